@@ -1,0 +1,34 @@
+# Two commands on a fresh Debian 12 machine: `make run` and `make test`.
+JOBS     ?= $(shell nproc)
+GENERATOR = -G Ninja
+LAUNCHER  = $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
+.PHONY: deps release debug run test bench screenshot clean
+
+deps:
+	@tools/install-deps.sh
+
+release: deps
+	cmake -S . -B build-release $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DTALVOR_TESTS=OFF
+	cmake --build build-release -j $(JOBS)
+
+debug: deps
+	cmake -S . -B build $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Debug -DTALVOR_SANITIZE=ON
+	cmake --build build -j $(JOBS)
+
+run: release
+	build-release/bin/Talvor
+
+test: debug
+	testing/run-tests.sh build
+
+bench: deps
+	cmake -S . -B build-bench $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=Release -DTALVOR_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/bin/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b || exit 1; done
+
+screenshot: debug
+	cmake --build build --target screenshot
+
+clean:
+	rm -rf build build-release build-bench

@@ -1,0 +1,17 @@
+#include "Notifier.h"
+#include "WidgetNotifier.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Cartelle");
+    WidgetNotifier notifier;
+    Notifier::install(&notifier);
+    QMainWindow window;
+    window.setWindowTitle("Cartelle");
+    window.resize(640, 480);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,53 @@
+# Helpers every folder uses, so libraries, tests and benchmarks are declared the same way.
+
+# talvor_library(NAME SOURCES ... DEPS ...): one static library per folder.
+function(talvor_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# talvor_test(NAME SOURCES ... DEPS ... [GUI]): a GoogleTest executable run by ctest, headless.
+# The shared main (testing/TestMain.cpp) gives each run private XDG folders and a recording Notifier.
+function(talvor_test name)
+  if(NOT TALVOR_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "GUI" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  if(A_GUI)
+    target_link_libraries(${name} PRIVATE ${A_DEPS} talvor_testmain_gui)
+  else()
+    target_link_libraries(${name} PRIVATE ${A_DEPS} talvor_testmain)
+  endif()
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};TALVOR_SHARE_DIR=${TALVOR_SHARE_DIR}"
+               TIMEOUT ${A_TIMEOUT})
+endfunction()
+
+# talvor_bench(NAME SOURCES ... DEPS ...): a Google Benchmark program, built with TALVOR_BENCH.
+function(talvor_bench name)
+  if(NOT TALVOR_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE TALVOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# talvor_data(FILES ...): ship data files in share/talvor (build tree and installation).
+function(talvor_data)
+  foreach(f IN LISTS ARGN)
+    get_filename_component(n ${f} NAME)
+    configure_file(${f} ${TALVOR_SHARE_DIR}/${n} COPYONLY)
+    install(FILES ${f} DESTINATION share/talvor)
+  endforeach()
+endfunction()
+

@@ -1,0 +1,29 @@
+#include "Notifier.h"
+
+#include <QDebug>
+
+#include <atomic>
+
+namespace {
+
+class SilentNotifier final : public Notifier {
+public:
+    void message(const QString& text) override { qInfo().noquote() << "message:" << text; }
+    int question(const QString& text, const QStringList&, int defaultButton, int) override {
+        qInfo().noquote() << "question:" << text;
+        return defaultButton;
+    }
+    void beep() override {}
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString folderName(const QString&, const QString&) override { return {}; }
+};
+
+SilentNotifier gSilent;
+std::atomic<Notifier*> gCurrent{&gSilent};
+
+} // namespace
+
+Notifier& Notifier::current() { return *gCurrent.load(); }
+
+void Notifier::install(Notifier* n) { gCurrent.store(n ? n : &gSilent); }

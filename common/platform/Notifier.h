@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Everything the user is told or asked goes through the current Notifier: message boxes, questions,
+// file dialogs and the beep. The program installs a window-based one; tests install a recording one
+// (testing/RecordingNotifier.h), so no test ever blocks on a modal box.
+class Notifier {
+public:
+    virtual ~Notifier() = default;
+
+    // A message box with one text and an OK button.
+    virtual void message(const QString& text) = 0;
+
+    // A question with the given buttons (left to right); returns the index of the button chosen.
+    // `defaultButton` answers Return, `cancelButton` answers Escape (-1: none).
+    virtual int question(const QString& text, const QStringList& buttons, int defaultButton = 0,
+                         int cancelButton = -1) = 0;
+
+    // The system beep.
+    virtual void beep() = 0;
+
+    // File dialogs; an empty result means the user cancelled.
+    virtual QString openFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
+    virtual QString saveFileName(const QString& caption, const QString& proposedPath,
+                                 const QString& filter) = 0;
+    virtual QString folderName(const QString& caption, const QString& folder) = 0;
+
+    // The Notifier in use. Until one is installed, a silent one that answers every question with
+    // its default button, cancels every dialog and writes messages to the debug log.
+    static Notifier& current();
+    // Installs `n` (not owned; nullptr restores the silent one).
+    static void install(Notifier* n);
+};
+
+// Shorthands for the common cases.
+inline void MsgBox(const QString& text) { Notifier::current().message(text); }
+inline void Beep() { Notifier::current().beep(); }
