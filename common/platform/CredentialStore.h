@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+// Secrets (service passwords) live in the platform's credential store, never in a file: on Linux
+// the Secret Service (gnome-keyring, KWallet) through QtKeychain.
+//
+// Item naming rule, for every secret that belongs to a log file:
+//   service  "Talvor"
+//   key      "<entry>|<log file>", where <entry> is the setting's fixed name (as the log's settings
+//            table names it, e.g. "lotwpassword") and <log file> is the log file's absolute, clean
+//            path (symbolic links resolved when the file exists).
+// Entry names are fixed identifiers without "|", so the first "|" splits a key unambiguously and
+// two log files, or two entries of one file, never share an item. Use logItemName() to build the
+// key; every later password of a log goes the same way. Secrets that belong to the program rather
+// than to a log use a key without "|".
+//
+// All calls wait for the store's answer with a local event loop. Never call them while a database
+// transaction is open or while a record set is being walked: the loop delivers other events.
+namespace CredentialStore {
+
+enum class Status {
+    Ok,       // read or written
+    NotFound, // the store answered, and holds no such item
+    Failed,   // the store refused or is not there (no session bus, locked, ...)
+};
+
+struct ReadResult {
+    Status status = Status::Failed;
+    QString text;  // the secret when status is Ok
+    QString error; // the store's message when status is Failed
+};
+
+// The service name every item of the programs is stored under.
+QString service();
+
+// The item key of a log file's secret (see the naming rule above).
+QString logItemName(const QString& logFile, const QString& entry);
+
+ReadResult read(const QString& key);
+
+// Stores `text` as a text secret under `key`, replacing whatever the item held (a binary item of
+// the same key is removed first: text and binary secrets are separate items). On failure returns
+// false and puts the store's message into `error` when given.
+bool write(const QString& key, const QString& text, QString* error = nullptr);
+
+// Removes the item; a missing item counts as removed.
+bool remove(const QString& key, QString* error = nullptr);
+
+} // namespace CredentialStore
