@@ -24,6 +24,7 @@ constexpr Entry kEntries[] = {
 // store is written rarely (a language's file on its first use, tests), so readers share a lock.
 struct Store {
     std::shared_mutex mutex;
+    std::mutex loadMutex;                               // held while a language file is looked for
     QHash<QString, QHash<QString, QString>> byLanguage; // language -> key -> text
     QSet<QString> filesTried;                           // languages whose file was looked for
     QString userLanguage;
@@ -76,8 +77,15 @@ bool readFile(const QString& path, QHash<QString, QString>& table) {
     return true;
 }
 
-// Makes sure the shipped file of a language has been looked for once.
+// Makes sure the shipped file of a language has been looked for once. Loading is serialised as a
+// whole: it is rare, and the program's own path (QCoreApplication) is not safe to compute from
+// several threads at once.
 void ensureLanguageFile(Store& s, const QString& language) {
+    {
+        std::shared_lock lock(s.mutex);
+        if (s.filesTried.contains(language)) return;
+    }
+    std::lock_guard loading(s.loadMutex);
     {
         std::shared_lock lock(s.mutex);
         if (s.filesTried.contains(language)) return;
@@ -86,7 +94,6 @@ void ensureLanguageFile(Store& s, const QString& language) {
     const bool found =
         readFile(Paths::resourceFolder() + QStringLiteral("/translations/") + language + ".txt", fromFile);
     std::unique_lock lock(s.mutex);
-    if (s.filesTried.contains(language)) return;
     s.filesTried.insert(language);
     if (found) {
         // Texts set by hand before the file was read win over the file.
