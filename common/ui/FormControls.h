@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QMimeData>
+#include <QToolButton>
+#include <QWidget>
+
+class QComboBox;
+class QPainter;
+
+// Colours of the forms are written as six hex digits RRGGBB.
+QColor rgb(const char* hex);
+
+// The font of a form control: `family` empty is the system font; text sizes are the design's points
+// taken as pixels. Families Linux may lack ("Courier", "Andale Mono", "Monaco") fall back to a
+// monospaced face.
+QFont formFont(const QString& family, int points, bool bold = false);
+
+// Fills a pop-up menu or combo box from items; an item that is a single "-" becomes a separator
+// line. `selected` -1 leaves no item chosen.
+void fillPopup(QComboBox* box, const QStringList& items, int selected = 0);
+// The items of a pop-up menu as stored in the forms: one text, items separated by carriage
+// returns; a trailing carriage return makes no further item.
+QStringList popupItems(const QString& stored);
+
+// A framed panel: a fill colour and a border drawn top-left and bottom-right in two colours.
+class FramedPanel final : public QWidget {
+    Q_OBJECT
+public:
+    explicit FramedPanel(QWidget* parent = nullptr);
+    void setColours(const QColor& fill, const QColor& topLeft, const QColor& bottomRight, int borderWidth);
+    QColor fillColour() const { return fill_; }
+    QColor topLeftColour() const { return topLeft_; }
+    QColor bottomRightColour() const { return bottomRight_; }
+    int borderWidth() const { return border_; }
+
+signals:
+    void mouseDown(int x, int y);
+    void dropObject(const QMimeData* data, Qt::DropAction action);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QColor fill_{Qt::white}, topLeft_{Qt::white}, bottomRight_{Qt::gray};
+    int border_ = 1;
+};
+
+// A label that reports mouse presses, entering and leaving, and requests for its context menu.
+class FormLabel final : public QLabel {
+    Q_OBJECT
+public:
+    explicit FormLabel(QWidget* parent = nullptr);
+    void setTextColour(const QColor& colour);
+    QColor textColour() const;
+    void setBackgroundColour(const QColor& colour);
+
+signals:
+    void mouseDown(int x, int y);
+    void mouseEnter();
+    void mouseExit();
+    void contextMenuRequested(int x, int y);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+};
+
+// A canvas whose drawing belongs to its window: it asks for it through `paint`.
+class FormCanvas final : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormCanvas(QWidget* parent = nullptr);
+signals:
+    void paint(QPainter& painter, const QRect& area);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A bevel button (toggle or push type): a tool button that never takes the keyboard focus.
+QToolButton* makeBevelButton(QWidget* parent, const QString& caption, bool toggle);
+// A disclosure triangle facing right when closed and down when open; never takes the focus.
+class DisclosureTriangle final : public QToolButton {
+    Q_OBJECT
+public:
+    explicit DisclosureTriangle(QWidget* parent = nullptr);
+    bool isOpen() const { return isChecked(); }
+    void setOpen(bool open) { setChecked(open); }
+};

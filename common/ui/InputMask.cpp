@@ -1,0 +1,115 @@
+#include "InputMask.h"
+
+#include <QLineEdit>
+
+InputMask::InputMask(const QString& mask)
+    : mask_(mask) {
+    bool upper = false;
+    for (QChar c : mask) {
+        switch (c.unicode()) {
+        case '>': upper = true; break;
+        case '&': slots_.append({Slot::Any, QChar(), upper}); break;
+        case '#':
+        case '9': slots_.append({Slot::Digit, QChar(), upper}); break;
+        case 'A': slots_.append({Slot::Alnum, QChar(), upper}); break;
+        default: slots_.append({Slot::Fixed, c, upper}); break;
+        }
+    }
+}
+
+bool InputMask::fits(const Position& p, QChar c) {
+    switch (p.slot) {
+    case Slot::Any: return c.isPrint();
+    case Slot::Digit: return c.isDigit();
+    case Slot::Alnum: return c.isLetterOrNumber();
+    case Slot::Fixed: return c == p.fixed;
+    }
+    return false;
+}
+
+bool InputMask::conform(const QString& text, QString* out, int* cursor) const {
+    QString result;
+    int newCursor = cursor ? *cursor : 0;
+    int slot = 0;
+    bool ok = true;
+    for (int i = 0; i < text.size(); ++i) {
+        QChar c = text.at(i);
+        if (slot >= slots_.size()) {
+            ok = false;
+            break;
+        }
+        // A fixed character the typist left out is put in before the typed one.
+        while (slot < slots_.size() && slots_[slot].slot == Slot::Fixed && c != slots_[slot].fixed) {
+            result.append(slots_[slot].fixed);
+            if (cursor && i < *cursor)
+                ++newCursor;
+            ++slot;
+        }
+        if (slot >= slots_.size()) {
+            ok = false;
+            break;
+        }
+        const Position& p = slots_[slot];
+        if (p.upper)
+            c = c.toUpper();
+        if (!fits(p, c)) {
+            ok = false;
+            break;
+        }
+        result.append(c);
+        ++slot;
+    }
+    if (cursor)
+        *cursor = qMin(newCursor, int(result.size()));
+    if (out)
+        *out = result;
+    return ok;
+}
+
+bool InputMask::isComplete(const QString& text) const {
+    QString out;
+    return conform(text, &out) && out.size() == slots_.size();
+}
+
+MaskValidator::MaskValidator(const QString& mask, QObject* parent)
+    : QValidator(parent)
+    , mask_(mask) {}
+
+QValidator::State MaskValidator::validate(QString& input, int& pos) const {
+    if (mask_.isEmpty())
+        return Acceptable;
+    QString out;
+    int cursor = pos;
+    if (!mask_.conform(input, &out, &cursor))
+        return Invalid;
+    input = out;
+    pos = cursor;
+    // A partly filled field is a normal state of these forms (the handlers judge the content).
+    return Acceptable;
+}
+
+void MaskValidator::fixup(QString& input) const {
+    QString out;
+    mask_.conform(input, &out);
+    input = out;
+}
+
+void setFieldMask(QLineEdit* field, const QString& mask, int maxLength) {
+    if (auto* old = qobject_cast<MaskValidator*>(const_cast<QValidator*>(field->validator()))) {
+        field->setValidator(nullptr);
+        old->deleteLater();
+    }
+    field->setProperty("formMask", mask);
+    if (mask.isEmpty()) {
+        field->setMaxLength(maxLength > 0 ? maxLength : 32767);
+        return;
+    }
+    auto* validator = new MaskValidator(mask, field);
+    field->setValidator(validator);
+    int limit = validator->inputMask().positions();
+    if (maxLength > 0)
+        limit = qMin(limit, maxLength);
+    field->setMaxLength(limit);
+}
+
+QString fieldMask(const QLineEdit* field) { return field->property("formMask").toString(); }
