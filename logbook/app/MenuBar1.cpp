@@ -1,0 +1,381 @@
+#include "MenuBar1.h"
+
+#include "MenuTarget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+QString menuCaption(const QString& key, const QString& english); // MenuBar1_Captions.cpp
+
+namespace {
+QPointer<MenuBar1>& currentBar() {
+    static QPointer<MenuBar1> bar;
+    return bar;
+}
+
+bool isTextControl(QWidget* w) {
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
+}
+
+bool isEditItem(const QString& name) {
+    return name == QLatin1String("EditCut") || name == QLatin1String("EditCopy") ||
+           name == QLatin1String("EditPaste");
+}
+} // namespace
+
+MenuBar1::MenuBar1(QObject* parent)
+    : QObject(parent) {
+    build();
+    currentBar() = this;
+    qApp->installEventFilter(this);
+}
+
+MenuBar1::~MenuBar1() {
+    if (qApp)
+        qApp->removeEventFilter(this);
+    // Menus have no widget parent (they are shared by the bars of several windows).
+    for (int i = int(ownedMenus_.size()) - 1; i >= 0; --i)
+        delete ownedMenus_[i];
+}
+
+MenuBar1* MenuBar1::instance() {
+    if (!currentBar())
+        new MenuBar1(qApp);
+    return currentBar();
+}
+
+QKeySequence MenuBar1::keySequence(const QString& notation) {
+    if (notation.isEmpty())
+        return {};
+    const QStringList parts = notation.split('+');
+    QKeyCombination combo;
+    Qt::KeyboardModifiers mods;
+    for (int i = 0; i + 1 < parts.size(); ++i) {
+        const QString& m = parts[i];
+        if (m == QLatin1String("Cmd"))
+            mods |= Qt::ControlModifier;
+        else if (m == QLatin1String("Option"))
+            mods |= Qt::AltModifier;
+        else if (m == QLatin1String("Control"))
+            mods |= Qt::ControlModifier | Qt::ShiftModifier;
+    }
+    // The key itself is the last part ("," and "?" included); "Cmd++" does not occur.
+    const QKeySequence key(parts.last());
+    if (key.isEmpty())
+        return {};
+    return QKeySequence(QKeyCombination(mods, key[0].key()));
+}
+
+void MenuBar1::build() {
+    const auto& recs = records();
+    items_.resize(recs.size());
+    for (size_t row = 0; row < recs.size(); ++row) {
+        Item& it = items_[row];
+        const MenuItemRecord& r = recs[row];
+        it.rec = &r;
+        const QString key = QLatin1String(r.captionKey);
+        it.caption = key.isEmpty() ? QString::fromUtf8(r.defaultCaption)
+                                   : menuCaption(key, QString::fromUtf8(r.defaultCaption));
+        it.keys = keySequence(QLatin1String(r.shortcut));
+        const int irow = int(row);
+        if (r.kind == MenuItemKind::Menu || r.kind == MenuItemKind::Submenu) {
+            it.menu = new QMenu(it.caption);
+            it.menu->setObjectName(QLatin1String(r.name));
+            ownedMenus_ << it.menu;
+            it.action = it.menu->menuAction();
+            connect(it.menu, &QMenu::aboutToShow, this, &MenuBar1::runEnablingPass);
+            if (r.parent >= 0)
+                items_[r.parent].menu->addMenu(it.menu);
+            continue;
+        }
+        QMenu* parentMenu = items_[r.parent].menu;
+        if (r.kind == MenuItemKind::Separator) {
+            it.action = parentMenu->addSeparator();
+            it.action->setObjectName(QLatin1String(r.name));
+            continue;
+        }
+        it.action = new QAction(it.caption, parentMenu);
+        it.action->setObjectName(QLatin1String(r.name));
+        it.action->setShortcutContext(Qt::ApplicationShortcut);
+        if (r.kind == MenuItemKind::Preferences)
+            it.action->setMenuRole(QAction::PreferencesRole);
+        else if (r.kind == MenuItemKind::About)
+            it.action->setMenuRole(QAction::AboutRole);
+        else if (r.kind == MenuItemKind::Quit)
+            it.action->setMenuRole(QAction::QuitRole);
+        else
+            it.action->setMenuRole(QAction::NoRole);
+        parentMenu->addAction(it.action);
+        connect(it.action, &QAction::triggered, this, [this, irow] { triggered(irow); });
+    }
+
+    // A key carried by one item belongs to that item's action. A key carried by several items is
+    // taken by one routing action, so that each press runs exactly one handler: the first of the
+    // items that is available then (in bar order), or none.
+    QHash<QKeyCombination, QList<int>> byKey;
+    QList<QKeyCombination> keyOrder;
+    for (int row = 0; row < count(); ++row) {
+        if (items_[row].keys.isEmpty())
+            continue;
+        const QKeyCombination k = items_[row].keys[0];
+        if (!byKey.contains(k))
+            keyOrder << k;
+        byKey[k] << row;
+    }
+    for (const QKeyCombination& k : keyOrder) {
+        const QList<int>& rows = byKey[k];
+        if (rows.size() == 1) {
+            items_[rows[0]].action->setShortcut(items_[rows[0]].keys);
+            continue;
+        }
+        const QKeySequence seq(k);
+        for (int row : rows)
+            items_[row].action->setText(items_[row].caption + '\t' + seq.toString(QKeySequence::NativeText));
+        auto* router = new QAction(this);
+        router->setObjectName(QStringLiteral("shortcutRouter_") + seq.toString(QKeySequence::PortableText));
+        router->setShortcut(seq);
+        router->setShortcutContext(Qt::ApplicationShortcut);
+        connect(router, &QAction::triggered, this, [this, seq] { routeShortcut(seq); });
+        routers_ << router;
+    }
+}
+
+int MenuBar1::find(const QString& name, int index) const {
+    for (int row = 0; row < count(); ++row) {
+        const MenuItemRecord& r = *items_[row].rec;
+        if (name == QLatin1String(r.name) && (index < 0 || r.index == index))
+            return row;
+    }
+    return -1;
+}
+
+QList<int> MenuBar1::findAll(const QString& name) const {
+    QList<int> rows;
+    for (int row = 0; row < count(); ++row)
+        if (name == QLatin1String(items_[row].rec->name))
+            rows << row;
+    return rows;
+}
+
+QList<int> MenuBar1::children(int row) const {
+    QList<int> rows;
+    for (int r = row + 1; r < count(); ++r)
+        if (items_[r].rec->parent == row)
+            rows << r;
+    return rows;
+}
+
+QList<int> MenuBar1::topLevelMenus() const { return children(-1); }
+
+QAction* MenuBar1::action(const QString& name, int index) const {
+    const int row = find(name, index);
+    return row < 0 ? nullptr : items_[row].action;
+}
+
+QMenu* MenuBar1::menu(const QString& name) const {
+    const int row = find(name);
+    return row < 0 ? nullptr : items_[row].menu;
+}
+
+int MenuBar1::topMenuOf(int row) const {
+    while (row >= 0 && items_[row].rec->parent >= 0)
+        row = items_[row].rec->parent;
+    return row;
+}
+
+void MenuBar1::setEnabled(const QString& name, bool enabled, int index) {
+    bool any = false;
+    for (int row : findAll(name)) {
+        if (index >= 0 && items_[row].rec->index != index)
+            continue;
+        items_[row].enabled = enabled;
+        any = true;
+    }
+    if (any && !inPass_)
+        applyStates();
+}
+
+bool MenuBar1::isEnabled(const QString& name, int index) const {
+    const int row = find(name, index);
+    return row >= 0 && items_[row].enabled;
+}
+
+bool MenuBar1::isAvailable(int row) const {
+    if (row < 0 || row >= count() || !items_[row].enabled)
+        return false;
+    const int top = topMenuOf(row);
+    return items_[top].enabled;
+}
+
+void MenuBar1::setChecked(const QString& name, bool checked, int index) {
+    for (int row : findAll(name)) {
+        if (index >= 0 && items_[row].rec->index != index)
+            continue;
+        items_[row].checked = checked;
+        applyCheck(row);
+    }
+}
+
+bool MenuBar1::isChecked(const QString& name, int index) const {
+    const int row = find(name, index);
+    return row >= 0 && items_[row].checked;
+}
+
+void MenuBar1::applyCheck(int row) {
+    QAction* a = items_[row].action;
+    if (!a || items_[row].menu)
+        return;
+    // Only a marked item is checkable, so unmarked items show no check box in any style.
+    a->setCheckable(items_[row].checked);
+    a->setChecked(items_[row].checked);
+}
+
+MenuTarget* MenuBar1::frontTarget() const {
+    QWidget* w = front_ ? front_() : QApplication::activeWindow();
+    if (!w)
+        return nullptr;
+    auto* target = dynamic_cast<MenuTarget*>(w->window());
+    if (!target)
+        target = dynamic_cast<MenuTarget*>(w);
+    return target == app_ ? nullptr : target;
+}
+
+bool MenuBar1::hasHandler(int row) const {
+    const QString name = QLatin1String(items_[row].rec->name);
+    if (isEditItem(name))
+        return isTextControl(QApplication::focusWidget());
+    if (MenuTarget* f = frontTarget(); f && f->hasMenuHandler(name))
+        return true;
+    return app_ && app_->hasMenuHandler(name);
+}
+
+void MenuBar1::runEnablingPass() {
+    if (inPass_)
+        return;
+    inPass_ = true;
+    for (int row = 0; row < count(); ++row) {
+        Item& it = items_[row];
+        switch (it.rec->kind) {
+        case MenuItemKind::Menu:
+        case MenuItemKind::Submenu:
+        case MenuItemKind::Separator: it.enabled = it.rec->autoEnable; break;
+        default: it.enabled = it.rec->autoEnable && hasHandler(row); break;
+        }
+    }
+    MenuTarget* f = frontTarget();
+    if (f)
+        f->enableMenuItems();
+    if (app_)
+        app_->enableMenuItems();
+    inPass_ = false;
+    applyStates();
+}
+
+void MenuBar1::applyStates() {
+    for (int row = 0; row < count(); ++row) {
+        Item& it = items_[row];
+        if (!it.action)
+            continue;
+        bool on = it.enabled;
+        if (it.rec->kind == MenuItemKind::Submenu) {
+            // A submenu opens while one of its items can be chosen.
+            on = false;
+            for (int child : children(row))
+                on = on || items_[child].enabled;
+        }
+        if (it.rec->parent >= 0 && !items_[topMenuOf(row)].enabled)
+            on = false;
+        it.action->setEnabled(on);
+    }
+}
+
+bool MenuBar1::dispatch(int row) {
+    const MenuItemRecord& r = *items_[row].rec;
+    const QString name = QLatin1String(r.name);
+    if (isEditItem(name)) {
+        QWidget* w = QApplication::focusWidget();
+        if (!isTextControl(w))
+            return false;
+        const char* slot = name == QLatin1String("EditCut") ? "cut" : name == QLatin1String("EditCopy") ? "copy" : "paste";
+        return QMetaObject::invokeMethod(w, slot);
+    }
+    if (MenuTarget* f = frontTarget(); f && f->menuAction(name, r.index))
+        return true;
+    return app_ && app_->menuAction(name, r.index);
+}
+
+void MenuBar1::triggered(int row) {
+    // Qt flips a checkable action by itself; the mark is the handler's to change.
+    applyCheck(row);
+    dispatch(row);
+}
+
+void MenuBar1::routeShortcut(const QKeySequence& keys) {
+    for (int row = 0; row < count(); ++row)
+        if (!items_[row].keys.isEmpty() && items_[row].keys == keys && isAvailable(row)) {
+            dispatch(row);
+            return;
+        }
+}
+
+bool MenuBar1::chooseRow(int row) {
+    if (row < 0 || row >= count())
+        return false;
+    runEnablingPass();
+    const MenuItemKind k = items_[row].rec->kind;
+    if (k == MenuItemKind::Menu || k == MenuItemKind::Submenu || k == MenuItemKind::Separator)
+        return false;
+    if (!isAvailable(row))
+        return false;
+    return dispatch(row);
+}
+
+bool MenuBar1::choose(const QString& name, int index) { return chooseRow(find(name, index)); }
+
+QMenuBar* MenuBar1::attach(QMainWindow* window) {
+    auto* bar = new QMenuBar(window);
+    bar->setNativeMenuBar(false);
+    bar->setObjectName(QStringLiteral("MenuBar1"));
+    for (int row : topLevelMenus())
+        bar->addMenu(items_[row].menu);
+    bar->installEventFilter(this);
+    window->setMenuBar(bar);
+    for (QAction* router : routers_)
+        window->addAction(router);
+    return bar;
+}
+
+bool MenuBar1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        // One pass per key press, although the event visits the window and then its focus widget.
+        const auto stamp = qMakePair(key->timestamp(), key->keyCombination().toCombined());
+        if (stamp != lastPassKey_) {
+            lastPassKey_ = stamp;
+            runEnablingPass();
+        }
+        const QKeySequence pressed(key->keyCombination());
+        for (int row = 0; row < count(); ++row) {
+            if (items_[row].keys.isEmpty() || items_[row].keys != pressed)
+                continue;
+            if (isEditItem(QLatin1String(items_[row].rec->name)))
+                return false; // the focused text control serves these itself
+            // An available menu item takes the key before a text field can claim it (Ctrl+A, Ctrl+E).
+            if (isAvailable(row))
+                return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress && qobject_cast<QMenuBar*>(watched))
+        runEnablingPass();
+    return false;
+}
