@@ -1,0 +1,265 @@
+#include "DXCC.h"
+#include "DXCC_State.h"
+#include "Notifier.h"
+#include "RecordsTexts.h"
+
+namespace DXCC {
+
+namespace {
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isLetter(QChar c) {
+    const QChar u = c.toUpper();
+    return u >= QLatin1Char('A') && u <= QLatin1Char('Z');
+}
+
+using detail::upper;
+
+// Character at a position counted from 1; a null character past either end.
+QChar at(const QString& s, qsizetype pos) { return pos >= 1 && pos <= s.size() ? s[pos - 1] : QChar(); }
+
+// A single character read as a number: its digit value, 0 for anything else.
+qint32 digitValue(QChar c) { return isDigit(c) ? c.unicode() - '0' : 0; }
+
+// The text is a whole number in its plain decimal form: 4 and 10 are, 04, 4A and "" are not.
+bool plainNumber(const QString& s, qint32& value) {
+    if (s.isEmpty() || s.size() > 9 || (s.size() > 1 && s[0] == QLatin1Char('0')))
+        return false;
+    qint32 v = 0;
+    for (QChar c : s) {
+        if (!isDigit(c))
+            return false;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    value = v;
+    return true;
+}
+
+bool endsWith(const QString& s, const char* tail) { return s.endsWith(QLatin1String(tail), Qt::CaseInsensitive); }
+
+bool inList(const QString& s, std::initializer_list<const char*> list) {
+    for (const char* l : list)
+        if (s.compare(QLatin1String(l), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString prefixSearch(const QString& upperText, const QString& sqlDate) {
+    const detail::Tables& t = detail::tables();
+    return detail::searchDated(t.Prefix, t.prefixIndex, upperText, sqlDate);
+}
+
+// Longest dated prefix of the search text: the first n characters for n from max(4, length)
+// down to 1. Texts longer than the longest prefix of the table cannot match and are skipped, and
+// n beyond the length searches the whole text again, which changes nothing.
+QString longestPrefix(const QString& upperSearch, const QString& sqlDate) {
+    const qsizetype longest = detail::tables().longestPrefix;
+    for (qsizetype n = std::min(upperSearch.size(), longest); n >= 1; --n) {
+        QString key = prefixSearch(n == upperSearch.size() ? upperSearch : upperSearch.left(n), sqlDate);
+        if (!key.isEmpty())
+            return key;
+    }
+    return {};
+}
+
+// The search text of a call (uppercase) and the numeric suffix, if one is kept (-1 otherwise).
+QString searchText(const QString& call, bool editor, qint32& numericSuffix) {
+    numericSuffix = -1;
+    const qsizetype slash = call.indexOf(QLatin1Char('/'));
+    QString text;
+    if (slash < 0) {
+        text = call;
+    } else {
+        const QString before = call.left(slash);
+        const QString after = call.mid(slash + 1);
+        const bool operating = editor ? inList(after, {"AM", "M", "A", "MM", "P", "QRP", "B"})
+                                      : inList(after, {"AM", "M", "A", "MM", "P", "QRP", "QRPP", "B", "LH"});
+        qint32 number = 0;
+        if (operating) {
+            text = before;
+        } else if (plainNumber(after, number)) {
+            text = before;
+            if (!editor)
+                numericSuffix = number;
+        } else {
+            text = after.size() < before.size() ? after : before;
+        }
+    }
+    if (text.isEmpty())
+        text = call;
+    return text;
+}
+
+// The area digit for the Russian split: second character when it is a digit, else the third read
+// as a number.
+qint32 russianAreaDigit(const QString& search) {
+    const QChar second = at(search, 2);
+    return isDigit(second) ? digitValue(second) : digitValue(at(search, 3));
+}
+
+} // namespace
+
+Country UnknownCountry() {
+    Country c;
+    c.DXCC = QStringLiteral("??");
+    c.Cnt = QStringLiteral("??");
+    c.Cntry = QStringLiteral("Unknown DXCC");
+    return c;
+}
+
+QString SearchForFullCall(const QString& call, const QDateTime& date) {
+    const detail::Tables& t = detail::tables();
+    return detail::searchDated(t.FullCall, t.fullCallIndex, upper(call), detail::sqlDate(date));
+}
+
+QString SearchForPrefix(const QString& prefix, const QDateTime& date) {
+    return prefixSearch(upper(prefix), detail::sqlDate(date));
+}
+
+Country SearchForDXCC(const QString& key) {
+    detail::Tables& t = detail::tables();
+    const QString k = upper(key);
+    const auto it = t.keyIndex.constFind(k);
+    if (it != t.keyIndex.constEnd())
+        return t.DXEntry[std::size_t(*it)];
+    if (!t.reportedKeys.contains(k)) {
+        t.reportedKeys.insert(k);
+        Beep();
+        if (variant() == Variant::Editor)
+            MsgBox(QStringLiteral("Can't find DXCC ") + key + QLatin1Char('!'));
+        else
+            MsgBox(RecordsTexts::current().Msg_CannotfindDXCC + QLatin1Char(' ') + key + QLatin1Char('!'));
+    }
+    return {};
+}
+
+qint32 GetNumber(const QString& call) {
+    const qsizetype n = call.size();
+    if (n >= 2 && isDigit(call[n - 1]) && call[n - 2] == QLatin1Char('/'))
+        return digitValue(call[n - 1]);
+    if (isDigit(at(call, 2)))
+        return digitValue(at(call, 2));
+    return digitValue(at(call, 3));
+}
+
+QString GetFirstSuffix(const QString& call) {
+    if (isLetter(at(call, 3)))
+        return QString(at(call, 3));
+    if (call.size() >= 4)
+        return QString(at(call, 4));
+    return {};
+}
+
+Country GetDXCC(const QString& call, const QDateTime& date) { return GetDXCC(call, date.date()); }
+
+Country GetDXCC(const QString& passedCall, QDate date) {
+    const bool editor = variant() == Variant::Editor;
+    if (endsWith(passedCall, "/MM"))
+        return UnknownCountry();
+    const detail::Tables& t = detail::tables();
+    if (!t.valid)
+        return UnknownCountry();
+
+    const QString sqlDate = date.toString(QStringLiteral("yyyy-MM-dd"));
+    QString call = passedCall;
+    Country result;
+    bool zone17 = false;
+
+    QString key = detail::searchDated(t.FullCall, t.fullCallIndex, upper(call), sqlDate);
+    if (key.isEmpty()) {
+        if (endsWith(call, "/M") || endsWith(call, "/P") || (!editor && endsWith(call, "/R")))
+            call.chop(2);
+
+        qint32 numericSuffix = -1;
+        const QString search = upper(searchText(call, editor, numericSuffix));
+
+        key = longestPrefix(search, sqlDate);
+        if (!key.isEmpty() && numericSuffix >= 0) {
+            const qint32 adif = GetAdifNumber(key);
+            qint32 to = -1;
+            if (adif == 6 || adif == 110)
+                to = 291;
+            else if (adif == 236 || adif == 45 || adif == 40)
+                to = numericSuffix == 5 ? 45 : numericSuffix == 9 ? 40 : 236;
+            if (to > 0)
+                key = ADIFtoDxcc(to);
+        }
+        bool fromPrefix = !key.isEmpty();
+        if (key.isEmpty() && date.year() <= 1978) {
+            key = longestPrefix(search, QStringLiteral("1978-01-01"));
+            fromPrefix = !key.isEmpty();
+        }
+
+        if (fromPrefix && editor) {
+            if (key.compare(QLatin1String("UA"), Qt::CaseInsensitive) == 0) {
+                const qint32 d = russianAreaDigit(search);
+                if (d == 0 || d == 7 || d == 8 || d == 9)
+                    key = QStringLiteral("UA9");
+            }
+        } else if (fromPrefix) {
+            const qint32 adif = GetAdifNumber(key);
+            if (adif == 54 || adif == 15) {
+                const qint32 digit = numericSuffix >= 0 ? numericSuffix : russianAreaDigit(search);
+                qint32 to = 54;
+                if (digit == 0 || digit == 8 || digit == 9) {
+                    to = 15;
+                    if (numericSuffix < 0 && digit != 0 && sqlDate >= QLatin1String("2011-12-01")) {
+                        const QString s = GetFirstSuffix(search).toUpper();
+                        if (s == QLatin1String("F") || s == QLatin1String("G") || s == QLatin1String("X")) {
+                            to = 54;
+                            zone17 = true;
+                        }
+                    }
+                }
+                key = ADIFtoDxcc(to);
+            }
+        }
+    }
+
+    if (!key.isEmpty()) {
+        result = SearchForDXCC(key);
+        if (zone17)
+            result.Zone = 17;
+    }
+
+    if (!editor) {
+        if (result.ADIF == 390 && GetNumber(call) == 1)
+            result.Cnt = QStringLiteral("Eu");
+        switch (result.ADIF) {
+        case 1:
+            result.Zone = GetVECQ(call);
+            result.ITU = GetVEITU(call);
+            result.Locator = GetVELocator(call);
+            break;
+        case 291:
+            result.Zone = GetWCQ(call);
+            result.ITU = GetWITU(call);
+            result.Locator = GetWLocator(call);
+            break;
+        case 150:
+            result.Zone = GetVKCQ(call);
+            result.ITU = GetVKITU(call);
+            break;
+        case 15:
+            result.Zone = GetUA9CQ(call);
+            result.ITU = GetUA9ITU(call);
+            result.Locator = GetUA9Locator(result.ITU);
+            break;
+        case 54:
+            result.ITU = GetUAITU(call);
+            result.Locator = GetUALocator(result.ITU);
+            break;
+        default:
+            break;
+        }
+    }
+
+    if (result.DXCC.isEmpty()) {
+        result.Cntry = QStringLiteral("Unknown DXCC");
+        result.DXCC = QStringLiteral("??");
+        result.Cnt = QStringLiteral("??");
+    }
+    return result;
+}
+
+} // namespace DXCC

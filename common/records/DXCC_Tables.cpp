@@ -1,0 +1,263 @@
+#include "DXCC.h"
+#include "DXCC_State.h"
+#include "Notifier.h"
+#include "Paths.h"
+#include "RecordsTexts.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace DXCC {
+
+namespace {
+
+std::unique_ptr<detail::Tables>& tablesSlot() {
+    static std::unique_ptr<detail::Tables> t = std::make_unique<detail::Tables>();
+    return t;
+}
+
+Variant& variantSlot() {
+    static Variant v = Variant::Logbook;
+    return v;
+}
+
+// Column positions by name, letter case ignored (the code asks for DXCC where the file says dxcc);
+// -1 for a column the table lacks, which then reads as empty.
+int columnIndex(SQLite::Statement& q, const char* name) {
+    for (int i = 0; i < q.getColumnCount(); ++i)
+        if (QString::fromUtf8(q.getColumnName(i)).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString textAt(SQLite::Statement& q, int col) {
+    if (col < 0)
+        return {};
+    return QString::fromUtf8(q.getColumn(col).getText());
+}
+
+qint32 intAt(SQLite::Statement& q, int col) {
+    if (col < 0)
+        return 0;
+    return q.getColumn(col).getInt();
+}
+
+// Runs one of the dated-row queries; false when the table is not there (no result set).
+bool loadDated(SQLite::Database& db, const char* sql, std::vector<Prefixtype>& rows) {
+    try {
+        SQLite::Statement q(db, sql);
+        const int cPre = columnIndex(q, "prefix");
+        const int cKey = columnIndex(q, "DXCC");
+        const int cFrom = columnIndex(q, "fromdate");
+        const int cTo = columnIndex(q, "todate");
+        while (q.executeStep())
+            rows.push_back({textAt(q, cPre), textAt(q, cKey), textAt(q, cFrom), textAt(q, cTo)});
+        return true;
+    } catch (const SQLite::Exception&) {
+        return false;
+    }
+}
+
+bool loadCountries(SQLite::Database& db, std::vector<Country>& rows) {
+    try {
+        SQLite::Statement q(db, "select * from  dxcc ");
+        const int cKey = columnIndex(q, "dxcc");
+        const int cName = columnIndex(q, "cntry");
+        const int cCnt = columnIndex(q, "cnt");
+        const int cItu = columnIndex(q, "itu");
+        const int cZone = columnIndex(q, "zone");
+        const int cAdif = columnIndex(q, "adif");
+        const int cLoc = columnIndex(q, "locator");
+        while (q.executeStep()) {
+            Country c;
+            c.DXCC = textAt(q, cKey);
+            c.Cntry = textAt(q, cName);
+            c.Cnt = textAt(q, cCnt);
+            c.ITU = intAt(q, cItu);
+            c.Zone = intAt(q, cZone);
+            c.ADIF = intAt(q, cAdif);
+            c.Locator = textAt(q, cLoc);
+            rows.push_back(std::move(c));
+        }
+        return true;
+    } catch (const SQLite::Exception&) {
+        return false;
+    }
+}
+
+void loadIota(const QString& iotaFile, detail::Tables& t) {
+    try {
+        SQLite::Database db(QFile::encodeName(iotaFile).toStdString(), SQLite::OPEN_READONLY);
+        db.exec("select count(*) from sqlite_master"); // a file that is no database fails here
+        std::unique_ptr<SQLite::Statement> q;
+        try {
+            q = std::make_unique<SQLite::Statement>(db, "select reference from islands where dxcc=?");
+        } catch (const SQLite::Exception&) {
+            return; // no island table: no references, no message
+        }
+        for (std::size_t i = 1; i < t.DXEntry.size(); ++i) {
+            Country& c = t.DXEntry[i];
+            if (c.ADIF <= 0)
+                continue;
+            q->reset();
+            q->bind(1, c.ADIF);
+            if (q->executeStep())
+                c.Iota = QString::fromUtf8(q->getColumn(0).getText());
+        }
+    } catch (const SQLite::Exception&) {
+        MsgBox(RecordsTexts::current().Msg_CannotopenIOTADataFile);
+    }
+}
+
+} // namespace
+
+namespace detail {
+
+Tables& tables() { return *tablesSlot(); }
+
+void replaceTables(std::unique_ptr<Tables> t) { tablesSlot() = std::move(t); }
+
+void Tables::buildIndexes() {
+    prefixIndex.clear();
+    fullCallIndex.clear();
+    keyIndex.clear();
+    adifIndex.clear();
+    longestPrefix = 0;
+    prefixIndex.reserve(qsizetype(Prefix.size()));
+    for (qint32 i = 1; i < qint32(Prefix.size()); ++i) {
+        prefixIndex[upper(Prefix[i].Pre)].append(i);
+        longestPrefix = std::max(longestPrefix, Prefix[i].Pre.size());
+    }
+    fullCallIndex.reserve(qsizetype(FullCall.size()));
+    for (qint32 i = 1; i < qint32(FullCall.size()); ++i)
+        fullCallIndex[upper(FullCall[i].Pre)].append(i);
+    for (qint32 i = 1; i < qint32(DXEntry.size()); ++i) {
+        const QString key = upper(DXEntry[i].DXCC);
+        if (!keyIndex.contains(key))
+            keyIndex.insert(key, i);
+        if (!adifIndex.contains(DXEntry[i].ADIF))
+            adifIndex.insert(DXEntry[i].ADIF, i);
+    }
+}
+
+QString searchDated(const std::vector<Prefixtype>& rows, const QHash<QString, QList<qint32>>& index,
+                    const QString& upperText, const QString& sqlDate) {
+    const auto it = index.constFind(upperText);
+    if (it == index.constEnd())
+        return {};
+    for (qint32 i : *it) {
+        const Prefixtype& p = rows[std::size_t(i)];
+        if (p.fromdate <= sqlDate && p.todate >= sqlDate)
+            return p.DXCC;
+    }
+    return {};
+}
+
+} // namespace detail
+
+void SetVariant(Variant v) { variantSlot() = v; }
+Variant variant() { return variantSlot(); }
+
+void DXCCInit() {
+    DXCCInitFrom(Paths::dataFile(QStringLiteral("DXCC.rsd")),
+                 variant() == Variant::Editor ? QString() : Paths::dataFile(QStringLiteral("IOTA.rsd")));
+}
+
+void DXCCInitFrom(const QString& dxccFile, const QString& iotaFile) {
+    const bool editor = variant() == Variant::Editor;
+    auto t = std::make_unique<detail::Tables>();
+    const bool wasValid = detail::tables().valid;
+    bool connected = false;
+    try {
+        // Read-only: a missing file must not be created, and the logbook never writes it.
+        SQLite::Database db(QFile::encodeName(dxccFile).toStdString(), SQLite::OPEN_READONLY);
+        db.exec("select count(*) from sqlite_master"); // a file that is no database fails here
+        if (editor)
+            t->valid = true;
+        const bool havePrefixes = loadDated(db, "select * from  prefix order by prefix", t->Prefix);
+        const bool haveFullCalls = loadDated(db, "select * from  fullcalls ", t->FullCall);
+        const bool haveCountries = loadCountries(db, t->DXEntry);
+        if (!editor)
+            t->valid = havePrefixes ? true : wasValid;
+        // A database without any of the three tables is not a country data file at all.
+        connected = havePrefixes || haveFullCalls || haveCountries;
+    } catch (const SQLite::Exception&) {
+        connected = false;
+    }
+
+    if (!connected) {
+        t = std::make_unique<detail::Tables>();
+        t->valid = false;
+        detail::replaceTables(std::move(t));
+        MsgBox(editor ? QStringLiteral("Can't open DXCC Data File!")
+                      : RecordsTexts::current().Msg_CannotconnecttodatabaseDXCC);
+        return;
+    }
+
+    if (!editor && !iotaFile.isEmpty())
+        loadIota(iotaFile, *t);
+    t->buildIndexes();
+    detail::replaceTables(std::move(t));
+}
+
+void Reset() {
+    detail::replaceTables(std::make_unique<detail::Tables>());
+    ResetBandPlan();
+    SetVariant(Variant::Logbook);
+}
+
+bool DXCCBaseValid() { return detail::tables().valid; }
+qint32 prefixcount() { return qint32(detail::tables().Prefix.size()) - 1; }
+qint32 FullCallCount() { return qint32(detail::tables().FullCall.size()) - 1; }
+qint32 dxcount() { return qint32(detail::tables().DXEntry.size()) - 1; }
+
+const Prefixtype& Prefix(qint32 i) {
+    const auto& v = detail::tables().Prefix;
+    return v[i >= 1 && i < qint32(v.size()) ? std::size_t(i) : 0];
+}
+const Prefixtype& FullCall(qint32 i) {
+    const auto& v = detail::tables().FullCall;
+    return v[i >= 1 && i < qint32(v.size()) ? std::size_t(i) : 0];
+}
+const Country& DXEntry(qint32 i) {
+    const auto& v = detail::tables().DXEntry;
+    return v[i >= 1 && i < qint32(v.size()) ? std::size_t(i) : 0];
+}
+
+// --- Band plan ---
+
+// The defaults, and the starting values before any window has read the settings.
+#define TALVOR_QRG_DEFAULTS                                                                            \
+    {                                                                                                  \
+        {0, 0, 0, 0, 0}, {0, 1800, 1835, 1835, 1950}, {0, 3500, 3580, 3600, 3800},                     \
+            {0, 7000, 7040, 7050, 7200}, {0, 10100, 10130, 10150, 10150},                              \
+            {0, 14000, 14068, 14100, 14350}, {0, 18068, 18110, 18130, 18168},                          \
+            {0, 21000, 21068, 21150, 21450}, {0, 24890, 24920, 24930, 24990},                          \
+            {0, 28000, 28068, 28300, 29700}, {0, 50080, 50150, 51000, 51000},                          \
+            {0, 144000, 144200, 144250, 146000}, {0, 430000, 430200, 430300, 440000},                  \
+    }
+#define TALVOR_QRGTWO_DEFAULTS                                                                         \
+    {                                                                                                  \
+        {0, 0, 0}, {0, 1240, 1300}, {0, 2320, 2450}, {0, 3400, 3475}, {0, 5650, 5850},                 \
+            {0, 10000, 10500}, {0, 24000, 24250}, {0, 5325, 5425}, {0, 70000, 70500},                  \
+            {0, 220000, 225000}, {0, 135, 138}, {0, 472, 479},                                         \
+    }
+#define TALVOR_QRGFOUR_DEFAULTS {{0, 0, 0}, {0, 902, 928}}
+
+const double Defaultqrg[13][5] = TALVOR_QRG_DEFAULTS;
+const double Defaultqrgtwo[12][3] = TALVOR_QRGTWO_DEFAULTS;
+const double Defaultqrgfour[2][3] = TALVOR_QRGFOUR_DEFAULTS;
+double qrg[13][5] = TALVOR_QRG_DEFAULTS;
+double qrgtwo[12][3] = TALVOR_QRGTWO_DEFAULTS;
+double qrgfour[2][3] = TALVOR_QRGFOUR_DEFAULTS;
+
+void ResetBandPlan() {
+    std::copy(&Defaultqrg[0][0], &Defaultqrg[0][0] + 13 * 5, &qrg[0][0]);
+    std::copy(&Defaultqrgtwo[0][0], &Defaultqrgtwo[0][0] + 12 * 3, &qrgtwo[0][0]);
+    std::copy(&Defaultqrgfour[0][0], &Defaultqrgfour[0][0] + 2 * 3, &qrgfour[0][0]);
+}
+
+} // namespace DXCC
