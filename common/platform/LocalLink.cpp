@@ -1,0 +1,200 @@
+#include "LocalLink.h"
+
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+LocalLink::LocalLink(const QString& path, QObject* parent)
+    : QObject(parent)
+    , path_(path)
+    , retry_(new QTimer(this)) {
+    retry_->setSingleShot(true);
+    connect(retry_, &QTimer::timeout, this, &LocalLink::recoverByListening);
+}
+
+LocalLink::~LocalLink() { close(); }
+
+QByteArray LocalLink::frame(const QByteArray& text) {
+    if (text.size() > 255)
+        return {};
+    QByteArray out;
+    out.reserve(text.size() + 1);
+    out.append(char(static_cast<unsigned char>(text.size())));
+    out.append(text);
+    return out;
+}
+
+QList<QByteArray> LocalLink::takeMessages(QByteArray& buffer) {
+    QList<QByteArray> out;
+    qsizetype pos = 0;
+    while (pos < buffer.size()) {
+        const int length = static_cast<unsigned char>(buffer.at(pos));
+        if (pos + 1 + length > buffer.size())
+            break; // the rest of this message comes with a later read
+        out.append(buffer.mid(pos + 1, length));
+        pos += 1 + length;
+    }
+    buffer.remove(0, pos);
+    return out;
+}
+
+bool LocalLink::peerIsOwnUser(qintptr descriptor) {
+    struct ucred cred {};
+    socklen_t len = sizeof cred;
+    if (descriptor < 0 || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return false;
+    return cred.uid == ::geteuid();
+}
+
+bool LocalLink::removeStaleSocket(const QString& path) {
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0)
+        return errno == ENOENT;
+    // Someone else's file, or not a socket at all, is never removed.
+    if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return ::unlink(p.constData()) == 0 || errno == ENOENT;
+}
+
+void LocalLink::connectToPeer() {
+    close();
+    state_ = State::Connecting;
+    auto* s = new QLocalSocket(this);
+    adopt(s);
+    s->connectToServer(path_);
+}
+
+void LocalLink::adopt(QLocalSocket* s) {
+    socket_ = s;
+    buffer_.clear();
+    connect(s, &QLocalSocket::connected, this, [this, s] {
+        if (s != socket_)
+            return;
+        if (!peerIsOwnUser(s->socketDescriptor())) {
+            socketDown(s);
+            return;
+        }
+        state_ = State::Connected;
+        emit connected();
+    });
+    connect(s, &QLocalSocket::readyRead, this, &LocalLink::onReadyRead);
+    // Both signals may come for one loss; socketDown reports it once.
+    connect(s, &QLocalSocket::errorOccurred, this, [this, s](QLocalSocket::LocalSocketError) { socketDown(s); });
+    connect(s, &QLocalSocket::disconnected, this, [this, s] { socketDown(s); });
+}
+
+void LocalLink::socketDown(QLocalSocket* s) {
+    if (s != socket_)
+        return;
+    socket_ = nullptr;
+    state_ = State::Closed;
+    s->disconnect(this);
+    s->abort();
+    s->deleteLater();
+    // Reported from the event loop: the socket may be in the middle of its own call
+    // (a refused connect is signalled from inside connectToServer).
+    QMetaObject::invokeMethod(this, &LocalLink::errorOccurred, Qt::QueuedConnection);
+}
+
+bool LocalLink::listen() {
+    dropSocket();
+    dropServer();
+    retry_->stop();
+    if (removeStaleSocket(path_)) {
+        server_ = new QLocalServer(this);
+        server_->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(server_, &QLocalServer::newConnection, this, &LocalLink::onNewConnection);
+        if (server_->listen(path_)) {
+            ::chmod(QFile::encodeName(path_).constData(), S_IRUSR | S_IWUSR);
+            state_ = State::Listening;
+            return true;
+        }
+        dropServer();
+    }
+    state_ = State::Closed;
+    retry_->start(retryMs_);
+    return false;
+}
+
+void LocalLink::recoverByListening() { listen(); }
+
+void LocalLink::onNewConnection() {
+    if (!server_)
+        return;
+    while (QLocalSocket* s = server_->nextPendingConnection()) {
+        if (socket_ || !peerIsOwnUser(s->socketDescriptor())) {
+            // Another user's process, or a second peer: refused.
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
+        s->setParent(this);
+        adopt(s);
+        state_ = State::Connected;
+        // One peer per link: stop listening (this also removes the path).
+        dropServer();
+        emit connected();
+        return;
+    }
+}
+
+void LocalLink::onReadyRead() {
+    QPointer<QLocalSocket> s = socket_;
+    if (!s)
+        return;
+    buffer_.append(s->readAll());
+    const QList<QByteArray> messages = takeMessages(buffer_);
+    QPointer<LocalLink> self(this);
+    for (const QByteArray& m : messages) {
+        emit messageReceived(m);
+        // A handler may have closed the link.
+        if (!self || socket_ != s)
+            return;
+    }
+}
+
+bool LocalLink::send(const QByteArray& text) {
+    if (state_ != State::Connected || !socket_)
+        return false;
+    const QByteArray f = frame(text);
+    if (f.isEmpty())
+        return false;
+    socket_->write(f);
+    socket_->flush();
+    return true;
+}
+
+void LocalLink::dropSocket() {
+    if (!socket_)
+        return;
+    QLocalSocket* s = socket_;
+    socket_ = nullptr;
+    s->disconnect(this);
+    s->abort();
+    s->deleteLater();
+    buffer_.clear();
+}
+
+void LocalLink::dropServer() {
+    if (!server_)
+        return;
+    QLocalServer* srv = server_;
+    server_ = nullptr;
+    srv->disconnect(this);
+    srv->close();
+    srv->deleteLater();
+}
+
+void LocalLink::close() {
+    retry_->stop();
+    dropSocket();
+    dropServer();
+    state_ = State::Closed;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+class QTimer;
+
+// One local message link on a socket path, as the logbook, the country-list editor and the keyer
+// router speak it: whoever starts first listens and the later one connects; a message is one
+// length byte followed by that many bytes, several may come in one read, and a message cut
+// between reads is held until it is whole.
+//
+// The listening side creates the socket owner-only (0600), removes a stale path only when it is
+// a socket of the same user, and accepts a peer only when it runs as the same user. The
+// connecting side checks the listener the same way.
+class LocalLink : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Closed, Connecting, Listening, Connected };
+
+    explicit LocalLink(const QString& path, QObject* parent = nullptr);
+    ~LocalLink() override;
+
+    QString path() const { return path_; }
+    State state() const { return state_; }
+    bool isConnected() const { return state_ == State::Connected; }
+
+    // Tries to connect to a peer listening on the path; a failure is reported by errorOccurred.
+    void connectToPeer();
+    // Listens on the path; false when that is not possible now (retried from a timer).
+    bool listen();
+    // Removes a stale socket file of ours, closes and listens again: the recovery after an error.
+    void recoverByListening();
+    // Closes the link without reporting an error.
+    void close();
+
+    // Sends one message; false (and nothing sent) while not connected or when the text has 256
+    // bytes or more.
+    bool send(const QByteArray& text);
+
+    // Period after which a failed listen is tried again.
+    void setRetryInterval(int ms) { retryMs_ = ms; }
+
+    // The frame of one message: the length byte and the text; empty when the text is too long.
+    static QByteArray frame(const QByteArray& text);
+    // Takes every whole message off the front of `buffer`; a cut message stays in it.
+    static QList<QByteArray> takeMessages(QByteArray& buffer);
+    // True when the process at the other end of the connected socket runs as this user.
+    static bool peerIsOwnUser(qintptr descriptor);
+    // Removes `path` when it is a socket owned by this user; true when the path is free afterwards.
+    static bool removeStaleSocket(const QString& path);
+
+signals:
+    // The link is up (this side connected, or accepted a peer while listening).
+    void connected();
+    // A connect that found nobody, the loss of the peer, or any other socket error.
+    void errorOccurred();
+    // One whole message.
+    void messageReceived(const QByteArray& message);
+
+private:
+    void adopt(QLocalSocket* s);
+    void socketDown(QLocalSocket* s);
+    void onNewConnection();
+    void onReadyRead();
+    void dropSocket();
+    void dropServer();
+
+    QString path_;
+    State state_ = State::Closed;
+    QLocalSocket* socket_ = nullptr;
+    QLocalServer* server_ = nullptr;
+    QTimer* retry_ = nullptr;
+    QByteArray buffer_;
+    int retryMs_ = 1000;
+};
