@@ -1,0 +1,170 @@
+// The settings file: loading it (XML, or binary through its XML work copy) and saving it whole.
+#include "plist.h"
+
+#include "plistReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QStringList& defaultHeaders() {
+    static const QStringList h = {
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+        QStringLiteral("<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+                       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">"),
+        QStringLiteral("<plist version=\"1.0\">"),
+        QStringLiteral("<dict>"),
+    };
+    return h;
+}
+
+} // namespace
+
+// Writes `bytes` to `path` through a temporary file renamed into place, so the old file stays
+// whole until the new one is complete. 0: written; 1: could not be created; 2: could not be written.
+int plistWriteFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return 1;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return 2;
+    }
+    return f.commit() ? 0 : 2;
+}
+
+plist::plist(const QString& file)
+    : plist(file, file) {}
+
+plist::plist(const QString& file, const QString& fallbackFile)
+    : self_(std::make_shared<plist*>(this)) {
+    headers.append(QString());
+    Load(file, fallbackFile);
+}
+
+plist::~plist() { *self_ = nullptr; }
+
+void plist::setUpEmptyRoot() { root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false); }
+
+void plist::Load(const QString& file, const QString& fallbackFile) {
+    root = std::make_shared<plistDict>();
+    savePath = file;
+    headers = QStringList(QString());
+    isBinary = false;
+    org.clear();
+    loadFailed_ = false;
+
+    const QString read = QFileInfo::exists(file) ? file : fallbackFile;
+    if (!QFileInfo::exists(read)) {
+        error = true;
+        errorMessage = QFileInfo(read).absoluteFilePath() + QStringLiteral(" does not exist");
+        headers += defaultHeaders();
+        setUpEmptyRoot();
+        return;
+    }
+    QFile f(read);
+    if (!f.open(QIODevice::ReadOnly)) {
+        // Present but unreadable (a folder, no permission): treat it as settings we must not
+        // overwrite.
+        error = true;
+        errorMessage = QFileInfo(read).absoluteFilePath() + QStringLiteral(" could not be read");
+        loadFailed_ = true;
+        headers += defaultHeaders();
+        setUpEmptyRoot();
+        return;
+    }
+    const QByteArray bytes = f.readAll();
+    f.close();
+
+    if (bytes.left(6).compare("bplist", Qt::CaseInsensitive) == 0) {
+        isBinary = true;
+        org = read;
+        savePath = read + QStringLiteral(" temp");
+        if (!loadBinary(bytes, read)) {
+            error = true;
+            errorMessage = QStringLiteral("Not a plist file");
+            loadFailed_ = true;
+            headers = QStringList(QString());
+            headers += defaultHeaders();
+            setUpEmptyRoot();
+            return;
+        }
+        // The work copy holds the XML form while this object lives, as the saves rewrite it.
+        plistWriteFile(savePath, xmlText().toUtf8());
+        return;
+    }
+    loadXml(QString::fromUtf8(bytes));
+}
+
+void plist::loadXml(const QString& text) {
+    plistReader in(text);
+    QStringView line;
+    bool found = false;
+    while (in.nextLine(line)) {
+        headers.append(line.toString());
+        if (line.compare(QLatin1String("<dict>"), Qt::CaseInsensitive) == 0) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        error = true;
+        errorMessage = QStringLiteral("Not a plist file");
+        loadFailed_ = true;
+        setUpEmptyRoot();
+        return;
+    }
+    root->Load(&in, QStringLiteral("root"), false, nullptr, this, true);
+    if (in.abandoned) {
+        error = true;
+        errorMessage = QStringLiteral("Not a plist file");
+        loadFailed_ = true;
+        setUpEmptyRoot();
+    }
+}
+
+QString plist::xmlText() const {
+    QString out;
+    out.reserve(4096);
+    for (qsizetype i = 1; i < headers.size(); ++i) {
+        out += headers.at(i);
+        out += QLatin1Char('\n');
+    }
+    root->Write(out, 1);
+    out += QLatin1String("</dict>\n</plist>\n");
+    return out;
+}
+
+void plist::Save(bool cleanUp) {
+    if (loadFailed_) {
+        // What is on disk could not be read: writing our (empty) tree would destroy it.
+        error = true;
+        errorMessage = QStringLiteral("Not saved: ") + QFileInfo(isBinary ? org : savePath).absoluteFilePath() +
+                       QStringLiteral(" is not a readable plist file");
+    } else {
+        switch (plistWriteFile(savePath, xmlText().toUtf8())) {
+        case 0:
+            if (isBinary)
+                saveBinary();
+            break;
+        case 1:
+            error = true;
+            errorMessage = QStringLiteral("Could not open file for saving");
+            break;
+        default:
+            error = true;
+            errorMessage = QStringLiteral("Could not write ") + QFileInfo(savePath).absoluteFilePath();
+            break;
+        }
+    }
+    if (cleanUp)
+        Cleanup();
+}
+
+void plist::Cleanup() {
+    if (isBinary && !savePath.isEmpty() && savePath != org)
+        QFile::remove(savePath);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "plistDict.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// One settings file held in memory: its header lines, the tree of nodes under `root`, the flavour
+// it was found in (XML or binary) and an error state.
+//
+// Use: construct (which loads), read and write keys under `root`, Save():
+//
+//     plist prefs(Paths::preferencesFile("TalvorOwn.plist"));
+//     prefs.root->GetWindow("WinLocator", this);
+//     const int offset = prefs.root->GetInteger("UTCOffset", 12);
+//     prefs.root->child("Cluster")->GetString("0");
+//     prefs.Save();
+//
+// Keep a plist within one method: every use reads the whole file and every save writes it whole.
+// Nothing throws; a failed load leaves an empty tree (reads give their defaults) and sets `error`.
+//
+// The XML flavour is read and written line by line by this library, one element per line with
+// tab indentation. A binary file ("bplist") is converted in process: its XML form is kept in a work
+// copy beside it (the file name followed by " temp") from the load until Cleanup(), and every save
+// writes the work copy and the binary file again. Saves are atomic (a temporary file renamed into
+// place) and create files with mode 0600.
+class plist {
+public:
+    // Loads `file`; a save writes it.
+    explicit plist(const QString& file);
+    // Loads `file`, or `fallbackFile` when `file` does not exist.
+    plist(const QString& file, const QString& fallbackFile);
+    ~plist();
+    plist(const plist&) = delete;
+    plist& operator=(const plist&) = delete;
+
+    // The top dictionary; always named "root", never an array, never null.
+    plistNode root;
+    // Set by a failed load or save and by the node operations; the last failure's message.
+    bool error = false;
+    QString errorMessage;
+    // The file read was in the binary flavour.
+    bool isBinary = false;
+    // Binary flavour: the settings file that was read and that a save replaces.
+    QString org;
+    // When true, node errors are also shown to the user (through the Notifier).
+    bool debug = false;
+
+    // Search state (Find, FindNext): the node, key, stored text and type of the last hit.
+    plistNode foundDict;
+    QString foundKey;
+    QString foundValue;
+    QString foundType;
+    bool brk = false;
+    bool findingNext = false;
+    qint32 untitled = 0;
+
+    // Reads the file into `root`; run once by the constructors.
+    void Load(const QString& file, const QString& fallbackFile);
+    // Writes the whole file; with `cleanUp`, removes the work copy of a binary file afterwards.
+    // A file that failed to load ("Not a plist file") is never overwritten: the save is refused.
+    void Save(bool cleanUp);
+    void Save() { Save(false); }
+    // Binary flavour: deletes the work copy. Nothing for an XML file.
+    void Cleanup();
+
+    // Starts a search for `text` in the stored values of the whole tree; true on a hit.
+    bool Find(const QString& text);
+    // The next value holding `text` that was not reported yet; a new text starts over.
+    bool FindNext(const QString& text);
+    // Clears the search marks of `node` and of everything below it.
+    void ClearSearch(const plistNode& node);
+
+    // Puts the listing of the whole file (with each key's search mark) on the clipboard, and
+    // returns it.
+    QString Dump();
+
+protected:
+    QString savePath;    // the file a save writes
+    QStringList headers; // [0] placeholder, then the header lines up to and including "<dict>"
+
+private:
+    friend class plistDict;
+
+    bool ReadStructure(const plistNode& node, const QString& text, const QString& searchKind);
+    void setUpEmptyRoot();
+    void loadXml(const QString& text);
+    bool loadBinary(const QByteArray& bytes, const QString& readPath);
+    bool saveBinary();
+    QString xmlText() const;
+
+    QString lastSearch;
+    bool loadFailed_ = false; // the file exists but could not be read as settings: never overwrite
+    std::shared_ptr<plist*> self_; // what the nodes hold to reach this file
+};

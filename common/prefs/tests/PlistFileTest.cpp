@@ -1,0 +1,329 @@
+// Loading and saving the XML flavour: the golden file, the reader's line forms, the error states
+// and what a failed load or save leaves on disk.
+#include "plist.h"
+
+#include "TempXdg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QString golden() { return QStringLiteral(PREFS_TEST_DATA "/golden.plist"); }
+
+const QByteArray kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+                           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                           "<plist version=\"1.0\">\n"
+                           "<dict>\n";
+
+// Gives the tests the header lines and the file a save writes.
+struct OpenPlist : plist {
+    using plist::plist;
+    using plist::headers;
+    using plist::savePath;
+};
+
+// Every key of a node with its type, value and, for children, their entries: the whole tree.
+QString describe(plistDict& d, int depth = 0) {
+    QString s;
+    for (int i = 0; i < d.types.count(); ++i) {
+        const QString k = d.types.keyAt(i);
+        const QString t = d.types.valueAt(i);
+        s += QString(depth, QLatin1Char(' ')) + k + QLatin1Char(':') + t;
+        if (t == QLatin1String("dict") || t == QLatin1String("array"))
+            s += QLatin1Char('\n') + describe(*d.child(k), depth + 1);
+        else
+            s += QLatin1Char('=') + d.values.value(k) + QLatin1Char('\n');
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(PlistFile, goldenFileSavesByteIdenticalAndLoadsBack) {
+    TempXdg xdg;
+    const QString copy = xdg.path("golden.plist");
+    ASSERT_TRUE(QFile::copy(golden(), copy));
+    const QByteArray original = readAll(golden());
+
+    OpenPlist p(copy);
+    ASSERT_FALSE(p.error) << p.errorMessage.toStdString();
+    EXPECT_FALSE(p.isBinary);
+    EXPECT_EQ(p.headers.size(), 5); // placeholder + four header lines
+    p.Save();
+    EXPECT_FALSE(p.error);
+    EXPECT_EQ(readAll(copy), original);
+
+    plist again(copy);
+    EXPECT_EQ(describe(*again.root), describe(*p.root));
+
+    // Types, order and values as the file holds them.
+    plistDict& r = *again.root;
+    EXPECT_EQ(r.types.keyAt(0), QStringLiteral("Call"));
+    EXPECT_EQ(r.GetType("Blob"), QStringLiteral("data"));
+    EXPECT_EQ(r.GetData("Blob"), QStringLiteral("AAECAwT/"));
+    EXPECT_EQ(r.GetString("Note"), QStringLiteral("A & B <QSL> via bureau"));
+    EXPECT_EQ(r.GetString("R&D <x>"), QStringLiteral("key with entities"));
+    EXPECT_EQ(r.GetString(QStringLiteral("Größe")), QStringLiteral("Ölfeld 73 – ✓"));
+    EXPECT_EQ(r.GetInteger("UTCOffset", 0), -5);
+    EXPECT_DOUBLE_EQ(r.GetDouble("Frequency", 0), 14.0255);
+    EXPECT_TRUE(r.GetBoolean("AutoUTC", false));
+    EXPECT_FALSE(r.GetBoolean("ResetRST", true));
+    EXPECT_EQ(r.GetDate("LastStart"), QDateTime(QDate(2010, 3, 1), QTime(15, 7), Qt::UTC));
+    EXPECT_EQ(r.child("NoWindows")->count(), 0);
+    EXPECT_EQ(r.GetType("NoCalls"), QStringLiteral("array"));
+    EXPECT_EQ(r.child("winlocator")->child("WindowPos")->GetInteger("width", 0), 640);
+    const plistNode cluster = r.child("Cluster");
+    ASSERT_EQ(cluster->count(), 5);
+    EXPECT_EQ(cluster->index(1)->GetString("Name"), QStringLiteral("Node B"));
+    EXPECT_EQ(cluster->index(0)->child("Macros")->count(), 4);
+    EXPECT_EQ(cluster->GetType("4"), QStringLiteral("date"));
+    EXPECT_EQ(cluster->index(2), nullptr); // a scalar element has no node
+    EXPECT_EQ(r.GetColor("Colour"), QColor(5, 10, 255));
+}
+
+TEST(PlistFile, missingFileGivesEmptyTreeAndSaveCreatesIt) {
+    TempXdg xdg;
+    const QString path = xdg.path("TalvorOwn.plist");
+    OpenPlist p(path);
+    EXPECT_TRUE(p.error);
+    EXPECT_EQ(p.errorMessage, QFileInfo(path).absoluteFilePath() + " does not exist");
+    EXPECT_EQ(p.root->count(), 0);
+    EXPECT_EQ(p.root->name, QStringLiteral("root"));
+    EXPECT_EQ(p.headers.size(), 5);
+    EXPECT_EQ(p.root->GetInteger("UTCOffset", 12), 12); // reads fill the defaults in
+    p.Save();
+    EXPECT_EQ(readAll(path), kHeader + "\t<key>UTCOffset</key>\n\t<integer>12</integer>\n</dict>\n</plist>\n");
+
+    // Settings are the user's alone.
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(PlistFile, emptyRootAndEmptyChildren) {
+    TempXdg xdg;
+    const QString path = xdg.path("e.plist");
+    {
+        plist p(path);
+        p.Save();
+    }
+    EXPECT_EQ(readAll(path), kHeader + "</dict>\n</plist>\n");
+    {
+        plist p(path);
+        p.root->AddChild("D");
+        p.root->AddArray("A");
+        p.Save();
+    }
+    EXPECT_EQ(readAll(path), kHeader + "\t<key>D</key>\n\t<dict/>\n\t<key>A</key>\n\t<array/>\n</dict>\n</plist>\n");
+}
+
+TEST(PlistFile, lineBreaksInValuesRoundTrip) {
+    TempXdg xdg;
+    const QString path = xdg.path("m.plist");
+    {
+        plist p(path);
+        p.root->SetString("Text", "a\rb");
+        p.Save();
+    }
+    EXPECT_TRUE(readAll(path).contains("\t<string>a\rb</string>\n"));
+    QString loaded;
+    {
+        plist p(path);
+        loaded = p.root->GetString("Text");
+        EXPECT_EQ(loaded, QStringLiteral("a\rb\r"));
+        p.Save();
+    }
+    plist p(path);
+    EXPECT_EQ(p.root->GetString("Text"), loaded);
+}
+
+// The reader's line forms: each case is a body (between the header and the trailer) and the tree
+// it must give.
+TEST(PlistFile, readerForms) {
+    struct Case {
+        const char* name;
+        QByteArray body;
+        QString tree;
+    };
+    const Case cases[] = {
+        {"key and value on one line", "<key>a</key><string>b</string>\n", "a:string=b\n"},
+        {"empty string forms", "<key>a</key>\n<string></string>\n<key>b</key>\n<string/>\n", "a:string=\nb:string=\n"},
+        {"leading tabs and line feeds, tab-only line", "\t\t<key>a</key>\n\t\t\n\n\t<integer>3</integer>\n",
+         "a:integer=3\n"},
+        {"CR and CRLF line ends", "<key>a</key>\r<string>x</string>\r\n<key>b</key>\r\n<true/>\r",
+         "a:string=x\nb:boolean=true\n"},
+        {"data over several lines", "<key>L</key>\n<array>\n<data>\n\tAAEC\n\tAwQF\n</data>\n<string>z</string>\n</array>\n",
+         "L:array\n 0:data=AAECAwQF\n 1:string=z\n"},
+        {"array numbering", "<key>L</key>\n<array>\n<string>x</string>\n<dict/>\n<false/>\n</array>\n",
+         "L:array\n 0:string=x\n 1:dict\n 2:boolean=false\n"},
+        {"multi-line string closed on its own line", "<key>a</key>\n<string>one\ntwo\n</string>\n",
+         "a:string=one\rtwo\r\n"},
+        {"a dictionary on one line", "<key>D</key><dict><key>x</key><integer>1</integer></dict>\n<key>y</key><string>2</string>\n",
+         "D:dict\n x:integer=1\ny:string=2\n"},
+        {"comments and attributes are passed over", "<!-- note -->\n<key>a</key>\n<string id=\"1\">v</string>\n",
+         "a:string=v\n"},
+        {"stray closing tags and text are ignored", "</string>\nstray\n<key>a</key>\n<integer>1</integer>\n",
+         "a:integer=1\n"},
+        {"other element names are kept as types", "<key>a</key>\n<uid>7</uid>\n", "a:uid=7\n"},
+        {"truncated inside a value keeps what was read", "<key>a</key>\n<string>half", "a:string=half\r\n"},
+    };
+    TempXdg xdg;
+    for (const Case& c : cases) {
+        const QString path = xdg.path("r.plist");
+        // A body that does not end its last line is a truncated file: no trailer follows.
+        writeAll(path, kHeader + c.body + (c.body.endsWith('\n') ? "</dict>\n</plist>\n" : ""));
+        plist p(path);
+        EXPECT_FALSE(p.error) << c.name;
+        EXPECT_EQ(describe(*p.root), c.tree) << c.name;
+    }
+}
+
+TEST(PlistFile, headerLinesAreKept) {
+    TempXdg xdg;
+    const QString path = xdg.path("h.plist");
+    // A file whose first line is "<dict>" has that one header line.
+    writeAll(path, "<dict>\n\t<key>a</key>\n\t<string>b</string>\n</dict>\n</plist>\n");
+    {
+        OpenPlist p(path);
+        EXPECT_FALSE(p.error);
+        EXPECT_EQ(p.headers, QStringList({QString(), "<dict>"}));
+        EXPECT_EQ(p.root->GetString("a"), QStringLiteral("b"));
+    }
+    // Other header lines are written back unchanged; what followed the root is not kept.
+    const QByteArray custom = "<?xml version=\"1.0\"?>\n<!-- mine -->\n<plist version=\"1.0\">\n<dict>\n"
+                              "\t<key>a</key>\n\t<string>b</string>\n</dict>\n</plist>\n";
+    writeAll(path, custom + "<!-- trailing -->\n");
+    {
+        plist p(path);
+        p.Save();
+    }
+    EXPECT_EQ(readAll(path), custom);
+}
+
+// A damaged file, a missing file, a missing folder and an unwritable folder: each gives its error
+// state, and a later save never destroys what is on disk.
+TEST(PlistFile, failedLoadsAndSavesLeaveTheDiskAsItWas) {
+    TempXdg xdg;
+    // Damaged: no "<dict>" line.
+    const QString damaged = xdg.path("damaged.plist");
+    const QByteArray junk = "<?xml version=\"1.0\"?>\n<plist><array><string>x</string></array></plist>\n";
+    writeAll(damaged, junk);
+    {
+        plist p(damaged);
+        EXPECT_TRUE(p.error);
+        EXPECT_EQ(p.errorMessage, QStringLiteral("Not a plist file"));
+        EXPECT_EQ(p.root->count(), 0);
+        EXPECT_EQ(p.root->name, QStringLiteral("root"));
+        p.root->SetString("New", "value");
+        p.Save();
+        EXPECT_TRUE(p.error);
+        EXPECT_TRUE(p.errorMessage.startsWith("Not saved: "));
+    }
+    EXPECT_EQ(readAll(damaged), junk);
+
+    // Nested too deep to be settings.
+    QByteArray deep = kHeader;
+    for (int i = 0; i < 1000; ++i)
+        deep += "<key>k</key>\n<dict>\n";
+    writeAll(damaged, deep);
+    {
+        plist p(damaged);
+        EXPECT_TRUE(p.error);
+        EXPECT_EQ(p.errorMessage, QStringLiteral("Not a plist file"));
+        p.Save();
+    }
+    EXPECT_EQ(readAll(damaged), deep);
+
+    // Missing folder: nothing is created.
+    const QString inMissing = xdg.path("nowhere/TalvorOwn.plist");
+    {
+        plist p(inMissing);
+        EXPECT_TRUE(p.errorMessage.endsWith(" does not exist"));
+        p.root->SetString("a", "b");
+        p.Save();
+        EXPECT_TRUE(p.error);
+        EXPECT_EQ(p.errorMessage, QStringLiteral("Could not open file for saving"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(xdg.path("nowhere")));
+
+    // Unwritable folder: tests run as root, who may write into any folder, so the folder here is
+    // a path whose parent is a regular file, which no one can create files in.
+    const QString blocker = xdg.path("blocker");
+    writeAll(blocker, "just a file");
+    {
+        plist p(blocker + "/TalvorOwn.plist");
+        EXPECT_TRUE(p.error);
+        p.Save();
+        EXPECT_EQ(p.errorMessage, QStringLiteral("Could not open file for saving"));
+        p.Save(); // the tree is unchanged and can be saved again
+        EXPECT_EQ(p.errorMessage, QStringLiteral("Could not open file for saving"));
+    }
+    EXPECT_EQ(readAll(blocker), QByteArray("just a file"));
+
+    // A folder where the file should be cannot be read and is left alone.
+    QDir(xdg.root()).mkdir("folder.plist");
+    {
+        plist p(xdg.path("folder.plist"));
+        EXPECT_TRUE(p.error);
+        p.Save();
+        EXPECT_TRUE(p.errorMessage.startsWith("Not saved: "));
+    }
+    EXPECT_TRUE(QFileInfo(xdg.path("folder.plist")).isDir());
+}
+
+TEST(PlistFile, fallbackFileIsReadWhenTheFirstIsMissing) {
+    TempXdg xdg;
+    const QString first = xdg.path("first.plist");
+    const QString fallback = xdg.path("fallback.plist");
+    writeAll(fallback, kHeader + "\t<key>a</key>\n\t<string>from fallback</string>\n</dict>\n</plist>\n");
+    {
+        plist p(first, fallback);
+        EXPECT_FALSE(p.error);
+        EXPECT_EQ(p.root->GetString("a"), QStringLiteral("from fallback"));
+        p.Save();
+    }
+    EXPECT_TRUE(QFileInfo::exists(first));
+    writeAll(first, kHeader + "\t<key>a</key>\n\t<string>from first</string>\n</dict>\n</plist>\n");
+    plist p(first, fallback);
+    EXPECT_EQ(p.root->GetString("a"), QStringLiteral("from first"));
+}
+
+TEST(PlistFile, saveReplacesTheFileWholeAndKeepsNoTemporaryFiles) {
+    TempXdg xdg;
+    QDir(xdg.root()).mkdir("prefs");
+    const QString path = xdg.path("prefs/p.plist");
+    {
+        plist p(path);
+        for (int i = 0; i < 200; ++i)
+            p.root->SetInteger(QStringLiteral("k%1").arg(i), i);
+        p.Save();
+    }
+    {
+        plist p(path);
+        p.root->Remove("k5");
+        p.Save();
+        p.Save();
+    }
+    EXPECT_EQ(QDir(xdg.path("prefs")).entryList(QDir::Files), QStringList{"p.plist"});
+    plist p(path);
+    EXPECT_EQ(p.root->count(), 199);
+    EXPECT_FALSE(p.root->Exists("k5"));
+}
