@@ -18,11 +18,12 @@ LocalLink::LocalLink(const QString& path, QObject* parent)
     connect(retry_, &QTimer::timeout, this, &LocalLink::recoverByListening);
 }
 
-LocalLink::~LocalLink() { close(); }
+LocalLink::~LocalLink() {
+    close();
+}
 
 QByteArray LocalLink::frame(const QByteArray& text) {
-    if (text.size() > 255)
-        return {};
+    if (text.size() > 255) return {};
     QByteArray out;
     out.reserve(text.size() + 1);
     out.append(char(static_cast<unsigned char>(text.size())));
@@ -35,8 +36,7 @@ QList<QByteArray> LocalLink::takeMessages(QByteArray& buffer) {
     qsizetype pos = 0;
     while (pos < buffer.size()) {
         const int length = static_cast<unsigned char>(buffer.at(pos));
-        if (pos + 1 + length > buffer.size())
-            break; // the rest of this message comes with a later read
+        if (pos + 1 + length > buffer.size()) break; // the rest of this message comes with a later read
         out.append(buffer.mid(pos + 1, length));
         pos += 1 + length;
     }
@@ -55,11 +55,9 @@ bool LocalLink::peerIsOwnUser(qintptr descriptor) {
 bool LocalLink::removeStaleSocket(const QString& path) {
     const QByteArray p = QFile::encodeName(path);
     struct stat st {};
-    if (::lstat(p.constData(), &st) != 0)
-        return errno == ENOENT;
+    if (::lstat(p.constData(), &st) != 0) return errno == ENOENT;
     // Someone else's file, or not a socket at all, is never removed.
-    if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid())
-        return false;
+    if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) return false;
     return ::unlink(p.constData()) == 0 || errno == ENOENT;
 }
 
@@ -75,8 +73,7 @@ void LocalLink::adopt(QLocalSocket* s) {
     socket_ = s;
     buffer_.clear();
     connect(s, &QLocalSocket::connected, this, [this, s] {
-        if (s != socket_)
-            return;
+        if (s != socket_) return;
         if (!peerIsOwnUser(s->socketDescriptor())) {
             socketDown(s);
             return;
@@ -86,13 +83,13 @@ void LocalLink::adopt(QLocalSocket* s) {
     });
     connect(s, &QLocalSocket::readyRead, this, &LocalLink::onReadyRead);
     // Both signals may come for one loss; socketDown reports it once.
-    connect(s, &QLocalSocket::errorOccurred, this, [this, s](QLocalSocket::LocalSocketError) { socketDown(s); });
+    connect(s, &QLocalSocket::errorOccurred, this,
+            [this, s](QLocalSocket::LocalSocketError) { socketDown(s); });
     connect(s, &QLocalSocket::disconnected, this, [this, s] { socketDown(s); });
 }
 
 void LocalLink::socketDown(QLocalSocket* s) {
-    if (s != socket_)
-        return;
+    if (s != socket_) return;
     socket_ = nullptr;
     state_ = State::Closed;
     s->disconnect(this);
@@ -123,11 +120,12 @@ bool LocalLink::listen() {
     return false;
 }
 
-void LocalLink::recoverByListening() { listen(); }
+void LocalLink::recoverByListening() {
+    listen();
+}
 
 void LocalLink::onNewConnection() {
-    if (!server_)
-        return;
+    if (!server_) return;
     while (QLocalSocket* s = server_->nextPendingConnection()) {
         if (socket_ || !peerIsOwnUser(s->socketDescriptor())) {
             // Another user's process, or a second peer: refused.
@@ -147,33 +145,28 @@ void LocalLink::onNewConnection() {
 
 void LocalLink::onReadyRead() {
     QPointer<QLocalSocket> s = socket_;
-    if (!s)
-        return;
+    if (!s) return;
     buffer_.append(s->readAll());
     const QList<QByteArray> messages = takeMessages(buffer_);
     QPointer<LocalLink> self(this);
     for (const QByteArray& m : messages) {
         emit messageReceived(m);
         // A handler may have closed the link.
-        if (!self || socket_ != s)
-            return;
+        if (!self || socket_ != s) return;
     }
 }
 
 bool LocalLink::send(const QByteArray& text) {
-    if (state_ != State::Connected || !socket_)
-        return false;
+    if (state_ != State::Connected || !socket_) return false;
     const QByteArray f = frame(text);
-    if (f.isEmpty())
-        return false;
+    if (f.isEmpty()) return false;
     socket_->write(f);
     socket_->flush();
     return true;
 }
 
 void LocalLink::dropSocket() {
-    if (!socket_)
-        return;
+    if (!socket_) return;
     QLocalSocket* s = socket_;
     socket_ = nullptr;
     s->disconnect(this);
@@ -183,8 +176,7 @@ void LocalLink::dropSocket() {
 }
 
 void LocalLink::dropServer() {
-    if (!server_)
-        return;
+    if (!server_) return;
     QLocalServer* srv = server_;
     server_ = nullptr;
     srv->disconnect(this);

@@ -174,8 +174,7 @@ TEST_F(LocalLinkSocket, StaleSocketOfOursIsRemovedOtherFilesAreNot) {
 
 TEST_F(LocalLinkSocket, PeerOfAnotherUserIsRefused) {
     const passwd* nobody = ::getpwnam("nobody");
-    if (::geteuid() != 0 || !nobody)
-        GTEST_SKIP() << "needs root to run a peer as another user";
+    if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "needs root to run a peer as another user";
     LocalLink link(path());
     ASSERT_TRUE(link.listen());
     // Open the way through the file system, so only the peer check stands between.
@@ -184,11 +183,9 @@ TEST_F(LocalLinkSocket, PeerOfAnotherUserIsRefused) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
-            ::_exit(2);
+        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(2);
         const int fd = connectPlain(path());
-        if (fd < 0)
-            ::_exit(3);
+        if (fd < 0) ::_exit(3);
         const QByteArray m = LocalLink::frame("CheckCall,INTRUDER");
         (void)::write(fd, m.constData(), size_t(m.size()));
         char c;

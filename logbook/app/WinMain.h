@@ -1,0 +1,309 @@
+#pragma once
+
+#include "App.h"
+#include "MenuTarget.h"
+#include "WinMain_StandIns.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFrame>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QSet>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <array>
+#include <functional>
+
+class LocalLink;
+class QNetworkReply;
+
+// A framed panel: a fill with a top-left and a bottom-right edge colour and a border width.
+class RectPanel : public QWidget {
+public:
+    explicit RectPanel(QWidget* parent)
+        : QWidget(parent) {}
+    QColor FillColor{0xDA, 0xFB, 0xDD}, TopLeftColor{0xF0, 0xFF, 0xF0}, BottomRightColor{0x2F, 0x6F, 0x10};
+    int BorderWidth = 2;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+// The heading arrow's canvas; its painting is the window's `CanDir_Paint`.
+class DirCanvas : public QWidget {
+public:
+    explicit DirCanvas(QWidget* parent)
+        : QWidget(parent) {}
+    std::function<void(QPainter&)> paint;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+// The main logging window. Its controls are named members (the form fills in their design), its
+// state is public properties read and written by the rest of the logbook.
+class WinMain : public QMainWindow, public MenuTarget {
+public:
+    explicit WinMain(QWidget* parent = nullptr);
+    ~WinMain() override;
+
+    // ---- Frame: start-up and close ---------------------------------------------------------------
+    // The window's opening: the whole start-up sequence, in its fixed order.
+    void Event_Open();
+    // Saves the window's state and ends the program (the window's close event).
+    void Event_Close();
+    // Closes the three local links; the window always closes afterwards.
+    bool CancelClose(bool appQuitting);
+    // Where the frame ends the program; tests replace it so the test program keeps running.
+    std::function<void(int)> quitProgram;
+
+    // Settings stretches of the opening, each reading the start-up's preferences dictionary.
+    void ReadGeneralSettings(plistDict& d, const QDateTime& startTime);
+    void ReadBandLimits(plistDict& d);
+    void ReadTransceiverSettings(plistDict& d);
+    void ReadMapLookupCWSettings(plistDict& d);
+    void ReadFormSettings(plistDict& d);
+    void OpenLogAtStartup(plistDict& d, bool prefsExisted);
+    void ReadOperatingState(plistDict& d);
+    void ConnectLinks();
+    void ApplySearchBarVisibility();
+    void ReopenWindows(plistDict& d);
+
+    // ---- Local links -----------------------------------------------------------------------------
+    void IPCRouter_Connected();
+    void IPCMavrette_Connected();
+    void IPCCartelle_Connected();
+    void IPCRouter_Error();
+    void IPCMavrette_Error();
+    void IPCCartelle_Error();
+    // One whole message from a link.
+    void IPCRouter_Message(const QByteArray& m);
+    void IPCMavrette_Message(const QByteArray& m);
+    void IPCCartelle_Message(const QByteArray& m);
+    // Sends one message to the keyer router; dropped while the link is down or when too long.
+    bool SendToRouter(const QByteArray& text);
+    // The dispatcher of commands that arrive over the links.
+    void AnalyseCmd(const QByteArray& text);
+    // The option that shows the three link labels (off by default).
+    bool ShowLinkStatus = false;
+
+    // ---- fldigi and cocoaModem ------------------------------------------------------------------
+    void HTTPRPC_PageReceived(int status, const QByteArray& content);
+    void TimerFldigi_Action();
+    void TimerCheckFlDigiLog_Action();
+    void TimerFldigiReadQRG_Action();
+    bool menu_FldigiSendData_Action();
+    bool menu_cMSendData_Action();
+
+    // ---- Timers, sun, colours ---------------------------------------------------------------------
+    void TimerClock_Action();
+    void CalcMySun();
+    void CheckMySun();
+    void TimerSun_Action() { CheckMySun(); }
+    void TimerCalcSun_Action() { CalcMySun(); }
+    void TimerInit_Action();
+    // Whether the computer has a network connection (unknown counts as yes); tests replace it.
+    std::function<bool()> networkAvailable;
+    void CanDir_Paint(QPainter& g);
+    void SetColours();
+    // The clock the frame reads; tests set a fixed one.
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+
+    // ---- Menus, keys, geometry --------------------------------------------------------------------
+    bool menuAction(const QString& name, int index) override;
+    void enableMenuItems() override;
+    bool KeyDown(const QString& key);
+    // Which function key (1 to 8) is held down at this moment; tests replace it.
+    std::function<bool(int)> functionKeyDown;
+    void Resized();
+    void Moved();
+    void Minimize();
+    void Restore();
+    void MouseEnter();
+    bool menu_WindowsHide_Action();
+    bool menu_WindowResetPosition_Action();
+    bool menu_Window_AutoActivate_Action();
+    void DisclosureDrawer_Action();
+    void CheckMaps();
+    // Check marks and enabling of the one menu bar's items, by name.
+    bool mark(const QString& item) const;
+    void setMark(const QString& item, bool on);
+    void enableItem(const QString& item, bool on);
+    // Whether "tqsl.app" lies in the folder that holds the program; tests replace it.
+    std::function<bool()> tqslPresent;
+
+    // ---- Other subsystems' operations the frame calls ---------------------------------------------
+    void LogInit(const QString& file);
+    void InitCW();
+    void TXPortInit();
+    void TXPortInit2();
+    void TrxInfoFromMK(const QByteArray& oneByte);
+    void EditCallLostFocus();
+    void CheckIfNew();
+    void ClearForm();
+    void PopupDate_Change();
+    void PushSaveQSO_Action();
+    void PushCancel_Action();
+    void PopLog_Change();
+    void SendCWMem(int n);
+    void CancelCW();
+    void DisclosureLogList_Action();
+
+    // Called by the application object
+    // Ends the CW interface (WinKeyer reset and port closed, the router's keyer speed 0).
+    void DeInitCW();
+    // Exchanges the form's frequency and mode with those shown for the other transceiver.
+    void SwapTRX();
+    // Set by the save action when it stored the QSO; the scripting interface reports it.
+    bool LastSaveStored = false;
+
+    // ---- Main window state --------------------------------------------------------------------------
+    QString MyName, MyLocator, MyCall;
+    Country CntrySet;
+    bool QSOedit = false;
+    QString LotWUser, LotWPassWord, LotWLastQSL, LotWLocation;
+    bool SMTPError = false, MailSentOkay = false;
+    QString DateFormat;
+    int UTCOffset = 0;
+    QByteArray serin;
+    int hdg = 0;
+    int SoundMode = 0;
+    bool AutoUTC = false;
+    QByteArray serin2;
+    bool LoTWQSODeatails = false;
+    QString qrg, LastQrg, LastNote, LastCall, LastManager, LastRST, LastLoggedQRG, LastUsedLocator;
+    int QRZmode = 0;
+    bool ShowQRZWin = false, ShowQRZLocator = false;
+    QString LastLocator, eQSLUser, eQSLPassWord, eQSLComment, eQSLLastQSL;
+    bool DoNotSearch = false;
+    double TrxQRG = 0;
+    int DistancesIn = 0;
+    QByteArray MK_TRX_Init_String;
+    int TwilightHoehe = 0;
+    bool LoTWOwnCallOnly = false;
+    int LastUsedPowerIndex = 0;
+    bool UseQRZLocatorInMaps = false;
+    QByteArray TX2serin;
+    double TrxQRG2 = 0;
+    QString qrg2, CWtoSend;
+    int CW_Interface = 0;
+    std::array<QString, 9> CW_Text;
+    bool WinKeyerJustReseted = false, WinKeyBufferIsFull = false;
+    int CW_Interface_Org = 0, CWSpeed = 0, MinPoti = 0;
+    bool QRZQSLKeepFocus = false, QRZInfoKeepFocus = false, StnGMKeepFocus = false, AutoActivate = false;
+    bool ModeChangeFromExtern = false, EditSearch = false;
+    int IDtoEdit = 0;
+    QString eQSLQTH;
+    QList<int> QSLid, eQSLid;
+    bool PowerAsText = false;
+    QString LastUsedPower, EditQSLDefaultText;
+    bool ShowCounties = false, eQSLuseNote = false, ResetRST = false;
+    QString LoTWSigningPW;
+    QStringList ContextManager, ContextIOTA, ContextCounty;
+    int hdg2station = 0, hdg2country = 0;
+    double qrgAtLastCallChange = 0;
+
+    // Controls
+    // The form (WinMain_Form*.cpp) creates every control below with its design values, in the
+    // design's order; these are the non-visible ones that only their subsystems use.
+    class QSerialPort *tx = nullptr, *tx2 = nullptr, *WinKeyer = nullptr;
+    QNetworkAccessManager *HTTPQRZ = nullptr, *HTTPQRZQSL = nullptr, *HTTPQRZ2 = nullptr,
+                          *HTTPLoTWUser = nullptr, *HTTPeQSL = nullptr, *HTTPeQSLUser = nullptr,
+                          *HTTPQRZSub = nullptr, *HTTPHamQTH = nullptr, *HTTPUCSDB = nullptr,
+                          *HTTPclubLog = nullptr;
+    // The mail socket's design settings are its properties; the mail code sets the rest per send.
+    QObject* SMTPsecure = nullptr;
+    class QUdpSocket *UDPSdrTX1 = nullptr, *UDPSdrRX1 = nullptr, *UDPSdrTX2 = nullptr, *UDPSdrRX2 = nullptr;
+    class QTcpSocket *TCPSdrDx1 = nullptr, *TCPSdrDx2 = nullptr;
+    class QProcess* ShellTQSL = nullptr;
+    // Keeps every visible control at its distances to the edges it is anchored to.
+    class Anchoring* FormAnchoring = nullptr;
+    // Installs the menu bar and creates the 152 control instances with their design.
+    void createFormControls();
+    // A control by its name, with the index for a member of a control array (`Rect`, 2).
+    QObject* formControl(const QString& name, int index = -1) const;
+    QTreeWidget* ListLog = nullptr;
+    std::array<RectPanel*, 3> Rect{};
+    RectPanel* RectLogSearch = nullptr;
+    std::array<QFrame*, 2> Sep{};
+    std::array<QLabel*, 10> StaticSearchText{};
+    std::array<QLabel*, 20> StaticTextNIL{};
+    QLabel *StaticMySun = nullptr, *StaticStatistic = nullptr, *StaticCartelle = nullptr,
+           *StaticMavrette = nullptr, *StaticPontaleur = nullptr, *StaticEdit = nullptr,
+           *LabelUCSDB = nullptr;
+    QLabel *StaticStatDXCC = nullptr, *StaticText3 = nullptr, *StaticDXCCInfo1 = nullptr,
+           *StaticDXCCInfo2 = nullptr, *StaticModeInfo = nullptr;
+    QLabel *StaticStatCall = nullptr, *StaticCall = nullptr, *StaticText1 = nullptr,
+           *StaticQSOCounter = nullptr, *StaticCallModeInfo = nullptr, *StaticQSODistance = nullptr,
+           *StaticLoTWUser = nullptr, *StaticData = nullptr;
+    QLabel *StaticDateFormat = nullptr, *StaticDastrel = nullptr, *StaticManager = nullptr,
+           *StaticIOTAInfo = nullptr, *StaticIota = nullptr, *StaticLocCfm = nullptr,
+           *StaticIotaCfm = nullptr, *StaticTRX2QRG = nullptr, *StaticTRX2Mode = nullptr,
+           *StaticCounty1 = nullptr, *StaticCounty2 = nullptr;
+    QLineEdit *EditLogCall = nullptr, *EditLogNote = nullptr, *EditCall = nullptr, *EditDate = nullptr,
+              *EditTime = nullptr, *EditQRG = nullptr, *EditMode = nullptr, *EditRSTTX = nullptr,
+              *EditRSTRX = nullptr, *EditNote = nullptr, *EditManager = nullptr, *EditState = nullptr,
+              *EditQSL = nullptr, *EditLW = nullptr, *EditCQ = nullptr, *EditITU = nullptr,
+              *EditLocator = nullptr, *EditeQSL = nullptr, *EditIota = nullptr, *EditName = nullptr,
+              *EditQTH = nullptr;
+    QComboBox *PopLog = nullptr, *PopLogYear = nullptr, *PopLogMonth = nullptr, *PopLogSort = nullptr,
+              *PopLogDXCC = nullptr, *PopLogCnt = nullptr, *PopLogMode = nullptr, *PopLogBand = nullptr,
+              *PopLogPower = nullptr, *PopupDate = nullptr, *PopupMode = nullptr, *PopSatName = nullptr,
+              *PopSatMode = nullptr, *PopSatRxBand = nullptr;
+    QComboBox* ComboPower = nullptr;
+    QPushButton *PushSaveQSO = nullptr, *PushCancel = nullptr, *PushShowFullLog = nullptr;
+    QToolButton *BevelTRX1 = nullptr, *BevelTRX2 = nullptr, *BevelRTTY = nullptr;
+    // Disclosure triangles: checked is the value True.
+    QToolButton *DisclosureLogList = nullptr, *DisclosureDrawer = nullptr;
+    DirCanvas* CanDir = nullptr;
+    QTextEdit *TextDX = nullptr, *TextRTTY = nullptr;
+    QTimer *TimerClock = nullptr, *TimerSun = nullptr, *TimerCalcSun = nullptr, *TimerYaesu = nullptr,
+           *TimerYaesu2 = nullptr, *TimerK3askKY = nullptr, *TimerFldigi = nullptr,
+           *TimerCheckFlDigiLog = nullptr, *TimerFldigiReadQRG = nullptr, *TimerInit = nullptr,
+           *TimerUCSDB = nullptr, *TimerGetFrequency = nullptr;
+    LocalLink *IPCRouter = nullptr, *IPCMavrette = nullptr, *IPCCartelle = nullptr;
+    QNetworkAccessManager* HTTPRPC = nullptr;
+    // Whether the save button answers Return and Enter (a main window has no default button).
+    bool PushSaveQSODefault = true;
+
+    // The paths of the three links; tests point them at their own temporary paths.
+    QString RouterPath = QStringLiteral("/tmp/Talvor");
+    QString MavrettePath = QStringLiteral("/tmp/MavretteToTalvor");
+    QString CartellePath = QStringLiteral("/tmp/CartelletoLog");
+
+    // The log list's column widths as comma-separated text, and its sort.
+    QString ListLogColumnWidths() const;
+    void SetListLogColumnWidths(const QString& w);
+    int ListLogSortedColumn() const;
+    void SetListLogSortedColumn(int c);
+    int ListLogSortDirection() const;
+    void SetListLogSortDirection(int d);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void createFrameControls();
+    void wireFrame();
+    void setLinkLabel(QLabel* label, bool up);
+    void recoverLink(LocalLink* link, QLabel* label);
+    bool closed_ = false;
+    int sortedColumn_ = -1;
+    int sortDirection_ = 0;
+    QSet<int> heldFunctionKeys_;
+};

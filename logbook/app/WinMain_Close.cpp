@@ -1,0 +1,83 @@
+// Closing the main window: the local links go down, the window's own state is saved, and the
+// program ends.
+#include "WinMain.h"
+
+#include "LocalLink.h"
+#include "Paths.h"
+
+#include <QCloseEvent>
+
+bool WinMain::CancelClose(bool) {
+    IPCCartelle->close();
+    IPCRouter->close();
+    IPCMavrette->close();
+    return false;
+}
+
+void WinMain::closeEvent(QCloseEvent* e) {
+    if (CancelClose(false)) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    Event_Close();
+}
+
+void WinMain::Event_Close() {
+    if (closed_) return;
+    closed_ = true;
+    // A fresh load: what is on disk now, not what the start-up read.
+    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    plistDict& d = *prefs.root;
+    theApp().appquitt = true;
+
+    d.SetInteger("Autodate", PopupDate->currentIndex());
+    d.SetInteger("Logmode", PopLog->currentIndex());
+    d.SetWindow("WinMain", this);
+    d.SetBoolean("WinMainAuto", AutoActivate);
+    d.SetString(DisclosureLogList->isChecked() ? "ListLogWiths" : "ListLogWithsExpanded",
+                ListLogColumnWidths());
+    d.SetPopup(PopupMode);
+
+    auto on = [this](const char* item) { return mark(QLatin1String(item)); };
+    d.SetBoolean("ClearAfterQSY", on("Menu_Log_ClearAfterQSY"));
+    d.SetBoolean("AutoShowQrzWebPage", on("QSO_ShowWebpage"));
+    d.SetBoolean("AutoQRZ2Log", on("QSOMenu_QSO_Add2Log"));
+    d.SetBoolean("AutoGM", on("MapsAutoGoogleMaps"));
+    d.SetBoolean("AutoGE", on("MapsAutoGoogleEarth"));
+    d.SetBoolean("ShowPrevQSOs", on("LogShowprevQSOs"));
+    d.SetBoolean("SpeakCallCheckResult", on("LogSpeakcallcheckresults"));
+
+    d.SetInteger("LogSortedColumn", ListLogSortedColumn());
+    if (ListLogSortedColumn() >= 0) d.SetInteger("LogColumnSortDirection", ListLogSortDirection());
+    d.SetBoolean("ShowSearchOptions", on("LogShowSearchoptions"));
+    d.SetInteger("ComboPower", ComboPower->currentIndex());
+    d.SetString("ComboPowerText", ComboPower->currentText());
+    d.SetBoolean("AutoQrzCall", on("QSOAutoqrzcomlookup"));
+    d.SetBoolean("AutoQTHCall", on("QSOMenu_AutoQTHcomLookup"));
+    d.SetBoolean("AutoQrzQsl", on("QSLAutoqrzcomQSLLookup"));
+    d.SetBoolean("AutoCallGm", on("MapsAutoStationGoogleMaps"));
+    d.SetBoolean("AutoTrxToggle", on("TransceiverAutoToggleTRX"));
+    d.SetBoolean("AutoFldigiLog", on("Menu_DigiMenu_Fldigi_AutoCheckLog"));
+    d.SetBoolean("CmSendData", on("cMSendData"));
+
+    // Only a default paper-QSL state is kept, never a loaded QSO's.
+    const QString qsl = EditQSL->text();
+    if (qsl.compare("W", Qt::CaseInsensitive) == 0 || qsl == "-") d.SetString("PaperQSLdefault", qsl);
+
+    if (!BevelTRX1->isHidden() && !BevelTRX2->isHidden()) {
+        if (BevelTRX1->isChecked())
+            d.SetInteger("ActiveTRX", 1);
+        else if (BevelTRX2->isChecked())
+            d.SetInteger("ActiveTRX", 2);
+    } else {
+        d.SetInteger("ActiveTRX", 0);
+    }
+    prefs.Save();
+    theApp().WinMainIsOpen = false;
+
+    // Each of these loads, changes and saves the file after us, so their keys land on top.
+    QRZ::QRZDeInit();
+    HamQTH::QTHDeInit();
+    quitProgram(0);
+}

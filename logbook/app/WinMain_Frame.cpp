@@ -1,0 +1,401 @@
+// The main window's opening: the start-up sequence in its fixed order, and the settings it reads.
+#include "WinMain.h"
+
+#include "LocalLink.h"
+#include "Notifier.h"
+#include "Paths.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QNetworkInformation>
+#include <QNetworkReply>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+namespace {
+
+// The number at the start of a text (0 when there is none).
+int leadingInt(const QString& s) {
+    int i = 0;
+    const QString t = s.trimmed();
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    while (i < t.size() && t[i].isDigit())
+        ++i;
+    return t.left(i).toInt();
+}
+
+const char* const kDefaultWidths = "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, "
+                                   "65, 73, 0, 0, 0, 52, 0, 0, 0, 60,0,50,60,0,0";
+
+} // namespace
+
+WinMain::WinMain(QWidget* parent)
+    : QMainWindow(parent) {
+    createFrameControls();
+    wireFrame();
+    quitProgram = [](int code) { QCoreApplication::exit(code); };
+    functionKeyDown = [this](int n) { return heldFunctionKeys_.contains(n); };
+    networkAvailable = [] {
+        // Unknown counts as available.
+        if (!QNetworkInformation::loadDefaultBackend() || !QNetworkInformation::instance()) return true;
+        return QNetworkInformation::instance()->reachability() !=
+               QNetworkInformation::Reachability::Disconnected;
+    };
+    tqslPresent = [] { return QFileInfo::exists(QCoreApplication::applicationDirPath() + "/tqsl.app"); };
+}
+
+WinMain::~WinMain() = default;
+
+void WinMain::wireFrame() {
+    connect(IPCRouter, &LocalLink::connected, this, &WinMain::IPCRouter_Connected);
+    connect(IPCMavrette, &LocalLink::connected, this, &WinMain::IPCMavrette_Connected);
+    connect(IPCCartelle, &LocalLink::connected, this, &WinMain::IPCCartelle_Connected);
+    connect(IPCRouter, &LocalLink::errorOccurred, this, &WinMain::IPCRouter_Error);
+    connect(IPCMavrette, &LocalLink::errorOccurred, this, &WinMain::IPCMavrette_Error);
+    connect(IPCCartelle, &LocalLink::errorOccurred, this, &WinMain::IPCCartelle_Error);
+    connect(IPCRouter, &LocalLink::messageReceived, this, &WinMain::IPCRouter_Message);
+    connect(IPCMavrette, &LocalLink::messageReceived, this, &WinMain::IPCMavrette_Message);
+    connect(IPCCartelle, &LocalLink::messageReceived, this, &WinMain::IPCCartelle_Message);
+
+    connect(TimerClock, &QTimer::timeout, this, &WinMain::TimerClock_Action);
+    connect(TimerSun, &QTimer::timeout, this, &WinMain::TimerSun_Action);
+    connect(TimerCalcSun, &QTimer::timeout, this, &WinMain::TimerCalcSun_Action);
+    connect(TimerInit, &QTimer::timeout, this, &WinMain::TimerInit_Action);
+    connect(TimerFldigi, &QTimer::timeout, this, &WinMain::TimerFldigi_Action);
+    connect(TimerCheckFlDigiLog, &QTimer::timeout, this, &WinMain::TimerCheckFlDigiLog_Action);
+    connect(TimerFldigiReadQRG, &QTimer::timeout, this, &WinMain::TimerFldigiReadQRG_Action);
+    connect(HTTPRPC, &QNetworkAccessManager::finished, this, [this](QNetworkReply* r) {
+        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray body = r->readAll();
+        r->deleteLater();
+        HTTPRPC_PageReceived(status, body);
+    });
+    connect(DisclosureDrawer, &QToolButton::toggled, this, &WinMain::DisclosureDrawer_Action);
+    qApp->installEventFilter(this);
+}
+
+void WinMain::Event_Open() {
+    // 1
+    theApp().WinMainIsHidden = false;
+    theApp().WinMainIsOpen = true;
+    const QDateTime startTime = now();
+    // 2, 3, 4
+    SetColours();
+    CntrySet = Country{};
+    Talk::SpellInit();
+    // 5: read only; the start-up never saves this copy.
+    const QString prefsPath = Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
+    plist prefs(prefsPath);
+    plistDict& d = *prefs.root;
+    // 6, 7, 8
+    ReadGeneralSettings(d, startTime);
+    ReadBandLimits(d);
+    DoEventsOnce();
+    // 9
+    FLdigi::FldInit(*this);
+    // 10, 11, 12
+    ReadTransceiverSettings(d);
+    // 13
+    DoEventsOnce();
+    // 14, 15
+    ReadMapLookupCWSettings(d);
+    ReadFormSettings(d);
+    // 16: nothing earlier creates the file, so this tells the first run.
+    OpenLogAtStartup(d, QFileInfo::exists(prefsPath));
+    // 17, 18, 19
+    ReadOperatingState(d);
+    ConnectLinks();
+    ApplySearchBarVisibility();
+    // 20
+    ReopenWindows(d);
+    // 21
+    UCSDB::Init();
+    // 22
+    EditCall->setFocus();
+    EditCall->end(false);
+    update();
+    repaint();
+    // 23
+    TimerInit->start();
+    StandIns::record("TimerInit armed");
+}
+
+void WinMain::ReadGeneralSettings(plistDict& d, const QDateTime& startTime) {
+    UTCOffset = (d.GetInteger("UTCOffset", 12) - 12) * 60;
+    AutoUTC = d.GetBoolean("AutoUTC", true);
+    DistancesIn = d.GetInteger("DistancesIn", 0);
+    ResetRST = d.GetBoolean("ResetRST", false);
+    if (AutoUTC) UTCOffset = startTime.offsetFromUtc() / 60;
+
+    static const char* const formats[4][3] = {{"DMY", "DD-MM-YYYY", "99-99-9999"},
+                                              {"MDY", "MM-DD-YYYY", "99-99-9999"},
+                                              {"YDM", "YYYY-DD-MM", "9999-99-99"},
+                                              {"YMD", "YYYY-MM-DD", "9999-99-99"}};
+    const int df = d.GetInteger("DateFormat", 0);
+    if (df >= 0 && df <= 3) {
+        DateFormat = QLatin1String(formats[df][0]);
+        StaticDateFormat->setText(QLatin1String(formats[df][1]));
+        EditDate->setProperty("InputMask", QLatin1String(formats[df][2]));
+    }
+
+    switch (d.GetInteger("SunBelow", 0)) {
+    case 0:
+        TwilightHoehe = -6;
+        break;
+    case 1:
+        TwilightHoehe = -12;
+        break;
+    case 2:
+        TwilightHoehe = -18;
+        break;
+    default:
+        break;
+    }
+    // The limit lists offer no limit, 7, 28, 100 and 365 days; larger values are days themselves.
+    auto days = [](int v) {
+        static const int rows[] = {0, 7, 28, 100, 365};
+        return v >= 0 && v <= 4 ? rows[v] : v;
+    };
+    DXSpots::ManagerLimit = days(d.GetInteger("ManagerLimit", 0));
+    DXSpots::IotaLimit = days(d.GetInteger("IotaLimit", 0));
+
+    PushSaveQSODefault = d.GetBoolean("EnterLogsQSO", true);
+    UCSDB::TolvikDLallowed = d.GetBoolean("TolvikDL", false);
+    for (int i = 0; i < 4; ++i)
+        ADIF::power[i] = leadingInt(d.GetString(QStringLiteral("TX-Power_%1").arg(i), QString()));
+    PowerAsText = d.GetBoolean("PowerAsText", true);
+}
+
+void WinMain::ReadBandLimits(plistDict& d) {
+    // The settings window's band-edge lists in their initial state.
+    static const double plan[12][4] = {
+        {1800, 1835, 1835, 1950},     {3500, 3580, 3600, 3800},         {7000, 7040, 7050, 7200},
+        {10100, 10130, 10150, 10150}, {14000, 14068, 14100, 14350},     {18068, 18110, 18130, 18168},
+        {21000, 21068, 21150, 21450}, {24890, 24920, 24930, 24990},     {28000, 28068, 28300, 29700},
+        {50080, 50150, 51000, 51000}, {144000, 144200, 144250, 146000}, {430000, 430200, 430300, 440000}};
+    static const double microwave[6][2] = {{1240, 1300}, {2320, 2450},   {3400, 3475},
+                                           {5650, 5850}, {10000, 10500}, {24000, 24250}};
+    static const double low[5][2] = {{5325, 5425}, {70000, 70500}, {220000, 225000}, {135, 138}, {472, 479}};
+
+    int n = 1;
+    for (int b = 1; b <= 12; ++b)
+        for (int c = 1; c <= 4; ++c, ++n) {
+            const double v = d.GetDouble(QStringLiteral("QRG%1").arg(n), 0);
+            DXCC::qrg[b][c] = v > 0 ? v : plan[b - 1][c - 1];
+        }
+    DXCC::qrgfour[1][1] = d.GetDouble("QRGFour1", 902);
+    DXCC::qrgfour[1][2] = d.GetDouble("QRGFour2", 928);
+    n = 1;
+    for (int r = 1; r <= 6; ++r)
+        for (int c = 1; c <= 2; ++c, ++n) {
+            const double v = d.GetDouble(QStringLiteral("QRGTwo%1").arg(n), 0);
+            DXCC::qrgtwo[r][c] = v > 0 ? v : microwave[r - 1][c - 1];
+        }
+    n = 1;
+    for (int k = 1; k <= 5; ++k)
+        for (int c = 1; c <= 2; ++c, ++n) {
+            const double v = d.GetDouble(QStringLiteral("QRGThree%1").arg(n), 0);
+            DXCC::qrgtwo[k + 6][c] = v > 0 ? v : low[k - 1][c - 1];
+        }
+}
+
+void WinMain::ReadTransceiverSettings(plistDict& d) {
+    BevelTRX1->setText(d.GetString("TRCVRName1", "TRX #1"));
+    TRCVR::RTTYMapping = d.GetBoolean("RTTYMapping", false);
+    TRCVR::UseMKforTRX = d.GetBoolean("MKTRX", false);
+    TimerYaesu->setInterval(d.GetInteger("YaesuPollTime", 1000));
+    TRCVR::IcomRTTYMode1 = d.GetInteger("IcomRTTYMode_1", 0);
+    TRCVR::IcomRTTYDataMode1 = d.GetInteger("IcomRTTYDataMode_1", 0);
+    TRCVR::IcomRTTYFilter1 = d.GetInteger("IcomRTTYFilter_1", 0);
+    TRCVR::IcomPSKMode1 = d.GetInteger("IcomPSKMode_1", 0);
+    TRCVR::IcomPSKDataMode1 = d.GetInteger("IcomPSKDataMode_1", 0);
+    TRCVR::IcomPSKFilter1 = d.GetInteger("IcomPSKFilter_1", 0);
+    TRCVR::K3_RTTY_DataMode_1 = d.GetInteger("K3RTTYMode_1", 2);
+    TRCVR::K3_RTTY_DataSubMode_1 = d.GetInteger("K3RTTYDataMode_1", 2);
+    TRCVR::K3_PSK_DataMode_1 = d.GetInteger("K3PSKMode_1", 2);
+    TRCVR::K3_PSK_DataSubMode_1 = d.GetInteger("K3PSKDataMode_1", 0);
+    TRCVR::CWReverse1 = d.GetBoolean("TRCVRuseCWReverse1", false);
+    TRCVR::IgnoreSSB1 = d.GetBoolean("TRCVR_Ignore_SSB1", false);
+    TRCVR::Synch1To2 = d.GetBoolean("TRCVRSync1To2", false);
+    TRCVR::SdrDxUsesTCP1 = d.GetBoolean("SdrDxUsesTcp1", true);
+    TRCVR::RxPort1 = d.GetInteger("LanRxPort1", 58083);
+    TRCVR::TxPort1 = d.GetInteger("LanTxPort1", 58084);
+    TRCVR::SdrDxAddress1 = d.GetString("SdrDxAddress1", QString());
+    TRCVR::SdrDxTcpPort1 = d.GetInteger("SdrTcpPort1", 58085);
+    TXPortInit();
+
+    BevelTRX2->setText(d.GetString("TRCVRName2", "TRX #2"));
+    TRCVR::RTTYMapping2 = d.GetBoolean("RTTYMapping2", false);
+    TimerYaesu2->setInterval(d.GetInteger("YaesuPollTime2", 1000));
+    TRCVR::IcomRTTYMode2 = d.GetInteger("IcomRTTYMode_2", 0);
+    TRCVR::IcomRTTYDataMode2 = d.GetInteger("IcomRTTYDataMode_2", 0);
+    TRCVR::IcomRTTYFilter2 = d.GetInteger("IcomRTTYFilter_2", 0);
+    TRCVR::IcomPSKMode2 = d.GetInteger("IcomPSKMode_2", 0);
+    TRCVR::IcomPSKDataMode2 = d.GetInteger("IcomPSKDataMode_2", 0);
+    TRCVR::IcomPSKFilter2 = d.GetInteger("IcomPSKFilter_2", 0);
+    TRCVR::K3_RTTY_DataMode_2 = d.GetInteger("K3RTTYMode_2", 2);
+    TRCVR::K3_RTTY_DataSubMode_2 = d.GetInteger("K3RTTYDataMode_2", 2);
+    TRCVR::K3_PSK_DataMode_2 = d.GetInteger("K3PSKMode_2", 2);
+    TRCVR::K3_PSK_DataSubMode_2 = d.GetInteger("K3PSKDataMode_2", 0);
+    TRCVR::CWReverse2 = d.GetBoolean("TRCVRuseCWReverse2", false);
+    TRCVR::IgnoreSSB2 = d.GetBoolean("TRCVR_Ignore_SSB2", false);
+    TRCVR::Synch2To1 = d.GetBoolean("TRCVRSync2To1", false);
+    TRCVR::SdrDxUsesTCP2 = d.GetBoolean("SdrDxUsesTcp2", true);
+    TRCVR::RxPort2 = d.GetInteger("LanRxPort2", 58083);
+    TRCVR::TxPort2 = d.GetInteger("LanTxPort2", 58084);
+    TRCVR::SdrDxAddress2 = d.GetString("SdrDxAddress2", QString());
+    TRCVR::SdrDxTcpPort2 = d.GetInteger("SdrTcpPort2", 58085);
+    TXPortInit2();
+
+    const int active = d.GetInteger("ActiveTRX", 1);
+    if (!BevelTRX1->isHidden() && !BevelTRX2->isHidden()) {
+        if (active == 1) {
+            BevelTRX1->setChecked(true);
+            BevelTRX2->setChecked(false);
+        } else if (active == 2) {
+            BevelTRX2->setChecked(true);
+            BevelTRX1->setChecked(false);
+        }
+    }
+}
+
+void WinMain::ReadMapLookupCWSettings(plistDict& d) {
+    setMark("TransceiverAutoToggleTRX", d.GetBoolean("AutoTrxToggle", false));
+    SoundMode = d.GetInteger("SoundMode", 2);
+    DXSpots::SaveSpots = d.GetBoolean("SaveDxSpots", true);
+    auto scale = [](int p) {
+        int r = p;
+        if (p > 10) r = (p - 10) * 10;
+        if (p > 20) r = (p - 20) * 100;
+        if (p > 30) r = (p - 30) * 1000;
+        return r;
+    };
+    App& app = theApp();
+    app.GECallDistance = scale(d.GetInteger("GE_Distance_Call", 8));
+    app.GEdistance = scale(d.GetInteger("GE_Distance", 10));
+    app.GEazimuth = d.GetInteger("GE_Azimuth", 0) * 10;
+    app.GEspeed = double(d.GetInteger("GE_Speed", 2)) / 10.0;
+    app.GEtilt = d.GetInteger("GE_Tilt", 0) * 10;
+    app.GMzoom = d.GetInteger("GM_Zoom", 6);
+    LastUsedLocator = QStringLiteral("JO62QM");
+    app.GMViewMode = d.GetInteger("GM_ViewMode", 0);
+    app.GMViewWhere = d.GetInteger("GM_Where", 0);
+    QRZmode = d.GetInteger("QRZmode", 2);
+    QRZ::QRZInit();
+    HamQTH::QTHInit();
+    for (int n = 1; n <= 8; ++n)
+        CW_Text[n] = d.GetString(QStringLiteral("CWText%1").arg(n), QString());
+    CW_Interface_Org = d.GetInteger("CWInterface", 0);
+    if (CW_Interface_Org != 3)
+        InitCW();
+    else if (!IPCRouter->isConnected())
+        ExternalActions::RunScript("StartPontaleur", {});
+    TRCVR::RTTYPTTMode = d.GetInteger("RTTYPTT", 0);
+}
+
+void WinMain::ReadFormSettings(plistDict& d) {
+    {
+        // The change handling runs once, whether or not the row changed.
+        const QSignalBlocker block(PopupDate);
+        const int v = d.GetInteger("Autodate", 1);
+        PopupDate->setCurrentIndex(v >= 0 && v < PopupDate->count() ? v : 1);
+    }
+    PopupDate_Change();
+    d.GetWindow("WinMain", this);
+    AutoActivate = d.GetBoolean("WinMainAuto", false);
+
+    QString w = d.GetString("ListLogWiths", QLatin1String(kDefaultWidths));
+    if (w.contains('*')) w = QLatin1String(kDefaultWidths);
+    if (w.split(',').size() == 28) w += QStringLiteral(",0,50,60,0,0");
+    SetListLogColumnWidths(w);
+
+    setMark("Menu_Log_ClearAfterQSY", d.GetBoolean("ClearAfterQSY", true));
+    setMark("QSOMenu_QSO_Add2Log", d.GetBoolean("AutoQRZ2Log", false));
+    setMark("QSO_ShowWebpage", d.GetBoolean("AutoShowQrzWebPage", false));
+    setMark("LogShowSearchoptions", d.GetBoolean("ShowSearchOptions", false));
+    setMark("LogShowprevQSOs", d.GetBoolean("ShowPrevQSOs", true));
+    setMark("MapsAutoGoogleMaps", d.GetBoolean("AutoGM", false));
+    setMark("MapsAutoGoogleEarth", d.GetBoolean("AutoGE", false));
+    setMark("LogSpeakcallcheckresults", d.GetBoolean("SpeakCallCheckResult", true));
+
+    ComboPower->setCurrentIndex(d.GetInteger("ComboPower", 0));
+    ComboPower->setCurrentText(d.GetString("ComboPowerText", "High Power"));
+
+    setMark("QSOMenu_AutoQTHcomLookup", d.GetBoolean("AutoQTHCall", false));
+    setMark("QSOAutoqrzcomlookup", d.GetBoolean("AutoQrzCall", false));
+    setMark("QSLAutoqrzcomQSLLookup", d.GetBoolean("AutoQrzQsl", false));
+    setMark("MapsAutoStationGoogleMaps", d.GetBoolean("AutoCallGm", false));
+    setMark("Menu_DigiMenu_Fldigi_AutoCheckLog", d.GetBoolean("AutoFldigiLog", false));
+    if (mark("Menu_DigiMenu_Fldigi_AutoCheckLog"))
+        TimerCheckFlDigiLog->start();
+    else
+        TimerCheckFlDigiLog->stop();
+    setMark("cMSendData", d.GetBoolean("CmSendData", false));
+
+    const int col = d.GetInteger("LogSortedColumn", -1);
+    if (col >= 0) {
+        sortDirection_ = d.GetInteger("LogColumnSortDirection", 0);
+        SetListLogSortedColumn(col);
+    }
+    EditQSLDefaultText = d.GetString("PaperQSLdefault", "W");
+    EditQSL->setText(EditQSLDefaultText);
+}
+
+void WinMain::OpenLogAtStartup(plistDict& d, bool prefsExisted) {
+    if (prefsExisted) {
+        const QString name = d.GetString("LogName", QString());
+        LogInit(name.isEmpty() ? QString() : QFileInfo(name).absoluteFilePath());
+        return;
+    }
+    Beep();
+    MsgBox(Localisations::Msg_Preferencesnotfound_());
+    if (const std::optional<QString> created = DBModul::CreateDB()) LogInit(*created);
+}
+
+void WinMain::ReadOperatingState(plistDict& d) {
+    {
+        const QSignalBlocker block(PopLog);
+        const int v = d.GetInteger("Logmode", 0);
+        PopLog->setCurrentIndex(v >= 0 && v < PopLog->count() ? v : 0);
+    }
+    PopLog_Change();
+
+    PopupMode->clear();
+    d.GetPopup(PopupMode, false);
+    PopupMode->setCurrentIndex(-1);
+    if (PopupMode->count() == 0) {
+        PopupMode->addItems({"CW", "RTTY", "SSB"});
+        PopupMode->setCurrentIndex(-1);
+    }
+    while (PopLogMode->count() > 1)
+        PopLogMode->removeItem(1);
+    for (int i = 0; i < PopupMode->count(); ++i)
+        PopLogMode->addItem(PopupMode->itemText(i));
+
+    if (TrxQRG == 0) DBModul::SetLastBand();
+}
+
+void WinMain::ConnectLinks() {
+    IPCMavrette->connectToPeer();
+    IPCRouter->connectToPeer();
+    IPCCartelle->connectToPeer();
+    StandIns::record("links connected");
+}
+
+void WinMain::ApplySearchBarVisibility() {
+    QList<QWidget*> bar{PopLogSort, PopLogBand,  PopLogCnt,   PopLogMode,      PopLogMonth, PopLogYear,
+                        PopLogDXCC, EditLogCall, EditLogNote, PushShowFullLog, PopLogPower};
+    for (QLabel* l : StaticSearchText)
+        bar << l;
+    if (!mark("LogShowSearchoptions")) {
+        RectLogSearch->hide();
+        for (QWidget* w : bar)
+            w->hide();
+        return;
+    }
+    ListLog->resize(ListLog->width(), ListLog->height() - 50);
+    for (QWidget* w : bar)
+        w->show();
+    RectLogSearch->show();
+    if (ListLog->verticalScrollBar()->value() > 0) ListLog->scrollToBottom();
+}

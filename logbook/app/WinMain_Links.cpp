@@ -1,0 +1,191 @@
+// The main window's three local links and the dispatcher of the commands that arrive over them.
+#include "WinMain.h"
+
+#include "LocalLink.h"
+#include "Notifier.h"
+#include "Paths.h"
+
+#include <QFile>
+
+#include <QPointer>
+
+namespace {
+
+// A readable SQLite file: the least a country data file must be before the old tables are given up.
+bool countryFileLoadable(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+} // namespace
+
+void WinMain::setLinkLabel(QLabel* label, bool up) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, up ? QColor(0, 170, 0) : QColor(255, 0, 0));
+    label->setPalette(p);
+}
+
+void WinMain::recoverLink(LocalLink* link, QLabel* label) {
+    setLinkLabel(label, false);
+    // While the program quits the links go down for good.
+    if (theApp().appquitt) return;
+    link->recoverByListening();
+}
+
+void WinMain::IPCRouter_Connected() {
+    setLinkLabel(StaticPontaleur, true);
+    // The router opens transceiver 1's port only when transceiver 1 goes through it.
+    if (TRCVR::UseMKforTRX && !MK_TRX_Init_String.isEmpty()) SendToRouter(MK_TRX_Init_String);
+    // The router needs a moment to open the port before the start sequence; a timer instead of
+    // a nested wait keeps the other links and timers running meanwhile.
+    QPointer<WinMain> self(this);
+    QTimer::singleShot(250, this, [self] {
+        if (!self || !self->IPCRouter->isConnected()) return;
+        TRCVR::TXInit();
+        if (self->CW_Interface_Org == 3) self->InitCW();
+    });
+}
+
+void WinMain::IPCMavrette_Connected() {
+    setLinkLabel(StaticMavrette, true);
+}
+void WinMain::IPCCartelle_Connected() {
+    setLinkLabel(StaticCartelle, true);
+}
+
+void WinMain::IPCRouter_Error() {
+    recoverLink(IPCRouter, StaticPontaleur);
+}
+void WinMain::IPCMavrette_Error() {
+    recoverLink(IPCMavrette, StaticMavrette);
+}
+void WinMain::IPCCartelle_Error() {
+    recoverLink(IPCCartelle, StaticCartelle);
+}
+
+void WinMain::IPCRouter_Message(const QByteArray& m) {
+    if (m.left(4).compare("TRX:", Qt::CaseInsensitive) == 0) {
+        // A relayed transceiver byte; a message that lost its byte carries nothing.
+        if (m.size() > 4) TrxInfoFromMK(m.right(1));
+        return;
+    }
+    AnalyseCmd(m);
+}
+
+void WinMain::IPCMavrette_Message(const QByteArray& m) {
+    AnalyseCmd(m);
+}
+void WinMain::IPCCartelle_Message(const QByteArray& m) {
+    AnalyseCmd(m);
+}
+
+bool WinMain::SendToRouter(const QByteArray& text) {
+    return IPCRouter->send(text);
+}
+
+void WinMain::AnalyseCmd(const QByteArray& text) {
+    const qsizetype comma = text.indexOf(',');
+    if (comma < 0) return;
+    const QString name = QString::fromLatin1(text.left(comma));
+    const QByteArray argument = text.mid(comma + 1);
+    const QString arg = QString::fromLatin1(argument);
+    auto is = [&name](const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
+    StandInWindows& win = standInWindows();
+    App& app = theApp();
+
+    if (is("CWEcho")) {
+        if (CW_Interface == 3 && app.WinCWisOpen) win.cwStaticCWin = win.cwStaticCWin.right(100) + arg;
+    } else if (is("CWSpeed")) {
+        if (CW_Interface == 3 && !argument.isEmpty()) {
+            CWSpeed = static_cast<unsigned char>(argument.at(0));
+            if (app.WinCWisOpen) {
+                win.cwSpeedSetFromTx = true;
+                win.cwSlider = CWSpeed;
+            }
+        }
+    } else if (is("CheckCall") || is("LogCall")) {
+        // A logged QSO being edited is not overwritten from outside.
+        if (QSOedit) return;
+        show();
+        raise();
+        activateWindow();
+        EditCall->setText(arg.toUpper());
+        EditCallLostFocus();
+        if (mark("LogSpeakcallcheckresults")) CheckIfNew();
+        if (is("LogCall")) PushSaveQSO_Action();
+    } else if (is("AddToMap")) {
+        const QString call = arg.toUpper();
+        const QDateTime local = now();
+        const QString when = QDateTime(local.date(), local.time(), Qt::UTC)
+                                 .addSecs(-qint64(UTCOffset) * 60)
+                                 .toString("yyyy-MM-dd HH:mm:ss");
+        double f = TrxQRG;
+        if (f <= 0) {
+            const QString t = EditQRG->text().trimmed();
+            qsizetype i = 0;
+            while (i < t.size() && (t[i].isDigit() || t[i] == '.'))
+                ++i;
+            f = t.left(i).toDouble();
+        }
+        const int band = DXCC::QRGtoxBand(f);
+        // Nothing to place: no call, or no band for the frequency.
+        if (call.trimmed().isEmpty() || band < 0) return;
+        win.bandMapExists = true;
+        bool found = false;
+        for (size_t i = 0; i < win.dx.size(); ++i) {
+            DxSpot& s = win.dx[i];
+            if (s.callsign == call && s.xband == band) {
+                s.qrg = f;
+                win.SortArray[i] = f;
+                s.datetime = when;
+                s.spotcolor = QColor(128, 128, 128);
+                s.fullspot.clear();
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            DxSpot s;
+            s.callsign = call;
+            s.qrg = f;
+            s.xband = band;
+            s.datetime = when;
+            s.spotcolor = QColor(128, 128, 128);
+            win.dx.push_back(s);
+            win.SortArray.push_back(f);
+            std::vector<size_t> order(win.dx.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            std::stable_sort(order.begin(), order.end(),
+                             [&win](size_t a, size_t b) { return win.SortArray[a] < win.SortArray[b]; });
+            std::vector<DxSpot> dx;
+            std::vector<double> sa;
+            for (size_t i : order) {
+                dx.push_back(win.dx[i]);
+                sa.push_back(win.SortArray[i]);
+            }
+            win.dx.swap(dx);
+            win.SortArray.swap(sa);
+        }
+        ++win.drawSpotsCalls;
+    } else if (is("ReloadDXCCList")) {
+        // A load that fails empties the country tables; a file that cannot be a country data file
+        // is not loaded at all, so the logbook keeps the countries it has.
+        if (!countryFileLoadable(Paths::dataFile(QStringLiteral("DXCC.rsd")))) {
+            Beep();
+            MsgBox(QStringLiteral("DXCC database not reloaded: the country data file cannot be read. "
+                                  "The country list in use is kept."));
+            return;
+        }
+        DXCC::DXCCInit();
+        DBModul::CheckDxccChanges();
+        PopLogDXCC->clear();
+        PopLogDXCC->addItem(QStringLiteral("All"));
+        for (int i = 1; i <= DXCC::dxcount(); ++i)
+            PopLogDXCC->addItem(DXCC::DXEntry(i).DXCC);
+        PopLogDXCC->setCurrentIndex(-1);
+        Beep();
+        MsgBox(Localisations::Msg_DXCCdatabasereloaded());
+    }
+}

@@ -1,0 +1,271 @@
+// The main window's menu items, its enabling pass, its keys, and its reactions to being resized,
+// moved, minimised, hidden and entered.
+#include "WinMain.h"
+
+#include "MenuBar1.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QNetworkInformation>
+
+bool WinMain::mark(const QString& item) const {
+    return MenuBar1::instance()->isChecked(item);
+}
+
+void WinMain::setMark(const QString& item, bool on) {
+    MenuBar1::instance()->setChecked(item, on);
+}
+
+void WinMain::enableItem(const QString& item, bool on) {
+    MenuBar1::instance()->setEnabled(item, on);
+}
+
+bool WinMain::menuAction(const QString& name, int) {
+    if (name == "WindowsHide") return menu_WindowsHide_Action();
+    if (name == "WindowResetPosition") return menu_WindowResetPosition_Action();
+    if (name == "Window_AutoActivate") return menu_Window_AutoActivate_Action();
+    if (name == "FldigiSendData") return menu_FldigiSendData_Action();
+    if (name == "cMSendData") return menu_cMSendData_Action();
+    return false;
+}
+
+void WinMain::enableMenuItems() {
+    // The menu bar has put every item back to its automatic-enabling mark before this pass.
+    auto on = [this](const char* n) { enableItem(QLatin1String(n), true); };
+
+    const QList<QTreeWidgetItem*> sel = ListLog->selectedItems();
+    const int selected = int(sel.size());
+    const bool rowSelected = selected > 0;
+    const bool oneRow = selected == 1;
+    const bool hamqth = !HamQTH::UserName.isEmpty() && !HamQTH::Password.isEmpty();
+
+    if (QSOedit) {
+        for (const char* n : {"LogMenu", "QSLMenu", "WindowsMenu", "FileMenu", "QSODelete",
+                              "QSOMenu_QSO_Recalculate_DXCC", "QSOFillLog"})
+            enableItem(QLatin1String(n), false);
+        if (oneRow) {
+            on("QSOHamQTHcomLookup");
+            on("MapsShowqrzcom");
+        }
+        return;
+    }
+    setMark("Window_AutoActivate", AutoActivate);
+    if (!PushCancel->isHidden()) enableItem("LogClear", false);
+    const bool call = !EditCall->text().isEmpty();
+    if (call && (!EditIota->text().isEmpty() || !EditManager->text().isEmpty())) on("QSOAddCalltoDXspotDB");
+    if (oneRow && (!sel[0]->text(19).isEmpty() || !sel[0]->text(23).isEmpty())) on("QSOAddCalltoDXspotDB");
+    if (call) {
+        const QString t = EditQRG->text().trimmed();
+        qsizetype i = 0;
+        while (i < t.size() && (t[i].isDigit() || t[i] == '.'))
+            ++i;
+        const int band = DXCC::QRGtoxBand(t.left(i).toDouble());
+        if (band >= 1 && band <= 12) on("QSOAddCalltoBandMap");
+    }
+    if (rowSelected)
+        for (const char* n : {"QSOEditQSO", "QSOAddCalltoBandMap", "QSO_With_Zones", "QSO_Without_Zones"})
+            on(n);
+    if (call) {
+        on("MapsShowqrzcom");
+        if (hamqth) on("QSOHamQTHcomLookup");
+        for (const char* n : {"QSLShowqrzcom", "MapsCallinGoogleEarth", "MapsCallinGoogleMaps"})
+            on(n);
+    }
+    if (rowSelected) {
+        if (HamQTH::CallsToQuery.isEmpty()) on("QSOFillLog");
+        for (const char* n : {"QSLSendPaperQSLagn", "QSLSendLotWQSlagn", "QSLSendeQSLagn", "QSODelete"})
+            on(n);
+        if (oneRow) {
+            on("MapsShowqrzcom");
+            if (hamqth) on("QSOHamQTHcomLookup");
+            for (const char* n : {"MapsCallinGoogleEarth", "QSLShowqrzcom", "MapsCallinGoogleMaps"})
+                on(n);
+        }
+    }
+    QString loc = EditLocator->text();
+    if (loc.size() == 4) loc += "LL";
+    if (Calculations::CheckLocatorIsValid(loc)) {
+        on("MapsCallinGoogleEarth");
+        on("MapsCallinGoogleMaps");
+    }
+    if (tqslPresent && tqslPresent()) on("QSLLOTwTQ8out");
+    if (!LastCall.isEmpty() && theApp().WinTerminalIsOpen) on("ClusterCommandAnnlastloggedQSO");
+}
+
+// ---- Keys -------------------------------------------------------------------------------------------
+
+bool WinMain::eventFilter(QObject* watched, QEvent* e) {
+    // The function keys count by whether they are held down, whatever key the event is for.
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F8 && !k->isAutoRepeat()) {
+            const int n = k->key() - Qt::Key_F1 + 1;
+            if (e->type() == QEvent::KeyPress)
+                heldFunctionKeys_.insert(n);
+            else
+                heldFunctionKeys_.remove(n);
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void WinMain::keyPressEvent(QKeyEvent* e) {
+    if (KeyDown(e->text()))
+        e->accept();
+    else
+        QMainWindow::keyPressEvent(e);
+}
+
+bool WinMain::KeyDown(const QString& key) {
+    const QString mode = EditMode->text();
+    const bool psk = mode.contains("PSK", Qt::CaseInsensitive);
+    const bool rtty = !psk && mode.compare("RTTY", Qt::CaseInsensitive) == 0;
+    const bool cw = !psk && mode.compare("CW", Qt::CaseInsensitive) == 0;
+    const StandInWindows& rt = standInWindows();
+    const bool rttyOpen = theApp().WinRTTYisOpen;
+    auto firstHeld = [this]() {
+        for (int n = 1; n <= 8; ++n)
+            if (functionKeyDown(n)) return n;
+        return 0;
+    };
+    if (rttyOpen && ((rtty && rt.RTTYInterface >= 1) || (psk && rt.PSKInterface >= 1))) {
+        if (const int n = firstHeld()) {
+            StandIns::record(QString("WinRTTY.SendMemory %1").arg(n));
+            return true;
+        }
+    }
+    if (cw && CW_Interface >= 1) {
+        if (const int n = firstHeld()) {
+            SendCWMem(n);
+            return true;
+        }
+    }
+    if (key != QString(QChar(27))) return false;
+    if (!PushCancel->isHidden()) {
+        PushCancel_Action();
+        return false;
+    }
+    auto clearForm = [this] {
+        if (theApp().WinMapIsOpen) StandIns::record("WinMap.DrawStation ");
+        ClearForm();
+        DBModul::LogQuery();
+    };
+    if (cw) {
+        if (CW_Interface >= 1)
+            CancelCW();
+        else
+            clearForm();
+    } else if (rtty || psk) {
+        if (rttyOpen && (rtty ? rt.RTTYInterface : rt.PSKInterface) >= 1)
+            StandIns::record("WinRTTY.CancelTX");
+        else
+            clearForm();
+    } else {
+        clearForm();
+    }
+    return true;
+}
+
+// ---- Geometry, visibility and drawer -----------------------------------------------------------------
+
+void WinMain::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    Resized();
+}
+
+void WinMain::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    Moved();
+}
+
+void WinMain::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) {
+        if (isMinimized())
+            Minimize();
+        else
+            Restore();
+    }
+}
+
+void WinMain::enterEvent(QEnterEvent* e) {
+    QMainWindow::enterEvent(e);
+    MouseEnter();
+}
+
+void WinMain::Resized() {
+    StandInWindows& w = standInWindows();
+    if (theApp().WinDrawerIsOpen) w.drawerHeight = height() - 30;
+    if (!BevelRTTY) return;
+    if (width() < 1140) {
+        BevelRTTY->hide();
+        TextRTTY->hide();
+        TextDX->hide();
+        return;
+    }
+    if (theApp().WinRTTYisOpen) BevelRTTY->show();
+    if (BevelRTTY->text().compare("Digi", Qt::CaseInsensitive) != 0)
+        TextRTTY->show();
+    else
+        TextDX->show();
+}
+
+void WinMain::Moved() {
+    if (theApp().WinDrawerIsOpen) {
+        standInWindows().drawerHeight = height() - 30;
+        standInWindows().drawerTop = y() - 20;
+    }
+}
+
+void WinMain::Minimize() {
+    theApp().WinMainIsHidden = true;
+}
+void WinMain::Restore() {
+    theApp().WinMainIsHidden = false;
+}
+
+void WinMain::MouseEnter() {
+    if (AutoActivate) {
+        show();
+        raise();
+        activateWindow();
+    }
+}
+
+bool WinMain::menu_WindowsHide_Action() {
+    hide();
+    theApp().WinMainIsHidden = true;
+    return true;
+}
+
+bool WinMain::menu_WindowResetPosition_Action() {
+    move(20, 50);
+    resize(width(), 400);
+    return true;
+}
+
+bool WinMain::menu_Window_AutoActivate_Action() {
+    setMark("Window_AutoActivate", !mark("Window_AutoActivate"));
+    AutoActivate = mark("Window_AutoActivate");
+    return true;
+}
+
+void WinMain::DisclosureDrawer_Action() {
+    StandInWindows& w = standInWindows();
+    if (DisclosureDrawer->isChecked()) {
+        w.drawerOpen = false;
+        theApp().WinDrawerIsOpen = false;
+        StandIns::record("WinDrawer closed");
+    } else {
+        w.drawerOpen = true;
+        theApp().WinDrawerIsOpen = true;
+        StandIns::record("WinDrawer opened");
+    }
+}
+
+void WinMain::CheckMaps() {
+    const double lat = Calculations::GetLat(LastUsedLocator) * 180 / M_PI;
+    const double lon = Calculations::GetLong(LastUsedLocator) * 180 / M_PI;
+    if (mark("MapsAutoGoogleEarth")) theApp().ShowInGoogleEarth(lat, lon, true);
+    if (mark("MapsAutoGoogleMaps")) theApp().ShowInGoogleMaps(lat, lon);
+}
