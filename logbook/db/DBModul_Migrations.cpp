@@ -1,0 +1,582 @@
+#include "DBModul_Migrations.h"
+
+#include "DBModul_MigrationsSupport.h"
+
+#include "DXCC.h"
+#include "Localisations.h"
+#include "Notifier.h"
+#include "Paths.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+
+#include <vector>
+
+namespace DBModul {
+
+using namespace detail;
+
+namespace {
+
+MigrationPrefs* gPrefs = nullptr;
+MigrationProgress* gProgress = nullptr;
+std::function<void(const char*)> gHook;
+bool gRunning = false; // a step yields to the event loop; never start a second one meanwhile
+
+void hook(const char* point) {
+    if (gHook) gHook(point);
+}
+
+// Keeps timers and sockets alive during long loops. Only user input is held back, so no handler
+// the user starts can reach the file while the step's transaction is open.
+void yieldSome(int i) {
+    if (i % 50 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+struct ProgressScope {
+    ProgressScope(const QString& label, int maximum) {
+        if (gProgress) gProgress->Show(label, maximum);
+    }
+    ~ProgressScope() {
+        if (gProgress) gProgress->Close();
+    }
+    void value(int v) {
+        if (gProgress && v % 20 == 0) gProgress->SetValue(v);
+    }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+};
+
+// The colour and column-layout reset of the steps into version 4.
+void resetPreferences() {
+    if (!gPrefs || gPrefs->GetInteger(QStringLiteral("PlistVersion"), 0) != 0) return;
+    const QString colour = QStringLiteral("CEDCB9");
+    for (int i = 0; i <= 4; ++i)
+        gPrefs->SetColor(QStringLiteral("WinTNCBackColor_%1").arg(i), colour);
+    for (const char* key : {"WinTerminalBackColor", "WinDXBackColor", "WinWWVBackColor", "WinAnnBackColor"})
+        gPrefs->SetColor(QString::fromLatin1(key), colour);
+    gPrefs->SetInteger(QStringLiteral("PlistVersion"), 1);
+    const QString listLog =
+        QStringLiteral("0, 86, 42, 94, 50, 54, 48, 32, 32, 29, 32, 29, 44, 30, 30, 0, 42, 69, "
+                       "65, 73, 0, 0, 0, 52, 0, 0, 0, 60");
+    const QString expanded =
+        QStringLiteral("0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 32, 29, 44, 30, 30, 0, 42, "
+                       "69, 65, 73, 0, 0, 0, 58, 56, 36, 38, 60");
+    const QString logList =
+        QStringLiteral("0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 32, 29, 44, 30, 30, 0, 42, 69, "
+                       "65, 73, 0, 0, 0, 52, 0, 0, 0, 60");
+    gPrefs->SetString(QStringLiteral("ListLogWiths"), listLog);
+    gPrefs->SetString(QStringLiteral("ListLogWithsExpanded"), expanded);
+    gPrefs->SetString(QStringLiteral("LogListWiths"), logList);
+    gPrefs->Save();
+    gPrefs->SetLogListWidths(logList, expanded);
+}
+
+// Copies the file whole to the step's backup, written to a temporary file and renamed into place,
+// private to the user. The file is closed at this moment: the step connects only afterwards.
+bool backupCopy(const QString& file, int from, int to) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    QSaveFile out(BackupFile(from, to));
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    if (in.error() != QFileDevice::NoError || !out.commit()) return false;
+    QFile::setPermissions(BackupFile(from, to), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+using StepBody = std::function<void(SQLite::Database&, QStringList& laterMessages)>;
+
+// The frame every step shares: backup, own connection, one transaction, version written last.
+bool runStep(const QString& file, int from, int to, bool makeBackup, const StepBody& body) {
+    if (gRunning) return false;
+    gRunning = true;
+    struct Reset {
+        ~Reset() { gRunning = false; }
+    } reset;
+
+    if (makeBackup) {
+        if (!backupCopy(file, from, to)) {
+            MsgBox(Localisations::Msg_Logbackupfailed());
+            return false;
+        }
+        hook("backup");
+    }
+    QStringList later;
+    QString failure;
+    try {
+        SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
+        db.setBusyTimeout(5000);
+        SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+        body(db, later);
+        hook("version");
+        writeVersion(db, to);
+        hook("commit");
+        tx.commit();
+        hook("committed");
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!failure.isEmpty()) {
+        MsgBox(failure);
+        return false;
+    }
+    for (const QString& m : later)
+        MsgBox(m);
+    return true;
+}
+
+// The IOTA references of the country table, for QSOs that have none yet.
+void updateIotaOn(SQLite::Database& db) {
+    if (!DXCC::DXCCBaseValid()) return;
+    SQLite::Statement up(db, "update logbook set iota=? where dxcc=? and (iota is null or iota='')");
+    for (int i = 1; i <= DXCC::dxcount(); ++i) {
+        const Country& c = DXCC::DXEntry(i);
+        if (c.Iota.isEmpty()) continue;
+        bindText(up, 1, c.Iota);
+        bindText(up, 2, c.DXCC);
+        up.exec();
+        up.reset();
+        yieldSome(i);
+    }
+}
+
+void calcAllPrefixesOn(SQLite::Database& db) {
+    std::vector<std::pair<qint64, QString>> rows;
+    {
+        SQLite::Statement sel(db, "select id, callsign from logbook");
+        while (sel.executeStep())
+            rows.emplace_back(sel.getColumn(0).getInt64(), columnText(sel, 1));
+    }
+    ProgressScope progress(QStringLiteral("Calculating %1 prefixes ....").arg(rows.size()), int(rows.size()));
+    SQLite::Statement up(db, "update logbook set prefix=? where id=?");
+    int i = 0;
+    for (const auto& [id, call] : rows) {
+        progress.value(i);
+        bindText(up, 1, DXCC::GetPrefix(call));
+        up.bind(2, static_cast<int64_t>(id));
+        up.exec();
+        up.reset();
+        yieldSome(++i);
+    }
+}
+
+void fillCountyOn(SQLite::Database& db) {
+    std::vector<std::pair<qint64, QString>> rows;
+    {
+        SQLite::Statement sel(db, "SELECT id, note FROM logbook WHERE note LIKE  '%county:%'");
+        while (sel.executeStep())
+            rows.emplace_back(sel.getColumn(0).getInt64(), columnText(sel, 1));
+    }
+    ProgressScope progress(QStringLiteral("Extracting %1 counties ....").arg(rows.size()), int(rows.size()));
+    SQLite::Statement up(db, "update logbook set county=?, note=? where id=?");
+    int i = 0;
+    for (auto& [id, note] : rows) {
+        progress.value(i);
+        QString county;
+        if (TakeCountyFromNote(note, county)) {
+            bindText(up, 1, county);
+            bindText(up, 2, note);
+            up.bind(3, static_cast<int64_t>(id));
+            up.exec();
+            up.reset();
+        }
+        yieldSome(++i);
+    }
+}
+
+// The queue table and its rows for the QSOs already in the log, and the three queue triggers.
+void addChangeQueue(SQLite::Database& db) {
+    if (!hasObject(db, "table", "aux")) db.exec(SchemaStatement("CREATE TABLE aux"));
+    // QSOs logged before the queue existed get a row with their id only (no state).
+    db.exec("insert into aux(id) select id from logbook where id not in (select id from aux)");
+    for (const std::string& name : QueueTriggerNames())
+        if (!hasObject(db, "trigger", name.c_str()))
+            db.exec(SchemaStatement(("CREATE TRIGGER " + name + " ").c_str()));
+}
+
+bool fileWide(const QString& file, const std::function<void(SQLite::Database&)>& work) {
+    if (file.isEmpty()) {
+        MsgBox(QStringLiteral("No Databasefile"));
+        return false;
+    }
+    try {
+        SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Transaction tx(db);
+        work(db);
+        tx.commit();
+        return true;
+    } catch (const std::exception&) {
+        MsgBox(QStringLiteral("Can't connect to Log database"));
+        return false;
+    }
+}
+
+} // namespace
+
+void SetMigrationPrefs(MigrationPrefs* prefs) {
+    gPrefs = prefs;
+}
+void SetMigrationProgress(MigrationProgress* progress) {
+    gProgress = progress;
+}
+void SetMigrationTestHook(std::function<void(const char*)> h) {
+    gHook = std::move(h);
+}
+
+QString BackupFile(int from, int to) {
+    return Paths::dataFile(QStringLiteral("YourLogBackup_%1-%2.rsd").arg(from).arg(to));
+}
+
+bool TakeIotaFromNote(QString& note, QString& iota) {
+    const qsizetype p = note.indexOf(QLatin1String("iota"), 0, Qt::CaseInsensitive);
+    if (p < 0) return false;
+    const qsizetype d = note.indexOf(QLatin1Char('-'), p);
+    // The reference must stand after the word itself and be well formed; otherwise the note is
+    // left alone (the hyphen may belong to something else entirely).
+    if (d < 0 || d - 2 < p + 4 || d + 3 >= note.size()) return false;
+    const QString ref = note.mid(d - 2, 6);
+    if (!ref[0].isLetter() || !ref[1].isLetter() || !ref[3].isDigit() || !ref[4].isDigit() ||
+        !ref[5].isDigit())
+        return false;
+    iota = ref;
+    note = (note.left(p) + note.mid(d + 4)).trimmed();
+    return true;
+}
+
+bool TakeCountyFromNote(QString& note, QString& county) {
+    static const QLatin1String label("county:");
+    const qsizetype p = note.indexOf(label, 0, Qt::CaseInsensitive);
+    if (p < 0) return false;
+    QString rest = note.mid(p + label.size());
+    // A second label ends the value: the note names one county.
+    const qsizetype again = rest.indexOf(label, 0, Qt::CaseInsensitive);
+    if (again >= 0) rest.truncate(again);
+    // Only a comma from the fifth character on ends the value ("MA,Essex" keeps its state).
+    const qsizetype comma = rest.indexOf(QLatin1Char(','), 4);
+    if (comma >= 0) rest.truncate(comma);
+    county = rest.trimmed();
+    if (!county.isEmpty()) note.remove(QStringLiteral("County: ") + county, Qt::CaseInsensitive);
+    note = note.trimmed();
+    return true;
+}
+
+bool Update1_2(const QString& file) {
+    ProgressScope progress(QStringLiteral("Updating Database ...."), 0);
+    const bool ok = runStep(file, 1, 2, false, [](SQLite::Database& db, QStringList&) {
+        // A file that an older program left half converted: the old table is the truth while it
+        // is there; without it, `temp` holds every converted row.
+        SQLite::Statement app(db, "update prefs set value='Talvor2008' where entry='appname'");
+        if (hasObject(db, "table", "temp")) {
+            if (hasObject(db, "table", "logbook")) {
+                db.exec("Drop Table temp");
+            } else {
+                db.exec("ALTER TABLE temp RENAME TO logbook");
+                app.exec();
+                return;
+            }
+        }
+        db.exec(kCreateTempV2);
+        SQLite::Statement sel(db, "select * from logbook");
+        SQLite::Statement ins(db,
+                              "insert into temp(date, time, callsign, band, qrg, mode, rsttx, rstrx, qsl, "
+                              "lotwqsl, eqsl, dxcc, cq, itu, cnt, state, note, locator, manager, qslindate, "
+                              "qsloutdate, datetime) values(?,?,?,?,?,?,?,?,?,?,'W',?,?,?,?,?,?,'',?,?,?,?)");
+        static const char* const texts1[] = {"date",  "time",  "callsign", "band",    "qrg", "mode",
+                                             "rsttx", "rstrx", "qsl",      "lotwqsl", "dxcc"};
+        static const char* const texts2[] = {"cnt",       "state",      "note",    "manager",
+                                             "qslindate", "qsloutdate", "datetime"};
+        int i = 0;
+        while (sel.executeStep()) {
+            int n = 1;
+            for (const char* c : texts1)
+                bindText(ins, n++, namedText(sel, c));
+            ins.bind(n++, namedInt(sel, "cq"));
+            ins.bind(n++, namedInt(sel, "itu"));
+            for (const char* c : texts2)
+                bindText(ins, n++, namedText(sel, c));
+            ins.exec();
+            ins.reset();
+            if (++i == 2) hook("rows");
+            yieldSome(i);
+        }
+        db.exec("Drop Table logbook");
+        db.exec("ALTER TABLE temp RENAME TO logbook");
+        app.exec();
+    });
+    if (ok) {
+        // Compacting cannot run inside the transaction; a failure here leaves a sound file.
+        try {
+            SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
+            db.exec("VACUUM");
+        } catch (const std::exception& e) {
+            MsgBox(QString::fromUtf8(e.what()));
+        }
+    }
+    return ok;
+}
+
+bool Update2_4(const QString& file) {
+    const bool ok = runStep(file, 2, 4, true, [](SQLite::Database& db, QStringList&) {
+        for (const char* c : {"iota", "satname", "satmode", "satrxband", "power"})
+            addColumnIfMissing(db, "logbook", c, "varchar");
+        createIndexIfMissing(db, "iotaidx", "CREATE INDEX iotaidx ON logbook(iota)");
+        createIndexIfMissing(db, "StateIdx", "CREATE INDEX StateIdx ON logbook(state)");
+        createIndexIfMissing(db, "DXCCIdx", "CREATE INDEX DXCCIdx ON logbook(dxcc)");
+        createIndexIfMissing(db, "DateIdx", "CREATE INDEX DateIdx ON logbook(datetime)");
+        std::vector<std::pair<qint64, QString>> rows;
+        {
+            SQLite::Statement sel(db, "select id, note from logbook where note like '%iota%'");
+            while (sel.executeStep())
+                rows.emplace_back(sel.getColumn(0).getInt64(), columnText(sel, 1));
+        }
+        SQLite::Statement up(db, "update logbook set iota=?, note=? where id=?");
+        int i = 0;
+        for (auto& [id, note] : rows) {
+            QString iota;
+            if (TakeIotaFromNote(note, iota)) {
+                bindText(up, 1, iota);
+                bindText(up, 2, note);
+                up.bind(3, static_cast<int64_t>(id));
+                up.exec();
+                up.reset();
+            }
+            if (++i == 2) hook("rows");
+            yieldSome(i);
+        }
+        updateIotaOn(db);
+    });
+    if (ok) {
+        resetPreferences();
+        MsgBox(Localisations::Msg_Yourlogdatabasewasmodified_());
+    }
+    return ok;
+}
+
+bool Update3_4(const QString& file) {
+    const bool ok = runStep(file, 3, 4, true, [](SQLite::Database& db, QStringList&) {
+        addColumnIfMissing(db, "logbook", "power", "varchar");
+    });
+    if (ok) {
+        resetPreferences();
+        MsgBox(Localisations::Msg_Yourlogdatabasewasmodified_());
+    }
+    return ok;
+}
+
+bool Update4_5(const QString& file) {
+    // Without country data every key would count as unknown and the QSOs would never get their
+    // entity number: wait for an opening with the country data loaded.
+    if (!DXCC::DXCCBaseValid()) {
+        MsgBox(QStringLiteral("The country data is not loaded, so the log cannot be updated now."));
+        return false;
+    }
+    return runStep(file, 4, 5, true, [](SQLite::Database& db, QStringList& later) {
+        addColumnIfMissing(db, "logbook", "dxccadif", "integer");
+        addColumnIfMissing(db, "dxlist", "dxccadif", "integer");
+        std::vector<QString> keys;
+        {
+            SQLite::Statement sel(db, "select dxcc from dxlist");
+            while (sel.executeStep())
+                keys.push_back(columnText(sel, 0));
+        }
+        SQLite::Statement upList(db, "update dxlist set dxccadif=? where dxcc=?");
+        SQLite::Statement upLog(db, "update logbook set dxccadif=? where dxcc=?");
+        int i = 0;
+        for (const QString& key : keys) {
+            const int n = DXCC::GetAdifNumber(key);
+            if (n == 0 && key.compare(QLatin1String("##"), Qt::CaseInsensitive) != 0) {
+                later << Localisations::Msg_TheADIFnumberwasnotfoundforthisDXCC() + QLatin1Char(' ') + key;
+            } else {
+                for (SQLite::Statement* st : {&upList, &upLog}) {
+                    st->bind(1, n);
+                    bindText(*st, 2, key);
+                    st->exec();
+                    st->reset();
+                }
+            }
+            if (++i == 2) hook("rows");
+            yieldSome(i);
+        }
+    });
+}
+
+bool Update5_6(const QString& file) {
+    return runStep(file, 5, 6, true, [](SQLite::Database& db, QStringList&) {
+        if (!hasObject(db, "table", "data")) db.exec(SchemaStatement("CREATE TABLE data"));
+        createIndexIfMissing(db, "Call2Idx", SchemaStatement("CREATE INDEX Call2Idx").c_str());
+        createIndexIfMissing(db, "CallIdx", SchemaStatement("CREATE INDEX CallIdx").c_str());
+    });
+}
+
+bool Update6_8(const QString& file) {
+    return runStep(file, 6, 8, true, [](SQLite::Database& db, QStringList&) {
+        for (const char* c : {"name", "qth", "prefix", "county"})
+            addColumnIfMissing(db, "logbook", c, "VarChar");
+        createIndexIfMissing(db, "PrefixIdx", SchemaStatement("CREATE INDEX PrefixIdx").c_str());
+        createIndexIfMissing(db, "CountyIdx", SchemaStatement("CREATE INDEX CountyIdx").c_str());
+        // The derived columns are filled inside the step, so version 8 always comes with them, and
+        // before the change triggers exist: filling them is no change for Club Log to send.
+        calcAllPrefixesOn(db);
+        hook("rows");
+        fillCountyOn(db);
+        addChangeQueue(db);
+    });
+}
+
+bool Update7_8(const QString& file) {
+    return runStep(file, 7, 8, true, [](SQLite::Database& db, QStringList&) {
+        // A version-7 file should have these already; a damaged one gets them here.
+        for (const char* c : {"name", "qth", "prefix", "county"})
+            addColumnIfMissing(db, "logbook", c, "VarChar");
+        createIndexIfMissing(db, "PrefixIdx", SchemaStatement("CREATE INDEX PrefixIdx").c_str());
+        createIndexIfMissing(db, "CountyIdx", SchemaStatement("CREATE INDEX CountyIdx").c_str());
+        addChangeQueue(db);
+        hook("rows");
+    });
+}
+
+void CalcAllPrefixes(const QString& file) {
+    fileWide(file, calcAllPrefixesOn);
+}
+void FillCountyFromNote(const QString& file) {
+    fileWide(file, fillCountyOn);
+}
+void UpdateIota(const QString& file) {
+    fileWide(file, updateIotaOn);
+}
+
+LogFileVersion ReadLogVersion(const QString& file) {
+    LogFileVersion v;
+    std::unique_ptr<SQLite::Database> db;
+    try {
+        db = std::make_unique<SQLite::Database>(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY);
+    } catch (const std::exception& e) {
+        v.dbMessage = QString::fromUtf8(e.what());
+        return v;
+    }
+    v.kind = LogFileKind::NotALog;
+    QString appname;
+    try {
+        SQLite::Statement q(*db, "Select * from prefs where entry='appname'");
+        if (!q.executeStep()) return v;
+        appname = namedText(q, "value");
+    } catch (const std::exception& e) {
+        // A file that is no database at all fails here too.
+        v.dbMessage = QString::fromUtf8(e.what());
+        return v;
+    }
+    if (appname.compare(QLatin1String("Talvor2007"), Qt::CaseInsensitive) == 0) {
+        v.kind = LogFileKind::Log;
+        v.version = 1;
+        return v;
+    }
+    if (appname.compare(QLatin1String("Talvor2008"), Qt::CaseInsensitive) != 0) return v;
+    try {
+        SQLite::Statement q(*db, "Select * from prefs where entry='dbversion'");
+        if (!q.executeStep()) {
+            v.kind = LogFileKind::VersionNotFound;
+            return v;
+        }
+        const QString text = namedText(q, "value");
+        v.kind = LogFileKind::NotCompatible;
+        for (int n = 2; n <= 8; ++n)
+            if (text == QString::number(n)) {
+                v.kind = LogFileKind::Log;
+                v.version = n;
+            }
+    } catch (const std::exception&) {
+        v.kind = LogFileKind::VersionNotReadable;
+    }
+    return v;
+}
+
+MigrationResult MigrateOneStep(const QString& file) {
+    MigrationResult r;
+    const LogFileVersion v = ReadLogVersion(file);
+    r.beep = true;
+    switch (v.kind) {
+    case LogFileKind::CannotOpen:
+        r.message = Localisations::Msg_Cannotopenlogfile() + QLatin1Char('\n') + v.dbMessage;
+        r.beep = false;
+        return r;
+    case LogFileKind::NotALog:
+        r.message = Localisations::Msg_Notalogfile();
+        return r;
+    case LogFileKind::VersionNotReadable:
+        r.message = Localisations::Msg_DatabaseVersionnotreadable();
+        return r;
+    case LogFileKind::VersionNotFound:
+        r.message = Localisations::Msg_DatabaseVersionnotfound();
+        return r;
+    case LogFileKind::NotCompatible:
+        r.message = Localisations::Msg_Thislogfileisnotcompatible();
+        return r;
+    case LogFileKind::Log:
+        break;
+    }
+    r.beep = false;
+    r.fromVersion = r.toVersion = v.version;
+    if (v.version == 8) {
+        r.outcome = MigrationResult::Current;
+        return r;
+    }
+    bool ok = false;
+    switch (v.version) {
+    case 1:
+        ok = Update1_2(file), r.toVersion = 2;
+        break;
+    case 2:
+        ok = Update2_4(file), r.toVersion = 4;
+        break;
+    case 3:
+        ok = Update3_4(file), r.toVersion = 4;
+        break;
+    case 4:
+        ok = Update4_5(file), r.toVersion = 5;
+        break;
+    case 5:
+        ok = Update5_6(file) && Update6_8(file);
+        r.toVersion = 8;
+        break;
+    case 6:
+        ok = Update6_8(file), r.toVersion = 8;
+        break;
+    case 7:
+        ok = Update7_8(file), r.toVersion = 8;
+        break;
+    default:
+        break;
+    }
+    if (!ok) {
+        // 5 to 6 may have succeeded: the file is then a sound version-6 log that waits for 6 to 8.
+        const LogFileVersion now = ReadLogVersion(file);
+        r.outcome = MigrationResult::Failed;
+        r.fromVersion = now.kind == LogFileKind::Log ? now.version : v.version;
+        r.toVersion = r.fromVersion;
+        r.beep = true;
+        r.message = QStringLiteral("The log file could not be brought up to date and was not opened. "
+                                   "It is unchanged at version %1.")
+                        .arg(r.fromVersion);
+        return r;
+    }
+    r.outcome = MigrationResult::Migrated;
+    r.restartNeeded = v.version <= 4;
+    if (r.restartNeeded) {
+        r.beep = v.version != 4;
+        r.message = Localisations::Msg_PleaserestartTalvor();
+    }
+    return r;
+}
+
+} // namespace DBModul

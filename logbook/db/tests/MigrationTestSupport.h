@@ -1,0 +1,125 @@
+#pragma once
+
+// Shared by the tests of the migrations, the settings rows, the upkeep and the export: old log
+// files built from the SQL fixtures, the small country data file, and schema snapshots.
+#include "DXCC.h"
+#include "TempXdg.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <ostream>
+
+// Readable failure output for texts.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace migtest {
+
+// The permission bits of a file (0600 for a private one); -1 when it is missing.
+inline int modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+inline QString fixturePath(const QString& name) {
+    return sourceDir() + QStringLiteral("/logbook/db/tests/MigrationFixtures/") + name;
+}
+
+inline QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs an SQL script into a new database file.
+inline void buildFromScript(const QString& script, const QString& dbFile) {
+    const QByteArray sql = readAll(fixturePath(script));
+    ASSERT_FALSE(sql.isEmpty()) << script.toStdString();
+    SQLite::Database db(QFile::encodeName(dbFile).toStdString(),
+                        SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec(sql.toStdString());
+}
+
+// An old log of the given version at `path`.
+inline void makeOldLog(int version, const QString& path) {
+    buildFromScript(QStringLiteral("v%1.sql").arg(version), path);
+}
+
+// Loads the small country list of the fixtures.
+inline void loadCountries(const TempXdg& xdg) {
+    const QString dxcc = xdg.path("DXCC-test.rsd"), iota = xdg.path("IOTA-test.rsd");
+    if (!QFile::exists(dxcc)) {
+        buildFromScript("countries.sql", dxcc);
+        buildFromScript("iota.sql", iota);
+    }
+    DXCC::DXCCInitFrom(dxcc, iota);
+}
+
+// Tables, columns (name and declared type, without letter case), indexes (name, uniqueness,
+// columns) and triggers (name and text) of a file, one line each, sorted.
+inline QStringList schemaOf(const QString& file) {
+    QStringList out;
+    SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY);
+    QStringList tables;
+    {
+        SQLite::Statement q(db, "select name from sqlite_master where type='table' order by name");
+        while (q.executeStep())
+            tables << QString::fromUtf8(q.getColumn(0).getText());
+    }
+    for (const QString& t : tables) {
+        SQLite::Statement cols(db, "PRAGMA table_info(" + t.toStdString() + ")");
+        QStringList c;
+        while (cols.executeStep())
+            c << QString::fromUtf8(cols.getColumn(1).getText()).toLower() + ' ' +
+                     QString::fromUtf8(cols.getColumn(2).getText()).toLower() + " pk" +
+                     QString::number(cols.getColumn(5).getInt());
+        out << "table " + t.toLower() + ": " + c.join(", ");
+        SQLite::Statement idx(db, "PRAGMA index_list(" + t.toStdString() + ")");
+        while (idx.executeStep()) {
+            const QString name = QString::fromUtf8(idx.getColumn(1).getText());
+            SQLite::Statement info(db, "PRAGMA index_info(\"" + name.toStdString() + "\")");
+            QStringList ic;
+            while (info.executeStep())
+                ic << QString::fromUtf8(info.getColumn(2).getText()).toLower();
+            out << "index " + t.toLower() + "." + name.toLower() + " unique" +
+                       QString::number(idx.getColumn(2).getInt()) + " (" + ic.join(",") + ")";
+        }
+    }
+    SQLite::Statement trg(db, "select name, sql from sqlite_master where type='trigger'");
+    while (trg.executeStep())
+        out << "trigger " + QString::fromUtf8(trg.getColumn(0).getText()) + ": " +
+                   QString::fromUtf8(trg.getColumn(1).getText());
+    out.sort();
+    return out;
+}
+
+inline QString scalar(const QString& file, const char* sql) {
+    SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, sql);
+    if (!q.executeStep() || q.getColumn(0).isNull()) return QStringLiteral("<null>");
+    return QString::fromUtf8(q.getColumn(0).getText());
+}
+
+inline QStringList rows(const QString& file, const char* sql) {
+    QStringList out;
+    SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, sql);
+    while (q.executeStep()) {
+        QStringList r;
+        for (int i = 0; i < q.getColumnCount(); ++i)
+            r << (q.getColumn(i).isNull() ? QStringLiteral("<null>")
+                                          : QString::fromUtf8(q.getColumn(i).getText()));
+        out << r.join('|');
+    }
+    return out;
+}
+
+} // namespace migtest
