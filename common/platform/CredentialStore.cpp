@@ -33,7 +33,8 @@ void runJob(QKeychain::Job& job) {
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (!done)
-        job.emitFinishedWithError(QKeychain::OtherError, QStringLiteral("The credential store did not answer"));
+        job.emitFinishedWithError(QKeychain::OtherError,
+                                  QStringLiteral("The credential store did not answer"));
 }
 
 QString describe(const QKeychain::Job& job) {
@@ -43,13 +44,14 @@ QString describe(const QKeychain::Job& job) {
 
 } // namespace
 
-QString service() { return QStringLiteral("Talvor"); }
+QString service() {
+    return QStringLiteral("Talvor");
+}
 
 QString logItemName(const QString& logFile, const QString& entry) {
     const QFileInfo fi(logFile);
     QString path = fi.exists() ? fi.canonicalFilePath() : QString();
-    if (path.isEmpty())
-        path = QDir::cleanPath(fi.absoluteFilePath());
+    if (path.isEmpty()) path = QDir::cleanPath(fi.absoluteFilePath());
     return entry + QLatin1Char('|') + path;
 }
 
@@ -78,25 +80,20 @@ bool remove(const QString& key, QString* error) {
     QKeychain::DeletePasswordJob job(service());
     job.setKey(key);
     runJob(job);
-    if (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound)
-        return true;
-    if (error)
-        *error = describe(job);
+    if (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound) return true;
+    if (error) *error = describe(job);
     return false;
 }
 
 bool write(const QString& key, const QString& text, QString* error) {
     // Writing a text secret over a binary one would leave two items; start from none.
-    if (!remove(key, error))
-        return false;
+    if (!remove(key, error)) return false;
     QKeychain::WritePasswordJob job(service());
     job.setKey(key);
     job.setTextData(text);
     runJob(job);
-    if (job.error() == QKeychain::NoError)
-        return true;
-    if (error)
-        *error = describe(job);
+    if (job.error() == QKeychain::NoError) return true;
+    if (error) *error = describe(job);
     return false;
 }
 

@@ -12,7 +12,9 @@ namespace {
 
 // The real Secret Service answers only inside a session bus with an unlocked keyring
 // (testing/run-tests.sh provides both); outside it the tests have nothing to talk to.
-bool haveSessionBus() { return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"); }
+bool haveSessionBus() {
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
 
 // What `secret-tool` (libsecret's own program) finds under the item: the store as any other
 // client sees it.
@@ -20,8 +22,7 @@ QString secretToolLookup(const QString& key) {
     QProcess p;
     p.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("server"),
                                             CredentialStore::service(), QStringLiteral("user"), key});
-    if (!p.waitForFinished(20000))
-        return QStringLiteral("<timeout>");
+    if (!p.waitForFinished(20000)) return QStringLiteral("<timeout>");
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -36,16 +37,17 @@ TEST(CredentialStore, ItemNamesKeepLogFilesAndEntriesApart) {
     QTemporaryDir dir;
     const QString a = dir.filePath("a.rsd");
     const QString b = dir.filePath("sub/../b.rsd");
-    EXPECT_NE(CredentialStore::logItemName(a, "lotwpassword"), CredentialStore::logItemName(b, "lotwpassword"));
-    EXPECT_NE(CredentialStore::logItemName(a, "lotwpassword"), CredentialStore::logItemName(a, "eqslpassword"));
+    EXPECT_NE(CredentialStore::logItemName(a, "lotwpassword"),
+              CredentialStore::logItemName(b, "lotwpassword"));
+    EXPECT_NE(CredentialStore::logItemName(a, "lotwpassword"),
+              CredentialStore::logItemName(a, "eqslpassword"));
     // One file reached by two spellings of its path is one item.
     EXPECT_EQ(CredentialStore::logItemName(b, "x"), "x|" + dir.filePath("b.rsd"));
     EXPECT_TRUE(CredentialStore::logItemName(a, "lotwpassword").startsWith("lotwpassword|/"));
 }
 
 TEST(CredentialStore, WriteReadReplaceRemoveAgainstTheRealKeyring) {
-    if (!haveSessionBus())
-        GTEST_SKIP() << "no session bus (run through testing/run-tests.sh)";
+    if (!haveSessionBus()) GTEST_SKIP() << "no session bus (run through testing/run-tests.sh)";
     const QString key = uniqueKey("lotwpassword");
 
     EXPECT_EQ(CredentialStore::read(key).status, CredentialStore::Status::NotFound);

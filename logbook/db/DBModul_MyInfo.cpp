@@ -1,0 +1,248 @@
+#include "DBModul_MyInfo.h"
+
+#include "DBModul_MigrationsSupport.h"
+
+#include "LogDatabase.h"
+
+#include "CredentialStore.h"
+#include "Notifier.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QMap>
+#include <QTimeZone>
+
+namespace DBModul {
+
+using namespace detail;
+using namespace MyInfoPos;
+
+namespace {
+
+QString passwordLabel(int position) {
+    switch (position) {
+    case LotWPassword:
+        return QStringLiteral("LoTW password");
+    case EQSLPassword:
+        return QStringLiteral("eQSL password");
+    case ClublogPassword:
+        return QStringLiteral("Club Log password");
+    case LoTWSigningPW:
+        return QStringLiteral("LoTW signing key password");
+    default:
+        return {};
+    }
+}
+
+// Older logs keep a password as Base64 text broken into lines of 76 characters.
+QString decodeStoredPassword(const QString& value) {
+    QByteArray b64 = value.toLatin1();
+    b64.replace('\r', QByteArray()).replace('\n', QByteArray()).replace(' ', QByteArray());
+    return QString::fromUtf8(QByteArray::fromBase64(b64));
+}
+
+constexpr int kPasswordPositions[] = {LotWPassword, EQSLPassword, ClublogPassword, LoTWSigningPW};
+
+// The `prefs` row of an entry: whether it exists, and its value.
+bool selectPrefsRow(SQLite::Database& db, const QString& entry, QString* value) {
+    SQLite::Statement q(db, "Select * from prefs where entry=?");
+    bindText(q, 1, entry);
+    if (!q.executeStep()) return false;
+    if (value) *value = namedText(q, "value");
+    return true;
+}
+
+void setPrefsRow(SQLite::Database& db, const QString& entry, const QString& value, bool exists) {
+    SQLite::Statement w(db, exists ? "update prefs set value=? where entry=?"
+                                   : "insert into prefs(value, entry) values(?, ?)");
+    bindText(w, 1, value);
+    bindText(w, 2, entry);
+    w.exec();
+}
+
+} // namespace
+
+const QStringList& MyInfoEntries() {
+    static const QStringList entries = {
+        QString(),      "mycall",          "myname",          "mylocator",       "lotwuser",
+        "lotwpassword", "lotwlastqsl",     "lotwlocation",    "lotwqsodetails",  "eqsluser",
+        "eqslpassword", "eqslcomment",     "eqsllastqsl",     "lotwowncallonly", "eqslqth",
+        "ClublogUser",  "ClublogPassword", "ClublogCallsign", "ClublogRealTime", "eQSLuseNote",
+        "LoTWSigningPW"};
+    return entries;
+}
+
+bool IsPasswordPosition(int position) {
+    return position == LotWPassword || position == EQSLPassword || position == ClublogPassword ||
+           position == LoTWSigningPW;
+}
+
+bool FlagIsOn(const QString& text) {
+    return text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QStringList> ReadMyInfo() {
+    const QString file = LogFilePath();
+    if (file.isEmpty()) return std::nullopt;
+
+    // The store first, while nothing of the log is open: its answers come through the event loop.
+    QMap<int, QString> stored;
+    QString storeError;
+    for (int pos : kPasswordPositions) {
+        const auto r = CredentialStore::read(CredentialStore::logItemName(file, MyInfoEntries()[pos]));
+        if (r.status == CredentialStore::Status::Ok)
+            stored.insert(pos, r.text);
+        else if (r.status == CredentialStore::Status::Failed && storeError.isEmpty())
+            storeError = r.error;
+    }
+
+    QStringList values(kMyInfoSize);
+    LogDatabase* log = ConnectLog();
+    if (!log) return std::nullopt;
+    SQLite::Database* db = log->handle();
+    try {
+        for (int pos = 1; pos < kMyInfoSize; ++pos) {
+            QString value;
+            const bool exists = selectPrefsRow(*db, MyInfoEntries()[pos], &value);
+            if (IsPasswordPosition(pos))
+                values[pos] = stored.contains(pos) ? stored.value(pos)
+                              : exists             ? decodeStoredPassword(value)
+                                                   : QString();
+            else if (exists)
+                values[pos] = value;
+        }
+    } catch (const std::exception& e) {
+        ReportDatabaseError(*log, QString::fromUtf8(e.what()));
+    }
+    CloseLog();
+    if (!storeError.isEmpty())
+        MsgBox(QStringLiteral("The passwords of this log could not be read from the credential store:\n%1")
+                   .arg(storeError));
+    return values;
+}
+
+void SaveMyInfo(const QStringList& values) {
+    const QString file = LogFilePath();
+    if (file.isEmpty() || values.size() < kMyInfoSize) return;
+
+    // Passwords go to the store before the log's transaction begins: the store answers through the
+    // event loop, which must never run inside a transaction.
+    QMap<int, bool> keptInStore;
+    QStringList refused;
+    for (int pos : kPasswordPositions) {
+        QString error;
+        const bool ok = CredentialStore::write(CredentialStore::logItemName(file, MyInfoEntries()[pos]),
+                                               values[pos], &error);
+        keptInStore.insert(pos, ok);
+        if (!ok) refused << passwordLabel(pos) + QStringLiteral(": ") + error;
+    }
+
+    LogDatabase* log = ConnectLog();
+    if (!log) return;
+    RunInTransaction(*log, [&](SQLite::Database& db) {
+        for (int pos = 1; pos < kMyInfoSize; ++pos) {
+            const QString& entry = MyInfoEntries()[pos];
+            const bool exists = selectPrefsRow(db, entry, nullptr);
+            if (IsPasswordPosition(pos)) {
+                // An old Base64 row is blanked once the store holds the password; a password the
+                // store refused keeps its old row and never reaches the file.
+                if (exists && keptInStore.value(pos)) setPrefsRow(db, entry, QString(), true);
+            } else {
+                setPrefsRow(db, entry, values[pos], exists);
+            }
+        }
+    });
+    CloseLog();
+    if (!refused.isEmpty())
+        MsgBox(QStringLiteral("The credential store did not keep these passwords, so they were not saved "
+                              "(no password is ever written into the log file):\n") +
+               refused.join(QLatin1Char('\n')));
+}
+
+void SaveExCalls(const std::vector<ExCall>& calls) {
+    LogDatabase* log = ConnectLog();
+    if (!log) return;
+    RunInTransaction(*log, [&](SQLite::Database& db) {
+        db.exec("delete from prefs where entry LIKE  'excall%'");
+        SQLite::Statement ins(db, "insert into prefs(entry, value) values(?, ?)");
+        auto put = [&ins](const QString& entry, const QString& value) {
+            bindText(ins, 1, entry);
+            bindText(ins, 2, value);
+            ins.exec();
+            ins.reset();
+        };
+        const QString day = QStringLiteral("yyyy-MM-dd");
+        for (std::size_t n = 0; n < calls.size(); ++n) {
+            const ExCall& c = calls[n];
+            put(QStringLiteral("excall-%1").arg(n), c.callsign);
+            put(QStringLiteral("excallfrom-%1").arg(n), c.fromdate.toUTC().date().toString(day));
+            put(QStringLiteral("excallto-%1").arg(n), c.todate.toUTC().date().toString(day));
+        }
+    });
+    CloseLog();
+}
+
+std::vector<ExCall> GetExCalls() {
+    std::vector<ExCall> out;
+    LogDatabase* log = ConnectLog();
+    if (!log) return out;
+    SQLite::Database* db = log->handle();
+    // Each row carries its number after the first hyphen; calls and their dates pair by that
+    // number, whatever order the rows lie in.
+    auto number = [](const QString& entry) {
+        const QString rest = entry.mid(entry.indexOf(QLatin1Char('-')) + 1);
+        qsizetype digits = 0;
+        while (digits < rest.size() && rest[digits].isDigit())
+            ++digits;
+        return rest.left(digits).toInt();
+    };
+    QMap<int, ExCall> byNumber;
+    try {
+        {
+            SQLite::Statement q(*db, "select * from prefs where  entry LIKE  'excall-%'");
+            while (q.executeStep())
+                byNumber[number(namedText(q, "entry"))].callsign = namedText(q, "value");
+        }
+        auto dates = [&](const char* sql, QTime time, QDateTime ExCall::*field) {
+            SQLite::Statement q(*db, sql);
+            while (q.executeStep()) {
+                const auto it = byNumber.find(number(namedText(q, "entry")));
+                if (it == byNumber.end()) continue; // a date without its call
+                const QDate d =
+                    QDate::fromString(namedText(q, "value").left(10), QStringLiteral("yyyy-MM-dd"));
+                if (d.isValid()) (*it).*field = QDateTime(d, time, QTimeZone::utc());
+            }
+        };
+        dates("select * from prefs where entry LIKE  'excallfrom-%'", QTime(0, 0, 0), &ExCall::fromdate);
+        dates("select * from prefs where entry LIKE  'excallto-%'", QTime(23, 59, 59), &ExCall::todate);
+    } catch (const std::exception&) {
+        // A damaged row set gives the calls read so far.
+    }
+    CloseLog();
+    for (const ExCall& c : byNumber)
+        out.push_back(c);
+    return out;
+}
+
+namespace {
+
+void saveLastQSL(const char* entry, const QString& text) {
+    LogDatabase* log = ConnectLog();
+    if (!log) return;
+    RunInTransaction(*log, [&](SQLite::Database& db) {
+        const bool exists = selectPrefsRow(db, QString::fromLatin1(entry), nullptr);
+        setPrefsRow(db, QString::fromLatin1(entry), text, exists);
+    });
+    CloseLog();
+}
+
+} // namespace
+
+void SaveLotWLastQSL(const QString& text) {
+    saveLastQSL("lotwlastqsl", text);
+}
+void SaveeQSLLastQSL(const QString& text) {
+    saveLastQSL("eqsllastqsl", text);
+}
+
+} // namespace DBModul

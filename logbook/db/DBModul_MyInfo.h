@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ExCall.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The station and service settings of the open log (table `prefs`): own call, name, locator, the
+// LoTW, eQSL and Club Log log-ins and options, the last-confirmation times and the former own calls.
+//
+// Passwords never live in the log file. They are kept in the platform's credential store
+// (CredentialStore), one item per log file and entry:
+//     service "Talvor", key "<entry>|<absolute path of the log file>"
+// (CredentialStore::logItemName). Every password a later part of the program keeps for a log goes
+// the same way, so two log files never share an item. Older log files hold the passwords as Base64
+// rows of `prefs`; they are still read when the store has no item, moved into the store at the next
+// save and blanked in the file then. When the store refuses an item the user is told, and the
+// password goes into no file.
+namespace DBModul {
+
+// Positions of the settings array (position 0 stays empty).
+namespace MyInfoPos {
+enum Position {
+    MyCall = 1,
+    MyName,
+    MyLocator,
+    LotWUser,
+    LotWPassword,
+    LotWLastQSL,
+    LotWLocation,
+    LotWQSODetails,
+    EQSLUser,
+    EQSLPassword,
+    EQSLComment,
+    EQSLLastQSL,
+    LotWOwnCallOnly,
+    EQSLQTH,
+    ClublogUser,
+    ClublogPassword,
+    ClublogCallsign,
+    ClublogRealTime,
+    EQSLuseNote,
+    LoTWSigningPW,
+};
+} // namespace MyInfoPos
+constexpr int kMyInfoSize = 21;
+
+// The entry name of each position 1 to 20 (index 0 empty).
+const QStringList& MyInfoEntries();
+// True for the four password positions.
+bool IsPasswordPosition(int position);
+// A flag text counts as on when it is "True" in any letter case.
+bool FlagIsOn(const QString& text);
+
+// The 21 settings texts of the open log; nothing when the log cannot be connected.
+std::optional<QStringList> ReadMyInfo();
+// Writes all twenty settings (a list of 21 texts).
+void SaveMyInfo(const QStringList& values);
+
+void SaveExCalls(const std::vector<ExCall>& calls);
+std::vector<ExCall> GetExCalls();
+
+void SaveLotWLastQSL(const QString& text);
+void SaveeQSLLastQSL(const QString& text);
+
+} // namespace DBModul

@@ -1,0 +1,126 @@
+#include "DBModul.h"
+#include "DBModul_Export.h"
+#include "MigrationTestSupport.h"
+
+#include "RecordingNotifier.h"
+
+using namespace migtest;
+
+namespace {
+
+struct ExportEnv : ::testing::Test {
+    TempXdg xdg;
+    ScopedRecordingNotifier rec;
+    QString log;
+    void SetUp() override {
+        loadCountries(xdg);
+        log = *DBModul::CreateDBFile(xdg.path("main"));
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+        // Three QSOs far apart in the open log, each in another queue state, and the password rows
+        // an older log file still carries.
+        db.exec("insert into logbook(id, callsign, band, mode, qsl, lotwqsl, dxcc, dxccadif, datetime) values"
+                "(17, 'DL1A', '40m', 'CW', 'X', 'N', 'DL', 230, '2010-05-01 13:45:00'),"
+                "(230, 'DL2B', '20m', 'SSB', 'N', 'X', 'DL', 230, '2010-05-02 10:00:00'),"
+                "(4711, 'EA8C', '23cm', 'CW', 'R', 'X', 'EA8', 29, '2010-05-03 09:30:00')");
+        db.exec(
+            "update aux set clublog='X', cladif='' where id=17; update aux set clublog='R', cladif='<adif>' "
+            "where id=230");
+        db.exec(
+            "insert into prefs values('lotwpassword','bG90dy1TZWNyZXQhMQ=='); "
+            "insert into prefs values('ClublogPassword','Y2x1YiNsb2c='); "
+            "insert into prefs values('lotwuser','dl1abc'); insert into prefs values('excall-0','DL9OLD'); "
+            "update prefs set value='DL1ABC' where entry='mycall'");
+        rec->clear();
+    }
+    void TearDown() override {
+        DBModul::Reset();
+        DXCC::Reset();
+    }
+
+    // The search window's export: a QSO from each row with its queue state, then the cache.
+    QString exportQsos(const QList<int>& ids) {
+        rec->files.push_back(xdg.path("Export"));
+        const auto file = DBModul::CreateNewDB();
+        EXPECT_TRUE(file.has_value());
+        if (!file) return {};
+        for (int id : ids) {
+            const auto r = DBModul::Query(
+                "select * from logbook left join aux on logbook.id=aux.id where logbook.id=?", {id});
+            EXPECT_TRUE(r && r->rowCount() == 1);
+            QSO q;
+            q.dxcc = std::make_shared<Country>();
+            q.id = id;
+            q.Callsign = r->text(0, "callsign");
+            q.Band = r->text(0, "band");
+            q.Mode = r->text(0, "mode");
+            q.QSL = r->text(0, "qsl");
+            q.LotWQSL = r->text(0, "lotwqsl");
+            q.DateTime = r->text(0, "datetime");
+            q.dxcc->DXCC = r->text(0, "dxcc");
+            q.dxcc->ADIF = int(r->integer(0, "dxccadif"));
+            q.Clublog = r->text(0, "clublog");
+            q.ClAdif = r->text(0, "cladif");
+            DBModul::SaveQSOToLog(*file, q);
+        }
+        DBModul::DBase()->Close();
+        DBModul::MakeNewDx(*file);
+        return *file;
+    }
+};
+
+} // namespace
+
+TEST_F(ExportEnv, ExportedLogHoldsTheQsosWithNewIdsItsOwnCacheAndNoPasswords) {
+    const QString file = exportQsos({17, 230, 4711});
+    ASSERT_EQ(file, xdg.path("Export.rsd"));
+    EXPECT_TRUE(rec->messages.isEmpty()) << rec->messages.join('|').toStdString();
+    EXPECT_EQ(modeOf(file), 0600);
+
+    EXPECT_EQ(schemaOf(file), schemaOf(log));
+    EXPECT_EQ(rows(file, "select id, callsign, datetime, dxcc, dxccadif from logbook order by id"),
+              QStringList({"1|DL1A|2010-05-01 13:45:00|DL|230", "2|DL2B|2010-05-02 10:00:00|DL|230",
+                           "3|EA8C|2010-05-03 09:30:00|EA8|29"}));
+    // An uploaded QSO stays uploaded, a prepared one keeps its payload, a new one stays new.
+    EXPECT_EQ(rows(file, "select id, clublog, cladif, arrl from aux order by id"),
+              QStringList({"1|X||", "2|R|<adif>|", "3|W||"}));
+    // Paper on 40m CW, LoTW on 20m phone; a QSO on 23cm only still gives its country a row.
+    EXPECT_EQ(rows(file, "select dxcc, info, dxccadif from dxlist order by dxcc"),
+              QStringList({"DL|... ... P.. ... ..L ... ... ... ... ... ... ... |230",
+                           "EA8|... ... ... ... ... ... ... ... ... ... ... ... |29"}));
+
+    // The open log's settings rows without any password.
+    EXPECT_EQ(
+        rows(file, "select entry, value from prefs order by entry"),
+        QStringList({"appname|Talvor2008", "dbversion|8", "excall-0|DL9OLD", "lotwuser|dl1abc",
+                     "mycall|DL1ABC", "mylocator|" + DBModul::Settings().DefaultLocator, "myname|NoName"}));
+    const QByteArray bytes = readAll(file);
+    EXPECT_FALSE(bytes.contains("bG90dy1TZWNyZXQhMQ=="));
+    EXPECT_FALSE(bytes.contains("lotwpassword"));
+
+    // The open log is still the program's log and unchanged.
+    EXPECT_EQ(DBModul::DBase()->file(), log);
+    EXPECT_EQ(scalar(log, "select count(*) from logbook"), "3");
+}
+
+TEST_F(ExportEnv, AnExistingLogIsNeverAnExportTarget) {
+    const QByteArray before = readAll(log);
+    rec->files.push_back(log.chopped(4)); // the name of the open log, without ".rsd"
+    EXPECT_FALSE(DBModul::CreateNewDB().has_value());
+    EXPECT_EQ(rec->beeps, 1);
+    ASSERT_FALSE(rec->messages.isEmpty());
+    EXPECT_TRUE(rec->messages.first().startsWith("Database error:"));
+    EXPECT_EQ(readAll(log), before);
+}
+
+TEST_F(ExportEnv, CancellingTheDialogCreatesNothing) {
+    EXPECT_FALSE(DBModul::CreateNewDB().has_value());
+    EXPECT_FALSE(QFile::exists(xdg.path("Export.rsd")));
+}
+
+TEST_F(ExportEnv, WithoutAnOpenLogTheExportIsStillALog) {
+    DBModul::ClearDBase();
+    const auto file = DBModul::CreateNewDBFile(xdg.path("lonely"));
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(rec->messages, QStringList({"Can't copy preferences!"}));
+    EXPECT_EQ(scalar(*file, "select value from prefs where entry='dbversion'"), "8");
+}

@@ -1,0 +1,236 @@
+#include "DBModul.h"
+#include "DBModul_Migrations.h"
+#include "DBModul_MyInfo.h"
+#include "MigrationTestSupport.h"
+
+#include "CredentialStore.h"
+#include "RecordingNotifier.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimeZone>
+
+using namespace migtest;
+using namespace DBModul::MyInfoPos;
+
+namespace {
+
+bool haveKeyring() {
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// The item as libsecret's own program finds it.
+QString secretTool(const QString& logFile, const QString& entry) {
+    QProcess p;
+    p.start("secret-tool", {"lookup", "server", CredentialStore::service(), "user",
+                            CredentialStore::logItemName(logFile, entry)});
+    if (!p.waitForFinished(20000)) return "<timeout>";
+    return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QStringLiteral("<none>");
+}
+
+QStringList sampleSettings() {
+    QStringList v(DBModul::kMyInfoSize);
+    for (int pos = 1; pos < DBModul::kMyInfoSize; ++pos)
+        v[pos] = QStringLiteral("value %1").arg(pos);
+    v[LotWQSODetails] = "True";
+    v[LotWOwnCallOnly] = "False";
+    v[ClublogRealTime] = "true";
+    v[EQSLuseNote] = "";
+    v[EQSLComment] = "two\nlines";
+    v[LotWPassword] = "lotw-new";
+    v[EQSLPassword] = "";
+    v[ClublogPassword] = "club \u00e9";
+    v[LoTWSigningPW] = "sign";
+    return v;
+}
+
+struct MyInfoEnv : ::testing::Test {
+    TempXdg xdg;
+    ScopedRecordingNotifier rec;
+    QString log;
+    void SetUp() override {
+        const auto made = DBModul::CreateDBFile(xdg.path("station"));
+        ASSERT_TRUE(made.has_value());
+        log = *made;
+    }
+    void TearDown() override {
+        for (const char* e : {"lotwpassword", "eqslpassword", "ClublogPassword", "LoTWSigningPW"})
+            CredentialStore::remove(CredentialStore::logItemName(log, QString::fromLatin1(e)));
+        DBModul::Reset();
+    }
+    // An older log, migrated, as the program's log.
+    void useOldLog() {
+        log = xdg.path("old.rsd");
+        makeOldLog(7, log);
+        ASSERT_EQ(DBModul::MigrateOneStep(log).toVersion, 8);
+        DBModul::SetDBase(log);
+    }
+};
+
+} // namespace
+
+TEST_F(MyInfoEnv, FreshLogReadsItsStationRowsAndEmptySettings) {
+    if (!haveKeyring()) GTEST_SKIP() << "needs the session keyring (testing/run-tests.sh)";
+    const auto v = DBModul::ReadMyInfo();
+    ASSERT_TRUE(v.has_value());
+    ASSERT_EQ(v->size(), DBModul::kMyInfoSize);
+    EXPECT_EQ((*v)[MyCall], "NoCall");
+    EXPECT_EQ((*v)[MyName], "NoName");
+    EXPECT_EQ((*v)[MyLocator], DBModul::Settings().DefaultLocator);
+    for (int pos = LotWUser; pos < DBModul::kMyInfoSize; ++pos)
+        EXPECT_TRUE((*v)[pos].isEmpty()) << pos;
+    EXPECT_TRUE(rec->messages.isEmpty()) << rec->messages.join('|').toStdString();
+}
+
+TEST_F(MyInfoEnv, SaveKeepsPasswordsInTheKeyringOnlyAndReadsEverythingBack) {
+    if (!haveKeyring()) GTEST_SKIP() << "needs the session keyring (testing/run-tests.sh)";
+    const QStringList values = sampleSettings();
+    DBModul::SaveMyInfo(values);
+    EXPECT_TRUE(rec->messages.isEmpty()) << rec->messages.join('|').toStdString();
+
+    // Three station rows updated, thirteen others inserted, no password row.
+    EXPECT_EQ(scalar(log, "select count(*) from prefs"), "18");
+    EXPECT_EQ(scalar(log, "select count(*) from prefs where entry in ('lotwpassword','eqslpassword',"
+                          "'ClublogPassword','LoTWSigningPW')"),
+              "0");
+    EXPECT_FALSE(readAll(log).contains("lotw-new"));
+    EXPECT_EQ(secretTool(log, "lotwpassword"), "lotw-new");
+    EXPECT_EQ(secretTool(log, "ClublogPassword"), QStringLiteral("club \u00e9"));
+
+    const auto back = DBModul::ReadMyInfo();
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, values);
+    EXPECT_TRUE(DBModul::FlagIsOn((*back)[LotWQSODetails]));
+    EXPECT_TRUE(DBModul::FlagIsOn((*back)[ClublogRealTime])); // "true"
+    EXPECT_FALSE(DBModul::FlagIsOn((*back)[LotWOwnCallOnly]));
+    EXPECT_FALSE(DBModul::FlagIsOn((*back)[EQSLuseNote]));
+
+    // Another log file never sees these items.
+    EXPECT_EQ(secretTool(xdg.path("other.rsd"), "lotwpassword"), "<none>");
+}
+
+TEST_F(MyInfoEnv, OldBase64PasswordsAreReadThenMovedIntoTheKeyring) {
+    if (!haveKeyring()) GTEST_SKIP() << "needs the session keyring (testing/run-tests.sh)";
+    useOldLog();
+    const auto v = DBModul::ReadMyInfo();
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ((*v)[MyCall], "DL1ABC");
+    EXPECT_EQ((*v)[LotWUser], "dl1abc");
+    EXPECT_EQ((*v)[LotWPassword], "lotw-Secret!1");
+    EXPECT_EQ((*v)[EQSLPassword], QStringLiteral("eqsl p\u00e4ss"));
+    EXPECT_EQ((*v)[ClublogPassword], "club#log");
+    EXPECT_EQ((*v)[LoTWSigningPW], "a-very-long-signing-password-that-spans-more-than-fifty-seven-bytes-xyz");
+
+    DBModul::SaveMyInfo(*v);
+    EXPECT_EQ(secretTool(log, "lotwpassword"), "lotw-Secret!1");
+    EXPECT_EQ(secretTool(log, "LoTWSigningPW"),
+              "a-very-long-signing-password-that-spans-more-than-fifty-seven-bytes-xyz");
+    EXPECT_EQ(rows(log, "select entry, value from prefs where entry in ('lotwpassword','eqslpassword',"
+                        "'ClublogPassword','LoTWSigningPW') order by entry"),
+              QStringList({"ClublogPassword|", "LoTWSigningPW|", "eqslpassword|", "lotwpassword|"}));
+    const QByteArray bytes = readAll(log);
+    for (const char* s : {"lotw-Secret!1", "bG90dy1TZWNyZXQhMQ==", "club#log", "Y2x1YiNsb2c="})
+        EXPECT_FALSE(bytes.contains(s)) << s;
+    // Read again: from the keyring now.
+    EXPECT_EQ(DBModul::ReadMyInfo(), v);
+}
+
+TEST_F(MyInfoEnv, ChildWithoutAKeyring) {
+    const QString file = qEnvironmentVariable("TALVOR_MYINFO_CHILD_LOG");
+    if (file.isEmpty()) GTEST_SKIP() << "only run as the child of ARefusedStoreKeepsPasswordsOutOfTheFile";
+    DBModul::SetDBase(file);
+    QStringList v = *DBModul::ReadMyInfo();
+    v[LotWPassword] = "brand-new-secret";
+    rec->messages.clear();
+    DBModul::SaveMyInfo(v);
+    std::printf("MESSAGES %s\n", rec->messages.join(" / ").toUtf8().constData());
+    std::fflush(stdout);
+    _exit(0);
+}
+
+TEST_F(MyInfoEnv, ARefusedStoreKeepsPasswordsOutOfTheFile) {
+    useOldLog();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    env.insert("TALVOR_MYINFO_CHILD_LOG", log);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MyInfoEnv.ChildWithoutAKeyring"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("MESSAGES ")) << out.toStdString();
+    EXPECT_TRUE(out.contains("credential store")) << out.toStdString();
+    EXPECT_TRUE(out.contains("LoTW password")) << out.toStdString();
+    // The new password is nowhere in the file; the old rows are as they were.
+    EXPECT_FALSE(readAll(log).contains("brand-new-secret"));
+    EXPECT_EQ(scalar(log, "select value from prefs where entry='lotwpassword'"), "bG90dy1TZWNyZXQhMQ==");
+    EXPECT_EQ(scalar(log, "select value from prefs where entry='lotwuser'"), "dl1abc");
+}
+
+TEST_F(MyInfoEnv, FormerCallsPairWithTheirOwnDates) {
+    std::vector<ExCall> calls;
+    for (int n = 0; n < 12; ++n) {
+        ExCall c;
+        c.callsign = QStringLiteral("DL%1XX").arg(n);
+        c.fromdate = QDateTime(QDate(2000 + n, 1, 2), QTime(15, 0), QTimeZone::utc());
+        c.todate = QDateTime(QDate(2000 + n, 12, 30), QTime(1, 0), QTimeZone::utc());
+        calls.push_back(c);
+    }
+    DBModul::SaveExCalls(calls);
+    auto back = DBModul::GetExCalls();
+    ASSERT_EQ(back.size(), 12u);
+    for (int n = 0; n < 12; ++n) {
+        EXPECT_EQ(back[n].callsign, calls[n].callsign);
+        EXPECT_EQ(back[n].fromdate, QDateTime(QDate(2000 + n, 1, 2), QTime(0, 0, 0), QTimeZone::utc()));
+        EXPECT_EQ(back[n].todate, QDateTime(QDate(2000 + n, 12, 30), QTime(23, 59, 59), QTimeZone::utc()));
+    }
+    EXPECT_EQ(scalar(log, "select value from prefs where entry='excallfrom-11'"), "2011-01-02");
+
+    // Rows in another order than their numbers, a date without its call, a call without dates.
+    {
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("delete from prefs where entry like 'excall%'");
+        db.exec(
+            "insert into prefs values('excallto-1','2003-03-03'); insert into prefs values('excall-1','B1B');"
+            "insert into prefs values('excall-0','A0A'); insert into prefs "
+            "values('excallfrom-0','2001-01-01');"
+            "insert into prefs values('excallfrom-1','2002-02-02'); insert into prefs "
+            "values('excallto-7','2009-09-09');"
+            "insert into prefs values('excall-2','C2C')");
+    }
+    back = DBModul::GetExCalls();
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0].callsign, "A0A");
+    EXPECT_EQ(back[0].fromdate.date(), QDate(2001, 1, 1));
+    EXPECT_FALSE(back[0].todate.isValid());
+    EXPECT_EQ(back[1].callsign, "B1B");
+    EXPECT_EQ(back[1].fromdate.date(), QDate(2002, 2, 2));
+    EXPECT_EQ(back[1].todate.date(), QDate(2003, 3, 3));
+    EXPECT_EQ(back[2].callsign, "C2C");
+    EXPECT_FALSE(back[2].fromdate.isValid());
+
+    DBModul::SaveExCalls({});
+    EXPECT_TRUE(DBModul::GetExCalls().empty());
+    EXPECT_EQ(scalar(log, "select count(*) from prefs where entry like 'excall%'"), "0");
+}
+
+TEST_F(MyInfoEnv, LastConfirmationTimesAreInsertedThenReplaced) {
+    DBModul::SaveLotWLastQSL("2024-01-02 03:04:05");
+    DBModul::SaveeQSLLastQSL("");
+    EXPECT_EQ(scalar(log, "select value from prefs where entry='lotwlastqsl'"), "2024-01-02 03:04:05");
+    EXPECT_EQ(scalar(log, "select value from prefs where entry='eqsllastqsl'"), "");
+    DBModul::SaveLotWLastQSL("2025-01-01 00:00:00");
+    EXPECT_EQ(rows(log, "select value from prefs where entry='lotwlastqsl'"),
+              QStringList({"2025-01-01 00:00:00"}));
+}
+
+TEST(MyInfoNoLog, EveryOperationIsQuietWithoutALog) {
+    ScopedRecordingNotifier rec;
+    DBModul::Reset();
+    EXPECT_FALSE(DBModul::ReadMyInfo().has_value());
+    EXPECT_TRUE(DBModul::GetExCalls().empty());
+    DBModul::SaveMyInfo(QStringList(DBModul::kMyInfoSize));
+    DBModul::SaveLotWLastQSL("x");
+    EXPECT_TRUE(rec->messages.isEmpty());
+}
