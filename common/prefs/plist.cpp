@@ -93,6 +93,7 @@ void plist::Load(const QString& file, const QString& fallbackFile) {
             return;
         }
         // The work copy holds the XML form while this object lives, as the saves rewrite it.
+        headers += defaultHeaders();
         plistWriteFile(savePath, xmlText().toUtf8());
         return;
     }

@@ -1,0 +1,225 @@
+// The binary flavour against independent readers and writers: python3's plistlib and plistutil.
+#include "plist.h"
+
+#include "TempXdg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs python3 with `script`; argv[1] is `path`. Returns its standard output.
+QByteArray python(const QString& script, const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
+    EXPECT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput();
+}
+
+const char* kWriteBinary = R"(
+import plistlib, sys, datetime
+d = {
+    'Call': 'DL1ABC', 'Neg': -5, 'Big': 4000000000, 'Freq': 14.0255, 'On': True, 'Off': False,
+    'When': datetime.datetime(2010, 3, 1, 15, 7, 0), 'Old': datetime.datetime(1999, 12, 31, 23, 59, 59),
+    'Blob': b'\x00\x01\x02\xff', 'Quote': 'say "hi" & <bye>', 'Empty': '', 'NoDict': {}, 'NoList': [],
+    'Cluster': [{'Name': 'Node A', 'Port': 23}, {'Name': 'Node B', 'Macros': ['sh/dx', 'sh/wwv']}],
+}
+with open(sys.argv[1], 'wb') as f:
+    plistlib.dump(d, f, fmt=plistlib.FMT_BINARY, sort_keys=False)
+)";
+
+const char* kReadBack = R"(
+import plistlib, sys
+with open(sys.argv[1], 'rb') as f:
+    head = f.read(8); f.seek(0)
+    d = plistlib.load(f)
+print(head[:6].decode())
+print(d['Call'], d['Neg'], d['Big'], d['Freq'], d['On'], d['Off'])
+print(d['When'].isoformat(), d['Old'].isoformat(), d['Blob'].hex(), d['Quote'])
+print(d['Cluster'][1]['Name'], d['Cluster'][1]['Macros'], d['NoDict'], d['NoList'], repr(d['Empty']))
+print(d['Added'], d['Cluster'][0]['Port'], d['Stamp'].isoformat())
+)";
+
+void setTimeZone(const char* tz) {
+    qputenv("TZ", tz);
+    tzset();
+}
+
+} // namespace
+
+TEST(PlistBinary, fileFromPlistlibLoadsChangesAndSavesAsBinary) {
+    TempXdg xdg;
+    const QString path = xdg.path("TalvorOwn.plist");
+    python(QString::fromLatin1(kWriteBinary), path);
+    ASSERT_TRUE(readAll(path).startsWith("bplist"));
+    {
+        plist p(path);
+        ASSERT_FALSE(p.error) << p.errorMessage.toStdString();
+        EXPECT_TRUE(p.isBinary);
+        EXPECT_EQ(p.org, path);
+        plistDict& r = *p.root;
+        EXPECT_EQ(r.GetString("Call"), QStringLiteral("DL1ABC"));
+        EXPECT_EQ(r.GetInteger("Neg", 0), -5);
+        EXPECT_EQ(r.values.value("Big"), QStringLiteral("4000000000"));
+        EXPECT_DOUBLE_EQ(r.GetDouble("Freq", 0), 14.0255);
+        EXPECT_TRUE(r.GetBoolean("On", false));
+        EXPECT_FALSE(r.GetBoolean("Off", true));
+        EXPECT_EQ(r.values.value("When"), QStringLiteral("2010-03-01T15:07:00Z"));
+        EXPECT_EQ(r.values.value("Old"), QStringLiteral("1999-12-31T23:59:59Z"));
+        EXPECT_EQ(r.GetType("Blob"), QStringLiteral("data"));
+        EXPECT_EQ(QByteArray::fromBase64(r.GetData("Blob").toLatin1()), QByteArray("\x00\x01\x02\xff", 4));
+        EXPECT_EQ(r.GetString("Quote"), QStringLiteral("say \"hi\" & <bye>"));
+        EXPECT_EQ(r.child("Cluster")->index(1)->child("Macros")->GetString("1"), QStringLiteral("sh/wwv"));
+        // The work copy holds the XML form.
+        EXPECT_TRUE(readAll(path + " temp").startsWith("<?xml"));
+
+        r.SetString("Added", "new value");
+        r.child("Cluster")->index(0)->SetInteger("Port", 7300);
+        r.SetDate("Stamp", QDateTime(QDate(2031, 7, 4), QTime(1, 2, 3), Qt::UTC));
+        p.Save();
+        EXPECT_FALSE(p.error) << p.errorMessage.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(path + " temp"));
+    }
+    EXPECT_EQ(python(QString::fromLatin1(kReadBack), path),
+              QByteArray("bplist\n"
+                         "DL1ABC -5 4000000000 14.0255 True False\n"
+                         "2010-03-01T15:07:00 1999-12-31T23:59:59 000102ff say \"hi\" & <bye>\n"
+                         "Node B ['sh/dx', 'sh/wwv'] {} [] ''\n"
+                         "new value 7300 2031-07-04T01:02:03\n"));
+
+    // plistutil, the other independent reader, sees the same value.
+    QProcess util;
+    util.start(QStringLiteral("plistutil"), {QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("xml")});
+    ASSERT_TRUE(util.waitForFinished(20000));
+    const QByteArray xml = util.readAllStandardOutput();
+    EXPECT_TRUE(xml.contains("<string>new value</string>")) << xml.toStdString();
+
+    plist p(path);
+    p.Save(true);
+    EXPECT_FALSE(QFileInfo::exists(path + " temp"));
+    EXPECT_TRUE(readAll(path).startsWith("bplist"));
+}
+
+TEST(PlistBinary, fileFromPlistutilLoads) {
+    TempXdg xdg;
+    const QString xml = xdg.path("in.xml");
+    const QString path = xdg.path("conv.plist");
+    QFile f(xml);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+            "<key>Name</key><string>Ölfeld</string><key>N</key><integer>-2147483648</integer>"
+            "<key>List</key><array><string>a</string><dict><key>x</key><real>0.5</real></dict></array>"
+            "</dict></plist>\n");
+    f.close();
+    QProcess util;
+    util.start(QStringLiteral("plistutil"),
+               {QStringLiteral("-i"), xml, QStringLiteral("-o"), path, QStringLiteral("-f"), QStringLiteral("bin")});
+    ASSERT_TRUE(util.waitForFinished(20000));
+    ASSERT_TRUE(readAll(path).startsWith("bplist"));
+    plist p(path);
+    ASSERT_FALSE(p.error) << p.errorMessage.toStdString();
+    EXPECT_EQ(p.root->GetString("Name"), QStringLiteral("Ölfeld"));
+    EXPECT_EQ(p.root->GetInteger("N", 0), std::numeric_limits<qint32>::min());
+    EXPECT_DOUBLE_EQ(p.root->child("List")->index(1)->GetDouble("x", 0), 0.5);
+    p.Cleanup();
+}
+
+TEST(PlistBinary, damagedBinaryIsAnErrorAndStaysOnDisk) {
+    TempXdg xdg;
+    const QString path = xdg.path("bad.plist");
+    const QByteArray junk("bplist00\x01\x02garbage that is no binary property list", 48);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(junk);
+    f.close();
+    {
+        plist p(path);
+        EXPECT_TRUE(p.error);
+        EXPECT_TRUE(p.isBinary);
+        EXPECT_EQ(p.errorMessage, QStringLiteral("Not a plist file"));
+        EXPECT_EQ(p.root->count(), 0);
+        p.root->SetString("a", "b");
+        p.Save(true);
+        EXPECT_TRUE(p.errorMessage.startsWith("Not saved: "));
+    }
+    EXPECT_EQ(readAll(path), junk);
+}
+
+TEST(PlistBinary, failedSaveLeavesTheBinaryFileUntouched) {
+    TempXdg xdg;
+    const QString path = xdg.path("b.plist");
+    python(QString::fromLatin1(kWriteBinary), path);
+    const QByteArray before = readAll(path);
+    plist p(path);
+    ASSERT_FALSE(p.error);
+    // The work copy's place is taken by a folder, so the save cannot write it.
+    QFile::remove(path + " temp");
+    ASSERT_TRUE(QDir(xdg.root()).mkdir("b.plist temp"));
+    p.root->SetString("Call", "changed");
+    p.Save();
+    EXPECT_TRUE(p.error);
+    EXPECT_EQ(p.errorMessage, QStringLiteral("Could not open file for saving"));
+    EXPECT_EQ(readAll(path), before);
+
+    // A value with no binary form is refused, never written half.
+    QDir(xdg.root()).rmdir("b.plist temp");
+    p.root->SetData("Blob", "***not base64***");
+    p.Save();
+    EXPECT_TRUE(p.error);
+    EXPECT_TRUE(p.errorMessage.startsWith("Could not convert to binary")) << p.errorMessage.toStdString();
+    EXPECT_EQ(readAll(path), before);
+}
+
+// The same tree saved under different time zones gives the same bytes, in both flavours.
+TEST(PlistBinary, savedBytesDoNotDependOnTheTimeZone) {
+    TempXdg xdg;
+    const QByteArray oldTz = qgetenv("TZ");
+    const QString source = xdg.path("src.plist");
+    python(QString::fromLatin1(kWriteBinary), source);
+
+    QList<QByteArray> xmlBytes, binBytes;
+    QList<QDateTime> readBack;
+    for (const char* tz : {"UTC", "Pacific/Chatham", "America/St_Johns", "Europe/Berlin"}) {
+        setTimeZone(tz);
+        const QString bin = xdg.path(QStringLiteral("tz-%1.plist").arg(xmlBytes.size()));
+        QFile::remove(bin);
+        QFile::copy(source, bin);
+        plist p(bin);
+        ASSERT_FALSE(p.error);
+        // A date in a local clock's gap of one zone must not move in another.
+        p.root->SetDate("Stamp", QDateTime(QDate(2021, 3, 28), QTime(2, 30), Qt::UTC));
+        p.Save(false);
+        readBack << p.root->GetDate("When") << p.root->GetDate("Stamp");
+        binBytes << readAll(bin);
+        xmlBytes << readAll(bin + " temp");
+        p.Cleanup();
+    }
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
+    for (int i = 1; i < xmlBytes.size(); ++i) {
+        EXPECT_EQ(xmlBytes.at(i), xmlBytes.at(0)) << i;
+        EXPECT_EQ(binBytes.at(i), binBytes.at(0)) << i;
+    }
+    EXPECT_TRUE(xmlBytes.at(0).contains("<date>2010-03-01T15:07:00Z</date>"));
+    EXPECT_TRUE(xmlBytes.at(0).contains("<date>2021-03-28T02:30:00Z</date>"));
+    for (int i = 0; i < readBack.size(); i += 2) {
+        EXPECT_EQ(readBack.at(i), QDateTime(QDate(2010, 3, 1), QTime(15, 7), Qt::UTC));
+        EXPECT_EQ(readBack.at(i + 1), QDateTime(QDate(2021, 3, 28), QTime(2, 30), Qt::UTC));
+    }
+}
