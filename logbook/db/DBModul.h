@@ -1,0 +1,147 @@
+#pragma once
+
+#include "DBModul_Links.h"
+#include "LogDatabase.h"
+#include "QSO.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The log database: the program's log file (an SQLite database of schema version 8), its Club Log
+// change queue, the QSO store, the per-country worked and confirmed cache and the log lists.
+//
+// One log at a time, DBase(). Every operation connects it first (OpenDB), works, commits and closes
+// it again, so between operations the file is closed and may be copied or replaced. Nothing here
+// runs an event loop while a transaction is open. Operations that write report a failure to the
+// user (through the Notifier) and to their caller (false).
+namespace DBModul {
+
+// --- Connection ----------------------------------------------------------------------------------
+
+// The program's log, or nullptr when none is set.
+LogDatabase* DBase();
+// Makes `file` the program's log (disconnected); the log set before is closed and released.
+void SetDBase(const QString& file);
+// No log (after a failed migration, and in tests).
+void ClearDBase();
+// Back to the state at program start: no log, no windows, default settings, empty list statement.
+void Reset();
+
+// True when the log is connected and may be used. Shows "Can't open log file!" with the database's
+// message when a set log cannot be connected; says nothing when no log is set.
+bool OpenDB();
+// When the last operation on `database` failed: beep, show "Database error:" and its message, true.
+bool Error(LogDatabase& database);
+bool Error();
+// One select on the log, every outside value a placeholder bound from `values`. The connection
+// stays open. Nothing when no log is set ("You haven't selected a database yet!"), the log cannot be
+// connected, or the select fails (shown only with Settings().QueryDiagnostics).
+std::optional<RecordSet> Query(const QString& sql, const Values& values = {});
+// Rows of `logbook`; 0 without a log.
+qint64 CountQSOs();
+
+// The select that fills the main log list, with its bound values. Empty at start.
+Statement& LogQueryString();
+
+// --- Log file format ------------------------------------------------------------------------------
+
+constexpr int kSchemaVersion = 8;
+// The columns of `logbook` in table order (33) and of `aux` (4).
+const QStringList& LogbookColumns();
+const QStringList& AuxColumns();
+// The schema statements of a version-8 log file, in the order they are run: first the tables and
+// indexes whose failure stops the creation, then those (Call2Idx, the three triggers) whose failure
+// is shown and passed over.
+const QStringList& SchemaStatements();
+const QStringList& OptionalSchemaStatements();
+// Writes the whole schema and the initial `prefs` rows into the connected, empty `database` and
+// commits. False (after showing why) when a table, an index or a row cannot be written.
+bool WriteLogSchema(LogDatabase& database);
+
+// Asks for a file name ("Log" proposed) and creates the log file "<name>.rsd" there, with mode
+// 0600; it becomes the program's log, the main window's title and the preferences' LogName.
+// Nothing when the dialog is cancelled or the file cannot be written.
+std::optional<QString> CreateDB();
+// The same for a chosen name (".rsd" is appended in every case).
+std::optional<QString> CreateDBFile(const QString& chosenPath);
+
+// --- Club Log change queue ------------------------------------------------------------------------
+
+void DisableModTrigger();
+void EnableModTrigger();
+// Removes the queue rows above the largest QSO id, except queued deletions ('D', 'DS').
+void CheckAuxTable();
+// Sets one column (`clublog`, `cladif` or `arrl`) of the queue row of a QSO id; "Clublogerror 3"
+// when the row is missing. Leaves the connection open. False when nothing was written.
+bool UpdateFieldInAux(const QString& column, const QString& id, const QString& value);
+// The forms of the triggers that the opening of a log puts in place: the deletion trigger that
+// keeps call, band and time of a deleted QSO, queued deletions back to 'D', and the conditional
+// change trigger. Part of the Club Log initialisation at every opening.
+void PrepareQueueTriggers();
+
+// --- Country status cache -------------------------------------------------------------------------
+
+// The 48-character status of a country key / of a call, computed from the log; "" when no QSO.
+QString GetDXCCInfoString(const QString& key);
+QString GetCallInfoString(const QString& call);
+// The cached status of a key; "" when it has none.
+QString GetDXCCInfo(const QString& key);
+// Recomputes the cached status of a key (not "??" or ""): row added, changed or removed.
+void UpdateDX(const QString& key);
+// UpdateDX for every entry of the country list.
+void RenewDX();
+// Resolves the country of one QSO again and refreshes the old and the new country.
+void UpdateDXCC(qint64 id, bool withZones);
+// Resolves the country of every QSO again and rebuilds the cache, reporting in `view` (may be
+// null). A cancel leaves the log and the cache as they were; otherwise both are rewritten in one
+// transaction.
+void ReCalcAllDXCCs(bool keepZones, RecountView* view);
+// The status string of a set of QSO rows (band, mode, qsl, lotwqsl), for whoever builds one itself.
+class StatusBuilder {
+public:
+    void Add(const QString& band, const QString& mode, const QString& qsl, const QString& lotwqsl);
+    bool IsEmpty() const { return !any_; }
+    QString Text() const; // "" when nothing was added
+private:
+    static bool sameLetter(const QString& text, char letter);
+    char cells_[12][3] = {};
+    bool any_ = false;
+};
+
+// --- Saving and updating --------------------------------------------------------------------------
+
+// Inserts one QSO and commits. False (after telling the user) when it did not reach the file.
+bool SaveQSOtoLog(const QSO& qso);
+// Inserts all QSOs in one transaction; any failure rolls back all of them. True for an empty list.
+bool SaveAllQSOsToLog(const std::vector<QSO>& qsos);
+// Rewrites the row `id` from the edited QSO and refreshes the old and the new country.
+bool UpdateQSOinLog(qint64 id, QSO& qso);
+
+// --- Deleting, field updates and upkeep -----------------------------------------------------------
+
+// Asks, then deletes one QSO. False when it was not deleted (cancelled, missing or failed).
+bool DeleteQSO(qint64 id);
+// Deletes the QSOs in one transaction (all or none) and refreshes the given keys and those of the
+// deleted QSOs.
+bool DeleteQSOs(const std::vector<qint64>& ids, const QStringList& keys);
+// Sets one column of `logbook` (never `id`); an unknown column is refused.
+bool UpdateField(const QString& column, qint64 id, const QString& value);
+// The frequency and mode of the latest QSO into the QSO form.
+void SetLastBand();
+// Rewrites every display date after a change of the date format.
+void ReNewDate();
+
+// --- Log lists ------------------------------------------------------------------------------------
+
+void LogQuery();
+int LogCallQuery(const QString& call);
+void SearchLogQuery(const Statement& statement);
+void SearchForQSLIn(const QString& call);
+// The count line of the main window.
+QString CountLine(qint64 inLog, int shown);
+
+} // namespace DBModul

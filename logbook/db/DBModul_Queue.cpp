@@ -1,0 +1,94 @@
+// The Club Log change queue (table `aux`): the change trigger switched off and on around bulk
+// edits, stale rows, and single fields of a row.
+#include "DBModul.h"
+
+#include "Notifier.h"
+
+namespace DBModul {
+
+namespace {
+
+// Schema statements show the database's message by itself, without the alert.
+void runSchemaStatement(LogDatabase& db, const QString& sql) {
+    if (db.SQLExecute(sql))
+        db.Commit();
+    else
+        MsgBox(db.ErrorMessage());
+}
+
+} // namespace
+
+void DisableModTrigger() {
+    if (!OpenDB()) return;
+    LogDatabase& db = *DBase();
+    runSchemaStatement(db, QStringLiteral("DROP TRIGGER IF EXISTS QSO_Modified"));
+    db.Close();
+}
+
+void EnableModTrigger() {
+    if (!OpenDB()) return;
+    LogDatabase& db = *DBase();
+    runSchemaStatement(db,
+                       QStringLiteral("CREATE TRIGGER IF NOT EXISTS QSO_Modified AFTER UPDATE OF "
+                                      "callsign,band,mode,qsl,lotwqsl,dxccadif,datetime ON logbook\r\n"
+                                      "begin\r\n"
+                                      "update aux set clublog = 'M' where id = old.id and clublog = 'X' ;\r\n"
+                                      "end\r\n"));
+    db.Close();
+}
+
+void PrepareQueueTriggers() {
+    if (OpenDB()) {
+        LogDatabase& db = *DBase();
+        runSchemaStatement(db, QStringLiteral("DROP TRIGGER IF EXISTS QSO_Deleted"));
+        runSchemaStatement(
+            db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS QSO_Deleted_2 BEFORE DELETE ON logbook\r\n"
+                               "begin\r\n"
+                               "update aux set clublog = 'D', cladif = old.callsign || ';' || "
+                               "old.band || ';' || old.datetime where id = old.id;\r\n"
+                               "end\r\n"));
+        if (db.SQLExecute(QStringLiteral("update aux set clublog = 'D' where clublog = 'DS'"))) db.Commit();
+        db.Close();
+    }
+    DisableModTrigger();
+    EnableModTrigger();
+}
+
+void CheckAuxTable() {
+    LogDatabase* db = DBase();
+    if (!db || !db->Connect()) return;
+    // A deleted QSO's row waits for its deletion to be sent; the store gives new QSOs ids above it
+    // (see SaveQSOtoLog), so only rows that wait for nothing are stale.
+    if (db->SQLExecute(QStringLiteral("delete from aux where id > ifnull((select max(id) from logbook), 0) "
+                                      "and ifnull(clublog, '') not in ('D', 'DS')")))
+        db->Commit();
+    db->Close();
+}
+
+bool UpdateFieldInAux(const QString& column, const QString& id, const QString& value) {
+    // The column name goes into the statement, so it must be one of the table's own.
+    const QStringList& columns = AuxColumns();
+    const qsizetype c = columns.indexOf(column.toLower());
+    if (c <= 0) return false;
+    if (!OpenDB()) return false;
+    LogDatabase& db = *DBase();
+    bool okId = false;
+    const qint64 rowId = id.trimmed().toLongLong(&okId);
+    const auto rs = db.SQLSelect(QStringLiteral("select id from aux where id=?"),
+                                 {okId ? QVariant(rowId) : QVariant(id)});
+    if (!rs) return false;
+    if (rs->empty()) {
+        MsgBox(QStringLiteral("Clublogerror 3"));
+        return false;
+    }
+    if (!db.SQLExecute(QStringLiteral("update aux set %1=? where id=?").arg(columns[c]),
+                       {value, rs->value(0, 0)})) {
+        Error(db);
+        db.Rollback();
+        return false;
+    }
+    db.Commit();
+    return !Error(db);
+}
+
+} // namespace DBModul

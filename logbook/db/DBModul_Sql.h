@@ -1,0 +1,109 @@
+#pragma once
+
+// The module's own statements for the loops over many rows (bulk saves, the recount, the lists):
+// prepared once, texts bound straight from QString without a conversion of our own.
+#include "LogDatabase.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <QString>
+#include <QVariant>
+
+namespace DBModul::detail {
+
+class RawStatement {
+public:
+    RawStatement(LogDatabase& db, const char* sql) {
+        sqlite3* h = db.handle() ? db.handle()->getHandle() : nullptr;
+        if (!h || sqlite3_prepare_v2(h, sql, -1, &st_, nullptr) != SQLITE_OK) {
+            message_ =
+                h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("The log file is not connected");
+            if (st_) sqlite3_finalize(st_);
+            st_ = nullptr;
+        }
+        db_ = h;
+    }
+    ~RawStatement() {
+        if (st_) sqlite3_finalize(st_);
+    }
+    RawStatement(const RawStatement&) = delete;
+    RawStatement& operator=(const RawStatement&) = delete;
+
+    bool ok() const { return st_ != nullptr; }
+    const QString& message() const { return message_; }
+
+    void bind(int i, const QString& text) {
+        sqlite3_bind_text16(st_, i, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+    }
+    void bind(int i, qint64 n) { sqlite3_bind_int64(st_, i, n); }
+    void bind(int i, const QVariant& v) {
+        if (v.isNull()) {
+            bindNull(i);
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            bind(i, qint64(v.toLongLong()));
+            break;
+        case QMetaType::Double:
+            sqlite3_bind_double(st_, i, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            sqlite3_bind_blob(st_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default:
+            bind(i, v.toString());
+            break;
+        }
+    }
+    void bind(const Values& values) {
+        for (std::size_t k = 0; k < values.size(); ++k)
+            bind(int(k) + 1, values[k]);
+    }
+    void bindNull(int i) { sqlite3_bind_null(st_, i); }
+
+    // One step: SQLITE_ROW, SQLITE_DONE, or an error (then message() holds the database's text).
+    int step() {
+        const int rc = sqlite3_step(st_);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) message_ = QString::fromUtf8(sqlite3_errmsg(db_));
+        return rc;
+    }
+    bool run() { // a statement without rows; resets it for the next run
+        const int rc = step();
+        sqlite3_reset(st_);
+        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    }
+    void reset() {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+    }
+
+    int columnCount() const { return sqlite3_column_count(st_); }
+    QString columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(st_, i)); }
+    bool isNull(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
+    QString text(int i) const {
+        const void* p = sqlite3_column_text16(st_, i);
+        const int bytes = sqlite3_column_bytes16(st_, i);
+        return p ? QString(static_cast<const QChar*>(p), bytes / 2) : QString();
+    }
+    qint64 integer(int i) const { return sqlite3_column_int64(st_, i); }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* st_ = nullptr;
+    QString message_;
+};
+
+// A text that is the single NUL character stands for no value in the lists.
+inline bool isNulText(const QString& t) {
+    return t.size() == 1 && t[0] == QChar(0);
+}
+
+} // namespace DBModul::detail

@@ -1,0 +1,425 @@
+// The per-country worked and confirmed cache (table `dxlist`) and the recount of the countries.
+#include "DBModul.h"
+#include "DBModul_Sql.h"
+
+#include "DXCC.h"
+#include "Localisations.h"
+#include "Notifier.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+
+namespace DBModul {
+
+using detail::RawStatement;
+
+// --- Status strings -------------------------------------------------------------------------------
+
+void StatusBuilder::Add(const QString& band, const QString& mode, const QString& qsl,
+                        const QString& lotwqsl) {
+    const int b = DXCC::mBandtox(band);
+    if (b < 1 || b > 12) return;
+    const int c = DXCC::ModeToxMode(mode);
+    any_ = true;
+    char& cell = cells_[b - 1][c - 1];
+    if (cell == 'X') return;
+    const bool paper = cell == 'P' || sameLetter(qsl, 'X') || sameLetter(qsl, 'R');
+    const bool lotw = cell == 'L' || sameLetter(lotwqsl, 'X');
+    cell = paper && lotw ? 'X' : lotw ? 'L' : paper ? 'P' : 'W';
+}
+
+bool StatusBuilder::sameLetter(const QString& text, char letter) {
+    return text.size() == 1 && text[0].toUpper() == QLatin1Char(letter);
+}
+
+QString StatusBuilder::Text() const {
+    if (!any_) return {};
+    QString s;
+    s.reserve(48);
+    for (const auto& band : cells_) {
+        for (const char cell : band)
+            s += QLatin1Char(cell ? cell : '.');
+        s += QLatin1Char(' ');
+    }
+    return s;
+}
+
+namespace {
+
+// The status of the rows that `sql` selects by `value`; nothing when the log cannot be read, ""
+// when no row matches.
+std::optional<QString> statusOf(LogDatabase& db, const char* sql, const QString& value) {
+    RawStatement q(db, sql);
+    if (!q.ok()) {
+        db.SetError(q.message());
+        return std::nullopt;
+    }
+    q.bind(1, value);
+    StatusBuilder b;
+    bool rows = false;
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) {
+        rows = true;
+        b.Add(q.text(0), q.text(1), q.text(2), q.text(3));
+    }
+    if (rc != SQLITE_DONE) {
+        db.SetError(q.message());
+        return std::nullopt;
+    }
+    if (!rows) return QString();
+    // Rows on bands outside the table still make a (dotted) string.
+    if (b.IsEmpty()) return QString(QStringLiteral("... ")).repeated(12);
+    return b.Text();
+}
+
+constexpr const char* kByKey = "select band, mode, qsl, lotwqsl from logbook where dxcc=?";
+constexpr const char* kByCall = "select band, mode, qsl, lotwqsl from logbook where callsign=?";
+
+QString statusString(const char* sql, const QString& value) {
+    if (!OpenDB()) return {};
+    LogDatabase& db = *DBase();
+    const std::optional<QString> s = statusOf(db, sql, value);
+    db.Close();
+    return s.value_or(QString());
+}
+
+// Lets timers and sockets run during a long loop that holds no transaction, at most every 50 ms.
+void yieldNow(QElapsedTimer& t) {
+    if (t.elapsed() >= 50) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        t.restart();
+    }
+}
+
+} // namespace
+
+QString GetDXCCInfoString(const QString& key) {
+    return statusString(kByKey, key);
+}
+
+QString GetCallInfoString(const QString& call) {
+    return statusString(kByCall, call);
+}
+
+QString GetDXCCInfo(const QString& key) {
+    if (!OpenDB()) return {};
+    LogDatabase& db = *DBase();
+    QString info;
+    RawStatement q(db, "select info from dxlist where dxcc=?");
+    if (q.ok()) {
+        q.bind(1, key);
+        if (q.step() == SQLITE_ROW) info = q.text(0);
+    }
+    db.Close();
+    return info;
+}
+
+void UpdateDX(const QString& key) {
+    if (key.isEmpty() || key == QLatin1String("??")) return;
+    const qint32 adif = DXCC::GetAdifNumber(key);
+    if (!OpenDB()) return;
+    LogDatabase& db = *DBase();
+    // The status and the row change in one transaction, so the cache never holds a string of a
+    // state of the log that another writer has already changed.
+    bool failed = false;
+    try {
+        db.Begin();
+        const std::optional<QString> s = statusOf(db, kByKey, key);
+        if (!s) {
+            failed = true;
+        } else {
+            RawStatement has(db, "select 1 from dxlist where dxcc=?");
+            has.bind(1, key);
+            const bool exists = has.ok() && has.step() == SQLITE_ROW;
+            if (!exists && !s->isEmpty()) {
+                RawStatement ins(db, "insert into dxlist(dxcc, info, dxccadif) values(?, ?, ?)");
+                ins.bind(1, key);
+                ins.bind(2, *s);
+                ins.bind(3, qint64(adif));
+                if (!ins.run()) {
+                    db.SetError(ins.message());
+                    failed = true;
+                }
+            } else if (exists) {
+                RawStatement up(db, s->isEmpty() ? "delete from dxlist where dxcc=?2"
+                                                 : "update dxlist set info=?1 where dxcc=?2");
+                if (!s->isEmpty()) up.bind(1, *s);
+                up.bind(2, key);
+                if (!up.run()) {
+                    db.SetError(up.message());
+                    failed = true;
+                }
+            }
+        }
+    } catch (const SQLite::Exception& e) {
+        db.SetError(QString::fromUtf8(e.what()));
+        failed = true;
+    }
+    if (!failed && !db.Commit()) failed = true;
+    if (failed) {
+        Error(db);
+        db.Rollback();
+    }
+    db.Close();
+}
+
+void RenewDX() {
+    QElapsedTimer t;
+    t.start();
+    for (qint32 i = 1; i <= DXCC::dxcount(); ++i) {
+        UpdateDX(DXCC::DXEntry(i).DXCC);
+        yieldNow(t);
+    }
+}
+
+void UpdateDXCC(qint64 id, bool withZones) {
+    DisableModTrigger();
+    if (!OpenDB()) {
+        EnableModTrigger();
+        return;
+    }
+    LogDatabase& db = *DBase();
+    bool rewritten = false;
+    QString oldKey, newKey;
+    const auto rs = db.SQLSelect(QStringLiteral("select * from logbook where id=?"), {id});
+    if (rs && !rs->empty()) {
+        const QDate day =
+            QDate::fromString(rs->text(0, QStringLiteral("datetime")).left(10), QStringLiteral("yyyy-MM-dd"));
+        const Country c = DXCC::GetDXCC(rs->text(0, QStringLiteral("callsign")), day);
+        oldKey = rs->text(0, QStringLiteral("dxcc"));
+        newKey = c.DXCC;
+        bool needs = oldKey != c.DXCC || rs->text(0, QStringLiteral("cnt")) != c.Cnt ||
+                     rs->integer(0, QStringLiteral("dxccadif")) != c.ADIF;
+        if (withZones)
+            needs = needs || rs->integer(0, QStringLiteral("cq")) != c.Zone ||
+                    rs->integer(0, QStringLiteral("itu")) != c.ITU;
+        if (needs) {
+            Values v{c.DXCC, c.Cnt, qint64(c.ADIF)};
+            QString sql = QStringLiteral("update logbook set dxcc=?, cnt=?, dxccadif=?");
+            if (withZones) {
+                sql += QStringLiteral(", cq=?, itu=?");
+                v.push_back(qint64(c.Zone));
+                v.push_back(qint64(c.ITU));
+            }
+            v.push_back(id);
+            db.SQLExecute(sql + QStringLiteral(" where id=?"), v);
+            const bool failed = Error(db);
+            if (!failed && db.Commit())
+                rewritten = true;
+            else if (!failed)
+                Error(db);
+            if (!rewritten) db.Rollback();
+        }
+    }
+    db.Close();
+    EnableModTrigger();
+    if (rewritten) {
+        UpdateDX(oldKey);
+        UpdateDX(newKey);
+    }
+}
+
+// --- Recount --------------------------------------------------------------------------------------
+
+namespace {
+
+struct RecountRow {
+    qint64 id;
+    QString call, dateTime, key, cnt;
+    qint64 cq, itu, adif;
+};
+
+bool recountRunning = false;
+
+} // namespace
+
+void ReCalcAllDXCCs(bool keepZones, RecountView* view) {
+    if (recountRunning) return; // never two at once: the sheet offers one run
+    recountRunning = true;
+    struct Guard {
+        ~Guard() { recountRunning = false; }
+    } guard;
+
+    auto redraw = [&] {
+        if (view) view->Redraw();
+    };
+    if (view) {
+        view->SetStartEnabled(false);
+        view->Redraw();
+        view->ClearBreak();
+    }
+    auto finish = [&] {
+        if (view) {
+            view->SetCancelHintVisible(false);
+            view->SetStartEnabled(true);
+            view->SetStartCaption(QStringLiteral("Close"));
+        }
+        EnableModTrigger();
+    };
+    auto cancelled = [&] { return view && view->BreakSet(); };
+
+    DisableModTrigger();
+    if (!OpenDB()) {
+        MsgBox(Localisations::Msg_CannotconnecttoDatabase());
+        finish();
+        return;
+    }
+    LogDatabase& db = *DBase();
+
+    // Everything is read first and the connection closed, so the loop that lets the sheet's cancel
+    // button run holds no transaction and no statement on the log.
+    std::vector<RecountRow> rows;
+    {
+        RawStatement q(db, "select id, callsign, datetime, dxcc, cnt, cq, itu, dxccadif from logbook");
+        if (q.ok())
+            while (q.step() == SQLITE_ROW)
+                rows.push_back({q.integer(0), q.text(1), q.text(2), q.text(3), q.text(4), q.integer(5),
+                                q.integer(6), q.integer(7)});
+    }
+    db.Close();
+    if (view) {
+        view->SetLabel(QString::number(rows.size()) + QStringLiteral(" QSOs to process..."));
+        view->SetProgressMaximum(int(rows.size()));
+        view->SetCancelHintVisible(true);
+    }
+
+    // First pass: resolve every QSO again, in memory.
+    struct Change {
+        QString call, oldKey, newKey;
+    };
+    std::vector<Change> changes;
+    std::vector<std::size_t> rewrite; // rows whose stored country differs from the new one
+    QElapsedTimer t;
+    t.start();
+    bool stopped = false;
+    QHash<QString, Country> resolvedToday; // calls repeat a lot; resolution depends on call and day
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (cancelled()) {
+            stopped = true;
+            break;
+        }
+        RecountRow& r = rows[i];
+        const QDate day = QDate::fromString(r.dateTime.left(10), QStringLiteral("yyyy-MM-dd"));
+        const QString cacheKey = r.call + QLatin1Char('|') + r.dateTime.left(10);
+        auto it = resolvedToday.constFind(cacheKey);
+        if (it == resolvedToday.constEnd()) it = resolvedToday.insert(cacheKey, DXCC::GetDXCC(r.call, day));
+        const Country& c = *it;
+        RecountRow n = r;
+        n.key = c.DXCC;
+        if (c.DXCC != QLatin1String("##")) {
+            n.cnt = c.Cnt;
+            if (!keepZones) {
+                n.cq = c.Zone;
+                n.itu = c.ITU;
+            }
+        }
+        n.adif = c.ADIF;
+        if (n.key.compare(r.key, Qt::CaseInsensitive) != 0) changes.push_back({r.call, r.key, n.key});
+        if (n.key != r.key || n.cnt != r.cnt || n.cq != r.cq || n.itu != r.itu || n.adif != r.adif) {
+            r = std::move(n);
+            rewrite.push_back(i);
+        }
+        if (view) view->SetProgressValue(int(i) + 1);
+        yieldNow(t);
+    }
+
+    if (stopped) {
+        // Nothing was written: the log and the cache stay as they were, complete.
+        if (view) {
+            view->SetLabel(QStringLiteral("Terminated"));
+            view->SetProgressMaximum(1);
+            view->SetProgressVisible(false);
+        }
+        finish();
+        return;
+    }
+
+    // The keys to refresh, in order of first appearance, and their ADIF numbers (read outside the
+    // transaction).
+    QStringList keys;
+    QHash<QString, StatusBuilder> status;
+    QHash<QString, qint32> adifOf;
+    for (const RecountRow& r : rows) {
+        if (r.key.isEmpty() || r.key == QLatin1String("??")) continue;
+        if (!status.contains(r.key)) {
+            keys << r.key;
+            status.insert(r.key, StatusBuilder());
+            adifOf.insert(r.key, DXCC::GetAdifNumber(r.key));
+        }
+    }
+
+    // Second part: the QSOs and the whole cache in one transaction, all or nothing.
+    bool failed = !OpenDB();
+    if (!failed) {
+        try {
+            db.Begin();
+            RawStatement up(db, "update logbook set dxcc=?, cnt=?, cq=?, itu=?, dxccadif=? where id=?");
+            failed = !up.ok();
+            for (std::size_t k = 0; !failed && k < rewrite.size(); ++k) {
+                const RecountRow& r = rows[rewrite[k]];
+                up.bind(1, r.key);
+                up.bind(2, r.cnt);
+                up.bind(3, r.cq);
+                up.bind(4, r.itu);
+                up.bind(5, r.adif);
+                up.bind(6, r.id);
+                if (!up.run()) {
+                    db.SetError(up.message());
+                    failed = true;
+                }
+            }
+            if (!failed) {
+                RawStatement all(db, "select dxcc, band, mode, qsl, lotwqsl from logbook");
+                failed = !all.ok();
+                int rc = SQLITE_DONE;
+                while (!failed && (rc = all.step()) == SQLITE_ROW) {
+                    const auto it = status.find(all.text(0));
+                    if (it != status.end()) it->Add(all.text(1), all.text(2), all.text(3), all.text(4));
+                }
+                if (!failed && rc != SQLITE_DONE) {
+                    db.SetError(all.message());
+                    failed = true;
+                }
+            }
+            if (!failed && !db.SQLExecute(QStringLiteral("delete from dxlist"))) failed = true;
+            RawStatement ins(db, "insert into dxlist(dxcc, info, dxccadif) values(?, ?, ?)");
+            failed = failed || !ins.ok();
+            for (qsizetype k = 0; !failed && k < keys.size(); ++k) {
+                const StatusBuilder& b = status[keys[k]];
+                ins.bind(1, keys[k]);
+                ins.bind(2, b.IsEmpty() ? QString(QStringLiteral("... ")).repeated(12) : b.Text());
+                ins.bind(3, qint64(adifOf.value(keys[k])));
+                if (!ins.run()) {
+                    db.SetError(ins.message());
+                    failed = true;
+                }
+            }
+        } catch (const SQLite::Exception& e) {
+            db.SetError(QString::fromUtf8(e.what()));
+            failed = true;
+        }
+        if (!failed && !db.Commit()) failed = true;
+        if (failed) {
+            Error(db);
+            db.Rollback();
+        }
+        db.Close();
+    }
+
+    if (view) {
+        if (!failed)
+            for (const Change& c : changes)
+                view->AddChange(c.call, c.oldKey, c.newKey);
+        view->SetLabel(QString::number(keys.size()) + QStringLiteral(" DXCCs to update..."));
+        view->SetProgressMaximum(int(keys.size()));
+        view->SetProgressValue(int(keys.size()));
+        redraw();
+        view->SetLabel(failed ? QStringLiteral("Terminated") : QStringLiteral("Done"));
+        view->SetProgressVisible(false);
+    }
+    finish();
+}
+
+} // namespace DBModul

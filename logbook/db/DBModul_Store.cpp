@@ -1,0 +1,347 @@
+// Saving, updating and deleting QSOs, single field updates and the upkeep of the display dates.
+#include "DBModul.h"
+#include "DBModul_Sql.h"
+
+#include "Localisations.h"
+#include "Notifier.h"
+#include "Stringfunktionen.h"
+
+#include <QSet>
+
+namespace DBModul {
+
+using detail::RawStatement;
+
+namespace {
+
+constexpr const char* kInsert = "insert into logbook(id, date, time, callsign, band, qrg, mode, rsttx, "
+                                "rstrx, qsl, lotwqsl, eqsl, dxcc, cq, "
+                                "itu, cnt, state, note, locator, manager, qslindate, qsloutdate, datetime, "
+                                "iota, satname, satmode, satrxband, "
+                                "power, dxccadif, name, qth, prefix, county) "
+                                "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+
+// The id a new QSO gets: above every QSO and above every queue row, so a deleted QSO whose deletion
+// is still queued never hands its id (and with it its queue row) to a new one.
+qint64 nextId(LogDatabase& db) {
+    RawStatement q(
+        db, "select max(ifnull((select max(id) from logbook), 0), ifnull((select max(id) from aux), 0))");
+    if (!q.ok() || q.step() != SQLITE_ROW) return -1;
+    return q.integer(0) + 1;
+}
+
+void bindQso(RawStatement& st, qint64 id, const QSO& q) {
+    static const Country none;
+    const Country& c = q.dxcc ? *q.dxcc : none;
+    st.bind(1, id);
+    st.bind(2, Stringfunktionen::LogDate(q.DateTime));
+    st.bind(3, Stringfunktionen::LogTime(q.DateTime));
+    st.bind(4, q.Callsign);
+    st.bind(5, q.Band);
+    st.bind(6, q.QRG);
+    st.bind(7, q.Mode);
+    st.bind(8, q.rstTX);
+    st.bind(9, q.rstRX);
+    st.bind(10, q.QSL);
+    st.bind(11, q.LotWQSL);
+    st.bind(12, q.eQSL);
+    st.bind(13, c.DXCC);
+    st.bind(14, qint64(c.Zone));
+    st.bind(15, qint64(c.ITU));
+    st.bind(16, c.Cnt);
+    st.bind(17, q.State);
+    st.bind(18, q.note);
+    st.bind(19, q.Locator);
+    st.bind(20, q.Manager);
+    st.bind(21, q.QSLInDate);
+    st.bind(22, q.QSLOutDate);
+    st.bind(23, q.DateTime);
+    st.bind(24, q.Iota);
+    st.bind(25, q.SatName);
+    st.bind(26, q.SatMode);
+    st.bind(27, q.SatRxBand);
+    st.bind(28, q.Power);
+    st.bind(29, qint64(c.ADIF));
+    st.bind(30, q.Name);
+    st.bind(31, q.QTH);
+    st.bind(32, q.Prefix);
+    st.bind(33, q.County);
+}
+
+// Inserts the QSOs in one transaction on the connected log. False (after telling the user, with
+// everything rolled back) when any of them fails.
+bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
+    try {
+        db.Begin();
+    } catch (const SQLite::Exception& e) {
+        db.SetError(QString::fromUtf8(e.what()));
+        Error(db);
+        return false;
+    }
+    qint64 id = nextId(db);
+    RawStatement ins(db, kInsert);
+    if (id < 0 || !ins.ok()) {
+        db.SetError(ins.ok() ? QStringLiteral("No id for the new QSO") : ins.message());
+        Error(db);
+        db.Rollback();
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i, ++id) {
+        bindQso(ins, id, qsos[i]);
+        if (!ins.run()) {
+            db.SetError(ins.message());
+            Error(db);
+            db.Rollback();
+            return false;
+        }
+    }
+    if (!db.Commit()) {
+        Error(db);
+        db.Rollback();
+        return false;
+    }
+    return true;
+}
+
+bool sameText(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool SaveQSOtoLog(const QSO& qso) {
+    if (!DBase()) return false;
+    CheckAuxTable();
+    if (!OpenDB()) return false;
+    LogDatabase& db = *DBase();
+    const bool ok = insertAll(db, &qso, 1);
+    db.Close();
+    return ok;
+}
+
+bool SaveAllQSOsToLog(const std::vector<QSO>& qsos) {
+    if (qsos.empty()) return true;
+    if (!DBase()) return false;
+    CheckAuxTable();
+    if (!OpenDB()) return false;
+    LogDatabase& db = *DBase();
+    const bool ok = insertAll(db, qsos.data(), qsos.size());
+    db.Close();
+    if (ok && RealTimeUpload()) Clublog()->NewFileUploadInit();
+    return ok;
+}
+
+bool UpdateQSOinLog(qint64 id, QSO& qso) {
+    QSO before;
+    before.dxcc = std::make_shared<Country>();
+    if (!OpenDB()) return false;
+    LogDatabase& db = *DBase();
+    const auto rs = db.SQLSelect(QStringLiteral("Select * from logbook where id=?"), {id});
+    if (!rs || rs->empty()) {
+        db.Close();
+        return false;
+    }
+    static const Country none;
+    const Country& c = qso.dxcc ? *qso.dxcc : none;
+    const QString newKey = c.DXCC;
+    const QString oldKey = rs->text(0, QStringLiteral("dxcc"));
+    before.Callsign = rs->text(0, QStringLiteral("callsign"));
+    before.DateTime = rs->text(0, QStringLiteral("datetime"));
+    before.Band = rs->text(0, QStringLiteral("band"));
+    before.Mode = rs->text(0, QStringLiteral("mode"));
+    before.dxcc->ADIF = qint32(rs->integer(0, QStringLiteral("dxccadif")));
+
+    // Columns whose stored text is kept when only its letter case would change.
+    QStringList sets;
+    Values values;
+    auto setIfChanged = [&](const char* column, const QString& value) {
+        if (!sameText(rs->text(0, QLatin1String(column)), value)) {
+            sets << QLatin1String(column) + QStringLiteral("=?");
+            values.push_back(value);
+        }
+    };
+    auto set = [&](const char* column, const QVariant& value) {
+        sets << QLatin1String(column) + QStringLiteral("=?");
+        values.push_back(value);
+    };
+    setIfChanged("date", Stringfunktionen::LogDate(qso.DateTime));
+    setIfChanged("time", Stringfunktionen::LogTime(qso.DateTime));
+    setIfChanged("callsign", qso.Callsign);
+    setIfChanged("band", qso.Band);
+    setIfChanged("qrg", qso.QRG);
+    setIfChanged("mode", qso.Mode);
+    set("rsttx", qso.rstTX);
+    set("rstrx", qso.rstRX);
+    setIfChanged("qsl", qso.QSL);
+    setIfChanged("lotwqsl", qso.LotWQSL);
+    set("eqsl", qso.eQSL);
+    set("dxcc", c.DXCC);
+    if (rs->text(0, QStringLiteral("cq")).trimmed().toInt() != c.Zone) set("cq", qint64(c.Zone));
+    set("itu", qint64(c.ITU));
+    set("cnt", c.Cnt);
+    set("state", qso.State);
+    set("note", qso.note);
+    set("locator", qso.Locator);
+    set("manager", qso.Manager);
+    set("datetime", qso.DateTime);
+    set("iota", qso.Iota);
+    set("satname", qso.SatName);
+    set("satmode", qso.SatMode);
+    set("satrxband", qso.SatRxBand);
+    set("power", qso.Power);
+    set("dxccadif", qint64(c.ADIF));
+    set("name", qso.Name);
+    set("qth", qso.QTH);
+    set("prefix", qso.Prefix);
+    set("county", qso.County);
+    values.push_back(id);
+
+    const bool written = db.SQLExecute(QStringLiteral("update logbook set ") +
+                                           sets.join(QStringLiteral(", ")) + QStringLiteral(" where id=?"),
+                                       values);
+    bool failed = Error(db);
+    if (written && !db.Commit()) failed = Error(db) || true;
+    if (failed) db.Rollback();
+    db.Close();
+    if (failed) return false;
+
+    UpdateDX(oldKey);
+    UpdateDX(newKey);
+    if (RealTimeUpload()) {
+        qso.id = qint32(id);
+        qso.note.clear();
+        Clublog()->ModifyInit(before, qso);
+    }
+    return true;
+}
+
+bool DeleteQSO(qint64 id) {
+    if (Notifier::current().question(Localisations::Msg_DoyoureallywantdeletetheselectedQSO(),
+                                     {QStringLiteral("OK"), QStringLiteral("Cancel")}, 0, 1) != 0)
+        return false;
+    if (!OpenDB()) return false;
+    LogDatabase& db = *DBase();
+    bool deleted = false;
+    const auto rs = db.SQLSelect(QStringLiteral("select dxcc from logbook where id=?"), {id});
+    if (rs && !rs->empty()) {
+        const QString key = rs->text(0, 0);
+        db.SQLExecute(QStringLiteral("delete from logbook where id=?"), {id});
+        if (Error(db)) {
+            db.Rollback();
+            db.Close();
+            return false;
+        }
+        if (!db.Commit()) {
+            Error(db);
+            db.Rollback();
+            db.Close();
+            return false;
+        }
+        db.Close();
+        deleted = true;
+        UpdateDX(key);
+        LogQuery();
+    }
+    db.Close();
+    if (RealTimeUpload()) Clublog()->DeletedUploadInit();
+    return deleted;
+}
+
+bool DeleteQSOs(const std::vector<qint64>& ids, const QStringList& keys) {
+    if (!OpenDB()) return false;
+    LogDatabase& db = *DBase();
+    QStringList refresh;
+    for (const QString& k : keys)
+        if (!refresh.contains(k)) refresh << k;
+    bool failed = false;
+    for (const qint64 id : ids) {
+        const auto rs = db.SQLSelect(QStringLiteral("select dxcc from logbook where id=?"), {id});
+        if (!rs || rs->empty()) continue;
+        if (!refresh.contains(rs->text(0, 0))) refresh << rs->text(0, 0);
+        db.SQLExecute(QStringLiteral("delete from logbook where id=?"), {id});
+        if (Error(db)) {
+            failed = true;
+            break;
+        }
+    }
+    if (!failed && !db.Commit()) failed = Error(db) || true;
+    if (failed) {
+        db.Rollback();
+        db.Close();
+        LogQuery();
+        return false;
+    }
+    db.Close();
+    for (const QString& k : refresh)
+        UpdateDX(k);
+    if (RealTimeUpload()) Clublog()->DeletedUploadInit();
+    LogQuery();
+    return true;
+}
+
+bool UpdateField(const QString& column, qint64 id, const QString& value) {
+    // The column name goes into the statement, so it must be one of the table's own (never `id`).
+    const QStringList& columns = LogbookColumns();
+    const qsizetype c = columns.indexOf(column.toLower());
+    if (c <= 0) return false;
+    if (!OpenDB()) return false;
+    LogDatabase& db = *DBase();
+    const auto rs = db.SQLSelect(QStringLiteral("select id from logbook where id=?"), {id});
+    if (!rs || rs->empty()) {
+        db.Close();
+        return false;
+    }
+    db.SQLExecute(QStringLiteral("update logbook set %1=? where id=?").arg(columns[c]), {value, id});
+    bool failed = Error(db);
+    if (!failed && !db.Commit()) failed = Error(db) || true;
+    db.Close();
+    return !failed;
+}
+
+void SetLastBand() {
+    if (!OpenDB()) return;
+    LogDatabase& db = *DBase();
+    const auto rs =
+        db.SQLSelect(QStringLiteral("select mode,qrg from logbook order by datetime desc limit 1"));
+    db.Close();
+    MainWindowLink* w = MainWindow();
+    if (!rs || rs->empty() || !w) return;
+    w->SetFormText(MainWindowLink::Field::EditQRG, rs->text(0, 1));
+    w->SetFormText(MainWindowLink::Field::EditMode, rs->text(0, 0));
+}
+
+void ReNewDate() {
+    if (OpenDB()) {
+        LogDatabase& db = *DBase();
+        bool failed = false;
+        try {
+            db.Begin();
+            RawStatement sel(db, "select id, datetime from logbook");
+            RawStatement up(db, "update logbook set date=? where id=?");
+            failed = !sel.ok() || !up.ok();
+            // The rows are read first: SQLite may not see its own updates of a table it is stepping.
+            std::vector<std::pair<qint64, QString>> rowsToWrite;
+            while (!failed && sel.step() == SQLITE_ROW)
+                rowsToWrite.emplace_back(sel.integer(0), sel.text(1));
+            for (const auto& [id, dateTime] : rowsToWrite) {
+                if (failed) break;
+                up.bind(1, Stringfunktionen::LogDate(dateTime));
+                up.bind(2, id);
+                failed = !up.run();
+                if (failed) db.SetError(up.message());
+            }
+        } catch (const SQLite::Exception& e) {
+            db.SetError(QString::fromUtf8(e.what()));
+            failed = true;
+        }
+        if (!failed && !db.Commit()) failed = true;
+        if (failed) {
+            Error(db);
+            db.Rollback();
+        }
+        db.Close();
+    }
+    LogQuery();
+}
+
+} // namespace DBModul

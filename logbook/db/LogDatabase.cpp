@@ -1,0 +1,233 @@
+#include "LogDatabase.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace DBModul {
+
+namespace {
+
+QVariant columnValue(SQLite::Statement& st, int i) {
+    const SQLite::Column c = st.getColumn(i);
+    switch (c.getType()) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(c.getInt64()));
+    case SQLITE_FLOAT:
+        return QVariant(c.getDouble());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(c.getBlob()), c.getBytes()));
+    case SQLITE_NULL:
+        return QVariant();
+    default: {
+        const char* p = c.getText();
+        return QVariant(QString::fromUtf8(p, c.getBytes()));
+    }
+    }
+}
+
+} // namespace
+
+int RecordSet::column(const QString& name) const {
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+QString RecordSet::text(int row, int column) const {
+    const QVariant& v = value(row, column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString RecordSet::text(int row, const QString& name) const {
+    const int c = column(name);
+    return c < 0 ? QString() : text(row, c);
+}
+
+qint64 RecordSet::integer(int row, int column) const {
+    const QVariant& v = value(row, column);
+    if (v.isNull()) return 0;
+    if (v.typeId() == QMetaType::LongLong) return v.toLongLong();
+    return v.toString().trimmed().toLongLong();
+}
+
+qint64 RecordSet::integer(int row, const QString& name) const {
+    const int c = column(name);
+    return c < 0 ? 0 : integer(row, c);
+}
+
+LogDatabase::LogDatabase(const QString& file)
+    : file_(file) {}
+
+LogDatabase::~LogDatabase() {
+    Close();
+}
+
+void LogDatabase::ClearError() {
+    error_ = false;
+    errorMessage_.clear();
+}
+
+void LogDatabase::SetError(const QString& message) {
+    error_ = true;
+    errorMessage_ = message;
+}
+
+bool LogDatabase::open(int flags) {
+    ClearError();
+    if (db_) return true;
+    try {
+        db_ = std::make_unique<SQLite::Database>(QFile::encodeName(file_).toStdString(), flags, 2000);
+        // A file that is no database fails on its first read, so read the schema now.
+        db_->exec("select count(*) from sqlite_master");
+        return true;
+    } catch (const SQLite::Exception& e) {
+        db_.reset();
+        SetError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool LogDatabase::Connect() {
+    return open(SQLite::OPEN_READWRITE);
+}
+
+bool LogDatabase::ConnectCreate() {
+    if (!db_ && !QFile::exists(file_)) {
+        // Log files are the user's own: create them readable by nobody else.
+        const int fd =
+            ::open(QFile::encodeName(file_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    }
+    return open(SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+}
+
+void LogDatabase::Close() {
+    if (!db_) return;
+    prepared_.clear();
+    if (inTransaction_) db_->tryExec("ROLLBACK");
+    inTransaction_ = false;
+    db_.reset();
+}
+
+void LogDatabase::Begin() {
+    if (!db_ || inTransaction_) return;
+    db_->exec("BEGIN");
+    inTransaction_ = true;
+}
+
+void LogDatabase::Bind(SQLite::Statement& st, const Values& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        const int index = int(i) + 1;
+        if (v.isNull()) {
+            st.bind(index);
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            st.bind(index, int64_t(v.toLongLong()));
+            break;
+        case QMetaType::Double:
+            st.bind(index, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            st.bind(index, b.constData(), int(b.size()));
+            break;
+        }
+        default:
+            st.bind(index, v.toString().toStdString());
+            break;
+        }
+    }
+}
+
+bool LogDatabase::SQLExecute(const QString& sql, const Values& values) {
+    ClearError();
+    if (!db_) {
+        SetError(QStringLiteral("The log file is not connected"));
+        return false;
+    }
+    try {
+        Begin();
+        SQLite::Statement st(*db_, sql.toStdString());
+        Bind(st, values);
+        st.exec();
+        return true;
+    } catch (const SQLite::Exception& e) {
+        SetError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+std::optional<RecordSet> LogDatabase::SQLSelect(const QString& sql, const Values& values) {
+    ClearError();
+    if (!db_) {
+        SetError(QStringLiteral("The log file is not connected"));
+        return std::nullopt;
+    }
+    try {
+        SQLite::Statement st(*db_, sql.toStdString());
+        Bind(st, values);
+        RecordSet rs;
+        const int n = st.getColumnCount();
+        for (int i = 0; i < n; ++i)
+            rs.columns_ << QString::fromUtf8(st.getColumnName(i));
+        while (st.executeStep()) {
+            std::vector<QVariant> row;
+            row.reserve(std::size_t(n));
+            for (int i = 0; i < n; ++i)
+                row.push_back(columnValue(st, i));
+            rs.rows_.push_back(std::move(row));
+        }
+        return rs;
+    } catch (const SQLite::Exception& e) {
+        SetError(QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+}
+
+bool LogDatabase::Commit() {
+    ClearError();
+    if (!db_ || !inTransaction_) return true;
+    // Statements still stepping would keep the commit from finishing.
+    for (auto& [sql, st] : prepared_)
+        st->reset();
+    const int rc = db_->tryExec("COMMIT");
+    if (rc != SQLITE_OK) {
+        SetError(QString::fromUtf8(sqlite3_errmsg(db_->getHandle())));
+        // SQLite keeps the transaction open after a failed commit (busy); a later commit may finish it.
+        inTransaction_ = !sqlite3_get_autocommit(db_->getHandle());
+        return false;
+    }
+    inTransaction_ = false;
+    return true;
+}
+
+void LogDatabase::Rollback() {
+    if (!db_ || !inTransaction_) return;
+    for (auto& [sql, st] : prepared_)
+        st->reset();
+    db_->tryExec("ROLLBACK");
+    inTransaction_ = false;
+}
+
+SQLite::Statement& LogDatabase::Prepared(const char* sql) {
+    auto it = prepared_.find(sql);
+    if (it == prepared_.end())
+        it = prepared_.emplace(sql, std::make_unique<SQLite::Statement>(*db_, sql)).first;
+    it->second->reset();
+    it->second->clearBindings();
+    return *it->second;
+}
+
+} // namespace DBModul

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace SQLite {
+class Database;
+class Statement;
+} // namespace SQLite
+
+namespace DBModul {
+
+// Values bound to the placeholders of a statement, in order. A null QVariant binds NULL; integers
+// and Booleans bind as integers, doubles as reals, QByteArray as a blob, everything else as text.
+using Values = std::vector<QVariant>;
+
+// A statement together with the values bound to its placeholders.
+struct Statement {
+    QString sql;
+    Values values;
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+
+// The rows of one select, read whole: it stays valid after the connection is closed. NULL reads as
+// the empty text and as 0.
+class RecordSet {
+public:
+    int rowCount() const { return int(rows_.size()); }
+    int columnCount() const { return int(columns_.size()); }
+    bool empty() const { return rows_.empty(); }
+    const QString& columnName(int column) const { return columns_[std::size_t(column)]; }
+    // Index of a column by name (letter case ignored), -1 when absent.
+    int column(const QString& name) const;
+
+    const QVariant& value(int row, int column) const { return rows_[std::size_t(row)][std::size_t(column)]; }
+    QString text(int row, int column) const;
+    QString text(int row, const QString& name) const;
+    qint64 integer(int row, int column) const;
+    qint64 integer(int row, const QString& name) const;
+    bool isNull(int row, int column) const { return value(row, column).isNull(); }
+
+private:
+    friend class LogDatabase;
+    QStringList columns_;
+    std::vector<std::vector<QVariant>> rows_;
+};
+
+// One log file and, while connected, its SQLite connection.
+//
+// A change begins a transaction when none is open; Commit() makes it permanent, Rollback() or
+// Close() without a commit discards it. Each operation clears the error state and sets it when it
+// fails (Error(), ErrorMessage()); nothing throws.
+class LogDatabase {
+public:
+    explicit LogDatabase(const QString& file);
+    ~LogDatabase();
+    LogDatabase(const LogDatabase&) = delete;
+    LogDatabase& operator=(const LogDatabase&) = delete;
+
+    const QString& file() const { return file_; }
+
+    // Connects the existing file for reading and writing; a connected database stays connected.
+    // Never creates a file.
+    bool Connect();
+    // Connects, creating the file when it is missing (new log files only).
+    bool ConnectCreate();
+    bool IsConnected() const { return db_ != nullptr; }
+    // Discards an open transaction and closes the connection.
+    void Close();
+
+    // Runs one statement that changes the file (or its schema), beginning a transaction first.
+    bool SQLExecute(const QString& sql, const Values& values = {});
+    // Runs one select; nothing when it cannot be prepared or run. Does not begin a transaction.
+    std::optional<RecordSet> SQLSelect(const QString& sql, const Values& values = {});
+    bool Commit();
+    void Rollback();
+    bool InTransaction() const { return inTransaction_; }
+
+    bool Error() const { return error_; }
+    const QString& ErrorMessage() const { return errorMessage_; }
+    void ClearError();
+    void SetError(const QString& message);
+
+    // For the module's own bulk work: the open connection (nullptr when not connected), a prepared
+    // statement kept for the connection's lifetime (reset, bindings cleared), and the start of a
+    // transaction. Callers catch SQLite::Exception themselves.
+    SQLite::Database* handle() { return db_.get(); }
+    SQLite::Statement& Prepared(const char* sql);
+    void Begin();
+
+    // Binds `values` to `st` from placeholder 1 on.
+    static void Bind(SQLite::Statement& st, const Values& values);
+
+private:
+    bool open(int flags);
+
+    QString file_;
+    std::unique_ptr<SQLite::Database> db_;
+    std::map<std::string, std::unique_ptr<SQLite::Statement>> prepared_;
+    bool inTransaction_ = false;
+    bool error_ = false;
+    QString errorMessage_;
+};
+
+} // namespace DBModul
