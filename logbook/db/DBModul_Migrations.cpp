@@ -9,10 +9,18 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#ifdef TALVOR_HAVE_PREFS
+#include "plist.h"
+#include "plistDict.h"
+
+#include <QColor>
+#endif
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 
+#include <memory>
 #include <vector>
 
 namespace DBModul {
@@ -50,15 +58,46 @@ struct ProgressScope {
     ProgressScope& operator=(const ProgressScope&) = delete;
 };
 
+#ifdef TALVOR_HAVE_PREFS
+// Without a window the reset still reaches the logbook's settings file; the log list's columns are
+// then laid out from these keys when the main window opens next.
+class SettingsFilePrefs final : public MigrationPrefs {
+public:
+    SettingsFilePrefs()
+        : file_(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"))) {}
+    int GetInteger(const QString& key, int defaultValue) override {
+        return file_.root->GetInteger(key, defaultValue);
+    }
+    void SetColor(const QString& key, const QString& rrggbb) override {
+        file_.root->SetColor(key, QColor(QLatin1Char('#') + rrggbb));
+    }
+    void SetInteger(const QString& key, int value) override { file_.root->SetInteger(key, value); }
+    void SetString(const QString& key, const QString& text) override { file_.root->SetString(key, text); }
+    void Save() override { file_.Save(); }
+    void SetLogListWidths(const QString&, const QString&) override {}
+
+private:
+    plist file_;
+};
+#endif
+
 // The colour and column-layout reset of the steps into version 4.
 void resetPreferences() {
-    if (!gPrefs || gPrefs->GetInteger(QStringLiteral("PlistVersion"), 0) != 0) return;
+    MigrationPrefs* prefs = gPrefs;
+#ifdef TALVOR_HAVE_PREFS
+    std::unique_ptr<SettingsFilePrefs> own;
+    if (!prefs) {
+        own = std::make_unique<SettingsFilePrefs>();
+        prefs = own.get();
+    }
+#endif
+    if (!prefs || prefs->GetInteger(QStringLiteral("PlistVersion"), 0) != 0) return;
     const QString colour = QStringLiteral("CEDCB9");
     for (int i = 0; i <= 4; ++i)
-        gPrefs->SetColor(QStringLiteral("WinTNCBackColor_%1").arg(i), colour);
+        prefs->SetColor(QStringLiteral("WinTNCBackColor_%1").arg(i), colour);
     for (const char* key : {"WinTerminalBackColor", "WinDXBackColor", "WinWWVBackColor", "WinAnnBackColor"})
-        gPrefs->SetColor(QString::fromLatin1(key), colour);
-    gPrefs->SetInteger(QStringLiteral("PlistVersion"), 1);
+        prefs->SetColor(QString::fromLatin1(key), colour);
+    prefs->SetInteger(QStringLiteral("PlistVersion"), 1);
     const QString listLog =
         QStringLiteral("0, 86, 42, 94, 50, 54, 48, 32, 32, 29, 32, 29, 44, 30, 30, 0, 42, 69, "
                        "65, 73, 0, 0, 0, 52, 0, 0, 0, 60");
@@ -68,11 +107,11 @@ void resetPreferences() {
     const QString logList =
         QStringLiteral("0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 32, 29, 44, 30, 30, 0, 42, 69, "
                        "65, 73, 0, 0, 0, 52, 0, 0, 0, 60");
-    gPrefs->SetString(QStringLiteral("ListLogWiths"), listLog);
-    gPrefs->SetString(QStringLiteral("ListLogWithsExpanded"), expanded);
-    gPrefs->SetString(QStringLiteral("LogListWiths"), logList);
-    gPrefs->Save();
-    gPrefs->SetLogListWidths(logList, expanded);
+    prefs->SetString(QStringLiteral("ListLogWiths"), listLog);
+    prefs->SetString(QStringLiteral("ListLogWithsExpanded"), expanded);
+    prefs->SetString(QStringLiteral("LogListWiths"), logList);
+    prefs->Save();
+    prefs->SetLogListWidths(logList, expanded);
 }
 
 // Copies the file whole to the step's backup, written to a temporary file and renamed into place,

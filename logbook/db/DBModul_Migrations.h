@@ -19,8 +19,8 @@
 namespace DBModul {
 
 // The settings-file keys that two steps reset (colours of the cluster windows, the column layouts of
-// the log lists). The program hands in its preferences file and main window; without one the reset
-// is skipped.
+// the log lists). The program hands in its preferences file and main window; without one the steps
+// write the logbook's settings file ("TalvorOwn.plist") themselves.
 class MigrationPrefs {
 public:
     virtual ~MigrationPrefs() = default;

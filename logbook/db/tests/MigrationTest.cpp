@@ -5,6 +5,11 @@
 #include "Paths.h"
 #include "RecordingNotifier.h"
 
+#if __has_include("plist.h")
+#include "plist.h"
+#include "plistDict.h"
+#endif
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMap>
@@ -370,3 +375,19 @@ TEST_F(MigrationEnv, KillingTheProcessNeverLeavesAHalfMigratedFile) {
         EXPECT_EQ(steps.back().outcome, DBModul::MigrationResult::Current);
     }
 }
+
+#if __has_include("plist.h")
+TEST(MigrationSettingsFile, WithoutAWindowTheStepResetsTheSettingsFileItself) {
+    TempXdg xdg;
+    ScopedRecordingNotifier rec;
+    const QString file = xdg.path("v3.rsd");
+    makeOldLog(3, file);
+    ASSERT_EQ(DBModul::MigrateOneStep(file).toVersion, 4);
+    plist prefs(Paths::preferencesFile("TalvorOwn.plist"));
+    EXPECT_EQ(prefs.root->GetInteger("PlistVersion", 0), 1);
+    EXPECT_EQ(prefs.root->GetString("ListLogWiths", ""),
+              "0, 86, 42, 94, 50, 54, 48, 32, 32, 29, 32, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, 0, 52, 0, "
+              "0, 0, 60");
+    EXPECT_EQ(prefs.root->GetString("WinDXBackColor", ""), "CEDCB9");
+}
+#endif

@@ -8,6 +8,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -30,8 +31,13 @@ inline int modeOf(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
+// Beside this header; the build passes its absolute path in __FILE__, so the fixtures are found
+// whether or not the test runner set TALVOR_SOURCE_DIR.
 inline QString fixturePath(const QString& name) {
-    return sourceDir() + QStringLiteral("/logbook/db/tests/MigrationFixtures/") + name;
+    QString dir = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath();
+    if (!QFileInfo(__FILE__).isAbsolute())
+        dir = sourceDir() + QStringLiteral("/logbook/db/tests");
+    return dir + QStringLiteral("/MigrationFixtures/") + name;
 }
 
 inline QByteArray readAll(const QString& path) {
