@@ -1,0 +1,294 @@
+// The ADIF record reader.
+
+#include "ADIF.h"
+
+#include "ADIF_Scan.h"
+#include "ADIF_Text.h"
+#include "AdifSettings.h"
+#include "DXCC.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <cmath>
+#include <memory>
+
+namespace ADIF {
+
+namespace {
+
+using detail::Field;
+using detail::ScannedRecord;
+
+bool equals(QStringView value, const char* text) {
+    return value.compare(QLatin1StringView(text), Qt::CaseInsensitive) == 0;
+}
+
+// The digits of a text, in order (a date written "2024-01-05" still reads).
+QString digitsOf(QStringView value) {
+    QString d;
+    d.reserve(value.size());
+    for (QChar c : value)
+        if (c.unicode() >= '0' && c.unicode() <= '9') d += c;
+    return d;
+}
+
+int number(QStringView digits, qsizetype from, qsizetype count) {
+    int v = 0;
+    for (qsizetype i = from; i < from + count; ++i)
+        v = v * 10 + (digits[i].unicode() - '0');
+    return v;
+}
+
+// A whole number from a numeric field, 0 when it is no number or lies outside lo..hi.
+qint32 wholeNumber(QStringView value, qint32 lo, qint32 hi) {
+    bool digits = false;
+    const double v = detail::leadingNumber(value, &digits);
+    if (!digits || !std::isfinite(v)) return 0;
+    const double r = std::round(v);
+    if (r < lo || r > hi) return 0;
+    return static_cast<qint32>(r);
+}
+
+void appendTwo(QString& out, int v) {
+    out += QLatin1Char(char('0' + (v / 10) % 10));
+    out += QLatin1Char(char('0' + v % 10));
+}
+
+// "YYYYMMDD" digits of a QSL date as "YYYY-MM-DD": characters 1 to 4, 5 and 6, and the last two.
+QString qslDate(QStringView value) {
+    if (value.size() < 6) return value.toString();
+    QString d;
+    d.reserve(10);
+    d += value.left(4);
+    d += QLatin1Char('-');
+    d += value.mid(4, 2);
+    d += QLatin1Char('-');
+    d += value.right(2);
+    return d;
+}
+
+QSO fail(QSO qso, const char* reason) {
+    qso.id = -1;
+    qso.note = QLatin1StringView(reason);
+    return qso;
+}
+
+// The report a mode gets when the record has none.
+QString defaultReport(const QString& mode) {
+    if (mode == QLatin1String("SSB") || mode == QLatin1String("FM") || mode == QLatin1String("AM"))
+        return QStringLiteral("59");
+    if (mode == QLatin1String("FSK441") || mode.startsWith(QLatin1String("JT")) ||
+        mode == QLatin1String("WSPR"))
+        return QString();
+    return QStringLiteral("599");
+}
+
+// The log band of a frequency in MHz by the ADIF band edges; empty when ADIF has no band there or
+// the log has no name for it.
+QString logBandOfFrequency(double mhz) {
+    const QString adif = AdifBandOfFrequency(mhz);
+    if (adif.isEmpty()) return QString();
+    const QString log = LogBandName(adif);
+    return DXCC::mBandtox(log) >= 1 ? log : QString();
+}
+
+} // namespace
+
+namespace detail {
+
+QSO convertRecord(const ScannedRecord& r) {
+    QSO qso;
+    qso.dxcc = std::make_shared<Country>();
+    qso.dxcc->ADIF = -1; // the record named no entity
+    const auto present = [&r](Field f) { return r[f].present; };
+    const auto value = [&r](Field f) { return r[f].value; };
+
+    // Date and time, UTC as the record gives them.
+    if (!present(Field::qso_date)) return fail(std::move(qso), "Date not found");
+    const QString date = digitsOf(value(Field::qso_date));
+    const Field timeField = present(Field::time_on) ? Field::time_on : Field::time_off;
+    if (!present(timeField)) return fail(std::move(qso), "Time not found");
+    const QString time = digitsOf(value(timeField));
+    if (date.size() != 8 || !QDate::isValid(number(date, 0, 4), number(date, 4, 2), number(date, 6, 2)))
+        return fail(std::move(qso), "Date is invalid");
+    const int hour = time.size() >= 4 ? number(time, 0, 2) : -1;
+    const int minute = time.size() >= 4 ? number(time, 2, 2) : -1;
+    const int second = time.size() >= 6 ? number(time, 4, 2) : 0;
+    if (time.size() < 4 || !QTime::isValid(hour, minute, second))
+        return fail(std::move(qso), "Time is invalid");
+    QString dateTime;
+    dateTime.reserve(19);
+    dateTime += QStringView(date).left(4);
+    dateTime += QLatin1Char('-');
+    dateTime += QStringView(date).mid(4, 2);
+    dateTime += QLatin1Char('-');
+    dateTime += QStringView(date).mid(6, 2);
+    dateTime += QLatin1Char(' ');
+    appendTwo(dateTime, hour);
+    dateTime += QLatin1Char(':');
+    appendTwo(dateTime, minute);
+    dateTime += QLatin1Char(':');
+    appendTwo(dateTime, second);
+    qso.DateTime = dateTime;
+
+    if (!present(Field::call)) return fail(std::move(qso), "Callsign not found");
+    qso.Callsign = value(Field::call).toString().toUpper();
+    qso.SetPrefix();
+
+    if (present(Field::submode))
+        qso.Mode = value(Field::submode).toString().toUpper();
+    else if (present(Field::mode))
+        qso.Mode = value(Field::mode).toString().toUpper();
+    else
+        return fail(std::move(qso), "Mode not found");
+
+    if (present(Field::band)) {
+        const QString band = LogBandName(value(Field::band));
+        if (DXCC::mBandtox(band) < 1) return fail(std::move(qso), "Band is out of range");
+        qso.Band = band;
+    }
+
+    // Frequency: MHz in the record, kHz in the log. The record's frequency is checked against the
+    // ADIF band edges, which every other program writes by, not against the operator's band plan.
+    double mhz = 0;
+    bool frequencyFromRecord = false;
+    if (present(Field::freq)) {
+        mhz = detail::leadingNumber(value(Field::freq));
+        if (mhz == 10)
+            mhz = 10.1;
+        else if (mhz == 24)
+            mhz = 24.9;
+        if (mhz > 0) {
+            if (logBandOfFrequency(mhz).isEmpty()) return fail(std::move(qso), "Frequency is out of range");
+            qso.QRG = QString::number(mhz * 1000.0, 'f', 1);
+            frequencyFromRecord = true;
+        } else {
+            mhz = 0;
+        }
+    }
+    if (qso.Band.isEmpty() && qso.QRG.isEmpty()) return fail(std::move(qso), "Frequency/Band not found");
+    if (qso.Band.isEmpty()) qso.Band = logBandOfFrequency(mhz);
+    if (qso.QRG.isEmpty()) qso.QRG = DXCC::mBandToQRG(qso.Band);
+
+    // Country and the other fields.
+    if (present(Field::dxcc)) *qso.dxcc = DXCC::ADIFtoCountry(wholeNumber(value(Field::dxcc), 0, 9999));
+    if (present(Field::cqz)) qso.dxcc->Zone = wholeNumber(value(Field::cqz), 0, 40);
+    if (present(Field::ituz)) qso.dxcc->ITU = wholeNumber(value(Field::ituz), 0, 90);
+    if (present(Field::cont)) qso.dxcc->Cnt = value(Field::cont).toString();
+    if (present(Field::iota)) qso.Iota = value(Field::iota).toString();
+    if (present(Field::gridsquare)) qso.Locator = value(Field::gridsquare).toString().toUpper();
+    qso.rstRX = present(Field::rst_rcvd) ? value(Field::rst_rcvd).toString() : defaultReport(qso.Mode);
+    qso.rstTX = present(Field::rst_sent) ? value(Field::rst_sent).toString() : defaultReport(qso.Mode);
+    if (present(Field::comment)) qso.note = value(Field::comment).toString();
+    if (present(Field::notes)) {
+        QString notes = value(Field::notes).toString();
+        notes.replace(QLatin1Char('\n'), QLatin1Char('_'));
+        notes.replace(QLatin1Char('\r'), QLatin1Char('_'));
+        qso.note = qso.note.isEmpty() ? notes : qso.note + QLatin1Char('_') + notes;
+    }
+    if (present(Field::name)) qso.Name = value(Field::name).toString();
+    if (present(Field::qth)) qso.QTH = value(Field::qth).toString();
+
+    // Paper QSL.
+    if (present(Field::app_talvor_qsl)) {
+        qso.QSL = value(Field::app_talvor_qsl).toString();
+    } else if (present(Field::qsl_rcvd) || present(Field::qslrdate) || present(Field::qsl_sent) ||
+               present(Field::qslsdate)) {
+        const bool received = equals(value(Field::qsl_rcvd), "Y") || present(Field::qslrdate);
+        const bool sent = equals(value(Field::qsl_sent), "Y") || present(Field::qslsdate);
+        const bool requested = equals(value(Field::qsl_sent), "R");
+        if (requested)
+            qso.QSL = QStringLiteral("W");
+        else if (sent && received)
+            qso.QSL = QStringLiteral("X");
+        else if (sent)
+            qso.QSL = QStringLiteral("S");
+        else if (received)
+            qso.QSL = QStringLiteral("R");
+        else
+            qso.QSL = QStringLiteral("-");
+    }
+    if (present(Field::qslrdate)) qso.QSLInDate = qslDate(value(Field::qslrdate));
+    if (present(Field::qslsdate)) qso.QSLOutDate = qslDate(value(Field::qslsdate));
+
+    // LoTW.
+    qso.LotWQSL = QStringLiteral("W");
+    if (present(Field::app_talvor_lotwqsl)) {
+        qso.LotWQSL = value(Field::app_talvor_lotwqsl).toString();
+    } else {
+        if (equals(value(Field::lotw_qsl_sent), "Y"))
+            qso.LotWQSL = QStringLiteral("S");
+        else if (equals(value(Field::lotw_qsl_sent), "I"))
+            qso.LotWQSL = QStringLiteral("-");
+        if (equals(value(Field::lotw_qsl_rcvd), "Y")) qso.LotWQSL = QStringLiteral("X");
+    }
+
+    // eQSL.
+    {
+        const bool sentR = equals(value(Field::eqsl_qsl_sent), "R");
+        const bool sentY = equals(value(Field::eqsl_qsl_sent), "Y");
+        const bool rcvdY = equals(value(Field::eqsl_qsl_rcvd), "Y");
+        if (sentR)
+            qso.eQSL = QStringLiteral("W");
+        else if (rcvdY && sentY)
+            qso.eQSL = QStringLiteral("X");
+        else if (sentY)
+            qso.eQSL = QStringLiteral("S");
+        else if (rcvdY)
+            qso.eQSL = QStringLiteral("R");
+        else
+            qso.eQSL = QStringLiteral("W");
+    }
+
+    if (present(Field::qsl_via)) qso.Manager = value(Field::qsl_via).toString();
+    if (present(Field::state)) qso.State = value(Field::state).toString().toUpper();
+    if (present(Field::cnty)) qso.County = value(Field::cnty).toString();
+    if (present(Field::ve_prov)) qso.State = value(Field::ve_prov).toString();
+    if (present(Field::sat_name)) qso.SatName = value(Field::sat_name).toString();
+    if (present(Field::sat_mode)) qso.SatMode = value(Field::sat_mode).toString();
+    if (present(Field::prop_mode) && equals(value(Field::prop_mode), "SAT") && qso.SatName.isEmpty())
+        qso.SatName = QStringLiteral("Unknown");
+
+    // Power: a numeric tx_pwr replaces the application field; a text that is no number (old
+    // exports wrote "Unknown" there) leaves the power class as the application field gave it.
+    if (present(Field::app_talvor_power)) qso.Power = value(Field::app_talvor_power).toString();
+    if (present(Field::tx_pwr)) {
+        bool digits = false;
+        const double w = detail::leadingNumber(value(Field::tx_pwr), &digits);
+        if (digits) {
+            const qint64 watts = static_cast<qint64>(std::llround(qBound(0.0, w, 1e12)));
+            if (AdifSettings::current().PowerAsText)
+                qso.Power = PowerClass(watts);
+            else
+                qso.Power = QString::number(watts);
+        }
+    }
+
+    // Satellite: the band of the uplink frequency is the QSO's band; the receive band is the
+    // record's band_rx, or else the record's band.
+    if (!qso.SatName.isEmpty()) {
+        QString rxBand;
+        if (present(Field::band_rx) && !value(Field::band_rx).isEmpty())
+            rxBand = LogBandName(value(Field::band_rx));
+        qso.SatRxBand = rxBand.isEmpty() ? qso.Band : rxBand;
+        if (frequencyFromRecord) qso.Band = logBandOfFrequency(mhz);
+    }
+
+    // A band the log derived from the frequency (or a frequency derived from the band) agrees by
+    // construction; only a record that carries both can disagree.
+    if (frequencyFromRecord && logBandOfFrequency(mhz).compare(qso.Band, Qt::CaseInsensitive) != 0)
+        return fail(std::move(qso), "Band/Frequency disagree");
+    qso.id = 0;
+    return qso;
+}
+
+} // namespace detail
+
+QSO GetADIFQSO(QStringView record) {
+    ScannedRecord scanned;
+    detail::scanRecord(record, 0, &scanned, detail::Overrun::ToEndOfText);
+    return detail::convertRecord(scanned);
+}
+
+} // namespace ADIF

@@ -1,0 +1,158 @@
+// The mode table, the power classes and the ADIF band edges.
+
+#include "ADIF.h"
+
+#include "Paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+namespace ADIF {
+
+QStringList subModes;
+std::array<qint32, 4> power{0, 0, 0, 0};
+
+namespace {
+
+const QString kModeTableFile = QStringLiteral("Modes&Submodes.txt");
+
+// The mode table as a map from the case-folded text to what the writer writes. It is rebuilt when
+// subModes has changed since it was built (the list is public).
+struct ModeIndex {
+    QStringList source; // the subModes this index was built from
+    QHash<QString, ModeSplit> byText;
+    bool built = false;
+};
+
+ModeIndex& modeIndex() {
+    static ModeIndex index;
+    return index;
+}
+
+void rebuild(ModeIndex& index) {
+    index.byText.clear();
+    for (const QString& line : subModes) {
+        const QStringList fields = line.split(QLatin1Char(','));
+        // A line's mode is compared before its submodes, and an earlier line wins over a later one.
+        const QString mode = fields.first().toCaseFolded();
+        if (!index.byText.contains(mode))
+            index.byText.insert(mode, ModeSplit{QString(), QString(), ModeSplit::Match::Mode});
+        for (qsizetype k = 1; k < fields.size(); ++k) {
+            const QString sub = fields[k].toCaseFolded();
+            if (!index.byText.contains(sub))
+                index.byText.insert(sub, ModeSplit{fields.first(), fields[k], ModeSplit::Match::Submode});
+        }
+    }
+    index.source = subModes;
+    index.built = true;
+}
+
+} // namespace
+
+void InitModesArray() {
+    QString path = Paths::dataFile(kModeTableFile);
+    if (!QFileInfo::exists(path)) path = Paths::resourceFolder() + QLatin1Char('/') + kModeTableFile;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QString all = QString::fromUtf8(file.readAll());
+    QStringList lines = all.split(QLatin1Char('\n'));
+    // The text after the last line end is a line only when it holds something.
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        subModes.append(line);
+    }
+}
+
+QString RemoveNull(const QString& text) {
+    if (text.size() == 1 && text.at(0).unicode() == 0) return QString();
+    return text;
+}
+
+ModeSplit LookupMode(const QString& mode) {
+    ModeIndex& index = modeIndex();
+    if (!index.built || (!index.source.isSharedWith(subModes) && index.source != subModes)) rebuild(index);
+    const auto it = index.byText.constFind(mode.toCaseFolded());
+    if (it == index.byText.cend()) return ModeSplit{mode, QString(), ModeSplit::Match::None};
+    if (it->match == ModeSplit::Match::Mode)
+        return ModeSplit{mode, QString(), ModeSplit::Match::Mode}; // as the QSO spells it
+    return *it;
+}
+
+QString PowerClass(qint64 watts) {
+    if (watts <= power[3]) return QStringLiteral("QRPP");
+    if (watts <= power[2]) return QStringLiteral("QRP");
+    if (watts <= power[1]) return QStringLiteral("Mid Power");
+    return QStringLiteral("High Power");
+}
+
+QString ClassWattage(const QString& text) {
+    if (text.compare(QLatin1String("High Power"), Qt::CaseInsensitive) == 0) return QString::number(power[0]);
+    if (text.compare(QLatin1String("Mid Power"), Qt::CaseInsensitive) == 0) return QString::number(power[1]);
+    if (text.compare(QLatin1String("QRP"), Qt::CaseInsensitive) == 0 ||
+        text.compare(QLatin1String("2xQRP"), Qt::CaseInsensitive) == 0)
+        return QString::number(power[2]);
+    if (text.compare(QLatin1String("QRPP"), Qt::CaseInsensitive) == 0) return QString::number(power[3]);
+    return text;
+}
+
+// --- Bands ------------------------------------------------------------------------------------
+
+namespace {
+
+struct AdifBand {
+    const char* name;
+    double lowerMHz;
+    double upperMHz;
+};
+
+// The band enumeration of ADIF 3.1.6 with its edges (MHz, both included).
+constexpr AdifBand kAdifBands[] = {
+    {"2190m", 0.1357, 0.1378}, {"630m", 0.472, 0.479},  {"560m", 0.501, 0.504},
+    {"160m", 1.8, 2.0},        {"80m", 3.5, 4.0},       {"60m", 5.06, 5.45},
+    {"40m", 7.0, 7.3},         {"30m", 10.1, 10.15},    {"20m", 14.0, 14.35},
+    {"17m", 18.068, 18.168},   {"15m", 21.0, 21.45},    {"12m", 24.890, 24.99},
+    {"10m", 28.0, 29.7},       {"8m", 40, 45},          {"6m", 50, 54},
+    {"5m", 54.000001, 69.9},   {"4m", 70, 71},          {"2m", 144, 148},
+    {"1.25m", 222, 225},       {"70cm", 420, 450},      {"33cm", 902, 928},
+    {"23cm", 1240, 1300},      {"13cm", 2300, 2450},    {"9cm", 3300, 3500},
+    {"6cm", 5650, 5925},       {"3cm", 10000, 10500},   {"1.25cm", 24000, 24250},
+    {"6mm", 47000, 47200},     {"4mm", 75500, 81000},   {"2.5mm", 119980, 123000},
+    {"2mm", 134000, 149000},   {"1mm", 241000, 250000}, {"submm", 300000, 7500000},
+};
+
+// The log's names of the two bands ADIF names differently.
+struct BandAlias {
+    QLatin1StringView log;
+    QLatin1StringView adif;
+};
+constexpr BandAlias kAliases[] = {
+    {QLatin1StringView("2.2km"), QLatin1StringView("2190m")},
+    {QLatin1StringView("1.2cm"), QLatin1StringView("1.25cm")},
+};
+
+} // namespace
+
+QString AdifBandName(const QString& logBand) {
+    for (const BandAlias& a : kAliases)
+        if (logBand.compare(a.log, Qt::CaseInsensitive) == 0) return a.adif;
+    return logBand.toLower();
+}
+
+QString LogBandName(QStringView adifBand) {
+    for (const BandAlias& a : kAliases)
+        if (adifBand.compare(a.adif, Qt::CaseInsensitive) == 0) return a.log;
+    return adifBand.toString().toLower();
+}
+
+QString AdifBandOfFrequency(double mhz) {
+    // A frequency parsed from the same decimal text as an edge compares equal to it; the margin
+    // only absorbs the kHz-to-MHz division of the writers' callers.
+    constexpr double margin = 1e-9;
+    for (const AdifBand& b : kAdifBands)
+        if (mhz >= b.lowerMHz - margin && mhz <= b.upperMHz + margin) return QLatin1StringView(b.name);
+    return QString();
+}
+
+} // namespace ADIF

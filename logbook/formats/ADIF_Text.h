@@ -1,0 +1,95 @@
+#pragma once
+
+// Small text helpers the ADIF writers and reader share. Internal to the ADIF module.
+
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <cmath>
+
+namespace ADIF::detail {
+
+// Characters (code points) of a text: a surrogate pair is one character.
+inline qsizetype charCount(QStringView s) {
+    qsizetype n = s.size();
+    for (qsizetype i = 0; i + 1 < s.size(); ++i)
+        if (s[i].isHighSurrogate() && s[i + 1].isLowSurrogate()) {
+            --n;
+            ++i;
+        }
+    return n;
+}
+
+inline void appendNumber(QString& out, qint64 n) {
+    char buf[24];
+    int i = sizeof buf;
+    const bool negative = n < 0;
+    quint64 u = negative ? quint64(0) - quint64(n) : quint64(n);
+    do {
+        buf[--i] = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (negative) buf[--i] = '-';
+    out += QLatin1StringView(buf + i, qsizetype(sizeof buf) - i);
+}
+
+// "<tag:" + length + ">" + value, where `open` is the "<tag:" part.
+inline void appendField(QString& out, QLatin1StringView open, QStringView value) {
+    out += open;
+    appendNumber(out, charCount(value));
+    out += QLatin1Char('>');
+    out += value;
+}
+
+// The number at the start of a text, read the way the log has always read numbers from text:
+// leading blanks, an optional sign, digits with an optional "." and fraction, an optional
+// exponent. `*digits` tells whether any digit was read; no number gives 0.
+inline double leadingNumber(QStringView s, bool* digits = nullptr, qsizetype* consumed = nullptr) {
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n && (s[i] == QLatin1Char(' ') || s[i] == QLatin1Char('\t')))
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) ++i;
+    bool any = false;
+    while (i < n && s[i].unicode() >= '0' && s[i].unicode() <= '9') {
+        ++i;
+        any = true;
+    }
+    if (i < n && s[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && s[i].unicode() >= '0' && s[i].unicode() <= '9') {
+            ++i;
+            any = true;
+        }
+    }
+    if (any && i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        if (j < n && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-'))) ++j;
+        if (j < n && s[j].unicode() >= '0' && s[j].unicode() <= '9') {
+            while (j < n && s[j].unicode() >= '0' && s[j].unicode() <= '9')
+                ++j;
+            i = j;
+        }
+    }
+    if (digits) *digits = any;
+    if (consumed) *consumed = any ? i : 0;
+    if (!any) return 0;
+    bool ok = false;
+    const double v = s.sliced(start, i - start).toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0;
+}
+
+// True when the whole text (blanks around it aside) is one decimal number.
+inline bool isNumber(QStringView s) {
+    bool digits = false;
+    qsizetype consumed = 0;
+    leadingNumber(s, &digits, &consumed);
+    if (!digits) return false;
+    for (qsizetype i = consumed; i < s.size(); ++i)
+        if (s[i] != QLatin1Char(' ') && s[i] != QLatin1Char('\t')) return false;
+    return true;
+}
+
+} // namespace ADIF::detail

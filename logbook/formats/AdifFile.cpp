@@ -1,0 +1,129 @@
+#include "AdifFile.h"
+
+#include "ADIF.h"
+#include "ADIF_Scan.h"
+
+namespace {
+
+constexpr qint64 kChunkBytes = 1 << 20;
+constexpr qsizetype kPendingChars = 1 << 19;
+
+} // namespace
+
+AdifFileReader::AdifFileReader(const QString& path)
+    : file_(path)
+    , decoder_(QStringDecoder::Utf8) {}
+
+bool AdifFileReader::open() {
+    if (!file_.open(QIODevice::ReadOnly)) {
+        error_ = file_.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool AdifFileReader::fill() {
+    if (eof_ || !file_.isOpen()) return false;
+    const QByteArray bytes = file_.read(kChunkBytes);
+    if (!started_) {
+        started_ = true;
+        // Files from other programs are sometimes Latin-1: decide on the first chunk.
+        QStringDecoder probe(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString test = probe.decode(bytes);
+        bool valid = !probe.hasError();
+        if (valid && test.endsWith(QChar::ReplacementCharacter) && bytes.size() == kChunkBytes)
+            valid = true; // a character cut by the chunk's end
+        if (!valid) decoder_ = QStringDecoder(QStringDecoder::Latin1);
+    }
+    if (bytes.isEmpty()) {
+        eof_ = true;
+        buffer_ += decoder_.decode(QByteArrayView()); // what a cut character left
+        return false;
+    }
+    if (pos_ > 0) {
+        buffer_.remove(0, pos_);
+        pos_ = 0;
+    }
+    buffer_ += decoder_.decode(bytes);
+    if (file_.atEnd()) eof_ = true;
+    return true;
+}
+
+bool AdifFileReader::next(QSO& qso, QString* recordText) {
+    if (!started_) fill();
+    for (;;) {
+        ADIF::detail::ScannedRecord scanned;
+        const ADIF::detail::ScanResult r = ADIF::detail::scanRecord(
+            buffer_, pos_, &scanned,
+            eof_ ? ADIF::detail::Overrun::ToNextEor : ADIF::detail::Overrun::ToEndOfText);
+        if (!eof_ && (!r.sawEor || r.overran || r.cutShort)) {
+            fill();
+            continue;
+        }
+        if (!r.sawEor && !scanned.anyField) {
+            pos_ = buffer_.size();
+            return false;
+        }
+        qso = ADIF::detail::convertRecord(scanned);
+        if (recordText) {
+            qsizetype start = r.afterEoh >= 0 ? r.afterEoh : pos_;
+            while (start < r.end && buffer_.at(start).isSpace())
+                ++start;
+            *recordText = buffer_.mid(start, r.end - start);
+        }
+        pos_ = r.end;
+        return true;
+    }
+}
+
+AdifFileWriter::AdifFileWriter(const QString& path)
+    : file_(path) {}
+
+bool AdifFileWriter::open() {
+    if (!file_.open(QIODevice::WriteOnly)) {
+        error_ = file_.errorString();
+        failed_ = true;
+        return false;
+    }
+    pending_.reserve(kPendingChars + 4096);
+    return true;
+}
+
+void AdifFileWriter::writeHeader() {
+    writeText(ADIF::MakeADIFHead());
+}
+
+void AdifFileWriter::writeQSO(QSO& qso) {
+    writeText(ADIF::MakeADIFQSO(qso));
+}
+
+void AdifFileWriter::writeText(const QString& text) {
+    pending_ += text;
+    flush(false);
+}
+
+void AdifFileWriter::flush(bool force) {
+    if (pending_.isEmpty() || (!force && pending_.size() < kPendingChars)) return;
+    if (!failed_) {
+        const QByteArray bytes = pending_.toUtf8();
+        if (file_.write(bytes) != bytes.size()) {
+            failed_ = true;
+            error_ = file_.errorString();
+        }
+    }
+    pending_.clear();
+}
+
+bool AdifFileWriter::commit() {
+    flush(true);
+    if (failed_) {
+        file_.cancelWriting();
+        file_.commit();
+        return false;
+    }
+    if (!file_.commit()) {
+        error_ = file_.errorString();
+        return false;
+    }
+    return true;
+}
