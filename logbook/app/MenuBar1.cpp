@@ -112,7 +112,10 @@ void MenuBar1::build() {
             it.action->setMenuRole(QAction::QuitRole);
         else
             it.action->setMenuRole(QAction::NoRole);
+        // Option items are switches: always checkable, so code may also set their actions directly.
+        it.action->setCheckable(r.kind == MenuItemKind::Option);
         parentMenu->addAction(it.action);
+        connect(it.action, &QAction::toggled, this, [this, irow](bool on) { items_[irow].checked = on; });
         connect(it.action, &QAction::triggered, this, [this, irow] { triggered(irow); });
     }
 
@@ -230,11 +233,15 @@ bool MenuBar1::isChecked(const QString& name, int index) const {
 
 void MenuBar1::applyCheck(int row) {
     QAction* a = items_[row].action;
-    if (!a || items_[row].menu)
+    if (!a || items_[row].menu || items_[row].rec->kind == MenuItemKind::Separator)
         return;
-    // Only a marked item is checkable, so unmarked items show no check box in any style.
-    a->setCheckable(items_[row].checked);
-    a->setChecked(items_[row].checked);
+    const bool on = items_[row].checked;
+    // Other items are checkable only while marked, so they show no empty check box in any style.
+    if (items_[row].rec->kind != MenuItemKind::Option && on)
+        a->setCheckable(true);
+    a->setChecked(on);
+    if (items_[row].rec->kind != MenuItemKind::Option && !on)
+        a->setCheckable(false);
 }
 
 MenuTarget* MenuBar1::frontTarget() const {
@@ -312,7 +319,11 @@ bool MenuBar1::dispatch(int row) {
 }
 
 void MenuBar1::triggered(int row) {
-    // Qt flips a checkable action by itself; the mark is the handler's to change.
+    // Qt flips a checkable action just before it reports the trigger; the mark is the handler's
+    // to change, so the flip is undone first.
+    QAction* a = items_[row].action;
+    if (a->isCheckable())
+        a->setChecked(!a->isChecked());
     applyCheck(row);
     dispatch(row);
 }

@@ -461,6 +461,19 @@ TEST(MenuBar1, CheckMarksAreSetByCodeAndSharedByEveryWindow) {
     EXPECT_TRUE(a->isChecked());
     EXPECT_TRUE(bar.isChecked("LogShowprevQSOs"));
     EXPECT_EQ(app.calls.last().first, "LogShowprevQSOs");
+    // Code that sets an option's action directly is seen by the bar, and the other way round.
+    bar.action("MapsAutoGoogleMaps")->setChecked(true);
+    EXPECT_TRUE(bar.isChecked("MapsAutoGoogleMaps"));
+    bar.setChecked("MapsAutoGoogleMaps", false);
+    EXPECT_FALSE(bar.action("MapsAutoGoogleMaps")->isChecked());
+    // An ordinary item shows a mark only while it carries one.
+    EXPECT_FALSE(bar.action("LogClear")->isCheckable());
+    bar.setChecked("LogClear", true);
+    EXPECT_TRUE(bar.action("LogClear")->isChecked());
+    bar.action("LogClear")->trigger();
+    EXPECT_TRUE(bar.isChecked("LogClear"));
+    bar.setChecked("LogClear", false);
+    EXPECT_FALSE(bar.action("LogClear")->isCheckable());
 }
 
 TEST(MenuBar1, EachKeyPressRunsExactlyOneHandler) {
