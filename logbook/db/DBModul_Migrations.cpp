@@ -117,6 +117,14 @@ void resetPreferences() {
 // Copies the file whole to the step's backup, written to a temporary file and renamed into place,
 // private to the user. The file is closed at this moment: the step connects only afterwards.
 bool backupCopy(const QString& file, int from, int to) {
+    // A program that died in a transaction leaves a journal beside the file; the file alone is then
+    // not the log. Reading it once through SQLite puts it back together before it is copied.
+    try {
+        SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("select count(*) from sqlite_master");
+    } catch (const std::exception&) {
+        return false;
+    }
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) return false;
     QSaveFile out(BackupFile(from, to));
@@ -499,7 +507,14 @@ LogFileVersion ReadLogVersion(const QString& file) {
     LogFileVersion v;
     std::unique_ptr<SQLite::Database> db;
     try {
-        db = std::make_unique<SQLite::Database>(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY);
+        // Read-write where allowed, so the journal of a transaction that was cut off is rolled back
+        // before anything is read; a read-only file is read as it is.
+        const std::string path = QFile::encodeName(file).toStdString();
+        try {
+            db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE);
+        } catch (const std::exception&) {
+            db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READONLY);
+        }
     } catch (const std::exception& e) {
         v.dbMessage = QString::fromUtf8(e.what());
         return v;

@@ -175,8 +175,8 @@ void SaveExCalls(const std::vector<ExCall>& calls) {
         for (std::size_t n = 0; n < calls.size(); ++n) {
             const ExCall& c = calls[n];
             put(QStringLiteral("excall-%1").arg(n), c.callsign);
-            put(QStringLiteral("excallfrom-%1").arg(n), c.fromdate.toUTC().date().toString(day));
-            put(QStringLiteral("excallto-%1").arg(n), c.todate.toUTC().date().toString(day));
+            put(QStringLiteral("excallfrom-%1").arg(n), c.fromdate.date().toString(day));
+            put(QStringLiteral("excallto-%1").arg(n), c.todate.date().toString(day));
         }
     });
     CloseLog();

@@ -332,6 +332,53 @@ TEST_F(MigrationEnv, ChildThatDiesInAStep) {
     _exit(0);
 }
 
+namespace {
+
+// Runs a step in a child process that dies at `point`; returns the child's exit code.
+int runDyingChild(const TempXdg& xdg, const QString& file, const char* point) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TALVOR_MIGRATION_CHILD_FILE", file);
+    env.insert("TALVOR_MIGRATION_CHILD_POINT", point);
+    env.insert("XDG_DATA_HOME", xdg.root() + "/data");
+    env.insert("XDG_CONFIG_HOME", xdg.root() + "/config");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=MigrationEnv.ChildThatDiesInAStep"});
+    if (!child.waitForFinished(60000)) return -1;
+    return child.exitCode();
+}
+
+} // namespace
+
+TEST_F(MigrationEnv, KilledWithPagesAlreadyWrittenTheJournalPutsTheFileBack) {
+    // Enough rows that the step's transaction writes pages into the file before its commit.
+    const QString file = xdg.path("big.rsd");
+    makeOldLog(1, file);
+    {
+        SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec(
+            "with recursive n(i) as (select 100 union all select i+1 from n where i < 12000) "
+            "insert into logbook(id, callsign, band, mode, note, datetime) select i, 'DL' || i, '20m', 'CW', "
+            "printf('%.300c', 'x'), '2006-01-01 00:00:00' from n");
+    }
+    const QStringList oldSchema = schemaOf(file);
+    const QString oldCount = scalar(file, "select count(*) from logbook");
+    const QString oldSum = scalar(file, "select sum(length(note)) + sum(id) from logbook");
+    ASSERT_EQ(runDyingChild(xdg, file, "commit"), 42);
+    EXPECT_TRUE(QFile::exists(file + "-journal")); // the case this test is about
+
+    // The version is read, and the next backup made, only from the file put back together.
+    const auto v = DBModul::ReadLogVersion(file);
+    ASSERT_EQ(v.kind, DBModul::LogFileKind::Log);
+    EXPECT_EQ(v.version, 1);
+    EXPECT_EQ(schemaOf(file), oldSchema);
+    EXPECT_EQ(scalar(file, "select count(*) from logbook"), oldCount);
+    EXPECT_EQ(scalar(file, "select sum(length(note)) + sum(id) from logbook"), oldSum);
+    EXPECT_EQ(DBModul::MigrateOneStep(file).toVersion, 2);
+    EXPECT_EQ(scalar(file, "select count(*) from logbook"), oldCount);
+}
+
 TEST_F(MigrationEnv, KillingTheProcessNeverLeavesAHalfMigratedFile) {
     struct Case {
         int version;
@@ -350,18 +397,7 @@ TEST_F(MigrationEnv, KillingTheProcessNeverLeavesAHalfMigratedFile) {
         const QStringList oldSchema = schemaOf(file);
         const QStringList oldRows = rows(file, "select * from logbook order by rowid");
 
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TALVOR_MIGRATION_CHILD_FILE", file);
-        env.insert("TALVOR_MIGRATION_CHILD_POINT", c.point);
-        env.insert("XDG_DATA_HOME", xdg.root() + "/data");
-        env.insert("XDG_CONFIG_HOME", xdg.root() + "/config");
-        env.insert("TALVOR_SOURCE_DIR", sourceDir());
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=MigrationEnv.ChildThatDiesInAStep"});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        EXPECT_EQ(child.exitCode(), 42) << child.readAllStandardOutput().toStdString();
+        EXPECT_EQ(runDyingChild(xdg, file, c.point), 42);
 
         const auto v = DBModul::ReadLogVersion(file);
         ASSERT_EQ(v.kind, DBModul::LogFileKind::Log);
