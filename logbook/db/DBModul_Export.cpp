@@ -128,7 +128,7 @@ void MakeNewDx(const QString& file) {
     RunInTransaction(out, [](SQLite::Database& db) {
         db.exec("delete from dxlist");
         SQLite::Statement sel(db, "select band, mode, qsl, lotwqsl from logbook where dxcc=?");
-        SQLite::Statement ins(db, "insert or replace into dxlist(dxcc, info, dxccadif) values(?, ?, ?)");
+        SQLite::Statement ins(db, "insert or ignore into dxlist(dxcc, info, dxccadif) values(?, ?, ?)");
         for (int i = 1; i <= DXCC::dxcount(); ++i) {
             const Country& c = DXCC::DXEntry(i);
             bindText(sel, 1, c.DXCC);
@@ -140,7 +140,8 @@ void MakeNewDx(const QString& file) {
             }
             sel.reset();
             if (!anyQso) continue;
-            // QSOs only on bands outside the table still give the country its row, all dots.
+            // QSOs only on bands outside the table still give the country its row, all dots. A key
+            // the country list holds twice keeps the row of its first entry.
             bindText(ins, 1, c.DXCC);
             bindText(ins, 2, status.IsEmpty() ? QStringLiteral("... ").repeated(12) : status.Text());
             ins.bind(3, c.ADIF);

@@ -81,7 +81,8 @@ struct MigrationResult {
     enum Outcome {
         Current,  // version 8: open it
         Migrated, // a step ran; see restartNeeded
-        Failed,   // a step failed: the file is unchanged at `fromVersion`; do not open it
+        Failed,   // a step failed: the file is unchanged at `fromVersion`; leave no log open, as for
+                  // a refused file, and show `message` (the step has shown the database's own)
         Refused,  // not a log, or a version this program cannot use; do not open it
     };
     Outcome outcome = Refused;
