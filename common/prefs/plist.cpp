@@ -26,8 +26,7 @@ const QStringList& defaultHeaders() {
 // whole until the new one is complete. 0: written; 1: could not be created; 2: could not be written.
 int plistWriteFile(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return 1;
+    if (!f.open(QIODevice::WriteOnly)) return 1;
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (f.write(bytes) != bytes.size()) {
         f.cancelWriting();
@@ -45,9 +44,13 @@ plist::plist(const QString& file, const QString& fallbackFile)
     Load(file, fallbackFile);
 }
 
-plist::~plist() { *self_ = nullptr; }
+plist::~plist() {
+    *self_ = nullptr;
+}
 
-void plist::setUpEmptyRoot() { root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false); }
+void plist::setUpEmptyRoot() {
+    root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
+}
 
 void plist::Load(const QString& file, const QString& fallbackFile) {
     root = std::make_shared<plistDict>();
@@ -143,13 +146,13 @@ void plist::Save(bool cleanUp) {
     if (loadFailed_) {
         // What is on disk could not be read: writing our (empty) tree would destroy it.
         error = true;
-        errorMessage = QStringLiteral("Not saved: ") + QFileInfo(isBinary ? org : savePath).absoluteFilePath() +
+        errorMessage = QStringLiteral("Not saved: ") +
+                       QFileInfo(isBinary ? org : savePath).absoluteFilePath() +
                        QStringLiteral(" is not a readable plist file");
     } else {
         switch (plistWriteFile(savePath, xmlText().toUtf8())) {
         case 0:
-            if (isBinary)
-                saveBinary();
+            if (isBinary) saveBinary();
             break;
         case 1:
             error = true;
@@ -161,11 +164,9 @@ void plist::Save(bool cleanUp) {
             break;
         }
     }
-    if (cleanUp)
-        Cleanup();
+    if (cleanUp) Cleanup();
 }
 
 void plist::Cleanup() {
-    if (isBinary && !savePath.isEmpty() && savePath != org)
-        QFile::remove(savePath);
+    if (isBinary && !savePath.isEmpty() && savePath != org) QFile::remove(savePath);
 }

@@ -92,6 +92,6 @@ private:
     QString xmlText() const;
 
     QString lastSearch;
-    bool loadFailed_ = false; // the file exists but could not be read as settings: never overwrite
+    bool loadFailed_ = false;      // the file exists but could not be read as settings: never overwrite
     std::shared_ptr<plist*> self_; // what the nodes hold to reach this file
 };

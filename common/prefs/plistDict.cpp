@@ -16,14 +16,11 @@ bool isChildType(const QString& type) {
 
 // A whole decimal number with an optional leading minus sign.
 bool readsAsNumber(const QString& s, qint64& n) {
-    if (s.isEmpty())
-        return false;
+    if (s.isEmpty()) return false;
     const qsizetype start = s.startsWith(QLatin1Char('-')) ? 1 : 0;
-    if (start == s.size())
-        return false;
+    if (start == s.size()) return false;
     for (qsizetype i = start; i < s.size(); ++i)
-        if (s.at(i) < QLatin1Char('0') || s.at(i) > QLatin1Char('9'))
-            return false;
+        if (s.at(i) < QLatin1Char('0') || s.at(i) > QLatin1Char('9')) return false;
     bool ok = false;
     n = s.toLongLong(&ok);
     if (!ok) // too many digits: certainly outside every array
@@ -37,7 +34,9 @@ plistDict::plistDict()
     : children(1)
     , childrenNames(1) {}
 
-plist* plistDict::owner() const { return rootClass ? *rootClass : nullptr; }
+plist* plistDict::owner() const {
+    return rootClass ? *rootClass : nullptr;
+}
 
 plistNode plistDict::makeChild(const QString& key, bool array) {
     auto node = std::make_shared<plistDict>();
@@ -52,8 +51,8 @@ plistNode plistDict::makeChild(const QString& key, bool array) {
 }
 
 const std::vector<int>* plistDict::childPositions(const QString& key) const {
-    const auto it = childIndex_.find(key);
-    return it == childIndex_.end() || it->second.empty() ? nullptr : &it->second;
+    const int i = childIndex_.find(key);
+    return i < 0 || childIndex_.valueAt(i).empty() ? nullptr : &childIndex_.valueAt(i);
 }
 
 void plistDict::reindexChildren() {
@@ -63,11 +62,9 @@ void plistDict::reindexChildren() {
 }
 
 plistNode plistDict::child(const QString& key) {
-    if (const auto* pos = childPositions(key))
-        return children[size_t(pos->front())];
+    if (const auto* pos = childPositions(key)) return children[size_t(pos->front())];
     AddChild(key);
-    if (const auto* pos = childPositions(key))
-        return children[size_t(pos->front())];
+    if (const auto* pos = childPositions(key)) return children[size_t(pos->front())];
     // The key holds a scalar: hand out a node that belongs to nothing, so the caller's reads and
     // writes go nowhere instead of failing. The refusal of AddChild stands.
     auto detached = std::make_shared<plistDict>();
@@ -76,8 +73,7 @@ plistNode plistDict::child(const QString& key) {
 }
 
 plistNode plistDict::index(qint32 i) {
-    if (const auto* pos = childPositions(QString::number(i)))
-        return children[size_t(pos->front())];
+    if (const auto* pos = childPositions(QString::number(i))) return children[size_t(pos->front())];
     return nullptr;
 }
 
@@ -106,34 +102,37 @@ bool plistDict::AddArray(const QString& key) {
 
 bool plistDict::CheckArray() {
     SetError(false, QString());
-    if (isArray)
-        return true;
+    if (isArray) return true;
     SetError(true, name + QStringLiteral(" is not an array"));
     return false;
 }
 
 void plistDict::appendScalar(const QString& type, const QString& text) {
-    if (!CheckArray())
-        return;
+    if (!CheckArray()) return;
     indexOf = count();
     const QString k = QString::number(indexOf);
     types.insert(k, type);
     values.insert(k, text);
 }
 
-void plistDict::AppendInteger(qint32 value) { appendScalar(QStringLiteral("integer"), QString::number(value)); }
+void plistDict::AppendInteger(qint32 value) {
+    appendScalar(QStringLiteral("integer"), QString::number(value));
+}
 
 void plistDict::AppendBoolean(bool value) {
     appendScalar(QStringLiteral("boolean"), value ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-void plistDict::AppendString(const QString& value) { appendScalar(QStringLiteral("string"), value); }
+void plistDict::AppendString(const QString& value) {
+    appendScalar(QStringLiteral("string"), value);
+}
 
-void plistDict::AppendData(const QString& value) { appendScalar(QStringLiteral("data"), value); }
+void plistDict::AppendData(const QString& value) {
+    appendScalar(QStringLiteral("data"), value);
+}
 
 void plistDict::AppendDict() {
-    if (!CheckArray())
-        return;
+    if (!CheckArray()) return;
     indexOf = count();
     const QString k = QString::number(indexOf);
     types.insert(k, kDict);
@@ -141,8 +140,7 @@ void plistDict::AppendDict() {
 }
 
 void plistDict::AppendArray() {
-    if (!CheckArray())
-        return;
+    if (!CheckArray()) return;
     indexOf = count();
     const QString k = QString::number(indexOf);
     types.insert(k, kArray);
@@ -154,7 +152,9 @@ void plistDict::removeChildAt(size_t position) {
     childrenNames.removeAt(qsizetype(position));
 }
 
-void plistDict::Remove(qint32 which) { removeElement(which); }
+void plistDict::Remove(qint32 which) {
+    removeElement(which);
+}
 
 void plistDict::Remove(const QString& which) {
     qint64 n = 0;
@@ -171,8 +171,7 @@ void plistDict::Remove(const QString& which) {
 }
 
 void plistDict::removeElement(qint64 i) {
-    if (!CheckArray())
-        return;
+    if (!CheckArray()) return;
     const qint64 n = count();
     if (i < 0 || i > n - 1) {
         SetError(true, QStringLiteral("Subscript out of range"));
@@ -180,8 +179,7 @@ void plistDict::removeElement(qint64 i) {
     }
     const QString k = QString::number(i);
     if (isChildType(types.value(k)))
-        if (const auto* pos = childPositions(k))
-            removeChildAt(size_t(pos->front()));
+        if (const auto* pos = childPositions(k)) removeChildAt(size_t(pos->front()));
 
     // Every later element takes the number below its own.
     auto renumber = [i](const QString& key) {
@@ -193,13 +191,11 @@ void plistDict::removeElement(qint64 i) {
     plistKeyMap<QString> newValues;
     for (int p = 0; p < types.count(); ++p) {
         const QString& key = types.keyAt(p);
-        if (key == k)
-            continue;
+        if (key == k) continue;
         const QString nk = renumber(key);
         newTypes.insert(nk, types.valueAt(p));
         const int v = values.find(key);
-        if (v >= 0)
-            newValues.insert(nk, values.valueAt(v));
+        if (v >= 0) newValues.insert(nk, values.valueAt(v));
     }
     types = std::move(newTypes);
     values = std::move(newValues);
@@ -211,9 +207,13 @@ void plistDict::removeElement(qint64 i) {
     reindexChildren();
 }
 
-qint32 plistDict::count() const { return types.count(); }
+qint32 plistDict::count() const {
+    return types.count();
+}
 
-bool plistDict::Exists(const QString& key) const { return types.contains(key); }
+bool plistDict::Exists(const QString& key) const {
+    return types.contains(key);
+}
 
 void plistDict::MoveFirst() {
     currentIndex = 0;
@@ -228,7 +228,9 @@ void plistDict::MoveNext() {
     }
 }
 
-void plistDict::MoveLast() { currentIndex = count() - 1; }
+void plistDict::MoveLast() {
+    currentIndex = count() - 1;
+}
 
 QString plistDict::CurrentKey() {
     if (currentIndex < 0 || currentIndex > count() - 1) {
@@ -246,8 +248,7 @@ QString plistDict::AbsolutePath() {
 }
 
 void plistDict::BuildPath(const plistNode& ancestor) {
-    if (!ancestor)
-        return;
+    if (!ancestor) return;
     if (ancestor->name.compare(QLatin1String("root"), Qt::CaseInsensitive) == 0) {
         path.prepend(QLatin1String(":root"));
         return;
@@ -262,7 +263,6 @@ QString plistDict::MakeTwo(qint32 n) {
 
 QString plistDict::meinhex(qint32 n) {
     QString s = QString::number(quint32(n), 16).toUpper();
-    if (s.size() == 1)
-        s.prepend(QLatin1Char('0'));
+    if (s.size() == 1) s.prepend(QLatin1Char('0'));
     return s;
 }

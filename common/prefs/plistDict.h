@@ -56,11 +56,11 @@ enum class plistWindowRestore {
 // count and the selected row. `name` and `index` form the control key ("PopupMode.-1").
 struct plistList {
     QString name;
-    int index = -1;           // index in the control array, -1 outside one
-    bool popup = false;       // a pop-up menu keeps one text per row whatever `columns` says
-    int columns = 1;          // list box column count
-    QList<QStringList> rows;  // cell texts, column 0 first
-    int selected = -1;        // the selected row, -1: none
+    int index = -1;          // index in the control array, -1 outside one
+    bool popup = false;      // a pop-up menu keeps one text per row whatever `columns` says
+    int columns = 1;         // list box column count
+    QList<QStringList> rows; // cell texts, column 0 first
+    int selected = -1;       // the selected row, -1: none
 
     // The control key of the record: name, ".", index.
     QString controlKey() const;
@@ -90,15 +90,15 @@ public:
     plistDict& operator=(const plistDict&) = delete;
 
     // ---- Fields ----------------------------------------------------------------------------
-    plistKeyMap<QString> values;   // text of every scalar entry
-    plistKeyMap<QString> types;    // type name of every entry; its order is the key order
-    QString name;                  // own key in the parent ("root" for the top node)
-    qint32 indexOf = -1;           // element most recently added by an Append operation
-    bool isArray = false;          // an array node (else a dictionary)
+    plistKeyMap<QString> values;     // text of every scalar entry
+    plistKeyMap<QString> types;      // type name of every entry; its order is the key order
+    QString name;                    // own key in the parent ("root" for the top node)
+    qint32 indexOf = -1;             // element most recently added by an Append operation
+    bool isArray = false;            // an array node (else a dictionary)
     std::weak_ptr<plistDict> parent; // the node that holds this one; empty for the top node
-    qint32 currentIndex = 0;       // key cursor position
-    bool eof = false;              // the key cursor has run past the last key
-    plistKeyMap<bool> searched;    // per-key mark of the value search (plist::Find)
+    qint32 currentIndex = 0;         // key cursor position
+    bool eof = false;                // the key cursor has run past the last key
+    plistKeyMap<bool> searched;      // per-key mark of the value search (plist::Find)
 
     // ---- Tree ------------------------------------------------------------------------------
     // The child dictionary or array under `key`, created as a dictionary when missing. When the
@@ -309,9 +309,9 @@ private:
     const std::vector<int>* childPositions(const QString& key) const;
     void writeList(const plistList& list, bool popup);
     void readList(plistList& list, bool select, bool popup);
-    void readEntries(plistReader& in, int depth);
+    void readEntries(plistReader& in);
 
     QString path;
     // Children by key (letter case ignored), so large trees stay fast to look up and write.
-    std::unordered_map<QString, std::vector<int>, plistFoldHash, plistFoldEqual> childIndex_;
+    plistKeyMap<std::vector<int>> childIndex_;
 };

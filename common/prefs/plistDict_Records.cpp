@@ -7,7 +7,9 @@
 
 namespace {
 
-bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool same(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // A colour component from a pair of hex digits: the leading hex digits count, anything else is 0.
 int hexPair(const QString& pair) {
@@ -17,8 +19,7 @@ int hexPair(const QString& pair) {
                       : (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'))
                           ? c.toLower().unicode() - 'a' + 10
                           : -1;
-        if (d < 0)
-            break;
+        if (d < 0) break;
         v = v * 16 + d;
     }
     return v;
@@ -30,40 +31,38 @@ QString colorText(const QColor& c) {
 
 QList<QRect> applicationScreens() {
     QList<QRect> areas;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return areas;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return areas;
     const QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary)
-        areas << primary->availableGeometry();
+    if (primary) areas << primary->availableGeometry();
     for (const QScreen* s : QGuiApplication::screens())
-        if (s != primary)
-            areas << s->availableGeometry();
+        if (s != primary) areas << s->availableGeometry();
     return areas;
 }
 
 void clip(const QStringList& items, qint32& first, qint32& last) {
     const qint32 upper = qint32(items.size()) - 1;
-    if (first > upper)
-        first = 0;
-    if (last > upper)
-        last = upper;
+    if (first > upper) first = 0;
+    if (last > upper) last = upper;
 }
 
 } // namespace
 
 // ---- plistList ----
 
-QString plistList::controlKey() const { return name + QLatin1Char('.') + QString::number(index); }
+QString plistList::controlKey() const {
+    return name + QLatin1Char('.') + QString::number(index);
+}
 
 QString plistList::text() const {
     return selected >= 0 && selected < rows.size() ? rows.at(selected).value(0) : QString();
 }
 
-void plistList::addRow(const QString& first) { rows.append(QStringList{first}); }
+void plistList::addRow(const QString& first) {
+    rows.append(QStringList{first});
+}
 
 void plistList::setCell(int row, int column, const QString& text) {
-    if (row < 0 || column < 0)
-        return;
+    if (row < 0 || column < 0) return;
     while (rows.size() <= row)
         rows.append(QStringList{QString()});
     QStringList& r = rows[row];
@@ -75,13 +74,11 @@ void plistList::setCell(int row, int column, const QString& text) {
 // ---- Windows ----
 
 void plistDict::SetWindow(const QString& key, const plistWindow& window) {
-    if (!Exists(key))
-        AddChild(key);
+    if (!Exists(key)) AddChild(key);
     searched.insert(key, false);
     const plistNode c = child(key);
     c->SetString(QStringLiteral("windowName"), window.title);
-    if (!c->Exists(QStringLiteral("WindowPos")))
-        c->AddChild(QStringLiteral("WindowPos"));
+    if (!c->Exists(QStringLiteral("WindowPos"))) c->AddChild(QStringLiteral("WindowPos"));
     const plistNode pos = c->child(QStringLiteral("WindowPos"));
     pos->SetInteger(QStringLiteral("left"), window.left);
     pos->SetInteger(QStringLiteral("top"), window.top);
@@ -91,11 +88,9 @@ void plistDict::SetWindow(const QString& key, const plistWindow& window) {
 
 void plistDict::GetWindow(const QString& key, plistWindow& window, plistWindowRestore how,
                           const QList<QRect>& screens) {
-    if (!Exists(key))
-        SetWindow(key, window);
+    if (!Exists(key)) SetWindow(key, window);
     const plistNode c = child(key);
-    if (how == plistWindowRestore::TitleAndBounds)
-        window.title = c->GetString(QStringLiteral("windowName"));
+    if (how == plistWindowRestore::TitleAndBounds) window.title = c->GetString(QStringLiteral("windowName"));
     const plistNode pos = c->child(QStringLiteral("WindowPos"));
     window.left = pos->GetInteger(QStringLiteral("left"), 0);
     window.top = pos->GetInteger(QStringLiteral("top"), 0);
@@ -108,24 +103,19 @@ void plistDict::GetWindow(const QString& key, plistWindow& window, plistWindowRe
 void plistDict::KeepOnScreen(plistWindow& w, const QList<QRect>& screens) {
     if (screens.size() == 1) {
         const QRect& s = screens.at(0);
-        if (w.top > s.height() - 20)
-            w.top = 50;
-        if (w.left > s.width() - 20 || w.left < 0)
-            w.left = 50;
+        if (w.top > s.height() - 20) w.top = 50;
+        if (w.left > s.width() - 20 || w.left < 0) w.left = 50;
     } else if (screens.size() == 2) {
         const QRect& a = screens.at(0);
         const QRect& b = screens.at(1);
-        if ((w.left < a.left() && w.left < b.left()) || w.left > a.width() + b.width() - 140)
-            w.left = 50;
+        if ((w.left < a.left() && w.left < b.left()) || w.left > a.width() + b.width() - 140) w.left = 50;
     }
-    if (w.top < 20)
-        w.top = 50;
+    if (w.top < 20) w.top = 50;
 }
 
 void plistDict::AppendWindow(const plistWindow& window) {
     AppendDict();
-    if (!isArray)
-        return;
+    if (!isArray) return;
     const plistNode c = children.back();
     c->SetString(QStringLiteral("windowName"), window.title);
     c->AddChild(QStringLiteral("WindowPos"));
@@ -140,14 +130,12 @@ void plistDict::AppendWindow(const plistWindow& window) {
 
 void plistDict::writeList(const plistList& list, bool popup) {
     const QString key = list.controlKey();
-    if (Exists(key))
-        Remove(key);
+    if (Exists(key)) Remove(key);
     AddChild(key);
     searched.insert(key, false);
     const plistNode c = child(key);
     c->SetString(QStringLiteral("default"), list.text());
-    if (!c->AddArray(QStringLiteral("elements")))
-        return;
+    if (!c->AddArray(QStringLiteral("elements"))) return;
     const plistNode e = c->child(QStringLiteral("elements"));
     const bool oneText = popup || list.popup || list.columns < 2;
     for (const QStringList& row : list.rows) {
@@ -164,8 +152,7 @@ void plistDict::writeList(const plistList& list, bool popup) {
 
 void plistDict::readList(plistList& list, bool select, bool popup) {
     const QString key = list.controlKey();
-    if (!Exists(key))
-        writeList(list, popup);
+    if (!Exists(key)) writeList(list, popup);
     const plistNode c = child(key);
     const QString def = c->GetString(QStringLiteral("default"));
     const plistNode e = c->child(QStringLiteral("elements"));
@@ -179,46 +166,48 @@ void plistDict::readList(plistList& list, bool select, bool popup) {
             list.addRow(QString());
             if (const plistNode cells = e->index(i)) {
                 for (qint32 j = 0; j < cells->count(); ++j)
-                    if (j < list.columns)
-                        list.setCell(i, j, cells->GetString(QString::number(j)));
+                    if (j < list.columns) list.setCell(i, j, cells->GetString(QString::number(j)));
             } else {
                 list.setCell(i, 0, e->GetString(k)); // a one-column record read into more columns
             }
         }
         const QString rowText = i < list.rows.size() ? list.rows.at(i).value(0) : QString();
-        if (select && same(rowText, def))
-            list.selected = i;
+        if (select && same(rowText, def)) list.selected = i;
     }
 }
 
-void plistDict::SetListbox(const plistList& list) { writeList(list, false); }
-void plistDict::SetPopup(const plistList& list) { writeList(list, true); }
-void plistDict::GetListbox(plistList& list, bool select) { readList(list, select, false); }
-void plistDict::GetPopup(plistList& list, bool select) { readList(list, select, true); }
+void plistDict::SetListbox(const plistList& list) {
+    writeList(list, false);
+}
+void plistDict::SetPopup(const plistList& list) {
+    writeList(list, true);
+}
+void plistDict::GetListbox(plistList& list, bool select) {
+    readList(list, select, false);
+}
+void plistDict::GetPopup(plistList& list, bool select) {
+    readList(list, select, true);
+}
 
 void plistDict::AppendListbox(const plistList& list) {
-    if (CheckArray())
-        writeList(list, false);
+    if (CheckArray()) writeList(list, false);
 }
 
 void plistDict::AppendPopup(const plistList& list) {
-    if (CheckArray())
-        writeList(list, true);
+    if (CheckArray()) writeList(list, true);
 }
 
 // ---- Colours ----
 
 void plistDict::SetColor(const QString& key, const QColor& color) {
-    if (CheckType(key, QStringLiteral("string")) == 0)
-        return;
+    if (CheckType(key, QStringLiteral("string")) == 0) return;
     values.insert(key, colorText(color));
     types.insert(key, QStringLiteral("string"));
     searched.insert(key, false);
 }
 
 QColor plistDict::GetColor(const QString& key, const QColor& defaultValue) {
-    if (!Exists(key))
-        SetColor(key, defaultValue);
+    if (!Exists(key)) SetColor(key, defaultValue);
     const QString type = types.value(key);
     if (!same(type, QStringLiteral("string"))) {
         SetError(true, QStringLiteral("Type Mismatch: ") + key + QStringLiteral(" is a ") + type);
@@ -228,18 +217,20 @@ QColor plistDict::GetColor(const QString& key, const QColor& defaultValue) {
     return QColor(hexPair(t.mid(0, 2)), hexPair(t.mid(2, 2)), hexPair(t.right(2)));
 }
 
-QColor plistDict::GetColor(const QString& key) { return GetColor(key, QColor(0, 0, 0)); }
+QColor plistDict::GetColor(const QString& key) {
+    return GetColor(key, QColor(0, 0, 0));
+}
 
-void plistDict::AppendColor(const QColor& color) { appendScalar(QStringLiteral("string"), colorText(color)); }
+void plistDict::AppendColor(const QColor& color) {
+    appendScalar(QStringLiteral("string"), colorText(color));
+}
 
 // ---- Lists of texts ----
 
 void plistDict::SetList(const QString& key, const QStringList& items, qint32 first, qint32 last) {
-    if (Exists(key))
-        Remove(key);
+    if (Exists(key)) Remove(key);
     clip(items, first, last);
-    if (!AddArray(key))
-        return;
+    if (!AddArray(key)) return;
     searched.insert(key, false);
     const plistNode a = child(key);
     for (qint32 i = qMax(first, 0); i <= last; ++i)
@@ -248,8 +239,7 @@ void plistDict::SetList(const QString& key, const QStringList& items, qint32 fir
 
 void plistDict::GetList(const QString& key, QStringList& items, qint32 keep) {
     QStringList list;
-    if (keep != 0)
-        list.append(QString());
+    if (keep != 0) list.append(QString());
     const plistNode c = child(key);
     const qint32 n = c->count();
     for (qint32 i = 0; i < n; ++i)
@@ -260,8 +250,7 @@ void plistDict::GetList(const QString& key, QStringList& items, qint32 keep) {
 void plistDict::AppendList(const QStringList& items, qint32 first, qint32 last) {
     clip(items, first, last);
     AppendArray();
-    if (!isArray)
-        return;
+    if (!isArray) return;
     const plistNode a = children.back();
     for (qint32 i = qMax(first, 0); i <= last; ++i)
         a->AppendString(items.at(i));
@@ -269,11 +258,27 @@ void plistDict::AppendList(const QStringList& items, qint32 first, qint32 last) 
 
 // ---- Control values ----
 
-void plistDict::SetEditField(const QString& name, const QString& text) { SetString(name, text); }
-QString plistDict::GetEditField(const QString& name, const QString& current) { return GetString(name, current); }
-void plistDict::SetStaticText(const QString& name, const QString& text) { SetString(name, text); }
-QString plistDict::GetStaticText(const QString& name, const QString& current) { return GetString(name, current); }
-void plistDict::SetCheckbox(const QString& name, bool value) { SetBoolean(name, value); }
-bool plistDict::GetCheckbox(const QString& name, bool current) { return GetBoolean(name, current); }
-void plistDict::SetRadio(const QString& name, bool value) { SetBoolean(name, value); }
-bool plistDict::GetRadio(const QString& name, bool current) { return GetBoolean(name, current); }
+void plistDict::SetEditField(const QString& name, const QString& text) {
+    SetString(name, text);
+}
+QString plistDict::GetEditField(const QString& name, const QString& current) {
+    return GetString(name, current);
+}
+void plistDict::SetStaticText(const QString& name, const QString& text) {
+    SetString(name, text);
+}
+QString plistDict::GetStaticText(const QString& name, const QString& current) {
+    return GetString(name, current);
+}
+void plistDict::SetCheckbox(const QString& name, bool value) {
+    SetBoolean(name, value);
+}
+bool plistDict::GetCheckbox(const QString& name, bool current) {
+    return GetBoolean(name, current);
+}
+void plistDict::SetRadio(const QString& name, bool value) {
+    SetBoolean(name, value);
+}
+bool plistDict::GetRadio(const QString& name, bool current) {
+    return GetBoolean(name, current);
+}

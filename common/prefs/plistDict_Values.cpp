@@ -19,7 +19,9 @@ const QString kBoolean = QStringLiteral("boolean");
 const QString kDate = QStringLiteral("date");
 const QString kData = QStringLiteral("data");
 
-bool sameType(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameType(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
@@ -38,8 +40,7 @@ double plistTextToNumber(const QString& text) {
     }
     for (; i < text.size() && n < int(sizeof buf) - 1; ++i) {
         const char16_t c = text.at(i).unicode();
-        if (c > 127 || c <= ' ')
-            break;
+        if (c > 127 || c <= ' ') break;
         buf[n++] = char(c);
     }
     double v = 0.0;
@@ -58,28 +59,25 @@ double plistTextToNumber(const QString& text) {
 // A double as a 32-bit whole number: the fraction dropped, out-of-range values held at the limits,
 // NaN as 0.
 qint32 plistNumberToInt(double v) {
-    if (std::isnan(v))
-        return 0;
-    if (v >= 2147483647.0)
-        return std::numeric_limits<qint32>::max();
-    if (v <= -2147483648.0)
-        return std::numeric_limits<qint32>::min();
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return std::numeric_limits<qint32>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<qint32>::min();
     return qint32(v);
 }
 
 // The "-#" form of a whole number: a minus sign when negative and the digits, nothing else.
 // Fractions are rounded to the nearest whole number (halves away from zero).
 QString plistIntegerText(double number) {
-    if (std::isnan(number))
-        return QStringLiteral("0");
+    if (std::isnan(number)) return QStringLiteral("0");
     const double r = std::round(number);
-    if (std::abs(r) < 9.0e18)
-        return QString::number(qint64(r));
+    if (std::abs(r) < 9.0e18) return QString::number(qint64(r));
     return QString::number(r, 'f', 0);
 }
 
 // The plain text of a double: the shortest form that reads back as the same number.
-QString plistRealText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+QString plistRealText(double value) {
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
 
 // The date text of the settings file: the date-time's own calendar fields, nothing converted.
 QString plistDateText(const QDateTime& value) {
@@ -87,7 +85,8 @@ QString plistDateText(const QDateTime& value) {
     const QTime t = value.time();
     return QString::number(d.year()) + QLatin1Char('-') + plistDict::MakeTwo(d.month()) + QLatin1Char('-') +
            plistDict::MakeTwo(d.day()) + QLatin1Char('T') + plistDict::MakeTwo(t.hour()) + QLatin1Char(':') +
-           plistDict::MakeTwo(t.minute()) + QLatin1Char(':') + plistDict::MakeTwo(t.second()) + QLatin1Char('Z');
+           plistDict::MakeTwo(t.minute()) + QLatin1Char(':') + plistDict::MakeTwo(t.second()) +
+           QLatin1Char('Z');
 }
 
 // Reads a date text back into calendar fields, held as UTC so that no time zone can shift or
@@ -99,17 +98,14 @@ bool plistParseDate(const QString& text, QDateTime& result) {
     if (t >= 0) {
         datePart = text.left(t);
         timePart = text.mid(t + 1);
-        if (timePart.endsWith(QLatin1Char('Z'), Qt::CaseInsensitive))
-            timePart.chop(1);
+        if (timePart.endsWith(QLatin1Char('Z'), Qt::CaseInsensitive)) timePart.chop(1);
     }
     const QStringList f = datePart.split(QLatin1Char('-'));
     auto field = [](const QStringList& l, int i) { return i < l.size() ? l.at(i).trimmed() : QString(); };
     auto wholeNumber = [](const QString& s, int& out) {
-        if (s.isEmpty() || s.size() > 9)
-            return false;
+        if (s.isEmpty() || s.size() > 9) return false;
         for (const QChar c : s)
-            if (!c.isDigit())
-                return false;
+            if (!c.isDigit()) return false;
         out = s.toInt();
         return true;
     };
@@ -117,8 +113,7 @@ bool plistParseDate(const QString& text, QDateTime& result) {
     if (!wholeNumber(field(f, 0), year) || !wholeNumber(field(f, 1), month) || !wholeNumber(field(f, 2), day))
         return false;
     const QDate date(year, month, day);
-    if (!date.isValid())
-        return false;
+    if (!date.isValid()) return false;
     QDateTime dt(date, QTime(0, 0), Qt::UTC);
     if (!timePart.isEmpty()) {
         const QStringList tf = timePart.split(QLatin1Char(':'));
@@ -133,21 +128,20 @@ bool plistParseDate(const QString& text, QDateTime& result) {
 
 void plistDict::SetError(bool flag, const QString& message) {
     plist* file = owner();
-    if (!file)
-        return;
+    if (!file) return;
     file->error = flag;
     file->errorMessage = message;
-    if (flag && file->debug)
-        MsgBox(message);
+    if (flag && file->debug) MsgBox(message);
 }
 
-QString plistDict::GetType(const QString& key) const { return types.value(key); }
+QString plistDict::GetType(const QString& key) const {
+    return types.value(key);
+}
 
 bool plistDict::TypeOK(const QString& key) {
     const QString type = types.value(key);
     if (sameType(type, QStringLiteral("dict")) || sameType(type, QStringLiteral("array"))) {
-        if (owner())
-            SetError(true, QStringLiteral("Illegal Type: ") + key + QStringLiteral(" is a ") + type);
+        if (owner()) SetError(true, QStringLiteral("Illegal Type: ") + key + QStringLiteral(" is a ") + type);
         return false;
     }
     return true;
@@ -156,10 +150,8 @@ bool plistDict::TypeOK(const QString& key) {
 qint32 plistDict::CheckType(const QString& key, const QString& typeName) {
     SetError(false, QString());
     const int p = types.find(key);
-    if (p < 0)
-        return 2;
-    if (sameType(types.valueAt(p), typeName))
-        return 1;
+    if (p < 0) return 2;
+    if (sameType(types.valueAt(p), typeName)) return 1;
     SetError(true, QStringLiteral("Type Mismatch: ") + key + QStringLiteral(" is a ") + types.valueAt(p));
     return 0;
 }
@@ -167,42 +159,39 @@ qint32 plistDict::CheckType(const QString& key, const QString& typeName) {
 // ---- Stores ----
 
 void plistDict::SetString(const QString& key, const QString& value) {
-    if (CheckType(key, kString) == 0)
-        return;
+    if (CheckType(key, kString) == 0) return;
     values.insert(key, value);
     types.insert(key, kString);
     searched.insert(key, false);
 }
 
 void plistDict::SetInteger(const QString& key, double number) {
-    if (CheckType(key, kInteger) == 0)
-        return;
+    if (CheckType(key, kInteger) == 0) return;
     values.insert(key, plistIntegerText(number));
     types.insert(key, kInteger);
     searched.insert(key, false);
 }
 
 void plistDict::SetDouble(const QString& key, double value) {
-    if (CheckType(key, kReal) == 0)
-        return;
+    if (CheckType(key, kReal) == 0) return;
     values.insert(key, plistRealText(value));
     types.insert(key, kReal);
     searched.insert(key, false);
 }
 
-void plistDict::SetReal(const QString& key, double value) { SetDouble(key, value); }
+void plistDict::SetReal(const QString& key, double value) {
+    SetDouble(key, value);
+}
 
 void plistDict::SetBoolean(const QString& key, bool value) {
-    if (CheckType(key, kBoolean) == 0)
-        return;
+    if (CheckType(key, kBoolean) == 0) return;
     values.insert(key, value ? QStringLiteral("true") : QStringLiteral("false"));
     types.insert(key, kBoolean);
     searched.insert(key, false);
 }
 
 void plistDict::SetDate(const QString& key, const QDateTime& value) {
-    if (CheckType(key, kDate) == 0)
-        return;
+    if (CheckType(key, kDate) == 0) return;
     values.insert(key, plistDateText(value));
     types.insert(key, kDate);
     searched.insert(key, false);
@@ -214,37 +203,47 @@ void plistDict::SetData(const QString& key, const QString& value) {
     searched.insert(key, false);
 }
 
-void plistDict::AppendDouble(double value) { appendScalar(kReal, plistRealText(value)); }
+void plistDict::AppendDouble(double value) {
+    appendScalar(kReal, plistRealText(value));
+}
 
-void plistDict::AppendDate(const QDateTime& value) { appendScalar(kDate, plistDateText(value)); }
+void plistDict::AppendDate(const QDateTime& value) {
+    appendScalar(kDate, plistDateText(value));
+}
 
 // ---- Reads ----
 
 QString plistDict::GetValue(const QString& key, const QString& defaultValue) {
-    if (!Exists(key))
-        SetString(key, defaultValue);
+    if (!Exists(key)) SetString(key, defaultValue);
     SetError(false, QString());
     const int v = values.find(key);
     if (v < 0) {
         SetError(true, QStringLiteral("Key ") + key + QStringLiteral(" does not exist"));
         return QString();
     }
-    if (!TypeOK(key))
-        return QString();
+    if (!TypeOK(key)) return QString();
     return values.valueAt(v);
 }
 
-QString plistDict::GetValue(const QString& key) { return GetValue(key, QString()); }
-QString plistDict::GetString(const QString& key, const QString& defaultValue) { return GetValue(key, defaultValue); }
-QString plistDict::GetString(const QString& key) { return GetValue(key, QString()); }
-QString plistDict::GetData(const QString& key, const QString& defaultValue) { return GetValue(key, defaultValue); }
-QString plistDict::GetData(const QString& key) { return GetValue(key, QString()); }
+QString plistDict::GetValue(const QString& key) {
+    return GetValue(key, QString());
+}
+QString plistDict::GetString(const QString& key, const QString& defaultValue) {
+    return GetValue(key, defaultValue);
+}
+QString plistDict::GetString(const QString& key) {
+    return GetValue(key, QString());
+}
+QString plistDict::GetData(const QString& key, const QString& defaultValue) {
+    return GetValue(key, defaultValue);
+}
+QString plistDict::GetData(const QString& key) {
+    return GetValue(key, QString());
+}
 
 qint32 plistDict::GetInteger(const QString& key, qint32 defaultValue) {
-    if (!Exists(key))
-        SetInteger(key, double(defaultValue));
-    if (!TypeOK(key))
-        return 0;
+    if (!Exists(key)) SetInteger(key, double(defaultValue));
+    if (!TypeOK(key)) return 0;
     if (sameType(types.value(key), kDate)) {
         SetError(true, QStringLiteral("Type Mismatch: ") + key + QStringLiteral(" is a date"));
         return -1;
@@ -252,13 +251,13 @@ qint32 plistDict::GetInteger(const QString& key, qint32 defaultValue) {
     return plistNumberToInt(plistTextToNumber(GetValue(key)));
 }
 
-qint32 plistDict::GetInteger(const QString& key) { return GetInteger(key, 0); }
+qint32 plistDict::GetInteger(const QString& key) {
+    return GetInteger(key, 0);
+}
 
 double plistDict::GetDouble(const QString& key, double defaultValue) {
-    if (!Exists(key))
-        SetDouble(key, defaultValue);
-    if (!TypeOK(key))
-        return 0.0;
+    if (!Exists(key)) SetDouble(key, defaultValue);
+    if (!TypeOK(key)) return 0.0;
     if (sameType(types.value(key), kDate)) {
         SetError(true, QStringLiteral("Type Mismatch: ") + key + QStringLiteral(" is a date"));
         return -1.0;
@@ -266,13 +265,18 @@ double plistDict::GetDouble(const QString& key, double defaultValue) {
     return plistTextToNumber(GetValue(key));
 }
 
-double plistDict::GetDouble(const QString& key) { return GetDouble(key, 0.0); }
-double plistDict::GetReal(const QString& key, double defaultValue) { return GetDouble(key, defaultValue); }
-double plistDict::GetReal(const QString& key) { return GetDouble(key, 0.0); }
+double plistDict::GetDouble(const QString& key) {
+    return GetDouble(key, 0.0);
+}
+double plistDict::GetReal(const QString& key, double defaultValue) {
+    return GetDouble(key, defaultValue);
+}
+double plistDict::GetReal(const QString& key) {
+    return GetDouble(key, 0.0);
+}
 
 bool plistDict::GetBoolean(const QString& key, bool defaultValue) {
-    if (!Exists(key))
-        SetBoolean(key, defaultValue);
+    if (!Exists(key)) SetBoolean(key, defaultValue);
     const QString type = types.value(key);
     if (!sameType(type, kBoolean)) {
         SetError(true, QStringLiteral("Type Mismatch: ") + key + QStringLiteral(" is a ") + type);
@@ -281,13 +285,13 @@ bool plistDict::GetBoolean(const QString& key, bool defaultValue) {
     return values.value(key).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-bool plistDict::GetBoolean(const QString& key) { return GetBoolean(key, true); }
+bool plistDict::GetBoolean(const QString& key) {
+    return GetBoolean(key, true);
+}
 
 QDateTime plistDict::GetDate(const QString& key, const QDateTime& defaultValue) {
-    if (!Exists(key))
-        SetDate(key, defaultValue);
-    if (!TypeOK(key))
-        return QDateTime();
+    if (!Exists(key)) SetDate(key, defaultValue);
+    if (!TypeOK(key)) return QDateTime();
     QDateTime result = QDateTime::currentDateTimeUtc();
     const QString text = GetValue(key);
     if (!plistParseDate(text, result))
@@ -296,4 +300,6 @@ QDateTime plistDict::GetDate(const QString& key, const QDateTime& defaultValue) 
     return result;
 }
 
-QDateTime plistDict::GetDate(const QString& key) { return GetDate(key, QDateTime::currentDateTimeUtc()); }
+QDateTime plistDict::GetDate(const QString& key) {
+    return GetDate(key, QDateTime::currentDateTimeUtc());
+}

@@ -32,11 +32,12 @@ int controlIndex(const QObject* o) {
     return i.isValid() && ok ? n : -1;
 }
 
-plistWindow windowOf(const QWidget* w) { return {w->windowTitle(), w->x(), w->y(), w->width(), w->height()}; }
+plistWindow windowOf(const QWidget* w) {
+    return {w->windowTitle(), w->x(), w->y(), w->width(), w->height()};
+}
 
 void restore(QWidget* w, const plistWindow& r, bool title) {
-    if (title)
-        w->setWindowTitle(r.title);
+    if (title) w->setWindowTitle(r.title);
     w->move(r.left, r.top);
     w->resize(r.width, r.height);
 }
@@ -94,8 +95,7 @@ plistList read(const QComboBox* w) {
 void apply(QListWidget* w, const plistList& l, int before, bool select) {
     for (int i = before; i < l.rows.size(); ++i)
         w->addItem(l.rows.at(i).value(0));
-    if (select && l.selected >= 0)
-        w->setCurrentRow(l.selected);
+    if (select && l.selected >= 0) w->setCurrentRow(l.selected);
 }
 
 void apply(QTreeWidget* w, const plistList& l, int before, bool select) {
@@ -106,8 +106,7 @@ void apply(QTreeWidget* w, const plistList& l, int before, bool select) {
         if (QTreeWidgetItem* item = w->topLevelItem(i - before))
             for (int j = 0; j < l.rows.at(i).size() && j < w->columnCount(); ++j)
                 item->setText(j, l.rows.at(i).at(j));
-    if (select && l.selected >= 0)
-        w->setCurrentItem(w->topLevelItem(l.selected));
+    if (select && l.selected >= 0) w->setCurrentItem(w->topLevelItem(l.selected));
 }
 
 void apply(QTableWidget* w, const plistList& l, int before, bool select) {
@@ -119,15 +118,13 @@ void apply(QTableWidget* w, const plistList& l, int before, bool select) {
     for (int i = before; i < l.rows.size(); ++i)
         for (int j = 0; j < l.rows.at(i).size() && j < w->columnCount(); ++j)
             w->setItem(i - before, j, new QTableWidgetItem(l.rows.at(i).at(j)));
-    if (select && l.selected >= 0)
-        w->setCurrentCell(l.selected, 0);
+    if (select && l.selected >= 0) w->setCurrentCell(l.selected, 0);
 }
 
 void apply(QComboBox* w, const plistList& l, int before, bool select) {
     for (int i = before; i < l.rows.size(); ++i)
         w->addItem(l.rows.at(i).value(0));
-    if (select && l.selected >= 0)
-        w->setCurrentIndex(l.selected);
+    if (select && l.selected >= 0) w->setCurrentIndex(l.selected);
 }
 
 // Reads the record into a copy of the control's rows and puts the added rows into the control.
@@ -158,7 +155,9 @@ template <class W> void getList(plistDict& d, W* w, bool select, bool popup) {
 
 } // namespace
 
-void plistDict::SetWindow(const QString& key, QWidget* window) { SetWindow(key, windowOf(window)); }
+void plistDict::SetWindow(const QString& key, QWidget* window) {
+    SetWindow(key, windowOf(window));
+}
 
 void plistDict::GetWindow(const QString& key, QWidget* window, plistWindowRestore how) {
     plistWindow r = windowOf(window);
@@ -166,30 +165,80 @@ void plistDict::GetWindow(const QString& key, QWidget* window, plistWindowRestor
     restore(window, r, how == plistWindowRestore::TitleAndBounds);
 }
 
-void plistDict::AppendWindow(QWidget* window) { AppendWindow(windowOf(window)); }
+void plistDict::AppendWindow(QWidget* window) {
+    AppendWindow(windowOf(window));
+}
 
-void plistDict::SetListbox(QListWidget* list) { SetListbox(read(list)); }
-void plistDict::SetListbox(QTreeWidget* list) { SetListbox(read(list)); }
-void plistDict::SetListbox(QTableWidget* list) { SetListbox(read(list)); }
-void plistDict::GetListbox(QListWidget* list, bool select) { getList(*this, list, select, false); }
-void plistDict::GetListbox(QTreeWidget* list, bool select) { getList(*this, list, select, false); }
-void plistDict::GetListbox(QTableWidget* list, bool select) { getList(*this, list, select, false); }
-void plistDict::AppendListbox(QListWidget* list) { AppendListbox(read(list)); }
-void plistDict::AppendListbox(QTreeWidget* list) { AppendListbox(read(list)); }
-void plistDict::AppendListbox(QTableWidget* list) { AppendListbox(read(list)); }
-void plistDict::SetPopup(QComboBox* popup) { SetPopup(read(popup)); }
-void plistDict::GetPopup(QComboBox* popup, bool select) { getList(*this, popup, select, true); }
-void plistDict::AppendPopup(QComboBox* popup) { AppendPopup(read(popup)); }
+void plistDict::SetListbox(QListWidget* list) {
+    SetListbox(read(list));
+}
+void plistDict::SetListbox(QTreeWidget* list) {
+    SetListbox(read(list));
+}
+void plistDict::SetListbox(QTableWidget* list) {
+    SetListbox(read(list));
+}
+void plistDict::GetListbox(QListWidget* list, bool select) {
+    getList(*this, list, select, false);
+}
+void plistDict::GetListbox(QTreeWidget* list, bool select) {
+    getList(*this, list, select, false);
+}
+void plistDict::GetListbox(QTableWidget* list, bool select) {
+    getList(*this, list, select, false);
+}
+void plistDict::AppendListbox(QListWidget* list) {
+    AppendListbox(read(list));
+}
+void plistDict::AppendListbox(QTreeWidget* list) {
+    AppendListbox(read(list));
+}
+void plistDict::AppendListbox(QTableWidget* list) {
+    AppendListbox(read(list));
+}
+void plistDict::SetPopup(QComboBox* popup) {
+    SetPopup(read(popup));
+}
+void plistDict::GetPopup(QComboBox* popup, bool select) {
+    getList(*this, popup, select, true);
+}
+void plistDict::AppendPopup(QComboBox* popup) {
+    AppendPopup(read(popup));
+}
 
-void plistDict::SetEditField(QLineEdit* f) { SetEditField(controlName(f), f->text()); }
-void plistDict::GetEditField(QLineEdit* f) { f->setText(GetEditField(controlName(f), f->text())); }
-void plistDict::SetEditField(QPlainTextEdit* f) { SetEditField(controlName(f), f->toPlainText()); }
-void plistDict::GetEditField(QPlainTextEdit* f) { f->setPlainText(GetEditField(controlName(f), f->toPlainText())); }
-void plistDict::SetEditField(QTextEdit* f) { SetEditField(controlName(f), f->toPlainText()); }
-void plistDict::GetEditField(QTextEdit* f) { f->setPlainText(GetEditField(controlName(f), f->toPlainText())); }
-void plistDict::SetStaticText(QLabel* l) { SetStaticText(controlName(l), l->text()); }
-void plistDict::GetStaticText(QLabel* l) { l->setText(GetStaticText(controlName(l), l->text())); }
-void plistDict::SetCheckbox(QCheckBox* b) { SetCheckbox(controlName(b), b->isChecked()); }
-void plistDict::GetCheckbox(QCheckBox* b) { b->setChecked(GetCheckbox(controlName(b), b->isChecked())); }
-void plistDict::SetRadio(QRadioButton* b) { SetRadio(controlName(b), b->isChecked()); }
-void plistDict::GetRadio(QRadioButton* b) { b->setChecked(GetRadio(controlName(b), b->isChecked())); }
+void plistDict::SetEditField(QLineEdit* f) {
+    SetEditField(controlName(f), f->text());
+}
+void plistDict::GetEditField(QLineEdit* f) {
+    f->setText(GetEditField(controlName(f), f->text()));
+}
+void plistDict::SetEditField(QPlainTextEdit* f) {
+    SetEditField(controlName(f), f->toPlainText());
+}
+void plistDict::GetEditField(QPlainTextEdit* f) {
+    f->setPlainText(GetEditField(controlName(f), f->toPlainText()));
+}
+void plistDict::SetEditField(QTextEdit* f) {
+    SetEditField(controlName(f), f->toPlainText());
+}
+void plistDict::GetEditField(QTextEdit* f) {
+    f->setPlainText(GetEditField(controlName(f), f->toPlainText()));
+}
+void plistDict::SetStaticText(QLabel* l) {
+    SetStaticText(controlName(l), l->text());
+}
+void plistDict::GetStaticText(QLabel* l) {
+    l->setText(GetStaticText(controlName(l), l->text()));
+}
+void plistDict::SetCheckbox(QCheckBox* b) {
+    SetCheckbox(controlName(b), b->isChecked());
+}
+void plistDict::GetCheckbox(QCheckBox* b) {
+    b->setChecked(GetCheckbox(controlName(b), b->isChecked()));
+}
+void plistDict::SetRadio(QRadioButton* b) {
+    SetRadio(controlName(b), b->isChecked());
+}
+void plistDict::GetRadio(QRadioButton* b) {
+    b->setChecked(GetRadio(controlName(b), b->isChecked()));
+}

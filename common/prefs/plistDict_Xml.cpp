@@ -18,19 +18,37 @@ const QString kArray = QStringLiteral("array");
 const QString kTrue = QStringLiteral("true");
 const QString kFalse = QStringLiteral("false");
 
-bool same(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool same(QStringView a, QStringView b) {
+    return plistSameKey(a, b);
+}
+
+bool startsWithCI(QStringView s, QStringView prefix) {
+    return s.size() >= prefix.size() && plistSameKey(s.left(prefix.size()), prefix);
+}
+
+bool endsWithCI(QStringView s, QStringView suffix) {
+    return s.size() >= suffix.size() && plistSameKey(s.right(suffix.size()), suffix);
+}
+
+// Position of `needle` in `hay` (letter case ignored), or -1. Every needle here starts with "<".
+qsizetype findCI(QStringView hay, QStringView needle) {
+    const qsizetype n = needle.size();
+    if (n == 0) return 0;
+    const QChar first = needle.at(0);
+    for (qsizetype p = hay.indexOf(first); p >= 0 && p + n <= hay.size(); p = hay.indexOf(first, p + 1))
+        if (plistSameKey(hay.mid(p, n), needle)) return p;
+    return -1;
+}
 
 // Type names come in a handful of spellings: share their texts instead of allocating each.
 QString typeName(QStringView v) {
     for (const QString* t : {&kString, &kInteger, &kReal, &kBoolean, &kDate, &kData, &kDict, &kArray})
-        if (v == *t)
-            return *t;
+        if (v == *t) return *t;
     return v.toString();
 }
 
 QString decoded(QStringView v) {
-    if (!v.contains(QLatin1Char('&')))
-        return v.toString();
+    if (!v.contains(QLatin1Char('&'))) return v.toString();
     return plistDict::CodeToBrackets(v.toString());
 }
 
@@ -38,39 +56,25 @@ void appendTabs(QString& out, int depth) {
     static const QString tabs(64, QLatin1Char('\t'));
     for (; depth > 64; depth -= 64)
         out += tabs;
-    if (depth > 0)
-        out += QStringView(tabs).left(depth);
+    if (depth > 0) out += QStringView(tabs).left(depth);
 }
 
-void appendEscaped(QString& out, const QString& v) {
-    for (const QChar c : v) {
-        switch (c.unicode()) {
-        case '&':
-            out += QLatin1String("&amp;");
-            break;
-        case '<':
-            out += QLatin1String("&lt;");
-            break;
-        case '>':
-            out += QLatin1String("&gt;");
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
+// Appends `v` with "&", "<" and ">" written as entities, in runs between them.
 void appendValue(QString& out, const QString& v) {
-    bool plain = true;
-    for (const QChar c : v)
-        if (c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>')) {
-            plain = false;
-            break;
-        }
-    if (plain)
+    const QChar* d = v.constData();
+    const qsizetype n = v.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c != '&' && c != '<' && c != '>') continue;
+        out += QStringView(d + run, i - run);
+        out += c == '&' ? QStringView(u"&amp;") : c == '<' ? QStringView(u"&lt;") : QStringView(u"&gt;");
+        run = i + 1;
+    }
+    if (run == 0)
         out += v;
     else
-        appendEscaped(out, v);
+        out += QStringView(d + run, n - run);
 }
 
 } // namespace
@@ -113,12 +117,11 @@ void plistDict::Load(plistReader* stream, const QString& nodeName, bool array, c
         rootClass = parentNode->rootClass;
     else if (owner)
         rootClass = owner->self_;
-    if (!read || !stream)
-        return;
-    readEntries(*stream, 0);
+    if (!read || !stream) return;
+    readEntries(*stream);
 }
 
-void plistDict::readEntries(plistReader& in, int) {
+void plistDict::readEntries(plistReader& in) {
     const QString closing = isArray ? QStringLiteral("</array>") : QStringLiteral("</dict>");
     QString key;
     bool open = false; // a value spans lines
@@ -127,26 +130,22 @@ void plistDict::readEntries(plistReader& in, int) {
     QString value;
     auto store = [&](QStringView v) { values.insert(key, decoded(v)); };
     auto takeIndex = [&] {
-        if (isArray)
-            key = QString::number(++indexOf);
+        if (isArray) key = QString::number(++indexOf);
     };
 
     QStringView f;
     while (in.next(f)) {
-        if (f.startsWith(QLatin1String("<key>"), Qt::CaseInsensitive)) {
+        if (startsWithCI(f, u"<key>")) {
             QStringView k = f.mid(5);
-            if (k.endsWith(QLatin1String("</key>"), Qt::CaseInsensitive))
-                k.chop(6);
+            if (endsWithCI(k, u"</key>")) k.chop(6);
             key = decoded(k);
             continue;
         }
-        if (same(f, closing))
-            break;
+        if (same(f, closing)) break;
         if (open && !same(f, closeTag)) {
-            const qsizetype end = f.indexOf(closeTag, 0, Qt::CaseInsensitive);
+            const qsizetype end = findCI(f, closeTag);
             value += end >= 0 ? f.left(end) : f;
-            if (!same(openType, kData))
-                value += QLatin1Char('\r');
+            if (!same(openType, kData)) value += QLatin1Char('\r');
             if (end >= 0) {
                 store(value);
                 open = false;
@@ -154,11 +153,9 @@ void plistDict::readEntries(plistReader& in, int) {
             continue;
         }
         const qsizetype gt = f.indexOf(QLatin1Char('>'));
-        if (gt < 0)
-            continue; // blank line or stray text
+        if (gt < 0) continue; // blank line or stray text
         QStringView tag = f.left(gt);
-        if (tag.startsWith(QLatin1Char('<')))
-            tag = tag.mid(1);
+        if (tag.startsWith(QLatin1Char('<'))) tag = tag.mid(1);
         if (same(tag, u"true/") || same(tag, u"false/")) {
             takeIndex();
             types.insert(key, kBoolean);
@@ -180,13 +177,10 @@ void plistDict::readEntries(plistReader& in, int) {
                 tag = tag.left(i); // attributes are not part of this format
                 break;
             }
-        if (tag.contains(QLatin1Char('<')))
-            continue;
+        if (tag.contains(QLatin1Char('<'))) continue;
         const bool empty = tag.endsWith(QLatin1Char('/'));
-        if (empty)
-            tag.chop(1);
-        if (tag.isEmpty())
-            continue;
+        if (empty) tag.chop(1);
+        if (tag.isEmpty()) continue;
         takeIndex();
         const QString type = typeName(tag);
         types.insert(key, type);
@@ -208,7 +202,7 @@ void plistDict::readEntries(plistReader& in, int) {
         const qsizetype end = after.indexOf(QStringView(u"</"), 0);
         qsizetype close = -1;
         for (qsizetype p = end; p >= 0; p = after.indexOf(QStringView(u"</"), p + 1))
-            if (after.mid(p + 2).startsWith(type, Qt::CaseInsensitive)) {
+            if (startsWithCI(after.mid(p + 2), type)) {
                 close = p;
                 break;
             }
@@ -220,33 +214,36 @@ void plistDict::readEntries(plistReader& in, int) {
         openType = type;
         closeTag = QStringLiteral("</") + type + QLatin1Char('>');
         value = after.contains(QLatin1Char('>')) ? QString() : after.toString();
-        if (!same(type, kData))
-            value += QLatin1Char('\r');
+        if (!same(type, kData)) value += QLatin1Char('\r');
     }
     // A value still open where the file or the node ended keeps what was read of it.
-    if (open)
-        store(value);
+    if (open) store(value);
 }
 
 void plistDict::Write(QString& out, qint32 depth) const {
+    int nextValue = 0; // values and children mostly stand in the order of the keys
+    int nextChild = 0;
     for (int p = 0; p < types.count(); ++p) {
         const QString& key = types.keyAt(p);
         const QString& type = types.valueAt(p);
         if (!isArray) {
             appendTabs(out, depth);
-            out += QLatin1String("<key>");
+            out += QStringView(u"<key>");
             appendValue(out, key);
-            out += QLatin1String("</key>\n");
+            out += QStringView(u"</key>\n");
         }
         const bool isDict = same(type, kDict);
         if (isDict || same(type, kArray)) {
-            const QLatin1String tag = isDict ? QLatin1String("dict") : QLatin1String("array");
-            const auto* pos = childPositions(key);
+            const QStringView tag = isDict ? QStringView(u"dict") : QStringView(u"array");
+            const int ci = childIndex_.findNear(key, nextChild);
+            const std::vector<int>* pos =
+                ci >= 0 && !childIndex_.valueAt(ci).empty() ? &childIndex_.valueAt(ci) : nullptr;
+            nextChild = ci + 1;
             if (!pos) {
                 appendTabs(out, depth);
                 out += QLatin1Char('<');
                 out += tag;
-                out += QLatin1String("/>\n");
+                out += QStringView(u"/>\n");
                 continue;
             }
             for (const int c : *pos) {
@@ -255,38 +252,39 @@ void plistDict::Write(QString& out, qint32 depth) const {
                 out += QLatin1Char('<');
                 out += tag;
                 if (node.count() == 0) {
-                    out += QLatin1String("/>\n");
+                    out += QStringView(u"/>\n");
                     continue;
                 }
-                out += QLatin1String(">\n");
+                out += QStringView(u">\n");
                 node.Write(out, depth + 1);
                 appendTabs(out, depth);
-                out += QLatin1String("</");
+                out += QStringView(u"</");
                 out += tag;
-                out += QLatin1String(">\n");
+                out += QStringView(u">\n");
             }
             continue;
         }
-        const int v = values.find(key);
+        const int v = values.findNear(key, nextValue);
+        if (v >= 0) nextValue = v + 1;
         const QString text = v >= 0 ? values.valueAt(v) : QString();
         appendTabs(out, depth);
         if (same(type, kBoolean)) {
-            out += same(text, kTrue) ? QLatin1String("<true/>\n") : QLatin1String("<false/>\n");
+            out += same(text, kTrue) ? QStringView(u"<true/>\n") : QStringView(u"<false/>\n");
         } else if (same(type, kData)) {
-            out += QLatin1String("<data>\n");
+            out += QStringView(u"<data>\n");
             appendTabs(out, depth);
             appendValue(out, text);
             out += QLatin1Char('\n');
             appendTabs(out, depth);
-            out += QLatin1String("</data>\n");
+            out += QStringView(u"</data>\n");
         } else {
             out += QLatin1Char('<');
             out += type;
             out += QLatin1Char('>');
             appendValue(out, text);
-            out += QLatin1String("</");
+            out += QStringView(u"</");
             out += type;
-            out += QLatin1String(">\n");
+            out += QStringView(u">\n");
         }
     }
 }

@@ -13,8 +13,7 @@ public:
 
     // The next whole line, as it stands; false at the end of the text.
     bool nextLine(QStringView& line) {
-        if (pos_ >= text_.size())
-            return false;
+        if (pos_ >= text_.size()) return false;
         const QChar* d = text_.constData();
         const qsizetype n = text_.size();
         qsizetype e = pos_;
@@ -31,12 +30,10 @@ public:
 
     // The next fragment; false at the end of the text or once the reading was given up.
     bool next(QStringView& fragment) {
-        if (abandoned)
-            return false;
+        if (abandoned) return false;
         while (fragPos_ > line_.size()) {
             QStringView l;
-            if (!nextLine(l))
-                return false;
+            if (!nextLine(l)) return false;
             qsizetype s = 0;
             while (s < l.size() && l.at(s).unicode() < 32)
                 ++s;

@@ -29,8 +29,7 @@ constexpr int kMaxDepth = 400;
 
 struct PlistFree {
     void operator()(plist_t p) const {
-        if (p)
-            plist_free(p);
+        if (p) plist_free(p);
     }
 };
 using PlistPtr = std::unique_ptr<void, PlistFree>;
@@ -41,21 +40,18 @@ using PlistPtr = std::unique_ptr<void, PlistFree>;
 class plistBinaryReader {
 public:
     static bool fill(plistDict& node, plist_t source, int depth) {
-        if (depth > kMaxDepth)
-            return false;
+        if (depth > kMaxDepth) return false;
         if (plist_get_node_type(source) == PLIST_ARRAY) {
             const uint32_t n = plist_array_get_size(source);
             for (uint32_t i = 0; i < n; ++i) {
                 node.indexOf = qint32(i);
-                if (!entry(node, QString::number(i), plist_array_get_item(source, i), depth))
-                    return false;
+                if (!entry(node, QString::number(i), plist_array_get_item(source, i), depth)) return false;
             }
             return true;
         }
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(source, &it);
-        if (!it)
-            return true;
+        if (!it) return true;
         bool ok = true;
         for (;;) {
             char* key = nullptr;
@@ -82,7 +78,8 @@ private:
         case PLIST_BOOLEAN: {
             uint8_t b = 0;
             plist_get_bool_val(v, &b);
-            scalar(node, key, QStringLiteral("boolean"), b ? QStringLiteral("true") : QStringLiteral("false"));
+            scalar(node, key, QStringLiteral("boolean"),
+                   b ? QStringLiteral("true") : QStringLiteral("false"));
             return true;
         }
         case PLIST_UINT: {
@@ -155,8 +152,7 @@ public:
         for (int p = 0; p < node.types.count(); ++p) {
             const QString& key = node.types.keyAt(p);
             plist_t item = value(node, key, node.types.valueAt(p), depth);
-            if (!item)
-                return nullptr;
+            if (!item) return nullptr;
             if (node.isArray)
                 plist_array_append_item(out.get(), item);
             else
@@ -171,8 +167,7 @@ private:
         const QString text = node.values.value(key);
         if (is("dict") || is("array")) {
             const auto* pos = node.childPositions(key);
-            if (!pos)
-                return is("array") ? plist_new_array() : plist_new_dict();
+            if (!pos) return is("array") ? plist_new_array() : plist_new_dict();
             return build(*node.children[size_t(pos->front())], depth + 1);
         }
         if (is("integer")) {
@@ -180,15 +175,14 @@ private:
             qint64 n = text.trimmed().toLongLong(&ok);
             if (!ok) {
                 const double d = plistTextToNumber(text);
-                n = std::isnan(d) ? 0
-                    : d >= 9.2233720368547758e18 ? std::numeric_limits<qint64>::max()
+                n = std::isnan(d)                 ? 0
+                    : d >= 9.2233720368547758e18  ? std::numeric_limits<qint64>::max()
                     : d <= -9.2233720368547758e18 ? std::numeric_limits<qint64>::min()
                                                   : qint64(d);
             }
             return plist_new_uint(uint64_t(n)); // two's complement: read back as signed 8 bytes
         }
-        if (is("real"))
-            return plist_new_real(plistTextToNumber(text));
+        if (is("real")) return plist_new_real(plistTextToNumber(text));
         if (is("boolean"))
             return plist_new_bool(text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
         if (is("date")) {
@@ -199,12 +193,16 @@ private:
             }
             qint64 s = epoch2001().secsTo(dt);
             // The binary tree's dates hold 32-bit seconds.
-            s = std::clamp<qint64>(s, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+            s = std::clamp<qint64>(s, std::numeric_limits<int32_t>::min(),
+                                   std::numeric_limits<int32_t>::max());
             return plist_new_date(int32_t(s), 0);
         }
         if (is("data")) {
             QByteArray b64 = text.toLatin1();
-            b64.replace(' ', QByteArray()).replace('\r', QByteArray()).replace('\n', QByteArray()).replace('\t', QByteArray());
+            b64.replace(' ', QByteArray())
+                .replace('\r', QByteArray())
+                .replace('\n', QByteArray())
+                .replace('\t', QByteArray());
             const auto r = QByteArray::fromBase64Encoding(b64, QByteArray::AbortOnBase64DecodingErrors);
             if (!r) {
                 problem = QStringLiteral("the data under ") + key + QStringLiteral(" is not base64");
@@ -219,13 +217,11 @@ private:
 };
 
 bool plist::loadBinary(const QByteArray& bytes, const QString&) {
-    if (bytes.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
-        return false;
+    if (bytes.size() > qsizetype(std::numeric_limits<uint32_t>::max())) return false;
     plist_t tree = nullptr; // libplist requires a null output pointer on entry
     plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &tree);
     PlistPtr owned(tree);
-    if (!tree || plist_get_node_type(tree) != PLIST_DICT)
-        return false;
+    if (!tree || plist_get_node_type(tree) != PLIST_DICT) return false;
     root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
     if (!plistBinaryReader::fill(*root, tree, 0)) {
         root = std::make_shared<plistDict>();

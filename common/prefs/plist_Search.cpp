@@ -13,15 +13,12 @@ bool isChild(const QString& type) {
 
 // Visits the keys of `node` in its cursor's order; `visit` returns true to stop the walk.
 template <class F> bool walk(plistDict& node, F visit) {
-    if (node.count() == 0)
-        return false;
+    if (node.count() == 0) return false;
     node.MoveFirst();
     while (!node.eof) {
         const QString key = node.CurrentKey();
-        if (node.eof)
-            break;
-        if (visit(key))
-            return true;
+        if (node.eof) break;
+        if (visit(key)) return true;
         node.MoveNext();
     }
     return false;
@@ -60,15 +57,11 @@ void plist::ClearSearch(const plistNode& node) {
 bool plist::ReadStructure(const plistNode& node, const QString& text, const QString& searchKind) {
     return walk(*node, [&](const QString& key) {
         const QString type = node->GetType(key);
-        if (isChild(type))
-            return ReadStructure(node->child(key), text, searchKind);
+        if (isChild(type)) return ReadStructure(node->child(key), text, searchKind);
         const QString value = node->GetValue(key);
-        if (!value.contains(text, Qt::CaseInsensitive))
-            return false;
-        if (!node->searched.contains(key))
-            node->searched.insert(key, false);
-        if (node->searched.value(key))
-            return false;
+        if (!value.contains(text, Qt::CaseInsensitive)) return false;
+        if (!node->searched.contains(key)) node->searched.insert(key, false);
+        if (node->searched.value(key)) return false;
         foundDict = node;
         foundKey = key;
         foundType = type;
@@ -117,9 +110,10 @@ void plistDict::Dump(qint32 depth, QString& out) {
             line(QStringLiteral("</data>"));
         } else if (lower == QLatin1String("boolean")) {
             line(value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ? QStringLiteral("<true/>")
-                                                                                 : QStringLiteral("<false/>"));
+                                                                                : QStringLiteral("<false/>"));
         } else {
-            line(QLatin1Char('<') + type + QLatin1Char('>') + value + QStringLiteral("</") + type + QLatin1Char('>'));
+            line(QLatin1Char('<') + type + QLatin1Char('>') + value + QStringLiteral("</") + type +
+                 QLatin1Char('>'));
         }
         return false;
     });

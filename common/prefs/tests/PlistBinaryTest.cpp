@@ -102,7 +102,8 @@ TEST(PlistBinary, fileFromPlistlibLoadsChangesAndSavesAsBinary) {
 
     // plistutil, the other independent reader, sees the same value.
     QProcess util;
-    util.start(QStringLiteral("plistutil"), {QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("xml")});
+    util.start(QStringLiteral("plistutil"),
+               {QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("xml")});
     ASSERT_TRUE(util.waitForFinished(20000));
     const QByteArray xml = util.readAllStandardOutput();
     EXPECT_TRUE(xml.contains("<string>new value</string>")) << xml.toStdString();
@@ -125,8 +126,8 @@ TEST(PlistBinary, fileFromPlistutilLoads) {
             "</dict></plist>\n");
     f.close();
     QProcess util;
-    util.start(QStringLiteral("plistutil"),
-               {QStringLiteral("-i"), xml, QStringLiteral("-o"), path, QStringLiteral("-f"), QStringLiteral("bin")});
+    util.start(QStringLiteral("plistutil"), {QStringLiteral("-i"), xml, QStringLiteral("-o"), path,
+                                             QStringLiteral("-f"), QStringLiteral("bin")});
     ASSERT_TRUE(util.waitForFinished(20000));
     ASSERT_TRUE(readAll(path).startsWith("bplist"));
     plist p(path);

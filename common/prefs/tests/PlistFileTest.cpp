@@ -25,7 +25,9 @@ void writeAll(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-QString golden() { return QStringLiteral(PREFS_TEST_DATA "/golden.plist"); }
+QString golden() {
+    return QStringLiteral(PREFS_TEST_DATA "/golden.plist");
+}
 
 const QByteArray kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                            "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
@@ -35,8 +37,8 @@ const QByteArray kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
 
 // Gives the tests the header lines and the file a save writes.
 struct OpenPlist : plist {
-    using plist::plist;
     using plist::headers;
+    using plist::plist;
     using plist::savePath;
 };
 
@@ -110,7 +112,8 @@ TEST(PlistFile, missingFileGivesEmptyTreeAndSaveCreatesIt) {
     EXPECT_EQ(p.headers.size(), 5);
     EXPECT_EQ(p.root->GetInteger("UTCOffset", 12), 12); // reads fill the defaults in
     p.Save();
-    EXPECT_EQ(readAll(path), kHeader + "\t<key>UTCOffset</key>\n\t<integer>12</integer>\n</dict>\n</plist>\n");
+    EXPECT_EQ(readAll(path),
+              kHeader + "\t<key>UTCOffset</key>\n\t<integer>12</integer>\n</dict>\n</plist>\n");
 
     // Settings are the user's alone.
     struct stat st {};
@@ -132,7 +135,8 @@ TEST(PlistFile, emptyRootAndEmptyChildren) {
         p.root->AddArray("A");
         p.Save();
     }
-    EXPECT_EQ(readAll(path), kHeader + "\t<key>D</key>\n\t<dict/>\n\t<key>A</key>\n\t<array/>\n</dict>\n</plist>\n");
+    EXPECT_EQ(readAll(path),
+              kHeader + "\t<key>D</key>\n\t<dict/>\n\t<key>A</key>\n\t<array/>\n</dict>\n</plist>\n");
 }
 
 TEST(PlistFile, lineBreaksInValuesRoundTrip) {
@@ -165,21 +169,24 @@ TEST(PlistFile, readerForms) {
     };
     const Case cases[] = {
         {"key and value on one line", "<key>a</key><string>b</string>\n", "a:string=b\n"},
-        {"empty string forms", "<key>a</key>\n<string></string>\n<key>b</key>\n<string/>\n", "a:string=\nb:string=\n"},
+        {"empty string forms", "<key>a</key>\n<string></string>\n<key>b</key>\n<string/>\n",
+         "a:string=\nb:string=\n"},
         {"leading tabs and line feeds, tab-only line", "\t\t<key>a</key>\n\t\t\n\n\t<integer>3</integer>\n",
          "a:integer=3\n"},
         {"CR and CRLF line ends", "<key>a</key>\r<string>x</string>\r\n<key>b</key>\r\n<true/>\r",
          "a:string=x\nb:boolean=true\n"},
-        {"data over several lines", "<key>L</key>\n<array>\n<data>\n\tAAEC\n\tAwQF\n</data>\n<string>z</string>\n</array>\n",
+        {"data over several lines",
+         "<key>L</key>\n<array>\n<data>\n\tAAEC\n\tAwQF\n</data>\n<string>z</string>\n</array>\n",
          "L:array\n 0:data=AAECAwQF\n 1:string=z\n"},
         {"array numbering", "<key>L</key>\n<array>\n<string>x</string>\n<dict/>\n<false/>\n</array>\n",
          "L:array\n 0:string=x\n 1:dict\n 2:boolean=false\n"},
         {"multi-line string closed on its own line", "<key>a</key>\n<string>one\ntwo\n</string>\n",
          "a:string=one\rtwo\r\n"},
-        {"a dictionary on one line", "<key>D</key><dict><key>x</key><integer>1</integer></dict>\n<key>y</key><string>2</string>\n",
+        {"a dictionary on one line",
+         "<key>D</key><dict><key>x</key><integer>1</integer></dict>\n<key>y</key><string>2</string>\n",
          "D:dict\n x:integer=1\ny:string=2\n"},
-        {"comments and attributes are passed over", "<!-- note -->\n<key>a</key>\n<string id=\"1\">v</string>\n",
-         "a:string=v\n"},
+        {"comments and attributes are passed over",
+         "<!-- note -->\n<key>a</key>\n<string id=\"1\">v</string>\n", "a:string=v\n"},
         {"stray closing tags and text are ignored", "</string>\nstray\n<key>a</key>\n<integer>1</integer>\n",
          "a:integer=1\n"},
         {"other element names are kept as types", "<key>a</key>\n<uid>7</uid>\n", "a:uid=7\n"},

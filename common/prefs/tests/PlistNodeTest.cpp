@@ -166,7 +166,7 @@ TEST(PlistNode, repeatedKeyInAFile) {
     plist p(path);
     EXPECT_EQ(p.root->count(), 1);
     EXPECT_EQ(p.root->child("K")->GetInteger("n", 0), 1); // the first created
-    p.root->Remove("K");                                    // removes the last created
+    p.root->Remove("K");                                  // removes the last created
     EXPECT_EQ(p.root->count(), 0);
 }
 
@@ -199,7 +199,8 @@ TEST(PlistNode, pathsAndTextHelpers) {
     EXPECT_EQ(f.root.child("L")->index(0)->AbsolutePath(), QStringLiteral(":root:L:0"));
     EXPECT_EQ(f.root.child("X")->child("root")->child("Y")->AbsolutePath(), QStringLiteral(":root:Y"));
 
-    const std::pair<qint32, const char*> two[] = {{0, "00"}, {7, "07"}, {9, "09"}, {10, "10"}, {12, "12"}, {-3, "0-3"}};
+    const std::pair<qint32, const char*> two[] = {{0, "00"},  {7, "07"},  {9, "09"},
+                                                  {10, "10"}, {12, "12"}, {-3, "0-3"}};
     for (const auto& [n, t] : two)
         EXPECT_EQ(plistDict::MakeTwo(n), QString::fromLatin1(t));
     const std::pair<qint32, const char*> hex[] = {{0, "00"}, {10, "0A"}, {15, "0F"}, {255, "FF"}};

@@ -58,10 +58,10 @@ TEST(PlistRecords, windowRecordAndTheOnScreenRule) {
     const QList<QRect> twoLeft{QRect(0, 0, 1440, 874), QRect(-1280, 0, 1280, 1024)};
     const QList<QRect> three{QRect(0, 0, 100, 100), QRect(100, 0, 100, 100), QRect(200, 0, 100, 100)};
     const Case cases[] = {
-        {one, 100, 855, 100, 50},   {one, 100, 854, 100, 854},  {one, 1421, 100, 50, 100},
-        {one, 1420, 100, 1420, 100}, {one, -1, 100, 50, 100},    {one, 100, 19, 100, 50},
-        {one, 100, 20, 100, 20},    {twoRight, 2581, 100, 50, 100}, {twoRight, 2580, 100, 2580, 100},
-        {twoRight, -10, 100, 50, 100}, {twoRight, 100, 3000, 100, 3000}, {twoLeft, -10, 100, -10, 100},
+        {one, 100, 855, 100, 50},          {one, 100, 854, 100, 854},        {one, 1421, 100, 50, 100},
+        {one, 1420, 100, 1420, 100},       {one, -1, 100, 50, 100},          {one, 100, 19, 100, 50},
+        {one, 100, 20, 100, 20},           {twoRight, 2581, 100, 50, 100},   {twoRight, 2580, 100, 2580, 100},
+        {twoRight, -10, 100, 50, 100},     {twoRight, 100, 3000, 100, 3000}, {twoLeft, -10, 100, -10, 100},
         {three, -5000, 5000, -5000, 5000}, {three, -5000, 10, -5000, 50},
     };
     for (const Case& c : cases) {

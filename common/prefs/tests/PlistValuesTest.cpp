@@ -53,8 +53,12 @@ TEST(PlistValues, textForms) {
         qint32 back;
     };
     // Whole numbers; fractions round; what does not fit 32 bits reads back at the limits.
-    const Int ints[] = {{0, "0", 0},       {-0.0, "0", 0},        {42, "42", 42},
-                        {-17, "-17", -17}, {2.5, "3", 3},         {-2.5, "-3", -3},
+    const Int ints[] = {{0, "0", 0},
+                        {-0.0, "0", 0},
+                        {42, "42", 42},
+                        {-17, "-17", -17},
+                        {2.5, "3", 3},
+                        {-2.5, "-3", -3},
                         {1e10, "10000000000", std::numeric_limits<qint32>::max()},
                         {-1e10, "-10000000000", std::numeric_limits<qint32>::min()},
                         {1e300, nullptr, std::numeric_limits<qint32>::max()},
@@ -76,9 +80,9 @@ TEST(PlistValues, textForms) {
     EXPECT_EQ(r.values.value("d"), QStringLiteral("1.5"));
 
     // Numbers from texts: the leading number counts, the locale does not.
-    const std::pair<const char*, double> texts[] = {{"12", 12},   {" 7.5", 7.5}, {"12abc", 12}, {"abc", 0},
-                                                    {"", 0},      {"+3", 3},     {"-0.5", -0.5}, {"1e400", INFINITY},
-                                                    {"1e-400", 0}, {"true", 0}};
+    const std::pair<const char*, double> texts[] = {
+        {"12", 12}, {" 7.5", 7.5},  {"12abc", 12},       {"abc", 0},    {"", 0},
+        {"+3", 3},  {"-0.5", -0.5}, {"1e400", INFINITY}, {"1e-400", 0}, {"true", 0}};
     for (const auto& [t, v] : texts) {
         r.SetData("t", t);
         EXPECT_EQ(r.GetDouble("t"), v) << t;
@@ -113,7 +117,8 @@ TEST(PlistValues, dateTexts) {
         r.SetData("d", bad);
         r.types.insert("d", "date");
         EXPECT_TRUE(r.GetDate("d").isValid());
-        EXPECT_EQ(f.p.errorMessage, QStringLiteral("Could not create date object from d(") + bad + ")") << bad;
+        EXPECT_EQ(f.p.errorMessage, QStringLiteral("Could not create date object from d(") + bad + ")")
+            << bad;
     }
 }
 
