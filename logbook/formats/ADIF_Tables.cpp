@@ -20,8 +20,9 @@ const QString kModeTableFile = QStringLiteral("Modes&Submodes.txt");
 // The mode table as a map from the case-folded text to what the writer writes. It is rebuilt when
 // subModes has changed since it was built (the list is public).
 struct ModeIndex {
-    QStringList source; // the subModes this index was built from
-    QHash<QString, ModeSplit> byText;
+    QStringList source;                // the subModes this index was built from
+    QHash<QString, ModeSplit> byText;  // case-folded text -> result
+    QHash<QString, ModeSplit> byExact; // each field as the table spells it -> the same result
     bool built = false;
 };
 
@@ -44,6 +45,12 @@ void rebuild(ModeIndex& index) {
                 index.byText.insert(sub, ModeSplit{fields.first(), fields[k], ModeSplit::Match::Submode});
         }
     }
+    // Most QSOs spell their mode as the table does: those need no case folding.
+    index.byExact.clear();
+    for (const QString& line : subModes)
+        for (const QString& field : line.split(QLatin1Char(',')))
+            if (!index.byExact.contains(field))
+                index.byExact.insert(field, index.byText.value(field.toCaseFolded()));
     index.source = subModes;
     index.built = true;
 }
@@ -73,11 +80,15 @@ QString RemoveNull(const QString& text) {
 ModeSplit LookupMode(const QString& mode) {
     ModeIndex& index = modeIndex();
     if (!index.built || (!index.source.isSharedWith(subModes) && index.source != subModes)) rebuild(index);
-    const auto it = index.byText.constFind(mode.toCaseFolded());
-    if (it == index.byText.cend()) return ModeSplit{mode, QString(), ModeSplit::Match::None};
-    if (it->match == ModeSplit::Match::Mode)
+    const ModeSplit* found = nullptr;
+    if (const auto exact = index.byExact.constFind(mode); exact != index.byExact.cend())
+        found = &*exact;
+    else if (const auto folded = index.byText.constFind(mode.toCaseFolded()); folded != index.byText.cend())
+        found = &*folded;
+    if (!found) return ModeSplit{mode, QString(), ModeSplit::Match::None};
+    if (found->match == ModeSplit::Match::Mode)
         return ModeSplit{mode, QString(), ModeSplit::Match::Mode}; // as the QSO spells it
-    return *it;
+    return *found;
 }
 
 QString PowerClass(qint64 watts) {

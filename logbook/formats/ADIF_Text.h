@@ -81,15 +81,18 @@ inline double leadingNumber(QStringView s, bool* digits = nullptr, qsizetype* co
     return ok && std::isfinite(v) ? v : 0;
 }
 
+inline bool onlyBlanksFrom(QStringView s, qsizetype from) {
+    for (qsizetype i = from; i < s.size(); ++i)
+        if (s[i] != QLatin1Char(' ') && s[i] != QLatin1Char('\t')) return false;
+    return true;
+}
+
 // True when the whole text (blanks around it aside) is one decimal number.
 inline bool isNumber(QStringView s) {
     bool digits = false;
     qsizetype consumed = 0;
     leadingNumber(s, &digits, &consumed);
-    if (!digits) return false;
-    for (qsizetype i = consumed; i < s.size(); ++i)
-        if (s[i] != QLatin1Char(' ') && s[i] != QLatin1Char('\t')) return false;
-    return true;
+    return digits && onlyBlanksFrom(s, consumed);
 }
 
 } // namespace ADIF::detail

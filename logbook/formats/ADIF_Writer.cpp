@@ -22,13 +22,45 @@ constexpr QLatin1StringView EOL("\r\n");
 const QString kMakerMail = QStringLiteral("talvor@nelbrand.example");
 const QString kMakerWeb = QStringLiteral("https://nelbrand.example/talvor");
 
+// Hertz from kHz text, exactly for plain decimal text ("14025.5"), through a double otherwise;
+// 0 when the text does not begin with a number above 0.
+qint64 hertz(QStringView kHz) {
+    qsizetype i = 0;
+    qint64 whole = 0;
+    while (i < kHz.size() && i < 12 && kHz[i].unicode() >= '0' && kHz[i].unicode() <= '9')
+        whole = whole * 10 + (kHz[i++].unicode() - '0');
+    if (i > 0 && i < 12) {
+        qint64 milli = 0; // thousandths of a kHz, with the next digit for rounding
+        int digits = 0;
+        bool plain = true;
+        if (i < kHz.size() && kHz[i] == QLatin1Char('.')) {
+            ++i;
+            while (i < kHz.size() && kHz[i].unicode() >= '0' && kHz[i].unicode() <= '9') {
+                if (digits < 4) {
+                    milli = milli * 10 + (kHz[i].unicode() - '0');
+                    ++digits;
+                }
+                ++i;
+            }
+        }
+        if (i < kHz.size() && (kHz[i] == QLatin1Char('e') || kHz[i] == QLatin1Char('E'))) plain = false;
+        if (plain) {
+            while (digits < 4) {
+                milli *= 10;
+                ++digits;
+            }
+            return whole * 1000 + (milli + 5) / 10;
+        }
+    }
+    const double v = detail::leadingNumber(kHz);
+    if (!(v > 0) || !std::isfinite(v) || v > 1e12) return 0;
+    return std::llround(v * 1000.0);
+}
+
 // The frequency in MHz from kHz text: at least one integer digit, a point and three to six
-// decimals, taken to the nearest sixth decimal. Empty when the value is not above 0.
+// decimals, taken to the nearest sixth decimal (a hertz). Empty when the value is not above 0.
 QString megahertz(QStringView kHzText) {
-    const double kHz = detail::leadingNumber(kHzText);
-    if (!(kHz > 0) || !std::isfinite(kHz) || kHz > 1e12) return QString();
-    // Sixth decimals of a MHz are hertz.
-    const qint64 hz = std::llround(kHz * 1000.0);
+    const qint64 hz = hertz(kHzText);
     if (hz <= 0) return QString();
     QString out;
     appendNumber(out, hz / 1000000);
@@ -46,16 +78,37 @@ QString megahertz(QStringView kHzText) {
     return out;
 }
 
-QString datePart(const QString& dateTime) {
-    QString d = dateTime.left(10);
-    d.remove(QLatin1Char('-'));
-    return d;
+// Appends "YYYYMMDD" from a date "YYYY-MM-DD" (the first 10 characters, "-" removed).
+void appendDate(QString& out, QStringView date) {
+    date = date.left(10);
+    if (date.size() == 10 && date[4] == QLatin1Char('-') && date[7] == QLatin1Char('-')) {
+        out += date.sliced(0, 4);
+        out += date.sliced(5, 2);
+        out += date.sliced(8, 2);
+        return;
+    }
+    for (QChar c : date)
+        if (c != QLatin1Char('-')) out += c;
 }
 
-QString timePart(const QString& dateTime) {
-    QString t = dateTime.mid(11, 8);
-    t.remove(QLatin1Char(':'));
-    return t;
+// Appends "HHMMSS" from characters 12 to 19 of a log date-time, ":" removed.
+void appendTime(QString& out, QStringView dateTime) {
+    const QStringView t = dateTime.size() > 11 ? dateTime.sliced(11).left(8) : QStringView();
+    if (t.size() == 8 && t[2] == QLatin1Char(':') && t[5] == QLatin1Char(':')) {
+        out += t.sliced(0, 2);
+        out += t.sliced(3, 2);
+        out += t.sliced(6, 2);
+        return;
+    }
+    for (QChar c : t)
+        if (c != QLatin1Char(':')) out += c;
+}
+
+// A field whose value is a date with "-" removed.
+void appendDateField(QString& out, QLatin1StringView open, QStringView date) {
+    QString d;
+    appendDate(d, date);
+    appendField(out, open, d);
 }
 
 bool is(const QString& letter, char c) {
@@ -122,10 +175,10 @@ QString MakeADIFQSO(QSO& qso) {
     appendField(out, QLatin1StringView("<call:"), qso.Callsign);
     out += blank;
     out += QLatin1StringView("<qso_date:8>");
-    out += datePart(qso.DateTime);
+    appendDate(out, qso.DateTime);
     out += blank;
     out += QLatin1StringView("<time_on:6>");
-    out += timePart(qso.DateTime);
+    appendTime(out, qso.DateTime);
     out += blank;
     if (!qso.Band.isEmpty()) {
         appendField(out, QLatin1StringView("<band:"), AdifBandName(qso.Band));
@@ -174,11 +227,11 @@ QString MakeADIFQSO(QSO& qso) {
         out += blank;
     }
     if (!qso.QSLOutDate.isEmpty()) {
-        appendField(out, QLatin1StringView("<qslsdate:"), QString(qso.QSLOutDate).remove(QLatin1Char('-')));
+        appendDateField(out, QLatin1StringView("<qslsdate:"), qso.QSLOutDate);
         out += blank;
     }
     if (!qso.QSLInDate.isEmpty()) {
-        appendField(out, QLatin1StringView("<qslrdate:"), QString(qso.QSLInDate).remove(QLatin1Char('-')));
+        appendDateField(out, QLatin1StringView("<qslrdate:"), qso.QSLInDate);
         out += blank;
     }
     if (!qso.QSLmsg.isEmpty()) {
@@ -235,13 +288,16 @@ QString MakeADIFQSO(QSO& qso) {
     if (!qso.Power.isEmpty()) {
         // tx_pwr is a number in ADIF: a class name or any other text travels in the application
         // field, with the class's wattage (when it has one) in tx_pwr.
-        const bool numeric = detail::isNumber(qso.Power);
-        if (!numeric || detail::leadingNumber(qso.Power) == 0) {
+        bool digits = false;
+        qsizetype consumed = 0;
+        const double watts = detail::leadingNumber(qso.Power, &digits, &consumed);
+        const bool numeric = digits && detail::onlyBlanksFrom(qso.Power, consumed);
+        if (!numeric || watts == 0) {
             appendField(out, QLatin1StringView("<app_talvor_power:"), qso.Power);
             out += blank;
-            const QString watts = ClassWattage(qso.Power);
-            if (detail::isNumber(watts)) {
-                appendField(out, QLatin1StringView("<tx_pwr:"), watts);
+            const QString classWatts = ClassWattage(qso.Power);
+            if (detail::isNumber(classWatts)) {
+                appendField(out, QLatin1StringView("<tx_pwr:"), classWatts);
                 out += blank;
             }
         } else {
@@ -303,10 +359,10 @@ QString MakeLotWADIFQSO(const QSO& qso) {
     appendField(out, QLatin1StringView("<call:"), qso.Callsign);
     out += blank;
     out += QLatin1StringView("<qso_date:8:d>");
-    out += datePart(qso.DateTime);
+    appendDate(out, qso.DateTime);
     out += blank;
     out += QLatin1StringView("<time_on:6>");
-    out += timePart(qso.DateTime);
+    appendTime(out, qso.DateTime);
     out += blank;
     appendField(out, QLatin1StringView("<band:"), qso.Band.isEmpty() ? QString() : AdifBandName(qso.Band));
     out += blank;
@@ -337,10 +393,10 @@ QString MakeeQSLADIFQSO(const QSO& qso) {
     appendField(out, QLatin1StringView("<call:"), qso.Callsign);
     out += blank;
     out += QLatin1StringView("<qso_date:8:d>");
-    out += datePart(qso.DateTime);
+    appendDate(out, qso.DateTime);
     out += blank;
     out += QLatin1StringView("<time_on:6>");
-    out += timePart(qso.DateTime);
+    appendTime(out, qso.DateTime);
     out += blank;
     if (!qso.SatName.isEmpty()) {
         out += QLatin1StringView("<prop_mode:3>SAT ");
