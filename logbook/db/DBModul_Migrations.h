@@ -16,6 +16,12 @@
 //    migrated; the caller refuses to open it.
 // Messages that would wait for the user (the database's error text, unknown country keys) are shown
 // after the transaction has ended, never inside it.
+//
+// The opening of a log uses it so: MigrateOneStep(file); on Current, or Migrated without a
+// restart, it makes the file the program's log and goes on with ReadMyInfo, the Club Log set-up,
+// CheckDxccChanges, the log list and, last, CalcAllMissingPrefixes; on Refused or Failed it
+// leaves no log open and shows the result's message (beeping when asked); after a step that needs
+// a restart it shows the message, records the file as the last log and quits.
 namespace DBModul {
 
 // The settings-file keys that two steps reset (colours of the cluster windows, the column layouts of
