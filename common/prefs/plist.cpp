@@ -122,6 +122,19 @@ void plist::loadXml(const QString& text) {
         return;
     }
     root->Load(&in, QStringLiteral("root"), false, nullptr, this, true);
+    // Only the closing "</plist>" (and comments) may follow the root. Anything else is settings
+    // this reader did not take in (a root that did not stand on a line of its own, say), which a
+    // save would lose: keep what was read, but never write over such a file.
+    QStringView rest;
+    while (!in.abandoned && in.next(rest)) {
+        if (rest.isEmpty() || rest.startsWith(QLatin1String("<!")) || rest.startsWith(QLatin1String("<?")) ||
+            rest.compare(QLatin1String("</plist>"), Qt::CaseInsensitive) == 0)
+            continue;
+        error = true;
+        errorMessage = QStringLiteral("Not a plist file");
+        loadFailed_ = true;
+        return;
+    }
     if (in.abandoned) {
         error = true;
         errorMessage = QStringLiteral("Not a plist file");

@@ -259,6 +259,20 @@ TEST(PlistFile, failedLoadsAndSavesLeaveTheDiskAsItWas) {
     }
     EXPECT_EQ(readAll(damaged), deep);
 
+    // A root that did not begin on a line of its own: what follows its first child would be lost.
+    const QByteArray compact = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>A</key>\n<dict>\n"
+                               "<key>x</key><string>1</string>\n</dict>\n<key>B</key><string>2</string>\n"
+                               "</dict></plist>\n";
+    writeAll(damaged, compact);
+    {
+        plist p(damaged);
+        EXPECT_TRUE(p.error);
+        EXPECT_EQ(p.root->GetString("x"), QStringLiteral("1"));
+        p.Save();
+        EXPECT_TRUE(p.errorMessage.startsWith("Not saved: "));
+    }
+    EXPECT_EQ(readAll(damaged), compact);
+
     // Missing folder: nothing is created.
     const QString inMissing = xdg.path("nowhere/TalvorOwn.plist");
     {
