@@ -27,8 +27,7 @@ function(talvor_test name)
     set(A_TIMEOUT 300)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};TALVOR_SHARE_DIR=${TALVOR_SHARE_DIR}"
-               TIMEOUT ${A_TIMEOUT})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${A_TIMEOUT})
 endfunction()
 
 # talvor_bench(NAME SOURCES ... DEPS ...): a Google Benchmark program, built with TALVOR_BENCH.

@@ -17,6 +17,11 @@ int main(int argc, char** argv) {
     // Without a display a QApplication aborts; tests always run offscreen unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Tests find the source tree (fixtures) and the build's shipped data through these.
+    if (qEnvironmentVariableIsEmpty("TALVOR_SOURCE_DIR"))
+        qputenv("TALVOR_SOURCE_DIR", TALVOR_SOURCE_DIR_DEFAULT);
+    if (qEnvironmentVariableIsEmpty("TALVOR_SHARE_DIR"))
+        qputenv("TALVOR_SHARE_DIR", TALVOR_SHARE_DIR_DEFAULT);
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
