@@ -134,6 +134,19 @@ TEST(PlistNode, removeByNumberMovesLaterElementsDown) {
         EXPECT_EQ(f.p.errorMessage, QStringLiteral("Subscript out of range"));
         EXPECT_EQ(s->count(), 2);
     }
+    // A long array (its keys looked up through an index) renumbers the same way.
+    f.root.AddArray("Long");
+    const plistNode l = f.root.child("Long");
+    for (int i = 0; i < 40; ++i)
+        l->AppendString(QStringLiteral("v%1").arg(i));
+    l->Remove(5);
+    l->Remove(QStringLiteral("38"));
+    ASSERT_EQ(l->count(), 38);
+    for (int i = 0; i < 38; ++i) {
+        EXPECT_EQ(l->types.keyAt(i), QString::number(i));
+        EXPECT_EQ(l->GetString(QString::number(i)), QStringLiteral("v%1").arg(i < 5 ? i : i + 1));
+    }
+
     s->Remove(QStringLiteral("99999999999999999999"));
     EXPECT_EQ(f.p.errorMessage, QStringLiteral("Subscript out of range"));
 }
@@ -168,6 +181,7 @@ TEST(PlistNode, repeatedKeyInAFile) {
     EXPECT_EQ(p.root->child("K")->GetInteger("n", 0), 1); // the first created
     p.root->Remove("K");                                  // removes the last created
     EXPECT_EQ(p.root->count(), 0);
+    EXPECT_EQ(p.root->child("k")->GetInteger("n", 0), 1);
 }
 
 TEST(PlistNode, keyCursor) {
