@@ -23,8 +23,13 @@ public:
             st_ = nullptr;
         }
         db_ = h;
+        if (st_) {
+            owner_ = &db;
+            db.RegisterStatement(&st_);
+        }
     }
     ~RawStatement() {
+        if (owner_) owner_->UnregisterStatement(&st_);
         if (st_) sqlite3_finalize(st_);
     }
     RawStatement(const RawStatement&) = delete;
@@ -97,6 +102,7 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+    LogDatabase* owner_ = nullptr;
     sqlite3_stmt* st_ = nullptr;
     QString message_;
 };

@@ -109,6 +109,11 @@ bool LogDatabase::ConnectCreate() {
 void LogDatabase::Close() {
     if (!db_) return;
     prepared_.clear();
+    for (sqlite3_stmt** slot : raw_) {
+        sqlite3_finalize(*slot);
+        *slot = nullptr;
+    }
+    raw_.clear();
     if (inTransaction_) db_->tryExec("ROLLBACK");
     inTransaction_ = false;
     db_.reset();
@@ -219,6 +224,14 @@ void LogDatabase::Rollback() {
         st->reset();
     db_->tryExec("ROLLBACK");
     inTransaction_ = false;
+}
+
+void LogDatabase::RegisterStatement(sqlite3_stmt** slot) {
+    raw_.push_back(slot);
+}
+
+void LogDatabase::UnregisterStatement(sqlite3_stmt** slot) {
+    std::erase(raw_, slot);
 }
 
 SQLite::Statement& LogDatabase::Prepared(const char* sql) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace SQLite {
 class Database;
 class Statement;
@@ -95,6 +97,11 @@ public:
     SQLite::Statement& Prepared(const char* sql);
     void Begin();
 
+    // Statements of the module's own on this connection; Close() finalizes those still alive and
+    // clears their slot, so closing never fails on a statement left open.
+    void RegisterStatement(sqlite3_stmt** slot);
+    void UnregisterStatement(sqlite3_stmt** slot);
+
     // Binds `values` to `st` from placeholder 1 on.
     static void Bind(SQLite::Statement& st, const Values& values);
 
@@ -104,6 +111,7 @@ private:
     QString file_;
     std::unique_ptr<SQLite::Database> db_;
     std::map<std::string, std::unique_ptr<SQLite::Statement>> prepared_;
+    std::vector<sqlite3_stmt**> raw_;
     bool inTransaction_ = false;
     bool error_ = false;
     QString errorMessage_;

@@ -1,0 +1,158 @@
+// The log lists filled from a real log file.
+#include "DbTestSupport.h"
+
+using namespace dbtest;
+
+namespace {
+
+class LogListTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        makeLog();
+        DBModul::SetMainWindow(&window);
+        // Seven QSOs, frequencies not in time order.
+        const char* qrgs[] = {"7010", "14025", "3510", "21010", "1830", "28020", "10110"};
+        std::vector<QSO> qsos;
+        for (int i = 0; i < 7; ++i) {
+            QSO q = makeQso(QStringLiteral("DL%1ABC").arg(i + 1), "DL", "20m", "CW",
+                            QStringLiteral("2011-03-0%1 12:00:00").arg(i + 1));
+            q.QRG = qrgs[i];
+            qsos.push_back(q);
+        }
+        ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    }
+    FakeMainWindow window;
+};
+
+TEST_F(LogListTest, TheDefaultListShowsTheFiveNewestWithTheCountLine) {
+    DBModul::LogQuery();
+    EXPECT_EQ(DBModul::LogQueryString().sql, "select * from logbook order by datetime desc limit 5");
+    EXPECT_EQ(window.list.column(3), (QStringList{"DL3ABC", "DL4ABC", "DL5ABC", "DL6ABC", "DL7ABC"}));
+    EXPECT_EQ(window.list.scroll, 5);
+    EXPECT_EQ(window.statistic, "7 QSOs in log, 5 are shown");
+    ASSERT_EQ(window.list.rows[4].size(), 33u);
+    EXPECT_EQ(window.list.Cell(4, 0), "7");
+    EXPECT_EQ(window.list.Cell(4, 1), "07-03-2011");
+    EXPECT_EQ(window.list.Cell(4, 22), "2011-03-07 12:00:00");
+}
+
+TEST_F(LogListTest, ASortedColumnOrdersBothWays) {
+    window.list.sortedColumn = 5;
+    window.list.directions[5] = 1;
+    DBModul::LogQuery();
+    // Ascending: the five highest frequencies, the lowest of them at the top, scrolled to the end.
+    EXPECT_EQ(window.list.column(5), (QStringList{"7010", "10110", "14025", "21010", "28020"}));
+    EXPECT_EQ(window.list.scroll, 5);
+
+    window.list.directions[5] = -1;
+    DBModul::LogQuery();
+    // Descending: "desc" goes, the five lowest, the highest of them at the top, scrolled to the top.
+    EXPECT_EQ(window.list.column(5), (QStringList{"14025", "10110", "7010", "3510", "1830"}));
+    EXPECT_EQ(window.list.scroll, 0);
+    // The stored statement keeps its own order for the next run.
+    EXPECT_EQ(DBModul::LogQueryString().sql, "select * from logbook order by datetime desc limit 5");
+
+    // Text columns sort as text; direction 0 leaves the scroll position.
+    window.list.sortedColumn = 3;
+    window.list.directions[3] = 0;
+    window.list.scroll = -7;
+    DBModul::LogQuery();
+    EXPECT_EQ(window.list.column(3), (QStringList{"DL3ABC", "DL4ABC", "DL5ABC", "DL6ABC", "DL7ABC"}));
+    EXPECT_EQ(window.list.scroll, -7);
+}
+
+TEST_F(LogListTest, BoundValuesTravelWithTheStatement) {
+    DBModul::LogQueryString() = {"select * from logbook where callsign like ? order by datetime desc",
+                                 {QString("DL1%")}};
+    DBModul::LogQuery();
+    EXPECT_EQ(window.list.column(3), QStringList{"DL1ABC"});
+    EXPECT_EQ(window.statistic, "7 QSOs in log, 1 are shown");
+
+    // A statement that fails leaves list and count line as they were.
+    DBModul::LogQueryString() = {"select * from logbook order by datetime desc limit ?, ?", {}};
+    window.list.sortedColumn = 0;
+    window.list.directions[0] = 1;
+    DBModul::LogQueryString().sql = "select * from nosuchtable order by datetime desc";
+    DBModul::LogQuery();
+    EXPECT_EQ(window.list.column(3), QStringList{"DL1ABC"});
+    ASSERT_EQ(notes->messages.size(), 1);
+    EXPECT_TRUE(notes->messages[0].startsWith("order by abs(id)\nno such table"))
+        << notes->messages[0].toStdString();
+}
+
+TEST_F(LogListTest, EarlierQsosOfACallFillListAndForm) {
+    using F = FakeMainWindow::Field;
+    exec("update logbook set locator='', name='Fritz', band='40m' where id=2");
+    exec("update logbook set locator='JO31', name='Hans', qth='Bonn', state='NW', band='80m' where id=2 or "
+         "id=3");
+    exec("update logbook set band='40m', name='Fritz', locator='' where id=2");
+    window.fields[F::EditName] = "";
+    window.fields[F::EditManager] = "MGR";
+    window.fields[F::EditIota] = "EU-001";
+    exec("update logbook set callsign='K1ABC' where id in (2, 3)");
+
+    EXPECT_EQ(DBModul::LogCallQuery("K1ABC"), 2);
+    // 40m before 80m; the name of the first wins, the locator comes from the second.
+    EXPECT_EQ(window.list.column(0), (QStringList{"2", "3"}));
+    EXPECT_EQ(window.list.Cell(0, 1), "02-03-2011"); // the stored display date
+    EXPECT_EQ(window.fields[F::EditName], "Fritz");
+    EXPECT_EQ(window.fields[F::EditLocator], "JO31");
+    EXPECT_EQ(window.fields[F::EditQTH], "Bonn");
+    EXPECT_EQ(window.fields[F::EditManager], "MGR");
+    EXPECT_EQ(window.fields[F::EditIota], "");
+    EXPECT_EQ(window.marker, "Prev. QSOs");
+    EXPECT_EQ(window.filterResets, 1);
+    EXPECT_FALSE(window.doNotSearch);
+    EXPECT_EQ(window.list.scroll, 0);
+    EXPECT_EQ(window.statistic, "7 QSOs in log, 2 are shown");
+
+    // Exact match respects letter case and "_"; with "%" it is a pattern.
+    EXPECT_EQ(DBModul::LogCallQuery("k1abc"), 0);
+    EXPECT_EQ(DBModul::LogCallQuery("DL_ABC"), 0);
+    EXPECT_EQ(DBModul::LogCallQuery("dl_abc%"), 5);
+    EXPECT_EQ(DBModul::LogCallQuery("%ABC"), 7);
+
+    // Not checked: the list stays, the form is still filled.
+    window.showPrev = false;
+    window.fields[F::EditState] = "";
+    const int resets = window.filterResets;
+    EXPECT_EQ(DBModul::LogCallQuery("K1ABC"), 2);
+    EXPECT_EQ(window.list.RowCount(), 7);
+    EXPECT_EQ(window.filterResets, resets);
+    EXPECT_EQ(window.fields[F::EditState], "NW");
+}
+
+TEST_F(LogListTest, TheSearchAndPaperQslLists) {
+    TableList search, qslIn;
+    DBModul::SetSearchList(&search);
+    DBModul::SetQSLInList(&qslIn);
+    DBModul::SearchLogQuery({"select * from logbook where id<=? order by datetime desc", {qint64(3)}});
+    EXPECT_EQ(search.column(0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(search.scroll, 0);
+    DBModul::SearchLogQuery({"select * from logbook where id<0", {}});
+    EXPECT_EQ(search.RowCount(), 0);
+
+    exec("update logbook set callsign='K1ABC' where id in (1, 2, 3, 4)");
+    exec("update logbook set qsl='R' where id=1");
+    exec("update logbook set qsl='-' where id=2");
+    exec("update logbook set qsl=NULL where id=4");
+    exec("update logbook set iota=char(0), state=char(0) where id=3");
+    DBModul::SearchForQSLIn("K1ABC");
+    EXPECT_EQ(qslIn.column(0), (QStringList{"4", "3", "2", "1"}));
+    EXPECT_EQ(qslIn.column(6), (QStringList{"", "", "-", "R"}));
+    EXPECT_EQ(qslIn.Cell(1, 12), "");
+    EXPECT_EQ(qslIn.Cell(1, 10), "");
+    EXPECT_EQ(qslIn.Cell(0, 3), "K1ABC");
+}
+
+TEST_F(LogListTest, WithoutALogTheCountLineStillComes) {
+    DBModul::ClearDBase();
+    window.list.AddRow();
+    DBModul::LogQuery();
+    EXPECT_EQ(window.statistic, "0 QSOs in log, 1 are shown");
+    EXPECT_EQ(DBModul::LogCallQuery("K1ABC"), 0);
+    EXPECT_TRUE(notes->messages.isEmpty());
+}
+
+} // namespace

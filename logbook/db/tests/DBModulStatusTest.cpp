@@ -1,0 +1,236 @@
+// The country status strings, the cache in `dxlist` and the recount, against a real log file.
+#include "DbTestSupport.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+using namespace dbtest;
+
+namespace {
+
+class StatusTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        loadCountries();
+        makeLog();
+    }
+    void save(const QString& call, const QString& key, const QString& band, const QString& mode,
+              const QString& qsl = {}, const QString& lotw = {}, const QString& eqsl = {}) {
+        QSO q = makeQso(call, key, band, mode);
+        q.QSL = qsl;
+        q.LotWQSL = lotw;
+        q.eQSL = eqsl;
+        ASSERT_TRUE(DBModul::SaveQSOtoLog(q));
+        DBModul::UpdateDX(key);
+    }
+    static QString cells(const QString& s, const QList<int>& positions) {
+        QString out;
+        for (int p : positions)
+            out += s.mid(p - 1, 1);
+        return out;
+    }
+};
+
+// One row of the recount sheet's state, as a test reads it.
+class Sheet : public DBModul::RecountView {
+public:
+    QStringList labels;
+    int maximum = 1, value = 0;
+    bool progressVisible = true, hint = false, startEnabled = true, breakSet = false;
+    QString caption = "Start";
+    QStringList changes;
+    std::function<void(Sheet&)> onValue;
+
+    void SetLabel(const QString& t) override { labels << t; }
+    void SetProgressMaximum(int m) override { maximum = m; }
+    void SetProgressValue(int v) override {
+        value = v;
+        if (onValue) onValue(*this);
+    }
+    int ProgressValue() const override { return value; }
+    void SetProgressVisible(bool v) override { progressVisible = v; }
+    void SetCancelHintVisible(bool v) override { hint = v; }
+    void SetStartEnabled(bool e) override { startEnabled = e; }
+    void SetStartCaption(const QString& c) override { caption = c; }
+    void AddChange(const QString& call, const QString& o, const QString& n) override {
+        changes << call + '|' + o + '|' + n;
+    }
+    bool BreakSet() const override { return breakSet; }
+    void ClearBreak() override { breakSet = false; }
+};
+
+TEST_F(StatusTest, TheStatusStringOfTheExampleCountry) {
+    save("DL1AAA", "DL", "40m", "CW", "S", "W");
+    save("DL1AAA", "DL", "40m", "RTTY", "X", "X");
+    save("DL2BBB", "DL", "20m", "SSB", "R");
+    save("DL3CCC", "DL", "20m", "USB", "", "X");
+    save("DL4DDD", "DL", "6m", "PSK31", "", "X");
+    save("DL5EEE", "DL", "2m", "FM");
+    save("DL6FFF", "DL", "23cm", "CW", "R");
+    const QString s = DBModul::GetDXCCInfoString("DL");
+    ASSERT_EQ(s.size(), 48);
+    QString expected;
+    for (int p = 1; p <= 48; ++p) {
+        const QMap<int, char> set{{9, 'W'}, {10, 'X'}, {19, 'X'}, {38, 'L'}, {43, 'W'}};
+        expected += p % 4 == 0 ? QChar(' ') : QChar(set.value(p, '.'));
+    }
+    EXPECT_EQ(s, expected);
+    EXPECT_EQ(DBModul::GetDXCCInfo("DL"), expected);
+    EXPECT_EQ(scalar("select dxccadif from dxlist where dxcc='DL'"), "230");
+    EXPECT_EQ(DBModul::GetCallInfoString("DL1AAA"), QString("... ... WX. ") + QString("... ").repeated(9));
+}
+
+TEST_F(StatusTest, LettersModesAndBandsAsTheCellsCountThem) {
+    struct Case {
+        const char *band, *mode, *qsl, *lotw, *eqsl;
+        int position;
+        char letter;
+    } cases[] = {
+        {"20m", "CW", "x", "", "", 17, 'P'},  // lower-case paper letter
+        {"20m", "usb", "", "", "", 19, 'W'},  // lower-case phone mode
+        {"15m", "", "r", "", "", 26, 'P'},    // empty mode is digital
+        {"10m", "SSB", "", "", "X", 35, 'W'}, // eQSL does not confirm
+        {"80m", "CW", "", "x", "", 5, 'L'},   // LoTW letter in any case
+    };
+    for (const Case& c : cases)
+        save("F1ABC", "F", c.band, c.mode, c.qsl, c.lotw, c.eqsl);
+    save("F1ABC", "F", "11m", "CW", "X", "X"); // no band: left out
+    const QString s = DBModul::GetDXCCInfo("F");
+    ASSERT_EQ(s.size(), 48);
+    for (const Case& c : cases)
+        EXPECT_EQ(s[c.position - 1], QChar(c.letter)) << c.band << ' ' << c.mode;
+    EXPECT_EQ(s.count('.'), 36 - 5);
+}
+
+TEST_F(StatusTest, CountriesWithoutCountingQsosAndKeysThatGetNoRow) {
+    save("G1ABC", "G", "23cm", "CW", "R");
+    EXPECT_EQ(DBModul::GetDXCCInfo("G"), QString("... ").repeated(12));
+    EXPECT_EQ(DBModul::GetDXCCInfo("JA"), "");
+    EXPECT_EQ(DBModul::GetDXCCInfoString("JA"), "");
+    EXPECT_EQ(DBModul::GetCallInfoString("NOBODY"), "");
+    save("XX1X", "??", "20m", "CW");
+    save("ZZ1Z", "", "20m", "CW");
+    save("QQ1Q", "QQ", "20m", "CW"); // unknown to the country list
+    EXPECT_EQ(rows("select dxcc, dxccadif from dxlist order by dxcc"), (QStringList{"G|223", "QQ|0"}));
+}
+
+TEST_F(StatusTest, SavesEditsAndDeletionsKeepTheCacheEqualToARebuild) {
+    save("DL1AAA", "DL", "20m", "CW");
+    save("DL2BBB", "DL", "40m", "SSB", "R");
+    save("F1ABC", "F", "20m", "CW", "", "X");
+    EXPECT_EQ(cache(), rebuiltCache());
+
+    // Edits of call (and with it country), band, mode and only the note.
+    QSO e = makeQso("F5XYZ", "F", "20m", "CW");
+    e.dxcc->ADIF = 227;
+    ASSERT_TRUE(DBModul::UpdateQSOinLog(1, e));
+    EXPECT_EQ(cache(), rebuiltCache());
+    e.Band = "15m";
+    ASSERT_TRUE(DBModul::UpdateQSOinLog(1, e));
+    EXPECT_EQ(cache(), rebuiltCache());
+    e.Mode = "RTTY";
+    ASSERT_TRUE(DBModul::UpdateQSOinLog(1, e));
+    EXPECT_EQ(cache(), rebuiltCache());
+    e.note = "just a note";
+    ASSERT_TRUE(DBModul::UpdateQSOinLog(1, e));
+    EXPECT_EQ(cache(), rebuiltCache());
+
+    // The last QSO of DL goes with its row.
+    ASSERT_TRUE(DBModul::DeleteQSO(2));
+    EXPECT_EQ(cache(), rebuiltCache());
+    EXPECT_EQ(DBModul::GetDXCCInfo("DL"), "");
+    ASSERT_TRUE(DBModul::DeleteQSOs({1}, {}));
+    EXPECT_EQ(cache(), rebuiltCache());
+    EXPECT_EQ(cache().size(), 1);
+}
+
+TEST_F(StatusTest, UpdateDXCCRewritesOnlyWhatDiffers) {
+    DBModul::PrepareQueueTriggers();
+    save("DL1AAA", "DL", "20m", "CW");
+    exec("update logbook set cq='99'");
+    exec("update aux set clublog='X'");
+    DBModul::UpdateDXCC(1, false); // differs only in the zone: left alone
+    EXPECT_EQ(scalar("select cq from logbook"), "99");
+    DBModul::UpdateDXCC(1, true);
+    EXPECT_EQ(scalar("select cq || '/' || itu from logbook"), "14/28");
+
+    // A wrong country is resolved again; both countries are refreshed; the queue is not touched.
+    exec("update logbook set dxcc='F', dxccadif=227");
+    exec("insert into dxlist values('F', 'stale', 227)");
+    exec("update aux set clublog='X'");
+    DBModul::UpdateDXCC(1, false);
+    EXPECT_EQ(scalar("select dxcc || '/' || dxccadif from logbook"), "DL/230");
+    EXPECT_EQ(cache(), rebuiltCache());
+    EXPECT_EQ(scalar("select clublog from aux"), "X");
+    EXPECT_EQ(rows("select name from sqlite_master where name='QSO_Modified'"), QStringList{"QSO_Modified"});
+}
+
+TEST_F(StatusTest, RecountRebuildsCountriesAndTheWholeCache) {
+    DBModul::PrepareQueueTriggers();
+    save("DL1AAA", "F", "20m", "CW"); // stored under a wrong country
+    save("W1AW", "K", "40m", "SSB", "R");
+    save("JA1XYZ", "JA", "20m", "CW");
+    exec("update logbook set cq='1', itu='2', cnt='zz' where callsign='JA1XYZ'");
+    exec("update aux set clublog='X'");
+    exec("insert into dxlist values('VK', 'stale', 150)");
+
+    Sheet sheet;
+    DBModul::ReCalcAllDXCCs(true, &sheet);
+    EXPECT_EQ(sheet.changes, QStringList{"DL1AAA|F|DL"});
+    EXPECT_EQ(scalar("select dxcc || dxccadif || cnt || cq from logbook where id=1"), "DL230Eu14");
+    EXPECT_EQ(scalar("select cnt || cq || itu from logbook where id=3"), "As12"); // zones kept
+    EXPECT_EQ(cache(), rebuiltCache());
+    EXPECT_EQ(sheet.labels.first(), "3 QSOs to process...");
+    EXPECT_EQ(sheet.labels.last(), "Done");
+    EXPECT_FALSE(sheet.progressVisible);
+    EXPECT_FALSE(sheet.hint);
+    EXPECT_TRUE(sheet.startEnabled);
+    EXPECT_EQ(sheet.caption, "Close");
+    EXPECT_EQ(scalar("select group_concat(distinct clublog) from aux"), "X");
+
+    DBModul::ReCalcAllDXCCs(false, nullptr);
+    EXPECT_EQ(scalar("select cq || itu from logbook where id=3"), "2545");
+    EXPECT_EQ(rows("select name from sqlite_master where name='QSO_Modified'"), QStringList{"QSO_Modified"});
+}
+
+TEST_F(StatusTest, ACancelledRecountLeavesLogAndCacheAsTheyWere) {
+    save("DL1AAA", "F", "20m", "CW");
+    save("DL2BBB", "F", "40m", "CW");
+    const QStringList before = cache();
+    Sheet sheet;
+    sheet.onValue = [](Sheet& s) {
+        if (s.value == 1) s.breakSet = true;
+    };
+    DBModul::ReCalcAllDXCCs(false, &sheet);
+    EXPECT_EQ(sheet.labels.last(), "Terminated");
+    EXPECT_EQ(sheet.maximum, 1);
+    EXPECT_TRUE(sheet.changes.isEmpty());
+    EXPECT_EQ(cache(), before);
+    EXPECT_EQ(scalar("select group_concat(dxcc) from logbook"), "F,F");
+}
+
+TEST_F(StatusTest, RecountOfAnEmptyLogAndWithoutALog) {
+    Sheet sheet;
+    DBModul::ReCalcAllDXCCs(false, &sheet);
+    EXPECT_EQ(sheet.labels, (QStringList{"0 QSOs to process...", "0 DXCCs to update...", "Done"}));
+    EXPECT_EQ(cache(), QStringList{});
+
+    QFile::remove(DBModul::DBase()->file());
+    Sheet failed;
+    DBModul::ReCalcAllDXCCs(false, &failed);
+    EXPECT_TRUE(failed.labels.isEmpty());
+    EXPECT_TRUE(failed.progressVisible);
+    EXPECT_EQ(failed.caption, "Close");
+    EXPECT_TRUE(notes->messages.contains("Can't connect to Database"));
+}
+
+TEST_F(StatusTest, RenewDXRefreshesTheCountriesOfTheList) {
+    save("DL1AAA", "DL", "20m", "CW");
+    exec("update dxlist set info='stale'");
+    exec("insert into dxlist values('JA', 'stale', 339)");
+    DBModul::RenewDX();
+    EXPECT_EQ(cache(), rebuiltCache());
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+// Saving, updating, deleting and field updates of QSOs in a real log file.
+#include "DbTestSupport.h"
+
+using namespace dbtest;
+
+namespace {
+
+class RecordingClublog : public DBModul::ClublogLink {
+public:
+    bool realTime = true;
+    QStringList calls;
+    QSO before, after;
+    bool RealTime() const override { return realTime; }
+    void NewFileUploadInit() override { calls << "NewFileUploadInit"; }
+    void ModifyInit(const QSO& b, QSO& a) override {
+        calls << "ModifyInit";
+        before = b;
+        after = a;
+    }
+    void DeletedUploadInit() override { calls << "DeletedUploadInit"; }
+};
+
+class StoreTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        loadCountries();
+        makeLog();
+        DBModul::SetMainWindow(&window);
+    }
+    QSO full() {
+        QSO q = makeQso("DL1ABC", "DL", "20m", "CW", "2011-03-07 14:05:09");
+        q.QRG = "14025.5";
+        q.QSL = "W";
+        q.LotWQSL = "S";
+        q.eQSL = "R";
+        q.State = "BY";
+        q.note = "note";
+        q.Locator = "JO62";
+        q.Manager = "DL0MGR";
+        q.QSLInDate = "2011-04-01";
+        q.QSLOutDate = "2011-03-20";
+        q.Iota = "EU-001";
+        q.SatName = "AO-7";
+        q.SatMode = "B";
+        q.SatRxBand = "2m";
+        q.Power = "100";
+        q.Name = "Hans";
+        q.QTH = "Berlin";
+        q.County = "Mitte";
+        q.QSLmsg = "tnx";
+        q.Clublog = "X";
+        q.ClAdif = "<eor>";
+        q.dxcc->Cntry = "Germany";
+        q.dxcc->Locator = "JO51";
+        q.dxcc->Iota = "EU-042";
+        return q;
+    }
+    FakeMainWindow window;
+};
+
+TEST_F(StoreTest, ASavedRowHoldsTheQsoColumnByColumn) {
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(full()));
+    EXPECT_EQ(
+        rows("select * from logbook"),
+        QStringList{
+            "1|07-03-2011|1405|DL1ABC|20m|14025.5|CW|599|599|W|S|R|DL|14|28|Eu|BY|note|JO62|DL0MGR|"
+            "2011-04-01|2011-03-20|2011-03-07 14:05:09|EU-001|AO-7|B|2m|100|230|Hans|Berlin|DL1|Mitte"});
+    EXPECT_EQ(scalar("select typeof(cq) || typeof(dxccadif) from logbook"), "textinteger");
+    RecordsSettings::current().DateFormat = "YMD";
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(full()));
+    EXPECT_EQ(scalar("select date from logbook where id=2"), "2011-03-07");
+}
+
+TEST_F(StoreTest, BulkSaveIsOneTransactionAndRollsBackWhole) {
+    RecordingClublog clublog;
+    DBModul::SetClublog(&clublog);
+    EXPECT_TRUE(DBModul::SaveAllQSOsToLog({}));
+    EXPECT_TRUE(clublog.calls.isEmpty());
+
+    std::vector<QSO> qsos(3, full());
+    qsos[1].Callsign = "DL2XYZ";
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    EXPECT_EQ(rows("select id, callsign from logbook order by id"),
+              (QStringList{"1|DL1ABC", "2|DL2XYZ", "3|DL1ABC"}));
+    EXPECT_EQ(rows("select * from aux"), (QStringList{"1|W||", "2|W||", "3|W||"}));
+    EXPECT_EQ(clublog.calls, QStringList{"NewFileUploadInit"});
+
+    // A QSO that cannot be inserted takes the whole import back with it.
+    exec("create trigger NoSuchCall before insert on logbook when new.callsign='BAD' "
+         "begin select raise(abort, 'refused'); end");
+    qsos[2].Callsign = "BAD";
+    EXPECT_FALSE(DBModul::SaveAllQSOsToLog(qsos));
+    EXPECT_EQ(scalar("select count(*) from logbook"), "3");
+    EXPECT_EQ(scalar("select count(*) from aux"), "3");
+    EXPECT_EQ(notes->beeps, 1);
+    EXPECT_EQ(notes->messages, QStringList{"Database error:\nrefused"});
+    EXPECT_EQ(clublog.calls.size(), 1);
+}
+
+TEST_F(StoreTest, AFailedSaveIsReportedToTheCaller) {
+    exec("create trigger Refuse before insert on logbook begin select raise(abort, 'disk says no'); end");
+    EXPECT_FALSE(DBModul::SaveQSOtoLog(full()));
+    EXPECT_EQ(notes->messages, QStringList{"Database error:\ndisk says no"});
+    EXPECT_EQ(scalar("select count(*) from logbook"), "0");
+}
+
+TEST_F(StoreTest, TheUpdateKeepsQslDatesAndLetterCaseOfTheConditionalColumns) {
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(full()));
+    QSO e = full();
+    e.Callsign = "dl1abc";
+    e.Band = "20M";
+    e.Mode = "cw";
+    e.QSL = "w";
+    e.LotWQSL = "s";
+    e.note = "NOTE";
+    e.Name = "HANS";
+    e.QSLInDate = "";
+    e.QSLOutDate = "2099-01-01";
+    e.dxcc->ITU = 29;
+    ASSERT_TRUE(DBModul::UpdateQSOinLog(1, e));
+    EXPECT_EQ(
+        rows(
+            "select callsign, band, mode, qsl, lotwqsl, note, name, qslindate, qsloutdate, itu from logbook"),
+        QStringList{"DL1ABC|20m|CW|W|S|NOTE|HANS|2011-04-01|2011-03-20|29"});
+
+    // An edit of an uploaded QSO always leaves it modified: datetime and dxccadif are always written.
+    DBModul::PrepareQueueTriggers();
+    exec("update aux set clublog='X'");
+    e.note = "only the note";
+    ASSERT_TRUE(DBModul::UpdateQSOinLog(1, e));
+    EXPECT_EQ(scalar("select clublog from aux"), "M");
+
+    EXPECT_FALSE(DBModul::UpdateQSOinLog(42, e)); // no such row: nothing written, nothing shown
+    EXPECT_TRUE(notes->messages.isEmpty());
+}
+
+TEST_F(StoreTest, TheUpdateReportsItsFormerAndNewStateToClublog) {
+    RecordingClublog clublog;
+    DBModul::SetClublog(&clublog);
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(full()));
+    QSO e = full();
+    e.Callsign = "F5ABC";
+    e.dxcc->DXCC = "F";
+    e.dxcc->ADIF = 227;
+    ASSERT_TRUE(DBModul::UpdateQSOinLog(1, e));
+    EXPECT_EQ(clublog.calls, QStringList{"ModifyInit"});
+    EXPECT_EQ(clublog.before.Callsign, "DL1ABC");
+    EXPECT_EQ(clublog.before.DateTime, "2011-03-07 14:05:09");
+    EXPECT_EQ(clublog.before.dxcc->ADIF, 230);
+    EXPECT_EQ(clublog.after.id, 1);
+    EXPECT_EQ(e.note, "");
+    EXPECT_EQ(e.id, 1);
+}
+
+TEST_F(StoreTest, DeletingAsksAndRefreshesCountryAndList) {
+    RecordingClublog clublog;
+    DBModul::SetClublog(&clublog);
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(full()));
+    DBModul::UpdateDX("DL");
+
+    notes->answers.push_back(1); // Cancel
+    EXPECT_FALSE(DBModul::DeleteQSO(1));
+    EXPECT_EQ(scalar("select count(*) from logbook"), "1");
+    EXPECT_TRUE(clublog.calls.isEmpty());
+    ASSERT_EQ(notes->questions.size(), 1u);
+    EXPECT_EQ(notes->questions[0].text, "Do you really want to delete the selected QSO?");
+    EXPECT_EQ(notes->questions[0].buttons, (QStringList{"OK", "Cancel"}));
+
+    EXPECT_TRUE(DBModul::DeleteQSO(1));
+    EXPECT_EQ(scalar("select count(*) from logbook"), "0");
+    EXPECT_EQ(cache(), QStringList{});
+    EXPECT_EQ(window.statistic, "0 QSOs in log, 0 are shown");
+    EXPECT_EQ(clublog.calls, QStringList{"DeletedUploadInit"});
+}
+
+TEST_F(StoreTest, AListDeletionIsAllOrNothing) {
+    for (const char* call : {"DL1AAA", "F1BBB", "DL3CCC"}) {
+        QSO q = makeQso(call, call[0] == 'F' ? "F" : "DL", "20m", "CW");
+        ASSERT_TRUE(DBModul::SaveQSOtoLog(q));
+        DBModul::UpdateDX(q.dxcc->DXCC);
+    }
+    exec("create trigger KeepThird before delete on logbook when old.id=3 begin select raise(abort, 'kept'); "
+         "end");
+    EXPECT_FALSE(DBModul::DeleteQSOs({1, 2, 3}, {"DL", "F"}));
+    EXPECT_EQ(scalar("select count(*) from logbook"), "3");
+    EXPECT_EQ(window.statistic, "3 QSOs in log, 3 are shown");
+    EXPECT_EQ(cache(), rebuiltCache());
+
+    exec("drop trigger KeepThird");
+    // The caller forgot F: the store refreshes the countries of what it deleted all the same.
+    EXPECT_TRUE(DBModul::DeleteQSOs({1, 2, 99}, {"DL"}));
+    EXPECT_EQ(rows("select id from logbook"), QStringList{"3"});
+    EXPECT_EQ(cache(), rebuiltCache());
+    EXPECT_TRUE(DBModul::DeleteQSOs({}, {}));
+}
+
+TEST_F(StoreTest, UpdateFieldTakesOnlyColumnsOfTheTable) {
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(full()));
+    EXPECT_TRUE(DBModul::UpdateField("qslindate", 1, "2012-01-01"));
+    EXPECT_TRUE(DBModul::UpdateField("NOTE", 1, "it's fine"));
+    EXPECT_EQ(scalar("select qslindate || '/' || note from logbook"), "2012-01-01/it's fine");
+    for (const char* column : {"id", "note=1, qsl", "nosuchcolumn", ""})
+        EXPECT_FALSE(DBModul::UpdateField(column, 1, "x")) << column;
+    EXPECT_FALSE(DBModul::UpdateField("note", 77, "x"));
+    EXPECT_TRUE(notes->messages.isEmpty());
+}
+
+TEST_F(StoreTest, LastBandComesFromTheLatestQsoAndDatesFollowTheFormat) {
+    DBModul::SetLastBand(); // empty log: the form stays
+    EXPECT_TRUE(window.fieldWrites.empty());
+    QSO a = makeQso("DL1AAA", "DL", "20m", "CW", "2011-03-07 14:05:00");
+    a.QRG = "14010";
+    QSO b = makeQso("DL2BBB", "DL", "40m", "SSB", "2010-01-01 00:00:00");
+    b.QRG = "7080";
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog({a, b}));
+    DBModul::SetLastBand();
+    using F = FakeMainWindow::Field;
+    ASSERT_EQ(window.fieldWrites.size(), 2u);
+    EXPECT_EQ(window.fieldWrites[0], std::make_pair(F::EditQRG, QString("14010")));
+    EXPECT_EQ(window.fieldWrites[1], std::make_pair(F::EditMode, QString("CW")));
+
+    RecordsSettings::current().DateFormat = "YMD";
+    DBModul::ReNewDate();
+    EXPECT_EQ(rows("select date, time from logbook order by id"),
+              (QStringList{"2011-03-07|1405", "2010-01-01|0000"}));
+    EXPECT_EQ(window.statistic, "2 QSOs in log, 2 are shown");
+
+    DBModul::ClearDBase();
+    window.statistic.clear();
+    DBModul::ReNewDate(); // without a log it still refreshes the list
+    EXPECT_EQ(window.statistic, "0 QSOs in log, 2 are shown");
+}
+
+} // namespace
