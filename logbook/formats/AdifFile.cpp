@@ -27,13 +27,24 @@ bool AdifFileReader::fill() {
     const QByteArray bytes = file_.read(kChunkBytes);
     if (!started_) {
         started_ = true;
-        // Files from other programs are sometimes Latin-1: decide on the first chunk.
+        // Files from other programs are sometimes Latin-1: decide on the first chunk, leaving out a
+        // character that the chunk's end cuts in two.
+        qsizetype whole = bytes.size();
+        if (bytes.size() == kChunkBytes) {
+            for (qsizetype k = 1; k <= 3 && k <= bytes.size(); ++k) {
+                const auto b = static_cast<unsigned char>(bytes[bytes.size() - k]);
+                if ((b & 0xC0) == 0xC0) { // a lead byte: does its sequence fit?
+                    const int length = (b & 0xF0) == 0xF0 ? 4 : (b & 0xE0) == 0xE0 ? 3 : 2;
+                    if (length > k) whole = bytes.size() - k;
+                    break;
+                }
+                if ((b & 0xC0) != 0x80) break;
+            }
+        }
         QStringDecoder probe(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString test = probe.decode(bytes);
-        bool valid = !probe.hasError();
-        if (valid && test.endsWith(QChar::ReplacementCharacter) && bytes.size() == kChunkBytes)
-            valid = true; // a character cut by the chunk's end
-        if (!valid) decoder_ = QStringDecoder(QStringDecoder::Latin1);
+        const QString decoded = probe.decode(QByteArrayView(bytes).first(whole)); // decodes when converted
+        Q_UNUSED(decoded);
+        if (probe.hasError()) decoder_ = QStringDecoder(QStringDecoder::Latin1);
     }
     if (bytes.isEmpty()) {
         eof_ = true;

@@ -257,8 +257,14 @@ TEST_F(AdifReaderTest, SplitsRecordsByTheirLengths) {
 TEST_F(AdifReaderTest, FileReaderGoesOnAfterABadRecord) {
     QTemporaryDir dir;
     const QString path = dir.filePath("in.adi");
-    QByteArray bytes = "\xEF\xBB\xBFProgram X\r\n<eoh>\r\n";
-    for (int i = 0; i < 3000; ++i) { // enough to cross the reader's chunks
+    // The header is padded so that the first name's "ö" straddles the reader's 1 MiB chunks.
+    const QByteArray head = "\xEF\xBB\xBFProgram X";
+    const QByteArray first = "<eoh>\r\n<qso_date:8>20240305 <time_on:4>1407 <call:5>DL999 <mode:2>CW "
+                             "<band:3>20m <name:4>J";
+    QByteArray bytes =
+        head + QByteArray((1 << 20) - 1 - head.size() - first.size(), ' ') + first + "\xC3\xB6rg <eor>\r\n";
+    ASSERT_EQ(bytes.indexOf("\xC3\xB6"), (1 << 20) - 1);
+    for (int i = 0; i < 3000; ++i) {
         if (i == 1500) bytes += "<call:3>BAD <eor>\r\n";
         bytes += QStringLiteral("<qso_date:8>20240305 <time_on:4>1407 <call:5>DL%1 <mode:2>CW <band:3>20m "
                                 "<name:6>J\u00f6rg %2 <comment:6>a<eor> <eor>\r\n")
@@ -276,6 +282,9 @@ TEST_F(AdifReaderTest, FileReaderGoesOnAfterABadRecord) {
     QSO q;
     QString text;
     int good = 0, bad = 0;
+    ASSERT_TRUE(reader.next(q, &text));
+    EXPECT_EQ(q.Name, QString::fromUtf8("Jörg"));
+    EXPECT_TRUE(text.startsWith("<qso_date:8>"));
     while (reader.next(q, &text)) {
         if (q.id < 0) {
             ++bad;
