@@ -26,6 +26,11 @@ public:
     ~LocalLink() override;
 
     QString path() const { return path_; }
+    // Moves the link to another path; it is closed first.
+    void setPath(const QString& path) {
+        close();
+        path_ = path;
+    }
     State state() const { return state_; }
     bool isConnected() const { return state_ == State::Connected; }
 

@@ -275,10 +275,8 @@ public:
     // Whether the save button answers Return and Enter (a main window has no default button).
     bool PushSaveQSODefault = true;
 
-    // The paths of the three links; tests point them at their own temporary paths.
-    QString RouterPath = QStringLiteral("/tmp/Talvor");
-    QString MavrettePath = QStringLiteral("/tmp/MavretteToTalvor");
-    QString CartellePath = QStringLiteral("/tmp/CartelletoLog");
+    // The three links' paths; the sibling programs use these. Tests give their own paths.
+    void SetLinkPaths(const QString& router, const QString& mavrette, const QString& cartelle);
 
     // The log list's column widths as comma-separated text, and its sort.
     QString ListLogColumnWidths() const;

@@ -66,3 +66,9 @@ void WinMain::SetListLogSortDirection(int d) {
     sortDirection_ = d;
     SetListLogSortedColumn(sortedColumn_);
 }
+
+void WinMain::SetLinkPaths(const QString& router, const QString& mavrette, const QString& cartelle) {
+    IPCRouter->setPath(router);
+    IPCMavrette->setPath(mavrette);
+    IPCCartelle->setPath(cartelle);
+}

@@ -1,6 +1,8 @@
 // The main window's opening: the start-up sequence in its fixed order, and the settings it reads.
 #include "WinMain.h"
 
+#include "Anchoring.h"
+#include "InputMask.h"
 #include "LocalLink.h"
 #include "Notifier.h"
 #include "Paths.h"
@@ -135,7 +137,7 @@ void WinMain::ReadGeneralSettings(plistDict& d, const QDateTime& startTime) {
     if (df >= 0 && df <= 3) {
         DateFormat = QLatin1String(formats[df][0]);
         StaticDateFormat->setText(QLatin1String(formats[df][1]));
-        EditDate->setProperty("InputMask", QLatin1String(formats[df][2]));
+        setFieldMask(EditDate, QLatin1String(formats[df][2]), 10);
     }
 
     switch (d.GetInteger("SunBelow", 0)) {
@@ -393,7 +395,9 @@ void WinMain::ApplySearchBarVisibility() {
             w->hide();
         return;
     }
-    ListLog->resize(ListLog->width(), ListLog->height() - 50);
+    // Through the anchoring, so that the shorter list still follows the window.
+    FormAnchoring->setGeometry(ListLog,
+                               QRect(ListLog->pos(), QSize(ListLog->width(), ListLog->height() - 50)));
     for (QWidget* w : bar)
         w->show();
     RectLogSearch->show();

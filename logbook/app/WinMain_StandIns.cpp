@@ -2,6 +2,7 @@
 #include "WinMain.h"
 
 #include "LocalLink.h"
+#include "LogDatabase.h"
 
 #include "Notifier.h"
 #include "Paths.h"
@@ -192,10 +193,9 @@ void WinMain::LogInit(const QString& file) {
         DBModul::ClearDBase();
         return;
     }
-    DBModul::SetDBase(file);
+    if (!DBModul::DBase() || DBModul::DBase()->file() != file) DBModul::SetDBase(file);
     setWindowTitle(file);
     ClearForm();
-    DBModul::LogQuery();
     if (MyLocator.size() == 6) CalcMySun();
     if (ShowLinkStatus) {
         StaticCartelle->show();

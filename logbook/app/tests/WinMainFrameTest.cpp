@@ -1,0 +1,336 @@
+// The main window's opening and closing: the order of the start-up, the first run, and the keys the
+// close writes.
+#include "WinMainTestSupport.h"
+
+#include <QDirIterator>
+#include <QTimeZone>
+
+namespace {
+
+QStringList filesBelow(const QString& root) {
+    QStringList out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+TEST_F(WinMainTest, FirstRunShowsTheTextCreatesALogAndWritesNothingElse) {
+    notes->files.push_back(xdg.path("MyLog"));
+    const QStringList before = filesBelow(xdg.root());
+    w->Event_Open();
+
+    // The steps in their order.
+    const QStringList order{"Talk.SpellInit", "FLdigi.FldInit", "TXPortInit",      "TXPortInit2",
+                            "QRZ.QRZInit",    "HamQTH.QTHInit", "InitCW 0",        "PopupDate_Change",
+                            "LogInit",        "PopLog_Change",  "links connected", "UCSDB.Init",
+                            "TimerInit armed"};
+    int last = -1;
+    for (const QString& step : order) {
+        const int i = at(step);
+        ASSERT_GT(i, last) << step.toStdString() << " out of order in "
+                           << StandIns::calls.join(" / ").toStdString();
+        last = i;
+    }
+    EXPECT_TRUE(theApp().WinMainIsOpen);
+    EXPECT_GE(notes->beeps, 1);
+    ASSERT_FALSE(notes->messages.isEmpty());
+    EXPECT_EQ(notes->messages.front(), Localisations::Msg_Preferencesnotfound_());
+    EXPECT_TRUE(QFile::exists(xdg.path("MyLog.rsd")));
+    EXPECT_EQ(w->windowTitle(), xdg.path("MyLog.rsd"));
+    EXPECT_TRUE(w->TimerInit->isActive());
+    EXPECT_TRUE(w->TimerInit->isSingleShot());
+
+    // Written: the new log and the settings file that names it; nothing else.
+    QStringList written = filesBelow(xdg.root());
+    for (const QString& f : before)
+        written.removeAll(f);
+    EXPECT_EQ(written, (QStringList{"MyLog.rsd", "config/Talvor/TalvorOwn.plist"}));
+    plist p(prefsPath());
+    EXPECT_EQ(p.root->GetString("LogName"), xdg.path("MyLog.rsd"));
+}
+
+TEST_F(WinMainTest, FirstRunCancelledLeavesNoLogAndTheDesignTitle) {
+    w->Event_Open();
+    EXPECT_EQ(at("LogInit"), -1);
+    EXPECT_EQ(w->windowTitle(), "Talvor");
+    EXPECT_FALSE(QFile::exists(prefsPath()));
+}
+
+TEST_F(WinMainTest, SettingsFileWithoutLogNameReportsInsteadOfOfferingANewLog) {
+    writePrefs([](plistDict& d) { d.SetInteger("UTCOffset", 12); });
+    w->Event_Open();
+    EXPECT_EQ(at("DBModul.CreateDB"), -1);
+    EXPECT_FALSE(notes->messages.contains(Localisations::Msg_Preferencesnotfound_()));
+    EXPECT_TRUE(notes->messages.contains(Localisations::Msg_Cannotopenlogfile()));
+    EXPECT_EQ(w->windowTitle(), Localisations::Title_Nologfile());
+}
+
+TEST_F(WinMainTest, EmptySettingsGiveTheDefaults) {
+    writePrefs([](plistDict&) {});
+    w->now = [] { return QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone(5 * 3600 + 1800)); };
+    w->Event_Open();
+    EXPECT_EQ(w->UTCOffset, 330); // automatic UTC is on by default
+    EXPECT_EQ(w->DateFormat, "DMY");
+    EXPECT_EQ(w->StaticDateFormat->text(), "DD-MM-YYYY");
+    EXPECT_EQ(w->TwilightHoehe, -6);
+    EXPECT_TRUE(w->PushSaveQSODefault);
+    EXPECT_TRUE(w->PowerAsText);
+    EXPECT_EQ(w->SoundMode, 2);
+    EXPECT_EQ(theApp().GECallDistance, 8);
+    EXPECT_DOUBLE_EQ(theApp().GEspeed, 0.2);
+    EXPECT_EQ(w->QRZmode, 2);
+    EXPECT_EQ(w->BevelTRX1->text(), "TRX #1");
+    EXPECT_EQ(w->PopupDate->currentIndex(), 1);
+    EXPECT_TRUE(w->TimerClock->isActive());
+    EXPECT_TRUE(w->mark("Menu_Log_ClearAfterQSY"));
+    EXPECT_TRUE(w->mark("LogShowprevQSOs"));
+    EXPECT_TRUE(w->mark("LogSpeakcallcheckresults"));
+    EXPECT_FALSE(w->mark("MapsAutoGoogleEarth"));
+    EXPECT_FALSE(w->TimerCheckFlDigiLog->isActive());
+    EXPECT_EQ(w->ComboPower->currentText(), "High Power");
+    EXPECT_EQ(w->EditQSL->text(), "W");
+    EXPECT_EQ(w->ListLogSortedColumn(), -1);
+    QStringList modes;
+    for (int i = 0; i < w->PopupMode->count(); ++i)
+        modes << w->PopupMode->itemText(i);
+    EXPECT_EQ(modes, (QStringList{"CW", "RTTY", "SSB"}));
+    EXPECT_EQ(w->PopLogMode->count(), 4);
+    EXPECT_EQ(w->PopLogMode->itemText(0), "All");
+    // The band plan from the settings window's lists.
+    EXPECT_EQ(DXCC::qrg[5][1], 14000);
+    EXPECT_EQ(DXCC::qrgtwo[7][1], 5325);
+    EXPECT_EQ(DXCC::qrgfour[1][2], 928);
+    EXPECT_TRUE(w->RectLogSearch->isHidden());
+    // The start-up reads but never saves its copy.
+    plist p(prefsPath());
+    EXPECT_FALSE(p.root->Exists("SoundMode"));
+}
+
+TEST_F(WinMainTest, SettingConversionsAtStartUp) {
+    struct Case {
+        const char* key;
+        int value;
+        std::function<bool(WinMain&)> check;
+    };
+    const std::vector<Case> cases{
+        {"DateFormat", 3,
+         [](WinMain& m) { return m.DateFormat == "YMD" && m.StaticDateFormat->text() == "YYYY-MM-DD"; }},
+        {"DateFormat", 7,
+         [](WinMain& m) { return m.DateFormat.isEmpty() && m.StaticDateFormat->text() == "XX-XX-XXXX"; }},
+        {"SunBelow", 2, [](WinMain& m) { return m.TwilightHoehe == -18; }},
+        {"SunBelow", 5, [](WinMain& m) { return m.TwilightHoehe == 0; }},
+        {"GE_Distance", 21, [](WinMain&) { return theApp().GEdistance == 100; }},
+        {"GE_Distance", 40, [](WinMain&) { return theApp().GEdistance == 10000; }},
+        {"GE_Distance", 11, [](WinMain&) { return theApp().GEdistance == 10; }},
+        {"ManagerLimit", 2, [](WinMain&) { return DXSpots::ManagerLimit == 28; }},
+        {"QRG17", 0, [](WinMain&) { return DXCC::qrg[5][1] == 14000; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.value));
+        plist p(xdg.path("case.plist"));
+        p.root->SetBoolean("AutoUTC", false);
+        p.root->SetInteger(c.key, c.value);
+        WinMain m;
+        m.ReadGeneralSettings(*p.root, QDateTime::currentDateTime());
+        m.ReadBandLimits(*p.root);
+        m.ReadMapLookupCWSettings(*p.root);
+        EXPECT_TRUE(c.check(m));
+    }
+    plist p(xdg.path("utc.plist"));
+    p.root->SetBoolean("AutoUTC", false);
+    p.root->SetInteger("UTCOffset", 0);
+    p.root->SetString("TX-Power_2", "100W");
+    p.root->SetString("TX-Power_3", "abc");
+    WinMain m;
+    m.ReadGeneralSettings(*p.root, QDateTime::currentDateTime());
+    EXPECT_EQ(m.UTCOffset, -720);
+    EXPECT_EQ(ADIF::power[2], 100);
+    EXPECT_EQ(ADIF::power[3], 0);
+}
+
+TEST_F(WinMainTest, WidthListsOfOlderLogsAndDamagedOnes) {
+    const QString def = "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, "
+                        "0, 52, 0, 0, 0, 60, 0, 50, "
+                        "60, 0, 0";
+    QStringList old28;
+    for (int i = 0; i < 28; ++i)
+        old28 << QString::number(10 + i);
+    struct Case {
+        QString stored;
+        QString shown;
+    };
+    const std::vector<Case> cases{
+        {old28.join(","), old28.join(", ") + ", 0, 50, 60, 0, 0"},
+        {"1,2,*,4", def},
+    };
+    for (const Case& c : cases) {
+        plist p(xdg.path("w.plist"));
+        p.root->SetString("ListLogWiths", c.stored);
+        WinMain m;
+        m.ReadFormSettings(*p.root);
+        EXPECT_EQ(m.ListLogColumnWidths(), c.shown);
+    }
+}
+
+TEST_F(WinMainTest, NonDefaultSettingsGoThroughOpenAndCloseUnchanged) {
+    QFile log(xdg.path("station.rsd"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.close();
+    const QString widths = "0, 90, 40, 80, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, "
+                           "0, 0, 52, 0, 0, 0, 60, 0, 50, "
+                           "60, 0, 0";
+    writePrefs([&](plistDict& d) {
+        d.SetString("LogName", xdg.path("station.rsd"));
+        d.SetInteger("Autodate", 0);
+        d.SetInteger("Logmode", 3);
+        d.SetBoolean("WinMainAuto", true);
+        d.SetString("ListLogWiths", widths);
+        d.SetString("ListLogWithsExpanded", "kept");
+        d.SetBoolean("ClearAfterQSY", false);
+        d.SetBoolean("AutoShowQrzWebPage", true);
+        d.SetBoolean("AutoQRZ2Log", true);
+        d.SetBoolean("AutoGM", true);
+        d.SetBoolean("AutoGE", true);
+        d.SetBoolean("ShowPrevQSOs", false);
+        d.SetBoolean("SpeakCallCheckResult", false);
+        d.SetInteger("LogSortedColumn", 3);
+        d.SetInteger("LogColumnSortDirection", 1);
+        d.SetBoolean("ShowSearchOptions", true);
+        d.SetInteger("ComboPower", 2);
+        d.SetString("ComboPowerText", "100");
+        d.SetBoolean("AutoQrzCall", true);
+        d.SetBoolean("AutoQTHCall", true);
+        d.SetBoolean("AutoQrzQsl", true);
+        d.SetBoolean("AutoCallGm", true);
+        d.SetBoolean("AutoTrxToggle", true);
+        d.SetBoolean("AutoFldigiLog", true);
+        d.SetBoolean("CmSendData", true);
+        d.SetString("PaperQSLdefault", "-");
+        d.SetInteger("TRCVRType", 3);
+        d.SetInteger("TRCVRType2", 4);
+        d.SetInteger("ActiveTRX", 2);
+        d.SetInteger("UTCOffset", 14); // not the window's: stays as it is
+        plistWindow win{"Talvor", 100, 120, 1100, 500};
+        d.SetWindow("WinMain", win);
+        QComboBox modes;
+        modes.setObjectName("PopupMode");
+        modes.addItems({"CW", "SSB", "PSK31"});
+        modes.setCurrentIndex(-1);
+        d.SetPopup(&modes);
+    });
+    w->Event_Open();
+    EXPECT_TRUE(w->TimerCheckFlDigiLog->isActive());
+    EXPECT_FALSE(w->RectLogSearch->isHidden());
+    EXPECT_TRUE(w->BevelTRX2->isChecked());
+    EXPECT_EQ(w->ComboPower->currentIndex(), 2);
+    EXPECT_EQ(w->ComboPower->currentText(), "100");
+    w->close();
+    EXPECT_EQ(quitCode, 0);
+    EXPECT_TRUE(theApp().appquitt);
+    EXPECT_FALSE(theApp().WinMainIsOpen);
+
+    plist p(prefsPath());
+    plistDict& d = *p.root;
+    EXPECT_EQ(d.GetInteger("Autodate"), 0);
+    EXPECT_EQ(d.GetInteger("Logmode"), 3);
+    EXPECT_TRUE(d.GetBoolean("WinMainAuto"));
+    EXPECT_EQ(d.GetString("ListLogWiths"), widths);
+    EXPECT_EQ(d.GetString("ListLogWithsExpanded"), "kept");
+    for (const char* key :
+         {"AutoShowQrzWebPage", "AutoQRZ2Log", "AutoGM", "AutoGE", "ShowSearchOptions", "AutoQrzCall",
+          "AutoQTHCall", "AutoQrzQsl", "AutoCallGm", "AutoTrxToggle", "AutoFldigiLog", "CmSendData"})
+        EXPECT_TRUE(d.GetBoolean(key)) << key;
+    for (const char* key : {"ClearAfterQSY", "ShowPrevQSOs", "SpeakCallCheckResult"})
+        EXPECT_FALSE(d.GetBoolean(key)) << key;
+    EXPECT_EQ(d.GetInteger("LogSortedColumn"), 3);
+    EXPECT_EQ(d.GetInteger("LogColumnSortDirection"), 1);
+    EXPECT_EQ(d.GetInteger("ComboPower"), 2);
+    EXPECT_EQ(d.GetString("ComboPowerText"), "100");
+    EXPECT_EQ(d.GetString("PaperQSLdefault"), "-");
+    EXPECT_EQ(d.GetInteger("ActiveTRX"), 2);
+    EXPECT_EQ(d.GetInteger("UTCOffset"), 14);
+    plistWindow win;
+    d.GetWindow("WinMain", win, plistWindowRestore::BoundsOnly);
+    EXPECT_EQ(win.left, 100);
+    EXPECT_EQ(win.top, 120);
+    EXPECT_EQ(win.width, 1100);
+    EXPECT_EQ(win.height, 500);
+    QComboBox modes;
+    modes.setObjectName("PopupMode");
+    d.GetPopup(&modes, false);
+    EXPECT_EQ(modes.count(), 3);
+    EXPECT_EQ(modes.itemText(2), "PSK31");
+    // The look-up services saved their session keys after, and on top of, the window's keys.
+    EXPECT_TRUE(d.Exists("QRZSessionKey"));
+    EXPECT_TRUE(d.Exists("QTHSessionKey"));
+}
+
+TEST_F(WinMainTest, CloseKeepsADefaultOnlyAndTheActiveTransceiverOnlyWithTwo) {
+    struct Case {
+        QString qsl;
+        bool two;
+        bool trx1Down;
+        QString storedQsl;
+        int activeTrx;
+    };
+    const std::vector<Case> cases{
+        {"X", true, false, "W", 7}, // a loaded QSO's state, neither button down: both keys kept
+        {"w", false, true, "w", 0}, // one transceiver: 0
+        {"-", true, true, "-", 1},
+    };
+    for (const Case& c : cases) {
+        writePrefs([](plistDict& d) {
+            d.SetString("PaperQSLdefault", "W");
+            d.SetInteger("ActiveTRX", 7);
+        });
+        WinMain m;
+        m.quitProgram = [](int) {};
+        m.EditQSL->setText(c.qsl);
+        m.BevelTRX1->setVisible(true);
+        m.BevelTRX2->setVisible(c.two);
+        m.BevelTRX1->setChecked(c.trx1Down);
+        m.BevelTRX2->setChecked(false);
+        m.Event_Close();
+        plist p(prefsPath());
+        EXPECT_EQ(p.root->GetString("PaperQSLdefault"), c.storedQsl) << c.qsl.toStdString();
+        EXPECT_EQ(p.root->GetInteger("ActiveTRX"), c.activeTrx) << c.qsl.toStdString();
+        theApp().appquitt = false;
+    }
+}
+
+TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
+    plist p(xdg.path("r.plist"));
+    plistDict& d = *p.root;
+    d.SetBoolean("WinDrawerIsOpen", true);
+    d.SetBoolean("WinTerminalIsOpen", true);
+    d.SetInteger("ClusterIndex", 5); // beyond the three nodes: kept as the terminal chose
+    d.SetBoolean("WinTerminalIsOpen_3", true);
+    d.SetInteger("ClusterIndex_3", 2);
+    d.SetBoolean("WinTerminalIsOpen_12", true);
+    d.SetBoolean("WinCWIsOpen", true);
+    d.SetBoolean("WinBandMapIsOpen", true);
+    d.SetBoolean("WinAddBandmapIsOpen_1", true);
+    d.SetBoolean("WinAddBandmapIsOpen_2", true);
+    d.SetInteger("WinAddBandMapBandIndex_2", 9);
+    w->EditMode->setText("ssb");
+    w->ReopenWindows(d);
+    EXPECT_TRUE(standInWindows().drawerOpen);
+    EXPECT_EQ(standInWindows().opened, (QStringList{"WinBandMap", "WinCW hidden", "WinAddBandMap 1 band 4",
+                                                    "WinAddBandMap 2 band 9"}));
+
+    standInWindows() = StandInWindows{};
+    QFile log(xdg.path("l.rsd"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.close();
+    DBModul::SetDBase(xdg.path("l.rsd"));
+    w->EditMode->setText("cw");
+    w->ReopenWindows(d);
+    EXPECT_EQ(standInWindows().opened.mid(0, 3),
+              (QStringList{"WinTerminal 1", "WinTerminal 3 row 2", "WinBandMap"}));
+    EXPECT_TRUE(standInWindows().cwVisible);
+    EXPECT_TRUE(theApp().WinTerminalIsOpen);
+}

@@ -1,0 +1,263 @@
+// The main window's local links with plain peers, and the command dispatcher.
+#include "WinMainTestSupport.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QFileInfo>
+
+namespace {
+
+QByteArray framed(const QList<QByteArray>& messages) {
+    QByteArray out;
+    for (const QByteArray& m : messages)
+        out += LocalLink::frame(m);
+    return out;
+}
+
+} // namespace
+
+TEST_F(WinMainTest, EachLinkListensTakesAPlainPeerAndListensAgainWhenItDrops) {
+    w->ConnectLinks();
+    struct Link {
+        LocalLink* link;
+        QLabel* label;
+        QString path;
+    };
+    const std::vector<Link> links{{w->IPCMavrette, w->StaticMavrette, xdg.path("mavrette")},
+                                  {w->IPCRouter, w->StaticPontaleur, xdg.path("router")},
+                                  {w->IPCCartelle, w->StaticCartelle, xdg.path("cartelle")}};
+    for (const Link& l : links) {
+        SCOPED_TRACE(l.path.toStdString());
+        // Nobody there at start: red, and the path listens.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return l.link->state() == LocalLink::State::Listening; }, 5000));
+        EXPECT_EQ(textColour(l.label), QColor(255, 0, 0));
+        const int fd = connectPlain(l.path);
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return l.link->isConnected(); }, 5000));
+        EXPECT_EQ(textColour(l.label), QColor(0, 170, 0));
+
+        // The same commands whatever the split between two reads.
+        const QByteArray all = framed({"CheckCall,dl1abc", "nocomma", "Unknown,1", "checkcall,ea8xyz"});
+        for (qsizetype cut = 0; cut <= all.size(); ++cut) {
+            StandIns::calls.clear();
+            writeAll(fd, all.left(cut));
+            QTest::qWait(1);
+            writeAll(fd, all.mid(cut));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return at("EditCallLostFocus EA8XYZ") >= 0; }, 5000)) << cut;
+            const QStringList got = StandIns::calls.filter("EditCallLostFocus");
+            EXPECT_EQ(got, (QStringList{"EditCallLostFocus DL1ABC", "EditCallLostFocus EA8XYZ"}))
+                << "cut " << cut;
+        }
+        ::close(fd);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return l.link->state() == LocalLink::State::Listening; }, 5000));
+        EXPECT_EQ(textColour(l.label), QColor(255, 0, 0));
+        const int again = connectPlain(l.path);
+        EXPECT_GE(again, 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return l.link->isConnected(); }, 5000));
+        ::close(again);
+    }
+}
+
+TEST_F(WinMainTest, RouterLinkPassesTransceiverBytesAndSendsThePortCommandOnlyThroughTheRouter) {
+    w->MK_TRX_Init_String = "InitTRXPort,8,3,0,0,0";
+    w->CW_Interface_Org = 3;
+    for (const bool throughRouter : {false, true}) {
+        SCOPED_TRACE(throughRouter);
+        TRCVR::UseMKforTRX = throughRouter;
+        StandIns::calls.clear();
+        w->IPCRouter->recoverByListening();
+        const int fd = connectPlain(xdg.path("router"));
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return at("InitCW 3") >= 0; }, 5000));
+        EXPECT_GE(at("TRCVR.TXInit"), 0);
+        char buf[64] = {};
+        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (throughRouter)
+            EXPECT_EQ(QByteArray(buf, int(n)), LocalLink::frame("InitTRXPort,8,3,0,0,0"));
+        else
+            EXPECT_LE(n, 0);
+
+        // A transceiver byte (a comma too), then a keyer notice, in this order; lower-case prefix;
+        // a prefix without its byte carries nothing.
+        StandIns::calls.clear();
+        w->CW_Interface = 3;
+        theApp().WinCWisOpen = true;
+        writeAll(fd, framed({QByteArray("TRX:,"), "CWEcho,K", QByteArray("trx:\x01", 5), "TRX:"}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return at("TrxInfoFromMK 01") >= 0; }, 5000));
+        EXPECT_EQ(StandIns::calls.filter("TrxInfoFromMK"),
+                  (QStringList{"TrxInfoFromMK 2c", "TrxInfoFromMK 01"}));
+        EXPECT_TRUE(standInWindows().cwStaticCWin.endsWith("K"));
+        ::close(fd);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return w->IPCRouter->state() == LocalLink::State::Listening; }, 5000));
+    }
+}
+
+TEST_F(WinMainTest, TransceiverPrefixOnTheOtherLinksGoesToTheDispatcher) {
+    w->IPCCartelle->recoverByListening();
+    const int fd = connectPlain(xdg.path("cartelle"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->IPCCartelle->isConnected(); }, 5000));
+    writeAll(fd, framed({QByteArray("TRX:\x05", 5), "CheckCall,g4abc"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return at("EditCallLostFocus G4ABC") >= 0; }, 5000));
+    EXPECT_EQ(at("TrxInfoFromMK"), -1);
+    ::close(fd);
+}
+
+TEST_F(WinMainTest, QuittingLinksOnlyTurnRed) {
+    w->IPCMavrette->recoverByListening();
+    const int fd = connectPlain(xdg.path("mavrette"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->IPCMavrette->isConnected(); }, 5000));
+    theApp().appquitt = true;
+    ::close(fd);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textColour(w->StaticMavrette) == QColor(255, 0, 0); }, 5000));
+    QTest::qWait(20);
+    EXPECT_EQ(w->IPCMavrette->state(), LocalLink::State::Closed);
+    EXPECT_FALSE(QFile::exists(xdg.path("mavrette")));
+}
+
+TEST_F(WinMainTest, CloseRequestClosesTheLinksWithoutListeningAgain) {
+    w->ConnectLinks();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w->IPCCartelle->state() == LocalLink::State::Listening; }, 5000));
+    EXPECT_FALSE(w->CancelClose(false));
+    QTest::qWait(20);
+    for (LocalLink* l : {w->IPCCartelle, w->IPCRouter, w->IPCMavrette})
+        EXPECT_EQ(l->state(), LocalLink::State::Closed);
+}
+
+// ---- Dispatcher ------------------------------------------------------------------------------------
+
+TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
+    struct Row {
+        const char* what;
+        std::function<void()> given;
+        QByteArray text;
+        std::function<bool()> expected;
+    };
+    StandInWindows& win = standInWindows();
+    auto called = [](const char* c) { return at(c) >= 0; };
+    const std::vector<Row> rows{
+        {"echo through the router",
+         [&] {
+             w->CW_Interface = 3;
+             theApp().WinCWisOpen = true;
+             win.cwStaticCWin = QString(120, 'x');
+         },
+         "CWEcho,E", [&] { return win.cwStaticCWin == QString(100, 'x') + "E"; }},
+        {"echo refused: keyer on a serial port",
+         [&] {
+             w->CW_Interface = 1;
+             theApp().WinCWisOpen = true;
+         },
+         "CWEcho,E", [&] { return win.cwStaticCWin.isEmpty(); }},
+        {"echo dropped: CW window closed",
+         [&] {
+             w->CW_Interface = 3;
+             theApp().WinCWisOpen = false;
+         },
+         "CWEcho,E", [&] { return win.cwStaticCWin.isEmpty(); }},
+        {"speed, CW window closed",
+         [&] {
+             w->CW_Interface = 3;
+             theApp().WinCWisOpen = false;
+         },
+         QByteArray("CWSpeed,\x1c", 9), [&] { return w->CWSpeed == 28 && win.cwSlider == 0; }},
+        {"speed, CW window open",
+         [&] {
+             w->CW_Interface = 3;
+             theApp().WinCWisOpen = true;
+         },
+         QByteArray("CWSpeed,\x1c", 9), [&] { return win.cwSlider == 28 && win.cwSpeedSetFromTx; }},
+        {"speed refused: WinKeyer", [&] { w->CW_Interface = 1; }, QByteArray("CWSpeed,\x1c", 9),
+         [&] { return w->CWSpeed == 0; }},
+        {"speed without its byte", [&] { w->CW_Interface = 3; }, "CWSpeed,", [&] { return w->CWSpeed == 0; }},
+        {"check call, name in any case", [&] { w->setMark("LogSpeakcallcheckresults", true); },
+         "checkcall,dl1abc",
+         [&] {
+             return w->EditCall->text() == "DL1ABC" && called("EditCallLostFocus DL1ABC") &&
+                    called("CheckIfNew");
+         }},
+        {"check call without speech", [&] { w->setMark("LogSpeakcallcheckresults", false); },
+         "CheckCall,dl1abc", [&] { return called("EditCallLostFocus") && !called("CheckIfNew"); }},
+        {"check call refused while a logged QSO is edited",
+         [&] {
+             w->QSOedit = true;
+             w->EditCall->setText("OLD");
+         },
+         "CheckCall,dl1abc", [&] { return w->EditCall->text() == "OLD" && !called("EditCallLostFocus"); }},
+        {"log call", [] {}, "LogCall,f5xyz",
+         [&] { return called("EditCallLostFocus F5XYZ") && called("PushSaveQSO F5XYZ"); }},
+        {"log call refused while editing", [&] { w->QSOedit = true; }, "LogCall,f5xyz",
+         [&] { return !called("PushSaveQSO"); }},
+        {"text without comma", [] {}, "CheckCall", [&] { return StandIns::calls.isEmpty(); }},
+        {"unknown name", [] {}, "Hello,world", [&] { return StandIns::calls.isEmpty(); }},
+        {"empty text", [] {}, "", [&] { return StandIns::calls.isEmpty(); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        StandIns::calls.clear();
+        win = StandInWindows{};
+        w->QSOedit = false;
+        w->CWSpeed = 0;
+        w->EditCall->clear();
+        r.given();
+        w->AnalyseCmd(r.text);
+        EXPECT_TRUE(r.expected()) << StandIns::calls.join(" / ").toStdString();
+    }
+}
+
+TEST_F(WinMainTest, AddToMapMovesOneEntryPerBandAndIgnoresWhatCannotBePlaced) {
+    StandInWindows& win = standInWindows();
+    plist p(xdg.path("b.plist"));
+    w->ReadBandLimits(*p.root);
+    w->UTCOffset = 0;
+    w->TrxQRG = 14025;
+    w->AnalyseCmd("AddToMap,dl1abc");
+    w->TrxQRG = 14030;
+    w->AnalyseCmd("AddToMap,DL1ABC");
+    ASSERT_EQ(win.dx.size(), 1u);
+    EXPECT_EQ(win.dx[0].qrg, 14030);
+    EXPECT_EQ(win.dx[0].spotcolor, QColor(128, 128, 128));
+    EXPECT_EQ(win.SortArray, (std::vector<double>{14030}));
+    w->TrxQRG = 0;
+    w->EditQRG->setText("7012.5 kHz");
+    w->AnalyseCmd("AddToMap,DL1ABC");
+    ASSERT_EQ(win.dx.size(), 2u);
+    EXPECT_EQ(win.dx[0].xband, 3); // sorted by frequency: 40 m first
+    EXPECT_EQ(win.dx[0].qrg, 7012.5);
+    EXPECT_TRUE(win.bandMapExists);
+    // Mended: nothing to place.
+    w->AnalyseCmd("AddToMap,");
+    w->EditQRG->setText("26000");
+    w->AnalyseCmd("AddToMap,EA8XYZ");
+    EXPECT_EQ(win.dx.size(), 2u);
+}
+
+TEST_F(WinMainTest, ReloadOfTheCountryListKeepsTheOldTablesWhenTheFileCannotBeRead) {
+    w->PopLogDXCC->clear();
+    w->PopLogDXCC->addItems({"All", "DL"});
+    w->AnalyseCmd("ReloadDXCCList,ignored");
+    ASSERT_EQ(notes->messages.size(), 1);
+    EXPECT_TRUE(notes->messages[0].contains("not reloaded"));
+    EXPECT_EQ(w->PopLogDXCC->count(), 2);
+
+    // A readable country data file: reloaded, the log's countries checked, the filter refilled.
+    notes->clear();
+    // Found from this file's place: the test runner's environment may not carry the source folder.
+    QFile sql(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() +
+              "/../../../common/records/tests/fixtures/dated.sql");
+    ASSERT_TRUE(sql.open(QIODevice::ReadOnly)) << sql.fileName().toStdString();
+    {
+        SQLite::Database db(QFile::encodeName(Paths::dataFile("DXCC.rsd")).toStdString(),
+                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec(sql.readAll().toStdString());
+    }
+    w->AnalyseCmd("ReloadDXCCList,");
+    ASSERT_TRUE(DXCC::DXCCBaseValid());
+    EXPECT_EQ(w->PopLogDXCC->count(), DXCC::dxcount() + 1);
+    EXPECT_EQ(w->PopLogDXCC->itemText(1), DXCC::DXEntry(1).DXCC);
+    EXPECT_EQ(w->PopLogDXCC->currentIndex(), -1);
+    EXPECT_TRUE(notes->messages.contains(Localisations::Msg_DXCCdatabasereloaded()));
+    EXPECT_GE(notes->beeps, 1);
+    DXCC::Reset();
+}

@@ -1,0 +1,187 @@
+// The main window's menu enabling, keys and geometry.
+#include "WinMainTestSupport.h"
+
+namespace {
+
+QStringList enabledOf(MenuBar1& bar, const QStringList& items) {
+    QStringList on;
+    for (const QString& i : items)
+        if (bar.isEnabled(i)) on << i;
+    return on;
+}
+
+const QStringList kUnmarked{"QSODelete",
+                            "QSOEditQSO",
+                            "QSO_With_Zones",
+                            "QSO_Without_Zones",
+                            "QSOHamQTHcomLookup",
+                            "MapsShowqrzcom",
+                            "QSOFillLog",
+                            "QSOAddCalltoBandMap",
+                            "QSOAddCalltoDXspotDB",
+                            "QSLLOTwTQ8out",
+                            "QSLSendPaperQSLagn",
+                            "QSLSendLotWQSlagn",
+                            "QSLSendeQSLagn",
+                            "QSLShowqrzcom",
+                            "MapsCallinGoogleEarth",
+                            "MapsCallinGoogleMaps",
+                            "ClusterCommandAnnlastloggedQSO"};
+
+} // namespace
+
+TEST_F(WinMainTest, MenuEnablingFollowsTheFormAndTheSelection) {
+    plist p(xdg.path("b.plist"));
+    w->ReadBandLimits(*p.root);
+    w->tqslPresent = [] { return false; };
+    auto pass = [&] {
+        for (const QString& i : kUnmarked)
+            bar->setEnabled(i, false);
+        for (const char* i : {"FileMenu", "LogMenu", "QSLMenu", "WindowsMenu", "LogClear"})
+            bar->setEnabled(i, true);
+        w->enableMenuItems();
+        return enabledOf(*bar, kUnmarked);
+    };
+    auto addRow = [&](const QString& manager = {}) {
+        auto* r = new QTreeWidgetItem(w->ListLog);
+        r->setText(19, manager);
+        return r;
+    };
+    EXPECT_TRUE(pass().isEmpty());
+    EXPECT_TRUE(bar->isEnabled("LogClear"));
+
+    // Two rows: edit, delete, send again, band map; not the one-row items.
+    auto* a = addRow();
+    auto* b = addRow();
+    a->setSelected(true);
+    b->setSelected(true);
+    EXPECT_EQ(pass(), (QStringList{"QSODelete", "QSOEditQSO", "QSO_With_Zones", "QSO_Without_Zones",
+                                   "QSOFillLog", "QSOAddCalltoBandMap", "QSLSendPaperQSLagn",
+                                   "QSLSendLotWQSlagn", "QSLSendeQSLagn"}));
+    HamQTH::CallsToQuery = {"X"};
+    EXPECT_FALSE(pass().contains("QSOFillLog"));
+    HamQTH::CallsToQuery.clear();
+    b->setSelected(false);
+    a->setText(19, "W3HNK");
+    const QStringList one = pass();
+    for (const char* i : {"MapsShowqrzcom", "QSLShowqrzcom", "MapsCallinGoogleEarth", "QSOAddCalltoDXspotDB"})
+        EXPECT_TRUE(one.contains(i)) << i;
+    EXPECT_FALSE(one.contains("QSOHamQTHcomLookup")); // no HamQTH log-in
+    a->setSelected(false);
+
+    // A call on 23 cm: no band map; on 20 m: band map.
+    w->EditCall->setText("DL1ABC");
+    w->EditQRG->setText("1296000");
+    EXPECT_FALSE(pass().contains("QSOAddCalltoBandMap"));
+    w->EditQRG->setText("14025");
+    EXPECT_TRUE(pass().contains("QSOAddCalltoBandMap"));
+    w->EditCall->clear();
+    w->EditLocator->setText("JO62");
+    EXPECT_EQ(pass(), (QStringList{"MapsCallinGoogleEarth", "MapsCallinGoogleMaps"}));
+    w->EditLocator->setText("JO62Q");
+    EXPECT_TRUE(pass().isEmpty());
+    w->tqslPresent = [] { return true; };
+    w->LastCall = "EA8XYZ";
+    theApp().WinTerminalIsOpen = true;
+    EXPECT_EQ(pass(), (QStringList{"QSLLOTwTQ8out", "ClusterCommandAnnlastloggedQSO"}));
+    w->PushCancel->show();
+    pass();
+    EXPECT_FALSE(bar->isEnabled("LogClear"));
+
+    // Edit mode: the File, Log, QSL and Window menus go; one row keeps the look-ups.
+    w->QSOedit = true;
+    a->setSelected(true);
+    EXPECT_EQ(pass(), (QStringList{"QSOHamQTHcomLookup", "MapsShowqrzcom"}));
+    for (const char* m : {"FileMenu", "LogMenu", "QSLMenu", "WindowsMenu"})
+        EXPECT_FALSE(bar->isEnabled(m)) << m;
+}
+
+TEST_F(WinMainTest, FunctionKeysAndEscapeByMode) {
+    int held = 0;
+    w->functionKeyDown = [&held](int n) { return n == held || (held == 35 && (n == 3 || n == 5)); };
+    const QString esc(QChar(27));
+    struct Case {
+        const char* what;
+        QString mode;
+        int cw, rttyIf, pskIf;
+        bool rttyOpen, editing;
+        int key;      // held function key (35: F3 and F5)
+        QString text; // key text
+        bool consumed;
+        QString call; // what the handler ran
+    };
+    const std::vector<Case> cases{
+        {"digital memory", "RTTY", 0, 1, 0, true, false, 2, "", true, "WinRTTY.SendMemory 2"},
+        {"PSK uses the PSK interface", "psk63", 0, 1, 0, true, false, 2, "", false, ""},
+        {"RTTY window closed", "RTTY", 0, 1, 0, false, false, 2, "", false, ""},
+        {"CW memory, lower number wins", "CW", 3, 0, 0, false, false, 35, "", true, "SendCWMem 3"},
+        {"CW-R has no memories", "CW-R", 3, 0, 0, false, false, 2, "", false, ""},
+        {"SSB", "SSB", 3, 1, 1, true, false, 2, "", false, ""},
+        {"Esc while editing cancels only", "CW", 3, 0, 0, false, true, 0, esc, false, "PushCancel"},
+        {"Esc stops CW", "cw", 1, 0, 0, false, false, 0, esc, true, "CancelCW"},
+        {"Esc without CW interface clears", "CW", 0, 0, 0, false, false, 0, esc, true, "ClearForm"},
+        {"Esc stops a digital transmission", "PSK31", 0, 0, 1, true, false, 0, esc, true, "WinRTTY.CancelTX"},
+        {"Esc in RTTY without the window clears", "RTTY", 0, 1, 0, false, false, 0, esc, true, "ClearForm"},
+        {"Esc in SSB clears", "SSB", 0, 0, 0, false, false, 0, esc, true, "ClearForm"},
+        {"another key", "SSB", 0, 0, 0, false, false, 0, "a", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandIns::calls.clear();
+        w->EditMode->setText(c.mode);
+        w->CW_Interface = c.cw;
+        standInWindows().RTTYInterface = c.rttyIf;
+        standInWindows().PSKInterface = c.pskIf;
+        theApp().WinRTTYisOpen = c.rttyOpen;
+        w->PushCancel->setVisible(c.editing);
+        held = c.key;
+        EXPECT_EQ(w->KeyDown(c.text), c.consumed);
+        if (c.call.isEmpty())
+            EXPECT_TRUE(StandIns::calls.isEmpty()) << StandIns::calls.join(" / ").toStdString();
+        else
+            EXPECT_GE(at(c.call), 0) << StandIns::calls.join(" / ").toStdString();
+    }
+}
+
+TEST_F(WinMainTest, WidthShowsTheTextAreasAndTheWindowItems) {
+    theApp().WinRTTYisOpen = false;
+    w->resize(1024, 568);
+    w->Resized();
+    EXPECT_TRUE(w->TextDX->isHidden());
+    w->resize(1140, 568);
+    w->Resized();
+    EXPECT_FALSE(w->TextDX->isHidden());
+    EXPECT_TRUE(w->BevelRTTY->isHidden());
+    theApp().WinRTTYisOpen = true;
+    w->BevelRTTY->setText("DX");
+    w->Resized();
+    EXPECT_FALSE(w->BevelRTTY->isHidden());
+    EXPECT_FALSE(w->TextRTTY->isHidden());
+
+    w->resize(1300, 700);
+    EXPECT_TRUE(w->menu_WindowResetPosition_Action());
+    EXPECT_EQ(w->pos(), QPoint(20, 50));
+    EXPECT_EQ(w->size(), QSize(1300, 400));
+    w->AutoActivate = false;
+    w->setMark("Window_AutoActivate", false);
+    EXPECT_TRUE(w->menu_Window_AutoActivate_Action());
+    EXPECT_TRUE(w->AutoActivate);
+    EXPECT_TRUE(w->menu_WindowsHide_Action());
+    EXPECT_TRUE(theApp().WinMainIsHidden);
+    EXPECT_TRUE(w->menuAction("WindowsHide", -1));
+    EXPECT_FALSE(w->menuAction("NoSuchItem", -1));
+}
+
+TEST_F(WinMainTest, DrawerTriangleAndAutomaticMaps) {
+    w->DisclosureDrawer->setChecked(false);
+    EXPECT_TRUE(standInWindows().drawerOpen);
+    w->DisclosureDrawer->setChecked(true);
+    EXPECT_FALSE(standInWindows().drawerOpen);
+
+    w->LastUsedLocator = "JO62QM";
+    w->setMark("MapsAutoGoogleEarth", false);
+    w->setMark("MapsAutoGoogleMaps", false);
+    launches.clear();
+    w->CheckMaps();
+    EXPECT_TRUE(launches.launches.isEmpty());
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "App.h"
+#include "DBModul.h"
+#include "DXCC.h"
+#include "ExternalActions.h"
+#include "LocalLink.h"
+#include "MenuBar1.h"
+#include "Paths.h"
+#include "RecordingNotifier.h"
+#include "TempXdg.h"
+#include "WinMain.h"
+#include "plist.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+// One main window in private folders, with its links on private paths, nothing quitting the test
+// program, and the stand-ins' records cleared.
+class WinMainTest : public ::testing::Test {
+protected:
+    TempXdg xdg;
+    ScopedRecordingNotifier notes;
+    ExternalActions::Recorder launches;
+    std::unique_ptr<App> app;
+    std::unique_ptr<MenuBar1> bar;
+    std::unique_ptr<WinMain> w;
+    int quitCode = -1;
+
+    void SetUp() override {
+        ExternalActions::installRecorder(&launches);
+        StandIns::calls.clear();
+        standInWindows() = StandInWindows{};
+        FLdigi::FldigiCommand.clear();
+        FLdigi::sent.clear();
+        DBModul::Reset();
+        app = std::make_unique<App>();
+        bar = std::make_unique<MenuBar1>();
+        w = std::make_unique<WinMain>();
+        w->quitProgram = [this](int code) { quitCode = code; };
+        w->networkAvailable = [] { return true; };
+        w->SetLinkPaths(xdg.path("router"), xdg.path("mavrette"), xdg.path("cartelle"));
+    }
+    void TearDown() override {
+        w.reset();
+        bar.reset();
+        app.reset();
+        DBModul::Reset();
+        ExternalActions::installRecorder(nullptr);
+    }
+
+    QString prefsPath() const { return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")); }
+
+    // Writes settings before the window opens.
+    template <typename F> void writePrefs(F&& fill) {
+        plist p(prefsPath());
+        fill(*p.root);
+        p.Save();
+    }
+
+    // Index of the first recorded call starting with `prefix`; -1 when none.
+    static int at(const QString& prefix) {
+        for (int i = 0; i < StandIns::calls.size(); ++i)
+            if (StandIns::calls[i].startsWith(prefix)) return i;
+        return -1;
+    }
+};
+
+// A plain AF_UNIX peer, as a sibling program that is not ours would be.
+inline int connectPlain(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray p = QFile::encodeName(path);
+    std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+inline void writeAll(int fd, const QByteArray& b) {
+    qsizetype done = 0;
+    while (done < b.size()) {
+        const ssize_t n = ::write(fd, b.constData() + done, size_t(b.size() - done));
+        if (n <= 0) return;
+        done += n;
+    }
+}
+
+inline QColor textColour(QWidget* w) {
+    return w->palette().color(QPalette::WindowText);
+}

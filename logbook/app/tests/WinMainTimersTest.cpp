@@ -1,0 +1,210 @@
+// The fldigi pacing against an XML-RPC server on 127.0.0.1, the clock, the own sun times, colours.
+#include "WinMainTestSupport.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimeZone>
+
+namespace {
+
+// Answers every XML-RPC POST with the status it is given and records the method names.
+class RpcServer : public QObject {
+public:
+    int status = 200;
+    QStringList methods;
+    explicit RpcServer(QObject* parent = nullptr)
+        : QObject(parent) {
+        server.listen(QHostAddress::LocalHost, 0);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                auto* buffer = new QByteArray;
+                connect(s, &QTcpSocket::disconnected, s, [s, buffer] {
+                    delete buffer;
+                    s->deleteLater();
+                });
+                connect(s, &QTcpSocket::readyRead, this, [this, s, buffer] {
+                    buffer->append(s->readAll());
+                    const qsizetype end = buffer->indexOf("\r\n\r\n");
+                    if (end < 0) return;
+                    const qsizetype lenAt = buffer->toLower().indexOf("content-length:");
+                    const int length =
+                        lenAt < 0 ? 0
+                                  : buffer->mid(lenAt + 15, buffer->indexOf('\r', lenAt) - lenAt - 15)
+                                        .trimmed()
+                                        .toInt();
+                    if (buffer->size() < end + 4 + length) return;
+                    const QByteArray body = buffer->mid(end + 4, length);
+                    buffer->remove(0, end + 4 + length);
+                    const qsizetype a = body.indexOf("<methodName>") + 12, b = body.indexOf("</methodName>");
+                    methods << QString::fromLatin1(body.mid(a, b - a));
+                    const QByteArray reply =
+                        "<?xml version=\"1.0\"?><methodResponse><params><param><value><double>"
+                        "14070000</double></value></param></params></methodResponse>";
+                    s->write("HTTP/1.1 " + QByteArray::number(status) +
+                             " X\r\nContent-Type: text/xml\r\nContent-Length: " +
+                             QByteArray::number(reply.size()) + "\r\n\r\n" + reply);
+                });
+            }
+        });
+    }
+    QTcpServer server;
+};
+
+} // namespace
+
+TEST_F(WinMainTest, FldigiPollingAlternatesAndNeverQueuesMoreThanTwo) {
+    RpcServer rpc;
+    writePrefs([&](plistDict& d) {
+        d.SetString("FldHost", "127.0.0.1");
+        d.SetInteger("FldPort", rpc.server.serverPort());
+        d.SetBoolean("FldReadTRX", true);
+    });
+    FLdigi::FldInit(*w);
+    ASSERT_TRUE(w->TimerFldigiReadQRG->isActive());
+    ASSERT_TRUE(w->TimerFldigi->isActive());
+    int most = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout,
+                     [&] { most = std::max(most, int(FLdigi::FldigiCommand.size())); });
+    probe.start(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rpc.methods.size() >= 8; }, 10000));
+    EXPECT_LE(most, 2);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(rpc.methods[i], i % 2 == 0 ? "main.get_frequency" : "modem.get_name") << i;
+    EXPECT_GE(at("FLdigi.ParseData"), 0);
+
+    // A reply with another status is dropped.
+    w->TimerFldigiReadQRG->stop();
+    QTest::qWait(600);
+    rpc.status = 500;
+    StandIns::calls.clear();
+    w->EditCall->setText("");
+    w->menu_FldigiSendData_Action();
+    w->EditCall->setText("EA8XYZ"); // the call as it stands when the request leaves
+    const int before = int(rpc.methods.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rpc.methods.size() > before; }, 5000));
+    EXPECT_EQ(rpc.methods.last(), "log.set_call");
+    QTest::qWait(100);
+    EXPECT_EQ(at("FLdigi.ParseData"), -1);
+}
+
+TEST_F(WinMainTest, CocoaModemItemRunsTheScriptOnlyWhenItGetsItsMark) {
+    w->EditCall->setText("DL1ABC");
+    w->EditName->setText("Hans");
+    w->setMark("cMSendData", false);
+    EXPECT_TRUE(w->menu_cMSendData_Action());
+    EXPECT_TRUE(w->mark("cMSendData"));
+    ASSERT_EQ(launches.launches.size(), 1);
+    EXPECT_TRUE(w->menu_cMSendData_Action());
+    EXPECT_FALSE(w->mark("cMSendData"));
+    EXPECT_EQ(launches.launches.size(), 1);
+}
+
+TEST_F(WinMainTest, ClockKeepsTheFieldsAtUtcInTheChosenMode) {
+    struct Case {
+        int mode;
+        QString format;
+        QString call;
+        bool edit;
+        int offsetSeconds;
+        QDateTime local;
+        QString date, time;
+        int utcOffset;
+    };
+    const QDate d(2012, 3, 5);
+    const std::vector<Case> cases{
+        {1, "DMY", "", false, 19800, QDateTime(d, QTime(9, 7)), "05-03-2012", "0337", 330},
+        {1, "ymd", "", false, 19800, QDateTime(d, QTime(0, 10)), "2012-03-04", "1840", 330},
+        {3, "MDY", "", false, -12600, QDateTime(d, QTime(22, 0)), "03-06-2012", "0130", -210},
+        {2, "DMY", "DL1ABC", false, 0, QDateTime(d, QTime(9, 7)), "old", "old", 0},
+        {1, "DMY", "", true, 3600, QDateTime(d, QTime(9, 7)), "old", "old", 60},
+        {1, "XYZ", "", false, 0, QDateTime(d, QTime(9, 7)), "old", "0907", 0},
+        {0, "DMY", "", false, 0, QDateTime(d, QTime(9, 7)), "old", "old", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format.toStdString() + " mode " + std::to_string(c.mode));
+        const QDateTime local(c.local.date(), c.local.time(), QTimeZone(c.offsetSeconds));
+        w->now = [local] { return local; };
+        w->AutoUTC = true;
+        w->DateFormat = c.format;
+        w->QSOedit = c.edit;
+        w->EditCall->setText(c.call);
+        w->PopupDate->blockSignals(true);
+        w->PopupDate->setCurrentIndex(c.mode);
+        w->PopupDate->blockSignals(false);
+        w->EditDate->setText("old");
+        w->EditTime->setText("old");
+        w->TimerClock->setInterval(1000);
+        w->TimerClock_Action();
+        EXPECT_EQ(w->UTCOffset, c.utcOffset);
+        EXPECT_EQ(w->EditDate->text(), c.date);
+        EXPECT_EQ(w->EditTime->text(), c.time);
+        EXPECT_EQ(w->TimerClock->interval(), c.edit ? 1000 : 10000);
+    }
+}
+
+TEST_F(WinMainTest, OwnSunLineAndItsTwilightColour) {
+    w->MyLocator = "JO62QM";
+    w->UTCOffset = 0;
+    w->TwilightHoehe = -12;
+    w->now = [] { return QDateTime(QDate(2024, 6, 21), QTime(12, 0), QTimeZone(0)); };
+    w->CalcMySun();
+    const QString line = w->StaticMySun->text();
+    EXPECT_TRUE(line.startsWith("My SR: ")) << line.toStdString();
+    EXPECT_TRUE(line.contains("   My SS: "));
+    EXPECT_TRUE(line.endsWith(" (nautical)"));
+
+    struct Case {
+        QString text;
+        QTime at;
+        bool twilight;
+    };
+    const std::vector<Case> cases{
+        {"My SR: 0412z-0455z   My SS: 2031z-2114z (civil)", QTime(4, 30), true},
+        {"My SR: 0412z-0455z   My SS: 2031z-2114z (civil)", QTime(4, 56), false},
+        {"My SR: 0412z-0455z   My SS: 2031z-2114z (civil)", QTime(21, 0), true},
+        {"My SR: 0412z-0455z   My SS: 2330z-0015z (civil)", QTime(0, 5), true}, // over midnight
+        {"My SR: ----z-0455z   My SS: 2031z-++++ (civil)", QTime(4, 30), false},
+        {"My SR: ----z-0455z   My SS: 2031z-++++ (civil)", QTime(21, 30), false},
+        {"My Sunrise", QTime(4, 30), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QDateTime t(QDate(2024, 6, 21), c.at, QTimeZone(0));
+        w->now = [t] { return t; };
+        w->StaticMySun->setText(c.text);
+        w->CheckMySun();
+        EXPECT_EQ(textColour(w->StaticMySun), c.twilight ? theApp().EditColour : theApp().WindowTextColour);
+    }
+}
+
+TEST_F(WinMainTest, StartUpDownloadsOpenOnlyWhenOnline) {
+    writePrefs([](plistDict& d) {
+        d.SetBoolean("AutoLoTWDL", true);
+        d.SetBoolean("AutoeQSLDL", true);
+    });
+    w->networkAvailable = [] { return false; };
+    w->TimerInit_Action();
+    EXPECT_TRUE(standInWindows().opened.isEmpty());
+    w->networkAvailable = [] { return true; };
+    w->TimerInit_Action();
+    EXPECT_EQ(standInWindows().opened, (QStringList{"WinLotWin", "WineQSLin"}));
+}
+
+TEST_F(WinMainTest, ColoursOfTheScheme) {
+    theApp().RectTextColor = QColor(1, 2, 3);
+    theApp().InfoBox4Colour = QColor(4, 5, 6);
+    theApp().LoggingColour = QColor(7, 8, 9);
+    theApp().EditColour = QColor(10, 11, 12);
+    theApp().InfoBoxBorderWidth = 3;
+    w->StaticEdit->setText("Logging mode");
+    w->SetColours();
+    EXPECT_EQ(textColour(w->StaticDateFormat), QColor(1, 2, 3));
+    EXPECT_EQ(textColour(w->StaticStatCall), QColor(4, 5, 6));
+    EXPECT_EQ(textColour(w->StaticEdit), QColor(7, 8, 9));
+    EXPECT_EQ(w->Rect[0]->BorderWidth, 3);
+    EXPECT_EQ(w->TextRTTY->palette().color(QPalette::Base), QColor(0x1A, 0x23, 0x4C));
+    w->StaticEdit->setText("Edit mode");
+    w->SetColours();
+    EXPECT_EQ(textColour(w->StaticEdit), QColor(10, 11, 12));
+}
