@@ -57,12 +57,13 @@ void fail(const QString& text) {
 }
 
 // "1945-11-15 00:00:00" -> "1945-11-15"
-QString day(const QString& stamp) { return stamp.left(10); }
+QString day(const QString& stamp) {
+    return stamp.left(10);
+}
 
 std::map<qint32, Entity> readEntities(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("cannot read ") + path);
+    if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read ") + path);
     std::map<qint32, Entity> out;
     QXmlStreamReader xml(&f);
     bool inDxcc = false;
@@ -89,40 +90,33 @@ std::map<qint32, Entity> readEntities(const QString& path) {
                 e.cq = first[1].toInt();
             }
             e.name = xml.readElementText().trimmed();
-            if (e.adif > 0)
-                out[e.adif] = e;
+            if (e.adif > 0) out[e.adif] = e;
         }
     }
-    if (xml.hasError())
-        fail(path + QStringLiteral(": ") + xml.errorString());
-    if (out.empty())
-        fail(path + QStringLiteral(": no DXCC entities"));
+    if (xml.hasError()) fail(path + QStringLiteral(": ") + xml.errorString());
+    if (out.empty()) fail(path + QStringLiteral(": no DXCC entities"));
     return out;
 }
 
 // A prefix or call of the list without its zone, position and time overrides: "UA9(17)[30]".
 QString bare(QString s) {
     const qsizetype cut = s.indexOf(QRegularExpression(QStringLiteral("[(\\[<{~]")));
-    if (cut >= 0)
-        s.truncate(cut);
+    if (cut >= 0) s.truncate(cut);
     return s.trimmed().toUpper();
 }
 
 std::vector<CtyRow> readCty(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        fail(QStringLiteral("cannot read ") + path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) fail(QStringLiteral("cannot read ") + path);
     std::vector<CtyRow> rows;
     QTextStream in(&f);
     int lineNo = 0;
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
         ++lineNo;
-        if (line.isEmpty())
-            continue;
+        if (line.isEmpty()) continue;
         const QStringList c = line.split(QLatin1Char(','));
-        if (c.size() < 10)
-            fail(QStringLiteral("%1 line %2: expected 10 fields").arg(path).arg(lineNo));
+        if (c.size() < 10) fail(QStringLiteral("%1 line %2: expected 10 fields").arg(path).arg(lineNo));
         CtyRow r;
         r.primary = c[0].trimmed();
         r.name = c[1].trimmed();
@@ -133,33 +127,27 @@ std::vector<CtyRow> readCty(const QString& path) {
         r.lat = c[6].toDouble();
         r.westLon = c[7].toDouble();
         QString list = c.mid(9).join(QLatin1Char(',')).trimmed();
-        if (list.endsWith(QLatin1Char(';')))
-            list.chop(1);
+        if (list.endsWith(QLatin1Char(';'))) list.chop(1);
         for (const QString& item : list.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (item.startsWith(QLatin1Char('='))) {
                 const QString call = bare(item.mid(1));
-                if (!call.isEmpty())
-                    r.fullCalls << call;
+                if (!call.isEmpty()) r.fullCalls << call;
             } else {
                 const QString p = bare(item);
-                if (!p.isEmpty())
-                    r.prefixes << p;
+                if (!p.isEmpty()) r.prefixes << p;
             }
         }
-        if (r.adif <= 0)
-            fail(QStringLiteral("%1 line %2: no entity number").arg(path).arg(lineNo));
+        if (r.adif <= 0) fail(QStringLiteral("%1 line %2: no entity number").arg(path).arg(lineNo));
         rows.push_back(r);
     }
-    if (rows.empty())
-        fail(path + QStringLiteral(": no entries"));
+    if (rows.empty()) fail(path + QStringLiteral(": no entries"));
     return rows;
 }
 
 // "EU" -> "Eu", "NA" stays.
 QString continent(const QString& c) {
     const QString u = c.toUpper();
-    if (u == QLatin1String("NA") || u == QLatin1String("SA"))
-        return u;
+    if (u == QLatin1String("NA") || u == QLatin1String("SA")) return u;
     return u.left(1) + u.mid(1).toLower();
 }
 
@@ -168,8 +156,7 @@ QString titleName(QString n) {
     n.remove(QStringLiteral("(DELETED)"));
     QStringList words = n.simplified().split(QLatin1Char(' '));
     for (QString& w : words)
-        if (!w.isEmpty())
-            w = w.left(1).toUpper() + w.mid(1).toLower();
+        if (!w.isEmpty()) w = w.left(1).toUpper() + w.mid(1).toLower();
     return words.join(QLatin1Char(' '));
 }
 
@@ -177,15 +164,15 @@ void writeIota(const QString& out) {
     const QString tmp = out + QStringLiteral(".tmp");
     QFile::remove(tmp);
     {
-        SQLite::Database db(QFile::encodeName(tmp).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Database db(QFile::encodeName(tmp).toStdString(),
+                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec("create table islands (dxcc integer, reference varchar, name varchar, arctic boolean, "
                 "british boolean, westindies boolean)");
         db.exec("create table counties (state varchar, county varchar)");
         db.exec("create table doks (dok varchar, distrikt varchar, name varchar)");
     }
     QFile::remove(out);
-    if (!QFile::rename(tmp, out))
-        fail(QStringLiteral("cannot write ") + out);
+    if (!QFile::rename(tmp, out)) fail(QStringLiteral("cannot write ") + out);
 }
 
 } // namespace
@@ -217,18 +204,19 @@ int main(int argc, char** argv) {
     // Sicily, ...): their prefixes and calls go to that entity's country.
     QMap<qint32, const CtyRow*> main;
     for (const CtyRow& r : cty)
-        if (!r.primary.startsWith(QLatin1Char('*')) && !main.contains(r.adif))
-            main.insert(r.adif, &r);
+        if (!r.primary.startsWith(QLatin1Char('*')) && !main.contains(r.adif)) main.insert(r.adif, &r);
 
     const QString tmp = outPath + QStringLiteral(".tmp");
     QFile::remove(tmp);
     int countries = 0, prefixes = 0, calls = 0;
     try {
-        SQLite::Database db(QFile::encodeName(tmp).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Database db(QFile::encodeName(tmp).toStdString(),
+                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec("create table dxcc (dxcc varchar, cntry varchar, zone integer, itu integer, cnt varchar, "
                 "adif integer, locator varchar)");
         db.exec("create table prefix (prefix varchar, dxcc varchar, fromdate date, todate date)");
-        db.exec("create table fullcalls (prefix varchar, dxcc varchar, fromdate date, todate date, privat boolean)");
+        db.exec("create table fullcalls (prefix varchar, dxcc varchar, fromdate date, todate date, privat "
+                "boolean)");
         db.exec("create table area (dxcc varchar, area varchar, zone integer, itu integer, cnt varchar, "
                 "locator varchar)");
         db.exec("create index prefixidx on prefix(prefix)");
@@ -274,7 +262,10 @@ int main(int argc, char** argv) {
             const auto e = entities.find(r.adif);
             const QString key = keyOf.value(r.adif);
             if (e == entities.end() || key.isEmpty())
-                fail(QStringLiteral("%1 (%2): entity %3 is not in %4").arg(r.name, r.primary).arg(r.adif).arg(entitiesPath));
+                fail(QStringLiteral("%1 (%2): entity %3 is not in %4")
+                         .arg(r.name, r.primary)
+                         .arg(r.adif)
+                         .arg(entitiesPath));
             const std::string k = key.toStdString(), from = e->second.from.toStdString(),
                               to = e->second.to.toStdString();
             for (const QString& p : r.prefixes) {
@@ -302,10 +293,8 @@ int main(int argc, char** argv) {
         fail(QStringLiteral("%1: %2").arg(tmp, QString::fromUtf8(ex.what())));
     }
     QFile::remove(outPath);
-    if (!QFile::rename(tmp, outPath))
-        fail(QStringLiteral("cannot write ") + outPath);
-    if (!iotaPath.isEmpty())
-        writeIota(iotaPath);
+    if (!QFile::rename(tmp, outPath)) fail(QStringLiteral("cannot write ") + outPath);
+    if (!iotaPath.isEmpty()) writeIota(iotaPath);
     std::printf("make_dxcc: %d countries, %d prefixes, %d full calls\n", countries, prefixes, calls);
     return 0;
 }

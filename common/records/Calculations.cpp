@@ -20,8 +20,7 @@ constexpr double pi = 3.141592653589793;
 // characters reads as if the missing places were the south-west field and square and the centre
 // sub-square (the "LL" callers append to a four-character square).
 int code(const QString& loc, qsizetype pos) {
-    if (pos <= loc.size())
-        return loc[pos - 1].toUpper().unicode();
+    if (pos <= loc.size()) return loc[pos - 1].toUpper().unicode();
     static const char fill[] = "AA00LL";
     return fill[pos - 1];
 }
@@ -39,15 +38,13 @@ bool inRange(QChar c, char from, char to) {
 
 // Whole number from a double that may be out of range or not a number.
 qint32 toInt(double v) {
-    if (!std::isfinite(v))
-        return 0;
+    if (!std::isfinite(v)) return 0;
     return qint32(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
 QString coordText(double v) {
     v = std::round(v * 1e6) / 1e6;
-    if (v == 0)
-        v = 0; // no "-0"
+    if (v == 0) v = 0; // no "-0"
     return QString::number(v, 'g', 12);
 }
 
@@ -80,10 +77,8 @@ double GetLat(const QString& loc) {
 QString CalcLocator(double lon, double lat) {
     // 180 degrees east and the poles would give letters past R (and not-a-number anything): keep
     // the point just inside the grid.
-    if (!std::isfinite(lon))
-        lon = 0;
-    if (!std::isfinite(lat))
-        lat = 0;
+    if (!std::isfinite(lon)) lon = 0;
+    if (!std::isfinite(lat)) lat = 0;
     lon = std::clamp(lon, -180.0, std::nextafter(180.0, 0.0));
     lat = std::clamp(lat, -90.0, std::nextafter(90.0, 0.0));
 
@@ -113,8 +108,7 @@ bool CheckLocatorIsValid(const QString& t) {
 }
 
 qint32 CalcDist(const QString& l1, const QString& l2) {
-    if (l1.size() != 6 || l2.size() != 6)
-        return 0;
+    if (l1.size() != 6 || l2.size() != 6) return 0;
     double km = greatCircleKm(GetLat(l1), GetLong(l1), GetLat(l2), GetLong(l2));
     switch (RecordsSettings::current().DistancesIn) {
     case 1:
@@ -130,15 +124,14 @@ qint32 CalcDist(const QString& l1, const QString& l2) {
 }
 
 qint32 CalcHeading(const QString& l1, const QString& l2) {
-    if (l1.size() != 6 || l2.size() != 6)
-        return 0;
+    if (l1.size() != 6 || l2.size() != 6) return 0;
     const double lam1 = GetLong(l1), phi1 = GetLat(l1), lam2 = GetLong(l2), phi2 = GetLat(l2);
     const double dl = lam2 - lam1;
-    const double theta = std::atan2(std::sin(dl) * std::cos(phi2),
-                                    std::cos(phi1) * std::sin(phi2) - (std::sin(phi1) * std::cos(phi2)) * std::cos(dl));
+    const double theta =
+        std::atan2(std::sin(dl) * std::cos(phi2),
+                   std::cos(phi1) * std::sin(phi2) - (std::sin(phi1) * std::cos(phi2)) * std::cos(dl));
     qint32 deg = toInt(std::round((theta * 180) / pi));
-    if (deg < 0)
-        deg += 360;
+    if (deg < 0) deg += 360;
     return deg;
 }
 
@@ -158,35 +151,31 @@ Coordinates CalcMidPoint(const Coordinates& a, const Coordinates& b) {
     Coordinates r;
     r.lat = (phim * 180) / pi;
     r.long_ = (lamm * 180) / pi;
-    if (r.long_ > 180)
-        r.long_ -= 360;
-    if (r.long_ < -180)
-        r.long_ += 360;
+    if (r.long_ > 180) r.long_ -= 360;
+    if (r.long_ < -180) r.long_ += 360;
     return r;
 }
 
 Coordinates CoordToMercator(double lat, double lon) {
     // The poles lie at infinity on the picture: keep them a hair away.
     lat = std::clamp(lat, -89.999, 89.999);
-    if (lon < -169)
-        lon += 360;
+    if (lon < -169) lon += 360;
     Coordinates r;
-    r.lat = std::round(MapCenterFromTop - std::log(std::tan(lat * pi / 180 / 2 + 0.7853981633974483)) * RadiusInPx);
+    r.lat = std::round(MapCenterFromTop -
+                       std::log(std::tan(lat * pi / 180 / 2 + 0.7853981633974483)) * RadiusInPx);
     r.long_ = std::round(lon * PixelProGrad + MapCenterFromLeft);
     return r;
 }
 
 Coordinates MercatorToCoord(qint32 x, qint32 y) {
     Coordinates r;
-    if (PixelProGrad == 0 || RadiusInPx == 0)
-        return r; // no map laid out yet
+    if (PixelProGrad == 0 || RadiusInPx == 0) return r; // no map laid out yet
     double lon = double(qint64(x) - MapCenterFromLeft) / PixelProGrad;
-    if (lon < -180)
-        lon += 360;
-    if (lon > 180)
-        lon -= 360;
+    if (lon < -180) lon += 360;
+    if (lon > 180) lon -= 360;
     r.long_ = lon;
-    r.lat = (2 * std::atan(std::exp((MapCenterFromTop - double(y)) / RadiusInPx)) - 1.5707963267948966) * 180 / pi;
+    r.lat = (2 * std::atan(std::exp((MapCenterFromTop - double(y)) / RadiusInPx)) - 1.5707963267948966) *
+            180 / pi;
     return r;
 }
 
@@ -208,8 +197,8 @@ QString GetGridBorder(const QString& t) {
     }
     const auto point = [](double la, double lo) { return coordText(la) + QLatin1Char(',') + coordText(lo); };
     return point(lat0, lon0) + QLatin1Char('|') + point(lat0 + height, lon0) + QLatin1Char('|') +
-           point(lat0 + height, lon0 + width) + QLatin1Char('|') + point(lat0, lon0 + width) + QLatin1Char('|') +
-           point(lat0, lon0);
+           point(lat0 + height, lon0 + width) + QLatin1Char('|') + point(lat0, lon0 + width) +
+           QLatin1Char('|') + point(lat0, lon0);
 }
 
 } // namespace Calculations

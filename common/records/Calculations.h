@@ -22,8 +22,8 @@ extern double RadiusInPx;        // the earth's radius in pixels: PixelProGrad *
 void SetMapScale(double divisor);
 void ResetMapScale();
 
-double GetLong(const QString& locator); // centre of the sub-square, radians
-double GetLat(const QString& locator);  // centre of the sub-square, radians
+double GetLong(const QString& locator);      // centre of the sub-square, radians
+double GetLat(const QString& locator);       // centre of the sub-square, radians
 QString CalcLocator(double lon, double lat); // upper case; out-of-range values are clamped
 bool CheckLocatorIsValid(const QString& text);
 // Distance in the unit of RecordsSettings::DistancesIn (0 km, 1 statute miles, 2 nautical miles);

@@ -1,7 +1,9 @@
 // The sun: rising and setting times, time texts, elevation and the subsolar point.
 #include "Calculations.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Calculations {
 
@@ -33,23 +35,21 @@ int passage(const QString& locator, const QDateTime& date, double h, Passage whi
     const SunDay s = sunDay(date.date().dayOfYear(), date.time().hour());
     const double hr = h * pi / 180;
     const double X = (std::sin(hr) - std::sin(phi) * std::sin(s.delta)) / (std::cos(phi) * std::cos(s.delta));
-    if (X > 1)
-        return 1;
-    if (X < -1)
-        return -1;
-    if (!std::isfinite(X))
-        return 1;
+    if (X > 1) return 1;
+    if (X < -1) return -1;
+    if (!std::isfinite(X)) return 1;
     const double D = std::acos(X) * 12 / pi;
     F = which == Passage::Rise ? ((12 - s.E) - D) - lambda / 15 : (D + (12 - s.E)) - lambda / 15;
     return 0;
 }
 
-QString two(int v) { return QString::number(v).rightJustified(2, QLatin1Char('0')); }
+QString two(int v) {
+    return QString::number(v).rightJustified(2, QLatin1Char('0'));
+}
 
 // "hhmmz" of hours already folded into the day; minutes cut, never rounded up.
 QString timeText(double F) {
-    if (!std::isfinite(F))
-        return QStringLiteral("----");
+    if (!std::isfinite(F)) return QStringLiteral("----");
     const double fl = std::floor(F);
     int hh = int(fl);
     int mm = int((F - fl) * 60);
@@ -59,10 +59,8 @@ QString timeText(double F) {
 }
 
 QString folded(double F) {
-    if (F >= 24)
-        F -= 24;
-    if (F < 0)
-        F += 24;
+    if (F >= 24) F -= 24;
+    if (F < 0) F += 24;
     return timeText(F);
 }
 
@@ -94,70 +92,99 @@ double sunHours(const QString& locator, const QDateTime& date, double h, Passage
 int leadingNumber(const QString& s) {
     int v = 0;
     for (QChar c : s) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
         v = v * 10 + (c.unicode() - '0');
-        if (v > 100000)
-            break;
+        if (v > 100000) break;
     }
     return v;
 }
 
-// The day-dependent part of the elevation, kept for the last moment asked: the world map asks
-// millions of times for the same minute.
+// What CalcHoehe can keep between calls. The world map asks millions of times for one moment,
+// walking its picture column by column and each column row by row in the same order: the
+// moment's sun, the hour angle of the column's longitude and the sine and cosine of the n-th
+// latitude of a column come back again and again. Any other caller simply misses.
 struct HoeheCache {
-    qint64 key = std::numeric_limits<qint64>::min();
+    qint64 minute = std::numeric_limits<qint64>::min();
+    int spec = -1;
     double sinDelta = 0, cosDelta = 0, hourAngleBase = 0;
+    double lon = std::numeric_limits<double>::quiet_NaN();
+    double cosH = 0;
+    std::size_t next = 0; // place of the next latitude within the current longitude
+    struct Row {
+        double lat = std::numeric_limits<double>::quiet_NaN();
+        double sinPhi = 0, cosPhi = 0;
+    };
+    static constexpr std::size_t rows = 8192;
+    Row row[rows];
 };
 
 } // namespace
 
-QString CalcSunRise(const QString& l, const QDateTime& d, double h) { return sunText(l, d, h, Passage::Rise); }
-QString CalcSunSet(const QString& l, const QDateTime& d, double h) { return sunText(l, d, h, Passage::Set); }
-double CalcSunRise2(const QString& l, const QDateTime& d, double h) { return sunHours(l, d, h, Passage::Rise); }
-double CalcSunSet2(const QString& l, const QDateTime& d, double h) { return sunHours(l, d, h, Passage::Set); }
+QString CalcSunRise(const QString& l, const QDateTime& d, double h) {
+    return sunText(l, d, h, Passage::Rise);
+}
+QString CalcSunSet(const QString& l, const QDateTime& d, double h) {
+    return sunText(l, d, h, Passage::Set);
+}
+double CalcSunRise2(const QString& l, const QDateTime& d, double h) {
+    return sunHours(l, d, h, Passage::Rise);
+}
+double CalcSunSet2(const QString& l, const QDateTime& d, double h) {
+    return sunHours(l, d, h, Passage::Set);
+}
 
 QString SubTimes(const QString& t1, const QString& t2) {
-    if (t1.size() != 5 || t2.size() != 5)
-        return QStringLiteral("----");
+    if (t1.size() != 5 || t2.size() != 5) return QStringLiteral("----");
     const double a = leadingNumber(t1.left(2)) + leadingNumber(t1.mid(2)) / 60.0;
     const double b = leadingNumber(t2.left(2)) + leadingNumber(t2.mid(2)) / 60.0;
     double d = a - b;
-    if (d < 0)
-        d += 24;
+    if (d < 0) d += 24;
     const qint64 n = qint64(std::round(d * 60));
     return QString::number(n / 60) + QLatin1Char(':') + two(int(n % 60));
 }
 
 QString SubTimes2(double a, double b) {
-    if (!std::isfinite(a) || !std::isfinite(b))
-        return QStringLiteral("----");
-    if (a < b)
-        a += 24;
+    if (!std::isfinite(a) || !std::isfinite(b)) return QStringLiteral("----");
+    if (a < b) a += 24;
     double d = a - b;
-    if (d >= 24)
-        d -= 24;
+    if (d >= 24) d -= 24;
     const double fl = std::floor(d);
     return QString::number(qint64(fl)) + QLatin1Char(':') + two(std::clamp(int((d - fl) * 60), 0, 59));
 }
 
-QString DezTime2String(double x) { return folded(x); }
+QString DezTime2String(double x) {
+    return folded(x);
+}
 
 double CalcHoehe(const QDateTime& date, double lon, double lat) {
     thread_local HoeheCache cache;
-    const qint64 key = date.toMSecsSinceEpoch() / 60000;
-    if (key != cache.key) {
+    const qint64 minute = date.toMSecsSinceEpoch() / 60000;
+    const int spec = int(date.timeSpec());
+    if (minute != cache.minute || spec != cache.spec) {
         const QTime t = date.time();
         const SunDay s = sunDay(date.date().dayOfYear(), t.hour());
         const double Em = s.E * 60;
-        cache.key = key;
+        cache.minute = minute;
+        cache.spec = spec;
         cache.sinDelta = std::sin(s.delta);
         cache.cosDelta = std::cos(s.delta);
         cache.hourAngleBase = ((t.hour() + t.minute() / 60.0) - 12 + Em / 60) * 15;
+        cache.lon = std::numeric_limits<double>::quiet_NaN();
     }
-    const double H = (cache.hourAngleBase + lon) * pi / 180;
-    const double phi = lat * pi / 180;
-    const double x = cache.sinDelta * std::sin(phi) + (std::cos(H) * cache.cosDelta) * std::cos(phi);
+    if (!(lon == cache.lon)) {
+        cache.lon = lon;
+        cache.cosH = std::cos((cache.hourAngleBase + lon) * pi / 180);
+        cache.next = 0;
+    }
+    HoeheCache::Row& r = cache.row[cache.next];
+    cache.next = (cache.next + 1) % HoeheCache::rows;
+    if (!(lat == r.lat)) {
+        const double phi = lat * pi / 180;
+        r.lat = lat;
+        r.sinPhi = std::sin(phi);
+        r.cosPhi = std::cos(phi);
+    }
+    const double x = cache.sinDelta * r.sinPhi + (cache.cosH * cache.cosDelta) * r.cosPhi;
     return std::asin(std::clamp(x, -1.0, 1.0)) * 180 / pi;
 }
 

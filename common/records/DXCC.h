@@ -37,10 +37,10 @@ void DXCCInitFrom(const QString& dxccFile, const QString& iotaFile);
 // Empties the tables, puts the band plan back to its defaults and the variant to Logbook (tests).
 void Reset();
 
-bool DXCCBaseValid();          // the country data file was loaded
-qint32 prefixcount();          // rows of Prefix(), which are sorted by prefix
-qint32 FullCallCount();        // rows of FullCall(), in the file's order
-qint32 dxcount();              // entries of DXEntry(), in the file's order
+bool DXCCBaseValid();                 // the country data file was loaded
+qint32 prefixcount();                 // rows of Prefix(), which are sorted by prefix
+qint32 FullCallCount();               // rows of FullCall(), in the file's order
+qint32 dxcount();                     // entries of DXEntry(), in the file's order
 const Prefixtype& Prefix(qint32 i);   // 1 .. prefixcount()
 const Prefixtype& FullCall(qint32 i); // 1 .. FullCallCount()
 const Country& DXEntry(qint32 i);     // 1 .. dxcount()
@@ -101,18 +101,18 @@ QString GetUALocator(qint32 itu);
 // Band index 1..24 (160m = 1 .. 70cm = 12, 23cm .. 1.2cm = 13..18, 60m, 4m, 1.25m, 2.2km, 630m =
 // 19..23, 33cm = 24); mode class 1 CW, 2 digital, 3 phone; continent 1 Eu .. 7 An. Frequencies in
 // kHz. These numbers are part of stored data and never change.
-qint32 mBandtox(const QString& band);       // 0 when unknown
-QString XtoMband(qint32 band);              // "??" when unknown
-QString mBandToQRG(const QString& band);    // default frequency, kHz text; "" when unknown
-qint32 QRGtoxBand(double kHz);              // -1 outside every band
-QString QRGtomBand(double kHz);             // "??" outside every band
-qint32 QRGtoxMode(double kHz);              // -1 outside bands 1..12
-QString QRGtoMode(double kHz);              // "CW", "RTTY", "LSB", "USB"; "" outside bands 1..12
-qint32 ModeToxMode(const QString& mode);    // 1 CW, 3 SSB/FM/AM/LSB/USB, 2 everything else
-QString xToMode(qint32 modeClass);          // "CW", "Digi", "Phone"; "????" otherwise
-qint32 ContToX(const QString& continent);   // 1..7; -1 otherwise
-qint32 GetAdifNumber(const QString& key);   // 0 when unknown or empty
-QString ADIFtoDxcc(qint32 adif);            // "" when unknown
+qint32 mBandtox(const QString& band);     // 0 when unknown
+QString XtoMband(qint32 band);            // "??" when unknown
+QString mBandToQRG(const QString& band);  // default frequency, kHz text; "" when unknown
+qint32 QRGtoxBand(double kHz);            // -1 outside every band
+QString QRGtomBand(double kHz);           // "??" outside every band
+qint32 QRGtoxMode(double kHz);            // -1 outside bands 1..12
+QString QRGtoMode(double kHz);            // "CW", "RTTY", "LSB", "USB"; "" outside bands 1..12
+qint32 ModeToxMode(const QString& mode);  // 1 CW, 3 SSB/FM/AM/LSB/USB, 2 everything else
+QString xToMode(qint32 modeClass);        // "CW", "Digi", "Phone"; "????" otherwise
+qint32 ContToX(const QString& continent); // 1..7; -1 otherwise
+qint32 GetAdifNumber(const QString& key); // 0 when unknown or empty
+QString ADIFtoDxcc(qint32 adif);          // "" when unknown
 // A new Country with key, continent and zones of the entity (name, locator and IOTA empty);
 // key "??" (the editor: "##") and ADIF 0 when unknown or not above 0.
 Country ADIFtoCountry(qint32 adif);

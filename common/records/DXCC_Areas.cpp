@@ -14,20 +14,20 @@ int area(const QString& call) {
 // The first suffix letter in upper case, or 0 when it is not a letter.
 char suffix(const QString& call) {
     const QString s = GetFirstSuffix(call);
-    if (s.size() != 1)
-        return 0;
+    if (s.size() != 1) return 0;
     const QChar c = s[0].toUpper();
     return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? char(c.unicode()) : 0;
 }
 
 bool oneOf(char c, const char* letters) {
     for (; c && *letters; ++letters)
-        if (*letters == c)
-            return true;
+        if (*letters == c) return true;
     return false;
 }
 
-bool inRange(char c, char from, char to) { return c >= from && c <= to; }
+bool inRange(char c, char from, char to) {
+    return c >= from && c <= to;
+}
 
 struct AreaRow {
     qint32 cq;
@@ -57,22 +57,35 @@ const CanadaSpecial canadaSpecial[] = {
 const AreaRow& canadaRow(const QString& call) {
     const QString first = call.left(3);
     for (const CanadaSpecial& s : canadaSpecial)
-        if (first.compare(QLatin1String(s.start), Qt::CaseInsensitive) == 0)
-            return s.row;
+        if (first.compare(QLatin1String(s.start), Qt::CaseInsensitive) == 0) return s.row;
     return canada[area(call)];
 }
 
-QString square(const char* s) { return QLatin1String(s) + QLatin1String("LL"); }
+QString square(const char* s) {
+    return QLatin1String(s) + QLatin1String("LL");
+}
 
 } // namespace
 
-qint32 GetWCQ(const QString& call) { return usa[area(call)].cq; }
-qint32 GetWITU(const QString& call) { return usa[area(call)].itu; }
-QString GetWLocator(const QString& call) { return QLatin1String(usa[area(call)].locator); }
+qint32 GetWCQ(const QString& call) {
+    return usa[area(call)].cq;
+}
+qint32 GetWITU(const QString& call) {
+    return usa[area(call)].itu;
+}
+QString GetWLocator(const QString& call) {
+    return QLatin1String(usa[area(call)].locator);
+}
 
-qint32 GetVECQ(const QString& call) { return canadaRow(call).cq; }
-qint32 GetVEITU(const QString& call) { return canadaRow(call).itu; }
-QString GetVELocator(const QString& call) { return QLatin1String(canadaRow(call).locator); }
+qint32 GetVECQ(const QString& call) {
+    return canadaRow(call).cq;
+}
+qint32 GetVEITU(const QString& call) {
+    return canadaRow(call).itu;
+}
+QString GetVELocator(const QString& call) {
+    return QLatin1String(canadaRow(call).locator);
+}
 
 qint32 GetVKCQ(const QString& call) {
     switch (area(call)) {
@@ -101,31 +114,23 @@ qint32 GetVKITU(const QString& call) {
 qint32 GetUA9CQ(const QString& call) {
     const char s = suffix(call);
     if (area(call) == 0) {
-        if (oneOf(s, "ABHO") || inRange(s, 'S', 'W'))
-            return 18;
-        if (s == 'Y')
-            return 23;
+        if (oneOf(s, "ABHO") || inRange(s, 'S', 'W')) return 18;
+        if (s == 'Y') return 23;
         return 19;
     }
-    if (oneOf(s, "HIOPUVYZ"))
-        return 18;
-    if (oneOf(s, "SW"))
-        return 16;
+    if (oneOf(s, "HIOPUVYZ")) return 18;
+    if (oneOf(s, "SW")) return 16;
     return 17;
 }
 
 qint32 GetUA9ITU(const QString& call) {
     const int d = area(call);
     const char s = suffix(call);
-    if (d == 8)
-        return s == 'T' ? 32 : 33;
+    if (d == 8) return s == 'T' ? 32 : 33;
     if (d == 0) {
-        if (oneOf(s, "ABWY") || inRange(s, 'O', 'T'))
-            return 32;
-        if (oneOf(s, "CEFLMN"))
-            return 34;
-        if (oneOf(s, "DJUV"))
-            return 33;
+        if (oneOf(s, "ABWY") || inRange(s, 'O', 'T')) return 32;
+        if (oneOf(s, "CEFLMN")) return 34;
+        if (oneOf(s, "DJUV")) return 33;
         switch (s) {
         case 'H':
             return 22;
@@ -141,12 +146,9 @@ qint32 GetUA9ITU(const QString& call) {
             return 99;
         }
     }
-    if (oneOf(s, "JK"))
-        return 21;
-    if (oneOf(s, "OPUVYZ"))
-        return 31;
-    if (s == 'X')
-        return 20;
+    if (oneOf(s, "JK")) return 21;
+    if (oneOf(s, "OPUVYZ")) return 31;
+    if (s == 'X') return 20;
     return 30;
 }
 
@@ -187,8 +189,7 @@ qint32 GetUAITU(const QString& call) {
     const char s = suffix(call);
     switch (area(call)) {
     case 1:
-        if (oneOf(s, "NOYZ"))
-            return 19;
+        if (oneOf(s, "NOYZ")) return 19;
         return s == 'P' ? 20 : 29;
     case 4:
         return oneOf(s, "HIW") || inRange(s, 'N', 'R') ? 30 : 29;

@@ -13,12 +13,11 @@ struct Band {
 
 // Index i + 1 is the band index, which the stored country status strings rely on.
 const Band bands[24] = {
-    {"160m", "1810"},     {"80m", "3500"},      {"40m", "7000"},     {"30m", "10100"},
-    {"20m", "14000"},     {"17m", "18100"},     {"15m", "21000"},    {"12m", "24900"},
-    {"10m", "28000"},     {"6m", "50100"},      {"2m", "144000"},    {"70cm", "432000"},
-    {"23cm", "1240000"},  {"13cm", "2320000"},  {"9cm", "3400000"},  {"6cm", "5700000"},
-    {"3cm", "10000000"},  {"1.2cm", "24000000"}, {"60m", "5400"},    {"4m", "70000"},
-    {"1.25m", "222000"},  {"2.2km", "135"},     {"630m", "472"},     {"33cm", "902000"},
+    {"160m", "1810"},    {"80m", "3500"},     {"40m", "7000"},       {"30m", "10100"},    {"20m", "14000"},
+    {"17m", "18100"},    {"15m", "21000"},    {"12m", "24900"},      {"10m", "28000"},    {"6m", "50100"},
+    {"2m", "144000"},    {"70cm", "432000"},  {"23cm", "1240000"},   {"13cm", "2320000"}, {"9cm", "3400000"},
+    {"6cm", "5700000"},  {"3cm", "10000000"}, {"1.2cm", "24000000"}, {"60m", "5400"},     {"4m", "70000"},
+    {"1.25m", "222000"}, {"2.2km", "135"},    {"630m", "472"},       {"33cm", "902000"},
 };
 
 const char* const continents[7] = {"Eu", "NA", "SA", "Af", "As", "Oc", "An"};
@@ -27,14 +26,12 @@ const char* const continents[7] = {"Eu", "NA", "SA", "Af", "As", "Oc", "An"};
 
 qint32 mBandtox(const QString& band) {
     for (int i = 0; i < 24; ++i)
-        if (band.compare(QLatin1String(bands[i].name), Qt::CaseInsensitive) == 0)
-            return i + 1;
+        if (band.compare(QLatin1String(bands[i].name), Qt::CaseInsensitive) == 0) return i + 1;
     return 0;
 }
 
 QString XtoMband(qint32 band) {
-    if (band < 1 || band > 24)
-        return QStringLiteral("??");
+    if (band < 1 || band > 24) return QStringLiteral("??");
     return QLatin1String(bands[band - 1].name);
 }
 
@@ -45,30 +42,25 @@ QString mBandToQRG(const QString& band) {
 
 qint32 QRGtoxBand(double f) {
     for (int r = 1; r <= 12; ++r)
-        if (f >= qrg[r][1] && f <= qrg[r][4])
-            return r;
+        if (f >= qrg[r][1] && f <= qrg[r][4]) return r;
     for (int r = 7; r <= 11; ++r)
-        if (f >= qrgtwo[r][1] && f <= qrgtwo[r][2])
-            return r + 12;
+        if (f >= qrgtwo[r][1] && f <= qrgtwo[r][2]) return r + 12;
     const double mhz = f / 1000;
-    if (mhz >= qrgfour[1][1] && mhz <= qrgfour[1][2])
-        return 24;
+    if (mhz >= qrgfour[1][1] && mhz <= qrgfour[1][2]) return 24;
     for (int r = 1; r <= 6; ++r)
-        if (mhz >= qrgtwo[r][1] && mhz <= qrgtwo[r][2])
-            return r + 12;
+        if (mhz >= qrgtwo[r][1] && mhz <= qrgtwo[r][2]) return r + 12;
     return -1;
 }
 
-QString QRGtomBand(double f) { return XtoMband(QRGtoxBand(f)); }
+QString QRGtomBand(double f) {
+    return XtoMband(QRGtoxBand(f));
+}
 
 qint32 QRGtoxMode(double f) {
     const qint32 b = QRGtoxBand(f);
-    if (b < 1 || b > 12)
-        return -1;
-    if (f < qrg[b][2])
-        return 1;
-    if (f < qrg[b][3])
-        return 2;
+    if (b < 1 || b > 12) return -1;
+    if (f < qrg[b][2]) return 1;
+    if (f < qrg[b][3]) return 2;
     return 3;
 }
 
@@ -87,11 +79,9 @@ QString QRGtoMode(double f) {
 }
 
 qint32 ModeToxMode(const QString& mode) {
-    if (mode.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0)
-        return 1;
+    if (mode.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0) return 1;
     for (const char* m : {"SSB", "FM", "AM", "LSB", "USB"})
-        if (mode.compare(QLatin1String(m), Qt::CaseInsensitive) == 0)
-            return 3;
+        if (mode.compare(QLatin1String(m), Qt::CaseInsensitive) == 0) return 3;
     return 2;
 }
 
@@ -110,14 +100,12 @@ QString xToMode(qint32 modeClass) {
 
 qint32 ContToX(const QString& continent) {
     for (int i = 0; i < 7; ++i)
-        if (continent.compare(QLatin1String(continents[i]), Qt::CaseInsensitive) == 0)
-            return i + 1;
+        if (continent.compare(QLatin1String(continents[i]), Qt::CaseInsensitive) == 0) return i + 1;
     return -1;
 }
 
 qint32 GetAdifNumber(const QString& key) {
-    if (key.isEmpty())
-        return 0;
+    if (key.isEmpty()) return 0;
     const detail::Tables& t = detail::tables();
     const auto it = t.keyIndex.constFind(detail::upper(key));
     return it == t.keyIndex.constEnd() ? 0 : t.DXEntry[std::size_t(*it)].ADIF;
@@ -130,8 +118,7 @@ QString ADIFtoDxcc(qint32 adif) {
 }
 
 QString AdifToDXCC(qint32 adif) {
-    if (adif <= 0)
-        return QStringLiteral("##");
+    if (adif <= 0) return QStringLiteral("##");
     const QString key = ADIFtoDxcc(adif);
     return key.isEmpty() ? QStringLiteral("##") : key;
 }
@@ -139,12 +126,10 @@ QString AdifToDXCC(qint32 adif) {
 Country ADIFtoCountry(qint32 adif) {
     Country c;
     c.DXCC = variant() == Variant::Editor ? QStringLiteral("##") : QStringLiteral("??");
-    if (adif <= 0)
-        return c;
+    if (adif <= 0) return c;
     const detail::Tables& t = detail::tables();
     const auto it = t.adifIndex.constFind(adif);
-    if (it == t.adifIndex.constEnd())
-        return c;
+    if (it == t.adifIndex.constEnd()) return c;
     const Country& e = t.DXEntry[std::size_t(*it)];
     c.DXCC = e.DXCC;
     c.Cnt = e.Cnt;

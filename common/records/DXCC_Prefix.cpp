@@ -3,14 +3,15 @@
 
 namespace {
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // Suffixes that only say how the station operates; the prefix is that of the call before them.
 bool isOperatingSuffix(const QString& s) {
     static const char* const list[] = {"AM", "M", "A", "MM", "P", "QRP"};
     for (const char* l : list)
-        if (s.compare(QLatin1String(l), Qt::CaseInsensitive) == 0)
-            return true;
+        if (s.compare(QLatin1String(l), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
@@ -35,10 +36,8 @@ QString DXCC::GetPrefix(const QString& call) {
         }
     }
 
-    if (work.size() == 1)
-        return work + QLatin1Char('0');
-    if (work.size() == 2)
-        return isDigit(work[1]) ? work : work + QLatin1Char('0');
+    if (work.size() == 1) return work + QLatin1Char('0');
+    if (work.size() == 2) return isDigit(work[1]) ? work : work + QLatin1Char('0');
 
     qsizetype digit = -1;
     for (qsizetype i = 1; i < work.size(); ++i)
@@ -46,14 +45,14 @@ QString DXCC::GetPrefix(const QString& call) {
             digit = i;
             break;
         }
-    if (digit < 0)
-        return work.left(2) + QLatin1Char('0');
-    if (!replacement.isNull())
-        return work.left(digit) + replacement;
+    if (digit < 0) return work.left(2) + QLatin1Char('0');
+    if (!replacement.isNull()) return work.left(digit) + replacement;
     qsizetype end = digit + 1;
     while (end < work.size() && isDigit(work[end]))
         ++end;
     return work.left(end);
 }
 
-void QSO::SetPrefix() { Prefix = DXCC::GetPrefix(Callsign); }
+void QSO::SetPrefix() {
+    Prefix = DXCC::GetPrefix(Callsign);
+}

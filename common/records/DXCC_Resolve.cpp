@@ -7,7 +7,9 @@ namespace DXCC {
 
 namespace {
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 bool isLetter(QChar c) {
     const QChar u = c.toUpper();
     return u >= QLatin1Char('A') && u <= QLatin1Char('Z');
@@ -16,31 +18,34 @@ bool isLetter(QChar c) {
 using detail::upper;
 
 // Character at a position counted from 1; a null character past either end.
-QChar at(const QString& s, qsizetype pos) { return pos >= 1 && pos <= s.size() ? s[pos - 1] : QChar(); }
+QChar at(const QString& s, qsizetype pos) {
+    return pos >= 1 && pos <= s.size() ? s[pos - 1] : QChar();
+}
 
 // A single character read as a number: its digit value, 0 for anything else.
-qint32 digitValue(QChar c) { return isDigit(c) ? c.unicode() - '0' : 0; }
+qint32 digitValue(QChar c) {
+    return isDigit(c) ? c.unicode() - '0' : 0;
+}
 
 // The text is a whole number in its plain decimal form: 4 and 10 are, 04, 4A and "" are not.
 bool plainNumber(const QString& s, qint32& value) {
-    if (s.isEmpty() || s.size() > 9 || (s.size() > 1 && s[0] == QLatin1Char('0')))
-        return false;
+    if (s.isEmpty() || s.size() > 9 || (s.size() > 1 && s[0] == QLatin1Char('0'))) return false;
     qint32 v = 0;
     for (QChar c : s) {
-        if (!isDigit(c))
-            return false;
+        if (!isDigit(c)) return false;
         v = v * 10 + (c.unicode() - '0');
     }
     value = v;
     return true;
 }
 
-bool endsWith(const QString& s, const char* tail) { return s.endsWith(QLatin1String(tail), Qt::CaseInsensitive); }
+bool endsWith(const QString& s, const char* tail) {
+    return s.endsWith(QLatin1String(tail), Qt::CaseInsensitive);
+}
 
 bool inList(const QString& s, std::initializer_list<const char*> list) {
     for (const char* l : list)
-        if (s.compare(QLatin1String(l), Qt::CaseInsensitive) == 0)
-            return true;
+        if (s.compare(QLatin1String(l), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
@@ -56,8 +61,7 @@ QString longestPrefix(const QString& upperSearch, const QString& sqlDate) {
     const qsizetype longest = detail::tables().longestPrefix;
     for (qsizetype n = std::min(upperSearch.size(), longest); n >= 1; --n) {
         QString key = prefixSearch(n == upperSearch.size() ? upperSearch : upperSearch.left(n), sqlDate);
-        if (!key.isEmpty())
-            return key;
+        if (!key.isEmpty()) return key;
     }
     return {};
 }
@@ -79,14 +83,12 @@ QString searchText(const QString& call, bool editor, qint32& numericSuffix) {
             text = before;
         } else if (plainNumber(after, number)) {
             text = before;
-            if (!editor)
-                numericSuffix = number;
+            if (!editor) numericSuffix = number;
         } else {
             text = after.size() < before.size() ? after : before;
         }
     }
-    if (text.isEmpty())
-        text = call;
+    if (text.isEmpty()) text = call;
     return text;
 }
 
@@ -120,8 +122,7 @@ Country SearchForDXCC(const QString& key) {
     detail::Tables& t = detail::tables();
     const QString k = upper(key);
     const auto it = t.keyIndex.constFind(k);
-    if (it != t.keyIndex.constEnd())
-        return t.DXEntry[std::size_t(*it)];
+    if (it != t.keyIndex.constEnd()) return t.DXEntry[std::size_t(*it)];
     if (!t.reportedKeys.contains(k)) {
         t.reportedKeys.insert(k);
         Beep();
@@ -135,30 +136,26 @@ Country SearchForDXCC(const QString& key) {
 
 qint32 GetNumber(const QString& call) {
     const qsizetype n = call.size();
-    if (n >= 2 && isDigit(call[n - 1]) && call[n - 2] == QLatin1Char('/'))
-        return digitValue(call[n - 1]);
-    if (isDigit(at(call, 2)))
-        return digitValue(at(call, 2));
+    if (n >= 2 && isDigit(call[n - 1]) && call[n - 2] == QLatin1Char('/')) return digitValue(call[n - 1]);
+    if (isDigit(at(call, 2))) return digitValue(at(call, 2));
     return digitValue(at(call, 3));
 }
 
 QString GetFirstSuffix(const QString& call) {
-    if (isLetter(at(call, 3)))
-        return QString(at(call, 3));
-    if (call.size() >= 4)
-        return QString(at(call, 4));
+    if (isLetter(at(call, 3))) return QString(at(call, 3));
+    if (call.size() >= 4) return QString(at(call, 4));
     return {};
 }
 
-Country GetDXCC(const QString& call, const QDateTime& date) { return GetDXCC(call, date.date()); }
+Country GetDXCC(const QString& call, const QDateTime& date) {
+    return GetDXCC(call, date.date());
+}
 
 Country GetDXCC(const QString& passedCall, QDate date) {
     const bool editor = variant() == Variant::Editor;
-    if (endsWith(passedCall, "/MM"))
-        return UnknownCountry();
+    if (endsWith(passedCall, "/MM")) return UnknownCountry();
     const detail::Tables& t = detail::tables();
-    if (!t.valid)
-        return UnknownCountry();
+    if (!t.valid) return UnknownCountry();
 
     const QString sqlDate = date.toString(QStringLiteral("yyyy-MM-dd"));
     QString call = passedCall;
@@ -167,8 +164,7 @@ Country GetDXCC(const QString& passedCall, QDate date) {
 
     QString key = detail::searchDated(t.FullCall, t.fullCallIndex, upper(call), sqlDate);
     if (key.isEmpty()) {
-        if (endsWith(call, "/M") || endsWith(call, "/P") || (!editor && endsWith(call, "/R")))
-            call.chop(2);
+        if (endsWith(call, "/M") || endsWith(call, "/P") || (!editor && endsWith(call, "/R"))) call.chop(2);
 
         qint32 numericSuffix = -1;
         const QString search = upper(searchText(call, editor, numericSuffix));
@@ -181,8 +177,7 @@ Country GetDXCC(const QString& passedCall, QDate date) {
                 to = 291;
             else if (adif == 236 || adif == 45 || adif == 40)
                 to = numericSuffix == 5 ? 45 : numericSuffix == 9 ? 40 : 236;
-            if (to > 0)
-                key = ADIFtoDxcc(to);
+            if (to > 0) key = ADIFtoDxcc(to);
         }
         bool fromPrefix = !key.isEmpty();
         if (key.isEmpty() && date.year() <= 1978) {
@@ -193,8 +188,7 @@ Country GetDXCC(const QString& passedCall, QDate date) {
         if (fromPrefix && editor) {
             if (key.compare(QLatin1String("UA"), Qt::CaseInsensitive) == 0) {
                 const qint32 d = russianAreaDigit(search);
-                if (d == 0 || d == 7 || d == 8 || d == 9)
-                    key = QStringLiteral("UA9");
+                if (d == 0 || d == 7 || d == 8 || d == 9) key = QStringLiteral("UA9");
             }
         } else if (fromPrefix) {
             const qint32 adif = GetAdifNumber(key);
@@ -218,13 +212,11 @@ Country GetDXCC(const QString& passedCall, QDate date) {
 
     if (!key.isEmpty()) {
         result = SearchForDXCC(key);
-        if (zone17)
-            result.Zone = 17;
+        if (zone17) result.Zone = 17;
     }
 
     if (!editor) {
-        if (result.ADIF == 390 && GetNumber(call) == 1)
-            result.Cnt = QStringLiteral("Eu");
+        if (result.ADIF == 390 && GetNumber(call) == 1) result.Cnt = QStringLiteral("Eu");
         switch (result.ADIF) {
         case 1:
             result.Zone = GetVECQ(call);

@@ -26,8 +26,8 @@ struct Tables {
     // still the one found, without a pass over thousands of rows per search.
     QHash<QString, QList<qint32>> prefixIndex;
     QHash<QString, QList<qint32>> fullCallIndex;
-    QHash<QString, qint32> keyIndex;  // upper-case key -> first entry
-    QHash<qint32, qint32> adifIndex;  // ADIF number -> first entry
+    QHash<QString, qint32> keyIndex; // upper-case key -> first entry
+    QHash<qint32, qint32> adifIndex; // ADIF number -> first entry
     qsizetype longestPrefix = 0;
 
     // Keys already reported missing since this load: a cluster full of spots of one bad row must
@@ -53,6 +53,8 @@ inline QString upper(const QString& s) {
     return u;
 }
 
-inline QString sqlDate(const QDateTime& d) { return d.date().toString(QStringLiteral("yyyy-MM-dd")); }
+inline QString sqlDate(const QDateTime& d) {
+    return d.date().toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 } // namespace DXCC::detail

@@ -34,14 +34,12 @@ int columnIndex(SQLite::Statement& q, const char* name) {
 }
 
 QString textAt(SQLite::Statement& q, int col) {
-    if (col < 0)
-        return {};
+    if (col < 0) return {};
     return QString::fromUtf8(q.getColumn(col).getText());
 }
 
 qint32 intAt(SQLite::Statement& q, int col) {
-    if (col < 0)
-        return 0;
+    if (col < 0) return 0;
     return q.getColumn(col).getInt();
 }
 
@@ -100,12 +98,10 @@ void loadIota(const QString& iotaFile, detail::Tables& t) {
         }
         for (std::size_t i = 1; i < t.DXEntry.size(); ++i) {
             Country& c = t.DXEntry[i];
-            if (c.ADIF <= 0)
-                continue;
+            if (c.ADIF <= 0) continue;
             q->reset();
             q->bind(1, c.ADIF);
-            if (q->executeStep())
-                c.Iota = QString::fromUtf8(q->getColumn(0).getText());
+            if (q->executeStep()) c.Iota = QString::fromUtf8(q->getColumn(0).getText());
         }
     } catch (const SQLite::Exception&) {
         MsgBox(RecordsTexts::current().Msg_CannotopenIOTADataFile);
@@ -116,9 +112,13 @@ void loadIota(const QString& iotaFile, detail::Tables& t) {
 
 namespace detail {
 
-Tables& tables() { return *tablesSlot(); }
+Tables& tables() {
+    return *tablesSlot();
+}
 
-void replaceTables(std::unique_ptr<Tables> t) { tablesSlot() = std::move(t); }
+void replaceTables(std::unique_ptr<Tables> t) {
+    tablesSlot() = std::move(t);
+}
 
 void Tables::buildIndexes() {
     prefixIndex.clear();
@@ -136,30 +136,30 @@ void Tables::buildIndexes() {
         fullCallIndex[upper(FullCall[i].Pre)].append(i);
     for (qint32 i = 1; i < qint32(DXEntry.size()); ++i) {
         const QString key = upper(DXEntry[i].DXCC);
-        if (!keyIndex.contains(key))
-            keyIndex.insert(key, i);
-        if (!adifIndex.contains(DXEntry[i].ADIF))
-            adifIndex.insert(DXEntry[i].ADIF, i);
+        if (!keyIndex.contains(key)) keyIndex.insert(key, i);
+        if (!adifIndex.contains(DXEntry[i].ADIF)) adifIndex.insert(DXEntry[i].ADIF, i);
     }
 }
 
 QString searchDated(const std::vector<Prefixtype>& rows, const QHash<QString, QList<qint32>>& index,
                     const QString& upperText, const QString& sqlDate) {
     const auto it = index.constFind(upperText);
-    if (it == index.constEnd())
-        return {};
+    if (it == index.constEnd()) return {};
     for (qint32 i : *it) {
         const Prefixtype& p = rows[std::size_t(i)];
-        if (p.fromdate <= sqlDate && p.todate >= sqlDate)
-            return p.DXCC;
+        if (p.fromdate <= sqlDate && p.todate >= sqlDate) return p.DXCC;
     }
     return {};
 }
 
 } // namespace detail
 
-void SetVariant(Variant v) { variantSlot() = v; }
-Variant variant() { return variantSlot(); }
+void SetVariant(Variant v) {
+    variantSlot() = v;
+}
+Variant variant() {
+    return variantSlot();
+}
 
 void DXCCInit() {
     DXCCInitFrom(Paths::dataFile(QStringLiteral("DXCC.rsd")),
@@ -175,13 +175,11 @@ void DXCCInitFrom(const QString& dxccFile, const QString& iotaFile) {
         // Read-only: a missing file must not be created, and the logbook never writes it.
         SQLite::Database db(QFile::encodeName(dxccFile).toStdString(), SQLite::OPEN_READONLY);
         db.exec("select count(*) from sqlite_master"); // a file that is no database fails here
-        if (editor)
-            t->valid = true;
+        if (editor) t->valid = true;
         const bool havePrefixes = loadDated(db, "select * from  prefix order by prefix", t->Prefix);
         const bool haveFullCalls = loadDated(db, "select * from  fullcalls ", t->FullCall);
         const bool haveCountries = loadCountries(db, t->DXEntry);
-        if (!editor)
-            t->valid = havePrefixes ? true : wasValid;
+        if (!editor) t->valid = havePrefixes ? true : wasValid;
         // A database without any of the three tables is not a country data file at all.
         connected = havePrefixes || haveFullCalls || haveCountries;
     } catch (const SQLite::Exception&) {
@@ -197,8 +195,7 @@ void DXCCInitFrom(const QString& dxccFile, const QString& iotaFile) {
         return;
     }
 
-    if (!editor && !iotaFile.isEmpty())
-        loadIota(iotaFile, *t);
+    if (!editor && !iotaFile.isEmpty()) loadIota(iotaFile, *t);
     t->buildIndexes();
     detail::replaceTables(std::move(t));
 }
@@ -209,10 +206,18 @@ void Reset() {
     SetVariant(Variant::Logbook);
 }
 
-bool DXCCBaseValid() { return detail::tables().valid; }
-qint32 prefixcount() { return qint32(detail::tables().Prefix.size()) - 1; }
-qint32 FullCallCount() { return qint32(detail::tables().FullCall.size()) - 1; }
-qint32 dxcount() { return qint32(detail::tables().DXEntry.size()) - 1; }
+bool DXCCBaseValid() {
+    return detail::tables().valid;
+}
+qint32 prefixcount() {
+    return qint32(detail::tables().Prefix.size()) - 1;
+}
+qint32 FullCallCount() {
+    return qint32(detail::tables().FullCall.size()) - 1;
+}
+qint32 dxcount() {
+    return qint32(detail::tables().DXEntry.size()) - 1;
+}
 
 const Prefixtype& Prefix(qint32 i) {
     const auto& v = detail::tables().Prefix;
@@ -229,30 +234,37 @@ const Country& DXEntry(qint32 i) {
 
 // --- Band plan ---
 
-// The defaults, and the starting values before any window has read the settings.
-#define TALVOR_QRG_DEFAULTS                                                                            \
-    {                                                                                                  \
-        {0, 0, 0, 0, 0}, {0, 1800, 1835, 1835, 1950}, {0, 3500, 3580, 3600, 3800},                     \
-            {0, 7000, 7040, 7050, 7200}, {0, 10100, 10130, 10150, 10150},                              \
-            {0, 14000, 14068, 14100, 14350}, {0, 18068, 18110, 18130, 18168},                          \
-            {0, 21000, 21068, 21150, 21450}, {0, 24890, 24920, 24930, 24990},                          \
-            {0, 28000, 28068, 28300, 29700}, {0, 50080, 50150, 51000, 51000},                          \
-            {0, 144000, 144200, 144250, 146000}, {0, 430000, 430200, 430300, 440000},                  \
-    }
-#define TALVOR_QRGTWO_DEFAULTS                                                                         \
-    {                                                                                                  \
-        {0, 0, 0}, {0, 1240, 1300}, {0, 2320, 2450}, {0, 3400, 3475}, {0, 5650, 5850},                 \
-            {0, 10000, 10500}, {0, 24000, 24250}, {0, 5325, 5425}, {0, 70000, 70500},                  \
-            {0, 220000, 225000}, {0, 135, 138}, {0, 472, 479},                                         \
-    }
-#define TALVOR_QRGFOUR_DEFAULTS {{0, 0, 0}, {0, 902, 928}}
+const double Defaultqrg[13][5] = {
+    {0, 0, 0, 0, 0},
+    {0, 1800, 1835, 1835, 1950},
+    {0, 3500, 3580, 3600, 3800},
+    {0, 7000, 7040, 7050, 7200},
+    {0, 10100, 10130, 10150, 10150},
+    {0, 14000, 14068, 14100, 14350},
+    {0, 18068, 18110, 18130, 18168},
+    {0, 21000, 21068, 21150, 21450},
+    {0, 24890, 24920, 24930, 24990},
+    {0, 28000, 28068, 28300, 29700},
+    {0, 50080, 50150, 51000, 51000},
+    {0, 144000, 144200, 144250, 146000},
+    {0, 430000, 430200, 430300, 440000},
+};
+const double Defaultqrgtwo[12][3] = {
+    {0, 0, 0},         {0, 1240, 1300},     {0, 2320, 2450},   {0, 3400, 3475},
+    {0, 5650, 5850},   {0, 10000, 10500},   {0, 24000, 24250}, {0, 5325, 5425},
+    {0, 70000, 70500}, {0, 220000, 225000}, {0, 135, 138},     {0, 472, 479},
+};
+const double Defaultqrgfour[2][3] = {{0, 0, 0}, {0, 902, 928}};
 
-const double Defaultqrg[13][5] = TALVOR_QRG_DEFAULTS;
-const double Defaultqrgtwo[12][3] = TALVOR_QRGTWO_DEFAULTS;
-const double Defaultqrgfour[2][3] = TALVOR_QRGFOUR_DEFAULTS;
-double qrg[13][5] = TALVOR_QRG_DEFAULTS;
-double qrgtwo[12][3] = TALVOR_QRGTWO_DEFAULTS;
-double qrgfour[2][3] = TALVOR_QRGFOUR_DEFAULTS;
+double qrg[13][5];
+double qrgtwo[12][3];
+double qrgfour[2][3];
+
+namespace {
+// The band plan holds its defaults before any window has read the settings. (The default tables
+// are constants, initialised before any code runs, so copying them here is safe.)
+[[maybe_unused]] const bool bandPlanAtDefaults = (ResetBandPlan(), true);
+} // namespace
 
 void ResetBandPlan() {
     std::copy(&Defaultqrg[0][0], &Defaultqrg[0][0] + 13 * 5, &qrg[0][0]);

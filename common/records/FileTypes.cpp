@@ -8,15 +8,13 @@ QString FileType::dialogFilter() const {
     QStringList patterns;
     for (const QString& e : extensionList())
         patterns << QLatin1Char('*') + e;
-    if (patterns.isEmpty())
-        patterns << QStringLiteral("*");
+    if (patterns.isEmpty()) patterns << QStringLiteral("*");
     return Name + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 bool FileType::matches(const QString& fileName) const {
     for (const QString& e : extensionList())
-        if (fileName.endsWith(e, Qt::CaseInsensitive))
-            return true;
+        if (fileName.endsWith(e, Qt::CaseInsensitive)) return true;
     return false;
 }
 
@@ -39,9 +37,9 @@ FileType pImageGif;
 FileType pAudioM4a;
 
 namespace {
-FileType* const all[] = {&padif,      &pLogFile,   &pCabrillo,  &pAny,           &pPdf,
-                         &pQuicktime, &pMpeg,      &pMp3,       &pJpeg,          &pPng,
-                         &pImageTiff, &pImagePict, &pImageJpeg2000, &pImageGif,  &pAudioM4a};
+FileType* const all[] = {&padif,      &pLogFile,   &pCabrillo,      &pAny,      &pPdf,
+                         &pQuicktime, &pMpeg,      &pMp3,           &pJpeg,     &pPng,
+                         &pImageTiff, &pImagePict, &pImageJpeg2000, &pImageGif, &pAudioM4a};
 }
 
 void Initialize() {
@@ -66,30 +64,28 @@ void Initialize() {
 
 const FileType* byName(const QString& name) {
     for (const FileType* t : all)
-        if (!t->Name.isEmpty() && t->Name == name)
-            return t;
+        if (!t->Name.isEmpty() && t->Name == name) return t;
     return nullptr;
 }
 
 QString dialogFilter(const QStringList& names) {
     QStringList parts;
     for (const QString& n : names)
-        if (const FileType* t = byName(n))
-            parts << t->dialogFilter();
+        if (const FileType* t = byName(n)) parts << t->dialogFilter();
     return parts.join(QStringLiteral(";;"));
 }
 
 bool accepts(const QStringList& names, const QString& fileName) {
     for (const QString& n : names)
-        if (const FileType* t = byName(n); t && t->matches(fileName))
-            return true;
+        if (const FileType* t = byName(n); t && t->matches(fileName)) return true;
     return false;
 }
 
 QStringList mediaTypes() {
-    return {QStringLiteral("application/pdf"), QStringLiteral("video/quicktime"), QStringLiteral("video/mpeg"),
-            QStringLiteral("audio/mp3"),       QStringLiteral("image/jpeg"),      QStringLiteral("image/png"),
-            QStringLiteral("image/tiff"),      QStringLiteral("image/jpeg2000"),  QStringLiteral("image/gif")};
+    return {
+        QStringLiteral("application/pdf"), QStringLiteral("video/quicktime"), QStringLiteral("video/mpeg"),
+        QStringLiteral("audio/mp3"),       QStringLiteral("image/jpeg"),      QStringLiteral("image/png"),
+        QStringLiteral("image/tiff"),      QStringLiteral("image/jpeg2000"),  QStringLiteral("image/gif")};
 }
 
 } // namespace FileTypes

@@ -12,8 +12,16 @@ RecordsTexts& textsInstance() {
 }
 } // namespace
 
-RecordsSettings& RecordsSettings::current() { return settingsInstance(); }
-void RecordsSettings::reset() { settingsInstance() = RecordsSettings{}; }
+RecordsSettings& RecordsSettings::current() {
+    return settingsInstance();
+}
+void RecordsSettings::reset() {
+    settingsInstance() = RecordsSettings{};
+}
 
-RecordsTexts& RecordsTexts::current() { return textsInstance(); }
-void RecordsTexts::reset() { textsInstance() = RecordsTexts{}; }
+RecordsTexts& RecordsTexts::current() {
+    return textsInstance();
+}
+void RecordsTexts::reset() {
+    textsInstance() = RecordsTexts{};
+}

@@ -7,25 +7,22 @@ namespace {
 
 // Characters from..to (counted from 1, inclusive); what lies past the end is simply missing.
 QString chars(const QString& s, qsizetype from, qsizetype to) {
-    if (from < 1 || to < from || from > s.size())
-        return {};
+    if (from < 1 || to < from || from > s.size()) return {};
     return s.mid(from - 1, to - from + 1);
 }
 
-QString lastChars(const QString& s, qsizetype n) { return s.right(n); }
+QString lastChars(const QString& s, qsizetype n) {
+    return s.right(n);
+}
 
 enum class Order { None, DMY, MDY, YDM, YMD };
 
 Order dateOrder() {
     const QString& f = RecordsSettings::current().DateFormat;
-    if (f.compare(QLatin1String("DMY"), Qt::CaseInsensitive) == 0)
-        return Order::DMY;
-    if (f.compare(QLatin1String("MDY"), Qt::CaseInsensitive) == 0)
-        return Order::MDY;
-    if (f.compare(QLatin1String("YDM"), Qt::CaseInsensitive) == 0)
-        return Order::YDM;
-    if (f.compare(QLatin1String("YMD"), Qt::CaseInsensitive) == 0)
-        return Order::YMD;
+    if (f.compare(QLatin1String("DMY"), Qt::CaseInsensitive) == 0) return Order::DMY;
+    if (f.compare(QLatin1String("MDY"), Qt::CaseInsensitive) == 0) return Order::MDY;
+    if (f.compare(QLatin1String("YDM"), Qt::CaseInsensitive) == 0) return Order::YDM;
+    if (f.compare(QLatin1String("YMD"), Qt::CaseInsensitive) == 0) return Order::YMD;
     return Order::None;
 }
 
@@ -52,38 +49,31 @@ QString Extract(QString& line, const QString& delimiter) {
 }
 
 QString FillRight(const QString& text, qint32 width) {
-    if (width <= 0)
-        return {};
-    if (text.size() < width)
-        return text + QString(width - text.size(), QLatin1Char(' '));
+    if (width <= 0) return {};
+    if (text.size() < width) return text + QString(width - text.size(), QLatin1Char(' '));
     return text.left(width);
 }
 
 QString FillLeft(const QString& text, qint32 width) {
-    if (width <= 0)
-        return {};
-    if (text.size() < width)
-        return QString(width - text.size(), QLatin1Char(' ')) + text;
+    if (width <= 0) return {};
+    if (text.size() < width) return QString(width - text.size(), QLatin1Char(' ')) + text;
     return text.right(width);
 }
 
 QString FillMid(const QString& text, qint32 width) {
     const qsizetype n = text.size();
-    if (n >= width)
-        return text;
+    if (n >= width) return text;
     const qsizetype pad = width - n;
     return QString(pad - pad / 2, QLatin1Char(' ')) + text + QString(pad / 2, QLatin1Char(' '));
 }
 
 QString UnLeft(const QString& text, qint32 count) {
-    if (count <= 0)
-        return text;
+    if (count <= 0) return text;
     return text.size() <= count ? QString() : text.mid(count);
 }
 
 QString UnRight(const QString& text, qint32 count) {
-    if (count <= 0)
-        return text;
+    if (count <= 0) return text;
     return text.size() <= count ? QString() : text.left(text.size() - count);
 }
 
@@ -104,7 +94,9 @@ QString LogDate(const QString& dt) {
     return {};
 }
 
-QString LogTime(const QString& dt) { return chars(dt, 12, 13) + chars(dt, 15, 16); }
+QString LogTime(const QString& dt) {
+    return chars(dt, 12, 13) + chars(dt, 15, 16);
+}
 
 QString MakeSQLDateFromLogDate(const QString& date) {
     switch (dateOrder()) {
@@ -127,8 +119,7 @@ qint32 MonthToNumber(const QString& month) {
                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     const QString m = month.toUpper();
     for (int i = 0; i < 12; ++i)
-        if (m == QLatin1String(names[i]))
-            return i + 1;
+        if (m == QLatin1String(names[i])) return i + 1;
     return 0;
 }
 

@@ -12,7 +12,9 @@
 namespace {
 
 constexpr double pi = 3.141592653589793;
-double deg(double rad) { return rad * 180 / pi; }
+double deg(double rad) {
+    return rad * 180 / pi;
+}
 
 class Geo : public RecordsTest {
 protected:
@@ -28,7 +30,8 @@ TEST_F(Geo, LocatorsToCoordinatesAndBack) {
     EXPECT_NEAR(deg(Calculations::GetLong(QStringLiteral("PM95VQ"))), 139.79166666666666, 1e-12);
     EXPECT_NEAR(deg(Calculations::GetLat(QStringLiteral("PM95VQ"))), 35.6875, 1e-12);
     // Lower case reads like upper case.
-    EXPECT_EQ(Calculations::GetLong(QStringLiteral("io91wm")), Calculations::GetLong(QStringLiteral("IO91WM")));
+    EXPECT_EQ(Calculations::GetLong(QStringLiteral("io91wm")),
+              Calculations::GetLong(QStringLiteral("IO91WM")));
     EXPECT_EQ(Calculations::GetLat(QStringLiteral("pm95vq")), Calculations::GetLat(QStringLiteral("PM95VQ")));
     // Short texts read no further than they go: a square reads as its centre sub-square.
     EXPECT_EQ(Calculations::GetLat(QStringLiteral("IO91")), Calculations::GetLat(QStringLiteral("IO91LL")));
@@ -134,7 +137,8 @@ TEST_F(Geo, MapProjection) {
     const Coordinates back = Calculations::MercatorToCoord(qint32(west.long_), qint32(west.lat));
     EXPECT_NEAR(back.long_, -170, 1 / Calculations::PixelProGrad);
     EXPECT_NEAR(back.lat, 10, 0.2);
-    EXPECT_EQ(Calculations::CoordToMercator(10, -169).long_, std::round(-169 * Calculations::PixelProGrad + 1541));
+    EXPECT_EQ(Calculations::CoordToMercator(10, -169).long_,
+              std::round(-169 * Calculations::PixelProGrad + 1541));
     // The poles do not run off to infinity.
     EXPECT_TRUE(std::isfinite(Calculations::CoordToMercator(90, 0).lat));
     EXPECT_TRUE(std::isfinite(Calculations::CoordToMercator(-90, 0).lat));
@@ -149,9 +153,11 @@ TEST_F(Geo, MapProjection) {
 }
 
 TEST_F(Geo, GridBorders) {
-    EXPECT_EQ(Calculations::GetGridBorder(QStringLiteral("IO91")), QStringLiteral("51,-2|52,-2|52,0|51,0|51,-2"));
+    EXPECT_EQ(Calculations::GetGridBorder(QStringLiteral("IO91")),
+              QStringLiteral("51,-2|52,-2|52,0|51,0|51,-2"));
     EXPECT_EQ(Calculations::GetGridBorder(QStringLiteral("IO91WM")),
-              QStringLiteral("51.5,-0.166667|51.541667,-0.166667|51.541667,-0.083333|51.5,-0.083333|51.5,-0.166667"));
+              QStringLiteral(
+                  "51.5,-0.166667|51.541667,-0.166667|51.541667,-0.083333|51.5,-0.083333|51.5,-0.166667"));
     EXPECT_EQ(Calculations::GetGridBorder(QStringLiteral("IO9")), QString());
     EXPECT_EQ(Calculations::GetGridBorder(QStringLiteral("IO91WY")), QString());
 }

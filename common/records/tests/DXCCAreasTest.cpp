@@ -5,7 +5,9 @@
 
 namespace {
 
-QString s(const char* t) { return QString::fromLatin1(t); }
+QString s(const char* t) {
+    return QString::fromLatin1(t);
+}
 
 TEST(Areas, UsaCanadaAustralia) {
     EXPECT_EQ(DXCC::GetWCQ(s("W6ABC")), 3);

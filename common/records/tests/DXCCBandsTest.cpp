@@ -6,14 +6,15 @@ namespace {
 using Bands = RecordsTest;
 
 TEST_F(Bands, NamesIndexesAndDefaultFrequencies) {
-    const char* names[] = {"160m", "80m",  "40m",  "30m",  "20m",  "17m",   "15m", "12m",
-                           "10m",  "6m",   "2m",   "70cm", "23cm", "13cm",  "9cm", "6cm",
+    const char* names[] = {"160m", "80m",   "40m", "30m",  "20m",   "17m",   "15m",  "12m",
+                           "10m",  "6m",    "2m",  "70cm", "23cm",  "13cm",  "9cm",  "6cm",
                            "3cm",  "1.2cm", "60m", "4m",   "1.25m", "2.2km", "630m", "33cm"};
     for (int i = 1; i <= 24; ++i) {
         EXPECT_EQ(DXCC::XtoMband(i), QLatin1String(names[i - 1]));
         EXPECT_EQ(DXCC::mBandtox(QLatin1String(names[i - 1])), i);
         // Each band's default frequency lies in that band by the default plan.
-        EXPECT_EQ(DXCC::QRGtoxBand(DXCC::mBandToQRG(QLatin1String(names[i - 1])).toDouble()), i) << names[i - 1];
+        EXPECT_EQ(DXCC::QRGtoxBand(DXCC::mBandToQRG(QLatin1String(names[i - 1])).toDouble()), i)
+            << names[i - 1];
     }
     EXPECT_EQ(DXCC::mBandtox(QStringLiteral("20M")), 5);
     EXPECT_EQ(DXCC::mBandtox(QStringLiteral("20 m")), 0);
@@ -31,11 +32,12 @@ TEST_F(Bands, FrequencyToBandModeClassAndMode) {
         const char* mode;
     };
     const Case cases[] = {
-        {14000, 5, 1, "CW"},      {14067.9, 5, 1, "CW"},   {14068, 5, 2, "RTTY"}, {14100, 5, 3, "USB"},
-        {14350, 5, 3, "USB"},     {14350.001, -1, -1, ""}, {7150, 3, 3, "LSB"},   {3700, 2, 3, "LSB"},
-        {10140, 4, 2, "RTTY"},    {10150, 4, 3, "USB"},    {1835, 1, 3, "LSB"},   {1820, 1, 1, "CW"},
-        {5350, 19, -1, ""},       {1296000, 13, -1, ""},   {915000, 24, -1, ""},  {136, 22, -1, ""},
-        {10368000, 17, -1, ""},   {475, 23, -1, ""},       {50200, 10, 2, "RTTY"}, {50080, 10, 1, "CW"}, {0, -1, -1, ""},
+        {14000, 5, 1, "CW"},    {14067.9, 5, 1, "CW"},   {14068, 5, 2, "RTTY"},  {14100, 5, 3, "USB"},
+        {14350, 5, 3, "USB"},   {14350.001, -1, -1, ""}, {7150, 3, 3, "LSB"},    {3700, 2, 3, "LSB"},
+        {10140, 4, 2, "RTTY"},  {10150, 4, 3, "USB"},    {1835, 1, 3, "LSB"},    {1820, 1, 1, "CW"},
+        {5350, 19, -1, ""},     {1296000, 13, -1, ""},   {915000, 24, -1, ""},   {136, 22, -1, ""},
+        {10368000, 17, -1, ""}, {475, 23, -1, ""},       {50200, 10, 2, "RTTY"}, {50080, 10, 1, "CW"},
+        {0, -1, -1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kHz);

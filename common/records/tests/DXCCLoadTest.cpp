@@ -46,7 +46,8 @@ TEST_F(LoadTest, DamagedFileShowsTheMessageAndEmptiesEarlierTables) {
     note->clear();
     const QString empty = dir.filePath(QStringLiteral("empty.rsd"));
     {
-        SQLite::Database db(QFile::encodeName(empty).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Database db(QFile::encodeName(empty).toStdString(),
+                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec("create table other (x integer)");
     }
     DXCC::DXCCInitFrom(empty, QString());
@@ -76,7 +77,8 @@ TEST_F(LoadTest, EditorVariantTextsAndNoIslands) {
     // A file without a prefix table is still "loaded" for the editor.
     const QString path = dir.filePath(QStringLiteral("noprefix.rsd"));
     {
-        SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        SQLite::Database db(QFile::encodeName(path).toStdString(),
+                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
         db.exec("create table dxcc (dxcc varchar, cntry varchar, zone integer, itu integer, cnt varchar, "
                 "adif integer, locator varchar)");
     }

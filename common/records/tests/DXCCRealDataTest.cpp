@@ -26,25 +26,21 @@ QString bare(QString s) {
 Cty readCty() {
     Cty cty;
     QFile f(QStringLiteral("/usr/share/hamradio-files/cty.csv"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return cty;
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return cty;
     QTextStream in(&f);
     while (!in.atEnd()) {
         const QStringList c = in.readLine().split(QLatin1Char(','));
-        if (c.size() < 10)
-            continue;
+        if (c.size() < 10) continue;
         const qint32 adif = c[2].toInt();
         QString list = c.mid(9).join(QLatin1Char(',')).trimmed();
         list.remove(QLatin1Char(';'));
         for (const QString& item : list.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (item.startsWith(QLatin1Char('='))) {
                 const QString call = bare(item.mid(1));
-                if (!cty.fullCalls.contains(call))
-                    cty.fullCalls.insert(call, adif);
+                if (!cty.fullCalls.contains(call)) cty.fullCalls.insert(call, adif);
             } else {
                 const QString p = bare(item);
-                if (!cty.prefixes.contains(p))
-                    cty.prefixes.insert(p, adif);
+                if (!cty.prefixes.contains(p)) cty.prefixes.insert(p, adif);
                 cty.longest = std::max(cty.longest, p.size());
             }
         }
@@ -56,8 +52,7 @@ Cty readCty() {
 qint32 byPrefix(const Cty& cty, const QString& call) {
     for (qsizetype n = std::min(call.size(), cty.longest); n >= 1; --n) {
         const auto p = cty.prefixes.constFind(call.left(n));
-        if (p != cty.prefixes.constEnd())
-            return *p;
+        if (p != cty.prefixes.constEnd()) return *p;
     }
     return 0;
 }
@@ -116,10 +111,10 @@ TEST_F(RealData, WorkedExamplesOnRealData) {
         qint32 adif;
     };
     const Case cases[] = {
-        {"DL1ABC", 230}, {"K1ABC/P", 291}, {"KH6ABC", 110}, {"KH6ABC/4", 291}, {"SV1ABC/9", 40},
-        {"SV9ABC/1", 236}, {"SV1ABC/5", 45}, {"UA9ABC", 15}, {"UA3ABC", 54}, {"UA3ABC/9", 15},
-        {"R9FAB", 54}, {"TA1ABC", 390}, {"K1ABC/MM", 0}, {"VE3ABC", 1}, {"VK6ABC", 150},
-        {"JA1ABC", 339}, {"G3ABC", 223}, {"F/G3ABC", 227},
+        {"DL1ABC", 230},   {"K1ABC/P", 291}, {"KH6ABC", 110},  {"KH6ABC/4", 291}, {"SV1ABC/9", 40},
+        {"SV9ABC/1", 236}, {"SV1ABC/5", 45}, {"UA9ABC", 15},   {"UA3ABC", 54},    {"UA3ABC/9", 15},
+        {"R9FAB", 54},     {"TA1ABC", 390},  {"K1ABC/MM", 0},  {"VE3ABC", 1},     {"VK6ABC", 150},
+        {"JA1ABC", 339},   {"G3ABC", 223},   {"F/G3ABC", 227},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DXCC::GetDXCC(QLatin1String(c.call), today).ADIF, c.adif) << c.call;
@@ -139,8 +134,7 @@ TEST_F(RealData, EveryCallOfTheSuperCheckListResolvesAsTheListSays) {
     QTextStream in(&f);
     while (!in.atEnd()) {
         const QString call = in.readLine().trimmed().toUpper();
-        if (call.isEmpty() || call.startsWith(QLatin1Char('#')))
-            continue;
+        if (call.isEmpty() || call.startsWith(QLatin1Char('#'))) continue;
         qint32 want = 0;
         if (cty.fullCalls.contains(call)) {
             want = cty.fullCalls.value(call);
@@ -152,8 +146,7 @@ TEST_F(RealData, EveryCallOfTheSuperCheckListResolvesAsTheListSays) {
             ++portable;
             QString c = call;
             for (const char* tail : {"/P", "/M", "/R"})
-                if (c.endsWith(QLatin1String(tail)))
-                    c.chop(2);
+                if (c.endsWith(QLatin1String(tail))) c.chop(2);
             const QString before = c.section(QLatin1Char('/'), 0, 0), after = c.section(QLatin1Char('/'), 1);
             static const QStringList operating = {"AM", "M", "A", "MM", "P", "QRP", "QRPP", "B", "LH"};
             bool digits = !after.isEmpty() && (after.size() == 1 || !after.startsWith(QLatin1Char('0')));
@@ -180,8 +173,7 @@ TEST_F(RealData, EveryCallOfTheSuperCheckListResolvesAsTheListSays) {
         }
         const Country got = DXCC::GetDXCC(call, today);
         ++checked;
-        if (got.ADIF != want)
-            wrong << QStringLiteral("%1 %2/%3").arg(call).arg(got.ADIF).arg(want);
+        if (got.ADIF != want) wrong << QStringLiteral("%1 %2/%3").arg(call).arg(got.ADIF).arg(want);
     }
     EXPECT_GT(checked, 80000);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " differ: " << wrong.mid(0, 40).join(' ').toStdString();

@@ -18,7 +18,9 @@ protected:
     QString dxcc, iota;
 };
 
-QDate d(const char* iso) { return QDate::fromString(QLatin1String(iso), Qt::ISODate); }
+QDate d(const char* iso) {
+    return QDate::fromString(QLatin1String(iso), Qt::ISODate);
+}
 
 struct Case {
     const char* call;
@@ -90,7 +92,7 @@ const Case logbookCases[] = {
     // dated rows
     {"DL1ABC", "1975-06-01", "DL", 230, 14, 28, "Eu", nullptr}, // the 1978 retry
     {"DL1ABC", "1978-01-01", "DL", 230, 14, 28, "Eu", nullptr},
-    {"Z81A", "2005-01-01", "??", 0, 0, 0, "??", ""},            // no retry after 1978
+    {"Z81A", "2005-01-01", "??", 0, 0, 0, "??", ""}, // no retry after 1978
     {"Z81A", "2011-07-14", "Z8", 521, 34, 48, "Af", nullptr},
     {"Y21ABC", "1990-10-02", "Y2", 229, 14, 28, "Eu", nullptr}, // last day of a closed period
     {"Y21ABC", "1990-10-03", "??", 0, 0, 0, "??", ""},
@@ -99,7 +101,7 @@ const Case logbookCases[] = {
     {"TO1ABC", "2007-01-01", "DL", 230, 14, 28, "Eu", nullptr}, // overlap: first row wins
     {"TO1ABC", "2012-01-01", "F", 227, 14, 27, "Eu", nullptr},
     {"TO1ABC", "2016-01-01", "??", 0, 0, 0, "??", ""},
-    {"QQ1ABC", "2020-01-01", "??", 0, 0, 0, "??", ""},          // empty end date never matches
+    {"QQ1ABC", "2020-01-01", "??", 0, 0, 0, "??", ""}, // empty end date never matches
     // nothing found
     {"", "2020-01-01", "??", 0, 0, 0, "??", ""},
     {" K1ABC", "2020-01-01", "??", 0, 0, 0, "??", ""},
@@ -138,7 +140,8 @@ TEST_F(DatedFixture, AnswersAreCopiesThatOutliveZoneChangesAndReloads) {
     QTemporaryDir other;
     SQLite::Database db(QFile::encodeName(other.filePath("DXCC.rsd")).toStdString(),
                         SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    db.exec("create table dxcc (dxcc varchar, cntry varchar, zone integer, itu integer, cnt varchar, adif integer,"
+    db.exec("create table dxcc (dxcc varchar, cntry varchar, zone integer, itu integer, cnt varchar, adif "
+            "integer,"
             " locator varchar); insert into dxcc values ('F', 'France', 14, 27, 'Eu', 227, 'JN16SS');"
             "create table prefix (prefix varchar, dxcc varchar, fromdate date, todate date);"
             "insert into prefix values ('F', 'F', '1945-11-15', '9999-12-31');");
@@ -198,8 +201,7 @@ TEST_F(DatedFixture, LoadsTablesInFileOrderWithIotaReferences) {
         EXPECT_LE(DXCC::Prefix(i - 1).Pre, DXCC::Prefix(i).Pre);
     qint32 to = 0;
     for (qint32 i = 1; i <= DXCC::prefixcount(); ++i)
-        if (DXCC::Prefix(i).Pre == QLatin1String("TO"))
-            to = to ? to : i;
+        if (DXCC::Prefix(i).Pre == QLatin1String("TO")) to = to ? to : i;
     ASSERT_GT(to, 0);
     EXPECT_EQ(DXCC::Prefix(to).DXCC, QStringLiteral("DL"));
     EXPECT_EQ(DXCC::Prefix(to + 1).DXCC, QStringLiteral("F"));

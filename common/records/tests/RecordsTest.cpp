@@ -47,13 +47,13 @@ TEST(Records, SetPrefixDerivesFromTheCall) {
 
 TEST(Records, WpxPrefix) {
     const std::pair<const char*, const char*> cases[] = {
-        {"K1ABC", "K1"},       {"JA1ABC", "JA1"},       {"2E0ABC", "2E0"},    {"YB10ABC", "YB10"},
-        {"K1ABC/4", "K4"},     {"YB10ABC/5", "YB5"},    {"K1ABC/P", "K1"},    {"K1ABC/MM", "K1"},
-        {"K1ABC/QRP", "K1"},   {"K1ABC/qrp", "K1"},     {"K1ABC/", "K1"},     {"DL/K1ABC", "DL0"},
-        {"K1ABC/VE3", "VE3"},  {"K1ABC/B", "B0"},       {"D2", "D2"},         {"ABCD", "AB0"},
-        {"K/4", "K0"},         {"/K1ABC", "0"},         {"", "0"},            {"K1ABC/QRPP", "QR0"},
-        {"k1abc", "k1"},       {"DL/K1ABC/P", "DL0"},   {"K", "K0"},          {"KA", "KA0"},
-        {"K1ABC/44", "44"},    {"VP2E/W1ABC", "VP2"},   {"W1ABC/R", "R0"},
+        {"K1ABC", "K1"},      {"JA1ABC", "JA1"},     {"2E0ABC", "2E0"}, {"YB10ABC", "YB10"},
+        {"K1ABC/4", "K4"},    {"YB10ABC/5", "YB5"},  {"K1ABC/P", "K1"}, {"K1ABC/MM", "K1"},
+        {"K1ABC/QRP", "K1"},  {"K1ABC/qrp", "K1"},   {"K1ABC/", "K1"},  {"DL/K1ABC", "DL0"},
+        {"K1ABC/VE3", "VE3"}, {"K1ABC/B", "B0"},     {"D2", "D2"},      {"ABCD", "AB0"},
+        {"K/4", "K0"},        {"/K1ABC", "0"},       {"", "0"},         {"K1ABC/QRPP", "QR0"},
+        {"k1abc", "k1"},      {"DL/K1ABC/P", "DL0"}, {"K", "K0"},       {"KA", "KA0"},
+        {"K1ABC/44", "44"},   {"VP2E/W1ABC", "VP2"}, {"W1ABC/R", "R0"},
     };
     for (const auto& [call, prefix] : cases)
         EXPECT_EQ(DXCC::GetPrefix(QString::fromLatin1(call)).toStdString(), prefix) << call;

@@ -15,8 +15,7 @@
 // Builds an SQLite file from one of the SQL fixtures of this folder.
 inline QString fixtureDb(const QTemporaryDir& dir, const QString& sqlName, const QString& dbName) {
     QFile sql(QStringLiteral(RECORDS_FIXTURES "/") + sqlName);
-    if (!sql.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "missing fixture " << sqlName.toStdString();
+    if (!sql.open(QIODevice::ReadOnly)) ADD_FAILURE() << "missing fixture " << sqlName.toStdString();
     const QString path = dir.filePath(dbName);
     SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     db.exec(sql.readAll().toStdString());
@@ -24,7 +23,9 @@ inline QString fixtureDb(const QTemporaryDir& dir, const QString& sqlName, const
 }
 
 // The generated country data file of the build tree.
-inline QString generatedDxcc() { return QStringLiteral(RECORDS_SHARE_DIR "/DXCC.rsd"); }
+inline QString generatedDxcc() {
+    return QStringLiteral(RECORDS_SHARE_DIR "/DXCC.rsd");
+}
 
 // Leaves the country module, the settings and the texts as a fresh program has them.
 class RecordsTest : public ::testing::Test {

@@ -1,6 +1,6 @@
 // Padding, cutting, words off a line, and the log's date and time forms.
-#include "RecordsTestSupport.h"
 #include "Stringfunktionen.h"
+#include "RecordsTestSupport.h"
 
 namespace {
 
@@ -15,10 +15,14 @@ TEST_F(Strings, Extract) {
         const char* rest;
     };
     const Case cases[] = {
-        {"CALL 14025.0", " ", "CALL", "14025.0"}, {"A   B", " ", "A", "B"},
-        {"ABC", " ", "ABC", ""},                  {" ABC DEF", " ", " ABC DEF", ""},
-        {"", " ", "", ""},                        {"ABC ", " ", "ABC", ""},
-        {"DX de K1ABC: 14025", ":", "DX de K1ABC", "14025"}, {"aXb", "x", "a", "b"},
+        {"CALL 14025.0", " ", "CALL", "14025.0"},
+        {"A   B", " ", "A", "B"},
+        {"ABC", " ", "ABC", ""},
+        {" ABC DEF", " ", " ABC DEF", ""},
+        {"", " ", "", ""},
+        {"ABC ", " ", "ABC", ""},
+        {"DX de K1ABC: 14025", ":", "DX de K1ABC", "14025"},
+        {"aXb", "x", "a", "b"},
     };
     for (const Case& c : cases) {
         QString line = QLatin1String(c.line);
@@ -50,8 +54,11 @@ TEST_F(Strings, PaddingAndCutting) {
 TEST_F(Strings, LogDateInEveryOrder) {
     const QString dt = QStringLiteral("2010-05-06 14:07:00");
     EXPECT_EQ(LogDate(dt), QString()); // the main window has not set an order yet
-    const std::pair<const char*, const char*> forms[] = {
-        {"DMY", "06-05-2010"}, {"MDY", "05-06-2010"}, {"YDM", "2010-06-05"}, {"YMD", "2010-05-06"}, {"dmy", "06-05-2010"}};
+    const std::pair<const char*, const char*> forms[] = {{"DMY", "06-05-2010"},
+                                                         {"MDY", "05-06-2010"},
+                                                         {"YDM", "2010-06-05"},
+                                                         {"YMD", "2010-05-06"},
+                                                         {"dmy", "06-05-2010"}};
     for (const auto& [order, text] : forms) {
         RecordsSettings::current().DateFormat = QLatin1String(order);
         EXPECT_EQ(LogDate(dt).toStdString(), text) << order;

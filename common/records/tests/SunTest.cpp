@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr double rise = -0.8333333333;
@@ -41,11 +43,16 @@ TEST(Sun, RisingAndSettingTimes) {
 }
 
 TEST(Sun, TimeTexts) {
-    EXPECT_EQ(Calculations::SubTimes(QStringLiteral("0342z"), QStringLiteral("0254z")), QStringLiteral("0:48"));
-    EXPECT_EQ(Calculations::SubTimes(QStringLiteral("0101z"), QStringLiteral("0001z")), QStringLiteral("1:00"));
-    EXPECT_EQ(Calculations::SubTimes(QStringLiteral("0100z"), QStringLiteral("0200z")), QStringLiteral("23:00"));
-    EXPECT_EQ(Calculations::SubTimes(QStringLiteral("----"), QStringLiteral("0342z")), QStringLiteral("----"));
-    EXPECT_EQ(Calculations::SubTimes(QStringLiteral("0342z"), QStringLiteral("++++")), QStringLiteral("----"));
+    EXPECT_EQ(Calculations::SubTimes(QStringLiteral("0342z"), QStringLiteral("0254z")),
+              QStringLiteral("0:48"));
+    EXPECT_EQ(Calculations::SubTimes(QStringLiteral("0101z"), QStringLiteral("0001z")),
+              QStringLiteral("1:00"));
+    EXPECT_EQ(Calculations::SubTimes(QStringLiteral("0100z"), QStringLiteral("0200z")),
+              QStringLiteral("23:00"));
+    EXPECT_EQ(Calculations::SubTimes(QStringLiteral("----"), QStringLiteral("0342z")),
+              QStringLiteral("----"));
+    EXPECT_EQ(Calculations::SubTimes(QStringLiteral("0342z"), QStringLiteral("++++")),
+              QStringLiteral("----"));
     EXPECT_EQ(Calculations::SubTimes2(1.5, 23.25), QStringLiteral("2:15"));
     EXPECT_EQ(Calculations::SubTimes2(23.25, 1.5), QStringLiteral("21:45"));
     EXPECT_EQ(Calculations::SubTimes2(7, 7), QStringLiteral("0:00"));
@@ -65,6 +72,23 @@ TEST(Sun, ElevationAndSubsolarPoint) {
     EXPECT_LT(Calculations::CalcHoehe(day(172, 0), 0, 51.5), 0);
     EXPECT_NEAR(Calculations::CalcHoehe(day(172, 12), 0, 51.5), 61.96, 0.005);
     EXPECT_GE(Calculations::CalcHoehe(day(172, 12), 0, 90), -90);
+}
+
+// The map walks its picture column by column; any other order must give the same elevations.
+TEST(Sun, ElevationDoesNotDependOnTheOrderOfQuestions) {
+    const QDateTime a = day(100, 7, 30), b = day(100, 7, 31);
+    std::vector<double> walked;
+    for (int x = 0; x < 40; ++x)
+        for (int y = 0; y < 30; ++y)
+            walked.push_back(Calculations::CalcHoehe(x % 7 == 3 ? b : a, x * 9.0 - 180, 80 - y * 5.5));
+    for (int i = int(walked.size()) - 1; i >= 0; i -= 7) {
+        const int x = i / 30, y = i % 30;
+        EXPECT_DOUBLE_EQ(Calculations::CalcHoehe(x % 7 == 3 ? b : a, x * 9.0 - 180, 80 - y * 5.5),
+                         walked[std::size_t(i)]);
+    }
+    // A new moment is not answered from the last one.
+    EXPECT_NE(Calculations::CalcHoehe(a, 10, 10), Calculations::CalcHoehe(b, 10, 10));
+    EXPECT_NE(Calculations::CalcHoehe(a, 10, 10), Calculations::CalcHoehe(a.toOffsetFromUtc(3600), 10, 10));
 }
 
 } // namespace
