@@ -1,0 +1,89 @@
+// Writes a picture of the main window with a few logged QSOs to the file named on the command line.
+// Run on a virtual display (`make screenshot`), in private settings folders.
+#include "App.h"
+#include "MenuBar1.h"
+#include "RecordingNotifier.h"
+#include "WinMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+#include <cstdio>
+
+namespace {
+
+// A small log: id, date, time, call, band, frequency, mode, reports, QSL, LoTW, eQSL, prefix,
+// zones, continent, state, note, locator, manager; the power column is filled below.
+const char* const kFixtureLog[][20] = {
+    {"1", "12-03-2024", "0812", "JA1NUT", "20", "14025", "CW", "599", "579", "S", "X", "W", "JA", "25", "45", "AS", "", "", "PM95", ""},
+    {"2", "12-03-2024", "0840", "VK2IO", "20", "14195", "SSB", "59", "57", "R", "W", "W", "VK", "30", "59", "OC", "NSW", "", "QF56", ""},
+    {"3", "13-03-2024", "1922", "K1JT", "17", "18100", "FT8", "-10", "-14", "W", "X", "X", "K", "5", "8", "NA", "NJ", "", "FN20", ""},
+    {"4", "14-03-2024", "2105", "EA8TL", "15", "21074", "FT8", "-05", "-09", "X", "L", "W", "EA8", "33", "36", "AF", "", "", "IL18", ""},
+    {"5", "15-03-2024", "0630", "ZL1BQD", "40", "7010", "CW", "579", "559", "W", "W", "W", "ZL", "32", "60", "OC", "", "", "RF72", ""},
+    {"6", "16-03-2024", "1410", "PY2XB", "10", "28495", "SSB", "59", "59", "S", "W", "W", "PY", "11", "15", "SA", "SP", "", "GG66", ""},
+    {"7", "16-03-2024", "1555", "5B4AHJ", "20", "14080", "RTTY", "599", "599", "W", "W", "W", "5B", "20", "39", "AS", "", "IOTA AS-004", "KM64", "G3SWH"},
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
+    QApplication qapp(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::current().filePath("WinMain.png");
+    // Nothing may wait for an answer on a virtual display.
+    ScopedRecordingNotifier notes;
+
+    App app;
+    MenuBar1 bar;
+    bar.setApplicationTarget(&app);
+    // The colour scheme's defaults, as on a first start.
+    for (const App::ColourKey& k : App::colourScheme()) {
+        if (k.colour)
+            app.*k.colour = QColor::fromRgb(QRgb(k.defaultRgb));
+        else if (k.width)
+            app.*k.width = int(k.defaultRgb);
+    }
+    WinMain w;
+    w.SetColours();
+    for (const auto& row : kFixtureLog) {
+        QStringList cells;
+        for (const char* cell : row)
+            cells << QString::fromUtf8(cell);
+        while (cells.size() < 33)
+            cells << QString();
+        cells[23] = QStringLiteral("AS-004").left(row[17][0] ? 6 : 0);
+        cells[27] = QStringLiteral("High Power");
+        cells[22] = QStringLiteral("2024-03-1%1 00:00:00").arg(row[0]);
+        w.ListLog->addTopLevelItem(new QTreeWidgetItem(cells));
+    }
+    w.StaticStatistic->setText(QStringLiteral("7 QSOs in log, 7 are shown"));
+    w.EditCall->setText(QStringLiteral("5B4AHJ"));
+    w.StaticCall->setText(QStringLiteral("5B4AHJ"));
+    w.StaticDXCCInfo1->setText(QStringLiteral("5B    Cyprus    AS"));
+    w.StaticStatCall->setText(QStringLiteral("... ... ... ... W.. ... ... ... ... ... ... ..."));
+    w.show();
+
+    int rc = 1;
+    QTimer::singleShot(1500, &w, [&] {
+        const QPixmap picture = w.grab();
+        // The window opens at its design size: the content below the menu bar is 1024 by 568.
+        if (w.centralWidget()->size() != QSize(1024, 568)) {
+            std::fprintf(stderr, "main window content is %dx%d, not 1024x568\n", w.centralWidget()->width(),
+                         w.centralWidget()->height());
+        } else if (picture.save(out, "PNG")) {
+            std::printf("%s: %dx%d (content %dx%d)\n", qPrintable(out), picture.width(), picture.height(),
+                        w.centralWidget()->width(), w.centralWidget()->height());
+            rc = 0;
+        } else {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+        }
+        qapp.quit();
+    });
+    qapp.exec();
+    return rc;
+}
