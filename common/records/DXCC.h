@@ -41,6 +41,7 @@ bool DXCCBaseValid();                 // the country data file was loaded
 qint32 prefixcount();                 // rows of Prefix(), which are sorted by prefix
 qint32 FullCallCount();               // rows of FullCall(), in the file's order
 qint32 dxcount();                     // entries of DXEntry(), in the file's order
+// The rows themselves, valid until the next load; a position outside 1 .. count gives an empty row.
 const Prefixtype& Prefix(qint32 i);   // 1 .. prefixcount()
 const Prefixtype& FullCall(qint32 i); // 1 .. FullCallCount()
 const Country& DXEntry(qint32 i);     // 1 .. dxcount()
