@@ -81,6 +81,7 @@ void plist::Load(const QString& file, const QString& fallbackFile) {
     }
     const QByteArray bytes = f.readAll();
     f.close();
+    sizeHint_ = bytes.size();
 
     if (bytes.left(6).compare("bplist", Qt::CaseInsensitive) == 0) {
         isBinary = true;
@@ -145,7 +146,7 @@ void plist::loadXml(const QString& text) {
 
 QString plist::xmlText() const {
     QString out;
-    out.reserve(4096);
+    out.reserve(sizeHint_ + sizeHint_ / 8 + 4096); // the file as read, and room to grow
     for (qsizetype i = 1; i < headers.size(); ++i) {
         out += headers.at(i);
         out += QLatin1Char('\n');

@@ -92,6 +92,7 @@ private:
     QString xmlText() const;
 
     QString lastSearch;
+    qsizetype sizeHint_ = 0;       // size of the file read, to size the text a save builds
     bool loadFailed_ = false;      // the file exists but could not be read as settings: never overwrite
     std::shared_ptr<plist*> self_; // what the nodes hold to reach this file
 };

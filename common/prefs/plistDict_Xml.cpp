@@ -77,6 +77,22 @@ void appendValue(QString& out, const QString& v) {
         out += QStringView(d + run, n - run);
 }
 
+enum class Kind { Dict, Array, Boolean, Data, Scalar };
+
+// What a type name is written as; the length picks the one name it can be.
+Kind kindOf(const QString& t) {
+    switch (t.size()) {
+    case 4:
+        return same(t, kDict) ? Kind::Dict : same(t, kData) ? Kind::Data : Kind::Scalar;
+    case 5:
+        return same(t, kArray) ? Kind::Array : Kind::Scalar;
+    case 7:
+        return same(t, kBoolean) ? Kind::Boolean : Kind::Scalar;
+    default:
+        return Kind::Scalar;
+    }
+}
+
 } // namespace
 
 QString plistDict::StripAll(const QString& text) {
@@ -232,8 +248,9 @@ void plistDict::Write(QString& out, qint32 depth) const {
             appendValue(out, key);
             out += QStringView(u"</key>\n");
         }
-        const bool isDict = same(type, kDict);
-        if (isDict || same(type, kArray)) {
+        const Kind kind = kindOf(type);
+        const bool isDict = kind == Kind::Dict;
+        if (isDict || kind == Kind::Array) {
             const QStringView tag = isDict ? QStringView(u"dict") : QStringView(u"array");
             const int ci = childIndex_.findNear(key, nextChild);
             const std::vector<int>* pos =
@@ -268,9 +285,9 @@ void plistDict::Write(QString& out, qint32 depth) const {
         if (v >= 0) nextValue = v + 1;
         const QString text = v >= 0 ? values.valueAt(v) : QString();
         appendTabs(out, depth);
-        if (same(type, kBoolean)) {
+        if (kind == Kind::Boolean) {
             out += same(text, kTrue) ? QStringView(u"<true/>\n") : QStringView(u"<false/>\n");
-        } else if (same(type, kData)) {
+        } else if (kind == Kind::Data) {
             out += QStringView(u"<data>\n");
             appendTabs(out, depth);
             appendValue(out, text);

@@ -26,6 +26,7 @@ inline char32_t plistFoldAt(QStringView s, qsizetype& i) {
 
 inline bool plistSameKey(QStringView a, QStringView b) {
     if (a.size() != b.size()) return false;
+    if (a.utf16() == b.utf16()) return true; // one shared text
     const char16_t* p = a.utf16();
     const char16_t* q = b.utf16();
     const qsizetype n = a.size();
