@@ -7,11 +7,20 @@ Anchors anchorsFromText(const QString& text) {
     Anchors a = 0;
     for (QChar c : text) {
         switch (c.toUpper().unicode()) {
-        case 'L': a |= unsigned(Anchor::Left); break;
-        case 'T': a |= unsigned(Anchor::Top); break;
-        case 'R': a |= unsigned(Anchor::Right); break;
-        case 'B': a |= unsigned(Anchor::Bottom); break;
-        default: break;
+        case 'L':
+            a |= unsigned(Anchor::Left);
+            break;
+        case 'T':
+            a |= unsigned(Anchor::Top);
+            break;
+        case 'R':
+            a |= unsigned(Anchor::Right);
+            break;
+        case 'B':
+            a |= unsigned(Anchor::Bottom);
+            break;
+        default:
+            break;
         }
     }
     return a;
@@ -103,7 +112,6 @@ void Anchoring::relayout() {
 }
 
 bool Anchoring::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == container_ && event->type() == QEvent::Resize)
-        relayout();
+    if (watched == container_ && event->type() == QEvent::Resize) relayout();
     return QObject::eventFilter(watched, event);
 }

@@ -11,9 +11,15 @@ class QWidget;
 // Edges of the container a control keeps its distance to when the container is resized.
 enum class Anchor : unsigned { None = 0, Left = 1, Top = 2, Right = 4, Bottom = 8 };
 using Anchors = unsigned;
-constexpr Anchors operator|(Anchor a, Anchor b) { return unsigned(a) | unsigned(b); }
-constexpr Anchors operator|(Anchors a, Anchor b) { return a | unsigned(b); }
-constexpr bool hasAnchor(Anchors set, Anchor a) { return (set & unsigned(a)) != 0; }
+constexpr Anchors operator|(Anchor a, Anchor b) {
+    return unsigned(a) | unsigned(b);
+}
+constexpr Anchors operator|(Anchors a, Anchor b) {
+    return a | unsigned(b);
+}
+constexpr bool hasAnchor(Anchors set, Anchor a) {
+    return (set & unsigned(a)) != 0;
+}
 
 // Parses "L T R B" (any order, blanks optional) into anchors; unknown letters are ignored.
 Anchors anchorsFromText(const QString& text);

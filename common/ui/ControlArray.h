@@ -34,8 +34,7 @@ public:
     // The index of `control`, or -1 when it is not a member.
     int indexOf(const QObject* control) const {
         for (auto it = members_.cbegin(); it != members_.cend(); ++it)
-            if (it.value() == control)
-                return it.key();
+            if (it.value() == control) return it.key();
         return -1;
     }
 

@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QStandardItemModel>
 
-QColor rgb(const char* hex) { return QColor(QStringLiteral("#") + QLatin1String(hex)); }
+QColor rgb(const char* hex) {
+    return QColor(QStringLiteral("#") + QLatin1String(hex));
+}
 
 QFont formFont(const QString& family, int points, bool bold) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -33,10 +35,8 @@ QFont formFont(const QString& family, int points, bool bold) {
 
 QStringList popupItems(const QString& stored) {
     QString text = stored;
-    if (text.endsWith('\r'))
-        text.chop(1);
-    if (text.isEmpty())
-        return {};
+    if (text.endsWith('\r')) text.chop(1);
+    if (text.isEmpty()) return {};
     return text.split('\r');
 }
 
@@ -86,8 +86,7 @@ void FramedPanel::mousePressEvent(QMouseEvent* event) {
 }
 
 void FramedPanel::dragEnterEvent(QDragEnterEvent* event) {
-    if (acceptDrops())
-        event->acceptProposedAction();
+    if (acceptDrops()) event->acceptProposedAction();
 }
 
 void FramedPanel::dropEvent(QDropEvent* event) {
@@ -108,7 +107,9 @@ void FormLabel::setTextColour(const QColor& colour) {
     setPalette(pal);
 }
 
-QColor FormLabel::textColour() const { return palette().color(QPalette::WindowText); }
+QColor FormLabel::textColour() const {
+    return palette().color(QPalette::WindowText);
+}
 
 void FormLabel::setBackgroundColour(const QColor& colour) {
     QPalette pal = palette();

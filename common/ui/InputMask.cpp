@@ -7,22 +7,36 @@ InputMask::InputMask(const QString& mask)
     bool upper = false;
     for (QChar c : mask) {
         switch (c.unicode()) {
-        case '>': upper = true; break;
-        case '&': slots_.append({Slot::Any, QChar(), upper}); break;
+        case '>':
+            upper = true;
+            break;
+        case '&':
+            slots_.append({Slot::Any, QChar(), upper});
+            break;
         case '#':
-        case '9': slots_.append({Slot::Digit, QChar(), upper}); break;
-        case 'A': slots_.append({Slot::Alnum, QChar(), upper}); break;
-        default: slots_.append({Slot::Fixed, c, upper}); break;
+        case '9':
+            slots_.append({Slot::Digit, QChar(), upper});
+            break;
+        case 'A':
+            slots_.append({Slot::Alnum, QChar(), upper});
+            break;
+        default:
+            slots_.append({Slot::Fixed, c, upper});
+            break;
         }
     }
 }
 
 bool InputMask::fits(const Position& p, QChar c) {
     switch (p.slot) {
-    case Slot::Any: return c.isPrint();
-    case Slot::Digit: return c.isDigit();
-    case Slot::Alnum: return c.isLetterOrNumber();
-    case Slot::Fixed: return c == p.fixed;
+    case Slot::Any:
+        return c.isPrint();
+    case Slot::Digit:
+        return c.isDigit();
+    case Slot::Alnum:
+        return c.isLetterOrNumber();
+    case Slot::Fixed:
+        return c == p.fixed;
     }
     return false;
 }
@@ -41,8 +55,7 @@ bool InputMask::conform(const QString& text, QString* out, int* cursor) const {
         // A fixed character the typist left out is put in before the typed one.
         while (slot < slots_.size() && slots_[slot].slot == Slot::Fixed && c != slots_[slot].fixed) {
             result.append(slots_[slot].fixed);
-            if (cursor && i < *cursor)
-                ++newCursor;
+            if (cursor && i < *cursor) ++newCursor;
             ++slot;
         }
         if (slot >= slots_.size()) {
@@ -50,8 +63,7 @@ bool InputMask::conform(const QString& text, QString* out, int* cursor) const {
             break;
         }
         const Position& p = slots_[slot];
-        if (p.upper)
-            c = c.toUpper();
+        if (p.upper) c = c.toUpper();
         if (!fits(p, c)) {
             ok = false;
             break;
@@ -59,10 +71,8 @@ bool InputMask::conform(const QString& text, QString* out, int* cursor) const {
         result.append(c);
         ++slot;
     }
-    if (cursor)
-        *cursor = qMin(newCursor, int(result.size()));
-    if (out)
-        *out = result;
+    if (cursor) *cursor = qMin(newCursor, int(result.size()));
+    if (out) *out = result;
     return ok;
 }
 
@@ -76,12 +86,10 @@ MaskValidator::MaskValidator(const QString& mask, QObject* parent)
     , mask_(mask) {}
 
 QValidator::State MaskValidator::validate(QString& input, int& pos) const {
-    if (mask_.isEmpty())
-        return Acceptable;
+    if (mask_.isEmpty()) return Acceptable;
     QString out;
     int cursor = pos;
-    if (!mask_.conform(input, &out, &cursor))
-        return Invalid;
+    if (!mask_.conform(input, &out, &cursor)) return Invalid;
     input = out;
     pos = cursor;
     // A partly filled field is a normal state of these forms (the handlers judge the content).
@@ -107,9 +115,10 @@ void setFieldMask(QLineEdit* field, const QString& mask, int maxLength) {
     auto* validator = new MaskValidator(mask, field);
     field->setValidator(validator);
     int limit = validator->inputMask().positions();
-    if (maxLength > 0)
-        limit = qMin(limit, maxLength);
+    if (maxLength > 0) limit = qMin(limit, maxLength);
     field->setMaxLength(limit);
 }
 
-QString fieldMask(const QLineEdit* field) { return field->property("formMask").toString(); }
+QString fieldMask(const QLineEdit* field) {
+    return field->property("formMask").toString();
+}

@@ -38,22 +38,19 @@ MenuBar1::MenuBar1(QObject* parent)
 }
 
 MenuBar1::~MenuBar1() {
-    if (qApp)
-        qApp->removeEventFilter(this);
+    if (qApp) qApp->removeEventFilter(this);
     // Menus have no widget parent (they are shared by the bars of several windows).
     for (int i = int(ownedMenus_.size()) - 1; i >= 0; --i)
         delete ownedMenus_[i];
 }
 
 MenuBar1* MenuBar1::instance() {
-    if (!currentBar())
-        new MenuBar1(qApp);
+    if (!currentBar()) new MenuBar1(qApp);
     return currentBar();
 }
 
 QKeySequence MenuBar1::keySequence(const QString& notation) {
-    if (notation.isEmpty())
-        return {};
+    if (notation.isEmpty()) return {};
     const QStringList parts = notation.split('+');
     QKeyCombination combo;
     Qt::KeyboardModifiers mods;
@@ -68,8 +65,7 @@ QKeySequence MenuBar1::keySequence(const QString& notation) {
     }
     // The key itself is the last part ("," and "?" included); "Cmd++" does not occur.
     const QKeySequence key(parts.last());
-    if (key.isEmpty())
-        return {};
+    if (key.isEmpty()) return {};
     return QKeySequence(QKeyCombination(mods, key[0].key()));
 }
 
@@ -91,8 +87,7 @@ void MenuBar1::build() {
             ownedMenus_ << it.menu;
             it.action = it.menu->menuAction();
             connect(it.menu, &QMenu::aboutToShow, this, &MenuBar1::runEnablingPass);
-            if (r.parent >= 0)
-                items_[r.parent].menu->addMenu(it.menu);
+            if (r.parent >= 0) items_[r.parent].menu->addMenu(it.menu);
             continue;
         }
         QMenu* parentMenu = items_[r.parent].menu;
@@ -125,11 +120,9 @@ void MenuBar1::build() {
     QHash<QKeyCombination, QList<int>> byKey;
     QList<QKeyCombination> keyOrder;
     for (int row = 0; row < count(); ++row) {
-        if (items_[row].keys.isEmpty())
-            continue;
+        if (items_[row].keys.isEmpty()) continue;
         const QKeyCombination k = items_[row].keys[0];
-        if (!byKey.contains(k))
-            keyOrder << k;
+        if (!byKey.contains(k)) keyOrder << k;
         byKey[k] << row;
     }
     for (const QKeyCombination& k : keyOrder) {
@@ -153,8 +146,7 @@ void MenuBar1::build() {
 int MenuBar1::find(const QString& name, int index) const {
     for (int row = 0; row < count(); ++row) {
         const MenuItemRecord& r = *items_[row].rec;
-        if (name == QLatin1String(r.name) && (index < 0 || r.index == index))
-            return row;
+        if (name == QLatin1String(r.name) && (index < 0 || r.index == index)) return row;
     }
     return -1;
 }
@@ -162,20 +154,20 @@ int MenuBar1::find(const QString& name, int index) const {
 QList<int> MenuBar1::findAll(const QString& name) const {
     QList<int> rows;
     for (int row = 0; row < count(); ++row)
-        if (name == QLatin1String(items_[row].rec->name))
-            rows << row;
+        if (name == QLatin1String(items_[row].rec->name)) rows << row;
     return rows;
 }
 
 QList<int> MenuBar1::children(int row) const {
     QList<int> rows;
     for (int r = row + 1; r < count(); ++r)
-        if (items_[r].rec->parent == row)
-            rows << r;
+        if (items_[r].rec->parent == row) rows << r;
     return rows;
 }
 
-QList<int> MenuBar1::topLevelMenus() const { return children(-1); }
+QList<int> MenuBar1::topLevelMenus() const {
+    return children(-1);
+}
 
 QAction* MenuBar1::action(const QString& name, int index) const {
     const int row = find(name, index);
@@ -196,13 +188,11 @@ int MenuBar1::topMenuOf(int row) const {
 void MenuBar1::setEnabled(const QString& name, bool enabled, int index) {
     bool any = false;
     for (int row : findAll(name)) {
-        if (index >= 0 && items_[row].rec->index != index)
-            continue;
+        if (index >= 0 && items_[row].rec->index != index) continue;
         items_[row].enabled = enabled;
         any = true;
     }
-    if (any && !inPass_)
-        applyStates();
+    if (any && !inPass_) applyStates();
 }
 
 bool MenuBar1::isEnabled(const QString& name, int index) const {
@@ -211,16 +201,14 @@ bool MenuBar1::isEnabled(const QString& name, int index) const {
 }
 
 bool MenuBar1::isAvailable(int row) const {
-    if (row < 0 || row >= count() || !items_[row].enabled)
-        return false;
+    if (row < 0 || row >= count() || !items_[row].enabled) return false;
     const int top = topMenuOf(row);
     return items_[top].enabled;
 }
 
 void MenuBar1::setChecked(const QString& name, bool checked, int index) {
     for (int row : findAll(name)) {
-        if (index >= 0 && items_[row].rec->index != index)
-            continue;
+        if (index >= 0 && items_[row].rec->index != index) continue;
         items_[row].checked = checked;
         applyCheck(row);
     }
@@ -233,54 +221,48 @@ bool MenuBar1::isChecked(const QString& name, int index) const {
 
 void MenuBar1::applyCheck(int row) {
     QAction* a = items_[row].action;
-    if (!a || items_[row].menu || items_[row].rec->kind == MenuItemKind::Separator)
-        return;
+    if (!a || items_[row].menu || items_[row].rec->kind == MenuItemKind::Separator) return;
     const bool on = items_[row].checked;
     // Other items are checkable only while marked, so they show no empty check box in any style.
-    if (items_[row].rec->kind != MenuItemKind::Option && on)
-        a->setCheckable(true);
+    if (items_[row].rec->kind != MenuItemKind::Option && on) a->setCheckable(true);
     a->setChecked(on);
-    if (items_[row].rec->kind != MenuItemKind::Option && !on)
-        a->setCheckable(false);
+    if (items_[row].rec->kind != MenuItemKind::Option && !on) a->setCheckable(false);
 }
 
 MenuTarget* MenuBar1::frontTarget() const {
     QWidget* w = front_ ? front_() : QApplication::activeWindow();
-    if (!w)
-        return nullptr;
+    if (!w) return nullptr;
     auto* target = dynamic_cast<MenuTarget*>(w->window());
-    if (!target)
-        target = dynamic_cast<MenuTarget*>(w);
+    if (!target) target = dynamic_cast<MenuTarget*>(w);
     return target == app_ ? nullptr : target;
 }
 
 bool MenuBar1::hasHandler(int row) const {
     const QString name = QLatin1String(items_[row].rec->name);
-    if (isEditItem(name))
-        return isTextControl(QApplication::focusWidget());
-    if (MenuTarget* f = frontTarget(); f && f->hasMenuHandler(name))
-        return true;
+    if (isEditItem(name)) return isTextControl(QApplication::focusWidget());
+    if (MenuTarget* f = frontTarget(); f && f->hasMenuHandler(name)) return true;
     return app_ && app_->hasMenuHandler(name);
 }
 
 void MenuBar1::runEnablingPass() {
-    if (inPass_)
-        return;
+    if (inPass_) return;
     inPass_ = true;
     for (int row = 0; row < count(); ++row) {
         Item& it = items_[row];
         switch (it.rec->kind) {
         case MenuItemKind::Menu:
         case MenuItemKind::Submenu:
-        case MenuItemKind::Separator: it.enabled = it.rec->autoEnable; break;
-        default: it.enabled = it.rec->autoEnable && hasHandler(row); break;
+        case MenuItemKind::Separator:
+            it.enabled = it.rec->autoEnable;
+            break;
+        default:
+            it.enabled = it.rec->autoEnable && hasHandler(row);
+            break;
         }
     }
     MenuTarget* f = frontTarget();
-    if (f)
-        f->enableMenuItems();
-    if (app_)
-        app_->enableMenuItems();
+    if (f) f->enableMenuItems();
+    if (app_) app_->enableMenuItems();
     inPass_ = false;
     applyStates();
 }
@@ -288,8 +270,7 @@ void MenuBar1::runEnablingPass() {
 void MenuBar1::applyStates() {
     for (int row = 0; row < count(); ++row) {
         Item& it = items_[row];
-        if (!it.action)
-            continue;
+        if (!it.action) continue;
         bool on = it.enabled;
         if (it.rec->kind == MenuItemKind::Submenu) {
             // A submenu opens while one of its items can be chosen.
@@ -297,8 +278,7 @@ void MenuBar1::applyStates() {
             for (int child : children(row))
                 on = on || items_[child].enabled;
         }
-        if (it.rec->parent >= 0 && !items_[topMenuOf(row)].enabled)
-            on = false;
+        if (it.rec->parent >= 0 && !items_[topMenuOf(row)].enabled) on = false;
         it.action->setEnabled(on);
     }
 }
@@ -308,13 +288,13 @@ bool MenuBar1::dispatch(int row) {
     const QString name = QLatin1String(r.name);
     if (isEditItem(name)) {
         QWidget* w = QApplication::focusWidget();
-        if (!isTextControl(w))
-            return false;
-        const char* slot = name == QLatin1String("EditCut") ? "cut" : name == QLatin1String("EditCopy") ? "copy" : "paste";
+        if (!isTextControl(w)) return false;
+        const char* slot = name == QLatin1String("EditCut")    ? "cut"
+                           : name == QLatin1String("EditCopy") ? "copy"
+                                                               : "paste";
         return QMetaObject::invokeMethod(w, slot);
     }
-    if (MenuTarget* f = frontTarget(); f && f->menuAction(name, r.index))
-        return true;
+    if (MenuTarget* f = frontTarget(); f && f->menuAction(name, r.index)) return true;
     return app_ && app_->menuAction(name, r.index);
 }
 
@@ -322,8 +302,7 @@ void MenuBar1::triggered(int row) {
     // Qt flips a checkable action just before it reports the trigger; the mark is the handler's
     // to change, so the flip is undone first.
     QAction* a = items_[row].action;
-    if (a->isCheckable())
-        a->setChecked(!a->isChecked());
+    if (a->isCheckable()) a->setChecked(!a->isChecked());
     applyCheck(row);
     dispatch(row);
 }
@@ -337,18 +316,17 @@ void MenuBar1::routeShortcut(const QKeySequence& keys) {
 }
 
 bool MenuBar1::chooseRow(int row) {
-    if (row < 0 || row >= count())
-        return false;
+    if (row < 0 || row >= count()) return false;
     runEnablingPass();
     const MenuItemKind k = items_[row].rec->kind;
-    if (k == MenuItemKind::Menu || k == MenuItemKind::Submenu || k == MenuItemKind::Separator)
-        return false;
-    if (!isAvailable(row))
-        return false;
+    if (k == MenuItemKind::Menu || k == MenuItemKind::Submenu || k == MenuItemKind::Separator) return false;
+    if (!isAvailable(row)) return false;
     return dispatch(row);
 }
 
-bool MenuBar1::choose(const QString& name, int index) { return chooseRow(find(name, index)); }
+bool MenuBar1::choose(const QString& name, int index) {
+    return chooseRow(find(name, index));
+}
 
 QMenuBar* MenuBar1::attach(QMainWindow* window) {
     auto* bar = new QMenuBar(window);
@@ -366,8 +344,7 @@ QMenuBar* MenuBar1::attach(QMainWindow* window) {
 bool MenuBar1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-            return false;
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
         // One pass per key press, although the event visits the window and then its focus widget.
         const auto stamp = qMakePair(key->timestamp(), key->keyCombination().toCombined());
         if (stamp != lastPassKey_) {
@@ -376,17 +353,14 @@ bool MenuBar1::eventFilter(QObject* watched, QEvent* event) {
         }
         const QKeySequence pressed(key->keyCombination());
         for (int row = 0; row < count(); ++row) {
-            if (items_[row].keys.isEmpty() || items_[row].keys != pressed)
-                continue;
+            if (items_[row].keys.isEmpty() || items_[row].keys != pressed) continue;
             if (isEditItem(QLatin1String(items_[row].rec->name)))
                 return false; // the focused text control serves these itself
             // An available menu item takes the key before a text field can claim it (Ctrl+A, Ctrl+E).
-            if (isAvailable(row))
-                return true;
+            if (isAvailable(row)) return true;
         }
         return false;
     }
-    if (event->type() == QEvent::MouseButtonPress && qobject_cast<QMenuBar*>(watched))
-        runEnablingPass();
+    if (event->type() == QEvent::MouseButtonPress && qobject_cast<QMenuBar*>(watched)) runEnablingPass();
     return false;
 }

@@ -3,6 +3,7 @@
 #include "MenuBar1.h"
 
 const std::vector<MenuItemRecord>& MenuBar1::records() {
+    // clang-format off
     static const std::vector<MenuItemRecord> table = {
     {"FileMenu", MenuItemKind::Menu, -1, "Menu_File", "File", "", true, -1},
     {"FilePreferences", MenuItemKind::Preferences, 0, "Menu_Preferences", "Preferences ...", "Cmd+,", true, -1},
@@ -222,5 +223,6 @@ const std::vector<MenuItemRecord>& MenuBar1::records() {
     {"ClusterCommandEditMacros", MenuItemKind::Item, 203, "Menu_EditMacros", "Edit Macros ...", "", true, -1},
     {"HelpMenu", MenuItemKind::Menu, -1, "", "Help", "", true, -1},
     };
+    // clang-format on
     return table;
 }

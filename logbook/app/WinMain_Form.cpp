@@ -337,7 +337,8 @@ template <class T> using Member = T* WinMain::*;
 
 } // namespace
 
-#define M(x) {#x, &WinMain::x}
+#define M(x)                                                                                                 \
+    { #x, &WinMain::x }
 
 void WinMain::createFormControls() {
     // The window carries the program's one menu bar; it is installed before any control exists.
@@ -361,48 +362,48 @@ void WinMain::createFormControls() {
     FormAnchoring = new Anchoring(c, QSize(1024, 568));
 
     static const std::pair<const char*, Member<QLabel>> labels[] = {
-        M(StaticMySun),      M(StaticStatistic),  M(StaticCartelle),     M(StaticMavrette),    M(StaticPontaleur),
-        M(StaticEdit),       M(LabelUCSDB),       M(StaticStatDXCC),     M(StaticText3),       M(StaticDXCCInfo1),
-        M(StaticDXCCInfo2),  M(StaticModeInfo),   M(StaticStatCall),     M(StaticCall),        M(StaticText1),
-        M(StaticQSOCounter), M(StaticCallModeInfo), M(StaticQSODistance), M(StaticLoTWUser),   M(StaticData),
-        M(StaticDateFormat), M(StaticDastrel),    M(StaticManager),      M(StaticIOTAInfo),    M(StaticIota),
-        M(StaticLocCfm),     M(StaticIotaCfm),    M(StaticTRX2QRG),      M(StaticTRX2Mode),    M(StaticCounty1),
-        M(StaticCounty2)};
+        M(StaticMySun),        M(StaticStatistic),   M(StaticCartelle),  M(StaticMavrette),
+        M(StaticPontaleur),    M(StaticEdit),        M(LabelUCSDB),      M(StaticStatDXCC),
+        M(StaticText3),        M(StaticDXCCInfo1),   M(StaticDXCCInfo2), M(StaticModeInfo),
+        M(StaticStatCall),     M(StaticCall),        M(StaticText1),     M(StaticQSOCounter),
+        M(StaticCallModeInfo), M(StaticQSODistance), M(StaticLoTWUser),  M(StaticData),
+        M(StaticDateFormat),   M(StaticDastrel),     M(StaticManager),   M(StaticIOTAInfo),
+        M(StaticIota),         M(StaticLocCfm),      M(StaticIotaCfm),   M(StaticTRX2QRG),
+        M(StaticTRX2Mode),     M(StaticCounty1),     M(StaticCounty2)};
     static const std::pair<const char*, Member<QLineEdit>> fields[] = {
-        M(EditLogCall), M(EditLogNote), M(EditCall),  M(EditDate), M(EditTime), M(EditQRG),     M(EditMode),
-        M(EditRSTTX),   M(EditRSTRX),   M(EditNote),  M(EditManager), M(EditState), M(EditQSL), M(EditLW),
-        M(EditCQ),      M(EditITU),     M(EditLocator), M(EditeQSL), M(EditIota), M(EditName),  M(EditQTH)};
+        M(EditLogCall), M(EditLogNote), M(EditCall),  M(EditDate), M(EditTime),    M(EditQRG),
+        M(EditMode),    M(EditRSTTX),   M(EditRSTRX), M(EditNote), M(EditManager), M(EditState),
+        M(EditQSL),     M(EditLW),      M(EditCQ),    M(EditITU),  M(EditLocator), M(EditeQSL),
+        M(EditIota),    M(EditName),    M(EditQTH)};
     static const std::pair<const char*, Member<QComboBox>> popups[] = {
-        M(PopLog),     M(PopLogYear), M(PopLogMonth), M(PopLogSort),  M(PopLogDXCC),  M(PopLogCnt),
-        M(PopLogMode), M(PopLogBand), M(PopLogPower), M(PopupDate),   M(PopupMode),   M(PopSatName),
-        M(PopSatMode), M(PopSatRxBand), M(ComboPower)};
+        M(PopLog),    M(PopLogYear), M(PopLogMonth), M(PopLogSort),   M(PopLogDXCC),
+        M(PopLogCnt), M(PopLogMode), M(PopLogBand),  M(PopLogPower),  M(PopupDate),
+        M(PopupMode), M(PopSatName), M(PopSatMode),  M(PopSatRxBand), M(ComboPower)};
     static const std::pair<const char*, Member<QPushButton>> pushes[] = {M(PushSaveQSO), M(PushCancel),
                                                                          M(PushShowFullLog)};
     static const std::pair<const char*, Member<QToolButton>> tools[] = {
         M(BevelTRX1), M(BevelTRX2), M(BevelRTTY), M(DisclosureLogList), M(DisclosureDrawer)};
     static const std::pair<const char*, Member<QTextEdit>> areas[] = {M(TextDX), M(TextRTTY)};
     static const std::pair<const char*, Member<QTimer>> timers[] = {
-        M(TimerClock), M(TimerSun),           M(TimerCalcSun), M(TimerYaesu), M(TimerYaesu2),
-        M(TimerK3askKY), M(TimerFldigi),      M(TimerCheckFlDigiLog), M(TimerFldigiReadQRG), M(TimerInit),
-        M(TimerUCSDB), M(TimerGetFrequency)};
+        M(TimerClock),         M(TimerSun),     M(TimerCalcSun), M(TimerYaesu),
+        M(TimerYaesu2),        M(TimerK3askKY), M(TimerFldigi),  M(TimerCheckFlDigiLog),
+        M(TimerFldigiReadQRG), M(TimerInit),    M(TimerUCSDB),   M(TimerGetFrequency)};
     static const std::pair<const char*, Member<QNetworkAccessManager>> https[] = {
-        M(HTTPQRZ),   M(HTTPQRZQSL), M(HTTPQRZ2),   M(HTTPLoTWUser), M(HTTPeQSL),   M(HTTPRPC),
-        M(HTTPeQSLUser), M(HTTPQRZSub), M(HTTPHamQTH), M(HTTPUCSDB), M(HTTPclubLog)};
+        M(HTTPQRZ),      M(HTTPQRZQSL), M(HTTPQRZ2),   M(HTTPLoTWUser), M(HTTPeQSL),   M(HTTPRPC),
+        M(HTTPeQSLUser), M(HTTPQRZSub), M(HTTPHamQTH), M(HTTPUCSDB),    M(HTTPclubLog)};
     static const std::pair<const char*, Member<QSerialPort>> serials[] = {M(tx), M(tx2), M(WinKeyer)};
-    static const std::pair<const char*, Member<QUdpSocket>> udps[] = {M(UDPSdrTX1), M(UDPSdrRX1), M(UDPSdrTX2),
-                                                                      M(UDPSdrRX2)};
+    static const std::pair<const char*, Member<QUdpSocket>> udps[] = {M(UDPSdrTX1), M(UDPSdrRX1),
+                                                                      M(UDPSdrTX2), M(UDPSdrRX2)};
     static const std::pair<const char*, Member<QTcpSocket>> tcps[] = {M(TCPSdrDx1), M(TCPSdrDx2)};
 
     auto member = [](const auto& table, const char* name) {
         for (const auto& [n, m] : table)
-            if (qstrcmp(n, name) == 0)
-                return m;
+            if (qstrcmp(n, name) == 0) return m;
         Q_UNREACHABLE();
     };
     auto find = [](const auto& table, const char* name) -> decltype(&table[0]) {
         for (const auto& row : table)
-            if (qstrcmp(row.name, name) == 0)
-                return &row;
+            if (qstrcmp(row.name, name) == 0) return &row;
         return nullptr;
     };
 
@@ -490,14 +491,12 @@ void WinMain::createFormControls() {
             field->setFrame(true);
             setColours(field, rgb("000000"), rgb("CFD5FF"));
             for (const FieldDesign& f : kFields) {
-                if (qstrcmp(f.name, d.name) != 0)
-                    continue;
+                if (qstrcmp(f.name, d.name) != 0) continue;
                 if (*f.mask)
                     setFieldMask(field, QLatin1String(f.mask), f.maxLength);
                 else if (f.maxLength > 0)
                     field->setMaxLength(f.maxLength);
-                if (f.help)
-                    field->setToolTip(QString::fromUtf8(f.help).replace('\r', '\n'));
+                if (f.help) field->setToolTip(QString::fromUtf8(f.help).replace('\r', '\n'));
             }
             this->*member(fields, d.name) = field;
             w = field;
@@ -531,7 +530,8 @@ void WinMain::createFormControls() {
         }
         case FormKind::BevelToggle:
         case FormKind::BevelPush: {
-            QToolButton* button = makeBevelButton(c, QString::fromUtf8(d.text), d.kind == FormKind::BevelToggle);
+            QToolButton* button =
+                makeBevelButton(c, QString::fromUtf8(d.text), d.kind == FormKind::BevelToggle);
             this->*member(tools, d.name) = button;
             w = button;
             break;
@@ -575,17 +575,17 @@ void WinMain::createFormControls() {
                 int period;
                 bool running;
                 bool single;
-            } periods[] = {{"TimerClock", 1000, false, false},      {"TimerSun", 15000, true, false},
-                           {"TimerCalcSun", 3600000, true, false},  {"TimerYaesu", 3000, false, false},
-                           {"TimerYaesu2", 3000, false, false},     {"TimerK3askKY", 1000, false, false},
-                           {"TimerFldigi", 250, true, false},       {"TimerCheckFlDigiLog", 30000, false, false},
-                           {"TimerFldigiReadQRG", 750, false, false}, {"TimerInit", 3000, false, true},
-                           {"TimerUCSDB", 14400000, false, false},  {"TimerGetFrequency", 1000, false, true}};
+            } periods[] = {
+                {"TimerClock", 1000, false, false},        {"TimerSun", 15000, true, false},
+                {"TimerCalcSun", 3600000, true, false},    {"TimerYaesu", 3000, false, false},
+                {"TimerYaesu2", 3000, false, false},       {"TimerK3askKY", 1000, false, false},
+                {"TimerFldigi", 250, true, false},         {"TimerCheckFlDigiLog", 30000, false, false},
+                {"TimerFldigiReadQRG", 750, false, false}, {"TimerInit", 3000, false, true},
+                {"TimerUCSDB", 14400000, false, false},    {"TimerGetFrequency", 1000, false, true}};
             const auto* p = find(periods, d.name);
             timer->setInterval(p->period);
             timer->setSingleShot(p->single);
-            if (p->running)
-                timer->start();
+            if (p->running) timer->start();
             this->*member(timers, d.name) = timer;
             o = timer;
             break;
@@ -617,12 +617,11 @@ void WinMain::createFormControls() {
         case FormKind::SecureHTTPSocket: {
             auto* http = new QNetworkAccessManager(this);
             static const std::pair<const char*, int> ports[] = {
-                {"HTTPQRZ", 80},      {"HTTPQRZQSL", 80}, {"HTTPQRZ2", 80},   {"HTTPLoTWUser", 0},
-                {"HTTPeQSL", 0},      {"HTTPRPC", 7362},  {"HTTPeQSLUser", 0}, {"HTTPQRZSub", 80},
-                {"HTTPHamQTH", 80},   {"HTTPUCSDB", 0},   {"HTTPclubLog", 443}};
+                {"HTTPQRZ", 80},    {"HTTPQRZQSL", 80}, {"HTTPQRZ2", 80},    {"HTTPLoTWUser", 0},
+                {"HTTPeQSL", 0},    {"HTTPRPC", 7362},  {"HTTPeQSLUser", 0}, {"HTTPQRZSub", 80},
+                {"HTTPHamQTH", 80}, {"HTTPUCSDB", 0},   {"HTTPclubLog", 443}};
             for (const auto& [n, port] : ports)
-                if (qstrcmp(n, d.name) == 0)
-                    http->setProperty("Port", port);
+                if (qstrcmp(n, d.name) == 0) http->setProperty("Port", port);
             if (d.kind == FormKind::SecureHTTPSocket) {
                 // Secure from creation, with the protocol versions Qt considers safe today.
                 http->setProperty("Secure", true);
@@ -659,20 +658,16 @@ void WinMain::createFormControls() {
             o = ShellTQSL;
             break;
         }
-        if (!o)
-            o = w;
+        if (!o) o = w;
         o->setObjectName(name);
-        if (!w)
-            continue;
-        if (d.points > 0)
-            w->setFont(formFont(QString::fromUtf8(d.family), d.points, d.bold));
+        if (!w) continue;
+        if (d.points > 0) w->setFont(formFont(QString::fromUtf8(d.family), d.points, d.bold));
         w->setProperty("tabIndex", d.tab);
         w->setProperty("designParent", QString::fromUtf8(d.parent));
         FormAnchoring->add(w, d.rect, anchorsFromText(QLatin1String(d.anchors)));
         w->setVisible(d.visible);
         w->setEnabled(d.enabled);
-        if (w->focusPolicy() != Qt::NoFocus)
-            focusable << qMakePair(w, &d);
+        if (w->focusPolicy() != Qt::NoFocus) focusable << qMakePair(w, &d);
     }
 
     // Keyboard order: by tab index within each design parent, a parent's controls in the place of

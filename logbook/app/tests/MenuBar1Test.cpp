@@ -1,5 +1,5 @@
-#include "Localisations.h"
 #include "MenuBar1.h"
+#include "Localisations.h"
 #include "MenuTarget.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +24,15 @@ public:
     QList<QPair<QString, int>> calls;
 
     bool menuAction(const QString& name, int index) override {
-        if (!hasMenuHandler(name))
-            return false;
+        if (!hasMenuHandler(name)) return false;
         calls << qMakePair(name, index);
         return true;
     }
-    bool hasMenuHandler(const QString& name) const override { return handles.isEmpty() || handles.contains(name); }
+    bool hasMenuHandler(const QString& name) const override {
+        return handles.isEmpty() || handles.contains(name);
+    }
     void enableMenuItems() override {
-        if (enabling)
-            enabling();
+        if (enabling) enabling();
     }
 };
 
@@ -46,6 +46,7 @@ struct Ref {
 };
 
 // The bar's records in order: name, shortcut, auto-enable and family index.
+// clang-format off
 const Ref kReference[] = {
         {"FileMenu", "", true, -1},
         {"FilePreferences", "Cmd+,", true, -1},
@@ -265,9 +266,11 @@ const Ref kReference[] = {
         {"ClusterCommandEditMacros", "", true, -1},
         {"HelpMenu", "", true, -1},
 };
+// clang-format on
 
 bool isChoosable(const MenuItemRecord& r) {
-    return r.kind != MenuItemKind::Menu && r.kind != MenuItemKind::Submenu && r.kind != MenuItemKind::Separator;
+    return r.kind != MenuItemKind::Menu && r.kind != MenuItemKind::Submenu &&
+           r.kind != MenuItemKind::Separator;
 }
 
 } // namespace
@@ -294,7 +297,8 @@ TEST(MenuBar1, HoldsTheRecordsOfTheTwelveMenusInOrder) {
         }
         // Captions come from the localised texts (English here); fixed ones stand as they are.
         if (QString(r.captionKey).size() > 0) {
-            EXPECT_EQ(bar.caption(row), Localisations::text(QString("Localisations.") + r.captionKey)) << r.name;
+            EXPECT_EQ(bar.caption(row), Localisations::text(QString("Localisations.") + r.captionKey))
+                << r.name;
         }
     }
     EXPECT_EQ(menus, 12);
@@ -365,8 +369,7 @@ TEST(MenuBar1, ShortcutsMapCmdOptionAndControlApart) {
             byKey[MenuBar1::keySequence(bar.record(row).shortcut).toString()] << bar.record(row).name;
     QStringList shared;
     for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
-        if (it.value().size() > 1)
-            shared << it.key() + "=" + it.value().join(",");
+        if (it.value().size() > 1) shared << it.key() + "=" + it.value().join(",");
     EXPECT_EQ(shared.size(), 11) << shared.join(" ").toStdString();
     EXPECT_TRUE(shared.contains("Ctrl+0=CWAbort,DigiMenu_Abort"));
     EXPECT_TRUE(shared.contains("Ctrl+Alt+1=TransceiverUseTRX1,ClusterCommandMacro"));
@@ -383,13 +386,11 @@ TEST(MenuBar1, EveryItemReachesItsHandlerByName) {
     // The steps enable every item that starts disabled.
     app.enabling = [&] {
         for (int row = 0; row < bar.count(); ++row)
-            if (!bar.record(row).autoEnable)
-                bar.enable(bar.record(row).name, bar.record(row).index);
+            if (!bar.record(row).autoEnable) bar.enable(bar.record(row).name, bar.record(row).index);
     };
     for (int row = 0; row < bar.count(); ++row) {
         const MenuItemRecord& r = bar.record(row);
-        if (!isChoosable(r) || QString(r.name).startsWith("Edit"))
-            continue;
+        if (!isChoosable(r) || QString(r.name).startsWith("Edit")) continue;
         app.calls.clear();
         front.calls.clear();
         EXPECT_TRUE(bar.choose(r.name, r.index)) << r.name;
@@ -421,8 +422,7 @@ TEST(MenuBar1, EnablingPassFollowsAutoEnableHandlersAndSteps) {
     bool editing = false;
     app.enabling = [&] {
         bar.enable("CWSendMemory", 2);
-        if (editing)
-            bar.disable("LogMenu");
+        if (editing) bar.disable("LogMenu");
     };
     bar.runEnablingPass();
     EXPECT_TRUE(bar.isEnabled("CWSendMemory", 2));
@@ -502,8 +502,7 @@ TEST(MenuBar1, EachKeyPressRunsExactlyOneHandler) {
             bar.enable("Digi_Send_Memory");
             bar.enable("DigiMenu_Abort");
         }
-        if (trx)
-            bar.enable("TransceiverUseTRX1");
+        if (trx) bar.enable("TransceiverUseTRX1");
         if (cluster) {
             bar.enable("ClusterCommandMacro");
             bar.enable("WindowsAnnouncements");
