@@ -52,3 +52,16 @@ private:
     QString name_;
     QMap<int, T*> members_;
 };
+
+// The same for arrays of members kept in any container of pointers (index = position; empty
+// places are skipped): binds `signal` of every member to `handler(index, signal arguments...)`.
+template <class Range, class Obj, class... Args, class Handler>
+void connectArray(const Range& members, void (Obj::*signal)(Args...), QObject* context, Handler handler) {
+    int index = 0;
+    for (auto* member : members) {
+        if (member)
+            QObject::connect(member, signal, context,
+                             [handler, index](Args... args) { handler(index, args...); });
+        ++index;
+    }
+}
