@@ -212,6 +212,86 @@ public:
     int hdg2station = 0, hdg2country = 0;
     double qrgAtLastCallChange = 0;
 
+    // QSO entry form and call analysis
+    // Connects the QSO form's fields, labels and panes to the handlers below (once, at creation).
+    void wireEntry();
+    // Field checks; each answers and shows nothing (CheckPower clears the power box's row).
+    bool CheckTime(const QString& text) const;
+    bool CheckDate(const QString& text) const;
+    bool CheckQRG(int kHz) const;
+    bool CheckRST(const QString& report) const;
+    static bool CheckQSL(const QString& state);
+    static bool CheckLotWQSL(const QString& state);
+    bool CheckPower();
+    // The leading number of a text (blanks, sign, digits, one point), 0 when there is none.
+    static double ValueOf(const QString& text);
+    // A held function key sent a memory of the digital-mode window (the rig ports own it).
+    bool CheckFKeys();
+    // The log search of the search bar (the log list owns it).
+    void SearchQuerry();
+    // Date and time
+    void EditDate_TextChange();
+    void EditDate_LostFocus();
+    void EditTime_TextChange();
+    void EditTime_LostFocus();
+    // The UTC moment of the clock: the wall clock moved back by the offset.
+    QDateTime UtcNow() const;
+    // The call analysis display of a call at a date.
+    void ShowCallAnalysis(const QString& call, const QDateTime& date);
+    // "Sunrise: ... deg" for a locator at a date; the heading goes to `heading`.
+    QString DistanceLine(const QString& locator, const QDateTime& date, int* heading) const;
+    // Three letters for CW, digital and phone from a 48-letter status text.
+    static QString ModeSummary(const QString& status);
+    // The call a look-up service is asked for (portable prefixes and suffixes taken off).
+    static QString LookupCall(const QString& text);
+    void EditCall_TextChange();
+    bool EditCall_KeyDown(const QString& key);
+    void EditCall_LostFocus();
+    void CheckUserDB(const QString& call);
+    // Information labels and the call panel's drop area
+    void Rect_DropObject(int index, const class QMimeData* data);
+    void StaticCall_MouseDown();
+    void StaticDXCCInfo1_MouseDown();
+    void StaticData_MouseDown();
+    // Frequency, mode and reports
+    bool EditQRG_KeyDown(const QString& key);
+    void EditQRG_TextChange();
+    bool EditMode_KeyDown(const QString& key);
+    void EditMode_TextChange();
+    void EditMode_LostFocus();
+    void PopupMode_Change();
+    void EditRST_GotFocus(QLineEdit* field);
+    void EditRST_TextChange(QLineEdit* field);
+    // QSL letters, manager, power, name
+    bool EditQSLLetter_KeyDown(QLineEdit* field, const QString& key);
+    void EditName_TextChange();
+    void StaticManager_MouseDown();
+    bool StaticManager_ConstructContextualMenu(class QMenu* menu);
+    void StaticManager_ContextualMenuAction(const QString& item);
+    void ComboPower_LostFocus();
+    // Locator, IOTA, state and county
+    void EditLocator_TextChange();
+    void EditIota_TextChange();
+    void StaticIota_MouseDown();
+    bool StaticIota_ConstructContextualMenu(class QMenu* menu);
+    void StaticIota_ContextualMenuAction(const QString& item);
+    void EditState_TextChange();
+    void ShowCountyContextualMenu();
+    bool StaticCounty2_ConstructContextualMenu(class QMenu* menu);
+    void StaticCounty2_ContextualMenuAction(const QString& item);
+    // Satellite
+    void PopSatName_Open();
+    void PopSatName_Change();
+    // Drawer panes
+    void AddText(const QString& text, const QColor& colour);
+    void BevelRTTY_Action();
+    void TextDX_SelChange();
+    void TextRTTY_SelChange();
+    // Host of the QRZ web pages (setting "QRZWebHost").
+    QString QRZWebHost = QStringLiteral("www.qrz.com");
+    // Counts tuning sequences, so a later one supersedes the steps still pending of an earlier one.
+    int TuneSequence = 0;
+
     // Controls
     // The form (WinMain_Form*.cpp) creates every control below with its design values, in the
     // design's order; these are the non-visible ones that only their subsystems use.
@@ -301,7 +381,5 @@ private:
     void setLinkLabel(QLabel* label, bool up);
     void recoverLink(LocalLink* link, QLabel* label);
     bool closed_ = false;
-    int sortedColumn_ = -1;
-    int sortDirection_ = 0;
     QSet<int> heldFunctionKeys_;
 };

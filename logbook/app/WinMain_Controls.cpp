@@ -47,24 +47,28 @@ void WinMain::SetListLogColumnWidths(const QString& text) {
 }
 
 int WinMain::ListLogSortedColumn() const {
-    return sortedColumn_;
+    return ListLog->isSortingEnabled() ? ListLog->header()->sortIndicatorSection() : -1;
 }
 
 void WinMain::SetListLogSortedColumn(int col) {
-    sortedColumn_ = col;
-    if (col >= 0 && col < ListLog->columnCount()) {
-        ListLog->setSortingEnabled(true);
-        ListLog->sortByColumn(col, sortDirection_ == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (col < 0 || col >= ListLog->columnCount()) {
+        ListLog->setSortingEnabled(false);
+        return;
     }
+    const Qt::SortOrder order = ListLog->header()->sortIndicatorOrder();
+    ListLog->setSortingEnabled(true);
+    ListLog->sortByColumn(col, order);
 }
 
+// 0 ascending, 1 descending.
 int WinMain::ListLogSortDirection() const {
-    return sortDirection_;
+    return ListLog->header()->sortIndicatorOrder() == Qt::AscendingOrder ? 0 : 1;
 }
 
 void WinMain::SetListLogSortDirection(int d) {
-    sortDirection_ = d;
-    SetListLogSortedColumn(sortedColumn_);
+    const int col = ListLogSortedColumn();
+    ListLog->header()->setSortIndicator(col, d == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (col >= 0) ListLog->sortByColumn(col, d == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void WinMain::SetLinkPaths(const QString& router, const QString& mavrette, const QString& cartelle) {

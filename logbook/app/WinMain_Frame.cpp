@@ -336,8 +336,8 @@ void WinMain::ReadFormSettings(plistDict& d) {
 
     const int col = d.GetInteger("LogSortedColumn", -1);
     if (col >= 0) {
-        sortDirection_ = d.GetInteger("LogColumnSortDirection", 0);
         SetListLogSortedColumn(col);
+        SetListLogSortDirection(d.GetInteger("LogColumnSortDirection", 0));
     }
     EditQSLDefaultText = d.GetString("PaperQSLdefault", "W");
     EditQSL->setText(EditQSLDefaultText);

@@ -175,8 +175,10 @@ bool SaveSpots = false;
 #endif
 
 // ---- The main window's operations that other subsystems own --------------------------------------
+// Weak, so that the owner's definition replaces each one as it lands without touching this file.
+#define STANDIN __attribute__((weak))
 
-void WinMain::LogInit(const QString& file) {
+STANDIN void WinMain::LogInit(const QString& file) {
     StandIns::record("LogInit " + file);
     if (!file.isEmpty()) {
         plist p(Paths::preferencesFile("TalvorOwn.plist"));
@@ -203,12 +205,12 @@ void WinMain::LogInit(const QString& file) {
         StaticPontaleur->show();
     }
 }
-void WinMain::InitCW() {
+STANDIN void WinMain::InitCW() {
     StandIns::record(QString("InitCW %1").arg(CW_Interface_Org));
     CWtoSend.clear();
     CW_Interface = CW_Interface_Org;
 }
-void WinMain::TXPortInit() {
+STANDIN void WinMain::TXPortInit() {
     StandIns::record("TXPortInit");
     TrxQRG = 0;
     plist p(Paths::preferencesFile("TalvorOwn.plist"));
@@ -223,7 +225,7 @@ void WinMain::TXPortInit() {
         BevelTRX2->setChecked(false);
     }
 }
-void WinMain::TXPortInit2() {
+STANDIN void WinMain::TXPortInit2() {
     StandIns::record("TXPortInit2");
     plist p(Paths::preferencesFile("TalvorOwn.plist"));
     BevelTRX2->setVisible(p.root->GetInteger("TRCVRType2", 0) > 0);
@@ -232,19 +234,19 @@ void WinMain::TXPortInit2() {
         BevelTRX1->setChecked(false);
     }
 }
-void WinMain::TrxInfoFromMK(const QByteArray& b) {
+STANDIN void WinMain::TrxInfoFromMK(const QByteArray& b) {
     StandIns::record("TrxInfoFromMK " + b.toHex());
 }
-void WinMain::EditCallLostFocus() {
+STANDIN void WinMain::EditCallLostFocus() {
     StandIns::record("EditCallLostFocus " + EditCall->text());
 }
-void WinMain::CheckIfNew() {
+STANDIN void WinMain::CheckIfNew() {
     StandIns::record("CheckIfNew");
 }
-void WinMain::ClearForm() {
+STANDIN void WinMain::ClearForm() {
     StandIns::record("ClearForm");
 }
-void WinMain::PopupDate_Change() {
+STANDIN void WinMain::PopupDate_Change() {
     StandIns::record(QString("PopupDate_Change %1").arg(PopupDate->currentIndex()));
     if (PopupDate->currentIndex() >= 1) {
         TimerClock->setInterval(1000);
@@ -253,23 +255,23 @@ void WinMain::PopupDate_Change() {
         TimerClock->stop();
     }
 }
-void WinMain::PushSaveQSO_Action() {
+STANDIN void WinMain::PushSaveQSO_Action() {
     StandIns::record("PushSaveQSO " + EditCall->text());
 }
-void WinMain::PushCancel_Action() {
+STANDIN void WinMain::PushCancel_Action() {
     StandIns::record("PushCancel");
     QSOedit = false;
     PushCancel->hide();
 }
-void WinMain::PopLog_Change() {
+STANDIN void WinMain::PopLog_Change() {
     StandIns::record(QString("PopLog_Change %1").arg(PopLog->currentIndex()));
 }
-void WinMain::SendCWMem(int n) {
+STANDIN void WinMain::SendCWMem(int n) {
     StandIns::record(QString("SendCWMem %1").arg(n));
 }
-void WinMain::CancelCW() {
+STANDIN void WinMain::CancelCW() {
     StandIns::record("CancelCW");
 }
-void WinMain::DisclosureLogList_Action() {
+STANDIN void WinMain::DisclosureLogList_Action() {
     StandIns::record("DisclosureLogList_Action");
 }

@@ -334,3 +334,53 @@ TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
     EXPECT_TRUE(standInWindows().cwVisible);
     EXPECT_TRUE(theApp().WinTerminalIsOpen);
 }
+
+TEST_F(WinMainTest, ActiveTransceiverComesBackOnlyWhenBothAreInUse) {
+    struct Case {
+        int type1, type2;
+        int active; // -1: not stored
+        bool trx1Down, trx2Down;
+    };
+    const std::vector<Case> cases{
+        {3, 4, 1, true, false},  {3, 4, 2, false, true},
+        {3, 4, 0, false, true}, // 0: transceiver 2's set-up ran last
+        {3, 4, -1, true, false}, {3, 0, 2, true, false},
+        {0, 4, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type1) + "/" + std::to_string(c.type2) + " active " +
+                     std::to_string(c.active));
+        writePrefs([&](plistDict& d) {
+            d.SetInteger("TRCVRType", c.type1);
+            d.SetInteger("TRCVRType2", c.type2);
+            if (c.active >= 0)
+                d.SetInteger("ActiveTRX", c.active);
+            else
+                d.Remove("ActiveTRX");
+        });
+        plist p(prefsPath());
+        WinMain m;
+        m.ReadTransceiverSettings(*p.root);
+        EXPECT_EQ(m.BevelTRX1->isChecked(), c.trx1Down);
+        EXPECT_EQ(m.BevelTRX2->isChecked(), c.trx2Down);
+        EXPECT_EQ(m.BevelTRX1->isHidden(), c.type1 == 0);
+    }
+}
+
+TEST_F(WinMainTest, RouterAsCwInterfaceStartsTheRouterInsteadOfTheKeyer) {
+    writePrefs([](plistDict& d) { d.SetInteger("CWInterface", 3); });
+    // A keyer router program beside ours.
+    QFile router(xdg.path("Pontaleur"));
+    ASSERT_TRUE(router.open(QIODevice::WriteOnly));
+    router.close();
+    router.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    qputenv("TALVOR_PROGRAM_DIR", QFile::encodeName(xdg.root()));
+    plist p(prefsPath());
+    w->ReadMapLookupCWSettings(*p.root);
+    qunsetenv("TALVOR_PROGRAM_DIR");
+    EXPECT_EQ(at("InitCW"), -1);
+    EXPECT_EQ(w->CW_Interface, 0);
+    ASSERT_EQ(launches.launches.size(), 1);
+    EXPECT_TRUE(launches.launches[0].action.contains("Pontaleur"))
+        << launches.launches[0].action.toStdString();
+}

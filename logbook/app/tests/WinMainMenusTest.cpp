@@ -184,4 +184,8 @@ TEST_F(WinMainTest, DrawerTriangleAndAutomaticMaps) {
     launches.clear();
     w->CheckMaps();
     EXPECT_TRUE(launches.launches.isEmpty());
+    w->setMark("MapsAutoGoogleEarth", true);
+    w->setMark("MapsAutoGoogleMaps", true);
+    w->CheckMaps();
+    EXPECT_GE(launches.launches.size(), 2); // the globe view and the map page
 }
