@@ -357,3 +357,23 @@ TEST_F(WinMainTest, FormDesignContentsMasksAndNonVisibleSettings) {
     EXPECT_EQ(w->menuBar()->actions().size(), 12);
     EXPECT_EQ(w->menuBar()->actions()[0], MenuBar1::instance()->menu("FileMenu")->menuAction());
 }
+
+TEST_F(WinMainTest, ShownSearchBarLiesBelowTheShorterListAtEverySize) {
+    w->show();
+    MenuBar1::instance()->setChecked("LogShowSearchoptions", true);
+    w->ApplySearchBarVisibility();
+    EXPECT_EQ(w->ListLog->geometry(), QRect(10, 274, 1004, 243));
+    EXPECT_TRUE(w->RectLogSearch->isVisible());
+    int shown = 0;
+    for (const ControlRef& c : kControls) {
+        auto* widget = qobject_cast<QWidget*>(w->formControl(c.name, c.index));
+        if (widget && widget->property("designParent").toString() == "RectLogSearch")
+            shown += widget->isVisible();
+    }
+    EXPECT_EQ(shown, 21);
+    w->resize(w->size() + QSize(200, 100));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->ListLog->geometry(), QRect(10, 274, 1204, 343));
+    EXPECT_EQ(w->RectLogSearch->geometry(), QRect(10, 621, 1204, 45));
+    EXPECT_EQ(w->PopLogSort->geometry(), QRect(1043, 630, 80, 20));
+}
