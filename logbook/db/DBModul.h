@@ -104,6 +104,10 @@ void ReCalcAllDXCCs(bool keepZones, RecountView* view);
 class StatusBuilder {
 public:
     void Add(const QString& band, const QString& mode, const QString& qsl, const QString& lotwqsl);
+    // QSOs of one band and mode text of which any is confirmed on paper / by LoTW.
+    void Add(const QString& band, const QString& mode, bool paper, bool lotw);
+    // The same for a band index 1 to 12 and a mode class 1 to 3.
+    void AddCell(int bandIndex, int modeClass, bool paper, bool lotw);
     bool IsEmpty() const { return !any_; }
     QString Text() const; // "" when nothing was added
 private:

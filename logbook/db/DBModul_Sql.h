@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <string_view>
+
 namespace DBModul::detail {
 
 class RawStatement {
@@ -99,6 +101,11 @@ public:
         return p ? QString(static_cast<const QChar*>(p), bytes / 2) : QString();
     }
     qint64 integer(int i) const { return sqlite3_column_int64(st_, i); }
+    // The column's UTF-8 bytes, valid until the next step.
+    std::string_view utf8(int i) const {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+        return p ? std::string_view(p, std::size_t(sqlite3_column_bytes(st_, i))) : std::string_view();
+    }
 
 private:
     sqlite3* db_ = nullptr;

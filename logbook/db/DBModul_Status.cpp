@@ -11,6 +11,11 @@
 #include <QElapsedTimer>
 #include <QHash>
 
+#include <cctype>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace DBModul {
 
 using detail::RawStatement;
@@ -19,14 +24,22 @@ using detail::RawStatement;
 
 void StatusBuilder::Add(const QString& band, const QString& mode, const QString& qsl,
                         const QString& lotwqsl) {
+    Add(band, mode, sameLetter(qsl, 'X') || sameLetter(qsl, 'R'), sameLetter(lotwqsl, 'X'));
+}
+
+void StatusBuilder::Add(const QString& band, const QString& mode, bool paperConfirmed, bool lotwConfirmed) {
     const int b = DXCC::mBandtox(band);
     if (b < 1 || b > 12) return;
-    const int c = DXCC::ModeToxMode(mode);
+    AddCell(b, DXCC::ModeToxMode(mode), paperConfirmed, lotwConfirmed);
+}
+
+void StatusBuilder::AddCell(int b, int c, bool paperConfirmed, bool lotwConfirmed) {
+    if (b < 1 || b > 12 || c < 1 || c > 3) return;
     any_ = true;
     char& cell = cells_[b - 1][c - 1];
     if (cell == 'X') return;
-    const bool paper = cell == 'P' || sameLetter(qsl, 'X') || sameLetter(qsl, 'R');
-    const bool lotw = cell == 'L' || sameLetter(lotwqsl, 'X');
+    const bool paper = cell == 'P' || paperConfirmed;
+    const bool lotw = cell == 'L' || lotwConfirmed;
     cell = paper && lotw ? 'X' : lotw ? 'L' : paper ? 'P' : 'W';
 }
 
@@ -57,12 +70,30 @@ std::optional<QString> statusOf(LogDatabase& db, const char* sql, const QString&
         return std::nullopt;
     }
     q.bind(1, value);
+    // A large country has tens of thousands of QSOs on a few dozen band and mode texts: each text
+    // is mapped once, and the letters are read as bytes.
+    std::unordered_map<std::string, int> bands, modes;
+    auto lookup = [](std::unordered_map<std::string, int>& map, std::string_view text, auto&& compute) {
+        auto it = map.find(std::string(text));
+        if (it == map.end())
+            it = map.emplace(std::string(text),
+                             compute(QString::fromUtf8(text.data(), qsizetype(text.size()))))
+                     .first;
+        return it->second;
+    };
+    auto letter = [](std::string_view t, char a, char b) {
+        return t.size() == 1 && (std::toupper(static_cast<unsigned char>(t[0])) == a ||
+                                 std::toupper(static_cast<unsigned char>(t[0])) == b);
+    };
     StatusBuilder b;
     bool rows = false;
     int rc;
     while ((rc = q.step()) == SQLITE_ROW) {
         rows = true;
-        b.Add(q.text(0), q.text(1), q.text(2), q.text(3));
+        const int band = lookup(bands, q.utf8(0), [](const QString& t) { return DXCC::mBandtox(t); });
+        if (band < 1 || band > 12) continue;
+        const int mode = lookup(modes, q.utf8(1), [](const QString& t) { return DXCC::ModeToxMode(t); });
+        b.AddCell(band, mode, letter(q.utf8(2), 'X', 'R'), letter(q.utf8(3), 'X', 'X'));
     }
     if (rc != SQLITE_DONE) {
         db.SetError(q.message());
@@ -371,12 +402,14 @@ void ReCalcAllDXCCs(bool keepZones, RecountView* view) {
                 }
             }
             if (!failed) {
-                RawStatement all(db, "select dxcc, band, mode, qsl, lotwqsl from logbook");
+                RawStatement all(db, "select dxcc, band, mode, max(upper(qsl) in ('X', 'R')), "
+                                     "max(upper(lotwqsl) = 'X') from logbook group by dxcc, band, mode");
                 failed = !all.ok();
                 int rc = SQLITE_DONE;
                 while (!failed && (rc = all.step()) == SQLITE_ROW) {
                     const auto it = status.find(all.text(0));
-                    if (it != status.end()) it->Add(all.text(1), all.text(2), all.text(3), all.text(4));
+                    if (it != status.end())
+                        it->Add(all.text(1), all.text(2), all.integer(3) != 0, all.integer(4) != 0);
                 }
                 if (!failed && rc != SQLITE_DONE) {
                     db.SetError(all.message());

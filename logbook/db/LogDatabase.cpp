@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace DBModul {
@@ -77,13 +78,32 @@ void LogDatabase::SetError(const QString& message) {
     errorMessage_ = message;
 }
 
+bool LogDatabase::sameFileStillThere() const {
+    struct stat st {};
+    return ::stat(QFile::encodeName(file_).constData(), &st) == 0 && quint64(st.st_dev) == device_ &&
+           quint64(st.st_ino) == inode_;
+}
+
 bool LogDatabase::open(int flags) {
     ClearError();
-    if (db_) return true;
+    if (connected_) return true;
+    if (db_ && sameFileStillThere()) {
+        connected_ = true;
+        return true;
+    }
+    db_.reset();
     try {
         db_ = std::make_unique<SQLite::Database>(QFile::encodeName(file_).toStdString(), flags, 2000);
         // A file that is no database fails on its first read, so read the schema now.
         db_->exec("select count(*) from sqlite_master");
+        // Enough pages for the status scans of a large log to stay in memory between operations.
+        db_->exec("PRAGMA cache_size=-65536");
+        struct stat st {};
+        if (::stat(QFile::encodeName(file_).constData(), &st) == 0) {
+            device_ = quint64(st.st_dev);
+            inode_ = quint64(st.st_ino);
+        }
+        connected_ = true;
         return true;
     } catch (const SQLite::Exception& e) {
         db_.reset();
@@ -97,7 +117,7 @@ bool LogDatabase::Connect() {
 }
 
 bool LogDatabase::ConnectCreate() {
-    if (!db_ && !QFile::exists(file_)) {
+    if (!connected_ && !QFile::exists(file_)) {
         // Log files are the user's own: create them readable by nobody else.
         const int fd =
             ::open(QFile::encodeName(file_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -107,7 +127,7 @@ bool LogDatabase::ConnectCreate() {
 }
 
 void LogDatabase::Close() {
-    if (!db_) return;
+    if (!connected_) return;
     prepared_.clear();
     for (sqlite3_stmt** slot : raw_) {
         sqlite3_finalize(*slot);
@@ -116,11 +136,11 @@ void LogDatabase::Close() {
     raw_.clear();
     if (inTransaction_) db_->tryExec("ROLLBACK");
     inTransaction_ = false;
-    db_.reset();
+    connected_ = false;
 }
 
 void LogDatabase::Begin() {
-    if (!db_ || inTransaction_) return;
+    if (!connected_ || inTransaction_) return;
     db_->exec("BEGIN");
     inTransaction_ = true;
 }
@@ -158,7 +178,7 @@ void LogDatabase::Bind(SQLite::Statement& st, const Values& values) {
 
 bool LogDatabase::SQLExecute(const QString& sql, const Values& values) {
     ClearError();
-    if (!db_) {
+    if (!connected_) {
         SetError(QStringLiteral("The log file is not connected"));
         return false;
     }
@@ -176,7 +196,7 @@ bool LogDatabase::SQLExecute(const QString& sql, const Values& values) {
 
 std::optional<RecordSet> LogDatabase::SQLSelect(const QString& sql, const Values& values) {
     ClearError();
-    if (!db_) {
+    if (!connected_) {
         SetError(QStringLiteral("The log file is not connected"));
         return std::nullopt;
     }
@@ -203,7 +223,7 @@ std::optional<RecordSet> LogDatabase::SQLSelect(const QString& sql, const Values
 
 bool LogDatabase::Commit() {
     ClearError();
-    if (!db_ || !inTransaction_) return true;
+    if (!connected_ || !inTransaction_) return true;
     // Statements still stepping would keep the commit from finishing.
     for (auto& [sql, st] : prepared_)
         st->reset();
@@ -219,7 +239,7 @@ bool LogDatabase::Commit() {
 }
 
 void LogDatabase::Rollback() {
-    if (!db_ || !inTransaction_) return;
+    if (!connected_ || !inTransaction_) return;
     for (auto& [sql, st] : prepared_)
         st->reset();
     db_->tryExec("ROLLBACK");

@@ -73,7 +73,7 @@ public:
     bool Connect();
     // Connects, creating the file when it is missing (new log files only).
     bool ConnectCreate();
-    bool IsConnected() const { return db_ != nullptr; }
+    bool IsConnected() const { return connected_; }
     // Discards an open transaction and closes the connection.
     void Close();
 
@@ -93,7 +93,7 @@ public:
     // For the module's own bulk work: the open connection (nullptr when not connected), a prepared
     // statement kept for the connection's lifetime (reset, bindings cleared), and the start of a
     // transaction. Callers catch SQLite::Exception themselves.
-    SQLite::Database* handle() { return db_.get(); }
+    SQLite::Database* handle() { return connected_ ? db_.get() : nullptr; }
     SQLite::Statement& Prepared(const char* sql);
     void Begin();
 
@@ -107,9 +107,14 @@ public:
 
 private:
     bool open(int flags);
+    bool sameFileStillThere() const;
 
     QString file_;
+    // The SQLite connection outlives a Close() while the file stays the same file, so its page
+    // cache serves the next operation; a file removed or replaced meanwhile is connected afresh.
     std::unique_ptr<SQLite::Database> db_;
+    bool connected_ = false;
+    quint64 device_ = 0, inode_ = 0;
     std::map<std::string, std::unique_ptr<SQLite::Statement>> prepared_;
     std::vector<sqlite3_stmt**> raw_;
     bool inTransaction_ = false;

@@ -1,0 +1,250 @@
+// The log database on a generated log of 100,000 QSOs: the bulk save beside a plain prepared insert
+// of the same rows into the same schema, the recount of every country and the status cache, the
+// cached status read, one save with its status refresh, and the full log list.
+#include "DBModul.h"
+#include "DXCC.h"
+#include "RecordsSettings.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <deque>
+
+namespace {
+
+constexpr int kQsos = 100000;
+
+const QString dxccFile = QStringLiteral(DB_BENCH_SHARE_DIR "/DXCC.rsd");
+
+// A list box that keeps its rows, as a window's list would.
+class RowsList : public DBModul::ListView {
+public:
+    std::deque<std::vector<QString>> rows;
+    void DeleteAllRows() override { rows.clear(); }
+    int InsertRow(int) override {
+        rows.emplace_front(33);
+        return 0;
+    }
+    int AddRow() override {
+        rows.emplace_back(33);
+        return int(rows.size()) - 1;
+    }
+    void SetCell(int row, int column, const QString& text) override {
+        auto& r = rows[std::size_t(row)];
+        if (std::size_t(column) < r.size()) r[std::size_t(column)] = text;
+    }
+    QString Cell(int row, int column) const override { return rows[std::size_t(row)][std::size_t(column)]; }
+    int RowCount() const override { return int(rows.size()); }
+};
+
+class BenchWindow : public DBModul::MainWindowLink {
+public:
+    RowsList list;
+    QString statistic;
+    void SetTitle(const QString&) override {}
+    DBModul::ListView* ListLog() override { return &list; }
+    void SetStaticStatistic(const QString& t) override { statistic = t; }
+    void ShowPrevQSOsMarker(const QString&) override {}
+    bool LogShowprevQSOs() const override { return true; }
+    void SetDoNotSearch(bool) override {}
+    void ResetLogFilters() override {}
+    QString FormText(Field) const override { return {}; }
+    void SetFormText(Field, const QString&) override {}
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::vector<QSO> qsos;
+    QString emptyLog;
+    QString fullLog;
+    BenchWindow window;
+
+    Fixture() {
+        RecordsSettings::current().DateFormat = QStringLiteral("DMY");
+        DXCC::DXCCInitFrom(dxccFile, QString());
+        QStringList calls;
+        QFile scp(QStringLiteral("/usr/share/hamradio-files/MASTER.SCP"));
+        if (scp.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : scp.readAll().split('\n'))
+                if (!line.isEmpty() && !line.startsWith('#')) calls << QString::fromLatin1(line.trimmed());
+        if (calls.isEmpty())
+            for (int i = 0; i < 5000; ++i)
+                calls << QStringLiteral("DL%1ABC").arg(i % 10);
+        static const char* bands[] = {"160m", "80m", "40m", "30m", "20m", "17m",
+                                      "15m",  "12m", "10m", "6m",  "2m"};
+        static const char* modes[] = {"CW", "SSB", "FT8", "RTTY", "FM", "PSK31"};
+        static const char* letters[] = {"", "W", "S", "R", "X", "-"};
+        QRandomGenerator rng(4711);
+        // Operators work the same stations again: about 30,000 distinct calls.
+        const int distinct = std::min<int>(int(calls.size()), 30000);
+        qsos.reserve(kQsos);
+        for (int i = 0; i < kQsos; ++i) {
+            QSO q;
+            q.Callsign = calls[int(rng.bounded(distinct))];
+            const qint64 minutes = qint64(i) * 5;
+            q.DateTime = QDateTime(QDate(2005, 1, 1), QTime(0, 0), Qt::UTC)
+                             .addSecs(minutes * 60)
+                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            q.Band = QString::fromLatin1(bands[rng.bounded(11)]);
+            q.Mode = QString::fromLatin1(modes[rng.bounded(6)]);
+            q.QRG = QStringLiteral("14025");
+            q.rstTX = q.rstRX = QStringLiteral("599");
+            q.QSL = QString::fromLatin1(letters[rng.bounded(6)]);
+            q.LotWQSL = QString::fromLatin1(letters[rng.bounded(6)]);
+            q.eQSL = QString::fromLatin1(letters[rng.bounded(6)]);
+            q.note = QStringLiteral("generated QSO %1").arg(i);
+            q.Name = QStringLiteral("Op");
+            q.QTH = QStringLiteral("Somewhere");
+            q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(q.Callsign, QDate(2005, 1, 1)));
+            q.SetPrefix();
+            qsos.push_back(std::move(q));
+        }
+        emptyLog = *DBModul::CreateDBFile(dir.filePath(QStringLiteral("Empty")));
+        fullLog = dir.filePath(QStringLiteral("Full.rsd"));
+        QFile::copy(emptyLog, fullLog);
+        DBModul::SetDBase(fullLog);
+        DBModul::SaveAllQSOsToLog(qsos);
+        DBModul::ReCalcAllDXCCs(false, nullptr);
+        DBModul::SetMainWindow(&window);
+    }
+
+    // A fresh copy of the empty log, made the program's log.
+    QString freshLog(const QString& name) {
+        const QString f = dir.filePath(name);
+        QFile::remove(f);
+        QFile::copy(emptyLog, f);
+        return f;
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_BulkSave(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        DBModul::SetDBase(f.freshLog(QStringLiteral("Bulk.rsd")));
+        state.ResumeTiming();
+        if (!DBModul::SaveAllQSOsToLog(f.qsos)) state.SkipWithError("bulk save failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kQsos);
+    DBModul::SetDBase(f.fullLog);
+}
+BENCHMARK(BM_BulkSave)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The limit: the same rows with a plain prepared insert in one transaction, into the same schema
+// with its indexes and triggers.
+void BM_PlainPreparedInsert(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString file = f.freshLog(QStringLiteral("Plain.rsd"));
+        SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE);
+        state.ResumeTiming();
+        SQLite::Transaction tr(db);
+        SQLite::Statement ins(
+            db, "insert into logbook(date, time, callsign, band, qrg, mode, rsttx, rstrx, qsl, "
+                "lotwqsl, eqsl, dxcc, cq, itu, cnt, state, note, locator, manager, qslindate, "
+                "qsloutdate, datetime, iota, satname, satmode, satrxband, power, dxccadif, name, qth, "
+                "prefix, county) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        for (const QSO& q : f.qsos) {
+            const QString d = q.DateTime;
+            const QString texts[] = {d.mid(8, 2) + '-' + d.mid(5, 2) + '-' + d.left(4),
+                                     d.mid(11, 2) + d.mid(14, 2),
+                                     q.Callsign,
+                                     q.Band,
+                                     q.QRG,
+                                     q.Mode,
+                                     q.rstTX,
+                                     q.rstRX,
+                                     q.QSL,
+                                     q.LotWQSL,
+                                     q.eQSL,
+                                     q.dxcc->DXCC};
+            int i = 1;
+            for (const QString& t : texts)
+                ins.bind(i++, t.toStdString());
+            ins.bind(i++, q.dxcc->Zone);
+            ins.bind(i++, q.dxcc->ITU);
+            for (const QString* t : std::initializer_list<const QString*>{
+                     &q.dxcc->Cnt, &q.State, &q.note, &q.Locator, &q.Manager, &q.QSLInDate, &q.QSLOutDate,
+                     &q.DateTime, &q.Iota, &q.SatName, &q.SatMode, &q.SatRxBand, &q.Power})
+                ins.bind(i++, t->toStdString());
+            ins.bind(i++, q.dxcc->ADIF);
+            for (const QString* t : {&q.Name, &q.QTH, &q.Prefix, &q.County})
+                ins.bind(i++, t->toStdString());
+            ins.exec();
+            ins.reset();
+        }
+        tr.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kQsos);
+}
+BENCHMARK(BM_PlainPreparedInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RecountAll(benchmark::State& state) {
+    fixture();
+    for (auto _ : state)
+        DBModul::ReCalcAllDXCCs(false, nullptr);
+    state.SetItemsProcessed(state.iterations() * kQsos);
+}
+BENCHMARK(BM_RecountAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RenewDX(benchmark::State& state) {
+    fixture();
+    for (auto _ : state)
+        DBModul::RenewDX();
+}
+BENCHMARK(BM_RenewDX)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_GetDXCCInfo(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const QString s = DBModul::GetDXCCInfo(f.qsos[i++ % f.qsos.size()].dxcc->DXCC);
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_GetDXCCInfo)->Unit(benchmark::kMicrosecond);
+
+// One QSO from the form: the save, then the refresh of its country, on the full log.
+void BM_SaveWithStatus(benchmark::State& state) {
+    Fixture& f = fixture();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const QSO& q = f.qsos[(i++ * 7919) % f.qsos.size()];
+        if (!DBModul::SaveQSOtoLog(q)) state.SkipWithError("save failed");
+        DBModul::UpdateDX(q.dxcc->DXCC);
+    }
+}
+BENCHMARK(BM_SaveWithStatus)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_FillFullLogList(benchmark::State& state) {
+    Fixture& f = fixture();
+    DBModul::LogQueryString() = {QStringLiteral("select * from logbook order by datetime desc"), {}};
+    for (auto _ : state)
+        DBModul::LogQuery();
+    state.counters["rows"] = double(f.window.list.RowCount());
+    state.SetItemsProcessed(state.iterations() * f.window.list.RowCount());
+    DBModul::LogQueryString() = {};
+}
+BENCHMARK(BM_FillFullLogList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
