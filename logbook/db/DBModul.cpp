@@ -118,6 +118,12 @@ bool Error() {
     return db ? Error(*db) : false;
 }
 
+bool ErrorRollback(LogDatabase& database) {
+    if (!database.Error()) return false;
+    database.Rollback();
+    return Error(database);
+}
+
 std::optional<RecordSet> Query(const QString& sql, const Values& values) {
     LogDatabase* db = DBase();
     if (!db) {
@@ -206,13 +212,12 @@ const QStringList& OptionalSchemaStatements() {
 bool WriteLogSchema(LogDatabase& database) {
     for (const QString& sql : SchemaStatements()) {
         database.SQLExecute(sql);
-        if (Error(database)) {
-            database.Rollback();
-            return false;
-        }
+        if (ErrorRollback(database)) return false;
     }
+    // These are passed over when they fail; their messages wait until the transaction has ended.
+    QStringList passedOver;
     for (const QString& sql : OptionalSchemaStatements()) {
-        if (!database.SQLExecute(sql)) MsgBox(database.ErrorMessage());
+        if (!database.SQLExecute(sql)) passedOver << database.ErrorMessage();
     }
     const std::pair<const char*, QString> rows[] = {
         {"appname", QStringLiteral("Talvor2008")}, {"dbversion", QString::number(kSchemaVersion)},
@@ -222,16 +227,12 @@ bool WriteLogSchema(LogDatabase& database) {
     for (const auto& [entry, value] : rows) {
         database.SQLExecute(QStringLiteral("insert into prefs(entry, value) values(?, ?)"),
                             {QString::fromLatin1(entry), value});
-        if (Error(database)) {
-            database.Rollback();
-            return false;
-        }
+        if (ErrorRollback(database)) return false;
     }
     database.Commit();
-    if (Error(database)) {
-        database.Rollback();
-        return false;
-    }
+    if (ErrorRollback(database)) return false;
+    for (const QString& m : passedOver)
+        MsgBox(m);
     return true;
 }
 

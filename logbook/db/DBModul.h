@@ -37,6 +37,9 @@ bool OpenDB();
 // When the last operation on `database` failed: beep, show "Database error:" and its message, true.
 bool Error(LogDatabase& database);
 bool Error();
+// The same for a failed statement inside a transaction: rolls back first, so no message box waits
+// while the transaction is open.
+bool ErrorRollback(LogDatabase& database);
 // One select on the log, every outside value a placeholder bound from `values`. The connection
 // stays open. Nothing when no log is set ("You haven't selected a database yet!"), the log cannot be
 // connected, or the select fails (shown only with Settings().QueryDiagnostics).

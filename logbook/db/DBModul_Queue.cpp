@@ -10,10 +10,10 @@ namespace {
 
 // Schema statements show the database's message by itself, without the alert.
 void runSchemaStatement(LogDatabase& db, const QString& sql) {
-    if (db.SQLExecute(sql))
-        db.Commit();
-    else
-        MsgBox(db.ErrorMessage());
+    if (db.SQLExecute(sql) && db.Commit()) return;
+    const QString message = db.ErrorMessage();
+    db.Rollback(); // nothing waits for the user inside a transaction
+    MsgBox(message);
 }
 
 } // namespace
@@ -82,13 +82,12 @@ bool UpdateFieldInAux(const QString& column, const QString& id, const QString& v
         return false;
     }
     if (!db.SQLExecute(QStringLiteral("update aux set %1=? where id=?").arg(columns[c]),
-                       {value, rs->value(0, 0)})) {
-        Error(db);
-        db.Rollback();
+                       {value, rs->value(0, 0)}) ||
+        !db.Commit()) {
+        ErrorRollback(db);
         return false;
     }
-    db.Commit();
-    return !Error(db);
+    return true;
 }
 
 } // namespace DBModul

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 
 #include <cctype>
 #include <string>
@@ -189,10 +190,7 @@ void UpdateDX(const QString& key) {
         failed = true;
     }
     if (!failed && !db.Commit()) failed = true;
-    if (failed) {
-        Error(db);
-        db.Rollback();
-    }
+    if (failed) ErrorRollback(db);
     db.Close();
 }
 
@@ -235,13 +233,8 @@ void UpdateDXCC(qint64 id, bool withZones) {
                 v.push_back(qint64(c.ITU));
             }
             v.push_back(id);
-            db.SQLExecute(sql + QStringLiteral(" where id=?"), v);
-            const bool failed = Error(db);
-            if (!failed && db.Commit())
-                rewritten = true;
-            else if (!failed)
-                Error(db);
-            if (!rewritten) db.Rollback();
+            rewritten = db.SQLExecute(sql + QStringLiteral(" where id=?"), v) && db.Commit();
+            if (!rewritten) ErrorRollback(db);
         }
     }
     db.Close();
@@ -372,6 +365,7 @@ void ReCalcAllDXCCs(bool keepZones, RecountView* view) {
     QStringList keys;
     QHash<QString, StatusBuilder> status;
     QHash<QString, qint32> adifOf;
+    QSet<QString> seen; // keys that hold QSOs when the cache is written
     for (const RecountRow& r : rows) {
         if (r.key.isEmpty() || r.key == QLatin1String("??")) continue;
         if (!status.contains(r.key)) {
@@ -386,7 +380,9 @@ void ReCalcAllDXCCs(bool keepZones, RecountView* view) {
     if (!failed) {
         try {
             db.Begin();
-            RawStatement up(db, "update logbook set dxcc=?, cnt=?, cq=?, itu=?, dxccadif=? where id=?");
+            // A QSO edited while the sheet's loop ran keeps what its edit gave it.
+            RawStatement up(db, "update logbook set dxcc=?, cnt=?, cq=?, itu=?, dxccadif=? "
+                                "where id=? and callsign=? and datetime=?");
             failed = !up.ok();
             for (std::size_t k = 0; !failed && k < rewrite.size(); ++k) {
                 const RecountRow& r = rows[rewrite[k]];
@@ -396,6 +392,8 @@ void ReCalcAllDXCCs(bool keepZones, RecountView* view) {
                 up.bind(4, r.itu);
                 up.bind(5, r.adif);
                 up.bind(6, r.id);
+                up.bind(7, r.call);
+                up.bind(8, r.dateTime);
                 if (!up.run()) {
                     db.SetError(up.message());
                     failed = true;
@@ -407,9 +405,17 @@ void ReCalcAllDXCCs(bool keepZones, RecountView* view) {
                 failed = !all.ok();
                 int rc = SQLITE_DONE;
                 while (!failed && (rc = all.step()) == SQLITE_ROW) {
-                    const auto it = status.find(all.text(0));
-                    if (it != status.end())
-                        it->Add(all.text(1), all.text(2), all.integer(3) != 0, all.integer(4) != 0);
+                    const QString key = all.text(0);
+                    if (key.isEmpty() || key == QLatin1String("??")) continue;
+                    auto it = status.find(key);
+                    if (it == status.end()) {
+                        // A QSO saved while the loop ran: its country is part of the cache too.
+                        keys << key;
+                        adifOf.insert(key, DXCC::GetAdifNumber(key));
+                        it = status.insert(key, StatusBuilder());
+                    }
+                    seen.insert(key);
+                    it->Add(all.text(1), all.text(2), all.integer(3) != 0, all.integer(4) != 0);
                 }
                 if (!failed && rc != SQLITE_DONE) {
                     db.SetError(all.message());
@@ -420,6 +426,7 @@ void ReCalcAllDXCCs(bool keepZones, RecountView* view) {
             RawStatement ins(db, "insert into dxlist(dxcc, info, dxccadif) values(?, ?, ?)");
             failed = failed || !ins.ok();
             for (qsizetype k = 0; !failed && k < keys.size(); ++k) {
+                if (!seen.contains(keys[k])) continue; // its QSOs went while the loop ran
                 const StatusBuilder& b = status[keys[k]];
                 ins.bind(1, keys[k]);
                 ins.bind(2, b.IsEmpty() ? QString(QStringLiteral("... ")).repeated(12) : b.Text());
@@ -434,10 +441,7 @@ void ReCalcAllDXCCs(bool keepZones, RecountView* view) {
             failed = true;
         }
         if (!failed && !db.Commit()) failed = true;
-        if (failed) {
-            Error(db);
-            db.Rollback();
-        }
+        if (failed) ErrorRollback(db);
         db.Close();
     }
 

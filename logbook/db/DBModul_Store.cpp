@@ -75,29 +75,26 @@ bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
         db.Begin();
     } catch (const SQLite::Exception& e) {
         db.SetError(QString::fromUtf8(e.what()));
-        Error(db);
+        ErrorRollback(db);
         return false;
     }
     qint64 id = nextId(db);
     RawStatement ins(db, kInsert);
     if (id < 0 || !ins.ok()) {
         db.SetError(ins.ok() ? QStringLiteral("No id for the new QSO") : ins.message());
-        Error(db);
-        db.Rollback();
+        ErrorRollback(db);
         return false;
     }
     for (std::size_t i = 0; i < count; ++i, ++id) {
         bindQso(ins, id, qsos[i]);
         if (!ins.run()) {
             db.SetError(ins.message());
-            Error(db);
-            db.Rollback();
+            ErrorRollback(db);
             return false;
         }
     }
     if (!db.Commit()) {
-        Error(db);
-        db.Rollback();
+        ErrorRollback(db);
         return false;
     }
     return true;
@@ -199,9 +196,8 @@ bool UpdateQSOinLog(qint64 id, QSO& qso) {
     const bool written = db.SQLExecute(QStringLiteral("update logbook set ") +
                                            sets.join(QStringLiteral(", ")) + QStringLiteral(" where id=?"),
                                        values);
-    bool failed = Error(db);
-    if (written && !db.Commit()) failed = Error(db) || true;
-    if (failed) db.Rollback();
+    const bool failed = !written || !db.Commit();
+    if (failed) ErrorRollback(db);
     db.Close();
     if (failed) return false;
 
@@ -225,15 +221,8 @@ bool DeleteQSO(qint64 id) {
     const auto rs = db.SQLSelect(QStringLiteral("select dxcc from logbook where id=?"), {id});
     if (rs && !rs->empty()) {
         const QString key = rs->text(0, 0);
-        db.SQLExecute(QStringLiteral("delete from logbook where id=?"), {id});
-        if (Error(db)) {
-            db.Rollback();
-            db.Close();
-            return false;
-        }
-        if (!db.Commit()) {
-            Error(db);
-            db.Rollback();
+        if (!db.SQLExecute(QStringLiteral("delete from logbook where id=?"), {id}) || !db.Commit()) {
+            ErrorRollback(db);
             db.Close();
             return false;
         }
@@ -258,15 +247,14 @@ bool DeleteQSOs(const std::vector<qint64>& ids, const QStringList& keys) {
         const auto rs = db.SQLSelect(QStringLiteral("select dxcc from logbook where id=?"), {id});
         if (!rs || rs->empty()) continue;
         if (!refresh.contains(rs->text(0, 0))) refresh << rs->text(0, 0);
-        db.SQLExecute(QStringLiteral("delete from logbook where id=?"), {id});
-        if (Error(db)) {
+        if (!db.SQLExecute(QStringLiteral("delete from logbook where id=?"), {id})) {
             failed = true;
             break;
         }
     }
-    if (!failed && !db.Commit()) failed = Error(db) || true;
+    if (!failed && !db.Commit()) failed = true;
     if (failed) {
-        db.Rollback();
+        ErrorRollback(db); // every deletion of the call goes back
         db.Close();
         LogQuery();
         return false;
@@ -291,9 +279,10 @@ bool UpdateField(const QString& column, qint64 id, const QString& value) {
         db.Close();
         return false;
     }
-    db.SQLExecute(QStringLiteral("update logbook set %1=? where id=?").arg(columns[c]), {value, id});
-    bool failed = Error(db);
-    if (!failed && !db.Commit()) failed = Error(db) || true;
+    const bool failed =
+        !db.SQLExecute(QStringLiteral("update logbook set %1=? where id=?").arg(columns[c]), {value, id}) ||
+        !db.Commit();
+    if (failed) ErrorRollback(db);
     db.Close();
     return !failed;
 }
@@ -335,10 +324,7 @@ void ReNewDate() {
             failed = true;
         }
         if (!failed && !db.Commit()) failed = true;
-        if (failed) {
-            Error(db);
-            db.Rollback();
-        }
+        if (failed) ErrorRollback(db);
         db.Close();
     }
     LogQuery();

@@ -210,6 +210,23 @@ TEST_F(StatusTest, ACancelledRecountLeavesLogAndCacheAsTheyWere) {
     EXPECT_EQ(scalar("select group_concat(dxcc) from logbook"), "F,F");
 }
 
+TEST_F(StatusTest, WritesWhileTheRecountRunsAreNotUndone) {
+    save("DL1AAA", "F", "20m", "CW");
+    save("DL2BBB", "F", "40m", "CW");
+    Sheet sheet;
+    sheet.onValue = [this](Sheet& s) {
+        if (s.value != 1) return;
+        // What a handler may do while the sheet's loop lets events in: log a QSO, edit another.
+        ASSERT_TRUE(DBModul::SaveQSOtoLog(makeQso("VK2ABC", "VK", "20m", "SSB")));
+        ASSERT_TRUE(DBModul::UpdateField("callsign", 2, "G4XYZ"));
+    };
+    DBModul::ReCalcAllDXCCs(false, &sheet);
+    EXPECT_EQ(sheet.labels.last(), "Done");
+    EXPECT_EQ(rows("select callsign, dxcc from logbook order by id"),
+              (QStringList{"DL1AAA|DL", "G4XYZ|F", "VK2ABC|VK"}));
+    EXPECT_EQ(cache(), rebuiltCache());
+}
+
 TEST_F(StatusTest, RecountOfAnEmptyLogAndWithoutALog) {
     Sheet sheet;
     DBModul::ReCalcAllDXCCs(false, &sheet);

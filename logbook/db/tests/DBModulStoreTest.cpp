@@ -20,6 +20,30 @@ public:
     void DeletedUploadInit() override { calls << "DeletedUploadInit"; }
 };
 
+// Tells whether a message box came up while the log had a transaction open (a modal box runs a
+// nested event loop, in which another handler could commit or close the connection).
+class TransactionWatch : public Notifier {
+public:
+    RecordingNotifier inner;
+    QStringList& messages = inner.messages;
+    int insideTransaction = 0;
+    void message(const QString& text) override {
+        if (DBModul::DBase() && DBModul::DBase()->InTransaction()) ++insideTransaction;
+        inner.message(text);
+    }
+    int question(const QString& t, const QStringList& b, int d, int c) override {
+        return inner.question(t, b, d, c);
+    }
+    void beep() override { inner.beep(); }
+    QString openFileName(const QString& a, const QString& b, const QString& c) override {
+        return inner.openFileName(a, b, c);
+    }
+    QString saveFileName(const QString& a, const QString& b, const QString& c) override {
+        return inner.saveFileName(a, b, c);
+    }
+    QString folderName(const QString& a, const QString& b) override { return inner.folderName(a, b); }
+};
+
 class StoreTest : public DbTest {
 protected:
     void SetUp() override {
@@ -193,6 +217,26 @@ TEST_F(StoreTest, AListDeletionIsAllOrNothing) {
     EXPECT_EQ(rows("select id from logbook"), QStringList{"3"});
     EXPECT_EQ(cache(), rebuiltCache());
     EXPECT_TRUE(DBModul::DeleteQSOs({}, {}));
+}
+
+TEST_F(StoreTest, NoMessageWaitsInsideAnOpenTransaction) {
+    TransactionWatch watch;
+    Notifier::install(&watch);
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(full()));
+    exec("create trigger NoWrites before update on logbook begin select raise(abort, 'no'); end");
+    exec("create trigger NoDeletes before delete on logbook begin select raise(abort, 'no'); end");
+    exec("create trigger NoInserts before insert on logbook begin select raise(abort, 'no'); end");
+    QSO e = full();
+    EXPECT_FALSE(DBModul::SaveQSOtoLog(e));
+    EXPECT_FALSE(DBModul::SaveAllQSOsToLog({e, e}));
+    EXPECT_FALSE(DBModul::UpdateQSOinLog(1, e));
+    EXPECT_FALSE(DBModul::UpdateField("note", 1, "x"));
+    EXPECT_FALSE(DBModul::DeleteQSO(1));
+    EXPECT_FALSE(DBModul::DeleteQSOs({1}, {}));
+    DBModul::ReNewDate();
+    EXPECT_EQ(watch.messages.size(), 7);
+    EXPECT_EQ(watch.insideTransaction, 0);
+    Notifier::install(&notes.notifier);
 }
 
 TEST_F(StoreTest, UpdateFieldTakesOnlyColumnsOfTheTable) {
