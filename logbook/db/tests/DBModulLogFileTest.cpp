@@ -108,6 +108,22 @@ TEST_F(LogFileTest, ARemovedLogIsReportedByEachOperationAndNeverCreated) {
     EXPECT_FALSE(QFile::exists(file));
 }
 
+TEST_F(LogFileTest, ALogReplacedBetweenOperationsIsReadAfresh) {
+    const QString file = makeLog();
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(makeQso("DL1ABC", "DL", "20m", "CW")));
+    EXPECT_EQ(DBModul::CountQSOs(), 1);
+    // Another log takes its name (a restored backup, say).
+    const QString other = DBModul::CreateDBFile(xdg.path("Other")).value();
+    DBModul::SetDBase(other);
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(std::vector<QSO>(3, makeQso("F1ABC", "F", "40m", "SSB"))));
+    DBModul::SetDBase(file);
+    EXPECT_EQ(DBModul::CountQSOs(), 1);
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::rename(other, file));
+    EXPECT_EQ(DBModul::CountQSOs(), 3);
+    EXPECT_TRUE(notes->messages.isEmpty());
+}
+
 TEST_F(LogFileTest, QueryBindsValuesAndReportsFailuresOnlyWithDiagnostics) {
     makeLog();
     ASSERT_TRUE(DBModul::SaveQSOtoLog(makeQso("DL1ABC", "DL", "20m", "CW")));
