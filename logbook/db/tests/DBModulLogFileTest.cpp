@@ -1,7 +1,9 @@
 // Creating a log file and the connection rule, on real files, read back with the sqlite3 program.
 #include "DbTestSupport.h"
 
+#ifdef TALVOR_HAVE_PREFS
 #include "plist.h"
+#endif
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,8 +49,10 @@ TEST_F(LogFileTest, CreateDBMakesTheVersion8FileWithItsSchemaAndRows) {
     EXPECT_EQ(DBModul::DBase()->file(), *file);
     EXPECT_FALSE(DBModul::DBase()->IsConnected());
     EXPECT_EQ(window.title, *file);
+#ifdef TALVOR_HAVE_PREFS
     plist prefs(Paths::preferencesFile("TalvorOwn.plist"));
     EXPECT_EQ(prefs.root->GetString("LogName", ""), *file);
+#endif
     EXPECT_EQ(DBModul::CountQSOs(), 0);
 
     // The first QSO gets id 1 and its queue row.
