@@ -30,28 +30,26 @@ Recorder* gRecorder = nullptr;
 QSet<QString> gToldOnce;
 QHash<QString, qint64> gStarted; // program path -> process id of the copy this process started
 std::function<void()> gActivate;
+const QString kFileManager = QStringLiteral("org.freedesktop.FileManager1");
+QString gFileManager = kFileManager;
 
 void record(Launch::Kind kind, const QString& action, const QString& program, const QStringList& args) {
-    if (gRecorder)
-        gRecorder->launches.append(Launch{kind, action, program, args});
+    if (gRecorder) gRecorder->launches.append(Launch{kind, action, program, args});
 }
 
 // A program that Linux does not have: nothing is done, and the user hears of it once per run.
 void notOnLinux(const QString& action, const QString& text) {
     record(Launch::Skipped, action, QString(), {});
-    if (gToldOnce.contains(action))
-        return;
+    if (gToldOnce.contains(action)) return;
     gToldOnce.insert(action);
     MsgBox(text);
 }
 
 // True while the process `pid` runs (a finished child that was not reaped yet does not count).
 bool processRuns(qint64 pid) {
-    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) != 0)
-        return false;
+    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) != 0) return false;
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
+    if (!stat.open(QIODevice::ReadOnly)) return true;
     const QByteArray line = stat.readAll();
     const int close = line.lastIndexOf(')');
     return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
@@ -59,25 +57,24 @@ bool processRuns(qint64 pid) {
 
 bool startOnce(const QString& action, const QString& name) {
     const QString program = siblingProgram(name);
-    if (program.isEmpty())
-        return false;
+    if (program.isEmpty()) return false;
     if (gRecorder) {
         record(Launch::Process, action, program, {});
         return true;
     }
-    if (processRuns(gStarted.value(program)))
-        return true;
+    if (processRuns(gStarted.value(program))) return true;
     qint64 pid = 0;
     QProcess process;
     process.setProgram(program);
     process.setStandardInputFile(QProcess::nullDevice());
-    if (!process.startDetached(&pid))
-        return false;
+    if (!process.startDetached(&pid)) return false;
     gStarted.insert(program, pid);
     return true;
 }
 
-QString numberText(double value) { return QString::number(value, 'g', 12); }
+QString numberText(double value) {
+    return QString::number(value, 'g', 12);
+}
 
 // vCard text values escape backslash, comma, semicolon and line ends.
 QString vcardEscape(QString text) {
@@ -115,20 +112,27 @@ QString safeStem(const QString& text) {
 
 bool writePrivateFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    if (!file.open(QIODevice::WriteOnly)) return false;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(bytes);
     return file.commit();
 }
 
-QString textAt(const QVariantList& values, int i) { return i < values.size() ? values.at(i).toString() : QString(); }
-double doubleAt(const QVariantList& values, int i) { return i < values.size() ? values.at(i).toDouble() : 0.0; }
-int intAt(const QVariantList& values, int i) { return i < values.size() ? values.at(i).toInt() : 0; }
+QString textAt(const QVariantList& values, int i) {
+    return i < values.size() ? values.at(i).toString() : QString();
+}
+double doubleAt(const QVariantList& values, int i) {
+    return i < values.size() ? values.at(i).toDouble() : 0.0;
+}
+int intAt(const QVariantList& values, int i) {
+    return i < values.size() ? values.at(i).toInt() : 0;
+}
 
 } // namespace
 
-void installRecorder(Recorder* recorder) { gRecorder = recorder; }
+void installRecorder(Recorder* recorder) {
+    gRecorder = recorder;
+}
 
 void reset() {
     gToldOnce.clear();
@@ -145,24 +149,25 @@ bool startDetached(const QString& program, const QStringList& arguments, QString
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     const bool ok = process.startDetached();
-    if (!ok && error)
-        *error = process.errorString();
+    if (!ok && error) *error = process.errorString();
     return ok;
 }
 
 QString siblingProgram(const QString& name) {
-    if (!QCoreApplication::instance())
-        return {};
+    if (!QCoreApplication::instance()) return {};
     QString folder = qEnvironmentVariable("TALVOR_PROGRAM_DIR");
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath();
+    if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath();
     const QFileInfo info(folder + QLatin1Char('/') + name);
     return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
 }
 
-bool StartPontaleur() { return startOnce(QStringLiteral("StartPontaleur"), QStringLiteral("Pontaleur")); }
+bool StartPontaleur() {
+    return startOnce(QStringLiteral("StartPontaleur"), QStringLiteral("Pontaleur"));
+}
 
-bool StartCartelle() { return startOnce(QStringLiteral("StartCartelle"), QStringLiteral("Cartelle")); }
+bool StartCartelle() {
+    return startOnce(QStringLiteral("StartCartelle"), QStringLiteral("Cartelle"));
+}
 
 void SetQsoDetails(const QString&, const QString&) {
     notOnLinux(QStringLiteral("SetQsoDetails"),
@@ -175,8 +180,10 @@ QByteArray kmlDocument(double latitude, double longitude, int rangeMetres, int t
     const QString lon = numberText(longitude);
     QString kml;
     kml += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    kml += QStringLiteral("<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>Talvor</name>\n");
-    kml += QStringLiteral("<LookAt>\n<longitude>%1</longitude>\n<latitude>%2</latitude>\n<altitude>0</altitude>\n")
+    kml +=
+        QStringLiteral("<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n<name>Talvor</name>\n");
+    kml += QStringLiteral(
+               "<LookAt>\n<longitude>%1</longitude>\n<latitude>%2</latitude>\n<altitude>0</altitude>\n")
                .arg(lon, lat);
     kml += QStringLiteral("<heading>%1</heading>\n<tilt>%2</tilt>\n<range>%3</range>\n")
                .arg(azimuth)
@@ -185,9 +192,10 @@ QByteArray kmlDocument(double latitude, double longitude, int rangeMetres, int t
     kml += QStringLiteral("<altitudeMode>relativeToGround</altitudeMode>\n</LookAt>\n");
     kml += QStringLiteral("<ExtendedData><Data name=\"speed\"><value>%1</value></Data></ExtendedData>\n")
                .arg(numberText(speed));
-    kml += QStringLiteral("<Placemark>\n<name>Talvor</name>\n<Point><coordinates>%1,%2,0</coordinates></Point>\n"
-                          "</Placemark>\n</Document>\n</kml>\n")
-               .arg(lon, lat);
+    kml +=
+        QStringLiteral("<Placemark>\n<name>Talvor</name>\n<Point><coordinates>%1,%2,0</coordinates></Point>\n"
+                       "</Placemark>\n</Document>\n</kml>\n")
+            .arg(lon, lat);
     return kml.toUtf8();
 }
 
@@ -195,23 +203,23 @@ QString GoogleEarth(double latitude, double longitude, int rangeMetres, int tilt
     const QString path = Paths::dataFile(QStringLiteral("GlobeView.kml"));
     if (!writePrivateFile(path, kmlDocument(latitude, longitude, rangeMetres, tilt, azimuth, speed)))
         return {};
-    if (gRecorder)
-        gRecorder->launches.append(Launch{Launch::File, QStringLiteral("GoogleEarth"), path, {}});
+    if (gRecorder) gRecorder->launches.append(Launch{Launch::File, QStringLiteral("GoogleEarth"), path, {}});
     openUrl(QUrl::fromLocalFile(path).toString());
     return path;
 }
 
-void setActivateHandler(std::function<void()> handler) { gActivate = std::move(handler); }
+void setActivateHandler(std::function<void()> handler) {
+    gActivate = std::move(handler);
+}
 
 void ActivateTalvor() {
     record(Launch::Skipped, QStringLiteral("ActivateTalvor"), QString(), {});
-    if (gActivate)
-        gActivate();
+    if (gActivate) gActivate();
 }
 
 bool MailMoWa(const QString& path, const QString& text, const QString& subject) {
     const QStringList args{QStringLiteral("--subject"), subject, QStringLiteral("--body"), text,
-                           QStringLiteral("--attach"), path};
+                           QStringLiteral("--attach"),  path};
     if (gRecorder) {
         record(Launch::Process, QStringLiteral("MailMoWa"), QStringLiteral("xdg-email"), args);
         return true;
@@ -219,15 +227,20 @@ bool MailMoWa(const QString& path, const QString& text, const QString& subject) 
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (program.isEmpty()) {
         notOnLinux(QStringLiteral("MailMoWa"),
-                   QStringLiteral("No mail program found (xdg-email is missing): the file was not handed to a mail."));
+                   QStringLiteral(
+                       "No mail program found (xdg-email is missing): the file was not handed to a mail."));
         return false;
     }
     return startDetached(program, args);
 }
 
+void setFileManagerService(const QString& service) {
+    gFileManager = service.isEmpty() ? kFileManager : service;
+}
+
 bool ShowInFinder(const QString& path) {
     const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
-    const QString service = QStringLiteral("org.freedesktop.FileManager1");
+    const QString& service = gFileManager;
     QDBusConnection bus = QDBusConnection::sessionBus();
     const bool haveFileManager = bus.isConnected() && bus.interface() &&
                                  (bus.interface()->isServiceRegistered(service).value() ||
@@ -235,12 +248,14 @@ bool ShowInFinder(const QString& path) {
     if (haveFileManager) {
         if (gRecorder) {
             record(Launch::DBus, QStringLiteral("ShowInFinder"),
-                   service + QStringLiteral(" /org/freedesktop/FileManager1 org.freedesktop.FileManager1.ShowItems"),
+                   service + QStringLiteral(
+                                 " /org/freedesktop/FileManager1 org.freedesktop.FileManager1.ShowItems"),
                    {uri, QString()});
             return true;
         }
-        QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
-                                                           service, QStringLiteral("ShowItems"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
+                                           kFileManager, QStringLiteral("ShowItems"));
         call << QStringList{uri} << QString();
         return bus.send(call);
     }
@@ -262,7 +277,8 @@ bool Notify(const QString& summary, const QString& body) {
     const QString service = QStringLiteral("org.freedesktop.Notifications");
     if (gRecorder) {
         record(Launch::DBus, QStringLiteral("Notify"),
-               service + QStringLiteral(" /org/freedesktop/Notifications org.freedesktop.Notifications.Notify"),
+               service +
+                   QStringLiteral(" /org/freedesktop/Notifications org.freedesktop.Notifications.Notify"),
                {summary, body});
         return true;
     }
@@ -271,14 +287,16 @@ bool Notify(const QString& summary, const QString& body) {
         !(bus.interface()->isServiceRegistered(service).value() ||
           bus.interface()->activatableServiceNames().value().contains(service)))
         return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/Notifications"),
-                                                       service, QStringLiteral("Notify"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        service, QStringLiteral("/org/freedesktop/Notifications"), service, QStringLiteral("Notify"));
     call << QStringLiteral("Talvor") << 0u << QString() << summary << body << QStringList() << QVariantMap()
          << -1;
     return bus.send(call);
 }
 
-QString addressBookFolder() { return Paths::dataFile(QStringLiteral("AddressBook")); }
+QString addressBookFolder() {
+    return Paths::dataFile(QStringLiteral("AddressBook"));
+}
 
 QStringList addressBookGroups() {
     return QDir(addressBookFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
@@ -286,13 +304,11 @@ QStringList addressBookGroups() {
 
 QStringList addressBookGroupCompanies(const QString& group) {
     QStringList companies;
-    if (!addressBookGroups().contains(group))
-        return companies;
+    if (!addressBookGroups().contains(group)) return companies;
     const QDir folder(addressBookFolder() + QLatin1Char('/') + group);
     for (const QString& name : folder.entryList({QStringLiteral("*.vcf")}, QDir::Files, QDir::Name)) {
         QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
+        if (!file.open(QIODevice::ReadOnly)) continue;
         QString company;
         for (const QByteArray& raw : file.readAll().split('\n')) {
             const QString line = QString::fromUtf8(raw).remove(QLatin1Char('\r'));
@@ -308,15 +324,13 @@ QStringList addressBookGroupCompanies(const QString& group) {
 }
 
 bool AddGroup2AB(const QString& group) {
-    if (gRecorder)
-        record(Launch::File, QStringLiteral("AddGroup2AB"), group, {});
+    if (gRecorder) record(Launch::File, QStringLiteral("AddGroup2AB"), group, {});
     // The group name becomes a folder name: it must stay one folder inside the address book.
     if (group.isEmpty() || group.contains(QLatin1Char('/')) || group == QStringLiteral(".") ||
         group == QStringLiteral(".."))
         return false;
     const QString folder = addressBookFolder() + QLatin1Char('/') + group;
-    if (!QDir().mkpath(folder))
-        return false;
+    if (!QDir().mkpath(folder)) return false;
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return true;
 }
@@ -329,10 +343,8 @@ QByteArray vCard(const QStringList& v) {
     card += QStringLiteral("N:%1;%2;;;\r\n").arg(at(1), at(0));
     card += QStringLiteral("FN:%1\r\n").arg(vcardEscape(fullName.isEmpty() ? v.value(2) : fullName));
     card += QStringLiteral("ORG:%1\r\n").arg(at(2));
-    if (!v.value(3).isEmpty())
-        card += QStringLiteral("EMAIL;TYPE=INTERNET:%1\r\n").arg(at(3));
-    if (!v.value(4).isEmpty())
-        card += QStringLiteral("URL:%1\r\n").arg(at(4));
+    if (!v.value(3).isEmpty()) card += QStringLiteral("EMAIL;TYPE=INTERNET:%1\r\n").arg(at(3));
+    if (!v.value(4).isEmpty()) card += QStringLiteral("URL:%1\r\n").arg(at(4));
     card += QStringLiteral("ADR;TYPE=HOME:;;%1;%2;%3;%4;%5\r\n").arg(at(5), at(6), at(8), at(7), at(9));
     card += QStringLiteral("NOTE:%1\r\n").arg(at(10));
     card += QStringLiteral("END:VCARD\r\n");
@@ -340,16 +352,21 @@ QByteArray vCard(const QStringList& v) {
 }
 
 bool AddContact2AB(const QStringList& values, const QString& group) {
-    if (gRecorder)
-        record(Launch::File, QStringLiteral("AddContact2AB"), group, values);
-    if (!addressBookGroups().contains(group) && !AddGroup2AB(group))
-        return false;
+    if (gRecorder) record(Launch::File, QStringLiteral("AddContact2AB"), group, values);
+    if (!addressBookGroups().contains(group) && !AddGroup2AB(group)) return false;
     const QDir folder(addressBookFolder() + QLatin1Char('/') + group);
     const QString stem = safeStem(values.value(2));
     QString path = folder.filePath(stem + QStringLiteral(".vcf"));
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = folder.filePath(QStringLiteral("%1-%2.vcf").arg(stem).arg(n));
     return writePrivateFile(path, vCard(values));
+}
+
+void RunScript(const QString& name, const QStringList& params) {
+    QVariantList values;
+    for (const QString& p : params)
+        values << p;
+    run(name, values);
 }
 
 bool run(const QString& name, const QVariantList& values) {
@@ -361,8 +378,8 @@ bool run(const QString& name, const QVariantList& values) {
     else if (is("SetQsoDetails"))
         SetQsoDetails(textAt(values, 0), textAt(values, 1));
     else if (is("GoogleEarth"))
-        GoogleEarth(doubleAt(values, 0), doubleAt(values, 1), intAt(values, 2), intAt(values, 3), intAt(values, 4),
-                    doubleAt(values, 5));
+        GoogleEarth(doubleAt(values, 0), doubleAt(values, 1), intAt(values, 2), intAt(values, 3),
+                    intAt(values, 4), doubleAt(values, 5));
     else if (is("ActivateTalvor"))
         ActivateTalvor();
     else if (is("MailMoWa"))

@@ -38,6 +38,8 @@ void installRecorder(Recorder* recorder); // nullptr: carry the actions out agai
 // Runs the action `name` with `values` in the order its function below takes them. Returns false for
 // an unknown name. Integers and texts are accepted in any slot; numbers are written as text.
 bool run(const QString& name, const QVariantList& values = {});
+// The same with text values only.
+void RunScript(const QString& name, const QStringList& params);
 
 // Starts `program` with `arguments`, detached. Returns false when it could not be started.
 bool startDetached(const QString& program, const QStringList& arguments, QString* error = nullptr);
@@ -73,6 +75,8 @@ bool MailMoWa(const QString& path, const QString& text, const QString& subject);
 // Shows the file in the file manager (org.freedesktop.FileManager1 ShowItems); without a file
 // manager on the bus, opens the folder that holds it.
 bool ShowInFinder(const QString& path);
+// The bus name the file manager is asked under (tests use a name of their own).
+void setFileManagerService(const QString& service);
 
 // Opens an address (web page, mailto:, file) with the desktop's handler.
 bool openUrl(const QString& address);

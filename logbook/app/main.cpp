@@ -1,17 +1,25 @@
+#include "App.h"
 #include "Notifier.h"
 #include "WidgetNotifier.h"
+#include "WinMain.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QApplication qapp(argc, argv);
     QApplication::setApplicationName("Talvor");
+    // The main window's close ends the program; other windows closing must not.
+    QApplication::setQuitOnLastWindowClosed(false);
     WidgetNotifier notifier;
     Notifier::install(&notifier);
-    QMainWindow window;
-    window.setWindowTitle("Talvor");
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+
+    App app;
+    // Scripts may ask before the main window is up; setters are refused until it is.
+    app.RegisterScripting();
+    app.Event_Open();
+    // A quit asked for while start-up still showed its messages has ended the program already.
+    if (!app.quitDone) app.OpenMainWindow();
+    const int code = app.quitDone ? 0 : QApplication::exec();
+    Notifier::install(nullptr);
+    return code;
 }

@@ -3,6 +3,7 @@
 #include "RecordingNotifier.h"
 #include "TempXdg.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -69,16 +70,20 @@ TEST(ExternalActions, ShowInFinderOpensTheFolderWithoutAFileManager) {
 
 TEST(ExternalActions, ShowInFinderAsksTheFileManagerOverDBus) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        GTEST_SKIP() << "no session bus";
+    if (!bus.isConnected()) GTEST_SKIP() << "no session bus";
+    // A name of this process's own: the test programs share one session bus.
+    const QString service = QString("org.talvor.TestFileManager.p%1").arg(QCoreApplication::applicationPid());
     FakeDesktop desktop;
-    ASSERT_TRUE(bus.registerObject("/org/freedesktop/FileManager1", &desktop, QDBusConnection::ExportScriptableSlots));
-    ASSERT_TRUE(bus.registerService("org.freedesktop.FileManager1"));
+    ASSERT_TRUE(bus.registerObject("/org/freedesktop/FileManager1", &desktop,
+                                   QDBusConnection::ExportScriptableSlots));
+    ASSERT_TRUE(bus.registerService(service));
     ExternalActions::installRecorder(nullptr);
+    ExternalActions::setFileManagerService(service);
     EXPECT_TRUE(ExternalActions::ShowInFinder("/tmp/some folder/DL1ABC.cfd"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop.shown.isEmpty(); }, 5000));
     EXPECT_EQ(desktop.shown, QStringList{"file:///tmp/some folder/DL1ABC.cfd"});
-    bus.unregisterService("org.freedesktop.FileManager1");
+    ExternalActions::setFileManagerService({});
+    bus.unregisterService(service);
     bus.unregisterObject("/org/freedesktop/FileManager1");
 }
 
@@ -119,8 +124,17 @@ TEST(ExternalActions, AddressBookKeepsContactsAsVCardsPerGroup) {
     EXPECT_TRUE(ExternalActions::AddGroup2AB("Talvor"));
     EXPECT_FALSE(ExternalActions::AddGroup2AB("../outside"));
     EXPECT_EQ(ExternalActions::addressBookGroups(), QStringList{"Talvor"});
-    const QStringList values{"Hans", "Meier", "DL1ABC/P", "h@example.org", "http://example.org", "Weg 1",
-                             "Bonn", "53111", "NW", "GERMANY", "Contact added by Talvor using x data - 1.2.26"};
+    const QStringList values{"Hans",
+                             "Meier",
+                             "DL1ABC/P",
+                             "h@example.org",
+                             "http://example.org",
+                             "Weg 1",
+                             "Bonn",
+                             "53111",
+                             "NW",
+                             "GERMANY",
+                             "Contact added by Talvor using x data - 1.2.26"};
     ASSERT_TRUE(ExternalActions::AddContact2AB(values));
     ASSERT_TRUE(ExternalActions::AddContact2AB({"", "", "A;B,C", "", "", "", "", "", "", "", ""}));
     EXPECT_EQ(ExternalActions::addressBookGroupCompanies("Talvor"), (QStringList{"A;B,C", "DL1ABC/P"}));
@@ -130,7 +144,8 @@ TEST(ExternalActions, AddressBookKeepsContactsAsVCardsPerGroup) {
     const QByteArray card = readFile(ExternalActions::addressBookFolder() + "/Talvor/DL1ABC_P.vcf");
     EXPECT_TRUE(card.contains("N:Meier;Hans;;;\r\n"));
     EXPECT_TRUE(card.contains("ADR;TYPE=HOME:;;Weg 1;Bonn;NW;53111;GERMANY\r\n"));
-    EXPECT_EQ(QFileInfo(ExternalActions::addressBookFolder() + "/Talvor/DL1ABC_P.vcf").permissions() & 0x0077, 0);
+    EXPECT_EQ(QFileInfo(ExternalActions::addressBookFolder() + "/Talvor/DL1ABC_P.vcf").permissions() & 0x0077,
+              0);
     EXPECT_TRUE(ExternalActions::addressBookGroupCompanies("Other").isEmpty());
 }
 

@@ -1,0 +1,193 @@
+#include "App.h"
+
+#include "DXCC.h"
+#include "ExternalActions.h"
+#include "Localisations.h"
+#include "MenuBar1.h"
+#include "Paths.h"
+#include "RecordsTexts.h"
+#include "ScriptingInterface.h"
+#include "Standins_App.h"
+#include "WinMain.h"
+#include "plist.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkInformation>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+App* gInstance = nullptr;
+std::unique_ptr<App> gFallback;
+
+} // namespace
+
+App::App(QObject* parent)
+    : QObject(parent) {
+    previous_ = gInstance;
+    gInstance = this;
+    networkAvailable = [] {
+        // Unknown counts as available: a missing backend must not block the operator.
+        if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend()) return true;
+        const auto* info = QNetworkInformation::instance();
+        return !info || info->reachability() != QNetworkInformation::Reachability::Disconnected;
+    };
+    quitProgram = [] {
+        if (auto* gui = qobject_cast<QApplication*>(QCoreApplication::instance())) gui->closeAllWindows();
+        QCoreApplication::quit();
+    };
+}
+
+App::~App() {
+    UnregisterScripting();
+    if (gInstance == this) gInstance = previous_;
+    if (MenuBar1* bar = MenuBar1::instance(); bar && bar->applicationTarget() == this)
+        bar->setApplicationTarget(nullptr);
+}
+
+App* App::instance() {
+    return gInstance;
+}
+
+App& theApp() {
+    if (!gInstance) gFallback = std::make_unique<App>();
+    return *gInstance;
+}
+
+const std::vector<App::ColourKey>& App::colourScheme() {
+    static const std::vector<ColourKey> rows{
+        {"WinBGColour", 0xF3FFE7, &App::WinBGColour, nullptr},
+        {"EditFieldBGColour", 0xCFD5FF, &App::EditFieldBGColour, nullptr},
+        {"RectBGColour", 0xDAFBDD, &App::RectBGColour, nullptr},
+        {"RectTopColour", 0xF0FFF0, &App::RectTopColour, nullptr},
+        {"RectBottomColour", 0x2F6F10, &App::RectBottomColour, nullptr},
+        {"InfoBoxBGColour", 0xCEDCB9, &App::InfoBoxBGColour, nullptr},
+        {"InfoBoxTopColour", 0xF0FFF0, &App::InfoBoxTopColour, nullptr},
+        {"InfoBoxBottomColour", 0x455644, &App::InfoBoxBottomColour, nullptr},
+        {"LBColour1", 0xCEDCB9, &App::LBColour1, nullptr},
+        {"LBColour2", 0xF0F0F0, &App::LBColour2, nullptr},
+        {"DXColour", 0xCEDCB9, &App::ClusterColour, nullptr},
+        {"HTMLColour", 0xCCCC99, &App::HTMLBGColour, nullptr},
+        {"InfoBoxBorderWidth", 2, nullptr, &App::InfoBoxBorderWidth},
+        {"RectBorderWidth", 2, nullptr, &App::RectBorderWidth},
+        {"WindowTextColour", 0x000000, &App::WindowTextColour, nullptr},
+        {"EditTextColour", 0x000000, &App::EditTextColour, nullptr},
+        {"ClusterTextColour", 0x000000, &App::ClusterTextColour, nullptr},
+        {"RectTextColour", 0x000000, &App::RectTextColor, nullptr},
+        {"InfoBox1TextColour", 0x000000, &App::InfoBox1Colour, nullptr},
+        {"InfoBox2TextColour", 0x000000, &App::InfoBox2Colour, nullptr},
+        {"InfoBox3TextColour", 0x000000, &App::InfoBox3Colour, nullptr},
+        {"InfoBox4TextColour", 0x000000, &App::InfoBox4Colour, nullptr},
+        {"LoggingColour", 0x519926, &App::LoggingColour, nullptr},
+        {"EditModeColour", 0x990F0F, &App::EditColour, nullptr},
+        {"PointerColour", 0x646464, &App::PointerColour, nullptr},
+        {"DXnotWkdDXCCColor", 0xFF0A0A, &App::DXnotWkdDXCC, nullptr},
+        {"DXnotCfdDXCCColor", 0xDC8200, &App::DXnotCfdDXCC, nullptr},
+        {"DXnotWkdSlotColor", 0x0000FF, &App::DXnotWkdSlot, nullptr},
+        {"DXnotCfdSlotColor", 0x00A064, &App::DXnotCfdSlot, nullptr},
+        {"DXunknownDXCCColor", 0xFF00FF, &App::DXunknownDXCC, nullptr},
+        {"DXwkdStationColor", 0x147328, &App::DXwkdStation, nullptr},
+        {"DXannouncedStationColor", 0xFF6E6E, &App::DXannouncedStation, nullptr},
+    };
+    return rows;
+}
+
+void App::Event_Open() {
+    // The windowless country module shows its messages in the user's language.
+    RecordsTexts& texts = RecordsTexts::current();
+    texts.Msg_CannotconnecttodatabaseDXCC = Localisations::Msg_CannotconnecttodatabaseDXCC();
+    texts.Msg_CannotopenIOTADataFile = Localisations::Msg_CannotopenIOTADataFile();
+    texts.Msg_CannotfindDXCC = Localisations::Msg_CannotfindDXCC();
+
+    // Read only: start-up never saves this copy, so a first start writes no settings file.
+    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    plistDict& d = *prefs.root;
+    for (const ColourKey& row : colourScheme()) {
+        const QString key = QString::fromLatin1(row.key);
+        if (row.colour)
+            this->*row.colour = d.GetColor(key, QColor::fromRgb(QRgb(row.defaultRgb)));
+        else
+            this->*row.width = d.GetInteger(key, qint32(row.defaultRgb));
+    }
+    MapServiceURL = d.GetString(QStringLiteral("MapServiceURL"), MapServiceURL);
+    SolarBannerHost = d.GetString(QStringLiteral("SolarBannerHost"), SolarBannerHost);
+    LoTWUserListURL = d.GetString(QStringLiteral("LoTWUserListURL"), LoTWUserListURL);
+    eQSLUserListURL = d.GetString(QStringLiteral("eQSLUserListURL"), eQSLUserListURL);
+    HamQTHDomain = d.GetString(QStringLiteral("HamQTHWebDomain"), HamQTHDomain);
+    QRZDomain = d.GetString(QStringLiteral("QRZWebDomain"), QRZDomain);
+
+    DXCC::DXCCInit();
+    ReadLoTWUser();
+    ReadEqslUser();
+}
+
+WinMain* App::OpenMainWindow() {
+    MenuBar1* bar = MenuBar1::instance();
+    bar->setApplicationTarget(this);
+    ExternalActions::setActivateHandler([this] {
+        if (winMain_) {
+            winMain_->show();
+            winMain_->raise();
+            winMain_->activateWindow();
+        }
+    });
+    winMain_ = new WinMain();
+    winMain_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(winMain_, &QObject::destroyed, this, [this] { winMain_ = nullptr; });
+    InterceptMainWindowClose();
+    winMain_->Event_Open();
+    winMain_->show();
+    return winMain_;
+}
+
+void App::SetColours(QWidget* window) {
+    if (!window) return;
+    auto is = [window](const char* name) {
+        return window->objectName() == QLatin1String(name) ||
+               qstrcmp(window->metaObject()->className(), name) == 0;
+    };
+    const bool countryList = is("WinDXCCList");
+    const bool qslIn = is("WinQSLIn");
+    auto setRole = [](QWidget* w, QPalette::ColorRole role, const QColor& c) {
+        QPalette p = w->palette();
+        p.setColor(role, c);
+        w->setPalette(p);
+    };
+    setRole(window, QPalette::Window, WinBGColour);
+    window->setAutoFillBackground(true);
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        QWidget* owner = control->parentWidget();
+        // The edit line inside a pop-up or spin box belongs to that control, which stays as it is.
+        const bool inner =
+            owner && (qobject_cast<QComboBox*>(owner) || qobject_cast<QAbstractSpinBox*>(owner));
+        if (qobject_cast<QLineEdit*>(control) && !inner) {
+            setRole(control, QPalette::Base, countryList ? InfoBoxBGColour : EditFieldBGColour);
+            setRole(control, QPalette::Text, countryList ? InfoBox1Colour : EditTextColour);
+        } else if (qobject_cast<QTextEdit*>(control) || qobject_cast<QPlainTextEdit*>(control)) {
+            setRole(control, QPalette::Base, qslIn ? InfoBoxBGColour : EditFieldBGColour);
+        } else if (qobject_cast<QLabel*>(control)) {
+            setRole(control, QPalette::WindowText, WindowTextColour);
+        }
+    }
+}
+
+QAction* App::menuItem(const QString& name, int index) {
+    if (MenuBar1* bar = MenuBar1::instance())
+        if (QAction* a = bar->action(name, index)) return a;
+    return nullptr;
+}
+
+bool App::isChecked(const QString& name) {
+    MenuBar1* bar = MenuBar1::instance();
+    return bar && bar->isChecked(name);
+}
+
+void App::toggleCheck(const QString& name) {
+    if (MenuBar1* bar = MenuBar1::instance()) bar->setChecked(name, !bar->isChecked(name));
+}

@@ -1,0 +1,267 @@
+#pragma once
+
+#include "AddressInfo.h"
+#include "MenuTarget.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QNetworkAccessManager;
+class ScriptingInterface;
+class WinMain;
+
+// The logbook's application object: what all windows share and what outlives any one window (the
+// colour scheme, the window-open flags, the user lists, the stored addresses, the map settings),
+// the start-up before the main window, the menu items it owns, the scripting interface and the
+// quit sequence. There is one instance while the program runs (theApp()).
+class App : public QObject, public MenuTarget {
+public:
+    explicit App(QObject* parent = nullptr);
+    ~App() override;
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // The running instance; null while there is none.
+    static App* instance();
+
+    // ---- Start-up -------------------------------------------------------------------------------
+    // Colour scheme, country tables, user lists; runs before the main window is created.
+    void Event_Open();
+    // Creates and opens the main window (after Event_Open).
+    WinMain* OpenMainWindow();
+    WinMain* mainWindow() const { return winMain_; }
+    // Works with a main window created elsewhere (tests); null forgets it.
+    void AdoptMainWindow(WinMain* window) { winMain_ = window; }
+    // Makes closing the main window run the quit sequence first, as the Quit command does.
+    void InterceptMainWindowClose();
+
+    // ---- Colour scheme --------------------------------------------------------------------------
+    QColor WinBGColour, EditFieldBGColour, RectBGColour, RectTopColour, RectBottomColour, InfoBoxBGColour,
+        InfoBoxTopColour, InfoBoxBottomColour, LBColour1, LBColour2, ClusterColour, HTMLBGColour;
+    int InfoBoxBorderWidth = 0, RectBorderWidth = 0;
+    QColor WindowTextColour, EditTextColour, ClusterTextColour, RectTextColor, InfoBox1Colour, InfoBox2Colour,
+        InfoBox3Colour, InfoBox4Colour, LoggingColour, EditColour, PointerColour, DXnotWkdDXCC, DXnotCfdDXCC,
+        DXnotWkdSlot, DXnotCfdSlot, DXunknownDXCC, DXwkdStation, DXannouncedStation;
+
+    // One row of the colour scheme: settings key, default (RRGGBB) and the property.
+    struct ColourKey {
+        const char* key;
+        unsigned defaultRgb;
+        QColor App::*colour; // null for the two widths
+        int App::*width;     // null for colours
+    };
+    // The 32 values in the order start-up reads them.
+    static const std::vector<ColourKey>& colourScheme();
+
+    // Gives one window the scheme's background and its entry fields, text areas and labels their colours.
+    void SetColours(QWidget* window);
+
+    // ---- Window-open flags ------------------------------------------------------------------------
+    bool WinMainIsOpen = false, WinMainIsHidden = false, WinTerminalIsOpen = false, WinTNCIsOpen = false,
+         WinSavedSpotsIsOpen = false, WinDrawerIsOpen = false, WinHtmlIsOpen = false, WinDxAnnIsOpen = false,
+         WinSunIsOpen = false, WinMapIsOpen = false, WinGraylineIsOpen = false, WinGraylineSlotIsOpen = false,
+         WinTalkIsOpen = false, WinCWisOpen = false, WinRTTYisOpen = false, WinK3IsOpen = false,
+         WinGMLocatorViewIsOpen = false, WinMediaIsOpen = false, WinStatesIsOpen = false,
+         WinCWrunnerIsOpen = false, WinWebIsOpen = false;
+
+    // ---- Map-view settings ------------------------------------------------------------------------
+    int GEdistance = 0, GECallDistance = 0, GEtilt = 0, GEazimuth = 0;
+    double GEspeed = 0;
+    int GMzoom = 0, GMViewMode = 0, GMViewWhere = 0;
+    bool ShowBothField = false;
+    // The map service's base address (scheme and host), setting "MapServiceURL".
+    QString MapServiceURL = QStringLiteral("https://maps.google.com");
+    // The solar banner provider's host, setting "SolarBannerHost".
+    QString SolarBannerHost = QStringLiteral("www.hamqsl.com");
+    // The user lists' download addresses, settings "LoTWUserListURL" and "eQSLUserListURL".
+    QString LoTWUserListURL = QStringLiteral("https://lotw.arrl.org/lotw/lotw1.txt");
+    QString eQSLUserListURL = QStringLiteral("https://www.eqsl.cc/qslcard/DownloadedFiles/AGMemberList.txt");
+    // The look-up services' web domains named in address-book notes.
+    QString HamQTHDomain = QStringLiteral("hamqth.com"), QRZDomain = QStringLiteral("qrz.com");
+
+    // ---- Lists ------------------------------------------------------------------------------------
+    QStringList LoTW_Users, eQSL_Users;
+    QList<AddressInfo> AddressToPrint;
+
+    // ---- State flags ------------------------------------------------------------------------------
+    bool appquitt = false, DoNotUseDB = false, DXGrid = false;
+    QPointer<QWidget> ActiveField;
+
+    // ---- Menu enabling ----------------------------------------------------------------------------
+    // What the enabling rules read, gathered at each menu update.
+    struct MenuState {
+        bool WinMainIsOpen = false, WinDrawerIsOpen = false, WinHtmlIsOpen = false, WinTerminalIsOpen = false,
+             WinTNCIsOpen = false, WinRTTYisOpen = false;
+        int drawerRows = 0, htmlRows = 0, addresses = 0;
+        bool cartellePresent = false, bothTrxVisible = false;
+        QString editMode;
+        int cwInterface = 0, trxType = 0, trxType2 = 0;
+        bool useMKforTRX = false, k3Connected = false;
+    };
+    struct ItemState {
+        QString name;
+        int index; // 1 to 8 for the item families, -1 otherwise
+        bool enabled;
+        friend bool operator==(const ItemState&, const ItemState&) = default;
+    };
+    // The enabled state of each of the 41 items the application object controls.
+    static std::vector<ItemState> MenuEnabling(const MenuState& s);
+    MenuState currentMenuState() const;
+    void Event_EnableMenuItems();
+    void enableMenuItems() override { Event_EnableMenuItems(); }
+    // A menu item of the one menu bar by name (index for item families); null when there is none.
+    QAction* menuItem(const QString& name, int index = -1);
+    bool isChecked(const QString& name);
+    void toggleCheck(const QString& name);
+
+    // ---- Menu commands ----------------------------------------------------------------------------
+    bool menuAction(const QString& name, int index) override;
+    bool hasMenuHandler(const QString& name) const override;
+    // Names of every item this object has a handler for.
+    QStringList menuHandlerNames() const;
+
+    bool menu_FilePreferences_Action();
+    bool menu_FileAbout_Action();
+    bool menu_FileMostWantedMail_Action();
+    bool menu_FileMostWanted_Action();
+    bool menu_FileImportClusterSpotDB_Action();
+    bool menu_FileUpdateLoTWUserDB_Action();
+    bool menu_FileMenu_UpdateeQSLUserDB_Action();
+    bool menu_FileRunCartelle_Action();
+    bool menu_FileQuit_Action();
+    bool menu_Menu_Log_ClearAfterQSY_Action();
+    bool menu_QSO_ShowWebpage_Action();
+    bool menu_QSOAdddatatolog_Action();
+    bool menu_QSOMenu_QSO_Add2Log_Action();
+    bool menu_QSO_Add_Data2AB_Action();
+    bool menu_QSO_Auto_Add_Data2AB_Action();
+    bool menu_QSL_AddAddressToPrinter_Action();
+    bool menu_QSL_PrintStoredAddresses_Action();
+    bool menu_TransceiverReInit_Action();
+    bool menu_TransceiverReInitTX2_Action();
+    bool menu_TRCVR_DisconnectTX1_Action();
+    bool menu_TRCVR_DisconnectTX2_Action();
+    bool menu_TransceiverAutoToggleTRX_Action();
+    bool menu_TransceiverUseTRX1_Action();
+    bool menu_TransceiverUseTRX2_Action();
+    bool menu_CW_CW_Keyer_Reset_Action();
+    bool menu_CWSendMemory_Action(int index);
+    bool menu_CWAbort_Action();
+    bool menu_Digi_Send_Memory_Action(int index);
+    bool menu_DigiMenu_Abort_Action();
+    bool menu_Menu_DigiFldigi_Action();
+    bool menu_Menu_DigiMenu_Fldigi_AutoCheckLog_Action();
+    bool menu_Menu_DigiMenu_Fldigi_Man_CheckLog_Action();
+    bool menu_MapsAutoGoogleMaps_Action();
+    bool menu_MapsAutoGoogleEarth_Action();
+    bool menu_WindowsMainLogging_Action();
+    bool menu_WindowsTelnetCluster_Action();
+    bool menu_Window_Telnet_DXCluster_New_Action();
+    bool menu_ClusterCommandMacro_Action(int index);
+    bool menu_ClusterCommandEditMacros_Action();
+    bool menu_WindowBandmap_Action();
+    bool menu_AdditionalBandMapsm_Action(int index);
+    bool menu_WindowSunData_Action();
+    bool menu_WindowSunDataPic_Action();
+    bool menu_Menu_SolarTerrestrialDataVHFNOAA_Action();
+    bool menu_Menu_SolarTerrestrialDataVHFTromso_Action();
+    bool menu_Menu_SolarTerrestrialDataVHFDombas_Action();
+    // The Window menu's commands that only show their window, by item name.
+    bool showWindowCommand(const QString& item);
+
+    // The VHF banner snippet for one of the three variants ("" NOAA, "tromso", "dombas").
+    QString SolarVHFLink(const QString& kindex) const;
+
+    // ---- Quit -------------------------------------------------------------------------------------
+    // The quit sequence: flags captured, links ended, the router told, then (after its wait) the
+    // preferences written and saved in one go, then `then` runs. The main window's close runs it too.
+    void RunQuitSequence(std::function<void()> then);
+    // Where the quit sequence ends the program; tests replace it so the test program keeps running.
+    std::function<void()> quitProgram;
+    // Milliseconds the quit waits for the router message to leave.
+    int quitWaitMs = 100;
+    // The quit sequence has ended the program (a quit that came before the main loop ran).
+    bool quitDone = false;
+
+    // ---- Scripting interface ----------------------------------------------------------------------
+    // Carries out one event; false when it was not handled. `reply` receives the answer of the
+    // reading events. `saved` tells, for "save", whether the QSO was stored.
+    bool Event_HandleAppleEvent(const QString& eventID, const QVariant& param, QVariant* reply,
+                                bool* saved = nullptr);
+    // Registers the scripting service on the session bus; false when there is no bus.
+    bool RegisterScripting(const QString& service = QStringLiteral("org.talvor.Talvor"));
+    void UnregisterScripting();
+    ScriptingInterface* scripting() const { return scripting_.get(); }
+    // The text put into the mode field for an event's mode text.
+    static QString TranslateMode(const QString& mode);
+    // The leading decimal number of a frequency text ("," read as "."), 0 when there is none.
+    static double LeadingNumber(QString text);
+    // The frequency in hertz as the field's kilohertz text with one decimal ("#.0").
+    static QString FrequencyFieldText(double hertz);
+
+    // ---- Application services ---------------------------------------------------------------------
+    void ShowInGoogleEarth(double latitude, double longitude, bool country);
+    void ShowInGoogleMaps(double latitude, double longitude);
+    void ShowLocatorInGoogleMaps(const QString& locator, double latitude, double longitude);
+    // The address the browser is sent to for a position (interactive page).
+    QString GoogleMapsAddress(double latitude, double longitude) const;
+    // Whether the computer has a network connection (unknown counts as available); tests replace it.
+    std::function<bool()> networkAvailable;
+
+    // Most-Wanted export: the file of the own call in the data folder, then mailed or shown.
+    void MakeCFD(bool mail);
+    // The export file's path for an own call (a call that is no plain file name is made into one).
+    static QString CFDPath(const QString& myCall);
+    // Writes the export; `status` gives the status string of a template line's key. Without a
+    // readable template the file holds its heading only.
+    enum class CFDResult { Written, TemplateMissing, NotWritten };
+    static CFDResult WriteCFD(const QString& path, const QString& myCall, const QString& templatePath,
+                              const std::function<QString(const QString& key)>& status);
+    // The four-letter value of a status string for one band (1 to 10), or over all bands (0).
+    static QString CFDValue(const QString& status, int band);
+
+    void ReadLoTWUser();
+    void ReadEqslUser();
+    // Reads a user-list file, one entry per line, nothing trimmed.
+    static QStringList ReadUserList(const QString& path);
+    // True when downloaded bytes look like a user list (text, one call sign per line).
+    static bool LooksLikeUserList(const QByteArray& bytes);
+    // Installs downloaded bytes as the list file and reloads it; the message the operator sees.
+    void UserListDownloaded(bool lotw, int httpStatus, const QByteArray& body, int networkError);
+
+    void AddToAddressBook(bool automatic);
+    void AddQRZDataToLog();
+    // The QTH without its numeric words.
+    static QString QTHWithoutNumbers(const QString& qth);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void startUserListDownload(bool lotw);
+
+    WinMain* winMain_ = nullptr;
+    std::unique_ptr<ScriptingInterface> scripting_;
+    QString scriptingService_;
+    QNetworkAccessManager* http_ = nullptr;
+    QHash<QString, QAction*> ownItems_;
+    bool makingCFD_ = false;
+    bool quitting_ = false;
+    App* previous_ = nullptr;
+};
+
+// The running application object (there must be one).
+App& theApp();

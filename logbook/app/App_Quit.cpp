@@ -1,0 +1,120 @@
+// The quit sequence: the window-open flags go into the settings file so the next start reopens the
+// windows, the links to the radios and the keyer end, and the keyer router hears that the logbook
+// goes away.
+#include "App.h"
+
+#include "LocalLink.h"
+#include "Paths.h"
+#include "Standins_App.h"
+#include "WinMain.h"
+#include "plist.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// What the windows look like at the moment the quit starts, before any window closes (each close
+// handler clears its own flag).
+struct QuitSnapshot {
+    QList<QPair<QString, bool>> flags;
+    struct BandMap {
+        QRect bounds;
+        QString title;
+        int band = 0;
+    };
+    QList<BandMap> bandMaps;
+    QList<int> terminals; // numbers above 1
+};
+
+} // namespace
+
+void App::InterceptMainWindowClose() {
+    if (winMain_) winMain_->installEventFilter(this);
+}
+
+bool App::eventFilter(QObject* watched, QEvent* event) {
+    // The first close of the main window becomes the quit sequence; the platform's quit at its end
+    // closes the window for real (then appquitt is set and the close goes through).
+    if (event->type() == QEvent::Close && watched == winMain_ && !appquitt) {
+        event->ignore();
+        RunQuitSequence(quitProgram);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool App::menu_FileQuit_Action() {
+    RunQuitSequence(quitProgram);
+    return true;
+}
+
+void App::RunQuitSequence(std::function<void()> then) {
+    if (quitting_) return;
+    quitting_ = true;
+    appquitt = true;
+
+    auto snap = std::make_shared<QuitSnapshot>();
+    snap->flags = {
+        {QStringLiteral("WinTerminalIsOpen"), WinTerminalIsOpen},
+        {QStringLiteral("WinTNCIsOpen"), WinTNCIsOpen},
+        {QStringLiteral("WinSunIsOpen"), WinSunIsOpen},
+        {QStringLiteral("WinMapIsOpen"), WinMapIsOpen},
+        {QStringLiteral("WinGraylineIsOpen"), WinGraylineIsOpen},
+        {QStringLiteral("WinGraylineSlotIsOpen"), WinGraylineSlotIsOpen},
+        {QStringLiteral("WinDrawerIsOpen"), WinDrawerIsOpen},
+        {QStringLiteral("WinBandMapIsOpen"), AppStandins::bandMapExists && AppStandins::bandMapShown},
+        {QStringLiteral("WinCWIsOpen"), WinCWisOpen},
+        {QStringLiteral("WinK3IsOpen"), WinK3IsOpen},
+        {QStringLiteral("WinWebIsOpen"), WinWebIsOpen},
+    };
+    for (const auto& map : AppStandins::addBandMaps())
+        snap->bandMaps.append({map->geometry(), map->windowTitle(), map->PopBand});
+    for (const auto& t : AppStandins::terminals())
+        if (t->myindex > 1) snap->terminals.append(t->myindex);
+
+    TRCVR::TXDeInit();
+    TRCVR::TXDeInit2();
+    if (winMain_) winMain_->DeInitCW();
+    if (WinRTTYisOpen) AppStandins::rttyPollActive = false;
+
+    // The router message must leave before the program goes on; the wait is a timer, not a nested loop.
+    QPointer<App> self(this);
+    auto finish = [self, snap, then = std::move(then)]() mutable {
+        if (!self) return;
+        // One block: open, write every key, save.
+        plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        plistDict& d = *prefs.root;
+        for (const auto& [key, value] : snap->flags)
+            d.SetBoolean(key, value);
+        for (int n = 1; n <= 15; ++n)
+            d.SetBoolean(QStringLiteral("WinAddBandmapIsOpen_%1").arg(n), false);
+        int k = 0;
+        for (const QuitSnapshot::BandMap& map : snap->bandMaps) {
+            ++k;
+            d.SetBoolean(QStringLiteral("WinAddBandmapIsOpen_%1").arg(k), true);
+            d.SetWindow(QStringLiteral("WinAddBandmap_%1").arg(k),
+                        plistWindow{map.title, map.bounds.left(), map.bounds.top(), map.bounds.width(),
+                                    map.bounds.height()});
+            d.SetInteger(QStringLiteral("WinAddBandMapBandIndex_%1").arg(k), map.band);
+        }
+        for (int n = 2; n <= 10; ++n)
+            d.SetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), false);
+        for (int n : snap->terminals)
+            d.SetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), true);
+        prefs.Save();
+        self->quitDone = true;
+        if (then) then();
+    };
+    LocalLink* router = winMain_ ? winMain_->IPCRouter : nullptr;
+    if (router && router->isConnected()) {
+        router->send(QByteArrayLiteral("Quit,Talvor"));
+        QTimer::singleShot(quitWaitMs, this, std::move(finish));
+    } else {
+        finish();
+    }
+}

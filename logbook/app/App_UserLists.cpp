@@ -1,0 +1,129 @@
+// The LoTW and eQSL user lists: read from their files, and replaced by a download.
+#include "App.h"
+
+#include "Localisations.h"
+#include "Notifier.h"
+#include "Paths.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+
+const char* const kLoTWFile = "LoTW_Users.txt";
+const char* const kEqslFile = "eQSL_Users.txt";
+
+} // namespace
+
+QStringList App::ReadUserList(const QString& path) {
+    QStringList list;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return list;
+    QList<QByteArray> lines = file.readAll().split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the last line end closes the last entry
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r')) line.chop(1);
+        list << QString::fromLatin1(line); // the bytes as they are, no decoding
+    }
+    return list;
+}
+
+void App::ReadLoTWUser() {
+    LoTW_Users = ReadUserList(Paths::dataFile(QString::fromLatin1(kLoTWFile)));
+}
+
+void App::ReadEqslUser() {
+    eQSL_Users = ReadUserList(Paths::dataFile(QString::fromLatin1(kEqslFile)));
+}
+
+bool App::LooksLikeUserList(const QByteArray& bytes) {
+    if (bytes.trimmed().isEmpty() || bytes.contains('\0') || bytes.trimmed().startsWith('<')) return false;
+    static const QRegularExpression call(QStringLiteral("^[A-Za-z0-9/]{1,20}$"));
+    int entries = 0, calls = 0;
+    for (QByteArray line : bytes.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty()) continue;
+        ++entries;
+        if (call.match(QString::fromLatin1(line)).hasMatch()) ++calls;
+    }
+    // A few odd lines are tolerated; a page of something else is not.
+    return calls > 0 && calls * 10 >= entries * 9;
+}
+
+bool App::menu_FileUpdateLoTWUserDB_Action() {
+    startUserListDownload(true);
+    return true;
+}
+
+bool App::menu_FileMenu_UpdateeQSLUserDB_Action() {
+    startUserListDownload(false);
+    return true;
+}
+
+void App::startUserListDownload(bool lotw) {
+    if (!networkAvailable()) {
+        MsgBox(Localisations::Msg_Internetconnectionrequired());
+        return;
+    }
+    if (!http_) http_ = new QNetworkAccessManager(this);
+    // A second command while the same list still loads is ignored.
+    const char* busy = lotw ? "lotwBusy" : "eqslBusy";
+    if (property(busy).toBool()) return;
+    setProperty(busy, true);
+    QNetworkRequest request(QUrl(lotw ? LoTWUserListURL : eQSLUserListURL));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = http_->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, lotw, busy] {
+        reply->deleteLater();
+        setProperty(busy, false);
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) {
+            UserListDownloaded(lotw, 0, {}, int(reply->error()));
+            return;
+        }
+        UserListDownloaded(lotw, status.toInt(), reply->readAll(), 0);
+    });
+}
+
+void App::UserListDownloaded(bool lotw, int httpStatus, const QByteArray& body, int networkError) {
+    if (networkError != 0) {
+        MsgBox(
+            (lotw ? Localisations::Msg_LoTWUserDBnotLoaded2() : Localisations::Msg_eQSLUserDBnotLoaded2()) +
+            QLatin1Char(' ') + QString::number(networkError));
+        return;
+    }
+    const QString notLoaded =
+        lotw ? Localisations::Msg_LoTWUserDBnotLoaded1() : Localisations::Msg_eQSLUserDBnotLoaded1();
+    if (httpStatus != 200) {
+        MsgBox(notLoaded + QLatin1Char(' ') + QString::number(httpStatus));
+        return;
+    }
+    // An error page delivered with status 200 must not replace a good list.
+    if (!LooksLikeUserList(body)) {
+        MsgBox(notLoaded + QStringLiteral(" 200 (not a user list)"));
+        return;
+    }
+    QSaveFile file(Paths::dataFile(QString::fromLatin1(lotw ? kLoTWFile : kEqslFile)));
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
+        MsgBox(notLoaded + QLatin1Char(' ') + file.errorString());
+        return;
+    }
+    QStringList& list = lotw ? LoTW_Users : eQSL_Users;
+    const qsizetype before = list.size();
+    if (lotw)
+        ReadLoTWUser();
+    else
+        ReadEqslUser();
+    QString text = (lotw ? Localisations::Msg_LoTWUserDBLoaded() : Localisations::Msg_eQSLUserDBLoaded()) +
+                   QLatin1Char(' ') + QString::number(list.size());
+    const qsizetype change = list.size() - before;
+    if (change != 0)
+        text += QStringLiteral(" (") + (change > 0 ? QStringLiteral("+") : QString()) +
+                QString::number(change) + QLatin1Char(')');
+    MsgBox(text);
+}

@@ -1,0 +1,131 @@
+#include "ScriptingInterface.h"
+
+#include "App.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+
+#include <unistd.h>
+
+ScriptingInterface::ScriptingInterface(App& app)
+    : app_(app) {
+    watcher_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+    connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, &ScriptingInterface::callerLeft);
+}
+
+bool ScriptingInterface::callerAllowed() {
+    if (!calledFromDBus()) return true;
+    QDBusConnectionInterface* bus = connection().interface();
+    const QDBusReply<uint> uid = bus ? bus->serviceUid(message().service()) : QDBusReply<uint>();
+    if (uid.isValid() && uid.value() == uint(::getuid())) return true;
+    sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Only the logbook's own user may script it."));
+    return false;
+}
+
+bool ScriptingInterface::event(const char* id, const QVariant& param, QVariant* reply, bool* saved) {
+    if (!callerAllowed()) return false;
+    if (app_.Event_HandleAppleEvent(QString::fromLatin1(id), param, reply, saved)) return true;
+    if (calledFromDBus())
+        sendErrorReply(
+            QString::fromLatin1(refusedError),
+            QStringLiteral("\"%1\" was not carried out (a logged QSO is being edited, or the value "
+                           "was refused).")
+                .arg(QString::fromLatin1(id)));
+    return false;
+}
+
+void ScriptingInterface::callerLeft(const QString& service) {
+    watcher_.removeWatchedService(service);
+    app_.Event_HandleAppleEvent(QStringLiteral("txof"), QVariant(), nullptr);
+}
+
+int ScriptingInterface::GHdg() {
+    QVariant r;
+    return event("GHdg", {}, &r) ? r.toInt() : 0;
+}
+int ScriptingInterface::GH2S() {
+    QVariant r;
+    return event("GH2S", {}, &r) ? r.toInt() : 0;
+}
+int ScriptingInterface::GH2C() {
+    QVariant r;
+    return event("GH2C", {}, &r) ? r.toInt() : 0;
+}
+double ScriptingInterface::Gqrg() {
+    QVariant r;
+    return event("Gqrg", {}, &r) ? r.toDouble() : 0.0;
+}
+QString ScriptingInterface::GCal() {
+    QVariant r;
+    return event("GCal", {}, &r) ? r.toString() : QString();
+}
+void ScriptingInterface::txon() {
+    // A caller that dies while keying must not leave the transmitter on.
+    if (event("txon", {}) && calledFromDBus()) {
+        watcher_.setConnection(connection());
+        watcher_.addWatchedService(message().service());
+    }
+}
+void ScriptingInterface::txof() {
+    if (event("txof", {}) && calledFromDBus()) watcher_.removeWatchedService(message().service());
+}
+QString ScriptingInterface::GMde() {
+    QVariant r;
+    return event("GMde", {}, &r) ? r.toString() : QString();
+}
+QString ScriptingInterface::GBnd() {
+    QVariant r;
+    return event("GBnd", {}, &r) ? r.toString() : QString();
+}
+void ScriptingInterface::call(const QString& text) {
+    event("call", text);
+}
+void ScriptingInterface::mode(const QString& text) {
+    event("mode", text);
+}
+void ScriptingInterface::snte(const QString& text) {
+    event("snte", text);
+}
+void ScriptingInterface::txrs(const QString& text) {
+    event("txrs", text);
+}
+void ScriptingInterface::rxrs(const QString& text) {
+    event("rxrs", text);
+}
+void ScriptingInterface::note(const QString& text) {
+    event("note", text);
+}
+void ScriptingInterface::pwer(const QString& text) {
+    event("pwer", text);
+}
+void ScriptingInterface::freq(double hertz) {
+    event("freq", hertz);
+}
+void ScriptingInterface::smgr(const QString& text) {
+    event("smgr", text);
+}
+void ScriptingInterface::snme(const QString& text) {
+    event("snme", text);
+}
+void ScriptingInterface::sqth(const QString& text) {
+    event("sqth", text);
+}
+void ScriptingInterface::sita(const QString& text) {
+    event("sita", text);
+}
+void ScriptingInterface::sloc(const QString& text) {
+    event("sloc", text);
+}
+void ScriptingInterface::sqsl(const QString& text) {
+    event("sqsl", text);
+}
+bool ScriptingInterface::save() {
+    bool saved = false;
+    event("save", {}, nullptr, &saved);
+    return saved;
+}
+
+void ScriptingInterface::Quit() {
+    if (callerAllowed()) app_.menuAction(QStringLiteral("FileQuit"), -1);
+}

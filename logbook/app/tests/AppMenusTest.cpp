@@ -1,0 +1,353 @@
+#include "AppTest.h"
+
+#include "WinMain.h"
+#include "plist.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// The enabled state of every item of one enabling pass, "name" or "name#index".
+std::map<QString, bool> enabling(const App::MenuState& s) {
+    std::map<QString, bool> out;
+    for (const App::ItemState& i : App::MenuEnabling(s))
+        out[i.index < 0 ? i.name : i.name + "#" + QString::number(i.index)] = i.enabled;
+    return out;
+}
+
+int countEnabled(const std::map<QString, bool>& m, const QString& prefix) {
+    int n = 0;
+    for (const auto& [name, on] : m)
+        n += name.startsWith(prefix) && on;
+    return n;
+}
+
+} // namespace
+
+TEST(AppMenuEnabling, MainWindowClosedLeavesEveryItemButAddDataAtItsBase) {
+    App::MenuState s; // everything that could enable an item, but the main window is closed
+    s.addresses = 3;
+    s.cartellePresent = s.WinTerminalIsOpen = s.WinRTTYisOpen = s.k3Connected = s.bothTrxVisible = true;
+    s.editMode = "CW";
+    s.cwInterface = 1;
+    s.trxType = s.trxType2 = 1;
+    const auto m = enabling(s);
+    EXPECT_EQ(m.size(), 41u);
+    EXPECT_FALSE(m.at("QSOAdddatatolog"));
+    EXPECT_TRUE(m.at("Window_Telnet_DXCluster_New"));
+    int on = 0;
+    for (const auto& [name, enabled] : m)
+        on += enabled;
+    EXPECT_EQ(on, 1);
+}
+
+TEST(AppMenuEnabling, RulesFollowTheStateTheyRead) {
+    App::MenuState base;
+    base.WinMainIsOpen = true;
+    struct Case {
+        const char* what;
+        std::function<void(App::MenuState&)> set;
+        std::map<QString, bool> expect;
+    } cases[] = {
+        {"drawer open, empty list",
+         [](App::MenuState& s) { s.WinDrawerIsOpen = true; },
+         {{"QSOAdddatatolog", true}, {"QSO_Add_Data2AB", false}, {"QSL_AddAddressToPrinter", false}}},
+        {"look-up window with a row",
+         [](App::MenuState& s) { s.WinHtmlIsOpen = true, s.htmlRows = 1; },
+         {{"QSOAdddatatolog", true}, {"QSO_Add_Data2AB", true}, {"QSL_AddAddressToPrinter", true}}},
+        {"packet-radio terminal only",
+         [](App::MenuState& s) { s.WinTNCIsOpen = true; },
+         {{"WindowsDXAnnouncements", true},
+          {"Window_Talks", true},
+          {"ClusterCommandMacro#1", false},
+          {"Window_Telnet_DXCluster_New", false}}},
+        {"telnet terminal",
+         [](App::MenuState& s) { s.WinTerminalIsOpen = true; },
+         {{"ClusterCommandMacro#8", true}, {"Window_Telnet_DXCluster_New", true}}},
+        {"cw with the K3 keyer on a K3",
+         [](App::MenuState& s) { s.editMode = "cw", s.cwInterface = 2, s.trxType = 14; },
+         {{"CWSendMemory#1", true}, {"CWAbort", true}}},
+        {"cw with the K3 keyer on another rig",
+         [](App::MenuState& s) { s.editMode = "CW", s.cwInterface = 2, s.trxType = 5; },
+         {{"CWSendMemory#1", false}, {"CWAbort", true}}},
+        {"cw without keyer",
+         [](App::MenuState& s) { s.editMode = "CW"; },
+         {{"CWSendMemory#3", false}, {"CWAbort", true}}},
+        {"transceiver 1 through the router",
+         [](App::MenuState& s) { s.trxType = 3, s.useMKforTRX = true; },
+         {{"TRCVR_DisconnectTX1", false}, {"TRCVR_DisconnectTX2", false}}},
+        {"both transceivers",
+         [](App::MenuState& s) { s.trxType = 3, s.trxType2 = 4, s.bothTrxVisible = true; },
+         {{"TRCVR_DisconnectTX1", true}, {"TRCVR_DisconnectTX2", true}, {"TransceiverUseTRX2", true}}},
+        {"stored addresses and the editor",
+         [](App::MenuState& s) { s.addresses = 1, s.cartellePresent = true; },
+         {{"QSL_PrintStoredAddresses", true}, {"FileRunCartelle", true}, {"QSOAdddatatolog", false}}},
+        {"K3 answered", [](App::MenuState& s) { s.k3Connected = true; }, {{"Transceiver_K3", true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        App::MenuState s = base;
+        c.set(s);
+        const auto m = enabling(s);
+        for (const auto& [name, on] : c.expect)
+            EXPECT_EQ(m.at(name), on) << name.toStdString();
+    }
+    App::MenuState both = base;
+    both.editMode = "CW";
+    both.cwInterface = 3;
+    both.WinRTTYisOpen = true;
+    const auto m = enabling(both);
+    EXPECT_EQ(countEnabled(m, "CWSendMemory#"), 8);
+    EXPECT_EQ(countEnabled(m, "Digi_Send_Memory#"), 8);
+    EXPECT_TRUE(m.at("DigiMenu_Abort"));
+}
+
+TEST(AppMenuEnabling, ThePassSetsTheItemsOfTheMenuBar) {
+    AppFixture f;
+    f.app.WinDrawerIsOpen = false;
+    f.app.Event_EnableMenuItems();
+    EXPECT_FALSE(f.bar.isEnabled("QSOAdddatatolog"));
+    f.app.WinHtmlIsOpen = true;
+    f.app.Event_EnableMenuItems();
+    EXPECT_TRUE(f.bar.isEnabled("QSOAdddatatolog"));
+}
+
+TEST(AppMenuCommands, EveryHandlerIsReachedByItsItemName) {
+    AppFixture f;
+    for (const QString& name : f.app.menuHandlerNames()) {
+        if (name == "FileQuit" || name == "FileAbout") continue; // their own tests
+        EXPECT_TRUE(f.bar.find(name) >= 0) << name.toStdString() << " is no item of the menu bar";
+        EXPECT_TRUE(f.app.hasMenuHandler(name));
+    }
+    EXPECT_FALSE(f.app.hasMenuHandler("LogOpenLog"));
+    EXPECT_FALSE(f.app.menuAction("LogOpenLog", -1));
+
+    struct Case {
+        const char* item;
+        const char* request;
+        bool result;
+    } cases[] = {
+        {"WindowsSearch", "show:WinSearch", false},
+        {"WindowsDXCCList", "show:WinDXCCList", false},
+        {"QSLPaperQSLPrint", "show:WinPrintQSLNew", false},
+        {"FilePreferences", "modal:WinConfig", false},
+        {"WindowIota", "show:WinIota", true},
+        {"Menu_WindowSPPA", "show:WinSPPA", true},
+        {"Colors", "show:WinColors", true},
+        {"WindowGraylineMap", "show:WinMap", true},
+        {"QSL_PrintStoredAddresses", "show:WinPrintAddressLabel", true},
+        {"WindowBandmap", "show:WinBandMap", true},
+        {"WindowSunDataPic", "show:WinSunDataPic", true},
+    };
+    for (const Case& c : cases) {
+        AppStandins::requests.clear();
+        EXPECT_EQ(f.app.menuAction(c.item, -1), c.result) << c.item;
+        EXPECT_EQ(AppStandins::requests, QStringList{c.request}) << c.item;
+    }
+}
+
+TEST(AppMenuCommands, CheckMarkItemsFlip) {
+    AppFixture f;
+    for (const char* item :
+         {"Menu_Log_ClearAfterQSY", "QSO_ShowWebpage", "QSOMenu_QSO_Add2Log", "QSO_Auto_Add_Data2AB",
+          "TransceiverAutoToggleTRX", "MapsAutoGoogleMaps", "MapsAutoGoogleEarth"}) {
+        const bool before = f.bar.isChecked(item);
+        EXPECT_TRUE(f.app.menuAction(item, -1));
+        EXPECT_NE(f.bar.isChecked(item), before) << item;
+        f.app.menuAction(item, -1);
+        EXPECT_EQ(f.bar.isChecked(item), before) << item;
+    }
+}
+
+TEST(AppMenuCommands, FldigiLogCheckFollowsItsCheckMark) {
+    AppFixture f;
+    WinMain w;
+    f.app.AdoptMainWindow(&w);
+    f.app.menuAction("Menu_DigiMenu_Fldigi_AutoCheckLog", -1);
+    EXPECT_TRUE(w.TimerCheckFlDigiLog->isActive());
+    EXPECT_FALSE(w.TimerCheckFlDigiLog->isSingleShot());
+    f.app.menuAction("Menu_DigiMenu_Fldigi_AutoCheckLog", -1);
+    EXPECT_FALSE(w.TimerCheckFlDigiLog->isActive());
+    FLdigi::FldigiCommand = QStringList{"SetQRG,14000"};
+    f.app.menuAction("Menu_DigiFldigi", -1);
+    EXPECT_EQ(FLdigi::FldigiCommand, (QStringList{"SetQRG,14000", "AskForMode", "AskForCall"}));
+    FLdigi::FldigiCommand.clear();
+    f.app.AdoptMainWindow(nullptr);
+}
+
+TEST(AppMenuCommands, UsingATransceiverSwapsTheFormOnlyWhenItChanges) {
+    AppFixture f;
+    WinMain w;
+    f.app.AdoptMainWindow(&w);
+    w.BevelTRX1->setCheckable(true);
+    w.BevelTRX2->setCheckable(true);
+    w.BevelTRX1->setChecked(true);
+    w.BevelTRX2->setChecked(false);
+    w.EditQRG->setText("14025.0");
+    w.EditMode->setText("CW");
+    w.StaticTRX2QRG->setText("7030.0 kHz");
+    w.StaticTRX2Mode->setText("RTTY");
+    f.app.menuAction("TransceiverUseTRX1", -1);
+    EXPECT_EQ(w.EditQRG->text(), "14025.0");
+    f.app.menuAction("TransceiverUseTRX2", -1);
+    f.app.menuAction("TransceiverUseTRX2", -1);
+    EXPECT_EQ(w.EditQRG->text(), "7030.0");
+    EXPECT_EQ(w.EditMode->text(), "RTTY");
+    EXPECT_EQ(w.StaticTRX2QRG->text(), "14025.0 kHz");
+    EXPECT_TRUE(w.BevelTRX2->isChecked());
+    EXPECT_FALSE(w.BevelTRX1->isChecked());
+    f.app.AdoptMainWindow(nullptr);
+}
+
+TEST(AppMenuCommands, DigiCommandsNeedTheDigitalModeWindow) {
+    AppFixture f;
+    f.app.menuAction("Digi_Send_Memory", 3);
+    f.app.menuAction("DigiMenu_Abort", -1);
+    EXPECT_TRUE(AppStandins::requests.isEmpty());
+    f.app.WinRTTYisOpen = true;
+    f.app.menuAction("Digi_Send_Memory", 3);
+    f.app.menuAction("DigiMenu_Abort", -1);
+    EXPECT_EQ(AppStandins::requests, (QStringList{"WinRTTY.SendMemory(3)", "WinRTTY.CancelTX"}));
+}
+
+TEST(AppMenuCommands, TelnetWindowsTakeTheLowestFreeNumberAndItsStoredNode) {
+    AppFixture f;
+    // No log: the terminal says so, nothing is numbered and the flag stays off.
+    f.app.menuAction("WindowsTelnetCluster", -1);
+    EXPECT_EQ(f.notifier->messages, QStringList{"There is no open Log file!"});
+    EXPECT_FALSE(f.app.WinTerminalIsOpen);
+    EXPECT_TRUE(AppStandins::terminals().empty());
+
+    DBModul::SetDBase(f.xdg.path("Log.rsd")); // a log is open from here on
+    {
+        plist p(f.prefsPath());
+        p.root->SetInteger("ClusterIndex_2", 2);
+        p.root->SetInteger("ClusterIndex", 7); // beyond the node list: the window's own choice stays
+        p.Save();
+    }
+    f.app.menuAction("WindowsTelnetCluster", -1);
+    ASSERT_TRUE(f.app.WinTerminalIsOpen);
+    f.app.menuAction("Window_Telnet_DXCluster_New", -1);
+    f.app.menuAction("Window_Telnet_DXCluster_New", -1);
+    auto& t = AppStandins::terminals();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0]->myindex, 1);
+    EXPECT_EQ(t[0]->PopCluster, 0);
+    EXPECT_EQ(t[1]->myindex, 2);
+    EXPECT_EQ(t[1]->PopCluster, 2);
+    EXPECT_EQ(t[2]->myindex, 3);
+    t.erase(t.begin() + 1); // window 2 closes
+    f.app.menuAction("Window_Telnet_DXCluster_New", -1);
+    EXPECT_EQ(t.back()->myindex, 2);
+    f.app.menuAction("Window_Telnet_DXCluster_New", -1);
+    EXPECT_EQ(t.back()->myindex, 4);
+
+    // Macros go to window 1 only; the editor opens on window 1, else on the packet terminal, else alone.
+    f.app.menuAction("ClusterCommandMacro", 5);
+    EXPECT_EQ(t[0]->pushedDX, QList<int>{5});
+    AppStandins::requests.clear();
+    f.app.WinTNCIsOpen = true;
+    f.app.menuAction("ClusterCommandEditMacros", -1);
+    f.app.WinTerminalIsOpen = false;
+    f.app.menuAction("ClusterCommandMacro", 6);
+    f.app.menuAction("ClusterCommandEditMacros", -1);
+    f.app.WinTNCIsOpen = false;
+    f.app.menuAction("ClusterCommandEditMacros", -1);
+    EXPECT_EQ(t[0]->pushedDX, QList<int>{5});
+    EXPECT_EQ(AppStandins::requests,
+              (QStringList{"sheet:WinDxMacro:WinTerminal", "sheet:WinDxMacro:WinTNC", "modal:WinDxMacro"}));
+    DBModul::ClearDBase();
+}
+
+TEST(AppMenuCommands, BandMapsAndSolarBanners) {
+    AppFixture f;
+    f.app.menuAction("AdditionalBandMapsm", 4);
+    f.app.menuAction("AdditionalBandMapsm", 4);
+    f.app.menuAction("AdditionalBandMapsm", 0);
+    ASSERT_EQ(AppStandins::addBandMaps().size(), 3u);
+    EXPECT_EQ(AppStandins::addBandMaps()[0]->PopBand + 1, 5);
+    EXPECT_EQ(AppStandins::addBandMaps()[1]->PopBand + 1, 5);
+    EXPECT_EQ(AppStandins::addBandMaps()[2]->PopBand + 1, 1);
+
+    f.app.networkAvailable = [] { return false; };
+    AppStandins::requests.clear();
+    f.app.menuAction("WindowSunData", -1);
+    f.app.menuAction("WindowSunDataPic", -1);
+    EXPECT_EQ(f.notifier->messages, QStringList{"Internet connection required!"});
+    EXPECT_EQ(AppStandins::requests, QStringList{"show:WinSunDataPic"});
+
+    f.app.SolarBannerHost = "banner.test";
+    AppStandins::requests.clear();
+    f.app.menuAction("Menu_SolarTerrestrialDataVHFNOAA", -1);
+    EXPECT_EQ(AppStandins::sunDataVHFLink,
+              "<a href=\"http://banner.test/solar.html\" title=\"Click to add Solar-Terrestrial Data to your "
+              "website!\"><img src=\"http://banner.test/solar101vhf.php\"></a>");
+    f.app.menuAction("Menu_SolarTerrestrialDataVHFTromso", -1);
+    EXPECT_TRUE(AppStandins::sunDataVHFLink.contains("solar101vhf.php?kindex=tromso\""));
+    f.app.menuAction("Menu_SolarTerrestrialDataVHFDombas", -1);
+    EXPECT_TRUE(AppStandins::sunDataVHFLink.contains("?kindex=dombas"));
+    EXPECT_EQ(AppStandins::requests, QStringList{"show:WinSunDataVHF"}); // opened once, never raised again
+}
+
+TEST(AppMenuCommands, AddressesAreQueuedFromTheLookupOnScreen) {
+    AppFixture f;
+    f.app.menuAction("QSL_AddAddressToPrinter", -1);
+    EXPECT_TRUE(f.app.AddressToPrint.isEmpty());
+    auto& drawer = AppStandins::WinDrawer();
+    drawer.HamQTHinfo = false;
+    drawer.ListQrz = {{"Callsign:", "K1ABC"}, {"Name:", "John"},  {"Last Name:", "Smith "},
+                      {"City:", "Boston"},    {"Address3:", "x"}, {"Country:", "usa"},
+                      {"ZIP:", "02134"}};
+    auto& html = AppStandins::WinHTML();
+    html.HamQTHinfo = true;
+    html.ListQrz = {{"Callsign:", "DL1ABC"}, {"Name:", "Hans Meier"}, {"Last Name:", "ignored"},
+                    {"City:", "Bonn"},       {"Address3:", "Hof 2"},  {"country:", "germany"}};
+    f.app.WinDrawerIsOpen = f.app.WinHtmlIsOpen = true; // the drawer wins
+    f.app.menuAction("QSL_AddAddressToPrinter", -1);
+    f.app.WinDrawerIsOpen = false;
+    f.app.menuAction("QSL_AddAddressToPrinter", -1);
+    f.app.menuAction("QSL_AddAddressToPrinter", -1);
+    ASSERT_EQ(f.app.AddressToPrint.size(), 3);
+    const AddressInfo& qrz = f.app.AddressToPrint[0];
+    EXPECT_EQ(qrz.callsign, "K1ABC");
+    EXPECT_EQ(qrz.fname, "John");
+    EXPECT_EQ(qrz.name, "Smith ");
+    EXPECT_EQ(qrz.city, "");
+    EXPECT_EQ(qrz.addr3, "");
+    EXPECT_EQ(qrz.country, "USA");
+    EXPECT_FALSE(qrz.HamQTH);
+    const AddressInfo& hq = f.app.AddressToPrint[1];
+    EXPECT_EQ(hq.fname, "");
+    EXPECT_EQ(hq.name, "Hans Meier");
+    EXPECT_EQ(hq.city, "Bonn");
+    EXPECT_EQ(hq.addr3, "Hof 2");
+    EXPECT_EQ(hq.country, "GERMANY");
+    EXPECT_TRUE(hq.HamQTH);
+    EXPECT_EQ(f.app.AddressToPrint[2].callsign, "DL1ABC");
+}
+
+TEST(AppMenuCommands, SpotImportAndCountryEditorStopQuietly) {
+    AppFixture f;
+    f.app.menuAction("FileImportClusterSpotDB", -1); // cancelled
+    f.notifier->files.push_back(f.xdg.path("missing.rsd"));
+    f.app.menuAction("FileImportClusterSpotDB", -1);
+    f.writeData("Other.rsd", "x");
+    f.notifier->files.push_back(f.xdg.dataFolder() + "/Other.rsd");
+    f.app.menuAction("FileImportClusterSpotDB", -1);
+    EXPECT_EQ(AppStandins::requests,
+              QStringList{"DXSpots.ImportDxSpots:" + f.xdg.dataFolder() + "/Other.rsd"});
+    EXPECT_EQ(f.notifier->dialogs.size(), 3);
+    qputenv("TALVOR_PROGRAM_DIR", QFile::encodeName(f.xdg.path("nothing-here")));
+    EXPECT_TRUE(f.app.menuAction("FileRunCartelle", -1));
+    qunsetenv("TALVOR_PROGRAM_DIR");
+    EXPECT_TRUE(f.actions.launches.isEmpty());
+    EXPECT_TRUE(f.notifier->messages.isEmpty());
+}

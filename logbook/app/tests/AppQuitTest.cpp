@@ -1,0 +1,134 @@
+#include "AppTest.h"
+
+#include "LocalLink.h"
+#include "WinMain.h"
+#include "plist.h"
+
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kRouterPath = QStringLiteral("/tmp/Talvor");
+
+} // namespace
+
+TEST(AppQuit, RouterHearsQuitBeforeTheSettingsAreSavedAndTheFlagsAreStored) {
+    AppFixture f;
+    LocalLink::removeStaleSocket(kRouterPath);
+    QLocalServer router;
+    router.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!router.listen(kRouterPath))
+        GTEST_SKIP() << "another program listens on " << kRouterPath.toStdString();
+
+    WinMain w;
+    f.app.AdoptMainWindow(&w);
+    w.IPCRouter->connectToPeer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return router.hasPendingConnections(); }, 5000));
+    QLocalSocket* peer = router.nextPendingConnection();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.IPCRouter->isConnected(); }, 5000));
+
+    f.app.WinTerminalIsOpen = true;
+    f.app.WinCWisOpen = true;
+    f.app.WinWebIsOpen = true;
+    AppStandins::bandMapExists = true;
+    AppStandins::bandMapShown = false; // hidden by the operator
+    for (int band : {4, 0, 10})
+        f.app.menuAction("AdditionalBandMapsm", band);
+    AppStandins::addBandMaps()[1]->setGeometry(300, 120, 210, 500);
+    for (int n : {1, 3, 12}) {
+        AppStandins::terminals().push_back(std::make_unique<AppStandins::TerminalWindow>());
+        AppStandins::terminals().back()->myindex = n;
+    }
+    {
+        plist p(f.prefsPath());
+        p.root->SetBoolean("WinAddBandmapIsOpen_5", true); // stale keys of an earlier run
+        p.root->SetBoolean("WinTerminalIsOpen_2", true);
+        p.Save();
+    }
+    const QByteArray before = [&] {
+        QFile file(f.prefsPath());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+
+    QByteArray received;
+    bool savedWhenReceived = false;
+    QObject::connect(peer, &QLocalSocket::readyRead, [&] {
+        received += peer->readAll();
+        QFile file(f.prefsPath());
+        file.open(QIODevice::ReadOnly);
+        savedWhenReceived = file.readAll() != before;
+    });
+    EXPECT_TRUE(f.app.menuAction("FileQuit", -1));
+    EXPECT_TRUE(f.app.appquitt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.quits == 1; }, 5000));
+    EXPECT_EQ(received, QByteArray("\x0bQuit,Talvor"));
+    EXPECT_FALSE(savedWhenReceived);
+    EXPECT_TRUE(AppStandins::requests.contains("TRCVR.TXDeInit"));
+    EXPECT_TRUE(AppStandins::requests.contains("TRCVR.TXDeInit2"));
+
+    plist p(f.prefsPath());
+    plistDict& d = *p.root;
+    const std::pair<const char*, bool> flags[] = {
+        {"WinTerminalIsOpen", true}, {"WinTNCIsOpen", false},      {"WinSunIsOpen", false},
+        {"WinMapIsOpen", false},     {"WinGraylineIsOpen", false}, {"WinGraylineSlotIsOpen", false},
+        {"WinDrawerIsOpen", false},  {"WinBandMapIsOpen", false},  {"WinCWIsOpen", true},
+        {"WinK3IsOpen", false},      {"WinWebIsOpen", true},
+    };
+    for (const auto& [key, value] : flags) {
+        EXPECT_EQ(d.GetType(key), "boolean") << key;
+        EXPECT_EQ(d.GetBoolean(key, !value), value) << key;
+    }
+    for (int n = 1; n <= 15; ++n)
+        EXPECT_EQ(d.GetBoolean(QString("WinAddBandmapIsOpen_%1").arg(n), false), n <= 3) << n;
+    EXPECT_EQ(d.GetInteger("WinAddBandMapBandIndex_1", -1), 4);
+    EXPECT_EQ(d.GetInteger("WinAddBandMapBandIndex_2", -1), 0);
+    EXPECT_EQ(d.GetInteger("WinAddBandMapBandIndex_3", -1), 10);
+    EXPECT_FALSE(d.Exists("WinAddBandmap_4"));
+    plistWindow bounds;
+    d.GetWindow("WinAddBandmap_2", bounds);
+    EXPECT_EQ(QRect(bounds.left, bounds.top, bounds.width, bounds.height), QRect(300, 120, 210, 500));
+    for (int n = 2; n <= 10; ++n)
+        EXPECT_EQ(d.GetBoolean(QString("WinTerminalIsOpen_%1").arg(n), false), n == 3) << n;
+    EXPECT_TRUE(d.GetBoolean("WinTerminalIsOpen_12", false));
+
+    // The sequence runs once.
+    f.app.menuAction("FileQuit", -1);
+    QTest::qWait(150);
+    EXPECT_EQ(f.quits, 1);
+    f.app.AdoptMainWindow(nullptr);
+}
+
+TEST(AppQuit, WithoutTheRouterNothingIsSentAndNothingWaits) {
+    AppFixture f;
+    WinMain w;
+    f.app.AdoptMainWindow(&w);
+    ASSERT_FALSE(w.IPCRouter->isConnected());
+    f.app.RunQuitSequence([&f] { ++f.quits; });
+    EXPECT_EQ(f.quits, 1); // at once: no wait without a router
+    plist p(f.prefsPath());
+    EXPECT_FALSE(p.root->GetBoolean("WinAddBandmapIsOpen_1", true));
+    EXPECT_FALSE(p.root->GetBoolean("WinTerminalIsOpen_10", true));
+    f.app.AdoptMainWindow(nullptr);
+}
+
+TEST(AppQuit, ClosingTheMainWindowRunsTheQuitSequence) {
+    AppFixture f;
+    WinMain w;
+    f.app.AdoptMainWindow(&w);
+    f.app.InterceptMainWindowClose();
+    f.app.WinGraylineIsOpen = true;
+    w.show();
+    w.close();
+    EXPECT_TRUE(f.app.appquitt);
+    EXPECT_EQ(f.quits, 1);
+    EXPECT_TRUE(AppStandins::requests.contains("TRCVR.TXDeInit"));
+    plist p(f.prefsPath());
+    EXPECT_TRUE(p.root->GetBoolean("WinGraylineIsOpen", false));
+    f.app.AdoptMainWindow(nullptr);
+}

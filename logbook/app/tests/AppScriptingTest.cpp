@@ -1,0 +1,218 @@
+#include "AppTest.h"
+
+#include "ScriptingInterface.h"
+#include "WinMain.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One name per test process: the test programs share one session bus.
+const QString kService = QStringLiteral("org.talvor.TalvorTest.p%1").arg(QCoreApplication::applicationPid());
+const QString kInterface = QStringLiteral("org.talvor.Talvor.Scripting");
+
+// A caller on its own connection to the session bus, as another program would be.
+class Caller {
+public:
+    explicit Caller(const QString& name)
+        : name_(name)
+        , bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)) {}
+    ~Caller() { QDBusConnection::disconnectFromBus(name_); }
+    bool connected() const { return bus_.isConnected(); }
+
+    // Calls a method while the event loop runs (the service lives in this same thread).
+    QDBusMessage call(const QString& method, const QVariantList& args = {}) {
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            kService, QString::fromLatin1(ScriptingInterface::objectPath), kInterface, method);
+        m.setArguments(args);
+        QDBusPendingCall pending = bus_.asyncCall(m, 5000);
+        (void)QTest::qWaitFor([&] { return pending.isFinished(); }, 6000);
+        return pending.reply();
+    }
+    QString uniqueName() const { return bus_.baseService(); }
+
+private:
+    QString name_;
+    QDBusConnection bus_;
+};
+
+struct ScriptingFixture : AppFixture {
+    WinMain w;
+    bool saveResult = true;
+    ScriptingFixture() {
+        app.AdoptMainWindow(&w);
+        // The save checks are another part's; here the button reports what the test wants.
+        QObject::connect(w.PushSaveQSO, &QPushButton::clicked, [this] { w.LastSaveStored = saveResult; });
+    }
+    ~ScriptingFixture() {
+        app.UnregisterScripting();
+        app.AdoptMainWindow(nullptr);
+    }
+};
+
+QVariant first(const QDBusMessage& m) {
+    return m.arguments().value(0);
+}
+
+} // namespace
+
+TEST(AppScripting, EveryEventAnswersOverTheSessionBus) {
+    ScriptingFixture f;
+    if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
+    ASSERT_TRUE(f.app.RegisterScripting(kService));
+    Caller caller("scripting-caller");
+    ASSERT_TRUE(caller.connected());
+    WinMain& w = f.w;
+    w.hdg = 123;
+    w.hdg2station = 45;
+    w.hdg2country = 270;
+    w.EditCall->setText("DL1ABC");
+    w.EditMode->setText("CW");
+
+    struct Case {
+        const char* method;
+        QVariantList args;
+        std::function<void()> before;
+        QVariant reply;              // invalid: no reply value
+        std::function<bool()> check; // the form afterwards
+    };
+    const Case cases[] = {
+        {"GHdg", {}, nullptr, 123, nullptr},
+        {"GH2S", {}, nullptr, 45, nullptr},
+        {"GH2C", {}, nullptr, 270, nullptr},
+        {"GCal", {}, nullptr, QString("DL1ABC"), nullptr},
+        {"GMde", {}, nullptr, QString("CW"), nullptr},
+        {"Gqrg", {}, [&] { w.EditQRG->setText("14025,5"); }, 14025.5, nullptr},
+        {"GBnd", {}, nullptr, QString("20m"), nullptr},
+        {"Gqrg", {}, [&] { w.EditQRG->clear(); }, 0.0, nullptr},
+        {"GBnd", {}, nullptr, QString("??"), nullptr},
+        {"txon",
+         {},
+         [] { AppStandins::requests.clear(); },
+         {},
+         [] { return AppStandins::requests == QStringList{"TRCVR.PTTSwitch(True)"}; }},
+        {"txof", {}, nullptr, {}, [] { return AppStandins::requests.last() == "TRCVR.PTTSwitch(False)"; }},
+        {"call", {QString("  k1abc/p ")}, nullptr, {}, [&] { return w.EditCall->text() == "K1ABC/P"; }},
+        {"mode", {QString("qp31")}, nullptr, {}, [&] { return w.EditMode->text() == "QPSK31"; }},
+        {"mode", {QString("BP63")}, nullptr, {}, [&] { return w.EditMode->text() == "PSK63"; }},
+        {"mode", {QString("rtty-r")}, nullptr, {}, [&] { return w.EditMode->text() == "RTTY"; }},
+        {"mode", {QString("BPSK31")}, nullptr, {}, [&] { return w.EditMode->text() == "BPSK31"; }},
+        {"mode", {QString("olivia ")}, nullptr, {}, [&] { return w.EditMode->text() == "OLIVIA "; }},
+        {"snte", {QString("  tnx qso ")}, nullptr, {}, [&] { return w.EditNote->text() == "tnx qso"; }},
+        {"note", {QString("  tnx qso ")}, nullptr, {}, [&] { return w.EditNote->text() == "tnx qso"; }},
+        {"txrs", {QString(" 579 ")}, nullptr, {}, [&] { return w.EditRSTTX->text() == "579"; }},
+        {"rxrs", {QString(" 559")}, nullptr, {}, [&] { return w.EditRSTRX->text() == "559"; }},
+        {"pwer", {QString(" QRP ")}, nullptr, {}, [&] { return w.ComboPower->currentText() == "QRP"; }},
+        {"freq",
+         {14025000.0},
+         [] { QLocale::setDefault(QLocale(QLocale::German)); },
+         {},
+         [&] { return w.EditQRG->text() == "14025.0"; }},
+        {"Gqrg", {}, [] { QLocale::setDefault(QLocale::c()); }, 14025.0, nullptr},
+        {"smgr", {QString(" w3hnk ")}, nullptr, {}, [&] { return w.EditManager->text() == "W3HNK"; }},
+        {"snme", {QString(" Hans ")}, nullptr, {}, [&] { return w.EditName->text() == "Hans"; }},
+        {"sqth", {QString(" Bonn ")}, nullptr, {}, [&] { return w.EditQTH->text() == "Bonn"; }},
+        {"sita", {QString(" eu-005 ")}, nullptr, {}, [&] { return w.EditIota->text() == "EU-005"; }},
+        {"sloc", {QString(" jo30ab ")}, nullptr, {}, [&] { return w.EditLocator->text() == "JO30AB"; }},
+        {"sqsl", {QString(" w ")}, nullptr, {}, [&] { return w.EditQSL->text() == "W"; }},
+        {"save", {}, [&] { f.saveResult = true; }, true, nullptr},
+        {"save", {}, [&] { f.saveResult = false; }, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        if (c.before) c.before();
+        const QDBusMessage reply = caller.call(c.method, c.args);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        if (c.reply.isValid()) {
+            EXPECT_EQ(first(reply), c.reply);
+        } else {
+            EXPECT_TRUE(reply.arguments().isEmpty());
+        }
+        if (c.check) {
+            EXPECT_TRUE(c.check());
+        }
+    }
+    EXPECT_TRUE(f.notifier->messages.isEmpty());
+
+    // Refused: a QSL letter outside the seven, and any setter while a logged QSO is edited.
+    for (const QString& letter : {QString("q"), QString()}) {
+        const QDBusMessage r = caller.call("sqsl", {letter});
+        EXPECT_EQ(r.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(r.errorName(), ScriptingInterface::refusedError);
+        EXPECT_EQ(w.EditQSL->text(), "W");
+    }
+    w.QSOedit = true;
+    for (const char* method : {"call", "mode", "snte", "note", "sqsl", "sloc"}) {
+        const QDBusMessage r = caller.call(method, {QString("x")});
+        EXPECT_EQ(r.errorName(), ScriptingInterface::refusedError) << method;
+    }
+    EXPECT_EQ(caller.call("freq", {7000000.0}).errorName(), ScriptingInterface::refusedError);
+    f.saveResult = true;
+    EXPECT_EQ(caller.call("save").errorName(), ScriptingInterface::refusedError);
+    EXPECT_EQ(w.EditCall->text(), "K1ABC/P");
+    EXPECT_EQ(w.EditQRG->text(), "14025.0");
+    EXPECT_EQ(first(caller.call("GCal")), QVariant(QString("K1ABC/P")));
+    AppStandins::requests.clear();
+    EXPECT_EQ(caller.call("txon").type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(AppStandins::requests, QStringList{"TRCVR.PTTSwitch(True)"});
+    caller.call("txof");
+    EXPECT_EQ(caller.call("NoSuchEvent").type(), QDBusMessage::ErrorMessage);
+}
+
+TEST(AppScripting, TheHandlerIgnoresLetterCaseAndRefusesUnknownIds) {
+    ScriptingFixture f;
+    f.w.hdg = 7;
+    QVariant reply;
+    EXPECT_TRUE(f.app.Event_HandleAppleEvent("ghdg", {}, &reply));
+    EXPECT_EQ(reply.toInt(), 7);
+    EXPECT_TRUE(f.app.Event_HandleAppleEvent("SNTE", QString(" a "), nullptr));
+    EXPECT_EQ(f.w.EditNote->text(), "a");
+    for (bool editing : {false, true}) {
+        f.w.QSOedit = editing;
+        EXPECT_FALSE(f.app.Event_HandleAppleEvent("zzzz", {}, &reply));
+    }
+    EXPECT_EQ(App::FrequencyFieldText(500), ".5");
+    EXPECT_EQ(App::FrequencyFieldText(1836650), "1836.7");
+    EXPECT_EQ(App::LeadingNumber(" 7.025 kHz"), 7.025);
+    EXPECT_EQ(App::LeadingNumber("abc"), 0.0);
+}
+
+TEST(AppScripting, KeyingEndsWhenTheCallerLeavesTheBus) {
+    ScriptingFixture f;
+    if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
+    ASSERT_TRUE(f.app.RegisterScripting(kService));
+    AppStandins::requests.clear();
+    {
+        Caller caller("keying-caller");
+        ASSERT_EQ(caller.call("txon").type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(AppStandins::requests, QStringList{"TRCVR.PTTSwitch(True)"});
+    } // the caller's connection goes away while the transmitter is keyed
+    EXPECT_TRUE(QTest::qWaitFor([] { return AppStandins::requests.size() == 2; }, 5000));
+    EXPECT_EQ(AppStandins::requests.value(1), "TRCVR.PTTSwitch(False)");
+}
+
+TEST(AppScripting, TheRealDbusSendProgramCanDriveTheLogbook) {
+    ScriptingFixture f;
+    if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
+    ASSERT_TRUE(f.app.RegisterScripting(kService));
+    QProcess send;
+    send.start("dbus-send", {"--session", "--print-reply", "--dest=" + kService, "/Scripting",
+                             kInterface + ".call", "string: g4abc "});
+    ASSERT_TRUE(send.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return send.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(send.exitCode(), 0) << send.readAllStandardError().toStdString();
+    EXPECT_EQ(f.w.EditCall->text(), "G4ABC");
+}

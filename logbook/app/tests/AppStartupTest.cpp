@@ -1,0 +1,121 @@
+#include "AppTest.h"
+
+#include "DXCC.h"
+#include "plist.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QRgb rgb(const QColor& c) {
+    return c.rgb() & 0xFFFFFF;
+}
+
+} // namespace
+
+TEST(AppStartup, FirstStartTakesEveryDefaultSaysOnlyTheCountryFileIsMissingAndWritesNothing) {
+    AppFixture f;
+    DXCC::Reset();
+    f.app.Event_Open();
+    EXPECT_EQ(f.notifier->messages, QStringList{"Can't connect to database 'DXCC.rsd'!"});
+    EXPECT_FALSE(QFileInfo::exists(f.prefsPath()));
+    EXPECT_FALSE(DXCC::DXCCBaseValid());
+    // The scheme's table: key, default.
+    const std::pair<QColor App::*, QRgb> colours[] = {
+        {&App::WinBGColour, 0xF3FFE7},      {&App::EditFieldBGColour, 0xCFD5FF},
+        {&App::RectBGColour, 0xDAFBDD},     {&App::RectTopColour, 0xF0FFF0},
+        {&App::RectBottomColour, 0x2F6F10}, {&App::InfoBoxBGColour, 0xCEDCB9},
+        {&App::InfoBoxTopColour, 0xF0FFF0}, {&App::InfoBoxBottomColour, 0x455644},
+        {&App::LBColour1, 0xCEDCB9},        {&App::LBColour2, 0xF0F0F0},
+        {&App::ClusterColour, 0xCEDCB9},    {&App::HTMLBGColour, 0xCCCC99},
+        {&App::WindowTextColour, 0},        {&App::EditTextColour, 0},
+        {&App::ClusterTextColour, 0},       {&App::RectTextColor, 0},
+        {&App::InfoBox1Colour, 0},          {&App::InfoBox2Colour, 0},
+        {&App::InfoBox3Colour, 0},          {&App::InfoBox4Colour, 0},
+        {&App::LoggingColour, 0x519926},    {&App::EditColour, 0x990F0F},
+        {&App::PointerColour, 0x646464},    {&App::DXnotWkdDXCC, 0xFF0A0A},
+        {&App::DXnotCfdDXCC, 0xDC8200},     {&App::DXnotWkdSlot, 0x0000FF},
+        {&App::DXnotCfdSlot, 0x00A064},     {&App::DXunknownDXCC, 0xFF00FF},
+        {&App::DXwkdStation, 0x147328},     {&App::DXannouncedStation, 0xFF6E6E},
+    };
+    for (const auto& [member, expected] : colours)
+        EXPECT_EQ(rgb(f.app.*member), expected);
+    EXPECT_EQ(f.app.InfoBoxBorderWidth, 2);
+    EXPECT_EQ(f.app.RectBorderWidth, 2);
+    EXPECT_EQ(App::colourScheme().size(), 32u);
+    EXPECT_TRUE(f.app.LoTW_Users.isEmpty());
+    EXPECT_TRUE(f.app.eQSL_Users.isEmpty());
+    EXPECT_TRUE(f.app.AddressToPrint.isEmpty());
+}
+
+TEST(AppStartup, StoredColoursAreReadUnderTheirOwnKeysOnly) {
+    AppFixture f;
+    {
+        plist p(f.prefsPath());
+        p.root->SetColor("DXColour", QColor(0x12, 0x34, 0x56));
+        p.root->SetColor("ClusterColour", QColor(0xAB, 0xCD, 0xEF)); // not a key of the scheme
+        p.root->SetInteger("RectBorderWidth", 5);
+        p.Save();
+    }
+    f.app.Event_Open();
+    EXPECT_EQ(rgb(f.app.ClusterColour), 0x123456u);
+    EXPECT_EQ(rgb(f.app.WinBGColour), 0xF3FFE7u);
+    EXPECT_EQ(f.app.RectBorderWidth, 5);
+    EXPECT_EQ(f.app.InfoBoxBorderWidth, 2);
+}
+
+TEST(AppStartup, UserListsAreReadLineByLineAsTheyStand) {
+    AppFixture f;
+    f.writeData("LoTW_Users.txt", "DL1ABC\r\n k1abc \n\nw1aw\n");
+    f.writeData("eQSL_Users.txt", "");
+    f.app.ReadLoTWUser();
+    f.app.ReadLoTWUser(); // twice gives the same list, not a doubled one
+    f.app.ReadEqslUser();
+    EXPECT_EQ(f.app.LoTW_Users, (QStringList{"DL1ABC", " k1abc ", "", "w1aw"}));
+    EXPECT_TRUE(f.app.eQSL_Users.isEmpty());
+    QFile::remove(f.xdg.dataFolder() + "/LoTW_Users.txt");
+    f.app.ReadLoTWUser();
+    EXPECT_TRUE(f.app.LoTW_Users.isEmpty());
+    EXPECT_TRUE(f.notifier->messages.isEmpty());
+}
+
+TEST(AppColours, WindowsTakeTheSchemeByControlKind) {
+    AppFixture f;
+    f.app.Event_Open();
+    f.app.EditTextColour = QColor(1, 2, 3);
+    f.app.InfoBox1Colour = QColor(4, 5, 6);
+    f.app.WindowTextColour = QColor(7, 8, 9);
+    struct Case {
+        const char* window;
+        QRgb fieldBase, fieldText, areaBase;
+    } cases[] = {
+        {"WinSearch", 0xCFD5FF, 0x010203, 0xCFD5FF},
+        {"WinDXCCList", 0xCEDCB9, 0x040506, 0xCFD5FF},
+        {"WinQSLIn", 0xCFD5FF, 0x010203, 0xCEDCB9},
+    };
+    for (const Case& c : cases) {
+        QWidget w;
+        w.setObjectName(c.window);
+        auto* field = new QLineEdit(&w);
+        auto* area = new QTextEdit(&w);
+        auto* label = new QLabel("x", &w);
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, Qt::red); // a colour of the design gives way all the same
+        label->setPalette(p);
+        const QColor areaText = area->palette().color(QPalette::Text);
+        f.app.SetColours(&w);
+        SCOPED_TRACE(c.window);
+        EXPECT_EQ(rgb(w.palette().color(QPalette::Window)), 0xF3FFE7u);
+        EXPECT_EQ(rgb(field->palette().color(QPalette::Base)), c.fieldBase);
+        EXPECT_EQ(rgb(field->palette().color(QPalette::Text)), c.fieldText);
+        EXPECT_EQ(rgb(area->palette().color(QPalette::Base)), c.areaBase);
+        EXPECT_EQ(area->palette().color(QPalette::Text), areaText);
+        EXPECT_EQ(rgb(label->palette().color(QPalette::WindowText)), 0x070809u);
+    }
+}

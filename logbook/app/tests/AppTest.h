@@ -1,0 +1,52 @@
+#pragma once
+
+// What the application object's tests share: private folders, a recording notifier, a recorder of
+// outside actions, a fresh menu bar and an application object that never ends the test program.
+
+#include "App.h"
+#include "ExternalActions.h"
+#include "MenuBar1.h"
+#include "RecordingNotifier.h"
+#include "Standins_App.h"
+#include "TempXdg.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+struct AppFixture {
+    TempXdg xdg;
+    ScopedRecordingNotifier notifier;
+    ExternalActions::Recorder actions;
+    QTemporaryDir emptyShare; // no shipped data: nothing is seeded into the data folder
+    QByteArray oldShare = qgetenv("TALVOR_SHARE_DIR");
+    MenuBar1 bar;
+    App app;
+    int quits = 0;
+
+    AppFixture() {
+        qputenv("TALVOR_SHARE_DIR", QFile::encodeName(emptyShare.path()));
+        Paths::reset();
+        AppStandins::reset();
+        ExternalActions::reset();
+        ExternalActions::installRecorder(&actions);
+        app.networkAvailable = [] { return true; };
+        app.quitProgram = [this] { ++quits; };
+        bar.setApplicationTarget(&app);
+    }
+    ~AppFixture() {
+        ExternalActions::installRecorder(nullptr);
+        AppStandins::reset();
+        qputenv("TALVOR_SHARE_DIR", oldShare);
+        Paths::reset();
+    }
+
+    QString prefsPath() const { return Paths::preferencesFile("TalvorOwn.plist"); }
+    void writeData(const QString& name, const QByteArray& bytes) {
+        QDir().mkpath(xdg.dataFolder());
+        QFile f(xdg.dataFolder() + "/" + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+};
