@@ -1,9 +1,15 @@
 #include "AppTest.h"
 
+#include "DBModul.h"
+#include "DXCC.h"
 #include "WinMain.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QFileInfo>
 #include <QHash>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -98,4 +104,85 @@ TEST(AppMostWanted, CommandsShowOrMailTheFileAndReportAMissingTemplate) {
     EXPECT_EQ(mail.arguments[5], file);
     EXPECT_TRUE(readFile(file).contains("DL     Germany ----  ----"));
     f.app.AdoptMainWindow(nullptr);
+}
+
+namespace {
+
+// A small country data file with the template's entities.
+void writeCountryFile(const QString& path) {
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec(
+        "create table dxcc (dxcc varchar, cntry varchar, zone integer, itu integer, cnt varchar, adif "
+        "integer, "
+        "locator varchar);"
+        "create table prefix (prefix varchar, dxcc varchar, fromdate date, todate date);"
+        "create table fullcalls (prefix varchar, dxcc varchar, fromdate date, todate date, privat boolean);");
+    const char* entities[][3] = {{"DL", "Germany", "230"},    {"K", "United States", "291"},
+                                 {"JA", "Japan", "339"},      {"VK", "Australia", "150"},
+                                 {"G", "England", "223"},     {"3D2/R", "Rotuma", "460"},
+                                 {"ZL", "New Zealand", "170"}};
+    for (const auto& e : entities) {
+        SQLite::Statement c(db, "insert into dxcc values (?, ?, 1, 1, 'Eu', ?, '')");
+        c.bind(1, e[0]);
+        c.bind(2, e[1]);
+        c.bind(3, std::atoi(e[2]));
+        c.exec();
+        SQLite::Statement p(db, QByteArray(e[0]).contains('/')
+                                    ? "insert into fullcalls values (?, ?, '1945-01-01', '9999-12-31', 0)"
+                                    : "insert into prefix values (?, ?, '1945-01-01', '9999-12-31')");
+        p.bind(1, e[0]);
+        p.bind(2, e[0]);
+        p.exec();
+    }
+}
+
+} // namespace
+
+// The same export from a real log file: QSOs logged, the status cache built from them, the country
+// of each template line resolved from a country data file.
+TEST(AppMostWanted, ExportOfAFixtureLogEqualsTheGoldenFile) {
+    AppFixture f;
+    writeCountryFile(f.xdg.path("DXCC.rsd"));
+    DXCC::DXCCInitFrom(f.xdg.path("DXCC.rsd"), QString());
+    ASSERT_TRUE(DXCC::DXCCBaseValid());
+    ASSERT_TRUE(DBModul::CreateDBFile(f.xdg.path("Fixture")).has_value());
+    // call, band, mode, paper QSL, LoTW
+    const char* qsos[][5] = {
+        {"DL1ABC", "20m", "CW", "", "X"},   {"K1ABC", "2m", "SSB", "R", ""},
+        {"JA1ABC", "160m", "CW", "", ""},   {"JA1ABC", "160m", "RTTY", "", ""},
+        {"JA1ABC", "160m", "SSB", "", ""},  {"JA1ABC", "20m", "CW", "", ""},
+        {"JA1ABC", "20m", "SSB", "W", ""},  {"G4ABC", "160m", "CW", "R", ""},
+        {"G4ABC", "40m", "RTTY", "R", "X"}, {"G4ABC", "10m", "SSB", "", "X"},
+        {"3D2/R", "6m", "CW", "X", "X"},    {"3D2/R", "6m", "RTTY", "R", "X"},
+        {"3D2/R", "6m", "SSB", "X", "X"},   {"3D2/R", "70cm", "CW", "R", "X"},
+        {"ZL1ABC", "80m", "CW", "R", ""},   {"ZL1ABC", "80m", "RTTY", "", ""},
+        {"ZL1ABC", "30m", "RTTY", "", "X"}, {"ZL1ABC", "30m", "SSB", "X", "X"},
+    };
+    int minute = 0;
+    for (const auto& q : qsos) {
+        QSO qso;
+        qso.DateTime = QString("2024-05-01 10:%1:00").arg(minute++, 2, 10, QLatin1Char('0'));
+        qso.Callsign = q[0];
+        qso.Band = q[1];
+        qso.QRG = DXCC::mBandToQRG(q[1]);
+        qso.Mode = q[2];
+        qso.QSL = q[3];
+        qso.LotWQSL = q[4];
+        qso.dxcc = std::make_shared<Country>(DXCC::GetDXCC(qso.Callsign, QDate(2024, 5, 1)));
+        ASSERT_TRUE(DBModul::SaveQSOtoLog(qso)) << q[0];
+    }
+    DBModul::RenewDX();
+    EXPECT_EQ(DBModul::GetDXCCInfo("DL"), fixtureStatus().value("DL"));
+
+    WinMain w;
+    w.MyCall = "DL1ABC";
+    f.app.AdoptMainWindow(&w);
+    f.writeData("template.cfd", readFile(fixture("AppMostWanted.template.cfd")));
+    f.notifier->messages.clear();
+    f.app.MakeCFD(false);
+    EXPECT_TRUE(f.notifier->messages.isEmpty()) << f.notifier->messages.join("|").toStdString();
+    EXPECT_EQ(readFile(f.xdg.dataFolder() + "/DL1ABC.cfd"), readFile(fixture("AppMostWanted.golden.cfd")));
+    f.app.AdoptMainWindow(nullptr);
+    DBModul::ClearDBase();
+    DXCC::Reset();
 }
