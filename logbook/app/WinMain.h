@@ -292,6 +292,43 @@ public:
     // Counts tuning sequences, so a later one supersedes the steps still pending of an earlier one.
     int TuneSequence = 0;
 
+    // Log file operations and main-window commands
+    // The menu items of this group by name; false for any other name.
+    bool LogFileMenuAction(const QString& name, int index);
+    // Log and File menus: new, open, the imports' entry points, the recount, the ADIF export.
+    bool menu_LogNewLog_Action();
+    bool menu_LogOpenLog_Action();
+    bool menu_LogImportADIF_Action();
+    bool menu_LogImportCabrillo_Action();
+    bool menu_LogImportPindral_Action();
+    bool menu_FileRecountDXCCs_Action();
+    bool menu_LogImportPindralQSL_Action();
+    bool menu_LogExportADIF_Action();
+    // Cluster, maps, spot database, speech and band map.
+    bool menu_ClusterCommandAnnlastloggedQSO_Action();
+    bool menu_MapsDXCCinGoogleMaps_Action();
+    bool menu_MapsDXCCinGoogleEarth_Action();
+    bool menu_MapsCallinGoogleMaps_Action();
+    bool menu_MapsCallinGoogleEarth_Action();
+    bool menu_MapsAutoStationGoogleMaps_Action();
+    bool menu_QSOAddCalltoDXspotDB_Action();
+    bool menu_LogSpeakcallcheckresults_Action();
+    bool menu_QSOAddCalltoBandMap_Action();
+    // Shows the refusal of the commands that change many QSOs at once (a cluster terminal open, or
+    // no log open); true when the command must not run.
+    bool RefuseLogWideCommand();
+    // The file name the ADIF export proposes for an own call: a call holding "/" or other characters
+    // a file name cannot carry still gives one plain name.
+    static QString ExportFileName(const QString& myCall);
+    // The cluster announcement of a QSO; control characters of the texts are dropped, so no text
+    // can end the line early and add a second command.
+    static QByteArray AnnounceLine(const QString& lastQrg, const QString& lastLoggedQrg, const QString& call,
+                                   const QString& manager);
+    // Set when an opening ended in a restart request: the program is quitting.
+    bool LogRestartRequested = false;
+    // The display option that gives the window's text controls a fixed-width font at every opening.
+    bool FixedWidthFonts = false;
+
     // Controls
     // The form (WinMain_Form*.cpp) creates every control below with its design values, in the
     // design's order; these are the non-visible ones that only their subsystems use.

@@ -26,6 +26,7 @@ bool WinMain::menuAction(const QString& name, int) {
     if (name == "Window_AutoActivate") return menu_Window_AutoActivate_Action();
     if (name == "FldigiSendData") return menu_FldigiSendData_Action();
     if (name == "cMSendData") return menu_cMSendData_Action();
+    if (LogFileMenuAction(name, -1)) return true;
     return false;
 }
 

@@ -1,0 +1,145 @@
+// Least stand-ins for what the log-file commands reach in subsystems still being built; see
+// Standins_LogFile.h.
+#include "Standins_LogFile.h"
+
+#include "DBModul.h"
+#include "DXCC.h"
+#include "Standins_App.h"
+#include "plist.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTimeZone>
+
+namespace LogFileStandIns {
+State& state() {
+    static State s;
+    return s;
+}
+void reset() {
+    state() = State{};
+}
+void record(const QString& what) {
+    state().calls << what;
+}
+} // namespace LogFileStandIns
+
+using LogFileStandIns::record;
+using LogFileStandIns::state;
+
+#if !__has_include("Clublog.h")
+namespace Clublog {
+QString UserName, Password, Callsign;
+bool RealTime = false;
+void Init() {
+    StandIns::record(QStringLiteral("Clublog.Init"));
+    record(QStringLiteral("Clublog.Init"));
+    DBModul::PrepareQueueTriggers();
+}
+void NewFileUploadInit() {
+    record(QStringLiteral("Clublog.NewFileUploadInit"));
+}
+} // namespace Clublog
+#endif
+
+#if !__has_include("Pindral.h")
+namespace Pindral {
+int PindralInit(const QString& file) {
+    record(QStringLiteral("Pindral.PindralInit ") + file);
+    auto& s = state();
+    s.pindralList.clear();
+    s.pindralPos = 0;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return 0;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty()) continue;
+        const QStringList c = line.split(QLatin1Char('\t'));
+        QSO q;
+        q.DateTime = c.value(0);
+        q.Callsign = c.value(1);
+        q.Band = c.value(2);
+        q.Mode = c.value(3);
+        q.rstTX = q.rstRX = c.value(4);
+        q.QSL = c.value(5);
+        q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(
+            q.Callsign, QDateTime::fromString(q.DateTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        s.pindralList.push_back(q);
+    }
+    return int(s.pindralList.size());
+}
+std::optional<QSO> GetPindralQSO() {
+    auto& s = state();
+    if (s.pindralPos >= s.pindralList.size()) return std::nullopt;
+    return s.pindralList[s.pindralPos++];
+}
+} // namespace Pindral
+#endif
+
+#if !__has_include("DXSpots.h")
+namespace DXSpots {
+void SaveDX(const DxSpotRecord& r) {
+    record(QStringLiteral("DXSpots.SaveDX ") + r.dxcall);
+    state().spotsSaved.push_back(r);
+}
+} // namespace DXSpots
+#endif
+
+namespace LogFileWindows {
+void ShowModal(const QString& window) {
+    record(QStringLiteral("modal:") + window);
+}
+void ShowRecount() {
+    record(QStringLiteral("show:WinRecount"));
+}
+void ProgressShow() {
+    record(QStringLiteral("WinProgress.show"));
+    state().progressShown = true;
+}
+void ProgressSetMaximum(int maximum) {
+    state().progressMaximum = maximum;
+}
+void ProgressSetValue(int value) {
+    state().progressValues << value;
+}
+void ProgressClose() {
+    record(QStringLiteral("WinProgress.close"));
+    state().progressShown = false;
+}
+bool TerminalOpen() {
+    return !AppStandins::terminals().empty();
+}
+bool ClusterTCPConnected() {
+    return state().clusterConnected;
+}
+void ClusterTCPWrite(const QByteArray& bytes) {
+    state().clusterWritten << bytes;
+}
+
+static StandInWindows& bandMap() {
+    StandInWindows& w = standInWindows();
+    w.bandMapExists = true; // created hidden on first use
+    return w;
+}
+std::vector<DxSpot>& BandMapDx() {
+    return bandMap().dx;
+}
+std::vector<double>& BandMapSortArray() {
+    return bandMap().SortArray;
+}
+void BandMapDrawSpots() {
+    ++bandMap().drawSpotsCalls;
+}
+bool BandMapVisible() {
+    return bandMap().bandMapVisible;
+}
+int BandMapPage() {
+    bandMap();
+    return state().bandMapPage;
+}
+void BandMapPushUpdate() {
+    bandMap();
+    ++state().bandMapUpdates;
+}
+} // namespace LogFileWindows

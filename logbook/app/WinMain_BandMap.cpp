@@ -1,0 +1,64 @@
+// The QSO menu's "Add Call to Band Map": the form's call at the current frequency, or the calls of the
+// selected log rows at their logged frequencies, entered into the master band map by the one entry
+// rule every writer of the map applies (BandMapEntry).
+#include "WinMain.h"
+
+#include "BandMapEntry.h"
+#include "DXCC.h"
+#include "LogListModel.h"
+#include "Standins_LogFile.h"
+
+namespace {
+
+bool mapBand(int band) {
+    return band >= 1 && band <= 12;
+}
+
+} // namespace
+
+bool WinMain::menu_QSOAddCalltoBandMap_Action() {
+    const QString when = BandMapEntry::EntryTime(now(), UTCOffset);
+    const QString call = EditCall->text().trimmed();
+    const double frequency = TrxQRG > 0 ? TrxQRG : BandMapEntry::LeadingNumber(EditQRG->text());
+    const int band = DXCC::QRGtoxBand(frequency);
+
+    std::vector<DxSpot>& dx = LogFileWindows::BandMapDx();
+    std::vector<double>& sorts = LogFileWindows::BandMapSortArray();
+    if (!call.isEmpty() && mapBand(band)) {
+        DxSpot s;
+        s.callsign = call;
+        s.qrg = frequency;
+        s.xband = band;
+        s.datetime = when;
+        s.spotcolor = BandMapEntry::GreyAddedByHand();
+        // From the form a cluster spot of the call loses its received line.
+        if (BandMapEntry::Enter(dx, sorts, s, BandMapEntry::Fullspot::Replace))
+            BandMapEntry::SortByFrequency(dx, sorts);
+        LogFileWindows::BandMapDrawSpots();
+    } else if (!ListLog->selectedRows().isEmpty() && mapBand(band)) {
+        // The rows are read first: nothing runs between them that could refill the list.
+        struct Row {
+            QString call;
+            double qrg;
+        };
+        std::vector<Row> rows;
+        for (int i : ListLog->selectedRows())
+            rows.push_back({ListLog->cell(i, 3), BandMapEntry::LeadingNumber(ListLog->cell(i, 5))});
+        for (const Row& r : rows) {
+            const int rowBand = DXCC::QRGtoxBand(r.qrg);
+            if (r.call.isEmpty() || !mapBand(rowBand)) continue;
+            DxSpot s;
+            s.callsign = r.call;
+            s.qrg = r.qrg;
+            s.xband = rowBand;
+            s.datetime = when;
+            s.spotcolor = BandMapEntry::GreyInLog();
+            BandMapEntry::Enter(dx, sorts, s, BandMapEntry::Fullspot::Keep);
+        }
+        BandMapEntry::SortByFrequency(dx, sorts);
+        LogFileWindows::BandMapDrawSpots();
+    }
+    if (LogFileWindows::BandMapVisible() && LogFileWindows::BandMapPage() == 1)
+        LogFileWindows::BandMapPushUpdate();
+    return true;
+}

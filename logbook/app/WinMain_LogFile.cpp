@@ -1,0 +1,330 @@
+// Opening a log file, and the Log and File menu commands that act on whole log files: new, open, the
+// imports' entry points, the sibling program's QSO list and the country recount.
+#include "WinMain.h"
+
+#include "AdifSettings.h"
+#include "DBModul.h"
+#include "DBModul_Check.h"
+#include "DBModul_Migrations.h"
+#include "DBModul_MyInfo.h"
+#include "FileTypes.h"
+#include "Localisations.h"
+#include "Notifier.h"
+#include "Paths.h"
+#include "Standins_LogFile.h"
+#include "plist.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+namespace {
+
+const QString kPrefsFile = QStringLiteral("TalvorOwn.plist");
+
+void rememberLogName(const QString& path) {
+    plist p(Paths::preferencesFile(kPrefsFile));
+    p.root->SetString(QStringLiteral("LogName"), path);
+    p.Save();
+}
+
+// The health of the file's pages, read before anything of it is changed. Empty when the file is
+// sound or when it is no SQLite database at all (that is the version check's to say); otherwise
+// what the database reports.
+QString damageReport(const QString& file) {
+    std::unique_ptr<SQLite::Database> db;
+    const std::string path = QFile::encodeName(file).toStdString();
+    try {
+        // Read-write where allowed, as the version check opens it: a journal left by a cut-off
+        // transaction is rolled back first, so a sound log interrupted in a write counts as sound.
+        try {
+            db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE);
+        } catch (const std::exception&) {
+            db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READONLY);
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    try {
+        SQLite::Statement q(*db, "PRAGMA quick_check");
+        QStringList problems;
+        while (q.executeStep()) {
+            const QString line = QString::fromUtf8(q.getColumn(0).getText());
+            if (line.compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0) return {};
+            if (problems.size() < 3) problems << line;
+        }
+        return problems.join(QLatin1Char('\n'));
+    } catch (const SQLite::Exception& e) {
+        if ((e.getErrorCode() & 0xFF) == SQLITE_NOTADB) return {};
+        return QString::fromUtf8(e.what());
+    }
+}
+
+void failOpening(WinMain& w, const QString& message, bool clearSun) {
+    if (clearSun) w.StaticMySun->setText(QString());
+    Beep();
+    MsgBox(message);
+    w.setWindowTitle(Localisations::Title_Nologfile());
+    DBModul::ClearDBase();
+}
+
+void useFixedWidthFont(QWidget* root) {
+    for (QWidget* c : root->findChildren<QWidget*>()) {
+        if (!(qobject_cast<QAbstractItemView*>(c) || qobject_cast<QTextEdit*>(c) ||
+              qobject_cast<QLineEdit*>(c) || qobject_cast<QLabel*>(c) || qobject_cast<QComboBox*>(c) ||
+              qobject_cast<QPushButton*>(c)))
+            continue;
+        QFont f = c->font();
+        f.setFamily(QStringLiteral("Monaco"));
+        f.setStyleHint(QFont::Monospace);
+        c->setFont(f);
+    }
+}
+
+} // namespace
+
+void WinMain::LogInit(const QString& file) {
+    const QString path = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
+
+    // The previous log stays the open one while the new file is checked.
+    EditSearch = false;
+    ClearForm();
+
+    if (path.isEmpty()) {
+        failOpening(*this, Localisations::Msg_Cannotopenlogfile(), true);
+        return;
+    }
+    {
+        // What the file holds is the checks' to say; here only whether it can be read at all.
+        QFile probe(path);
+        if (!QFileInfo(path).isFile() || !probe.open(QIODevice::ReadOnly)) {
+            failOpening(*this, Localisations::Msg_Cannotopenlogfile() + QLatin1Char('\n') + path, true);
+            return;
+        }
+    }
+    // A damaged file is refused before any step could rewrite it.
+    const QString damage = damageReport(path);
+    if (!damage.isEmpty()) {
+        failOpening(*this,
+                    Localisations::lookup(QStringLiteral("WinMain.T_Logfileisdamaged"),
+                                          QStringLiteral("This log file is damaged and was not opened:")) +
+                        QLatin1Char('\n') + path + QLatin1Char('\n') + damage,
+                    false);
+        return;
+    }
+
+    const DBModul::MigrationResult r = DBModul::MigrateOneStep(path);
+    switch (r.outcome) {
+    case DBModul::MigrationResult::Refused:
+    case DBModul::MigrationResult::Failed:
+        // Nothing of the file was opened or changed; it is not the last log either.
+        failOpening(*this, r.message, false);
+        return;
+    case DBModul::MigrationResult::Migrated:
+        if (r.restartNeeded) {
+            if (r.beep) Beep();
+            MsgBox(r.message);
+            rememberLogName(path);
+            LogRestartRequested = true;
+            DBModul::ClearDBase();
+            if (App* app = App::instance())
+                app->RunQuitSequence(app->quitProgram);
+            else if (quitProgram)
+                quitProgram(0);
+            return;
+        }
+        break;
+    case DBModul::MigrationResult::Current:
+        break;
+    }
+
+    // The common opening steps.
+    setWindowTitle(path);
+    DBModul::SetDBase(path);
+    bool fixedFonts = FixedWidthFonts;
+    {
+        plist p(Paths::preferencesFile(kPrefsFile));
+        p.root->SetString(QStringLiteral("LogName"), path);
+        fixedFonts = p.root->GetBoolean(QStringLiteral("FixedWidthFonts"), FixedWidthFonts);
+        p.Save();
+    }
+
+    namespace P = DBModul::MyInfoPos;
+    const QStringList v = DBModul::ReadMyInfo().value_or(QStringList(DBModul::kMyInfoSize));
+    auto at = [&v](int pos) { return v.value(pos); };
+    auto flag = [&v](int pos) { return DBModul::FlagIsOn(v.value(pos)); };
+    MyCall = at(P::MyCall);
+    MyName = at(P::MyName);
+    MyLocator = at(P::MyLocator);
+    LotWUser = at(P::LotWUser);
+    LotWPassWord = at(P::LotWPassword);
+    LotWLastQSL = at(P::LotWLastQSL);
+    LotWLocation = at(P::LotWLocation);
+    LoTWQSODeatails = flag(P::LotWQSODetails);
+    eQSLUser = at(P::EQSLUser);
+    eQSLPassWord = at(P::EQSLPassword);
+    eQSLComment = at(P::EQSLComment);
+    eQSLLastQSL = at(P::EQSLLastQSL);
+    LoTWOwnCallOnly = flag(P::LotWOwnCallOnly);
+    eQSLQTH = at(P::EQSLQTH);
+    Clublog::UserName = at(P::ClublogUser);
+    Clublog::Password = at(P::ClublogPassword);
+    Clublog::Callsign = at(P::ClublogCallsign);
+    Clublog::RealTime = flag(P::ClublogRealTime);
+    eQSLuseNote = flag(P::EQSLuseNote);
+    LoTWSigningPW = at(P::LoTWSigningPW);
+    AdifSettings::current().MyCall = MyCall;
+    AdifSettings::current().MyName = MyName;
+
+    Clublog::Init();
+    DBModul::CheckDxccChanges();
+    DBModul::LogQuery();
+    ListLog->viewport()->repaint();
+    repaint();
+    DoEventsOnce();
+    ListLog->setScrollPosition(ListLog->rowCountShown());
+    if (MyLocator.size() == 6) CalcMySun();
+    FillYearPopup();
+    if (ShowLinkStatus) {
+        StaticCartelle->show();
+        StaticMavrette->show();
+        StaticPontaleur->show();
+    }
+    if (fixedFonts) useFixedWidthFont(this);
+    DBModul::CalcAllMissingPrefixes();
+}
+
+// ---- Menu commands --------------------------------------------------------------------------------------
+
+bool WinMain::LogFileMenuAction(const QString& name, int) {
+    static const QHash<QString, bool (WinMain::*)()> handlers{
+        {QStringLiteral("LogNewLog"), &WinMain::menu_LogNewLog_Action},
+        {QStringLiteral("LogOpenLog"), &WinMain::menu_LogOpenLog_Action},
+        {QStringLiteral("LogImportADIF"), &WinMain::menu_LogImportADIF_Action},
+        {QStringLiteral("LogImportCabrillo"), &WinMain::menu_LogImportCabrillo_Action},
+        {QStringLiteral("LogImportPindral"), &WinMain::menu_LogImportPindral_Action},
+        {QStringLiteral("FileRecountDXCCs"), &WinMain::menu_FileRecountDXCCs_Action},
+        {QStringLiteral("LogImportPindralQSL"), &WinMain::menu_LogImportPindralQSL_Action},
+        {QStringLiteral("LogExportADIF"), &WinMain::menu_LogExportADIF_Action},
+        {QStringLiteral("ClusterCommandAnnlastloggedQSO"),
+         &WinMain::menu_ClusterCommandAnnlastloggedQSO_Action},
+        {QStringLiteral("MapsDXCCinGoogleMaps"), &WinMain::menu_MapsDXCCinGoogleMaps_Action},
+        {QStringLiteral("MapsDXCCinGoogleEarth"), &WinMain::menu_MapsDXCCinGoogleEarth_Action},
+        {QStringLiteral("MapsCallinGoogleMaps"), &WinMain::menu_MapsCallinGoogleMaps_Action},
+        {QStringLiteral("MapsCallinGoogleEarth"), &WinMain::menu_MapsCallinGoogleEarth_Action},
+        {QStringLiteral("MapsAutoStationGoogleMaps"), &WinMain::menu_MapsAutoStationGoogleMaps_Action},
+        {QStringLiteral("QSOAddCalltoDXspotDB"), &WinMain::menu_QSOAddCalltoDXspotDB_Action},
+        {QStringLiteral("LogSpeakcallcheckresults"), &WinMain::menu_LogSpeakcallcheckresults_Action},
+        {QStringLiteral("QSOAddCalltoBandMap"), &WinMain::menu_QSOAddCalltoBandMap_Action},
+    };
+    const auto it = handlers.constFind(name);
+    if (it == handlers.constEnd()) return false;
+    (this->*it.value())();
+    return true;
+}
+
+bool WinMain::RefuseLogWideCommand() {
+    if (LogFileWindows::TerminalOpen() || theApp().WinTNCIsOpen) {
+        MsgBox(Localisations::Msg_Psedisconnectfromthedxclusterfirst_());
+        return true;
+    }
+    if (!DBModul::DBase()) {
+        MsgBox(Localisations::Msg_ThereisnoopenLogfile());
+        return true;
+    }
+    return false;
+}
+
+bool WinMain::menu_LogNewLog_Action() {
+    const QString chosen = Notifier::current().saveFileName(
+        QString(), QDir::homePath() + QStringLiteral("/Log"), FileTypes::pLogFile.dialogFilter());
+    if (chosen.isEmpty()) return true;
+    // The log's extension is added to the name; a name that already ends with it keeps only one.
+    QString base = chosen;
+    if (base.endsWith(QLatin1String(".rsd"), Qt::CaseInsensitive)) base.chop(4);
+    if (const std::optional<QString> created = DBModul::CreateDBFile(base)) LogInit(*created);
+    return true;
+}
+
+bool WinMain::menu_LogOpenLog_Action() {
+    QString previous;
+    {
+        plist p(Paths::preferencesFile(kPrefsFile));
+        previous = p.root->GetString(QStringLiteral("LogName"), QString());
+    }
+    const QString chosen =
+        Notifier::current().openFileName(QString(), QString(), FileTypes::pLogFile.dialogFilter());
+    if (chosen.isEmpty()) return true;
+    LogRestartRequested = false;
+    LogInit(chosen);
+    if (LogRestartRequested) return true;
+    if (DBModul::DBase()) {
+        rememberLogName(QFileInfo(chosen).absoluteFilePath());
+        return true;
+    }
+    LogInit(previous.isEmpty() ? QString() : QFileInfo(previous).absoluteFilePath());
+    return true;
+}
+
+bool WinMain::menu_LogImportADIF_Action() {
+    if (!RefuseLogWideCommand()) LogFileWindows::ShowModal(QStringLiteral("WinADIFImport"));
+    return true;
+}
+
+bool WinMain::menu_LogImportCabrillo_Action() {
+    if (!RefuseLogWideCommand()) LogFileWindows::ShowModal(QStringLiteral("WinCabrillo"));
+    return true;
+}
+
+bool WinMain::menu_LogImportPindral_Action() {
+    if (!RefuseLogWideCommand()) LogFileWindows::ShowModal(QStringLiteral("WinPindralImport"));
+    return true;
+}
+
+bool WinMain::menu_FileRecountDXCCs_Action() {
+    if (!RefuseLogWideCommand()) LogFileWindows::ShowRecount();
+    return true;
+}
+
+bool WinMain::menu_LogImportPindralQSL_Action() {
+    if (RefuseLogWideCommand()) return true;
+    const QString file = Notifier::current().openFileName(QString(), QString(), QString());
+    if (file.isEmpty()) return true;
+    // A second start while this one lets the event loop run would save the list twice.
+    static bool running = false;
+    if (running) return true;
+    running = true;
+
+    LogFileWindows::ProgressShow();
+    LogFileWindows::ProgressSetMaximum(0);
+    LogFileWindows::ProgressSetMaximum(Pindral::PindralInit(file));
+    int counter = 0;
+    for (;;) {
+        std::optional<QSO> q = Pindral::GetPindralQSO();
+        LogFileWindows::ProgressSetValue(++counter);
+        DoEventsOnce();
+        if (!q) break;
+        q->LotWQSL = QStringLiteral("W");
+        q->eQSL = QStringLiteral("W");
+        if (!q->dxcc) q->dxcc = std::make_shared<Country>();
+        DBModul::SaveQSOtoLog(*q);
+    }
+    LogFileWindows::ProgressSetValue(0);
+    DoEventsOnce();
+    if (Clublog::RealTime) Clublog::NewFileUploadInit();
+    DBModul::RenewDX();
+    DBModul::LogQuery();
+    FillYearPopup();
+    LogFileWindows::ProgressClose();
+    running = false;
+    return true;
+}
