@@ -1,0 +1,542 @@
+// The QSO form of the main window: its wiring, the focus and key handling every field shares, the
+// form reset, the field checks, and the date and time fields with the date mode.
+#include "WinMain.h"
+#include "WinMain_EntrySupport.h"
+
+#include "FormControls.h"
+#include "FormEvents.h"
+#include "Notifier.h"
+#include "Stringfunktionen.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+
+namespace entry {
+
+QColor normalBackground() {
+    const QColor c = theApp().EditFieldBGColour;
+    return c.isValid() ? c : QColor(207, 213, 255);
+}
+
+void setBackground(QWidget* field, const QColor& colour) {
+    QPalette p = field->palette();
+    if (p.color(QPalette::Base) == colour) return;
+    p.setColor(QPalette::Base, colour);
+    field->setPalette(p);
+}
+
+QColor background(const QWidget* field) {
+    return field->palette().color(QPalette::Base);
+}
+
+void setTextColour(QLabel* label, const QColor& colour) {
+    if (auto* f = qobject_cast<FormLabel*>(label))
+        f->setTextColour(colour);
+    else {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, colour);
+        label->setPalette(p);
+    }
+}
+
+QColor textColour(const QLabel* label) {
+    return label->palette().color(QPalette::WindowText);
+}
+
+bool isPhoneMode(const QString& m) {
+    for (const char* p : {"SSB", "FM", "AM", "LSB", "USB"})
+        if (m.compare(QLatin1String(p), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool isWeakSignalMode(const QString& m) {
+    return m.compare(QLatin1String("FSK441"), Qt::CaseInsensitive) == 0 ||
+           m.left(2).compare(QLatin1String("JT"), Qt::CaseInsensitive) == 0 ||
+           m.compare(QLatin1String("WSPR"), Qt::CaseInsensitive) == 0;
+}
+
+QString firstWord(const QString& text) {
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    return blank < 0 ? text : text.left(blank);
+}
+
+QString sqlDateTime(const QDateTime& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace entry
+
+using namespace entry;
+
+namespace {
+
+// Drops onto the call panel and the labels lying on it.
+class EntryDropFilter final : public QObject {
+public:
+    explicit EntryDropFilter(WinMain* w)
+        : QObject(w)
+        , w_(w) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::DragEnter: {
+            auto* d = static_cast<QDragEnterEvent*>(e);
+            if (d->mimeData()->hasUrls() || d->mimeData()->hasText()) d->acceptProposedAction();
+            return true;
+        }
+        case QEvent::DragMove:
+            static_cast<QDragMoveEvent*>(e)->acceptProposedAction();
+            return true;
+        case QEvent::Drop: {
+            auto* d = static_cast<QDropEvent*>(e);
+            w_->Rect_DropObject(1, d->mimeData());
+            d->acceptProposedAction();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    WinMain* w_;
+};
+
+FormLabel* formLabel(QLabel* l) {
+    return qobject_cast<FormLabel*>(l);
+}
+
+// The pointing hand over a label while `offers` says it has something to offer.
+void linkPointer(QLabel* label, std::function<bool()> offers) {
+    FormLabel* f = formLabel(label);
+    if (!f) return;
+    QObject::connect(f, &FormLabel::mouseEnter, f, [f, offers] {
+        if (offers())
+            f->setCursor(Qt::PointingHandCursor);
+        else
+            f->unsetCursor();
+    });
+    QObject::connect(f, &FormLabel::mouseExit, f, [f] { f->unsetCursor(); });
+}
+
+// A contextual menu built by `build`; a chosen item goes to `chosen`.
+void contextMenu(WinMain* w, QLabel* label, std::function<bool(QMenu*)> build,
+                 std::function<void(const QString&)> chosen) {
+    FormLabel* f = formLabel(label);
+    if (!f) return;
+    QObject::connect(f, &FormLabel::contextMenuRequested, w, [f, build, chosen](int x, int y) {
+        QMenu menu;
+        if (!build(&menu)) return;
+        if (QAction* a = menu.exec(f->mapToGlobal(QPoint(x, y)))) chosen(a->text());
+    });
+}
+
+} // namespace
+
+void WinMain::wireEntry() {
+    // Every field: stored as the active field on focus; its keys first to its own handler (the
+    // function keys when it has none); Return and Enter left over push the window's default button.
+    auto field = [this](QWidget* control, QWidget* active, std::function<bool(const QString&)> keyDown = {},
+                        std::function<void()> gotFocus = {}, std::function<void()> lostFocus = {}) {
+        FormEvents::onKeyDown(control, [this, keyDown](const QString& key) {
+            if (keyDown ? keyDown(key) : CheckFKeys()) return true;
+            const ushort code = key.isEmpty() ? 0 : key.at(0).unicode();
+            if (code != 13 && code != 3) return false;
+            if (PushSaveQSODefault && PushSaveQSO->isEnabled()) PushSaveQSO->click();
+            return true;
+        });
+        FormEvents::onGotFocus(control, [this, active, gotFocus] {
+            theApp().ActiveField = active;
+            // After the field's own focus handling, which selects its whole text.
+            if (gotFocus) QTimer::singleShot(0, this, gotFocus);
+        });
+        if (lostFocus) FormEvents::onLostFocus(control, lostFocus);
+    };
+    auto common = [field](QLineEdit* e, std::function<bool(const QString&)> keyDown = {},
+                          std::function<void()> gotFocus = {}, std::function<void()> lostFocus = {}) {
+        field(e, e, std::move(keyDown), std::move(gotFocus), std::move(lostFocus));
+    };
+    common(
+        EditCall, [this](const QString& k) { return EditCall_KeyDown(k); }, {},
+        [this] { EditCall_LostFocus(); });
+    common(EditDate, {}, {}, [this] { EditDate_LostFocus(); });
+    common(EditTime, {}, {}, [this] { EditTime_LostFocus(); });
+    common(EditQRG, [this](const QString& k) { return EditQRG_KeyDown(k); });
+    common(
+        EditMode, [this](const QString& k) { return EditMode_KeyDown(k); }, {},
+        [this] { EditMode_LostFocus(); });
+    common(EditRSTTX, {}, [this] { EditRST_GotFocus(EditRSTTX); });
+    common(EditRSTRX, {}, [this] { EditRST_GotFocus(EditRSTRX); });
+    for (QLineEdit* e : {EditQSL, EditLW, EditeQSL})
+        common(e, [this, e](const QString& k) { return EditQSLLetter_KeyDown(e, k); });
+    for (QLineEdit* e :
+         {EditCQ, EditITU, EditNote, EditManager, EditState, EditLocator, EditIota, EditName, EditQTH})
+        common(e);
+    if (QLineEdit* p = ComboPower->lineEdit())
+        field(p, ComboPower, {}, {}, [this] { ComboPower_LostFocus(); });
+
+    connect(EditCall, &QLineEdit::textChanged, this, &WinMain::EditCall_TextChange);
+    connect(EditDate, &QLineEdit::textChanged, this, &WinMain::EditDate_TextChange);
+    connect(EditTime, &QLineEdit::textChanged, this, &WinMain::EditTime_TextChange);
+    connect(EditQRG, &QLineEdit::textChanged, this, &WinMain::EditQRG_TextChange);
+    connect(EditMode, &QLineEdit::textChanged, this, &WinMain::EditMode_TextChange);
+    connect(EditRSTTX, &QLineEdit::textChanged, this, [this] { EditRST_TextChange(EditRSTTX); });
+    connect(EditRSTRX, &QLineEdit::textChanged, this, [this] { EditRST_TextChange(EditRSTRX); });
+    connect(EditName, &QLineEdit::textChanged, this, &WinMain::EditName_TextChange);
+    connect(EditLocator, &QLineEdit::textChanged, this, &WinMain::EditLocator_TextChange);
+    connect(EditIota, &QLineEdit::textChanged, this, &WinMain::EditIota_TextChange);
+    connect(EditState, &QLineEdit::textChanged, this, &WinMain::EditState_TextChange);
+    connect(PopupDate, &QComboBox::activated, this, &WinMain::PopupDate_Change);
+    connect(PopupMode, &QComboBox::currentIndexChanged, this, &WinMain::PopupMode_Change);
+    connect(PopSatName, &QComboBox::currentIndexChanged, this, &WinMain::PopSatName_Change);
+    connect(BevelRTTY, &QToolButton::clicked, this, &WinMain::BevelRTTY_Action);
+    connect(TextDX, &QTextEdit::selectionChanged, this, &WinMain::TextDX_SelChange);
+    connect(TextRTTY, &QTextEdit::selectionChanged, this, &WinMain::TextRTTY_SelChange);
+    connect(TimerGetFrequency, &QTimer::timeout, this,
+            [this] { qrgAtLastCallChange = ValueOf(EditQRG->text()); });
+
+    // Information labels: links and their pointers.
+    if (FormLabel* f = formLabel(StaticCall))
+        connect(f, &FormLabel::mouseDown, this, &WinMain::StaticCall_MouseDown);
+    if (FormLabel* f = formLabel(StaticDXCCInfo1))
+        connect(f, &FormLabel::mouseDown, this, &WinMain::StaticDXCCInfo1_MouseDown);
+    if (FormLabel* f = formLabel(StaticData))
+        connect(f, &FormLabel::mouseDown, this, &WinMain::StaticData_MouseDown);
+    if (FormLabel* f = formLabel(StaticManager))
+        connect(f, &FormLabel::mouseDown, this, &WinMain::StaticManager_MouseDown);
+    if (FormLabel* f = formLabel(StaticIota))
+        connect(f, &FormLabel::mouseDown, this, &WinMain::StaticIota_MouseDown);
+    linkPointer(StaticCall, [] { return true; });
+    linkPointer(StaticDXCCInfo1, [] { return true; });
+    linkPointer(StaticData, [this] { return StaticData->text() == QLatin1String("Data"); });
+    linkPointer(StaticManager, [this] { return !StaticManager->text().isEmpty(); });
+    linkPointer(StaticIota, [this] { return !StaticIota->text().isEmpty(); });
+    linkPointer(StaticCounty2, [this] { return ShowCounties; });
+    contextMenu(
+        this, StaticManager, [this](QMenu* m) { return StaticManager_ConstructContextualMenu(m); },
+        [this](const QString& t) { StaticManager_ContextualMenuAction(t); });
+    contextMenu(
+        this, StaticIota, [this](QMenu* m) { return StaticIota_ConstructContextualMenu(m); },
+        [this](const QString& t) { StaticIota_ContextualMenuAction(t); });
+    contextMenu(
+        this, StaticCounty2, [this](QMenu* m) { return StaticCounty2_ConstructContextualMenu(m); },
+        [this](const QString& t) { StaticCounty2_ContextualMenuAction(t); });
+
+    // The call panel takes drops, also where its labels lie on it.
+    auto* drops = new EntryDropFilter(this);
+    for (QWidget* wgt : std::initializer_list<QWidget*>{Rect[1], Sep[1], StaticStatCall, StaticCall,
+                                                        StaticText1, StaticQSOCounter, StaticCallModeInfo,
+                                                        StaticQSODistance, StaticLoTWUser, StaticData}) {
+        wgt->setAcceptDrops(true);
+        wgt->installEventFilter(drops);
+    }
+
+    // The panes are direct children of the window (the digital pane lies over the spot pane).
+    if (TextRTTY->parentWidget() != centralWidget()) TextRTTY->setParent(centralWidget());
+    PopSatName_Open();
+}
+
+// ---- Form reset --------------------------------------------------------------------------------------
+
+void WinMain::ClearForm() {
+    // Traced for the frame's tests of who resets the form.
+    StandIns::record(QStringLiteral("ClearForm"));
+    // 1: the first instant of the UTC year.
+    const QDateTime utc = UtcNow();
+    const QDateTime yearStart(QDate(utc.date().year(), 1, 1), QTime(0, 0), Qt::UTC);
+    // 2, 3, 4
+    ListLog->clearListSelection();
+    for (QLineEdit* e : {EditCall, EditState, EditNote, EditName, EditQTH, EditManager, EditCQ, EditITU})
+        e->clear();
+    EditCall->setFocus();
+    // 5
+    StaticDastrel->hide();
+    StaticCounty1->hide();
+    StaticCounty2->clear();
+    StaticManager->clear();
+    StaticIota->clear();
+    StaticIOTAInfo->hide();
+    EditLocator->clear();
+    EditIota->clear();
+    ContextIOTA.clear();
+    ContextManager.clear();
+    LabelUCSDB->clear();
+    // 6
+    if (ResetRST) {
+        const QString r = isPhoneMode(EditMode->text()) ? QStringLiteral("59") : QStringLiteral("599");
+        EditRSTTX->setText(r);
+        EditRSTRX->setText(r);
+    }
+    const int mode = PopupDate->currentIndex();
+    // 7
+    if (mode == 3) {
+        setBackground(EditTime, normalBackground());
+        TimerClock->setSingleShot(false);
+        TimerClock->setInterval(1000);
+        TimerClock->start();
+    }
+    // 8
+    if (mode > 0) {
+        EditQSL->setText(EditQSLDefaultText);
+        EditLW->setText(QStringLiteral("W"));
+        EditeQSL->setText(QStringLiteral("W"));
+    }
+    // 9
+    if (QSOedit) {
+        QSOedit = false;
+        ComboPower->setCurrentIndex(LastUsedPowerIndex);
+    }
+    // 10
+    if (EditSearch) {
+        SearchQuerry();
+        return;
+    }
+    // 11, 12
+    if (!StaticEdit->isHidden() &&
+        StaticEdit->text().compare(QLatin1String("Search mode"), Qt::CaseInsensitive) == 0) {
+        PushShowFullLog->click();
+    } else {
+        DoNotSearch = true;
+        for (QComboBox* b : {PopLogSort, PopLogBand, PopLogCnt, PopLogMode, PopLogMonth, PopLogYear,
+                             PopLogDXCC, PopLogPower})
+            b->setCurrentIndex(0);
+        EditLogCall->clear();
+        EditLogNote->clear();
+        DoNotSearch = false;
+    }
+    // 13
+    const QString state = StaticEdit->text();
+    if (state.compare(QLatin1String("DXCC Search"), Qt::CaseInsensitive) == 0 ||
+        state.compare(QLatin1String("Prev. QSOs"), Qt::CaseInsensitive) == 0) {
+        const QString order = QStringLiteral("order by datetime desc, id desc");
+        QString sql;
+        switch (PopLog->currentIndex()) {
+        case 0:
+            sql = QStringLiteral("select * from logbook ") + order;
+            break;
+        case 1:
+        case 2: {
+            const QDateTime from = PopLog->currentIndex() == 1 ? yearStart : yearStart.addYears(-1);
+            sql = QStringLiteral("select * from logbook  where datetime>='") + sqlDateTime(from) +
+                  QStringLiteral("' ") + order;
+            break;
+        }
+        case 3:
+        case 4:
+        case 5: {
+            static const int limits[] = {1000, 5000, 10000};
+            sql = QStringLiteral("select * from logbook %1 limit %2")
+                      .arg(order)
+                      .arg(limits[PopLog->currentIndex() - 3]);
+            break;
+        }
+        default:
+            break;
+        }
+        if (!sql.isEmpty()) DBModul::LogQueryString() = DBModul::Statement{sql, {}};
+    }
+    // 14
+    StaticEdit->setText(QStringLiteral("Logging Mode"));
+    setTextColour(StaticEdit, theApp().LoggingColour);
+}
+
+// ---- Field checks ----------------------------------------------------------------------------------------
+
+double WinMain::ValueOf(const QString& text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i] == QLatin1Char(' '))
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) ++i;
+    bool point = false, digits = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c.isDigit() && c.unicode() < 128)
+            digits = true;
+        else if (c == QLatin1Char('.') && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!digits) return 0;
+    return text.mid(start, i - start).toDouble();
+}
+
+namespace {
+// The whole-number value of a text (a fraction is cut off).
+qint64 intValue(const QString& text) {
+    return qint64(WinMain::ValueOf(text));
+}
+} // namespace
+
+bool WinMain::CheckTime(const QString& text) const {
+    return text.size() == 4 && intValue(text.left(2)) <= 23 && intValue(text.right(2)) <= 59;
+}
+
+bool WinMain::CheckDate(const QString& text) const {
+    if (text.size() != 10) return false;
+    const QString f = DateFormat.toUpper();
+    QString day, month, year;
+    if (f == QLatin1String("DMY")) {
+        day = text.mid(0, 2), month = text.mid(3, 2), year = text.mid(6, 4);
+    } else if (f == QLatin1String("MDY")) {
+        month = text.mid(0, 2), day = text.mid(3, 2), year = text.mid(6, 4);
+    } else if (f == QLatin1String("YDM")) {
+        year = text.mid(0, 4), day = text.mid(5, 2), month = text.mid(8, 2);
+    } else if (f == QLatin1String("YMD")) {
+        year = text.mid(0, 4), month = text.mid(5, 2), day = text.mid(8, 2);
+    } else {
+        return false;
+    }
+    const QString sql = year + QLatin1Char('-') + month + QLatin1Char('-') + day;
+    const QDate d(int(intValue(sql.mid(0, 4))), int(intValue(sql.mid(5, 2))), int(intValue(sql.mid(8, 2))));
+    if (!d.isValid()) return false;
+    const QString back = QStringLiteral("%1-%2-%3")
+                             .arg(d.year(), 4, 10, QLatin1Char('0'))
+                             .arg(d.month(), 2, 10, QLatin1Char('0'))
+                             .arg(d.day(), 2, 10, QLatin1Char('0'));
+    return back == sql;
+}
+
+bool WinMain::CheckQRG(int kHz) const {
+    return DXCC::QRGtoxBand(kHz) > 0;
+}
+
+bool WinMain::CheckRST(const QString& report) const {
+    const qint64 v = intValue(report);
+    const QString t = QString::number(v);
+    const QString mode = EditMode->text();
+    if (isPhoneMode(mode)) return t.size() == 2 && v >= 11 && v <= 59 && t.back() != QLatin1Char('0');
+    if (isWeakSignalMode(mode)) return true;
+    return t.size() == 3 && v >= 111 && v <= 599 && t.back() != QLatin1Char('0') && t[1] != QLatin1Char('0');
+}
+
+bool WinMain::CheckQSL(const QString& state) {
+    static const QStringList letters{"N", "B", "W", "S", "R", "X", "-"};
+    return letters.contains(state, Qt::CaseInsensitive);
+}
+
+bool WinMain::CheckLotWQSL(const QString& state) {
+    static const QStringList letters{"W", "S", "X", "-"};
+    return letters.contains(state, Qt::CaseInsensitive);
+}
+
+bool WinMain::CheckPower() {
+    const QString text = ComboPower->currentText();
+    ComboPower->setCurrentIndex(-1);
+    ComboPower->setEditText(text);
+    static const QStringList classes{"High Power", "Mid Power", "QRP", "2xQRP", "QRPP", "-", "Unknown"};
+    if (classes.contains(text, Qt::CaseInsensitive)) return true;
+    return ValueOf(text) != 0;
+}
+
+// ---- Date and time -------------------------------------------------------------------------------------
+
+QDateTime WinMain::UtcNow() const {
+    // The wall clock read as UTC and moved back by the offset: no local time is ever built.
+    const QDateTime local = now();
+    return QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(UTCOffset) * 60);
+}
+
+void WinMain::PopupDate_Change() {
+    // Traced for the frame's tests of the start-up's order.
+    StandIns::record(QStringLiteral("PopupDate_Change %1").arg(PopupDate->currentIndex()));
+    const int row = PopupDate->currentIndex();
+    if (row <= 0) {
+        TimerClock->stop();
+        EditDate->setEnabled(true);
+        EditTime->setEnabled(true);
+        return;
+    }
+    TimerClock->setSingleShot(false);
+    TimerClock->setInterval(1000);
+    TimerClock->start();
+    static const std::pair<const char*, const char*> patterns[] = {
+        {"DMY", "DD-MM-YYYY"}, {"MDY", "MM-DD-YYYY"}, {"YDM", "YYYY-DD-MM"}, {"YMD", "YYYY-MM-DD"}};
+    for (const auto& [f, p] : patterns)
+        if (DateFormat.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
+            StaticDateFormat->setText(QLatin1String(p));
+    const QDateTime utc = UtcNow();
+    // The date at once, as the clock's tick writes it, so the field never shows a stale day for a
+    // second (the clock's first tick comes one second later).
+    if (!QSOedit && (row != 2 || EditCall->text().isEmpty())) {
+        const QDate d = utc.date();
+        const QString dd = QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
+        const QString mm = QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
+        const QString yy = QString::number(d.year());
+        const QString f = DateFormat.toUpper();
+        QString text;
+        if (f == QLatin1String("DMY"))
+            text = dd + '-' + mm + '-' + yy;
+        else if (f == QLatin1String("MDY"))
+            text = mm + '-' + dd + '-' + yy;
+        else if (f == QLatin1String("YDM"))
+            text = yy + '-' + dd + '-' + mm;
+        else if (f == QLatin1String("YMD"))
+            text = yy + '-' + mm + '-' + dd;
+        if (!text.isEmpty() && EditDate->text() != text) EditDate->setText(text);
+    }
+    EditTime->setText(utc.time().toString(QStringLiteral("HHmm")));
+    EditDate->setEnabled(false);
+    EditTime->setEnabled(false);
+}
+
+void WinMain::EditDate_TextChange() {
+    const QString text = EditDate->text();
+    if (!CheckDate(text)) {
+        setBackground(EditDate, kWarning);
+        return;
+    }
+    setBackground(EditDate, normalBackground());
+    const QString call = EditCall->text();
+    if (call.size() < 2 || ValueOf(call) >= 10) return;
+    const QDate date = QDate::fromString(Stringfunktionen::MakeSQLDateFromLogDate(text), Qt::ISODate);
+    const Country k = DXCC::GetDXCC(call, date);
+    if (k.DXCC.compare(CntrySet.DXCC, Qt::CaseInsensitive) == 0) return;
+    CntrySet = k;
+    LastUsedLocator = k.Locator;
+    CheckMaps();
+    StaticDXCCInfo1->setText(k.DXCC + QStringLiteral("    ") + k.Cntry + QStringLiteral("    ") + k.Cnt);
+    const QString zones = QStringLiteral("CQ: %1   ITU: %2  ").arg(k.Zone).arg(k.ITU);
+    StaticDXCCInfo2->setText(zones);
+    EditITU->setText(QString::number(k.ITU));
+    EditCQ->setText(QString::number(k.Zone));
+    if (k.DXCC != QLatin1String("??")) {
+        setBackground(EditCall, normalBackground());
+        int heading = 0;
+        const QString line = DistanceLine(k.Locator, QDateTime(date, QTime(0, 0), Qt::UTC), &heading);
+        hdg = heading;
+        hdg2country = heading;
+        CanDir->update();
+        StaticDXCCInfo2->setText(zones + line);
+        StaticStatDXCC->setText(DBModul::GetDXCCInfoString(k.DXCC));
+    } else {
+        hdg2country = -1;
+        setBackground(EditCall, kWarning);
+        StaticDXCCInfo2->clear();
+        StaticStatDXCC->clear();
+    }
+}
+
+void WinMain::EditDate_LostFocus() {
+    if (!CheckDate(EditDate->text())) Beep();
+}
+
+void WinMain::EditTime_TextChange() {
+    setBackground(EditTime, CheckTime(EditTime->text()) ? normalBackground() : kWarning);
+}
+
+void WinMain::EditTime_LostFocus() {
+    if (CheckTime(EditTime->text())) return;
+    Beep();
+    // After the focus change has finished, so the field keeps it.
+    QTimer::singleShot(0, this, [this] {
+        EditTime->setFocus();
+        EditTime->setSelection(0, 4);
+    });
+}

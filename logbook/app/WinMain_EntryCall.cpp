@@ -1,0 +1,495 @@
+// The call field: the call analysis display on every change, tuning from a frequency typed into
+// it, the call check when it is left with Tab (or a call is put into the form from elsewhere), the
+// spoken new-one check, and the information labels with the call panel's drop area.
+#include "WinMain.h"
+#include "WinMain_EntrySupport.h"
+
+#include "FileTypes.h"
+#include "Notifier.h"
+#include "Standins_Entry.h"
+#include "Stringfunktionen.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QUrl>
+
+using namespace entry;
+
+namespace {
+
+constexpr double kSunElevation = -0.8333333333;
+
+QString unitText(int distancesIn) {
+    switch (distancesIn) {
+    case 0:
+        return QStringLiteral("km  ");
+    case 1:
+        return QStringLiteral("miles  ");
+    case 2:
+        return QStringLiteral("nm  ");
+    default:
+        return {};
+    }
+}
+
+bool confirmedLetter(QChar c) {
+    return c == QLatin1Char('X') || c == QLatin1Char('P') || c == QLatin1Char('L');
+}
+bool workedLetter(QChar c) {
+    return confirmedLetter(c) || c == QLatin1Char('W');
+}
+// The letter at a position counted from 1; none beyond the end.
+QChar letterAt(const QString& s, int position) {
+    return position >= 1 && position <= s.size() ? s[position - 1] : QChar();
+}
+
+} // namespace
+
+// ---- Call analysis display -------------------------------------------------------------------------
+
+QString WinMain::ModeSummary(const QString& status) {
+    QString out;
+    for (int c = 1; c <= 3; ++c) {
+        bool x = false, l = false, p = false, w = false;
+        for (int b = 0; b < 12; ++b) {
+            const QChar ch = letterAt(status, c + 4 * b);
+            x |= ch == QLatin1Char('X');
+            l |= ch == QLatin1Char('L');
+            p |= ch == QLatin1Char('P');
+            w |= ch == QLatin1Char('W');
+        }
+        out += x || (l && p) ? QLatin1Char('X')
+               : l           ? QLatin1Char('L')
+               : p           ? QLatin1Char('P')
+               : w           ? QLatin1Char('W')
+                             : QLatin1Char('.');
+    }
+    return out;
+}
+
+QString WinMain::DistanceLine(const QString& locator, const QDateTime& date, int* heading) const {
+    const int dist = Calculations::CalcDist(MyLocator, locator);
+    const int h = Calculations::CalcHeading(MyLocator, locator);
+    if (heading) *heading = h;
+    return QStringLiteral("Sunrise: ") + Calculations::CalcSunRise(locator, date, kSunElevation) +
+           QStringLiteral("  Sunset: ") + Calculations::CalcSunSet(locator, date, kSunElevation) +
+           QStringLiteral("  ") + QString::number(dist) + unitText(DistancesIn) + QString::number(h) +
+           QStringLiteral("deg");
+}
+
+void WinMain::ShowCallAnalysis(const QString& call, const QDateTime& date) {
+    // 1, 2
+    const Country k = DXCC::GetDXCC(call, date);
+    if (k.ADIF == 291 || k.ADIF == 110 || k.ADIF == 6)
+        ShowCountyContextualMenu();
+    else
+        ContextCounty.clear();
+    // 3
+    LastUsedLocator = k.Locator;
+    CheckMaps();
+    CntrySet = k;
+    // 4, 5, 6
+    StaticDXCCInfo1->setText(k.DXCC + QStringLiteral("    ") + k.Cntry + QStringLiteral("    ") + k.Cnt);
+    const QString zones = QStringLiteral("CQ: %1   ITU: %2  ").arg(k.Zone).arg(k.ITU);
+    StaticDXCCInfo2->setText(zones);
+    EditITU->setText(QString::number(k.ITU));
+    EditCQ->setText(QString::number(k.Zone));
+    EditIota->setText(k.Iota);
+    if (k.DXCC != QLatin1String("??")) {
+        // 7
+        if (theApp().WinMapIsOpen) {
+            EntryWindows::MapDrawStation(k.Locator);
+            EntryWindows::MapDrawPath(MyLocator, k.Locator);
+        }
+        setBackground(EditCall, normalBackground());
+        int heading = 0;
+        const QString line = DistanceLine(k.Locator, date, &heading);
+        hdg = heading;
+        hdg2country = heading;
+        CanDir->update();
+        StaticDXCCInfo2->setText(zones + line);
+        StaticStatDXCC->setText(DBModul::GetDXCCInfo(k.DXCC));
+        StaticModeInfo->setText(ModeSummary(StaticStatDXCC->text()));
+    } else {
+        // 8
+        hdg2country = -1;
+        setBackground(EditCall, kWarning);
+        StaticDXCCInfo2->clear();
+        StaticStatDXCC->clear();
+        StaticModeInfo->clear();
+    }
+}
+
+// ---- Call field ----------------------------------------------------------------------------------------
+
+void WinMain::EditCall_TextChange() {
+    const QString call = EditCall->text();
+    // 1
+    QDateTime d = UtcNow();
+    // 2: the CW windows' call fields copy back only when the texts differ, so they settle.
+    App& app = theApp();
+    if (app.WinCWisOpen && EntryWindows::CWTextCall().compare(call, Qt::CaseInsensitive) != 0)
+        EntryWindows::SetCWTextCall(call);
+    if (app.WinCWrunnerIsOpen && EntryWindows::CWRunnerTextCall().compare(call, Qt::CaseInsensitive) != 0)
+        EntryWindows::SetCWRunnerTextCall(call);
+    // 3
+    if (!QSOedit && PopupDate->currentIndex() == 2)
+        setBackground(EditTime, call.isEmpty() ? normalBackground() : kClockStopped);
+    // 4
+    if (call.size() >= 2 && ValueOf(call) < 10) {
+        if (EditDate->text().size() == 10) {
+            const QDate date =
+                QDate::fromString(Stringfunktionen::MakeSQLDateFromLogDate(EditDate->text()), Qt::ISODate);
+            // Ten characters that are no calendar date leave today's date.
+            if (date.isValid()) d = QDateTime(date, QTime(0, 0), Qt::UTC);
+        }
+        ShowCallAnalysis(call, d);
+    } else {
+        setBackground(EditCall, normalBackground());
+    }
+    // 5
+    if (call.isEmpty() && !QSOedit) {
+        ClearForm();
+        DBModul::LogQuery();
+    }
+    // 6: an argument list, never a shell.
+    if (mark(QStringLiteral("cMSendData")))
+        ExternalActions::RunScript(QStringLiteral("SetQsoDetails"), {EditCall->text(), EditName->text()});
+    // 7
+    TimerGetFrequency->setSingleShot(true);
+    TimerGetFrequency->start(1000);
+}
+
+bool WinMain::EditCall_KeyDown(const QString& key) {
+    if (CheckFKeys()) return true;
+    const ushort code = key.isEmpty() ? 0 : key.at(0).unicode();
+    if (code == 13 || code == 3) {
+        const double f = ValueOf(EditCall->text());
+        if (f <= 50) return false;
+        const QString mode = DXCC::QRGtoMode(f);
+        const bool sideband = mode == QLatin1String("LSB") || mode == QLatin1String("USB");
+        EditMode->setText(sideband ? QStringLiteral("SSB") : mode);
+        int type = -1;
+        if (BevelTRX1->isChecked())
+            type = TRCVR::TRXType;
+        else if (BevelTRX2->isChecked())
+            type = TRCVR::TRXType2;
+        if (type >= 0) {
+            // The second command follows after the rig's pause; a newer tuning drops it.
+            const int seq = ++TuneSequence;
+            if (type == 14) {
+                TRCVR::SetVFOA(f);
+                QTimer::singleShot(750, this, [this, seq, mode] {
+                    if (seq == TuneSequence) TRCVR::SetMode(mode);
+                });
+            } else {
+                TRCVR::SetMode(mode);
+                QTimer::singleShot(1000, this, [this, seq, f] {
+                    if (seq == TuneSequence) TRCVR::SetVFOA(f);
+                });
+            }
+        }
+        // Emptied now, not after the pause, so a call typed meanwhile stays.
+        EditCall->clear();
+        return true;
+    }
+    if (code == 9) {
+        EditCallLostFocus();
+        if (mark(QStringLiteral("LogSpeakcallcheckresults"))) CheckIfNew();
+    }
+    return false;
+}
+
+void WinMain::EditCall_LostFocus() {
+    if (PopupDate->currentIndex() == 3 && !EditCall->text().isEmpty() && !QSOedit) {
+        TimerClock->stop();
+        setBackground(EditTime, kClockStopped);
+    }
+}
+
+// ---- Call check ----------------------------------------------------------------------------------------
+
+void WinMain::CheckUserDB(const QString& call) {
+    const App& app = theApp();
+    const bool lotw = !call.isEmpty() && app.LoTW_Users.contains(call, Qt::CaseInsensitive);
+    const bool eqsl = !call.isEmpty() && app.eQSL_Users.contains(call, Qt::CaseInsensitive);
+    StaticLoTWUser->setText(lotw && eqsl ? QStringLiteral("LoTW + eQSL User")
+                            : lotw       ? QStringLiteral("LoTW User")
+                            : eqsl       ? QStringLiteral("eQSL User")
+                                         : QString());
+}
+
+QString WinMain::LookupCall(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('/'));
+    if (parts.size() == 3) return parts[1];
+    if (parts.size() >= 2) return parts[1].size() > 2 ? parts[1] : parts[0];
+    return text;
+}
+
+namespace {
+
+// One hint from the QSL-manager database or the spot database into its label and choice list.
+void showHint(QLabel* label, QLabel* source, QStringList& choices, const QString& fromDatabase,
+              const QStringList& fromSpots) {
+    label->clear();
+    source->hide();
+    choices.clear();
+    if (!fromDatabase.isEmpty()) {
+        label->setText(fromDatabase);
+        setTextColour(label, Qt::black);
+        source->setText(QStringLiteral("Tolvik database:"));
+        source->show();
+        return;
+    }
+    if (fromSpots.isEmpty()) return;
+    if (fromSpots.size() == 1) {
+        label->setText(fromSpots.front());
+        setTextColour(label, Qt::black);
+    } else {
+        // The search answers by rising count: the most spotted first in the menu.
+        for (qsizetype i = fromSpots.size() - 1; i >= 0; --i)
+            choices << fromSpots[i];
+        label->setText(QStringLiteral("Select"));
+        setTextColour(label, kChoiceWaiting);
+    }
+    source->setText(QStringLiteral("DX spot database:"));
+    source->show();
+}
+
+} // namespace
+
+void WinMain::EditCallLostFocus() {
+    const QString call = EditCall->text();
+    // Traced for the frame's tests of who runs the check.
+    StandIns::record(QStringLiteral("EditCallLostFocus ") + call);
+    // 1, 2
+    CheckUserDB(call);
+    StaticData->setText(DBModul::MediaDataAvailable(call) ? QStringLiteral("Data") : QString());
+    // 3
+    if (!call.isEmpty() && !QSOedit) {
+        // 4
+        if (PopupDate->currentIndex() == 3) {
+            TimerClock->stop();
+            setBackground(EditTime, kClockStopped);
+        }
+        auto counter = [this](int n) {
+            StaticQSOCounter->setText(n == 0   ? QStringLiteral(" No QSO found")
+                                      : n == 1 ? QStringLiteral("1 QSO found")
+                                               : QString::number(n) + QStringLiteral(" QSOs found"));
+        };
+        if (call.contains(QLatin1Char('%'))) {
+            // 5
+            const int n = DBModul::LogCallQuery(call);
+            StaticCall->setText(call);
+            StaticStatCall->clear();
+            StaticCallModeInfo->clear();
+            counter(n);
+        } else {
+            // 6
+            if (CntrySet.DXCC != QLatin1String("??"))
+                StaticStatDXCC->setText(DBModul::GetDXCCInfoString(CntrySet.DXCC));
+            StaticCall->setText(call);
+            StaticStatCall->setText(DBModul::GetCallInfoString(call));
+            StaticCallModeInfo->setText(ModeSummary(StaticStatCall->text()));
+            counter(DBModul::LogCallQuery(call));
+            // 7
+            QSO q;
+            q.Callsign = call;
+            q = UCSDB::Query(q);
+            LabelUCSDB->setText(q.note);
+            setTextColour(LabelUCSDB, q.id == 1 ? QColor(0, 176, 0) : QColor(224, 0, 0));
+            // 8
+            showHint(StaticIota, StaticIOTAInfo, ContextIOTA, q.Iota,
+                     q.Iota.isEmpty() ? DXSpots::SearchForIotaInfoInSpots(call) : QStringList());
+            showHint(StaticManager, StaticDastrel, ContextManager, q.Manager,
+                     q.Manager.isEmpty() ? DXSpots::SearchForQSLInfoInSpots(call) : QStringList());
+        }
+    }
+    // 9
+    if (!networkAvailable || !networkAvailable()) return;
+    const App& app = theApp();
+    const bool qrzLogin = !QRZ::UserName.isEmpty() && !QRZ::Password.isEmpty();
+    const QString host = QRZWebHost;
+    auto fetch = [](QNetworkAccessManager* http, const QUrl& url) {
+        QNetworkReply* r = http->get(QNetworkRequest(url));
+        QObject::connect(r, &QNetworkReply::finished, r, &QObject::deleteLater);
+    };
+    if (mark(QStringLiteral("MapsAutoStationGoogleMaps"))) {
+        StnGMKeepFocus = false;
+        const QString loc = EditLocator->text();
+        if (Calculations::CheckLocatorIsValid(loc.size() == 4 ? loc + QStringLiteral("LL") : loc)) {
+            theApp().ShowLocatorInGoogleMaps(loc, 0, 0);
+        } else if (qrzLogin) {
+            if (!app.WinDrawerIsOpen && !app.WinGMLocatorViewIsOpen)
+                EntryWindows::OpenLookupWindow(QStringLiteral("WinGMLocatorView"));
+            QRZ::GetStationData(call);
+        }
+    }
+    if (mark(QStringLiteral("QSOAutoqrzcomlookup"))) {
+        const QString lookup = LookupCall(call);
+        QRZInfoKeepFocus = false;
+        if (qrzLogin) {
+            if (!app.WinDrawerIsOpen && !app.WinHtmlIsOpen)
+                EntryWindows::OpenLookupWindow(QStringLiteral("WinHTML"));
+            QRZ::GetStationData(lookup);
+        } else {
+            // The call is percent-encoded: a slash or other sign must not change the address.
+            const QUrl url(QStringLiteral("http://") + host + QStringLiteral("/db/") +
+                           QString::fromLatin1(QUrl::toPercentEncoding(lookup)));
+            if (QRZmode == 0) {
+                ExternalActions::openUrl(url.toString(QUrl::FullyEncoded));
+            } else if (QRZmode == 1) {
+                ShowQRZWin = true;
+                fetch(HTTPQRZ, url);
+            }
+        }
+    }
+    if (mark(QStringLiteral("QSLAutoqrzcomQSLLookup"))) {
+        const QUrl url(QStringLiteral("http://") + host + QStringLiteral("/qsl/?callsign=") +
+                       QString::fromLatin1(QUrl::toPercentEncoding(LookupCall(call))));
+        if (QRZmode == 0) {
+            ExternalActions::openUrl(url.toString(QUrl::FullyEncoded));
+        } else if (QRZmode == 1) {
+            QRZQSLKeepFocus = false;
+            fetch(HTTPQRZQSL, url);
+        }
+    }
+    if (mark(QStringLiteral("QSOMenu_AutoQTHcomLookup"))) {
+        QString source = call;
+        const QList<int> sel = ListLog->selectedRows();
+        if (call.isEmpty() && sel.size() == 1) source = ListLog->cell(sel.front(), 3);
+        const QString lookup = LookupCall(source);
+        QRZInfoKeepFocus = true;
+        if (!HamQTH::UserName.isEmpty() && !HamQTH::Password.isEmpty()) {
+            if (!app.WinDrawerIsOpen && !app.WinHtmlIsOpen)
+                EntryWindows::OpenLookupWindow(QStringLiteral("WinHTML"));
+            HamQTH::GetStationData(lookup);
+        }
+    }
+}
+
+// ---- Spoken new-one check --------------------------------------------------------------------------------
+
+void WinMain::CheckIfNew() {
+    // Traced for the frame's tests of who runs the check.
+    StandIns::record(QStringLiteral("CheckIfNew"));
+    QString p = firstWord(StaticDXCCInfo1->text());
+    if (p == QLatin1String("DXCC")) p.clear();
+    const int c = DXCC::ModeToxMode(EditMode->text());
+    const int b = DXCC::QRGtoxBand(ValueOf(EditQRG->text()));
+    if (p.isEmpty() || b <= 0) return;
+    const QString s = StaticStatDXCC->text();
+    const QString m = StaticModeInfo->text();
+    const QString n = DXCC::xToMode(c);
+    const QString band = DXCC::XtoMband(b);
+    QString number = band;
+    while (!number.isEmpty() && !number.back().isDigit())
+        number.chop(1);
+    QString bandWords = number;
+    if ((b >= 12 && b <= 18) || b == 24)
+        bandWords += QStringLiteral(" centimeters");
+    else if ((b >= 1 && b <= 11) || (b >= 19 && b <= 21) || b == 23)
+        bandWords += QStringLiteral(" meters");
+    else
+        bandWords += QStringLiteral(" kilometers");
+
+    bool anyWorked = false, anyConfirmed = false, bandWorked = false, bandConfirmed = false;
+    for (const QChar ch : s) {
+        anyWorked |= workedLetter(ch);
+        anyConfirmed |= confirmedLetter(ch);
+    }
+    for (int i = 1; i <= 3; ++i) {
+        const QChar ch = letterAt(s, 4 * (b - 1) + i);
+        bandWorked |= workedLetter(ch);
+        bandConfirmed |= confirmedLetter(ch);
+    }
+    const bool modeWorked = workedLetter(letterAt(m, c)), modeConfirmed = confirmedLetter(letterAt(m, c));
+    const QChar slot = letterAt(s, 4 * (b - 1) + c);
+
+    QString text;
+    if (!anyWorked)
+        text = QStringLiteral("  never worked before, any band, any mode");
+    else if (!anyConfirmed)
+        text = QStringLiteral("  not confirmed yet, any band, any mode");
+    else if (!bandWorked && !modeWorked)
+        text = QStringLiteral(" never worked on ") + bandWords +
+               QStringLiteral(", and also never worked in ") + n;
+    else if (!modeWorked)
+        text = QStringLiteral(" never worked in ") + n;
+    else if (!bandWorked)
+        text = QStringLiteral(" never worked on ") + bandWords;
+    else if (!bandConfirmed && !modeConfirmed)
+        text = QStringLiteral(" not confirmed yet on ") + bandWords +
+               QStringLiteral(", and also not confirmed yet in ") + n;
+    else if (!modeConfirmed)
+        text = QStringLiteral(" not confirmed yet in ") + n;
+    else if (!bandConfirmed)
+        text = QStringLiteral("  not confirmed yet on ") + bandWords;
+    else if (!workedLetter(slot))
+        text = QStringLiteral(" new on ") + bandWords + QStringLiteral(", in ") + n;
+    else if (!confirmedLetter(slot))
+        text = QStringLiteral(" on ") + bandWords + QStringLiteral(", in ") + n +
+               QStringLiteral(" not confirmed yet");
+    if (!text.isEmpty()) Talk::Announce(p, text);
+}
+
+// ---- Information labels and drop area
+// ----------------------------------------------------------------------
+
+void WinMain::StaticCall_MouseDown() {
+    const QString call = StaticCall->text();
+    if (call.size() <= 1) return;
+    DBModul::LogQueryString() = DBModul::Statement{
+        QStringLiteral("select * from logbook where callsign=? order by datetime"), {call}};
+    StaticEdit->setText(QStringLiteral("Prev. QSOs"));
+    setTextColour(StaticEdit, theApp().EditColour);
+    StaticEdit->show();
+    DBModul::LogQuery();
+}
+
+void WinMain::StaticDXCCInfo1_MouseDown() {
+    const QString key = firstWord(StaticDXCCInfo1->text());
+    DBModul::LogQueryString() =
+        DBModul::Statement{QStringLiteral("select * from logbook where dxcc=? order by datetime"), {key}};
+    StaticEdit->setText(QStringLiteral("DXCC Search"));
+    setTextColour(StaticEdit, theApp().EditColour);
+    StaticEdit->show();
+    DBModul::LogQuery();
+}
+
+void WinMain::StaticData_MouseDown() {
+    if (StaticData->text() == QLatin1String("Data")) DBModul::FillMediaBox(StaticCall->text());
+}
+
+void WinMain::Rect_DropObject(int index, const QMimeData* data) {
+    if (index != 1 || !data) return;
+    const QString call = StaticCall->text();
+    const QList<QUrl> urls = data->urls();
+    if (!urls.isEmpty() && urls.front().isLocalFile()) {
+        const QString file = urls.front().toLocalFile();
+        const QString name = QFileInfo(file).fileName();
+        QString kind;
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(file);
+        if (FileTypes::pPdf.matches(file)) {
+            kind = QStringLiteral("PDF");
+        } else if (QImageReader(file).canRead()) {
+            kind = QStringLiteral("Picture");
+        } else if (mime.name().startsWith(QLatin1String("video/"))) {
+            kind = QStringLiteral("Movie");
+            EntryStandIns::record(QStringLiteral("WinMedia.MoviePlayer1 ") + file);
+        } else if (mime.name().startsWith(QLatin1String("audio/"))) {
+            kind = QStringLiteral("Sound");
+        } else {
+            MsgBox(Localisations::Msg_FileNotAdded() + QLatin1Char(' ') + name);
+            return;
+        }
+        DBModul::SaveMedia(call, kind, file, QString());
+        return;
+    }
+    if (data->hasText() && !data->text().isEmpty())
+        DBModul::SaveMedia(call, QStringLiteral("Text"), QString(), data->text());
+}

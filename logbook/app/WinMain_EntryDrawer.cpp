@@ -1,0 +1,124 @@
+// The drawer's two text panes: the spot pane, whose lines fill the QSO form and tune the active
+// transceiver when selected, and the digital pane, whose selected word becomes the call.
+#include "WinMain.h"
+#include "WinMain_EntrySupport.h"
+
+#include "Standins_Entry.h"
+
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <cmath>
+
+using namespace entry;
+
+void WinMain::AddText(const QString& text, const QColor& colour) {
+    const QColor c = colour.isValid() && colour.rgb() != qRgb(0, 0, 0) ? colour : theApp().ClusterTextColour;
+    QTextCursor cursor(TextDX->document());
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat format;
+    format.setForeground(c);
+    // The text's own line breaks become the pane's paragraphs.
+    const QStringList lines =
+        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QRegularExpression("[\r\n]"));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) cursor.insertBlock();
+        cursor.insertText(lines[i], format);
+    }
+}
+
+void WinMain::BevelRTTY_Action() {
+    TextRTTY->setVisible(TextRTTY->isHidden());
+    BevelRTTY->setText(BevelRTTY->text() == QLatin1String("DX") ? QStringLiteral("Digi")
+                                                                : QStringLiteral("DX"));
+    repaint();
+}
+
+void WinMain::TextDX_SelChange() {
+    const QTextCursor sel = TextDX->textCursor();
+    const int length = sel.selectionEnd() - sel.selectionStart();
+    if (length < 3 || QSOedit) return;
+    const QTextBlock block = TextDX->document()->findBlock(sel.selectionStart());
+    QString rest = block.text().trimmed();
+    auto take = [&rest]() {
+        const qsizetype blank = rest.indexOf(QLatin1Char(' '));
+        QString word = blank < 0 ? rest : rest.left(blank);
+        rest = blank < 0 ? QString() : rest.mid(blank + 1).trimmed();
+        return word;
+    };
+    QString call = take();
+    if (call.endsWith(QLatin1Char('.'))) call.chop(1);
+    const QString qrgText = QString::number(qint64(std::llround(ValueOf(take()))));
+    QString mode = take();
+    const QStringList tail = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString iota = tail.size() == 2 ? tail.front() : QString();
+    if (mode == QLatin1String("Phone"))
+        mode = QStringLiteral("SSB");
+    else if (mode == QLatin1String("Digi"))
+        mode = QStringLiteral("RTTY");
+
+    const double f = ValueOf(sel.selectedText());
+    auto fill = [this, call, qrgText, mode, iota] {
+        EditIota->setText(iota);
+        EditQRG->setText(qrgText);
+        EditMode->setText(mode);
+        EditCall->setText(call);
+        EditCallLostFocus();
+        if (mark(QStringLiteral("LogSpeakcallcheckresults"))) CheckIfNew();
+        if (EditMode->text() == QLatin1String("PSK")) EditMode->setText(QStringLiteral("PSK31"));
+        QTextCursor c = TextDX->textCursor();
+        c.clearSelection();
+        TextDX->setTextCursor(c);
+        EditNote->setFocus();
+        EditNote->setCursorPosition(qMin(99, int(EditNote->text().size())));
+    };
+    if (f <= 100) {
+        fill();
+        return;
+    }
+    const QString rigMode =
+        mode == QLatin1String("SSB") ? (f < 10000 ? QStringLiteral("LSB") : QStringLiteral("USB")) : mode;
+    int type = -1;
+    if (BevelTRX1->isChecked())
+        type = TRCVR::TRXType;
+    else if (BevelTRX2->isChecked())
+        type = TRCVR::TRXType2;
+    const int seq = ++TuneSequence;
+    // The steps chain on the event loop; the line was taken apart before the first wait.
+    auto after = [this, seq, fill](int ms, std::function<void()> step) {
+        QTimer::singleShot(ms, this, [this, seq, fill, step] {
+            if (seq != TuneSequence) return;
+            step();
+            QTimer::singleShot(60, this, [this, seq, fill] {
+                if (seq == TuneSequence) fill();
+            });
+        });
+    };
+    if (type == 14) {
+        TRCVR::SetVFOA(f);
+        after(750, [rigMode] { TRCVR::SetMode(rigMode); });
+    } else if (type >= 0) {
+        TRCVR::SetMode(rigMode);
+        after(100, [f] { TRCVR::SetVFOA(f); });
+    } else {
+        QTimer::singleShot(60, this, [this, seq, fill] {
+            if (seq == TuneSequence) fill();
+        });
+    }
+}
+
+void WinMain::TextRTTY_SelChange() {
+    if (BevelRTTY->text() != QLatin1String("DX")) return;
+    QString text = TextRTTY->textCursor().selectedText().toUpper();
+    if (text.size() < 3 || text.size() > 14) return;
+    text.remove(QLatin1Char('\''));
+    text.remove(QChar(13));
+    text.remove(QChar(10));
+    // A selection across a paragraph break holds the paragraph separator.
+    text.remove(QChar(0x2029));
+    EditCall->setText(text);
+    EditNote->setFocus();
+    EditCallLostFocus();
+}

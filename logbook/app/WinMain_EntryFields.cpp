@@ -1,0 +1,359 @@
+// The QSO form's other fields: frequency, mode and reports; QSL letters, manager, power and name;
+// locator and IOTA with their worked/confirmed letters; state and county; satellite.
+#include "WinMain.h"
+#include "WinMain_EntrySupport.h"
+
+#include "FormControls.h"
+#include "InputMask.h"
+#include "LocalLink.h"
+#include "Notifier.h"
+#include "Paths.h"
+#include "Standins_Entry.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QTimer>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+using namespace entry;
+
+// ---- Frequency, mode and reports ------------------------------------------------------------------
+
+bool WinMain::EditQRG_KeyDown(const QString& key) {
+    if (CheckFKeys()) return true;
+    const ushort code = key.at(0).unicode();
+    for (ushort pass : {27, 13, 3, 9, 28, 29, 8, 127})
+        if (code == pass) return false;
+    if ((code >= '0' && code <= '9') || code == '.') return false;
+    return true;
+}
+
+void WinMain::EditQRG_TextChange() {
+    const double v = ValueOf(EditQRG->text());
+    setBackground(EditQRG, CheckQRG(int(v)) ? normalBackground() : kWarning);
+    const int band = DXCC::QRGtoxBand(v);
+    if (band > 0 && !QSOedit) {
+        if (EntryWindows::BandMapXBand() == band)
+            EntryWindows::BandMapDrawTRX();
+        else
+            EntryWindows::BandMapDrawScale(band);
+    }
+}
+
+bool WinMain::EditMode_KeyDown(const QString& key) {
+    if (CheckFKeys()) return true;
+    static const std::pair<char, const char*> shortcuts[] = {{'C', "CW"}, {'S', "SSB"}, {'R', "RTTY"},
+                                                             {'A', "AM"}, {'F', "FM"},  {'P', "PSK31"}};
+    const QString upper = key.toUpper();
+    for (const auto& [letter, mode] : shortcuts)
+        if (upper == QLatin1Char(letter)) {
+            EditMode->setText(QLatin1String(mode));
+            EditRSTTX->setFocus();
+            return true;
+        }
+    const ushort code = key.at(0).unicode();
+    return !(code == 13 || code == 3 || code == 9 || code == 27);
+}
+
+void WinMain::EditMode_TextChange() {
+    if (!ModeChangeFromExtern) {
+        const QString m = EditMode->text();
+        if (isPhoneMode(m)) {
+            // Text first, then the shorter mask, so "599" never meets a two-digit mask.
+            for (QLineEdit* r : {EditRSTTX, EditRSTRX}) {
+                r->setText(QStringLiteral("59"));
+                setFieldMask(r, QStringLiteral("##&##"));
+            }
+        } else if (isWeakSignalMode(m)) {
+            for (QLineEdit* r : {EditRSTTX, EditRSTRX})
+                setFieldMask(r, QStringLiteral("&&&&&"));
+        } else {
+            for (QLineEdit* r : {EditRSTTX, EditRSTRX}) {
+                setFieldMask(r, QString());
+                r->setText(QStringLiteral("599"));
+                setFieldMask(r, QStringLiteral("###&##"));
+            }
+        }
+        if (IPCRouter->isConnected() && !QSOedit) {
+            if (m.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0)
+                SendToRouter("InitCW,");
+            else if (m.compare(QLatin1String("SSB"), Qt::CaseInsensitive) == 0 ||
+                     m.compare(QLatin1String("FM"), Qt::CaseInsensitive) == 0 ||
+                     m.compare(QLatin1String("AM"), Qt::CaseInsensitive) == 0)
+                SendToRouter("InitPhone,");
+        }
+        if (!QSOedit && theApp().WinCWisOpen)
+            EntryWindows::ShowCW(m.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0);
+        if (theApp().WinRTTYisOpen && !QSOedit) EntryWindows::RTTYInit();
+    }
+    ModeChangeFromExtern = false;
+}
+
+void WinMain::EditMode_LostFocus() {
+    PopupMode->setCurrentIndex(-1);
+}
+
+void WinMain::PopupMode_Change() {
+    const int row = PopupMode->currentIndex();
+    if (row < 0) return;
+    EditMode->setText(PopupMode->itemText(row));
+    PopupMode->setCurrentIndex(-1);
+}
+
+void WinMain::EditRST_GotFocus(QLineEdit* field) {
+    if (isWeakSignalMode(EditMode->text())) return;
+    field->setSelection(1, 1);
+}
+
+void WinMain::EditRST_TextChange(QLineEdit* field) {
+    setBackground(field, CheckRST(field->text()) ? normalBackground() : kWarning);
+}
+
+// ---- QSL letters, manager, power, name ----------------------------------------------------------------
+
+bool WinMain::EditQSLLetter_KeyDown(QLineEdit* field, const QString& key) {
+    if (CheckFKeys()) return true;
+    const ushort code = key.at(0).unicode();
+    if (code == 27 || code == 13 || code == 3 || code == 9) return false;
+    QString letters;
+    QLineEdit* next = nullptr;
+    if (field == EditQSL)
+        letters = QStringLiteral("WRSX-BN"), next = EditLW;
+    else if (field == EditLW)
+        letters = QStringLiteral("WSX-"), next = EditeQSL;
+    else
+        letters = QStringLiteral("WSRX-N"), next = EditCQ;
+    const QString upper = key.toUpper();
+    if (upper.size() == 1 && letters.contains(upper)) {
+        field->setText(upper);
+        next->setFocus();
+    } else {
+        Beep();
+    }
+    return true;
+}
+
+void WinMain::EditName_TextChange() {
+    // An argument list, never a shell: a name is only ever a value.
+    if (mark(QStringLiteral("cMSendData")))
+        ExternalActions::RunScript(QStringLiteral("SetQsoDetails"), {EditCall->text(), EditName->text()});
+}
+
+void WinMain::StaticManager_MouseDown() {
+    const QString t = StaticManager->text();
+    if (t.isEmpty() || t == QLatin1String("Select")) return;
+    EditManager->setText(firstWord(t));
+}
+
+bool WinMain::StaticManager_ConstructContextualMenu(QMenu* menu) {
+    if (StaticManager->text() != QLatin1String("Select")) return false;
+    for (const QString& m : ContextManager)
+        menu->addAction(m);
+    return true;
+}
+
+void WinMain::StaticManager_ContextualMenuAction(const QString& item) {
+    if (item.isEmpty()) return;
+    setTextColour(StaticManager, kChoiceMade);
+    EditManager->setText(firstWord(item));
+}
+
+void WinMain::ComboPower_LostFocus() {
+    if (CheckPower()) return;
+    Beep();
+    QTimer::singleShot(0, this, [this] { ComboPower->setFocus(); });
+}
+
+// ---- Locator and IOTA -----------------------------------------------------------------------------------
+
+namespace {
+
+// The worked/confirmed letter of the QSOs a condition selects: "", "W", "P", "L" or "X".
+QString statusLetter(const QString& where, const DBModul::Values& values) {
+    // Without a log there is nothing to count; the window title already says so, and a message on
+    // every key of the field would only stand in the way.
+    if (!DBModul::DBase()) return {};
+    auto count = [&](const QString& extra) -> qint64 {
+        const std::optional<DBModul::RecordSet> r =
+            DBModul::Query(QStringLiteral("select count(*) from logbook where ") + where + extra, values);
+        return r && !r->empty() ? r->integer(0, 0) : 0;
+    };
+    QString letter;
+    if (count(QString()) > 0) {
+        letter = QStringLiteral("W");
+        if (count(QStringLiteral(" and (upper(qsl)='R' or upper(qsl)='X')")) > 0)
+            letter = QStringLiteral("P");
+        if (count(QStringLiteral(" and upper(lotwqsl)='X'")) > 0)
+            letter = letter == QLatin1String("P") ? QStringLiteral("X") : QStringLiteral("L");
+    }
+    if (DBModul::DBase()) DBModul::DBase()->Close();
+    return letter;
+}
+
+} // namespace
+
+void WinMain::EditLocator_TextChange() {
+    const QDateTime utc = UtcNow();
+    const QString text = EditLocator->text();
+    if (text.isEmpty()) {
+        setBackground(EditLocator, normalBackground());
+        StaticQSODistance->clear();
+        StaticLocCfm->clear();
+        hdg2station = -1;
+        return;
+    }
+    const QString loc = text.size() == 4 ? text + QStringLiteral("LL") : text;
+    if (!Calculations::CheckLocatorIsValid(loc)) {
+        setBackground(EditLocator, kWarning);
+        StaticQSODistance->clear();
+        StaticLocCfm->clear();
+        hdg2station = -1;
+        return;
+    }
+    setBackground(EditLocator, normalBackground());
+    int heading = 0;
+    StaticQSODistance->setText(DistanceLine(loc, utc, &heading));
+    hdg = heading;
+    hdg2station = heading;
+    CanDir->update();
+
+    const QString band = DXCC::QRGtomBand(ValueOf(EditQRG->text()));
+    const QString square = text.left(4);
+    const bool vhf = band == QLatin1String("10m") || band == QLatin1String("6m") ||
+                     band == QLatin1String("2m") || band == QLatin1String("70cm");
+    const bool satellite = PopSatName->currentIndex() > 0;
+    QString letter;
+    // The square as a bound prefix pattern; its own "%" and "_" cannot widen the match.
+    QString pattern = square;
+    pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    pattern += QLatin1Char('%');
+    if (vhf && !satellite)
+        letter = statusLetter(QStringLiteral("locator like ? escape '\\' and band=?"),
+                              DBModul::Values{pattern, band});
+    else if (satellite)
+        letter = statusLetter(QStringLiteral("locator like ? escape '\\' and satname<>''"),
+                              DBModul::Values{pattern});
+    StaticLocCfm->setText(letter);
+    if (mark(QStringLiteral("LogSpeakcallcheckresults")) && (vhf || satellite)) {
+        if (letter.isEmpty())
+            Talk::Announce(QString(), QStringLiteral("Locator never worked on this band. "));
+        else if (letter == QLatin1String("W"))
+            Talk::Announce(QString(), QStringLiteral("Locator not confirmed yet on this band. "));
+    }
+}
+
+void WinMain::EditIota_TextChange() {
+    const QString text = EditIota->text();
+    QString letter;
+    if (text.size() == 6) {
+        letter = statusLetter(QStringLiteral("iota=?"), DBModul::Values{text});
+        if (mark(QStringLiteral("LogSpeakcallcheckresults"))) {
+            if (letter.isEmpty())
+                Talk::Announce(QString(), QStringLiteral("Iota never worked. "));
+            else if (letter == QLatin1String("W"))
+                Talk::Announce(QString(), QStringLiteral("Iota not confirmed yet. "));
+        }
+    }
+    StaticIotaCfm->setText(letter);
+}
+
+void WinMain::StaticIota_MouseDown() {
+    const QString t = StaticIota->text();
+    if (t.isEmpty() || t == QLatin1String("Select")) return;
+    EditIota->setText(firstWord(t));
+}
+
+bool WinMain::StaticIota_ConstructContextualMenu(QMenu* menu) {
+    if (StaticIota->text() != QLatin1String("Select")) return false;
+    for (const QString& m : ContextIOTA)
+        menu->addAction(m);
+    return true;
+}
+
+void WinMain::StaticIota_ContextualMenuAction(const QString& item) {
+    if (item.isEmpty()) return;
+    setTextColour(StaticIota, kChoiceMade);
+    EditIota->setText(firstWord(item));
+}
+
+// ---- State and county ---------------------------------------------------------------------------------
+
+void WinMain::EditState_TextChange() {
+    const int adif = CntrySet.ADIF;
+    if (theApp().WinStatesIsOpen && adif == 291) {
+        const QString key = QStringLiteral(", ") + EditState->text().trimmed().toUpper();
+        for (int row = 0; row < EntryWindows::StatesRowCount(); ++row) {
+            EntryWindows::SetStatesRowSelected(row, false);
+            if (EntryWindows::StatesRow(row).contains(key, Qt::CaseInsensitive)) {
+                EntryWindows::SetStatesRowSelected(row, true);
+                EntryWindows::SetStatesTopRow(row);
+            }
+        }
+    }
+    if (adif == 291 || adif == 110 || adif == 6)
+        ShowCountyContextualMenu();
+    else
+        ContextCounty.clear();
+}
+
+void WinMain::ShowCountyContextualMenu() {
+    ContextCounty.clear();
+    const QString state = EditState->text().trimmed().toUpper();
+    const QString file = Paths::dataFile(QStringLiteral("IOTA.rsd"));
+    if (QFileInfo(file).isFile()) {
+        try {
+            SQLite::Database db(file.toStdString(), SQLite::OPEN_READONLY);
+            SQLite::Statement q(db, "select county from counties where state=? order by county");
+            q.bind(1, state.toStdString());
+            while (q.executeStep())
+                ContextCounty << QString::fromStdString(q.getColumn(0).getString());
+        } catch (const std::exception&) {
+            // A damaged file or one without the table offers no counties.
+            ContextCounty.clear();
+        }
+    }
+    if (!ContextCounty.isEmpty()) {
+        StaticCounty1->show();
+        StaticCounty2->setText(QStringLiteral("Select County"));
+        setTextColour(StaticCounty2, kChoiceWaiting);
+        ShowCounties = true;
+    } else {
+        StaticCounty1->hide();
+        StaticCounty2->clear();
+        ShowCounties = false;
+    }
+}
+
+bool WinMain::StaticCounty2_ConstructContextualMenu(QMenu* menu) {
+    for (const QString& c : ContextCounty)
+        menu->addAction(c);
+    return true;
+}
+
+void WinMain::StaticCounty2_ContextualMenuAction(const QString& item) {
+    if (item.isEmpty()) return;
+    setTextColour(StaticCounty2, kChoiceMade);
+    StaticCounty2->setText(EditState->text().trimmed().toUpper() + QLatin1Char(',') + item);
+}
+
+// ---- Satellite
+// ---------------------------------------------------------------------------------------------
+
+void WinMain::PopSatName_Open() {
+    PopSatName->setCurrentIndex(-1);
+    PopSatName->setCurrentIndex(0);
+    PopSatName_Change();
+}
+
+void WinMain::PopSatName_Change() {
+    const bool satellite = PopSatName->currentIndex() > 0;
+    if (!satellite) {
+        PopSatMode->setCurrentIndex(-1);
+        PopSatRxBand->setCurrentIndex(-1);
+    }
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{PopSatMode, PopSatRxBand, StaticTextNIL[16], StaticTextNIL[17]})
+        w->setVisible(satellite);
+}

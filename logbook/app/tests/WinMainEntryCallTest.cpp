@@ -1,0 +1,418 @@
+// The call field on the real window: the analysis while a call is typed, tuning from a typed
+// frequency, the call check on Tab against a fixture log, and the spoken new-one check.
+#include "WinMainEntryTestSupport.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kStatusEmpty = QStringLiteral("... ... ... ... ... ... ... ... ... ... ... ... ");
+
+} // namespace
+
+TEST_F(WinMainEntryTest, TypingACallFillsTheAnalysisDisplayLetterByLetter) {
+    makeLog();
+    logQSO("DL2XYZ", "20m", "CW", "R", "X");
+    showActive();
+    w->EditDate->setText("01-06-2024");
+    w->StaticDXCCInfo1->setText("DXCC");
+
+    typeCall("D");
+    // One character: nothing resolved, labels as they were.
+    EXPECT_EQ(w->StaticDXCCInfo1->text(), "DXCC");
+    EXPECT_EQ(w->EditCall->text(), "D");
+
+    QTest::keyClicks(w->EditCall, "l1abc");
+    EXPECT_EQ(w->EditCall->text(), "DL1ABC"); // capitals by the field's mask
+    const Country k = DXCC::GetDXCC("DL1ABC", QDate(2024, 6, 1));
+    EXPECT_EQ(k.DXCC, "DL");
+    EXPECT_EQ(w->StaticDXCCInfo1->text(), "DL    " + k.Cntry + "    " + k.Cnt);
+    EXPECT_EQ(w->EditCQ->text(), QString::number(k.Zone));
+    EXPECT_EQ(w->EditITU->text(), QString::number(k.ITU));
+    const QString zones = QStringLiteral("CQ: %1   ITU: %2  ").arg(k.Zone).arg(k.ITU);
+    const QString info = w->StaticDXCCInfo2->text();
+    ASSERT_TRUE(info.startsWith(zones)) << info.toStdString();
+    const QRegularExpression line(
+        "^Sunrise: (\\d{4}z|----|\\+\\+\\+\\+)  Sunset: (\\d{4}z|----|\\+\\+\\+\\+)  (\\d+)km  (\\d+)deg$");
+    const auto m = line.match(info.mid(zones.size()));
+    ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+    EXPECT_EQ(m.captured(3).toInt(), Calculations::CalcDist("JO62QM", k.Locator));
+    EXPECT_EQ(m.captured(4).toInt(), Calculations::CalcHeading("JO62QM", k.Locator));
+    EXPECT_EQ(m.captured(1),
+              Calculations::CalcSunRise(k.Locator, QDateTime(QDate(2024, 6, 1), QTime(0, 0), Qt::UTC),
+                                        -0.8333333333));
+    EXPECT_EQ(w->hdg, m.captured(4).toInt());
+    EXPECT_EQ(w->hdg2country, w->hdg);
+    EXPECT_EQ(w->CntrySet.DXCC, "DL");
+    EXPECT_EQ(w->LastUsedLocator, k.Locator);
+    // The cached status of the country and its summary: 20 m CW confirmed both ways.
+    const QString cached = DBModul::GetDXCCInfo("DL");
+    ASSERT_EQ(cached.size(), 48);
+    EXPECT_EQ(w->StaticStatDXCC->text(), cached);
+    EXPECT_EQ(w->StaticModeInfo->text(), "X..");
+    EXPECT_EQ(bg(w->EditCall), QColor(207, 213, 255).name());
+
+    // A call of another country replaces the whole display.
+    w->EditCall->clear();
+    typeCall("K1ABC");
+    EXPECT_TRUE(w->StaticDXCCInfo1->text().startsWith("K    "));
+    EXPECT_EQ(w->StaticStatDXCC->text(), "");
+    EXPECT_EQ(w->StaticModeInfo->text(), "...");
+}
+
+TEST_F(WinMainEntryTest, AnUnknownCallIsMarkedAndKeepsTheHeading) {
+    showActive();
+    typeCall("DL1ABC");
+    const int heading = w->hdg;
+    w->EditCall->clear();
+    typeCall("QQ1ABC");
+    ASSERT_EQ(DXCC::GetDXCC("QQ1ABC", QDate(2024, 6, 1)).DXCC, "??");
+    EXPECT_EQ(bg(w->EditCall), QColor(255, 102, 102).name());
+    EXPECT_TRUE(w->StaticDXCCInfo1->text().startsWith("??    "));
+    EXPECT_EQ(w->StaticDXCCInfo2->text(), "");
+    EXPECT_EQ(w->StaticStatDXCC->text(), "");
+    EXPECT_EQ(w->StaticModeInfo->text(), "");
+    EXPECT_EQ(w->hdg2country, -1);
+    EXPECT_EQ(w->hdg, heading);
+}
+
+TEST_F(WinMainEntryTest, TheDateFieldsDateResolvesTheCountryAndTheDistanceUnitFollowsTheSetting) {
+    showActive();
+    w->DistancesIn = 1;
+    typeCall("DL1ABC");
+    EXPECT_TRUE(w->StaticDXCCInfo2->text().contains(QRegularExpression("\\d+miles  \\d+deg$")));
+    w->DistancesIn = 3;
+    w->EditCall->clear();
+    typeCall("DL1ABC");
+    EXPECT_TRUE(w->StaticDXCCInfo2->text().contains(QRegularExpression("  \\d+\\d+deg$|  \\d+deg$")));
+    EXPECT_FALSE(w->StaticDXCCInfo2->text().contains("km"));
+}
+
+TEST_F(WinMainEntryTest, AFrequencyTypedIntoTheCallFieldTunesTheActiveTransceiver) {
+    showActive();
+    w->BevelTRX1->setChecked(true);
+    w->BevelTRX2->setChecked(false);
+    TRCVR::TRXType = 2;
+    typeCall("14025");
+    // A number of 10 or more is not analysed while typed.
+    EXPECT_EQ(bg(w->EditCall), QColor(207, 213, 255).name());
+    QTest::keyClick(w->EditCall, Qt::Key_Return);
+    // The mode command first, the field emptied at once, the frequency after the rig's pause.
+    EXPECT_EQ(entryCalls("TRCVR."), QStringList{"TRCVR.SetMode CW"});
+    EXPECT_EQ(w->EditMode->text(), "CW");
+    EXPECT_EQ(w->EditCall->text(), "");
+    EXPECT_TRUE(notes->beeps == 0);
+    // A call typed during the pause stays.
+    QTest::keyClicks(w->EditCall, "G4ABC");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entryCalls("TRCVR.").size() == 2; }, 3000));
+    EXPECT_EQ(entryCalls("TRCVR."), (QStringList{"TRCVR.SetMode CW", "TRCVR.SetVFOA 14025"}));
+    EXPECT_EQ(w->EditCall->text(), "G4ABC");
+
+    // An Elecraft on transceiver 2: frequency first; "SSB" shown for the band plan's sideband.
+    EntryStandIns::state().calls.clear();
+    w->EditCall->clear();
+    w->BevelTRX1->setChecked(false);
+    w->BevelTRX2->setChecked(true);
+    TRCVR::TRXType2 = 14;
+    typeCall("7150");
+    QTest::keyClick(w->EditCall, Qt::Key_Enter);
+    EXPECT_EQ(w->EditMode->text(), "SSB");
+    EXPECT_EQ(entryCalls("TRCVR."), QStringList{"TRCVR.SetVFOA 7150"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entryCalls("TRCVR.").size() == 2; }, 3000));
+    EXPECT_EQ(entryCalls("TRCVR.").last(), "TRCVR.SetMode LSB");
+    TRCVR::TRXType = 0;
+    TRCVR::TRXType2 = 0;
+}
+
+TEST_F(WinMainEntryTest, ReturnWithASmallNumberTunesNothingAndReachesTheSaveButton) {
+    showActive();
+    w->BevelTRX1->setChecked(true);
+    int saved = 0;
+    QObject::connect(w->PushSaveQSO, &QPushButton::clicked, [&] { ++saved; });
+    for (const char* text : {"7", "DL1ABC", ""}) {
+        w->EditCall->setText(QString::fromLatin1(text));
+        EXPECT_FALSE(w->EditCall_KeyDown(QString(QChar(13)))) << text;
+    }
+    typeCall("DL1ABC");
+    QTest::keyClick(w->EditCall, Qt::Key_Return);
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(entryCalls("TRCVR.").isEmpty());
+}
+
+TEST_F(WinMainEntryTest, TabListsEarlierQsosAndShowsTheStatusRecomputedFromTheLog) {
+    makeLog();
+    logQSO("DL1ABC", "20m", "CW", "W", "X", "loc:JO31AB");
+    logQSO("DL1ABC", "40m", "CW", "R", "W");
+    logQSO("DL2ZZZ", "15m", "SSB");
+    // Logged after the cache was written: typing shows the cache, Tab the log itself.
+    logQSO("DL3QQQ", "10m", "RTTY", "W", "W", {}, false);
+    showActive();
+    typeCall("DL1ABC");
+    const QString cached = w->StaticStatDXCC->text();
+    const QString fromLog = DBModul::GetDXCCInfoString("DL");
+    ASSERT_NE(cached, fromLog);
+    QTest::keyClick(w->EditCall, Qt::Key_Tab);
+
+    EXPECT_EQ(w->StaticStatDXCC->text(), fromLog);
+    EXPECT_EQ(w->StaticCall->text(), "DL1ABC");
+    EXPECT_EQ(w->StaticQSOCounter->text(), "2 QSOs found");
+    EXPECT_EQ(w->StaticStatCall->text(), DBModul::GetCallInfoString("DL1ABC"));
+    // 20 m CW by LoTW and 40 m CW by paper: confirmed both ways in CW.
+    EXPECT_EQ(w->StaticCallModeInfo->text(), "X..");
+    EXPECT_EQ(w->StaticEdit->text(), "Prev. QSOs");
+    ASSERT_EQ(w->ListLog->rowCountShown(), 2);
+    EXPECT_EQ(w->ListLog->cell(0, 3), "DL1ABC");
+    // Earlier QSOs fill the empty fields.
+    EXPECT_EQ(w->EditLocator->text(), "JO31AB");
+    EXPECT_FALSE(w->EditCall->hasFocus());
+
+    // Counter texts.
+    w->EditCall->setText("DL2ZZZ");
+    w->EditCallLostFocus();
+    EXPECT_EQ(w->StaticQSOCounter->text(), "1 QSO found");
+    EXPECT_EQ(w->StaticCallModeInfo->text(), "..W");
+    w->EditCall->setText("DL9NEW");
+    w->EditCallLostFocus();
+    EXPECT_EQ(w->StaticQSOCounter->text(), " No QSO found");
+    // A wildcard lists the matching QSOs and leaves the call status empty.
+    w->EditCall->setText("DL%");
+    w->EditCallLostFocus();
+    EXPECT_EQ(w->StaticQSOCounter->text(), "4 QSOs found");
+    EXPECT_EQ(w->StaticStatCall->text(), "");
+    EXPECT_EQ(w->StaticCallModeInfo->text(), "");
+}
+
+TEST_F(WinMainEntryTest, TheCallCheckShowsUserMarksDatabaseNoteAndHints) {
+    makeLog();
+    theApp().LoTW_Users = {"DL1ABC", "EA8XX"};
+    theApp().eQSL_Users = {"dl1abc", "G4ABC"};
+    EntryStandIns::state().ucsdbToday = "2024-06-01";
+    EntryStandIns::state().ucsdb["DL1ABC"] = {"EA5ZZ", "", "2024-01-01", "2024-06-01"};
+    EntryStandIns::state().ucsdb["G4ABC"] = {"", "EU-005", "2024-01-01", "2024-05-31"};
+    EntryStandIns::state().spotIotas["DL1ABC"] = {"EU-057 (1)", "EU-042 (2)", "EU-047 (5)"};
+    EntryStandIns::state().spotManagers["G4ABC"] = {"M0XYZ (3)"};
+
+    w->EditCall->setText("DL1ABC");
+    w->EditCallLostFocus();
+    EXPECT_EQ(w->StaticLoTWUser->text(), "LoTW + eQSL User");
+    EXPECT_EQ(w->LabelUCSDB->text(), "QRV: 01-01-2024  -  01-06-2024");
+    EXPECT_EQ(fg(w->LabelUCSDB), QColor(0, 176, 0).name());
+    EXPECT_EQ(w->StaticManager->text(), "EA5ZZ");
+    EXPECT_EQ(w->StaticDastrel->text(), "Tolvik database:");
+    EXPECT_TRUE(entryCalls("DXSpots.SearchForQSLInfoInSpots").isEmpty());
+    EXPECT_EQ(w->StaticIota->text(), "Select");
+    EXPECT_EQ(fg(w->StaticIota), QColor(240, 0, 0).name());
+    EXPECT_EQ(w->ContextIOTA, (QStringList{"EU-047 (5)", "EU-042 (2)", "EU-057 (1)"}));
+    EXPECT_EQ(w->StaticIOTAInfo->text(), "DX spot database:");
+    w->StaticIota_ContextualMenuAction("EU-042 (2)");
+    EXPECT_EQ(w->EditIota->text(), "EU-042");
+    EXPECT_EQ(fg(w->StaticIota), QColor(16, 16, 255).name());
+
+    w->EditCall->setText("G4ABC");
+    w->EditCallLostFocus();
+    EXPECT_EQ(w->StaticLoTWUser->text(), "eQSL User");
+    EXPECT_EQ(fg(w->LabelUCSDB), QColor(224, 0, 0).name());
+    EXPECT_EQ(w->StaticIota->text(), "EU-005");
+    EXPECT_EQ(w->StaticManager->text(), "M0XYZ (3)");
+    EXPECT_EQ(w->StaticDastrel->text(), "DX spot database:");
+    w->StaticManager_MouseDown();
+    EXPECT_EQ(w->EditManager->text(), "M0XYZ");
+
+    // While logged QSOs are edited only the marks are set.
+    w->QSOedit = true;
+    w->EditCall->setText("EA8XX");
+    w->EditCallLostFocus();
+    EXPECT_EQ(w->StaticLoTWUser->text(), "LoTW User");
+    EXPECT_EQ(w->StaticCall->text(), "G4ABC");
+    w->QSOedit = false;
+}
+
+TEST_F(WinMainEntryTest, LookupCallsAndTheQrzPageAddressEncodeTheCall) {
+    const struct {
+        const char* text;
+        const char* lookup;
+    } cases[] = {{"DL1ABC/P", "DL1ABC"},     {"DL1ABC/MM", "DL1ABC"}, {"EA8/DL1ABC", "DL1ABC"},
+                 {"EA8/DL1ABC/P", "DL1ABC"}, {"DL1ABC", "DL1ABC"},    {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WinMain::LookupCall(QString::fromLatin1(c.text)), QString::fromLatin1(c.lookup)) << c.text;
+
+    w->networkAvailable = [] { return true; };
+    w->QRZmode = 0;
+    w->setMark("QSOAutoqrzcomlookup", true);
+    w->setMark("QSLAutoqrzcomQSLLookup", true);
+    w->EditCall->setText("AB#C?D");
+    w->EditCallLostFocus();
+    ASSERT_EQ(launches.launches.size(), 2);
+    EXPECT_EQ(launches.launches[0].program, "http://www.qrz.com/db/AB%23C%3FD");
+    EXPECT_EQ(launches.launches[1].program, "http://www.qrz.com/qsl/?callsign=AB%23C%3FD");
+    w->setMark("QSOAutoqrzcomlookup", false);
+    w->setMark("QSLAutoqrzcomQSLLookup", false);
+}
+
+TEST_F(WinMainEntryTest, TheNameGoesToTheDigitalModeProgramAsAnArgument) {
+    w->setMark("cMSendData", true);
+    w->EditCall->setText("DL1ABC");
+    launches.clear();
+    w->EditName->setText("Jo; rm -rf ~");
+    ASSERT_FALSE(launches.launches.isEmpty());
+    // Only ever an argument: the shell never sees it.
+    bool found = false;
+    for (const auto& l : launches.launches)
+        found |= l.arguments.contains("Jo; rm -rf ~") || l.action == "SetQsoDetails";
+    EXPECT_TRUE(found);
+    w->setMark("cMSendData", false);
+}
+
+TEST_F(WinMainEntryTest, TheSpokenCheckSaysHowNewTheCountryIs) {
+    // Band 20 m (index 5), CW class 1.
+    auto status = [](std::initializer_list<std::pair<int, char>> letters) {
+        QString s = kStatusEmpty;
+        for (const auto& [pos, letter] : letters)
+            s[pos - 1] = QLatin1Char(letter);
+        return s;
+    };
+    const int cw20 = 4 * 4 + 1, cw40 = 4 * 2 + 1, ph20 = 4 * 4 + 3;
+    const struct {
+        const char* name;
+        QString s;
+        const char* qrg;
+        const char* mode;
+        const char* said;
+    } cases[] = {
+        {"never", "", "14025", "CW", "  never worked before, any band, any mode"},
+        {"only W", status({{cw40, 'W'}}), "14025", "CW", "  not confirmed yet, any band, any mode"},
+        {"band new", status({{cw40, 'X'}}), "14025", "CW", " never worked on 20 meters"},
+        {"band and mode new", status({{4 * 2 + 3, 'X'}}), "14025", "CW",
+         " never worked on 20 meters, and also never worked in CW"},
+        {"mode new", status({{ph20, 'X'}}), "14025", "", " never worked in Digi"},
+        {"slot new", status({{ph20, 'X'}, {cw40, 'X'}}), "14025", "CW", " new on 20 meters, in CW"},
+        {"slot unconfirmed", status({{ph20, 'X'}, {cw40, 'X'}, {cw20, 'W'}}), "14025", "CW",
+         " on 20 meters, in CW not confirmed yet"},
+        {"70 cm", status({{cw40, 'X'}}), "432100", "CW", " never worked on 70 centimeters"},
+        {"slot confirmed", status({{cw20, 'L'}}), "14025", "CW", ""},
+        {"no band", status({{cw20, 'X'}}), "9000", "CW", ""},
+    };
+    for (const auto& c : cases) {
+        speech.said.clear();
+        w->StaticDXCCInfo1->setText("DL    Fed. Rep. of Germany    Eu");
+        w->StaticStatDXCC->setText(c.s);
+        w->StaticModeInfo->setText(WinMain::ModeSummary(c.s));
+        w->EditQRG->setText(QString::fromLatin1(c.qrg));
+        w->EditMode->setText(QString::fromLatin1(c.mode));
+        w->CheckIfNew();
+        if (*c.said)
+            EXPECT_EQ(speech.said, QStringList{"Delta Lima , " + QString::fromLatin1(c.said)}) << c.name;
+        else
+            EXPECT_TRUE(speech.said.isEmpty()) << c.name;
+    }
+    // Before any call was analysed: silence.
+    speech.said.clear();
+    w->StaticDXCCInfo1->setText("DXCC");
+    w->EditQRG->setText("14025");
+    w->CheckIfNew();
+    EXPECT_TRUE(speech.said.isEmpty());
+}
+
+TEST_F(WinMainEntryTest, ModeSummaryCondensesEachClass) {
+    QString lp = kStatusEmpty;
+    lp[0] = 'L';
+    lp[4] = 'P';
+    EXPECT_EQ(WinMain::ModeSummary(lp), "X..");
+    EXPECT_EQ(WinMain::ModeSummary(""), "...");
+    QString w3 = kStatusEmpty;
+    w3[2] = 'W';
+    w3[6] = 'P';
+    EXPECT_EQ(WinMain::ModeSummary(w3), "..P");
+}
+
+TEST_F(WinMainEntryTest, EmptyingTheCallResetsTheFormExceptWhileEditing) {
+    showActive();
+    w->PopupDate->setCurrentIndex(1);
+    typeCall("DL1ABC");
+    w->EditNote->setText("note");
+    w->EditQSL->setText("R");
+    w->EditCall->clear();
+    EXPECT_EQ(w->EditNote->text(), "");
+    EXPECT_EQ(w->EditQSL->text(), w->EditQSLDefaultText);
+    EXPECT_EQ(w->StaticEdit->text(), "Logging Mode");
+
+    w->QSOedit = true;
+    w->EditCall->setText("DL1ABC");
+    w->EditNote->setText("kept");
+    w->EditCall->clear();
+    EXPECT_EQ(w->EditNote->text(), "kept");
+    w->QSOedit = false;
+}
+
+TEST_F(WinMainEntryTest, ClearFormSetsReportsQslDefaultsAndTheListQuery) {
+    const struct {
+        const char* mode;
+        const char* rst;
+    } cases[] = {{"usb", "59"}, {"Fm", "59"}, {"CW", "599"}, {"PSK31", "599"}, {"", "599"}, {"JT65", "599"}};
+    w->ResetRST = true;
+    for (const auto& c : cases) {
+        w->EditMode->setText(QString::fromLatin1(c.mode));
+        w->ClearForm();
+        EXPECT_EQ(w->EditRSTTX->text(), QString::fromLatin1(c.rst)) << c.mode;
+        EXPECT_EQ(w->EditRSTRX->text(), QString::fromLatin1(c.rst)) << c.mode;
+    }
+    // Post QSO keeps the letters; the others return to the defaults.
+    w->PopupDate->setCurrentIndex(0);
+    w->EditLW->setText("X");
+    w->ClearForm();
+    EXPECT_EQ(w->EditLW->text(), "X");
+    w->PopupDate->setCurrentIndex(2);
+    w->ClearForm();
+    EXPECT_EQ(w->EditLW->text(), "W");
+
+    // "This year" is the UTC year: 00:30 local on 1 January, one hour east of UTC.
+    w->now = [] { return QDateTime(QDate(2025, 1, 1), QTime(0, 30), QTimeZone(3600)); };
+    w->UTCOffset = 60;
+    w->StaticEdit->setText("Prev. QSOs");
+    w->PopLog->setCurrentIndex(1);
+    w->ClearForm();
+    EXPECT_EQ(DBModul::LogQueryString().sql,
+              "select * from logbook  where datetime>='2024-01-01 00:00:00' order by datetime desc, id desc");
+    EXPECT_EQ(w->StaticEdit->text(), "Logging Mode");
+}
+
+TEST_F(WinMainEntryTest, TheDateModeFillsDateAndTimeAtOnce) {
+    w->EditDate->setText("01-05-2007");
+    w->EditTime->setText("2344");
+    w->PopupDate->setCurrentIndex(0);
+    w->PopupDate_Change();
+    EXPECT_FALSE(w->TimerClock->isActive());
+    EXPECT_TRUE(w->EditDate->isEnabled());
+    EXPECT_EQ(w->EditDate->text(), "01-05-2007");
+
+    w->PopupDate->setCurrentIndex(1);
+    w->PopupDate_Change();
+    EXPECT_EQ(w->EditDate->text(), "01-06-2024");
+    EXPECT_EQ(w->EditTime->text(), "1200");
+    EXPECT_TRUE(w->TimerClock->isActive());
+    EXPECT_EQ(w->TimerClock->interval(), 1000);
+    EXPECT_FALSE(w->EditDate->isEnabled());
+    EXPECT_EQ(w->StaticDateFormat->text(), "DD-MM-YYYY");
+}
+
+TEST_F(WinMainEntryTest, DateAndTimeFieldsColourAndCheckOnLeaving) {
+    showActive();
+    w->EditTime->setText("2460");
+    EXPECT_EQ(bg(w->EditTime), QColor(255, 102, 102).name());
+    w->EditTime->setFocus();
+    w->EditNote->setFocus();
+    EXPECT_EQ(notes->beeps, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->EditTime->hasFocus(); }, 1000));
+    EXPECT_EQ(w->EditTime->selectedText(), "2460");
+    w->EditTime->setText("2359");
+    EXPECT_EQ(bg(w->EditTime), QColor(207, 213, 255).name());
+
+    w->EditDate->setText("31-04-2024");
+    EXPECT_EQ(bg(w->EditDate), QColor(255, 102, 102).name());
+    // A date at which the call's country is the same changes nothing in the display.
+    w->EditCall->setText("DL1ABC");
+    w->StaticStatDXCC->setText("cached");
+    w->EditDate->setText("02-05-2024");
+    EXPECT_EQ(bg(w->EditDate), QColor(207, 213, 255).name());
+    EXPECT_EQ(w->StaticStatDXCC->text(), "cached");
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// A main window with the country data file built for the program, a fixture log of its own and the
+// form's stand-ins recording.
+
+#include "WinMainTestSupport.h"
+
+#include "RecordsSettings.h"
+#include "Standins_Entry.h"
+
+#include <QTimeZone>
+
+class WinMainEntryTest : public WinMainTest {
+protected:
+    RecordingSpeech speech;
+
+    void SetUp() override {
+        WinMainTest::SetUp();
+        EntryStandIns::reset();
+        EntrySpeech::install(&speech);
+        DXCC::DXCCInitFrom(qEnvironmentVariable("TALVOR_SHARE_DIR") + QStringLiteral("/DXCC.rsd"), QString());
+        ASSERT_TRUE(DXCC::DXCCBaseValid());
+        RecordsSettings::current().DateFormat = QStringLiteral("DMY");
+        RecordsSettings::current().DistancesIn = 0;
+        w->DateFormat = QStringLiteral("DMY");
+        w->MyLocator = QStringLiteral("JO62QM");
+        w->UTCOffset = 0;
+        w->now = [] { return QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone::utc()); };
+        w->networkAvailable = [] { return false; };
+        w->setMark(QStringLiteral("LogShowprevQSOs"), true);
+        w->setMark(QStringLiteral("LogSpeakcallcheckresults"), false);
+        w->setMark(QStringLiteral("cMSendData"), false);
+    }
+    void TearDown() override {
+        EntrySpeech::install(nullptr);
+        EntryStandIns::reset();
+        RecordsSettings::reset();
+        DXCC::Reset();
+        WinMainTest::TearDown();
+    }
+
+    // A new log file in the temporary folder, made the program's log.
+    void makeLog() { ASSERT_TRUE(DBModul::CreateDBFile(xdg.path(QStringLiteral("Fixture"))).has_value()); }
+
+    // Logs one QSO; the status cache is left alone unless asked.
+    void logQSO(const QString& call, const QString& band, const QString& mode, const QString& qsl = "W",
+                const QString& lotw = "W", const QString& extra = {}, bool updateCache = true) {
+        QSO q;
+        q.Callsign = call;
+        q.DateTime = QStringLiteral("2023-05-01 12:00:00");
+        q.Band = band;
+        q.Mode = mode;
+        q.QRG = DXCC::mBandToQRG(band);
+        q.rstRX = q.rstTX = QStringLiteral("599");
+        q.QSL = qsl;
+        q.LotWQSL = lotw;
+        q.eQSL = QStringLiteral("W");
+        q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(call, QDate(2023, 5, 1)));
+        if (extra.startsWith(QLatin1String("loc:"))) q.Locator = extra.mid(4);
+        if (extra.startsWith(QLatin1String("iota:"))) q.Iota = extra.mid(5);
+        if (extra.startsWith(QLatin1String("sat:"))) q.SatName = extra.mid(4);
+        q.SetPrefix();
+        ASSERT_TRUE(DBModul::SaveQSOtoLog(q));
+        if (updateCache) DBModul::UpdateDX(q.dxcc->DXCC);
+    }
+
+    // The window shown and active, so focus changes reach its fields.
+    void showActive() {
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+
+    // Typed into the shown window, one key at a time.
+    void typeCall(const QString& call) {
+        w->EditCall->setFocus();
+        QTest::keyClicks(w->EditCall, call);
+    }
+
+    static QString bg(QWidget* field) { return field->palette().color(QPalette::Base).name(); }
+    static QString fg(QLabel* label) { return label->palette().color(QPalette::WindowText).name(); }
+    QStringList entryCalls(const QString& prefix) const {
+        return EntryStandIns::state().calls.filter(prefix);
+    }
+};
