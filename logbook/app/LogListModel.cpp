@@ -1,0 +1,262 @@
+// The main log list's rows and view.
+#include "LogListModel.h"
+
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// The number a text begins with (0 when none), as the list compares its numeric columns.
+double leadingNumber(const QString& s) {
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n && s[i] == ' ')
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
+    bool point = false;
+    while (i < n && (s[i].isDigit() || (s[i] == '.' && !point))) {
+        if (s[i] == '.') point = true;
+        ++i;
+    }
+    bool ok = false;
+    const double v = s.mid(start, i - start).toDouble(&ok);
+    return ok ? v : 0;
+}
+
+} // namespace
+
+const QStringList& LogListModel::Headings() {
+    static const QStringList h = {"id",    "Date",   "Time",     "Callsign", "Band", "QRG",   "Mode",
+                                  "TX",    "RX",     "QSL",      "LoW",      "eQ",   "DXCC",  "CQ",
+                                  "ITU",   "Cnt",    "State",    "Note",     "Locator", "Manager",
+                                  "QSLin", "QSLout", "DateTime", "IOTA",     "Sat.", "S. Md", "S. RX",
+                                  "Power", "ADIF",   "Name",     "QTH",      "Prefix", "County"};
+    return h;
+}
+
+LogListModel::LogListModel(QObject* parent)
+    : QAbstractTableModel(parent) {}
+
+int LogListModel::ColumnSortDirection(int column) const {
+    return column == sortColumn_ && column >= 0 ? sortDirection_ : 0;
+}
+
+void LogListModel::beginRefill() {
+    if (refilling_) return;
+    beginResetModel();
+    refilling_ = true;
+    // A refill that the caller does not close (no scroll request) ends when the event loop runs.
+    QTimer::singleShot(0, this, [this] { Flush(); });
+}
+
+void LogListModel::Flush() {
+    if (!refilling_) return;
+    refilling_ = false;
+    endResetModel();
+}
+
+void LogListModel::DeleteAllRows() {
+    beginRefill();
+    rows_.clear();
+}
+
+int LogListModel::InsertRow(int position) {
+    position = std::clamp(position, 0, int(rows_.size()));
+    if (!refilling_) beginInsertRows({}, position, position);
+    if (position == 0)
+        rows_.emplace_front();
+    else
+        rows_.emplace(rows_.begin() + position);
+    if (!refilling_) endInsertRows();
+    return position;
+}
+
+int LogListModel::AddRow() {
+    return InsertRow(int(rows_.size()));
+}
+
+void LogListModel::SetCell(int row, int column, const QString& text) {
+    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= kColumns) return;
+    rows_[std::size_t(row)][std::size_t(column)] = text;
+    if (!refilling_) emit dataChanged(index(row, column), index(row, column));
+}
+
+QString LogListModel::Cell(int row, int column) const {
+    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= kColumns) return {};
+    return rows_[std::size_t(row)][std::size_t(column)];
+}
+
+void LogListModel::SetScrollPosition(int row) {
+    Flush();
+    if (scrollRequested) scrollRequested(row);
+}
+
+void LogListModel::SetSort(int column, int direction) {
+    sortColumn_ = column >= 0 && column < kColumns ? column : -1;
+    sortDirection_ = sortColumn_ < 0 ? 0 : (direction < 0 ? -1 : 1);
+}
+
+bool LogListModel::NumericColumn(int column) {
+    return column == 0 || column == 4 || column == 5 || column == 13 || column == 14;
+}
+
+bool LogListModel::Less(const QString& a, const QString& b, int column) {
+    if (NumericColumn(column)) return leadingNumber(a) < leadingNumber(b);
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
+
+void LogListModel::SortRows(int column, int direction) {
+    if (column < 0 || column >= kColumns) return;
+    Flush();
+    beginResetModel();
+    const auto c = std::size_t(column);
+    if (direction < 0)
+        std::stable_sort(rows_.begin(), rows_.end(),
+                         [&](const Row& x, const Row& y) { return Less(y[c], x[c], column); });
+    else
+        std::stable_sort(rows_.begin(), rows_.end(),
+                         [&](const Row& x, const Row& y) { return Less(x[c], y[c], column); });
+    endResetModel();
+}
+
+int LogListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int LogListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QVariant LogListModel::data(const QModelIndex& index, int role) const {
+    const int row = index.row(), column = index.column();
+    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= kColumns) return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return rows_[std::size_t(row)][std::size_t(column)];
+    case Qt::BackgroundRole:
+        return row % 2 == 1 ? OddColour : EvenColour;
+    case Qt::TextAlignmentRole:
+        switch (column) {
+        case 4:
+        case 5:
+        case 7:
+        case 8:
+        case 13:
+        case 14:
+        case 26:
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        case 6:
+        case 9:
+        case 10:
+        case 11:
+        case 15:
+            return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
+        default:
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    default:
+        return {};
+    }
+}
+
+QVariant LogListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kColumns)
+        return Headings()[section];
+    return {};
+}
+
+// ---- View -------------------------------------------------------------------------------------------
+
+LogListView::LogListView(QWidget* parent)
+    : QTableView(parent)
+    , model_(new LogListModel(this)) {
+    setModel(model_);
+    model_->scrollRequested = [this](int row) { setScrollPosition(row); };
+    verticalHeader()->hide();
+    // Every row has the same height, so the view never measures rows it does not show.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
+    setShowGrid(false);
+    setWordWrap(false);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setSortIndicatorShown(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    // Stored widths are the user's, however narrow; the style's minimum would widen them.
+    horizontalHeader()->setMinimumSectionSize(1);
+}
+
+void LogListView::setSortingEnabled(bool on) {
+    if (!on) {
+        model_->SetSort(-1, 0);
+        horizontalHeader()->setSortIndicatorShown(false);
+        return;
+    }
+    horizontalHeader()->setSortIndicatorShown(true);
+    if (model_->SortedColumn() < 0) {
+        const int section = horizontalHeader()->sortIndicatorSection();
+        if (section >= 0 && section < LogListModel::kColumns)
+            sortByColumn(section, horizontalHeader()->sortIndicatorOrder());
+    }
+}
+
+void LogListView::sortByColumn(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= LogListModel::kColumns) return;
+    const QSignalBlocker block(horizontalHeader());
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(column, order);
+    // Dates sort by the canonical UTC text, whatever the display order of column 1.
+    model_->SetSort(column == 1 ? 22 : column, order == Qt::AscendingOrder ? 1 : -1);
+}
+
+QList<int> LogListView::selectedRows() const {
+    QList<int> rows;
+    if (!selectionModel()) return rows;
+    for (const QModelIndex& i : selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int LogListView::currentListRow() const {
+    const QList<int> rows = selectedRows();
+    return rows.isEmpty() ? -1 : rows.first();
+}
+
+void LogListView::selectListRow(int row) {
+    model_->Flush();
+    if (row < 0 || row >= model_->RowCount()) {
+        clearListSelection();
+        return;
+    }
+    selectionModel()->select(model_->index(row, 0),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+}
+
+void LogListView::clearListSelection() {
+    if (selectionModel()) selectionModel()->clearSelection();
+}
+
+void LogListView::setScrollPosition(int row) {
+    model_->Flush();
+    const int n = model_->RowCount();
+    if (n == 0) return;
+    // The scroll bar counts rows; its range is brought up to date first, as a refill leaves it to
+    // the next layout pass.
+    updateGeometries();
+    verticalScrollBar()->setValue(std::clamp(row, 0, n));
+}
+
+int LogListView::scrollPosition() const {
+    return verticalScrollBar()->value();
+}

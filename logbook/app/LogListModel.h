@@ -1,0 +1,98 @@
+#pragma once
+
+#include "DBModul_Links.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <array>
+#include <deque>
+#include <functional>
+
+// The rows of the main log list: one row per QSO with the 33 columns of table `logbook` in table
+// order. The log database fills it through DBModul::ListView; a refill is one model reset, so a
+// list of 100,000 QSOs costs no signal per row or cell and the view asks only for what it shows.
+class LogListModel : public QAbstractTableModel, public DBModul::ListView {
+public:
+    static constexpr int kColumns = 33;
+    using Row = std::array<QString, kColumns>;
+
+    explicit LogListModel(QObject* parent = nullptr);
+
+    // ---- DBModul::ListView ------------------------------------------------------------------------
+    int SortedColumn() const override { return sortColumn_; }
+    int ColumnSortDirection(int column) const override;
+    void DeleteAllRows() override;
+    int InsertRow(int position) override;
+    int AddRow() override;
+    void SetCell(int row, int column, const QString& text) override;
+    QString Cell(int row, int column) const override;
+    int RowCount() const override { return int(rows_.size()); }
+    void SetScrollPosition(int row) override;
+
+    // ---- Sort state -------------------------------------------------------------------------------
+    // The sorted column (-1 none) and its direction (1 ascending, -1 descending).
+    void SetSort(int column, int direction);
+    int SortDirection() const { return sortDirection_; }
+    // Orders the rows in place by a column: the five numeric columns by value, the others by text
+    // (letter case ignored), equal rows keeping their order.
+    void SortRows(int column, int direction);
+    // True when `a` sorts before `b` in `column` (ascending), a strict ordering.
+    static bool Less(const QString& a, const QString& b, int column);
+    static bool NumericColumn(int column);
+
+    // Ends a refill that is still open, so the view shows the rows now.
+    void Flush();
+
+    // Row backgrounds of odd and even rows (row numbers from 0).
+    QColor OddColour{0xE6, 0xE6, 0xFF}, EvenColour{0xFF, 0xFF, 0xFF};
+    // Called with the row that a refill wants as the first visible one.
+    std::function<void(int)> scrollRequested;
+
+    static const QStringList& Headings();
+
+    // ---- QAbstractTableModel ----------------------------------------------------------------------
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    void beginRefill();
+    std::deque<Row> rows_;
+    int sortColumn_ = -1;
+    int sortDirection_ = 0;
+    bool refilling_ = false;
+};
+
+// The log list's view: a table on the model, with the few calls that the window's code makes on a
+// list box (column count, header, sorting as the list's own state rather than the view's).
+class LogListView : public QTableView {
+public:
+    explicit LogListView(QWidget* parent = nullptr);
+    LogListModel* listModel() const { return model_; }
+    int columnCount() const { return LogListModel::kColumns; }
+    QHeaderView* header() const { return horizontalHeader(); }
+
+    // The list's sort column is its own state: a header click is handled by the window (which
+    // re-runs the log query), never by the view sorting its rows.
+    bool isSortingEnabled() const { return model_->SortedColumn() >= 0; }
+    void setSortingEnabled(bool on);
+    void sortByColumn(int column, Qt::SortOrder order);
+
+    // Selected rows, ascending; the first selected row (-1 when none); selecting one row.
+    QList<int> selectedRows() const;
+    int currentListRow() const;
+    void selectListRow(int row);
+    void clearListSelection();
+    // Makes `row` the first visible row (clamped).
+    void setScrollPosition(int row);
+    int scrollPosition() const;
+    QString cell(int row, int column) const { return model_->Cell(row, column); }
+    int rowCountShown() const { return model_->RowCount(); }
+
+private:
+    LogListModel* model_;
+};

@@ -1,0 +1,267 @@
+// The log list's own behaviour (selection display, double click, sorting, column menu), its view
+// modes and width sets, and the wiring of this subsystem's controls and menu items.
+#include "WinMain.h"
+
+#include "Anchoring.h"
+#include "DBModul.h"
+#include "Standins_Entry.h"
+#include "DXCC.h"
+#include "Paths.h"
+#include "Stringfunktionen.h"
+
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+namespace {
+
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
+} // namespace
+
+void WinMain::wireSaveAndLogList() {
+    connect(PushSaveQSO, &QPushButton::clicked, this, &WinMain::PushSaveQSO_Action);
+    connect(PushCancel, &QPushButton::clicked, this, &WinMain::PushCancel_Action);
+    connect(PushShowFullLog, &QPushButton::clicked, this, &WinMain::PushShowFullLog_Action);
+    connect(PopLog, &QComboBox::currentIndexChanged, this, &WinMain::PopLog_Change);
+    for (QComboBox* b :
+         {PopLogYear, PopLogMonth, PopLogSort, PopLogBand, PopLogMode, PopLogCnt, PopLogDXCC, PopLogPower})
+        connect(b, &QComboBox::currentIndexChanged, this, &WinMain::PopLogFilter_Change);
+    connect(EditLogCall, &QLineEdit::textChanged, this, &WinMain::EditLogCall_TextChange);
+    connect(EditLogNote, &QLineEdit::textChanged, this, &WinMain::EditLogNote_TextChange);
+    connect(DisclosureLogList, &QToolButton::clicked, this, &WinMain::DisclosureLogList_Action);
+    connect(ListLog->selectionModel(), &QItemSelectionModel::selectionChanged, this, &WinMain::ListLog_Change);
+    connect(ListLog, &QAbstractItemView::doubleClicked, this, &WinMain::ListLog_DoubleClick);
+    connect(ListLog->horizontalHeader(), &QHeaderView::sectionClicked, this, &WinMain::ListLog_HeaderPressed);
+    ListLog->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListLog, &QWidget::customContextMenuRequested, this, &WinMain::ListLog_ConstructContextualMenu);
+    LogListModel* m = ListLog->listModel();
+    m->OddColour = theApp().LBColour1.isValid() ? theApp().LBColour1 : m->OddColour;
+    m->EvenColour = theApp().LBColour2.isValid() ? theApp().LBColour2 : m->EvenColour;
+    // The country pop-up lists the country table the application loaded before the window opened.
+    PopLogDXCC_Open();
+}
+
+bool WinMain::menuActionSave(const QString& name) {
+    if (name == QLatin1String("QSOSaveQSO")) return menu_QSOSaveQSO_Action();
+    if (name == QLatin1String("QSOEditQSO")) return menu_QSOEditQSO_Action();
+    if (name == QLatin1String("QSODelete")) {
+        menu_QSODelete_Action();
+        return true;
+    }
+    if (name == QLatin1String("QSO_With_Zones")) return menu_QSO_With_Zones_Action();
+    if (name == QLatin1String("QSO_Without_Zones")) return menu_QSO_Without_Zones_Action();
+    if (name == QLatin1String("LogClear")) {
+        menu_LogClear_Action();
+        return true;
+    }
+    if (name == QLatin1String("LogShowSearchoptions")) return menu_LogShowSearchoptions_Action();
+    if (name == QLatin1String("LogShowprevQSOs")) return menu_LogShowprevQSOs_Action();
+    return false;
+}
+
+// ---- Selection, double click ----------------------------------------------------------------------------
+
+void WinMain::ListLog_Change() {
+    const int row = ListLog->currentListRow();
+    if (!EditCall->text().isEmpty() || row < 0) return;
+    const QString call = ListLog->cell(row, 3);
+    const QDate day = QDate::fromString(ListLog->cell(row, 22).left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDateTime date(day.isValid() ? day : UtcNow().date(), QTime(12, 0), Qt::UTC);
+    CheckUserDB(call);
+    StaticData->setText(DBModul::MediaDataAvailable(call) ? QStringLiteral("Data") : QString());
+    StaticCall->setText(call);
+    StaticStatCall->setText(DBModul::GetCallInfoString(call));
+    StaticCallModeInfo->setText(ModeSummary(StaticStatCall->text()));
+    StaticQSOCounter->clear();
+    {
+        // The call field is empty: its colour stays as it is.
+        const QPalette callColours = EditCall->palette();
+        ShowCallAnalysis(call, date);
+        EditCall->setPalette(callColours);
+    }
+    if (CntrySet.DXCC != QLatin1String("??")) {
+        StaticStatDXCC->setText(DBModul::GetDXCCInfoString(CntrySet.DXCC));
+        StaticModeInfo->setText(ModeSummary(StaticStatDXCC->text()));
+    }
+    QString loc = ListLog->cell(row, 18);
+    if (loc.size() == 4) loc += QLatin1String("LL");
+    if (Calculations::CheckLocatorIsValid(loc)) {
+        int heading = 0;
+        StaticQSODistance->setText(DistanceLine(loc, date, &heading));
+        hdg = heading;
+        hdg2station = heading;
+        CanDir->update();
+    } else {
+        StaticQSODistance->clear();
+        hdg2station = -1;
+    }
+}
+
+void WinMain::ListLog_DoubleClick() {
+    const int row = ListLog->currentListRow();
+    if (row < 0) return;
+    EditCall->setText(ListLog->cell(row, 3));
+    ListLog->clearListSelection();
+    EditCall->setFocus();
+}
+
+// ---- Sorting ---------------------------------------------------------------------------------------------
+
+bool WinMain::ListLog_HeaderPressed(int column) {
+    LogListModel* m = ListLog->listModel();
+    const int sortColumn = column == 1 ? 22 : column;
+    // A second click on the sorted column turns its direction; a new column starts ascending.
+    const bool same = m->SortedColumn() == sortColumn;
+    const Qt::SortOrder order = same && m->SortDirection() == 1 ? Qt::DescendingOrder : Qt::AscendingOrder;
+    ListLog->sortByColumn(column, order);
+    if (StaticEdit->text().compare(QLatin1String("Prev. QSOs"), Qt::CaseInsensitive) == 0)
+        m->SortRows(m->SortedColumn(), m->SortDirection());
+    else
+        DBModul::LogQuery();
+    return true;
+}
+
+// ---- Column menu -----------------------------------------------------------------------------------------
+
+const QList<int>& WinMain::ListLogRestoreWidths() {
+    static const QList<int> w = {45, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 35, 42,
+                                 69, 65, 73, 88, 88, 148, 52, 56, 41, 52, 60, 40, 60, 80, 50, 80};
+    return w;
+}
+
+void WinMain::ListLog_ConstructContextualMenu(const QPoint& at) {
+    ListLog->clearListSelection();
+    const QStringList widths = ListLogColumnWidths().split(QLatin1Char(','));
+    QMenu menu(this);
+    for (int c = 0; c < LogListModel::kColumns; ++c) {
+        QAction* a = menu.addAction(LogListModel::Headings()[c]);
+        a->setCheckable(true);
+        a->setChecked(c < widths.size() && widths[c].trimmed().toInt() > 0);
+    }
+    if (QAction* chosen = menu.exec(ListLog->viewport()->mapToGlobal(at))) ListLog_ContextualMenuAction(chosen->text());
+}
+
+bool WinMain::ListLog_ContextualMenuAction(const QString& caption) {
+    int c = 0;
+    while (c < LogListModel::kColumns && LogListModel::Headings()[c].compare(caption, Qt::CaseInsensitive) != 0)
+        ++c;
+    if (c == LogListModel::kColumns) return true;
+    QStringList widths = ListLogColumnWidths().split(QLatin1Char(','));
+    while (widths.size() < LogListModel::kColumns)
+        widths << QString();
+    const bool shown = widths[c].trimmed().toInt() > 0;
+    widths[c] = shown ? QStringLiteral("0") : QString::number(ListLogRestoreWidths()[c]);
+    SetListLogColumnWidths(widths.join(QLatin1Char(',')));
+    return true;
+}
+
+// ---- View modes, year list, width sets -----------------------------------------------------------------
+
+void WinMain::PopLog_Change() {
+    // Traced for the frame's tests of the start-up's order.
+    StandIns::record(QStringLiteral("PopLog_Change %1").arg(PopLog->currentIndex()));
+    StaticEdit->setText(QStringLiteral("Logging Mode"));
+    setTextColour(StaticEdit, theApp().LoggingColour);
+    DoNotSearch = true;
+    for (QComboBox* b : {PopLogSort, PopLogBand, PopLogCnt, PopLogMode, PopLogMonth, PopLogYear, PopLogDXCC})
+        b->setCurrentIndex(0);
+    EditLogCall->clear();
+    EditLogNote->clear();
+    DoNotSearch = false;
+    SetLogQueryByViewMode();
+    DBModul::LogQuery();
+}
+
+void WinMain::FillYearPopup() {
+    auto year = [](const char* sql) {
+        const auto rs = DBModul::Query(QLatin1String(sql));
+        if (!rs) return -1;
+        if (rs->empty()) return 0;
+        return int(ValueOf(rs->text(0, 0).left(4)));
+    };
+    const int first = year("select min(datetime) from logbook");
+    const int last = first < 0 ? -1 : year("select max(datetime) from logbook");
+    if (DBModul::DBase()) DBModul::DBase()->Close();
+    DoNotSearch = true;
+    if (first >= 1 && last >= 1) {
+        PopLogYear->clear();
+        PopLogYear->addItem(QStringLiteral("All"));
+        for (int y = last; y >= first; --y)
+            PopLogYear->addItem(QString::number(y));
+    }
+    PopLogYear->setCurrentIndex(0);
+    DoNotSearch = false;
+}
+
+void WinMain::DisclosureLogList_Action() {
+    static const char* const kShort = "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, "
+                                      "73, 0, 0, 0, 52, 0, 0, 0, 60";
+    static const char* const kExpanded = "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, "
+                                         "65, 73, 0, 0, 0, 58, 56, 36, 38, 60";
+    plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    plistDict& d = *p.root;
+    if (DisclosureLogList->isChecked()) {
+        d.SetString(QStringLiteral("ListLogWithsExpanded"), ListLogColumnWidths());
+        p.Save();
+        SetListLogColumnWidths(d.GetString(QStringLiteral("ListLogWiths"), QLatin1String(kShort)));
+    } else {
+        d.SetString(QStringLiteral("ListLogWiths"), ListLogColumnWidths());
+        p.Save();
+        SetListLogColumnWidths(d.GetString(QStringLiteral("ListLogWithsExpanded"), QLatin1String(kExpanded)));
+    }
+    ListLog->viewport()->update();
+}
+
+// ---- Log menu: search options, previous QSOs, clear ------------------------------------------------------
+
+bool WinMain::menu_LogShowSearchoptions_Action() {
+    QList<QWidget*> bar{PopLogSort, PopLogBand,  PopLogCnt,   PopLogMode,      PopLogMonth, PopLogYear,
+                        PopLogDXCC, EditLogCall, EditLogNote, PushShowFullLog, PopLogPower};
+    for (QLabel* l : StaticSearchText)
+        bar << l;
+    const QRect g = ListLog->geometry();
+    if (mark(QStringLiteral("LogShowSearchoptions"))) {
+        setMark(QStringLiteral("LogShowSearchoptions"), false);
+        RectLogSearch->hide();
+        FormAnchoring->setGeometry(ListLog, QRect(g.topLeft(), QSize(g.width(), g.height() + 50)));
+        for (QWidget* w : bar)
+            w->hide();
+        PushShowFullLog->click();
+    } else {
+        setMark(QStringLiteral("LogShowSearchoptions"), true);
+        FormAnchoring->setGeometry(ListLog, QRect(g.topLeft(), QSize(g.width(), g.height() - 50)));
+        for (QWidget* w : bar)
+            w->show();
+        RectLogSearch->show();
+    }
+    if (ListLog->scrollPosition() > 0) ListLog->setScrollPosition(ListLog->rowCountShown());
+    return true;
+}
+
+bool WinMain::menu_LogShowprevQSOs_Action() {
+    setMark(QStringLiteral("LogShowprevQSOs"), !mark(QStringLiteral("LogShowprevQSOs")));
+    return true;
+}
+
+bool WinMain::menu_LogClear_Action() {
+    EditSearch = false;
+    ListLog->setEnabled(true);
+    PushCancel->hide();
+    ClearForm();
+    DBModul::LogQuery();
+    if (theApp().WinMapIsOpen) StandIns::record(QStringLiteral("WinMap.DrawStation "));
+    if (PopupDate->currentIndex() == 3) {
+        QPalette p = EditTime->palette();
+        p.setColor(QPalette::Base, theApp().EditFieldBGColour);
+        EditTime->setPalette(p);
+        TimerClock->setSingleShot(false);
+        TimerClock->setInterval(1000);
+        TimerClock->start();
+    }
+    return false;
+}

@@ -1,0 +1,408 @@
+// Save: the checks in their fixed order, storing a new QSO, writing edited QSOs back, and the
+// refresh of the list and the status labels around them.
+#include "WinMain.h"
+
+#include "Calculations.h"
+#include "DBModul.h"
+#include "DXCC.h"
+#include "Localisations.h"
+#include "Notifier.h"
+#include "Stringfunktionen.h"
+
+#include <QScopeGuard>
+
+namespace {
+
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
+void setBase(QWidget* field, const QColor& colour) {
+    QPalette p = field->palette();
+    p.setColor(QPalette::Base, colour);
+    field->setPalette(p);
+    field->setAutoFillBackground(true);
+}
+
+// A frequency with one decimal and no digit forced before the point ("#.0"): 7010 gives 7010.0,
+// 0.5 gives .5. The log always uses the point.
+QString hashPoint0(double v) {
+    QString t = QString::number(v, 'f', 1);
+    if (t.startsWith(QLatin1String("0."))) t.remove(0, 1);
+    if (t.startsWith(QLatin1String("-0."))) t.remove(1, 1);
+    return t;
+}
+
+QString sqlDate(const QDate& d) {
+    return QStringLiteral("%1-%2-%3")
+        .arg(d.year(), 4, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'));
+}
+
+// A date in the display order of the setting; empty for an unknown order.
+QString displayDate(const QDate& d, const QString& format) {
+    const QString dd = QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
+    const QString mm = QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
+    const QString yy = QString::number(d.year());
+    if (format == QLatin1String("DMY")) return dd + '-' + mm + '-' + yy;
+    if (format == QLatin1String("MDY")) return mm + '-' + dd + '-' + yy;
+    if (format == QLatin1String("YDM")) return yy + '-' + dd + '-' + mm;
+    if (format == QLatin1String("YMD")) return yy + '-' + mm + '-' + dd;
+    return {};
+}
+
+// The text of a label up to its first blank.
+QString firstWord(const QString& t) {
+    const qsizetype i = t.indexOf(QLatin1Char(' '));
+    return i < 0 ? t : t.left(i);
+}
+
+// Three letters for CW, digital and phone from a 48-letter status text.
+QString summary(const QString& status) {
+    QString out;
+    for (int c = 1; c <= 3; ++c) {
+        bool x = false, l = false, p = false, w = false;
+        for (int b = 0; b < 12; ++b) {
+            const int pos = 4 * b + c - 1;
+            if (pos >= status.size()) break;
+            const QChar ch = status[pos];
+            x |= ch == 'X';
+            l |= ch == 'L';
+            p |= ch == 'P';
+            w |= ch == 'W';
+        }
+        out += (x || (l && p)) ? 'X' : l ? 'L' : p ? 'P' : w ? 'W' : '.';
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- Entry and checks ------------------------------------------------------------------------------
+
+void WinMain::PushSaveQSO_Action() {
+    // Traced for the frame's tests of the local commands that press the button.
+    StandIns::record(QStringLiteral("PushSaveQSO ") + EditCall->text());
+    // One Save at a time: a press that arrives while one runs (another window, a queued key) would
+    // store the form twice or write into an edit that is ending.
+    if (SaveRunning) {
+        Beep();
+        return;
+    }
+    SaveRunning = true;
+    const auto done = qScopeGuard([this] { SaveRunning = false; });
+    LastSaveStored = false;
+    LastSaveFailed = false;
+
+    const QDateTime utcNow = UtcNow();
+    const bool several = QSOedit && EditIDs.size() > 1;
+    if (!several) {
+        auto refuse = [](QWidget* field) {
+            field->setFocus();
+            Beep();
+        };
+        if (EditCall->text().contains(QLatin1Char('%'))) return refuse(EditCall);
+        if (!CheckDate(EditDate->text())) return refuse(EditDate);
+        if (!CheckTime(EditTime->text())) return refuse(EditTime);
+        if (!CheckRST(EditRSTTX->text())) return refuse(EditRSTTX);
+        if (!CheckRST(EditRSTRX->text())) return refuse(EditRSTRX);
+        if (!CheckQSL(EditQSL->text())) return refuse(EditQSL);
+        if (!CheckLotWQSL(EditLW->text())) return refuse(EditLW);
+        QString loc = EditLocator->text();
+        if (loc.size() == 4) loc += QLatin1String("LL");
+        if (!EditLocator->text().isEmpty() && !Calculations::CheckLocatorIsValid(loc)) return refuse(EditLocator);
+        if (!CheckPower()) {
+            Beep();
+            MsgBox(Localisations::Msg_Power_wrong());
+            ComboPower->setFocus();
+            return;
+        }
+    }
+
+    SetLogQueryByViewMode();
+    if (!QSOedit) {
+        SaveNewQSO(utcNow);
+    } else {
+        if (several)
+            SaveEditedQSOs();
+        else
+            SaveEditedQSO();
+        // A write that failed keeps the edit open, so the operator can try again or cancel.
+        if (!LastSaveFailed) EndEditMode();
+    }
+    RefreshStatusLabels();
+}
+
+bool WinMain::menu_QSOSaveQSO_Action() {
+    PushSaveQSO->click();
+    return true;
+}
+
+// ---- The record from the form -----------------------------------------------------------------------
+
+QSO WinMain::FormToQSO(int seconds, bool trimManagerAndPower) {
+    QSO q;
+    q.Callsign = EditCall->text();
+    const QDate date = QDate::fromString(Stringfunktionen::MakeSQLDateFromLogDate(EditDate->text()),
+                                         QStringLiteral("yyyy-MM-dd"));
+    const QString t = EditTime->text();
+    const int hour = int(ValueOf(t.left(2)));
+    const int minute = int(ValueOf(t.right(2)));
+    q.DateTime = sqlDate(date) + QStringLiteral(" %1:%2:%3")
+                                     .arg(hour, 2, 10, QLatin1Char('0'))
+                                     .arg(minute, 2, 10, QLatin1Char('0'))
+                                     .arg(std::clamp(seconds, 0, 59), 2, 10, QLatin1Char('0'));
+    // The frequency field shows and stores one decimal with the point.
+    EditQRG->setText(hashPoint0(ValueOf(EditQRG->text())).replace(QLatin1Char(','), QLatin1Char('.')));
+    q.QRG = EditQRG->text();
+    q.Mode = EditMode->text();
+    q.Band = DXCC::QRGtomBand(ValueOf(q.QRG));
+    q.rstTX = EditRSTTX->text();
+    q.rstRX = EditRSTRX->text();
+    q.QSL = EditQSL->text();
+    q.LotWQSL = EditLW->text();
+    q.eQSL = EditeQSL->text();
+    q.State = EditState->text();
+    q.note = EditNote->text();
+    q.Manager = trimManagerAndPower ? EditManager->text().trimmed() : EditManager->text();
+    q.Locator = EditLocator->text();
+    q.Iota = EditIota->text();
+    const QString county = StaticCounty2->text();
+    q.County = county.startsWith(QLatin1String("Select ")) ? QString() : county;
+    q.Power = trimManagerAndPower ? ComboPower->currentText().trimmed() : ComboPower->currentText();
+    if (PopSatName->currentIndex() > 0) {
+        const QString s = PopSatName->currentText();
+        const qsizetype tab = s.indexOf(QLatin1Char('\t'));
+        q.SatName = tab < 0 ? s : s.left(tab);
+        q.SatMode = PopSatMode->currentText();
+        q.SatRxBand = PopSatRxBand->currentText();
+    }
+    q.Name = EditName->text().trimmed();
+    q.QTH = EditQTH->text().trimmed();
+    q.SetPrefix();
+    // The country is resolved again from the call and the QSO's date, so a QSO is never stored
+    // with the country of a call analysed earlier (a search call, a spot, another date). The zones
+    // are the operator's where the fields hold them.
+    Country c = DXCC::GetDXCC(q.Callsign, date.isValid() ? date : UtcNow().date());
+    if (!EditCQ->text().trimmed().isEmpty()) c.Zone = qint32(ValueOf(EditCQ->text()));
+    if (!EditITU->text().trimmed().isEmpty()) c.ITU = qint32(ValueOf(EditITU->text()));
+    CntrySet = c;
+    q.dxcc = std::make_shared<Country>(c);
+    return q;
+}
+
+// ---- New QSO ------------------------------------------------------------------------------------------
+
+void WinMain::SaveNewQSO(const QDateTime& /*utcNow*/) {
+    if (EditCall->text().size() <= 2) return;
+    if (!DBModul::DBase()) {
+        Beep();
+        MsgBox(Localisations::Msg_ThereisnoopenLogfile());
+        LastSaveFailed = true;
+        return;
+    }
+    QSO q = FormToQSO(0, true);
+    // The digital-mode window's receive frequency for its own modes.
+    const bool digi = q.Mode.compare(QLatin1String("RTTY"), Qt::CaseInsensitive) == 0 ||
+                      q.Mode.contains(QLatin1String("PSK"), Qt::CaseInsensitive);
+    if (theApp().WinRTTYisOpen && digi && RTTYReceiveQRG && ValueOf(RTTYReceiveQRG()) > 1800) {
+        QString r = hashPoint0(ValueOf(RTTYReceiveQRG()));
+        r.replace(QLatin1Char(','), QLatin1Char('.')).remove(QLatin1Char('\'')).remove(QLatin1Char(' '));
+        q.QRG = r;
+        q.Band = DXCC::QRGtomBand(ValueOf(q.QRG));
+    }
+
+    // A QSO that did not reach the log stays in the form; the store has said why.
+    if (!DBModul::SaveQSOtoLog(q)) {
+        LastSaveFailed = true;
+        return;
+    }
+    LastSaveStored = true;
+    if (DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
+    DBModul::UpdateDX(q.dxcc->DXCC);
+    DBModul::LogQuery();
+    UpdateBandMap(q);
+    ClearForm();
+    LastQrg = LastLoggedQRG = q.QRG;
+    LastCall = q.Callsign;
+    LastRST = q.rstTX;
+    LastNote = q.note;
+    LastManager = q.Manager;
+    LastLocator = q.Locator;
+    const int mode = PopupDate->currentIndex();
+    if (mode == 2 || mode == 3) {
+        TimerClock->setInterval(5);
+        TimerClock->start();
+        setBase(EditTime, theApp().EditFieldBGColour);
+    }
+}
+
+// Spots of the call less than 5 kHz from the QSO take the worked colour on the master band map.
+void WinMain::UpdateBandMap(const QSO& q) {
+    const double f = ValueOf(q.QRG);
+    for (DxSpot& s : standInWindows().dx) {
+        if (s.callsign.compare(q.Callsign, Qt::CaseInsensitive) != 0 || std::abs(s.qrg - f) >= 5) continue;
+        s.spotcolor = s.spotcolor == QColor(128, 128, 128) ? QColor(129, 129, 129) : QColor(20, 115, 40);
+    }
+}
+
+// ---- Edited QSOs ----------------------------------------------------------------------------------------
+
+void WinMain::SaveEditedQSO() {
+    for (QWidget* c : std::initializer_list<QWidget*>{EditCall, EditQRG, EditMode, PopupMode, EditRSTTX,
+                                                      EditRSTRX, ComboPower, PopSatName, PopSatMode,
+                                                      PopSatRxBand})
+        c->setEnabled(true);
+    // The row whose edit began, by its id: the list may have been refilled meanwhile.
+    const qint64 id = EditIDs.isEmpty() ? qint64(IDtoEdit) : EditIDs.first();
+    const auto rs = DBModul::Query(QStringLiteral("select datetime from logbook where id=?"), {id});
+    if (DBModul::DBase()) DBModul::DBase()->Close();
+    if (EditCall->text().size() > 2) {
+        if (!rs || rs->empty()) {
+            Beep();
+            MsgBox(QStringLiteral("The QSO being edited is no longer in the log."));
+            LastSaveFailed = true;
+            return;
+        }
+        const QString dt = rs->text(0, 0);
+        QSO q = FormToQSO(int(ValueOf(dt.right(2))), false);
+        if (!DBModul::UpdateQSOinLog(id, q)) {
+            LastSaveFailed = true;
+            return;
+        }
+        LastSaveStored = true;
+    }
+    ClearForm();
+    if (!EditSearch) DBModul::LogQuery();
+    ComboPower->setCurrentIndex(LastUsedPowerIndex);
+    ComboPower->setEditText(LastUsedPower);
+}
+
+void WinMain::SaveEditedQSOs() {
+    for (QWidget* c : std::initializer_list<QWidget*>{EditCall, EditQRG, EditMode, PopupMode, EditRSTTX,
+                                                      EditRSTRX, ComboPower, PopSatName, PopSatMode,
+                                                      PopSatRxBand})
+        c->setEnabled(true);
+    const std::pair<const char*, QWidget*> columns[] = {
+        {"cq", EditCQ},           {"itu", EditITU},       {"qsl", EditQSL},       {"lotwqsl", EditLW},
+        {"eqsl", EditeQSL},       {"state", EditState},   {"note", EditNote},     {"locator", EditLocator},
+        {"manager", EditManager}, {"iota", EditIota},     {"name", EditName},     {"qth", EditQTH},
+        {"power", ComboPower}};
+    auto text = [](QWidget* w) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().trimmed();
+        return static_cast<QComboBox*>(w)->currentText().trimmed();
+    };
+    bool statusChanges = false;
+    for (const qint64 id : std::as_const(EditIDs)) {
+        for (const auto& [column, field] : columns) {
+            const QString value = text(field);
+            if (value.isEmpty()) continue;
+            if (!DBModul::UpdateField(QLatin1String(column), id, value)) LastSaveFailed = true;
+            const QLatin1String c(column);
+            statusChanges |= c == QLatin1String("qsl") || c == QLatin1String("lotwqsl");
+        }
+    }
+    // A change of a confirmation changes the countries' worked and confirmed status.
+    if (statusChanges)
+        for (const QString& key : std::as_const(EditKeys))
+            DBModul::UpdateDX(key);
+    LastSaveStored = !LastSaveFailed;
+    if (DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
+    // The form keeps its values when a write failed, so nothing typed is lost.
+    if (LastSaveFailed) return;
+    ClearForm();
+    if (!EditSearch) DBModul::LogQuery();
+}
+
+// ---- Refresh --------------------------------------------------------------------------------------------
+
+QString WinMain::UTCYearStart(int yearsBack) const {
+    const QDate d(UtcNow().date().year() - yearsBack, 1, 1);
+    return sqlDate(d) + QStringLiteral(" 00:00:00");
+}
+
+void WinMain::SetLogQueryByViewMode() {
+    const QString order = QStringLiteral("order by datetime desc, id desc");
+    QString sql;
+    switch (PopLog->currentIndex()) {
+    case 0:
+        sql = QStringLiteral("select * from logbook ") + order;
+        break;
+    case 1:
+    case 2:
+        sql = QStringLiteral("select * from logbook  where datetime>='") + UTCYearStart(PopLog->currentIndex() - 1) +
+              QStringLiteral("' ") + order;
+        break;
+    case 3:
+        sql = QStringLiteral("select * from logbook ") + order + QStringLiteral(" limit 1000");
+        break;
+    case 4:
+        sql = QStringLiteral("select * from logbook ") + order + QStringLiteral(" limit 5000");
+        break;
+    case 5:
+        sql = QStringLiteral("select * from logbook ") + order + QStringLiteral(" limit 10000");
+        break;
+    default:
+        return;
+    }
+    DBModul::LogQueryString() = DBModul::Statement{sql, {}};
+}
+
+void WinMain::EndEditMode() {
+    const int mode = PopupDate->currentIndex();
+    if (mode >= 1) {
+        if (mode == 3) setBase(EditTime, theApp().EditFieldBGColour);
+        TimerClock->setSingleShot(false);
+        TimerClock->setInterval(1000);
+        TimerClock->start();
+        EditDate->setEnabled(false);
+        EditTime->setEnabled(false);
+        const QString d = displayDate(UtcNow().date(), DateFormat);
+        if (!d.isEmpty()) EditDate->setText(d);
+    } else {
+        TimerClock->stop();
+    }
+    QSOedit = false;
+    if (!EditSearch) {
+        StaticEdit->setText(QStringLiteral("Logging Mode"));
+        setTextColour(StaticEdit, theApp().LoggingColour);
+    }
+    PushCancel->hide();
+    PopupDate->show();
+    ListLog->setEnabled(true);
+    ListLog->clearListSelection();
+    EditSearch = false;
+    if (mode >= 1) {
+        EditQSL->setText(EditQSLDefaultText);
+        EditLW->setText(QStringLiteral("W"));
+        EditeQSL->setText(QStringLiteral("W"));
+    }
+    ReselectRow(IDtoEdit);
+    RectLogSearch->setEnabled(true);
+    PopLog->setEnabled(true);
+    EditIDs.clear();
+    EditKeys.clear();
+}
+
+void WinMain::RefreshStatusLabels() {
+    StaticStatDXCC->setText(DBModul::GetDXCCInfoString(firstWord(StaticDXCCInfo1->text())));
+    StaticModeInfo->setText(summary(StaticStatDXCC->text()));
+    StaticStatCall->setText(DBModul::GetCallInfoString(StaticCall->text()));
+    StaticCallModeInfo->setText(summary(StaticStatCall->text()));
+    StaticQSOCounter->clear();
+}
+
+bool WinMain::ReselectRow(qint64 id) {
+    LogListModel* m = ListLog->listModel();
+    m->Flush();
+    for (int r = 0; r < m->RowCount(); ++r) {
+        if (qint64(ValueOf(m->Cell(r, 0))) != id) continue;
+        ListLog->selectListRow(r);
+        ListLog->setScrollPosition(std::max(0, r - 5));
+        return true;
+    }
+    return false;
+}

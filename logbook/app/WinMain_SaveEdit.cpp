@@ -1,0 +1,265 @@
+// Edit mode of the QSO form, its cancel, the zone toggles and the deletion of QSOs.
+#include "WinMain.h"
+
+#include "DBModul.h"
+#include "DXCC.h"
+#include "Localisations.h"
+#include "Notifier.h"
+#include "Stringfunktionen.h"
+
+namespace {
+
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
+bool confirmed(const QString& text) {
+    return Notifier::current().question(text, {QStringLiteral("OK"), QStringLiteral("Cancel")}, 0, 1) == 0;
+}
+
+QString firstWord(const QString& t) {
+    const qsizetype i = t.indexOf(QLatin1Char(' '));
+    return i < 0 ? t : t.left(i);
+}
+
+QString summary(const QString& status) {
+    QString out;
+    for (int c = 1; c <= 3; ++c) {
+        bool x = false, l = false, p = false, w = false;
+        for (int b = 0; b < 12; ++b) {
+            const int pos = 4 * b + c - 1;
+            if (pos >= status.size()) break;
+            const QChar ch = status[pos];
+            x |= ch == 'X';
+            l |= ch == 'L';
+            p |= ch == 'P';
+            w |= ch == 'W';
+        }
+        out += (x || (l && p)) ? 'X' : l ? 'L' : p ? 'P' : w ? 'W' : '.';
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- Edit mode ------------------------------------------------------------------------------------------
+
+bool WinMain::menu_QSOEditQSO_Action() {
+    const QList<int> rows = ListLog->selectedRows();
+    const bool several = rows.size() >= 2;
+    if (several) {
+        if (!confirmed(Localisations::Msg_DoYouWantEditMutipleQSOs())) return true;
+        StaticCounty1->hide();
+        StaticCounty2->hide();
+        for (QWidget* c : std::initializer_list<QWidget*>{EditDate, EditTime, EditCall, EditQRG, EditMode, PopupMode,
+                                                          EditRSTRX, EditRSTTX, PopSatMode, PopSatName,
+                                                          PopSatRxBand})
+            c->setEnabled(false);
+    }
+    if (rows.isEmpty()) return true;
+    const int row = rows.first();
+    // The rows are fixed now by their ids, whatever happens to the list before the save.
+    EditIDs.clear();
+    EditKeys.clear();
+    for (const int r : rows) {
+        EditIDs << qint64(ValueOf(ListLog->cell(r, 0)));
+        const QString key = ListLog->cell(r, 12);
+        if (!key.isEmpty() && !EditKeys.contains(key)) EditKeys << key;
+    }
+    LastUsedPowerIndex = ComboPower->currentIndex();
+    LastUsedPower = ComboPower->currentText();
+    QSOedit = true;
+    if (StaticEdit->text().compare(QLatin1String("Search mode"), Qt::CaseInsensitive) == 0) EditSearch = true;
+    StaticEdit->setText(QStringLiteral("Edit mode"));
+    setTextColour(StaticEdit, theApp().EditColour);
+    StaticEdit->show();
+    PushCancel->show();
+    PopupDate->hide();
+    RectLogSearch->setEnabled(false);
+    PopLog->setEnabled(false);
+    ListLog->setEnabled(false);
+    if (several) {
+        for (QLineEdit* e : {EditCQ, EditITU, EditQSL, EditLW, EditeQSL, EditState, EditNote, EditLocator,
+                             EditManager, EditIota, EditName, EditQTH})
+            e->clear();
+        ComboPower->setCurrentIndex(-1);
+        ComboPower->setEditText(QString());
+        return true;
+    }
+
+    EditDate->setEnabled(true);
+    EditTime->setEnabled(true);
+    IDtoEdit = int(EditIDs.first());
+    auto cell = [&](int c) { return ListLog->cell(row, c); };
+    EditDate->setText(Stringfunktionen::LogDate(cell(22)));
+    EditTime->setText(cell(2));
+    EditCall->setText(cell(3));
+    EditQRG->setText(cell(5));
+    EditMode->setText(cell(6));
+    EditRSTTX->setText(cell(7));
+    EditRSTRX->setText(cell(8));
+    EditQSL->setText(cell(9));
+    EditLW->setText(cell(10));
+    EditeQSL->setText(cell(11));
+    EditState->setText(cell(16));
+    EditNote->setText(cell(17));
+    EditLocator->setText(cell(18));
+    EditManager->setText(cell(19));
+    EditIota->setText(cell(23));
+    EditName->setText(cell(29));
+    EditQTH->setText(cell(30));
+    // The stored zones, not the country's defaults that the call analysis wrote: saving a change of
+    // another field must not reset zones the operator once corrected.
+    if (!cell(13).isEmpty()) EditCQ->setText(cell(13));
+    if (!cell(14).isEmpty()) EditITU->setText(cell(14));
+    StaticCounty2->setText(cell(32));
+    StaticCounty1->setVisible(!cell(32).isEmpty());
+
+    // Satellite
+    const QString sat = cell(24);
+    PopSatName->setCurrentIndex(0);
+    if (!sat.isEmpty()) {
+        for (int i = 1; i < PopSatName->count(); ++i)
+            if (PopSatName->itemText(i).startsWith(sat, Qt::CaseInsensitive)) {
+                PopSatName->setCurrentIndex(i);
+                break;
+            }
+        PopSatMode->setCurrentIndex(-1);
+        for (int i = 0; i < PopSatMode->count(); ++i)
+            if (PopSatMode->itemText(i).compare(cell(25), Qt::CaseInsensitive) == 0) {
+                PopSatMode->setCurrentIndex(i);
+                break;
+            }
+        const int b = DXCC::mBandtox(cell(26));
+        int r = -1;
+        if (b >= 1 && b <= 10)
+            r = b - 1;
+        else if (b >= 11 && b <= 18)
+            r = b;
+        else if (b >= 19 && b <= 21)
+            r = b + 1;
+        PopSatRxBand->setCurrentIndex(r < PopSatRxBand->count() ? r : -1);
+    }
+
+    // Power
+    const QString power = cell(27);
+    if (ValueOf(power) > 0 && power.compare(QLatin1String("2xQRP"), Qt::CaseInsensitive) != 0) {
+        ComboPower->setCurrentIndex(-1);
+        ComboPower->setEditText(power);
+    } else {
+        ComboPower->setCurrentIndex(ComboPower->findText(QStringLiteral("Unknown")));
+        for (int i = 0; !power.isEmpty() && i < ComboPower->count(); ++i)
+            if (ComboPower->itemText(i).compare(power, Qt::CaseInsensitive) == 0) {
+                ComboPower->setCurrentIndex(i);
+                break;
+            }
+    }
+    EditCall->setFocus();
+    EditCall->setCursorPosition(int(EditCall->text().size()));
+    return true;
+}
+
+// ---- Cancel ----------------------------------------------------------------------------------------------
+
+void WinMain::PushCancel_Action() {
+    const QDateTime utc = UtcNow();
+    const int mode = PopupDate->currentIndex();
+    if (mode >= 1) {
+        if (mode == 3) {
+            QPalette p = EditTime->palette();
+            p.setColor(QPalette::Base, theApp().EditFieldBGColour);
+            EditTime->setPalette(p);
+        }
+        TimerClock->setInterval(1000);
+        TimerClock->setSingleShot(false);
+        TimerClock->start();
+        EditDate->setEnabled(false);
+        EditTime->setEnabled(false);
+        const QDate d = utc.date();
+        const QString dd = QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
+        const QString mm = QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
+        const QString yy = QString::number(d.year());
+        QString text;
+        if (DateFormat == QLatin1String("DMY")) text = dd + '-' + mm + '-' + yy;
+        if (DateFormat == QLatin1String("MDY")) text = mm + '-' + dd + '-' + yy;
+        if (DateFormat == QLatin1String("YDM")) text = yy + '-' + dd + '-' + mm;
+        if (DateFormat == QLatin1String("YMD")) text = yy + '-' + mm + '-' + dd;
+        if (!text.isEmpty()) EditDate->setText(text);
+        EditTime->setText(utc.toString(QStringLiteral("HHmm")));
+    } else {
+        EditDate->setEnabled(true);
+        EditTime->setEnabled(true);
+    }
+    StaticEdit->setText(QStringLiteral("Logging Mode"));
+    setTextColour(StaticEdit, theApp().LoggingColour);
+    PushCancel->hide();
+    PopupDate->show();
+    if (QSOedit) {
+        QSOedit = false;
+        ComboPower->setCurrentIndex(LastUsedPowerIndex);
+        ComboPower->setEditText(LastUsedPower);
+        for (QWidget* c : std::initializer_list<QWidget*>{EditCall, EditQRG, EditMode, PopupMode, EditRSTRX,
+                                                          EditRSTTX, ComboPower, PopSatMode, PopSatName,
+                                                          PopSatRxBand})
+            c->setEnabled(true);
+        StaticCounty2->show();
+    }
+    ListLog->setEnabled(true);
+    ListLog->clearListSelection();
+    ClearForm();
+    if (!EditSearch) DBModul::LogQuery();
+    RectLogSearch->setEnabled(true);
+    PopLog->setEnabled(true);
+    EditSearch = false;
+    ReselectRow(IDtoEdit);
+    EditIDs.clear();
+    EditKeys.clear();
+}
+
+// ---- Zone toggles ----------------------------------------------------------------------------------------
+
+bool WinMain::RecalculateDXCC(bool withZones) {
+    const QList<int> rows = ListLog->selectedRows();
+    if (rows.isEmpty()) return true;
+    if (!confirmed(withZones ? Localisations::Msg_Recalc_DXCC_With() : Localisations::Msg_Recalc_DXCC_WithOut()))
+        return true;
+    // The ids first: each recalculation may refill the list.
+    QList<qint64> ids;
+    for (const int r : rows)
+        ids << qint64(ValueOf(ListLog->cell(r, 0)));
+    for (const qint64 id : std::as_const(ids))
+        DBModul::UpdateDXCC(id, withZones);
+    DBModul::LogQuery();
+    return true;
+}
+
+// ---- Deletion --------------------------------------------------------------------------------------------
+
+bool WinMain::menu_QSODelete_Action() {
+    const QList<int> rows = ListLog->selectedRows();
+    if (rows.size() == 1) {
+        const qint64 id = qint64(ValueOf(ListLog->cell(rows.first(), 0)));
+        if (id >= 0) DBModul::DeleteQSO(id);
+    } else if (!rows.isEmpty()) {
+        std::vector<qint64> ids;
+        QStringList keys;
+        for (const int r : rows) {
+            ids.push_back(qint64(ValueOf(ListLog->cell(r, 0))));
+            const QString key = ListLog->cell(r, 12);
+            if (!keys.contains(key)) keys << key;
+        }
+        const QString question = Localisations::Msg_Doyouwantdelete() + QLatin1Char(' ') +
+                                 QString::number(ids.size()) + QLatin1Char(' ') + Localisations::Word_QSOs() +
+                                 QLatin1Char('?');
+        if (confirmed(question)) DBModul::DeleteQSOs(ids, keys);
+    }
+    EditCall->setFocus();
+    StaticStatDXCC->setText(DBModul::GetDXCCInfoString(firstWord(StaticDXCCInfo1->text())));
+    StaticModeInfo->setText(summary(StaticStatDXCC->text()));
+    StaticStatCall->setText(DBModul::GetCallInfoString(StaticCall->text()));
+    StaticCallModeInfo->setText(summary(StaticStatCall->text()));
+    StaticQSOCounter->clear();
+    return false;
+}
