@@ -47,6 +47,8 @@ App::App(QObject* parent)
 App::~App() {
     UnregisterScripting();
     if (gInstance == this) gInstance = previous_;
+    // The stand-in windows are widgets: they go before the platform's application object does.
+    if (!previous_) AppStandins::reset();
     if (MenuBar1* bar = MenuBar1::instance(); bar && bar->applicationTarget() == this)
         bar->setApplicationTarget(nullptr);
 }

@@ -16,9 +16,8 @@ void request(const QString& what) {
     requests << what;
 }
 
-LookupWindow::LookupWindow(const QString& name) {
-    setObjectName(name);
-}
+LookupWindow::LookupWindow(const QString& name)
+    : objectName(name) {}
 
 LookupWindow& WinDrawer() {
     static LookupWindow w(QStringLiteral("WinDrawer"));

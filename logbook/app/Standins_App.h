@@ -26,9 +26,10 @@ extern QStringList requests;
 void request(const QString& what);
 
 // A look-up result window (the drawer or the look-up web window) with its map pane.
-class LookupWindow : public QWidget {
+class LookupWindow {
 public:
     explicit LookupWindow(const QString& name);
+    QString objectName;
     bool HamQTHinfo = false;
     QList<QStringList> ListQrz; // rows: label, value
     int rowCount() const { return int(ListQrz.size()); }

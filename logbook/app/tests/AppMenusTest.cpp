@@ -351,3 +351,14 @@ TEST(AppMenuCommands, SpotImportAndCountryEditorStopQuietly) {
     EXPECT_TRUE(f.actions.launches.isEmpty());
     EXPECT_TRUE(f.notifier->messages.isEmpty());
 }
+
+TEST(AppMenuCommands, MainLoggingCommandBringsTheHiddenMainWindowBack) {
+    AppFixture f;
+    WinMain w;
+    f.app.AdoptMainWindow(&w);
+    f.app.WinMainIsHidden = true;
+    EXPECT_TRUE(f.app.menuAction("WindowsMainLogging", -1));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(f.app.WinMainIsHidden);
+    f.app.AdoptMainWindow(nullptr);
+}
