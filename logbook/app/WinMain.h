@@ -1,6 +1,8 @@
 #pragma once
 
 #include "App.h"
+#include "LogListModel.h"
+#include "DBModul_Links.h"
 #include "MenuTarget.h"
 #include "WinMain_StandIns.h"
 
@@ -22,6 +24,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class LocalLink;
 class QNetworkReply;
@@ -292,6 +295,61 @@ public:
     // Counts tuning sequences, so a later one supersedes the steps still pending of an earlier one.
     int TuneSequence = 0;
 
+    // QSO saving, editing and log list
+    // Connects the log list, the search bar and the save and cancel buttons (once, at creation).
+    void wireSaveAndLogList();
+    // The window's menu items of this subsystem; false when `name` is none of them.
+    bool menuActionSave(const QString& name);
+    bool menu_QSOSaveQSO_Action();
+    bool menu_QSOEditQSO_Action();
+    bool menu_QSODelete_Action();
+    bool menu_QSO_With_Zones_Action() { return RecalculateDXCC(true); }
+    bool menu_QSO_Without_Zones_Action() { return RecalculateDXCC(false); }
+    bool RecalculateDXCC(bool withZones);
+    bool menu_LogClear_Action();
+    bool menu_LogShowSearchoptions_Action();
+    bool menu_LogShowprevQSOs_Action();
+    // Save's paths and steps.
+    void SaveNewQSO(const QDateTime& utcNow);
+    void SaveEditedQSO();
+    void SaveEditedQSOs();
+    void EndEditMode();
+    void RefreshStatusLabels();
+    // Recolours the master band map's spots of a logged QSO's call.
+    void UpdateBandMap(const QSO& q);
+    // The digital-mode window's receive frequency label (kHz text); unset while that window is
+    // not built.
+    std::function<QString()> RTTYReceiveQRG;
+    // The QSO that the form describes (Save's field table), its date-time with `seconds`.
+    QSO FormToQSO(int seconds, bool trimManagerAndPower);
+    // The log list's query by the view mode (`PopLog`), with the first instant of the UTC year.
+    void SetLogQueryByViewMode();
+    QString UTCYearStart(int yearsBack) const;
+    // Log list
+    void ListLog_Change();
+    void ListLog_DoubleClick();
+    bool ListLog_HeaderPressed(int column);
+    void ListLog_ConstructContextualMenu(const QPoint& at);
+    bool ListLog_ContextualMenuAction(const QString& caption);
+    static const QList<int>& ListLogRestoreWidths();
+    // Search bar and view modes
+    void PushShowFullLog_Action();
+    void EditLogCall_TextChange();
+    void EditLogNote_TextChange();
+    void PopLogFilter_Change();
+    void PopLogDXCC_Open();
+    void FillYearPopup();
+    // Selects the row of a log id and scrolls it five rows below the top; false when absent.
+    bool ReselectRow(qint64 id);
+    // The log ids (and their country keys) that edit mode began on, captured when it began, so
+    // a refill of the list meanwhile cannot move the edit to other rows.
+    QList<qint64> EditIDs;
+    QStringList EditKeys;
+    // True while Save runs: a second press (another window, a queued key) is refused.
+    bool SaveRunning = false;
+    // Whether the last Save stored or wrote what it was asked; shown to the operator otherwise.
+    bool LastSaveFailed = false;
+
     // Log file operations and main-window commands
     // The menu items of this group by name; false for any other name.
     bool LogFileMenuAction(const QString& name, int index);
@@ -348,7 +406,7 @@ public:
     void createFormControls();
     // A control by its name, with the index for a member of a control array (`Rect`, 2).
     QObject* formControl(const QString& name, int index = -1) const;
-    QTreeWidget* ListLog = nullptr;
+    LogListView* ListLog = nullptr;
     std::array<RectPanel*, 3> Rect{};
     RectPanel* RectLogSearch = nullptr;
     std::array<QFrame*, 2> Sep{};
@@ -414,6 +472,10 @@ protected:
 
 private:
     void createFrameControls();
+    // The log database fills the log list and the form through this window while it lives.
+    void attachToLogDatabase();
+    void detachFromLogDatabase();
+    std::unique_ptr<DBModul::MainWindowLink> dbLink_;
     void wireFrame();
     void setLinkLabel(QLabel* label, bool up);
     void recoverLink(LocalLink* link, QLabel* label);

@@ -46,29 +46,32 @@ void WinMain::SetListLogColumnWidths(const QString& text) {
     }
 }
 
+// The list never sorts itself: the log's queries bring the rows in order. The header's sort
+// indicator is what the user sees and what is stored; the list's model follows it for the queries.
 int WinMain::ListLogSortedColumn() const {
-    return ListLog->isSortingEnabled() ? ListLog->header()->sortIndicatorSection() : -1;
+    const QHeaderView* h = ListLog->header();
+    return h->isSortIndicatorShown() && ListLog->listModel()->SortedColumn() >= 0 ? h->sortIndicatorSection()
+                                                                                  : -1;
 }
 
 void WinMain::SetListLogSortedColumn(int col) {
-    if (col < 0 || col >= ListLog->columnCount()) {
+    if (col < 0 || col >= ListLog->columnCount())
         ListLog->setSortingEnabled(false);
-        return;
-    }
-    const Qt::SortOrder order = ListLog->header()->sortIndicatorOrder();
-    ListLog->setSortingEnabled(true);
-    ListLog->sortByColumn(col, order);
+    else
+        ListLog->sortByColumn(col, ListLog->header()->sortIndicatorOrder());
 }
 
-// 0 ascending, 1 descending.
+// Stored as 0 ascending, 1 descending.
 int WinMain::ListLogSortDirection() const {
     return ListLog->header()->sortIndicatorOrder() == Qt::AscendingOrder ? 0 : 1;
 }
 
 void WinMain::SetListLogSortDirection(int d) {
-    const int col = ListLogSortedColumn();
-    ListLog->header()->setSortIndicator(col, d == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
-    if (col >= 0) ListLog->sortByColumn(col, d == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    const Qt::SortOrder order = d == 1 ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (ListLogSortedColumn() >= 0)
+        ListLog->sortByColumn(ListLog->header()->sortIndicatorSection(), order);
+    else
+        ListLog->header()->setSortIndicator(ListLog->header()->sortIndicatorSection(), order);
 }
 
 void WinMain::SetLinkPaths(const QString& router, const QString& mavrette, const QString& cartelle) {

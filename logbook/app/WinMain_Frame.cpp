@@ -2,6 +2,7 @@
 #include "WinMain.h"
 
 #include "Anchoring.h"
+#include "DBModul_Links.h"
 #include "InputMask.h"
 #include "LocalLink.h"
 #include "Notifier.h"
@@ -35,6 +36,9 @@ WinMain::WinMain(QWidget* parent)
     : QMainWindow(parent) {
     createFrameControls();
     wireFrame();
+    wireEntry();
+    attachToLogDatabase();
+    wireSaveAndLogList();
     quitProgram = [](int code) { QCoreApplication::exit(code); };
     functionKeyDown = [this](int n) { return heldFunctionKeys_.contains(n); };
     networkAvailable = [] {
@@ -46,7 +50,9 @@ WinMain::WinMain(QWidget* parent)
     tqslPresent = [] { return QFileInfo::exists(QCoreApplication::applicationDirPath() + "/tqsl.app"); };
 }
 
-WinMain::~WinMain() = default;
+WinMain::~WinMain() {
+    detachFromLogDatabase();
+}
 
 void WinMain::wireFrame() {
     connect(IPCRouter, &LocalLink::connected, this, &WinMain::IPCRouter_Connected);

@@ -1,9 +1,11 @@
 // The main window's three local links and the dispatcher of the commands that arrive over them.
 #include "WinMain.h"
 
+#include "BandMapEntry.h"
 #include "LocalLink.h"
 #include "Notifier.h"
 #include "Paths.h"
+#include "Standins_LogFile.h"
 
 #include <QFile>
 
@@ -116,59 +118,22 @@ void WinMain::AnalyseCmd(const QByteArray& text) {
         if (is("LogCall")) PushSaveQSO_Action();
     } else if (is("AddToMap")) {
         const QString call = arg.toUpper();
-        const QDateTime local = now();
-        const QString when = QDateTime(local.date(), local.time(), Qt::UTC)
-                                 .addSecs(-qint64(UTCOffset) * 60)
-                                 .toString("yyyy-MM-dd HH:mm:ss");
-        double f = TrxQRG;
-        if (f <= 0) {
-            const QString t = EditQRG->text().trimmed();
-            qsizetype i = 0;
-            while (i < t.size() && (t[i].isDigit() || t[i] == '.'))
-                ++i;
-            f = t.left(i).toDouble();
-        }
+        const double f = TrxQRG > 0 ? TrxQRG : BandMapEntry::LeadingNumber(EditQRG->text());
         const int band = DXCC::QRGtoxBand(f);
         // Nothing to place: no call, or no band for the frequency.
         if (call.trimmed().isEmpty() || band < 0) return;
-        win.bandMapExists = true;
-        bool found = false;
-        for (size_t i = 0; i < win.dx.size(); ++i) {
-            DxSpot& s = win.dx[i];
-            if (s.callsign == call && s.xband == band) {
-                s.qrg = f;
-                win.SortArray[i] = f;
-                s.datetime = when;
-                s.spotcolor = QColor(128, 128, 128);
-                s.fullspot.clear();
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            DxSpot s;
-            s.callsign = call;
-            s.qrg = f;
-            s.xband = band;
-            s.datetime = when;
-            s.spotcolor = QColor(128, 128, 128);
-            win.dx.push_back(s);
-            win.SortArray.push_back(f);
-            std::vector<size_t> order(win.dx.size());
-            for (size_t i = 0; i < order.size(); ++i)
-                order[i] = i;
-            std::stable_sort(order.begin(), order.end(),
-                             [&win](size_t a, size_t b) { return win.SortArray[a] < win.SortArray[b]; });
-            std::vector<DxSpot> dx;
-            std::vector<double> sa;
-            for (size_t i : order) {
-                dx.push_back(win.dx[i]);
-                sa.push_back(win.SortArray[i]);
-            }
-            win.dx.swap(dx);
-            win.SortArray.swap(sa);
-        }
-        ++win.drawSpotsCalls;
+        win.bandMapExists = true; // referring to the master band map opens it
+        DxSpot s;
+        s.callsign = call;
+        s.qrg = f;
+        s.xband = band;
+        s.datetime = BandMapEntry::EntryTime(now(), UTCOffset);
+        s.spotcolor = BandMapEntry::GreyAddedByHand();
+        std::vector<DxSpot>& dx = LogFileWindows::BandMapDx();
+        std::vector<double>& sorts = LogFileWindows::BandMapSortArray();
+        if (BandMapEntry::Enter(dx, sorts, s, BandMapEntry::Fullspot::Replace))
+            BandMapEntry::SortByFrequency(dx, sorts);
+        LogFileWindows::BandMapDrawSpots();
     } else if (is("ReloadDXCCList")) {
         // A load that fails empties the country tables; a file that cannot be a country data file
         // is not loaded at all, so the logbook keeps the countries it has.

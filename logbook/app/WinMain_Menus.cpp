@@ -27,14 +27,14 @@ bool WinMain::menuAction(const QString& name, int) {
     if (name == "FldigiSendData") return menu_FldigiSendData_Action();
     if (name == "cMSendData") return menu_cMSendData_Action();
     if (LogFileMenuAction(name, -1)) return true;
-    return false;
+    return menuActionSave(name);
 }
 
 void WinMain::enableMenuItems() {
     // The menu bar has put every item back to its automatic-enabling mark before this pass.
     auto on = [this](const char* n) { enableItem(QLatin1String(n), true); };
 
-    const QList<QTreeWidgetItem*> sel = ListLog->selectedItems();
+    const QList<int> sel = ListLog->selectedRows();
     const int selected = int(sel.size());
     const bool rowSelected = selected > 0;
     const bool oneRow = selected == 1;
@@ -54,7 +54,8 @@ void WinMain::enableMenuItems() {
     if (!PushCancel->isHidden()) enableItem("LogClear", false);
     const bool call = !EditCall->text().isEmpty();
     if (call && (!EditIota->text().isEmpty() || !EditManager->text().isEmpty())) on("QSOAddCalltoDXspotDB");
-    if (oneRow && (!sel[0]->text(19).isEmpty() || !sel[0]->text(23).isEmpty())) on("QSOAddCalltoDXspotDB");
+    if (oneRow && (!ListLog->cell(sel[0], 19).isEmpty() || !ListLog->cell(sel[0], 23).isEmpty()))
+        on("QSOAddCalltoDXspotDB");
     if (call) {
         const QString t = EditQRG->text().trimmed();
         qsizetype i = 0;
@@ -63,9 +64,12 @@ void WinMain::enableMenuItems() {
         const int band = DXCC::QRGtoxBand(t.left(i).toDouble());
         if (band >= 1 && band <= 12) on("QSOAddCalltoBandMap");
     }
-    if (rowSelected)
+    if (rowSelected) {
         for (const char* n : {"QSOEditQSO", "QSOAddCalltoBandMap", "QSO_With_Zones", "QSO_Without_Zones"})
             on(n);
+        // The submenu that holds the two recount items opens whenever they can be chosen.
+        on("QSOMenu_QSO_Recalculate_DXCC");
+    }
     if (call) {
         on("MapsShowqrzcom");
         if (hamqth) on("QSOHamQTHcomLookup");

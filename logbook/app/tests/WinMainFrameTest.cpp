@@ -24,10 +24,9 @@ TEST_F(WinMainTest, FirstRunShowsTheTextCreatesALogAndWritesNothingElse) {
     w->Event_Open();
 
     // The steps in their order.
-    const QStringList order{"Talk.SpellInit", "FLdigi.FldInit", "TXPortInit",      "TXPortInit2",
-                            "QRZ.QRZInit",    "HamQTH.QTHInit", "InitCW 0",        "PopupDate_Change",
-                            "LogInit",        "PopLog_Change",  "links connected", "UCSDB.Init",
-                            "TimerInit armed"};
+    const QStringList order{"Talk.SpellInit", "FLdigi.FldInit",  "TXPortInit", "TXPortInit2",
+                            "QRZ.QRZInit",    "HamQTH.QTHInit",  "InitCW 0",   "PopupDate_Change",
+                            "PopLog_Change",  "links connected", "UCSDB.Init", "TimerInit armed"};
     int last = -1;
     for (const QString& step : order) {
         const int i = at(step);

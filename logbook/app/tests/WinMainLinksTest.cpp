@@ -1,6 +1,8 @@
 // The main window's local links with plain peers, and the command dispatcher.
 #include "WinMainTestSupport.h"
 
+#include "Standins_LogFile.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QFileInfo>
@@ -207,7 +209,13 @@ TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
 }
 
 TEST_F(WinMainTest, AddToMapMovesOneEntryPerBandAndIgnoresWhatCannotBePlaced) {
-    StandInWindows& win = standInWindows();
+    StandInWindows& flags = standInWindows();
+    struct Map {
+        std::vector<DxSpot>& dx = LogFileWindows::BandMapDx();
+        std::vector<double>& SortArray = LogFileWindows::BandMapSortArray();
+    } win;
+    win.dx.clear();
+    win.SortArray.clear();
     plist p(xdg.path("b.plist"));
     w->ReadBandLimits(*p.root);
     w->UTCOffset = 0;
@@ -225,7 +233,7 @@ TEST_F(WinMainTest, AddToMapMovesOneEntryPerBandAndIgnoresWhatCannotBePlaced) {
     ASSERT_EQ(win.dx.size(), 2u);
     EXPECT_EQ(win.dx[0].xband, 3); // sorted by frequency: 40 m first
     EXPECT_EQ(win.dx[0].qrg, 7012.5);
-    EXPECT_TRUE(win.bandMapExists);
+    EXPECT_TRUE(flags.bandMapExists);
     // Mended: nothing to place.
     w->AnalyseCmd("AddToMap,");
     w->EditQRG->setText("26000");
@@ -260,4 +268,30 @@ TEST_F(WinMainTest, ReloadOfTheCountryListKeepsTheOldTablesWhenTheFileCannotBeRe
     EXPECT_TRUE(notes->messages.contains(Localisations::Msg_DXCCdatabasereloaded()));
     EXPECT_GE(notes->beeps, 1);
     DXCC::Reset();
+}
+
+TEST_F(WinMainTest, LogDatabaseFillsTheListAndTheFormThroughTheWindow) {
+    DBModul::MainWindowLink* link = DBModul::MainWindow();
+    ASSERT_NE(link, nullptr);
+    DBModul::ListView* list = link->ListLog();
+    ASSERT_NE(list, nullptr);
+    const int r = list->AddRow();
+    list->SetCell(r, 3, "DL1ABC");
+    list->SetCell(list->InsertRow(0), 3, "EA8XYZ");
+    EXPECT_EQ(list->RowCount(), 2);
+    EXPECT_EQ(list->Cell(0, 3), "EA8XYZ");
+    EXPECT_EQ(w->ListLog->cell(1, 3), "DL1ABC");
+    w->SetListLogSortedColumn(3);
+    w->SetListLogSortDirection(1);
+    EXPECT_EQ(list->SortedColumn(), 3);
+    EXPECT_EQ(list->ColumnSortDirection(3), -1);
+    EXPECT_EQ(list->Cell(0, 3), "EA8XYZ"); // the list keeps the order it was given
+    list->DeleteAllRows();
+    EXPECT_EQ(list->RowCount(), 0);
+    link->SetFormText(DBModul::MainWindowLink::Field::EditQRG, "14025.0");
+    EXPECT_EQ(w->EditQRG->text(), "14025.0");
+    link->SetTitle("/logs/x.rsd");
+    EXPECT_EQ(w->windowTitle(), "/logs/x.rsd");
+    w.reset();
+    EXPECT_EQ(DBModul::MainWindow(), nullptr);
 }

@@ -1,6 +1,8 @@
 // The main window's menu enabling, keys and geometry.
 #include "WinMainTestSupport.h"
 
+#include <deque>
+
 namespace {
 
 QStringList enabledOf(MenuBar1& bar, const QStringList& items) {
@@ -35,6 +37,7 @@ TEST_F(WinMainTest, MenuEnablingFollowsTheFormAndTheSelection) {
     w->ReadBandLimits(*p.root);
     w->tqslPresent = [] { return false; };
     auto pass = [&] {
+        bar->setEnabled("QSOMenu_QSO_Recalculate_DXCC", false);
         for (const QString& i : kUnmarked)
             bar->setEnabled(i, false);
         for (const char* i : {"FileMenu", "LogMenu", "QSLMenu", "WindowsMenu", "LogClear"})
@@ -42,10 +45,22 @@ TEST_F(WinMainTest, MenuEnablingFollowsTheFormAndTheSelection) {
         w->enableMenuItems();
         return enabledOf(*bar, kUnmarked);
     };
+    // A row of the log list with the calls the test makes on it.
+    struct Row {
+        WinMain* w;
+        int row;
+        void setSelected(bool on) const {
+            const auto flags = (on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                               QItemSelectionModel::Rows;
+            w->ListLog->selectionModel()->select(w->ListLog->model()->index(row, 0), flags);
+        }
+        void setText(int column, const QString& t) const { w->ListLog->listModel()->SetCell(row, column, t); }
+    };
+    std::deque<Row> rows;
     auto addRow = [&](const QString& manager = {}) {
-        auto* r = new QTreeWidgetItem(w->ListLog);
-        r->setText(19, manager);
-        return r;
+        rows.push_back(Row{w.get(), w->ListLog->listModel()->AddRow()});
+        rows.back().setText(19, manager);
+        return &rows.back();
     };
     EXPECT_TRUE(pass().isEmpty());
     EXPECT_TRUE(bar->isEnabled("LogClear"));
@@ -117,7 +132,6 @@ TEST_F(WinMainTest, FunctionKeysAndEscapeByMode) {
         {"CW memory, lower number wins", "CW", 3, 0, 0, false, false, 35, "", true, "SendCWMem 3"},
         {"CW-R has no memories", "CW-R", 3, 0, 0, false, false, 2, "", false, ""},
         {"SSB", "SSB", 3, 1, 1, true, false, 2, "", false, ""},
-        {"Esc while editing cancels only", "CW", 3, 0, 0, false, true, 0, esc, false, "PushCancel"},
         {"Esc stops CW", "cw", 1, 0, 0, false, false, 0, esc, true, "CancelCW"},
         {"Esc without CW interface clears", "CW", 0, 0, 0, false, false, 0, esc, true, "ClearForm"},
         {"Esc stops a digital transmission", "PSK31", 0, 0, 1, true, false, 0, esc, true, "WinRTTY.CancelTX"},
@@ -141,6 +155,17 @@ TEST_F(WinMainTest, FunctionKeysAndEscapeByMode) {
         else
             EXPECT_GE(at(c.call), 0) << StandIns::calls.join(" / ").toStdString();
     }
+}
+
+TEST_F(WinMainTest, EscapeWhileEditingALoggedQsoOnlyCancelsTheEdit) {
+    w->functionKeyDown = [](int) { return false; };
+    w->EditMode->setText("CW");
+    w->CW_Interface = 3;
+    w->QSOedit = true;
+    w->PushCancel->show();
+    EXPECT_FALSE(w->KeyDown(QString(QChar(27))));
+    EXPECT_EQ(at("CancelCW"), -1);
+    EXPECT_TRUE(w->PushCancel->isHidden());
 }
 
 TEST_F(WinMainTest, WidthShowsTheTextAreasAndTheWindowItems) {

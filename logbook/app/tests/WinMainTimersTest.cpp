@@ -1,6 +1,7 @@
 // The fldigi pacing against an XML-RPC server on 127.0.0.1, the clock, the own sun times, colours.
 #include "WinMainTestSupport.h"
 
+#include <QPainter>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimeZone>
@@ -207,4 +208,32 @@ TEST_F(WinMainTest, ColoursOfTheScheme) {
     w->StaticEdit->setText("Edit mode");
     w->SetColours();
     EXPECT_EQ(textColour(w->StaticEdit), QColor(10, 11, 12));
+}
+
+TEST_F(WinMainTest, HeadingArrowPointsWhereTheHeadingSays) {
+    theApp().PointerColour = QColor(100, 100, 100);
+    theApp().WinBGColour = QColor(0xF3, 0xFF, 0xE7);
+    auto arrowAt = [this](int hdg) {
+        w->hdg = hdg;
+        QImage img(40, 39, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter g(&img);
+        w->CanDir_Paint(g);
+        g.end();
+        return img;
+    };
+    // The arrow head is wide at its base and narrow at its tip: count its pixels on each side.
+    auto count = [](const QImage& img, QRect area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += img.pixel(x, y) == QColor(100, 100, 100).rgb();
+        return n;
+    };
+    const QRect top(0, 0, 40, 12), bottom(0, 13, 40, 26), left(0, 0, 10, 39), right(11, 0, 29, 39);
+    const QImage up = arrowAt(0), down = arrowAt(180), west = arrowAt(270);
+    EXPECT_GT(count(up, top), 0);
+    EXPECT_GT(count(up, bottom), count(up, top)); // tip up, base below the centre
+    EXPECT_GT(count(down, top), count(down, bottom));
+    EXPECT_GT(count(west, right), count(west, left));
 }
