@@ -362,3 +362,35 @@ TEST(AppMenuCommands, MainLoggingCommandBringsTheHiddenMainWindowBack) {
     EXPECT_FALSE(f.app.WinMainIsHidden);
     f.app.AdoptMainWindow(nullptr);
 }
+
+namespace {
+
+// A window with its own handler of the settings item, as the CW and digital-mode windows have.
+class OwnPreferencesWindow : public QWidget, public MenuTarget {
+public:
+    int handled = 0;
+    bool menuAction(const QString& name, int) override {
+        if (name != "FilePreferences") return false;
+        ++handled;
+        return true;
+    }
+    bool hasMenuHandler(const QString& name) const override { return name == "FilePreferences"; }
+};
+
+} // namespace
+
+TEST(AppMenuCommands, TheFrontWindowsHandlerGoesFirstThenTheApplications) {
+    AppFixture f;
+    OwnPreferencesWindow front;
+    QWidget* shown = nullptr;
+    f.bar.setFrontWindowProvider([&] { return shown; });
+    f.bar.runEnablingPass();
+    f.bar.choose("FilePreferences"); // the application's handler reports the command unhandled
+    EXPECT_EQ(AppStandins::requests, QStringList{"modal:WinConfig"});
+    shown = &front;
+    f.bar.runEnablingPass();
+    EXPECT_TRUE(f.bar.choose("FilePreferences"));
+    EXPECT_EQ(front.handled, 1);
+    EXPECT_TRUE(f.bar.choose("WindowIota")); // the window has none: the application's runs
+    EXPECT_EQ(AppStandins::requests, (QStringList{"modal:WinConfig", "show:WinIota"}));
+}
