@@ -178,33 +178,6 @@ bool SaveSpots = false;
 // Weak, so that the owner's definition replaces each one as it lands without touching this file.
 #define STANDIN __attribute__((weak))
 
-STANDIN void WinMain::LogInit(const QString& file) {
-    StandIns::record("LogInit " + file);
-    if (!file.isEmpty()) {
-        plist p(Paths::preferencesFile("TalvorOwn.plist"));
-        p.root->SetString("LogName", file);
-        p.Save();
-    }
-    if (file.isEmpty() || !QFileInfo(file).isFile()) {
-        StaticMySun->setText({});
-        Beep();
-        MsgBox(file.isEmpty()
-                   ? Localisations::Msg_Cannotopenlogfile()
-                   : Localisations::Msg_Cannotopenlogfile() + "\n" + QFileInfo(file).absoluteFilePath());
-        setWindowTitle(Localisations::Title_Nologfile());
-        DBModul::ClearDBase();
-        return;
-    }
-    if (!DBModul::DBase() || DBModul::DBase()->file() != file) DBModul::SetDBase(file);
-    setWindowTitle(file);
-    ClearForm();
-    if (MyLocator.size() == 6) CalcMySun();
-    if (ShowLinkStatus) {
-        StaticCartelle->show();
-        StaticMavrette->show();
-        StaticPontaleur->show();
-    }
-}
 STANDIN void WinMain::InitCW() {
     StandIns::record(QString("InitCW %1").arg(CW_Interface_Org));
     CWtoSend.clear();
@@ -237,41 +210,9 @@ STANDIN void WinMain::TXPortInit2() {
 STANDIN void WinMain::TrxInfoFromMK(const QByteArray& b) {
     StandIns::record("TrxInfoFromMK " + b.toHex());
 }
-STANDIN void WinMain::EditCallLostFocus() {
-    StandIns::record("EditCallLostFocus " + EditCall->text());
-}
-STANDIN void WinMain::CheckIfNew() {
-    StandIns::record("CheckIfNew");
-}
-STANDIN void WinMain::ClearForm() {
-    StandIns::record("ClearForm");
-}
-STANDIN void WinMain::PopupDate_Change() {
-    StandIns::record(QString("PopupDate_Change %1").arg(PopupDate->currentIndex()));
-    if (PopupDate->currentIndex() >= 1) {
-        TimerClock->setInterval(1000);
-        TimerClock->start();
-    } else {
-        TimerClock->stop();
-    }
-}
-STANDIN void WinMain::PushSaveQSO_Action() {
-    StandIns::record("PushSaveQSO " + EditCall->text());
-}
-STANDIN void WinMain::PushCancel_Action() {
-    StandIns::record("PushCancel");
-    QSOedit = false;
-    PushCancel->hide();
-}
-STANDIN void WinMain::PopLog_Change() {
-    StandIns::record(QString("PopLog_Change %1").arg(PopLog->currentIndex()));
-}
 STANDIN void WinMain::SendCWMem(int n) {
     StandIns::record(QString("SendCWMem %1").arg(n));
 }
 STANDIN void WinMain::CancelCW() {
     StandIns::record("CancelCW");
-}
-STANDIN void WinMain::DisclosureLogList_Action() {
-    StandIns::record("DisclosureLogList_Action");
 }
