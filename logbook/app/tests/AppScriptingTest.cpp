@@ -76,11 +76,12 @@ TEST(AppScripting, EveryEventAnswersOverTheSessionBus) {
     Caller caller("scripting-caller");
     ASSERT_TRUE(caller.connected());
     WinMain& w = f.w;
+    // The call first: its analysis sets the country heading (-1 for a call it cannot place).
+    w.EditCall->setText("DL1ABC");
+    w.EditMode->setText("CW");
     w.hdg = 123;
     w.hdg2station = 45;
     w.hdg2country = 270;
-    w.EditCall->setText("DL1ABC");
-    w.EditMode->setText("CW");
 
     struct Case {
         const char* method;
