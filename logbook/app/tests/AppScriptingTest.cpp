@@ -217,3 +217,15 @@ TEST(AppScripting, TheRealDbusSendProgramCanDriveTheLogbook) {
     EXPECT_EQ(send.exitCode(), 0) << send.readAllStandardError().toStdString();
     EXPECT_EQ(f.w.EditCall->text(), "G4ABC");
 }
+
+TEST(AppScripting, SaveIsHandledAndTellsThatTheChecksRefusedIt) {
+    AppFixture f;
+    WinMain w;
+    f.app.AdoptMainWindow(&w);
+    w.EditCall->setText("DL1ABC");
+    w.EditDate->setText("99-99-9999"); // fails the date check of the save
+    bool saved = true;
+    EXPECT_TRUE(f.app.Event_HandleAppleEvent("save", {}, nullptr, &saved));
+    EXPECT_FALSE(saved);
+    f.app.AdoptMainWindow(nullptr);
+}
