@@ -9,7 +9,7 @@
 namespace {
 
 // The number a text begins with (0 when none), as the list compares its numeric columns.
-double leadingNumber(const QString& s) {
+double leadingNumber(QStringView s) {
     qsizetype i = 0;
     const qsizetype n = s.size();
     while (i < n && s[i] == ' ')
@@ -22,7 +22,7 @@ double leadingNumber(const QString& s) {
         ++i;
     }
     bool ok = false;
-    const double v = s.mid(start, i - start).toDouble(&ok);
+    const double v = s.mid(start, i - start).toString().toDouble(&ok);
     return ok ? v : 0;
 }
 
@@ -35,6 +35,18 @@ const QStringList& LogListModel::Headings() {
                                   "QSLin", "QSLout", "DateTime", "IOTA",     "Sat.", "S. Md", "S. RX",
                                   "Power", "ADIF",   "Name",     "QTH",      "Prefix", "County"};
     return h;
+}
+
+void LogListModel::Row::set(int c, const QString& t) {
+    const auto k = std::size_t(c);
+    if (t.size() <= qsizetype(size[k])) {
+        // Fits where the old text stood (an overwrite with the same or a shorter text).
+        std::copy(t.begin(), t.end(), text.begin() + start[k]);
+    } else {
+        start[k] = quint32(text.size());
+        text += t;
+    }
+    size[k] = quint32(t.size());
 }
 
 LogListModel::LogListModel(QObject* parent)
@@ -80,13 +92,13 @@ int LogListModel::AddRow() {
 
 void LogListModel::SetCell(int row, int column, const QString& text) {
     if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= kColumns) return;
-    rows_[std::size_t(row)][std::size_t(column)] = text;
+    rows_[std::size_t(row)].set(column, text);
     if (!refilling_) emit dataChanged(index(row, column), index(row, column));
 }
 
 QString LogListModel::Cell(int row, int column) const {
     if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= kColumns) return {};
-    return rows_[std::size_t(row)][std::size_t(column)];
+    return rows_[std::size_t(row)].cell(column).toString();
 }
 
 void LogListModel::SetScrollPosition(int row) {
@@ -103,7 +115,7 @@ bool LogListModel::NumericColumn(int column) {
     return column == 0 || column == 4 || column == 5 || column == 13 || column == 14;
 }
 
-bool LogListModel::Less(const QString& a, const QString& b, int column) {
+bool LogListModel::Less(QStringView a, QStringView b, int column) {
     if (NumericColumn(column)) return leadingNumber(a) < leadingNumber(b);
     return a.compare(b, Qt::CaseInsensitive) < 0;
 }
@@ -112,13 +124,13 @@ void LogListModel::SortRows(int column, int direction) {
     if (column < 0 || column >= kColumns) return;
     Flush();
     beginResetModel();
-    const auto c = std::size_t(column);
+    const int c = column;
     if (direction < 0)
         std::stable_sort(rows_.begin(), rows_.end(),
-                         [&](const Row& x, const Row& y) { return Less(y[c], x[c], column); });
+                         [&](const Row& x, const Row& y) { return Less(y.cell(c), x.cell(c), column); });
     else
         std::stable_sort(rows_.begin(), rows_.end(),
-                         [&](const Row& x, const Row& y) { return Less(x[c], y[c], column); });
+                         [&](const Row& x, const Row& y) { return Less(x.cell(c), y.cell(c), column); });
     endResetModel();
 }
 
@@ -135,7 +147,7 @@ QVariant LogListModel::data(const QModelIndex& index, int role) const {
     if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= kColumns) return {};
     switch (role) {
     case Qt::DisplayRole:
-        return rows_[std::size_t(row)][std::size_t(column)];
+        return rows_[std::size_t(row)].cell(column).toString();
     case Qt::BackgroundRole:
         return row % 2 == 1 ? OddColour : EvenColour;
     case Qt::TextAlignmentRole:

@@ -17,7 +17,15 @@
 class LogListModel : public QAbstractTableModel, public DBModul::ListView {
 public:
     static constexpr int kColumns = 33;
-    using Row = std::array<QString, kColumns>;
+    // One row's cells packed in one text: a refill of 100,000 rows keeps 100,000 allocations
+    // alive, not 3.3 million, which is also what makes the next refill's release of them cheap.
+    struct Row {
+        QString text;
+        std::array<quint32, kColumns> start{};
+        std::array<quint32, kColumns> size{};
+        QStringView cell(int c) const { return QStringView(text).mid(start[std::size_t(c)], size[std::size_t(c)]); }
+        void set(int c, const QString& t);
+    };
 
     explicit LogListModel(QObject* parent = nullptr);
 
@@ -40,7 +48,7 @@ public:
     // (letter case ignored), equal rows keeping their order.
     void SortRows(int column, int direction);
     // True when `a` sorts before `b` in `column` (ascending), a strict ordering.
-    static bool Less(const QString& a, const QString& b, int column);
+    static bool Less(QStringView a, QStringView b, int column);
     static bool NumericColumn(int column);
 
     // Ends a refill that is still open, so the view shows the rows now.
