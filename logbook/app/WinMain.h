@@ -294,6 +294,9 @@ public:
     QString QRZWebHost = QStringLiteral("www.qrz.com");
     // Counts tuning sequences, so a later one supersedes the steps still pending of an earlier one.
     int TuneSequence = 0;
+    // Lives as long as the window's members: the form's callbacks stop once it is gone, while the
+    // base class still deletes the controls (a focused field loses its focus then).
+    std::shared_ptr<const bool> EntryAlive = std::make_shared<const bool>(true);
 
     // QSO saving, editing and log list
     // Connects the log list, the search bar and the save and cancel buttons (once, at creation).

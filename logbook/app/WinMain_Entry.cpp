@@ -138,23 +138,32 @@ void contextMenu(WinMain* w, QLabel* label, std::function<bool(QMenu*)> build,
 } // namespace
 
 void WinMain::wireEntry() {
+    // Callbacks run only while the window's members live (see EntryAlive).
+    const std::weak_ptr<const bool> alive = EntryAlive;
+    auto live = [alive](std::function<void()> f) {
+        return [alive, f] {
+            if (!alive.expired()) f();
+        };
+    };
     // Every field: stored as the active field on focus; its keys first to its own handler (the
     // function keys when it has none); Return and Enter left over push the window's default button.
-    auto field = [this](QWidget* control, QWidget* active, std::function<bool(const QString&)> keyDown = {},
+    auto field = [this, alive,
+                  live](QWidget* control, QWidget* active, std::function<bool(const QString&)> keyDown = {},
                         std::function<void()> gotFocus = {}, std::function<void()> lostFocus = {}) {
-        FormEvents::onKeyDown(control, [this, keyDown](const QString& key) {
+        FormEvents::onKeyDown(control, [this, alive, keyDown](const QString& key) {
+            if (alive.expired()) return false;
             if (keyDown ? keyDown(key) : CheckFKeys()) return true;
             const ushort code = key.isEmpty() ? 0 : key.at(0).unicode();
             if (code != 13 && code != 3) return false;
             if (PushSaveQSODefault && PushSaveQSO->isEnabled()) PushSaveQSO->click();
             return true;
         });
-        FormEvents::onGotFocus(control, [this, active, gotFocus] {
-            theApp().ActiveField = active;
-            // After the field's own focus handling, which selects its whole text.
-            if (gotFocus) QTimer::singleShot(0, this, gotFocus);
-        });
-        if (lostFocus) FormEvents::onLostFocus(control, lostFocus);
+        FormEvents::onGotFocus(control, live([this, active, gotFocus] {
+                                   theApp().ActiveField = active;
+                                   // After the field's own focus handling, which selects its whole text.
+                                   if (gotFocus) QTimer::singleShot(0, this, gotFocus);
+                               }));
+        if (lostFocus) FormEvents::onLostFocus(control, live(lostFocus));
     };
     auto common = [field](QLineEdit* e, std::function<bool(const QString&)> keyDown = {},
                           std::function<void()> gotFocus = {}, std::function<void()> lostFocus = {}) {
@@ -176,40 +185,40 @@ void WinMain::wireEntry() {
     for (QLineEdit* e :
          {EditCQ, EditITU, EditNote, EditManager, EditState, EditLocator, EditIota, EditName, EditQTH})
         common(e);
-    if (QLineEdit* p = ComboPower->lineEdit())
-        field(p, ComboPower, {}, {}, [this] { ComboPower_LostFocus(); });
+    // The box takes the focus and hands its keys to its text field.
+    field(ComboPower, ComboPower, {}, {}, [this] { ComboPower_LostFocus(); });
 
-    connect(EditCall, &QLineEdit::textChanged, this, &WinMain::EditCall_TextChange);
-    connect(EditDate, &QLineEdit::textChanged, this, &WinMain::EditDate_TextChange);
-    connect(EditTime, &QLineEdit::textChanged, this, &WinMain::EditTime_TextChange);
-    connect(EditQRG, &QLineEdit::textChanged, this, &WinMain::EditQRG_TextChange);
-    connect(EditMode, &QLineEdit::textChanged, this, &WinMain::EditMode_TextChange);
-    connect(EditRSTTX, &QLineEdit::textChanged, this, [this] { EditRST_TextChange(EditRSTTX); });
-    connect(EditRSTRX, &QLineEdit::textChanged, this, [this] { EditRST_TextChange(EditRSTRX); });
-    connect(EditName, &QLineEdit::textChanged, this, &WinMain::EditName_TextChange);
-    connect(EditLocator, &QLineEdit::textChanged, this, &WinMain::EditLocator_TextChange);
-    connect(EditIota, &QLineEdit::textChanged, this, &WinMain::EditIota_TextChange);
-    connect(EditState, &QLineEdit::textChanged, this, &WinMain::EditState_TextChange);
-    connect(PopupDate, &QComboBox::activated, this, &WinMain::PopupDate_Change);
-    connect(PopupMode, &QComboBox::currentIndexChanged, this, &WinMain::PopupMode_Change);
-    connect(PopSatName, &QComboBox::currentIndexChanged, this, &WinMain::PopSatName_Change);
-    connect(BevelRTTY, &QToolButton::clicked, this, &WinMain::BevelRTTY_Action);
-    connect(TextDX, &QTextEdit::selectionChanged, this, &WinMain::TextDX_SelChange);
-    connect(TextRTTY, &QTextEdit::selectionChanged, this, &WinMain::TextRTTY_SelChange);
+    connect(EditCall, &QLineEdit::textChanged, this, live([this] { EditCall_TextChange(); }));
+    connect(EditDate, &QLineEdit::textChanged, this, live([this] { EditDate_TextChange(); }));
+    connect(EditTime, &QLineEdit::textChanged, this, live([this] { EditTime_TextChange(); }));
+    connect(EditQRG, &QLineEdit::textChanged, this, live([this] { EditQRG_TextChange(); }));
+    connect(EditMode, &QLineEdit::textChanged, this, live([this] { EditMode_TextChange(); }));
+    connect(EditRSTTX, &QLineEdit::textChanged, this, live([this] { EditRST_TextChange(EditRSTTX); }));
+    connect(EditRSTRX, &QLineEdit::textChanged, this, live([this] { EditRST_TextChange(EditRSTRX); }));
+    connect(EditName, &QLineEdit::textChanged, this, live([this] { EditName_TextChange(); }));
+    connect(EditLocator, &QLineEdit::textChanged, this, live([this] { EditLocator_TextChange(); }));
+    connect(EditIota, &QLineEdit::textChanged, this, live([this] { EditIota_TextChange(); }));
+    connect(EditState, &QLineEdit::textChanged, this, live([this] { EditState_TextChange(); }));
+    connect(PopupDate, &QComboBox::activated, this, live([this] { PopupDate_Change(); }));
+    connect(PopupMode, &QComboBox::currentIndexChanged, this, live([this] { PopupMode_Change(); }));
+    connect(PopSatName, &QComboBox::currentIndexChanged, this, live([this] { PopSatName_Change(); }));
+    connect(BevelRTTY, &QToolButton::clicked, this, live([this] { BevelRTTY_Action(); }));
+    connect(TextDX, &QTextEdit::selectionChanged, this, live([this] { TextDX_SelChange(); }));
+    connect(TextRTTY, &QTextEdit::selectionChanged, this, live([this] { TextRTTY_SelChange(); }));
     connect(TimerGetFrequency, &QTimer::timeout, this,
-            [this] { qrgAtLastCallChange = ValueOf(EditQRG->text()); });
+            live([this] { qrgAtLastCallChange = ValueOf(EditQRG->text()); }));
 
     // Information labels: links and their pointers.
     if (FormLabel* f = formLabel(StaticCall))
-        connect(f, &FormLabel::mouseDown, this, &WinMain::StaticCall_MouseDown);
+        connect(f, &FormLabel::mouseDown, this, live([this] { StaticCall_MouseDown(); }));
     if (FormLabel* f = formLabel(StaticDXCCInfo1))
-        connect(f, &FormLabel::mouseDown, this, &WinMain::StaticDXCCInfo1_MouseDown);
+        connect(f, &FormLabel::mouseDown, this, live([this] { StaticDXCCInfo1_MouseDown(); }));
     if (FormLabel* f = formLabel(StaticData))
-        connect(f, &FormLabel::mouseDown, this, &WinMain::StaticData_MouseDown);
+        connect(f, &FormLabel::mouseDown, this, live([this] { StaticData_MouseDown(); }));
     if (FormLabel* f = formLabel(StaticManager))
-        connect(f, &FormLabel::mouseDown, this, &WinMain::StaticManager_MouseDown);
+        connect(f, &FormLabel::mouseDown, this, live([this] { StaticManager_MouseDown(); }));
     if (FormLabel* f = formLabel(StaticIota))
-        connect(f, &FormLabel::mouseDown, this, &WinMain::StaticIota_MouseDown);
+        connect(f, &FormLabel::mouseDown, this, live([this] { StaticIota_MouseDown(); }));
     linkPointer(StaticCall, [] { return true; });
     linkPointer(StaticDXCCInfo1, [] { return true; });
     linkPointer(StaticData, [this] { return StaticData->text() == QLatin1String("Data"); });

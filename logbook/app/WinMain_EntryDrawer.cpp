@@ -65,6 +65,9 @@ void WinMain::TextDX_SelChange() {
         EditQRG->setText(qrgText);
         EditMode->setText(mode);
         EditCall->setText(call);
+        // The call's analysis puts the country's first reference into the IOTA field; the spot's
+        // own reference is the better one and must not be lost to it.
+        if (!iota.isEmpty()) EditIota->setText(iota);
         EditCallLostFocus();
         if (mark(QStringLiteral("LogSpeakcallcheckresults"))) CheckIfNew();
         if (EditMode->text() == QLatin1String("PSK")) EditMode->setText(QStringLiteral("PSK31"));
