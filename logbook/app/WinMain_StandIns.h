@@ -1,32 +1,26 @@
 #pragma once
 
-// Least stand-ins for the modules and windows the main window's frame calls while their own
-// folders are still being built. Each block is compiled only while the real header is absent, and
-// each stand-in records what it was asked so the frame's tests can see the calls.
+// The modules the main window's frame calls, and least stand-ins for those whose own folders are
+// still being built. Each stand-in block is compiled only while the real header is absent, and each
+// stand-in records what it was asked so the frame's tests can see the calls.
 
-#include <QByteArray>
-#include <QColor>
-#include <QComboBox>
-#include <QDateTime>
-#include <QJsonObject>
-#include <QString>
-#include <QStringList>
-#include <QVariantMap>
-#include <QWidget>
-
-#include <memory>
-#include <vector>
-
+#include "ADIF.h"
 #include "Calculations.h"
 #include "Country.h"
+#include "DBModul.h"
+#include "DBModul_Check.h"
 #include "DXCC.h"
 #include "ExternalActions.h"
 #include "Localisations.h"
 #include "plist.h"
 
-#include "ADIF.h"
-#include "DBModul.h"
-#include "DBModul_Check.h"
+#include <QByteArray>
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
 
 // Lets pending events run once (the application object's DoEvents(-1)).
 void DoEventsOnce();
