@@ -3,6 +3,7 @@
 #include "WinMain.h"
 #include "WinMain_EntrySupport.h"
 
+#include "FileTypes.h"
 #include "FormControls.h"
 #include "FormEvents.h"
 #include "Notifier.h"
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 
 namespace entry {
 
@@ -84,8 +86,12 @@ protected:
     bool eventFilter(QObject*, QEvent* e) override {
         switch (e->type()) {
         case QEvent::DragEnter: {
+            // Files of the media types, and text.
             auto* d = static_cast<QDragEnterEvent*>(e);
-            if (d->mimeData()->hasUrls() || d->mimeData()->hasText()) d->acceptProposedAction();
+            const QList<QUrl> urls = d->mimeData()->urls();
+            const bool file = !urls.isEmpty() && urls.front().isLocalFile() &&
+                              FileTypes::accepts(FileTypes::mediaTypes(), urls.front().toLocalFile());
+            if (file || (urls.isEmpty() && d->mimeData()->hasText())) d->acceptProposedAction();
             return true;
         }
         case QEvent::DragMove:
@@ -236,6 +242,7 @@ void WinMain::wireEntry() {
         [this](const QString& t) { StaticCounty2_ContextualMenuAction(t); });
 
     // The call panel takes drops, also where its labels lie on it.
+    if (!FileTypes::byName(QStringLiteral("application/pdf"))) FileTypes::Initialize();
     auto* drops = new EntryDropFilter(this);
     for (QWidget* wgt : std::initializer_list<QWidget*>{Rect[1], Sep[1], StaticStatCall, StaticCall,
                                                         StaticText1, StaticQSOCounter, StaticCallModeInfo,

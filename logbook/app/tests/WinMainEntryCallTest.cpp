@@ -2,7 +2,10 @@
 // frequency, the call check on Tab against a fixture log, and the spoken new-one check.
 #include "WinMainEntryTestSupport.h"
 
+#include <QImage>
+#include <QMimeData>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -76,16 +79,128 @@ TEST_F(WinMainEntryTest, AnUnknownCallIsMarkedAndKeepsTheHeading) {
     EXPECT_EQ(w->hdg, heading);
 }
 
-TEST_F(WinMainEntryTest, TheDateFieldsDateResolvesTheCountryAndTheDistanceUnitFollowsTheSetting) {
-    showActive();
-    w->DistancesIn = 1;
-    typeCall("DL1ABC");
-    EXPECT_TRUE(w->StaticDXCCInfo2->text().contains(QRegularExpression("\\d+miles  \\d+deg$")));
-    w->DistancesIn = 3;
+TEST_F(WinMainEntryTest, TheDistanceUnitFollowsTheSetting) {
+    const struct {
+        int unit;
+        const char* pattern;
+    } cases[] = {{0, "  \\d+km  \\d+deg$"},
+                 {1, "  \\d+miles  \\d+deg$"},
+                 {2, "  \\d+nm  \\d+deg$"},
+                 {3, "z  \\d+deg$"}};
+    for (const auto& c : cases) {
+        w->DistancesIn = c.unit;
+        w->EditCall->clear();
+        w->EditCall->setText("DL1ABC");
+        EXPECT_TRUE(w->StaticDXCCInfo2->text().contains(QRegularExpression(QString::fromLatin1(c.pattern))))
+            << c.unit << " " << w->StaticDXCCInfo2->text().toStdString();
+    }
+}
+
+TEST_F(WinMainEntryTest, TheCallFieldKeepsTheCwWindowsAndTheClockInStep) {
+    theApp().WinCWisOpen = true;
+    theApp().WinCWrunnerIsOpen = true;
+    EntryStandIns::state().cwTextCall = "dl1abc";
+    w->EditCall->setText("DL1ABC");
+    // Equal but for letter case: not copied, so the two fields do not echo each other.
+    EXPECT_TRUE(entryCalls("WinCW.TextCall").isEmpty());
+    EXPECT_EQ(entryCalls("WinCWrunner.TextCall"), QStringList{"WinCWrunner.TextCall DL1ABC"});
+    w->EditCall->setText("DL1AB");
+    EXPECT_EQ(EntryStandIns::state().cwTextCall, "DL1AB");
+    theApp().WinCWisOpen = false;
+    theApp().WinCWrunnerIsOpen = false;
+
+    // Date mode 2: the time field greys while a call is in the form.
+    w->PopupDate->setCurrentIndex(2);
+    w->EditCall->setText("G4ABC");
+    EXPECT_EQ(bg(w->EditTime), QColor(200, 200, 200).name());
     w->EditCall->clear();
-    typeCall("DL1ABC");
-    EXPECT_TRUE(w->StaticDXCCInfo2->text().contains(QRegularExpression("  \\d+\\d+deg$|  \\d+deg$")));
-    EXPECT_FALSE(w->StaticDXCCInfo2->text().contains("km"));
+    EXPECT_EQ(bg(w->EditTime), QColor(207, 213, 255).name());
+    // Date mode 3: leaving the field with a call stops the clock; the reset starts it again.
+    w->PopupDate->setCurrentIndex(3);
+    w->PopupDate_Change();
+    w->EditCall->setText("G4ABC");
+    w->EditCall_LostFocus();
+    EXPECT_FALSE(w->TimerClock->isActive());
+    EXPECT_EQ(bg(w->EditTime), QColor(200, 200, 200).name());
+    w->EditCall->clear();
+    EXPECT_TRUE(w->TimerClock->isActive());
+    EXPECT_EQ(bg(w->EditTime), QColor(207, 213, 255).name());
+    // The frequency is remembered a second after the last change of the call.
+    w->EditQRG->setText("7025");
+    w->EditCall->setText("G4A");
+    EXPECT_TRUE(w->TimerGetFrequency->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->qrgAtLastCallChange == 7025; }, 3000));
+}
+
+TEST_F(WinMainEntryTest, EscapeInAFieldReachesTheWindow) {
+    showActive();
+    w->EditNote->setText("a note");
+    w->EditNote->setFocus();
+    QTest::keyClick(w->EditNote, Qt::Key_Escape);
+    EXPECT_EQ(w->EditNote->text(), "");
+    EXPECT_TRUE(w->EditCall->hasFocus());
+}
+
+TEST_F(WinMainEntryTest, InformationLabelsListTheCallsAndTheCountrysQsos) {
+    makeLog();
+    logQSO("DL1ABC", "20m", "CW");
+    logQSO("DL1ABC", "40m", "CW");
+    logQSO("DL2XYZ", "20m", "SSB");
+    w->StaticCall->setText("DL1ABC");
+    w->StaticCall_MouseDown();
+    EXPECT_EQ(w->StaticEdit->text(), "Prev. QSOs");
+    EXPECT_EQ(w->ListLog->rowCountShown(), 2);
+    w->StaticDXCCInfo1->setText("DL    Fed. Rep. of Germany    Eu");
+    w->StaticDXCCInfo1_MouseDown();
+    EXPECT_EQ(w->StaticEdit->text(), "DXCC Search");
+    EXPECT_EQ(w->ListLog->rowCountShown(), 3);
+    // One character does nothing; the media mark opens the media list only when it reads "Data".
+    w->StaticCall->setText("D");
+    w->StaticCall_MouseDown();
+    EXPECT_EQ(w->StaticEdit->text(), "DXCC Search");
+    w->StaticCall->setText("DL1ABC");
+    w->StaticData->clear();
+    w->StaticData_MouseDown();
+    EXPECT_TRUE(entryCalls("DBModul.FillMediaBox").isEmpty());
+    w->StaticData->setText("Data");
+    w->StaticData_MouseDown();
+    EXPECT_EQ(entryCalls("DBModul.FillMediaBox"), QStringList{"DBModul.FillMediaBox DL1ABC"});
+}
+
+TEST_F(WinMainEntryTest, DropsOnTheCallPanelAreStoredByKind) {
+    w->StaticCall->setText("DL1ABC");
+    auto file = [&](const QString& name, const QByteArray& bytes) {
+        const QString path = xdg.path(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString png = xdg.path("card.png");
+    ASSERT_TRUE(img.save(png));
+    const QString pdf = file("card.pdf", "%PDF-1.4\n%%EOF\n");
+    const QString junk = file("notes.xyz", "\x01\x02\x03 nothing");
+    auto drop = [&](const QList<QString>& paths, const QString& text = {}) {
+        QMimeData m;
+        QList<QUrl> urls;
+        for (const QString& p : paths)
+            urls << QUrl::fromLocalFile(p);
+        if (!urls.isEmpty()) m.setUrls(urls);
+        if (!text.isEmpty()) m.setText(text);
+        w->Rect_DropObject(1, &m);
+    };
+    drop({pdf, png});
+    drop({png});
+    drop({}, "QSL via bureau");
+    drop({junk});
+    w->Rect_DropObject(0, nullptr);
+    EXPECT_EQ(entryCalls("DBModul.SaveMedia"),
+              (QStringList{"DBModul.SaveMedia DL1ABC|PDF|" + pdf + "|",
+                           "DBModul.SaveMedia DL1ABC|Picture|" + png + "|",
+                           "DBModul.SaveMedia DL1ABC|Text||QSL via bureau"}));
+    EXPECT_EQ(notes->messages, QStringList{"File was not added: notes.xyz"});
 }
 
 TEST_F(WinMainEntryTest, AFrequencyTypedIntoTheCallFieldTunesTheActiveTransceiver) {
