@@ -214,3 +214,32 @@ TEST_F(WinMainTest, DrawerTriangleAndAutomaticMaps) {
     w->CheckMaps();
     EXPECT_GE(launches.launches.size(), 2); // the globe view and the map page
 }
+
+TEST_F(WinMainTest, AHeldFunctionKeySendsItsMemoryFromAnyKeyEvent) {
+    w->EditMode->setText("CW");
+    w->CW_Interface = 1;
+    w->show();
+    QTest::keyPress(w->EditCall, Qt::Key_F3);
+    EXPECT_GE(at("SendCWMem 3"), 0);
+    StandIns::calls.clear();
+    QTest::keyClick(w->EditCall, Qt::Key_Escape); // F3 still held: memory 3 again, no stop
+    EXPECT_GE(at("SendCWMem 3"), 0);
+    EXPECT_EQ(at("CancelCW"), -1);
+    QTest::keyRelease(w->EditCall, Qt::Key_F3);
+    StandIns::calls.clear();
+    QTest::keyClick(w->EditCall, Qt::Key_Escape);
+    EXPECT_GE(at("CancelCW"), 0);
+    EXPECT_EQ(at("SendCWMem"), -1);
+}
+
+TEST_F(WinMainTest, StateBeforeTheOpeningIsEmpty) {
+    for (const QString& t : w->CW_Text)
+        EXPECT_TRUE(t.isEmpty());
+    EXPECT_TRUE(w->QSLid.isEmpty());
+    EXPECT_TRUE(w->ContextManager.isEmpty());
+    EXPECT_EQ(w->UTCOffset, 0);
+    EXPECT_EQ(w->CW_Interface, 0);
+    EXPECT_EQ(w->TrxQRG, 0);
+    EXPECT_TRUE(w->MyCall.isEmpty());
+    EXPECT_TRUE(w->CntrySet.DXCC.isEmpty());
+}
