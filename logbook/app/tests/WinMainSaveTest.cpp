@@ -297,3 +297,50 @@ TEST_F(WinMainSaveTest, DeletingThreeQSOsOfTwoCountriesLeavesTheCacheAsAFullRebu
     DBModul::RenewDX();
     EXPECT_EQ(after, cache());
 }
+
+TEST_F(WinMainSaveTest, TheCallIsResolvedAgainAtSave) {
+    makeLog();
+    fillForm("DL1ABC");
+    // The form's country record was left by another call (a search call, a spot).
+    w->CntrySet = DXCC::GetDXCC("F5XYZ", QDate(2024, 6, 1));
+    w->EditCQ->setText("13");
+    w->PushSaveQSO->click();
+    EXPECT_EQ(text("select dxcc from logbook"), "DL");
+    EXPECT_EQ(text("select cq from logbook"), "13"); // the operator's zone
+    EXPECT_EQ(text("select dxccadif from logbook"), QString::number(DXCC::GetDXCC("DL1ABC", QDate(2024, 6, 1)).ADIF));
+}
+
+TEST_F(WinMainSaveTest, CancelGivesBackThePowerAndReselectsTheRowAndZoneTogglesAsk) {
+    makeLog();
+    logQSO("DL1AAA", "20m", "CW");
+    logQSO("DL2BBB", "40m", "CW");
+    const QString id = text("select id from logbook where callsign='DL2BBB'");
+    ASSERT_TRUE(DBModul::UpdateField("cq", id.toLongLong(), "15"));
+    w->PopLog_Change();
+    w->ComboPower->setCurrentIndex(-1);
+    w->ComboPower->setEditText("100");
+    selectCalls({"DL2BBB"});
+    w->menu_QSOEditQSO_Action();
+    EXPECT_TRUE(w->PushCancel->isVisibleTo(w.get()));
+    w->PushCancel->click();
+    EXPECT_FALSE(w->QSOedit);
+    EXPECT_FALSE(w->PushCancel->isVisibleTo(w.get()));
+    EXPECT_EQ(w->ComboPower->currentText(), "100");
+    ASSERT_GE(w->ListLog->currentListRow(), 0);
+    EXPECT_EQ(w->ListLog->cell(w->ListLog->currentListRow(), 3), "DL2BBB");
+    EXPECT_EQ(w->StaticEdit->text(), "Logging Mode");
+
+    // Recalculate without zones keeps the corrected zone; a declined question changes nothing.
+    notes->answers.push_back(1);
+    w->menu_QSO_With_Zones_Action();
+    EXPECT_EQ(text("select cq from logbook where id=?", {id}), "15");
+    selectCalls({"DL2BBB"});
+    notes->answers.push_back(0);
+    w->menu_QSO_Without_Zones_Action();
+    EXPECT_EQ(text("select cq from logbook where id=?", {id}), "15");
+    selectCalls({"DL2BBB"});
+    notes->answers.push_back(0);
+    w->menu_QSO_With_Zones_Action();
+    EXPECT_EQ(text("select cq from logbook where id=?", {id}),
+              QString::number(DXCC::GetDXCC("DL2BBB", QDate(2023, 5, 1)).Zone));
+}

@@ -1,0 +1,218 @@
+// The log list on the real window against a real log file: the search bar and its bound values,
+// sorting, view modes and the year list, the column menu, the width sets and the double click.
+#include "WinMainEntryTestSupport.h"
+
+#include <QTimeZone>
+
+class WinMainLogListTest : public WinMainEntryTest {
+protected:
+    void SetUp() override {
+        WinMainEntryTest::SetUp();
+        w->setMark(QStringLiteral("LogShowprevQSOs"), false);
+    }
+    // A QSO at a given time, with its status cache refreshed.
+    void logAt(const QString& call, const QString& datetime, const QString& band = "20m",
+               const QString& note = {}) {
+        QSO q;
+        q.Callsign = call;
+        q.DateTime = datetime;
+        q.Band = band;
+        q.Mode = QStringLiteral("CW");
+        q.QRG = DXCC::mBandToQRG(band);
+        q.QSL = q.LotWQSL = q.eQSL = QStringLiteral("W");
+        q.note = note;
+        q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(call, QDate(2023, 5, 1)));
+        q.SetPrefix();
+        ASSERT_TRUE(DBModul::SaveQSOtoLog(q));
+    }
+    QStringList listedCalls() const {
+        QStringList out;
+        for (int r = 0; r < w->ListLog->rowCountShown(); ++r)
+            out << w->ListLog->cell(r, 3);
+        return out;
+    }
+    void fixtureLog() {
+        makeLog();
+        logAt("DL1ABC", "2023-03-01 10:00:00", "20m", "via bureau");
+        logAt("DL1ABC/P", "2023-04-01 10:00:00", "40m");
+        logAt("F5XYZ", "2024-03-02 10:00:00", "70cm", "IOTA EU-005");
+        logAt("EA8/DL1ABC", "2024-05-01 10:00:00", "2m");
+        w->PopLog->setCurrentIndex(0);
+        w->PopLog_Change();
+    }
+};
+
+TEST_F(WinMainLogListTest, SearchTextsAreBoundValuesAndPercentStaysAWildcard) {
+    fixtureLog();
+    ASSERT_EQ(w->ListLog->rowCountShown(), 4);
+    w->show();
+    w->EditLogCall->setFocus();
+    QTest::keyClicks(w->EditLogCall, "' OR 1=1 --");
+    EXPECT_EQ(w->StaticEdit->text(), "Search mode");
+    EXPECT_EQ(w->ListLog->rowCountShown(), 0);
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join('\n').toStdString();
+
+    // A quote inside a call is a character like any other.
+    w->EditLogCall->setText("DL1'");
+    EXPECT_EQ(w->ListLog->rowCountShown(), 0);
+    EXPECT_TRUE(notes->messages.isEmpty());
+
+    struct Case {
+        const char* call;
+        const char* note;
+        QStringList calls; // the list shows the newest at its end
+    };
+    const std::vector<Case> cases = {
+        {"%", "", {"DL1ABC", "DL1ABC/P", "F5XYZ", "EA8/DL1ABC"}},
+        {"DL1ABC", "", {"DL1ABC", "DL1ABC/P", "EA8/DL1ABC"}},
+        {"DL1ABC ", "", {"DL1ABC"}},
+        {"DL%P", "", {"DL1ABC/P"}},
+        {"", "eu-0", {"F5XYZ"}},
+        {"D", "bureau", {"DL1ABC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " / " + c.note);
+        w->DoNotSearch = true;
+        w->EditLogCall->setText(c.call);
+        w->DoNotSearch = false;
+        w->EditLogNote->setText(QString());
+        w->EditLogNote->setText(c.note);
+        if (!*c.note) w->SearchQuerry();
+        EXPECT_EQ(listedCalls(), c.calls);
+    }
+    EXPECT_TRUE(notes->messages.isEmpty());
+}
+
+TEST_F(WinMainLogListTest, FiltersCombineAndResetReturnsToTheViewMode) {
+    fixtureLog();
+    // One character and an empty note: no search.
+    w->EditLogCall->setText("F");
+    EXPECT_EQ(w->ListLog->rowCountShown(), 4);
+    EXPECT_NE(w->StaticEdit->text(), "Search mode");
+    w->DoNotSearch = true;
+    w->EditLogCall->clear();
+    w->DoNotSearch = false;
+    // The sort pop-up alone adds no condition.
+    w->PopLogSort->setCurrentIndex(1);
+    EXPECT_EQ(w->ListLog->rowCountShown(), 4);
+    w->FillYearPopup();
+    ASSERT_EQ(w->PopLogYear->count(), 3);
+    EXPECT_EQ(w->PopLogYear->itemText(1), "2024");
+    w->PopLogMonth->setCurrentIndex(3); // March, any year
+    // Ordered by call, descending, and shown with the last row of the result at the top.
+    EXPECT_EQ(listedCalls(), (QStringList{"DL1ABC", "F5XYZ"}));
+    w->PopLogYear->setCurrentIndex(2); // 2023
+    EXPECT_EQ(listedCalls(), QStringList{"DL1ABC"});
+    // A refresh runs the same search with the same values.
+    DBModul::LogQuery();
+    EXPECT_EQ(listedCalls(), QStringList{"DL1ABC"});
+
+    w->PushShowFullLog->click();
+    EXPECT_EQ(w->StaticEdit->text(), "Logging Mode");
+    EXPECT_EQ(w->PopLogMonth->currentIndex(), 0);
+    EXPECT_EQ(w->PopLogSort->currentIndex(), 0);
+    EXPECT_TRUE(w->EditLogCall->text().isEmpty());
+    EXPECT_EQ(w->ListLog->rowCountShown(), 4);
+    EXPECT_TRUE(DBModul::LogQueryString().values.empty());
+}
+
+TEST_F(WinMainLogListTest, ViewModesStartAtTheUtcYearAndTheYearListCoversEveryYear) {
+    makeLog();
+    logAt("DL1ABC", "2019-06-01 10:00:00");
+    logAt("F5XYZ", "2023-12-31 23:30:00");
+    logAt("K1ABC", "2024-01-01 00:10:00");
+    // 00:30 local on 1 January 2025, one hour ahead of UTC: still 2024 in UTC.
+    w->now = [] { return QDateTime(QDate(2025, 1, 1), QTime(0, 30), QTimeZone::utc()); };
+    w->UTCOffset = 60;
+    w->PopLog->setCurrentIndex(1);
+    EXPECT_EQ(listedCalls(), QStringList{"K1ABC"});
+    EXPECT_TRUE(DBModul::LogQueryString().sql.contains("logbook  where datetime>='2024-01-01 00:00:00'"));
+    w->PopLog->setCurrentIndex(2);
+    EXPECT_EQ(listedCalls(), (QStringList{"F5XYZ", "K1ABC"})); // the list shows the newest at its end
+    w->PopLog->setCurrentIndex(3);
+    EXPECT_EQ(w->ListLog->rowCountShown(), 3);
+
+    w->FillYearPopup();
+    QStringList years;
+    for (int i = 0; i < w->PopLogYear->count(); ++i)
+        years << w->PopLogYear->itemText(i);
+    EXPECT_EQ(years, (QStringList{"All", "2024", "2023", "2022", "2021", "2020", "2019"}));
+    EXPECT_EQ(w->PopLogYear->currentIndex(), 0);
+    EXPECT_NE(w->StaticEdit->text(), "Search mode");
+}
+
+TEST_F(WinMainLogListTest, HeaderClicksSortByValueAndDatesByTheirUtcText) {
+    makeLog();
+    logAt("AA1A", "2024-01-03 10:00:00", "2m");
+    logAt("BB1B", "2024-01-01 10:00:00", "70cm");
+    logAt("CC1C", "2024-01-02 10:00:00", "20m");
+    w->DateFormat = "MDY";
+    RecordsSettings::current().DateFormat = "MDY";
+    w->PopLog_Change();
+    w->ListLog_HeaderPressed(4); // Band, ascending by value: 2m, 20m, 70cm
+    EXPECT_EQ(listedCalls(), (QStringList{"AA1A", "CC1C", "BB1B"}));
+    w->ListLog_HeaderPressed(4); // descending
+    EXPECT_EQ(listedCalls(), (QStringList{"BB1B", "CC1C", "AA1A"}));
+    w->ListLog_HeaderPressed(1); // Date sorts by the UTC date-time column
+    EXPECT_EQ(w->ListLog->listModel()->SortedColumn(), 22);
+    EXPECT_EQ(listedCalls(), (QStringList{"BB1B", "CC1C", "AA1A"}));
+    w->ListLog_HeaderPressed(1);
+    EXPECT_EQ(listedCalls(), (QStringList{"AA1A", "CC1C", "BB1B"}));
+
+    // The comparison is a strict ordering: equal values are never "less".
+    EXPECT_FALSE(LogListModel::Less(u"14025.5", u"14025.50", 5));
+    EXPECT_FALSE(LogListModel::Less(u"14025.50", u"14025.5", 5));
+    EXPECT_TRUE(LogListModel::Less(u"2m", u"70cm", 4));
+    EXPECT_TRUE(LogListModel::Less(u"14025.4", u"14025.5", 5));
+    EXPECT_TRUE(LogListModel::Less(u"abc", u"ABD", 3));
+
+    // Previous QSOs of a call are sorted in place, not queried again.
+    w->StaticEdit->setText("Prev. QSOs");
+    LogListModel* m = w->ListLog->listModel();
+    m->DeleteAllRows();
+    for (const char* c : {"X3", "X1", "X2"})
+        m->SetCell(m->AddRow(), 3, c);
+    w->ListLog_HeaderPressed(3);
+    EXPECT_EQ(listedCalls(), (QStringList{"X1", "X2", "X3"}));
+}
+
+TEST_F(WinMainLogListTest, ColumnMenuHidesAndRestoresWidthsAndTheTriangleSwapsSets) {
+    makeLog();
+    w->SetListLogColumnWidths("0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, "
+                              "0, 52, 0, 0, 0, 60,0,50,60,0,0");
+    w->ListLog_ContextualMenuAction("datetime");
+    EXPECT_EQ(w->ListLog->columnWidth(22), 148);
+    EXPECT_FALSE(w->ListLog->isColumnHidden(22));
+    w->ListLog_ContextualMenuAction("Callsign");
+    EXPECT_TRUE(w->ListLog->isColumnHidden(3));
+    w->ListLog_ContextualMenuAction("Callsign");
+    EXPECT_EQ(w->ListLog->columnWidth(3), 88);
+    const QString before = w->ListLogColumnWidths();
+    w->ListLog_ContextualMenuAction("no such heading");
+    EXPECT_EQ(w->ListLogColumnWidths(), before);
+
+    // Closing the triangle stores the set in use and shows the other; opening brings it back.
+    w->DisclosureLogList->setChecked(false);
+    w->DisclosureLogList_Action();
+    EXPECT_FALSE(w->ListLog->isColumnHidden(24)); // the expanded default shows the satellite
+    w->DisclosureLogList->setChecked(true);
+    w->DisclosureLogList_Action();
+    EXPECT_EQ(w->ListLogColumnWidths(), before);
+}
+
+TEST_F(WinMainLogListTest, DoubleClickPutsTheCallIntoTheFormAndSelectionShowsTheRowsCall) {
+    makeLog();
+    logAt("DL1ABC", "2024-01-03 10:00:00");
+    w->PopLog_Change();
+    w->ListLog->selectListRow(0);
+    EXPECT_EQ(w->StaticCall->text(), "DL1ABC");
+    EXPECT_EQ(w->CntrySet.DXCC, "DL");
+    EXPECT_EQ(w->StaticStatDXCC->text(), DBModul::GetDXCCInfoString("DL"));
+    w->ListLog_DoubleClick();
+    EXPECT_EQ(w->EditCall->text(), "DL1ABC");
+    EXPECT_EQ(w->ListLog->currentListRow(), -1);
+    // With a call in the form a selection changes no label.
+    w->StaticCall->setText("kept");
+    w->ListLog->selectListRow(0);
+    EXPECT_EQ(w->StaticCall->text(), "kept");
+}
