@@ -96,9 +96,11 @@ struct Fixture {
     ~Fixture() { EntrySpeech::install(nullptr); }
 };
 
+// Built on first use and ended in main, while the application object still exists.
+std::unique_ptr<Fixture> theFixture;
 Fixture& fixture() {
-    static Fixture f;
-    return f;
+    if (!theFixture) theFixture = std::make_unique<Fixture>();
+    return *theFixture;
 }
 
 // One keystroke: the call grows by a letter (and back), each change running the analysis.
@@ -133,5 +135,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    theFixture.reset();
     return 0;
 }
