@@ -180,13 +180,18 @@ TEST_F(LocalLinkSocket, PeerOfAnotherUserIsRefused) {
     // Open the way through the file system, so only the peer check stands between.
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
     ::chmod(QFile::encodeName(path()).constData(), 0666);
+    // Everything the child needs is made before the fork: it only makes system calls.
+    const QByteArray m = LocalLink::frame("CheckCall,INTRUDER");
+    const QByteArray p = QFile::encodeName(path());
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(2);
-        const int fd = connectPlain(path());
-        if (fd < 0) ::_exit(3);
-        const QByteArray m = LocalLink::frame("CheckCall,INTRUDER");
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) ::_exit(3);
         (void)::write(fd, m.constData(), size_t(m.size()));
         char c;
         // The logbook closes the connection: read ends.
