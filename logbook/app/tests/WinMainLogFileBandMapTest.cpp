@@ -1,0 +1,149 @@
+// "Add Call to Band Map": the form route and the log-list route into the master band map.
+#include "WinMainLogFileTestSupport.h"
+
+#include "LogListModel.h"
+
+#include <QItemSelectionModel>
+
+class WinMainLogFileBandMapTest : public WinMainLogFileTest {
+protected:
+    std::vector<DxSpot>& dx() { return standInWindows().dx; }
+
+    void SetUp() override {
+        WinMainLogFileTest::SetUp();
+        w->now = [] { return QDateTime(QDate(2024, 5, 1), QTime(12, 0, 0)); };
+        w->UTCOffset = 120;
+    }
+    void addRow(const QString& call, const QString& qrg, bool selected = true) {
+        LogListModel* m = w->ListLog->listModel();
+        const int row = m->AddRow();
+        m->SetCell(row, 3, call);
+        m->SetCell(row, 5, qrg);
+        m->Flush();
+        if (selected)
+            w->ListLog->selectionModel()->select(m->index(row, 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    DxSpot cluster(const char* call, double qrg, int band) {
+        DxSpot s;
+        s.callsign = call;
+        s.qrg = qrg;
+        s.xband = band;
+        s.spotcolor = QColor(255, 0, 0);
+        s.fullspot = "DX de X: line";
+        return s;
+    }
+};
+
+TEST_F(WinMainLogFileBandMapTest, TheFormRouteUsesTheTransceiverFrequencyFirstAndTrimsTheCall) {
+    w->EditCall->setText("  DL1ABC ");
+    w->EditQRG->setText("7010");
+    w->TrxQRG = 14025;
+    EXPECT_TRUE(w->menu_QSOAddCalltoBandMap_Action());
+    ASSERT_EQ(dx().size(), 1u);
+    EXPECT_EQ(dx()[0].callsign, "DL1ABC");
+    EXPECT_EQ(dx()[0].qrg, 14025);
+    EXPECT_EQ(dx()[0].xband, 5);
+    EXPECT_EQ(dx()[0].spotcolor, QColor(128, 128, 128));
+    EXPECT_EQ(dx()[0].datetime, "2024-05-01 10:00:00");
+    EXPECT_TRUE(standInWindows().bandMapExists);
+    EXPECT_FALSE(standInWindows().bandMapVisible); // created hidden, never shown
+    EXPECT_EQ(standInWindows().drawSpotsCalls, 1);
+
+    // The field's value when the transceiver has not reported; another band is a second entry.
+    w->TrxQRG = 0;
+    w->EditCall->setText("DL1ABC");
+    w->menu_QSOAddCalltoBandMap_Action();
+    ASSERT_EQ(dx().size(), 2u);
+    EXPECT_EQ(dx()[0].qrg, 7010); // sorted: 40 m first
+    EXPECT_EQ(dx()[0].callsign, "DL1ABC");
+    EXPECT_EQ(standInWindows().SortArray, (std::vector<double>{7010, 14025}));
+}
+
+TEST_F(WinMainLogFileBandMapTest, AClusterSpotAddedAgainTakesTheGreyOfTheRoute) {
+    dx() = {cluster("EA8XYZ", 21020, 7), cluster("T2AB", 28020, 9)};
+    standInWindows().SortArray = {21020, 28020};
+    w->EditCall->setText("ea8xyz");
+    w->EditQRG->setText("21025");
+    w->menu_QSOAddCalltoBandMap_Action();
+    EXPECT_EQ(dx()[0].callsign, "EA8XYZ"); // the stored text stays
+    EXPECT_EQ(dx()[0].qrg, 21025);
+    EXPECT_EQ(dx()[0].spotcolor, QColor(128, 128, 128));
+    EXPECT_EQ(dx()[0].fullspot, "");
+
+    w->EditCall->clear();
+    addRow("T2AB", "28030");
+    w->menu_QSOAddCalltoBandMap_Action();
+    EXPECT_EQ(dx()[1].qrg, 28030);
+    EXPECT_EQ(dx()[1].spotcolor, QColor(129, 129, 129));
+    EXPECT_EQ(dx()[1].fullspot, "DX de X: line");
+    EXPECT_EQ(standInWindows().SortArray, (std::vector<double>{21025, 28030}));
+}
+
+TEST_F(WinMainLogFileBandMapTest, TheListRouteTakesEverySelectedRowItCanPlace) {
+    struct Case {
+        const char* name;
+        QString field, fieldQrg;
+        std::vector<std::tuple<QString, QString, bool>> rows; // call, qrg, selected
+        QString entries;                                      // "CALL@qrg " in list order
+    };
+    const std::vector<Case> cases{
+        {"same call and band twice: one entry at the later row's frequency",
+         "",
+         "14000",
+         {{"K1ABC", "14020", true}, {"K1ABC", "14010", true}, {"W1AW", "3520", true}},
+         "W1AW@3520 K1ABC@14010 "},
+        {"rows without call or outside the bands are skipped",
+         "",
+         "14000",
+         {{"", "14020", true}, {"DL1ABC", "", true}, {"DL2ABC", "5357", true}, {"DL3ABC", "7010", true}},
+         "DL3ABC@7010 "},
+        {"unselected rows are left alone",
+         "",
+         "14000",
+         {{"A1A", "7010", false}, {"B1B", "7020", true}},
+         "B1B@7020 "},
+        {"a call in the form adds only the form's call",
+         "EA8XYZ",
+         "21020",
+         {{"W1AW", "3520", true}},
+         "EA8XYZ@21020 "},
+        {"a form frequency outside the bands adds nothing", "", "", {{"W1AW", "3520", true}}, ""},
+        {"blanks only count as no call", "   ", "14000", {{"W1AW", "3520", true}}, "W1AW@3520 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dx().clear();
+        standInWindows().SortArray.clear();
+        w->ListLog->listModel()->DeleteAllRows();
+        w->ListLog->listModel()->Flush();
+        for (const auto& [call, qrg, selected] : c.rows)
+            addRow(call, qrg, selected);
+        w->EditCall->setText(c.field);
+        w->EditQRG->setText(c.fieldQrg);
+        w->TrxQRG = 0;
+        EXPECT_TRUE(w->menu_QSOAddCalltoBandMap_Action());
+        QString got;
+        for (const DxSpot& s : dx())
+            got += s.callsign + "@" + QString::number(s.qrg) + " ";
+        EXPECT_EQ(got, c.entries);
+        for (const DxSpot& s : dx())
+            EXPECT_EQ(s.datetime, "2024-05-01 10:00:00");
+    }
+}
+
+TEST_F(WinMainLogFileBandMapTest, AVisibleTablePageIsRebuiltAndAMapPageOnlyRedrawn) {
+    w->EditCall->setText("DL1ABC");
+    w->EditQRG->setText("14025");
+    standInWindows().bandMapVisible = true;
+    LogFileStandIns::state().bandMapPage = 0;
+    w->menu_QSOAddCalltoBandMap_Action();
+    EXPECT_EQ(LogFileStandIns::state().bandMapUpdates, 0);
+    LogFileStandIns::state().bandMapPage = 1;
+    w->menu_QSOAddCalltoBandMap_Action();
+    EXPECT_EQ(LogFileStandIns::state().bandMapUpdates, 1);
+    // Nothing to add still rebuilds the shown table.
+    w->EditCall->clear();
+    w->menu_QSOAddCalltoBandMap_Action();
+    EXPECT_EQ(LogFileStandIns::state().bandMapUpdates, 2);
+}

@@ -1,0 +1,294 @@
+// The Log and File menu commands on whole log files, and the main window's cluster, map, spot-database
+// and check-mark commands.
+#include "WinMainLogFileTestSupport.h"
+
+#include "LogListModel.h"
+#include "Standins_Entry.h"
+
+#include <QItemSelectionModel>
+
+namespace {
+
+void addTerminal() {
+    auto t = std::make_unique<AppStandins::TerminalWindow>();
+    t->myindex = 1;
+    AppStandins::terminals().push_back(std::move(t));
+}
+
+} // namespace
+
+class WinMainLogFileCommandsTest : public WinMainLogFileTest {
+protected:
+    void addRow(const QMap<int, QString>& cells) {
+        LogListModel* m = w->ListLog->listModel();
+        const int row = m->AddRow();
+        for (auto it = cells.begin(); it != cells.end(); ++it)
+            m->SetCell(row, it.key(), it.value());
+        m->Flush();
+    }
+    void select(int row) {
+        w->ListLog->selectionModel()->select(w->ListLog->listModel()->index(row, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+};
+
+TEST_F(WinMainLogFileCommandsTest, CommandsOnManyQSOsRefuseWithATerminalOpenOrWithoutALog) {
+    using Handler = bool (WinMain::*)();
+    const std::vector<std::pair<Handler, QString>> commands{
+        {&WinMain::menu_LogImportADIF_Action, "modal:WinADIFImport"},
+        {&WinMain::menu_LogImportCabrillo_Action, "modal:WinCabrillo"},
+        {&WinMain::menu_LogImportPindral_Action, "modal:WinPindralImport"},
+        {&WinMain::menu_FileRecountDXCCs_Action, "show:WinRecount"},
+        {&WinMain::menu_LogImportPindralQSL_Action, "WinProgress.show"},
+    };
+    const QString disconnect = Localisations::Msg_Psedisconnectfromthedxclusterfirst_();
+    const QString noLog = Localisations::Msg_ThereisnoopenLogfile();
+    struct Situation {
+        const char* name;
+        bool terminal, tnc, log;
+        QString message; // empty: the command runs
+    };
+    const std::vector<Situation> situations{
+        {"terminal open, no log: the terminal check comes first", true, false, false, disconnect},
+        {"terminal open with a log", true, false, true, disconnect},
+        {"packet-radio terminal open", false, true, true, disconnect},
+        {"no terminal, no log", false, false, false, noLog},
+        {"no terminal, a log", false, false, true, {}},
+    };
+    const QString log = makeLog("refusal", 1);
+    for (const Situation& s : situations) {
+        AppStandins::terminals().clear();
+        if (s.terminal) addTerminal();
+        theApp().WinTNCIsOpen = s.tnc;
+        if (s.log)
+            DBModul::SetDBase(log);
+        else
+            DBModul::ClearDBase();
+        for (const auto& [handler, opened] : commands) {
+            SCOPED_TRACE(std::string(s.name) + " / " + opened.toStdString());
+            notes->clear();
+            LogFileStandIns::reset();
+            notes->files.push_back(xdg.path("nothing-to-read.txt")); // the QSO-list import's dialog
+            EXPECT_TRUE((w.get()->*handler)());
+            if (s.message.isEmpty()) {
+                EXPECT_TRUE(notes->messages.isEmpty());
+                EXPECT_TRUE(LogFileStandIns::state().calls.contains(opened));
+            } else {
+                EXPECT_EQ(notes->messages, QStringList{s.message});
+                EXPECT_EQ(notes->beeps, 0);
+                EXPECT_TRUE(LogFileStandIns::state().calls.isEmpty());
+            }
+        }
+    }
+}
+
+TEST_F(WinMainLogFileCommandsTest, NewLogAddsTheExtensionOnceAndOpensTheLog) {
+    for (const char* chosen : {"Station", "Contest.rsd", "Field.RSD"}) {
+        SCOPED_TRACE(chosen);
+        notes->clear();
+        notes->files.push_back(xdg.path(chosen));
+        w->menu_LogNewLog_Action();
+        QString expect = xdg.path(chosen);
+        if (expect.endsWith(".rsd", Qt::CaseInsensitive)) expect.chop(4);
+        expect += ".rsd";
+        EXPECT_TRUE(QFile::exists(expect));
+        EXPECT_FALSE(QFile::exists(expect + ".rsd"));
+        if (QString(chosen).endsWith(".rsd", Qt::CaseInsensitive)) {
+            EXPECT_FALSE(QFile::exists(xdg.path(chosen) + ".rsd"));
+        }
+        ASSERT_NE(DBModul::DBase(), nullptr);
+        EXPECT_EQ(DBModul::DBase()->file(), QFileInfo(expect).absoluteFilePath());
+        EXPECT_EQ(w->windowTitle(), QFileInfo(expect).absoluteFilePath());
+        EXPECT_EQ(logName(), QFileInfo(expect).absoluteFilePath());
+        EXPECT_EQ(prefsValue(expect, "dbversion"), "8");
+    }
+    // Cancelled: the open log stays.
+    const QString open = DBModul::DBase()->file();
+    w->menu_LogNewLog_Action();
+    EXPECT_EQ(DBModul::DBase()->file(), open);
+}
+
+TEST_F(WinMainLogFileCommandsTest, OpenLogOpensTheChosenFileOrGoesBackToThePreviousOne) {
+    const QString first = makeLog("first", 2), second = makeLog("second", 3);
+    w->LogInit(first);
+    ASSERT_EQ(logName(), first);
+
+    // Cancelled: nothing changes.
+    w->menu_LogOpenLog_Action();
+    EXPECT_EQ(DBModul::DBase()->file(), first);
+    EXPECT_EQ(logName(), first);
+
+    notes->files.push_back(second);
+    w->menu_LogOpenLog_Action();
+    EXPECT_EQ(DBModul::DBase()->file(), second);
+    EXPECT_EQ(logName(), second);
+
+    // Not a log: told so, and the previous log is open and remembered again.
+    QFile junk(xdg.path("junk.rsd"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("just text, no database");
+    junk.close();
+    notes->clear();
+    notes->files.push_back(junk.fileName());
+    w->menu_LogOpenLog_Action();
+    EXPECT_EQ(notes->messages, QStringList{Localisations::Msg_Notalogfile()});
+    ASSERT_NE(DBModul::DBase(), nullptr);
+    EXPECT_EQ(DBModul::DBase()->file(), second);
+    EXPECT_EQ(logName(), second);
+    EXPECT_EQ(w->windowTitle(), second);
+}
+
+TEST_F(WinMainLogFileCommandsTest, TheQSOListImportSavesEveryEntryWithUploadsToSend) {
+    const QString log = makeLog("pindral", 0);
+    w->LogInit(log);
+    const QString list = xdg.path("list.txt");
+    {
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Date\tCall\tBand\tMode\tRST\tQSL\n"
+                "2024-02-01 10:00:00\tDL1AAA\t20m\tCW\t599\tR\n"
+                "\n"
+                "2024-02-01 10:05:00\tW1AW\t40m\tSSB\t59\tW\n"
+                "2024-02-01 10:09:00\tEA8BB\t15m\tCW\t599\t-\n");
+    }
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        LogFileStandIns::reset();
+        notes->files.push_back(list);
+        w->menu_LogImportPindralQSL_Action();
+        EXPECT_EQ(qsoCount(log), 3 * round); // no duplicate check: a second import stores them again
+        EXPECT_EQ(LogFileStandIns::state().progressMaximum, 3);
+        EXPECT_EQ(LogFileStandIns::state().progressValues, (QList<int>{1, 2, 3, 4, 0}));
+        EXPECT_FALSE(LogFileStandIns::state().progressShown);
+    }
+    SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("select count(*) from logbook where lotwqsl='W' and eqsl='W'").getInt(), 6);
+    EXPECT_EQ(db.execAndGet("select count(*) from logbook where callsign='W1AW' and qsl='W'").getInt(), 2);
+    EXPECT_EQ(w->ListLog->rowCountShown() > 0, true);
+}
+
+TEST(WinMainAnnounce, TheDxLineHasTheSpecifiedBlanksAndNoSecondCommand) {
+    struct Case {
+        const char *lastQrg, *loggedQrg, *call, *manager;
+        QByteArray line;
+    };
+    const std::vector<Case> cases{
+        {"14025.0", "7010", "DL1ABC", "DJ2XY", "dx 14025.0 DL1ABC  via DJ2XY\r\n"},
+        {"14025.0", "7010", "DL1ABC", "", "dx 14025.0 DL1ABC \r\n"},
+        {"50", "7010.5", "DL1ABC", "", "dx 7010.5 DL1ABC \r\n"},
+        {"", "", "DL1ABC", "", "dx  DL1ABC \r\n"},
+        {"14025", "", "DL1ABC", "DJ2XY\r\nset/name evil", "dx 14025 DL1ABC  via DJ2XYset/name evil\r\n"},
+        {"14025\n", "", "DL1\rABC", "\x1b", "dx 14025 DL1ABC \r\n"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray line = WinMain::AnnounceLine(c.lastQrg, c.loggedQrg, c.call, c.manager);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(line.count('\n'), 1);
+        EXPECT_EQ(line.count('\r'), 1);
+    }
+}
+
+TEST_F(WinMainLogFileCommandsTest, TheAnnouncementGoesOnlyToAConnectedDefaultTerminal) {
+    w->LastQrg = "21010";
+    w->LastCall = "T2AB";
+    w->LastManager = "";
+    w->menu_ClusterCommandAnnlastloggedQSO_Action(); // terminal closed: nothing at all
+    EXPECT_TRUE(notes->messages.isEmpty());
+    EXPECT_TRUE(LogFileStandIns::state().clusterWritten.isEmpty());
+
+    theApp().WinTerminalIsOpen = true;
+    w->menu_ClusterCommandAnnlastloggedQSO_Action();
+    EXPECT_EQ(notes->messages, QStringList{Localisations::Msg_Notconnected()});
+    EXPECT_EQ(notes->beeps, 1);
+    EXPECT_TRUE(LogFileStandIns::state().clusterWritten.isEmpty());
+
+    notes->clear();
+    LogFileStandIns::state().clusterConnected = true;
+    w->menu_ClusterCommandAnnlastloggedQSO_Action();
+    EXPECT_TRUE(notes->messages.isEmpty());
+    EXPECT_EQ(LogFileStandIns::state().clusterWritten, (QList<QByteArray>{"dx 21010 T2AB \r\n"}));
+}
+
+TEST_F(WinMainLogFileCommandsTest, SpotDatabaseAdditionFromTheFormOrTheOneSelectedRow) {
+    w->UTCOffset = 90;
+    w->now = [] { return QDateTime(QDate(2024, 5, 1), QTime(0, 30, 0)); };
+    w->EditCall->setText("  EA8XYZ ");
+    w->EditManager->setText(" DL1ABC ");
+    w->EditIota->setText("");
+    w->menu_QSOAddCalltoDXspotDB_Action();
+    ASSERT_EQ(LogFileStandIns::state().spotsSaved.size(), 1u);
+    const DXSpots::DxSpotRecord& r = LogFileStandIns::state().spotsSaved[0];
+    EXPECT_EQ(r.dxcall, "EA8XYZ");
+    EXPECT_EQ(r.manager, "DL1ABC");
+    EXPECT_EQ(r.iota, "");
+    EXPECT_EQ(r.datetime, "2024-04-30 23:00:00"); // UTC, not the local time
+    EXPECT_EQ(r.spot, "Added by operator");
+
+    // From a row: cells as they stand; a row without manager and IOTA stores nothing but loses the
+    // selection.
+    w->EditCall->clear();
+    w->EditManager->clear();
+    addRow({{3, "T2AB"}, {19, ""}, {23, "OC-015"}});
+    addRow({{3, "W1AW"}, {19, ""}, {23, ""}});
+    select(0);
+    w->menu_QSOAddCalltoDXspotDB_Action();
+    ASSERT_EQ(LogFileStandIns::state().spotsSaved.size(), 2u);
+    EXPECT_EQ(LogFileStandIns::state().spotsSaved[1].dxcall, "T2AB");
+    EXPECT_EQ(LogFileStandIns::state().spotsSaved[1].iota, "OC-015");
+    EXPECT_TRUE(w->ListLog->selectedRows().isEmpty());
+    select(1);
+    w->menu_QSOAddCalltoDXspotDB_Action();
+    EXPECT_EQ(LogFileStandIns::state().spotsSaved.size(), 2u);
+    EXPECT_TRUE(w->ListLog->selectedRows().isEmpty());
+}
+
+TEST_F(WinMainLogFileCommandsTest, StationCommandsTakeFieldsThenTheRowAndLookUpWithoutALocator) {
+    QRZ::UserName.clear();
+    QRZ::Password.clear();
+    EntryStandIns::reset();
+    // A 4-character locator is completed to the middle of its square for Google Earth.
+    w->EditLocator->setText("JN58");
+    w->menu_MapsCallinGoogleEarth_Action();
+    bool earth = false;
+    for (const ExternalActions::Launch& l : launches.launches)
+        earth = earth || l.action == "GoogleEarth";
+    EXPECT_TRUE(earth);
+    EXPECT_FALSE(w->ShowQRZLocator);
+
+    // No locator anywhere and no credentials: nothing happens.
+    launches.clear();
+    w->EditLocator->clear();
+    w->EditCall->setText("DL1ABC");
+    w->menu_MapsCallinGoogleEarth_Action();
+    w->menu_MapsCallinGoogleMaps_Action();
+    EXPECT_TRUE(launches.launches.isEmpty());
+    EXPECT_TRUE(EntryStandIns::state().calls.filter("QRZ.GetStationData").isEmpty());
+
+    // With credentials the call is looked up; the row supplies what the fields lack.
+    QRZ::UserName = "u";
+    QRZ::Password = "p";
+    w->EditCall->clear();
+    addRow({{3, "T2AB"}, {18, ""}});
+    select(0);
+    w->menu_MapsCallinGoogleEarth_Action();
+    EXPECT_TRUE(w->ShowQRZLocator);
+    EXPECT_TRUE(EntryStandIns::state().calls.contains("QRZ.GetStationData T2AB"));
+    w->StnGMKeepFocus = false;
+    w->menu_MapsCallinGoogleMaps_Action();
+    EXPECT_TRUE(w->StnGMKeepFocus);
+    EXPECT_TRUE(AppStandins::requests.contains("show:WinGMLocatorView"));
+    QRZ::UserName.clear();
+    QRZ::Password.clear();
+}
+
+TEST_F(WinMainLogFileCommandsTest, TheTwoCheckMarksInvert) {
+    for (const char* item : {"LogSpeakcallcheckresults", "MapsAutoStationGoogleMaps"}) {
+        SCOPED_TRACE(item);
+        const bool before = w->mark(item);
+        w->LogFileMenuAction(item, -1);
+        EXPECT_EQ(w->mark(item), !before);
+        w->LogFileMenuAction(item, -1);
+        EXPECT_EQ(w->mark(item), before);
+    }
+    EXPECT_FALSE(w->LogFileMenuAction("NoSuchItem", -1));
+}
