@@ -27,9 +27,11 @@ struct Fixture {
     Fixture() {
         RecordsSettings::current().DateFormat = QStringLiteral("DMY");
         DXCC::DXCCInitFrom(QStringLiteral(SAVE_BENCH_SHARE_DIR "/DXCC.rsd"), QString());
-        static const char* calls[] = {"DL1ABC", "F5XYZ", "JA1AAA", "K1ABC", "VK2DEF", "PY2ZZ", "ZS6AB", "G4ABC",
-                                      "EA8XYZ", "UA3AAA", "OH2BH", "VE3ABC", "LU1AA", "ZL2AB", "5B4AHJ", "9A1A"};
-        static const char* bands[] = {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m", "2m"};
+        static const char* calls[] = {"DL1ABC", "F5XYZ", "JA1AAA", "K1ABC",  "VK2DEF", "PY2ZZ",
+                                      "ZS6AB",  "G4ABC", "EA8XYZ", "UA3AAA", "OH2BH",  "VE3ABC",
+                                      "LU1AA",  "ZL2AB", "5B4AHJ", "9A1A"};
+        static const char* bands[] = {"160m", "80m", "40m", "30m", "20m", "17m",
+                                      "15m",  "12m", "10m", "6m",  "2m"};
         static const char* modes[] = {"CW", "SSB", "FT8", "RTTY", "FM", "PSK31"};
         static const char* letters[] = {"W", "S", "R", "X", "-"};
         QRandomGenerator rng(4711);
@@ -37,7 +39,8 @@ struct Fixture {
         qsos.reserve(kQsos);
         for (int i = 0; i < kQsos; ++i) {
             QSO q;
-            q.Callsign = QString::fromLatin1(calls[rng.bounded(16)]) + (i % 7 == 0 ? QStringLiteral("/P") : QString());
+            q.Callsign =
+                QString::fromLatin1(calls[rng.bounded(16)]) + (i % 7 == 0 ? QStringLiteral("/P") : QString());
             q.DateTime = QDateTime(QDate(2005, 1, 1), QTime(0, 0), Qt::UTC)
                              .addSecs(qint64(i) * 300)
                              .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

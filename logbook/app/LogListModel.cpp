@@ -29,11 +29,11 @@ double leadingNumber(QStringView s) {
 } // namespace
 
 const QStringList& LogListModel::Headings() {
-    static const QStringList h = {"id",    "Date",   "Time",     "Callsign", "Band", "QRG",   "Mode",
-                                  "TX",    "RX",     "QSL",      "LoW",      "eQ",   "DXCC",  "CQ",
-                                  "ITU",   "Cnt",    "State",    "Note",     "Locator", "Manager",
-                                  "QSLin", "QSLout", "DateTime", "IOTA",     "Sat.", "S. Md", "S. RX",
-                                  "Power", "ADIF",   "Name",     "QTH",      "Prefix", "County"};
+    static const QStringList h = {"id",     "Date",     "Time",  "Callsign", "Band",    "QRG",     "Mode",
+                                  "TX",     "RX",       "QSL",   "LoW",      "eQ",      "DXCC",    "CQ",
+                                  "ITU",    "Cnt",      "State", "Note",     "Locator", "Manager", "QSLin",
+                                  "QSLout", "DateTime", "IOTA",  "Sat.",     "S. Md",   "S. RX",   "Power",
+                                  "ADIF",   "Name",     "QTH",   "Prefix",   "County"};
     return h;
 }
 

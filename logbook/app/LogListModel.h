@@ -23,7 +23,9 @@ public:
         QString text;
         std::array<quint32, kColumns> start{};
         std::array<quint32, kColumns> size{};
-        QStringView cell(int c) const { return QStringView(text).mid(start[std::size_t(c)], size[std::size_t(c)]); }
+        QStringView cell(int c) const {
+            return QStringView(text).mid(start[std::size_t(c)], size[std::size_t(c)]);
+        }
         void set(int c, const QString& t);
     };
 

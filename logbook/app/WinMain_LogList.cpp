@@ -4,9 +4,9 @@
 
 #include "Anchoring.h"
 #include "DBModul.h"
-#include "Standins_Entry.h"
 #include "DXCC.h"
 #include "Paths.h"
+#include "Standins_Entry.h"
 #include "Stringfunktionen.h"
 
 #include <QMenu>
@@ -34,7 +34,8 @@ void WinMain::wireSaveAndLogList() {
     connect(EditLogCall, &QLineEdit::textChanged, this, &WinMain::EditLogCall_TextChange);
     connect(EditLogNote, &QLineEdit::textChanged, this, &WinMain::EditLogNote_TextChange);
     connect(DisclosureLogList, &QToolButton::clicked, this, &WinMain::DisclosureLogList_Action);
-    connect(ListLog->selectionModel(), &QItemSelectionModel::selectionChanged, this, &WinMain::ListLog_Change);
+    connect(ListLog->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &WinMain::ListLog_Change);
     connect(ListLog, &QAbstractItemView::doubleClicked, this, &WinMain::ListLog_DoubleClick);
     connect(ListLog->horizontalHeader(), &QHeaderView::sectionClicked, this, &WinMain::ListLog_HeaderPressed);
     ListLog->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -129,7 +130,7 @@ bool WinMain::ListLog_HeaderPressed(int column) {
 // ---- Column menu -----------------------------------------------------------------------------------------
 
 const QList<int>& WinMain::ListLogRestoreWidths() {
-    static const QList<int> w = {45, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 35, 42,
+    static const QList<int> w = {45, 86, 42, 88, 50, 54,  48, 32, 32, 29, 31, 29, 44, 30, 30, 35, 42,
                                  69, 65, 73, 88, 88, 148, 52, 56, 41, 52, 60, 40, 60, 80, 50, 80};
     return w;
 }
@@ -143,12 +144,14 @@ void WinMain::ListLog_ConstructContextualMenu(const QPoint& at) {
         a->setCheckable(true);
         a->setChecked(c < widths.size() && widths[c].trimmed().toInt() > 0);
     }
-    if (QAction* chosen = menu.exec(ListLog->viewport()->mapToGlobal(at))) ListLog_ContextualMenuAction(chosen->text());
+    if (QAction* chosen = menu.exec(ListLog->viewport()->mapToGlobal(at)))
+        ListLog_ContextualMenuAction(chosen->text());
 }
 
 bool WinMain::ListLog_ContextualMenuAction(const QString& caption) {
     int c = 0;
-    while (c < LogListModel::kColumns && LogListModel::Headings()[c].compare(caption, Qt::CaseInsensitive) != 0)
+    while (c < LogListModel::kColumns &&
+           LogListModel::Headings()[c].compare(caption, Qt::CaseInsensitive) != 0)
         ++c;
     if (c == LogListModel::kColumns) return true;
     QStringList widths = ListLogColumnWidths().split(QLatin1Char(','));
@@ -199,10 +202,12 @@ void WinMain::FillYearPopup() {
 }
 
 void WinMain::DisclosureLogList_Action() {
-    static const char* const kShort = "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, "
-                                      "73, 0, 0, 0, 52, 0, 0, 0, 60";
-    static const char* const kExpanded = "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, "
-                                         "65, 73, 0, 0, 0, 58, 56, 36, 38, 60";
+    static const char* const kShort =
+        "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, "
+        "73, 0, 0, 0, 52, 0, 0, 0, 60";
+    static const char* const kExpanded =
+        "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, "
+        "65, 73, 0, 0, 0, 58, 56, 36, 38, 60";
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     plistDict& d = *p.root;
     if (DisclosureLogList->isChecked()) {

@@ -39,8 +39,11 @@ void WinMain::SearchQuerry() {
         conditions << QStringLiteral("callsign like ?");
         values.push_back(QLatin1Char('%') + call + QLatin1Char('%'));
     }
-    const std::pair<QComboBox*, const char*> equal[] = {
-        {PopLogBand, "band"}, {PopLogMode, "mode"}, {PopLogCnt, "cnt"}, {PopLogDXCC, "dxcc"}, {PopLogPower, "power"}};
+    const std::pair<QComboBox*, const char*> equal[] = {{PopLogBand, "band"},
+                                                        {PopLogMode, "mode"},
+                                                        {PopLogCnt, "cnt"},
+                                                        {PopLogDXCC, "dxcc"},
+                                                        {PopLogPower, "power"}};
     for (const auto& [box, column] : equal) {
         if (box->currentIndex() <= 0) continue;
         conditions << QLatin1String(column) + QStringLiteral("=?");
@@ -56,8 +59,9 @@ void WinMain::SearchQuerry() {
     if (conditions.isEmpty()) return;
     static const char* const sortColumns[] = {"datetime", "callsign", "band", "mode", "dxcc", "cnt"};
     const int s = std::clamp(PopLogSort->currentIndex(), 0, 5);
-    const QString sql = QStringLiteral("select * from logbook where ") + conditions.join(QStringLiteral(" and ")) +
-                        QStringLiteral(" order by ") + QLatin1String(sortColumns[s]) + QStringLiteral(" desc");
+    const QString sql = QStringLiteral("select * from logbook where ") +
+                        conditions.join(QStringLiteral(" and ")) + QStringLiteral(" order by ") +
+                        QLatin1String(sortColumns[s]) + QStringLiteral(" desc");
     StaticEdit->setText(QStringLiteral("Search mode"));
     setTextColour(StaticEdit, theApp().EditColour);
     StaticEdit->show();

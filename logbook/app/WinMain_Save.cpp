@@ -113,7 +113,8 @@ void WinMain::PushSaveQSO_Action() {
         if (!CheckLotWQSL(EditLW->text())) return refuse(EditLW);
         QString loc = EditLocator->text();
         if (loc.size() == 4) loc += QLatin1String("LL");
-        if (!EditLocator->text().isEmpty() && !Calculations::CheckLocatorIsValid(loc)) return refuse(EditLocator);
+        if (!EditLocator->text().isEmpty() && !Calculations::CheckLocatorIsValid(loc))
+            return refuse(EditLocator);
         if (!CheckPower()) {
             Beep();
             MsgBox(Localisations::Msg_Power_wrong());
@@ -252,9 +253,9 @@ void WinMain::UpdateBandMap(const QSO& q) {
 // ---- Edited QSOs ----------------------------------------------------------------------------------------
 
 void WinMain::SaveEditedQSO() {
-    for (QWidget* c : std::initializer_list<QWidget*>{EditCall, EditQRG, EditMode, PopupMode, EditRSTTX,
-                                                      EditRSTRX, ComboPower, PopSatName, PopSatMode,
-                                                      PopSatRxBand})
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{EditCall, EditQRG, EditMode, PopupMode, EditRSTTX, EditRSTRX,
+                                         ComboPower, PopSatName, PopSatMode, PopSatRxBand})
         c->setEnabled(true);
     // The row whose edit began, by its id: the list may have been refilled meanwhile.
     const qint64 id = EditIDs.isEmpty() ? qint64(IDtoEdit) : EditIDs.first();
@@ -282,14 +283,14 @@ void WinMain::SaveEditedQSO() {
 }
 
 void WinMain::SaveEditedQSOs() {
-    for (QWidget* c : std::initializer_list<QWidget*>{EditCall, EditQRG, EditMode, PopupMode, EditRSTTX,
-                                                      EditRSTRX, ComboPower, PopSatName, PopSatMode,
-                                                      PopSatRxBand})
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{EditCall, EditQRG, EditMode, PopupMode, EditRSTTX, EditRSTRX,
+                                         ComboPower, PopSatName, PopSatMode, PopSatRxBand})
         c->setEnabled(true);
     const std::pair<const char*, QWidget*> columns[] = {
-        {"cq", EditCQ},           {"itu", EditITU},       {"qsl", EditQSL},       {"lotwqsl", EditLW},
-        {"eqsl", EditeQSL},       {"state", EditState},   {"note", EditNote},     {"locator", EditLocator},
-        {"manager", EditManager}, {"iota", EditIota},     {"name", EditName},     {"qth", EditQTH},
+        {"cq", EditCQ},           {"itu", EditITU},     {"qsl", EditQSL},   {"lotwqsl", EditLW},
+        {"eqsl", EditeQSL},       {"state", EditState}, {"note", EditNote}, {"locator", EditLocator},
+        {"manager", EditManager}, {"iota", EditIota},   {"name", EditName}, {"qth", EditQTH},
         {"power", ComboPower}};
     auto text = [](QWidget* w) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().trimmed();
@@ -333,8 +334,8 @@ void WinMain::SetLogQueryByViewMode() {
         break;
     case 1:
     case 2:
-        sql = QStringLiteral("select * from logbook  where datetime>='") + UTCYearStart(PopLog->currentIndex() - 1) +
-              QStringLiteral("' ") + order;
+        sql = QStringLiteral("select * from logbook  where datetime>='") +
+              UTCYearStart(PopLog->currentIndex() - 1) + QStringLiteral("' ") + order;
         break;
     case 3:
         sql = QStringLiteral("select * from logbook ") + order + QStringLiteral(" limit 1000");

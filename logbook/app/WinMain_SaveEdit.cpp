@@ -53,9 +53,9 @@ bool WinMain::menu_QSOEditQSO_Action() {
         if (!confirmed(Localisations::Msg_DoYouWantEditMutipleQSOs())) return true;
         StaticCounty1->hide();
         StaticCounty2->hide();
-        for (QWidget* c : std::initializer_list<QWidget*>{EditDate, EditTime, EditCall, EditQRG, EditMode, PopupMode,
-                                                          EditRSTRX, EditRSTTX, PopSatMode, PopSatName,
-                                                          PopSatRxBand})
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{EditDate, EditTime, EditCall, EditQRG, EditMode, PopupMode,
+                                             EditRSTRX, EditRSTTX, PopSatMode, PopSatName, PopSatRxBand})
             c->setEnabled(false);
     }
     if (rows.isEmpty()) return true;
@@ -200,9 +200,9 @@ void WinMain::PushCancel_Action() {
         QSOedit = false;
         ComboPower->setCurrentIndex(LastUsedPowerIndex);
         ComboPower->setEditText(LastUsedPower);
-        for (QWidget* c : std::initializer_list<QWidget*>{EditCall, EditQRG, EditMode, PopupMode, EditRSTRX,
-                                                          EditRSTTX, ComboPower, PopSatMode, PopSatName,
-                                                          PopSatRxBand})
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{EditCall, EditQRG, EditMode, PopupMode, EditRSTRX, EditRSTTX,
+                                             ComboPower, PopSatMode, PopSatName, PopSatRxBand})
             c->setEnabled(true);
         StaticCounty2->show();
     }
@@ -223,7 +223,8 @@ void WinMain::PushCancel_Action() {
 bool WinMain::RecalculateDXCC(bool withZones) {
     const QList<int> rows = ListLog->selectedRows();
     if (rows.isEmpty()) return true;
-    if (!confirmed(withZones ? Localisations::Msg_Recalc_DXCC_With() : Localisations::Msg_Recalc_DXCC_WithOut()))
+    if (!confirmed(withZones ? Localisations::Msg_Recalc_DXCC_With()
+                             : Localisations::Msg_Recalc_DXCC_WithOut()))
         return true;
     // The ids first: each recalculation may refill the list.
     QList<qint64> ids;

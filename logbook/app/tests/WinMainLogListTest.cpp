@@ -178,8 +178,9 @@ TEST_F(WinMainLogListTest, HeaderClicksSortByValueAndDatesByTheirUtcText) {
 
 TEST_F(WinMainLogListTest, ColumnMenuHidesAndRestoresWidthsAndTheTriangleSwapsSets) {
     makeLog();
-    w->SetListLogColumnWidths("0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, "
-                              "0, 52, 0, 0, 0, 60,0,50,60,0,0");
+    w->SetListLogColumnWidths(
+        "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, "
+        "0, 52, 0, 0, 0, 60,0,50,60,0,0");
     w->ListLog_ContextualMenuAction("datetime");
     EXPECT_EQ(w->ListLog->columnWidth(22), 148);
     EXPECT_FALSE(w->ListLog->isColumnHidden(22));

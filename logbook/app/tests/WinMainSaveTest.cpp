@@ -103,6 +103,8 @@ TEST_F(WinMainSaveTest, TypedCallTabSaveIsLoggedListedCountedQueuedAndStillThere
     ASSERT_EQ(status.size(), 48);
     EXPECT_EQ(status[4 * 4], QLatin1Char('W'));
     EXPECT_EQ(status, DBModul::GetDXCCInfoString("DL"));
+    EXPECT_EQ(w->StaticStatDXCC->text(), status);
+    EXPECT_EQ(w->StaticModeInfo->text(), "W..");
     // Queued for Club Log by the log's own trigger.
     EXPECT_EQ(count("select count(*) from aux where id=?", {id}), 1);
     EXPECT_EQ(w->LastCall, "DL1ABC");
@@ -307,7 +309,8 @@ TEST_F(WinMainSaveTest, TheCallIsResolvedAgainAtSave) {
     w->PushSaveQSO->click();
     EXPECT_EQ(text("select dxcc from logbook"), "DL");
     EXPECT_EQ(text("select cq from logbook"), "13"); // the operator's zone
-    EXPECT_EQ(text("select dxccadif from logbook"), QString::number(DXCC::GetDXCC("DL1ABC", QDate(2024, 6, 1)).ADIF));
+    EXPECT_EQ(text("select dxccadif from logbook"),
+              QString::number(DXCC::GetDXCC("DL1ABC", QDate(2024, 6, 1)).ADIF));
 }
 
 TEST_F(WinMainSaveTest, CancelGivesBackThePowerAndReselectsTheRowAndZoneTogglesAsk) {
