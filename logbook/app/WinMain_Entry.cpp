@@ -7,6 +7,7 @@
 #include "FormControls.h"
 #include "FormEvents.h"
 #include "Notifier.h"
+#include "RecordsSettings.h"
 #include "Stringfunktionen.h"
 
 #include <QFocusEvent>
@@ -63,6 +64,12 @@ bool isWeakSignalMode(const QString& m) {
 QString firstWord(const QString& text) {
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
     return blank < 0 ? text : text.left(blank);
+}
+
+QDate dateOfField(const QString& text, const QString& dateFormat) {
+    // The date helpers read the order from the records' settings; the window's own is the one.
+    RecordsSettings::current().DateFormat = dateFormat;
+    return QDate::fromString(Stringfunktionen::MakeSQLDateFromLogDate(text), Qt::ISODate);
 }
 
 QString sqlDateTime(const QDateTime& d) {
@@ -511,7 +518,7 @@ void WinMain::EditDate_TextChange() {
     setBackground(EditDate, normalBackground());
     const QString call = EditCall->text();
     if (call.size() < 2 || ValueOf(call) >= 10) return;
-    const QDate date = QDate::fromString(Stringfunktionen::MakeSQLDateFromLogDate(text), Qt::ISODate);
+    const QDate date = dateOfField(text, DateFormat);
     const Country k = DXCC::GetDXCC(call, date);
     if (k.DXCC.compare(CntrySet.DXCC, Qt::CaseInsensitive) == 0) return;
     CntrySet = k;

@@ -6,6 +6,7 @@
 
 #include "FileTypes.h"
 #include "Notifier.h"
+#include "RecordsSettings.h"
 #include "Standins_Entry.h"
 #include "Stringfunktionen.h"
 
@@ -72,6 +73,8 @@ QString WinMain::ModeSummary(const QString& status) {
 }
 
 QString WinMain::DistanceLine(const QString& locator, const QDateTime& date, int* heading) const {
+    // The distance helper reads the unit from the records' settings; the window's own is the one.
+    RecordsSettings::current().DistancesIn = DistancesIn;
     const int dist = Calculations::CalcDist(MyLocator, locator);
     const int h = Calculations::CalcHeading(MyLocator, locator);
     if (heading) *heading = h;
@@ -142,8 +145,7 @@ void WinMain::EditCall_TextChange() {
     // 4
     if (call.size() >= 2 && ValueOf(call) < 10) {
         if (EditDate->text().size() == 10) {
-            const QDate date =
-                QDate::fromString(Stringfunktionen::MakeSQLDateFromLogDate(EditDate->text()), Qt::ISODate);
+            const QDate date = dateOfField(EditDate->text(), DateFormat);
             // Ten characters that are no calendar date leave today's date.
             if (date.isValid()) d = QDateTime(date, QTime(0, 0), Qt::UTC);
         }
