@@ -416,26 +416,15 @@ void WinMain::createFormControls() {
         QObject* o = nullptr;
         switch (d.kind) {
         case FormKind::ListBox: {
-            auto* list = new QTreeWidget(c);
-            list->setColumnCount(int(kListLogHeadings.size()));
-            list->setHeaderLabels(kListLogHeadings);
+            // The log list is a table on the log's rows (LogListModel); headings, alignments and
+            // row colours come from the model.
+            auto* list = new LogListView(c);
             const QStringList widths = QString::fromLatin1(kListLogWidths).split(',');
             for (int col = 0; col < list->columnCount(); ++col) {
                 const int px = col < widths.size() ? widths[col].trimmed().toInt() : kCountyWidth;
                 list->setColumnWidth(col, px > 0 ? px : kCountyWidth);
                 list->setColumnHidden(col, col < widths.size() && px <= 0);
             }
-            list->setRootIsDecorated(false);
-            list->setItemsExpandable(false);
-            list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-            list->setSelectionBehavior(QAbstractItemView::SelectRows);
-            list->setDragDropMode(QAbstractItemView::NoDragDrop);
-            list->setSortingEnabled(false);
-            list->setAllColumnsShowFocus(true);
-            list->header()->setSectionsMovable(false);
-            list->header()->setStretchLastSection(false);
-            // Stored widths are the user's, however narrow; the style's minimum would widen them.
-            list->header()->setMinimumSectionSize(1);
             list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             ListLog = list;

@@ -96,9 +96,12 @@ public:
     QString columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(st_, i)); }
     bool isNull(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
     QString text(int i) const {
-        const void* p = sqlite3_column_text16(st_, i);
-        const int bytes = sqlite3_column_bytes16(st_, i);
-        return p ? QString(static_cast<const QChar*>(p), bytes / 2) : QString();
+        // The stored UTF-8, decoded by Qt: asking SQLite for UTF-16 has it convert and allocate
+        // (under its memory mutex) for every cell, which dominates reading a large log list.
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+        if (!p) return QString();
+        QString t = QString::fromUtf8(p, sqlite3_column_bytes(st_, i));
+        return t.isNull() ? QStringLiteral("") : t;
     }
     qint64 integer(int i) const { return sqlite3_column_int64(st_, i); }
     // The column's UTF-8 bytes, valid until the next step.

@@ -66,7 +66,10 @@ int main(int argc, char** argv) {
         cells[23] = QStringLiteral("AS-004").left(row[17][0] ? 6 : 0);
         cells[27] = QStringLiteral("High Power");
         cells[22] = QStringLiteral("2024-03-1%1 00:00:00").arg(row[0]);
-        w.ListLog->addTopLevelItem(new QTreeWidgetItem(cells));
+        LogListModel* m = w.ListLog->listModel();
+        const int r = m->AddRow();
+        for (int c = 0; c < cells.size(); ++c)
+            m->SetCell(r, c, cells[c]);
     }
     w.StaticStatistic->setText(QStringLiteral("7 QSOs in log, 7 are shown"));
     w.EditCall->setText(QStringLiteral("5B4AHJ"));

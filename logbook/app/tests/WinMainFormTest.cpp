@@ -28,7 +28,7 @@ struct ControlRef {
 // Every control instance of the main window in creation order, as designed.
 // clang-format off
 const ControlRef kControls[] = {
-    {"ListLog", -1, "QTreeWidget", {10, 274, 1004, 293}, "L T R B", 1, 12, true, true},
+    {"ListLog", -1, "QTableView", {10, 274, 1004, 293}, "L T R B", 1, 12, true, true},
     {"RectLogSearch", -1, "RectPanel", {10, 521, 1004, 45}, "L R B", 0, 0, false, true},
     {"StaticSearchText", 2, "QLabel", {192, 547, 80, 20}, "L B", 0, 12, false, true},
     {"EditLogCall", -1, "QLineEdit", {192, 530, 80, 20}, "L B", 1, 12, false, true},
@@ -309,12 +309,16 @@ TEST_F(WinMainTest, FormDesignContentsMasksAndNonVisibleSettings) {
     EXPECT_EQ(w->ComboPower->currentText(), "High Power");
     EXPECT_TRUE(w->ComboPower->isEditable());
     EXPECT_EQ(w->ListLog->columnCount(), 33);
-    EXPECT_EQ(w->ListLog->headerItem()->text(22), "DateTime");
+    EXPECT_EQ(w->ListLog->model()->headerData(22, Qt::Horizontal).toString(), "DateTime");
     int hidden = 0;
     for (int col = 0; col < 33; ++col)
         hidden += w->ListLog->isColumnHidden(col);
     EXPECT_EQ(hidden, 12);
     EXPECT_EQ(w->ListLog->columnWidth(3), 88);
+    // The column settings the list's handlers apply: width when shown again, alignment, numeric sort.
+    EXPECT_EQ(WinMain::ListLogRestoreWidths()[22], 148);
+    EXPECT_TRUE(LogListModel::NumericColumn(13));
+    EXPECT_FALSE(LogListModel::NumericColumn(26));
     EXPECT_TRUE(w->StaticEdit->font().bold());
     EXPECT_TRUE(w->StaticStatCall->font().fixedPitch());
     EXPECT_TRUE(w->BevelTRX1->isCheckable());
