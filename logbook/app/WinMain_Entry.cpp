@@ -142,9 +142,15 @@ void contextMenu(WinMain* w, QLabel* label, std::function<bool(QMenu*)> build,
     FormLabel* f = formLabel(label);
     if (!f) return;
     QObject::connect(f, &FormLabel::contextMenuRequested, w, [f, build, chosen](int x, int y) {
-        QMenu menu;
-        if (!build(&menu)) return;
-        if (QAction* a = menu.exec(f->mapToGlobal(QPoint(x, y)))) chosen(a->text());
+        // Shown without waiting for it: the choice arrives as the menu's signal.
+        auto* menu = new QMenu(f);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        if (!build(menu)) {
+            delete menu;
+            return;
+        }
+        QObject::connect(menu, &QMenu::triggered, f, [chosen](QAction* a) { chosen(a->text()); });
+        menu->popup(f->mapToGlobal(QPoint(x, y)));
     });
 }
 

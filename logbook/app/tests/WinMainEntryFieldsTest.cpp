@@ -2,6 +2,7 @@
 // manager and power; locator and IOTA letters; state and county; satellite; the drawer panes.
 #include "WinMainEntryTestSupport.h"
 
+#include "FormControls.h"
 #include "InputMask.h"
 
 #include <QMenu>
@@ -369,4 +370,63 @@ TEST_F(WinMainEntryTest, DigitalPaneSelectionBecomesTheCallWhileInFront) {
     w->BevelRTTY_Action();
     EXPECT_EQ(w->BevelRTTY->text(), "Digi");
     EXPECT_TRUE(w->TextRTTY->isHidden());
+}
+
+TEST_F(WinMainEntryTest, ManagerLabelOffersItsChoicesInAMenuThatDoesNotWait) {
+    showActive();
+    auto* label = qobject_cast<FormLabel*>(w->StaticManager);
+    ASSERT_NE(label, nullptr);
+    // A single manager: a click takes its call; no menu.
+    w->StaticManager->setText("EA5ZZ (3)");
+    w->StaticManager_MouseDown();
+    EXPECT_EQ(w->EditManager->text(), "EA5ZZ");
+    emit label->contextMenuRequested(2, 2);
+    EXPECT_EQ(label->findChild<QMenu*>(), nullptr);
+    // Several: "Select" lists them in order; a choice turns the label blue and keeps "Select".
+    w->StaticManager->setText("Select");
+    w->ContextManager = {"M0AAA (5)", "W3HNK (2)", "F5XX (1)"};
+    w->StaticManager_MouseDown();
+    EXPECT_EQ(w->EditManager->text(), "EA5ZZ");
+    emit label->contextMenuRequested(2, 2);
+    auto* menu = label->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions()[0]->text(), "M0AAA (5)");
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(w->EditManager->text(), "W3HNK");
+    EXPECT_EQ(w->StaticManager->text(), "Select");
+    EXPECT_EQ(fg(w->StaticManager), QColor(16, 16, 255).name());
+    menu->close();
+}
+
+TEST_F(WinMainEntryTest, AutomaticLookupsOfTheCallCheck) {
+    w->networkAvailable = [] { return true; };
+    w->setMark("MapsAutoStationGoogleMaps", true);
+    w->setMark("QSOMenu_AutoQTHcomLookup", true);
+    // A valid four-character locator goes to the map as typed; no look-up is asked for it.
+    w->EditCall->setText("DL1ABC/P");
+    w->EditLocator->setText("JO62");
+    launches.clear();
+    w->EditCallLostFocus();
+    EXPECT_FALSE(launches.launches.isEmpty());
+    EXPECT_TRUE(entryCalls("QRZ.GetStationData").isEmpty());
+    EXPECT_FALSE(w->StnGMKeepFocus);
+    // Without HamQTH log-in data nothing is asked; with it, the look-up call and the focus kept.
+    EXPECT_TRUE(entryCalls("HamQTH").isEmpty());
+    HamQTH::UserName = "me";
+    HamQTH::Password = "pw";
+    QRZ::UserName = "me";
+    QRZ::Password = "pw";
+    w->EditLocator->setText("JO6");
+    w->EditCallLostFocus();
+    EXPECT_EQ(entryCalls("QRZ.GetStationData"), QStringList{"QRZ.GetStationData DL1ABC/P"});
+    EXPECT_EQ(entryCalls("HamQTH.GetStationData"), QStringList{"HamQTH.GetStationData DL1ABC"});
+    EXPECT_EQ(entryCalls("WinHTML opened").size(), 1);
+    EXPECT_TRUE(w->QRZInfoKeepFocus);
+    HamQTH::UserName.clear();
+    HamQTH::Password.clear();
+    QRZ::UserName.clear();
+    QRZ::Password.clear();
+    w->setMark("MapsAutoStationGoogleMaps", false);
+    w->setMark("QSOMenu_AutoQTHcomLookup", false);
 }
