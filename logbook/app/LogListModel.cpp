@@ -1,7 +1,9 @@
 // The main log list's rows and view.
 #include "LogListModel.h"
 
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <algorithm>
@@ -25,6 +27,22 @@ double leadingNumber(QStringView s) {
     const double v = s.mid(start, i - start).toString().toDouble(&ok);
     return ok ? v : 0;
 }
+
+// Band and QRG stand 2 pixels in from the right edge of their cells.
+class LogListDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (index.column() != 4 && index.column() != 5)
+            return QStyledItemDelegate::paint(painter, option, index);
+        // The row colour under the whole cell, the text 2 pixels in.
+        painter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QColor>());
+        QStyleOptionViewItem o(option);
+        o.rect.adjust(0, 0, -2, 0);
+        QStyledItemDelegate::paint(painter, o, index);
+    }
+};
 
 } // namespace
 
@@ -186,6 +204,7 @@ LogListView::LogListView(QWidget* parent)
     : QTableView(parent)
     , model_(new LogListModel(this)) {
     setModel(model_);
+    setItemDelegate(new LogListDelegate(this));
     model_->scrollRequested = [this](int row) { setScrollPosition(row); };
     verticalHeader()->hide();
     // Every row has the same height, so the view never measures rows it does not show.

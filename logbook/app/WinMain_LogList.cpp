@@ -9,6 +9,7 @@
 #include "Standins_Entry.h"
 #include "Stringfunktionen.h"
 
+#include <QEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -20,6 +21,21 @@ void setTextColour(QLabel* label, const QColor& colour) {
     p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);
 }
+
+// The search bar's text fields: a held function key that sends a memory of the digital-mode window
+// is consumed, every other key is the field's.
+class SearchKeys final : public QObject {
+public:
+    explicit SearchKeys(WinMain* w)
+        : QObject(w)
+        , w_(w) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        return e->type() == QEvent::KeyPress && w_->CheckFKeys();
+    }
+
+private:
+    WinMain* w_;
+};
 
 } // namespace
 
@@ -33,6 +49,9 @@ void WinMain::wireSaveAndLogList() {
         connect(b, &QComboBox::currentIndexChanged, this, &WinMain::PopLogFilter_Change);
     connect(EditLogCall, &QLineEdit::textChanged, this, &WinMain::EditLogCall_TextChange);
     connect(EditLogNote, &QLineEdit::textChanged, this, &WinMain::EditLogNote_TextChange);
+    auto* keys = new SearchKeys(this);
+    EditLogCall->installEventFilter(keys);
+    EditLogNote->installEventFilter(keys);
     connect(DisclosureLogList, &QToolButton::clicked, this, &WinMain::DisclosureLogList_Action);
     connect(ListLog->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &WinMain::ListLog_Change);
