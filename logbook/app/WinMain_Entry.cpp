@@ -171,6 +171,8 @@ void WinMain::wireEntry() {
                         std::function<void()> gotFocus = {}, std::function<void()> lostFocus = {}) {
         FormEvents::onKeyDown(control, [this, alive, keyDown](const QString& key) {
             if (alive.expired()) return false;
+            // Keys without a text (function keys, modifiers) only serve the function keys.
+            if (key.isEmpty()) return CheckFKeys();
             if (keyDown ? keyDown(key) : CheckFKeys()) return true;
             const ushort code = key.isEmpty() ? 0 : key.at(0).unicode();
             if (code != 13 && code != 3) return false;

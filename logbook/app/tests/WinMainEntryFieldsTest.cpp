@@ -41,7 +41,7 @@ TEST_F(WinMainEntryTest, ModeShortcutsSetReportsMasksAndWindows) {
 
     // Keys that are no shortcut change nothing.
     w->EditMode->setFocus();
-    for (Qt::Key k : {Qt::Key_X, Qt::Key_5, Qt::Key_Backspace, Qt::Key_Delete})
+    for (Qt::Key k : {Qt::Key_X, Qt::Key_5, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Shift, Qt::Key_F9})
         QTest::keyClick(w->EditMode, k);
     EXPECT_EQ(w->EditMode->text(), "SSB");
 
