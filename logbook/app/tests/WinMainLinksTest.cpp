@@ -244,8 +244,10 @@ TEST_F(WinMainTest, AddToMapMovesOneEntryPerBandAndIgnoresWhatCannotBePlaced) {
 TEST_F(WinMainTest, ReloadOfTheCountryListKeepsTheOldTablesWhenTheFileCannotBeRead) {
     w->PopLogDXCC->clear();
     w->PopLogDXCC->addItems({"All", "DL"});
+    // The data folder may have been seeded with the shipped country file: take it away.
+    QFile::remove(Paths::dataFile("DXCC.rsd"));
     w->AnalyseCmd("ReloadDXCCList,ignored");
-    ASSERT_EQ(notes->messages.size(), 1);
+    ASSERT_EQ(notes->messages.size(), 1) << notes->messages.join(" | ").toStdString();
     EXPECT_TRUE(notes->messages[0].contains("not reloaded"));
     EXPECT_EQ(w->PopLogDXCC->count(), 2);
 
