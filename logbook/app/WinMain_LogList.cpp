@@ -278,7 +278,7 @@ bool WinMain::menu_LogClear_Action() {
     PushCancel->hide();
     ClearForm();
     DBModul::LogQuery();
-    if (theApp().WinMapIsOpen) StandIns::record(QStringLiteral("WinMap.DrawStation "));
+    if (theApp().WinMapIsOpen) EntryWindows::MapDrawStation(QString());
     if (PopupDate->currentIndex() == 3) {
         QPalette p = EditTime->palette();
         p.setColor(QPalette::Base, theApp().EditFieldBGColour);

@@ -217,3 +217,31 @@ TEST_F(WinMainLogListTest, DoubleClickPutsTheCallIntoTheFormAndSelectionShowsThe
     w->ListLog->selectListRow(0);
     EXPECT_EQ(w->StaticCall->text(), "kept");
 }
+
+TEST_F(WinMainLogListTest, SearchOptionsShowAndHideTheBarAndClearEndsASearch) {
+    fixtureLog();
+    w->setMark("LogShowSearchoptions", false);
+    const int height = w->ListLog->height();
+    w->menu_LogShowSearchoptions_Action();
+    EXPECT_TRUE(w->mark("LogShowSearchoptions"));
+    EXPECT_EQ(w->ListLog->height(), height - 50);
+    EXPECT_FALSE(w->EditLogCall->isHidden());
+    w->EditLogCall->setText("F5");
+    ASSERT_EQ(w->StaticEdit->text(), "Search mode");
+    ASSERT_EQ(listedCalls(), QStringList{"F5XYZ"});
+    // Hiding the bar ends the search.
+    w->menu_LogShowSearchoptions_Action();
+    EXPECT_EQ(w->ListLog->height(), height);
+    EXPECT_TRUE(w->EditLogCall->isHidden());
+    EXPECT_EQ(w->StaticEdit->text(), "Logging Mode");
+    EXPECT_EQ(w->ListLog->rowCountShown(), 4);
+
+    // Clear in a visible search mode returns to the view mode.
+    w->StaticEdit->show();
+    w->EditLogCall->setText("F5");
+    ASSERT_EQ(w->ListLog->rowCountShown(), 1);
+    w->menu_LogClear_Action();
+    EXPECT_EQ(w->StaticEdit->text(), "Logging Mode");
+    EXPECT_EQ(w->ListLog->rowCountShown(), 4);
+    EXPECT_TRUE(w->EditLogCall->text().isEmpty());
+}
