@@ -7,6 +7,7 @@
 #include "FormControls.h"
 #include "FormEvents.h"
 #include "Notifier.h"
+#include "Paths.h"
 #include "RecordsSettings.h"
 #include "Stringfunktionen.h"
 
@@ -264,6 +265,11 @@ void WinMain::wireEntry() {
                                                         StaticQSODistance, StaticLoTWUser, StaticData}) {
         wgt->setAcceptDrops(true);
         wgt->installEventFilter(drops);
+    }
+
+    {
+        plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        QRZWebHost = prefs.root->GetString(QStringLiteral("QRZWebHost"), QRZWebHost);
     }
 
     // The panes are direct children of the window (the digital pane lies over the spot pane).

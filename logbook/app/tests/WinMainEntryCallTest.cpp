@@ -351,6 +351,11 @@ TEST_F(WinMainEntryTest, LookupCallsAndTheQrzPageAddressEncodeTheCall) {
     for (const auto& c : cases)
         EXPECT_EQ(WinMain::LookupCall(QString::fromLatin1(c.text)), QString::fromLatin1(c.lookup)) << c.text;
 
+    // The host is a setting, read when the window is made.
+    writePrefs([](plistDict& d) { d.SetString("QRZWebHost", "qrz.test"); });
+    w = std::make_unique<WinMain>();
+    EXPECT_EQ(w->QRZWebHost, "qrz.test");
+    w->QRZWebHost = "www.qrz.com";
     w->networkAvailable = [] { return true; };
     w->QRZmode = 0;
     w->setMark("QSOAutoqrzcomlookup", true);
