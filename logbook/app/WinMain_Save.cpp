@@ -313,7 +313,13 @@ void WinMain::SaveEditedQSOs() {
     LastSaveStored = !LastSaveFailed;
     if (DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
     // The form keeps its values when a write failed, so nothing typed is lost.
-    if (LastSaveFailed) return;
+    if (LastSaveFailed) {
+        Beep();
+        MsgBox(
+            QStringLiteral("Not every selected QSO could be changed (a QSO may have been deleted meanwhile). "
+                           "The form keeps what you typed."));
+        return;
+    }
     ClearForm();
     if (!EditSearch) DBModul::LogQuery();
 }

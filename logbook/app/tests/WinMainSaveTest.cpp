@@ -347,3 +347,32 @@ TEST_F(WinMainSaveTest, CancelGivesBackThePowerAndReselectsTheRowAndZoneTogglesA
     EXPECT_EQ(text("select cq from logbook where id=?", {id}),
               QString::number(DXCC::GetDXCC("DL2BBB", QDate(2023, 5, 1)).Zone));
 }
+
+TEST_F(WinMainSaveTest, AnEditWhoseQSOWasDeletedMeanwhileSaysSoAndStaysOpen) {
+    makeLog();
+    logQSO("DL1AAA", "20m", "CW");
+    logQSO("DL2BBB", "40m", "CW");
+    w->PopLog_Change();
+    for (const bool several : {false, true}) {
+        SCOPED_TRACE(several ? "several" : "one");
+        selectCalls(several ? QStringList{"DL1AAA", "DL2BBB"} : QStringList{"DL2BBB"});
+        if (several) notes->answers.push_back(0);
+        w->menu_QSOEditQSO_Action();
+        ASSERT_TRUE(w->QSOedit);
+        const QString id = text("select id from logbook where callsign='DL2BBB'");
+        ASSERT_TRUE(DBModul::OpenDB());
+        DBModul::DBase()->SQLExecute("delete from logbook where id=?", {id});
+        DBModul::DBase()->Commit();
+        DBModul::DBase()->Close();
+        w->EditNote->setText("typed");
+        notes->clear();
+        w->PushSaveQSO->click();
+        EXPECT_TRUE(w->QSOedit);
+        EXPECT_EQ(w->EditNote->text(), "typed");
+        EXPECT_EQ(notes->messages.size(), 1);
+        w->PushCancel->click();
+        EXPECT_FALSE(w->QSOedit);
+        logQSO("DL2BBB", "40m", "CW");
+        w->PopLog_Change();
+    }
+}
