@@ -2,11 +2,13 @@
 #include "WinMain.h"
 
 #include "Anchoring.h"
+#include "AdifSettings.h"
 #include "DBModul_Links.h"
 #include "InputMask.h"
 #include "LocalLink.h"
 #include "Notifier.h"
 #include "Paths.h"
+#include "RecordsSettings.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -132,6 +134,7 @@ void WinMain::ReadGeneralSettings(plistDict& d, const QDateTime& startTime) {
     UTCOffset = (d.GetInteger("UTCOffset", 12) - 12) * 60;
     AutoUTC = d.GetBoolean("AutoUTC", true);
     DistancesIn = d.GetInteger("DistancesIn", 0);
+    RecordsSettings::current().DistancesIn = DistancesIn;
     ResetRST = d.GetBoolean("ResetRST", false);
     if (AutoUTC) UTCOffset = startTime.offsetFromUtc() / 60;
 
@@ -142,6 +145,7 @@ void WinMain::ReadGeneralSettings(plistDict& d, const QDateTime& startTime) {
     const int df = d.GetInteger("DateFormat", 0);
     if (df >= 0 && df <= 3) {
         DateFormat = QLatin1String(formats[df][0]);
+        RecordsSettings::current().DateFormat = DateFormat;
         StaticDateFormat->setText(QLatin1String(formats[df][1]));
         setFieldMask(EditDate, QLatin1String(formats[df][2]), 10);
     }
@@ -172,6 +176,7 @@ void WinMain::ReadGeneralSettings(plistDict& d, const QDateTime& startTime) {
     for (int i = 0; i < 4; ++i)
         ADIF::power[i] = leadingInt(d.GetString(QStringLiteral("TX-Power_%1").arg(i), QString()));
     PowerAsText = d.GetBoolean("PowerAsText", true);
+    AdifSettings::current().PowerAsText = PowerAsText;
 }
 
 void WinMain::ReadBandLimits(plistDict& d) {

@@ -29,8 +29,10 @@ void DoEventsOnce() {
 
 namespace StandIns {
 QStringList calls;
+bool tracing = false;
 void record(const QString& what) {
-    calls << what;
+    if (tracing)
+        calls << what;
 }
 } // namespace StandIns
 

@@ -26,9 +26,11 @@
 void DoEventsOnce();
 
 // ---- Modules of later subsystems -------------------------------------------------------------------
-// What each was asked, in order, so tests can check the start-up's order of steps.
+// What each was asked, in order, so tests can check the start-up's order of steps. Only tests turn
+// the trace on: in the running program it would grow with every QSO.
 namespace StandIns {
 extern QStringList calls;
+extern bool tracing;
 void record(const QString& what);
 } // namespace StandIns
 

@@ -37,6 +37,7 @@ protected:
     void SetUp() override {
         ExternalActions::installRecorder(&launches);
         StandIns::calls.clear();
+        StandIns::tracing = true;
         standInWindows() = StandInWindows{};
         FLdigi::FldigiCommand.clear();
         FLdigi::sent.clear();
