@@ -213,6 +213,9 @@ void ShowCW(bool show) {
 void RTTYInit() {
     EntryStandIns::record(QStringLiteral("WinRTTY.RTTYInit"));
 }
+void MediaPlayMovie(const QString& file) {
+    EntryStandIns::record(QStringLiteral("WinMedia.MoviePlayer1 ") + file);
+}
 void OpenLookupWindow(const QString& which) {
     EntryStandIns::record(which + QStringLiteral(" opened"));
 }
@@ -236,7 +239,7 @@ void SetStatesTopRow(int row) {
 // ---- Main-window operations of other subsystems
 // ------------------------------------------------------------
 
-// Weak, so that the rig ports' and the log list's definitions take their place when they land.
+// Weak, so that the rig ports' definition takes its place when it lands.
 __attribute__((weak)) bool WinMain::CheckFKeys() {
     const QString mode = EditMode->text();
     const bool rtty = mode.compare(QLatin1String("RTTY"), Qt::CaseInsensitive) == 0;
@@ -252,10 +255,6 @@ __attribute__((weak)) bool WinMain::CheckFKeys() {
     return false;
 }
 
-__attribute__((weak)) void WinMain::SearchQuerry() {
-    EntryStandIns::record(QStringLiteral("SearchQuerry"));
-}
-
 // ---- Records
 // -----------------------------------------------------------------------------------------------
 
@@ -268,6 +267,7 @@ void reset() {
     state() = State{};
 }
 void record(const QString& what) {
-    state().calls << what;
+    // Only while tests trace: in the running program the list would grow with every keystroke.
+    if (StandIns::tracing) state().calls << what;
 }
 } // namespace EntryStandIns

@@ -108,6 +108,8 @@ void SetCWRunnerTextCall(const QString& call);
 void ShowCW(bool show);
 // Digital-mode window set up for the current mode.
 void RTTYInit();
+// The media window's movie player given a dropped movie.
+void MediaPlayMovie(const QString& file);
 // Look-up views opened by the call check.
 void OpenLookupWindow(const QString& which);
 // The US states award list (rows "Name, XX").

@@ -73,10 +73,6 @@ QDate dateOfField(const QString& text, const QString& dateFormat) {
     return QDate::fromString(Stringfunktionen::MakeSQLDateFromLogDate(text), Qt::ISODate);
 }
 
-QString sqlDateTime(const QDateTime& d) {
-    return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 } // namespace entry
 
 using namespace entry;
@@ -282,10 +278,7 @@ void WinMain::wireEntry() {
 void WinMain::ClearForm() {
     // Traced for the frame's tests of who resets the form.
     StandIns::record(QStringLiteral("ClearForm"));
-    // 1: the first instant of the UTC year.
-    const QDateTime utc = UtcNow();
-    const QDateTime yearStart(QDate(utc.date().year(), 1, 1), QTime(0, 0), Qt::UTC);
-    // 2, 3, 4
+    // 1 (the UTC year's first instant) is read where step 13 needs it. 2, 3, 4
     ListLog->clearListSelection();
     for (QLineEdit* e : {EditCall, EditState, EditNote, EditName, EditQTH, EditManager, EditCQ, EditITU})
         e->clear();
@@ -345,37 +338,11 @@ void WinMain::ClearForm() {
         EditLogNote->clear();
         DoNotSearch = false;
     }
-    // 13
+    // 13: the view mode's query, with the first instant of the UTC year.
     const QString state = StaticEdit->text();
     if (state.compare(QLatin1String("DXCC Search"), Qt::CaseInsensitive) == 0 ||
-        state.compare(QLatin1String("Prev. QSOs"), Qt::CaseInsensitive) == 0) {
-        const QString order = QStringLiteral("order by datetime desc, id desc");
-        QString sql;
-        switch (PopLog->currentIndex()) {
-        case 0:
-            sql = QStringLiteral("select * from logbook ") + order;
-            break;
-        case 1:
-        case 2: {
-            const QDateTime from = PopLog->currentIndex() == 1 ? yearStart : yearStart.addYears(-1);
-            sql = QStringLiteral("select * from logbook  where datetime>='") + sqlDateTime(from) +
-                  QStringLiteral("' ") + order;
-            break;
-        }
-        case 3:
-        case 4:
-        case 5: {
-            static const int limits[] = {1000, 5000, 10000};
-            sql = QStringLiteral("select * from logbook %1 limit %2")
-                      .arg(order)
-                      .arg(limits[PopLog->currentIndex() - 3]);
-            break;
-        }
-        default:
-            break;
-        }
-        if (!sql.isEmpty()) DBModul::LogQueryString() = DBModul::Statement{sql, {}};
-    }
+        state.compare(QLatin1String("Prev. QSOs"), Qt::CaseInsensitive) == 0)
+        SetLogQueryByViewMode();
     // 14
     StaticEdit->setText(QStringLiteral("Logging Mode"));
     setTextColour(StaticEdit, theApp().LoggingColour);

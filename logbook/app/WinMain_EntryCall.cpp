@@ -228,7 +228,9 @@ void WinMain::CheckUserDB(const QString& call) {
 QString WinMain::LookupCall(const QString& text) {
     const QStringList parts = text.split(QLatin1Char('/'));
     if (parts.size() == 3) return parts[1];
-    if (parts.size() >= 2) return parts[1].size() > 2 ? parts[1] : parts[0];
+    // Counted over everything after the first slash, further slashes included.
+    if (parts.size() >= 2)
+        return text.mid(text.indexOf(QLatin1Char('/')) + 1).size() > 2 ? parts[1] : parts[0];
     return text;
 }
 
@@ -482,7 +484,7 @@ void WinMain::Rect_DropObject(int index, const QMimeData* data) {
             kind = QStringLiteral("Picture");
         } else if (mime.name().startsWith(QLatin1String("video/"))) {
             kind = QStringLiteral("Movie");
-            EntryStandIns::record(QStringLiteral("WinMedia.MoviePlayer1 ") + file);
+            EntryWindows::MediaPlayMovie(file);
         } else if (mime.name().startsWith(QLatin1String("audio/"))) {
             kind = QStringLiteral("Sound");
         } else {

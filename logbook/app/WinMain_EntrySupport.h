@@ -33,7 +33,5 @@ bool isWeakSignalMode(const QString& mode);
 QString firstWord(const QString& text);
 // The date a date field holds in the window's date order; invalid when it holds none.
 QDate dateOfField(const QString& text, const QString& dateFormat);
-// "YYYY-MM-DD hh:mm:ss".
-QString sqlDateTime(const QDateTime& d);
 
 } // namespace entry

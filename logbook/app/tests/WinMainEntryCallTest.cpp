@@ -346,8 +346,14 @@ TEST_F(WinMainEntryTest, LookupCallsAndTheQrzPageAddressEncodeTheCall) {
     const struct {
         const char* text;
         const char* lookup;
-    } cases[] = {{"DL1ABC/P", "DL1ABC"},     {"DL1ABC/MM", "DL1ABC"}, {"EA8/DL1ABC", "DL1ABC"},
-                 {"EA8/DL1ABC/P", "DL1ABC"}, {"DL1ABC", "DL1ABC"},    {"", ""}};
+    } cases[] = {{"DL1ABC/P", "DL1ABC"},
+                 {"DL1ABC/MM", "DL1ABC"},
+                 {"EA8/DL1ABC", "DL1ABC"},
+                 {"EA8/DL1ABC/P", "DL1ABC"},
+                 {"DL1ABC", "DL1ABC"},
+                 {"", ""},
+                 // Three slashes: what follows the first one is long, so its first field.
+                 {"DL1ABC/P/M/X", "P"}};
     for (const auto& c : cases)
         EXPECT_EQ(WinMain::LookupCall(QString::fromLatin1(c.text)), QString::fromLatin1(c.lookup)) << c.text;
 
