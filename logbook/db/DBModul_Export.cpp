@@ -3,6 +3,7 @@
 #include "DBModul.h"
 #include "DBModul_MigrationsSupport.h"
 #include "DBModul_MyInfo.h"
+#include "DBModul_QsoRow.h"
 
 #include "DXCC.h"
 #include "Localisations.h"
@@ -11,6 +12,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <type_traits>
 
 namespace DBModul {
 
@@ -75,38 +78,14 @@ std::optional<QString> CreateNewDBFile(const QString& chosenPath) {
 void SaveQSOToLog(const QString& file, const QSO& qso) {
     LogDatabase out(file);
     if (!out.Connect()) return;
-    const Country c = qso.dxcc ? *qso.dxcc : Country();
     RunInTransaction(out, [&](SQLite::Database& db) {
-        SQLite::Statement ins(
-            db, "insert into logbook(date, time, callsign, band, qrg, mode, rsttx, rstrx, qsl, "
-                "lotwqsl, eqsl, dxcc, cq, itu, cnt, state, note, locator, manager, qslindate, "
-                "qsloutdate, datetime, iota, satname, satmode, satrxband, power, dxccadif, name, "
-                "qth, prefix, county) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
-                "?,?,?,?,?)");
-        const QString texts[] = {Stringfunktionen::LogDate(qso.DateTime),
-                                 Stringfunktionen::LogTime(qso.DateTime),
-                                 qso.Callsign,
-                                 qso.Band,
-                                 qso.QRG,
-                                 qso.Mode,
-                                 qso.rstTX,
-                                 qso.rstRX,
-                                 qso.QSL,
-                                 qso.LotWQSL,
-                                 qso.eQSL,
-                                 c.DXCC};
-        int n = 1;
-        for (const QString& t : texts)
-            bindText(ins, n++, t);
-        ins.bind(n++, c.Zone);
-        ins.bind(n++, c.ITU);
-        for (const QString& t :
-             {c.Cnt, qso.State, qso.note, qso.Locator, qso.Manager, qso.QSLInDate, qso.QSLOutDate,
-              qso.DateTime, qso.Iota, qso.SatName, qso.SatMode, qso.SatRxBand, qso.Power})
-            bindText(ins, n++, t);
-        ins.bind(n++, c.ADIF);
-        for (const QString& t : {qso.Name, qso.QTH, qso.Prefix, qso.County})
-            bindText(ins, n++, t);
+        SQLite::Statement ins(db, QsoInsertSql(false));
+        BindQsoColumns(qso, 1, [&](int column, const auto& value) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, QString>)
+                bindText(ins, column, value);
+            else
+                ins.bind(column, int64_t(value));
+        });
         ins.exec();
         // The insert trigger queued the QSO as new; it keeps the state it had in the open log.
         const int64_t id = db.getLastInsertRowid();

@@ -1,5 +1,6 @@
 // Saving, updating and deleting QSOs, single field updates and the upkeep of the display dates.
 #include "DBModul.h"
+#include "DBModul_QsoRow.h"
 #include "DBModul_Sql.h"
 
 #include "Localisations.h"
@@ -14,13 +15,6 @@ using detail::RawStatement;
 
 namespace {
 
-constexpr const char* kInsert = "insert into logbook(id, date, time, callsign, band, qrg, mode, rsttx, "
-                                "rstrx, qsl, lotwqsl, eqsl, dxcc, cq, "
-                                "itu, cnt, state, note, locator, manager, qslindate, qsloutdate, datetime, "
-                                "iota, satname, satmode, satrxband, "
-                                "power, dxccadif, name, qth, prefix, county) "
-                                "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-
 // The id a new QSO gets: above every QSO and above every queue row, so a deleted QSO whose deletion
 // is still queued never hands its id (and with it its queue row) to a new one.
 qint64 nextId(LogDatabase& db) {
@@ -28,44 +22,6 @@ qint64 nextId(LogDatabase& db) {
         db, "select max(ifnull((select max(id) from logbook), 0), ifnull((select max(id) from aux), 0))");
     if (!q.ok() || q.step() != SQLITE_ROW) return -1;
     return q.integer(0) + 1;
-}
-
-void bindQso(RawStatement& st, qint64 id, const QSO& q) {
-    static const Country none;
-    const Country& c = q.dxcc ? *q.dxcc : none;
-    st.bind(1, id);
-    st.bind(2, Stringfunktionen::LogDate(q.DateTime));
-    st.bind(3, Stringfunktionen::LogTime(q.DateTime));
-    st.bind(4, q.Callsign);
-    st.bind(5, q.Band);
-    st.bind(6, q.QRG);
-    st.bind(7, q.Mode);
-    st.bind(8, q.rstTX);
-    st.bind(9, q.rstRX);
-    st.bind(10, q.QSL);
-    st.bind(11, q.LotWQSL);
-    st.bind(12, q.eQSL);
-    st.bind(13, c.DXCC);
-    st.bind(14, qint64(c.Zone));
-    st.bind(15, qint64(c.ITU));
-    st.bind(16, c.Cnt);
-    st.bind(17, q.State);
-    st.bind(18, q.note);
-    st.bind(19, q.Locator);
-    st.bind(20, q.Manager);
-    st.bind(21, q.QSLInDate);
-    st.bind(22, q.QSLOutDate);
-    st.bind(23, q.DateTime);
-    st.bind(24, q.Iota);
-    st.bind(25, q.SatName);
-    st.bind(26, q.SatMode);
-    st.bind(27, q.SatRxBand);
-    st.bind(28, q.Power);
-    st.bind(29, qint64(c.ADIF));
-    st.bind(30, q.Name);
-    st.bind(31, q.QTH);
-    st.bind(32, q.Prefix);
-    st.bind(33, q.County);
 }
 
 // Inserts the QSOs in one transaction on the connected log. False (after telling the user, with
@@ -79,14 +35,16 @@ bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
         return false;
     }
     qint64 id = nextId(db);
-    RawStatement ins(db, kInsert);
+    static const std::string insertSql = detail::QsoInsertSql(true);
+    RawStatement ins(db, insertSql.c_str());
     if (id < 0 || !ins.ok()) {
         db.SetError(ins.ok() ? QStringLiteral("No id for the new QSO") : ins.message());
         ErrorRollback(db);
         return false;
     }
     for (std::size_t i = 0; i < count; ++i, ++id) {
-        bindQso(ins, id, qsos[i]);
+        ins.bind(1, id);
+        detail::BindQsoColumns(qsos[i], 2, [&](int column, const auto& value) { ins.bind(column, value); });
         if (!ins.run()) {
             db.SetError(ins.message());
             ErrorRollback(db);

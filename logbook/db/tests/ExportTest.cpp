@@ -124,3 +124,61 @@ TEST_F(ExportEnv, WithoutAnOpenLogTheExportIsStillALog) {
     EXPECT_EQ(rec->messages, QStringList({"Can't copy preferences!"}));
     EXPECT_EQ(scalar(*file, "select value from prefs where entry='dbversion'"), "8");
 }
+
+TEST_F(ExportEnv, AnExportedQsoHoldsTheSameRowAsTheLogsOwnSave) {
+    QSO q;
+    q.dxcc = std::make_shared<Country>();
+    q.dxcc->DXCC = "EA8";
+    q.dxcc->Cnt = "Af";
+    q.dxcc->Zone = 33;
+    q.dxcc->ITU = 36;
+    q.dxcc->ADIF = 29;
+    q.DateTime = "2011-06-07 08:09:10";
+    const struct {
+        QString QSO::*field;
+        const char* value;
+    } texts[] = {{&QSO::Callsign, "EA8ZZ"},
+                 {&QSO::Band, "15m"},
+                 {&QSO::QRG, "21025.5"},
+                 {&QSO::Mode, "CW"},
+                 {&QSO::rstTX, "599"},
+                 {&QSO::rstRX, "579"},
+                 {&QSO::QSL, "R"},
+                 {&QSO::LotWQSL, "S"},
+                 {&QSO::eQSL, "X"},
+                 {&QSO::State, "GC"},
+                 {&QSO::note, "note 'q'"},
+                 {&QSO::Locator, "IL18"},
+                 {&QSO::Manager, "EA8MGR"},
+                 {&QSO::QSLInDate, "2011-07-01"},
+                 {&QSO::QSLOutDate, "2011-06-30"},
+                 {&QSO::Iota, "AF-004"},
+                 {&QSO::SatName, "AO-7"},
+                 {&QSO::SatMode, "A"},
+                 {&QSO::SatRxBand, "10m"},
+                 {&QSO::Power, "100"},
+                 {&QSO::Name, "Ana"},
+                 {&QSO::QTH, "Las Palmas"},
+                 {&QSO::Prefix, "EA8"},
+                 {&QSO::County, "Gran Canaria"}};
+    for (const auto& t : texts)
+        q.*t.field = t.value;
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(q));
+    const auto file = DBModul::CreateNewDBFile(xdg.path("same"));
+    ASSERT_TRUE(file.has_value());
+    DBModul::SaveQSOToLog(*file, q);
+
+    // Every column but the id, in the table's own order.
+    QString columns;
+    for (const QString& c : DBModul::LogbookColumns())
+        if (c != "id")
+            columns += (columns.isEmpty() ? "" : "||'|'||") + QString("ifnull(%1,'<null>')").arg(c);
+    const QByteArray sql = ("select " + columns + " from logbook where callsign='EA8ZZ'").toUtf8();
+    const QStringList saved = rows(log, sql.constData());
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(rows(*file, sql.constData()), saved);
+    EXPECT_TRUE(saved.first().contains("|EA8|33|36|Af|GC|note 'q'|IL18|EA8MGR|2011-07-01|2011-06-30|"))
+        << saved.first().toStdString();
+    EXPECT_TRUE(saved.first().endsWith("|100|29|Ana|Las Palmas|EA8|Gran Canaria"))
+        << saved.first().toStdString();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// The logbook row of a QSO as every insert writes it (the log's own saves and the export file's):
+// one column list and one mapping from the QSO's fields, so the two can never drift apart.
+#include "QSO.h"
+#include "Stringfunktionen.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <string>
+
+namespace DBModul::detail {
+
+// The columns a QSO fills, in binding order, without `id`.
+inline constexpr const char* kQsoColumns =
+    "date, time, callsign, band, qrg, mode, rsttx, rstrx, qsl, lotwqsl, eqsl, dxcc, cq, itu, cnt, state, "
+    "note, locator, manager, qslindate, qsloutdate, datetime, iota, satname, satmode, satrxband, power, "
+    "dxccadif, name, qth, prefix, county";
+inline constexpr int kQsoColumnCount = 32;
+
+// "insert into logbook(...) values(...)" for kQsoColumns, with `id` as the first column when asked.
+inline std::string QsoInsertSql(bool withId) {
+    const int n = kQsoColumnCount + (withId ? 1 : 0);
+    std::string sql =
+        std::string("insert into logbook(") + (withId ? "id, " : "") + kQsoColumns + ") values(";
+    for (int i = 0; i < n; ++i)
+        sql += i == 0 ? "?" : ",?";
+    return sql + ")";
+}
+
+// Calls bind(index, value) for every column of kQsoColumns, the first at index `first`; `value` is
+// a QString or a qint64. A QSO without a country writes the fields of an empty Country.
+template <class Bind> void BindQsoColumns(const QSO& q, int first, Bind&& bind) {
+    static const Country none;
+    const Country& c = q.dxcc ? *q.dxcc : none;
+    int i = first;
+    bind(i++, Stringfunktionen::LogDate(q.DateTime));
+    bind(i++, Stringfunktionen::LogTime(q.DateTime));
+    for (const QString* t :
+         {&q.Callsign, &q.Band, &q.QRG, &q.Mode, &q.rstTX, &q.rstRX, &q.QSL, &q.LotWQSL, &q.eQSL, &c.DXCC})
+        bind(i++, *t);
+    bind(i++, qint64(c.Zone));
+    bind(i++, qint64(c.ITU));
+    for (const QString* t : {&c.Cnt, &q.State, &q.note, &q.Locator, &q.Manager, &q.QSLInDate, &q.QSLOutDate,
+                             &q.DateTime, &q.Iota, &q.SatName, &q.SatMode, &q.SatRxBand, &q.Power})
+        bind(i++, *t);
+    bind(i++, qint64(c.ADIF));
+    for (const QString* t : {&q.Name, &q.QTH, &q.Prefix, &q.County})
+        bind(i++, *t);
+}
+
+} // namespace DBModul::detail
