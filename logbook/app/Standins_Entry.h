@@ -2,8 +2,9 @@
 
 // Least stand-ins for what the QSO form reaches in subsystems still being built: the transceiver
 // commands, the band map, the spot database, the look-ups, the map, CW, digital-mode and award
-// windows, media attachments and speech. Each records what it was asked (EntryStandIns::state()),
-// so the form's behaviour is tested now; each block steps aside when its real header exists.
+// windows, media attachments and speech. While tests trace (StandIns::tracing), each records what it
+// was asked (EntryStandIns::state()), so the form's behaviour is tested now; each block steps aside
+// when its real header exists.
 
 #include "QSO.h"
 

@@ -500,6 +500,24 @@ TEST_F(WinMainEntryTest, ClearFormSetsReportsQslDefaultsAndTheListQuery) {
     EXPECT_EQ(DBModul::LogQueryString().sql,
               "select * from logbook  where datetime>='2024-01-01 00:00:00' order by datetime desc, id desc");
     EXPECT_EQ(w->StaticEdit->text(), "Logging Mode");
+
+    // After an edit begun from a search result the reset runs that search again, and again.
+    makeLog();
+    logQSO("DL1ABC", "20m", "CW");
+    w->EditSearch = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        w->QSOedit = pass == 0;
+        w->EditLogCall->setText("DL1");
+        DBModul::LogQueryString() = {};
+        w->ClearForm();
+        EXPECT_EQ(DBModul::LogQueryString().sql,
+                  "select * from logbook where callsign like ? order by datetime desc")
+            << pass;
+        EXPECT_EQ(w->StaticEdit->text(), "Search mode") << pass;
+        EXPECT_EQ(w->EditLogCall->text(), "DL1") << pass;
+        EXPECT_FALSE(w->QSOedit);
+    }
+    w->EditSearch = false;
 }
 
 TEST_F(WinMainEntryTest, TheDateModeFillsDateAndTimeAtOnce) {
