@@ -344,6 +344,17 @@ public:
     void FillYearPopup();
     // Selects the row of a log id and scrolls it five rows below the top; false when absent.
     bool ReselectRow(qint64 id);
+    // The form's county block (caption, label text and colour, offered counties), kept across the
+    // call analysis of a listed or searched call, which must not touch the QSO in the form.
+    struct CountyBlock {
+        bool captionShown = false;
+        QString text;
+        QPalette colours;
+        QStringList choices;
+        bool offered = false;
+    };
+    CountyBlock KeepCountyBlock() const;
+    void RestoreCountyBlock(const CountyBlock& kept);
     // The log ids (and their country keys) that edit mode began on, captured when it began, so
     // a refill of the list meanwhile cannot move the edit to other rows.
     QList<qint64> EditIDs;

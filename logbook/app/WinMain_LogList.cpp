@@ -99,10 +99,12 @@ void WinMain::ListLog_Change() {
     StaticCallModeInfo->setText(ModeSummary(StaticStatCall->text()));
     StaticQSOCounter->clear();
     {
-        // The call field is empty: its colour stays as it is.
+        // The call field is empty: its colour and the county block stay as they are.
         const QPalette callColours = EditCall->palette();
+        const CountyBlock county = KeepCountyBlock();
         ShowCallAnalysis(call, date);
         EditCall->setPalette(callColours);
+        RestoreCountyBlock(county);
     }
     if (CntrySet.DXCC != QLatin1String("??")) {
         StaticStatDXCC->setText(DBModul::GetDXCCInfoString(CntrySet.DXCC));
@@ -120,6 +122,19 @@ void WinMain::ListLog_Change() {
         StaticQSODistance->clear();
         hdg2station = -1;
     }
+}
+
+WinMain::CountyBlock WinMain::KeepCountyBlock() const {
+    return {!StaticCounty1->isHidden(), StaticCounty2->text(), StaticCounty2->palette(), ContextCounty,
+            ShowCounties};
+}
+
+void WinMain::RestoreCountyBlock(const CountyBlock& kept) {
+    StaticCounty1->setHidden(!kept.captionShown);
+    StaticCounty2->setText(kept.text);
+    StaticCounty2->setPalette(kept.colours);
+    ContextCounty = kept.choices;
+    ShowCounties = kept.offered;
 }
 
 void WinMain::ListLog_DoubleClick() {
@@ -227,16 +242,23 @@ void WinMain::DisclosureLogList_Action() {
     static const char* const kExpanded =
         "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, "
         "65, 73, 0, 0, 0, 58, 56, 36, 38, 60";
+    // A set of 28 widths (the defaults, and sets stored by older versions) ends at Power: the five
+    // later columns take their first-start widths, as when the window opens.
+    auto incoming = [](QString w) {
+        if (w.split(QLatin1Char(',')).size() == 28) w += QStringLiteral(",0,50,60,0,0");
+        return w;
+    };
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     plistDict& d = *p.root;
     if (DisclosureLogList->isChecked()) {
         d.SetString(QStringLiteral("ListLogWithsExpanded"), ListLogColumnWidths());
         p.Save();
-        SetListLogColumnWidths(d.GetString(QStringLiteral("ListLogWiths"), QLatin1String(kShort)));
+        SetListLogColumnWidths(incoming(d.GetString(QStringLiteral("ListLogWiths"), QLatin1String(kShort))));
     } else {
         d.SetString(QStringLiteral("ListLogWiths"), ListLogColumnWidths());
         p.Save();
-        SetListLogColumnWidths(d.GetString(QStringLiteral("ListLogWithsExpanded"), QLatin1String(kExpanded)));
+        SetListLogColumnWidths(
+            incoming(d.GetString(QStringLiteral("ListLogWithsExpanded"), QLatin1String(kExpanded))));
     }
     ListLog->viewport()->update();
 }

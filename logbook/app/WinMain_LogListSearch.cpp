@@ -82,7 +82,7 @@ void WinMain::EditLogCall_TextChange() {
         const Country form = CntrySet;
         const QString cq = EditCQ->text(), itu = EditITU->text(), iota = EditIota->text();
         const QString lastLocator = LastUsedLocator;
-        const QStringList counties = ContextCounty;
+        const CountyBlock county = KeepCountyBlock();
         const QPalette callColours = EditCall->palette();
         const QSignalBlocker b1(EditCQ), b2(EditITU), b3(EditIota);
         const QString d = EditDate->text();
@@ -99,7 +99,7 @@ void WinMain::EditLogCall_TextChange() {
         EditITU->setText(itu);
         EditIota->setText(iota);
         LastUsedLocator = lastLocator;
-        ContextCounty = counties;
+        RestoreCountyBlock(county);
         EditCall->setPalette(callColours);
     }
     if (call.size() >= 2 || EditLogNote->text().size() >= 2) SearchQuerry();

@@ -283,10 +283,6 @@ void WinMain::SaveEditedQSO() {
 }
 
 void WinMain::SaveEditedQSOs() {
-    for (QWidget* c :
-         std::initializer_list<QWidget*>{EditCall, EditQRG, EditMode, PopupMode, EditRSTTX, EditRSTRX,
-                                         ComboPower, PopSatName, PopSatMode, PopSatRxBand})
-        c->setEnabled(true);
     const std::pair<const char*, QWidget*> columns[] = {
         {"cq", EditCQ},           {"itu", EditITU},     {"qsl", EditQSL},   {"lotwqsl", EditLW},
         {"eqsl", EditeQSL},       {"state", EditState}, {"note", EditNote}, {"locator", EditLocator},
@@ -320,6 +316,11 @@ void WinMain::SaveEditedQSOs() {
                            "The form keeps what you typed."));
         return;
     }
+    // Enabled only now: while the edit stays open its fields that are not written stay disabled.
+    for (QWidget* c :
+         std::initializer_list<QWidget*>{EditCall, EditQRG, EditMode, PopupMode, EditRSTTX, EditRSTRX,
+                                         ComboPower, PopSatName, PopSatMode, PopSatRxBand})
+        c->setEnabled(true);
     ClearForm();
     if (!EditSearch) DBModul::LogQuery();
 }

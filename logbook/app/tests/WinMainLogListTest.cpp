@@ -196,6 +196,10 @@ TEST_F(WinMainLogListTest, ColumnMenuHidesAndRestoresWidthsAndTheTriangleSwapsSe
     w->DisclosureLogList->setChecked(false);
     w->DisclosureLogList_Action();
     EXPECT_FALSE(w->ListLog->isColumnHidden(24)); // the expanded default shows the satellite
+    // Its 28 widths end at Power; Name and QTH keep their first-start widths, ADIF stays hidden.
+    EXPECT_EQ(w->ListLog->columnWidth(29), 50);
+    EXPECT_EQ(w->ListLog->columnWidth(30), 60);
+    EXPECT_TRUE(w->ListLog->isColumnHidden(28));
     w->DisclosureLogList->setChecked(true);
     w->DisclosureLogList_Action();
     EXPECT_EQ(w->ListLogColumnWidths(), before);
@@ -216,6 +220,34 @@ TEST_F(WinMainLogListTest, DoubleClickPutsTheCallIntoTheFormAndSelectionShowsThe
     w->StaticCall->setText("kept");
     w->ListLog->selectListRow(0);
     EXPECT_EQ(w->StaticCall->text(), "kept");
+}
+
+// The analysis of a searched or listed US call shows its country but leaves the county that the
+// form's QSO has chosen, with the caption, the choices and the label's colour.
+TEST_F(WinMainLogListTest, ASearchedOrListedCallLeavesTheFormsCounty) {
+    makeLog();
+    logAt("K1ABC", "2024-01-03 10:00:00");
+    w->PopLog_Change();
+    w->EditState->setText("CT");
+    w->StaticCounty1->show();
+    w->StaticCounty2->setText("Fairfield");
+    w->ContextCounty = {"Fairfield", "Hartford"};
+    w->ShowCounties = true;
+    const QColor colour = w->StaticCounty2->palette().color(QPalette::WindowText);
+    auto expectKept = [&] {
+        EXPECT_FALSE(w->StaticCounty1->isHidden());
+        EXPECT_EQ(w->StaticCounty2->text(), "Fairfield");
+        EXPECT_EQ(w->StaticCounty2->palette().color(QPalette::WindowText), colour);
+        EXPECT_EQ(w->ContextCounty, (QStringList{"Fairfield", "Hartford"}));
+        EXPECT_TRUE(w->ShowCounties);
+    };
+    w->EditLogCall->setText("K1");
+    ASSERT_EQ(listedCalls(), QStringList{"K1ABC"});
+    EXPECT_TRUE(w->StaticDXCCInfo1->text().startsWith("K ")) << w->StaticDXCCInfo1->text().toStdString();
+    expectKept();
+    w->ListLog->selectListRow(0);
+    EXPECT_EQ(w->StaticCall->text(), "K1ABC");
+    expectKept();
 }
 
 TEST_F(WinMainLogListTest, SearchOptionsShowAndHideTheBarAndClearEndsASearch) {

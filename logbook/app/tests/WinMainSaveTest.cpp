@@ -122,6 +122,41 @@ TEST_F(WinMainSaveTest, TypedCallTabSaveIsLoggedListedCountedQueuedAndStillThere
     EXPECT_EQ(w->ListLog->cell(0, 3), "DL1ABC");
 }
 
+// With the settings of a first run (real-time clock, "Show all QSOs", no sorted column) the list
+// shows the log oldest first and scrolls to its end, so the QSO just saved is the last row and in
+// sight, however long the log.
+TEST_F(WinMainSaveTest, WithFirstRunSettingsTheNewQSOIsTheLastRowAndInSight) {
+    makeLog();
+    const QString log = DBModul::DBase()->file();
+    writePrefs([&](plistDict& d) { d.SetString("LogName", log); });
+    for (int i = 0; i < 60; ++i)
+        logQSO(QStringLiteral("F5A%1").arg(QChar('A' + i % 26)), "40m", "SSB");
+    w->Event_Open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_EQ(w->PopupDate->currentIndex(), 1);
+    ASSERT_EQ(w->PopLog->currentIndex(), 0);
+    ASSERT_EQ(w->ListLog->listModel()->SortedColumn(), -1);
+    // The clock's first tick writes today's UTC date.
+    const QString today = w->UtcNow().toString(QStringLiteral("dd-MM-yyyy"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->EditDate->text(), today, 3000);
+
+    typeCall("DL1ABC");
+    QTest::keyClick(w->EditCall, Qt::Key_Tab);
+    QTest::mouseClick(w->PushSaveQSO, Qt::LeftButton);
+    ASSERT_TRUE(w->LastSaveStored) << notes->messages.join('\n').toStdString();
+
+    LogListView* list = w->ListLog;
+    const int last = list->rowCountShown() - 1;
+    ASSERT_EQ(last, 60);
+    EXPECT_EQ(list->cell(last, 3), "DL1ABC");
+    QApplication::processEvents();
+    const QRect row = list->visualRect(list->model()->index(last, 3));
+    EXPECT_TRUE(list->viewport()->rect().contains(row))
+        << row.y() << " " << list->viewport()->height() << " scroll " << list->scrollPosition();
+    EXPECT_GT(list->scrollPosition(), 0);
+}
+
 TEST_F(WinMainSaveTest, TheFirstFailingCheckInTheFixedOrderTakesTheFocusWithOneBeep) {
     makeLog();
     w->show();
@@ -369,6 +404,8 @@ TEST_F(WinMainSaveTest, AnEditWhoseQSOWasDeletedMeanwhileSaysSoAndStaysOpen) {
         w->PushSaveQSO->click();
         EXPECT_TRUE(w->QSOedit);
         EXPECT_EQ(w->EditNote->text(), "typed");
+        // A multiple edit that stays open keeps the fields it does not write disabled.
+        EXPECT_EQ(w->EditCall->isEnabled(), !several);
         EXPECT_EQ(notes->messages.size(), 1);
         w->PushCancel->click();
         EXPECT_FALSE(w->QSOedit);
