@@ -2,6 +2,7 @@
 
 // The module's own statements for the loops over many rows (bulk saves, the recount, the lists):
 // prepared once, texts bound straight from QString without a conversion of our own.
+#include "DBModul.h"
 #include "LogDatabase.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -116,6 +117,23 @@ private:
     sqlite3_stmt* st_ = nullptr;
     QString message_;
 };
+
+// Runs `work` (true when it succeeded, false after it set the log's error) in one transaction of
+// the connected log and commits it. An SQLite exception's text becomes the log's error; a failure
+// rolls everything back and tells the user. The caller closes the log. Returns whether it committed.
+template <class Work> bool WriteInTransaction(LogDatabase& db, Work&& work) {
+    bool failed = false;
+    try {
+        db.Begin();
+        failed = !work();
+    } catch (const SQLite::Exception& e) {
+        db.SetError(QString::fromUtf8(e.what()));
+        failed = true;
+    }
+    if (!failed && !db.Commit()) failed = true;
+    if (failed) ErrorRollback(db);
+    return !failed;
+}
 
 // A text that is the single NUL character stands for no value in the lists.
 inline bool isNulText(const QString& t) {

@@ -155,42 +155,33 @@ void UpdateDX(const QString& key) {
     LogDatabase& db = *DBase();
     // The status and the row change in one transaction, so the cache never holds a string of a
     // state of the log that another writer has already changed.
-    bool failed = false;
-    try {
-        db.Begin();
+    detail::WriteInTransaction(db, [&] {
         const std::optional<QString> s = statusOf(db, kByKey, key);
-        if (!s) {
-            failed = true;
-        } else {
-            RawStatement has(db, "select 1 from dxlist where dxcc=?");
-            has.bind(1, key);
-            const bool exists = has.ok() && has.step() == SQLITE_ROW;
-            if (!exists && !s->isEmpty()) {
-                RawStatement ins(db, "insert into dxlist(dxcc, info, dxccadif) values(?, ?, ?)");
-                ins.bind(1, key);
-                ins.bind(2, *s);
-                ins.bind(3, qint64(adif));
-                if (!ins.run()) {
-                    db.SetError(ins.message());
-                    failed = true;
-                }
-            } else if (exists) {
-                RawStatement up(db, s->isEmpty() ? "delete from dxlist where dxcc=?2"
-                                                 : "update dxlist set info=?1 where dxcc=?2");
-                if (!s->isEmpty()) up.bind(1, *s);
-                up.bind(2, key);
-                if (!up.run()) {
-                    db.SetError(up.message());
-                    failed = true;
-                }
+        if (!s) return false;
+        RawStatement has(db, "select 1 from dxlist where dxcc=?");
+        has.bind(1, key);
+        const bool exists = has.ok() && has.step() == SQLITE_ROW;
+        if (!exists && !s->isEmpty()) {
+            RawStatement ins(db, "insert into dxlist(dxcc, info, dxccadif) values(?, ?, ?)");
+            ins.bind(1, key);
+            ins.bind(2, *s);
+            ins.bind(3, qint64(adif));
+            if (!ins.run()) {
+                db.SetError(ins.message());
+                return false;
+            }
+        } else if (exists) {
+            RawStatement up(db, s->isEmpty() ? "delete from dxlist where dxcc=?2"
+                                             : "update dxlist set info=?1 where dxcc=?2");
+            if (!s->isEmpty()) up.bind(1, *s);
+            up.bind(2, key);
+            if (!up.run()) {
+                db.SetError(up.message());
+                return false;
             }
         }
-    } catch (const SQLite::Exception& e) {
-        db.SetError(QString::fromUtf8(e.what()));
-        failed = true;
-    }
-    if (!failed && !db.Commit()) failed = true;
-    if (failed) ErrorRollback(db);
+        return true;
+    });
     db.Close();
 }
 
@@ -384,13 +375,13 @@ void ReCalcAllDXCCs(bool keepZones, RecountView* view) {
     // Second part: the QSOs and the whole cache in one transaction, all or nothing.
     bool failed = !OpenDB();
     if (!failed) {
-        try {
-            db.Begin();
+        failed = !detail::WriteInTransaction(db, [&] {
+            bool bad = false;
             // A QSO edited while the sheet's loop ran keeps what its edit gave it.
             RawStatement up(db, "update logbook set dxcc=?, cnt=?, cq=?, itu=?, dxccadif=? "
                                 "where id=? and callsign=? and datetime=?");
-            failed = !up.ok();
-            for (std::size_t k = 0; !failed && k < rewrite.size(); ++k) {
+            bad = !up.ok();
+            for (std::size_t k = 0; !bad && k < rewrite.size(); ++k) {
                 const RecountRow& r = rows[rewrite[k]];
                 up.bind(1, r.key);
                 up.bind(2, r.cnt);
@@ -402,15 +393,15 @@ void ReCalcAllDXCCs(bool keepZones, RecountView* view) {
                 up.bind(8, r.dateTime);
                 if (!up.run()) {
                     db.SetError(up.message());
-                    failed = true;
+                    bad = true;
                 }
             }
-            if (!failed) {
+            if (!bad) {
                 RawStatement all(db, "select dxcc, band, mode, max(upper(qsl) in ('X', 'R')), "
                                      "max(upper(lotwqsl) = 'X') from logbook group by dxcc, band, mode");
-                failed = !all.ok();
+                bad = !all.ok();
                 int rc = SQLITE_DONE;
-                while (!failed && (rc = all.step()) == SQLITE_ROW) {
+                while (!bad && (rc = all.step()) == SQLITE_ROW) {
                     const QString key = all.text(0);
                     if (key.isEmpty() || key == QLatin1String("??")) continue;
                     auto it = status.find(key);
@@ -423,15 +414,15 @@ void ReCalcAllDXCCs(bool keepZones, RecountView* view) {
                     seen.insert(key);
                     it->Add(all.text(1), all.text(2), all.integer(3) != 0, all.integer(4) != 0);
                 }
-                if (!failed && rc != SQLITE_DONE) {
+                if (!bad && rc != SQLITE_DONE) {
                     db.SetError(all.message());
-                    failed = true;
+                    bad = true;
                 }
             }
-            if (!failed && !db.SQLExecute(QStringLiteral("delete from dxlist"))) failed = true;
+            if (!bad && !db.SQLExecute(QStringLiteral("delete from dxlist"))) bad = true;
             RawStatement ins(db, "insert into dxlist(dxcc, info, dxccadif) values(?, ?, ?)");
-            failed = failed || !ins.ok();
-            for (qsizetype k = 0; !failed && k < keys.size(); ++k) {
+            bad = bad || !ins.ok();
+            for (qsizetype k = 0; !bad && k < keys.size(); ++k) {
                 if (!seen.contains(keys[k])) continue; // its QSOs went while the loop ran
                 const StatusBuilder& b = status[keys[k]];
                 ins.bind(1, keys[k]);
@@ -439,15 +430,11 @@ void ReCalcAllDXCCs(bool keepZones, RecountView* view) {
                 ins.bind(3, qint64(adifOf.value(keys[k])));
                 if (!ins.run()) {
                     db.SetError(ins.message());
-                    failed = true;
+                    bad = true;
                 }
             }
-        } catch (const SQLite::Exception& e) {
-            db.SetError(QString::fromUtf8(e.what()));
-            failed = true;
-        }
-        if (!failed && !db.Commit()) failed = true;
-        if (failed) ErrorRollback(db);
+            return !bad;
+        });
         db.Close();
     }
 

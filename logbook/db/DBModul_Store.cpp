@@ -27,35 +27,25 @@ qint64 nextId(LogDatabase& db) {
 // Inserts the QSOs in one transaction on the connected log. False (after telling the user, with
 // everything rolled back) when any of them fails.
 bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
-    try {
-        db.Begin();
-    } catch (const SQLite::Exception& e) {
-        db.SetError(QString::fromUtf8(e.what()));
-        ErrorRollback(db);
-        return false;
-    }
-    qint64 id = nextId(db);
-    static const std::string insertSql = detail::QsoInsertSql(true);
-    RawStatement ins(db, insertSql.c_str());
-    if (id < 0 || !ins.ok()) {
-        db.SetError(ins.ok() ? QStringLiteral("No id for the new QSO") : ins.message());
-        ErrorRollback(db);
-        return false;
-    }
-    for (std::size_t i = 0; i < count; ++i, ++id) {
-        ins.bind(1, id);
-        detail::BindQsoColumns(qsos[i], 2, [&](int column, const auto& value) { ins.bind(column, value); });
-        if (!ins.run()) {
-            db.SetError(ins.message());
-            ErrorRollback(db);
+    return detail::WriteInTransaction(db, [&] {
+        qint64 id = nextId(db);
+        static const std::string insertSql = detail::QsoInsertSql(true);
+        RawStatement ins(db, insertSql.c_str());
+        if (id < 0 || !ins.ok()) {
+            db.SetError(ins.ok() ? QStringLiteral("No id for the new QSO") : ins.message());
             return false;
         }
-    }
-    if (!db.Commit()) {
-        ErrorRollback(db);
-        return false;
-    }
-    return true;
+        for (std::size_t i = 0; i < count; ++i, ++id) {
+            ins.bind(1, id);
+            detail::BindQsoColumns(qsos[i], 2,
+                                   [&](int column, const auto& value) { ins.bind(column, value); });
+            if (!ins.run()) {
+                db.SetError(ins.message());
+                return false;
+            }
+        }
+        return true;
+    });
 }
 
 bool sameText(const QString& a, const QString& b) {
@@ -260,29 +250,24 @@ void SetLastBand() {
 void ReNewDate() {
     if (OpenDB()) {
         LogDatabase& db = *DBase();
-        bool failed = false;
-        try {
-            db.Begin();
+        detail::WriteInTransaction(db, [&] {
             RawStatement sel(db, "select id, datetime from logbook");
             RawStatement up(db, "update logbook set date=? where id=?");
-            failed = !sel.ok() || !up.ok();
+            if (!sel.ok() || !up.ok()) return false;
             // The rows are read first: SQLite may not see its own updates of a table it is stepping.
             std::vector<std::pair<qint64, QString>> rowsToWrite;
-            while (!failed && sel.step() == SQLITE_ROW)
+            while (sel.step() == SQLITE_ROW)
                 rowsToWrite.emplace_back(sel.integer(0), sel.text(1));
             for (const auto& [id, dateTime] : rowsToWrite) {
-                if (failed) break;
                 up.bind(1, Stringfunktionen::LogDate(dateTime));
                 up.bind(2, id);
-                failed = !up.run();
-                if (failed) db.SetError(up.message());
+                if (!up.run()) {
+                    db.SetError(up.message());
+                    return false;
+                }
             }
-        } catch (const SQLite::Exception& e) {
-            db.SetError(QString::fromUtf8(e.what()));
-            failed = true;
-        }
-        if (!failed && !db.Commit()) failed = true;
-        if (failed) ErrorRollback(db);
+            return true;
+        });
         db.Close();
     }
     LogQuery();
