@@ -125,6 +125,12 @@ void WinMain::LogInit(const QString& file) {
     const DBModul::MigrationResult r = DBModul::MigrateOneStep(path);
     switch (r.outcome) {
     case DBModul::MigrationResult::Refused:
+        // A file the database cannot open at all is told like an unreadable one: with its path.
+        if (DBModul::ReadLogVersion(path).kind == DBModul::LogFileKind::CannotOpen) {
+            failOpening(*this, Localisations::Msg_Cannotopenlogfile() + QLatin1Char('\n') + path, true);
+            return;
+        }
+        [[fallthrough]];
     case DBModul::MigrationResult::Failed:
         // Nothing of the file was opened or changed; it is not the last log either.
         failOpening(*this, r.message, false);
@@ -155,6 +161,7 @@ void WinMain::LogInit(const QString& file) {
         plist p(Paths::preferencesFile(kPrefsFile));
         p.root->SetString(QStringLiteral("LogName"), path);
         fixedFonts = p.root->GetBoolean(QStringLiteral("FixedWidthFonts"), FixedWidthFonts);
+        ShowLinkStatus = p.root->GetBoolean(QStringLiteral("ShowLinkStatus"), ShowLinkStatus);
         p.Save();
     }
 
