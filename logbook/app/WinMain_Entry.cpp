@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace entry {
 
 QColor normalBackground() {
@@ -372,9 +374,9 @@ double WinMain::ValueOf(const QString& text) {
 }
 
 namespace {
-// The whole-number value of a text (a fraction is cut off).
+// The whole-number value of a text (a fraction is cut off; held within the type's range).
 qint64 intValue(const QString& text) {
-    return qint64(WinMain::ValueOf(text));
+    return qint64(std::clamp(WinMain::ValueOf(text), -9.0e18, 9.0e18));
 }
 } // namespace
 

@@ -15,6 +15,9 @@
 #include <QTimer>
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
+#include <climits>
+
 using namespace entry;
 
 // ---- Frequency, mode and reports ------------------------------------------------------------------
@@ -30,7 +33,9 @@ bool WinMain::EditQRG_KeyDown(const QString& key) {
 
 void WinMain::EditQRG_TextChange() {
     const double v = ValueOf(EditQRG->text());
-    setBackground(EditQRG, CheckQRG(int(v)) ? normalBackground() : kWarning);
+    // The field takes any number of digits; beyond an int's range it is out of every band anyway.
+    const int kHz = int(std::clamp(v, double(INT_MIN), double(INT_MAX)));
+    setBackground(EditQRG, CheckQRG(kHz) ? normalBackground() : kWarning);
     const int band = DXCC::QRGtoxBand(v);
     if (band > 0 && !QSOedit) {
         if (EntryWindows::BandMapXBand() == band)

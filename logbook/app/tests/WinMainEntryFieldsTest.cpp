@@ -95,6 +95,9 @@ TEST_F(WinMainEntryTest, FrequencyFieldFiltersKeysColoursAndMovesTheBandMap) {
     w->EditQRG->setText("14350.4");
     EXPECT_EQ(bg(w->EditQRG), kNormal);
     EXPECT_TRUE(entryCalls("WinBandMap").isEmpty());
+    // The field has no length limit: a number beyond every whole-number type is simply out of band.
+    w->EditQRG->setText(QString(40, QLatin1Char('9')));
+    EXPECT_EQ(bg(w->EditQRG), kRed);
     // While a logged QSO is edited the band map stays.
     w->QSOedit = true;
     w->EditQRG->setText("7025");
