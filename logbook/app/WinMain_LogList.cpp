@@ -205,7 +205,9 @@ void WinMain::PopLog_Change() {
     StaticEdit->setText(QStringLiteral("Logging Mode"));
     setTextColour(StaticEdit, theApp().LoggingColour);
     DoNotSearch = true;
-    for (QComboBox* b : {PopLogSort, PopLogBand, PopLogCnt, PopLogMode, PopLogMonth, PopLogYear, PopLogDXCC})
+    // The power filter too: a filter left set would narrow the next search without being seen.
+    for (QComboBox* b :
+         {PopLogSort, PopLogBand, PopLogCnt, PopLogMode, PopLogMonth, PopLogYear, PopLogDXCC, PopLogPower})
         b->setCurrentIndex(0);
     EditLogCall->clear();
     EditLogNote->clear();

@@ -60,25 +60,6 @@ QString firstWord(const QString& t) {
     return i < 0 ? t : t.left(i);
 }
 
-// Three letters for CW, digital and phone from a 48-letter status text.
-QString summary(const QString& status) {
-    QString out;
-    for (int c = 1; c <= 3; ++c) {
-        bool x = false, l = false, p = false, w = false;
-        for (int b = 0; b < 12; ++b) {
-            const int pos = 4 * b + c - 1;
-            if (pos >= status.size()) break;
-            const QChar ch = status[pos];
-            x |= ch == 'X';
-            l |= ch == 'L';
-            p |= ch == 'P';
-            w |= ch == 'W';
-        }
-        out += (x || (l && p)) ? 'X' : l ? 'L' : p ? 'P' : w ? 'W' : '.';
-    }
-    return out;
-}
-
 } // namespace
 
 // ---- Entry and checks ------------------------------------------------------------------------------
@@ -397,9 +378,9 @@ void WinMain::EndEditMode() {
 
 void WinMain::RefreshStatusLabels() {
     StaticStatDXCC->setText(DBModul::GetDXCCInfoString(firstWord(StaticDXCCInfo1->text())));
-    StaticModeInfo->setText(summary(StaticStatDXCC->text()));
+    StaticModeInfo->setText(ModeSummary(StaticStatDXCC->text()));
     StaticStatCall->setText(DBModul::GetCallInfoString(StaticCall->text()));
-    StaticCallModeInfo->setText(summary(StaticStatCall->text()));
+    StaticCallModeInfo->setText(ModeSummary(StaticStatCall->text()));
     StaticQSOCounter->clear();
 }
 

@@ -19,29 +19,6 @@ bool confirmed(const QString& text) {
     return Notifier::current().question(text, {QStringLiteral("OK"), QStringLiteral("Cancel")}, 0, 1) == 0;
 }
 
-QString firstWord(const QString& t) {
-    const qsizetype i = t.indexOf(QLatin1Char(' '));
-    return i < 0 ? t : t.left(i);
-}
-
-QString summary(const QString& status) {
-    QString out;
-    for (int c = 1; c <= 3; ++c) {
-        bool x = false, l = false, p = false, w = false;
-        for (int b = 0; b < 12; ++b) {
-            const int pos = 4 * b + c - 1;
-            if (pos >= status.size()) break;
-            const QChar ch = status[pos];
-            x |= ch == 'X';
-            l |= ch == 'L';
-            p |= ch == 'P';
-            w |= ch == 'W';
-        }
-        out += (x || (l && p)) ? 'X' : l ? 'L' : p ? 'P' : w ? 'W' : '.';
-    }
-    return out;
-}
-
 } // namespace
 
 // ---- Edit mode ------------------------------------------------------------------------------------------
@@ -257,10 +234,6 @@ bool WinMain::menu_QSODelete_Action() {
         if (confirmed(question)) DBModul::DeleteQSOs(ids, keys);
     }
     EditCall->setFocus();
-    StaticStatDXCC->setText(DBModul::GetDXCCInfoString(firstWord(StaticDXCCInfo1->text())));
-    StaticModeInfo->setText(summary(StaticStatDXCC->text()));
-    StaticStatCall->setText(DBModul::GetCallInfoString(StaticCall->text()));
-    StaticCallModeInfo->setText(summary(StaticStatCall->text()));
-    StaticQSOCounter->clear();
+    RefreshStatusLabels();
     return false;
 }

@@ -114,6 +114,16 @@ TEST_F(WinMainLogListTest, FiltersCombineAndResetReturnsToTheViewMode) {
     EXPECT_TRUE(w->EditLogCall->text().isEmpty());
     EXPECT_EQ(w->ListLog->rowCountShown(), 4);
     EXPECT_TRUE(DBModul::LogQueryString().values.empty());
+
+    // A view-mode choice ends a search and puts every filter, the power filter too, back on "All".
+    w->PopLogPower->setCurrentIndex(3);
+    w->PopLogBand->setCurrentIndex(2);
+    ASSERT_EQ(w->StaticEdit->text(), "Search mode");
+    w->PopLog->setCurrentIndex(3);
+    EXPECT_EQ(w->StaticEdit->text(), "Logging Mode");
+    EXPECT_EQ(w->PopLogPower->currentIndex(), 0);
+    EXPECT_EQ(w->PopLogBand->currentIndex(), 0);
+    EXPECT_EQ(w->ListLog->rowCountShown(), 4);
 }
 
 TEST_F(WinMainLogListTest, ViewModesStartAtTheUtcYearAndTheYearListCoversEveryYear) {
