@@ -115,6 +115,62 @@ bool is(const QString& letter, char c) {
     return letter.size() == 1 && letter.at(0).toUpper() == QLatin1Char(c);
 }
 
+// How an online service's state letter is exported as "sent": "X" (confirmed) and "S" (sent) as
+// Y, "-" (not to be sent) as I, anything else as N.
+char onlineSent(const QString& state) {
+    return (is(state, 'X') || is(state, 'S')) ? 'Y' : is(state, '-') ? 'I' : 'N';
+}
+
+constexpr QLatin1Char kBlank(' ');
+
+// A field and the blank that separates it from the next one on its line.
+void appendSpaced(QString& out, QLatin1StringView open, QStringView value) {
+    appendField(out, open, value);
+    out += kBlank;
+}
+
+// The same for a field that is left out when its value is empty.
+void appendSpacedIfSet(QString& out, QLatin1StringView open, QStringView value) {
+    if (!value.isEmpty()) appendSpaced(out, open, value);
+}
+
+void appendSpacedNumber(QString& out, QLatin1StringView open, qint64 n) {
+    QString text;
+    appendNumber(text, n);
+    appendSpaced(out, open, text);
+}
+
+// A field of one letter whose length the tag already holds ("<qsl_sent:1>").
+void appendLetter(QString& out, QLatin1StringView tag, char letter) {
+    out += tag;
+    out += QLatin1Char(letter);
+    out += kBlank;
+}
+
+// What every record opens with: the call, the date under `dateTag` and the time.
+void appendIdentity(QString& out, const QSO& qso, QLatin1StringView dateTag) {
+    appendSpaced(out, QLatin1StringView("<call:"), qso.Callsign);
+    out += dateTag;
+    appendDate(out, qso.DateTime);
+    out += kBlank;
+    out += QLatin1StringView("<time_on:6>");
+    appendTime(out, qso.DateTime);
+    out += kBlank;
+}
+
+// The ADIF name of a log band; empty for no band.
+QString adifBand(const QString& logBand) {
+    return logBand.isEmpty() ? QString() : AdifBandName(logBand);
+}
+
+// The satellite fields: the propagation mode, the satellite, its mode when asked, the receive band.
+void appendSatellite(QString& out, const QSO& qso, bool withMode) {
+    out += QLatin1StringView("<prop_mode:3>SAT ");
+    appendSpaced(out, QLatin1StringView("<sat_name:"), qso.SatName);
+    if (withMode) appendSpaced(out, QLatin1StringView("<sat_mode:"), qso.SatMode);
+    appendSpaced(out, QLatin1StringView("<band_rx:"), adifBand(qso.SatRxBand));
+}
+
 } // namespace
 
 QString MakeADIFHead() {
@@ -154,41 +210,19 @@ QString MakeADIFQSO(QSO& qso) {
     if (!qso.dxcc) return QString(); // every caller attaches a Country; without one there is no record
     if (subModes.size() < 2) InitModesArray();
 
-    qso.State = RemoveNull(qso.State);
-    qso.note = RemoveNull(qso.note);
-    qso.Iota = RemoveNull(qso.Iota);
-    qso.QSLInDate = RemoveNull(qso.QSLInDate);
-    qso.QSLOutDate = RemoveNull(qso.QSLOutDate);
-    qso.Manager = RemoveNull(qso.Manager);
-    qso.QRG = RemoveNull(qso.QRG);
-    qso.SatName = RemoveNull(qso.SatName);
-    qso.SatMode = RemoveNull(qso.SatMode);
-    qso.SatRxBand = RemoveNull(qso.SatRxBand);
+    for (QString* field : {&qso.State, &qso.note, &qso.Iota, &qso.QSLInDate, &qso.QSLOutDate, &qso.Manager,
+                           &qso.QRG, &qso.SatName, &qso.SatMode, &qso.SatRxBand})
+        *field = RemoveNull(*field);
     qso.QRG.replace(QLatin1Char(','), QLatin1Char('.'));
 
     const Country& country = *qso.dxcc;
-    const QLatin1Char blank(' ');
     QString out;
     out.reserve(360 + qso.note.size() + qso.Name.size() + qso.QTH.size());
 
     // Line 1: identity up to the mode.
-    appendField(out, QLatin1StringView("<call:"), qso.Callsign);
-    out += blank;
-    out += QLatin1StringView("<qso_date:8>");
-    appendDate(out, qso.DateTime);
-    out += blank;
-    out += QLatin1StringView("<time_on:6>");
-    appendTime(out, qso.DateTime);
-    out += blank;
-    if (!qso.Band.isEmpty()) {
-        appendField(out, QLatin1StringView("<band:"), AdifBandName(qso.Band));
-        out += blank;
-    }
-    const QString freq = megahertz(qso.QRG);
-    if (!freq.isEmpty()) {
-        appendField(out, QLatin1StringView("<freq:"), freq);
-        out += blank;
-    }
+    appendIdentity(out, qso, QLatin1StringView("<qso_date:8>"));
+    if (!qso.Band.isEmpty()) appendSpaced(out, QLatin1StringView("<band:"), AdifBandName(qso.Band));
+    appendSpacedIfSet(out, QLatin1StringView("<freq:"), megahertz(qso.QRG));
     const ModeSplit mode = LookupMode(qso.Mode);
     switch (mode.match) {
     case ModeSplit::Match::Mode:
@@ -196,95 +230,52 @@ QString MakeADIFQSO(QSO& qso) {
         out += EOL;
         break;
     case ModeSplit::Match::Submode:
-        appendField(out, QLatin1StringView("<mode:"), mode.mode);
-        out += blank;
+        appendSpaced(out, QLatin1StringView("<mode:"), mode.mode);
         appendField(out, QLatin1StringView("<submode:"), mode.submode);
         out += EOL;
         break;
     case ModeSplit::Match::None:
-        appendField(out, QLatin1StringView("<mode:"), qso.Mode);
-        out += blank;
+        appendSpaced(out, QLatin1StringView("<mode:"), qso.Mode);
         break;
     }
 
     // Line 2: reports, paper QSL, country and name.
-    if (!qso.rstTX.isEmpty()) {
-        appendField(out, QLatin1StringView("<rst_sent:"), qso.rstTX);
-        out += blank;
-    }
-    if (!qso.rstRX.isEmpty()) {
-        appendField(out, QLatin1StringView("<rst_rcvd:"), qso.rstRX);
-        out += blank;
-    }
+    appendSpacedIfSet(out, QLatin1StringView("<rst_sent:"), qso.rstTX);
+    appendSpacedIfSet(out, QLatin1StringView("<rst_rcvd:"), qso.rstRX);
     if (!qso.QSL.isEmpty()) {
         const bool rcvd = is(qso.QSL, 'X') || is(qso.QSL, 'R');
         const char sent = (is(qso.QSL, 'X') || is(qso.QSL, 'S')) ? 'Y' : is(qso.QSL, 'W') ? 'R' : 'N';
-        out += QLatin1StringView("<qsl_rcvd:1>");
-        out += QLatin1Char(rcvd ? 'Y' : 'N');
-        out += blank;
-        out += QLatin1StringView("<qsl_sent:1>");
-        out += QLatin1Char(sent);
-        out += blank;
+        appendLetter(out, QLatin1StringView("<qsl_rcvd:1>"), rcvd ? 'Y' : 'N');
+        appendLetter(out, QLatin1StringView("<qsl_sent:1>"), sent);
     }
     if (!qso.QSLOutDate.isEmpty()) {
         appendDateField(out, QLatin1StringView("<qslsdate:"), qso.QSLOutDate);
-        out += blank;
+        out += kBlank;
     }
     if (!qso.QSLInDate.isEmpty()) {
         appendDateField(out, QLatin1StringView("<qslrdate:"), qso.QSLInDate);
-        out += blank;
+        out += kBlank;
     }
-    if (!qso.QSLmsg.isEmpty()) {
-        appendField(out, QLatin1StringView("<qslmsg:"), qso.QSLmsg);
-        out += blank;
-    }
-    if (!qso.State.isEmpty()) {
-        appendField(out, QLatin1StringView("<state:"), qso.State);
-        out += blank;
-    }
+    appendSpacedIfSet(out, QLatin1StringView("<qslmsg:"), qso.QSLmsg);
+    appendSpacedIfSet(out, QLatin1StringView("<state:"), qso.State);
     if (!country.DXCC.isEmpty() && country.DXCC != QLatin1String("??") &&
         country.DXCC != QLatin1String("##")) {
         const qint32 entity = country.ADIF != 0 ? country.ADIF : DXCC::GetAdifNumber(country.DXCC);
         // Entity 0 means "no DXCC entity" in ADIF; a country we cannot number is left out instead.
-        if (entity > 0) {
-            QString n;
-            appendNumber(n, entity);
-            appendField(out, QLatin1StringView("<dxcc:"), n);
-            out += blank;
-        }
+        if (entity > 0) appendSpacedNumber(out, QLatin1StringView("<dxcc:"), entity);
     }
-    if (country.Zone > 0) {
-        QString n;
-        appendNumber(n, country.Zone);
-        appendField(out, QLatin1StringView("<cqz:"), n);
-        out += blank;
-    }
-    if (country.ITU > 0) {
-        QString n;
-        appendNumber(n, country.ITU);
-        appendField(out, QLatin1StringView("<ituz:"), n);
-        out += blank;
-    }
-    if (!qso.Name.isEmpty()) {
-        appendField(out, QLatin1StringView("<name:"), qso.Name);
-        out += blank;
-    }
+    if (country.Zone > 0) appendSpacedNumber(out, QLatin1StringView("<cqz:"), country.Zone);
+    if (country.ITU > 0) appendSpacedNumber(out, QLatin1StringView("<ituz:"), country.ITU);
+    appendSpacedIfSet(out, QLatin1StringView("<name:"), qso.Name);
     out += EOL;
 
     // Line 3: location, comment, manager and power.
-    const struct {
-        QLatin1StringView open;
-        const QString& value;
-    } line3[] = {
-        {QLatin1StringView("<qth:"), qso.QTH},         {QLatin1StringView("<comment:"), qso.note},
-        {QLatin1StringView("<qsl_via:"), qso.Manager}, {QLatin1StringView("<gridsquare:"), qso.Locator},
-        {QLatin1StringView("<iota:"), qso.Iota},       {QLatin1StringView("<cnty:"), qso.County},
-    };
-    for (const auto& f : line3)
-        if (!f.value.isEmpty()) {
-            appendField(out, f.open, f.value);
-            out += blank;
-        }
+    appendSpacedIfSet(out, QLatin1StringView("<qth:"), qso.QTH);
+    appendSpacedIfSet(out, QLatin1StringView("<comment:"), qso.note);
+    appendSpacedIfSet(out, QLatin1StringView("<qsl_via:"), qso.Manager);
+    appendSpacedIfSet(out, QLatin1StringView("<gridsquare:"), qso.Locator);
+    appendSpacedIfSet(out, QLatin1StringView("<iota:"), qso.Iota);
+    appendSpacedIfSet(out, QLatin1StringView("<cnty:"), qso.County);
     if (!qso.Power.isEmpty()) {
         // tx_pwr is a number in ADIF: a class name or any other text travels in the application
         // field, with the class's wattage (when it has one) in tx_pwr.
@@ -293,127 +284,66 @@ QString MakeADIFQSO(QSO& qso) {
         const double watts = detail::leadingNumber(qso.Power, &digits, &consumed);
         const bool numeric = digits && detail::onlyBlanksFrom(qso.Power, consumed);
         if (!numeric || watts == 0) {
-            appendField(out, QLatin1StringView("<app_talvor_power:"), qso.Power);
-            out += blank;
+            appendSpaced(out, QLatin1StringView("<app_talvor_power:"), qso.Power);
             const QString classWatts = ClassWattage(qso.Power);
-            if (detail::isNumber(classWatts)) {
-                appendField(out, QLatin1StringView("<tx_pwr:"), classWatts);
-                out += blank;
-            }
+            if (detail::isNumber(classWatts)) appendSpaced(out, QLatin1StringView("<tx_pwr:"), classWatts);
         } else {
-            appendField(out, QLatin1StringView("<tx_pwr:"), qso.Power);
-            out += blank;
+            appendSpaced(out, QLatin1StringView("<tx_pwr:"), qso.Power);
         }
     }
     if (!qso.SatName.isEmpty()) {
         out += EOL;
-        out += QLatin1StringView("<prop_mode:3>SAT ");
-        appendField(out, QLatin1StringView("<sat_name:"), qso.SatName);
-        out += blank;
-        appendField(out, QLatin1StringView("<sat_mode:"), qso.SatMode);
-        out += blank;
-        appendField(out, QLatin1StringView("<band_rx:"),
-                    qso.SatRxBand.isEmpty() ? QString() : AdifBandName(qso.SatRxBand));
-        out += blank;
+        appendSatellite(out, qso, true);
     }
     out += EOL;
 
     // Line 4: status fields and the end of the record.
-    if (!qso.QSL.isEmpty()) {
-        appendField(out, QLatin1StringView("<app_talvor_qsl:"), qso.QSL);
-        out += blank;
-    }
+    appendSpacedIfSet(out, QLatin1StringView("<app_talvor_qsl:"), qso.QSL);
     if (!qso.LotWQSL.isEmpty()) {
-        const char sent = (is(qso.LotWQSL, 'X') || is(qso.LotWQSL, 'S')) ? 'Y'
-                          : is(qso.LotWQSL, '-')                         ? 'I'
-                                                                         : 'N';
-        out += QLatin1StringView("<lotw_qsl_sent:1>");
-        out += QLatin1Char(sent);
-        out += blank;
-        out += QLatin1StringView("<lotw_qsl_rcvd:1>");
-        out += QLatin1Char(is(qso.LotWQSL, 'X') ? 'Y' : 'N');
-        out += blank;
+        appendLetter(out, QLatin1StringView("<lotw_qsl_sent:1>"), onlineSent(qso.LotWQSL));
+        appendLetter(out, QLatin1StringView("<lotw_qsl_rcvd:1>"), is(qso.LotWQSL, 'X') ? 'Y' : 'N');
     }
     if (!qso.eQSL.isEmpty()) {
-        const char sent = (is(qso.eQSL, 'X') || is(qso.eQSL, 'S')) ? 'Y' : is(qso.eQSL, '-') ? 'I' : 'N';
-        out += QLatin1StringView("<eqsl_qsl_sent:1>");
-        out += QLatin1Char(sent);
-        out += blank;
-        out += QLatin1StringView("<eqsl_qsl_rcvd:1>");
-        out += QLatin1Char((is(qso.eQSL, 'X') || is(qso.eQSL, 'R')) ? 'Y' : 'N');
-        out += blank;
+        appendLetter(out, QLatin1StringView("<eqsl_qsl_sent:1>"), onlineSent(qso.eQSL));
+        appendLetter(out, QLatin1StringView("<eqsl_qsl_rcvd:1>"),
+                     (is(qso.eQSL, 'X') || is(qso.eQSL, 'R')) ? 'Y' : 'N');
     }
-    if (!qso.Prefix.isEmpty()) {
-        appendField(out, QLatin1StringView("<pfx:"), qso.Prefix);
-        out += blank;
-    }
+    appendSpacedIfSet(out, QLatin1StringView("<pfx:"), qso.Prefix);
     out += QLatin1StringView("<eor>");
     out += EOL;
     return out;
 }
 
 QString MakeLotWADIFQSO(const QSO& qso) {
-    const QLatin1Char blank(' ');
     QString out;
     out.reserve(200);
-    appendField(out, QLatin1StringView("<call:"), qso.Callsign);
-    out += blank;
-    out += QLatin1StringView("<qso_date:8:d>");
-    appendDate(out, qso.DateTime);
-    out += blank;
-    out += QLatin1StringView("<time_on:6>");
-    appendTime(out, qso.DateTime);
-    out += blank;
-    appendField(out, QLatin1StringView("<band:"), qso.Band.isEmpty() ? QString() : AdifBandName(qso.Band));
-    out += blank;
-    appendField(out, QLatin1StringView("<mode:"), qso.Mode);
-    out += blank;
+    appendIdentity(out, qso, QLatin1StringView("<qso_date:8:d>"));
+    appendSpaced(out, QLatin1StringView("<band:"), adifBand(qso.Band));
+    appendSpaced(out, QLatin1StringView("<mode:"), qso.Mode);
     // A decimal comma would end the number early and send a wrong frequency.
     const QString freq = megahertz(QString(qso.QRG).replace(QLatin1Char(','), QLatin1Char('.')));
     if (!freq.isEmpty()) {
         appendField(out, QLatin1StringView("<freq:"), freq);
         out += QLatin1StringView("  ");
     }
-    if (!qso.SatName.isEmpty()) {
-        out += QLatin1StringView("<prop_mode:3>SAT ");
-        appendField(out, QLatin1StringView("<sat_name:"), qso.SatName);
-        out += blank;
-        appendField(out, QLatin1StringView("<band_rx:"),
-                    qso.SatRxBand.isEmpty() ? QString() : AdifBandName(qso.SatRxBand));
-        out += blank;
-    }
+    if (!qso.SatName.isEmpty()) appendSatellite(out, qso, false);
     out += QLatin1StringView("  <eor>");
     return out;
 }
 
 QString MakeeQSLADIFQSO(const QSO& qso) {
-    const QLatin1Char blank(' ');
     QString out;
     out.reserve(200 + qso.note.size());
-    appendField(out, QLatin1StringView("<call:"), qso.Callsign);
-    out += blank;
-    out += QLatin1StringView("<qso_date:8:d>");
-    appendDate(out, qso.DateTime);
-    out += blank;
-    out += QLatin1StringView("<time_on:6>");
-    appendTime(out, qso.DateTime);
-    out += blank;
+    appendIdentity(out, qso, QLatin1StringView("<qso_date:8:d>"));
     if (!qso.SatName.isEmpty()) {
         out += QLatin1StringView("<prop_mode:3>SAT ");
-        appendField(out, QLatin1StringView("<band:"), QLatin1StringView("SAT ") + qso.SatMode);
+        appendSpaced(out, QLatin1StringView("<band:"), QString(QLatin1StringView("SAT ") + qso.SatMode));
     } else {
-        appendField(out, QLatin1StringView("<band:"),
-                    qso.Band.isEmpty() ? QString() : AdifBandName(qso.Band));
+        appendSpaced(out, QLatin1StringView("<band:"), adifBand(qso.Band));
     }
-    out += blank;
-    appendField(out, QLatin1StringView("<mode:"), qso.Mode);
-    out += blank;
-    appendField(out, QLatin1StringView("<rst_sent:"), qso.rstTX);
-    out += blank;
-    if (!qso.note.isEmpty()) {
-        appendField(out, QLatin1StringView("<qslmsg:"), qso.note);
-        out += blank;
-    }
+    appendSpaced(out, QLatin1StringView("<mode:"), qso.Mode);
+    appendSpaced(out, QLatin1StringView("<rst_sent:"), qso.rstTX);
+    appendSpacedIfSet(out, QLatin1StringView("<qslmsg:"), qso.note);
     out += QLatin1StringView("  <eor>");
     return out;
 }
