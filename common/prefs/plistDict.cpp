@@ -2,13 +2,13 @@
 #include "plistDict.h"
 
 #include "plist.h"
+#include "plistTypeNames.h"
 
 #include <limits>
 
 namespace {
 
-const QString kDict = QStringLiteral("dict");
-const QString kArray = QStringLiteral("array");
+using namespace plistTypeNames;
 
 bool isChildType(const QString& type) {
     return type.compare(kDict, Qt::CaseInsensitive) == 0 || type.compare(kArray, Qt::CaseInsensitive) == 0;
@@ -116,19 +116,19 @@ void plistDict::appendScalar(const QString& type, const QString& text) {
 }
 
 void plistDict::AppendInteger(qint32 value) {
-    appendScalar(QStringLiteral("integer"), QString::number(value));
+    appendScalar(kInteger, QString::number(value));
 }
 
 void plistDict::AppendBoolean(bool value) {
-    appendScalar(QStringLiteral("boolean"), value ? QStringLiteral("true") : QStringLiteral("false"));
+    appendScalar(kBoolean, value ? kTrue : kFalse);
 }
 
 void plistDict::AppendString(const QString& value) {
-    appendScalar(QStringLiteral("string"), value);
+    appendScalar(kString, value);
 }
 
 void plistDict::AppendData(const QString& value) {
-    appendScalar(QStringLiteral("data"), value);
+    appendScalar(kData, value);
 }
 
 void plistDict::AppendDict() {

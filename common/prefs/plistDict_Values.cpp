@@ -4,6 +4,7 @@
 
 #include "Notifier.h"
 #include "plist.h"
+#include "plistTypeNames.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,12 +13,7 @@
 
 namespace {
 
-const QString kString = QStringLiteral("string");
-const QString kInteger = QStringLiteral("integer");
-const QString kReal = QStringLiteral("real");
-const QString kBoolean = QStringLiteral("boolean");
-const QString kDate = QStringLiteral("date");
-const QString kData = QStringLiteral("data");
+using namespace plistTypeNames;
 
 bool sameType(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -140,7 +136,7 @@ QString plistDict::GetType(const QString& key) const {
 
 bool plistDict::TypeOK(const QString& key) {
     const QString type = types.value(key);
-    if (sameType(type, QStringLiteral("dict")) || sameType(type, QStringLiteral("array"))) {
+    if (sameType(type, kDict) || sameType(type, kArray)) {
         if (owner()) SetError(true, QStringLiteral("Illegal Type: ") + key + QStringLiteral(" is a ") + type);
         return false;
     }
@@ -185,7 +181,7 @@ void plistDict::SetReal(const QString& key, double value) {
 
 void plistDict::SetBoolean(const QString& key, bool value) {
     if (CheckType(key, kBoolean) == 0) return;
-    values.insert(key, value ? QStringLiteral("true") : QStringLiteral("false"));
+    values.insert(key, value ? kTrue : kFalse);
     types.insert(key, kBoolean);
     searched.insert(key, false);
 }

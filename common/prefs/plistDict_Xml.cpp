@@ -4,19 +4,11 @@
 
 #include "plist.h"
 #include "plistReader.h"
+#include "plistTypeNames.h"
 
 namespace {
 
-const QString kString = QStringLiteral("string");
-const QString kInteger = QStringLiteral("integer");
-const QString kReal = QStringLiteral("real");
-const QString kBoolean = QStringLiteral("boolean");
-const QString kDate = QStringLiteral("date");
-const QString kData = QStringLiteral("data");
-const QString kDict = QStringLiteral("dict");
-const QString kArray = QStringLiteral("array");
-const QString kTrue = QStringLiteral("true");
-const QString kFalse = QStringLiteral("false");
+using namespace plistTypeNames;
 
 bool same(QStringView a, QStringView b) {
     return plistSameKey(a, b);
