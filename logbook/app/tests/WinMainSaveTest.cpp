@@ -314,6 +314,23 @@ TEST_F(WinMainSaveTest, DeletingThreeQSOsOfTwoCountriesLeavesTheCacheAsAFullRebu
     logQSO("F5CCC", "20m", "SSB");
     logQSO("F6DDD", "10m", "CW", "R");
     w->PopLog_Change();
+    w->show();
+    // One row asks the store's own question, several the counting one; Cancel deletes nothing.
+    const std::vector<std::pair<QStringList, QString>> declined = {
+        {{"DL2BBB"}, "Do you really want to delete the selected QSO?"},
+        {{"DL2BBB", "F5CCC"}, "Do you really want to delete  2 QSOs?"}};
+    for (const auto& [calls, question] : declined) {
+        selectCalls(calls);
+        notes->clear();
+        notes->answers.push_back(1);
+        w->EditNote->setFocus();
+        EXPECT_FALSE(w->menu_QSODelete_Action());
+        ASSERT_EQ(notes->questions.size(), 1u);
+        EXPECT_EQ(notes->questions[0].text, question);
+        EXPECT_EQ(count("select count(*) from logbook"), 5);
+        EXPECT_EQ(w->focusWidget(), w->EditCall);
+    }
+    notes->clear();
     selectCalls({"DL1AAA", "DL3CCC", "F6DDD"});
     notes->answers.push_back(0);
     w->menu_QSODelete_Action();
