@@ -1,6 +1,7 @@
 // The binary flavour against independent readers and writers: python3's plistlib and plistutil.
 #include "plist.h"
 
+#include "PlistTestSupport.h"
 #include "TempXdg.h"
 
 #include <QDir>
@@ -15,10 +16,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using plisttest::readAll;
 
 // Runs python3 with `script`; argv[1] is `path`. Returns its standard output.
 QByteArray python(const QString& script, const QString& path) {

@@ -2,6 +2,7 @@
 // and what a failed load or save leaves on disk.
 #include "plist.h"
 
+#include "PlistTestSupport.h"
 #include "TempXdg.h"
 
 #include <QDir>
@@ -14,10 +15,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using plisttest::readAll;
 
 void writeAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);

@@ -1,18 +1,14 @@
 // The node: children, arrays, removal, key order and letter case, the cursor and paths.
 #include "plist.h"
 
+#include "PlistTestSupport.h"
 #include "TempXdg.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A file object on a path that does not exist: an empty root that reports to it.
-struct Fresh {
-    TempXdg xdg;
-    plist p{xdg.path("none.plist")};
-    plistDict& root = *p.root;
-};
+using plisttest::Fresh;
 
 QStringList keys(const plistDict& d) {
     QStringList k;

@@ -1,6 +1,7 @@
 // Window, list, control and colour records, on plain records and on real widgets.
 #include "plist.h"
 
+#include "PlistTestSupport.h"
 #include "TempXdg.h"
 
 #include <QCheckBox>
@@ -17,11 +18,7 @@
 
 namespace {
 
-struct Fresh {
-    TempXdg xdg;
-    plist p{xdg.path("none.plist")};
-    plistDict& root = *p.root;
-};
+using plisttest::Fresh;
 
 plistWindow restored(plistDict& r, int left, int top, const QList<QRect>& screens) {
     r.Remove("W");

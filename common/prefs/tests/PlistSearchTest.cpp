@@ -1,6 +1,7 @@
 // Searching values hit by hit, and the debug listing.
 #include "plist.h"
 
+#include "PlistTestSupport.h"
 #include "TempXdg.h"
 
 #include <QClipboard>
@@ -8,15 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct Fresh {
-    TempXdg xdg;
-    plist p{xdg.path("none.plist")};
-    plistDict& root = *p.root;
-};
-
-} // namespace
+using plisttest::Fresh;
 
 TEST(PlistSearch, findsEachValueOnce) {
     Fresh f;

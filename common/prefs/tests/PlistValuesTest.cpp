@@ -1,6 +1,7 @@
 // Typed values: text forms, defaults that fill a missing key, mismatches and their reports.
 #include "plist.h"
 
+#include "PlistTestSupport.h"
 #include "RecordingNotifier.h"
 #include "TempXdg.h"
 
@@ -11,15 +12,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-struct Fresh {
-    TempXdg xdg;
-    plist p{xdg.path("none.plist")};
-    plistDict& root = *p.root;
-};
-
-} // namespace
+using plisttest::Fresh;
 
 TEST(PlistValues, readsOfMissingKeysStoreTheirDefaults) {
     Fresh f;
