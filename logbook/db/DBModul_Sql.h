@@ -46,30 +46,15 @@ public:
     }
     void bind(int i, qint64 n) { sqlite3_bind_int64(st_, i, n); }
     void bind(int i, const QVariant& v) {
-        if (v.isNull()) {
-            bindNull(i);
-            return;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            bind(i, qint64(v.toLongLong()));
-            break;
-        case QMetaType::Double:
-            sqlite3_bind_double(st_, i, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            sqlite3_bind_blob(st_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default:
-            bind(i, v.toString());
-            break;
-        }
+        BindValue(v, Overloaded{
+                         [&](std::nullptr_t) { bindNull(i); },
+                         [&](qint64 n) { bind(i, n); },
+                         [&](double d) { sqlite3_bind_double(st_, i, d); },
+                         [&](const QByteArray& b) {
+                             sqlite3_bind_blob(st_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                         },
+                         [&](const QString& t) { bind(i, t); },
+                     });
     }
     void bind(const Values& values) {
         for (std::size_t k = 0; k < values.size(); ++k)

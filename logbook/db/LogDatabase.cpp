@@ -147,32 +147,14 @@ void LogDatabase::Begin() {
 
 void LogDatabase::Bind(SQLite::Statement& st, const Values& values) {
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const QVariant& v = values[i];
         const int index = int(i) + 1;
-        if (v.isNull()) {
-            st.bind(index);
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            st.bind(index, int64_t(v.toLongLong()));
-            break;
-        case QMetaType::Double:
-            st.bind(index, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            st.bind(index, b.constData(), int(b.size()));
-            break;
-        }
-        default:
-            st.bind(index, v.toString().toStdString());
-            break;
-        }
+        BindValue(values[i], Overloaded{
+                                 [&](std::nullptr_t) { st.bind(index); },
+                                 [&](qint64 n) { st.bind(index, int64_t(n)); },
+                                 [&](double d) { st.bind(index, d); },
+                                 [&](const QByteArray& b) { st.bind(index, b.constData(), int(b.size())); },
+                                 [&](const QString& t) { st.bind(index, t.toStdString()); },
+                             });
     }
 }
 

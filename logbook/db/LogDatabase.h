@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,6 +23,37 @@ namespace DBModul {
 // Values bound to the placeholders of a statement, in order. A null QVariant binds NULL; integers
 // and Booleans bind as integers, doubles as reals, QByteArray as a blob, everything else as text.
 using Values = std::vector<QVariant>;
+
+// That rule, for every kind of statement: hands the value to the one call of `bind` that stores
+// it, as bind(nullptr), bind(qint64), bind(double), bind(const QByteArray&) or bind(const QString&).
+template <class Bind> void BindValue(const QVariant& v, Bind&& bind) {
+    if (v.isNull()) {
+        bind(nullptr);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        bind(qint64(v.toLongLong()));
+        break;
+    case QMetaType::Double:
+        bind(v.toDouble());
+        break;
+    case QMetaType::QByteArray:
+        bind(v.toByteArray());
+        break;
+    default:
+        bind(v.toString());
+        break;
+    }
+}
+
+// A set of call operators from lambdas, for the calls of BindValue.
+template <class... F> struct Overloaded : F... { using F::operator()...; };
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 // A statement together with the values bound to its placeholders.
 struct Statement {
