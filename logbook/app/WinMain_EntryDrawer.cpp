@@ -65,10 +65,11 @@ void WinMain::TextDX_SelChange() {
         EditQRG->setText(qrgText);
         EditMode->setText(mode);
         EditCall->setText(call);
-        // The call's analysis puts the country's first reference into the IOTA field; the spot's
-        // own reference is the better one and must not be lost to it.
-        if (!iota.isEmpty()) EditIota->setText(iota);
         EditCallLostFocus();
+        // The call's analysis puts the country's first reference into the IOTA field and the call
+        // check's list of earlier QSOs empties it; the spot's own reference is the better one and
+        // must not be lost to either.
+        if (!iota.isEmpty()) EditIota->setText(iota);
         if (mark(QStringLiteral("LogSpeakcallcheckresults"))) CheckIfNew();
         if (EditMode->text() == QLatin1String("PSK")) EditMode->setText(QStringLiteral("PSK31"));
         QTextCursor c = TextDX->textCursor();

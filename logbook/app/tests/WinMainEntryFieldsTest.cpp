@@ -295,6 +295,9 @@ TEST_F(WinMainEntryTest, SatelliteModeAndBandShowOnlyWithASatellite) {
 }
 
 TEST_F(WinMainEntryTest, SpotPaneLinesFillTheFormAndTuneFromTheSelectedFrequency) {
+    // With a log, whose earlier-QSO list empties the IOTA field during the call check.
+    makeLog();
+    logQSO("DL1ABC", "20m", "CW");
     showActive();
     theApp().ClusterTextColour = QColor(1, 2, 3);
     w->AddText("\nDL1ABC.   ", QColor(0, 0, 0));
