@@ -367,6 +367,9 @@ public:
     // Log file operations and main-window commands
     // The menu items of this group by name; false for any other name.
     bool LogFileMenuAction(const QString& name, int index);
+    // Asks for a new log's name ("Log" proposed) and creates it, ".rsd" added once: the file for
+    // LogInit, or nothing when cancelled or refused. The new-log command and the first run use it.
+    std::optional<QString> CreateNewLog();
     // Log and File menus: new, open, the imports' entry points, the recount, the ADIF export.
     bool menu_LogNewLog_Action();
     bool menu_LogOpenLog_Action();
@@ -400,6 +403,10 @@ public:
     bool LogRestartRequested = false;
     // The display option that gives the window's text controls a fixed-width font at every opening.
     bool FixedWidthFonts = false;
+    // Set while the ADIF export or the QSO-list import runs: both let the event loop run, and a
+    // second start meanwhile would write the file or save the list twice.
+    bool LogExportRunning = false;
+    bool QSOListImportRunning = false;
 
     // Controls
     // The form (WinMain_Form*.cpp) creates every control below with its design values, in the

@@ -79,8 +79,7 @@ QString WinMain::ExportFileName(const QString& myCall) {
 }
 
 bool WinMain::menu_LogExportADIF_Action() {
-    static bool running = false; // the loop lets the event loop run: no second export meanwhile
-    if (running) return true;
+    if (LogExportRunning) return true;
 
     const QString chosen = Notifier::current().saveFileName(
         QString(), QDir::homePath() + QLatin1Char('/') + ExportFileName(MyCall), QString());
@@ -100,7 +99,7 @@ bool WinMain::menu_LogExportADIF_Action() {
         failed(out.errorString());
         return true;
     }
-    running = true;
+    LogExportRunning = true;
     AdifSettings::current().MyCall = MyCall;
     AdifSettings::current().MyName = MyName;
     out.writeText(ADIF::MakeADIFHead());
@@ -118,7 +117,7 @@ bool WinMain::menu_LogExportADIF_Action() {
             selected = ListLog->selectedRows();
         }
     }
-    running = false;
+    LogExportRunning = false;
     if (!out.commit()) {
         failed(out.errorString());
         return true;

@@ -251,14 +251,17 @@ bool WinMain::RefuseLogWideCommand() {
     return false;
 }
 
-bool WinMain::menu_LogNewLog_Action() {
-    const QString chosen = Notifier::current().saveFileName(
-        QString(), QDir::homePath() + QStringLiteral("/Log"), FileTypes::pLogFile.dialogFilter());
-    if (chosen.isEmpty()) return true;
+std::optional<QString> WinMain::CreateNewLog() {
+    QString chosen = Notifier::current().saveFileName(QString(), QDir::homePath() + QStringLiteral("/Log"),
+                                                      FileTypes::pLogFile.dialogFilter());
+    if (chosen.isEmpty()) return std::nullopt;
     // The log's extension is added to the name; a name that already ends with it keeps only one.
-    QString base = chosen;
-    if (base.endsWith(QLatin1String(".rsd"), Qt::CaseInsensitive)) base.chop(4);
-    if (const std::optional<QString> created = DBModul::CreateDBFile(base)) LogInit(*created);
+    if (chosen.endsWith(QLatin1String(".rsd"), Qt::CaseInsensitive)) chosen.chop(4);
+    return DBModul::CreateDBFile(chosen);
+}
+
+bool WinMain::menu_LogNewLog_Action() {
+    if (const std::optional<QString> created = CreateNewLog()) LogInit(*created);
     return true;
 }
 
@@ -303,13 +306,11 @@ bool WinMain::menu_FileRecountDXCCs_Action() {
 }
 
 bool WinMain::menu_LogImportPindralQSL_Action() {
-    if (RefuseLogWideCommand()) return true;
+    // A second start while this one lets the event loop run would save the list twice.
+    if (QSOListImportRunning || RefuseLogWideCommand()) return true;
     const QString file = Notifier::current().openFileName(QString(), QString(), QString());
     if (file.isEmpty()) return true;
-    // A second start while this one lets the event loop run would save the list twice.
-    static bool running = false;
-    if (running) return true;
-    running = true;
+    QSOListImportRunning = true;
 
     LogFileWindows::ProgressShow();
     LogFileWindows::ProgressSetMaximum(0);
@@ -332,6 +333,6 @@ bool WinMain::menu_LogImportPindralQSL_Action() {
     DBModul::LogQuery();
     FillYearPopup();
     LogFileWindows::ProgressClose();
-    running = false;
+    QSOListImportRunning = false;
     return true;
 }
