@@ -78,6 +78,9 @@ std::optional<QString> CreateNewDBFile(const QString& chosenPath) {
 void SaveQSOToLog(const QString& file, const QSO& qso) {
     LogDatabase out(file);
     if (!out.Connect()) return;
+    // The message waits until the transaction has ended: a modal box inside it would keep the file
+    // locked while other handlers run.
+    bool noQueueRow = false;
     RunInTransaction(out, [&](SQLite::Database& db) {
         SQLite::Statement ins(db, QsoInsertSql(false));
         BindQsoColumns(qso, 1, [&](int column, const auto& value) {
@@ -93,9 +96,10 @@ void SaveQSOToLog(const QString& file, const QSO& qso) {
         bindText(up, 1, qso.Clublog);
         bindText(up, 2, qso.ClAdif);
         up.bind(3, id);
-        if (up.exec() == 0) MsgBox(QStringLiteral("Clublog Database Error 4"));
+        noQueueRow = up.exec() == 0;
     });
     out.Close();
+    if (noQueueRow) MsgBox(QStringLiteral("Clublog Database Error 4"));
 }
 
 void MakeNewDx(const QString& file) {

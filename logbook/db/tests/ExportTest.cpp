@@ -4,6 +4,8 @@
 
 #include "RecordingNotifier.h"
 
+#include <sqlite3.h>
+
 using namespace migtest;
 
 namespace {
@@ -181,4 +183,58 @@ TEST_F(ExportEnv, AnExportedQsoHoldsTheSameRowAsTheLogsOwnSave) {
         << saved.first().toStdString();
     EXPECT_TRUE(saved.first().endsWith("|100|29|Ana|Las Palmas|EA8|Gran Canaria"))
         << saved.first().toStdString();
+}
+
+namespace {
+
+// Records whether the export file was still locked by a write when a message came up.
+class ExportLockWatch : public Notifier {
+public:
+    RecordingNotifier inner;
+    QString file;
+    int whileLocked = 0;
+    void message(const QString& text) override {
+        SQLite::Database other(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
+        if (other.tryExec("BEGIN IMMEDIATE") != SQLITE_OK)
+            ++whileLocked;
+        else
+            other.exec("ROLLBACK");
+        inner.message(text);
+    }
+    int question(const QString& t, const QStringList& b, int d, int c) override {
+        return inner.question(t, b, d, c);
+    }
+    void beep() override { inner.beep(); }
+    QString openFileName(const QString& a, const QString& b, const QString& c) override {
+        return inner.openFileName(a, b, c);
+    }
+    QString saveFileName(const QString& a, const QString& b, const QString& c) override {
+        return inner.saveFileName(a, b, c);
+    }
+    QString folderName(const QString& a, const QString& b) override { return inner.folderName(a, b); }
+};
+
+} // namespace
+
+TEST_F(ExportEnv, AQsoWithoutAQueueRowIsToldAfterTheExportFileIsFree) {
+    const auto file = DBModul::CreateNewDBFile(xdg.path("noqueue"));
+    ASSERT_TRUE(file.has_value());
+    {
+        SQLite::Database db(QFile::encodeName(*file).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TRIGGER QSO_New");
+    }
+    ExportLockWatch watch;
+    watch.file = *file;
+    Notifier::install(&watch);
+    QSO q;
+    q.dxcc = std::make_shared<Country>();
+    q.Callsign = "DL7ZZ";
+    q.DateTime = "2012-01-01 00:00:00";
+    q.Clublog = "X";
+    DBModul::SaveQSOToLog(*file, q);
+    Notifier::install(&rec.notifier);
+    EXPECT_EQ(watch.inner.messages, QStringList({"Clublog Database Error 4"}));
+    EXPECT_EQ(watch.whileLocked, 0);
+    // The QSO itself is kept.
+    EXPECT_EQ(scalar(*file, "select callsign from logbook"), "DL7ZZ");
 }
