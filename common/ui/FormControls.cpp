@@ -4,6 +4,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,6 +32,14 @@ QFont formFont(const QString& family, int points, bool bold) {
     font.setBold(bold);
     font.setItalic(false);
     font.setUnderline(false);
+    if (!family.isEmpty() && QFontInfo(font).fixedPitch()) {
+        // The forms' monospaced texts (band header and status lines of 46 and 48 characters in
+        // 330 pixels) are laid out for faces that advance by whole pixels, 7 at 12 points. Faces
+        // that advance by a fraction more get that much less spacing, so the columns still fit.
+        const qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('0'));
+        const qreal whole = qRound(0.6 * points);
+        if (advance > whole) font.setLetterSpacing(QFont::AbsoluteSpacing, whole - advance);
+    }
     return font;
 }
 
@@ -116,6 +126,37 @@ void FormLabel::setBackgroundColour(const QColor& colour) {
     pal.setColor(QPalette::Window, colour);
     setPalette(pal);
     setAutoFillBackground(colour.isValid());
+}
+
+void FormLabel::paintEvent(QPaintEvent* event) {
+    const QString t = text();
+    const bool plain =
+        textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(t));
+    const QRect r = contentsRect();
+    if (!plain || wordWrap() || t.contains('\n') || r.width() <= 0) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // Trailing blanks draw nothing, so they do not count against the width.
+    qsizetype end = t.size();
+    while (end > 0 && t.at(end - 1).isSpace())
+        --end;
+    const qreal need = QFontMetricsF(font()).horizontalAdvance(t.left(end));
+    if (isEnabled() && need <= r.width()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // A caption wider than its place (the design's metrics were those of a narrower system font)
+    // is drawn narrower rather than cut off; its height and place stay.
+    const qreal s = need > r.width() ? qMax<qreal>(0.7, r.width() / need) : 1.0;
+    // Whoever colours the label sets its text colour for every state, so a disabled label is
+    // greyed here: its own colour, faded into whatever lies behind it.
+    QColor colour = palette().color(QPalette::Active, foregroundRole());
+    if (!isEnabled()) colour.setAlphaF(0.4);
+    QPainter p(this);
+    p.scale(s, 1);
+    p.setPen(colour);
+    p.drawText(QRectF(r.x() / s, r.y(), r.width() / s, r.height()), int(alignment()), t);
 }
 
 void FormLabel::mousePressEvent(QMouseEvent* event) {

@@ -478,6 +478,9 @@ void WinMain::createFormControls() {
             field->setText(QString::fromUtf8(d.text));
             field->setAlignment(alignment(d.align));
             field->setFrame(true);
+            // Fields of one or two characters: the toolkit's inner margin would leave no room for
+            // their text, so the text may use the margin.
+            if (d.rect.width() < 30) field->setTextMargins(-2, 0, -2, 0);
             setColours(field, rgb("000000"), rgb("CFD5FF"));
             for (const FieldDesign& f : kFields) {
                 if (qstrcmp(f.name, d.name) != 0) continue;
@@ -494,9 +497,16 @@ void WinMain::createFormControls() {
         case FormKind::Popup:
         case FormKind::ComboBox: {
             auto* box = new QComboBox(c);
-            for (const PopupDesign& p : kPopups)
-                if (qstrcmp(p.name, d.name) == 0)
-                    fillPopup(box, popupItems(QString::fromUtf8(p.items)), p.selected);
+            for (const PopupDesign& p : kPopups) {
+                if (qstrcmp(p.name, d.name) != 0) continue;
+                const QStringList items = popupItems(QString::fromUtf8(p.items));
+                // Only a pop-up menu draws "-" as a separator line; the power box's "-" is a row
+                // of that text, which the power check and the loading of a logged QSO look for.
+                if (d.kind == FormKind::ComboBox)
+                    box->addItems(items);
+                else
+                    fillPopup(box, items, p.selected);
+            }
             if (d.kind == FormKind::ComboBox) {
                 box->setEditable(true);
                 box->setCompleter(nullptr);

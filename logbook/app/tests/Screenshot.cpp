@@ -72,7 +72,6 @@ int main(int argc, char** argv) {
             m->SetCell(r, c, cells[c]);
     }
     w.StaticStatistic->setText(QStringLiteral("7 QSOs in log, 7 are shown"));
-    w.EditCall->setText(QStringLiteral("5B4AHJ"));
     w.StaticCall->setText(QStringLiteral("5B4AHJ"));
     w.StaticDXCCInfo1->setText(QStringLiteral("5B    Cyprus    AS"));
     w.StaticStatCall->setText(QStringLiteral("... ... ... ... W.. ... ... ... ... ... ... ..."));

@@ -308,6 +308,11 @@ TEST_F(WinMainTest, FormDesignContentsMasksAndNonVisibleSettings) {
     EXPECT_EQ(w->PopupMode->currentIndex(), -1);
     EXPECT_EQ(w->ComboPower->currentText(), "High Power");
     EXPECT_TRUE(w->ComboPower->isEditable());
+    // The power box's "-" is a row of that text (a power the check accepts), not a separator.
+    EXPECT_EQ(w->ComboPower->count(), 7);
+    EXPECT_EQ(w->ComboPower->findText("-"), 5);
+    EXPECT_EQ(w->ComboPower->itemText(6), "Unknown");
+    EXPECT_EQ(w->PopSatName->itemText(2), ""); // the pop-up menus' "-" are separator lines
     EXPECT_EQ(w->ListLog->columnCount(), 33);
     EXPECT_EQ(w->ListLog->model()->headerData(22, Qt::Horizontal).toString(), "DateTime");
     int hidden = 0;
