@@ -362,7 +362,8 @@ void WinMain::OpenLogAtStartup(plistDict& d, bool prefsExisted) {
     }
     Beep();
     MsgBox(Localisations::Msg_Preferencesnotfound_());
-    if (const std::optional<QString> created = DBModul::CreateDB()) LogInit(*created);
+    // As the Log menu's new log: a chosen name that already ends with ".rsd" keeps only one.
+    if (const std::optional<QString> created = CreateNewLog()) LogInit(*created);
 }
 
 void WinMain::ReadOperatingState(plistDict& d) {

@@ -2,11 +2,11 @@
 // moved, minimised, hidden and entered.
 #include "WinMain.h"
 
+#include "BandMapEntry.h"
 #include "MenuBar1.h"
 
-#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QNetworkInformation>
 
 bool WinMain::mark(const QString& item) const {
     return MenuBar1::instance()->isChecked(item);
@@ -57,11 +57,8 @@ void WinMain::enableMenuItems() {
     if (oneRow && (!ListLog->cell(sel[0], 19).isEmpty() || !ListLog->cell(sel[0], 23).isEmpty()))
         on("QSOAddCalltoDXspotDB");
     if (call) {
-        const QString t = EditQRG->text().trimmed();
-        qsizetype i = 0;
-        while (i < t.size() && (t[i].isDigit() || t[i] == '.'))
-            ++i;
-        const int band = DXCC::QRGtoxBand(t.left(i).toDouble());
+        // The frequency as the command itself reads it.
+        const int band = DXCC::QRGtoxBand(BandMapEntry::LeadingNumber(EditQRG->text()));
         if (band >= 1 && band <= 12) on("QSOAddCalltoBandMap");
     }
     if (rowSelected) {
@@ -100,7 +97,13 @@ void WinMain::enableMenuItems() {
 // ---- Keys -------------------------------------------------------------------------------------------
 
 bool WinMain::eventFilter(QObject* watched, QEvent* e) {
-    // The function keys count by whether they are held down, whatever key the event is for.
+    // The function keys count by whether they are held down, whatever key the event is for. A key
+    // let go while another program had the keyboard sends no release here: leaving the program
+    // forgets every key.
+    if (e->type() == QEvent::ApplicationDeactivate ||
+        (e->type() == QEvent::ApplicationStateChange &&
+         static_cast<QApplicationStateChangeEvent*>(e)->applicationState() != Qt::ApplicationActive))
+        heldFunctionKeys_.clear();
     if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F8 && !k->isAutoRepeat()) {
@@ -256,16 +259,11 @@ bool WinMain::menu_Window_AutoActivate_Action() {
 }
 
 void WinMain::DisclosureDrawer_Action() {
-    StandInWindows& w = standInWindows();
-    if (DisclosureDrawer->isChecked()) {
-        w.drawerOpen = false;
-        theApp().WinDrawerIsOpen = false;
-        StandIns::record("WinDrawer closed");
-    } else {
-        w.drawerOpen = true;
-        theApp().WinDrawerIsOpen = true;
-        StandIns::record("WinDrawer opened");
-    }
+    // The drawer sets its own flag as it opens and closes.
+    const bool open = !DisclosureDrawer->isChecked();
+    theApp().WinDrawerIsOpen = open;
+    if (open) standInWindows().drawerHeight = height() - 30;
+    StandIns::record(open ? "WinDrawer opened" : "WinDrawer closed");
 }
 
 void WinMain::CheckMaps() {

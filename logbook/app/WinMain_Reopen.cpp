@@ -1,6 +1,8 @@
 // Reopening the windows that were open at the last quit.
 #include "WinMain.h"
 
+#include "Standins_App.h"
+
 namespace {
 
 bool logOpen() {
@@ -15,14 +17,18 @@ void WinMain::ReopenWindows(plistDict& d) {
     if (d.GetBoolean("WinDrawerIsOpen", false))
         DisclosureDrawer->setChecked(false); // its action opens the drawer
 
-    // A terminal: shown, numbered, its node row when the list has it, its bounds, its connect.
+    // A terminal: opened, numbered, its node row when the list has it, its bounds, its connect. It
+    // joins the program's open terminals, so the next quit writes its flag again and a terminal
+    // opened later does not take its number.
     auto terminal = [&](int n, const QString& suffix) {
+        auto& terminals = AppStandins::terminals();
+        terminals.push_back(std::make_unique<AppStandins::TerminalWindow>());
+        AppStandins::TerminalWindow& t = *terminals.back();
+        t.myindex = n;
         const int row = d.GetInteger("ClusterIndex" + suffix, 0);
-        QString line = QStringLiteral("WinTerminal %1").arg(n);
-        if (row <= w.clusterRows - 1) line += QStringLiteral(" row %1").arg(row);
-        if (d.Exists("WinTerminal" + suffix)) line += " bounds";
-        if (w.autoConnect) line += " connect";
-        w.opened << line;
+        if (row <= t.clusterRows - 1) t.PopCluster = row;
+        d.GetWindow("WinTerminal" + suffix, &t);
+        if (t.AutoConnect) t.connectPushed = true;
     };
     if (d.GetBoolean("WinTerminalIsOpen", false) && logOpen()) {
         terminal(1, QString());
@@ -32,14 +38,21 @@ void WinMain::ReopenWindows(plistDict& d) {
         for (int n = 2; n <= 10; ++n)
             if (d.GetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), false))
                 terminal(n, QStringLiteral("_%1").arg(n));
-    if (d.GetBoolean("WinTNCIsOpen", false) && logOpen()) w.opened << "WinTNC";
-    if (d.GetBoolean("WinSunIsOpen", false)) w.opened << "WinSunData";
-    if (d.GetBoolean("WinMapIsOpen", false)) w.opened << "WinMap";
-    if (d.GetBoolean("WinGraylineIsOpen", false)) w.opened << "WinGrayline";
-    if (d.GetBoolean("WinGraylineSlotIsOpen", false)) w.opened << "WinGrayLineSlot";
+
+    // The other windows set their own flags when they open.
+    auto open = [&](const char* key, const char* window, bool& flag) {
+        if (!d.GetBoolean(QLatin1String(key), false)) return;
+        flag = true;
+        w.opened << QLatin1String(window);
+    };
+    if (logOpen()) open("WinTNCIsOpen", "WinTNC", app.WinTNCIsOpen);
+    open("WinSunIsOpen", "WinSunData", app.WinSunIsOpen);
+    open("WinMapIsOpen", "WinMap", app.WinMapIsOpen);
+    open("WinGraylineIsOpen", "WinGrayline", app.WinGraylineIsOpen);
+    open("WinGraylineSlotIsOpen", "WinGrayLineSlot", app.WinGraylineSlotIsOpen);
     if (d.GetBoolean("WinBandMapIsOpen", false)) {
-        w.bandMapExists = true;
-        w.bandMapVisible = true;
+        AppStandins::bandMapExists = AppStandins::bandMapShown = true;
+        w.bandMapExists = w.bandMapVisible = true;
         w.opened << "WinBandMap";
     }
     if (d.GetBoolean("WinCWIsOpen", false)) {
@@ -48,11 +61,16 @@ void WinMain::ReopenWindows(plistDict& d) {
         app.WinCWisOpen = true;
         w.opened << (w.cwVisible ? "WinCW" : "WinCW hidden");
     }
-    if (d.GetBoolean("WinWebIsOpen", false)) w.opened << "WinWeb";
+    open("WinWebIsOpen", "WinWeb", app.WinWebIsOpen);
     for (int n = 1; n <= 15; ++n) {
         if (!d.GetBoolean(QStringLiteral("WinAddBandmapIsOpen_%1").arg(n), false)) continue;
-        const int band = d.GetInteger(QStringLiteral("WinAddBandMapBandIndex_%1").arg(n), 4);
+        auto& maps = AppStandins::addBandMaps();
+        maps.push_back(std::make_unique<AppStandins::AddBandMapWindow>());
+        AppStandins::AddBandMapWindow& map = *maps.back();
+        const QString record = QStringLiteral("WinAddBandmap_%1").arg(n);
+        d.GetWindow(record, &map);
         // A row the band pop-up does not have leaves it on its default, 20 m.
-        w.opened << QStringLiteral("WinAddBandMap %1 band %2").arg(n).arg(band >= 0 && band <= 10 ? band : 4);
+        const int band = d.GetInteger(QStringLiteral("WinAddBandMapBandIndex_%1").arg(n), 4);
+        map.PopBand = band >= 0 && band <= 10 ? band : 4;
     }
 }

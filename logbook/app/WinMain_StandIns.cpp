@@ -2,26 +2,13 @@
 #include "WinMain.h"
 
 #include "LocalLink.h"
-#include "LogDatabase.h"
-
-#include "Notifier.h"
 #include "Paths.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
-#include <QScreen>
 #include <QUrl>
-
-#include <cmath>
 
 void DoEventsOnce() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -176,16 +163,17 @@ bool SaveSpots = false;
 } // namespace DXSpots
 #endif
 
-// ---- The main window's operations that other subsystems own --------------------------------------
-// Weak, so that the owner's definition replaces each one as it lands without touching this file.
-#define STANDIN __attribute__((weak))
-
-STANDIN void WinMain::InitCW() {
+// ---- The main window's operations that the rig and keyer ports own ------------------------------
+// Compiled only while the rig ports' source is absent. They are ordinary definitions, not weak ones:
+// in a static library a weak stand-in would silently keep the owner's definition out whenever
+// nothing else pulls the owner's object in, while a second ordinary definition fails the link.
+#if !__has_include("../rig/WinMain_RigPorts.cpp")
+void WinMain::InitCW() {
     StandIns::record(QString("InitCW %1").arg(CW_Interface_Org));
     CWtoSend.clear();
     CW_Interface = CW_Interface_Org;
 }
-STANDIN void WinMain::TXPortInit() {
+void WinMain::TXPortInit() {
     StandIns::record("TXPortInit");
     TrxQRG = 0;
     plist p(Paths::preferencesFile("TalvorOwn.plist"));
@@ -200,7 +188,7 @@ STANDIN void WinMain::TXPortInit() {
         BevelTRX2->setChecked(false);
     }
 }
-STANDIN void WinMain::TXPortInit2() {
+void WinMain::TXPortInit2() {
     StandIns::record("TXPortInit2");
     plist p(Paths::preferencesFile("TalvorOwn.plist"));
     BevelTRX2->setVisible(p.root->GetInteger("TRCVRType2", 0) > 0);
@@ -209,12 +197,13 @@ STANDIN void WinMain::TXPortInit2() {
         BevelTRX1->setChecked(false);
     }
 }
-STANDIN void WinMain::TrxInfoFromMK(const QByteArray& b) {
+void WinMain::TrxInfoFromMK(const QByteArray& b) {
     StandIns::record("TrxInfoFromMK " + b.toHex());
 }
-STANDIN void WinMain::SendCWMem(int n) {
+void WinMain::SendCWMem(int n) {
     StandIns::record(QString("SendCWMem %1").arg(n));
 }
-STANDIN void WinMain::CancelCW() {
+void WinMain::CancelCW() {
     StandIns::record("CancelCW");
 }
+#endif

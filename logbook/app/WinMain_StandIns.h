@@ -124,16 +124,12 @@ struct StandInWindows {
     std::vector<DxSpot> dx;
     std::vector<double> SortArray;
     int drawSpotsCalls = 0;
-    // WinTerminal and the other reopened windows: "kind:detail" lines
+    // The reopened windows that have no stand-in of their own (terminals and additional band maps
+    // join the application object's stand-ins, Standins_App.h), and the start-up downloads' windows.
     QStringList opened;
-    int clusterRows = 3; // rows of a terminal's node pop-up
-    bool autoConnect = false;
     // WinRTTY
     int RTTYInterface = 0, PSKInterface = 0;
-    // WinDrawer
-    bool drawerOpen = false;
+    // WinDrawer, open while App.WinDrawerIsOpen: the bounds it takes from the main window
     int drawerHeight = 0, drawerTop = 0;
-    // WinConfig: how often it was opened for band-edge defaults
-    int configOpened = 0;
 };
 StandInWindows& standInWindows();

@@ -52,6 +52,14 @@ TEST_F(WinMainTest, FirstRunShowsTheTextCreatesALogAndWritesNothingElse) {
     EXPECT_EQ(p.root->GetString("LogName"), xdg.path("MyLog.rsd"));
 }
 
+TEST_F(WinMainTest, FirstRunLogNameChosenWithTheExtensionKeepsOnlyOne) {
+    notes->files.push_back(xdg.path("Station.rsd"));
+    w->Event_Open();
+    EXPECT_TRUE(QFile::exists(xdg.path("Station.rsd")));
+    EXPECT_FALSE(QFile::exists(xdg.path("Station.rsd.rsd")));
+    EXPECT_EQ(w->windowTitle(), xdg.path("Station.rsd"));
+}
+
 TEST_F(WinMainTest, FirstRunCancelledLeavesNoLogAndTheDesignTitle) {
     w->Event_Open();
     EXPECT_EQ(at("LogInit"), -1);
@@ -62,7 +70,7 @@ TEST_F(WinMainTest, FirstRunCancelledLeavesNoLogAndTheDesignTitle) {
 TEST_F(WinMainTest, SettingsFileWithoutLogNameReportsInsteadOfOfferingANewLog) {
     writePrefs([](plistDict& d) { d.SetInteger("UTCOffset", 12); });
     w->Event_Open();
-    EXPECT_EQ(at("DBModul.CreateDB"), -1);
+    EXPECT_TRUE(notes->dialogs.isEmpty()); // no new log offered
     EXPECT_FALSE(notes->messages.contains(Localisations::Msg_Preferencesnotfound_()));
     EXPECT_TRUE(notes->messages.contains(Localisations::Msg_Cannotopenlogfile()));
     EXPECT_EQ(w->windowTitle(), Localisations::Title_Nologfile());
@@ -315,12 +323,24 @@ TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
     d.SetBoolean("WinAddBandmapIsOpen_1", true);
     d.SetBoolean("WinAddBandmapIsOpen_2", true);
     d.SetInteger("WinAddBandMapBandIndex_2", 9);
+    d.SetBoolean("WinSunIsOpen", true);
+    d.SetBoolean("WinTNCIsOpen", true);
     w->EditMode->setText("ssb");
     w->ReopenWindows(d);
-    EXPECT_TRUE(standInWindows().drawerOpen);
-    EXPECT_EQ(standInWindows().opened, (QStringList{"WinBandMap", "WinCW hidden", "WinAddBandMap 1 band 4",
-                                                    "WinAddBandMap 2 band 9"}));
+    EXPECT_TRUE(theApp().WinDrawerIsOpen);
+    EXPECT_EQ(standInWindows().opened, (QStringList{"WinSunData", "WinBandMap", "WinCW hidden"}));
+    EXPECT_TRUE(AppStandins::terminals().empty());
+    EXPECT_FALSE(theApp().WinTNCIsOpen);
+    // The reopened windows are the program's own, as if opened from the menus: the next quit
+    // writes their flags again.
+    EXPECT_TRUE(theApp().WinSunIsOpen);
+    EXPECT_TRUE(theApp().WinCWisOpen);
+    EXPECT_TRUE(AppStandins::bandMapExists && AppStandins::bandMapShown);
+    ASSERT_EQ(AppStandins::addBandMaps().size(), 2u);
+    EXPECT_EQ(AppStandins::addBandMaps()[0]->PopBand, 4);
+    EXPECT_EQ(AppStandins::addBandMaps()[1]->PopBand, 9);
 
+    AppStandins::reset();
     standInWindows() = StandInWindows{};
     QFile log(xdg.path("l.rsd"));
     ASSERT_TRUE(log.open(QIODevice::WriteOnly));
@@ -328,10 +348,23 @@ TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
     DBModul::SetDBase(xdg.path("l.rsd"));
     w->EditMode->setText("cw");
     w->ReopenWindows(d);
-    EXPECT_EQ(standInWindows().opened.mid(0, 3),
-              (QStringList{"WinTerminal 1", "WinTerminal 3 row 2", "WinBandMap"}));
+    const auto& terminals = AppStandins::terminals();
+    ASSERT_EQ(terminals.size(), 2u); // 12 is beyond the numbers that come back
+    EXPECT_EQ(terminals[0]->myindex, 1);
+    EXPECT_EQ(terminals[0]->PopCluster, 0);
+    EXPECT_EQ(terminals[1]->myindex, 3);
+    EXPECT_EQ(terminals[1]->PopCluster, 2);
+    EXPECT_TRUE(theApp().WinTNCIsOpen);
     EXPECT_TRUE(standInWindows().cwVisible);
     EXPECT_TRUE(theApp().WinTerminalIsOpen);
+
+    // The quit writes the same set again.
+    theApp().RunQuitSequence({});
+    plist q(prefsPath());
+    for (const char* key : {"WinTerminalIsOpen", "WinTerminalIsOpen_3", "WinTNCIsOpen", "WinSunIsOpen",
+                            "WinBandMapIsOpen", "WinCWIsOpen", "WinAddBandmapIsOpen_2"})
+        EXPECT_TRUE(q.root->GetBoolean(key, false)) << key;
+    EXPECT_EQ(q.root->GetInteger("WinAddBandMapBandIndex_2", -1), 9);
 }
 
 TEST_F(WinMainTest, ActiveTransceiverComesBackOnlyWhenBothAreInUse) {

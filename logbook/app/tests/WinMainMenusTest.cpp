@@ -198,10 +198,12 @@ TEST_F(WinMainTest, WidthShowsTheTextAreasAndTheWindowItems) {
 }
 
 TEST_F(WinMainTest, DrawerTriangleAndAutomaticMaps) {
+    w->resize(1200, 600);
     w->DisclosureDrawer->setChecked(false);
-    EXPECT_TRUE(standInWindows().drawerOpen);
+    EXPECT_TRUE(theApp().WinDrawerIsOpen);
+    EXPECT_EQ(standInWindows().drawerHeight, 570);
     w->DisclosureDrawer->setChecked(true);
-    EXPECT_FALSE(standInWindows().drawerOpen);
+    EXPECT_FALSE(theApp().WinDrawerIsOpen);
 
     w->LastUsedLocator = "JO62QM";
     w->setMark("MapsAutoGoogleEarth", false);
@@ -226,6 +228,15 @@ TEST_F(WinMainTest, AHeldFunctionKeySendsItsMemoryFromAnyKeyEvent) {
     EXPECT_GE(at("SendCWMem 3"), 0);
     EXPECT_EQ(at("CancelCW"), -1);
     QTest::keyRelease(w->EditCall, Qt::Key_F3);
+    StandIns::calls.clear();
+    QTest::keyClick(w->EditCall, Qt::Key_Escape);
+    EXPECT_GE(at("CancelCW"), 0);
+    EXPECT_EQ(at("SendCWMem"), -1);
+
+    // Let go while another program had the keyboard: no release arrives, the key is forgotten.
+    QTest::keyPress(w->EditCall, Qt::Key_F5);
+    QEvent away(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(qApp, &away);
     StandIns::calls.clear();
     QTest::keyClick(w->EditCall, Qt::Key_Escape);
     EXPECT_GE(at("CancelCW"), 0);

@@ -8,6 +8,7 @@
 #include "MenuBar1.h"
 #include "Paths.h"
 #include "RecordingNotifier.h"
+#include "Standins_App.h"
 #include "TempXdg.h"
 #include "WinMain.h"
 #include "plist.h"
@@ -53,6 +54,7 @@ protected:
         w.reset();
         bar.reset();
         app.reset();
+        AppStandins::reset();
         DBModul::Reset();
         ExternalActions::installRecorder(nullptr);
     }
