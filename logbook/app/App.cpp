@@ -2,6 +2,7 @@
 
 #include "DXCC.h"
 #include "ExternalActions.h"
+#include "FileTypes.h"
 #include "Localisations.h"
 #include "MenuBar1.h"
 #include "Paths.h"
@@ -15,11 +16,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkInformation>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -38,8 +41,17 @@ App::App(QObject* parent)
         const auto* info = QNetworkInformation::instance();
         return !info || info->reachability() != QNetworkInformation::Reachability::Disconnected;
     };
-    quitProgram = [] {
+    quitProgram = [this] {
         if (auto* gui = qobject_cast<QApplication*>(QCoreApplication::instance())) gui->closeAllWindows();
+        if (!inMainLoop_) {
+            // A quit during start-up: start-up goes on after the message it was showing, so what it
+            // asks from here on (a log to create, a question) is answered with cancel, and it ends.
+            rejectDialogs_ = true;
+            QCoreApplication::instance()->installEventFilter(this);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+                    QTimer::singleShot(0, dialog, &QDialog::reject);
+        }
         QCoreApplication::quit();
     };
 }
@@ -101,6 +113,8 @@ const std::vector<App::ColourKey>& App::colourScheme() {
 }
 
 void App::Event_Open() {
+    // The document kinds the file dialogs offer, before any window needs them.
+    FileTypes::Initialize();
     // The windowless country module shows its messages in the user's language.
     RecordsTexts& texts = RecordsTexts::current();
     texts.Msg_CannotconnecttodatabaseDXCC = Localisations::Msg_CannotconnecttodatabaseDXCC();
@@ -146,6 +160,21 @@ WinMain* App::OpenMainWindow() {
     winMain_->Event_Open();
     winMain_->show();
     return winMain_;
+}
+
+int App::RunMainLoop() {
+    int code = 0;
+    if (!quitDone) {
+        inMainLoop_ = true;
+        code = QApplication::exec();
+        inMainLoop_ = false;
+    } else if (winMain_) {
+        // The quit sequence has run; a main window that opened after it closes the ordinary way.
+        winMain_->close();
+    }
+    // The closed windows go now, while the application object they refer to still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return code;
 }
 
 void App::SetColours(QWidget* window) {

@@ -195,6 +195,9 @@ public:
     int quitWaitMs = 100;
     // The quit sequence has ended the program (a quit that came before the main loop ran).
     bool quitDone = false;
+    // Runs the main loop; after a quit that came during start-up, closes what start-up opened since
+    // (the main window saves its own state) instead. The program's exit code.
+    int RunMainLoop();
 
     // ---- Scripting interface ----------------------------------------------------------------------
     // Carries out one event; false when it was not handled. `reply` receives the answer of the
@@ -260,6 +263,9 @@ private:
     QHash<QString, QAction*> ownItems_;
     bool makingCFD_ = false;
     bool quitting_ = false;
+    bool inMainLoop_ = false;
+    // Set by a quit during start-up: every dialog start-up shows afterwards gets its cancel answer.
+    bool rejectDialogs_ = false;
     App* previous_ = nullptr;
 };
 

@@ -2,7 +2,9 @@
 #include "App.h"
 
 #include "AboutWindow.h"
+#include "DBModul.h"
 #include "ExternalActions.h"
+#include "FileTypes.h"
 #include "Localisations.h"
 #include "MenuBar1.h"
 #include "Notifier.h"
@@ -133,11 +135,7 @@ const ShowCommand* showCommand(const QString& item) {
 }
 
 bool logIsOpen() {
-#if __has_include("DBModul.h")
     return DBModul::DBase() != nullptr;
-#else
-    return !DBModul::DBase.isEmpty();
-#endif
 }
 
 AppStandins::TerminalWindow* terminalNumbered(int n) {
@@ -291,8 +289,9 @@ bool App::menu_FileMostWanted_Action() {
 }
 
 bool App::menu_FileImportClusterSpotDB_Action() {
+    if (!FileTypes::byName(QStringLiteral("LogFile"))) FileTypes::Initialize();
     const QString file = Notifier::current().openFileName(
-        Localisations::Menu_ImportClusterSpots(), Paths::dataFolder(), QStringLiteral("Log files (*.rsd)"));
+        Localisations::Menu_ImportClusterSpots(), Paths::dataFolder(), FileTypes::pLogFile.dialogFilter());
     if (file.isEmpty() || !QFileInfo::exists(file)) return true;
     DXSpots::ImportDxSpots(file);
     return true;

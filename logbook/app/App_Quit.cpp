@@ -9,6 +9,7 @@
 #include "WinMain.h"
 #include "plist.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QPointer>
 #include <QRect>
@@ -38,6 +39,10 @@ void App::InterceptMainWindowClose() {
 }
 
 bool App::eventFilter(QObject* watched, QEvent* event) {
+    // After a quit during start-up: a dialog is answered once its own loop runs (not before it
+    // starts, which would leave that loop waiting).
+    if (rejectDialogs_ && event->type() == QEvent::Show)
+        if (auto* dialog = qobject_cast<QDialog*>(watched)) QTimer::singleShot(0, dialog, &QDialog::reject);
     // The first close of the main window becomes the quit sequence; the platform's quit at its end
     // closes the window for real (then appquitt is set and the close goes through).
     if (event->type() == QEvent::Close && watched == winMain_ && !appquitt) {

@@ -1,9 +1,6 @@
 // Least stand-ins for what later subsystems provide; see Standins_App.h.
 #include "Standins_App.h"
 
-#include <QHash>
-#include <QtMath>
-
 namespace AppStandins {
 
 QStringList requests;
@@ -110,40 +107,4 @@ void ImportDxSpots(const QString& file) {
     AppStandins::request(QStringLiteral("DXSpots.ImportDxSpots:") + file);
 }
 } // namespace DXSpots
-#endif
-
-#if !__has_include("Calculations.h")
-namespace Calculations {
-QString GetGridBorder(const QString& locator) {
-    const QString loc = locator.toUpper();
-    auto corners = [](double south, double west, double dLat, double dLon) {
-        auto p = [](double la, double lo) {
-            return QString::number(la, 'g', 10) + ',' + QString::number(lo, 'g', 10);
-        };
-        return QStringList{p(south, west), p(south + dLat, west), p(south + dLat, west + dLon),
-                           p(south, west + dLon), p(south, west)}
-            .join(QLatin1Char('|'));
-    };
-    if (loc.size() == 4 && CheckLocatorIsValid(loc + QStringLiteral("LL"))) {
-        const double lat = GetLat(loc + QStringLiteral("AA")) * 180 / M_PI - 1.0 / 48;
-        const double lon = GetLong(loc + QStringLiteral("AA")) * 180 / M_PI - 1.0 / 24;
-        return corners(lat, lon, 1, 2);
-    }
-    if (loc.size() == 6 && CheckLocatorIsValid(loc)) {
-        const double lat = GetLat(loc) * 180 / M_PI - 1.0 / 48;
-        const double lon = GetLong(loc) * 180 / M_PI - 1.0 / 24;
-        return corners(lat, lon, 1.0 / 24, 1.0 / 12);
-    }
-    return {};
-}
-} // namespace Calculations
-#endif
-
-#if !__has_include("DBModul.h")
-namespace DBModul {
-QHash<QString, QString> standinStatus;
-QString GetDXCCInfo(const QString& key) {
-    return standinStatus.value(key.toUpper());
-}
-} // namespace DBModul
 #endif

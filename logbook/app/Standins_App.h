@@ -7,7 +7,6 @@
 
 #include "WinMain_StandIns.h"
 
-#include <QHash>
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -108,18 +107,4 @@ extern bool HideWarning;
 namespace DXSpots {
 void ImportDxSpots(const QString& file);
 }
-#endif
-
-#if !__has_include("Calculations.h")
-namespace Calculations {
-QString GetGridBorder(const QString& locator);
-}
-#endif
-
-#if !__has_include("DBModul.h")
-namespace DBModul {
-// The status string of an entity; the stand-in answers from this table (key prefix -> status).
-extern QHash<QString, QString> standinStatus;
-QString GetDXCCInfo(const QString& key);
-} // namespace DBModul
 #endif

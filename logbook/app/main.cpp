@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     app.Event_Open();
     // A quit asked for while start-up still showed its messages has ended the program already.
     if (!app.quitDone) app.OpenMainWindow();
-    const int code = app.quitDone ? 0 : QApplication::exec();
+    const int code = app.RunMainLoop();
     Notifier::install(nullptr);
     return code;
 }

@@ -4,10 +4,12 @@
 #include "WinMain.h"
 #include "plist.h"
 
+#include <QDialog>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -131,4 +133,30 @@ TEST(AppQuit, ClosingTheMainWindowRunsTheQuitSequence) {
     plist p(f.prefsPath());
     EXPECT_TRUE(p.root->GetBoolean("WinGraylineIsOpen", false));
     f.app.AdoptMainWindow(nullptr);
+}
+
+TEST(AppQuit, AQuitDuringStartUpCancelsWhatStartUpAsksLaterAndClosesTheMainWindow) {
+    AppFixture f;
+    App program; // the program's own ending, not the fixture's counter
+    QDialog showing;
+    showing.show(); // the message start-up was showing when the quit came
+    program.RunQuitSequence(program.quitProgram);
+    EXPECT_TRUE(program.quitDone);
+    EXPECT_FALSE(showing.isVisible());
+
+    // Start-up goes on and asks again: the question gets its cancel answer instead of waiting.
+    QDialog later;
+    QTimer::singleShot(3000, &later, &QDialog::accept); // only reached when nothing answers
+    EXPECT_EQ(later.exec(), QDialog::Rejected);
+
+    // The main window that start-up opened meanwhile closes the ordinary way.
+    WinMain w;
+    program.AdoptMainWindow(&w);
+    program.InterceptMainWindowClose();
+    w.show();
+    program.WinMainIsOpen = true;
+    EXPECT_EQ(program.RunMainLoop(), 0);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(program.WinMainIsOpen);
+    program.AdoptMainWindow(nullptr);
 }
