@@ -89,7 +89,16 @@ void WinMain::EditLogCall_TextChange() {
         const QDate day = d.size() == 10 ? QDate::fromString(Stringfunktionen::MakeSQLDateFromLogDate(d),
                                                              QStringLiteral("yyyy-MM-dd"))
                                          : QDate();
-        ShowCallAnalysis(call, QDateTime(day.isValid() ? day : UtcNow().date(), QTime(12, 0), Qt::UTC));
+        {
+            // Nor does a searched call move the automatic maps: their marks are off meanwhile.
+            const bool earth = mark(QStringLiteral("MapsAutoGoogleEarth"));
+            const bool maps = mark(QStringLiteral("MapsAutoGoogleMaps"));
+            setMark(QStringLiteral("MapsAutoGoogleEarth"), false);
+            setMark(QStringLiteral("MapsAutoGoogleMaps"), false);
+            ShowCallAnalysis(call, QDateTime(day.isValid() ? day : UtcNow().date(), QTime(12, 0), Qt::UTC));
+            setMark(QStringLiteral("MapsAutoGoogleEarth"), earth);
+            setMark(QStringLiteral("MapsAutoGoogleMaps"), maps);
+        }
         if (CntrySet.DXCC != QLatin1String("??")) {
             StaticStatDXCC->setText(DBModul::GetDXCCInfoString(CntrySet.DXCC));
             StaticModeInfo->setText(ModeSummary(StaticStatDXCC->text()));

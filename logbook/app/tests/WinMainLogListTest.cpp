@@ -251,7 +251,16 @@ TEST_F(WinMainLogListTest, ASearchedOrListedCallLeavesTheFormsCounty) {
         EXPECT_EQ(w->ContextCounty, (QStringList{"Fairfield", "Hartford"}));
         EXPECT_TRUE(w->ShowCounties);
     };
+    // The automatic maps follow the form's call, not a searched one.
+    w->setMark("MapsAutoGoogleMaps", true);
+    w->setMark("MapsAutoGoogleEarth", true);
+    launches.clear();
     w->EditLogCall->setText("K1");
+    EXPECT_TRUE(launches.launches.isEmpty());
+    EXPECT_TRUE(w->mark("MapsAutoGoogleMaps"));
+    EXPECT_TRUE(w->mark("MapsAutoGoogleEarth"));
+    w->setMark("MapsAutoGoogleMaps", false);
+    w->setMark("MapsAutoGoogleEarth", false);
     ASSERT_EQ(listedCalls(), QStringList{"K1ABC"});
     EXPECT_TRUE(w->StaticDXCCInfo1->text().startsWith("K ")) << w->StaticDXCCInfo1->text().toStdString();
     expectKept();
