@@ -8,18 +8,10 @@ using namespace migtest;
 
 namespace {
 
-struct CheckEnv : ::testing::Test {
-    TempXdg xdg;
-    ScopedRecordingNotifier rec;
-    QString log;
+struct CheckEnv : NewLogEnv {
     void SetUp() override {
-        loadCountries(xdg);
-        log = *DBModul::CreateDBFile(xdg.path("check"));
+        makeNewLog("check");
         rec->clear();
-    }
-    void TearDown() override {
-        DBModul::Reset();
-        DXCC::Reset();
     }
     void sql(const char* text) {
         SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);

@@ -1,5 +1,6 @@
 // Saving, updating, deleting and field updates of QSOs in a real log file.
 #include "DbTestSupport.h"
+#include "WatchingNotifier.h"
 
 using namespace dbtest;
 
@@ -22,26 +23,14 @@ public:
 
 // Tells whether a message box came up while the log had a transaction open (a modal box runs a
 // nested event loop, in which another handler could commit or close the connection).
-class TransactionWatch : public Notifier {
+class TransactionWatch : public WatchingNotifier {
 public:
-    RecordingNotifier inner;
-    QStringList& messages = inner.messages;
     int insideTransaction = 0;
-    void message(const QString& text) override {
+
+protected:
+    void watch() override {
         if (DBModul::DBase() && DBModul::DBase()->InTransaction()) ++insideTransaction;
-        inner.message(text);
     }
-    int question(const QString& t, const QStringList& b, int d, int c) override {
-        return inner.question(t, b, d, c);
-    }
-    void beep() override { inner.beep(); }
-    QString openFileName(const QString& a, const QString& b, const QString& c) override {
-        return inner.openFileName(a, b, c);
-    }
-    QString saveFileName(const QString& a, const QString& b, const QString& c) override {
-        return inner.saveFileName(a, b, c);
-    }
-    QString folderName(const QString& a, const QString& b) override { return inner.folderName(a, b); }
 };
 
 class StoreTest : public DbTest {

@@ -3,6 +3,7 @@
 #include "MigrationTestSupport.h"
 
 #include "RecordingNotifier.h"
+#include "WatchingNotifier.h"
 
 #include <sqlite3.h>
 
@@ -10,13 +11,9 @@ using namespace migtest;
 
 namespace {
 
-struct ExportEnv : ::testing::Test {
-    TempXdg xdg;
-    ScopedRecordingNotifier rec;
-    QString log;
+struct ExportEnv : NewLogEnv {
     void SetUp() override {
-        loadCountries(xdg);
-        log = *DBModul::CreateDBFile(xdg.path("main"));
+        makeNewLog("main");
         SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
         // Three QSOs far apart in the open log, each in another queue state, and the password rows
         // an older log file still carries.
@@ -33,10 +30,6 @@ struct ExportEnv : ::testing::Test {
             "insert into prefs values('lotwuser','dl1abc'); insert into prefs values('excall-0','DL9OLD'); "
             "update prefs set value='DL1ABC' where entry='mycall'");
         rec->clear();
-    }
-    void TearDown() override {
-        DBModul::Reset();
-        DXCC::Reset();
     }
 
     // The search window's export: a QSO from each row with its queue state, then the cache.
@@ -188,30 +181,19 @@ TEST_F(ExportEnv, AnExportedQsoHoldsTheSameRowAsTheLogsOwnSave) {
 namespace {
 
 // Records whether the export file was still locked by a write when a message came up.
-class ExportLockWatch : public Notifier {
+class ExportLockWatch : public WatchingNotifier {
 public:
-    RecordingNotifier inner;
     QString file;
     int whileLocked = 0;
-    void message(const QString& text) override {
+
+protected:
+    void watch() override {
         SQLite::Database other(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
         if (other.tryExec("BEGIN IMMEDIATE") != SQLITE_OK)
             ++whileLocked;
         else
             other.exec("ROLLBACK");
-        inner.message(text);
     }
-    int question(const QString& t, const QStringList& b, int d, int c) override {
-        return inner.question(t, b, d, c);
-    }
-    void beep() override { inner.beep(); }
-    QString openFileName(const QString& a, const QString& b, const QString& c) override {
-        return inner.openFileName(a, b, c);
-    }
-    QString saveFileName(const QString& a, const QString& b, const QString& c) override {
-        return inner.saveFileName(a, b, c);
-    }
-    QString folderName(const QString& a, const QString& b) override { return inner.folderName(a, b); }
 };
 
 } // namespace
@@ -233,7 +215,7 @@ TEST_F(ExportEnv, AQsoWithoutAQueueRowIsToldAfterTheExportFileIsFree) {
     q.Clublog = "X";
     DBModul::SaveQSOToLog(*file, q);
     Notifier::install(&rec.notifier);
-    EXPECT_EQ(watch.inner.messages, QStringList({"Clublog Database Error 4"}));
+    EXPECT_EQ(watch.messages, QStringList({"Clublog Database Error 4"}));
     EXPECT_EQ(watch.whileLocked, 0);
     // The QSO itself is kept.
     EXPECT_EQ(scalar(*file, "select callsign from logbook"), "DL7ZZ");

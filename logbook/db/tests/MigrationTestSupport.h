@@ -2,7 +2,9 @@
 
 // Shared by the tests of the migrations, the settings rows, the upkeep and the export: old log
 // files built from the SQL fixtures, the small country data file, and schema snapshots.
+#include "DBModul.h"
 #include "DXCC.h"
+#include "RecordingNotifier.h"
 #include "TempXdg.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -35,8 +37,7 @@ inline int modeOf(const QString& path) {
 // whether or not the test runner set TALVOR_SOURCE_DIR.
 inline QString fixturePath(const QString& name) {
     QString dir = QFileInfo(QString::fromUtf8(__FILE__)).absolutePath();
-    if (!QFileInfo(__FILE__).isAbsolute())
-        dir = sourceDir() + QStringLiteral("/logbook/db/tests");
+    if (!QFileInfo(__FILE__).isAbsolute()) dir = sourceDir() + QStringLiteral("/logbook/db/tests");
     return dir + QStringLiteral("/MigrationFixtures/") + name;
 }
 
@@ -68,6 +69,22 @@ inline void loadCountries(const TempXdg& xdg) {
     }
     DXCC::DXCCInitFrom(dxcc, iota);
 }
+
+// A new log made the program's log in temporary folders, with the small country data loaded and
+// the user's messages recorded; both are reset afterwards.
+struct NewLogEnv : ::testing::Test {
+    TempXdg xdg;
+    ScopedRecordingNotifier rec;
+    QString log;
+    void makeNewLog(const char* name) {
+        loadCountries(xdg);
+        log = *DBModul::CreateDBFile(xdg.path(name));
+    }
+    void TearDown() override {
+        DBModul::Reset();
+        DXCC::Reset();
+    }
+};
 
 // Tables, columns (name and declared type, without letter case), indexes (name, uniqueness,
 // columns) and triggers (name and text) of a file, one line each, sorted.
