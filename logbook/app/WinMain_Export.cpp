@@ -102,7 +102,10 @@ bool WinMain::menu_LogExportADIF_Action() {
     LogExportRunning = true;
     AdifSettings::current().MyCall = MyCall;
     AdifSettings::current().MyName = MyName;
-    out.writeText(ADIF::MakeADIFHead());
+    // Exactly one empty line follows "<eoh>", whether or not the header text brings it along.
+    QString head = ADIF::MakeADIFHead();
+    if (!head.endsWith(QLatin1String("\r\n\r\n"))) head += QStringLiteral("\r\n");
+    out.writeText(head);
     // The selection (ascending rows) is read again whenever the event loop has run, since only then
     // can it have changed; the row count is read on every pass.
     QList<int> selected = ListLog->selectedRows();

@@ -292,3 +292,52 @@ TEST_F(WinMainLogFileCommandsTest, TheTwoCheckMarksInvert) {
     }
     EXPECT_FALSE(w->LogFileMenuAction("NoSuchItem", -1));
 }
+
+// Where the map commands point: the country's reference locator, or the station's locator with a
+// 4-character square taken at its middle sub-square, with the country or the station view range.
+TEST_F(WinMainLogFileCommandsTest, MapCommandsShowTheCentreOfTheLocatorWithTheirViewRange) {
+    theApp().GEdistance = 700;
+    theApp().GECallDistance = 20;
+    w->DistancesIn = 0;
+    auto kml = [this]() -> QString {
+        for (const ExternalActions::Launch& l : launches.launches)
+            if (l.action == "GoogleEarth") {
+                QFile f(l.program);
+                return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+            }
+        return {};
+    };
+    auto urls = [this] {
+        QStringList out;
+        for (const ExternalActions::Launch& l : launches.launches)
+            if (l.kind == ExternalActions::Launch::Url) out << l.program;
+        return out;
+    };
+
+    // JO62QM: latitude 52.5208..., longitude 13.375.
+    w->LastUsedLocator = "JO62QM";
+    w->menu_MapsDXCCinGoogleEarth_Action();
+    EXPECT_TRUE(kml().contains("<longitude>13.375</longitude>")) << kml().toStdString();
+    EXPECT_TRUE(kml().contains("<latitude>52.52083")) << kml().toStdString();
+    EXPECT_TRUE(kml().contains("<range>700000</range>")) << kml().toStdString();
+    launches.clear();
+    w->menu_MapsDXCCinGoogleMaps_Action();
+    ASSERT_FALSE(urls().isEmpty());
+    EXPECT_TRUE(urls().front().contains("ll=52.52083333,13.375&")) << urls().front().toStdString();
+
+    // JN58 is shown at JN58LL: longitude 10.958..., latitude 48.479...; the station range.
+    launches.clear();
+    w->EditLocator->setText("JN58");
+    w->menu_MapsCallinGoogleEarth_Action();
+    EXPECT_TRUE(kml().contains("<longitude>10.95833")) << kml().toStdString();
+    EXPECT_TRUE(kml().contains("<latitude>48.47916")) << kml().toStdString();
+    EXPECT_TRUE(kml().contains("<range>20000</range>")) << kml().toStdString();
+    // Google Maps gets the square as typed; with the browser map its middle is shown.
+    launches.clear();
+    theApp().GMViewWhere = 0;
+    w->StnGMKeepFocus = false;
+    w->menu_MapsCallinGoogleMaps_Action();
+    EXPECT_TRUE(w->StnGMKeepFocus);
+    ASSERT_FALSE(urls().isEmpty());
+    EXPECT_TRUE(urls().front().contains("ll=48.47916")) << urls().front().toStdString();
+}
