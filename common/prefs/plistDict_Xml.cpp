@@ -95,10 +95,8 @@ QString plistDict::StripAll(const QString& text) {
 }
 
 QString plistDict::BracketsToCode(const QString& text) {
-    QString s = text;
-    s.replace(QLatin1String("&"), QLatin1String("&amp;"));
-    s.replace(QLatin1String("<"), QLatin1String("&lt;"));
-    s.replace(QLatin1String(">"), QLatin1String("&gt;"));
+    QString s;
+    appendValue(s, text);
     return s;
 }
 
