@@ -73,7 +73,14 @@ public:
     // Index of a column by name (letter case ignored), -1 when absent.
     int column(const QString& name) const;
 
-    const QVariant& value(int row, int column) const { return rows_[std::size_t(row)][std::size_t(column)]; }
+    // A row or column outside the set (a column name the file does not have, say) reads as NULL.
+    const QVariant& value(int row, int column) const {
+        static const QVariant null;
+        if (row < 0 || column < 0 || std::size_t(row) >= rows_.size() ||
+            std::size_t(column) >= rows_[std::size_t(row)].size())
+            return null;
+        return rows_[std::size_t(row)][std::size_t(column)];
+    }
     QString text(int row, int column) const;
     QString text(int row, const QString& name) const;
     qint64 integer(int row, int column) const;

@@ -139,6 +139,10 @@ TEST_F(LogFileTest, QueryBindsValuesAndReportsFailuresOnlyWithDiagnostics) {
     ASSERT_TRUE(rs && rs->rowCount() == 1);
     EXPECT_EQ(rs->text(0, "callsign"), "DL1ABC");
     EXPECT_EQ(rs->integer(0, 1), 1);
+    // A column the file does not have, or a row past the end, reads as NULL rather than out of range.
+    EXPECT_TRUE(rs->isNull(0, rs->column("nosuchcolumn")));
+    EXPECT_EQ(rs->text(0, "nosuchcolumn"), QString());
+    EXPECT_TRUE(rs->isNull(1, 0));
     EXPECT_TRUE(DBModul::DBase()->IsConnected()); // a record set keeps the connection
 
     EXPECT_FALSE(DBModul::Query("selec nothing").has_value());
