@@ -47,6 +47,8 @@ bool AdifFileReader::fill() {
         if (probe.hasError()) decoder_ = QStringDecoder(QStringDecoder::Latin1);
     }
     if (bytes.isEmpty()) {
+        // A failed read must not pass for the end of the file: an import would stop short silently.
+        if (file_.error() != QFileDevice::NoError) error_ = file_.errorString();
         eof_ = true;
         buffer_ += decoder_.decode(QByteArrayView()); // what a cut character left
         return false;

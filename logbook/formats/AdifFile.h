@@ -22,7 +22,8 @@ public:
     // False when the file cannot be opened (errorString() tells why).
     bool open();
     // The next record: true with `qso` set (a failed record has id -1 and the reason in note),
-    // false at the end of the file. `recordText`, when given, receives the record's text.
+    // false at the end of the file or when reading failed (then errorString() tells why).
+    // `recordText`, when given, receives the record's text.
     bool next(QSO& qso, QString* recordText = nullptr);
     QString errorString() const { return error_; }
 

@@ -318,3 +318,12 @@ TEST_F(AdifReaderTest, FileReaderGoesOnAfterABadRecord) {
 }
 
 } // namespace
+
+TEST_F(AdifReaderTest, FileReaderTellsAFailedReadFromTheEndOfTheFile) {
+    // Reading a process's own memory file at offset 0 fails with an I/O error.
+    AdifFileReader reader("/proc/self/mem");
+    ASSERT_TRUE(reader.open());
+    QSO q;
+    EXPECT_FALSE(reader.next(q));
+    EXPECT_FALSE(reader.errorString().isEmpty());
+}
