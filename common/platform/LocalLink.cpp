@@ -63,6 +63,7 @@ bool LocalLink::removeStaleSocket(const QString& path) {
 
 void LocalLink::connectToPeer() {
     close();
+    ++generation_;
     state_ = State::Connecting;
     auto* s = new QLocalSocket(this);
     adopt(s);
@@ -95,15 +96,23 @@ void LocalLink::socketDown(QLocalSocket* s) {
     s->disconnect(this);
     s->abort();
     s->deleteLater();
-    // Reported from the event loop: the socket may be in the middle of its own call
-    // (a refused connect is signalled from inside connectToServer).
-    QMetaObject::invokeMethod(this, &LocalLink::errorOccurred, Qt::QueuedConnection);
+    // Reported from the event loop: the socket may be in the middle of its own call (a refused
+    // connect is signalled from inside connectToServer). A close, connect or listen meanwhile makes
+    // the report stale: it would tear down what came after it.
+    const quint64 generation = generation_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation == generation_) emit errorOccurred();
+        },
+        Qt::QueuedConnection);
 }
 
 bool LocalLink::listen() {
     dropSocket();
     dropServer();
     retry_->stop();
+    ++generation_;
     if (removeStaleSocket(path_)) {
         server_ = new QLocalServer(this);
         server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -185,6 +194,7 @@ void LocalLink::dropServer() {
 }
 
 void LocalLink::close() {
+    ++generation_;
     retry_->stop();
     dropSocket();
     dropServer();

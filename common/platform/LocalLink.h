@@ -82,4 +82,6 @@ private:
     QTimer* retry_ = nullptr;
     QByteArray buffer_;
     int retryMs_ = 1000;
+    // Counts closes, connects and listens, so an error report queued before one of them is dropped.
+    quint64 generation_ = 0;
 };

@@ -3,9 +3,6 @@
 
 #include "DBModul_Links.h"
 
-#include <QHeaderView>
-#include <QScrollBar>
-
 namespace {
 
 QLineEdit* field(WinMain& w, DBModul::MainWindowLink::Field f) {

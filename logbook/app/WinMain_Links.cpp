@@ -8,7 +8,6 @@
 #include "Standins_LogFile.h"
 
 #include <QFile>
-
 #include <QPointer>
 
 namespace {
@@ -122,13 +121,13 @@ void WinMain::AnalyseCmd(const QByteArray& text) {
         const int band = DXCC::QRGtoxBand(f);
         // Nothing to place: no call, or no band for the frequency.
         if (call.trimmed().isEmpty() || band < 0) return;
-        win.bandMapExists = true; // referring to the master band map opens it
         DxSpot s;
         s.callsign = call;
         s.qrg = f;
         s.xband = band;
         s.datetime = BandMapEntry::EntryTime(now(), UTCOffset);
         s.spotcolor = BandMapEntry::GreyAddedByHand();
+        // Reaching the master band map opens it.
         std::vector<DxSpot>& dx = LogFileWindows::BandMapDx();
         std::vector<double>& sorts = LogFileWindows::BandMapSortArray();
         if (BandMapEntry::Enter(dx, sorts, s, BandMapEntry::Fullspot::Replace))

@@ -143,6 +143,22 @@ TEST_F(LocalLinkSocket, WhoeverStartsFirstListensAndTheLaterOneConnects) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.state() == LocalLink::State::Listening; }, 5000));
 }
 
+TEST_F(LocalLinkSocket, AReportQueuedBeforeAListenOrCloseIsDropped) {
+    for (const bool thenListen : {true, false}) {
+        SCOPED_TRACE(thenListen);
+        LocalLink link(path());
+        QSignalSpy failed(&link, &LocalLink::errorOccurred);
+        link.connectToPeer(); // nobody there: refused, its report waits for the event loop
+        if (thenListen)
+            ASSERT_TRUE(link.listen());
+        else
+            link.close();
+        QTest::qWait(20);
+        EXPECT_EQ(failed.count(), 0);
+        EXPECT_EQ(link.state(), thenListen ? LocalLink::State::Listening : LocalLink::State::Closed);
+    }
+}
+
 TEST_F(LocalLinkSocket, StaleSocketOfOursIsRemovedOtherFilesAreNot) {
     {
         LocalLink crashed(path());
