@@ -1,6 +1,7 @@
 // The main log list's rows and view.
 #include "LogListModel.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -36,11 +37,25 @@ public:
                const QModelIndex& index) const override {
         if (index.column() != 4 && index.column() != 5)
             return QStyledItemDelegate::paint(painter, option, index);
-        // The row colour under the whole cell, the text 2 pixels in.
-        painter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QColor>());
+        // The cell (row colour, selection) drawn whole, then the text 2 pixels in from the right.
         QStyleOptionViewItem o(option);
-        o.rect.adjust(0, 0, -2, 0);
-        QStyledItemDelegate::paint(painter, o, index);
+        initStyleOption(&o, index);
+        const QString text = o.text;
+        o.text.clear();
+        const QWidget* view = o.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &o, painter, view);
+        o.text = text;
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &o, view).adjusted(0, 0, -2, 0);
+        const bool selected = o.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group =
+            o.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        painter->save();
+        painter->setFont(o.font);
+        painter->setPen(o.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(r, int(o.displayAlignment),
+                          o.fontMetrics.elidedText(text, o.textElideMode, r.width()));
+        painter->restore();
     }
 };
 

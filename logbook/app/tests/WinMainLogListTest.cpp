@@ -186,6 +186,27 @@ TEST_F(WinMainLogListTest, HeaderClicksSortByValueAndDatesByTheirUtcText) {
     EXPECT_EQ(listedCalls(), (QStringList{"X1", "X2", "X3"}));
 }
 
+// Band and QRG stand 2 pixels in, yet a selected row is highlighted across their whole cells.
+TEST_F(WinMainLogListTest, TheIndentedColumnsOfASelectedRowAreHighlightedWhole) {
+    makeLog();
+    logAt("DL1ABC", "2024-01-03 10:00:00");
+    logAt("F5XYZ", "2024-01-04 10:00:00");
+    w->PopLog_Change();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->ListLog->selectListRow(0);
+    const QImage image = w->ListLog->viewport()->grab().toImage();
+    for (const int column : {4, 5}) {
+        SCOPED_TRACE(column);
+        const QRect cell = w->ListLog->visualRect(w->ListLog->model()->index(0, column));
+        const QRect other = w->ListLog->visualRect(w->ListLog->model()->index(1, column));
+        ASSERT_GT(cell.width(), 4);
+        const int y = cell.center().y();
+        EXPECT_EQ(image.pixel(cell.right() - 1, y), image.pixel(cell.left() + 1, y));
+        EXPECT_NE(image.pixel(cell.right() - 1, y), image.pixel(other.right() - 1, other.center().y()));
+    }
+}
+
 TEST_F(WinMainLogListTest, ColumnMenuHidesAndRestoresWidthsAndTheTriangleSwapsSets) {
     makeLog();
     w->SetListLogColumnWidths(
