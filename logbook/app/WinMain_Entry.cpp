@@ -11,6 +11,7 @@
 #include "RecordsSettings.h"
 #include "Stringfunktionen.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -80,6 +81,36 @@ QDate dateOfField(const QString& text, const QString& dateFormat) {
 using namespace entry;
 
 namespace {
+
+// A field left for another control of the window. Its window losing activation and its own list or
+// menu opening take the focus only for a while: the field has not been left.
+class LeftFieldFilter final : public QObject {
+public:
+    LeftFieldFilter(QObject* field, std::function<void()> left)
+        : QObject(field)
+        , left_(std::move(left)) {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && !ownsFocus()) left_();
+        }
+        return false;
+    }
+
+private:
+    // The focus went into the field's own parts, its list popup included (a window of its own).
+    bool ownsFocus() const {
+        for (const QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (w == parent()) return true;
+        return false;
+    }
+
+    std::function<void()> left_;
+};
 
 // Drops onto the call panel and the labels lying on it.
 class EntryDropFilter final : public QObject {
@@ -183,7 +214,7 @@ void WinMain::wireEntry() {
                                    // After the field's own focus handling, which selects its whole text.
                                    if (gotFocus) QTimer::singleShot(0, this, gotFocus);
                                }));
-        if (lostFocus) FormEvents::onLostFocus(control, live(lostFocus));
+        if (lostFocus) new LeftFieldFilter(control, live(lostFocus));
     };
     auto common = [field](QLineEdit* e, std::function<bool(const QString&)> keyDown = {},
                           std::function<void()> gotFocus = {}, std::function<void()> lostFocus = {}) {

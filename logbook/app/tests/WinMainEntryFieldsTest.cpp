@@ -143,6 +143,20 @@ TEST_F(WinMainEntryTest, PowerBoxKeepsTheFocusWhileInvalid) {
     EXPECT_EQ(notes->beeps, 1);
     QTest::qWait(20);
     EXPECT_TRUE(w->EditName->hasFocus());
+
+    // Opening the box's own list, or the window losing activation, does not leave the box.
+    w->ComboPower->setFocus();
+    w->ComboPower->setEditText("abc");
+    w->ComboPower->showPopup();
+    QTest::qWait(20);
+    w->ComboPower->hidePopup();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::qWait(20);
+    EXPECT_EQ(notes->beeps, 1);
+    EXPECT_EQ(w->ComboPower->currentText(), "abc");
 }
 
 TEST_F(WinMainEntryTest, LocatorShowsItsDistanceAndItsSquaresStatusOnTheBand) {
