@@ -4,6 +4,7 @@
 
 #include "BandMapEntry.h"
 #include "MenuBar1.h"
+#include "Standins_Entry.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -131,22 +132,14 @@ bool WinMain::KeyDown(const QString& key) {
     const bool cw = !psk && mode.compare("CW", Qt::CaseInsensitive) == 0;
     const StandInWindows& rt = standInWindows();
     const bool rttyOpen = theApp().WinRTTYisOpen;
-    auto firstHeld = [this]() {
-        for (int n = 1; n <= 8; ++n)
-            if (functionKeyDown(n)) return n;
-        return 0;
-    };
-    if (rttyOpen && ((rtty && rt.RTTYInterface >= 1) || (psk && rt.PSKInterface >= 1))) {
-        if (const int n = firstHeld()) {
-            StandIns::record(QString("WinRTTY.SendMemory %1").arg(n));
-            return true;
-        }
-    }
+    // The digital-mode window's memories: the rig ports' check of the held keys.
+    if (CheckFKeys()) return true;
     if (cw && CW_Interface >= 1) {
-        if (const int n = firstHeld()) {
-            SendCWMem(n);
-            return true;
-        }
+        for (int n = 1; n <= 8; ++n)
+            if (functionKeyDown(n)) {
+                SendCWMem(n);
+                return true;
+            }
     }
     if (key != QString(QChar(27))) return false;
     if (!PushCancel->isHidden()) {
@@ -154,7 +147,7 @@ bool WinMain::KeyDown(const QString& key) {
         return false;
     }
     auto clearForm = [this] {
-        if (theApp().WinMapIsOpen) StandIns::record("WinMap.DrawStation ");
+        if (theApp().WinMapIsOpen) EntryWindows::MapDrawStation(QString());
         ClearForm();
         DBModul::LogQuery();
     };

@@ -1,6 +1,8 @@
 // The main window's menu enabling, keys and geometry.
 #include "WinMainTestSupport.h"
 
+#include "Standins_Entry.h"
+
 #include <deque>
 
 namespace {
@@ -149,11 +151,14 @@ TEST_F(WinMainTest, FunctionKeysAndEscapeByMode) {
         theApp().WinRTTYisOpen = c.rttyOpen;
         w->PushCancel->setVisible(c.editing);
         held = c.key;
+        EntryStandIns::state().calls.clear(); // what the mode field's change asked
         EXPECT_EQ(w->KeyDown(c.text), c.consumed);
+        // The window's own steps and those of the digital-mode window's stand-in.
+        const QStringList calls = StandIns::calls + EntryStandIns::state().calls;
         if (c.call.isEmpty())
-            EXPECT_TRUE(StandIns::calls.isEmpty()) << StandIns::calls.join(" / ").toStdString();
+            EXPECT_TRUE(calls.isEmpty()) << calls.join(" / ").toStdString();
         else
-            EXPECT_GE(at(c.call), 0) << StandIns::calls.join(" / ").toStdString();
+            EXPECT_FALSE(calls.filter(c.call).isEmpty()) << calls.join(" / ").toStdString();
     }
 }
 
