@@ -146,18 +146,26 @@ void App::Event_Open() {
 WinMain* App::OpenMainWindow() {
     MenuBar1* bar = MenuBar1::instance();
     bar->setApplicationTarget(this);
-    ExternalActions::setActivateHandler([this] {
-        if (winMain_) {
-            winMain_->show();
-            winMain_->raise();
-            winMain_->activateWindow();
+    ExternalActions::setActivateHandler([self = QPointer<App>(this)] {
+        if (self && self->winMain_) {
+            self->winMain_->show();
+            self->winMain_->raise();
+            self->winMain_->activateWindow();
         }
     });
+    mainWindowReady_ = false;
     winMain_ = new WinMain();
     winMain_->setAttribute(Qt::WA_DeleteOnClose);
-    connect(winMain_, &QObject::destroyed, this, [this] { winMain_ = nullptr; });
+    connect(winMain_, &QObject::destroyed, this, [this] {
+        winMain_ = nullptr;
+        mainWindowReady_ = false;
+    });
     InterceptMainWindowClose();
+    // Its start-up shows messages, and scripts are served meanwhile: they see no main window until
+    // the start-up has read the settings and opened the log.
     winMain_->Event_Open();
+    if (!winMain_) return nullptr;
+    mainWindowReady_ = true;
     winMain_->show();
     return winMain_;
 }

@@ -43,8 +43,11 @@ public:
     // Creates and opens the main window (after Event_Open).
     WinMain* OpenMainWindow();
     WinMain* mainWindow() const { return winMain_; }
-    // Works with a main window created elsewhere (tests); null forgets it.
-    void AdoptMainWindow(WinMain* window) { winMain_ = window; }
+    // Works with a main window created elsewhere (tests), taken as opened; null forgets it.
+    void AdoptMainWindow(WinMain* window) {
+        winMain_ = window;
+        mainWindowReady_ = window != nullptr;
+    }
     // Makes closing the main window run the quit sequence first, as the Quit command does.
     void InterceptMainWindowClose();
 
@@ -264,6 +267,8 @@ private:
     bool makingCFD_ = false;
     bool quitting_ = false;
     bool inMainLoop_ = false;
+    // The main window's start-up has finished: scripts may fill its form.
+    bool mainWindowReady_ = false;
     // Set by a quit during start-up: every dialog start-up shows afterwards gets its cancel answer.
     bool rejectDialogs_ = false;
     App* previous_ = nullptr;

@@ -50,7 +50,7 @@ bool App::Event_HandleAppleEvent(const QString& eventID, const QVariant& param, 
         if (reply) *reply = v;
     };
     if (saved) *saved = false;
-    WinMain* w = winMain_;
+    WinMain* w = mainWindowReady_ ? winMain_ : nullptr;
     auto text = [](QLineEdit* f) { return f ? f->text() : QString(); };
     auto set = [](QLineEdit* field, const QString& value) {
         if (field) field->setText(value);

@@ -229,3 +229,38 @@ TEST(AppScripting, SaveIsHandledAndTellsThatTheChecksRefusedIt) {
     EXPECT_FALSE(saved);
     f.app.AdoptMainWindow(nullptr);
 }
+
+TEST(AppScripting, EventsDuringTheMainWindowsStartUpFindNoFormToFill) {
+    AppFixture f;
+    // What a script asks while the start-up shows its first message ("Preferences not found!").
+    struct Asking final : Notifier {
+        App* app = nullptr;
+        QStringList seen;
+        QList<bool> handled;
+        void message(const QString& text) override {
+            seen << text;
+            handled << app->Event_HandleAppleEvent("call", QStringLiteral("dl1abc"), nullptr);
+        }
+        int question(const QString&, const QStringList&, int defaultButton, int) override {
+            return defaultButton;
+        }
+        void beep() override {}
+        QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+        QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+        QString folderName(const QString&, const QString&) override { return {}; }
+    } asking;
+    asking.app = &f.app;
+    Notifier::install(&asking);
+    WinMain* w = f.app.OpenMainWindow();
+    Notifier::install(&f.notifier.notifier);
+    ASSERT_TRUE(w);
+    ASSERT_FALSE(asking.seen.isEmpty());
+    EXPECT_EQ(asking.handled, QList<bool>(asking.seen.size(), false));
+    EXPECT_TRUE(w->EditCall->text().isEmpty());
+    // Once the window is open the same event fills it.
+    EXPECT_TRUE(f.app.Event_HandleAppleEvent("call", QStringLiteral("dl1abc"), nullptr));
+    EXPECT_EQ(w->EditCall->text(), "DL1ABC");
+    f.app.AdoptMainWindow(nullptr);
+    w->removeEventFilter(&f.app);
+    delete w;
+}
