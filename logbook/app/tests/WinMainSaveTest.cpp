@@ -137,6 +137,15 @@ TEST_F(WinMainSaveTest, WithFirstRunSettingsTheNewQSOIsTheLastRowAndInSight) {
     ASSERT_EQ(w->PopupDate->currentIndex(), 1);
     ASSERT_EQ(w->PopLog->currentIndex(), 0);
     ASSERT_EQ(w->ListLog->listModel()->SortedColumn(), -1);
+    LogListView* list = w->ListLog;
+    // The opened window shows the end of the log already.
+    auto lastRowInSight = [&] {
+        QApplication::processEvents();
+        const int last = list->rowCountShown() - 1;
+        const QRect row = list->visualRect(list->model()->index(last, 3));
+        return last > 0 && list->viewport()->rect().contains(row);
+    };
+    EXPECT_TRUE(lastRowInSight()) << list->scrollPosition();
     // The clock's first tick writes today's UTC date.
     const QString today = w->UtcNow().toString(QStringLiteral("dd-MM-yyyy"));
     QTRY_COMPARE_WITH_TIMEOUT(w->EditDate->text(), today, 3000);
@@ -146,14 +155,10 @@ TEST_F(WinMainSaveTest, WithFirstRunSettingsTheNewQSOIsTheLastRowAndInSight) {
     QTest::mouseClick(w->PushSaveQSO, Qt::LeftButton);
     ASSERT_TRUE(w->LastSaveStored) << notes->messages.join('\n').toStdString();
 
-    LogListView* list = w->ListLog;
     const int last = list->rowCountShown() - 1;
     ASSERT_EQ(last, 60);
     EXPECT_EQ(list->cell(last, 3), "DL1ABC");
-    QApplication::processEvents();
-    const QRect row = list->visualRect(list->model()->index(last, 3));
-    EXPECT_TRUE(list->viewport()->rect().contains(row))
-        << row.y() << " " << list->viewport()->height() << " scroll " << list->scrollPosition();
+    EXPECT_TRUE(lastRowInSight()) << list->scrollPosition();
     EXPECT_GT(list->scrollPosition(), 0);
 }
 
