@@ -1,6 +1,7 @@
 #pragma once
 
 #include "App.h"
+#include "FormControls.h"
 #include "LogListModel.h"
 #include "DBModul_Links.h"
 #include "MenuTarget.h"
@@ -28,29 +29,6 @@
 
 class LocalLink;
 class QNetworkReply;
-
-// A framed panel: a fill with a top-left and a bottom-right edge colour and a border width.
-class RectPanel : public QWidget {
-public:
-    explicit RectPanel(QWidget* parent)
-        : QWidget(parent) {}
-    QColor FillColor{0xDA, 0xFB, 0xDD}, TopLeftColor{0xF0, 0xFF, 0xF0}, BottomRightColor{0x2F, 0x6F, 0x10};
-    int BorderWidth = 2;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-};
-
-// The heading arrow's canvas; its painting is the window's `CanDir_Paint`.
-class DirCanvas : public QWidget {
-public:
-    explicit DirCanvas(QWidget* parent)
-        : QWidget(parent) {}
-    std::function<void(QPainter&)> paint;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-};
 
 // The main logging window. Its controls are named members (the form fills in their design), its
 // state is public properties read and written by the rest of the logbook.
@@ -428,8 +406,8 @@ public:
     // A control by its name, with the index for a member of a control array (`Rect`, 2).
     QObject* formControl(const QString& name, int index = -1) const;
     LogListView* ListLog = nullptr;
-    std::array<RectPanel*, 3> Rect{};
-    RectPanel* RectLogSearch = nullptr;
+    std::array<FramedPanel*, 3> Rect{};
+    FramedPanel* RectLogSearch = nullptr;
     std::array<QFrame*, 2> Sep{};
     std::array<QLabel*, 10> StaticSearchText{};
     std::array<QLabel*, 20> StaticTextNIL{};
@@ -460,7 +438,7 @@ public:
     QToolButton *BevelTRX1 = nullptr, *BevelTRX2 = nullptr, *BevelRTTY = nullptr;
     // Disclosure triangles: checked is the value True.
     QToolButton *DisclosureLogList = nullptr, *DisclosureDrawer = nullptr;
-    DirCanvas* CanDir = nullptr;
+    FormCanvas* CanDir = nullptr;
     QTextEdit *TextDX = nullptr, *TextRTTY = nullptr;
     QTimer *TimerClock = nullptr, *TimerSun = nullptr, *TimerCalcSun = nullptr, *TimerYaesu = nullptr,
            *TimerYaesu2 = nullptr, *TimerK3askKY = nullptr, *TimerFldigi = nullptr,

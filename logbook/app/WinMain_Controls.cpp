@@ -7,27 +7,10 @@
 #include <QHeaderView>
 #include <QPainter>
 
-void RectPanel::paintEvent(QPaintEvent*) {
-    QPainter g(this);
-    const QRect r = rect();
-    g.fillRect(r, FillColor);
-    const int b = BorderWidth;
-    if (b <= 0) return;
-    g.fillRect(QRect(0, 0, r.width(), b), TopLeftColor);
-    g.fillRect(QRect(0, 0, b, r.height()), TopLeftColor);
-    g.fillRect(QRect(0, r.height() - b, r.width(), b), BottomRightColor);
-    g.fillRect(QRect(r.width() - b, 0, b, r.height()), BottomRightColor);
-}
-
-void DirCanvas::paintEvent(QPaintEvent*) {
-    QPainter g(this);
-    if (paint) paint(g);
-}
-
 void WinMain::createFrameControls() {
     // The form creates every control with its design (WinMain_Form.cpp); the frame adds its drawing.
     createFormControls();
-    CanDir->paint = [this](QPainter& g) { CanDir_Paint(g); };
+    connect(CanDir, &FormCanvas::paint, this, [this](QPainter& g, const QRect&) { CanDir_Paint(g); });
 }
 
 QString WinMain::ListLogColumnWidths() const {

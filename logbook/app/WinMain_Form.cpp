@@ -432,12 +432,10 @@ void WinMain::createFormControls() {
             break;
         }
         case FormKind::Panel: {
-            auto* panel = new RectPanel(c);
+            auto* panel = new FramedPanel(c);
             const bool info = d.index == 0 || d.index == 1;
-            panel->FillColor = rgb(info ? "CEDCB9" : "DAFBDD");
-            panel->TopLeftColor = rgb("F0FFF0");
-            panel->BottomRightColor = rgb(info ? "455644" : "2F6F10");
-            panel->BorderWidth = 2;
+            panel->setColours(rgb(info ? "CEDCB9" : "DAFBDD"), rgb("F0FFF0"), rgb(info ? "455644" : "2F6F10"),
+                              2);
             if (d.index == 1)
                 panel->setToolTip(QStringLiteral(
                     "Drop here multi media files - PDF, text, video, graphics, audio or text clips "));
@@ -543,7 +541,7 @@ void WinMain::createFormControls() {
             break;
         }
         case FormKind::Canvas: {
-            auto* canvas = new DirCanvas(c);
+            auto* canvas = new FormCanvas(c);
             canvas->setFocusPolicy(Qt::NoFocus);
             CanDir = canvas;
             w = canvas;

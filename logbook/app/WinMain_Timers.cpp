@@ -193,20 +193,10 @@ void WinMain::SetColours() {
         text(l, a.InfoBox3Colour);
     for (QLabel* l : {StaticStatDXCC, StaticStatCall})
         text(l, a.InfoBox4Colour);
-    for (int i = 0; i < 2; ++i) {
-        Rect[i]->FillColor = a.InfoBoxBGColour;
-        Rect[i]->TopLeftColor = a.InfoBoxTopColour;
-        Rect[i]->BottomRightColor = a.InfoBoxBottomColour;
-        Rect[i]->BorderWidth = a.InfoBoxBorderWidth;
-        Rect[i]->update();
-    }
-    for (RectPanel* r : {Rect[2], RectLogSearch}) {
-        r->FillColor = a.RectBGColour;
-        r->TopLeftColor = a.RectTopColour;
-        r->BottomRightColor = a.RectBottomColour;
-        r->BorderWidth = a.RectBorderWidth;
-        r->update();
-    }
+    for (FramedPanel* r : {Rect[0], Rect[1]})
+        r->setColours(a.InfoBoxBGColour, a.InfoBoxTopColour, a.InfoBoxBottomColour, a.InfoBoxBorderWidth);
+    for (FramedPanel* r : {Rect[2], RectLogSearch})
+        r->setColours(a.RectBGColour, a.RectTopColour, a.RectBottomColour, a.RectBorderWidth);
     const QString mode = StaticEdit->text();
     const bool logging = mode.compare("Prev. QSOs", Qt::CaseInsensitive) == 0 ||
                          mode.compare("Logging Mode", Qt::CaseInsensitive) == 0;

@@ -29,7 +29,7 @@ struct ControlRef {
 // clang-format off
 const ControlRef kControls[] = {
     {"ListLog", -1, "QTableView", {10, 274, 1004, 293}, "L T R B", 1, 12, true, true},
-    {"RectLogSearch", -1, "RectPanel", {10, 521, 1004, 45}, "L R B", 0, 0, false, true},
+    {"RectLogSearch", -1, "FramedPanel", {10, 521, 1004, 45}, "L R B", 0, 0, false, true},
     {"StaticSearchText", 2, "QLabel", {192, 547, 80, 20}, "L B", 0, 12, false, true},
     {"EditLogCall", -1, "QLineEdit", {192, 530, 80, 20}, "L B", 1, 12, false, true},
     {"StaticSearchText", 1, "QLabel", {117, 547, 70, 20}, "L B", 2, 12, false, true},
@@ -52,7 +52,7 @@ const ControlRef kControls[] = {
     {"PopLogPower", -1, "QComboBox", {596, 530, 110, 20}, "L B", 19, 12, false, true},
     {"StaticSearchText", 9, "QLabel", {598, 547, 107, 20}, "L B", 20, 12, false, true},
     {"HTTPQRZ", -1, "QNetworkAccessManager", {0, 0, 0, 0}, "", -1, 0, false, true},
-    {"Rect", 1, "RectPanel", {392, 148, 343, 110}, "L T", 2, 0, true, true},
+    {"Rect", 1, "FramedPanel", {392, 148, 343, 110}, "L T", 2, 0, true, true},
     {"Sep", 1, "QFrame", {394, 199, 339, 3}, "L T", 0, 0, true, true},
     {"StaticStatCall", -1, "QLabel", {400, 231, 333, 16}, "L T", 4, 12, true, true},
     {"StaticCall", -1, "QLabel", {401, 156, 150, 16}, "L T", 5, 14, true, true},
@@ -62,7 +62,7 @@ const ControlRef kControls[] = {
     {"StaticQSODistance", -1, "QLabel", {488, 177, 242, 16}, "L T", 59, 10, true, true},
     {"StaticLoTWUser", -1, "QLabel", {596, 156, 100, 16}, "L T", 60, 10, true, true},
     {"StaticData", -1, "QLabel", {554, 156, 36, 16}, "L T", 61, 10, true, true},
-    {"Rect", 0, "RectPanel", {10, 148, 343, 110}, "L T", 3, 0, true, true},
+    {"Rect", 0, "FramedPanel", {10, 148, 343, 110}, "L T", 3, 0, true, true},
     {"Sep", 0, "QFrame", {12, 199, 339, 3}, "L T", 0, 0, true, true},
     {"StaticStatDXCC", -1, "QLabel", {17, 231, 333, 16}, "L T", 10, 12, true, true},
     {"StaticText3", -1, "QLabel", {17, 211, 330, 16}, "L T", 11, 12, true, true},
@@ -70,7 +70,7 @@ const ControlRef kControls[] = {
     {"StaticDXCCInfo2", -1, "QLabel", {17, 177, 330, 16}, "L T", 13, 10, true, true},
     {"StaticModeInfo", -1, "QLabel", {314, 156, 36, 20}, "L T", 57, 19, true, true},
     {"TimerClock", -1, "QTimer", {0, 0, 0, 0}, "", -1, 0, false, true},
-    {"Rect", 2, "RectPanel", {10, 5, 1004, 118}, "L T R", 5, 0, true, true},
+    {"Rect", 2, "FramedPanel", {10, 5, 1004, 118}, "L T R", 5, 0, true, true},
     {"StaticTextNIL", 2, "QLabel", {460, 51, 15, 16}, "L T", 0, 12, true, true},
     {"StaticTextNIL", 1, "QLabel", {406, 51, 19, 16}, "L T", 3, 12, true, true},
     {"StaticTextNIL", 0, "QLabel", {282, 51, 31, 16}, "L T", 9, 12, true, true},
@@ -136,7 +136,7 @@ const ControlRef kControls[] = {
     {"PopLog", -1, "QComboBox", {810, 214, 173, 20}, "T R", 46, 12, true, true},
     {"ShellTQSL", -1, "QProcess", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"tx", -1, "QSerialPort", {0, 0, 0, 0}, "", -1, 0, false, true},
-    {"CanDir", -1, "DirCanvas", {354, 180, 40, 39}, "L T", 52, 0, true, true},
+    {"CanDir", -1, "FormCanvas", {354, 180, 40, 39}, "L T", 52, 0, true, true},
     {"StaticMySun", -1, "QLabel", {11, 128, 334, 20}, "L T", 53, 10, true, true},
     {"TimerSun", -1, "QTimer", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"TimerCalcSun", -1, "QTimer", {0, 0, 0, 0}, "", -1, 0, false, true},
@@ -185,8 +185,8 @@ const ControlRef kControls[] = {
 
 bool isKind(QObject* o, const char* kind) {
     const QByteArray k(kind);
-    if (k == "RectPanel") return dynamic_cast<RectPanel*>(o) != nullptr;
-    if (k == "DirCanvas") return dynamic_cast<DirCanvas*>(o) != nullptr;
+    if (k == "FramedPanel") return dynamic_cast<FramedPanel*>(o) != nullptr;
+    if (k == "FormCanvas") return dynamic_cast<FormCanvas*>(o) != nullptr;
     if (k == "LocalLink") return dynamic_cast<LocalLink*>(o) != nullptr;
     return o->inherits(kind);
 }

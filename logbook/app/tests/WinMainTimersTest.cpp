@@ -203,7 +203,7 @@ TEST_F(WinMainTest, ColoursOfTheScheme) {
     EXPECT_EQ(textColour(w->StaticDateFormat), QColor(1, 2, 3));
     EXPECT_EQ(textColour(w->StaticStatCall), QColor(4, 5, 6));
     EXPECT_EQ(textColour(w->StaticEdit), QColor(7, 8, 9));
-    EXPECT_EQ(w->Rect[0]->BorderWidth, 3);
+    EXPECT_EQ(w->Rect[0]->borderWidth(), 3);
     EXPECT_EQ(w->TextRTTY->palette().color(QPalette::Base), QColor(0x1A, 0x23, 0x4C));
     w->StaticEdit->setText("Edit mode");
     w->SetColours();
