@@ -405,6 +405,8 @@ public:
     void createFormControls();
     // A control by its name, with the index for a member of a control array (`Rect`, 2).
     QObject* formControl(const QString& name, int index = -1) const;
+    // The menu items the window has handlers for (WinMain_FormMenus.cpp).
+    bool hasMenuHandler(const QString& name) const override;
     LogListView* ListLog = nullptr;
     std::array<FramedPanel*, 3> Rect{};
     FramedPanel* RectLogSearch = nullptr;

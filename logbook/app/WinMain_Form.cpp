@@ -638,6 +638,8 @@ void WinMain::createFormControls() {
             auto* udp = new QUdpSocket(this);
             const bool rx = QLatin1String(d.name).contains(QLatin1String("RX"));
             udp->setProperty("Port", rx ? 58083 : 0);
+            udp->setProperty("RouterHops", 32);
+            udp->setProperty("ReceivesOwnBroadcasts", false);
             this->*member(udps, d.name) = udp;
             o = udp;
             break;

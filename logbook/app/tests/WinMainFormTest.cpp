@@ -386,3 +386,21 @@ TEST_F(WinMainTest, ShownSearchBarLiesBelowTheShorterListAtEverySize) {
     EXPECT_EQ(w->RectLogSearch->geometry(), QRect(10, 621, 1204, 45));
     EXPECT_EQ(w->PopLogSort->geometry(), QRect(1043, 630, 80, 20));
 }
+
+TEST_F(WinMainTest, FrontMainWindowEnablesOnlyTheItemsSomeoneServes) {
+    bar->setApplicationTarget(app.get());
+    bar->setFrontWindowProvider([this] { return static_cast<QWidget*>(w.get()); });
+    bar->runEnablingPass();
+    struct Case {
+        const char* item;
+        bool available;
+    };
+    // Served by the main window, by the application object, or by neither (Close and Properties
+    // belong to other windows, Transmit and Receive to the digital-mode window).
+    const Case cases[] = {
+        {"LogNewLog", true},         {"WindowsHide", true},        {"WindowResetPosition", true},
+        {"FileQuit", true},          {"WindowsSearch", true},      {"WindowsClose", false},
+        {"WindowProperties", false}, {"DigiMenu_Transmit", false}, {"DigiMenuReceive", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(bar->isAvailable(bar->find(c.item)), c.available) << c.item;
+}
