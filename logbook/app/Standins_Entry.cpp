@@ -3,10 +3,13 @@
 #include "Standins_Entry.h"
 
 #include "DBModul.h"
+#include "Notifier.h"
 #include "Stringfunktionen.h"
 #include "WinMain.h"
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QTextToSpeech>
 
 // ---- Speech ------------------------------------------------------------------------------------------
@@ -158,9 +161,37 @@ __attribute__((weak)) bool MediaDataAvailable(const QString& call) {
     if (DBase()) DBase()->Close();
     return rows && !rows->empty() && rows->integer(0, 0) > 0;
 }
+// Stores for real, so a drop in the running program is kept and told.
 __attribute__((weak)) void SaveMedia(const QString& call, const QString& type, const QString& file,
                                      const QString& text) {
     EntryStandIns::record(QStringLiteral("DBModul.SaveMedia %1|%2|%3|%4").arg(call, type, file, text));
+    QString name;
+    QVariant data;
+    if (!file.isEmpty()) {
+        name = QFileInfo(file).fileName();
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly)) data = f.readAll();
+    } else if (!text.isEmpty()) {
+        name = QStringLiteral("TextClip");
+        data = text;
+    } else {
+        return;
+    }
+    bool stored = false;
+    if (data.isValid() && DBase() && OpenDB()) {
+        const WinMain* w = theApp().mainWindow();
+        const QDateTime now = w ? w->UtcNow() : QDateTime::currentDateTimeUtc();
+        LogDatabase* db = DBase();
+        stored =
+            db->SQLExecute(
+                QStringLiteral("insert into data(callsign, name, type, datetime, data) values(?,?,?,?,?)"),
+                Values{call, name, type, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), data}) &&
+            db->Commit();
+        if (!stored) db->Rollback();
+        db->Close();
+    }
+    MsgBox((stored ? Localisations::Msg_FileAdded() : Localisations::Msg_FileNotAdded()) + QLatin1Char(' ') +
+           name);
 }
 __attribute__((weak)) void FillMediaBox(const QString& call) {
     EntryStandIns::record(QStringLiteral("DBModul.FillMediaBox ") + call);

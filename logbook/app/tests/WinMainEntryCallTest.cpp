@@ -168,6 +168,7 @@ TEST_F(WinMainEntryTest, InformationLabelsListTheCallsAndTheCountrysQsos) {
 }
 
 TEST_F(WinMainEntryTest, DropsOnTheCallPanelAreStoredByKind) {
+    makeLog();
     w->StaticCall->setText("DL1ABC");
     auto file = [&](const QString& name, const QByteArray& bytes) {
         const QString path = xdg.path(name);
@@ -200,7 +201,18 @@ TEST_F(WinMainEntryTest, DropsOnTheCallPanelAreStoredByKind) {
               (QStringList{"DBModul.SaveMedia DL1ABC|PDF|" + pdf + "|",
                            "DBModul.SaveMedia DL1ABC|Picture|" + png + "|",
                            "DBModul.SaveMedia DL1ABC|Text||QSL via bureau"}));
-    EXPECT_EQ(notes->messages, QStringList{"File was not added: notes.xyz"});
+    EXPECT_EQ(notes->messages, (QStringList{"File was added: card.pdf", "File was added: card.png",
+                                            "File was added: TextClip", "File was not added: notes.xyz"}));
+    // Stored in the log under the call, with the file's bytes.
+    const auto rows = DBModul::Query("select callsign, name, type, data, datetime from data order by id");
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->rowCount(), 3);
+    EXPECT_EQ(rows->text(0, 1), "card.pdf");
+    EXPECT_EQ(rows->text(1, 2), "Picture");
+    EXPECT_EQ(rows->text(2, 3), "QSL via bureau");
+    EXPECT_EQ(rows->text(0, 0), "DL1ABC");
+    EXPECT_EQ(rows->text(0, 4).size(), 19); // YYYY-MM-DD hh:mm:ss
+    EXPECT_TRUE(DBModul::MediaDataAvailable("DL1ABC"));
 }
 
 TEST_F(WinMainEntryTest, AFrequencyTypedIntoTheCallFieldTunesTheActiveTransceiver) {
