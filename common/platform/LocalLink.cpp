@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cerrno>
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>

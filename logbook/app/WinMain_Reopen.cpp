@@ -2,6 +2,7 @@
 #include "WinMain.h"
 
 #include "Standins_App.h"
+#include "Standins_Entry.h"
 
 namespace {
 
@@ -56,10 +57,11 @@ void WinMain::ReopenWindows(plistDict& d) {
         w.opened << "WinBandMap";
     }
     if (d.GetBoolean("WinCWIsOpen", false)) {
-        w.cwExists = true;
-        w.cwVisible = EditMode->text().compare("CW", Qt::CaseInsensitive) == 0;
+        // Shown, then hidden again outside CW; the window stays open and keeps its flag.
         app.WinCWisOpen = true;
-        w.opened << (w.cwVisible ? "WinCW" : "WinCW hidden");
+        EntryWindows::ShowCW(true);
+        if (EditMode->text().compare("CW", Qt::CaseInsensitive) != 0) EntryWindows::ShowCW(false);
+        w.opened << "WinCW";
     }
     open("WinWebIsOpen", "WinWeb", app.WinWebIsOpen);
     for (int n = 1; n <= 15; ++n) {

@@ -18,8 +18,7 @@ namespace StandIns {
 QStringList calls;
 bool tracing = false;
 void record(const QString& what) {
-    if (tracing)
-        calls << what;
+    if (tracing) calls << what;
 }
 } // namespace StandIns
 
@@ -70,11 +69,13 @@ void FldInit(WinMain& w) {
 
 static QByteArray methodCall(const QString& method, const QString& param = {}, bool isDouble = false) {
     QByteArray body = "<?xml version=\"1.0\"?><methodCall><methodName>" + method.toLatin1() + "</methodName>";
-    if (!param.isNull())
+    // Every argument is escaped: a queued text must not be able to change the request.
+    if (!param.isNull()) {
+        const QByteArray value = param.toHtmlEscaped().toLatin1();
         body += "<params><param><value>" +
-                (isDouble ? "<double>" + param.toLatin1() + "</double>"
-                          : "<string>" + param.toHtmlEscaped().toLatin1() + "</string>") +
+                (isDouble ? "<double>" + value + "</double>" : "<string>" + value + "</string>") +
                 "</value></param></params>";
+    }
     return body + "</methodCall>";
 }
 

@@ -112,9 +112,7 @@ struct DxSpot {
 
 // The windows the frame opens or reaches. Each stand-in is a plain hidden widget that records.
 struct StandInWindows {
-    // WinCW
-    bool cwExists = false;
-    bool cwVisible = false;
+    // WinCW (its visibility: EntryWindows::ShowCW)
     QString cwStaticCWin;
     int cwSlider = 0;
     bool cwSpeedSetFromTx = false;

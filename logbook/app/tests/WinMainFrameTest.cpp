@@ -328,7 +328,8 @@ TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
     w->EditMode->setText("ssb");
     w->ReopenWindows(d);
     EXPECT_TRUE(theApp().WinDrawerIsOpen);
-    EXPECT_EQ(standInWindows().opened, (QStringList{"WinSunData", "WinBandMap", "WinCW hidden"}));
+    EXPECT_EQ(standInWindows().opened, (QStringList{"WinSunData", "WinBandMap", "WinCW"}));
+    EXPECT_FALSE(EntryStandIns::state().cwVisible); // the form's mode is not CW
     EXPECT_TRUE(AppStandins::terminals().empty());
     EXPECT_FALSE(theApp().WinTNCIsOpen);
     // The reopened windows are the program's own, as if opened from the menus: the next quit
@@ -355,7 +356,7 @@ TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
     EXPECT_EQ(terminals[1]->myindex, 3);
     EXPECT_EQ(terminals[1]->PopCluster, 2);
     EXPECT_TRUE(theApp().WinTNCIsOpen);
-    EXPECT_TRUE(standInWindows().cwVisible);
+    EXPECT_TRUE(EntryStandIns::state().cwVisible);
     EXPECT_TRUE(theApp().WinTerminalIsOpen);
 
     // The quit writes the same set again.

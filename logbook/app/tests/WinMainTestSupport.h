@@ -9,6 +9,7 @@
 #include "Paths.h"
 #include "RecordingNotifier.h"
 #include "Standins_App.h"
+#include "Standins_Entry.h"
 #include "TempXdg.h"
 #include "WinMain.h"
 #include "plist.h"
@@ -40,6 +41,7 @@ protected:
         StandIns::calls.clear();
         StandIns::tracing = true;
         standInWindows() = StandInWindows{};
+        EntryStandIns::reset();
         FLdigi::FldigiCommand.clear();
         FLdigi::sent.clear();
         DBModul::Reset();
