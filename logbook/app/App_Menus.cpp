@@ -233,6 +233,7 @@ App::MenuState App::currentMenuState() const {
 
 void App::Event_EnableMenuItems() {
     MenuBar1* bar = MenuBar1::instance();
+    if (!bar) return;
     for (const ItemState& item : MenuEnabling(currentMenuState()))
         bar->setEnabled(item.name, item.enabled, item.index);
 }
