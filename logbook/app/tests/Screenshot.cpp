@@ -91,7 +91,19 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
         }
-        qapp.quit();
+        // A second picture: wide enough for the cluster text, with the search bar shown.
+        MenuBar1::instance()->setChecked(QStringLiteral("LogShowSearchoptions"), true);
+        w.ApplySearchBarVisibility();
+        w.TextDX->setPlainText(QStringLiteral("DX de EA8TL: 21074.0 5B4AHJ FT8 -12 dB"));
+        w.resize(w.width() + 176, w.height());
+        QTimer::singleShot(500, &w, [&] {
+            QString wide = out;
+            wide.insert(wide.endsWith(QLatin1String(".png")) ? wide.size() - 4 : wide.size(),
+                        QLatin1String("-wide"));
+            if (rc == 0 && !w.grab().save(wide, "PNG")) rc = 1;
+            if (rc == 0) std::printf("%s\n", qPrintable(wide));
+            qapp.quit();
+        });
     });
     qapp.exec();
     return rc;
