@@ -206,3 +206,19 @@ DisclosureTriangle::DisclosureTriangle(QWidget* parent)
     connect(this, &QToolButton::toggled, this,
             [this](bool open) { setArrowType(open ? Qt::DownArrow : Qt::RightArrow); });
 }
+
+void DisclosureTriangle::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
+    QPolygonF triangle;
+    if (isOpen())
+        triangle << r.topLeft() << r.topRight() << QPointF(r.center().x(), r.bottom());
+    else
+        triangle << r.topLeft() << QPointF(r.right(), r.center().y()) << r.bottomLeft();
+    QColor colour = palette().color(QPalette::Active, QPalette::WindowText);
+    colour.setAlphaF(isEnabled() ? (isDown() ? 1.0 : 0.7) : 0.3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPolygon(triangle);
+}

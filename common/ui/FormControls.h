@@ -95,4 +95,8 @@ public:
     explicit DisclosureTriangle(QWidget* parent = nullptr);
     bool isOpen() const { return isChecked(); }
     void setOpen(bool open) { setChecked(open); }
+
+protected:
+    // Drawn as the bare triangle, without a button face around it.
+    void paintEvent(QPaintEvent* event) override;
 };
