@@ -44,7 +44,7 @@ void WinMain::ReopenWindows(plistDict& d) {
     auto open = [&](const char* key, const char* window, bool& flag) {
         if (!d.GetBoolean(QLatin1String(key), false)) return;
         flag = true;
-        w.opened << QLatin1String(window);
+        AppStandins::request(QStringLiteral("show:") + QLatin1String(window));
     };
     if (logOpen()) open("WinTNCIsOpen", "WinTNC", app.WinTNCIsOpen);
     open("WinSunIsOpen", "WinSunData", app.WinSunIsOpen);
@@ -54,14 +54,14 @@ void WinMain::ReopenWindows(plistDict& d) {
     if (d.GetBoolean("WinBandMapIsOpen", false)) {
         AppStandins::bandMapExists = AppStandins::bandMapShown = true;
         w.bandMapExists = w.bandMapVisible = true;
-        w.opened << "WinBandMap";
+        AppStandins::request(QStringLiteral("show:WinBandMap"));
     }
     if (d.GetBoolean("WinCWIsOpen", false)) {
         // Shown, then hidden again outside CW; the window stays open and keeps its flag.
         app.WinCWisOpen = true;
         EntryWindows::ShowCW(true);
         if (EditMode->text().compare("CW", Qt::CaseInsensitive) != 0) EntryWindows::ShowCW(false);
-        w.opened << "WinCW";
+        AppStandins::request(QStringLiteral("show:WinCW"));
     }
     open("WinWebIsOpen", "WinWeb", app.WinWebIsOpen);
     for (int n = 1; n <= 15; ++n) {

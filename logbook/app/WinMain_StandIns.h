@@ -122,9 +122,6 @@ struct StandInWindows {
     std::vector<DxSpot> dx;
     std::vector<double> SortArray;
     int drawSpotsCalls = 0;
-    // The reopened windows that have no stand-in of their own (terminals and additional band maps
-    // join the application object's stand-ins, Standins_App.h), and the start-up downloads' windows.
-    QStringList opened;
     // WinRTTY
     int RTTYInterface = 0, PSKInterface = 0;
     // WinDrawer, open while App.WinDrawerIsOpen: the bounds it takes from the main window

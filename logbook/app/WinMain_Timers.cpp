@@ -3,6 +3,7 @@
 #include "WinMain.h"
 
 #include "Paths.h"
+#include "Standins_App.h"
 
 #include <QNetworkInformation>
 #include <QPainter>
@@ -153,8 +154,8 @@ void WinMain::TimerInit_Action() {
         return;
     }
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-    if (prefs.root->GetBoolean("AutoLoTWDL", false)) standInWindows().opened << "WinLotWin";
-    if (prefs.root->GetBoolean("AutoeQSLDL", false)) standInWindows().opened << "WineQSLin";
+    if (prefs.root->GetBoolean("AutoLoTWDL", false)) AppStandins::request(QStringLiteral("show:WinLotWin"));
+    if (prefs.root->GetBoolean("AutoeQSLDL", false)) AppStandins::request(QStringLiteral("show:WineQSLin"));
 }
 
 // ---- Colours --------------------------------------------------------------------------------------------

@@ -91,6 +91,20 @@ TEST_F(WinMainTest, EmptySettingsGiveTheDefaults) {
     EXPECT_DOUBLE_EQ(theApp().GEspeed, 0.2);
     EXPECT_EQ(w->QRZmode, 2);
     EXPECT_EQ(w->BevelTRX1->text(), "TRX #1");
+    EXPECT_EQ(w->BevelTRX2->text(), "TRX #2");
+    EXPECT_EQ(w->TimerYaesu->interval(), 1000);
+    EXPECT_EQ(w->TimerYaesu2->interval(), 1000);
+    EXPECT_EQ(TRCVR::K3_RTTY_DataMode_1, 2);
+    EXPECT_EQ(TRCVR::K3_RTTY_DataSubMode_2, 2);
+    EXPECT_EQ(TRCVR::K3_PSK_DataSubMode_1, 0);
+    EXPECT_TRUE(TRCVR::SdrDxUsesTCP1 && TRCVR::SdrDxUsesTCP2);
+    EXPECT_EQ(TRCVR::SdrDxTcpPort2, 58085);
+    EXPECT_EQ(TRCVR::RxPort1, 58083);
+    EXPECT_EQ(TRCVR::TxPort2, 58084);
+    EXPECT_EQ(theApp().GMzoom, 6);
+    EXPECT_EQ(theApp().GEdistance, 10);
+    EXPECT_EQ(w->CW_Interface, 0);
+    EXPECT_FALSE(w->mark("TransceiverAutoToggleTRX"));
     EXPECT_EQ(w->PopupDate->currentIndex(), 1);
     EXPECT_TRUE(w->TimerClock->isActive());
     EXPECT_TRUE(w->mark("Menu_Log_ClearAfterQSY"));
@@ -328,7 +342,7 @@ TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
     w->EditMode->setText("ssb");
     w->ReopenWindows(d);
     EXPECT_TRUE(theApp().WinDrawerIsOpen);
-    EXPECT_EQ(standInWindows().opened, (QStringList{"WinSunData", "WinBandMap", "WinCW"}));
+    EXPECT_EQ(AppStandins::requests, (QStringList{"show:WinSunData", "show:WinBandMap", "show:WinCW"}));
     EXPECT_FALSE(EntryStandIns::state().cwVisible); // the form's mode is not CW
     EXPECT_TRUE(AppStandins::terminals().empty());
     EXPECT_FALSE(theApp().WinTNCIsOpen);

@@ -186,10 +186,10 @@ TEST_F(WinMainTest, StartUpDownloadsOpenOnlyWhenOnline) {
     });
     w->networkAvailable = [] { return false; };
     w->TimerInit_Action();
-    EXPECT_TRUE(standInWindows().opened.isEmpty());
+    EXPECT_TRUE(AppStandins::requests.isEmpty());
     w->networkAvailable = [] { return true; };
     w->TimerInit_Action();
-    EXPECT_EQ(standInWindows().opened, (QStringList{"WinLotWin", "WineQSLin"}));
+    EXPECT_EQ(AppStandins::requests, (QStringList{"show:WinLotWin", "show:WineQSLin"}));
 }
 
 TEST_F(WinMainTest, ColoursOfTheScheme) {
