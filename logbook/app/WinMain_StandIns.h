@@ -1,8 +1,9 @@
 #pragma once
 
 // The modules the main window's frame calls, and least stand-ins for those whose own folders are
-// still being built. Each stand-in block is compiled only while the real header is absent, and each
-// stand-in records what it was asked so the frame's tests can see the calls.
+// still being built. Each stand-in block is compiled only while the real header is absent (the rig
+// ports' operations while their source is absent), and each stand-in records what it was asked so
+// the frame's tests can see the calls.
 
 #include "ADIF.h"
 #include "Calculations.h"
@@ -110,7 +111,9 @@ struct DxSpot {
     QString fullspot;
 };
 
-// The windows the frame opens or reaches. Each stand-in is a plain hidden widget that records.
+// What the frame's stand-in windows hold. The cluster terminals, the additional band maps and the
+// requests to show a window are the application object's stand-ins (Standins_App.h), and so is the
+// master band map's open flag that the quit writes.
 struct StandInWindows {
     // WinCW (its visibility: EntryWindows::ShowCW)
     QString cwStaticCWin;
