@@ -2,6 +2,7 @@
 // and the window's colours with the heading arrow.
 #include "WinMain.h"
 
+#include "LocalLink.h"
 #include "Paths.h"
 #include "Standins_App.h"
 
@@ -202,6 +203,13 @@ void WinMain::SetColours() {
     const bool logging = mode.compare("Prev. QSOs", Qt::CaseInsensitive) == 0 ||
                          mode.compare("Logging Mode", Qt::CaseInsensitive) == 0;
     text(StaticEdit, logging ? a.LoggingColour : a.EditColour);
+    // A link's label goes on showing its link's state: green while connected, red once it went
+    // down and waits for its peer. Before any event it keeps the scheme's colour.
+    for (const auto& [link, label] :
+         {std::pair{IPCRouter, StaticPontaleur}, std::pair{IPCMavrette, StaticMavrette},
+          std::pair{IPCCartelle, StaticCartelle}})
+        if (link->isConnected() || link->state() == LocalLink::State::Listening)
+            setLinkLabel(label, link->isConnected());
     QPalette dx = TextDX->palette();
     dx.setColor(QPalette::Base, a.InfoBoxBGColour);
     dx.setColor(QPalette::Text, a.InfoBox3Colour);

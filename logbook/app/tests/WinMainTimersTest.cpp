@@ -208,6 +208,13 @@ TEST_F(WinMainTest, ColoursOfTheScheme) {
     w->StaticEdit->setText("Edit mode");
     w->SetColours();
     EXPECT_EQ(textColour(w->StaticEdit), QColor(10, 11, 12));
+
+    // A scheme saved while a link waits for its peer leaves its label red; an untouched link's
+    // label takes the scheme's colour.
+    w->IPCCartelle->recoverByListening();
+    w->SetColours();
+    EXPECT_EQ(textColour(w->StaticCartelle), QColor(255, 0, 0));
+    EXPECT_EQ(textColour(w->StaticMavrette), QColor(1, 2, 3));
 }
 
 TEST_F(WinMainTest, HeadingArrowPointsWhereTheHeadingSays) {
