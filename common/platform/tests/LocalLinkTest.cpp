@@ -1,4 +1,5 @@
 #include "LocalLink.h"
+#include "PlainPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,19 +17,6 @@
 
 namespace {
 
-// A plain peer on the other end: the sibling programs are not Qt programs of ours.
-int connectPlain(const QString& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const QByteArray p = QFile::encodeName(path);
-    std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 void writeAll(int fd, const QByteArray& b) {
     qsizetype done = 0;

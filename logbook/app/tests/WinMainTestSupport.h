@@ -5,6 +5,7 @@
 #include "DXCC.h"
 #include "ExternalActions.h"
 #include "LocalLink.h"
+#include "PlainPeer.h"
 #include "MenuBar1.h"
 #include "Paths.h"
 #include "RecordingNotifier.h"
@@ -78,19 +79,6 @@ protected:
     }
 };
 
-// A plain AF_UNIX peer, as a sibling program that is not ours would be.
-inline int connectPlain(const QString& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const QByteArray p = QFile::encodeName(path);
-    std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 inline void writeAll(int fd, const QByteArray& b) {
     qsizetype done = 0;
