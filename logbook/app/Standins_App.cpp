@@ -1,6 +1,8 @@
 // Least stand-ins for what later subsystems provide; see Standins_App.h.
 #include "Standins_App.h"
 
+#include "App.h"
+
 namespace AppStandins {
 
 QStringList requests;
@@ -9,8 +11,45 @@ bool rttyPollActive = false;
 bool sunDataVHFOpen = false;
 QString sunDataVHFLink;
 
+bool* openFlag(const QString& window) {
+    App* app = App::instance();
+    if (!app) return nullptr;
+    static const std::pair<const char*, bool App::*> flags[] = {
+        {"WinTerminal", &App::WinTerminalIsOpen},
+        {"WinTNC", &App::WinTNCIsOpen},
+        {"WinSpots", &App::WinSavedSpotsIsOpen},
+        {"WinDrawer", &App::WinDrawerIsOpen},
+        {"WinHTML", &App::WinHtmlIsOpen},
+        {"WinAnnDx", &App::WinDxAnnIsOpen},
+        {"WinSunData", &App::WinSunIsOpen},
+        {"WinMap", &App::WinMapIsOpen},
+        {"WinGrayline", &App::WinGraylineIsOpen},
+        {"WinGrayLineSlot", &App::WinGraylineSlotIsOpen},
+        {"WinTalk", &App::WinTalkIsOpen},
+        {"WinCW", &App::WinCWisOpen},
+        {"WinRTTY", &App::WinRTTYisOpen},
+        {"WinK3", &App::WinK3IsOpen},
+        {"WinGMLocatorView", &App::WinGMLocatorViewIsOpen},
+        {"WinMedia", &App::WinMediaIsOpen},
+        {"WinStates", &App::WinStatesIsOpen},
+        {"WinCWrunner", &App::WinCWrunnerIsOpen},
+        {"WinWeb", &App::WinWebIsOpen},
+    };
+    for (const auto& [name, flag] : flags)
+        if (window == QLatin1String(name)) return &(app->*flag);
+    return nullptr;
+}
+
 void request(const QString& what) {
     requests << what;
+    static const QString show = QStringLiteral("show:");
+    if (!what.startsWith(show)) return;
+    const QString window = what.mid(show.size());
+    if (window == QLatin1String("WinBandMap")) {
+        bandMapExists = bandMapShown = true;
+    } else if (bool* flag = openFlag(window)) {
+        *flag = true;
+    }
 }
 
 LookupWindow::LookupWindow(const QString& name)

@@ -20,9 +20,14 @@
 namespace AppStandins {
 
 // What was asked of windows that do not exist yet, in order: "show:WinSearch", "modal:WinConfig",
-// "sheet:WinDxMacro:WinTerminal" and the like.
+// "sheet:WinDxMacro:WinTerminal" and the like. A "show:" request opens the stand-in window, which
+// sets its open flag on the application object as the window itself will (the flags the quit
+// writes), so every way of opening a window is remembered alike.
 extern QStringList requests;
 void request(const QString& what);
+// The application object's open flag of a window ("WinCW": App::WinCWisOpen); null for a window
+// without one or while there is no application object.
+bool* openFlag(const QString& window);
 
 // A look-up result window (the drawer or the look-up web window) with its map pane.
 class LookupWindow {
@@ -68,7 +73,8 @@ public:
 };
 std::vector<std::unique_ptr<AddBandMapWindow>>& addBandMaps();
 
-// The master band map: created hidden, hides instead of closing.
+// The master band map: created hidden, hides instead of closing. These two are its only state:
+// every stand-in that creates, shows or asks about the band map reads and writes them.
 extern bool bandMapExists, bandMapShown;
 // The digital-mode window's polling timer.
 extern bool rttyPollActive;

@@ -4,6 +4,7 @@
 
 #include "DBModul.h"
 #include "Notifier.h"
+#include "Standins_App.h"
 #include "Stringfunktionen.h"
 #include "WinMain.h"
 
@@ -152,9 +153,12 @@ void GetStationData(const QString& call) {
 // ---- Media attachments
 // -------------------------------------------------------------------------------------
 
+// Compiled only while the media store's header is absent. Ordinary definitions, not weak ones: in a
+// static library a weak stand-in would silently keep the store's own definition out whenever
+// nothing else pulls its object in, while a second ordinary definition fails the link.
+#ifdef TALVOR_MEDIA_STANDIN
 namespace DBModul {
-// Weak: the media module's own definitions take their place when it lands.
-__attribute__((weak)) bool MediaDataAvailable(const QString& call) {
+bool MediaDataAvailable(const QString& call) {
     if (!DBase()) return false;
     const std::optional<RecordSet> rows =
         Query(QStringLiteral("select count(*) from data where callsign=?"), Values{call});
@@ -162,8 +166,7 @@ __attribute__((weak)) bool MediaDataAvailable(const QString& call) {
     return rows && !rows->empty() && rows->integer(0, 0) > 0;
 }
 // Stores for real, so a drop in the running program is kept and told.
-__attribute__((weak)) void SaveMedia(const QString& call, const QString& type, const QString& file,
-                                     const QString& text) {
+void SaveMedia(const QString& call, const QString& type, const QString& file, const QString& text) {
     EntryStandIns::record(QStringLiteral("DBModul.SaveMedia %1|%2|%3|%4").arg(call, type, file, text));
     QString name;
     QVariant data;
@@ -193,22 +196,22 @@ __attribute__((weak)) void SaveMedia(const QString& call, const QString& type, c
     MsgBox((stored ? Localisations::Msg_FileAdded() : Localisations::Msg_FileNotAdded()) + QLatin1Char(' ') +
            name);
 }
-__attribute__((weak)) void FillMediaBox(const QString& call) {
+void FillMediaBox(const QString& call) {
     EntryStandIns::record(QStringLiteral("DBModul.FillMediaBox ") + call);
 }
 } // namespace DBModul
+#endif
 
 // ---- Windows of later subsystems
 // ---------------------------------------------------------------------------
 
 namespace EntryWindows {
 int BandMapXBand() {
-    EntryStandIns::State& s = EntryStandIns::state();
-    if (!s.bandMapExists) {
-        s.bandMapExists = true;
+    if (!AppStandins::bandMapExists) {
+        AppStandins::bandMapExists = true; // created hidden
         EntryStandIns::record(QStringLiteral("WinBandMap created"));
     }
-    return s.bandMapXBand;
+    return EntryStandIns::state().bandMapXBand;
 }
 void BandMapDrawTRX() {
     EntryStandIns::record(QStringLiteral("WinBandMap.DrawTRX"));
@@ -248,6 +251,7 @@ void MediaPlayMovie(const QString& file) {
     EntryStandIns::record(QStringLiteral("WinMedia.MoviePlayer1 ") + file);
 }
 void OpenLookupWindow(const QString& which) {
+    if (bool* flag = AppStandins::openFlag(which)) *flag = true;
     EntryStandIns::record(which + QStringLiteral(" opened"));
 }
 int StatesRowCount() {
@@ -270,8 +274,10 @@ void SetStatesTopRow(int row) {
 // ---- Main-window operations of other subsystems
 // ------------------------------------------------------------
 
-// Weak, so that the rig ports' definition takes its place when it lands.
-__attribute__((weak)) bool WinMain::CheckFKeys() {
+// Compiled only while the rig ports' source is absent; an ordinary definition for the reason given
+// at the media stand-ins.
+#if !__has_include("../rig/WinMain_RigPorts.cpp")
+bool WinMain::CheckFKeys() {
     const QString mode = EditMode->text();
     const bool rtty = mode.compare(QLatin1String("RTTY"), Qt::CaseInsensitive) == 0;
     const bool psk = mode.contains(QLatin1String("PSK"), Qt::CaseInsensitive);
@@ -285,6 +291,7 @@ __attribute__((weak)) bool WinMain::CheckFKeys() {
         }
     return false;
 }
+#endif
 
 // ---- Records
 // -----------------------------------------------------------------------------------------------

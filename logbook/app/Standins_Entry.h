@@ -120,12 +120,15 @@ void SetStatesRowSelected(int row, bool selected);
 void SetStatesTopRow(int row);
 } // namespace EntryWindows
 
-// Media attachments of a call (table `data` of the log file).
+// Media attachments of a call (table `data` of the log file), while the media store is absent.
+#if !__has_include("../media/DBModul_Media.h")
+#define TALVOR_MEDIA_STANDIN 1
 namespace DBModul {
 bool MediaDataAvailable(const QString& call);
 void SaveMedia(const QString& call, const QString& type, const QString& file, const QString& text);
 void FillMediaBox(const QString& call);
 } // namespace DBModul
+#endif
 
 // ---- What the stand-ins were asked, and what they answer ---------------------------------------------
 namespace EntryStandIns {
@@ -137,8 +140,7 @@ struct UcsdbEntry {
 struct State {
     // Every request in order: "TRCVR.SetVFOA 14025", "WinBandMap.DrawScale 5", ...
     QStringList calls;
-    // Band map: created on first use; the band it shows.
-    bool bandMapExists = false;
+    // Band map: the band it shows. Whether it exists is AppStandins::bandMapExists.
     int bandMapXBand = 0;
     // CW keyer and contest runner windows.
     QString cwTextCall, cwRunnerTextCall;

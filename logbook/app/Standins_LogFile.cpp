@@ -118,9 +118,8 @@ void ClusterTCPWrite(const QByteArray& bytes) {
 }
 
 static StandInWindows& bandMap() {
-    StandInWindows& w = standInWindows();
-    w.bandMapExists = true; // created hidden on first use
-    return w;
+    AppStandins::bandMapExists = true; // created hidden on first use
+    return standInWindows();
 }
 std::vector<DxSpot>& BandMapDx() {
     return bandMap().dx;
@@ -132,7 +131,8 @@ void BandMapDrawSpots() {
     ++bandMap().drawSpotsCalls;
 }
 bool BandMapVisible() {
-    return bandMap().bandMapVisible;
+    bandMap();
+    return AppStandins::bandMapShown;
 }
 int BandMapPage() {
     bandMap();

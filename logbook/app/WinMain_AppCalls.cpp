@@ -1,7 +1,9 @@
 // Least stand-ins for the main window's operations that the application object calls and whose own
-// subsystems (rig and keyer ports) are still being built.
+// subsystems (rig and keyer ports) are still being built. Compiled only while the rig ports' source
+// is absent: ordinary definitions, not weak ones (see WinMain_StandIns.cpp).
 #include "WinMain.h"
 
+#if !__has_include("../rig/WinMain_RigPorts.cpp")
 #include <QLabel>
 #include <QLineEdit>
 
@@ -23,3 +25,4 @@ void WinMain::SwapTRX() {
     EditMode->setText(otherMode);
     std::swap(TrxQRG, TrxQRG2);
 }
+#endif

@@ -13,7 +13,6 @@ bool logOpen() {
 } // namespace
 
 void WinMain::ReopenWindows(plistDict& d) {
-    StandInWindows& w = standInWindows();
     App& app = theApp();
     if (d.GetBoolean("WinDrawerIsOpen", false))
         DisclosureDrawer->setChecked(false); // its action opens the drawer
@@ -53,7 +52,6 @@ void WinMain::ReopenWindows(plistDict& d) {
     open("WinGraylineSlotIsOpen", "WinGrayLineSlot", app.WinGraylineSlotIsOpen);
     if (d.GetBoolean("WinBandMapIsOpen", false)) {
         AppStandins::bandMapExists = AppStandins::bandMapShown = true;
-        w.bandMapExists = w.bandMapVisible = true;
         AppStandins::request(QStringLiteral("show:WinBandMap"));
     }
     if (d.GetBoolean("WinCWIsOpen", false)) {

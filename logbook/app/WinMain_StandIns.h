@@ -112,16 +112,15 @@ struct DxSpot {
 };
 
 // What the frame's stand-in windows hold. The cluster terminals, the additional band maps and the
-// requests to show a window are the application object's stand-ins (Standins_App.h), and so is the
-// master band map's open flag that the quit writes.
+// requests to show a window are the application object's stand-ins (Standins_App.h), and so are the
+// master band map's existence and visibility (AppStandins::bandMapExists, bandMapShown) that the
+// quit writes.
 struct StandInWindows {
     // WinCW (its visibility: EntryWindows::ShowCW)
     QString cwStaticCWin;
     int cwSlider = 0;
     bool cwSpeedSetFromTx = false;
     // WinBandMap
-    bool bandMapExists = false;
-    bool bandMapVisible = false;
     std::vector<DxSpot> dx;
     std::vector<double> SortArray;
     int drawSpotsCalls = 0;

@@ -119,6 +119,28 @@ TEST(AppQuit, WithoutTheRouterNothingIsSentAndNothingWaits) {
     f.app.AdoptMainWindow(nullptr);
 }
 
+TEST(AppQuit, WindowsOpenedFromTheMenusAreStoredAsOpen) {
+    AppFixture f;
+    WinMain w;
+    f.app.AdoptMainWindow(&w);
+    for (const char* item : {"CWShow_Controls", "WindowGraylineMap", "WindowsGrayline", "WindowGraylineSlots",
+                             "WindowWWW", "WindowsPacketRadioDXCluster", "Transceiver_K3", "WindowBandmap",
+                             "WindowSunData", "RTTYMenu_Show_Controls", "WindowsSearch"})
+        f.app.menuAction(item, -1);
+    EXPECT_TRUE(f.app.WinRTTYisOpen);
+    EXPECT_FALSE(f.app.WinTerminalIsOpen);
+    f.app.RunQuitSequence([&f] { ++f.quits; });
+    ASSERT_EQ(f.quits, 1);
+    plist p(f.prefsPath());
+    for (const char* key :
+         {"WinCWIsOpen", "WinMapIsOpen", "WinGraylineIsOpen", "WinGraylineSlotIsOpen", "WinWebIsOpen",
+          "WinTNCIsOpen", "WinK3IsOpen", "WinBandMapIsOpen", "WinSunIsOpen"})
+        EXPECT_TRUE(p.root->GetBoolean(key, false)) << key;
+    for (const char* key : {"WinTerminalIsOpen", "WinDrawerIsOpen"})
+        EXPECT_FALSE(p.root->GetBoolean(key, true)) << key;
+    f.app.AdoptMainWindow(nullptr);
+}
+
 TEST(AppQuit, ClosingTheMainWindowRunsTheQuitSequence) {
     AppFixture f;
     WinMain w;

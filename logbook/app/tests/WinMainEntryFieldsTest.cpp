@@ -443,6 +443,12 @@ TEST_F(WinMainEntryTest, AutomaticLookupsOfTheCallCheck) {
     EXPECT_EQ(entryCalls("HamQTH.GetStationData"), QStringList{"HamQTH.GetStationData DL1ABC"});
     EXPECT_EQ(entryCalls("WinHTML opened").size(), 1);
     EXPECT_TRUE(w->QRZInfoKeepFocus);
+    // The look-up windows opened so keep their flags: the next check does not open them again.
+    EXPECT_TRUE(theApp().WinHtmlIsOpen);
+    EXPECT_TRUE(theApp().WinGMLocatorViewIsOpen);
+    w->EditCallLostFocus();
+    EXPECT_EQ(entryCalls("WinHTML opened").size(), 1);
+    EXPECT_EQ(entryCalls("WinGMLocatorView opened").size(), 1);
     HamQTH::UserName.clear();
     HamQTH::Password.clear();
     QRZ::UserName.clear();

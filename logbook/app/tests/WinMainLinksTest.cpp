@@ -209,7 +209,6 @@ TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
 }
 
 TEST_F(WinMainTest, AddToMapMovesOneEntryPerBandAndIgnoresWhatCannotBePlaced) {
-    StandInWindows& flags = standInWindows();
     struct Map {
         std::vector<DxSpot>& dx = LogFileWindows::BandMapDx();
         std::vector<double>& SortArray = LogFileWindows::BandMapSortArray();
@@ -233,7 +232,7 @@ TEST_F(WinMainTest, AddToMapMovesOneEntryPerBandAndIgnoresWhatCannotBePlaced) {
     ASSERT_EQ(win.dx.size(), 2u);
     EXPECT_EQ(win.dx[0].xband, 3); // sorted by frequency: 40 m first
     EXPECT_EQ(win.dx[0].qrg, 7012.5);
-    EXPECT_TRUE(flags.bandMapExists);
+    EXPECT_TRUE(AppStandins::bandMapExists);
     // Mended: nothing to place.
     w->AnalyseCmd("AddToMap,");
     w->EditQRG->setText("26000");

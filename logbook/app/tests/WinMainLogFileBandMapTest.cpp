@@ -46,8 +46,8 @@ TEST_F(WinMainLogFileBandMapTest, TheFormRouteUsesTheTransceiverFrequencyFirstAn
     EXPECT_EQ(dx()[0].xband, 5);
     EXPECT_EQ(dx()[0].spotcolor, QColor(128, 128, 128));
     EXPECT_EQ(dx()[0].datetime, "2024-05-01 10:00:00");
-    EXPECT_TRUE(standInWindows().bandMapExists);
-    EXPECT_FALSE(standInWindows().bandMapVisible); // created hidden, never shown
+    EXPECT_TRUE(AppStandins::bandMapExists);
+    EXPECT_FALSE(AppStandins::bandMapShown); // created hidden, never shown
     EXPECT_EQ(standInWindows().drawSpotsCalls, 1);
 
     // The field's value when the transceiver has not reported; another band is a second entry.
@@ -135,7 +135,7 @@ TEST_F(WinMainLogFileBandMapTest, TheListRouteTakesEverySelectedRowItCanPlace) {
 TEST_F(WinMainLogFileBandMapTest, AVisibleTablePageIsRebuiltAndAMapPageOnlyRedrawn) {
     w->EditCall->setText("DL1ABC");
     w->EditQRG->setText("14025");
-    standInWindows().bandMapVisible = true;
+    AppStandins::bandMapShown = true;
     LogFileStandIns::state().bandMapPage = 0;
     w->menu_QSOAddCalltoBandMap_Action();
     EXPECT_EQ(LogFileStandIns::state().bandMapUpdates, 0);
@@ -146,4 +146,18 @@ TEST_F(WinMainLogFileBandMapTest, AVisibleTablePageIsRebuiltAndAMapPageOnlyRedra
     w->EditCall->clear();
     w->menu_QSOAddCalltoBandMap_Action();
     EXPECT_EQ(LogFileStandIns::state().bandMapUpdates, 2);
+}
+
+TEST_F(WinMainLogFileBandMapTest, TheBandMapOpenedByOneRouteIsTheOneEveryOtherRouteSees) {
+    // Opened from the Window menu: the log-file commands see it shown and the form finds it made.
+    EXPECT_TRUE(app->menuAction("WindowBandmap", -1));
+    EXPECT_TRUE(LogFileWindows::BandMapVisible());
+    EntryWindows::BandMapXBand();
+    EXPECT_FALSE(EntryStandIns::state().calls.contains("WinBandMap created"));
+
+    // Made hidden by the form's route: the log-file route neither shows nor makes it again.
+    AppStandins::bandMapExists = AppStandins::bandMapShown = false;
+    EntryWindows::BandMapXBand();
+    EXPECT_TRUE(AppStandins::bandMapExists);
+    EXPECT_FALSE(LogFileWindows::BandMapVisible());
 }
