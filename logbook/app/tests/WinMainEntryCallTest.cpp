@@ -352,6 +352,14 @@ TEST_F(WinMainEntryTest, TheCallCheckShowsUserMarksDatabaseNoteAndHints) {
     EXPECT_EQ(w->StaticLoTWUser->text(), "LoTW User");
     EXPECT_EQ(w->StaticCall->text(), "G4ABC");
     w->QSOedit = false;
+
+    // The reset leaves the marks of the last call to the next check; an empty call is in neither list.
+    w->EditCall->setText("DL1ABC");
+    w->EditCallLostFocus();
+    w->ClearForm();
+    EXPECT_EQ(w->StaticLoTWUser->text(), "LoTW + eQSL User");
+    w->EditCallLostFocus();
+    EXPECT_EQ(w->StaticLoTWUser->text(), "");
 }
 
 TEST_F(WinMainEntryTest, LookupCallsAndTheQrzPageAddressEncodeTheCall) {
