@@ -115,7 +115,7 @@ void App::MakeCFD(bool mail) {
         return;
     }
     if (result == CFDResult::NotWritten) {
-        MsgBox(QStringLiteral("Can't write ") + QDir::toNativeSeparators(path));
+        MsgBox(Localisations::Msg_Cantwrite() + QDir::toNativeSeparators(path));
         return;
     }
     if (mail)

@@ -105,7 +105,7 @@ void App::UserListDownloaded(bool lotw, int httpStatus, const QByteArray& body, 
     }
     // An error page delivered with status 200 must not replace a good list.
     if (!LooksLikeUserList(body)) {
-        MsgBox(notLoaded + QStringLiteral(" 200 (not a user list)"));
+        MsgBox(notLoaded + Localisations::Msg_Notauserlist());
         return;
     }
     QSaveFile file(Paths::dataFile(QString::fromLatin1(lotw ? kLoTWFile : kEqslFile)));

@@ -87,9 +87,7 @@ bool WinMain::menu_LogExportADIF_Action() {
     const QString path = QFileInfo(chosen).absoluteFilePath();
     auto failed = [&path](const QString& why) {
         Beep();
-        MsgBox(Localisations::lookup(QStringLiteral("WinMain.T_ADIFExportFailed"),
-                                     QStringLiteral("The ADIF file could not be written:")) +
-               QLatin1Char('\n') + path + QLatin1Char('\n') + why);
+        MsgBox(Localisations::T_ADIFExportFailed() + QLatin1Char('\n') + path + QLatin1Char('\n') + why);
     };
 
     // Written beside the target and put in place only when complete, so a failure leaves any

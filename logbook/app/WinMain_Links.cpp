@@ -138,8 +138,7 @@ void WinMain::AnalyseCmd(const QByteArray& text) {
         // is not loaded at all, so the logbook keeps the countries it has.
         if (!countryFileLoadable(Paths::dataFile(QStringLiteral("DXCC.rsd")))) {
             Beep();
-            MsgBox(QStringLiteral("DXCC database not reloaded: the country data file cannot be read. "
-                                  "The country list in use is kept."));
+            MsgBox(Localisations::Msg_DXCCdatabasenotreloaded_());
             return;
         }
         DXCC::DXCCInit();

@@ -115,9 +115,8 @@ void WinMain::LogInit(const QString& file) {
     const QString damage = damageReport(path);
     if (!damage.isEmpty()) {
         failOpening(*this,
-                    Localisations::lookup(QStringLiteral("WinMain.T_Logfileisdamaged"),
-                                          QStringLiteral("This log file is damaged and was not opened:")) +
-                        QLatin1Char('\n') + path + QLatin1Char('\n') + damage,
+                    Localisations::T_Logfileisdamaged() + QLatin1Char('\n') + path + QLatin1Char('\n') +
+                        damage,
                     false);
         return;
     }

@@ -245,7 +245,7 @@ void WinMain::SaveEditedQSO() {
     if (EditCall->text().size() > 2) {
         if (!rs || rs->empty()) {
             Beep();
-            MsgBox(QStringLiteral("The QSO being edited is no longer in the log."));
+            MsgBox(Localisations::Msg_QSObeingeditedisnolongerinlog());
             LastSaveFailed = true;
             return;
         }
@@ -292,9 +292,7 @@ void WinMain::SaveEditedQSOs() {
     // The form keeps its values when a write failed, so nothing typed is lost.
     if (LastSaveFailed) {
         Beep();
-        MsgBox(
-            QStringLiteral("Not every selected QSO could be changed (a QSO may have been deleted meanwhile). "
-                           "The form keeps what you typed."));
+        MsgBox(Localisations::Msg_NoteveryselectedQSOchanged_());
         return;
     }
     // Enabled only now: while the edit stays open its fields that are not written stay disabled.

@@ -280,7 +280,7 @@ std::optional<QString> CreateDBFile(const QString& chosenPath) {
     if (QFileInfo::exists(path)) {
         Beep();
         MsgBox(Localisations::Msg_Databaseerror() + QLatin1Char('\n') +
-               QStringLiteral("The file %1 already exists").arg(path));
+               Localisations::Msg_Thefilealreadyexists().arg(path));
         return std::nullopt;
     }
 

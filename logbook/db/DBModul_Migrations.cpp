@@ -425,7 +425,7 @@ bool Update4_5(const QString& file) {
     // Without country data every key would count as unknown and the QSOs would never get their
     // entity number: wait for an opening with the country data loaded.
     if (!DXCC::DXCCBaseValid()) {
-        MsgBox(QStringLiteral("The country data is not loaded, so the log cannot be updated now."));
+        MsgBox(Localisations::Msg_Countrydatanotloaded_());
         return false;
     }
     return runStep(file, 4, 5, true, [](SQLite::Database& db, QStringList& later) {
@@ -619,9 +619,7 @@ MigrationResult MigrateOneStep(const QString& file) {
         r.fromVersion = now.kind == LogFileKind::Log ? now.version : v.version;
         r.toVersion = r.fromVersion;
         r.beep = true;
-        r.message = QStringLiteral("The log file could not be brought up to date and was not opened. "
-                                   "It is unchanged at version %1.")
-                        .arg(r.fromVersion);
+        r.message = Localisations::Msg_Logfilenotbroughtuptodate_().arg(r.fromVersion);
         return r;
     }
     r.outcome = MigrationResult::Migrated;

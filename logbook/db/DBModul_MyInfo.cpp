@@ -5,6 +5,7 @@
 #include "LogDatabase.h"
 
 #include "CredentialStore.h"
+#include "Localisations.h"
 #include "Notifier.h"
 
 #include <QCoreApplication>
@@ -22,13 +23,13 @@ namespace {
 QString passwordLabel(int position) {
     switch (position) {
     case LotWPassword:
-        return QStringLiteral("LoTW password");
+        return Localisations::Word_LoTWpassword();
     case EQSLPassword:
-        return QStringLiteral("eQSL password");
+        return Localisations::Word_eQSLpassword();
     case ClublogPassword:
-        return QStringLiteral("Club Log password");
+        return Localisations::Word_ClubLogpassword();
     case LoTWSigningPW:
-        return QStringLiteral("LoTW signing key password");
+        return Localisations::Word_LoTWsigningkeypassword();
     default:
         return {};
     }
@@ -115,9 +116,7 @@ std::optional<QStringList> ReadMyInfo() {
         ReportDatabaseError(*log, QString::fromUtf8(e.what()));
     }
     CloseLog();
-    if (!storeError.isEmpty())
-        MsgBox(QStringLiteral("The passwords of this log could not be read from the credential store:\n%1")
-                   .arg(storeError));
+    if (!storeError.isEmpty()) MsgBox(Localisations::Msg_Passwordsnotreadfromstore().arg(storeError));
     return values;
 }
 
@@ -154,9 +153,7 @@ void SaveMyInfo(const QStringList& values) {
     });
     CloseLog();
     if (!refused.isEmpty())
-        MsgBox(QStringLiteral("The credential store did not keep these passwords, so they were not saved "
-                              "(no password is ever written into the log file):\n") +
-               refused.join(QLatin1Char('\n')));
+        MsgBox(Localisations::Msg_Passwordsnotkeptbystore() + refused.join(QLatin1Char('\n')));
 }
 
 void SaveExCalls(const std::vector<ExCall>& calls) {

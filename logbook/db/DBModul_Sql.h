@@ -3,6 +3,7 @@
 // The module's own statements for the loops over many rows (bulk saves, the recount, the lists):
 // prepared once, texts bound straight from QString without a conversion of our own.
 #include "DBModul.h"
+#include "Localisations.h"
 #include "LogDatabase.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -21,7 +22,7 @@ public:
         sqlite3* h = db.handle() ? db.handle()->getHandle() : nullptr;
         if (!h || sqlite3_prepare_v2(h, sql, -1, &st_, nullptr) != SQLITE_OK) {
             message_ =
-                h ? QString::fromUtf8(sqlite3_errmsg(h)) : QStringLiteral("The log file is not connected");
+                h ? QString::fromUtf8(sqlite3_errmsg(h)) : Localisations::Msg_Thelogfileisnotconnected();
             if (st_) sqlite3_finalize(st_);
             st_ = nullptr;
         }

@@ -32,7 +32,7 @@ bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
         static const std::string insertSql = detail::QsoInsertSql(true);
         RawStatement ins(db, insertSql.c_str());
         if (id < 0 || !ins.ok()) {
-            db.SetError(ins.ok() ? QStringLiteral("No id for the new QSO") : ins.message());
+            db.SetError(ins.ok() ? Localisations::Msg_NoidforthenewQSO() : ins.message());
             return false;
         }
         for (std::size_t i = 0; i < count; ++i, ++id) {

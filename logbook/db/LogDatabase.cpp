@@ -1,5 +1,7 @@
 #include "LogDatabase.h"
 
+#include "Localisations.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
@@ -161,7 +163,7 @@ void LogDatabase::Bind(SQLite::Statement& st, const Values& values) {
 bool LogDatabase::SQLExecute(const QString& sql, const Values& values) {
     ClearError();
     if (!connected_) {
-        SetError(QStringLiteral("The log file is not connected"));
+        SetError(Localisations::Msg_Thelogfileisnotconnected());
         return false;
     }
     try {
@@ -179,7 +181,7 @@ bool LogDatabase::SQLExecute(const QString& sql, const Values& values) {
 std::optional<RecordSet> LogDatabase::SQLSelect(const QString& sql, const Values& values) {
     ClearError();
     if (!connected_) {
-        SetError(QStringLiteral("The log file is not connected"));
+        SetError(Localisations::Msg_Thelogfileisnotconnected());
         return std::nullopt;
     }
     try {

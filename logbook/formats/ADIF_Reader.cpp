@@ -6,6 +6,7 @@
 #include "ADIF_Text.h"
 #include "AdifSettings.h"
 #include "DXCC.h"
+#include "Localisations.h"
 
 #include <QDate>
 #include <QTime>
@@ -68,10 +69,14 @@ QString qslDate(QStringView value) {
     return d;
 }
 
-QSO fail(QSO qso, const char* reason) {
+QSO fail(QSO qso, const QString& reason) {
     qso.id = -1;
-    qso.note = QLatin1StringView(reason);
+    qso.note = reason;
     return qso;
+}
+
+QSO fail(QSO qso, const char* reason) {
+    return fail(std::move(qso), QString::fromLatin1(reason));
 }
 
 // The report a mode gets when the record has none.
@@ -111,12 +116,12 @@ QSO convertRecord(const ScannedRecord& r) {
     if (!present(timeField)) return fail(std::move(qso), "Time not found");
     const QString time = digitsOf(value(timeField));
     if (date.size() != 8 || !QDate::isValid(number(date, 0, 4), number(date, 4, 2), number(date, 6, 2)))
-        return fail(std::move(qso), "Date is invalid");
+        return fail(std::move(qso), Localisations::Msg_Dateisinvalid());
     const int hour = time.size() >= 4 ? number(time, 0, 2) : -1;
     const int minute = time.size() >= 4 ? number(time, 2, 2) : -1;
     const int second = time.size() >= 6 ? number(time, 4, 2) : 0;
     if (time.size() < 4 || !QTime::isValid(hour, minute, second))
-        return fail(std::move(qso), "Time is invalid");
+        return fail(std::move(qso), Localisations::Msg_Timeisinvalid());
     QString dateTime;
     dateTime.reserve(19);
     dateTime += QStringView(date).left(4);

@@ -20,6 +20,12 @@ constexpr Entry kEntries[] = {
 #undef LOCALISATION
 };
 
+constexpr Entry kAddedEntries[] = {
+#define LOCALISATION_KEYED(name, key, english) {key, english},
+#include "Localisations_AddedTexts.inc"
+#undef LOCALISATION_KEYED
+};
+
 // Translations are read from the GUI thread and the Club Log upload thread at the same time; the
 // store is written rarely (a language's file on its first use, tests), so readers share a lock.
 struct Store {
@@ -118,6 +124,8 @@ bool find(Store& s, const QString& language, const QString& key, QString& out) {
 const Entry* entryFor(const QString& key) {
     for (const Entry& e : kEntries)
         if (key == QLatin1String(e.key)) return &e;
+    for (const Entry& e : kAddedEntries)
+        if (key == QLatin1String(e.key)) return &e;
     return nullptr;
 }
 
@@ -125,6 +133,10 @@ const Entry* entryFor(const QString& key) {
 
 std::span<const Entry> entries() {
     return kEntries;
+}
+
+std::span<const Entry> addedEntries() {
+    return kAddedEntries;
 }
 
 QString userLanguage() {
@@ -193,5 +205,12 @@ void clearTranslations() {
     }
 #include "Localisations_Texts.inc"
 #undef LOCALISATION
+
+#define LOCALISATION_KEYED(name, key, english)                                                               \
+    QString name(const QString& language) {                                                                  \
+        return lookup(QStringLiteral(key), QStringLiteral(english), language);                               \
+    }
+#include "Localisations_AddedTexts.inc"
+#undef LOCALISATION_KEYED
 
 } // namespace Localisations

@@ -13,6 +13,9 @@ namespace Localisations {
 #define LOCALISATION(name, english) QString name(const QString& language = {});
 #include "Localisations_Texts.inc"
 #undef LOCALISATION
+#define LOCALISATION_KEYED(name, key, english) QString name(const QString& language = {});
+#include "Localisations_AddedTexts.inc"
+#undef LOCALISATION_KEYED
 
 // One constant of this module: its key ("Localisations.<name>") and its English default.
 struct Entry {
@@ -23,17 +26,21 @@ struct Entry {
 // Every constant of this module, in the order of the menu, message and title lists.
 std::span<const Entry> entries();
 
+// The texts of the logbook's own messages beyond those lists; a few keep the key of the window
+// that first showed them ("WinMain.T_Logfileisdamaged").
+std::span<const Entry> addedEntries();
+
 // The look-up service that every text goes through, also used by windows that keep their own
 // constants ("WinConfig.T_My_CallSign"). An empty language means the user's language. Returns the
 // translation held for the key in that language (the exact language first, then its base language,
 // "de_CH" then "de"), otherwise the English default unchanged. Never fails.
 QString lookup(const QString& key, const QString& englishDefault, const QString& language = {});
 
-// The text of one of this module's constants by its key; the empty text for a key the module does
-// not have.
+// The text of one of this module's constants (of either list) by its key; the empty text for a
+// key the module does not have.
 QString text(const QString& key, const QString& language = {});
 
-// True when the key is one of this module's constants.
+// True when the key is one of this module's constants (of either list).
 bool contains(const QString& key);
 
 // The language an empty language argument stands for: the one set by setUserLanguage, otherwise

@@ -160,3 +160,31 @@ TEST_F(LocalisationsTest, ReadsFromSeveralThreadsWhileTheStoreChanges) {
 }
 
 } // namespace
+
+TEST_F(LocalisationsTest, AddedTextsAreFoundByTheirOwnKeys) {
+    const auto added = Localisations::addedEntries();
+    ASSERT_EQ(added.size(), 20u);
+    QSet<QString> keys;
+    for (const auto& e : Localisations::entries())
+        keys.insert(QString::fromLatin1(e.key));
+    for (const auto& e : added) {
+        const QString key = QString::fromLatin1(e.key);
+        EXPECT_TRUE(key.startsWith(QLatin1String("Localisations.")) ||
+                    key.startsWith(QLatin1String("WinMain.")))
+            << e.key;
+        EXPECT_FALSE(keys.contains(key)) << "duplicate " << e.key;
+        keys.insert(key);
+        EXPECT_TRUE(Localisations::contains(key)) << e.key;
+        EXPECT_EQ(Localisations::text(key), QString::fromUtf8(e.englishDefault)) << e.key;
+    }
+    // The main list keeps its count: the added texts are a list of their own.
+    EXPECT_EQ(Localisations::entries().size(), 297u);
+
+    EXPECT_EQ(Localisations::Msg_Notauserlist(), " 200 (not a user list)"); // leading blank kept
+    EXPECT_EQ(Localisations::Msg_Passwordsnotkeptbystore().right(3), "):\n");
+    // A window's key stays the key the window used, so its translation still applies.
+    Localisations::setTranslation("xx", "WinMain.T_Logfileisdamaged", "Kaputt:");
+    EXPECT_EQ(Localisations::T_Logfileisdamaged(), "Kaputt:");
+    EXPECT_EQ(Localisations::lookup("WinMain.T_Logfileisdamaged", "x"), "Kaputt:");
+    EXPECT_EQ(Localisations::T_ADIFExportFailed(), "The ADIF file could not be written:");
+}
