@@ -315,6 +315,8 @@ public:
     static const QList<int>& ListLogRestoreWidths();
     // Search bar and view modes
     void PushShowFullLog_Action();
+    // Every search filter back to its first row, then the view mode's query: logging mode again.
+    void ShowViewModeUnfiltered();
     void EditLogCall_TextChange();
     void EditLogNote_TextChange();
     void PopLogFilter_Change();

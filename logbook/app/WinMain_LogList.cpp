@@ -202,6 +202,10 @@ bool WinMain::ListLog_ContextualMenuAction(const QString& caption) {
 void WinMain::PopLog_Change() {
     // Traced for the frame's tests of the start-up's order.
     StandIns::record(QStringLiteral("PopLog_Change %1").arg(PopLog->currentIndex()));
+    ShowViewModeUnfiltered();
+}
+
+void WinMain::ShowViewModeUnfiltered() {
     StaticEdit->setText(QStringLiteral("Logging Mode"));
     setTextColour(StaticEdit, theApp().LoggingColour);
     DoNotSearch = true;

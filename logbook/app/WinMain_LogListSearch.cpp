@@ -127,16 +127,6 @@ void WinMain::PopLogDXCC_Open() {
 }
 
 void WinMain::PushShowFullLog_Action() {
-    StaticEdit->setText(QStringLiteral("Logging Mode"));
-    setTextColour(StaticEdit, theApp().LoggingColour);
-    DoNotSearch = true;
-    for (QComboBox* b :
-         {PopLogSort, PopLogBand, PopLogCnt, PopLogMode, PopLogMonth, PopLogYear, PopLogDXCC, PopLogPower})
-        b->setCurrentIndex(0);
-    EditLogCall->clear();
-    EditLogNote->clear();
-    DoNotSearch = false;
-    SetLogQueryByViewMode();
-    DBModul::LogQuery();
+    ShowViewModeUnfiltered();
     EditSearch = false;
 }
