@@ -62,6 +62,41 @@ TEST_F(LogListTest, ASortedColumnOrdersBothWays) {
     EXPECT_EQ(window.list.scroll, -7);
 }
 
+// Which statement runs and how the list ends up, for statements other than the default one.
+TEST_F(LogListTest, TheSortTermActsOnlyOnTheFirstOrderAndDesc) {
+    exec("update logbook set qrg='14025' where id in (1, 3)");
+    struct Case {
+        const char* sql;
+        int column, direction;
+        QStringList ids;
+        int scroll;
+    } cases[] = {
+        // Only the first "desc" goes: frequency ascending, equal ones by id descending, listed reversed.
+        {"select * from logbook order by datetime desc, id desc", 5, -1,
+         {"6", "4", "1", "2", "3", "7", "5"}, 0},
+        // Without "order by datetime" the statement runs as it stands; the direction still scrolls.
+        {"select * from logbook where id<4 order by id", 5, -1, {"3", "2", "1"}, 0},
+        {"select * from logbook where id<4 order by id", 5, 1, {"3", "2", "1"}, 3},
+        {"SELECT * FROM logbook ORDER BY DATETIME DESC LIMIT 2", 3, 1, {"DL6ABC", "DL7ABC"}, 2},
+    };
+    for (const Case& c : cases) {
+        DBModul::LogQueryString() = {c.sql, {}};
+        window.list.sortedColumn = c.column;
+        window.list.directions = {{c.column, c.direction}};
+        DBModul::LogQuery();
+        EXPECT_EQ(window.list.column(c.column == 3 ? 3 : 0), c.ids) << c.sql;
+        EXPECT_EQ(window.list.scroll, c.scroll) << c.sql;
+        EXPECT_EQ(DBModul::LogQueryString().sql, c.sql);
+    }
+    // An empty log with a sorted column: an empty list and 0 and 0.
+    exec("delete from logbook");
+    DBModul::LogQueryString() = {};
+    DBModul::LogQuery();
+    EXPECT_EQ(window.list.RowCount(), 0);
+    EXPECT_EQ(window.statistic, "0 QSOs in log, 0 are shown");
+    EXPECT_TRUE(notes->messages.isEmpty());
+}
+
 TEST_F(LogListTest, BoundValuesTravelWithTheStatement) {
     DBModul::LogQueryString() = {"select * from logbook where callsign like ? order by datetime desc",
                                  {QString("DL1%")}};

@@ -83,6 +83,18 @@ TEST_F(StoreTest, ASavedRowHoldsTheQsoColumnByColumn) {
     RecordsSettings::current().DateFormat = "YMD";
     ASSERT_TRUE(DBModul::SaveQSOtoLog(full()));
     EXPECT_EQ(scalar("select date from logbook where id=2"), "2011-03-07");
+    // Empty fields, and a QSO without a country, are stored as empty text, never as NULL.
+    QSO bare;
+    bare.DateTime = "2011-03-08 10:00:00";
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(bare));
+    QStringList nulls;
+    for (const QString& c : DBModul::LogbookColumns())
+        if (scalar("select " + c + " is null from logbook where datetime='2011-03-08 10:00:00'") != "0")
+            nulls << c;
+    EXPECT_TRUE(nulls.isEmpty()) << nulls.join(',').toStdString();
+    EXPECT_EQ(scalar("select cq || '|' || itu || '|' || dxccadif || '|' || dxcc || '|' || note from logbook "
+                     "where datetime='2011-03-08 10:00:00'"),
+              "0|0|0||");
 }
 
 TEST_F(StoreTest, BulkSaveIsOneTransactionAndRollsBackWhole) {
