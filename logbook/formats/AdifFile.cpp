@@ -3,6 +3,8 @@
 #include "ADIF.h"
 #include "ADIF_Scan.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 kChunkBytes = 1 << 20;
@@ -23,12 +25,15 @@ bool AdifFileReader::open() {
 }
 
 bool AdifFileReader::fill() {
-    if (eof_ || !file_.isOpen()) return false;
+    if (!file_.isOpen()) eof_ = true; // nothing to read: next() must not wait for more
+    if (eof_) return false;
     const QByteArray bytes = file_.read(kChunkBytes);
-    if (!started_) {
-        started_ = true;
-        // Files from other programs are sometimes Latin-1: decide on the first chunk, leaving out a
-        // character that the chunk's end cuts in two.
+    started_ = true;
+    if (undecided_) {
+        // Files from other programs are sometimes Latin-1: decide on the first chunk that is not
+        // plain ASCII (a Latin-1 name may come after megabytes of ASCII), leaving out a character
+        // that the chunk's end cuts in two. Plain ASCII leaves the UTF-8 decoder without a partial
+        // sequence, so switching here loses nothing.
         qsizetype whole = bytes.size();
         if (bytes.size() == kChunkBytes) {
             for (qsizetype k = 1; k <= 3 && k <= bytes.size(); ++k) {
@@ -45,6 +50,7 @@ bool AdifFileReader::fill() {
         const QString decoded = probe.decode(QByteArrayView(bytes).first(whole)); // decodes when converted
         Q_UNUSED(decoded);
         if (probe.hasError()) decoder_ = QStringDecoder(QStringDecoder::Latin1);
+        undecided_ = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) == 0; });
     }
     if (bytes.isEmpty()) {
         // A failed read must not pass for the end of the file: an import would stop short silently.

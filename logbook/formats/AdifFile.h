@@ -12,8 +12,8 @@
 // window of the file in memory.
 
 // Reads the records of a file one after the other, each through ADIF::GetADIFQSO's rules. The file
-// is UTF-8 (a byte-order mark is skipped); a file whose start is not valid UTF-8 is read as Latin-1.
-// A record whose declared length runs past the end of the file ends at the next "<eor>", so the
+// is UTF-8 (a byte-order mark is skipped); a file whose first non-ASCII text is not valid UTF-8 is read as
+// Latin-1. A record whose declared length runs past the end of the file ends at the next "<eor>", so the
 // records after a damaged one still read.
 class AdifFileReader {
 public:
@@ -36,6 +36,7 @@ private:
     qsizetype pos_ = 0;
     bool eof_ = false;
     bool started_ = false;
+    bool undecided_ = true; // everything read so far is plain ASCII
     QString error_;
 };
 

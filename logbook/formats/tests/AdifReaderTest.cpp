@@ -312,9 +312,23 @@ TEST_F(AdifReaderTest, FileReaderGoesOnAfterABadRecord) {
     EXPECT_EQ(q.Name, QString::fromUtf8("Jörg"));
     EXPECT_FALSE(latinReader.next(q));
 
+    // ... also when the first Latin-1 letter comes after the first chunk of plain ASCII.
+    const QString lateLatin = dir.filePath("late-latin.adi");
+    {
+        QFile f(lateLatin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3 << 19, ' ') + kBase.toLatin1() + "<band:2>2m <name:4>J\xF6rg <eor>");
+    }
+    AdifFileReader lateReader(lateLatin);
+    ASSERT_TRUE(lateReader.open());
+    ASSERT_TRUE(lateReader.next(q));
+    EXPECT_EQ(q.Name, QString::fromUtf8("Jörg"));
+
     AdifFileReader missing(dir.filePath("none.adi"));
     EXPECT_FALSE(missing.open());
     EXPECT_FALSE(missing.errorString().isEmpty());
+    // Reading on after a failed open ends at once instead of waiting for data.
+    EXPECT_FALSE(missing.next(q));
 }
 
 } // namespace
