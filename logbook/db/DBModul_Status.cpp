@@ -372,8 +372,9 @@ void ReCalcAllDXCCs(bool keepZones, RecountView* view) {
         }
     }
 
-    // Second part: the QSOs and the whole cache in one transaction, all or nothing.
-    bool failed = !OpenDB();
+    // Second part: the QSOs and the whole cache in one transaction, all or nothing. A log opened
+    // in place of this one while the loop ran is not this recount's log: its object is another.
+    bool failed = DBase() != &db || !OpenDB();
     if (!failed) {
         failed = !detail::WriteInTransaction(db, [&] {
             bool bad = false;

@@ -72,8 +72,11 @@ TEST_F(LogListTest, TheSortTermActsOnlyOnTheFirstOrderAndDesc) {
         int scroll;
     } cases[] = {
         // Only the first "desc" goes: frequency ascending, equal ones by id descending, listed reversed.
-        {"select * from logbook order by datetime desc, id desc", 5, -1,
-         {"6", "4", "1", "2", "3", "7", "5"}, 0},
+        {"select * from logbook order by datetime desc, id desc",
+         5,
+         -1,
+         {"6", "4", "1", "2", "3", "7", "5"},
+         0},
         // Without "order by datetime" the statement runs as it stands; the direction still scrolls.
         {"select * from logbook where id<4 order by id", 5, -1, {"3", "2", "1"}, 0},
         {"select * from logbook where id<4 order by id", 5, 1, {"3", "2", "1"}, 3},

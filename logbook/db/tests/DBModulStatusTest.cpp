@@ -227,6 +227,19 @@ TEST_F(StatusTest, WritesWhileTheRecountRunsAreNotUndone) {
     EXPECT_EQ(cache(), rebuiltCache());
 }
 
+TEST_F(StatusTest, ALogOpenedWhileTheRecountRunsIsLeftAlone) {
+    save("DL1AAA", "F", "20m", "CW");
+    Sheet sheet;
+    bool opened = false;
+    sheet.onValue = [&](Sheet&) {
+        if (!std::exchange(opened, true)) makeLog("Other");
+    };
+    DBModul::ReCalcAllDXCCs(false, &sheet);
+    EXPECT_EQ(sheet.labels.last(), "Terminated");
+    EXPECT_EQ(sheet.caption, "Close");
+    EXPECT_EQ(scalar("select count(*) from logbook") + scalar("select count(*) from dxlist"), "00");
+}
+
 TEST_F(StatusTest, RecountOfAnEmptyLogAndWithoutALog) {
     Sheet sheet;
     DBModul::ReCalcAllDXCCs(false, &sheet);
