@@ -137,6 +137,50 @@ TEST(PlistFile, emptyRootAndEmptyChildren) {
               kHeader + "\t<key>D</key>\n\t<dict/>\n\t<key>A</key>\n\t<array/>\n</dict>\n</plist>\n");
 }
 
+// What the setters and the Append operations store is written in the file's exact forms, at the
+// nesting depth in tabs.
+TEST(PlistFile, writerFormsOfEveryStoredType) {
+    TempXdg xdg;
+    const QString path = xdg.path("w.plist");
+    {
+        plist p(path);
+        plistDict& r = *p.root;
+        r.SetString("S", "x<&>y");
+        r.SetInteger("I", -7);
+        r.SetDouble("R", 0.25);
+        r.SetBoolean("B", false);
+        r.SetDate("D", QDateTime(QDate(999, 1, 2), QTime(3, 4, 5), Qt::UTC));
+        r.SetData("Z", "");
+        r.SetColor("C", QColor(0, 0, 0));
+        r.AddArray("A");
+        const plistNode a = r.child("A");
+        a->AppendInteger(0);
+        a->AppendBoolean(true);
+        a->AppendDouble(-1.5);
+        a->AppendString("");
+        a->AppendData("AQ==");
+        a->AppendDate(QDateTime(QDate(2010, 3, 1), QTime(15, 7), Qt::UTC));
+        a->AppendDict();
+        a->AppendArray();
+        a->AppendList({"p", "q"}, 0, 1);
+        p.Save();
+        ASSERT_FALSE(p.error) << p.errorMessage.toStdString();
+    }
+    EXPECT_EQ(readAll(path), kHeader + "\t<key>S</key>\n\t<string>x&lt;&amp;&gt;y</string>\n"
+                                       "\t<key>I</key>\n\t<integer>-7</integer>\n"
+                                       "\t<key>R</key>\n\t<real>0.25</real>\n"
+                                       "\t<key>B</key>\n\t<false/>\n"
+                                       "\t<key>D</key>\n\t<date>999-01-02T03:04:05Z</date>\n"
+                                       "\t<key>Z</key>\n\t<data>\n\t\n\t</data>\n"
+                                       "\t<key>C</key>\n\t<string>000000</string>\n"
+                                       "\t<key>A</key>\n\t<array>\n"
+                                       "\t\t<integer>0</integer>\n\t\t<true/>\n\t\t<real>-1.5</real>\n"
+                                       "\t\t<string></string>\n\t\t<data>\n\t\tAQ==\n\t\t</data>\n"
+                                       "\t\t<date>2010-03-01T15:07:00Z</date>\n\t\t<dict/>\n\t\t<array/>\n"
+                                       "\t\t<array>\n\t\t\t<string>p</string>\n\t\t\t<string>q</string>\n"
+                                       "\t\t</array>\n\t</array>\n</dict>\n</plist>\n");
+}
+
 TEST(PlistFile, lineBreaksInValuesRoundTrip) {
     TempXdg xdg;
     const QString path = xdg.path("m.plist");
