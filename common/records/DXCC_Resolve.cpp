@@ -3,6 +3,8 @@
 #include "Notifier.h"
 #include "RecordsTexts.h"
 
+#include <optional>
+
 namespace DXCC {
 
 namespace {
@@ -27,15 +29,20 @@ qint32 digitValue(QChar c) {
     return isDigit(c) ? c.unicode() - '0' : 0;
 }
 
-// The text is a whole number in its plain decimal form: 4 and 10 are, 04, 4A and "" are not.
+// The text is a whole number in its plain decimal form: 4, 10 and -4 are, 04, -0, +4, 4A and ""
+// are not.
 bool plainNumber(const QString& s, qint32& value) {
-    if (s.isEmpty() || s.size() > 9 || (s.size() > 1 && s[0] == QLatin1Char('0'))) return false;
+    const bool negative = s.startsWith(QLatin1Char('-'));
+    const QString digits = negative ? s.mid(1) : s;
+    if (digits.isEmpty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == QLatin1Char('0')) ||
+        (negative && digits == QLatin1String("0")))
+        return false;
     qint32 v = 0;
-    for (QChar c : s) {
+    for (QChar c : digits) {
         if (!isDigit(c)) return false;
         v = v * 10 + (c.unicode() - '0');
     }
-    value = v;
+    value = negative ? -v : v;
     return true;
 }
 
@@ -66,9 +73,9 @@ QString longestPrefix(const QString& upperSearch, const QString& sqlDate) {
     return {};
 }
 
-// The search text of a call (uppercase) and the numeric suffix, if one is kept (-1 otherwise).
-QString searchText(const QString& call, bool editor, qint32& numericSuffix) {
-    numericSuffix = -1;
+// The search text of a call (uppercase) and the numeric suffix, if one is kept.
+QString searchText(const QString& call, bool editor, std::optional<qint32>& numericSuffix) {
+    numericSuffix.reset();
     const qsizetype slash = call.indexOf(QLatin1Char('/'));
     QString text;
     if (slash < 0) {
@@ -166,17 +173,17 @@ Country GetDXCC(const QString& passedCall, QDate date) {
     if (key.isEmpty()) {
         if (endsWith(call, "/M") || endsWith(call, "/P") || (!editor && endsWith(call, "/R"))) call.chop(2);
 
-        qint32 numericSuffix = -1;
+        std::optional<qint32> numericSuffix;
         const QString search = upper(searchText(call, editor, numericSuffix));
 
         key = longestPrefix(search, sqlDate);
-        if (!key.isEmpty() && numericSuffix >= 0) {
+        if (!key.isEmpty() && numericSuffix) {
             const qint32 adif = GetAdifNumber(key);
             qint32 to = -1;
             if (adif == 6 || adif == 110)
                 to = 291;
             else if (adif == 236 || adif == 45 || adif == 40)
-                to = numericSuffix == 5 ? 45 : numericSuffix == 9 ? 40 : 236;
+                to = *numericSuffix == 5 ? 45 : *numericSuffix == 9 ? 40 : 236;
             if (to > 0) key = ADIFtoDxcc(to);
         }
         bool fromPrefix = !key.isEmpty();
@@ -193,11 +200,11 @@ Country GetDXCC(const QString& passedCall, QDate date) {
         } else if (fromPrefix) {
             const qint32 adif = GetAdifNumber(key);
             if (adif == 54 || adif == 15) {
-                const qint32 digit = numericSuffix >= 0 ? numericSuffix : russianAreaDigit(search);
+                const qint32 digit = numericSuffix ? *numericSuffix : russianAreaDigit(search);
                 qint32 to = 54;
                 if (digit == 0 || digit == 8 || digit == 9) {
                     to = 15;
-                    if (numericSuffix < 0 && digit != 0 && sqlDate >= QLatin1String("2011-12-01")) {
+                    if (!numericSuffix && digit != 0 && sqlDate >= QLatin1String("2011-12-01")) {
                         const QString s = GetFirstSuffix(search).toUpper();
                         if (s == QLatin1String("F") || s == QLatin1String("G") || s == QLatin1String("X")) {
                             to = 54;

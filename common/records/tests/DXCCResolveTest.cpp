@@ -68,6 +68,9 @@ const Case logbookCases[] = {
     {"SV1ABC/9", "2020-01-01", "SV9", 40, 20, 28, "Eu", nullptr},
     {"SV1ABC/5", "2020-01-01", "SV5", 45, 20, 28, "Eu", nullptr},
     {"SV1ABC/10", "2020-01-01", "SV", 236, 20, 28, "Eu", nullptr},
+    {"SV9ABC/-5", "2020-01-01", "SV", 236, 20, 28, "Eu", nullptr}, // -5 is a number, not 5
+    {"SV9ABC/-0", "2020-01-01", "??", 0, 0, 0, "??", ""},           // -0 is not: shorter side
+    {"UA9ABC/-3", "2020-01-01", "UA", 54, 16, 20, "Eu", "LP67LL"},
     // Russia by call area
     {"UA9ABC", "2020-01-01", "UA9", 15, 17, 30, "As", "LO84LL"},
     {"RA0ABC", "2020-01-01", "UA9", 15, 18, 32, "As", "OO22LL"},
