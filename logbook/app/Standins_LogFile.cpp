@@ -5,6 +5,7 @@
 #include "DBModul.h"
 #include "DXCC.h"
 #include "Standins_App.h"
+#include "WinMain_StandIns.h"
 #include "plist.h"
 
 #include <QDateTime>
@@ -20,7 +21,8 @@ void reset() {
     state() = State{};
 }
 void record(const QString& what) {
-    state().calls << what;
+    // Only while tests trace: in the running program the list would grow without end.
+    if (StandIns::tracing) state().calls << what;
 }
 } // namespace LogFileStandIns
 

@@ -221,6 +221,8 @@ public:
     void ShowCallAnalysis(const QString& call, const QDateTime& date);
     // "Sunrise: ... deg" for a locator at a date; the heading goes to `heading`.
     QString DistanceLine(const QString& locator, const QDateTime& date, int* heading) const;
+    // The date field's text of a day, in the window's date order (empty before the order is read).
+    QString DateFieldText(const QDate& day) const;
     // Three letters for CW, digital and phone from a 48-letter status text.
     static QString ModeSummary(const QString& status);
     // The call a look-up service is asked for (portable prefixes and suffixes taken off).

@@ -502,20 +502,7 @@ void WinMain::PopupDate_Change() {
     // The date at once, as the clock's tick writes it, so the field never shows a stale day for a
     // second (the clock's first tick comes one second later).
     if (!QSOedit && (row != 2 || EditCall->text().isEmpty())) {
-        const QDate d = utc.date();
-        const QString dd = QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
-        const QString mm = QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
-        const QString yy = QString::number(d.year());
-        const QString f = DateFormat.toUpper();
-        QString text;
-        if (f == QLatin1String("DMY"))
-            text = dd + '-' + mm + '-' + yy;
-        else if (f == QLatin1String("MDY"))
-            text = mm + '-' + dd + '-' + yy;
-        else if (f == QLatin1String("YDM"))
-            text = yy + '-' + dd + '-' + mm;
-        else if (f == QLatin1String("YMD"))
-            text = yy + '-' + mm + '-' + dd;
+        const QString text = DateFieldText(utc.date());
         if (!text.isEmpty() && EditDate->text() != text) EditDate->setText(text);
     }
     EditTime->setText(utc.time().toString(QStringLiteral("HHmm")));

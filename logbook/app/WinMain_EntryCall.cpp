@@ -72,6 +72,12 @@ QString WinMain::ModeSummary(const QString& status) {
     return out;
 }
 
+QString WinMain::DateFieldText(const QDate& day) const {
+    // The text helpers read the order from the records' settings; the window's own is the one.
+    RecordsSettings::current().DateFormat = DateFormat;
+    return Stringfunktionen::LogDate(day.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
 QString WinMain::DistanceLine(const QString& locator, const QDateTime& date, int* heading) const {
     // The distance helper reads the unit from the records' settings; the window's own is the one.
     RecordsSettings::current().DistancesIn = DistancesIn;

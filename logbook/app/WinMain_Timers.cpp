@@ -54,20 +54,7 @@ void WinMain::TimerClock_Action() {
     const QDateTime utc = QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(UTCOffset) * 60);
     const int mode = PopupDate->currentIndex();
     if (!(mode == 1 || (mode == 2 && EditCall->text().isEmpty()) || mode == 3)) return;
-    const QDate d = utc.date();
-    const QString dd = QStringLiteral("%1").arg(d.day(), 2, 10, QLatin1Char('0'));
-    const QString mm = QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
-    const QString yy = QString::number(d.year());
-    const QString f = DateFormat.toUpper();
-    QString text;
-    if (f == "DMY")
-        text = dd + '-' + mm + '-' + yy;
-    else if (f == "MDY")
-        text = mm + '-' + dd + '-' + yy;
-    else if (f == "YDM")
-        text = yy + '-' + dd + '-' + mm;
-    else if (f == "YMD")
-        text = yy + '-' + mm + '-' + dd;
+    const QString text = DateFieldText(utc.date());
     if (!text.isEmpty() && EditDate->text() != text) EditDate->setText(text);
     EditTime->setText(utc.time().toString("HHmm"));
 }
