@@ -1,12 +1,15 @@
-// Writes a picture of the main window with a few logged QSOs to the file named on the command line.
+// Writes a picture of the main window with a few logged QSOs to the file named on the command line
+// (and beside it the wide main window and the About window).
 // Run on a virtual display (`make screenshot`), in private settings folders.
 #include "App.h"
+#include "AboutWindow.h"
 #include "MenuBar1.h"
 #include "RecordingNotifier.h"
 #include "WinMain.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -102,7 +105,15 @@ int main(int argc, char** argv) {
                         QLatin1String("-wide"));
             if (rc == 0 && !w.grab().save(wide, "PNG")) rc = 1;
             if (rc == 0) std::printf("%s\n", qPrintable(wide));
-            qapp.quit();
+            // A third picture: the About window beside the main window's pictures.
+            WinAbout* about = WinAbout::showModal();
+            QTimer::singleShot(300, &w, [&, about] {
+                QString name = QFileInfo(out).dir().filePath(QStringLiteral("WinAbout.png"));
+                if (rc == 0 && !about->grab().save(name, "PNG")) rc = 1;
+                if (rc == 0) std::printf("%s\n", qPrintable(name));
+                about->close();
+                qapp.quit();
+            });
         });
     });
     qapp.exec();
