@@ -4,6 +4,15 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QVariant>
+
+// Names `control` as member `index` of the control array `name`: "<name>(<index>)", with the
+// array's name and the index recorded as its "controlArray" and "controlIndex" properties.
+inline void nameArrayMember(QObject* control, const QString& name, int index) {
+    control->setObjectName(QStringLiteral("%1(%2)").arg(name).arg(index));
+    control->setProperty("controlArray", name);
+    control->setProperty("controlIndex", index);
+}
 
 // Several like controls under one name, told apart by index (`Rect(2)`, `StaticTextNIL(13)`).
 // Members may be added in any order; every member shares one handler per event, which receives
@@ -18,9 +27,7 @@ public:
     // Registers `control` as member `index`; names it "<name>(<index>)" and records the index.
     T* add(int index, T* control) {
         members_.insert(index, control);
-        control->setObjectName(QStringLiteral("%1(%2)").arg(name_).arg(index));
-        control->setProperty("controlArray", name_);
-        control->setProperty("controlIndex", index);
+        nameArrayMember(control, name_, index);
         return control;
     }
 

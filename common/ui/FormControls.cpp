@@ -9,7 +9,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QTabBar>
 
 QColor rgb(const char* hex) {
     return QColor(QStringLiteral("#") + QLatin1String(hex));
@@ -221,4 +224,62 @@ void DisclosureTriangle::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     p.drawPolygon(triangle);
+}
+
+FormTabPanel::FormTabPanel(QWidget* parent)
+    : QWidget(parent)
+    , bar_(new QTabBar(this))
+    , stack_(new QStackedWidget(this)) {
+    bar_->setExpanding(false);
+    bar_->setDrawBase(true);
+    // The keyboard reaches the panel through its tabs.
+    setFocusPolicy(Qt::TabFocus);
+    setFocusProxy(bar_);
+    connect(bar_, &QTabBar::currentChanged, this, [this](int index) {
+        stack_->setCurrentIndex(index);
+        emit pageChanged(index);
+    });
+    layoutPages();
+}
+
+void FormTabPanel::setPages(const QStringList& captions) {
+    while (bar_->count() > 0)
+        bar_->removeTab(0);
+    while (QWidget* old = stack_->widget(0)) {
+        stack_->removeWidget(old);
+        delete old;
+    }
+    for (const QString& caption : captions) {
+        stack_->addWidget(new QWidget(stack_));
+        bar_->addTab(caption);
+    }
+    layoutPages();
+}
+
+int FormTabPanel::pageCount() const {
+    return stack_->count();
+}
+
+QWidget* FormTabPanel::page(int index) const {
+    return stack_->widget(index);
+}
+
+int FormTabPanel::currentPage() const {
+    return stack_->currentIndex();
+}
+
+void FormTabPanel::setCurrentPage(int index) {
+    bar_->setCurrentIndex(index);
+}
+
+void FormTabPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutPages();
+}
+
+void FormTabPanel::layoutPages() {
+    bar_->setGeometry(0, 0, width(), kBarHeight);
+    stack_->setGeometry(0, kBarHeight, width(), qMax(0, height() - kBarHeight));
+    for (int i = 0; i < stack_->count(); ++i)
+        stack_->widget(i)->setGeometry(QRect(QPoint(0, 0), stack_->size()));
 }

@@ -9,6 +9,8 @@
 
 class QComboBox;
 class QPainter;
+class QStackedWidget;
+class QTabBar;
 
 // Colours of the forms are written as six hex digits RRGGBB.
 QColor rgb(const char* hex);
@@ -99,4 +101,34 @@ public:
 protected:
     // Drawn as the bare triangle, without a button face around it.
     void paintEvent(QPaintEvent* event) override;
+};
+
+// A tab panel: a tab bar over a stack of pages, one page per caption. The pages begin a fixed
+// distance below the panel's top (the bar's height), so controls placed in window coordinates land
+// on the page where the design put them whatever the style's tab height.
+class FormTabPanel final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kBarHeight = 24;
+    explicit FormTabPanel(QWidget* parent = nullptr);
+    // Replaces the pages by one empty page per caption.
+    void setPages(const QStringList& captions);
+    int pageCount() const;
+    QWidget* page(int index) const;
+    int currentPage() const;
+    void setCurrentPage(int index);
+    QTabBar* tabBar() const { return bar_; }
+    // Places the bar and the pages for the panel's size. A hidden panel gets no resize event until
+    // it is shown, so whoever places it calls this to give the pages their size at once.
+    void layoutPages();
+
+signals:
+    void pageChanged(int index);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QTabBar* bar_;
+    QStackedWidget* stack_;
 };

@@ -1,7 +1,7 @@
 // The application object's menu items: which are enabled, and the commands they run.
 #include "App.h"
 
-#include "AboutWindow.h"
+#include "WinAbout.h"
 #include "DBModul.h"
 #include "ExternalActions.h"
 #include "FileTypes.h"

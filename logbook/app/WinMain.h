@@ -403,6 +403,8 @@ public:
     class QUdpSocket *UDPSdrTX1 = nullptr, *UDPSdrRX1 = nullptr, *UDPSdrTX2 = nullptr, *UDPSdrRX2 = nullptr;
     class QTcpSocket *TCPSdrDx1 = nullptr, *TCPSdrDx2 = nullptr;
     class QProcess* ShellTQSL = nullptr;
+    // Builds the controls from the window's design table and finds them by name.
+    class FormBuilder* Form = nullptr;
     // Keeps every visible control at its distances to the edges it is anchored to.
     class Anchoring* FormAnchoring = nullptr;
     // Installs the menu bar and creates the 152 control instances with their design.
@@ -415,20 +417,20 @@ public:
     std::array<FramedPanel*, 3> Rect{};
     FramedPanel* RectLogSearch = nullptr;
     std::array<QFrame*, 2> Sep{};
-    std::array<QLabel*, 10> StaticSearchText{};
-    std::array<QLabel*, 20> StaticTextNIL{};
-    QLabel *StaticMySun = nullptr, *StaticStatistic = nullptr, *StaticCartelle = nullptr,
-           *StaticMavrette = nullptr, *StaticPontaleur = nullptr, *StaticEdit = nullptr,
-           *LabelUCSDB = nullptr;
-    QLabel *StaticStatDXCC = nullptr, *StaticText3 = nullptr, *StaticDXCCInfo1 = nullptr,
-           *StaticDXCCInfo2 = nullptr, *StaticModeInfo = nullptr;
-    QLabel *StaticStatCall = nullptr, *StaticCall = nullptr, *StaticText1 = nullptr,
-           *StaticQSOCounter = nullptr, *StaticCallModeInfo = nullptr, *StaticQSODistance = nullptr,
-           *StaticLoTWUser = nullptr, *StaticData = nullptr;
-    QLabel *StaticDateFormat = nullptr, *StaticDastrel = nullptr, *StaticManager = nullptr,
-           *StaticIOTAInfo = nullptr, *StaticIota = nullptr, *StaticLocCfm = nullptr,
-           *StaticIotaCfm = nullptr, *StaticTRX2QRG = nullptr, *StaticTRX2Mode = nullptr,
-           *StaticCounty1 = nullptr, *StaticCounty2 = nullptr;
+    std::array<FormLabel*, 10> StaticSearchText{};
+    std::array<FormLabel*, 20> StaticTextNIL{};
+    FormLabel *StaticMySun = nullptr, *StaticStatistic = nullptr, *StaticCartelle = nullptr,
+              *StaticMavrette = nullptr, *StaticPontaleur = nullptr, *StaticEdit = nullptr,
+              *LabelUCSDB = nullptr;
+    FormLabel *StaticStatDXCC = nullptr, *StaticText3 = nullptr, *StaticDXCCInfo1 = nullptr,
+              *StaticDXCCInfo2 = nullptr, *StaticModeInfo = nullptr;
+    FormLabel *StaticStatCall = nullptr, *StaticCall = nullptr, *StaticText1 = nullptr,
+              *StaticQSOCounter = nullptr, *StaticCallModeInfo = nullptr, *StaticQSODistance = nullptr,
+              *StaticLoTWUser = nullptr, *StaticData = nullptr;
+    FormLabel *StaticDateFormat = nullptr, *StaticDastrel = nullptr, *StaticManager = nullptr,
+              *StaticIOTAInfo = nullptr, *StaticIota = nullptr, *StaticLocCfm = nullptr,
+              *StaticIotaCfm = nullptr, *StaticTRX2QRG = nullptr, *StaticTRX2Mode = nullptr,
+              *StaticCounty1 = nullptr, *StaticCounty2 = nullptr;
     QLineEdit *EditLogCall = nullptr, *EditLogNote = nullptr, *EditCall = nullptr, *EditDate = nullptr,
               *EditTime = nullptr, *EditQRG = nullptr, *EditMode = nullptr, *EditRSTTX = nullptr,
               *EditRSTRX = nullptr, *EditNote = nullptr, *EditManager = nullptr, *EditState = nullptr,
@@ -443,7 +445,7 @@ public:
     QPushButton *PushSaveQSO = nullptr, *PushCancel = nullptr, *PushShowFullLog = nullptr;
     QToolButton *BevelTRX1 = nullptr, *BevelTRX2 = nullptr, *BevelRTTY = nullptr;
     // Disclosure triangles: checked is the value True.
-    QToolButton *DisclosureLogList = nullptr, *DisclosureDrawer = nullptr;
+    DisclosureTriangle *DisclosureLogList = nullptr, *DisclosureDrawer = nullptr;
     FormCanvas* CanDir = nullptr;
     QTextEdit *TextDX = nullptr, *TextRTTY = nullptr;
     QTimer *TimerClock = nullptr, *TimerSun = nullptr, *TimerCalcSun = nullptr, *TimerYaesu = nullptr,

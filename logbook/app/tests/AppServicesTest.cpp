@@ -1,6 +1,6 @@
 #include "AppTest.h"
 
-#include "AboutWindow.h"
+#include "WinAbout.h"
 #include "WinMain.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 // (and beside it the wide main window and the About window).
 // Run on a virtual display (`make screenshot`), in private settings folders.
 #include "App.h"
-#include "AboutWindow.h"
 #include "MenuBar1.h"
 #include "RecordingNotifier.h"
+#include "WinAbout.h"
 #include "WinMain.h"
 
 #include <QApplication>

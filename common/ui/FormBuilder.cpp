@@ -1,0 +1,351 @@
+#include "FormBuilder.h"
+
+#include "Anchoring.h"
+#include "FormControls.h"
+#include "InputMask.h"
+#include "LocalLink.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QPushButton>
+#include <QSet>
+#include <QSerialPort>
+#include <QSlider>
+#include <QTcpSocket>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include <algorithm>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcForm, "talvor.ui")
+
+bool has(const FormDesign& d, unsigned flag) {
+    return (d.flags & flag) != 0;
+}
+
+QString str(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// Gives a control its text and fill colours, where the row names them.
+void setColours(QWidget* w, const FormDesign& d) {
+    if (!*d.colour && !*d.fill) return;
+    QPalette pal = w->palette();
+    if (*d.colour) {
+        pal.setColor(QPalette::Text, rgb(d.colour));
+        pal.setColor(QPalette::WindowText, rgb(d.colour));
+    }
+    if (*d.fill) pal.setColor(QPalette::Base, rgb(d.fill));
+    w->setPalette(pal);
+}
+
+bool isContainer(FormKind kind) {
+    return kind == FormKind::GroupBox || kind == FormKind::TabPanel;
+}
+
+bool isVisibleKind(FormKind kind) {
+    return kind < FormKind::Timer;
+}
+
+} // namespace
+
+FormBuilder::FormBuilder(QWidget* content, QSize designSize, QObject* owner)
+    : QObject(content)
+    , content_(content)
+    , owner_(owner)
+    , anchoring_(new Anchoring(content, designSize)) {}
+
+QString FormBuilder::controlName(const char* name, int index) {
+    return index < 0 ? QString::fromUtf8(name) : QStringLiteral("%1(%2)").arg(QString::fromUtf8(name)).arg(index);
+}
+
+QObject* FormBuilder::object(const QString& name, int index) const {
+    return controls_.value(index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index)).data();
+}
+
+const FormDesign* FormBuilder::row(const QString& name, int index) const {
+    return rows_.value(index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index), nullptr);
+}
+
+void FormBuilder::problem(const QString& text) {
+    qCWarning(lcForm).noquote() << "form design:" << text;
+    problems_ << text;
+}
+
+FormBuilder::Host FormBuilder::hostOf(const FormDesign& d) {
+    const Host window{content_, QPoint(0, 0), anchoring_};
+    if (!*d.parent) return window;
+    const FormDesign* p = rows_.value(str(d.parent), nullptr);
+    if (!p) {
+        problem(QStringLiteral("%1: parent %2 is not built before it").arg(controlName(d.name, d.index), str(d.parent)));
+        return window;
+    }
+    if (!isContainer(p->kind)) return window; // a drawn parent: the control lies over it
+    QWidget* widget = qobject_cast<QWidget*>(controls_.value(str(d.parent)).data());
+    QPoint origin = p->rect.topLeft();
+    QSize size = p->rect.size();
+    if (p->kind == FormKind::TabPanel) {
+        auto* panel = static_cast<FormTabPanel*>(widget);
+        widget = panel->page(d.page);
+        if (!widget) {
+            problem(QStringLiteral("%1: %2 has no page %3").arg(controlName(d.name, d.index), str(d.parent)).arg(d.page));
+            return window;
+        }
+        origin += QPoint(0, FormTabPanel::kBarHeight);
+        size.setHeight(qMax(0, size.height() - FormTabPanel::kBarHeight));
+    }
+    Anchoring*& a = hostAnchorings_[widget];
+    if (!a) a = new Anchoring(widget, size);
+    return Host{widget, origin, a};
+}
+
+QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
+    switch (d.kind) {
+    case FormKind::Label: {
+        auto* label = new FormLabel(host);
+        label->setText(str(d.text));
+        label->setAlignment(d.align);
+        label->setWordWrap(has(d, FormFlag::WordWrap));
+        if (*d.colour) label->setTextColour(rgb(d.colour));
+        if (*d.fill) label->setBackgroundColour(rgb(d.fill));
+        if (has(d, FormFlag::Selectable)) label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return label;
+    }
+    case FormKind::TextField: {
+        auto* field = new QLineEdit(host);
+        field->setText(str(d.text));
+        field->setAlignment(d.align);
+        field->setFrame(true);
+        field->setReadOnly(has(d, FormFlag::ReadOnly));
+        // Fields of one or two characters: the toolkit's inner margin would leave no room for their
+        // text, so the text may use the margin.
+        if (d.rect.width() < 30) field->setTextMargins(-2, 0, -2, 0);
+        setColours(field, d);
+        if (*d.mask)
+            setFieldMask(field, QLatin1String(d.mask), d.length);
+        else if (d.length > 0)
+            field->setMaxLength(d.length);
+        return field;
+    }
+    case FormKind::TextArea: {
+        auto* area = new QTextEdit(host);
+        area->setReadOnly(has(d, FormFlag::ReadOnly));
+        area->setAcceptRichText(!has(d, FormFlag::PlainText));
+        area->setTabChangesFocus(true);
+        area->setFrameShape(QFrame::StyledPanel);
+        setColours(area, d);
+        const bool wrap = has(d, FormFlag::WordWrap);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        area->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        if (!wrap) area->setLineWrapMode(QTextEdit::NoWrap);
+        // The limit is the area's: the code that fills it keeps to it.
+        if (d.length > 0) area->setProperty("maxLength", d.length);
+        if (*d.text) area->setPlainText(str(d.text));
+        return area;
+    }
+    case FormKind::Popup: {
+        auto* box = new QComboBox(host);
+        fillPopup(box, popupItems(str(d.items)), d.selected);
+        return box;
+    }
+    case FormKind::ComboBox: {
+        auto* box = new QComboBox(host);
+        // Only a pop-up menu draws "-" as a separator line; here it is a row of that text.
+        box->addItems(popupItems(str(d.items)));
+        box->setEditable(true);
+        box->setCompleter(nullptr);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setCurrentIndex(d.selected);
+        box->setEditText(str(d.text));
+        return box;
+    }
+    case FormKind::CheckBox: {
+        auto* box = new QCheckBox(str(d.text), host);
+        box->setChecked(has(d, FormFlag::Checked));
+        return box;
+    }
+    case FormKind::PushButton: {
+        auto* button = new QPushButton(str(d.text), host);
+        // Only a dialog's default button answers Return; a main window routes Return by hand.
+        button->setAutoDefault(has(d, FormFlag::Default));
+        button->setDefault(has(d, FormFlag::Default));
+        return button;
+    }
+    case FormKind::BevelButton: {
+        QToolButton* button = makeBevelButton(host, str(d.text), has(d, FormFlag::Toggle));
+        if (has(d, FormFlag::Toggle)) button->setChecked(has(d, FormFlag::Checked));
+        return button;
+    }
+    case FormKind::Disclosure: {
+        auto* triangle = new DisclosureTriangle(host);
+        triangle->setOpen(has(d, FormFlag::Checked));
+        return triangle;
+    }
+    case FormKind::Slider: {
+        auto* slider = new QSlider(d.rect.height() > d.rect.width() ? Qt::Vertical : Qt::Horizontal, host);
+        slider->setRange(d.minimum, qMax(d.minimum, d.maximum));
+        slider->setValue(d.value);
+        return slider;
+    }
+    case FormKind::Separator: {
+        auto* line = new QFrame(host);
+        line->setFrameShape(d.rect.height() > d.rect.width() ? QFrame::VLine : QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        return line;
+    }
+    case FormKind::Panel: {
+        auto* panel = new FramedPanel(host);
+        panel->setColours(rgb(d.fill), rgb(d.topLeft), rgb(d.bottomRight), d.value);
+        return panel;
+    }
+    case FormKind::Canvas:
+        return new FormCanvas(host);
+    case FormKind::GroupBox:
+        return new QGroupBox(str(d.text), host);
+    case FormKind::TabPanel: {
+        auto* panel = new FormTabPanel(host);
+        panel->setPages(popupItems(str(d.items)));
+        panel->setCurrentPage(d.selected);
+        return panel;
+    }
+    case FormKind::Custom:
+        if (!d.create) {
+            problem(QStringLiteral("%1: a custom control without a maker").arg(controlName(d.name, d.index)));
+            return nullptr;
+        }
+        return d.create(host);
+    case FormKind::Timer: {
+        auto* timer = new QTimer(owner_);
+        timer->setInterval(d.value);
+        timer->setSingleShot(has(d, FormFlag::SingleShot));
+        if (has(d, FormFlag::Running)) timer->start();
+        return timer;
+    }
+    case FormKind::SerialPort: {
+        auto* port = new QSerialPort(owner_);
+        port->setBaudRate(d.value);
+        port->setDataBits(QSerialPort::Data8);
+        port->setParity(QSerialPort::NoParity);
+        port->setStopBits(has(d, FormFlag::TwoStopBits) ? QSerialPort::TwoStop : QSerialPort::OneStop);
+        port->setFlowControl(QSerialPort::NoFlowControl);
+        return port;
+    }
+    case FormKind::LocalSocket:
+        return new LocalLink(str(d.text), owner_);
+    case FormKind::HTTPSocket: {
+        auto* http = new QNetworkAccessManager(owner_);
+        http->setProperty("Port", d.value);
+        if (has(d, FormFlag::Secure)) {
+            // Secure from creation, with the protocol versions Qt considers safe today.
+            http->setProperty("Secure", true);
+            http->setProperty("Protocol", QStringLiteral("SecureProtocols"));
+        }
+        return http;
+    }
+    case FormKind::SMTPSocket: {
+        // The mail code sets the rest of the connection per send.
+        auto* smtp = new QObject(owner_);
+        smtp->setProperty("Secure", has(d, FormFlag::Secure));
+        smtp->setProperty("ConnectionType", QStringLiteral("negotiated"));
+        return smtp;
+    }
+    case FormKind::UDPSocket: {
+        auto* udp = new QUdpSocket(owner_);
+        udp->setProperty("Port", d.value);
+        udp->setProperty("RouterHops", 32);
+        udp->setProperty("ReceivesOwnBroadcasts", false);
+        return udp;
+    }
+    case FormKind::TCPSocket: {
+        auto* tcp = new QTcpSocket(owner_);
+        tcp->setProperty("Port", d.value);
+        tcp->setProperty("Address", str(d.text));
+        return tcp;
+    }
+    case FormKind::Shell:
+        return new QProcess(owner_);
+    }
+    return nullptr;
+}
+
+void FormBuilder::setUpWidget(QWidget* w, const FormDesign& d, const Host& host) {
+    if (d.font.points > 0) {
+        QFont font = formFont(str(d.font.family), d.font.points, d.font.bold);
+        font.setUnderline(d.font.underline);
+        w->setFont(font);
+    }
+    if (*d.tooltip) w->setToolTip(str(d.tooltip).replace('\r', '\n'));
+    w->setProperty("tabIndex", d.tab);
+    w->setProperty("designParent", str(d.parent));
+    host.anchoring->add(w, d.rect.translated(-host.origin), anchorsFromText(QLatin1String(d.anchors)));
+    if (auto* panel = qobject_cast<FormTabPanel*>(w)) panel->layoutPages(); // its pages' size at once
+    w->setVisible(!has(d, FormFlag::Hidden));
+    w->setEnabled(!has(d, FormFlag::Disabled));
+    if (w->focusPolicy() != Qt::NoFocus) focusable_ << qMakePair(w, &d);
+}
+
+bool FormBuilder::build(std::span<const FormDesign> design, std::span<const FormBinding> bindings) {
+    const int before = int(problems_.size());
+    QMultiHash<QString, const FormBinding*> byName;
+    for (const FormBinding& b : bindings)
+        byName.insert(QString::fromUtf8(b.name()), &b);
+    QSet<QString> bound;
+
+    for (const FormDesign& d : design) {
+        const QString name = controlName(d.name, d.index);
+        if (rows_.contains(name)) {
+            problem(QStringLiteral("%1 is designed twice").arg(name));
+            continue;
+        }
+        const Host host = isVisibleKind(d.kind) ? hostOf(d) : Host{content_, {}, anchoring_};
+        QObject* o = create(d, host.widget);
+        if (!o) continue;
+        if (d.index >= 0)
+            nameArrayMember(o, QString::fromUtf8(d.name), d.index);
+        else
+            o->setObjectName(name);
+        rows_.insert(name, &d);
+        controls_.insert(name, o);
+        if (auto* w = qobject_cast<QWidget*>(o); w && isVisibleKind(d.kind)) setUpWidget(w, d, host);
+
+        const QString member = QString::fromUtf8(d.name);
+        for (auto it = byName.constFind(member); it != byName.cend() && it.key() == member; ++it) {
+            bound.insert(member);
+            if (!(*it)->bind(d.index, o))
+                problem(QStringLiteral("%1 (%2) does not fit the member bound to it")
+                            .arg(name, QString::fromLatin1(o->metaObject()->className())));
+        }
+    }
+    for (const FormBinding& b : bindings)
+        if (!bound.contains(QString::fromUtf8(b.name())))
+            problem(QStringLiteral("the member %1 has no control in the design").arg(QString::fromUtf8(b.name())));
+
+    orderTabs();
+    return int(problems_.size()) == before;
+}
+
+// Keyboard order: by tab index within each design parent, a parent's controls in the place of the
+// parent itself (the controls of a panel within the window's order at the panel's index).
+void FormBuilder::orderTabs() {
+    auto path = [this](const FormDesign* d) {
+        QList<int> key;
+        for (const FormDesign* p = d; p; p = rows_.value(str(p->parent), nullptr)) {
+            key.prepend(p->tab);
+            if (key.size() > rows_.size()) break; // a parent cycle in a faulty design
+        }
+        return key;
+    };
+    std::stable_sort(focusable_.begin(), focusable_.end(),
+                     [&](const auto& a, const auto& b) { return path(a.second) < path(b.second); });
+    for (int i = 1; i < focusable_.size(); ++i)
+        QWidget::setTabOrder(focusable_[i - 1].first, focusable_[i].first);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QRect>
+#include <Qt>
+
+class QWidget;
+
+// What a form control is. A window's design is a table of rows of these kinds; FormBuilder makes
+// the control of each row. A new kind is a new value here and its creation in FormBuilder.cpp.
+enum class FormKind {
+    // Visible controls: widgets placed in the window's content.
+    Label,       // FormLabel: text, alignment, colour, fill, word wrap, selectable
+    TextField,   // QLineEdit: text, alignment, mask, length, colours
+    TextArea,    // QTextEdit: text, colours, read-only, plain text, word wrap; length as "maxLength"
+    Popup,       // QComboBox as a pop-up menu: items ("-" items are separator lines), selected
+    ComboBox,    // editable QComboBox: items (a "-" item is a row of that text), selected, text
+    CheckBox,    // QCheckBox: text, checked
+    PushButton,  // QPushButton: text; default answers Return
+    BevelButton, // QToolButton without focus: text; toggle stays down, checked
+    Disclosure,  // DisclosureTriangle: checked is open
+    Slider,      // QSlider: minimum, maximum, value; vertical when taller than wide
+    Separator,   // QFrame line: vertical when taller than wide
+    Panel,       // FramedPanel: fill, top-left and bottom-right colours, border width in `value`
+    Canvas,      // FormCanvas: the window draws it
+    GroupBox,    // QGroupBox: text; hosts the rows whose parent it is
+    TabPanel,    // FormTabPanel: items are the tab captions, selected the page shown; hosts rows by page
+    Custom,      // the window's own widget class, made by the row's `create`
+    // Non-visible controls: objects owned by the window.
+    Timer,       // QTimer: period in `value`, running, single shot
+    SerialPort,  // QSerialPort: baud rate in `value`, 8 data bits, no parity, one or two stop bits
+    LocalSocket, // LocalLink on the path in `text`
+    HTTPSocket,  // QNetworkAccessManager: "Port" `value`, secure
+    SMTPSocket,  // the mail socket's settings as properties: "Secure", "ConnectionType"
+    UDPSocket,   // QUdpSocket: "Port" `value`
+    TCPSocket,   // QTcpSocket: "Port" `value`, "Address" `text`
+    Shell,       // QProcess
+};
+
+// Yes-or-no settings of a row; each applies to the kinds its comment names.
+namespace FormFlag {
+enum : unsigned {
+    Hidden = 1u << 0,      // every visible kind: created invisible
+    Disabled = 1u << 1,    // every visible kind
+    Checked = 1u << 2,     // check box, bevel toggle, disclosure (open)
+    Toggle = 1u << 3,      // bevel button that stays down
+    Default = 1u << 4,     // push button that answers Return in a dialog
+    ReadOnly = 1u << 5,    // text field, text area
+    WordWrap = 1u << 6,    // label, text area (an area without it scrolls sideways)
+    Selectable = 1u << 7,  // label whose text the mouse can select
+    PlainText = 1u << 8,   // text area that takes no styled text
+    Running = 1u << 9,     // timer that runs from the start
+    SingleShot = 1u << 10, // timer that fires once per start
+    Secure = 1u << 11,     // HTTP and mail sockets
+    TwoStopBits = 1u << 12 // serial port
+};
+} // namespace FormFlag
+
+// A control's text font: the design's points (as pixels), a family ("" the system font).
+struct FormFont {
+    int points = 0; // 0: the control keeps the toolkit's font
+    const char* family = "";
+    bool bold = false;
+    bool underline = false;
+};
+
+// One control instance of a window's design. Rows are written with designated initializers, so a
+// column added later (with its default) leaves every existing row as it is.
+//
+// Places are window content coordinates, also for controls inside a group box or on a tab page
+// (the builder subtracts the host's origin). `tab` orders the controls among those of the same
+// design parent; a parent's controls take the parent's own place in the window's order.
+struct FormDesign {
+    const char* name;
+    int index = -1; // member of a control array, else -1
+    FormKind kind = FormKind::Label;
+    QRect rect = {};
+    const char* anchors = ""; // "L T R B": edges whose distance the control keeps
+    int tab = -1;
+    const char* parent = ""; // design parent as "Name" or "Name(index)", "" for the window
+    int page = -1;           // page of a tab panel parent
+    FormFont font = {};
+    unsigned flags = 0; // FormFlag values
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    const char* text = "";  // caption, initial text; a local socket's path
+    const char* items = ""; // items as stored: separated by carriage returns
+    int selected = 0;       // item or page chosen at the start; -1 none
+    const char* colour = "";      // text colour RRGGBB, "" the toolkit's
+    const char* fill = "";        // background RRGGBB: a field's base, a panel's fill
+    const char* topLeft = "";     // a panel's border colours
+    const char* bottomRight = "";
+    const char* tooltip = ""; // help tag; carriage returns break lines
+    const char* mask = "";    // text field input mask (InputMask)
+    int length = 0;           // most characters of a text field or area, 0 no limit
+    int value = 0;            // the kind's number: period, port, baud rate, slider position, border
+    int minimum = 0;          // slider range
+    int maximum = 0;
+    QWidget* (*create)(QWidget* parent) = nullptr; // makes a Custom control
+};
