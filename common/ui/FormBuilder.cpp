@@ -14,8 +14,8 @@
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QPushButton>
-#include <QSet>
 #include <QSerialPort>
+#include <QSet>
 #include <QSlider>
 #include <QTcpSocket>
 #include <QTextEdit>
@@ -65,7 +65,8 @@ FormBuilder::FormBuilder(QWidget* content, QSize designSize, QObject* owner)
     , anchoring_(new Anchoring(content, designSize)) {}
 
 QString FormBuilder::controlName(const char* name, int index) {
-    return index < 0 ? QString::fromUtf8(name) : QStringLiteral("%1(%2)").arg(QString::fromUtf8(name)).arg(index);
+    return index < 0 ? QString::fromUtf8(name)
+                     : QStringLiteral("%1(%2)").arg(QString::fromUtf8(name)).arg(index);
 }
 
 QObject* FormBuilder::object(const QString& name, int index) const {
@@ -86,10 +87,12 @@ FormBuilder::Host FormBuilder::hostOf(const FormDesign& d) {
     if (!*d.parent) return window;
     const FormDesign* p = rows_.value(str(d.parent), nullptr);
     if (!p) {
-        problem(QStringLiteral("%1: parent %2 is not built before it").arg(controlName(d.name, d.index), str(d.parent)));
+        problem(QStringLiteral("%1: parent %2 is not built before it")
+                    .arg(controlName(d.name, d.index), str(d.parent)));
         return window;
     }
-    if (!isContainer(p->kind)) return window; // a drawn parent: the control lies over it
+    // A drawn parent: the control lies over it, on the parent's own host.
+    if (!isContainer(p->kind)) return hosts_.value(str(d.parent), window);
     QWidget* widget = qobject_cast<QWidget*>(controls_.value(str(d.parent)).data());
     QPoint origin = p->rect.topLeft();
     QSize size = p->rect.size();
@@ -97,7 +100,9 @@ FormBuilder::Host FormBuilder::hostOf(const FormDesign& d) {
         auto* panel = static_cast<FormTabPanel*>(widget);
         widget = panel->page(d.page);
         if (!widget) {
-            problem(QStringLiteral("%1: %2 has no page %3").arg(controlName(d.name, d.index), str(d.parent)).arg(d.page));
+            problem(QStringLiteral("%1: %2 has no page %3")
+                        .arg(controlName(d.name, d.index), str(d.parent))
+                        .arg(d.page));
             return window;
         }
         origin += QPoint(0, FormTabPanel::kBarHeight);
@@ -155,6 +160,9 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
     case FormKind::Popup: {
         auto* box = new QComboBox(host);
         fillPopup(box, popupItems(str(d.items)), d.selected);
+        const QStringList values = popupItems(str(d.values));
+        for (int i = 0; i < qMin(box->count(), int(values.size())); ++i)
+            box->setItemData(i, values[i]);
         return box;
     }
     case FormKind::ComboBox: {
@@ -290,7 +298,7 @@ void FormBuilder::setUpWidget(QWidget* w, const FormDesign& d, const Host& host)
     if (auto* panel = qobject_cast<FormTabPanel*>(w)) panel->layoutPages(); // its pages' size at once
     w->setVisible(!has(d, FormFlag::Hidden));
     w->setEnabled(!has(d, FormFlag::Disabled));
-    if (w->focusPolicy() != Qt::NoFocus) focusable_ << qMakePair(w, &d);
+    if (w->focusPolicy() != Qt::NoFocus) focusable_.append({w, &d});
 }
 
 bool FormBuilder::build(std::span<const FormDesign> design, std::span<const FormBinding> bindings) {
@@ -315,7 +323,10 @@ bool FormBuilder::build(std::span<const FormDesign> design, std::span<const Form
             o->setObjectName(name);
         rows_.insert(name, &d);
         controls_.insert(name, o);
-        if (auto* w = qobject_cast<QWidget*>(o); w && isVisibleKind(d.kind)) setUpWidget(w, d, host);
+        if (auto* w = qobject_cast<QWidget*>(o); w && isVisibleKind(d.kind)) {
+            hosts_.insert(name, host);
+            setUpWidget(w, d, host);
+        }
 
         const QString member = QString::fromUtf8(d.name);
         for (auto it = byName.constFind(member); it != byName.cend() && it.key() == member; ++it) {
@@ -327,7 +338,8 @@ bool FormBuilder::build(std::span<const FormDesign> design, std::span<const Form
     }
     for (const FormBinding& b : bindings)
         if (!bound.contains(QString::fromUtf8(b.name())))
-            problem(QStringLiteral("the member %1 has no control in the design").arg(QString::fromUtf8(b.name())));
+            problem(QStringLiteral("the member %1 has no control in the design")
+                        .arg(QString::fromUtf8(b.name())));
 
     orderTabs();
     return int(problems_.size()) == before;
@@ -344,8 +356,9 @@ void FormBuilder::orderTabs() {
         }
         return key;
     };
+    focusable_.removeIf([](const Focusable& f) { return f.widget.isNull(); });
     std::stable_sort(focusable_.begin(), focusable_.end(),
-                     [&](const auto& a, const auto& b) { return path(a.second) < path(b.second); });
+                     [&](const Focusable& a, const Focusable& b) { return path(a.row) < path(b.row); });
     for (int i = 1; i < focusable_.size(); ++i)
-        QWidget::setTabOrder(focusable_[i - 1].first, focusable_[i].first);
+        QWidget::setTabOrder(focusable_[i - 1].widget, focusable_[i].widget);
 }

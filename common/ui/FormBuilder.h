@@ -114,7 +114,12 @@ private:
     Anchoring* anchoring_;
     QHash<QString, QPointer<QObject>> controls_;
     QHash<QString, const FormDesign*> rows_;
+    QHash<QString, Host> hosts_; // of every visible control, by name
     QHash<QWidget*, Anchoring*> hostAnchorings_;
-    QList<QPair<QWidget*, const FormDesign*>> focusable_;
+    struct Focusable {
+        QPointer<QWidget> widget;
+        const FormDesign* row;
+    };
+    QList<Focusable> focusable_;
     QStringList problems_;
 };

@@ -12,7 +12,7 @@ enum class FormKind {
     Label,       // FormLabel: text, alignment, colour, fill, word wrap, selectable
     TextField,   // QLineEdit: text, alignment, mask, length, colours
     TextArea,    // QTextEdit: text, colours, read-only, plain text, word wrap; length as "maxLength"
-    Popup,       // QComboBox as a pop-up menu: items ("-" items are separator lines), selected
+    Popup,       // QComboBox as a pop-up menu: items ("-" items are separator lines), values, selected
     ComboBox,    // editable QComboBox: items (a "-" item is a row of that text), selected, text
     CheckBox,    // QCheckBox: text, checked
     PushButton,  // QPushButton: text; default answers Return
@@ -25,7 +25,8 @@ enum class FormKind {
     GroupBox,    // QGroupBox: text; hosts the rows whose parent it is
     TabPanel,    // FormTabPanel: items are the tab captions, selected the page shown; hosts rows by page
     Custom,      // the window's own widget class, made by the row's `create`
-    // Non-visible controls: objects owned by the window.
+    // Non-visible controls: objects owned by the window. They come last: every kind from Timer on
+    // is one.
     Timer,       // QTimer: period in `value`, running, single shot
     SerialPort,  // QSerialPort: baud rate in `value`, 8 data bits, no parity, one or two stop bits
     LocalSocket, // LocalLink on the path in `text`
@@ -81,12 +82,13 @@ struct FormDesign {
     FormFont font = {};
     unsigned flags = 0; // FormFlag values
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
-    const char* text = "";  // caption, initial text; a local socket's path
-    const char* items = ""; // items as stored: separated by carriage returns
-    int selected = 0;       // item or page chosen at the start; -1 none
-    const char* colour = "";      // text colour RRGGBB, "" the toolkit's
-    const char* fill = "";        // background RRGGBB: a field's base, a panel's fill
-    const char* topLeft = "";     // a panel's border colours
+    const char* text = "";    // caption, initial text; a local socket's path
+    const char* items = "";   // items as stored: separated by carriage returns
+    const char* values = "";  // a pop-up's stored value per item (Qt::UserRole), in the items' order
+    int selected = 0;         // item or page chosen at the start; -1 none
+    const char* colour = "";  // text colour RRGGBB, "" the toolkit's
+    const char* fill = "";    // background RRGGBB: a field's base, a panel's fill
+    const char* topLeft = ""; // a panel's border colours
     const char* bottomRight = "";
     const char* tooltip = ""; // help tag; carriage returns break lines
     const char* mask = "";    // text field input mask (InputMask)

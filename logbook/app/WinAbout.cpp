@@ -35,7 +35,8 @@ const FormDesign kDesign[] = {
 
 // A label that opens `link` when clicked, with the pointing hand while the pointer is over it.
 void makeLink(FormLabel* label, const char* link) {
-    QObject::connect(label, &FormLabel::mouseEnter, label, [label] { label->setCursor(Qt::PointingHandCursor); });
+    QObject::connect(label, &FormLabel::mouseEnter, label,
+                     [label] { label->setCursor(Qt::PointingHandCursor); });
     QObject::connect(label, &FormLabel::mouseExit, label, [label] { label->setCursor(Qt::ArrowCursor); });
     QObject::connect(label, &FormLabel::mouseDown, label,
                      [link] { ExternalActions::openUrl(QString::fromLatin1(link)); });
@@ -48,11 +49,11 @@ WinAbout::WinAbout(QWidget* parent)
     setObjectName(QStringLiteral("WinAbout"));
     setWindowTitle(QStringLiteral("About Talvor"));
     setFixedSize(394, 254);
-    const FormBinding bindings[] = {
-        {"StaticText1", StaticText1},   {"StaticText4", StaticText4}, {"StaticText3", StaticText3},
-        {"StaticText5", StaticText5},   {"StaticText2", StaticText2}, {"StaticLink", StaticLink},
-        {"StaticText10", StaticText10}, {"StaticText61", StaticText61}, {"StaticText6", StaticText6},
-        {"PushOkay", PushOkay}};
+    const FormBinding bindings[] = {{"StaticText1", StaticText1},   {"StaticText4", StaticText4},
+                                    {"StaticText3", StaticText3},   {"StaticText5", StaticText5},
+                                    {"StaticText2", StaticText2},   {"StaticLink", StaticLink},
+                                    {"StaticText10", StaticText10}, {"StaticText61", StaticText61},
+                                    {"StaticText6", StaticText6},   {"PushOkay", PushOkay}};
     auto* form = new FormBuilder(this, size(), this);
     const bool built = form->build(kDesign, bindings);
     Q_ASSERT_X(built, "WinAbout", qPrintable(form->problems().join('\n')));

@@ -4,7 +4,6 @@
 // that own their handlers.
 #include "WinMain.h"
 
-#include "Anchoring.h"
 #include "FormBuilder.h"
 #include "FormControls.h"
 #include "LocalLink.h"

@@ -1,5 +1,5 @@
-#include "Anchoring.h"
 #include "FormBuilder.h"
+#include "Anchoring.h"
 #include "FormControls.h"
 #include "InputMask.h"
 #include "LocalLink.h"
@@ -42,13 +42,15 @@ const FormDesign kDesign[] = {
     {.name = "Call", .kind = K::TextField, .rect = {20, 32, 80, 20}, .anchors = "L T", .tab = 1, .parent = "Frame", .font = {12}, .text = "dl1", .colour = "000000", .fill = "CFD5FF", .tooltip = "Line one\rLine two", .mask = ">&&&&&&", .length = 5},
     {.name = "Note", .kind = K::TextField, .rect = {110, 32, 90, 20}, .anchors = "L T R", .tab = 0, .parent = "Frame", .length = 12},
     {.name = "Caption", .index = 0, .kind = K::Label, .rect = {220, 14, 60, 16}, .anchors = "T R", .tab = 3, .font = {.points = 14, .bold = true, .underline = true}, .flags = F::Disabled, .text = "Mode"},
-    {.name = "Mode", .kind = K::Popup, .rect = {220, 32, 80, 20}, .anchors = "T R", .tab = 4, .items = "CW\rSSB\r-\rRTTY\r", .selected = -1},
+    {.name = "Mode", .kind = K::Popup, .rect = {220, 32, 80, 20}, .anchors = "T R", .tab = 4, .items = "CW\rSSB\r-\rRTTY\r", .values = "3\r2\r\r6", .selected = -1},
     {.name = "Power", .kind = K::ComboBox, .rect = {310, 32, 80, 20}, .anchors = "T R", .tab = 5, .text = "QRP", .items = "High\r-\rQRP"},
     {.name = "Save", .kind = K::PushButton, .rect = {310, 270, 80, 20}, .anchors = "R B", .tab = 1, .flags = F::Default, .text = "Save"},
     {.name = "Options", .kind = K::GroupBox, .rect = {10, 80, 180, 100}, .anchors = "L T R", .tab = 6, .text = "Options"},
     {.name = "Check", .index = 0, .kind = K::CheckBox, .rect = {20, 100, 100, 20}, .anchors = "L T", .tab = 1, .parent = "Options", .flags = F::Checked, .text = "First"},
     {.name = "Check", .index = 1, .kind = K::CheckBox, .rect = {20, 124, 100, 20}, .anchors = "L T", .tab = 0, .parent = "Options", .text = "Second"},
     {.name = "Level", .kind = K::Slider, .rect = {20, 150, 150, 20}, .anchors = "L T R", .tab = 2, .parent = "Options", .value = 7, .minimum = 1, .maximum = 10},
+    {.name = "Inset", .kind = K::Panel, .rect = {172, 100, 14, 44}, .anchors = "T R", .tab = 3, .parent = "Options", .fill = "CEDCB9", .topLeft = "F0FFF0", .bottomRight = "455644", .value = 1},
+    {.name = "Mark", .kind = K::Label, .rect = {173, 102, 12, 12}, .anchors = "T R", .tab = 0, .parent = "Inset", .text = "!"},
     {.name = "Pages", .kind = K::TabPanel, .rect = {200, 80, 190, 150}, .anchors = "T R", .tab = 7, .items = "General\rRadio", .selected = 1},
     {.name = "Speed", .kind = K::TextField, .rect = {210, 120, 60, 20}, .anchors = "L T", .tab = 0, .parent = "Pages", .page = 0},
     {.name = "Port", .kind = K::TextField, .rect = {210, 140, 60, 20}, .anchors = "L T", .tab = 0, .parent = "Pages", .page = 1},
@@ -100,14 +102,18 @@ TEST(FormBuilder, BuildsEveryKindWithItsDesignAndBindsTheMembers) {
         const char* className;
     };
     const Case kinds[] = {
-        {"Frame", -1, "FramedPanel"},    {"Caption", 1, "FormLabel"},   {"Call", -1, "QLineEdit"},
-        {"Mode", -1, "QComboBox"},       {"Power", -1, "QComboBox"},    {"Save", -1, "QPushButton"},
-        {"Options", -1, "QGroupBox"},    {"Check", 0, "QCheckBox"},     {"Level", -1, "QSlider"},
-        {"Pages", -1, "FormTabPanel"},   {"Line", -1, "QFrame"},        {"Area", -1, "QTextEdit"},
-        {"Bevel", -1, "QToolButton"},    {"More", -1, "DisclosureTriangle"}, {"Draw", -1, "FormCanvas"},
-        {"List", -1, "QWidget"},         {"Tick", -1, "QTimer"},        {"Radio", -1, "QSerialPort"},
-        {"Link", -1, "LocalLink"},       {"Web", -1, "QNetworkAccessManager"}, {"Mail", -1, "QObject"},
-        {"Sdr", -1, "QUdpSocket"},       {"Dx", -1, "QTcpSocket"},      {"Sign", -1, "QProcess"},
+        {"Frame", -1, "FramedPanel"}, {"Caption", 1, "FormLabel"},
+        {"Call", -1, "QLineEdit"},    {"Mode", -1, "QComboBox"},
+        {"Power", -1, "QComboBox"},   {"Save", -1, "QPushButton"},
+        {"Options", -1, "QGroupBox"}, {"Check", 0, "QCheckBox"},
+        {"Level", -1, "QSlider"},     {"Pages", -1, "FormTabPanel"},
+        {"Line", -1, "QFrame"},       {"Area", -1, "QTextEdit"},
+        {"Bevel", -1, "QToolButton"}, {"More", -1, "DisclosureTriangle"},
+        {"Draw", -1, "FormCanvas"},   {"List", -1, "QWidget"},
+        {"Tick", -1, "QTimer"},       {"Radio", -1, "QSerialPort"},
+        {"Link", -1, "LocalLink"},    {"Web", -1, "QNetworkAccessManager"},
+        {"Mail", -1, "QObject"},      {"Sdr", -1, "QUdpSocket"},
+        {"Dx", -1, "QTcpSocket"},     {"Sign", -1, "QProcess"},
     };
     for (const Case& c : kinds) {
         QObject* o = win.form->object(c.name, c.index);
@@ -169,6 +175,8 @@ TEST(FormBuilder, BuildsEveryKindWithItsDesignAndBindsTheMembers) {
     EXPECT_EQ(mode->count(), 4);
     EXPECT_EQ(mode->currentIndex(), -1);
     EXPECT_EQ(mode->itemText(3), "RTTY");
+    EXPECT_EQ(mode->itemData(3).toString(), "6"); // each item's stored value
+    EXPECT_EQ(mode->itemData(0).toString(), "3");
     auto* power = win.form->control<QComboBox>("Power");
     EXPECT_TRUE(power->isEditable());
     EXPECT_EQ(power->findText("-"), 1);
@@ -232,6 +240,8 @@ TEST(FormBuilder, PlacesAreWindowCoordinatesAlsoInsideGroupsAndPages) {
         {"Call", -1, win.content},
         {"Check", 0, group},
         {"Level", -1, group},
+        // Over a drawn panel inside a group: on the panel's host.
+        {"Mark", -1, group},
         {"Speed", -1, pages->page(0)},
         {"Port", -1, pages->page(1)},
     };
@@ -273,15 +283,16 @@ TEST(FormBuilder, ControlsFollowTheirAnchorsWhenTheWindowGrows) {
         QRect inContent; // after +100 wide, +50 high
     };
     const Case cases[] = {
-        {"Frame", -1, {10, 10, 300, 60}},   // L T R: wider
-        {"Caption", 0, {320, 14, 60, 16}},  // T R: moved right
-        {"Save", -1, {410, 320, 80, 20}},   // R B: moved right and down
-        {"Area", -1, {10, 200, 180, 110}},  // L T B: taller
+        {"Frame", -1, {10, 10, 300, 60}},  // L T R: wider
+        {"Caption", 0, {320, 14, 60, 16}}, // T R: moved right
+        {"Save", -1, {410, 320, 80, 20}},  // R B: moved right and down
+        {"Area", -1, {10, 200, 180, 110}}, // L T B: taller
         {"Options", -1, {10, 80, 280, 100}},
-        {"Level", -1, {20, 150, 250, 20}},  // L T R inside the grown group: wider with it
+        {"Level", -1, {20, 150, 250, 20}}, // L T R inside the grown group: wider with it
         {"Check", 0, {20, 100, 100, 20}},
+        {"Mark", -1, {273, 102, 12, 12}}, // T R inside the grown group
         {"Pages", -1, {300, 80, 190, 150}},
-        {"Port", -1, {310, 140, 60, 20}},   // on the moved tab panel's page
+        {"Port", -1, {310, 140, 60, 20}}, // on the moved tab panel's page
     };
     for (const Case& c : cases)
         EXPECT_EQ(win.placeInContent(win.widget(c.name, c.index)), c.inContent) << c.name << " " << c.index;
@@ -296,8 +307,10 @@ TEST(FormBuilder, KeyboardOrderFollowsTabWithinEachParent) {
     // The window's order: List 0, Save 1, Frame 2 (its Call 1 and Note 0), Mode 4, Power 5,
     // Options 6 (Check(1) 0, Check(0) 1, Level 2), Pages 7 (its pages' fields), Area 8.
     const QList<QWidget*> expected = {
-        win.widget("List"),     win.widget("Save"),      win.widget("Note"),  win.widget("Call"),
-        win.widget("Mode"),     win.widget("Power"),     win.widget("Check", 1), win.widget("Check", 0),
+        win.widget("List"),     win.widget("Save"),
+        win.widget("Note"),     win.widget("Call"),
+        win.widget("Mode"),     win.widget("Power"),
+        win.widget("Check", 1), win.widget("Check", 0),
         win.widget("Level"),    win.form->control<FormTabPanel>("Pages")->tabBar(),
     };
     QList<QWidget*> chain;
@@ -333,9 +346,9 @@ TEST(FormBuilder, FaultyDesignsAndBindingsAreReportedAndTheRestIsBuilt) {
     EXPECT_FALSE(win.form->build(design, bindings));
     const QStringList problems = win.form->problems();
     ASSERT_EQ(problems.size(), 7) << problems.join('\n').toStdString();
-    const char* expected[] = {"Orphan: parent Missing",     "Made: a custom control without a maker",
+    const char* expected[] = {"Orphan: parent Missing",           "Made: a custom control without a maker",
                               "Caption (FormLabel) does not fit", "Row(5) (FormLabel) does not fit",
-                              "Caption is designed twice",  "Lost: Pages has no page 3",
+                              "Caption is designed twice",        "Lost: Pages has no page 3",
                               "the member Absent has no control"};
     for (const char* e : expected)
         EXPECT_EQ(problems.filter(QString::fromLatin1(e)).size(), 1) << e;

@@ -281,6 +281,13 @@ TEST(AppAbout, OpensModalWithoutBlockingAndClosesOnAnyKey) {
     EXPECT_EQ(w->windowTitle(), "About Talvor");
     EXPECT_EQ(w->size(), QSize(394, 254));
     EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
+    // The links show the pointing hand while the pointer is over them.
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(w->StaticLink, &enter);
+    EXPECT_EQ(w->StaticLink->cursor().shape(), Qt::PointingHandCursor);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w->StaticLink, &leave);
+    EXPECT_EQ(w->StaticLink->cursor().shape(), Qt::ArrowCursor);
     QTest::mouseClick(w->StaticLink, Qt::LeftButton);
     ASSERT_EQ(f.actions.launches.size(), 1);
     EXPECT_EQ(f.actions.launches[0].kind, ExternalActions::Launch::Url);
