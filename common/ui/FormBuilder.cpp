@@ -64,17 +64,16 @@ FormBuilder::FormBuilder(QWidget* content, QSize designSize, QObject* owner)
     , owner_(owner)
     , anchoring_(new Anchoring(content, designSize)) {}
 
-QString FormBuilder::controlName(const char* name, int index) {
-    return index < 0 ? QString::fromUtf8(name)
-                     : QStringLiteral("%1(%2)").arg(QString::fromUtf8(name)).arg(index);
+QString FormBuilder::controlName(const QString& name, int index) {
+    return index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index);
 }
 
 QObject* FormBuilder::object(const QString& name, int index) const {
-    return controls_.value(index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index)).data();
+    return controls_.value(controlName(name, index)).data();
 }
 
 const FormDesign* FormBuilder::row(const QString& name, int index) const {
-    return rows_.value(index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index), nullptr);
+    return rows_.value(controlName(name, index), nullptr);
 }
 
 void FormBuilder::problem(const QString& text) {
@@ -88,7 +87,7 @@ FormBuilder::Host FormBuilder::hostOf(const FormDesign& d) {
     const FormDesign* p = rows_.value(str(d.parent), nullptr);
     if (!p) {
         problem(QStringLiteral("%1: parent %2 is not built before it")
-                    .arg(controlName(d.name, d.index), str(d.parent)));
+                    .arg(controlName(str(d.name), d.index), str(d.parent)));
         return window;
     }
     // A drawn parent: the control lies over it, on the parent's own host.
@@ -101,7 +100,7 @@ FormBuilder::Host FormBuilder::hostOf(const FormDesign& d) {
         widget = panel->page(d.page);
         if (!widget) {
             problem(QStringLiteral("%1: %2 has no page %3")
-                        .arg(controlName(d.name, d.index), str(d.parent))
+                        .arg(controlName(str(d.name), d.index), str(d.parent))
                         .arg(d.page));
             return window;
         }
@@ -227,7 +226,8 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
     }
     case FormKind::Custom:
         if (!d.create) {
-            problem(QStringLiteral("%1: a custom control without a maker").arg(controlName(d.name, d.index)));
+            problem(QStringLiteral("%1: a custom control without a maker")
+                        .arg(controlName(str(d.name), d.index)));
             return nullptr;
         }
         return d.create(host);
@@ -309,7 +309,7 @@ bool FormBuilder::build(std::span<const FormDesign> design, std::span<const Form
     QSet<QString> bound;
 
     for (const FormDesign& d : design) {
-        const QString name = controlName(d.name, d.index);
+        const QString name = controlName(str(d.name), d.index);
         if (rows_.contains(name)) {
             problem(QStringLiteral("%1 is designed twice").arg(name));
             continue;

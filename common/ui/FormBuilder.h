@@ -95,7 +95,7 @@ public:
     const QStringList& problems() const { return problems_; }
 
     // "Name" for a single control, "Name(index)" for a member of an array.
-    static QString controlName(const char* name, int index);
+    static QString controlName(const QString& name, int index);
 
 private:
     struct Host {
