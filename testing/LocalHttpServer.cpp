@@ -156,9 +156,11 @@ void LocalHttpServer::parse(QTcpSocket* socket) {
     const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
     Request r;
     r.method = requestLine.value(0);
-    const QUrl target(QString::fromLatin1(requestLine.value(1)));
-    r.path = target.path();
-    r.query = QUrlQuery(target.query(QUrl::FullyEncoded));
+    // The target is a path and a query ("//x" is a path here, not a host as QUrl would read it).
+    const QByteArray target = requestLine.value(1);
+    const qsizetype question = target.indexOf('?');
+    r.path = QUrl::fromPercentEncoding(question < 0 ? target : target.left(question));
+    r.query = QUrlQuery(question < 0 ? QString() : QString::fromLatin1(target.mid(question + 1)));
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
         if (colon > 0) r.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());

@@ -70,11 +70,13 @@ TEST(LocalHttpServer, RoutesByMethodAndPathAndLogsEveryRequest) {
     EXPECT_EQ(post.body, "got EA8/DL1ABC");
 
     EXPECT_EQ(fetch(server.url("/any"), "DELETE").body, "any method");
+    server.route("GET", "/two words/a b", LocalHttpServer::Reply::text(200, "decoded path"));
+    EXPECT_EQ(fetch(server.url("/two%20words/a%20b")).body, "decoded path");
     const Result missing = fetch(server.url("/nothing"));
     EXPECT_EQ(missing.status, 404);
     EXPECT_EQ(missing.error, QNetworkReply::ContentNotFoundError);
 
-    ASSERT_EQ(server.requests().size(), 4);
+    ASSERT_EQ(server.requests().size(), 5);
     const auto& first = server.requests()[0];
     EXPECT_EQ(first.method, "GET");
     EXPECT_EQ(first.path, "/lotw/lotw1.txt");
@@ -87,6 +89,7 @@ TEST(LocalHttpServer, RoutesByMethodAndPathAndLogsEveryRequest) {
     EXPECT_EQ(second.body, "call=EA8%2FDL1ABC&x=1");
     EXPECT_EQ(second.header("content-type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(server.requests()[2].method, "DELETE");
+    EXPECT_EQ(server.requests()[3].path, "/two words/a b");
 }
 
 TEST(LocalHttpServer, ErrorStatusesChunkedBodiesDelaysAndDroppedConnections) {
@@ -142,11 +145,11 @@ TEST(LocalHttpServer, KeepAliveConnectionAnswersRequestsInOrder) {
     LocalHttpServer::Reply slow = LocalHttpServer::Reply::text(200, "first");
     slow.delayMs = 200;
     server.route("GET", "/1", slow);
-    server.route("GET", "/2", LocalHttpServer::Reply::text(200, "second"));
+    server.route("GET", "//2", LocalHttpServer::Reply::text(200, "second")); // a path, not a host
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, server.port());
     ASSERT_TRUE(client.waitForConnected(5000));
-    client.write("GET /1 HTTP/1.1\r\nHost: x\r\n\r\nGET /2 HTTP/1.1\r\nHost: x\r\n\r\n");
+    client.write("GET /1 HTTP/1.1\r\nHost: x\r\n\r\nGET //2 HTTP/1.1\r\nHost: x\r\n\r\n");
     QByteArray got;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
