@@ -12,7 +12,7 @@ FakeRadio::FakeRadio(QObject* parent)
 FakeRadio::~FakeRadio() = default;
 
 QStringList FakeRadio::families() {
-    return {QStringLiteral("icom"),   QStringLiteral("yaesu"),  QStringLiteral("kenwood"),
+    return {QStringLiteral("icom"),     QStringLiteral("yaesu"),  QStringLiteral("kenwood"),
             QStringLiteral("elecraft"), QStringLiteral("tentec"), QStringLiteral("winkeyer")};
 }
 
@@ -54,6 +54,18 @@ void FakeRadio::feed(const QByteArray& bytes) {
         const QByteArray reply = answer(frame);
         if (!reply.isEmpty()) pty_.write(reply);
     }
+}
+
+int FakeRadio::modeCodeIn(std::span<const ModeCode> table, const QString& mode) {
+    for (const ModeCode& m : table)
+        if (mode == QLatin1String(m.name)) return m.code;
+    return mode == QLatin1String("USB") ? 0 : modeCodeIn(table, QStringLiteral("USB"));
+}
+
+QString FakeRadio::modeNameIn(std::span<const ModeCode> table, int code) {
+    for (const ModeCode& m : table)
+        if (m.code == code) return QString::fromLatin1(m.name);
+    return QStringLiteral("USB");
 }
 
 namespace FakeRadioBcd {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <span>
 
 // A radio (or keyer) of one family on a PtyPair: the program opens slavePath() as its serial port,
 // the radio collects the bytes it receives into frames of its family's protocol and answers them
@@ -45,6 +46,14 @@ public:
     bool send(const QByteArray& bytes) { return pty_.write(bytes); }
 
 protected:
+    // A family's mode codes. An unknown mode is sent as USB's code, an unknown code read as "USB".
+    struct ModeCode {
+        int code;
+        const char* name;
+    };
+    static int modeCodeIn(std::span<const ModeCode> table, const QString& mode);
+    static QString modeNameIn(std::span<const ModeCode> table, int code);
+
     // The length of the frame that starts `buffer`: 0 while it is incomplete, -1 when its first
     // byte can start no frame (it is discarded).
     virtual qsizetype frameLength(const QByteArray& buffer) const = 0;

@@ -16,12 +16,12 @@ public:
     quint8 address = 0x94;
     bool echo = false;
 
-    static QByteArray modeCode(const QString& mode);
-    static QString modeName(quint8 code);
-
 protected:
     qsizetype frameLength(const QByteArray& buffer) const override;
     QByteArray answer(const QByteArray& frame) override;
+
+private:
+    static const ModeCode kModes[];
 };
 
 // Yaesu 5-byte CAT: four parameter bytes and the opcode last. 0x01 sets the frequency (4 BCD bytes,
@@ -32,12 +32,12 @@ public:
         : FakeRadio(parent) {}
     QString family() const override { return QStringLiteral("yaesu"); }
 
-    static quint8 modeCode(const QString& mode);
-    static QString modeName(quint8 code);
-
 protected:
     qsizetype frameLength(const QByteArray& buffer) const override;
     QByteArray answer(const QByteArray& frame) override;
+
+private:
+    static const ModeCode kModes[];
 };
 
 // Kenwood and Elecraft ASCII commands ending in ';': "FA;" reads the frequency (11 digits),
@@ -53,14 +53,12 @@ public:
     }
     qint64 frequencyB = 7030000;
 
-    static int modeCode(const QString& mode);
-    static QString modeName(int code);
-
 protected:
     qsizetype frameLength(const QByteArray& buffer) const override;
     QByteArray answer(const QByteArray& frame) override;
 
 private:
+    static const ModeCode kModes[];
     Maker maker_;
 };
 
@@ -72,12 +70,12 @@ public:
         : FakeRadio(parent) {}
     QString family() const override { return QStringLiteral("tentec"); }
 
-    static int modeCode(const QString& mode);
-    static QString modeName(int code);
-
 protected:
     qsizetype frameLength(const QByteArray& buffer) const override;
     QByteArray answer(const QByteArray& frame) override;
+
+private:
+    static const ModeCode kModes[];
 };
 
 // A WinKeyer: binary commands below 0x20 with their parameter bytes, text bytes above. "Host open"

@@ -1,19 +1,11 @@
 #include "FakeRadioFamilies.h"
 
 namespace {
-const char* const kModes[] = {"LSB", "USB", "AM", "CW", "RTTY", "FM"};
 constexpr quint8 kController = 0xE0;
 } // namespace
 
-QByteArray FakeIcom::modeCode(const QString& mode) {
-    for (quint8 i = 0; i < std::size(kModes); ++i)
-        if (mode == QLatin1String(kModes[i])) return QByteArray(1, char(i));
-    return QByteArray(1, char(1));
-}
-
-QString FakeIcom::modeName(quint8 code) {
-    return code < std::size(kModes) ? QString::fromLatin1(kModes[code]) : QStringLiteral("USB");
-}
+const FakeRadio::ModeCode FakeIcom::kModes[] = {{0, "LSB"}, {1, "USB"},  {2, "AM"},
+                                                {3, "CW"},  {4, "RTTY"}, {5, "FM"}};
 
 qsizetype FakeIcom::frameLength(const QByteArray& buffer) const {
     if (quint8(buffer[0]) != 0xFE) return -1;
@@ -36,14 +28,14 @@ QByteArray FakeIcom::answer(const QByteArray& frame) {
     case 0x03:
         return reply + head + '\x03' + FakeRadioBcd::encode(frequency, 10, true) + '\xFD';
     case 0x04:
-        return reply + head + '\x04' + modeCode(mode) + '\x01' + '\xFD';
+        return reply + head + '\x04' + char(modeCodeIn(kModes, mode)) + '\x01' + '\xFD';
     case 0x00: // transceive: a new frequency, never answered
     case 0x05:
         if (data.size() >= 5) frequency = FakeRadioBcd::decode(data.left(5), true);
         return command == 0x00 ? reply : reply + head + '\xFB' + '\xFD';
     case 0x01:
     case 0x06:
-        if (!data.isEmpty()) mode = modeName(quint8(data[0]));
+        if (!data.isEmpty()) mode = modeNameIn(kModes, quint8(data[0]));
         return command == 0x01 ? reply : reply + head + '\xFB' + '\xFD';
     default:
         return reply + head + '\xFA' + '\xFD';

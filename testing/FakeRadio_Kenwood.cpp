@@ -1,19 +1,7 @@
 #include "FakeRadioFamilies.h"
 
-namespace {
-const char* const kModes[] = {"", "LSB", "USB", "CW", "FM", "AM", "FSK", "CW-R", "", "FSK-R"};
-} // namespace
-
-int FakeKenwood::modeCode(const QString& mode) {
-    for (int i = 1; i < int(std::size(kModes)); ++i)
-        if (mode == QLatin1String(kModes[i])) return i;
-    return 2;
-}
-
-QString FakeKenwood::modeName(int code) {
-    return code > 0 && code < int(std::size(kModes)) && *kModes[code] ? QString::fromLatin1(kModes[code])
-                                                                        : QStringLiteral("USB");
-}
+const FakeRadio::ModeCode FakeKenwood::kModes[] = {{1, "LSB"}, {2, "USB"}, {3, "CW"},   {4, "FM"},
+                                                   {5, "AM"},  {6, "FSK"}, {7, "CW-R"}, {9, "FSK-R"}};
 
 qsizetype FakeKenwood::frameLength(const QByteArray& buffer) const {
     const qsizetype end = buffer.indexOf(';');
@@ -35,8 +23,8 @@ QByteArray FakeKenwood::answer(const QByteArray& frame) {
         return {};
     }
     if (command == "MD") {
-        if (value.isEmpty()) return "MD" + QByteArray::number(modeCode(mode)) + ';';
-        mode = modeName(value.toInt());
+        if (value.isEmpty()) return "MD" + QByteArray::number(modeCodeIn(kModes, mode)) + ';';
+        mode = modeNameIn(kModes, value.toInt());
         return {};
     }
     if (command == "ID") return maker_ == Elecraft ? "ID017;" : "ID019;";

@@ -1,18 +1,7 @@
 #include "FakeRadioFamilies.h"
 
-namespace {
-const char* const kModes[] = {"USB", "LSB", "UCW", "LCW", "AM", "FM", "FSK"};
-} // namespace
-
-int FakeOrion::modeCode(const QString& mode) {
-    for (int i = 0; i < int(std::size(kModes)); ++i)
-        if (mode == QLatin1String(kModes[i])) return i;
-    return 0;
-}
-
-QString FakeOrion::modeName(int code) {
-    return code >= 0 && code < int(std::size(kModes)) ? QString::fromLatin1(kModes[code]) : QStringLiteral("USB");
-}
+const FakeRadio::ModeCode FakeOrion::kModes[] = {{0, "USB"}, {1, "LSB"}, {2, "UCW"}, {3, "LCW"},
+                                                 {4, "AM"},  {5, "FM"},  {6, "FSK"}};
 
 qsizetype FakeOrion::frameLength(const QByteArray& buffer) const {
     const qsizetype end = buffer.indexOf('\r');
@@ -29,9 +18,9 @@ QByteArray FakeOrion::answer(const QByteArray& frame) {
         if (ok) frequency = hz;
         return {};
     }
-    if (line == "?RMM") return "@RMM" + QByteArray::number(modeCode(mode)) + '\r';
+    if (line == "?RMM") return "@RMM" + QByteArray::number(modeCodeIn(kModes, mode)) + '\r';
     if (line.startsWith("*RMM")) {
-        mode = modeName(line.mid(4).toInt());
+        mode = modeNameIn(kModes, line.mid(4).toInt());
         return {};
     }
     return {};

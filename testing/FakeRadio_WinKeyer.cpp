@@ -6,7 +6,7 @@ namespace {
 // more for some of its forms; the skeleton takes one).
 constexpr int kParameters[0x20] = {
     /*00 admin*/ 1, 1, 1, 1, 2, 3, 1, 0, 0, 1, 0, 1, 1, 1, 1, 15,
-    /*10*/ 1, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1, 2, 1, 1, 0, 0};
+    /*10*/ 1,       1, 1, 0, 1, 0, 1, 1, 1, 1, 1, 2, 1, 1, 0, 0};
 
 } // namespace
 

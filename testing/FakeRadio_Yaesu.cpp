@@ -1,25 +1,7 @@
 #include "FakeRadioFamilies.h"
 
-namespace {
-struct ModeCode {
-    quint8 code;
-    const char* name;
-};
-const ModeCode kModes[] = {{0x00, "LSB"}, {0x01, "USB"}, {0x02, "CW"}, {0x03, "CWR"},
-                           {0x04, "AM"},  {0x08, "FM"},  {0x0A, "DIG"}, {0x0C, "PKT"}};
-} // namespace
-
-quint8 FakeYaesu::modeCode(const QString& mode) {
-    for (const ModeCode& m : kModes)
-        if (mode == QLatin1String(m.name)) return m.code;
-    return 0x01;
-}
-
-QString FakeYaesu::modeName(quint8 code) {
-    for (const ModeCode& m : kModes)
-        if (m.code == code) return QString::fromLatin1(m.name);
-    return QStringLiteral("USB");
-}
+const FakeRadio::ModeCode FakeYaesu::kModes[] = {{0x00, "LSB"}, {0x01, "USB"}, {0x02, "CW"},  {0x03, "CWR"},
+                                                 {0x04, "AM"},  {0x08, "FM"},  {0x0A, "DIG"}, {0x0C, "PKT"}};
 
 qsizetype FakeYaesu::frameLength(const QByteArray& buffer) const {
     return buffer.size() >= 5 ? 5 : 0;
@@ -31,10 +13,10 @@ QByteArray FakeYaesu::answer(const QByteArray& frame) {
         frequency = FakeRadioBcd::decode(frame.left(4), false) * 10;
         return {};
     case 0x07:
-        mode = modeName(quint8(frame[0]));
+        mode = modeNameIn(kModes, quint8(frame[0]));
         return {};
     case 0x03:
-        return FakeRadioBcd::encode(frequency / 10, 8, false) + char(modeCode(mode));
+        return FakeRadioBcd::encode(frequency / 10, 8, false) + char(modeCodeIn(kModes, mode));
     default:
         return {};
     }

@@ -20,20 +20,34 @@ namespace {
 
 QByteArray reason(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -163,7 +177,8 @@ void LocalHttpServer::parse(QTcpSocket* socket) {
     r.query = QUrlQuery(question < 0 ? QString() : QString::fromLatin1(target.mid(question + 1)));
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
-        if (colon > 0) r.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+        if (colon > 0)
+            r.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
     }
     qsizetype consumed = headEnd + 4;
     if (r.header("transfer-encoding").toLower().contains("chunked")) {
@@ -183,8 +198,9 @@ void LocalHttpServer::parse(QTcpSocket* socket) {
 
     const auto route = routes_.constFind(r.method.toUpper() + ' ' + r.path.toUtf8());
     const auto any = routes_.constFind(QByteArray(" ") + r.path.toUtf8());
-    const Handler& handler =
-        route != routes_.cend() ? route.value() : any != routes_.cend() ? any.value() : fallback_;
+    const Handler& handler = route != routes_.cend() ? route.value()
+                             : any != routes_.cend() ? any.value()
+                                                     : fallback_;
     const Reply reply = handler(r);
     const bool closeAfter = r.header("connection").toLower() == "close";
     QPointer<QTcpSocket> guard(socket);
@@ -224,7 +240,8 @@ void LocalHttpServer::send(QTcpSocket* socket, const Reply& reply) {
         }
         socket->write("0\r\n\r\n");
     } else {
-        socket->write(head + "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body);
+        socket->write(head + "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" +
+                      reply.body);
     }
     socket->flush();
 }

@@ -23,9 +23,9 @@ class LocalHttpServer : public QObject {
     Q_OBJECT
 public:
     struct Request {
-        QByteArray method;                    // "GET", "POST", ...
-        QString path;                         // decoded path without the query
-        QUrlQuery query;                      // the query of the request line
+        QByteArray method;                     // "GET", "POST", ...
+        QString path;                          // decoded path without the query
+        QUrlQuery query;                       // the query of the request line
         QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
 
@@ -39,9 +39,9 @@ public:
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers; // added to Content-Length/-Type
         QByteArray contentType = "text/plain";
-        int delayMs = 0;          // wait this long before answering
-        bool chunked = false;     // send the body with Transfer-Encoding: chunked
-        int chunkSize = 16;       // bytes per chunk when chunked
+        int delayMs = 0;                // wait this long before answering
+        bool chunked = false;           // send the body with Transfer-Encoding: chunked
+        int chunkSize = 16;             // bytes per chunk when chunked
         bool closeWithoutReply = false; // drop the connection instead of answering
 
         static Reply text(int status, QByteArray body) {

@@ -27,7 +27,9 @@ QTextStream& out() {
 
 int usage() {
     QTextStream(stderr) << "usage: talvor-peer http [--tls] [--status N] [--body TEXT] [--delay MS]\n"
-                           "       talvor-peer radio <" << FakeRadio::families().join('|') << ">\n"
+                           "       talvor-peer radio <"
+                        << FakeRadio::families().join('|')
+                        << ">\n"
                            "       talvor-peer telnet [--call-prompt] [--password TEXT]\n";
     return 2;
 }
@@ -52,7 +54,8 @@ int main(int argc, char** argv) {
 
     if (what == QLatin1String("http")) {
         const bool tls = args.contains(QStringLiteral("--tls"));
-        http = std::make_unique<LocalHttpServer>(tls ? LocalHttpServer::Scheme::Https : LocalHttpServer::Scheme::Http);
+        http = std::make_unique<LocalHttpServer>(tls ? LocalHttpServer::Scheme::Https
+                                                     : LocalHttpServer::Scheme::Http);
         if (!http->isListening()) {
             QTextStream(stderr) << "cannot listen: " << http->errorString() << '\n';
             return 1;
@@ -62,11 +65,13 @@ int main(int argc, char** argv) {
             option(args, QStringLiteral("--body"), QStringLiteral("ok\n")).toUtf8());
         reply.delayMs = option(args, QStringLiteral("--delay"), QStringLiteral("0")).toInt();
         http->setFallback([reply](const LocalHttpServer::Request&) { return reply; });
-        QObject::connect(http.get(), &LocalHttpServer::requestReceived, [](const LocalHttpServer::Request& r) {
-            out() << r.method << ' ' << r.path
-                  << (r.query.isEmpty() ? QString() : QLatin1Char('?') + r.query.toString(QUrl::FullyEncoded))
-                  << " (" << r.body.size() << " bytes)" << Qt::endl;
-        });
+        QObject::connect(
+            http.get(), &LocalHttpServer::requestReceived, [](const LocalHttpServer::Request& r) {
+                out() << r.method << ' ' << r.path
+                      << (r.query.isEmpty() ? QString()
+                                            : QLatin1Char('?') + r.query.toString(QUrl::FullyEncoded))
+                      << " (" << r.body.size() << " bytes)" << Qt::endl;
+            });
         out() << http->url() << Qt::endl;
         if (tls) out() << "CA certificate: " << TestCa::shared().caCertificatePath() << Qt::endl;
     } else if (what == QLatin1String("radio")) {
@@ -76,9 +81,8 @@ int main(int argc, char** argv) {
             QTextStream(stderr) << "no pseudo-terminal: " << radio->pty().errorString() << '\n';
             return 1;
         }
-        QObject::connect(&radio->pty(), &PtyPair::received, [](const QByteArray& bytes) {
-            out() << "<- " << bytes.toHex(' ') << Qt::endl;
-        });
+        QObject::connect(&radio->pty(), &PtyPair::received,
+                         [](const QByteArray& bytes) { out() << "<- " << bytes.toHex(' ') << Qt::endl; });
         out() << radio->slavePath() << Qt::endl;
     } else if (what == QLatin1String("telnet")) {
         node = std::make_unique<TelnetNode>();

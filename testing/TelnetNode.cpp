@@ -40,9 +40,8 @@ void TelnetNode::accept(QTcpSocket* socket) {
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
         if (Client* c = find(socket)) receive(*c);
     });
-    connect(socket, &QTcpSocket::destroyed, this, [this] {
-        clients_.remove_if([](const Client& c) { return !c.socket; });
-    });
+    connect(socket, &QTcpSocket::destroyed, this,
+            [this] { clients_.remove_if([](const Client& c) { return !c.socket; }); });
     write(c, prompt_);
 }
 

@@ -70,7 +70,7 @@ private:
     struct Client {
         QPointer<QTcpSocket> socket;
         enum class State { Call, Password, LoggedIn } state = State::Call;
-        QByteArray line;     // what came in since the last line end
+        QByteArray line; // what came in since the last line end
         QByteArray call;
         std::deque<QByteArray> out; // pieces waiting for the split timer
     };

@@ -56,19 +56,21 @@ TestCa::TestCa() {
                         QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
                         QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")},
         QStringList{QStringLiteral("req")} + ec +
-            QStringList{QStringLiteral("-keyout"), path("server.key"), QStringLiteral("-out"), path("server.csr"),
-                        QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")},
+            QStringList{QStringLiteral("-keyout"), path("server.key"), QStringLiteral("-out"),
+                        path("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")},
         QStringList{QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), path("server.csr"),
                     QStringLiteral("-CA"), path("ca.crt"), QStringLiteral("-CAkey"), path("ca.key"),
                     QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), path("server.crt"),
-                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), path("server.ext")},
+                    QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
+                    path("server.ext")},
     };
     for (const QStringList& args : steps) {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(openssl, args);
         if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            error_ = QStringLiteral("openssl %1 failed: %2").arg(args.first(), QString::fromLocal8Bit(p.readAll()));
+            error_ = QStringLiteral("openssl %1 failed: %2")
+                         .arg(args.first(), QString::fromLocal8Bit(p.readAll()));
             return;
         }
     }

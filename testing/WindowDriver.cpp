@@ -21,7 +21,9 @@ QWidget* WindowDriver::find(const QString& name, int index) const {
 
 QWidget* WindowDriver::require(const QString& name, int index) const {
     QWidget* w = find(name, index);
-    if (!w) ADD_FAILURE() << "no control " << name.toStdString() << (index >= 0 ? "(" + std::to_string(index) + ")" : "");
+    if (!w)
+        ADD_FAILURE() << "no control " << name.toStdString()
+                      << (index >= 0 ? "(" + std::to_string(index) + ")" : "");
     return w;
 }
 
@@ -82,7 +84,8 @@ QString WindowDriver::text(const QString& name, int index) const {
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
     if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText();
     if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
-    if (auto* l = qobject_cast<QListWidget*>(w)) return l->currentItem() ? l->currentItem()->text() : QString();
+    if (auto* l = qobject_cast<QListWidget*>(w))
+        return l->currentItem() ? l->currentItem()->text() : QString();
     return w ? w->property("text").toString() : QString();
 }
 

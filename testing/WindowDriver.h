@@ -30,7 +30,8 @@ public:
     // Replaces the whole text of a field by typing (select all, then the keys).
     bool replace(const QString& name, const QString& text, int index = -1);
     // Presses one key with modifiers on the control (Return, Tab, Escape ...).
-    bool key(const QString& name, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int index = -1);
+    bool key(const QString& name, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             int index = -1);
     // Clicks the control with the left mouse button (a button, check box, label).
     bool click(const QString& name, int index = -1);
     // Picks the item with this text in a pop-up menu (combo box), as the operator's choice.

@@ -11,7 +11,8 @@ RecordsTexts& textsInstance() {
     static RecordsTexts t;
     return t;
 }
-const Resets::Registration kResetSettings(QStringLiteral("RecordsSettings"), [] { RecordsSettings::reset(); });
+const Resets::Registration kResetSettings(QStringLiteral("RecordsSettings"),
+                                          [] { RecordsSettings::reset(); });
 const Resets::Registration kResetTexts(QStringLiteral("RecordsTexts"), [] { RecordsTexts::reset(); });
 } // namespace
 

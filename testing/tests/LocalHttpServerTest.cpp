@@ -2,9 +2,9 @@
 #include "TestCa.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QFile>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -29,7 +29,8 @@ Result fetch(const QString& url, const QByteArray& method = "GET", const QByteAr
     QNetworkRequest request{QUrl(url)};
     request.setRawHeader("X-Test", "yes");
     request.setTransferTimeout(timeoutMs);
-    if (!body.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    if (!body.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     if (tls) request.setSslConfiguration(*tls);
     QElapsedTimer timer;
     timer.start();
@@ -55,7 +56,8 @@ TEST(LocalHttpServer, RoutesByMethodAndPathAndLogsEveryRequest) {
     EXPECT_TRUE(server.url("/x").startsWith("http://127.0.0.1:"));
     server.route("GET", "/lotw/lotw1.txt", LocalHttpServer::Reply::text(200, "DL1ABC\nK1ABC\n"));
     server.route("POST", "/lotw/lotw1.txt", [](const LocalHttpServer::Request& r) {
-        return LocalHttpServer::Reply::text(201, "got " + r.form().queryItemValue("call", QUrl::FullyDecoded).toUtf8());
+        return LocalHttpServer::Reply::text(
+            201, "got " + r.form().queryItemValue("call", QUrl::FullyDecoded).toUtf8());
     });
     server.route("", "/any", LocalHttpServer::Reply::text(200, "any method"));
 
@@ -176,8 +178,9 @@ TEST(LocalHttpServer, TlsIsTrustedThroughTheTestCaAndRefusedWithoutIt) {
     EXPECT_EQ(get.body, "secret page");
     EXPECT_EQ(fetch(server.url("/secure"), "POST", "a=1", &trusted).body, "posted a=1");
     // The name in the certificate is also "localhost".
-    EXPECT_EQ(fetch(QString(server.url("/secure")).replace("127.0.0.1", "localhost"), "GET", {}, &trusted).body,
-              "secret page");
+    EXPECT_EQ(
+        fetch(QString(server.url("/secure")).replace("127.0.0.1", "localhost"), "GET", {}, &trusted).body,
+        "secret page");
 
     // A client that does not know the CA fails the handshake, and no request reaches the server.
     const qsizetype before = server.requests().size();

@@ -1,6 +1,6 @@
+#include "PtyPair.h"
 #include "FakeRadio.h"
 #include "FakeRadioFamilies.h"
-#include "PtyPair.h"
 
 #include <QSerialPort>
 #include <QTest>
@@ -101,22 +101,30 @@ TEST(PtyPair, TheProgramClosingAndReopeningThePortLosesNothingAfterwards) {
 TEST(FakeRadio, EveryFamilyAnswersItsFrequencyReadAndTakesANewFrequency) {
     struct Case {
         const char* family;
-        QByteArray read;        // the frequency read command
-        QByteArray reply;       // the answer at 14.070 MHz USB
-        QByteArray set;         // sets 7.0305 MHz (or, for the keyer, 25 wpm)
-        QByteArray setReply;    // what the set command is answered with
-        QByteArray readAfter;   // the answer to `read` afterwards
+        QByteArray read;      // the frequency read command
+        QByteArray reply;     // the answer at 14.070 MHz USB
+        QByteArray set;       // sets 7.0305 MHz (or, for the keyer, 25 wpm)
+        QByteArray setReply;  // what the set command is answered with
+        QByteArray readAfter; // the answer to `read` afterwards
     };
     const Case cases[] = {
         {"icom", QByteArray::fromHex("fefe94e003fd"), QByteArray::fromHex("fefee094030000071400fd"),
          QByteArray::fromHex("fefe94e0050005030700fd"), QByteArray::fromHex("fefee094fbfd"),
          QByteArray::fromHex("fefee094030005030700fd")},
-        {"yaesu", QByteArray::fromHex("0000000003"), QByteArray::fromHex("0140700001"),
-         QByteArray::fromHex("0070305001"), {}, QByteArray::fromHex("0070305001")},
+        {"yaesu",
+         QByteArray::fromHex("0000000003"),
+         QByteArray::fromHex("0140700001"),
+         QByteArray::fromHex("0070305001"),
+         {},
+         QByteArray::fromHex("0070305001")},
         {"kenwood", "FA;", "FA00014070000;", "FA00007030500;", {}, "FA00007030500;"},
         {"elecraft", "FA;", "FA00014070000;", "FA00007030500;", {}, "FA00007030500;"},
         {"tentec", "?AF\r", "@AF14070000\r", "*AF7030500\r", {}, "@AF07030500\r"},
-        {"winkeyer", QByteArray::fromHex("0002"), QByteArray::fromHex("17"), QByteArray::fromHex("0219"), {},
+        {"winkeyer",
+         QByteArray::fromHex("0002"),
+         QByteArray::fromHex("17"),
+         QByteArray::fromHex("0219"),
+         {},
          QByteArray::fromHex("17")},
     };
     EXPECT_EQ(FakeRadio::families().size(), int(std::size(cases)));
@@ -163,8 +171,10 @@ TEST(FakeRadio, FramesSplitAcrossWritesNoiseAndSilence) {
     QSerialPort civ;
     ASSERT_TRUE(openPort(civ, icom.slavePath()));
     icom.mode = "CW";
-    civ.write(QByteArray::fromHex("0011fefe70e003fd" "fefe94e004fd"));
-    EXPECT_EQ(readFromPort(civ, 8), QByteArray::fromHex("fefee09404" "0301fd"));
+    civ.write(QByteArray::fromHex("0011fefe70e003fd"
+                                  "fefe94e004fd"));
+    EXPECT_EQ(readFromPort(civ, 8), QByteArray::fromHex("fefee09404"
+                                                        "0301fd"));
     EXPECT_EQ(icom.discarded(), QByteArray::fromHex("0011"));
     EXPECT_EQ(icom.frames().size(), 2);
 

@@ -48,7 +48,8 @@ TEST(TelnetNode, LoginThenPushedLinesAndWhatTheTerminalSent) {
     ASSERT_TRUE(node.waitForLogin());
     EXPECT_EQ(node.call(), "DL1ABC");
     ASSERT_TRUE(t.waitFor("1200Z\r\n"));
-    EXPECT_TRUE(t.text.startsWith("login: Hello DL1ABC, this is TEST-1\r\nDL1ABC de TEST-1 >\r\nDX de EA8XYZ:"));
+    EXPECT_TRUE(
+        t.text.startsWith("login: Hello DL1ABC, this is TEST-1\r\nDL1ABC de TEST-1 >\r\nDX de EA8XYZ:"));
     EXPECT_EQ(node.pendingLines(), 0);
 
     node.push("WWV de W0MU <18>:   SFI=150, A=5, K=1, No Storms -> No Storms");
@@ -79,7 +80,8 @@ TEST(TelnetNode, CallPromptPasswordAndAWrongPassword) {
     wrong.send("G4ABC\n");
     ASSERT_TRUE(wrong.waitFor("password: "));
     wrong.send("wrong\n");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return wrong.socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return wrong.socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
     EXPECT_TRUE(wrong.text.endsWith("Sorry, wrong password\r\n"));
     EXPECT_FALSE(strict.loggedIn());
 }
@@ -119,7 +121,8 @@ TEST(TelnetNode, SplitWritesRateSilenceClosingAndRefusing) {
 
     node.setRefuse(true);
     Terminal refused(node.port());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return refused.socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
     EXPECT_TRUE(refused.text.isEmpty());
 
     const quint16 port = node.port();

@@ -1,9 +1,9 @@
+#include "TestSession.h"
 #include "Clock.h"
 #include "ExternalActions.h"
 #include "Notifier.h"
 #include "Paths.h"
 #include "Resets.h"
-#include "TestSession.h"
 
 #include <QTimeZone>
 
