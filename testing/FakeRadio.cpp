@@ -38,7 +38,7 @@ bool FakeRadio::waitForFrames(int count, int timeoutMs) {
 
 void FakeRadio::feed(const QByteArray& bytes) {
     pending_ += bytes;
-    pty_.takeAll(); // the radio consumes what it reads; the pty's chunks keep the timing
+    pty_.discardBuffered(); // the radio consumes what it reads; the pty's chunks keep the timing
     while (!pending_.isEmpty()) {
         const qsizetype n = frameLength(pending_);
         if (n == 0) break;

@@ -13,7 +13,8 @@
 
 struct LocalHttpServer::Connection {
     QByteArray buffer;
-    bool busy = false; // a request is being answered; the next one waits its turn
+    bool busy = false;      // a request is being answered; the next one waits its turn
+    bool continued = false; // "100 Continue" was sent for the request being received
 };
 
 namespace {
@@ -181,16 +182,29 @@ void LocalHttpServer::parse(QTcpSocket* socket) {
             r.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
     }
     qsizetype consumed = headEnd + 4;
+    const auto waitForBody = [&] {
+        // A client that asks first (curl with a large body) is told to go on, once.
+        if (r.header("expect").toLower() == "100-continue" && !c.continued) {
+            c.continued = true;
+            socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+        }
+    };
     if (r.header("transfer-encoding").toLower().contains("chunked")) {
         const qsizetype n = dechunk(c.buffer, consumed, r.body);
-        if (n == 0) return;
-        consumed += qMax<qsizetype>(n, 0);
+        if (n < 0) { // not a chunked body: nothing after it can be read either
+            send(socket, Reply::text(400, "bad chunked body"));
+            socket->disconnectFromHost();
+            return;
+        }
+        if (n == 0) return waitForBody();
+        consumed += n;
     } else {
         const qsizetype length = r.header("content-length").toLongLong();
-        if (c.buffer.size() < consumed + length) return;
+        if (c.buffer.size() < consumed + length) return waitForBody();
         r.body = c.buffer.mid(consumed, length);
         consumed += length;
     }
+    c.continued = false;
     c.buffer.remove(0, consumed);
     c.busy = true;
     requests_.append(r);
@@ -202,7 +216,10 @@ void LocalHttpServer::parse(QTcpSocket* socket) {
                              : any != routes_.cend() ? any.value()
                                                      : fallback_;
     const Reply reply = handler(r);
-    const bool closeAfter = r.header("connection").toLower() == "close";
+    // HTTP/1.0 closes after each reply unless it asks to keep the connection.
+    const QByteArray connection = r.header("connection").toLower();
+    const bool closeAfter =
+        connection == "close" || (requestLine.value(2) == "HTTP/1.0" && connection != "keep-alive");
     QPointer<QTcpSocket> guard(socket);
     auto finish = [this, guard, reply, closeAfter] {
         if (!guard) return;

@@ -39,6 +39,8 @@ public:
     QByteArray buffered() const { return buffer_; }
     // Takes and clears what was received.
     QByteArray takeAll();
+    // Forgets what was received so far without reading more (the chunks are kept).
+    void discardBuffered() { buffer_.clear(); }
     // Takes the first `n` bytes once they are there (processing events meanwhile); empty on timeout.
     QByteArray take(qsizetype n, int timeoutMs = 5000);
     // Waits until at least `n` bytes are buffered (processing events); false on timeout.

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,13 @@ QStringList WindowDriver::items(const QString& name, int index) const {
     if (auto* l = qobject_cast<QListWidget*>(w))
         for (int i = 0; i < l->count(); ++i)
             out << l->item(i)->text();
+    if (auto* t = qobject_cast<QTreeWidget*>(w))
+        for (int i = 0; i < t->topLevelItemCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < t->columnCount(); ++c)
+                cells << t->topLevelItem(i)->text(c);
+            out << cells.join(QLatin1Char('\t'));
+        }
     return out;
 }
 

@@ -38,7 +38,7 @@ public:
     bool select(const QString& name, const QString& item, int index = -1);
     // The text the control shows: a field's, a label's, a button's, a pop-up's current item.
     QString text(const QString& name, int index = -1) const;
-    // The items of a pop-up menu or list box.
+    // The items of a pop-up menu or list; for a list box of columns, each row's cells joined by tabs.
     QStringList items(const QString& name, int index = -1) const;
 
     // Processes events until `condition` holds; false when `timeoutMs` passes first.

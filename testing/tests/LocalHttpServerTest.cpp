@@ -161,6 +161,58 @@ TEST(LocalHttpServer, KeepAliveConnectionAnswersRequestsInOrder) {
         5000));
     EXPECT_LT(got.indexOf("first"), got.indexOf("second"));
     EXPECT_EQ(got.count("HTTP/1.1 200 OK"), 2);
+    EXPECT_EQ(client.state(), QAbstractSocket::ConnectedState);
+}
+
+// What clients other than QNetworkAccessManager send: HTTP/1.0, a chunked body, a body announced
+// with "Expect: 100-continue", and a broken chunked body.
+TEST(LocalHttpServer, RawClientsOfOtherKinds) {
+    LocalHttpServer server;
+    server.route("POST", "/upload", [](const LocalHttpServer::Request& r) {
+        return LocalHttpServer::Reply::text(200, "len " + QByteArray::number(r.body.size()) + " " +
+                                                     r.body.left(5));
+    });
+    const auto exchange = [&](const QByteArray& request, const QByteArray& until, bool expectClosed,
+                              const QByteArray& afterFirstReply = {}) {
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, server.port());
+        EXPECT_TRUE(client.waitForConnected(5000));
+        client.write(request);
+        QByteArray got;
+        bool sentRest = afterFirstReply.isEmpty();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                got += client.readAll();
+                if (!sentRest && got.contains("\r\n\r\n")) {
+                    client.write(afterFirstReply);
+                    sentRest = true;
+                }
+                return got.contains(until) &&
+                       (!expectClosed || client.state() == QAbstractSocket::UnconnectedState);
+            },
+            5000))
+            << got.toStdString();
+        return got;
+    };
+
+    const QByteArray old =
+        exchange("POST /upload HTTP/1.0\r\nContent-Length: 3\r\n\r\nabc", "len 3 abc", true);
+    EXPECT_TRUE(old.startsWith("HTTP/1.1 200 OK\r\n"));
+
+    exchange(
+        "POST /upload HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n4;x=1\r\ndefg\r\n0\r\n\r\n",
+        "len 7 abcde", false);
+
+    const QByteArray asked =
+        exchange("POST /upload HTTP/1.1\r\nContent-Length: 4\r\nExpect: 100-continue\r\n\r\n", "len 4 wxyz",
+                 false, "wxyz");
+    EXPECT_TRUE(asked.startsWith("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK"));
+
+    const QByteArray broken = exchange(
+        "POST /upload HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n", "bad chunked", true);
+    EXPECT_TRUE(broken.startsWith("HTTP/1.1 400 Bad Request"));
+    EXPECT_EQ(server.requests().size(), 3);
+    EXPECT_EQ(server.requests()[1].body, "abcdefg");
 }
 
 TEST(LocalHttpServer, TlsIsTrustedThroughTheTestCaAndRefusedWithoutIt) {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ public:
     QComboBox* PopupMode = new QComboBox(this);
     QPushButton* ButtonSave = new QPushButton(QStringLiteral("Save"), this);
     QLabel* Status[3] = {new QLabel(this), new QLabel(this), new QLabel(this)};
+    QTreeWidget* ListLog = new QTreeWidget(this);
     QStringList saved;
     QString chosen;
 
@@ -26,10 +28,14 @@ public:
         PopupMode->setObjectName("PopupMode");
         PopupMode->addItems({"CW", "SSB", "FT8"});
         ButtonSave->setObjectName("ButtonSave");
+        ListLog->setObjectName("ListLog");
+        ListLog->setColumnCount(2);
         for (int i = 0; i < 3; ++i)
             Status[i]->setObjectName(QString("Status(%1)").arg(i));
         connect(ButtonSave, &QPushButton::clicked, this, [this] {
             saved << EditCall->text() + " " + PopupMode->currentText();
+            ListLog->addTopLevelItem(
+                new QTreeWidgetItem(QStringList{EditCall->text(), PopupMode->currentText()}));
             // The result shows a moment later, as a chained step would.
             QTimer::singleShot(50, this, [this] { Status[2]->setText("saved"); });
         });
@@ -60,6 +66,7 @@ TEST(WindowDriver, TypesClicksSelectsAndWaitsForTheResult) {
     EXPECT_EQ(d.items("PopupMode"), (QStringList{"CW", "SSB", "FT8"}));
     EXPECT_TRUE(d.click("ButtonSave"));
     EXPECT_EQ(form.saved, QStringList{"EA8XYZ FT8"});
+    EXPECT_EQ(d.items("ListLog"), QStringList{"EA8XYZ\tFT8"});
     EXPECT_EQ(d.text("Status", 2), "");
     EXPECT_TRUE(WindowDriver::waitUntil([&] { return d.text("Status", 2) == "saved"; }, 2000));
     EXPECT_FALSE(WindowDriver::waitUntil([] { return false; }, 50));
