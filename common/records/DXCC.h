@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // The country module: the country tables loaded from the country data file, the resolution of a
@@ -45,6 +46,9 @@ qint32 dxcount();                     // entries of DXEntry(), in the file's ord
 const Prefixtype& Prefix(qint32 i);   // 1 .. prefixcount()
 const Prefixtype& FullCall(qint32 i); // 1 .. FullCallCount()
 const Country& DXEntry(qint32 i);     // 1 .. dxcount()
+// The key prefixes of entries 1 .. dxcount() in alphabetical order, letter case ignored: the order
+// in which country filters offer them.
+QStringList SortedKeys();
 
 // --- Band plan ------------------------------------------------------------------------------------
 // Rows and columns count from 1; row 0 and column 0 are unused. Filled by the main window from the

@@ -47,7 +47,7 @@ const Case logbookCases[] = {
     {"DL/K1ABC", "2020-01-01", "DL", 230, 14, 28, "Eu", "JO40XK"},
     {"DL/K1ABC/P", "2020-01-01", "DL", 230, 14, 28, "Eu", "JO40XK"},
     {"F/G3ABC", "2020-01-01", "F", 227, 14, 27, "Eu", nullptr},
-    {"K1ABC/VE3", "2020-01-01", "VE", 1, 5, 9, "NA", "FN84FO"},
+    {"K1ABC/VE3", "2020-01-01", "VE", 1, 4, 4, "NA", "EO70BK"}, // VE3's zones, not K1's
     {"DL1ABC/04", "2020-01-01", "??", 0, 0, 0, "??", ""},
     // maritime mobile, also when a full call names it
     {"K1ABC/MM", "2020-01-01", "??", 0, 0, 0, "??", ""},
@@ -89,7 +89,7 @@ const Case logbookCases[] = {
     // call areas of Canada and Australia
     {"VO1ABC", "2020-01-01", "VE", 1, 5, 9, "NA", "GN28RX"},
     {"vo1abc", "2020-01-01", "VE", 1, 5, 9, "NA", "GN28RX"},
-    {"VE0ABC", "2020-01-01", "VE", 1, 99, 0, "NA", "EO22QD"},
+    {"VE0ABC", "2020-01-01", "VE", 1, 5, 9, "NA", "EO22QD"}, // CQ 99 / ITU 0: the entity's zones
     {"VK6ABC", "2020-01-01", "VK", 150, 29, 58, "Oc", "PG66DH"},
     {"VK2ABC", "2020-01-01", "VK", 150, 30, 59, "Oc", "PG66DH"},
     // dated rows
@@ -107,7 +107,7 @@ const Case logbookCases[] = {
     {"QQ1ABC", "2020-01-01", "??", 0, 0, 0, "??", ""}, // empty end date never matches
     // nothing found
     {"", "2020-01-01", "??", 0, 0, 0, "??", ""},
-    {" K1ABC", "2020-01-01", "??", 0, 0, 0, "??", ""},
+    {" K1ABC", "2020-01-01", "K", 291, 5, 8, "NA", "FN65AA"}, // blanks are trimmed
     {"1ABC", "2020-01-01", "??", 0, 0, 0, "??", ""},
 };
 
