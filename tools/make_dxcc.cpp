@@ -189,7 +189,8 @@ std::map<qint32, DeletedRow> readDeleted(const QString& path, const std::map<qin
         if (e == entities.end() || !e->second.deleted)
             fail(where + QStringLiteral("entity %1 is no deleted entity of the entity list").arg(c[0]));
         if (c[1] != e->second.to)
-            fail(where + QStringLiteral("entity %1 ends on %2 in the entity list, not %3").arg(c[0], e->second.to, c[1]));
+            fail(where + QStringLiteral("entity %1 ends on %2 in the entity list, not %3")
+                             .arg(c[0], e->second.to, c[1]));
         if (out.count(adif)) fail(where + QStringLiteral("entity %1 is listed twice").arg(adif));
         DeletedRow r;
         r.last = c[1];
@@ -370,9 +371,9 @@ int main(int argc, char** argv) {
             const QString key = keyOf.value(r.adif);
             if (e == entities.end() || key.isEmpty())
                 abandon(QStringLiteral("%1 (%2): entity %3 is not in %4")
-                         .arg(r.name, r.primary)
-                         .arg(r.adif)
-                         .arg(entitiesPath));
+                            .arg(r.name, r.primary)
+                            .arg(r.adif)
+                            .arg(entitiesPath));
             for (const QString& p : r.prefixes)
                 addPrefix(p, key, e->second);
             // The list repeats some calls under a part of their entity (4U1A under Vienna and

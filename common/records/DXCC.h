@@ -38,10 +38,10 @@ void DXCCInitFrom(const QString& dxccFile, const QString& iotaFile);
 // Empties the tables, puts the band plan back to its defaults and the variant to Logbook (tests).
 void Reset();
 
-bool DXCCBaseValid();                 // the country data file was loaded
-qint32 prefixcount();                 // rows of Prefix(), which are sorted by prefix
-qint32 FullCallCount();               // rows of FullCall(), in the file's order
-qint32 dxcount();                     // entries of DXEntry(), in the file's order
+bool DXCCBaseValid();   // the country data file was loaded
+qint32 prefixcount();   // rows of Prefix(), which are sorted by prefix
+qint32 FullCallCount(); // rows of FullCall(), in the file's order
+qint32 dxcount();       // entries of DXEntry(), in the file's order
 // The rows themselves, valid until the next load; a position outside 1 .. count gives an empty row.
 const Prefixtype& Prefix(qint32 i);   // 1 .. prefixcount()
 const Prefixtype& FullCall(qint32 i); // 1 .. FullCallCount()

@@ -10,25 +10,15 @@ class PortableFixture : public RecordsTest {
 protected:
     void SetUp() override {
         RecordsTest::SetUp();
-        DXCC::DXCCInitFrom(fixtureDb(dir, QStringLiteral("portable.sql"), QStringLiteral("DXCC.rsd")), QString());
+        DXCC::DXCCInitFrom(fixtureDb(dir, QStringLiteral("portable.sql"), QStringLiteral("DXCC.rsd")),
+                           QString());
         ASSERT_TRUE(note->messages.isEmpty()) << note->messages.join('|').toStdString();
     }
     ScopedRecordingNotifier note;
     QTemporaryDir dir;
 };
 
-struct Case {
-    const char* call;
-    const char* date;
-    const char* key;
-    qint32 adif;
-    qint32 cq;
-    qint32 itu;
-    const char* cnt;
-    const char* locator; // nullptr: not checked
-};
-
-const Case cases[] = {
+const ResolveCase cases[] = {
     // maritime and aeronautical mobile: no entity, wherever the suffix stands
     {"K1ABC/MM/P", "2020-01-01", "??", 0, 0, 0, "??", ""},
     {"K1ABC/P/MM", "2020-01-01", "??", 0, 0, 0, "??", ""},
@@ -72,41 +62,28 @@ const Case cases[] = {
     {"OK1ABC", "1993-01-01", "OK", 503, 15, 28, "Eu", nullptr},
 };
 
-QDate d(const char* iso) {
-    return QDate::fromString(QLatin1String(iso), Qt::ISODate);
-}
-
 TEST_F(PortableFixture, ResolvesCallsWorkedAwayFromHome) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("'") + c.call + "' at " + c.date);
-        const Country r = DXCC::GetDXCC(QString::fromLatin1(c.call), d(c.date));
-        EXPECT_EQ(r.DXCC.toStdString(), c.key);
-        EXPECT_EQ(r.ADIF, c.adif);
-        EXPECT_EQ(r.Zone, c.cq);
-        EXPECT_EQ(r.ITU, c.itu);
-        EXPECT_EQ(r.Cnt.toStdString(), c.cnt);
-        if (c.locator) {
-            EXPECT_EQ(r.Locator.toStdString(), c.locator);
-        }
-    }
+    for (const ResolveCase& c : cases)
+        expectResolves(c);
     EXPECT_TRUE(note->messages.isEmpty());
 }
 
 TEST_F(PortableFixture, EditorVariantSharesTheSuffixAndSideRules) {
     DXCC::SetVariant(DXCC::Variant::Editor);
     const std::pair<const char*, const char*> editorCases[] = {
-        {"K1ABC/MM/P", "??"}, {"K1ABC/AM", "??"},  {"OT7T/VP2E", "VP2E"},
+        {"K1ABC/MM/P", "??"}, {"K1ABC/AM", "??"}, {"OT7T/VP2E", "VP2E"},
         {" K1ABC ", "K"},     {"RA3DSV/2", "UA"}, // the editor keeps no numeric suffix
     };
     for (const auto& [call, key] : editorCases)
-        EXPECT_EQ(DXCC::GetDXCC(QString::fromLatin1(call), d("2020-01-01")).DXCC.toStdString(), key) << call;
+        EXPECT_EQ(DXCC::GetDXCC(QString::fromLatin1(call), isoDay("2020-01-01")).DXCC.toStdString(), key)
+            << call;
 }
 
 TEST_F(PortableFixture, KeysSortedForTheCountryFilters) {
     EXPECT_EQ(DXCC::DXEntry(1).DXCC, QStringLiteral("##"));
     const QStringList keys = DXCC::SortedKeys();
-    EXPECT_EQ(keys, (QStringList{"##", "5B", "G", "K", "KH6", "LY", "OK", "OK/C", "ON", "TA", "UA", "UA2", "UA9",
-                                 "VE", "VP2E", "XX"}));
+    EXPECT_EQ(keys, (QStringList{"##", "5B", "G", "K", "KH6", "LY", "OK", "OK/C", "ON", "TA", "UA", "UA2",
+                                 "UA9", "VE", "VP2E", "XX"}));
     EXPECT_EQ(keys.size(), DXCC::dxcount());
 }
 

@@ -134,8 +134,8 @@ TEST_F(RealData, CallsWorkedAwayFromHomeOnRealData) {
         const char* cnt; // nullptr: not checked
     };
     const Case cases[] = {
-        {"K1ABC/MM/P", 0, 0, 0, "??"}, {"K1ABC/AM", 0, 0, 0, "??"},   {"LY6A/VE3", 1, 4, 4, "NA"},
-        {"2E0LKC/VE3", 1, 4, 4, "NA"},  {"W6ABC/TA1", 390, 0, 0, "Eu"}, {"OT7T/VP2E", 12, 0, 0, nullptr},
+        {"K1ABC/MM/P", 0, 0, 0, "??"},    {"K1ABC/AM", 0, 0, 0, "??"},     {"LY6A/VE3", 1, 4, 4, "NA"},
+        {"2E0LKC/VE3", 1, 4, 4, "NA"},    {"W6ABC/TA1", 390, 0, 0, "Eu"},  {"OT7T/VP2E", 12, 0, 0, nullptr},
         {"WT1R/VP2E", 12, 0, 0, nullptr}, {"P3F/KH6", 110, 0, 0, nullptr}, {"RA3DSV/2", 126, 0, 0, nullptr},
         {" DL1ABC ", 230, 14, 28, "Eu"},
     };
@@ -175,8 +175,9 @@ TEST_F(RealData, OldQsosResolveToTheEntityOfTheirDate) {
         {"4W1ABC", "1985-01-01", 154}, {"4W1ABC", "2005-01-01", 511},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DXCC::GetDXCC(QLatin1String(c.call), QDate::fromString(QLatin1String(c.date), Qt::ISODate)).ADIF,
-                  c.adif)
+        EXPECT_EQ(
+            DXCC::GetDXCC(QLatin1String(c.call), QDate::fromString(QLatin1String(c.date), Qt::ISODate)).ADIF,
+            c.adif)
             << c.call << " at " << c.date;
     EXPECT_TRUE(note->messages.isEmpty());
 }
@@ -218,7 +219,8 @@ TEST_F(RealData, CountryFileIsWhatTheListsExpect) {
         calls.insert(call);
     }
     EXPECT_TRUE(calls.contains(QStringLiteral("4U1A")));
-    EXPECT_TRUE(DXCC::SearchForFullCall(QStringLiteral("VER20230502"), QDateTime::currentDateTimeUtc()).isEmpty());
+    EXPECT_TRUE(
+        DXCC::SearchForFullCall(QStringLiteral("VER20230502"), QDateTime::currentDateTimeUtc()).isEmpty());
 }
 
 TEST_F(RealData, EveryCallOfTheSuperCheckListResolvesAsTheListSays) {
@@ -266,9 +268,10 @@ TEST_F(RealData, EveryCallOfTheSuperCheckListResolvesAsTheListSays) {
                 }
             } else {
                 // Of two sides of one length, the one the list holds as a prefix wins.
-                const QString side = after.size() != before.size()              ? (after.size() < before.size() ? after : before)
-                                     : cty.prefixes.contains(after) && !cty.prefixes.contains(before) ? after
-                                                                                                     : before;
+                const QString side =
+                    after.size() != before.size() ? (after.size() < before.size() ? after : before)
+                    : cty.prefixes.contains(after) && !cty.prefixes.contains(before) ? after
+                                                                                     : before;
                 want = byPrefix(cty, side.isEmpty() ? c : side);
             }
         } else {
