@@ -47,8 +47,8 @@ struct Entity {
 };
 
 // A deleted entity's row of deleted_entities.txt.
+// Its last day is only checked against the entity list, which gives the period.
 struct DeletedRow {
-    QString last; // last day, as the public list gives it
     QString continent;
     QString key;
     QStringList prefixes;
@@ -193,7 +193,6 @@ std::map<qint32, DeletedRow> readDeleted(const QString& path, const std::map<qin
                              .arg(c[0], e->second.to, c[1]));
         if (out.count(adif)) fail(where + QStringLiteral("entity %1 is listed twice").arg(adif));
         DeletedRow r;
-        r.last = c[1];
         r.continent = c[2];
         r.key = c[3].toUpper();
         if (c[4] != QLatin1String("-"))
