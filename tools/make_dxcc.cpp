@@ -1,10 +1,16 @@
 // Builds the country data file DXCC.rsd, in the layout the country-list editor writes, from public
 // data: the prefix list cty.csv of the country-files project (prefixes, "=" full calls, zones,
 // continent, position with west longitudes positive) and the DXCC entity list of TrustedQSL's
-// config.xml (ADIF entity numbers, names, validity dates, deleted entities). Also writes an
-// IOTA.rsd with the tables the programs read, empty: there is no public island list here.
+// config.xml (ADIF entity numbers, names, validity dates, deleted entities), with the prefixes
+// of the deleted entities from a small table of our own (deleted_entities.txt, written from the
+// public DXCC list of deleted entities). Also writes an IOTA.rsd with the tables the programs
+// read, empty: there is no public island list here.
 //
-//   make_dxcc --cty cty.csv --entities config.xml --out DXCC.rsd [--iota-out IOTA.rsd]
+//   make_dxcc --cty cty.csv --entities config.xml --deleted deleted_entities.txt --out DXCC.rsd
+//             [--iota-out IOTA.rsd]
+//
+// The country table starts with the row "##" (no DXCC entity, ADIF 0): the windows that list
+// countries skip entry 1 by position. Every other entity follows in the order of its number.
 //
 // Each file is written under a temporary name and renamed into place, so a failed run never
 // leaves half a file behind.
@@ -14,10 +20,12 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QTextStream>
 #include <QXmlStreamReader>
@@ -32,10 +40,18 @@ struct Entity {
     qint32 adif = 0;
     QString name;
     bool deleted = false;
-    QString from = QStringLiteral("1945-11-15");
-    QString to = QStringLiteral("9999-12-31");
+    QString from = QStringLiteral("1945-11-15"); // first day that counts
+    QString to = QStringLiteral("9999-12-31");   // last day that counts
     qint32 cq = 0;
     qint32 itu = 0;
+};
+
+// A deleted entity's row of deleted_entities.txt.
+// Its last day is only checked against the entity list, which gives the period.
+struct DeletedRow {
+    QString continent;
+    QString key;
+    QStringList prefixes;
 };
 
 struct CtyRow {
@@ -80,8 +96,12 @@ std::map<qint32, Entity> readEntities(const QString& path) {
             e.deleted = a.value(QLatin1String("deleted")) == QLatin1String("1");
             if (a.hasAttribute(QLatin1String("valid")))
                 e.from = day(a.value(QLatin1String("valid")).toString());
+            // "invalid" is the first day that no longer counts (a deletion at 04:00 UTC still
+            // ends the entity's days on the day before: the tables know days only).
             if (a.hasAttribute(QLatin1String("invalid")))
-                e.to = day(a.value(QLatin1String("invalid")).toString());
+                e.to = QDate::fromString(day(a.value(QLatin1String("invalid")).toString()), Qt::ISODate)
+                           .addDays(-1)
+                           .toString(Qt::ISODate);
             // zonemap: "ITU:CQ,ITU:CQ,..."; the first pair stands for the entity.
             const QString zones = a.value(QLatin1String("zonemap")).toString();
             const QStringList first = zones.section(QLatin1Char(','), 0, 0).split(QLatin1Char(':'));
@@ -103,6 +123,11 @@ QString bare(QString s) {
     const qsizetype cut = s.indexOf(QRegularExpression(QStringLiteral("[(\\[<{~]")));
     if (cut >= 0) s.truncate(cut);
     return s.trimmed().toUpper();
+}
+
+const QRegularExpression& versionMarker() {
+    static const QRegularExpression re(QStringLiteral("^VER(SION|\\d{8})$"));
+    return re;
 }
 
 std::vector<CtyRow> readCty(const QString& path) {
@@ -131,6 +156,8 @@ std::vector<CtyRow> readCty(const QString& path) {
         for (const QString& item : list.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (item.startsWith(QLatin1Char('='))) {
                 const QString call = bare(item.mid(1));
+                // The list's version marker (=VER20230502, =VERSION) stands among Canada's calls.
+                if (versionMarker().match(call).hasMatch()) continue;
                 if (!call.isEmpty()) r.fullCalls << call;
             } else {
                 const QString p = bare(item);
@@ -144,6 +171,38 @@ std::vector<CtyRow> readCty(const QString& path) {
     return rows;
 }
 
+std::map<qint32, DeletedRow> readDeleted(const QString& path, const std::map<qint32, Entity>& entities) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) fail(QStringLiteral("cannot read ") + path);
+    std::map<qint32, DeletedRow> out;
+    QTextStream in(&f);
+    int lineNo = 0;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        ++lineNo;
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const QStringList c = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString where = QStringLiteral("%1 line %2: ").arg(path).arg(lineNo);
+        if (c.size() < 5) fail(where + QStringLiteral("expected entity, last day, continent, key, prefixes"));
+        const qint32 adif = c[0].toInt();
+        const auto e = entities.find(adif);
+        if (e == entities.end() || !e->second.deleted)
+            fail(where + QStringLiteral("entity %1 is no deleted entity of the entity list").arg(c[0]));
+        if (c[1] != e->second.to)
+            fail(where + QStringLiteral("entity %1 ends on %2 in the entity list, not %3")
+                             .arg(c[0], e->second.to, c[1]));
+        if (out.count(adif)) fail(where + QStringLiteral("entity %1 is listed twice").arg(adif));
+        DeletedRow r;
+        r.continent = c[2];
+        r.key = c[3].toUpper();
+        if (c[4] != QLatin1String("-"))
+            for (const QString& p : c.mid(4))
+                r.prefixes << p.toUpper();
+        out[adif] = r;
+    }
+    return out;
+}
+
 // "EU" -> "Eu", "NA" stays.
 QString continent(const QString& c) {
     const QString u = c.toUpper();
@@ -151,13 +210,16 @@ QString continent(const QString& c) {
     return u.left(1) + u.mid(1).toLower();
 }
 
-// "ABU AIL ISLANDS (DELETED)" -> "Abu Ail Islands"
+// "ABU AIL ISLANDS (DELETED)" -> "Abu Ail Islands", "BONAIRE,CURACAO (NETH ANTILLES)" ->
+// "Bonaire,Curacao (Neth Antilles)", "PEOPLE'S DEM REP" -> "People's Dem Rep".
 QString titleName(QString n) {
     n.remove(QStringLiteral("(DELETED)"));
-    QStringList words = n.simplified().split(QLatin1Char(' '));
-    for (QString& w : words)
-        if (!w.isEmpty()) w = w.left(1).toUpper() + w.mid(1).toLower();
-    return words.join(QLatin1Char(' '));
+    n = n.simplified();
+    for (qsizetype i = 0; i < n.size(); ++i) {
+        const bool inWord = i > 0 && (n[i - 1].isLetter() || n[i - 1] == QLatin1Char('\''));
+        n[i] = inWord ? n[i].toLower() : n[i].toUpper();
+    }
+    return n;
 }
 
 void writeIota(const QString& out) {
@@ -179,13 +241,15 @@ void writeIota(const QString& out) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QString ctyPath, entitiesPath, outPath, iotaPath;
+    QString ctyPath, entitiesPath, deletedPath, outPath, iotaPath;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--cty"))
             ctyPath = args[i + 1];
         else if (args[i] == QLatin1String("--entities"))
             entitiesPath = args[i + 1];
+        else if (args[i] == QLatin1String("--deleted"))
+            deletedPath = args[i + 1];
         else if (args[i] == QLatin1String("--out"))
             outPath = args[i + 1];
         else if (args[i] == QLatin1String("--iota-out"))
@@ -193,12 +257,13 @@ int main(int argc, char** argv) {
         else
             fail(QStringLiteral("unknown option ") + args[i]);
     }
-    if (ctyPath.isEmpty() || entitiesPath.isEmpty() || outPath.isEmpty())
-        fail(QStringLiteral("usage: make_dxcc --cty cty.csv --entities config.xml --out DXCC.rsd "
-                            "[--iota-out IOTA.rsd]"));
+    if (ctyPath.isEmpty() || entitiesPath.isEmpty() || deletedPath.isEmpty() || outPath.isEmpty())
+        fail(QStringLiteral("usage: make_dxcc --cty cty.csv --entities config.xml --deleted "
+                            "deleted_entities.txt --out DXCC.rsd [--iota-out IOTA.rsd]"));
 
     const std::map<qint32, Entity> entities = readEntities(entitiesPath);
     const std::vector<CtyRow> cty = readCty(ctyPath);
+    const std::map<qint32, DeletedRow> deleted = readDeleted(deletedPath, entities);
 
     // One country per entity. Rows marked "*" are parts of another entity (European Turkey,
     // Sicily, ...): their prefixes and calls go to that entity's country.
@@ -227,25 +292,16 @@ int main(int argc, char** argv) {
         SQLite::Statement prefix(db, "insert into prefix values (?, ?, ?, ?)");
         SQLite::Statement full(db, "insert into fullcalls values (?, ?, ?, ?, 0)");
 
-        QHash<qint32, QString> keyOf;
-        for (const auto& [adif, e] : entities) {
-            const CtyRow* r = main.value(adif);
-            QString key, name, cnt, locator;
-            qint32 cq = e.cq, itu = e.itu;
-            if (r) {
-                key = r->primary.toUpper();
-                name = r->name;
-                cnt = continent(r->continent);
-                cq = r->cq;
-                itu = r->itu;
-                locator = Calculations::CalcLocator(-r->westLon, r->lat);
-            } else {
-                // An entity without prefixes today (deleted, mostly): a key that no call starts
-                // with, so it is reached by its entity number only.
-                key = QStringLiteral("DEL%1").arg(adif);
-                name = titleName(e.name);
-            }
-            keyOf.insert(adif, key);
+        // A failure from here on leaves no half-written file behind.
+        const auto abandon = [&](const QString& text) {
+            QFile::remove(tmp);
+            fail(text);
+        };
+        QSet<QString> keys;
+        const auto addCountry = [&](const QString& key, const QString& name, qint32 cq, qint32 itu,
+                                    const QString& cnt, qint32 adif, const QString& locator) {
+            if (keys.contains(key)) abandon(QStringLiteral("the key %1 is given to two countries").arg(key));
+            keys.insert(key);
             country.bind(1, key.toStdString());
             country.bind(2, name.toStdString());
             country.bind(3, cq);
@@ -256,32 +312,78 @@ int main(int argc, char** argv) {
             country.exec();
             country.reset();
             ++countries;
+        };
+        const auto addPrefix = [&](const QString& p, const QString& key, const Entity& e) {
+            prefix.bind(1, p.toStdString());
+            prefix.bind(2, key.toStdString());
+            prefix.bind(3, e.from.toStdString());
+            prefix.bind(4, e.to.toStdString());
+            prefix.exec();
+            prefix.reset();
+            ++prefixes;
+        };
+
+        // Entry 1: no real country, the marker key of QSOs outside every entity.
+        addCountry(QStringLiteral("##"), QStringLiteral("No DXCC entity"), 0, 0, QString(), 0, QString());
+
+        QHash<qint32, QString> keyOf;
+        for (const auto& [adif, e] : entities) {
+            const CtyRow* r = main.value(adif);
+            const auto d = deleted.find(adif);
+            QString key, name, cnt, locator;
+            qint32 cq = e.cq, itu = e.itu;
+            if (r) {
+                key = r->primary.toUpper();
+                name = r->name;
+                cnt = continent(r->continent);
+                cq = r->cq;
+                itu = r->itu;
+                locator = Calculations::CalcLocator(-r->westLon, r->lat);
+            } else {
+                name = titleName(e.name);
+                if (d != deleted.end()) {
+                    key = d->second.key;
+                    cnt = continent(d->second.continent);
+                } else {
+                    // An entity that neither list gives a prefix: reached by its number only.
+                    key = QStringLiteral("#%1").arg(adif);
+                    std::fprintf(stderr, "make_dxcc: entity %d (%s) has no prefix\n", adif, qPrintable(name));
+                }
+            }
+            keyOf.insert(adif, key);
+            addCountry(key, name, cq, itu, cnt, adif, locator);
         }
 
+        // The deleted entities' prefixes come first: where today's list gives a live entity the
+        // same prefix for the same days (DM and Y2 to Y9 of the German Democratic Republic, VO of
+        // Newfoundland), the prefix meant the deleted entity while it counted.
+        for (const auto& [adif, d] : deleted) {
+            if (main.contains(adif))
+                abandon(QStringLiteral("deleted entity %1 has prefixes in %2").arg(adif).arg(ctyPath));
+            for (const QString& p : d.prefixes)
+                addPrefix(p, d.key, entities.at(adif));
+        }
+
+        QSet<QString> listedCalls;
         for (const CtyRow& r : cty) {
             const auto e = entities.find(r.adif);
             const QString key = keyOf.value(r.adif);
             if (e == entities.end() || key.isEmpty())
-                fail(QStringLiteral("%1 (%2): entity %3 is not in %4")
-                         .arg(r.name, r.primary)
-                         .arg(r.adif)
-                         .arg(entitiesPath));
-            const std::string k = key.toStdString(), from = e->second.from.toStdString(),
-                              to = e->second.to.toStdString();
-            for (const QString& p : r.prefixes) {
-                prefix.bind(1, p.toStdString());
-                prefix.bind(2, k);
-                prefix.bind(3, from);
-                prefix.bind(4, to);
-                prefix.exec();
-                prefix.reset();
-                ++prefixes;
-            }
+                abandon(QStringLiteral("%1 (%2): entity %3 is not in %4")
+                            .arg(r.name, r.primary)
+                            .arg(r.adif)
+                            .arg(entitiesPath));
+            for (const QString& p : r.prefixes)
+                addPrefix(p, key, e->second);
+            // The list repeats some calls under a part of their entity (4U1A under Vienna and
+            // Austria): each call once, its first listing.
             for (const QString& c : r.fullCalls) {
+                if (listedCalls.contains(c)) continue;
+                listedCalls.insert(c);
                 full.bind(1, c.toStdString());
-                full.bind(2, k);
-                full.bind(3, from);
-                full.bind(4, to);
+                full.bind(2, key.toStdString());
+                full.bind(3, e->second.from.toStdString());
+                full.bind(4, e->second.to.toStdString());
                 full.exec();
                 full.reset();
                 ++calls;

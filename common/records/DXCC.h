@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // The country module: the country tables loaded from the country data file, the resolution of a
@@ -37,14 +38,17 @@ void DXCCInitFrom(const QString& dxccFile, const QString& iotaFile);
 // Empties the tables, puts the band plan back to its defaults and the variant to Logbook (tests).
 void Reset();
 
-bool DXCCBaseValid();                 // the country data file was loaded
-qint32 prefixcount();                 // rows of Prefix(), which are sorted by prefix
-qint32 FullCallCount();               // rows of FullCall(), in the file's order
-qint32 dxcount();                     // entries of DXEntry(), in the file's order
+bool DXCCBaseValid();   // the country data file was loaded
+qint32 prefixcount();   // rows of Prefix(), which are sorted by prefix
+qint32 FullCallCount(); // rows of FullCall(), in the file's order
+qint32 dxcount();       // entries of DXEntry(), in the file's order
 // The rows themselves, valid until the next load; a position outside 1 .. count gives an empty row.
 const Prefixtype& Prefix(qint32 i);   // 1 .. prefixcount()
 const Prefixtype& FullCall(qint32 i); // 1 .. FullCallCount()
 const Country& DXEntry(qint32 i);     // 1 .. dxcount()
+// The key prefixes of entries 1 .. dxcount() in alphabetical order, letter case ignored: the order
+// in which country filters offer them.
+QStringList SortedKeys();
 
 // --- Band plan ------------------------------------------------------------------------------------
 // Rows and columns count from 1; row 0 and column 0 are unused. Filled by the main window from the

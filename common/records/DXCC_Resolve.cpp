@@ -73,9 +73,26 @@ QString longestPrefix(const QString& upperSearch, const QString& sqlDate) {
     return {};
 }
 
-// The search text of a call (uppercase) and the numeric suffix, if one is kept.
-QString searchText(const QString& call, bool editor, std::optional<qint32>& numericSuffix) {
-    numericSuffix.reset();
+// Whether a text is itself a prefix of the table on the date (as of 1978-01-01 too for the
+// dates that the 1978 retry covers).
+bool listedPrefix(const QString& upperText, const QString& sqlDate, bool retry1978) {
+    if (upperText.isEmpty()) return false;
+    return !prefixSearch(upperText, sqlDate).isEmpty() ||
+           (retry1978 && !prefixSearch(upperText, QStringLiteral("1978-01-01")).isEmpty());
+}
+
+// How a call is searched: the upper-case search text, the numeric suffix if one is kept, and the
+// call that the zone and continent rules read, which is the prefix the station works under when
+// that is the side searched (LY6A/VE3 is in VE3's zones), else the call.
+struct Search {
+    QString text;
+    std::optional<qint32> numericSuffix;
+    QString areaCall;
+};
+
+Search searchText(const QString& call, bool editor, const QString& sqlDate, bool retry1978) {
+    Search s;
+    s.areaCall = call;
     const qsizetype slash = call.indexOf(QLatin1Char('/'));
     QString text;
     if (slash < 0) {
@@ -90,13 +107,37 @@ QString searchText(const QString& call, bool editor, std::optional<qint32>& nume
             text = before;
         } else if (plainNumber(after, number)) {
             text = before;
-            if (!editor) numericSuffix = number;
+            if (!editor) s.numericSuffix = number;
         } else {
-            text = after.size() < before.size() ? after : before;
+            if (after.size() != before.size())
+                text = after.size() < before.size() ? after : before;
+            else // the side that is itself a prefix wins over one that only starts with one
+                text = listedPrefix(upper(after), sqlDate, retry1978) &&
+                               !listedPrefix(upper(before), sqlDate, retry1978)
+                           ? after
+                           : before;
+            if (!text.isEmpty()) s.areaCall = text;
         }
     }
     if (text.isEmpty()) text = call;
-    return text;
+    s.text = upper(text);
+    return s;
+}
+
+// Maritime and aeronautical mobile stations count for no entity, in whatever place behind the
+// first "/" the suffix stands (K1ABC/MM/P as K1ABC/MM).
+bool noEntitySuffix(const QString& call) {
+    const QStringList parts = call.split(QLatin1Char('/'));
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        if (inList(parts[i], {"MM", "AM"})) return true;
+    return false;
+}
+
+// A zone outside its range (CQ 1 to 40, ITU 1 to 90) is never handed out: the entity's own zone
+// takes its place, or 0 when that is out of range too.
+qint32 zoneInRange(qint32 zone, qint32 entityZone, qint32 highest) {
+    if (zone >= 1 && zone <= highest) return zone;
+    return entityZone >= 1 && entityZone <= highest ? entityZone : 0;
 }
 
 // The area digit for the Russian split: second character when it is a digit, else the third read
@@ -158,14 +199,17 @@ Country GetDXCC(const QString& call, const QDateTime& date) {
     return GetDXCC(call, date.date());
 }
 
-Country GetDXCC(const QString& passedCall, QDate date) {
+Country GetDXCC(const QString& givenCall, QDate date) {
     const bool editor = variant() == Variant::Editor;
-    if (endsWith(passedCall, "/MM")) return UnknownCountry();
+    // Scripts and imports hand calls with blanks around them.
+    const QString passedCall = givenCall.trimmed();
+    if (noEntitySuffix(passedCall)) return UnknownCountry();
     const detail::Tables& t = detail::tables();
     if (!t.valid) return UnknownCountry();
 
     const QString sqlDate = date.toString(QStringLiteral("yyyy-MM-dd"));
     QString call = passedCall;
+    QString areaCall = passedCall;
     Country result;
     bool zone17 = false;
 
@@ -173,8 +217,10 @@ Country GetDXCC(const QString& passedCall, QDate date) {
     if (key.isEmpty()) {
         if (endsWith(call, "/M") || endsWith(call, "/P") || (!editor && endsWith(call, "/R"))) call.chop(2);
 
-        std::optional<qint32> numericSuffix;
-        const QString search = upper(searchText(call, editor, numericSuffix));
+        const Search found = searchText(call, editor, sqlDate, date.year() <= 1978);
+        const QString& search = found.text;
+        const std::optional<qint32>& numericSuffix = found.numericSuffix;
+        areaCall = found.areaCall;
 
         key = longestPrefix(search, sqlDate);
         if (!key.isEmpty() && numericSuffix) {
@@ -198,11 +244,15 @@ Country GetDXCC(const QString& passedCall, QDate date) {
                 if (d == 0 || d == 7 || d == 8 || d == 9) key = QStringLiteral("UA9");
             }
         } else if (fromPrefix) {
+            // Russia by call area; a numeric suffix also moves a station into or out of
+            // Kaliningrad (RA3DSV/2, UA2ABC/3).
             const qint32 adif = GetAdifNumber(key);
-            if (adif == 54 || adif == 15) {
+            if (adif == 54 || adif == 15 || (numericSuffix && adif == 126)) {
                 const qint32 digit = numericSuffix ? *numericSuffix : russianAreaDigit(search);
                 qint32 to = 54;
-                if (digit == 0 || digit == 8 || digit == 9) {
+                if (numericSuffix && digit == 2) {
+                    to = 126;
+                } else if (digit == 0 || digit == 8 || digit == 9) {
                     to = 15;
                     if (!numericSuffix && digit != 0 && sqlDate >= QLatin1String("2011-12-01")) {
                         const QString s = GetFirstSuffix(search).toUpper();
@@ -221,37 +271,41 @@ Country GetDXCC(const QString& passedCall, QDate date) {
         result = SearchForDXCC(key);
         if (zone17) result.Zone = 17;
     }
+    const qint32 entityZone = result.Zone, entityITU = result.ITU;
 
     if (!editor) {
-        if (result.ADIF == 390 && GetNumber(call) == 1) result.Cnt = QStringLiteral("Eu");
+        if (result.ADIF == 390 && GetNumber(areaCall) == 1) result.Cnt = QStringLiteral("Eu");
         switch (result.ADIF) {
         case 1:
-            result.Zone = GetVECQ(call);
-            result.ITU = GetVEITU(call);
-            result.Locator = GetVELocator(call);
+            result.Zone = GetVECQ(areaCall);
+            result.ITU = GetVEITU(areaCall);
+            result.Locator = GetVELocator(areaCall);
             break;
         case 291:
-            result.Zone = GetWCQ(call);
-            result.ITU = GetWITU(call);
-            result.Locator = GetWLocator(call);
+            result.Zone = GetWCQ(areaCall);
+            result.ITU = GetWITU(areaCall);
+            result.Locator = GetWLocator(areaCall);
             break;
         case 150:
-            result.Zone = GetVKCQ(call);
-            result.ITU = GetVKITU(call);
+            result.Zone = GetVKCQ(areaCall);
+            result.ITU = GetVKITU(areaCall);
             break;
         case 15:
-            result.Zone = GetUA9CQ(call);
-            result.ITU = GetUA9ITU(call);
+            result.Zone = GetUA9CQ(areaCall);
+            result.ITU = GetUA9ITU(areaCall);
             result.Locator = GetUA9Locator(result.ITU);
             break;
         case 54:
-            result.ITU = GetUAITU(call);
+            result.ITU = GetUAITU(areaCall);
             result.Locator = GetUALocator(result.ITU);
             break;
         default:
             break;
         }
     }
+
+    result.Zone = zoneInRange(result.Zone, entityZone, 40);
+    result.ITU = zoneInRange(result.ITU, entityITU, 90);
 
     if (result.DXCC.isEmpty()) {
         result.Cntry = QStringLiteral("Unknown DXCC");

@@ -233,6 +233,15 @@ const Country& DXEntry(qint32 i) {
     return v[i >= 1 && i < qint32(v.size()) ? std::size_t(i) : 0];
 }
 
+QStringList SortedKeys() {
+    QStringList keys;
+    const auto& v = detail::tables().DXEntry;
+    for (std::size_t i = 1; i < v.size(); ++i)
+        keys << v[i].DXCC;
+    keys.sort(Qt::CaseInsensitive);
+    return keys;
+}
+
 // --- Band plan ---
 
 const double Defaultqrg[13][5] = {

@@ -122,8 +122,7 @@ void WinMain::PopLogDXCC_Open() {
     const QSignalBlocker block(PopLogDXCC);
     while (PopLogDXCC->count() > 1)
         PopLogDXCC->removeItem(1);
-    for (qint32 i = 1; i <= DXCC::dxcount(); ++i)
-        PopLogDXCC->addItem(DXCC::DXEntry(i).DXCC);
+    PopLogDXCC->addItems(DXCC::SortedKeys());
 }
 
 void WinMain::PushShowFullLog_Action() {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextStream>
 
 namespace {
@@ -123,6 +124,105 @@ TEST_F(RealData, WorkedExamplesOnRealData) {
     EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("W6ABC"), today).Locator, QStringLiteral("CM98HF"));
 }
 
+TEST_F(RealData, CallsWorkedAwayFromHomeOnRealData) {
+    const QDate today(2024, 6, 1);
+    struct Case {
+        const char* call;
+        qint32 adif;
+        qint32 cq; // 0: not checked
+        qint32 itu;
+        const char* cnt; // nullptr: not checked
+    };
+    const Case cases[] = {
+        {"K1ABC/MM/P", 0, 0, 0, "??"},    {"K1ABC/AM", 0, 0, 0, "??"},     {"LY6A/VE3", 1, 4, 4, "NA"},
+        {"2E0LKC/VE3", 1, 4, 4, "NA"},    {"W6ABC/TA1", 390, 0, 0, "Eu"},  {"OT7T/VP2E", 12, 0, 0, nullptr},
+        {"WT1R/VP2E", 12, 0, 0, nullptr}, {"P3F/KH6", 110, 0, 0, nullptr}, {"RA3DSV/2", 126, 0, 0, nullptr},
+        {" DL1ABC ", 230, 14, 28, "Eu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        const Country r = DXCC::GetDXCC(QLatin1String(c.call), today);
+        EXPECT_EQ(r.ADIF, c.adif);
+        if (c.cq) {
+            EXPECT_EQ(r.Zone, c.cq);
+            EXPECT_EQ(r.ITU, c.itu);
+        }
+        if (c.cnt) {
+            EXPECT_EQ(r.Cnt.toStdString(), c.cnt);
+        }
+    }
+    // Zones out of range are never handed out.
+    const Country ua0 = DXCC::GetDXCC(QStringLiteral("UA0/DL1ABC"), today);
+    EXPECT_EQ(ua0.ADIF, 15);
+    EXPECT_EQ(ua0.ITU, DXCC::SearchForDXCC(ua0.DXCC).ITU);
+    const Country ve0 = DXCC::GetDXCC(QStringLiteral("VE0ABC"), today);
+    EXPECT_EQ(ve0.Zone, DXCC::SearchForDXCC(ve0.DXCC).Zone);
+    EXPECT_EQ(ve0.ITU, DXCC::SearchForDXCC(ve0.DXCC).ITU);
+}
+
+TEST_F(RealData, OldQsosResolveToTheEntityOfTheirDate) {
+    struct Case {
+        const char* call;
+        const char* date;
+        qint32 adif;
+    };
+    const Case cases[] = {
+        {"OK1ABC", "1980-01-01", 218}, {"OK1ABC", "1992-12-31", 218}, {"OK1ABC", "1993-01-01", 503},
+        {"DL1ABC", "1970-06-01", 81},  {"DL1ABC", "1973-09-17", 230}, {"Y21ABC", "1985-01-01", 229},
+        {"DM2ABC", "1985-01-01", 229}, {"Y21ABC", "1991-01-01", 230}, {"PJ2ABC", "2005-01-01", 85},
+        {"PJ2ABC", "2015-01-01", 517}, {"PJ7ABC", "2005-01-01", 255}, {"KH5K", "2000-01-01", 134},
+        {"VO1ABC", "1948-01-01", 186}, {"VO1ABC", "1950-01-01", 1},   {"7O1ABC", "1985-01-01", 243},
+        {"4W1ABC", "1985-01-01", 154}, {"4W1ABC", "2005-01-01", 511},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            DXCC::GetDXCC(QLatin1String(c.call), QDate::fromString(QLatin1String(c.date), Qt::ISODate)).ADIF,
+            c.adif)
+            << c.call << " at " << c.date;
+    EXPECT_TRUE(note->messages.isEmpty());
+}
+
+TEST_F(RealData, CountryFileIsWhatTheListsExpect) {
+    // Entry 1 is no real country: the lists that skip it by position lose no entity.
+    EXPECT_EQ(DXCC::DXEntry(1).DXCC, QStringLiteral("##"));
+    EXPECT_EQ(DXCC::DXEntry(1).ADIF, 0);
+    QSet<qint32> numbers;
+    QSet<QString> keys;
+    for (qint32 i = 2; i <= DXCC::dxcount(); ++i) {
+        const Country& c = DXCC::DXEntry(i);
+        EXPECT_GT(c.ADIF, 0) << c.DXCC.toStdString();
+        EXPECT_FALSE(c.DXCC.startsWith(QLatin1String("DEL"))) << c.DXCC.toStdString();
+        numbers.insert(c.ADIF);
+        keys.insert(c.DXCC.toUpper());
+    }
+    EXPECT_EQ(numbers.size(), DXCC::dxcount() - 1);
+    EXPECT_EQ(keys.size(), DXCC::dxcount() - 1);
+    EXPECT_TRUE(numbers.contains(1)); // Canada among the listed ones
+
+    // Deleted entities are keyed by their prefixes.
+    EXPECT_EQ(DXCC::ADIFtoDxcc(218), QStringLiteral("OK/C"));
+    EXPECT_EQ(DXCC::ADIFtoDxcc(229), QStringLiteral("Y2"));
+    EXPECT_EQ(DXCC::ADIFtoDxcc(8), QStringLiteral("VQ9/A"));
+    const QStringList sorted = DXCC::SortedKeys();
+    EXPECT_EQ(sorted.size(), DXCC::dxcount());
+    EXPECT_EQ(sorted.first(), QStringLiteral("##"));
+    for (qsizetype i = 1; i < sorted.size(); ++i)
+        EXPECT_LT(sorted[i - 1].compare(sorted[i], Qt::CaseInsensitive), 0) << sorted[i].toStdString();
+
+    // No full call twice (the editor refuses to save a file that lists one twice), and no version
+    // marker of the prefix list among them.
+    QSet<QString> calls;
+    for (qint32 i = 1; i <= DXCC::FullCallCount(); ++i) {
+        const QString call = DXCC::FullCall(i).Pre.toUpper();
+        EXPECT_FALSE(calls.contains(call)) << call.toStdString();
+        EXPECT_FALSE(call.startsWith(QLatin1String("VER"))) << call.toStdString();
+        calls.insert(call);
+    }
+    EXPECT_TRUE(calls.contains(QStringLiteral("4U1A")));
+    EXPECT_TRUE(
+        DXCC::SearchForFullCall(QStringLiteral("VER20230502"), QDateTime::currentDateTimeUtc()).isEmpty());
+}
+
 TEST_F(RealData, EveryCallOfTheSuperCheckListResolvesAsTheListSays) {
     const Cty cty = readCty();
     ASSERT_GT(cty.prefixes.size(), 5000);
@@ -152,7 +252,9 @@ TEST_F(RealData, EveryCallOfTheSuperCheckListResolvesAsTheListSays) {
             bool digits = !after.isEmpty() && (after.size() == 1 || !after.startsWith(QLatin1Char('0')));
             for (QChar ch : after)
                 digits = digits && ch.isDigit();
-            if (call.endsWith(QLatin1String("/MM"))) {
+            // Maritime and aeronautical mobile anywhere behind the first "/": no entity.
+            const QStringList parts = call.split(QLatin1Char('/')).mid(1);
+            if (parts.contains(QLatin1String("MM")) || parts.contains(QLatin1String("AM"))) {
                 want = 0;
             } else if (!c.contains(QLatin1Char('/'))) {
                 want = byPrefix(cty, c);
@@ -160,12 +262,16 @@ TEST_F(RealData, EveryCallOfTheSuperCheckListResolvesAsTheListSays) {
                 want = byPrefix(cty, before);
                 // A call-area digit moves Hawaii, Alaska, the Greek islands and Russia: those
                 // rules are checked on their own in the table tests.
-                if (digits && QList<qint32>{6, 110, 236, 45, 40, 54, 15}.contains(want)) {
+                if (digits && QList<qint32>{6, 110, 236, 45, 40, 54, 15, 126}.contains(want)) {
                     ++ruled;
                     continue;
                 }
             } else {
-                const QString side = after.size() < before.size() ? after : before;
+                // Of two sides of one length, the one the list holds as a prefix wins.
+                const QString side =
+                    after.size() != before.size() ? (after.size() < before.size() ? after : before)
+                    : cty.prefixes.contains(after) && !cty.prefixes.contains(before) ? after
+                                                                                     : before;
                 want = byPrefix(cty, side.isEmpty() ? c : side);
             }
         } else {

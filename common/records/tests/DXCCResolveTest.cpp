@@ -18,23 +18,8 @@ protected:
     QString dxcc, iota;
 };
 
-QDate d(const char* iso) {
-    return QDate::fromString(QLatin1String(iso), Qt::ISODate);
-}
-
-struct Case {
-    const char* call;
-    const char* date;
-    const char* key;
-    qint32 adif;
-    qint32 cq;
-    qint32 itu;
-    const char* cnt;
-    const char* locator; // nullptr: not checked
-};
-
 // Expected values follow the rules and the fixture's rows.
-const Case logbookCases[] = {
+const ResolveCase logbookCases[] = {
     // portable suffixes and the search text
     {"K1ABC/P", "2020-01-01", "K", 291, 5, 8, "NA", "FN65AA"},
     {"K1ABC/M", "2020-01-01", "K", 291, 5, 8, "NA", "FN65AA"},
@@ -47,7 +32,7 @@ const Case logbookCases[] = {
     {"DL/K1ABC", "2020-01-01", "DL", 230, 14, 28, "Eu", "JO40XK"},
     {"DL/K1ABC/P", "2020-01-01", "DL", 230, 14, 28, "Eu", "JO40XK"},
     {"F/G3ABC", "2020-01-01", "F", 227, 14, 27, "Eu", nullptr},
-    {"K1ABC/VE3", "2020-01-01", "VE", 1, 5, 9, "NA", "FN84FO"},
+    {"K1ABC/VE3", "2020-01-01", "VE", 1, 4, 4, "NA", "EO70BK"}, // VE3's zones, not K1's
     {"DL1ABC/04", "2020-01-01", "??", 0, 0, 0, "??", ""},
     // maritime mobile, also when a full call names it
     {"K1ABC/MM", "2020-01-01", "??", 0, 0, 0, "??", ""},
@@ -69,7 +54,7 @@ const Case logbookCases[] = {
     {"SV1ABC/5", "2020-01-01", "SV5", 45, 20, 28, "Eu", nullptr},
     {"SV1ABC/10", "2020-01-01", "SV", 236, 20, 28, "Eu", nullptr},
     {"SV9ABC/-5", "2020-01-01", "SV", 236, 20, 28, "Eu", nullptr}, // -5 is a number, not 5
-    {"SV9ABC/-0", "2020-01-01", "??", 0, 0, 0, "??", ""},           // -0 is not: shorter side
+    {"SV9ABC/-0", "2020-01-01", "??", 0, 0, 0, "??", ""},          // -0 is not: shorter side
     {"UA9ABC/-3", "2020-01-01", "UA", 54, 16, 20, "Eu", "LP67LL"},
     // Russia by call area
     {"UA9ABC", "2020-01-01", "UA9", 15, 17, 30, "As", "LO84LL"},
@@ -89,7 +74,7 @@ const Case logbookCases[] = {
     // call areas of Canada and Australia
     {"VO1ABC", "2020-01-01", "VE", 1, 5, 9, "NA", "GN28RX"},
     {"vo1abc", "2020-01-01", "VE", 1, 5, 9, "NA", "GN28RX"},
-    {"VE0ABC", "2020-01-01", "VE", 1, 99, 0, "NA", "EO22QD"},
+    {"VE0ABC", "2020-01-01", "VE", 1, 5, 9, "NA", "EO22QD"}, // CQ 99 / ITU 0: the entity's zones
     {"VK6ABC", "2020-01-01", "VK", 150, 29, 58, "Oc", "PG66DH"},
     {"VK2ABC", "2020-01-01", "VK", 150, 30, 59, "Oc", "PG66DH"},
     // dated rows
@@ -107,36 +92,23 @@ const Case logbookCases[] = {
     {"QQ1ABC", "2020-01-01", "??", 0, 0, 0, "??", ""}, // empty end date never matches
     // nothing found
     {"", "2020-01-01", "??", 0, 0, 0, "??", ""},
-    {" K1ABC", "2020-01-01", "??", 0, 0, 0, "??", ""},
+    {" K1ABC", "2020-01-01", "K", 291, 5, 8, "NA", "FN65AA"}, // blanks are trimmed
     {"1ABC", "2020-01-01", "??", 0, 0, 0, "??", ""},
 };
 
 TEST_F(DatedFixture, ResolvesEveryRuleOfTheLogbook) {
-    for (const Case& c : logbookCases) {
-        SCOPED_TRACE(std::string(c.call) + " at " + c.date);
-        const Country r = DXCC::GetDXCC(QString::fromLatin1(c.call), d(c.date));
-        EXPECT_EQ(r.DXCC.toStdString(), c.key);
-        EXPECT_EQ(r.ADIF, c.adif);
-        EXPECT_EQ(r.Zone, c.cq);
-        EXPECT_EQ(r.ITU, c.itu);
-        EXPECT_EQ(r.Cnt.toStdString(), c.cnt);
-        if (c.locator) {
-            EXPECT_EQ(r.Locator.toStdString(), c.locator);
-        }
-        if (r.ADIF == 0) {
-            EXPECT_EQ(r.Cntry, QStringLiteral("Unknown DXCC"));
-        }
-    }
+    for (const ResolveCase& c : logbookCases)
+        expectResolves(c);
     EXPECT_TRUE(note->messages.isEmpty());
     EXPECT_EQ(note->beeps, 0);
 }
 
 TEST_F(DatedFixture, AnswersAreCopiesThatOutliveZoneChangesAndReloads) {
-    const Country r9 = DXCC::GetDXCC(QStringLiteral("R9FAB"), d("2012-03-01"));
+    const Country r9 = DXCC::GetDXCC(QStringLiteral("R9FAB"), isoDay("2012-03-01"));
     EXPECT_EQ(r9.Zone, 17);
-    EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("UA3ABC"), d("2012-03-01")).Zone, 16);
-    EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("TA1ABC"), d("2012-03-01")).Cnt, QStringLiteral("Eu"));
-    EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("TA2ABC"), d("2012-03-01")).Cnt, QStringLiteral("As"));
+    EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("UA3ABC"), isoDay("2012-03-01")).Zone, 16);
+    EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("TA1ABC"), isoDay("2012-03-01")).Cnt, QStringLiteral("Eu"));
+    EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("TA2ABC"), isoDay("2012-03-01")).Cnt, QStringLiteral("As"));
     EXPECT_EQ(DXCC::SearchForDXCC(QStringLiteral("UA")).Zone, 16);
 
     // A reload replaces the tables whole; what was handed out keeps its values.
@@ -153,7 +125,7 @@ TEST_F(DatedFixture, AnswersAreCopiesThatOutliveZoneChangesAndReloads) {
     EXPECT_EQ(DXCC::prefixcount(), 1);
     EXPECT_EQ(DXCC::FullCallCount(), 0); // the table is missing: an empty list, no message
     EXPECT_TRUE(note->messages.isEmpty());
-    EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("UA3ABC"), d("2012-03-01")).DXCC, QStringLiteral("??"));
+    EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("UA3ABC"), isoDay("2012-03-01")).DXCC, QStringLiteral("??"));
     EXPECT_EQ(r9.DXCC, QStringLiteral("UA"));
     EXPECT_EQ(r9.Cntry, QStringLiteral("European Russia"));
 }
@@ -161,19 +133,19 @@ TEST_F(DatedFixture, AnswersAreCopiesThatOutliveZoneChangesAndReloads) {
 TEST_F(DatedFixture, AMissingKeyIsReportedOncePerKeyAndLoad) {
     RecordsTexts::current().Msg_CannotfindDXCC = QStringLiteral("Land nicht gefunden");
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("ZZ1ABC"), d("2020-01-01")).DXCC, QStringLiteral("??"));
+        EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("ZZ1ABC"), isoDay("2020-01-01")).DXCC, QStringLiteral("??"));
     EXPECT_EQ(note->messages, QStringList{QStringLiteral("Land nicht gefunden NOPE!")});
     EXPECT_EQ(note->beeps, 1);
     // The entry itself: empty, not the unknown country.
     EXPECT_EQ(DXCC::SearchForDXCC(QStringLiteral("NOPE")), Country{});
 
     DXCC::DXCCInitFrom(dxcc, iota);
-    DXCC::GetDXCC(QStringLiteral("ZZ9XX"), d("2020-01-01"));
+    DXCC::GetDXCC(QStringLiteral("ZZ9XX"), isoDay("2020-01-01"));
     EXPECT_EQ(note->messages.size(), 2);
 }
 
 TEST_F(DatedFixture, DatedSearchesAndCallReaders) {
-    const QDateTime at(d("2007-01-01"), QTime(12, 0), Qt::UTC);
+    const QDateTime at(isoDay("2007-01-01"), QTime(12, 0), Qt::UTC);
     EXPECT_EQ(DXCC::SearchForPrefix(QStringLiteral("to"), at), QStringLiteral("DL"));
     EXPECT_EQ(DXCC::SearchForPrefix(QStringLiteral("T"), at), QString());
     EXPECT_EQ(DXCC::SearchForFullCall(QStringLiteral("k1abc/qrp"), at), QStringLiteral("VE"));
@@ -213,7 +185,7 @@ TEST_F(DatedFixture, LoadsTablesInFileOrderWithIotaReferences) {
     EXPECT_EQ(DXCC::SearchForDXCC(QStringLiteral("K")).Iota, QStringLiteral("NA-046"));
     EXPECT_EQ(DXCC::SearchForDXCC(QStringLiteral("SV9")).Iota, QStringLiteral("EU-015"));
     EXPECT_EQ(DXCC::SearchForDXCC(QStringLiteral("NONE")).Iota, QString()); // ADIF 0: no query
-    EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("KH6XX"), d("2020-01-01")).Iota, QStringLiteral("OC-019"));
+    EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("KH6XX"), isoDay("2020-01-01")).Iota, QStringLiteral("OC-019"));
 }
 
 TEST_F(DatedFixture, EntityNumberConversions) {
@@ -266,14 +238,14 @@ TEST_F(DatedFixture, EditorVariant) {
     };
     for (const EditorCase& c : cases) {
         SCOPED_TRACE(c.call);
-        EXPECT_EQ(DXCC::GetDXCC(QString::fromLatin1(c.call), d(c.date)).DXCC.toStdString(), c.key);
+        EXPECT_EQ(DXCC::GetDXCC(QString::fromLatin1(c.call), isoDay(c.date)).DXCC.toStdString(), c.key);
     }
     // No zone or continent rules there.
-    EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("TA1ABC"), d("2020-01-01")).Cnt, QStringLiteral("As"));
-    EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("W6ABC"), d("2020-01-01")).Zone, 5);
+    EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("TA1ABC"), isoDay("2020-01-01")).Cnt, QStringLiteral("As"));
+    EXPECT_EQ(DXCC::GetDXCC(QStringLiteral("W6ABC"), isoDay("2020-01-01")).Zone, 5);
     EXPECT_EQ(DXCC::ADIFtoCountry(999).DXCC, QStringLiteral("##"));
 
-    DXCC::GetDXCC(QStringLiteral("ZZ1ABC"), d("2020-01-01"));
+    DXCC::GetDXCC(QStringLiteral("ZZ1ABC"), isoDay("2020-01-01"));
     EXPECT_EQ(note->messages, QStringList{QStringLiteral("Can't find DXCC NOPE!")});
 }
 

@@ -27,6 +27,39 @@ inline QString generatedDxcc() {
     return QStringLiteral(RECORDS_SHARE_DIR "/DXCC.rsd");
 }
 
+inline QDate isoDay(const char* iso) {
+    return QDate::fromString(QLatin1String(iso), Qt::ISODate);
+}
+
+// One row of a resolution table: a call at a date and the answer expected of the resolver.
+struct ResolveCase {
+    const char* call;
+    const char* date;
+    const char* key;
+    qint32 adif;
+    qint32 cq;
+    qint32 itu;
+    const char* cnt;
+    const char* locator; // nullptr: not checked
+};
+
+// Resolves the row's call and checks every field the row gives.
+inline void expectResolves(const ResolveCase& c) {
+    SCOPED_TRACE(std::string("'") + c.call + "' at " + c.date);
+    const Country r = DXCC::GetDXCC(QString::fromLatin1(c.call), isoDay(c.date));
+    EXPECT_EQ(r.DXCC.toStdString(), c.key);
+    EXPECT_EQ(r.ADIF, c.adif);
+    EXPECT_EQ(r.Zone, c.cq);
+    EXPECT_EQ(r.ITU, c.itu);
+    EXPECT_EQ(r.Cnt.toStdString(), c.cnt);
+    if (c.locator) {
+        EXPECT_EQ(r.Locator.toStdString(), c.locator);
+    }
+    if (r.ADIF == 0) {
+        EXPECT_EQ(r.Cntry, QStringLiteral("Unknown DXCC"));
+    }
+}
+
 // Leaves the country module, the settings and the texts as a fresh program has them.
 class RecordsTest : public ::testing::Test {
 protected:
