@@ -86,7 +86,7 @@ Field lookup(const char* low, std::size_t n) {
     const Buckets& b = buckets();
     for (int k = 0; k < b.count[n]; ++k) {
         const Name& candidate = kNames[b.index[n][k]];
-        if (std::memcmp(low, candidate.text, n) == 0) return candidate.field;
+        if (candidate.text[0] == low[0] && std::memcmp(low, candidate.text, n) == 0) return candidate.field;
     }
     return Field::Count;
 }
@@ -141,7 +141,7 @@ typename RecordScanner<Unit>::Event RecordScanner<Unit>::valueDone(qint64 end, E
     encoding_ = encoding;
     pos_ = end;
     phase_ = Phase::Seek;
-    return Event::Value;
+    return take_ || everyValue_ ? Event::Value : Event::Skipped;
 }
 
 template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>::next() {
@@ -253,12 +253,12 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
         }
         case Phase::Value: {
             Event event;
-            if (walkValue(i, &event)) return event;
+            if (walkValue(i, &event) && event != Event::Skipped) return event;
             continue;
         }
         case Phase::ValueToEor: {
             Event event;
-            if (walkToEor(i, &event)) return event;
+            if (walkToEor(i, &event) && event != Event::Skipped) return event;
             continue;
         }
         case Phase::Done:
@@ -309,12 +309,16 @@ template <typename Unit> bool RecordScanner<Unit>::walkValue(qsizetype& i, Event
                 *event = valueDone(base_ + i, Encoding::Utf8);
                 return true;
             }
-            if (utf8_.need == 0)
-                while (left_ >= 8 && size_ - i >= 8 && ascii8(data_ + i)) {
+            if (utf8_.need == 0) {
+                // Most characters are ASCII: take them without the check's bookkeeping.
+                const qsizetype from = i;
+                while (left_ - (i - from) >= 8 && size_ - i >= 8 && ascii8(data_ + i))
                     i += 8;
-                    left_ -= 8;
-                    taken_ += 8;
-                }
+                while (i - from < left_ && i < size_ && data_[i] < 0x80)
+                    ++i;
+                left_ -= i - from;
+                taken_ += i - from;
+            }
             if (left_ == 0) continue;
             if (i == size_) break;
             const bool completed = utf8_.feed(data_[i]);
@@ -403,6 +407,8 @@ TextRecord scanText(QStringView text, qsizetype from, Overrun overrun) {
             if (scanner.takeValue())
                 r.fields[scanner.field()] = {text.sliced(scanner.valueStart(), scanner.valueEnd() - scanner.valueStart()), true};
             break;
+        case RecordScanner<char16_t>::Event::Skipped:
+            break;
         case RecordScanner<char16_t>::Event::Eoh:
             r.fields.clear();
             r.afterEoh = scanner.position();
@@ -436,7 +442,13 @@ bool isUtf8(QByteArrayView bytes) {
 
 void appendDecoded(QString& out, QByteArrayView bytes, Encoding encoding) {
     if (bytes.isEmpty()) return;
-    if (encoding == Encoding::Latin1) {
+    // ASCII reads the same either way, and the Latin-1 path needs no decoder.
+    const auto ascii = [&bytes] {
+        for (const char c : bytes)
+            if (c & 0x80) return false;
+        return true;
+    };
+    if (encoding == Encoding::Latin1 || ascii()) {
         out.append(QLatin1StringView(bytes.data(), bytes.size()));
         return;
     }

@@ -136,15 +136,19 @@ template <typename Unit> class RecordScanner {
 public:
     enum class Event : std::uint8_t {
         NeedMore, // give a window that holds position(); what comes before keepFrom() may be dropped
-        Value,    // a field's value ended: field(), takeValue(), valueStart(), valueEnd(), encoding()
+        Value,    // a value ended (one the reader takes, or any): field(), takeValue(), valueStart(),
+                  // valueEnd(), encoding()
         Eoh,      // a header ended just before position(): the fields before it are forgotten
         Eor,      // the record ended with "<eor>" just before position()
         End,      // the stream ended without "<eor>" (position() is its end)
+        Skipped,  // (internal) a value nobody asked for ended
     };
 
     explicit RecordScanner(Overrun overrun)
         : overrun_(overrun) {}
 
+    // Value events for every field, not only for those the reader takes (for the record's text).
+    void reportEveryValue(bool every) { everyValue_ = every; }
     // Starts a record at `at` (then give a window holding it).
     void start(qint64 at);
     void setWindow(const Unit* data, qint64 base, qsizetype size, bool final);
@@ -194,6 +198,7 @@ private:
     qint64 eorAt_ = 0;
     Encoding encoding_ = Encoding::Utf16;
     bool anyField_ = false;
+    bool everyValue_ = false;
     std::array<bool, static_cast<std::size_t>(Field::Count)> seen_{};
 };
 

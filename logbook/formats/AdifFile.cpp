@@ -112,9 +112,10 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
         s.recordStart = s.base;
     }
     ByteScanner& scanner = s.scanner;
+    const bool wantText = recordText != nullptr;
+    scanner.reportEveryValue(wantText);
     scanner.start(s.recordStart);
     s.forgetFields();
-    const bool wantText = recordText != nullptr;
     s.text.resize(0);
     s.textFrom = s.recordStart;
     for (;;) {
@@ -151,6 +152,8 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
             s.forgetFields();
             s.text.resize(0);
             s.textFrom = scanner.position();
+            break;
+        case ByteScanner::Event::Skipped:
             break;
         case ByteScanner::Event::Eor:
         case ByteScanner::Event::End: {
