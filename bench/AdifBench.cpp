@@ -272,8 +272,8 @@ int main(int argc, char** argv) {
     std::printf("without <eor>: %.1f MB, %d record (first call %s), peak memory growth %.1f MB\n",
                 QFileInfo(noEorPath).size() / 1e6, noEorCount, qPrintable(merged.Callsign), noEorMB);
     std::printf("single field: %.1f MB, %d record, comment of %lld characters, peak memory growth %.1f MB\n",
-                QFileInfo(singleFieldPath).size() / 1e6, singleCount, static_cast<long long>(single.note.size()),
-                singleMB);
+                QFileInfo(singleFieldPath).size() / 1e6, singleCount,
+                static_cast<long long>(single.note.size()), singleMB);
     if (noEorCount != 1 || merged.Callsign != pool[0].Callsign || singleCount != 1 ||
         single.note.size() != kSingleFieldChars || single.Name != QLatin1String("Fritz"))
         return 1;

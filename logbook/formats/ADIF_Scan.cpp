@@ -281,7 +281,9 @@ template <typename Unit> bool RecordScanner<Unit>::walkValue(qsizetype& i, Event
             i = j;
             if (left_ == 0 || i == size_) break;
             if (QChar::isHighSurrogate(data_[i]) && i + 1 == size_ && !final_) break; // its pair comes next
-            i += (QChar::isHighSurrogate(data_[i]) && i + 1 < size_ && QChar::isLowSurrogate(data_[i + 1])) ? 2 : 1;
+            i += (QChar::isHighSurrogate(data_[i]) && i + 1 < size_ && QChar::isLowSurrogate(data_[i + 1]))
+                     ? 2
+                     : 1;
             --left_;
         }
         pos_ = base_ + i;
@@ -361,7 +363,8 @@ template <typename Unit> bool RecordScanner<Unit>::walkValue(qsizetype& i, Event
 template <typename Unit> bool RecordScanner<Unit>::walkToEor(qsizetype& i, Event* event) {
     static constexpr char kEor[] = "<eor>";
     const auto encoding = [this] {
-        if constexpr (std::is_same_v<Unit, unsigned char>) return utf8_.valid() ? Encoding::Utf8 : Encoding::Latin1;
+        if constexpr (std::is_same_v<Unit, unsigned char>)
+            return utf8_.valid() ? Encoding::Utf8 : Encoding::Latin1;
         return Encoding::Utf16;
     };
     while (i < size_) {
@@ -405,7 +408,8 @@ TextRecord scanText(QStringView text, qsizetype from, Overrun overrun) {
         switch (scanner.next()) {
         case RecordScanner<char16_t>::Event::Value:
             if (scanner.takeValue())
-                r.fields[scanner.field()] = {text.sliced(scanner.valueStart(), scanner.valueEnd() - scanner.valueStart()), true};
+                r.fields[scanner.field()] = {
+                    text.sliced(scanner.valueStart(), scanner.valueEnd() - scanner.valueStart()), true};
             break;
         case RecordScanner<char16_t>::Event::Skipped:
             break;
@@ -453,7 +457,8 @@ void appendDecoded(QString& out, QByteArrayView bytes, Encoding encoding) {
         return;
     }
     // A byte-order mark inside a value is a character of it.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const qsizetype old = out.size();
     out.resize(old + bytes.size()); // never more UTF-16 units than bytes
     QChar* end = decoder.appendToBuffer(out.data() + old, bytes);

@@ -19,9 +19,9 @@ constexpr qsizetype kPendingChars = 1 << 19;
 
 struct AdifFileReader::State {
     ByteScanner scanner{ADIF::detail::Overrun::ToNextEor};
-    QByteArray buffer;    // the file's bytes base .. base + buffer.size()
+    QByteArray buffer; // the file's bytes base .. base + buffer.size()
     qint64 base = 0;
-    bool atEnd = false;   // the buffer reaches the end of the file
+    bool atEnd = false; // the buffer reaches the end of the file
     bool started = false;
     bool finished = false;
     qint64 recordStart = 0;
@@ -39,7 +39,8 @@ struct AdifFileReader::State {
     // Text between values (tags, blanks): UTF-8 when it is valid UTF-8, else Latin-1.
     void appendText(qint64 to) {
         const QByteArrayView stretch = bytes(textFrom, to);
-        ADIF::detail::appendDecoded(text, stretch, ADIF::detail::isUtf8(stretch) ? Encoding::Utf8 : Encoding::Latin1);
+        ADIF::detail::appendDecoded(text, stretch,
+                                    ADIF::detail::isUtf8(stretch) ? Encoding::Utf8 : Encoding::Latin1);
         textFrom = to;
     }
     void forgetFields() {
@@ -119,8 +120,8 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
     s.text.resize(0);
     s.textFrom = s.recordStart;
     for (;;) {
-        scanner.setWindow(reinterpret_cast<const unsigned char*>(s.buffer.constData()), s.base, s.buffer.size(),
-                          s.atEnd);
+        scanner.setWindow(reinterpret_cast<const unsigned char*>(s.buffer.constData()), s.base,
+                          s.buffer.size(), s.atEnd);
         const ByteScanner::Event event = scanner.next();
         switch (event) {
         case ByteScanner::Event::NeedMore: {
@@ -165,7 +166,8 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
             ADIF::detail::ScannedRecord record;
             for (std::size_t f = 0; f < s.taken.size(); ++f)
                 if (s.taken[f])
-                    record.fields[f] = {QStringView(s.values).sliced(s.spans[f].first, s.spans[f].second), true};
+                    record.fields[f] = {QStringView(s.values).sliced(s.spans[f].first, s.spans[f].second),
+                                        true};
             record.anyField = scanner.anyField();
             qso = ADIF::detail::convertRecord(record);
             if (wantText) {

@@ -17,8 +17,8 @@ const QByteArray kBase = "<qso_date:8>20240305 <time_on:4>1407 <call:5>DL1AB <mo
 
 // One record whose name field declares `declared` characters (the value's byte count when -1).
 QByteArray record(const QByteArray& name, int declared = -1, const QByteArray& rest = "<qth:4>Bonn ") {
-    return kBase + "<name:" + QByteArray::number(declared < 0 ? name.size() : declared) + ">" + name + " " + rest +
-           "<eor>\r\n";
+    return kBase + "<name:" + QByteArray::number(declared < 0 ? name.size() : declared) + ">" + name + " " +
+           rest + "<eor>\r\n";
 }
 
 // Spaces in front of `text` so that its byte at `index` lands at file offset `offset`.
@@ -74,7 +74,12 @@ TEST_F(AdifFileReaderTest, EachValueIsDecodedOnItsOwn) {
          record("Ren\xC3", 4) + record("Andr\xC3\xA9", 5),
          {u("RenÃ"), u("André")}},
         {"a Latin-1 file reads as Latin-1, letters that look like UTF-8 leads included",
-         record("J\xF6rg") + record("Ren\xE9") + record("\xDC" "ber") + record("\xF0" "ej") + record("A\xC0"),
+         record("J\xF6rg") + record("Ren\xE9") +
+             record("\xDC"
+                    "ber") +
+             record("\xF0"
+                    "ej") +
+             record("A\xC0"),
          {u("Jörg"), u("René"), u("Über"), u("ðej"), u("AÀ")}},
         {"a Latin-1 value after megabytes of UTF-8 and a UTF-8 value after it",
          record("J\xC3\xB6rg", 4).repeated(3000) + QByteArray(2 * kChunk, ' ') + record("J\xF6rg") +
@@ -114,10 +119,18 @@ TEST_F(AdifFileReaderTest, LettersAtTheEndOfAChunkDecodeAsTheirFile) {
         int declared;
         QString want;
     } cases[] = {
-        {"J\xF6rg", -1, u("Jörg")},          {"Ren\xE9", -1, u("René")},
-        {"Ren\xE9s", -1, u("Renés")},        {"\xDC" "ber", -1, u("Über")},
-        {"x\xF0" "ej", -1, u("xðej")},        {"x\xF0", -1, u("xð")},
-        {"J\xC3\xB6rg", 4, u("Jörg")},       {"x\xE2\x82\xAC", 2, u("x€")},
+        {"J\xF6rg", -1, u("Jörg")},
+        {"Ren\xE9", -1, u("René")},
+        {"Ren\xE9s", -1, u("Renés")},
+        {"\xDC"
+         "ber",
+         -1, u("Über")},
+        {"x\xF0"
+         "ej",
+         -1, u("xðej")},
+        {"x\xF0", -1, u("xð")},
+        {"J\xC3\xB6rg", 4, u("Jörg")},
+        {"x\xE2\x82\xAC", 2, u("x€")},
         {"x\xF0\x9F\x98\x80y", 3, u("x😀y")},
     };
     for (const Case& c : cases) {
@@ -128,7 +141,8 @@ TEST_F(AdifFileReaderTest, LettersAtTheEndOfAChunkDecodeAsTheirFile) {
         for (qsizetype back = 1; back <= 4; ++back) {
             SCOPED_TRACE(c.want.toStdString() + " at chunk end -" + std::to_string(back));
             const QByteArray bytes = placed(rec, first, kChunk - back) + record("Fritz");
-            ASSERT_EQ(static_cast<unsigned char>(bytes[kChunk - back]), static_cast<unsigned char>(rec[first]));
+            ASSERT_EQ(static_cast<unsigned char>(bytes[kChunk - back]),
+                      static_cast<unsigned char>(rec[first]));
             const Read r = readFile(bytes, back % 2 == 0);
             EXPECT_EQ(r.names, QStringList({c.want, "Fritz"}));
             EXPECT_EQ(r.qths, QStringList({"Bonn", "Bonn"}));
