@@ -1,6 +1,8 @@
 // Writing and reading a 100,000-QSO ADIF file. Before timing, one full round trip checks that every
 // QSO comes back equal, and the peak memory of a write and of a read is measured against the
-// file's size.
+// file's size. Two damaged files, generated into the build folder, show that reading stays linear
+// in the file's size: about 100 MB of records without "<eor>" (one record to the end of the file)
+// and a record with one field of 200 MB; their time per MB is printed next to the normal file's.
 #include "ADIF.h"
 #include "AdifFile.h"
 #include "AdifSettings.h"
@@ -8,12 +10,15 @@
 #include "QsoGenerator.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -27,6 +32,11 @@ constexpr int kPool = 2000; // distinct QSOs, written in turn
 QTemporaryDir* folder = nullptr;
 std::vector<QSO> pool;
 QString filePath;
+QString noEorPath;
+QString singleFieldPath;
+
+constexpr qint64 kNoEorBytes = 100'000'000;
+constexpr qint64 kSingleFieldChars = 200'000'000;
 
 std::vector<GeneratedCountry> countries() {
     std::vector<GeneratedCountry> out;
@@ -74,6 +84,63 @@ int readFile(const QString& path, bool check, int* count) {
     return differences;
 }
 
+// Writes text to a file in pieces of about 1 MB.
+class PieceWriter {
+public:
+    explicit PieceWriter(const QString& path)
+        : file_(path) {
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+    }
+    ~PieceWriter() {
+        flush();
+        file_.close();
+    }
+    void write(const QString& text) {
+        pending_ += text.toUtf8();
+        if (pending_.size() >= (1 << 20)) flush();
+    }
+    qint64 size() const { return file_.size() + pending_.size(); }
+
+private:
+    void flush() {
+        if (file_.write(pending_) != pending_.size()) std::abort();
+        pending_.clear();
+    }
+    QFile file_;
+    QByteArray pending_;
+};
+
+// The records of the normal file with their "<eor>" left out: the whole file is one record.
+void writeNoEorFile(const QString& path) {
+    PieceWriter out(path);
+    out.write(ADIF::MakeADIFHead());
+    for (std::size_t i = 0; out.size() < kNoEorBytes; ++i) {
+        QString record = ADIF::MakeADIFQSO(pool[i % kPool]);
+        record.truncate(record.lastIndexOf(QLatin1String("<eor>")));
+        out.write(record);
+    }
+}
+
+// One record whose comment declares 200 million characters: text with tags and letters outside
+// ASCII in it, then the record's "<eor>".
+void writeSingleFieldFile(const QString& path) {
+    PieceWriter out(path);
+    out.write(ADIF::MakeADIFHead());
+    out.write(QStringLiteral("<qso_date:8>20240305 <time_on:4>1407 <call:5>DL1AB <mode:2>CW <band:3>20m "));
+    out.write(QStringLiteral("<comment:%1>").arg(kSingleFieldChars));
+    const QString line = QString::fromUtf8("J\u00f6rg <call:5>XX1XX <eor> line of a long comment\r\n");
+    QString piece;
+    while (piece.size() < (1 << 20))
+        piece += line;
+    qint64 left = kSingleFieldChars; // the line holds no surrogate pair: characters are UTF-16 units
+    while (left > 0) {
+        const qsizetype n = qsizetype(std::min<qint64>(left, piece.size()));
+        out.write(piece.left(n));
+        left -= n;
+    }
+    out.write(QStringLiteral(" <name:5>Fritz <eor>\r\n"));
+}
+
 // The process's peak resident size is reset, so what an operation adds shows on its own.
 long kib(const char* field) {
     std::ifstream status("/proc/self/status");
@@ -106,8 +173,54 @@ void BM_ReadAdif(benchmark::State& state) {
     state.counters["qsos"] = n;
 }
 
+void readDamaged(benchmark::State& state, const QString& path) {
+    int n = 0;
+    for (auto _ : state)
+        readFile(path, false, &n);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+    state.counters["qsos"] = n;
+}
+
+void BM_ReadAdifWithoutEor(benchmark::State& state) {
+    readDamaged(state, noEorPath);
+}
+
+void BM_ReadAdifSingleField(benchmark::State& state) {
+    readDamaged(state, singleFieldPath);
+}
+
 BENCHMARK(BM_WriteAdif)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReadAdif)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReadAdifWithoutEor)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReadAdifSingleField)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The best of three reads, in milliseconds per MB of the file.
+double msPerMB(const QString& path) {
+    double best = 1e300;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        int n = 0;
+        readFile(path, false, &n);
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+    }
+    return best / (double(QFileInfo(path).size()) / 1e6);
+}
+
+// Reads a damaged file once: how many QSOs, the first one, and the peak memory growth in MB.
+QSO readOnce(const QString& path, int* count, double* peakMB) {
+    QSO first;
+    *peakMB = peakGrowthKiB([&] {
+                  AdifFileReader reader(path);
+                  if (!reader.open()) std::abort();
+                  QSO q;
+                  *count = 0;
+                  while (reader.next(q))
+                      if ((*count)++ == 0) first = q;
+              }) /
+              1024.0;
+    return first;
+}
 
 } // namespace
 
@@ -144,6 +257,33 @@ int main(int argc, char** argv) {
                 writeKiB / 1024.0, writeKiB * 1024.0 / double(size), readKiB / 1024.0,
                 readKiB * 1024.0 / double(size));
     if (differences != 0 || n != kQsos) return 1;
+
+    // The damaged files, in the build folder beside the benchmark programs.
+    const QString data = QCoreApplication::applicationDirPath() + QStringLiteral("/../bench-data");
+    if (!QDir().mkpath(data)) return 1;
+    noEorPath = data + QStringLiteral("/no-eor.adi");
+    singleFieldPath = data + QStringLiteral("/single-field.adi");
+    writeNoEorFile(noEorPath);
+    writeSingleFieldFile(singleFieldPath);
+    int noEorCount = 0, singleCount = 0;
+    double noEorMB = 0, singleMB = 0;
+    const QSO merged = readOnce(noEorPath, &noEorCount, &noEorMB);
+    const QSO single = readOnce(singleFieldPath, &singleCount, &singleMB);
+    std::printf("without <eor>: %.1f MB, %d record (first call %s), peak memory growth %.1f MB\n",
+                QFileInfo(noEorPath).size() / 1e6, noEorCount, qPrintable(merged.Callsign), noEorMB);
+    std::printf("single field: %.1f MB, %d record, comment of %lld characters, peak memory growth %.1f MB\n",
+                QFileInfo(singleFieldPath).size() / 1e6, singleCount,
+                static_cast<long long>(single.note.size()), singleMB);
+    if (noEorCount != 1 || merged.Callsign != pool[0].Callsign || singleCount != 1 ||
+        single.note.size() != kSingleFieldChars || single.Name != QLatin1String("Fritz"))
+        return 1;
+    const double normal = msPerMB(filePath);
+    const double noEor = msPerMB(noEorPath);
+    const double singleField = msPerMB(singleFieldPath);
+    std::printf("read time per MB (best of 3): normal %.2f ms, without <eor> %.2f ms (%.2f x), single field "
+                "%.2f ms (%.2f x)\n",
+                normal, noEor, noEor / normal, singleField, singleField / normal);
+    std::fflush(stdout);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -14,7 +14,8 @@
 // AdifFileWriter's. Every line end the writers produce is CR LF, so their output goes into a file
 // unchanged; a line break inside a value stays as it is and counts in the field's length.
 //
-// Field lengths count characters (Unicode code points), never bytes; files are UTF-8.
+// Field lengths count characters (Unicode code points), never bytes. Files are written in UTF-8;
+// in a file read, each value that is not valid UTF-8 is read as Latin-1 (AdifFileReader).
 namespace ADIF {
 
 // The mode table: one entry per line of "Modes&Submodes.txt" in the data folder, each the whole
@@ -62,8 +63,9 @@ QString MakeeQSLADIFQSO(const QSO& qso);
 
 // Reads one record into a new QSO. Fields are taken in one pass, each value by its declared length,
 // so text inside a value is never read as a field; a file header before the record and the record's
-// "<eor>" may be present. On failure `id` is -1 and `note` holds the reason ("Date not found", ...),
-// with the fields read so far kept.
+// "<eor>" may be present. A frequency must lie in a band of the log's band plan (DXCC::qrg and
+// the other band-edge tables). On failure `id` is -1 and `note` holds the reason ("Date not
+// found", ...), with the fields read so far kept.
 QSO GetADIFQSO(QStringView record);
 
 // --- Bands at the ADIF boundary -------------------------------------------------------------
@@ -74,8 +76,6 @@ QString AdifBandName(const QString& logBand);
 // The log band name of an ADIF band name ("2190m" -> "2.2km", "1.25cm" -> "1.2cm", others in
 // lower case).
 QString LogBandName(QStringView adifBand);
-// The ADIF band (lower case) whose edges hold the frequency in MHz, edges included; empty when none.
-QString AdifBandOfFrequency(double mhz);
 
 // --- Record scanning --------------------------------------------------------------------------
 

@@ -89,13 +89,16 @@ QString defaultReport(const QString& mode) {
     return QStringLiteral("599");
 }
 
-// The log band of a frequency in MHz by the ADIF band edges; empty when ADIF has no band there or
-// the log has no name for it.
-QString logBandOfFrequency(double mhz) {
-    const QString adif = AdifBandOfFrequency(mhz);
-    if (adif.isEmpty()) return QString();
-    const QString log = LogBandName(adif);
-    return DXCC::mBandtox(log) >= 1 ? log : QString();
+// The frequency in kHz of a value in MHz, to the nearest hertz, so that a frequency written with
+// the same decimals as a band edge of the band plan compares equal to it.
+double kiloHertz(double mhz) {
+    return mhz < 1e9 ? std::round(mhz * 1e6) / 1000.0 : mhz * 1000.0;
+}
+
+// The band of the log's band plan that holds a frequency in kHz; empty outside every band.
+QString bandOfFrequency(double kHz) {
+    const qint32 band = DXCC::QRGtoxBand(kHz);
+    return band >= 1 ? DXCC::XtoMband(band) : QString();
 }
 
 } // namespace
@@ -154,26 +157,23 @@ QSO convertRecord(const ScannedRecord& r) {
         qso.Band = band;
     }
 
-    // Frequency: MHz in the record, kHz in the log. The record's frequency is checked against the
-    // ADIF band edges, which every other program writes by, not against the operator's band plan.
-    double mhz = 0;
+    // Frequency: MHz in the record, kHz in the log, checked against the log's own band plan (the
+    // band edges of the settings), so that every QSO the log holds reads back.
+    double kHz = 0;
     bool frequencyFromRecord = false;
     if (present(Field::freq)) {
-        mhz = detail::leadingNumber(value(Field::freq));
-        if (mhz == 10)
-            mhz = 10.1;
-        else if (mhz == 24)
-            mhz = 24.9;
-        if (mhz > 0) {
-            if (logBandOfFrequency(mhz).isEmpty()) return fail(std::move(qso), "Frequency is out of range");
-            qso.QRG = QString::number(mhz * 1000.0, 'f', 1);
+        const double mhz = detail::leadingNumber(value(Field::freq));
+        kHz = mhz == 10 ? 10100 : mhz == 24 ? 24900 : kiloHertz(mhz);
+        if (kHz > 0) {
+            if (bandOfFrequency(kHz).isEmpty()) return fail(std::move(qso), "Frequency is out of range");
+            qso.QRG = QString::number(kHz, 'f', 1);
             frequencyFromRecord = true;
         } else {
-            mhz = 0;
+            kHz = 0;
         }
     }
     if (qso.Band.isEmpty() && qso.QRG.isEmpty()) return fail(std::move(qso), "Frequency/Band not found");
-    if (qso.Band.isEmpty()) qso.Band = logBandOfFrequency(mhz);
+    if (qso.Band.isEmpty()) qso.Band = bandOfFrequency(kHz);
     if (qso.QRG.isEmpty()) qso.QRG = DXCC::mBandToQRG(qso.Band);
 
     // Country and the other fields.
@@ -277,12 +277,12 @@ QSO convertRecord(const ScannedRecord& r) {
         if (present(Field::band_rx) && !value(Field::band_rx).isEmpty())
             rxBand = LogBandName(value(Field::band_rx));
         qso.SatRxBand = rxBand.isEmpty() ? qso.Band : rxBand;
-        if (frequencyFromRecord) qso.Band = logBandOfFrequency(mhz);
+        if (frequencyFromRecord) qso.Band = bandOfFrequency(kHz);
     }
 
     // A band the log derived from the frequency (or a frequency derived from the band) agrees by
     // construction; only a record that carries both can disagree.
-    if (frequencyFromRecord && logBandOfFrequency(mhz).compare(qso.Band, Qt::CaseInsensitive) != 0)
+    if (frequencyFromRecord && bandOfFrequency(kHz).compare(qso.Band, Qt::CaseInsensitive) != 0)
         return fail(std::move(qso), "Band/Frequency disagree");
     qso.id = 0;
     return qso;
@@ -291,9 +291,7 @@ QSO convertRecord(const ScannedRecord& r) {
 } // namespace detail
 
 QSO GetADIFQSO(QStringView record) {
-    ScannedRecord scanned;
-    detail::scanRecord(record, 0, &scanned, detail::Overrun::ToEndOfText);
-    return detail::convertRecord(scanned);
+    return detail::convertRecord(detail::scanText(record, 0, detail::Overrun::ToEndOfText).fields);
 }
 
 } // namespace ADIF

@@ -2,7 +2,11 @@
 
 #include "ADIF.h"
 
+#include <QStringDecoder>
+
+#include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace ADIF::detail {
 
@@ -76,149 +80,389 @@ const Buckets& buckets() {
     return b;
 }
 
-enum class TagKind { Unknown, Known, Eor, Eoh };
-
-// Lower-cases an ASCII tag name into `out`; false for names that are too long or not ASCII.
-bool lowered(QStringView name, char* out) {
-    if (name.size() > kMaxName) return false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        if (c >= 0x80) return false;
-        out[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : static_cast<char>(c);
-    }
-    return true;
-}
-
-TagKind classify(QStringView name, bool hasLength, Field* field) {
-    char low[kMaxName];
-    if (!lowered(name, low)) return TagKind::Unknown;
-    const auto n = static_cast<std::size_t>(name.size());
-    if (!hasLength) {
-        if (n == 3 && std::memcmp(low, "eor", 3) == 0) return TagKind::Eor;
-        if (n == 3 && std::memcmp(low, "eoh", 3) == 0) return TagKind::Eoh;
-        return TagKind::Unknown;
-    }
+// The field a lower-case tag name names; Field::Count for every other name.
+Field lookup(const char* low, std::size_t n) {
+    if (n > std::size_t(kMaxName)) return Field::Count;
     const Buckets& b = buckets();
     for (int k = 0; k < b.count[n]; ++k) {
         const Name& candidate = kNames[b.index[n][k]];
-        if (std::memcmp(low, candidate.text, n) == 0) {
-            *field = candidate.field;
-            return TagKind::Known;
-        }
+        if (candidate.text[0] == low[0] && std::memcmp(low, candidate.text, n) == 0) return candidate.field;
     }
-    return TagKind::Unknown;
+    return Field::Count;
 }
 
-// Moves `count` characters (code points) on from `i`, not past `n`; `*missing` is how many
-// characters the text lacked.
-qsizetype advanceCharacters(const QChar* p, qsizetype i, qsizetype n, qint64 count, qint64* missing) {
-    // Most values hold no surrogate pair: jump when the stretch holds none.
-    const qsizetype end = count >= n - i ? n : i + static_cast<qsizetype>(count);
-    bool pairs = false;
-    for (qsizetype k = i; k < end; ++k)
-        if (p[k].isSurrogate()) {
-            pairs = true;
-            break;
-        }
-    if (!pairs) {
-        *missing = count - (end - i);
-        return end;
-    }
-    qsizetype j = i;
-    while (count > 0 && j < n) {
-        j += (p[j].isHighSurrogate() && j + 1 < n && p[j + 1].isLowSurrogate()) ? 2 : 1;
-        --count;
-    }
-    *missing = count;
-    return j;
+// Eight bytes without the high bit.
+bool ascii8(const unsigned char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return (w & 0x8080808080808080ULL) == 0;
 }
 
-// Position of the next "<eor>" tag (letter case ignored) at or after `from`; -1 when none.
-qsizetype nextEor(QStringView text, qsizetype from) {
-    return text.indexOf(QLatin1StringView("<eor>"), from, Qt::CaseInsensitive);
+qsizetype findOpen(const unsigned char* p, qsizetype n) {
+    const void* hit = std::memchr(p, '<', std::size_t(n));
+    return hit ? static_cast<const unsigned char*>(hit) - p : -1;
+}
+
+qsizetype findOpen(const char16_t* p, qsizetype n) {
+    return QStringView(p, n).indexOf(u'<');
+}
+
+template <typename Unit> char lowerAscii(Unit c) {
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : char(c);
 }
 
 } // namespace
 
-ScanResult scanRecord(QStringView text, qsizetype from, ScannedRecord* record, Overrun overrun) {
-    ScanResult result;
-    const QChar* p = text.data();
-    const qsizetype n = text.size();
-    qsizetype pos = text.indexOf(QLatin1Char('<'), from);
-    while (pos >= 0 && pos < n) {
-        // The tag's name runs to ":" (a field with a length) or ">" (eor, eoh).
-        qsizetype i = pos + 1;
-        while (i < n && p[i] != QLatin1Char(':') && p[i] != QLatin1Char('>') && p[i] != QLatin1Char('<'))
-            ++i;
-        if (i >= n) {
-            result.cutShort = true;
-            result.end = n;
-            return result;
-        }
-        if (p[i] == QLatin1Char('<')) { // a stray "<" in free text
-            pos = i;
+template <typename Unit> void RecordScanner<Unit>::start(qint64 at) {
+    phase_ = Phase::Seek;
+    pos_ = at;
+    take_ = false;
+    anyField_ = false;
+    seen_ = {};
+}
+
+template <typename Unit>
+void RecordScanner<Unit>::setWindow(const Unit* data, qint64 base, qsizetype size, bool final) {
+    data_ = data;
+    base_ = base;
+    size_ = size;
+    final_ = final;
+}
+
+template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>::endOfStream() {
+    phase_ = Phase::Done;
+    pos_ = base_ + size_;
+    return Event::End;
+}
+
+template <typename Unit>
+typename RecordScanner<Unit>::Event RecordScanner<Unit>::valueDone(qint64 end, Encoding encoding) {
+    valueEnd_ = end;
+    encoding_ = encoding;
+    pos_ = end;
+    phase_ = Phase::Seek;
+    return take_ || everyValue_ ? Event::Value : Event::Skipped;
+}
+
+template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>::next() {
+    constexpr bool bytes = std::is_same_v<Unit, unsigned char>;
+    for (;;) {
+        if (phase_ == Phase::Done) return Event::End;
+        const qint64 rel = pos_ - base_;
+        if (rel < 0 || rel > size_ || (rel == size_ && !final_)) return Event::NeedMore;
+        qsizetype i = qsizetype(rel);
+        switch (phase_) {
+        case Phase::Seek: {
+            const qsizetype k = findOpen(data_ + i, size_ - i);
+            if (k < 0) {
+                pos_ = base_ + size_;
+                if (final_) return endOfStream();
+                return Event::NeedMore;
+            }
+            pos_ = base_ + i + k + 1;
+            nameLength_ = 0;
+            nameUsable_ = true;
+            phase_ = Phase::Name;
             continue;
         }
-        const QStringView name(p + pos + 1, i - pos - 1);
-        if (p[i] == QLatin1Char('>')) {
-            Field unused;
-            const TagKind kind = classify(name, false, &unused);
-            if (kind == TagKind::Eor) {
-                result.sawEor = true;
-                result.end = i + 1;
-                return result;
-            }
-            if (kind == TagKind::Eoh) {
-                result.afterEoh = i + 1;
-                if (record) record->clear();
-            }
-            pos = text.indexOf(QLatin1Char('<'), i + 1);
-            continue;
-        }
-        // Length: its leading digits; none give 0. A type indicator after a second ":" is skipped.
-        ++i;
-        qint64 length = 0;
-        while (i < n && p[i] >= QLatin1Char('0') && p[i] <= QLatin1Char('9')) {
-            if (length < (qint64(1) << 40)) length = length * 10 + (p[i].unicode() - '0');
-            ++i;
-        }
-        while (i < n && p[i] != QLatin1Char('>') && p[i] != QLatin1Char('<'))
-            ++i;
-        if (i >= n) {
-            result.cutShort = true;
-            result.end = n;
-            return result;
-        }
-        if (p[i] == QLatin1Char('<')) { // a tag without its ">": not a field
-            pos = i;
-            continue;
-        }
-        const qsizetype valueStart = i + 1;
-        qint64 missing = 0;
-        qsizetype valueEnd = advanceCharacters(p, valueStart, n, length, &missing);
-        if (missing > 0) {
-            result.overran = true;
-            if (overrun == Overrun::ToNextEor) {
-                const qsizetype eor = nextEor(text, valueStart);
-                if (eor >= 0) valueEnd = eor;
-            }
-        }
-        Field field;
-        if (record) {
-            const TagKind kind = classify(name, true, &field);
-            if (kind == TagKind::Known) {
-                FieldValue& slot = (*record)[field];
-                if (!slot.present) { // the first occurrence wins
-                    slot.present = true;
-                    slot.value = QStringView(p + valueStart, valueEnd - valueStart);
+        case Phase::Name: {
+            // The tag's name runs to ":" (a field with a length) or ">" (eor, eoh).
+            while (i < size_) {
+                const Unit c = data_[i];
+                if (c == ':' || c == '>' || c == '<') break;
+                if (nameUsable_) {
+                    if (c >= 0x80 || nameLength_ >= kMaxName)
+                        nameUsable_ = false;
+                    else
+                        name_[nameLength_++] = lowerAscii(c);
                 }
+                ++i;
             }
-            record->anyField = true;
+            pos_ = base_ + i;
+            if (i == size_) {
+                if (final_) return endOfStream(); // the text ended inside a tag
+                return Event::NeedMore;
+            }
+            const Unit c = data_[i];
+            ++pos_;
+            if (c == '<') { // a stray "<" in free text: the tag starts again here
+                nameLength_ = 0;
+                nameUsable_ = true;
+                continue;
+            }
+            if (c == '>') {
+                phase_ = Phase::Seek;
+                if (nameUsable_ && nameLength_ == 3 && std::memcmp(name_, "eor", 3) == 0) {
+                    phase_ = Phase::Done;
+                    return Event::Eor;
+                }
+                if (nameUsable_ && nameLength_ == 3 && std::memcmp(name_, "eoh", 3) == 0) {
+                    anyField_ = false;
+                    seen_ = {};
+                    return Event::Eoh;
+                }
+                continue;
+            }
+            length_ = 0;
+            phase_ = Phase::Length;
+            continue;
         }
-        pos = text.indexOf(QLatin1Char('<'), valueEnd);
+        case Phase::Length: {
+            // Its leading digits; none give 0.
+            while (i < size_ && data_[i] >= '0' && data_[i] <= '9') {
+                if (length_ < (qint64(1) << 40)) length_ = length_ * 10 + (data_[i] - '0');
+                ++i;
+            }
+            pos_ = base_ + i;
+            if (i == size_) {
+                if (final_) return endOfStream();
+                return Event::NeedMore;
+            }
+            phase_ = Phase::Type;
+            continue;
+        }
+        case Phase::Type: {
+            // A type indicator after a second ":" is skipped with the rest of the tag.
+            while (i < size_ && data_[i] != '>' && data_[i] != '<')
+                ++i;
+            pos_ = base_ + i;
+            if (i == size_) {
+                if (final_) return endOfStream();
+                return Event::NeedMore;
+            }
+            const bool value = data_[i] == '>';
+            ++pos_;
+            if (!value) { // a tag without its ">": not a field
+                nameLength_ = 0;
+                nameUsable_ = true;
+                phase_ = Phase::Name;
+                continue;
+            }
+            anyField_ = true;
+            field_ = nameUsable_ ? lookup(name_, nameLength_) : Field::Count;
+            take_ = field_ != Field::Count && !seen_[std::size_t(field_)]; // the first occurrence wins
+            if (take_) seen_[std::size_t(field_)] = true;
+            valueStart_ = pos_;
+            left_ = length_;
+            taken_ = 0;
+            raw_ = false;
+            utf8_ = Utf8Check();
+            encoding_ = bytes ? Encoding::Utf8 : Encoding::Utf16;
+            phase_ = Phase::Value;
+            continue;
+        }
+        case Phase::Value: {
+            Event event;
+            if (walkValue(i, &event) && event != Event::Skipped) return event;
+            continue;
+        }
+        case Phase::ValueToEor: {
+            Event event;
+            if (walkToEor(i, &event) && event != Event::Skipped) return event;
+            continue;
+        }
+        case Phase::Done:
+            return Event::End;
+        }
     }
-    result.end = n;
-    return result;
+}
+
+// Takes the value's characters from window index `i`. True with `*event` set when the value ended
+// or more units are needed; false when the scan goes on elsewhere (the value ran past the end).
+template <typename Unit> bool RecordScanner<Unit>::walkValue(qsizetype& i, Event* event) {
+    if constexpr (std::is_same_v<Unit, char16_t>) {
+        while (left_ > 0 && i < size_) {
+            // Most values hold no surrogate pair: jump over a stretch without one.
+            const qsizetype stop = left_ < size_ - i ? i + qsizetype(left_) : size_;
+            qsizetype j = i;
+            while (j < stop && !QChar::isSurrogate(data_[j]))
+                ++j;
+            left_ -= j - i;
+            i = j;
+            if (left_ == 0 || i == size_) break;
+            if (QChar::isHighSurrogate(data_[i]) && i + 1 == size_ && !final_) break; // its pair comes next
+            i += (QChar::isHighSurrogate(data_[i]) && i + 1 < size_ && QChar::isLowSurrogate(data_[i + 1]))
+                     ? 2
+                     : 1;
+            --left_;
+        }
+        pos_ = base_ + i;
+        if (left_ == 0) {
+            *event = valueDone(pos_, Encoding::Utf16);
+            return true;
+        }
+        if (!final_) {
+            *event = Event::NeedMore;
+            return true;
+        }
+    } else {
+        for (;;) {
+            if (raw_) {
+                const qint64 step = std::min<qint64>(left_, size_ - i);
+                i += qsizetype(step);
+                left_ -= step;
+                if (left_ == 0) {
+                    *event = valueDone(base_ + i, Encoding::Latin1);
+                    return true;
+                }
+                break;
+            }
+            if (left_ == 0 && utf8_.need == 0) {
+                *event = valueDone(base_ + i, Encoding::Utf8);
+                return true;
+            }
+            if (utf8_.need == 0) {
+                // Most characters are ASCII: take them without the check's bookkeeping.
+                const qsizetype from = i;
+                while (left_ - (i - from) >= 8 && size_ - i >= 8 && ascii8(data_ + i))
+                    i += 8;
+                while (i - from < left_ && i < size_ && data_[i] < 0x80)
+                    ++i;
+                left_ -= i - from;
+                taken_ += i - from;
+            }
+            if (left_ == 0) continue;
+            if (i == size_) break;
+            const bool completed = utf8_.feed(data_[i]);
+            if (utf8_.bad) {
+                // Not UTF-8: Latin-1, so the value is the declared number of bytes.
+                if (taken_ <= length_) {
+                    raw_ = true;
+                    left_ = length_ - taken_;
+                    continue;
+                }
+                *event = valueDone(valueStart_ + length_, Encoding::Latin1); // may lie behind the window
+                return true;
+            }
+            ++i;
+            ++taken_;
+            if (completed) --left_;
+        }
+        pos_ = base_ + i;
+        if (!final_) {
+            *event = Event::NeedMore;
+            return true;
+        }
+    }
+    // The declared length runs past the end of the text.
+    if (overrun_ == Overrun::ToEndOfText) {
+        Encoding encoding = Encoding::Utf16;
+        if constexpr (std::is_same_v<Unit, unsigned char>)
+            encoding = !raw_ && utf8_.valid() ? Encoding::Utf8 : Encoding::Latin1;
+        *event = valueDone(base_ + size_, encoding);
+        return true;
+    }
+    pos_ = valueStart_;
+    phase_ = Phase::ValueToEor;
+    eorMatched_ = 0;
+    utf8_ = Utf8Check();
+    return false;
+}
+
+// The value of a declared length past the end runs to the next "<eor>" (letter case ignored).
+template <typename Unit> bool RecordScanner<Unit>::walkToEor(qsizetype& i, Event* event) {
+    static constexpr char kEor[] = "<eor>";
+    const auto encoding = [this] {
+        if constexpr (std::is_same_v<Unit, unsigned char>)
+            return utf8_.valid() ? Encoding::Utf8 : Encoding::Latin1;
+        return Encoding::Utf16;
+    };
+    while (i < size_) {
+        const Unit c = data_[i];
+        // Every byte goes through the check: "<eor>" is ASCII, so after a match the check tells
+        // whether the bytes before it are UTF-8.
+        if constexpr (std::is_same_v<Unit, unsigned char>) {
+            if (!utf8_.bad) utf8_.feed(c);
+        }
+        if (c == '<') {
+            eorMatched_ = 1;
+            eorAt_ = base_ + i;
+        } else if (eorMatched_ > 0 && lowerAscii(c) == kEor[eorMatched_]) {
+            if (++eorMatched_ == 5) {
+                *event = valueDone(eorAt_, encoding());
+                return true;
+            }
+        } else {
+            eorMatched_ = 0;
+        }
+        ++i;
+    }
+    pos_ = base_ + i;
+    if (!final_) {
+        *event = Event::NeedMore;
+        return true;
+    }
+    *event = valueDone(base_ + size_, encoding());
+    return true;
+}
+
+template class RecordScanner<char16_t>;
+template class RecordScanner<unsigned char>;
+
+TextRecord scanText(QStringView text, qsizetype from, Overrun overrun) {
+    TextRecord r;
+    RecordScanner<char16_t> scanner(overrun);
+    scanner.start(from);
+    scanner.setWindow(text.utf16(), 0, text.size(), true);
+    for (;;) {
+        switch (scanner.next()) {
+        case RecordScanner<char16_t>::Event::Value:
+            if (scanner.takeValue())
+                r.fields[scanner.field()] = {
+                    text.sliced(scanner.valueStart(), scanner.valueEnd() - scanner.valueStart()), true};
+            break;
+        case RecordScanner<char16_t>::Event::Skipped:
+            break;
+        case RecordScanner<char16_t>::Event::Eoh:
+            r.fields.clear();
+            r.afterEoh = scanner.position();
+            break;
+        case RecordScanner<char16_t>::Event::Eor:
+            r.sawEor = true;
+            [[fallthrough]];
+        case RecordScanner<char16_t>::Event::End:
+        case RecordScanner<char16_t>::Event::NeedMore: // the whole text is one window
+            r.end = qMin<qsizetype>(scanner.position(), text.size());
+            r.fields.anyField = scanner.anyField();
+            return r;
+        }
+    }
+}
+
+bool isUtf8(QByteArrayView bytes) {
+    Utf8Check check;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        if (check.need == 0 && n - i >= 8 && ascii8(p + i)) {
+            i += 8;
+            continue;
+        }
+        check.feed(p[i++]);
+        if (check.bad) return false;
+    }
+    return check.valid();
+}
+
+void appendDecoded(QString& out, QByteArrayView bytes, Encoding encoding) {
+    if (bytes.isEmpty()) return;
+    // ASCII reads the same either way, and the Latin-1 path needs no decoder.
+    const auto ascii = [&bytes] {
+        for (const char c : bytes)
+            if (c & 0x80) return false;
+        return true;
+    };
+    if (encoding == Encoding::Latin1 || ascii()) {
+        out.append(QLatin1StringView(bytes.data(), bytes.size()));
+        return;
+    }
+    // A byte-order mark inside a value is a character of it.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const qsizetype old = out.size();
+    out.resize(old + bytes.size()); // never more UTF-16 units than bytes
+    QChar* end = decoder.appendToBuffer(out.data() + old, bytes);
+    out.resize(end - out.constData());
 }
 
 } // namespace ADIF::detail
@@ -226,7 +470,7 @@ ScanResult scanRecord(QStringView text, qsizetype from, ScannedRecord* record, O
 namespace ADIF {
 
 qsizetype FindRecordEnd(QStringView text, qsizetype from) {
-    const detail::ScanResult r = detail::scanRecord(text, from, nullptr, detail::Overrun::ToNextEor);
+    const detail::TextRecord r = detail::scanText(text, from, detail::Overrun::ToNextEor);
     return r.sawEor ? r.end : -1;
 }
 
@@ -234,13 +478,12 @@ QList<QStringView> SplitRecords(QStringView text) {
     QList<QStringView> records;
     qsizetype pos = 0;
     while (pos < text.size()) {
-        detail::ScannedRecord scanned;
-        const detail::ScanResult r = detail::scanRecord(text, pos, &scanned, detail::Overrun::ToNextEor);
+        const detail::TextRecord r = detail::scanText(text, pos, detail::Overrun::ToNextEor);
         // A record starts after the header's "<eoh>" when it holds one.
         qsizetype start = r.afterEoh >= 0 ? r.afterEoh : pos;
         while (start < r.end && text[start].isSpace())
             ++start;
-        if (r.sawEor || scanned.anyField) records.append(text.sliced(start, r.end - start));
+        if (r.sawEor || r.fields.anyField) records.append(text.sliced(start, r.end - start));
         pos = r.end;
         if (!r.sawEor) break;
     }

@@ -5,6 +5,8 @@
 
 #include "QSO.h"
 
+#include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -73,22 +75,149 @@ struct ScannedRecord {
 };
 
 // What to do with a value whose declared length runs past the end of the text.
-enum class Overrun {
+enum class Overrun : std::uint8_t {
     ToEndOfText, // the value is the rest of the text
     ToNextEor,   // the value ends where the text next holds "<eor>", so the next record still reads
 };
 
-struct ScanResult {
-    qsizetype end = 0;       // just after "<eor>", or the end of the text
-    bool sawEor = false;     // the record was closed by "<eor>"
-    bool overran = false;    // a declared length ran past the end of the text
-    bool cutShort = false;   // the text ended inside a tag
-    qsizetype afterEoh = -1; // just after the last "<eoh>" tag, when the record had one
+// How the units of a value encode its characters.
+enum class Encoding : std::uint8_t {
+    Utf16,  // a text's own characters
+    Utf8,   // bytes of a file: the value is valid UTF-8
+    Latin1, // bytes of a file: the value is not valid UTF-8, one byte per character
 };
 
-// Scans one record from `from`: tags are read in order, each value skipped by its declared length
-// (in characters). A "<eoh>" tag forgets the fields before it. `record` may be null (splitting only).
-ScanResult scanRecord(QStringView text, qsizetype from, ScannedRecord* record, Overrun overrun);
+// Incremental UTF-8 check: while `need` bytes of a character are due, the next must lie in lo .. hi.
+struct Utf8Check {
+    std::uint8_t need = 0, lo = 0x80, hi = 0xBF;
+    bool bad = false;
+    // Takes one byte; true when it completed a character.
+    bool feed(unsigned char c) {
+        if (need == 0) {
+            if (c < 0x80) return true;
+            lo = 0x80;
+            hi = 0xBF;
+            if (c >= 0xC2 && c <= 0xDF) {
+                need = 1;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                need = 2; // no overlong forms, no surrogates
+                if (c == 0xE0) lo = 0xA0;
+                if (c == 0xED) hi = 0x9F;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                need = 3; // nothing above U+10FFFF
+                if (c == 0xF0) lo = 0x90;
+                if (c == 0xF4) hi = 0x8F;
+            } else {
+                bad = true;
+            }
+            return false;
+        }
+        if (c < lo || c > hi) {
+            bad = true;
+            return false;
+        }
+        lo = 0x80;
+        hi = 0xBF;
+        return --need == 0;
+    }
+    bool valid() const { return !bad && need == 0; }
+};
+
+// Finds the tags and values of one record in a stream of units, in one pass however the stream is
+// cut into windows: an incomplete record is never scanned again from its start. `Unit` is
+// char16_t for a text, unsigned char for the bytes of a file.
+//
+// Tags are read in order, each value skipped by its declared length in characters. A text's
+// characters are code points (a surrogate pair is one). In bytes, a value whose declared number of
+// characters is valid UTF-8 is UTF-8; any other value is Latin-1, one byte per character, so one
+// damaged byte changes only its own value. Positions are absolute: a window holds the units
+// [base, base + size) of the stream.
+template <typename Unit> class RecordScanner {
+public:
+    enum class Event : std::uint8_t {
+        NeedMore, // give a window that holds position(); what comes before keepFrom() may be dropped
+        Value,    // a value ended (one the reader takes, or any): field(), takeValue(), valueStart(),
+                  // valueEnd(), encoding()
+        Eoh,      // a header ended just before position(): the fields before it are forgotten
+        Eor,      // the record ended with "<eor>" just before position()
+        End,      // the stream ended without "<eor>" (position() is its end)
+        Skipped,  // (internal) a value nobody asked for ended
+    };
+
+    explicit RecordScanner(Overrun overrun)
+        : overrun_(overrun) {}
+
+    // Value events for every field, not only for those the reader takes (for the record's text).
+    void reportEveryValue(bool every) { everyValue_ = every; }
+    // Starts a record at `at` (then give a window holding it).
+    void start(qint64 at);
+    void setWindow(const Unit* data, qint64 base, qsizetype size, bool final);
+    Event next();
+
+    qint64 position() const { return pos_; }
+    // The first position that a later event refers to: the start of a value the reader takes.
+    qint64 keepFrom() const { return inValue() && take_ ? valueStart_ : pos_; }
+
+    Field field() const { return field_; }
+    bool takeValue() const { return take_; } // a field the reader takes, at its first occurrence
+    qint64 valueStart() const { return valueStart_; }
+    qint64 valueEnd() const { return valueEnd_; }
+    Encoding encoding() const { return encoding_; }
+    bool anyField() const { return anyField_; } // a field tag (of any name) after the header
+
+private:
+    enum class Phase : std::uint8_t { Seek, Name, Length, Type, Value, ValueToEor, Done };
+    bool inValue() const { return phase_ == Phase::Value || phase_ == Phase::ValueToEor; }
+    Event endOfStream();
+    Event valueDone(qint64 end, Encoding encoding);
+    bool walkValue(qsizetype& i, Event* event);
+    bool walkToEor(qsizetype& i, Event* event);
+
+    Overrun overrun_;
+    const Unit* data_ = nullptr;
+    qint64 base_ = 0;
+    qsizetype size_ = 0;
+    bool final_ = false;
+
+    Phase phase_ = Phase::Seek;
+    qint64 pos_ = 0;
+    // The tag being read.
+    char name_[25] = {};
+    std::uint8_t nameLength_ = 0;
+    bool nameUsable_ = true; // short enough and ASCII
+    qint64 length_ = 0;
+    // The value being read.
+    Field field_ = Field::Count;
+    bool take_ = false;
+    qint64 valueStart_ = 0, valueEnd_ = 0;
+    qint64 left_ = 0;  // characters still to take
+    qint64 taken_ = 0; // bytes taken (bytes only)
+    bool raw_ = false; // Latin-1 decided: take left_ bytes
+    Utf8Check utf8_;
+    std::uint8_t eorMatched_ = 0; // characters of "<eor>" matched (ValueToEor)
+    qint64 eorAt_ = 0;
+    Encoding encoding_ = Encoding::Utf16;
+    bool anyField_ = false;
+    bool everyValue_ = false;
+    std::array<bool, static_cast<std::size_t>(Field::Count)> seen_{};
+};
+
+extern template class RecordScanner<char16_t>;
+extern template class RecordScanner<unsigned char>;
+
+// One record of a whole text, scanned from `from`.
+struct TextRecord {
+    ScannedRecord fields;
+    qsizetype end = 0;       // just after "<eor>", or the end of the text
+    bool sawEor = false;     // the record was closed by "<eor>"
+    qsizetype afterEoh = -1; // just after the last "<eoh>" tag, when the record had one
+};
+TextRecord scanText(QStringView text, qsizetype from, Overrun overrun);
+
+// True when the bytes are valid UTF-8.
+bool isUtf8(QByteArrayView bytes);
+// Appends bytes decoded as UTF-8 or Latin-1.
+void appendDecoded(QString& out, QByteArrayView bytes, Encoding encoding);
 
 // Turns the fields of a scanned record into a QSO (the reader's conversions and checks).
 QSO convertRecord(const ScannedRecord& record);

@@ -1,4 +1,4 @@
-// The mode table, the power classes and the ADIF band edges.
+// The mode table, the power classes and the ADIF band names.
 
 #include "ADIF.h"
 
@@ -117,27 +117,6 @@ QString ClassWattage(const QString& text) {
 
 namespace {
 
-struct AdifBand {
-    const char* name;
-    double lowerMHz;
-    double upperMHz;
-};
-
-// The band enumeration of ADIF 3.1.6 with its edges (MHz, both included).
-constexpr AdifBand kAdifBands[] = {
-    {"2190m", 0.1357, 0.1378}, {"630m", 0.472, 0.479},  {"560m", 0.501, 0.504},
-    {"160m", 1.8, 2.0},        {"80m", 3.5, 4.0},       {"60m", 5.06, 5.45},
-    {"40m", 7.0, 7.3},         {"30m", 10.1, 10.15},    {"20m", 14.0, 14.35},
-    {"17m", 18.068, 18.168},   {"15m", 21.0, 21.45},    {"12m", 24.890, 24.99},
-    {"10m", 28.0, 29.7},       {"8m", 40, 45},          {"6m", 50, 54},
-    {"5m", 54.000001, 69.9},   {"4m", 70, 71},          {"2m", 144, 148},
-    {"1.25m", 222, 225},       {"70cm", 420, 450},      {"33cm", 902, 928},
-    {"23cm", 1240, 1300},      {"13cm", 2300, 2450},    {"9cm", 3300, 3500},
-    {"6cm", 5650, 5925},       {"3cm", 10000, 10500},   {"1.25cm", 24000, 24250},
-    {"6mm", 47000, 47200},     {"4mm", 75500, 81000},   {"2.5mm", 119980, 123000},
-    {"2mm", 134000, 149000},   {"1mm", 241000, 250000}, {"submm", 300000, 7500000},
-};
-
 // The log's names of the two bands ADIF names differently.
 struct BandAlias {
     QLatin1StringView log;
@@ -160,15 +139,6 @@ QString LogBandName(QStringView adifBand) {
     for (const BandAlias& a : kAliases)
         if (adifBand.compare(a.adif, Qt::CaseInsensitive) == 0) return a.log;
     return adifBand.toString().toLower();
-}
-
-QString AdifBandOfFrequency(double mhz) {
-    // A frequency parsed from the same decimal text as an edge compares equal to it; the margin
-    // only absorbs the kHz-to-MHz division of the writers' callers.
-    constexpr double margin = 1e-9;
-    for (const AdifBand& b : kAdifBands)
-        if (mhz >= b.lowerMHz - margin && mhz <= b.upperMHz + margin) return QLatin1StringView(b.name);
-    return QString();
 }
 
 } // namespace ADIF

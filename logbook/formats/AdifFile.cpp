@@ -3,18 +3,57 @@
 #include "ADIF.h"
 #include "ADIF_Scan.h"
 
-#include <algorithm>
+#include <array>
+#include <utility>
 
 namespace {
+
+using ADIF::detail::Encoding;
+using ADIF::detail::Field;
+using ByteScanner = ADIF::detail::RecordScanner<unsigned char>;
 
 constexpr qint64 kChunkBytes = 1 << 20;
 constexpr qsizetype kPendingChars = 1 << 19;
 
 } // namespace
 
+struct AdifFileReader::State {
+    ByteScanner scanner{ADIF::detail::Overrun::ToNextEor};
+    QByteArray buffer; // the file's bytes base .. base + buffer.size()
+    qint64 base = 0;
+    bool atEnd = false; // the buffer reaches the end of the file
+    bool started = false;
+    bool finished = false;
+    qint64 recordStart = 0;
+    // The values taken from the current record, decoded one after the other.
+    QString values;
+    std::array<std::pair<qsizetype, qsizetype>, std::size_t(Field::Count)> spans{}; // offset, size
+    std::array<bool, std::size_t(Field::Count)> taken{};
+    // The record's text, when the caller wants it: decoded up to textFrom.
+    QString text;
+    qint64 textFrom = 0;
+
+    QByteArrayView bytes(qint64 from, qint64 to) const {
+        return QByteArrayView(buffer.constData() + (from - base), to - from);
+    }
+    // Text between values (tags, blanks): UTF-8 when it is valid UTF-8, else Latin-1.
+    void appendText(qint64 to) {
+        const QByteArrayView stretch = bytes(textFrom, to);
+        ADIF::detail::appendDecoded(text, stretch,
+                                    ADIF::detail::isUtf8(stretch) ? Encoding::Utf8 : Encoding::Latin1);
+        textFrom = to;
+    }
+    void forgetFields() {
+        values.resize(0);
+        taken = {};
+    }
+};
+
 AdifFileReader::AdifFileReader(const QString& path)
     : file_(path)
-    , decoder_(QStringDecoder::Utf8) {}
+    , state_(std::make_unique<State>()) {}
+
+AdifFileReader::~AdifFileReader() = default;
 
 bool AdifFileReader::open() {
     if (!file_.open(QIODevice::ReadOnly)) {
@@ -24,74 +63,124 @@ bool AdifFileReader::open() {
     return true;
 }
 
-bool AdifFileReader::fill() {
-    if (!file_.isOpen()) eof_ = true; // nothing to read: next() must not wait for more
-    if (eof_) return false;
-    const QByteArray bytes = file_.read(kChunkBytes);
-    started_ = true;
-    if (undecided_) {
-        // Files from other programs are sometimes Latin-1: decide on the first chunk that is not
-        // plain ASCII (a Latin-1 name may come after megabytes of ASCII), leaving out a character
-        // that the chunk's end cuts in two. Plain ASCII leaves the UTF-8 decoder without a partial
-        // sequence, so switching here loses nothing.
-        qsizetype whole = bytes.size();
-        if (bytes.size() == kChunkBytes) {
-            for (qsizetype k = 1; k <= 3 && k <= bytes.size(); ++k) {
-                const auto b = static_cast<unsigned char>(bytes[bytes.size() - k]);
-                if ((b & 0xC0) == 0xC0) { // a lead byte: does its sequence fit?
-                    const int length = (b & 0xF0) == 0xF0 ? 4 : (b & 0xE0) == 0xE0 ? 3 : 2;
-                    if (length > k) whole = bytes.size() - k;
-                    break;
-                }
-                if ((b & 0xC0) != 0x80) break;
-            }
-        }
-        QStringDecoder probe(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString decoded = probe.decode(QByteArrayView(bytes).first(whole)); // decodes when converted
-        Q_UNUSED(decoded);
-        if (probe.hasError()) decoder_ = QStringDecoder(QStringDecoder::Latin1);
-        undecided_ = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) == 0; });
-    }
-    if (bytes.isEmpty()) {
+void AdifFileReader::readChunk() {
+    State& s = *state_;
+    const qsizetype old = s.buffer.size();
+    s.buffer.resize(old + kChunkBytes);
+    const qint64 got = file_.read(s.buffer.data() + old, kChunkBytes);
+    s.buffer.resize(old + qMax<qint64>(got, 0));
+    if (got <= 0) {
         // A failed read must not pass for the end of the file: an import would stop short silently.
-        if (file_.error() != QFileDevice::NoError) error_ = file_.errorString();
-        eof_ = true;
-        buffer_ += decoder_.decode(QByteArrayView()); // what a cut character left
-        return false;
+        if (got < 0 || file_.error() != QFileDevice::NoError) error_ = file_.errorString();
+        s.atEnd = true;
+    } else if (file_.atEnd()) {
+        s.atEnd = true;
     }
-    if (pos_ > 0) {
-        buffer_.remove(0, pos_);
-        pos_ = 0;
+}
+
+// Makes the buffer hold `want` (or reach the end of the file), keeping the bytes from `keep` on.
+bool AdifFileReader::fill(qint64 want, qint64 keep) {
+    State& s = *state_;
+    if (keep < s.base) {
+        // Bytes already let go are needed again (the scan went back over a damaged value).
+        if (!file_.seek(keep)) {
+            error_ = file_.errorString();
+            return false;
+        }
+        s.buffer.resize(0);
+        s.base = keep;
+        s.atEnd = false;
+    } else if (keep > s.base) {
+        const qint64 drop = qMin<qint64>(keep - s.base, s.buffer.size());
+        s.buffer.remove(0, drop);
+        s.base += drop;
     }
-    buffer_ += decoder_.decode(bytes);
-    if (file_.atEnd()) eof_ = true;
+    while (want >= s.base + s.buffer.size() && !s.atEnd)
+        readChunk();
     return true;
 }
 
 bool AdifFileReader::next(QSO& qso, QString* recordText) {
-    if (!started_) fill();
+    State& s = *state_;
+    if (!file_.isOpen() || s.finished) return false; // nothing to read: do not wait for more
+    if (!s.started) {
+        s.started = true;
+        readChunk();
+        if (s.buffer.startsWith("\xEF\xBB\xBF")) {
+            s.buffer.remove(0, 3);
+            s.base = 3;
+        }
+        s.recordStart = s.base;
+    }
+    ByteScanner& scanner = s.scanner;
+    const bool wantText = recordText != nullptr;
+    scanner.reportEveryValue(wantText);
+    scanner.start(s.recordStart);
+    s.forgetFields();
+    s.text.resize(0);
+    s.textFrom = s.recordStart;
     for (;;) {
-        ADIF::detail::ScannedRecord scanned;
-        const ADIF::detail::ScanResult r = ADIF::detail::scanRecord(
-            buffer_, pos_, &scanned,
-            eof_ ? ADIF::detail::Overrun::ToNextEor : ADIF::detail::Overrun::ToEndOfText);
-        if (!eof_ && (!r.sawEor || r.overran || r.cutShort)) {
-            fill();
-            continue;
+        scanner.setWindow(reinterpret_cast<const unsigned char*>(s.buffer.constData()), s.base,
+                          s.buffer.size(), s.atEnd);
+        const ByteScanner::Event event = scanner.next();
+        switch (event) {
+        case ByteScanner::Event::NeedMore: {
+            qint64 keep = qMin(scanner.keepFrom(), scanner.position());
+            if (wantText) keep = qMin(keep, s.textFrom);
+            if (!fill(scanner.position(), keep)) {
+                s.finished = true;
+                return false;
+            }
+            break;
         }
-        if (!r.sawEor && !scanned.anyField) {
-            pos_ = buffer_.size();
-            return false;
+        case ByteScanner::Event::Value:
+            if (scanner.takeValue()) {
+                const auto f = std::size_t(scanner.field());
+                const qsizetype offset = s.values.size();
+                ADIF::detail::appendDecoded(s.values, s.bytes(scanner.valueStart(), scanner.valueEnd()),
+                                            scanner.encoding());
+                s.spans[f] = {offset, s.values.size() - offset};
+                s.taken[f] = true;
+            }
+            if (wantText) {
+                s.appendText(scanner.valueStart());
+                ADIF::detail::appendDecoded(s.text, s.bytes(scanner.valueStart(), scanner.valueEnd()),
+                                            scanner.encoding());
+                s.textFrom = scanner.valueEnd();
+            }
+            break;
+        case ByteScanner::Event::Eoh:
+            s.forgetFields();
+            s.text.resize(0);
+            s.textFrom = scanner.position();
+            break;
+        case ByteScanner::Event::Skipped:
+            break;
+        case ByteScanner::Event::Eor:
+        case ByteScanner::Event::End: {
+            const qint64 end = scanner.position();
+            if (event == ByteScanner::Event::End) {
+                s.finished = true;
+                if (!scanner.anyField()) return false; // only blanks or a header after the last record
+            }
+            ADIF::detail::ScannedRecord record;
+            for (std::size_t f = 0; f < s.taken.size(); ++f)
+                if (s.taken[f])
+                    record.fields[f] = {QStringView(s.values).sliced(s.spans[f].first, s.spans[f].second),
+                                        true};
+            record.anyField = scanner.anyField();
+            qso = ADIF::detail::convertRecord(record);
+            if (wantText) {
+                s.appendText(end);
+                qsizetype start = 0;
+                while (start < s.text.size() && s.text.at(start).isSpace())
+                    ++start;
+                *recordText = s.text.sliced(start);
+            }
+            s.recordStart = end;
+            return true;
         }
-        qso = ADIF::detail::convertRecord(scanned);
-        if (recordText) {
-            qsizetype start = r.afterEoh >= 0 ? r.afterEoh : pos_;
-            while (start < r.end && buffer_.at(start).isSpace())
-                ++start;
-            *recordText = buffer_.mid(start, r.end - start);
         }
-        pos_ = r.end;
-        return true;
     }
 }
 

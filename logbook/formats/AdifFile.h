@@ -6,18 +6,24 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
-#include <QStringDecoder>
+
+#include <memory>
 
 // Streaming access to ADIF files, so that an import or export of a large log holds only a small
 // window of the file in memory.
 
-// Reads the records of a file one after the other, each through ADIF::GetADIFQSO's rules. The file
-// is UTF-8 (a byte-order mark is skipped); a file whose first non-ASCII text is not valid UTF-8 is read as
-// Latin-1. A record whose declared length runs past the end of the file ends at the next "<eor>", so the
-// records after a damaged one still read.
+// Reads the records of a file one after the other, each through ADIF::GetADIFQSO's rules, in one
+// pass and holding only a window of the file (1 MiB chunks; a value the reader takes is held until
+// it ends). A byte-order mark is skipped. Each value is decoded on its own: a value that is valid
+// UTF-8 is UTF-8, any other one Latin-1, so a Latin-1 file reads as Latin-1 and one damaged byte in
+// a UTF-8 file changes only its own value. A record whose declared length runs past the end of the
+// file ends at the next "<eor>" after that value, so the records after a damaged one still read.
 class AdifFileReader {
 public:
     explicit AdifFileReader(const QString& path);
+    ~AdifFileReader();
+    AdifFileReader(const AdifFileReader&) = delete;
+    AdifFileReader& operator=(const AdifFileReader&) = delete;
 
     // False when the file cannot be opened (errorString() tells why).
     bool open();
@@ -28,15 +34,12 @@ public:
     QString errorString() const { return error_; }
 
 private:
-    bool fill();
+    struct State;
+    bool fill(qint64 want, qint64 keep);
+    void readChunk();
 
     QFile file_;
-    QStringDecoder decoder_;
-    QString buffer_;
-    qsizetype pos_ = 0;
-    bool eof_ = false;
-    bool started_ = false;
-    bool undecided_ = true; // everything read so far is plain ASCII
+    std::unique_ptr<State> state_;
     QString error_;
 };
 

@@ -3,6 +3,7 @@
 #include "AdifTestSupport.h"
 
 #include "AdifFile.h"
+#include "QsoGenerator.h"
 
 #include <QTemporaryDir>
 
@@ -116,9 +117,6 @@ TEST_F(AdifReaderTest, FieldConversions) {
         {kBase + "<freq:2>10", [](const QSO& q) { EXPECT_EQ(q.QRG, "10100.0"); }},
         {kBase + "<freq:2>24", [](const QSO& q) { EXPECT_EQ(q.QRG, "24900.0"); }},
         {kBase + "<band:3>40m", [](const QSO& q) { EXPECT_EQ(q.QRG, "7000"); }},
-        // edges of ADIF bands count, whatever the operator's band plan says
-        {kBase + "<band:2>6m <freq:2>54", [](const QSO& q) { EXPECT_EQ(q.id, 0); }},
-        {kBase + "<freq:5>5.450", [](const QSO& q) { EXPECT_EQ(q.Band, "60m"); }},
         // satellites
         {kBase + "<band:3>40m <freq:4>14.2 <sat_name:4>AO-7",
          [](const QSO& q) {
@@ -218,6 +216,77 @@ TEST_F(AdifReaderTest, FieldConversions) {
     AdifSettings::current().PowerAsText = false;
     EXPECT_EQ(read(kBase + "<band:2>2m <tx_pwr:1>5").Power, "5");
     EXPECT_EQ(read(kBase + "<band:2>2m <tx_pwr:4>0.75").Power, "1");
+}
+
+TEST_F(AdifReaderTest, FrequencyIsCheckedAgainstTheLogsBandPlan) {
+    // The log's band plan, not the ADIF band edges: 2.2km is 135-138 kHz and 1.25m 220-225 MHz
+    // there, 6m ends at 51 MHz and 60m is 5325-5425 kHz.
+    struct Case {
+        const char* freq;
+        const char* band; // nullptr: "Frequency is out of range"
+        const char* qrg;
+    } cases[] = {
+        {"0.135", "2.2km", "135.0"},      {"0.1357", "2.2km", "135.7"},    {"0.138", "2.2km", "138.0"},
+        {"0.1381", nullptr, nullptr},     {"0.472", "630m", "472.0"},      {"220", "1.25m", "220000.0"},
+        {"221.525", "1.25m", "221525.0"}, {"225", "1.25m", "225000.0"},    {"225.001", nullptr, nullptr},
+        {"14.35", "20m", "14350.0"},      {"14.350001", nullptr, nullptr}, {"1.8", "160m", "1800.0"},
+        {"1.799999", nullptr, nullptr},   {"54", nullptr, nullptr},        {"5.45", nullptr, nullptr},
+        {"5.357", "60m", "5357.0"},       {"70.2", "4m", "70200.0"},       {"432.1", "70cm", "432100.0"},
+        {"902", "33cm", "902000.0"},      {"1296.2", "23cm", "1296200.0"}, {"10368.1", "3cm", "10368100.0"},
+        {"24048", "1.2cm", "24048000.0"}, {"147", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.freq);
+        const QSO q = read(kBase + QStringLiteral("<freq:%1>%2").arg(qstrlen(c.freq)).arg(c.freq));
+        if (!c.band) {
+            EXPECT_EQ(q.id, -1);
+            EXPECT_EQ(q.note, "Frequency is out of range");
+            continue;
+        }
+        EXPECT_EQ(q.id, 0) << q.note;
+        EXPECT_EQ(q.Band, c.band);
+        EXPECT_EQ(q.QRG, c.qrg);
+        // With the band named as well, band and frequency agree.
+        EXPECT_EQ(read(kBase + QStringLiteral("<band:%1>%2 <freq:%3>%4")
+                                   .arg(ADIF::AdifBandName(c.band).size())
+                                   .arg(ADIF::AdifBandName(c.band))
+                                   .arg(qstrlen(c.freq))
+                                   .arg(c.freq))
+                      .id,
+                  0);
+    }
+
+    // The operator's own band edges count as soon as they are set.
+    DXCC::qrg[5][4] = 14360;
+    DXCC::qrgtwo[9][2] = 222000;
+    EXPECT_EQ(read(kBase + "<freq:6>14.355").Band, "20m");
+    EXPECT_EQ(read(kBase + "<freq:3>223").note, "Frequency is out of range");
+}
+
+TEST_F(AdifReaderTest, QsosOfEveryBandTheLogWritesReadBack) {
+    // One QSO at each edge of every band of the band plan, through the writer and the reader.
+    TestCountryList list;
+    for (int band = 1; band <= 24; ++band) {
+        const auto [lo, hi] = QsoGenerator::bandEdgesKHz(band);
+        for (const double kHz : {lo, hi, (lo + hi) / 2}) {
+            QSO written = makeQSO("DL1AB", "2024-03-05 14:07:00");
+            written.Band = DXCC::XtoMband(band);
+            written.QRG = QString::number(kHz, 'f', 1);
+            written.Mode = "CW";
+            const QSO got = ADIF::GetADIFQSO(ADIF::MakeADIFQSO(written));
+            SCOPED_TRACE(written.QRG.toStdString());
+            EXPECT_EQ(got.id, 0) << got.note;
+            EXPECT_EQ(got.Band, written.Band);
+            EXPECT_EQ(got.QRG, written.QRG);
+        }
+        // A QSO logged with the band alone reads back with the band's default frequency.
+        QSO written = makeQSO("DL1AB", "2024-03-05 14:07:00");
+        written.Band = DXCC::XtoMband(band);
+        written.Mode = "CW";
+        const QSO got = ADIF::GetADIFQSO(ADIF::MakeADIFQSO(written));
+        EXPECT_EQ(got.id, 0) << got.note;
+        EXPECT_EQ(got.Band, written.Band);
+    }
 }
 
 TEST_F(AdifReaderTest, CountryFromTheCountryList) {

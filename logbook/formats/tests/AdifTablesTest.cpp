@@ -114,27 +114,16 @@ TEST_F(ModeTableTest, RemoveNull) {
     EXPECT_EQ(ADIF::RemoveNull(withNul), withNul);
 }
 
-TEST(AdifBands, EdgesMatchTheAdifTablesAndLogNamesMapBothWays) {
-    for (const QJsonValue v : adifTables()["bands"].toArray()) {
-        const QJsonObject b = v.toObject();
-        const double lo = b["lowerMHz"].toString().toDouble();
-        const double hi = b["upperMHz"].toString().toDouble();
-        const QString name = b["band"].toString();
-        EXPECT_EQ(ADIF::AdifBandOfFrequency(lo), name);
-        EXPECT_EQ(ADIF::AdifBandOfFrequency(hi), name);
-        EXPECT_EQ(ADIF::AdifBandOfFrequency((lo + hi) / 2), name);
-        EXPECT_NE(ADIF::AdifBandOfFrequency(lo - 0.0001), name);
-        EXPECT_NE(ADIF::AdifBandOfFrequency(hi + 0.0001), name);
-    }
-    // Every band of the log has an ADIF name that ADIF knows, and back.
+TEST(AdifBands, LogNamesAreAdifBandsBothWays) {
+    QStringList adifBands;
+    for (const QJsonValue v : adifTables()["bands"].toArray())
+        adifBands << v.toObject()["band"].toString();
+    // Every band of the log has a name that ADIF knows, and it maps back.
     for (int x = 1; x <= 24; ++x) {
         const QString log = DXCC::XtoMband(x);
         const QString adif = ADIF::AdifBandName(log);
-        const double mhz = DXCC::mBandToQRG(log).toDouble() / 1000.0;
+        EXPECT_TRUE(adifBands.contains(adif)) << log;
         EXPECT_EQ(ADIF::LogBandName(adif), log);
-        if (log != "2.2km") { // the log's default frequency of 2.2km (135 kHz) lies below the ADIF band
-            EXPECT_EQ(ADIF::AdifBandOfFrequency(mhz), adif) << log;
-        }
     }
     EXPECT_EQ(ADIF::AdifBandName("2.2KM"), "2190m");
     EXPECT_EQ(ADIF::AdifBandName("1.2cm"), "1.25cm");

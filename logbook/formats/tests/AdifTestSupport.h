@@ -20,7 +20,7 @@ inline std::ostream& operator<<(std::ostream& os, const QString& s) {
 }
 
 // Every test starts from the same module state: a small mode table, thresholds 1000/100/5/1,
-// power kept as classes, no station data.
+// power kept as classes, no station data, the default band plan.
 class AdifTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,11 +29,13 @@ protected:
                           QStringLiteral("PSK31,BPSK31")};
         ADIF::power = {1000, 100, 5, 1};
         AdifSettings::reset();
+        DXCC::ResetBandPlan();
     }
     void TearDown() override {
         ADIF::subModes.clear();
         ADIF::power = {0, 0, 0, 0};
         AdifSettings::reset();
+        DXCC::ResetBandPlan();
     }
 };
 

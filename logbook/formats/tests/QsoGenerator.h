@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <utility>
 
 struct GeneratedCountry {
     const char* key;
@@ -35,6 +36,14 @@ public:
                   "RTTY", "PSK31", "QRSS", "OLIVIA 8-250", "VARA HF", "WSPR", "JS8", "DSTAR", "T10"};
     }
 
+    // The edges in kHz of a band of the log's band plan (the band-edge tables hold some in MHz).
+    static std::pair<double, double> bandEdgesKHz(int band) {
+        if (band <= 12) return {DXCC::qrg[band][1], DXCC::qrg[band][4]};
+        if (band <= 18) return {DXCC::qrgtwo[band - 12][1] * 1000, DXCC::qrgtwo[band - 12][2] * 1000};
+        if (band <= 23) return {DXCC::qrgtwo[band - 12][1], DXCC::qrgtwo[band - 12][2]};
+        return {DXCC::qrgfour[1][1] * 1000, DXCC::qrgfour[1][2] * 1000};
+    }
+
     QSO next() {
         QSO q;
         const QDate date = QDate(1980, 1, 1).addDays(pick(0, 365 * 50));
@@ -49,9 +58,10 @@ public:
         if (pick(0, 9) == 0) q.Callsign += QStringLiteral("/P");
         q.Prefix = DXCC::GetPrefix(q.Callsign);
 
-        const Band& b = kBands[pick(0, int(std::size(kBands)) - 1)];
-        q.Band = QLatin1String(b.log);
-        const qint64 tenths = qint64(b.loKHz * 10) + pick64(0, qint64((b.hiKHz - b.loKHz) * 10));
+        const int band = pick(1, 24);
+        q.Band = DXCC::XtoMband(band);
+        const auto [loKHz, hiKHz] = bandEdgesKHz(band);
+        const qint64 tenths = qint64(loKHz * 10) + pick64(0, qint64((hiKHz - loKHz) * 10));
         q.QRG = QString::number(tenths / 10) + QLatin1Char('.') + QString::number(tenths % 10);
         q.Mode = QString::fromLatin1(modes_[pick(0, int(modes_.size()) - 1)]);
         q.rstTX = pick(0, 1) ? QStringLiteral("599") : QString::number(pick(-30, 30));
@@ -88,7 +98,7 @@ public:
             static const char* sats[] = {"AO-7", "SO-50", "QO-100", "ISS <ARISS>", "FO-29"};
             q.SatName = QLatin1String(sats[pick(0, 4)]);
             q.SatMode = pick(0, 1) ? QStringLiteral("B") : QString();
-            q.SatRxBand = QLatin1String(kBands[pick(0, int(std::size(kBands)) - 1)].log);
+            q.SatRxBand = DXCC::XtoMband(pick(1, 24));
         }
 
         q.dxcc = std::make_shared<Country>();
@@ -106,23 +116,6 @@ public:
     }
 
 private:
-    struct Band {
-        const char* log;
-        double loKHz;
-        double hiKHz;
-    };
-    // Log bands with the ADIF edges in kHz.
-    static constexpr Band kBands[] = {
-        {"2.2km", 135.7, 137.8},    {"630m", 472, 479},          {"160m", 1800, 2000},
-        {"80m", 3500, 4000},        {"60m", 5060, 5450},         {"40m", 7000, 7300},
-        {"30m", 10100, 10150},      {"20m", 14000, 14350},       {"17m", 18068, 18168},
-        {"15m", 21000, 21450},      {"12m", 24890, 24990},       {"10m", 28000, 29700},
-        {"6m", 50000, 54000},       {"4m", 70000, 71000},        {"2m", 144000, 148000},
-        {"1.25m", 222000, 225000},  {"70cm", 420000, 450000},    {"33cm", 902000, 928000},
-        {"23cm", 1240000, 1300000}, {"13cm", 2300000, 2450000},  {"9cm", 3300000, 3500000},
-        {"6cm", 5650000, 5925000},  {"3cm", 10000000, 10500000}, {"1.2cm", 24000000, 24250000},
-    };
-
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     qint64 pick64(qint64 lo, qint64 hi) { return std::uniform_int_distribution<qint64>(lo, hi)(rng_); }
     QString letters(int min, int max) {

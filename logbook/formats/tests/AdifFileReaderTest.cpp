@@ -1,0 +1,217 @@
+// The file reader: each value decoded on its own, values and tags cut by the reader's 1 MiB
+// chunks, damaged values that send the reader back over bytes it had let go.
+
+#include "AdifTestSupport.h"
+
+#include "AdifFile.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+using AdifFileReaderTest = AdifTest;
+
+constexpr qsizetype kChunk = 1 << 20; // the reader's chunk size
+
+const QByteArray kBase = "<qso_date:8>20240305 <time_on:4>1407 <call:5>DL1AB <mode:2>CW <band:2>2m ";
+
+// One record whose name field declares `declared` characters (the value's byte count when -1).
+QByteArray record(const QByteArray& name, int declared = -1, const QByteArray& rest = "<qth:4>Bonn ") {
+    return kBase + "<name:" + QByteArray::number(declared < 0 ? name.size() : declared) + ">" + name + " " +
+           rest + "<eor>\r\n";
+}
+
+// Spaces in front of `text` so that its byte at `index` lands at file offset `offset`.
+QByteArray placed(const QByteArray& text, qsizetype index, qsizetype offset) {
+    return QByteArray(offset - index, ' ') + text;
+}
+
+struct Read {
+    QStringList names;
+    QStringList qths;
+    QStringList texts;
+    int failed = 0;
+    QString error;
+};
+
+Read readFile(const QByteArray& bytes, bool withText) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("in.adi");
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) ADD_FAILURE() << "cannot write";
+    }
+    AdifFileReader reader(path);
+    EXPECT_TRUE(reader.open());
+    Read r;
+    QSO q;
+    QString text;
+    while (reader.next(q, withText ? &text : nullptr)) {
+        if (q.id < 0) ++r.failed;
+        r.names << q.Name;
+        r.qths << q.QTH;
+        if (withText) r.texts << text;
+    }
+    r.error = reader.errorString();
+    return r;
+}
+
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+TEST_F(AdifFileReaderTest, EachValueIsDecodedOnItsOwn) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QStringList names;
+    } cases[] = {
+        {"a UTF-8 file with one Latin-1 byte keeps every other name",
+         "\xEF\xBB\xBFHeader <eoh>\r\n" + record("J\xC3\xB6rg", 4) + record("M\xFCller") +
+             record("M\xC3\xBC\xC3\x9Fig", 5) + record("\xE6\x9D\xB1\xE4\xBA\xAC", 2),
+         {u("Jörg"), u("Müller"), u("Müßig"), u("東京")}},
+        {"a character cut short by a damaged byte changes only its own value",
+         record("Ren\xC3", 4) + record("Andr\xC3\xA9", 5),
+         {u("RenÃ"), u("André")}},
+        {"a Latin-1 file reads as Latin-1, letters that look like UTF-8 leads included",
+         record("J\xF6rg") + record("Ren\xE9") +
+             record("\xDC"
+                    "ber") +
+             record("\xF0"
+                    "ej") +
+             record("A\xC0"),
+         {u("Jörg"), u("René"), u("Über"), u("ðej"), u("AÀ")}},
+        {"a Latin-1 value after megabytes of UTF-8 and a UTF-8 value after it",
+         record("J\xC3\xB6rg", 4).repeated(3000) + QByteArray(2 * kChunk, ' ') + record("J\xF6rg") +
+             record("J\xC3\xB6rg", 4),
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool withText : {false, true}) {
+            const Read r = readFile(c.bytes, withText);
+            EXPECT_EQ(r.failed, 0);
+            EXPECT_TRUE(r.error.isEmpty()) << r.error;
+            if (!c.names.isEmpty()) {
+                EXPECT_EQ(r.names, c.names);
+            } else {
+                ASSERT_EQ(r.names.size(), 3002);
+                EXPECT_EQ(r.names.count(u("Jörg")), 3002);
+            }
+            EXPECT_EQ(r.qths.count("Bonn"), r.names.size()); // the field after each name still reads
+            if (withText) {
+                EXPECT_TRUE(r.texts.first().startsWith("<qso_date:8>")) << r.texts.first();
+            }
+        }
+    }
+    // The record text shows each value as it was decoded.
+    const Read r = readFile(record("Ren\xE9") + record("Ren\xC3\xA9", 4), true);
+    ASSERT_EQ(r.texts.size(), 2);
+    EXPECT_TRUE(r.texts[0].endsWith(u("<name:4>René <qth:4>Bonn <eor>"))) << r.texts[0];
+    EXPECT_TRUE(r.texts[1].endsWith(u("<name:4>René <qth:4>Bonn <eor>"))) << r.texts[1];
+}
+
+TEST_F(AdifFileReaderTest, LettersAtTheEndOfAChunkDecodeAsTheirFile) {
+    // The accented letter's first byte at each of the last four bytes of the first chunk, and a
+    // UTF-8 letter of two, three and four bytes cut there in every way.
+    struct Case {
+        QByteArray name;
+        int declared;
+        QString want;
+    } cases[] = {
+        {"J\xF6rg", -1, u("Jörg")},
+        {"Ren\xE9", -1, u("René")},
+        {"Ren\xE9s", -1, u("Renés")},
+        {"\xDC"
+         "ber",
+         -1, u("Über")},
+        {"x\xF0"
+         "ej",
+         -1, u("xðej")},
+        {"x\xF0", -1, u("xð")},
+        {"J\xC3\xB6rg", 4, u("Jörg")},
+        {"x\xE2\x82\xAC", 2, u("x€")},
+        {"x\xF0\x9F\x98\x80y", 3, u("x😀y")},
+    };
+    for (const Case& c : cases) {
+        const QByteArray rec = record(c.name, c.declared);
+        qsizetype first = rec.indexOf(c.name);
+        while (static_cast<unsigned char>(rec[first]) < 0x80)
+            ++first;
+        for (qsizetype back = 1; back <= 4; ++back) {
+            SCOPED_TRACE(c.want.toStdString() + " at chunk end -" + std::to_string(back));
+            const QByteArray bytes = placed(rec, first, kChunk - back) + record("Fritz");
+            ASSERT_EQ(static_cast<unsigned char>(bytes[kChunk - back]),
+                      static_cast<unsigned char>(rec[first]));
+            const Read r = readFile(bytes, back % 2 == 0);
+            EXPECT_EQ(r.names, QStringList({c.want, "Fritz"}));
+            EXPECT_EQ(r.qths, QStringList({"Bonn", "Bonn"}));
+        }
+    }
+}
+
+TEST_F(AdifFileReaderTest, DamagedValuesSendTheReaderBackOverDroppedBytes) {
+    // Three two-byte letters and a damaged byte in a value of four declared characters: not UTF-8,
+    // so the value is its first four bytes, and the scan goes on inside what it had taken.
+    const QByteArray damaged = "<app_x:4>\xC3\xA9\xC3\xA9\xC3\xA9\xFF<qth:4>Bonn <eor>\r\n";
+    const QByteArray rec = kBase + "<name:5>Fritz " + damaged;
+    // In one chunk, and with the chunk boundary just before the damaged byte (the value's declared
+    // end lies in the chunk the reader had let go).
+    const qsizetype bad = rec.indexOf("\xFF");
+    for (const QByteArray& bytes : {rec + record("Udo"), placed(rec, bad, kChunk) + record("Udo")}) {
+        for (const bool withText : {false, true}) {
+            const Read r = readFile(bytes, withText);
+            EXPECT_EQ(r.names, QStringList({"Fritz", "Udo"}));
+            EXPECT_EQ(r.qths, QStringList({"Bonn", "Bonn"}));
+            if (withText) {
+                EXPECT_TRUE(r.texts[0].contains(u("<app_x:4>Ã©Ã©Ã©ÿ<qth:4>"))) << r.texts[0];
+            }
+        }
+    }
+    // Same for a known field: its value is the declared four bytes as Latin-1.
+    const Read name = readFile(kBase + "<name:4>\xC3\xA9\xC3\xA9\xC3\xA9\xFF<qth:4>Bonn <eor>", false);
+    EXPECT_EQ(name.names, QStringList({u("Ã©Ã©")}));
+    EXPECT_EQ(name.qths, QStringList({"Bonn"}));
+
+    // A declared length past the end of the file: the value ends at the next "<eor>" after it, which
+    // lies chunks before the end, so the records after it still read.
+    QByteArray overrun = record("Fritz") + kBase + "<app_x:99999999>abc <eor>\r\n";
+    overrun += record("Udo").repeated(3 * kChunk / record("Udo").size());
+    for (const bool withText : {false, true}) {
+        const Read r = readFile(overrun, withText);
+        ASSERT_GT(r.names.size(), 3);
+        EXPECT_EQ(r.names[0], "Fritz");
+        EXPECT_EQ(r.names[1], ""); // the damaged record
+        EXPECT_EQ(r.names.count("Udo"), r.names.size() - 2);
+        if (withText) {
+            EXPECT_TRUE(r.texts[1].endsWith("<app_x:99999999>abc <eor>")) << r.texts[1];
+        }
+    }
+}
+
+TEST_F(AdifFileReaderTest, RecordsAndValuesLongerThanAChunk) {
+    // A value of three chunks, a record of three chunks without "<eor>" (the first occurrence of
+    // each field wins, the file's end closes it) and tags cut by every chunk boundary.
+    const QByteArray longName = QByteArray("J\xC3\xB6rg ").repeated(kChunk / 2);
+    const Read big = readFile(record(longName, int(kChunk / 2 * 5)) + record("Udo"), false);
+    ASSERT_EQ(big.names.size(), 2);
+    EXPECT_EQ(big.names[0], u("Jörg ").repeated(kChunk / 2));
+    EXPECT_EQ(big.names[1], "Udo");
+
+    const QByteArray open = kBase + "<name:5>Fritz <qth:4>Bonn ";
+    QByteArray noEor = open;
+    while (noEor.size() < 3 * kChunk)
+        noEor += open.sliced(open.indexOf("<call")).replace("DL1AB", "XX9XX").replace("Fritz", "Franz");
+    const Read one = readFile(noEor, false);
+    EXPECT_EQ(one.names, QStringList({"Fritz"}));
+    EXPECT_EQ(one.qths, QStringList({"Bonn"}));
+
+    const QByteArray rec = record("Fritz");
+    for (qsizetype cut = 0; cut < rec.size(); ++cut) {
+        const Read r = readFile(placed(rec, cut, kChunk), false);
+        ASSERT_EQ(r.names, QStringList({"Fritz"})) << "cut before byte " << cut;
+        ASSERT_EQ(r.qths, QStringList({"Bonn"})) << "cut before byte " << cut;
+    }
+}
+
+} // namespace
