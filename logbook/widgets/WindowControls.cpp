@@ -198,13 +198,14 @@ QRect windowRect(const QWidget* control) {
 void setWindowRect(QWidget* control, const QRect& rect) {
     QWidget* p = control->parentWidget();
     const QPoint origin = p ? windowOrigin(p) : QPoint();
-    const QSize shown(qMax(0, rect.width()), qMax(0, rect.height()));
-    const QRect local(rect.topLeft() - origin, shown);
+    const QRect local(rect.topLeft() - origin, rect.size());
+    const QRect shown(local.topLeft(), QSize(qMax(0, rect.width()), qMax(0, rect.height())));
+    // The anchoring keeps the size as computed, below 0 too, so that a window resize grows a
+    // collapsed control from where it really is; Qt gets no size below 0.
     if (auto* anchoring = p ? p->findChild<Anchoring*>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
         anchoring->setGeometry(control, local);
-    else
-        control->setGeometry(local);
-    if (shown == rect.size()) {
+    if (control->geometry() != shown) control->setGeometry(shown);
+    if (shown == local) {
         control->setProperty(kSizeWritten, QVariant());
         control->setProperty(kSizeKept, QVariant());
     } else {
