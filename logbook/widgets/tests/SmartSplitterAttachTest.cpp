@@ -169,7 +169,7 @@ TEST(SmartSplitterAttach, ASplitterOfTheSameOrientationIsNeverResized) {
         // Anchored on both sides, which alone would suggest resizing.
         auto* other = form.add<SmartSplitter>("Other", sameOrientation ? QRect(100, 10, 8, 380) : QRect(10, 100, 180, 8),
                                               Anchor::Left | Anchor::Right);
-        QObject::connect(bar, &SmartSplitter::Open, [&] { bar->attach(other); });
+        attachAtOpen(bar, {other});
         bar->behave();
         EXPECT_EQ(SmartSplitterInspector{*bar}.resizes(other), !sameOrientation);
     }
@@ -185,10 +185,7 @@ TEST(SmartSplitterAttach, AContainerBringsTheControlsInsideIt) {
     auto* deep = form.add<QCheckBox>("Deep", QRect(30, 160, 100, 20), 0, nested);
     auto* right = form.add<QGroupBox>("Right", QRect(208, 10, 180, 380));
     auto* inRight = form.add<QListWidget>("InRight", QRect(220, 20, 160, 100), 0, right);
-    QObject::connect(bar, &SmartSplitter::Open, [&] {
-        bar->attach(left);
-        bar->attach(right);
-    });
+    attachAtOpen(bar, {left, right});
     form.window->show();
     SmartSplitterInspector in{*bar};
     EXPECT_EQ(in.attached(), QList<QWidget*>({left, reaching, short5, nested, deep, right, inRight}));
@@ -230,7 +227,7 @@ TEST(SmartSplitterAttach, TheOpenHandlerCanKeepTheControlsInsideAContainerOut) {
 TEST(SmartSplitterAttach, AControlLevelWithTheBarIsOnTheMaxSide) {
     BarForm form(true);
     auto* level = form.add<QPushButton>("Level", QRect(200, 0, 30, 10));
-    QObject::connect(form.bar, &SmartSplitter::Open, [&] { form.bar->attach(level); });
+    attachAtOpen(form.bar, {level});
     form.window->show();
     EXPECT_FALSE(SmartSplitterInspector{*form.bar}.behind(level));
 }
@@ -304,10 +301,7 @@ TEST(SmartSplitterAttach, OffsetsFromControlsStopTheBarAtTheirEdges) {
     auto* bar = form.add<SmartSplitter>("Bar", QRect(200, 10, 8, 380));
     auto* left = form.add<QListWidget>("Left", QRect(50, 10, 100, 100));
     auto* right = form.add<QListWidget>("Right", QRect(260, 10, 100, 100));
-    QObject::connect(bar, &SmartSplitter::Open, [&] {
-        bar->attach(left);
-        bar->attach(right);
-    });
+    attachAtOpen(bar, {left, right});
     form.window->show();
     bar->setMinLimitOffset(left);
     EXPECT_EQ(bar->MinLimit, 42);
@@ -367,7 +361,7 @@ TEST(SmartSplitterAttach, CentringWithFalseStillLaysTheControlsOut) {
     TestForm form(QSize(400, 400));
     auto* bar = form.add<SmartSplitter>("Bar", QRect(200, 10, 8, 380));
     auto* list = form.add<QListWidget>("List", QRect(50, 10, 100, 100));
-    QObject::connect(bar, &SmartSplitter::Open, [&] { bar->attach(list); });
+    attachAtOpen(bar, {list});
     form.window->show();
     bar->setAttachedControlMinSizeVisible(list, 500);
     EXPECT_FALSE(list->isHidden()); // takes effect at the next layout

@@ -114,11 +114,7 @@ TEST(SmartSplitterDebug, AttachedControlsAreBoxedAndHiddenOnesCrossed) {
     DebugForm form;
     auto* hidden = form.add<FramedPanel>("Hidden", QRect(300, 200, 60, 60));
     hidden->hide();
-    QObject::connect(form.bar, &SmartSplitter::Open, [&] {
-        form.bar->attach(form.top);
-        form.bar->attach(form.bottom);
-        form.bar->attach(hidden);
-    });
+    attachAtOpen(form.bar, {form.top, form.bottom, hidden});
     form.bar->setDebug(true);
     form.bar->behave(); // lays the controls out and marks them, without clearing
     const QImage p = form.overlay->overlayPicture();

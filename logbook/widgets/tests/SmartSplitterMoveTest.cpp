@@ -250,7 +250,7 @@ TEST(SmartSplitterMove, AFixedControlIsHiddenOnceTheBarCoversIt) {
         TestForm form(QSize(400, 400));
         auto* fixed = form.add<QPushButton>("Fixed", c.vertical ? QRect(50, 50, 50, 20) : QRect(50, 50, 20, 50));
         auto* bar = form.add<SmartSplitter>("Bar", c.vertical ? QRect(200, 10, 8, 380) : QRect(10, 200, 380, 8));
-        QObject::connect(bar, &SmartSplitter::Open, [&] { bar->attach(fixed); });
+        attachAtOpen(bar, {fixed});
         form.showActive();
         bar->setMinLimit(0);
         bar->setMinLimitOffset(0);
@@ -295,14 +295,8 @@ TEST(SmartSplitterMove, ANestedBarOfTheSameOrientationReclampsAfterADragOnly) {
         auto* below = form.add<QListWidget>("Below", QRect(10, 308, 380, 80));
         inner->MinLimitOffset = inner->MaxLimitOffset = 10;
         outer->DisableLiveDrag = !liveDrag;
-        QObject::connect(inner, &SmartSplitter::Open, [&] {
-            inner->attach(upper);
-            inner->attach(lower);
-        });
-        QObject::connect(outer, &SmartSplitter::Open, [&] {
-            outer->attach(pane);
-            outer->attach(below);
-        });
+        attachAtOpen(inner, {upper, lower});
+        attachAtOpen(outer, {pane, below});
         form.showActive();
         SmartSplitterInspector in{*outer};
         ASSERT_TRUE(in.resizes(lower));
@@ -376,7 +370,7 @@ TEST(SmartSplitterMove, ResetPositionFollowsTheFarEdgeTheBarIsAnchoredTo) {
         auto* bar = form.add<SmartSplitter>("Bar", QRect(200, 10, 8, 280),
                                             anchoredRight ? Anchor::Right | Anchor::Top : Anchor::Left | Anchor::Top);
         auto* left = form.add<QPushButton>("Left", QRect(20, 20, 50, 20));
-        QObject::connect(bar, &SmartSplitter::Open, [&] { bar->attach(left); });
+        attachAtOpen(bar, {left});
         form.window->show();
         bar->setPosition(150);
         form.window->resize(500, 300);
@@ -405,7 +399,7 @@ TEST(SmartSplitterMove, CentredControlsStayMidwayBetweenLimitAndBar) {
     TestForm form(QSize(400, 300));
     auto* button = form.add<QPushButton>("Button", QRect(300, 20, 40, 20));
     auto* bar = form.add<SmartSplitter>("Bar", QRect(100, 10, 8, 280));
-    QObject::connect(bar, &SmartSplitter::Open, [&] { bar->attach(button); });
+    attachAtOpen(bar, {button});
     form.showActive();
     bar->setMaxLimit(392);
     bar->setAttachedControlShouldCenter(button, true);

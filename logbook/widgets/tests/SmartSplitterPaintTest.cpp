@@ -254,6 +254,8 @@ TEST(SmartSplitterPaint, TheCursorShowsTheDirectionOfMovement) {
         QApplication::sendEvent(form.bar, &enter);
         EXPECT_EQ(entered.count(), 1);
         EXPECT_EQ(form.bar->testAttribute(Qt::WA_SetCursor), c.hasCursor);
-        if (c.hasCursor) EXPECT_EQ(form.bar->cursor().shape(), c.shape);
+        if (c.hasCursor) {
+            EXPECT_EQ(form.bar->cursor().shape(), c.shape);
+        }
     }
 }

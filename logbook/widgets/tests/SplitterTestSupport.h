@@ -84,6 +84,14 @@ struct TestForm {
     }
 };
 
+// The window's handler of the bar's Open event that attaches `controls` in order.
+inline void attachAtOpen(SmartSplitter* bar, const QList<QWidget*>& controls) {
+    QObject::connect(bar, &SmartSplitter::Open, [bar, controls] {
+        for (QWidget* c : controls)
+            bar->attach(c);
+    });
+}
+
 inline QRect at(const QWidget* c) {
     return WindowControls::windowRect(c);
 }
