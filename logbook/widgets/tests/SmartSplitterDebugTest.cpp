@@ -162,3 +162,20 @@ TEST(SmartSplitterDebug, OnlyTheMarkedAreaShowsAndAPaintAfterAResizeClears) {
     EXPECT_FALSE(SmartSplitterInspector{*bar}.debug());
     EXPECT_EQ(pixel(shown(overlay), 0, 100), kClear);
 }
+
+TEST(SmartSplitterDebug, ADragMarksTheControlsAtEachStepAndTheReleaseOnlyTheBar) {
+    DebugForm form;
+    form.showActive();
+    form.bar->setDebug(true);
+    Drag d(form.bar, {50, 4});
+    d.by(0, 20);
+    const Pixel red{kRed & 0xFFFFFF, kLineAlpha}, green{kGreen & 0xFFFFFF, kLineAlpha};
+    QImage p = form.overlay->overlayPicture();
+    EXPECT_EQ(pixel(p, 200, 119), red);   // the top list's bottom edge, where the step put it
+    EXPECT_EQ(pixel(p, 200, 120), green); // the bar's box at its new place
+    EXPECT_EQ(pixel(p, 200, 100), kClear); // the step cleared the marks of the press
+    d.release();
+    p = form.overlay->overlayPicture();
+    EXPECT_EQ(pixel(p, 200, 119), kClear);
+    EXPECT_EQ(pixel(p, 200, 120), green);
+}
