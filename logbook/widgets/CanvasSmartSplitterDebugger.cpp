@@ -120,8 +120,9 @@ bool CanvasSmartSplitterDebugger::createP() {
             mask = QImage();
             if (!alreadyWarned) {
                 alreadyWarned = true;
-                MsgBox(QStringLiteral("CanvasSmartSplitterDebugger can not be initialized.   Not enough available "
-                                      "memory."));
+                MsgBox(QStringLiteral(
+                    "CanvasSmartSplitterDebugger can not be initialized.   Not enough available "
+                    "memory."));
             }
         }
     }
@@ -144,12 +145,15 @@ void CanvasSmartSplitterDebugger::markControl(QWidget* control) {
     drawBox(control);
 }
 
-void CanvasSmartSplitterDebugger::markSplitter(SmartSplitter* splitter, int minLimit, int maxLimit, bool vertical) {
+void CanvasSmartSplitterDebugger::markSplitter(SmartSplitter* splitter, int minLimit, int maxLimit,
+                                               bool vertical) {
     if (p.isNull()) return;
     const QRect s = WindowControls::windowRect(splitter);
     const int L = s.left(), T = s.top(), W = s.width(), H = s.height();
     const int o1 = splitter->MinLimitOffset, o2 = splitter->MaxLimitOffset, b = boxHeight;
-    const auto label = [](const char* text, int value) { return QLatin1String(text) + QString::number(value); };
+    const auto label = [](const char* text, int value) {
+        return QLatin1String(text) + QString::number(value);
+    };
     foreground = kGreen;
     drawBox(splitter);
     if (vertical) {

@@ -275,7 +275,8 @@ int SmartSplitter::suggestOffsetSizeForControl(QWidget* control) const {
         return WindowControls::hasHorizontalScrollBar(control) ? 66 : 30;
     case Kind::TextArea:
         if (isVertical) return WindowControls::hasVerticalScrollBar(control) ? 80 : 60;
-        return WindowControls::isMultiLine(control) && WindowControls::hasHorizontalScrollBar(control) ? 46 : 30;
+        return WindowControls::isMultiLine(control) && WindowControls::hasHorizontalScrollBar(control) ? 46
+                                                                                                       : 30;
     case Kind::CheckBox:
     case Kind::RadioButton:
         return isVertical ? 60 : 30;
@@ -305,7 +306,8 @@ bool SmartSplitter::controlCommonlyHasEmbeddedControls(QWidget* control) const {
 void SmartSplitter::warningForControlNotAttached(QWidget* control, const QString& operation) {
     if (!showWarningsDialogs) return;
     if (control)
-        MsgBox(QStringLiteral("The control '%1' passed to the SmartSplitter '%2' method '%3' has not been attached.")
+        MsgBox(QStringLiteral(
+                   "The control '%1' passed to the SmartSplitter '%2' method '%3' has not been attached.")
                    .arg(control->objectName(), objectName(), operation) +
                kTwoLineEnds + QStringLiteral("Control must be attached BEFORE calling this method."));
     else
@@ -317,7 +319,9 @@ void SmartSplitter::warningForControlNotAttached(QWidget* control, const QString
 bool SmartSplitter::warningIfNonAttached(const QString& operation) {
     if (!attachedControl.isEmpty()) return false;
     if (showWarningsDialogs)
-        MsgBox(QStringLiteral("SmartSplitter '%1' method '%2' WARNING:").arg(objectName(), operation) + kTwoLineEnds +
-               QStringLiteral("All controls should be attached BEFORE calling this method.   Call will be ignored."));
+        MsgBox(QStringLiteral("SmartSplitter '%1' method '%2' WARNING:").arg(objectName(), operation) +
+               kTwoLineEnds +
+               QStringLiteral(
+                   "All controls should be attached BEFORE calling this method.   Call will be ignored."));
     return true;
 }

@@ -22,9 +22,10 @@ void SmartSplitter::setDebug(bool on) {
                 break;
             }
         if (!debugCanvas) {
-            MsgBox(QStringLiteral("SmartSplitter '%1' needs a CanvasSmartSplitterDebugger to be present in the "
-                                  "window for debug mode to work.")
-                       .arg(objectName()));
+            MsgBox(
+                QStringLiteral("SmartSplitter '%1' needs a CanvasSmartSplitterDebugger to be present in the "
+                               "window for debug mode to work.")
+                    .arg(objectName()));
             Debug = false;
         }
     }

@@ -207,11 +207,12 @@ void SmartSplitter::setProportion(const QVariant& value) {
     const double v = value.toDouble();
     const int whole = int(v);
     if (showWarningsDialogs && value.typeId() != QMetaType::Double && whole != 0 && whole != 1) {
-        MsgBox(QStringLiteral("The value type passed to the SmartSplitter '%1' method 'setProportion' is not a "
-                              "single or double.")
-                   .arg(objectName()) +
-               QStringLiteral("\n\nProportion must be referenced as a single or double - double is preferred as "
-                              "that is how it is referenced internally."));
+        MsgBox(
+            QStringLiteral("The value type passed to the SmartSplitter '%1' method 'setProportion' is not a "
+                           "single or double.")
+                .arg(objectName()) +
+            QStringLiteral("\n\nProportion must be referenced as a single or double - double is preferred as "
+                           "that is how it is referenced internally."));
         return;
     }
     proportionValue = v;

@@ -25,13 +25,17 @@ const struct {
     const char* name;
     Kind kind;
 } kKindNames[] = {
-    {"Other", Kind::Other},         {"ListBox", Kind::ListBox},       {"CheckBox", Kind::CheckBox},
-    {"RadioButton", Kind::RadioButton}, {"TextArea", Kind::TextArea}, {"TextField", Kind::TextArea},
-    {"PopupMenu", Kind::PopupMenu}, {"Popup", Kind::PopupMenu},       {"ComboBox", Kind::PopupMenu},
-    {"StaticText", Kind::StaticText}, {"Label", Kind::StaticText},   {"GroupBox", Kind::GroupBox},
-    {"PagePanel", Kind::PagePanel}, {"TabPanel", Kind::TabPanel},     {"Separator", Kind::Separator},
-    {"Rectangle", Kind::Rectangle}, {"Panel", Kind::Rectangle},       {"Placard", Kind::Placard},
-    {"ImageWell", Kind::ImageWell}, {"Canvas", Kind::Canvas},         {"Line", Kind::Line},
+    {"Other", Kind::Other},         {"ListBox", Kind::ListBox},
+    {"CheckBox", Kind::CheckBox},   {"RadioButton", Kind::RadioButton},
+    {"TextArea", Kind::TextArea},   {"TextField", Kind::TextArea},
+    {"PopupMenu", Kind::PopupMenu}, {"Popup", Kind::PopupMenu},
+    {"ComboBox", Kind::PopupMenu},  {"StaticText", Kind::StaticText},
+    {"Label", Kind::StaticText},    {"GroupBox", Kind::GroupBox},
+    {"PagePanel", Kind::PagePanel}, {"TabPanel", Kind::TabPanel},
+    {"Separator", Kind::Separator}, {"Rectangle", Kind::Rectangle},
+    {"Panel", Kind::Rectangle},     {"Placard", Kind::Placard},
+    {"ImageWell", Kind::ImageWell}, {"Canvas", Kind::Canvas},
+    {"Line", Kind::Line},
 };
 
 bool kindFromName(const QString& name, Kind* kind) {

@@ -106,7 +106,8 @@ struct BarForm : TestForm {
     QWidget* attachInOpen(const Make& create, bool minSide, bool vertical, Anchors anchors = 0) {
         QWidget* c = create(window.get());
         c->setObjectName("Control");
-        const QRect r = vertical ? QRect(minSide ? 50 : 260, 50, 100, 100) : QRect(50, minSide ? 50 : 260, 100, 100);
+        const QRect r =
+            vertical ? QRect(minSide ? 50 : 260, 50, 100, 100) : QRect(50, minSide ? 50 : 260, 100, 100);
         anchoring->add(c, r, anchors ? anchors : Anchor::Left | Anchor::Top);
         QObject::connect(bar, &SmartSplitter::Open, [this, c] { bar->attach(c); });
         window->show();
@@ -167,8 +168,9 @@ TEST(SmartSplitterAttach, ASplitterOfTheSameOrientationIsNeverResized) {
         TestForm form(QSize(400, 400));
         auto* bar = form.add<SmartSplitter>("Bar", QRect(200, 10, 8, 380));
         // Anchored on both sides, which alone would suggest resizing.
-        auto* other = form.add<SmartSplitter>("Other", sameOrientation ? QRect(100, 10, 8, 380) : QRect(10, 100, 180, 8),
-                                              Anchor::Left | Anchor::Right);
+        auto* other = form.add<SmartSplitter>(
+            "Other", sameOrientation ? QRect(100, 10, 8, 380) : QRect(10, 100, 180, 8),
+            Anchor::Left | Anchor::Right);
         attachAtOpen(bar, {other});
         bar->behave();
         EXPECT_EQ(SmartSplitterInspector{*bar}.resizes(other), !sameOrientation);
@@ -179,8 +181,9 @@ TEST(SmartSplitterAttach, AContainerBringsTheControlsInsideIt) {
     TestForm form(QSize(400, 400));
     auto* bar = form.add<SmartSplitter>("Bar", QRect(200, 10, 8, 380));
     auto* left = form.add<QGroupBox>("Left", QRect(10, 10, 190, 380));
-    auto* reaching = form.add<QListWidget>("Reaching", QRect(20, 20, 176, 50), 0, left);  // 4 short of the edge
-    auto* short5 = form.add<QListWidget>("Short", QRect(20, 80, 175, 50), 0, left);       // 5 short
+    auto* reaching =
+        form.add<QListWidget>("Reaching", QRect(20, 20, 176, 50), 0, left);         // 4 short of the edge
+    auto* short5 = form.add<QListWidget>("Short", QRect(20, 80, 175, 50), 0, left); // 5 short
     auto* nested = form.add<QGroupBox>("Nested", QRect(20, 140, 176, 200), 0, left);
     auto* deep = form.add<QCheckBox>("Deep", QRect(30, 160, 100, 20), 0, nested);
     auto* right = form.add<QGroupBox>("Right", QRect(208, 10, 180, 380));
@@ -339,21 +342,22 @@ TEST(SmartSplitterAttach, DeveloperWarningsOnlyWhileSwitchedOn) {
     bar->showWarningsDialogs = true;
     tryAll();
     EXPECT_EQ(bar->position(), 200); // nothing was attached when the positioning came
-    EXPECT_EQ(notes->messages,
-              QStringList({
-                  "SmartSplitter 'Bar' method 'setPosition' WARNING:\n\nAll controls should be attached BEFORE "
-                  "calling this method.   Call will be ignored.",
-                  "SmartSplitter 'Bar' method 'setProportion' WARNING:\n\nAll controls should be attached BEFORE "
-                  "calling this method.   Call will be ignored.",
-                  "The control 'ListA' is already attached to smartSplitter 'Bar'.   This attach request will be "
-                  "ignored.",
-                  "The control 'Stranger' passed to the SmartSplitter 'Bar' method 'setAttachedControlShouldMove' "
-                  "has not been attached.\n\nControl must be attached BEFORE calling this method.",
-                  "The control passed to the SmartSplitter 'Bar' method 'setAttachedControlMinSizeVisible' is "
-                  "NIL.\n\nDon't go calling this method with nonexistent controls!",
-                  "The control 'Stranger' passed to the SmartSplitter 'Bar' method 'unAttach' has not been "
-                  "attached.\n\nControl must be attached BEFORE calling this method.",
-              }));
+    EXPECT_EQ(
+        notes->messages,
+        QStringList({
+            "SmartSplitter 'Bar' method 'setPosition' WARNING:\n\nAll controls should be attached BEFORE "
+            "calling this method.   Call will be ignored.",
+            "SmartSplitter 'Bar' method 'setProportion' WARNING:\n\nAll controls should be attached BEFORE "
+            "calling this method.   Call will be ignored.",
+            "The control 'ListA' is already attached to smartSplitter 'Bar'.   This attach request will be "
+            "ignored.",
+            "The control 'Stranger' passed to the SmartSplitter 'Bar' method 'setAttachedControlShouldMove' "
+            "has not been attached.\n\nControl must be attached BEFORE calling this method.",
+            "The control passed to the SmartSplitter 'Bar' method 'setAttachedControlMinSizeVisible' is "
+            "NIL.\n\nDon't go calling this method with nonexistent controls!",
+            "The control 'Stranger' passed to the SmartSplitter 'Bar' method 'unAttach' has not been "
+            "attached.\n\nControl must be attached BEFORE calling this method.",
+        }));
     EXPECT_EQ(SmartSplitterInspector{*bar}.attached(), QList<QWidget*>({list}));
 }
 

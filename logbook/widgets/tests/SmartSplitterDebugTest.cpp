@@ -62,8 +62,9 @@ TEST(SmartSplitterDebug, DebugModeNeedsAnOverlayInTheWindow) {
     TestForm form;
     auto* bar = form.add<SmartSplitter>("SmartSplitter1", QRect(10, 100, 380, 8));
     bar->setDebug(true);
-    EXPECT_EQ(notes->messages, QStringList({"SmartSplitter 'SmartSplitter1' needs a CanvasSmartSplitterDebugger to "
-                                            "be present in the window for debug mode to work."}));
+    EXPECT_EQ(notes->messages,
+              QStringList({"SmartSplitter 'SmartSplitter1' needs a CanvasSmartSplitterDebugger to "
+                           "be present in the window for debug mode to work."}));
     EXPECT_FALSE(SmartSplitterInspector{*bar}.debug());
 }
 
@@ -171,8 +172,8 @@ TEST(SmartSplitterDebug, ADragMarksTheControlsAtEachStepAndTheReleaseOnlyTheBar)
     d.by(0, 20);
     const Pixel red{kRed & 0xFFFFFF, kLineAlpha}, green{kGreen & 0xFFFFFF, kLineAlpha};
     QImage p = form.overlay->overlayPicture();
-    EXPECT_EQ(pixel(p, 200, 119), red);   // the top list's bottom edge, where the step put it
-    EXPECT_EQ(pixel(p, 200, 120), green); // the bar's box at its new place
+    EXPECT_EQ(pixel(p, 200, 119), red);    // the top list's bottom edge, where the step put it
+    EXPECT_EQ(pixel(p, 200, 120), green);  // the bar's box at its new place
     EXPECT_EQ(pixel(p, 200, 100), kClear); // the step cleared the marks of the press
     d.release();
     p = form.overlay->overlayPicture();

@@ -26,6 +26,7 @@ struct EngineCase {
     std::vector<Step> steps;
 };
 
+// clang-format off
 const EngineCase kEngine[] = {
     {"offset 10 stops from candidate 5, snaps at 4 and frees again", 0, 300, 10, 0, false, false, false,
      {{20, 20, false}, {10, 10, false}, {7, 10, false}, {5, 10, false}, {4, 0, true}, {-30, 0, true},
@@ -44,6 +45,7 @@ const EngineCase kEngine[] = {
     {"crossed limits end on the maximum", 100, 50, 0, 0, false, false, true,
      {{0, 50, true}, {75, 50, true}, {300, 50, true}}},
 };
+// clang-format on
 
 // A vertical bar at x 50 in a window of 400 by 300 with nothing beside it.
 struct LoneBar : TestForm {
@@ -53,9 +55,11 @@ struct LoneBar : TestForm {
 // A horizontal bar at y 100 between two lists, attached at opening: the top list (10 to 100) resizes,
 // the bottom one (108 to 258) moves and resizes.
 struct TwoPanes : TestForm {
-    QListWidget* top = add<QListWidget>("Top", QRect(10, 10, 380, 90), Anchor::Left | Anchor::Top | Anchor::Right);
+    QListWidget* top =
+        add<QListWidget>("Top", QRect(10, 10, 380, 90), Anchor::Left | Anchor::Top | Anchor::Right);
     QListWidget* bottom = add<QListWidget>("Bottom", QRect(10, 108, 380, 150), 15);
-    SmartSplitter* bar = add<SmartSplitter>("Bar", QRect(10, 100, 380, 8), Anchor::Left | Anchor::Top | Anchor::Right);
+    SmartSplitter* bar =
+        add<SmartSplitter>("Bar", QRect(10, 100, 380, 8), Anchor::Left | Anchor::Top | Anchor::Right);
     TwoPanes()
         : TestForm(QSize(400, 300)) {}
 };
@@ -164,9 +168,11 @@ TEST(SmartSplitterMove, AConcealedBarRefusesThePressButFollowsLayouts) {
 
 TEST(SmartSplitterMove, ASnappedBarStaysOnItsLimitWhenTheWindowGrows) {
     TestForm form(QSize(400, 300));
-    auto* left = form.add<QListWidget>("Left", QRect(10, 10, 190, 280), Anchor::Left | Anchor::Top | Anchor::Bottom);
+    auto* left =
+        form.add<QListWidget>("Left", QRect(10, 10, 190, 280), Anchor::Left | Anchor::Top | Anchor::Bottom);
     auto* right = form.add<QListWidget>("Right", QRect(208, 10, 182, 280), 15);
-    auto* bar = form.add<SmartSplitter>("Bar", QRect(200, 10, 8, 280), Anchor::Left | Anchor::Top | Anchor::Bottom);
+    auto* bar =
+        form.add<SmartSplitter>("Bar", QRect(200, 10, 8, 280), Anchor::Left | Anchor::Top | Anchor::Bottom);
     form.showActive();
     SmartSplitterInspector in{*bar};
     bar->setPosition(1000);
@@ -248,8 +254,10 @@ TEST(SmartSplitterMove, AFixedControlIsHiddenOnceTheBarCoversIt) {
     } cases[] = {{true, 99, false}, {true, 98, true}, {false, 98, false}, {false, 97, true}};
     for (const auto& c : cases) {
         TestForm form(QSize(400, 400));
-        auto* fixed = form.add<QPushButton>("Fixed", c.vertical ? QRect(50, 50, 50, 20) : QRect(50, 50, 20, 50));
-        auto* bar = form.add<SmartSplitter>("Bar", c.vertical ? QRect(200, 10, 8, 380) : QRect(10, 200, 380, 8));
+        auto* fixed =
+            form.add<QPushButton>("Fixed", c.vertical ? QRect(50, 50, 50, 20) : QRect(50, 50, 20, 50));
+        auto* bar =
+            form.add<SmartSplitter>("Bar", c.vertical ? QRect(200, 10, 8, 380) : QRect(10, 200, 380, 8));
         attachAtOpen(bar, {fixed});
         form.showActive();
         bar->setMinLimit(0);
@@ -340,8 +348,8 @@ TEST(SmartSplitterMove, ProportionsPlaceTheBarInItsRange) {
     bar->setProportion(2);
     EXPECT_EQ(bar->position(), 200);
     EXPECT_EQ(notes->messages.size(), 1);
-    EXPECT_TRUE(notes->messages.value(0).startsWith(
-        "The value type passed to the SmartSplitter 'Bar' method 'setProportion' is not a single or double.\n\n"));
+    EXPECT_TRUE(notes->messages.value(0).startsWith("The value type passed to the SmartSplitter 'Bar' method "
+                                                    "'setProportion' is not a single or double.\n\n"));
     bar->setProportion(QVariant(0.5f)); // a single between 0 and 1 passes
     EXPECT_EQ(bar->position(), 300);
     bar->setProportion(1);
@@ -367,8 +375,9 @@ TEST(SmartSplitterMove, AProportionalBarKeepsItsPlaceWhenTheWindowResizes) {
 TEST(SmartSplitterMove, ResetPositionFollowsTheFarEdgeTheBarIsAnchoredTo) {
     for (const bool anchoredRight : {true, false}) {
         TestForm form(QSize(400, 300));
-        auto* bar = form.add<SmartSplitter>("Bar", QRect(200, 10, 8, 280),
-                                            anchoredRight ? Anchor::Right | Anchor::Top : Anchor::Left | Anchor::Top);
+        auto* bar =
+            form.add<SmartSplitter>("Bar", QRect(200, 10, 8, 280),
+                                    anchoredRight ? Anchor::Right | Anchor::Top : Anchor::Left | Anchor::Top);
         auto* left = form.add<QPushButton>("Left", QRect(20, 20, 50, 20));
         attachAtOpen(bar, {left});
         form.window->show();

@@ -46,17 +46,24 @@ std::string difference(const QImage& got, const QImage& want) {
         for (int x = 0; x < want.width(); ++x)
             if (got.pixel(x, y) != want.pixel(x, y))
                 return "at " + std::to_string(x) + "," + std::to_string(y) + ": got grey " +
-                       std::to_string(qRed(got.pixel(x, y))) + ", want " + std::to_string(qRed(want.pixel(x, y)));
+                       std::to_string(qRed(got.pixel(x, y))) + ", want " +
+                       std::to_string(qRed(want.pixel(x, y)));
     return {};
 }
 
 const double kLight = 0.75, kMedium = 0.62, kDark = 0.55;
 const double kLightDim = 0.87, kMediumDim = 0.82, kDarkDim = 0.7;
 
-const int kDimple[5][5] = {
-    {-1, 49, 9, 48, -1}, {48, 2, 22, 29, 56}, {11, 37, 64, 75, 65}, {57, 64, 100, 100, 83}, {-1, 75, 96, 84, -1}};
-const int kDimpleDim[5][5] = {
-    {-1, 62, 42, 62, -1}, {61, 38, 48, 51, 65}, {44, 57, 71, 76, 72}, {67, 70, 88, 89, 80}, {-1, 77, 87, 81, -1}};
+const int kDimple[5][5] = {{-1, 49, 9, 48, -1},
+                           {48, 2, 22, 29, 56},
+                           {11, 37, 64, 75, 65},
+                           {57, 64, 100, 100, 83},
+                           {-1, 75, 96, 84, -1}};
+const int kDimpleDim[5][5] = {{-1, 62, 42, 62, -1},
+                              {61, 38, 48, 51, 65},
+                              {44, 57, 71, 76, 72},
+                              {67, 70, 88, 89, 80},
+                              {-1, 77, 87, 81, -1}};
 
 void smallBar(Expected& e, bool vertical, int x, int y, double dark) {
     if (vertical)
@@ -112,9 +119,9 @@ TEST(SmartSplitterPaint, TheAutomaticGripFollowsTheBarsSize) {
         bool large;
         std::vector<int> offsets; // across the bar from its centre
     } cases[] = {
-        {{13, 121}, 2, true, {-1, 2}}, {{12, 121}, 3, false, {-2, 0, 2}}, {{9, 121}, 2, false, {-1, 1}},
+        {{13, 121}, 2, true, {-1, 2}},     {{12, 121}, 3, false, {-2, 0, 2}}, {{9, 121}, 2, false, {-1, 1}},
         {{13, 120}, 3, false, {-2, 0, 2}}, {{380, 10}, 3, false, {-2, 0, 2}}, {{380, 8}, 2, false, {-1, 1}},
-        {{360, 5}, 2, false, {-1, 1}},   {{121, 13}, 2, true, {-1, 2}},
+        {{360, 5}, 2, false, {-1, 1}},     {{121, 13}, 2, true, {-1, 2}},
     };
     for (const auto& c : cases) {
         PaintForm form(c.size);
@@ -153,7 +160,8 @@ TEST(SmartSplitterPaint, DimplesArePaintedFromTheirGreyTables) {
                 for (const int k : {-6, 0, 6})
                     smallDimple(e, vertical ? cx : cx - k, vertical ? cy - k : cy, 0.0);
             }
-            EXPECT_EQ(difference(drawn(form.bar), e.img), "") << "large " << large << " vertical " << vertical;
+            EXPECT_EQ(difference(drawn(form.bar), e.img), "")
+                << "large " << large << " vertical " << vertical;
         }
 }
 
@@ -225,7 +233,8 @@ TEST(SmartSplitterPaint, ADragWithoutLiveDragOutlinesTheBar) {
     Drag d(form.bar, {30, 3});
     const QImage img = drawn(form.bar);
     const QRgb medium = qRgb(level(kMedium), level(kMedium), level(kMedium));
-    for (const QPoint p : {QPoint(0, 0), QPoint(379, 0), QPoint(0, 9), QPoint(379, 9), QPoint(100, 0), QPoint(0, 5)})
+    for (const QPoint p :
+         {QPoint(0, 0), QPoint(379, 0), QPoint(0, 9), QPoint(379, 9), QPoint(100, 0), QPoint(0, 5)})
         EXPECT_EQ(img.pixel(p), medium) << p.x() << "," << p.y();
     EXPECT_EQ(img.pixel(100, 5), form.bar->palette().color(form.bar->backgroundRole()).rgb());
     EXPECT_EQ(qRed(img.pixel(190, 5)), level(kDark)); // the grip over it

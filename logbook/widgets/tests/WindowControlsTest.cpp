@@ -56,7 +56,8 @@ TEST(WindowControls, PlacesAreWindowCoordinatesAndCollapsedSizesAreKept) {
 
     // A control of the window keeps its collapsed size in the anchoring too, so the window's
     // growth is added to what it really is.
-    auto* wide = form.add<QPushButton>("Wide", QRect(10, 250, 380, 20), Anchor::Left | Anchor::Right | Anchor::Top);
+    auto* wide =
+        form.add<QPushButton>("Wide", QRect(10, 250, 380, 20), Anchor::Left | Anchor::Right | Anchor::Top);
     WindowControls::setWindowRect(wide, QRect(10, 250, -8, 20));
     form.window->show();
     form.window->resize(440, 300);
