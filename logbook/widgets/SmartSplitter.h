@@ -115,7 +115,6 @@ protected:
     void enterEvent(QEnterEvent* event) override;
 
 private:
-    friend class CanvasSmartSplitterDebugger;
     friend struct SmartSplitterInspector; // lets the tests read the state below
 
     bool isVertical = false;
