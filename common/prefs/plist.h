@@ -26,6 +26,11 @@
 // copy beside it (the file name followed by " temp") from the load until Cleanup(), and every save
 // writes the work copy and the binary file again. Saves are atomic (a temporary file renamed into
 // place) and create files with mode 0600.
+//
+// A file the reader cannot take whole (text outside the elements, a key without a value, a key
+// given twice with values that replace each other, a file cut off) loads as far as it can be read;
+// before the first save over it, the file as it was is kept beside it as "<file> damaged copy" and
+// the user is told once. A file that cannot be read as settings at all is never written over.
 class plist {
 public:
     // Loads `file`; a save writes it.
@@ -87,12 +92,18 @@ private:
     bool ReadStructure(const plistNode& node, const QString& text, const QString& searchKind);
     void setUpEmptyRoot();
     void loadXml(const QString& text);
-    bool loadBinary(const QByteArray& bytes, const QString& readPath);
+    bool loadBinary(const QByteArray& bytes, QString& damage);
     bool saveBinary();
+    bool keepDamagedCopy();
     QString xmlText() const;
 
     QString lastSearch;
     qsizetype sizeHint_ = 0;       // size of the file read, to size the text a save builds
     bool loadFailed_ = false;      // the file exists but could not be read as settings: never overwrite
+    // The reader passed over or merged something (`damage_` says what): before the first save over
+    // the file, the file as it was read is kept beside it and the user is told.
+    QString damage_;
+    QString damagedFile_;
+    QByteArray damagedBytes_;
     std::shared_ptr<plist*> self_; // what the nodes hold to reach this file
 };
