@@ -88,8 +88,9 @@ public:
         if (!object(topObject_, top)) return false;
         if (top.kind() != kDictKind) return refuse(QStringLiteral("the top object is no dictionary"));
 
-        // The budget bounds what objects shared between several containers may expand to.
-        quint64 budget = size_ * 4 + 65536;
+        // Without containers shared between several others, every reference is visited once; the
+        // budget lets sharing expand the tree a little, never without bound.
+        quint64 budget = 4 * ((tableOffset_ - 8) / quint64(refSize_)) + 1024;
         std::vector<char> onPath(size_t(objectCount_), 0);
         struct Frame {
             plistDict* node;
