@@ -221,7 +221,7 @@ void plistDict::readEntries(plistReader& in) {
             if (open && (same(closed, openType) || same(closed, u"key"))) {
                 store(value == QLatin1String("\r") ? QStringView() : QStringView(value));
                 open = false;
-            } else {
+            } else if (!(haveKey && same(closed, u"key"))) { // "<key></key>" comes in two fragments
                 in.noteDamage(QStringLiteral("a closing tag out of place: ") + g.left(gt + 1).toString());
             }
             in.pushBack(rest);
