@@ -22,9 +22,10 @@
 // Nothing throws; a failed load leaves an empty tree (reads give their defaults) and sets `error`.
 //
 // The XML flavour is read and written line by line by this library, one element per line with
-// tab indentation. A binary file ("bplist") is converted in process: its XML form is kept in a work
-// copy beside it (the file name followed by " temp") from the load until Cleanup(), and every save
-// writes the work copy and the binary file again. Saves are atomic (a temporary file renamed into
+// tab indentation (blank indentation and several elements on a line are read too). A binary file
+// ("bplist00") is read and written by this library as well, with the same nesting limit as the XML
+// reader; its XML form is kept in a work copy beside it (the file name followed by " temp") from
+// the load until Cleanup(), and every save writes the work copy and the binary file again. Saves are atomic (a temporary file renamed into
 // place) and create files with mode 0600.
 //
 // A file the reader cannot take whole (text outside the elements, a key without a value, a key
