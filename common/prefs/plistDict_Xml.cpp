@@ -18,6 +18,10 @@ bool startsWithCI(QStringView s, QStringView prefix) {
     return s.size() >= prefix.size() && plistSameKey(s.left(prefix.size()), prefix);
 }
 
+bool endsWithCI(QStringView s, QStringView suffix) {
+    return s.size() >= suffix.size() && plistSameKey(s.right(suffix.size()), suffix);
+}
+
 // Position of `needle` in `hay` (letter case ignored), or -1. Every needle here starts with "<".
 qsizetype findCI(QStringView hay, QStringView needle) {
     const qsizetype n = needle.size();
@@ -156,16 +160,16 @@ void plistDict::readEntries(plistReader& in) {
         haveKey = false;
         const bool again = keyHasChild && child;
         keyHasChild = child;
-        if (fresh) {
-            // A key the node holds already: two children both stay, anything else replaces it.
-            const int t = types.find(key);
-            if (t >= 0 && !(child && (same(types.valueAt(t), kDict) || same(types.valueAt(t), kArray))))
-                in.noteDamage(QStringLiteral("the key \"") + key + QStringLiteral("\" twice"));
-            return true;
-        }
-        if (again) return true;
+        if (fresh || again) return true;
         in.noteDamage(QStringLiteral("an entry without its key"));
         return false;
+    };
+    // Stores the type of the entry just begun. A key the node holds already keeps two children
+    // both; anything else replaces what the key held.
+    auto setType = [&](const QString& type, bool child) {
+        QString had;
+        if (types.replace(key, type, had) && !(child && (same(had, kDict) || same(had, kArray))))
+            in.noteDamage(QStringLiteral("the key \"") + key + QStringLiteral("\" twice"));
     };
     auto takeKey = [&](const QString& k) {
         if (isArray) {
@@ -185,15 +189,17 @@ void plistDict::readEntries(plistReader& in) {
         const QStringView g = open ? f : trimmedLeft(f);
         if (startsWithCI(g, u"<key>")) {
             QStringView k = g.mid(5);
-            const qsizetype end = findCI(k, u"</key>");
-            if (end >= 0) {
+            if (endsWithCI(k, u"</key>")) { // the common case: the key's line ends with it
+                k.chop(6);
+            } else if (const qsizetype end = findCI(k, u"</key>"); end >= 0) {
                 in.pushBack(trimmedLeft(k.mid(end + 6)));
                 k = k.left(end);
             }
             takeKey(decoded(k));
             continue;
         }
-        if (open ? same(f.trimmed(), closing) : startsWithCI(g, closing)) {
+        const bool closes = open || (g.size() > 1 && g.at(1) == QLatin1Char('/'));
+        if (closes && (open ? same(f.trimmed(), closing) : startsWithCI(g, closing))) {
             if (!open) in.pushBack(trimmedLeft(g.mid(closing.size())));
             ended = true;
             break;
@@ -246,7 +252,7 @@ void plistDict::readEntries(plistReader& in) {
         }
         if (empty && (same(tag, u"true") || same(tag, u"false"))) {
             if (beginEntry(false)) {
-                types.insert(key, kBoolean);
+                setType(kBoolean, false);
                 values.insert(key, same(tag, u"true") ? kTrue : kFalse);
             }
             in.pushBack(rest);
@@ -264,7 +270,7 @@ void plistDict::readEntries(plistReader& in) {
         if (child) {
             plistNode c;
             if (placed) {
-                types.insert(key, type);
+                setType(type, true);
                 c = makeChild(key, !isDict);
             } else {
                 c = std::make_shared<plistDict>(); // read past, into a node that belongs to nothing
@@ -278,7 +284,7 @@ void plistDict::readEntries(plistReader& in) {
             continue;
         }
         discard = !placed;
-        if (placed) types.insert(key, type);
+        if (placed) setType(type, false);
         if (empty) {
             store(QStringView());
             in.pushBack(rest);
@@ -294,8 +300,11 @@ void plistDict::readEntries(plistReader& in) {
             }
         if (close >= 0) {
             store(after.left(close));
-            const qsizetype e = after.indexOf(QLatin1Char('>'), close);
-            if (e >= 0) in.pushBack(trimmedLeft(after.mid(e + 1)));
+            const qsizetype tagEnd = close + 2 + type.size(); // where the closing tag's ">" stands
+            if (after.size() > tagEnd + 1 || (after.size() == tagEnd + 1 && after.at(tagEnd) != QLatin1Char('>'))) {
+                const qsizetype e = after.indexOf(QLatin1Char('>'), close);
+                if (e >= 0) in.pushBack(trimmedLeft(after.mid(e + 1)));
+            }
             continue;
         }
         open = true;

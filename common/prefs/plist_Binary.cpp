@@ -136,11 +136,10 @@ public:
                 if (stack.size() > size_t(plistReader::kMaxDepth))
                     return refuse(QStringLiteral("nesting too deep"));
                 if (onPath[size_t(valueId)]) return refuse(QStringLiteral("an object that contains itself"));
-                if (dict) noteRepeat(node, key, true);
                 if (v.kind() == kSet) noteDamage(QStringLiteral("a set, read as an array"));
                 const bool array = v.kind() != kDictKind;
                 if (!dict) node.indexOf = qint32(i);
-                node.types.insert(key, array ? kArray : kDict);
+                setType(node, key, array ? kArray : kDict, true);
                 plistDict* child = node.makeChild(key, array).get();
                 onPath[size_t(valueId)] = 1;
                 stack.push_back({child, valueId, v, 0}); // `f` is not used past this point
@@ -151,11 +150,8 @@ public:
                 if (!problem.isEmpty()) return false;
                 continue; // passed over, noted as damage
             }
-            if (dict)
-                noteRepeat(node, key, false);
-            else
-                node.indexOf = qint32(i);
-            node.types.insert(key, type);
+            if (!dict) node.indexOf = qint32(i);
+            setType(node, key, type, false);
             node.values.insert(key, value);
         }
         return true;
@@ -170,14 +166,12 @@ private:
         if (damage.isEmpty()) damage = what;
     }
 
-    // A dictionary that holds a key twice: two children both stay (as the XML reader keeps
+    // A dictionary that holds a key twice keeps two children both (as the XML reader keeps
     // them); anything else replaces what the key held.
-    void noteRepeat(plistDict& node, const QString& key, bool container) {
-        const int t = node.types.find(key);
-        if (t < 0) return;
-        const QString& had = node.types.valueAt(t);
-        const bool hadChild = plistSameKey(had, kDict) || plistSameKey(had, kArray);
-        if (!(container && hadChild)) noteDamage(QStringLiteral("the key \"") + key + QStringLiteral("\" twice"));
+    void setType(plistDict& node, const QString& key, const QString& type, bool child) {
+        QString had;
+        if (node.types.replace(key, type, had) && !(child && (plistSameKey(had, kDict) || plistSameKey(had, kArray))))
+            noteDamage(QStringLiteral("the key \"") + key + QStringLiteral("\" twice"));
     }
 
     // Big-endian unsigned number of `n` bytes at `pos`, which must lie before `end`.
