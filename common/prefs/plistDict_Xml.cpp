@@ -204,10 +204,20 @@ void plistDict::readEntries(plistReader& in) {
             ended = true;
             break;
         }
-        if (open && !same(f.trimmed(), closeTag)) {
+        if (open && same(f.trimmed(), closeTag)) { // the closing tag on a line of its own
+            store(value == QLatin1String("\r") ? QStringView() : QStringView(value));
+            open = false;
+            continue;
+        }
+        if (open) {
             const qsizetype end = findCI(f, closeTag);
-            value += end >= 0 ? f.left(end) : f;
-            if (!same(openType, kData)) value += QLatin1Char('\r');
+            const QStringView piece = end >= 0 ? f.left(end) : f;
+            if (same(openType, kData)) {
+                value += piece.trimmed(); // blanks around base64 lines are layout
+            } else {
+                value += piece;
+                value += QLatin1Char('\r');
+            }
             if (end >= 0) {
                 store(value);
                 open = false;
@@ -223,11 +233,7 @@ void plistDict::readEntries(plistReader& in) {
         QStringView tag = g.mid(1, gt - 1);
         const QStringView rest = trimmedLeft(g.mid(gt + 1));
         if (tag.startsWith(QLatin1Char('/'))) {
-            const QStringView closed = tag.mid(1);
-            if (open && (same(closed, openType) || same(closed, u"key"))) {
-                store(value == QLatin1String("\r") ? QStringView() : QStringView(value));
-                open = false;
-            } else if (!(haveKey && same(closed, u"key"))) { // "<key></key>" comes in two fragments
+            if (!(haveKey && same(tag.mid(1), u"key"))) { // "<key></key>" comes in two fragments
                 in.noteDamage(QStringLiteral("a closing tag out of place: ") + g.left(gt + 1).toString());
             }
             in.pushBack(rest);
