@@ -318,11 +318,13 @@ void plistDict::readEntries(plistReader& in) {
         closeTag = QStringLiteral("</") + type + QLatin1Char('>');
         if (after.contains(QLatin1Char('>'))) {
             in.noteDamage(QStringLiteral("a damaged value under \"") + key + QLatin1Char('"'));
-            value.clear();
+            value = same(type, kData) ? QString() : QStringLiteral("\r");
+        } else if (same(type, kData)) {
+            value = after.trimmed().toString();
         } else {
             value = after.toString();
+            value += QLatin1Char('\r');
         }
-        if (!same(type, kData)) value += QLatin1Char('\r');
     }
     // A value still open where the file or the node ended keeps what was read of it.
     if (open) {
