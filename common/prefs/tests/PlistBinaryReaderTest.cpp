@@ -20,7 +20,9 @@
 namespace {
 
 using plisttest::describe;
+using plisttest::saveTwice;
 using plisttest::readAll;
+using plisttest::writeAll;
 
 using B = BplistBuilder;
 
@@ -37,12 +39,6 @@ QByteArray rootWith(const std::function<std::vector<std::pair<int, int>>(B&)>& f
 // A key "k" with one value.
 QByteArray oneValue(const QByteArray& object) {
     return rootWith([&](B& b) { return std::vector<std::pair<int, int>>{{b.add(B::ascii("k")), b.add(object)}}; });
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 // Files the reader must refuse: the load fails as "Not a plist file", fast, and no save touches
@@ -242,37 +238,9 @@ TEST(PlistBinaryReader, valuesLoadAndWhatIsPassedOverIsKeptInACopy) {
     TempXdg xdg;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScopedRecordingNotifier note;
         const QString path = xdg.path("s.plist");
-        QFile::remove(path + " damaged copy");
-        writeAll(path, c.file);
-        {
-            plist p(path);
-            EXPECT_FALSE(p.error) << p.errorMessage.toStdString();
-            EXPECT_EQ(describe(*p.root), c.tree);
-            p.root->SetString("Added", "x");
-            p.Save(true);
-            EXPECT_FALSE(p.error) << p.errorMessage.toStdString();
-        }
+        saveTwice(path, c.file, c.tree, c.damaged);
         EXPECT_TRUE(readAll(path).startsWith("bplist00"));
-        EXPECT_EQ(QFileInfo::exists(path + " damaged copy"), c.damaged);
-        if (c.damaged) {
-            EXPECT_EQ(readAll(path + " damaged copy"), c.file);
-            EXPECT_EQ(note->messages.size(), 1);
-            EXPECT_TRUE(note->messages.value(0).contains(path + " damaged copy")) << note->messages.value(0).toStdString();
-        } else {
-            EXPECT_TRUE(note->messages.isEmpty());
-        }
-        // What was saved loads whole: the same tree, and no second copy or message.
-        note->clear();
-        {
-            plist p(path);
-            EXPECT_FALSE(p.error);
-            EXPECT_EQ(describe(*p.root), c.tree + "Added:string=x\n");
-            p.Save(true);
-        }
-        EXPECT_TRUE(note->messages.isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(path + " damaged copy 2"));
     }
 }
 

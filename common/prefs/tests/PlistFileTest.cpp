@@ -17,12 +17,7 @@ namespace {
 
 using plisttest::describe;
 using plisttest::readAll;
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using plisttest::writeAll;
 
 QString golden() {
     return QStringLiteral(PREFS_TEST_DATA "/golden.plist");

@@ -15,16 +15,12 @@
 namespace {
 
 using plisttest::describe;
+using plisttest::saveTwice;
 using plisttest::readAll;
+using plisttest::writeAll;
 
 const QByteArray kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
 const QByteArray kTrailer = "</dict>\n</plist>\n";
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 struct Case {
     const char* name;
@@ -118,38 +114,10 @@ TEST(PlistXmlLayout, harmlessLayoutsLoadWholeAndDamageIsKeptInACopy) {
     TempXdg xdg;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScopedRecordingNotifier note;
         const QString path = xdg.path("TalvorOwn.plist");
-        QFile::remove(path + " damaged copy");
-        writeAll(path, c.file);
-        {
-            plist p(path);
-            EXPECT_FALSE(p.error) << p.errorMessage.toStdString();
-            EXPECT_EQ(describe(*p.root), c.tree);
-            p.Save();
-            EXPECT_FALSE(p.error) << p.errorMessage.toStdString();
-        }
-        const QByteArray saved = readAll(path);
-        EXPECT_TRUE(saved.endsWith("<dict>\n" + c.written + kTrailer)) << saved.toStdString();
-        EXPECT_EQ(QFileInfo::exists(path + " damaged copy"), c.damaged);
-        if (c.damaged) {
-            EXPECT_EQ(readAll(path + " damaged copy"), c.file);
-            ASSERT_EQ(note->messages.size(), 1);
-            EXPECT_TRUE(note->messages.at(0).contains("is damaged")) << note->messages.at(0).toStdString();
-            EXPECT_TRUE(note->messages.at(0).contains(path + " damaged copy"));
-        } else {
-            EXPECT_TRUE(note->messages.isEmpty()) << note->messages.join('\n').toStdString();
-        }
-        // The saved file loads whole and saves to the same bytes, without a further copy.
-        note->clear();
-        {
-            plist p(path);
-            EXPECT_EQ(describe(*p.root), c.tree);
-            p.Save();
-        }
-        EXPECT_EQ(readAll(path), saved);
-        EXPECT_TRUE(note->messages.isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(path + " damaged copy 2"));
+        saveTwice(path, c.file, c.tree, c.damaged);
+        EXPECT_TRUE(readAll(path).endsWith("<dict>\n" + c.written + "\t<key>Added</key>\n\t<string>x</string>\n" + kTrailer))
+            << readAll(path).toStdString();
     }
 }
 
