@@ -131,7 +131,8 @@ QString nestedFile(bool binary, int depth) {
     if (binary) {
         bytes = BplistBuilder::nested(depth);
     } else {
-        bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n\t<key>k</key>\n";
+        bytes =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n\t<key>k</key>\n";
         for (int i = 0; i < depth; ++i)
             bytes += "\t<array>\n";
         for (int i = depth - 1; i >= 0; --i)
@@ -170,10 +171,20 @@ BENCHMARK(BM_SaveOursAndLibplistXml)->Unit(benchmark::kMillisecond);
 // Up to 400 levels the files load; deeper ones are refused, in a time that grows with the file's
 // size only (reading it), never with what the nesting would build.
 BENCHMARK(BM_NestedBinaryLoad)
-    ->Arg(100)->Arg(200)->Arg(400)->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NestedXmlLoad)
-    ->Arg(100)->Arg(200)->Arg(400)->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -206,14 +206,16 @@ bool plist::keepDamagedCopy() {
     if (target != damaged) return true; // this save writes another file
     const QString what = damage_.size() > 100 ? damage_.left(100) + QStringLiteral("...") : damage_;
     for (int n = 1; n <= 100; ++n) {
-        const QString copy = damaged + QStringLiteral(" damaged copy") + (n > 1 ? QStringLiteral(" %1").arg(n) : QString());
+        const QString copy =
+            damaged + QStringLiteral(" damaged copy") + (n > 1 ? QStringLiteral(" %1").arg(n) : QString());
         QFile existing(copy);
         if (existing.exists()) {
             if (!existing.open(QIODevice::ReadOnly) || existing.readAll() != damagedBytes_) continue;
         } else {
             if (plistWriteFile(copy, damagedBytes_) != 0) return false;
-            MsgBox(QStringLiteral("The settings file \"%1\" is damaged (%2). What could be read of it was loaded "
-                                  "and is saved again now; the file as it was is kept as \"%3\".")
+            MsgBox(QStringLiteral(
+                       "The settings file \"%1\" is damaged (%2). What could be read of it was loaded "
+                       "and is saved again now; the file as it was is kept as \"%3\".")
                        .arg(damaged, what, copy));
         }
         damagedBytes_.clear();

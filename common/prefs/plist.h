@@ -25,8 +25,8 @@
 // tab indentation (blank indentation and several elements on a line are read too). A binary file
 // ("bplist00") is read and written by this library as well, with the same nesting limit as the XML
 // reader; its XML form is kept in a work copy beside it (the file name followed by " temp") from
-// the load until Cleanup(), and every save writes the work copy and the binary file again. Saves are atomic (a temporary file renamed into
-// place) and create files with mode 0600.
+// the load until Cleanup(), and every save writes the work copy and the binary file again. Saves are atomic
+// (a temporary file renamed into place) and create files with mode 0600.
 //
 // A file the reader cannot take whole (text outside the elements, a key without a value, a key
 // given twice with values that replace each other, a file cut off) loads as far as it can be read;
@@ -99,8 +99,8 @@ private:
     QString xmlText() const;
 
     QString lastSearch;
-    qsizetype sizeHint_ = 0;       // size of the file read, to size the text a save builds
-    bool loadFailed_ = false;      // the file exists but could not be read as settings: never overwrite
+    qsizetype sizeHint_ = 0;  // size of the file read, to size the text a save builds
+    bool loadFailed_ = false; // the file exists but could not be read as settings: never overwrite
     // The reader passed over or merged something (`damage_` says what): before the first save over
     // the file, the file as it was read is kept beside it and the user is told.
     QString damage_;

@@ -227,7 +227,8 @@ void plistDict::readEntries(plistReader& in) {
         }
         const qsizetype gt = g.indexOf(QLatin1Char('>'));
         if (!g.startsWith(QLatin1Char('<')) || gt < 0) {
-            if (!g.trimmed().isEmpty()) in.noteDamage(QStringLiteral("text outside the elements: ") + g.toString());
+            if (!g.trimmed().isEmpty())
+                in.noteDamage(QStringLiteral("text outside the elements: ") + g.toString());
             continue;
         }
         QStringView tag = g.mid(1, gt - 1);
@@ -307,7 +308,8 @@ void plistDict::readEntries(plistReader& in) {
         if (close >= 0) {
             store(after.left(close));
             const qsizetype tagEnd = close + 2 + type.size(); // where the closing tag's ">" stands
-            if (after.size() > tagEnd + 1 || (after.size() == tagEnd + 1 && after.at(tagEnd) != QLatin1Char('>'))) {
+            if (after.size() > tagEnd + 1 ||
+                (after.size() == tagEnd + 1 && after.at(tagEnd) != QLatin1Char('>'))) {
                 const qsizetype e = after.indexOf(QLatin1Char('>'), close);
                 if (e >= 0) in.pushBack(trimmedLeft(after.mid(e + 1)));
             }

@@ -117,7 +117,8 @@ public:
             QString key;
             if (dict) {
                 quint64 keyId = 0;
-                if (!ref(f.o.data + i * refSize_, keyId) || !ref(f.o.data + (f.o.count + i) * refSize_, valueId))
+                if (!ref(f.o.data + i * refSize_, keyId) ||
+                    !ref(f.o.data + (f.o.count + i) * refSize_, valueId))
                     return false;
                 Object k;
                 if (!object(keyId, k)) return false;
@@ -170,7 +171,8 @@ private:
     // them); anything else replaces what the key held.
     void setType(plistDict& node, const QString& key, const QString& type, bool child) {
         QString had;
-        if (node.types.replace(key, type, had) && !(child && (plistSameKey(had, kDict) || plistSameKey(had, kArray))))
+        if (node.types.replace(key, type, had) &&
+            !(child && (plistSameKey(had, kDict) || plistSameKey(had, kArray))))
             noteDamage(QStringLiteral("the key \"") + key + QStringLiteral("\" twice"));
     }
 
@@ -194,7 +196,8 @@ private:
         number(t + 16, 8, size_, top);
         number(t + 24, 8, size_, table);
         auto validSize = [](int n) { return n == 1 || n == 2 || n == 4 || n == 8; };
-        if (!validSize(offsetSize_) || !validSize(refSize_)) return refuse(QStringLiteral("a damaged trailer"));
+        if (!validSize(offsetSize_) || !validSize(refSize_))
+            return refuse(QStringLiteral("a damaged trailer"));
         // Objects lie between the header and the offset table, which ends where the trailer begins.
         if (objects == 0 || top >= objects || table < 9 || table > t ||
             objects > (t - table) / quint64(offsetSize_))
@@ -207,7 +210,8 @@ private:
 
     // The object a reference at `pos` (inside a container's contents) names.
     bool ref(quint64 pos, quint64& id) {
-        if (!number(pos, refSize_, tableOffset_, id)) return refuse(QStringLiteral("a container that runs past its end"));
+        if (!number(pos, refSize_, tableOffset_, id))
+            return refuse(QStringLiteral("a container that runs past its end"));
         if (id >= objectCount_) return refuse(QStringLiteral("a reference to no object"));
         return true;
     }
@@ -222,7 +226,8 @@ private:
         quint64 unit = 0; // bytes per counted item
         switch (o.kind()) {
         case kSingleton:
-            if (low != 0 && low != 8 && low != 9 && low != 15) return refuse(QStringLiteral("an unknown object"));
+            if (low != 0 && low != 8 && low != 9 && low != 15)
+                return refuse(QStringLiteral("an unknown object"));
             return true;
         case kInt:
             if (low > 4) return refuse(QStringLiteral("an integer of an unknown size"));
@@ -335,7 +340,8 @@ private:
             // Seconds from the start of 2001; fractions are dropped, so a moment before a whole
             // second belongs to the earlier one. A date text holds years 1 to 9999 only.
             const double s = std::floor(toDouble(8));
-            static const double first = double(plistBinaryEpoch().secsTo(QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC)));
+            static const double first =
+                double(plistBinaryEpoch().secsTo(QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC)));
             static const double last =
                 double(plistBinaryEpoch().secsTo(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC)));
             if (!(s >= first && s <= last)) {

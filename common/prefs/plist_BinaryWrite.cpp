@@ -60,7 +60,8 @@ bool parseInt128(QStringView s, __int128& out) {
         s = s.mid(1);
     }
     if (s.isEmpty()) return false;
-    const auto limit = static_cast<unsigned __int128>(std::numeric_limits<__int128>::max()) + (negative ? 1 : 0);
+    const auto limit =
+        static_cast<unsigned __int128>(std::numeric_limits<__int128>::max()) + (negative ? 1 : 0);
     unsigned __int128 u = 0;
     for (const QChar c : s) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;

@@ -20,8 +20,8 @@
 namespace {
 
 using plisttest::describe;
-using plisttest::saveTwice;
 using plisttest::readAll;
+using plisttest::saveTwice;
 using plisttest::writeAll;
 
 using B = BplistBuilder;
@@ -38,7 +38,9 @@ QByteArray rootWith(const std::function<std::vector<std::pair<int, int>>(B&)>& f
 
 // A key "k" with one value.
 QByteArray oneValue(const QByteArray& object) {
-    return rootWith([&](B& b) { return std::vector<std::pair<int, int>>{{b.add(B::ascii("k")), b.add(object)}}; });
+    return rootWith([&](B& b) {
+        return std::vector<std::pair<int, int>>{{b.add(B::ascii("k")), b.add(object)}};
+    });
 }
 
 // Files the reader must refuse: the load fails as "Not a plist file", fast, and no save touches
@@ -52,7 +54,8 @@ TEST(PlistBinaryReader, hostileFilesAreRefusedAndLeftAsTheyWere) {
     const Case cases[] = {
         {"nested 100,000 levels", B::nested(100000)},
         {"nested one level deeper than the XML reader takes", B::nested(401)},
-        {"an array that contains itself", [] {
+        {"an array that contains itself",
+         [] {
              B b;
              const int root = b.reserve();
              const int key = b.add(B::ascii("k"));
@@ -61,7 +64,8 @@ TEST(PlistBinaryReader, hostileFilesAreRefusedAndLeftAsTheyWere) {
              b.set(root, b.dict({{key, loop}}));
              return b.bytes();
          }()},
-        {"a dictionary that contains the root", [] {
+        {"a dictionary that contains the root",
+         [] {
              B b;
              const int root = b.reserve();
              const int key = b.add(B::ascii("k"));
@@ -70,7 +74,8 @@ TEST(PlistBinaryReader, hostileFilesAreRefusedAndLeftAsTheyWere) {
              b.set(root, b.dict({{key, inner}}));
              return b.bytes();
          }()},
-        {"arrays sharing their elements 60 levels deep (2^60 entries)", [] {
+        {"arrays sharing their elements 60 levels deep (2^60 entries)",
+         [] {
              B b;
              const int root = b.reserve();
              const int key = b.add(B::ascii("k"));
@@ -88,13 +93,15 @@ TEST(PlistBinaryReader, hostileFilesAreRefusedAndLeftAsTheyWere) {
         {"trailer cut off", good.left(good.size() - 5)},
         {"only the header", QByteArray("bplist00")},
         {"another version of the format", QByteArray("bplist15") + good.mid(8)},
-        {"offset table beyond the file", [] {
+        {"offset table beyond the file",
+         [] {
              B b;
              b.add(b.dict({}));
              b.tableOffsetInTrailer = 1u << 30;
              return b.bytes();
          }()},
-        {"more objects than the offset table holds", [] {
+        {"more objects than the offset table holds",
+         [] {
              B b;
              b.add(b.dict({}));
              b.objectCountInTrailer = quint64(1) << 60;
@@ -103,7 +110,8 @@ TEST(PlistBinaryReader, hostileFilesAreRefusedAndLeftAsTheyWere) {
         {"a reference to no object", rootWith([](B& b) {
              return std::vector<std::pair<int, int>>{{b.add(B::ascii("k")), 99}};
          })},
-        {"an offset into the offset table", [] {
+        {"an offset into the offset table",
+         [] {
              B b;
              b.add(b.dict({}));
              QByteArray f = b.bytes();
@@ -118,7 +126,8 @@ TEST(PlistBinaryReader, hostileFilesAreRefusedAndLeftAsTheyWere) {
         {"a count that is no integer", oneValue(QByteArray("\x5F\x23", 2) + QByteArray(8, '\0'))},
         {"an unknown object kind", oneValue(QByteArray(1, char(0x70)))},
         {"an integer of 32 bytes", oneValue(QByteArray(1, char(0x15)) + QByteArray(32, '\1'))},
-        {"an array at the top", [] {
+        {"an array at the top",
+         [] {
              B b;
              b.add(b.array({}));
              return b.bytes();
@@ -160,12 +169,14 @@ TEST(PlistBinaryReader, valuesLoadAndWhatIsPassedOverIsKeptInACopy) {
         bool damaged;
     };
     const Case cases[] = {
-        {"nested as deep as the XML reader takes", B::nested(400), [] {
+        {"nested as deep as the XML reader takes", B::nested(400),
+         [] {
              QString s = QStringLiteral("k:array\n");
              for (int i = 1; i < 400; ++i)
                  s += QString(i, QLatin1Char(' ')) + QStringLiteral("0:array\n");
              return s;
-         }(), false},
+         }(),
+         false},
         {"U+0000 in a key and a text", rootWith([](B& b) {
              return std::vector<std::pair<int, int>>{
                  {b.add(B::ascii(QByteArray("a\0b", 3))), b.add(B::ascii(QByteArray("x\0y", 3)))},
@@ -188,7 +199,8 @@ TEST(PlistBinaryReader, valuesLoadAndWhatIsPassedOverIsKeptInACopy) {
          "K:array\n", false},
         {"a key twice with texts", rootWith([](B& b) {
              const int k = b.add(B::ascii("K"));
-             return std::vector<std::pair<int, int>>{{k, b.add(B::ascii("first"))}, {k, b.add(B::ascii("second"))}};
+             return std::vector<std::pair<int, int>>{{k, b.add(B::ascii("first"))},
+                                                     {k, b.add(B::ascii("second"))}};
          }),
          "K:string=second\n", true},
         {"keys that differ in letter case only", rootWith([](B& b) {
@@ -197,12 +209,13 @@ TEST(PlistBinaryReader, valuesLoadAndWhatIsPassedOverIsKeptInACopy) {
          }),
          "Call:string=b\n", true},
         {"dates of 1900 and 2200", rootWith([](B& b) {
-             return std::vector<std::pair<int, int>>{
-                 {b.add(B::ascii("Old")), b.add(B::date(-3187296000.0))},
-                 {b.add(B::ascii("New")), b.add(B::date(6311347199.5))},
-                 {b.add(B::ascii("Before2001")), b.add(B::date(-0.25))}};
+             return std::vector<std::pair<int, int>>{{b.add(B::ascii("Old")), b.add(B::date(-3187296000.0))},
+                                                     {b.add(B::ascii("New")), b.add(B::date(6311347199.5))},
+                                                     {b.add(B::ascii("Before2001")), b.add(B::date(-0.25))}};
          }),
-         "Old:date=1900-01-01T00:00:00Z\nNew:date=2200-12-31T23:59:59Z\nBefore2001:date=2000-12-31T23:59:59Z\n", false},
+         "Old:date=1900-01-01T00:00:00Z\nNew:date=2200-12-31T23:59:59Z\n"
+         "Before2001:date=2000-12-31T23:59:59Z\n",
+         false},
         {"integers at the edges of 64 bits", rootWith([](B& b) {
              return std::vector<std::pair<int, int>>{
                  {b.add(B::ascii("TwoTo63")), b.add(B::integer128(0, quint64(1) << 63))},
@@ -215,15 +228,14 @@ TEST(PlistBinaryReader, valuesLoadAndWhatIsPassedOverIsKeptInACopy) {
          "TwoTo63:integer=9223372036854775808\nMax:integer=18446744073709551615\n"
          "Min:integer=-9223372036854775808\nMinus1:integer=-1\nByte:integer=255\nWord:integer=4294967295\n",
          false},
-        {"one-byte references, a long text and a float", rootWith(
-                                                              [](B& b) {
-                                                                  return std::vector<std::pair<int, int>>{
-                                                                      {b.add(B::ascii("Long")),
-                                                                       b.add(B::ascii(QByteArray(300, 'x')))},
-                                                                      {b.add(B::ascii("F")),
-                                                                       b.add(QByteArray("\x22\x3f\xc0\x00\x00", 5))}};
-                                                              },
-                                                              1),
+        {"one-byte references, a long text and a float",
+         rootWith(
+             [](B& b) {
+                 return std::vector<std::pair<int, int>>{
+                     {b.add(B::ascii("Long")), b.add(B::ascii(QByteArray(300, 'x')))},
+                     {b.add(B::ascii("F")), b.add(QByteArray("\x22\x3f\xc0\x00\x00", 5))}};
+             },
+             1),
          QStringLiteral("Long:string=%1\nF:real=1.5\n").arg(QString(300, QLatin1Char('x'))), false},
         {"an empty value, an object reference and a key that is no text", rootWith([](B& b) {
              return std::vector<std::pair<int, int>>{{b.add(B::ascii("Null")), b.add(B::null())},
@@ -261,9 +273,10 @@ TEST(PlistBinaryReader, repeatedKeysKeepBothChildrenThroughSaves) {
     // Loaded again from the binary form written: the work copy (the XML form) shows both, each
     // under its key line.
     plist p(path);
-    EXPECT_TRUE(readAll(path + " temp")
-                    .contains("\t<key>K</key>\n\t<dict>\n\t\t<key>n</key>\n\t\t<integer>1</integer>\n\t</dict>\n"
-                              "\t<key>K</key>\n\t<array>\n\t\t<string>two</string>\n\t</array>\n"))
+    EXPECT_TRUE(
+        readAll(path + " temp")
+            .contains("\t<key>K</key>\n\t<dict>\n\t\t<key>n</key>\n\t\t<integer>1</integer>\n\t</dict>\n"
+                      "\t<key>K</key>\n\t<array>\n\t\t<string>two</string>\n\t</array>\n"))
         << readAll(path + " temp").toStdString();
     EXPECT_EQ(p.root->child("K")->GetInteger("n", 0), 1); // the first
     p.Cleanup();

@@ -205,21 +205,24 @@ with open(sys.argv[1], 'wb') as f:
         EXPECT_EQ(r.values.value("Far"), QStringLiteral("2200-12-31T23:59:59Z"));
         EXPECT_EQ(r.values.value(QStringLiteral("nul") + QChar(0) + QStringLiteral("key")),
                   QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
-        EXPECT_EQ(r.values.value("Wide"), QStringLiteral("\u00d6l") + QChar(0) + QString::fromUcs4(U"\U0001F4E1", 1));
+        EXPECT_EQ(r.values.value("Wide"),
+                  QStringLiteral("\u00d6l") + QChar(0) + QString::fromUcs4(U"\U0001F4E1", 1));
         p.root->SetString("Added", "x");
         p.Save(true);
         EXPECT_FALSE(p.error) << p.errorMessage.toStdString();
     }
-    EXPECT_EQ(python(QStringLiteral(R"(
+    EXPECT_EQ(
+        python(QStringLiteral(R"(
 import plistlib, sys
 with open(sys.argv[1], 'rb') as f:
     d = plistlib.load(f)
 print(repr(d))
 )"),
-                     path),
-              QByteArray("{'TwoTo63': 9223372036854775808, 'Max': 18446744073709551615, 'Min': -9223372036854775808, "
-                         "'Old': datetime.datetime(1900, 1, 1, 0, 0), 'Far': datetime.datetime(2200, 12, 31, 23, 59, 59), "
-                         "'nul\\x00key': 'a\\x00b', 'Wide': '\xc3\x96l\\x00\xf0\x9f\x93\xa1', 'Added': 'x'}\n"));
+               path),
+        QByteArray(
+            "{'TwoTo63': 9223372036854775808, 'Max': 18446744073709551615, 'Min': -9223372036854775808, "
+            "'Old': datetime.datetime(1900, 1, 1, 0, 0), 'Far': datetime.datetime(2200, 12, 31, 23, 59, 59), "
+            "'nul\\x00key': 'a\\x00b', 'Wide': '\xc3\x96l\\x00\xf0\x9f\x93\xa1', 'Added': 'x'}\n"));
 }
 
 // The same tree saved under different time zones gives the same bytes, in both flavours.

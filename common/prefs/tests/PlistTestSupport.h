@@ -64,7 +64,8 @@ inline void expectDamagedCopy(const QString& path, const QByteArray& original, b
     }
     EXPECT_EQ(readAll(copy), original);
     ASSERT_EQ(note.messages.size(), 1);
-    EXPECT_TRUE(note.messages.at(0).contains(QStringLiteral("is damaged"))) << note.messages.at(0).toStdString();
+    EXPECT_TRUE(note.messages.at(0).contains(QStringLiteral("is damaged")))
+        << note.messages.at(0).toStdString();
     EXPECT_TRUE(note.messages.at(0).contains(copy));
 }
 

@@ -15,8 +15,8 @@
 namespace {
 
 using plisttest::describe;
-using plisttest::saveTwice;
 using plisttest::readAll;
+using plisttest::saveTwice;
 using plisttest::writeAll;
 
 const QByteArray kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
@@ -51,25 +51,34 @@ TEST(PlistXmlLayout, harmlessLayoutsLoadWholeAndDamageIsKeptInACopy) {
          "\t\t<true/>\n\t</array>\n",
          false},
         {"a key and its value on one line, blanks between",
-         body("  <key>a</key> <string>b</string>\n\t<key>n</key>  <integer>3</integer>  \n"), "a:string=b\nn:integer=3\n",
+         body("  <key>a</key> <string>b</string>\n\t<key>n</key>  <integer>3</integer>  \n"),
+         "a:string=b\nn:integer=3\n",
          "\t<key>a</key>\n\t<string>b</string>\n\t<key>n</key>\n\t<integer>3</integer>\n", false},
         {"a dictionary and its entries on one line",
          body("<key>D</key> <dict> <key>x</key> <integer>1</integer> </dict> <key>y</key> <false/>\n"),
          "D:dict\n x:integer=1\ny:boolean=false\n",
-         "\t<key>D</key>\n\t<dict>\n\t\t<key>x</key>\n\t\t<integer>1</integer>\n\t</dict>\n\t<key>y</key>\n\t<false/>\n",
+         "\t<key>D</key>\n\t<dict>\n\t\t<key>x</key>\n\t\t<integer>1</integer>\n\t</dict>\n"
+         "\t<key>y</key>\n\t<false/>\n",
          false},
         {"blanks inside values stay",
-         body("<key>a</key>\n  <string>  two  words </string>\n<key>m</key>\n<string>one\n  indented\n</string>\n"),
+         body("<key>a</key>\n  <string>  two  words </string>\n"
+              "<key>m</key>\n<string>one\n  indented\n</string>\n"),
          "a:string=  two  words \nm:string=one\r  indented\r\n",
-         "\t<key>a</key>\n\t<string>  two  words </string>\n\t<key>m</key>\n\t<string>one\r  indented\r</string>\n",
+         "\t<key>a</key>\n\t<string>  two  words </string>\n"
+         "\t<key>m</key>\n\t<string>one\r  indented\r</string>\n",
          false},
         {"a value over several lines, closed on an indented line",
-         body("  <key>a</key>\n  <string>one\ntwo\n  </string>\n  <key>b</key>\n  <data>\n    AAEC\n  </data>\n"),
+         body("  <key>a</key>\n  <string>one\ntwo\n  </string>\n"
+              "  <key>b</key>\n  <data>\n    AAEC\n  </data>\n"),
          "a:string=one\rtwo\r\nb:data=AAEC\n",
-         "\t<key>a</key>\n\t<string>one\rtwo\r</string>\n\t<key>b</key>\n\t<data>\n\tAAEC\n\t</data>\n", false},
+         "\t<key>a</key>\n\t<string>one\rtwo\r</string>\n\t<key>b</key>\n\t<data>\n\tAAEC\n\t</data>\n",
+         false},
         {"empty elements and the empty key, blanks between",
-         body("<key>e</key> <dict/> <key>s</key> <string/> <key/> <string>v</string>\n"), "e:dict\ns:string=\n:string=v\n",
-         "\t<key>e</key>\n\t<dict/>\n\t<key>s</key>\n\t<string></string>\n\t<key></key>\n\t<string>v</string>\n", false},
+         body("<key>e</key> <dict/> <key>s</key> <string/> <key/> <string>v</string>\n"),
+         "e:dict\ns:string=\n:string=v\n",
+         "\t<key>e</key>\n\t<dict/>\n\t<key>s</key>\n\t<string></string>\n"
+         "\t<key></key>\n\t<string>v</string>\n",
+         false},
         {"a key twice, as a dictionary and as an array",
          body("<key>K</key>\n<dict>\n<key>x</key>\n<string>1</string>\n</dict>\n"
               "<key>K</key>\n<array>\n<string>y</string>\n</array>\n"),
@@ -87,19 +96,20 @@ TEST(PlistXmlLayout, harmlessLayoutsLoadWholeAndDamageIsKeptInACopy) {
 
         // Real damage.
         {"a missing \"<\" before a key",
-         body("<key>A</key>\n<string>a</string>\nkey>B</key>\n<string>b</string>\n<key>C</key>\n<string>c</string>\n"),
-         "A:string=a\nC:string=c\n", "\t<key>A</key>\n\t<string>a</string>\n\t<key>C</key>\n\t<string>c</string>\n",
-         true},
+         body("<key>A</key>\n<string>a</string>\nkey>B</key>\n<string>b</string>\n"
+              "<key>C</key>\n<string>c</string>\n"),
+         "A:string=a\nC:string=c\n",
+         "\t<key>A</key>\n\t<string>a</string>\n\t<key>C</key>\n\t<string>c</string>\n", true},
         {"a key twice with texts", body("<key>a</key><string>1</string>\n<key>a</key><string>2</string>\n"),
          "a:string=2\n", "\t<key>a</key>\n\t<string>2</string>\n", true},
         {"a key twice, as a text and as a dictionary",
          body("<key>a</key><string>1</string>\n<key>a</key><dict><key>x</key><string>2</string></dict>\n"),
-         "a:dict\n x:string=2\n", "\t<key>a</key>\n\t<dict>\n\t\t<key>x</key>\n\t\t<string>2</string>\n\t</dict>\n",
-         true},
+         "a:dict\n x:string=2\n",
+         "\t<key>a</key>\n\t<dict>\n\t\t<key>x</key>\n\t\t<string>2</string>\n\t</dict>\n", true},
         {"a key without a value", body("<key>a</key>\n<key>b</key>\n<string>x</string>\n"), "b:string=x\n",
          "\t<key>b</key>\n\t<string>x</string>\n", true},
-        {"a value without a key", body("<string>lost</string>\n<key>a</key>\n<string>v</string>\n"), "a:string=v\n",
-         "\t<key>a</key>\n\t<string>v</string>\n", true},
+        {"a value without a key", body("<string>lost</string>\n<key>a</key>\n<string>v</string>\n"),
+         "a:string=v\n", "\t<key>a</key>\n\t<string>v</string>\n", true},
         {"a comment", body("<!-- my note -->\n<key>a</key>\n<string>v</string>\n"), "a:string=v\n",
          "\t<key>a</key>\n\t<string>v</string>\n", true},
         {"stray text and a stray closing tag", body("stray\n</string>\n<key>a</key>\n<integer>1</integer>\n"),
@@ -116,7 +126,8 @@ TEST(PlistXmlLayout, harmlessLayoutsLoadWholeAndDamageIsKeptInACopy) {
         SCOPED_TRACE(c.name);
         const QString path = xdg.path("TalvorOwn.plist");
         saveTwice(path, c.file, c.tree, c.damaged);
-        EXPECT_TRUE(readAll(path).endsWith("<dict>\n" + c.written + "\t<key>Added</key>\n\t<string>x</string>\n" + kTrailer))
+        EXPECT_TRUE(readAll(path).endsWith("<dict>\n" + c.written +
+                                           "\t<key>Added</key>\n\t<string>x</string>\n" + kTrailer))
             << readAll(path).toStdString();
     }
 }
@@ -138,7 +149,8 @@ TEST(PlistXmlLayout, damagedCopiesNeverReplaceEachOther) {
     }
     EXPECT_EQ(readAll(path + " damaged copy"), QByteArray("an older copy"));
     EXPECT_EQ(readAll(path + " damaged copy 2"), damaged);
-    EXPECT_EQ(QFileInfo(path + " damaged copy 2").permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+    EXPECT_EQ(QFileInfo(path + " damaged copy 2").permissions() &
+                  (QFileDevice::ReadOther | QFileDevice::ReadGroup),
               QFileDevice::Permissions());
     EXPECT_EQ(note->messages.size(), 1);
 
