@@ -123,6 +123,49 @@ void BM_SaveOursAndLibplistXml(benchmark::State& state) {
     plist_free(tree);
 }
 
+// The 1 MB file in the binary flavour (converted by libplist).
+QString binaryPath() {
+    const QString path = folder->path() + QStringLiteral("/TalvorOwnBinary.plist");
+    if (QFile::exists(path)) return path;
+    const QByteArray bytes = fileBytes();
+    plist_t tree = nullptr;
+    plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &tree);
+    char* bin = nullptr;
+    uint32_t len = 0;
+    plist_to_bin(tree, &bin, &len);
+    QSaveFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bin, len);
+    f.commit();
+    plist_to_bin_free(bin);
+    plist_free(tree);
+    return path;
+}
+
+// Our binary load also writes the XML work copy beside the file; libplist's only builds its tree.
+void BM_BinaryLoadOursAndLibplist(benchmark::State& state) {
+    const QString path = binaryPath();
+    QFile in(path);
+    in.open(QIODevice::ReadOnly);
+    const qint64 size = in.size();
+    alternate(
+        state,
+        [&] {
+            plist p(path);
+            benchmark::DoNotOptimize(p.root->count());
+        },
+        [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            const QByteArray bytes = f.readAll();
+            plist_t tree = nullptr;
+            plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &tree);
+            benchmark::DoNotOptimize(tree);
+            plist_free(tree);
+        });
+    state.SetBytesProcessed(state.iterations() * 2 * size);
+}
+
 // Settings files whose one key holds arrays nested `depth` deep, in either flavour.
 QString nestedFile(bool binary, int depth) {
     const QString path = folder->path() + QStringLiteral("/nested-%1-%2.plist").arg(binary).arg(depth);
@@ -168,6 +211,7 @@ void BM_NestedXmlLoad(benchmark::State& state) {
 
 BENCHMARK(BM_LoadOursAndLibplistXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOursAndLibplistXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinaryLoadOursAndLibplist)->Unit(benchmark::kMillisecond);
 // Up to 400 levels the files load; deeper ones are refused, in a time that grows with the file's
 // size only (reading it), never with what the nesting would build.
 BENCHMARK(BM_NestedBinaryLoad)

@@ -17,7 +17,7 @@
 
 class BplistBuilder {
 public:
-    // Bytes per reference and per offset-table entry (1, 2, 4 or 8).
+    // Bytes per reference and per offset-table entry (1 to 8).
     int refSize = 4;
     int offsetSize = 4;
     // The top object's number.

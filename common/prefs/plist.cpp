@@ -7,9 +7,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSaveFile>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcPrefs, "talvor.prefs")
 
 const QStringList& defaultHeaders() {
     static const QStringList h = {
@@ -92,7 +95,9 @@ void plist::Load(const QString& file, const QString& fallbackFile) {
         isBinary = true;
         org = read;
         savePath = read + QStringLiteral(" temp");
-        if (!loadBinary(bytes, damage_)) {
+        QString note;
+        if (!loadBinary(bytes, note)) {
+            qCWarning(lcPrefs) << "refused" << read << "as damaged:" << note;
             error = true;
             errorMessage = QStringLiteral("Not a plist file");
             loadFailed_ = true;
@@ -101,6 +106,7 @@ void plist::Load(const QString& file, const QString& fallbackFile) {
             setUpEmptyRoot();
             return;
         }
+        damage_ = note;
         // The work copy holds the XML form while this object lives, as the saves rewrite it.
         headers += defaultHeaders();
         plistWriteFile(savePath, xmlText().toUtf8());
@@ -108,6 +114,7 @@ void plist::Load(const QString& file, const QString& fallbackFile) {
         loadXml(QString::fromUtf8(bytes));
     }
     if (!damage_.isEmpty() && !loadFailed_) {
+        qCWarning(lcPrefs) << read << "did not load whole:" << damage_;
         damagedFile_ = read;
         damagedBytes_ = bytes;
     }

@@ -93,7 +93,8 @@ private:
     bool ReadStructure(const plistNode& node, const QString& text, const QString& searchKind);
     void setUpEmptyRoot();
     void loadXml(const QString& text);
-    bool loadBinary(const QByteArray& bytes, QString& damage);
+    // Fills `root` from a binary file. `note`: why the file was refused, or what was passed over.
+    bool loadBinary(const QByteArray& bytes, QString& note);
     bool saveBinary();
     bool keepDamagedCopy();
     QString xmlText() const;

@@ -195,7 +195,8 @@ private:
         number(t + 8, 8, size_, objects);
         number(t + 16, 8, size_, top);
         number(t + 24, 8, size_, table);
-        auto validSize = [](int n) { return n == 1 || n == 2 || n == 4 || n == 8; };
+        // Writers use the fewest bytes that hold every number: 3 bytes are as common as 4.
+        auto validSize = [](int n) { return n >= 1 && n <= 8; };
         if (!validSize(offsetSize_) || !validSize(refSize_))
             return refuse(QStringLiteral("a damaged trailer"));
         // Objects lie between the header and the offset table, which ends where the trailer begins.
@@ -377,13 +378,14 @@ private:
     quint64 tableOffset_ = 0;
 };
 
-bool plist::loadBinary(const QByteArray& bytes, QString& damage) {
+bool plist::loadBinary(const QByteArray& bytes, QString& note) {
     root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
     plistBinaryReader reader(bytes);
     if (!reader.read(*root)) {
         root = std::make_shared<plistDict>();
+        note = reader.problem;
         return false;
     }
-    damage = reader.damage;
+    note = reader.damage;
     return true;
 }

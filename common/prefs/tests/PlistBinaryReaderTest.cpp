@@ -27,9 +27,11 @@ using plisttest::writeAll;
 using B = BplistBuilder;
 
 // A file whose root dictionary holds `entries`, built by `fill` on the builder.
-QByteArray rootWith(const std::function<std::vector<std::pair<int, int>>(B&)>& fill, int refSize = 4) {
+QByteArray rootWith(const std::function<std::vector<std::pair<int, int>>(B&)>& fill, int refSize = 4,
+                    int offsetSize = 4) {
     B b;
     b.refSize = refSize;
+    b.offsetSize = offsetSize;
     const int root = b.reserve();
     const auto entries = fill(b);
     b.set(root, b.dict(entries));
@@ -92,6 +94,12 @@ TEST(PlistBinaryReader, hostileFilesAreRefusedAndLeftAsTheyWere) {
          }()},
         {"trailer cut off", good.left(good.size() - 5)},
         {"only the header", QByteArray("bplist00")},
+        {"references of nine bytes",
+         [&good] {
+             QByteArray f = good;
+             f[f.size() - 32 + 7] = 9;
+             return f;
+         }()},
         {"another version of the format", QByteArray("bplist15") + good.mid(8)},
         {"offset table beyond the file",
          [] {
@@ -237,6 +245,13 @@ TEST(PlistBinaryReader, valuesLoadAndWhatIsPassedOverIsKeptInACopy) {
              },
              1),
          QStringLiteral("Long:string=%1\nF:real=1.5\n").arg(QString(300, QLatin1Char('x'))), false},
+        {"three-byte references and offsets",
+         rootWith(
+             [](B& b) {
+                 return std::vector<std::pair<int, int>>{{b.add(B::ascii("k")), b.add(B::ascii("v"))}};
+             },
+             3, 3),
+         "k:string=v\n", false},
         {"an empty value, an object reference and a key that is no text", rootWith([](B& b) {
              return std::vector<std::pair<int, int>>{{b.add(B::ascii("Null")), b.add(B::null())},
                                                      {b.add(B::ascii("Uid")), b.add(B::uid(3))},
