@@ -136,6 +136,32 @@ TEST(PlistBinary, fileFromPlistutilLoads) {
     p.Cleanup();
 }
 
+// plistutil gives a file of more than 65,535 objects references of three bytes.
+TEST(PlistBinary, largeFileFromPlistutilLoads) {
+    TempXdg xdg;
+    const QString xml = xdg.path("large.xml");
+    const QString path = xdg.path("large.plist");
+    python(QStringLiteral(R"(
+import plistlib, sys
+with open(sys.argv[1], 'wb') as f:
+    plistlib.dump({'Big': list(range(70000)), 'Last': 'end'}, f)
+)"),
+           xml);
+    QProcess util;
+    util.start(QStringLiteral("plistutil"), {QStringLiteral("-i"), xml, QStringLiteral("-o"), path,
+                                             QStringLiteral("-f"), QStringLiteral("bin")});
+    ASSERT_TRUE(util.waitForFinished(20000));
+    const QByteArray bytes = readAll(path);
+    ASSERT_TRUE(bytes.startsWith("bplist00"));
+    ASSERT_EQ(int(bytes.at(bytes.size() - 32 + 7)), 3); // the size of a reference
+    plist p(path);
+    ASSERT_FALSE(p.error) << p.errorMessage.toStdString();
+    EXPECT_EQ(p.root->child("Big")->count(), 70000);
+    EXPECT_EQ(p.root->child("Big")->GetInteger("69999", 0), 69999);
+    EXPECT_EQ(p.root->GetString("Last"), QStringLiteral("end"));
+    p.Cleanup();
+}
+
 TEST(PlistBinary, damagedBinaryIsAnErrorAndStaysOnDisk) {
     TempXdg xdg;
     const QString path = xdg.path("bad.plist");
