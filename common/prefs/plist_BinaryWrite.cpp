@@ -214,24 +214,24 @@ private:
         return true;
     }
 
-    bool scalar(const QString& key, const QString& type, const QString& text, quint32& id) {
+    bool scalar(const QString& key, const QString& type, const QString& value, quint32& id) {
         auto is = [&type](const QString& t) { return plistSameKey(type, t); };
         Object o;
         if (is(kInteger)) {
-            appendInteger(o.bytes, text);
+            appendInteger(o.bytes, value);
         } else if (is(kReal)) {
-            appendDouble(o.bytes, 0x23, plistTextToNumber(text));
+            appendDouble(o.bytes, 0x23, plistTextToNumber(value));
         } else if (is(kBoolean)) {
-            o.bytes += char(plistSameKey(text, kTrue) ? 0x09 : 0x08);
+            o.bytes += char(plistSameKey(value, kTrue) ? 0x09 : 0x08);
         } else if (is(kDate)) {
             QDateTime dt;
-            if (!plistParseDate(text, dt)) {
-                problem = QStringLiteral("the date under ") + key + QStringLiteral(" is no date: ") + text;
+            if (!plistParseDate(value, dt)) {
+                problem = QStringLiteral("the date under ") + key + QStringLiteral(" is no date: ") + value;
                 return false;
             }
             appendDouble(o.bytes, 0x33, double(plistBinaryEpoch().msecsTo(dt)) / 1000.0);
         } else if (is(kData)) {
-            QByteArray b64 = text.toLatin1();
+            QByteArray b64 = value.toLatin1();
             b64.replace(' ', QByteArray())
                 .replace('\r', QByteArray())
                 .replace('\n', QByteArray())
@@ -245,7 +245,7 @@ private:
             o.bytes += r.decoded;
         } else {
             // "string" and any other element name the XML form may carry stay text.
-            id = this->text(text);
+            id = text(value);
             return true;
         }
         id = add(std::move(o));
