@@ -128,7 +128,7 @@ public:
                 }
             } else {
                 if (!ref(f.o.data + i * refSize_, valueId)) return false;
-                key = QString::number(i);
+                key = QString::number(node.count()); // elements passed over leave no gap
             }
             Object v;
             if (!object(valueId, v)) return false;
@@ -139,7 +139,7 @@ public:
                 if (onPath[size_t(valueId)]) return refuse(QStringLiteral("an object that contains itself"));
                 if (v.kind() == kSet) noteDamage(QStringLiteral("a set, read as an array"));
                 const bool array = v.kind() != kDictKind;
-                if (!dict) node.indexOf = qint32(i);
+                if (!dict) node.indexOf = node.count();
                 setType(node, key, array ? kArray : kDict, true);
                 plistDict* child = node.makeChild(key, array).get();
                 onPath[size_t(valueId)] = 1;
@@ -151,7 +151,7 @@ public:
                 if (!problem.isEmpty()) return false;
                 continue; // passed over, noted as damage
             }
-            if (!dict) node.indexOf = qint32(i);
+            if (!dict) node.indexOf = node.count();
             setType(node, key, type, false);
             node.values.insert(key, value);
         }

@@ -260,6 +260,12 @@ TEST(PlistBinaryReader, valuesLoadAndWhatIsPassedOverIsKeptInACopy) {
          }),
          "Kept:boolean=true\n", true},
         {"a set", oneValue(B().array({}, 0xC)), "k:array\n", true},
+        {"an empty value inside an array", rootWith([](B& b) {
+             const int a = b.add(B::ascii("a"));
+             const int items = b.add(b.array({a, b.add(B::null()), b.add(B::ascii("b"))}));
+             return std::vector<std::pair<int, int>>{{b.add(B::ascii("k")), items}};
+         }),
+         "k:array\n 0:string=a\n 1:string=b\n", true},
         {"a date past the year 9999", oneValue(B::date(1e300)), "", true},
     };
     TempXdg xdg;
