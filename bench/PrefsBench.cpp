@@ -59,6 +59,34 @@ QByteArray fileBytes() {
     return f.readAll();
 }
 
+// libplist's tree of the settings file.
+plist_t libplistTree() {
+    const QByteArray bytes = fileBytes();
+    plist_t tree = nullptr;
+    plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &tree);
+    return tree;
+}
+
+// Writes a file whole, as our saves do: a temporary file renamed into place.
+void writeWhole(const QString& path, const char* bytes, qint64 size) {
+    QSaveFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes, size);
+    f.commit();
+}
+
+// Writes libplist's tree to `path` in either flavour.
+void writeLibplist(plist_t tree, const QString& path, bool binary) {
+    char* out = nullptr;
+    uint32_t len = 0;
+    if (binary)
+        plist_to_bin(tree, &out, &len);
+    else
+        plist_to_xml(tree, &out, &len);
+    writeWhole(path, out, len);
+    binary ? plist_to_bin_free(out) : plist_to_xml_free(out);
+}
+
 // Runs `ours` and `theirs` alternately, each first on every other iteration, so neither gains
 // from running after the other (warm caches, a heap the other grew); reports each one's time.
 template <class Ours, class Theirs> void alternate(benchmark::State& state, Ours ours, Theirs theirs) {
@@ -91,9 +119,7 @@ void BM_LoadOursAndLibplistXml(benchmark::State& state) {
             benchmark::DoNotOptimize(p.root->count());
         },
         [] {
-            const QByteArray bytes = fileBytes();
-            plist_t tree = nullptr;
-            plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &tree);
+            plist_t tree = libplistTree();
             benchmark::DoNotOptimize(tree);
             plist_free(tree);
         });
@@ -103,23 +129,10 @@ void BM_SaveOursAndLibplistXml(benchmark::State& state) {
     const QString ours = folder->path() + QStringLiteral("/ours.plist");
     QFile::copy(settingsPath, ours);
     plist p(ours);
-    const QByteArray bytes = fileBytes();
-    plist_t tree = nullptr;
-    plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &tree);
+    plist_t tree = libplistTree();
     const QString theirs = folder->path() + QStringLiteral("/libplist.plist");
     alternate(
-        state, [&p] { p.Save(); },
-        [&] {
-            char* xml = nullptr;
-            uint32_t len = 0;
-            plist_to_xml(tree, &xml, &len);
-            // Written the same way as ours: a temporary file renamed into place.
-            QSaveFile f(theirs);
-            f.open(QIODevice::WriteOnly);
-            f.write(xml, len);
-            f.commit();
-            plist_to_xml_free(xml);
-        });
+        state, [&p] { p.Save(); }, [&] { writeLibplist(tree, theirs, false); });
     plist_free(tree);
 }
 
@@ -127,17 +140,8 @@ void BM_SaveOursAndLibplistXml(benchmark::State& state) {
 QString binaryPath() {
     const QString path = folder->path() + QStringLiteral("/TalvorOwnBinary.plist");
     if (QFile::exists(path)) return path;
-    const QByteArray bytes = fileBytes();
-    plist_t tree = nullptr;
-    plist_from_xml(bytes.constData(), uint32_t(bytes.size()), &tree);
-    char* bin = nullptr;
-    uint32_t len = 0;
-    plist_to_bin(tree, &bin, &len);
-    QSaveFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bin, len);
-    f.commit();
-    plist_to_bin_free(bin);
+    plist_t tree = libplistTree();
+    writeLibplist(tree, path, true);
     plist_free(tree);
     return path;
 }
@@ -182,10 +186,7 @@ QString nestedFile(bool binary, int depth) {
             bytes += "\t</array>\n";
         bytes += "</dict>\n</plist>\n";
     }
-    QSaveFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    f.commit();
+    writeWhole(path, bytes.constData(), bytes.size());
     return path;
 }
 
@@ -214,22 +215,13 @@ BENCHMARK(BM_SaveOursAndLibplistXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinaryLoadOursAndLibplist)->Unit(benchmark::kMillisecond);
 // Up to 400 levels the files load; deeper ones are refused, in a time that grows with the file's
 // size only (reading it), never with what the nesting would build.
-BENCHMARK(BM_NestedBinaryLoad)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NestedXmlLoad)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMicrosecond);
+void depths(benchmark::internal::Benchmark* b) {
+    for (const int depth : {100, 200, 400, 1000, 10000, 100000})
+        b->Arg(depth);
+    b->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_NestedBinaryLoad)->Apply(depths);
+BENCHMARK(BM_NestedXmlLoad)->Apply(depths);
 
 } // namespace
 
