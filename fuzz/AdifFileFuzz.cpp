@@ -40,7 +40,8 @@ QList<Record> readFile(const QString& path) {
 QString describe(const QList<Record>& records) {
     QString out;
     for (const Record& r : records)
-        out += QStringLiteral("  record: ") + r.text + QStringLiteral("\n  fields: ") + r.qso + QLatin1Char('\n');
+        out += QStringLiteral("  record: ") + r.text + QStringLiteral("\n  fields: ") + r.qso +
+               QLatin1Char('\n');
     return out;
 }
 
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString shiftedPath = fuzz::Scratch(QStringLiteral("shifted.adi"));
     fuzz::WriteFile(shiftedPath, shifted);
     const QList<Record> cut = readFile(shiftedPath);
-    FUZZ_CHECK(cut == streamed, QStringLiteral("read cut %1 bytes into the records:\n").arg(into) + describe(cut) +
-                                    "read in one piece:\n" + describe(streamed));
+    FUZZ_CHECK(cut == streamed, QStringLiteral("read cut %1 bytes into the records:\n").arg(into) +
+                                    describe(cut) + "read in one piece:\n" + describe(streamed));
     return 0;
 }

@@ -19,7 +19,8 @@ QString comparable(const QSO& q) {
     const double kHz = c.QRG.toDouble(&number);
     if (number) c.QRG = QString::number(kHz, 'f', 3);
     for (const char* powerClass : {"QRPP", "QRP", "Mid Power", "High Power"})
-        if (c.Power.compare(QLatin1String(powerClass), Qt::CaseInsensitive) == 0) c.Power = QLatin1String(powerClass);
+        if (c.Power.compare(QLatin1String(powerClass), Qt::CaseInsensitive) == 0)
+            c.Power = QLatin1String(powerClass);
     return fuzz::QsoText(c);
 }
 
@@ -36,18 +37,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString record = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     QSO loaded = ADIF::GetADIFQSO(record);
-    if (loaded.id == -1) return 0; // refused, with its reason in the note: nothing to save
+    if (loaded.id == -1) return 0;                   // refused, with its reason in the note: nothing to save
     const QString saved = ADIF::MakeADIFQSO(loaded); // also cleans `loaded` as a save does
     QSO reloaded = ADIF::GetADIFQSO(saved);
     FUZZ_CHECK(reloaded.id != -1, "saved:\n" + saved + "\nrefused: " + reloaded.note);
-    FUZZ_CHECK(comparable(reloaded) == comparable(loaded),
-               "saved:\n" + saved + "\nfirst read:  " + fuzz::QsoText(loaded) +
-                   "\nsecond read: " + fuzz::QsoText(reloaded));
+    FUZZ_CHECK(comparable(reloaded) == comparable(loaded), "saved:\n" + saved +
+                                                               "\nfirst read:  " + fuzz::QsoText(loaded) +
+                                                               "\nsecond read: " + fuzz::QsoText(reloaded));
     // And from there on nothing changes any more.
     const QString savedAgain = ADIF::MakeADIFQSO(reloaded);
     const QSO third = ADIF::GetADIFQSO(savedAgain);
-    FUZZ_CHECK(comparable(third) == comparable(reloaded),
-               "second save:\n" + savedAgain + "\nsecond read: " + fuzz::QsoText(reloaded) +
-                   "\nthird read:  " + fuzz::QsoText(third));
+    FUZZ_CHECK(comparable(third) == comparable(reloaded), "second save:\n" + savedAgain +
+                                                              "\nsecond read: " + fuzz::QsoText(reloaded) +
+                                                              "\nthird read:  " + fuzz::QsoText(third));
     return 0;
 }

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString context = call + QLatin1Char(' ') + day.toString(Qt::ISODate) + QStringLiteral(": ");
     FUZZ_CHECK(describe(again) == describe(c), context + describe(c) + " then " + describe(again));
     if (c.DXCC != QLatin1String("??"))
-        FUZZ_CHECK(!DXCC::SearchForDXCC(c.DXCC).DXCC.isEmpty(), context + "a key the tables lack: " + describe(c));
+        FUZZ_CHECK(!DXCC::SearchForDXCC(c.DXCC).DXCC.isEmpty(),
+                   context + "a key the tables lack: " + describe(c));
     DXCC::GetPrefix(call);
     return 0;
 }

@@ -48,7 +48,8 @@ QString Scratch(const QString& name) {
 
 void WriteFile(const QString& path, QByteArrayView bytes) {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes.data(), bytes.size()) != bytes.size())
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(bytes.data(), bytes.size()) != bytes.size())
         Fail("scratch file written", path);
 }
 

@@ -21,7 +21,7 @@ QByteArray ReadFile(const QString& path);
 
 } // namespace fuzz
 
-#define FUZZ_CHECK(condition, detail)                                                                  \
-    do {                                                                                               \
-        if (!(condition)) fuzz::Fail(#condition, detail);                                              \
+#define FUZZ_CHECK(condition, detail)                                                                        \
+    do {                                                                                                     \
+        if (!(condition)) fuzz::Fail(#condition, detail);                                                    \
     } while (0)

@@ -35,14 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += n;
         pieces += LocalLink::takeMessages(pending);
     }
-    FUZZ_CHECK(pieces == whole, QStringLiteral("%1 messages in one read, %2 in pieces").arg(whole.size()).arg(pieces.size()));
+    FUZZ_CHECK(pieces == whole,
+               QStringLiteral("%1 messages in one read, %2 in pieces").arg(whole.size()).arg(pieces.size()));
     FUZZ_CHECK(pending == rest, "left over: " + QString::fromLatin1(rest.toHex()) + " / " +
                                     QString::fromLatin1(pending.toHex()));
 
     QByteArray framed;
     for (const QByteArray& m : whole) {
         const QByteArray f = LocalLink::frame(m);
-        FUZZ_CHECK(!f.isEmpty(), "a message taken from a stream cannot be framed: " + QString::fromLatin1(m.toHex()));
+        FUZZ_CHECK(!f.isEmpty(),
+                   "a message taken from a stream cannot be framed: " + QString::fromLatin1(m.toHex()));
         framed += f;
     }
     FUZZ_CHECK(framed + rest == stream, "framed again: " + QString::fromLatin1((framed + rest).toHex()));

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (bytes.first(qMin<qsizetype>(6, bytes.size())).toByteArray().toLower() == "bplist") return 0; // the binary target's
+    if (bytes.first(qMin<qsizetype>(6, bytes.size())).toByteArray().toLower() == "bplist")
+        return 0; // the binary target's
     const QString path = fuzz::Scratch(QStringLiteral("settings.plist"));
     fuzz::WriteFile(path, bytes);
     {

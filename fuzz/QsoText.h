@@ -47,7 +47,8 @@ inline QString QsoText(const QSO& q) {
     add("Prefix", q.Prefix);
     if (q.dxcc) {
         // No entity is written as no entity, however a read spelled it ("dxcc" 0, or none at all).
-        const bool none = q.dxcc->ADIF <= 0 && (q.dxcc->DXCC.isEmpty() || q.dxcc->DXCC == QLatin1String("??"));
+        const bool none =
+            q.dxcc->ADIF <= 0 && (q.dxcc->DXCC.isEmpty() || q.dxcc->DXCC == QLatin1String("??"));
         add("dxcc.DXCC", none ? QStringLiteral("(none)") : q.dxcc->DXCC);
         add("dxcc.Cnt", q.dxcc->Cnt);
         add("dxcc.Zone", QString::number(q.dxcc->Zone));

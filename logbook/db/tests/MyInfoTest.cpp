@@ -77,8 +77,14 @@ struct MyInfoEnv : ::testing::Test {
 // The passwords of the old fixtures, as they lie in their rows and in the clear (the signing
 // password's Base64 is broken into two lines).
 const char* const kOldSecrets[] = {
-    "bG90dy1TZWNyZXQhMQ==", "lotw-Secret!1", "ZXFzbCBww6Rzcw==", "eqsl p\xc3\xa4ss", "Y2x1YiNsb2c=", "club#log",
-    "YS12ZXJ5LWxvbmctc2lnbmluZy1wYXNzd29yZC10aGF0LXNwYW5zLW1vcmUtdGhhbi1maWZ0eS1z", "ZXZlbi1ieXRlcy14eXo=",
+    "bG90dy1TZWNyZXQhMQ==",
+    "lotw-Secret!1",
+    "ZXFzbCBww6Rzcw==",
+    "eqsl p\xc3\xa4ss",
+    "Y2x1YiNsb2c=",
+    "club#log",
+    "YS12ZXJ5LWxvbmctc2lnbmluZy1wYXNzd29yZC10aGF0LXNwYW5zLW1vcmUtdGhhbi1maWZ0eS1z",
+    "ZXZlbi1ieXRlcy14eXo=",
     "a-very-long-signing-password"};
 
 // A backup that another log left: its own password for the same entry.

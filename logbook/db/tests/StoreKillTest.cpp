@@ -82,7 +82,8 @@ TEST_F(StoreKill, ChildWritingUntilKilled) {
                 DBModul::UpdateDX(k);
         } else {
             // Edits and deletions of a QSO already in the log.
-            const auto rs = DBModul::Query(QStringLiteral("select id, note from logbook order by random() limit 1"));
+            const auto rs =
+                DBModul::Query(QStringLiteral("select id, note from logbook order by random() limit 1"));
             DBModul::DBase()->Close();
             if (!rs || rs->empty()) continue;
             const qint64 id = rs->integer(0, 0);
@@ -130,7 +131,8 @@ TEST_F(StoreKill, KillingAWriterKeepsTheCacheTrue) {
                         {"--gtest_filter=StoreKill.ChildWritingUntilKilled"});
             ASSERT_TRUE(child.waitForStarted(20000));
             // It has written once; the kill lands anywhere in what follows.
-            while (!child.readAllStandardOutput().contains("writing"))
+            QByteArray said;
+            while (!(said += child.readAllStandardOutput()).contains("writing"))
                 ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 120)(rng)));
