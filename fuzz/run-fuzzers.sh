@@ -21,10 +21,9 @@ adif_tests=$src/logbook/app/tests/fixtures/logfile/export.golden.adif
 plist_tests=$src/common/prefs/tests/data/golden.plist
 mkdir -p "$seeds"/{adif_file,adif_record,plist_xml,plist_binary,locallink,call_resolution,locator}
 cp "$adif_tests" "$seeds/adif_file/"
-# Each record of the file on its own.
-awk -v dir="$seeds/adif_record" 'BEGIN { RS = "<eor>"; IGNORECASE = 1 }
-     NR > 1 || !/<eoh>/ { if ($0 ~ /</) { f = sprintf("%s/record%03d", dir, NR); printf "%s<eor>\n", $0 > f; close(f) } }' \
-  "$adif_tests"
+# Each record of the file on its own (the first with the file's header before it).
+awk -v dir="$seeds/adif_record" 'BEGIN { RS = "<eor>" }
+     /</ { f = sprintf("%s/record%03d", dir, NR); printf "%s<eor>\n", $0 > f; close(f) }' "$adif_tests"
 cp "$plist_tests" "$seeds/plist_xml/"
 plistutil -i "$plist_tests" -o "$seeds/plist_binary/golden.bplist" -f bin >/dev/null 2>&1 || true
 # The messages the programs send each other, framed (a length byte, then the text).
@@ -36,7 +35,9 @@ done
 printf '\x0bReloadDXCC,\x0bQuit,Talvor\x05Quit' >"$seeds/locallink/stream"
 # Calls (with the date 2011-03-07: day 24171 since 1945) and locators from the tests' fixtures.
 n=0
-for c in $(grep -oiE '<call:[0-9]+>[^ <]+' "$adif_tests" "$src"/logbook/db/tests/MigrationFixtures/v7.sql | sed 's/.*>//' | sort -u | head -50) \
+for c in $( (grep -ohiE '<call:[0-9]+>[^ <]+' "$adif_tests" | sed 's/.*>//'
+             grep -ohE "'[0-9]?[A-Z]{1,2}[0-9][A-Z0-9/]*'" "$src"/logbook/db/tests/MigrationFixtures/v*.sql \
+               "$src"/common/records/tests/fixtures/*.sql | tr -d "'") | sort -u | head -80) \
          DL1ABC K1ABC/4 DL/K1ABC VP2E/W1AW 3D2AA/R KH6/JA1ABC; do
   printf '\x6b\x5e%s' "$c" >"$seeds/call_resolution/call$n"
   n=$((n + 1))
