@@ -13,8 +13,7 @@
 // ours would be. Returns the connected descriptor, or -1.
 inline int connectPlain(const QString& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     const QByteArray p = QFile::encodeName(path);

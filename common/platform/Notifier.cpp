@@ -1,5 +1,7 @@
 #include "Notifier.h"
 
+#include "Resets.h"
+
 #include <QDebug>
 
 #include <atomic>
@@ -21,6 +23,7 @@ public:
 
 SilentNotifier gSilent;
 std::atomic<Notifier*> gCurrent{&gSilent};
+const Resets::Registration kReset(QStringLiteral("Notifier"), [] { Notifier::install(nullptr); });
 
 } // namespace
 

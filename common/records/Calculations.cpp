@@ -1,6 +1,7 @@
 // Locators, distances, headings, the map projection and grid-square outlines.
 #include "Calculations.h"
 #include "RecordsSettings.h"
+#include "Resets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,10 @@ qint32 MapCenterFromLeft = 0;
 qint32 MapCenterFromTop = 0;
 double PixelProGrad = 0;
 double RadiusInPx = 0;
+static const Resets::Registration kReset(QStringLiteral("Calculations"), [] {
+    MapCenterFromLeft = MapCenterFromTop = 0;
+    PixelProGrad = RadiusInPx = 0;
+});
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "RecordsSettings.h"
 #include "RecordsTexts.h"
+#include "Resets.h"
 
 namespace {
 RecordsSettings& settingsInstance() {
@@ -10,6 +11,9 @@ RecordsTexts& textsInstance() {
     static RecordsTexts t;
     return t;
 }
+const Resets::Registration kResetSettings(QStringLiteral("RecordsSettings"),
+                                          [] { RecordsSettings::reset(); });
+const Resets::Registration kResetTexts(QStringLiteral("RecordsTexts"), [] { RecordsTexts::reset(); });
 } // namespace
 
 RecordsSettings& RecordsSettings::current() {

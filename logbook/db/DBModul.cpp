@@ -3,6 +3,7 @@
 #include "Localisations.h"
 #include "Notifier.h"
 #include "Paths.h"
+#include "Resets.h"
 
 #ifdef TALVOR_HAVE_PREFS
 #include "plist.h"
@@ -33,6 +34,7 @@ ModuleState& state() {
     static ModuleState s;
     return s;
 }
+const Resets::Registration kReset(QStringLiteral("DBModul"), [] { Reset(); });
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "Localisations.h"
 #include "Notifier.h"
 #include "Paths.h"
+#include "Resets.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -33,6 +34,11 @@ MigrationPrefs* gPrefs = nullptr;
 MigrationProgress* gProgress = nullptr;
 std::function<void(const char*)> gHook;
 bool gRunning = false; // a step yields to the event loop; never start a second one meanwhile
+const Resets::Registration kReset(QStringLiteral("DBModul.Migrations"), [] {
+    gPrefs = nullptr;
+    gProgress = nullptr;
+    gHook = {};
+});
 
 void hook(const char* point) {
     if (gHook) gHook(point);
