@@ -319,11 +319,13 @@ bool build(const QString& path, const CountryLists& l, QString* error) {
         fill(db, "insert into prefix values (?, ?, ?, ?)", *l.prefix, 4, {});
         fill(db, "insert into fullcalls values (?, ?, ?, ?, ?)", *l.calls, 4, {}, kCallsPrivate);
         fill(db, "insert into area values (?, ?, ?, ?, ?, ?)", *l.area, 6, {2, 3});
-        SQLite::Statement ins(db, "insert into template values (?)");
-        for (const QString& entry : l.templ) {
-            ins.bind(1, utf8(entry));
-            ins.exec();
-            ins.reset();
+        if (!l.templ.isEmpty()) {
+            SQLite::Statement ins(db, "insert into template values (?)");
+            for (const QString& entry : l.templ) {
+                ins.bind(1, utf8(entry));
+                ins.exec();
+                ins.reset();
+            }
         }
         t.commit();
         return true;

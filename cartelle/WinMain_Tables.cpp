@@ -194,6 +194,7 @@ void WinMain::PushDeleteDXCC_Action() {
     if (!AskRemove(key)) return;
     app.Datachanged = true;
     m->RemoveRow(row);
+    ListDXCC->SetListIndex(-1);
     const bool withPrefixes =
         Notifier::current().question(QStringLiteral("Do you want to remove all prefixes for '") + key +
                                          QStringLiteral("' ?"),
@@ -225,6 +226,7 @@ void WinMain::PushDeletePre_Action() {
     if (row < 0) return;
     if (AskRemove(ListPrefix->rows()->Cell(row, 0))) {
         ListPrefix->rows()->RemoveRow(row);
+        ListPrefix->SetListIndex(-1);
         app.Datachanged = true;
     }
     StaticPrefix->setText(CountLabel(ListPrefix->rows()->RowCount()));
@@ -246,6 +248,7 @@ void WinMain::PushDeleteCall_Action() {
     if (row < 0) return;
     if (AskRemove(ListCalls->rows()->Cell(row, 0))) {
         ListCalls->rows()->RemoveRow(row);
+        ListCalls->SetListIndex(-1);
         app.Datachanged = true;
         app.CallDataChanged = true;
     }
@@ -264,6 +267,7 @@ void WinMain::PushDeleteArea_Action() {
     if (row < 0) return;
     if (AskRemove(ListArea->rows()->Cell(row, 1))) {
         ListArea->rows()->RemoveRow(row);
+        ListArea->SetListIndex(-1);
         app.Datachanged = true;
     }
 }
