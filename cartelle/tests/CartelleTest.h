@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace cartelle::test {
@@ -45,7 +46,10 @@ inline QString linkPath(const char* what) {
 // An editor as the program starts it, on a country data file built from a fixture: the resolver's
 // tables loaded, the window made (its lists loaded) and, unless told not to, opened.
 struct Editor {
-    explicit Editor(const QString& sqlFixture = QStringLiteral("small.sql"), bool open = true) {
+    // `prepare` runs in the test's folders before the program starts (settings of an earlier run).
+    explicit Editor(const QString& sqlFixture = QStringLiteral("small.sql"), bool open = true,
+                    const std::function<void()>& prepare = {}) {
+        if (prepare) prepare();
         DXCC::SetVariant(DXCC::Variant::Editor);
         if (!sqlFixture.isEmpty()) writeDataFile(Paths::dataFile(QStringLiteral("DXCC.rsd")), sqlFixture);
         else QFile::remove(Paths::dataFile(QStringLiteral("DXCC.rsd")));
