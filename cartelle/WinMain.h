@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
@@ -113,6 +114,11 @@ public:
     void PushSave_Action();
     CountryLists Lists();
     QString DataFilePath() const;
+    // The row the area page adds to an empty list is no area of the file: while the operator has
+    // not edited it, a save neither checks nor writes it. Drop removes it (true when it was there),
+    // Restore puts it back into an empty list.
+    bool DropAreaPlaceholder();
+    void RestoreAreaPlaceholder();
 
     // Positions in the globe view.
     void PushShowInGE1_Action();
@@ -156,6 +162,7 @@ private:
     void SetPosition(EditorList* list, int column);
     bool StartRequest(QPointer<QNetworkReply>& slot, QNetworkReply* reply);
 
+    QPersistentModelIndex areaPlaceholder_;
     bool databaseReported_ = false;
     bool saving_ = false;
     QPointer<QNetworkReply> downloadReply_, uploadReply_;

@@ -24,7 +24,9 @@ void WinMain::PushSave_Action() {
     StaticStatus->setText(QStringLiteral("Checking ..."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
+    DropAreaPlaceholder();
     auto done = [this] {
+        RestoreAreaPlaceholder();
         StaticStatus->setText(QString());
         QApplication::restoreOverrideCursor();
         centralWidget()->setEnabled(true);

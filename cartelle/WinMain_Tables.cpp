@@ -114,8 +114,25 @@ void WinMain::ListArea_Open() {
         for (int c = 2; c <= 5; ++c)
             m->setCentred(c, true);
     }
-    // A row to select, since adding a row needs a selected one.
-    if (m->RowCount() == 0) m->AddRow({QStringLiteral("??")});
+    RestoreAreaPlaceholder();
+}
+
+// A row to select, since adding a row needs a selected one.
+void WinMain::RestoreAreaPlaceholder() {
+    ListModel* m = ListArea->rows();
+    if (m->RowCount() > 0) return;
+    m->AddRow({QStringLiteral("??")});
+    areaPlaceholder_ = QPersistentModelIndex(m->index(0, 0));
+}
+
+bool WinMain::DropAreaPlaceholder() {
+    if (!areaPlaceholder_.isValid()) return false;
+    const int row = areaPlaceholder_.row();
+    ListModel* m = ListArea->rows();
+    for (int c = 0; c < m->CellCount(); ++c)
+        if (m->Cell(row, c) != (c == 0 ? QStringLiteral("??") : QString())) return false;
+    m->RemoveRow(row);
+    return true;
 }
 
 // The edit of a cell: only white space at both ends goes; an empty cell beeps. Contents are
@@ -145,6 +162,8 @@ void WinMain::ListCalls_CellAction(int row, int column) {
 
 void WinMain::ListArea_CellAction(int row, int column) {
     app.Datachanged = true;
+    // An edited placeholder is an area like any other.
+    if (areaPlaceholder_.isValid() && areaPlaceholder_.row() == row) areaPlaceholder_ = QPersistentModelIndex();
     CellEditRule(*ListArea->rows(), row, column);
 }
 

@@ -251,3 +251,18 @@ TEST(CartelleSave, TheShippedFileSavedUnchangedResolvesAsBefore) {
         if (before[i] != after[i] && differ++ < 5) ADD_FAILURE() << calls[i / dates.size()].toStdString();
     EXPECT_EQ(differ, 0);
 }
+
+TEST(CartelleSave, TheUntouchedAreaPlaceholderIsNeitherCheckedNorWritten) {
+    Editor e(QStringLiteral("old.sql"));
+    ASSERT_EQ(e.area().RowCount(), 1);
+    e.win->PushSave->click();
+    EXPECT_TRUE(e.session.notifier.messages.isEmpty()) << e.session.notifier.messages.join('/').toStdString();
+    EXPECT_EQ(column(e.dataFile(), "select count(*) from area"), QStringList{"0"});
+    ASSERT_EQ(e.area().RowCount(), 1);
+    EXPECT_EQ(e.area().Cell(0, 0), "??");
+    // Once edited it is an area like any other, and "??" names no country.
+    e.area().setData(e.area().index(0, 1), "Somewhere");
+    e.win->PushSave->click();
+    EXPECT_EQ(e.session.notifier.messages, QStringList{"Red coloured DXCCs (Areas table) were not found in the DXCC table!"});
+    EXPECT_EQ(e.win->TabPanel1->currentPage(), 3);
+}
