@@ -1,14 +1,74 @@
 #include "EditorList.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 
 namespace cartelle {
 
+namespace {
+
+// Check boxes of a centred column stand in the middle of their cells, and a click anywhere in the
+// cell toggles them.
+class CheckDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QVariant state = index.data(Qt::CheckStateRole);
+        if (!state.isValid()) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        QStyle* style = o.widget ? o.widget->style() : QApplication::style();
+        const QRect mark = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &o, o.widget);
+        o.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        o.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
+        QStyleOptionViewItem box(option);
+        box.rect = QStyle::alignedRect(o.direction, Qt::AlignCenter, mark.size(), option.rect);
+        box.state = (box.state & ~(QStyle::State_On | QStyle::State_Off)) |
+                    (state.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, o.widget);
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        if (!index.data(Qt::CheckStateRole).isValid() || !(index.flags() & Qt::ItemIsUserCheckable))
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        const auto toggle = [&] {
+            const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            return model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        };
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                option.rect.contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+                return toggle();
+            return false;
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) return toggle();
+            return false;
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
 EditorList::EditorList(QWidget* parent)
     : QTableView(parent) {
+    setItemDelegate(new CheckDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setShowGrid(false);

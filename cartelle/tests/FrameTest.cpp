@@ -1,10 +1,12 @@
 #include "CartelleTest.h"
+#include "CountryLists.h"
 #include "ExternalActions.h"
 #include "MenuBar1.h"
 #include "WinAbout.h"
 #include "plist.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenuBar>
 #include <QTest>
 
@@ -110,4 +112,38 @@ TEST(CartelleFrame, SetFromTheGlobeViewWithoutAnAnswerLeavesTheLocator) {
     EXPECT_EQ(e.area().Cell(1, 5), "BL11AA");
     EXPECT_FALSE(e.app->Datachanged);
     EXPECT_EQ(e.session.notifier.messages.size(), 1); // told once
+}
+
+TEST(CartelleFrame, TheFormKeepsItsEdgesWhenResizedAndTheOwnCallFieldItsMask) {
+    Editor e(QStringLiteral("small.sql"), false);
+    e.win->show();
+    e.win->resize(300, 100);
+    QApplication::processEvents();
+    EXPECT_GE(e.win->centralWidget()->width(), 650);
+    EXPECT_GE(e.win->centralWidget()->height(), 235);
+    e.win->resize(e.win->width() + 200, e.win->height() + 100);
+    QApplication::processEvents();
+    const QSize c = e.win->centralWidget()->size();
+    EXPECT_EQ(e.win->PushSave->x() + e.win->PushSave->width(), c.width() - 20);
+    EXPECT_EQ(e.win->StaticStatus->width(), 209 + c.width() - 651);
+    EXPECT_EQ(e.win->PushRelodLog->geometry().topLeft(), QPoint(20, c.height() - 35));
+    EXPECT_EQ(e.win->ListDXCC->width(), 571 + c.width() - 651);
+    e.win->TabPanel1->setCurrentPage(5);
+    e.win->TextCall->setFocus();
+    QTest::keyClicks(e.win->TextCall, "dl1abc/p1234567890");
+    EXPECT_EQ(e.win->TextCall->text(), "DL1ABC/P12345678");
+}
+
+TEST(CartelleFrame, AClickInAPrivateCellTicksItsBox) {
+    Editor e(QStringLiteral("small.sql"), false);
+    e.win->show();
+    e.win->TabPanel1->setCurrentPage(2);
+    QApplication::processEvents();
+    EditorList* list = e.win->ListCalls;
+    const QRect cell = list->visualRect(e.calls().index(0, kCallsPrivate));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(e.calls().CellCheck(0, kCallsPrivate));
+    EXPECT_TRUE(e.app->CallDataChanged);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(2, 2));
+    EXPECT_FALSE(e.calls().CellCheck(0, kCallsPrivate));
 }
