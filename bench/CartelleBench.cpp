@@ -3,6 +3,7 @@
 // whole file (under 1 s), and a download of 10,000 entries rebuilds the download and upload lists
 // (under 200 ms).
 #include "App.h"
+#include "BenchMain.h"
 #include "CountryLists.h"
 #include "DXCC.h"
 #include "DxCalls.h"
@@ -108,15 +109,5 @@ BENCHMARK(BM_RebuildExchangeLists)->Unit(benchmark::kMillisecond)->Iterations(10
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-    QApplication app(argc, argv);
-    DXCC::SetVariant(DXCC::Variant::Editor);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { DXCC::SetVariant(DXCC::Variant::Editor); });
 }

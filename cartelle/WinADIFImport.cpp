@@ -60,10 +60,7 @@ WinADIFImport::WinADIFImport(WinMain& main, QWidget* parent)
     setModal(false);
     resize(550, 335);
     setMinimumSize(400, 64);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(243, 255, 231));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBackgroundColour(this, QColor(243, 255, 231));
     const FormBinding bindings[] = {{"ListOut", ListOut},           {"StaticCancel", StaticCancel},
                                     {"StaticCount", StaticCount},   {"ProgressBar1", ProgressBar1},
                                     {"PushCancel", PushCancel},     {"PushOkay", PushOkay}};

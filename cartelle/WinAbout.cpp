@@ -73,11 +73,7 @@ WinAbout::WinAbout(QWidget* parent)
 }
 
 WinAbout* WinAbout::showModal() {
-    auto* w = new WinAbout();
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowModality(Qt::ApplicationModal);
-    w->show();
-    return w;
+    return showApplicationModal(new WinAbout());
 }
 
 void WinAbout::Canvas1_MouseDown() {

@@ -42,10 +42,7 @@ WinChangeDXCC::WinChangeDXCC(WinMain& main, QWidget* parent)
     setObjectName(QStringLiteral("WinChangeDXCC"));
     setWindowTitle(QStringLiteral("Untitled"));
     setFixedSize(571, 270);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(243, 255, 231));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBackgroundColour(this, QColor(243, 255, 231));
     const FormBinding bindings[] = {{"StaticText1", StaticText1}, {"StaticText2", StaticText2},
                                     {"PopFrom", PopFrom},         {"StaticText3", StaticText3},
                                     {"EditTo", EditTo},           {"PushCancel", PushCancel},

@@ -6,6 +6,7 @@
 #include "LocalLink.h"
 #include "MenuBar1.h"
 #include "WinADIFImport.h"
+#include "WinChangeDXCC.h"
 #include "WinHTML.h"
 #include "WinMain.h"
 
@@ -84,10 +85,7 @@ WinMain::WinMain(App& a, QWidget* parent)
     MenuBar1::install(this, this, &app);
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("WinMainContent"));
-    QPalette pal = content->palette();
-    pal.setColor(QPalette::Window, QColor(243, 255, 231));
-    content->setPalette(pal);
-    content->setAutoFillBackground(true);
+    setBackgroundColour(content, QColor(243, 255, 231));
     content->setMinimumSize(650, 235);
     content->resize(kDesignSize);
     setCentralWidget(content);
@@ -103,8 +101,10 @@ WinMain::WinMain(App& a, QWidget* parent)
 }
 
 WinMain::~WinMain() {
+    // The dialogs work on this window's lists.
     delete adifImport;
     delete html;
+    delete app.changeDXCC;
     if (app.mainWindow == this) app.mainWindow = nullptr;
 }
 

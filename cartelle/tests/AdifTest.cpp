@@ -37,7 +37,9 @@ TEST(CartelleAdifReader, FieldsAreFoundByTheirWholeTagInsideTheRecord) {
     for (const Case& c : cases) {
         const QSO q = ADIF::GetADIFQSO(QString::fromLatin1(c.record));
         EXPECT_EQ(q.id, c.id) << c.record;
-        if (*c.date) EXPECT_EQ(q.DateTime.left(10).toStdString(), c.date) << c.record;
+        if (*c.date) {
+            EXPECT_EQ(q.DateTime.left(10).toStdString(), c.date) << c.record;
+        }
         if (q.id == -1) continue;
         EXPECT_EQ(q.Callsign.toStdString(), c.call) << c.record;
         ASSERT_TRUE(q.dxcc) << c.record;

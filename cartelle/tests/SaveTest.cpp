@@ -222,7 +222,9 @@ TEST(CartelleSave, TheShippedFileSavedUnchangedResolvesAsBefore) {
         for (int r = 0; r < lists.calls->RowCount(); ++r)
             ++seen[rowCells(*lists.calls, r, 4).join('|').toUpper()];
         for (int r = 0; r < lists.calls->RowCount(); ++r)
-            if (lists.calls->IsMarked(r)) EXPECT_GT(seen[rowCells(*lists.calls, r, 4).join('|').toUpper()], 1) << r;
+            if (lists.calls->IsMarked(r)) {
+                EXPECT_GT(seen[rowCells(*lists.calls, r, 4).join('|').toUpper()], 1) << r;
+            }
     }
     QTemporaryDir dir;
     const QString copy = dir.filePath("DXCC.rsd");

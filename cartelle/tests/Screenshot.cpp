@@ -8,6 +8,7 @@
 #include "DxCalls.h"
 #include "Paths.h"
 #include "RecordingNotifier.h"
+#include "TempXdg.h"
 #include "WinADIFImport.h"
 #include "WinAbout.h"
 #include "WinChangeDXCC.h"
@@ -40,10 +41,8 @@ bool save(QWidget* w, const QDir& dir, const QString& name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
     QApplication qapp(argc, argv);
+    TempXdg home;
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     ScopedRecordingNotifier notes;
     DXCC::SetVariant(DXCC::Variant::Editor);
@@ -52,7 +51,7 @@ int main(int argc, char** argv) {
     cartelle::App app;
     app.Event_Open();
     cartelle::WinMain w(app);
-    w.SetLinkPaths(home.filePath("log"), home.filePath("pindral"));
+    w.SetLinkPaths(home.path("log"), home.path("pindral"));
     w.show();
     w.Event_Open();
     bool ok = true;
