@@ -239,3 +239,23 @@ TEST(CartelleUpload, NoReplyEndsAsAnHttpErrorNotAWaitForever) {
     s.e.win->PushUpload->click();
     EXPECT_EQ(s.e.session.notifier.messages, QStringList{"Internet connection required!"});
 }
+
+TEST(CartelleDownload, OneRequestPerDirectionAtATime) {
+    Service s;
+    LocalHttpServer::Reply slow = LocalHttpServer::Reply::text(200, line("1", "AAA1", 230, 50) + "\r\n");
+    slow.delayMs = 300;
+    s.server.route("GET", DxCalls::kDownloadPath, slow);
+    s.server.route("POST", DxCalls::kUploadPath, slow);
+    s.e.win->TextCall->setText("DL9XX");
+    s.e.win->InitUlList();
+    s.e.win->PushDownload->click();
+    s.e.win->PushDownload->click();
+    s.e.win->PushUpload->click();
+    s.e.win->PushUpload->click();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return s.e.win->ListCallsDLOrg->RowCount() == 1; }));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return s.e.win->StaticCallsULStatus->text().startsWith("1,AAA1"); }));
+    EXPECT_EQ(s.server.requests().size(), 2);
+    // Once answered, the next press asks again.
+    s.e.win->PushDownload->click();
+    EXPECT_TRUE(s.server.waitForRequests(3));
+}
