@@ -158,6 +158,7 @@ private:
     bool LoadList(EditorList* list, const char* table, int fields, int privateColumn = -1);
     void CellEditRule(ListModel& list, int row, int column);
     bool AskRemove(const QString& what);
+    bool RemoveSelectedRow(EditorList* list, int nameColumn);
     void ShowPosition(EditorList* list, int column);
     void SetPosition(EditorList* list, int column);
     bool StartRequest(QPointer<QNetworkReply>& slot, QNetworkReply* reply);

@@ -241,13 +241,7 @@ void WinMain::PushAddPre_Action() {
 }
 
 void WinMain::PushDeletePre_Action() {
-    const int row = ListPrefix->ListIndex();
-    if (row < 0) return;
-    if (AskRemove(ListPrefix->rows()->Cell(row, 0))) {
-        ListPrefix->rows()->RemoveRow(row);
-        ListPrefix->SetListIndex(-1);
-        app.Datachanged = true;
-    }
+    RemoveSelectedRow(ListPrefix, 0);
     StaticPrefix->setText(CountLabel(ListPrefix->rows()->RowCount()));
 }
 
@@ -263,14 +257,7 @@ void WinMain::PushAddCall_Action() {
 }
 
 void WinMain::PushDeleteCall_Action() {
-    const int row = ListCalls->ListIndex();
-    if (row < 0) return;
-    if (AskRemove(ListCalls->rows()->Cell(row, 0))) {
-        ListCalls->rows()->RemoveRow(row);
-        ListCalls->SetListIndex(-1);
-        app.Datachanged = true;
-        app.CallDataChanged = true;
-    }
+    if (RemoveSelectedRow(ListCalls, 0)) app.CallDataChanged = true;
     StaticCalls->setText(CountLabel(ListCalls->rows()->RowCount()));
 }
 
@@ -282,13 +269,18 @@ void WinMain::PushAddArea_Action() {
 }
 
 void WinMain::PushDeleteArea_Action() {
-    const int row = ListArea->ListIndex();
-    if (row < 0) return;
-    if (AskRemove(ListArea->rows()->Cell(row, 1))) {
-        ListArea->rows()->RemoveRow(row);
-        ListArea->SetListIndex(-1);
-        app.Datachanged = true;
-    }
+    RemoveSelectedRow(ListArea, 1);
+}
+
+// Asks about the selected row by the text of `nameColumn`; on OK removes it and nothing is
+// selected afterwards.
+bool WinMain::RemoveSelectedRow(EditorList* list, int nameColumn) {
+    const int row = list->ListIndex();
+    if (row < 0 || !AskRemove(list->rows()->Cell(row, nameColumn))) return false;
+    list->rows()->RemoveRow(row);
+    list->SetListIndex(-1);
+    app.Datachanged = true;
+    return true;
 }
 
 } // namespace cartelle

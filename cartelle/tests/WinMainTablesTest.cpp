@@ -228,3 +228,34 @@ TEST(CartelleRename, AKeyIsRenamedInEveryListAndTheEditCounts) {
     EXPECT_TRUE(e.app->Datachanged);
     EXPECT_TRUE(e.win->Event_CancelClose());
 }
+
+TEST(CartelleTables, DeletingARowAsksAboutItsNameAndCancelKeepsIt) {
+    Editor e;
+    const struct {
+        EditorList* list;
+        QPushButton* button;
+        QString question;
+        bool callData;
+    } cases[] = {
+        {e.win->ListPrefix, e.win->PushDeletePre, "Are you sure to remove  'DA' ?", false},
+        {e.win->ListCalls, e.win->PushDeleteCall, "Are you sure to remove  'K1XYZ' ?", true},
+        {e.win->ListArea, e.win->PushDeleteArea, "Are you sure to remove  'Hawaii' ?", false},
+    };
+    for (const auto& c : cases) {
+        const int rows = c.list->rows()->RowCount();
+        e.app->Datachanged = e.app->CallDataChanged = false;
+        c.list->SetListIndex(1);
+        e.session.notifier.answers = {1};
+        c.button->click();
+        EXPECT_EQ(e.session.notifier.questions.back().text, c.question);
+        EXPECT_EQ(c.list->rows()->RowCount(), rows);
+        EXPECT_FALSE(e.app->Datachanged);
+        e.session.notifier.answers = {0};
+        c.button->click();
+        EXPECT_EQ(c.list->rows()->RowCount(), rows - 1) << c.question.toStdString();
+        EXPECT_TRUE(e.app->Datachanged);
+        EXPECT_EQ(e.app->CallDataChanged, c.callData);
+        EXPECT_EQ(c.list->ListIndex(), -1);
+        EXPECT_FALSE(c.button->isEnabled());
+    }
+}
