@@ -7,7 +7,7 @@
 #include "MenuBar1.h"
 #include "Paths.h"
 #include "RecordsSettings.h"
-#include "Standins_Entry.h"
+#include "logbook/app/EntrySpeech.h"
 #include "WinMain.h"
 
 #include <benchmark/benchmark.h>

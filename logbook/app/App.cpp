@@ -8,7 +8,7 @@
 #include "Paths.h"
 #include "RecordsTexts.h"
 #include "ScriptingInterface.h"
-#include "Standins_App.h"
+#include "logbook/app/Windows.h"
 #include "WinMain.h"
 #include "plist.h"
 
@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkInformation>
@@ -60,9 +61,13 @@ App::~App() {
     UnregisterScripting();
     if (gInstance == this) gInstance = previous_;
     // The stand-in windows are widgets: they go before the platform's application object does.
-    if (!previous_) AppStandins::reset();
+    if (!previous_) Windows::CloseAll();
     if (MenuBar1* bar = MenuBar1::instance(); bar && bar->applicationTarget() == this)
         bar->setApplicationTarget(nullptr);
+}
+
+void DoEventsOnce() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 App* App::instance() {

@@ -276,3 +276,6 @@ private:
 
 // The running application object (there must be one).
 App& theApp();
+
+// Lets pending events run once (the application object's DoEvents(-1)).
+void DoEventsOnce();

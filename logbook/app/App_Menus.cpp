@@ -9,9 +9,17 @@
 #include "MenuBar1.h"
 #include "Notifier.h"
 #include "Paths.h"
-#include "Standins_App.h"
 #include "WinMain.h"
 #include "plist.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/WinAddBandMap.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/maps/WinSunDataVHF.h"
+#include "logbook/online/LookupViews.h"
+#include "logbook/operating/FLdigi.h"
+#include "logbook/operating/WinRTTY.h"
+#include "logbook/rig/TRCVR.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -138,23 +146,23 @@ bool logIsOpen() {
     return DBModul::DBase() != nullptr;
 }
 
-AppStandins::TerminalWindow* terminalNumbered(int n) {
-    for (auto& t : AppStandins::terminals())
+WinTerminal* terminalNumbered(int n) {
+    for (auto& t : WinTerminal::all())
         if (t->myindex == n) return t.get();
     return nullptr;
 }
 
 // The terminal's open handler: without an open log it says so and closes again.
-AppStandins::TerminalWindow* createTerminal() {
+WinTerminal* createTerminal() {
     if (!logIsOpen()) {
         MsgBox(Localisations::Msg_ThereisnoopenLogfile());
         return nullptr;
     }
-    AppStandins::terminals().push_back(std::make_unique<AppStandins::TerminalWindow>());
-    return AppStandins::terminals().back().get();
+    WinTerminal::all().push_back(std::make_unique<WinTerminal>());
+    return WinTerminal::all().back().get();
 }
 
-void restoreTerminal(AppStandins::TerminalWindow* t, int n) {
+void restoreTerminal(WinTerminal* t, int n) {
     const QString suffix = n == 1 ? QString() : QStringLiteral("_%1").arg(n);
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     const int index = prefs.root->GetInteger(QStringLiteral("ClusterIndex") + suffix, 0);
@@ -213,8 +221,8 @@ App::MenuState App::currentMenuState() const {
     s.WinTerminalIsOpen = WinTerminalIsOpen;
     s.WinTNCIsOpen = WinTNCIsOpen;
     s.WinRTTYisOpen = WinRTTYisOpen;
-    s.drawerRows = AppStandins::WinDrawer().rowCount();
-    s.htmlRows = AppStandins::WinHTML().rowCount();
+    s.drawerRows = WinDrawer().rowCount();
+    s.htmlRows = WinHTML().rowCount();
     s.addresses = int(AddressToPrint.size());
     s.cartellePresent = !ExternalActions::siblingProgram(QStringLiteral("Cartelle")).isEmpty();
     if (winMain_) {
@@ -263,14 +271,14 @@ QStringList App::menuHandlerNames() const {
 bool App::showWindowCommand(const QString& item) {
     const ShowCommand* c = showCommand(item);
     if (!c) return false;
-    AppStandins::request(QStringLiteral("show:") + QLatin1String(c->window));
+    Windows::Show(QLatin1String(c->window));
     return c->handled;
 }
 
 // ---- File menu ---------------------------------------------------------------------------------------
 
 bool App::menu_FilePreferences_Action() {
-    AppStandins::request(QStringLiteral("modal:WinConfig"));
+    Windows::ShowModal(QStringLiteral("WinConfig"));
     return false;
 }
 
@@ -347,11 +355,11 @@ bool App::menu_QSO_Add_Data2AB_Action() {
 }
 
 bool App::menu_QSL_AddAddressToPrinter_Action() {
-    const AppStandins::LookupWindow* source = nullptr;
+    const LookupWindow* source = nullptr;
     if (WinDrawerIsOpen)
-        source = &AppStandins::WinDrawer();
+        source = &WinDrawer();
     else if (WinHtmlIsOpen)
-        source = &AppStandins::WinHTML();
+        source = &WinHTML();
     if (!source) return true;
     AddressInfo a;
     const bool hamqth = source->HamQTHinfo;
@@ -388,7 +396,7 @@ bool App::menu_QSL_AddAddressToPrinter_Action() {
 }
 
 bool App::menu_QSL_PrintStoredAddresses_Action() {
-    AppStandins::request(QStringLiteral("show:WinPrintAddressLabel"));
+    Windows::Show(QStringLiteral("WinPrintAddressLabel"));
     return true;
 }
 
@@ -451,12 +459,12 @@ bool App::menu_CWAbort_Action() {
 }
 
 bool App::menu_Digi_Send_Memory_Action(int index) {
-    if (WinRTTYisOpen) AppStandins::request(QStringLiteral("WinRTTY.SendMemory(%1)").arg(index));
+    if (WinRTTYisOpen) WinRTTY::instance().SendMemory(index);
     return true;
 }
 
 bool App::menu_DigiMenu_Abort_Action() {
-    if (WinRTTYisOpen) AppStandins::request(QStringLiteral("WinRTTY.CancelTX"));
+    if (WinRTTYisOpen) WinRTTY::instance().CancelTX();
     return true;
 }
 
@@ -497,13 +505,13 @@ bool App::menu_WindowsMainLogging_Action() {
 }
 
 bool App::menu_WindowsTelnetCluster_Action() {
-    for (auto& t : AppStandins::terminals())
-        AppStandins::request(QStringLiteral("front:WinTerminal:%1").arg(t->myindex));
+    for (auto& t : WinTerminal::all())
+        Windows::BringToFront(QStringLiteral("WinTerminal"), t->myindex);
     if (WinTerminalIsOpen) {
-        AppStandins::request(QStringLiteral("front:WinTerminal:1"));
+        Windows::BringToFront(QStringLiteral("WinTerminal"), 1);
         return true;
     }
-    AppStandins::TerminalWindow* t = createTerminal();
+    WinTerminal* t = createTerminal();
     if (!t || !logIsOpen()) return true;
     t->myindex = 1;
     restoreTerminal(t, 1);
@@ -516,7 +524,7 @@ bool App::menu_Window_Telnet_DXCluster_New_Action() {
     while (n <= 100 && terminalNumbered(n))
         ++n;
     if (n > 100) return true;
-    AppStandins::TerminalWindow* t = createTerminal();
+    WinTerminal* t = createTerminal();
     if (!t || !logIsOpen()) return true;
     t->myindex = n;
     restoreTerminal(t, n);
@@ -525,45 +533,43 @@ bool App::menu_Window_Telnet_DXCluster_New_Action() {
 
 bool App::menu_ClusterCommandMacro_Action(int index) {
     if (WinTerminalIsOpen)
-        if (AppStandins::TerminalWindow* first = terminalNumbered(1)) first->pushedDX << index;
+        if (WinTerminal* first = terminalNumbered(1)) first->pushedDX << index;
     return true;
 }
 
 bool App::menu_ClusterCommandEditMacros_Action() {
     if (WinTerminalIsOpen)
-        AppStandins::request(QStringLiteral("sheet:WinDxMacro:WinTerminal"));
+        Windows::ShowSheet(QStringLiteral("WinDxMacro"), QStringLiteral("WinTerminal"));
     else if (WinTNCIsOpen)
-        AppStandins::request(QStringLiteral("sheet:WinDxMacro:WinTNC"));
+        Windows::ShowSheet(QStringLiteral("WinDxMacro"), QStringLiteral("WinTNC"));
     else
-        AppStandins::request(QStringLiteral("modal:WinDxMacro"));
+        Windows::ShowModal(QStringLiteral("WinDxMacro"));
     return true;
 }
 
 bool App::menu_WindowBandmap_Action() {
-    AppStandins::bandMapExists = true;
-    AppStandins::bandMapShown = true;
-    AppStandins::request(QStringLiteral("show:WinBandMap"));
+    Windows::Show(QStringLiteral("WinBandMap"));
     return true;
 }
 
 bool App::menu_AdditionalBandMapsm_Action(int index) {
-    auto& maps = AppStandins::addBandMaps();
-    maps.push_back(std::make_unique<AppStandins::AddBandMapWindow>());
+    auto& maps = WinAddBandMap::all();
+    maps.push_back(std::make_unique<WinAddBandMap>());
     maps.back()->PopBand = index;
-    AppStandins::request(QStringLiteral("show:WinAddBandMap:%1").arg(index + 1));
+    Windows::Show(QStringLiteral("WinAddBandMap"), index + 1);
     return true;
 }
 
 bool App::menu_WindowSunData_Action() {
     if (networkAvailable())
-        AppStandins::request(QStringLiteral("show:WinSunData"));
+        Windows::Show(QStringLiteral("WinSunData"));
     else
         MsgBox(Localisations::Msg_Internetconnectionrequired());
     return true;
 }
 
 bool App::menu_WindowSunDataPic_Action() {
-    AppStandins::request(QStringLiteral("show:WinSunDataPic"));
+    Windows::Show(QStringLiteral("WinSunDataPic"));
     return true;
 }
 
@@ -579,11 +585,11 @@ QString App::SolarVHFLink(const QString& kindex) const {
 namespace {
 void setVHFLink(const QString& link) {
     // Referring to the shared instance opens it; an open window is neither raised nor reloaded.
-    if (!AppStandins::sunDataVHFOpen) {
-        AppStandins::sunDataVHFOpen = true;
-        AppStandins::request(QStringLiteral("show:WinSunDataVHF"));
+    if (!WinSunDataVHF::open) {
+        WinSunDataVHF::open = true;
+        Windows::Show(QStringLiteral("WinSunDataVHF"));
     }
-    AppStandins::sunDataVHFLink = link;
+    WinSunDataVHF::link = link;
 }
 } // namespace
 

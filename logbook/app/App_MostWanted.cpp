@@ -7,7 +7,6 @@
 #include "Localisations.h"
 #include "Notifier.h"
 #include "Paths.h"
-#include "Standins_App.h"
 #include "WinMain.h"
 
 #include <QCoreApplication>

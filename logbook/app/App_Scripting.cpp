@@ -4,8 +4,8 @@
 
 #include "DXCC.h"
 #include "ScriptingInterface.h"
-#include "Standins_App.h"
 #include "WinMain.h"
+#include "logbook/rig/TRCVR.h"
 
 #include <QComboBox>
 #include <QDBusConnection>

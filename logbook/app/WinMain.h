@@ -6,7 +6,15 @@
 #include "DBModul_Links.h"
 #include "MenuTarget.h"
 #include "WinMain_Form.h"
-#include "WinMain_StandIns.h"
+#include "logbook/rig/WinMain_RigPorts.h"
+
+#include "common/platform/ExternalActions.h"
+#include "common/prefs/plist.h"
+#include "common/records/Calculations.h"
+#include "common/records/Country.h"
+#include "common/records/DXCC.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -33,7 +41,7 @@ class QNetworkReply;
 
 // The main logging window. Its controls are named members (the form fills in their design), its
 // state is public properties read and written by the rest of the logbook.
-class WinMain : public QMainWindow, public MenuTarget, public WinMain_Form {
+class WinMain : public QMainWindow, public MenuTarget, public WinMain_Form, public WinMain_RigPorts {
 public:
     explicit WinMain(QWidget* parent = nullptr);
     ~WinMain() override;
@@ -125,10 +133,6 @@ public:
 
     // ---- Other subsystems' operations the frame calls ---------------------------------------------
     void LogInit(const QString& file);
-    void InitCW();
-    void TXPortInit();
-    void TXPortInit2();
-    void TrxInfoFromMK(const QByteArray& oneByte);
     void EditCallLostFocus();
     void CheckIfNew();
     void ClearForm();
@@ -136,15 +140,8 @@ public:
     void PushSaveQSO_Action();
     void PushCancel_Action();
     void PopLog_Change();
-    void SendCWMem(int n);
-    void CancelCW();
     void DisclosureLogList_Action();
 
-    // Called by the application object
-    // Ends the CW interface (WinKeyer reset and port closed, the router's keyer speed 0).
-    void DeInitCW();
-    // Exchanges the form's frequency and mode with those shown for the other transceiver.
-    void SwapTRX();
     // Set by the save action when it stored the QSO; the scripting interface reports it.
     bool LastSaveStored = false;
 
@@ -156,31 +153,20 @@ public:
     bool SMTPError = false, MailSentOkay = false;
     QString DateFormat;
     int UTCOffset = 0;
-    QByteArray serin;
     int hdg = 0;
     int SoundMode = 0;
     bool AutoUTC = false;
-    QByteArray serin2;
     bool LoTWQSODeatails = false;
     QString qrg, LastQrg, LastNote, LastCall, LastManager, LastRST, LastLoggedQRG, LastUsedLocator;
     int QRZmode = 0;
     bool ShowQRZWin = false, ShowQRZLocator = false;
     QString LastLocator, eQSLUser, eQSLPassWord, eQSLComment, eQSLLastQSL;
     bool DoNotSearch = false;
-    double TrxQRG = 0;
     int DistancesIn = 0;
-    QByteArray MK_TRX_Init_String;
     int TwilightHoehe = 0;
     bool LoTWOwnCallOnly = false;
     int LastUsedPowerIndex = 0;
     bool UseQRZLocatorInMaps = false;
-    QByteArray TX2serin;
-    double TrxQRG2 = 0;
-    QString qrg2, CWtoSend;
-    int CW_Interface = 0;
-    std::array<QString, 9> CW_Text;
-    bool WinKeyerJustReseted = false, WinKeyBufferIsFull = false;
-    int CW_Interface_Org = 0, CWSpeed = 0, MinPoti = 0;
     bool QRZQSLKeepFocus = false, QRZInfoKeepFocus = false, StnGMKeepFocus = false, AutoActivate = false;
     bool ModeChangeFromExtern = false, EditSearch = false;
     int IDtoEdit = 0;
@@ -207,8 +193,6 @@ public:
     bool CheckPower();
     // The leading number of a text (blanks, sign, digits, one point), 0 when there is none.
     static double ValueOf(const QString& text);
-    // A held function key sent a memory of the digital-mode window (the rig ports own it).
-    bool CheckFKeys();
     // The log search of the search bar (the log list owns it).
     void SearchQuerry();
     // Date and time

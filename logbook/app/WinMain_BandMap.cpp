@@ -6,7 +6,7 @@
 #include "BandMapEntry.h"
 #include "DXCC.h"
 #include "LogListModel.h"
-#include "Standins_LogFile.h"
+#include "logbook/cluster/WinBandMap.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ bool WinMain::menu_QSOAddCalltoBandMap_Action() {
     const double frequency = TrxQRG > 0 ? TrxQRG : BandMapEntry::LeadingNumber(EditQRG->text());
     const int band = DXCC::QRGtoxBand(frequency);
 
-    std::vector<DxSpot>& dx = LogFileWindows::BandMapDx();
-    std::vector<double>& sorts = LogFileWindows::BandMapSortArray();
+    std::vector<DxSpot>& dx = WinBandMap::Get().dx;
+    std::vector<double>& sorts = WinBandMap::Get().SortArray;
     if (!call.isEmpty() && mapBand(band)) {
         DxSpot s;
         s.callsign = call;
@@ -34,7 +34,7 @@ bool WinMain::menu_QSOAddCalltoBandMap_Action() {
         // From the form a cluster spot of the call loses its received line.
         if (BandMapEntry::Enter(dx, sorts, s, BandMapEntry::Fullspot::Replace))
             BandMapEntry::SortByFrequency(dx, sorts);
-        LogFileWindows::BandMapDrawSpots();
+        WinBandMap::Get().DrawSpots();
     } else if (!ListLog->selectedRows().isEmpty() && mapBand(band)) {
         // The rows are read first: nothing runs between them that could refill the list.
         struct Row {
@@ -56,9 +56,9 @@ bool WinMain::menu_QSOAddCalltoBandMap_Action() {
             BandMapEntry::Enter(dx, sorts, s, BandMapEntry::Fullspot::Keep);
         }
         BandMapEntry::SortByFrequency(dx, sorts);
-        LogFileWindows::BandMapDrawSpots();
+        WinBandMap::Get().DrawSpots();
     }
-    if (LogFileWindows::BandMapVisible() && LogFileWindows::BandMapPage() == 1)
-        LogFileWindows::BandMapPushUpdate();
+    if (WinBandMap::Get().shown && WinBandMap::Get().PagePan == 1)
+        WinBandMap::Get().PushUpdate();
     return true;
 }

@@ -4,6 +4,8 @@
 
 #include "LocalLink.h"
 #include "Paths.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/QRZ.h"
 
 #include <QCloseEvent>
 

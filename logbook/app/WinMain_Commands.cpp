@@ -8,9 +8,10 @@
 #include "Localisations.h"
 #include "LogListModel.h"
 #include "Notifier.h"
-#include "Standins_App.h"
-#include "Standins_Entry.h"
-#include "Standins_LogFile.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/online/QRZ.h"
 
 #include <cmath>
 
@@ -72,8 +73,8 @@ QByteArray WinMain::AnnounceLine(const QString& lastQrg, const QString& lastLogg
 bool WinMain::menu_ClusterCommandAnnlastloggedQSO_Action() {
     const QByteArray line = AnnounceLine(LastQrg, LastLoggedQRG, LastCall, LastManager);
     if (!theApp().WinTerminalIsOpen) return true;
-    if (LogFileWindows::ClusterTCPConnected()) {
-        LogFileWindows::ClusterTCPWrite(line);
+    if (WinTerminal::TCPConnected()) {
+        WinTerminal::TCPWrite(line);
     } else {
         Beep();
         MsgBox(Localisations::Msg_Notconnected());
@@ -114,7 +115,7 @@ bool WinMain::menu_MapsCallinGoogleMaps_Action() {
         theApp().ShowLocatorInGoogleMaps(s.locator, 0, 0);
     } else if (qrzCredentials()) {
         if (!theApp().WinDrawerIsOpen) {
-            AppStandins::request(QStringLiteral("show:WinGMLocatorView"));
+            Windows::Show(QStringLiteral("WinGMLocatorView"));
             DoEventsOnce();
         }
         QRZ::GetStationData(s.call);

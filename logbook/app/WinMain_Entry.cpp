@@ -310,7 +310,6 @@ void WinMain::wireEntry() {
 
 void WinMain::ClearForm() {
     // Traced for the frame's tests of who resets the form.
-    StandIns::record(QStringLiteral("ClearForm"));
     // 1 (the UTC year's first instant) is read where step 13 needs it. 2, 3, 4
     ListLog->clearListSelection();
     for (QLineEdit* e : {EditCall, EditState, EditNote, EditName, EditQTH, EditManager, EditCQ, EditITU})
@@ -482,7 +481,6 @@ QDateTime WinMain::UtcNow() const {
 
 void WinMain::PopupDate_Change() {
     // Traced for the frame's tests of the start-up's order.
-    StandIns::record(QStringLiteral("PopupDate_Change %1").arg(PopupDate->currentIndex()));
     const int row = PopupDate->currentIndex();
     if (row <= 0) {
         TimerClock->stop();

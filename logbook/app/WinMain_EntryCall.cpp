@@ -7,8 +7,18 @@
 #include "FileTypes.h"
 #include "Notifier.h"
 #include "RecordsSettings.h"
-#include "Standins_Entry.h"
 #include "Stringfunktionen.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/Talk.h"
+#include "logbook/maps/WinMap.h"
+#include "logbook/media/DBModul_Media.h"
+#include "logbook/media/WinMedia.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/QRZ.h"
+#include "logbook/online/UCSDB.h"
+#include "logbook/operating/WinCW.h"
+#include "logbook/rig/TRCVR.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -111,8 +121,8 @@ void WinMain::ShowCallAnalysis(const QString& call, const QDateTime& date) {
     if (k.DXCC != QLatin1String("??")) {
         // 7
         if (theApp().WinMapIsOpen) {
-            EntryWindows::MapDrawStation(k.Locator);
-            EntryWindows::MapDrawPath(MyLocator, k.Locator);
+            WinMap::DrawStation(k.Locator);
+            WinMap::DrawPath(MyLocator, k.Locator);
         }
         setBackground(EditCall, normalBackground());
         int heading = 0;
@@ -141,10 +151,10 @@ void WinMain::EditCall_TextChange() {
     QDateTime d = UtcNow();
     // 2: the CW windows' call fields copy back only when the texts differ, so they settle.
     App& app = theApp();
-    if (app.WinCWisOpen && EntryWindows::CWTextCall().compare(call, Qt::CaseInsensitive) != 0)
-        EntryWindows::SetCWTextCall(call);
-    if (app.WinCWrunnerIsOpen && EntryWindows::CWRunnerTextCall().compare(call, Qt::CaseInsensitive) != 0)
-        EntryWindows::SetCWRunnerTextCall(call);
+    if (app.WinCWisOpen && WinCW::instance().TextCall.compare(call, Qt::CaseInsensitive) != 0)
+        WinCW::instance().TextCall = call;
+    if (app.WinCWrunnerIsOpen && WinCWrunner::instance().TextCall.compare(call, Qt::CaseInsensitive) != 0)
+        WinCWrunner::instance().TextCall = call;
     // 3
     if (!QSOedit && PopupDate->currentIndex() == 2)
         setBackground(EditTime, call.isEmpty() ? normalBackground() : kClockStopped);
@@ -275,7 +285,6 @@ void showHint(QLabel* label, QLabel* source, QStringList& choices, const QString
 void WinMain::EditCallLostFocus() {
     const QString call = EditCall->text();
     // Traced for the frame's tests of who runs the check.
-    StandIns::record(QStringLiteral("EditCallLostFocus ") + call);
     // 1, 2
     CheckUserDB(call);
     StaticData->setText(DBModul::MediaDataAvailable(call) ? QStringLiteral("Data") : QString());
@@ -335,7 +344,7 @@ void WinMain::EditCallLostFocus() {
             theApp().ShowLocatorInGoogleMaps(loc, 0, 0);
         } else if (qrzLogin) {
             if (!app.WinDrawerIsOpen && !app.WinGMLocatorViewIsOpen)
-                EntryWindows::OpenLookupWindow(QStringLiteral("WinGMLocatorView"));
+                Windows::Show(QStringLiteral("WinGMLocatorView"));
             QRZ::GetStationData(call);
         }
     }
@@ -344,7 +353,7 @@ void WinMain::EditCallLostFocus() {
         QRZInfoKeepFocus = false;
         if (qrzLogin) {
             if (!app.WinDrawerIsOpen && !app.WinHtmlIsOpen)
-                EntryWindows::OpenLookupWindow(QStringLiteral("WinHTML"));
+                Windows::Show(QStringLiteral("WinHTML"));
             QRZ::GetStationData(lookup);
         } else {
             // The call is percent-encoded: a slash or other sign must not change the address.
@@ -376,7 +385,7 @@ void WinMain::EditCallLostFocus() {
         QRZInfoKeepFocus = true;
         if (!HamQTH::UserName.isEmpty() && !HamQTH::Password.isEmpty()) {
             if (!app.WinDrawerIsOpen && !app.WinHtmlIsOpen)
-                EntryWindows::OpenLookupWindow(QStringLiteral("WinHTML"));
+                Windows::Show(QStringLiteral("WinHTML"));
             HamQTH::GetStationData(lookup);
         }
     }
@@ -386,7 +395,6 @@ void WinMain::EditCallLostFocus() {
 
 void WinMain::CheckIfNew() {
     // Traced for the frame's tests of who runs the check.
-    StandIns::record(QStringLiteral("CheckIfNew"));
     QString p = firstWord(StaticDXCCInfo1->text());
     if (p == QLatin1String("DXCC")) p.clear();
     const int c = DXCC::ModeToxMode(EditMode->text());
@@ -490,7 +498,7 @@ void WinMain::Rect_DropObject(int index, const QMimeData* data) {
             kind = QStringLiteral("Picture");
         } else if (mime.name().startsWith(QLatin1String("video/"))) {
             kind = QStringLiteral("Movie");
-            EntryWindows::MediaPlayMovie(file);
+            WinMedia::PlayMovie(file);
         } else if (mime.name().startsWith(QLatin1String("audio/"))) {
             kind = QStringLiteral("Sound");
         } else {

@@ -3,7 +3,7 @@
 #include "WinMain.h"
 #include "WinMain_EntrySupport.h"
 
-#include "Standins_Entry.h"
+#include "logbook/rig/TRCVR.h"
 
 #include <QRegularExpression>
 #include <QTextBlock>

@@ -8,7 +8,11 @@
 #include "LocalLink.h"
 #include "Notifier.h"
 #include "Paths.h"
-#include "Standins_Entry.h"
+#include "logbook/cluster/Talk.h"
+#include "logbook/cluster/WinBandMap.h"
+#include "logbook/operating/WinCW.h"
+#include "logbook/operating/WinRTTY.h"
+#include "logbook/search/WinStates.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -38,10 +42,10 @@ void WinMain::EditQRG_TextChange() {
     setBackground(EditQRG, CheckQRG(kHz) ? normalBackground() : kWarning);
     const int band = DXCC::QRGtoxBand(v);
     if (band > 0 && !QSOedit) {
-        if (EntryWindows::BandMapXBand() == band)
-            EntryWindows::BandMapDrawTRX();
+        if (WinBandMap::Get().XBand == band)
+            WinBandMap::Get().DrawTRX();
         else
-            EntryWindows::BandMapDrawScale(band);
+            WinBandMap::Get().DrawScale(band);
     }
 }
 
@@ -88,8 +92,8 @@ void WinMain::EditMode_TextChange() {
                 SendToRouter("InitPhone,");
         }
         if (!QSOedit && theApp().WinCWisOpen)
-            EntryWindows::ShowCW(m.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0);
-        if (theApp().WinRTTYisOpen && !QSOedit) EntryWindows::RTTYInit();
+            WinCW::instance().Show(m.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0);
+        if (theApp().WinRTTYisOpen && !QSOedit) WinRTTY::instance().RTTYInit();
     }
     ModeChangeFromExtern = false;
 }
@@ -289,11 +293,11 @@ void WinMain::EditState_TextChange() {
     const int adif = CntrySet.ADIF;
     if (theApp().WinStatesIsOpen && adif == 291) {
         const QString key = QStringLiteral(", ") + EditState->text().trimmed().toUpper();
-        for (int row = 0; row < EntryWindows::StatesRowCount(); ++row) {
-            EntryWindows::SetStatesRowSelected(row, false);
-            if (EntryWindows::StatesRow(row).contains(key, Qt::CaseInsensitive)) {
-                EntryWindows::SetStatesRowSelected(row, true);
-                EntryWindows::SetStatesTopRow(row);
+        for (int row = 0; row < WinStates::instance().RowCount(); ++row) {
+            WinStates::instance().SetRowSelected(row, false);
+            if (WinStates::instance().Row(row).contains(key, Qt::CaseInsensitive)) {
+                WinStates::instance().SetRowSelected(row, true);
+                WinStates::instance().SetTopRow(row);
             }
         }
     }

@@ -1,6 +1,8 @@
 // The main window's opening: the start-up sequence in its fixed order, and the settings it reads.
 #include "WinMain.h"
 
+#include "logbook/formats/ADIF.h"
+
 #include "Anchoring.h"
 #include "AdifSettings.h"
 #include "DBModul_Links.h"
@@ -9,6 +11,13 @@
 #include "Notifier.h"
 #include "Paths.h"
 #include "RecordsSettings.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/Talk.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/QRZ.h"
+#include "logbook/online/UCSDB.h"
+#include "logbook/operating/FLdigi.h"
+#include "logbook/rig/TRCVR.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -127,7 +136,6 @@ void WinMain::Event_Open() {
     repaint();
     // 23
     TimerInit->start();
-    StandIns::record("TimerInit armed");
 }
 
 void WinMain::ReadGeneralSettings(plistDict& d, const QDateTime& startTime) {
@@ -393,7 +401,6 @@ void WinMain::ConnectLinks() {
     IPCMavrette->connectToPeer();
     IPCRouter->connectToPeer();
     IPCCartelle->connectToPeer();
-    StandIns::record("links connected");
 }
 
 void WinMain::ApplySearchBarVisibility() {

@@ -11,8 +11,12 @@
 #include "Localisations.h"
 #include "Notifier.h"
 #include "Paths.h"
-#include "Standins_LogFile.h"
 #include "plist.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/formats/Pindral.h"
+#include "logbook/online/Clublog.h"
+#include "logbook/search/WinProgress.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -239,7 +243,7 @@ bool WinMain::LogFileMenuAction(const QString& name, int) {
 }
 
 bool WinMain::RefuseLogWideCommand() {
-    if (LogFileWindows::TerminalOpen() || theApp().WinTNCIsOpen) {
+    if (!WinTerminal::all().empty() || theApp().WinTNCIsOpen) {
         MsgBox(Localisations::Msg_Psedisconnectfromthedxclusterfirst_());
         return true;
     }
@@ -285,22 +289,22 @@ bool WinMain::menu_LogOpenLog_Action() {
 }
 
 bool WinMain::menu_LogImportADIF_Action() {
-    if (!RefuseLogWideCommand()) LogFileWindows::ShowModal(QStringLiteral("WinADIFImport"));
+    if (!RefuseLogWideCommand()) Windows::ShowModal(QStringLiteral("WinADIFImport"));
     return true;
 }
 
 bool WinMain::menu_LogImportCabrillo_Action() {
-    if (!RefuseLogWideCommand()) LogFileWindows::ShowModal(QStringLiteral("WinCabrillo"));
+    if (!RefuseLogWideCommand()) Windows::ShowModal(QStringLiteral("WinCabrillo"));
     return true;
 }
 
 bool WinMain::menu_LogImportPindral_Action() {
-    if (!RefuseLogWideCommand()) LogFileWindows::ShowModal(QStringLiteral("WinPindralImport"));
+    if (!RefuseLogWideCommand()) Windows::ShowModal(QStringLiteral("WinPindralImport"));
     return true;
 }
 
 bool WinMain::menu_FileRecountDXCCs_Action() {
-    if (!RefuseLogWideCommand()) LogFileWindows::ShowRecount();
+    if (!RefuseLogWideCommand()) Windows::Show(QStringLiteral("WinRecount"));
     return true;
 }
 
@@ -311,13 +315,13 @@ bool WinMain::menu_LogImportPindralQSL_Action() {
     if (file.isEmpty()) return true;
     QSOListImportRunning = true;
 
-    LogFileWindows::ProgressShow();
-    LogFileWindows::ProgressSetMaximum(0);
-    LogFileWindows::ProgressSetMaximum(Pindral::PindralInit(file));
+    WinProgress::instance().Show();
+    WinProgress::instance().SetMaximum(0);
+    WinProgress::instance().SetMaximum(Pindral::PindralInit(file));
     int counter = 0;
     for (;;) {
         std::optional<QSO> q = Pindral::GetPindralQSO();
-        LogFileWindows::ProgressSetValue(++counter);
+        WinProgress::instance().SetValue(++counter);
         DoEventsOnce();
         if (!q) break;
         q->LotWQSL = QStringLiteral("W");
@@ -325,13 +329,13 @@ bool WinMain::menu_LogImportPindralQSL_Action() {
         if (!q->dxcc) q->dxcc = std::make_shared<Country>();
         DBModul::SaveQSOtoLog(*q);
     }
-    LogFileWindows::ProgressSetValue(0);
+    WinProgress::instance().SetValue(0);
     DoEventsOnce();
     if (Clublog::RealTime) Clublog::NewFileUploadInit();
     DBModul::RenewDX();
     DBModul::LogQuery();
     FillYearPopup();
-    LogFileWindows::ProgressClose();
+    WinProgress::instance().Close();
     QSOListImportRunning = false;
     return true;
 }

@@ -6,8 +6,9 @@
 #include "DBModul.h"
 #include "DXCC.h"
 #include "Paths.h"
-#include "Standins_Entry.h"
 #include "Stringfunktionen.h"
+#include "logbook/maps/WinMap.h"
+#include "logbook/media/DBModul_Media.h"
 
 #include <QEvent>
 #include <QMenu>
@@ -201,7 +202,6 @@ bool WinMain::ListLog_ContextualMenuAction(const QString& caption) {
 
 void WinMain::PopLog_Change() {
     // Traced for the frame's tests of the start-up's order.
-    StandIns::record(QStringLiteral("PopLog_Change %1").arg(PopLog->currentIndex()));
     ShowViewModeUnfiltered();
 }
 
@@ -306,7 +306,7 @@ bool WinMain::menu_LogClear_Action() {
     PushCancel->hide();
     ClearForm();
     DBModul::LogQuery();
-    if (theApp().WinMapIsOpen) EntryWindows::MapDrawStation(QString());
+    if (theApp().WinMapIsOpen) WinMap::DrawStation(QString());
     if (PopupDate->currentIndex() == 3) {
         QPalette p = EditTime->palette();
         p.setColor(QPalette::Base, theApp().EditFieldBGColour);

@@ -4,7 +4,10 @@
 
 #include "BandMapEntry.h"
 #include "MenuBar1.h"
-#include "Standins_Entry.h"
+#include "logbook/maps/WinMap.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/LookupViews.h"
+#include "logbook/operating/WinRTTY.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -130,7 +133,7 @@ bool WinMain::KeyDown(const QString& key) {
     const bool psk = mode.contains("PSK", Qt::CaseInsensitive);
     const bool rtty = !psk && mode.compare("RTTY", Qt::CaseInsensitive) == 0;
     const bool cw = !psk && mode.compare("CW", Qt::CaseInsensitive) == 0;
-    const StandInWindows& rt = standInWindows();
+    const WinRTTY& rt = WinRTTY::instance();
     const bool rttyOpen = theApp().WinRTTYisOpen;
     // The digital-mode window's memories: the rig ports' check of the held keys.
     if (CheckFKeys()) return true;
@@ -147,7 +150,7 @@ bool WinMain::KeyDown(const QString& key) {
         return false;
     }
     auto clearForm = [this] {
-        if (theApp().WinMapIsOpen) EntryWindows::MapDrawStation(QString());
+        if (theApp().WinMapIsOpen) WinMap::DrawStation(QString());
         ClearForm();
         DBModul::LogQuery();
     };
@@ -158,7 +161,7 @@ bool WinMain::KeyDown(const QString& key) {
             clearForm();
     } else if (rtty || psk) {
         if (rttyOpen && (rtty ? rt.RTTYInterface : rt.PSKInterface) >= 1)
-            StandIns::record("WinRTTY.CancelTX");
+            WinRTTY::instance().CancelTX();
         else
             clearForm();
     } else {
@@ -195,8 +198,7 @@ void WinMain::enterEvent(QEnterEvent* e) {
 }
 
 void WinMain::Resized() {
-    StandInWindows& w = standInWindows();
-    if (theApp().WinDrawerIsOpen) w.drawerHeight = height() - 30;
+    if (theApp().WinDrawerIsOpen) WinDrawer().height = height() - 30;
     if (!BevelRTTY) return;
     if (width() < 1140) {
         BevelRTTY->hide();
@@ -213,8 +215,8 @@ void WinMain::Resized() {
 
 void WinMain::Moved() {
     if (theApp().WinDrawerIsOpen) {
-        standInWindows().drawerHeight = height() - 30;
-        standInWindows().drawerTop = y() - 20;
+        WinDrawer().height = height() - 30;
+        WinDrawer().top = y() - 20;
     }
 }
 
@@ -255,8 +257,7 @@ void WinMain::DisclosureDrawer_Action() {
     // The drawer sets its own flag as it opens and closes.
     const bool open = !DisclosureDrawer->isChecked();
     theApp().WinDrawerIsOpen = open;
-    if (open) standInWindows().drawerHeight = height() - 30;
-    StandIns::record(open ? "WinDrawer opened" : "WinDrawer closed");
+    if (open) WinDrawer().height = height() - 30;
 }
 
 void WinMain::CheckMaps() {

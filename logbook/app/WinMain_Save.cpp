@@ -8,6 +8,7 @@
 #include "Localisations.h"
 #include "Notifier.h"
 #include "Stringfunktionen.h"
+#include "logbook/cluster/WinBandMap.h"
 
 #include <QScopeGuard>
 
@@ -66,7 +67,6 @@ QString firstWord(const QString& t) {
 
 void WinMain::PushSaveQSO_Action() {
     // Traced for the frame's tests of the local commands that press the button.
-    StandIns::record(QStringLiteral("PushSaveQSO ") + EditCall->text());
     // One Save at a time: a press that arrives while one runs (another window, a queued key) would
     // store the form twice or write into an edit that is ending.
     if (SaveRunning) {
@@ -225,7 +225,8 @@ void WinMain::SaveNewQSO(const QDateTime& /*utcNow*/) {
 // Spots of the call less than 5 kHz from the QSO take the worked colour on the master band map.
 void WinMain::UpdateBandMap(const QSO& q) {
     const double f = ValueOf(q.QRG);
-    for (DxSpot& s : standInWindows().dx) {
+    if (!WinBandMap::Exists()) return;
+    for (DxSpot& s : WinBandMap::Get().dx) {
         if (s.callsign.compare(q.Callsign, Qt::CaseInsensitive) != 0 || std::abs(s.qrg - f) >= 5) continue;
         s.spotcolor = s.spotcolor == QColor(128, 128, 128) ? QColor(129, 129, 129) : QColor(20, 115, 40);
     }

@@ -99,13 +99,13 @@ TEST_F(WinMainEntryTest, TheDistanceUnitFollowsTheSetting) {
 TEST_F(WinMainEntryTest, TheCallFieldKeepsTheCwWindowsAndTheClockInStep) {
     theApp().WinCWisOpen = true;
     theApp().WinCWrunnerIsOpen = true;
-    EntryStandIns::state().cwTextCall = "dl1abc";
+    WinCW::instance().TextCall = "dl1abc";
     w->EditCall->setText("DL1ABC");
     // Equal but for letter case: not copied, so the two fields do not echo each other.
-    EXPECT_TRUE(entryCalls("WinCW.TextCall").isEmpty());
-    EXPECT_EQ(entryCalls("WinCWrunner.TextCall"), QStringList{"WinCWrunner.TextCall DL1ABC"});
+    EXPECT_EQ(WinCW::instance().TextCall, "dl1abc");
+    EXPECT_EQ(WinCWrunner::instance().TextCall, "DL1ABC");
     w->EditCall->setText("DL1AB");
-    EXPECT_EQ(EntryStandIns::state().cwTextCall, "DL1AB");
+    EXPECT_EQ(WinCW::instance().TextCall, "DL1AB");
     theApp().WinCWisOpen = false;
     theApp().WinCWrunnerIsOpen = false;
 
@@ -236,7 +236,7 @@ TEST_F(WinMainEntryTest, AFrequencyTypedIntoTheCallFieldTunesTheActiveTransceive
     EXPECT_EQ(w->EditCall->text(), "G4ABC");
 
     // An Elecraft on transceiver 2: frequency first; "SSB" shown for the band plan's sideband.
-    EntryStandIns::state().calls.clear();
+    askedCalls().clear();
     w->EditCall->clear();
     w->BevelTRX1->setChecked(false);
     w->BevelTRX2->setChecked(true);
@@ -313,11 +313,11 @@ TEST_F(WinMainEntryTest, TheCallCheckShowsUserMarksDatabaseNoteAndHints) {
     makeLog();
     theApp().LoTW_Users = {"DL1ABC", "EA8XX"};
     theApp().eQSL_Users = {"dl1abc", "G4ABC"};
-    EntryStandIns::state().ucsdbToday = "2024-06-01";
-    EntryStandIns::state().ucsdb["DL1ABC"] = {"EA5ZZ", "", "2024-01-01", "2024-06-01"};
-    EntryStandIns::state().ucsdb["G4ABC"] = {"", "EU-005", "2024-01-01", "2024-05-31"};
-    EntryStandIns::state().spotIotas["DL1ABC"] = {"EU-057 (1)", "EU-042 (2)", "EU-047 (5)"};
-    EntryStandIns::state().spotManagers["G4ABC"] = {"M0XYZ (3)"};
+    UCSDB::today = "2024-06-01";
+    UCSDB::entries["DL1ABC"] = {"EA5ZZ", "", "2024-01-01", "2024-06-01"};
+    UCSDB::entries["G4ABC"] = {"", "EU-005", "2024-01-01", "2024-05-31"};
+    DXSpots::iotas["DL1ABC"] = {"EU-057 (1)", "EU-042 (2)", "EU-047 (5)"};
+    DXSpots::managers["G4ABC"] = {"M0XYZ (3)"};
 
     w->EditCall->setText("DL1ABC");
     w->EditCallLostFocus();

@@ -6,7 +6,6 @@
 #include "WinMainTestSupport.h"
 
 #include "RecordsSettings.h"
-#include "Standins_Entry.h"
 
 #include <QTimeZone>
 
@@ -16,7 +15,7 @@ protected:
 
     void SetUp() override {
         WinMainTest::SetUp();
-        EntryStandIns::reset();
+        resetStandIns();
         EntrySpeech::install(&speech);
         DXCC::DXCCInitFrom(qEnvironmentVariable("TALVOR_SHARE_DIR") + QStringLiteral("/DXCC.rsd"), QString());
         ASSERT_TRUE(DXCC::DXCCBaseValid());
@@ -33,7 +32,7 @@ protected:
     }
     void TearDown() override {
         EntrySpeech::install(nullptr);
-        EntryStandIns::reset();
+        resetStandIns();
         RecordsSettings::reset();
         DXCC::Reset();
         WinMainTest::TearDown();
@@ -80,6 +79,6 @@ protected:
     static QString bg(QWidget* field) { return field->palette().color(QPalette::Base).name(); }
     static QString fg(QLabel* label) { return label->palette().color(QPalette::WindowText).name(); }
     QStringList entryCalls(const QString& prefix) const {
-        return EntryStandIns::state().calls.filter(prefix);
+        return askedCalls().filter(prefix);
     }
 };

@@ -5,8 +5,6 @@
 
 #include "LogListModel.h"
 #include "MenuBar1.h"
-#include "Standins_App.h"
-#include "Standins_LogFile.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -30,15 +28,13 @@ class WinMainLogFileRoundTripTest : public WinMainEntryTest {
 protected:
     void SetUp() override {
         WinMainEntryTest::SetUp();
-        LogFileStandIns::reset();
-        AppStandins::reset();
+        resetStandIns();
         app->quitProgram = [] {};
         app->quitWaitMs = 0;
         bar->setFrontWindowProvider([this] { return static_cast<QWidget*>(w.get()); });
     }
     void TearDown() override {
-        LogFileStandIns::reset();
-        AppStandins::reset();
+        resetStandIns();
         WinMainEntryTest::TearDown();
     }
 

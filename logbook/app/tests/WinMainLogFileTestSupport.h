@@ -8,8 +8,6 @@
 #include "../../db/tests/MigrationTestSupport.h"
 
 #include "DBModul_Migrations.h"
-#include "Standins_App.h"
-#include "Standins_LogFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -20,15 +18,13 @@ protected:
 
     void SetUp() override {
         WinMainTest::SetUp();
-        LogFileStandIns::reset();
-        AppStandins::reset();
+        resetStandIns();
         app->quitProgram = [this] { quitAsked = true; };
         app->quitWaitMs = 0;
         migtest::loadCountries(xdg);
     }
     void TearDown() override {
-        LogFileStandIns::reset();
-        AppStandins::reset();
+        resetStandIns();
         DXCC::Reset();
         WinMainTest::TearDown();
     }

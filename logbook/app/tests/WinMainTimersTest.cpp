@@ -78,7 +78,7 @@ TEST_F(WinMainTest, FldigiPollingAlternatesAndNeverQueuesMoreThanTwo) {
     w->TimerFldigiReadQRG->stop();
     QTest::qWait(600);
     rpc.status = 500;
-    StandIns::calls.clear();
+    askedCalls().clear();
     w->EditCall->setText("");
     w->menu_FldigiSendData_Action();
     w->EditCall->setText("EA8XYZ"); // the call as it stands when the request leaves
@@ -186,10 +186,10 @@ TEST_F(WinMainTest, StartUpDownloadsOpenOnlyWhenOnline) {
     });
     w->networkAvailable = [] { return false; };
     w->TimerInit_Action();
-    EXPECT_TRUE(AppStandins::requests.isEmpty());
+    EXPECT_TRUE(askedCalls().isEmpty());
     w->networkAvailable = [] { return true; };
     w->TimerInit_Action();
-    EXPECT_EQ(AppStandins::requests, (QStringList{"show:WinLotWin", "show:WineQSLin"}));
+    EXPECT_EQ(askedCalls(), (QStringList{"show:WinLotWin", "show:WineQSLin"}));
 }
 
 TEST_F(WinMainTest, ColoursOfTheScheme) {

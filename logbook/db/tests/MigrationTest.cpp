@@ -5,10 +5,8 @@
 #include "Paths.h"
 #include "RecordingNotifier.h"
 
-#if __has_include("plist.h")
 #include "plist.h"
 #include "plistDict.h"
-#endif
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -412,7 +410,6 @@ TEST_F(MigrationEnv, KillingTheProcessNeverLeavesAHalfMigratedFile) {
     }
 }
 
-#if __has_include("plist.h")
 TEST(MigrationSettingsFile, WithoutAWindowTheStepResetsTheSettingsFileItself) {
     TempXdg xdg;
     ScopedRecordingNotifier rec;
@@ -426,4 +423,3 @@ TEST(MigrationSettingsFile, WithoutAWindowTheStepResetsTheSettingsFileItself) {
               "0, 0, 60");
     EXPECT_EQ(prefs.root->GetString("WinDXBackColor", ""), "CEDCB9");
 }
-#endif

@@ -1,0 +1,12 @@
+// WinMedia_StandIn: the media window's requests, until the window is built.
+#include "logbook/media/WinMedia.h"
+
+namespace WinMedia {
+
+AskedHook asked;
+
+void PlayMovie(const QString& file) {
+    asked(QStringLiteral("WinMedia.MoviePlayer1 ") + file);
+}
+
+} // namespace WinMedia

@@ -1,0 +1,21 @@
+// Clublog_StandIn: the Club Log account and the log's change queue, until the uploads are built.
+#include "logbook/online/Clublog.h"
+
+#include "logbook/db/DBModul.h"
+
+namespace Clublog {
+
+QString UserName, Password, Callsign;
+bool RealTime = false;
+AskedHook asked;
+
+void Init() {
+    asked(QStringLiteral("Clublog.Init"));
+    DBModul::PrepareQueueTriggers();
+}
+
+void NewFileUploadInit() {
+    asked(QStringLiteral("Clublog.NewFileUploadInit"));
+}
+
+} // namespace Clublog

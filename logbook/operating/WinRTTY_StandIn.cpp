@@ -1,0 +1,35 @@
+// WinRTTY_StandIn: the digital-mode window's interfaces and requests, until the window is built.
+#include "logbook/operating/WinRTTY.h"
+
+#include "logbook/app/Windows.h"
+
+AskedHook WinRTTY::asked;
+
+WinRTTY& WinRTTY::instance() {
+    static WinRTTY w;
+    return w;
+}
+
+void WinRTTY::reset() {
+    instance() = WinRTTY{};
+}
+
+void WinRTTY::RTTYInit() const {
+    asked(QStringLiteral("WinRTTY.RTTYInit"));
+}
+
+void WinRTTY::SendMemory(int n) const {
+    asked(QStringLiteral("WinRTTY.SendMemory %1").arg(n));
+}
+
+void WinRTTY::CancelTX() const {
+    asked(QStringLiteral("WinRTTY.CancelTX"));
+}
+
+namespace {
+// Closed with the other windows; its open flag stays the application object's.
+const bool registered = [] {
+    Windows::Register(QStringLiteral("WinRTTY"), {nullptr, nullptr, [] { WinRTTY::reset(); }});
+    return true;
+}();
+} // namespace

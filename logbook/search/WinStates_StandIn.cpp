@@ -1,0 +1,27 @@
+// WinStates_StandIn: the US states award list's rows and selection, until the window is built.
+#include "logbook/search/WinStates.h"
+
+#include "logbook/app/Windows.h"
+
+WinStates& WinStates::instance() {
+    static WinStates w;
+    return w;
+}
+
+void WinStates::reset() {
+    instance() = WinStates{};
+}
+
+void WinStates::SetRowSelected(int row, bool on) {
+    while (selected.size() < rows.size())
+        selected << false;
+    if (row >= 0 && row < selected.size()) selected[row] = on;
+}
+
+namespace {
+// Closed with the other windows; its open flag stays the application object's.
+const bool registered = [] {
+    Windows::Register(QStringLiteral("WinStates"), {nullptr, nullptr, [] { WinStates::reset(); }});
+    return true;
+}();
+} // namespace
