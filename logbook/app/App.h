@@ -182,8 +182,6 @@ public:
     bool menu_Menu_SolarTerrestrialDataVHFNOAA_Action();
     bool menu_Menu_SolarTerrestrialDataVHFTromso_Action();
     bool menu_Menu_SolarTerrestrialDataVHFDombas_Action();
-    // The Window menu's commands that only show their window, by item name.
-    bool showWindowCommand(const QString& item);
 
     // The VHF banner snippet for one of the three variants ("" NOAA, "tromso", "dombas").
     QString SolarVHFLink(const QString& kindex) const;

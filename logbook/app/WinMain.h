@@ -6,6 +6,7 @@
 #include "DBModul_Links.h"
 #include "MenuTarget.h"
 #include "WinMain_Form.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/rig/WinMain_RigPorts.h"
 
 #include "common/platform/ExternalActions.h"
@@ -41,7 +42,8 @@ class QNetworkReply;
 
 // The main logging window. Its controls are named members (the form fills in their design), its
 // state is public properties read and written by the rest of the logbook.
-class WinMain : public QMainWindow, public MenuTarget, public WinMain_Form, public WinMain_RigPorts {
+class WinMain : public QMainWindow, public MenuTarget, public WinMain_Form, public WinMain_RigPorts,
+                public WinMain_Online {
 public:
     explicit WinMain(QWidget* parent = nullptr);
     ~WinMain() override;
@@ -149,33 +151,26 @@ public:
     QString MyName, MyLocator, MyCall;
     Country CntrySet;
     bool QSOedit = false;
-    QString LotWUser, LotWPassWord, LotWLastQSL, LotWLocation;
-    bool SMTPError = false, MailSentOkay = false;
     QString DateFormat;
     int UTCOffset = 0;
     int hdg = 0;
     int SoundMode = 0;
     bool AutoUTC = false;
-    bool LoTWQSODeatails = false;
     QString qrg, LastQrg, LastNote, LastCall, LastManager, LastRST, LastLoggedQRG, LastUsedLocator;
     int QRZmode = 0;
     bool ShowQRZWin = false, ShowQRZLocator = false;
-    QString LastLocator, eQSLUser, eQSLPassWord, eQSLComment, eQSLLastQSL;
+    QString LastLocator;
     bool DoNotSearch = false;
     int DistancesIn = 0;
     int TwilightHoehe = 0;
-    bool LoTWOwnCallOnly = false;
     int LastUsedPowerIndex = 0;
     bool UseQRZLocatorInMaps = false;
     bool QRZQSLKeepFocus = false, QRZInfoKeepFocus = false, StnGMKeepFocus = false, AutoActivate = false;
     bool ModeChangeFromExtern = false, EditSearch = false;
     int IDtoEdit = 0;
-    QString eQSLQTH;
-    QList<int> QSLid, eQSLid;
     bool PowerAsText = false;
     QString LastUsedPower, EditQSLDefaultText;
-    bool ShowCounties = false, eQSLuseNote = false, ResetRST = false;
-    QString LoTWSigningPW;
+    bool ShowCounties = false, ResetRST = false;
     QStringList ContextManager, ContextIOTA, ContextCounty;
     int hdg2station = 0, hdg2country = 0;
     double qrgAtLastCallChange = 0;
@@ -266,8 +261,6 @@ public:
     // QSO saving, editing and log list
     // Connects the log list, the search bar and the save and cancel buttons (once, at creation).
     void wireSaveAndLogList();
-    // The window's menu items of this subsystem; false when `name` is none of them.
-    bool menuActionSave(const QString& name);
     bool menu_QSOSaveQSO_Action();
     bool menu_QSOEditQSO_Action();
     bool menu_QSODelete_Action();
@@ -332,8 +325,6 @@ public:
     bool LastSaveFailed = false;
 
     // Log file operations and main-window commands
-    // The menu items of this group by name; false for any other name.
-    bool LogFileMenuAction(const QString& name, int index);
     // Asks for a new log's name ("Log" proposed) and creates it, ".rsd" added once: the file for
     // LogInit, or nothing when cancelled or refused. The new-log command and the first run use it.
     std::optional<QString> CreateNewLog();
@@ -380,7 +371,7 @@ public:
     void createFormControls();
     // A control by its name, with the index for a member of a control array (`Rect`, 2).
     QObject* formControl(const QString& name, int index = -1) const;
-    // The menu items the window has handlers for (WinMain_FormMenus.cpp).
+    // The menu items the window has handlers for: those of its parts' tables.
     bool hasMenuHandler(const QString& name) const override;
     // Whether the save button answers Return and Enter (a main window has no default button).
     bool PushSaveQSODefault = true;

@@ -2,6 +2,8 @@
 // imports' entry points, the sibling program's QSO list and the country recount.
 #include "WinMain.h"
 
+#include "common/ui/MenuTable.h"
+
 #include "AdifSettings.h"
 #include "DBModul.h"
 #include "DBModul_Check.h"
@@ -215,32 +217,30 @@ void WinMain::LogInit(const QString& file) {
 
 // ---- Menu commands --------------------------------------------------------------------------------------
 
-bool WinMain::LogFileMenuAction(const QString& name, int) {
-    static const QHash<QString, bool (WinMain::*)()> handlers{
-        {QStringLiteral("LogNewLog"), &WinMain::menu_LogNewLog_Action},
-        {QStringLiteral("LogOpenLog"), &WinMain::menu_LogOpenLog_Action},
-        {QStringLiteral("LogImportADIF"), &WinMain::menu_LogImportADIF_Action},
-        {QStringLiteral("LogImportCabrillo"), &WinMain::menu_LogImportCabrillo_Action},
-        {QStringLiteral("LogImportPindral"), &WinMain::menu_LogImportPindral_Action},
-        {QStringLiteral("FileRecountDXCCs"), &WinMain::menu_FileRecountDXCCs_Action},
-        {QStringLiteral("LogImportPindralQSL"), &WinMain::menu_LogImportPindralQSL_Action},
-        {QStringLiteral("LogExportADIF"), &WinMain::menu_LogExportADIF_Action},
-        {QStringLiteral("ClusterCommandAnnlastloggedQSO"),
-         &WinMain::menu_ClusterCommandAnnlastloggedQSO_Action},
-        {QStringLiteral("MapsDXCCinGoogleMaps"), &WinMain::menu_MapsDXCCinGoogleMaps_Action},
-        {QStringLiteral("MapsDXCCinGoogleEarth"), &WinMain::menu_MapsDXCCinGoogleEarth_Action},
-        {QStringLiteral("MapsCallinGoogleMaps"), &WinMain::menu_MapsCallinGoogleMaps_Action},
-        {QStringLiteral("MapsCallinGoogleEarth"), &WinMain::menu_MapsCallinGoogleEarth_Action},
-        {QStringLiteral("MapsAutoStationGoogleMaps"), &WinMain::menu_MapsAutoStationGoogleMaps_Action},
-        {QStringLiteral("QSOAddCalltoDXspotDB"), &WinMain::menu_QSOAddCalltoDXspotDB_Action},
-        {QStringLiteral("LogSpeakcallcheckresults"), &WinMain::menu_LogSpeakcallcheckresults_Action},
-        {QStringLiteral("QSOAddCalltoBandMap"), &WinMain::menu_QSOAddCalltoBandMap_Action},
-    };
-    const auto it = handlers.constFind(name);
-    if (it == handlers.constEnd()) return false;
-    (this->*it.value())();
-    return true;
-}
+namespace {
+
+// The log-file commands and the main window's further commands; each counts as handled. The QSO-list
+// import has no item of the menu bar to be chosen by, so it has no entry either.
+const bool registered = MenuTable<WinMain>::add({
+    {"LogNewLog", MenuTable<WinMain>::handled(&WinMain::menu_LogNewLog_Action)},
+    {"LogOpenLog", MenuTable<WinMain>::handled(&WinMain::menu_LogOpenLog_Action)},
+    {"LogImportADIF", MenuTable<WinMain>::handled(&WinMain::menu_LogImportADIF_Action)},
+    {"LogImportCabrillo", MenuTable<WinMain>::handled(&WinMain::menu_LogImportCabrillo_Action)},
+    {"LogImportPindral", MenuTable<WinMain>::handled(&WinMain::menu_LogImportPindral_Action)},
+    {"FileRecountDXCCs", MenuTable<WinMain>::handled(&WinMain::menu_FileRecountDXCCs_Action)},
+    {"LogExportADIF", MenuTable<WinMain>::handled(&WinMain::menu_LogExportADIF_Action)},
+    {"ClusterCommandAnnlastloggedQSO", MenuTable<WinMain>::handled(&WinMain::menu_ClusterCommandAnnlastloggedQSO_Action)},
+    {"MapsDXCCinGoogleMaps", MenuTable<WinMain>::handled(&WinMain::menu_MapsDXCCinGoogleMaps_Action)},
+    {"MapsDXCCinGoogleEarth", MenuTable<WinMain>::handled(&WinMain::menu_MapsDXCCinGoogleEarth_Action)},
+    {"MapsCallinGoogleMaps", MenuTable<WinMain>::handled(&WinMain::menu_MapsCallinGoogleMaps_Action)},
+    {"MapsCallinGoogleEarth", MenuTable<WinMain>::handled(&WinMain::menu_MapsCallinGoogleEarth_Action)},
+    {"MapsAutoStationGoogleMaps", MenuTable<WinMain>::handled(&WinMain::menu_MapsAutoStationGoogleMaps_Action)},
+    {"QSOAddCalltoDXspotDB", MenuTable<WinMain>::handled(&WinMain::menu_QSOAddCalltoDXspotDB_Action)},
+    {"LogSpeakcallcheckresults", MenuTable<WinMain>::handled(&WinMain::menu_LogSpeakcallcheckresults_Action)},
+    {"QSOAddCalltoBandMap", MenuTable<WinMain>::handled(&WinMain::menu_QSOAddCalltoBandMap_Action)},
+});
+
+} // namespace
 
 bool WinMain::RefuseLogWideCommand() {
     if (!WinTerminal::all().empty() || theApp().WinTNCIsOpen) {

@@ -2,6 +2,8 @@
 // modes and width sets, and the wiring of this subsystem's controls and menu items.
 #include "WinMain.h"
 
+#include "common/ui/MenuTable.h"
+
 #include "Anchoring.h"
 #include "DBModul.h"
 #include "DXCC.h"
@@ -67,23 +69,21 @@ void WinMain::wireSaveAndLogList() {
     PopLogDXCC_Open();
 }
 
-bool WinMain::menuActionSave(const QString& name) {
-    if (name == QLatin1String("QSOSaveQSO")) return menu_QSOSaveQSO_Action();
-    if (name == QLatin1String("QSOEditQSO")) return menu_QSOEditQSO_Action();
-    if (name == QLatin1String("QSODelete")) {
-        menu_QSODelete_Action();
-        return true;
-    }
-    if (name == QLatin1String("QSO_With_Zones")) return menu_QSO_With_Zones_Action();
-    if (name == QLatin1String("QSO_Without_Zones")) return menu_QSO_Without_Zones_Action();
-    if (name == QLatin1String("LogClear")) {
-        menu_LogClear_Action();
-        return true;
-    }
-    if (name == QLatin1String("LogShowSearchoptions")) return menu_LogShowSearchoptions_Action();
-    if (name == QLatin1String("LogShowprevQSOs")) return menu_LogShowprevQSOs_Action();
-    return false;
-}
+namespace {
+
+// Saving, editing and deleting QSOs, the recount of the selected ones, and the log list's items.
+const bool registered = MenuTable<WinMain>::add({
+    {"QSOSaveQSO", &WinMain::menu_QSOSaveQSO_Action},
+    {"QSOEditQSO", &WinMain::menu_QSOEditQSO_Action},
+    {"QSODelete", MenuTable<WinMain>::handled(&WinMain::menu_QSODelete_Action)},
+    {"QSO_With_Zones", &WinMain::menu_QSO_With_Zones_Action},
+    {"QSO_Without_Zones", &WinMain::menu_QSO_Without_Zones_Action},
+    {"LogClear", MenuTable<WinMain>::handled(&WinMain::menu_LogClear_Action)},
+    {"LogShowSearchoptions", &WinMain::menu_LogShowSearchoptions_Action},
+    {"LogShowprevQSOs", &WinMain::menu_LogShowprevQSOs_Action},
+});
+
+} // namespace
 
 // ---- Selection, double click ----------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include "BandMapEntry.h"
 #include "MenuBar1.h"
+#include "common/ui/MenuTable.h"
 #include "logbook/maps/WinMap.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/LookupViews.h"
@@ -24,14 +25,22 @@ void WinMain::enableItem(const QString& item, bool on) {
     MenuBar1::instance()->setEnabled(item, on);
 }
 
-bool WinMain::menuAction(const QString& name, int) {
-    if (name == "WindowsHide") return menu_WindowsHide_Action();
-    if (name == "WindowResetPosition") return menu_WindowResetPosition_Action();
-    if (name == "Window_AutoActivate") return menu_Window_AutoActivate_Action();
-    if (name == "FldigiSendData") return menu_FldigiSendData_Action();
-    if (name == "cMSendData") return menu_cMSendData_Action();
-    if (LogFileMenuAction(name, -1)) return true;
-    return menuActionSave(name);
+namespace {
+
+// The frame's own items: the window's geometry and visibility, and the digital-mode programs' data.
+const bool registered = MenuTable<WinMain>::add({
+    {"WindowsHide", &WinMain::menu_WindowsHide_Action},
+    {"WindowResetPosition", &WinMain::menu_WindowResetPosition_Action},
+    {"Window_AutoActivate", &WinMain::menu_Window_AutoActivate_Action},
+    {"FldigiSendData", &WinMain::menu_FldigiSendData_Action},
+    {"cMSendData", &WinMain::menu_cMSendData_Action},
+});
+
+} // namespace
+
+// Every part adds its table (MenuTable): the window serves exactly the items of its parts' tables.
+bool WinMain::menuAction(const QString& name, int index) {
+    return MenuTable<WinMain>::run(*this, name, index);
 }
 
 void WinMain::enableMenuItems() {

@@ -288,12 +288,12 @@ TEST_F(WinMainLogFileCommandsTest, TheTwoCheckMarksInvert) {
     for (const char* item : {"LogSpeakcallcheckresults", "MapsAutoStationGoogleMaps"}) {
         SCOPED_TRACE(item);
         const bool before = w->mark(item);
-        w->LogFileMenuAction(item, -1);
+        w->menuAction(item, -1);
         EXPECT_EQ(w->mark(item), !before);
-        w->LogFileMenuAction(item, -1);
+        w->menuAction(item, -1);
         EXPECT_EQ(w->mark(item), before);
     }
-    EXPECT_FALSE(w->LogFileMenuAction("NoSuchItem", -1));
+    EXPECT_FALSE(w->menuAction("NoSuchItem", -1));
 }
 
 // Where the map commands point: the country's reference locator, or the station's locator with a
