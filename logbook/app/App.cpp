@@ -28,7 +28,6 @@
 namespace {
 
 App* gInstance = nullptr;
-std::unique_ptr<App> gFallback;
 
 } // namespace
 
@@ -75,7 +74,9 @@ App* App::instance() {
 }
 
 App& theApp() {
-    if (!gInstance) gFallback = std::make_unique<App>();
+    // Every caller runs while the program's (or the test's) application object lives.
+    Q_ASSERT_X(gInstance, "theApp", "no application object");
+    if (!gInstance) qFatal("theApp: no application object");
     return *gInstance;
 }
 

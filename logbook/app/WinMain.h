@@ -14,6 +14,8 @@
 #include "common/records/Calculations.h"
 #include "common/records/Country.h"
 #include "common/records/DXCC.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/formats/AdifSettings.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/texts/Localisations.h"
 
@@ -148,10 +150,15 @@ public:
     bool LastSaveStored = false;
 
     // ---- Main window state --------------------------------------------------------------------------
-    QString MyName, MyLocator, MyCall;
+    // The own call and name of the open log: the ADIF module's settings are their storage.
+    QString& MyName = AdifSettings::current().MyName;
+    QString& MyCall = AdifSettings::current().MyCall;
+    QString MyLocator;
     Country CntrySet;
     bool QSOedit = false;
-    QString DateFormat;
+    // The date order and the distance unit: the records' settings are their storage, which the date
+    // and distance helpers read.
+    QString& DateFormat = RecordsSettings::current().DateFormat;
     int UTCOffset = 0;
     int hdg = 0;
     int SoundMode = 0;
@@ -161,14 +168,15 @@ public:
     bool ShowQRZWin = false, ShowQRZLocator = false;
     QString LastLocator;
     bool DoNotSearch = false;
-    int DistancesIn = 0;
+    qint32& DistancesIn = RecordsSettings::current().DistancesIn;
     int TwilightHoehe = 0;
     int LastUsedPowerIndex = 0;
     bool UseQRZLocatorInMaps = false;
     bool QRZQSLKeepFocus = false, QRZInfoKeepFocus = false, StnGMKeepFocus = false, AutoActivate = false;
     bool ModeChangeFromExtern = false, EditSearch = false;
     int IDtoEdit = 0;
-    bool PowerAsText = false;
+    // Imported watts become a power class: the ADIF module's setting is its storage.
+    bool& PowerAsText = AdifSettings::current().PowerAsText;
     QString LastUsedPower, EditQSLDefaultText;
     bool ShowCounties = false, ResetRST = false;
     QStringList ContextManager, ContextIOTA, ContextCounty;
@@ -285,7 +293,6 @@ public:
     QSO FormToQSO(int seconds, bool trimManagerAndPower);
     // The log list's query by the view mode (`PopLog`), with the first instant of the UTC year.
     void SetLogQueryByViewMode();
-    QString UTCYearStart(int yearsBack) const;
     // Log list
     void ListLog_Change();
     void ListLog_DoubleClick();

@@ -70,9 +70,8 @@ QString firstWord(const QString& text) {
     return blank < 0 ? text : text.left(blank);
 }
 
-QDate dateOfField(const QString& text, const QString& dateFormat) {
-    // The date helpers read the order from the records' settings; the window's own is the one.
-    RecordsSettings::current().DateFormat = dateFormat;
+// The date helpers read the order from the records' settings, which hold the window's own.
+QDate dateOfField(const QString& text) {
     return QDate::fromString(Stringfunktionen::MakeSQLDateFromLogDate(text), Qt::ISODate);
 }
 
@@ -517,7 +516,7 @@ void WinMain::EditDate_TextChange() {
     setBackground(EditDate, normalBackground());
     const QString call = EditCall->text();
     if (call.size() < 2 || ValueOf(call) >= 10) return;
-    const QDate date = dateOfField(text, DateFormat);
+    const QDate date = dateOfField(text);
     const Country k = DXCC::GetDXCC(call, date);
     if (k.DXCC.compare(CntrySet.DXCC, Qt::CaseInsensitive) == 0) return;
     CntrySet = k;

@@ -83,14 +83,12 @@ QString WinMain::ModeSummary(const QString& status) {
 }
 
 QString WinMain::DateFieldText(const QDate& day) const {
-    // The text helpers read the order from the records' settings; the window's own is the one.
-    RecordsSettings::current().DateFormat = DateFormat;
+    // The text helpers read the order from the records' settings, which hold the window's own.
     return Stringfunktionen::LogDate(day.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 QString WinMain::DistanceLine(const QString& locator, const QDateTime& date, int* heading) const {
-    // The distance helper reads the unit from the records' settings; the window's own is the one.
-    RecordsSettings::current().DistancesIn = DistancesIn;
+    // The distance helper reads the unit from the records' settings, which hold the window's own.
     const int dist = Calculations::CalcDist(MyLocator, locator);
     const int h = Calculations::CalcHeading(MyLocator, locator);
     if (heading) *heading = h;
@@ -161,7 +159,7 @@ void WinMain::EditCall_TextChange() {
     // 4
     if (call.size() >= 2 && ValueOf(call) < 10) {
         if (EditDate->text().size() == 10) {
-            const QDate date = dateOfField(EditDate->text(), DateFormat);
+            const QDate date = dateOfField(EditDate->text());
             // Ten characters that are no calendar date leave today's date.
             if (date.isValid()) d = QDateTime(date, QTime(0, 0), Qt::UTC);
         }

@@ -184,7 +184,7 @@ QString statusLetter(const QString& where, const DBModul::Values& values) {
     if (!DBModul::DBase()) return {};
     auto count = [&](const QString& extra) -> qint64 {
         const std::optional<DBModul::RecordSet> r =
-            DBModul::Query(QStringLiteral("select count(*) from logbook where ") + where + extra, values);
+            DBModul::QueryOnce(QStringLiteral("select count(*) from logbook where ") + where + extra, values);
         return r && !r->empty() ? r->integer(0, 0) : 0;
     };
     QString letter;
@@ -195,7 +195,6 @@ QString statusLetter(const QString& where, const DBModul::Values& values) {
         if (count(QStringLiteral(" and upper(lotwqsl)='X'")) > 0)
             letter = letter == QLatin1String("P") ? QStringLiteral("X") : QStringLiteral("L");
     }
-    if (DBModul::DBase()) DBModul::DBase()->Close();
     return letter;
 }
 

@@ -98,8 +98,6 @@ bool WinMain::menu_LogExportADIF_Action() {
         return true;
     }
     LogExportRunning = true;
-    AdifSettings::current().MyCall = MyCall;
-    AdifSettings::current().MyName = MyName;
     // Exactly one empty line follows "<eoh>", whether or not the header text brings it along.
     QString head = ADIF::MakeADIFHead();
     if (!head.endsWith(QLatin1String("\r\n\r\n"))) head += QStringLiteral("\r\n");

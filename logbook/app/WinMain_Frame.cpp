@@ -142,7 +142,6 @@ void WinMain::ReadGeneralSettings(plistDict& d, const QDateTime& startTime) {
     UTCOffset = (d.GetInteger("UTCOffset", 12) - 12) * 60;
     AutoUTC = d.GetBoolean("AutoUTC", true);
     DistancesIn = d.GetInteger("DistancesIn", 0);
-    RecordsSettings::current().DistancesIn = DistancesIn;
     ResetRST = d.GetBoolean("ResetRST", false);
     if (AutoUTC) UTCOffset = startTime.offsetFromUtc() / 60;
 
@@ -153,7 +152,6 @@ void WinMain::ReadGeneralSettings(plistDict& d, const QDateTime& startTime) {
     const int df = d.GetInteger("DateFormat", 0);
     if (df >= 0 && df <= 3) {
         DateFormat = QLatin1String(formats[df][0]);
-        RecordsSettings::current().DateFormat = DateFormat;
         StaticDateFormat->setText(QLatin1String(formats[df][1]));
         setFieldMask(EditDate, QLatin1String(formats[df][2]), 10);
     }
@@ -184,7 +182,6 @@ void WinMain::ReadGeneralSettings(plistDict& d, const QDateTime& startTime) {
     for (int i = 0; i < 4; ++i)
         ADIF::power[i] = leadingInt(d.GetString(QStringLiteral("TX-Power_%1").arg(i), QString()));
     PowerAsText = d.GetBoolean("PowerAsText", true);
-    AdifSettings::current().PowerAsText = PowerAsText;
 }
 
 void WinMain::ReadBandLimits(plistDict& d) {

@@ -194,8 +194,6 @@ void WinMain::LogInit(const QString& file) {
     Clublog::RealTime = flag(P::ClublogRealTime);
     eQSLuseNote = flag(P::EQSLuseNote);
     LoTWSigningPW = at(P::LoTWSigningPW);
-    AdifSettings::current().MyCall = MyCall;
-    AdifSettings::current().MyName = MyName;
 
     Clublog::Init();
     DBModul::CheckDxccChanges();

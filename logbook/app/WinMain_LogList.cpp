@@ -222,14 +222,13 @@ void WinMain::ShowViewModeUnfiltered() {
 
 void WinMain::FillYearPopup() {
     auto year = [](const char* sql) {
-        const auto rs = DBModul::Query(QLatin1String(sql));
+        const auto rs = DBModul::QueryOnce(QLatin1String(sql));
         if (!rs) return -1;
         if (rs->empty()) return 0;
         return int(ValueOf(rs->text(0, 0).left(4)));
     };
     const int first = year("select min(datetime) from logbook");
     const int last = first < 0 ? -1 : year("select max(datetime) from logbook");
-    if (DBModul::DBase()) DBModul::DBase()->Close();
     DoNotSearch = true;
     if (first >= 1 && last >= 1) {
         PopLogYear->clear();

@@ -241,8 +241,7 @@ void WinMain::SaveEditedQSO() {
         c->setEnabled(true);
     // The row whose edit began, by its id: the list may have been refilled meanwhile.
     const qint64 id = EditIDs.isEmpty() ? qint64(IDtoEdit) : EditIDs.first();
-    const auto rs = DBModul::Query(QStringLiteral("select datetime from logbook where id=?"), {id});
-    if (DBModul::DBase()) DBModul::DBase()->Close();
+    const auto rs = DBModul::QueryOnce(QStringLiteral("select datetime from logbook where id=?"), {id});
     if (EditCall->text().size() > 2) {
         if (!rs || rs->empty()) {
             Beep();
@@ -307,36 +306,9 @@ void WinMain::SaveEditedQSOs() {
 
 // ---- Refresh --------------------------------------------------------------------------------------------
 
-QString WinMain::UTCYearStart(int yearsBack) const {
-    const QDate d(UtcNow().date().year() - yearsBack, 1, 1);
-    return sqlDate(d) + QStringLiteral(" 00:00:00");
-}
-
 void WinMain::SetLogQueryByViewMode() {
-    const QString order = QStringLiteral("order by datetime desc, id desc");
-    QString sql;
-    switch (PopLog->currentIndex()) {
-    case 0:
-        sql = QStringLiteral("select * from logbook ") + order;
-        break;
-    case 1:
-    case 2:
-        sql = QStringLiteral("select * from logbook  where datetime>='") +
-              UTCYearStart(PopLog->currentIndex() - 1) + QStringLiteral("' ") + order;
-        break;
-    case 3:
-        sql = QStringLiteral("select * from logbook ") + order + QStringLiteral(" limit 1000");
-        break;
-    case 4:
-        sql = QStringLiteral("select * from logbook ") + order + QStringLiteral(" limit 5000");
-        break;
-    case 5:
-        sql = QStringLiteral("select * from logbook ") + order + QStringLiteral(" limit 10000");
-        break;
-    default:
-        return;
-    }
-    DBModul::LogQueryString() = DBModul::Statement{sql, {}};
+    const DBModul::Statement s = DBModul::ViewModeQuery(PopLog->currentIndex(), UtcNow().date().year());
+    if (!s.isEmpty()) DBModul::LogQueryString() = s;
 }
 
 void WinMain::EndEditMode() {

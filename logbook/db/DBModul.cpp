@@ -139,6 +139,12 @@ std::optional<RecordSet> Query(const QString& sql, const Values& values) {
     return rs;
 }
 
+std::optional<RecordSet> QueryOnce(const QString& sql, const Values& values) {
+    std::optional<RecordSet> rs = Query(sql, values);
+    if (LogDatabase* db = DBase()) db->Close();
+    return rs;
+}
+
 qint64 CountQSOs() {
     if (!OpenDB()) return 0;
     LogDatabase* db = DBase();

@@ -17,8 +17,7 @@ AskedHook mediaAsked;
 bool MediaDataAvailable(const QString& call) {
     if (!DBase()) return false;
     const std::optional<RecordSet> rows =
-        Query(QStringLiteral("select count(*) from data where callsign=?"), Values{call});
-    if (DBase()) DBase()->Close();
+        QueryOnce(QStringLiteral("select count(*) from data where callsign=?"), Values{call});
     return rows && !rows->empty() && rows->integer(0, 0) > 0;
 }
 // Stores for real, so a drop in the running program is kept and told.

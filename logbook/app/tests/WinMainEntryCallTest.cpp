@@ -522,8 +522,8 @@ TEST_F(WinMainEntryTest, ClearFormSetsReportsQslDefaultsAndTheListQuery) {
     w->StaticEdit->setText("Prev. QSOs");
     w->PopLog->setCurrentIndex(1);
     w->ClearForm();
-    EXPECT_EQ(DBModul::LogQueryString().sql,
-              "select * from logbook  where datetime>='2024-01-01 00:00:00' order by datetime desc, id desc");
+    EXPECT_EQ(DBModul::LogQueryString().sql, "select * from logbook  where datetime>=? order by datetime desc, id desc");
+    EXPECT_EQ(DBModul::LogQueryString().values, DBModul::Values{QStringLiteral("2024-01-01 00:00:00")});
     EXPECT_EQ(w->StaticEdit->text(), "Logging Mode");
 
     // After an edit begun from a search result the reset runs that search again, and again.

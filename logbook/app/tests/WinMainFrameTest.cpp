@@ -187,6 +187,9 @@ TEST_F(WinMainTest, SettingConversionsAtStartUp) {
         plist p(xdg.path("case.plist"));
         p.root->SetBoolean("AutoUTC", false);
         p.root->SetInteger(c.key, c.value);
+        // Each case is a fresh start: the date order and the distance unit live in the records'
+        // settings, not in the window.
+        RecordsSettings::reset();
         WinMain m;
         m.ReadGeneralSettings(*p.root, QDateTime::currentDateTime());
         m.ReadBandLimits(*p.root);

@@ -136,7 +136,8 @@ TEST_F(WinMainLogListTest, ViewModesStartAtTheUtcYearAndTheYearListCoversEveryYe
     w->UTCOffset = 60;
     w->PopLog->setCurrentIndex(1);
     EXPECT_EQ(listedCalls(), QStringList{"K1ABC"});
-    EXPECT_TRUE(DBModul::LogQueryString().sql.contains("logbook  where datetime>='2024-01-01 00:00:00'"));
+    EXPECT_TRUE(DBModul::LogQueryString().sql.contains("logbook  where datetime>=?"));
+    EXPECT_EQ(DBModul::LogQueryString().values, DBModul::Values{QStringLiteral("2024-01-01 00:00:00")});
     w->PopLog->setCurrentIndex(2);
     EXPECT_EQ(listedCalls(), (QStringList{"F5XYZ", "K1ABC"})); // the list shows the newest at its end
     w->PopLog->setCurrentIndex(3);

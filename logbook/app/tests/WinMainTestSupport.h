@@ -10,6 +10,7 @@
 #include "Paths.h"
 #include "RecordingNotifier.h"
 #include "StandInRecorder.h"
+#include "common/records/RecordsSettings.h"
 #include "logbook/formats/ADIF.h"
 #include "TempXdg.h"
 #include "WinMain.h"
