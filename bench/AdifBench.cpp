@@ -1,11 +1,11 @@
 // Writing and reading a 100,000-QSO ADIF file. Before timing, one full round trip checks that every
 // QSO comes back equal, and the peak memory of a write and of a read is measured against the
 // file's size.
-#include "ADIF.h"
-#include "AdifFile.h"
-#include "AdifSettings.h"
-#include "AdifTestCountries.h"
-#include "QsoGenerator.h"
+#include "logbook/formats/ADIF.h"
+#include "logbook/formats/AdifFile.h"
+#include "logbook/formats/AdifSettings.h"
+#include "logbook/formats/tests/AdifTestCountries.h"
+#include "logbook/formats/tests/QsoGenerator.h"
 
 #include <QCoreApplication>
 #include <QFile>

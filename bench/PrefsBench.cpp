@@ -1,6 +1,6 @@
 // Loading and saving a 1 MB settings file with our reader and writer, beside libplist's own XML
 // reading and writing of the same file.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -9,7 +9,7 @@
 // Each file is written under a temporary name and renamed into place, so a failed run never
 // leaves half a file behind.
 
-#include "Calculations.h"
+#include "common/records/Calculations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

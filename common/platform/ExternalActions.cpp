@@ -1,7 +1,7 @@
-#include "ExternalActions.h"
+#include "common/platform/ExternalActions.h"
 
-#include "Notifier.h"
-#include "Paths.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

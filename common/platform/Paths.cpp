@@ -1,4 +1,4 @@
-#include "Paths.h"
+#include "common/platform/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

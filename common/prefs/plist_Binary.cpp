@@ -1,6 +1,6 @@
 // The binary flavour of the settings file, converted in process by libplist: the binary tree
 // becomes nodes as the XML form would give them, and the nodes become a binary tree again.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
 #include <QDateTime>
 

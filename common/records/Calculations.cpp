@@ -1,6 +1,6 @@
 // Locators, distances, headings, the map projection and grid-square outlines.
-#include "Calculations.h"
-#include "RecordsSettings.h"
+#include "common/records/Calculations.h"
+#include "common/records/RecordsSettings.h"
 
 #include <algorithm>
 #include <cmath>

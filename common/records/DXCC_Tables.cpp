@@ -1,8 +1,8 @@
-#include "DXCC.h"
-#include "DXCC_State.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "RecordsTexts.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/records/DXCC.h"
+#include "common/records/DXCC_State.h"
+#include "common/records/RecordsTexts.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

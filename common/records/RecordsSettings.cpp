@@ -1,5 +1,5 @@
-#include "RecordsSettings.h"
-#include "RecordsTexts.h"
+#include "common/records/RecordsSettings.h"
+#include "common/records/RecordsTexts.h"
 
 namespace {
 RecordsSettings& settingsInstance() {

@@ -1,6 +1,6 @@
-#include "AboutWindow.h"
+#include "logbook/app/AboutWindow.h"
 
-#include "ExternalActions.h"
+#include "common/platform/ExternalActions.h"
 
 #include <QKeyEvent>
 #include <QPainter>

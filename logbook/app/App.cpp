@@ -1,16 +1,16 @@
-#include "App.h"
+#include "logbook/app/App.h"
 
-#include "DXCC.h"
-#include "ExternalActions.h"
-#include "FileTypes.h"
-#include "Localisations.h"
-#include "MenuBar1.h"
-#include "Paths.h"
-#include "RecordsTexts.h"
-#include "ScriptingInterface.h"
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/records/DXCC.h"
+#include "common/records/FileTypes.h"
+#include "common/records/RecordsTexts.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/ScriptingInterface.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
-#include "WinMain.h"
-#include "plist.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AddressInfo.h"
-#include "MenuTarget.h"
+#include "common/records/AddressInfo.h"
+#include "common/ui/MenuTarget.h"
 
 #include <QColor>
 #include <QDateTime>

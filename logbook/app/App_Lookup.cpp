@@ -1,13 +1,13 @@
 // The station data of the current call-sign look-up: into the address book, into the QSO form.
-#include "App.h"
+#include "logbook/app/App.h"
 
-#include "ExternalActions.h"
-#include "Localisations.h"
-#include "Notifier.h"
-#include "WinMain.h"
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Notifier.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/online/QRZ.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QDate>
 #include <QLabel>

@@ -1,12 +1,12 @@
 // Positions and locators shown on the globe view and on the map service.
-#include "App.h"
+#include "logbook/app/App.h"
 
-#include "ExternalActions.h"
-#include "Localisations.h"
-#include "Notifier.h"
-#include "WinMain.h"
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Notifier.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/online/LookupViews.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QUrl>
 #include <QtMath>

@@ -1,27 +1,27 @@
 // The application object's items that drive the rig, keyer and digital-mode ports and open the
 // cluster, band-map, solar-data and other windows.
-#include "App.h"
+#include "logbook/app/App.h"
 
-#include "AboutWindow.h"
-#include "DBModul.h"
-#include "ExternalActions.h"
-#include "FileTypes.h"
-#include "Localisations.h"
-#include "MenuBar1.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "WinMain.h"
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/records/FileTypes.h"
 #include "common/ui/MenuTable.h"
-#include "plist.h"
+#include "logbook/app/AboutWindow.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinTerminal.h"
+#include "logbook/db/DBModul.h"
 #include "logbook/maps/WinSunDataVHF.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/operating/WinRTTY.h"
 #include "logbook/rig/TRCVR.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 // The Most-Wanted overview: for every entity of the shipped template, whether it is confirmed over
 // all bands and on each band from 160 m to 6 m, by CW, phone and the other modes.
-#include "App.h"
+#include "logbook/app/App.h"
 
-#include "DXCC.h"
-#include "ExternalActions.h"
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "WinMain.h"
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/records/DXCC.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QCoreApplication>
 #include <QDir>

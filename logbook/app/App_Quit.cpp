@@ -1,12 +1,12 @@
 // The quit sequence: the window-open flags go into the settings file so the next start reopens the
 // windows, the links to the radios and the keyer end, and the keyer router hears that the logbook
 // goes away.
-#include "App.h"
+#include "logbook/app/App.h"
 
-#include "LocalLink.h"
-#include "Paths.h"
-#include "WinMain.h"
-#include "plist.h"
+#include "common/platform/LocalLink.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinTerminal.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "App.h"
-#include "FormControls.h"
-#include "LogListModel.h"
-#include "DBModul_Links.h"
-#include "MenuTarget.h"
-#include "WinMain_Form.h"
+#include "common/ui/FormControls.h"
+#include "common/ui/MenuTarget.h"
+#include "logbook/app/App.h"
+#include "logbook/app/LogListModel.h"
+#include "logbook/app/WinMain_Form.h"
+#include "logbook/db/DBModul_Links.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/rig/WinMain_RigPorts.h"
 
@@ -15,8 +15,8 @@
 #include "common/records/Country.h"
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
-#include "logbook/formats/AdifSettings.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/formats/AdifSettings.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 // The QSO menu's "Add Call to Band Map": the form's call at the current frequency, or the calls of the
 // selected log rows at their logged frequencies, entered into the master band map by the one entry
 // rule every writer of the map applies (BandMapEntry).
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "BandMapEntry.h"
-#include "DXCC.h"
-#include "LogListModel.h"
+#include "common/records/DXCC.h"
+#include "logbook/app/BandMapEntry.h"
+#include "logbook/app/LogListModel.h"
 #include "logbook/cluster/WinBandMap.h"
 
 namespace {

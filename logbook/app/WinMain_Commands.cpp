@@ -1,17 +1,17 @@
 // The main window's commands that act on the QSO form, the selected log row or the last logged QSO
 // without changing the log: the cluster announcement, the map commands, the two check marks and the
 // addition to the spot database.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "BandMapEntry.h"
-#include "Calculations.h"
-#include "Localisations.h"
-#include "LogListModel.h"
-#include "Notifier.h"
+#include "common/platform/Notifier.h"
+#include "common/records/Calculations.h"
+#include "logbook/app/BandMapEntry.h"
+#include "logbook/app/LogListModel.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/online/QRZ.h"
+#include "logbook/texts/Localisations.h"
 
 #include <cmath>
 

@@ -1,13 +1,13 @@
 // The call field: the call analysis display on every change, tuning from a frequency typed into
 // it, the call check when it is left with Tab (or a call is put into the form from elsewhere), the
 // spoken new-one check, and the information labels with the call panel's drop area.
-#include "WinMain.h"
-#include "WinMain_EntrySupport.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/WinMain_EntrySupport.h"
 
-#include "FileTypes.h"
-#include "Notifier.h"
-#include "RecordsSettings.h"
-#include "Stringfunktionen.h"
+#include "common/platform/Notifier.h"
+#include "common/records/FileTypes.h"
+#include "common/records/RecordsSettings.h"
+#include "common/records/Stringfunktionen.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/Talk.h"
@@ -99,17 +99,17 @@ QString WinMain::DistanceLine(const QString& locator, const QDateTime& date, int
 }
 
 void WinMain::ShowCallAnalysis(const QString& call, const QDateTime& date) {
-    // 1, 2
+    // The country of the call, and its counties where it has them.
     const Country k = DXCC::GetDXCC(call, date);
     if (k.ADIF == 291 || k.ADIF == 110 || k.ADIF == 6)
         ShowCountyContextualMenu();
     else
         ContextCounty.clear();
-    // 3
+    // The map settles on the country.
     LastUsedLocator = k.Locator;
     CheckMaps();
     CntrySet = k;
-    // 4, 5, 6
+    // Country, zones and IOTA of the call.
     StaticDXCCInfo1->setText(k.DXCC + QStringLiteral("    ") + k.Cntry + QStringLiteral("    ") + k.Cnt);
     const QString zones = QStringLiteral("CQ: %1   ITU: %2  ").arg(k.Zone).arg(k.ITU);
     StaticDXCCInfo2->setText(zones);
@@ -117,7 +117,7 @@ void WinMain::ShowCallAnalysis(const QString& call, const QDateTime& date) {
     EditCQ->setText(QString::number(k.Zone));
     EditIota->setText(k.Iota);
     if (k.DXCC != QLatin1String("??")) {
-        // 7
+        // A known country: map, heading, distance and its worked status.
         if (theApp().WinMapIsOpen) {
             WinMap::DrawStation(k.Locator);
             WinMap::DrawPath(MyLocator, k.Locator);
@@ -132,7 +132,7 @@ void WinMain::ShowCallAnalysis(const QString& call, const QDateTime& date) {
         StaticStatDXCC->setText(DBModul::GetDXCCInfo(k.DXCC));
         StaticModeInfo->setText(ModeSummary(StaticStatDXCC->text()));
     } else {
-        // 8
+        // An unknown country: the warning colour, nothing to show.
         hdg2country = -1;
         setBackground(EditCall, kWarning);
         StaticDXCCInfo2->clear();
@@ -145,18 +145,18 @@ void WinMain::ShowCallAnalysis(const QString& call, const QDateTime& date) {
 
 void WinMain::EditCall_TextChange() {
     const QString call = EditCall->text();
-    // 1
+    // The moment the call counts for.
     QDateTime d = UtcNow();
-    // 2: the CW windows' call fields copy back only when the texts differ, so they settle.
+    // The CW windows' call fields copy back only when the texts differ, so they settle.
     App& app = theApp();
     if (app.WinCWisOpen && WinCW::instance().TextCall.compare(call, Qt::CaseInsensitive) != 0)
         WinCW::instance().TextCall = call;
     if (app.WinCWrunnerIsOpen && WinCWrunner::instance().TextCall.compare(call, Qt::CaseInsensitive) != 0)
         WinCWrunner::instance().TextCall = call;
-    // 3
+    // The stopped clock shows while a call is typed.
     if (!QSOedit && PopupDate->currentIndex() == 2)
         setBackground(EditTime, call.isEmpty() ? normalBackground() : kClockStopped);
-    // 4
+    // The call analysis, at the date of the date field.
     if (call.size() >= 2 && ValueOf(call) < 10) {
         if (EditDate->text().size() == 10) {
             const QDate date = dateOfField(EditDate->text());
@@ -167,15 +167,15 @@ void WinMain::EditCall_TextChange() {
     } else {
         setBackground(EditCall, normalBackground());
     }
-    // 5
+    // An emptied call clears the form.
     if (call.isEmpty() && !QSOedit) {
         ClearForm();
         DBModul::LogQuery();
     }
-    // 6: an argument list, never a shell.
+    // The call to the digital-mode program: an argument list, never a shell.
     if (mark(QStringLiteral("cMSendData")))
         ExternalActions::RunScript(QStringLiteral("SetQsoDetails"), {EditCall->text(), EditName->text()});
-    // 7
+    // The transceiver's frequency is asked for after a second.
     TimerGetFrequency->setSingleShot(true);
     TimerGetFrequency->start(1000);
 }
@@ -282,13 +282,12 @@ void showHint(QLabel* label, QLabel* source, QStringList& choices, const QString
 
 void WinMain::EditCallLostFocus() {
     const QString call = EditCall->text();
-    // Traced for the frame's tests of who runs the check.
-    // 1, 2
+    // The user lists and the media attachments of the call.
     CheckUserDB(call);
     StaticData->setText(DBModul::MediaDataAvailable(call) ? QStringLiteral("Data") : QString());
-    // 3
+    // A call outside an edit: its earlier QSOs and what is known of it.
     if (!call.isEmpty() && !QSOedit) {
-        // 4
+        // The clock stops at the call in the stop-on-call date mode.
         if (PopupDate->currentIndex() == 3) {
             TimerClock->stop();
             setBackground(EditTime, kClockStopped);
@@ -299,34 +298,34 @@ void WinMain::EditCallLostFocus() {
                                                : QString::number(n) + QStringLiteral(" QSOs found"));
         };
         if (call.contains(QLatin1Char('%'))) {
-            // 5
+            // A pattern: the QSOs it matches.
             const int n = DBModul::LogCallQuery(call);
             StaticCall->setText(call);
             StaticStatCall->clear();
             StaticCallModeInfo->clear();
             counter(n);
         } else {
-            // 6
+            // A call: its country's and its own worked status and its QSOs.
             if (CntrySet.DXCC != QLatin1String("??"))
                 StaticStatDXCC->setText(DBModul::GetDXCCInfoString(CntrySet.DXCC));
             StaticCall->setText(call);
             StaticStatCall->setText(DBModul::GetCallInfoString(call));
             StaticCallModeInfo->setText(ModeSummary(StaticStatCall->text()));
             counter(DBModul::LogCallQuery(call));
-            // 7
+            // The QSL-manager database.
             QSO q;
             q.Callsign = call;
             q = UCSDB::Query(q);
             LabelUCSDB->setText(q.note);
             setTextColour(LabelUCSDB, q.id == 1 ? QColor(0, 176, 0) : QColor(224, 0, 0));
-            // 8
+            // IOTA and manager hints, from the spots where the database has none.
             showHint(StaticIota, StaticIOTAInfo, ContextIOTA, q.Iota,
                      q.Iota.isEmpty() ? DXSpots::SearchForIotaInfoInSpots(call) : QStringList());
             showHint(StaticManager, StaticDastrel, ContextManager, q.Manager,
                      q.Manager.isEmpty() ? DXSpots::SearchForQSLInfoInSpots(call) : QStringList());
         }
     }
-    // 9
+    // The automatic look-ups, online only.
     if (!networkAvailable || !networkAvailable()) return;
     const App& app = theApp();
     const bool qrzLogin = !QRZ::UserName.isEmpty() && !QRZ::Password.isEmpty();
@@ -392,7 +391,6 @@ void WinMain::EditCallLostFocus() {
 // ---- Spoken new-one check --------------------------------------------------------------------------------
 
 void WinMain::CheckIfNew() {
-    // Traced for the frame's tests of who runs the check.
     QString p = firstWord(StaticDXCCInfo1->text());
     if (p == QLatin1String("DXCC")) p.clear();
     const int c = DXCC::ModeToxMode(EditMode->text());

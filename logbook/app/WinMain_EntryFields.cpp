@@ -1,13 +1,13 @@
 // The QSO form's other fields: frequency, mode and reports; QSL letters, manager, power and name;
 // locator and IOTA with their worked/confirmed letters; state and county; satellite.
-#include "WinMain.h"
-#include "WinMain_EntrySupport.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/WinMain_EntrySupport.h"
 
-#include "FormControls.h"
-#include "InputMask.h"
-#include "LocalLink.h"
-#include "Notifier.h"
-#include "Paths.h"
+#include "common/platform/LocalLink.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/ui/FormControls.h"
+#include "common/ui/InputMask.h"
 #include "logbook/cluster/Talk.h"
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/operating/WinCW.h"

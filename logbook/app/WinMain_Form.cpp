@@ -1,13 +1,13 @@
 // The main window as a form: every control instance with its design values (place, anchors,
 // stacking, tab order, fonts, texts, items, masks and colours), created in the design's order.
 // What the controls do belongs to the subsystems that own their handlers.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "Anchoring.h"
-#include "FormControls.h"
-#include "InputMask.h"
-#include "LocalLink.h"
-#include "MenuBar1.h"
+#include "common/platform/LocalLink.h"
+#include "common/ui/Anchoring.h"
+#include "common/ui/FormControls.h"
+#include "common/ui/InputMask.h"
+#include "logbook/app/MenuBar1.h"
 
 #include <QHeaderView>
 #include <QMenuBar>

@@ -3,8 +3,8 @@
 // The main window's controls, as the form creates them: one member per control of the design, with
 // its type. WinMain inherits them; the form (WinMain_Form.cpp) fills them in.
 
-#include "FormControls.h"
-#include "LogListModel.h"
+#include "common/ui/FormControls.h"
+#include "logbook/app/LogListModel.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -2,7 +2,7 @@
 // enables an auto-enabled item while the front window or the application object has a handler of
 // its name, so items served by no one stay disabled with it in front (Close, Properties, the
 // digital-mode window's Transmit and Receive).
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
 #include "common/ui/MenuTable.h"
 

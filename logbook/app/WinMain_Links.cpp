@@ -1,12 +1,12 @@
 // The main window's three local links and the dispatcher of the commands that arrive over them.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
 #include "logbook/db/DBModul_Check.h"
 
-#include "BandMapEntry.h"
-#include "LocalLink.h"
-#include "Notifier.h"
-#include "Paths.h"
+#include "common/platform/LocalLink.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "logbook/app/BandMapEntry.h"
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/rig/TRCVR.h"

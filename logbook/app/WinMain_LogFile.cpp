@@ -1,24 +1,24 @@
 // Opening a log file, and the Log and File menu commands that act on whole log files: new, open, the
 // imports' entry points, the sibling program's QSO list and the country recount.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
 #include "common/ui/MenuTable.h"
 
-#include "AdifSettings.h"
-#include "DBModul.h"
-#include "DBModul_Check.h"
-#include "DBModul_Migrations.h"
-#include "DBModul_MyInfo.h"
-#include "FileTypes.h"
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "plist.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/records/FileTypes.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/WinTerminal.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Check.h"
+#include "logbook/db/DBModul_Migrations.h"
+#include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/formats/AdifSettings.h"
 #include "logbook/formats/Pindral.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/search/WinProgress.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 // The log list's own behaviour (selection display, double click, sorting, column menu), its view
 // modes and width sets, and the wiring of this subsystem's controls and menu items.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
 #include "common/ui/MenuTable.h"
 
-#include "Anchoring.h"
-#include "DBModul.h"
-#include "DXCC.h"
-#include "Paths.h"
-#include "Stringfunktionen.h"
+#include "common/platform/Paths.h"
+#include "common/records/DXCC.h"
+#include "common/records/Stringfunktionen.h"
+#include "common/ui/Anchoring.h"
+#include "logbook/db/DBModul.h"
 #include "logbook/maps/WinMap.h"
 #include "logbook/media/DBModul_Media.h"
 
@@ -201,7 +201,6 @@ bool WinMain::ListLog_ContextualMenuAction(const QString& caption) {
 // ---- View modes, year list, width sets -----------------------------------------------------------------
 
 void WinMain::PopLog_Change() {
-    // Traced for the frame's tests of the start-up's order.
     ShowViewModeUnfiltered();
 }
 

@@ -1,9 +1,9 @@
 // The log search bar: its filters, the search query with bound values, and Reset.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "DBModul.h"
-#include "DXCC.h"
-#include "Stringfunktionen.h"
+#include "common/records/DXCC.h"
+#include "common/records/Stringfunktionen.h"
+#include "logbook/db/DBModul.h"
 
 #include <QSignalBlocker>
 

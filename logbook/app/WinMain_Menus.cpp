@@ -1,10 +1,10 @@
 // The main window's menu items, its enabling pass, its keys, and its reactions to being resized,
 // moved, minimised, hidden and entered.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "BandMapEntry.h"
-#include "MenuBar1.h"
 #include "common/ui/MenuTable.h"
+#include "logbook/app/BandMapEntry.h"
+#include "logbook/app/MenuBar1.h"
 #include "logbook/maps/WinMap.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/LookupViews.h"

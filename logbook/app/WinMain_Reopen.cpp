@@ -1,5 +1,5 @@
 // Reopening the windows that were open at the last quit.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/WinAddBandMap.h"

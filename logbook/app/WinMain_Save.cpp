@@ -1,14 +1,14 @@
 // Save: the checks in their fixed order, storing a new QSO, writing edited QSOs back, and the
 // refresh of the list and the status labels around them.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "Calculations.h"
-#include "DBModul.h"
-#include "DXCC.h"
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Stringfunktionen.h"
+#include "common/platform/Notifier.h"
+#include "common/records/Calculations.h"
+#include "common/records/DXCC.h"
+#include "common/records/Stringfunktionen.h"
 #include "logbook/cluster/WinBandMap.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QScopeGuard>
 
@@ -66,7 +66,6 @@ QString firstWord(const QString& t) {
 // ---- Entry and checks ------------------------------------------------------------------------------
 
 void WinMain::PushSaveQSO_Action() {
-    // Traced for the frame's tests of the local commands that press the button.
     // One Save at a time: a press that arrives while one runs (another window, a queued key) would
     // store the form twice or write into an edit that is ending.
     if (SaveRunning) {

@@ -1,11 +1,11 @@
 // Edit mode of the QSO form, its cancel, the zone toggles and the deletion of QSOs.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "DBModul.h"
-#include "DXCC.h"
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Stringfunktionen.h"
+#include "common/platform/Notifier.h"
+#include "common/records/DXCC.h"
+#include "common/records/Stringfunktionen.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/texts/Localisations.h"
 
 namespace {
 

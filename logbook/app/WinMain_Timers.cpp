@@ -1,9 +1,9 @@
 // The main window's timers: fldigi pacing, the clock, the own sun times, the start-up downloads;
 // and the window's colours with the heading arrow.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "LocalLink.h"
-#include "Paths.h"
+#include "common/platform/LocalLink.h"
+#include "common/platform/Paths.h"
 #include "logbook/app/Windows.h"
 #include "logbook/operating/FLdigi.h"
 

@@ -1,6 +1,8 @@
-#include "Windows.h"
+#include "logbook/app/Windows.h"
 
-#include "App.h"
+#include "logbook/app/App.h"
+
+#include "common/platform/Logging.h"
 
 #include <QHash>
 
@@ -18,6 +20,7 @@ std::function<void(const QString&)>& recorder() {
 }
 
 void record(const QString& what) {
+    qCDebug(lcApp()).noquote() << "window request:" << what;
     if (recorder()) recorder()(what);
 }
 

@@ -5,7 +5,7 @@ namespace DXSpots {
 
 int ManagerLimit = 0, IotaLimit = 0;
 bool SaveSpots = false;
-AskedHook asked;
+AskedHook asked{lcCluster};
 std::vector<DxSpotRecord> saved;
 std::map<QString, QStringList> managers, iotas;
 

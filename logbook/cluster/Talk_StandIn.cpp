@@ -6,7 +6,7 @@
 
 namespace Talk {
 
-AskedHook asked;
+AskedHook asked{lcCluster};
 
 void SpellInit() {
     asked(QStringLiteral("Talk.SpellInit"));

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-AskedHook WinBandMap::asked;
+AskedHook WinBandMap::asked{lcCluster};
 
 namespace {
 

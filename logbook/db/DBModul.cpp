@@ -1,11 +1,11 @@
-#include "DBModul.h"
+#include "logbook/db/DBModul.h"
 
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Paths.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "logbook/texts/Localisations.h"
 
 #ifdef TALVOR_HAVE_PREFS
-#include "plist.h"
+#include "common/prefs/plist.h"
 #endif
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DBModul_Links.h"
-#include "LogDatabase.h"
-#include "QSO.h"
+#include "common/records/QSO.h"
+#include "logbook/db/DBModul_Links.h"
+#include "logbook/db/LogDatabase.h"
 
 #include <QString>
 #include <QStringList>

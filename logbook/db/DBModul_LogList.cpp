@@ -1,10 +1,10 @@
 // The lists that show logged QSOs: the main log list with its count line, the earlier QSOs of a
 // call, the search window's result list and the paper-QSL window's list.
-#include "DBModul.h"
-#include "DBModul_Sql.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Sql.h"
 
-#include "Notifier.h"
-#include "Stringfunktionen.h"
+#include "common/platform/Notifier.h"
+#include "common/records/Stringfunktionen.h"
 
 namespace DBModul {
 

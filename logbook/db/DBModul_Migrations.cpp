@@ -1,17 +1,17 @@
-#include "DBModul_Migrations.h"
+#include "logbook/db/DBModul_Migrations.h"
 
-#include "DBModul_MigrationsSupport.h"
+#include "logbook/db/DBModul_MigrationsSupport.h"
 
-#include "DXCC.h"
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Paths.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/records/DXCC.h"
+#include "logbook/texts/Localisations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #ifdef TALVOR_HAVE_PREFS
-#include "plist.h"
-#include "plistDict.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
 
 #include <QColor>
 #endif

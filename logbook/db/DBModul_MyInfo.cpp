@@ -1,12 +1,12 @@
-#include "DBModul_MyInfo.h"
+#include "logbook/db/DBModul_MyInfo.h"
 
-#include "DBModul_MigrationsSupport.h"
+#include "logbook/db/DBModul_MigrationsSupport.h"
 
-#include "LogDatabase.h"
+#include "logbook/db/LogDatabase.h"
 
-#include "CredentialStore.h"
-#include "Localisations.h"
-#include "Notifier.h"
+#include "common/platform/CredentialStore.h"
+#include "common/platform/Notifier.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,8 +1,8 @@
 // The mode table, the power classes and the ADIF band edges.
 
-#include "ADIF.h"
+#include "logbook/formats/ADIF.h"
 
-#include "Paths.h"
+#include "common/platform/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "AdifSettings.h"
+#include "logbook/formats/AdifSettings.h"
 
 AdifSettings::AdifSettings()
     : VersionMajor(TALVOR_VERSION_MAJOR)

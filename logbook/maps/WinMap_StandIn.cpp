@@ -3,7 +3,7 @@
 
 namespace WinMap {
 
-AskedHook asked;
+AskedHook asked{lcMaps};
 
 void DrawStation(const QString& locator) {
     asked(QStringLiteral("WinMap.DrawStation ") + locator);

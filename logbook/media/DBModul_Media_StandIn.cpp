@@ -12,7 +12,7 @@
 
 namespace DBModul {
 
-AskedHook mediaAsked;
+AskedHook mediaAsked{lcMedia};
 
 bool MediaDataAvailable(const QString& call) {
     if (!DBase()) return false;

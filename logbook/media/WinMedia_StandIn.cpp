@@ -3,7 +3,7 @@
 
 namespace WinMedia {
 
-AskedHook asked;
+AskedHook asked{lcMedia};
 
 void PlayMovie(const QString& file) {
     asked(QStringLiteral("WinMedia.MoviePlayer1 ") + file);

@@ -7,7 +7,7 @@ namespace Clublog {
 
 QString UserName, Password, Callsign;
 bool RealTime = false;
-AskedHook asked;
+AskedHook asked{lcOnline};
 
 void Init() {
     asked(QStringLiteral("Clublog.Init"));

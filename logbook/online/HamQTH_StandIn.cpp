@@ -9,7 +9,7 @@ namespace HamQTH {
 QString UserName, Password;
 QStringList CallsToQuery;
 bool HideWarning = false;
-AskedHook asked;
+AskedHook asked{lcOnline};
 
 void QTHInit() {
     asked(QStringLiteral("HamQTH.QTHInit"));

@@ -8,7 +8,7 @@ namespace QRZ {
 
 QString UserName, Password;
 bool HideWarning = false;
-AskedHook asked;
+AskedHook asked{lcOnline};
 
 void QRZInit() {
     asked(QStringLiteral("QRZ.QRZInit"));

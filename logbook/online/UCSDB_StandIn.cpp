@@ -8,7 +8,7 @@
 namespace UCSDB {
 
 bool TolvikDLallowed = false;
-AskedHook asked;
+AskedHook asked{lcOnline};
 std::map<QString, Entry> entries;
 QString today;
 

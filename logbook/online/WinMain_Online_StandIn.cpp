@@ -5,7 +5,7 @@
 #include "common/ui/MenuTable.h"
 #include "logbook/app/WinMain.h"
 
-AskedHook WinMain_Online::asked;
+AskedHook WinMain_Online::asked{lcOnline};
 
 namespace {
 

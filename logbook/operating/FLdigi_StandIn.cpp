@@ -1,6 +1,7 @@
 // FLdigi_StandIn: the fldigi link's settings and request queue, until its reply parsing is built.
 #include "logbook/operating/FLdigi.h"
 
+#include "common/platform/Logging.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/WinMain.h"
@@ -15,7 +16,7 @@ QString FldHost = "localhost";
 int FldPort = 7362;
 QString lastRequest;
 QStringList sent;
-AskedHook asked;
+AskedHook asked{lcOperating};
 
 void FldInit(WinMain& w) {
     asked(QStringLiteral("FLdigi.FldInit"));
@@ -61,6 +62,7 @@ void SendTimedCommand(WinMain& w) {
         return;
     lastRequest = name;
     sent << name;
+    qCDebug(lcOperating()).noquote() << "fldigi request" << name << "to" << FldHost << FldPort;
     QNetworkRequest req(QUrl(QString("http://%1:%2/RPC2").arg(FldHost).arg(FldPort)));
     req.setHeader(QNetworkRequest::ContentTypeHeader, "text/xml");
     w.HTTPRPC->post(req, body);

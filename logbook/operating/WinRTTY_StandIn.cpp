@@ -3,7 +3,7 @@
 
 #include "logbook/app/Windows.h"
 
-AskedHook WinRTTY::asked;
+AskedHook WinRTTY::asked{lcOperating};
 
 WinRTTY& WinRTTY::instance() {
     static WinRTTY w;

@@ -17,7 +17,7 @@ int RxPort1 = 0, TxPort1 = 0, SdrDxTcpPort1 = 0, RxPort2 = 0, TxPort2 = 0, SdrDx
 QString SdrDxAddress1, SdrDxAddress2;
 int RTTYPTTMode = 0, TRXType = 0, TRXType2 = 0;
 bool K3isConnected = false;
-AskedHook asked;
+AskedHook asked{lcRig};
 
 void TXInit() {
     asked(QStringLiteral("TRCVR.TXInit"));

@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-AskedHook WinMain_RigPorts::asked;
+AskedHook WinMain_RigPorts::asked{lcRig};
 
 WinMain& WinMain_RigPorts::w() {
     return static_cast<WinMain&>(*this);

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the settings-file tests share: a file object on a fresh temporary path, and whole-file reads.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
-#include "TempXdg.h"
+#include "testing/TempXdg.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "AppTest.h"
+#include "logbook/app/tests/AppTest.h"
 
-#include "WinMain.h"
-#include "plist.h"
+#include "common/prefs/plist.h"
+#include "logbook/app/WinMain.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "AppTest.h"
+#include "logbook/app/tests/AppTest.h"
 
-#include "LocalLink.h"
-#include "WinMain.h"
-#include "plist.h"
+#include "common/platform/LocalLink.h"
+#include "common/prefs/plist.h"
+#include "logbook/app/WinMain.h"
 
 #include <QDialog>
 #include <QFileInfo>

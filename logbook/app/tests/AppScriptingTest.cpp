@@ -1,7 +1,7 @@
-#include "AppTest.h"
+#include "logbook/app/tests/AppTest.h"
 
-#include "ScriptingInterface.h"
-#include "WinMain.h"
+#include "logbook/app/ScriptingInterface.h"
+#include "logbook/app/WinMain.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "AppTest.h"
+#include "logbook/app/tests/AppTest.h"
 
-#include "AboutWindow.h"
-#include "WinMain.h"
+#include "logbook/app/AboutWindow.h"
+#include "logbook/app/WinMain.h"
 
 #include <QApplication>
 #include <QLabel>

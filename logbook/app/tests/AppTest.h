@@ -3,12 +3,12 @@
 // What the application object's tests share: private folders, a recording notifier, a recorder of
 // outside actions, a fresh menu bar and an application object that never ends the test program.
 
-#include "App.h"
-#include "ExternalActions.h"
-#include "MenuBar1.h"
-#include "RecordingNotifier.h"
-#include "StandInRecorder.h"
-#include "TempXdg.h"
+#include "common/platform/ExternalActions.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/tests/StandInRecorder.h"
+#include "testing/RecordingNotifier.h"
+#include "testing/TempXdg.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Every item of the one menu bar, walked with the main window and with the application object in
 // front: an item that can be chosen has a handler in some part's table, and every table entry
 // names an item of the bar.
-#include "WinMainTestSupport.h"
+#include "logbook/app/tests/WinMainTestSupport.h"
 
 #include "common/ui/MenuTable.h"
 

@@ -1,9 +1,9 @@
 // Writes a picture of the main window with a few logged QSOs to the file named on the command line.
 // Run on a virtual display (`make screenshot`), in private settings folders.
-#include "App.h"
-#include "MenuBar1.h"
-#include "RecordingNotifier.h"
-#include "WinMain.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
+#include "testing/RecordingNotifier.h"
 
 #include <QApplication>
 #include <QDir>

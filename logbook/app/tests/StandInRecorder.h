@@ -23,6 +23,7 @@
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
 #include "logbook/online/UCSDB.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/operating/WinRTTY.h"
 #include "logbook/rig/TRCVR.h"
@@ -49,7 +50,8 @@ private:
         askedCalls().clear();
         for (AskedHook* h : {&TRCVR::asked, &WinMain_RigPorts::asked, &FLdigi::asked, &QRZ::asked, &HamQTH::asked,
                              &UCSDB::asked, &Clublog::asked, &Talk::asked, &DXSpots::asked, &WinBandMap::asked,
-                             &WinRTTY::asked, &WinMap::asked, &WinMedia::asked, &DBModul::mediaAsked})
+                             &WinRTTY::asked, &WinMap::asked, &WinMedia::asked, &DBModul::mediaAsked,
+                             &WinMain_Online::asked})
             h->install(r);
         Windows::InstallRecorder(r);
     }

@@ -1,6 +1,6 @@
 // The call field on the real window: the analysis while a call is typed, tuning from a typed
 // frequency, the call check on Tab against a fixture log, and the spoken new-one check.
-#include "WinMainEntryTestSupport.h"
+#include "logbook/app/tests/WinMainEntryTestSupport.h"
 
 #include <QImage>
 #include <QMimeData>

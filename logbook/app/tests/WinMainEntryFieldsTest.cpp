@@ -1,9 +1,9 @@
 // The QSO form's other fields on the real window: frequency, mode and reports; QSL letters,
 // manager and power; locator and IOTA letters; state and county; satellite; the drawer panes.
-#include "WinMainEntryTestSupport.h"
+#include "logbook/app/tests/WinMainEntryTestSupport.h"
 
-#include "FormControls.h"
-#include "InputMask.h"
+#include "common/ui/FormControls.h"
+#include "common/ui/InputMask.h"
 
 #include <QMenu>
 #include <QTextBlock>

@@ -3,9 +3,9 @@
 // A main window with the country data file built for the program, a fixture log of its own and the
 // form's stand-ins recording.
 
-#include "WinMainTestSupport.h"
+#include "logbook/app/tests/WinMainTestSupport.h"
 
-#include "RecordsSettings.h"
+#include "common/records/RecordsSettings.h"
 
 #include <QTimeZone>
 

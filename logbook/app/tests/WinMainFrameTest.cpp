@@ -1,10 +1,10 @@
 // The main window's opening and closing: the order of the start-up, the first run, and the keys the
 // close writes.
-#include "WinMainTestSupport.h"
+#include "logbook/app/tests/WinMainTestSupport.h"
 
 #include <QDirIterator>
-#include <poll.h>
 #include <QTimeZone>
+#include <poll.h>
 
 namespace {
 

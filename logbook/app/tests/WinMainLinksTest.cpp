@@ -1,6 +1,5 @@
 // The main window's local links with plain peers, and the command dispatcher.
-#include "WinMainTestSupport.h"
-
+#include "logbook/app/tests/WinMainTestSupport.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

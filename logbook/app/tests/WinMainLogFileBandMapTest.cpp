@@ -1,7 +1,7 @@
 // "Add Call to Band Map": the form route and the log-list route into the master band map.
-#include "WinMainLogFileTestSupport.h"
+#include "logbook/app/tests/WinMainLogFileTestSupport.h"
 
-#include "LogListModel.h"
+#include "logbook/app/LogListModel.h"
 
 #include <QItemSelectionModel>
 

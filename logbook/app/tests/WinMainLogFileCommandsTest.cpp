@@ -1,8 +1,8 @@
 // The Log and File menu commands on whole log files, and the main window's cluster, map, spot-database
 // and check-mark commands.
-#include "WinMainLogFileTestSupport.h"
+#include "logbook/app/tests/WinMainLogFileTestSupport.h"
 
-#include "LogListModel.h"
+#include "logbook/app/LogListModel.h"
 
 #include <QItemSelectionModel>
 

@@ -1,10 +1,10 @@
 // The log-file commands end to end on the real window: the first run creates a log, a new log is made
 // through the menu, a QSO is saved with the window's own Save button, the list is exported as ADIF,
 // another log is opened and then the first one again.
-#include "WinMainEntryTestSupport.h"
+#include "logbook/app/tests/WinMainEntryTestSupport.h"
 
-#include "LogListModel.h"
-#include "MenuBar1.h"
+#include "logbook/app/LogListModel.h"
+#include "logbook/app/MenuBar1.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

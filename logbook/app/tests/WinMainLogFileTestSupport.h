@@ -3,11 +3,11 @@
 // A main window with the log-file commands' stand-ins recording, the small country list of the
 // migration fixtures, and helpers for log files and their bytes.
 
-#include "WinMainTestSupport.h"
+#include "logbook/app/tests/WinMainTestSupport.h"
 
-#include "../../db/tests/MigrationTestSupport.h"
+#include "logbook/db/tests/MigrationTestSupport.h"
 
-#include "DBModul_Migrations.h"
+#include "logbook/db/DBModul_Migrations.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The log list on the real window against a real log file: the search bar and its bound values,
 // sorting, view modes and the year list, the column menu, the width sets and the double click.
-#include "WinMainEntryTestSupport.h"
+#include "logbook/app/tests/WinMainEntryTestSupport.h"
 
 #include <QTimeZone>
 

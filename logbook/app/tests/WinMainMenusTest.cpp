@@ -1,8 +1,7 @@
 // The main window's menu enabling, keys and geometry.
-#include "WinMainTestSupport.h"
+#include "logbook/app/tests/WinMainTestSupport.h"
 
 #include <QRegularExpression>
-
 
 #include <deque>
 

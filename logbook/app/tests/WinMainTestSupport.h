@@ -1,20 +1,20 @@
 #pragma once
 
-#include "App.h"
-#include "DBModul.h"
-#include "DXCC.h"
-#include "ExternalActions.h"
-#include "LocalLink.h"
-#include "PlainPeer.h"
-#include "MenuBar1.h"
-#include "Paths.h"
-#include "RecordingNotifier.h"
-#include "StandInRecorder.h"
+#include "common/platform/ExternalActions.h"
+#include "common/platform/LocalLink.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/StandInRecorder.h"
+#include "logbook/db/DBModul.h"
 #include "logbook/formats/ADIF.h"
-#include "TempXdg.h"
-#include "WinMain.h"
-#include "plist.h"
+#include "testing/PlainPeer.h"
+#include "testing/RecordingNotifier.h"
+#include "testing/TempXdg.h"
 
 #include <gtest/gtest.h>
 

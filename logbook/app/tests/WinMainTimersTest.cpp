@@ -1,5 +1,5 @@
 // The fldigi pacing against an XML-RPC server on 127.0.0.1, the clock, the own sun times, colours.
-#include "WinMainTestSupport.h"
+#include "logbook/app/tests/WinMainTestSupport.h"
 
 #include <QPainter>
 #include <QTcpServer>

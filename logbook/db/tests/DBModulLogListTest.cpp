@@ -1,5 +1,5 @@
 // The log lists filled from a real log file.
-#include "DbTestSupport.h"
+#include "logbook/db/tests/DbTestSupport.h"
 
 using namespace dbtest;
 

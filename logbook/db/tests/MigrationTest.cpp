@@ -1,12 +1,12 @@
-#include "DBModul.h"
-#include "DBModul_Migrations.h"
-#include "MigrationTestSupport.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Migrations.h"
+#include "logbook/db/tests/MigrationTestSupport.h"
 
-#include "Paths.h"
-#include "RecordingNotifier.h"
+#include "common/platform/Paths.h"
+#include "testing/RecordingNotifier.h"
 
-#include "plist.h"
-#include "plistDict.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // The record reader, the record splitter and the file reader.
 
-#include "AdifTestSupport.h"
+#include "logbook/formats/tests/AdifTestSupport.h"
 
-#include "AdifFile.h"
+#include "logbook/formats/AdifFile.h"
 
 #include <QTemporaryDir>
 
