@@ -173,21 +173,26 @@ bool App::menu_TRCVR_DisconnectTX2_Action() {
     return true;
 }
 
+namespace {
+// Makes one transceiver's bevel the checked one; the form swaps only when that changes.
+void useTransceiver(WinMain* w, bool first) {
+    if (!w || !w->BevelTRX1 || !w->BevelTRX2) return;
+    auto* use = first ? w->BevelTRX1 : w->BevelTRX2;
+    auto* other = first ? w->BevelTRX2 : w->BevelTRX1;
+    if (use->isChecked()) return;
+    use->setChecked(true);
+    other->setChecked(false);
+    w->SwapTRX();
+}
+} // namespace
+
 bool App::menu_TransceiverUseTRX1_Action() {
-    if (winMain_ && winMain_->BevelTRX1 && winMain_->BevelTRX2 && !winMain_->BevelTRX1->isChecked()) {
-        winMain_->BevelTRX1->setChecked(true);
-        winMain_->BevelTRX2->setChecked(false);
-        winMain_->SwapTRX();
-    }
+    useTransceiver(winMain_, true);
     return true;
 }
 
 bool App::menu_TransceiverUseTRX2_Action() {
-    if (winMain_ && winMain_->BevelTRX1 && winMain_->BevelTRX2 && !winMain_->BevelTRX2->isChecked()) {
-        winMain_->BevelTRX2->setChecked(true);
-        winMain_->BevelTRX1->setChecked(false);
-        winMain_->SwapTRX();
-    }
+    useTransceiver(winMain_, false);
     return true;
 }
 

@@ -148,23 +148,41 @@ void WinMain::EditName_TextChange() {
         ExternalActions::RunScript(QStringLiteral("SetQsoDetails"), {EditCall->text(), EditName->text()});
 }
 
-void WinMain::StaticManager_MouseDown() {
-    const QString t = StaticManager->text();
+// The manager and IOTA hints behave alike: a click takes the one hint shown, "Select" offers the
+// choices in a menu, a choice is marked and taken.
+namespace {
+
+void takeHint(const QLabel* hint, QLineEdit* field) {
+    const QString t = hint->text();
     if (t.isEmpty() || t == QLatin1String("Select")) return;
-    EditManager->setText(firstWord(t));
+    field->setText(firstWord(t));
 }
 
-bool WinMain::StaticManager_ConstructContextualMenu(QMenu* menu) {
-    if (StaticManager->text() != QLatin1String("Select")) return false;
-    for (const QString& m : ContextManager)
+bool offerHints(const QLabel* hint, const QStringList& choices, QMenu* menu) {
+    if (hint->text() != QLatin1String("Select")) return false;
+    for (const QString& m : choices)
         menu->addAction(m);
     return true;
 }
 
-void WinMain::StaticManager_ContextualMenuAction(const QString& item) {
+void takeChosenHint(QLabel* hint, QLineEdit* field, const QString& item) {
     if (item.isEmpty()) return;
-    setTextColour(StaticManager, kChoiceMade);
-    EditManager->setText(firstWord(item));
+    setTextColour(hint, kChoiceMade);
+    field->setText(firstWord(item));
+}
+
+} // namespace
+
+void WinMain::StaticManager_MouseDown() {
+    takeHint(StaticManager, EditManager);
+}
+
+bool WinMain::StaticManager_ConstructContextualMenu(QMenu* menu) {
+    return offerHints(StaticManager, ContextManager, menu);
+}
+
+void WinMain::StaticManager_ContextualMenuAction(const QString& item) {
+    takeChosenHint(StaticManager, EditManager, item);
 }
 
 void WinMain::ComboPower_LostFocus() {
@@ -268,22 +286,15 @@ void WinMain::EditIota_TextChange() {
 }
 
 void WinMain::StaticIota_MouseDown() {
-    const QString t = StaticIota->text();
-    if (t.isEmpty() || t == QLatin1String("Select")) return;
-    EditIota->setText(firstWord(t));
+    takeHint(StaticIota, EditIota);
 }
 
 bool WinMain::StaticIota_ConstructContextualMenu(QMenu* menu) {
-    if (StaticIota->text() != QLatin1String("Select")) return false;
-    for (const QString& m : ContextIOTA)
-        menu->addAction(m);
-    return true;
+    return offerHints(StaticIota, ContextIOTA, menu);
 }
 
 void WinMain::StaticIota_ContextualMenuAction(const QString& item) {
-    if (item.isEmpty()) return;
-    setTextColour(StaticIota, kChoiceMade);
-    EditIota->setText(firstWord(item));
+    takeChosenHint(StaticIota, EditIota, item);
 }
 
 // ---- State and county ---------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The log list's own behaviour (selection display, double click, sorting, column menu), its view
 // modes and width sets, and the wiring of this subsystem's controls and menu items.
 #include "logbook/app/WinMain.h"
+#include "logbook/app/WinMain_EntrySupport.h"
 
 #include "common/ui/MenuTable.h"
 
@@ -17,13 +18,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-namespace {
+using entry::setTextColour;
 
-void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-}
+namespace {
 
 // The search bar's text fields: a held function key that sends a memory of the digital-mode window
 // is consumed, every other key is the field's.

@@ -1,5 +1,6 @@
 // The log search bar: its filters, the search query with bound values, and Reset.
 #include "logbook/app/WinMain.h"
+#include "logbook/app/WinMain_EntrySupport.h"
 
 #include "common/records/DXCC.h"
 #include "common/records/Stringfunktionen.h"
@@ -7,15 +8,7 @@
 
 #include <QSignalBlocker>
 
-namespace {
-
-void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-}
-
-} // namespace
+using entry::setTextColour;
 
 void WinMain::SearchQuerry() {
     if (DoNotSearch) return;

@@ -1,6 +1,7 @@
 // Save: the checks in their fixed order, storing a new QSO, writing edited QSOs back, and the
 // refresh of the list and the status labels around them.
 #include "logbook/app/WinMain.h"
+#include "logbook/app/WinMain_EntrySupport.h"
 
 #include "common/platform/Notifier.h"
 #include "common/records/Calculations.h"
@@ -12,13 +13,9 @@
 
 #include <QScopeGuard>
 
-namespace {
+using entry::setTextColour;
 
-void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-}
+namespace {
 
 void setBase(QWidget* field, const QColor& colour) {
     QPalette p = field->palette();

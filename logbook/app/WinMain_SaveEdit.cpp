@@ -1,5 +1,6 @@
 // Edit mode of the QSO form, its cancel, the zone toggles and the deletion of QSOs.
 #include "logbook/app/WinMain.h"
+#include "logbook/app/WinMain_EntrySupport.h"
 
 #include "common/platform/Notifier.h"
 #include "common/records/DXCC.h"
@@ -7,13 +8,9 @@
 #include "logbook/db/DBModul.h"
 #include "logbook/texts/Localisations.h"
 
-namespace {
+using entry::setTextColour;
 
-void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-}
+namespace {
 
 bool confirmed(const QString& text) {
     return Notifier::current().question(text, {QStringLiteral("OK"), QStringLiteral("Cancel")}, 0, 1) == 0;

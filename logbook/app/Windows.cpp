@@ -30,6 +30,11 @@ void Register(const QString& name, Opener opener) {
     registry().insert(name, std::move(opener));
 }
 
+bool RegisterClose(const QString& name, void (*close)()) {
+    Register(name, {nullptr, nullptr, close});
+    return true;
+}
+
 void CloseAll() {
     for (const Opener& o : std::as_const(registry()))
         if (o.close) o.close();

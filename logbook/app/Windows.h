@@ -20,6 +20,8 @@ struct Opener {
     std::function<void()> close;
 };
 void Register(const QString& name, Opener opener);
+// A window that only needs closing with the others; true, for a static constant.
+bool RegisterClose(const QString& name, void (*close)());
 // Closes every registered window (the application object goes, or a test ends).
 void CloseAll();
 

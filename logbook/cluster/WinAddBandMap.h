@@ -2,17 +2,17 @@
 
 // The additional band maps: windows of their own band, any number.
 
+#include "logbook/app/SoleInstance.h"
+
 #include <QWidget>
 
 #include <memory>
 #include <vector>
 
-class WinAddBandMap : public QWidget {
+class WinAddBandMap : public QWidget, public Instances<WinAddBandMap> {
 public:
     WinAddBandMap();
     int PopBand = 4;
 
-    // Open additional band maps in the program's window order.
-    static std::vector<std::unique_ptr<WinAddBandMap>>& all();
     static void reset();
 };

@@ -9,19 +9,11 @@ WinAddBandMap::WinAddBandMap() {
     setGeometry(50, 50, 200, 600);
 }
 
-std::vector<std::unique_ptr<WinAddBandMap>>& WinAddBandMap::all() {
-    static std::vector<std::unique_ptr<WinAddBandMap>> list;
-    return list;
-}
-
 void WinAddBandMap::reset() {
     all().clear();
 }
 
 namespace {
 // Closed with the other windows; its open flag stays the application object's.
-const bool registered = [] {
-    Windows::Register(QStringLiteral("WinAddBandMap"), {nullptr, nullptr, [] { WinAddBandMap::reset(); }});
-    return true;
-}();
+const bool registered = Windows::RegisterClose(QStringLiteral("WinAddBandMap"), &WinAddBandMap::reset);
 } // namespace

@@ -3,6 +3,8 @@
 // The telnet cluster terminal windows (any number; number 1 is the shared instance) and the socket
 // of terminal number 1.
 
+#include "logbook/app/SoleInstance.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QWidget>
@@ -10,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class WinTerminal : public QWidget {
+class WinTerminal : public QWidget, public Instances<WinTerminal> {
 public:
     WinTerminal();
     int myindex = 0;
@@ -20,8 +22,6 @@ public:
     bool connectPushed = false;
     QList<int> pushedDX; // macro buttons pressed
 
-    // Open terminal windows in the program's window order.
-    static std::vector<std::unique_ptr<WinTerminal>>& all();
     // Closes every terminal and forgets terminal 1's socket.
     static void reset();
 

@@ -12,11 +12,6 @@ WinTerminal::WinTerminal() {
     setGeometry(100, 100, 600, 400);
 }
 
-std::vector<std::unique_ptr<WinTerminal>>& WinTerminal::all() {
-    static std::vector<std::unique_ptr<WinTerminal>> list;
-    return list;
-}
-
 void WinTerminal::reset() {
     all().clear();
     connected = false;
@@ -33,8 +28,5 @@ void WinTerminal::TCPWrite(const QByteArray& bytes) {
 
 namespace {
 // Closed with the other windows; its open flag stays the application object's.
-const bool registered = [] {
-    Windows::Register(QStringLiteral("WinTerminal"), {nullptr, nullptr, [] { WinTerminal::reset(); }});
-    return true;
-}();
+const bool registered = Windows::RegisterClose(QStringLiteral("WinTerminal"), &WinTerminal::reset);
 } // namespace

@@ -17,8 +17,5 @@ void reset() {
 
 namespace {
 // Closed with the other windows; its open flag stays the application object's.
-const bool registered = [] {
-    Windows::Register(QStringLiteral("WinSunDataVHF"), {nullptr, nullptr, [] { WinSunDataVHF::reset(); }});
-    return true;
-}();
+const bool registered = Windows::RegisterClose(QStringLiteral("WinSunDataVHF"), &WinSunDataVHF::reset);
 } // namespace

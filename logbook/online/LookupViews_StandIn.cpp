@@ -28,8 +28,5 @@ void ResetLookupViews() {
 
 namespace {
 // Closed with the other windows; its open flag stays the application object's.
-const bool registered = [] {
-    Windows::Register(QStringLiteral("WinDrawer"), {nullptr, nullptr, [] { ResetLookupViews(); }});
-    return true;
-}();
+const bool registered = Windows::RegisterClose(QStringLiteral("WinDrawer"), &ResetLookupViews);
 } // namespace

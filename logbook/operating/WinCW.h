@@ -3,14 +3,12 @@
 // The CW keyer window and the contest runner window, as far as the main window reaches them: their
 // call fields, the keyer window's speed and visibility.
 
+#include "logbook/app/SoleInstance.h"
+
 #include <QString>
 
-class WinCW {
+class WinCW : public SoleInstance<WinCW> {
 public:
-    // The one window (created hidden when first asked for).
-    static WinCW& instance();
-    static void reset();
-
     // The call field.
     QString TextCall;
     // The speed label and slider, and whether the speed was last set from the transmitter.
@@ -22,10 +20,7 @@ public:
     void Show(bool on) { visible = on; }
 };
 
-class WinCWrunner {
+class WinCWrunner : public SoleInstance<WinCWrunner> {
 public:
-    static WinCWrunner& instance();
-    static void reset();
-
     QString TextCall;
 };

@@ -4,14 +4,10 @@
 // receive frequency.
 
 #include "logbook/app/AskedHook.h"
+#include "logbook/app/SoleInstance.h"
 
-class WinRTTY {
+class WinRTTY : public SoleInstance<WinRTTY> {
 public:
-    // The one window (created hidden when first asked for).
-    static WinRTTY& instance();
-    // Closes it: the next request starts afresh.
-    static void reset();
-
     int RTTYInterface = 0, PSKInterface = 0;
     // The window's polling timer runs.
     bool pollActive = false;

@@ -5,15 +5,6 @@
 
 AskedHook WinRTTY::asked{lcOperating};
 
-WinRTTY& WinRTTY::instance() {
-    static WinRTTY w;
-    return w;
-}
-
-void WinRTTY::reset() {
-    instance() = WinRTTY{};
-}
-
 void WinRTTY::RTTYInit() const {
     asked(QStringLiteral("WinRTTY.RTTYInit"));
 }
@@ -28,8 +19,5 @@ void WinRTTY::CancelTX() const {
 
 namespace {
 // Closed with the other windows; its open flag stays the application object's.
-const bool registered = [] {
-    Windows::Register(QStringLiteral("WinRTTY"), {nullptr, nullptr, [] { WinRTTY::reset(); }});
-    return true;
-}();
+const bool registered = Windows::RegisterClose(QStringLiteral("WinRTTY"), &WinRTTY::reset);
 } // namespace

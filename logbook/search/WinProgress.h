@@ -2,13 +2,12 @@
 
 // The shared progress window of the long log operations.
 
+#include "logbook/app/SoleInstance.h"
+
 #include <QList>
 
-class WinProgress {
+class WinProgress : public SoleInstance<WinProgress> {
 public:
-    static WinProgress& instance();
-    static void reset();
-
     void Show() { shown = true; }
     void Close() { shown = false; }
     void SetMaximum(int m) { maximum = m; }

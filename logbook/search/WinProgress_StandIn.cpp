@@ -3,19 +3,7 @@
 
 #include "logbook/app/Windows.h"
 
-WinProgress& WinProgress::instance() {
-    static WinProgress w;
-    return w;
-}
-
-void WinProgress::reset() {
-    instance() = WinProgress{};
-}
-
 namespace {
 // Closed with the other windows; its open flag stays the application object's.
-const bool registered = [] {
-    Windows::Register(QStringLiteral("WinProgress"), {nullptr, nullptr, [] { WinProgress::reset(); }});
-    return true;
-}();
+const bool registered = Windows::RegisterClose(QStringLiteral("WinProgress"), &WinProgress::reset);
 } // namespace

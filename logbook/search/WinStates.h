@@ -3,15 +3,14 @@
 // The US states award list, as far as the QSO form reaches it: its rows ("Name, XX"), their
 // selection and the first row shown.
 
+#include "logbook/app/SoleInstance.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class WinStates {
+class WinStates : public SoleInstance<WinStates> {
 public:
-    static WinStates& instance();
-    static void reset();
-
     int RowCount() const { return int(rows.size()); }
     QString Row(int row) const { return rows.value(row); }
     void SetRowSelected(int row, bool selected);

@@ -3,15 +3,6 @@
 
 #include "logbook/app/Windows.h"
 
-WinStates& WinStates::instance() {
-    static WinStates w;
-    return w;
-}
-
-void WinStates::reset() {
-    instance() = WinStates{};
-}
-
 void WinStates::SetRowSelected(int row, bool on) {
     while (selected.size() < rows.size())
         selected << false;
@@ -20,8 +11,5 @@ void WinStates::SetRowSelected(int row, bool on) {
 
 namespace {
 // Closed with the other windows; its open flag stays the application object's.
-const bool registered = [] {
-    Windows::Register(QStringLiteral("WinStates"), {nullptr, nullptr, [] { WinStates::reset(); }});
-    return true;
-}();
+const bool registered = Windows::RegisterClose(QStringLiteral("WinStates"), &WinStates::reset);
 } // namespace
