@@ -10,7 +10,8 @@ function(talvor_library name)
 endfunction()
 
 # talvor_test(NAME SOURCES ... DEPS ... [GUI]): a GoogleTest executable run by ctest, headless.
-# The shared main (testing/TestMain.cpp) gives each run private XDG folders and a recording Notifier.
+# The shared main (testing/TestMain.cpp) gives each run private XDG folders; every test program links
+# the shared peers and drivers (talvor_testing).
 function(talvor_test name)
   if(NOT TALVOR_TESTS)
     return()
@@ -18,9 +19,9 @@ function(talvor_test name)
   cmake_parse_arguments(A "GUI" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   if(A_GUI)
-    target_link_libraries(${name} PRIVATE ${A_DEPS} talvor_testmain_gui)
+    target_link_libraries(${name} PRIVATE ${A_DEPS} talvor_testing talvor_testmain_gui)
   else()
-    target_link_libraries(${name} PRIVATE ${A_DEPS} talvor_testmain)
+    target_link_libraries(${name} PRIVATE ${A_DEPS} talvor_testing talvor_testmain)
   endif()
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   if(NOT A_TIMEOUT)

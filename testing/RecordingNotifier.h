@@ -20,21 +20,24 @@ public:
     QStringList dialogs; // captions of file dialogs, in order
     int beeps = 0;
 
-    std::deque<int> answers;    // button indexes for question()
-    std::deque<QString> files;  // results for the file dialogs
+    std::deque<int> answers;   // button indexes for question()
+    std::deque<QString> files; // results for the file dialogs
 
     void message(const QString& text) override { messages << text; }
     int question(const QString& text, const QStringList& buttons, int defaultButton, int) override {
         questions.push_back({text, buttons});
-        if (answers.empty())
-            return defaultButton;
+        if (answers.empty()) return defaultButton;
         const int a = answers.front();
         answers.pop_front();
         return a;
     }
     void beep() override { ++beeps; }
-    QString openFileName(const QString& caption, const QString&, const QString&) override { return nextFile(caption); }
-    QString saveFileName(const QString& caption, const QString&, const QString&) override { return nextFile(caption); }
+    QString openFileName(const QString& caption, const QString&, const QString&) override {
+        return nextFile(caption);
+    }
+    QString saveFileName(const QString& caption, const QString&, const QString&) override {
+        return nextFile(caption);
+    }
     QString folderName(const QString& caption, const QString&) override { return nextFile(caption); }
 
     void clear() {
@@ -49,8 +52,7 @@ public:
 private:
     QString nextFile(const QString& caption) {
         dialogs << caption;
-        if (files.empty())
-            return {};
+        if (files.empty()) return {};
         QString f = files.front();
         files.pop_front();
         return f;

@@ -2,8 +2,8 @@
 // writes the user's real settings, and a Qt application object (widgets only for GUI tests).
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #ifdef TALVOR_GUI_TESTS
 #include <QApplication>
@@ -15,8 +15,7 @@ using TestApplication = QCoreApplication;
 
 int main(int argc, char** argv) {
     // Without a display a QApplication aborts; tests always run offscreen unless told otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Tests find the source tree (fixtures) and the build's shipped data through these.
     if (qEnvironmentVariableIsEmpty("TALVOR_SOURCE_DIR"))
         qputenv("TALVOR_SOURCE_DIR", TALVOR_SOURCE_DIR_DEFAULT);

@@ -2,6 +2,7 @@
 
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -32,6 +33,12 @@ QHash<QString, qint64> gStarted; // program path -> process id of the copy this 
 std::function<void()> gActivate;
 const QString kFileManager = QStringLiteral("org.freedesktop.FileManager1");
 QString gFileManager = kFileManager;
+const Resets::Registration kReset(QStringLiteral("ExternalActions"), [] {
+    reset();
+    installRecorder(nullptr);
+    setActivateHandler({});
+    setFileManagerService({});
+});
 
 void record(Launch::Kind kind, const QString& action, const QString& program, const QStringList& args) {
     if (gRecorder) gRecorder->launches.append(Launch{kind, action, program, args});

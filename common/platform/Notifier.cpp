@@ -2,6 +2,8 @@
 
 #include "common/platform/Logging.h"
 
+#include "common/platform/Resets.h"
+
 #include <QDebug>
 
 #include <atomic>
@@ -23,6 +25,7 @@ public:
 
 SilentNotifier gSilent;
 std::atomic<Notifier*> gCurrent{&gSilent};
+const Resets::Registration kReset(QStringLiteral("Notifier"), [] { Notifier::install(nullptr); });
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "common/platform/Paths.h"
 
+#include "common/platform/Resets.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +14,7 @@ namespace {
 
 std::mutex gMutex;
 bool gSeeded = false;
+const Resets::Registration kReset(QStringLiteral("Paths"), [] { Paths::reset(); });
 
 QString xdgFolder(const char* variable, const char* fallbackBelowHome) {
     const QString value = qEnvironmentVariable(variable);

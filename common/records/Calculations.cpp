@@ -1,5 +1,6 @@
 // Locators, distances, headings, the map projection and grid-square outlines.
 #include "common/records/Calculations.h"
+#include "common/platform/Resets.h"
 #include "common/records/RecordsSettings.h"
 
 #include <algorithm>
@@ -11,6 +12,10 @@ qint32 MapCenterFromLeft = 0;
 qint32 MapCenterFromTop = 0;
 double PixelProGrad = 0;
 double RadiusInPx = 0;
+static const Resets::Registration kReset(QStringLiteral("Calculations"), [] {
+    MapCenterFromLeft = MapCenterFromTop = 0;
+    PixelProGrad = RadiusInPx = 0;
+});
 
 namespace {
 

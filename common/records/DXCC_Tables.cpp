@@ -1,5 +1,6 @@
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
 #include "common/records/DXCC.h"
 #include "common/records/DXCC_State.h"
 #include "common/records/RecordsTexts.h"
@@ -259,6 +260,7 @@ const double Defaultqrgfour[2][3] = {{0, 0, 0}, {0, 902, 928}};
 double qrg[13][5];
 double qrgtwo[12][3];
 double qrgfour[2][3];
+static const Resets::Registration kReset(QStringLiteral("DXCC"), [] { Reset(); });
 
 namespace {
 // The band plan holds its defaults before any window has read the settings. (The default tables

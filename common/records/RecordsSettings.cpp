@@ -1,4 +1,5 @@
 #include "common/records/RecordsSettings.h"
+#include "common/platform/Resets.h"
 #include "common/records/RecordsTexts.h"
 
 namespace {
@@ -10,6 +11,9 @@ RecordsTexts& textsInstance() {
     static RecordsTexts t;
     return t;
 }
+const Resets::Registration kResetSettings(QStringLiteral("RecordsSettings"),
+                                          [] { RecordsSettings::reset(); });
+const Resets::Registration kResetTexts(QStringLiteral("RecordsTexts"), [] { RecordsTexts::reset(); });
 } // namespace
 
 RecordsSettings& RecordsSettings::current() {

@@ -2,6 +2,7 @@
 
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
 #include "logbook/texts/Localisations.h"
 
 #ifdef TALVOR_HAVE_PREFS
@@ -33,6 +34,7 @@ ModuleState& state() {
     static ModuleState s;
     return s;
 }
+const Resets::Registration kReset(QStringLiteral("DBModul"), [] { Reset(); });
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
 #include "common/records/DXCC.h"
 #include "logbook/texts/Localisations.h"
 
@@ -35,6 +36,11 @@ MigrationPrefs* gPrefs = nullptr;
 MigrationProgress* gProgress = nullptr;
 std::function<void(const char*)> gHook;
 bool gRunning = false; // a step yields to the event loop; never start a second one meanwhile
+const Resets::Registration kReset(QStringLiteral("DBModul.Migrations"), [] {
+    gPrefs = nullptr;
+    gProgress = nullptr;
+    gHook = {};
+});
 
 void hook(const char* point) {
     if (gHook) gHook(point);

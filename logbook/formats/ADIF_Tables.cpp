@@ -3,6 +3,7 @@
 #include "logbook/formats/ADIF.h"
 
 #include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,10 @@ namespace ADIF {
 
 QStringList subModes;
 std::array<qint32, 4> power{0, 0, 0, 0};
+static const Resets::Registration kReset(QStringLiteral("ADIF"), [] {
+    subModes.clear();
+    power = {0, 0, 0, 0};
+});
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "logbook/formats/AdifSettings.h"
 
+#include "common/platform/Resets.h"
+
 AdifSettings::AdifSettings()
     : VersionMajor(TALVOR_VERSION_MAJOR)
     , VersionMinor(TALVOR_VERSION_MINOR)
@@ -9,6 +11,7 @@ AdifSettings& AdifSettings::current() {
     static AdifSettings settings;
     return settings;
 }
+static const Resets::Registration kReset(QStringLiteral("AdifSettings"), [] { AdifSettings::reset(); });
 
 void AdifSettings::reset() {
     current() = AdifSettings();

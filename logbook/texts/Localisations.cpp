@@ -1,6 +1,7 @@
 #include "logbook/texts/Localisations.h"
 
 #include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
 
 #include <QFile>
 #include <QHash>
@@ -40,6 +41,7 @@ Store& store() {
     static Store s;
     return s;
 }
+const Resets::Registration kReset(QStringLiteral("Localisations"), [] { clearTranslations(); });
 
 QString normalised(QString language) {
     language.replace(QLatin1Char('-'), QLatin1Char('_'));

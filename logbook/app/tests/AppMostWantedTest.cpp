@@ -15,9 +15,9 @@
 
 namespace {
 
-// Fixtures lie beside this source file.
+// Fixtures lie beside this source file (__FILE__ is relative when ccache rewrites paths).
 QString fixture(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/" + name;
+    return sourceDir() + "/logbook/app/tests/" + name;
 }
 
 QByteArray readFile(const QString& path) {

@@ -3,11 +3,10 @@
 #include "common/platform/LocalLink.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/WinMain.h"
+#include "testing/LocalPeer.h"
 
 #include <QDialog>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QTest>
 #include <QTimer>
 
@@ -21,17 +20,13 @@ const QString kRouterPath = QStringLiteral("/tmp/Talvor");
 
 TEST(AppQuit, RouterHearsQuitBeforeTheSettingsAreSavedAndTheFlagsAreStored) {
     AppFixture f;
-    LocalLink::removeStaleSocket(kRouterPath);
-    QLocalServer router;
-    router.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!router.listen(kRouterPath))
-        GTEST_SKIP() << "another program listens on " << kRouterPath.toStdString();
+    LocalPeer router(kRouterPath);
+    if (!router.isListening()) GTEST_SKIP() << "another program listens on " << kRouterPath.toStdString();
 
     WinMain w;
     f.app.AdoptMainWindow(&w);
     w.IPCRouter->connectToPeer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return router.hasPendingConnections(); }, 5000));
-    QLocalSocket* peer = router.nextPendingConnection();
+    ASSERT_TRUE(router.waitForConnection());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.IPCRouter->isConnected(); }, 5000));
 
     f.app.WinTerminalIsOpen = true;
@@ -58,10 +53,8 @@ TEST(AppQuit, RouterHearsQuitBeforeTheSettingsAreSavedAndTheFlagsAreStored) {
         return file.readAll();
     }();
 
-    QByteArray received;
     bool savedWhenReceived = false;
-    QObject::connect(peer, &QLocalSocket::readyRead, [&] {
-        received += peer->readAll();
+    QObject::connect(&router, &LocalPeer::bytesReceived, [&] {
         QFile file(f.prefsPath());
         file.open(QIODevice::ReadOnly);
         savedWhenReceived = file.readAll() != before;
@@ -69,7 +62,7 @@ TEST(AppQuit, RouterHearsQuitBeforeTheSettingsAreSavedAndTheFlagsAreStored) {
     EXPECT_TRUE(f.app.menuAction("FileQuit", -1));
     EXPECT_TRUE(f.app.appquitt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.quits == 1; }, 5000));
-    EXPECT_EQ(received, QByteArray("\x0bQuit,Talvor"));
+    EXPECT_EQ(router.received(), QByteArray("\x0bQuit,Talvor"));
     EXPECT_FALSE(savedWhenReceived);
     EXPECT_TRUE(askedCalls().contains("TRCVR.TXDeInit"));
     EXPECT_TRUE(askedCalls().contains("TRCVR.TXDeInit2"));

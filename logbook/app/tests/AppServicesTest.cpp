@@ -2,46 +2,23 @@
 
 #include "logbook/app/AboutWindow.h"
 #include "logbook/app/WinMain.h"
+#include "testing/LocalHttpServer.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// A one-page web server on 127.0.0.1: every request gets the same status and body.
-class PageServer {
-public:
-    PageServer(int status, QByteArray body)
-        : status_(status)
-        , body_(std::move(body)) {
-        server_.listen(QHostAddress::LocalHost);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            QTcpSocket* s = server_.nextPendingConnection();
-            QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                if (!s->readAll().contains("\r\n\r\n")) return;
-                ++requests;
-                s->write("HTTP/1.1 " + QByteArray::number(status_) + " X\r\nContent-Length: " +
-                         QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
-                s->disconnectFromHost();
-            });
-        });
-    }
-    QString url(const char* path) const {
-        return QString("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
-    }
-    int requests = 0;
-
-private:
-    QTcpServer server_;
-    int status_;
-    QByteArray body_;
-};
+// A web server on 127.0.0.1 whose one page gets `status` and `body`.
+std::unique_ptr<LocalHttpServer> pageServer(const QString& path, int status, const QByteArray& body) {
+    auto server = std::make_unique<LocalHttpServer>();
+    server->route("GET", path, LocalHttpServer::Reply::text(status, body));
+    return server;
+}
 
 } // namespace
 
@@ -229,8 +206,8 @@ TEST(AppUserLists, DownloadReplacesTheListOnlyWithAUserList) {
     AppFixture f;
     f.writeData("LoTW_Users.txt", "DL1ABC\nK1ABC\n");
     f.app.ReadLoTWUser();
-    PageServer good(200, "DL1ABC\nK1ABC\nW1AW\nG4ABC\n");
-    f.app.LoTWUserListURL = good.url("/lotw/lotw1.txt");
+    const auto good = pageServer("/lotw/lotw1.txt", 200, "DL1ABC\nK1ABC\nW1AW\nG4ABC\n");
+    f.app.LoTWUserListURL = good->url("/lotw/lotw1.txt");
     f.app.menuAction("FileUpdateLoTWUserDB", -1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.notifier->messages.isEmpty(); }, 10000));
     EXPECT_EQ(f.notifier->messages, QStringList{"LoTW user database loaded: 4 (+2)"});
@@ -238,16 +215,16 @@ TEST(AppUserLists, DownloadReplacesTheListOnlyWithAUserList) {
     EXPECT_TRUE(f.app.eQSL_Users.isEmpty());
 
     f.notifier->messages.clear();
-    PageServer html(200, "<html><body>Service unavailable</body></html>");
-    f.app.LoTWUserListURL = html.url("/lotw/lotw1.txt");
+    const auto html = pageServer("/lotw/lotw1.txt", 200, "<html><body>Service unavailable</body></html>");
+    f.app.LoTWUserListURL = html->url("/lotw/lotw1.txt");
     f.app.menuAction("FileUpdateLoTWUserDB", -1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.notifier->messages.isEmpty(); }, 10000));
     EXPECT_TRUE(f.notifier->messages[0].startsWith("Can't load LoTW User Database! http error: 200"));
     EXPECT_EQ(f.app.LoTW_Users.size(), 4);
 
     f.notifier->messages.clear();
-    PageServer missing(404, "not here");
-    f.app.eQSLUserListURL = missing.url("/qslcard/DownloadedFiles/AGMemberList.txt");
+    const auto missing = pageServer("/qslcard/DownloadedFiles/AGMemberList.txt", 404, "not here");
+    f.app.eQSLUserListURL = missing->url("/qslcard/DownloadedFiles/AGMemberList.txt");
     f.app.menuAction("FileMenu_UpdateeQSLUserDB", -1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.notifier->messages.isEmpty(); }, 10000));
     EXPECT_EQ(f.notifier->messages, QStringList{"Can't load eQSL User Database! http error: 404"});
@@ -266,7 +243,8 @@ TEST(AppUserLists, DownloadReplacesTheListOnlyWithAUserList) {
     f.app.networkAvailable = [] { return false; };
     f.app.menuAction("FileUpdateLoTWUserDB", -1);
     EXPECT_EQ(f.notifier->messages, QStringList{"Internet connection required!"});
-    EXPECT_EQ(good.requests + html.requests, 2);
+    EXPECT_EQ(good->requests().size() + html->requests().size(), 2);
+    EXPECT_EQ(missing->requests().size(), 1);
 }
 
 TEST(AppAbout, OpensModalWithoutBlockingAndClosesOnAnyKey) {

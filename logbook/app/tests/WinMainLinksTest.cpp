@@ -264,9 +264,7 @@ TEST_F(WinMainTest, ReloadOfTheCountryListKeepsTheOldTablesWhenTheFileCannotBeRe
 
     // A readable country data file: reloaded, the log's countries checked, the filter refilled.
     notes->clear();
-    // Found from this file's place: the test runner's environment may not carry the source folder.
-    QFile sql(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() +
-              "/../../../common/records/tests/fixtures/dated.sql");
+    QFile sql(sourceDir() + "/common/records/tests/fixtures/dated.sql");
     ASSERT_TRUE(sql.open(QIODevice::ReadOnly)) << sql.fileName().toStdString();
     {
         SQLite::Database db(QFile::encodeName(Paths::dataFile("DXCC.rsd")).toStdString(),

@@ -1,54 +1,32 @@
 // The fldigi pacing against an XML-RPC server on 127.0.0.1, the clock, the own sun times, colours.
 #include "logbook/app/tests/WinMainTestSupport.h"
 
+#include "testing/LocalHttpServer.h"
+
 #include <QPainter>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimeZone>
 
 namespace {
 
-// Answers every XML-RPC POST with the status it is given and records the method names.
-class RpcServer : public QObject {
+// fldigi's XML-RPC interface: every call gets the status it is given and a frequency; the method
+// names are recorded.
+class RpcServer {
 public:
     int status = 200;
     QStringList methods;
-    explicit RpcServer(QObject* parent = nullptr)
-        : QObject(parent) {
-        server.listen(QHostAddress::LocalHost, 0);
-        connect(&server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = server.nextPendingConnection()) {
-                auto* buffer = new QByteArray;
-                connect(s, &QTcpSocket::disconnected, s, [s, buffer] {
-                    delete buffer;
-                    s->deleteLater();
-                });
-                connect(s, &QTcpSocket::readyRead, this, [this, s, buffer] {
-                    buffer->append(s->readAll());
-                    const qsizetype end = buffer->indexOf("\r\n\r\n");
-                    if (end < 0) return;
-                    const qsizetype lenAt = buffer->toLower().indexOf("content-length:");
-                    const int length =
-                        lenAt < 0 ? 0
-                                  : buffer->mid(lenAt + 15, buffer->indexOf('\r', lenAt) - lenAt - 15)
-                                        .trimmed()
-                                        .toInt();
-                    if (buffer->size() < end + 4 + length) return;
-                    const QByteArray body = buffer->mid(end + 4, length);
-                    buffer->remove(0, end + 4 + length);
-                    const qsizetype a = body.indexOf("<methodName>") + 12, b = body.indexOf("</methodName>");
-                    methods << QString::fromLatin1(body.mid(a, b - a));
-                    const QByteArray reply =
-                        "<?xml version=\"1.0\"?><methodResponse><params><param><value><double>"
-                        "14070000</double></value></param></params></methodResponse>";
-                    s->write("HTTP/1.1 " + QByteArray::number(status) +
-                             " X\r\nContent-Type: text/xml\r\nContent-Length: " +
-                             QByteArray::number(reply.size()) + "\r\n\r\n" + reply);
-                });
-            }
+    LocalHttpServer server;
+
+    RpcServer() {
+        server.route("POST", "/RPC2", [this](const LocalHttpServer::Request& r) {
+            const qsizetype a = r.body.indexOf("<methodName>") + 12, b = r.body.indexOf("</methodName>");
+            methods << QString::fromLatin1(r.body.mid(a, b - a));
+            LocalHttpServer::Reply reply = LocalHttpServer::Reply::text(
+                status, "<?xml version=\"1.0\"?><methodResponse><params><param><value><double>"
+                        "14070000</double></value></param></params></methodResponse>");
+            reply.contentType = "text/xml";
+            return reply;
         });
     }
-    QTcpServer server;
 };
 
 } // namespace
@@ -57,7 +35,7 @@ TEST_F(WinMainTest, FldigiPollingAlternatesAndNeverQueuesMoreThanTwo) {
     RpcServer rpc;
     writePrefs([&](plistDict& d) {
         d.SetString("FldHost", "127.0.0.1");
-        d.SetInteger("FldPort", rpc.server.serverPort());
+        d.SetInteger("FldPort", rpc.server.port());
         d.SetBoolean("FldReadTRX", true);
     });
     FLdigi::FldInit(*w);

@@ -1,0 +1,106 @@
+// talvor-peer: the test peers on their own, so a person can point the programs at them.
+//   talvor-peer http [--tls] [--status N] [--body TEXT] [--delay MS]
+//       a web server on 127.0.0.1 answering every request alike; prints its address (and, with
+//       --tls, the CA certificate to trust) and then one line per request
+//   talvor-peer radio <family>     a radio on a pseudo-terminal; prints the path to open
+//   talvor-peer telnet [--call-prompt] [--password TEXT]
+//       a DX-cluster node; prints its port; lines typed on standard input go to the logged-in
+//       clients
+#include "testing/FakeRadio.h"
+#include "testing/LocalHttpServer.h"
+#include "testing/TelnetNode.h"
+#include "testing/TestCa.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+
+int usage() {
+    QTextStream(stderr) << "usage: talvor-peer http [--tls] [--status N] [--body TEXT] [--delay MS]\n"
+                           "       talvor-peer radio <"
+                        << FakeRadio::families().join('|')
+                        << ">\n"
+                           "       talvor-peer telnet [--call-prompt] [--password TEXT]\n";
+    return 2;
+}
+
+QString option(const QStringList& args, const QString& name, const QString& fallback = {}) {
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) return usage();
+    const QString what = args.first();
+
+    std::unique_ptr<LocalHttpServer> http;
+    std::unique_ptr<FakeRadio> radio;
+    std::unique_ptr<TelnetNode> node;
+    std::unique_ptr<QSocketNotifier> input;
+
+    if (what == QLatin1String("http")) {
+        const bool tls = args.contains(QStringLiteral("--tls"));
+        http = std::make_unique<LocalHttpServer>(tls ? LocalHttpServer::Scheme::Https
+                                                     : LocalHttpServer::Scheme::Http);
+        if (!http->isListening()) {
+            QTextStream(stderr) << "cannot listen: " << http->errorString() << '\n';
+            return 1;
+        }
+        LocalHttpServer::Reply reply = LocalHttpServer::Reply::text(
+            option(args, QStringLiteral("--status"), QStringLiteral("200")).toInt(),
+            option(args, QStringLiteral("--body"), QStringLiteral("ok\n")).toUtf8());
+        reply.delayMs = option(args, QStringLiteral("--delay"), QStringLiteral("0")).toInt();
+        http->setFallback([reply](const LocalHttpServer::Request&) { return reply; });
+        QObject::connect(
+            http.get(), &LocalHttpServer::requestReceived, [](const LocalHttpServer::Request& r) {
+                out() << r.method << ' ' << r.path
+                      << (r.query.isEmpty() ? QString()
+                                            : QLatin1Char('?') + r.query.toString(QUrl::FullyEncoded))
+                      << " (" << r.body.size() << " bytes)" << Qt::endl;
+            });
+        out() << http->url() << Qt::endl;
+        if (tls) out() << "CA certificate: " << TestCa::shared().caCertificatePath() << Qt::endl;
+    } else if (what == QLatin1String("radio")) {
+        radio = FakeRadio::create(args.value(1));
+        if (!radio) return usage();
+        if (!radio->isOpen()) {
+            QTextStream(stderr) << "no pseudo-terminal: " << radio->pty().errorString() << '\n';
+            return 1;
+        }
+        QObject::connect(&radio->pty(), &PtyPair::received,
+                         [](const QByteArray& bytes) { out() << "<- " << bytes.toHex(' ') << Qt::endl; });
+        out() << radio->slavePath() << Qt::endl;
+    } else if (what == QLatin1String("telnet")) {
+        node = std::make_unique<TelnetNode>();
+        if (!node->isListening()) return 1;
+        if (args.contains(QStringLiteral("--call-prompt"))) node->setPrompt(TelnetNode::kCallPrompt);
+        node->setPassword(option(args, QStringLiteral("--password")).toUtf8());
+        input = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(input.get(), &QSocketNotifier::activated, [&] {
+            char line[1024];
+            if (!std::fgets(line, sizeof line, stdin)) {
+                input->setEnabled(false);
+                return;
+            }
+            node->push(QByteArray(line).trimmed());
+        });
+        out() << node->port() << Qt::endl;
+    } else {
+        return usage();
+    }
+    return app.exec();
+}

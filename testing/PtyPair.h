@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QSocketNotifier;
+
+// A pseudo-terminal pair standing in for a serial device: the program under test opens the slave
+// path (/dev/pts/N) with QSerialPort, the test (or a FakeRadio) reads and writes the master side.
+// Both ends are raw from the start (no echo, no line editing, no CR/LF translation), so every byte
+// arrives as sent.
+class PtyPair : public QObject {
+    Q_OBJECT
+public:
+    // One piece of what the slave side wrote, as the master read it, with the time since the pair
+    // was opened.
+    struct Chunk {
+        qint64 msecs = 0;
+        QByteArray bytes;
+    };
+
+    explicit PtyPair(QObject* parent = nullptr);
+    ~PtyPair() override;
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    bool isOpen() const { return master_ >= 0; }
+    QString errorString() const { return error_; }
+    // The path the program opens, e.g. "/dev/pts/7".
+    QString slavePath() const { return slavePath_; }
+
+    // Writes to the program (it reads these bytes from the slave). False when the write failed.
+    bool write(const QByteArray& bytes);
+
+    // Everything received from the program and not taken yet.
+    QByteArray buffered() const { return buffer_; }
+    // Takes and clears what was received.
+    QByteArray takeAll();
+    // Forgets what was received so far without reading more (the chunks are kept).
+    void discardBuffered() { buffer_.clear(); }
+    // Takes the first `n` bytes once they are there (processing events meanwhile); empty on timeout.
+    QByteArray take(qsizetype n, int timeoutMs = 5000);
+    // Waits until at least `n` bytes are buffered (processing events); false on timeout.
+    bool waitForBytes(qsizetype n, int timeoutMs = 5000);
+    // Waits until the buffer contains `marker`; false on timeout.
+    bool waitForContains(const QByteArray& marker, int timeoutMs = 5000);
+
+    // Every chunk received since the pair opened (or since clearChunks()), in order.
+    const QList<Chunk>& chunks() const { return chunks_; }
+    void clearChunks() { chunks_.clear(); }
+
+    // Reads what the master has now without waiting for the event loop.
+    void drain();
+
+signals:
+    // Bytes the program wrote, as they arrived.
+    void received(const QByteArray& bytes);
+
+private:
+    int master_ = -1;
+    int slaveKeeper_ = -1; // keeps the slave side open so reads on the master never see a hang-up
+    QString slavePath_;
+    QString error_;
+    QSocketNotifier* notifier_ = nullptr;
+    QElapsedTimer clock_;
+    QByteArray buffer_;
+    QList<Chunk> chunks_;
+};

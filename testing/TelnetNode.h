@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <deque>
+#include <list>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A DX-cluster node on 127.0.0.1 at a free port, as a cluster terminal meets one: a login prompt,
+// an optional password prompt, a greeting, then the lines the test pushes (at once or at a rate).
+// It records what it receives, and can split its writes at any byte, go silent, drop the
+// connection or refuse new ones.
+class TelnetNode : public QObject {
+    Q_OBJECT
+public:
+    static inline const QByteArray kLoginPrompt = "login: ";
+    static inline const QByteArray kCallPrompt = "Please enter your call: ";
+
+    explicit TelnetNode(QObject* parent = nullptr);
+    ~TelnetNode() override;
+
+    bool isListening() const;
+    quint16 port() const;
+
+    // The first thing a client gets (default "login: ").
+    void setPrompt(const QByteArray& prompt) { prompt_ = prompt; }
+    // Asks "password: " after the call and accepts only this one (empty: no password asked).
+    void setPassword(const QByteArray& password) { password_ = password; }
+    // Sent after a successful login, before any pushed line ("%1" becomes the call).
+    void setGreeting(const QByteArray& greeting) { greeting_ = greeting; }
+
+    // Queues a line (CR LF is added) for the logged-in clients.
+    void push(const QByteArray& line);
+    // Sends raw bytes to every connected client at once, logged in or not.
+    void sendRaw(const QByteArray& bytes);
+    // Lines per second for the queue; 0 sends each pushed line at once.
+    void setRate(int linesPerSecond);
+    // Splits every write into pieces of `bytes` bytes, `gapMs` apart (0: whole writes).
+    void setSplit(int bytes, int gapMs = 5);
+    // Stops sending anything (the queue is kept) until set back.
+    void setSilent(bool silent);
+    // Closes every client connection.
+    void closeClients();
+    // New connections are accepted and closed at once.
+    void setRefuse(bool refuse) { refuse_ = refuse; }
+    // Stops listening: a new connection is refused by the system.
+    void stop();
+
+    int clientCount() const;
+    bool loggedIn() const { return !call_.isEmpty(); }
+    QByteArray call() const { return call_; } // the call the last client logged in with
+    // Everything clients sent, and the same as lines without their CR LF.
+    QByteArray received() const { return received_; }
+    QList<QByteArray> receivedLines() const;
+    int pendingLines() const { return int(queue_.size()); }
+
+    // Processing events, until a client is connected / logged in / sent a line containing `text`.
+    bool waitForClient(int timeoutMs = 5000);
+    bool waitForLogin(int timeoutMs = 5000);
+    bool waitForReceived(const QByteArray& text, int timeoutMs = 5000);
+
+private:
+    struct Client {
+        QPointer<QTcpSocket> socket;
+        enum class State { Call, Password, LoggedIn } state = State::Call;
+        QByteArray line; // what came in since the last line end
+        QByteArray call;
+        std::deque<QByteArray> out; // pieces waiting for the split timer
+    };
+
+    void accept(QTcpSocket* socket);
+    void receive(Client& c);
+    void loginLine(Client& c, const QByteArray& line);
+    void write(Client& c, const QByteArray& bytes);
+    void flushPieces(Client& c);
+    void sendQueued();
+    Client* find(QTcpSocket* socket);
+
+    QTcpServer* server_ = nullptr;
+    QByteArray prompt_ = kLoginPrompt;
+    QByteArray password_;
+    QByteArray greeting_ = "Hello %1, this is TEST-1\r\n%1 de TEST-1 >\r\n";
+    std::deque<QByteArray> queue_;
+    QTimer rateTimer_;
+    int split_ = 0;
+    int gapMs_ = 5;
+    bool silent_ = false;
+    bool refuse_ = false;
+    QByteArray call_;
+    QByteArray received_;
+    std::list<Client> clients_;
+};

@@ -1,0 +1,114 @@
+#include "testing/WindowDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+QWidget* WindowDriver::find(const QString& name, int index) const {
+    if (!window_) return nullptr;
+    // A control array's members are named "Name(index)".
+    const QString wanted = index >= 0 ? QStringLiteral("%1(%2)").arg(name).arg(index) : name;
+    if (window_->objectName() == wanted) return window_;
+    return window_->findChild<QWidget*>(wanted);
+}
+
+QWidget* WindowDriver::require(const QString& name, int index) const {
+    QWidget* w = find(name, index);
+    if (!w)
+        ADD_FAILURE() << "no control " << name.toStdString()
+                      << (index >= 0 ? "(" + std::to_string(index) + ")" : "");
+    return w;
+}
+
+bool WindowDriver::type(const QString& name, const QString& text, int index) {
+    QWidget* w = require(name, index);
+    if (!w) return false;
+    w->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(w, text);
+    return true;
+}
+
+bool WindowDriver::replace(const QString& name, const QString& text, int index) {
+    QWidget* w = require(name, index);
+    if (!w) return false;
+    w->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Delete);
+    QTest::keyClicks(w, text);
+    return true;
+}
+
+bool WindowDriver::key(const QString& name, Qt::Key k, Qt::KeyboardModifiers modifiers, int index) {
+    QWidget* w = require(name, index);
+    if (!w) return false;
+    w->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(w, k, modifiers);
+    return true;
+}
+
+bool WindowDriver::click(const QString& name, int index) {
+    QWidget* w = require(name, index);
+    if (!w) return false;
+    if (!w->isEnabled()) return false;
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    return true;
+}
+
+bool WindowDriver::select(const QString& name, const QString& item, int index) {
+    auto* box = qobject_cast<QComboBox*>(require(name, index));
+    if (!box) return false;
+    const int at = box->findText(item);
+    if (at < 0) {
+        ADD_FAILURE() << name.toStdString() << " has no item " << item.toStdString();
+        return false;
+    }
+    // The operator's choice: the activated signals fire as they do from the list.
+    box->setCurrentIndex(at);
+    emit box->activated(at);
+    emit box->textActivated(item);
+    return true;
+}
+
+QString WindowDriver::text(const QString& name, int index) const {
+    QWidget* w = require(name, index);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText();
+    if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
+    if (auto* l = qobject_cast<QListWidget*>(w))
+        return l->currentItem() ? l->currentItem()->text() : QString();
+    return w ? w->property("text").toString() : QString();
+}
+
+QStringList WindowDriver::items(const QString& name, int index) const {
+    QStringList out;
+    QWidget* w = require(name, index);
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+    if (auto* l = qobject_cast<QListWidget*>(w))
+        for (int i = 0; i < l->count(); ++i)
+            out << l->item(i)->text();
+    if (auto* t = qobject_cast<QTreeWidget*>(w))
+        for (int i = 0; i < t->topLevelItemCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < t->columnCount(); ++c)
+                cells << t->topLevelItem(i)->text(c);
+            out << cells.join(QLatin1Char('\t'));
+        }
+    return out;
+}
+
+bool WindowDriver::waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    return QTest::qWaitFor(condition, timeoutMs);
+}

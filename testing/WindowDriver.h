@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+
+// Drives a window the way the operator does, by its controls' design names: types into a field,
+// clicks a button, picks a pop-up item, reads a control's text. Controls of a control array are
+// addressed by name and index. Waiting is for a condition, while events are processed; never a
+// fixed sleep.
+class WindowDriver {
+public:
+    explicit WindowDriver(QWidget* window)
+        : window_(window) {}
+
+    QWidget* window() const { return window_; }
+
+    // The control named `name` (its design name; with `index`, the member of that control array),
+    // or nullptr. A failed look-up is also reported as a test failure by the actions below.
+    QWidget* find(const QString& name, int index = -1) const;
+    template <typename T> T* find(const QString& name, int index = -1) const {
+        return qobject_cast<T*>(find(name, index));
+    }
+
+    // Focuses the control and types `text` into it, key by key.
+    bool type(const QString& name, const QString& text, int index = -1);
+    // Replaces the whole text of a field by typing (select all, then the keys).
+    bool replace(const QString& name, const QString& text, int index = -1);
+    // Presses one key with modifiers on the control (Return, Tab, Escape ...).
+    bool key(const QString& name, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             int index = -1);
+    // Clicks the control with the left mouse button (a button, check box, label).
+    bool click(const QString& name, int index = -1);
+    // Picks the item with this text in a pop-up menu (combo box), as the operator's choice.
+    bool select(const QString& name, const QString& item, int index = -1);
+    // The text the control shows: a field's, a label's, a button's, a pop-up's current item.
+    QString text(const QString& name, int index = -1) const;
+    // The items of a pop-up menu or list; for a list box of columns, each row's cells joined by tabs.
+    QStringList items(const QString& name, int index = -1) const;
+
+    // Processes events until `condition` holds; false when `timeoutMs` passes first.
+    static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+private:
+    QWidget* require(const QString& name, int index) const;
+    QWidget* window_;
+};

@@ -1,0 +1,134 @@
+#include "testing/TelnetNode.h"
+
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A cluster terminal's side: a socket and what it read, piece by piece.
+struct Terminal {
+    QTcpSocket socket;
+    QByteArray text;
+    QList<QByteArray> pieces;
+
+    explicit Terminal(quint16 port) {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
+            const QByteArray b = socket.readAll();
+            pieces << b;
+            text += b;
+        });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+    bool waitFor(const QByteArray& marker, int timeoutMs = 5000) {
+        return QTest::qWaitFor([&] { return text.contains(marker); }, timeoutMs);
+    }
+    void send(const QByteArray& b) {
+        socket.write(b);
+        socket.flush();
+    }
+};
+
+} // namespace
+
+TEST(TelnetNode, LoginThenPushedLinesAndWhatTheTerminalSent) {
+    TelnetNode node;
+    ASSERT_TRUE(node.isListening());
+    Terminal t(node.port());
+    ASSERT_TRUE(t.waitFor("login: "));
+    EXPECT_EQ(t.text, "login: ");
+    node.push("DX de EA8XYZ:    14025.0  DL1ABC       cq                  1200Z"); // waits for the login
+    QTest::qWait(50);
+    EXPECT_EQ(t.text, "login: ");
+    EXPECT_EQ(node.pendingLines(), 1);
+
+    t.send("dl1abc\r\n");
+    ASSERT_TRUE(node.waitForLogin());
+    EXPECT_EQ(node.call(), "DL1ABC");
+    ASSERT_TRUE(t.waitFor("1200Z\r\n"));
+    EXPECT_TRUE(
+        t.text.startsWith("login: Hello DL1ABC, this is TEST-1\r\nDL1ABC de TEST-1 >\r\nDX de EA8XYZ:"));
+    EXPECT_EQ(node.pendingLines(), 0);
+
+    node.push("WWV de W0MU <18>:   SFI=150, A=5, K=1, No Storms -> No Storms");
+    ASSERT_TRUE(t.waitFor("No Storms\r\n"));
+    t.send("sh/dx 5\r\n");
+    ASSERT_TRUE(node.waitForReceived("sh/dx 5"));
+    EXPECT_EQ(node.receivedLines(), (QList<QByteArray>{"dl1abc", "sh/dx 5"}));
+}
+
+TEST(TelnetNode, CallPromptPasswordAndAWrongPassword) {
+    TelnetNode node;
+    node.setPrompt(TelnetNode::kCallPrompt);
+    node.setPassword("s3cret");
+    {
+        Terminal t(node.port());
+        ASSERT_TRUE(t.waitFor("Please enter your call: "));
+        t.send("K1ABC\r");
+        ASSERT_TRUE(t.waitFor("password: "));
+        EXPECT_FALSE(node.loggedIn());
+        t.send("s3cret\r");
+        ASSERT_TRUE(node.waitForLogin());
+        EXPECT_EQ(node.call(), "K1ABC");
+    }
+    TelnetNode strict;
+    strict.setPassword("right");
+    Terminal wrong(strict.port());
+    ASSERT_TRUE(wrong.waitFor("login: "));
+    wrong.send("G4ABC\n");
+    ASSERT_TRUE(wrong.waitFor("password: "));
+    wrong.send("wrong\n");
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return wrong.socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_TRUE(wrong.text.endsWith("Sorry, wrong password\r\n"));
+    EXPECT_FALSE(strict.loggedIn());
+}
+
+TEST(TelnetNode, SplitWritesRateSilenceClosingAndRefusing) {
+    TelnetNode node;
+    node.setSplit(1, 3); // every byte its own write
+    Terminal t(node.port());
+    ASSERT_TRUE(t.waitFor("login: "));
+    EXPECT_GE(t.pieces.size(), 5); // the prompt came byte by byte
+    node.setSplit(0);
+    t.send("DL1ABC\r\n");
+    ASSERT_TRUE(t.waitFor(">\r\n"));
+
+    // Two lines a second: the second line comes about half a second after the first.
+    node.setRate(2);
+    QElapsedTimer clock;
+    clock.start();
+    node.push("line one");
+    node.push("line two");
+    ASSERT_TRUE(t.waitFor("line one\r\n"));
+    const qint64 first = clock.elapsed();
+    ASSERT_TRUE(t.waitFor("line two\r\n"));
+    EXPECT_GE(clock.elapsed() - first, 350);
+    node.setRate(0);
+
+    // Silent: nothing arrives until it speaks again.
+    node.setSilent(true);
+    node.push("held back");
+    QTest::qWait(100);
+    EXPECT_FALSE(t.text.contains("held back"));
+    node.setSilent(false);
+    ASSERT_TRUE(t.waitFor("held back\r\n"));
+
+    node.closeClients();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
+
+    node.setRefuse(true);
+    Terminal refused(node.port());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return refused.socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_TRUE(refused.text.isEmpty());
+
+    const quint16 port = node.port();
+    node.stop();
+    QTcpSocket gone;
+    gone.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_FALSE(gone.waitForConnected(2000));
+    EXPECT_EQ(gone.error(), QAbstractSocket::ConnectionRefusedError);
+}
