@@ -2,6 +2,7 @@
 // all bands and on each band from 160 m to 6 m, by CW, phone and the other modes.
 #include "logbook/app/App.h"
 
+#include "common/platform/Clock.h"
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
@@ -104,7 +105,7 @@ void App::MakeCFD(bool mail) {
     makingCFD_ = true;
     const QString myCall = winMain_ ? winMain_->MyCall : QString();
     const QString path = CFDPath(myCall);
-    const QDateTime utcNow = QDateTime::currentDateTimeUtc();
+    const QDateTime utcNow = Clock::nowUtc();
     const CFDResult result = WriteCFD(
         path, myCall, Paths::dataFile(QStringLiteral("template.cfd")),
         [&utcNow](const QString& key) { return DBModul::GetDXCCInfo(DXCC::GetDXCC(key, utcNow).DXCC); });

@@ -1,4 +1,5 @@
 #include "logbook/app/EntrySpeech.h"
+#include "common/platform/Resets.h"
 
 #include <QTextToSpeech>
 
@@ -38,3 +39,8 @@ void SystemSpeech::say(const QString& text) {
     if (tts_->state() == QTextToSpeech::Error) return;
     tts_->say(text);
 }
+
+namespace {
+// Back to the system's speech.
+const Resets::Registration kReset(QStringLiteral("EntrySpeech"), [] { EntrySpeech::install(nullptr); });
+} // namespace

@@ -9,6 +9,7 @@
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/rig/WinMain_RigPorts.h"
 
+#include "common/platform/Clock.h"
 #include "common/platform/ExternalActions.h"
 #include "common/prefs/plist.h"
 #include "common/records/Calculations.h"
@@ -109,8 +110,8 @@ public:
     std::function<bool()> networkAvailable;
     void CanDir_Paint(QPainter& g);
     void SetColours();
-    // The clock the frame reads; tests set a fixed one.
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // The local wall-clock time the frame reads: the program's one clock, which tests fix.
+    static QDateTime now() { return Clock::now(); }
 
     // ---- Menus, keys, geometry --------------------------------------------------------------------
     bool menuAction(const QString& name, int index) override;

@@ -1,4 +1,5 @@
 #include "logbook/app/Windows.h"
+#include "common/platform/Resets.h"
 
 #include "logbook/app/App.h"
 
@@ -103,3 +104,11 @@ void InstallRecorder(std::function<void(const QString&)> r) {
 }
 
 } // namespace Windows
+
+namespace {
+// Every window closed, no recorder.
+const Resets::Registration kReset(QStringLiteral("Windows"), [] {
+    Windows::CloseAll();
+    Windows::InstallRecorder(nullptr);
+});
+} // namespace

@@ -1,4 +1,5 @@
 // DXSpots_StandIn: the spot database's settings, rows and answers, until the database is built.
+#include "common/platform/Resets.h"
 #include "logbook/cluster/DXSpots.h"
 
 namespace DXSpots {
@@ -39,5 +40,13 @@ QStringList SearchForIotaInfoInSpots(const QString& call) {
     asked(QStringLiteral("DXSpots.SearchForIotaInfoInSpots ") + call);
     return answer(iotas, call);
 }
+
+
+const Resets::Registration kReset(QStringLiteral("DXSpots"), [] {
+    reset();
+    ManagerLimit = IotaLimit = 0;
+    SaveSpots = false;
+    asked.install(nullptr);
+});
 
 } // namespace DXSpots

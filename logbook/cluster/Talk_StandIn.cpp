@@ -1,5 +1,6 @@
 // Talk_StandIn: the spoken announcements through the logbook's one speaker, until the speech
 // settings of the cluster windows are built.
+#include "common/platform/Resets.h"
 #include "logbook/cluster/Talk.h"
 
 #include "logbook/app/EntrySpeech.h"
@@ -32,5 +33,10 @@ QString AnnounceText(const QString& call, const QString& text) {
 void Announce(const QString& call, const QString& text) {
     EntrySpeech::current().say(AnnounceText(call, text));
 }
+
+
+const Resets::Registration kReset(QStringLiteral("Talk"), [] {
+    asked.install(nullptr);
+});
 
 } // namespace Talk

@@ -1,5 +1,6 @@
 // WinBandMap_StandIn: the master band map's spot lists, band and page, until the window is built.
 #include "logbook/cluster/WinBandMap.h"
+#include "common/platform/Resets.h"
 
 #include "logbook/app/Windows.h"
 
@@ -54,3 +55,10 @@ void WinBandMap::DrawScale(int xband) {
 void WinBandMap::PushUpdate() {
     ++updates;
 }
+
+namespace {
+const Resets::Registration kReset(QStringLiteral("WinBandMap"), [] {
+    WinBandMap::reset();
+    WinBandMap::asked.install(nullptr);
+});
+} // namespace

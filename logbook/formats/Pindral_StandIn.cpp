@@ -1,6 +1,7 @@
 // Pindral_StandIn: the sibling program's QSO list read line by line, until the log imports are built.
 #include "logbook/formats/Pindral.h"
 
+#include "common/platform/Resets.h"
 #include "common/records/DXCC.h"
 
 #include <QDateTime>
@@ -15,6 +16,10 @@ namespace {
 // The list as loaded, and the read position.
 std::vector<QSO> list;
 std::size_t pos = 0;
+const Resets::Registration kReset(QStringLiteral("Pindral"), [] {
+    list.clear();
+    pos = 0;
+});
 } // namespace
 
 int PindralInit(const QString& file) {

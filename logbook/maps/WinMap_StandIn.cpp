@@ -1,4 +1,5 @@
 // WinMap_StandIn: the world map's requests, until the map is built.
+#include "common/platform/Resets.h"
 #include "logbook/maps/WinMap.h"
 
 namespace WinMap {
@@ -12,5 +13,10 @@ void DrawStation(const QString& locator) {
 void DrawPath(const QString& from, const QString& to) {
     asked(QStringLiteral("WinMap.DrawPath %1 %2").arg(from, to));
 }
+
+
+const Resets::Registration kReset(QStringLiteral("WinMap"), [] {
+    asked.install(nullptr);
+});
 
 } // namespace WinMap

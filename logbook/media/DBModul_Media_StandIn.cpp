@@ -1,6 +1,7 @@
 // DBModul_Media_StandIn: the media store's attachment count and storing, until the media window
 // and its store are built.
 #include "logbook/media/DBModul_Media.h"
+#include "common/platform/Resets.h"
 
 #include "common/platform/Notifier.h"
 #include "logbook/app/WinMain.h"
@@ -55,3 +56,7 @@ void FillMediaBox(const QString& call) {
     mediaAsked(QStringLiteral("DBModul.FillMediaBox ") + call);
 }
 } // namespace DBModul
+
+namespace {
+const Resets::Registration kReset(QStringLiteral("DBModul_Media"), [] { DBModul::mediaAsked.install(nullptr); });
+} // namespace

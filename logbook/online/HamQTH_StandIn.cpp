@@ -1,6 +1,7 @@
 // HamQTH_StandIn: the HamQTH session's settings and requests, until the look-up is built.
 #include "logbook/online/HamQTH.h"
 
+#include "common/platform/Resets.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 
@@ -25,5 +26,14 @@ void QTHDeInit() {
 void GetStationData(const QString& call) {
     asked(QStringLiteral("HamQTH.GetStationData ") + call.trimmed().toUpper());
 }
+
+
+const Resets::Registration kReset(QStringLiteral("HamQTH"), [] {
+    UserName.clear();
+    Password.clear();
+    CallsToQuery.clear();
+    HideWarning = false;
+    asked.install(nullptr);
+});
 
 } // namespace HamQTH

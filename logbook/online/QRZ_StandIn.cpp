@@ -1,6 +1,7 @@
 // QRZ_StandIn: the QRZ session's settings and requests, until the look-up is built.
 #include "logbook/online/QRZ.h"
 
+#include "common/platform/Resets.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 
@@ -24,5 +25,13 @@ void QRZDeInit() {
 void GetStationData(const QString& call) {
     asked(QStringLiteral("QRZ.GetStationData ") + call.trimmed().toUpper());
 }
+
+
+const Resets::Registration kReset(QStringLiteral("QRZ"), [] {
+    UserName.clear();
+    Password.clear();
+    HideWarning = false;
+    asked.install(nullptr);
+});
 
 } // namespace QRZ

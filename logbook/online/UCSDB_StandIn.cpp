@@ -1,6 +1,7 @@
 // UCSDB_StandIn: the QSL-manager database's answers, until the database is built.
 #include "logbook/online/UCSDB.h"
 
+#include "common/platform/Resets.h"
 #include "common/records/Stringfunktionen.h"
 
 #include <QDateTime>
@@ -30,5 +31,13 @@ QSO Query(QSO qso) {
     if (e.from <= day && day <= e.to) qso.id = 1;
     return qso;
 }
+
+
+const Resets::Registration kReset(QStringLiteral("UCSDB"), [] {
+    TolvikDLallowed = false;
+    entries.clear();
+    today.clear();
+    asked.install(nullptr);
+});
 
 } // namespace UCSDB

@@ -1,6 +1,7 @@
 // WinMain_Online_StandIn: the main window's look-up, upload and confirmation items, until the
 // online services are built. Each is offered where the services will offer it and does nothing yet.
 #include "logbook/online/WinMain_Online.h"
+#include "common/platform/Resets.h"
 
 #include "common/ui/MenuTable.h"
 #include "logbook/app/WinMain.h"
@@ -29,3 +30,7 @@ const bool registered = [] {
 } // namespace
 
 WinMain_Online::WinMain_Online() = default;
+
+namespace {
+const Resets::Registration kReset(QStringLiteral("WinMain_Online"), [] { WinMain_Online::asked.install(nullptr); });
+} // namespace

@@ -1,6 +1,7 @@
 // FLdigi_StandIn: the fldigi link's settings and request queue, until its reply parsing is built.
 #include "logbook/operating/FLdigi.h"
 
+#include "common/platform/Resets.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
@@ -74,4 +75,14 @@ void ParseData(WinMain&, const QByteArray& content) {
 void CheckForNewQso() {
     asked(QStringLiteral("FLdigi.CheckForNewQso"));
 }
+
+const Resets::Registration kReset(QStringLiteral("FLdigi"), [] {
+    FldigiCommand.clear();
+    FldHost = QStringLiteral("localhost");
+    FldPort = 7362;
+    lastRequest.clear();
+    sent.clear();
+    asked.install(nullptr);
+});
+
 } // namespace FLdigi

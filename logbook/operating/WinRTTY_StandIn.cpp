@@ -1,5 +1,6 @@
 // WinRTTY_StandIn: the digital-mode window's interfaces and requests, until the window is built.
 #include "logbook/operating/WinRTTY.h"
+#include "common/platform/Resets.h"
 
 #include "logbook/app/Windows.h"
 
@@ -20,4 +21,11 @@ void WinRTTY::CancelTX() const {
 namespace {
 // Closed with the other windows; its open flag stays the application object's.
 const bool registered = Windows::RegisterClose(QStringLiteral("WinRTTY"), &WinRTTY::reset);
+} // namespace
+
+namespace {
+const Resets::Registration kReset(QStringLiteral("WinRTTY"), [] {
+    WinRTTY::reset();
+    WinRTTY::asked.install(nullptr);
+});
 } // namespace

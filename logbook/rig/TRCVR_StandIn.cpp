@@ -1,4 +1,5 @@
 // TRCVR_StandIn: the transceiver module's settings and requests, until its sessions are built.
+#include "common/platform/Resets.h"
 #include "logbook/rig/TRCVR.h"
 
 namespace TRCVR {
@@ -38,5 +39,22 @@ void SetMode(const QString& mode) {
     if (mode.isEmpty()) return;
     asked(QStringLiteral("TRCVR.SetMode ") + mode);
 }
+
+
+const Resets::Registration kReset(QStringLiteral("TRCVR"), [] {
+    RTTYMapping = RTTYMapping2 = UseMKforTRX = false;
+    for (int* v : {&IcomRTTYMode1, &IcomRTTYDataMode1, &IcomRTTYFilter1, &IcomPSKMode1, &IcomPSKDataMode1,
+                   &IcomPSKFilter1, &IcomRTTYMode2, &IcomRTTYDataMode2, &IcomRTTYFilter2, &IcomPSKMode2,
+                   &IcomPSKDataMode2, &IcomPSKFilter2, &K3_RTTY_DataMode_1, &K3_RTTY_DataSubMode_1,
+                   &K3_PSK_DataMode_1, &K3_PSK_DataSubMode_1, &K3_RTTY_DataMode_2, &K3_RTTY_DataSubMode_2,
+                   &K3_PSK_DataMode_2, &K3_PSK_DataSubMode_2, &RxPort1, &TxPort1, &SdrDxTcpPort1, &RxPort2,
+                   &TxPort2, &SdrDxTcpPort2, &RTTYPTTMode, &TRXType, &TRXType2})
+        *v = 0;
+    CWReverse1 = CWReverse2 = IgnoreSSB1 = IgnoreSSB2 = Synch1To2 = Synch2To1 = false;
+    SdrDxUsesTCP1 = SdrDxUsesTCP2 = K3isConnected = false;
+    SdrDxAddress1.clear();
+    SdrDxAddress2.clear();
+    asked.install(nullptr);
+});
 
 } // namespace TRCVR

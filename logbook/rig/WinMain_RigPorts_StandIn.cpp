@@ -1,6 +1,7 @@
 // WinMain_RigPorts_StandIn: the main window's rig and keyer ports, until their serial sessions are
 // built. The start-up's steps and the form's state that the ports set are kept as the ports will.
 #include "logbook/rig/WinMain_RigPorts.h"
+#include "common/platform/Resets.h"
 
 #include "common/platform/LocalLink.h"
 #include "common/platform/Paths.h"
@@ -98,3 +99,7 @@ bool WinMain_RigPorts::CheckFKeys() {
         }
     return false;
 }
+
+namespace {
+const Resets::Registration kReset(QStringLiteral("WinMain_RigPorts"), [] { WinMain_RigPorts::asked.install(nullptr); });
+} // namespace

@@ -517,7 +517,7 @@ TEST_F(WinMainEntryTest, ClearFormSetsReportsQslDefaultsAndTheListQuery) {
     EXPECT_EQ(w->EditLW->text(), "W");
 
     // "This year" is the UTC year: 00:30 local on 1 January, one hour east of UTC.
-    w->now = [] { return QDateTime(QDate(2025, 1, 1), QTime(0, 30), QTimeZone(3600)); };
+    Clock::fix(QDateTime(QDate(2025, 1, 1), QTime(0, 30), QTimeZone(3600)));
     w->UTCOffset = 60;
     w->StaticEdit->setText("Prev. QSOs");
     w->PopLog->setCurrentIndex(1);

@@ -24,7 +24,7 @@ protected:
         w->DateFormat = QStringLiteral("DMY");
         w->MyLocator = QStringLiteral("JO62QM");
         w->UTCOffset = 0;
-        w->now = [] { return QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone::utc()); };
+        Clock::fix(QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone::utc()));
         w->networkAvailable = [] { return false; };
         w->setMark(QStringLiteral("LogShowprevQSOs"), true);
         w->setMark(QStringLiteral("LogSpeakcallcheckresults"), false);

@@ -110,7 +110,7 @@ TEST_F(WinMainTest, SettingsFileWithoutLogNameReportsInsteadOfOfferingANewLog) {
 
 TEST_F(WinMainTest, EmptySettingsGiveTheDefaults) {
     writePrefs([](plistDict&) {});
-    w->now = [] { return QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone(5 * 3600 + 1800)); };
+    Clock::fix(QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone(5 * 3600 + 1800)));
     w->Event_Open();
     EXPECT_EQ(w->UTCOffset, 330); // automatic UTC is on by default
     EXPECT_EQ(w->DateFormat, "DMY");

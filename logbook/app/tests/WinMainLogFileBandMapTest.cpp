@@ -11,7 +11,7 @@ protected:
 
     void SetUp() override {
         WinMainLogFileTest::SetUp();
-        w->now = [] { return QDateTime(QDate(2024, 5, 1), QTime(12, 0, 0)); };
+        Clock::fix(QDateTime(QDate(2024, 5, 1), QTime(12, 0, 0)));
         w->UTCOffset = 120;
     }
     void addRow(const QString& call, const QString& qrg, bool selected = true) {

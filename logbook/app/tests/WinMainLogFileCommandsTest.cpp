@@ -214,7 +214,7 @@ TEST_F(WinMainLogFileCommandsTest, TheAnnouncementGoesOnlyToAConnectedDefaultTer
 
 TEST_F(WinMainLogFileCommandsTest, SpotDatabaseAdditionFromTheFormOrTheOneSelectedRow) {
     w->UTCOffset = 90;
-    w->now = [] { return QDateTime(QDate(2024, 5, 1), QTime(0, 30, 0)); };
+    Clock::fix(QDateTime(QDate(2024, 5, 1), QTime(0, 30, 0)));
     w->EditCall->setText("  EA8XYZ ");
     w->EditManager->setText(" DL1ABC ");
     w->EditIota->setText("");

@@ -132,7 +132,7 @@ TEST_F(WinMainLogListTest, ViewModesStartAtTheUtcYearAndTheYearListCoversEveryYe
     logAt("F5XYZ", "2023-12-31 23:30:00");
     logAt("K1ABC", "2024-01-01 00:10:00");
     // 00:30 local on 1 January 2025, one hour ahead of UTC: still 2024 in UTC.
-    w->now = [] { return QDateTime(QDate(2025, 1, 1), QTime(0, 30), QTimeZone::utc()); };
+    Clock::fix(QDateTime(QDate(2025, 1, 1), QTime(0, 30), QTimeZone::utc()));
     w->UTCOffset = 60;
     w->PopLog->setCurrentIndex(1);
     EXPECT_EQ(listedCalls(), QStringList{"K1ABC"});

@@ -57,6 +57,7 @@ protected:
         });
     }
     void TearDown() override {
+        Clock::release();
         w.reset();
         bar.reset();
         app.reset();

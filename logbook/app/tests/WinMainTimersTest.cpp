@@ -103,7 +103,7 @@ TEST_F(WinMainTest, ClockKeepsTheFieldsAtUtcInTheChosenMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format.toStdString() + " mode " + std::to_string(c.mode));
         const QDateTime local(c.local.date(), c.local.time(), QTimeZone(c.offsetSeconds));
-        w->now = [local] { return local; };
+        Clock::fix(local);
         w->AutoUTC = true;
         w->DateFormat = c.format;
         w->QSOedit = c.edit;
@@ -126,7 +126,7 @@ TEST_F(WinMainTest, OwnSunLineAndItsTwilightColour) {
     w->MyLocator = "JO62QM";
     w->UTCOffset = 0;
     w->TwilightHoehe = -12;
-    w->now = [] { return QDateTime(QDate(2024, 6, 21), QTime(12, 0), QTimeZone(0)); };
+    Clock::fix(QDateTime(QDate(2024, 6, 21), QTime(12, 0), QTimeZone(0)));
     w->CalcMySun();
     const QString line = w->StaticMySun->text();
     EXPECT_TRUE(line.startsWith("My SR: ")) << line.toStdString();
@@ -150,7 +150,7 @@ TEST_F(WinMainTest, OwnSunLineAndItsTwilightColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         const QDateTime t(QDate(2024, 6, 21), c.at, QTimeZone(0));
-        w->now = [t] { return t; };
+        Clock::fix(t);
         w->StaticMySun->setText(c.text);
         w->CheckMySun();
         EXPECT_EQ(textColour(w->StaticMySun), c.twilight ? theApp().EditColour : theApp().WindowTextColour);
