@@ -2,6 +2,11 @@
 
 #include "common/prefs/plist.h"
 #include "logbook/app/WinMain.h"
+#include "logbook/cluster/WinAddBandMap.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/maps/WinSunDataVHF.h"
+#include "logbook/online/LookupViews.h"
+#include "logbook/operating/FLdigi.h"
 
 #include <QAction>
 #include <QLabel>

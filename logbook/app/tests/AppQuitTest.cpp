@@ -3,6 +3,9 @@
 #include "common/platform/LocalLink.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/WinMain.h"
+#include "logbook/cluster/WinAddBandMap.h"
+#include "logbook/cluster/WinBandMap.h"
+#include "logbook/cluster/WinTerminal.h"
 #include "testing/LocalPeer.h"
 
 #include <QDialog>

@@ -2,6 +2,8 @@
 
 #include "logbook/app/AboutWindow.h"
 #include "logbook/app/WinMain.h"
+#include "logbook/online/LookupViews.h"
+#include "logbook/online/QRZ.h"
 #include "testing/LocalHttpServer.h"
 
 #include <QApplication>

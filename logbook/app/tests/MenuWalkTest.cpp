@@ -4,6 +4,8 @@
 #include "logbook/app/tests/WinMainTestSupport.h"
 
 #include "common/ui/MenuTable.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/rig/TRCVR.h"
 
 #include <QItemSelectionModel>
 

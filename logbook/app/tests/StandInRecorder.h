@@ -2,67 +2,22 @@
 
 // What the modules and windows not built yet were asked during a test, in order: their recording
 // hooks and the window registry's requests write into one list. Landing a module removes its hook
-// here, and its requests are then tested in that module's own tests.
-
-#include "logbook/app/EntrySpeech.h"
-#include "logbook/app/Windows.h"
-#include "logbook/cluster/WinAddBandMap.h"
-#include "logbook/cluster/WinTerminal.h"
-#include "logbook/maps/WinSunDataVHF.h"
-#include "logbook/online/LookupViews.h"
-#include "logbook/operating/WinCW.h"
-#include "logbook/search/WinProgress.h"
-#include "logbook/search/WinStates.h"
-#include "logbook/cluster/DXSpots.h"
-#include "logbook/cluster/Talk.h"
-#include "logbook/cluster/WinBandMap.h"
-#include "logbook/maps/WinMap.h"
-#include "logbook/media/DBModul_Media.h"
-#include "logbook/media/WinMedia.h"
-#include "logbook/online/Clublog.h"
-#include "logbook/online/HamQTH.h"
-#include "logbook/online/QRZ.h"
-#include "logbook/online/UCSDB.h"
-#include "logbook/online/WinMain_Online.h"
-#include "logbook/operating/FLdigi.h"
-#include "logbook/operating/WinRTTY.h"
-#include "logbook/rig/TRCVR.h"
-#include "logbook/rig/WinMain_RigPorts.h"
+// from StandInRecorder.cpp, and its requests are then tested in that module's own tests. A test
+// includes the stand-in headers it uses itself, so touching one rebuilds only its users.
 
 #include <QStringList>
 
 // The list of this test's requests.
-inline QStringList& askedCalls() {
-    static QStringList calls;
-    return calls;
-}
+QStringList& askedCalls();
 
 // Installs every hook on construction and removes them again; the list starts empty.
 class StandInRecorder {
 public:
-    StandInRecorder() { install([](const QString& what) { askedCalls() << what; }); }
-    ~StandInRecorder() { install(nullptr); }
+    StandInRecorder();
+    ~StandInRecorder();
     StandInRecorder(const StandInRecorder&) = delete;
     StandInRecorder& operator=(const StandInRecorder&) = delete;
-
-private:
-    static void install(const AskedHook::Recorder& r) {
-        askedCalls().clear();
-        for (AskedHook* h : {&TRCVR::asked, &WinMain_RigPorts::asked, &FLdigi::asked, &QRZ::asked, &HamQTH::asked,
-                             &UCSDB::asked, &Clublog::asked, &Talk::asked, &DXSpots::asked, &WinBandMap::asked,
-                             &WinRTTY::asked, &WinMap::asked, &WinMedia::asked, &DBModul::mediaAsked,
-                             &WinMain_Online::asked})
-            h->install(r);
-        Windows::InstallRecorder(r);
-    }
 };
 
 // Closes every stand-in window and empties what the stand-in modules were given to answer.
-inline void resetStandIns() {
-    Windows::CloseAll();
-    DXSpots::reset();
-    UCSDB::entries.clear();
-    UCSDB::today.clear();
-    FLdigi::FldigiCommand.clear();
-    FLdigi::sent.clear();
-}
+void resetStandIns();

@@ -3,6 +3,18 @@
 #include "logbook/app/tests/StandInRecorder.h"
 
 #include "common/platform/Resets.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/WinBandMap.h"
+#include "logbook/online/Clublog.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/QRZ.h"
+#include "logbook/online/UCSDB.h"
+#include "logbook/operating/FLdigi.h"
+#include "logbook/operating/WinCW.h"
+#include "logbook/operating/WinRTTY.h"
+#include "logbook/rig/TRCVR.h"
+#include "logbook/search/WinProgress.h"
 
 #include <gtest/gtest.h>
 

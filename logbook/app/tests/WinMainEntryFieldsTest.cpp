@@ -4,6 +4,11 @@
 
 #include "common/ui/FormControls.h"
 #include "common/ui/InputMask.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/QRZ.h"
+#include "logbook/operating/WinCW.h"
+#include "logbook/rig/TRCVR.h"
+#include "logbook/search/WinStates.h"
 
 #include <QMenu>
 #include <QTextBlock>

@@ -6,6 +6,7 @@
 #include "logbook/app/tests/WinMainTestSupport.h"
 
 #include "common/records/RecordsSettings.h"
+#include "logbook/app/EntrySpeech.h"
 
 #include <QTimeZone>
 

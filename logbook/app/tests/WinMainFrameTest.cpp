@@ -1,6 +1,14 @@
 // The main window's opening and closing: the order of the start-up, the first run, and the keys the
 // close writes.
+#include "logbook/app/Windows.h"
 #include "logbook/app/tests/WinMainTestSupport.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/WinAddBandMap.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/online/UCSDB.h"
+#include "logbook/operating/WinCW.h"
+#include "logbook/rig/TRCVR.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 
 #include <QDirIterator>
 #include <QTimeZone>

@@ -1,5 +1,9 @@
 // The main window's local links with plain peers, and the command dispatcher.
+#include "logbook/app/EntrySpeech.h"
 #include "logbook/app/tests/WinMainTestSupport.h"
+#include "logbook/cluster/WinBandMap.h"
+#include "logbook/operating/WinCW.h"
+#include "logbook/rig/TRCVR.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

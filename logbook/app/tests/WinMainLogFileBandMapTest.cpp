@@ -2,6 +2,7 @@
 #include "logbook/app/tests/WinMainLogFileTestSupport.h"
 
 #include "logbook/app/LogListModel.h"
+#include "logbook/cluster/WinBandMap.h"
 
 #include <QItemSelectionModel>
 

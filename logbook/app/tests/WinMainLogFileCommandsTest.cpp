@@ -3,6 +3,10 @@
 #include "logbook/app/tests/WinMainLogFileTestSupport.h"
 
 #include "logbook/app/LogListModel.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/online/QRZ.h"
+#include "logbook/search/WinProgress.h"
 
 #include <QItemSelectionModel>
 

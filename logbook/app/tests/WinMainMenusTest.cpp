@@ -1,5 +1,8 @@
 // The main window's menu enabling, keys and geometry.
 #include "logbook/app/tests/WinMainTestSupport.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/LookupViews.h"
+#include "logbook/operating/WinRTTY.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,7 @@
 // The fldigi pacing against an XML-RPC server on 127.0.0.1, the clock, the own sun times, colours.
 #include "logbook/app/tests/WinMainTestSupport.h"
 
+#include "logbook/operating/FLdigi.h"
 #include "testing/LocalHttpServer.h"
 
 #include <QPainter>
