@@ -165,15 +165,12 @@ public:
     int SoundMode = 0;
     bool AutoUTC = false;
     QString qrg, LastQrg, LastNote, LastCall, LastManager, LastRST, LastLoggedQRG, LastUsedLocator;
-    int QRZmode = 0;
-    bool ShowQRZWin = false, ShowQRZLocator = false;
     QString LastLocator;
     bool DoNotSearch = false;
     qint32& DistancesIn = RecordsSettings::current().DistancesIn;
     int TwilightHoehe = 0;
     int LastUsedPowerIndex = 0;
-    bool UseQRZLocatorInMaps = false;
-    bool QRZQSLKeepFocus = false, QRZInfoKeepFocus = false, StnGMKeepFocus = false, AutoActivate = false;
+    bool AutoActivate = false;
     bool ModeChangeFromExtern = false, EditSearch = false;
     int IDtoEdit = 0;
     // Imported watts become a power class: the ADIF module's setting is its storage.
@@ -259,8 +256,6 @@ public:
     void BevelRTTY_Action();
     void TextDX_SelChange();
     void TextRTTY_SelChange();
-    // Host of the QRZ web pages (setting "QRZWebHost").
-    QString QRZWebHost = QStringLiteral("www.qrz.com");
     // Counts tuning sequences, so a later one supersedes the steps still pending of an earlier one.
     int TuneSequence = 0;
     // Lives as long as the window's members: the form's callbacks stop once it is gone, while the

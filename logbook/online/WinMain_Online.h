@@ -16,6 +16,13 @@ public:
     bool eQSLuseNote = false;
     QList<int> QSLid, eQSLid;
     bool SMTPError = false, MailSentOkay = false;
+    // The look-ups of the call: which service, whether their windows and locators are used, which
+    // window keeps the focus.
+    int QRZmode = 0;
+    bool ShowQRZWin = false, ShowQRZLocator = false, UseQRZLocatorInMaps = false;
+    bool QRZQSLKeepFocus = false, QRZInfoKeepFocus = false, StnGMKeepFocus = false;
+    // Host of the QRZ web pages (setting "QRZWebHost").
+    QString QRZWebHost = QStringLiteral("www.qrz.com");
 
     // While the services are a stand-in: the menu items they were chosen by ("LogClublogFullupload").
     static AskedHook asked;
