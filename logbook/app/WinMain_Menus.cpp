@@ -22,7 +22,12 @@ void WinMain::setMark(const QString& item, bool on) {
 }
 
 void WinMain::enableItem(const QString& item, bool on) {
-    MenuBar1::instance()->setEnabled(item, on);
+    MenuBar1* bar = MenuBar1::instance();
+    const int row = bar->find(item);
+    const bool leaf = row >= 0 && bar->record(row).kind != MenuItemKind::Menu &&
+                      bar->record(row).kind != MenuItemKind::Submenu;
+    // An item is offered only where some part's table serves it.
+    bar->setEnabled(item, on && (!leaf || MenuTable<WinMain>::has(item) || MenuTable<App>::has(item)));
 }
 
 namespace {
