@@ -15,6 +15,7 @@
 #include <QSerialPort>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,8 @@ protected:
         w->IPCTalvor->setRetryInterval(50);
         w->IPCMavrette->setRetryInterval(50);
         w->IPCFerrick7000->setRetryInterval(50);
+        // The link check writes on its own; the tests that watch it start it.
+        w->TimerMicroHam->stop();
     }
     void TearDown() override { w.reset(); }
 
@@ -97,15 +100,15 @@ protected:
     }
 
     // Starts the router on the keyer of device type `type`, waits for its version reply and for
-    // the three links to listen.
-    void start(int type) {
+    // the three links to listen; then forgets what the keyer received (unless `forget` is false).
+    void start(int type, bool forget = true) {
         keyer.type = type;
         storePort(keyer.slavePath());
         w->Event_Open();
         ASSERT_TRUE(w->microKeyer->isOpen()) << session.notifier.messages.join('|').toStdString();
         ASSERT_TRUE(keyer.waitFor([&] { return log().contains(QStringLiteral("Type detected: %1\n").arg(type)); }));
         ASSERT_TRUE(QTest::qWaitFor([&] { return listening(); }, 5000));
-        settle();
+        if (forget) settle();
     }
     bool listening() const {
         for (LocalLink* l : {w->IPCTalvor, w->IPCMavrette, w->IPCFerrick7000})
@@ -144,6 +147,18 @@ protected:
     std::unique_ptr<pontaleur::WinMain> w;
     int quits = 0;
 };
+
+// A display text message as the keyer's table gives it: 2B, the line, 16 character codes (spaces
+// fill), 00 00, the value, AB.
+inline QByteArray displayMessage(int line, const QByteArray& text, int value = 255) {
+    QByteArray m("\x2B");
+    m += char(line);
+    m += text.left(16).leftJustified(16, ' ');
+    m += QByteArray(2, '\0');
+    m += char(value);
+    m += char(0xAB);
+    return m;
+}
 
 // Bytes written as hex text with blanks, for readable tables: "00 80 80 80".
 inline QByteArray hex(const char* text) {
