@@ -251,6 +251,7 @@ void FakeKeyer::winKeyByte(quint8 b) {
         if (b == 0x0A) buffer_.clear();
         return;
     }
+    if (!keying) return;
     buffer_ += char(b);
     deepest_ = qMax(deepest_, int(buffer_.size()));
     if (buffer_.size() >= winKeyBufferLimit && !reportedFull_) {

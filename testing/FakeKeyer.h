@@ -89,6 +89,8 @@ public:
     // ---- WinKey --------------------------------------------------------------------------
     // Buffered characters at which the buffer reports full; the time to key one character.
     int winKeyBufferLimit = 10;
+    // While clear, text is recorded but not keyed: no echo and no status reports.
+    bool keying = true;
     int keyIntervalMs = 2;
     // Characters keyed (and echoed), in order; the most characters waiting at once.
     QByteArray keyed() const { return keyed_; }
