@@ -114,6 +114,8 @@ public:
     void PopPort_Change();
     int CheckForPort(const QString& name) const;
     void microKeyer_DataAvailable();
+    // The reader's work on bytes from the keyer, in order.
+    void ReadKeyerBytes(const QByteArray& data);
     void SendTRX(const QByteArray& text);
     void SendControl(int value, bool flag);
     // A whole control message as one write: opening byte, body (flag set), closing byte.

@@ -57,7 +57,10 @@ int WinMain::CheckForPort(const QString& name) const {
 }
 
 void WinMain::microKeyer_DataAvailable() {
-    const QByteArray data = microKeyer->readAll();
+    ReadKeyerBytes(microKeyer->readAll());
+}
+
+void WinMain::ReadKeyerBytes(const QByteArray& data) {
     QPointer<WinMain> self(this);
     for (char c : data) {
         const KeyerReader::Result r = reader.Place(quint8(c));
@@ -72,10 +75,11 @@ void WinMain::microKeyer_DataAvailable() {
 }
 
 void WinMain::relayRadioByte(quint8 c) {
-    QByteArray m("TRX:");
-    m.append(char(c));
-    IPCTalvor->send(m);
-    IPCFerrick7000->send(m);
+    if (!IPCTalvor->isConnected() && !IPCFerrick7000->isConnected()) return;
+    char m[] = {'T', 'R', 'X', ':', char(c)};
+    const QByteArray message = QByteArray::fromRawData(m, 5);
+    IPCTalvor->send(message);
+    IPCFerrick7000->send(message);
 }
 
 void WinMain::SendTRX(const QByteArray& text) {
