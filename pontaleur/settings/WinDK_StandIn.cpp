@@ -4,6 +4,8 @@
 
 #include "WinMain.h"
 
+#include "Resets.h"
+
 #include <QPointer>
 
 namespace pontaleur {
@@ -16,10 +18,21 @@ WinDK::WinDK(QWidget* parent)
     Block = KeyerBlockFile::Load(KeyerBlockFile::DigiKeyer);
 }
 
-WinDK* WinDK::instance() {
+namespace {
+
+QPointer<WinDK>& theWindow() {
     static QPointer<WinDK> w;
-    if (!w) w = new WinDK();
     return w;
+}
+
+// A fresh program has no settings window yet.
+const Resets::Registration kReset(QStringLiteral("WinDK"), [] { delete theWindow().data(); });
+
+} // namespace
+
+WinDK* WinDK::instance() {
+    if (!theWindow()) theWindow() = new WinDK();
+    return theWindow();
 }
 
 void WinDK::send(int command) {

@@ -5,6 +5,8 @@
 #include "KeyerSequencer.h"
 #include "WinMain.h"
 
+#include "Resets.h"
+
 #include <QPointer>
 
 namespace pontaleur {
@@ -26,10 +28,21 @@ WinMK::WinMK(QWidget* parent)
     Block = KeyerBlockFile::Load(KeyerBlockFile::MicroKeyer);
 }
 
-WinMK* WinMK::instance() {
+namespace {
+
+QPointer<WinMK>& theWindow() {
     static QPointer<WinMK> w;
-    if (!w) w = new WinMK();
     return w;
+}
+
+// A fresh program has no settings window yet.
+const Resets::Registration kReset(QStringLiteral("WinMK"), [] { delete theWindow().data(); });
+
+} // namespace
+
+WinMK* WinMK::instance() {
+    if (!theWindow()) theWindow() = new WinMK();
+    return theWindow();
 }
 
 void WinMK::send(int command, int waitMs) {
