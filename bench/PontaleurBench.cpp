@@ -2,6 +2,7 @@
 // answers, WinKey echo) through the window's reader; and a transceiver byte's way from the keyer's
 // pseudo-terminal to a peer on the logbook's link, timed byte by byte at 5,000 bytes a second.
 #include "LocalLink.h"
+#include "QtBenchMain.h"
 #include "WinMain.h"
 
 #include <benchmark/benchmark.h>
@@ -186,14 +187,5 @@ BENCHMARK(BM_RadioByteToPeer)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterati
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -2,11 +2,8 @@
 // sends it as "Apply" and "Save as Default" do.
 #include "WinDK.h"
 
+#include "OneWindow.h"
 #include "WinMain.h"
-
-#include "Resets.h"
-
-#include <QPointer>
 
 namespace pontaleur {
 
@@ -18,29 +15,15 @@ WinDK::WinDK(QWidget* parent)
     Block = KeyerBlockFile::Load(KeyerBlockFile::DigiKeyer);
 }
 
-namespace {
-
-QPointer<WinDK>& theWindow() {
-    static QPointer<WinDK> w;
-    return w;
-}
-
-// A fresh program has no settings window yet.
-const Resets::Registration kReset(QStringLiteral("WinDK"), [] { delete theWindow().data(); });
-
-} // namespace
-
 WinDK* WinDK::instance() {
-    if (!theWindow()) theWindow() = new WinDK();
-    return theWindow();
+    return OneWindow<WinDK>();
 }
 
 void WinDK::send(int command) {
     WinMain* m = WinMain::instance();
     if (!m) return;
     m->SendControlMessage(command, KeyerBlockFile::Bytes(Block));
-    for (std::size_t i = 0; i < Block.size(); ++i)
-        m->Xinit[i] = Block[i];
+    m->Xinit = Block;
     KeyerBlockFile::Save(KeyerBlockFile::DigiKeyer, Block);
 }
 

@@ -3,11 +3,8 @@
 #include "WinMK.h"
 
 #include "KeyerSequencer.h"
+#include "OneWindow.h"
 #include "WinMain.h"
-
-#include "Resets.h"
-
-#include <QPointer>
 
 namespace pontaleur {
 
@@ -28,21 +25,8 @@ WinMK::WinMK(QWidget* parent)
     Block = KeyerBlockFile::Load(KeyerBlockFile::MicroKeyer);
 }
 
-namespace {
-
-QPointer<WinMK>& theWindow() {
-    static QPointer<WinMK> w;
-    return w;
-}
-
-// A fresh program has no settings window yet.
-const Resets::Registration kReset(QStringLiteral("WinMK"), [] { delete theWindow().data(); });
-
-} // namespace
-
 WinMK* WinMK::instance() {
-    if (!theWindow()) theWindow() = new WinMK();
-    return theWindow();
+    return OneWindow<WinMK>();
 }
 
 void WinMK::send(int command, int waitMs) {
@@ -53,8 +37,7 @@ void WinMK::send(int command, int waitMs) {
     m->SendControlMessage(0x2E, welcome(0, WelcomeUpper));
     m->sequencer->pause(200);
     m->SendControlMessage(0x2E, welcome(1, WelcomeLower));
-    for (std::size_t i = 0; i < Block.size(); ++i)
-        m->Xinit[i] = Block[i];
+    m->Xinit = Block;
     KeyerBlockFile::Save(KeyerBlockFile::MicroKeyer, Block);
 }
 

@@ -45,8 +45,7 @@ TEST_F(RouterTest, VersionReplyOfOtherTypes) {
     };
     for (const Case c : {Case{22, 19, " (WK1)", 0x33}, Case{17, 20, " (WK2)", 7}, Case{18, 0, " (WK1)", 0}}) {
         SCOPED_TRACE(c.type);
-        w.reset();
-        SetUp();
+        restart();
         w->Xinit[0] = 7;
         keyer.clear();
         keyer.winKeyVersion = c.winKey;
@@ -92,18 +91,9 @@ const PortCase kPortCases[] = {
 } // namespace
 
 TEST_F(RouterTest, RadioPortSetUpFromTheLogbooksNumbers) {
-    int type = -1;
-    std::unique_ptr<PeerEnd> logbook;
     for (const PortCase& c : kPortCases) {
         SCOPED_TRACE(c.argument);
-        if (c.type != type) {
-            w.reset();
-            SetUp();
-            start(c.type);
-            logbook = peer(w->IPCTalvor);
-            type = c.type;
-        }
-        keyer.clear();
+        PeerEnd* logbook = &routerOfType(c.type, &pontaleur::WinMain::IPCTalvor);
         w->EditIn->clear();
         logbook->send(QByteArray("InitTRXPort,") + c.argument);
         if (*c.message) {
@@ -124,8 +114,7 @@ TEST_F(RouterTest, RadioPortSetUpFromTheLogbooksNumbers) {
 TEST_F(RouterTest, SetUpAnswersAreShownOnTheDisplayOfTypes17And18) {
     for (int type : {17, 18, 22}) {
         SCOPED_TRACE(type);
-        w.reset();
-        SetUp();
+        restart();
         start(type);
         keyer.sendControl(hex("03 83"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return log().endsWith("FSK Port Init ok\n"); }, 2000));
@@ -149,8 +138,7 @@ TEST_F(RouterTest, FskPolaritySetsTheInvertBitAndSendsTheFirstTwoBlockBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        w.reset();
-        SetUp();
+        restart();
         start(c.type);
         w->Xinit[0] = 0x12;
         w->Xinit[1] = 0x05;

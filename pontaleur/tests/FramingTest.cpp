@@ -40,8 +40,7 @@ const WriterCase kWriters[] = {
 TEST_F(RouterTest, WritersPutEachChannelByteInItsFrame) {
     for (const WriterCase& c : kWriters) {
         SCOPED_TRACE(c.what);
-        w.reset();
-        SetUp();
+        restart();
         start(c.type);
         auto logbook = peer(w->IPCTalvor);
         if (c.command.isEmpty())

@@ -34,18 +34,9 @@ const QList<ModeCase>& modeCases() {
 } // namespace
 
 TEST_F(RouterTest, ModeCommandsWaitThenSwitchTheKeyer) {
-    int type = -1;
-    std::unique_ptr<PeerEnd> mavrette;
     for (const ModeCase& c : modeCases()) {
         SCOPED_TRACE(std::to_string(c.type) + " " + c.command);
-        if (c.type != type) {
-            w.reset();
-            SetUp();
-            start(c.type);
-            mavrette = peer(w->IPCMavrette);
-            type = c.type;
-        }
-        keyer.clear();
+        PeerEnd* mavrette = &routerOfType(c.type, &pontaleur::WinMain::IPCMavrette);
         QElapsedTimer clock;
         clock.start();
         mavrette->send(c.command);
@@ -108,8 +99,7 @@ TEST_F(RouterTest, RttyCodeGoesOutInFrameFour) {
     };
     for (const auto& [type, command, bytes] : cases) {
         SCOPED_TRACE(type);
-        w.reset();
-        SetUp();
+        restart();
         start(type);
         auto logbook = peer(w->IPCTalvor);
         logbook->send(command);

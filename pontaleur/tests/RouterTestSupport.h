@@ -92,6 +92,25 @@ protected:
 
     QString path(const QString& name) const { return session.xdg.path(name); }
 
+    // A new router window in place of the running one.
+    void restart() {
+        w.reset();
+        SetUp();
+    }
+    // For tables of cases by device type: a new router on a keyer of `type` when the type differs
+    // from the case before, with a peer on `link`. Returns that peer; the keyer has forgotten what
+    // it received.
+    PeerEnd& routerOfType(int type, LocalLink* pontaleur::WinMain::*link) {
+        if (type != caseType_ || !casePeer_) {
+            restart();
+            start(type);
+            casePeer_ = peer((*w).*link);
+            caseType_ = type;
+        }
+        keyer.clear();
+        return *casePeer_;
+    }
+
     // Stores the keyer's pty as the router's port.
     void storePort(const QString& port) {
         plist p(Paths::preferencesFile(QStringLiteral("PontaleurOwn.plist")));
@@ -146,6 +165,10 @@ protected:
     FakeKeyer keyer;
     std::unique_ptr<pontaleur::WinMain> w;
     int quits = 0;
+
+private:
+    int caseType_ = -1;
+    std::unique_ptr<PeerEnd> casePeer_;
 };
 
 // A display text message as the keyer's table gives it: 2B, the line, 16 character codes (spaces

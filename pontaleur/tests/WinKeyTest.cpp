@@ -105,18 +105,9 @@ const QList<CommandCase>& commandCases() {
 
 TEST_F(RouterTest, WinKeyCommandsCarryTheirParameters) {
     keyer.keying = false;
-    int type = -1;
-    std::unique_ptr<PeerEnd> logbook;
     for (const CommandCase& c : commandCases()) {
         SCOPED_TRACE(c.command.toHex(' ').toStdString() + " type " + std::to_string(c.type));
-        if (c.type != type) {
-            w.reset();
-            SetUp();
-            start(c.type);
-            logbook = peer(w->IPCTalvor);
-            type = c.type;
-        }
-        keyer.clear();
+        PeerEnd* logbook = &routerOfType(c.type, &pontaleur::WinMain::IPCTalvor);
         w->MinPoti = 7;
         logbook->send(c.command);
         if (!c.winKey.isEmpty())

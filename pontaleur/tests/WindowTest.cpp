@@ -130,8 +130,7 @@ TEST_F(RouterTest, StoredPortsThatCannotBeChosen) {
     };
     for (const auto& [stored, message] : cases) {
         SCOPED_TRACE(stored);
-        w.reset();
-        SetUp();
+        restart();
         session.notifier.clear();
         storePort(stored);
         w->Event_Open();
