@@ -5,6 +5,7 @@
 #include "LocalLink.h"
 #include "MenuBar1.h"
 #include "RecordingNotifier.h"
+#include "TempXdg.h"
 #include "WinAbout.h"
 #include "WinMain.h"
 
@@ -13,15 +14,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
+    TempXdg xdg;
     QApplication qapp(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::current().filePath("Pontaleur.png");
     ScopedRecordingNotifier notes;
