@@ -17,11 +17,6 @@ bool KeyerSequencer::idle() const {
     return queue_.empty() && !timer_->isActive();
 }
 
-void KeyerSequencer::clear() {
-    queue_.clear();
-    timer_->stop();
-}
-
 void KeyerSequencer::write(const QByteArray& bytes) {
     add(bytes);
 }

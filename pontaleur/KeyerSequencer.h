@@ -28,8 +28,6 @@ public:
 
     // Nothing queued and no pause running.
     bool idle() const;
-    // Forgets every queued step and ends a running pause.
-    void clear();
 
 private:
     struct Pause {

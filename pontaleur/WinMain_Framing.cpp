@@ -46,8 +46,8 @@ void WinMain::keyerPortError() {
     if (!microKeyer->isOpen()) return;
     AppendLog(QStringLiteral("microHAM port lost: %1\n").arg(microKeyer->errorString()));
     qCWarning(lcKeyer).noquote() << "port lost:" << microKeyer->errorString();
+    // What waits in the sequencer still runs in its turn (a write to the closed port is dropped).
     microKeyer->close();
-    sequencer->clear();
 }
 
 int WinMain::CheckForPort(const QString& name) const {

@@ -4,6 +4,7 @@
 
 #include "LocalPeer.h"
 
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 
@@ -90,12 +91,16 @@ TEST_F(RouterTest, AnotherUsersPeerIsRefused) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
     start(18);
     const QByteArray p = QFile::encodeName(w->IPCTalvor->path());
+    // Open the socket file (and the folder it is in) to everyone, so the refusal is the link's own
+    // check of the peer.
+    ASSERT_EQ(::chmod(QFile::encodeName(session.xdg.root()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(p.constData(), 0666), 0);
     const pid_t child = ::fork();
     if (child == 0) {
         // As nobody: the link must not take this peer.
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
         const int fd = connectPlain(QString::fromLocal8Bit(p));
-        if (fd < 0) ::_exit(0);
+        if (fd < 0) ::_exit(2);
         char c;
         // Refused: the router closes the connection at once.
         ::_exit(::recv(fd, &c, 1, 0) <= 0 ? 0 : 1);
