@@ -69,6 +69,8 @@ public:
     bool KeepAlive = false;
     qint32 MinPoti = 0;
 
+    // Where the system keeps the stable names of serial ports (tests use a folder of their own).
+    QString SerialByIdFolder = QStringLiteral("/dev/serial/by-id");
     // The link check's period after its first action (tests shorten it).
     int KeepAlivePeriodMs = 5000;
     // What quitting does once the window's close steps ran (tests count instead).

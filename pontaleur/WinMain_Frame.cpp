@@ -51,7 +51,7 @@ void WinMain::FillPortList() {
     PopPort->addItem(QStringLiteral("Close Port"));
     // ttyUSB numbers change between plug-ins; the names under /dev/serial/by-id do not.
     QHash<QString, QString> byId;
-    const QDir dir(QStringLiteral("/dev/serial/by-id"));
+    const QDir dir(SerialByIdFolder);
     for (const QFileInfo& link : dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
         byId.insert(link.canonicalFilePath(), link.absoluteFilePath());
     QStringList paths;

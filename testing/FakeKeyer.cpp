@@ -109,7 +109,7 @@ bool FakeKeyer::sendSplit(const QByteArray& raw, const QList<int>& cuts) {
         end = qBound(from, end, int(raw.size()));
         if (end > from && !pty_.write(raw.mid(from, end - from))) return false;
         from = end;
-        // Gives the router a read of this piece before the next one comes.
+        // Gives the router a read of this chunk before the next one comes.
         QTest::qWait(2);
     }
     return true;

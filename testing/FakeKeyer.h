@@ -79,7 +79,7 @@ public:
     // One WinKey byte in frame 3.
     static QByteArray winKeyFrame(quint8 b);
     bool send(const QByteArray& raw) { return pty_.write(raw); }
-    // Sends `raw` in pieces cut at `cuts` (offsets), waiting until the router has read each.
+    // Sends `raw` in chunks cut at `cuts` (offsets), waiting until the router has read each.
     bool sendSplit(const QByteArray& raw, const QList<int>& cuts);
     void sendRadio(const QByteArray& bytes, int frame = 1);
     void sendControl(const QByteArray& message) { send(controlFrames(message)); }

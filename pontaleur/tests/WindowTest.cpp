@@ -11,6 +11,8 @@
 #include "WinMK.h"
 
 #include <QAction>
+#include <QDir>
+#include <QSerialPortInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
@@ -170,6 +172,22 @@ TEST_F(RouterTest, PortListChoosingAndReadingThePortsAgain) {
     EXPECT_EQ(w->PopPort->currentIndex(), -1);
     EXPECT_TRUE(drive.items("PopPort").contains(keyer.slavePath()));
     EXPECT_TRUE(session.notifier.messages.isEmpty());
+}
+
+TEST_F(RouterTest, PortsAreListedByTheirStableNames) {
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    if (ports.isEmpty()) GTEST_SKIP() << "this machine lists no serial ports";
+    const QString byId = path("by-id");
+    ASSERT_TRUE(QDir().mkpath(byId));
+    const QString link = byId + "/usb-microHAM_microKeyer_II_MK2-if00-port0";
+    ASSERT_TRUE(QFile::link(ports.front().systemLocation(), link));
+    w->SerialByIdFolder = byId;
+    w->FillPortList();
+    const QStringList items = WindowDriver(w.get()).items("PopPort");
+    EXPECT_EQ(items.front(), "Close Port");
+    EXPECT_TRUE(items.contains(link)) << items.join(' ').toStdString();
+    EXPECT_FALSE(items.contains(ports.front().systemLocation()));
+    EXPECT_EQ(items.size(), ports.size() + 1);
 }
 
 TEST_F(RouterTest, UnpluggedKeyerClosesThePortWithALogLine) {
