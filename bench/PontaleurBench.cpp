@@ -44,8 +44,8 @@ QByteArray radioSequence(quint8 c, int frame) {
 
 QByteArray keyerInput(qsizetype size) {
     // A keep-alive answer (7E FE) and an echo 'K' in frame 3 now and then.
-    const QByteArray keepAlive = QByteArray::fromHex("0080808040808" "0FE008080804180" "80FE");
-    const QByteArray echo = QByteArray::fromHex("00808080408080804880" "80CB");
+    const QByteArray keepAlive = QByteArray::fromHex("00808080408080FE00808080418080FE");
+    const QByteArray echo = QByteArray::fromHex("0080808040808080488080CB");
     QByteArray out;
     out.reserve(size + 64);
     int i = 0;

@@ -3,8 +3,8 @@
 #include "Notifier.h"
 #include "WinAbout.h"
 #include "WinDK.h"
-#include "WinMain.h"
 #include "WinMK.h"
+#include "WinMain.h"
 
 namespace pontaleur {
 

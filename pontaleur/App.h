@@ -10,7 +10,6 @@ class QWidget;
 
 namespace pontaleur {
 
-
 // The router's application object: no state of its own and no start-up work, only the menu
 // handlers that act whatever window is in front.
 class App final : public QObject, public MenuTarget {

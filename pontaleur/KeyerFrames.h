@@ -19,12 +19,12 @@ namespace KeyerType {
 constexpr int MicroKeyerII = 18;
 constexpr int DigiKeyerII = 22;
 // Which device types an operation acts for.
-bool ServesTrx(int type);    // radio port set-up and CAT bytes: 16 to 20 and 22
-bool ServesPtt(int type);    // 16 to 22
+bool ServesTrx(int type);     // radio port set-up and CAT bytes: 16 to 20 and 22
+bool ServesPtt(int type);     // 16 to 22
 bool ServesDisplay(int type); // 17, 18
-bool ServesRevers(int type); // 18, 22
-bool ServesWinKey(int type); // 16, 17, 18, 21, 22 (also CW, AFSK, FSK and RTTY)
-bool ServesPhone(int type);  // 16, 17, 18, 22
+bool ServesRevers(int type);  // 18, 22
+bool ServesWinKey(int type);  // 16, 17, 18, 21, 22 (also CW, AFSK, FSK and RTTY)
+bool ServesPhone(int type);   // 16, 17, 18, 22
 } // namespace KeyerType
 
 namespace KeyerFrame {
@@ -52,9 +52,9 @@ class KeyerReader {
 public:
     // What one byte completed: at most one of these is set.
     struct Result {
-        std::optional<quint8> winKey;  // a WinKey byte (frame 3's channel byte, flag set)
-        std::optional<quint8> radio;   // a transceiver byte (any frame's radio byte, flag bit 5)
-        bool controlClosed = false;    // a closing control byte: ControlWord holds the message
+        std::optional<quint8> winKey; // a WinKey byte (frame 3's channel byte, flag set)
+        std::optional<quint8> radio;  // a transceiver byte (any frame's radio byte, flag bit 5)
+        bool controlClosed = false;   // a closing control byte: ControlWord holds the message
     };
 
     // Places one received byte and says what it completed. After a closed control message the

@@ -51,7 +51,8 @@ std::span<const MenuRecord> MenuBar1::records() {
 QKeySequence MenuBar1::keySequence(const QString& notation) {
     if (notation.isEmpty()) return {};
     QString n = notation;
-    n.replace(QLatin1String("Cmd"), QLatin1String("Ctrl")).replace(QLatin1String("Option"), QLatin1String("Alt"));
+    n.replace(QLatin1String("Cmd"), QLatin1String("Ctrl"))
+        .replace(QLatin1String("Option"), QLatin1String("Alt"));
     return QKeySequence(n, QKeySequence::PortableText);
 }
 

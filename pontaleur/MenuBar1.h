@@ -18,7 +18,7 @@ namespace pontaleur {
 struct MenuRecord {
     const char* name;
     const char* menu;
-    const char* caption; // "&" marks the access letter; "-" is a separator
+    const char* caption;  // "&" marks the access letter; "-" is a separator
     const char* shortcut; // "Cmd" is Ctrl, "Option" is Alt
 };
 

@@ -27,8 +27,8 @@ struct WinKeyCommand {
     int parameters;
 };
 constexpr WinKeyCommand kWinKeyCommands[] = {
-    {"SetCWSpeed", 0x02, 1},     {"SetWkModeString", 0x0E, 1}, {"SetWkWeighting", 0x03, 1},
-    {"SetWkPot", 0x05, 3},       {"AskWkSpeed", 0x07, 0},      {"CancelCW", 0x0A, 0},
+    {"SetCWSpeed", 0x02, 1}, {"SetWkModeString", 0x0E, 1}, {"SetWkWeighting", 0x03, 1},
+    {"SetWkPot", 0x05, 3},   {"AskWkSpeed", 0x07, 0},      {"CancelCW", 0x0A, 0},
 };
 
 } // namespace
@@ -87,7 +87,8 @@ void WinMain::AnalyseCmd(const QByteArray& message) {
             SendCW(QByteArray(1, c.code) + (c.parameters > 0 ? arg : QByteArray()));
             return;
         }
-        if (CheckShowAll->isChecked()) AppendLog(QStringLiteral("Unknown command ") + name + QLatin1Char('\n'));
+        if (CheckShowAll->isChecked())
+            AppendLog(QStringLiteral("Unknown command ") + name + QLatin1Char('\n'));
     }
 }
 

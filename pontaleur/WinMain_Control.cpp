@@ -11,7 +11,8 @@ namespace pontaleur {
 namespace {
 
 // Speeds of the logbook's baud list, by index.
-constexpr int kBaud[] = {300, 600, 1200, 1800, 2400, 3600, 4800, 7200, 9600, 14400, 19200, 28800, 38400, 57600};
+constexpr int kBaud[] = {300,  600,  1200,  1800,  2400,  3600,  4800,
+                         7200, 9600, 14400, 19200, 28800, 38400, 57600};
 constexpr int kStopBits[] = {0x00, 0x08, 0x04}; // 1, 1.5, 2
 constexpr int kParity[] = {0x00, 0x02, 0x01};   // none, odd, even
 constexpr int kClock = 11059200;

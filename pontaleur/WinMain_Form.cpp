@@ -7,8 +7,8 @@
 #include "LocalLink.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QSerialPort>
 #include <QTextEdit>
 #include <QTimer>
@@ -81,14 +81,22 @@ void WinMain::BuildForm() {
     setCentralWidget(content);
 
     const FormBinding bindings[] = {
-        {"IPCTalvor", IPCTalvor},           {"EditIn", EditIn},
-        {"microKeyer", microKeyer},         {"PopPort", PopPort},
-        {"TimerMicroHam", TimerMicroHam},   {"IPCMavrette", IPCMavrette},
-        {"IPCFerrick7000", IPCFerrick7000}, {"StaticTalvor", StaticTalvor},
-        {"StaticMavrette", StaticMavrette}, {"StaticFerrick7K", StaticFerrick7K},
-        {"StaticMicroKeyer", StaticMicroKeyer}, {"CheckShowAll", CheckShowAll},
-        {"StaticText1", StaticText1},       {"BevelButton1", BevelButton1},
-        {"BevelButton2", BevelButton2},     {"BevelButton3", BevelButton3},
+        {"IPCTalvor", IPCTalvor},
+        {"EditIn", EditIn},
+        {"microKeyer", microKeyer},
+        {"PopPort", PopPort},
+        {"TimerMicroHam", TimerMicroHam},
+        {"IPCMavrette", IPCMavrette},
+        {"IPCFerrick7000", IPCFerrick7000},
+        {"StaticTalvor", StaticTalvor},
+        {"StaticMavrette", StaticMavrette},
+        {"StaticFerrick7K", StaticFerrick7K},
+        {"StaticMicroKeyer", StaticMicroKeyer},
+        {"CheckShowAll", CheckShowAll},
+        {"StaticText1", StaticText1},
+        {"BevelButton1", BevelButton1},
+        {"BevelButton2", BevelButton2},
+        {"BevelButton3", BevelButton3},
         {"BevelButton4", BevelButton4},
     };
     form = new FormBuilder(content, kDesignSize, this);

@@ -96,7 +96,8 @@ bool WinMain::Event_CancelClose(bool) {
 
 void WinMain::Event_Close() {
     plist prefs(Paths::preferencesFile(kSettingsFile));
-    if (PopPort->currentIndex() >= 0) prefs.root->SetString(QStringLiteral("RouterPort"), PopPort->currentText());
+    if (PopPort->currentIndex() >= 0)
+        prefs.root->SetString(QStringLiteral("RouterPort"), PopPort->currentText());
     prefs.root->SetWindow(QStringLiteral("WinMain"), this);
     prefs.Save();
     if (quitProgram) quitProgram();

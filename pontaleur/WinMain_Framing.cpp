@@ -21,9 +21,11 @@ void WinMain::PopPort_Change() {
     const QString path = PopPort->itemData(row).toString();
     microKeyer->setPortName(path);
     if (!microKeyer->open(QIODevice::ReadWrite)) {
-        QString text = QStringLiteral("Can't open microHAM port\n\n%1: %2").arg(path, microKeyer->errorString());
+        QString text =
+            QStringLiteral("Can't open microHAM port\n\n%1: %2").arg(path, microKeyer->errorString());
         if (microKeyer->error() == QSerialPort::PermissionError)
-            text += QStringLiteral("\n\nJoin the group dialout (sudo adduser $USER dialout) and log in again.");
+            text +=
+                QStringLiteral("\n\nJoin the group dialout (sudo adduser $USER dialout) and log in again.");
         qCWarning(lcKeyer).noquote() << "cannot open" << path << microKeyer->errorString();
         MsgBox(text);
         return;

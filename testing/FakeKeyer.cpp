@@ -282,7 +282,8 @@ void FakeKeyer::turnPot(int position) {
 }
 
 bool FakeKeyer::attachRadio(FakeRadio& radio) {
-    const int fd = ::open(QFile::encodeName(radio.slavePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(radio.slavePath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     termios t{};
     if (::tcgetattr(fd, &t) == 0) {

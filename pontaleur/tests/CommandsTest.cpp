@@ -16,10 +16,10 @@ TEST_F(RouterTest, ShowCmdsEchoesNamesByLinkAndNamesUnknownCommands) {
     };
     const Case cases[] = {
         {logbook.get(), "PTT,0", "PTT\n"},
-        {logbook.get(), "ab", ""},                    // two characters: not shown, no command
-        {logbook.get(), "InitCW", "InitCW\n"},        // no comma: shown, not run
+        {logbook.get(), "ab", ""},             // two characters: not shown, no command
+        {logbook.get(), "InitCW", "InitCW\n"}, // no comma: shown, not run
         {logbook.get(), "Foo,1", "Foo\nUnknown command Foo\n"},
-        {logbook.get(), "XY,1", "XY\n"},              // a name of two characters is no command
+        {logbook.get(), "XY,1", "XY\n"}, // a name of two characters is no command
         {mavrette.get(), "ab", "ab\n"},
         {mavrette.get(), "Bar,", "Bar\nUnknown command Bar\n"},
         {ferrick.get(), "Baz,", "Unknown command Baz\n"},
@@ -34,7 +34,8 @@ TEST_F(RouterTest, ShowCmdsEchoesNamesByLinkAndNamesUnknownCommands) {
             c.peer->send(c.message);
             // A marker behind it: the command handler has seen the message once PTT goes on.
             c.peer->send("PTT,1");
-            ASSERT_TRUE(keyer.waitFor([&] { return keyer.channel(FakeKeyer::Channel::Status).endsWith('\x04'); }));
+            ASSERT_TRUE(
+                keyer.waitFor([&] { return keyer.channel(FakeKeyer::Channel::Status).endsWith('\x04'); }));
             QString want = on ? QString::fromLatin1(c.shown) : QString();
             if (on && c.peer != ferrick.get()) want += "PTT\n";
             EXPECT_EQ(log(), want);
@@ -72,14 +73,16 @@ TEST_F(RouterTest, QuitWaitsUntilNoSiblingIsConnectedThenWritesTheSettings) {
         QTest::qWait(50);
         EXPECT_EQ(quits, 0);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->IPCMavrette->state() == LocalLink::State::Listening; }, 2000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w->IPCMavrette->state() == LocalLink::State::Listening; }, 2000));
     {
         auto ferrick = peer(w->IPCFerrick7000);
         logbook->send("Quit,Talvor");
         QTest::qWait(50);
         EXPECT_EQ(quits, 0);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->IPCFerrick7000->state() == LocalLink::State::Listening; }, 2000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w->IPCFerrick7000->state() == LocalLink::State::Listening; }, 2000));
     logbook->send("Quit,Other");
     QTest::qWait(30);
     EXPECT_EQ(quits, 0);

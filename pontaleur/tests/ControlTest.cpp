@@ -28,8 +28,8 @@ TEST_F(RouterTest, VersionReplyOfAMicroKeyerGivesTheLinesTheGreetingAndItsSettin
                                "WinKey version: 23 (WK2)\n\n"))
         << log().toStdString();
     ASSERT_TRUE(keyer.waitForMessages(3));
-    EXPECT_EQ(keyer.controlMessages(),
-              (QList<QByteArray>{hex("05 85"), displayMessage(0, "Pontaleur"), displayMessage(1, "connected")}));
+    EXPECT_EQ(keyer.controlMessages(), (QList<QByteArray>{hex("05 85"), displayMessage(0, "Pontaleur"),
+                                                          displayMessage(1, "connected")}));
     pontaleur::KeyerBlock want{};
     want[0] = 0x12, want[1] = 0x05, want[7] = 255, want[8] = 0, want[55] = 9;
     EXPECT_EQ(w->Xinit, want);
@@ -100,13 +100,15 @@ TEST_F(RouterTest, RadioPortSetUpFromTheLogbooksNumbers) {
             ASSERT_TRUE(keyer.waitForMessages(1));
             EXPECT_EQ(keyer.controlMessages().front().toHex(' '), hex(c.message).toHex(' '));
             // The keyer's answer.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return log() == "TRX Port Init ok\n"; }, 2000)) << log().toStdString();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return log() == "TRX Port Init ok\n"; }, 2000))
+                << log().toStdString();
             // Types 17 and 18 also show it on the display.
             if (c.type == 18) ASSERT_TRUE(keyer.waitForMessages(2));
         } else {
             EXPECT_EQ(rawQuiet(60).toHex(' '), QByteArray());
             const bool inTables = QByteArray(c.argument).startsWith("8,3,0,0,0");
-            EXPECT_EQ(log().count("TRX Port Init refused"), !inTables && c.type == 18 ? 1 : 0) << log().toStdString();
+            EXPECT_EQ(log().count("TRX Port Init refused"), !inTables && c.type == 18 ? 1 : 0)
+                << log().toStdString();
         }
     }
 }
@@ -131,8 +133,9 @@ TEST_F(RouterTest, FskPolaritySetsTheInvertBitAndSendsTheFirstTwoBlockBytes) {
         QList<QByteArray> messages;
     };
     const Case cases[] = {
-        {18, {displayMessage(1, "RTTY is invers"), hex("09 12 85 89"), displayMessage(1, "RTTY is normal"),
-              hex("09 12 05 89"), displayMessage(1, "RTTY is invers"), hex("09 12 85 89")}},
+        {18,
+         {displayMessage(1, "RTTY is invers"), hex("09 12 85 89"), displayMessage(1, "RTTY is normal"),
+          hex("09 12 05 89"), displayMessage(1, "RTTY is invers"), hex("09 12 85 89")}},
         {22, {hex("09 12 85 89"), hex("09 12 05 89"), hex("09 12 85 89")}},
         {17, {}},
     };

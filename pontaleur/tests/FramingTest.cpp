@@ -71,7 +71,7 @@ const ReaderCase kReaders[] = {
     {"a radio byte", "20 C1 80 80", "A"},
     {"a radio byte with bit 7", "24 C1 80 80", "\xC1"},
     {"a radio byte in frame 2", "00 80 80 80 60 CA 80 80", "J"},
-    {"radio bytes in frames 1 to 4", "20 C1 80 80 60 C2 80 80 64 C3 80 80 60 C4 80 80", "AB\xC3" "D"},
+    {"radio bytes in frames 1 to 4", "20 C1 80 80 60 C2 80 80 64 C3 80 80 60 C4 80 80", "AB\xC3\x44"},
     {"a following frame right after the radio byte", "20 C1 40 E2 80 80", "A"},
     {"out of step, a following frame opens a sequence", "20 C1 40 60 C2 80 80", "AB"},
     {"a fifth frame is dropped", "00 80 80 80 40 80 80 80 40 80 80 80 40 80 80 80 60 C1 80 80", ""},

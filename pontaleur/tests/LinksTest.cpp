@@ -61,7 +61,8 @@ TEST_F(RouterTest, KilledPeerTurnsRedAndTheNextPeerIsServed) {
     auto first = peer(w->IPCFerrick7000);
     w->EditIn->clear();
     first->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->IPCFerrick7000->state() == LocalLink::State::Listening; }, 2000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w->IPCFerrick7000->state() == LocalLink::State::Listening; }, 2000));
     EXPECT_EQ(log(), "Ferrick7000 Connection Lost\n");
     EXPECT_EQ(w->StaticFerrick7K->textColour(), kRed);
     auto next = peer(w->IPCFerrick7000);

@@ -44,9 +44,8 @@ TEST_F(RouterTest, ModeCommandsWaitThenSwitchTheKeyer) {
             EXPECT_EQ(rawQuiet(200).toHex(' '), QByteArray());
             continue;
         }
-        ASSERT_TRUE(keyer.waitFor([&] {
-            return keyer.controlMessages().size() >= c.messages.size() && w->sequencer->idle();
-        }));
+        ASSERT_TRUE(keyer.waitFor(
+            [&] { return keyer.controlMessages().size() >= c.messages.size() && w->sequencer->idle(); }));
         EXPECT_EQ(keyer.controlMessages(), c.messages);
         // The mode command comes 150 ms after what went before it.
         EXPECT_GE(clock.elapsed(), 150);

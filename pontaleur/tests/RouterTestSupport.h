@@ -119,19 +119,22 @@ protected:
     }
 
     // Starts the router on the keyer of device type `type`, waits for its version reply and for
-    // the three links to listen (or to be connected to a peer that was there first); then forgets what the keyer received (unless `forget` is false).
+    // the three links to listen (or to be connected to a peer that was there first); then forgets what the
+    // keyer received (unless `forget` is false).
     void start(int type, bool forget = true) {
         keyer.type = type;
         storePort(keyer.slavePath());
         w->Event_Open();
         ASSERT_TRUE(w->microKeyer->isOpen()) << session.notifier.messages.join('|').toStdString();
-        ASSERT_TRUE(keyer.waitFor([&] { return log().contains(QStringLiteral("Type detected: %1\n").arg(type)); }));
+        ASSERT_TRUE(
+            keyer.waitFor([&] { return log().contains(QStringLiteral("Type detected: %1\n").arg(type)); }));
         ASSERT_TRUE(QTest::qWaitFor([&] { return listening(); }, 5000));
         if (forget) settle();
     }
     bool listening() const {
         for (LocalLink* l : {w->IPCTalvor, w->IPCMavrette, w->IPCFerrick7000})
-            if (l->state() != LocalLink::State::Listening && l->state() != LocalLink::State::Connected) return false;
+            if (l->state() != LocalLink::State::Listening && l->state() != LocalLink::State::Connected)
+                return false;
         return true;
     }
     // Lets the router's waits run out and forgets what the keyer received so far.

@@ -21,7 +21,8 @@
 int main(int argc, char** argv) {
     TempXdg xdg;
     QApplication qapp(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::current().filePath("Pontaleur.png");
+    const QString out =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::current().filePath("Pontaleur.png");
     ScopedRecordingNotifier notes;
 
     pontaleur::App app;

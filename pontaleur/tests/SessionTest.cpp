@@ -21,7 +21,8 @@ TEST_F(RouterTest, SessionWithAMicroKeyerAndARadioBehindIt) {
     keyer.winKeyVersion = 23;
     start(18, false);
     // The four lines, the greeting on the display and the settings block.
-    EXPECT_TRUE(log().contains("Type detected: 18\nHardware version: 3\nFirmware version: 2.3\nWinKey version: 23 (WK2)\n\n"));
+    EXPECT_TRUE(log().contains(
+        "Type detected: 18\nHardware version: 3\nFirmware version: 2.3\nWinKey version: 23 (WK2)\n\n"));
     ASSERT_TRUE(keyer.waitForMessages(3));
     EXPECT_EQ(keyer.controlMessages().mid(1, 2),
               (QList<QByteArray>{displayMessage(0, "Pontaleur"), displayMessage(1, "connected")}));

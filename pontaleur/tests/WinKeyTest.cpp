@@ -66,7 +66,8 @@ TEST_F(RouterTest, BufferFullKeepsTextUntilTheChipReportsRoom) {
     ASSERT_TRUE(keyer.waitFor([&] { return keyer.channel(FakeKeyer::Channel::WinKey) == "ABCDEFGHIJxy"; }));
     EXPECT_EQ(w->CWtoSend, "KLMN");
     keyer.send(FakeKeyer::winKeyFrame(0xC0));
-    ASSERT_TRUE(keyer.waitFor([&] { return keyer.channel(FakeKeyer::Channel::WinKey) == "ABCDEFGHIJxyKLMN"; }));
+    ASSERT_TRUE(
+        keyer.waitFor([&] { return keyer.channel(FakeKeyer::Channel::WinKey) == "ABCDEFGHIJxyKLMN"; }));
     EXPECT_TRUE(w->CWtoSend.isEmpty());
 }
 
@@ -88,7 +89,12 @@ const QList<CommandCase>& commandCases() {
         {22, QByteArray("setwkpot,\x0A\x1E\xFF"), QByteArray("\x05\x0A\x1E\xFF"), 10},
         // The chip answers with its pot (at 0), and the router sets that speed (0 + 7).
         {18, QByteArray("AskWkSpeed,"), QByteArray("\x07\x02\x07"), 7},
-        {16, QByteArray("SendCW,\xE9" "a"), QByteArray("\xE9" "a"), 7},
+        {16,
+         QByteArray("SendCW,\xE9"
+                    "a"),
+         QByteArray("\xE9"
+                    "a"),
+         7},
         // Without their parameters the chip would take the next text for them: nothing goes.
         {18, QByteArray("SetCWSpeed,"), QByteArray(), 7},
         {18, QByteArray("SetWkModeString,"), QByteArray(), 7},
@@ -111,7 +117,8 @@ TEST_F(RouterTest, WinKeyCommandsCarryTheirParameters) {
         w->MinPoti = 7;
         logbook->send(c.command);
         if (!c.winKey.isEmpty())
-            ASSERT_TRUE(keyer.waitFor([&] { return keyer.channel(FakeKeyer::Channel::WinKey).size() >= c.winKey.size(); }));
+            ASSERT_TRUE(keyer.waitFor(
+                [&] { return keyer.channel(FakeKeyer::Channel::WinKey).size() >= c.winKey.size(); }));
         rawQuiet();
         EXPECT_EQ(keyer.channel(FakeKeyer::Channel::WinKey).toHex(' '), c.winKey.toHex(' '));
         EXPECT_EQ(w->MinPoti, c.minPoti);

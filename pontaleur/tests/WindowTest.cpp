@@ -12,9 +12,9 @@
 
 #include <QAction>
 #include <QDir>
-#include <QSerialPortInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSerialPortInfo>
 #include <QToolButton>
 
 using pontaleur::WinMain;
@@ -125,8 +125,8 @@ TEST_F(RouterTest, MicroHamDeviceOpensTheSettingsWindowOfTheReportedType) {
 
 TEST_F(RouterTest, StoredPortsThatCannotBeChosen) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Close Port", ""},      // stored when that entry was chosen: nothing chosen at start
-        {"/dev/ttyNOPE0", ""},   // gone: nothing chosen, no message
+        {"Close Port", ""},    // stored when that entry was chosen: nothing chosen at start
+        {"/dev/ttyNOPE0", ""}, // gone: nothing chosen, no message
         {"", ""},
         {"/dev/null", "Can't open microHAM port"}, // a device, but no serial port
     };
@@ -140,7 +140,8 @@ TEST_F(RouterTest, StoredPortsThatCannotBeChosen) {
         EXPECT_EQ(w->PopPort->itemText(0), "Close Port");
         if (*message) {
             ASSERT_EQ(session.notifier.messages.size(), 1);
-            EXPECT_TRUE(session.notifier.messages[0].startsWith(message)) << session.notifier.messages[0].toStdString();
+            EXPECT_TRUE(session.notifier.messages[0].startsWith(message))
+                << session.notifier.messages[0].toStdString();
         } else {
             EXPECT_EQ(w->PopPort->currentIndex(), -1);
             EXPECT_TRUE(session.notifier.messages.isEmpty());

@@ -48,12 +48,12 @@ using C = FakeKeyer::Channel;
 
 TEST_F(FakeKeyerTest, DecodesEachChannelInOrder) {
     keyer.keying = false;
-    write("08 80 80 84"                                      // PTT on
-          "00 80 80 80 64 C1 80 80"                          // radio 0xC1
-          "00 80 80 80 48 80 80 BC"                          // control body 0x3C
-          "00 80 80 80 40 80 80 80 49 80 80 E9"              // WinKey 0xE9
-          "00 80 80 80 40 80 80 80 40 80 80 80 48 80 80 9F"  // FSK 31
-          "C1");                                             // a data byte without a frame
+    write("08 80 80 84"                                     // PTT on
+          "00 80 80 80 64 C1 80 80"                         // radio 0xC1
+          "00 80 80 80 48 80 80 BC"                         // control body 0x3C
+          "00 80 80 80 40 80 80 80 49 80 80 E9"             // WinKey 0xE9
+          "00 80 80 80 40 80 80 80 40 80 80 80 48 80 80 9F" // FSK 31
+          "C1");                                            // a data byte without a frame
     ASSERT_TRUE(keyer.waitFor([&] { return keyer.items().size() == 5; }));
     EXPECT_EQ(keyer.items(), (QList<FakeKeyer::Item>{{C::Status, 0x04, true},
                                                      {C::Radio, 0xC1, false},
@@ -87,14 +87,15 @@ TEST_F(FakeKeyerTest, WinKeyKeysEchoesAndReportsItsBuffer) {
     keyer.winKeyBufferLimit = 3;
     keyer.keyIntervalMs = 5;
     QByteArray frames;
-    for (char c : QByteArray("\x02\x14" "ABC", 5))
-        frames += FakeKeyer::winKeyFrame(quint8(c)); // the same frame both ways
+    for (char c : QByteArray("\x02\x14\x41\x42\x43", 5)) // speed 20, "ABC"
+        frames += FakeKeyer::winKeyFrame(quint8(c));     // the same frame both ways
     port.write(frames);
     ASSERT_TRUE(keyer.waitFor([&] { return keyer.keyed() == "ABC"; }));
     EXPECT_EQ(keyer.speed, 0x14);
     // Full at three characters, each echoed, free again once keyed.
-    const QByteArray want = FakeKeyer::winKeyFrame(0xC1) + FakeKeyer::winKeyFrame('A') + FakeKeyer::winKeyFrame('B') +
-                            FakeKeyer::winKeyFrame('C') + FakeKeyer::winKeyFrame(0xC0);
+    const QByteArray want = FakeKeyer::winKeyFrame(0xC1) + FakeKeyer::winKeyFrame('A') +
+                            FakeKeyer::winKeyFrame('B') + FakeKeyer::winKeyFrame('C') +
+                            FakeKeyer::winKeyFrame(0xC0);
     EXPECT_EQ(read(want.size()).toHex(' '), want.toHex(' '));
 }
 
