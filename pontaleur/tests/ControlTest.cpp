@@ -173,7 +173,7 @@ TEST_F(RouterTest, DisplayTextsAreCutAndFilledToSixteenCharacters) {
 
 TEST_F(RouterTest, SilentKeyerTurnsTheLampRedAndItsNextAnswerGreen) {
     start(18);
-    w->KeepAlivePeriodMs = 60;
+    w->KeepAlivePeriodMs = 200;
     w->TimerMicroHam->start(20);
     const auto colour = [&] { return w->StaticMicroKeyer->textColour(); };
     // The port has just opened: the first check shows green, and the keyer answers each one.
@@ -188,5 +188,5 @@ TEST_F(RouterTest, SilentKeyerTurnsTheLampRedAndItsNextAnswerGreen) {
     EXPECT_EQ(colour(), QColor(255, 0, 0));
     keyer.silent = false;
     ASSERT_TRUE(QTest::qWaitFor([&] { return colour() == QColor(0, 170, 0); }, 2000));
-    EXPECT_EQ(w->TimerMicroHam->interval(), 60);
+    EXPECT_EQ(w->TimerMicroHam->interval(), 200);
 }

@@ -171,3 +171,21 @@ TEST_F(RouterTest, EchoGoesToTheConnectedPeersAndOnlyFromAFlaggedFrame) {
     ASSERT_TRUE(logbook->waitForMessages(1));
     EXPECT_EQ(without(logbook->messages(), "TRX"), QList<QByteArray>{"CWEcho,C"});
 }
+
+TEST_F(RouterTest, WinKeyBytesAreReadTheSameWhateverTheSplit) {
+    keyer.keying = false;
+    start(18);
+    auto logbook = peer(w->IPCTalvor);
+    const QByteArray input = FakeKeyer::winKeyFrame('A') + FakeKeyer::winKeyFrame(0xC5) +
+                             FakeKeyer::winKeyFrame(0x83) + FakeKeyer::winKeyFrame('B');
+    for (int cut = 0; cut <= input.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        logbook->clear();
+        w->WinKeyBufferIsFull = false;
+        ASSERT_TRUE(keyer.sendSplit(input, {cut}));
+        ASSERT_TRUE(logbook->waitForMessages(3));
+        EXPECT_EQ(logbook->messages(),
+                  (QList<QByteArray>{"CWEcho,A", QByteArray("CWSpeed,\x03"), "CWEcho,B"}));
+        EXPECT_TRUE(w->WinKeyBufferIsFull);
+    }
+}

@@ -11,6 +11,8 @@
 #include "WinMK.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -102,6 +104,22 @@ TEST_F(RouterTest, MenuBarHasTheThreeMenus) {
         EXPECT_EQ(a->shortcut(), keys) << name;
         EXPECT_TRUE(a->isEnabled());
     }
+    // The Edit items work on the focused control; the log area can be copied, not changed.
+    w->show();
+    w->activateWindow();
+    w->AppendLog("Talvor Connected\n");
+    w->EditIn->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->EditIn; }, 2000));
+    EXPECT_TRUE(bar.choose("EditSelectAll"));
+    EXPECT_TRUE(bar.choose("EditCopy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), "Talvor Connected\n");
+    EXPECT_FALSE(bar.choose("EditClear"));
+    EXPECT_EQ(log(), "Talvor Connected\n");
+    // The window's own items, then the application's.
+    EXPECT_TRUE(bar.choose("WindowHide"));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(bar.choose("WindowMainWindow"));
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(RouterTest, MicroHamDeviceOpensTheSettingsWindowOfTheReportedType) {
