@@ -115,6 +115,9 @@ public:
     // ---- Serial port and framing (WinMain_Framing) ------------------------------------------
     void PopPort_Change();
     int CheckForPort(const QString& name) const;
+    // The entry of a stored port: by its name, else the entry of the same device (a port stored
+    // by its path before it was listed under its stable name).
+    int RowOfStoredPort(const QString& name) const;
     void microKeyer_DataAvailable();
     // The reader's work on bytes from the keyer, in order.
     void ReadKeyerBytes(const QByteArray& data);

@@ -37,7 +37,7 @@ void WinMain::Event_Open() {
     prefs.root->GetWindow(QStringLiteral("WinMain"), this, plistWindowRestore::BoundsOnly);
     storedPort_ = prefs.root->GetString(QStringLiteral("RouterPort"), QString());
     FillPortList();
-    PopPort->setCurrentIndex(CheckForPort(storedPort_));
+    PopPort->setCurrentIndex(RowOfStoredPort(storedPort_));
     PopPort_Change();
     // After the wait that follows the version request, when the port opened.
     QPointer<WinMain> self(this);
@@ -65,6 +65,16 @@ void WinMain::FillPortList() {
     if (!storedPort_.isEmpty() && !paths.contains(storedPort_, Qt::CaseInsensitive) && isDevice(storedPort_))
         PopPort->addItem(storedPort_, storedPort_);
     PopPort->setCurrentIndex(-1);
+}
+
+int WinMain::RowOfStoredPort(const QString& name) const {
+    const int row = CheckForPort(name);
+    if (row >= 0 || name.isEmpty()) return row;
+    const QString device = QFileInfo(name).canonicalFilePath();
+    if (device.isEmpty()) return -1;
+    for (int r = 1; r < PopPort->count(); ++r)
+        if (QFileInfo(PopPort->itemData(r).toString()).canonicalFilePath() == device) return r;
+    return -1;
 }
 
 bool WinMain::_FileReadCOMports_Action() {

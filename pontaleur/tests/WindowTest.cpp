@@ -207,6 +207,10 @@ TEST_F(RouterTest, PortsAreListedByTheirStableNames) {
     EXPECT_TRUE(items.contains(link)) << items.join(' ').toStdString();
     EXPECT_FALSE(items.contains(ports.front().systemLocation()));
     EXPECT_EQ(items.size(), ports.size() + 1);
+    // A port stored by its path before is found under its stable name.
+    EXPECT_EQ(w->RowOfStoredPort(ports.front().systemLocation()), items.indexOf(link));
+    EXPECT_EQ(w->RowOfStoredPort(link.toUpper()), items.indexOf(link));
+    EXPECT_EQ(w->RowOfStoredPort("/dev/ttyNOPE0"), -1);
 }
 
 TEST_F(RouterTest, UnpluggedKeyerClosesThePortWithALogLine) {
