@@ -44,41 +44,6 @@ void NewFileUploadInit() {
 } // namespace Clublog
 #endif
 
-#if !__has_include("Pindral.h")
-namespace Pindral {
-int PindralInit(const QString& file) {
-    record(QStringLiteral("Pindral.PindralInit ") + file);
-    auto& s = state();
-    s.pindralList.clear();
-    s.pindralPos = 0;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return 0;
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
-        if (line.isEmpty()) continue;
-        const QStringList c = line.split(QLatin1Char('\t'));
-        QSO q;
-        q.DateTime = c.value(0);
-        q.Callsign = c.value(1);
-        q.Band = c.value(2);
-        q.Mode = c.value(3);
-        q.rstTX = q.rstRX = c.value(4);
-        q.QSL = c.value(5);
-        q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(
-            q.Callsign, QDateTime::fromString(q.DateTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
-        s.pindralList.push_back(q);
-    }
-    return int(s.pindralList.size());
-}
-std::optional<QSO> GetPindralQSO() {
-    auto& s = state();
-    if (s.pindralPos >= s.pindralList.size()) return std::nullopt;
-    return s.pindralList[s.pindralPos++];
-}
-} // namespace Pindral
-#endif
-
 #if !__has_include("DXSpots.h")
 namespace DXSpots {
 void SaveDX(const DxSpotRecord& r) {

@@ -2,9 +2,9 @@
 
 // Least stand-ins for what the log-file commands and the main window's further commands reach in
 // subsystems still being built: the log imports' windows, the shared progress window, the master band
-// map, the default cluster terminal's socket, the spot database, the Club Log module and the sibling
-// program's QSO list. Each records what it was asked (LogFileStandIns::state()), so the commands are
-// tested now; each module block steps aside when its real header exists.
+// map, the default cluster terminal's socket, the spot database and the Club Log module. Each records
+// what it was asked (LogFileStandIns::state()), so the commands are tested now; each module block
+// steps aside when its real header exists.
 
 #include "QSO.h"
 #include "WinMain_StandIns.h"
@@ -25,16 +25,6 @@ extern bool RealTime;
 void Init();
 void NewFileUploadInit();
 } // namespace Clublog
-#endif
-
-#if !__has_include("Pindral.h")
-namespace Pindral {
-// Loads the sibling program's QSO list: the first line is a heading, empty lines are dropped; each
-// further line holds date-time, call, band, mode, RST and paper-QSL letter separated by tabs.
-// Returns the number of QSOs GetPindralQSO will deliver.
-int PindralInit(const QString& file);
-std::optional<QSO> GetPindralQSO();
-} // namespace Pindral
 #endif
 
 #if !__has_include("DXSpots.h")
@@ -90,9 +80,6 @@ struct State {
     int progressMaximum = -1;
     QList<int> progressValues;
     bool progressShown = false;
-    // The sibling program's list as loaded, and the read position.
-    std::vector<QSO> pindralList;
-    std::size_t pindralPos = 0;
 };
 State& state();
 void reset();

@@ -11,6 +11,7 @@
 #include "Localisations.h"
 #include "Notifier.h"
 #include "Paths.h"
+#include "Pindral.h"
 #include "Standins_LogFile.h"
 #include "plist.h"
 

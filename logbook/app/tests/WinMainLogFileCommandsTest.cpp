@@ -145,11 +145,12 @@ TEST_F(WinMainLogFileCommandsTest, TheQSOListImportSavesEveryEntryWithUploadsToS
     {
         QFile f(list);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Date\tCall\tBand\tMode\tRST\tQSL\n"
-                "2024-02-01 10:00:00\tDL1AAA\t20m\tCW\t599\tR\n"
+        f.write("Nr Date Time Call Band Mode QSLrcvd QSLsent\n"
+                "1 01-Feb-2024 1000 DL1AAA 20 CW 05-Feb-2024 -\n"
                 "\n"
-                "2024-02-01 10:05:00\tW1AW\t40m\tSSB\t59\tW\n"
-                "2024-02-01 10:09:00\tEA8BB\t15m\tCW\t599\t-\n");
+                "2 01-Feb-2024 1005 W1AW 40 SSB - 02-Feb-2024\n"
+                "3 01-Feb-2024 1009 EA8BB 15 CW - -\n"
+                "The list's last line is never a QSO\n");
     }
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
@@ -163,7 +164,7 @@ TEST_F(WinMainLogFileCommandsTest, TheQSOListImportSavesEveryEntryWithUploadsToS
     }
     SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("select count(*) from logbook where lotwqsl='W' and eqsl='W'").getInt(), 6);
-    EXPECT_EQ(db.execAndGet("select count(*) from logbook where callsign='W1AW' and qsl='W'").getInt(), 2);
+    EXPECT_EQ(db.execAndGet("select count(*) from logbook where callsign='W1AW' and qsl='S'").getInt(), 2);
     EXPECT_EQ(w->ListLog->rowCountShown() > 0, true);
 }
 
