@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -101,6 +102,7 @@ struct Fixture {
 void BM_AdifImportEndToEnd(benchmark::State& state) {
     static Fixture f;
     qint64 imported = 0, duplicates = 0;
+    double countMs = 0, readMs = 0, saveMs = 0, statusMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString log = f.dir.filePath(QStringLiteral("Log.rsd"));
@@ -111,17 +113,35 @@ void BM_AdifImportEndToEnd(benchmark::State& state) {
 
         Imports::AdifImportRun::Options options;
         options.noDupes = true;
+        QElapsedTimer phase;
+        phase.start();
         Imports::AdifImportRun run(f.file, options);
         const auto count = Imports::AdifImportRun::CountRecords(f.file); // as the window counts at opening
         run.setRecordCount(count.value_or(0));
+        countMs += phase.restart();
         QEventLoop loop;
         QObject::connect(&run, &Imports::ImportRun::finished, &loop, &QEventLoop::quit);
+        // Where the time goes: reading (with resolution, duplicate test and completion), the bulk
+        // save of the log database, the status cache of the countries touched.
+        QObject::connect(&run, &Imports::ImportRun::phaseChanged, [&](Imports::ImportRun::Phase p) {
+            if (p == Imports::ImportRun::Phase::Saving) readMs += phase.restart();
+            if (p == Imports::ImportRun::Phase::Updating) saveMs += phase.restart();
+            if (p == Imports::ImportRun::Phase::Done) statusMs += phase.restart();
+        });
         run.start();
         if (run.phase() != Imports::ImportRun::Phase::Done) loop.exec();
         imported = run.counts().imported;
         duplicates = run.counts().duplicates;
         if (imported + duplicates != kQsos) state.SkipWithError("not every record was imported");
     }
+    const double n = double(state.iterations());
+    state.counters["count_ms"] = countMs / n;
+    state.counters["read_ms"] = readMs / n;
+    state.counters["save_ms"] = saveMs / n;
+    state.counters["status_ms"] = statusMs / n;
+    // The import's own work per second: counting, reading, resolving, the duplicate test and the
+    // completion, without the log database's bulk save.
+    state.counters["own_qsos_per_s"] = double(kQsos) * n * 1000.0 / qMax(1.0, countMs + readMs + statusMs);
     state.counters["imported"] = double(imported);
     state.counters["duplicates"] = double(duplicates);
     state.SetItemsProcessed(state.iterations() * kQsos);
