@@ -50,6 +50,7 @@ TEST_F(ImportWindowsTest, AdifDialogAsLaidOutPicksItsFileAndImports) {
     EXPECT_TRUE(w->PushOkay->isDefault());
     EXPECT_FALSE(w->CheckNoDupes->isChecked()); // read at open
     EXPECT_EQ(d.text("PopQSL"), QStringLiteral("When DXCC not Paper cfm"));
+    EXPECT_EQ(d.text("ComboPower"), QStringLiteral("High Power"));
     EXPECT_EQ(d.items("ComboPower"), (QStringList{"High Power", "Mid Power", "QRP", "2xQRP", "QRPP", "-", "Unknown"}));
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return d.text("StaticCount") == QLatin1String("3 QSOs to import"); }));
     EXPECT_EQ(d.text("PushOkay"), QStringLiteral("Import"));
@@ -66,8 +67,8 @@ TEST_F(ImportWindowsTest, AdifDialogAsLaidOutPicksItsFileAndImports) {
     EXPECT_TRUE(text.contains(QStringLiteral("Date not found: <CALL:6>DL2XYZ"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("DL not paper confirmed on 20m in CW")));
     EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("Read 3, imported 2, duplicates 0, rejected 1")));
-    EXPECT_EQ(rows(QStringLiteral("select callsign, note from logbook order by id")),
-              (QStringList{"DL1ABC|imported", "F5ABC|imported"}));
+    EXPECT_EQ(rows(QStringLiteral("select callsign, note, power from logbook order by id")),
+              (QStringList{"DL1ABC|imported|High Power", "F5ABC|imported|High Power"}));
     d.click("PushOkay"); // Close
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
     EXPECT_TRUE(preference("AdifImportNoDupes", false)); // written at close
