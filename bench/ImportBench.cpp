@@ -82,15 +82,17 @@ struct Fixture {
             const QString at = dupe ? logged[std::size_t(i)].DateTime : dateTimeOf(i, 2021);
             const QString date = at.left(10).remove(QLatin1Char('-'));
             const QString time = at.mid(11).remove(QLatin1Char(':'));
-            text += field("CALL", dupe ? logged[std::size_t(i)].Callsign : callOf(i, 'F'), "S") +
-                    field("QSO_DATE", date, "D") + field("TIME_ON", time, "T") +
-                    field("FREQ", QString::number(kMHz[b], 'f', 6), "N") +
-                    field("MODE", QString::fromLatin1(kModes[dupe ? i % 4 : (i / 6) % 4])) +
-                    field("RST_SENT", QStringLiteral("599")) + field("RST_RCVD", QStringLiteral("579")) +
-                    (i % 5 ? field("DXCC", QString::number(DXCC::GetDXCC(callOf(i, 'F'), QDate(2021, 1, 1)).ADIF), "N")
-                           : QByteArray()) +
-                    (i % 7 ? field("CQZ", QStringLiteral("14"), "N") : QByteArray()) +
-                    field("COMMENT", QStringLiteral("generated <eor> %1").arg(i)) + "<EOR>\n";
+            text +=
+                field("CALL", dupe ? logged[std::size_t(i)].Callsign : callOf(i, 'F'), "S") +
+                field("QSO_DATE", date, "D") + field("TIME_ON", time, "T") +
+                field("FREQ", QString::number(kMHz[b], 'f', 6), "N") +
+                field("MODE", QString::fromLatin1(kModes[dupe ? i % 4 : (i / 6) % 4])) +
+                field("RST_SENT", QStringLiteral("599")) + field("RST_RCVD", QStringLiteral("579")) +
+                (i % 5 ? field("DXCC", QString::number(DXCC::GetDXCC(callOf(i, 'F'), QDate(2021, 1, 1)).ADIF),
+                               "N")
+                       : QByteArray()) +
+                (i % 7 ? field("CQZ", QStringLiteral("14"), "N") : QByteArray()) +
+                field("COMMENT", QStringLiteral("generated <eor> %1").arg(i)) + "<EOR>\n";
         }
         file = dir.filePath(QStringLiteral("import.adi"));
         QFile f(file);

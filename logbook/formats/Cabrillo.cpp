@@ -26,8 +26,9 @@ QString BandOfFrequency(const QString& field, QString* qrg) {
         const char* band;
     };
     static const Designator designators[] = {
-        {"50", "6m"},     {"70", "4m"},     {"144", "2m"},   {"222", "1.25m"}, {"432", "70cm"},  {"902", "33cm"},
-        {"1.2G", "23cm"}, {"2.3G", "13cm"}, {"3.4G", "9cm"}, {"5.7G", "6cm"},  {"10G", "3cm"},  {"24G", "1.2cm"},
+        {"50", "6m"},    {"70", "4m"},    {"144", "2m"},    {"222", "1.25m"},
+        {"432", "70cm"}, {"902", "33cm"}, {"1.2G", "23cm"}, {"2.3G", "13cm"},
+        {"3.4G", "9cm"}, {"5.7G", "6cm"}, {"10G", "3cm"},   {"24G", "1.2cm"},
     };
     for (const Designator& d : designators) {
         if (field.compare(QLatin1String(d.field), Qt::CaseInsensitive) == 0) {

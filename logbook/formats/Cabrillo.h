@@ -28,9 +28,9 @@ QString BandOfFrequency(const QString& field, QString* qrg);
 // One QSO line, read. Every text is in upper case.
 struct Line {
     bool ok = false;
-    QString error;     // why the line was not read ("Bad date", "Bad time", "Too few fields")
-    QString modeCode;  // as written ("PH", "CW", "RY", "DG", ...)
-    QSO qso;           // DateTime, Callsign, Band, QRG, Mode, rstTX, rstRX; no country
+    QString error;    // why the line was not read ("Bad date", "Bad time", "Too few fields")
+    QString modeCode; // as written ("PH", "CW", "RY", "DG", ...)
+    QSO qso;          // DateTime, Callsign, Band, QRG, Mode, rstTX, rstRX; no country
 };
 // Reads a QSO line. In the aligned layout the reports are the texts of their columns (45 to 47 and
 // 70 to 72); otherwise a report is the first field of an exchange that looks like one (59 on phone,

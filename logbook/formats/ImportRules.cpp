@@ -138,7 +138,8 @@ QDate SqlDate(const QString& dateTime) {
     if (dateTime.size() < 10 || dateTime.at(4) != QLatin1Char('-') || dateTime.at(7) != QLatin1Char('-'))
         return {};
     bool y = false, m = false, d = false;
-    const QDate date(QStringView(dateTime).sliced(0, 4).toInt(&y), QStringView(dateTime).sliced(5, 2).toInt(&m),
+    const QDate date(QStringView(dateTime).sliced(0, 4).toInt(&y),
+                     QStringView(dateTime).sliced(5, 2).toInt(&m),
                      QStringView(dateTime).sliced(8, 2).toInt(&d));
     return y && m && d ? date : QDate();
 }

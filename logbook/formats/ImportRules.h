@@ -46,7 +46,7 @@ bool CheckPower(const QString& text);
 struct Defaults {
     PaperRule rule = PaperRule::NotPaperConfirmed;
     QString power = QStringLiteral("High Power"); // the power box's text, used as it is
-    QString note;                                  // the note field's text
+    QString note;                                 // the note field's text
 };
 // A note left empty (after trimming) takes the trimmed default when that is not empty; a power
 // left empty takes the power text unchanged.

@@ -60,7 +60,10 @@ std::optional<QSO> lineQSO(const QString& line, QString& why) {
                                : QStringLiteral("599");
     q.rstRX = q.rstTX = report;
     const bool r = fields[6].size() > 6, s = fields[7].size() > 6;
-    q.QSL = r && s ? QStringLiteral("X") : r ? QStringLiteral("R") : s ? QStringLiteral("S") : QStringLiteral("-");
+    q.QSL = r && s ? QStringLiteral("X")
+            : r    ? QStringLiteral("R")
+            : s    ? QStringLiteral("S")
+                   : QStringLiteral("-");
     q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(q.Callsign, date));
     return q;
 }
@@ -185,8 +188,8 @@ LogFile::Check LogFile::Open(const QString& path) {
     }
     try {
         SQLite::Statement q(*db, "select value from prefs where entry='AppName'");
-        if (!q.executeStep() ||
-            QString::fromUtf8(q.getColumn(0).getText()).compare(QLatin1String("Pindral2011"), Qt::CaseInsensitive))
+        if (!q.executeStep() || QString::fromUtf8(q.getColumn(0).getText())
+                                    .compare(QLatin1String("Pindral2011"), Qt::CaseInsensitive))
             return Check::NoPindralLogfile;
     } catch (const std::exception&) {
         return Check::WrongDatabaseFile;

@@ -2,7 +2,6 @@
 
 #include "AdifFile.h"
 #include "DBModul.h"
-#include "LogSnapshot.h"
 
 namespace Imports {
 
@@ -26,15 +25,7 @@ bool AdifImportRun::begin() {
         note(QStringLiteral("The file cannot be read: ") + reader_->errorString(), RejectedColour());
         return false;
     }
-    auto cache = ReadStatusCache();
-    std::optional<QSet<QString>> keys = options_.noDupes ? ReadMinuteKeys() : QSet<QString>();
-    if (!cache || !keys) {
-        note(QStringLiteral("The log cannot be read: nothing was imported."), RejectedColour());
-        return false;
-    }
-    cache_ = std::move(*cache);
-    logKeys_ = std::move(*keys);
-    return true;
+    return readLog(options_.noDupes ? Keys::Minute : Keys::None);
 }
 
 bool AdifImportRun::readSome(const QElapsedTimer& slice) {
@@ -68,8 +59,7 @@ void AdifImportRun::take(QSO& qso, const QString& text) {
         ++counts_.duplicates;
         return;
     }
-    const QString countryNote = ImportRules::CompleteAdifQSO(
-        qso, options_.defaults, [this](const QString& key) { return cache_.value(key); });
+    const QString countryNote = ImportRules::CompleteAdifQSO(qso, options_.defaults, cachedStatus());
     if (!countryNote.isEmpty()) addEntry({Entry::Kind::CountryNote, {}, countryNote, NoteColour()});
     touch(qso.dxcc->DXCC);
     accepted_.push_back(std::move(qso));

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "ImportRun.h"
 #include "ImportRules.h"
+#include "ImportRun.h"
 #include "QSO.h"
-
-#include <QHash>
-#include <QSet>
 
 #include <memory>
 #include <vector>
@@ -47,8 +44,6 @@ private:
     Options options_;
     std::unique_ptr<AdifFileReader> reader_;
     qint64 maximum_ = -1;
-    QHash<QString, QString> cache_;
-    QSet<QString> logKeys_;
     std::vector<QSO> accepted_;
 };
 

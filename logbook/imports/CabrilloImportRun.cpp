@@ -3,7 +3,6 @@
 #include "Cabrillo.h"
 #include "DBModul.h"
 #include "DXCC.h"
-#include "LogSnapshot.h"
 
 namespace Imports {
 
@@ -30,12 +29,7 @@ bool CabrilloImportRun::begin() {
         note(QStringLiteral("The file cannot be read: ") + file_.errorString(), RejectedColour());
         return false;
     }
-    auto cache = ReadStatusCache();
-    if (!cache) {
-        note(QStringLiteral("The log cannot be read: nothing was imported."), RejectedColour());
-        return false;
-    }
-    cache_ = std::move(*cache);
+    if (!readLog(Keys::None)) return false;
     in_ = std::make_unique<QTextStream>(&file_);
     return true;
 }
@@ -71,8 +65,7 @@ void CabrilloImportRun::take(const QString& text) {
     q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(q.Callsign, ImportRules::SqlDate(q.DateTime)));
     const QString& key = q.dxcc->DXCC;
     const ImportRules::PaperDecision d =
-        ImportRules::PaperQSL(rule_, ImportRules::Source::Cabrillo, key, q.Band, q.Mode,
-                              [this](const QString& k) { return cache_.value(k); });
+        ImportRules::PaperQSL(rule_, ImportRules::Source::Cabrillo, key, q.Band, q.Mode, cachedStatus());
     q.QSL = d.qsl;
     if (!d.note.isEmpty()) addEntry({Entry::Kind::CountryNote, {}, d.note, NoteColour()});
     if (key.isEmpty() || key == QLatin1String("??") || DXCC::mBandtox(q.Band) < 1)

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ImportRun.h"
 #include "ImportRules.h"
+#include "ImportRun.h"
 
 #include <QFile>
-#include <QHash>
 #include <QTextStream>
 
 #include <memory>
@@ -40,7 +39,6 @@ private:
     std::unique_ptr<QTextStream> in_;
     qint64 maximum_ = 0;
     qint64 lines_ = 0; // QSO lines read
-    QHash<QString, QString> cache_;
 };
 
 } // namespace Imports

@@ -1,6 +1,7 @@
 #include "ImportRun.h"
 
 #include "DBModul.h"
+#include "LogSnapshot.h"
 #include "Resets.h"
 
 #include <QTimer>
@@ -114,7 +115,8 @@ void ImportRun::step() {
 }
 
 void ImportRun::finish() {
-    addEntry({Entry::Kind::Summary, {},
+    addEntry({Entry::Kind::Summary,
+              {},
               QStringLiteral("Read %1, imported %2, duplicates %3, rejected %4%5")
                   .arg(counts_.read)
                   .arg(counts_.imported)
@@ -125,6 +127,20 @@ void ImportRun::finish() {
     setPhase(Phase::Done);
     emit finished();
     if (deleteWhenDone_) deleteLater();
+}
+
+bool ImportRun::readLog(Keys keys) {
+    auto cache = ReadStatusCache();
+    std::optional<QSet<QString>> logged = keys == Keys::Minute  ? ReadMinuteKeys()
+                                          : keys == Keys::Exact ? ReadExactKeys()
+                                                                : QSet<QString>();
+    if (!cache || !logged) {
+        note(QStringLiteral("The log cannot be read: nothing was imported."), RejectedColour());
+        return false;
+    }
+    cache_ = std::move(*cache);
+    logKeys_ = std::move(*logged);
+    return true;
 }
 
 void ImportRun::addEntry(Entry entry) {

@@ -6,8 +6,11 @@
 // countries it touched and refreshes the main window's log list and year pop-up. What the window's
 // text area shows is kept as data (entries); the window only displays it.
 
+#include "ImportRules.h"
+
 #include <QColor>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -100,6 +103,17 @@ protected:
     // What the bar shows while reading.
     virtual qint64 progressValue() const = 0;
     virtual qint64 progressMaximum() const = 0;
+
+    // Reads what the run needs of the log once: the status cache and, when asked, the keys of the
+    // logged QSOs. False (after a notice) when the log cannot be read.
+    enum class Keys { None, Minute, Exact };
+    bool readLog(Keys keys);
+    // The cached status of a key as it stood before the run.
+    ImportRules::StatusLookup cachedStatus() const {
+        return [this](const QString& key) { return cache_.value(key); };
+    }
+    QHash<QString, QString> cache_;
+    QSet<QString> logKeys_;
 
     void addEntry(Entry entry);
     void reject(const QString& reason, const QString& text);

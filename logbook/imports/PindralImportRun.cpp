@@ -1,7 +1,6 @@
 #include "PindralImportRun.h"
 
 #include "DBModul.h"
-#include "LogSnapshot.h"
 
 namespace Imports {
 
@@ -15,15 +14,7 @@ bool PindralImportRun::begin() {
         note(QStringLiteral("The sibling's log cannot be read: ") + log_.ErrorMessage(), RejectedColour());
         return false;
     }
-    auto cache = ReadStatusCache();
-    std::optional<QSet<QString>> keys = options_.noDupes ? ReadExactKeys() : QSet<QString>();
-    if (!cache || !keys) {
-        note(QStringLiteral("The log cannot be read: nothing was imported."), RejectedColour());
-        return false;
-    }
-    cache_ = std::move(*cache);
-    logKeys_ = std::move(*keys);
-    return true;
+    return readLog(options_.noDupes ? Keys::Exact : Keys::None);
 }
 
 bool PindralImportRun::readSome(const QElapsedTimer& slice) {
@@ -43,14 +34,14 @@ bool PindralImportRun::readSome(const QElapsedTimer& slice) {
             reject(why, row.callsign + QLatin1Char(' ') + row.datetime);
             continue;
         }
-        if (options_.noDupes && logKeys_.contains(ImportRules::ExactKey(q->Callsign, q->Band, q->Mode, q->DateTime))) {
+        if (options_.noDupes &&
+            logKeys_.contains(ImportRules::ExactKey(q->Callsign, q->Band, q->Mode, q->DateTime))) {
             ++counts_.duplicates;
             continue;
         }
         const QString key = q->dxcc->DXCC;
-        const ImportRules::PaperDecision d =
-            ImportRules::PaperQSL(options_.defaults.rule, ImportRules::Source::Pindral, key, q->Band, q->Mode,
-                                  [this](const QString& k) { return cache_.value(k); });
+        const ImportRules::PaperDecision d = ImportRules::PaperQSL(
+            options_.defaults.rule, ImportRules::Source::Pindral, key, q->Band, q->Mode, cachedStatus());
         q->QSL = d.qsl;
         if (!d.note.isEmpty()) addEntry({Entry::Kind::CountryNote, {}, d.note, QColor(Qt::black)});
         ImportRules::FillNoteAndPower(*q, options_.defaults);

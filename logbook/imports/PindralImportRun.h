@@ -1,12 +1,9 @@
 #pragma once
 
-#include "ImportRun.h"
 #include "ImportRules.h"
+#include "ImportRun.h"
 #include "Pindral.h"
 #include "QSO.h"
-
-#include <QHash>
-#include <QSet>
 
 #include <vector>
 
@@ -35,8 +32,6 @@ protected:
 private:
     Pindral::LogFile& log_;
     Options options_;
-    QHash<QString, QString> cache_;
-    QSet<QString> logKeys_;
     std::vector<QSO> accepted_;
 };
 

@@ -5,17 +5,13 @@
 #include "FormBuilder.h"
 #include "ImportWindows.h"
 #include "Notifier.h"
-#include "Paths.h"
-#include "plist.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -43,38 +39,31 @@ const FormDesign kDesign[] = {
 };
 // clang-format on
 
-QString prefsFile() {
-    return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
-}
-
 } // namespace
 
 WinADIFImport::WinADIFImport(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) {
+    : ImportOptionsDialog("AdifImportNoDupes", parent) {
     setObjectName(QStringLiteral("WinADIFImport"));
-    setWindowTitle(QStringLiteral("Import"));
-    setFixedSize(645, 375);
-    const FormBinding bindings[] = {
-        {"EditError", EditError},     {"StaticCancel", StaticCancel}, {"Label1", Label1},
-        {"ComboPower", ComboPower},   {"Label2", Label2},             {"TextNote", TextNote},
-        {"StaticText1", StaticText1}, {"PopQSL", PopQSL},             {"CheckNoDupes", CheckNoDupes},
-        {"StaticCount", StaticCount}, {"ProgressBar1", ProgressBar1}, {"PushCancel", PushCancel},
-        {"PushOkay", PushOkay}};
+    const FormBinding bindings[] = {{"EditError", EditError},
+                                    {"StaticCancel", StaticCancel},
+                                    {"Label1", Label1},
+                                    {"ComboPower", ComboPower},
+                                    {"Label2", Label2},
+                                    {"TextNote", TextNote},
+                                    {"StaticText1", StaticText1},
+                                    {"PopQSL", PopQSL},
+                                    {"CheckNoDupes", CheckNoDupes},
+                                    {"StaticCount", StaticCount},
+                                    {"ProgressBar1", ProgressBar1},
+                                    {"PushCancel", PushCancel},
+                                    {"PushOkay", PushOkay}};
     auto* form = new FormBuilder(this, size(), this);
     const bool built = form->build(kDesign, bindings);
     Q_ASSERT_X(built, "WinADIFImport", qPrintable(form->problems().join('\n')));
     Q_UNUSED(built);
     connect(PushOkay, &QPushButton::clicked, this, &WinADIFImport::PushOkay_Action);
-    connect(PushCancel, &QPushButton::clicked, this, &WinADIFImport::PushCancel_Action);
-    auto* period = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period), this);
-    connect(period, &QShortcut::activated, PushCancel, &QPushButton::click);
-    ComboPower->installEventFilter(this);
-    ImportWindows::InstallYearPopupRefresh();
+    connectControls();
     Event_Open();
-}
-
-WinADIFImport::~WinADIFImport() {
-    if (!closed_) Event_Close();
 }
 
 WinADIFImport* WinADIFImport::showModal() {
@@ -86,13 +75,11 @@ WinADIFImport* WinADIFImport::showModal() {
 }
 
 void WinADIFImport::Event_Open() {
-    plist prefs(prefsFile());
-    CheckNoDupes->setChecked(prefs.root->GetBoolean(QStringLiteral("AdifImportNoDupes"), true));
+    openOptions();
     const ImportWindows::Colours c = ImportWindows::AppColours();
     ImportWindows::SetBackground(this, c.WinBGColour);
     for (FormLabel* l : {StaticCancel, StaticCount, StaticText1})
         l->setTextColour(c.WindowTextColour);
-    ImportWindows::SetTextAreaColours(EditError, c.InfoBoxBGColour, c.InfoBox4Colour); // EditError_Open
     PushOkay->setText(QStringLiteral("Close"));
     // The dialog shows first; the file is chosen a moment later.
     QTimer::singleShot(100, this, &WinADIFImport::chooseFile);
@@ -105,7 +92,8 @@ void WinADIFImport::chooseFile() {
         QString error;
         const auto records = AdifFileReader::CountRecords(file, &error);
         if (!records) {
-            ImportWindows::Append(EditError, {Imports::Entry::Kind::Notice, {},
+            ImportWindows::Append(EditError, {Imports::Entry::Kind::Notice,
+                                              {},
                                               QStringLiteral("The file cannot be read: ") + error,
                                               Imports::RejectedColour()});
             StaticCount->setText(QStringLiteral("No QSO found"));
@@ -121,89 +109,16 @@ void WinADIFImport::chooseFile() {
                                                                             : QStringLiteral("Import"));
 }
 
-void WinADIFImport::Event_Close() {
-    closed_ = true;
-    plist prefs(prefsFile());
-    prefs.root->SetBoolean(QStringLiteral("AdifImportNoDupes"), CheckNoDupes->isChecked());
-    prefs.Save();
-}
-
 void WinADIFImport::PushOkay_Action() {
-    if (PushOkay->text().compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) {
+    if (isClose(PushOkay)) {
         close();
         return;
     }
-    if (run_ || PushOkay->isHidden()) return; // one run per dialog
-    PushOkay->hide();
-    StaticCancel->show();
-    PushCancel->setText(QStringLiteral("Cancel"));
-    ProgressBar1->setRange(0, int(maxQSO));
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
-
+    if (run() || PushOkay->isHidden()) return; // one run per dialog
     Imports::AdifImportRun::Options o;
     o.noDupes = CheckNoDupes->isChecked();
-    o.defaults.rule = ImportRules::PaperRule(qMax(0, PopQSL->currentIndex()));
-    o.defaults.power = ComboPower->currentText();
-    o.defaults.note = TextNote->text();
-    auto* run = new Imports::AdifImportRun(file, o);
-    run->setRecordCount(maxQSO);
-    run->setDeleteWhenDone(true); // it may outlive the dialog once it saves
-    run_ = run;
-    connect(run, &Imports::ImportRun::progress, this, [this](qint64 value, qint64 maximum) {
-        ProgressBar1->setRange(0, int(maximum));
-        ProgressBar1->setValue(int(qMin(value, maximum)));
-    });
-    connect(run, &Imports::ImportRun::entryAdded, this,
-            [this](const Imports::Entry& e) { ImportWindows::Append(EditError, e); });
-    connect(run, &Imports::ImportRun::phaseChanged, this, [this](Imports::ImportRun::Phase phase) {
-        if (phase == Imports::ImportRun::Phase::Saving) StaticCount->setText(run_->CountText());
-        if (phase == Imports::ImportRun::Phase::Updating) StaticCancel->hide();
-    });
-    connect(run, &Imports::ImportRun::finished, this, [this] {
-        StaticCount->setText(run_->CountText());
-        StaticCancel->hide();
-        ProgressBar1->hide();
-        PushOkay->setText(QStringLiteral("Close"));
-        PushCancel->setText(QStringLiteral("Close"));
-        PushOkay->show();
-    });
-    run->start();
-}
-
-void WinADIFImport::PushCancel_Action() {
-    close();
-}
-
-void WinADIFImport::reject() {
-    PushCancel->click();
-}
-
-void WinADIFImport::closeEvent(QCloseEvent* e) {
-    // A run still reading stops before it saves anything; a run that saves completes on its own.
-    if (run_) {
-        run_->cancel();
-        disconnect(run_, nullptr, this, nullptr);
-    }
-    if (!closed_) Event_Close();
-    // Not QDialog's own close handling: it would ask reject(), which presses Cancel again.
-    e->accept();
-}
-
-bool WinADIFImport::CheckPower() {
-    const QString text = ComboPower->currentText();
-    ComboPower->setCurrentIndex(-1);
-    ComboPower->setEditText(text);
-    return ImportRules::CheckPower(text);
-}
-
-void WinADIFImport::ComboPower_LostFocus() {
-    if (CheckPower()) return;
-    Beep();
-    ComboPower->setFocus();
-}
-
-bool WinADIFImport::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == ComboPower && e->type() == QEvent::FocusOut) ComboPower_LostFocus();
-    return QDialog::eventFilter(watched, e);
+    o.defaults = defaults();
+    auto* r = new Imports::AdifImportRun(file, o);
+    r->setRecordCount(maxQSO);
+    startRun(r, maxQSO);
 }

@@ -36,10 +36,10 @@ WinCabrillo::WinCabrillo(QWidget* parent)
     setObjectName(QStringLiteral("WinCabrillo"));
     setWindowTitle(QStringLiteral("Import"));
     setFixedSize(691, 287);
-    const FormBinding bindings[] = {{"EditOut", EditOut},         {"StaticCount", StaticCount},
+    const FormBinding bindings[] = {{"EditOut", EditOut},           {"StaticCount", StaticCount},
                                     {"StaticCancel", StaticCancel}, {"ProgressBar1", ProgressBar1},
-                                    {"StaticText1", StaticText1}, {"PopQSL", PopQSL},
-                                    {"PushCancel", PushCancel},   {"PushOkay", PushOkay}};
+                                    {"StaticText1", StaticText1},   {"PopQSL", PopQSL},
+                                    {"PushCancel", PushCancel},     {"PushOkay", PushOkay}};
     auto* form = new FormBuilder(this, size(), this);
     const bool built = form->build(kDesign, bindings);
     Q_ASSERT_X(built, "WinCabrillo", qPrintable(form->problems().join('\n')));
@@ -100,8 +100,10 @@ void WinCabrillo::PushOkay_Action() {
     run->setDeleteWhenDone(true);
     run_ = run;
     connect(run, &Imports::ImportRun::progress, this, [this](qint64 value, qint64 maximum) {
-        if (maximum == 0) ProgressBar1->setRange(0, 0);
-        else ProgressBar1->setValue(int(qMin(value, maximum)));
+        if (maximum == 0)
+            ProgressBar1->setRange(0, 0);
+        else
+            ProgressBar1->setValue(int(qMin(value, maximum)));
     });
     connect(run, &Imports::ImportRun::entryAdded, this, [this](const Imports::Entry& e) {
         if (e.kind == Imports::Entry::Kind::Notice && e.text == QLatin1String("Import terminated")) {

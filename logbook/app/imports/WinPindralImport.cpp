@@ -3,16 +3,12 @@
 #include "FormBuilder.h"
 #include "ImportWindows.h"
 #include "Notifier.h"
-#include "Paths.h"
-#include "plist.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -38,23 +34,25 @@ const FormDesign kDesign[] = {
 };
 // clang-format on
 
-QString prefsFile() {
-    return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
-}
-
 } // namespace
 
 WinPindralImport::WinPindralImport(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) {
+    : ImportOptionsDialog("PindralImportNoDupes", parent) {
     setObjectName(QStringLiteral("WinPindralImport"));
-    setWindowTitle(QStringLiteral("Import"));
-    setFixedSize(645, 375);
-    const FormBinding bindings[] = {
-        {"EditError", EditError},     {"StaticCancel", StaticCancel}, {"Label2", Label2},
-        {"ComboPower", ComboPower},   {"Label1", Label1},             {"TextNote", TextNote},
-        {"StaticText1", StaticText1}, {"PopQSL", PopQSL},             {"CheckNoDupes", CheckNoDupes},
-        {"StaticCount", StaticCount}, {"ProgressBar1", ProgressBar1}, {"PushSelect", PushSelect},
-        {"PushCancel", PushCancel},   {"PushOkay", PushOkay}};
+    const FormBinding bindings[] = {{"EditError", EditError},
+                                    {"StaticCancel", StaticCancel},
+                                    {"Label2", Label2},
+                                    {"ComboPower", ComboPower},
+                                    {"Label1", Label1},
+                                    {"TextNote", TextNote},
+                                    {"StaticText1", StaticText1},
+                                    {"PopQSL", PopQSL},
+                                    {"CheckNoDupes", CheckNoDupes},
+                                    {"StaticCount", StaticCount},
+                                    {"ProgressBar1", ProgressBar1},
+                                    {"PushSelect", PushSelect},
+                                    {"PushCancel", PushCancel},
+                                    {"PushOkay", PushOkay}};
     auto* form = new FormBuilder(this, size(), this);
     const bool built = form->build(kDesign, bindings);
     Q_ASSERT_X(built, "WinPindralImport", qPrintable(form->problems().join('\n')));
@@ -62,16 +60,8 @@ WinPindralImport::WinPindralImport(QWidget* parent)
     ImportWindows::SetBackground(this, QColor(243, 255, 231));
     connect(PushSelect, &QPushButton::clicked, this, &WinPindralImport::SelectFile);
     connect(PushOkay, &QPushButton::clicked, this, &WinPindralImport::PushOkay_Action);
-    connect(PushCancel, &QPushButton::clicked, this, &WinPindralImport::PushCancel_Action);
-    auto* period = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period), this);
-    connect(period, &QShortcut::activated, PushCancel, &QPushButton::click);
-    ComboPower->installEventFilter(this);
-    ImportWindows::InstallYearPopupRefresh();
+    connectControls();
     Event_Open();
-}
-
-WinPindralImport::~WinPindralImport() {
-    if (!closed_) Event_Close();
 }
 
 WinPindralImport* WinPindralImport::showModal() {
@@ -83,10 +73,7 @@ WinPindralImport* WinPindralImport::showModal() {
 }
 
 void WinPindralImport::Event_Open() {
-    plist prefs(prefsFile());
-    CheckNoDupes->setChecked(prefs.root->GetBoolean(QStringLiteral("PindralImportNoDupes"), true));
-    const ImportWindows::Colours c = ImportWindows::AppColours();
-    ImportWindows::SetTextAreaColours(EditError, c.InfoBoxBGColour, c.InfoBox4Colour); // EditError_Open
+    openOptions();
     // The file choice starts as the window opens, after a moment for the window to show.
     PushOkay->setText(QStringLiteral("Close"));
     QTimer::singleShot(100, PushSelect, &QPushButton::click);
@@ -117,90 +104,20 @@ void WinPindralImport::SelectFile() {
     }
 }
 
-void WinPindralImport::Event_Close() {
-    closed_ = true;
-    plist prefs(prefsFile());
-    prefs.root->SetBoolean(QStringLiteral("PindralImportNoDupes"), CheckNoDupes->isChecked());
-    prefs.Save();
-}
-
 void WinPindralImport::PushOkay_Action() {
-    if (PushOkay->text().compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0) {
+    if (isClose(PushOkay)) {
         close();
         return;
     }
-    if (run_ || PushOkay->isHidden() || !db || !db->IsOpen()) return;
-    PushOkay->hide();
-    StaticCancel->show();
-    PushCancel->setText(QStringLiteral("Cancel"));
-    ProgressBar1->setRange(0, maxQSO());
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
+    if (run() || PushOkay->isHidden() || !db || !db->IsOpen()) return;
     Imports::PindralImportRun::Options o;
     o.noDupes = CheckNoDupes->isChecked();
-    o.defaults.rule = ImportRules::PaperRule(qMax(0, PopQSL->currentIndex()));
-    o.defaults.power = ComboPower->currentText();
-    o.defaults.note = TextNote->text();
+    o.defaults = defaults();
     // The run reads the sibling's file; once it saves it may outlive the window, so it owns the
     // file from here on.
-    auto* run = new Imports::PindralImportRun(*db, o);
+    const qint64 maximum = maxQSO();
+    auto* r = new Imports::PindralImportRun(*db, o);
     Pindral::LogFile* file = db.release();
-    connect(run, &QObject::destroyed, [file] { delete file; });
-    run->setDeleteWhenDone(true);
-    run_ = run;
-    connect(run, &Imports::ImportRun::progress, this, [this](qint64 value, qint64 maximum) {
-        ProgressBar1->setRange(0, int(maximum));
-        ProgressBar1->setValue(int(qMin(value, maximum)));
-    });
-    connect(run, &Imports::ImportRun::entryAdded, this,
-            [this](const Imports::Entry& e) { ImportWindows::Append(EditError, e); });
-    connect(run, &Imports::ImportRun::phaseChanged, this, [this](Imports::ImportRun::Phase phase) {
-        if (phase == Imports::ImportRun::Phase::Saving) StaticCount->setText(run_->CountText());
-        if (phase == Imports::ImportRun::Phase::Updating) StaticCancel->hide();
-    });
-    connect(run, &Imports::ImportRun::finished, this, [this] {
-        StaticCount->setText(run_->CountText());
-        StaticCancel->hide();
-        ProgressBar1->hide();
-        PushOkay->setText(QStringLiteral("Close"));
-        PushCancel->setText(QStringLiteral("Close"));
-        PushOkay->show();
-    });
-    run->start();
-}
-
-void WinPindralImport::PushCancel_Action() {
-    close();
-}
-
-void WinPindralImport::reject() {
-    PushCancel->click();
-}
-
-void WinPindralImport::closeEvent(QCloseEvent* e) {
-    if (run_) {
-        run_->cancel();
-        disconnect(run_, nullptr, this, nullptr);
-    }
-    if (!closed_) Event_Close();
-    // Not QDialog's own close handling: it would ask reject(), which presses Cancel again.
-    e->accept();
-}
-
-bool WinPindralImport::CheckPower() {
-    const QString text = ComboPower->currentText();
-    ComboPower->setCurrentIndex(-1);
-    ComboPower->setEditText(text);
-    return ImportRules::CheckPower(text);
-}
-
-void WinPindralImport::ComboPower_LostFocus() {
-    if (CheckPower()) return;
-    Beep();
-    ComboPower->setFocus();
-}
-
-bool WinPindralImport::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == ComboPower && e->type() == QEvent::FocusOut) ComboPower_LostFocus();
-    return QDialog::eventFilter(watched, e);
+    connect(r, &QObject::destroyed, [file] { delete file; });
+    startRun(r, maximum);
 }

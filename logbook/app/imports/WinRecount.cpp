@@ -19,7 +19,8 @@ namespace {
 QWidget* makeList(QWidget* parent) {
     auto* list = new QTreeWidget(parent);
     list->setColumnCount(3);
-    list->setHeaderLabels({QStringLiteral("Callsign"), QStringLiteral("DXCC in Log"), QStringLiteral("New DXCC")});
+    list->setHeaderLabels(
+        {QStringLiteral("Callsign"), QStringLiteral("DXCC in Log"), QStringLiteral("New DXCC")});
     list->setRootIsDecorated(false);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

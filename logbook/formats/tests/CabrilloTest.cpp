@@ -29,7 +29,7 @@ Columns byColumns(const QString& raw) {
     c.rstRX = cols(70, 72);
     const QString code = cols(12, 13);
     const QString report = code == QLatin1String("PH") || code == QLatin1String("FM") ? QStringLiteral("59")
-                                                                                        : QStringLiteral("599");
+                                                                                      : QStringLiteral("599");
     if (ImportRules::NumericValue(c.rstRX) == 0) c.rstRX = report;
     if (ImportRules::NumericValue(c.rstTX) == 0) c.rstTX = report;
     return c;
@@ -48,19 +48,23 @@ TEST(Cabrillo, AlignedLinesGiveTheColumnsExactly) {
     const char* calls[] = {"HC8N", "W1AW", "DL1ABC", "JA1XYZ/P", "VK2ABC", "G4XYZ", "K9ZO", "EA8/DJ1AA"};
     for (int i = 0; i < 2000; ++i) {
         const QString mode = QString::fromLatin1(modes[pick(0, 4)]);
-        const QString line =
-            (pick(0, 3) ? QStringLiteral("QSO: ") : QStringLiteral("qso: ")) +
-            pad(QString::number(freqs[pick(0, 8)]), 5, true) + QLatin1Char(' ') + mode + QLatin1Char(' ') +
-            QStringLiteral("20%1-%2-%3 ")
-                .arg(pick(0, 24), 2, 10, QLatin1Char('0'))
-                .arg(pick(1, 12), 2, 10, QLatin1Char('0'))
-                .arg(pick(1, 28), 2, 10, QLatin1Char('0')) +
-            QStringLiteral("%1%2 ").arg(pick(0, 23), 2, 10, QLatin1Char('0')).arg(pick(0, 59), 2, 10, QLatin1Char('0')) +
-            pad(QString::fromLatin1(calls[pick(0, 7)]), 13) + QLatin1Char(' ') +
-            pad(QString::fromLatin1(reports[pick(0, 4)]), 3) + QLatin1Char(' ') + pad(QString::number(pick(1, 40)), 6) +
-            QLatin1Char(' ') + pad(QString::fromLatin1(calls[pick(0, 7)]).toLower(), 13) + QLatin1Char(' ') +
-            pad(QString::fromLatin1(reports[pick(0, 4)]), 3) + QLatin1Char(' ') + pad(QString::number(pick(1, 40)), 6) +
-            (pick(0, 1) ? QStringLiteral(" %1").arg(pick(0, 1)) : QString());
+        const QString line = (pick(0, 3) ? QStringLiteral("QSO: ") : QStringLiteral("qso: ")) +
+                             pad(QString::number(freqs[pick(0, 8)]), 5, true) + QLatin1Char(' ') + mode +
+                             QLatin1Char(' ') +
+                             QStringLiteral("20%1-%2-%3 ")
+                                 .arg(pick(0, 24), 2, 10, QLatin1Char('0'))
+                                 .arg(pick(1, 12), 2, 10, QLatin1Char('0'))
+                                 .arg(pick(1, 28), 2, 10, QLatin1Char('0')) +
+                             QStringLiteral("%1%2 ")
+                                 .arg(pick(0, 23), 2, 10, QLatin1Char('0'))
+                                 .arg(pick(0, 59), 2, 10, QLatin1Char('0')) +
+                             pad(QString::fromLatin1(calls[pick(0, 7)]), 13) + QLatin1Char(' ') +
+                             pad(QString::fromLatin1(reports[pick(0, 4)]), 3) + QLatin1Char(' ') +
+                             pad(QString::number(pick(1, 40)), 6) + QLatin1Char(' ') +
+                             pad(QString::fromLatin1(calls[pick(0, 7)]).toLower(), 13) + QLatin1Char(' ') +
+                             pad(QString::fromLatin1(reports[pick(0, 4)]), 3) + QLatin1Char(' ') +
+                             pad(QString::number(pick(1, 40)), 6) +
+                             (pick(0, 1) ? QStringLiteral(" %1").arg(pick(0, 1)) : QString());
         const Columns want = byColumns(line);
         const Cabrillo::Line got = Cabrillo::ReadQSOLine(line);
         ASSERT_TRUE(got.ok) << line.toStdString();
@@ -107,18 +111,18 @@ INSTANTIATE_TEST_SUITE_P(
         // CQ-WW, aligned, with a transmitter number.
         LineCase{"QSO:  3799 PH 1999-03-06 0711 HC8N          59  700    W1AW          59  CT     0", "3799",
                  "80m", "SSB", "1999-03-06 07:11:00", "W1AW", "59", "59"},
-        LineCase{"QSO: 14025 CW 2011-11-26 2359 DL1ABC        5NN 14     k1abc         599 05", "14025", "20m",
-                 "CW", "2011-11-26 23:59:00", "K1ABC", "5NN", "599"},
+        LineCase{"QSO: 14025 CW 2011-11-26 2359 DL1ABC        5NN 14     k1abc         599 05", "14025",
+                 "20m", "CW", "2011-11-26 23:59:00", "K1ABC", "5NN", "599"},
         // ARRL Sweepstakes, single-spaced: serial numbers are no reports.
         LineCase{"QSO: 21042 CW 2003-11-15 2102 N6TW 1 A 72 SCV K9ZO 12 B 69 IL", "21042", "15m", "CW",
                  "2003-11-15 21:02:00", "K9ZO", "599", "599"},
         LineCase{"QSO: 7150 PH 2003-11-16 0100 N6TW 911 Q 72 SCV W1AW 2 U 99 CT", "7150", "40m", "SSB",
                  "2003-11-16 01:00:00", "W1AW", "59", "59"},
         // VHF: band designators and grids.
-        LineCase{"QSO: 144 PH 2010-06-19 1801 K1TEO FN31 W1AW FN31", "144000", "2m", "SSB", "2010-06-19 18:01:00",
-                 "W1AW", "59", "59"},
-        LineCase{"QSO: 50 CW 2010-06-19 1802 K1TEO FN31 W1AW FN31", "50100", "6m", "CW", "2010-06-19 18:02:00",
-                 "W1AW", "599", "599"},
+        LineCase{"QSO: 144 PH 2010-06-19 1801 K1TEO FN31 W1AW FN31", "144000", "2m", "SSB",
+                 "2010-06-19 18:01:00", "W1AW", "59", "59"},
+        LineCase{"QSO: 50 CW 2010-06-19 1802 K1TEO FN31 W1AW FN31", "50100", "6m", "CW",
+                 "2010-06-19 18:02:00", "W1AW", "599", "599"},
         LineCase{"qso: 1.2g fm 2010-06-19 1803 K1TEO FN31 W1AW FN31", "1240000", "23cm", "FM",
                  "2010-06-19 18:03:00", "W1AW", "59", "59"},
         LineCase{"QSO: 47G CW 2010-06-19 1804 K1TEO FN31 W1AW FN31", "47G", "??", "CW", "2010-06-19 18:04:00",
@@ -135,16 +139,17 @@ TEST(Cabrillo, BandDesignators) {
         const char* band;
         const char* qrg;
     } cases[] = {
-        {"50", "6m", "50100"},         {"70", "4m", "70000"},        {"144", "2m", "144000"},
-        {"222", "1.25m", "222000"},    {"432", "70cm", "432000"},    {"902", "33cm", "902000"},
-        {"1.2G", "23cm", "1240000"},   {"2.3G", "13cm", "2320000"},  {"3.4G", "9cm", "3400000"},
-        {"5.7G", "6cm", "5700000"},    {"10G", "3cm", "10000000"},   {"24G", "1.2cm", "24000000"},
-        {"14025", "20m", "14025"},     {"50150", "6m", "50150"},     {"7", "??", "7"},
+        {"50", "6m", "50100"},       {"70", "4m", "70000"},       {"144", "2m", "144000"},
+        {"222", "1.25m", "222000"},  {"432", "70cm", "432000"},   {"902", "33cm", "902000"},
+        {"1.2G", "23cm", "1240000"}, {"2.3G", "13cm", "2320000"}, {"3.4G", "9cm", "3400000"},
+        {"5.7G", "6cm", "5700000"},  {"10G", "3cm", "10000000"},  {"24G", "1.2cm", "24000000"},
+        {"14025", "20m", "14025"},   {"50150", "6m", "50150"},    {"7", "??", "7"},
         {"LIGHT", "??", "LIGHT"},
     };
     for (const auto& c : cases) {
         QString qrg;
-        EXPECT_EQ(Cabrillo::BandOfFrequency(QString::fromLatin1(c.field), &qrg), QString::fromLatin1(c.band)) << c.field;
+        EXPECT_EQ(Cabrillo::BandOfFrequency(QString::fromLatin1(c.field), &qrg), QString::fromLatin1(c.band))
+            << c.field;
         EXPECT_EQ(qrg, QString::fromLatin1(c.qrg)) << c.field;
     }
 }

@@ -39,8 +39,8 @@ TEST_P(PaperQSLTable, LetterAndNote) {
         EXPECT_EQ(k, key);
         return c.letter ? statusOf(QLatin1Char(c.letter)) : QString();
     };
-    const auto d = ImportRules::PaperQSL(c.rule, c.source, key, QString::fromLatin1(c.band), QStringLiteral("CW"),
-                                         status);
+    const auto d = ImportRules::PaperQSL(c.rule, c.source, key, QString::fromLatin1(c.band),
+                                         QStringLiteral("CW"), status);
     EXPECT_EQ(d.qsl, QString::fromLatin1(c.qsl));
     if (!c.note) {
         EXPECT_TRUE(d.note.isEmpty()) << d.note.toStdString();
@@ -68,23 +68,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Entry x letter on 20 m.
         PaperCase{A, Never, "DL", "20m", 'W', "-", false}, PaperCase{A, Always, "DL", "20m", 'X', "W", false},
-        PaperCase{A, NotPaper, "DL", "20m", 'X', "-", false}, PaperCase{A, NotPaper, "DL", "20m", 'P', "-", false},
-        PaperCase{A, NotPaper, "DL", "20m", 'p', "-", false}, PaperCase{A, NotPaper, "DL", "20m", 'L', "W", true},
-        PaperCase{A, NotPaper, "DL", "20m", 'W', "W", true}, PaperCase{A, NotPaper, "DL", "20m", '.', "W", true},
+        PaperCase{A, NotPaper, "DL", "20m", 'X', "-", false},
+        PaperCase{A, NotPaper, "DL", "20m", 'P', "-", false},
+        PaperCase{A, NotPaper, "DL", "20m", 'p', "-", false},
+        PaperCase{A, NotPaper, "DL", "20m", 'L', "W", true},
+        PaperCase{A, NotPaper, "DL", "20m", 'W', "W", true},
+        PaperCase{A, NotPaper, "DL", "20m", '.', "W", true},
         PaperCase{A, NotPaper, "DL", "20m", 0, "W", true}, PaperCase{A, NotCfm, "DL", "20m", 'X', "-", false},
-        PaperCase{A, NotCfm, "DL", "20m", 'P', "-", false}, PaperCase{A, NotCfm, "DL", "20m", 'L', "-", false},
+        PaperCase{A, NotCfm, "DL", "20m", 'P', "-", false},
+        PaperCase{A, NotCfm, "DL", "20m", 'L', "-", false},
         PaperCase{A, NotCfm, "DL", "20m", 'l', "-", false}, PaperCase{A, NotCfm, "DL", "20m", 'W', "W", true},
         PaperCase{A, NotCfm, "DL", "20m", 0, "W", true},
         // Band index 0 and 13, and the unknown country: "W" without a note (ADIF and the sibling).
-        PaperCase{A, NotPaper, "DL", "", 'W', "W", false}, PaperCase{A, NotPaper, "DL", "23cm", 'W', "W", false},
-        PaperCase{A, NotCfm, "DL", "23cm", 0, "W", false}, PaperCase{A, NotPaper, "??", "20m", 'W', "W", false},
+        PaperCase{A, NotPaper, "DL", "", 'W', "W", false},
+        PaperCase{A, NotPaper, "DL", "23cm", 'W', "W", false},
+        PaperCase{A, NotCfm, "DL", "23cm", 0, "W", false},
+        PaperCase{A, NotPaper, "??", "20m", 'W', "W", false},
         PaperCase{A, NotCfm, "??", "20m", 0, "W", false}, PaperCase{A, Never, "DL", "23cm", 'X', "-", false},
-        PaperCase{P, NotPaper, "DL", "23cm", 'W', "W", false}, PaperCase{P, Always, "DL", "23cm", 'W', "W", false},
+        PaperCase{P, NotPaper, "DL", "23cm", 'W', "W", false},
+        PaperCase{P, Always, "DL", "23cm", 'W', "W", false},
         // Cabrillo: a band above 70 cm gets no letter under every rule.
         PaperCase{C, Never, "DL", "23cm", 'X', "", false}, PaperCase{C, Always, "DL", "23cm", 'X', "", false},
-        PaperCase{C, NotPaper, "DL", "23cm", 'W', "", false}, PaperCase{C, NotCfm, "DL", "23cm", 0, "", false},
-        PaperCase{C, NotPaper, "DL", "", 'W', "W", false}, PaperCase{C, Always, "DL", "", 'W', "W", false},
-        PaperCase{C, NotPaper, "DL", "20m", 'L', "W", true}, PaperCase{C, NotCfm, "DL", "20m", 'L', "-", false},
+        PaperCase{C, NotPaper, "DL", "23cm", 'W', "", false},
+        PaperCase{C, NotCfm, "DL", "23cm", 0, "", false}, PaperCase{C, NotPaper, "DL", "", 'W', "W", false},
+        PaperCase{C, Always, "DL", "", 'W', "W", false}, PaperCase{C, NotPaper, "DL", "20m", 'L', "W", true},
+        PaperCase{C, NotCfm, "DL", "20m", 'L', "-", false},
         PaperCase{C, NotPaper, "??", "20m", 0, "W", false},
         // The sibling: "##" and the empty key skip the look-up under entry 2, not under entry 3.
         PaperCase{P, NotPaper, "##", "20m", 0, "W", false}, PaperCase{P, NotPaper, "", "20m", 0, "W", false},
@@ -96,17 +104,27 @@ TEST(PaperQSL, LetterOfTheBandAndModeClass) {
     QString status = statusOf(QLatin1Char('.'));
     status[(5 - 1) * 4 + 3 - 1] = QLatin1Char('P');
     const auto lookup = [&](const QString&) { return status; };
-    EXPECT_EQ(ImportRules::PaperQSL(NotPaper, A, QStringLiteral("DL"), QStringLiteral("20m"), QStringLiteral("SSB"), lookup).qsl,
+    EXPECT_EQ(ImportRules::PaperQSL(NotPaper, A, QStringLiteral("DL"), QStringLiteral("20m"),
+                                    QStringLiteral("SSB"), lookup)
+                  .qsl,
               QStringLiteral("-"));
-    EXPECT_EQ(ImportRules::PaperQSL(NotPaper, A, QStringLiteral("DL"), QStringLiteral("20m"), QStringLiteral("FT8"), lookup).qsl,
+    EXPECT_EQ(ImportRules::PaperQSL(NotPaper, A, QStringLiteral("DL"), QStringLiteral("20m"),
+                                    QStringLiteral("FT8"), lookup)
+                  .qsl,
               QStringLiteral("W"));
-    EXPECT_EQ(ImportRules::PaperQSL(NotPaper, A, QStringLiteral("DL"), QStringLiteral("20m"), QStringLiteral("CW"), lookup).qsl,
+    EXPECT_EQ(ImportRules::PaperQSL(NotPaper, A, QStringLiteral("DL"), QStringLiteral("20m"),
+                                    QStringLiteral("CW"), lookup)
+                  .qsl,
               QStringLiteral("W"));
     // A status too short for the cell counts as not confirmed.
     status = QStringLiteral("XXX ");
-    EXPECT_EQ(ImportRules::PaperQSL(NotPaper, A, QStringLiteral("DL"), QStringLiteral("20m"), QStringLiteral("CW"), lookup).qsl,
+    EXPECT_EQ(ImportRules::PaperQSL(NotPaper, A, QStringLiteral("DL"), QStringLiteral("20m"),
+                                    QStringLiteral("CW"), lookup)
+                  .qsl,
               QStringLiteral("W"));
-    EXPECT_EQ(ImportRules::PaperQSL(NotPaper, A, QStringLiteral("DL"), QStringLiteral("160m"), QStringLiteral("CW"), lookup).qsl,
+    EXPECT_EQ(ImportRules::PaperQSL(NotPaper, A, QStringLiteral("DL"), QStringLiteral("160m"),
+                                    QStringLiteral("CW"), lookup)
+                  .qsl,
               QStringLiteral("-"));
 }
 
@@ -116,10 +134,10 @@ TEST(ImportRules, NumericValueAndPower) {
         double value;
         bool power;
     } cases[] = {
-        {"100", 100, true},   {"5W", 5, true},      {"-5", -5, true},     {"0", 0, false},
-        {"", 0, false},       {"abc", 0, false},    {"qrp", 0, true},     {"QRP", 0, true},
-        {"High Power", 0, true}, {"2xqrp", 2, true}, {"-", 0, true},      {"unknown", 0, true},
-        {"12.5", 12.5, true}, {" 7", 7, true},      {".5", 0.5, true},    {"x5", 0, false},
+        {"100", 100, true},      {"5W", 5, true},    {"-5", -5, true},  {"0", 0, false},
+        {"", 0, false},          {"abc", 0, false},  {"qrp", 0, true},  {"QRP", 0, true},
+        {"High Power", 0, true}, {"2xqrp", 2, true}, {"-", 0, true},    {"unknown", 0, true},
+        {"12.5", 12.5, true},    {" 7", 7, true},    {".5", 0.5, true}, {"x5", 0, false},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(ImportRules::NumericValue(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -161,7 +179,8 @@ TEST(ImportRules, AdifCompletionAtTheQSOsDate) {
     old.Mode = QStringLiteral("CW");
     old.dxcc = std::make_shared<Country>();
     old.dxcc->ADIF = -1;
-    EXPECT_EQ(ImportRules::CompleteAdifQSO(old, d, none), QStringLiteral("Y2 not paper confirmed on 20m in CW"));
+    EXPECT_EQ(ImportRules::CompleteAdifQSO(old, d, none),
+              QStringLiteral("Y2 not paper confirmed on 20m in CW"));
     EXPECT_EQ(old.dxcc->DXCC, QStringLiteral("Y2"));
     EXPECT_EQ(old.dxcc->ADIF, 229);
     EXPECT_EQ(old.dxcc->Zone, 14);
@@ -173,7 +192,7 @@ TEST(ImportRules, AdifCompletionAtTheQSOsDate) {
     QSO later = old;
     later.dxcc = std::make_shared<Country>();
     later.DateTime = QStringLiteral("1995-04-01 10:00:00");
-    later.QSL = QStringLiteral("R");     // the record's own letters stay
+    later.QSL = QStringLiteral("R"); // the record's own letters stay
     later.LotWQSL = QStringLiteral("Y");
     EXPECT_TRUE(ImportRules::CompleteAdifQSO(later, d, none).isEmpty());
     EXPECT_EQ(later.dxcc->DXCC, QStringLiteral("DL"));

@@ -15,16 +15,19 @@ public:
     ImportCountryList() {
         const QString path = dir_.filePath(QStringLiteral("DXCC.rsd"));
         {
-            SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-            db.exec("create table dxcc(dxcc text, cntry text, cnt text, itu integer, zone integer, adif integer,"
-                    " locator text)");
+            SQLite::Database db(QFile::encodeName(path).toStdString(),
+                                SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+            db.exec(
+                "create table dxcc(dxcc text, cntry text, cnt text, itu integer, zone integer, adif integer,"
+                " locator text)");
             db.exec("create table prefix(prefix text, DXCC text, fromdate text, todate text)");
             db.exec("create table fullcalls(prefix text, DXCC text, fromdate text, todate text)");
-            db.exec("insert into dxcc values('DL','Germany','Eu',28,14,230,'JO51'),"
-                    "('F','France','Eu',27,14,227,'JN18'),('G','England','Eu',27,14,223,'IO91'),"
-                    "('JA','Japan','As',45,25,339,'PM95'),('K','United States','NA',8,5,291,'EM79'),"
-                    "('VK','Australia','Oc',59,30,150,'QF56'),('Y2','German Democratic Republic','Eu',28,14,229,"
-                    "'JO62'),('EA','Spain','Eu',37,14,281,'IN80')");
+            db.exec(
+                "insert into dxcc values('DL','Germany','Eu',28,14,230,'JO51'),"
+                "('F','France','Eu',27,14,227,'JN18'),('G','England','Eu',27,14,223,'IO91'),"
+                "('JA','Japan','As',45,25,339,'PM95'),('K','United States','NA',8,5,291,'EM79'),"
+                "('VK','Australia','Oc',59,30,150,'QF56'),('Y2','German Democratic Republic','Eu',28,14,229,"
+                "'JO62'),('EA','Spain','Eu',37,14,281,'IN80')");
             db.exec("insert into prefix values"
                     "('DL','DL','1900-01-01','2099-12-31'),('DJ','DL','1900-01-01','2099-12-31'),"
                     "('DM','Y2','1900-01-01','1990-10-02'),('DM','DL','1990-10-03','2099-12-31'),"

@@ -1,6 +1,6 @@
 // The sibling program's logs: its QSO text list and its log file, which is only ever read.
-#include "ImportTestCountries.h"
 #include "Pindral.h"
+#include "ImportTestCountries.h"
 #include "TempXdg.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -76,7 +76,9 @@ TEST_F(PindralList, CountsAndUnreadableLines) {
     EXPECT_EQ(Pindral::PindralInit(xdg.path(QStringLiteral("missing.txt"))), -1);
     EXPECT_FALSE(Pindral::GetPindralQSO());
     EXPECT_EQ(Pindral::PindralInit(writeFile(xdg, QStringLiteral("h.txt"), "heading only\n\n")), -1);
-    EXPECT_EQ(Pindral::PindralInit(writeFile(xdg, QStringLiteral("one.txt"), "h\n1 05-Mar-2011 1425 DL1ABC 20 CW - -\n")), 0);
+    EXPECT_EQ(Pindral::PindralInit(
+                  writeFile(xdg, QStringLiteral("one.txt"), "h\n1 05-Mar-2011 1425 DL1ABC 20 CW - -\n")),
+              0);
     EXPECT_FALSE(Pindral::GetPindralQSO());
     const QString bad = writeFile(xdg, QStringLiteral("bad.txt"),
                                   "h\n"
@@ -113,8 +115,9 @@ QString makeSiblingLog(const QString& path, const char* marker, bool withLogbook
     m.exec();
     db.exec("insert into prefs values('Version', '2.1')");
     if (withLogbook) {
-        db.exec("create table logbook(id integer primary key, callsign text, datetime text, band text, mode text,"
-                " qrgtx text, qrgrx text, rstrx text, rsttx text, note text)");
+        db.exec(
+            "create table logbook(id integer primary key, callsign text, datetime text, band text, mode text,"
+            " qrgtx text, qrgrx text, rstrx text, rsttx text, note text)");
         db.exec("insert into logbook(callsign, datetime, band, mode, qrgtx, qrgrx, rstrx, rsttx) values"
                 "('G4XYZ','2011-03-05 14:25:37','20m','SSB','14025.5','','57','59'),"
                 "('DL1ABC','2011-03-04 10:00:00','20m','CW','','14195','599','589'),"
@@ -141,9 +144,11 @@ TEST_F(PindralLogFile, ChecksTheFile) {
     EXPECT_EQ(log.Open(writeFile(xdg, QStringLiteral("text.db"), "just some text, no database\n")),
               Check::WrongDatabaseFile);
     EXPECT_EQ(Pindral::LogFile::Message(Check::WrongDatabaseFile), QStringLiteral("Wrong Database File!"));
-    EXPECT_EQ(log.Open(makeSiblingLog(xdg.path(QStringLiteral("other.db")), "Pindral2010")), Check::NoPindralLogfile);
+    EXPECT_EQ(log.Open(makeSiblingLog(xdg.path(QStringLiteral("other.db")), "Pindral2010")),
+              Check::NoPindralLogfile);
     EXPECT_EQ(Pindral::LogFile::Message(Check::NoPindralLogfile), QStringLiteral("No Pindral Logfile!"));
-    EXPECT_EQ(log.Open(makeSiblingLog(xdg.path(QStringLiteral("nolog.db")), "Pindral2011", false)), Check::CountFailed);
+    EXPECT_EQ(log.Open(makeSiblingLog(xdg.path(QStringLiteral("nolog.db")), "Pindral2011", false)),
+              Check::CountFailed);
     EXPECT_FALSE(log.IsOpen());
     EXPECT_EQ(log.Open(makeSiblingLog(xdg.path(QStringLiteral("upper.db")), "PINDRAL2011")), Check::Ok);
     EXPECT_TRUE(log.IsOpen());

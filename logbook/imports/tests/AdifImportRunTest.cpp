@@ -82,7 +82,8 @@ TEST_F(AdifImportRunTest, RecordsByTheirLengthsDupesToTheMinuteAndTheCacheAsItSt
     EXPECT_EQ(c.read, c.imported + c.duplicates + c.rejected);
     EXPECT_EQ(run.CountText(), QStringLiteral("6 QSOs imported"));
 
-    EXPECT_EQ(rows("select callsign, mode, qsl, note from logbook where datetime >= '2015-01-01 10:00:00' and id > 2 "
+    EXPECT_EQ(rows("select callsign, mode, qsl, note from logbook where datetime >= '2015-01-01 10:00:00' "
+                   "and id > 2 "
                    "order by id"),
               (QStringList{"DL1AAA|SSB|W|", "F5BBB|CW|W|see <eor> in a note", "F5CCC|CW|W|", "F5CCC|CW|W|",
                            "DL2BBB|CW|-|", "DL3CCC|CW|-|"}));
@@ -91,11 +92,13 @@ TEST_F(AdifImportRunTest, RecordsByTheirLengthsDupesToTheMinuteAndTheCacheAsItSt
               QStringList{"F|Eu|14|27|227|W|High Power"});
 
     const QStringList notes = texts(run, Entry::Kind::CountryNote);
-    EXPECT_EQ(notes, (QStringList{"DL not paper confirmed on 20m in SSB", "F not paper confirmed on 20m in CW",
-                                  "F not paper confirmed on 20m in CW", "F not paper confirmed on 20m in CW"}));
+    EXPECT_EQ(notes,
+              (QStringList{"DL not paper confirmed on 20m in SSB", "F not paper confirmed on 20m in CW",
+                           "F not paper confirmed on 20m in CW", "F not paper confirmed on 20m in CW"}));
     const QStringList rejected = texts(run, Entry::Kind::Rejected);
     ASSERT_EQ(rejected.size(), 3);
-    EXPECT_TRUE(rejected.at(0).startsWith(QStringLiteral("Date not found: <CALL:6>DL4DDD"))) << rejected.at(0).toStdString();
+    EXPECT_TRUE(rejected.at(0).startsWith(QStringLiteral("Date not found: <CALL:6>DL4DDD")))
+        << rejected.at(0).toStdString();
     EXPECT_TRUE(rejected.at(1).startsWith(QStringLiteral("Band/Frequency disagree: <CALL:5>G4AAA")))
         << rejected.at(1).toStdString();
     EXPECT_TRUE(rejected.at(2).startsWith(QStringLiteral("No end-of-record mark: <CALL:5>G4ZZZ")));
@@ -112,8 +115,9 @@ TEST_F(AdifImportRunTest, RecordsByTheirLengthsDupesToTheMinuteAndTheCacheAsItSt
 
 TEST_F(AdifImportRunTest, WithoutDupeSkippingEveryRecordIsTaken) {
     seed({logged("DL1AAA", "DL", "20m", "CW", "2015-01-01 10:00:00")});
-    const QString file = writeFile(
-        QStringLiteral("in.adi"), "<CALL:6>DL1AAA <QSO_DATE:8>20150101 <TIME_ON:4>1000 <BAND:3>20m <MODE:2>CW <eor>\n");
+    const QString file =
+        writeFile(QStringLiteral("in.adi"),
+                  "<CALL:6>DL1AAA <QSO_DATE:8>20150101 <TIME_ON:4>1000 <BAND:3>20m <MODE:2>CW <eor>\n");
     AdifImportRun run(file, options(false));
     runToEnd(run);
     EXPECT_EQ(run.counts().imported, 1);
@@ -122,16 +126,17 @@ TEST_F(AdifImportRunTest, WithoutDupeSkippingEveryRecordIsTaken) {
 
 TEST_F(AdifImportRunTest, AFailedSaveSaysSoAndCountsNothing) {
     exec("create trigger refuse before insert on logbook begin select raise(abort, 'refused'); end");
-    const QString file = writeFile(
-        QStringLiteral("in.adi"),
-        "<CALL:6>DL1AAA <QSO_DATE:8>20200101 <TIME_ON:4>1000 <BAND:3>20m <MODE:2>CW <eor>\n"
-        "<CALL:6>DL1AAB <QSO_DATE:8>20200101 <TIME_ON:4>1001 <BAND:3>20m <MODE:2>CW <eor>\n");
+    const QString file =
+        writeFile(QStringLiteral("in.adi"),
+                  "<CALL:6>DL1AAA <QSO_DATE:8>20200101 <TIME_ON:4>1000 <BAND:3>20m <MODE:2>CW <eor>\n"
+                  "<CALL:6>DL1AAB <QSO_DATE:8>20200101 <TIME_ON:4>1001 <BAND:3>20m <MODE:2>CW <eor>\n");
     AdifImportRun run(file, options());
     runToEnd(run);
     EXPECT_EQ(run.counts().imported, 0);
     EXPECT_EQ(run.counts().notSaved, 2);
     EXPECT_EQ(run.CountText(), QStringLiteral("0 QSOs imported"));
-    EXPECT_TRUE(texts(run, Entry::Kind::Notice).contains(QStringLiteral("The QSOs could not be saved: nothing was imported.")));
+    EXPECT_TRUE(texts(run, Entry::Kind::Notice)
+                    .contains(QStringLiteral("The QSOs could not be saved: nothing was imported.")));
     EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
     EXPECT_EQ(count(QStringLiteral("select count(*) from dxlist")), 0);
 }
@@ -157,12 +162,14 @@ TEST_F(AdifImportRunTest, ACancelWhileReadingSavesNothingAndARunStartsOnce) {
 
 TEST_F(AdifImportRunTest, AFailedDuplicateQueryStopsTheRun) {
     exec("alter table logbook rename column mode to mode_");
-    const QString file = writeFile(
-        QStringLiteral("in.adi"), "<CALL:6>DL1AAA <QSO_DATE:8>20200101 <TIME_ON:4>1000 <BAND:3>20m <MODE:2>CW <eor>\n");
+    const QString file =
+        writeFile(QStringLiteral("in.adi"),
+                  "<CALL:6>DL1AAA <QSO_DATE:8>20200101 <TIME_ON:4>1000 <BAND:3>20m <MODE:2>CW <eor>\n");
     AdifImportRun run(file, options());
     runToEnd(run);
     EXPECT_EQ(run.counts().read, 0);
-    EXPECT_TRUE(texts(run, Entry::Kind::Notice).contains(QStringLiteral("The log cannot be read: nothing was imported.")));
+    EXPECT_TRUE(texts(run, Entry::Kind::Notice)
+                    .contains(QStringLiteral("The log cannot be read: nothing was imported.")));
     EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
 }
 
@@ -176,7 +183,7 @@ TEST_F(AdifImportRunTest, AHundredThousandRecordsOfAnotherProgram) {
         int adif, cq, itu;
     };
     const Entity entities[] = {{"DL", "DL", 230, 14, 28}, {"F", "F", 227, 14, 27}, {"G", "G", 223, 14, 27},
-                               {"JA", "JA", 339, 25, 45}, {"W", "K", 291, 5, 8},  {"VK", "VK", 150, 30, 59},
+                               {"JA", "JA", 339, 25, 45}, {"W", "K", 291, 5, 8},   {"VK", "VK", 150, 30, 59},
                                {"EA", "EA", 281, 14, 37}};
     auto letters = [](int n) {
         QString s;
@@ -191,8 +198,10 @@ TEST_F(AdifImportRunTest, AHundredThousandRecordsOfAnotherProgram) {
         const char* submode;
         const char* logMode;
     };
-    const Band bands[] = {{"20m", 14.0255, "SSB", "USB", "USB"}, {"40m", 7.012345, "CW", nullptr, "CW"},
-                          {"15m", 21.074, "FT8", nullptr, "FT8"}, {"10m", 28.12, "MFSK", "FT4", "FT4"},
+    const Band bands[] = {{"20m", 14.0255, "SSB", "USB", "USB"},
+                          {"40m", 7.012345, "CW", nullptr, "CW"},
+                          {"15m", 21.074, "FT8", nullptr, "FT8"},
+                          {"10m", 28.12, "MFSK", "FT4", "FT4"},
                           {"2m", 144.3, "SSB", nullptr, "SSB"}};
 
     // The log: 10,000 QSOs of 2015.
@@ -208,7 +217,8 @@ TEST_F(AdifImportRunTest, AHundredThousandRecordsOfAnotherProgram) {
                            .arg(i % 60, 2, 10, QLatin1Char('0'))
                            .toLatin1()
                            .constData());
-        q.Callsign = QString::fromLatin1(e.prefix) + QString::number(i % 10) + QStringLiteral("L") + letters(i / 10);
+        q.Callsign =
+            QString::fromLatin1(e.prefix) + QString::number(i % 10) + QStringLiteral("L") + letters(i / 10);
         seeded.push_back(q);
     }
     seed(seeded);
@@ -228,21 +238,26 @@ TEST_F(AdifImportRunTest, AHundredThousandRecordsOfAnotherProgram) {
             // A duplicate of a logged QSO, with other seconds.
             const QSO& d = seeded[std::size_t(i / 100) * 10 % seeded.size()];
             const Band& b = bands[(i / 100) * 10 % 10000 % 5];
-            text += field("CALL", d.Callsign, "S") + field("QSO_DATE", d.DateTime.left(10).remove(QLatin1Char('-')), "D") +
-                    field("TIME_ON", d.DateTime.mid(11, 5).remove(QLatin1Char(':')) + QStringLiteral("59"), "T") +
-                    field("BAND", d.Band.toUpper(), "E") + field("MODE", QString::fromLatin1(b.mode)) +
-                    (b.submode ? field("SUBMODE", QString::fromLatin1(b.submode)) : QByteArray()) + "<EOR>\n";
+            text +=
+                field("CALL", d.Callsign, "S") +
+                field("QSO_DATE", d.DateTime.left(10).remove(QLatin1Char('-')), "D") +
+                field("TIME_ON", d.DateTime.mid(11, 5).remove(QLatin1Char(':')) + QStringLiteral("59"), "T") +
+                field("BAND", d.Band.toUpper(), "E") + field("MODE", QString::fromLatin1(b.mode)) +
+                (b.submode ? field("SUBMODE", QString::fromLatin1(b.submode)) : QByteArray()) + "<EOR>\n";
             continue;
         }
         if (i % 200 == 77) {
             // Bad: half without a date, half with a frequency in no band.
             if (i % 400 == 77) {
-                text += field("CALL", QStringLiteral("DL0BAD"), "S") + field("TIME_ON", QStringLiteral("1200")) +
-                        field("BAND", QStringLiteral("20M")) + field("MODE", QStringLiteral("CW")) + "<eor>\n";
+                text += field("CALL", QStringLiteral("DL0BAD"), "S") +
+                        field("TIME_ON", QStringLiteral("1200")) + field("BAND", QStringLiteral("20M")) +
+                        field("MODE", QStringLiteral("CW")) + "<eor>\n";
                 badReasons << QStringLiteral("Date not found");
             } else {
-                text += field("CALL", QStringLiteral("DL0BAD"), "S") + field("QSO_DATE", QStringLiteral("20200101")) +
-                        field("TIME_ON", QStringLiteral("1200")) + field("FREQ", QStringLiteral("99.999999"), "N") +
+                text += field("CALL", QStringLiteral("DL0BAD"), "S") +
+                        field("QSO_DATE", QStringLiteral("20200101")) +
+                        field("TIME_ON", QStringLiteral("1200")) +
+                        field("FREQ", QStringLiteral("99.999999"), "N") +
                         field("MODE", QStringLiteral("CW")) + "<eor>\n";
                 badReasons << QStringLiteral("Frequency is out of range");
             }
@@ -251,8 +266,11 @@ TEST_F(AdifImportRunTest, AHundredThousandRecordsOfAnotherProgram) {
         const Entity& e = entities[i % 7];
         const Band& b = bands[(i / 7) % 5];
         Want w;
-        w.call = QString::fromLatin1(e.prefix) + QString::number(i % 10) + QStringLiteral("F") + letters(i / 10);
-        const QString date = QStringLiteral("2020%1%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        w.call =
+            QString::fromLatin1(e.prefix) + QString::number(i % 10) + QStringLiteral("F") + letters(i / 10);
+        const QString date = QStringLiteral("2020%1%2")
+                                 .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                 .arg(1 + i % 28, 2, 10, QLatin1Char('0'));
         const QString time = QStringLiteral("%1%2%3")
                                  .arg(i % 24, 2, 10, QLatin1Char('0'))
                                  .arg(i % 60, 2, 10, QLatin1Char('0'))
@@ -268,8 +286,9 @@ TEST_F(AdifImportRunTest, AHundredThousandRecordsOfAnotherProgram) {
         w.cq = i % 13 == 0 ? 33 : e.cq; // an own zone stays
         w.itu = e.itu;
         if (i % 1000 == 999) w.note = QStringLiteral("a note with <eor> inside");
-        text += field("CALL", w.call.toLower(), "S") + field("QSO_DATE", date, "D") + field("TIME_ON", time, "T") +
-                field("FREQ", QString::number(b.mhz, 'f', 6), "N") + field("MODE", QString::fromLatin1(b.mode), "E") +
+        text += field("CALL", w.call.toLower(), "S") + field("QSO_DATE", date, "D") +
+                field("TIME_ON", time, "T") + field("FREQ", QString::number(b.mhz, 'f', 6), "N") +
+                field("MODE", QString::fromLatin1(b.mode), "E") +
                 (b.submode ? field("SUBMODE", QString::fromLatin1(b.submode), "E") : QByteArray()) +
                 (withDxcc ? field("DXCC", QString::number(e.adif), "N") : QByteArray()) +
                 (i % 13 == 0 ? field("CQZ", QStringLiteral("33"), "N") : QByteArray()) +
@@ -316,12 +335,14 @@ TEST_F(AdifImportRunTest, AHundredThousandRecordsOfAnotherProgram) {
     const QStringList rejected = texts(run, Entry::Kind::Rejected);
     ASSERT_EQ(rejected.size(), badReasons.size());
     for (qsizetype k = 0; k < rejected.size(); ++k)
-        ASSERT_TRUE(rejected.at(k).startsWith(badReasons.at(k) + QStringLiteral(": <CALL:6:S>DL0BAD"))) << rejected.at(k).toStdString();
+        ASSERT_TRUE(rejected.at(k).startsWith(badReasons.at(k) + QStringLiteral(": <CALL:6:S>DL0BAD")))
+            << rejected.at(k).toStdString();
 
     // Every QSO with its fields.
     SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement q(db, "select callsign, datetime, band, qrg, mode, dxcc, cq, itu, qsl, lotwqsl, power, note "
-                            "from logbook where id > 10000 order by id");
+    SQLite::Statement q(
+        db, "select callsign, datetime, band, qrg, mode, dxcc, cq, itu, qsl, lotwqsl, power, note "
+            "from logbook where id > 10000 order by id");
     std::size_t k = 0;
     while (q.executeStep()) {
         ASSERT_LT(k, want.size());

@@ -35,18 +35,18 @@ protected:
 };
 
 TEST_F(CabrilloRunTest, QSOLinesStoredOneByOne) {
-    const QString file = writeFile(
-        QStringLiteral("log.cbr"),
-        "START-OF-LOG: 3.0\n"
-        "CONTEST: CQ-WW-CW\n"
-        "QSO: 14025 CW 2011-11-26 0001 DL1ABC        599 14     f5abc         599 14\n"
-        "qso:  7012 RY 2011-11-26 0002 DL1ABC        599 14     G4XYZ         599 14     1\n"
-        "X-QSO: 14025 CW 2011-11-26 0003 DL1ABC      599 14     G4AAA         599 14\n"
-        "QSO: 14025 CW 2011-13-26 0004 DL1ABC        599 14     G4BBB         599 14\n"
-        "QSO: 14025 DG 2011-11-26 0005 DL1ABC        599 14     ZZ9ZZ         599 14\n"
-        "QSO: 1.2G PH 2011-11-26 0006 DL1ABC JO62 F6XYZ JN18\n"
-        "QSO: 144 FM 2011-11-26 0007 DL1ABC JO62 F6XYZ JN18\n"
-        "END-OF-LOG:\n");
+    const QString file =
+        writeFile(QStringLiteral("log.cbr"),
+                  "START-OF-LOG: 3.0\n"
+                  "CONTEST: CQ-WW-CW\n"
+                  "QSO: 14025 CW 2011-11-26 0001 DL1ABC        599 14     f5abc         599 14\n"
+                  "qso:  7012 RY 2011-11-26 0002 DL1ABC        599 14     G4XYZ         599 14     1\n"
+                  "X-QSO: 14025 CW 2011-11-26 0003 DL1ABC      599 14     G4AAA         599 14\n"
+                  "QSO: 14025 CW 2011-13-26 0004 DL1ABC        599 14     G4BBB         599 14\n"
+                  "QSO: 14025 DG 2011-11-26 0005 DL1ABC        599 14     ZZ9ZZ         599 14\n"
+                  "QSO: 1.2G PH 2011-11-26 0006 DL1ABC JO62 F6XYZ JN18\n"
+                  "QSO: 144 FM 2011-11-26 0007 DL1ABC JO62 F6XYZ JN18\n"
+                  "END-OF-LOG:\n");
     EXPECT_EQ(Imports::CabrilloImportRun::CountQSOMarks(file), 7);
     Imports::CabrilloImportRun run(file, ImportRules::PaperRule::NotPaperConfirmed);
     int refreshed = 0;
@@ -55,14 +55,16 @@ TEST_F(CabrilloRunTest, QSOLinesStoredOneByOne) {
     EXPECT_EQ(run.counts().read, 6);
     EXPECT_EQ(run.counts().imported, 5);
     EXPECT_EQ(run.counts().rejected, 1);
-    EXPECT_EQ(rows("select callsign, band, qrg, mode, rsttx, rstrx, qsl, lotwqsl, dxcc, datetime from logbook order by id"),
+    EXPECT_EQ(rows("select callsign, band, qrg, mode, rsttx, rstrx, qsl, lotwqsl, dxcc, datetime from "
+                   "logbook order by id"),
               (QStringList{"F5ABC|20m|14025|CW|599|599|W|W|F|2011-11-26 00:01:00",
                            "G4XYZ|40m|7012|RTTY|599|599|W|W|G|2011-11-26 00:02:00",
                            "ZZ9ZZ|20m|14025||599|599|W|W|??|2011-11-26 00:05:00",
                            "F6XYZ|23cm|1240000|SSB|59|59||W|F|2011-11-26 00:06:00",
                            "F6XYZ|2m|144000|FM|59|59|W|W|F|2011-11-26 00:07:00"}));
-    EXPECT_EQ(texts(run, Entry::Kind::Rejected),
-              QStringList{"Bad date: QSO: 14025 CW 2011-13-26 0004 DL1ABC        599 14     G4BBB         599 14"});
+    EXPECT_EQ(
+        texts(run, Entry::Kind::Rejected),
+        QStringList{"Bad date: QSO: 14025 CW 2011-13-26 0004 DL1ABC        599 14     G4BBB         599 14"});
     EXPECT_EQ(texts(run, Entry::Kind::Unresolved),
               QStringList{"QSO: 14025 DG 2011-11-26 0005 DL1ABC        599 14     ZZ9ZZ         599 14"});
     EXPECT_EQ(texts(run, Entry::Kind::CountryNote),
@@ -78,8 +80,9 @@ TEST_F(CabrilloRunTest, QSOLinesStoredOneByOne) {
 }
 
 TEST_F(CabrilloRunTest, ACancelEndsTheReadingAndFinishesWhatWasStored) {
-    const QString file = writeFile(QStringLiteral("log.cbr"),
-                                   "QSO: 14025 CW 2011-11-26 0001 DL1ABC        599 14     F5ABC         599 14\n");
+    const QString file =
+        writeFile(QStringLiteral("log.cbr"),
+                  "QSO: 14025 CW 2011-11-26 0001 DL1ABC        599 14     F5ABC         599 14\n");
     Imports::CabrilloImportRun run(file, ImportRules::PaperRule::Always);
     ASSERT_TRUE(run.start());
     run.cancel();
@@ -143,7 +146,8 @@ TEST_F(PindralRunTest, RowsSavedInOneStepAndTheSiblingsFileUntouched) {
     EXPECT_EQ(run.counts().duplicates, 1);
     EXPECT_EQ(run.counts().rejected, 1);
     EXPECT_EQ(run.counts().imported, 3);
-    EXPECT_EQ(rows("select callsign, datetime, qrg, qsl, lotwqsl, eqsl, note, power, prefix from logbook where id > 2 "
+    EXPECT_EQ(rows("select callsign, datetime, qrg, qsl, lotwqsl, eqsl, note, power, prefix from logbook "
+                   "where id > 2 "
                    "order by id"),
               (QStringList{"DL1ABC|2011-03-04 11:00:00|14000|W|W|W|from the sibling|QRP|DL1",
                            "G4XYZ|2011-03-05 14:25:00|14025.5|W|W|W|from the sibling|QRP|G4",
@@ -164,11 +168,13 @@ TEST_F(PindralRunTest, TheLogbooksOwnLogIsRefused) {
 TEST_F(PindralRunTest, AFailedDuplicateQueryStopsTheRunWithNothingSaved) {
     exec("alter table logbook rename column band to band_");
     Pindral::LogFile sibling;
-    ASSERT_EQ(sibling.Open(siblingLog(session.xdg.path(QStringLiteral("sibling.db")))), Pindral::LogFile::Check::Ok);
+    ASSERT_EQ(sibling.Open(siblingLog(session.xdg.path(QStringLiteral("sibling.db")))),
+              Pindral::LogFile::Check::Ok);
     Imports::PindralImportRun run(sibling, {});
     runToEnd(run);
     EXPECT_EQ(run.counts().read, 0);
-    EXPECT_TRUE(texts(run, Entry::Kind::Notice).contains(QStringLiteral("The log cannot be read: nothing was imported.")));
+    EXPECT_TRUE(texts(run, Entry::Kind::Notice)
+                    .contains(QStringLiteral("The log cannot be read: nothing was imported.")));
     EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
 }
 

@@ -80,7 +80,8 @@ protected:
     static QStringList texts(const Imports::ImportRun& run, Imports::Entry::Kind kind) {
         QStringList out;
         for (const Imports::Entry& e : run.entries())
-            if (e.kind == kind) out << (e.reason.isEmpty() ? e.text : e.reason + QStringLiteral(": ") + e.text);
+            if (e.kind == kind)
+                out << (e.reason.isEmpty() ? e.text : e.reason + QStringLiteral(": ") + e.text);
         return out;
     }
 

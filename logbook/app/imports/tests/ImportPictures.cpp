@@ -61,11 +61,12 @@ int main(int argc, char** argv) {
     ImportCountryList countries;
     DBModul::CreateDBFile(home.filePath(QStringLiteral("Log")));
 
-    notes->files.push_back(write(home, "in.adi",
-                                 "<eoh>\n<CALL:6>DL1ABC <QSO_DATE:8>20200101 <TIME_ON:4>1000 <BAND:3>20m <MODE:2>CW <eor>\n"
-                                 "<CALL:5>F5ABC <QSO_DATE:8>20200101 <TIME_ON:4>1001 <BAND:3>40m <MODE:3>SSB <eor>\n"
-                                 "<CALL:6>DL2XYZ <TIME_ON:4>1002 <BAND:3>20m <MODE:2>CW <eor>\n"
-                                 "<CALL:5>G4XYZ <QSO_DATE:8>20200101 <TIME_ON:4>1003 <BAND:3>15m <MODE:3>FT8 <eor>\n"));
+    notes->files.push_back(
+        write(home, "in.adi",
+              "<eoh>\n<CALL:6>DL1ABC <QSO_DATE:8>20200101 <TIME_ON:4>1000 <BAND:3>20m <MODE:2>CW <eor>\n"
+              "<CALL:5>F5ABC <QSO_DATE:8>20200101 <TIME_ON:4>1001 <BAND:3>40m <MODE:3>SSB <eor>\n"
+              "<CALL:6>DL2XYZ <TIME_ON:4>1002 <BAND:3>20m <MODE:2>CW <eor>\n"
+              "<CALL:5>G4XYZ <QSO_DATE:8>20200101 <TIME_ON:4>1003 <BAND:3>15m <MODE:3>FT8 <eor>\n"));
     auto* adif = WinADIFImport::showModal();
     settle(300);
     adif->PushOkay->click();
@@ -73,12 +74,13 @@ int main(int argc, char** argv) {
     picture(adif, folder, "WinADIFImport.png");
     adif->close();
 
-    notes->files.push_back(write(home, "log.cbr",
-                                 "START-OF-LOG: 3.0\n"
-                                 "QSO: 14025 CW 2011-11-26 0001 DL1ABC        599 14     JA1XYZ        599 25\n"
-                                 "QSO: 14025 CW 2011-11-26 0002 DL1ABC        599 14     ZZ9ZZ         599 14\n"
-                                 "QSO:  7012 CW 2011-11-26 0003 DL1ABC        599 14     VK2ABC        599 30\n"
-                                 "END-OF-LOG:\n"));
+    notes->files.push_back(
+        write(home, "log.cbr",
+              "START-OF-LOG: 3.0\n"
+              "QSO: 14025 CW 2011-11-26 0001 DL1ABC        599 14     JA1XYZ        599 25\n"
+              "QSO: 14025 CW 2011-11-26 0002 DL1ABC        599 14     ZZ9ZZ         599 14\n"
+              "QSO:  7012 CW 2011-11-26 0003 DL1ABC        599 14     VK2ABC        599 30\n"
+              "END-OF-LOG:\n"));
     auto* cabrillo = WinCabrillo::showModal();
     settle(300);
     cabrillo->PushOkay->click();
@@ -88,12 +90,14 @@ int main(int argc, char** argv) {
 
     const QString sibling = home.filePath(QStringLiteral("sibling.db"));
     {
-        SQLite::Database db(QFile::encodeName(sibling).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db.exec("create table prefs(entry text, value text); insert into prefs values('AppName','Pindral2011');"
-                "create table logbook(callsign text, datetime text, band text, mode text, qrgtx text, qrgrx text,"
-                " rstrx text, rsttx text);"
-                "insert into logbook values('EA8TL','2011-03-05 14:25:37','20m','CW','14025.5','','579','599'),"
-                "('K1ABC','2011-03-05 14:30:00','40m','SSB','7150','','59','59')");
+        SQLite::Database db(QFile::encodeName(sibling).toStdString(),
+                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec(
+            "create table prefs(entry text, value text); insert into prefs values('AppName','Pindral2011');"
+            "create table logbook(callsign text, datetime text, band text, mode text, qrgtx text, qrgrx text,"
+            " rstrx text, rsttx text);"
+            "insert into logbook values('EA8TL','2011-03-05 14:25:37','20m','CW','14025.5','','579','599'),"
+            "('K1ABC','2011-03-05 14:30:00','40m','SSB','7150','','59','59')");
     }
     notes->files.push_back(sibling);
     auto* pindral = WinPindralImport::showModal();

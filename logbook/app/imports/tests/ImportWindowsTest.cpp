@@ -29,10 +29,11 @@ bool preference(const char* key, bool fallback) {
 
 class ImportWindowsTest : public ImportTest {
 protected:
-    const QByteArray kAdif = "<ADIF_VER:5>3.1.0 <eoh>\n"
-                             "<CALL:6>DL1ABC <QSO_DATE:8>20200101 <TIME_ON:4>1000 <BAND:3>20m <MODE:2>CW <eor>\n"
-                             "<CALL:5>F5ABC <QSO_DATE:8>20200101 <TIME_ON:4>1001 <BAND:3>40m <MODE:3>SSB <eor>\n"
-                             "<CALL:6>DL2XYZ <TIME_ON:4>1002 <BAND:3>20m <MODE:2>CW <eor>\n";
+    const QByteArray kAdif =
+        "<ADIF_VER:5>3.1.0 <eoh>\n"
+        "<CALL:6>DL1ABC <QSO_DATE:8>20200101 <TIME_ON:4>1000 <BAND:3>20m <MODE:2>CW <eor>\n"
+        "<CALL:5>F5ABC <QSO_DATE:8>20200101 <TIME_ON:4>1001 <BAND:3>40m <MODE:3>SSB <eor>\n"
+        "<CALL:6>DL2XYZ <TIME_ON:4>1002 <BAND:3>20m <MODE:2>CW <eor>\n";
 };
 
 TEST_F(ImportWindowsTest, AdifDialogAsLaidOutPicksItsFileAndImports) {
@@ -51,15 +52,18 @@ TEST_F(ImportWindowsTest, AdifDialogAsLaidOutPicksItsFileAndImports) {
     EXPECT_FALSE(w->CheckNoDupes->isChecked()); // read at open
     EXPECT_EQ(d.text("PopQSL"), QStringLiteral("When DXCC not Paper cfm"));
     EXPECT_EQ(d.text("ComboPower"), QStringLiteral("High Power"));
-    EXPECT_EQ(d.items("ComboPower"), (QStringList{"High Power", "Mid Power", "QRP", "2xQRP", "QRPP", "-", "Unknown"}));
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return d.text("StaticCount") == QLatin1String("3 QSOs to import"); }));
+    EXPECT_EQ(d.items("ComboPower"),
+              (QStringList{"High Power", "Mid Power", "QRP", "2xQRP", "QRPP", "-", "Unknown"}));
+    ASSERT_TRUE(
+        WindowDriver::waitUntil([&] { return d.text("StaticCount") == QLatin1String("3 QSOs to import"); }));
     EXPECT_EQ(d.text("PushOkay"), QStringLiteral("Import"));
     EXPECT_TRUE(w->EditError->toPlainText().startsWith(QStringLiteral("Errors:")));
 
     d.replace("TextNote", QStringLiteral("imported"));
     d.click("CheckNoDupes");
     d.click("PushOkay");
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 30000));
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 30000));
     EXPECT_EQ(d.text("StaticCount"), QStringLiteral("2 QSOs imported"));
     EXPECT_EQ(d.text("PushCancel"), QStringLiteral("Close"));
     EXPECT_FALSE(w->ProgressBar1->isVisible());
@@ -97,7 +101,7 @@ TEST_F(ImportWindowsTest, ClosingTheAdifDialogWhileItReadsSavesNothing) {
     WindowDriver d(w);
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return d.text("PushOkay") == QLatin1String("Import"); }));
     d.click("PushOkay");
-    QPointer<Imports::AdifImportRun> run = w->run();
+    QPointer<Imports::ImportRun> run = w->run();
     ASSERT_TRUE(run);
     d.click("PushCancel");
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w && !run; }, 30000));
@@ -115,13 +119,16 @@ TEST_F(ImportWindowsTest, CabrilloWindowStoresTheLines) {
     WindowDriver d(w);
     EXPECT_EQ(w->size(), QSize(691, 287));
     EXPECT_EQ(d.find("PopQSL")->geometry(), QRect(291, 252, 193, 20));
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return d.text("StaticCount") == QLatin1String("2 QSOs to import"); }));
+    ASSERT_TRUE(
+        WindowDriver::waitUntil([&] { return d.text("StaticCount") == QLatin1String("2 QSOs to import"); }));
     d.select("PopQSL", QStringLiteral("Always"));
     d.click("PushOkay");
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 30000));
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 30000));
     EXPECT_EQ(d.text("StaticCount"), QStringLiteral("2 QSOs imported"));
     EXPECT_TRUE(w->EditOut->toPlainText().contains(QStringLiteral("ZZ9ZZ")));
-    EXPECT_EQ(rows(QStringLiteral("select callsign, qsl from logbook order by id")), (QStringList{"F5ABC|W", "ZZ9ZZ|W"}));
+    EXPECT_EQ(rows(QStringLiteral("select callsign, qsl from logbook order by id")),
+              (QStringList{"F5ABC|W", "ZZ9ZZ|W"}));
     d.click("PushCancel");
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
 }
@@ -129,11 +136,13 @@ TEST_F(ImportWindowsTest, CabrilloWindowStoresTheLines) {
 TEST_F(ImportWindowsTest, SiblingImportRefusesTheOwnLogThenImportsTheSiblings) {
     const QString sibling = session.xdg.path(QStringLiteral("sibling.db"));
     {
-        SQLite::Database db(QFile::encodeName(sibling).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db.exec("create table prefs(entry text, value text); insert into prefs values('AppName','Pindral2011');"
-                "create table logbook(callsign text, datetime text, band text, mode text, qrgtx text, qrgrx text,"
-                " rstrx text, rsttx text);"
-                "insert into logbook values('G4XYZ','2011-03-05 14:25:37','20m','CW','14025.5','','579','599')");
+        SQLite::Database db(QFile::encodeName(sibling).toStdString(),
+                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec(
+            "create table prefs(entry text, value text); insert into prefs values('AppName','Pindral2011');"
+            "create table logbook(callsign text, datetime text, band text, mode text, qrgtx text, qrgrx text,"
+            " rstrx text, rsttx text);"
+            "insert into logbook values('G4XYZ','2011-03-05 14:25:37','20m','CW','14025.5','','579','599')");
     }
     QFile f(sibling);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -153,7 +162,8 @@ TEST_F(ImportWindowsTest, SiblingImportRefusesTheOwnLogThenImportsTheSiblings) {
     EXPECT_EQ(d.text("StaticCount"), QStringLiteral("1 QSOs to import"));
     EXPECT_FALSE(w->PushSelect->isVisible());
     d.click("PushOkay");
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 30000));
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 30000));
     EXPECT_EQ(d.text("StaticCount"), QStringLiteral("1 QSOs imported"));
     EXPECT_EQ(rows(QStringLiteral("select callsign, datetime, qrg from logbook")),
               QStringList{"G4XYZ|2011-03-05 14:25:00|14025.5"});
