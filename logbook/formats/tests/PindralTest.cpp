@@ -1,6 +1,7 @@
 // The sibling program's logs: its QSO text list and its log file, which is only ever read.
 #include "Pindral.h"
 #include "ImportTestCountries.h"
+#include "SiblingLogFixture.h"
 #include "TempXdg.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -106,27 +107,16 @@ TEST(PindralDate, Fields) {
     EXPECT_FALSE(Pindral::PindralDate2SqlDate(QString()).isValid());
 }
 
-// A sibling log file as the sibling writes it.
+// The rows of the sibling's log in these tests.
+constexpr const char* kRows = "('G4XYZ','2011-03-05 14:25:37','20m','SSB','14025.5','','57','59'),"
+                              "('DL1ABC','2011-03-04 10:00:00','20m','CW','','14195','599','589'),"
+                              "('JA1XYZ','2011-03-06 00:00:00','20m','CW','7010','','599','599'),"
+                              "('VK2ABC','2011-03-07 00:00:00','20m','CW',NULL,NULL,'599','599'),"
+                              "('K1ABC','2011-03-08 00:00:00','99m','CW','','','599','599'),"
+                              "('F5XYZ','not a date','20m','CW','','','599','599')";
+
 QString makeSiblingLog(const QString& path, const char* marker, bool withLogbook = true) {
-    SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    db.exec("create table prefs(entry text, value text)");
-    SQLite::Statement m(db, "insert into prefs values('AppName', ?)");
-    m.bind(1, marker);
-    m.exec();
-    db.exec("insert into prefs values('Version', '2.1')");
-    if (withLogbook) {
-        db.exec(
-            "create table logbook(id integer primary key, callsign text, datetime text, band text, mode text,"
-            " qrgtx text, qrgrx text, rstrx text, rsttx text, note text)");
-        db.exec("insert into logbook(callsign, datetime, band, mode, qrgtx, qrgrx, rstrx, rsttx) values"
-                "('G4XYZ','2011-03-05 14:25:37','20m','SSB','14025.5','','57','59'),"
-                "('DL1ABC','2011-03-04 10:00:00','20m','CW','','14195','599','589'),"
-                "('JA1XYZ','2011-03-06 00:00:00','20m','CW','7010','','599','599'),"
-                "('VK2ABC','2011-03-07 00:00:00','20m','CW',NULL,NULL,'599','599'),"
-                "('K1ABC','2011-03-08 00:00:00','99m','CW','','','599','599'),"
-                "('F5XYZ','not a date','20m','CW','','','599','599')");
-    }
-    return path;
+    return WriteSiblingLog(path, marker, kRows, withLogbook);
 }
 
 class PindralLogFile : public ::testing::Test {

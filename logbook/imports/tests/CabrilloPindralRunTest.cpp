@@ -3,6 +3,7 @@
 #include "CabrilloImportRun.h"
 #include "ImportTestSupport.h"
 #include "PindralImportRun.h"
+#include "SiblingLogFixture.h"
 
 #include <QCryptographicHash>
 
@@ -95,20 +96,14 @@ TEST_F(CabrilloRunTest, ACancelEndsTheReadingAndFinishesWhatWasStored) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
 }
 
-// A sibling log as the sibling writes it.
+// A sibling log of five rows, one of them without a date.
 QString siblingLog(const QString& path) {
-    SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    db.exec("create table prefs(entry text, value text)");
-    db.exec("insert into prefs values('AppName', 'Pindral2011')");
-    db.exec("create table logbook(id integer primary key, callsign text, datetime text, band text, mode text,"
-            " qrgtx text, qrgrx text, rstrx text, rsttx text)");
-    db.exec("insert into logbook(callsign, datetime, band, mode, qrgtx, qrgrx, rstrx, rsttx) values"
-            "('G4XYZ','2011-03-05 14:25:37','20m','CW','14025.5','','579','599'),"
-            "('DL1ABC','2011-03-04 10:00:00','20m','CW','','','599','599'),"
-            "('DL1ABC','2011-03-04 11:00:00','20m','CW','','','599','599'),"
-            "('F5XYZ','2011-03-06 00:00:00','23cm','CW','','','599','599'),"
-            "('F5ZZZ','yesterday','20m','CW','','','599','599')");
-    return path;
+    return WriteSiblingLog(path, "Pindral2011",
+                           "('G4XYZ','2011-03-05 14:25:37','20m','CW','14025.5','','579','599'),"
+                           "('DL1ABC','2011-03-04 10:00:00','20m','CW','','','599','599'),"
+                           "('DL1ABC','2011-03-04 11:00:00','20m','CW','','','599','599'),"
+                           "('F5XYZ','2011-03-06 00:00:00','23cm','CW','','','599','599'),"
+                           "('F5ZZZ','yesterday','20m','CW','','','599','599')");
 }
 
 class PindralRunTest : public ImportTest {};

@@ -6,12 +6,11 @@
 #include "ImportTestCountries.h"
 #include "RecordingNotifier.h"
 #include "RecordsSettings.h"
+#include "SiblingLogFixture.h"
 #include "WinADIFImport.h"
 #include "WinCabrillo.h"
 #include "WinPindralImport.h"
 #include "WinRecount.h"
-
-#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QApplication>
 #include <QDir>
@@ -89,16 +88,9 @@ int main(int argc, char** argv) {
     cabrillo->close();
 
     const QString sibling = home.filePath(QStringLiteral("sibling.db"));
-    {
-        SQLite::Database db(QFile::encodeName(sibling).toStdString(),
-                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db.exec(
-            "create table prefs(entry text, value text); insert into prefs values('AppName','Pindral2011');"
-            "create table logbook(callsign text, datetime text, band text, mode text, qrgtx text, qrgrx text,"
-            " rstrx text, rsttx text);"
-            "insert into logbook values('EA8TL','2011-03-05 14:25:37','20m','CW','14025.5','','579','599'),"
-            "('K1ABC','2011-03-05 14:30:00','40m','SSB','7150','','59','59')");
-    }
+    WriteSiblingLog(sibling, "Pindral2011",
+                    "('EA8TL','2011-03-05 14:25:37','20m','CW','14025.5','','579','599'),"
+                    "('K1ABC','2011-03-05 14:30:00','40m','SSB','7150','','59','59')");
     notes->files.push_back(sibling);
     auto* pindral = WinPindralImport::showModal();
     settle(500);

@@ -2,6 +2,7 @@
 // real log file.
 #include "ImportTestSupport.h"
 #include "Paths.h"
+#include "SiblingLogFixture.h"
 #include "WinADIFImport.h"
 #include "WinCabrillo.h"
 #include "WinPindralImport.h"
@@ -135,15 +136,8 @@ TEST_F(ImportWindowsTest, CabrilloWindowStoresTheLines) {
 
 TEST_F(ImportWindowsTest, SiblingImportRefusesTheOwnLogThenImportsTheSiblings) {
     const QString sibling = session.xdg.path(QStringLiteral("sibling.db"));
-    {
-        SQLite::Database db(QFile::encodeName(sibling).toStdString(),
-                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        db.exec(
-            "create table prefs(entry text, value text); insert into prefs values('AppName','Pindral2011');"
-            "create table logbook(callsign text, datetime text, band text, mode text, qrgtx text, qrgrx text,"
-            " rstrx text, rsttx text);"
-            "insert into logbook values('G4XYZ','2011-03-05 14:25:37','20m','CW','14025.5','','579','599')");
-    }
+    WriteSiblingLog(sibling, "Pindral2011",
+                    "('G4XYZ','2011-03-05 14:25:37','20m','CW','14025.5','','579','599')");
     QFile f(sibling);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
