@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -103,17 +105,9 @@ BENCHMARK(BM_ScrollFilledList)->Unit(benchmark::kMicrosecond)->Iterations(200);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fixture().w.reset();
-    fixture().bar.reset();
-    fixture().app.reset();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, {}, [] {
+        fixture().w.reset();
+        fixture().bar.reset();
+        fixture().app.reset();
+    });
 }

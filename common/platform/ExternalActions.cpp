@@ -215,6 +215,27 @@ QString GoogleEarth(double latitude, double longitude, int rangeMetres, int tilt
     return path;
 }
 
+namespace {
+QString readGlobePosition(const QString& action) {
+    record(Launch::Skipped, action, QString(), {});
+    // One notice for both answers: they are always asked together.
+    if (!gToldOnce.contains(QStringLiteral("GE_Read"))) {
+        gToldOnce.insert(QStringLiteral("GE_Read"));
+        MsgBox(QStringLiteral("The position shown in the globe view cannot be read on this system; "
+                              "the locator stays as it is."));
+    }
+    return {};
+}
+} // namespace
+
+QString GE_Read_Lat() {
+    return readGlobePosition(QStringLiteral("GE_Read_Lat"));
+}
+
+QString GE_Read_Long() {
+    return readGlobePosition(QStringLiteral("GE_Read_Long"));
+}
+
 void setActivateHandler(std::function<void()> handler) {
     gActivate = std::move(handler);
 }

@@ -283,3 +283,10 @@ void FormTabPanel::layoutPages() {
     for (int i = 0; i < stack_->count(); ++i)
         stack_->widget(i)->setGeometry(QRect(QPoint(0, 0), stack_->size()));
 }
+
+void setBackgroundColour(QWidget* widget, const QColor& colour) {
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, colour);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}

@@ -121,6 +121,9 @@ private:
 
 // --- Saving and updating --------------------------------------------------------------------------
 
+// Every writer of QSOs below refreshes the cached status of the countries it touched in the same
+// transaction as the QSOs: the file never holds a QSO that its country's status does not count.
+
 // Inserts one QSO and commits. False (after telling the user) when it did not reach the file.
 bool SaveQSOtoLog(const QSO& qso);
 // Inserts all QSOs in one transaction; any failure rolls back all of them. True for an empty list.
@@ -135,7 +138,8 @@ bool DeleteQSO(qint64 id);
 // Deletes the QSOs in one transaction (all or none) and refreshes the given keys and those of the
 // deleted QSOs.
 bool DeleteQSOs(const std::vector<qint64>& ids, const QStringList& keys);
-// Sets one column of `logbook` (never `id`); an unknown column is refused.
+// Sets one column of `logbook` (never `id`); an unknown column is refused. Leaves the cache to the
+// caller, who refreshes each country once after a run of updates.
 bool UpdateField(const QString& column, qint64 id, const QString& value);
 // The frequency and mode of the latest QSO into the QSO form.
 void SetLastBand();

@@ -18,6 +18,7 @@
 #endif
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -289,6 +290,15 @@ void SetMigrationTestHook(std::function<void(const char*)> h) {
 
 QString BackupFile(int from, int to) {
     return Paths::dataFile(QStringLiteral("YourLogBackup_%1-%2.rsd").arg(from).arg(to));
+}
+
+QStringList BackupFiles() {
+    const QDir folder(Paths::dataFolder());
+    QStringList out;
+    for (const QString& name :
+         folder.entryList({QStringLiteral("YourLogBackup_*-*.rsd")}, QDir::Files, QDir::Name))
+        out << folder.filePath(name);
+    return out;
 }
 
 bool TakeIotaFromNote(QString& note, QString& iota) {

@@ -121,6 +121,14 @@ template <class Work> bool WriteInTransaction(LogDatabase& db, Work&& work) {
     return !failed;
 }
 
+// Recomputes the cached status of `key` ("" and "??" have none) from the QSOs as this connection
+// sees them, inside the caller's open transaction: a writer of QSOs changes the cache in the same
+// transaction as the QSOs, so a crash leaves both as they were or both changed. False after
+// setting the log's error.
+bool RefreshStatus(LogDatabase& db, const QString& key);
+// The same for several keys, each once.
+bool RefreshStatuses(LogDatabase& db, const QStringList& keys);
+
 // A text that is the single NUL character stands for no value in the lists.
 inline bool isNulText(const QString& t) {
     return t.size() == 1 && t[0] == QChar(0);

@@ -271,8 +271,14 @@ TEST_F(WinMainEntryTest, TabListsEarlierQsosAndShowsTheStatusRecomputedFromTheLo
     logQSO("DL1ABC", "20m", "CW", "W", "X", "loc:JO31AB");
     logQSO("DL1ABC", "40m", "CW", "R", "W");
     logQSO("DL2ZZZ", "15m", "SSB");
-    // Logged after the cache was written: typing shows the cache, Tab the log itself.
+    // The cache made stale by hand (a save keeps it current): typing shows the cache, Tab the log
+    // itself.
+    const QString before = DBModul::GetDXCCInfo("DL");
     logQSO("DL3QQQ", "10m", "RTTY", "W", "W", {}, false);
+    ASSERT_TRUE(DBModul::OpenDB());
+    ASSERT_TRUE(DBModul::DBase()->SQLExecute("update dxlist set info=? where dxcc='DL'", {before}));
+    ASSERT_TRUE(DBModul::DBase()->Commit());
+    DBModul::DBase()->Close();
     showActive();
     typeCall("DL1ABC");
     const QString cached = w->StaticStatDXCC->text();
