@@ -26,13 +26,6 @@ Colours AppColours() {
     return c;
 }
 
-void SetBackground(QWidget* window, const QColor& colour) {
-    QPalette p = window->palette();
-    p.setColor(QPalette::Window, colour);
-    window->setPalette(p);
-    window->setAutoFillBackground(true);
-}
-
 void SetTextAreaColours(QTextEdit* area, const QColor& background, const QColor& text) {
     QPalette p = area->palette();
     p.setColor(QPalette::Base, background);

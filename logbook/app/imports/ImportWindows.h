@@ -24,8 +24,6 @@ struct Colours {
 };
 Colours AppColours();
 
-// Sets a window's background.
-void SetBackground(QWidget* window, const QColor& colour);
 // Sets a text area's background and text colour.
 void SetTextAreaColours(QTextEdit* area, const QColor& background, const QColor& text);
 

@@ -67,17 +67,13 @@ WinADIFImport::WinADIFImport(QWidget* parent)
 }
 
 WinADIFImport* WinADIFImport::showModal() {
-    auto* w = new WinADIFImport();
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowModality(Qt::ApplicationModal);
-    w->show();
-    return w;
+    return showApplicationModal(new WinADIFImport());
 }
 
 void WinADIFImport::Event_Open() {
     openOptions();
     const ImportWindows::Colours c = ImportWindows::AppColours();
-    ImportWindows::SetBackground(this, c.WinBGColour);
+    setBackgroundColour(this, c.WinBGColour);
     for (FormLabel* l : {StaticCancel, StaticCount, StaticText1})
         l->setTextColour(c.WindowTextColour);
     PushOkay->setText(QStringLiteral("Close"));

@@ -55,16 +55,12 @@ WinCabrillo::WinCabrillo(QWidget* parent)
 WinCabrillo::~WinCabrillo() = default;
 
 WinCabrillo* WinCabrillo::showModal() {
-    auto* w = new WinCabrillo();
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowModality(Qt::ApplicationModal);
-    w->show();
-    return w;
+    return showApplicationModal(new WinCabrillo());
 }
 
 void WinCabrillo::Event_Open() {
     const ImportWindows::Colours c = ImportWindows::AppColours();
-    ImportWindows::SetBackground(this, c.WinBGColour);
+    setBackgroundColour(this, c.WinBGColour);
     ImportWindows::SetTextAreaColours(EditOut, c.InfoBoxBGColour, c.InfoBox4Colour);
     for (FormLabel* l : {StaticCancel, StaticCount, StaticText1})
         l->setTextColour(c.WindowTextColour);

@@ -57,7 +57,7 @@ WinPindralImport::WinPindralImport(QWidget* parent)
     const bool built = form->build(kDesign, bindings);
     Q_ASSERT_X(built, "WinPindralImport", qPrintable(form->problems().join('\n')));
     Q_UNUSED(built);
-    ImportWindows::SetBackground(this, QColor(243, 255, 231));
+    setBackgroundColour(this, QColor(243, 255, 231));
     connect(PushSelect, &QPushButton::clicked, this, &WinPindralImport::SelectFile);
     connect(PushOkay, &QPushButton::clicked, this, &WinPindralImport::PushOkay_Action);
     connectControls();
@@ -65,11 +65,7 @@ WinPindralImport::WinPindralImport(QWidget* parent)
 }
 
 WinPindralImport* WinPindralImport::showModal() {
-    auto* w = new WinPindralImport();
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowModality(Qt::ApplicationModal);
-    w->show();
-    return w;
+    return showApplicationModal(new WinPindralImport());
 }
 
 void WinPindralImport::Event_Open() {
@@ -82,7 +78,7 @@ void WinPindralImport::Event_Open() {
 void WinPindralImport::SelectFile() {
     db = std::make_unique<Pindral::LogFile>();
     const ImportWindows::Colours c = ImportWindows::AppColours();
-    ImportWindows::SetBackground(this, c.WinBGColour);
+    setBackgroundColour(this, c.WinBGColour);
     for (FormLabel* l : {StaticCancel, StaticCount, StaticText1})
         l->setTextColour(c.WindowTextColour);
     const QString file = Notifier::current().openFileName(QString(), QString(), QString());

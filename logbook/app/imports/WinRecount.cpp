@@ -93,7 +93,7 @@ WinRecount* WinRecount::showWindow() {
 }
 
 void WinRecount::Event_Open() {
-    ImportWindows::SetBackground(this, ImportWindows::AppColours().WinBGColour);
+    setBackgroundColour(this, ImportWindows::AppColours().WinBGColour);
 }
 
 void WinRecount::PushClose_Action() {
