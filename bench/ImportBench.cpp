@@ -2,10 +2,10 @@
 // country, 1% already in the log) into a log of 100,000 QSOs: counting, reading, country
 // resolution, the duplicate test, completion, the bulk save and the status cache of the countries
 // touched, driven on the event loop as the import window drives it.
-#include "AdifImportRun.h"
-#include "DBModul.h"
-#include "DXCC.h"
-#include "RecordsSettings.h"
+#include "common/records/DXCC.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/imports/AdifImportRun.h"
 
 #include <benchmark/benchmark.h>
 

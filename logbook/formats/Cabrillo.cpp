@@ -1,7 +1,7 @@
-#include "Cabrillo.h"
+#include "logbook/formats/Cabrillo.h"
 
-#include "DXCC.h"
-#include "ImportRules.h"
+#include "common/records/DXCC.h"
+#include "logbook/formats/ImportRules.h"
 
 #include <QDate>
 #include <QList>

@@ -5,7 +5,7 @@
 // exchange, the received call and exchange (as many fields as the sent ones), and an optional
 // transmitter number. Lines written in the format's aligned columns read the same.
 
-#include "QSO.h"
+#include "common/records/QSO.h"
 
 #include <QString>
 #include <QStringView>

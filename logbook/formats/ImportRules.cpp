@@ -1,6 +1,6 @@
-#include "ImportRules.h"
+#include "logbook/formats/ImportRules.h"
 
-#include "DXCC.h"
+#include "common/records/DXCC.h"
 
 #include <QDate>
 

@@ -5,7 +5,7 @@
 // which a QSO is found again in the log. No log is touched here: the country status strings come
 // from a function the caller gives (the cache as it stood before the run).
 
-#include "QSO.h"
+#include "common/records/QSO.h"
 
 #include <QDate>
 #include <QString>

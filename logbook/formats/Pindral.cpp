@@ -1,9 +1,9 @@
-#include "Pindral.h"
+#include "logbook/formats/Pindral.h"
 
-#include "DXCC.h"
-#include "ImportRules.h"
-#include "Resets.h"
-#include "Stringfunktionen.h"
+#include "common/platform/Resets.h"
+#include "common/records/DXCC.h"
+#include "common/records/Stringfunktionen.h"
+#include "logbook/formats/ImportRules.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

@@ -3,7 +3,7 @@
 // The sibling QSO program's logs: its log file (an SQLite database of its own, only ever read) and
 // its QSO text list.
 
-#include "QSO.h"
+#include "common/records/QSO.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "AdifImportRun.h"
+#include "logbook/imports/AdifImportRun.h"
 
-#include "AdifFile.h"
-#include "DBModul.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/formats/AdifFile.h"
 
 namespace Imports {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ImportRules.h"
-#include "ImportRun.h"
-#include "QSO.h"
+#include "common/records/QSO.h"
+#include "logbook/formats/ImportRules.h"
+#include "logbook/imports/ImportRun.h"
 
 #include <memory>
 #include <vector>

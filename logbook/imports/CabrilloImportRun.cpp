@@ -1,8 +1,8 @@
-#include "CabrilloImportRun.h"
+#include "logbook/imports/CabrilloImportRun.h"
 
-#include "Cabrillo.h"
-#include "DBModul.h"
-#include "DXCC.h"
+#include "common/records/DXCC.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/formats/Cabrillo.h"
 
 namespace Imports {
 

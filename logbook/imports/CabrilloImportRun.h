@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportRules.h"
-#include "ImportRun.h"
+#include "logbook/formats/ImportRules.h"
+#include "logbook/imports/ImportRun.h"
 
 #include <QFile>
 #include <QTextStream>

@@ -1,8 +1,8 @@
-#include "ImportRun.h"
+#include "logbook/imports/ImportRun.h"
 
-#include "DBModul.h"
-#include "LogSnapshot.h"
-#include "Resets.h"
+#include "common/platform/Resets.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/imports/LogSnapshot.h"
 
 #include <QTimer>
 

@@ -6,7 +6,7 @@
 // countries it touched and refreshes the main window's log list and year pop-up. What the window's
 // text area shows is kept as data (entries); the window only displays it.
 
-#include "ImportRules.h"
+#include "logbook/formats/ImportRules.h"
 
 #include <QColor>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
-#include "LogSnapshot.h"
+#include "logbook/imports/LogSnapshot.h"
 
-#include "DBModul.h"
-#include "ImportRules.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/formats/ImportRules.h"
 
 namespace Imports {
 

@@ -1,6 +1,6 @@
-#include "PindralImportRun.h"
+#include "logbook/imports/PindralImportRun.h"
 
-#include "DBModul.h"
+#include "logbook/db/DBModul.h"
 
 namespace Imports {
 

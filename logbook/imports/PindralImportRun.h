@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ImportRules.h"
-#include "ImportRun.h"
-#include "Pindral.h"
-#include "QSO.h"
+#include "common/records/QSO.h"
+#include "logbook/formats/ImportRules.h"
+#include "logbook/formats/Pindral.h"
+#include "logbook/imports/ImportRun.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "ImportOptionsDialog.h"
+#include "logbook/app/imports/ImportOptionsDialog.h"
 
-#include "ImportWindows.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "plist.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "logbook/app/imports/ImportWindows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FormControls.h"
-#include "ImportRun.h"
+#include "common/ui/FormControls.h"
+#include "logbook/imports/ImportRun.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "ImportWindows.h"
+#include "logbook/app/imports/ImportWindows.h"
 
-#include "App.h"
-#include "ImportRules.h"
-#include "WinMain.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/formats/ImportRules.h"
 
 #include <QProgressBar>
 #include <QTextCursor>

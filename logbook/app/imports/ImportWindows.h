@@ -4,7 +4,7 @@
 // object runs), the entries of a run written into a text area, the progress bar control, and the
 // main window's year pop-up refreshed after a run.
 
-#include "ImportRun.h"
+#include "logbook/imports/ImportRun.h"
 
 #include <QColor>
 #include <QString>

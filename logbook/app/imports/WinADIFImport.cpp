@@ -1,10 +1,10 @@
-#include "WinADIFImport.h"
+#include "logbook/app/imports/WinADIFImport.h"
 
-#include "AdifFile.h"
-#include "FileTypes.h"
-#include "FormBuilder.h"
-#include "ImportWindows.h"
-#include "Notifier.h"
+#include "common/platform/Notifier.h"
+#include "common/records/FileTypes.h"
+#include "common/ui/FormBuilder.h"
+#include "logbook/app/imports/ImportWindows.h"
+#include "logbook/formats/AdifFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>

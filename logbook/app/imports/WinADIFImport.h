@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AdifImportRun.h"
-#include "ImportOptionsDialog.h"
+#include "logbook/app/imports/ImportOptionsDialog.h"
+#include "logbook/imports/AdifImportRun.h"
 
 // The ADIF import dialog: picks its file as it opens and counts the records, takes the options,
 // runs the import (Imports::AdifImportRun) and shows what it did. One run per dialog.

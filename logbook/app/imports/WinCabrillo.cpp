@@ -1,9 +1,9 @@
-#include "WinCabrillo.h"
+#include "logbook/app/imports/WinCabrillo.h"
 
-#include "FileTypes.h"
-#include "FormBuilder.h"
-#include "ImportWindows.h"
-#include "Notifier.h"
+#include "common/platform/Notifier.h"
+#include "common/records/FileTypes.h"
+#include "common/ui/FormBuilder.h"
+#include "logbook/app/imports/ImportWindows.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

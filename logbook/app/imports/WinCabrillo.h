@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CabrilloImportRun.h"
-#include "FormControls.h"
+#include "common/ui/FormControls.h"
+#include "logbook/imports/CabrilloImportRun.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "WinPindralImport.h"
+#include "logbook/app/imports/WinPindralImport.h"
 
-#include "FormBuilder.h"
-#include "ImportWindows.h"
-#include "Notifier.h"
+#include "common/platform/Notifier.h"
+#include "common/ui/FormBuilder.h"
+#include "logbook/app/imports/ImportWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ImportOptionsDialog.h"
-#include "Pindral.h"
-#include "PindralImportRun.h"
+#include "logbook/app/imports/ImportOptionsDialog.h"
+#include "logbook/formats/Pindral.h"
+#include "logbook/imports/PindralImportRun.h"
 
 #include <memory>
 

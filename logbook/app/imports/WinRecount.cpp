@@ -1,8 +1,8 @@
-#include "WinRecount.h"
+#include "logbook/app/imports/WinRecount.h"
 
-#include "DBModul.h"
-#include "FormBuilder.h"
-#include "ImportWindows.h"
+#include "common/ui/FormBuilder.h"
+#include "logbook/app/imports/ImportWindows.h"
+#include "logbook/db/DBModul.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -90,6 +90,14 @@ WinRecount* WinRecount::showWindow() {
     w->raise();
     w->activateWindow();
     return w;
+}
+
+bool WinRecount::isShown() {
+    return !instance().isNull() && instance()->isVisible();
+}
+
+void WinRecount::discard() {
+    if (QPointer<WinRecount>& w = instance()) delete w.data();
 }
 
 void WinRecount::Event_Open() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DBModul_Links.h"
-#include "FormControls.h"
+#include "common/ui/FormControls.h"
+#include "logbook/db/DBModul_Links.h"
 
 #include <QDialog>
 
@@ -20,6 +20,9 @@ public:
 
     // Shows the one window (created on first use) and brings it to the front.
     static WinRecount* showWindow();
+    static bool isShown();
+    // Closes and destroys the window without asking (the program goes, or a test ends).
+    static void discard();
 
     QTreeWidget* ListError = nullptr;
     QProgressBar* ProgBar = nullptr;

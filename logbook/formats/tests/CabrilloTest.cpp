@@ -1,8 +1,8 @@
 // Cabrillo QSO lines read by the format's template: aligned contest logs, single-spaced ones and
 // the band designators of the VHF and higher bands.
-#include "Cabrillo.h"
-#include "DXCC.h"
-#include "ImportRules.h"
+#include "logbook/formats/Cabrillo.h"
+#include "common/records/DXCC.h"
+#include "logbook/formats/ImportRules.h"
 
 #include <gtest/gtest.h>
 

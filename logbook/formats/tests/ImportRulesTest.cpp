@@ -1,7 +1,7 @@
 // The rules every import applies to a QSO: the paper-QSL request, the ADIF completion, the power
 // and note defaults.
-#include "ImportRules.h"
-#include "ImportTestCountries.h"
+#include "logbook/formats/ImportRules.h"
+#include "logbook/formats/tests/ImportTestCountries.h"
 
 #include <gtest/gtest.h>
 

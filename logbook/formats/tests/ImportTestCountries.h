@@ -3,7 +3,7 @@
 // A country data file with prefixes, for the import tests: a call resolves to its entity, and the
 // deleted entity "Y2" answers for calls of DM until 1990-10-02, so a QSO's date decides.
 
-#include "DXCC.h"
+#include "common/records/DXCC.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

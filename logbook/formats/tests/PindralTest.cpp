@@ -1,8 +1,8 @@
 // The sibling program's logs: its QSO text list and its log file, which is only ever read.
-#include "Pindral.h"
-#include "ImportTestCountries.h"
-#include "SiblingLogFixture.h"
-#include "TempXdg.h"
+#include "logbook/formats/Pindral.h"
+#include "logbook/formats/tests/ImportTestCountries.h"
+#include "logbook/formats/tests/SiblingLogFixture.h"
+#include "testing/TempXdg.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>

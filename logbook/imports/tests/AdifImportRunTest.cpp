@@ -1,7 +1,7 @@
 // The ADIF import run against a real log file: completion, duplicates, the paper-QSL rule on the
 // cache as it stood, what is rejected and why, the save and the status cache after it.
-#include "AdifImportRun.h"
-#include "ImportTestSupport.h"
+#include "logbook/imports/AdifImportRun.h"
+#include "logbook/imports/tests/ImportTestSupport.h"
 
 #include <QElapsedTimer>
 

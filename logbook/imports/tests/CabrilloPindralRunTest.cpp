@@ -1,9 +1,9 @@
 // The Cabrillo import (stored line by line) and the import of the sibling program's log (stored
 // in one step) against a real log file.
-#include "CabrilloImportRun.h"
-#include "ImportTestSupport.h"
-#include "PindralImportRun.h"
-#include "SiblingLogFixture.h"
+#include "logbook/formats/tests/SiblingLogFixture.h"
+#include "logbook/imports/CabrilloImportRun.h"
+#include "logbook/imports/PindralImportRun.h"
+#include "logbook/imports/tests/ImportTestSupport.h"
 
 #include <QCryptographicHash>
 

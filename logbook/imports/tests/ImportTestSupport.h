@@ -3,11 +3,11 @@
 // What the import tests share: a real log file in temporary folders with the small country list,
 // a run driven to its end on the event loop, and direct reads of the log file.
 
-#include "DBModul.h"
-#include "ImportRun.h"
-#include "ImportTestCountries.h"
-#include "RecordsSettings.h"
-#include "TestSession.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/formats/tests/ImportTestCountries.h"
+#include "logbook/imports/ImportRun.h"
+#include "testing/TestSession.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>

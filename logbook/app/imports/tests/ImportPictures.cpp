@@ -1,16 +1,16 @@
 // Writes pictures of the import windows after a run, into the folder named on the command line:
 // WinADIFImport.png, WinCabrillo.png, WinPindralImport.png, WinRecount.png.
 // Run on a virtual display (`make screenshot`), in private settings folders.
-#include "App.h"
-#include "DBModul.h"
-#include "ImportTestCountries.h"
-#include "RecordingNotifier.h"
-#include "RecordsSettings.h"
-#include "SiblingLogFixture.h"
-#include "WinADIFImport.h"
-#include "WinCabrillo.h"
-#include "WinPindralImport.h"
-#include "WinRecount.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/app/App.h"
+#include "logbook/app/imports/WinADIFImport.h"
+#include "logbook/app/imports/WinCabrillo.h"
+#include "logbook/app/imports/WinPindralImport.h"
+#include "logbook/app/imports/WinRecount.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/formats/tests/ImportTestCountries.h"
+#include "logbook/formats/tests/SiblingLogFixture.h"
+#include "testing/RecordingNotifier.h"
 
 #include <QApplication>
 #include <QDir>

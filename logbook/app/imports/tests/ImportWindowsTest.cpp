@@ -1,15 +1,17 @@
 // The import dialogs and the recount window, driven by their controls' design names against a
 // real log file.
-#include "ImportTestSupport.h"
-#include "Paths.h"
-#include "SiblingLogFixture.h"
-#include "WinADIFImport.h"
-#include "WinCabrillo.h"
-#include "WinPindralImport.h"
-#include "WinRecount.h"
-#include "WindowDriver.h"
-#include "plist.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "logbook/app/Windows.h"
+#include "logbook/app/imports/WinADIFImport.h"
+#include "logbook/app/imports/WinCabrillo.h"
+#include "logbook/app/imports/WinPindralImport.h"
+#include "logbook/app/imports/WinRecount.h"
+#include "logbook/formats/tests/SiblingLogFixture.h"
+#include "logbook/imports/tests/ImportTestSupport.h"
+#include "testing/WindowDriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -203,6 +205,25 @@ TEST_F(ImportWindowsTest, RecountWindowListsTheChangesInAlternatingRows) {
     EXPECT_TRUE(w->isVisible());
     d.click("PushClose");
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
+}
+
+TEST_F(ImportWindowsTest, TheCommandsOpenTheWindowsByName) {
+    for (const char* name : {"WinADIFImport", "WinCabrillo", "WinPindralImport"}) {
+        SCOPED_TRACE(name);
+        Windows::ShowModal(QString::fromLatin1(name));
+        EXPECT_TRUE(Windows::IsOpen(QString::fromLatin1(name)));
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(name));
+        EXPECT_TRUE(w->isModal());
+        Windows::ShowModal(QString::fromLatin1(name)); // the open one again, not a second
+        EXPECT_EQ(QApplication::activeModalWidget(), w);
+    }
+    Windows::Show(QStringLiteral("WinRecount"));
+    EXPECT_TRUE(Windows::IsOpen(QStringLiteral("WinRecount")));
+    Windows::CloseAll();
+    for (const char* name : {"WinADIFImport", "WinCabrillo", "WinPindralImport", "WinRecount"})
+        EXPECT_FALSE(Windows::IsOpen(QString::fromLatin1(name))) << name;
 }
 
 TEST_F(ImportWindowsTest, EscapeBeforeTheRecountClosesTheWindow) {
