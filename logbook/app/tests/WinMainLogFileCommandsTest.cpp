@@ -163,15 +163,21 @@ TEST_F(WinMainLogFileCommandsTest, TheQSOListImportSavesEveryEntryWithUploadsToS
                 "\n"
                 "2 01-Feb-2024 1005 W1AW 40 SSB - 02-Feb-2024\n"
                 "3 01-Feb-2024 1009 EA8BB 15 CW - -\n"
+                "4 31-Feb-2024 1010 G4XYZ 15 CW - -\n"
                 "The list's last line is never a QSO\n");
     }
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         WinProgress::reset();
+        notes->clear();
         notes->files.push_back(list);
         w->menu_LogImportPindralQSL_Action();
         EXPECT_EQ(qsoCount(log), 3 * round); // no duplicate check: a second import stores them again
-        EXPECT_EQ(WinProgress::instance().maximum, 3);
+        EXPECT_EQ(WinProgress::instance().maximum, 4);
+        // The line with a day its month does not have is reported, not stored.
+        EXPECT_EQ(notes->messages,
+                  QStringList{QStringLiteral("1 lines of the list were not imported:\n"
+                                             "4 31-Feb-2024 1010 G4XYZ 15 CW - -: Bad date")});
         EXPECT_EQ(WinProgress::instance().values, (QList<int>{1, 2, 3, 4, 0}));
         EXPECT_FALSE(WinProgress::instance().shown);
     }
