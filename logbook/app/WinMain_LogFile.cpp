@@ -227,12 +227,14 @@ const bool registered = MenuTable<WinMain>::add({
     {"LogImportPindral", MenuTable<WinMain>::handled(&WinMain::menu_LogImportPindral_Action)},
     {"FileRecountDXCCs", MenuTable<WinMain>::handled(&WinMain::menu_FileRecountDXCCs_Action)},
     {"LogExportADIF", MenuTable<WinMain>::handled(&WinMain::menu_LogExportADIF_Action)},
-    {"ClusterCommandAnnlastloggedQSO", MenuTable<WinMain>::handled(&WinMain::menu_ClusterCommandAnnlastloggedQSO_Action)},
+    {"ClusterCommandAnnlastloggedQSO",
+     MenuTable<WinMain>::handled(&WinMain::menu_ClusterCommandAnnlastloggedQSO_Action)},
     {"MapsDXCCinGoogleMaps", MenuTable<WinMain>::handled(&WinMain::menu_MapsDXCCinGoogleMaps_Action)},
     {"MapsDXCCinGoogleEarth", MenuTable<WinMain>::handled(&WinMain::menu_MapsDXCCinGoogleEarth_Action)},
     {"MapsCallinGoogleMaps", MenuTable<WinMain>::handled(&WinMain::menu_MapsCallinGoogleMaps_Action)},
     {"MapsCallinGoogleEarth", MenuTable<WinMain>::handled(&WinMain::menu_MapsCallinGoogleEarth_Action)},
-    {"MapsAutoStationGoogleMaps", MenuTable<WinMain>::handled(&WinMain::menu_MapsAutoStationGoogleMaps_Action)},
+    {"MapsAutoStationGoogleMaps",
+     MenuTable<WinMain>::handled(&WinMain::menu_MapsAutoStationGoogleMaps_Action)},
     {"QSOAddCalltoDXspotDB", MenuTable<WinMain>::handled(&WinMain::menu_QSOAddCalltoDXspotDB_Action)},
     {"LogSpeakcallcheckresults", MenuTable<WinMain>::handled(&WinMain::menu_LogSpeakcallcheckresults_Action)},
     {"QSOAddCalltoBandMap", MenuTable<WinMain>::handled(&WinMain::menu_QSOAddCalltoBandMap_Action)},
@@ -335,5 +337,13 @@ bool WinMain::menu_LogImportPindralQSL_Action() {
     FillYearPopup();
     WinProgress::instance().Close();
     QSOListImportRunning = false;
+    // Lines whose date or time did not read were passed over: the operator learns which.
+    const QStringList& rejected = Pindral::Rejected();
+    if (!rejected.isEmpty()) {
+        QStringList shown = rejected.mid(0, 20);
+        if (rejected.size() > shown.size()) shown << QStringLiteral("...");
+        MsgBox(QStringLiteral("%1 lines of the list were not imported:\n").arg(rejected.size()) +
+               shown.join(QLatin1Char('\n')));
+    }
     return true;
 }

@@ -82,6 +82,9 @@ void Show(const QString& name, int instance) {
 
 void ShowModal(const QString& name) {
     record(QStringLiteral("modal:") + name);
+    // A registered window opens itself application-modal; the caller goes on without waiting.
+    const auto it = registry().constFind(name);
+    if (it != registry().constEnd() && it->show) it->show(0);
 }
 
 void ShowSheet(const QString& name, const QString& over) {

@@ -163,6 +163,7 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
                 s.finished = true;
                 if (!scanner.anyField()) return false; // only blanks or a header after the last record
             }
+            endedWithEor_ = event == ByteScanner::Event::Eor;
             ADIF::detail::ScannedRecord record;
             for (std::size_t f = 0; f < s.taken.size(); ++f)
                 if (s.taken[f])
@@ -180,6 +181,50 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
             s.recordStart = end;
             return true;
         }
+        }
+    }
+}
+
+qint64 AdifFileReader::position() const {
+    return state_->recordStart;
+}
+
+std::optional<AdifFileReader::Count> AdifFileReader::CountRecords(const QString& path, QString* error) {
+    AdifFileReader reader(path);
+    auto fail = [&]() -> std::optional<Count> {
+        if (error) *error = reader.errorString();
+        return std::nullopt;
+    };
+    if (!reader.open()) return fail();
+    State& s = *reader.state_;
+    reader.readChunk();
+    if (s.buffer.startsWith("\xEF\xBB\xBF")) {
+        s.buffer.remove(0, 3);
+        s.base = 3;
+    }
+    Count count;
+    ByteScanner& scanner = s.scanner;
+    scanner.reportEveryValue(false);
+    scanner.start(s.base);
+    for (;;) {
+        scanner.setWindow(reinterpret_cast<const unsigned char*>(s.buffer.constData()), s.base,
+                          s.buffer.size(), s.atEnd);
+        switch (scanner.next()) {
+        case ByteScanner::Event::NeedMore:
+            if (!reader.fill(scanner.position(), qMin(scanner.keepFrom(), scanner.position()))) return fail();
+            break;
+        case ByteScanner::Event::Value:
+        case ByteScanner::Event::Eoh:
+        case ByteScanner::Event::Skipped:
+            break;
+        case ByteScanner::Event::Eor:
+            ++count.records;
+            scanner.start(scanner.position());
+            break;
+        case ByteScanner::Event::End:
+            if (!reader.error_.isEmpty()) return fail();
+            count.trailingFields = scanner.anyField();
+            return count;
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // Streaming access to ADIF files, so that an import or export of a large log holds only a small
 // window of the file in memory.
@@ -32,6 +33,20 @@ public:
     // `recordText`, when given, receives the record's text.
     bool next(QSO& qso, QString* recordText = nullptr);
     QString errorString() const { return error_; }
+    // Whether the record next() gave last was closed by "<eor>" (false for the fields after the
+    // last one).
+    bool endedWithEor() const { return endedWithEor_; }
+    // Bytes of the file read so far (for progress).
+    qint64 position() const;
+
+    // The records of a file as next() would give them, by the same scan without converting any:
+    // those closed by "<eor>" and whether fields follow the last one. Nothing when the file cannot
+    // be opened or read.
+    struct Count {
+        qint64 records = 0;
+        bool trailingFields = false;
+    };
+    static std::optional<Count> CountRecords(const QString& path, QString* error = nullptr);
 
 private:
     struct State;
@@ -41,6 +56,7 @@ private:
     QFile file_;
     std::unique_ptr<State> state_;
     QString error_;
+    bool endedWithEor_ = false;
 };
 
 // Writes an ADIF file: the header once, then one record per QSO, through a temporary file that

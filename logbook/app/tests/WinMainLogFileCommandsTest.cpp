@@ -59,6 +59,12 @@ TEST_F(WinMainLogFileCommandsTest, CommandsOnManyQSOsRefuseWithATerminalOpenOrWi
         {"no terminal, a log", false, false, true, {}},
     };
     const QString log = makeLog("refusal", 1);
+    {
+        // A QSO list of a heading and its closing line: no QSO to read.
+        QFile list(xdg.path("nothing-to-read.txt"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("Nr Date Time Call Band Mode QSLrcvd QSLsent\nend\n");
+    }
     for (const Situation& s : situations) {
         WinTerminal::all().clear();
         if (s.terminal) addTerminal();
@@ -152,25 +158,32 @@ TEST_F(WinMainLogFileCommandsTest, TheQSOListImportSavesEveryEntryWithUploadsToS
     {
         QFile f(list);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Date\tCall\tBand\tMode\tRST\tQSL\n"
-                "2024-02-01 10:00:00\tDL1AAA\t20m\tCW\t599\tR\n"
+        f.write("Nr Date Time Call Band Mode QSLrcvd QSLsent\n"
+                "1 01-Feb-2024 1000 DL1AAA 20 CW 05-Feb-2024 -\n"
                 "\n"
-                "2024-02-01 10:05:00\tW1AW\t40m\tSSB\t59\tW\n"
-                "2024-02-01 10:09:00\tEA8BB\t15m\tCW\t599\t-\n");
+                "2 01-Feb-2024 1005 W1AW 40 SSB - 02-Feb-2024\n"
+                "3 01-Feb-2024 1009 EA8BB 15 CW - -\n"
+                "4 31-Feb-2024 1010 G4XYZ 15 CW - -\n"
+                "The list's last line is never a QSO\n");
     }
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         WinProgress::reset();
+        notes->clear();
         notes->files.push_back(list);
         w->menu_LogImportPindralQSL_Action();
         EXPECT_EQ(qsoCount(log), 3 * round); // no duplicate check: a second import stores them again
-        EXPECT_EQ(WinProgress::instance().maximum, 3);
+        EXPECT_EQ(WinProgress::instance().maximum, 4);
+        // The line with a day its month does not have is reported, not stored.
+        EXPECT_EQ(notes->messages,
+                  QStringList{QStringLiteral("1 lines of the list were not imported:\n"
+                                             "4 31-Feb-2024 1010 G4XYZ 15 CW - -: Bad date")});
         EXPECT_EQ(WinProgress::instance().values, (QList<int>{1, 2, 3, 4, 0}));
         EXPECT_FALSE(WinProgress::instance().shown);
     }
     SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("select count(*) from logbook where lotwqsl='W' and eqsl='W'").getInt(), 6);
-    EXPECT_EQ(db.execAndGet("select count(*) from logbook where callsign='W1AW' and qsl='W'").getInt(), 2);
+    EXPECT_EQ(db.execAndGet("select count(*) from logbook where callsign='W1AW' and qsl='S'").getInt(), 2);
     EXPECT_EQ(w->ListLog->rowCountShown() > 0, true);
 }
 

@@ -1,0 +1,161 @@
+// The ADIF import end to end: a file of 100,000 records of another program (some without their
+// country, 1% already in the log) into a log of 100,000 QSOs: counting, reading, country
+// resolution, the duplicate test, completion, the bulk save and the status cache of the countries
+// touched, driven on the event loop as the import window drives it.
+#include "common/records/DXCC.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/imports/AdifImportRun.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kQsos = 100000;
+
+const QString dxccFile = QStringLiteral(IMPORT_BENCH_SHARE_DIR "/DXCC.rsd");
+
+const char* const kPrefixes[] = {"DL", "K", "JA", "VK", "G", "EA", "OH", "ZL", "PY", "UA9", "F", "I"};
+const char* const kBands[] = {"160m", "80m", "40m", "20m", "15m", "10m"};
+const double kMHz[] = {1.8305, 3.525, 7.012345, 14.0255, 21.074, 28.12};
+const char* const kModes[] = {"CW", "SSB", "FT8", "RTTY"};
+
+QString callOf(int i, char series) {
+    QString s = QString::fromLatin1(kPrefixes[i % 12]) + QString::number(i % 10) + QLatin1Char(series);
+    for (int n = i / 10, k = 0; k < 3; ++k, n /= 26)
+        s += QLatin1Char(char('A' + n % 26));
+    return s;
+}
+QString dateTimeOf(int i, int year) {
+    return QStringLiteral("%1-%2-%3 %4:%5:%6")
+        .arg(year)
+        .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+        .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+        .arg(i % 24, 2, 10, QLatin1Char('0'))
+        .arg(i % 60, 2, 10, QLatin1Char('0'))
+        .arg(i % 59, 2, 10, QLatin1Char('0'));
+}
+QByteArray field(const char* name, const QString& value, const char* type = nullptr) {
+    QByteArray out = QByteArray("<") + name + ':' + QByteArray::number(value.size());
+    if (type) out += QByteArray(":") + type;
+    return out + '>' + value.toUtf8() + ' ';
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString templateLog;
+    QString file;
+
+    Fixture() {
+        RecordsSettings::current().DateFormat = QStringLiteral("DMY");
+        DXCC::DXCCInitFrom(dxccFile, QString());
+        std::vector<QSO> logged;
+        logged.reserve(kQsos);
+        for (int i = 0; i < kQsos; ++i) {
+            QSO q;
+            q.Callsign = callOf(i, 'L');
+            q.DateTime = dateTimeOf(i, 2015);
+            q.Band = QString::fromLatin1(kBands[i % 6]);
+            q.Mode = QString::fromLatin1(kModes[i % 4]);
+            q.QRG = DXCC::mBandToQRG(q.Band);
+            q.rstTX = q.rstRX = QStringLiteral("599");
+            q.QSL = (i % 3) ? QStringLiteral("R") : QStringLiteral("-");
+            q.LotWQSL = QStringLiteral("W");
+            q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(q.Callsign, QDate(2015, 1, 1)));
+            logged.push_back(std::move(q));
+        }
+        templateLog = *DBModul::CreateDBFile(dir.filePath(QStringLiteral("Template")));
+        DBModul::SetDBase(templateLog);
+        DBModul::SaveAllQSOsToLog(logged);
+        DBModul::RenewDX();
+
+        QByteArray text = "OtherLog export\n<ADIF_VER:5>3.1.4 <EOH>\n";
+        for (int i = 0; i < kQsos; ++i) {
+            const bool dupe = i % 100 == 7;
+            const int b = i % 6;
+            const QString at = dupe ? logged[std::size_t(i)].DateTime : dateTimeOf(i, 2021);
+            const QString date = at.left(10).remove(QLatin1Char('-'));
+            const QString time = at.mid(11).remove(QLatin1Char(':'));
+            text +=
+                field("CALL", dupe ? logged[std::size_t(i)].Callsign : callOf(i, 'F'), "S") +
+                field("QSO_DATE", date, "D") + field("TIME_ON", time, "T") +
+                field("FREQ", QString::number(kMHz[b], 'f', 6), "N") +
+                field("MODE", QString::fromLatin1(kModes[dupe ? i % 4 : (i / 6) % 4])) +
+                field("RST_SENT", QStringLiteral("599")) + field("RST_RCVD", QStringLiteral("579")) +
+                (i % 5 ? field("DXCC", QString::number(DXCC::GetDXCC(callOf(i, 'F'), QDate(2021, 1, 1)).ADIF),
+                               "N")
+                       : QByteArray()) +
+                (i % 7 ? field("CQZ", QStringLiteral("14"), "N") : QByteArray()) +
+                field("COMMENT", QStringLiteral("generated <eor> %1").arg(i)) + "<EOR>\n";
+        }
+        file = dir.filePath(QStringLiteral("import.adi"));
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+    }
+};
+
+void BM_AdifImportEndToEnd(benchmark::State& state) {
+    static Fixture f;
+    qint64 imported = 0, duplicates = 0;
+    double countMs = 0, readMs = 0, saveMs = 0, statusMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString log = f.dir.filePath(QStringLiteral("Log.rsd"));
+        QFile::remove(log);
+        QFile::copy(f.templateLog, log);
+        DBModul::SetDBase(log);
+        state.ResumeTiming();
+
+        Imports::AdifImportRun::Options options;
+        options.noDupes = true;
+        QElapsedTimer phase;
+        phase.start();
+        Imports::AdifImportRun run(f.file, options);
+        const auto count = Imports::AdifImportRun::CountRecords(f.file); // as the window counts at opening
+        run.setRecordCount(count.value_or(0));
+        countMs += phase.restart();
+        QEventLoop loop;
+        QObject::connect(&run, &Imports::ImportRun::finished, &loop, &QEventLoop::quit);
+        // Where the time goes: reading (with resolution, duplicate test and completion), the bulk
+        // save of the log database, the status cache of the countries touched.
+        QObject::connect(&run, &Imports::ImportRun::phaseChanged, [&](Imports::ImportRun::Phase p) {
+            if (p == Imports::ImportRun::Phase::Saving) readMs += phase.restart();
+            if (p == Imports::ImportRun::Phase::Updating) saveMs += phase.restart();
+            if (p == Imports::ImportRun::Phase::Done) statusMs += phase.restart();
+        });
+        run.start();
+        if (run.phase() != Imports::ImportRun::Phase::Done) loop.exec();
+        imported = run.counts().imported;
+        duplicates = run.counts().duplicates;
+        if (imported + duplicates != kQsos) state.SkipWithError("not every record was imported");
+    }
+    const double n = double(state.iterations());
+    state.counters["count_ms"] = countMs / n;
+    state.counters["read_ms"] = readMs / n;
+    state.counters["save_ms"] = saveMs / n;
+    state.counters["status_ms"] = statusMs / n;
+    // The import's own work per second: counting, reading, resolving, the duplicate test and the
+    // completion, without the log database's bulk save.
+    state.counters["own_qsos_per_s"] = double(kQsos) * n * 1000.0 / qMax(1.0, countMs + readMs + statusMs);
+    state.counters["imported"] = double(imported);
+    state.counters["duplicates"] = double(duplicates);
+    state.SetItemsProcessed(state.iterations() * kQsos);
+}
+BENCHMARK(BM_AdifImportEndToEnd)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

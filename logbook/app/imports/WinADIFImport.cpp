@@ -1,0 +1,120 @@
+#include "logbook/app/imports/WinADIFImport.h"
+
+#include "common/platform/Notifier.h"
+#include "common/records/FileTypes.h"
+#include "common/ui/FormBuilder.h"
+#include "logbook/app/imports/ImportWindows.h"
+#include "logbook/formats/AdifFile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+using K = FormKind;
+constexpr const char* kPowers = "High Power\rMid Power\rQRP\r2xQRP\rQRPP\r-\rUnknown";
+constexpr const char* kRules = "Never\rAlways\rWhen DXCC not Paper cfm\rWhen DXCC not confirmed";
+
+// clang-format off
+const FormDesign kDesign[] = {
+    {.name = "EditError", .kind = K::TextArea, .rect = {20, 27, 605, 192}, .anchors = "L T", .tab = 0, .font = {12}, .flags = FormFlag::ReadOnly | FormFlag::WordWrap, .text = "Errors:\n\n"},
+    {.name = "StaticCancel", .kind = K::Label, .rect = {164, 231, 316, 20}, .anchors = "L T", .tab = 1, .font = {12}, .flags = FormFlag::Hidden, .text = "Press Escape or Command-Period to cancel import"},
+    {.name = "Label1", .kind = K::Label, .rect = {20, 267, 100, 20}, .anchors = "L T", .tab = 2, .font = {12}, .text = "Power default:"},
+    {.name = "ComboPower", .kind = K::ComboBox, .rect = {116, 267, 114, 18}, .anchors = "L T", .tab = 3, .font = {12}, .text = "High Power", .items = kPowers, .selected = 0},
+    {.name = "Label2", .kind = K::Label, .rect = {338, 267, 100, 20}, .anchors = "L T", .tab = 4, .font = {12}, .text = "Note default:"},
+    {.name = "TextNote", .kind = K::TextField, .rect = {430, 267, 195, 22}, .anchors = "L T", .tab = 5, .font = {12}, .fill = "CFD5FF"},
+    {.name = "StaticText1", .kind = K::Label, .rect = {20, 303, 211, 20}, .anchors = "L T", .tab = 6, .font = {12}, .text = "Send Paper QSL when no info found:"},
+    {.name = "PopQSL", .kind = K::Popup, .rect = {240, 303, 186, 20}, .anchors = "L T", .tab = 7, .font = {12}, .items = kRules, .selected = 2},
+    {.name = "CheckNoDupes", .kind = K::CheckBox, .rect = {471, 303, 154, 20}, .anchors = "L T", .tab = 8, .font = {12}, .text = "Do not import dupes"},
+    {.name = "StaticCount", .kind = K::Label, .rect = {20, 335, 156, 20}, .anchors = "L T", .tab = 9, .font = {12}, .text = "0 QSOs to import"},
+    {.name = "ProgressBar1", .kind = K::Custom, .rect = {188, 335, 230, 20}, .anchors = "L T", .tab = 10, .flags = FormFlag::Hidden, .create = &ImportWindows::MakeProgressBar},
+    {.name = "PushCancel", .kind = K::PushButton, .rect = {441, 334, 80, 20}, .anchors = "L T", .tab = 11, .font = {12}, .text = "Cancel"},
+    {.name = "PushOkay", .kind = K::PushButton, .rect = {545, 334, 80, 20}, .anchors = "L T", .tab = 12, .font = {12}, .flags = FormFlag::Default, .text = "Import"},
+};
+// clang-format on
+
+} // namespace
+
+WinADIFImport::WinADIFImport(QWidget* parent)
+    : ImportOptionsDialog("AdifImportNoDupes", parent) {
+    setObjectName(QStringLiteral("WinADIFImport"));
+    const FormBinding bindings[] = {{"EditError", EditError},
+                                    {"StaticCancel", StaticCancel},
+                                    {"Label1", Label1},
+                                    {"ComboPower", ComboPower},
+                                    {"Label2", Label2},
+                                    {"TextNote", TextNote},
+                                    {"StaticText1", StaticText1},
+                                    {"PopQSL", PopQSL},
+                                    {"CheckNoDupes", CheckNoDupes},
+                                    {"StaticCount", StaticCount},
+                                    {"ProgressBar1", ProgressBar1},
+                                    {"PushCancel", PushCancel},
+                                    {"PushOkay", PushOkay}};
+    auto* form = new FormBuilder(this, size(), this);
+    const bool built = form->build(kDesign, bindings);
+    Q_ASSERT_X(built, "WinADIFImport", qPrintable(form->problems().join('\n')));
+    Q_UNUSED(built);
+    connect(PushOkay, &QPushButton::clicked, this, &WinADIFImport::PushOkay_Action);
+    connectControls();
+    Event_Open();
+}
+
+WinADIFImport* WinADIFImport::showModal() {
+    return showApplicationModal(new WinADIFImport());
+}
+
+void WinADIFImport::Event_Open() {
+    openOptions();
+    const ImportWindows::Colours c = ImportWindows::AppColours();
+    setBackgroundColour(this, c.WinBGColour);
+    for (FormLabel* l : {StaticCancel, StaticCount, StaticText1})
+        l->setTextColour(c.WindowTextColour);
+    PushOkay->setText(QStringLiteral("Close"));
+    // The dialog shows first; the file is chosen a moment later.
+    QTimer::singleShot(100, this, &WinADIFImport::chooseFile);
+}
+
+void WinADIFImport::chooseFile() {
+    if (!FileTypes::byName(QStringLiteral("adif"))) FileTypes::Initialize();
+    file = Notifier::current().openFileName(QString(), QString(), FileTypes::padif.dialogFilter());
+    if (!file.isEmpty()) {
+        QString error;
+        const auto records = AdifFileReader::CountRecords(file, &error);
+        if (!records) {
+            ImportWindows::Append(EditError, {Imports::Entry::Kind::Notice,
+                                              {},
+                                              QStringLiteral("The file cannot be read: ") + error,
+                                              Imports::RejectedColour()});
+            StaticCount->setText(QStringLiteral("No QSO found"));
+        } else {
+            maxQSO = records->records + (records->trailingFields ? 1 : 0);
+            if (maxQSO < 1 && QFileInfo(file).size() == 0)
+                StaticCount->setText(QStringLiteral("No QSO found"));
+            else
+                StaticCount->setText(QString::number(records->records) + QStringLiteral(" QSOs to import"));
+        }
+    }
+    PushOkay->setText(ImportWindows::NumericValue(StaticCount->text()) == 0 ? QStringLiteral("Close")
+                                                                            : QStringLiteral("Import"));
+}
+
+void WinADIFImport::PushOkay_Action() {
+    if (isClose(PushOkay)) {
+        close();
+        return;
+    }
+    if (run() || PushOkay->isHidden()) return; // one run per dialog
+    Imports::AdifImportRun::Options o;
+    o.noDupes = CheckNoDupes->isChecked();
+    o.defaults = defaults();
+    auto* r = new Imports::AdifImportRun(file, o);
+    r->setRecordCount(maxQSO);
+    startRun(r, maxQSO);
+}

@@ -1,0 +1,236 @@
+// The import dialogs and the recount window, driven by their controls' design names against a
+// real log file.
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "logbook/app/Windows.h"
+#include "logbook/app/imports/WinADIFImport.h"
+#include "logbook/app/imports/WinCabrillo.h"
+#include "logbook/app/imports/WinPindralImport.h"
+#include "logbook/app/imports/WinRecount.h"
+#include "logbook/formats/tests/SiblingLogFixture.h"
+#include "logbook/imports/tests/ImportTestSupport.h"
+#include "testing/WindowDriver.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+using importtest::ImportTest;
+
+namespace {
+
+bool preference(const char* key, bool fallback) {
+    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    return prefs.root->GetBoolean(QString::fromLatin1(key), fallback);
+}
+
+class ImportWindowsTest : public ImportTest {
+protected:
+    const QByteArray kAdif =
+        "<ADIF_VER:5>3.1.0 <eoh>\n"
+        "<CALL:6>DL1ABC <QSO_DATE:8>20200101 <TIME_ON:4>1000 <BAND:3>20m <MODE:2>CW <eor>\n"
+        "<CALL:5>F5ABC <QSO_DATE:8>20200101 <TIME_ON:4>1001 <BAND:3>40m <MODE:3>SSB <eor>\n"
+        "<CALL:6>DL2XYZ <TIME_ON:4>1002 <BAND:3>20m <MODE:2>CW <eor>\n";
+};
+
+TEST_F(ImportWindowsTest, AdifDialogAsLaidOutPicksItsFileAndImports) {
+    session.notifier.files.push_back(writeFile(QStringLiteral("in.adi"), kAdif));
+    {
+        plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        prefs.root->SetBoolean(QStringLiteral("AdifImportNoDupes"), false);
+        prefs.Save();
+    }
+    QPointer<WinADIFImport> w = WinADIFImport::showModal();
+    WindowDriver d(w);
+    EXPECT_EQ(w->size(), QSize(645, 375));
+    EXPECT_EQ(d.find("PushOkay")->geometry(), QRect(545, 334, 80, 20));
+    EXPECT_EQ(d.find("EditError")->geometry(), QRect(20, 27, 605, 192));
+    EXPECT_TRUE(w->PushOkay->isDefault());
+    EXPECT_FALSE(w->CheckNoDupes->isChecked()); // read at open
+    EXPECT_EQ(d.text("PopQSL"), QStringLiteral("When DXCC not Paper cfm"));
+    EXPECT_EQ(d.text("ComboPower"), QStringLiteral("High Power"));
+    EXPECT_EQ(d.items("ComboPower"),
+              (QStringList{"High Power", "Mid Power", "QRP", "2xQRP", "QRPP", "-", "Unknown"}));
+    ASSERT_TRUE(
+        WindowDriver::waitUntil([&] { return d.text("StaticCount") == QLatin1String("3 QSOs to import"); }));
+    EXPECT_EQ(d.text("PushOkay"), QStringLiteral("Import"));
+    EXPECT_TRUE(w->EditError->toPlainText().startsWith(QStringLiteral("Errors:")));
+
+    d.replace("TextNote", QStringLiteral("imported"));
+    d.click("CheckNoDupes");
+    d.click("PushOkay");
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 30000));
+    EXPECT_EQ(d.text("StaticCount"), QStringLiteral("2 QSOs imported"));
+    EXPECT_EQ(d.text("PushCancel"), QStringLiteral("Close"));
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+    const QString text = w->EditError->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Date not found: <CALL:6>DL2XYZ"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("DL not paper confirmed on 20m in CW")));
+    EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("Read 3, imported 2, duplicates 0, rejected 1")));
+    EXPECT_EQ(rows(QStringLiteral("select callsign, note, power from logbook order by id")),
+              (QStringList{"DL1ABC|imported|High Power", "F5ABC|imported|High Power"}));
+    d.click("PushOkay"); // Close
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
+    EXPECT_TRUE(preference("AdifImportNoDupes", false)); // written at close
+}
+
+TEST_F(ImportWindowsTest, AdifDialogWithoutAFileOffersClose) {
+    QPointer<WinADIFImport> w = WinADIFImport::showModal();
+    WindowDriver d(w);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !session.notifier.dialogs.isEmpty(); }));
+    EXPECT_EQ(d.text("StaticCount"), QStringLiteral("0 QSOs to import"));
+    EXPECT_EQ(d.text("PushOkay"), QStringLiteral("Close"));
+    // The power box beeps when left with a text that is no power.
+    d.replace("ComboPower", QStringLiteral("abc"));
+    d.key("ComboPower", Qt::Key_Tab);
+    EXPECT_GE(session.notifier.beeps, 1);
+    d.key("PushCancel", Qt::Key_Escape);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
+}
+
+TEST_F(ImportWindowsTest, ClosingTheAdifDialogWhileItReadsSavesNothing) {
+    QByteArray text;
+    for (int i = 0; i < 20000; ++i)
+        text += "<CALL:6>DL1ABC <QSO_DATE:8>20200101 <TIME_ON:4>1000 <BAND:3>20m <MODE:2>CW <eor>\n";
+    session.notifier.files.push_back(writeFile(QStringLiteral("in.adi"), text));
+    QPointer<WinADIFImport> w = WinADIFImport::showModal();
+    WindowDriver d(w);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return d.text("PushOkay") == QLatin1String("Import"); }));
+    d.click("PushOkay");
+    QPointer<Imports::ImportRun> run = w->run();
+    ASSERT_TRUE(run);
+    d.click("PushCancel");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w && !run; }, 30000));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
+}
+
+TEST_F(ImportWindowsTest, CabrilloWindowStoresTheLines) {
+    session.notifier.files.push_back(
+        writeFile(QStringLiteral("log.cbr"),
+                  "START-OF-LOG: 3.0\n"
+                  "QSO: 14025 CW 2011-11-26 0001 DL1ABC        599 14     f5abc         599 14\n"
+                  "QSO: 14025 CW 2011-11-26 0002 DL1ABC        599 14     ZZ9ZZ         599 14\n"
+                  "END-OF-LOG:\n"));
+    QPointer<WinCabrillo> w = WinCabrillo::showModal();
+    WindowDriver d(w);
+    EXPECT_EQ(w->size(), QSize(691, 287));
+    EXPECT_EQ(d.find("PopQSL")->geometry(), QRect(291, 252, 193, 20));
+    ASSERT_TRUE(
+        WindowDriver::waitUntil([&] { return d.text("StaticCount") == QLatin1String("2 QSOs to import"); }));
+    d.select("PopQSL", QStringLiteral("Always"));
+    d.click("PushOkay");
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 30000));
+    EXPECT_EQ(d.text("StaticCount"), QStringLiteral("2 QSOs imported"));
+    EXPECT_TRUE(w->EditOut->toPlainText().contains(QStringLiteral("ZZ9ZZ")));
+    EXPECT_EQ(rows(QStringLiteral("select callsign, qsl from logbook order by id")),
+              (QStringList{"F5ABC|W", "ZZ9ZZ|W"}));
+    d.click("PushCancel");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
+}
+
+TEST_F(ImportWindowsTest, SiblingImportRefusesTheOwnLogThenImportsTheSiblings) {
+    const QString sibling = session.xdg.path(QStringLiteral("sibling.db"));
+    WriteSiblingLog(sibling, "Pindral2011",
+                    "('G4XYZ','2011-03-05 14:25:37','20m','CW','14025.5','','579','599')");
+    QFile f(sibling);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    f.close();
+
+    session.notifier.files.push_back(log);
+    QPointer<WinPindralImport> w = WinPindralImport::showModal();
+    WindowDriver d(w);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !session.notifier.messages.isEmpty(); }));
+    EXPECT_EQ(session.notifier.messages, QStringList{QStringLiteral("No Pindral Logfile!")});
+    EXPECT_EQ(d.text("PushOkay"), QStringLiteral("Close"));
+    EXPECT_TRUE(w->PushSelect->isVisible());
+
+    session.notifier.files.push_back(sibling);
+    d.click("PushSelect");
+    EXPECT_EQ(d.text("StaticCount"), QStringLiteral("1 QSOs to import"));
+    EXPECT_FALSE(w->PushSelect->isVisible());
+    d.click("PushOkay");
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 30000));
+    EXPECT_EQ(d.text("StaticCount"), QStringLiteral("1 QSOs imported"));
+    EXPECT_EQ(rows(QStringLiteral("select callsign, datetime, qrg from logbook")),
+              QStringList{"G4XYZ|2011-03-05 14:25:00|14025.5"});
+    d.click("PushOkay");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256), before);
+}
+
+TEST_F(ImportWindowsTest, RecountWindowListsTheChangesInAlternatingRows) {
+    // Three QSOs logged under a wrong key: the recount finds their countries again.
+    std::vector<QSO> qsos;
+    for (const char* call : {"DL1ABC", "F5ABC", "G4XYZ"}) {
+        QSO q;
+        q.Callsign = QString::fromLatin1(call);
+        q.Band = QStringLiteral("20m");
+        q.Mode = QStringLiteral("CW");
+        q.DateTime = QStringLiteral("2020-01-01 10:00:00");
+        q.dxcc = std::make_shared<Country>();
+        q.dxcc->DXCC = QStringLiteral("VK");
+        qsos.push_back(q);
+    }
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    QPointer<WinRecount> w = WinRecount::showWindow();
+    WindowDriver d(w);
+    EXPECT_EQ(w->size(), QSize(440, 397));
+    EXPECT_EQ(d.text("StaticText1"), QStringLiteral("Do you really want to recalculate all QSOs?"));
+    EXPECT_EQ(d.text("PushClose"), QStringLiteral("Start"));
+    EXPECT_EQ(w->ProgBar->maximum(), 1);
+    d.click("PushClose");
+    EXPECT_EQ(d.text("StaticText1"), QStringLiteral("Done"));
+    EXPECT_EQ(d.text("PushClose"), QStringLiteral("Close"));
+    EXPECT_FALSE(w->StaticCancel->isVisible());
+    ASSERT_EQ(w->ListError->topLevelItemCount(), 3);
+    EXPECT_EQ(w->ListError->topLevelItem(1)->text(0), QStringLiteral("F5ABC"));
+    EXPECT_EQ(w->ListError->topLevelItem(1)->text(1), QStringLiteral("VK"));
+    EXPECT_EQ(w->ListError->topLevelItem(1)->text(2), QStringLiteral("F"));
+    EXPECT_EQ(w->ListError->topLevelItem(0)->background(0).color(), QColor(240, 240, 240));
+    EXPECT_EQ(w->ListError->topLevelItem(1)->background(0).color(), QColor(206, 220, 185));
+    EXPECT_EQ(rows(QStringLiteral("select dxcc from logbook order by id")), (QStringList{"DL", "F", "G"}));
+    // Three countries: Cancel only asks to stop; Close closes.
+    d.click("PushCancel");
+    EXPECT_TRUE(w->isVisible());
+    d.click("PushClose");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
+}
+
+TEST_F(ImportWindowsTest, TheCommandsOpenTheWindowsByName) {
+    for (const char* name : {"WinADIFImport", "WinCabrillo", "WinPindralImport"}) {
+        SCOPED_TRACE(name);
+        Windows::ShowModal(QString::fromLatin1(name));
+        EXPECT_TRUE(Windows::IsOpen(QString::fromLatin1(name)));
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(name));
+        EXPECT_TRUE(w->isModal());
+        Windows::ShowModal(QString::fromLatin1(name)); // the open one again, not a second
+        EXPECT_EQ(QApplication::activeModalWidget(), w);
+    }
+    Windows::Show(QStringLiteral("WinRecount"));
+    EXPECT_TRUE(Windows::IsOpen(QStringLiteral("WinRecount")));
+    Windows::CloseAll();
+    for (const char* name : {"WinADIFImport", "WinCabrillo", "WinPindralImport", "WinRecount"})
+        EXPECT_FALSE(Windows::IsOpen(QString::fromLatin1(name))) << name;
+}
+
+TEST_F(ImportWindowsTest, EscapeBeforeTheRecountClosesTheWindow) {
+    QPointer<WinRecount> w = WinRecount::showWindow();
+    WindowDriver d(w);
+    d.key("PushClose", Qt::Key_Escape);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w || !w->isVisible(); }));
+}
+
+} // namespace

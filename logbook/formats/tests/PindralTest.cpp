@@ -1,0 +1,191 @@
+// The sibling program's logs: its QSO text list and its log file, which is only ever read.
+#include "logbook/formats/Pindral.h"
+#include "logbook/formats/tests/ImportTestCountries.h"
+#include "logbook/formats/tests/SiblingLogFixture.h"
+#include "testing/TempXdg.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString writeFile(const TempXdg& xdg, const QString& name, const QByteArray& bytes) {
+    const QString path = xdg.path(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+class PindralList : public ::testing::Test {
+protected:
+    void TearDown() override { Pindral::Reset(); }
+    TempXdg xdg;
+    ImportCountryList countries;
+};
+
+TEST_F(PindralList, BlankSeparatedLinesAllButTheLast) {
+    const QString path = writeFile(xdg, QStringLiteral("list.txt"),
+                                   "Nr Date Time Call Band Mode QSLrcvd QSLsent\n"
+                                   "1 05-Mar-2011 1425 DL1ABC 20 SSB - -\n"
+                                   "\n"
+                                   "  2   06-mar-2011   0701   G4XYZ  40  CW 12-Apr-2011  -  extra\n"
+                                   "3 07-MAR-2011 2359 JA1XYZ 15 USB - 13-Apr-2011\n"
+                                   "       \n"
+                                   "4 08-Mar-2011 0000 VK2ABC 10 FT8 12-Apr-2011 13-Apr-2011\n"
+                                   "5 09-Mar-2011 0000 K1ABC 80 CW - -\n");
+    // Six lines kept after the heading (the line of blanks too), all but the last handed out.
+    EXPECT_EQ(Pindral::PindralInit(path), 5);
+    struct Want {
+        const char *dateTime, *call, *band, *qrg, *mode, *rst, *qsl, *key;
+    } want[] = {
+        {"2011-03-05 14:25:00", "DL1ABC", "20m", "14000", "SSB", "59", "-", "DL"},
+        {"2011-03-06 07:01:00", "G4XYZ", "40m", "7000", "CW", "599", "R", "G"},
+        {"2011-03-07 23:59:00", "JA1XYZ", "15m", "21000", "USB", "599", "S", "JA"},
+        {"2011-03-08 00:00:00", "VK2ABC", "10m", "28000", "FT8", "599", "X", "VK"},
+    };
+    std::vector<QSO> got;
+    while (auto q = Pindral::GetPindralQSO())
+        got.push_back(*q);
+    // The line of blanks has no date: it is passed over and reported.
+    ASSERT_EQ(got.size(), 4u);
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const QSO& q = got[i];
+        EXPECT_EQ(q.DateTime, QString::fromLatin1(want[i].dateTime));
+        EXPECT_EQ(q.Callsign, QString::fromLatin1(want[i].call));
+        EXPECT_EQ(q.Band, QString::fromLatin1(want[i].band));
+        EXPECT_EQ(q.QRG, QString::fromLatin1(want[i].qrg));
+        EXPECT_EQ(q.Mode, QString::fromLatin1(want[i].mode));
+        EXPECT_EQ(q.rstRX, QString::fromLatin1(want[i].rst));
+        EXPECT_EQ(q.rstTX, QString::fromLatin1(want[i].rst));
+        EXPECT_EQ(q.QSL, QString::fromLatin1(want[i].qsl));
+        ASSERT_TRUE(q.dxcc);
+        EXPECT_EQ(q.dxcc->DXCC, QString::fromLatin1(want[i].key));
+        EXPECT_TRUE(q.Prefix.isEmpty());
+        EXPECT_TRUE(q.LotWQSL.isEmpty());
+    }
+    EXPECT_EQ(Pindral::Rejected(), QStringList{QStringLiteral("       : Bad date")});
+    EXPECT_FALSE(Pindral::GetPindralQSO());
+    EXPECT_FALSE(Pindral::GetPindralQSO());
+}
+
+TEST_F(PindralList, CountsAndUnreadableLines) {
+    EXPECT_EQ(Pindral::PindralInit(xdg.path(QStringLiteral("missing.txt"))), -1);
+    EXPECT_FALSE(Pindral::GetPindralQSO());
+    EXPECT_EQ(Pindral::PindralInit(writeFile(xdg, QStringLiteral("h.txt"), "heading only\n\n")), -1);
+    EXPECT_EQ(Pindral::PindralInit(
+                  writeFile(xdg, QStringLiteral("one.txt"), "h\n1 05-Mar-2011 1425 DL1ABC 20 CW - -\n")),
+              0);
+    EXPECT_FALSE(Pindral::GetPindralQSO());
+    const QString bad = writeFile(xdg, QStringLiteral("bad.txt"),
+                                  "h\n"
+                                  "1 05-Mrz-2011 1425 DL1ABC 20 CW - -\n"
+                                  "2 31-Feb-2011 1425 DL1ABC 20 CW - -\n"
+                                  "3 05-Mar-2011 2575 DL1ABC 20 CW - -\n"
+                                  "4 05-Mar-2011 1425 DL1ABC 20 CW 123456 1234567\n"
+                                  "last\n");
+    EXPECT_EQ(Pindral::PindralInit(bad), 4);
+    auto q = Pindral::GetPindralQSO();
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->QSL, QStringLiteral("S")); // six characters are not a marker, seven are
+    EXPECT_FALSE(Pindral::GetPindralQSO());
+    EXPECT_EQ(Pindral::Rejected().size(), 3);
+    EXPECT_TRUE(Pindral::Rejected().at(2).endsWith(QStringLiteral(": Bad time")));
+}
+
+TEST(PindralDate, Fields) {
+    EXPECT_EQ(Pindral::PindralDate2SqlDate(QStringLiteral("05-Mar-2011")), QDate(2011, 3, 5));
+    EXPECT_EQ(Pindral::PindralDate2SqlDate(QStringLiteral("5-dec-1999")), QDate(1999, 12, 5));
+    EXPECT_EQ(Pindral::PindralDate2SqlDate(QStringLiteral("29-FEB-2012")), QDate(2012, 2, 29));
+    EXPECT_FALSE(Pindral::PindralDate2SqlDate(QStringLiteral("29-Feb-2011")).isValid());
+    EXPECT_FALSE(Pindral::PindralDate2SqlDate(QStringLiteral("05-Xyz-2011")).isValid());
+    EXPECT_FALSE(Pindral::PindralDate2SqlDate(QStringLiteral("2011-03-05")).isValid());
+    EXPECT_FALSE(Pindral::PindralDate2SqlDate(QString()).isValid());
+}
+
+// The rows of the sibling's log in these tests.
+constexpr const char* kRows = "('G4XYZ','2011-03-05 14:25:37','20m','SSB','14025.5','','57','59'),"
+                              "('DL1ABC','2011-03-04 10:00:00','20m','CW','','14195','599','589'),"
+                              "('JA1XYZ','2011-03-06 00:00:00','20m','CW','7010','','599','599'),"
+                              "('VK2ABC','2011-03-07 00:00:00','20m','CW',NULL,NULL,'599','599'),"
+                              "('K1ABC','2011-03-08 00:00:00','99m','CW','','','599','599'),"
+                              "('F5XYZ','not a date','20m','CW','','','599','599')";
+
+QString makeSiblingLog(const QString& path, const char* marker, bool withLogbook = true) {
+    return WriteSiblingLog(path, marker, kRows, withLogbook);
+}
+
+class PindralLogFile : public ::testing::Test {
+protected:
+    TempXdg xdg;
+    ImportCountryList countries;
+};
+
+TEST_F(PindralLogFile, ChecksTheFile) {
+    Pindral::LogFile log;
+    using Check = Pindral::LogFile::Check;
+    EXPECT_EQ(log.Open(xdg.path(QStringLiteral("missing.db"))), Check::NoDatabaseFile);
+    EXPECT_EQ(Pindral::LogFile::Message(Check::NoDatabaseFile), QStringLiteral("No Database File!"));
+    EXPECT_FALSE(QFile::exists(xdg.path(QStringLiteral("missing.db")))); // never created
+    EXPECT_EQ(log.Open(writeFile(xdg, QStringLiteral("text.db"), "just some text, no database\n")),
+              Check::WrongDatabaseFile);
+    EXPECT_EQ(Pindral::LogFile::Message(Check::WrongDatabaseFile), QStringLiteral("Wrong Database File!"));
+    EXPECT_EQ(log.Open(makeSiblingLog(xdg.path(QStringLiteral("other.db")), "Pindral2010")),
+              Check::NoPindralLogfile);
+    EXPECT_EQ(Pindral::LogFile::Message(Check::NoPindralLogfile), QStringLiteral("No Pindral Logfile!"));
+    EXPECT_EQ(log.Open(makeSiblingLog(xdg.path(QStringLiteral("nolog.db")), "Pindral2011", false)),
+              Check::CountFailed);
+    EXPECT_FALSE(log.IsOpen());
+    EXPECT_EQ(log.Open(makeSiblingLog(xdg.path(QStringLiteral("upper.db")), "PINDRAL2011")), Check::Ok);
+    EXPECT_TRUE(log.IsOpen());
+    EXPECT_EQ(log.maxQSO(), 6);
+}
+
+TEST_F(PindralLogFile, RowsInDateOrderAndTheFileUntouched) {
+    const QString path = makeSiblingLog(xdg.path(QStringLiteral("sibling.db")), "Pindral2011");
+    auto digest = [&] {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    };
+    const QByteArray before = digest();
+    const QDateTime modified = QFileInfo(path).lastModified();
+    {
+        Pindral::LogFile log;
+        ASSERT_EQ(log.Open(path), Pindral::LogFile::Check::Ok);
+        ASSERT_TRUE(log.SelectAll());
+        Pindral::Row row;
+        QStringList calls, qrgs, times, errors;
+        while (log.NextRow(row)) {
+            QString why;
+            const auto q = Pindral::GetNextQSO(row, &why);
+            calls << row.callsign;
+            if (!q) {
+                errors << why;
+                continue;
+            }
+            qrgs << q->QRG;
+            times << q->DateTime;
+            EXPECT_EQ(q->LotWQSL, QStringLiteral("W"));
+            EXPECT_EQ(q->eQSL, QStringLiteral("W"));
+            EXPECT_TRUE(q->QSL.isEmpty());
+            EXPECT_FALSE(q->Prefix.isEmpty());
+        }
+        EXPECT_FALSE(log.Failed());
+        EXPECT_EQ(calls, (QStringList{"DL1ABC", "G4XYZ", "JA1XYZ", "VK2ABC", "K1ABC", "F5XYZ"}));
+        // Receive frequency when the transmit one is empty; the band's default when the frequency
+        // lies on another band or is missing; nothing for a band the table does not hold.
+        EXPECT_EQ(qrgs, (QStringList{"14195.0", "14025.5", "14000", "14000", ""}));
+        EXPECT_EQ(times.at(1), QStringLiteral("2011-03-05 14:25:00"));
+        EXPECT_EQ(errors, QStringList{QStringLiteral("Bad date")});
+    }
+    EXPECT_EQ(digest(), before);
+    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+}
+
+} // namespace

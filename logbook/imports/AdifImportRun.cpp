@@ -1,0 +1,76 @@
+#include "logbook/imports/AdifImportRun.h"
+
+#include "logbook/db/DBModul.h"
+#include "logbook/formats/AdifFile.h"
+
+namespace Imports {
+
+AdifImportRun::AdifImportRun(const QString& file, Options options, QObject* parent)
+    : ImportRun(parent)
+    , file_(file)
+    , options_(std::move(options)) {}
+
+AdifImportRun::~AdifImportRun() = default;
+
+std::optional<qint64> AdifImportRun::CountRecords(const QString& file, QString* error) {
+    const auto count = AdifFileReader::CountRecords(file, error);
+    if (!count) return std::nullopt;
+    return count->records + (count->trailingFields ? 1 : 0);
+}
+
+bool AdifImportRun::begin() {
+    if (maximum_ < 0) maximum_ = CountRecords(file_).value_or(0);
+    reader_ = std::make_unique<AdifFileReader>(file_);
+    if (!reader_->open()) {
+        note(QStringLiteral("The file cannot be read: ") + reader_->errorString(), RejectedColour());
+        return false;
+    }
+    return readLog(options_.noDupes ? Keys::Minute : Keys::None);
+}
+
+bool AdifImportRun::readSome(const QElapsedTimer& slice) {
+    QSO qso;
+    QString text;
+    while (!timeUp(slice)) {
+        if (!reader_->next(qso, &text)) {
+            if (!reader_->errorString().isEmpty()) {
+                note(QStringLiteral("Reading stopped: ") + reader_->errorString(), RejectedColour());
+                cancel(); // what was read so far is not saved: the file was not read whole
+            }
+            return false;
+        }
+        ++counts_.read;
+        take(qso, text);
+    }
+    return true;
+}
+
+void AdifImportRun::take(QSO& qso, const QString& text) {
+    if (!reader_->endedWithEor()) {
+        reject(QStringLiteral("No end-of-record mark"), text);
+        return;
+    }
+    if (qso.id < 0) {
+        reject(qso.note, text);
+        return;
+    }
+    if (options_.noDupes &&
+        logKeys_.contains(ImportRules::MinuteKey(qso.Callsign, qso.Band, qso.Mode, qso.DateTime))) {
+        ++counts_.duplicates;
+        return;
+    }
+    const QString countryNote = ImportRules::CompleteAdifQSO(qso, options_.defaults, cachedStatus());
+    if (!countryNote.isEmpty()) addEntry({Entry::Kind::CountryNote, {}, countryNote, NoteColour()});
+    touch(qso.dxcc->DXCC);
+    accepted_.push_back(std::move(qso));
+    ++counts_.imported;
+}
+
+bool AdifImportRun::saveAll() {
+    const bool ok = DBModul::SaveAllQSOsToLog(accepted_);
+    accepted_.clear();
+    accepted_.shrink_to_fit();
+    return ok;
+}
+
+} // namespace Imports

@@ -1,0 +1,167 @@
+#include "logbook/imports/ImportRun.h"
+
+#include "common/platform/Resets.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/imports/LogSnapshot.h"
+
+#include <QTimer>
+
+namespace Imports {
+
+namespace {
+
+std::function<void()>& yearPopupRefresh() {
+    static std::function<void()> refresh;
+    return refresh;
+}
+
+const Resets::Registration kReset(QStringLiteral("Imports"), [] { yearPopupRefresh() = nullptr; });
+
+} // namespace
+
+QColor RejectedColour() {
+    return QColor(200, 10, 10);
+}
+QColor NoteColour() {
+    return QColor(0, 200, 0);
+}
+
+void SetYearPopupRefresh(std::function<void()> refresh) {
+    yearPopupRefresh() = std::move(refresh);
+}
+
+ImportRun::ImportRun(QObject* parent)
+    : QObject(parent) {}
+
+ImportRun::~ImportRun() = default;
+
+bool ImportRun::start() {
+    if (phase_ != Phase::Ready) return false;
+    setPhase(Phase::Reading);
+    if (!begin()) {
+        finish();
+        return true;
+    }
+    emit progress(0, progressMaximum());
+    schedule();
+    return true;
+}
+
+void ImportRun::cancel() {
+    if (phase_ == Phase::Reading) cancelled_ = true;
+}
+
+QString ImportRun::CountText() const {
+    return QString::number(counts_.imported) + QStringLiteral(" QSOs imported");
+}
+
+void ImportRun::schedule() {
+    QTimer::singleShot(0, this, &ImportRun::step);
+}
+
+void ImportRun::setPhase(Phase phase) {
+    phase_ = phase;
+    emit phaseChanged(phase);
+}
+
+void ImportRun::step() {
+    QElapsedTimer slice;
+    slice.start();
+    switch (phase_) {
+    case Phase::Ready:
+    case Phase::Done:
+        return;
+    case Phase::Reading: {
+        bool more = !cancelled_;
+        while (more && !timeUp(slice) && !cancelled_)
+            more = readSome(slice);
+        if (cancelled_ && savesAfterReading()) {
+            // The window went before anything was saved: the log stays as it was.
+            counts_.notSaved += counts_.imported;
+            counts_.imported = 0;
+            finish();
+            return;
+        }
+        emit progress(progressValue(), progressMaximum());
+        if (more && !cancelled_) break;
+        if (cancelled_) note(QStringLiteral("Import terminated"), QColor(Qt::black));
+        setPhase(Phase::Saving);
+        emit progress(0, 0);
+        break;
+    }
+    case Phase::Saving: {
+        const qint64 kept = counts_.imported;
+        if (!saveAll()) {
+            counts_.notSaved += kept;
+            counts_.imported = 0;
+            dxToUpdate_.clear();
+            note(QStringLiteral("The QSOs could not be saved: nothing was imported."), RejectedColour());
+        }
+        setPhase(Phase::Updating);
+        break;
+    }
+    case Phase::Updating:
+        while (updated_ < dxToUpdate_.size()) {
+            DBModul::UpdateDX(dxToUpdate_.at(updated_++));
+            if (timeUp(slice)) break;
+        }
+        if (updated_ < dxToUpdate_.size()) break;
+        DBModul::LogQuery();
+        if (yearPopupRefresh()) yearPopupRefresh()();
+        finish();
+        return;
+    }
+    schedule();
+}
+
+void ImportRun::finish() {
+    addEntry({Entry::Kind::Summary,
+              {},
+              QStringLiteral("Read %1, imported %2, duplicates %3, rejected %4%5")
+                  .arg(counts_.read)
+                  .arg(counts_.imported)
+                  .arg(counts_.duplicates)
+                  .arg(counts_.rejected)
+                  .arg(counts_.notSaved ? QStringLiteral(", not saved %1").arg(counts_.notSaved) : QString()),
+              QColor(Qt::black)});
+    setPhase(Phase::Done);
+    emit finished();
+    if (deleteWhenDone_) deleteLater();
+}
+
+bool ImportRun::readLog(Keys keys) {
+    auto cache = ReadStatusCache();
+    std::optional<QSet<QString>> logged = keys == Keys::Minute  ? ReadMinuteKeys()
+                                          : keys == Keys::Exact ? ReadExactKeys()
+                                                                : QSet<QString>();
+    if (!cache || !logged) {
+        note(QStringLiteral("The log cannot be read: nothing was imported."), RejectedColour());
+        return false;
+    }
+    cache_ = std::move(*cache);
+    logKeys_ = std::move(*logged);
+    return true;
+}
+
+void ImportRun::addEntry(Entry entry) {
+    entries_.push_back(entry);
+    emit entryAdded(entries_.back());
+}
+
+void ImportRun::reject(const QString& reason, const QString& text) {
+    ++counts_.rejected;
+    addEntry({Entry::Kind::Rejected, reason, text, RejectedColour()});
+}
+
+void ImportRun::note(const QString& text, const QColor& colour) {
+    addEntry({Entry::Kind::Notice, {}, text, colour});
+}
+
+void ImportRun::touch(const QString& key) {
+    if (key.isEmpty() || key == QLatin1String("??")) return;
+    if (touched_.contains(key)) return;
+    touched_.insert(key);
+    dxToUpdate_ << key;
+}
+
+} // namespace Imports

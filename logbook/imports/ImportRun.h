@@ -1,0 +1,142 @@
+#pragma once
+
+// The runs of the log imports, without their windows: a run reads its source in slices on the
+// event loop (each slice short, so timers and the window stay served; never a nested loop),
+// completes and checks every QSO, stores them, brings the country status cache up to date for the
+// countries it touched and refreshes the main window's log list and year pop-up. What the window's
+// text area shows is kept as data (entries); the window only displays it.
+
+#include "logbook/formats/ImportRules.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace Imports {
+
+// One entry of the import window's text area.
+struct Entry {
+    enum class Kind {
+        Rejected,    // a record or line not imported: reason in bold, then its text (red)
+        CountryNote, // a country whose band and mode class are not (paper) confirmed
+        Unresolved,  // a stored line whose call or band did not resolve (red)
+        Notice,      // a line of the run itself ("Import terminated", a failed save)
+        Summary,     // the last line: read, imported, duplicates, rejected
+    };
+    Kind kind;
+    QString reason; // Rejected only
+    QString text;
+    QColor colour;
+};
+
+// What a run did. read = imported + duplicates + rejected + notSaved.
+struct Counts {
+    qint64 read = 0;
+    qint64 imported = 0;   // QSOs that reached the log
+    qint64 duplicates = 0; // skipped as already in the log
+    qint64 rejected = 0;   // records or lines that could not be read
+    qint64 notSaved = 0;   // read and accepted, but the save failed
+};
+
+// The colours of the entries.
+QColor RejectedColour(); // RGB (200, 10, 10)
+QColor NoteColour();     // RGB (0, 200, 0)
+
+// Refreshes the main window's year pop-up after a run (WinMain.FillYearPopup); the window library
+// installs it. Nothing by default.
+void SetYearPopupRefresh(std::function<void()> refresh);
+
+class ImportRun : public QObject {
+    Q_OBJECT
+public:
+    enum class Phase { Ready, Reading, Saving, Updating, Done };
+
+    ~ImportRun() override;
+
+    // Starts the run on the event loop; false when it was started before.
+    bool start();
+    // The window asks the run to stop. While it reads, a run that saves after its last record ends
+    // at once with nothing saved; one that saves as it reads (Cabrillo) stops reading and finishes
+    // for what it stored. Later the run completes.
+    void cancel();
+    // The run deletes itself when it ends (so it may outlive the window that started it).
+    void setDeleteWhenDone(bool on) { deleteWhenDone_ = on; }
+
+    Phase phase() const { return phase_; }
+    bool cancelled() const { return cancelled_; }
+    const Counts& counts() const { return counts_; }
+    const std::vector<Entry>& entries() const { return entries_; }
+    // The country keys the run stores, each once, in the order first met.
+    const QStringList& DXtoUpdate() const { return dxToUpdate_; }
+    // The text of the count label at the end ("12 QSOs imported").
+    QString CountText() const;
+
+    // The longest a slice works before it yields (milliseconds).
+    static constexpr int kSliceMs = 15;
+
+signals:
+    // The bar's value and maximum; maximum 0 is the busy bar.
+    void progress(qint64 value, qint64 maximum);
+    void entryAdded(const Imports::Entry& entry);
+    void phaseChanged(Imports::ImportRun::Phase phase);
+    void finished();
+
+protected:
+    explicit ImportRun(QObject* parent);
+
+    // Opens the source and prepares; false ends the run at once (after an entry telling why).
+    virtual bool begin() = 0;
+    // Reads on until the slice's time is up; false when nothing is left to read.
+    virtual bool readSome(const QElapsedTimer& slice) = 0;
+    // Called once after the last read: saves what the run kept (runs that save as they read do
+    // nothing). False when the save failed.
+    virtual bool saveAll() { return true; }
+    // Whether a cancel while reading drops everything (true) or only ends the reading (false).
+    virtual bool savesAfterReading() const { return true; }
+    // What the bar shows while reading.
+    virtual qint64 progressValue() const = 0;
+    virtual qint64 progressMaximum() const = 0;
+
+    // Reads what the run needs of the log once: the status cache and, when asked, the keys of the
+    // logged QSOs. False (after a notice) when the log cannot be read.
+    enum class Keys { None, Minute, Exact };
+    bool readLog(Keys keys);
+    // The cached status of a key as it stood before the run.
+    ImportRules::StatusLookup cachedStatus() const {
+        return [this](const QString& key) { return cache_.value(key); };
+    }
+    QHash<QString, QString> cache_;
+    QSet<QString> logKeys_;
+
+    void addEntry(Entry entry);
+    void reject(const QString& reason, const QString& text);
+    void note(const QString& text, const QColor& colour);
+    // Queues a country key for the status update (not "" or "??").
+    void touch(const QString& key);
+    bool timeUp(const QElapsedTimer& slice) const { return slice.elapsed() >= kSliceMs; }
+
+    Counts counts_;
+
+private:
+    void step();
+    void schedule();
+    void setPhase(Phase phase);
+    void finish();
+
+    Phase phase_ = Phase::Ready;
+    bool cancelled_ = false;
+    bool deleteWhenDone_ = false;
+    std::vector<Entry> entries_;
+    QStringList dxToUpdate_;
+    QSet<QString> touched_;
+    qsizetype updated_ = 0;
+};
+
+} // namespace Imports

@@ -1,0 +1,176 @@
+// The Cabrillo import (stored line by line) and the import of the sibling program's log (stored
+// in one step) against a real log file.
+#include "logbook/formats/tests/SiblingLogFixture.h"
+#include "logbook/imports/CabrilloImportRun.h"
+#include "logbook/imports/PindralImportRun.h"
+#include "logbook/imports/tests/ImportTestSupport.h"
+
+#include <QCryptographicHash>
+
+using Imports::Entry;
+using importtest::ImportTest;
+
+namespace {
+
+// The Club Log side as the log database reaches it: real-time upload on, the starts counted.
+class UploadCounter : public DBModul::ClublogLink {
+public:
+    bool RealTime() const override { return true; }
+    void NewFileUploadInit() override { ++starts; }
+    void ModifyInit(const QSO&, QSO&) override {}
+    void DeletedUploadInit() override {}
+    int starts = 0;
+};
+
+class CabrilloRunTest : public ImportTest {
+protected:
+    void SetUp() override {
+        ImportTest::SetUp();
+        DBModul::SetClublog(&uploads);
+    }
+    void TearDown() override {
+        DBModul::SetClublog(nullptr);
+        ImportTest::TearDown();
+    }
+    UploadCounter uploads;
+};
+
+TEST_F(CabrilloRunTest, QSOLinesStoredOneByOne) {
+    const QString file =
+        writeFile(QStringLiteral("log.cbr"),
+                  "START-OF-LOG: 3.0\n"
+                  "CONTEST: CQ-WW-CW\n"
+                  "QSO: 14025 CW 2011-11-26 0001 DL1ABC        599 14     f5abc         599 14\n"
+                  "qso:  7012 RY 2011-11-26 0002 DL1ABC        599 14     G4XYZ         599 14     1\n"
+                  "X-QSO: 14025 CW 2011-11-26 0003 DL1ABC      599 14     G4AAA         599 14\n"
+                  "QSO: 14025 CW 2011-13-26 0004 DL1ABC        599 14     G4BBB         599 14\n"
+                  "QSO: 14025 DG 2011-11-26 0005 DL1ABC        599 14     ZZ9ZZ         599 14\n"
+                  "QSO: 1.2G PH 2011-11-26 0006 DL1ABC JO62 F6XYZ JN18\n"
+                  "QSO: 144 FM 2011-11-26 0007 DL1ABC JO62 F6XYZ JN18\n"
+                  "END-OF-LOG:\n");
+    EXPECT_EQ(Imports::CabrilloImportRun::CountQSOMarks(file), 7);
+    Imports::CabrilloImportRun run(file, ImportRules::PaperRule::NotPaperConfirmed);
+    int refreshed = 0;
+    Imports::SetYearPopupRefresh([&] { ++refreshed; });
+    runToEnd(run);
+    EXPECT_EQ(run.counts().read, 6);
+    EXPECT_EQ(run.counts().imported, 5);
+    EXPECT_EQ(run.counts().rejected, 1);
+    EXPECT_EQ(rows("select callsign, band, qrg, mode, rsttx, rstrx, qsl, lotwqsl, dxcc, datetime from "
+                   "logbook order by id"),
+              (QStringList{"F5ABC|20m|14025|CW|599|599|W|W|F|2011-11-26 00:01:00",
+                           "G4XYZ|40m|7012|RTTY|599|599|W|W|G|2011-11-26 00:02:00",
+                           "ZZ9ZZ|20m|14025||599|599|W|W|??|2011-11-26 00:05:00",
+                           "F6XYZ|23cm|1240000|SSB|59|59||W|F|2011-11-26 00:06:00",
+                           "F6XYZ|2m|144000|FM|59|59|W|W|F|2011-11-26 00:07:00"}));
+    EXPECT_EQ(
+        texts(run, Entry::Kind::Rejected),
+        QStringList{"Bad date: QSO: 14025 CW 2011-13-26 0004 DL1ABC        599 14     G4BBB         599 14"});
+    EXPECT_EQ(texts(run, Entry::Kind::Unresolved),
+              QStringList{"QSO: 14025 DG 2011-11-26 0005 DL1ABC        599 14     ZZ9ZZ         599 14"});
+    EXPECT_EQ(texts(run, Entry::Kind::CountryNote),
+              (QStringList{"F not paper confirmed on 20m in CW", "G not paper confirmed on 40m in RTTY",
+                           "F not paper confirmed on 2m in FM"}));
+    EXPECT_EQ(run.DXtoUpdate(), (QStringList{"F", "G"}));
+    EXPECT_EQ(uploads.starts, 1); // once, after the loop
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(run.entries().back().text, QStringLiteral("Read 6, imported 5, duplicates 0, rejected 1"));
+    const auto after = cache();
+    DBModul::RenewDX();
+    EXPECT_EQ(cache(), after);
+}
+
+TEST_F(CabrilloRunTest, ACancelEndsTheReadingAndFinishesWhatWasStored) {
+    const QString file =
+        writeFile(QStringLiteral("log.cbr"),
+                  "QSO: 14025 CW 2011-11-26 0001 DL1ABC        599 14     F5ABC         599 14\n");
+    Imports::CabrilloImportRun run(file, ImportRules::PaperRule::Always);
+    ASSERT_TRUE(run.start());
+    run.cancel();
+    QEventLoop loop;
+    QObject::connect(&run, &Imports::ImportRun::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(run.counts().imported, 0);
+    EXPECT_TRUE(texts(run, Entry::Kind::Notice).contains(QStringLiteral("Import terminated")));
+    EXPECT_EQ(uploads.starts, 1); // the loop ended: the upload starts all the same
+    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
+}
+
+// A sibling log of five rows, one of them without a date.
+QString siblingLog(const QString& path) {
+    return WriteSiblingLog(path, "Pindral2011",
+                           "('G4XYZ','2011-03-05 14:25:37','20m','CW','14025.5','','579','599'),"
+                           "('DL1ABC','2011-03-04 10:00:00','20m','CW','','','599','599'),"
+                           "('DL1ABC','2011-03-04 11:00:00','20m','CW','','','599','599'),"
+                           "('F5XYZ','2011-03-06 00:00:00','23cm','CW','','','599','599'),"
+                           "('F5ZZZ','yesterday','20m','CW','','','599','599')");
+}
+
+class PindralRunTest : public ImportTest {};
+
+TEST_F(PindralRunTest, RowsSavedInOneStepAndTheSiblingsFileUntouched) {
+    // In the log already: DL1ABC at 10:00:00 (a duplicate) and at 11:00:30 (seconds differ: new).
+    QSO a;
+    a.Callsign = QStringLiteral("DL1ABC");
+    a.Band = QStringLiteral("20m");
+    a.Mode = QStringLiteral("CW");
+    a.DateTime = QStringLiteral("2011-03-04 10:00:00");
+    a.dxcc = std::make_shared<Country>(DXCC::SearchForDXCC(QStringLiteral("DL")));
+    QSO b = a;
+    b.DateTime = QStringLiteral("2011-03-04 11:00:30");
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog({a, b}));
+
+    const QString path = siblingLog(session.xdg.path(QStringLiteral("sibling.db")));
+    auto digest = [&] {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    };
+    const QByteArray before = digest();
+
+    Pindral::LogFile sibling;
+    ASSERT_EQ(sibling.Open(path), Pindral::LogFile::Check::Ok);
+    EXPECT_EQ(sibling.maxQSO(), 5);
+    Imports::PindralImportRun::Options o;
+    o.defaults.rule = ImportRules::PaperRule::NotConfirmed;
+    o.defaults.note = QStringLiteral(" from the sibling ");
+    o.defaults.power = QStringLiteral("QRP");
+    Imports::PindralImportRun run(sibling, o);
+    runToEnd(run);
+    EXPECT_EQ(run.counts().read, 5);
+    EXPECT_EQ(run.counts().duplicates, 1);
+    EXPECT_EQ(run.counts().rejected, 1);
+    EXPECT_EQ(run.counts().imported, 3);
+    EXPECT_EQ(rows("select callsign, datetime, qrg, qsl, lotwqsl, eqsl, note, power, prefix from logbook "
+                   "where id > 2 "
+                   "order by id"),
+              (QStringList{"DL1ABC|2011-03-04 11:00:00|14000|W|W|W|from the sibling|QRP|DL1",
+                           "G4XYZ|2011-03-05 14:25:00|14025.5|W|W|W|from the sibling|QRP|G4",
+                           "F5XYZ|2011-03-06 00:00:00|1240000|W|W|W|from the sibling|QRP|F5"}));
+    EXPECT_EQ(texts(run, Entry::Kind::Rejected), QStringList{"Bad date: F5ZZZ yesterday"});
+    EXPECT_EQ(texts(run, Entry::Kind::CountryNote),
+              (QStringList{"DL not confirmed on 20m in CW", "G not confirmed on 20m in CW"}));
+    sibling.Close();
+    EXPECT_EQ(digest(), before);
+}
+
+TEST_F(PindralRunTest, TheLogbooksOwnLogIsRefused) {
+    Pindral::LogFile sibling;
+    EXPECT_EQ(sibling.Open(log), Pindral::LogFile::Check::NoPindralLogfile);
+    EXPECT_FALSE(sibling.IsOpen());
+}
+
+TEST_F(PindralRunTest, AFailedDuplicateQueryStopsTheRunWithNothingSaved) {
+    exec("alter table logbook rename column band to band_");
+    Pindral::LogFile sibling;
+    ASSERT_EQ(sibling.Open(siblingLog(session.xdg.path(QStringLiteral("sibling.db")))),
+              Pindral::LogFile::Check::Ok);
+    Imports::PindralImportRun run(sibling, {});
+    runToEnd(run);
+    EXPECT_EQ(run.counts().read, 0);
+    EXPECT_TRUE(texts(run, Entry::Kind::Notice)
+                    .contains(QStringLiteral("The log cannot be read: nothing was imported.")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
+}
+
+} // namespace

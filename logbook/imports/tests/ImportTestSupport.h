@@ -1,0 +1,93 @@
+#pragma once
+
+// What the import tests share: a real log file in temporary folders with the small country list,
+// a run driven to its end on the event loop, and direct reads of the log file.
+
+#include "common/records/RecordsSettings.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/formats/tests/ImportTestCountries.h"
+#include "logbook/imports/ImportRun.h"
+#include "testing/TestSession.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <map>
+
+namespace importtest {
+
+class ImportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RecordsSettings::current().DateFormat = QStringLiteral("DMY");
+        const auto f = DBModul::CreateDBFile(session.xdg.path(QStringLiteral("Log")));
+        ASSERT_TRUE(f.has_value());
+        log = *f;
+        session.notifier.messages.clear();
+    }
+    void TearDown() override { DBModul::Reset(); }
+
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = session.xdg.path(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    // Starts the run and lets the event loop run until it is done.
+    static void runToEnd(Imports::ImportRun& run, int timeoutMs = 240000) {
+        QEventLoop loop;
+        QObject::connect(&run, &Imports::ImportRun::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        ASSERT_TRUE(run.start());
+        if (run.phase() != Imports::ImportRun::Phase::Done) loop.exec();
+        ASSERT_EQ(run.phase(), Imports::ImportRun::Phase::Done);
+    }
+
+    qint64 count(const QString& sql) {
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+        return db.execAndGet(sql.toStdString()).getInt64();
+    }
+    // Rows of a select as texts, columns joined by "|".
+    QStringList rows(const QString& sql) {
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement q(db, sql.toStdString());
+        QStringList out;
+        while (q.executeStep()) {
+            QStringList cells;
+            for (int c = 0; c < q.getColumnCount(); ++c)
+                cells << QString::fromUtf8(q.getColumn(c).getText());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    std::map<QString, QString> cache() {
+        std::map<QString, QString> out;
+        for (const QString& r : rows(QStringLiteral("select dxcc, info from dxlist")))
+            out[r.section(QLatin1Char('|'), 0, 0)] = r.section(QLatin1Char('|'), 1);
+        return out;
+    }
+    void exec(const char* sql) {
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec(sql);
+    }
+
+    static QStringList texts(const Imports::ImportRun& run, Imports::Entry::Kind kind) {
+        QStringList out;
+        for (const Imports::Entry& e : run.entries())
+            if (e.kind == kind)
+                out << (e.reason.isEmpty() ? e.text : e.reason + QStringLiteral(": ") + e.text);
+        return out;
+    }
+
+    TestSession session;
+    ImportCountryList countries;
+    QString log;
+};
+
+} // namespace importtest
