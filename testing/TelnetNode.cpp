@@ -151,9 +151,9 @@ void TelnetNode::sendQueued() {
 
 void TelnetNode::write(Client& c, const QByteArray& bytes) {
     if (!c.socket) return;
-    if (splitOnce_ >= 0) {
-        const int at = splitOnce_;
-        splitOnce_ = -1;
+    if (!splitOnce_.empty()) {
+        const int at = splitOnce_.front();
+        splitOnce_.pop_front();
         const int keep = split_;
         split_ = 1; // pieces go out one per gap
         c.out.push_back(bytes.left(at));

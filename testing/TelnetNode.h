@@ -56,8 +56,9 @@ public:
     void stop();
 
     // The next write to a client goes out in two pieces, split after `offset` bytes (a gap of the
-    // split timer apart), whatever setSplit says; one write only.
-    void splitNextWriteAt(int offset) { splitOnce_ = offset; }
+    // split timer apart), whatever setSplit says. Each call queues one split for one write, so the
+    // prompt and the password prompt can be split apart.
+    void splitNextWriteAt(int offset) { splitOnce_.push_back(offset); }
     // Lines sent back when a logged-in client sends a line that begins with `command` (letter case
     // ignored), e.g. "sh/dx" answered with show-DX reply lines. CR LF is added to each.
     void setReply(const QByteArray& command, const QList<QByteArray>& lines);
@@ -124,7 +125,7 @@ private:
     QList<qint64> receivedTimes_;
     QElapsedTimer clock_;
     QList<QPair<QByteArray, QList<QByteArray>>> replies_;
-    int splitOnce_ = -1;
+    std::deque<int> splitOnce_;
     int accepted_ = 0;
     int mostAtOnce_ = 0;
     std::list<Client> clients_;

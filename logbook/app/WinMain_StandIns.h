@@ -14,6 +14,7 @@
 #include "ExternalActions.h"
 #include "Localisations.h"
 #include "plist.h"
+#include "logbook/cluster/DxSpot.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -101,15 +102,6 @@ extern bool SaveSpots;
 #endif
 
 // ---- Windows of later subsystems ------------------------------------------------------------------
-struct DxSpot {
-    QString callsign;
-    double qrg = 0;
-    QString datetime;
-    int xband = 0;
-    QColor spotcolor;
-    int x = 0, y = 0;
-    QString fullspot;
-};
 
 // What the frame's stand-in windows hold. The cluster terminals, the additional band maps and the
 // requests to show a window are the application object's stand-ins (Standins_App.h), and so are the

@@ -2,6 +2,8 @@
 
 #include "logbook/cluster/ClusterText.h"
 
+#include <utility>
+
 namespace {
 const QByteArray kLogin("login: ");
 const QByteArray kCall("enter your call");
@@ -18,10 +20,8 @@ void ClusterReader::startConnection(bool autoLogin) {
 }
 
 QByteArray ClusterReader::takePartial() {
-    QByteArray out;
-    out.swap(line_);
-    nameAnswered_ = passwordAnswered_ = false;
-    checkedUpTo_ = 0;
+    const QByteArray out = line_.mid(shown_);
+    shown_ = line_.size();
     return out;
 }
 
@@ -60,10 +60,11 @@ void ClusterReader::feed(const QByteArray& chunk) {
 }
 
 void ClusterReader::endLine() {
-    line_.append('\r');
-    QByteArray line;
-    line.swap(line_);
+    QByteArray line = shown_ > 0 ? line_.mid(shown_) : std::move(line_);
+    line.append('\r');
+    line_.clear();
     line_.reserve(128);
+    shown_ = 0;
     nameAnswered_ = passwordAnswered_ = false;
     checkedUpTo_ = 0;
     if (onLine) onLine(line);

@@ -45,9 +45,11 @@ public:
     // Takes one chunk as it came from the socket.
     void feed(const QByteArray& chunk);
 
-    // The line being assembled (what no line end has ended yet).
-    const QByteArray& partial() const { return line_; }
-    // Hands the line being assembled out and starts a new one (the partial-line timer shows it).
+    // The line being assembled (what no line end has ended yet), less what takePartial handed out.
+    QByteArray partial() const { return line_.mid(shown_); }
+    bool hasPartial() const { return line_.size() > shown_; }
+    // Hands the line being assembled out (the partial-line timer shows it); what follows starts a
+    // new line. A prompt is still found across the cut.
     QByteArray takePartial();
 
 private:
@@ -56,6 +58,7 @@ private:
 
     QByteArray myCall_, logInName_, password_;
     QByteArray line_;
+    qsizetype shown_ = 0; // bytes of line_ already handed out by takePartial
     bool lastCR_ = false;
     bool pending_ = false;
     bool connected_ = false;

@@ -162,3 +162,18 @@ TEST(ClusterReaderLogin, WithoutAutoLoginNothingIsSent) {
 }
 
 } // namespace
+
+namespace {
+TEST(ClusterReaderLogin, PasswordPromptAfterThePartialLineWasShown) {
+    for (int shownAfter = 0; shownAfter < 3; ++shownAfter) {
+        Reader t("op", "secret");
+        const QByteArray pieces[] = {"l", "ogin: ", "pass", "word: "};
+        int i = 0;
+        for (const QByteArray& p : pieces) {
+            t.r.feed(p);
+            if (i++ == shownAfter + 1) t.r.takePartial();
+        }
+        EXPECT_EQ(t.sent, (QList<QByteArray>{"op\r\n", "secret\r\n"})) << shownAfter;
+    }
+}
+} // namespace
