@@ -82,13 +82,14 @@ QString WinDxMacro::DefaultText(int i) {
 }
 
 WinDxMacro* WinDxMacro::IfOpen() {
-    return gEditor.data();
+    // A closed editor is only waiting for its deletion.
+    return gEditor && gEditor->isVisible() ? gEditor.data() : nullptr;
 }
 
 WinDxMacro* WinDxMacro::ShowSheet(QWidget* parent) {
-    if (gEditor) {
-        gEditor->raise();
-        return gEditor;
+    if (WinDxMacro* open = IfOpen()) {
+        open->raise();
+        return open;
     }
     gEditor = new WinDxMacro(parent);
     gEditor->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
