@@ -1,30 +1,15 @@
 #include "logbook/cluster/Cluster.h"
 
 #include "common/platform/CredentialStore.h"
+#include "logbook/cluster/ClusterText.h"
 #include "common/prefs/plistDict.h"
-
-namespace {
-
-// The number a text begins with (leading blanks skipped); 0 when it begins with none.
-qint32 leadingInteger(const QString& text) {
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t[end] == u'-' || t[end] == u'+')) ++end;
-    while (end < t.size() && t[end].isDigit())
-        ++end;
-    bool ok = false;
-    const qint32 value = t.left(end).toInt(&ok);
-    return ok ? value : 0;
-}
-
-} // namespace
 
 Cluster Cluster::FromStored(const QString& element) {
     const QStringList f = element.split(u'#');
     Cluster c;
     c.name = f.value(0);
     c.address = f.value(1);
-    c.port = leadingInteger(f.value(2));
+    c.port = qint32(ClusterText::Val(f.value(2)));
     c.LogInName = f.value(3);
     c.Password = f.value(4);
     return c;

@@ -1,5 +1,7 @@
 #include "logbook/cluster/ClusterMacro.h"
 
+#include "logbook/cluster/ClusterText.h"
+
 #include <array>
 
 namespace ClusterMacro {
@@ -16,22 +18,6 @@ QString clean(const QString& value) {
 
 } // namespace
 
-double Val(const QString& text) {
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t[end] == u'-' || t[end] == u'+')) ++end;
-    while (end < t.size() && t[end].isDigit())
-        ++end;
-    if (end < t.size() && t[end] == u'.') {
-        ++end;
-        while (end < t.size() && t[end].isDigit())
-            ++end;
-    }
-    bool ok = false;
-    const double v = t.left(end).toDouble(&ok);
-    return ok ? v : 0;
-}
-
 QString Via(const QString& manager) {
     const QString m = manager.trimmed();
     return m.isEmpty() ? QString() : QStringLiteral("via ") + m;
@@ -45,15 +31,15 @@ QString ChooseQRG(const QString& qrg, bool rttyOpen, const QString& mode, const 
     if (rttyOpen && digital) {
         QString rx = rttyRxQrg;
         rx.remove(u'\'').remove(u' ').replace(u',', u'.');
-        const double v = Val(rx);
+        const double v = ClusterText::Val(rx);
         if (v > 1800) f = QString::number(v, 'f', 1);
     }
-    if (Val(f) < 100) f = editQrg;
+    if (ClusterText::Val(f) < 100) f = editQrg;
     return f;
 }
 
 QString ChooseLastQRG(const QString& lastQrg, const QString& lastLoggedQrg) {
-    return Val(lastQrg) < 100 ? lastLoggedQrg : lastQrg;
+    return ClusterText::Val(lastQrg) < 100 ? lastLoggedQrg : lastQrg;
 }
 
 Result Expand(const QString& macro, const Values& v) {

@@ -33,7 +33,4 @@ QString ChooseLastQRG(const QString& lastQrg, const QString& lastLoggedQrg);
 // "%Manager"/"%LastManager": "via " and the manager, or nothing.
 QString Via(const QString& manager);
 
-// The numeric value of a text as the macros read it: the number it begins with, 0 for none.
-double Val(const QString& text);
-
 } // namespace ClusterMacro

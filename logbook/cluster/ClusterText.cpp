@@ -76,6 +76,13 @@ double LeadingNumber(const QByteArray& line) {
     return ok ? v : 0;
 }
 
+double Val(const QString& text) {
+    const QString t = text.trimmed();
+    const bool negative = t.startsWith(u'-');
+    const double v = LeadingNumber((negative || t.startsWith(u'+') ? t.mid(1) : t).toLatin1());
+    return negative ? -v : v;
+}
+
 bool IsSpot(const QByteArray& line) {
     static const QByteArray k("dx de ");
     return Contains(line, k);

@@ -20,6 +20,8 @@ QString Decode(const QByteArray& bytes);
 // which begin with a frequency in kHz.
 double LeadingNumber(const QByteArray& line);
 constexpr double kShowDXFrom = 1800;
+// The same for a text (a sign allowed): what a typed or stored number reads as.
+double Val(const QString& text);
 
 // A DX spot: "dx de ".
 bool IsSpot(const QByteArray& line);

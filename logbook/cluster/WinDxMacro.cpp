@@ -55,7 +55,7 @@ const FormDesign kDesign[] = {
     {.name = "EditText", .index = 6, .kind = K::TextField, .rect = {292, 190, 304, 22}, .anchors = "L T", .tab = 11, .font = {12}, .colour = "000000", .fill = "CFD5FF"},
     {.name = "EditText", .index = 7, .kind = K::TextField, .rect = {292, 220, 304, 22}, .anchors = "L T", .tab = 13, .font = {12}, .colour = "000000", .fill = "CFD5FF"},
     {.name = "EditText", .index = 8, .kind = K::TextField, .rect = {292, 250, 304, 22}, .anchors = "L T", .tab = 15, .font = {12}, .colour = "000000", .fill = "CFD5FF"},
-    {.name = "StcText", .index = 18, .kind = K::Label, .rect = {20, 285, 576, 39}, .anchors = "L T", .font = {12}, .flags = FormFlag::WordWrap, .align = Qt::AlignCenter,
+    {.name = "StcText", .index = 18, .kind = K::Label, .rect = {20, 285, 576, 39}, .anchors = "L T", .font = {11}, .align = Qt::AlignCenter,
      .text = "%Call  %QRG  %RST  %Note  %DXLocator %Manager\n%LastCall  %LastQRG  %LastRST  %LastNote %LastDXLocator4 %LastDXLocator6 %LastManager "},
     {.name = "StcText", .index = 17, .kind = K::Label, .rect = {28, 336, 224, 20}, .anchors = "L T", .font = {12}, .text = "Add a %TX to send out immediately"},
     {.name = "PushCancel", .kind = K::PushButton, .rect = {378, 336, 80, 20}, .anchors = "L T", .tab = 16, .font = {12}, .text = "Cancel"},

@@ -2,18 +2,16 @@
 
 #include "App.h"
 #include "Localisations.h"
-#include "MenuBar1.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormBuilder.h"
 #include "logbook/cluster/ClusterText.h"
+#include "logbook/cluster/ClusterWindows.h"
 #include "logbook/cluster/WinTerminal.h"
-#include "logbook/settings/WinAppearance.h"
 
 #include <QCloseEvent>
-#include <QMenuBar>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -60,21 +58,13 @@ WinTalk* WinTalk::IfOpen() {
 WinTalk::WinTalk() {
     setObjectName(QStringLiteral("WinTalk"));
     setAttribute(Qt::WA_DeleteOnClose);
-    if (MenuBar1* bar = MenuBar1::instance()) bar->attach(this);
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("WinTalkContent"));
-    setCentralWidget(content);
+    QWidget* content = ClusterWindows::MakeContent(this, QStringLiteral("WinTalkContent"), {611, 219}, {64, 64});
     setWindowTitle(Localisations::Title_Private_Talk());
-    content->setMinimumSize(64, 64);
-    content->setMaximumSize(32000, 32000);
-    content->resize(611, 219);
-    content->setAutoFillBackground(true);
     const FormBinding bindings[] = {{"EditOut", EditOut}, {"EditCmd", EditCmd}};
     auto* form = new FormBuilder(content, QSize(611, 219), this);
     const bool built = form->build(kDesign, bindings);
     Q_ASSERT_X(built, "WinTalk", qPrintable(form->problems().join('\n')));
     Q_UNUSED(built);
-    resize(611, 219 + (menuBar() ? menuBar()->sizeHint().height() : 0));
     EditOut->document()->setMaximumBlockCount(kLines);
     EditOut->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     EditCmd->installEventFilter(this);
@@ -140,21 +130,9 @@ bool WinTalk::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool WinTalk::hasMenuHandler(const QString& name) const {
-    return name == QLatin1String("WindowsHide") || name == QLatin1String("WindowsClose")
-           || name == QLatin1String("WindowResetPosition") || name == QLatin1String("WindowProperties");
+    return ClusterWindows::IsWindowMenuItem(name);
 }
 
 bool WinTalk::menuAction(const QString& name, int) {
-    if (name == QLatin1String("WindowsHide"))
-        hide();
-    else if (name == QLatin1String("WindowsClose"))
-        close();
-    else if (name == QLatin1String("WindowResetPosition"))
-        move(20, 50);
-    else if (name == QLatin1String("WindowProperties")) {
-        WinAppearance::edit = EditOut;
-        WinAppearance::Read();
-    } else
-        return false;
-    return true;
+    return ClusterWindows::WindowMenuAction(this, EditOut, name);
 }

@@ -3,13 +3,12 @@
 
 #include "App.h"
 #include "Localisations.h"
-#include "MenuBar1.h"
 #include "common/platform/Resets.h"
 #include "common/platform/SMTPsecure.h"
 #include "common/ui/FormBuilder.h"
+#include "logbook/cluster/ClusterWindows.h"
 
 #include <QCloseEvent>
-#include <QMenuBar>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -101,18 +100,8 @@ WinTerminal* WinTerminal::Default() {
 }
 
 void WinTerminal::buildForm() {
-    if (MenuBar1* bar = MenuBar1::instance()) bar->attach(this);
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("WinTerminalContent"));
-    setCentralWidget(content);
+    QWidget* content = ClusterWindows::MakeContent(this, QStringLiteral("WinTerminalContent"), {667, 180}, {595, 64});
     setWindowTitle(Localisations::Title_TelnetDXClusterTerminal());
-    content->setMinimumSize(595, 64);
-    content->setMaximumSize(32000, 32000);
-    content->resize(667, 180);
-    content->setAutoFillBackground(true);
-    QPalette pal = content->palette();
-    pal.setColor(QPalette::Window, QColor(0xF3FFE7));
-    content->setPalette(pal);
 
     const FormBinding bindings[] = {
         {"EditCmd", EditCmd},   {"PushConnect", PushConnect},       {"PopCluster", PopCluster},
@@ -124,7 +113,6 @@ void WinTerminal::buildForm() {
     const bool built = form_->build(kDesign, bindings);
     Q_ASSERT_X(built, "WinTerminal", qPrintable(form_->problems().join('\n')));
     Q_UNUSED(built);
-    resize(667, 180 + (menuBar() ? menuBar()->sizeHint().height() : 0));
 
     EditIn->setLineWrapMode(QTextEdit::NoWrap);
     EditIn->setFrameShape(QFrame::NoFrame);

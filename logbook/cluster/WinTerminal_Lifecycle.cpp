@@ -11,6 +11,7 @@
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
+#include "logbook/cluster/ClusterWindows.h"
 #include "logbook/settings/WinAppearance.h"
 
 #include <QComboBox>
@@ -238,20 +239,9 @@ void WinTerminal::_WindowProperties_Action() {
 }
 
 bool WinTerminal::hasMenuHandler(const QString& name) const {
-    return name == QLatin1String("WindowsHide") || name == QLatin1String("WindowsClose")
-           || name == QLatin1String("WindowResetPosition") || name == QLatin1String("WindowProperties");
+    return ClusterWindows::IsWindowMenuItem(name);
 }
 
 bool WinTerminal::menuAction(const QString& name, int) {
-    if (name == QLatin1String("WindowsHide"))
-        _WindowsHide_Action();
-    else if (name == QLatin1String("WindowsClose"))
-        _WindowsClose_Action();
-    else if (name == QLatin1String("WindowResetPosition"))
-        _WindowResetPosition_Action();
-    else if (name == QLatin1String("WindowProperties"))
-        _WindowProperties_Action();
-    else
-        return false;
-    return true;
+    return ClusterWindows::WindowMenuAction(this, EditIn, name);
 }

@@ -89,20 +89,37 @@ void WinTerminal::AddText(const QString& text, const QColor& colour) {
     c.insertText(t, f);
 }
 
-void WinTerminal::CheckForWWV(const QByteArray& line) {
-    if (!ClusterText::IsWWV(line)) return;
-    if (ShowWWV) WinAnnWWV::AddText(shown(line));
+namespace {
+
+// The two announcement kinds the terminal recognises itself: where each goes.
+struct AnnouncementKind {
+    bool (*recognise)(const QByteArray&);
+    void (*window)(const QString&);
+    QString WinAnnDx::*text;
+    int page;
+    const char* caption;
+};
+const AnnouncementKind kWWV{&ClusterText::IsWWV, &WinAnnWWV::AddText, &WinAnnDx::TextWWV, 12, "WWV."};
+const AnnouncementKind kAnn{&ClusterText::IsAnn, &WinAnnAnn::AddText, &WinAnnDx::TextAnn, 13, "Ann."};
+
+// The line goes to its window when the setting is on, to the DX announcement window's page always,
+// and marks that page's caption unread when another page is shown.
+void announce(const AnnouncementKind& k, bool setting, const QByteArray& line) {
+    if (!k.recognise(line)) return;
+    if (setting) k.window(shown(line));
     WinAnnDx& dx = WinAnnDx::Get();
-    dx.TextWWV += shown(line);
-    if (dx.TabPanel1 != 12) dx.TabCaptions[12] = QStringLiteral("WWV.");
+    dx.*k.text += shown(line);
+    if (dx.TabPanel1 != k.page) dx.TabCaptions[size_t(k.page)] = QString::fromLatin1(k.caption);
+}
+
+} // namespace
+
+void WinTerminal::CheckForWWV(const QByteArray& line) {
+    announce(kWWV, ShowWWV, line);
 }
 
 void WinTerminal::CheckForAnn(const QByteArray& line) {
-    if (!ClusterText::IsAnn(line)) return;
-    if (ShowAnn) WinAnnAnn::AddText(shown(line));
-    WinAnnDx& dx = WinAnnDx::Get();
-    dx.TextAnn += shown(line);
-    if (dx.TabPanel1 != 13) dx.TabCaptions[13] = QStringLiteral("Ann.");
+    announce(kAnn, ShowAnn, line);
 }
 
 void WinTerminal::CheckForTalk(const QByteArray& line) {
