@@ -51,3 +51,19 @@ function(talvor_data)
   endforeach()
 endfunction()
 
+
+# talvor_window_sources(FILES ...): a window folder's sources, each named, into talvor_windows.
+function(talvor_window_sources)
+  foreach(f IN LISTS ARGN)
+    target_sources(talvor_windows PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
+endfunction()
+
+# talvor_stand_ins(MODULES ...): the stand-in of each module of the folder that is not built yet
+# (<Module>_StandIn.cpp beside its final header). Landing the module replaces its name here by its
+# own sources; `git grep -l _StandIn` lists the stand-ins left.
+function(talvor_stand_ins)
+  foreach(m IN LISTS ARGN)
+    target_sources(talvor_windows PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${m}_StandIn.cpp)
+  endforeach()
+endfunction()

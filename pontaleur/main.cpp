@@ -1,5 +1,5 @@
-#include "Notifier.h"
-#include "WidgetNotifier.h"
+#include "common/platform/Notifier.h"
+#include "common/ui/WidgetNotifier.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -6,10 +6,10 @@
 //   talvor-peer telnet [--call-prompt] [--password TEXT]
 //       a DX-cluster node; prints its port; lines typed on standard input go to the logged-in
 //       clients
-#include "FakeRadio.h"
-#include "LocalHttpServer.h"
-#include "TelnetNode.h"
-#include "TestCa.h"
+#include "testing/FakeRadio.h"
+#include "testing/LocalHttpServer.h"
+#include "testing/TelnetNode.h"
+#include "testing/TestCa.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

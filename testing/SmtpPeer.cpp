@@ -1,4 +1,4 @@
-#include "SmtpPeer.h"
+#include "testing/SmtpPeer.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,15 +1,14 @@
-#include "SMTPsecure.h"
+#include "common/platform/SMTPsecure.h"
+
+#include "common/platform/Logging.h"
 
 #include <QDateTime>
 #include <QLocale>
-#include <QLoggingCategory>
 #include <QUuid>
 
 #include <curl/curl.h>
 
 #include <mutex>
-
-Q_LOGGING_CATEGORY(lcSmtp, "talvor.platform.smtp")
 
 struct SMTPsecure::Job {
     // Inputs, fixed before the worker starts.
@@ -199,7 +198,7 @@ bool SMTPsecure::SendMail() {
     job_ = job;
     sending_ = true;
     lastError_ = 0;
-    qCDebug(lcSmtp) << "sending to" << Address << Port << (Secure ? "with TLS" : "without TLS");
+    qCDebug(lcPlatform) << "sending to" << Address << Port << (Secure ? "with TLS" : "without TLS");
     // The destructor ends and joins the worker, so `this` outlives it; a result posted just before
     // is dropped with the object's pending events.
     worker_ = std::thread([this, job] {
@@ -223,7 +222,7 @@ void SMTPsecure::finish(const std::shared_ptr<Job>& job) {
         emit mailSent();
         return;
     }
-    qCDebug(lcSmtp) << "failed:" << curl_easy_strerror(job->result) << job->response;
+    qCDebug(lcPlatform) << "failed:" << curl_easy_strerror(job->result) << job->response;
     if (job->response >= 400) {
         lastError_ = 102;
         emit serverError(int(job->response), QString::fromUtf8(job->lastReply));

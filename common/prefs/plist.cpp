@@ -1,13 +1,18 @@
 // The settings file: loading it (XML, or binary through its XML work copy) and saving it whole.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
-#include "plistReader.h"
+#include "common/prefs/plistReader.h"
+
+#include "common/platform/Notifier.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSaveFile>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcPrefs, "talvor.prefs")
 
 const QStringList& defaultHeaders() {
     static const QStringList h = {
@@ -59,6 +64,9 @@ void plist::Load(const QString& file, const QString& fallbackFile) {
     isBinary = false;
     org.clear();
     loadFailed_ = false;
+    damage_.clear();
+    damagedFile_.clear();
+    damagedBytes_.clear();
 
     const QString read = QFileInfo::exists(file) ? file : fallbackFile;
     if (!QFileInfo::exists(read)) {
@@ -87,7 +95,9 @@ void plist::Load(const QString& file, const QString& fallbackFile) {
         isBinary = true;
         org = read;
         savePath = read + QStringLiteral(" temp");
-        if (!loadBinary(bytes, read)) {
+        QString note;
+        if (!loadBinary(bytes, note)) {
+            qCWarning(lcPrefs) << "refused" << read << "as damaged:" << note;
             error = true;
             errorMessage = QStringLiteral("Not a plist file");
             loadFailed_ = true;
@@ -96,12 +106,18 @@ void plist::Load(const QString& file, const QString& fallbackFile) {
             setUpEmptyRoot();
             return;
         }
+        damage_ = note;
         // The work copy holds the XML form while this object lives, as the saves rewrite it.
         headers += defaultHeaders();
         plistWriteFile(savePath, xmlText().toUtf8());
-        return;
+    } else {
+        loadXml(QString::fromUtf8(bytes));
     }
-    loadXml(QString::fromUtf8(bytes));
+    if (!damage_.isEmpty() && !loadFailed_) {
+        qCWarning(lcPrefs) << read << "did not load whole:" << damage_;
+        damagedFile_ = read;
+        damagedBytes_ = bytes;
+    }
 }
 
 void plist::loadXml(const QString& text) {
@@ -110,7 +126,7 @@ void plist::loadXml(const QString& text) {
     bool found = false;
     while (in.nextLine(line)) {
         headers.append(line.toString());
-        if (line.compare(QLatin1String("<dict>"), Qt::CaseInsensitive) == 0) {
+        if (line.trimmed().compare(QLatin1String("<dict>"), Qt::CaseInsensitive) == 0) {
             found = true;
             break;
         }
@@ -123,11 +139,13 @@ void plist::loadXml(const QString& text) {
         return;
     }
     root->Load(&in, QStringLiteral("root"), false, nullptr, this, true);
+    damage_ = in.damage;
     // Only the closing "</plist>" (and comments) may follow the root. Anything else is settings
     // this reader did not take in (a root that did not stand on a line of its own, say), which a
     // save would lose: keep what was read, but never write over such a file.
     QStringView rest;
     while (!in.abandoned && in.next(rest)) {
+        rest = rest.trimmed();
         if (rest.isEmpty() || rest.startsWith(QLatin1String("<!")) || rest.startsWith(QLatin1String("<?")) ||
             rest.compare(QLatin1String("</plist>"), Qt::CaseInsensitive) == 0)
             continue;
@@ -163,6 +181,10 @@ void plist::Save(bool cleanUp) {
         errorMessage = QStringLiteral("Not saved: ") +
                        QFileInfo(isBinary ? org : savePath).absoluteFilePath() +
                        QStringLiteral(" is not a readable plist file");
+    } else if (!keepDamagedCopy()) {
+        error = true;
+        errorMessage = QStringLiteral("Not saved: no copy of the damaged file ") +
+                       QFileInfo(damagedFile_).absoluteFilePath() + QStringLiteral(" could be kept");
     } else {
         switch (plistWriteFile(savePath, xmlText().toUtf8())) {
         case 0:
@@ -179,6 +201,34 @@ void plist::Save(bool cleanUp) {
         }
     }
     if (cleanUp) Cleanup();
+}
+
+// Before the first save over a file that did not load whole, keeps the file as it was beside it
+// ("<file> damaged copy", then " 2", " 3", ...) and tells the user. A copy that stands there already
+// with the same bytes serves (the user was told when it was made). False when no copy could be kept.
+bool plist::keepDamagedCopy() {
+    if (damagedBytes_.isNull()) return true;
+    const QString target = QFileInfo(isBinary ? org : savePath).absoluteFilePath();
+    const QString damaged = QFileInfo(damagedFile_).absoluteFilePath();
+    if (target != damaged) return true; // this save writes another file
+    const QString what = damage_.size() > 100 ? damage_.left(100) + QStringLiteral("...") : damage_;
+    for (int n = 1; n <= 100; ++n) {
+        const QString copy =
+            damaged + QStringLiteral(" damaged copy") + (n > 1 ? QStringLiteral(" %1").arg(n) : QString());
+        QFile existing(copy);
+        if (existing.exists()) {
+            if (!existing.open(QIODevice::ReadOnly) || existing.readAll() != damagedBytes_) continue;
+        } else {
+            if (plistWriteFile(copy, damagedBytes_) != 0) return false;
+            MsgBox(QStringLiteral(
+                       "The settings file \"%1\" is damaged (%2). What could be read of it was loaded "
+                       "and is saved again now; the file as it was is kept as \"%3\".")
+                       .arg(damaged, what, copy));
+        }
+        damagedBytes_.clear();
+        return true;
+    }
+    return false;
 }
 
 void plist::Cleanup() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plistDict.h"
+#include "common/prefs/plistDict.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,10 +22,16 @@
 // Nothing throws; a failed load leaves an empty tree (reads give their defaults) and sets `error`.
 //
 // The XML flavour is read and written line by line by this library, one element per line with
-// tab indentation. A binary file ("bplist") is converted in process: its XML form is kept in a work
-// copy beside it (the file name followed by " temp") from the load until Cleanup(), and every save
-// writes the work copy and the binary file again. Saves are atomic (a temporary file renamed into
-// place) and create files with mode 0600.
+// tab indentation (blank indentation and several elements on a line are read too). A binary file
+// ("bplist00") is read and written by this library as well, with the same nesting limit as the XML
+// reader; its XML form is kept in a work copy beside it (the file name followed by " temp") from
+// the load until Cleanup(), and every save writes the work copy and the binary file again. Saves are atomic
+// (a temporary file renamed into place) and create files with mode 0600.
+//
+// A file the reader cannot take whole (text outside the elements, a key without a value, a key
+// given twice with values that replace each other, a file cut off) loads as far as it can be read;
+// before the first save over it, the file as it was is kept beside it as "<file> damaged copy" and
+// the user is told once. A file that cannot be read as settings at all is never written over.
 class plist {
 public:
     // Loads `file`; a save writes it.
@@ -87,12 +93,19 @@ private:
     bool ReadStructure(const plistNode& node, const QString& text, const QString& searchKind);
     void setUpEmptyRoot();
     void loadXml(const QString& text);
-    bool loadBinary(const QByteArray& bytes, const QString& readPath);
+    // Fills `root` from a binary file. `note`: why the file was refused, or what was passed over.
+    bool loadBinary(const QByteArray& bytes, QString& note);
     bool saveBinary();
+    bool keepDamagedCopy();
     QString xmlText() const;
 
     QString lastSearch;
-    qsizetype sizeHint_ = 0;       // size of the file read, to size the text a save builds
-    bool loadFailed_ = false;      // the file exists but could not be read as settings: never overwrite
+    qsizetype sizeHint_ = 0;  // size of the file read, to size the text a save builds
+    bool loadFailed_ = false; // the file exists but could not be read as settings: never overwrite
+    // The reader passed over or merged something (`damage_` says what): before the first save over
+    // the file, the file as it was read is kept beside it and the user is told.
+    QString damage_;
+    QString damagedFile_;
+    QByteArray damagedBytes_;
     std::shared_ptr<plist*> self_; // what the nodes hold to reach this file
 };

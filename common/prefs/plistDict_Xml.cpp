@@ -1,10 +1,10 @@
 // The node's file form: reading its entries from the lines of a settings file and writing them
 // back, one element per line, indented by tabs.
-#include "plistDict.h"
+#include "common/prefs/plistDict.h"
 
-#include "plist.h"
-#include "plistReader.h"
-#include "plistTypeNames.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistReader.h"
+#include "common/prefs/plistTypeNames.h"
 
 namespace {
 
@@ -37,6 +37,14 @@ QString typeName(QStringView v) {
     for (const QString* t : {&kString, &kInteger, &kReal, &kBoolean, &kDate, &kData, &kDict, &kArray})
         if (v == *t) return *t;
     return v.toString();
+}
+
+// `v` less its leading blanks and control characters.
+QStringView trimmedLeft(QStringView v) {
+    qsizetype i = 0;
+    while (i < v.size() && (v.at(i).unicode() <= ' ' || v.at(i).isSpace()))
+        ++i;
+    return v.mid(i);
 }
 
 QString decoded(QStringView v) {
@@ -130,69 +138,151 @@ void plistDict::Load(plistReader* stream, const QString& nodeName, bool array, c
 void plistDict::readEntries(plistReader& in) {
     const QString closing = isArray ? QStringLiteral("</array>") : QStringLiteral("</dict>");
     QString key;
-    bool open = false; // a value spans lines
+    bool haveKey = false;     // a key was read that no entry has taken yet
+    bool keyHasChild = false; // the last entry was a child under `key`
+    bool open = false;        // a value spans lines
+    bool discard = false;     // the open value has no place in the node: it is read past
     QString openType;
     QString closeTag; // "</" + openType + ">"
     QString value;
-    auto store = [&](QStringView v) { values.insert(key, decoded(v)); };
-    auto takeIndex = [&] {
-        if (isArray) key = QString::number(++indexOf);
+    auto store = [&](QStringView v) {
+        if (!discard) values.insert(key, decoded(v));
+    };
+    // Where an entry that begins here goes: the next element number in an array, the key just
+    // read in a dictionary. An entry without a key of its own has no place; it is read past and
+    // the file counts as damaged. Older files give the children of a repeated key one key line.
+    auto beginEntry = [&](bool child) {
+        if (isArray) {
+            key = QString::number(++indexOf);
+            return true;
+        }
+        const bool fresh = haveKey;
+        haveKey = false;
+        const bool again = keyHasChild && child;
+        keyHasChild = child;
+        if (fresh || again) return true;
+        in.noteDamage(QStringLiteral("an entry without its key"));
+        return false;
+    };
+    // Stores the type of the entry just begun. A key the node holds already keeps two children
+    // both; anything else replaces what the key held.
+    auto setType = [&](const QString& type, bool child) {
+        QString had;
+        if (types.replace(key, type, had) && !(child && (same(had, kDict) || same(had, kArray))))
+            in.noteDamage(QStringLiteral("the key \"") + key + QStringLiteral("\" twice"));
+    };
+    auto takeKey = [&](const QString& k) {
+        if (isArray) {
+            in.noteDamage(QStringLiteral("a key inside an array"));
+            return;
+        }
+        if (haveKey) in.noteDamage(QStringLiteral("the key \"") + key + QStringLiteral("\" without a value"));
+        key = k;
+        haveKey = true;
+        keyHasChild = false;
     };
 
+    bool ended = false; // the node's closing tag was read
     QStringView f;
     while (in.next(f)) {
-        if (startsWithCI(f, u"<key>")) {
-            QStringView k = f.mid(5);
-            if (endsWithCI(k, u"</key>")) k.chop(6);
-            key = decoded(k);
+        // Indentation with blanks, and blanks between the elements of a line, are layout.
+        const QStringView g = open ? f : trimmedLeft(f);
+        if (startsWithCI(g, u"<key>")) {
+            QStringView k = g.mid(5);
+            if (endsWithCI(k, u"</key>")) { // the common case: the key's line ends with it
+                k.chop(6);
+            } else if (const qsizetype end = findCI(k, u"</key>"); end >= 0) {
+                in.pushBack(trimmedLeft(k.mid(end + 6)));
+                k = k.left(end);
+            }
+            takeKey(decoded(k));
             continue;
         }
-        if (same(f, closing)) break;
-        if (open && !same(f, closeTag)) {
+        const bool closes = open || (g.size() > 1 && g.at(1) == QLatin1Char('/'));
+        if (closes && (open ? same(f.trimmed(), closing) : startsWithCI(g, closing))) {
+            if (!open) in.pushBack(trimmedLeft(g.mid(closing.size())));
+            ended = true;
+            break;
+        }
+        if (open && same(f.trimmed(), closeTag)) { // the closing tag on a line of its own
+            store(value == QLatin1String("\r") ? QStringView() : QStringView(value));
+            open = false;
+            continue;
+        }
+        if (open) {
             const qsizetype end = findCI(f, closeTag);
-            value += end >= 0 ? f.left(end) : f;
-            if (!same(openType, kData)) value += QLatin1Char('\r');
+            const QStringView piece = end >= 0 ? f.left(end) : f;
+            if (same(openType, kData)) {
+                value += piece.trimmed(); // blanks around base64 lines are layout
+            } else {
+                value += piece;
+                value += QLatin1Char('\r');
+            }
             if (end >= 0) {
                 store(value);
                 open = false;
+                in.pushBack(trimmedLeft(f.mid(end + closeTag.size())));
             }
             continue;
         }
-        const qsizetype gt = f.indexOf(QLatin1Char('>'));
-        if (gt < 0) continue; // blank line or stray text
-        QStringView tag = f.left(gt);
-        if (tag.startsWith(QLatin1Char('<'))) tag = tag.mid(1);
-        if (same(tag, u"true/") || same(tag, u"false/")) {
-            takeIndex();
-            types.insert(key, kBoolean);
-            values.insert(key, same(tag, u"true/") ? kTrue : kFalse);
+        const qsizetype gt = g.indexOf(QLatin1Char('>'));
+        if (!g.startsWith(QLatin1Char('<')) || gt < 0) {
+            if (!g.trimmed().isEmpty())
+                in.noteDamage(QStringLiteral("text outside the elements: ") + g.toString());
             continue;
         }
+        QStringView tag = g.mid(1, gt - 1);
+        const QStringView rest = trimmedLeft(g.mid(gt + 1));
         if (tag.startsWith(QLatin1Char('/'))) {
-            const QStringView closed = tag.mid(1);
-            if (open && (same(closed, openType) || same(closed, u"key"))) {
-                store(value == QLatin1String("\r") ? QStringView() : QStringView(value));
-                open = false;
+            if (!(haveKey && same(tag.mid(1), u"key"))) { // "<key></key>" comes in two fragments
+                in.noteDamage(QStringLiteral("a closing tag out of place: ") + g.left(gt + 1).toString());
             }
-            continue; // any other closing tag is out of place: skipped
+            in.pushBack(rest);
+            continue;
         }
-        if (tag.startsWith(QLatin1Char('?')) || tag.startsWith(QLatin1Char('!')))
-            continue; // processing instruction or comment
+        if (tag.startsWith(QLatin1Char('?')) || tag.startsWith(QLatin1Char('!'))) {
+            in.noteDamage(QStringLiteral("a comment or instruction: ") + g.toString());
+            continue;
+        }
+        // A trailing "/" marks an empty element.
+        const bool empty = tag.endsWith(QLatin1Char('/'));
+        if (empty) tag.chop(1);
         for (qsizetype i = 0; i < tag.size(); ++i)
             if (tag.at(i).isSpace()) {
+                in.noteDamage(QStringLiteral("attributes: ") + g.left(gt + 1).toString());
                 tag = tag.left(i); // attributes are not part of this format
                 break;
             }
-        if (tag.contains(QLatin1Char('<'))) continue;
-        const bool empty = tag.endsWith(QLatin1Char('/'));
-        if (empty) tag.chop(1);
-        if (tag.isEmpty()) continue;
-        takeIndex();
+        if (tag.isEmpty() || tag.contains(QLatin1Char('<'))) {
+            in.noteDamage(QStringLiteral("a damaged element: ") + g.toString());
+            continue;
+        }
+        if (empty && (same(tag, u"true") || same(tag, u"false"))) {
+            if (beginEntry(false)) {
+                setType(kBoolean, false);
+                values.insert(key, same(tag, u"true") ? kTrue : kFalse);
+            }
+            in.pushBack(rest);
+            continue;
+        }
+        if (empty && same(tag, u"key")) { // the empty key
+            takeKey(QString());
+            in.pushBack(rest);
+            continue;
+        }
         const QString type = typeName(tag);
-        types.insert(key, type);
         const bool isDict = same(type, kDict);
-        if (isDict || same(type, kArray)) {
-            const plistNode c = makeChild(key, !isDict);
+        const bool child = isDict || same(type, kArray);
+        const bool placed = beginEntry(child);
+        if (child) {
+            plistNode c;
+            if (placed) {
+                setType(type, true);
+                c = makeChild(key, !isDict);
+            } else {
+                c = std::make_shared<plistDict>(); // read past, into a node that belongs to nothing
+            }
+            in.pushBack(rest);
             if (++in.depth > plistReader::kMaxDepth)
                 in.abandoned = true;
             else
@@ -200,11 +290,14 @@ void plistDict::readEntries(plistReader& in) {
             --in.depth;
             continue;
         }
+        discard = !placed;
+        if (placed) setType(type, false);
         if (empty) {
-            values.insert(key, QString());
+            store(QStringView());
+            in.pushBack(rest);
             continue;
         }
-        const QStringView after = f.mid(gt + 1);
+        const QStringView after = g.mid(gt + 1);
         const qsizetype end = after.indexOf(QStringView(u"</"), 0);
         qsizetype close = -1;
         for (qsizetype p = end; p >= 0; p = after.indexOf(QStringView(u"</"), p + 1))
@@ -214,16 +307,34 @@ void plistDict::readEntries(plistReader& in) {
             }
         if (close >= 0) {
             store(after.left(close));
+            const qsizetype tagEnd = close + 2 + type.size(); // where the closing tag's ">" stands
+            if (after.size() > tagEnd + 1 ||
+                (after.size() == tagEnd + 1 && after.at(tagEnd) != QLatin1Char('>'))) {
+                const qsizetype e = after.indexOf(QLatin1Char('>'), close);
+                if (e >= 0) in.pushBack(trimmedLeft(after.mid(e + 1)));
+            }
             continue;
         }
         open = true;
         openType = type;
         closeTag = QStringLiteral("</") + type + QLatin1Char('>');
-        value = after.contains(QLatin1Char('>')) ? QString() : after.toString();
-        if (!same(type, kData)) value += QLatin1Char('\r');
+        if (after.contains(QLatin1Char('>'))) {
+            in.noteDamage(QStringLiteral("a damaged value under \"") + key + QLatin1Char('"'));
+            value = same(type, kData) ? QString() : QStringLiteral("\r");
+        } else if (same(type, kData)) {
+            value = after.trimmed().toString();
+        } else {
+            value = after.toString();
+            value += QLatin1Char('\r');
+        }
     }
     // A value still open where the file or the node ended keeps what was read of it.
-    if (open) store(value);
+    if (open) {
+        store(value);
+        in.noteDamage(QStringLiteral("a value cut off under \"") + key + QLatin1Char('"'));
+    }
+    if (haveKey) in.noteDamage(QStringLiteral("the key \"") + key + QStringLiteral("\" without a value"));
+    if (!ended && !in.abandoned) in.noteDamage(QStringLiteral("the file ends early"));
 }
 
 void plistDict::Write(QString& out, qint32 depth) const {
@@ -232,29 +343,32 @@ void plistDict::Write(QString& out, qint32 depth) const {
     for (int p = 0; p < types.count(); ++p) {
         const QString& key = types.keyAt(p);
         const QString& type = types.valueAt(p);
-        if (!isArray) {
+        auto keyLine = [&](const QString& k) {
+            if (isArray) return;
             appendTabs(out, depth);
             out += QStringView(u"<key>");
-            appendValue(out, key);
+            appendValue(out, k);
             out += QStringView(u"</key>\n");
-        }
+        };
         const Kind kind = kindOf(type);
         const bool isDict = kind == Kind::Dict;
         if (isDict || kind == Kind::Array) {
-            const QStringView tag = isDict ? QStringView(u"dict") : QStringView(u"array");
             const int ci = childIndex_.findNear(key, nextChild);
             const std::vector<int>* pos =
                 ci >= 0 && !childIndex_.valueAt(ci).empty() ? &childIndex_.valueAt(ci) : nullptr;
             nextChild = ci + 1;
             if (!pos) {
+                keyLine(key);
                 appendTabs(out, depth);
-                out += QLatin1Char('<');
-                out += tag;
-                out += QStringView(u"/>\n");
+                out += isDict ? QStringView(u"<dict/>\n") : QStringView(u"<array/>\n");
                 continue;
             }
+            // A key that a file held twice keeps each child, each with its key line, as the
+            // child's own kind and spelling.
             for (const int c : *pos) {
                 const plistDict& node = *children[size_t(c)];
+                const QStringView tag = node.isArray ? QStringView(u"array") : QStringView(u"dict");
+                keyLine(node.name);
                 appendTabs(out, depth);
                 out += QLatin1Char('<');
                 out += tag;
@@ -271,6 +385,7 @@ void plistDict::Write(QString& out, qint32 depth) const {
             }
             continue;
         }
+        keyLine(key);
         const int v = values.findNear(key, nextValue);
         if (v >= 0) nextValue = v + 1;
         const QString text = v >= 0 ? values.valueAt(v) : QString();

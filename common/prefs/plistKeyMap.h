@@ -80,17 +80,24 @@ public:
 
     // Stores `v` under `key`: a new key goes to the end, an existing one keeps place and spelling.
     void insert(const QString& key, T v) {
+        T previous;
+        replace(key, std::move(v), previous);
+    }
+
+    // As insert; true when the key was present, with what it held in `previous`.
+    bool replace(const QString& key, T v, T& previous) {
         const size_t h = hashOf(key);
         const int i = find(key, h);
         if (i >= 0) {
-            entries_[size_t(i)].value = std::move(v);
-            return;
+            previous = std::exchange(entries_[size_t(i)].value, std::move(v));
+            return true;
         }
         entries_.push_back(Entry{key, std::move(v), h});
         if (!slots_.empty())
             place(int(entries_.size()) - 1);
         else if (entries_.size() > kLinear)
             rebuildIndex();
+        return false;
     }
 
     // The value under `key`, inserted as T() when missing.

@@ -31,6 +31,11 @@ public:
     // The next fragment; false at the end of the text or once the reading was given up.
     bool next(QStringView& fragment) {
         if (abandoned) return false;
+        if (!pending_.isNull()) {
+            fragment = pending_;
+            pending_ = QStringView();
+            return true;
+        }
         while (fragPos_ > line_.size()) {
             QStringView l;
             if (!nextLine(l)) return false;
@@ -56,6 +61,17 @@ public:
         return true;
     }
 
+    // Hands `rest` (what followed a complete element on its line, part of this reader's text) out
+    // again as the next fragment.
+    void pushBack(QStringView rest) { pending_ = rest.isEmpty() ? QStringView() : rest; }
+
+    // Records what the tree reader passed over or merged: the file loads, but a save would not
+    // give it back as it was. The first such thing is kept for the user's message.
+    void noteDamage(const QString& what) {
+        if (damage.isEmpty()) damage = what;
+    }
+    QString damage;
+
     // Nesting depth of the node being read; a deeper file than kMaxDepth is given up.
     int depth = 0;
     static constexpr int kMaxDepth = 400;
@@ -65,5 +81,6 @@ private:
     QString text_;
     qsizetype pos_ = 0;
     QStringView line_;
+    QStringView pending_;
     qsizetype fragPos_ = 1; // past the end of the empty line_: read a line first
 };

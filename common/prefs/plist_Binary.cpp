@@ -1,263 +1,391 @@
-// The binary flavour of the settings file, converted in process by libplist: the binary tree
-// becomes nodes as the XML form would give them, and the nodes become a binary tree again.
-#include "plist.h"
+// Reading the binary flavour of the settings file ("bplist00"): header, objects, offset table and
+// trailer. The file is outside input, so every offset, count and reference is checked against the
+// file before it is used, the tree is walked with an explicit stack (no recursion a deep file could
+// overflow), nesting stops at the same depth as the XML reader's, and a file that refers to itself
+// is refused. The nodes come out as the XML form would give them.
+#include "common/prefs/plist.h"
+
+#include "common/prefs/plistBinary.h"
+#include "common/prefs/plistReader.h"
+#include "common/prefs/plistTypeNames.h"
 
 #include <QDateTime>
 
-#include <plist/plist.h>
-
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <limits>
+#include <cstring>
+#include <vector>
 
-double plistTextToNumber(const QString& text);
 QString plistRealText(double value);
 QString plistDateText(const QDateTime& value);
-bool plistParseDate(const QString& text, QDateTime& result);
-int plistWriteFile(const QString& path, const QByteArray& bytes);
 
 namespace {
 
-// Binary dates count seconds from the start of 2001, UTC.
-const QDateTime& epoch2001() {
+using namespace plistTypeNames;
+
+// One object's marker as the file gives it: its kind, its count (elements, bytes or characters)
+// and where its contents start.
+struct Object {
+    uchar marker = 0;
+    quint64 count = 0;
+    quint64 data = 0;
+    uchar kind() const { return marker >> 4; }
+};
+
+enum : uchar {
+    kSingleton = 0x0, // null, false, true, fill
+    kInt = 0x1,
+    kRealKind = 0x2,
+    kDateKind = 0x3,
+    kDataKind = 0x4,
+    kAscii = 0x5,
+    kUtf16 = 0x6,
+    kUid = 0x8,
+    kArrayKind = 0xA,
+    kSet = 0xC,
+    kDictKind = 0xD,
+};
+
+bool isContainer(uchar kind) {
+    return kind == kArrayKind || kind == kSet || kind == kDictKind;
+}
+
+QString int128Text(__int128 v) {
+    if (v == 0) return QStringLiteral("0");
+    const bool negative = v < 0;
+    unsigned __int128 u = negative ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+    char buf[48];
+    int i = sizeof buf;
+    while (u) {
+        buf[--i] = char('0' + int(u % 10));
+        u /= 10;
+    }
+    if (negative) buf[--i] = '-';
+    return QString::fromLatin1(buf + i, int(sizeof buf) - i);
+}
+
+} // namespace
+
+const QDateTime& plistBinaryEpoch() {
     static const QDateTime e(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
     return e;
 }
 
-constexpr int kMaxDepth = 400;
-
-struct PlistFree {
-    void operator()(plist_t p) const {
-        if (p) plist_free(p);
-    }
-};
-using PlistPtr = std::unique_ptr<void, PlistFree>;
-
-} // namespace
-
-// Builds the entries of `node` from the binary tree's dictionary or array `source`.
+// Builds the tree of one binary file. Use: construct on the file's bytes, read(root); on false,
+// `problem` says why the file was refused. `damage` names the first entry that was passed over or
+// merged into another (the file loads, but is not the same file after a save).
 class plistBinaryReader {
 public:
-    static bool fill(plistDict& node, plist_t source, int depth) {
-        if (depth > kMaxDepth) return false;
-        if (plist_get_node_type(source) == PLIST_ARRAY) {
-            const uint32_t n = plist_array_get_size(source);
-            for (uint32_t i = 0; i < n; ++i) {
-                node.indexOf = qint32(i);
-                if (!entry(node, QString::number(i), plist_array_get_item(source, i), depth)) return false;
-            }
-            return true;
-        }
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(source, &it);
-        if (!it) return true;
-        bool ok = true;
-        for (;;) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(source, it, &key, &value);
-            if (!value) {
-                free(key);
-                break;
-            }
-            const QString k = QString::fromUtf8(key);
-            free(key);
-            if (!entry(node, k, value, depth)) {
-                ok = false;
-                break;
-            }
-        }
-        free(it);
-        return ok;
-    }
+    explicit plistBinaryReader(const QByteArray& bytes)
+        : d_(reinterpret_cast<const uchar*>(bytes.constData()))
+        , size_(quint64(bytes.size())) {}
 
-private:
-    static bool entry(plistDict& node, const QString& key, plist_t v, int depth) {
-        switch (plist_get_node_type(v)) {
-        case PLIST_BOOLEAN: {
-            uint8_t b = 0;
-            plist_get_bool_val(v, &b);
-            scalar(node, key, QStringLiteral("boolean"),
-                   b ? QStringLiteral("true") : QStringLiteral("false"));
-            return true;
-        }
-        case PLIST_UINT: {
-            // libplist keeps integers unsigned; the file's 8-byte integers are signed.
-            uint64_t u = 0;
-            plist_get_uint_val(v, &u);
-            scalar(node, key, QStringLiteral("integer"), QString::number(qint64(u)));
-            return true;
-        }
-        case PLIST_REAL: {
-            double d = 0;
-            plist_get_real_val(v, &d);
-            scalar(node, key, QStringLiteral("real"), plistRealText(d));
-            return true;
-        }
-        case PLIST_STRING: {
-            char* s = nullptr;
-            plist_get_string_val(v, &s);
-            scalar(node, key, QStringLiteral("string"), QString::fromUtf8(s));
-            free(s);
-            return true;
-        }
-        case PLIST_DATA: {
-            char* d = nullptr;
-            uint64_t len = 0;
-            plist_get_data_val(v, &d, &len);
-            const QByteArray bytes(d, qsizetype(len));
-            free(d);
-            scalar(node, key, QStringLiteral("data"), QString::fromLatin1(bytes.toBase64()));
-            return true;
-        }
-        case PLIST_DATE: {
-            int32_t sec = 0, usec = 0;
-            plist_get_date_val(v, &sec, &usec);
-            qint64 s = sec;
-            if (usec < 0) // fractions are dropped: a moment before 2001 belongs to the earlier second
-                --s;
-            scalar(node, key, QStringLiteral("date"), plistDateText(epoch2001().addSecs(s)));
-            return true;
-        }
-        case PLIST_DICT:
-        case PLIST_ARRAY: {
-            const bool array = plist_get_node_type(v) == PLIST_ARRAY;
-            node.types.insert(key, array ? QStringLiteral("array") : QStringLiteral("dict"));
-            return fill(*node.makeChild(key, array), v, depth + 1);
-        }
-        default: // keys, UIDs: not part of a settings file
-            scalar(node, key, QStringLiteral("string"), QString());
-            return true;
-        }
-    }
-
-    static void scalar(plistDict& node, const QString& key, const QString& type, const QString& text) {
-        node.types.insert(key, type);
-        node.values.insert(key, text);
-    }
-};
-
-// Builds the binary tree of `node`; false with `problem` set when a value has no binary form.
-class plistBinaryWriter {
-public:
     QString problem;
+    QString damage;
 
-    plist_t build(const plistDict& node, int depth) {
-        if (depth > kMaxDepth) {
-            problem = QStringLiteral("nesting too deep");
-            return nullptr;
+    bool read(plistDict& root) {
+        if (!trailer()) return false;
+        Object top;
+        if (!object(topObject_, top)) return false;
+        if (top.kind() != kDictKind) return refuse(QStringLiteral("the top object is no dictionary"));
+
+        // Without containers shared between several others, every reference is visited once; the
+        // budget lets sharing expand the tree a little, never without bound.
+        quint64 budget = 4 * ((tableOffset_ - 8) / quint64(refSize_)) + 1024;
+        std::vector<char> onPath(size_t(objectCount_), 0);
+        struct Frame {
+            plistDict* node;
+            quint64 id;
+            Object o;
+            quint64 next;
+        };
+        std::vector<Frame> stack;
+        stack.push_back({&root, topObject_, top, 0});
+        onPath[size_t(topObject_)] = 1;
+
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            if (f.next == f.o.count) {
+                onPath[size_t(f.id)] = 0;
+                stack.pop_back();
+                continue;
+            }
+            const quint64 i = f.next++;
+            if (budget-- == 0) return refuse(QStringLiteral("more entries than the file can hold"));
+            plistDict& node = *f.node;
+            const bool dict = f.o.kind() == kDictKind;
+            quint64 valueId = 0;
+            QString key;
+            if (dict) {
+                quint64 keyId = 0;
+                if (!ref(f.o.data + i * refSize_, keyId) ||
+                    !ref(f.o.data + (f.o.count + i) * refSize_, valueId))
+                    return false;
+                Object k;
+                if (!object(keyId, k)) return false;
+                if (!text(k, key)) {
+                    noteDamage(QStringLiteral("a key that is no text"));
+                    continue;
+                }
+            } else {
+                if (!ref(f.o.data + i * refSize_, valueId)) return false;
+                key = QString::number(node.count()); // elements passed over leave no gap
+            }
+            Object v;
+            if (!object(valueId, v)) return false;
+
+            if (isContainer(v.kind())) {
+                if (stack.size() > size_t(plistReader::kMaxDepth))
+                    return refuse(QStringLiteral("nesting too deep"));
+                if (onPath[size_t(valueId)]) return refuse(QStringLiteral("an object that contains itself"));
+                if (v.kind() == kSet) noteDamage(QStringLiteral("a set, read as an array"));
+                const bool array = v.kind() != kDictKind;
+                if (!dict) node.indexOf = node.count();
+                setType(node, key, array ? kArray : kDict, true);
+                plistDict* child = node.makeChild(key, array).get();
+                onPath[size_t(valueId)] = 1;
+                stack.push_back({child, valueId, v, 0}); // `f` is not used past this point
+                continue;
+            }
+            QString type, value;
+            if (!scalar(v, type, value)) {
+                if (!problem.isEmpty()) return false;
+                continue; // passed over, noted as damage
+            }
+            if (!dict) node.indexOf = node.count();
+            setType(node, key, type, false);
+            node.values.insert(key, value);
         }
-        PlistPtr out(node.isArray ? plist_new_array() : plist_new_dict());
-        for (int p = 0; p < node.types.count(); ++p) {
-            const QString& key = node.types.keyAt(p);
-            plist_t item = value(node, key, node.types.valueAt(p), depth);
-            if (!item) return nullptr;
-            if (node.isArray)
-                plist_array_append_item(out.get(), item);
-            else
-                plist_dict_set_item(out.get(), key.toUtf8().constData(), item);
-        }
-        return out.release();
+        return true;
     }
 
 private:
-    plist_t value(const plistDict& node, const QString& key, const QString& type, int depth) {
-        auto is = [&type](const char* t) { return type.compare(QLatin1String(t), Qt::CaseInsensitive) == 0; };
-        const QString text = node.values.value(key);
-        if (is("dict") || is("array")) {
-            const auto* pos = node.childPositions(key);
-            if (!pos) return is("array") ? plist_new_array() : plist_new_dict();
-            return build(*node.children[size_t(pos->front())], depth + 1);
-        }
-        if (is("integer")) {
-            bool ok = false;
-            qint64 n = text.trimmed().toLongLong(&ok);
-            if (!ok) {
-                const double d = plistTextToNumber(text);
-                n = std::isnan(d)                 ? 0
-                    : d >= 9.2233720368547758e18  ? std::numeric_limits<qint64>::max()
-                    : d <= -9.2233720368547758e18 ? std::numeric_limits<qint64>::min()
-                                                  : qint64(d);
-            }
-            return plist_new_uint(uint64_t(n)); // two's complement: read back as signed 8 bytes
-        }
-        if (is("real")) return plist_new_real(plistTextToNumber(text));
-        if (is("boolean"))
-            return plist_new_bool(text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
-        if (is("date")) {
-            QDateTime dt;
-            if (!plistParseDate(text, dt)) {
-                problem = QStringLiteral("the date under ") + key + QStringLiteral(" is no date: ") + text;
-                return nullptr;
-            }
-            qint64 s = epoch2001().secsTo(dt);
-            // The binary tree's dates hold 32-bit seconds.
-            s = std::clamp<qint64>(s, std::numeric_limits<int32_t>::min(),
-                                   std::numeric_limits<int32_t>::max());
-            return plist_new_date(int32_t(s), 0);
-        }
-        if (is("data")) {
-            QByteArray b64 = text.toLatin1();
-            b64.replace(' ', QByteArray())
-                .replace('\r', QByteArray())
-                .replace('\n', QByteArray())
-                .replace('\t', QByteArray());
-            const auto r = QByteArray::fromBase64Encoding(b64, QByteArray::AbortOnBase64DecodingErrors);
-            if (!r) {
-                problem = QStringLiteral("the data under ") + key + QStringLiteral(" is not base64");
-                return nullptr;
-            }
-            return plist_new_data(r.decoded.constData(), uint64_t(r.decoded.size()));
-        }
-        // "string" and any other element name the XML form may carry stay text.
-        const QByteArray u = text.toUtf8();
-        return plist_new_string(u.constData());
+    bool refuse(const QString& why) {
+        if (problem.isEmpty()) problem = why;
+        return false;
     }
+    void noteDamage(const QString& what) {
+        if (damage.isEmpty()) damage = what;
+    }
+
+    // A dictionary that holds a key twice keeps two children both (as the XML reader keeps
+    // them); anything else replaces what the key held.
+    void setType(plistDict& node, const QString& key, const QString& type, bool child) {
+        QString had;
+        if (node.types.replace(key, type, had) &&
+            !(child && (plistSameKey(had, kDict) || plistSameKey(had, kArray))))
+            noteDamage(QStringLiteral("the key \"") + key + QStringLiteral("\" twice"));
+    }
+
+    // Big-endian unsigned number of `n` bytes at `pos`, which must lie before `end`.
+    bool number(quint64 pos, int n, quint64 end, quint64& v) const {
+        if (pos > end || quint64(n) > end - pos) return false;
+        v = 0;
+        for (int i = 0; i < n; ++i)
+            v = (v << 8) | d_[pos + quint64(i)];
+        return true;
+    }
+
+    bool trailer() {
+        if (size_ < 8 + 1 + 32 || std::memcmp(d_, "bplist00", 8) != 0)
+            return refuse(QStringLiteral("no binary property list"));
+        const quint64 t = size_ - 32;
+        offsetSize_ = d_[t + 6];
+        refSize_ = d_[t + 7];
+        quint64 objects = 0, top = 0, table = 0;
+        number(t + 8, 8, size_, objects);
+        number(t + 16, 8, size_, top);
+        number(t + 24, 8, size_, table);
+        // Writers use the fewest bytes that hold every number: 3 bytes are as common as 4.
+        auto validSize = [](int n) { return n >= 1 && n <= 8; };
+        if (!validSize(offsetSize_) || !validSize(refSize_))
+            return refuse(QStringLiteral("a damaged trailer"));
+        // Objects lie between the header and the offset table, which ends where the trailer begins.
+        if (objects == 0 || top >= objects || table < 9 || table > t ||
+            objects > (t - table) / quint64(offsetSize_))
+            return refuse(QStringLiteral("a damaged trailer"));
+        objectCount_ = objects;
+        topObject_ = top;
+        tableOffset_ = table;
+        return true;
+    }
+
+    // The object a reference at `pos` (inside a container's contents) names.
+    bool ref(quint64 pos, quint64& id) {
+        if (!number(pos, refSize_, tableOffset_, id))
+            return refuse(QStringLiteral("a container that runs past its end"));
+        if (id >= objectCount_) return refuse(QStringLiteral("a reference to no object"));
+        return true;
+    }
+
+    bool object(quint64 id, Object& o) {
+        quint64 off = 0;
+        number(tableOffset_ + id * quint64(offsetSize_), offsetSize_, size_, off);
+        if (off < 8 || off >= tableOffset_) return refuse(QStringLiteral("an object outside the file"));
+        o.marker = d_[off];
+        o.data = off + 1;
+        const uchar low = o.marker & 0x0F;
+        quint64 unit = 0; // bytes per counted item
+        switch (o.kind()) {
+        case kSingleton:
+            if (low != 0 && low != 8 && low != 9 && low != 15)
+                return refuse(QStringLiteral("an unknown object"));
+            return true;
+        case kInt:
+            if (low > 4) return refuse(QStringLiteral("an integer of an unknown size"));
+            o.count = quint64(1) << low;
+            unit = 1;
+            break;
+        case kRealKind:
+            if (low != 2 && low != 3) return refuse(QStringLiteral("a real number of an unknown size"));
+            o.count = quint64(1) << low;
+            unit = 1;
+            break;
+        case kDateKind:
+            if (low != 3) return refuse(QStringLiteral("a date of an unknown size"));
+            o.count = 8;
+            unit = 1;
+            break;
+        case kUid:
+            o.count = quint64(low) + 1;
+            unit = 1;
+            break;
+        case kDataKind:
+        case kAscii:
+        case kUtf16:
+        case kArrayKind:
+        case kSet:
+        case kDictKind: {
+            o.count = low;
+            if (low == 15) { // the count follows as an integer object
+                if (o.data >= tableOffset_) return refuse(QStringLiteral("an object that runs past its end"));
+                const uchar m = d_[o.data];
+                if ((m >> 4) != kInt || (m & 0x0F) > 3) return refuse(QStringLiteral("a damaged count"));
+                const int n = 1 << (m & 0x0F);
+                if (!number(o.data + 1, n, tableOffset_, o.count))
+                    return refuse(QStringLiteral("an object that runs past its end"));
+                o.data += 1 + quint64(n);
+            }
+            unit = o.kind() == kDataKind || o.kind() == kAscii ? 1
+                   : o.kind() == kUtf16                        ? 2
+                   : o.kind() == kDictKind                     ? 2 * quint64(refSize_)
+                                                               : quint64(refSize_);
+            break;
+        }
+        default:
+            return refuse(QStringLiteral("an unknown object"));
+        }
+        if (o.data > tableOffset_ || o.count > (tableOffset_ - o.data) / unit)
+            return refuse(QStringLiteral("an object that runs past its end"));
+        return true;
+    }
+
+    // An ASCII or UTF-16 string object's text; false for any other object.
+    bool text(const Object& o, QString& out) const {
+        const uchar* p = d_ + o.data;
+        if (o.kind() == kAscii) {
+            out = QString::fromLatin1(reinterpret_cast<const char*>(p), qsizetype(o.count));
+            return true;
+        }
+        if (o.kind() != kUtf16) return false;
+        out.resize(qsizetype(o.count));
+        char16_t* w = reinterpret_cast<char16_t*>(out.data());
+        for (quint64 i = 0; i < o.count; ++i)
+            w[i] = char16_t((p[2 * i] << 8) | p[2 * i + 1]);
+        return true;
+    }
+
+    // A scalar object as the XML form holds it; false when it has none (noted as damage).
+    bool scalar(const Object& o, QString& type, QString& value) {
+        const uchar* p = d_ + o.data;
+        auto be = [p](int at, int n) {
+            quint64 v = 0;
+            for (int i = at; i < at + n; ++i)
+                v = (v << 8) | p[i];
+            return v;
+        };
+        auto toDouble = [&](int n) {
+            if (n == 4) {
+                const quint32 bits = quint32(be(0, 4));
+                float f;
+                std::memcpy(&f, &bits, 4);
+                return double(f);
+            }
+            const quint64 bits = be(0, 8);
+            double v;
+            std::memcpy(&v, &bits, 8);
+            return v;
+        };
+        switch (o.kind()) {
+        case kSingleton:
+            if ((o.marker & 0x0F) == 8 || (o.marker & 0x0F) == 9) {
+                type = kBoolean;
+                value = (o.marker & 0x0F) == 9 ? kTrue : kFalse;
+                return true;
+            }
+            noteDamage(QStringLiteral("an empty value"));
+            return false;
+        case kInt:
+            type = kInteger;
+            if (o.count < 8) // 1, 2 and 4 bytes are unsigned
+                value = QString::number(be(0, int(o.count)));
+            else if (o.count == 8) // signed
+                value = QString::number(qint64(be(0, 8)));
+            else // 16 bytes, signed: the form for 2^63 to 2^64 - 1
+                value = int128Text(__int128((static_cast<unsigned __int128>(be(0, 8)) << 64) | be(8, 8)));
+            return true;
+        case kRealKind:
+            type = kReal;
+            value = plistRealText(toDouble(int(o.count)));
+            return true;
+        case kDateKind: {
+            // Seconds from the start of 2001; fractions are dropped, so a moment before a whole
+            // second belongs to the earlier one. A date text holds years 1 to 9999 only.
+            const double s = std::floor(toDouble(8));
+            static const double first =
+                double(plistBinaryEpoch().secsTo(QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC)));
+            static const double last =
+                double(plistBinaryEpoch().secsTo(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC)));
+            if (!(s >= first && s <= last)) {
+                noteDamage(QStringLiteral("a date outside the years 1 to 9999"));
+                return false;
+            }
+            type = kDate;
+            value = plistDateText(plistBinaryEpoch().addSecs(qint64(s)));
+            return true;
+        }
+        case kDataKind:
+            type = kData;
+            value = QString::fromLatin1(
+                QByteArray::fromRawData(reinterpret_cast<const char*>(p), qsizetype(o.count)).toBase64());
+            return true;
+        case kAscii:
+        case kUtf16:
+            type = kString;
+            text(o, value);
+            return true;
+        default: // UIDs belong to archived objects, not to settings
+            noteDamage(QStringLiteral("an object reference"));
+            return false;
+        }
+    }
+
+    const uchar* d_;
+    quint64 size_;
+    int offsetSize_ = 0;
+    int refSize_ = 0;
+    quint64 objectCount_ = 0;
+    quint64 topObject_ = 0;
+    quint64 tableOffset_ = 0;
 };
 
-bool plist::loadBinary(const QByteArray& bytes, const QString&) {
-    if (bytes.size() > qsizetype(std::numeric_limits<uint32_t>::max())) return false;
-    plist_t tree = nullptr; // libplist requires a null output pointer on entry
-    plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &tree);
-    PlistPtr owned(tree);
-    if (!tree || plist_get_node_type(tree) != PLIST_DICT) return false;
+bool plist::loadBinary(const QByteArray& bytes, QString& note) {
     root->Load(nullptr, QStringLiteral("root"), false, nullptr, this, false);
-    if (!plistBinaryReader::fill(*root, tree, 0)) {
+    plistBinaryReader reader(bytes);
+    if (!reader.read(*root)) {
         root = std::make_shared<plistDict>();
+        note = reader.problem;
         return false;
     }
+    note = reader.damage;
     return true;
-}
-
-bool plist::saveBinary() {
-    plistBinaryWriter w;
-    PlistPtr tree(w.build(*root, 0));
-    if (!tree) {
-        error = true;
-        errorMessage = QStringLiteral("Could not convert to binary: ") + w.problem;
-        return false;
-    }
-    char* out = nullptr;
-    uint32_t len = 0;
-    plist_to_bin(tree.get(), &out, &len);
-    if (!out) {
-        error = true;
-        errorMessage = QStringLiteral("Could not convert to binary");
-        return false;
-    }
-    const QByteArray bytes(out, qsizetype(len));
-    plist_to_bin_free(out);
-    switch (plistWriteFile(org, bytes)) {
-    case 0:
-        return true;
-    case 1:
-        error = true;
-        errorMessage = QStringLiteral("Could not open file for saving");
-        return false;
-    default:
-        error = true;
-        errorMessage = QStringLiteral("Could not write ") + org;
-        return false;
-    }
 }

@@ -1,6 +1,6 @@
 #include "logbook/cluster/ClusterWindows.h"
 
-#include "MenuBar1.h"
+#include "logbook/app/MenuBar1.h"
 #include "logbook/settings/WinAppearance.h"
 
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "logbook/cluster/WinDxMacro.h"
 
-#include "App.h"
+#include "logbook/app/App.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"

@@ -1,6 +1,6 @@
 #include "logbook/cluster/WinHelp.h"
 
-#include "App.h"
+#include "logbook/app/App.h"
 #include "common/platform/Resets.h"
 #include "common/ui/FormBuilder.h"
 

@@ -1,12 +1,13 @@
 #include "logbook/cluster/WinTalk.h"
 
-#include "App.h"
-#include "Localisations.h"
+#include "logbook/app/App.h"
+#include "logbook/texts/Localisations.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormBuilder.h"
+#include "logbook/app/Windows.h"
 #include "logbook/cluster/ClusterText.h"
 #include "logbook/cluster/ClusterWindows.h"
 #include "logbook/cluster/WinTerminal.h"
@@ -23,9 +24,17 @@ namespace {
 
 QPointer<WinTalk> gTalk;
 
-const Resets::Registration kReset(QStringLiteral("WinTalk"), [] {
+void closeTalk() {
     if (gTalk) delete gTalk.data();
-});
+}
+
+const Resets::Registration kReset(QStringLiteral("WinTalk"), &closeTalk);
+// The Window menu's "Talks" opens it through the registry.
+const bool kRegistered = [] {
+    Windows::Register(QStringLiteral("WinTalk"),
+                      {[](int) { WinTalk::Get().raise(); }, [] { return WinTalk::IfOpen() != nullptr; }, &closeTalk});
+    return true;
+}();
 
 using K = FormKind;
 namespace F = FormFlag;

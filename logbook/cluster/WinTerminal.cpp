@@ -1,36 +1,42 @@
 // The terminal window's form, its registry of open windows and the connection to the node.
 #include "logbook/cluster/WinTerminal.h"
 
-#include "App.h"
-#include "Localisations.h"
+#include "logbook/app/App.h"
+#include "logbook/texts/Localisations.h"
+#include "common/platform/Logging.h"
 #include "common/platform/Resets.h"
 #include "common/platform/SMTPsecure.h"
 #include "common/ui/FormBuilder.h"
+#include "logbook/app/Windows.h"
 #include "logbook/cluster/ClusterWindows.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
-Q_LOGGING_CATEGORY(lcCluster, "talvor.cluster")
-
 namespace {
 
 double gScale = 1;
 QList<QPointer<WinTerminal>> gOpen;
 
-const Resets::Registration kReset(QStringLiteral("WinTerminal"), [] {
-    for (const QPointer<WinTerminal>& t : gOpen)
+void closeAll() {
+    const QList<QPointer<WinTerminal>> open = gOpen;
+    for (const QPointer<WinTerminal>& t : open)
         if (t) delete t.data();
     gOpen.clear();
+}
+
+const Resets::Registration kReset(QStringLiteral("WinTerminal"), [] {
+    closeAll();
     gScale = 1;
 });
+// Closed with the other windows; its open flag stays the application object's.
+const bool kRegistered = Windows::RegisterClose(QStringLiteral("WinTerminal"), &closeAll);
 
 using K = FormKind;
 namespace F = FormFlag;
@@ -97,6 +103,15 @@ WinTerminal* WinTerminal::Default() {
     for (WinTerminal* t : Open())
         if (t->myindex == 1) return t;
     return nullptr;
+}
+
+bool WinTerminal::TCPConnected() {
+    WinTerminal* t = Default();
+    return t && t->TCP->state() == QAbstractSocket::ConnectedState;
+}
+
+void WinTerminal::TCPWrite(const QByteArray& bytes) {
+    if (WinTerminal* t = Default()) t->Send(bytes);
 }
 
 void WinTerminal::buildForm() {

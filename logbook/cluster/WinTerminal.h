@@ -26,6 +26,7 @@
 
 class FormBuilder;
 class QComboBox;
+class plistDict;
 class QLineEdit;
 class QPushButton;
 class QTcpSocket;
@@ -43,15 +44,19 @@ public:
     // ---- Opening (the application's window commands and the main window's start-up) ----------
     // Shows the default terminal (creating it), then, with a log open, gives it number 1, its node
     // row and bounds, and presses Connect when auto-connect is on. Null when it could not open.
-    static WinTerminal* OpenDefault();
+    static WinTerminal* OpenDefault(plistDict* settings = nullptr);
     // A further terminal with the lowest free number from 2 to 100; null when all are taken.
     static WinTerminal* OpenNew();
-    // Number `n` (2 to 10 at start-up) as the start-up reopens it.
-    static WinTerminal* OpenNumbered(int n);
+    // Number `n` as the start-up reopens it; `settings` is the settings tree the start-up reads the
+    // node rows and bounds from (none: the settings file).
+    static WinTerminal* OpenNumbered(int n, plistDict* settings = nullptr);
     // The open terminal windows, and the default one (number 1) when it is open. Asking never opens
     // a window.
     static QList<WinTerminal*> Open();
     static WinTerminal* Default();
+    // The socket of the default terminal: connected, and a write to it (nothing without one).
+    static bool TCPConnected();
+    static void TCPWrite(const QByteArray& bytes);
     // Every terminal's timers run at this fraction of their periods (tests); 1 is real time.
     static void setTimeScale(double scale);
 

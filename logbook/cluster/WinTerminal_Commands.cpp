@@ -3,9 +3,9 @@
 // year queries the spot analysis asks.
 #include "logbook/cluster/WinTerminal.h"
 
-#include "App.h"
-#include "Localisations.h"
-#include "WinMain.h"
+#include "logbook/app/App.h"
+#include "logbook/texts/Localisations.h"
+#include "logbook/app/WinMain.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/SMTPsecure.h"
 #include "logbook/cluster/ClusterMacro.h"

@@ -2,10 +2,10 @@
 // it closes, the openers of the application's window commands, and the window-menu commands.
 #include "logbook/cluster/WinTerminal.h"
 
-#include "App.h"
-#include "DBModul.h"
-#include "Localisations.h"
-#include "WinMain.h"
+#include "logbook/app/App.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/texts/Localisations.h"
+#include "logbook/app/WinMain.h"
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
@@ -15,6 +15,7 @@
 #include "logbook/settings/WinAppearance.h"
 
 #include <QComboBox>
+#include <memory>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -30,13 +31,17 @@ QString prefsFile() {
 }
 
 // The opener's steps after the window is up: number, node row, bounds, Connect.
-void restore(WinTerminal* t, int n) {
+void restore(WinTerminal* t, int n, plistDict* settings) {
     t->myindex = n;
-    plist prefs(prefsFile());
+    std::unique_ptr<plist> prefs;
+    if (!settings) {
+        prefs = std::make_unique<plist>(prefsFile());
+        settings = prefs->root.get();
+    }
     const QString suffix = n == 1 ? QString() : QStringLiteral("_%1").arg(n);
-    const int row = prefs.root->GetInteger(QStringLiteral("ClusterIndex") + suffix, 0);
+    const int row = settings->GetInteger(QStringLiteral("ClusterIndex") + suffix, 0);
     if (row >= 0 && row < t->PopCluster->count()) t->PopCluster->setCurrentIndex(row);
-    prefs.root->GetWindow(QStringLiteral("WinTerminal") + suffix, t);
+    settings->GetWindow(QStringLiteral("WinTerminal") + suffix, t);
     if (t->AutoConnect) t->PushConnect->click();
 }
 
@@ -55,7 +60,7 @@ QString WinTerminal::CrLfLineEnds(const QString& text) {
     return t;
 }
 
-WinTerminal* WinTerminal::OpenDefault() {
+WinTerminal* WinTerminal::OpenDefault(plistDict* settings) {
     for (WinTerminal* t : Open())
         t->raise();
     if (WinTerminal* d = Default()) {
@@ -65,7 +70,7 @@ WinTerminal* WinTerminal::OpenDefault() {
     }
     WinTerminal* t = createTerminal();
     if (!t) return nullptr;
-    restore(t, 1);
+    restore(t, 1, settings);
     if (App* app = App::instance()) app->WinTerminalIsOpen = true;
     return t;
 }
@@ -83,11 +88,11 @@ WinTerminal* WinTerminal::OpenNew() {
     return OpenNumbered(n);
 }
 
-WinTerminal* WinTerminal::OpenNumbered(int n) {
-    if (n == 1) return OpenDefault();
+WinTerminal* WinTerminal::OpenNumbered(int n, plistDict* settings) {
+    if (n == 1) return OpenDefault(settings);
     WinTerminal* t = createTerminal();
     if (!t) return nullptr;
-    restore(t, n);
+    restore(t, n, settings);
     return t;
 }
 

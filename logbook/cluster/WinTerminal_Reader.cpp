@@ -2,9 +2,9 @@
 // the WWV/WCY, announcement and talk recognisers and the output area.
 #include "logbook/cluster/WinTerminal.h"
 
-#include "App.h"
-#include "Standins_Entry.h"
-#include "WinMain.h"
+#include "logbook/app/App.h"
+#include "logbook/cluster/Talk.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/cluster/ClusterText.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinTalk.h"

@@ -1,8 +1,8 @@
 // The binary flavour against independent readers and writers: python3's plistlib and plistutil.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
-#include "PlistTestSupport.h"
-#include "TempXdg.h"
+#include "common/prefs/tests/PlistTestSupport.h"
+#include "testing/TempXdg.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,6 +136,32 @@ TEST(PlistBinary, fileFromPlistutilLoads) {
     p.Cleanup();
 }
 
+// plistutil gives a file of more than 65,535 objects references of three bytes.
+TEST(PlistBinary, largeFileFromPlistutilLoads) {
+    TempXdg xdg;
+    const QString xml = xdg.path("large.xml");
+    const QString path = xdg.path("large.plist");
+    python(QStringLiteral(R"(
+import plistlib, sys
+with open(sys.argv[1], 'wb') as f:
+    plistlib.dump({'Big': list(range(70000)), 'Last': 'end'}, f)
+)"),
+           xml);
+    QProcess util;
+    util.start(QStringLiteral("plistutil"), {QStringLiteral("-i"), xml, QStringLiteral("-o"), path,
+                                             QStringLiteral("-f"), QStringLiteral("bin")});
+    ASSERT_TRUE(util.waitForFinished(20000));
+    const QByteArray bytes = readAll(path);
+    ASSERT_TRUE(bytes.startsWith("bplist00"));
+    ASSERT_EQ(int(bytes.at(bytes.size() - 32 + 7)), 3); // the size of a reference
+    plist p(path);
+    ASSERT_FALSE(p.error) << p.errorMessage.toStdString();
+    EXPECT_EQ(p.root->child("Big")->count(), 70000);
+    EXPECT_EQ(p.root->child("Big")->GetInteger("69999", 0), 69999);
+    EXPECT_EQ(p.root->GetString("Last"), QStringLiteral("end"));
+    p.Cleanup();
+}
+
 TEST(PlistBinary, damagedBinaryIsAnErrorAndStaysOnDisk) {
     TempXdg xdg;
     const QString path = xdg.path("bad.plist");
@@ -180,6 +206,49 @@ TEST(PlistBinary, failedSaveLeavesTheBinaryFileUntouched) {
     EXPECT_TRUE(p.error);
     EXPECT_TRUE(p.errorMessage.startsWith("Could not convert to binary")) << p.errorMessage.toStdString();
     EXPECT_EQ(readAll(path), before);
+}
+
+// Values that the 32-bit and C-string calls of other converters lose: both ways through plistlib.
+TEST(PlistBinary, wideValuesRoundTripThroughPlistlib) {
+    TempXdg xdg;
+    const QString path = xdg.path("wide.plist");
+    python(QStringLiteral(R"(
+import plistlib, sys, datetime
+d = {'TwoTo63': 2**63, 'Max': 2**64 - 1, 'Min': -2**63, 'Old': datetime.datetime(1900, 1, 1, 0, 0, 0),
+     'Far': datetime.datetime(2200, 12, 31, 23, 59, 59), 'nul\x00key': 'a\x00b', 'Wide': '\u00d6l\x00\U0001F4E1'}
+with open(sys.argv[1], 'wb') as f:
+    plistlib.dump(d, f, fmt=plistlib.FMT_BINARY, sort_keys=False)
+)"),
+           path);
+    {
+        plist p(path);
+        ASSERT_FALSE(p.error) << p.errorMessage.toStdString();
+        const plistDict& r = *p.root;
+        EXPECT_EQ(r.values.value("TwoTo63"), QStringLiteral("9223372036854775808"));
+        EXPECT_EQ(r.values.value("Max"), QStringLiteral("18446744073709551615"));
+        EXPECT_EQ(r.values.value("Min"), QStringLiteral("-9223372036854775808"));
+        EXPECT_EQ(r.values.value("Old"), QStringLiteral("1900-01-01T00:00:00Z"));
+        EXPECT_EQ(r.values.value("Far"), QStringLiteral("2200-12-31T23:59:59Z"));
+        EXPECT_EQ(r.values.value(QStringLiteral("nul") + QChar(0) + QStringLiteral("key")),
+                  QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+        EXPECT_EQ(r.values.value("Wide"),
+                  QStringLiteral("\u00d6l") + QChar(0) + QString::fromUcs4(U"\U0001F4E1", 1));
+        p.root->SetString("Added", "x");
+        p.Save(true);
+        EXPECT_FALSE(p.error) << p.errorMessage.toStdString();
+    }
+    EXPECT_EQ(
+        python(QStringLiteral(R"(
+import plistlib, sys
+with open(sys.argv[1], 'rb') as f:
+    d = plistlib.load(f)
+print(repr(d))
+)"),
+               path),
+        QByteArray(
+            "{'TwoTo63': 9223372036854775808, 'Max': 18446744073709551615, 'Min': -9223372036854775808, "
+            "'Old': datetime.datetime(1900, 1, 1, 0, 0), 'Far': datetime.datetime(2200, 12, 31, 23, 59, 59), "
+            "'nul\\x00key': 'a\\x00b', 'Wide': '\xc3\x96l\\x00\xf0\x9f\x93\xa1', 'Added': 'x'}\n"));
 }
 
 // The same tree saved under different time zones gives the same bytes, in both flavours.

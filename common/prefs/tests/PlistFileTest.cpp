@@ -1,9 +1,9 @@
 // Loading and saving the XML flavour: the golden file, the reader's line forms, the error states
 // and what a failed load or save leaves on disk.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
-#include "PlistTestSupport.h"
-#include "TempXdg.h"
+#include "common/prefs/tests/PlistTestSupport.h"
+#include "testing/TempXdg.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,13 +15,9 @@
 
 namespace {
 
+using plisttest::describe;
 using plisttest::readAll;
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
+using plisttest::writeAll;
 
 QString golden() {
     return QStringLiteral(PREFS_TEST_DATA "/golden.plist");
@@ -39,21 +35,6 @@ struct OpenPlist : plist {
     using plist::plist;
     using plist::savePath;
 };
-
-// Every key of a node with its type, value and, for children, their entries: the whole tree.
-QString describe(plistDict& d, int depth = 0) {
-    QString s;
-    for (int i = 0; i < d.types.count(); ++i) {
-        const QString k = d.types.keyAt(i);
-        const QString t = d.types.valueAt(i);
-        s += QString(depth, QLatin1Char(' ')) + k + QLatin1Char(':') + t;
-        if (t == QLatin1String("dict") || t == QLatin1String("array"))
-            s += QLatin1Char('\n') + describe(*d.child(k), depth + 1);
-        else
-            s += QLatin1Char('=') + d.values.value(k) + QLatin1Char('\n');
-    }
-    return s;
-}
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "logbook/cluster/ClusterMail.h"
 
-#include "SmtpPeer.h"
-#include "TestSession.h"
+#include "testing/SmtpPeer.h"
+#include "testing/TestSession.h"
 #include "common/platform/SMTPsecure.h"
 
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
 // Writes pictures of the cluster terminal (with node text in the status colours), the talk window
 // and the macro editor, into the folder named on the command line. Run on a virtual display
 // (`make screenshot`), in private settings folders.
-#include "App.h"
-#include "DBModul.h"
-#include "MenuBar1.h"
-#include "RecordingNotifier.h"
-#include "WinMain.h"
+#include "logbook/app/App.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/app/MenuBar1.h"
+#include "testing/RecordingNotifier.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/cluster/WinDxMacro.h"
 #include "logbook/cluster/WinTalk.h"
 #include "logbook/cluster/WinTerminal.h"

@@ -1,6 +1,6 @@
 #include "logbook/cluster/Cluster.h"
 
-#include "TestSession.h"
+#include "testing/TestSession.h"
 #include "common/platform/CredentialStore.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"

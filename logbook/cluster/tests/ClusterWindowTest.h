@@ -4,13 +4,13 @@
 // object with a main window (the own call and QSO fields), an open log, a telnet node on 127.0.0.1
 // whose node is row 1 of the terminal's node list, and timers at a hundredth of their periods.
 
-#include "App.h"
-#include "DBModul.h"
-#include "MenuBar1.h"
-#include "TelnetNode.h"
-#include "TestSession.h"
-#include "WinMain.h"
-#include "WindowDriver.h"
+#include "logbook/app/App.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/app/MenuBar1.h"
+#include "testing/TelnetNode.h"
+#include "testing/TestSession.h"
+#include "logbook/app/WinMain.h"
+#include "testing/WindowDriver.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"

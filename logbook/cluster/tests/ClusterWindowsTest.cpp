@@ -1,4 +1,4 @@
-#include "ClusterWindowTest.h"
+#include "logbook/cluster/tests/ClusterWindowTest.h"
 
 #include "logbook/cluster/WinDxMacro.h"
 #include "logbook/cluster/WinHelp.h"

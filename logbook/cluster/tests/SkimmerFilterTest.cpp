@@ -1,6 +1,6 @@
 #include "logbook/cluster/SkimmerFilter.h"
 
-#include "TestSession.h"
+#include "testing/TestSession.h"
 #include "common/platform/Clock.h"
 #include "logbook/db/DBModul.h"
 

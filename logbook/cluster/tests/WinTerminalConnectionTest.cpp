@@ -1,4 +1,4 @@
-#include "ClusterWindowTest.h"
+#include "logbook/cluster/tests/ClusterWindowTest.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "ClusterWindowTest.h"
+#include "logbook/cluster/tests/ClusterWindowTest.h"
 
-#include "Standins_Entry.h"
+#include "logbook/app/EntrySpeech.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinTalk.h"
 
