@@ -1,6 +1,10 @@
 #include "logbook/cluster/tests/ClusterWindowTest.h"
 
+#include "common/platform/SMTPsecure.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinDxMacro.h"
+#include "testing/SmtpPeer.h"
 #include "logbook/cluster/WinHelp.h"
 #include "logbook/cluster/WinTalk.h"
 #include "logbook/settings/WinAppearance.h"
@@ -14,9 +18,9 @@
 
 namespace {
 
-using Windows = ClusterWindowTest;
+using Windowed = ClusterWindowTest;
 
-TEST_F(Windows, NoOpenLogNoTerminal) {
+TEST_F(Windowed, NoOpenLogNoTerminal) {
     DBModul::ClearDBase();
     EXPECT_EQ(WinTerminal::OpenDefault(), nullptr);
     EXPECT_EQ(s.notifier.messages, QStringList{"There is no open Log file!"});
@@ -24,7 +28,7 @@ TEST_F(Windows, NoOpenLogNoTerminal) {
     EXPECT_TRUE(WinTerminal::Open().isEmpty());
 }
 
-TEST_F(Windows, OpeningReadsTheSettingsAndClosingWritesPerIndex) {
+TEST_F(Windowed, OpeningReadsTheSettingsAndClosingWritesPerIndex) {
     {
         plist p(prefsPath());
         p.root->SetString("DxText_1", "   ");
@@ -75,7 +79,7 @@ TEST_F(Windows, OpeningReadsTheSettingsAndClosingWritesPerIndex) {
     EXPECT_EQ(again->myindex, 3);
 }
 
-TEST_F(Windows, EditButtonShowsFromWiderThan665) {
+TEST_F(Windowed, EditButtonShowsFromWiderThan665) {
     WinTerminal* t = WinTerminal::OpenDefault();
     ASSERT_NE(t, nullptr);
     t->resize(665, t->height());
@@ -84,7 +88,7 @@ TEST_F(Windows, EditButtonShowsFromWiderThan665) {
     EXPECT_TRUE(t->BevelEdit->isVisibleTo(t));
 }
 
-TEST_F(Windows, MenuCommandsOfTheWindow) {
+TEST_F(Windowed, MenuCommandsOfTheWindow) {
     WinTerminal* t = WinTerminal::OpenDefault();
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->menuAction("WindowProperties", -1));
@@ -98,7 +102,7 @@ TEST_F(Windows, MenuCommandsOfTheWindow) {
     EXPECT_FALSE(t->menuAction("FileQuit", -1));
 }
 
-TEST_F(Windows, TalkWindowSendsThroughTheDefaultTerminalAndNeverOpensOne) {
+TEST_F(Windowed, TalkWindowSendsThroughTheDefaultTerminalAndNeverOpensOne) {
     WinTalk& talk = WinTalk::Get();
     EXPECT_TRUE(app->WinTalkIsOpen);
     EXPECT_EQ(talk.windowTitle(), "Incoming Private Talk");
@@ -128,14 +132,14 @@ TEST_F(Windows, TalkWindowSendsThroughTheDefaultTerminalAndNeverOpensOne) {
     EXPECT_EQ(p.root->GetInteger("WinTalkFontSize", 0), 14);
 }
 
-TEST_F(Windows, TalkWindowKeepsABoundedNumberOfLines) {
+TEST_F(Windowed, TalkWindowKeepsABoundedNumberOfLines) {
     WinTalk& talk = WinTalk::Get();
     for (int i = 0; i < WinTalk::kLines + 10; ++i)
         talk.AddText("DL1ABC de G4ABC: line\r");
     EXPECT_LE(talk.EditOut->document()->blockCount(), WinTalk::kLines);
 }
 
-TEST_F(Windows, HelpWindowSizeAndPlace) {
+TEST_F(Windowed, HelpWindowSizeAndPlace) {
     WinHelp& h = WinHelp::Get();
     struct Case {
         int lines;
@@ -162,7 +166,7 @@ TEST_F(Windows, HelpWindowSizeAndPlace) {
     EXPECT_EQ(h.y(), 40) << "never above 40";
 }
 
-TEST_F(Windows, MacroEditorDefaultsSaveAndCancel) {
+TEST_F(Windowed, MacroEditorDefaultsSaveAndCancel) {
     WinTerminal* a = WinTerminal::OpenDefault();
     WinTerminal* b = WinTerminal::OpenNew();
     ASSERT_TRUE(a && b);
@@ -201,7 +205,7 @@ TEST_F(Windows, MacroEditorDefaultsSaveAndCancel) {
     EXPECT_EQ(p.root->GetString("DxCaption_5", "?"), "");
 }
 
-TEST_F(Windows, FailedMacroSaveIsShownAndTheEditorStays) {
+TEST_F(Windowed, FailedMacroSaveIsShownAndTheEditorStays) {
     WinTerminal* t = WinTerminal::OpenDefault();
     ASSERT_NE(t, nullptr);
     WinDxMacro* e = WinDxMacro::ShowSheet(t);
@@ -216,6 +220,45 @@ TEST_F(Windows, FailedMacroSaveIsShownAndTheEditorStays) {
     EXPECT_EQ(t->PushDX(1)->text(), "sh/dx") << "the terminals keep what is stored";
     EXPECT_EQ(e->EditCaption(1)->text(), "new");
     QDir().rmdir(prefsPath());
+}
+
+} // namespace
+
+namespace {
+
+// The terminal's own mail socket reports into the DX-list window.
+TEST_F(Windowed, AlertMailOutcomeInTheDxListWindow) {
+    SmtpPeer peer(SmtpPeer::Options::logIn("op", "secret"));
+    ASSERT_TRUE(peer.start());
+    WinTerminal* t = WinTerminal::OpenDefault();
+    ASSERT_NE(t, nullptr);
+    const auto send = [&](const QString& password) {
+        t->SMTPsecure_->Address = QStringLiteral("127.0.0.1");
+        t->SMTPsecure_->Port = peer.port();
+        t->SMTPsecure_->Username = QStringLiteral("op");
+        t->SMTPsecure_->Password = password;
+        t->SMTPsecure_->AddMessage({"dl1abc@example.org", {"me@example.org"}, "DX alert", "JA1XYZ 14025.0"});
+        t->SMTPError = t->MailSentOkay = false;
+        ASSERT_TRUE(t->SMTPsecure_->SendMail());
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return !t->SMTPsecure_->IsSending(); }, 20000));
+    };
+    send(QStringLiteral("secret"));
+    ASSERT_TRUE(peer.waitForMails(1));
+    EXPECT_EQ(WinAnnDx::Get().EditOut, QStringList{QColor(0, 180, 0).name() + ":e-mail sent - okay\r"});
+    EXPECT_TRUE(t->MailSentOkay);
+    WinAnnDx::Get().EditOut.clear();
+    send(QStringLiteral("wrong"));
+    ASSERT_EQ(WinAnnDx::Get().EditOut.size(), 3);
+    EXPECT_TRUE(WinAnnDx::Get().EditOut[0].contains("e-mail server error: 535"));
+    EXPECT_TRUE(t->SMTPError);
+}
+
+TEST_F(Windowed, TheTalksMenuItemOpensTheTalkWindow) {
+    Windows::Show(QStringLiteral("WinTalk"));
+    ASSERT_NE(WinTalk::IfOpen(), nullptr);
+    EXPECT_TRUE(Windows::IsOpen(QStringLiteral("WinTalk")));
+    Windows::CloseAll();
+    EXPECT_EQ(WinTalk::IfOpen(), nullptr);
 }
 
 } // namespace
