@@ -174,3 +174,39 @@ TEST_F(Terminal, NodeRowsAndChoice) {
 }
 
 } // namespace
+
+namespace {
+
+using Terminal = ClusterWindowTest;
+
+// A link that stays silent after its probe is dropped and, with auto-connect, made again; the old
+// connection is gone before the new one starts.
+TEST_F(Terminal, SilentLinkAfterTheProbeIsDroppedAndReconnected) {
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
+    node.setSilent(true);
+    // The node cannot answer the probe (nothing it sends goes out), so the link counts as dead.
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return node.connectionsAccepted() == 2; }, 10000));
+    EXPECT_TRUE(titles.contains("Reconnecting ...")) << titles.join(" | ").toStdString();
+    EXPECT_EQ(node.mostAtOnce(), 1);
+    node.setSilent(false);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->windowTitle() == "Connected to  Test"; }, 10000));
+}
+
+TEST_F(Terminal, WithoutANetworkTheReconnectionWaits) {
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_TRUE(node.waitForLogin());
+    bool network = false;
+    app->networkAvailable = [&] { return network; };
+    node.closeClients();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->windowTitle() == "Reconnecting ..."; }));
+    QTest::qWait(int(10000 * kScale * 5));
+    EXPECT_EQ(node.connectionsAccepted(), 1);
+    EXPECT_EQ(t->windowTitle(), "Reconnecting ...");
+    network = true;
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return node.connectionsAccepted() == 2; }, 10000));
+}
+
+} // namespace
