@@ -3,8 +3,7 @@
 // (`make screenshot`), in private settings folders.
 #include "logbook/app/App.h"
 #include "logbook/db/DBModul.h"
-#include "logbook/app/MenuBar1.h"
-#include "testing/RecordingNotifier.h"
+#include "logbook/app/tests/PictureSession.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/WinDxMacro.h"
 #include "logbook/cluster/WinTalk.h"
@@ -18,21 +17,11 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
-    QApplication qapp(argc, argv);
+    PictureSession session(argc, argv);
+    QApplication& qapp = *session.qapp;
+    App& app = *session.app;
+    QTemporaryDir& home = session.home;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    ScopedRecordingNotifier notes;
-    App app;
-    MenuBar1 bar;
-    bar.setApplicationTarget(&app);
-    for (const App::ColourKey& k : App::colourScheme()) {
-        if (k.colour)
-            app.*k.colour = QColor::fromRgb(QRgb(k.defaultRgb));
-        else if (k.width)
-            app.*k.width = int(k.defaultRgb);
-    }
     WinMain w;
     w.MyCall = QStringLiteral("DL1ABC");
     app.AdoptMainWindow(&w);
