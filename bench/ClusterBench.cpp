@@ -49,7 +49,13 @@ void BM_AssembleAndRoute(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * text.size());
 }
-BENCHMARK(BM_AssembleAndRoute)->Arg(1)->Arg(7)->Arg(536)->Arg(1460)->Arg(65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssembleAndRoute)
+    ->Arg(1)
+    ->Arg(7)
+    ->Arg(536)
+    ->Arg(1460)
+    ->Arg(65536)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

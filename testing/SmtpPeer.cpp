@@ -32,12 +32,14 @@ bool SmtpPeer::start(int timeoutMs) {
     if (!options_.certFile.isEmpty()) args << "--cert" << options_.certFile << "--key" << options_.keyFile;
     if (!options_.drop.isEmpty()) args << "--drop" << options_.drop;
     // Debian's interpreter, which has the python3-aiosmtpd module (a python3 earlier on PATH may not).
-    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                             : QStringLiteral("python3");
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                               ? QStringLiteral("/usr/bin/python3")
+                               : QStringLiteral("python3");
     process_.start(python, args);
     if (!process_.waitForStarted(timeoutMs)) return false;
-    return QTest::qWaitFor([&] { return port_ != 0 || process_.state() == QProcess::NotRunning; }, timeoutMs)
-           && port_ != 0;
+    return QTest::qWaitFor([&] { return port_ != 0 || process_.state() == QProcess::NotRunning; },
+                           timeoutMs) &&
+           port_ != 0;
 }
 
 void SmtpPeer::readOutput() {

@@ -14,9 +14,9 @@ class SmtpPeer : public QObject {
     Q_OBJECT
 public:
     struct Options {
-        QString user, password; // non-empty: a log-in is required
+        QString user, password;    // non-empty: a log-in is required
         QString certFile, keyFile; // non-empty: STARTTLS is offered and required
-        QString drop; // "mail" or "data": the connection is closed at that command
+        QString drop;              // "mail" or "data": the connection is closed at that command
 
         static Options logIn(const QString& user, const QString& password) {
             Options o;

@@ -257,7 +257,8 @@ QByteArray TelnetNode::spotLine(const QByteArray& spotter, double kHz, const QBy
 }
 
 QByteArray TelnetNode::showDxLine(double kHz, const QByteArray& call, const QByteArray& date,
-                                  const QByteArray& hhmmz, const QByteArray& comment, const QByteArray& spotter) {
+                                  const QByteArray& hhmmz, const QByteArray& comment,
+                                  const QByteArray& spotter) {
     QByteArray line = QByteArray::number(kHz, 'f', 1).rightJustified(9, ' ');
     line += "  " + call.leftJustified(12, ' ') + date + " " + hhmmz + " ";
     line += comment.leftJustified(30, ' ', true) + "<" + spotter + ">";

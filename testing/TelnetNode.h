@@ -2,9 +2,9 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QPair>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -67,7 +67,8 @@ public:
     static QByteArray spotLine(const QByteArray& spotter, double kHz, const QByteArray& call,
                                const QByteArray& comment, const QByteArray& hhmmz);
     static QByteArray showDxLine(double kHz, const QByteArray& call, const QByteArray& date,
-                                 const QByteArray& hhmmz, const QByteArray& comment, const QByteArray& spotter);
+                                 const QByteArray& hhmmz, const QByteArray& comment,
+                                 const QByteArray& spotter);
     static QByteArray wwvLine(const QByteArray& from, const QByteArray& text);
     static QByteArray wcyLine(const QByteArray& from, const QByteArray& text);
     static QByteArray announcement(const QByteArray& from, const QByteArray& text);

@@ -72,8 +72,10 @@ QByteArray buildPayload(const SMTPsecure::Message& m, const QByteArray& from) {
     for (const QString& r : m.to)
         to += (to.isEmpty() ? "" : ", ") + address(r);
     const QByteArray date =
-        QLocale::c().toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")).toLatin1()
-        + " +0000";
+        QLocale::c()
+            .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"))
+            .toLatin1() +
+        " +0000";
     QByteArray body = m.body.toUtf8();
     body.replace("\r\n", "\n");
     body.replace('\r', '\n');
@@ -85,7 +87,8 @@ QByteArray buildPayload(const SMTPsecure::Message& m, const QByteArray& from) {
     out += "From: " + from + "\r\n";
     out += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@talvor>\r\n";
     out += "Subject: " + headerText(m.subject) + "\r\n";
-    out += "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n";
+    out += "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: "
+           "8bit\r\n\r\n";
     out += body;
     if (!out.endsWith("\r\n")) out += "\r\n";
     return out;
@@ -180,7 +183,8 @@ bool SMTPsecure::SendMail() {
     if (worker_.joinable()) worker_.join();
     auto job = std::make_shared<Job>();
     const bool implicitTls = Secure && Port == 465;
-    const QString host = Address.trimmed().contains(u':') ? u'[' + Address.trimmed() + u']' : Address.trimmed();
+    const QString host =
+        Address.trimmed().contains(u':') ? u'[' + Address.trimmed() + u']' : Address.trimmed();
     job->url = QStringLiteral("%1://%2:%3").arg(implicitTls ? u"smtps" : u"smtp", host).arg(Port).toUtf8();
     job->tls = Secure;
     job->user = Username.toUtf8();
@@ -204,7 +208,8 @@ bool SMTPsecure::SendMail() {
     worker_ = std::thread([this, job] {
         perform(*job);
         if (job->abort) return;
-        QMetaObject::invokeMethod(this, [this, job] { finish(job); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, job] { finish(job); }, Qt::QueuedConnection);
     });
     return true;
 }

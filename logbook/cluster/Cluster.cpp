@@ -1,8 +1,8 @@
 #include "logbook/cluster/Cluster.h"
 
 #include "common/platform/CredentialStore.h"
-#include "logbook/cluster/ClusterText.h"
 #include "common/prefs/plistDict.h"
+#include "logbook/cluster/ClusterText.h"
 
 Cluster Cluster::FromStored(const QString& element) {
     const QStringList f = element.split(u'#');
@@ -21,7 +21,9 @@ QString Cluster::Stored() const {
 
 QString Cluster::CredentialKey(const QString& address, qint32 port, const QString& logInName) {
     // A program secret: no "|" in the key (see CredentialStore's naming rule).
-    return QStringLiteral("Cluster node %1@%2:%3").arg(logInName.trimmed(), address.trimmed().toLower()).arg(port);
+    return QStringLiteral("Cluster node %1@%2:%3")
+        .arg(logInName.trimmed(), address.trimmed().toLower())
+        .arg(port);
 }
 
 void Cluster::LoadPassword() {

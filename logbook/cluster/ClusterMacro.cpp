@@ -26,8 +26,8 @@ QString Via(const QString& manager) {
 QString ChooseQRG(const QString& qrg, bool rttyOpen, const QString& mode, const QString& rttyRxQrg,
                   const QString& editQrg) {
     QString f = qrg;
-    const bool digital = mode.compare(QStringLiteral("RTTY"), Qt::CaseInsensitive) == 0
-                         || mode.contains(QStringLiteral("PSK"), Qt::CaseInsensitive);
+    const bool digital = mode.compare(QStringLiteral("RTTY"), Qt::CaseInsensitive) == 0 ||
+                         mode.contains(QStringLiteral("PSK"), Qt::CaseInsensitive);
     if (rttyOpen && digital) {
         QString rx = rttyRxQrg;
         rx.remove(u'\'').remove(u' ').replace(u',', u'.');

@@ -17,7 +17,7 @@ struct Values {
 };
 
 struct Result {
-    QString text; // the filled-in command; with `send`, without the markers and trailing blanks
+    QString text;      // the filled-in command; with `send`, without the markers and trailing blanks
     bool send = false; // the macro held "%TX"
 };
 

@@ -6,13 +6,20 @@ namespace ClusterMail {
 
 QString ErrorText(int code) {
     switch (code) {
-    case 100: return QStringLiteral("OpenDriverError");
-    case 103: return QStringLiteral("NameResolutionError");
-    case 105: return QStringLiteral("AddressInUseError");
-    case 106: return QStringLiteral("InvalidStateError");
-    case 107: return QStringLiteral("InvalidPortError");
-    case 108: return QStringLiteral("OutOfMemoryError");
-    default: return QStringLiteral("Unknown SMTP Error (%1)").arg(code);
+    case 100:
+        return QStringLiteral("OpenDriverError");
+    case 103:
+        return QStringLiteral("NameResolutionError");
+    case 105:
+        return QStringLiteral("AddressInUseError");
+    case 106:
+        return QStringLiteral("InvalidStateError");
+    case 107:
+        return QStringLiteral("InvalidPortError");
+    case 108:
+        return QStringLiteral("OutOfMemoryError");
+    default:
+        return QStringLiteral("Unknown SMTP Error (%1)").arg(code);
     }
 }
 

@@ -13,7 +13,7 @@ const QColor kFailed(255, 10, 10);
 const QColor kDelivered(0, 180, 0);
 
 struct Flags {
-    bool SMTPError = false;   // the mail now being sent has failed
+    bool SMTPError = false;    // the mail now being sent has failed
     bool MailSentOkay = false; // it was delivered
 };
 

@@ -38,11 +38,11 @@ QByteArray TalkSender(const QByteArray& line, const QByteArray& myCall);
 // recognisers add their windows; the line is then shown by the terminal, or by the show-DX analysis
 // when it begins with a frequency.
 struct Route {
-    bool spot = false;      // "dx de ": the spot analysis has work
-    bool wwv = false;       // the WWV/WCY lists
-    bool ann = false;       // the announcement lists
-    QByteArray talkSender;  // non-empty: a talk message from this station
-    bool showDX = false;    // a show-DX reply line (shown by CheckDX), else shown in the terminal
+    bool spot = false;     // "dx de ": the spot analysis has work
+    bool wwv = false;      // the WWV/WCY lists
+    bool ann = false;      // the announcement lists
+    QByteArray talkSender; // non-empty: a talk message from this station
+    bool showDX = false;   // a show-DX reply line (shown by CheckDX), else shown in the terminal
 };
 Route RouteLine(const QByteArray& line, const QByteArray& myCall);
 

@@ -20,13 +20,14 @@ QWidget* MakeContent(QMainWindow* window, const QString& name, QSize size, QSize
     QPalette p = content->palette();
     p.setColor(QPalette::Window, QColor(0xF3FFE7));
     content->setPalette(p);
-    window->resize(size.width(), size.height() + (window->menuBar() ? window->menuBar()->sizeHint().height() : 0));
+    window->resize(size.width(),
+                   size.height() + (window->menuBar() ? window->menuBar()->sizeHint().height() : 0));
     return content;
 }
 
 bool IsWindowMenuItem(const QString& name) {
-    return name == QLatin1String("WindowsHide") || name == QLatin1String("WindowsClose")
-           || name == QLatin1String("WindowResetPosition") || name == QLatin1String("WindowProperties");
+    return name == QLatin1String("WindowsHide") || name == QLatin1String("WindowsClose") ||
+           name == QLatin1String("WindowResetPosition") || name == QLatin1String("WindowProperties");
 }
 
 bool WindowMenuAction(QWidget* window, QTextEdit* text, const QString& name) {

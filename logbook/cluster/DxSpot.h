@@ -12,7 +12,7 @@ struct DxSpot {
     QString datetime;
     int xband = 0; // 1 to 12 for 160 m to 70 cm; 0 for a cluster spot outside them
     QColor spotcolor = QColor(0, 0, 0);
-    int x = 0; // where the label was last drawn (canvas pixels): left edge
-    int y = 0; // and text baseline
+    int x = 0;        // where the label was last drawn (canvas pixels): left edge
+    int y = 0;        // and text baseline
     QString fullspot; // the received cluster line; empty for spots added by hand
 };

@@ -12,7 +12,6 @@
 
 #include <vector>
 
-
 class WinBandMap {
 public:
     // The one window, created hidden when there is none yet.

@@ -1,12 +1,12 @@
 #include "logbook/cluster/WinDxMacro.h"
 
-#include "logbook/app/App.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormBuilder.h"
+#include "logbook/app/App.h"
 #include "logbook/cluster/WinTerminal.h"
 
 #include <QPointer>
@@ -108,8 +108,11 @@ WinDxMacro::WinDxMacro(QWidget* parent)
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0xF3FFE7));
     setPalette(p);
-    const FormBinding bindings[] = {{"StcText", StcText},       {"EditCaption", EditCaption}, {"EditText", EditText},
-                                    {"PushCancel", PushCancel}, {"PushSave", PushSave}};
+    const FormBinding bindings[] = {{"StcText", StcText},
+                                    {"EditCaption", EditCaption},
+                                    {"EditText", EditText},
+                                    {"PushCancel", PushCancel},
+                                    {"PushSave", PushSave}};
     auto* form = new FormBuilder(this, size(), this);
     const bool built = form->build(kDesign, bindings);
     Q_ASSERT_X(built, "WinDxMacro", qPrintable(form->problems().join('\n')));
@@ -123,7 +126,8 @@ WinDxMacro::WinDxMacro(QWidget* parent)
 void WinDxMacro::Event_Open() {
     plist prefs(prefsFile());
     for (int i = 1; i <= 8; ++i) {
-        EditCaption(i)->setText(prefs.root->GetString(QStringLiteral("DxCaption_%1").arg(i), DefaultCaption(i)));
+        EditCaption(i)->setText(
+            prefs.root->GetString(QStringLiteral("DxCaption_%1").arg(i), DefaultCaption(i)));
         EditText(i)->setText(prefs.root->GetString(QStringLiteral("DxText_%1").arg(i), DefaultText(i)));
     }
     if (App* app = App::instance()) {
@@ -155,7 +159,8 @@ bool WinDxMacro::PushSave_Action() {
     }
     for (WinTerminal* t : WinTerminal::Open()) {
         for (int i = 1; i <= 8; ++i) {
-            t->PushDX(i)->setText(prefs.root->GetString(QStringLiteral("DxCaption_%1").arg(i), QStringLiteral("Macro %1").arg(i)));
+            t->PushDX(i)->setText(prefs.root->GetString(QStringLiteral("DxCaption_%1").arg(i),
+                                                        QStringLiteral("Macro %1").arg(i)));
             t->Macro[size_t(i)] = prefs.root->GetString(QStringLiteral("DxText_%1").arg(i), QString());
             t->PushDX(i)->setEnabled(!t->Macro[size_t(i)].trimmed().isEmpty());
         }

@@ -1,8 +1,8 @@
 #include "logbook/cluster/WinHelp.h"
 
-#include "logbook/app/App.h"
 #include "common/platform/Resets.h"
 #include "common/ui/FormBuilder.h"
+#include "logbook/app/App.h"
 
 #include <QPointer>
 

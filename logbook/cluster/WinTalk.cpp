@@ -1,16 +1,16 @@
 #include "logbook/cluster/WinTalk.h"
 
-#include "logbook/app/App.h"
-#include "logbook/texts/Localisations.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormBuilder.h"
+#include "logbook/app/App.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/ClusterText.h"
 #include "logbook/cluster/ClusterWindows.h"
 #include "logbook/cluster/WinTerminal.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -31,8 +31,8 @@ void closeTalk() {
 const Resets::Registration kReset(QStringLiteral("WinTalk"), &closeTalk);
 // The Window menu's "Talks" opens it through the registry.
 const bool kRegistered = [] {
-    Windows::Register(QStringLiteral("WinTalk"),
-                      {[](int) { WinTalk::Get().raise(); }, [] { return WinTalk::IfOpen() != nullptr; }, &closeTalk});
+    Windows::Register(QStringLiteral("WinTalk"), {[](int) { WinTalk::Get().raise(); },
+                                                  [] { return WinTalk::IfOpen() != nullptr; }, &closeTalk});
     return true;
 }();
 
@@ -67,7 +67,8 @@ WinTalk* WinTalk::IfOpen() {
 WinTalk::WinTalk() {
     setObjectName(QStringLiteral("WinTalk"));
     setAttribute(Qt::WA_DeleteOnClose);
-    QWidget* content = ClusterWindows::MakeContent(this, QStringLiteral("WinTalkContent"), {611, 219}, {64, 64});
+    QWidget* content =
+        ClusterWindows::MakeContent(this, QStringLiteral("WinTalkContent"), {611, 219}, {64, 64});
     setWindowTitle(Localisations::Title_Private_Talk());
     const FormBinding bindings[] = {{"EditOut", EditOut}, {"EditCmd", EditCmd}};
     auto* form = new FormBuilder(content, QSize(611, 219), this);
@@ -125,7 +126,8 @@ bool WinTalk::EditCmd_KeyDown(const QString& key) {
     if (key != QStringLiteral("\r") && key != QString(QChar(3))) return false;
     // Only an open, connected default terminal takes the line; none is opened for it.
     WinTerminal* t = WinTerminal::Default();
-    if (t && t->TCP->state() == QAbstractSocket::ConnectedState) t->TCP->write(EditCmd->text().toUtf8() + "\r\n");
+    if (t && t->TCP->state() == QAbstractSocket::ConnectedState)
+        t->TCP->write(EditCmd->text().toUtf8() + "\r\n");
     EditCmd->clear();
     return true;
 }
@@ -133,7 +135,8 @@ bool WinTalk::EditCmd_KeyDown(const QString& key) {
 bool WinTalk::eventFilter(QObject* watched, QEvent* e) {
     if (watched == EditCmd && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return EditCmd_KeyDown(QStringLiteral("\r"));
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            return EditCmd_KeyDown(QStringLiteral("\r"));
     }
     return QMainWindow::eventFilter(watched, e);
 }

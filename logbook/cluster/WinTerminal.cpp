@@ -1,14 +1,14 @@
 // The terminal window's form, its registry of open windows and the connection to the node.
 #include "logbook/cluster/WinTerminal.h"
 
-#include "logbook/app/App.h"
-#include "logbook/texts/Localisations.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Resets.h"
 #include "common/platform/SMTPsecure.h"
 #include "common/ui/FormBuilder.h"
+#include "logbook/app/App.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/ClusterWindows.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -115,13 +115,20 @@ void WinTerminal::TCPWrite(const QByteArray& bytes) {
 }
 
 void WinTerminal::buildForm() {
-    QWidget* content = ClusterWindows::MakeContent(this, QStringLiteral("WinTerminalContent"), {667, 180}, {595, 64});
+    QWidget* content =
+        ClusterWindows::MakeContent(this, QStringLiteral("WinTerminalContent"), {667, 180}, {595, 64});
     setWindowTitle(Localisations::Title_TelnetDXClusterTerminal());
 
     const FormBinding bindings[] = {
-        {"EditCmd", EditCmd},   {"PushConnect", PushConnect},       {"PopCluster", PopCluster},
-        {"EditIn", EditIn},     {"PushDX", PushDX},                 {"BevelEdit", BevelEdit},
-        {"TCP", TCP},           {"TimerKeepAlive", TimerKeepAlive}, {"TimerOutput", TimerOutput},
+        {"EditCmd", EditCmd},
+        {"PushConnect", PushConnect},
+        {"PopCluster", PopCluster},
+        {"EditIn", EditIn},
+        {"PushDX", PushDX},
+        {"BevelEdit", BevelEdit},
+        {"TCP", TCP},
+        {"TimerKeepAlive", TimerKeepAlive},
+        {"TimerOutput", TimerOutput},
         {"TimerCollectorInit", TimerCollectorInit},
     };
     form_ = new FormBuilder(content, QSize(667, 180), this);
@@ -141,7 +148,8 @@ void WinTerminal::buildForm() {
     SMTPsecure_->Secure = false;
 
     // Row 0: the built-in node, until the opening reads the node list.
-    DXCluster = {Cluster{QStringLiteral("Local node"), QStringLiteral("localhost"), Cluster::kDefaultPort, {}, {}}};
+    DXCluster = {
+        Cluster{QStringLiteral("Local node"), QStringLiteral("localhost"), Cluster::kDefaultPort, {}, {}}};
     PopCluster->clear();
     PopCluster->addItem(DXCluster[0].name);
     PopCluster->setCurrentIndex(0);
@@ -231,7 +239,8 @@ void WinTerminal::connectTo() {
     if (row < int(DXCluster.size()))
         reader_.setNode(DXCluster[size_t(row)].LogInName.toUtf8(), DXCluster[size_t(row)].Password.toUtf8());
     reader_.startConnection(AutoConnect);
-    qCDebug(lcCluster) << "connecting to" << TCP->property("Address").toString() << TCP->property("Port").toInt();
+    qCDebug(lcCluster) << "connecting to" << TCP->property("Address").toString()
+                       << TCP->property("Port").toInt();
     emit connectRequested();
     TCP->connectToHost(TCP->property("Address").toString(), quint16(TCP->property("Port").toInt()));
 }
@@ -349,8 +358,8 @@ void WinTerminal::TimerKeepAlive_Action() {
 }
 
 void WinTerminal::keepAliveFinish() {
-    if (windowTitle().compare(kReconnecting, Qt::CaseInsensitive) == 0 && KeepAlive
-        && TCP->state() == QAbstractSocket::ConnectedState) {
+    if (windowTitle().compare(kReconnecting, Qt::CaseInsensitive) == 0 && KeepAlive &&
+        TCP->state() == QAbstractSocket::ConnectedState) {
         setConnectedDisplay();
         TimerKeepAlive->setInterval(period(60000));
     }

@@ -3,14 +3,14 @@
 // year queries the spot analysis asks.
 #include "logbook/cluster/WinTerminal.h"
 
-#include "logbook/app/App.h"
-#include "logbook/texts/Localisations.h"
-#include "logbook/app/WinMain.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/SMTPsecure.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/cluster/ClusterMacro.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinDxMacro.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QLineEdit>
 #include <QTcpSocket>
@@ -35,7 +35,8 @@ void WinTerminal::PushDX_Action(int index) {
     if (WinMain* w = app ? app->mainWindow() : nullptr) {
         const QString rttyRx; // the digital-mode window's receive frequency (not built yet)
         v.Call = w->EditCall->text();
-        v.QRG = ClusterMacro::ChooseQRG(w->qrg, app->WinRTTYisOpen, w->EditMode->text(), rttyRx, w->EditQRG->text());
+        v.QRG = ClusterMacro::ChooseQRG(w->qrg, app->WinRTTYisOpen, w->EditMode->text(), rttyRx,
+                                        w->EditQRG->text());
         v.RST = w->EditRSTRX->text();
         v.Note = w->EditNote->text();
         v.Manager = w->EditManager->text();
@@ -115,7 +116,8 @@ void WinTerminal::SMTPsecure_ServerError(int, const QString& message) {
 bool WinTerminal::ShowSkimmer(const QString& message, const QString& spotter, const QString& call,
                               double frequency, const QString& mode, const std::optional<QDateTime>& time) {
     if (!ShowDX) return false;
-    return SkimmerFilter::ShowSkimmer(WinAnnDx::Get().ListDx, ShowDX, message, spotter, call, frequency, mode, time);
+    return SkimmerFilter::ShowSkimmer(WinAnnDx::Get().ListDx, ShowDX, message, spotter, call, frequency, mode,
+                                      time);
 }
 
 bool WinTerminal::DxNewThisYear(int country) const {

@@ -2,20 +2,19 @@
 // it closes, the openers of the application's window commands, and the window-menu commands.
 #include "logbook/cluster/WinTerminal.h"
 
-#include "logbook/app/App.h"
-#include "logbook/db/DBModul.h"
-#include "logbook/texts/Localisations.h"
-#include "logbook/app/WinMain.h"
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/cluster/ClusterWindows.h"
+#include "logbook/db/DBModul.h"
 #include "logbook/settings/WinAppearance.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QComboBox>
-#include <memory>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -23,6 +22,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 

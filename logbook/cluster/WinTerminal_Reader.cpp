@@ -3,10 +3,10 @@
 #include "logbook/cluster/WinTerminal.h"
 
 #include "logbook/app/App.h"
-#include "logbook/cluster/Talk.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/ClusterText.h"
 #include "logbook/cluster/SpotLists.h"
+#include "logbook/cluster/Talk.h"
 #include "logbook/cluster/WinTalk.h"
 
 #include <QLineEdit>
@@ -80,8 +80,9 @@ void WinTerminal::AddText(const QString& text, const QColor& colour) {
     f.setFontItalic(!plain && Style == 1);
     f.setFontWeight(!plain && Style == 2 ? QFont::Bold : QFont::Normal);
     App* app = App::instance();
-    f.setForeground(plain ? (app && app->ClusterTextColour.isValid() ? app->ClusterTextColour : QColor(0, 0, 0))
-                          : colour);
+    f.setForeground(plain
+                        ? (app && app->ClusterTextColour.isValid() ? app->ClusterTextColour : QColor(0, 0, 0))
+                        : colour);
     QTextCursor c(EditIn->document());
     c.movePosition(QTextCursor::End);
     QString t = text;

@@ -1,8 +1,8 @@
 #include "logbook/cluster/ClusterMail.h"
 
+#include "common/platform/SMTPsecure.h"
 #include "testing/SmtpPeer.h"
 #include "testing/TestSession.h"
-#include "common/platform/SMTPsecure.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -19,7 +19,9 @@ struct MailRig {
     QStringList lines; // "<colour name>:<text>"
     int ends = 0;
     MailRig() {
-        const ClusterMail::Sink out = [this](const QString& t, const QColor& c) { lines << c.name() + u':' + t; };
+        const ClusterMail::Sink out = [this](const QString& t, const QColor& c) {
+            lines << c.name() + u':' + t;
+        };
         QObject::connect(&socket, &SMTPsecure::error, [this, out] {
             ClusterMail::SMTPsecure_Error(flags, socket.LastErrorCode(), out);
             ++ends;
@@ -29,8 +31,9 @@ struct MailRig {
             socket.Close();
             ++ends;
         });
-        QObject::connect(&socket, &SMTPsecure::serverError,
-                         [this, out](int, const QString& m) { ClusterMail::SMTPsecure_ServerError(flags, m, out); });
+        QObject::connect(&socket, &SMTPsecure::serverError, [this, out](int, const QString& m) {
+            ClusterMail::SMTPsecure_ServerError(flags, m, out);
+        });
     }
     void send(const QString& host, int port, const QString& user = {}, const QString& password = {}) {
         socket.Address = host;
@@ -38,12 +41,15 @@ struct MailRig {
         socket.Username = user;
         socket.Password = password;
         socket.TimeoutSeconds = 10;
-        socket.AddMessage({"dl1abc@example.org", {"alerts@example.org"}, "DX alert: JA1XYZ", "JA1XYZ 14025.0\nline 2"});
+        socket.AddMessage(
+            {"dl1abc@example.org", {"alerts@example.org"}, "DX alert: JA1XYZ", "JA1XYZ 14025.0\nline 2"});
         flags = {};
         ASSERT_TRUE(socket.SendMail());
         EXPECT_TRUE(socket.IsSending());
     }
-    bool waitForEnd() { return QTest::qWaitFor([&] { return ends > 0; }, 20000); }
+    bool waitForEnd() {
+        return QTest::qWaitFor([&] { return ends > 0; }, 20000);
+    }
 };
 
 const QString kRed = QColor(255, 10, 10).name();
@@ -99,7 +105,8 @@ TEST(AlertMail, DroppedConnection) {
     MailRig rig;
     rig.send("127.0.0.1", peer.port());
     ASSERT_TRUE(rig.waitForEnd());
-    EXPECT_EQ(rig.lines, (QStringList{kRed + ":e-mail not sent - ", kRed + ":Connection to SMTP Server lost\r"}));
+    EXPECT_EQ(rig.lines,
+              (QStringList{kRed + ":e-mail not sent - ", kRed + ":Connection to SMTP Server lost\r"}));
     EXPECT_FALSE(rig.flags.MailSentOkay);
     EXPECT_TRUE(peer.mails().isEmpty());
 }
@@ -109,8 +116,9 @@ TEST(AlertMail, ReportTexts) {
         int code;
         const char* text;
     };
-    const Case cases[] = {{100, "OpenDriverError"},    {103, "NameResolutionError"}, {104, "Unknown SMTP Error (104)"},
-                          {105, "AddressInUseError"},  {106, "InvalidStateError"},   {107, "InvalidPortError"},
+    const Case cases[] = {{100, "OpenDriverError"},          {103, "NameResolutionError"},
+                          {104, "Unknown SMTP Error (104)"}, {105, "AddressInUseError"},
+                          {106, "InvalidStateError"},        {107, "InvalidPortError"},
                           {108, "OutOfMemoryError"}};
     for (const Case& c : cases)
         EXPECT_EQ(ClusterMail::ErrorText(c.code), c.text);

@@ -2,12 +2,12 @@
 // and the macro editor, into the folder named on the command line. Run on a virtual display
 // (`make screenshot`), in private settings folders.
 #include "logbook/app/App.h"
-#include "logbook/db/DBModul.h"
-#include "logbook/app/tests/PictureSession.h"
 #include "logbook/app/WinMain.h"
+#include "logbook/app/tests/PictureSession.h"
 #include "logbook/cluster/WinDxMacro.h"
 #include "logbook/cluster/WinTalk.h"
 #include "logbook/cluster/WinTerminal.h"
+#include "logbook/db/DBModul.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,11 +29,16 @@ int main(int argc, char** argv) {
 
     WinTerminal* t = WinTerminal::OpenDefault();
     if (!t) return 1;
-    t->AddText(QByteArray("login: DL1ABC\rHello DL1ABC, this is DB0XYZ-7\rDL1ABC de DB0XYZ-7 19-Dec-2026 0712Z >\r"));
+    t->AddText(QByteArray(
+        "login: DL1ABC\rHello DL1ABC, this is DB0XYZ-7\rDL1ABC de DB0XYZ-7 19-Dec-2026 0712Z >\r"));
     t->AddText(QByteArray("DX de K1TTT-#:    14025.0  JA1XYZ       CW 22 dB 25 WPM CQ             0712Z\r"));
-    t->AddText(QStringLiteral("DX de EA5XX:       7005.0  VP8ABC       up 2                           0713Z\r"), t->red);
+    t->AddText(
+        QStringLiteral("DX de EA5XX:       7005.0  VP8ABC       up 2                           0713Z\r"),
+        t->red);
     t->AddText(QByteArray("WWV de W0MU <06>:   SFI=150, A=8, K=2, No Storms -> No Storms\r"));
-    t->AddText(QStringLiteral("  14080.0  5B4AHJ      19-Dec-2026 0700Z RTTY                       <G4ABC>\r"), t->green);
+    t->AddText(
+        QStringLiteral("  14080.0  5B4AHJ      19-Dec-2026 0700Z RTTY                       <G4ABC>\r"),
+        t->green);
     t->setWindowTitle(QStringLiteral("Connected to  DB0XYZ"));
     t->PushConnect->setText(QStringLiteral("Disconnect"));
     WinTalk& talk = WinTalk::Get();

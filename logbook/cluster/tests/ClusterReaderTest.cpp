@@ -39,7 +39,12 @@ TEST(ClusterReaderLines, CrLfAndBareLfEndLinesOnce) {
         {"bare LF", "one\ntwo\n", {"one\r", "two\r"}, {}},
         {"LF CR is two ends", "one\n\rtwo", {"one\r", "\r"}, "two"},
         {"lone CR is an empty line", "\r", {"\r"}, {}},
-        {"control bytes dropped", QByteArray("a\tb\x07" "c\0d\r", 8), {"abcd\r"}, {}},
+        {"control bytes dropped",
+         QByteArray("a\tb\x07"
+                    "c\0d\r",
+                    8),
+         {"abcd\r"},
+         {}},
         {"high bytes kept", "\xfc\x7f\r", {"\xfc\x7f\r"}, {}},
         {"partial stays", "line\r\nstart of", {"line\r"}, "start of"},
     };
@@ -90,7 +95,11 @@ TEST(ClusterReaderLogin, PromptsSplitAtEveryByteAnswerOnce) {
         {"call prompt, own call", "Please enter your call: ", {}, {}, {"DL1ABC\r\n"}},
         {"capital prompt, log-in name", "Login: ", "DL1ABC-2", {}, {"DL1ABC-2\r\n"}},
         {"name and password", "login: password: ", "op", "secret", {"op\r\n", "secret\r\n"}},
-        {"password prompt on its own line", "login: \r\nPassword: ", "op", "secret", {"op\r\n", "secret\r\n"}},
+        {"password prompt on its own line",
+         "login: \r\nPassword: ",
+         "op",
+         "secret",
+         {"op\r\n", "secret\r\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

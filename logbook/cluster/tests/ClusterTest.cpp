@@ -1,9 +1,9 @@
 #include "logbook/cluster/Cluster.h"
 
-#include "testing/TestSession.h"
 #include "common/platform/CredentialStore.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
+#include "testing/TestSession.h"
 
 #include <QUuid>
 

@@ -4,18 +4,18 @@
 // object with a main window (the own call and QSO fields), an open log, a telnet node on 127.0.0.1
 // whose node is row 1 of the terminal's node list, and timers at a hundredth of their periods.
 
-#include "logbook/app/App.h"
-#include "logbook/db/DBModul.h"
-#include "logbook/app/MenuBar1.h"
-#include "testing/TelnetNode.h"
-#include "testing/TestSession.h"
-#include "logbook/app/WinMain.h"
-#include "testing/WindowDriver.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/cluster/WinTerminal.h"
+#include "logbook/db/DBModul.h"
+#include "testing/TelnetNode.h"
+#include "testing/TestSession.h"
+#include "testing/WindowDriver.h"
 
 #include <QTcpSocket>
 #include <QTest>
@@ -63,10 +63,10 @@ protected:
                   const QString& initCmd = QStringLiteral("sh/dx/50")) {
         plist p(prefsPath());
         p.root->SetBoolean("AutoConnect", autoConnect);
-        p.root->child("Cluster")->SetString(
-            "0", QStringLiteral("Test#127.0.0.1#%1#%2#%3")
-                     .arg(node.port())
-                     .arg(QString::fromUtf8(login), QString::fromUtf8(password)));
+        p.root->child("Cluster")->SetString("0",
+                                            QStringLiteral("Test#127.0.0.1#%1#%2#%3")
+                                                .arg(node.port())
+                                                .arg(QString::fromUtf8(login), QString::fromUtf8(password)));
         p.root->SetInteger("ClusterIndex", 1);
         p.root->SetString("ClusterInitCmd", initCmd);
         p.Save();
@@ -74,7 +74,9 @@ protected:
 
     WinTerminal* open() {
         WinTerminal* t = WinTerminal::OpenDefault();
-        if (t) QObject::connect(t, &QWidget::windowTitleChanged, t, [this](const QString& title) { titles << title; });
+        if (t)
+            QObject::connect(t, &QWidget::windowTitleChanged, t,
+                             [this](const QString& title) { titles << title; });
         return t;
     }
 

@@ -4,10 +4,10 @@
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinDxMacro.h"
-#include "testing/SmtpPeer.h"
 #include "logbook/cluster/WinHelp.h"
 #include "logbook/cluster/WinTalk.h"
 #include "logbook/settings/WinAppearance.h"
+#include "testing/SmtpPeer.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "logbook/cluster/SkimmerFilter.h"
 
-#include "testing/TestSession.h"
 #include "common/platform/Clock.h"
 #include "logbook/db/DBModul.h"
+#include "testing/TestSession.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -36,7 +36,8 @@ TEST(SkimmerFilter, RepeatedSkimmerSpotsAreSuppressed) {
         {"a person's spot is always shown",
          {{"W1AW", 14025.0, "2026-12-19 07:00:00", true}, {"K1ABC", 14025.0, "2026-12-19 07:01:00", true}}},
         {"skimmer 10 min later 0.2 kHz away",
-         {{"W1AW", 14025.0, "2026-12-19 07:00:00", true}, {"K1TTT-#", 14025.2, "2026-12-19 07:10:00", false}}},
+         {{"W1AW", 14025.0, "2026-12-19 07:00:00", true},
+          {"K1TTT-#", 14025.2, "2026-12-19 07:10:00", false}}},
         {"skimmer 10 min later 0.5 kHz away",
          {{"W1AW", 14025.0, "2026-12-19 07:00:00", true}, {"K1TTT-#", 14025.5, "2026-12-19 07:10:00", true}}},
         {"skimmer 20 min later, same frequency",
@@ -52,7 +53,8 @@ TEST(SkimmerFilter, RepeatedSkimmerSpotsAreSuppressed) {
         for (const Spot& sp : c.spots) {
             const QDateTime t = utc(sp.time);
             const QDateTime before = t;
-            EXPECT_EQ(SkimmerFilter::ShowSkimmer(rows, true, "msg", sp.spotter, "JA1XYZ", sp.qrg, "CW", t), sp.shown)
+            EXPECT_EQ(SkimmerFilter::ShowSkimmer(rows, true, "msg", sp.spotter, "JA1XYZ", sp.qrg, "CW", t),
+                      sp.shown)
                 << sp.spotter << " " << sp.qrg;
             EXPECT_EQ(t, before);
             EXPECT_EQ(rows.back().shown, sp.shown ? "x" : "");
@@ -87,7 +89,8 @@ protected:
     void TearDown() override { DBModul::Reset(); }
     void qso(int adif, int cq, const char* band, const char* datetime) {
         SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE);
-        SQLite::Statement q(db, "INSERT INTO logbook (callsign, dxccadif, cq, band, datetime) VALUES ('X', ?, ?, ?, ?)");
+        SQLite::Statement q(
+            db, "INSERT INTO logbook (callsign, dxccadif, cq, band, datetime) VALUES ('X', ?, ?, ?, ?)");
         q.bind(1, adif);
         q.bind(2, cq);
         q.bind(3, band);

@@ -78,9 +78,11 @@ TEST_F(Terminal, LostLinkIsReportedAndReconnected) {
     EXPECT_TRUE(t->PopCluster->isHidden());
     titles.clear();
     node.closeClients();
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return node.connectionsAccepted() == 2 && connected(t); }, 10000));
+    ASSERT_TRUE(
+        WindowDriver::waitUntil([&] { return node.connectionsAccepted() == 2 && connected(t); }, 10000));
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->windowTitle() == "Connected to  Test"; }));
-    EXPECT_EQ(titles.mid(0, 2), (QStringList{"Connection Error", "Reconnecting ..."})) << titles.join(" | ").toStdString();
+    EXPECT_EQ(titles.mid(0, 2), (QStringList{"Connection Error", "Reconnecting ..."}))
+        << titles.join(" | ").toStdString();
     // The automatic log-in runs again on the new connection.
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return node.receivedLines().count("DL1ABC") == 2; }));
     EXPECT_EQ(node.mostAtOnce(), 1);

@@ -34,7 +34,8 @@ TEST_F(Reader, RoutingOfEachKindOfLine) {
     const QByteArray ann = TelnetNode::announcement("G4ABC", "contest this weekend");
     const QByteArray talk5 = TelnetNode::talkLine("DL1ABC", "G4ABC", "hello");
     const QByteArray talk7 = TelnetNode::talkLine("DL1ABC", "OH2ABCD", "not a talk");
-    const QByteArray showDx = TelnetNode::showDxLine(14025.0, "JA1XYZ", "19-Dec-2026", "0712Z", "CW", "K1TTT-#");
+    const QByteArray showDx =
+        TelnetNode::showDxLine(14025.0, "JA1XYZ", "19-Dec-2026", "0712Z", "CW", "K1TTT-#");
     for (const QByteArray& l : {spot, wwv, wcy, ann, talk5, talk7, showDx})
         node.push(l);
     const QByteArray prompt = "DL1ABC de TEST-1 19-Dec-2026 0712Z >";
@@ -48,7 +49,8 @@ TEST_F(Reader, RoutingOfEachKindOfLine) {
         EXPECT_GE(found, at) << l.constData();
         at = found;
     }
-    EXPECT_EQ(WinAnnWWV::texts, (QStringList{QString::fromLatin1(wwv) + u'\n', QString::fromLatin1(wcy) + u'\n'}));
+    EXPECT_EQ(WinAnnWWV::texts,
+              (QStringList{QString::fromLatin1(wwv) + u'\n', QString::fromLatin1(wcy) + u'\n'}));
     EXPECT_EQ(WinAnnAnn::texts, QStringList{QString::fromLatin1(ann) + u'\n'});
     WinAnnDx& dx = WinAnnDx::Get();
     EXPECT_EQ(dx.TextWWV, QString::fromLatin1(wwv + "\n" + wcy + "\n"));
@@ -105,7 +107,8 @@ TEST_F(Reader, OutputKeepsABoundedNumberOfLinesAndStyles) {
     for (int i = 0; i < WinTerminal::kOutputLines + 100; ++i)
         t->AddText(QByteArray("line ") + QByteArray::number(i) + '\r');
     EXPECT_LE(t->EditIn->document()->blockCount(), WinTerminal::kOutputLines);
-    EXPECT_TRUE(t->EditIn->toPlainText().contains(QStringLiteral("line %1\n").arg(WinTerminal::kOutputLines + 99)));
+    EXPECT_TRUE(
+        t->EditIn->toPlainText().contains(QStringLiteral("line %1\n").arg(WinTerminal::kOutputLines + 99)));
 
     t->EditIn->clear();
     app->ClusterTextColour = QColor(1, 2, 3);
@@ -128,7 +131,9 @@ TEST_F(Reader, OutputKeepsABoundedNumberOfLinesAndStyles) {
 TEST_F(Reader, BytesShownAsUtf8WhenValidElseLatin1) {
     WinTerminal* t = loggedIn();
     ASSERT_NE(t, nullptr);
-    node.sendRaw("To ALL de DL2XYZ: Gr\xc3\xbc\xc3\x9f" "e\r\nTo ALL de DL2XYZ: Gr\xfc\xdf" "e\r\n");
+    node.sendRaw("To ALL de DL2XYZ: Gr\xc3\xbc\xc3\x9f"
+                 "e\r\nTo ALL de DL2XYZ: Gr\xfc\xdf"
+                 "e\r\n");
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return WinAnnAnn::texts.size() == 2; }));
     EXPECT_EQ(t->EditIn->toPlainText().count(QString::fromUtf8("Grüße")), 2);
 }
