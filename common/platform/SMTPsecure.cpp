@@ -22,7 +22,7 @@ struct SMTPsecure::Job {
     // Outputs, read after the worker ended.
     CURLcode result = CURLE_OK;
     long response = 0;
-    QByteArray lastReply; // the server's last reply line
+    QByteArray lastReply; // the server's first refusal
 };
 
 namespace {
@@ -46,7 +46,9 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 int debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     if (type != CURLINFO_HEADER_IN) return 0;
     auto* job = static_cast<SMTPsecure::Job*>(user);
-    job->lastReply = QByteArray(data, qsizetype(size)).trimmed();
+    // The server's refusal (a 4xx or 5xx reply), not the "221 Bye" of the quit that follows it.
+    const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+    if (job->lastReply.isEmpty() && (line.startsWith('4') || line.startsWith('5'))) job->lastReply = line;
     return 0;
 }
 

@@ -2,8 +2,10 @@
 
 #include "common/platform/SMTPsecure.h"
 #include "testing/SmtpPeer.h"
+#include "testing/TestCa.h"
 #include "testing/TestSession.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -86,6 +88,39 @@ TEST(AlertMail, RefusedLogIn) {
     EXPECT_TRUE(rig.flags.SMTPError);
     EXPECT_FALSE(rig.flags.MailSentOkay);
     EXPECT_TRUE(peer.mails().isEmpty());
+}
+
+TEST(AlertMail, DeliveredOverStartTlsAndRefusedWithoutIt) {
+    TestSession s;
+    const TestCa& ca = TestCa::shared();
+    if (!ca.isValid()) GTEST_SKIP() << ca.errorString().toStdString();
+    const auto write = [&](const QString& name, const QByteArray& pem) {
+        QFile f(s.xdg.path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pem);
+        return f.fileName();
+    };
+    SmtpPeer::Options o = SmtpPeer::Options::logIn("op", "secret");
+    o.certFile = write("server.crt", ca.serverCertificate().toPem());
+    o.keyFile = write("server.key", ca.serverKey().toPem());
+    SmtpPeer peer(o);
+    ASSERT_TRUE(peer.start());
+    MailRig rig;
+    rig.socket.Secure = true;
+    rig.socket.CACertificates = ca.caCertificatePath();
+    rig.send("127.0.0.1", peer.port(), "op", "secret");
+    ASSERT_TRUE(rig.waitForEnd());
+    ASSERT_TRUE(peer.waitForMails(1));
+    EXPECT_EQ(rig.lines, QStringList{kGreen + ":e-mail sent - okay\r"});
+    // The server requires TLS: a plain session is refused.
+    MailRig plain;
+    plain.send("127.0.0.1", peer.port(), "op", "secret");
+    ASSERT_TRUE(plain.waitForEnd());
+    ASSERT_FALSE(plain.lines.isEmpty());
+    EXPECT_TRUE(plain.lines[0].startsWith(kRed + ":e-mail server error: 530"))
+        << plain.lines.join(" | ").toStdString();
+    EXPECT_TRUE(plain.flags.SMTPError);
+    EXPECT_EQ(peer.mails().size(), 1);
 }
 
 TEST(AlertMail, UnresolvedHost) {
