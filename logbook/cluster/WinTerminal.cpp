@@ -328,7 +328,7 @@ void WinTerminal::TCP_DataAvailable() {
 
 void WinTerminal::TimerKeepAlive_Action() {
     if (KeepAlive) {
-        TCP->write("\r\n");
+        Send("\r\n"); // a closed socket takes nothing; its end was reported once already
         keepAliveFinish();
         return;
     }

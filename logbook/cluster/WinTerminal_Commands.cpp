@@ -71,7 +71,7 @@ void WinTerminal::TimerCollectorInit_Action() {
         // Every line end goes as CR LF, also in a command the settings window set as typed.
         QByteArray cmd = CrLfLineEnds(ClusterInitCmd).toUtf8();
         if (!cmd.isEmpty() && !cmd.endsWith('\n')) cmd += "\r\n";
-        if (!cmd.isEmpty()) TCP->write(cmd);
+        if (!cmd.isEmpty()) Send(cmd);
         CollectorInit_ = true;
         TimerCollectorInit->setInterval(period(20000));
         TimerCollectorInit->setSingleShot(true);
