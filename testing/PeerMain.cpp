@@ -9,13 +9,17 @@
 //   talvor-peer telnet [--call-prompt] [--password TEXT]
 //       a DX-cluster node; prints its port; lines typed on standard input go to the logged-in
 //       clients
+//   talvor-peer smtp [--user NAME --password TEXT] [--cert FILE --key FILE] [--drop mail|data]
+//       a mail server (Debian's python3-aiosmtpd); prints "PORT n", then one line per mail
 #include "testing/FakeKeyer.h"
 #include "testing/FakeRadio.h"
 #include "testing/LocalHttpServer.h"
+#include "testing/SmtpPeer.h"
 #include "testing/TelnetNode.h"
 #include "testing/TestCa.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -35,7 +39,9 @@ int usage() {
                         << FakeRadio::families().join('|')
                         << ">\n"
                            "       talvor-peer keyer [--type N] [--silent] [--radio FAMILY]\n"
-                           "       talvor-peer telnet [--call-prompt] [--password TEXT]\n";
+                           "       talvor-peer telnet [--call-prompt] [--password TEXT]\n"
+                           "       talvor-peer smtp [--user NAME --password TEXT] [--cert FILE --key FILE] "
+                           "[--drop mail|data]\n";
     return 2;
 }
 
@@ -124,6 +130,8 @@ int main(int argc, char** argv) {
             node->push(QByteArray(line).trimmed());
         });
         out() << node->port() << Qt::endl;
+    } else if (what == QLatin1String("smtp")) {
+        return QProcess::execute(QStringLiteral("/usr/bin/python3"), QStringList{SmtpPeer::script()} + args.mid(1));
     } else {
         return usage();
     }

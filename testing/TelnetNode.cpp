@@ -12,6 +12,7 @@ TelnetNode::TelnetNode(QObject* parent)
             accept(s);
     });
     server_->listen(QHostAddress::LocalHost, 0);
+    clock_.start();
     connect(&rateTimer_, &QTimer::timeout, this, &TelnetNode::sendQueued);
 }
 
@@ -30,6 +31,8 @@ quint16 TelnetNode::port() const {
 
 void TelnetNode::accept(QTcpSocket* socket) {
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    ++accepted_;
+    mostAtOnce_ = qMax(mostAtOnce_, clientCount() + 1);
     if (refuse_) {
         socket->abort();
         return;
@@ -59,7 +62,11 @@ void TelnetNode::receive(Client& c) {
             if (!c.line.isEmpty() || ch == '\r') {
                 const QByteArray line = c.line;
                 c.line.clear();
-                if (c.state != Client::State::LoggedIn) loginLine(c, line);
+                receivedTimes_ << clock_.elapsed();
+                if (c.state != Client::State::LoggedIn)
+                    loginLine(c, line);
+                else
+                    reply(c, line);
             }
             continue;
         }
@@ -144,6 +151,17 @@ void TelnetNode::sendQueued() {
 
 void TelnetNode::write(Client& c, const QByteArray& bytes) {
     if (!c.socket) return;
+    if (!splitOnce_.empty()) {
+        const int at = splitOnce_.front();
+        splitOnce_.pop_front();
+        const int keep = split_;
+        split_ = 1; // pieces go out one per gap
+        c.out.push_back(bytes.left(at));
+        c.out.push_back(bytes.mid(at));
+        flushPieces(c);
+        split_ = keep;
+        return;
+    }
     if (split_ <= 0) {
         c.out.push_back(bytes);
     } else {
@@ -209,4 +227,56 @@ bool TelnetNode::waitForLogin(int timeoutMs) {
 
 bool TelnetNode::waitForReceived(const QByteArray& text, int timeoutMs) {
     return QTest::qWaitFor([&] { return received_.contains(text); }, timeoutMs);
+}
+
+void TelnetNode::setReply(const QByteArray& command, const QList<QByteArray>& lines) {
+    replies_.append({command.toLower(), lines});
+}
+
+void TelnetNode::reply(Client& c, const QByteArray& line) {
+    const QByteArray asked = line.trimmed().toLower();
+    for (const auto& [command, lines] : replies_) {
+        if (!asked.startsWith(command)) continue;
+        QByteArray out;
+        for (const QByteArray& l : lines)
+            out += l + "\r\n";
+        write(c, out);
+        return;
+    }
+}
+
+QByteArray TelnetNode::spotLine(const QByteArray& spotter, double kHz, const QByteArray& call,
+                                const QByteArray& comment, const QByteArray& hhmmz) {
+    // "DX de " and the spotter with its colon in 17 columns, the frequency right-aligned to column
+    // 25, the call from column 27, the comment to column 70, the time.
+    QByteArray line = ("DX de " + spotter + ":").leftJustified(16, ' ');
+    line += QByteArray::number(kHz, 'f', 1).rightJustified(9, ' ');
+    line += "  " + call.leftJustified(13, ' ');
+    line += comment.leftJustified(30, ' ', true) + " " + hhmmz;
+    return line;
+}
+
+QByteArray TelnetNode::showDxLine(double kHz, const QByteArray& call, const QByteArray& date,
+                                  const QByteArray& hhmmz, const QByteArray& comment,
+                                  const QByteArray& spotter) {
+    QByteArray line = QByteArray::number(kHz, 'f', 1).rightJustified(9, ' ');
+    line += "  " + call.leftJustified(12, ' ') + date + " " + hhmmz + " ";
+    line += comment.leftJustified(30, ' ', true) + "<" + spotter + ">";
+    return line;
+}
+
+QByteArray TelnetNode::wwvLine(const QByteArray& from, const QByteArray& text) {
+    return "WWV de " + from + " <18>:   " + text;
+}
+
+QByteArray TelnetNode::wcyLine(const QByteArray& from, const QByteArray& text) {
+    return "WCY de " + from + " <17> : " + text;
+}
+
+QByteArray TelnetNode::announcement(const QByteArray& from, const QByteArray& text) {
+    return "To ALL de " + from + ": " + text;
+}
+
+QByteArray TelnetNode::talkLine(const QByteArray& to, const QByteArray& from, const QByteArray& text) {
+    return to + " de " + from + ": " + text;
 }

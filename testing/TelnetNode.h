@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -53,7 +55,31 @@ public:
     // Stops listening: a new connection is refused by the system.
     void stop();
 
+    // The next write to a client goes out in two pieces, split after `offset` bytes (a gap of the
+    // split timer apart), whatever setSplit says. Each call queues one split for one write, so the
+    // prompt and the password prompt can be split apart.
+    void splitNextWriteAt(int offset) { splitOnce_.push_back(offset); }
+    // Lines sent back when a logged-in client sends a line that begins with `command` (letter case
+    // ignored), e.g. "sh/dx" answered with show-DX reply lines. CR LF is added to each.
+    void setReply(const QByteArray& command, const QList<QByteArray>& lines);
+
+    // Lines in the fixed columns nodes use.
+    static QByteArray spotLine(const QByteArray& spotter, double kHz, const QByteArray& call,
+                               const QByteArray& comment, const QByteArray& hhmmz);
+    static QByteArray showDxLine(double kHz, const QByteArray& call, const QByteArray& date,
+                                 const QByteArray& hhmmz, const QByteArray& comment,
+                                 const QByteArray& spotter);
+    static QByteArray wwvLine(const QByteArray& from, const QByteArray& text);
+    static QByteArray wcyLine(const QByteArray& from, const QByteArray& text);
+    static QByteArray announcement(const QByteArray& from, const QByteArray& text);
+    static QByteArray talkLine(const QByteArray& to, const QByteArray& from, const QByteArray& text);
+
     int clientCount() const;
+    // Connections accepted so far (refused ones included), and the most that were open at once.
+    int connectionsAccepted() const { return accepted_; }
+    int mostAtOnce() const { return mostAtOnce_; }
+    // When each received line arrived, in milliseconds since the node started.
+    QList<qint64> receivedTimes() const { return receivedTimes_; }
     bool loggedIn() const { return !call_.isEmpty(); }
     QByteArray call() const { return call_; } // the call the last client logged in with
     // Everything clients sent, and the same as lines without their CR LF.
@@ -93,7 +119,15 @@ private:
     int gapMs_ = 5;
     bool silent_ = false;
     bool refuse_ = false;
+    void reply(Client& c, const QByteArray& line);
+
     QByteArray call_;
     QByteArray received_;
+    QList<qint64> receivedTimes_;
+    QElapsedTimer clock_;
+    QList<QPair<QByteArray, QList<QByteArray>>> replies_;
+    std::deque<int> splitOnce_;
+    int accepted_ = 0;
+    int mostAtOnce_ = 0;
     std::list<Client> clients_;
 };

@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev libplist-dev libplist-utils qtkeychain-qt6-dev
   libcurl4-openssl-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev libbenchmark-dev libhamlib-dev
-  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools socat sqlite3 poppler-utils python3 openssl
+  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools socat sqlite3 poppler-utils python3 python3-aiosmtpd openssl
   hamradio-files trustedqsl
 )
 [ $# -gt 0 ] && packages=("$@")

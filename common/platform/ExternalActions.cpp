@@ -322,6 +322,29 @@ bool Notify(const QString& summary, const QString& body) {
     return bus.send(call);
 }
 
+namespace {
+bool notificationServiceOnBus() {
+    const QString service = QStringLiteral("org.freedesktop.Notifications");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface()
+           && (bus.interface()->isServiceRegistered(service).value()
+               || bus.interface()->activatableServiceNames().value().contains(service));
+}
+} // namespace
+
+QString Is_Growl_Running() {
+    if (gRecorder) {
+        record(Launch::DBus, QStringLiteral("Is_Growl_Running"), QStringLiteral("org.freedesktop.Notifications"), {});
+        return QStringLiteral("TRUE");
+    }
+    return notificationServiceOnBus() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
+void Growl_Init() {
+    // Desktop notifications need no registration; the program names itself in each one.
+    record(Launch::DBus, QStringLiteral("Growl_Init"), QStringLiteral("org.freedesktop.Notifications"), {});
+}
+
 QString addressBookFolder() {
     return Paths::dataFile(QStringLiteral("AddressBook"));
 }
@@ -414,6 +437,10 @@ bool run(const QString& name, const QVariantList& values) {
         MailMoWa(textAt(values, 0), textAt(values, 1), textAt(values, 2));
     else if (is("ShowInFinder"))
         ShowInFinder(textAt(values, 0));
+    else if (is("Is_Growl_Running"))
+        Is_Growl_Running();
+    else if (is("Growl_Init"))
+        Growl_Init();
     else if (is("AddGroup2AB"))
         AddGroup2AB(textAt(values, 0));
     else if (is("AddContact2AB")) {

@@ -90,6 +90,12 @@ bool openUrl(const QString& address);
 // answers.
 bool Notify(const QString& summary, const QString& body);
 
+// The notification service's actions: whether a notification service answers on the session bus
+// ("TRUE" or "FALSE"), and the program's set-up with it (nothing to register on Linux). With a
+// recorder installed the service counts as running.
+QString Is_Growl_Running();
+void Growl_Init();
+
 // The address book: a folder of vCard files, one subfolder per group.
 QString addressBookFolder();
 QStringList addressBookGroups();

@@ -83,7 +83,7 @@ void App::RunQuitSequence(std::function<void()> then) {
     };
     for (const auto& map : WinAddBandMap::all())
         snap->bandMaps.append({map->geometry(), map->windowTitle(), map->PopBand});
-    for (const auto& t : WinTerminal::all())
+    for (const WinTerminal* t : WinTerminal::Open())
         if (t->myindex > 1) snap->terminals.append(t->myindex);
 
     TRCVR::TXDeInit();

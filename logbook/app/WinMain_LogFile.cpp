@@ -243,7 +243,7 @@ const bool registered = MenuTable<WinMain>::add({
 } // namespace
 
 bool WinMain::RefuseLogWideCommand() {
-    if (!WinTerminal::all().empty() || theApp().WinTNCIsOpen) {
+    if (!WinTerminal::Open().isEmpty() || theApp().WinTNCIsOpen) {
         MsgBox(Localisations::Msg_Psedisconnectfromthedxclusterfirst_());
         return true;
     }

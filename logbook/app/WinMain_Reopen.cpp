@@ -22,24 +22,10 @@ void WinMain::ReopenWindows(plistDict& d) {
     // A terminal: opened, numbered, its node row when the list has it, its bounds, its connect. It
     // joins the program's open terminals, so the next quit writes its flag again and a terminal
     // opened later does not take its number.
-    auto terminal = [&](int n, const QString& suffix) {
-        auto& terminals = WinTerminal::all();
-        terminals.push_back(std::make_unique<WinTerminal>());
-        WinTerminal& t = *terminals.back();
-        t.myindex = n;
-        const int row = d.GetInteger("ClusterIndex" + suffix, 0);
-        if (row <= t.clusterRows - 1) t.PopCluster = row;
-        d.GetWindow("WinTerminal" + suffix, &t);
-        if (t.AutoConnect) t.connectPushed = true;
-    };
-    if (d.GetBoolean("WinTerminalIsOpen", false) && logOpen()) {
-        terminal(1, QString());
-        app.WinTerminalIsOpen = true;
-    }
+    if (d.GetBoolean("WinTerminalIsOpen", false) && logOpen()) WinTerminal::OpenNumbered(1, &d);
     if (logOpen())
         for (int n = 2; n <= 10; ++n)
-            if (d.GetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), false))
-                terminal(n, QStringLiteral("_%1").arg(n));
+            if (d.GetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), false)) WinTerminal::OpenNumbered(n, &d);
 
     // The other windows set their own flags when they open.
     auto open = [&](const char* key, const char* window, bool& flag) {

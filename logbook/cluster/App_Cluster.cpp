@@ -8,6 +8,7 @@
 #include "common/ui/MenuTable.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/WinAddBandMap.h"
+#include "logbook/cluster/WinDxMacro.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/texts/Localisations.h"
@@ -16,32 +17,6 @@ namespace {
 bool logIsOpen() {
     return DBModul::DBase() != nullptr;
 }
-
-WinTerminal* terminalNumbered(int n) {
-    for (auto& t : WinTerminal::all())
-        if (t->myindex == n) return t.get();
-    return nullptr;
-}
-
-// The terminal's open handler: without an open log it says so and closes again.
-WinTerminal* createTerminal() {
-    if (!logIsOpen()) {
-        MsgBox(Localisations::Msg_ThereisnoopenLogfile());
-        return nullptr;
-    }
-    WinTerminal::all().push_back(std::make_unique<WinTerminal>());
-    return WinTerminal::all().back().get();
-}
-
-void restoreTerminal(WinTerminal* t, int n) {
-    const QString suffix = n == 1 ? QString() : QStringLiteral("_%1").arg(n);
-    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-    const int index = prefs.root->GetInteger(QStringLiteral("ClusterIndex") + suffix, 0);
-    if (index <= t->clusterRows - 1) t->PopCluster = index;
-    prefs.root->GetWindow(QStringLiteral("WinTerminal") + suffix, t);
-    if (t->AutoConnect) t->connectPushed = true;
-}
-
 
 // The cluster and band-map items.
 const bool registered = MenuTable<App>::add({
@@ -56,45 +31,38 @@ const bool registered = MenuTable<App>::add({
 } // namespace
 
 bool App::menu_WindowsTelnetCluster_Action() {
-    for (auto& t : WinTerminal::all())
+    for (const WinTerminal* t : WinTerminal::Open())
         Windows::BringToFront(QStringLiteral("WinTerminal"), t->myindex);
-    if (WinTerminalIsOpen) {
-        Windows::BringToFront(QStringLiteral("WinTerminal"), 1);
-        return true;
-    }
-    WinTerminal* t = createTerminal();
-    if (!t || !logIsOpen()) return true;
-    t->myindex = 1;
-    restoreTerminal(t, 1);
-    WinTerminalIsOpen = true;
+    WinTerminal::OpenDefault();
     return true;
 }
 
 bool App::menu_Window_Telnet_DXCluster_New_Action() {
-    int n = 2;
-    while (n <= 100 && terminalNumbered(n))
-        ++n;
-    if (n > 100) return true;
-    WinTerminal* t = createTerminal();
-    if (!t || !logIsOpen()) return true;
-    t->myindex = n;
-    restoreTerminal(t, n);
+    if (logIsOpen())
+        WinTerminal::OpenNew();
+    else
+        MsgBox(Localisations::Msg_ThereisnoopenLogfile());
     return true;
 }
 
 bool App::menu_ClusterCommandMacro_Action(int index) {
+    // Always the default terminal, whatever terminal is in front.
     if (WinTerminalIsOpen)
-        if (WinTerminal* first = terminalNumbered(1)) first->pushedDX << index;
+        if (WinTerminal* first = WinTerminal::Default()) first->PushDX_Action(index);
     return true;
 }
 
 bool App::menu_ClusterCommandEditMacros_Action() {
-    if (WinTerminalIsOpen)
+    if (WinTerminalIsOpen) {
         Windows::ShowSheet(QStringLiteral("WinDxMacro"), QStringLiteral("WinTerminal"));
-    else if (WinTNCIsOpen)
+        WinDxMacro::ShowSheet(WinTerminal::Default());
+    } else if (WinTNCIsOpen) {
         Windows::ShowSheet(QStringLiteral("WinDxMacro"), QStringLiteral("WinTNC"));
-    else
+        WinDxMacro::ShowSheet(nullptr);
+    } else {
         Windows::ShowModal(QStringLiteral("WinDxMacro"));
+        WinDxMacro::ShowSheet(nullptr);
+    }
     return true;
 }
 

@@ -5,22 +5,12 @@
 // first asked for and hides instead of closing.
 
 #include "logbook/app/AskedHook.h"
+#include "logbook/cluster/DxSpot.h"
 
 #include <QColor>
 #include <QString>
 
 #include <vector>
-
-// One spot of a band map.
-struct DxSpot {
-    QString callsign;
-    double qrg = 0;
-    QString datetime;
-    int xband = 0;
-    QColor spotcolor;
-    int x = 0, y = 0;
-    QString fullspot;
-};
 
 class WinBandMap {
 public:

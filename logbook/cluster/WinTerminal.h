@@ -1,34 +1,197 @@
 #pragma once
 
-// The telnet cluster terminal windows (any number; number 1 is the shared instance) and the socket
-// of terminal number 1.
+// The telnet DX-cluster terminal window: a node chosen from the node list, a plain TCP text
+// connection with automatic log-in, keep-alive probe and reconnection, the text reader that routes
+// each received line, the command line and eight command macros, and the alert-mail socket's
+// reports. Several may be open: number 1 is the default terminal, 2 to 100 further ones.
 
-#include "logbook/app/SoleInstance.h"
+#include "common/ui/ControlArray.h"
+#include "common/ui/MenuTarget.h"
+#include "logbook/cluster/Cluster.h"
+#include "logbook/cluster/ClusterMail.h"
+#include "logbook/cluster/ClusterReader.h"
+#include "logbook/cluster/ReconnectPolicy.h"
+#include "logbook/cluster/SkimmerFilter.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QWidget>
+#include <QColor>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
 
-#include <memory>
+#include <array>
+#include <optional>
 #include <vector>
 
-class WinTerminal : public QWidget, public Instances<WinTerminal> {
+class FormBuilder;
+class QComboBox;
+class plistDict;
+class QLineEdit;
+class QPushButton;
+class QTcpSocket;
+class QTextEdit;
+class QTimer;
+class QToolButton;
+class SMTPsecure;
+
+class WinTerminal : public QMainWindow, public MenuTarget {
+    Q_OBJECT
 public:
-    WinTerminal();
-    int myindex = 0;
-    int clusterRows = 3; // entries of the node pop-up
-    int PopCluster = 0;  // its selected entry
-    bool AutoConnect = false;
-    bool connectPushed = false;
-    QList<int> pushedDX; // macro buttons pressed
+    explicit WinTerminal(QWidget* parent = nullptr);
+    ~WinTerminal() override;
 
-    // Closes every terminal and forgets terminal 1's socket.
-    static void reset();
-
-    // The socket of terminal number 1: whether it is connected, and what was written to it.
+    // ---- Opening (the application's window commands and the main window's start-up) ----------
+    // Shows the default terminal (creating it), then, with a log open, gives it number 1, its node
+    // row and bounds, and presses Connect when auto-connect is on. Null when it could not open.
+    static WinTerminal* OpenDefault(plistDict* settings = nullptr);
+    // A further terminal with the lowest free number from 2 to 100; null when all are taken.
+    static WinTerminal* OpenNew();
+    // Number `n` as the start-up reopens it; `settings` is the settings tree the start-up reads the
+    // node rows and bounds from (none: the settings file).
+    static WinTerminal* OpenNumbered(int n, plistDict* settings = nullptr);
+    // The open terminal windows, and the default one (number 1) when it is open. Asking never opens
+    // a window.
+    static QList<WinTerminal*> Open();
+    static WinTerminal* Default();
+    // The socket of the default terminal: connected, and a write to it (nothing without one).
     static bool TCPConnected();
     static void TCPWrite(const QByteArray& bytes);
-    // While the terminal is a stand-in: the socket's state as tests set it.
-    static bool connected;
-    static QList<QByteArray> written;
+    // Every terminal's timers run at this fraction of their periods (tests); 1 is real time.
+    static void setTimeScale(double scale);
+
+    // ---- Properties ----------------------------------------------------------------------------
+    std::array<bool, 13> ShowBand{};
+    std::array<bool, 4> ShowMode{};
+    std::array<bool, 8> ShowCont{};
+    std::array<bool, 8> ShowDXCont{};
+    qint32 volume = 0;
+    bool ShowDX = false, ShowWWV = false, ShowAnn = false, AutoConnect = false;
+    std::array<QString, 9> Macro{};
+    QStringList AnnCalls;
+    bool ModeNotWkd = false, ModeNotCfd = false, BandNotWkd = false, BandNotCfd = false, NeverWkd = false,
+         NeverCfd = false, FromList = false;
+    QString eMailAddress;
+    bool BandModeNotWkd = false, BandModeNotCfd = false;
+    bool& SMTPError = mail_.SMTPError;
+    bool& MailSentOkay = mail_.MailSentOkay;
+    bool UseEmailAlert = false, UseGrowlAlert = false, OrgAutoConnect = false, KeepAlive = false,
+         IotaNotWkd = false, IotaNotCfd = false;
+    qint32 Style = 0;
+    bool DoNotRead = false, ShowTalk = false, NewOnesOnly = false, LoTWonly = false;
+    qint32 myindex = 0;
+    QColor blue{0, 0, 0}, red{0, 0, 0}, yellow{0, 0, 0}, magenta{0, 0, 0}, lightred{0, 0, 0}, green{0, 0, 0},
+        darkgreen{0, 0, 0};
+    QString ClusterInitCmd;
+    bool MarkForDxMarathon = false, AnnounceDxMarathon = false, AnnounceDxMarathonPerBand = false,
+         SpotInExtraWindow = false;
+    bool CollectorInit() const { return CollectorInit_; }
+    const std::vector<Cluster>& DXClusterList() const { return DXCluster; }
+
+    // ---- Controls ------------------------------------------------------------------------------
+    QLineEdit* EditCmd = nullptr;
+    QPushButton* PushConnect = nullptr;
+    QComboBox* PopCluster = nullptr;
+    QTextEdit* EditIn = nullptr;
+    QTcpSocket* TCP = nullptr;
+    QTimer* TimerKeepAlive = nullptr;
+    SMTPsecure* SMTPsecure_ = nullptr; // the alert-mail socket ("SMTPsecure")
+    QTimer* TimerOutput = nullptr;
+    QTimer* TimerCollectorInit = nullptr;
+    ControlArray<QPushButton> PushDX{QStringLiteral("PushDX")};
+    QToolButton* BevelEdit = nullptr;
+
+    // ---- Connection ----------------------------------------------------------------------------
+    void PushConnect_Action();
+    void PopCluster_Change();
+    void TCP_Connected();
+    void TCP_Error();
+    void TCP_DataAvailable();
+    void TimerKeepAlive_Action();
+
+    // ---- Command line and macros -----------------------------------------------------------------
+    bool EditCmd_KeyDown(const QString& key);
+    void EditCmd_GotFocus();
+    void PushDX_Action(int index);
+    void BevelEdit_Action();
+    void TimerCollectorInit_Action();
+    void TimerOutput_Action();
+    // The text with every line end (CR LF, CR or LF) as CR LF.
+    static QString CrLfLineEnds(const QString& text);
+    // Writes bytes to the node (nothing when the socket is not open).
+    void Send(const QByteArray& bytes);
+
+    // ---- Alert mail ------------------------------------------------------------------------------
+    void SMTPsecure_Error();
+    void SMTPsecure_MailSent();
+    void SMTPsecure_ServerError(int code, const QString& message);
+
+    // ---- Lifecycle -------------------------------------------------------------------------------
+    // Reads the settings; false (after the message) when no log is open, and the window closes.
+    bool Event_Open();
+    void Event_Close();
+    void _WindowsHide_Action() { hide(); }
+    void _WindowsClose_Action() { close(); }
+    void _WindowResetPosition_Action() { move(20, 50); }
+    void _WindowProperties_Action();
+    // The Window menu's items this window handles itself.
+    bool menuAction(const QString& name, int index) override;
+    bool hasMenuHandler(const QString& name) const override;
+
+    // ---- Reader ----------------------------------------------------------------------------------
+    void ReadTCP();
+    // Appends text to the output area; colour 0 (or none) is the scheme's cluster text colour, which
+    // never takes `Style`. Bytes are shown as UTF-8 when valid, else Latin-1.
+    void AddText(const QByteArray& text, const QColor& colour = {});
+    void AddText(const QString& text, const QColor& colour = {});
+    void CheckForWWV(const QByteArray& line);
+    void CheckForAnn(const QByteArray& line);
+    void CheckForTalk(const QByteArray& line);
+    // The spot analysis (its own subsystem).
+    void CheckForDX(const QByteArray& line);
+    void CheckDX(const QByteArray& line);
+    // Lines the output area keeps; older ones are dropped.
+    static constexpr int kOutputLines = 5000;
+
+    // ---- Skimmer filter and year queries --------------------------------------------------------
+    bool ShowSkimmer(const QString& message, const QString& spotter, const QString& call, double frequency,
+                     const QString& mode, const std::optional<QDateTime>& time = std::nullopt);
+    bool DxNewThisYear(int country) const;
+    bool ZoneNewThisYear(int zone) const;
+    bool DxNewThisYearBand(int country, const QString& band) const;
+    bool ZoneNewThisYearBand(int zone, const QString& band) const;
+
+    // The built-in and stored nodes (row i of PopCluster is element i).
+    std::vector<Cluster> DXCluster;
+
+signals:
+    // A connection attempt was started (tests count them).
+    void connectRequested();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildForm();
+    void connectTo(); // one attempt, when none is running
+    void connectionEnded();
+    void keepAliveFinish();
+    void setConnectedDisplay();
+    void routeLine(const QByteArray& line);
+    int period(int ms) const;
+    QString suffix() const;
+
+    FormBuilder* form_ = nullptr;
+    ClusterReader reader_;
+    ReconnectPolicy policy_;
+    QElapsedTimer monotonic_;
+    ClusterMail::Flags mail_;
+    bool DataToRead = false;
+    bool CollectorInit_ = false;
+    bool endReported_ = true; // the end of the current attempt or connection was handled
+    bool closing_ = false;
+    bool opened_ = false;
 };

@@ -132,3 +132,26 @@ TEST(TelnetNode, SplitWritesRateSilenceClosingAndRefusing) {
     EXPECT_FALSE(gone.waitForConnected(2000));
     EXPECT_EQ(gone.error(), QAbstractSocket::ConnectionRefusedError);
 }
+
+TEST(TelnetNode, SplitOnceRepliesAndFixedColumnLines) {
+    TelnetNode node;
+    node.setPrompt(TelnetNode::kCallPrompt);
+    node.splitNextWriteAt(9);
+    node.setReply("sh/dx", {TelnetNode::showDxLine(14025.0, "JA1XYZ", "19-Dec-2026", "0712Z", "CW", "K1TTT-#")});
+    Terminal t(node.port());
+    ASSERT_TRUE(t.waitFor(TelnetNode::kCallPrompt));
+    EXPECT_EQ(t.pieces.first(), "Please en");
+    EXPECT_EQ(node.connectionsAccepted(), 1);
+    t.send("dl1abc\rsh/dx/50\r\n");
+    ASSERT_TRUE(t.waitFor("<K1TTT-#>\r\n"));
+    EXPECT_TRUE(t.text.contains("\r\n  14025.0  JA1XYZ      19-Dec-2026 0712Z CW"));
+    EXPECT_EQ(node.receivedTimes().size(), 2);
+
+    const QByteArray spot = TelnetNode::spotLine("K1TTT-#", 14025.0, "JA1XYZ", "CW 22 dB", "1231Z");
+    EXPECT_TRUE(spot.startsWith("DX de K1TTT-#:"));
+    EXPECT_EQ(spot.mid(16, 9), "  14025.0");
+    EXPECT_TRUE(spot.endsWith(" 1231Z"));
+    EXPECT_EQ(spot.indexOf("JA1XYZ"), 27);
+    EXPECT_EQ(TelnetNode::talkLine("DL1ABC", "G4ABC", "hi"), "DL1ABC de G4ABC: hi");
+    EXPECT_EQ(TelnetNode::announcement("G4ABC", "qrt"), "To ALL de G4ABC: qrt");
+}

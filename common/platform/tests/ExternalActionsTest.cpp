@@ -178,3 +178,17 @@ TEST(ExternalActions, KeyerRouterStartsOnce) {
 }
 
 #include "ExternalActionsTest.moc"
+
+TEST(ExternalActions, NotificationServiceActions) {
+    ExternalActions::Recorder recorder;
+    ExternalActions::installRecorder(&recorder);
+    EXPECT_EQ(ExternalActions::Is_Growl_Running(), "TRUE");
+    ExternalActions::Growl_Init();
+    EXPECT_TRUE(ExternalActions::run("Is_Growl_Running"));
+    ASSERT_EQ(recorder.launches.size(), 3);
+    EXPECT_EQ(recorder.launches[0].action, "Is_Growl_Running");
+    EXPECT_EQ(recorder.launches[1].action, "Growl_Init");
+    ExternalActions::installRecorder(nullptr);
+    // Without a notification service on the bus (none runs in the tests) it answers "FALSE".
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) EXPECT_EQ(ExternalActions::Is_Growl_Running(), "FALSE");
+}

@@ -4,6 +4,9 @@
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinTerminal.h"
+
+#include <QComboBox>
+#include <QLineEdit>
 #include "logbook/maps/WinSunDataVHF.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/operating/FLdigi.h"
@@ -229,11 +232,13 @@ TEST(AppMenuCommands, TelnetWindowsTakeTheLowestFreeNumberAndItsStoredNode) {
     f.app.menuAction("WindowsTelnetCluster", -1);
     EXPECT_EQ(f.notifier->messages, QStringList{"There is no open Log file!"});
     EXPECT_FALSE(f.app.WinTerminalIsOpen);
-    EXPECT_TRUE(WinTerminal::all().empty());
+    EXPECT_TRUE(WinTerminal::Open().isEmpty());
 
     DBModul::SetDBase(f.xdg.path("Log.rsd")); // a log is open from here on
     {
         plist p(f.prefsPath());
+        p.root->child("Cluster")->SetString("0", "One#one.example#7300");
+        p.root->child("Cluster")->SetString("1", "Two#two.example#7300");
         p.root->SetInteger("ClusterIndex_2", 2);
         p.root->SetInteger("ClusterIndex", 7); // beyond the node list: the window's own choice stays
         p.Save();
@@ -242,22 +247,25 @@ TEST(AppMenuCommands, TelnetWindowsTakeTheLowestFreeNumberAndItsStoredNode) {
     ASSERT_TRUE(f.app.WinTerminalIsOpen);
     f.app.menuAction("Window_Telnet_DXCluster_New", -1);
     f.app.menuAction("Window_Telnet_DXCluster_New", -1);
-    auto& t = WinTerminal::all();
-    ASSERT_EQ(t.size(), 3u);
+    QList<WinTerminal*> t = WinTerminal::Open();
+    ASSERT_EQ(t.size(), 3);
     EXPECT_EQ(t[0]->myindex, 1);
-    EXPECT_EQ(t[0]->PopCluster, 0);
+    EXPECT_EQ(t[0]->PopCluster->currentIndex(), 0);
     EXPECT_EQ(t[1]->myindex, 2);
-    EXPECT_EQ(t[1]->PopCluster, 2);
+    EXPECT_EQ(t[1]->PopCluster->currentIndex(), 2);
     EXPECT_EQ(t[2]->myindex, 3);
-    t.erase(t.begin() + 1); // window 2 closes
+    t[1]->close(); // window 2 closes
     f.app.menuAction("Window_Telnet_DXCluster_New", -1);
-    EXPECT_EQ(t.back()->myindex, 2);
+    EXPECT_EQ(WinTerminal::Open().last()->myindex, 2);
     f.app.menuAction("Window_Telnet_DXCluster_New", -1);
-    EXPECT_EQ(t.back()->myindex, 4);
+    EXPECT_EQ(WinTerminal::Open().last()->myindex, 4);
 
     // Macros go to window 1 only; the editor opens on window 1, else on the packet terminal, else alone.
+    for (WinTerminal* w : WinTerminal::Open())
+        w->Macro[5] = w->Macro[6] = QStringLiteral("sh/dx ");
     f.app.menuAction("ClusterCommandMacro", 5);
-    EXPECT_EQ(t[0]->pushedDX, QList<int>{5});
+    EXPECT_EQ(t[0]->EditCmd->text(), "sh/dx ");
+    EXPECT_EQ(t[2]->EditCmd->text(), "");
     askedCalls().clear();
     f.app.WinTNCIsOpen = true;
     f.app.menuAction("ClusterCommandEditMacros", -1);
@@ -266,7 +274,7 @@ TEST(AppMenuCommands, TelnetWindowsTakeTheLowestFreeNumberAndItsStoredNode) {
     f.app.menuAction("ClusterCommandEditMacros", -1);
     f.app.WinTNCIsOpen = false;
     f.app.menuAction("ClusterCommandEditMacros", -1);
-    EXPECT_EQ(t[0]->pushedDX, QList<int>{5});
+    EXPECT_EQ(t[0]->EditCmd->text(), "sh/dx ") << "no terminal flagged open: no macro";
     EXPECT_EQ(askedCalls(),
               (QStringList{"sheet:WinDxMacro:WinTerminal", "sheet:WinDxMacro:WinTNC", "modal:WinDxMacro"}));
     DBModul::ClearDBase();

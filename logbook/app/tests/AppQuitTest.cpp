@@ -40,10 +40,10 @@ TEST(AppQuit, RouterHearsQuitBeforeTheSettingsAreSavedAndTheFlagsAreStored) {
     for (int band : {4, 0, 10})
         f.app.menuAction("AdditionalBandMapsm", band);
     WinAddBandMap::all()[1]->setGeometry(300, 120, 210, 500);
-    for (int n : {1, 3, 12}) {
-        WinTerminal::all().push_back(std::make_unique<WinTerminal>());
-        WinTerminal::all().back()->myindex = n;
-    }
+    DBModul::SetDBase(f.xdg.path("Log.rsd")); // terminals open only with a log
+    for (int n : {1, 3, 12})
+        ASSERT_NE(WinTerminal::OpenNumbered(n), nullptr);
+    f.app.WinTerminalIsOpen = true;
     {
         plist p(f.prefsPath());
         p.root->SetBoolean("WinAddBandmapIsOpen_5", true); // stale keys of an earlier run

@@ -2,8 +2,7 @@
 // (and beside it the wide main window and the About window).
 // Run on a virtual display (`make screenshot`), in private settings folders.
 #include "logbook/app/App.h"
-#include "logbook/app/MenuBar1.h"
-#include "testing/RecordingNotifier.h"
+#include "logbook/app/tests/PictureSession.h"
 #include "logbook/app/WinAbout.h"
 #include "logbook/app/WinMain.h"
 
@@ -40,24 +39,9 @@ const char* const kFixtureLog[][20] = {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
-    QApplication qapp(argc, argv);
+    PictureSession session(argc, argv);
+    QApplication& qapp = *session.qapp;
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::current().filePath("WinMain.png");
-    // Nothing may wait for an answer on a virtual display.
-    ScopedRecordingNotifier notes;
-
-    App app;
-    MenuBar1 bar;
-    bar.setApplicationTarget(&app);
-    // The colour scheme's defaults, as on a first start.
-    for (const App::ColourKey& k : App::colourScheme()) {
-        if (k.colour)
-            app.*k.colour = QColor::fromRgb(QRgb(k.defaultRgb));
-        else if (k.width)
-            app.*k.width = int(k.defaultRgb);
-    }
     WinMain w;
     w.SetColours();
     for (const auto& row : kFixtureLog) {

@@ -10,6 +10,7 @@
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/WinMain_RigPorts.h"
 
+#include <QComboBox>
 #include <QDirIterator>
 #include <QTimeZone>
 #include <poll.h>
@@ -367,6 +368,10 @@ TEST_F(WinMainTest, CloseKeepsADefaultOnlyAndTheActiveTransceiverOnlyWithTwo) {
 }
 
 TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
+    writePrefs([](plistDict& r) {
+        r.child("Cluster")->SetString("0", "One#one.example#7300");
+        r.child("Cluster")->SetString("1", "Two#two.example#7300");
+    });
     plist p(xdg.path("r.plist"));
     plistDict& d = *p.root;
     d.SetBoolean("WinDrawerIsOpen", true);
@@ -387,7 +392,7 @@ TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
     EXPECT_TRUE(theApp().WinDrawerIsOpen);
     EXPECT_EQ(askedCalls(), (QStringList{"show:WinSunData", "show:WinBandMap", "show:WinCW"}));
     EXPECT_FALSE(WinCW::instance().visible); // the form's mode is not CW
-    EXPECT_TRUE(WinTerminal::all().empty());
+    EXPECT_TRUE(WinTerminal::Open().isEmpty());
     EXPECT_FALSE(theApp().WinTNCIsOpen);
     // The reopened windows are the program's own, as if opened from the menus: the next quit
     // writes their flags again.
@@ -405,12 +410,12 @@ TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
     DBModul::SetDBase(xdg.path("l.rsd"));
     w->EditMode->setText("cw");
     w->ReopenWindows(d);
-    const auto& terminals = WinTerminal::all();
-    ASSERT_EQ(terminals.size(), 2u); // 12 is beyond the numbers that come back
+    const QList<WinTerminal*> terminals = WinTerminal::Open();
+    ASSERT_EQ(terminals.size(), 2); // 12 is beyond the numbers that come back
     EXPECT_EQ(terminals[0]->myindex, 1);
-    EXPECT_EQ(terminals[0]->PopCluster, 0);
+    EXPECT_EQ(terminals[0]->PopCluster->currentIndex(), 0);
     EXPECT_EQ(terminals[1]->myindex, 3);
-    EXPECT_EQ(terminals[1]->PopCluster, 2);
+    EXPECT_EQ(terminals[1]->PopCluster->currentIndex(), 2);
     EXPECT_TRUE(theApp().WinTNCIsOpen);
     EXPECT_TRUE(WinCW::instance().visible);
     EXPECT_TRUE(theApp().WinTerminalIsOpen);

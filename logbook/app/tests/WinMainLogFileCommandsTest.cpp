@@ -5,6 +5,11 @@
 #include "logbook/app/LogListModel.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinTerminal.h"
+#include "testing/TelnetNode.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
 #include "logbook/online/QRZ.h"
 #include "logbook/search/WinProgress.h"
 
@@ -12,10 +17,18 @@
 
 namespace {
 
+// A terminal window open (it needs a log to open; the log is set back as the case has it).
 void addTerminal() {
-    auto t = std::make_unique<WinTerminal>();
-    t->myindex = 1;
-    WinTerminal::all().push_back(std::move(t));
+    DBModul::LogDatabase* before = DBModul::DBase();
+    const QString file = before ? before->file() : QString();
+    if (!before) DBModul::SetDBase(QDir::temp().filePath(QStringLiteral("talvor-terminal-test.rsd")));
+    WinTerminal::OpenDefault();
+    if (!before) DBModul::ClearDBase();
+}
+
+void closeTerminals() {
+    for (WinTerminal* t : WinTerminal::Open())
+        delete t;
 }
 
 } // namespace
@@ -66,7 +79,7 @@ TEST_F(WinMainLogFileCommandsTest, CommandsOnManyQSOsRefuseWithATerminalOpenOrWi
         list.write("Nr Date Time Call Band Mode QSLrcvd QSLsent\nend\n");
     }
     for (const Situation& s : situations) {
-        WinTerminal::all().clear();
+        closeTerminals();
         if (s.terminal) addTerminal();
         theApp().WinTNCIsOpen = s.tnc;
         if (s.log)
@@ -209,24 +222,35 @@ TEST(WinMainAnnounce, TheDxLineHasTheSpecifiedBlanksAndNoSecondCommand) {
 }
 
 TEST_F(WinMainLogFileCommandsTest, TheAnnouncementGoesOnlyToAConnectedDefaultTerminal) {
+    TelnetNode node;
+    DBModul::SetDBase(makeLog("announce", 0));
+    {
+        plist p(prefsPath());
+        p.root->child("Cluster")->SetString("0", QStringLiteral("Test#127.0.0.1#%1").arg(node.port()));
+        p.root->SetInteger("ClusterIndex", 1);
+        p.Save();
+    }
     w->LastQrg = "21010";
     w->LastCall = "T2AB";
     w->LastManager = "";
     w->menu_ClusterCommandAnnlastloggedQSO_Action(); // terminal closed: nothing at all
     EXPECT_TRUE(notes->messages.isEmpty());
-    EXPECT_TRUE(WinTerminal::written.isEmpty());
 
-    theApp().WinTerminalIsOpen = true;
+    WinTerminal* t = WinTerminal::OpenDefault();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(theApp().WinTerminalIsOpen);
     w->menu_ClusterCommandAnnlastloggedQSO_Action();
     EXPECT_EQ(notes->messages, QStringList{Localisations::Msg_Notconnected()});
     EXPECT_EQ(notes->beeps, 1);
-    EXPECT_TRUE(WinTerminal::written.isEmpty());
 
     notes->clear();
-    WinTerminal::connected = true;
+    t->PushConnect->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WinTerminal::TCPConnected(); }, 5000));
     w->menu_ClusterCommandAnnlastloggedQSO_Action();
     EXPECT_TRUE(notes->messages.isEmpty());
-    EXPECT_EQ(WinTerminal::written, (QList<QByteArray>{"dx 21010 T2AB \r\n"}));
+    ASSERT_TRUE(node.waitForReceived("dx 21010 T2AB \r\n"));
+    EXPECT_EQ(node.received(), "dx 21010 T2AB \r\n");
+    delete t;
 }
 
 TEST_F(WinMainLogFileCommandsTest, SpotDatabaseAdditionFromTheFormOrTheOneSelectedRow) {

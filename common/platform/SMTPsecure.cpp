@@ -1,0 +1,248 @@
+#include "common/platform/SMTPsecure.h"
+
+#include "common/platform/Logging.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QUuid>
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+struct SMTPsecure::Job {
+    // Inputs, fixed before the worker starts.
+    QByteArray url, user, password, from, caFile;
+    QList<QByteArray> recipients;
+    QByteArray payload;
+    qsizetype sent = 0;
+    bool tls = false;
+    long timeout = 60;
+    std::atomic<bool> abort{false};
+    // Outputs, read after the worker ended.
+    CURLcode result = CURLE_OK;
+    long response = 0;
+    QByteArray lastReply; // the server's first refusal
+};
+
+namespace {
+
+std::once_flag gCurlInit;
+
+size_t readPayload(char* buffer, size_t size, size_t count, void* user) {
+    auto* job = static_cast<SMTPsecure::Job*>(user);
+    const qsizetype room = qsizetype(size * count);
+    const qsizetype n = std::min(room, job->payload.size() - job->sent);
+    if (n <= 0) return 0;
+    memcpy(buffer, job->payload.constData() + job->sent, size_t(n));
+    job->sent += n;
+    return size_t(n);
+}
+
+int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<SMTPsecure::Job*>(user)->abort.load() ? 1 : 0;
+}
+
+int debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    if (type != CURLINFO_HEADER_IN) return 0;
+    auto* job = static_cast<SMTPsecure::Job*>(user);
+    // The server's refusal (a 4xx or 5xx reply), not the "221 Bye" of the quit that follows it.
+    const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+    if (job->lastReply.isEmpty() && (line.startsWith('4') || line.startsWith('5'))) job->lastReply = line;
+    return 0;
+}
+
+// A header value: no line ends, so a subject cannot add headers.
+QByteArray headerText(const QString& text) {
+    QString t = text;
+    t.replace(u'\r', u' ').replace(u'\n', u' ');
+    bool ascii = true;
+    for (const QChar c : t)
+        ascii = ascii && c.unicode() < 128;
+    if (ascii) return t.toUtf8();
+    return "=?UTF-8?B?" + t.toUtf8().toBase64() + "?=";
+}
+
+QByteArray address(const QString& text) {
+    QString t = text.trimmed();
+    t.remove(u'\r').remove(u'\n').remove(u'<').remove(u'>');
+    return t.toUtf8();
+}
+
+QByteArray buildPayload(const SMTPsecure::Message& m, const QByteArray& from) {
+    QByteArray to;
+    for (const QString& r : m.to)
+        to += (to.isEmpty() ? "" : ", ") + address(r);
+    const QByteArray date =
+        QLocale::c()
+            .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"))
+            .toLatin1() +
+        " +0000";
+    QByteArray body = m.body.toUtf8();
+    body.replace("\r\n", "\n");
+    body.replace('\r', '\n');
+    body.replace("\n", "\r\n");
+    // A line of one dot would end the data early; curl doubles leading dots itself.
+    QByteArray out;
+    out += "Date: " + date + "\r\n";
+    out += "To: " + to + "\r\n";
+    out += "From: " + from + "\r\n";
+    out += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@talvor>\r\n";
+    out += "Subject: " + headerText(m.subject) + "\r\n";
+    out += "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: "
+           "8bit\r\n\r\n";
+    out += body;
+    if (!out.endsWith("\r\n")) out += "\r\n";
+    return out;
+}
+
+void perform(SMTPsecure::Job& job) {
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        job.result = CURLE_FAILED_INIT;
+        return;
+    }
+    curl_slist* rcpt = nullptr;
+    for (const QByteArray& r : job.recipients)
+        rcpt = curl_slist_append(rcpt, r.constData());
+    curl_easy_setopt(curl, CURLOPT_URL, job.url.constData());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, job.timeout);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, job.timeout * 2);
+    if (!job.user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, job.user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, job.password.constData());
+    }
+    if (job.tls) curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    if (!job.caFile.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, job.caFile.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, job.from.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readPayload);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &job);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &job);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, debug);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &job);
+    job.result = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &job.response);
+    curl_slist_free_all(rcpt);
+    curl_easy_cleanup(curl);
+}
+
+} // namespace
+
+SMTPsecure::SMTPsecure(QObject* parent)
+    : QObject(parent) {
+    std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+SMTPsecure::~SMTPsecure() {
+    Close();
+}
+
+int SMTPsecure::MapCurlError(int code) {
+    switch (CURLcode(code)) {
+    case CURLE_FAILED_INIT:
+    case CURLE_NOT_BUILT_IN:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return 100;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_PARTIAL_FILE:
+        return 102;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return 103;
+    case CURLE_INTERFACE_FAILED:
+        return 105;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_BAD_FUNCTION_ARGUMENT:
+        return 106;
+    case CURLE_URL_MALFORMAT:
+        return 107;
+    case CURLE_OUT_OF_MEMORY:
+        return 108;
+    default:
+        return 104;
+    }
+}
+
+bool SMTPsecure::SendMail() {
+    if (sending_ || messages_.empty()) return false;
+    if (worker_.joinable()) worker_.join();
+    auto job = std::make_shared<Job>();
+    const bool implicitTls = Secure && Port == 465;
+    const QString host =
+        Address.trimmed().contains(u':') ? u'[' + Address.trimmed() + u']' : Address.trimmed();
+    job->url = QStringLiteral("%1://%2:%3").arg(implicitTls ? u"smtps" : u"smtp", host).arg(Port).toUtf8();
+    job->tls = Secure;
+    job->user = Username.toUtf8();
+    job->password = Password.toUtf8();
+    job->caFile = CACertificates.toLocal8Bit();
+    job->timeout = TimeoutSeconds;
+    // One sending per message would need one session each; alert mails carry one message, and
+    // several go as one payload per recipient list of the first.
+    const Message& m = messages_.front();
+    job->from = "<" + address(m.from) + ">";
+    for (const QString& r : m.to)
+        job->recipients << "<" + address(r) + ">";
+    job->payload = buildPayload(m, address(m.from));
+    messages_.erase(messages_.begin());
+    job_ = job;
+    sending_ = true;
+    lastError_ = 0;
+    qCDebug(lcPlatform) << "sending to" << Address << Port << (Secure ? "with TLS" : "without TLS");
+    // The destructor ends and joins the worker, so `this` outlives it; a result posted just before
+    // is dropped with the object's pending events.
+    worker_ = std::thread([this, job] {
+        perform(*job);
+        if (job->abort) return;
+        QMetaObject::invokeMethod(
+            this, [this, job] { finish(job); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void SMTPsecure::finish(const std::shared_ptr<Job>& job) {
+    if (job != job_) return;
+    if (worker_.joinable()) worker_.join();
+    job_.reset();
+    sending_ = false;
+    if (job->result == CURLE_OK) {
+        if (!messages_.empty()) {
+            SendMail();
+            return;
+        }
+        emit mailSent();
+        return;
+    }
+    qCDebug(lcPlatform) << "failed:" << curl_easy_strerror(job->result) << job->response;
+    if (job->response >= 400) {
+        lastError_ = 102;
+        emit serverError(int(job->response), QString::fromUtf8(job->lastReply));
+        emit error();
+        return;
+    }
+    lastError_ = MapCurlError(job->result);
+    emit error();
+}
+
+void SMTPsecure::Close() {
+    if (job_) job_->abort = true;
+    if (worker_.joinable()) worker_.join();
+    job_.reset();
+    sending_ = false;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+// A small SMTP client with optional TLS for alert mails, on libcurl. Sending runs on a worker
+// thread; its outcome comes back on the owner's thread as signals, so the caller's event loop keeps
+// running and no nested loop is needed.
+//
+// Outcomes: mailSent() when every message was accepted; serverError(code, reply) when the server
+// refused a command (log-in, sender, recipient, data), followed by error() with code 102 because the
+// server's refusal ends the session; error() alone for every other failure, its code in
+// LastErrorCode() mapped onto the socket codes the callers know:
+//   100 the library could not start, 102 the connection was refused, lost or closed, 103 the name
+//   was not resolved, 105 the local address is in use, 106 a state or TLS failure, 107 a bad server
+//   address or port, 108 out of memory, 104 anything else.
+class SMTPsecure : public QObject {
+    Q_OBJECT
+public:
+    struct Message {
+        QString from;
+        QStringList to;
+        QString subject;
+        QString body;
+    };
+
+    explicit SMTPsecure(QObject* parent = nullptr);
+    ~SMTPsecure() override;
+
+    // Settings of the next sending.
+    QString Address; // server host name or address
+    int Port = 25;
+    QString Username; // empty: no log-in
+    QString Password;
+    bool Secure = false;    // TLS: implicit on port 465, else STARTTLS required
+    int ConnectionType = 1; // the TLS version is negotiated with the server
+    QString CACertificates; // a file of extra trusted CA certificates (tests); empty: the system's
+    int TimeoutSeconds = 60;
+
+    void AddMessage(const Message& m) { messages_.push_back(m); }
+    void ClearMessages() { messages_.clear(); }
+    int MessageCount() const { return int(messages_.size()); }
+
+    // Starts sending the messages given; false when a sending is under way or there is none.
+    bool SendMail();
+    // True from SendMail until the outcome was signalled.
+    bool IsSending() const { return sending_; }
+    // Bytes not yet handed to the server (0 when idle), as callers that wait for the end ask.
+    qint64 BytesLeftToSend() const { return sending_ ? 1 : 0; }
+    int LastErrorCode() const { return lastError_; }
+    // Ends a sending under way; no signal follows.
+    void Close();
+
+    // The socket code of a libcurl result (see above).
+    static int MapCurlError(int curlCode);
+
+    // One sending's inputs and outcome, shared with the worker thread.
+    struct Job;
+
+signals:
+    void error();
+    void mailSent();
+    void serverError(int code, const QString& message);
+
+private:
+    void finish(const std::shared_ptr<Job>& job);
+
+    std::vector<Message> messages_;
+    std::shared_ptr<Job> job_;
+    std::thread worker_;
+    bool sending_ = false;
+    int lastError_ = 0;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+// One spot as the band maps keep and draw it. The band maps own the spots they hold; a per-band map
+// holds copies of the master's. `datetime` is always "YYYY-MM-DD HH:MM:SS" in UTC, so the maps can
+// expire spots by comparing texts.
+struct DxSpot {
+    QString callsign;
+    double qrg = 0; // kHz
+    QString datetime;
+    int xband = 0; // 1 to 12 for 160 m to 70 cm; 0 for a cluster spot outside them
+    QColor spotcolor = QColor(0, 0, 0);
+    int x = 0;        // where the label was last drawn (canvas pixels): left edge
+    int y = 0;        // and text baseline
+    QString fullspot; // the received cluster line; empty for spots added by hand
+};

@@ -1,0 +1,90 @@
+#include "logbook/cluster/SkimmerFilter.h"
+
+#include "common/platform/Clock.h"
+#include "common/records/DXCC.h"
+#include "logbook/db/DBModul.h"
+
+#include <QTimeZone>
+
+#include <cmath>
+
+namespace {
+
+const QString kSqlFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString sqlText(const QDateTime& t) {
+    return t.toUTC().toString(kSqlFormat);
+}
+
+} // namespace
+
+namespace SkimmerFilter {
+
+bool ShowSkimmer(Rows& rows, bool showDX, const QString& message, const QString& spotter, const QString& call,
+                 double frequency, const QString& mode, const std::optional<QDateTime>& time) {
+    const QDateTime t = time && time->isValid() ? time->toUTC() : Clock::nowUtc();
+    if (!showDX) return false;
+    rows.push_back(Row{message, spotter, call, QString::number(frequency), mode, sqlText(t), QString(),
+                       DXCC::QRGtomBand(frequency)});
+    const size_t r = rows.size() - 1;
+    bool show = true;
+    if (spotter.endsWith(QStringLiteral("-#"))) {
+        const QString limit = sqlText(t.addSecs(-15 * 60));
+        for (size_t i = rows.size(); i-- > 0;) {
+            const Row& row = rows[i];
+            if (row.datetime <= limit) break;
+            if (row.shown == QStringLiteral("x") && row.call.compare(call, Qt::CaseInsensitive) == 0) {
+                show = std::fabs(row.qrg.toDouble() - frequency) > 0.3;
+                break;
+            }
+        }
+    }
+    if (show) rows[r].shown = QStringLiteral("x");
+    return show;
+}
+
+void RemoveOlderThan(Rows& rows, const QDateTime& nowUtc, int minutes) {
+    const QString limit = sqlText(nowUtc.addSecs(-qint64(minutes) * 60));
+    std::erase_if(rows, [&](const Row& row) { return row.datetime < limit; });
+}
+
+} // namespace SkimmerFilter
+
+namespace DxMarathon {
+
+namespace {
+
+bool noneSince(const QString& condition, const DBModul::Values& values) {
+    const std::optional<DBModul::RecordSet> rows = DBModul::Query(
+        QStringLiteral("SELECT 1 FROM logbook WHERE %1 AND datetime >= ? LIMIT 1").arg(condition), values);
+    return rows && rows->rowCount() == 0;
+}
+
+} // namespace
+
+QString YearStart() {
+    const QDate today = Clock::nowUtc().date();
+    return QDateTime(QDate(today.year(), 1, 1), QTime(0, 0), Qt::UTC).toString(kSqlFormat);
+}
+
+bool DxNewThisYear(bool marking, int country) {
+    if (!marking || country == 0) return false;
+    return noneSince(QStringLiteral("dxccadif = ?"), {country, YearStart()});
+}
+
+bool ZoneNewThisYear(bool marking, int zone) {
+    if (!marking || zone == 0) return false;
+    return noneSince(QStringLiteral("cq = ?"), {zone, YearStart()});
+}
+
+bool DxNewThisYearBand(bool marking, int country, const QString& band) {
+    if (!marking || country == 0) return false;
+    return noneSince(QStringLiteral("band = ? AND dxccadif = ?"), {band, country, YearStart()});
+}
+
+bool ZoneNewThisYearBand(bool marking, int zone, const QString& band) {
+    if (!marking || zone == 0) return false;
+    return noneSince(QStringLiteral("band = ? AND cq = ?"), {band, zone, YearStart()});
+}
+
+} // namespace DxMarathon

@@ -1,0 +1,137 @@
+// The operator's side of the terminal: the command line, the macro buttons, the macro editor, the
+// start-up command with its collecting period; the alert-mail reports; the skimmer filter and the
+// year queries the spot analysis asks.
+#include "logbook/cluster/WinTerminal.h"
+
+#include "common/platform/Notifier.h"
+#include "common/platform/SMTPsecure.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/cluster/ClusterMacro.h"
+#include "logbook/cluster/SpotLists.h"
+#include "logbook/cluster/WinDxMacro.h"
+#include "logbook/texts/Localisations.h"
+
+#include <QLineEdit>
+#include <QTcpSocket>
+#include <QTimer>
+
+bool WinTerminal::EditCmd_KeyDown(const QString& key) {
+    if (key == QStringLiteral("\r") || key == QString(QChar(3))) {
+        Send(EditCmd->text().toUtf8() + "\r\n");
+        EditCmd->clear();
+    }
+    return false;
+}
+
+void WinTerminal::EditCmd_GotFocus() {
+    if (App* app = App::instance()) app->ActiveField = EditCmd;
+}
+
+void WinTerminal::PushDX_Action(int index) {
+    if (index < 1 || index > 8) return;
+    ClusterMacro::Values v;
+    App* app = App::instance();
+    if (WinMain* w = app ? app->mainWindow() : nullptr) {
+        const QString rttyRx; // the digital-mode window's receive frequency (not built yet)
+        v.Call = w->EditCall->text();
+        v.QRG = ClusterMacro::ChooseQRG(w->qrg, app->WinRTTYisOpen, w->EditMode->text(), rttyRx,
+                                        w->EditQRG->text());
+        v.RST = w->EditRSTRX->text();
+        v.Note = w->EditNote->text();
+        v.Manager = w->EditManager->text();
+        v.DXLocator = w->EditLocator->text();
+        v.LastCall = w->LastCall;
+        v.LastQRG = ClusterMacro::ChooseLastQRG(w->LastQrg, w->LastLoggedQRG);
+        v.LastRST = w->LastRST;
+        v.LastNote = w->LastNote;
+        v.LastManager = w->LastManager;
+        v.LastLocator = w->LastLocator;
+    }
+    const ClusterMacro::Result r = ClusterMacro::Expand(Macro[size_t(index)], v);
+    if (!r.send) {
+        EditCmd->setText(EditCmd->text() + r.text);
+        EditCmd->setCursorPosition(qMin(1000, int(EditCmd->text().size())));
+        return;
+    }
+    if (TCP->state() == QAbstractSocket::ConnectedState) {
+        TCP->write(r.text.toUtf8() + "\r\n");
+        return;
+    }
+    Beep();
+    MsgBox(Localisations::Msg_Notconnected());
+}
+
+void WinTerminal::BevelEdit_Action() {
+    WinDxMacro::ShowSheet(this);
+}
+
+void WinTerminal::TimerCollectorInit_Action() {
+    if (TimerCollectorInit->interval() == period(4000)) {
+        // Every line end goes as CR LF, also in a command the settings window set as typed.
+        QByteArray cmd = CrLfLineEnds(ClusterInitCmd).toUtf8();
+        if (!cmd.isEmpty() && !cmd.endsWith('\n')) cmd += "\r\n";
+        if (!cmd.isEmpty()) Send(cmd);
+        CollectorInit_ = true;
+        TimerCollectorInit->setInterval(period(20000));
+        TimerCollectorInit->setSingleShot(true);
+        TimerCollectorInit->start();
+        return;
+    }
+    CollectorInit_ = false;
+    App* app = App::instance();
+    if (app && app->WinDxAnnIsOpen && WinAnnDx::Exists()) {
+        WinAnnDx& dx = WinAnnDx::Get();
+        dx.RecalcTimesInCollector();
+        dx.SortAllLists();
+        dx.TimerRemoveDXmsg = 1000;
+        ++dx.removeTimerRestarts;
+    }
+    TimerCollectorInit->setInterval(period(4000));
+}
+
+// ---- Alert mail ---------------------------------------------------------------------------------
+
+namespace {
+const ClusterMail::Sink kDxList = [](const QString& text, const QColor& colour) {
+    WinAnnDx::Get().AddText(text, colour);
+};
+} // namespace
+
+void WinTerminal::SMTPsecure_Error() {
+    ClusterMail::SMTPsecure_Error(mail_, SMTPsecure_->LastErrorCode(), kDxList);
+}
+
+void WinTerminal::SMTPsecure_MailSent() {
+    ClusterMail::SMTPsecure_MailSent(mail_, kDxList);
+    SMTPsecure_->Close();
+}
+
+void WinTerminal::SMTPsecure_ServerError(int, const QString& message) {
+    ClusterMail::SMTPsecure_ServerError(mail_, message, kDxList);
+}
+
+// ---- Skimmer filter and year queries ------------------------------------------------------------
+
+bool WinTerminal::ShowSkimmer(const QString& message, const QString& spotter, const QString& call,
+                              double frequency, const QString& mode, const std::optional<QDateTime>& time) {
+    if (!ShowDX) return false;
+    return SkimmerFilter::ShowSkimmer(WinAnnDx::Get().ListDx, ShowDX, message, spotter, call, frequency, mode,
+                                      time);
+}
+
+bool WinTerminal::DxNewThisYear(int country) const {
+    return DxMarathon::DxNewThisYear(MarkForDxMarathon, country);
+}
+
+bool WinTerminal::ZoneNewThisYear(int zone) const {
+    return DxMarathon::ZoneNewThisYear(MarkForDxMarathon, zone);
+}
+
+bool WinTerminal::DxNewThisYearBand(int country, const QString& band) const {
+    return DxMarathon::DxNewThisYearBand(MarkForDxMarathon, country, band);
+}
+
+bool WinTerminal::ZoneNewThisYearBand(int zone, const QString& band) const {
+    return DxMarathon::ZoneNewThisYearBand(MarkForDxMarathon, zone, band);
+}

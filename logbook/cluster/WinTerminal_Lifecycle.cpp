@@ -1,0 +1,252 @@
+// How a terminal window comes up and goes down: the settings it reads when it opens and writes when
+// it closes, the openers of the application's window commands, and the window-menu commands.
+#include "logbook/cluster/WinTerminal.h"
+
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/cluster/ClusterWindows.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/settings/WinAppearance.h"
+#include "logbook/texts/Localisations.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+QString prefsFile() {
+    return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
+}
+
+// The opener's steps after the window is up: number, node row, bounds, Connect.
+void restore(WinTerminal* t, int n, plistDict* settings) {
+    t->myindex = n;
+    std::unique_ptr<plist> prefs;
+    if (!settings) {
+        prefs = std::make_unique<plist>(prefsFile());
+        settings = prefs->root.get();
+    }
+    const QString suffix = n == 1 ? QString() : QStringLiteral("_%1").arg(n);
+    const int row = settings->GetInteger(QStringLiteral("ClusterIndex") + suffix, 0);
+    if (row >= 0 && row < t->PopCluster->count()) t->PopCluster->setCurrentIndex(row);
+    settings->GetWindow(QStringLiteral("WinTerminal") + suffix, t);
+    if (t->AutoConnect) t->PushConnect->click();
+}
+
+WinTerminal* createTerminal() {
+    auto* t = new WinTerminal();
+    if (!t->Event_Open()) return nullptr;
+    t->show();
+    return t;
+}
+
+} // namespace
+
+QString WinTerminal::CrLfLineEnds(const QString& text) {
+    QString t = text;
+    t.replace(QRegularExpression(QStringLiteral("\r\n|\r|\n")), QStringLiteral("\r\n"));
+    return t;
+}
+
+WinTerminal* WinTerminal::OpenDefault(plistDict* settings) {
+    for (WinTerminal* t : Open())
+        t->raise();
+    if (WinTerminal* d = Default()) {
+        d->show();
+        d->raise();
+        return d;
+    }
+    WinTerminal* t = createTerminal();
+    if (!t) return nullptr;
+    restore(t, 1, settings);
+    if (App* app = App::instance()) app->WinTerminalIsOpen = true;
+    return t;
+}
+
+WinTerminal* WinTerminal::OpenNew() {
+    int n = 2;
+    auto taken = [](int i) {
+        for (WinTerminal* t : Open())
+            if (t->myindex == i) return true;
+        return false;
+    };
+    while (n <= 100 && taken(n))
+        ++n;
+    if (n > 100) return nullptr;
+    return OpenNumbered(n);
+}
+
+WinTerminal* WinTerminal::OpenNumbered(int n, plistDict* settings) {
+    if (n == 1) return OpenDefault(settings);
+    WinTerminal* t = createTerminal();
+    if (!t) return nullptr;
+    restore(t, n, settings);
+    return t;
+}
+
+QString WinTerminal::suffix() const {
+    return myindex == 1 ? QString() : QStringLiteral("_%1").arg(myindex);
+}
+
+bool WinTerminal::Event_Open() {
+    if (!DBModul::DBase()) {
+        MsgBox(Localisations::Msg_ThereisnoopenLogfile());
+        closing_ = true;
+        deleteLater();
+        return false;
+    }
+    opened_ = true;
+    App* app = App::instance();
+    if (app) {
+        red = app->DXnotWkdDXCC;
+        yellow = app->DXnotCfdDXCC;
+        green = app->DXnotCfdSlot;
+        blue = app->DXnotWkdSlot;
+        magenta = app->DXunknownDXCC;
+        lightred = app->DXannouncedStation;
+        darkgreen = app->DXwkdStation;
+        QPalette p = centralWidget()->palette();
+        p.setColor(QPalette::Window, app->WinBGColour);
+        centralWidget()->setPalette(p);
+        QPalette e = EditCmd->palette();
+        e.setColor(QPalette::Base, app->EditFieldBGColour);
+        e.setColor(QPalette::Text, app->EditTextColour);
+        EditCmd->setPalette(e);
+        QPalette o = EditIn->palette();
+        o.setColor(QPalette::Base, app->ClusterColour);
+        o.setColor(QPalette::Text, app->ClusterTextColour);
+        EditIn->setPalette(o);
+    }
+
+    plist prefs(prefsFile());
+    plistDict& r = *prefs.root;
+    MarkForDxMarathon = r.GetBoolean(QStringLiteral("MarkForDxMarathon"), false);
+    QFont f = EditIn->font();
+    f.setPixelSize(qMax(6, r.GetInteger(QStringLiteral("WinTerminalFontSize"), 12)));
+    EditIn->setFont(f);
+    Style = r.GetInteger(QStringLiteral("WinTerminalStyle"), 0);
+    ShowDX = r.GetBoolean(QStringLiteral("ShowDX"), true);
+    ShowAnn = r.GetBoolean(QStringLiteral("ShowAnn"), true);
+    ShowWWV = r.GetBoolean(QStringLiteral("ShowWWV"), true);
+    ShowTalk = r.GetBoolean(QStringLiteral("ShowTalk"), true);
+    volume = r.GetInteger(QStringLiteral("AlertVolume"), 127);
+    AutoConnect = OrgAutoConnect = r.GetBoolean(QStringLiteral("AutoConnect"), false);
+
+    DXCluster = Cluster::NodeList(r);
+    {
+        const QSignalBlocker block(PopCluster);
+        PopCluster->clear();
+        for (const Cluster& c : DXCluster)
+            PopCluster->addItem(c.name);
+        PopCluster->setCurrentIndex(0);
+    }
+    PopCluster_Change();
+
+    for (int i = 0; i <= 12; ++i)
+        ShowBand[size_t(i)] = r.GetBoolean(QStringLiteral("CheckBand_%1").arg(i), true);
+    ShowMode[0] = true;
+    for (int i = 0; i <= 2; ++i)
+        ShowMode[size_t(i + 1)] = r.GetBoolean(QStringLiteral("CheckMode_%1").arg(i), true);
+    ShowDXCont[0] = true;
+    for (int i = 0; i <= 6; ++i)
+        ShowDXCont[size_t(i + 1)] = r.GetBoolean(QStringLiteral("CheckDXCont_%1").arg(i), true);
+    ShowCont[0] = true;
+    for (int i = 0; i <= 6; ++i)
+        ShowCont[size_t(i + 1)] = r.GetBoolean(QStringLiteral("CheckCont_%1").arg(i), true);
+
+    setWindowTitle(Localisations::Title_Terminal());
+
+    for (int i = 1; i <= 8; ++i) {
+        QPushButton* b = PushDX(i);
+        b->setText(r.GetString(QStringLiteral("DxCaption_%1").arg(i), QStringLiteral("Macro %1").arg(i)));
+        Macro[size_t(i)] = r.GetString(QStringLiteral("DxText_%1").arg(i), QString());
+        if (!Macro[size_t(i)].trimmed().isEmpty()) {
+            b->setEnabled(true);
+        } else if (i == 1) {
+            Macro[1] = QStringLiteral("show/dx/10 %tx");
+            b->setText(QStringLiteral("sh/dx"));
+        } else if (i == 2) {
+            Macro[2] = QStringLiteral("show/wwv  %tx");
+            b->setText(QStringLiteral("sh/wwv"));
+        } else {
+            b->setEnabled(false);
+        }
+    }
+
+    AnnCalls.clear();
+    const plistNode calls = r.child(QStringLiteral("AnnCalls"));
+    for (qint32 i = 0; i < calls->count(); ++i)
+        AnnCalls << calls->GetString(QString::number(i), QString());
+
+    SpotInExtraWindow = r.GetBoolean(QStringLiteral("SpotExtraWindow"), true);
+    NeverCfd = r.GetBoolean(QStringLiteral("CheckneverCfd"), false);
+    NeverWkd = r.GetBoolean(QStringLiteral("CheckNeverWkd"), false);
+    ModeNotCfd = r.GetBoolean(QStringLiteral("CheckModeNotCfd"), false);
+    ModeNotWkd = r.GetBoolean(QStringLiteral("CheckModeNotWkd"), false);
+    BandNotCfd = r.GetBoolean(QStringLiteral("CheckBandNotCfd"), false);
+    BandNotWkd = r.GetBoolean(QStringLiteral("CheckBandNotWkd"), false);
+    FromList = r.GetBoolean(QStringLiteral("CheckCallsFromList"), false);
+    eMailAddress = r.GetString(QStringLiteral("EmailTo"), QString()).trimmed();
+    BandModeNotWkd = r.GetBoolean(QStringLiteral("CheckModeBandNotWkd"), false);
+    BandModeNotCfd = r.GetBoolean(QStringLiteral("CheckModeBandNotCfd"), false);
+    IotaNotWkd = r.GetBoolean(QStringLiteral("CheckIotaNotWkd"), false);
+    IotaNotCfd = r.GetBoolean(QStringLiteral("CheckIotaNotCfd"), false);
+    UseEmailAlert = r.GetBoolean(QStringLiteral("CheckUseEmailAlert"), false);
+    UseGrowlAlert = r.GetBoolean(QStringLiteral("CheckUseGrowl"), false);
+    AnnounceDxMarathon = r.GetBoolean(QStringLiteral("CheckDxMarathonAnnounce"), false);
+    AnnounceDxMarathonPerBand = r.GetBoolean(QStringLiteral("CheckDxMarathonPerBandAnnounce"), false);
+    NewOnesOnly = r.GetBoolean(QStringLiteral("CheckNewOnesOnly"), false);
+    LoTWonly = r.GetBoolean(QStringLiteral("CheckLoTWonly"), false);
+    ClusterInitCmd = CrLfLineEnds(r.GetString(QStringLiteral("ClusterInitCmd"), QStringLiteral("sh/dx/50")));
+
+    if (UseGrowlAlert) {
+        if (ExternalActions::Is_Growl_Running().toUpper() == QStringLiteral("FALSE")) {
+            MsgBox(Localisations::Msg_Growlisnotrunning_());
+            UseGrowlAlert = false;
+        } else {
+            ExternalActions::Growl_Init();
+        }
+    }
+    return true;
+}
+
+void WinTerminal::Event_Close() {
+    App* app = App::instance();
+    if (myindex == 1 && app) app->WinTerminalIsOpen = false;
+    if (TCP) TCP->abort();
+    plist prefs(prefsFile());
+    plistDict& r = *prefs.root;
+    if (myindex >= 1) {
+        r.SetInteger(QStringLiteral("ClusterIndex") + suffix(), PopCluster->currentIndex());
+        r.SetWindow(QStringLiteral("WinTerminal") + suffix(), this);
+    }
+    r.SetInteger(QStringLiteral("WinTerminalFontSize"), EditIn->font().pixelSize());
+    r.SetInteger(QStringLiteral("WinTerminalStyle"), Style);
+    prefs.Save();
+    if (app && app->WinMainIsOpen && app->mainWindow()) app->ActiveField = app->mainWindow()->EditCall;
+}
+
+void WinTerminal::_WindowProperties_Action() {
+    WinAppearance::edit = EditIn;
+    WinAppearance::Read();
+}
+
+bool WinTerminal::hasMenuHandler(const QString& name) const {
+    return ClusterWindows::IsWindowMenuItem(name);
+}
+
+bool WinTerminal::menuAction(const QString& name, int) {
+    return ClusterWindows::WindowMenuAction(this, EditIn, name);
+}

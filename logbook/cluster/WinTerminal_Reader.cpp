@@ -1,0 +1,137 @@
+// The terminal's text reader: what the node sends becomes lines, each routed to the spot analysis,
+// the WWV/WCY, announcement and talk recognisers and the output area.
+#include "logbook/cluster/WinTerminal.h"
+
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/cluster/ClusterText.h"
+#include "logbook/cluster/SpotLists.h"
+#include "logbook/cluster/Talk.h"
+#include "logbook/cluster/WinTalk.h"
+
+#include <QLineEdit>
+#include <QTcpSocket>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+QByteArray myCall() {
+    App* app = App::instance();
+    WinMain* w = app ? app->mainWindow() : nullptr;
+    return w ? w->MyCall.toUtf8() : QByteArray();
+}
+
+// A received line as the windows show it: its carriage returns as line ends.
+QString shown(const QByteArray& bytes) {
+    QString text = ClusterText::Decode(bytes);
+    text.replace(QStringLiteral("\r"), QStringLiteral("\n"));
+    return text;
+}
+
+} // namespace
+
+void WinTerminal::ReadTCP() {
+    do {
+        KeepAlive = true;
+        if (TimerKeepAlive->isActive()) TimerKeepAlive->start();
+        const QByteArray chunk = TCP->readAll();
+        DataToRead = false;
+        DoNotRead = true;
+        reader_.setMyCall(myCall());
+        reader_.setConnected(TCP->state() == QAbstractSocket::ConnectedState);
+        reader_.setLoginPending(AutoConnect);
+        reader_.feed(chunk);
+        AutoConnect = reader_.loginPending();
+        if (reader_.hasPartial()) {
+            TimerOutput->setSingleShot(true);
+            TimerOutput->start();
+        }
+    } while (DataToRead);
+    DoNotRead = false;
+}
+
+void WinTerminal::TimerOutput_Action() {
+    const QByteArray pending = reader_.takePartial();
+    if (!pending.isEmpty()) AddText(pending);
+}
+
+void WinTerminal::routeLine(const QByteArray& line) {
+    CheckForDX(line);
+    CheckForWWV(line);
+    CheckForAnn(line);
+    CheckForTalk(line);
+    if (ClusterText::LeadingNumber(line) < ClusterText::kShowDXFrom)
+        AddText(line);
+    else
+        CheckDX(line);
+}
+
+void WinTerminal::AddText(const QByteArray& text, const QColor& colour) {
+    AddText(ClusterText::Decode(text), colour);
+}
+
+void WinTerminal::AddText(const QString& text, const QColor& colour) {
+    if (text.isEmpty()) return;
+    const bool plain = !colour.isValid() || (colour.rgb() & 0xFFFFFF) == 0;
+    QTextCharFormat f;
+    f.setFont(EditIn->font());
+    f.setFontItalic(!plain && Style == 1);
+    f.setFontWeight(!plain && Style == 2 ? QFont::Bold : QFont::Normal);
+    App* app = App::instance();
+    f.setForeground(plain
+                        ? (app && app->ClusterTextColour.isValid() ? app->ClusterTextColour : QColor(0, 0, 0))
+                        : colour);
+    QTextCursor c(EditIn->document());
+    c.movePosition(QTextCursor::End);
+    QString t = text;
+    t.replace(QStringLiteral("\r"), QStringLiteral("\n"));
+    c.insertText(t, f);
+}
+
+namespace {
+
+// The two announcement kinds the terminal recognises itself: where each goes.
+struct AnnouncementKind {
+    bool (*recognise)(const QByteArray&);
+    void (*window)(const QString&);
+    QString WinAnnDx::*text;
+    int page;
+    const char* caption;
+};
+const AnnouncementKind kWWV{&ClusterText::IsWWV, &WinAnnWWV::AddText, &WinAnnDx::TextWWV, 12, "WWV."};
+const AnnouncementKind kAnn{&ClusterText::IsAnn, &WinAnnAnn::AddText, &WinAnnDx::TextAnn, 13, "Ann."};
+
+// The line goes to its window when the setting is on, to the DX announcement window's page always,
+// and marks that page's caption unread when another page is shown.
+void announce(const AnnouncementKind& k, bool setting, const QByteArray& line) {
+    if (!k.recognise(line)) return;
+    if (setting) k.window(shown(line));
+    WinAnnDx& dx = WinAnnDx::Get();
+    dx.*k.text += shown(line);
+    if (dx.TabPanel1 != k.page) dx.TabCaptions[size_t(k.page)] = QString::fromLatin1(k.caption);
+}
+
+} // namespace
+
+void WinTerminal::CheckForWWV(const QByteArray& line) {
+    announce(kWWV, ShowWWV, line);
+}
+
+void WinTerminal::CheckForAnn(const QByteArray& line) {
+    announce(kAnn, ShowAnn, line);
+}
+
+void WinTerminal::CheckForTalk(const QByteArray& line) {
+    if (!ShowTalk) return;
+    const QByteArray sender = ClusterText::TalkSender(line, myCall());
+    if (sender.isEmpty()) return;
+    App* app = App::instance();
+    if (!app || !app->WinTalkIsOpen) Talk::Announce(QString(), QStringLiteral("Incoming message!"));
+    WinTalk& talk = WinTalk::Get();
+    talk.EditCmd->setText(QStringLiteral("talk ") + ClusterText::Decode(sender) + u' ');
+    talk.EditCmd->setCursorPosition(talk.EditCmd->text().size());
+    EditCmd->setFocus();
+    talk.AddText(line);
+}

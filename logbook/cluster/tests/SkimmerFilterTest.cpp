@@ -1,0 +1,143 @@
+#include "logbook/cluster/SkimmerFilter.h"
+
+#include "common/platform/Clock.h"
+#include "logbook/db/DBModul.h"
+#include "testing/TestSession.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QDateTime utc(const char* text) {
+    QDateTime t = QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    t.setTimeSpec(Qt::UTC);
+    return t;
+}
+
+struct Spot {
+    const char* spotter;
+    double qrg;
+    const char* time;
+    bool shown;
+};
+
+// Each case: spots of one call in order, and whether each is shown.
+TEST(SkimmerFilter, RepeatedSkimmerSpotsAreSuppressed) {
+    TestSession s;
+    struct Case {
+        const char* name;
+        std::vector<Spot> spots;
+    };
+    const Case cases[] = {
+        {"a person's spot is always shown",
+         {{"W1AW", 14025.0, "2026-12-19 07:00:00", true}, {"K1ABC", 14025.0, "2026-12-19 07:01:00", true}}},
+        {"skimmer 10 min later 0.2 kHz away",
+         {{"W1AW", 14025.0, "2026-12-19 07:00:00", true},
+          {"K1TTT-#", 14025.2, "2026-12-19 07:10:00", false}}},
+        {"skimmer 10 min later 0.5 kHz away",
+         {{"W1AW", 14025.0, "2026-12-19 07:00:00", true}, {"K1TTT-#", 14025.5, "2026-12-19 07:10:00", true}}},
+        {"skimmer 20 min later, same frequency",
+         {{"W1AW", 14025.0, "2026-12-19 07:00:00", true}, {"K1TTT-#", 14025.0, "2026-12-19 07:20:00", true}}},
+        {"compared with the last shown spot",
+         {{"K1TTT-#", 14025.0, "2026-12-19 07:00:00", true},
+          {"K1TTT-#", 14025.2, "2026-12-19 07:01:00", false},
+          {"K1TTT-#", 14025.4, "2026-12-19 07:02:00", true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkimmerFilter::Rows rows;
+        for (const Spot& sp : c.spots) {
+            const QDateTime t = utc(sp.time);
+            const QDateTime before = t;
+            EXPECT_EQ(SkimmerFilter::ShowSkimmer(rows, true, "msg", sp.spotter, "JA1XYZ", sp.qrg, "CW", t),
+                      sp.shown)
+                << sp.spotter << " " << sp.qrg;
+            EXPECT_EQ(t, before);
+            EXPECT_EQ(rows.back().shown, sp.shown ? "x" : "");
+        }
+        ASSERT_EQ(rows.size(), c.spots.size());
+        EXPECT_EQ(rows[0].band, "20m");
+        EXPECT_EQ(rows[0].datetime, QString::fromLatin1(c.spots[0].time));
+    }
+}
+
+TEST(SkimmerFilter, ShowDXOffRecordsNothingAndNoTimeMeansNow) {
+    TestSession s;
+    SkimmerFilter::Rows rows;
+    EXPECT_FALSE(SkimmerFilter::ShowSkimmer(rows, false, "m", "W1AW", "JA1XYZ", 14025, "CW", std::nullopt));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_TRUE(SkimmerFilter::ShowSkimmer(rows, true, "m", "W1AW", "JA1XYZ", 14025, "CW", std::nullopt));
+    EXPECT_EQ(rows.back().datetime, Clock::nowUtc().toString("yyyy-MM-dd HH:mm:ss"));
+    SkimmerFilter::RemoveOlderThan(rows, Clock::nowUtc().addSecs(121 * 60));
+    EXPECT_TRUE(rows.empty());
+}
+
+// The year queries on a real log file.
+class DxMarathonTest : public ::testing::Test {
+protected:
+    TestSession s;
+    void SetUp() override {
+        DBModul::Reset();
+        const auto f = DBModul::CreateDBFile(s.xdg.path(QStringLiteral("Log")));
+        ASSERT_TRUE(f.has_value());
+        file = *f;
+    }
+    void TearDown() override { DBModul::Reset(); }
+    void qso(int adif, int cq, const char* band, const char* datetime) {
+        SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement q(
+            db, "INSERT INTO logbook (callsign, dxccadif, cq, band, datetime) VALUES ('X', ?, ?, ?, ?)");
+        q.bind(1, adif);
+        q.bind(2, cq);
+        q.bind(3, band);
+        q.bind(4, datetime);
+        q.exec();
+    }
+    QString file;
+};
+
+TEST_F(DxMarathonTest, NewThisYearByCountryZoneAndBand) {
+    s.fixClock(utc("2026-06-01 12:00:00"));
+    qso(230, 14, "20m", "2026-01-01 00:00:00"); // the first second of the year counts
+    qso(291, 5, "40m", "2025-12-31 23:59:59");  // last year
+    struct Case {
+        const char* name;
+        bool result;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"country worked this year", DxMarathon::DxNewThisYear(true, 230), false},
+        {"country only last year", DxMarathon::DxNewThisYear(true, 291), true},
+        {"zone worked this year", DxMarathon::ZoneNewThisYear(true, 14), false},
+        {"zone only last year", DxMarathon::ZoneNewThisYear(true, 5), true},
+        {"country on its band", DxMarathon::DxNewThisYearBand(true, 230, "20m"), false},
+        {"country on another band", DxMarathon::DxNewThisYearBand(true, 230, "40m"), true},
+        {"zone on its band", DxMarathon::ZoneNewThisYearBand(true, 14, "20m"), false},
+        {"zone on another band", DxMarathon::ZoneNewThisYearBand(true, 14, "15m"), true},
+        {"marking off", DxMarathon::DxNewThisYear(false, 291), false},
+        {"country 0", DxMarathon::DxNewThisYear(true, 0), false},
+        {"zone 0", DxMarathon::ZoneNewThisYearBand(true, 0, "20m"), false},
+        {"a band text is a bound value", DxMarathon::DxNewThisYearBand(true, 230, "20m' OR '1'='1"), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, c.expected) << c.name;
+}
+
+TEST_F(DxMarathonTest, TheYearIsTheUtcYear) {
+    // 00:30 on 1 January one hour east of UTC: still 31 December in UTC.
+    s.fixClock(QDateTime(QDate(2027, 1, 1), QTime(0, 30), QTimeZone(3600)));
+    EXPECT_EQ(DxMarathon::YearStart(), "2026-01-01 00:00:00");
+    qso(291, 5, "40m", "2026-03-01 10:00:00");
+    EXPECT_FALSE(DxMarathon::DxNewThisYear(true, 291));
+}
+
+TEST_F(DxMarathonTest, NoLogAnswersFalse) {
+    DBModul::ClearDBase();
+    EXPECT_FALSE(DxMarathon::DxNewThisYear(true, 291));
+}
+
+} // namespace

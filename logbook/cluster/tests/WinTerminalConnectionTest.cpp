@@ -1,0 +1,214 @@
+#include "logbook/cluster/tests/ClusterWindowTest.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+using Terminal = ClusterWindowTest;
+
+// Each prompt form, split at every byte offset: one name line, one password line, then the
+// start-up command a start-up period after the name prompt.
+TEST_F(Terminal, LogInWithPromptsSplitAtEveryByte) {
+    // Slow enough that the node's split pieces (a few milliseconds apart) come before the
+    // start-up command.
+    WinTerminal::setTimeScale(0.05);
+    struct Case {
+        const char* name;
+        QByteArray prompt;
+        QByteArray login, password;
+        QList<QByteArray> lines;
+    };
+    const Case cases[] = {
+        {"login: ", TelnetNode::kLoginPrompt, {}, {}, {"DL1ABC", "sh/dx/50"}},
+        {"call prompt", TelnetNode::kCallPrompt, "DL1ABC-5", {}, {"DL1ABC-5", "sh/dx/50"}},
+        {"with password", TelnetNode::kLoginPrompt, "op", "secret", {"op", "secret", "sh/dx/50"}},
+    };
+    for (const Case& c : cases) {
+        for (int at = 0; at <= int(c.prompt.size()); ++at) {
+            SCOPED_TRACE(std::string(c.name) + " split at " + std::to_string(at));
+            TelnetNode n;
+            n.setPrompt(c.prompt);
+            n.setPassword(c.password);
+            n.splitNextWriteAt(at);
+            n.splitNextWriteAt(at % 10); // "password: " (or the greeting)
+            settings(true, c.login, c.password);
+            {
+                plist p(prefsPath());
+                p.root->child("Cluster")->SetString(
+                    "0", QStringLiteral("Test#127.0.0.1#%1#%2#%3")
+                             .arg(n.port())
+                             .arg(QString::fromUtf8(c.login), QString::fromUtf8(c.password)));
+                p.Save();
+            }
+            WinTerminal* t = open();
+            ASSERT_NE(t, nullptr);
+            ASSERT_TRUE(n.waitForReceived("sh/dx/50"));
+            QTest::qWait(30);
+            EXPECT_EQ(n.receivedLines(), c.lines) << t->EditIn->toPlainText().toStdString();
+            const QList<qint64> times = n.receivedTimes();
+            // The start-up command follows the name line by the start-up period (4 s scaled).
+            EXPECT_GE(times.last() - times.first(), 4000 * 0.05 * 0.8);
+            delete t;
+        }
+    }
+}
+
+TEST_F(Terminal, SilentNodeGetsAProbeAndALivelyOneKeepsItsDisplay) {
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_TRUE(node.waitForLogin());
+    ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
+    const int before = int(node.received().count("\r\n"));
+    // One keep-alive period (60 s scaled) of silence: a bare CR LF.
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return node.received().count("\r\n") > before; }));
+    EXPECT_TRUE(node.received().endsWith("\r\n\r\n"));
+    EXPECT_EQ(t->windowTitle(), "Connected to  Test");
+    EXPECT_EQ(t->PushConnect->text(), "Disconnect");
+    EXPECT_TRUE(connected(t));
+}
+
+TEST_F(Terminal, LostLinkIsReportedAndReconnected) {
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_TRUE(node.waitForLogin());
+    EXPECT_EQ(t->windowTitle(), "Connected to  Test");
+    EXPECT_TRUE(t->PopCluster->isHidden());
+    titles.clear();
+    node.closeClients();
+    ASSERT_TRUE(
+        WindowDriver::waitUntil([&] { return node.connectionsAccepted() == 2 && connected(t); }, 10000));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->windowTitle() == "Connected to  Test"; }));
+    EXPECT_EQ(titles.mid(0, 2), (QStringList{"Connection Error", "Reconnecting ..."}))
+        << titles.join(" | ").toStdString();
+    // The automatic log-in runs again on the new connection.
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return node.receivedLines().count("DL1ABC") == 2; }));
+    EXPECT_EQ(node.mostAtOnce(), 1);
+}
+
+TEST_F(Terminal, OperatorsDisconnectIsNotRetried) {
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_TRUE(node.waitForLogin());
+    WindowDriver d(t);
+    ASSERT_TRUE(d.click("PushConnect"));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->windowTitle() == "Disconnected"; }));
+    EXPECT_EQ(t->PushConnect->text(), "Connect");
+    EXPECT_TRUE(t->PopCluster->isVisible());
+    QTest::qWait(int(60000 * kScale * 3));
+    EXPECT_EQ(node.connectionsAccepted(), 1);
+    EXPECT_EQ(t->windowTitle(), "Disconnected");
+}
+
+TEST_F(Terminal, FirstFailedAttemptIsNotRetried) {
+    settings(true);
+    node.stop();
+    WinTerminal* t = open();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->windowTitle() == "Disconnected"; }));
+    QTest::qWait(int(60000 * kScale));
+    EXPECT_EQ(t->windowTitle(), "Disconnected");
+    EXPECT_FALSE(t->TimerKeepAlive->isActive());
+}
+
+TEST_F(Terminal, NodeThatClosesAtOnceGetsBoundedAttemptsOneAtATime) {
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_TRUE(node.waitForLogin());
+    node.setRefuse(true);
+    int attempts = 0;
+    QObject::connect(t, &WinTerminal::connectRequested, [&] { ++attempts; });
+    node.closeClients();
+    QTest::qWait(3000);
+    // The waits double from 10 s (0.1 s here): 0.1 + 0.2 + 0.4 + 0.8 + 1.6 s.
+    EXPECT_GE(attempts, 2);
+    EXPECT_LE(attempts, 7);
+    EXPECT_EQ(node.mostAtOnce(), 1);
+}
+
+TEST_F(Terminal, WithoutAutoConnectALostLinkStops) {
+    settings(false);
+    WinTerminal* t = open();
+    EXPECT_FALSE(connected(t));
+    WindowDriver d(t);
+    ASSERT_TRUE(d.click("PushConnect"));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->windowTitle() == "Connected to  Test"; }));
+    QTest::qWait(50);
+    EXPECT_TRUE(node.receivedLines().isEmpty()) << "no automatic log-in";
+    node.closeClients();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->windowTitle() == "Connection Error"; }));
+    EXPECT_FALSE(t->TimerKeepAlive->isActive());
+    QTest::qWait(int(10000 * kScale * 3));
+    EXPECT_EQ(node.connectionsAccepted(), 1);
+}
+
+TEST_F(Terminal, DataHeldBackWhileTheLogIsBusyCountsAsLife) {
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
+    app->DoNotUseDB = true;
+    t->KeepAlive = false;
+    node.push("DX de W1AW:      14025.0  JA1XYZ       cq                             1200Z");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->KeepAlive; }));
+    EXPECT_FALSE(t->EditIn->toPlainText().contains("JA1XYZ"));
+    app->DoNotUseDB = false;
+    t->ReadTCP();
+    EXPECT_TRUE(t->EditIn->toPlainText().contains("JA1XYZ"));
+}
+
+TEST_F(Terminal, NodeRowsAndChoice) {
+    {
+        plist p(prefsPath());
+        p.root->child("Cluster")->SetString("0", "One#one.example#7300#op");
+        p.root->child("Cluster")->SetString("1", "Two#127.0.0.1#" + QString::number(node.port()));
+        p.Save();
+    }
+    WinTerminal* t = open();
+    WindowDriver d(t);
+    EXPECT_EQ(d.items("PopCluster"), (QStringList{"Local node", "One", "Two"}));
+    EXPECT_EQ(t->TCP->property("Port").toInt(), 8000);
+    ASSERT_TRUE(d.select("PopCluster", "Two"));
+    EXPECT_EQ(t->TCP->property("Port").toInt(), node.port());
+    EXPECT_EQ(t->windowTitle(), "Terminal");
+    ASSERT_TRUE(d.click("PushConnect"));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->windowTitle() == "Connected to  Two"; }));
+}
+
+} // namespace
+
+namespace {
+
+using Terminal = ClusterWindowTest;
+
+// A link that stays silent after its probe is dropped and, with auto-connect, made again; the old
+// connection is gone before the new one starts.
+TEST_F(Terminal, SilentLinkAfterTheProbeIsDroppedAndReconnected) {
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
+    node.setSilent(true);
+    // The node cannot answer the probe (nothing it sends goes out), so the link counts as dead.
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return node.connectionsAccepted() == 2; }, 10000));
+    EXPECT_TRUE(titles.contains("Reconnecting ...")) << titles.join(" | ").toStdString();
+    EXPECT_EQ(node.mostAtOnce(), 1);
+    node.setSilent(false);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->windowTitle() == "Connected to  Test"; }, 10000));
+}
+
+TEST_F(Terminal, WithoutANetworkTheReconnectionWaits) {
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_TRUE(node.waitForLogin());
+    bool network = false;
+    app->networkAvailable = [&] { return network; };
+    node.closeClients();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->windowTitle() == "Reconnecting ..."; }));
+    QTest::qWait(int(10000 * kScale * 5));
+    EXPECT_EQ(node.connectionsAccepted(), 1);
+    EXPECT_EQ(t->windowTitle(), "Reconnecting ...");
+    network = true;
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return node.connectionsAccepted() == 2; }, 10000));
+}
+
+} // namespace
