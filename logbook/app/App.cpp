@@ -210,7 +210,8 @@ void App::SetColours(QWidget* window) {
             setRole(control, QPalette::Text, countryList ? InfoBox1Colour : EditTextColour);
         } else if (qobject_cast<QTextEdit*>(control) || qobject_cast<QPlainTextEdit*>(control)) {
             setRole(control, QPalette::Base, qslIn ? InfoBoxBGColour : EditFieldBGColour);
-        } else if (qobject_cast<QLabel*>(control)) {
+        } else if (qobject_cast<QLabel*>(control) && !countryList) {
+            // The country list's labels keep their design colours (the grid's blues and reds).
             setRole(control, QPalette::WindowText, WindowTextColour);
         }
     }
