@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "MenuBar1.h"
+#include "common/platform/Resets.h"
 #include "common/records/DXCC.h"
 #include "common/ui/FormBuilder.h"
 #include "logbook/db/DBModul_StatusCache.h"
@@ -18,6 +19,8 @@ QPointer<WinDXCCList>& theInstance() {
     static QPointer<WinDXCCList> window;
     return window;
 }
+
+const Resets::Registration kReset(QStringLiteral("WinDXCCList"), [] { WinDXCCList::CloseInstance(); });
 
 // The scheme's defaults stand while no application object holds a scheme (tools, tests).
 const QColor kRowEven(0xF0, 0xF0, 0xF0), kRowOdd(0xCE, 0xDC, 0xB9);
