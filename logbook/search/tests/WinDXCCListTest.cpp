@@ -21,7 +21,7 @@ const char kQsos[] =
     " when '20m' then 5 when '17m' then 6 when '15m' then 7 when '12m' then 8 when '10m' then 9"
     " when '6m' then 10 when '2m' then 11 when '70cm' then 12 else 0 end b,"
     " case when upper(mode)='CW' then 1 when upper(mode) in ('SSB','FM','AM','LSB','USB') then 3 else 2 end c,"
-    " upper(qsl) in ('X','R') p, upper(lotwqsl)='X' l from logbook where dxcc not in ('', '??')) ";
+    " upper(qsl) in ('X','R') p, upper(lotwqsl)='X' l from logbook where dxcc not in ('', '\?\?')) ";
 // The confirmation condition of each rule, by the pop-up's index.
 const char* const kConfirms[] = {"p", "l", "(p or l)"};
 
