@@ -251,15 +251,18 @@ TEST_F(WinDXCCListTest, HideKeepsTheCountsCloseDiscardsThemResetMoves) {
     q.dxcc = std::make_shared<Country>(DXCC::SearchForDXCC("ZS"));
     ASSERT_TRUE(DBModul::SaveQSOtoLog(q));
     DBModul::UpdateDX("ZS");
-    EXPECT_TRUE(bar.choose("WindowsHide") || w->menuAction("WindowsHide", -1));
+    // The commands come through the one menu bar, the window in front.
+    bar.setFrontWindowProvider([w] { return w; });
+    EXPECT_TRUE(bar.choose("WindowsHide"));
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(WinDXCCList::Show(), w);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(WindowDriver(w).text("Staticwkd", 0), "12");
-    ASSERT_TRUE(w->menuAction("WindowResetPosition", -1));
+    ASSERT_TRUE(bar.choose("WindowResetPosition"));
     EXPECT_EQ(w->pos(), QPoint(20, 50));
     EXPECT_FALSE(w->hasMenuHandler("WindowsDXCCList"));
-    ASSERT_TRUE(w->menuAction("WindowsClose", -1));
+    ASSERT_TRUE(bar.choose("WindowsClose"));
+    bar.setFrontWindowProvider({});
     EXPECT_TRUE(WindowDriver::waitUntil([] { return WinDXCCList::instance() == nullptr; }));
     WinDXCCList* again = open();
     EXPECT_EQ(WindowDriver(again).text("Staticwkd", 0), "13");
