@@ -8,6 +8,8 @@
 #include "logbook/search/WinDXCCList.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include "WidgetBenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -108,11 +110,5 @@ BENCHMARK(BM_RecountOnRuleChange)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theFixture.reset();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { theFixture.reset(); });
 }

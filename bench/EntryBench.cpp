@@ -9,6 +9,7 @@
 #include "RecordsSettings.h"
 #include "Standins_Entry.h"
 #include "WinMain.h"
+#include "WidgetBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -130,11 +131,5 @@ BENCHMARK(BM_CallCheckOnTab)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theFixture.reset();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { theFixture.reset(); });
 }
