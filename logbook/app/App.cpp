@@ -112,6 +112,15 @@ const std::vector<App::ColourKey>& App::colourScheme() {
     return rows;
 }
 
+void App::SetDefaultColours() {
+    for (const ColourKey& k : colourScheme()) {
+        if (k.colour)
+            this->*k.colour = QColor::fromRgb(QRgb(k.defaultRgb));
+        else if (k.width)
+            this->*k.width = int(k.defaultRgb);
+    }
+}
+
 void App::Event_Open() {
     // The document kinds the file dialogs offer, before any window needs them.
     FileTypes::Initialize();

@@ -52,12 +52,7 @@ int main(int argc, char** argv) {
     MenuBar1 bar;
     bar.setApplicationTarget(&app);
     // The colour scheme's defaults, as on a first start.
-    for (const App::ColourKey& k : App::colourScheme()) {
-        if (k.colour)
-            app.*k.colour = QColor::fromRgb(QRgb(k.defaultRgb));
-        else if (k.width)
-            app.*k.width = int(k.defaultRgb);
-    }
+    app.SetDefaultColours();
     WinMain w;
     w.SetColours();
     for (const auto& row : kFixtureLog) {

@@ -27,12 +27,7 @@ int main(int argc, char** argv) {
     MenuBar1 bar;
     App app;
     bar.setApplicationTarget(&app);
-    for (const App::ColourKey& k : App::colourScheme()) {
-        if (k.colour)
-            app.*k.colour = QColor::fromRgb(QRgb(k.defaultRgb));
-        else if (k.width)
-            app.*k.width = int(k.defaultRgb);
-    }
+    app.SetDefaultColours();
     AdifSettings::current().MyCall = QStringLiteral("DL1ABC");
     DXCC::DXCCInitFrom(QStringLiteral(TALVOR_SHARE_DIR_PATH "/DXCC.rsd"), QString());
     if (!dxcclist::saveFixtureLog(home.path() + QStringLiteral("/Log"))) {

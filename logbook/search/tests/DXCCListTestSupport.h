@@ -38,17 +38,9 @@ inline QByteArray readFile(const QString& path) {
 class WinDXCCListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app.LBColour1 = QColor(0xCE, 0xDC, 0xB9);
-        app.LBColour2 = QColor(0xF0, 0xF0, 0xF0);
-        app.WinBGColour = QColor(0xF3, 0xFF, 0xE7);
-        app.InfoBoxBGColour = QColor(0xCE, 0xDC, 0xB9);
-        app.InfoBoxTopColour = QColor(0xF0, 0xFF, 0xF0);
-        app.InfoBoxBottomColour = QColor(0x45, 0x56, 0x44);
-        app.InfoBoxBorderWidth = 2;
-        app.InfoBox1Colour = QColor(Qt::black);
+        app.SetDefaultColours();
+        // A text colour of its own, so that a label painted in it would show.
         app.WindowTextColour = QColor(0x11, 0x22, 0x33);
-        app.EditFieldBGColour = QColor(Qt::white);
-        app.EditTextColour = QColor(Qt::black);
         AdifSettings::current().MyCall = QStringLiteral("DL1ABC");
     }
     void TearDown() override { WinDXCCList::CloseInstance(); }
