@@ -305,6 +305,10 @@ TEST_F(WinDXCCListTest, TypingScrollsToTheFirstRowFromThatLetterOn) {
     QTest::keyClicks(list, "S");
     EXPECT_EQ(list->topRow(), firstFrom(1, 'S'));
     EXPECT_TRUE(list->cell(list->topRow(), 1).startsWith('S'));
+    // A key that no control takes reaches the window's own handler just the same.
+    w->PushSave->setFocus();
+    QTest::keyClicks(w->PushSave, "b");
+    EXPECT_EQ(list->topRow(), firstFrom(1, 'B'));
     // A recount brings the table order back.
     WindowDriver(w).select("PopQSL", "Paper only (P or X)");
     EXPECT_TRUE(list->cell(0, 0) == "VE");
