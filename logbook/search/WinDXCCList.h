@@ -6,11 +6,13 @@
 #include "logbook/search/StatisticsList.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPointer>
 #include <QPushButton>
+
+#include <array>
 
 class FormBuilder;
 
