@@ -3,7 +3,7 @@ JOBS     ?= $(shell nproc)
 GENERATOR = -G Ninja
 LAUNCHER  = $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-.PHONY: deps release debug run test bench screenshot clean
+.PHONY: deps release debug run test bench fuzz screenshot clean
 
 deps:
 	@tools/install-deps.sh
@@ -27,8 +27,17 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bin/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b || exit 1; done
 
+# Each fuzz target for SECONDS seconds (clang and libFuzzer are installed on first use). Not part of CI.
+SECONDS ?= 60
+fuzz: deps
+	@tools/install-fuzz-deps.sh
+	cmake -S . -B build-fuzz $(GENERATOR) $(LAUNCHER) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTALVOR_FUZZ=ON -DTALVOR_TESTS=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	fuzz/run-fuzzers.sh build-fuzz $(SECONDS)
+
 screenshot: debug
 	cmake --build build --target screenshot
 
 clean:
-	rm -rf build build-release build-bench
+	rm -rf build build-release build-bench build-fuzz

@@ -1,14 +1,13 @@
 // The DXCC statistics window on a log of 1,000,000 QSOs whose status cache holds 340 countries:
 // opening it (its count included) and a recount after a change of the rule.
-#include "App.h"
-#include "MenuBar1.h"
-#include "Paths.h"
+#include "bench/BenchMain.h"
 #include "common/records/DXCC.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/search/WinDXCCList.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
-#include "WidgetBenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,9 +29,6 @@ struct Fixture {
     int cached = 0;
 
     Fixture() {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + "/config"));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + "/data"));
-        Paths::reset();
         DXCC::DXCCInitFrom(QStringLiteral(DXCCLIST_BENCH_SHARE_DIR "/DXCC.rsd"), QString());
         bar = std::make_unique<MenuBar1>();
         app = std::make_unique<App>();
@@ -50,20 +46,20 @@ struct Fixture {
                 ins.reset();
             }
             SQLite::Transaction t(db);
-            db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
-                    std::to_string(kQsos) +
-                    ") insert into logbook(id, callsign, band, mode, qsl, lotwqsl, eqsl, dxcc, datetime)"
-                    " select i, 'CALL' || i,"
-                    " case i % 11 when 0 then '160m' when 1 then '80m' when 2 then '40m' when 3 then '30m'"
-                    " when 4 then '20m' when 5 then '17m' when 6 then '15m' when 7 then '12m' when 8 then '10m'"
-                    " when 9 then '6m' else '2m' end,"
-                    " case i % 6 when 0 then 'CW' when 1 then 'SSB' when 2 then 'FT8' when 3 then 'RTTY'"
-                    " when 4 then 'FM' else 'PSK31' end,"
-                    " case i % 4 when 0 then 'R' when 1 then 'X' else 'W' end,"
-                    " case i % 3 when 0 then 'X' else 'W' end, 'W',"
-                    " (select k from keys where n = (i * 7) % " +
-                    std::to_string(kCountries) +
-                    "), '2020-01-01 00:00:00' from n");
+            db.exec(
+                "with recursive n(i) as (select 1 union all select i + 1 from n where i < " +
+                std::to_string(kQsos) +
+                ") insert into logbook(id, callsign, band, mode, qsl, lotwqsl, eqsl, dxcc, datetime)"
+                " select i, 'CALL' || i,"
+                " case i % 11 when 0 then '160m' when 1 then '80m' when 2 then '40m' when 3 then '30m'"
+                " when 4 then '20m' when 5 then '17m' when 6 then '15m' when 7 then '12m' when 8 then '10m'"
+                " when 9 then '6m' else '2m' end,"
+                " case i % 6 when 0 then 'CW' when 1 then 'SSB' when 2 then 'FT8' when 3 then 'RTTY'"
+                " when 4 then 'FM' else 'PSK31' end,"
+                " case i % 4 when 0 then 'R' when 1 then 'X' else 'W' end,"
+                " case i % 3 when 0 then 'X' else 'W' end, 'W',"
+                " (select k from keys where n = (i * 7) % " +
+                std::to_string(kCountries) + "), '2020-01-01 00:00:00' from n");
             t.commit();
         }
         DBModul::SetDBase(*log);
@@ -86,7 +82,8 @@ void BM_OpenWithCount(benchmark::State& state) {
     for (auto _ : state) {
         WinDXCCList* w = WinDXCCList::Show();
         QCoreApplication::processEvents();
-        if (w->Staticwkd(0)->text() != QString::number(kCountries)) state.SkipWithError("not every country counted");
+        if (w->Staticwkd(0)->text() != QString::number(kCountries))
+            state.SkipWithError("not every country counted");
         state.PauseTiming();
         WinDXCCList::CloseInstance();
         state.ResumeTiming();
@@ -110,5 +107,5 @@ BENCHMARK(BM_RecountOnRuleChange)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return runWidgetBenchmarks(argc, argv, [] { theFixture.reset(); });
+    return runWidgetBenchmarks(argc, argv, {}, [] { theFixture.reset(); });
 }

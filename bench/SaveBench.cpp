@@ -1,14 +1,16 @@
 // The main window's log list on a generated log of 100,000 QSOs: "Show all QSOs" (the view-mode
 // change that runs the log query into the list's model), and scrolling the filled list with a
 // paint of what it shows at each position.
-#include "App.h"
-#include "DBModul.h"
-#include "DXCC.h"
-#include "MenuBar1.h"
-#include "RecordsSettings.h"
-#include "WinMain.h"
+#include "logbook/app/App.h"
+#include "logbook/db/DBModul.h"
+#include "common/records/DXCC.h"
+#include "logbook/app/MenuBar1.h"
+#include "bench/BenchMain.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/app/WinMain.h"
 
 #include <benchmark/benchmark.h>
+
 
 #include <QApplication>
 #include <QRandomGenerator>
@@ -103,17 +105,9 @@ BENCHMARK(BM_ScrollFilledList)->Unit(benchmark::kMicrosecond)->Iterations(200);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fixture().w.reset();
-    fixture().bar.reset();
-    fixture().app.reset();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, {}, [] {
+        fixture().w.reset();
+        fixture().bar.reset();
+        fixture().app.reset();
+    });
 }

@@ -1,17 +1,28 @@
-#include "Notifier.h"
-#include "WidgetNotifier.h"
+#include "cartelle/App.h"
+#include "common/records/DXCC.h"
+#include "cartelle/FileTypes.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/ui/WidgetNotifier.h"
+#include "cartelle/WinMain.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Cartelle");
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Cartelle"));
     WidgetNotifier notifier;
     Notifier::install(&notifier);
-    QMainWindow window;
-    window.setWindowTitle("Cartelle");
-    window.resize(640, 480);
+    DXCC::SetVariant(DXCC::Variant::Editor);
+    Paths::seedDataFolder();
+
+    cartelle::FileTypes::_Initialize();
+    cartelle::App app;
+    cartelle::WinMain window(app);
+    if (app.quitRequested()) return app.quitCode();
+    // The resolver's tables are loaded before the window reads its settings.
+    app.Event_Open();
     window.show();
-    return app.exec();
+    window.Event_Open();
+    return QApplication::exec();
 }

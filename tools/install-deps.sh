@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, but only when one is missing,
-# so repeated `make` runs cost nothing.
+# so repeated `make` runs cost nothing. With arguments: those packages instead (the extra tools of
+# one make target, e.g. tools/install-fuzz-deps.sh).
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,7 @@ packages=(
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools socat sqlite3 poppler-utils python3 openssl
   hamradio-files trustedqsl
 )
+[ $# -gt 0 ] && packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

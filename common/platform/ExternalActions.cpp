@@ -1,8 +1,8 @@
-#include "ExternalActions.h"
+#include "common/platform/ExternalActions.h"
 
-#include "Notifier.h"
-#include "Paths.h"
-#include "Resets.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -213,6 +213,27 @@ QString GoogleEarth(double latitude, double longitude, int rangeMetres, int tilt
     if (gRecorder) gRecorder->launches.append(Launch{Launch::File, QStringLiteral("GoogleEarth"), path, {}});
     openUrl(QUrl::fromLocalFile(path).toString());
     return path;
+}
+
+namespace {
+QString readGlobePosition(const QString& action) {
+    record(Launch::Skipped, action, QString(), {});
+    // One notice for both answers: they are always asked together.
+    if (!gToldOnce.contains(QStringLiteral("GE_Read"))) {
+        gToldOnce.insert(QStringLiteral("GE_Read"));
+        MsgBox(QStringLiteral("The position shown in the globe view cannot be read on this system; "
+                              "the locator stays as it is."));
+    }
+    return {};
+}
+} // namespace
+
+QString GE_Read_Lat() {
+    return readGlobePosition(QStringLiteral("GE_Read_Lat"));
+}
+
+QString GE_Read_Long() {
+    return readGlobePosition(QStringLiteral("GE_Read_Long"));
 }
 
 void setActivateHandler(std::function<void()> handler) {

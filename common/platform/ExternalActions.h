@@ -65,6 +65,11 @@ QString GoogleEarth(double latitude, double longitude, int rangeMetres, int tilt
 QByteArray kmlDocument(double latitude, double longitude, int rangeMetres, int tilt, int azimuth,
                        double speed);
 
+// The position the globe view shows, as the globe program would answer it (decimal degrees as
+// text). No globe program on Linux answers: both give the empty text, and the user is told once.
+QString GE_Read_Lat();
+QString GE_Read_Long();
+
 // Brings the logbook's front window back to the front (the program installs the handler).
 void ActivateTalvor();
 void setActivateHandler(std::function<void()> handler);

@@ -1,4 +1,4 @@
-#include "FormControls.h"
+#include "common/ui/FormControls.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -282,4 +282,11 @@ void FormTabPanel::layoutPages() {
     stack_->setGeometry(0, kBarHeight, width(), qMax(0, height() - kBarHeight));
     for (int i = 0; i < stack_->count(); ++i)
         stack_->widget(i)->setGeometry(QRect(QPoint(0, 0), stack_->size()));
+}
+
+void setBackgroundColour(QWidget* widget, const QColor& colour) {
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, colour);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
 }

@@ -88,6 +88,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// Shows a window modally for the whole application without blocking the caller (no nested event
+// loop); the window is destroyed when it closes. Returns the window.
+template <class W> W* showApplicationModal(W* window) {
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    return window;
+}
+
+// Gives a window (or a window's content) its own background colour.
+void setBackgroundColour(QWidget* widget, const QColor& colour);
+
 // A bevel button (toggle or push type): a tool button that never takes the keyboard focus.
 QToolButton* makeBevelButton(QWidget* parent, const QString& caption, bool toggle);
 // A disclosure triangle facing right when closed and down when open; never takes the focus.

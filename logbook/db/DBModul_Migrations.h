@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -104,6 +105,8 @@ MigrationResult MigrateOneStep(const QString& file);
 
 // The backup file of the step from `from` to `to`, in the data folder.
 QString BackupFile(int from, int to);
+// Every backup file of a step that lies in the data folder, whatever log it was made from.
+QStringList BackupFiles();
 
 // Text rules of the steps, on one note. Each returns true when it changed the note.
 // The IOTA reference follows the word "iota": two letters, "-", three digits ("EU-005").

@@ -1,15 +1,17 @@
-#include "DBModul_MyInfo.h"
+#include "logbook/db/DBModul_MyInfo.h"
 
-#include "DBModul_MigrationsSupport.h"
+#include "logbook/db/DBModul_Migrations.h"
+#include "logbook/db/DBModul_MigrationsSupport.h"
 
-#include "LogDatabase.h"
+#include "logbook/db/LogDatabase.h"
 
-#include "CredentialStore.h"
-#include "Localisations.h"
-#include "Notifier.h"
+#include "common/platform/CredentialStore.h"
+#include "logbook/texts/Localisations.h"
+#include "common/platform/Notifier.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <QMap>
 #include <QTimeZone>
 
@@ -59,6 +61,55 @@ void setPrefsRow(SQLite::Database& db, const QString& entry, const QString& valu
     bindText(w, 1, value);
     bindText(w, 2, entry);
     w.exec();
+}
+
+// Overwrites what an update or deletion frees with zeros while it is alive, so a blanked password
+// does not stay readable in the file's free space.
+struct SecureDelete {
+    explicit SecureDelete(SQLite::Database& db)
+        : db_(db) {
+        db_.exec("PRAGMA secure_delete=ON");
+    }
+    ~SecureDelete() {
+        try {
+            db_.exec("PRAGMA secure_delete=OFF");
+        } catch (const std::exception&) {
+        }
+    }
+    SecureDelete(const SecureDelete&) = delete;
+    SecureDelete& operator=(const SecureDelete&) = delete;
+
+private:
+    SQLite::Database& db_;
+};
+
+// The passwords that the store now keeps for this log, by entry: each may still lie as a Base64
+// row in the backup copies the migrations made of the log.
+using KeptPasswords = QMap<QString, QStringList>;
+
+// Blanks, in one backup file, every password row that holds one of `kept`, and compacts the file
+// so nothing of it stays in its free pages. A backup that is no log, or cannot be written, is left
+// as it is: it is the user's copy.
+void forgetPasswordsIn(const QString& backup, const KeptPasswords& kept) {
+    try {
+        SQLite::Database db(QFile::encodeName(backup).toStdString(), SQLite::OPEN_READWRITE);
+        db.setBusyTimeout(2000);
+        bool changed = false;
+        {
+            SecureDelete wipe(db);
+            SQLite::Transaction tx(db);
+            for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+                QString value;
+                if (!selectPrefsRow(db, it.key(), &value) || value.isEmpty()) continue;
+                if (!it.value().contains(decodeStoredPassword(value))) continue;
+                setPrefsRow(db, it.key(), QString(), true);
+                changed = true;
+            }
+            tx.commit();
+        }
+        if (changed) db.exec("VACUUM");
+    } catch (const std::exception&) {
+    }
 }
 
 } // namespace
@@ -138,20 +189,33 @@ void SaveMyInfo(const QStringList& values) {
 
     LogDatabase* log = ConnectLog();
     if (!log) return;
-    RunInTransaction(*log, [&](SQLite::Database& db) {
+    KeptPasswords kept;
+    const bool saved = RunInTransaction(*log, [&](SQLite::Database& db) {
+        SecureDelete wipe(db);
         for (int pos = 1; pos < kMyInfoSize; ++pos) {
             const QString& entry = MyInfoEntries()[pos];
-            const bool exists = selectPrefsRow(db, entry, nullptr);
+            QString old;
+            const bool exists = selectPrefsRow(db, entry, &old);
             if (IsPasswordPosition(pos)) {
                 // An old Base64 row is blanked once the store holds the password; a password the
                 // store refused keeps its old row and never reaches the file.
-                if (exists && keptInStore.value(pos)) setPrefsRow(db, entry, QString(), true);
+                if (!keptInStore.value(pos)) continue;
+                if (exists) setPrefsRow(db, entry, QString(), true);
+                // What the backups of this log may still hold: the password the store keeps now
+                // and the one that moved out of the row (the same one unless the user changed it).
+                QStringList& texts = kept[entry];
+                for (const QString& t : {values[pos], exists ? decodeStoredPassword(old) : QString()})
+                    if (!t.isEmpty() && !texts.contains(t)) texts << t;
             } else {
                 setPrefsRow(db, entry, values[pos], exists);
             }
         }
     });
     CloseLog();
+    // Only with the log itself clean: until then the backups are the second copy.
+    if (saved && !kept.isEmpty())
+        for (const QString& backup : BackupFiles())
+            forgetPasswordsIn(backup, kept);
     if (!refused.isEmpty())
         MsgBox(Localisations::Msg_Passwordsnotkeptbystore() + refused.join(QLatin1Char('\n')));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExCall.h"
+#include "common/records/ExCall.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,8 +17,9 @@
 // (CredentialStore::logItemName). Every password a later part of the program keeps for a log goes
 // the same way, so two log files never share an item. Older log files hold the passwords as Base64
 // rows of `prefs`; they are still read when the store has no item, moved into the store at the next
-// save and blanked in the file then. When the store refuses an item the user is told, and the
-// password goes into no file.
+// save and blanked in the file then, and in the migration backups ("YourLogBackup_*.rsd") that
+// still hold the same password, with the freed space overwritten. When the store refuses an item
+// the user is told, the password goes into no file, and the old rows and backups stay as they are.
 namespace DBModul {
 
 // Positions of the settings array (position 0 stays empty).

@@ -2,9 +2,9 @@
 
 // The module's own statements for the loops over many rows (bulk saves, the recount, the lists):
 // prepared once, texts bound straight from QString without a conversion of our own.
-#include "DBModul.h"
-#include "Localisations.h"
-#include "LogDatabase.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/LogDatabase.h"
+#include "logbook/texts/Localisations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
@@ -120,6 +120,14 @@ template <class Work> bool WriteInTransaction(LogDatabase& db, Work&& work) {
     if (failed) ErrorRollback(db);
     return !failed;
 }
+
+// Recomputes the cached status of `key` ("" and "??" have none) from the QSOs as this connection
+// sees them, inside the caller's open transaction: a writer of QSOs changes the cache in the same
+// transaction as the QSOs, so a crash leaves both as they were or both changed. False after
+// setting the log's error.
+bool RefreshStatus(LogDatabase& db, const QString& key);
+// The same for several keys, each once.
+bool RefreshStatuses(LogDatabase& db, const QStringList& keys);
 
 // A text that is the single NUL character stands for no value in the lists.
 inline bool isNulText(const QString& t) {

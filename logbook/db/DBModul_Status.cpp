@@ -1,10 +1,10 @@
 // The per-country worked and confirmed cache (table `dxlist`) and the recount of the countries.
-#include "DBModul.h"
-#include "DBModul_Sql.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Sql.h"
 
-#include "DXCC.h"
-#include "Localisations.h"
-#include "Notifier.h"
+#include "common/platform/Notifier.h"
+#include "common/records/DXCC.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -148,40 +148,56 @@ QString GetDXCCInfo(const QString& key) {
     return info;
 }
 
+namespace detail {
+
+bool RefreshStatus(LogDatabase& db, const QString& key) {
+    if (key.isEmpty() || key == QLatin1String("??")) return true;
+    const std::optional<QString> s = statusOf(db, kByKey, key);
+    if (!s) return false;
+    RawStatement has(db, "select 1 from dxlist where dxcc=?");
+    has.bind(1, key);
+    const bool exists = has.ok() && has.step() == SQLITE_ROW;
+    if (!exists && !s->isEmpty()) {
+        RawStatement ins(db, "insert into dxlist(dxcc, info, dxccadif) values(?, ?, ?)");
+        ins.bind(1, key);
+        ins.bind(2, *s);
+        ins.bind(3, qint64(DXCC::GetAdifNumber(key)));
+        if (!ins.run()) {
+            db.SetError(ins.message());
+            return false;
+        }
+    } else if (exists) {
+        RawStatement up(db, s->isEmpty() ? "delete from dxlist where dxcc=?2"
+                                         : "update dxlist set info=?1 where dxcc=?2");
+        if (!s->isEmpty()) up.bind(1, *s);
+        up.bind(2, key);
+        if (!up.run()) {
+            db.SetError(up.message());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RefreshStatuses(LogDatabase& db, const QStringList& keys) {
+    QSet<QString> done;
+    for (const QString& key : keys) {
+        if (done.contains(key)) continue;
+        done.insert(key);
+        if (!RefreshStatus(db, key)) return false;
+    }
+    return true;
+}
+
+} // namespace detail
+
 void UpdateDX(const QString& key) {
     if (key.isEmpty() || key == QLatin1String("??")) return;
-    const qint32 adif = DXCC::GetAdifNumber(key);
     if (!OpenDB()) return;
     LogDatabase& db = *DBase();
     // The status and the row change in one transaction, so the cache never holds a string of a
     // state of the log that another writer has already changed.
-    detail::WriteInTransaction(db, [&] {
-        const std::optional<QString> s = statusOf(db, kByKey, key);
-        if (!s) return false;
-        RawStatement has(db, "select 1 from dxlist where dxcc=?");
-        has.bind(1, key);
-        const bool exists = has.ok() && has.step() == SQLITE_ROW;
-        if (!exists && !s->isEmpty()) {
-            RawStatement ins(db, "insert into dxlist(dxcc, info, dxccadif) values(?, ?, ?)");
-            ins.bind(1, key);
-            ins.bind(2, *s);
-            ins.bind(3, qint64(adif));
-            if (!ins.run()) {
-                db.SetError(ins.message());
-                return false;
-            }
-        } else if (exists) {
-            RawStatement up(db, s->isEmpty() ? "delete from dxlist where dxcc=?2"
-                                             : "update dxlist set info=?1 where dxcc=?2");
-            if (!s->isEmpty()) up.bind(1, *s);
-            up.bind(2, key);
-            if (!up.run()) {
-                db.SetError(up.message());
-                return false;
-            }
-        }
-        return true;
-    });
+    detail::WriteInTransaction(db, [&] { return detail::RefreshStatus(db, key); });
     db.Close();
 }
 
@@ -207,15 +223,13 @@ void UpdateDXCC(qint64 id, bool withZones) {
         return;
     }
     LogDatabase& db = *DBase();
-    bool rewritten = false;
-    QString oldKey, newKey;
     const auto rs = db.SQLSelect(QStringLiteral("select * from logbook where id=?"), {id});
     if (rs && !rs->empty()) {
         const QDate day =
             QDate::fromString(rs->text(0, QStringLiteral("datetime")).left(10), QStringLiteral("yyyy-MM-dd"));
         const Country c = DXCC::GetDXCC(rs->text(0, QStringLiteral("callsign")), day);
-        oldKey = rs->text(0, QStringLiteral("dxcc"));
-        newKey = c.DXCC;
+        const QString oldKey = rs->text(0, QStringLiteral("dxcc"));
+        const QString newKey = c.DXCC;
         bool needs = oldKey != c.DXCC || rs->text(0, QStringLiteral("cnt")) != c.Cnt ||
                      rs->integer(0, QStringLiteral("dxccadif")) != c.ADIF;
         if (withZones)
@@ -230,16 +244,15 @@ void UpdateDXCC(qint64 id, bool withZones) {
                 v.push_back(qint64(c.ITU));
             }
             v.push_back(id);
-            rewritten = db.SQLExecute(sql + QStringLiteral(" where id=?"), v) && db.Commit();
-            if (!rewritten) ErrorRollback(db);
+            // The QSO and the cached status of its old and its new country change together.
+            detail::WriteInTransaction(db, [&] {
+                return db.SQLExecute(sql + QStringLiteral(" where id=?"), v) &&
+                       detail::RefreshStatuses(db, {oldKey, newKey});
+            });
         }
     }
     db.Close();
     EnableModTrigger();
-    if (rewritten) {
-        UpdateDX(oldKey);
-        UpdateDX(newKey);
-    }
 }
 
 // --- Recount --------------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 // Reading the whole country status cache at once, for the statistics that list every country.
-#include "DBModul_StatusCache.h"
+#include "logbook/db/DBModul_StatusCache.h"
 
-#include "DBModul.h"
-#include "DBModul_Sql.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Sql.h"
 
 namespace DBModul {
 

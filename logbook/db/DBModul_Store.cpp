@@ -1,11 +1,11 @@
 // Saving, updating and deleting QSOs, single field updates and the upkeep of the display dates.
-#include "DBModul.h"
-#include "DBModul_QsoRow.h"
-#include "DBModul_Sql.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_QsoRow.h"
+#include "logbook/db/DBModul_Sql.h"
 
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Stringfunktionen.h"
+#include "common/platform/Notifier.h"
+#include "common/records/Stringfunktionen.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QSet>
 
@@ -24,8 +24,8 @@ qint64 nextId(LogDatabase& db) {
     return q.integer(0) + 1;
 }
 
-// Inserts the QSOs in one transaction on the connected log. False (after telling the user, with
-// everything rolled back) when any of them fails.
+// Inserts the QSOs and refreshes the cached status of their countries in one transaction on the
+// connected log. False (after telling the user, with everything rolled back) when any of them fails.
 bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
     return detail::WriteInTransaction(db, [&] {
         qint64 id = nextId(db);
@@ -44,7 +44,10 @@ bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
                 return false;
             }
         }
-        return true;
+        QStringList keys;
+        for (std::size_t i = 0; i < count; ++i)
+            if (qsos[i].dxcc) keys << qsos[i].dxcc->DXCC;
+        return detail::RefreshStatuses(db, keys);
     });
 }
 
@@ -141,16 +144,16 @@ bool UpdateQSOinLog(qint64 id, QSO& qso) {
     set("county", qso.County);
     values.push_back(id);
 
-    const bool written = db.SQLExecute(QStringLiteral("update logbook set ") +
-                                           sets.join(QStringLiteral(", ")) + QStringLiteral(" where id=?"),
-                                       values);
-    const bool failed = !written || !db.Commit();
-    if (failed) ErrorRollback(db);
+    // The row and the cached status of its former and its new country change together.
+    const bool written = detail::WriteInTransaction(db, [&] {
+        return db.SQLExecute(QStringLiteral("update logbook set ") + sets.join(QStringLiteral(", ")) +
+                                 QStringLiteral(" where id=?"),
+                             values) &&
+               detail::RefreshStatuses(db, {oldKey, newKey});
+    });
     db.Close();
-    if (failed) return false;
+    if (!written) return false;
 
-    UpdateDX(oldKey);
-    UpdateDX(newKey);
     if (RealTimeUpload()) {
         qso.id = qint32(id);
         qso.note.clear();
@@ -169,14 +172,16 @@ bool DeleteQSO(qint64 id) {
     const auto rs = db.SQLSelect(QStringLiteral("select dxcc from logbook where id=?"), {id});
     if (rs && !rs->empty()) {
         const QString key = rs->text(0, 0);
-        if (!db.SQLExecute(QStringLiteral("delete from logbook where id=?"), {id}) || !db.Commit()) {
-            ErrorRollback(db);
+        // The row goes together with its share of the country's cached status.
+        if (!detail::WriteInTransaction(db, [&] {
+                return db.SQLExecute(QStringLiteral("delete from logbook where id=?"), {id}) &&
+                       detail::RefreshStatus(db, key);
+            })) {
             db.Close();
             return false;
         }
         db.Close();
         deleted = true;
-        UpdateDX(key);
         LogQuery();
     }
     db.Close();
@@ -190,26 +195,22 @@ bool DeleteQSOs(const std::vector<qint64>& ids, const QStringList& keys) {
     QStringList refresh;
     for (const QString& k : keys)
         if (!refresh.contains(k)) refresh << k;
-    bool failed = false;
-    for (const qint64 id : ids) {
-        const auto rs = db.SQLSelect(QStringLiteral("select dxcc from logbook where id=?"), {id});
-        if (!rs || rs->empty()) continue;
-        if (!refresh.contains(rs->text(0, 0))) refresh << rs->text(0, 0);
-        if (!db.SQLExecute(QStringLiteral("delete from logbook where id=?"), {id})) {
-            failed = true;
-            break;
+    // Every deletion of the call and the cached status of every country touched form one
+    // transaction: a failure brings all of them back.
+    const bool done = detail::WriteInTransaction(db, [&] {
+        for (const qint64 id : ids) {
+            const auto rs = db.SQLSelect(QStringLiteral("select dxcc from logbook where id=?"), {id});
+            if (!rs || rs->empty()) continue;
+            if (!refresh.contains(rs->text(0, 0))) refresh << rs->text(0, 0);
+            if (!db.SQLExecute(QStringLiteral("delete from logbook where id=?"), {id})) return false;
         }
-    }
-    if (!failed && !db.Commit()) failed = true;
-    if (failed) {
-        ErrorRollback(db); // every deletion of the call goes back
-        db.Close();
+        return detail::RefreshStatuses(db, refresh);
+    });
+    db.Close();
+    if (!done) {
         LogQuery();
         return false;
     }
-    db.Close();
-    for (const QString& k : refresh)
-        UpdateDX(k);
     if (RealTimeUpload()) Clublog()->DeletedUploadInit();
     LogQuery();
     return true;

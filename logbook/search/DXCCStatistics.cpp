@@ -155,8 +155,8 @@ QString DXCCStatistics::SummaryText(const Shown& s) {
     line(QStringLiteral("Exported from Talvor for ") + s.ownCall + QStringLiteral("  ") +
          s.utc.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     line();
-    line(FillRight(QStringLiteral("DXCC"), 7) + FillRight(QStringLiteral("Country"), 31) + QStringLiteral("All") +
-         bands);
+    line(FillRight(QStringLiteral("DXCC"), 7) + FillRight(QStringLiteral("Country"), 31) +
+         QStringLiteral("All") + bands);
     for (const auto& row : s.rows)
         line(FillRight(row[0], 7) + FillRight(row[1], 30) + row[2]);
     line();
@@ -174,8 +174,8 @@ QString DXCCStatistics::SummaryText(const Shown& s) {
         if (!first) line();
         first = false;
         for (const bool confirmedLine : {false, true}) {
-            QString text = FillRight(QLatin1String(m.caption) + (confirmedLine ? QStringLiteral(" cfd:")
-                                                                               : QStringLiteral(" wkd:")),
+            QString text = FillRight(QLatin1String(m.caption) +
+                                         (confirmedLine ? QStringLiteral(" cfd:") : QStringLiteral(" wkd:")),
                                      11);
             for (int column = 0; column < kColumns; ++column) {
                 const std::size_t i = std::size_t(index(column, m.row));

@@ -70,8 +70,8 @@ public:
     struct Shown {
         QString ownCall;
         QDateTime utc;
-        std::vector<std::array<QString, 3>> rows; // the list's three columns, in the order shown
-        QString rule;                             // the rule's pop-up text
+        std::vector<std::array<QString, 3>> rows;      // the list's three columns, in the order shown
+        QString rule;                                  // the rule's pop-up text
         std::array<QString, kCells> worked, confirmed; // the grid's label texts by label index
         std::array<QString, kAwards> awards;           // in the order of Awards()
     };

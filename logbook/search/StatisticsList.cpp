@@ -37,7 +37,8 @@ void StatisticsList::setHeadings(const QStringList& headings) {
     setColumnCount(int(headings.size()));
     setHeaderLabels(headings);
     for (int c = 0; c < headings.size(); ++c)
-        header()->setSectionResizeMode(c, c + 1 < headings.size() ? QHeaderView::Fixed : QHeaderView::Stretch);
+        header()->setSectionResizeMode(c,
+                                       c + 1 < headings.size() ? QHeaderView::Fixed : QHeaderView::Stretch);
 }
 
 void StatisticsList::clearSort() {
@@ -66,14 +67,16 @@ int StatisticsList::topRow() const {
 }
 
 void StatisticsList::headingClicked(int column) {
-    order_ = column == sortedColumn_ && order_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    order_ =
+        column == sortedColumn_ && order_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     sortedColumn_ = column;
     header()->setSortIndicatorShown(true);
     header()->setSortIndicator(column, order_);
     sortItems(column, order_);
 }
 
-void StatisticsList::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void StatisticsList::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
     if (cellBackgroundPaint) {
         // The whole row, from the left edge to the viewport's right edge.
         const QRect area(0, option.rect.top(), viewport()->width(), option.rect.height());

@@ -35,7 +35,8 @@ public:
     std::function<void(QPainter& painter, const QRect& area, int row)> cellBackgroundPaint;
 
 protected:
-    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -1,10 +1,12 @@
 #include "logbook/search/WinDXCCList.h"
 
-#include "App.h"
-#include "MenuBar1.h"
 #include "common/platform/Resets.h"
 #include "common/records/DXCC.h"
 #include "common/ui/FormBuilder.h"
+#include "common/ui/MenuTable.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/Windows.h"
 #include "logbook/db/DBModul_StatusCache.h"
 #include "logbook/formats/AdifSettings.h"
 #include "logbook/search/DXCCStatistics.h"
@@ -23,13 +25,24 @@ QPointer<WinDXCCList>& theInstance() {
 
 const Resets::Registration kReset(QStringLiteral("WinDXCCList"), [] { WinDXCCList::CloseInstance(); });
 
+// Every way of opening the window (the Windows menu, the registry's callers) shows the one
+// instance; closing the application's windows closes it.
+const bool registered = [] {
+    Windows::Register(QStringLiteral("WinDXCCList"),
+                      {[](int) { WinDXCCList::Show(); },
+                       [] { return WinDXCCList::instance() && WinDXCCList::instance()->isVisible(); },
+                       [] { WinDXCCList::CloseInstance(); }});
+    return true;
+}();
+
 // The scheme's defaults stand while no application object holds a scheme (tools, tests).
 const QColor kRowEven(0xF0, 0xF0, 0xF0), kRowOdd(0xCE, 0xDC, 0xB9);
 
 } // namespace
 
 WinDXCCList::WinDXCCList(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QMainWindow(parent,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("WinDXCCList"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* content = new QWidget(this);
@@ -172,22 +185,18 @@ bool WinDXCCList::menu_WindowResetPosition_Action() {
 }
 
 namespace {
-using MenuHandler = bool (WinDXCCList::*)();
-const std::pair<const char*, MenuHandler> kMenuItems[] = {
+// The window's items of the Windows menu.
+const bool menuItems = MenuTable<WinDXCCList>::add({
     {"WindowsHide", &WinDXCCList::menu_WindowsHide_Action},
     {"WindowsClose", &WinDXCCList::menu_WindowsClose_Action},
     {"WindowResetPosition", &WinDXCCList::menu_WindowResetPosition_Action},
-};
+});
 } // namespace
 
-bool WinDXCCList::menuAction(const QString& name, int) {
-    for (const auto& [item, handler] : kMenuItems)
-        if (name == QLatin1String(item)) return (this->*handler)();
-    return false;
+bool WinDXCCList::menuAction(const QString& name, int index) {
+    return MenuTable<WinDXCCList>::run(*this, name, index);
 }
 
 bool WinDXCCList::hasMenuHandler(const QString& name) const {
-    for (const auto& [item, handler] : kMenuItems)
-        if (name == QLatin1String(item)) return true;
-    return false;
+    return MenuTable<WinDXCCList>::has(name);
 }

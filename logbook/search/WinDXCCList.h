@@ -40,21 +40,24 @@ public:
     // Row captions of the grid and the band headings above it.
     FormLabel *StaticText1 = nullptr, *StaticText2 = nullptr, *StaticText3 = nullptr, *StaticText4 = nullptr,
               *StaticText5 = nullptr, *StaticText6 = nullptr, *StaticText7 = nullptr, *StaticText8 = nullptr;
-    FormLabel *StaticText9 = nullptr, *StaticText10 = nullptr, *StaticText11 = nullptr, *StaticText12 = nullptr,
-              *StaticText13 = nullptr, *StaticText14 = nullptr, *StaticText15 = nullptr, *StaticText16 = nullptr,
-              *StaticText17 = nullptr, *StaticText18 = nullptr, *StaticText19 = nullptr, *StaticText20 = nullptr,
+    FormLabel *StaticText9 = nullptr, *StaticText10 = nullptr, *StaticText11 = nullptr,
+              *StaticText12 = nullptr, *StaticText13 = nullptr, *StaticText14 = nullptr,
+              *StaticText15 = nullptr, *StaticText16 = nullptr, *StaticText17 = nullptr,
+              *StaticText18 = nullptr, *StaticText19 = nullptr, *StaticText20 = nullptr,
               *StaticText21 = nullptr;
     // The grid: label 4 x column + row (column 0 all bands, 1..12 160m..70cm; row 0 all classes,
     // 1 CW, 2 Digi, 3 Phone).
     ControlArray<FormLabel> Staticwkd{QStringLiteral("Staticwkd")};
     ControlArray<FormLabel> Staticcfm{QStringLiteral("Staticcfm")};
     // Award captions and values.
-    FormLabel *StaticText24 = nullptr, *StaticText25 = nullptr, *StaticText241 = nullptr, *StaticText251 = nullptr,
-              *StaticText26 = nullptr, *StaticText27 = nullptr, *StaticText261 = nullptr, *StaticText271 = nullptr,
-              *StaticText28 = nullptr, *StaticText29 = nullptr, *StaticText281 = nullptr, *StaticText291 = nullptr;
+    FormLabel *StaticText24 = nullptr, *StaticText25 = nullptr, *StaticText241 = nullptr,
+              *StaticText251 = nullptr, *StaticText26 = nullptr, *StaticText27 = nullptr,
+              *StaticText261 = nullptr, *StaticText271 = nullptr, *StaticText28 = nullptr,
+              *StaticText29 = nullptr, *StaticText281 = nullptr, *StaticText291 = nullptr;
     FormLabel *StaticFBW = nullptr, *StaticFBC = nullptr, *StaticSBW = nullptr, *StaticSBC = nullptr,
               *StaticNBW = nullptr, *StaticNBC = nullptr, *StaticTBW = nullptr, *StaticTBC = nullptr,
-              *StaticWARCW = nullptr, *StaticWARCC = nullptr, *StaticSlotWkd = nullptr, *StaticSlotCfd = nullptr;
+              *StaticWARCW = nullptr, *StaticWARCC = nullptr, *StaticSlotWkd = nullptr,
+              *StaticSlotCfd = nullptr;
     QLineEdit *EditHead11 = nullptr, *EditHead1 = nullptr, *EditTotal = nullptr;
     StatisticsList* ListDXList = nullptr;
     QComboBox* PopQSL = nullptr;

@@ -61,14 +61,28 @@ constexpr FormDesign cfm(int index) {
 
 constexpr FormDesign caption(const char* name, const char* parent, const char* text, int top, int width,
                              const char* colour) {
-    return FormDesign{.name = name, .kind = K::Label, .rect = {55, top, width, 16}, .anchors = "L T",
-                      .parent = parent, .font = {12}, .align = kLeft, .text = text, .colour = colour};
+    return FormDesign{.name = name,
+                      .kind = K::Label,
+                      .rect = {55, top, width, 16},
+                      .anchors = "L T",
+                      .parent = parent,
+                      .font = {12},
+                      .align = kLeft,
+                      .text = text,
+                      .colour = colour};
 }
 
 // Award captions (77 wide) and values (40 wide) on the award panel.
 constexpr FormDesign award(const char* name, int left, int top, int width, const char* text) {
-    return FormDesign{.name = name, .kind = K::Label, .rect = {left, top, width, 16}, .anchors = "L T",
-                      .parent = "Rectangle4", .font = {12}, .align = kLeft, .text = text, .colour = "000000"};
+    return FormDesign{.name = name,
+                      .kind = K::Label,
+                      .rect = {left, top, width, 16},
+                      .anchors = "L T",
+                      .parent = "Rectangle4",
+                      .font = {12},
+                      .align = kLeft,
+                      .text = text,
+                      .colour = "000000"};
 }
 constexpr FormDesign awardCaption(const char* name, int left, int top, const char* text) {
     return award(name, left, top, 77, text);
@@ -78,12 +92,20 @@ constexpr FormDesign awardValue(const char* name, int left, int top) {
 }
 
 constexpr FormDesign heading(const char* name, int left, int top, const char* text) {
-    return FormDesign{.name = name, .kind = K::Label, .rect = {left, top, 41, 16}, .anchors = "L T",
-                      .parent = "Rectangle1", .font = {12}, .align = kLeft, .text = text, .colour = "000000"};
+    return FormDesign{.name = name,
+                      .kind = K::Label,
+                      .rect = {left, top, 41, 16},
+                      .anchors = "L T",
+                      .parent = "Rectangle1",
+                      .font = {12},
+                      .align = kLeft,
+                      .text = text,
+                      .colour = "000000"};
 }
 
 constexpr FormDesign separator(const char* name, QRect rect) {
-    return FormDesign{.name = name, .kind = K::Separator, .rect = rect, .anchors = "L T", .parent = "Rectangle3"};
+    return FormDesign{
+        .name = name, .kind = K::Separator, .rect = rect, .anchors = "L T", .parent = "Rectangle3"};
 }
 
 // clang-format off
@@ -196,28 +218,37 @@ void WinDXCCList::buildForm() {
     for (const auto& batch : kBatches)
         built = form_->build(batch) && built;
 
-    const FormBinding bindings[] = {
-        {"Rectangle1", Rectangle1},       {"Rectangle2", Rectangle2},       {"Rectangle3", Rectangle3},
-        {"Rectangle4", Rectangle4},       {"Separator1", Separator1},       {"Separator2", Separator2},
-        {"Separator3", Separator3},       {"Separator4", Separator4},       {"StaticText1", StaticText1},
-        {"StaticText2", StaticText2},     {"StaticText3", StaticText3},     {"StaticText4", StaticText4},
-        {"StaticText5", StaticText5},     {"StaticText6", StaticText6},     {"StaticText7", StaticText7},
-        {"StaticText8", StaticText8},     {"StaticText9", StaticText9},     {"StaticText10", StaticText10},
-        {"StaticText11", StaticText11},   {"StaticText12", StaticText12},   {"StaticText13", StaticText13},
-        {"StaticText14", StaticText14},   {"StaticText15", StaticText15},   {"StaticText16", StaticText16},
-        {"StaticText17", StaticText17},   {"StaticText18", StaticText18},   {"StaticText19", StaticText19},
-        {"StaticText20", StaticText20},   {"StaticText21", StaticText21},   {"StaticText24", StaticText24},
-        {"StaticText25", StaticText25},   {"StaticText241", StaticText241}, {"StaticText251", StaticText251},
-        {"StaticText26", StaticText26},   {"StaticText27", StaticText27},   {"StaticText261", StaticText261},
-        {"StaticText271", StaticText271}, {"StaticText28", StaticText28},   {"StaticText29", StaticText29},
-        {"StaticText281", StaticText281}, {"StaticText291", StaticText291}, {"StaticFBW", StaticFBW},
-        {"StaticFBC", StaticFBC},         {"StaticSBW", StaticSBW},         {"StaticSBC", StaticSBC},
-        {"StaticNBW", StaticNBW},         {"StaticNBC", StaticNBC},         {"StaticTBW", StaticTBW},
-        {"StaticTBC", StaticTBC},         {"StaticWARCW", StaticWARCW},     {"StaticWARCC", StaticWARCC},
-        {"StaticSlotWkd", StaticSlotWkd}, {"StaticSlotCfd", StaticSlotCfd}, {"EditHead11", EditHead11},
-        {"EditHead1", EditHead1},         {"EditTotal", EditTotal},         {"ListDXList", ListDXList},
-        {"PopQSL", PopQSL},               {"PushSave", PushSave},           {"Staticwkd", Staticwkd},
-        {"Staticcfm", Staticcfm}};
+    const FormBinding bindings[] = {{"Rectangle1", Rectangle1},       {"Rectangle2", Rectangle2},
+                                    {"Rectangle3", Rectangle3},       {"Rectangle4", Rectangle4},
+                                    {"Separator1", Separator1},       {"Separator2", Separator2},
+                                    {"Separator3", Separator3},       {"Separator4", Separator4},
+                                    {"StaticText1", StaticText1},     {"StaticText2", StaticText2},
+                                    {"StaticText3", StaticText3},     {"StaticText4", StaticText4},
+                                    {"StaticText5", StaticText5},     {"StaticText6", StaticText6},
+                                    {"StaticText7", StaticText7},     {"StaticText8", StaticText8},
+                                    {"StaticText9", StaticText9},     {"StaticText10", StaticText10},
+                                    {"StaticText11", StaticText11},   {"StaticText12", StaticText12},
+                                    {"StaticText13", StaticText13},   {"StaticText14", StaticText14},
+                                    {"StaticText15", StaticText15},   {"StaticText16", StaticText16},
+                                    {"StaticText17", StaticText17},   {"StaticText18", StaticText18},
+                                    {"StaticText19", StaticText19},   {"StaticText20", StaticText20},
+                                    {"StaticText21", StaticText21},   {"StaticText24", StaticText24},
+                                    {"StaticText25", StaticText25},   {"StaticText241", StaticText241},
+                                    {"StaticText251", StaticText251}, {"StaticText26", StaticText26},
+                                    {"StaticText27", StaticText27},   {"StaticText261", StaticText261},
+                                    {"StaticText271", StaticText271}, {"StaticText28", StaticText28},
+                                    {"StaticText29", StaticText29},   {"StaticText281", StaticText281},
+                                    {"StaticText291", StaticText291}, {"StaticFBW", StaticFBW},
+                                    {"StaticFBC", StaticFBC},         {"StaticSBW", StaticSBW},
+                                    {"StaticSBC", StaticSBC},         {"StaticNBW", StaticNBW},
+                                    {"StaticNBC", StaticNBC},         {"StaticTBW", StaticTBW},
+                                    {"StaticTBC", StaticTBC},         {"StaticWARCW", StaticWARCW},
+                                    {"StaticWARCC", StaticWARCC},     {"StaticSlotWkd", StaticSlotWkd},
+                                    {"StaticSlotCfd", StaticSlotCfd}, {"EditHead11", EditHead11},
+                                    {"EditHead1", EditHead1},         {"EditTotal", EditTotal},
+                                    {"ListDXList", ListDXList},       {"PopQSL", PopQSL},
+                                    {"PushSave", PushSave},           {"Staticwkd", Staticwkd},
+                                    {"Staticcfm", Staticcfm}};
     // The batches are built one after the other; the members are bound once all controls exist.
     for (const FormBinding& b : bindings) {
         const QString name = QString::fromUtf8(b.name());

@@ -1,10 +1,11 @@
-#include "DBModul.h"
-#include "DBModul_Migrations.h"
-#include "DBModul_MyInfo.h"
-#include "MigrationTestSupport.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Migrations.h"
+#include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/db/tests/MigrationTestSupport.h"
 
-#include "CredentialStore.h"
-#include "RecordingNotifier.h"
+#include "common/platform/CredentialStore.h"
+#include "common/platform/Paths.h"
+#include "testing/RecordingNotifier.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -58,15 +59,43 @@ struct MyInfoEnv : ::testing::Test {
         for (const char* e : {"lotwpassword", "eqslpassword", "ClublogPassword", "LoTWSigningPW"})
             CredentialStore::remove(CredentialStore::logItemName(log, QString::fromLatin1(e)));
         DBModul::Reset();
+        DXCC::Reset();
     }
-    // An older log, migrated, as the program's log.
-    void useOldLog() {
+    // An older log, migrated opening after opening (each step leaves its backup), as the
+    // program's log.
+    void useOldLog(int version = 7) {
         log = xdg.path("old.rsd");
-        makeOldLog(7, log);
-        ASSERT_EQ(DBModul::MigrateOneStep(log).toVersion, 8);
+        makeOldLog(version, log);
+        loadCountries(xdg);
+        for (int guard = 0; guard < 6; ++guard)
+            if (DBModul::MigrateOneStep(log).outcome != DBModul::MigrationResult::Migrated) break;
+        ASSERT_EQ(DBModul::ReadLogVersion(log).version, 8);
         DBModul::SetDBase(log);
     }
 };
+
+// The passwords of the old fixtures, as they lie in their rows and in the clear (the signing
+// password's Base64 is broken into two lines).
+const char* const kOldSecrets[] = {
+    "bG90dy1TZWNyZXQhMQ==",
+    "lotw-Secret!1",
+    "ZXFzbCBww6Rzcw==",
+    "eqsl p\xc3\xa4ss",
+    "Y2x1YiNsb2c=",
+    "club#log",
+    "YS12ZXJ5LWxvbmctc2lnbmluZy1wYXNzd29yZC10aGF0LXNwYW5zLW1vcmUtdGhhbi1maWZ0eS1z",
+    "ZXZlbi1ieXRlcy14eXo=",
+    "a-very-long-signing-password"};
+
+// A backup that another log left: its own password for the same entry.
+QString otherLogsBackup() {
+    const QString f = DBModul::BackupFile(3, 4);
+    makeOldLog(3, f);
+    SQLite::Database db(QFile::encodeName(f).toStdString(), SQLite::OPEN_READWRITE);
+    db.exec("update prefs set value='c29tZW9uZS1lbHNl' where entry='lotwpassword'"); // "someone-else"
+    db.exec("delete from prefs where entry in ('eqslpassword', 'ClublogPassword', 'LoTWSigningPW')");
+    return f;
+}
 
 } // namespace
 
@@ -136,9 +165,44 @@ TEST_F(MyInfoEnv, OldBase64PasswordsAreReadThenMovedIntoTheKeyring) {
     EXPECT_EQ(DBModul::ReadMyInfo(), v);
 }
 
+TEST_F(MyInfoEnv, PasswordsMovedIntoTheKeyringLeaveTheBackupsToo) {
+    if (!haveKeyring()) GTEST_SKIP() << "needs the session keyring (testing/run-tests.sh)";
+    useOldLog(2); // 2-4, 4-5, 5-6 and 6-8: four backups, each with the Base64 rows
+    const QStringList own = DBModul::BackupFiles();
+    ASSERT_EQ(own.size(), 4);
+    const QString other = otherLogsBackup();
+    const QByteArray otherBytes = readAll(other);
+    for (const QString& b : own)
+        ASSERT_TRUE(readAll(b).contains("bG90dy1TZWNyZXQhMQ==")) << b.toStdString();
+    rec->messages.clear(); // those of the steps
+
+    const auto v = DBModul::ReadMyInfo();
+    ASSERT_TRUE(v.has_value());
+    DBModul::SaveMyInfo(*v);
+    EXPECT_EQ(secretTool(log, "lotwpassword"), "lotw-Secret!1");
+    EXPECT_TRUE(rec->messages.isEmpty()) << rec->messages.join('|').toStdString();
+
+    // Neither the log nor any of its backups holds a password, in a row or in free space.
+    for (const QString& f : own + QStringList{log}) {
+        const QByteArray bytes = readAll(f);
+        for (const char* secret : kOldSecrets)
+            EXPECT_FALSE(bytes.contains(secret)) << f.toStdString() << ": " << secret;
+        // Everything else of the copy is still there.
+        EXPECT_EQ(scalar(f, "select value from prefs where entry='lotwuser'"), "dl1abc") << f.toStdString();
+        EXPECT_EQ(scalar(f, "select count(*) from logbook"), "5") << f.toStdString();
+        EXPECT_EQ(scalar(f, "pragma integrity_check"), "ok") << f.toStdString();
+    }
+    // Another log's password is not this log's to move.
+    EXPECT_EQ(readAll(other), otherBytes);
+}
+
 TEST_F(MyInfoEnv, ChildWithoutAKeyring) {
     const QString file = qEnvironmentVariable("TALVOR_MYINFO_CHILD_LOG");
     if (file.isEmpty()) GTEST_SKIP() << "only run as the child of ARefusedStoreKeepsPasswordsOutOfTheFile";
+    // The parent's data folder, where the backups of the log lie.
+    qputenv("XDG_DATA_HOME", qgetenv("TALVOR_MYINFO_CHILD_DATA"));
+    Paths::reset();
+    std::printf("BACKUPS %d\n", int(DBModul::BackupFiles().size()));
     DBModul::SetDBase(file);
     QStringList v = *DBModul::ReadMyInfo();
     v[LotWPassword] = "brand-new-secret";
@@ -151,21 +215,28 @@ TEST_F(MyInfoEnv, ChildWithoutAKeyring) {
 
 TEST_F(MyInfoEnv, ARefusedStoreKeepsPasswordsOutOfTheFile) {
     useOldLog();
+    const QString backup = DBModul::BackupFile(7, 8);
+    const QByteArray backupBytes = readAll(backup);
+    ASSERT_TRUE(backupBytes.contains("bG90dy1TZWNyZXQhMQ=="));
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     env.insert("TALVOR_MYINFO_CHILD_LOG", log);
+    env.insert("TALVOR_MYINFO_CHILD_DATA", qEnvironmentVariable("XDG_DATA_HOME"));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MyInfoEnv.ChildWithoutAKeyring"});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     EXPECT_TRUE(out.contains("MESSAGES ")) << out.toStdString();
+    EXPECT_TRUE(out.contains("BACKUPS 1")) << out.toStdString();
     EXPECT_TRUE(out.contains("credential store")) << out.toStdString();
     EXPECT_TRUE(out.contains("LoTW password")) << out.toStdString();
     // The new password is nowhere in the file; the old rows are as they were.
     EXPECT_FALSE(readAll(log).contains("brand-new-secret"));
     EXPECT_EQ(scalar(log, "select value from prefs where entry='lotwpassword'"), "bG90dy1TZWNyZXQhMQ==");
     EXPECT_EQ(scalar(log, "select value from prefs where entry='lotwuser'"), "dl1abc");
+    // The backup still holds what the store could not take: nothing is lost.
+    EXPECT_EQ(readAll(backup), backupBytes);
 }
 
 TEST_F(MyInfoEnv, FormerCallsPairWithTheirOwnDates) {

@@ -1,13 +1,13 @@
 // Writes a picture of the DXCC statistics window over the shipped country data and the fixture
 // log to the file named on the command line. Run on a virtual display (`make screenshot`), in
 // private settings folders.
-#include "DXCCListFixture.h"
+#include "logbook/search/tests/DXCCListFixture.h"
 
-#include "App.h"
-#include "MenuBar1.h"
-#include "RecordingNotifier.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
 #include "logbook/formats/AdifSettings.h"
 #include "logbook/search/WinDXCCList.h"
+#include "testing/RecordingNotifier.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
     QApplication qapp(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::current().filePath("WinDXCCList.png");
+    const QString out =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::current().filePath("WinDXCCList.png");
     ScopedRecordingNotifier notes;
 
     MenuBar1 bar;

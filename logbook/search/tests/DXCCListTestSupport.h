@@ -2,16 +2,16 @@
 
 // What the statistics window's tests share: a session with a fixed clock, the menu bar and an
 // application object with a colour scheme, and the fixture's country file and log.
-#include "DXCCListFixture.h"
+#include "logbook/search/tests/DXCCListFixture.h"
 
-#include "App.h"
-#include "MenuBar1.h"
-#include "TestSession.h"
-#include "WindowDriver.h"
 #include "common/records/DXCC.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/formats/AdifSettings.h"
 #include "logbook/search/WinDXCCList.h"
+#include "testing/TestSession.h"
+#include "testing/WindowDriver.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>

@@ -46,8 +46,7 @@ TEST(DXCCStatistics, SummaryAndCellOfAStatus) {
         // Nothing worked: the summary's blanks are doubled too (69 characters).
         {status({}), "...", QString(9, ' ') + QStringLiteral("...  ").repeated(12)},
         // An "L" on one band and a "P" on another give "X"; one "W" gives "W".
-        {kExample, "XW.",
-         " XW.  L..  P..  ...  ...  .W.  ...  ...  ...  ...  ...  ...  ...  "},
+        {kExample, "XW.", " XW.  L..  P..  ...  ...  .W.  ...  ...  ...  ...  ...  ...  ...  "},
         {status({{3, 3, 'X'}}), "..X", QString()},
         {status({{3, 1, 'L'}, {4, 1, 'W'}}), "L..", QString()},
         {status({{3, 2, 'P'}, {7, 2, 'W'}}), ".P.", QString()},
@@ -86,8 +85,9 @@ TEST(DXCCStatistics, WhichLettersConfirmUnderWhichRule) {
         char letter;
         bool worked, paper, lotw, either;
     } cases[] = {
-        {'X', true, true, true, true},   {'P', true, true, false, true}, {'L', true, false, true, true},
-        {'W', true, false, false, false}, {'.', false, false, false, false}, {' ', false, false, false, false},
+        {'X', true, true, true, true},     {'P', true, true, false, true},
+        {'L', true, false, true, true},    {'W', true, false, false, false},
+        {'.', false, false, false, false}, {' ', false, false, false, false},
         {'x', false, false, false, false},
     };
     for (const auto& c : cases) {
@@ -115,7 +115,9 @@ TEST(DXCCStatistics, AwardTotals) {
                   {7, 1, 'X'}, {7, 2, 'X'}, {7, 3, 'X'}, {8, 1, 'X'}, {8, 2, 'X'}, {8, 3, 'X'},
                   {9, 1, 'X'}, {9, 2, 'X'}, {9, 3, 'X'}, {10, 1, 'X'}})},
          {5, 5, 6, 6, 9, 9, 10, 10, 3, 3, 27, 27}},
-        {"30m phone counts as a slot and for WARC", {status({{4, 3, 'W'}})}, {0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0}},
+        {"30m phone counts as a slot and for WARC",
+         {status({{4, 3, 'W'}})},
+         {0, 0, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0}},
         {"2m and 70cm only: no award", {status({{11, 3, 'X'}, {12, 1, 'X'}})}, {}},
         {"two countries on 20m, one confirmed on paper, the other by LoTW",
          {status({{5, 1, 'P'}}), status({{5, 1, 'L'}, {5, 3, 'W'}})},
@@ -139,8 +141,13 @@ TEST(DXCCStatistics, AwardTotals) {
 // worked, and a column or row of all bands or classes covers each of its cells.
 TEST(DXCCStatistics, TablesKeepTheirInvariantsUnderEveryRule) {
     const std::vector<QString> countries = {
-        kExample, status({{3, 3, 'X'}, {9, 2, 'L'}}), status({{11, 1, 'P'}}), status({}), QString(),
-        status({{4, 3, 'W'}, {6, 1, 'P'}, {8, 2, 'L'}}), "X", // a short status counts what it holds
+        kExample,
+        status({{3, 3, 'X'}, {9, 2, 'L'}}),
+        status({{11, 1, 'P'}}),
+        status({}),
+        QString(),
+        status({{4, 3, 'W'}, {6, 1, 'P'}, {8, 2, 'L'}}),
+        "X", // a short status counts what it holds
     };
     std::vector<DXCCStatistics> byRule;
     for (int rule : {0, 1, 2}) {
@@ -160,5 +167,5 @@ TEST(DXCCStatistics, TablesKeepTheirInvariantsUnderEveryRule) {
                 EXPECT_LE(d.worked(0, 0), 5);
             }
     EXPECT_EQ(byRule[0].worked(0, 0), 5); // the empty and the all-dots statuses count nothing
-    EXPECT_EQ(byRule[0].worked(1, 1), 2);  // the short status "X" is 160m CW
+    EXPECT_EQ(byRule[0].worked(1, 1), 2); // the short status "X" is 160m CW
 }

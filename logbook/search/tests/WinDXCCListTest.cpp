@@ -1,8 +1,10 @@
 // The DXCC statistics window on a real log: counts against what sqlite3 computes from the QSOs,
 // the list, the layout, the rule pop-up, type-ahead, colours, the menu commands and the summary.
-#include "DXCCListTestSupport.h"
+#include "logbook/search/tests/DXCCListTestSupport.h"
 
 #include "common/ui/FormBuilder.h"
+#include "common/ui/MenuTable.h"
+#include "logbook/app/Windows.h"
 #include "logbook/search/DXCCStatistics.h"
 
 #include <QHeaderView>
@@ -20,14 +22,16 @@ const char kQsos[] =
     " case band when '160m' then 1 when '80m' then 2 when '40m' then 3 when '30m' then 4"
     " when '20m' then 5 when '17m' then 6 when '15m' then 7 when '12m' then 8 when '10m' then 9"
     " when '6m' then 10 when '2m' then 11 when '70cm' then 12 else 0 end b,"
-    " case when upper(mode)='CW' then 1 when upper(mode) in ('SSB','FM','AM','LSB','USB') then 3 else 2 end c,"
+    " case when upper(mode)='CW' then 1 when upper(mode) in ('SSB','FM','AM','LSB','USB') then 3 else 2 end "
+    "c,"
     " upper(qsl) in ('X','R') p, upper(lotwqsl)='X' l from logbook where dxcc not in ('', '\?\?')) ";
 // The confirmation condition of each rule, by the pop-up's index.
 const char* const kConfirms[] = {"p", "l", "(p or l)"};
 
 // worked(column, row) and confirmed(column, row) under `rule` as countries in `logbook`.
 std::map<std::pair<int, int>, std::pair<int, int>> goldenGrid(const QString& file, int rule) {
-    const QString cover = QStringLiteral("b between 1 and 12 and (x.n = 0 or b = x.n) and (y.n = 0 or c = y.n)");
+    const QString cover =
+        QStringLiteral("b between 1 and 12 and (x.n = 0 or b = x.n) and (y.n = 0 or c = y.n)");
     const QString sql =
         QString::fromLatin1(kQsos) +
         QStringLiteral(", cols(n) as (select 0 union all select n + 1 from cols where n < 12),"
@@ -46,18 +50,20 @@ std::map<std::pair<int, int>, std::pair<int, int>> goldenGrid(const QString& fil
 
 // The twelve award totals as band-countries and slot-countries in `logbook`.
 std::array<int, 12> goldenAwards(const QString& file, int rule) {
-    const char* const sets[] = {"b in (2,3,5,7,9)", "b in (1,2,3,5,7,9)", "b between 1 and 9", "b between 1 and 10",
-                                "b in (4,6,8)"};
+    const char* const sets[] = {"b in (2,3,5,7,9)", "b in (1,2,3,5,7,9)", "b between 1 and 9",
+                                "b between 1 and 10", "b in (4,6,8)"};
     QStringList parts;
     for (const char* set : sets)
         for (const char* confirm : {"1", kConfirms[rule]})
             parts << QStringLiteral("(select count(distinct k || '|' || b) from q where %1 and %2)")
                          .arg(QLatin1String(set), QLatin1String(confirm));
     for (const char* confirm : {"1", kConfirms[rule]})
-        parts << QStringLiteral("(select count(distinct k || '|' || b || '|' || c) from q where b between 1 and 9 "
-                                "and %1)")
+        parts << QStringLiteral(
+                     "(select count(distinct k || '|' || b || '|' || c) from q where b between 1 and 9 "
+                     "and %1)")
                      .arg(QLatin1String(confirm));
-    const QStringList line = runSqlite3(file, QString::fromLatin1(kQsos) + "select " + parts.join(", ") + ";");
+    const QStringList line =
+        runSqlite3(file, QString::fromLatin1(kQsos) + "select " + parts.join(", ") + ";");
     std::array<int, 12> out{};
     if (line.size() != 1) return out;
     const QStringList f = line[0].split('|');
@@ -131,7 +137,8 @@ TEST_F(WinDXCCListTest, TheListHoldsEveryCountryWithItsStatusCell) {
         // The one read of the cache gives what the look-up by key gives.
         EXPECT_EQ(rows[i], key + '\t' + e.name + '\t' + DXCCStatistics::Cell(DBModul::GetDXCCInfo(key)));
     }
-    EXPECT_EQ(rows[0], "VE\tCanada\t X.P  X..  L..  " + QStringLiteral("...  ").repeated(7) + "..P  ...  ..W  ");
+    EXPECT_EQ(rows[0],
+              "VE\tCanada\t X.P  X..  L..  " + QStringLiteral("...  ").repeated(7) + "..P  ...  ..W  ");
     EXPECT_EQ(rows.last(), "ZS\tSouth Africa\t" + QString(9, ' '));
     // K: "L" on 20m CW and "P" on 15m CW make "X".
     EXPECT_TRUE(rows[2].startsWith("K\tUnited States of America\t XWX  ")) << rows[2].toStdString();
@@ -177,13 +184,18 @@ TEST_F(WinDXCCListTest, LayoutOfTheGridAndTheAwardFields) {
         SCOPED_TRACE(i);
         const int wkdTop[4] = {column <= 2 ? 593 : 594, column <= 1 ? 488 : 489, 524, 559};
         const int cfdTop[4] = {608, 503, 539, 574};
-        const QColor worked = row == 0 ? QColor(0x1C0EB5) : column == 0 ? QColor(0x130A7C) : QColor(Qt::black);
-        const QColor confirmed = row == 0 ? QColor(0xFF1E2D) : column == 0 ? QColor(0x130A7C) : QColor(Qt::black);
+        const QColor worked = row == 0      ? QColor(0x1C0EB5)
+                              : column == 0 ? QColor(0x130A7C)
+                                            : QColor(Qt::black);
+        const QColor confirmed = row == 0      ? QColor(0xFF1E2D)
+                                 : column == 0 ? QColor(0x130A7C)
+                                               : QColor(Qt::black);
         for (const bool cfd : {false, true}) {
             auto* label = d.find<FormLabel>(cfd ? "Staticcfm" : "Staticwkd", i);
             ASSERT_TRUE(label);
             EXPECT_EQ(label, cfd ? w->Staticcfm(i) : w->Staticwkd(i));
-            EXPECT_EQ(label->geometry(), QRect(left[column], cfd ? cfdTop[row] : wkdTop[row], 30, cfd ? 16 : 12));
+            EXPECT_EQ(label->geometry(),
+                      QRect(left[column], cfd ? cfdTop[row] : wkdTop[row], 30, cfd ? 16 : 12));
             EXPECT_EQ(label->textColour(), cfd ? confirmed : worked);
             EXPECT_EQ(label->font().bold(), column == 0);
             EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
@@ -215,11 +227,13 @@ TEST_F(WinDXCCListTest, LayoutOfTheGridAndTheAwardFields) {
     QStringList focus;
     QWidget* f = w->EditHead1;
     for (int k = 0; k < 6; ++k, f = f->nextInFocusChain()) {
-        while (f->focusPolicy() == Qt::NoFocus || !f->parentWidget() || f->parentWidget() != w->centralWidget())
+        while (f->focusPolicy() == Qt::NoFocus || !f->parentWidget() ||
+               f->parentWidget() != w->centralWidget())
             f = f->nextInFocusChain();
         focus << f->objectName();
     }
-    EXPECT_EQ(focus, (QStringList{"EditHead1", "EditTotal", "ListDXList", "PopQSL", "EditHead11", "PushSave"}));
+    EXPECT_EQ(focus,
+              (QStringList{"EditHead1", "EditTotal", "ListDXList", "PopQSL", "EditHead11", "PushSave"}));
 }
 
 TEST_F(WinDXCCListTest, TheRuleChangesOnlyTheConfirmedCounts) {
@@ -376,9 +390,9 @@ TEST_F(WinDXCCListTest, SummaryFilesAsLaidOut) {
     ASSERT_EQ(lines.size(), 34 + 15 + 1); // the last line end leaves an empty piece
     EXPECT_EQ(lines[0], "Exported from Talvor for DL1ABC  2024-06-01 12:00:00");
     EXPECT_EQ(lines[2].size(), 101);
-    EXPECT_EQ(lines[3].size(), 103);                     // Canada
-    EXPECT_EQ(lines[3 + 5].size(), 106);                 // New Zealand: only dots
-    EXPECT_EQ(lines[3 + 14].size(), 46);                 // South Africa: no status
+    EXPECT_EQ(lines[3].size(), 103);     // Canada
+    EXPECT_EQ(lines[3 + 5].size(), 106); // New Zealand: only dots
+    EXPECT_EQ(lines[3 + 14].size(), 46); // South Africa: no status
     EXPECT_EQ(lines[3 + 13].mid(7, 30), "Heard Island and McDonald Isla");
     EXPECT_EQ(session.actions.launches.size(), 1);
     EXPECT_TRUE(session.actions.launches.value(0).program.contains(session.xdg.root()) ||
@@ -387,7 +401,8 @@ TEST_F(WinDXCCListTest, SummaryFilesAsLaidOut) {
     // Sorted by name, the rule "Paper only", the clock at another moment (seen in UTC).
     d.select("PopQSL", "Paper only (P or X)");
     QHeaderView* header = w->ListDXList->header();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 20, 5));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 20, 5));
     session.fixClock(QDateTime(QDate(2025, 3, 30), QTime(3, 30), QTimeZone(3600 * 2)));
     const QString second = session.xdg.path("sorted.txt");
     session.notifier.files.push_back(second);
@@ -418,4 +433,29 @@ TEST_F(WinDXCCListTest, SummaryOfAnEmptyListHasItsFixedLines) {
     expectGolden(out, "DXCC-Summary.empty.txt");
     EXPECT_EQ(readFile(out).count('\n'), 34);
     EXPECT_TRUE(session.notifier.messages.isEmpty());
+}
+
+TEST_F(WinDXCCListTest, TheWindowsMenuItemOpensTheOneWindow) {
+    loadCountries();
+    makeLog();
+    bar.setApplicationTarget(&app);
+    // The application object's item, through the window registry.
+    EXPECT_TRUE(app.menuAction("WindowsDXCCList", -1));
+    WinDXCCList* w = WinDXCCList::instance();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(Windows::IsOpen("WinDXCCList"));
+    EXPECT_EQ(WindowDriver(w).text("Staticwkd", 0), "12");
+    // Shown again: the same window, not counted again.
+    w->Staticwkd(0)->setText("unchanged");
+    w->hide();
+    EXPECT_FALSE(Windows::IsOpen("WinDXCCList"));
+    EXPECT_TRUE(bar.choose("WindowsDXCCList"));
+    EXPECT_EQ(WinDXCCList::instance(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Staticwkd(0)->text(), "unchanged");
+    // The window serves its three items and no other.
+    EXPECT_EQ(MenuTable<WinDXCCList>::items(),
+              (QStringList{"WindowResetPosition", "WindowsClose", "WindowsHide"}));
+    Windows::CloseAll();
+    EXPECT_TRUE(WindowDriver::waitUntil([] { return WinDXCCList::instance() == nullptr; }));
 }

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "cartelle/ListModel.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QObject;
+
+namespace cartelle {
+
+// The lists of the editor's window with their columns, cells, markers and orders. The window shows
+// them; loading, the save checks and the writer work on them without a window.
+ListModel* newListDXCC(QObject* parent);
+ListModel* newListPrefix(QObject* parent);
+ListModel* newListCalls(QObject* parent);
+ListModel* newListArea(QObject* parent);
+ListModel* newListCallsDL(QObject* parent);
+ListModel* newListCallsDLOrg(QObject* parent);
+ListModel* newListCallsUL(QObject* parent);
+
+// Marker cells and the column of the "Private" box.
+inline constexpr int kPrefixMarker = 4;
+inline constexpr int kCallsMarker = 5;
+inline constexpr int kAreaMarker = 6;
+inline constexpr int kCallsPrivate = 4;
+inline constexpr int kDLNoDL = 7;
+inline constexpr int kDLMarker = 8;
+
+// The four tables of the country data file as the window holds them, and the `template` rows.
+struct CountryLists {
+    ListModel* dxcc = nullptr;
+    ListModel* prefix = nullptr;
+    ListModel* calls = nullptr;
+    ListModel* area = nullptr;
+    QStringList templ;
+};
+
+// Reading one table of the country data file into rows ("select * from <table>", fields by
+// position into cells 0 .. fields-1). The full-call table's "Private" box comes from the field
+// named privat, only when the table has exactly five fields.
+enum class LoadResult { Loaded, Missing, NotOpened };
+LoadResult LoadTable(const QString& file, const char* table, int fields, std::vector<ListRow>& rows,
+                     int privateColumn = -1);
+// The `entry` texts of table `template`, in row order; empty when the file or table is missing.
+QStringList LoadTemplate(const QString& file);
+
+// The seven checks of a save, in their order; each runs only when those before it passed, marks
+// every offending row of its list and leaves the last marked row for the scroll position.
+struct SaveCheckResult {
+    int failed = 0;          // 0 all passed, else the check's number 1..7
+    QString message;         // the failed check's message
+    ListModel* list = nullptr;
+    int tab = -1;            // the page of that list
+    int lastRow = -1;        // the last row the check marked (for an overlap: the earlier row)
+};
+SaveCheckResult RunSaveChecks(CountryLists& lists);
+
+// Writing the country data file: a new file beside it is built in one transaction; only when it
+// is complete is the old file kept under its backup name and the new one renamed over it. On any
+// failure the file is left as it was and `message` says why.
+struct WriteResult {
+    bool ok = false;
+    QString message;
+    QString backup; // the backup's path, when one was made
+};
+WriteResult WriteCountryFile(const QString& path, const CountryLists& lists);
+// The file's name with "x" appended until no file has the name.
+QString BackupName(const QString& path);
+
+} // namespace cartelle

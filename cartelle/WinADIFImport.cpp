@@ -1,0 +1,227 @@
+#include "cartelle/WinADIFImport.h"
+
+#include "cartelle/ADIF.h"
+#include "cartelle/App.h"
+#include "common/records/DXCC.h"
+#include "cartelle/FileTypes.h"
+#include "common/ui/FormBuilder.h"
+#include "common/platform/Notifier.h"
+#include "cartelle/WinMain.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QShortcut>
+#include <QStringDecoder>
+
+namespace cartelle {
+
+namespace {
+
+using K = FormKind;
+namespace F = FormFlag;
+
+QWidget* makeList(QWidget* parent) {
+    return new EditorList(parent);
+}
+QWidget* makeProgress(QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    return bar;
+}
+
+// clang-format off
+const FormDesign kDesign[] = {
+    {.name = "ListOut", .kind = K::Custom, .rect = {0, 0, 550, 270}, .anchors = "L T R B", .tab = 0, .font = {12}, .create = makeList},
+    {.name = "StaticCancel", .kind = K::Label, .rect = {0, 274, 550, 20}, .anchors = "L R B", .tab = 1, .font = {12}, .flags = F::Hidden, .align = Qt::AlignCenter, .text = "Press Escape or Command-Period to cancel import"},
+    {.name = "StaticCount", .kind = K::Label, .rect = {12, 303, 150, 20}, .anchors = "L B", .tab = 2, .font = {12}, .text = "0 QSOs to read"},
+    {.name = "ProgressBar1", .kind = K::Custom, .rect = {170, 305, 180, 16}, .anchors = "L R B", .tab = 3, .flags = F::Hidden, .create = makeProgress},
+    {.name = "PushCancel", .kind = K::PushButton, .rect = {362, 302, 85, 22}, .anchors = "R B", .tab = 4, .font = {12}, .text = "Cancel"},
+    {.name = "PushOkay", .kind = K::PushButton, .rect = {455, 302, 85, 22}, .anchors = "R B", .tab = 5, .font = {12}, .flags = F::Default, .text = "Read"},
+};
+// clang-format on
+
+const QString kSql = QStringLiteral("yyyy-MM-dd");
+
+QString shifted(const QString& day, int days) {
+    return QDate::fromString(day, kSql).addDays(days).toString(kSql);
+}
+
+} // namespace
+
+WinADIFImport::WinADIFImport(WinMain& main, QWidget* parent)
+    : QDialog(parent, Qt::Window)
+    , main_(main) {
+    setObjectName(QStringLiteral("WinADIFImport"));
+    setWindowTitle(QStringLiteral("ADIF Import"));
+    setModal(false);
+    resize(550, 335);
+    setMinimumSize(400, 64);
+    setBackgroundColour(this, QColor(243, 255, 231));
+    const FormBinding bindings[] = {{"ListOut", ListOut},           {"StaticCancel", StaticCancel},
+                                    {"StaticCount", StaticCount},   {"ProgressBar1", ProgressBar1},
+                                    {"PushCancel", PushCancel},     {"PushOkay", PushOkay}};
+    auto* form = new FormBuilder(this, size(), this);
+    form->build(kDesign, bindings);
+    auto* rows = new ListModel({"Date", "Call", "Logged", "Add", "Computed"}, 5, this);
+    rows->setCheckColumn(3, true);
+    ListOut->setRows(rows);
+    ListOut->setColumnWidths(QStringLiteral("1.2*,1.5*,0.6*,0.3*,0.6*"));
+    ListOut->setDragDropMode(QAbstractItemView::NoDragDrop);
+    ListOut->setSortingEnabled(false);
+    connect(PushOkay, &QPushButton::clicked, this, &WinADIFImport::PushOkay_Action);
+    connect(PushCancel, &QPushButton::clicked, this, &WinADIFImport::PushCancel_Action);
+    auto* period = new QShortcut(QKeySequence(QStringLiteral("Ctrl+.")), this);
+    connect(period, &QShortcut::activated, this, &WinADIFImport::PushCancel_Action);
+}
+
+QString WinADIFImport::DecodeText(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError()) return text;
+    return QString::fromLatin1(bytes);
+}
+
+void WinADIFImport::Event_Open() {
+    QCoreApplication::processEvents();
+    DXCC::DXCCInitFrom(main_.DataFilePath(), QString());
+    LoadFile(Notifier::current().openFileName(QStringLiteral("ADIF Import"), QString(),
+                                              FileTypes::pAdif().filter()));
+}
+
+void WinADIFImport::LoadFile(const QString& path) {
+    inn.clear();
+    maxQSO = 0;
+    if (!path.isEmpty()) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) inn = DecodeText(file.readAll());
+        maxQSO = inn.isEmpty() ? 0 : qint32(inn.split(QStringLiteral("<EOR>"), Qt::KeepEmptyParts, Qt::CaseInsensitive).size());
+        if (maxQSO < 1)
+            StaticCount->setText(QStringLiteral("No QSO found"));
+        else {
+            StaticCount->setText(QString::number(maxQSO - 1) + QStringLiteral(" QSOs to read"));
+            ProgressBar1->setMaximum(maxQSO);
+            ProgressBar1->setValue(0);
+        }
+    }
+    if (maxQSO <= 1) PushOkay->setText(QStringLiteral("Close"));
+}
+
+void WinADIFImport::PushOkay_Action() {
+    if (Running) return;
+    Running = true;
+    const QString caption = PushOkay->text();
+    if (caption == QLatin1String("Close")) {
+        Running = false;
+        close();
+        return;
+    }
+    if (caption == QLatin1String("Read")) {
+        PushOkay->hide();
+        PushCancel->show();
+        StaticCancel->show();
+        DoIt();
+        ProgressBar1->setMaximum(0);
+        update();
+        PushOkay->setText(QStringLiteral("Write"));
+        PushOkay->show();
+        StaticCancel->hide();
+        Running = false;
+        if (closeAfterRun_) close();
+        return;
+    }
+    Write();
+    Running = false;
+    close();
+}
+
+void WinADIFImport::PushCancel_Action() {
+    if (Running)
+        UserCancel = true;
+    else
+        close();
+}
+
+// Escape is the cancel button.
+void WinADIFImport::reject() {
+    PushCancel_Action();
+}
+
+// Closing during a read cancels it; the window closes when the read has stopped.
+void WinADIFImport::closeEvent(QCloseEvent* event) {
+    if (Running) {
+        UserCancel = true;
+        closeAfterRun_ = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void WinADIFImport::DoIt() {
+    ProgressBar1->show();
+    QCoreApplication::processEvents();
+    const qsizetype header = inn.indexOf(QStringLiteral("<eoh>"), 0, Qt::CaseInsensitive);
+    if (header >= 0) inn = inn.mid(header + 5);
+    ListModel* out = ListOut->rows();
+    qint32 read = 0;
+    QPointer<WinADIFImport> self(this);
+    qsizetype at = 0;
+    for (qint32 i = 1; i <= maxQSO - 1; ++i) {
+        if (UserCancel) break;
+        if (i % 5 == 0) ProgressBar1->setValue(i);
+        const qsizetype end = inn.indexOf(QStringLiteral("<eor>"), at, Qt::CaseInsensitive);
+        if (end < 0) break;
+        const QString record = inn.mid(at, end + 5 - at);
+        at = end + 5;
+        const QSO q = ADIF::GetADIFQSO(record);
+        if (q.id != -1) {
+            ++read;
+            const QDate day = QDate::fromString(q.DateTime.left(10), kSql);
+            if (!q.dxcc->DXCC.isEmpty()) {
+                const Country computed = DXCC::GetDXCC(q.Callsign, day);
+                if (computed.DXCC.compare(q.dxcc->DXCC, Qt::CaseInsensitive) != 0) {
+                    out->AddRow({q.DateTime.left(10), q.Callsign, q.dxcc->DXCC, QString(), computed.DXCC});
+                    out->SetCellCheck(out->RowCount() - 1, 3, true);
+                }
+            }
+        }
+        // A slice of the file at a time: Escape, Ctrl+. and closing are seen between records.
+        QCoreApplication::processEvents();
+        if (!self) return;
+    }
+    inn = inn.mid(at);
+    ProgressBar1->hide();
+    QCoreApplication::processEvents();
+    StaticCount->setText(QString::number(read) + QStringLiteral(" QSOs read"));
+}
+
+void WinADIFImport::Write() {
+    std::vector<FullCallEntry> entries;
+    const ListModel* out = ListOut->rows();
+    for (int r = 0; r < out->RowCount(); ++r) {
+        if (!out->CellCheck(r, 3)) continue;
+        const QString call = out->Cell(r, 1), logged = out->Cell(r, 2), day = out->Cell(r, 0);
+        auto it = std::find_if(entries.begin(), entries.end(), [&](const FullCallEntry& e) {
+            return e.callsign.compare(call, Qt::CaseInsensitive) == 0 && e.dxcc.compare(logged, Qt::CaseInsensitive) == 0;
+        });
+        if (it != entries.end()) {
+            if (day < it->fromdate) it->fromdate = shifted(day, -7);
+            if (day > it->todate) it->todate = shifted(day, 7);
+        } else {
+            entries.push_back({call, shifted(day, -7), shifted(day, 7), logged});
+        }
+    }
+    ListModel* calls = main_.ListCalls->rows();
+    for (const FullCallEntry& e : entries)
+        calls->AddRow({e.callsign, e.dxcc, e.fromdate, e.todate});
+    main_.StaticCalls->setText(WinMain::CountLabel(calls->RowCount()));
+    main_.app.Datachanged = true;
+    main_.TabPanel1->setCurrentPage(2);
+    main_.ListCalls->SetScrollPosition(entries.empty() ? 0 : calls->RowCount() - 1);
+}
+
+} // namespace cartelle

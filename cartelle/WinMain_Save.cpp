@@ -1,0 +1,64 @@
+// Saving: the checks of the four lists, then the new country data file in place of the old one,
+// and the resolver's tables reloaded from it.
+#include "cartelle/App.h"
+#include "cartelle/CountryLists.h"
+#include "common/records/DXCC.h"
+#include "common/platform/Notifier.h"
+#include "cartelle/WinMain.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+namespace cartelle {
+
+CountryLists WinMain::Lists() {
+    return CountryLists{ListDXCC->rows(), ListPrefix->rows(), ListCalls->rows(), ListArea->rows(), template_};
+}
+
+void WinMain::PushSave_Action() {
+    // The lists must not change while they are checked and written: one save at a time, and the
+    // window takes no input meanwhile.
+    if (saving_) return;
+    saving_ = true;
+    centralWidget()->setEnabled(false);
+    StaticStatus->setText(QStringLiteral("Checking ..."));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    DropAreaPlaceholder();
+    auto done = [this] {
+        RestoreAreaPlaceholder();
+        StaticStatus->setText(QString());
+        QApplication::restoreOverrideCursor();
+        centralWidget()->setEnabled(true);
+        saving_ = false;
+    };
+
+    CountryLists lists = Lists();
+    const SaveCheckResult check = RunSaveChecks(lists);
+    if (check.failed) {
+        EditorList* view = check.list == ListPrefix->rows() ? ListPrefix
+                           : check.list == ListCalls->rows() ? ListCalls
+                                                             : ListArea;
+        TabPanel1->setCurrentPage(check.tab);
+        view->SetScrollPosition(std::max(0, check.lastRow - 1));
+        QCoreApplication::processEvents();
+        view->SetScrollPosition(std::max(0, check.lastRow - 1));
+        MsgBox(check.message);
+        done();
+        return;
+    }
+
+    StaticStatus->setText(QStringLiteral("Saving ..."));
+    QCoreApplication::processEvents();
+    const WriteResult written = WriteCountryFile(DataFilePath(), lists);
+    if (!written.ok) {
+        MsgBox(written.message);
+        done();
+        return;
+    }
+    DXCC::DXCCInitFrom(DataFilePath(), QString());
+    app.Datachanged = false;
+    done();
+}
+
+} // namespace cartelle

@@ -1,0 +1,46 @@
+// Call resolution against the shipped country data: a call at a date (the first two bytes give the
+// day) resolves to the unknown country or to a country of the tables, the same way every time.
+#include "FuzzSupport.h"
+
+#include "DXCC.h"
+
+#include <QDate>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+QString describe(const Country& c) {
+    return QStringLiteral("%1 %2 %3 zone %4 itu %5 adif %6 %7")
+        .arg(c.DXCC, c.Cnt, c.Cntry)
+        .arg(c.Zone)
+        .arg(c.ITU)
+        .arg(c.ADIF)
+        .arg(c.Locator);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::Init();
+    DXCC::DXCCInitFrom(QStringLiteral(TALVOR_FUZZ_SHARE_DIR "/DXCC.rsd"),
+                       QStringLiteral(TALVOR_FUZZ_SHARE_DIR "/IOTA.rsd"));
+    if (!DXCC::DXCCBaseValid()) fuzz::Fail("country data loaded", QStringLiteral(TALVOR_FUZZ_SHARE_DIR));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const QDate day = QDate(1945, 1, 1).addDays(data[0] | data[1] << 8);
+    const QString call = QString::fromUtf8(reinterpret_cast<const char*>(data) + 2, qsizetype(size - 2));
+    const Country c = DXCC::GetDXCC(call, day);
+    const Country again = DXCC::GetDXCC(call, day);
+    const QString context = call + QLatin1Char(' ') + day.toString(Qt::ISODate) + QStringLiteral(": ");
+    FUZZ_CHECK(describe(again) == describe(c), context + describe(c) + " then " + describe(again));
+    if (c.DXCC != QLatin1String("??"))
+        FUZZ_CHECK(!DXCC::SearchForDXCC(c.DXCC).DXCC.isEmpty(),
+                   context + "a key the tables lack: " + describe(c));
+    DXCC::GetPrefix(call);
+    return 0;
+}

@@ -1,0 +1,70 @@
+#include "FuzzSupport.h"
+
+#include "Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace fuzz {
+
+namespace {
+
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// In memory where the system has a memory file system: the targets write a file per input.
+QTemporaryDir& scratchDir() {
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/talvor-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/talvor-fuzz-XXXXXX"));
+    return dir;
+}
+
+} // namespace
+
+void Init() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    qInstallMessageHandler(quiet);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratchDir().path() + "/config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(scratchDir().path() + "/data"));
+    qputenv("TALVOR_SHARE_DIR", TALVOR_FUZZ_SHARE_DIR);
+    Paths::reset();
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    static auto app = std::make_unique<QCoreApplication>(argc, argv);
+}
+
+QString Scratch(const QString& name) {
+    return scratchDir().path() + QLatin1Char('/') + name;
+}
+
+void WriteFile(const QString& path, QByteArrayView bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(bytes.data(), bytes.size()) != bytes.size())
+        Fail("scratch file written", path);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Fail(const char* property, const QString& detail) {
+    const QByteArray text = detail.toUtf8();
+    std::fprintf(stderr, "\n== property broken: %s\n", property);
+    std::fwrite(text.constData(), 1, std::size_t(text.size()), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    std::abort();
+}
+
+} // namespace fuzz

@@ -1,0 +1,27 @@
+#pragma once
+
+// What the fuzz targets share: the one-time set-up of a quiet, private process, files in a
+// scratch folder, and the check of a property that stops the run like a crash would (libFuzzer
+// then keeps the input that broke it).
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace fuzz {
+
+// Once per process: no Qt messages on the terminal, XDG folders and shipped data of the fuzz
+// build, a core application object.
+void Init();
+// A path in this process's scratch folder.
+QString Scratch(const QString& name);
+void WriteFile(const QString& path, QByteArrayView bytes);
+QByteArray ReadFile(const QString& path);
+// Prints what was expected and what came instead, then aborts.
+[[noreturn]] void Fail(const char* property, const QString& detail);
+
+} // namespace fuzz
+
+#define FUZZ_CHECK(condition, detail)                                                                        \
+    do {                                                                                                     \
+        if (!(condition)) fuzz::Fail(#condition, detail);                                                    \
+    } while (0)
