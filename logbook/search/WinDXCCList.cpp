@@ -1,5 +1,6 @@
 #include "logbook/search/WinDXCCList.h"
 
+#include "common/platform/Logging.h"
 #include "common/platform/Resets.h"
 #include "common/records/DXCC.h"
 #include "common/ui/FormBuilder.h"
@@ -99,7 +100,10 @@ std::array<FormLabel*, 12> WinDXCCList::AwardFields() const {
 
 void WinDXCCList::Count() {
     // One read of the whole cache: a log that cannot be opened is reported once.
-    const DXCCStatistics::Result r = DXCCStatistics::Count(PopQSL->currentIndex(), DBModul::GetAllDXCCInfo());
+    const QHash<QString, QString> cache = DBModul::GetAllDXCCInfo();
+    const DXCCStatistics::Result r = DXCCStatistics::Count(PopQSL->currentIndex(), cache);
+    qCDebug(lcSearch()).noquote() << "DXCC statistics:" << r.rows.size() << "countries listed,"
+                                  << cache.size() << "in the status cache, rule" << PopQSL->currentIndex();
     ListDXList->setUpdatesEnabled(false);
     ListDXList->clear();
     ListDXList->clearSort();

@@ -4,6 +4,7 @@
 
 #include "common/platform/Clock.h"
 #include "common/platform/ExternalActions.h"
+#include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
 #include "logbook/formats/AdifSettings.h"
 #include "logbook/search/DXCCStatistics.h"
@@ -41,6 +42,7 @@ void WinDXCCList::PushSave_Action() {
     QSaveFile file(path);
     const QByteArray bytes = SummaryText(utc).toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        qCWarning(lcSearch()).noquote() << "DXCC summary not written:" << path << file.errorString();
         MsgBox(Localisations::Msg_Cantwrite() + QDir::toNativeSeparators(path) + QLatin1Char('\n') +
                file.errorString());
         return;
