@@ -118,6 +118,15 @@ const std::vector<App::ColourKey>& App::colourScheme() {
     return rows;
 }
 
+void App::SetDefaultColours() {
+    for (const ColourKey& k : colourScheme()) {
+        if (k.colour)
+            this->*k.colour = QColor::fromRgb(QRgb(k.defaultRgb));
+        else if (k.width)
+            this->*k.width = int(k.defaultRgb);
+    }
+}
+
 void App::Event_Open() {
     // The document kinds the file dialogs offer, before any window needs them.
     FileTypes::Initialize();
@@ -216,7 +225,8 @@ void App::SetColours(QWidget* window) {
             setRole(control, QPalette::Text, countryList ? InfoBox1Colour : EditTextColour);
         } else if (qobject_cast<QTextEdit*>(control) || qobject_cast<QPlainTextEdit*>(control)) {
             setRole(control, QPalette::Base, qslIn ? InfoBoxBGColour : EditFieldBGColour);
-        } else if (qobject_cast<QLabel*>(control)) {
+        } else if (qobject_cast<QLabel*>(control) && !countryList) {
+            // The country list's labels keep their design colours (the grid's blues and reds).
             setRole(control, QPalette::WindowText, WindowTextColour);
         }
     }

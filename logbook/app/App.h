@@ -68,6 +68,8 @@ public:
     };
     // The 32 values in the order start-up reads them.
     static const std::vector<ColourKey>& colourScheme();
+    // Every value of the scheme at its default, as on a first start without settings.
+    void SetDefaultColours();
 
     // Gives one window the scheme's background and its entry fields, text areas and labels their colours.
     void SetColours(QWidget* window);
@@ -179,6 +181,7 @@ public:
     bool menu_AdditionalBandMapsm_Action(int index);
     bool menu_WindowSunData_Action();
     bool menu_WindowSunDataPic_Action();
+    bool menu_WindowsDXCCList_Action();
     bool menu_Menu_SolarTerrestrialDataVHFNOAA_Action();
     bool menu_Menu_SolarTerrestrialDataVHFTromso_Action();
     bool menu_Menu_SolarTerrestrialDataVHFDombas_Action();

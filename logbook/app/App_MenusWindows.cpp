@@ -32,7 +32,6 @@ const ShowCommand kShowCommands[] = {
     {"Window_MultiMedia", "WinMedia", true},
     {"Window_NetControl", "WinNetControl", true},
     {"WindowWWW", "WinWeb", true},
-    {"WindowsDXCCList", "WinDXCCList", false},
     {"WindowMenu_DXCCMap", "WinDXCCMap", true},
     {"WindowCQ", "WinCQ", true},
     {"WindowITUZoneList", "WinITU", true},

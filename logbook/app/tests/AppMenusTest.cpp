@@ -144,7 +144,6 @@ TEST(AppMenuCommands, EveryHandlerIsReachedByItsItemName) {
         bool result;
     } cases[] = {
         {"WindowsSearch", "show:WinSearch", false},
-        {"WindowsDXCCList", "show:WinDXCCList", false},
         {"QSLPaperQSLPrint", "show:WinPrintQSLNew", false},
         {"FilePreferences", "modal:WinConfig", false},
         {"WindowIota", "show:WinIota", true},

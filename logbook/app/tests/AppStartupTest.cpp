@@ -93,11 +93,12 @@ TEST(AppColours, WindowsTakeTheSchemeByControlKind) {
     f.app.WindowTextColour = QColor(7, 8, 9);
     struct Case {
         const char* window;
-        QRgb fieldBase, fieldText, areaBase;
+        QRgb fieldBase, fieldText, areaBase, labelText;
     } cases[] = {
-        {"WinSearch", 0xCFD5FF, 0x010203, 0xCFD5FF},
-        {"WinDXCCList", 0xCEDCB9, 0x040506, 0xCFD5FF},
-        {"WinQSLIn", 0xCFD5FF, 0x010203, 0xCEDCB9},
+        {"WinSearch", 0xCFD5FF, 0x010203, 0xCFD5FF, 0x070809},
+        // The statistics window's labels keep the grid's design colours.
+        {"WinDXCCList", 0xCEDCB9, 0x040506, 0xCFD5FF, 0xFF0000},
+        {"WinQSLIn", 0xCFD5FF, 0x010203, 0xCEDCB9, 0x070809},
     };
     for (const Case& c : cases) {
         QWidget w;
@@ -106,7 +107,7 @@ TEST(AppColours, WindowsTakeTheSchemeByControlKind) {
         auto* area = new QTextEdit(&w);
         auto* label = new QLabel("x", &w);
         QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, Qt::red); // a colour of the design gives way all the same
+        p.setColor(QPalette::WindowText, Qt::red); // a colour of the design
         label->setPalette(p);
         const QColor areaText = area->palette().color(QPalette::Text);
         f.app.SetColours(&w);
@@ -116,6 +117,6 @@ TEST(AppColours, WindowsTakeTheSchemeByControlKind) {
         EXPECT_EQ(rgb(field->palette().color(QPalette::Text)), c.fieldText);
         EXPECT_EQ(rgb(area->palette().color(QPalette::Base)), c.areaBase);
         EXPECT_EQ(area->palette().color(QPalette::Text), areaText);
-        EXPECT_EQ(rgb(label->palette().color(QPalette::WindowText)), 0x070809u);
+        EXPECT_EQ(rgb(label->palette().color(QPalette::WindowText)), c.labelText);
     }
 }

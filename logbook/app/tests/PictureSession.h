@@ -27,11 +27,6 @@ struct PictureSession {
         app = std::make_unique<App>();
         bar = std::make_unique<MenuBar1>();
         bar->setApplicationTarget(app.get());
-        for (const App::ColourKey& k : App::colourScheme()) {
-            if (k.colour)
-                app.get()->*k.colour = QColor::fromRgb(QRgb(k.defaultRgb));
-            else if (k.width)
-                app.get()->*k.width = int(k.defaultRgb);
-        }
+        app->SetDefaultColours();
     }
 };
