@@ -3,11 +3,11 @@
 // file's size. Two damaged files, generated into the build folder, show that reading stays linear
 // in the file's size: about 100 MB of records without "<eor>" (one record to the end of the file)
 // and a record with one field of 200 MB; their time per MB is printed next to the normal file's.
-#include "ADIF.h"
-#include "AdifFile.h"
-#include "AdifSettings.h"
-#include "AdifTestCountries.h"
-#include "QsoGenerator.h"
+#include "logbook/formats/ADIF.h"
+#include "logbook/formats/AdifFile.h"
+#include "logbook/formats/AdifSettings.h"
+#include "logbook/formats/tests/AdifTestCountries.h"
+#include "logbook/formats/tests/QsoGenerator.h"
 
 #include <QCoreApplication>
 #include <QDir>

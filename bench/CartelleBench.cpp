@@ -2,13 +2,13 @@
 // opening fills the four lists at once (under 500 ms), a save runs the seven checks and writes the
 // whole file (under 1 s), and a download of 10,000 entries rebuilds the download and upload lists
 // (under 200 ms).
-#include "App.h"
-#include "BenchMain.h"
-#include "CountryLists.h"
-#include "DXCC.h"
-#include "DxCalls.h"
-#include "Paths.h"
-#include "WinMain.h"
+#include "cartelle/App.h"
+#include "bench/BenchMain.h"
+#include "cartelle/CountryLists.h"
+#include "common/records/DXCC.h"
+#include "cartelle/DxCalls.h"
+#include "common/platform/Paths.h"
+#include "cartelle/WinMain.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The log database on a generated log of 100,000 QSOs: the bulk save beside a plain prepared insert
 // of the same rows into the same schema, the recount of every country and the status cache, the
 // cached status read, one save with its status refresh, and the full log list.
-#include "DBModul.h"
-#include "DXCC.h"
-#include "RecordsSettings.h"
+#include "common/records/DXCC.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/db/DBModul.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>

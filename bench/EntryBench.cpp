@@ -1,14 +1,14 @@
 // The QSO form on a 200,000-QSO log built from the public MASTER.SCP calls: the call analysis that
 // runs on every keystroke of the call field, and the call check of Tab for a call of a country
 // with 50,000 QSOs.
-#include "App.h"
-#include "DBModul.h"
-#include "DXCC.h"
-#include "MenuBar1.h"
-#include "Paths.h"
-#include "RecordsSettings.h"
-#include "Standins_Entry.h"
-#include "WinMain.h"
+#include "common/platform/Paths.h"
+#include "common/records/DXCC.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/app/App.h"
+#include "logbook/app/EntrySpeech.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/db/DBModul.h"
 
 #include <benchmark/benchmark.h>
 

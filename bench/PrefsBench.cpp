@@ -1,9 +1,9 @@
 // Loading and saving a 1 MB settings file with our reader and writer, beside libplist's own XML
 // reading and writing of the same file; and loading settings files nested deeper and deeper, which
 // must stay linear in the depth (files deeper than the readers take are refused).
-#include "plist.h"
+#include "common/prefs/plist.h"
 
-#include "BplistBuilder.h"
+#include "testing/BplistBuilder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

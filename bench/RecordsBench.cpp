@@ -1,9 +1,9 @@
 // Speed of what runs often or on a large scale: the resolution of every cluster spot and typed
 // call, loading the country tables at start and on reload, and the sun elevation once per pixel
 // of the world map's night shading.
-#include "Calculations.h"
-#include "DXCC.h"
-#include "Notifier.h"
+#include "common/platform/Notifier.h"
+#include "common/records/Calculations.h"
+#include "common/records/DXCC.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,16 +1,16 @@
 // The main window's log list on a generated log of 100,000 QSOs: "Show all QSOs" (the view-mode
 // change that runs the log query into the list's model), and scrolling the filled list with a
 // paint of what it shows at each position.
-#include "App.h"
-#include "DBModul.h"
-#include "DXCC.h"
-#include "MenuBar1.h"
-#include "RecordsSettings.h"
-#include "WinMain.h"
+#include "logbook/app/App.h"
+#include "logbook/db/DBModul.h"
+#include "common/records/DXCC.h"
+#include "logbook/app/MenuBar1.h"
+#include "bench/BenchMain.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/app/WinMain.h"
 
 #include <benchmark/benchmark.h>
 
-#include "BenchMain.h"
 
 #include <QApplication>
 #include <QRandomGenerator>

@@ -1,8 +1,8 @@
-#include "ADIF.h"
+#include "cartelle/ADIF.h"
 
-#include "Clock.h"
-#include "DXCC.h"
-#include "ListModel.h"
+#include "common/platform/Clock.h"
+#include "common/records/DXCC.h"
+#include "cartelle/ListModel.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
-#include "App.h"
+#include "cartelle/App.h"
 
-#include "DXCC.h"
-#include "Paths.h"
-#include "WinAbout.h"
-#include "WinChangeDXCC.h"
-#include "WinMain.h"
+#include "common/records/DXCC.h"
+#include "common/platform/Paths.h"
+#include "cartelle/WinAbout.h"
+#include "cartelle/WinChangeDXCC.h"
+#include "cartelle/WinMain.h"
 
 #include <QCoreApplication>
 

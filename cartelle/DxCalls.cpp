@@ -1,7 +1,7 @@
-#include "DxCalls.h"
+#include "cartelle/DxCalls.h"
 
-#include "CountryLists.h"
-#include "DXCC.h"
+#include "cartelle/CountryLists.h"
+#include "common/records/DXCC.h"
 
 #include <QHash>
 #include <QSet>

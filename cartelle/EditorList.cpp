@@ -1,4 +1,4 @@
-#include "EditorList.h"
+#include "cartelle/EditorList.h"
 
 #include <QApplication>
 #include <QHeaderView>

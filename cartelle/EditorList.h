@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ListModel.h"
+#include "cartelle/ListModel.h"
 
 #include <QTableView>
 

@@ -1,4 +1,4 @@
-#include "FileTypes.h"
+#include "cartelle/FileTypes.h"
 
 #include <QFileInfo>
 

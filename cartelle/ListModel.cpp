@@ -1,4 +1,4 @@
-#include "ListModel.h"
+#include "cartelle/ListModel.h"
 
 #include <QDataStream>
 #include <QIODevice>

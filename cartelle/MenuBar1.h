@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MenuTarget.h"
+#include "common/ui/MenuTarget.h"
 
 #include <QString>
 

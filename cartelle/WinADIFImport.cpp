@@ -1,12 +1,12 @@
-#include "WinADIFImport.h"
+#include "cartelle/WinADIFImport.h"
 
-#include "ADIF.h"
-#include "App.h"
-#include "DXCC.h"
-#include "FileTypes.h"
-#include "FormBuilder.h"
-#include "Notifier.h"
-#include "WinMain.h"
+#include "cartelle/ADIF.h"
+#include "cartelle/App.h"
+#include "common/records/DXCC.h"
+#include "cartelle/FileTypes.h"
+#include "common/ui/FormBuilder.h"
+#include "common/platform/Notifier.h"
+#include "cartelle/WinMain.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

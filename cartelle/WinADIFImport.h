@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EditorList.h"
-#include "FormControls.h"
+#include "cartelle/EditorList.h"
+#include "common/ui/FormControls.h"
 
 #include <QDialog>
 #include <QProgressBar>

@@ -1,8 +1,8 @@
-#include "WinAbout.h"
+#include "cartelle/WinAbout.h"
 
-#include "ExternalActions.h"
-#include "FormBuilder.h"
-#include "Paths.h"
+#include "common/platform/ExternalActions.h"
+#include "common/ui/FormBuilder.h"
+#include "common/platform/Paths.h"
 
 #include <QDir>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
-#include "WinChangeDXCC.h"
+#include "cartelle/WinChangeDXCC.h"
 
-#include "App.h"
-#include "FormBuilder.h"
-#include "Notifier.h"
-#include "WinMain.h"
+#include "cartelle/App.h"
+#include "common/ui/FormBuilder.h"
+#include "common/platform/Notifier.h"
+#include "cartelle/WinMain.h"
 
 namespace cartelle {
 

@@ -1,6 +1,6 @@
-#include "WinHTML.h"
+#include "cartelle/WinHTML.h"
 
-#include "FormBuilder.h"
+#include "common/ui/FormBuilder.h"
 
 namespace cartelle {
 

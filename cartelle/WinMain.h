@@ -1,8 +1,8 @@
 #pragma once
 
-#include "EditorList.h"
-#include "FormControls.h"
-#include "MenuTarget.h"
+#include "cartelle/EditorList.h"
+#include "common/ui/FormControls.h"
+#include "common/ui/MenuTarget.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,14 +1,14 @@
 // The DX-call exchange: the download of the shared list, the download and upload lists, the
 // upload of local entries, and the import of downloaded entries into the full-call list.
-#include "App.h"
-#include "Clock.h"
-#include "CountryLists.h"
-#include "DxCalls.h"
-#include "NetworkStatus.h"
-#include "Notifier.h"
-#include "Resets.h"
-#include "WinHTML.h"
-#include "WinMain.h"
+#include "cartelle/App.h"
+#include "common/platform/Clock.h"
+#include "cartelle/CountryLists.h"
+#include "cartelle/DxCalls.h"
+#include "common/platform/NetworkStatus.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Resets.h"
+#include "cartelle/WinHTML.h"
+#include "cartelle/WinMain.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>

@@ -1,14 +1,14 @@
 // The main window as a form: every control with its design values, created in the design's order
 // by FormBuilder, and the members it binds.
-#include "App.h"
-#include "CountryLists.h"
-#include "FormBuilder.h"
-#include "LocalLink.h"
-#include "MenuBar1.h"
-#include "WinADIFImport.h"
-#include "WinChangeDXCC.h"
-#include "WinHTML.h"
-#include "WinMain.h"
+#include "cartelle/App.h"
+#include "cartelle/CountryLists.h"
+#include "common/ui/FormBuilder.h"
+#include "common/platform/LocalLink.h"
+#include "cartelle/MenuBar1.h"
+#include "cartelle/WinADIFImport.h"
+#include "cartelle/WinChangeDXCC.h"
+#include "cartelle/WinHTML.h"
+#include "cartelle/WinMain.h"
 
 #include <QMenuBar>
 #include <QNetworkAccessManager>

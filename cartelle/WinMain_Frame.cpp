@@ -1,15 +1,15 @@
 // Opening and closing the main window: its settings, the template rows of the data file, the
 // unsaved-changes question, the menu items it serves and the page change of the tab panel.
-#include "App.h"
-#include "CountryLists.h"
-#include "ExternalActions.h"
-#include "LocalLink.h"
-#include "NetworkStatus.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "WinADIFImport.h"
-#include "WinMain.h"
-#include "plist.h"
+#include "cartelle/App.h"
+#include "cartelle/CountryLists.h"
+#include "common/platform/ExternalActions.h"
+#include "common/platform/LocalLink.h"
+#include "common/platform/NetworkStatus.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "cartelle/WinADIFImport.h"
+#include "cartelle/WinMain.h"
+#include "common/prefs/plist.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The local links to the logbook and to Pindral: each button follows its link, a click sends the
 // reload message, and a link that fails listens again on its path.
-#include "LocalLink.h"
-#include "WinMain.h"
+#include "common/platform/LocalLink.h"
+#include "cartelle/WinMain.h"
 
 namespace cartelle {
 

@@ -1,9 +1,9 @@
 // Country and area positions: the locator of the selected row shown in the globe view, and the
 // position the globe view shows taken as the row's locator.
-#include "App.h"
-#include "Calculations.h"
-#include "ExternalActions.h"
-#include "WinMain.h"
+#include "cartelle/App.h"
+#include "common/records/Calculations.h"
+#include "common/platform/ExternalActions.h"
+#include "cartelle/WinMain.h"
 
 #include <QRegularExpression>
 

@@ -1,10 +1,10 @@
 // Saving: the checks of the four lists, then the new country data file in place of the old one,
 // and the resolver's tables reloaded from it.
-#include "App.h"
-#include "CountryLists.h"
-#include "DXCC.h"
-#include "Notifier.h"
-#include "WinMain.h"
+#include "cartelle/App.h"
+#include "cartelle/CountryLists.h"
+#include "common/records/DXCC.h"
+#include "common/platform/Notifier.h"
+#include "cartelle/WinMain.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,12 +1,12 @@
 // The four table pages: loading each list from the country data file, the cell edit rule, the
 // row buttons and the count labels.
-#include "App.h"
-#include "Clock.h"
-#include "CountryLists.h"
-#include "LocalLink.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "WinMain.h"
+#include "cartelle/App.h"
+#include "common/platform/Clock.h"
+#include "cartelle/CountryLists.h"
+#include "common/platform/LocalLink.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "cartelle/WinMain.h"
 
 #include <QFileInfo>
 #include <QNetworkAccessManager>

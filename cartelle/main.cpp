@@ -1,10 +1,10 @@
-#include "App.h"
-#include "DXCC.h"
-#include "FileTypes.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "WidgetNotifier.h"
-#include "WinMain.h"
+#include "cartelle/App.h"
+#include "common/records/DXCC.h"
+#include "cartelle/FileTypes.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/ui/WidgetNotifier.h"
+#include "cartelle/WinMain.h"
 
 #include <QApplication>
 

@@ -51,3 +51,36 @@ function(talvor_data)
   endforeach()
 endfunction()
 
+
+# talvor_window_sources(FILES ...): a window folder's sources, each named, into talvor_windows.
+function(talvor_window_sources)
+  foreach(f IN LISTS ARGN)
+    target_sources(talvor_windows PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
+endfunction()
+
+# talvor_stand_ins(MODULES ...): the stand-in of each module of the folder that is not built yet
+# (<Module>_StandIn.cpp beside its final header). Landing the module replaces its name here by its
+# own sources; `git grep -l _StandIn` lists the stand-ins left.
+function(talvor_stand_ins)
+  foreach(m IN LISTS ARGN)
+    target_sources(talvor_windows PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${m}_StandIn.cpp)
+  endforeach()
+endfunction()
+
+# talvor_screenshot(NAME SOURCE file PICTURE png DEPS ...): a program that draws a program's windows
+# and the target that runs it on a virtual display, writing PICTURE in the build folder (and the
+# pictures it puts beside it). `make screenshot` runs every such target.
+function(talvor_screenshot name)
+  cmake_parse_arguments(A "" "SOURCE;PICTURE" "DEPS;NEEDS" ${ARGN})
+  add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCE})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/testing)
+  add_custom_target(${name}_pictures
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}> ${CMAKE_BINARY_DIR}/${A_PICTURE}
+    DEPENDS ${name} ${A_NEEDS}
+    COMMENT "Window pictures: ${CMAKE_BINARY_DIR}/${A_PICTURE}"
+    VERBATIM)
+  add_dependencies(screenshot ${name}_pictures)
+endfunction()

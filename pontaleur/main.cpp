@@ -1,17 +1,23 @@
-#include "Notifier.h"
-#include "WidgetNotifier.h"
+#include "pontaleur/App.h"
+#include "pontaleur/MenuBar1.h"
+#include "common/platform/Notifier.h"
+#include "common/ui/WidgetNotifier.h"
+#include "pontaleur/WinMain.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QMenuBar>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Pontaleur");
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pontaleur"));
     WidgetNotifier notifier;
     Notifier::install(&notifier);
-    QMainWindow window;
-    window.setWindowTitle("Pontaleur");
-    window.resize(640, 480);
-    window.show();
-    return app.exec();
+    pontaleur::App app;
+    pontaleur::MenuBar1 bar(&app);
+    pontaleur::WinMain w;
+    bar.attach(&w);
+    w.resize(w.centralWidget()->size() + QSize(0, w.menuBar()->sizeHint().height()));
+    w.show();
+    w.Event_Open();
+    return qapp.exec();
 }

@@ -1,6 +1,6 @@
-#include "FakeRadio.h"
+#include "testing/FakeRadio.h"
 
-#include "FakeRadioFamilies.h"
+#include "testing/FakeRadioFamilies.h"
 
 #include <QTest>
 

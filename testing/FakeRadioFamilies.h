@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeRadio.h"
+#include "testing/FakeRadio.h"
 
 // The families FakeRadio::create() makes. Each is the smallest useful part of its protocol: the
 // frequency and mode read and set. Later work adds what the program's drivers need.

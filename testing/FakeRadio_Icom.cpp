@@ -1,4 +1,4 @@
-#include "FakeRadioFamilies.h"
+#include "testing/FakeRadioFamilies.h"
 
 namespace {
 constexpr quint8 kController = 0xE0;

@@ -1,4 +1,4 @@
-#include "FakeRadioFamilies.h"
+#include "testing/FakeRadioFamilies.h"
 
 const FakeRadio::ModeCode FakeKenwood::kModes[] = {{1, "LSB"}, {2, "USB"}, {3, "CW"},   {4, "FM"},
                                                    {5, "AM"},  {6, "FSK"}, {7, "CW-R"}, {9, "FSK-R"}};

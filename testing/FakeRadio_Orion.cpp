@@ -1,4 +1,4 @@
-#include "FakeRadioFamilies.h"
+#include "testing/FakeRadioFamilies.h"
 
 const FakeRadio::ModeCode FakeOrion::kModes[] = {{0, "USB"}, {1, "LSB"}, {2, "UCW"}, {3, "LCW"},
                                                  {4, "AM"},  {5, "FM"},  {6, "FSK"}};

@@ -1,4 +1,4 @@
-#include "FakeRadioFamilies.h"
+#include "testing/FakeRadioFamilies.h"
 
 namespace {
 

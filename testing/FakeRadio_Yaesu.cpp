@@ -1,4 +1,4 @@
-#include "FakeRadioFamilies.h"
+#include "testing/FakeRadioFamilies.h"
 
 const FakeRadio::ModeCode FakeYaesu::kModes[] = {{0x00, "LSB"}, {0x01, "USB"}, {0x02, "CW"},  {0x03, "CWR"},
                                                  {0x04, "AM"},  {0x08, "FM"},  {0x0A, "DIG"}, {0x0C, "PKT"}};

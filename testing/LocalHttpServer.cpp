@@ -1,6 +1,6 @@
-#include "LocalHttpServer.h"
+#include "testing/LocalHttpServer.h"
 
-#include "TestCa.h"
+#include "testing/TestCa.h"
 
 #include <QPointer>
 #include <QSslServer>

@@ -1,6 +1,6 @@
-#include "LocalPeer.h"
+#include "testing/LocalPeer.h"
 
-#include "LocalLink.h"
+#include "common/platform/LocalLink.h"
 
 #include <QTest>
 

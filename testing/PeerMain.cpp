@@ -3,13 +3,17 @@
 //       a web server on 127.0.0.1 answering every request alike; prints its address (and, with
 //       --tls, the CA certificate to trust) and then one line per request
 //   talvor-peer radio <family>     a radio on a pseudo-terminal; prints the path to open
+//   talvor-peer keyer [--type N] [--silent] [--radio FAMILY]
+//       a microHAM keyer on a pseudo-terminal (device type N, 18 by default); prints the path to
+//       open and then each channel byte the router sends
 //   talvor-peer telnet [--call-prompt] [--password TEXT]
 //       a DX-cluster node; prints its port; lines typed on standard input go to the logged-in
 //       clients
-#include "FakeRadio.h"
-#include "LocalHttpServer.h"
-#include "TelnetNode.h"
-#include "TestCa.h"
+#include "testing/FakeKeyer.h"
+#include "testing/FakeRadio.h"
+#include "testing/LocalHttpServer.h"
+#include "testing/TelnetNode.h"
+#include "testing/TestCa.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -30,6 +34,7 @@ int usage() {
                            "       talvor-peer radio <"
                         << FakeRadio::families().join('|')
                         << ">\n"
+                           "       talvor-peer keyer [--type N] [--silent] [--radio FAMILY]\n"
                            "       talvor-peer telnet [--call-prompt] [--password TEXT]\n";
     return 2;
 }
@@ -50,6 +55,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<LocalHttpServer> http;
     std::unique_ptr<FakeRadio> radio;
     std::unique_ptr<TelnetNode> node;
+    std::unique_ptr<FakeKeyer> keyer;
+    std::unique_ptr<FakeRadio> keyerRadio;
     std::unique_ptr<QSocketNotifier> input;
 
     if (what == QLatin1String("http")) {
@@ -84,6 +91,24 @@ int main(int argc, char** argv) {
         QObject::connect(&radio->pty(), &PtyPair::received,
                          [](const QByteArray& bytes) { out() << "<- " << bytes.toHex(' ') << Qt::endl; });
         out() << radio->slavePath() << Qt::endl;
+    } else if (what == QLatin1String("keyer")) {
+        keyer = std::make_unique<FakeKeyer>();
+        if (!keyer->isOpen()) {
+            QTextStream(stderr) << "no pseudo-terminal: " << keyer->pty().errorString() << '\n';
+            return 1;
+        }
+        keyer->type = option(args, QStringLiteral("--type"), QStringLiteral("18")).toInt();
+        keyer->silent = args.contains(QStringLiteral("--silent"));
+        if (const QString family = option(args, QStringLiteral("--radio")); !family.isEmpty()) {
+            keyerRadio = FakeRadio::create(family);
+            if (!keyerRadio || !keyer->attachRadio(*keyerRadio)) return usage();
+        }
+        QObject::connect(keyer.get(), &FakeKeyer::itemReceived, [](const FakeKeyer::Item& i) {
+            static const char* const names[] = {"status", "radio", "control", "winkey", "fsk"};
+            out() << names[int(i.channel)] << ' ' << QByteArray(1, char(i.value)).toHex()
+                  << (i.flag ? " +" : "") << Qt::endl;
+        });
+        out() << keyer->slavePath() << Qt::endl;
     } else if (what == QLatin1String("telnet")) {
         node = std::make_unique<TelnetNode>();
         if (!node->isListening()) return 1;

@@ -1,4 +1,4 @@
-#include "PtyPair.h"
+#include "testing/PtyPair.h"
 
 #include <QSocketNotifier>
 #include <QTest>

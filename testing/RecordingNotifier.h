@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Notifier.h"
+#include "common/platform/Notifier.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Paths.h"
+#include "common/platform/Paths.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "TestCa.h"
+#include "testing/TestCa.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "TestSession.h"
+#include "testing/TestSession.h"
 
-#include "Notifier.h"
-#include "Resets.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Resets.h"
 
 #include <QTimeZone>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Clock.h"
-#include "ExternalActions.h"
-#include "RecordingNotifier.h"
-#include "TempXdg.h"
+#include "common/platform/Clock.h"
+#include "common/platform/ExternalActions.h"
+#include "testing/RecordingNotifier.h"
+#include "testing/TempXdg.h"
 
 #include <QDateTime>
 

@@ -15,7 +15,7 @@
 // Each file is written under a temporary name and renamed into place, so a failed run never
 // leaves half a file behind.
 
-#include "Calculations.h"
+#include "common/records/Calculations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -313,11 +313,36 @@ int main(int argc, char** argv) {
             country.reset();
             ++countries;
         };
+        // One prefix means one country on any day (the editor refuses to save a list where two rows
+        // of a prefix meet): a later row of a prefix gets only the days no earlier row holds.
+        QHash<QString, QList<std::pair<QString, QString>>> periods;
+        const auto dayAfter = [](const QString& d) {
+            return QDate::fromString(d, Qt::ISODate).addDays(1).toString(Qt::ISODate);
+        };
+        const auto dayBefore = [](const QString& d) {
+            return QDate::fromString(d, Qt::ISODate).addDays(-1).toString(Qt::ISODate);
+        };
         const auto addPrefix = [&](const QString& p, const QString& key, const Entity& e) {
+            QString from = e.from, to = e.to;
+            auto& held = periods[p.toUpper()];
+            for (bool moved = true; moved && from <= to;) {
+                moved = false;
+                for (const auto& [f, t] : std::as_const(held)) {
+                    if (f > to || t < from) continue;
+                    if (f <= from)
+                        from = dayAfter(t);
+                    else
+                        to = dayBefore(f);
+                    moved = true;
+                    break;
+                }
+            }
+            if (from > to) return;
+            held.append({from, to});
             prefix.bind(1, p.toStdString());
             prefix.bind(2, key.toStdString());
-            prefix.bind(3, e.from.toStdString());
-            prefix.bind(4, e.to.toStdString());
+            prefix.bind(3, from.toStdString());
+            prefix.bind(4, to.toStdString());
             prefix.exec();
             prefix.reset();
             ++prefixes;

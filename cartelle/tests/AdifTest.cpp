@@ -1,8 +1,8 @@
-#include "ADIF.h"
-#include "CartelleTest.h"
-#include "FileTypes.h"
-#include "WinADIFImport.h"
-#include "WindowDriver.h"
+#include "cartelle/ADIF.h"
+#include "cartelle/tests/CartelleTest.h"
+#include "cartelle/FileTypes.h"
+#include "cartelle/WinADIFImport.h"
+#include "testing/WindowDriver.h"
 
 #include <QTemporaryDir>
 #include <QTest>

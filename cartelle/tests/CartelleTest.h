@@ -1,10 +1,10 @@
 #pragma once
 
-#include "App.h"
-#include "DXCC.h"
-#include "Paths.h"
-#include "TestSession.h"
-#include "WinMain.h"
+#include "cartelle/App.h"
+#include "common/records/DXCC.h"
+#include "common/platform/Paths.h"
+#include "testing/TestSession.h"
+#include "cartelle/WinMain.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

@@ -1,11 +1,11 @@
-#include "CartelleTest.h"
-#include "CountryLists.h"
-#include "DxCalls.h"
-#include "LocalHttpServer.h"
-#include "NetworkStatus.h"
-#include "WinHTML.h"
-#include "WindowDriver.h"
-#include "plist.h"
+#include "cartelle/tests/CartelleTest.h"
+#include "cartelle/CountryLists.h"
+#include "cartelle/DxCalls.h"
+#include "testing/LocalHttpServer.h"
+#include "common/platform/NetworkStatus.h"
+#include "cartelle/WinHTML.h"
+#include "testing/WindowDriver.h"
+#include "common/prefs/plist.h"
 
 #include <QApplication>
 #include <QTimeZone>

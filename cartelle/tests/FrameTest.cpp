@@ -1,16 +1,16 @@
-#include "CartelleTest.h"
-#include "CountryLists.h"
-#include "ExternalActions.h"
-#include "MenuBar1.h"
-#include "WinAbout.h"
-#include "plist.h"
+#include "cartelle/tests/CartelleTest.h"
+#include "cartelle/CountryLists.h"
+#include "common/platform/ExternalActions.h"
+#include "cartelle/MenuBar1.h"
+#include "cartelle/WinAbout.h"
+#include "common/prefs/plist.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
 #include <QTest>
 
-#include "WinChangeDXCC.h"
+#include "cartelle/WinChangeDXCC.h"
 
 using namespace cartelle;
 using namespace cartelle::test;

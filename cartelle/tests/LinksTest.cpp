@@ -1,7 +1,7 @@
-#include "CartelleTest.h"
-#include "LocalLink.h"
-#include "PlainPeer.h"
-#include "WindowDriver.h"
+#include "cartelle/tests/CartelleTest.h"
+#include "common/platform/LocalLink.h"
+#include "testing/PlainPeer.h"
+#include "testing/WindowDriver.h"
 
 #include <QFileInfo>
 

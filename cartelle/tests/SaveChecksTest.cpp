@@ -1,4 +1,4 @@
-#include "CountryLists.h"
+#include "cartelle/CountryLists.h"
 
 #include <QRandomGenerator>
 

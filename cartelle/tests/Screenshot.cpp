@@ -2,18 +2,18 @@
 // window on each page (with the shipped country data, a marked prefix row, a download with an
 // entry held locally under another country), the rename, ADIF import, failure-page and About
 // windows. Run on a virtual display (`make screenshot`), in private settings folders.
-#include "App.h"
-#include "CountryLists.h"
-#include "DXCC.h"
-#include "DxCalls.h"
-#include "Paths.h"
-#include "RecordingNotifier.h"
-#include "TempXdg.h"
-#include "WinADIFImport.h"
-#include "WinAbout.h"
-#include "WinChangeDXCC.h"
-#include "WinHTML.h"
-#include "WinMain.h"
+#include "cartelle/App.h"
+#include "cartelle/CountryLists.h"
+#include "common/records/DXCC.h"
+#include "cartelle/DxCalls.h"
+#include "common/platform/Paths.h"
+#include "testing/RecordingNotifier.h"
+#include "testing/TempXdg.h"
+#include "cartelle/WinADIFImport.h"
+#include "cartelle/WinAbout.h"
+#include "cartelle/WinChangeDXCC.h"
+#include "cartelle/WinHTML.h"
+#include "cartelle/WinMain.h"
 
 #include <QApplication>
 #include <QDir>

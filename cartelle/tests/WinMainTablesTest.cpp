@@ -1,6 +1,6 @@
-#include "CartelleTest.h"
-#include "CountryLists.h"
-#include "WinChangeDXCC.h"
+#include "cartelle/tests/CartelleTest.h"
+#include "cartelle/CountryLists.h"
+#include "cartelle/WinChangeDXCC.h"
 
 #include <QMimeData>
 

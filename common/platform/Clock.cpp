@@ -1,6 +1,6 @@
-#include "Clock.h"
+#include "common/platform/Clock.h"
 
-#include "Resets.h"
+#include "common/platform/Resets.h"
 
 #include <mutex>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "ExternalActions.h"
+#include "common/platform/ExternalActions.h"
 
-#include "Notifier.h"
-#include "Paths.h"
-#include "Resets.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

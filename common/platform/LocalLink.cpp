@@ -1,4 +1,4 @@
-#include "LocalLink.h"
+#include "common/platform/LocalLink.h"
 
 #include <QFile>
 #include <QLocalServer>

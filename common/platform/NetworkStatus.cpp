@@ -1,6 +1,6 @@
-#include "NetworkStatus.h"
+#include "common/platform/NetworkStatus.h"
 
-#include "Resets.h"
+#include "common/platform/Resets.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
-#include "Notifier.h"
+#include "common/platform/Notifier.h"
 
-#include "Resets.h"
+#include "common/platform/Logging.h"
+
+#include "common/platform/Resets.h"
 
 #include <QDebug>
 
@@ -10,9 +12,9 @@ namespace {
 
 class SilentNotifier final : public Notifier {
 public:
-    void message(const QString& text) override { qInfo().noquote() << "message:" << text; }
+    void message(const QString& text) override { qCInfo(lcPlatform()).noquote() << "message:" << text; }
     int question(const QString& text, const QStringList&, int defaultButton, int) override {
-        qInfo().noquote() << "question:" << text;
+        qCInfo(lcPlatform()).noquote() << "question:" << text;
         return defaultButton;
     }
     void beep() override {}

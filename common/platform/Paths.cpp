@@ -1,6 +1,6 @@
-#include "Paths.h"
+#include "common/platform/Paths.h"
 
-#include "Resets.h"
+#include "common/platform/Resets.h"
 
 #include <QCoreApplication>
 #include <QDir>

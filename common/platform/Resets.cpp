@@ -1,4 +1,4 @@
-#include "Resets.h"
+#include "common/platform/Resets.h"
 
 #include <mutex>
 #include <utility>

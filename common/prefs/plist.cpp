@@ -1,9 +1,9 @@
 // The settings file: loading it (XML, or binary through its XML work copy) and saving it whole.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
-#include "plistReader.h"
+#include "common/prefs/plistReader.h"
 
-#include "Notifier.h"
+#include "common/platform/Notifier.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plistDict.h"
+#include "common/prefs/plistDict.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 // The node itself: children, arrays and their elements, removal, the key cursor and paths.
-#include "plistDict.h"
+#include "common/prefs/plistDict.h"
 
-#include "plist.h"
-#include "plistTypeNames.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistTypeNames.h"
 
 #include <limits>
 

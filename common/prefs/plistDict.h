@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plistKeyMap.h"
+#include "common/prefs/plistKeyMap.h"
 
 #include <QColor>
 #include <QDateTime>

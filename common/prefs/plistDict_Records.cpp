@@ -1,6 +1,6 @@
 // Window bounds, list contents, control values, colours and lists of texts, kept as small records
 // in a node. The widgets themselves are read and restored in plistDict_Widgets.cpp.
-#include "plistDict.h"
+#include "common/prefs/plistDict.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,10 +1,10 @@
 // Typed values: each type's text form, reads with defaults that fill a missing key, and the error
 // reports that go to the owning file.
-#include "plistDict.h"
+#include "common/prefs/plistDict.h"
 
-#include "Notifier.h"
-#include "plist.h"
-#include "plistTypeNames.h"
+#include "common/platform/Notifier.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistTypeNames.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The record operations on real widgets: each reads the widget into its plain record, lets the
 // record operation do the work, and puts the result back. Kept apart so the settings library
 // itself stays free of window code.
-#include "plistDict.h"
+#include "common/prefs/plistDict.h"
 
 #include <QCheckBox>
 #include <QComboBox>

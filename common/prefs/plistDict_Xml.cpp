@@ -1,10 +1,10 @@
 // The node's file form: reading its entries from the lines of a settings file and writing them
 // back, one element per line, indented by tabs.
-#include "plistDict.h"
+#include "common/prefs/plistDict.h"
 
-#include "plist.h"
-#include "plistReader.h"
-#include "plistTypeNames.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistReader.h"
+#include "common/prefs/plistTypeNames.h"
 
 namespace {
 

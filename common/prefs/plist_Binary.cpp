@@ -3,11 +3,11 @@
 // file before it is used, the tree is walked with an explicit stack (no recursion a deep file could
 // overflow), nesting stops at the same depth as the XML reader's, and a file that refers to itself
 // is refused. The nodes come out as the XML form would give them.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
-#include "plistBinary.h"
-#include "plistReader.h"
-#include "plistTypeNames.h"
+#include "common/prefs/plistBinary.h"
+#include "common/prefs/plistReader.h"
+#include "common/prefs/plistTypeNames.h"
 
 #include <QDateTime>
 

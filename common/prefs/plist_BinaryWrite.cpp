@@ -2,11 +2,11 @@
 // array object, every scalar the object of its type. Texts are written as they stand (U+0000
 // included), integers keep every value from -2^63 to 2^64 - 1 (and beyond, in 16 bytes), dates keep
 // their seconds whatever the year, and a key that a dictionary holds twice stays twice.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
-#include "plistBinary.h"
-#include "plistReader.h"
-#include "plistTypeNames.h"
+#include "common/prefs/plistBinary.h"
+#include "common/prefs/plistReader.h"
+#include "common/prefs/plistTypeNames.h"
 
 #include <QHash>
 

@@ -1,5 +1,5 @@
 // Searching the stored values of a whole tree, hit by hit, and the debug listing of the tree.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

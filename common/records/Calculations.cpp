@@ -1,7 +1,7 @@
 // Locators, distances, headings, the map projection and grid-square outlines.
-#include "Calculations.h"
-#include "RecordsSettings.h"
-#include "Resets.h"
+#include "common/records/Calculations.h"
+#include "common/platform/Resets.h"
+#include "common/records/RecordsSettings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Coordinates.h"
+#include "common/records/Coordinates.h"
 
 #include <QDateTime>
 #include <QString>

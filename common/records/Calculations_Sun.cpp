@@ -1,5 +1,5 @@
 // The sun: rising and setting times, time texts, elevation and the subsolar point.
-#include "Calculations.h"
+#include "common/records/Calculations.h"
 
 #include <algorithm>
 #include <cmath>

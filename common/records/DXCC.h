@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Country.h"
-#include "Prefixtype.h"
+#include "common/records/Country.h"
+#include "common/records/Prefixtype.h"
 
 #include <QDate>
 #include <QDateTime>

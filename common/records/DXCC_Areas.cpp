@@ -1,5 +1,5 @@
 // Zones and locators of the call areas of the five entities that span several zones.
-#include "DXCC.h"
+#include "common/records/DXCC.h"
 
 namespace DXCC {
 

@@ -1,6 +1,6 @@
 // Band, mode-class, continent and entity-number conversions.
-#include "DXCC.h"
-#include "DXCC_State.h"
+#include "common/records/DXCC.h"
+#include "common/records/DXCC_State.h"
 
 namespace DXCC {
 

@@ -1,5 +1,5 @@
-#include "DXCC.h"
-#include "QSO.h"
+#include "common/records/DXCC.h"
+#include "common/records/QSO.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "DXCC.h"
-#include "DXCC_State.h"
-#include "Notifier.h"
-#include "RecordsTexts.h"
+#include "common/platform/Notifier.h"
+#include "common/records/DXCC.h"
+#include "common/records/DXCC_State.h"
+#include "common/records/RecordsTexts.h"
 
 #include <optional>
 

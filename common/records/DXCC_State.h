@@ -2,9 +2,9 @@
 
 // The country module's tables, shared by its source files. Not part of the module's interface.
 
-#include "Country.h"
-#include "DXCC.h"
-#include "Prefixtype.h"
+#include "common/records/Country.h"
+#include "common/records/DXCC.h"
+#include "common/records/Prefixtype.h"
 
 #include <QHash>
 #include <QList>

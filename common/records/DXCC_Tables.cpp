@@ -1,9 +1,9 @@
-#include "DXCC.h"
-#include "DXCC_State.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "RecordsTexts.h"
-#include "Resets.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
+#include "common/records/DXCC.h"
+#include "common/records/DXCC_State.h"
+#include "common/records/RecordsTexts.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

@@ -1,4 +1,4 @@
-#include "FileTypes.h"
+#include "common/records/FileTypes.h"
 
 QStringList FileType::extensionList() const {
     return Extensions.split(QLatin1Char(';'), Qt::SkipEmptyParts);

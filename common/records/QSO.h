@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Country.h"
+#include "common/records/Country.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
-#include "RecordsSettings.h"
-#include "RecordsTexts.h"
-#include "Resets.h"
+#include "common/records/RecordsSettings.h"
+#include "common/platform/Resets.h"
+#include "common/records/RecordsTexts.h"
 
 namespace {
 RecordsSettings& settingsInstance() {

@@ -4,7 +4,8 @@
 #include <QtGlobal>
 
 // The two main-window settings that Stringfunktionen and Calculations read on every call. This
-// library has no window, so the logbook's main window copies its properties in here:
+// library has no window: these fields are the storage, and the logbook's main window's properties
+// `DateFormat` and `DistancesIn` refer to them. The window sets them
 //   - when it opens, from the settings keys "DateFormat" (0 "DMY", 1 "MDY", 2 "YDM", 3 "YMD") and
 //     "DistancesIn" (0 kilometres, 1 statute miles, 2 nautical miles),
 //   - and again whenever the settings window applies a new date order or distance unit.

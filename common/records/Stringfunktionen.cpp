@@ -1,5 +1,5 @@
-#include "Stringfunktionen.h"
-#include "RecordsSettings.h"
+#include "common/records/Stringfunktionen.h"
+#include "common/records/RecordsSettings.h"
 
 namespace Stringfunktionen {
 

@@ -1,4 +1,4 @@
-#include "Anchoring.h"
+#include "common/ui/Anchoring.h"
 
 #include <QEvent>
 #include <QWidget>

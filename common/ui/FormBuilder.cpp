@@ -1,9 +1,9 @@
-#include "FormBuilder.h"
+#include "common/ui/FormBuilder.h"
 
-#include "Anchoring.h"
-#include "FormControls.h"
-#include "InputMask.h"
-#include "LocalLink.h"
+#include "common/ui/Anchoring.h"
+#include "common/ui/FormControls.h"
+#include "common/ui/InputMask.h"
+#include "common/platform/LocalLink.h"
 
 #include <QCheckBox>
 #include <QComboBox>

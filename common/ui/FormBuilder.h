@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ControlArray.h"
-#include "FormDesign.h"
+#include "common/ui/ControlArray.h"
+#include "common/ui/FormDesign.h"
 
 #include <QHash>
 #include <QObject>

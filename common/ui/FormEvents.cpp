@@ -1,4 +1,4 @@
-#include "FormEvents.h"
+#include "common/ui/FormEvents.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "WidgetNotifier.h"
+#include "common/ui/WidgetNotifier.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Notifier.h"
+#include "common/platform/Notifier.h"
 
 // The Notifier of the running programs: real message boxes, questions and file dialogs.
 class WidgetNotifier final : public Notifier {

@@ -1,22 +1,23 @@
-#include "App.h"
+#include "logbook/app/App.h"
 
-#include "DXCC.h"
-#include "ExternalActions.h"
-#include "FileTypes.h"
-#include "Localisations.h"
-#include "MenuBar1.h"
-#include "Paths.h"
-#include "RecordsTexts.h"
-#include "ScriptingInterface.h"
-#include "Standins_App.h"
-#include "WinMain.h"
-#include "plist.h"
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/records/DXCC.h"
+#include "common/records/FileTypes.h"
+#include "common/records/RecordsTexts.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/ScriptingInterface.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/Windows.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkInformation>
@@ -27,7 +28,6 @@
 namespace {
 
 App* gInstance = nullptr;
-std::unique_ptr<App> gFallback;
 
 } // namespace
 
@@ -60,9 +60,13 @@ App::~App() {
     UnregisterScripting();
     if (gInstance == this) gInstance = previous_;
     // The stand-in windows are widgets: they go before the platform's application object does.
-    if (!previous_) AppStandins::reset();
+    if (!previous_) Windows::CloseAll();
     if (MenuBar1* bar = MenuBar1::instance(); bar && bar->applicationTarget() == this)
         bar->setApplicationTarget(nullptr);
+}
+
+void DoEventsOnce() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 App* App::instance() {
@@ -70,7 +74,9 @@ App* App::instance() {
 }
 
 App& theApp() {
-    if (!gInstance) gFallback = std::make_unique<App>();
+    // Every caller runs while the program's (or the test's) application object lives.
+    Q_ASSERT_X(gInstance, "theApp", "no application object");
+    if (!gInstance) qFatal("theApp: no application object");
     return *gInstance;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AddressInfo.h"
-#include "MenuTarget.h"
+#include "common/records/AddressInfo.h"
+#include "common/ui/MenuTarget.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -182,8 +182,6 @@ public:
     bool menu_Menu_SolarTerrestrialDataVHFNOAA_Action();
     bool menu_Menu_SolarTerrestrialDataVHFTromso_Action();
     bool menu_Menu_SolarTerrestrialDataVHFDombas_Action();
-    // The Window menu's commands that only show their window, by item name.
-    bool showWindowCommand(const QString& item);
 
     // The VHF banner snippet for one of the three variants ("" NOAA, "tromso", "dombas").
     QString SolarVHFLink(const QString& kindex) const;
@@ -276,3 +274,6 @@ private:
 
 // The running application object (there must be one).
 App& theApp();
+
+// Lets pending events run once (the application object's DoEvents(-1)).
+void DoEventsOnce();

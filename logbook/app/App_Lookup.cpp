@@ -1,11 +1,13 @@
 // The station data of the current call-sign look-up: into the address book, into the QSO form.
-#include "App.h"
+#include "logbook/app/App.h"
 
-#include "ExternalActions.h"
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Standins_App.h"
-#include "WinMain.h"
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Notifier.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/LookupViews.h"
+#include "logbook/online/QRZ.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QDate>
 #include <QLabel>
@@ -17,9 +19,9 @@
 namespace {
 
 // The result list on screen: the drawer's when it is open, else the look-up web window's.
-const AppStandins::LookupWindow* currentLookup(const App& app) {
-    if (app.WinDrawerIsOpen) return &AppStandins::WinDrawer();
-    if (app.WinHtmlIsOpen) return &AppStandins::WinHTML();
+const LookupWindow* currentLookup(const App& app) {
+    if (app.WinDrawerIsOpen) return &WinDrawer();
+    if (app.WinHtmlIsOpen) return &WinHTML();
     return nullptr;
 }
 
@@ -45,7 +47,7 @@ QString App::QTHWithoutNumbers(const QString& qth) {
 
 void App::AddToAddressBook(bool automatic) {
     const QDate today = QDate::currentDate();
-    const AppStandins::LookupWindow* source = currentLookup(*this);
+    const LookupWindow* source = currentLookup(*this);
     if (!source) return;
     const bool hamqth = source->HamQTHinfo;
     // First name, last name, call, e-mail, web, address 1, address 2 (city), ZIP, state, country, note.
@@ -81,7 +83,7 @@ void App::AddToAddressBook(bool automatic) {
 }
 
 void App::AddQRZDataToLog() {
-    const AppStandins::LookupWindow* source = currentLookup(*this);
+    const LookupWindow* source = currentLookup(*this);
     if (!source || !winMain_) return;
     WinMain& w = *winMain_;
     const bool hamqth = source->HamQTHinfo;

@@ -1,11 +1,12 @@
 // Positions and locators shown on the globe view and on the map service.
-#include "App.h"
+#include "logbook/app/App.h"
 
-#include "ExternalActions.h"
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Standins_App.h"
-#include "WinMain.h"
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Notifier.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/Windows.h"
+#include "logbook/online/LookupViews.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QUrl>
 #include <QtMath>
@@ -86,9 +87,9 @@ void App::ShowLocatorInGoogleMaps(const QString& locator, double latitude, doubl
 
     if (GMViewWhere == 1) {
         const bool drawer = WinDrawerIsOpen;
-        AppStandins::LookupWindow& target =
-            drawer ? AppStandins::WinDrawer() : AppStandins::WinGMLocatorView();
-        if (!drawer && !WinGMLocatorViewIsOpen) AppStandins::request(QStringLiteral("show:WinGMLocatorView"));
+        LookupWindow& target =
+            drawer ? WinDrawer() : WinGMLocatorView();
+        if (!drawer && !WinGMLocatorViewIsOpen) Windows::Show(QStringLiteral("WinGMLocatorView"));
         if (!valid) {
             const QString hex =
                 QStringLiteral("%1").arg(HTMLBGColour.rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();

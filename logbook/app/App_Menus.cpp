@@ -1,17 +1,26 @@
 // The application object's menu items: which are enabled, and the commands they run.
-#include "App.h"
+#include "logbook/app/App.h"
 
-#include "WinAbout.h"
-#include "DBModul.h"
-#include "ExternalActions.h"
-#include "FileTypes.h"
-#include "Localisations.h"
-#include "MenuBar1.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "Standins_App.h"
-#include "WinMain.h"
-#include "plist.h"
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/records/FileTypes.h"
+#include "common/ui/MenuTable.h"
+#include "logbook/app/WinAbout.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/WinAddBandMap.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/maps/WinSunDataVHF.h"
+#include "logbook/online/LookupViews.h"
+#include "logbook/operating/FLdigi.h"
+#include "logbook/operating/WinRTTY.h"
+#include "logbook/rig/TRCVR.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -21,147 +30,29 @@
 
 namespace {
 
-using Plain = bool (App::*)();
-using Indexed = bool (App::*)(int);
-struct Handler {
-    Plain plain = nullptr;
-    Indexed indexed = nullptr;
-};
-
-// Commands that only show their window: item, window, whether the command counts as handled.
-struct ShowCommand {
-    const char* item;
-    const char* window;
-    bool handled;
-};
-const ShowCommand kShowCommands[] = {
-    {"QSLPaperQSLin", "WinQSLIn", true},
-    {"QSLPaperQSLPrint", "WinPrintQSLNew", false},
-    {"Menu_QSLLabelEditor", "WinQSL_Layout", true},
-    {"QSLLotWin", "WinLotWin", true},
-    {"QSLeQSLin", "WineQSLin", true},
-    {"Transceiver_K3", "WinK3", true},
-    {"CWShow_Controls", "WinCW", true},
-    {"RTTYMenu_Show_Controls", "WinRTTY", true},
-    {"MapsShowLocatorin", "WinShowLoc", true},
-    {"Colors", "WinColors", true},
-    {"WindowsSearch", "WinSearch", false},
-    {"Window_MultiMedia", "WinMedia", true},
-    {"Window_NetControl", "WinNetControl", true},
-    {"WindowWWW", "WinWeb", true},
-    {"WindowsDXCCList", "WinDXCCList", false},
-    {"WindowMenu_DXCCMap", "WinDXCCMap", true},
-    {"WindowCQ", "WinCQ", true},
-    {"WindowITUZoneList", "WinITU", true},
-    {"WindowPrefixes", "WinPrefixes", true},
-    {"WindowStatesList", "WinStates", true},
-    {"WindowCounties", "WinCounties", true},
-    {"WindowGermanDOKs", "WinDOK", true},
-    {"Menu_WindowMenu_FrenchDeptList", "WinF_Depts", true},
-    {"Menu_WindowMenu_Russian_Districts", "WinUA_Depts", true},
-    {"WindowMenu_Italian_Provs", "WinI_Provs", true},
-    {"WindowIota", "WinIota", true},
-    {"Menu_WindowSPPA", "WinSPPA", true},
-    {"WindowGridSquares", "WinGrid", true},
-    {"WindowsPacketRadioDXCluster", "WinTNC", true},
-    {"WindowsDXAnnouncements", "WinAnnDx", true},
-    {"WindowsAnnouncements", "WinAnnAnn", true},
-    {"WindowsWWVAnnouncements", "WinAnnWWV", true},
-    {"Window_Talks", "WinTalk", true},
-    {"WindowSavedSpots", "WinSpots", true},
-    {"WindowsSunDistanceCalculations", "WinLocator", true},
-    {"WindowsSunDistanceTable", "WinDirection", true},
-    {"WindowsGrayline", "WinGrayline", true},
-    {"WindowGraylineSlots", "WinGrayLineSlot", true},
-    {"WindowGraylineMap", "WinMap", true},
-};
-
-const QHash<QString, Handler>& handlers() {
-    static const QHash<QString, Handler> table{
-        {"FilePreferences", {&App::menu_FilePreferences_Action}},
-        {"FileAbout", {&App::menu_FileAbout_Action}},
-        {"FileMostWantedMail", {&App::menu_FileMostWantedMail_Action}},
-        {"FileMostWanted", {&App::menu_FileMostWanted_Action}},
-        {"FileImportClusterSpotDB", {&App::menu_FileImportClusterSpotDB_Action}},
-        {"FileUpdateLoTWUserDB", {&App::menu_FileUpdateLoTWUserDB_Action}},
-        {"FileMenu_UpdateeQSLUserDB", {&App::menu_FileMenu_UpdateeQSLUserDB_Action}},
-        {"FileRunCartelle", {&App::menu_FileRunCartelle_Action}},
-        {"FileQuit", {&App::menu_FileQuit_Action}},
-        {"Menu_Log_ClearAfterQSY", {&App::menu_Menu_Log_ClearAfterQSY_Action}},
-        {"QSO_ShowWebpage", {&App::menu_QSO_ShowWebpage_Action}},
-        {"QSOAdddatatolog", {&App::menu_QSOAdddatatolog_Action}},
-        {"QSOMenu_QSO_Add2Log", {&App::menu_QSOMenu_QSO_Add2Log_Action}},
-        {"QSO_Add_Data2AB", {&App::menu_QSO_Add_Data2AB_Action}},
-        {"QSO_Auto_Add_Data2AB", {&App::menu_QSO_Auto_Add_Data2AB_Action}},
-        {"QSL_AddAddressToPrinter", {&App::menu_QSL_AddAddressToPrinter_Action}},
-        {"QSL_PrintStoredAddresses", {&App::menu_QSL_PrintStoredAddresses_Action}},
-        {"TransceiverReInit", {&App::menu_TransceiverReInit_Action}},
-        {"TransceiverReInitTX2", {&App::menu_TransceiverReInitTX2_Action}},
-        {"TRCVR_DisconnectTX1", {&App::menu_TRCVR_DisconnectTX1_Action}},
-        {"TRCVR_DisconnectTX2", {&App::menu_TRCVR_DisconnectTX2_Action}},
-        {"TransceiverAutoToggleTRX", {&App::menu_TransceiverAutoToggleTRX_Action}},
-        {"TransceiverUseTRX1", {&App::menu_TransceiverUseTRX1_Action}},
-        {"TransceiverUseTRX2", {&App::menu_TransceiverUseTRX2_Action}},
-        {"CW_CW_Keyer_Reset", {&App::menu_CW_CW_Keyer_Reset_Action}},
-        {"CWSendMemory", {nullptr, &App::menu_CWSendMemory_Action}},
-        {"CWAbort", {&App::menu_CWAbort_Action}},
-        {"Digi_Send_Memory", {nullptr, &App::menu_Digi_Send_Memory_Action}},
-        {"DigiMenu_Abort", {&App::menu_DigiMenu_Abort_Action}},
-        {"Menu_DigiFldigi", {&App::menu_Menu_DigiFldigi_Action}},
-        {"Menu_DigiMenu_Fldigi_AutoCheckLog", {&App::menu_Menu_DigiMenu_Fldigi_AutoCheckLog_Action}},
-        {"Menu_DigiMenu_Fldigi_Man_CheckLog", {&App::menu_Menu_DigiMenu_Fldigi_Man_CheckLog_Action}},
-        {"MapsAutoGoogleMaps", {&App::menu_MapsAutoGoogleMaps_Action}},
-        {"MapsAutoGoogleEarth", {&App::menu_MapsAutoGoogleEarth_Action}},
-        {"WindowsMainLogging", {&App::menu_WindowsMainLogging_Action}},
-        {"WindowsTelnetCluster", {&App::menu_WindowsTelnetCluster_Action}},
-        {"Window_Telnet_DXCluster_New", {&App::menu_Window_Telnet_DXCluster_New_Action}},
-        {"ClusterCommandMacro", {nullptr, &App::menu_ClusterCommandMacro_Action}},
-        {"ClusterCommandEditMacros", {&App::menu_ClusterCommandEditMacros_Action}},
-        {"WindowBandmap", {&App::menu_WindowBandmap_Action}},
-        {"AdditionalBandMapsm", {nullptr, &App::menu_AdditionalBandMapsm_Action}},
-        {"WindowSunData", {&App::menu_WindowSunData_Action}},
-        {"WindowSunDataPic", {&App::menu_WindowSunDataPic_Action}},
-        {"Menu_SolarTerrestrialDataVHFNOAA", {&App::menu_Menu_SolarTerrestrialDataVHFNOAA_Action}},
-        {"Menu_SolarTerrestrialDataVHFTromso", {&App::menu_Menu_SolarTerrestrialDataVHFTromso_Action}},
-        {"Menu_SolarTerrestrialDataVHFDombas", {&App::menu_Menu_SolarTerrestrialDataVHFDombas_Action}},
-    };
-    return table;
-}
-
-const ShowCommand* showCommand(const QString& item) {
-    for (const ShowCommand& c : kShowCommands)
-        if (item == QLatin1String(c.item)) return &c;
-    return nullptr;
-}
-
-bool logIsOpen() {
-    return DBModul::DBase() != nullptr;
-}
-
-AppStandins::TerminalWindow* terminalNumbered(int n) {
-    for (auto& t : AppStandins::terminals())
-        if (t->myindex == n) return t.get();
-    return nullptr;
-}
-
-// The terminal's open handler: without an open log it says so and closes again.
-AppStandins::TerminalWindow* createTerminal() {
-    if (!logIsOpen()) {
-        MsgBox(Localisations::Msg_ThereisnoopenLogfile());
-        return nullptr;
-    }
-    AppStandins::terminals().push_back(std::make_unique<AppStandins::TerminalWindow>());
-    return AppStandins::terminals().back().get();
-}
-
-void restoreTerminal(AppStandins::TerminalWindow* t, int n) {
-    const QString suffix = n == 1 ? QString() : QStringLiteral("_%1").arg(n);
-    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-    const int index = prefs.root->GetInteger(QStringLiteral("ClusterIndex") + suffix, 0);
-    if (index <= t->clusterRows - 1) t->PopCluster = index;
-    prefs.root->GetWindow(QStringLiteral("WinTerminal") + suffix, t);
-    if (t->AutoConnect) t->connectPushed = true;
-}
+// The application object's own items: File, the check-mark settings, the QSO and QSL commands.
+const bool registered = MenuTable<App>::add({
+    {"FilePreferences", &App::menu_FilePreferences_Action},
+    {"FileAbout", &App::menu_FileAbout_Action},
+    {"FileMostWantedMail", &App::menu_FileMostWantedMail_Action},
+    {"FileMostWanted", &App::menu_FileMostWanted_Action},
+    {"FileImportClusterSpotDB", &App::menu_FileImportClusterSpotDB_Action},
+    {"FileUpdateLoTWUserDB", &App::menu_FileUpdateLoTWUserDB_Action},
+    {"FileMenu_UpdateeQSLUserDB", &App::menu_FileMenu_UpdateeQSLUserDB_Action},
+    {"FileRunCartelle", &App::menu_FileRunCartelle_Action},
+    {"FileQuit", &App::menu_FileQuit_Action},
+    {"Menu_Log_ClearAfterQSY", &App::menu_Menu_Log_ClearAfterQSY_Action},
+    {"QSO_ShowWebpage", &App::menu_QSO_ShowWebpage_Action},
+    {"QSOAdddatatolog", &App::menu_QSOAdddatatolog_Action},
+    {"QSOMenu_QSO_Add2Log", &App::menu_QSOMenu_QSO_Add2Log_Action},
+    {"QSO_Add_Data2AB", &App::menu_QSO_Add_Data2AB_Action},
+    {"QSO_Auto_Add_Data2AB", &App::menu_QSO_Auto_Add_Data2AB_Action},
+    {"QSL_AddAddressToPrinter", &App::menu_QSL_AddAddressToPrinter_Action},
+    {"QSL_PrintStoredAddresses", &App::menu_QSL_PrintStoredAddresses_Action},
+    {"TransceiverAutoToggleTRX", &App::menu_TransceiverAutoToggleTRX_Action},
+    {"MapsAutoGoogleMaps", &App::menu_MapsAutoGoogleMaps_Action},
+    {"MapsAutoGoogleEarth", &App::menu_MapsAutoGoogleEarth_Action},
+});
 
 } // namespace
 
@@ -213,8 +104,8 @@ App::MenuState App::currentMenuState() const {
     s.WinTerminalIsOpen = WinTerminalIsOpen;
     s.WinTNCIsOpen = WinTNCIsOpen;
     s.WinRTTYisOpen = WinRTTYisOpen;
-    s.drawerRows = AppStandins::WinDrawer().rowCount();
-    s.htmlRows = AppStandins::WinHTML().rowCount();
+    s.drawerRows = WinDrawer().rowCount();
+    s.htmlRows = WinHTML().rowCount();
     s.addresses = int(AddressToPrint.size());
     s.cartellePresent = !ExternalActions::siblingProgram(QStringLiteral("Cartelle")).isEmpty();
     if (winMain_) {
@@ -241,36 +132,21 @@ void App::Event_EnableMenuItems() {
 // ---- Dispatch -----------------------------------------------------------------------------------------
 
 bool App::menuAction(const QString& name, int index) {
-    const auto it = handlers().constFind(name);
-    if (it != handlers().constEnd())
-        return it->plain ? (this->*(it->plain))() : (this->*(it->indexed))(index);
-    if (showCommand(name)) return showWindowCommand(name);
-    return false;
+    return MenuTable<App>::run(*this, name, index);
 }
 
 bool App::hasMenuHandler(const QString& name) const {
-    return handlers().contains(name) || showCommand(name) != nullptr;
+    return MenuTable<App>::has(name);
 }
 
 QStringList App::menuHandlerNames() const {
-    QStringList names = handlers().keys();
-    for (const ShowCommand& c : kShowCommands)
-        names << QString::fromLatin1(c.item);
-    names.sort();
-    return names;
-}
-
-bool App::showWindowCommand(const QString& item) {
-    const ShowCommand* c = showCommand(item);
-    if (!c) return false;
-    AppStandins::request(QStringLiteral("show:") + QLatin1String(c->window));
-    return c->handled;
+    return MenuTable<App>::items();
 }
 
 // ---- File menu ---------------------------------------------------------------------------------------
 
 bool App::menu_FilePreferences_Action() {
-    AppStandins::request(QStringLiteral("modal:WinConfig"));
+    Windows::ShowModal(QStringLiteral("WinConfig"));
     return false;
 }
 
@@ -347,11 +223,11 @@ bool App::menu_QSO_Add_Data2AB_Action() {
 }
 
 bool App::menu_QSL_AddAddressToPrinter_Action() {
-    const AppStandins::LookupWindow* source = nullptr;
+    const LookupWindow* source = nullptr;
     if (WinDrawerIsOpen)
-        source = &AppStandins::WinDrawer();
+        source = &WinDrawer();
     else if (WinHtmlIsOpen)
-        source = &AppStandins::WinHTML();
+        source = &WinHTML();
     if (!source) return true;
     AddressInfo a;
     const bool hamqth = source->HamQTHinfo;
@@ -388,214 +264,6 @@ bool App::menu_QSL_AddAddressToPrinter_Action() {
 }
 
 bool App::menu_QSL_PrintStoredAddresses_Action() {
-    AppStandins::request(QStringLiteral("show:WinPrintAddressLabel"));
-    return true;
-}
-
-// ---- Transceiver, CW and Digi menus ------------------------------------------------------------------
-
-bool App::menu_TransceiverReInit_Action() {
-    if (winMain_) {
-        winMain_->TXPortInit();
-        if (winMain_->CW_Interface_Org == 2) winMain_->InitCW();
-    }
-    return false;
-}
-
-bool App::menu_TransceiverReInitTX2_Action() {
-    if (winMain_) winMain_->TXPortInit2();
-    return true;
-}
-
-bool App::menu_TRCVR_DisconnectTX1_Action() {
-    TRCVR::TXDeInit();
-    return true;
-}
-
-bool App::menu_TRCVR_DisconnectTX2_Action() {
-    TRCVR::TXDeInit2();
-    return true;
-}
-
-bool App::menu_TransceiverUseTRX1_Action() {
-    if (winMain_ && winMain_->BevelTRX1 && winMain_->BevelTRX2 && !winMain_->BevelTRX1->isChecked()) {
-        winMain_->BevelTRX1->setChecked(true);
-        winMain_->BevelTRX2->setChecked(false);
-        winMain_->SwapTRX();
-    }
-    return true;
-}
-
-bool App::menu_TransceiverUseTRX2_Action() {
-    if (winMain_ && winMain_->BevelTRX1 && winMain_->BevelTRX2 && !winMain_->BevelTRX2->isChecked()) {
-        winMain_->BevelTRX2->setChecked(true);
-        winMain_->BevelTRX1->setChecked(false);
-        winMain_->SwapTRX();
-    }
-    return true;
-}
-
-bool App::menu_CW_CW_Keyer_Reset_Action() {
-    if (winMain_) winMain_->InitCW();
-    return true;
-}
-
-bool App::menu_CWSendMemory_Action(int index) {
-    if (winMain_) winMain_->SendCWMem(index);
-    return true;
-}
-
-bool App::menu_CWAbort_Action() {
-    if (winMain_) winMain_->CancelCW();
-    return true;
-}
-
-bool App::menu_Digi_Send_Memory_Action(int index) {
-    if (WinRTTYisOpen) AppStandins::request(QStringLiteral("WinRTTY.SendMemory(%1)").arg(index));
-    return true;
-}
-
-bool App::menu_DigiMenu_Abort_Action() {
-    if (WinRTTYisOpen) AppStandins::request(QStringLiteral("WinRTTY.CancelTX"));
-    return true;
-}
-
-bool App::menu_Menu_DigiFldigi_Action() {
-    FLdigi::FldigiCommand << QStringLiteral("AskForMode") << QStringLiteral("AskForCall");
-    return true;
-}
-
-bool App::menu_Menu_DigiMenu_Fldigi_AutoCheckLog_Action() {
-    toggleCheck(QStringLiteral("Menu_DigiMenu_Fldigi_AutoCheckLog"));
-    if (winMain_ && winMain_->TimerCheckFlDigiLog) {
-        if (isChecked(QStringLiteral("Menu_DigiMenu_Fldigi_AutoCheckLog"))) {
-            winMain_->TimerCheckFlDigiLog->setSingleShot(false);
-            winMain_->TimerCheckFlDigiLog->start();
-        } else {
-            winMain_->TimerCheckFlDigiLog->stop();
-        }
-    }
-    return true;
-}
-
-bool App::menu_Menu_DigiMenu_Fldigi_Man_CheckLog_Action() {
-    FLdigi::CheckForNewQso();
-    return true;
-}
-
-// ---- Window menu ----------------------------------------------------------------------------------
-
-bool App::menu_WindowsMainLogging_Action() {
-    if (winMain_) {
-        winMain_->show();
-        winMain_->raise();
-        winMain_->activateWindow();
-    }
-    WinMainIsHidden = false;
-    if (winMain_ && winMain_->EditCall) winMain_->EditCall->setFocus();
-    return true;
-}
-
-bool App::menu_WindowsTelnetCluster_Action() {
-    for (auto& t : AppStandins::terminals())
-        AppStandins::request(QStringLiteral("front:WinTerminal:%1").arg(t->myindex));
-    if (WinTerminalIsOpen) {
-        AppStandins::request(QStringLiteral("front:WinTerminal:1"));
-        return true;
-    }
-    AppStandins::TerminalWindow* t = createTerminal();
-    if (!t || !logIsOpen()) return true;
-    t->myindex = 1;
-    restoreTerminal(t, 1);
-    WinTerminalIsOpen = true;
-    return true;
-}
-
-bool App::menu_Window_Telnet_DXCluster_New_Action() {
-    int n = 2;
-    while (n <= 100 && terminalNumbered(n))
-        ++n;
-    if (n > 100) return true;
-    AppStandins::TerminalWindow* t = createTerminal();
-    if (!t || !logIsOpen()) return true;
-    t->myindex = n;
-    restoreTerminal(t, n);
-    return true;
-}
-
-bool App::menu_ClusterCommandMacro_Action(int index) {
-    if (WinTerminalIsOpen)
-        if (AppStandins::TerminalWindow* first = terminalNumbered(1)) first->pushedDX << index;
-    return true;
-}
-
-bool App::menu_ClusterCommandEditMacros_Action() {
-    if (WinTerminalIsOpen)
-        AppStandins::request(QStringLiteral("sheet:WinDxMacro:WinTerminal"));
-    else if (WinTNCIsOpen)
-        AppStandins::request(QStringLiteral("sheet:WinDxMacro:WinTNC"));
-    else
-        AppStandins::request(QStringLiteral("modal:WinDxMacro"));
-    return true;
-}
-
-bool App::menu_WindowBandmap_Action() {
-    AppStandins::bandMapExists = true;
-    AppStandins::bandMapShown = true;
-    AppStandins::request(QStringLiteral("show:WinBandMap"));
-    return true;
-}
-
-bool App::menu_AdditionalBandMapsm_Action(int index) {
-    auto& maps = AppStandins::addBandMaps();
-    maps.push_back(std::make_unique<AppStandins::AddBandMapWindow>());
-    maps.back()->PopBand = index;
-    AppStandins::request(QStringLiteral("show:WinAddBandMap:%1").arg(index + 1));
-    return true;
-}
-
-bool App::menu_WindowSunData_Action() {
-    if (networkAvailable())
-        AppStandins::request(QStringLiteral("show:WinSunData"));
-    else
-        MsgBox(Localisations::Msg_Internetconnectionrequired());
-    return true;
-}
-
-bool App::menu_WindowSunDataPic_Action() {
-    AppStandins::request(QStringLiteral("show:WinSunDataPic"));
-    return true;
-}
-
-QString App::SolarVHFLink(const QString& kindex) const {
-    const QString base = QStringLiteral("http://") + SolarBannerHost;
-    const QString query = kindex.isEmpty() ? QString() : QStringLiteral("?kindex=") + kindex;
-    return QStringLiteral(
-               "<a href=\"%1/solar.html\" title=\"Click to add Solar-Terrestrial Data to your website!\">"
-               "<img src=\"%1/solar101vhf.php%2\"></a>")
-        .arg(base, query);
-}
-
-namespace {
-void setVHFLink(const QString& link) {
-    // Referring to the shared instance opens it; an open window is neither raised nor reloaded.
-    if (!AppStandins::sunDataVHFOpen) {
-        AppStandins::sunDataVHFOpen = true;
-        AppStandins::request(QStringLiteral("show:WinSunDataVHF"));
-    }
-    AppStandins::sunDataVHFLink = link;
-}
-} // namespace
-
-bool App::menu_Menu_SolarTerrestrialDataVHFNOAA_Action() {
-    setVHFLink(SolarVHFLink(QString()));
-    return true;
-}
-bool App::menu_Menu_SolarTerrestrialDataVHFTromso_Action() {
-    setVHFLink(SolarVHFLink(QStringLiteral("tromso")));
-    return true;
-}
-bool App::menu_Menu_SolarTerrestrialDataVHFDombas_Action() {
-    setVHFLink(SolarVHFLink(QStringLiteral("dombas")));
+    Windows::Show(QStringLiteral("WinPrintAddressLabel"));
     return true;
 }

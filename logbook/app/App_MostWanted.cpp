@@ -1,14 +1,14 @@
 // The Most-Wanted overview: for every entity of the shipped template, whether it is confirmed over
 // all bands and on each band from 160 m to 6 m, by CW, phone and the other modes.
-#include "App.h"
+#include "logbook/app/App.h"
 
-#include "DXCC.h"
-#include "ExternalActions.h"
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "Standins_App.h"
-#include "WinMain.h"
+#include "common/platform/Clock.h"
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/records/DXCC.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,7 +105,7 @@ void App::MakeCFD(bool mail) {
     makingCFD_ = true;
     const QString myCall = winMain_ ? winMain_->MyCall : QString();
     const QString path = CFDPath(myCall);
-    const QDateTime utcNow = QDateTime::currentDateTimeUtc();
+    const QDateTime utcNow = Clock::nowUtc();
     const CFDResult result = WriteCFD(
         path, myCall, Paths::dataFile(QStringLiteral("template.cfd")),
         [&utcNow](const QString& key) { return DBModul::GetDXCCInfo(DXCC::GetDXCC(key, utcNow).DXCC); });

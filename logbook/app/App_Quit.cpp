@@ -1,13 +1,17 @@
 // The quit sequence: the window-open flags go into the settings file so the next start reopens the
 // windows, the links to the radios and the keyer end, and the keyer router hears that the logbook
 // goes away.
-#include "App.h"
+#include "logbook/app/App.h"
 
-#include "LocalLink.h"
-#include "Paths.h"
-#include "Standins_App.h"
-#include "WinMain.h"
-#include "plist.h"
+#include "common/platform/LocalLink.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/WinAddBandMap.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/operating/WinRTTY.h"
+#include "logbook/rig/TRCVR.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -72,20 +76,20 @@ void App::RunQuitSequence(std::function<void()> then) {
         {QStringLiteral("WinGraylineIsOpen"), WinGraylineIsOpen},
         {QStringLiteral("WinGraylineSlotIsOpen"), WinGraylineSlotIsOpen},
         {QStringLiteral("WinDrawerIsOpen"), WinDrawerIsOpen},
-        {QStringLiteral("WinBandMapIsOpen"), AppStandins::bandMapExists && AppStandins::bandMapShown},
+        {QStringLiteral("WinBandMapIsOpen"), Windows::IsOpen(QStringLiteral("WinBandMap"))},
         {QStringLiteral("WinCWIsOpen"), WinCWisOpen},
         {QStringLiteral("WinK3IsOpen"), WinK3IsOpen},
         {QStringLiteral("WinWebIsOpen"), WinWebIsOpen},
     };
-    for (const auto& map : AppStandins::addBandMaps())
+    for (const auto& map : WinAddBandMap::all())
         snap->bandMaps.append({map->geometry(), map->windowTitle(), map->PopBand});
-    for (const auto& t : AppStandins::terminals())
+    for (const auto& t : WinTerminal::all())
         if (t->myindex > 1) snap->terminals.append(t->myindex);
 
     TRCVR::TXDeInit();
     TRCVR::TXDeInit2();
     if (winMain_) winMain_->DeInitCW();
-    if (WinRTTYisOpen) AppStandins::rttyPollActive = false;
+    if (WinRTTYisOpen) WinRTTY::instance().pollActive = false;
 
     // The router message must leave before the program goes on; the wait is a timer, not a nested loop.
     QPointer<App> self(this);

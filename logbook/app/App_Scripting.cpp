@@ -1,11 +1,11 @@
 // The scripting interface's events: read the QSO being entered, key the transmitter, fill the form
 // field by field and save it.
-#include "App.h"
+#include "logbook/app/App.h"
 
-#include "DXCC.h"
-#include "ScriptingInterface.h"
-#include "Standins_App.h"
-#include "WinMain.h"
+#include "common/records/DXCC.h"
+#include "logbook/app/ScriptingInterface.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/rig/TRCVR.h"
 
 #include <QComboBox>
 #include <QDBusConnection>

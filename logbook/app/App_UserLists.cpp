@@ -1,9 +1,9 @@
 // The LoTW and eQSL user lists: read from their files, and replaced by a download.
-#include "App.h"
+#include "logbook/app/App.h"
 
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Paths.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>

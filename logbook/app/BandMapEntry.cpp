@@ -1,4 +1,4 @@
-#include "BandMapEntry.h"
+#include "logbook/app/BandMapEntry.h"
 
 namespace BandMapEntry {
 

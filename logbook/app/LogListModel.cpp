@@ -1,5 +1,5 @@
 // The main log list's rows and view.
-#include "LogListModel.h"
+#include "logbook/app/LogListModel.h"
 
 #include <QApplication>
 #include <QPainter>

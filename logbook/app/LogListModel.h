@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DBModul_Links.h"
+#include "logbook/db/DBModul_Links.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,6 +1,6 @@
-#include "MenuBar1.h"
+#include "logbook/app/MenuBar1.h"
 
-#include "MenuTarget.h"
+#include "common/ui/MenuTarget.h"
 
 #include <QAction>
 #include <QApplication>

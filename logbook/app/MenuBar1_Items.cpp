@@ -1,6 +1,6 @@
 // The records of the menu bar, in building order: File, Edit, Log, QSO, QSL, Transceiver, CW,
 // Digi, Maps, Window, Cluster Commands, Help.
-#include "MenuBar1.h"
+#include "logbook/app/MenuBar1.h"
 
 const std::vector<MenuItemRecord>& MenuBar1::records() {
     // clang-format off

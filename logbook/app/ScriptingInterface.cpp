@@ -1,6 +1,6 @@
-#include "ScriptingInterface.h"
+#include "logbook/app/ScriptingInterface.h"
 
-#include "App.h"
+#include "logbook/app/App.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,7 +1,7 @@
-#include "WinAbout.h"
+#include "logbook/app/WinAbout.h"
 
-#include "ExternalActions.h"
-#include "FormBuilder.h"
+#include "common/platform/ExternalActions.h"
+#include "common/ui/FormBuilder.h"
 
 #include <QKeyEvent>
 #include <QPainter>

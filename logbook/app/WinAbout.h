@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FormControls.h"
+#include "common/ui/FormControls.h"
 
 #include <QDialog>
 #include <QPushButton>

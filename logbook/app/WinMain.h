@@ -1,11 +1,24 @@
 #pragma once
 
-#include "App.h"
-#include "FormControls.h"
-#include "LogListModel.h"
-#include "DBModul_Links.h"
-#include "MenuTarget.h"
-#include "WinMain_StandIns.h"
+#include "common/ui/FormControls.h"
+#include "common/ui/MenuTarget.h"
+#include "logbook/app/App.h"
+#include "logbook/app/LogListModel.h"
+#include "logbook/app/WinMain_Form.h"
+#include "logbook/db/DBModul_Links.h"
+#include "logbook/online/WinMain_Online.h"
+#include "logbook/rig/WinMain_RigPorts.h"
+
+#include "common/platform/Clock.h"
+#include "common/platform/ExternalActions.h"
+#include "common/prefs/plist.h"
+#include "common/records/Calculations.h"
+#include "common/records/Country.h"
+#include "common/records/DXCC.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/formats/AdifSettings.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -32,7 +45,8 @@ class QNetworkReply;
 
 // The main logging window. Its controls are named members (the form fills in their design), its
 // state is public properties read and written by the rest of the logbook.
-class WinMain : public QMainWindow, public MenuTarget {
+class WinMain : public QMainWindow, public MenuTarget, public WinMain_Form, public WinMain_RigPorts,
+                public WinMain_Online {
 public:
     explicit WinMain(QWidget* parent = nullptr);
     ~WinMain() override;
@@ -96,8 +110,8 @@ public:
     std::function<bool()> networkAvailable;
     void CanDir_Paint(QPainter& g);
     void SetColours();
-    // The clock the frame reads; tests set a fixed one.
-    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // The local wall-clock time the frame reads: the program's one clock, which tests fix.
+    static QDateTime now() { return Clock::now(); }
 
     // ---- Menus, keys, geometry --------------------------------------------------------------------
     bool menuAction(const QString& name, int index) override;
@@ -124,10 +138,6 @@ public:
 
     // ---- Other subsystems' operations the frame calls ---------------------------------------------
     void LogInit(const QString& file);
-    void InitCW();
-    void TXPortInit();
-    void TXPortInit2();
-    void TrxInfoFromMK(const QByteArray& oneByte);
     void EditCallLostFocus();
     void CheckIfNew();
     void ClearForm();
@@ -135,60 +145,38 @@ public:
     void PushSaveQSO_Action();
     void PushCancel_Action();
     void PopLog_Change();
-    void SendCWMem(int n);
-    void CancelCW();
     void DisclosureLogList_Action();
 
-    // Called by the application object
-    // Ends the CW interface (WinKeyer reset and port closed, the router's keyer speed 0).
-    void DeInitCW();
-    // Exchanges the form's frequency and mode with those shown for the other transceiver.
-    void SwapTRX();
     // Set by the save action when it stored the QSO; the scripting interface reports it.
     bool LastSaveStored = false;
 
     // ---- Main window state --------------------------------------------------------------------------
-    QString MyName, MyLocator, MyCall;
+    // The own call and name of the open log: the ADIF module's settings are their storage.
+    QString& MyName = AdifSettings::current().MyName;
+    QString& MyCall = AdifSettings::current().MyCall;
+    QString MyLocator;
     Country CntrySet;
     bool QSOedit = false;
-    QString LotWUser, LotWPassWord, LotWLastQSL, LotWLocation;
-    bool SMTPError = false, MailSentOkay = false;
-    QString DateFormat;
+    // The date order and the distance unit: the records' settings are their storage, which the date
+    // and distance helpers read.
+    QString& DateFormat = RecordsSettings::current().DateFormat;
     int UTCOffset = 0;
-    QByteArray serin;
     int hdg = 0;
     int SoundMode = 0;
     bool AutoUTC = false;
-    QByteArray serin2;
-    bool LoTWQSODeatails = false;
     QString qrg, LastQrg, LastNote, LastCall, LastManager, LastRST, LastLoggedQRG, LastUsedLocator;
-    int QRZmode = 0;
-    bool ShowQRZWin = false, ShowQRZLocator = false;
-    QString LastLocator, eQSLUser, eQSLPassWord, eQSLComment, eQSLLastQSL;
+    QString LastLocator;
     bool DoNotSearch = false;
-    double TrxQRG = 0;
-    int DistancesIn = 0;
-    QByteArray MK_TRX_Init_String;
+    qint32& DistancesIn = RecordsSettings::current().DistancesIn;
     int TwilightHoehe = 0;
-    bool LoTWOwnCallOnly = false;
     int LastUsedPowerIndex = 0;
-    bool UseQRZLocatorInMaps = false;
-    QByteArray TX2serin;
-    double TrxQRG2 = 0;
-    QString qrg2, CWtoSend;
-    int CW_Interface = 0;
-    std::array<QString, 9> CW_Text;
-    bool WinKeyerJustReseted = false, WinKeyBufferIsFull = false;
-    int CW_Interface_Org = 0, CWSpeed = 0, MinPoti = 0;
-    bool QRZQSLKeepFocus = false, QRZInfoKeepFocus = false, StnGMKeepFocus = false, AutoActivate = false;
+    bool AutoActivate = false;
     bool ModeChangeFromExtern = false, EditSearch = false;
     int IDtoEdit = 0;
-    QString eQSLQTH;
-    QList<int> QSLid, eQSLid;
-    bool PowerAsText = false;
+    // Imported watts become a power class: the ADIF module's setting is its storage.
+    bool& PowerAsText = AdifSettings::current().PowerAsText;
     QString LastUsedPower, EditQSLDefaultText;
-    bool ShowCounties = false, eQSLuseNote = false, ResetRST = false;
-    QString LoTWSigningPW;
+    bool ShowCounties = false, ResetRST = false;
     QStringList ContextManager, ContextIOTA, ContextCounty;
     int hdg2station = 0, hdg2country = 0;
     double qrgAtLastCallChange = 0;
@@ -206,8 +194,6 @@ public:
     bool CheckPower();
     // The leading number of a text (blanks, sign, digits, one point), 0 when there is none.
     static double ValueOf(const QString& text);
-    // A held function key sent a memory of the digital-mode window (the rig ports own it).
-    bool CheckFKeys();
     // The log search of the search bar (the log list owns it).
     void SearchQuerry();
     // Date and time
@@ -270,8 +256,6 @@ public:
     void BevelRTTY_Action();
     void TextDX_SelChange();
     void TextRTTY_SelChange();
-    // Host of the QRZ web pages (setting "QRZWebHost").
-    QString QRZWebHost = QStringLiteral("www.qrz.com");
     // Counts tuning sequences, so a later one supersedes the steps still pending of an earlier one.
     int TuneSequence = 0;
     // Lives as long as the window's members: the form's callbacks stop once it is gone, while the
@@ -281,8 +265,6 @@ public:
     // QSO saving, editing and log list
     // Connects the log list, the search bar and the save and cancel buttons (once, at creation).
     void wireSaveAndLogList();
-    // The window's menu items of this subsystem; false when `name` is none of them.
-    bool menuActionSave(const QString& name);
     bool menu_QSOSaveQSO_Action();
     bool menu_QSOEditQSO_Action();
     bool menu_QSODelete_Action();
@@ -307,7 +289,6 @@ public:
     QSO FormToQSO(int seconds, bool trimManagerAndPower);
     // The log list's query by the view mode (`PopLog`), with the first instant of the UTC year.
     void SetLogQueryByViewMode();
-    QString UTCYearStart(int yearsBack) const;
     // Log list
     void ListLog_Change();
     void ListLog_DoubleClick();
@@ -347,8 +328,6 @@ public:
     bool LastSaveFailed = false;
 
     // Log file operations and main-window commands
-    // The menu items of this group by name; false for any other name.
-    bool LogFileMenuAction(const QString& name, int index);
     // Asks for a new log's name ("Log" proposed) and creates it, ".rsd" added once: the file for
     // LogInit, or nothing when cancelled or refused. The new-log command and the first run use it.
     std::optional<QString> CreateNewLog();
@@ -390,70 +369,13 @@ public:
     bool LogExportRunning = false;
     bool QSOListImportRunning = false;
 
-    // Controls
-    // The form (WinMain_Form*.cpp) creates every control below with its design values, in the
-    // design's order; these are the non-visible ones that only their subsystems use.
-    class QSerialPort *tx = nullptr, *tx2 = nullptr, *WinKeyer = nullptr;
-    QNetworkAccessManager *HTTPQRZ = nullptr, *HTTPQRZQSL = nullptr, *HTTPQRZ2 = nullptr,
-                          *HTTPLoTWUser = nullptr, *HTTPeQSL = nullptr, *HTTPeQSLUser = nullptr,
-                          *HTTPQRZSub = nullptr, *HTTPHamQTH = nullptr, *HTTPUCSDB = nullptr,
-                          *HTTPclubLog = nullptr;
-    // The mail socket's design settings are its properties; the mail code sets the rest per send.
-    QObject* SMTPsecure = nullptr;
-    class QUdpSocket *UDPSdrTX1 = nullptr, *UDPSdrRX1 = nullptr, *UDPSdrTX2 = nullptr, *UDPSdrRX2 = nullptr;
-    class QTcpSocket *TCPSdrDx1 = nullptr, *TCPSdrDx2 = nullptr;
-    class QProcess* ShellTQSL = nullptr;
-    // Builds the controls from the window's design table and finds them by name.
-    class FormBuilder* Form = nullptr;
-    // Keeps every visible control at its distances to the edges it is anchored to.
-    class Anchoring* FormAnchoring = nullptr;
+    // Controls (the members are WinMain_Form's)
     // Installs the menu bar and creates the 152 control instances with their design.
     void createFormControls();
     // A control by its name, with the index for a member of a control array (`Rect`, 2).
     QObject* formControl(const QString& name, int index = -1) const;
-    // The menu items the window has handlers for (WinMain_FormMenus.cpp).
+    // The menu items the window has handlers for: those of its parts' tables.
     bool hasMenuHandler(const QString& name) const override;
-    LogListView* ListLog = nullptr;
-    std::array<FramedPanel*, 3> Rect{};
-    FramedPanel* RectLogSearch = nullptr;
-    std::array<QFrame*, 2> Sep{};
-    std::array<FormLabel*, 10> StaticSearchText{};
-    std::array<FormLabel*, 20> StaticTextNIL{};
-    FormLabel *StaticMySun = nullptr, *StaticStatistic = nullptr, *StaticCartelle = nullptr,
-              *StaticMavrette = nullptr, *StaticPontaleur = nullptr, *StaticEdit = nullptr,
-              *LabelUCSDB = nullptr;
-    FormLabel *StaticStatDXCC = nullptr, *StaticText3 = nullptr, *StaticDXCCInfo1 = nullptr,
-              *StaticDXCCInfo2 = nullptr, *StaticModeInfo = nullptr;
-    FormLabel *StaticStatCall = nullptr, *StaticCall = nullptr, *StaticText1 = nullptr,
-              *StaticQSOCounter = nullptr, *StaticCallModeInfo = nullptr, *StaticQSODistance = nullptr,
-              *StaticLoTWUser = nullptr, *StaticData = nullptr;
-    FormLabel *StaticDateFormat = nullptr, *StaticDastrel = nullptr, *StaticManager = nullptr,
-              *StaticIOTAInfo = nullptr, *StaticIota = nullptr, *StaticLocCfm = nullptr,
-              *StaticIotaCfm = nullptr, *StaticTRX2QRG = nullptr, *StaticTRX2Mode = nullptr,
-              *StaticCounty1 = nullptr, *StaticCounty2 = nullptr;
-    QLineEdit *EditLogCall = nullptr, *EditLogNote = nullptr, *EditCall = nullptr, *EditDate = nullptr,
-              *EditTime = nullptr, *EditQRG = nullptr, *EditMode = nullptr, *EditRSTTX = nullptr,
-              *EditRSTRX = nullptr, *EditNote = nullptr, *EditManager = nullptr, *EditState = nullptr,
-              *EditQSL = nullptr, *EditLW = nullptr, *EditCQ = nullptr, *EditITU = nullptr,
-              *EditLocator = nullptr, *EditeQSL = nullptr, *EditIota = nullptr, *EditName = nullptr,
-              *EditQTH = nullptr;
-    QComboBox *PopLog = nullptr, *PopLogYear = nullptr, *PopLogMonth = nullptr, *PopLogSort = nullptr,
-              *PopLogDXCC = nullptr, *PopLogCnt = nullptr, *PopLogMode = nullptr, *PopLogBand = nullptr,
-              *PopLogPower = nullptr, *PopupDate = nullptr, *PopupMode = nullptr, *PopSatName = nullptr,
-              *PopSatMode = nullptr, *PopSatRxBand = nullptr;
-    QComboBox* ComboPower = nullptr;
-    QPushButton *PushSaveQSO = nullptr, *PushCancel = nullptr, *PushShowFullLog = nullptr;
-    QToolButton *BevelTRX1 = nullptr, *BevelTRX2 = nullptr, *BevelRTTY = nullptr;
-    // Disclosure triangles: checked is the value True.
-    DisclosureTriangle *DisclosureLogList = nullptr, *DisclosureDrawer = nullptr;
-    FormCanvas* CanDir = nullptr;
-    QTextEdit *TextDX = nullptr, *TextRTTY = nullptr;
-    QTimer *TimerClock = nullptr, *TimerSun = nullptr, *TimerCalcSun = nullptr, *TimerYaesu = nullptr,
-           *TimerYaesu2 = nullptr, *TimerK3askKY = nullptr, *TimerFldigi = nullptr,
-           *TimerCheckFlDigiLog = nullptr, *TimerFldigiReadQRG = nullptr, *TimerInit = nullptr,
-           *TimerUCSDB = nullptr, *TimerGetFrequency = nullptr;
-    LocalLink *IPCRouter = nullptr, *IPCMavrette = nullptr, *IPCCartelle = nullptr;
-    QNetworkAccessManager* HTTPRPC = nullptr;
     // Whether the save button answers Return and Enter (a main window has no default button).
     bool PushSaveQSODefault = true;
 

@@ -1,12 +1,12 @@
 // The QSO menu's "Add Call to Band Map": the form's call at the current frequency, or the calls of the
 // selected log rows at their logged frequencies, entered into the master band map by the one entry
 // rule every writer of the map applies (BandMapEntry).
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "BandMapEntry.h"
-#include "DXCC.h"
-#include "LogListModel.h"
-#include "Standins_LogFile.h"
+#include "common/records/DXCC.h"
+#include "logbook/app/BandMapEntry.h"
+#include "logbook/app/LogListModel.h"
+#include "logbook/cluster/WinBandMap.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ bool WinMain::menu_QSOAddCalltoBandMap_Action() {
     const double frequency = TrxQRG > 0 ? TrxQRG : BandMapEntry::LeadingNumber(EditQRG->text());
     const int band = DXCC::QRGtoxBand(frequency);
 
-    std::vector<DxSpot>& dx = LogFileWindows::BandMapDx();
-    std::vector<double>& sorts = LogFileWindows::BandMapSortArray();
+    std::vector<DxSpot>& dx = WinBandMap::Get().dx;
+    std::vector<double>& sorts = WinBandMap::Get().SortArray;
     if (!call.isEmpty() && mapBand(band)) {
         DxSpot s;
         s.callsign = call;
@@ -34,7 +34,7 @@ bool WinMain::menu_QSOAddCalltoBandMap_Action() {
         // From the form a cluster spot of the call loses its received line.
         if (BandMapEntry::Enter(dx, sorts, s, BandMapEntry::Fullspot::Replace))
             BandMapEntry::SortByFrequency(dx, sorts);
-        LogFileWindows::BandMapDrawSpots();
+        WinBandMap::Get().DrawSpots();
     } else if (!ListLog->selectedRows().isEmpty() && mapBand(band)) {
         // The rows are read first: nothing runs between them that could refill the list.
         struct Row {
@@ -56,9 +56,9 @@ bool WinMain::menu_QSOAddCalltoBandMap_Action() {
             BandMapEntry::Enter(dx, sorts, s, BandMapEntry::Fullspot::Keep);
         }
         BandMapEntry::SortByFrequency(dx, sorts);
-        LogFileWindows::BandMapDrawSpots();
+        WinBandMap::Get().DrawSpots();
     }
-    if (LogFileWindows::BandMapVisible() && LogFileWindows::BandMapPage() == 1)
-        LogFileWindows::BandMapPushUpdate();
+    if (WinBandMap::Get().shown && WinBandMap::Get().PagePan == 1)
+        WinBandMap::Get().PushUpdate();
     return true;
 }

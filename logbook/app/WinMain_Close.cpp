@@ -1,9 +1,11 @@
 // Closing the main window: the local links go down, the window's own state is saved, and the
 // program ends.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "LocalLink.h"
-#include "Paths.h"
+#include "common/platform/LocalLink.h"
+#include "common/platform/Paths.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/QRZ.h"
 
 #include <QCloseEvent>
 

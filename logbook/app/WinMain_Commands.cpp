@@ -1,16 +1,17 @@
 // The main window's commands that act on the QSO form, the selected log row or the last logged QSO
 // without changing the log: the cluster announcement, the map commands, the two check marks and the
 // addition to the spot database.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "BandMapEntry.h"
-#include "Calculations.h"
-#include "Localisations.h"
-#include "LogListModel.h"
-#include "Notifier.h"
-#include "Standins_App.h"
-#include "Standins_Entry.h"
-#include "Standins_LogFile.h"
+#include "common/platform/Notifier.h"
+#include "common/records/Calculations.h"
+#include "logbook/app/BandMapEntry.h"
+#include "logbook/app/LogListModel.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/online/QRZ.h"
+#include "logbook/texts/Localisations.h"
 
 #include <cmath>
 
@@ -72,8 +73,8 @@ QByteArray WinMain::AnnounceLine(const QString& lastQrg, const QString& lastLogg
 bool WinMain::menu_ClusterCommandAnnlastloggedQSO_Action() {
     const QByteArray line = AnnounceLine(LastQrg, LastLoggedQRG, LastCall, LastManager);
     if (!theApp().WinTerminalIsOpen) return true;
-    if (LogFileWindows::ClusterTCPConnected()) {
-        LogFileWindows::ClusterTCPWrite(line);
+    if (WinTerminal::TCPConnected()) {
+        WinTerminal::TCPWrite(line);
     } else {
         Beep();
         MsgBox(Localisations::Msg_Notconnected());
@@ -114,7 +115,7 @@ bool WinMain::menu_MapsCallinGoogleMaps_Action() {
         theApp().ShowLocatorInGoogleMaps(s.locator, 0, 0);
     } else if (qrzCredentials()) {
         if (!theApp().WinDrawerIsOpen) {
-            AppStandins::request(QStringLiteral("show:WinGMLocatorView"));
+            Windows::Show(QStringLiteral("WinGMLocatorView"));
             DoEventsOnce();
         }
         QRZ::GetStationData(s.call);

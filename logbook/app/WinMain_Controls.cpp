@@ -1,8 +1,8 @@
 // The main window's controls as the frame needs them: every named member exists with the design
 // values the frame relies on; the form gives each control the rest of its design.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "LocalLink.h"
+#include "common/platform/LocalLink.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // How the log database reaches the main window: its log list, title, count line and form fields.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "DBModul_Links.h"
+#include "logbook/db/DBModul_Links.h"
 
 namespace {
 

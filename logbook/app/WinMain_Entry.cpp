@@ -1,15 +1,15 @@
 // The QSO form of the main window: its wiring, the focus and key handling every field shares, the
 // form reset, the field checks, and the date and time fields with the date mode.
-#include "WinMain.h"
-#include "WinMain_EntrySupport.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/WinMain_EntrySupport.h"
 
-#include "FileTypes.h"
-#include "FormControls.h"
-#include "FormEvents.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "RecordsSettings.h"
-#include "Stringfunktionen.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/records/FileTypes.h"
+#include "common/records/RecordsSettings.h"
+#include "common/records/Stringfunktionen.h"
+#include "common/ui/FormControls.h"
+#include "common/ui/FormEvents.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -70,9 +70,8 @@ QString firstWord(const QString& text) {
     return blank < 0 ? text : text.left(blank);
 }
 
-QDate dateOfField(const QString& text, const QString& dateFormat) {
-    // The date helpers read the order from the records' settings; the window's own is the one.
-    RecordsSettings::current().DateFormat = dateFormat;
+// The date helpers read the order from the records' settings, which hold the window's own.
+QDate dateOfField(const QString& text) {
     return QDate::fromString(Stringfunktionen::MakeSQLDateFromLogDate(text), Qt::ISODate);
 }
 
@@ -309,14 +308,12 @@ void WinMain::wireEntry() {
 // ---- Form reset --------------------------------------------------------------------------------------
 
 void WinMain::ClearForm() {
-    // Traced for the frame's tests of who resets the form.
-    StandIns::record(QStringLiteral("ClearForm"));
-    // 1 (the UTC year's first instant) is read where step 13 needs it. 2, 3, 4
+    // The list's selection, the text fields, the focus in the call field.
     ListLog->clearListSelection();
     for (QLineEdit* e : {EditCall, EditState, EditNote, EditName, EditQTH, EditManager, EditCQ, EditITU})
         e->clear();
     EditCall->setFocus();
-    // 5
+    // Hints, counties, manager, IOTA and locator.
     StaticDastrel->hide();
     StaticCounty1->hide();
     StaticCounty2->clear();
@@ -328,37 +325,37 @@ void WinMain::ClearForm() {
     ContextIOTA.clear();
     ContextManager.clear();
     LabelUCSDB->clear();
-    // 6
+    // The reports back to their mode's default.
     if (ResetRST) {
         const QString r = isPhoneMode(EditMode->text()) ? QStringLiteral("59") : QStringLiteral("599");
         EditRSTTX->setText(r);
         EditRSTRX->setText(r);
     }
     const int mode = PopupDate->currentIndex();
-    // 7
+    // The clock runs again in the stop-on-call date mode.
     if (mode == 3) {
         setBackground(EditTime, normalBackground());
         TimerClock->setSingleShot(false);
         TimerClock->setInterval(1000);
         TimerClock->start();
     }
-    // 8
+    // The confirmation letters for a QSO logged now.
     if (mode > 0) {
         EditQSL->setText(EditQSLDefaultText);
         EditLW->setText(QStringLiteral("W"));
         EditeQSL->setText(QStringLiteral("W"));
     }
-    // 9
+    // An edit ends, with the power of the last QSO logged.
     if (QSOedit) {
         QSOedit = false;
         ComboPower->setCurrentIndex(LastUsedPowerIndex);
     }
-    // 10
+    // An edit begun from a search result runs that search again.
     if (EditSearch) {
         SearchQuerry();
         return;
     }
-    // 11, 12
+    // Out of search mode: every search filter back to its first row.
     if (!StaticEdit->isHidden() &&
         StaticEdit->text().compare(QLatin1String("Search mode"), Qt::CaseInsensitive) == 0) {
         PushShowFullLog->click();
@@ -371,12 +368,12 @@ void WinMain::ClearForm() {
         EditLogNote->clear();
         DoNotSearch = false;
     }
-    // 13: the view mode's query, with the first instant of the UTC year.
+    // The view mode's query (with the first instant of the UTC year) after a call or country list.
     const QString state = StaticEdit->text();
     if (state.compare(QLatin1String("DXCC Search"), Qt::CaseInsensitive) == 0 ||
         state.compare(QLatin1String("Prev. QSOs"), Qt::CaseInsensitive) == 0)
         SetLogQueryByViewMode();
-    // 14
+    // Logging mode again.
     StaticEdit->setText(QStringLiteral("Logging Mode"));
     setTextColour(StaticEdit, theApp().LoggingColour);
 }
@@ -481,8 +478,6 @@ QDateTime WinMain::UtcNow() const {
 }
 
 void WinMain::PopupDate_Change() {
-    // Traced for the frame's tests of the start-up's order.
-    StandIns::record(QStringLiteral("PopupDate_Change %1").arg(PopupDate->currentIndex()));
     const int row = PopupDate->currentIndex();
     if (row <= 0) {
         TimerClock->stop();
@@ -519,7 +514,7 @@ void WinMain::EditDate_TextChange() {
     setBackground(EditDate, normalBackground());
     const QString call = EditCall->text();
     if (call.size() < 2 || ValueOf(call) >= 10) return;
-    const QDate date = dateOfField(text, DateFormat);
+    const QDate date = dateOfField(text);
     const Country k = DXCC::GetDXCC(call, date);
     if (k.DXCC.compare(CntrySet.DXCC, Qt::CaseInsensitive) == 0) return;
     CntrySet = k;

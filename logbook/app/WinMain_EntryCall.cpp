@@ -1,14 +1,24 @@
 // The call field: the call analysis display on every change, tuning from a frequency typed into
 // it, the call check when it is left with Tab (or a call is put into the form from elsewhere), the
 // spoken new-one check, and the information labels with the call panel's drop area.
-#include "WinMain.h"
-#include "WinMain_EntrySupport.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/WinMain_EntrySupport.h"
 
-#include "FileTypes.h"
-#include "Notifier.h"
-#include "RecordsSettings.h"
-#include "Standins_Entry.h"
-#include "Stringfunktionen.h"
+#include "common/platform/Notifier.h"
+#include "common/records/FileTypes.h"
+#include "common/records/RecordsSettings.h"
+#include "common/records/Stringfunktionen.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/Talk.h"
+#include "logbook/maps/WinMap.h"
+#include "logbook/media/DBModul_Media.h"
+#include "logbook/media/WinMedia.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/QRZ.h"
+#include "logbook/online/UCSDB.h"
+#include "logbook/operating/WinCW.h"
+#include "logbook/rig/TRCVR.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -73,14 +83,12 @@ QString WinMain::ModeSummary(const QString& status) {
 }
 
 QString WinMain::DateFieldText(const QDate& day) const {
-    // The text helpers read the order from the records' settings; the window's own is the one.
-    RecordsSettings::current().DateFormat = DateFormat;
+    // The text helpers read the order from the records' settings, which hold the window's own.
     return Stringfunktionen::LogDate(day.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 QString WinMain::DistanceLine(const QString& locator, const QDateTime& date, int* heading) const {
-    // The distance helper reads the unit from the records' settings; the window's own is the one.
-    RecordsSettings::current().DistancesIn = DistancesIn;
+    // The distance helper reads the unit from the records' settings, which hold the window's own.
     const int dist = Calculations::CalcDist(MyLocator, locator);
     const int h = Calculations::CalcHeading(MyLocator, locator);
     if (heading) *heading = h;
@@ -91,17 +99,17 @@ QString WinMain::DistanceLine(const QString& locator, const QDateTime& date, int
 }
 
 void WinMain::ShowCallAnalysis(const QString& call, const QDateTime& date) {
-    // 1, 2
+    // The country of the call, and its counties where it has them.
     const Country k = DXCC::GetDXCC(call, date);
     if (k.ADIF == 291 || k.ADIF == 110 || k.ADIF == 6)
         ShowCountyContextualMenu();
     else
         ContextCounty.clear();
-    // 3
+    // The map settles on the country.
     LastUsedLocator = k.Locator;
     CheckMaps();
     CntrySet = k;
-    // 4, 5, 6
+    // Country, zones and IOTA of the call.
     StaticDXCCInfo1->setText(k.DXCC + QStringLiteral("    ") + k.Cntry + QStringLiteral("    ") + k.Cnt);
     const QString zones = QStringLiteral("CQ: %1   ITU: %2  ").arg(k.Zone).arg(k.ITU);
     StaticDXCCInfo2->setText(zones);
@@ -109,10 +117,10 @@ void WinMain::ShowCallAnalysis(const QString& call, const QDateTime& date) {
     EditCQ->setText(QString::number(k.Zone));
     EditIota->setText(k.Iota);
     if (k.DXCC != QLatin1String("??")) {
-        // 7
+        // A known country: map, heading, distance and its worked status.
         if (theApp().WinMapIsOpen) {
-            EntryWindows::MapDrawStation(k.Locator);
-            EntryWindows::MapDrawPath(MyLocator, k.Locator);
+            WinMap::DrawStation(k.Locator);
+            WinMap::DrawPath(MyLocator, k.Locator);
         }
         setBackground(EditCall, normalBackground());
         int heading = 0;
@@ -124,7 +132,7 @@ void WinMain::ShowCallAnalysis(const QString& call, const QDateTime& date) {
         StaticStatDXCC->setText(DBModul::GetDXCCInfo(k.DXCC));
         StaticModeInfo->setText(ModeSummary(StaticStatDXCC->text()));
     } else {
-        // 8
+        // An unknown country: the warning colour, nothing to show.
         hdg2country = -1;
         setBackground(EditCall, kWarning);
         StaticDXCCInfo2->clear();
@@ -137,21 +145,21 @@ void WinMain::ShowCallAnalysis(const QString& call, const QDateTime& date) {
 
 void WinMain::EditCall_TextChange() {
     const QString call = EditCall->text();
-    // 1
+    // The moment the call counts for.
     QDateTime d = UtcNow();
-    // 2: the CW windows' call fields copy back only when the texts differ, so they settle.
+    // The CW windows' call fields copy back only when the texts differ, so they settle.
     App& app = theApp();
-    if (app.WinCWisOpen && EntryWindows::CWTextCall().compare(call, Qt::CaseInsensitive) != 0)
-        EntryWindows::SetCWTextCall(call);
-    if (app.WinCWrunnerIsOpen && EntryWindows::CWRunnerTextCall().compare(call, Qt::CaseInsensitive) != 0)
-        EntryWindows::SetCWRunnerTextCall(call);
-    // 3
+    if (app.WinCWisOpen && WinCW::instance().TextCall.compare(call, Qt::CaseInsensitive) != 0)
+        WinCW::instance().TextCall = call;
+    if (app.WinCWrunnerIsOpen && WinCWrunner::instance().TextCall.compare(call, Qt::CaseInsensitive) != 0)
+        WinCWrunner::instance().TextCall = call;
+    // The stopped clock shows while a call is typed.
     if (!QSOedit && PopupDate->currentIndex() == 2)
         setBackground(EditTime, call.isEmpty() ? normalBackground() : kClockStopped);
-    // 4
+    // The call analysis, at the date of the date field.
     if (call.size() >= 2 && ValueOf(call) < 10) {
         if (EditDate->text().size() == 10) {
-            const QDate date = dateOfField(EditDate->text(), DateFormat);
+            const QDate date = dateOfField(EditDate->text());
             // Ten characters that are no calendar date leave today's date.
             if (date.isValid()) d = QDateTime(date, QTime(0, 0), Qt::UTC);
         }
@@ -159,15 +167,15 @@ void WinMain::EditCall_TextChange() {
     } else {
         setBackground(EditCall, normalBackground());
     }
-    // 5
+    // An emptied call clears the form.
     if (call.isEmpty() && !QSOedit) {
         ClearForm();
         DBModul::LogQuery();
     }
-    // 6: an argument list, never a shell.
+    // The call to the digital-mode program: an argument list, never a shell.
     if (mark(QStringLiteral("cMSendData")))
         ExternalActions::RunScript(QStringLiteral("SetQsoDetails"), {EditCall->text(), EditName->text()});
-    // 7
+    // The transceiver's frequency is asked for after a second.
     TimerGetFrequency->setSingleShot(true);
     TimerGetFrequency->start(1000);
 }
@@ -274,14 +282,12 @@ void showHint(QLabel* label, QLabel* source, QStringList& choices, const QString
 
 void WinMain::EditCallLostFocus() {
     const QString call = EditCall->text();
-    // Traced for the frame's tests of who runs the check.
-    StandIns::record(QStringLiteral("EditCallLostFocus ") + call);
-    // 1, 2
+    // The user lists and the media attachments of the call.
     CheckUserDB(call);
     StaticData->setText(DBModul::MediaDataAvailable(call) ? QStringLiteral("Data") : QString());
-    // 3
+    // A call outside an edit: its earlier QSOs and what is known of it.
     if (!call.isEmpty() && !QSOedit) {
-        // 4
+        // The clock stops at the call in the stop-on-call date mode.
         if (PopupDate->currentIndex() == 3) {
             TimerClock->stop();
             setBackground(EditTime, kClockStopped);
@@ -292,34 +298,34 @@ void WinMain::EditCallLostFocus() {
                                                : QString::number(n) + QStringLiteral(" QSOs found"));
         };
         if (call.contains(QLatin1Char('%'))) {
-            // 5
+            // A pattern: the QSOs it matches.
             const int n = DBModul::LogCallQuery(call);
             StaticCall->setText(call);
             StaticStatCall->clear();
             StaticCallModeInfo->clear();
             counter(n);
         } else {
-            // 6
+            // A call: its country's and its own worked status and its QSOs.
             if (CntrySet.DXCC != QLatin1String("??"))
                 StaticStatDXCC->setText(DBModul::GetDXCCInfoString(CntrySet.DXCC));
             StaticCall->setText(call);
             StaticStatCall->setText(DBModul::GetCallInfoString(call));
             StaticCallModeInfo->setText(ModeSummary(StaticStatCall->text()));
             counter(DBModul::LogCallQuery(call));
-            // 7
+            // The QSL-manager database.
             QSO q;
             q.Callsign = call;
             q = UCSDB::Query(q);
             LabelUCSDB->setText(q.note);
             setTextColour(LabelUCSDB, q.id == 1 ? QColor(0, 176, 0) : QColor(224, 0, 0));
-            // 8
+            // IOTA and manager hints, from the spots where the database has none.
             showHint(StaticIota, StaticIOTAInfo, ContextIOTA, q.Iota,
                      q.Iota.isEmpty() ? DXSpots::SearchForIotaInfoInSpots(call) : QStringList());
             showHint(StaticManager, StaticDastrel, ContextManager, q.Manager,
                      q.Manager.isEmpty() ? DXSpots::SearchForQSLInfoInSpots(call) : QStringList());
         }
     }
-    // 9
+    // The automatic look-ups, online only.
     if (!networkAvailable || !networkAvailable()) return;
     const App& app = theApp();
     const bool qrzLogin = !QRZ::UserName.isEmpty() && !QRZ::Password.isEmpty();
@@ -335,7 +341,7 @@ void WinMain::EditCallLostFocus() {
             theApp().ShowLocatorInGoogleMaps(loc, 0, 0);
         } else if (qrzLogin) {
             if (!app.WinDrawerIsOpen && !app.WinGMLocatorViewIsOpen)
-                EntryWindows::OpenLookupWindow(QStringLiteral("WinGMLocatorView"));
+                Windows::Show(QStringLiteral("WinGMLocatorView"));
             QRZ::GetStationData(call);
         }
     }
@@ -344,7 +350,7 @@ void WinMain::EditCallLostFocus() {
         QRZInfoKeepFocus = false;
         if (qrzLogin) {
             if (!app.WinDrawerIsOpen && !app.WinHtmlIsOpen)
-                EntryWindows::OpenLookupWindow(QStringLiteral("WinHTML"));
+                Windows::Show(QStringLiteral("WinHTML"));
             QRZ::GetStationData(lookup);
         } else {
             // The call is percent-encoded: a slash or other sign must not change the address.
@@ -376,7 +382,7 @@ void WinMain::EditCallLostFocus() {
         QRZInfoKeepFocus = true;
         if (!HamQTH::UserName.isEmpty() && !HamQTH::Password.isEmpty()) {
             if (!app.WinDrawerIsOpen && !app.WinHtmlIsOpen)
-                EntryWindows::OpenLookupWindow(QStringLiteral("WinHTML"));
+                Windows::Show(QStringLiteral("WinHTML"));
             HamQTH::GetStationData(lookup);
         }
     }
@@ -385,8 +391,6 @@ void WinMain::EditCallLostFocus() {
 // ---- Spoken new-one check --------------------------------------------------------------------------------
 
 void WinMain::CheckIfNew() {
-    // Traced for the frame's tests of who runs the check.
-    StandIns::record(QStringLiteral("CheckIfNew"));
     QString p = firstWord(StaticDXCCInfo1->text());
     if (p == QLatin1String("DXCC")) p.clear();
     const int c = DXCC::ModeToxMode(EditMode->text());
@@ -490,7 +494,7 @@ void WinMain::Rect_DropObject(int index, const QMimeData* data) {
             kind = QStringLiteral("Picture");
         } else if (mime.name().startsWith(QLatin1String("video/"))) {
             kind = QStringLiteral("Movie");
-            EntryWindows::MediaPlayMovie(file);
+            WinMedia::PlayMovie(file);
         } else if (mime.name().startsWith(QLatin1String("audio/"))) {
             kind = QStringLiteral("Sound");
         } else {

@@ -1,9 +1,9 @@
 // The drawer's two text panes: the spot pane, whose lines fill the QSO form and tune the active
 // transceiver when selected, and the digital pane, whose selected word becomes the call.
-#include "WinMain.h"
-#include "WinMain_EntrySupport.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/WinMain_EntrySupport.h"
 
-#include "Standins_Entry.h"
+#include "logbook/rig/TRCVR.h"
 
 #include <QRegularExpression>
 #include <QTextBlock>

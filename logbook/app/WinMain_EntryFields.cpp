@@ -1,14 +1,18 @@
 // The QSO form's other fields: frequency, mode and reports; QSL letters, manager, power and name;
 // locator and IOTA with their worked/confirmed letters; state and county; satellite.
-#include "WinMain.h"
-#include "WinMain_EntrySupport.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/WinMain_EntrySupport.h"
 
-#include "FormControls.h"
-#include "InputMask.h"
-#include "LocalLink.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "Standins_Entry.h"
+#include "common/platform/LocalLink.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/ui/FormControls.h"
+#include "common/ui/InputMask.h"
+#include "logbook/cluster/Talk.h"
+#include "logbook/cluster/WinBandMap.h"
+#include "logbook/operating/WinCW.h"
+#include "logbook/operating/WinRTTY.h"
+#include "logbook/search/WinStates.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -38,10 +42,10 @@ void WinMain::EditQRG_TextChange() {
     setBackground(EditQRG, CheckQRG(kHz) ? normalBackground() : kWarning);
     const int band = DXCC::QRGtoxBand(v);
     if (band > 0 && !QSOedit) {
-        if (EntryWindows::BandMapXBand() == band)
-            EntryWindows::BandMapDrawTRX();
+        if (WinBandMap::Get().XBand == band)
+            WinBandMap::Get().DrawTRX();
         else
-            EntryWindows::BandMapDrawScale(band);
+            WinBandMap::Get().DrawScale(band);
     }
 }
 
@@ -88,8 +92,8 @@ void WinMain::EditMode_TextChange() {
                 SendToRouter("InitPhone,");
         }
         if (!QSOedit && theApp().WinCWisOpen)
-            EntryWindows::ShowCW(m.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0);
-        if (theApp().WinRTTYisOpen && !QSOedit) EntryWindows::RTTYInit();
+            WinCW::instance().Show(m.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0);
+        if (theApp().WinRTTYisOpen && !QSOedit) WinRTTY::instance().RTTYInit();
     }
     ModeChangeFromExtern = false;
 }
@@ -144,23 +148,41 @@ void WinMain::EditName_TextChange() {
         ExternalActions::RunScript(QStringLiteral("SetQsoDetails"), {EditCall->text(), EditName->text()});
 }
 
-void WinMain::StaticManager_MouseDown() {
-    const QString t = StaticManager->text();
+// The manager and IOTA hints behave alike: a click takes the one hint shown, "Select" offers the
+// choices in a menu, a choice is marked and taken.
+namespace {
+
+void takeHint(const QLabel* hint, QLineEdit* field) {
+    const QString t = hint->text();
     if (t.isEmpty() || t == QLatin1String("Select")) return;
-    EditManager->setText(firstWord(t));
+    field->setText(firstWord(t));
 }
 
-bool WinMain::StaticManager_ConstructContextualMenu(QMenu* menu) {
-    if (StaticManager->text() != QLatin1String("Select")) return false;
-    for (const QString& m : ContextManager)
+bool offerHints(const QLabel* hint, const QStringList& choices, QMenu* menu) {
+    if (hint->text() != QLatin1String("Select")) return false;
+    for (const QString& m : choices)
         menu->addAction(m);
     return true;
 }
 
-void WinMain::StaticManager_ContextualMenuAction(const QString& item) {
+void takeChosenHint(QLabel* hint, QLineEdit* field, const QString& item) {
     if (item.isEmpty()) return;
-    setTextColour(StaticManager, kChoiceMade);
-    EditManager->setText(firstWord(item));
+    setTextColour(hint, kChoiceMade);
+    field->setText(firstWord(item));
+}
+
+} // namespace
+
+void WinMain::StaticManager_MouseDown() {
+    takeHint(StaticManager, EditManager);
+}
+
+bool WinMain::StaticManager_ConstructContextualMenu(QMenu* menu) {
+    return offerHints(StaticManager, ContextManager, menu);
+}
+
+void WinMain::StaticManager_ContextualMenuAction(const QString& item) {
+    takeChosenHint(StaticManager, EditManager, item);
 }
 
 void WinMain::ComboPower_LostFocus() {
@@ -180,7 +202,7 @@ QString statusLetter(const QString& where, const DBModul::Values& values) {
     if (!DBModul::DBase()) return {};
     auto count = [&](const QString& extra) -> qint64 {
         const std::optional<DBModul::RecordSet> r =
-            DBModul::Query(QStringLiteral("select count(*) from logbook where ") + where + extra, values);
+            DBModul::QueryOnce(QStringLiteral("select count(*) from logbook where ") + where + extra, values);
         return r && !r->empty() ? r->integer(0, 0) : 0;
     };
     QString letter;
@@ -191,7 +213,6 @@ QString statusLetter(const QString& where, const DBModul::Values& values) {
         if (count(QStringLiteral(" and upper(lotwqsl)='X'")) > 0)
             letter = letter == QLatin1String("P") ? QStringLiteral("X") : QStringLiteral("L");
     }
-    if (DBModul::DBase()) DBModul::DBase()->Close();
     return letter;
 }
 
@@ -265,22 +286,15 @@ void WinMain::EditIota_TextChange() {
 }
 
 void WinMain::StaticIota_MouseDown() {
-    const QString t = StaticIota->text();
-    if (t.isEmpty() || t == QLatin1String("Select")) return;
-    EditIota->setText(firstWord(t));
+    takeHint(StaticIota, EditIota);
 }
 
 bool WinMain::StaticIota_ConstructContextualMenu(QMenu* menu) {
-    if (StaticIota->text() != QLatin1String("Select")) return false;
-    for (const QString& m : ContextIOTA)
-        menu->addAction(m);
-    return true;
+    return offerHints(StaticIota, ContextIOTA, menu);
 }
 
 void WinMain::StaticIota_ContextualMenuAction(const QString& item) {
-    if (item.isEmpty()) return;
-    setTextColour(StaticIota, kChoiceMade);
-    EditIota->setText(firstWord(item));
+    takeChosenHint(StaticIota, EditIota, item);
 }
 
 // ---- State and county ---------------------------------------------------------------------------------
@@ -289,11 +303,11 @@ void WinMain::EditState_TextChange() {
     const int adif = CntrySet.ADIF;
     if (theApp().WinStatesIsOpen && adif == 291) {
         const QString key = QStringLiteral(", ") + EditState->text().trimmed().toUpper();
-        for (int row = 0; row < EntryWindows::StatesRowCount(); ++row) {
-            EntryWindows::SetStatesRowSelected(row, false);
-            if (EntryWindows::StatesRow(row).contains(key, Qt::CaseInsensitive)) {
-                EntryWindows::SetStatesRowSelected(row, true);
-                EntryWindows::SetStatesTopRow(row);
+        for (int row = 0; row < WinStates::instance().RowCount(); ++row) {
+            WinStates::instance().SetRowSelected(row, false);
+            if (WinStates::instance().Row(row).contains(key, Qt::CaseInsensitive)) {
+                WinStates::instance().SetRowSelected(row, true);
+                WinStates::instance().SetTopRow(row);
             }
         }
     }

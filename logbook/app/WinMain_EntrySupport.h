@@ -32,6 +32,6 @@ bool isWeakSignalMode(const QString& mode);
 // The text up to its first blank (the whole text without one).
 QString firstWord(const QString& text);
 // The date a date field holds in the window's date order; invalid when it holds none.
-QDate dateOfField(const QString& text, const QString& dateFormat);
+QDate dateOfField(const QString& text);
 
 } // namespace entry

@@ -1,16 +1,16 @@
 // The Log menu's ADIF export: what the log list shows (its selected rows, or all of them), in the
 // list's order, as an ADIF file the operator names.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "LogListModel.h"
+#include "logbook/app/LogListModel.h"
 
-#include "ADIF.h"
-#include "AdifFile.h"
-#include "AdifSettings.h"
-#include "BandMapEntry.h"
-#include "ExternalActions.h"
-#include "Localisations.h"
-#include "Notifier.h"
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Notifier.h"
+#include "logbook/app/BandMapEntry.h"
+#include "logbook/formats/ADIF.h"
+#include "logbook/formats/AdifFile.h"
+#include "logbook/formats/AdifSettings.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,8 +98,6 @@ bool WinMain::menu_LogExportADIF_Action() {
         return true;
     }
     LogExportRunning = true;
-    AdifSettings::current().MyCall = MyCall;
-    AdifSettings::current().MyName = MyName;
     // Exactly one empty line follows "<eoh>", whether or not the header text brings it along.
     QString head = ADIF::MakeADIFHead();
     if (!head.endsWith(QLatin1String("\r\n\r\n"))) head += QStringLiteral("\r\n");

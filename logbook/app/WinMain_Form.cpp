@@ -2,12 +2,12 @@
 // stacking, tab order, fonts, texts, items, masks and colours) in one table, built in the design's
 // order by FormBuilder, and the members it binds. What the controls do belongs to the subsystems
 // that own their handlers.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "FormBuilder.h"
-#include "FormControls.h"
-#include "LocalLink.h"
-#include "MenuBar1.h"
+#include "common/ui/FormBuilder.h"
+#include "common/ui/FormControls.h"
+#include "common/platform/LocalLink.h"
+#include "logbook/app/MenuBar1.h"
 
 #include <QMenuBar>
 #include <QNetworkAccessManager>

@@ -1,14 +1,23 @@
 // The main window's opening: the start-up sequence in its fixed order, and the settings it reads.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "Anchoring.h"
-#include "AdifSettings.h"
-#include "DBModul_Links.h"
-#include "InputMask.h"
-#include "LocalLink.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "RecordsSettings.h"
+#include "logbook/formats/ADIF.h"
+
+#include "common/platform/LocalLink.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/records/RecordsSettings.h"
+#include "common/ui/Anchoring.h"
+#include "common/ui/InputMask.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/Talk.h"
+#include "logbook/db/DBModul_Links.h"
+#include "logbook/formats/AdifSettings.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/QRZ.h"
+#include "logbook/online/UCSDB.h"
+#include "logbook/operating/FLdigi.h"
+#include "logbook/rig/TRCVR.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -85,56 +94,54 @@ void WinMain::wireFrame() {
 }
 
 void WinMain::Event_Open() {
-    // 1
+    // Open and shown.
     theApp().WinMainIsHidden = false;
     theApp().WinMainIsOpen = true;
     const QDateTime startTime = now();
-    // 2, 3, 4
+    // Colours, an empty country, the speech.
     SetColours();
     CntrySet = Country{};
     Talk::SpellInit();
-    // 5: read only; the start-up never saves this copy.
+    // The settings, read only; the start-up never saves this copy.
     const QString prefsPath = Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
     plist prefs(prefsPath);
     plistDict& d = *prefs.root;
-    // 6, 7, 8
+    // General settings and band limits, then pending events.
     ReadGeneralSettings(d, startTime);
     ReadBandLimits(d);
     DoEventsOnce();
-    // 9
+    // The fldigi link.
     FLdigi::FldInit(*this);
-    // 10, 11, 12
+    // The transceivers.
     ReadTransceiverSettings(d);
-    // 13
+    // Pending events.
     DoEventsOnce();
-    // 14, 15
+    // Maps, look-ups and CW; the form.
     ReadMapLookupCWSettings(d);
     ReadFormSettings(d);
-    // 16: nothing earlier creates the file, so this tells the first run.
+    // The log: nothing earlier creates the file, so this tells the first run.
     OpenLogAtStartup(d, QFileInfo::exists(prefsPath));
-    // 17, 18, 19
+    // The operating state, the local links, the search bar.
     ReadOperatingState(d);
     ConnectLinks();
     ApplySearchBarVisibility();
-    // 20
+    // The windows open at the last quit.
     ReopenWindows(d);
-    // 21
+    // The QSL-manager database.
     UCSDB::Init();
-    // 22
+    // The call field takes the focus; the window is drawn.
     EditCall->setFocus();
     EditCall->end(false);
     update();
     repaint();
-    // 23
+    // The start-up timer.
     TimerInit->start();
-    StandIns::record("TimerInit armed");
 }
 
 void WinMain::ReadGeneralSettings(plistDict& d, const QDateTime& startTime) {
     UTCOffset = (d.GetInteger("UTCOffset", 12) - 12) * 60;
     AutoUTC = d.GetBoolean("AutoUTC", true);
     DistancesIn = d.GetInteger("DistancesIn", 0);
-    RecordsSettings::current().DistancesIn = DistancesIn;
     ResetRST = d.GetBoolean("ResetRST", false);
     if (AutoUTC) UTCOffset = startTime.offsetFromUtc() / 60;
 
@@ -145,7 +152,6 @@ void WinMain::ReadGeneralSettings(plistDict& d, const QDateTime& startTime) {
     const int df = d.GetInteger("DateFormat", 0);
     if (df >= 0 && df <= 3) {
         DateFormat = QLatin1String(formats[df][0]);
-        RecordsSettings::current().DateFormat = DateFormat;
         StaticDateFormat->setText(QLatin1String(formats[df][1]));
         setFieldMask(EditDate, QLatin1String(formats[df][2]), 10);
     }
@@ -176,7 +182,6 @@ void WinMain::ReadGeneralSettings(plistDict& d, const QDateTime& startTime) {
     for (int i = 0; i < 4; ++i)
         ADIF::power[i] = leadingInt(d.GetString(QStringLiteral("TX-Power_%1").arg(i), QString()));
     PowerAsText = d.GetBoolean("PowerAsText", true);
-    AdifSettings::current().PowerAsText = PowerAsText;
 }
 
 void WinMain::ReadBandLimits(plistDict& d) {
@@ -393,7 +398,6 @@ void WinMain::ConnectLinks() {
     IPCMavrette->connectToPeer();
     IPCRouter->connectToPeer();
     IPCCartelle->connectToPeer();
-    StandIns::record("links connected");
 }
 
 void WinMain::ApplySearchBarVisibility() {

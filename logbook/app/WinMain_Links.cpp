@@ -1,11 +1,15 @@
 // The main window's three local links and the dispatcher of the commands that arrive over them.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "BandMapEntry.h"
-#include "LocalLink.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "Standins_LogFile.h"
+#include "logbook/db/DBModul_Check.h"
+
+#include "common/platform/LocalLink.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "logbook/app/BandMapEntry.h"
+#include "logbook/cluster/WinBandMap.h"
+#include "logbook/operating/WinCW.h"
+#include "logbook/rig/TRCVR.h"
 
 #include <QFile>
 #include <QPointer>
@@ -92,17 +96,17 @@ void WinMain::AnalyseCmd(const QByteArray& text) {
     const QByteArray argument = text.mid(comma + 1);
     const QString arg = QString::fromLatin1(argument);
     auto is = [&name](const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
-    StandInWindows& win = standInWindows();
+    WinCW& cw = WinCW::instance();
     App& app = theApp();
 
     if (is("CWEcho")) {
-        if (CW_Interface == 3 && app.WinCWisOpen) win.cwStaticCWin = win.cwStaticCWin.right(100) + arg;
+        if (CW_Interface == 3 && app.WinCWisOpen) cw.StaticCWin = cw.StaticCWin.right(100) + arg;
     } else if (is("CWSpeed")) {
         if (CW_Interface == 3 && !argument.isEmpty()) {
             CWSpeed = static_cast<unsigned char>(argument.at(0));
             if (app.WinCWisOpen) {
-                win.cwSpeedSetFromTx = true;
-                win.cwSlider = CWSpeed;
+                cw.SpeedSetFromTx = true;
+                cw.Slider = CWSpeed;
             }
         }
     } else if (is("CheckCall") || is("LogCall")) {
@@ -128,11 +132,11 @@ void WinMain::AnalyseCmd(const QByteArray& text) {
         s.datetime = BandMapEntry::EntryTime(now(), UTCOffset);
         s.spotcolor = BandMapEntry::GreyAddedByHand();
         // Reaching the master band map opens it.
-        std::vector<DxSpot>& dx = LogFileWindows::BandMapDx();
-        std::vector<double>& sorts = LogFileWindows::BandMapSortArray();
+        std::vector<DxSpot>& dx = WinBandMap::Get().dx;
+        std::vector<double>& sorts = WinBandMap::Get().SortArray;
         if (BandMapEntry::Enter(dx, sorts, s, BandMapEntry::Fullspot::Replace))
             BandMapEntry::SortByFrequency(dx, sorts);
-        LogFileWindows::BandMapDrawSpots();
+        WinBandMap::Get().DrawSpots();
     } else if (is("ReloadDXCCList")) {
         // A load that fails empties the country tables; a file that cannot be a country data file
         // is not loaded at all, so the logbook keeps the countries it has.

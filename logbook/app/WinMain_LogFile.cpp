@@ -1,18 +1,24 @@
 // Opening a log file, and the Log and File menu commands that act on whole log files: new, open, the
 // imports' entry points, the sibling program's QSO list and the country recount.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "AdifSettings.h"
-#include "DBModul.h"
-#include "DBModul_Check.h"
-#include "DBModul_Migrations.h"
-#include "DBModul_MyInfo.h"
-#include "FileTypes.h"
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "Standins_LogFile.h"
-#include "plist.h"
+#include "common/ui/MenuTable.h"
+
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/records/FileTypes.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Check.h"
+#include "logbook/db/DBModul_Migrations.h"
+#include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/formats/AdifSettings.h"
+#include "logbook/formats/Pindral.h"
+#include "logbook/online/Clublog.h"
+#include "logbook/search/WinProgress.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -188,8 +194,6 @@ void WinMain::LogInit(const QString& file) {
     Clublog::RealTime = flag(P::ClublogRealTime);
     eQSLuseNote = flag(P::EQSLuseNote);
     LoTWSigningPW = at(P::LoTWSigningPW);
-    AdifSettings::current().MyCall = MyCall;
-    AdifSettings::current().MyName = MyName;
 
     Clublog::Init();
     DBModul::CheckDxccChanges();
@@ -211,35 +215,33 @@ void WinMain::LogInit(const QString& file) {
 
 // ---- Menu commands --------------------------------------------------------------------------------------
 
-bool WinMain::LogFileMenuAction(const QString& name, int) {
-    static const QHash<QString, bool (WinMain::*)()> handlers{
-        {QStringLiteral("LogNewLog"), &WinMain::menu_LogNewLog_Action},
-        {QStringLiteral("LogOpenLog"), &WinMain::menu_LogOpenLog_Action},
-        {QStringLiteral("LogImportADIF"), &WinMain::menu_LogImportADIF_Action},
-        {QStringLiteral("LogImportCabrillo"), &WinMain::menu_LogImportCabrillo_Action},
-        {QStringLiteral("LogImportPindral"), &WinMain::menu_LogImportPindral_Action},
-        {QStringLiteral("FileRecountDXCCs"), &WinMain::menu_FileRecountDXCCs_Action},
-        {QStringLiteral("LogImportPindralQSL"), &WinMain::menu_LogImportPindralQSL_Action},
-        {QStringLiteral("LogExportADIF"), &WinMain::menu_LogExportADIF_Action},
-        {QStringLiteral("ClusterCommandAnnlastloggedQSO"),
-         &WinMain::menu_ClusterCommandAnnlastloggedQSO_Action},
-        {QStringLiteral("MapsDXCCinGoogleMaps"), &WinMain::menu_MapsDXCCinGoogleMaps_Action},
-        {QStringLiteral("MapsDXCCinGoogleEarth"), &WinMain::menu_MapsDXCCinGoogleEarth_Action},
-        {QStringLiteral("MapsCallinGoogleMaps"), &WinMain::menu_MapsCallinGoogleMaps_Action},
-        {QStringLiteral("MapsCallinGoogleEarth"), &WinMain::menu_MapsCallinGoogleEarth_Action},
-        {QStringLiteral("MapsAutoStationGoogleMaps"), &WinMain::menu_MapsAutoStationGoogleMaps_Action},
-        {QStringLiteral("QSOAddCalltoDXspotDB"), &WinMain::menu_QSOAddCalltoDXspotDB_Action},
-        {QStringLiteral("LogSpeakcallcheckresults"), &WinMain::menu_LogSpeakcallcheckresults_Action},
-        {QStringLiteral("QSOAddCalltoBandMap"), &WinMain::menu_QSOAddCalltoBandMap_Action},
-    };
-    const auto it = handlers.constFind(name);
-    if (it == handlers.constEnd()) return false;
-    (this->*it.value())();
-    return true;
-}
+namespace {
+
+// The log-file commands and the main window's further commands; each counts as handled. The QSO-list
+// import has no item of the menu bar to be chosen by, so it has no entry either.
+const bool registered = MenuTable<WinMain>::add({
+    {"LogNewLog", MenuTable<WinMain>::handled(&WinMain::menu_LogNewLog_Action)},
+    {"LogOpenLog", MenuTable<WinMain>::handled(&WinMain::menu_LogOpenLog_Action)},
+    {"LogImportADIF", MenuTable<WinMain>::handled(&WinMain::menu_LogImportADIF_Action)},
+    {"LogImportCabrillo", MenuTable<WinMain>::handled(&WinMain::menu_LogImportCabrillo_Action)},
+    {"LogImportPindral", MenuTable<WinMain>::handled(&WinMain::menu_LogImportPindral_Action)},
+    {"FileRecountDXCCs", MenuTable<WinMain>::handled(&WinMain::menu_FileRecountDXCCs_Action)},
+    {"LogExportADIF", MenuTable<WinMain>::handled(&WinMain::menu_LogExportADIF_Action)},
+    {"ClusterCommandAnnlastloggedQSO", MenuTable<WinMain>::handled(&WinMain::menu_ClusterCommandAnnlastloggedQSO_Action)},
+    {"MapsDXCCinGoogleMaps", MenuTable<WinMain>::handled(&WinMain::menu_MapsDXCCinGoogleMaps_Action)},
+    {"MapsDXCCinGoogleEarth", MenuTable<WinMain>::handled(&WinMain::menu_MapsDXCCinGoogleEarth_Action)},
+    {"MapsCallinGoogleMaps", MenuTable<WinMain>::handled(&WinMain::menu_MapsCallinGoogleMaps_Action)},
+    {"MapsCallinGoogleEarth", MenuTable<WinMain>::handled(&WinMain::menu_MapsCallinGoogleEarth_Action)},
+    {"MapsAutoStationGoogleMaps", MenuTable<WinMain>::handled(&WinMain::menu_MapsAutoStationGoogleMaps_Action)},
+    {"QSOAddCalltoDXspotDB", MenuTable<WinMain>::handled(&WinMain::menu_QSOAddCalltoDXspotDB_Action)},
+    {"LogSpeakcallcheckresults", MenuTable<WinMain>::handled(&WinMain::menu_LogSpeakcallcheckresults_Action)},
+    {"QSOAddCalltoBandMap", MenuTable<WinMain>::handled(&WinMain::menu_QSOAddCalltoBandMap_Action)},
+});
+
+} // namespace
 
 bool WinMain::RefuseLogWideCommand() {
-    if (LogFileWindows::TerminalOpen() || theApp().WinTNCIsOpen) {
+    if (!WinTerminal::all().empty() || theApp().WinTNCIsOpen) {
         MsgBox(Localisations::Msg_Psedisconnectfromthedxclusterfirst_());
         return true;
     }
@@ -285,22 +287,22 @@ bool WinMain::menu_LogOpenLog_Action() {
 }
 
 bool WinMain::menu_LogImportADIF_Action() {
-    if (!RefuseLogWideCommand()) LogFileWindows::ShowModal(QStringLiteral("WinADIFImport"));
+    if (!RefuseLogWideCommand()) Windows::ShowModal(QStringLiteral("WinADIFImport"));
     return true;
 }
 
 bool WinMain::menu_LogImportCabrillo_Action() {
-    if (!RefuseLogWideCommand()) LogFileWindows::ShowModal(QStringLiteral("WinCabrillo"));
+    if (!RefuseLogWideCommand()) Windows::ShowModal(QStringLiteral("WinCabrillo"));
     return true;
 }
 
 bool WinMain::menu_LogImportPindral_Action() {
-    if (!RefuseLogWideCommand()) LogFileWindows::ShowModal(QStringLiteral("WinPindralImport"));
+    if (!RefuseLogWideCommand()) Windows::ShowModal(QStringLiteral("WinPindralImport"));
     return true;
 }
 
 bool WinMain::menu_FileRecountDXCCs_Action() {
-    if (!RefuseLogWideCommand()) LogFileWindows::ShowRecount();
+    if (!RefuseLogWideCommand()) Windows::Show(QStringLiteral("WinRecount"));
     return true;
 }
 
@@ -311,13 +313,13 @@ bool WinMain::menu_LogImportPindralQSL_Action() {
     if (file.isEmpty()) return true;
     QSOListImportRunning = true;
 
-    LogFileWindows::ProgressShow();
-    LogFileWindows::ProgressSetMaximum(0);
-    LogFileWindows::ProgressSetMaximum(Pindral::PindralInit(file));
+    WinProgress::instance().Show();
+    WinProgress::instance().SetMaximum(0);
+    WinProgress::instance().SetMaximum(Pindral::PindralInit(file));
     int counter = 0;
     for (;;) {
         std::optional<QSO> q = Pindral::GetPindralQSO();
-        LogFileWindows::ProgressSetValue(++counter);
+        WinProgress::instance().SetValue(++counter);
         DoEventsOnce();
         if (!q) break;
         q->LotWQSL = QStringLiteral("W");
@@ -325,13 +327,13 @@ bool WinMain::menu_LogImportPindralQSL_Action() {
         if (!q->dxcc) q->dxcc = std::make_shared<Country>();
         DBModul::SaveQSOtoLog(*q);
     }
-    LogFileWindows::ProgressSetValue(0);
+    WinProgress::instance().SetValue(0);
     DoEventsOnce();
     if (Clublog::RealTime) Clublog::NewFileUploadInit();
     DBModul::RenewDX();
     DBModul::LogQuery();
     FillYearPopup();
-    LogFileWindows::ProgressClose();
+    WinProgress::instance().Close();
     QSOListImportRunning = false;
     return true;
 }

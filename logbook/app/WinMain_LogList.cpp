@@ -1,26 +1,26 @@
 // The log list's own behaviour (selection display, double click, sorting, column menu), its view
 // modes and width sets, and the wiring of this subsystem's controls and menu items.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/WinMain_EntrySupport.h"
 
-#include "Anchoring.h"
-#include "DBModul.h"
-#include "DXCC.h"
-#include "Paths.h"
-#include "Standins_Entry.h"
-#include "Stringfunktionen.h"
+#include "common/ui/MenuTable.h"
+
+#include "common/platform/Paths.h"
+#include "common/records/DXCC.h"
+#include "common/records/Stringfunktionen.h"
+#include "common/ui/Anchoring.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/maps/WinMap.h"
+#include "logbook/media/DBModul_Media.h"
 
 #include <QEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-namespace {
+using entry::setTextColour;
 
-void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-}
+namespace {
 
 // The search bar's text fields: a held function key that sends a memory of the digital-mode window
 // is consumed, every other key is the field's.
@@ -66,23 +66,21 @@ void WinMain::wireSaveAndLogList() {
     PopLogDXCC_Open();
 }
 
-bool WinMain::menuActionSave(const QString& name) {
-    if (name == QLatin1String("QSOSaveQSO")) return menu_QSOSaveQSO_Action();
-    if (name == QLatin1String("QSOEditQSO")) return menu_QSOEditQSO_Action();
-    if (name == QLatin1String("QSODelete")) {
-        menu_QSODelete_Action();
-        return true;
-    }
-    if (name == QLatin1String("QSO_With_Zones")) return menu_QSO_With_Zones_Action();
-    if (name == QLatin1String("QSO_Without_Zones")) return menu_QSO_Without_Zones_Action();
-    if (name == QLatin1String("LogClear")) {
-        menu_LogClear_Action();
-        return true;
-    }
-    if (name == QLatin1String("LogShowSearchoptions")) return menu_LogShowSearchoptions_Action();
-    if (name == QLatin1String("LogShowprevQSOs")) return menu_LogShowprevQSOs_Action();
-    return false;
-}
+namespace {
+
+// Saving, editing and deleting QSOs, the recount of the selected ones, and the log list's items.
+const bool registered = MenuTable<WinMain>::add({
+    {"QSOSaveQSO", &WinMain::menu_QSOSaveQSO_Action},
+    {"QSOEditQSO", &WinMain::menu_QSOEditQSO_Action},
+    {"QSODelete", MenuTable<WinMain>::handled(&WinMain::menu_QSODelete_Action)},
+    {"QSO_With_Zones", &WinMain::menu_QSO_With_Zones_Action},
+    {"QSO_Without_Zones", &WinMain::menu_QSO_Without_Zones_Action},
+    {"LogClear", MenuTable<WinMain>::handled(&WinMain::menu_LogClear_Action)},
+    {"LogShowSearchoptions", &WinMain::menu_LogShowSearchoptions_Action},
+    {"LogShowprevQSOs", &WinMain::menu_LogShowprevQSOs_Action},
+});
+
+} // namespace
 
 // ---- Selection, double click ----------------------------------------------------------------------------
 
@@ -200,8 +198,6 @@ bool WinMain::ListLog_ContextualMenuAction(const QString& caption) {
 // ---- View modes, year list, width sets -----------------------------------------------------------------
 
 void WinMain::PopLog_Change() {
-    // Traced for the frame's tests of the start-up's order.
-    StandIns::record(QStringLiteral("PopLog_Change %1").arg(PopLog->currentIndex()));
     ShowViewModeUnfiltered();
 }
 
@@ -222,14 +218,13 @@ void WinMain::ShowViewModeUnfiltered() {
 
 void WinMain::FillYearPopup() {
     auto year = [](const char* sql) {
-        const auto rs = DBModul::Query(QLatin1String(sql));
+        const auto rs = DBModul::QueryOnce(QLatin1String(sql));
         if (!rs) return -1;
         if (rs->empty()) return 0;
         return int(ValueOf(rs->text(0, 0).left(4)));
     };
     const int first = year("select min(datetime) from logbook");
     const int last = first < 0 ? -1 : year("select max(datetime) from logbook");
-    if (DBModul::DBase()) DBModul::DBase()->Close();
     DoNotSearch = true;
     if (first >= 1 && last >= 1) {
         PopLogYear->clear();
@@ -306,7 +301,7 @@ bool WinMain::menu_LogClear_Action() {
     PushCancel->hide();
     ClearForm();
     DBModul::LogQuery();
-    if (theApp().WinMapIsOpen) EntryWindows::MapDrawStation(QString());
+    if (theApp().WinMapIsOpen) WinMap::DrawStation(QString());
     if (PopupDate->currentIndex() == 3) {
         QPalette p = EditTime->palette();
         p.setColor(QPalette::Base, theApp().EditFieldBGColour);

@@ -1,21 +1,14 @@
 // The log search bar: its filters, the search query with bound values, and Reset.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/WinMain_EntrySupport.h"
 
-#include "DBModul.h"
-#include "DXCC.h"
-#include "Stringfunktionen.h"
+#include "common/records/DXCC.h"
+#include "common/records/Stringfunktionen.h"
+#include "logbook/db/DBModul.h"
 
 #include <QSignalBlocker>
 
-namespace {
-
-void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-}
-
-} // namespace
+using entry::setTextColour;
 
 void WinMain::SearchQuerry() {
     if (DoNotSearch) return;

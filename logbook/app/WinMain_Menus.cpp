@@ -1,10 +1,14 @@
 // The main window's menu items, its enabling pass, its keys, and its reactions to being resized,
 // moved, minimised, hidden and entered.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "BandMapEntry.h"
-#include "MenuBar1.h"
-#include "Standins_Entry.h"
+#include "common/ui/MenuTable.h"
+#include "logbook/app/BandMapEntry.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/maps/WinMap.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/LookupViews.h"
+#include "logbook/operating/WinRTTY.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -18,17 +22,30 @@ void WinMain::setMark(const QString& item, bool on) {
 }
 
 void WinMain::enableItem(const QString& item, bool on) {
-    MenuBar1::instance()->setEnabled(item, on);
+    MenuBar1* bar = MenuBar1::instance();
+    const int row = bar->find(item);
+    const bool leaf = row >= 0 && bar->record(row).kind != MenuItemKind::Menu &&
+                      bar->record(row).kind != MenuItemKind::Submenu;
+    // An item is offered only where some part's table serves it.
+    bar->setEnabled(item, on && (!leaf || MenuTable<WinMain>::has(item) || MenuTable<App>::has(item)));
 }
 
-bool WinMain::menuAction(const QString& name, int) {
-    if (name == "WindowsHide") return menu_WindowsHide_Action();
-    if (name == "WindowResetPosition") return menu_WindowResetPosition_Action();
-    if (name == "Window_AutoActivate") return menu_Window_AutoActivate_Action();
-    if (name == "FldigiSendData") return menu_FldigiSendData_Action();
-    if (name == "cMSendData") return menu_cMSendData_Action();
-    if (LogFileMenuAction(name, -1)) return true;
-    return menuActionSave(name);
+namespace {
+
+// The frame's own items: the window's geometry and visibility, and the digital-mode programs' data.
+const bool registered = MenuTable<WinMain>::add({
+    {"WindowsHide", &WinMain::menu_WindowsHide_Action},
+    {"WindowResetPosition", &WinMain::menu_WindowResetPosition_Action},
+    {"Window_AutoActivate", &WinMain::menu_Window_AutoActivate_Action},
+    {"FldigiSendData", &WinMain::menu_FldigiSendData_Action},
+    {"cMSendData", &WinMain::menu_cMSendData_Action},
+});
+
+} // namespace
+
+// Every part adds its table (MenuTable): the window serves exactly the items of its parts' tables.
+bool WinMain::menuAction(const QString& name, int index) {
+    return MenuTable<WinMain>::run(*this, name, index);
 }
 
 void WinMain::enableMenuItems() {
@@ -130,7 +147,7 @@ bool WinMain::KeyDown(const QString& key) {
     const bool psk = mode.contains("PSK", Qt::CaseInsensitive);
     const bool rtty = !psk && mode.compare("RTTY", Qt::CaseInsensitive) == 0;
     const bool cw = !psk && mode.compare("CW", Qt::CaseInsensitive) == 0;
-    const StandInWindows& rt = standInWindows();
+    const WinRTTY& rt = WinRTTY::instance();
     const bool rttyOpen = theApp().WinRTTYisOpen;
     // The digital-mode window's memories: the rig ports' check of the held keys.
     if (CheckFKeys()) return true;
@@ -147,7 +164,7 @@ bool WinMain::KeyDown(const QString& key) {
         return false;
     }
     auto clearForm = [this] {
-        if (theApp().WinMapIsOpen) EntryWindows::MapDrawStation(QString());
+        if (theApp().WinMapIsOpen) WinMap::DrawStation(QString());
         ClearForm();
         DBModul::LogQuery();
     };
@@ -158,7 +175,7 @@ bool WinMain::KeyDown(const QString& key) {
             clearForm();
     } else if (rtty || psk) {
         if (rttyOpen && (rtty ? rt.RTTYInterface : rt.PSKInterface) >= 1)
-            StandIns::record("WinRTTY.CancelTX");
+            WinRTTY::instance().CancelTX();
         else
             clearForm();
     } else {
@@ -195,8 +212,7 @@ void WinMain::enterEvent(QEnterEvent* e) {
 }
 
 void WinMain::Resized() {
-    StandInWindows& w = standInWindows();
-    if (theApp().WinDrawerIsOpen) w.drawerHeight = height() - 30;
+    if (theApp().WinDrawerIsOpen) WinDrawer().height = height() - 30;
     if (!BevelRTTY) return;
     if (width() < 1140) {
         BevelRTTY->hide();
@@ -213,8 +229,8 @@ void WinMain::Resized() {
 
 void WinMain::Moved() {
     if (theApp().WinDrawerIsOpen) {
-        standInWindows().drawerHeight = height() - 30;
-        standInWindows().drawerTop = y() - 20;
+        WinDrawer().height = height() - 30;
+        WinDrawer().top = y() - 20;
     }
 }
 
@@ -255,8 +271,7 @@ void WinMain::DisclosureDrawer_Action() {
     // The drawer sets its own flag as it opens and closes.
     const bool open = !DisclosureDrawer->isChecked();
     theApp().WinDrawerIsOpen = open;
-    if (open) standInWindows().drawerHeight = height() - 30;
-    StandIns::record(open ? "WinDrawer opened" : "WinDrawer closed");
+    if (open) WinDrawer().height = height() - 30;
 }
 
 void WinMain::CheckMaps() {

@@ -1,8 +1,10 @@
 // Reopening the windows that were open at the last quit.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "Standins_App.h"
-#include "Standins_Entry.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/WinAddBandMap.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/operating/WinCW.h"
 
 namespace {
 
@@ -21,9 +23,9 @@ void WinMain::ReopenWindows(plistDict& d) {
     // joins the program's open terminals, so the next quit writes its flag again and a terminal
     // opened later does not take its number.
     auto terminal = [&](int n, const QString& suffix) {
-        auto& terminals = AppStandins::terminals();
-        terminals.push_back(std::make_unique<AppStandins::TerminalWindow>());
-        AppStandins::TerminalWindow& t = *terminals.back();
+        auto& terminals = WinTerminal::all();
+        terminals.push_back(std::make_unique<WinTerminal>());
+        WinTerminal& t = *terminals.back();
         t.myindex = n;
         const int row = d.GetInteger("ClusterIndex" + suffix, 0);
         if (row <= t.clusterRows - 1) t.PopCluster = row;
@@ -43,7 +45,7 @@ void WinMain::ReopenWindows(plistDict& d) {
     auto open = [&](const char* key, const char* window, bool& flag) {
         if (!d.GetBoolean(QLatin1String(key), false)) return;
         flag = true;
-        AppStandins::request(QStringLiteral("show:") + QLatin1String(window));
+        Windows::Show(QLatin1String(window));
     };
     if (logOpen()) open("WinTNCIsOpen", "WinTNC", app.WinTNCIsOpen);
     open("WinSunIsOpen", "WinSunData", app.WinSunIsOpen);
@@ -51,22 +53,21 @@ void WinMain::ReopenWindows(plistDict& d) {
     open("WinGraylineIsOpen", "WinGrayline", app.WinGraylineIsOpen);
     open("WinGraylineSlotIsOpen", "WinGrayLineSlot", app.WinGraylineSlotIsOpen);
     if (d.GetBoolean("WinBandMapIsOpen", false)) {
-        AppStandins::bandMapExists = AppStandins::bandMapShown = true;
-        AppStandins::request(QStringLiteral("show:WinBandMap"));
+        Windows::Show(QStringLiteral("WinBandMap"));
     }
     if (d.GetBoolean("WinCWIsOpen", false)) {
         // Shown, then hidden again outside CW; the window stays open and keeps its flag.
         app.WinCWisOpen = true;
-        EntryWindows::ShowCW(true);
-        if (EditMode->text().compare("CW", Qt::CaseInsensitive) != 0) EntryWindows::ShowCW(false);
-        AppStandins::request(QStringLiteral("show:WinCW"));
+        WinCW::instance().Show(true);
+        if (EditMode->text().compare("CW", Qt::CaseInsensitive) != 0) WinCW::instance().Show(false);
+        Windows::Show(QStringLiteral("WinCW"));
     }
     open("WinWebIsOpen", "WinWeb", app.WinWebIsOpen);
     for (int n = 1; n <= 15; ++n) {
         if (!d.GetBoolean(QStringLiteral("WinAddBandmapIsOpen_%1").arg(n), false)) continue;
-        auto& maps = AppStandins::addBandMaps();
-        maps.push_back(std::make_unique<AppStandins::AddBandMapWindow>());
-        AppStandins::AddBandMapWindow& map = *maps.back();
+        auto& maps = WinAddBandMap::all();
+        maps.push_back(std::make_unique<WinAddBandMap>());
+        WinAddBandMap& map = *maps.back();
         const QString record = QStringLiteral("WinAddBandmap_%1").arg(n);
         d.GetWindow(record, &map);
         // A row the band pop-up does not have leaves it on its default, 20 m.

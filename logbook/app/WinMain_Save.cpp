@@ -1,23 +1,21 @@
 // Save: the checks in their fixed order, storing a new QSO, writing edited QSOs back, and the
 // refresh of the list and the status labels around them.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/WinMain_EntrySupport.h"
 
-#include "Calculations.h"
-#include "DBModul.h"
-#include "DXCC.h"
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Stringfunktionen.h"
+#include "common/platform/Notifier.h"
+#include "common/records/Calculations.h"
+#include "common/records/DXCC.h"
+#include "common/records/Stringfunktionen.h"
+#include "logbook/cluster/WinBandMap.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QScopeGuard>
 
-namespace {
+using entry::setTextColour;
 
-void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-}
+namespace {
 
 void setBase(QWidget* field, const QColor& colour) {
     QPalette p = field->palette();
@@ -65,8 +63,6 @@ QString firstWord(const QString& t) {
 // ---- Entry and checks ------------------------------------------------------------------------------
 
 void WinMain::PushSaveQSO_Action() {
-    // Traced for the frame's tests of the local commands that press the button.
-    StandIns::record(QStringLiteral("PushSaveQSO ") + EditCall->text());
     // One Save at a time: a press that arrives while one runs (another window, a queued key) would
     // store the form twice or write into an edit that is ending.
     if (SaveRunning) {
@@ -225,7 +221,8 @@ void WinMain::SaveNewQSO(const QDateTime& /*utcNow*/) {
 // Spots of the call less than 5 kHz from the QSO take the worked colour on the master band map.
 void WinMain::UpdateBandMap(const QSO& q) {
     const double f = ValueOf(q.QRG);
-    for (DxSpot& s : standInWindows().dx) {
+    if (!WinBandMap::Exists()) return;
+    for (DxSpot& s : WinBandMap::Get().dx) {
         if (s.callsign.compare(q.Callsign, Qt::CaseInsensitive) != 0 || std::abs(s.qrg - f) >= 5) continue;
         s.spotcolor = s.spotcolor == QColor(128, 128, 128) ? QColor(129, 129, 129) : QColor(20, 115, 40);
     }
@@ -240,8 +237,7 @@ void WinMain::SaveEditedQSO() {
         c->setEnabled(true);
     // The row whose edit began, by its id: the list may have been refilled meanwhile.
     const qint64 id = EditIDs.isEmpty() ? qint64(IDtoEdit) : EditIDs.first();
-    const auto rs = DBModul::Query(QStringLiteral("select datetime from logbook where id=?"), {id});
-    if (DBModul::DBase()) DBModul::DBase()->Close();
+    const auto rs = DBModul::QueryOnce(QStringLiteral("select datetime from logbook where id=?"), {id});
     if (EditCall->text().size() > 2) {
         if (!rs || rs->empty()) {
             Beep();
@@ -306,36 +302,9 @@ void WinMain::SaveEditedQSOs() {
 
 // ---- Refresh --------------------------------------------------------------------------------------------
 
-QString WinMain::UTCYearStart(int yearsBack) const {
-    const QDate d(UtcNow().date().year() - yearsBack, 1, 1);
-    return sqlDate(d) + QStringLiteral(" 00:00:00");
-}
-
 void WinMain::SetLogQueryByViewMode() {
-    const QString order = QStringLiteral("order by datetime desc, id desc");
-    QString sql;
-    switch (PopLog->currentIndex()) {
-    case 0:
-        sql = QStringLiteral("select * from logbook ") + order;
-        break;
-    case 1:
-    case 2:
-        sql = QStringLiteral("select * from logbook  where datetime>='") +
-              UTCYearStart(PopLog->currentIndex() - 1) + QStringLiteral("' ") + order;
-        break;
-    case 3:
-        sql = QStringLiteral("select * from logbook ") + order + QStringLiteral(" limit 1000");
-        break;
-    case 4:
-        sql = QStringLiteral("select * from logbook ") + order + QStringLiteral(" limit 5000");
-        break;
-    case 5:
-        sql = QStringLiteral("select * from logbook ") + order + QStringLiteral(" limit 10000");
-        break;
-    default:
-        return;
-    }
-    DBModul::LogQueryString() = DBModul::Statement{sql, {}};
+    const DBModul::Statement s = DBModul::ViewModeQuery(PopLog->currentIndex(), UtcNow().date().year());
+    if (!s.isEmpty()) DBModul::LogQueryString() = s;
 }
 
 void WinMain::EndEditMode() {

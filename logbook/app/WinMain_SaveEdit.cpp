@@ -1,19 +1,16 @@
 // Edit mode of the QSO form, its cancel, the zone toggles and the deletion of QSOs.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/WinMain_EntrySupport.h"
 
-#include "DBModul.h"
-#include "DXCC.h"
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Stringfunktionen.h"
+#include "common/platform/Notifier.h"
+#include "common/records/DXCC.h"
+#include "common/records/Stringfunktionen.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/texts/Localisations.h"
+
+using entry::setTextColour;
 
 namespace {
-
-void setTextColour(QLabel* label, const QColor& colour) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
-}
 
 bool confirmed(const QString& text) {
     return Notifier::current().question(text, {QStringLiteral("OK"), QStringLiteral("Cancel")}, 0, 1) == 0;

@@ -1,10 +1,11 @@
 // The main window's timers: fldigi pacing, the clock, the own sun times, the start-up downloads;
 // and the window's colours with the heading arrow.
-#include "WinMain.h"
+#include "logbook/app/WinMain.h"
 
-#include "LocalLink.h"
-#include "Paths.h"
-#include "Standins_App.h"
+#include "common/platform/LocalLink.h"
+#include "common/platform/Paths.h"
+#include "logbook/app/Windows.h"
+#include "logbook/operating/FLdigi.h"
 
 #include <QNetworkInformation>
 #include <QPainter>
@@ -138,12 +139,11 @@ void WinMain::CanDir_Paint(QPainter& g) {
 
 void WinMain::TimerInit_Action() {
     if (!networkAvailable()) {
-        StandIns::record("TimerInit offline");
         return;
     }
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-    if (prefs.root->GetBoolean("AutoLoTWDL", false)) AppStandins::request(QStringLiteral("show:WinLotWin"));
-    if (prefs.root->GetBoolean("AutoeQSLDL", false)) AppStandins::request(QStringLiteral("show:WineQSLin"));
+    if (prefs.root->GetBoolean("AutoLoTWDL", false)) Windows::Show(QStringLiteral("WinLotWin"));
+    if (prefs.root->GetBoolean("AutoeQSLDL", false)) Windows::Show(QStringLiteral("WineQSLin"));
 }
 
 // ---- Colours --------------------------------------------------------------------------------------------

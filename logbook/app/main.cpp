@@ -1,7 +1,7 @@
-#include "App.h"
-#include "Notifier.h"
-#include "WidgetNotifier.h"
-#include "WinMain.h"
+#include "common/platform/Notifier.h"
+#include "common/ui/WidgetNotifier.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
 
 #include <QApplication>
 

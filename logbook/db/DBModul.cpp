@@ -1,12 +1,12 @@
-#include "DBModul.h"
+#include "logbook/db/DBModul.h"
 
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "Resets.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
+#include "logbook/texts/Localisations.h"
 
 #ifdef TALVOR_HAVE_PREFS
-#include "plist.h"
+#include "common/prefs/plist.h"
 #endif
 
 #include <QCoreApplication>
@@ -138,6 +138,12 @@ std::optional<RecordSet> Query(const QString& sql, const Values& values) {
         MsgBox(QStringLiteral("Database Error: ") + db->ErrorMessage());
         MsgBox(sql);
     }
+    return rs;
+}
+
+std::optional<RecordSet> QueryOnce(const QString& sql, const Values& values) {
+    std::optional<RecordSet> rs = Query(sql, values);
+    if (LogDatabase* db = DBase()) db->Close();
     return rs;
 }
 

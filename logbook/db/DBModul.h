@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DBModul_Links.h"
-#include "LogDatabase.h"
-#include "QSO.h"
+#include "common/records/QSO.h"
+#include "logbook/db/DBModul_Links.h"
+#include "logbook/db/LogDatabase.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,6 +44,9 @@ bool ErrorRollback(LogDatabase& database);
 // stays open. Nothing when no log is set ("You haven't selected a database yet!"), the log cannot be
 // connected, or the select fails (shown only with Settings().QueryDiagnostics).
 std::optional<RecordSet> Query(const QString& sql, const Values& values = {});
+// The same select, the log disconnected again afterwards: for callers between operations, which
+// never close the store's connection themselves.
+std::optional<RecordSet> QueryOnce(const QString& sql, const Values& values = {});
 // Rows of `logbook`; 0 without a log.
 qint64 CountQSOs();
 
@@ -154,5 +157,9 @@ void SearchLogQuery(const Statement& statement);
 void SearchForQSLIn(const QString& call);
 // The count line of the main window.
 QString CountLine(qint64 inLog, int shown);
+// The main list's select for a view mode of the log list (0 the whole log, 1 this UTC year, 2 this
+// and the last, 3 to 5 the latest 1000, 5000 and 10000 QSOs), newest first; the first instant of the
+// year is a bound value. Empty for any other mode.
+Statement ViewModeQuery(int viewMode, int utcYear);
 
 } // namespace DBModul

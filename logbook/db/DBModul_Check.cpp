@@ -1,12 +1,12 @@
-#include "DBModul_Check.h"
+#include "logbook/db/DBModul_Check.h"
 
-#include "DBModul_MigrationsSupport.h"
+#include "logbook/db/DBModul_MigrationsSupport.h"
 
-#include "LogDatabase.h"
+#include "logbook/db/LogDatabase.h"
 
-#include "DXCC.h"
-#include "Localisations.h"
-#include "Notifier.h"
+#include "common/platform/Notifier.h"
+#include "common/records/DXCC.h"
+#include "logbook/texts/Localisations.h"
 
 #include <utility>
 #include <vector>

@@ -1,14 +1,14 @@
-#include "DBModul_Export.h"
+#include "logbook/db/DBModul_Export.h"
 
-#include "DBModul.h"
-#include "DBModul_MigrationsSupport.h"
-#include "DBModul_MyInfo.h"
-#include "DBModul_QsoRow.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_MigrationsSupport.h"
+#include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/db/DBModul_QsoRow.h"
 
-#include "DXCC.h"
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Stringfunktionen.h"
+#include "common/platform/Notifier.h"
+#include "common/records/DXCC.h"
+#include "common/records/Stringfunktionen.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QSO.h"
+#include "common/records/QSO.h"
 
 #include <QString>
 

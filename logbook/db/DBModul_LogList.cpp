@@ -1,10 +1,10 @@
 // The lists that show logged QSOs: the main log list with its count line, the earlier QSOs of a
 // call, the search window's result list and the paper-QSL window's list.
-#include "DBModul.h"
-#include "DBModul_Sql.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Sql.h"
 
-#include "Notifier.h"
-#include "Stringfunktionen.h"
+#include "common/platform/Notifier.h"
+#include "common/records/Stringfunktionen.h"
 
 namespace DBModul {
 
@@ -220,6 +220,29 @@ void SearchForQSLIn(const QString& call) {
         }
     }
     db.Close();
+}
+
+Statement ViewModeQuery(int viewMode, int utcYear) {
+    const QString all = QStringLiteral("select * from logbook ");
+    const QString order = QStringLiteral("order by datetime desc, id desc");
+    switch (viewMode) {
+    case 0:
+        return {all + order, {}};
+    case 1:
+    case 2: {
+        const QString yearStart =
+            QStringLiteral("%1-01-01 00:00:00").arg(utcYear - (viewMode - 1), 4, 10, QLatin1Char('0'));
+        return {QStringLiteral("select * from logbook  where datetime>=? ") + order, {yearStart}};
+    }
+    case 3:
+        return {all + order + QStringLiteral(" limit 1000"), {}};
+    case 4:
+        return {all + order + QStringLiteral(" limit 5000"), {}};
+    case 5:
+        return {all + order + QStringLiteral(" limit 10000"), {}};
+    default:
+        return {};
+    }
 }
 
 } // namespace DBModul

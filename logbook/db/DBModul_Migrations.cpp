@@ -1,18 +1,18 @@
-#include "DBModul_Migrations.h"
+#include "logbook/db/DBModul_Migrations.h"
 
-#include "DBModul_MigrationsSupport.h"
+#include "logbook/db/DBModul_MigrationsSupport.h"
 
-#include "DXCC.h"
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "Resets.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
+#include "common/records/DXCC.h"
+#include "logbook/texts/Localisations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #ifdef TALVOR_HAVE_PREFS
-#include "plist.h"
-#include "plistDict.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
 
 #include <QColor>
 #endif
@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace DBModul {
@@ -205,48 +207,50 @@ void updateIotaOn(SQLite::Database& db) {
     }
 }
 
-void calcAllPrefixesOn(SQLite::Database& db) {
+// Every row of a select of an id and a text, read whole before the first update: `each` gets the id,
+// the text and the row's number (from 1). The window is kept alive every few rows; with a label
+// (holding "%1" for the row count) the progress window follows.
+void forEachRow(SQLite::Database& db, const char* select, const QString& progressLabel,
+                const std::function<void(qint64 id, QString& text, int n)>& each) {
     std::vector<std::pair<qint64, QString>> rows;
     {
-        SQLite::Statement sel(db, "select id, callsign from logbook");
+        SQLite::Statement sel(db, select);
         while (sel.executeStep())
             rows.emplace_back(sel.getColumn(0).getInt64(), columnText(sel, 1));
     }
-    ProgressScope progress(QStringLiteral("Calculating %1 prefixes ....").arg(rows.size()), int(rows.size()));
-    SQLite::Statement up(db, "update logbook set prefix=? where id=?");
+    std::optional<ProgressScope> progress;
+    if (!progressLabel.isEmpty()) progress.emplace(progressLabel.arg(rows.size()), int(rows.size()));
     int i = 0;
-    for (const auto& [id, call] : rows) {
-        progress.value(i);
-        bindText(up, 1, DXCC::GetPrefix(call));
-        up.bind(2, static_cast<int64_t>(id));
-        up.exec();
-        up.reset();
+    for (auto& [id, text] : rows) {
+        if (progress) progress->value(i);
+        each(id, text, i + 1);
         yieldSome(++i);
     }
 }
 
+// One row's new texts, bound in order, then its id.
+void updateRow(SQLite::Statement& up, std::initializer_list<QString> texts, qint64 id) {
+    int n = 0;
+    for (const QString& t : texts)
+        bindText(up, ++n, t);
+    up.bind(n + 1, static_cast<int64_t>(id));
+    up.exec();
+    up.reset();
+}
+
+void calcAllPrefixesOn(SQLite::Database& db) {
+    SQLite::Statement up(db, "update logbook set prefix=? where id=?");
+    forEachRow(db, "select id, callsign from logbook", QStringLiteral("Calculating %1 prefixes ...."),
+               [&](qint64 id, QString& call, int) { updateRow(up, {DXCC::GetPrefix(call)}, id); });
+}
+
 void fillCountyOn(SQLite::Database& db) {
-    std::vector<std::pair<qint64, QString>> rows;
-    {
-        SQLite::Statement sel(db, "SELECT id, note FROM logbook WHERE note LIKE  '%county:%'");
-        while (sel.executeStep())
-            rows.emplace_back(sel.getColumn(0).getInt64(), columnText(sel, 1));
-    }
-    ProgressScope progress(QStringLiteral("Extracting %1 counties ....").arg(rows.size()), int(rows.size()));
     SQLite::Statement up(db, "update logbook set county=?, note=? where id=?");
-    int i = 0;
-    for (auto& [id, note] : rows) {
-        progress.value(i);
-        QString county;
-        if (TakeCountyFromNote(note, county)) {
-            bindText(up, 1, county);
-            bindText(up, 2, note);
-            up.bind(3, static_cast<int64_t>(id));
-            up.exec();
-            up.reset();
-        }
-        yieldSome(++i);
-    }
+    forEachRow(db, "SELECT id, note FROM logbook WHERE note LIKE  '%county:%'",
+               QStringLiteral("Extracting %1 counties ...."), [&](qint64 id, QString& note, int) {
+                   QString county;
+                   if (TakeCountyFromNote(note, county)) updateRow(up, {county, note}, id);
+               });
 }
 
 // The queue table and its rows for the QSOs already in the log, and the three queue triggers.
@@ -397,26 +401,13 @@ bool Update2_4(const QString& file) {
         createIndexIfMissing(db, "StateIdx", "CREATE INDEX StateIdx ON logbook(state)");
         createIndexIfMissing(db, "DXCCIdx", "CREATE INDEX DXCCIdx ON logbook(dxcc)");
         createIndexIfMissing(db, "DateIdx", "CREATE INDEX DateIdx ON logbook(datetime)");
-        std::vector<std::pair<qint64, QString>> rows;
-        {
-            SQLite::Statement sel(db, "select id, note from logbook where note like '%iota%'");
-            while (sel.executeStep())
-                rows.emplace_back(sel.getColumn(0).getInt64(), columnText(sel, 1));
-        }
         SQLite::Statement up(db, "update logbook set iota=?, note=? where id=?");
-        int i = 0;
-        for (auto& [id, note] : rows) {
-            QString iota;
-            if (TakeIotaFromNote(note, iota)) {
-                bindText(up, 1, iota);
-                bindText(up, 2, note);
-                up.bind(3, static_cast<int64_t>(id));
-                up.exec();
-                up.reset();
-            }
-            if (++i == 2) hook("rows");
-            yieldSome(i);
-        }
+        forEachRow(db, "select id, note from logbook where note like '%iota%'", QString(),
+                   [&](qint64 id, QString& note, int n) {
+                       QString iota;
+                       if (TakeIotaFromNote(note, iota)) updateRow(up, {iota, note}, id);
+                       if (n == 2) hook("rows");
+                   });
         updateIotaOn(db);
     });
     if (ok) {

@@ -1,8 +1,8 @@
-#include "DBModul_MigrationsSupport.h"
+#include "logbook/db/DBModul_MigrationsSupport.h"
 
-#include "DBModul.h"
+#include "logbook/db/DBModul.h"
 
-#include "Notifier.h"
+#include "common/platform/Notifier.h"
 
 namespace DBModul::detail {
 

@@ -1,13 +1,13 @@
-#include "DBModul_MyInfo.h"
+#include "logbook/db/DBModul_MyInfo.h"
 
-#include "DBModul_Migrations.h"
-#include "DBModul_MigrationsSupport.h"
+#include "logbook/db/DBModul_Migrations.h"
+#include "logbook/db/DBModul_MigrationsSupport.h"
 
-#include "LogDatabase.h"
+#include "logbook/db/LogDatabase.h"
 
-#include "CredentialStore.h"
-#include "Localisations.h"
-#include "Notifier.h"
+#include "common/platform/CredentialStore.h"
+#include "logbook/texts/Localisations.h"
+#include "common/platform/Notifier.h"
 
 #include <QCoreApplication>
 #include <QDate>

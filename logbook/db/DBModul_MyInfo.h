@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExCall.h"
+#include "common/records/ExCall.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,8 +2,8 @@
 
 // The logbook row of a QSO as every insert writes it (the log's own saves and the export file's):
 // one column list and one mapping from the QSO's fields, so the two can never drift apart.
-#include "QSO.h"
-#include "Stringfunktionen.h"
+#include "common/records/QSO.h"
+#include "common/records/Stringfunktionen.h"
 
 #include <QString>
 #include <QtGlobal>

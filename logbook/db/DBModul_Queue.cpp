@@ -1,8 +1,8 @@
 // The Club Log change queue (table `aux`): the change trigger switched off and on around bulk
 // edits, stale rows, and single fields of a row.
-#include "DBModul.h"
+#include "logbook/db/DBModul.h"
 
-#include "Notifier.h"
+#include "common/platform/Notifier.h"
 
 namespace DBModul {
 

@@ -1,12 +1,12 @@
 // The search window's statements, its result rows, the custom search and the send-again writes.
-#include "DBModul_Search.h"
-#include "DBModul.h"
-#include "DBModul_Sql.h"
+#include "logbook/db/DBModul_Search.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Sql.h"
 
-#include "DXCC.h"
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Stringfunktionen.h"
+#include "common/records/DXCC.h"
+#include "logbook/texts/Localisations.h"
+#include "common/platform/Notifier.h"
+#include "common/records/Stringfunktionen.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 // The log search window's statements and its reads and writes of the log: a filter in, a
 // Statement out, every compared value a bound parameter; the result rows read whole before any
 // window sees them.
-#include "LogDatabase.h"
+#include "logbook/db/LogDatabase.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

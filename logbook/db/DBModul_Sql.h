@@ -2,9 +2,9 @@
 
 // The module's own statements for the loops over many rows (bulk saves, the recount, the lists):
 // prepared once, texts bound straight from QString without a conversion of our own.
-#include "DBModul.h"
-#include "Localisations.h"
-#include "LogDatabase.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/LogDatabase.h"
+#include "logbook/texts/Localisations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>

@@ -1,10 +1,10 @@
 // The per-country worked and confirmed cache (table `dxlist`) and the recount of the countries.
-#include "DBModul.h"
-#include "DBModul_Sql.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Sql.h"
 
-#include "DXCC.h"
-#include "Localisations.h"
-#include "Notifier.h"
+#include "common/platform/Notifier.h"
+#include "common/records/DXCC.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

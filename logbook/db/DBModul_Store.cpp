@@ -1,11 +1,11 @@
 // Saving, updating and deleting QSOs, single field updates and the upkeep of the display dates.
-#include "DBModul.h"
-#include "DBModul_QsoRow.h"
-#include "DBModul_Sql.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_QsoRow.h"
+#include "logbook/db/DBModul_Sql.h"
 
-#include "Localisations.h"
-#include "Notifier.h"
-#include "Stringfunktionen.h"
+#include "common/platform/Notifier.h"
+#include "common/records/Stringfunktionen.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
-#include "LogDatabase.h"
+#include "logbook/db/LogDatabase.h"
 
-#include "Localisations.h"
+#include "logbook/texts/Localisations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>

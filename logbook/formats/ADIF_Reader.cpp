@@ -1,12 +1,12 @@
 // The ADIF record reader.
 
-#include "ADIF.h"
+#include "logbook/formats/ADIF.h"
 
-#include "ADIF_Scan.h"
-#include "ADIF_Text.h"
-#include "AdifSettings.h"
-#include "DXCC.h"
-#include "Localisations.h"
+#include "common/records/DXCC.h"
+#include "logbook/formats/ADIF_Scan.h"
+#include "logbook/formats/ADIF_Text.h"
+#include "logbook/formats/AdifSettings.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QDate>
 #include <QTime>

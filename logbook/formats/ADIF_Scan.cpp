@@ -1,6 +1,6 @@
-#include "ADIF_Scan.h"
+#include "logbook/formats/ADIF_Scan.h"
 
-#include "ADIF.h"
+#include "logbook/formats/ADIF.h"
 
 #include <QStringDecoder>
 

@@ -3,7 +3,7 @@
 // The record scanner that the reader, the record splitter and the file reader share. Internal to
 // the ADIF module.
 
-#include "QSO.h"
+#include "common/records/QSO.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,9 +1,9 @@
 // The mode table, the power classes and the ADIF band names.
 
-#include "ADIF.h"
+#include "logbook/formats/ADIF.h"
 
-#include "Paths.h"
-#include "Resets.h"
+#include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
 
 #include <QFile>
 #include <QFileInfo>

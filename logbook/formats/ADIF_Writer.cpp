@@ -1,10 +1,10 @@
 // The ADIF writers: the export header, the full record, and the LoTW and eQSL upload records.
 
-#include "ADIF.h"
+#include "logbook/formats/ADIF.h"
 
-#include "ADIF_Text.h"
-#include "AdifSettings.h"
-#include "DXCC.h"
+#include "common/records/DXCC.h"
+#include "logbook/formats/ADIF_Text.h"
+#include "logbook/formats/AdifSettings.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "AdifFile.h"
+#include "logbook/formats/AdifFile.h"
 
-#include "ADIF.h"
-#include "ADIF_Scan.h"
+#include "logbook/formats/ADIF.h"
+#include "logbook/formats/ADIF_Scan.h"
 
 #include <array>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "AdifSettings.h"
+#include "logbook/formats/AdifSettings.h"
 
-#include "Resets.h"
+#include "common/platform/Resets.h"
 
 AdifSettings::AdifSettings()
     : VersionMajor(TALVOR_VERSION_MAJOR)

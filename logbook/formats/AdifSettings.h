@@ -3,8 +3,9 @@
 #include <QString>
 #include <QtGlobal>
 
-// The main-window properties the ADIF module reads. This library has no window, so the logbook's
-// main window copies them in here when it opens a log and whenever the settings window saves:
+// The main-window properties the ADIF module reads. This library has no window: these fields are the
+// storage, and the logbook's main window's properties `MyCall`, `MyName` and `PowerAsText` refer to
+// them. The window sets them when it opens a log and whenever the settings window saves:
 //
 //     AdifSettings::current().MyCall = MyCall;          // own call of the open log
 //     AdifSettings::current().MyName = MyName;          // own name of the open log

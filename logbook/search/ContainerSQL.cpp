@@ -1,10 +1,10 @@
-#include "ContainerSQL.h"
+#include "logbook/search/ContainerSQL.h"
 
-#include "App.h"
-#include "DBModul_Search.h"
-#include "FormBuilder.h"
-#include "Notifier.h"
-#include "WinSearch.h"
+#include "logbook/app/App.h"
+#include "logbook/db/DBModul_Search.h"
+#include "common/ui/FormBuilder.h"
+#include "common/platform/Notifier.h"
+#include "logbook/search/WinSearch.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
-#include "SearchLists.h"
+#include "logbook/search/SearchLists.h"
 
-#include "App.h"
+#include "logbook/app/App.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DBModul_Search.h"
+#include "logbook/db/DBModul_Search.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

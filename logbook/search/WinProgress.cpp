@@ -1,8 +1,10 @@
-#include "WinProgress.h"
+#include "logbook/search/WinProgress.h"
 
-#include "App.h"
-#include "DBModul_Migrations.h"
-#include "FormBuilder.h"
+#include "common/platform/Resets.h"
+#include "common/ui/FormBuilder.h"
+#include "logbook/app/App.h"
+#include "logbook/app/Windows.h"
+#include "logbook/db/DBModul_Migrations.h"
 
 #include <QPointer>
 
@@ -22,37 +24,53 @@ QPointer<WinProgress>& theWindow() {
     return w;
 }
 
+std::function<void(const QString&)>& recorder() {
+    static std::function<void(const QString&)> r;
+    return r;
+}
+
+const bool registered = Windows::RegisterClose(QStringLiteral("WinProgress"), &WinProgress::reset);
+const Resets::Registration kReset(QStringLiteral("WinProgress"), [] {
+    WinProgress::reset();
+    recorder() = nullptr;
+});
+
 class MigrationWindow final : public DBModul::MigrationProgress {
 public:
     void Show(const QString& label, int maximum) override {
-        WinProgress* w = WinProgress::Get();
-        w->SetMaximum(maximum);
-        w->SetLabel(label);
-        w->SetLabelVisible(true);
-        w->ShowAlone();
+        WinProgress& w = WinProgress::instance();
+        w.SetMaximum(maximum);
+        w.SetLabel(label);
+        w.SetLabelVisible(true);
+        w.Show();
     }
     void SetValue(int value) override {
-        if (WinProgress* w = WinProgress::instance()) w->SetValue(value);
+        if (WinProgress* w = WinProgress::existing()) w->SetValue(value);
     }
-    void Close() override { WinProgress::CloseShared(); }
+    void Close() override { WinProgress::reset(); }
 };
 
 } // namespace
 
-WinProgress* WinProgress::instance() {
+WinProgress* WinProgress::existing() {
     return theWindow();
 }
 
-WinProgress* WinProgress::Get() {
+WinProgress& WinProgress::instance() {
     if (!theWindow()) theWindow() = new WinProgress();
-    return theWindow();
+    return *theWindow();
 }
 
-void WinProgress::CloseShared() {
-    if (WinProgress* w = theWindow()) {
-        w->close();
-        delete w;
-    }
+void WinProgress::reset() {
+    if (WinProgress* w = theWindow()) w->Close();
+}
+
+void WinProgress::InstallRecorder(std::function<void(const QString&)> r) {
+    recorder() = std::move(r);
+}
+
+void WinProgress::record(const QString& what) {
+    if (recorder()) recorder()(what);
 }
 
 DBModul::MigrationProgress& WinProgress::MigrationDisplay() {
@@ -82,16 +100,18 @@ WinProgress::WinProgress()
 }
 
 void WinProgress::Event_Open() {
-    if (App* app = App::instance()) setBackgroundColour(this, app->WinBGColour);
+    if (App* app = App::instance(); app && app->WinBGColour.isValid()) setBackgroundColour(this, app->WinBGColour);
 }
 
-void WinProgress::ShowAlone() {
+void WinProgress::Show() {
+    record(QStringLiteral("show"));
     setWindowModality(Qt::NonModal);
     show();
     raise();
 }
 
 void WinProgress::ShowWithin(QWidget* parent) {
+    record(QStringLiteral("show"));
     if (parent && parentWidget() != parent) {
         setParent(parent, Qt::Sheet);
         setFixedSize(533, 119);
@@ -99,4 +119,21 @@ void WinProgress::ShowWithin(QWidget* parent) {
     setWindowModality(Qt::WindowModal);
     show();
     raise();
+}
+
+void WinProgress::SetMaximum(int maximum) {
+    record(QStringLiteral("maximum %1").arg(maximum));
+    ProgBar->setMaximum(maximum);
+}
+
+void WinProgress::SetValue(int value) {
+    record(QStringLiteral("value %1").arg(value));
+    ProgBar->setValue(value);
+}
+
+void WinProgress::Close() {
+    record(QStringLiteral("close"));
+    if (theWindow() == this) theWindow() = nullptr;
+    hide();
+    delete this;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DBModul_Search.h"
-#include "ExCall.h"
-#include "FormControls.h"
-#include "MenuTarget.h"
+#include "logbook/db/DBModul_Search.h"
+#include "common/records/ExCall.h"
+#include "common/ui/FormControls.h"
+#include "common/ui/MenuTarget.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -77,6 +77,7 @@ public:
 
     // MenuTarget
     bool menuAction(const QString& name, int index) override;
+    static void LinkMenus();
     bool hasMenuHandler(const QString& name) const override;
     void enableMenuItems() override { Event_EnableMenuItems(); }
 

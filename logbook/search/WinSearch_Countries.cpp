@@ -1,9 +1,9 @@
 // The full and the selected country lists, "None" and "Show QSOs".
-#include "WinSearch.h"
+#include "logbook/search/WinSearch.h"
 
-#include "DXCC.h"
-#include "Notifier.h"
-#include "SearchLists.h"
+#include "common/records/DXCC.h"
+#include "common/platform/Notifier.h"
+#include "logbook/search/SearchLists.h"
 
 void WinSearch::ListAllDXCC_Open() {
     ListAllDXCC->AddRow(QStringLiteral("??"), QStringLiteral("#Unknown DXCC"));

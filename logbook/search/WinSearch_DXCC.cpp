@@ -1,9 +1,9 @@
 // The page "DXCCs": the filters, the date fields' colour and the DXCC search.
-#include "WinSearch.h"
+#include "logbook/search/WinSearch.h"
 
-#include "App.h"
-#include "DXCC.h"
-#include "SearchLists.h"
+#include "logbook/app/App.h"
+#include "common/records/DXCC.h"
+#include "logbook/search/SearchLists.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The search window's form: 54 controls built from the design table, and their bindings.
-#include "WinSearch.h"
+#include "logbook/search/WinSearch.h"
 
-#include "FormBuilder.h"
-#include "Localisations.h"
-#include "SearchLists.h"
+#include "common/ui/FormBuilder.h"
+#include "logbook/texts/Localisations.h"
+#include "logbook/search/SearchLists.h"
 
 namespace {
 

@@ -1,21 +1,22 @@
 // The search window itself: one instance, opening and closing with the two settings it keeps, the
 // page switch, the menu commands it serves and the background click.
-#include "WinSearch.h"
+#include "logbook/search/WinSearch.h"
 
-#include "App.h"
-#include "DBModul.h"
-#include "FormBuilder.h"
-#include "InputMask.h"
-#include "Localisations.h"
-#include "MenuBar1.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "RecordsSettings.h"
-#include "SearchLists.h"
-#include "Stringfunktionen.h"
-#include "WinMain.h"
-#include "plist.h"
-#include "plistDict.h"
+#include "logbook/app/App.h"
+#include "common/ui/MenuTable.h"
+#include "logbook/db/DBModul.h"
+#include "common/ui/FormBuilder.h"
+#include "common/ui/InputMask.h"
+#include "logbook/texts/Localisations.h"
+#include "logbook/app/MenuBar1.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/search/SearchLists.h"
+#include "common/records/Stringfunktionen.h"
+#include "logbook/app/WinMain.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -31,13 +32,6 @@ const char* const kDefaultWidths =
     "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, 0, 52, 0, 0, 0, 60,0,50,60,0,0";
 const char* const kStarWidths =
     "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 32, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, 0, 52, 0, 0, 0, 60,0";
-
-// The menu items the window serves.
-const QStringList& menuItems() {
-    static const QStringList items = {"WindowsClose", "WindowsHide", "WindowResetPosition",
-                                      "QSLSendPaperQSLagn", "QSLSendeQSLagn", "QSLSendLotWQSlagn"};
-    return items;
-}
 
 // The main window's date hint and mask, or the ones the date format gives when there is none.
 std::pair<QString, QString> dateHintAndMask() {
@@ -213,19 +207,12 @@ bool WinSearch::_WindowResetPosition_Action() {
 }
 
 bool WinSearch::hasMenuHandler(const QString& name) const {
-    return menuItems().contains(name);
+    return MenuTable<WinSearch>::has(name);
 }
 
-bool WinSearch::menuAction(const QString& name, int) {
-    switch (menuItems().indexOf(name)) {
-    case 0: return _WindowsClose_Action();
-    case 1: return _WindowsHide_Action();
-    case 2: return _WindowResetPosition_Action();
-    case 3: return _QSLSendPaperQSLagn_Action();
-    case 4: return _QSLSendeQSLagn_Action();
-    case 5: return _QSLSendLotWQSlagn_Action();
-    default: return false;
-    }
+bool WinSearch::menuAction(const QString& name, int index) {
+    LinkMenus();
+    return MenuTable<WinSearch>::run(*this, name, index);
 }
 
 QString WinSearch::displayDate(const QString& sqlDate) {

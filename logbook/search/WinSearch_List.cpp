@@ -1,8 +1,8 @@
 // The result list's column menu, "Remove selected QSOs", "Custom Search" and the count line.
-#include "WinSearch.h"
+#include "logbook/search/WinSearch.h"
 
-#include "ContainerSQL.h"
-#include "SearchLists.h"
+#include "logbook/search/ContainerSQL.h"
+#include "logbook/search/SearchLists.h"
 
 #include <QMenu>
 

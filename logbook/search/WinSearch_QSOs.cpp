@@ -1,11 +1,11 @@
 // The page "QSOs": the QSO search and the two former-call pop-ups.
-#include "WinSearch.h"
+#include "logbook/search/WinSearch.h"
 
-#include "App.h"
-#include "Clock.h"
-#include "DBModul_MyInfo.h"
-#include "SearchLists.h"
-#include "WinMain.h"
+#include "logbook/app/App.h"
+#include "common/platform/Clock.h"
+#include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/search/SearchLists.h"
+#include "logbook/app/WinMain.h"
 
 namespace {
 

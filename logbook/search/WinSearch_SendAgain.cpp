@@ -1,10 +1,10 @@
 // The three send-again commands: new status letters for the QSOs of the result.
-#include "WinSearch.h"
+#include "logbook/search/WinSearch.h"
 
-#include "DBModul.h"
-#include "Localisations.h"
-#include "Notifier.h"
-#include "SearchLists.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/texts/Localisations.h"
+#include "common/platform/Notifier.h"
+#include "logbook/search/SearchLists.h"
 
 std::function<void()>& WinSearch::LogQueryHook() {
     static std::function<void()> hook = [] { DBModul::LogQuery(); };

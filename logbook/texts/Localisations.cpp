@@ -1,7 +1,7 @@
-#include "Localisations.h"
+#include "logbook/texts/Localisations.h"
 
-#include "Paths.h"
-#include "Resets.h"
+#include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
 
 #include <QFile>
 #include <QHash>
@@ -17,13 +17,13 @@ namespace {
 
 constexpr Entry kEntries[] = {
 #define LOCALISATION(name, english) {"Localisations." #name, english},
-#include "Localisations_Texts.inc"
+#include "logbook/texts/Localisations_Texts.inc"
 #undef LOCALISATION
 };
 
 constexpr Entry kAddedEntries[] = {
 #define LOCALISATION_KEYED(name, key, english) {key, english},
-#include "Localisations_AddedTexts.inc"
+#include "logbook/texts/Localisations_AddedTexts.inc"
 #undef LOCALISATION_KEYED
 };
 
@@ -205,14 +205,14 @@ void clearTranslations() {
     QString name(const QString& language) {                                                                  \
         return lookup(QStringLiteral("Localisations." #name), QStringLiteral(english), language);            \
     }
-#include "Localisations_Texts.inc"
+#include "logbook/texts/Localisations_Texts.inc"
 #undef LOCALISATION
 
 #define LOCALISATION_KEYED(name, key, english)                                                               \
     QString name(const QString& language) {                                                                  \
         return lookup(QStringLiteral(key), QStringLiteral(english), language);                               \
     }
-#include "Localisations_AddedTexts.inc"
+#include "logbook/texts/Localisations_AddedTexts.inc"
 #undef LOCALISATION_KEYED
 
 } // namespace Localisations

@@ -11,10 +11,10 @@
 namespace Localisations {
 
 #define LOCALISATION(name, english) QString name(const QString& language = {});
-#include "Localisations_Texts.inc"
+#include "logbook/texts/Localisations_Texts.inc"
 #undef LOCALISATION
 #define LOCALISATION_KEYED(name, key, english) QString name(const QString& language = {});
-#include "Localisations_AddedTexts.inc"
+#include "logbook/texts/Localisations_AddedTexts.inc"
 #undef LOCALISATION_KEYED
 
 // One constant of this module: its key ("Localisations.<name>") and its English default.

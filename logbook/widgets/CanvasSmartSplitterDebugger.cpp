@@ -1,9 +1,9 @@
-#include "CanvasSmartSplitterDebugger.h"
+#include "logbook/widgets/CanvasSmartSplitterDebugger.h"
 
-#include "Greys.h"
-#include "Notifier.h"
-#include "SmartSplitter.h"
-#include "WindowControls.h"
+#include "logbook/widgets/Greys.h"
+#include "common/platform/Notifier.h"
+#include "logbook/widgets/SmartSplitter.h"
+#include "logbook/widgets/WindowControls.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,10 +1,10 @@
 // The splitter's opening and closing, and its view of the window's geometry.
-#include "SmartSplitter.h"
+#include "logbook/widgets/SmartSplitter.h"
 
-#include "Greys.h"
+#include "logbook/widgets/Greys.h"
 
-#include "CanvasSmartSplitterDebugger.h"
-#include "WindowControls.h"
+#include "logbook/widgets/CanvasSmartSplitterDebugger.h"
+#include "logbook/widgets/WindowControls.h"
 
 #include <QEvent>
 #include <QTimer>

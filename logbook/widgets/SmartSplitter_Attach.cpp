@@ -1,9 +1,9 @@
 // Attaching controls to the splitter: by the window, by position, and with the controls inside them.
-#include "SmartSplitter.h"
+#include "logbook/widgets/SmartSplitter.h"
 
-#include "CanvasSmartSplitterDebugger.h"
-#include "Notifier.h"
-#include "WindowControls.h"
+#include "logbook/widgets/CanvasSmartSplitterDebugger.h"
+#include "common/platform/Notifier.h"
+#include "logbook/widgets/WindowControls.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
 // The splitter's debug mode: its marks on the window's debug overlay.
-#include "SmartSplitter.h"
+#include "logbook/widgets/SmartSplitter.h"
 
-#include "CanvasSmartSplitterDebugger.h"
-#include "Notifier.h"
-#include "WindowControls.h"
+#include "logbook/widgets/CanvasSmartSplitterDebugger.h"
+#include "common/platform/Notifier.h"
+#include "logbook/widgets/WindowControls.h"
 
 void SmartSplitter::setDebug(bool on) {
     initializeSmartSplitter();

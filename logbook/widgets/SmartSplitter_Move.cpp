@@ -1,10 +1,10 @@
 // Dragging the splitter: the move engine with its limits, stops and snapping, the layout of the
 // attached controls, the limits taken from the outermost controls, and the proportional place.
-#include "SmartSplitter.h"
+#include "logbook/widgets/SmartSplitter.h"
 
-#include "CanvasSmartSplitterDebugger.h"
-#include "Notifier.h"
-#include "WindowControls.h"
+#include "logbook/widgets/CanvasSmartSplitterDebugger.h"
+#include "common/platform/Notifier.h"
+#include "logbook/widgets/WindowControls.h"
 
 #include <QMouseEvent>
 

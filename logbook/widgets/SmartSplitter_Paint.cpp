@@ -1,8 +1,8 @@
 // The splitter's looks: the grip (bars or dimples), the drag outline and the resize cursor.
-#include "SmartSplitter.h"
+#include "logbook/widgets/SmartSplitter.h"
 
-#include "Greys.h"
-#include "WindowControls.h"
+#include "logbook/widgets/Greys.h"
+#include "logbook/widgets/WindowControls.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "WindowControls.h"
+#include "logbook/widgets/WindowControls.h"
 
-#include "CanvasSmartSplitterDebugger.h"
-#include "FormControls.h"
-#include "SmartSplitter.h"
+#include "logbook/widgets/CanvasSmartSplitterDebugger.h"
+#include "common/ui/FormControls.h"
+#include "logbook/widgets/SmartSplitter.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Anchoring.h"
+#include "common/ui/Anchoring.h"
 
 #include <QList>
 #include <QRect>

@@ -1,5 +1,5 @@
-#include "LocalHttpServer.h"
-#include "TestCa.h"
+#include "testing/LocalHttpServer.h"
+#include "testing/TestCa.h"
 
 #include <QElapsedTimer>
 #include <QFile>

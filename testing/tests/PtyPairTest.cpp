@@ -1,6 +1,6 @@
-#include "PtyPair.h"
-#include "FakeRadio.h"
-#include "FakeRadioFamilies.h"
+#include "testing/PtyPair.h"
+#include "testing/FakeRadio.h"
+#include "testing/FakeRadioFamilies.h"
 
 #include <QSerialPort>
 #include <QTest>

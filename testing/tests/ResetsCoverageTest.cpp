@@ -1,16 +1,16 @@
 // Every window-free global a test may change returns to its start state in a TestSession: a
 // global whose module forgot to register its reset fails here, not as a stray result in a later
 // test.
-#include "ADIF.h"
-#include "AdifSettings.h"
-#include "Calculations.h"
-#include "DBModul.h"
-#include "DXCC.h"
-#include "ExternalActions.h"
-#include "Localisations.h"
-#include "RecordsSettings.h"
-#include "RecordsTexts.h"
-#include "TestSession.h"
+#include "common/platform/ExternalActions.h"
+#include "common/records/Calculations.h"
+#include "common/records/DXCC.h"
+#include "common/records/RecordsSettings.h"
+#include "common/records/RecordsTexts.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/formats/ADIF.h"
+#include "logbook/formats/AdifSettings.h"
+#include "logbook/texts/Localisations.h"
+#include "testing/TestSession.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TelnetNode.h"
+#include "testing/TelnetNode.h"
 
 #include <QElapsedTimer>
 #include <QTcpSocket>

@@ -1,9 +1,9 @@
-#include "TestSession.h"
-#include "Clock.h"
-#include "ExternalActions.h"
-#include "Notifier.h"
-#include "Paths.h"
-#include "Resets.h"
+#include "testing/TestSession.h"
+#include "common/platform/Clock.h"
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
 
 #include <QTimeZone>
 

@@ -1,4 +1,4 @@
-#include "WindowDriver.h"
+#include "testing/WindowDriver.h"
 
 #include <QComboBox>
 #include <QLabel>

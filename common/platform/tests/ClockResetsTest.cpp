@@ -1,8 +1,8 @@
-#include "Clock.h"
-#include "ExternalActions.h"
-#include "Notifier.h"
-#include "RecordingNotifier.h"
-#include "Resets.h"
+#include "common/platform/Clock.h"
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Resets.h"
+#include "testing/RecordingNotifier.h"
 
 #include <QTimeZone>
 

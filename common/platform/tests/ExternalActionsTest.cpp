@@ -1,7 +1,7 @@
-#include "ExternalActions.h"
-#include "Paths.h"
-#include "RecordingNotifier.h"
-#include "TempXdg.h"
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Paths.h"
+#include "testing/RecordingNotifier.h"
+#include "testing/TempXdg.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

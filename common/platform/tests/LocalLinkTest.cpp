@@ -1,5 +1,5 @@
-#include "LocalLink.h"
-#include "PlainPeer.h"
+#include "common/platform/LocalLink.h"
+#include "testing/PlainPeer.h"
 
 #include <gtest/gtest.h>
 

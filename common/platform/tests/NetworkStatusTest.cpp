@@ -1,5 +1,5 @@
-#include "NetworkStatus.h"
-#include "Resets.h"
+#include "common/platform/NetworkStatus.h"
+#include "common/platform/Resets.h"
 
 #include <gtest/gtest.h>
 

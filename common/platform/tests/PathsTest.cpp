@@ -1,7 +1,7 @@
-#include "Notifier.h"
-#include "Paths.h"
-#include "RecordingNotifier.h"
-#include "TempXdg.h"
+#include "common/platform/Paths.h"
+#include "common/platform/Notifier.h"
+#include "testing/RecordingNotifier.h"
+#include "testing/TempXdg.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,12 +2,12 @@
 // abort the program, loop, read outside the file) is refused as damaged and the file is left as it
 // was; what has a place in the tree loads; what the reader passed over is kept in a copy before the
 // first save over the file.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
-#include "BplistBuilder.h"
-#include "PlistTestSupport.h"
-#include "RecordingNotifier.h"
-#include "TempXdg.h"
+#include "testing/BplistBuilder.h"
+#include "common/prefs/tests/PlistTestSupport.h"
+#include "testing/RecordingNotifier.h"
+#include "testing/TempXdg.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The binary flavour against independent readers and writers: python3's plistlib and plistutil.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
-#include "PlistTestSupport.h"
-#include "TempXdg.h"
+#include "common/prefs/tests/PlistTestSupport.h"
+#include "testing/TempXdg.h"
 
 #include <QDir>
 #include <QFile>

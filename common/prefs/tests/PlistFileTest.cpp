@@ -1,9 +1,9 @@
 // Loading and saving the XML flavour: the golden file, the reader's line forms, the error states
 // and what a failed load or save leaves on disk.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
-#include "PlistTestSupport.h"
-#include "TempXdg.h"
+#include "common/prefs/tests/PlistTestSupport.h"
+#include "testing/TempXdg.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The key map under every node: order, letter case and its hash index for large nodes.
-#include "plistKeyMap.h"
+#include "common/prefs/plistKeyMap.h"
 
 #include <QStringList>
 

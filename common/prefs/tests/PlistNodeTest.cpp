@@ -1,8 +1,8 @@
 // The node: children, arrays, removal, key order and letter case, the cursor and paths.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
-#include "PlistTestSupport.h"
-#include "TempXdg.h"
+#include "common/prefs/tests/PlistTestSupport.h"
+#include "testing/TempXdg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Window, list, control and colour records, on plain records and on real widgets.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
-#include "PlistTestSupport.h"
-#include "TempXdg.h"
+#include "common/prefs/tests/PlistTestSupport.h"
+#include "testing/TempXdg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // Searching values hit by hit, and the debug listing.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
-#include "PlistTestSupport.h"
-#include "TempXdg.h"
+#include "common/prefs/tests/PlistTestSupport.h"
+#include "testing/TempXdg.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

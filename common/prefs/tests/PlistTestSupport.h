@@ -2,10 +2,10 @@
 
 // What the settings-file tests share: a file object on a fresh temporary path, whole-file reads and
 // writes, the tree as text, and the checks of the damaged-file tables.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
-#include "RecordingNotifier.h"
-#include "TempXdg.h"
+#include "testing/RecordingNotifier.h"
+#include "testing/TempXdg.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,9 +1,9 @@
 // Typed values: text forms, defaults that fill a missing key, mismatches and their reports.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
-#include "PlistTestSupport.h"
-#include "RecordingNotifier.h"
-#include "TempXdg.h"
+#include "common/prefs/tests/PlistTestSupport.h"
+#include "testing/RecordingNotifier.h"
+#include "testing/TempXdg.h"
 
 #include <QTimeZone>
 

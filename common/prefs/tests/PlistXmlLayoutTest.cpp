@@ -1,11 +1,11 @@
 // Layouts of the XML flavour that other programs and hand edits produce. Harmless ones (blank
 // indentation, several elements on one line) load whole; real damage loads as far as it can be
 // read, and the first save keeps the file as it was beside it and tells the user once.
-#include "plist.h"
+#include "common/prefs/plist.h"
 
-#include "PlistTestSupport.h"
-#include "RecordingNotifier.h"
-#include "TempXdg.h"
+#include "common/prefs/tests/PlistTestSupport.h"
+#include "testing/RecordingNotifier.h"
+#include "testing/TempXdg.h"
 
 #include <QFile>
 #include <QFileInfo>

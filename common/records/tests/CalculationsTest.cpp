@@ -1,7 +1,7 @@
 // Locators, distances, headings, the map projection and grid outlines; checked against the worked
 // examples and against hamlib's independent Maidenhead and great-circle functions.
-#include "Calculations.h"
-#include "RecordsTestSupport.h"
+#include "common/records/Calculations.h"
+#include "common/records/tests/RecordsTestSupport.h"
 
 #include <hamlib/rig.h>
 #include <hamlib/rotator.h>

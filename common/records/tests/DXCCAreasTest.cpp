@@ -1,5 +1,5 @@
 // Zones and locators by call area.
-#include "DXCC.h"
+#include "common/records/DXCC.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Band, mode-class and continent numbering and the band plan.
-#include "RecordsTestSupport.h"
+#include "common/records/tests/RecordsTestSupport.h"
 
 namespace {
 

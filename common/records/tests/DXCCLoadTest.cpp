@@ -1,7 +1,7 @@
 // Loading the country tables: missing and damaged files, read-only access, variants.
-#include "Paths.h"
-#include "RecordingNotifier.h"
-#include "RecordsTestSupport.h"
+#include "common/platform/Paths.h"
+#include "common/records/tests/RecordsTestSupport.h"
+#include "testing/RecordingNotifier.h"
 
 #include <QFileInfo>
 

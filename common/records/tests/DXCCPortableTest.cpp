@@ -1,8 +1,8 @@
 // Calls worked away from home against a small hand-written country data file: operating
 // suffixes that mean no entity, the prefix a station works under, zones out of range, sides of
 // equal length, Kaliningrad by area suffix, blanks around calls and dated entity periods.
-#include "RecordingNotifier.h"
-#include "RecordsTestSupport.h"
+#include "testing/RecordingNotifier.h"
+#include "common/records/tests/RecordsTestSupport.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The generated country data file against the real calls of the super-check-partial list: every
 // call resolves to the entity that the country-files list gives it, computed here independently
 // from cty.csv (full-call entries first, else the longest listed prefix).
-#include "RecordingNotifier.h"
-#include "RecordsTestSupport.h"
+#include "common/records/tests/RecordsTestSupport.h"
+#include "testing/RecordingNotifier.h"
 
 #include <QFile>
 #include <QHash>

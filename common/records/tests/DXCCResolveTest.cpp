@@ -1,6 +1,6 @@
 // Call-sign resolution against a small hand-written country data file.
-#include "RecordingNotifier.h"
-#include "RecordsTestSupport.h"
+#include "common/records/tests/RecordsTestSupport.h"
+#include "testing/RecordingNotifier.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FileTypes.h"
+#include "common/records/FileTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The shared records and the WPX prefix.
-#include "AddressInfo.h"
-#include "Coordinates.h"
-#include "DXCC.h"
-#include "ExCall.h"
-#include "Prefixtype.h"
-#include "QSO.h"
+#include "common/records/AddressInfo.h"
+#include "common/records/Coordinates.h"
+#include "common/records/DXCC.h"
+#include "common/records/ExCall.h"
+#include "common/records/Prefixtype.h"
+#include "common/records/QSO.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DXCC.h"
-#include "RecordsSettings.h"
-#include "RecordsTexts.h"
-#include "TempXdg.h"
+#include "common/records/DXCC.h"
+#include "common/records/RecordsSettings.h"
+#include "common/records/RecordsTexts.h"
+#include "testing/TempXdg.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

@@ -1,6 +1,6 @@
 // Padding, cutting, words off a line, and the log's date and time forms.
-#include "Stringfunktionen.h"
-#include "RecordsTestSupport.h"
+#include "common/records/Stringfunktionen.h"
+#include "common/records/tests/RecordsTestSupport.h"
 
 namespace {
 

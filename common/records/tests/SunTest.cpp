@@ -1,5 +1,5 @@
 // Sun times, time texts, elevation and the subsolar point.
-#include "Calculations.h"
+#include "common/records/Calculations.h"
 
 #include <gtest/gtest.h>
 

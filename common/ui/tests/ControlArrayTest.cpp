@@ -1,5 +1,5 @@
-#include "ControlArray.h"
-#include "FormControls.h"
+#include "common/ui/ControlArray.h"
+#include "common/ui/FormControls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "FormBuilder.h"
-#include "Anchoring.h"
-#include "FormControls.h"
-#include "InputMask.h"
-#include "LocalLink.h"
+#include "common/ui/FormBuilder.h"
+#include "common/ui/Anchoring.h"
+#include "common/ui/FormControls.h"
+#include "common/ui/InputMask.h"
+#include "common/platform/LocalLink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FormControls.h"
+#include "common/ui/FormControls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "FormEvents.h"
-#include "ControlArray.h"
+#include "common/ui/FormEvents.h"
+#include "common/ui/ControlArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "InputMask.h"
+#include "common/ui/InputMask.h"
 
 #include <gtest/gtest.h>
 

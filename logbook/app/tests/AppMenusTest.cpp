@@ -1,7 +1,12 @@
-#include "AppTest.h"
+#include "logbook/app/tests/AppTest.h"
 
-#include "WinMain.h"
-#include "plist.h"
+#include "common/prefs/plist.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/cluster/WinAddBandMap.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/maps/WinSunDataVHF.h"
+#include "logbook/online/LookupViews.h"
+#include "logbook/operating/FLdigi.h"
 
 #include <QAction>
 #include <QLabel>
@@ -148,9 +153,9 @@ TEST(AppMenuCommands, EveryHandlerIsReachedByItsItemName) {
         {"WindowSunDataPic", "show:WinSunDataPic", true},
     };
     for (const Case& c : cases) {
-        AppStandins::requests.clear();
+        askedCalls().clear();
         EXPECT_EQ(f.app.menuAction(c.item, -1), c.result) << c.item;
-        EXPECT_EQ(AppStandins::requests, QStringList{c.request}) << c.item;
+        EXPECT_EQ(askedCalls(), QStringList{c.request}) << c.item;
     }
 }
 
@@ -211,11 +216,11 @@ TEST(AppMenuCommands, DigiCommandsNeedTheDigitalModeWindow) {
     AppFixture f;
     f.app.menuAction("Digi_Send_Memory", 3);
     f.app.menuAction("DigiMenu_Abort", -1);
-    EXPECT_TRUE(AppStandins::requests.isEmpty());
+    EXPECT_TRUE(askedCalls().isEmpty());
     f.app.WinRTTYisOpen = true;
     f.app.menuAction("Digi_Send_Memory", 3);
     f.app.menuAction("DigiMenu_Abort", -1);
-    EXPECT_EQ(AppStandins::requests, (QStringList{"WinRTTY.SendMemory(3)", "WinRTTY.CancelTX"}));
+    EXPECT_EQ(askedCalls(), (QStringList{"WinRTTY.SendMemory 3", "WinRTTY.CancelTX"}));
 }
 
 TEST(AppMenuCommands, TelnetWindowsTakeTheLowestFreeNumberAndItsStoredNode) {
@@ -224,7 +229,7 @@ TEST(AppMenuCommands, TelnetWindowsTakeTheLowestFreeNumberAndItsStoredNode) {
     f.app.menuAction("WindowsTelnetCluster", -1);
     EXPECT_EQ(f.notifier->messages, QStringList{"There is no open Log file!"});
     EXPECT_FALSE(f.app.WinTerminalIsOpen);
-    EXPECT_TRUE(AppStandins::terminals().empty());
+    EXPECT_TRUE(WinTerminal::all().empty());
 
     DBModul::SetDBase(f.xdg.path("Log.rsd")); // a log is open from here on
     {
@@ -237,7 +242,7 @@ TEST(AppMenuCommands, TelnetWindowsTakeTheLowestFreeNumberAndItsStoredNode) {
     ASSERT_TRUE(f.app.WinTerminalIsOpen);
     f.app.menuAction("Window_Telnet_DXCluster_New", -1);
     f.app.menuAction("Window_Telnet_DXCluster_New", -1);
-    auto& t = AppStandins::terminals();
+    auto& t = WinTerminal::all();
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[0]->myindex, 1);
     EXPECT_EQ(t[0]->PopCluster, 0);
@@ -253,7 +258,7 @@ TEST(AppMenuCommands, TelnetWindowsTakeTheLowestFreeNumberAndItsStoredNode) {
     // Macros go to window 1 only; the editor opens on window 1, else on the packet terminal, else alone.
     f.app.menuAction("ClusterCommandMacro", 5);
     EXPECT_EQ(t[0]->pushedDX, QList<int>{5});
-    AppStandins::requests.clear();
+    askedCalls().clear();
     f.app.WinTNCIsOpen = true;
     f.app.menuAction("ClusterCommandEditMacros", -1);
     f.app.WinTerminalIsOpen = false;
@@ -262,7 +267,7 @@ TEST(AppMenuCommands, TelnetWindowsTakeTheLowestFreeNumberAndItsStoredNode) {
     f.app.WinTNCIsOpen = false;
     f.app.menuAction("ClusterCommandEditMacros", -1);
     EXPECT_EQ(t[0]->pushedDX, QList<int>{5});
-    EXPECT_EQ(AppStandins::requests,
+    EXPECT_EQ(askedCalls(),
               (QStringList{"sheet:WinDxMacro:WinTerminal", "sheet:WinDxMacro:WinTNC", "modal:WinDxMacro"}));
     DBModul::ClearDBase();
 }
@@ -272,41 +277,41 @@ TEST(AppMenuCommands, BandMapsAndSolarBanners) {
     f.app.menuAction("AdditionalBandMapsm", 4);
     f.app.menuAction("AdditionalBandMapsm", 4);
     f.app.menuAction("AdditionalBandMapsm", 0);
-    ASSERT_EQ(AppStandins::addBandMaps().size(), 3u);
-    EXPECT_EQ(AppStandins::addBandMaps()[0]->PopBand + 1, 5);
-    EXPECT_EQ(AppStandins::addBandMaps()[1]->PopBand + 1, 5);
-    EXPECT_EQ(AppStandins::addBandMaps()[2]->PopBand + 1, 1);
+    ASSERT_EQ(WinAddBandMap::all().size(), 3u);
+    EXPECT_EQ(WinAddBandMap::all()[0]->PopBand + 1, 5);
+    EXPECT_EQ(WinAddBandMap::all()[1]->PopBand + 1, 5);
+    EXPECT_EQ(WinAddBandMap::all()[2]->PopBand + 1, 1);
 
     f.app.networkAvailable = [] { return false; };
-    AppStandins::requests.clear();
+    askedCalls().clear();
     f.app.menuAction("WindowSunData", -1);
     f.app.menuAction("WindowSunDataPic", -1);
     EXPECT_EQ(f.notifier->messages, QStringList{"Internet connection required!"});
-    EXPECT_EQ(AppStandins::requests, QStringList{"show:WinSunDataPic"});
+    EXPECT_EQ(askedCalls(), QStringList{"show:WinSunDataPic"});
 
     f.app.SolarBannerHost = "banner.test";
-    AppStandins::requests.clear();
+    askedCalls().clear();
     f.app.menuAction("Menu_SolarTerrestrialDataVHFNOAA", -1);
-    EXPECT_EQ(AppStandins::sunDataVHFLink,
+    EXPECT_EQ(WinSunDataVHF::link,
               "<a href=\"http://banner.test/solar.html\" title=\"Click to add Solar-Terrestrial Data to your "
               "website!\"><img src=\"http://banner.test/solar101vhf.php\"></a>");
     f.app.menuAction("Menu_SolarTerrestrialDataVHFTromso", -1);
-    EXPECT_TRUE(AppStandins::sunDataVHFLink.contains("solar101vhf.php?kindex=tromso\""));
+    EXPECT_TRUE(WinSunDataVHF::link.contains("solar101vhf.php?kindex=tromso\""));
     f.app.menuAction("Menu_SolarTerrestrialDataVHFDombas", -1);
-    EXPECT_TRUE(AppStandins::sunDataVHFLink.contains("?kindex=dombas"));
-    EXPECT_EQ(AppStandins::requests, QStringList{"show:WinSunDataVHF"}); // opened once, never raised again
+    EXPECT_TRUE(WinSunDataVHF::link.contains("?kindex=dombas"));
+    EXPECT_EQ(askedCalls(), QStringList{"show:WinSunDataVHF"}); // opened once, never raised again
 }
 
 TEST(AppMenuCommands, AddressesAreQueuedFromTheLookupOnScreen) {
     AppFixture f;
     f.app.menuAction("QSL_AddAddressToPrinter", -1);
     EXPECT_TRUE(f.app.AddressToPrint.isEmpty());
-    auto& drawer = AppStandins::WinDrawer();
+    auto& drawer = WinDrawer();
     drawer.HamQTHinfo = false;
     drawer.ListQrz = {{"Callsign:", "K1ABC"}, {"Name:", "John"},  {"Last Name:", "Smith "},
                       {"City:", "Boston"},    {"Address3:", "x"}, {"Country:", "usa"},
                       {"ZIP:", "02134"}};
-    auto& html = AppStandins::WinHTML();
+    auto& html = WinHTML();
     html.HamQTHinfo = true;
     html.ListQrz = {{"Callsign:", "DL1ABC"}, {"Name:", "Hans Meier"}, {"Last Name:", "ignored"},
                     {"City:", "Bonn"},       {"Address3:", "Hof 2"},  {"country:", "germany"}};
@@ -342,7 +347,7 @@ TEST(AppMenuCommands, SpotImportAndCountryEditorStopQuietly) {
     f.writeData("Other.rsd", "x");
     f.notifier->files.push_back(f.xdg.dataFolder() + "/Other.rsd");
     f.app.menuAction("FileImportClusterSpotDB", -1);
-    EXPECT_EQ(AppStandins::requests,
+    EXPECT_EQ(askedCalls(),
               QStringList{"DXSpots.ImportDxSpots:" + f.xdg.dataFolder() + "/Other.rsd"});
     EXPECT_EQ(f.notifier->dialogs.size(), 3);
     qputenv("TALVOR_PROGRAM_DIR", QFile::encodeName(f.xdg.path("nothing-here")));
@@ -386,11 +391,11 @@ TEST(AppMenuCommands, TheFrontWindowsHandlerGoesFirstThenTheApplications) {
     f.bar.setFrontWindowProvider([&] { return shown; });
     f.bar.runEnablingPass();
     f.bar.choose("FilePreferences"); // the application's handler reports the command unhandled
-    EXPECT_EQ(AppStandins::requests, QStringList{"modal:WinConfig"});
+    EXPECT_EQ(askedCalls(), QStringList{"modal:WinConfig"});
     shown = &front;
     f.bar.runEnablingPass();
     EXPECT_TRUE(f.bar.choose("FilePreferences"));
     EXPECT_EQ(front.handled, 1);
     EXPECT_TRUE(f.bar.choose("WindowIota")); // the window has none: the application's runs
-    EXPECT_EQ(AppStandins::requests, (QStringList{"modal:WinConfig", "show:WinIota"}));
+    EXPECT_EQ(askedCalls(), (QStringList{"modal:WinConfig", "show:WinIota"}));
 }

@@ -1,8 +1,8 @@
-#include "AppTest.h"
+#include "logbook/app/tests/AppTest.h"
 
-#include "DBModul.h"
-#include "DXCC.h"
-#include "WinMain.h"
+#include "common/records/DXCC.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/db/DBModul.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

@@ -1,9 +1,12 @@
-#include "AppTest.h"
+#include "logbook/app/tests/AppTest.h"
 
-#include "LocalLink.h"
-#include "LocalPeer.h"
-#include "WinMain.h"
-#include "plist.h"
+#include "common/platform/LocalLink.h"
+#include "common/prefs/plist.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/cluster/WinAddBandMap.h"
+#include "logbook/cluster/WinBandMap.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "testing/LocalPeer.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -32,14 +35,14 @@ TEST(AppQuit, RouterHearsQuitBeforeTheSettingsAreSavedAndTheFlagsAreStored) {
     f.app.WinTerminalIsOpen = true;
     f.app.WinCWisOpen = true;
     f.app.WinWebIsOpen = true;
-    AppStandins::bandMapExists = true;
-    AppStandins::bandMapShown = false; // hidden by the operator
+    WinBandMap::Get();
+    WinBandMap::Get().shown = false; // hidden by the operator
     for (int band : {4, 0, 10})
         f.app.menuAction("AdditionalBandMapsm", band);
-    AppStandins::addBandMaps()[1]->setGeometry(300, 120, 210, 500);
+    WinAddBandMap::all()[1]->setGeometry(300, 120, 210, 500);
     for (int n : {1, 3, 12}) {
-        AppStandins::terminals().push_back(std::make_unique<AppStandins::TerminalWindow>());
-        AppStandins::terminals().back()->myindex = n;
+        WinTerminal::all().push_back(std::make_unique<WinTerminal>());
+        WinTerminal::all().back()->myindex = n;
     }
     {
         plist p(f.prefsPath());
@@ -64,8 +67,8 @@ TEST(AppQuit, RouterHearsQuitBeforeTheSettingsAreSavedAndTheFlagsAreStored) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.quits == 1; }, 5000));
     EXPECT_EQ(router.received(), QByteArray("\x0bQuit,Talvor"));
     EXPECT_FALSE(savedWhenReceived);
-    EXPECT_TRUE(AppStandins::requests.contains("TRCVR.TXDeInit"));
-    EXPECT_TRUE(AppStandins::requests.contains("TRCVR.TXDeInit2"));
+    EXPECT_TRUE(askedCalls().contains("TRCVR.TXDeInit"));
+    EXPECT_TRUE(askedCalls().contains("TRCVR.TXDeInit2"));
 
     plist p(f.prefsPath());
     plistDict& d = *p.root;
@@ -144,7 +147,7 @@ TEST(AppQuit, ClosingTheMainWindowRunsTheQuitSequence) {
     w.close();
     EXPECT_TRUE(f.app.appquitt);
     EXPECT_EQ(f.quits, 1);
-    EXPECT_TRUE(AppStandins::requests.contains("TRCVR.TXDeInit"));
+    EXPECT_TRUE(askedCalls().contains("TRCVR.TXDeInit"));
     plist p(f.prefsPath());
     EXPECT_TRUE(p.root->GetBoolean("WinGraylineIsOpen", false));
     f.app.AdoptMainWindow(nullptr);

@@ -1,7 +1,7 @@
-#include "AppTest.h"
+#include "logbook/app/tests/AppTest.h"
 
-#include "ScriptingInterface.h"
-#include "WinMain.h"
+#include "logbook/app/ScriptingInterface.h"
+#include "logbook/app/WinMain.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -102,10 +102,10 @@ TEST(AppScripting, EveryEventAnswersOverTheSessionBus) {
         {"GBnd", {}, nullptr, QString("??"), nullptr},
         {"txon",
          {},
-         [] { AppStandins::requests.clear(); },
+         [] { askedCalls().clear(); },
          {},
-         [] { return AppStandins::requests == QStringList{"TRCVR.PTTSwitch(True)"}; }},
-        {"txof", {}, nullptr, {}, [] { return AppStandins::requests.last() == "TRCVR.PTTSwitch(False)"; }},
+         [] { return askedCalls() == QStringList{"TRCVR.PTTSwitch(True)"}; }},
+        {"txof", {}, nullptr, {}, [] { return askedCalls().last() == "TRCVR.PTTSwitch(False)"; }},
         {"call", {QString("  k1abc/p ")}, nullptr, {}, [&] { return w.EditCall->text() == "K1ABC/P"; }},
         {"mode", {QString("qp31")}, nullptr, {}, [&] { return w.EditMode->text() == "QPSK31"; }},
         {"mode", {QString("BP63")}, nullptr, {}, [&] { return w.EditMode->text() == "PSK63"; }},
@@ -166,9 +166,9 @@ TEST(AppScripting, EveryEventAnswersOverTheSessionBus) {
     EXPECT_EQ(w.EditCall->text(), "K1ABC/P");
     EXPECT_EQ(w.EditQRG->text(), "14025.0");
     EXPECT_EQ(first(caller.call("GCal")), QVariant(QString("K1ABC/P")));
-    AppStandins::requests.clear();
+    askedCalls().clear();
     EXPECT_EQ(caller.call("txon").type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(AppStandins::requests, QStringList{"TRCVR.PTTSwitch(True)"});
+    EXPECT_EQ(askedCalls(), QStringList{"TRCVR.PTTSwitch(True)"});
     caller.call("txof");
     EXPECT_EQ(caller.call("NoSuchEvent").type(), QDBusMessage::ErrorMessage);
 }
@@ -195,14 +195,14 @@ TEST(AppScripting, KeyingEndsWhenTheCallerLeavesTheBus) {
     ScriptingFixture f;
     if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
     ASSERT_TRUE(f.app.RegisterScripting(kService));
-    AppStandins::requests.clear();
+    askedCalls().clear();
     {
         Caller caller("keying-caller");
         ASSERT_EQ(caller.call("txon").type(), QDBusMessage::ReplyMessage);
-        EXPECT_EQ(AppStandins::requests, QStringList{"TRCVR.PTTSwitch(True)"});
+        EXPECT_EQ(askedCalls(), QStringList{"TRCVR.PTTSwitch(True)"});
     } // the caller's connection goes away while the transmitter is keyed
-    EXPECT_TRUE(QTest::qWaitFor([] { return AppStandins::requests.size() == 2; }, 5000));
-    EXPECT_EQ(AppStandins::requests.value(1), "TRCVR.PTTSwitch(False)");
+    EXPECT_TRUE(QTest::qWaitFor([] { return askedCalls().size() == 2; }, 5000));
+    EXPECT_EQ(askedCalls().value(1), "TRCVR.PTTSwitch(False)");
 }
 
 TEST(AppScripting, TheRealDbusSendProgramCanDriveTheLogbook) {

@@ -1,8 +1,10 @@
-#include "AppTest.h"
+#include "logbook/app/tests/AppTest.h"
 
-#include "LocalHttpServer.h"
-#include "WinAbout.h"
-#include "WinMain.h"
+#include "testing/LocalHttpServer.h"
+#include "logbook/app/WinAbout.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/online/LookupViews.h"
+#include "logbook/online/QRZ.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -75,7 +77,7 @@ TEST(AppMaps, StaticLocatorMapDrawsTheSquareAndTheSubSquare) {
     f.app.MapServiceURL = "https://maps.test";
     f.app.GMViewWhere = 1;
     f.app.GMViewMode = 0;
-    auto& view = AppStandins::WinGMLocatorView();
+    auto& view = WinGMLocatorView();
     view.viewSize = QSize(800, 300);
     const QString blue = "https://maps.test/maps/api/staticmap?path=color:blue%7Cweight:5%7C";
     const QString sq = QUrl::toPercentEncoding(Calculations::GetGridBorder("JO30"));
@@ -99,7 +101,7 @@ TEST(AppMaps, StaticLocatorMapDrawsTheSquareAndTheSubSquare) {
 
     // In the drawer the image is at most 640 wide and the red line 2 wide.
     f.app.WinDrawerIsOpen = true;
-    auto& drawer = AppStandins::WinDrawer();
+    auto& drawer = WinDrawer();
     drawer.viewSize = QSize(800, 300);
     f.app.ShowLocatorInGoogleMaps("JO30AB", 0, 0);
     EXPECT_EQ(drawer.loadedUrl, blue + sq + "&path=color:0xff0000ff%7Cweight:2%7C" + sub +
@@ -127,7 +129,7 @@ TEST(AppMaps, StaticLocatorMapDrawsTheSquareAndTheSubSquare) {
 
 TEST(AppLookup, AddressBookGetsEachStationOnce) {
     AppFixture f;
-    auto& html = AppStandins::WinHTML();
+    auto& html = WinHTML();
     html.HamQTHinfo = true;
     html.ListQrz = {{"Callsign:", "DL1ABC"},
                     {"Name:", "Hans Meier"},
@@ -158,7 +160,7 @@ TEST(AppLookup, LookedUpDataFillsTheFormWhenTheCallsMatch) {
     AppFixture f;
     WinMain w;
     f.app.AdoptMainWindow(&w);
-    auto& drawer = AppStandins::WinDrawer();
+    auto& drawer = WinDrawer();
     drawer.HamQTHinfo = false;
     drawer.ListQrz = {{"Callsign:", "k1abc"}, {"Name:", "John"},      {"Address2:", "02134 Boston 12b x3y"},
                       {"State:", "MA"},       {"County:", "Suffolk"}, {"CQ zone:", "5"},

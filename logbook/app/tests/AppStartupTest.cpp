@@ -1,7 +1,7 @@
-#include "AppTest.h"
+#include "logbook/app/tests/AppTest.h"
 
-#include "DXCC.h"
-#include "plist.h"
+#include "common/prefs/plist.h"
+#include "common/records/DXCC.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -3,12 +3,12 @@
 // What the application object's tests share: private folders, a recording notifier, a recorder of
 // outside actions, a fresh menu bar and an application object that never ends the test program.
 
-#include "App.h"
-#include "ExternalActions.h"
-#include "MenuBar1.h"
-#include "RecordingNotifier.h"
-#include "Standins_App.h"
-#include "TempXdg.h"
+#include "common/platform/ExternalActions.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/tests/StandInRecorder.h"
+#include "testing/RecordingNotifier.h"
+#include "testing/TempXdg.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -19,6 +19,7 @@ struct AppFixture {
     TempXdg xdg;
     ScopedRecordingNotifier notifier;
     ExternalActions::Recorder actions;
+    StandInRecorder asked;
     QTemporaryDir emptyShare; // no shipped data: nothing is seeded into the data folder
     QByteArray oldShare = qgetenv("TALVOR_SHARE_DIR");
     MenuBar1 bar;
@@ -28,7 +29,7 @@ struct AppFixture {
     AppFixture() {
         qputenv("TALVOR_SHARE_DIR", QFile::encodeName(emptyShare.path()));
         Paths::reset();
-        AppStandins::reset();
+        resetStandIns();
         ExternalActions::reset();
         ExternalActions::installRecorder(&actions);
         app.networkAvailable = [] { return true; };
@@ -37,7 +38,7 @@ struct AppFixture {
     }
     ~AppFixture() {
         ExternalActions::installRecorder(nullptr);
-        AppStandins::reset();
+        resetStandIns();
         qputenv("TALVOR_SHARE_DIR", oldShare);
         Paths::reset();
     }

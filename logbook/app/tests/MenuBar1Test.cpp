@@ -1,6 +1,6 @@
-#include "MenuBar1.h"
-#include "Localisations.h"
-#include "MenuTarget.h"
+#include "logbook/app/MenuBar1.h"
+#include "common/ui/MenuTarget.h"
+#include "logbook/texts/Localisations.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Writes a picture of the main window with a few logged QSOs to the file named on the command line
 // (and beside it the wide main window and the About window).
 // Run on a virtual display (`make screenshot`), in private settings folders.
-#include "App.h"
-#include "MenuBar1.h"
-#include "RecordingNotifier.h"
-#include "WinAbout.h"
-#include "WinMain.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "testing/RecordingNotifier.h"
+#include "logbook/app/WinAbout.h"
+#include "logbook/app/WinMain.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,11 @@
 // The call field on the real window: the analysis while a call is typed, tuning from a typed
 // frequency, the call check on Tab against a fixture log, and the spoken new-one check.
-#include "WinMainEntryTestSupport.h"
+#include "logbook/app/tests/WinMainEntryTestSupport.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/media/DBModul_Media.h"
+#include "logbook/online/UCSDB.h"
+#include "logbook/operating/WinCW.h"
+#include "logbook/rig/TRCVR.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -99,13 +104,13 @@ TEST_F(WinMainEntryTest, TheDistanceUnitFollowsTheSetting) {
 TEST_F(WinMainEntryTest, TheCallFieldKeepsTheCwWindowsAndTheClockInStep) {
     theApp().WinCWisOpen = true;
     theApp().WinCWrunnerIsOpen = true;
-    EntryStandIns::state().cwTextCall = "dl1abc";
+    WinCW::instance().TextCall = "dl1abc";
     w->EditCall->setText("DL1ABC");
     // Equal but for letter case: not copied, so the two fields do not echo each other.
-    EXPECT_TRUE(entryCalls("WinCW.TextCall").isEmpty());
-    EXPECT_EQ(entryCalls("WinCWrunner.TextCall"), QStringList{"WinCWrunner.TextCall DL1ABC"});
+    EXPECT_EQ(WinCW::instance().TextCall, "dl1abc");
+    EXPECT_EQ(WinCWrunner::instance().TextCall, "DL1ABC");
     w->EditCall->setText("DL1AB");
-    EXPECT_EQ(EntryStandIns::state().cwTextCall, "DL1AB");
+    EXPECT_EQ(WinCW::instance().TextCall, "DL1AB");
     theApp().WinCWisOpen = false;
     theApp().WinCWrunnerIsOpen = false;
 
@@ -236,7 +241,7 @@ TEST_F(WinMainEntryTest, AFrequencyTypedIntoTheCallFieldTunesTheActiveTransceive
     EXPECT_EQ(w->EditCall->text(), "G4ABC");
 
     // An Elecraft on transceiver 2: frequency first; "SSB" shown for the band plan's sideband.
-    EntryStandIns::state().calls.clear();
+    askedCalls().clear();
     w->EditCall->clear();
     w->BevelTRX1->setChecked(false);
     w->BevelTRX2->setChecked(true);
@@ -319,11 +324,11 @@ TEST_F(WinMainEntryTest, TheCallCheckShowsUserMarksDatabaseNoteAndHints) {
     makeLog();
     theApp().LoTW_Users = {"DL1ABC", "EA8XX"};
     theApp().eQSL_Users = {"dl1abc", "G4ABC"};
-    EntryStandIns::state().ucsdbToday = "2024-06-01";
-    EntryStandIns::state().ucsdb["DL1ABC"] = {"EA5ZZ", "", "2024-01-01", "2024-06-01"};
-    EntryStandIns::state().ucsdb["G4ABC"] = {"", "EU-005", "2024-01-01", "2024-05-31"};
-    EntryStandIns::state().spotIotas["DL1ABC"] = {"EU-057 (1)", "EU-042 (2)", "EU-047 (5)"};
-    EntryStandIns::state().spotManagers["G4ABC"] = {"M0XYZ (3)"};
+    UCSDB::today = "2024-06-01";
+    UCSDB::entries["DL1ABC"] = {"EA5ZZ", "", "2024-01-01", "2024-06-01"};
+    UCSDB::entries["G4ABC"] = {"", "EU-005", "2024-01-01", "2024-05-31"};
+    DXSpots::iotas["DL1ABC"] = {"EU-057 (1)", "EU-042 (2)", "EU-047 (5)"};
+    DXSpots::managers["G4ABC"] = {"M0XYZ (3)"};
 
     w->EditCall->setText("DL1ABC");
     w->EditCallLostFocus();
@@ -523,13 +528,13 @@ TEST_F(WinMainEntryTest, ClearFormSetsReportsQslDefaultsAndTheListQuery) {
     EXPECT_EQ(w->EditLW->text(), "W");
 
     // "This year" is the UTC year: 00:30 local on 1 January, one hour east of UTC.
-    w->now = [] { return QDateTime(QDate(2025, 1, 1), QTime(0, 30), QTimeZone(3600)); };
+    Clock::fix(QDateTime(QDate(2025, 1, 1), QTime(0, 30), QTimeZone(3600)));
     w->UTCOffset = 60;
     w->StaticEdit->setText("Prev. QSOs");
     w->PopLog->setCurrentIndex(1);
     w->ClearForm();
-    EXPECT_EQ(DBModul::LogQueryString().sql,
-              "select * from logbook  where datetime>='2024-01-01 00:00:00' order by datetime desc, id desc");
+    EXPECT_EQ(DBModul::LogQueryString().sql, "select * from logbook  where datetime>=? order by datetime desc, id desc");
+    EXPECT_EQ(DBModul::LogQueryString().values, DBModul::Values{QStringLiteral("2024-01-01 00:00:00")});
     EXPECT_EQ(w->StaticEdit->text(), "Logging Mode");
 
     // After an edit begun from a search result the reset runs that search again, and again.

@@ -1,9 +1,14 @@
 // The QSO form's other fields on the real window: frequency, mode and reports; QSL letters,
 // manager and power; locator and IOTA letters; state and county; satellite; the drawer panes.
-#include "WinMainEntryTestSupport.h"
+#include "logbook/app/tests/WinMainEntryTestSupport.h"
 
-#include "FormControls.h"
-#include "InputMask.h"
+#include "common/ui/FormControls.h"
+#include "common/ui/InputMask.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/QRZ.h"
+#include "logbook/operating/WinCW.h"
+#include "logbook/rig/TRCVR.h"
+#include "logbook/search/WinStates.h"
 
 #include <QMenu>
 #include <QTextBlock>
@@ -35,7 +40,7 @@ TEST_F(WinMainEntryTest, ModeShortcutsSetReportsMasksAndWindows) {
     EXPECT_EQ(w->EditRSTTX->text(), "59");
     EXPECT_EQ(w->EditRSTRX->text(), "59");
     EXPECT_EQ(fieldMask(w->EditRSTTX), "##&##");
-    EXPECT_EQ(EntryStandIns::state().calls.filter("WinCW").last(), "WinCW hidden");
+    EXPECT_FALSE(WinCW::instance().visible);
     EXPECT_TRUE(w->EditRSTTX->hasFocus());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->EditRSTTX->selectedText() == "9"; }, 1000));
 
@@ -57,15 +62,15 @@ TEST_F(WinMainEntryTest, ModeShortcutsSetReportsMasksAndWindows) {
     EXPECT_EQ(w->EditRSTTX->text(), "599");
     EXPECT_EQ(fieldMask(w->EditRSTTX), "###&##");
     EXPECT_EQ(w->PopupMode->currentIndex(), -1);
-    EXPECT_EQ(EntryStandIns::state().calls.filter("WinCW").last(), "WinCW shown");
+    EXPECT_TRUE(WinCW::instance().visible);
 
     // A mode written by the digital-mode window changes neither reports nor windows.
-    EntryStandIns::state().calls.clear();
+    askedCalls().clear();
     w->ModeChangeFromExtern = true;
     w->EditMode->setText("PSK31");
     EXPECT_EQ(w->EditRSTTX->text(), "599");
     EXPECT_FALSE(w->ModeChangeFromExtern);
-    EXPECT_TRUE(entryCalls("WinCW").isEmpty());
+    EXPECT_TRUE(WinCW::instance().visible); // a mode of the form's own would hide it outside CW
     theApp().WinCWisOpen = false;
 }
 
@@ -91,7 +96,7 @@ TEST_F(WinMainEntryTest, FrequencyFieldFiltersKeysColoursAndMovesTheBandMap) {
     QTest::keyClick(w->EditQRG, Qt::Key_6);
     EXPECT_EQ(entryCalls("WinBandMap.Draw").last(), "WinBandMap.DrawTRX");
     // Just above the band's edge: in band for the colour (whole kHz), outside for the band map.
-    EntryStandIns::state().calls.clear();
+    askedCalls().clear();
     w->EditQRG->setText("14350.4");
     EXPECT_EQ(bg(w->EditQRG), kNormal);
     EXPECT_TRUE(entryCalls("WinBandMap").isEmpty());
@@ -242,17 +247,17 @@ TEST_F(WinMainEntryTest, StateOffersTheCountiesOfUsEntities) {
         db.exec("insert into counties values ('MA','Suffolk'),('MA','Middlesex'),('ME','York')");
     }
     theApp().WinStatesIsOpen = true;
-    EntryStandIns::state().statesRows = {"Maine, ME", "Maryland, MD", "Massachusetts, MA", "Connecticut, CT"};
+    WinStates::instance().rows = {"Maine, ME", "Maryland, MD", "Massachusetts, MA", "Connecticut, CT"};
     w->CntrySet = DXCC::GetDXCC("K1ABC", QDate(2024, 6, 1));
     ASSERT_EQ(w->CntrySet.ADIF, 291);
 
     w->EditState->setText("m");
-    EXPECT_EQ(EntryStandIns::state().statesSelected, (QList<bool>{true, true, true, false}));
-    EXPECT_EQ(EntryStandIns::state().statesTopRow, 2);
+    EXPECT_EQ(WinStates::instance().selected, (QList<bool>{true, true, true, false}));
+    EXPECT_EQ(WinStates::instance().topRow, 2);
     EXPECT_EQ(w->StaticCounty2->text(), "");
     EXPECT_FALSE(w->ShowCounties);
     w->EditState->setText("ma");
-    EXPECT_EQ(EntryStandIns::state().statesSelected, (QList<bool>{false, false, true, false}));
+    EXPECT_EQ(WinStates::instance().selected, (QList<bool>{false, false, true, false}));
     EXPECT_EQ(w->ContextCounty, (QStringList{"Middlesex", "Suffolk"}));
     EXPECT_FALSE(w->StaticCounty1->isHidden());
     EXPECT_EQ(w->StaticCounty2->text(), "Select County");
@@ -263,12 +268,12 @@ TEST_F(WinMainEntryTest, StateOffersTheCountiesOfUsEntities) {
     EXPECT_EQ(fg(w->StaticCounty2), QColor(16, 16, 255).name());
 
     // Hawaii offers counties but leaves the award list alone; other countries empty the choice.
-    EntryStandIns::state().statesTopRow = -1;
+    WinStates::instance().topRow = -1;
     w->CntrySet = DXCC::GetDXCC("KH6ABC", QDate(2024, 6, 1));
     ASSERT_EQ(w->CntrySet.ADIF, 110);
     w->EditState->setText("me");
     EXPECT_EQ(w->ContextCounty, QStringList{"York"});
-    EXPECT_EQ(EntryStandIns::state().statesTopRow, -1);
+    EXPECT_EQ(WinStates::instance().topRow, -1);
     w->CntrySet = DXCC::GetDXCC("DL1ABC", QDate(2024, 6, 1));
     w->EditState->setText("ma");
     EXPECT_TRUE(w->ContextCounty.isEmpty());
@@ -344,7 +349,7 @@ TEST_F(WinMainEntryTest, SpotPaneLinesFillTheFormAndTuneFromTheSelectedFrequency
     // A phone spot on 40 m selected by its call: no tuning; by its frequency: LSB.
     w->AddText("\nEA8XX      7150.0  Phone        1240z", QColor(0, 0, 0));
     const QTextBlock phone = w->TextDX->document()->lastBlock();
-    EntryStandIns::state().calls.clear();
+    askedCalls().clear();
     select(w->TextDX, phone.position(), phone.position() + 5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->EditCall->text() == "EA8XX"; }, 2000));
     EXPECT_TRUE(entryCalls("TRCVR.").isEmpty());
@@ -359,7 +364,7 @@ TEST_F(WinMainEntryTest, SpotPaneLinesFillTheFormAndTuneFromTheSelectedFrequency
     // A PSK spot ends as PSK31 in the form; the rig is told "PSK". Too short a selection: nothing.
     w->AddText("\nG4ABC     14070.0   PSK        1250z", QColor(0, 0, 0));
     const QTextBlock psk = w->TextDX->document()->lastBlock();
-    EntryStandIns::state().calls.clear();
+    askedCalls().clear();
     const int g = psk.position() + int(psk.text().indexOf("14070.0"));
     select(w->TextDX, g, g + 2);
     QTest::qWait(150);
@@ -441,14 +446,14 @@ TEST_F(WinMainEntryTest, AutomaticLookupsOfTheCallCheck) {
     w->EditCallLostFocus();
     EXPECT_EQ(entryCalls("QRZ.GetStationData"), QStringList{"QRZ.GetStationData DL1ABC/P"});
     EXPECT_EQ(entryCalls("HamQTH.GetStationData"), QStringList{"HamQTH.GetStationData DL1ABC"});
-    EXPECT_EQ(entryCalls("WinHTML opened").size(), 1);
+    EXPECT_EQ(entryCalls("show:WinHTML").size(), 1);
     EXPECT_TRUE(w->QRZInfoKeepFocus);
     // The look-up windows opened so keep their flags: the next check does not open them again.
     EXPECT_TRUE(theApp().WinHtmlIsOpen);
     EXPECT_TRUE(theApp().WinGMLocatorViewIsOpen);
     w->EditCallLostFocus();
-    EXPECT_EQ(entryCalls("WinHTML opened").size(), 1);
-    EXPECT_EQ(entryCalls("WinGMLocatorView opened").size(), 1);
+    EXPECT_EQ(entryCalls("show:WinHTML").size(), 1);
+    EXPECT_EQ(entryCalls("show:WinGMLocatorView").size(), 1);
     HamQTH::UserName.clear();
     HamQTH::Password.clear();
     QRZ::UserName.clear();

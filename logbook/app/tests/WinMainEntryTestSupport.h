@@ -3,10 +3,10 @@
 // A main window with the country data file built for the program, a fixture log of its own and the
 // form's stand-ins recording.
 
-#include "WinMainTestSupport.h"
+#include "logbook/app/tests/WinMainTestSupport.h"
 
-#include "RecordsSettings.h"
-#include "Standins_Entry.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/app/EntrySpeech.h"
 
 #include <QTimeZone>
 
@@ -16,7 +16,7 @@ protected:
 
     void SetUp() override {
         WinMainTest::SetUp();
-        EntryStandIns::reset();
+        resetStandIns();
         EntrySpeech::install(&speech);
         DXCC::DXCCInitFrom(qEnvironmentVariable("TALVOR_SHARE_DIR") + QStringLiteral("/DXCC.rsd"), QString());
         ASSERT_TRUE(DXCC::DXCCBaseValid());
@@ -25,7 +25,7 @@ protected:
         w->DateFormat = QStringLiteral("DMY");
         w->MyLocator = QStringLiteral("JO62QM");
         w->UTCOffset = 0;
-        w->now = [] { return QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone::utc()); };
+        Clock::fix(QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone::utc()));
         w->networkAvailable = [] { return false; };
         w->setMark(QStringLiteral("LogShowprevQSOs"), true);
         w->setMark(QStringLiteral("LogSpeakcallcheckresults"), false);
@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override {
         EntrySpeech::install(nullptr);
-        EntryStandIns::reset();
+        resetStandIns();
         RecordsSettings::reset();
         DXCC::Reset();
         WinMainTest::TearDown();
@@ -80,6 +80,6 @@ protected:
     static QString bg(QWidget* field) { return field->palette().color(QPalette::Base).name(); }
     static QString fg(QLabel* label) { return label->palette().color(QPalette::WindowText).name(); }
     QStringList entryCalls(const QString& prefix) const {
-        return EntryStandIns::state().calls.filter(prefix);
+        return askedCalls().filter(prefix);
     }
 };

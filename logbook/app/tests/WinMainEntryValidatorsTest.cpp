@@ -1,5 +1,5 @@
 // The QSO form's field checks, case by case.
-#include "WinMainEntryTestSupport.h"
+#include "logbook/app/tests/WinMainEntryTestSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "Anchoring.h"
-#include "InputMask.h"
-#include "WinMainTestSupport.h"
+#include "common/ui/Anchoring.h"
+#include "common/ui/InputMask.h"
+#include "logbook/app/tests/WinMainTestSupport.h"
 
 #include <QComboBox>
 #include <QMenu>

@@ -1,9 +1,18 @@
 // The main window's opening and closing: the order of the start-up, the first run, and the keys the
 // close writes.
-#include "WinMainTestSupport.h"
+#include "logbook/app/Windows.h"
+#include "logbook/app/tests/WinMainTestSupport.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/WinAddBandMap.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/online/UCSDB.h"
+#include "logbook/operating/WinCW.h"
+#include "logbook/rig/TRCVR.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 
 #include <QDirIterator>
 #include <QTimeZone>
+#include <poll.h>
 
 namespace {
 
@@ -20,18 +29,48 @@ QStringList filesBelow(const QString& root) {
 
 TEST_F(WinMainTest, FirstRunShowsTheTextCreatesALogAndWritesNothingElse) {
     notes->files.push_back(xdg.path("MyLog"));
+    // What the window's own steps have shown when the rig ports open the CW interface and when the
+    // look-up database starts: the clock of the date mode, the log list in logging mode, the links
+    // listening, the start-up timer.
+    struct Shown {
+        bool clock = false, loggingMode = false, links = false, timerInit = false;
+    };
+    Shown atInitCW, atUCSDB;
+    // The keyer router as a plain listener: a connection waiting at it is the link's attempt.
+    const int router = listenPlain(xdg.path("router"));
+    ASSERT_GE(router, 0);
     const QStringList before = filesBelow(xdg.root());
+    auto routerAsked = [router] {
+        pollfd p{router, POLLIN, 0};
+        return ::poll(&p, 1, 0) == 1;
+    };
+    auto shown = [&] {
+        return Shown{w->TimerClock->isActive(), w->StaticEdit->text() == "Logging Mode", routerAsked(),
+                     w->TimerInit->isActive()};
+    };
+    WinMain_RigPorts::asked.install([&](const QString& s) {
+        askedCalls() << s;
+        if (s.startsWith("InitCW")) atInitCW = shown();
+    });
+    UCSDB::asked.install([&](const QString& s) {
+        askedCalls() << s;
+        atUCSDB = shown();
+    });
     w->Event_Open();
 
-    // The steps in their order.
-    const QStringList order{"Talk.SpellInit", "FLdigi.FldInit",  "TXPortInit", "TXPortInit2",
-                            "QRZ.QRZInit",    "HamQTH.QTHInit",  "InitCW 0",   "PopupDate_Change",
-                            "PopLog_Change",  "links connected", "UCSDB.Init", "TimerInit armed"};
+    // The steps of the modules not built yet in their order, and the window's own between them.
+    const QStringList order{"Talk.SpellInit", "FLdigi.FldInit", "TXPortInit", "TXPortInit2", "QRZ.QRZInit",
+                            "HamQTH.QTHInit", "InitCW 0",       "UCSDB.Init"};
+    EXPECT_FALSE(atInitCW.clock || atInitCW.loggingMode || atInitCW.links || atInitCW.timerInit);
+    EXPECT_TRUE(atUCSDB.clock);
+    EXPECT_TRUE(atUCSDB.loggingMode);
+    EXPECT_TRUE(atUCSDB.links);
+    EXPECT_FALSE(atUCSDB.timerInit);
     int last = -1;
     for (const QString& step : order) {
         const int i = at(step);
         ASSERT_GT(i, last) << step.toStdString() << " out of order in "
-                           << StandIns::calls.join(" / ").toStdString();
+                           << askedCalls().join(" / ").toStdString();
         last = i;
     }
     EXPECT_TRUE(theApp().WinMainIsOpen);
@@ -50,6 +89,7 @@ TEST_F(WinMainTest, FirstRunShowsTheTextCreatesALogAndWritesNothingElse) {
     EXPECT_EQ(written, (QStringList{"MyLog.rsd", "config/Talvor/TalvorOwn.plist"}));
     plist p(prefsPath());
     EXPECT_EQ(p.root->GetString("LogName"), xdg.path("MyLog.rsd"));
+    ::close(router);
 }
 
 TEST_F(WinMainTest, FirstRunLogNameChosenWithTheExtensionKeepsOnlyOne) {
@@ -62,7 +102,7 @@ TEST_F(WinMainTest, FirstRunLogNameChosenWithTheExtensionKeepsOnlyOne) {
 
 TEST_F(WinMainTest, FirstRunCancelledLeavesNoLogAndTheDesignTitle) {
     w->Event_Open();
-    EXPECT_EQ(at("LogInit"), -1);
+    EXPECT_EQ(DBModul::DBase(), nullptr);
     EXPECT_EQ(w->windowTitle(), "Talvor");
     EXPECT_FALSE(QFile::exists(prefsPath()));
 }
@@ -78,7 +118,7 @@ TEST_F(WinMainTest, SettingsFileWithoutLogNameReportsInsteadOfOfferingANewLog) {
 
 TEST_F(WinMainTest, EmptySettingsGiveTheDefaults) {
     writePrefs([](plistDict&) {});
-    w->now = [] { return QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone(5 * 3600 + 1800)); };
+    Clock::fix(QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone(5 * 3600 + 1800)));
     w->Event_Open();
     EXPECT_EQ(w->UTCOffset, 330); // automatic UTC is on by default
     EXPECT_EQ(w->DateFormat, "DMY");
@@ -155,6 +195,9 @@ TEST_F(WinMainTest, SettingConversionsAtStartUp) {
         plist p(xdg.path("case.plist"));
         p.root->SetBoolean("AutoUTC", false);
         p.root->SetInteger(c.key, c.value);
+        // Each case is a fresh start: the date order and the distance unit live in the records'
+        // settings, not in the window.
+        RecordsSettings::reset();
         WinMain m;
         m.ReadGeneralSettings(*p.root, QDateTime::currentDateTime());
         m.ReadBandLimits(*p.root);
@@ -342,35 +385,34 @@ TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
     w->EditMode->setText("ssb");
     w->ReopenWindows(d);
     EXPECT_TRUE(theApp().WinDrawerIsOpen);
-    EXPECT_EQ(AppStandins::requests, (QStringList{"show:WinSunData", "show:WinBandMap", "show:WinCW"}));
-    EXPECT_FALSE(EntryStandIns::state().cwVisible); // the form's mode is not CW
-    EXPECT_TRUE(AppStandins::terminals().empty());
+    EXPECT_EQ(askedCalls(), (QStringList{"show:WinSunData", "show:WinBandMap", "show:WinCW"}));
+    EXPECT_FALSE(WinCW::instance().visible); // the form's mode is not CW
+    EXPECT_TRUE(WinTerminal::all().empty());
     EXPECT_FALSE(theApp().WinTNCIsOpen);
     // The reopened windows are the program's own, as if opened from the menus: the next quit
     // writes their flags again.
     EXPECT_TRUE(theApp().WinSunIsOpen);
     EXPECT_TRUE(theApp().WinCWisOpen);
-    EXPECT_TRUE(AppStandins::bandMapExists && AppStandins::bandMapShown);
-    ASSERT_EQ(AppStandins::addBandMaps().size(), 2u);
-    EXPECT_EQ(AppStandins::addBandMaps()[0]->PopBand, 4);
-    EXPECT_EQ(AppStandins::addBandMaps()[1]->PopBand, 9);
+    EXPECT_TRUE(Windows::IsOpen("WinBandMap"));
+    ASSERT_EQ(WinAddBandMap::all().size(), 2u);
+    EXPECT_EQ(WinAddBandMap::all()[0]->PopBand, 4);
+    EXPECT_EQ(WinAddBandMap::all()[1]->PopBand, 9);
 
-    AppStandins::reset();
-    standInWindows() = StandInWindows{};
+    resetStandIns();
     QFile log(xdg.path("l.rsd"));
     ASSERT_TRUE(log.open(QIODevice::WriteOnly));
     log.close();
     DBModul::SetDBase(xdg.path("l.rsd"));
     w->EditMode->setText("cw");
     w->ReopenWindows(d);
-    const auto& terminals = AppStandins::terminals();
+    const auto& terminals = WinTerminal::all();
     ASSERT_EQ(terminals.size(), 2u); // 12 is beyond the numbers that come back
     EXPECT_EQ(terminals[0]->myindex, 1);
     EXPECT_EQ(terminals[0]->PopCluster, 0);
     EXPECT_EQ(terminals[1]->myindex, 3);
     EXPECT_EQ(terminals[1]->PopCluster, 2);
     EXPECT_TRUE(theApp().WinTNCIsOpen);
-    EXPECT_TRUE(EntryStandIns::state().cwVisible);
+    EXPECT_TRUE(WinCW::instance().visible);
     EXPECT_TRUE(theApp().WinTerminalIsOpen);
 
     // The quit writes the same set again.

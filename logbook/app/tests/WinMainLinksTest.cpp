@@ -1,7 +1,9 @@
 // The main window's local links with plain peers, and the command dispatcher.
-#include "WinMainTestSupport.h"
-
-#include "Standins_LogFile.h"
+#include "logbook/app/EntrySpeech.h"
+#include "logbook/app/tests/WinMainTestSupport.h"
+#include "logbook/cluster/WinBandMap.h"
+#include "logbook/operating/WinCW.h"
+#include "logbook/rig/TRCVR.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -41,14 +43,15 @@ TEST_F(WinMainTest, EachLinkListensTakesAPlainPeerAndListensAgainWhenItDrops) {
         // The same commands whatever the split between two reads.
         const QByteArray all = framed({"CheckCall,dl1abc", "nocomma", "Unknown,1", "checkcall,ea8xyz"});
         for (qsizetype cut = 0; cut <= all.size(); ++cut) {
-            StandIns::calls.clear();
+            callsEntered.clear();
+            w->StaticCall->clear();
             writeAll(fd, all.left(cut));
             QTest::qWait(1);
             writeAll(fd, all.mid(cut));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return at("EditCallLostFocus EA8XYZ") >= 0; }, 5000)) << cut;
-            const QStringList got = StandIns::calls.filter("EditCallLostFocus");
-            EXPECT_EQ(got, (QStringList{"EditCallLostFocus DL1ABC", "EditCallLostFocus EA8XYZ"}))
-                << "cut " << cut;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return callsEntered.contains("EA8XYZ"); }, 5000)) << cut;
+            EXPECT_EQ(callsEntered, (QStringList{"DL1ABC", "EA8XYZ"})) << "cut " << cut;
+            // Each was checked as the call field's lost focus checks it.
+            EXPECT_EQ(w->StaticCall->text(), "EA8XYZ") << "cut " << cut;
         }
         ::close(fd);
         ASSERT_TRUE(QTest::qWaitFor([&] { return l.link->state() == LocalLink::State::Listening; }, 5000));
@@ -66,7 +69,7 @@ TEST_F(WinMainTest, RouterLinkPassesTransceiverBytesAndSendsThePortCommandOnlyTh
     for (const bool throughRouter : {false, true}) {
         SCOPED_TRACE(throughRouter);
         TRCVR::UseMKforTRX = throughRouter;
-        StandIns::calls.clear();
+        askedCalls().clear();
         w->IPCRouter->recoverByListening();
         const int fd = connectPlain(xdg.path("router"));
         ASSERT_GE(fd, 0);
@@ -81,14 +84,14 @@ TEST_F(WinMainTest, RouterLinkPassesTransceiverBytesAndSendsThePortCommandOnlyTh
 
         // A transceiver byte (a comma too), then a keyer notice, in this order; lower-case prefix;
         // a prefix without its byte carries nothing.
-        StandIns::calls.clear();
+        askedCalls().clear();
         w->CW_Interface = 3;
         theApp().WinCWisOpen = true;
         writeAll(fd, framed({QByteArray("TRX:,"), "CWEcho,K", QByteArray("trx:\x01", 5), "TRX:"}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return at("TrxInfoFromMK 01") >= 0; }, 5000));
-        EXPECT_EQ(StandIns::calls.filter("TrxInfoFromMK"),
+        EXPECT_EQ(askedCalls().filter("TrxInfoFromMK"),
                   (QStringList{"TrxInfoFromMK 2c", "TrxInfoFromMK 01"}));
-        EXPECT_TRUE(standInWindows().cwStaticCWin.endsWith("K"));
+        EXPECT_TRUE(WinCW::instance().StaticCWin.endsWith("K"));
         ::close(fd);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return w->IPCRouter->state() == LocalLink::State::Listening; }, 5000));
@@ -100,7 +103,7 @@ TEST_F(WinMainTest, TransceiverPrefixOnTheOtherLinksGoesToTheDispatcher) {
     const int fd = connectPlain(xdg.path("cartelle"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->IPCCartelle->isConnected(); }, 5000));
     writeAll(fd, framed({QByteArray("TRX:\x05", 5), "CheckCall,g4abc"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return at("EditCallLostFocus G4ABC") >= 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->StaticCall->text() == "G4ABC"; }, 5000));
     EXPECT_EQ(at("TrxInfoFromMK"), -1);
     ::close(fd);
 }
@@ -136,82 +139,95 @@ TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
         QByteArray text;
         std::function<bool()> expected;
     };
-    StandInWindows& win = standInWindows();
-    auto called = [](const char* c) { return at(c) >= 0; };
+    WinCW& win = WinCW::instance();
+    // The call check shows the call; the spoken result follows it only with its menu mark; Save
+    // ran when it stored, failed or refused with a beep.
+    auto checked = [&](const char* call) { return w->StaticCall->text() == call; };
+    RecordingSpeech speech;
+    EntrySpeech::install(&speech);
+    auto spoken = [&] { return !speech.said.isEmpty(); };
+    auto saveRan = [&] { return w->LastSaveFailed || w->LastSaveStored || notes->beeps > 0; };
     const std::vector<Row> rows{
         {"echo through the router",
          [&] {
              w->CW_Interface = 3;
              theApp().WinCWisOpen = true;
-             win.cwStaticCWin = QString(120, 'x');
+             win.StaticCWin = QString(120, 'x');
          },
-         "CWEcho,E", [&] { return win.cwStaticCWin == QString(100, 'x') + "E"; }},
+         "CWEcho,E", [&] { return win.StaticCWin == QString(100, 'x') + "E"; }},
         {"echo refused: keyer on a serial port",
          [&] {
              w->CW_Interface = 1;
              theApp().WinCWisOpen = true;
          },
-         "CWEcho,E", [&] { return win.cwStaticCWin.isEmpty(); }},
+         "CWEcho,E", [&] { return win.StaticCWin.isEmpty(); }},
         {"echo dropped: CW window closed",
          [&] {
              w->CW_Interface = 3;
              theApp().WinCWisOpen = false;
          },
-         "CWEcho,E", [&] { return win.cwStaticCWin.isEmpty(); }},
+         "CWEcho,E", [&] { return win.StaticCWin.isEmpty(); }},
         {"speed, CW window closed",
          [&] {
              w->CW_Interface = 3;
              theApp().WinCWisOpen = false;
          },
-         QByteArray("CWSpeed,\x1c", 9), [&] { return w->CWSpeed == 28 && win.cwSlider == 0; }},
+         QByteArray("CWSpeed,\x1c", 9), [&] { return w->CWSpeed == 28 && win.Slider == 0; }},
         {"speed, CW window open",
          [&] {
              w->CW_Interface = 3;
              theApp().WinCWisOpen = true;
          },
-         QByteArray("CWSpeed,\x1c", 9), [&] { return win.cwSlider == 28 && win.cwSpeedSetFromTx; }},
+         QByteArray("CWSpeed,\x1c", 9), [&] { return win.Slider == 28 && win.SpeedSetFromTx; }},
         {"speed refused: WinKeyer", [&] { w->CW_Interface = 1; }, QByteArray("CWSpeed,\x1c", 9),
          [&] { return w->CWSpeed == 0; }},
         {"speed without its byte", [&] { w->CW_Interface = 3; }, "CWSpeed,", [&] { return w->CWSpeed == 0; }},
         {"check call, name in any case", [&] { w->setMark("LogSpeakcallcheckresults", true); },
          "checkcall,dl1abc",
          [&] {
-             return w->EditCall->text() == "DL1ABC" && called("EditCallLostFocus DL1ABC") &&
-                    called("CheckIfNew");
+             return w->EditCall->text() == "DL1ABC" && checked("DL1ABC") && spoken();
          }},
         {"check call without speech", [&] { w->setMark("LogSpeakcallcheckresults", false); },
-         "CheckCall,dl1abc", [&] { return called("EditCallLostFocus") && !called("CheckIfNew"); }},
+         "CheckCall,dl1abc", [&] { return checked("DL1ABC") && !spoken(); }},
         {"check call refused while a logged QSO is edited",
          [&] {
              w->QSOedit = true;
              w->EditCall->setText("OLD");
          },
-         "CheckCall,dl1abc", [&] { return w->EditCall->text() == "OLD" && !called("EditCallLostFocus"); }},
+         "CheckCall,dl1abc", [&] { return w->EditCall->text() == "OLD" && w->StaticCall->text().isEmpty(); }},
         {"log call", [] {}, "LogCall,f5xyz",
-         [&] { return called("EditCallLostFocus F5XYZ") && called("PushSaveQSO F5XYZ"); }},
+         [&] { return checked("F5XYZ") && saveRan(); }},
         {"log call refused while editing", [&] { w->QSOedit = true; }, "LogCall,f5xyz",
-         [&] { return !called("PushSaveQSO"); }},
-        {"text without comma", [] {}, "CheckCall", [&] { return StandIns::calls.isEmpty(); }},
-        {"unknown name", [] {}, "Hello,world", [&] { return StandIns::calls.isEmpty(); }},
-        {"empty text", [] {}, "", [&] { return StandIns::calls.isEmpty(); }},
+         [&] { return !saveRan(); }},
+        {"text without comma", [] {}, "CheckCall", [&] { return callsEntered.isEmpty() && askedCalls().isEmpty(); }},
+        {"unknown name", [] {}, "Hello,world", [&] { return callsEntered.isEmpty() && askedCalls().isEmpty(); }},
+        {"empty text", [] {}, "", [&] { return callsEntered.isEmpty() && askedCalls().isEmpty(); }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        StandIns::calls.clear();
-        win = StandInWindows{};
+        WinCW::reset();
         w->QSOedit = false;
         w->CWSpeed = 0;
         w->EditCall->clear();
+        w->StaticCall->clear();
+        w->EditQRG->setText("14025");
+        w->EditMode->setText("CW");
+        w->LastSaveFailed = w->LastSaveStored = false;
+        notes->clear();
+        speech.said.clear();
         r.given();
+        askedCalls().clear();
+        callsEntered.clear();
         w->AnalyseCmd(r.text);
-        EXPECT_TRUE(r.expected()) << StandIns::calls.join(" / ").toStdString();
+        EXPECT_TRUE(r.expected()) << askedCalls().join(" / ").toStdString();
     }
+    EntrySpeech::install(nullptr);
 }
 
 TEST_F(WinMainTest, AddToMapMovesOneEntryPerBandAndIgnoresWhatCannotBePlaced) {
     struct Map {
-        std::vector<DxSpot>& dx = LogFileWindows::BandMapDx();
-        std::vector<double>& SortArray = LogFileWindows::BandMapSortArray();
+        std::vector<DxSpot>& dx = WinBandMap::Get().dx;
+        std::vector<double>& SortArray = WinBandMap::Get().SortArray;
     } win;
     win.dx.clear();
     win.SortArray.clear();
@@ -232,7 +248,7 @@ TEST_F(WinMainTest, AddToMapMovesOneEntryPerBandAndIgnoresWhatCannotBePlaced) {
     ASSERT_EQ(win.dx.size(), 2u);
     EXPECT_EQ(win.dx[0].xband, 3); // sorted by frequency: 40 m first
     EXPECT_EQ(win.dx[0].qrg, 7012.5);
-    EXPECT_TRUE(AppStandins::bandMapExists);
+    EXPECT_TRUE(WinBandMap::Exists());
     // Mended: nothing to place.
     w->AnalyseCmd("AddToMap,");
     w->EditQRG->setText("26000");

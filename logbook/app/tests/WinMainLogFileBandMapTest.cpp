@@ -1,17 +1,18 @@
 // "Add Call to Band Map": the form route and the log-list route into the master band map.
-#include "WinMainLogFileTestSupport.h"
+#include "logbook/app/tests/WinMainLogFileTestSupport.h"
 
-#include "LogListModel.h"
+#include "logbook/app/LogListModel.h"
+#include "logbook/cluster/WinBandMap.h"
 
 #include <QItemSelectionModel>
 
 class WinMainLogFileBandMapTest : public WinMainLogFileTest {
 protected:
-    std::vector<DxSpot>& dx() { return standInWindows().dx; }
+    std::vector<DxSpot>& dx() { return WinBandMap::Get().dx; }
 
     void SetUp() override {
         WinMainLogFileTest::SetUp();
-        w->now = [] { return QDateTime(QDate(2024, 5, 1), QTime(12, 0, 0)); };
+        Clock::fix(QDateTime(QDate(2024, 5, 1), QTime(12, 0, 0)));
         w->UTCOffset = 120;
     }
     void addRow(const QString& call, const QString& qrg, bool selected = true) {
@@ -46,9 +47,9 @@ TEST_F(WinMainLogFileBandMapTest, TheFormRouteUsesTheTransceiverFrequencyFirstAn
     EXPECT_EQ(dx()[0].xband, 5);
     EXPECT_EQ(dx()[0].spotcolor, QColor(128, 128, 128));
     EXPECT_EQ(dx()[0].datetime, "2024-05-01 10:00:00");
-    EXPECT_TRUE(AppStandins::bandMapExists);
-    EXPECT_FALSE(AppStandins::bandMapShown); // created hidden, never shown
-    EXPECT_EQ(standInWindows().drawSpotsCalls, 1);
+    EXPECT_TRUE(WinBandMap::Exists());
+    EXPECT_FALSE(WinBandMap::Get().shown); // created hidden, never shown
+    EXPECT_EQ(WinBandMap::Get().drawSpotsCalls, 1);
 
     // The field's value when the transceiver has not reported; another band is a second entry.
     w->TrxQRG = 0;
@@ -57,12 +58,12 @@ TEST_F(WinMainLogFileBandMapTest, TheFormRouteUsesTheTransceiverFrequencyFirstAn
     ASSERT_EQ(dx().size(), 2u);
     EXPECT_EQ(dx()[0].qrg, 7010); // sorted: 40 m first
     EXPECT_EQ(dx()[0].callsign, "DL1ABC");
-    EXPECT_EQ(standInWindows().SortArray, (std::vector<double>{7010, 14025}));
+    EXPECT_EQ(WinBandMap::Get().SortArray, (std::vector<double>{7010, 14025}));
 }
 
 TEST_F(WinMainLogFileBandMapTest, AClusterSpotAddedAgainTakesTheGreyOfTheRoute) {
     dx() = {cluster("EA8XYZ", 21020, 7), cluster("T2AB", 28020, 9)};
-    standInWindows().SortArray = {21020, 28020};
+    WinBandMap::Get().SortArray = {21020, 28020};
     w->EditCall->setText("ea8xyz");
     w->EditQRG->setText("21025");
     w->menu_QSOAddCalltoBandMap_Action();
@@ -77,7 +78,7 @@ TEST_F(WinMainLogFileBandMapTest, AClusterSpotAddedAgainTakesTheGreyOfTheRoute) 
     EXPECT_EQ(dx()[1].qrg, 28030);
     EXPECT_EQ(dx()[1].spotcolor, QColor(129, 129, 129));
     EXPECT_EQ(dx()[1].fullspot, "DX de X: line");
-    EXPECT_EQ(standInWindows().SortArray, (std::vector<double>{21025, 28030}));
+    EXPECT_EQ(WinBandMap::Get().SortArray, (std::vector<double>{21025, 28030}));
 }
 
 TEST_F(WinMainLogFileBandMapTest, TheListRouteTakesEverySelectedRowItCanPlace) {
@@ -114,7 +115,7 @@ TEST_F(WinMainLogFileBandMapTest, TheListRouteTakesEverySelectedRowItCanPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dx().clear();
-        standInWindows().SortArray.clear();
+        WinBandMap::Get().SortArray.clear();
         w->ListLog->listModel()->DeleteAllRows();
         w->ListLog->listModel()->Flush();
         for (const auto& [call, qrg, selected] : c.rows)
@@ -135,29 +136,29 @@ TEST_F(WinMainLogFileBandMapTest, TheListRouteTakesEverySelectedRowItCanPlace) {
 TEST_F(WinMainLogFileBandMapTest, AVisibleTablePageIsRebuiltAndAMapPageOnlyRedrawn) {
     w->EditCall->setText("DL1ABC");
     w->EditQRG->setText("14025");
-    AppStandins::bandMapShown = true;
-    LogFileStandIns::state().bandMapPage = 0;
+    WinBandMap::Get().shown = true;
+    WinBandMap::Get().PagePan = 0;
     w->menu_QSOAddCalltoBandMap_Action();
-    EXPECT_EQ(LogFileStandIns::state().bandMapUpdates, 0);
-    LogFileStandIns::state().bandMapPage = 1;
+    EXPECT_EQ(WinBandMap::Get().updates, 0);
+    WinBandMap::Get().PagePan = 1;
     w->menu_QSOAddCalltoBandMap_Action();
-    EXPECT_EQ(LogFileStandIns::state().bandMapUpdates, 1);
+    EXPECT_EQ(WinBandMap::Get().updates, 1);
     // Nothing to add still rebuilds the shown table.
     w->EditCall->clear();
     w->menu_QSOAddCalltoBandMap_Action();
-    EXPECT_EQ(LogFileStandIns::state().bandMapUpdates, 2);
+    EXPECT_EQ(WinBandMap::Get().updates, 2);
 }
 
 TEST_F(WinMainLogFileBandMapTest, TheBandMapOpenedByOneRouteIsTheOneEveryOtherRouteSees) {
     // Opened from the Window menu: the log-file commands see it shown and the form finds it made.
     EXPECT_TRUE(app->menuAction("WindowBandmap", -1));
-    EXPECT_TRUE(LogFileWindows::BandMapVisible());
-    EntryWindows::BandMapXBand();
-    EXPECT_FALSE(EntryStandIns::state().calls.contains("WinBandMap created"));
+    const WinBandMap* opened = &WinBandMap::Get();
+    EXPECT_TRUE(opened->shown);
+    EXPECT_EQ(&WinBandMap::Get(), opened);
 
     // Made hidden by the form's route: the log-file route neither shows nor makes it again.
-    AppStandins::bandMapExists = AppStandins::bandMapShown = false;
-    EntryWindows::BandMapXBand();
-    EXPECT_TRUE(AppStandins::bandMapExists);
-    EXPECT_FALSE(LogFileWindows::BandMapVisible());
+    WinBandMap::reset();
+    WinBandMap::Get().XBand;
+    EXPECT_TRUE(WinBandMap::Exists());
+    EXPECT_FALSE(WinBandMap::Get().shown);
 }

@@ -1,18 +1,21 @@
 // The Log and File menu commands on whole log files, and the main window's cluster, map, spot-database
 // and check-mark commands.
-#include "WinMainLogFileTestSupport.h"
+#include "logbook/app/tests/WinMainLogFileTestSupport.h"
 
-#include "LogListModel.h"
-#include "Standins_Entry.h"
+#include "logbook/app/LogListModel.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/online/QRZ.h"
+#include "logbook/search/WinProgress.h"
 
 #include <QItemSelectionModel>
 
 namespace {
 
 void addTerminal() {
-    auto t = std::make_unique<AppStandins::TerminalWindow>();
+    auto t = std::make_unique<WinTerminal>();
     t->myindex = 1;
-    AppStandins::terminals().push_back(std::move(t));
+    WinTerminal::all().push_back(std::move(t));
 }
 
 } // namespace
@@ -39,7 +42,7 @@ TEST_F(WinMainLogFileCommandsTest, CommandsOnManyQSOsRefuseWithATerminalOpenOrWi
         {&WinMain::menu_LogImportCabrillo_Action, "modal:WinCabrillo"},
         {&WinMain::menu_LogImportPindral_Action, "modal:WinPindralImport"},
         {&WinMain::menu_FileRecountDXCCs_Action, "show:WinRecount"},
-        {&WinMain::menu_LogImportPindralQSL_Action, "WinProgress.show"},
+        {&WinMain::menu_LogImportPindralQSL_Action, "WinProgress"},
     };
     const QString disconnect = Localisations::Msg_Psedisconnectfromthedxclusterfirst_();
     const QString noLog = Localisations::Msg_ThereisnoopenLogfile();
@@ -57,7 +60,7 @@ TEST_F(WinMainLogFileCommandsTest, CommandsOnManyQSOsRefuseWithATerminalOpenOrWi
     };
     const QString log = makeLog("refusal", 1);
     for (const Situation& s : situations) {
-        AppStandins::terminals().clear();
+        WinTerminal::all().clear();
         if (s.terminal) addTerminal();
         theApp().WinTNCIsOpen = s.tnc;
         if (s.log)
@@ -67,17 +70,23 @@ TEST_F(WinMainLogFileCommandsTest, CommandsOnManyQSOsRefuseWithATerminalOpenOrWi
         for (const auto& [handler, opened] : commands) {
             SCOPED_TRACE(std::string(s.name) + " / " + opened.toStdString());
             notes->clear();
-            LogFileStandIns::reset();
+            askedCalls().clear();
+            WinProgress::reset();
+            QStringList progress;
+            WinProgress::InstallRecorder([&](const QString& what) { progress << what; });
             notes->files.push_back(xdg.path("nothing-to-read.txt")); // the QSO-list import's dialog
             EXPECT_TRUE((w.get()->*handler)());
             if (s.message.isEmpty()) {
                 EXPECT_TRUE(notes->messages.isEmpty());
-                EXPECT_TRUE(LogFileStandIns::state().calls.contains(opened));
+                // The QSO-list import shows its progress; the others open their windows.
+                EXPECT_TRUE(opened == "WinProgress" ? progress.contains("show") : askedCalls().contains(opened));
             } else {
                 EXPECT_EQ(notes->messages, QStringList{s.message});
                 EXPECT_EQ(notes->beeps, 0);
-                EXPECT_TRUE(LogFileStandIns::state().calls.isEmpty());
+                EXPECT_TRUE(askedCalls().isEmpty());
+                EXPECT_TRUE(progress.isEmpty());
             }
+            WinProgress::InstallRecorder(nullptr);
         }
     }
 }
@@ -153,13 +162,15 @@ TEST_F(WinMainLogFileCommandsTest, TheQSOListImportSavesEveryEntryWithUploadsToS
     }
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        LogFileStandIns::reset();
+        QStringList progress;
+        WinProgress::InstallRecorder([&](const QString& what) { progress << what; });
         notes->files.push_back(list);
         w->menu_LogImportPindralQSL_Action();
         EXPECT_EQ(qsoCount(log), 3 * round); // no duplicate check: a second import stores them again
-        EXPECT_EQ(LogFileStandIns::state().progressMaximum, 3);
-        EXPECT_EQ(LogFileStandIns::state().progressValues, (QList<int>{1, 2, 3, 4, 0}));
-        EXPECT_FALSE(LogFileStandIns::state().progressShown);
+        EXPECT_EQ(progress, (QStringList{"show", "maximum 0", "maximum 3", "value 1", "value 2", "value 3",
+                                         "value 4", "value 0", "close"}));
+        EXPECT_EQ(WinProgress::existing(), nullptr);
+        WinProgress::InstallRecorder(nullptr);
     }
     SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("select count(*) from logbook where lotwqsl='W' and eqsl='W'").getInt(), 6);
@@ -194,30 +205,30 @@ TEST_F(WinMainLogFileCommandsTest, TheAnnouncementGoesOnlyToAConnectedDefaultTer
     w->LastManager = "";
     w->menu_ClusterCommandAnnlastloggedQSO_Action(); // terminal closed: nothing at all
     EXPECT_TRUE(notes->messages.isEmpty());
-    EXPECT_TRUE(LogFileStandIns::state().clusterWritten.isEmpty());
+    EXPECT_TRUE(WinTerminal::written.isEmpty());
 
     theApp().WinTerminalIsOpen = true;
     w->menu_ClusterCommandAnnlastloggedQSO_Action();
     EXPECT_EQ(notes->messages, QStringList{Localisations::Msg_Notconnected()});
     EXPECT_EQ(notes->beeps, 1);
-    EXPECT_TRUE(LogFileStandIns::state().clusterWritten.isEmpty());
+    EXPECT_TRUE(WinTerminal::written.isEmpty());
 
     notes->clear();
-    LogFileStandIns::state().clusterConnected = true;
+    WinTerminal::connected = true;
     w->menu_ClusterCommandAnnlastloggedQSO_Action();
     EXPECT_TRUE(notes->messages.isEmpty());
-    EXPECT_EQ(LogFileStandIns::state().clusterWritten, (QList<QByteArray>{"dx 21010 T2AB \r\n"}));
+    EXPECT_EQ(WinTerminal::written, (QList<QByteArray>{"dx 21010 T2AB \r\n"}));
 }
 
 TEST_F(WinMainLogFileCommandsTest, SpotDatabaseAdditionFromTheFormOrTheOneSelectedRow) {
     w->UTCOffset = 90;
-    w->now = [] { return QDateTime(QDate(2024, 5, 1), QTime(0, 30, 0)); };
+    Clock::fix(QDateTime(QDate(2024, 5, 1), QTime(0, 30, 0)));
     w->EditCall->setText("  EA8XYZ ");
     w->EditManager->setText(" DL1ABC ");
     w->EditIota->setText("");
     w->menu_QSOAddCalltoDXspotDB_Action();
-    ASSERT_EQ(LogFileStandIns::state().spotsSaved.size(), 1u);
-    const DXSpots::DxSpotRecord& r = LogFileStandIns::state().spotsSaved[0];
+    ASSERT_EQ(DXSpots::saved.size(), 1u);
+    const DXSpots::DxSpotRecord& r = DXSpots::saved[0];
     EXPECT_EQ(r.dxcall, "EA8XYZ");
     EXPECT_EQ(r.manager, "DL1ABC");
     EXPECT_EQ(r.iota, "");
@@ -232,20 +243,20 @@ TEST_F(WinMainLogFileCommandsTest, SpotDatabaseAdditionFromTheFormOrTheOneSelect
     addRow({{3, "W1AW"}, {19, ""}, {23, ""}});
     select(0);
     w->menu_QSOAddCalltoDXspotDB_Action();
-    ASSERT_EQ(LogFileStandIns::state().spotsSaved.size(), 2u);
-    EXPECT_EQ(LogFileStandIns::state().spotsSaved[1].dxcall, "T2AB");
-    EXPECT_EQ(LogFileStandIns::state().spotsSaved[1].iota, "OC-015");
+    ASSERT_EQ(DXSpots::saved.size(), 2u);
+    EXPECT_EQ(DXSpots::saved[1].dxcall, "T2AB");
+    EXPECT_EQ(DXSpots::saved[1].iota, "OC-015");
     EXPECT_TRUE(w->ListLog->selectedRows().isEmpty());
     select(1);
     w->menu_QSOAddCalltoDXspotDB_Action();
-    EXPECT_EQ(LogFileStandIns::state().spotsSaved.size(), 2u);
+    EXPECT_EQ(DXSpots::saved.size(), 2u);
     EXPECT_TRUE(w->ListLog->selectedRows().isEmpty());
 }
 
 TEST_F(WinMainLogFileCommandsTest, StationCommandsTakeFieldsThenTheRowAndLookUpWithoutALocator) {
     QRZ::UserName.clear();
     QRZ::Password.clear();
-    EntryStandIns::reset();
+    askedCalls().clear();
     // A 4-character locator is completed to the middle of its square for Google Earth.
     w->EditLocator->setText("JN58");
     w->menu_MapsCallinGoogleEarth_Action();
@@ -262,7 +273,7 @@ TEST_F(WinMainLogFileCommandsTest, StationCommandsTakeFieldsThenTheRowAndLookUpW
     w->menu_MapsCallinGoogleEarth_Action();
     w->menu_MapsCallinGoogleMaps_Action();
     EXPECT_TRUE(launches.launches.isEmpty());
-    EXPECT_TRUE(EntryStandIns::state().calls.filter("QRZ.GetStationData").isEmpty());
+    EXPECT_TRUE(askedCalls().filter("QRZ.GetStationData").isEmpty());
 
     // With credentials the call is looked up; the row supplies what the fields lack.
     QRZ::UserName = "u";
@@ -272,11 +283,11 @@ TEST_F(WinMainLogFileCommandsTest, StationCommandsTakeFieldsThenTheRowAndLookUpW
     select(0);
     w->menu_MapsCallinGoogleEarth_Action();
     EXPECT_TRUE(w->ShowQRZLocator);
-    EXPECT_TRUE(EntryStandIns::state().calls.contains("QRZ.GetStationData T2AB"));
+    EXPECT_TRUE(askedCalls().contains("QRZ.GetStationData T2AB"));
     w->StnGMKeepFocus = false;
     w->menu_MapsCallinGoogleMaps_Action();
     EXPECT_TRUE(w->StnGMKeepFocus);
-    EXPECT_TRUE(AppStandins::requests.contains("show:WinGMLocatorView"));
+    EXPECT_TRUE(askedCalls().contains("show:WinGMLocatorView"));
     QRZ::UserName.clear();
     QRZ::Password.clear();
 }
@@ -285,12 +296,12 @@ TEST_F(WinMainLogFileCommandsTest, TheTwoCheckMarksInvert) {
     for (const char* item : {"LogSpeakcallcheckresults", "MapsAutoStationGoogleMaps"}) {
         SCOPED_TRACE(item);
         const bool before = w->mark(item);
-        w->LogFileMenuAction(item, -1);
+        w->menuAction(item, -1);
         EXPECT_EQ(w->mark(item), !before);
-        w->LogFileMenuAction(item, -1);
+        w->menuAction(item, -1);
         EXPECT_EQ(w->mark(item), before);
     }
-    EXPECT_FALSE(w->LogFileMenuAction("NoSuchItem", -1));
+    EXPECT_FALSE(w->menuAction("NoSuchItem", -1));
 }
 
 // Where the map commands point: the country's reference locator, or the station's locator with a

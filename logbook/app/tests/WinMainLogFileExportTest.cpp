@@ -1,11 +1,11 @@
 // The ADIF export of the log list: byte for byte against a golden file, read back by a reader of
 // its own, only the selected rows when there are any, and a clear message when the file cannot be
 // written.
-#include "WinMainLogFileTestSupport.h"
+#include "logbook/app/tests/WinMainLogFileTestSupport.h"
 
-#include "ADIF.h"
-#include "AdifSettings.h"
-#include "LogListModel.h"
+#include "logbook/app/LogListModel.h"
+#include "logbook/formats/ADIF.h"
+#include "logbook/formats/AdifSettings.h"
 
 #include <QItemSelectionModel>
 #include <QProcess>

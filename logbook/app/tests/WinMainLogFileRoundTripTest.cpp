@@ -1,12 +1,10 @@
 // The log-file commands end to end on the real window: the first run creates a log, a new log is made
 // through the menu, a QSO is saved with the window's own Save button, the list is exported as ADIF,
 // another log is opened and then the first one again.
-#include "WinMainEntryTestSupport.h"
+#include "logbook/app/tests/WinMainEntryTestSupport.h"
 
-#include "LogListModel.h"
-#include "MenuBar1.h"
-#include "Standins_App.h"
-#include "Standins_LogFile.h"
+#include "logbook/app/LogListModel.h"
+#include "logbook/app/MenuBar1.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -30,15 +28,13 @@ class WinMainLogFileRoundTripTest : public WinMainEntryTest {
 protected:
     void SetUp() override {
         WinMainEntryTest::SetUp();
-        LogFileStandIns::reset();
-        AppStandins::reset();
+        resetStandIns();
         app->quitProgram = [] {};
         app->quitWaitMs = 0;
         bar->setFrontWindowProvider([this] { return static_cast<QWidget*>(w.get()); });
     }
     void TearDown() override {
-        LogFileStandIns::reset();
-        AppStandins::reset();
+        resetStandIns();
         WinMainEntryTest::TearDown();
     }
 

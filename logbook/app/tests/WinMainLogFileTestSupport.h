@@ -3,13 +3,11 @@
 // A main window with the log-file commands' stand-ins recording, the small country list of the
 // migration fixtures, and helpers for log files and their bytes.
 
-#include "WinMainTestSupport.h"
+#include "logbook/app/tests/WinMainTestSupport.h"
 
-#include "../../db/tests/MigrationTestSupport.h"
+#include "logbook/db/tests/MigrationTestSupport.h"
 
-#include "DBModul_Migrations.h"
-#include "Standins_App.h"
-#include "Standins_LogFile.h"
+#include "logbook/db/DBModul_Migrations.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -20,15 +18,13 @@ protected:
 
     void SetUp() override {
         WinMainTest::SetUp();
-        LogFileStandIns::reset();
-        AppStandins::reset();
+        resetStandIns();
         app->quitProgram = [this] { quitAsked = true; };
         app->quitWaitMs = 0;
         migtest::loadCountries(xdg);
     }
     void TearDown() override {
-        LogFileStandIns::reset();
-        AppStandins::reset();
+        resetStandIns();
         DXCC::Reset();
         WinMainTest::TearDown();
     }

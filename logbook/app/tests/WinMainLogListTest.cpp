@@ -1,6 +1,6 @@
 // The log list on the real window against a real log file: the search bar and its bound values,
 // sorting, view modes and the year list, the column menu, the width sets and the double click.
-#include "WinMainEntryTestSupport.h"
+#include "logbook/app/tests/WinMainEntryTestSupport.h"
 
 #include <QTimeZone>
 
@@ -132,11 +132,12 @@ TEST_F(WinMainLogListTest, ViewModesStartAtTheUtcYearAndTheYearListCoversEveryYe
     logAt("F5XYZ", "2023-12-31 23:30:00");
     logAt("K1ABC", "2024-01-01 00:10:00");
     // 00:30 local on 1 January 2025, one hour ahead of UTC: still 2024 in UTC.
-    w->now = [] { return QDateTime(QDate(2025, 1, 1), QTime(0, 30), QTimeZone::utc()); };
+    Clock::fix(QDateTime(QDate(2025, 1, 1), QTime(0, 30), QTimeZone::utc()));
     w->UTCOffset = 60;
     w->PopLog->setCurrentIndex(1);
     EXPECT_EQ(listedCalls(), QStringList{"K1ABC"});
-    EXPECT_TRUE(DBModul::LogQueryString().sql.contains("logbook  where datetime>='2024-01-01 00:00:00'"));
+    EXPECT_TRUE(DBModul::LogQueryString().sql.contains("logbook  where datetime>=?"));
+    EXPECT_EQ(DBModul::LogQueryString().values, DBModul::Values{QStringLiteral("2024-01-01 00:00:00")});
     w->PopLog->setCurrentIndex(2);
     EXPECT_EQ(listedCalls(), (QStringList{"F5XYZ", "K1ABC"})); // the list shows the newest at its end
     w->PopLog->setCurrentIndex(3);

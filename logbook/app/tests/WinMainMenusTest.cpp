@@ -1,7 +1,10 @@
 // The main window's menu enabling, keys and geometry.
-#include "WinMainTestSupport.h"
+#include "logbook/app/tests/WinMainTestSupport.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/LookupViews.h"
+#include "logbook/operating/WinRTTY.h"
 
-#include "Standins_Entry.h"
+#include <QRegularExpression>
 
 #include <deque>
 
@@ -125,7 +128,7 @@ TEST_F(WinMainTest, FunctionKeysAndEscapeByMode) {
         int key;      // held function key (35: F3 and F5)
         QString text; // key text
         bool consumed;
-        QString call; // what the handler ran
+        QString call; // what the handler ran ("ClearForm": the form was cleared)
     };
     const std::vector<Case> cases{
         {"digital memory", "RTTY", 0, 1, 0, true, false, 2, "", true, "WinRTTY.SendMemory 2"},
@@ -143,20 +146,26 @@ TEST_F(WinMainTest, FunctionKeysAndEscapeByMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StandIns::calls.clear();
+        askedCalls().clear();
         w->EditMode->setText(c.mode);
         w->CW_Interface = c.cw;
-        standInWindows().RTTYInterface = c.rttyIf;
-        standInWindows().PSKInterface = c.pskIf;
+        WinRTTY::instance().RTTYInterface = c.rttyIf;
+        WinRTTY::instance().PSKInterface = c.pskIf;
         theApp().WinRTTYisOpen = c.rttyOpen;
         w->PushCancel->setVisible(c.editing);
         held = c.key;
-        EntryStandIns::state().calls.clear(); // what the mode field's change asked
+        w->EditCall->setText("K1ABC");
+        askedCalls().clear(); // what the mode and call fields' changes asked
         EXPECT_EQ(w->KeyDown(c.text), c.consumed);
-        // The window's own steps and those of the digital-mode window's stand-in.
-        const QStringList calls = StandIns::calls + EntryStandIns::state().calls;
+        const bool cleared = c.call == "ClearForm";
+        EXPECT_EQ(w->EditCall->text().isEmpty(), cleared);
+        // What the keyer, the rig ports and the digital-mode window were asked.
+        const QStringList calls = askedCalls();
         if (c.call.isEmpty())
             EXPECT_TRUE(calls.isEmpty()) << calls.join(" / ").toStdString();
+        else if (cleared)
+            EXPECT_TRUE(calls.filter(QRegularExpression("^(SendCWMem|CancelCW|WinRTTY)")).isEmpty())
+                << calls.join(" / ").toStdString();
         else
             EXPECT_FALSE(calls.filter(c.call).isEmpty()) << calls.join(" / ").toStdString();
     }
@@ -206,7 +215,7 @@ TEST_F(WinMainTest, DrawerTriangleAndAutomaticMaps) {
     w->resize(1200, 600);
     w->DisclosureDrawer->setChecked(false);
     EXPECT_TRUE(theApp().WinDrawerIsOpen);
-    EXPECT_EQ(standInWindows().drawerHeight, 570);
+    EXPECT_EQ(WinDrawer().height, 570);
     w->DisclosureDrawer->setChecked(true);
     EXPECT_FALSE(theApp().WinDrawerIsOpen);
 
@@ -228,12 +237,12 @@ TEST_F(WinMainTest, AHeldFunctionKeySendsItsMemoryFromAnyKeyEvent) {
     w->show();
     QTest::keyPress(w->EditCall, Qt::Key_F3);
     EXPECT_GE(at("SendCWMem 3"), 0);
-    StandIns::calls.clear();
+    askedCalls().clear();
     QTest::keyClick(w->EditCall, Qt::Key_Escape); // F3 still held: memory 3 again, no stop
     EXPECT_GE(at("SendCWMem 3"), 0);
     EXPECT_EQ(at("CancelCW"), -1);
     QTest::keyRelease(w->EditCall, Qt::Key_F3);
-    StandIns::calls.clear();
+    askedCalls().clear();
     QTest::keyClick(w->EditCall, Qt::Key_Escape);
     EXPECT_GE(at("CancelCW"), 0);
     EXPECT_EQ(at("SendCWMem"), -1);
@@ -242,7 +251,7 @@ TEST_F(WinMainTest, AHeldFunctionKeySendsItsMemoryFromAnyKeyEvent) {
     QTest::keyPress(w->EditCall, Qt::Key_F5);
     QEvent away(QEvent::ApplicationDeactivate);
     QCoreApplication::sendEvent(qApp, &away);
-    StandIns::calls.clear();
+    askedCalls().clear();
     QTest::keyClick(w->EditCall, Qt::Key_Escape);
     EXPECT_GE(at("CancelCW"), 0);
     EXPECT_EQ(at("SendCWMem"), -1);

@@ -1,6 +1,6 @@
 // Save on the real window: the check order, storing a new QSO end to end, failures that keep the
 // form, one Save at a time, single and multiple edits and deletion against a real log file.
-#include "WinMainEntryTestSupport.h"
+#include "logbook/app/tests/WinMainEntryTestSupport.h"
 
 #include <QTimeZone>
 

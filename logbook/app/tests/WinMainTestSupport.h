@@ -1,19 +1,20 @@
 #pragma once
 
-#include "App.h"
-#include "DBModul.h"
-#include "DXCC.h"
-#include "ExternalActions.h"
-#include "LocalLink.h"
-#include "PlainPeer.h"
-#include "MenuBar1.h"
-#include "Paths.h"
-#include "RecordingNotifier.h"
-#include "Standins_App.h"
-#include "Standins_Entry.h"
-#include "TempXdg.h"
-#include "WinMain.h"
-#include "plist.h"
+#include "common/platform/ExternalActions.h"
+#include "common/platform/LocalLink.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/records/DXCC.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/StandInRecorder.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/formats/ADIF.h"
+#include "testing/PlainPeer.h"
+#include "testing/RecordingNotifier.h"
+#include "testing/TempXdg.h"
 
 #include <gtest/gtest.h>
 
@@ -32,19 +33,18 @@ protected:
     TempXdg xdg;
     ScopedRecordingNotifier notes;
     ExternalActions::Recorder launches;
+    StandInRecorder asked;
     std::unique_ptr<App> app;
     std::unique_ptr<MenuBar1> bar;
     std::unique_ptr<WinMain> w;
     int quitCode = -1;
+    // The calls that arrived in the call field, in order, as the operator sees them.
+    QStringList callsEntered;
 
     void SetUp() override {
         ExternalActions::installRecorder(&launches);
-        StandIns::calls.clear();
-        StandIns::tracing = true;
-        standInWindows() = StandInWindows{};
-        EntryStandIns::reset();
-        FLdigi::FldigiCommand.clear();
-        FLdigi::sent.clear();
+        askedCalls().clear();
+        resetStandIns();
         DBModul::Reset();
         app = std::make_unique<App>();
         bar = std::make_unique<MenuBar1>();
@@ -52,12 +52,16 @@ protected:
         w->quitProgram = [this](int code) { quitCode = code; };
         w->networkAvailable = [] { return true; };
         w->SetLinkPaths(xdg.path("router"), xdg.path("mavrette"), xdg.path("cartelle"));
+        QObject::connect(w->EditCall, &QLineEdit::textChanged, [this](const QString& t) {
+            if (!t.isEmpty()) callsEntered << t;
+        });
     }
     void TearDown() override {
+        Clock::release();
         w.reset();
         bar.reset();
         app.reset();
-        AppStandins::reset();
+        resetStandIns();
         DBModul::Reset();
         ExternalActions::installRecorder(nullptr);
     }
@@ -73,8 +77,8 @@ protected:
 
     // Index of the first recorded call starting with `prefix`; -1 when none.
     static int at(const QString& prefix) {
-        for (int i = 0; i < StandIns::calls.size(); ++i)
-            if (StandIns::calls[i].startsWith(prefix)) return i;
+        for (int i = 0; i < askedCalls().size(); ++i)
+            if (askedCalls()[i].startsWith(prefix)) return i;
         return -1;
     }
 };

@@ -1,7 +1,8 @@
 // The fldigi pacing against an XML-RPC server on 127.0.0.1, the clock, the own sun times, colours.
-#include "WinMainTestSupport.h"
+#include "logbook/app/tests/WinMainTestSupport.h"
 
-#include "LocalHttpServer.h"
+#include "logbook/operating/FLdigi.h"
+#include "testing/LocalHttpServer.h"
 
 #include <QPainter>
 #include <QTimeZone>
@@ -56,7 +57,7 @@ TEST_F(WinMainTest, FldigiPollingAlternatesAndNeverQueuesMoreThanTwo) {
     w->TimerFldigiReadQRG->stop();
     QTest::qWait(600);
     rpc.status = 500;
-    StandIns::calls.clear();
+    askedCalls().clear();
     w->EditCall->setText("");
     w->menu_FldigiSendData_Action();
     w->EditCall->setText("EA8XYZ"); // the call as it stands when the request leaves
@@ -103,7 +104,7 @@ TEST_F(WinMainTest, ClockKeepsTheFieldsAtUtcInTheChosenMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format.toStdString() + " mode " + std::to_string(c.mode));
         const QDateTime local(c.local.date(), c.local.time(), QTimeZone(c.offsetSeconds));
-        w->now = [local] { return local; };
+        Clock::fix(local);
         w->AutoUTC = true;
         w->DateFormat = c.format;
         w->QSOedit = c.edit;
@@ -126,7 +127,7 @@ TEST_F(WinMainTest, OwnSunLineAndItsTwilightColour) {
     w->MyLocator = "JO62QM";
     w->UTCOffset = 0;
     w->TwilightHoehe = -12;
-    w->now = [] { return QDateTime(QDate(2024, 6, 21), QTime(12, 0), QTimeZone(0)); };
+    Clock::fix(QDateTime(QDate(2024, 6, 21), QTime(12, 0), QTimeZone(0)));
     w->CalcMySun();
     const QString line = w->StaticMySun->text();
     EXPECT_TRUE(line.startsWith("My SR: ")) << line.toStdString();
@@ -150,7 +151,7 @@ TEST_F(WinMainTest, OwnSunLineAndItsTwilightColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         const QDateTime t(QDate(2024, 6, 21), c.at, QTimeZone(0));
-        w->now = [t] { return t; };
+        Clock::fix(t);
         w->StaticMySun->setText(c.text);
         w->CheckMySun();
         EXPECT_EQ(textColour(w->StaticMySun), c.twilight ? theApp().EditColour : theApp().WindowTextColour);
@@ -164,10 +165,10 @@ TEST_F(WinMainTest, StartUpDownloadsOpenOnlyWhenOnline) {
     });
     w->networkAvailable = [] { return false; };
     w->TimerInit_Action();
-    EXPECT_TRUE(AppStandins::requests.isEmpty());
+    EXPECT_TRUE(askedCalls().isEmpty());
     w->networkAvailable = [] { return true; };
     w->TimerInit_Action();
-    EXPECT_EQ(AppStandins::requests, (QStringList{"show:WinLotWin", "show:WineQSLin"}));
+    EXPECT_EQ(askedCalls(), (QStringList{"show:WinLotWin", "show:WineQSLin"}));
 }
 
 TEST_F(WinMainTest, ColoursOfTheScheme) {

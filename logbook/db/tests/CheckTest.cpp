@@ -1,8 +1,8 @@
-#include "DBModul.h"
-#include "DBModul_Check.h"
-#include "MigrationTestSupport.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Check.h"
+#include "logbook/db/tests/MigrationTestSupport.h"
 
-#include "RecordingNotifier.h"
+#include "testing/RecordingNotifier.h"
 
 using namespace migtest;
 

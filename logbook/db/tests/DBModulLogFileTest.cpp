@@ -1,8 +1,8 @@
 // Creating a log file and the connection rule, on real files, read back with the sqlite3 program.
-#include "DbTestSupport.h"
+#include "logbook/db/tests/DbTestSupport.h"
 
 #ifdef TALVOR_HAVE_PREFS
-#include "plist.h"
+#include "common/prefs/plist.h"
 #endif
 
 #include <QDir>

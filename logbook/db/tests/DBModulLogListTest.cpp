@@ -1,5 +1,5 @@
 // The log lists filled from a real log file.
-#include "DbTestSupport.h"
+#include "logbook/db/tests/DbTestSupport.h"
 
 using namespace dbtest;
 
@@ -194,3 +194,29 @@ TEST_F(LogListTest, WithoutALogTheCountLineStillComes) {
 }
 
 } // namespace
+
+TEST_F(LogListTest, ViewModesSelectByTheBoundYearStartOrByCount) {
+    // The log's QSOs are all of March 2011.
+    struct Case {
+        int mode, year;
+        int listed;
+        QString yearStart; // the bound value, empty when none
+    };
+    const Case cases[] = {
+        {0, 2011, 7, {}}, {1, 2011, 7, "2011-01-01 00:00:00"}, {1, 2012, 0, "2012-01-01 00:00:00"},
+        {2, 2012, 7, "2011-01-01 00:00:00"}, {3, 2030, 7, {}}, {5, 2030, 7, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode * 10000 + c.year);
+        const DBModul::Statement s = DBModul::ViewModeQuery(c.mode, c.year);
+        ASSERT_FALSE(s.isEmpty());
+        EXPECT_TRUE(s.sql.endsWith("order by datetime desc, id desc") || s.sql.contains(" limit "));
+        EXPECT_EQ(s.values.size(), c.yearStart.isEmpty() ? 0u : 1u);
+        if (!c.yearStart.isEmpty()) EXPECT_EQ(s.values[0].toString(), c.yearStart);
+        DBModul::LogQueryString() = s;
+        DBModul::LogQuery();
+        EXPECT_EQ(window.list.rows.size(), std::size_t(c.listed));
+    }
+    // A mode the pop-up does not have gives no statement (the list keeps its own).
+    EXPECT_TRUE(DBModul::ViewModeQuery(6, 2011).isEmpty());
+    EXPECT_TRUE(DBModul::ViewModeQuery(-1, 2011).isEmpty());
+}

@@ -1,5 +1,5 @@
 // The Club Log change queue on the real triggers of a real log file.
-#include "DbTestSupport.h"
+#include "logbook/db/tests/DbTestSupport.h"
 
 using namespace dbtest;
 

@@ -1,5 +1,5 @@
 // The country status strings, the cache in `dxlist` and the recount, against a real log file.
-#include "DbTestSupport.h"
+#include "logbook/db/tests/DbTestSupport.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,6 +1,6 @@
 // Saving, updating, deleting and field updates of QSOs in a real log file.
-#include "DbTestSupport.h"
-#include "WatchingNotifier.h"
+#include "logbook/db/tests/DbTestSupport.h"
+#include "logbook/db/tests/WatchingNotifier.h"
 
 using namespace dbtest;
 

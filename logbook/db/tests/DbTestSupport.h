@@ -2,11 +2,11 @@
 
 // What the log-database tests share: a fresh log file in temporary folders, a small country data
 // file, list boxes and a main window without widgets, and direct reads of the file.
-#include "DBModul.h"
-#include "DXCC.h"
-#include "RecordingNotifier.h"
-#include "RecordsSettings.h"
-#include "TempXdg.h"
+#include "common/records/DXCC.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/db/DBModul.h"
+#include "testing/RecordingNotifier.h"
+#include "testing/TempXdg.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "DBModul.h"
-#include "DBModul_Export.h"
-#include "MigrationTestSupport.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Export.h"
+#include "logbook/db/tests/MigrationTestSupport.h"
 
-#include "RecordingNotifier.h"
-#include "WatchingNotifier.h"
+#include "logbook/db/tests/WatchingNotifier.h"
+#include "testing/RecordingNotifier.h"
 
 #include <sqlite3.h>
 

@@ -1,8 +1,8 @@
 // Bound values are stored by one rule, through the log's own statements and the module's raw ones.
-#include "DBModul_Sql.h"
-#include "LogDatabase.h"
+#include "logbook/db/DBModul_Sql.h"
+#include "logbook/db/LogDatabase.h"
 
-#include "TempXdg.h"
+#include "testing/TempXdg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,12 @@
-#include "DBModul.h"
-#include "DBModul_Migrations.h"
-#include "MigrationTestSupport.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Migrations.h"
+#include "logbook/db/tests/MigrationTestSupport.h"
 
-#include "Paths.h"
-#include "RecordingNotifier.h"
+#include "common/platform/Paths.h"
+#include "testing/RecordingNotifier.h"
 
-#if __has_include("plist.h")
-#include "plist.h"
-#include "plistDict.h"
-#endif
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -412,7 +410,6 @@ TEST_F(MigrationEnv, KillingTheProcessNeverLeavesAHalfMigratedFile) {
     }
 }
 
-#if __has_include("plist.h")
 TEST(MigrationSettingsFile, WithoutAWindowTheStepResetsTheSettingsFileItself) {
     TempXdg xdg;
     ScopedRecordingNotifier rec;
@@ -426,4 +423,3 @@ TEST(MigrationSettingsFile, WithoutAWindowTheStepResetsTheSettingsFileItself) {
               "0, 0, 60");
     EXPECT_EQ(prefs.root->GetString("WinDXBackColor", ""), "CEDCB9");
 }
-#endif

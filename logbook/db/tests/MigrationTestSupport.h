@@ -2,10 +2,10 @@
 
 // Shared by the tests of the migrations, the settings rows, the upkeep and the export: old log
 // files built from the SQL fixtures, the small country data file, and schema snapshots.
-#include "DBModul.h"
-#include "DXCC.h"
-#include "RecordingNotifier.h"
-#include "TempXdg.h"
+#include "common/records/DXCC.h"
+#include "logbook/db/DBModul.h"
+#include "testing/RecordingNotifier.h"
+#include "testing/TempXdg.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

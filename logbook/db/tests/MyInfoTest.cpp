@@ -1,11 +1,11 @@
-#include "DBModul.h"
-#include "DBModul_Migrations.h"
-#include "DBModul_MyInfo.h"
-#include "MigrationTestSupport.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Migrations.h"
+#include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/db/tests/MigrationTestSupport.h"
 
-#include "CredentialStore.h"
-#include "Paths.h"
-#include "RecordingNotifier.h"
+#include "common/platform/CredentialStore.h"
+#include "common/platform/Paths.h"
+#include "testing/RecordingNotifier.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,6 +1,6 @@
 // The search window's statements on a real log of 40 QSOs, each result checked against what the
 // sqlite3 program gives for a statement written here independently.
-#include "DBModul_Search.h"
+#include "logbook/db/DBModul_Search.h"
 #include "DbTestSupport.h"
 
 #include <QCryptographicHash>

@@ -4,7 +4,7 @@
 // do (a save followed by the callers' own refresh of the country), and kills it with SIGKILL at a
 // random moment, many times over the same file. After every kill the cache must be what a full
 // rebuild from the QSOs gives, and every batch of QSOs must be in the file whole or not at all.
-#include "DbTestSupport.h"
+#include "logbook/db/tests/DbTestSupport.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -2,7 +2,7 @@
 
 // A Notifier that records what the user would have seen, as RecordingNotifier does, and lets a
 // test look at the program's state at the moment each message comes up.
-#include "RecordingNotifier.h"
+#include "testing/RecordingNotifier.h"
 
 class WatchingNotifier : public Notifier {
 public:

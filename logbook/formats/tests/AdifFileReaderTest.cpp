@@ -1,9 +1,9 @@
 // The file reader: each value decoded on its own, values and tags cut by the reader's 1 MiB
 // chunks, damaged values that send the reader back over bytes it had let go.
 
-#include "AdifTestSupport.h"
+#include "logbook/formats/tests/AdifTestSupport.h"
 
-#include "AdifFile.h"
+#include "logbook/formats/AdifFile.h"
 
 #include <QTemporaryDir>
 

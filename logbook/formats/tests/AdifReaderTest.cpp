@@ -1,9 +1,9 @@
 // The record reader, the record splitter and the file reader.
 
-#include "AdifTestSupport.h"
+#include "logbook/formats/tests/AdifTestSupport.h"
 
-#include "AdifFile.h"
-#include "QsoGenerator.h"
+#include "logbook/formats/AdifFile.h"
+#include "logbook/formats/tests/QsoGenerator.h"
 
 #include <QTemporaryDir>
 

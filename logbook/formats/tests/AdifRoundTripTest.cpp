@@ -1,9 +1,9 @@
 // Generated QSOs through the file writer and the file reader come back equal.
 
-#include "AdifTestSupport.h"
+#include "logbook/formats/tests/AdifTestSupport.h"
 
-#include "AdifFile.h"
-#include "QsoGenerator.h"
+#include "logbook/formats/AdifFile.h"
+#include "logbook/formats/tests/QsoGenerator.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 // The mode table, the power classes and the ADIF band table.
 
-#include "AdifTestSupport.h"
+#include "logbook/formats/tests/AdifTestSupport.h"
 
-#include "TempXdg.h"
+#include "testing/TempXdg.h"
 
 #include <QDir>
 #include <QJsonArray>

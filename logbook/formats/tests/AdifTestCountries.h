@@ -2,7 +2,7 @@
 
 // A small country list in a real country data file, for the ADIF tests and benchmark.
 
-#include "DXCC.h"
+#include "common/records/DXCC.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 

@@ -3,14 +3,13 @@
 // What the ADIF tests share: a small country list in a real country data file, a fixed state of
 // the module's tables and settings, and field-by-field comparison of QSOs.
 
-#include "ADIF.h"
-#include "AdifTestCountries.h"
-#include "AdifSettings.h"
-#include "DXCC.h"
-#include "QSO.h"
+#include "common/records/DXCC.h"
+#include "common/records/QSO.h"
+#include "logbook/formats/ADIF.h"
+#include "logbook/formats/AdifSettings.h"
+#include "logbook/formats/tests/AdifTestCountries.h"
 
 #include <gtest/gtest.h>
-
 
 #include <memory>
 #include <ostream>

@@ -1,6 +1,6 @@
 // The export header, the full record and the LoTW and eQSL upload records.
 
-#include "AdifTestSupport.h"
+#include "logbook/formats/tests/AdifTestSupport.h"
 
 namespace {
 

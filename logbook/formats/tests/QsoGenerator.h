@@ -5,9 +5,9 @@
 // kHz with one decimal), with odd characters where the log keeps text as it is: tag characters,
 // line breaks, letters outside ASCII and outside the Basic Multilingual Plane, NUL inside a value.
 
-#include "ADIF.h"
-#include "DXCC.h"
-#include "QSO.h"
+#include "common/records/DXCC.h"
+#include "common/records/QSO.h"
+#include "logbook/formats/ADIF.h"
 
 #include <QDate>
 #include <QString>

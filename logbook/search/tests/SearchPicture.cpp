@@ -1,11 +1,11 @@
 // The search window's picture for `make screenshot`: a small log, a QSO search run, a DXCC search on
 // the other page, at the design size (WinSearch.png beside the main window's picture).
-#include "DBModul.h"
-#include "DXCC.h"
-#include "MenuBar1.h"
-#include "RecordsSettings.h"
-#include "TempXdg.h"
-#include "WinSearch.h"
+#include "logbook/db/DBModul.h"
+#include "common/records/DXCC.h"
+#include "logbook/app/MenuBar1.h"
+#include "common/records/RecordsSettings.h"
+#include "testing/TempXdg.h"
+#include "logbook/search/WinSearch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,10 +13,10 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 3) return 2; // picture file, country data file
+    if (argc < 2) return 2; // the picture file
     TempXdg xdg;
     RecordsSettings::current().DateFormat = QStringLiteral("DMY");
-    DXCC::DXCCInitFrom(QString::fromLocal8Bit(argv[2]), QString());
+    DXCC::DXCCInitFrom(QStringLiteral(TALVOR_TEST_SHARE "/DXCC.rsd"), QString());
     MenuBar1 bar;
     if (!DBModul::CreateDBFile(xdg.path(QStringLiteral("Log")))) return 1;
     const char* calls[][6] = {

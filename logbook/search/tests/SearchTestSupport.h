@@ -2,17 +2,17 @@
 
 // The search window on a real log file written through the store, with the shipped country data,
 // in private folders with a recording Notifier.
-#include "DBModul.h"
-#include "DXCC.h"
-#include "MenuBar1.h"
-#include "Paths.h"
-#include "RecordsSettings.h"
-#include "SearchLists.h"
-#include "TestSession.h"
-#include "WinSearch.h"
-#include "WindowDriver.h"
-#include "plist.h"
-#include "plistDict.h"
+#include "logbook/db/DBModul.h"
+#include "common/records/DXCC.h"
+#include "logbook/app/MenuBar1.h"
+#include "common/platform/Paths.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/search/SearchLists.h"
+#include "testing/TestSession.h"
+#include "logbook/search/WinSearch.h"
+#include "testing/WindowDriver.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 // The search window on the offscreen display: opening and closing, the searches, the country lists,
 // the send-again commands, the custom search and the progress window.
-#include "ContainerSQL.h"
+#include "logbook/search/ContainerSQL.h"
 #include "SearchTestSupport.h"
-#include "WinProgress.h"
-#include "DBModul_Migrations.h"
+#include "logbook/search/WinProgress.h"
+#include "logbook/app/Windows.h"
+#include "logbook/db/DBModul_Migrations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -310,22 +311,34 @@ TEST_F(SearchWindowTest, TheCustomSearchFillsTheListAndCannotWrite) {
 }
 
 TEST_F(SearchWindowTest, EachUseOfTheProgressWindowStartsFromItsDesign) {
-    WinProgress* p = WinProgress::Get();
-    EXPECT_EQ(p->ProgBar->maximum(), 100);
-    EXPECT_EQ(p->StaticCancel->text(), "Press Escape or Command-period to cancel import");
-    p->SetMaximum(0);
-    p->SetLabelVisible(false);
-    p->ShowAlone();
-    EXPECT_EQ(WinProgress::Get(), p);
-    WinProgress::CloseShared();
-    EXPECT_EQ(WinProgress::instance(), nullptr);
+    WinProgress& p = WinProgress::instance();
+    EXPECT_EQ(p.ProgBar->maximum(), 100);
+    EXPECT_EQ(p.StaticCancel->text(), "Press Escape or Command-period to cancel import");
+    p.SetMaximum(0);
+    p.SetLabelVisible(false);
+    p.Show();
+    EXPECT_TRUE(p.isVisible());
+    EXPECT_EQ(&WinProgress::instance(), &p);
+    p.Close();
+    EXPECT_EQ(WinProgress::existing(), nullptr);
+    EXPECT_FALSE(WinProgress::instance().StaticCancel->isHidden());
+    WinProgress::reset();
+    // The migrations show it through the log database's progress interface.
     DBModul::MigrationProgress& m = WinProgress::MigrationDisplay();
     m.Show("Updating Database ....", 0);
-    ASSERT_TRUE(WinProgress::instance());
-    EXPECT_TRUE(WinProgress::instance()->isVisible());
-    EXPECT_EQ(WinProgress::instance()->ProgBar->maximum(), 0);
-    EXPECT_EQ(WinProgress::instance()->StaticCancel->text(), "Updating Database ....");
-    EXPECT_FALSE(WinProgress::instance()->StaticCancel->isHidden());
+    ASSERT_TRUE(WinProgress::existing());
+    EXPECT_TRUE(WinProgress::existing()->isVisible());
+    EXPECT_EQ(WinProgress::existing()->ProgBar->maximum(), 0);
+    EXPECT_EQ(WinProgress::existing()->StaticCancel->text(), "Updating Database ....");
     m.Close();
-    EXPECT_EQ(WinProgress::instance(), nullptr);
+    EXPECT_EQ(WinProgress::existing(), nullptr);
+}
+
+TEST_F(SearchWindowTest, TheWindowOpensByNameThroughTheRegistry) {
+    standardLog();
+    Windows::Show("WinSearch");
+    ASSERT_TRUE(WinSearch::instance());
+    w = WinSearch::instance();
+    EXPECT_TRUE(Windows::IsOpen("WinSearch"));
+    EXPECT_TRUE(w->isVisible());
 }

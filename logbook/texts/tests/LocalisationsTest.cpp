@@ -1,6 +1,6 @@
-#include "Localisations.h"
+#include "logbook/texts/Localisations.h"
 
-#include "TempXdg.h"
+#include "testing/TempXdg.h"
 
 #include <gtest/gtest.h>
 

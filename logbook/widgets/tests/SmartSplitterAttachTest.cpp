@@ -1,9 +1,9 @@
 // Attaching controls: the flags chosen by kind and side, containers with the controls inside them,
 // the neighbours found by position, detaching, and the developer warnings.
-#include "SplitterTestSupport.h"
+#include "logbook/widgets/tests/SplitterTestSupport.h"
 
-#include "FormControls.h"
-#include "RecordingNotifier.h"
+#include "common/ui/FormControls.h"
+#include "testing/RecordingNotifier.h"
 
 #include <QCheckBox>
 #include <QComboBox>

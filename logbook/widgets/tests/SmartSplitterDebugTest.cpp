@@ -1,10 +1,10 @@
 // The debug overlay: the marks a splitter in debug mode draws, the picture with its mask, and what
 // the overlay shows when it paints.
-#include "SplitterTestSupport.h"
+#include "logbook/widgets/tests/SplitterTestSupport.h"
 
-#include "CanvasSmartSplitterDebugger.h"
-#include "FormControls.h"
-#include "RecordingNotifier.h"
+#include "logbook/widgets/CanvasSmartSplitterDebugger.h"
+#include "common/ui/FormControls.h"
+#include "testing/RecordingNotifier.h"
 
 #include <QFontMetrics>
 #include <QListWidget>

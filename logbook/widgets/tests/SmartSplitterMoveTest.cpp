@@ -1,8 +1,8 @@
 // The move engine and what a move does: limits, stops and snapping, dragging with and without live
 // drag, the layout of the attached controls, window resizes and the proportional place.
-#include "SplitterTestSupport.h"
+#include "logbook/widgets/tests/SplitterTestSupport.h"
 
-#include "RecordingNotifier.h"
+#include "testing/RecordingNotifier.h"
 
 #include <QGroupBox>
 #include <QListWidget>

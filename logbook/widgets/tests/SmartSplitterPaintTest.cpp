@@ -1,6 +1,6 @@
 // The splitter's looks, pixel by pixel: the automatic grip, bars and dimples in the normal and the
 // dimmed state, the drag outline, concealing, and the resize cursor.
-#include "SplitterTestSupport.h"
+#include "logbook/widgets/tests/SplitterTestSupport.h"
 
 #include <QApplication>
 #include <QEnterEvent>

@@ -1,10 +1,10 @@
 // Writes pictures of a small window split by two bars, with the debug overlay on one of them, to
 // the file named on the command line (splitter.png), and the grips magnified eight times beside it
 // (splitter-grip.png). Run on a virtual display by `make screenshot`.
-#include "Anchoring.h"
-#include "CanvasSmartSplitterDebugger.h"
-#include "FormControls.h"
-#include "SmartSplitter.h"
+#include "common/ui/Anchoring.h"
+#include "logbook/widgets/CanvasSmartSplitterDebugger.h"
+#include "common/ui/FormControls.h"
+#include "logbook/widgets/SmartSplitter.h"
 
 #include <QApplication>
 #include <QDir>

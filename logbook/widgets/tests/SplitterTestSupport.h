@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Anchoring.h"
-#include "SmartSplitter.h"
-#include "WindowControls.h"
+#include "common/ui/Anchoring.h"
+#include "logbook/widgets/SmartSplitter.h"
+#include "logbook/widgets/WindowControls.h"
 
 #include <gtest/gtest.h>
 

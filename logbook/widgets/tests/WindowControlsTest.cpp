@@ -1,6 +1,6 @@
 // How the splitter sees a window: its controls in creation order without Qt's inner parts, their
 // containers and pages, window coordinates, and sizes of 0 or less kept beside a control.
-#include "SplitterTestSupport.h"
+#include "logbook/widgets/tests/SplitterTestSupport.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QTextToSpeech;
+
+// ---- Speech ------------------------------------------------------------------------------------------
+// Everything the logbook says goes through one speaker: the system's speech for real, a recording
+// one in tests.
+class EntrySpeech {
+public:
+    virtual ~EntrySpeech() = default;
+    virtual void say(const QString& text) = 0;
+    // The speaker in use: the installed one, else the system's speech.
+    static EntrySpeech& current();
+    // nullptr returns to the system's speech.
+    static void install(EntrySpeech* speaker);
+};
+
+// The system's speech through QTextToSpeech; the engine is chosen by name, since an engine left to
+// Qt's default may be none at all.
+class SystemSpeech final : public EntrySpeech {
+public:
+    SystemSpeech();
+    ~SystemSpeech() override;
+    void say(const QString& text) override;
+
+private:
+    std::unique_ptr<QTextToSpeech> tts_;
+};
+
+// Keeps every sentence instead of speaking it.
+class RecordingSpeech final : public EntrySpeech {
+public:
+    QStringList said;
+    void say(const QString& text) override { said << text; }
+};

@@ -1,0 +1,114 @@
+#include "logbook/app/Windows.h"
+#include "common/platform/Resets.h"
+
+#include "logbook/app/App.h"
+
+#include "common/platform/Logging.h"
+
+#include <QHash>
+
+namespace Windows {
+namespace {
+
+QHash<QString, Opener>& registry() {
+    static QHash<QString, Opener> openers;
+    return openers;
+}
+
+std::function<void(const QString&)>& recorder() {
+    static std::function<void(const QString&)> r;
+    return r;
+}
+
+void record(const QString& what) {
+    qCDebug(lcApp()).noquote() << "window request:" << what;
+    if (recorder()) recorder()(what);
+}
+
+} // namespace
+
+void Register(const QString& name, Opener opener) {
+    registry().insert(name, std::move(opener));
+}
+
+bool RegisterClose(const QString& name, void (*close)()) {
+    Register(name, {nullptr, nullptr, close});
+    return true;
+}
+
+void CloseAll() {
+    for (const Opener& o : std::as_const(registry()))
+        if (o.close) o.close();
+}
+
+bool* OpenFlag(const QString& name) {
+    App* app = App::instance();
+    if (!app) return nullptr;
+    static const std::pair<const char*, bool App::*> flags[] = {
+        {"WinTerminal", &App::WinTerminalIsOpen},
+        {"WinTNC", &App::WinTNCIsOpen},
+        {"WinSpots", &App::WinSavedSpotsIsOpen},
+        {"WinDrawer", &App::WinDrawerIsOpen},
+        {"WinHTML", &App::WinHtmlIsOpen},
+        {"WinAnnDx", &App::WinDxAnnIsOpen},
+        {"WinSunData", &App::WinSunIsOpen},
+        {"WinMap", &App::WinMapIsOpen},
+        {"WinGrayline", &App::WinGraylineIsOpen},
+        {"WinGrayLineSlot", &App::WinGraylineSlotIsOpen},
+        {"WinTalk", &App::WinTalkIsOpen},
+        {"WinCW", &App::WinCWisOpen},
+        {"WinRTTY", &App::WinRTTYisOpen},
+        {"WinK3", &App::WinK3IsOpen},
+        {"WinGMLocatorView", &App::WinGMLocatorViewIsOpen},
+        {"WinMedia", &App::WinMediaIsOpen},
+        {"WinStates", &App::WinStatesIsOpen},
+        {"WinCWrunner", &App::WinCWrunnerIsOpen},
+        {"WinWeb", &App::WinWebIsOpen},
+    };
+    for (const auto& [window, flag] : flags)
+        if (name == QLatin1String(window)) return &(app->*flag);
+    return nullptr;
+}
+
+void Show(const QString& name, int instance) {
+    record(instance > 0 ? QStringLiteral("show:%1:%2").arg(name).arg(instance) : QStringLiteral("show:") + name);
+    const auto it = registry().constFind(name);
+    if (it != registry().constEnd() && it->show) {
+        it->show(instance);
+        return;
+    }
+    if (bool* flag = OpenFlag(name)) *flag = true;
+}
+
+void ShowModal(const QString& name) {
+    record(QStringLiteral("modal:") + name);
+}
+
+void ShowSheet(const QString& name, const QString& over) {
+    record(QStringLiteral("sheet:%1:%2").arg(name, over));
+}
+
+void BringToFront(const QString& name, int instance) {
+    record(QStringLiteral("front:%1:%2").arg(name).arg(instance));
+}
+
+bool IsOpen(const QString& name) {
+    const auto it = registry().constFind(name);
+    if (it != registry().constEnd() && it->isOpen) return it->isOpen();
+    const bool* flag = OpenFlag(name);
+    return flag && *flag;
+}
+
+void InstallRecorder(std::function<void(const QString&)> r) {
+    recorder() = std::move(r);
+}
+
+} // namespace Windows
+
+namespace {
+// Every window closed, no recorder.
+const Resets::Registration kReset(QStringLiteral("Windows"), [] {
+    Windows::CloseAll();
+    Windows::InstallRecorder(nullptr);
+});
+} // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+// The one way to open the windows of the logbook's later subsystems: by name, with the
+// application object's open flag of each ("WinCW": App::WinCWisOpen). A window that exists
+// registers how it opens; one that does not yet only has its open flag set, as the window itself
+// will set it, so every way of opening it is remembered alike (the quit writes these flags).
+
+#include <QString>
+
+#include <functional>
+
+namespace Windows {
+
+// How a registered window opens, how it is asked whether it is open, and how it closes; what is
+// left empty falls back to the window's open flag. `show` gets the instance number (0 for a window
+// with one instance).
+struct Opener {
+    std::function<void(int instance)> show;
+    std::function<bool()> isOpen;
+    std::function<void()> close;
+};
+void Register(const QString& name, Opener opener);
+// A window that only needs closing with the others; true, for a static constant.
+bool RegisterClose(const QString& name, void (*close)());
+// Closes every registered window (the application object goes, or a test ends).
+void CloseAll();
+
+// Opens (creating it hidden first where it has to) and brings to the front; `instance` numbers the
+// windows of which there are several (additional band maps, cluster terminals), 0 otherwise.
+void Show(const QString& name, int instance = 0);
+// Shown modally: the caller goes on when it has closed.
+void ShowModal(const QString& name);
+// Shown as a sheet over an open window.
+void ShowSheet(const QString& name, const QString& over);
+// Brings an open window to the front without opening another.
+void BringToFront(const QString& name, int instance = 0);
+bool IsOpen(const QString& name);
+// The application object's open flag of a window; null for a window without one or while there
+// is no application object.
+bool* OpenFlag(const QString& name);
+
+// Every request as it was made ("show:WinSearch", "modal:WinConfig", "sheet:WinDxMacro:WinTNC",
+// "front:WinTerminal:1", "show:WinAddBandMap:2"), for tests; none by default.
+void InstallRecorder(std::function<void(const QString&)> recorder);
+
+} // namespace Windows

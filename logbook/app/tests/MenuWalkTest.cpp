@@ -1,0 +1,83 @@
+// Every item of the one menu bar, walked with the main window and with the application object in
+// front: an item that can be chosen has a handler in some part's table, and every table entry
+// names an item of the bar.
+#include "logbook/app/tests/WinMainTestSupport.h"
+
+#include "common/ui/MenuTable.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/rig/TRCVR.h"
+
+#include <QItemSelectionModel>
+
+namespace {
+
+bool leaf(const MenuItemRecord& r) {
+    return r.kind == MenuItemKind::Item || r.kind == MenuItemKind::Option || r.kind == MenuItemKind::Preferences ||
+           r.kind == MenuItemKind::About || r.kind == MenuItemKind::Quit;
+}
+
+// The leaf items that can be chosen now but that no part serves.
+QStringList availableWithoutHandler(MenuBar1& bar) {
+    bar.runEnablingPass();
+    QStringList missing;
+    for (int row = 0; row < bar.count(); ++row) {
+        const MenuItemRecord& r = bar.record(row);
+        if (!leaf(r) || !bar.isAvailable(row)) continue;
+        const QString name = QLatin1String(r.name);
+        if (!MenuTable<WinMain>::has(name) && !MenuTable<App>::has(name)) missing << name;
+    }
+    missing.removeDuplicates();
+    return missing;
+}
+
+} // namespace
+
+TEST_F(WinMainTest, EveryItemThatCanBeChosenHasAHandlerInSomePartsTable) {
+    bar->setApplicationTarget(app.get());
+    plist p(xdg.path("b.plist"));
+    w->ReadBandLimits(*p.root);
+    w->tqslPresent = [] { return true; };
+    QWidget* front = w.get();
+    bar->setFrontWindowProvider([&front] { return front; });
+
+    // The plain window, then one whose every enabling condition holds: a call with its locator,
+    // IOTA and manager on 20 m, a selected row, the look-up log-in, the cluster, the digital-mode
+    // window and both transceivers.
+    EXPECT_EQ(availableWithoutHandler(*bar), QStringList{});
+    App& a = theApp();
+    a.WinMainIsOpen = a.WinDrawerIsOpen = a.WinHtmlIsOpen = a.WinTerminalIsOpen = a.WinTNCIsOpen = true;
+    a.WinRTTYisOpen = true;
+    TRCVR::TRXType = TRCVR::TRXType2 = 1;
+    TRCVR::K3isConnected = true;
+    HamQTH::UserName = HamQTH::Password = "x";
+    w->CW_Interface = 1;
+    w->EditMode->setText("CW");
+    w->EditCall->setText("DL1ABC");
+    w->EditQRG->setText("14025");
+    w->EditLocator->setText("JO62QM");
+    w->EditIota->setText("EU-001");
+    w->EditManager->setText("W3HNK");
+    w->LastCall = "EA8XYZ";
+    const int row = w->ListLog->listModel()->AddRow();
+    w->ListLog->selectionModel()->select(w->ListLog->model()->index(row, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(availableWithoutHandler(*bar), QStringList{});
+
+    // With the application object in front (no window of its own).
+    front = nullptr;
+    EXPECT_EQ(availableWithoutHandler(*bar), QStringList{});
+    TRCVR::TRXType = TRCVR::TRXType2 = 0;
+    TRCVR::K3isConnected = false;
+    HamQTH::UserName.clear();
+    HamQTH::Password.clear();
+}
+
+TEST(MenuTables, EveryEntryNamesAnItemOfTheBar) {
+    MenuBar1 bar;
+    for (const QStringList& items : {MenuTable<WinMain>::items(), MenuTable<App>::items()})
+        for (const QString& item : items)
+            EXPECT_GE(bar.find(item), 0) << item.toStdString();
+    // One handler per item and target: a second entry would never run.
+    for (const QStringList& items : {MenuTable<WinMain>::items(), MenuTable<App>::items()})
+        EXPECT_EQ(items.size(), QSet<QString>(items.begin(), items.end()).size());
+}

@@ -1,0 +1,60 @@
+// The modules and windows not built yet are process state like any other: one reset of every
+// registered global gives them the state of a fresh program.
+#include "logbook/app/tests/StandInRecorder.h"
+
+#include "common/platform/Resets.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/WinBandMap.h"
+#include "logbook/online/Clublog.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/QRZ.h"
+#include "logbook/online/UCSDB.h"
+#include "logbook/operating/FLdigi.h"
+#include "logbook/operating/WinCW.h"
+#include "logbook/operating/WinRTTY.h"
+#include "logbook/rig/TRCVR.h"
+#include "logbook/search/WinProgress.h"
+
+#include <gtest/gtest.h>
+
+TEST(StandInResets, EveryStandInIsBackAtItsStartAfterTheResets) {
+    TRCVR::TRXType = 3;
+    TRCVR::K3isConnected = true;
+    QRZ::UserName = "user";
+    HamQTH::CallsToQuery = {"DL1ABC"};
+    UCSDB::entries["DL1ABC"] = {"W3HNK", "EU-001", "2024-01-01", "2024-12-31"};
+    Clublog::RealTime = true;
+    DXSpots::SaveDX({"DL1ABC", "", "", "", ""});
+    DXSpots::ManagerLimit = 28;
+    FLdigi::FldigiCommand << "AskForQRG";
+    FLdigi::FldPort = 1;
+    WinBandMap::Get().XBand = 5;
+    WinRTTY::instance().RTTYInterface = 2;
+    WinCW::instance().TextCall = "DL1ABC";
+    WinProgress::instance().SetValue(3);
+    QStringList heard;
+    TRCVR::asked.install([&](const QString& s) { heard << s; });
+    Windows::InstallRecorder([&](const QString& s) { heard << s; });
+
+    Resets::all();
+
+    EXPECT_EQ(TRCVR::TRXType, 0);
+    EXPECT_FALSE(TRCVR::K3isConnected);
+    EXPECT_TRUE(QRZ::UserName.isEmpty());
+    EXPECT_TRUE(HamQTH::CallsToQuery.isEmpty());
+    EXPECT_TRUE(UCSDB::entries.empty());
+    EXPECT_FALSE(Clublog::RealTime);
+    EXPECT_TRUE(DXSpots::saved.empty());
+    EXPECT_EQ(DXSpots::ManagerLimit, 0);
+    EXPECT_TRUE(FLdigi::FldigiCommand.isEmpty());
+    EXPECT_EQ(FLdigi::FldPort, 7362);
+    EXPECT_FALSE(WinBandMap::Exists());
+    EXPECT_EQ(WinRTTY::instance().RTTYInterface, 0);
+    EXPECT_TRUE(WinCW::instance().TextCall.isEmpty());
+    EXPECT_EQ(WinProgress::existing(), nullptr);
+    // The hooks are gone with the rest: nothing reaches the old recorders.
+    TRCVR::TXInit();
+    Windows::Show("WinSearch");
+    EXPECT_TRUE(heard.isEmpty());
+}

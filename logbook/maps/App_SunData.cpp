@@ -1,0 +1,67 @@
+// The application object's solar-data items: the solar-data windows and the VHF banners.
+#include "logbook/app/App.h"
+
+#include "common/platform/Notifier.h"
+#include "common/ui/MenuTable.h"
+#include "logbook/app/Windows.h"
+#include "logbook/maps/WinSunDataVHF.h"
+#include "logbook/texts/Localisations.h"
+
+namespace {
+
+// The solar-data items.
+const bool registered = MenuTable<App>::add({
+    {"WindowSunData", &App::menu_WindowSunData_Action},
+    {"WindowSunDataPic", &App::menu_WindowSunDataPic_Action},
+    {"Menu_SolarTerrestrialDataVHFNOAA", &App::menu_Menu_SolarTerrestrialDataVHFNOAA_Action},
+    {"Menu_SolarTerrestrialDataVHFTromso", &App::menu_Menu_SolarTerrestrialDataVHFTromso_Action},
+    {"Menu_SolarTerrestrialDataVHFDombas", &App::menu_Menu_SolarTerrestrialDataVHFDombas_Action},
+});
+
+} // namespace
+
+bool App::menu_WindowSunData_Action() {
+    if (networkAvailable())
+        Windows::Show(QStringLiteral("WinSunData"));
+    else
+        MsgBox(Localisations::Msg_Internetconnectionrequired());
+    return true;
+}
+
+bool App::menu_WindowSunDataPic_Action() {
+    Windows::Show(QStringLiteral("WinSunDataPic"));
+    return true;
+}
+
+QString App::SolarVHFLink(const QString& kindex) const {
+    const QString base = QStringLiteral("http://") + SolarBannerHost;
+    const QString query = kindex.isEmpty() ? QString() : QStringLiteral("?kindex=") + kindex;
+    return QStringLiteral(
+               "<a href=\"%1/solar.html\" title=\"Click to add Solar-Terrestrial Data to your website!\">"
+               "<img src=\"%1/solar101vhf.php%2\"></a>")
+        .arg(base, query);
+}
+
+namespace {
+void setVHFLink(const QString& link) {
+    // Referring to the shared instance opens it; an open window is neither raised nor reloaded.
+    if (!WinSunDataVHF::open) {
+        WinSunDataVHF::open = true;
+        Windows::Show(QStringLiteral("WinSunDataVHF"));
+    }
+    WinSunDataVHF::link = link;
+}
+} // namespace
+
+bool App::menu_Menu_SolarTerrestrialDataVHFNOAA_Action() {
+    setVHFLink(SolarVHFLink(QString()));
+    return true;
+}
+bool App::menu_Menu_SolarTerrestrialDataVHFTromso_Action() {
+    setVHFLink(SolarVHFLink(QStringLiteral("tromso")));
+    return true;
+}
+bool App::menu_Menu_SolarTerrestrialDataVHFDombas_Action() {
+    setVHFLink(SolarVHFLink(QStringLiteral("dombas")));
+    return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// The look-up result windows: the drawer beside the main window, the look-up web window and the
+// locator map view, each with its result list and its map pane.
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class LookupWindow {
+public:
+    explicit LookupWindow(const QString& name);
+    QString objectName;
+    bool HamQTHinfo = false;
+    QList<QStringList> ListQrz; // rows: label, value
+    int rowCount() const { return int(ListQrz.size()); }
+    QString cell(int row, int column) const { return ListQrz.value(row).value(column); }
+    // Map pane: the caption (drawer's group box) or title (map view), the last static-map address
+    // without its size part, the marker position, and what the web view was given last.
+    QString caption;
+    QString url;
+    double lat = 0, long_ = 0;
+    QSize viewSize{500, 400};
+    QString loadedUrl, loadedHtml;
+    // The drawer's bounds, taken from the main window's while it is open.
+    int height = 0, top = 0;
+};
+LookupWindow& WinDrawer();
+LookupWindow& WinHTML();
+LookupWindow& WinGMLocatorView();
+// Empties the three windows.
+void ResetLookupViews();

@@ -1,0 +1,69 @@
+// The application object's transceiver items: re-initialising and disconnecting the two
+// transceivers and choosing the one the form follows.
+#include "logbook/app/App.h"
+
+#include "common/ui/MenuTable.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/rig/TRCVR.h"
+
+#include <QToolButton>
+
+namespace {
+
+// The transceiver items.
+const bool registered = MenuTable<App>::add({
+    {"TransceiverReInit", &App::menu_TransceiverReInit_Action},
+    {"TransceiverReInitTX2", &App::menu_TransceiverReInitTX2_Action},
+    {"TRCVR_DisconnectTX1", &App::menu_TRCVR_DisconnectTX1_Action},
+    {"TRCVR_DisconnectTX2", &App::menu_TRCVR_DisconnectTX2_Action},
+    {"TransceiverUseTRX1", &App::menu_TransceiverUseTRX1_Action},
+    {"TransceiverUseTRX2", &App::menu_TransceiverUseTRX2_Action},
+});
+
+} // namespace
+
+bool App::menu_TransceiverReInit_Action() {
+    if (winMain_) {
+        winMain_->TXPortInit();
+        if (winMain_->CW_Interface_Org == 2) winMain_->InitCW();
+    }
+    return false;
+}
+
+bool App::menu_TransceiverReInitTX2_Action() {
+    if (winMain_) winMain_->TXPortInit2();
+    return true;
+}
+
+bool App::menu_TRCVR_DisconnectTX1_Action() {
+    TRCVR::TXDeInit();
+    return true;
+}
+
+bool App::menu_TRCVR_DisconnectTX2_Action() {
+    TRCVR::TXDeInit2();
+    return true;
+}
+
+namespace {
+// Makes one transceiver's bevel the checked one; the form swaps only when that changes.
+void useTransceiver(WinMain* w, bool first) {
+    if (!w || !w->BevelTRX1 || !w->BevelTRX2) return;
+    auto* use = first ? w->BevelTRX1 : w->BevelTRX2;
+    auto* other = first ? w->BevelTRX2 : w->BevelTRX1;
+    if (use->isChecked()) return;
+    use->setChecked(true);
+    other->setChecked(false);
+    w->SwapTRX();
+}
+} // namespace
+
+bool App::menu_TransceiverUseTRX1_Action() {
+    useTransceiver(winMain_, true);
+    return true;
+}
+
+bool App::menu_TransceiverUseTRX2_Action() {
+    useTransceiver(winMain_, false);
+    return true;
+}

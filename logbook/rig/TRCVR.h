@@ -1,0 +1,34 @@
+#pragma once
+
+// The transceiver module: CAT sessions of the two transceivers, their settings, PTT, tuning and
+// mode setting.
+
+#include "logbook/app/AskedHook.h"
+
+#include <QString>
+
+namespace TRCVR {
+
+extern bool RTTYMapping, RTTYMapping2, UseMKforTRX;
+extern int IcomRTTYMode1, IcomRTTYDataMode1, IcomRTTYFilter1, IcomPSKMode1, IcomPSKDataMode1, IcomPSKFilter1;
+extern int IcomRTTYMode2, IcomRTTYDataMode2, IcomRTTYFilter2, IcomPSKMode2, IcomPSKDataMode2, IcomPSKFilter2;
+extern int K3_RTTY_DataMode_1, K3_RTTY_DataSubMode_1, K3_PSK_DataMode_1, K3_PSK_DataSubMode_1;
+extern int K3_RTTY_DataMode_2, K3_RTTY_DataSubMode_2, K3_PSK_DataMode_2, K3_PSK_DataSubMode_2;
+extern bool CWReverse1, CWReverse2, IgnoreSSB1, IgnoreSSB2, Synch1To2, Synch2To1;
+extern bool SdrDxUsesTCP1, SdrDxUsesTCP2;
+extern int RxPort1, TxPort1, SdrDxTcpPort1, RxPort2, TxPort2, SdrDxTcpPort2;
+extern QString SdrDxAddress1, SdrDxAddress2;
+extern int RTTYPTTMode, TRXType, TRXType2;
+extern bool K3isConnected;
+
+void TXInit();
+void TXDeInit();
+void TXDeInit2();
+void PTTSwitch(bool on);
+void SetVFOA(double kHz);
+void SetMode(const QString& mode);
+
+// While the module is a stand-in: what it was asked ("TRCVR.SetVFOA 14025").
+extern AskedHook asked;
+
+} // namespace TRCVR
