@@ -1,6 +1,7 @@
 #include "logbook/search/SearchLists.h"
 
 #include "logbook/app/App.h"
+#include "logbook/app/LogListModel.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -36,27 +37,6 @@ double leadingNumber(QByteArrayView t) {
     return n ? t.first(n).toByteArray().toDouble() : 0.0;
 }
 
-Qt::Alignment alignmentOf(int column) {
-    switch (column) {
-    case 4:
-    case 5:
-    case 7:
-    case 8:
-    case 13:
-    case 14:
-    case 26:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case 6:
-    case 9:
-    case 10:
-    case 11:
-    case 15:
-        return Qt::AlignCenter;
-    default:
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    }
-}
-
 } // namespace
 
 SearchResultModel::SearchResultModel(QObject* parent)
@@ -85,7 +65,7 @@ int SearchResultModel::columnCount(const QModelIndex& parent) const {
 QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || std::size_t(index.row()) >= rows_.size()) return {};
     if (role == Qt::DisplayRole) return rows_[std::size_t(index.row())].cell(index.column());
-    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(alignmentOf(index.column()));
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(LogListModel::ColumnAlignment(index.column()));
     return {};
 }
 
