@@ -4,6 +4,7 @@
 #include "logbook/db/DBModul_Search.h"
 #include "common/ui/FormBuilder.h"
 #include "common/platform/Notifier.h"
+#include "logbook/search/SearchLists.h"
 #include "logbook/search/WinSearch.h"
 
 #include <QPointer>
@@ -89,6 +90,7 @@ void ContainerSQL::PopDBfields_Change() {
 void ContainerSQL::PushQuery_Action() {
     const QString condition = TextSQLquery->text();
     DBModul::CustomSearchResult r = DBModul::CustomSearch(condition);
+    qCDebug(lcSearch) << "custom search" << condition << (r.rows ? qsizetype(r.rows->size()) : -1) << r.error;
     if (r.rows)
         search_->ShowResult(std::move(*r.rows));
     else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/platform/Logging.h"
 #include "logbook/db/DBModul_Search.h"
 
 #include <QAbstractTableModel>

@@ -27,6 +27,7 @@ void WinSearch::PushSearch_Action() {
     const auto kind = DBModul::DXCCKind(std::max(0, PopSearchfor->currentIndex()));
     const auto qsl = DBModul::QSLKind(std::max(0, PopQSL->currentIndex()));
     const DBModul::DXCCSearchResult found = DBModul::RunDXCCSearch(kind, qsl, DXCCFilter());
+    qCDebug(lcSearch) << "DXCC search" << int(kind) << int(qsl) << found.stored.sql << found.keys.size();
     DXCCQueryString = found.stored.sql;
     DXCCQueryValues = found.stored.values;
     for (const QString& key : found.keys)

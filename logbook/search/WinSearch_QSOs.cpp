@@ -29,8 +29,10 @@ DBModul::QSOSearch WinSearch::QSOFilter() const {
 }
 
 void WinSearch::PushSearch2_Action() {
-    if (auto rows = DBModul::SearchRows(DBModul::QSOSearchStatement(QSOFilter())))
-        ListLog->model()->setRows(std::move(*rows));
+    const DBModul::Statement statement = DBModul::QSOSearchStatement(QSOFilter());
+    auto rows = DBModul::SearchRows(statement);
+    qCDebug(lcSearch) << "QSO search" << statement.sql << (rows ? qsizetype(rows->size()) : -1);
+    if (rows) ListLog->model()->setRows(std::move(*rows));
     ListLog->scrollToTop();
     ShowCount();
 }

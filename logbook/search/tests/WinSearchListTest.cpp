@@ -84,3 +84,27 @@ TEST_F(SearchWindowTest, RowsAreStripedUnderTheSelection) {
     EXPECT_NE(colourOf(2), searchListColour2());
     EXPECT_EQ(colourOf(3), searchListColour1());
 }
+
+TEST_F(SearchWindowTest, OnlyTheResultListGrowsWithTheWindow) {
+    standardLog();
+    ASSERT_TRUE(open());
+    w->show();
+    QWidget* content = w->centralWidget();
+    const QRect tab = w->TabPanel1->geometry(), save = w->PushSave->geometry();
+    w->resize(w->width(), w->height() - 150);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return content->height() == 450; }));
+    EXPECT_EQ(w->ListLog->geometry(), QRect(9, 326, 930, 96));
+    EXPECT_EQ(w->PushSQL->geometry().top(), 326 + 96 + 2);
+    EXPECT_EQ(w->PushRemoveQSOs->geometry().top(), 326 + 96 + 2);
+    w->resize(w->width() + 100, w->height() + 250);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return content->height() == 700; }));
+    EXPECT_EQ(w->ListLog->geometry(), QRect(9, 326, 1030, 346));
+    EXPECT_EQ(w->PushSQL->geometry(), QRect(515, 674, 120, 20));
+    EXPECT_EQ(w->TabPanel1->geometry(), tab);
+    EXPECT_EQ(w->PushSave->geometry(), save);
+    // The window never gets smaller than its minimum.
+    w->resize(600, 300);
+    QApplication::processEvents();
+    EXPECT_GE(content->width(), 950);
+    EXPECT_GE(content->height(), 450);
+}
