@@ -63,8 +63,23 @@ const char* qslCondition(QSLKind qsl) {
 
 const char* const kOrder = " order by dxcc";
 
+// A DXCC query as it runs: the same keys, found through the index on `dxcc` (each key's QSOs are
+// looked at until one meets the conditions) rather than by reading every QSO of the range.
+Statement runnable(const Statement& s) {
+    static const QString start = QStringLiteral("select distinct dxcc from logbook where ");
+    if (!s.sql.startsWith(start)) return s;
+    QString conditions = s.sql.mid(start.size());
+    const bool ordered = conditions.endsWith(QLatin1String(kOrder));
+    if (ordered) conditions.chop(qsizetype(qstrlen(kOrder)));
+    return {QStringLiteral("select k.dxcc from (select distinct dxcc from logbook) k where exists (select 1 from "
+                           "logbook where dxcc = k.dxcc and (") +
+                conditions + QStringLiteral("))") + (ordered ? QStringLiteral(" order by k.dxcc") : QString()),
+            s.values};
+}
+
 // The first column of every row of a DXCC query; nothing when it fails. Leaves the log closed.
-std::optional<QStringList> keysOf(const Statement& s) {
+std::optional<QStringList> keysOf(const Statement& query) {
+    const Statement s = runnable(query);
     auto set = Query(s.sql, s.values);
     if (LogDatabase* db = DBase()) db->Close();
     if (!set) return std::nullopt;
@@ -462,7 +477,21 @@ std::optional<QSet<qint64>> SendAgain(SendAgainKind kind, const std::vector<Send
         (QStringLiteral("update logbook set ") + SendAgainColumn(kind) + QStringLiteral(" = ? where id = ?"))
             .toUtf8();
     const bool done = detail::WriteInTransaction(db, [&] {
-        RawStatement key(db, "select dxcc from logbook where id = ?");
+        // The cached status counts paper (X, R) and LoTW (X) confirmations: only a change across
+        // that line has a country's status recomputed.
+        const QByteArray read = (QStringLiteral("select dxcc, ") + SendAgainColumn(kind) +
+                                 QStringLiteral(" from logbook where id = ?"))
+                                    .toUtf8();
+        const auto confirmed = [kind](const QString& letter) {
+            const QString l = letter.toUpper();
+            switch (kind) {
+            case SendAgainKind::Paper: return l == QLatin1String("X") || l == QLatin1String("R");
+            case SendAgainKind::LotW: return l == QLatin1String("X");
+            case SendAgainKind::eQSL: return false;
+            }
+            return false;
+        };
+        RawStatement key(db, read.constData());
         RawStatement set(db, update.constData());
         if (!key.ok() || !set.ok()) {
             db.SetError(key.ok() ? set.message() : key.message());
@@ -472,7 +501,7 @@ std::optional<QSet<qint64>> SendAgain(SendAgainKind kind, const std::vector<Send
         for (const SendAgainChange& c : changes) {
             key.bind(1, c.id);
             const int rc = key.step();
-            if (rc == SQLITE_ROW) keys << key.text(0);
+            if (rc == SQLITE_ROW && confirmed(key.text(1)) != confirmed(c.letter)) keys << key.text(0);
             key.reset();
             if (rc != SQLITE_ROW) {
                 if (rc != SQLITE_DONE) {
