@@ -1,6 +1,7 @@
 // The log search window on a generated log of 1,000,000 QSOs: "All QSOs" read into the result list
 // (with the memory the list takes), each DXCC kind, and a send-again command written for 10,000 rows.
 #include "bench/BenchMain.h"
+#include "bench/GeneratedQso.h"
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
 #include "logbook/db/DBModul.h"
@@ -30,9 +31,6 @@ struct Fixture {
     Fixture() {
         RecordsSettings::current().DateFormat = QStringLiteral("DMY");
         DXCC::DXCCInitFrom(QStringLiteral(SEARCH_BENCH_SHARE_DIR "/DXCC.rsd"), QString());
-        static const char* bands[] = {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m", "2m"};
-        static const char* modes[] = {"CW", "SSB", "FT8", "RTTY", "FM", "PSK31"};
-        static const char* letters[] = {"", "W", "S", "R", "X", "-"};
         QRandomGenerator rng(4711);
         const auto log = DBModul::CreateDBFile(dir.filePath(QStringLiteral("Million")));
         if (!log) return;
@@ -43,19 +41,7 @@ struct Fixture {
             const int entry = 2 + int(rng.bounded(DXCC::dxcount() - 1));
             q.dxcc = std::make_shared<Country>(DXCC::DXEntry(entry));
             q.Callsign = q.dxcc->DXCC + QString::number(i % 10) + QStringLiteral("ABC");
-            q.DateTime = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC)
-                             .addSecs(qint64(i) * 500)
-                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            q.Band = QString::fromLatin1(bands[rng.bounded(11)]);
-            q.Mode = QString::fromLatin1(modes[rng.bounded(6)]);
-            q.QRG = QStringLiteral("14025");
-            q.rstTX = q.rstRX = QStringLiteral("599");
-            q.QSL = QString::fromLatin1(letters[rng.bounded(6)]);
-            q.LotWQSL = QString::fromLatin1(letters[rng.bounded(6)]);
-            q.eQSL = QString::fromLatin1(letters[rng.bounded(6)]);
-            q.note = QStringLiteral("generated QSO %1").arg(i);
-            q.Name = QStringLiteral("Op");
-            q.QTH = QStringLiteral("Somewhere");
+            fillGeneratedQso(q, rng, i, QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC), 500);
             qsos.push_back(std::move(q));
             if (qsos.size() == 100000) {
                 DBModul::SaveAllQSOsToLog(qsos);
