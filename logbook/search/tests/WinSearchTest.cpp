@@ -4,6 +4,7 @@
 #include "SearchTestSupport.h"
 #include "logbook/search/WinProgress.h"
 #include "logbook/app/Windows.h"
+#include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/DBModul_Migrations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -341,4 +342,38 @@ TEST_F(SearchWindowTest, TheWindowOpensByNameThroughTheRegistry) {
     w = WinSearch::instance();
     EXPECT_TRUE(Windows::IsOpen("WinSearch"));
     EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(SearchWindowTest, AFormerCallSetsTheDatesOfItsPeriod) {
+    standardLog();
+    const QDateTime utc(QDate(2024, 2, 29), QTime(12, 0), Qt::UTC);
+    s.fixClock(utc);
+    DBModul::SaveExCalls({{"DL9OLD", QDateTime(QDate(2001, 3, 4), QTime(0, 0), Qt::UTC),
+                           QDateTime(QDate(2010, 5, 6), QTime(23, 59, 59), Qt::UTC)}});
+    ASSERT_TRUE(open());
+    WindowDriver d(w);
+    EXPECT_EQ(d.items("PopExCalls2"), (QStringList{"All Times", "", "DL9OLD"}));
+    ASSERT_TRUE(d.select("PopExCalls2", "DL9OLD"));
+    EXPECT_EQ(d.text("EditFromDate2"), "04-03-2001");
+    EXPECT_EQ(d.text("EditToDate2"), "06-05-2010");
+    // The own call: from the day after the last former call ended.
+    w->PopExCalls2->setCurrentIndex(1);
+    EXPECT_EQ(d.text("EditFromDate2"), "07-05-2010");
+    EXPECT_EQ(d.text("EditToDate2"), "31-12-2030");
+    ASSERT_TRUE(d.select("PopExCall", "All Times"));
+    EXPECT_EQ(d.text("EditFromDate"), "01-01-1960");
+}
+
+TEST_F(SearchWindowTest, WithoutFormerCallsTheOwnCallStartsAfterTodayIn1900) {
+    standardLog();
+    // 1900 had no 29 February: the day before stands in.
+    s.fixClock(QDateTime(QDate(2024, 2, 29), QTime(12, 0), Qt::UTC));
+    ASSERT_TRUE(open());
+    WindowDriver d(w);
+    w->PopExCalls2->setCurrentIndex(1);
+    EXPECT_EQ(d.text("EditFromDate2"), "01-03-1900");
+    s.fixClock(QDateTime(QDate(2024, 7, 14), QTime(12, 0), Qt::UTC));
+    w->PopExCall->setCurrentIndex(0);
+    w->PopExCall->setCurrentIndex(1);
+    EXPECT_EQ(d.text("EditFromDate"), "15-07-1900");
 }
