@@ -43,11 +43,12 @@ SearchResultModel::SearchResultModel(QObject* parent)
     : QAbstractTableModel(parent) {}
 
 const QStringList& SearchResultModel::headings() {
-    static const QStringList h = {"id",       "Date",    "Time",  "Callsign", "Band",    "QRG",   "Mode",
-                                  "TX",       "RX",      "QSL",   "LoW",      "eQ",      "DXCC",  "CQ",
-                                  "ITU",      "Cnt",     "State", "Note",     "Locator", "Manager", "QSLin",
-                                  "QSLout",   "DateTime", "Iota", "Sat.",     "S. Md",   "S. RX", "Power",
-                                  "ADIF",     "Name",    "QTH",   "Prefix",   "County"};
+    // The main log list's headings; this list writes "Iota" where that one writes "IOTA".
+    static const QStringList h = [] {
+        QStringList l = LogListModel::Headings();
+        l[23] = QStringLiteral("Iota");
+        return l;
+    }();
     return h;
 }
 
