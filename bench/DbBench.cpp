@@ -3,6 +3,7 @@
 // cached status read, one save with its status refresh, and the full log list.
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
+#include "bench/GeneratedQso.h"
 #include "logbook/db/DBModul.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -75,10 +76,6 @@ struct Fixture {
         if (calls.isEmpty())
             for (int i = 0; i < 5000; ++i)
                 calls << QStringLiteral("DL%1ABC").arg(i % 10);
-        static const char* bands[] = {"160m", "80m", "40m", "30m", "20m", "17m",
-                                      "15m",  "12m", "10m", "6m",  "2m"};
-        static const char* modes[] = {"CW", "SSB", "FT8", "RTTY", "FM", "PSK31"};
-        static const char* letters[] = {"", "W", "S", "R", "X", "-"};
         QRandomGenerator rng(4711);
         // Operators work the same stations again: about 30,000 distinct calls.
         const int distinct = std::min<int>(int(calls.size()), 30000);
@@ -86,20 +83,7 @@ struct Fixture {
         for (int i = 0; i < kQsos; ++i) {
             QSO q;
             q.Callsign = calls[int(rng.bounded(distinct))];
-            const qint64 minutes = qint64(i) * 5;
-            q.DateTime = QDateTime(QDate(2005, 1, 1), QTime(0, 0), Qt::UTC)
-                             .addSecs(minutes * 60)
-                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            q.Band = QString::fromLatin1(bands[rng.bounded(11)]);
-            q.Mode = QString::fromLatin1(modes[rng.bounded(6)]);
-            q.QRG = QStringLiteral("14025");
-            q.rstTX = q.rstRX = QStringLiteral("599");
-            q.QSL = QString::fromLatin1(letters[rng.bounded(6)]);
-            q.LotWQSL = QString::fromLatin1(letters[rng.bounded(6)]);
-            q.eQSL = QString::fromLatin1(letters[rng.bounded(6)]);
-            q.note = QStringLiteral("generated QSO %1").arg(i);
-            q.Name = QStringLiteral("Op");
-            q.QTH = QStringLiteral("Somewhere");
+            fillGeneratedQso(q, rng, i, QDateTime(QDate(2005, 1, 1), QTime(0, 0), Qt::UTC), 5 * 60);
             q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(q.Callsign, QDate(2005, 1, 1)));
             q.SetPrefix();
             qsos.push_back(std::move(q));

@@ -184,26 +184,30 @@ QVariant LogListModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole:
         return row % 2 == 1 ? OddColour : EvenColour;
     case Qt::TextAlignmentRole:
-        switch (column) {
-        case 4:
-        case 5:
-        case 7:
-        case 8:
-        case 13:
-        case 14:
-        case 26:
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        case 6:
-        case 9:
-        case 10:
-        case 11:
-        case 15:
-            return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
-        default:
-            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-        }
+        return QVariant::fromValue(ColumnAlignment(column));
     default:
         return {};
+    }
+}
+
+Qt::Alignment LogListModel::ColumnAlignment(int column) {
+    switch (column) {
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+    case 13:
+    case 14:
+    case 26:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case 6:
+    case 9:
+    case 10:
+    case 11:
+    case 15:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 

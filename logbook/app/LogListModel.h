@@ -52,6 +52,8 @@ public:
     // True when `a` sorts before `b` in `column` (ascending), a strict ordering.
     static bool Less(QStringView a, QStringView b, int column);
     static bool NumericColumn(int column);
+    // The alignment of a column's cells (the result list of the search window shares it).
+    static Qt::Alignment ColumnAlignment(int column);
 
     // Ends a refill that is still open, so the view shows the rows now.
     void Flush();

@@ -52,7 +52,7 @@ TEST(StandInResets, EveryStandInIsBackAtItsStartAfterTheResets) {
     EXPECT_FALSE(WinBandMap::Exists());
     EXPECT_EQ(WinRTTY::instance().RTTYInterface, 0);
     EXPECT_TRUE(WinCW::instance().TextCall.isEmpty());
-    EXPECT_TRUE(WinProgress::instance().values.isEmpty());
+    EXPECT_EQ(WinProgress::existing(), nullptr);
     // The hooks are gone with the rest: nothing reaches the old recorders.
     TRCVR::TXInit();
     Windows::Show("WinSearch");

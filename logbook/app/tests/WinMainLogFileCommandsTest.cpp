@@ -91,19 +91,21 @@ TEST_F(WinMainLogFileCommandsTest, CommandsOnManyQSOsRefuseWithATerminalOpenOrWi
             notes->clear();
             askedCalls().clear();
             WinProgress::reset();
+            QStringList progress;
+            WinProgress::InstallRecorder([&](const QString& what) { progress << what; });
             notes->files.push_back(xdg.path("nothing-to-read.txt")); // the QSO-list import's dialog
             EXPECT_TRUE((w.get()->*handler)());
             if (s.message.isEmpty()) {
                 EXPECT_TRUE(notes->messages.isEmpty());
                 // The QSO-list import shows its progress; the others open their windows.
-                EXPECT_TRUE(opened == "WinProgress" ? WinProgress::instance().maximum >= 0
-                                                    : askedCalls().contains(opened));
+                EXPECT_TRUE(opened == "WinProgress" ? progress.contains("show") : askedCalls().contains(opened));
             } else {
                 EXPECT_EQ(notes->messages, QStringList{s.message});
                 EXPECT_EQ(notes->beeps, 0);
                 EXPECT_TRUE(askedCalls().isEmpty());
-                EXPECT_EQ(WinProgress::instance().maximum, -1);
+                EXPECT_TRUE(progress.isEmpty());
             }
+            WinProgress::InstallRecorder(nullptr);
         }
     }
 }
@@ -181,18 +183,20 @@ TEST_F(WinMainLogFileCommandsTest, TheQSOListImportSavesEveryEntryWithUploadsToS
     }
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        WinProgress::reset();
+        QStringList progress;
+        WinProgress::InstallRecorder([&](const QString& what) { progress << what; });
         notes->clear();
         notes->files.push_back(list);
         w->menu_LogImportPindralQSL_Action();
         EXPECT_EQ(qsoCount(log), 3 * round); // no duplicate check: a second import stores them again
-        EXPECT_EQ(WinProgress::instance().maximum, 4);
         // The line with a day its month does not have is reported, not stored.
         EXPECT_EQ(notes->messages,
                   QStringList{QStringLiteral("1 lines of the list were not imported:\n"
                                              "4 31-Feb-2024 1010 G4XYZ 15 CW - -: Bad date")});
-        EXPECT_EQ(WinProgress::instance().values, (QList<int>{1, 2, 3, 4, 0}));
-        EXPECT_FALSE(WinProgress::instance().shown);
+        EXPECT_EQ(progress, (QStringList{"show", "maximum 0", "maximum 4", "value 1", "value 2", "value 3",
+                                         "value 4", "value 0", "close"}));
+        EXPECT_EQ(WinProgress::existing(), nullptr);
+        WinProgress::InstallRecorder(nullptr);
     }
     SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("select count(*) from logbook where lotwqsl='W' and eqsl='W'").getInt(), 6);

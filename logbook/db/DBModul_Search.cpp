@@ -1,0 +1,530 @@
+// The search window's statements, its result rows, the custom search and the send-again writes.
+#include "logbook/db/DBModul_Search.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Sql.h"
+
+#include "common/records/DXCC.h"
+#include "logbook/texts/Localisations.h"
+#include "common/platform/Notifier.h"
+#include "common/records/Stringfunktionen.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace DBModul {
+
+using detail::RawStatement;
+
+namespace {
+
+bool same(const QString& a, const char* b) {
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// The date range and the band, power, mode and continent conditions, in that order.
+Statement filtered(const char* select, const SearchFilter& f) {
+    Statement s{QLatin1String(select) + QLatin1String(" from logbook where datetime >= ? and datetime <= ?"),
+                {f.from, f.to}};
+    const auto equal = [&s](const char* column, const QString& value) {
+        if (value.isEmpty()) return;
+        s.sql += QLatin1String(" and ") + QLatin1String(column) + QLatin1String(" = ?");
+        s.values.emplace_back(value);
+    };
+    equal("band", f.band);
+    equal("power", f.power);
+    if (same(f.mode, "Phone"))
+        s.sql += QLatin1String(" and (mode='SSB' or mode='FM' or mode='AM')");
+    else if (same(f.mode, "Digi"))
+        s.sql += QLatin1String(" and (mode<>'CW' and mode<>'SSB' and mode<>'FM'  and mode<>'AM')");
+    else if (same(f.mode, "PSK*"))
+        s.sql += QLatin1String(" and mode like 'PSK%'");
+    else
+        equal("mode", f.mode);
+    equal("cnt", f.continent);
+    return s;
+}
+
+const char* qslCondition(QSLKind qsl) {
+    switch (qsl) {
+    case QSLKind::Either:
+        return " and (qsl='X' or qsl='R' or lotwqsl='X')";
+    case QSLKind::Paper:
+    case QSLKind::PaperOnly:
+        return " and (qsl='X' or qsl='R')";
+    case QSLKind::LotW:
+    case QSLKind::LotWOnly:
+        return " and lotwqsl='X'";
+    case QSLKind::eQSL:
+        return " and (eqsl='X' or eqsl='R')";
+    }
+    return "";
+}
+
+const char* const kOrder = " order by dxcc";
+
+// A DXCC query as it runs: the same keys, found through the index on `dxcc` (each key's QSOs are
+// looked at until one meets the conditions) rather than by reading every QSO of the range.
+Statement runnable(const Statement& s) {
+    static const QString start = QStringLiteral("select distinct dxcc from logbook where ");
+    if (!s.sql.startsWith(start)) return s;
+    QString conditions = s.sql.mid(start.size());
+    const bool ordered = conditions.endsWith(QLatin1String(kOrder));
+    if (ordered) conditions.chop(qsizetype(qstrlen(kOrder)));
+    return {QStringLiteral("select k.dxcc from (select distinct dxcc from logbook) k where exists (select 1 from "
+                           "logbook where dxcc = k.dxcc and (") +
+                conditions + QStringLiteral("))") + (ordered ? QStringLiteral(" order by k.dxcc") : QString()),
+            s.values};
+}
+
+// The first column of every row of a DXCC query; nothing when it fails. Leaves the log closed.
+std::optional<QStringList> keysOf(const Statement& query) {
+    const Statement s = runnable(query);
+    auto set = Query(s.sql, s.values);
+    if (LogDatabase* db = DBase()) db->Close();
+    if (!set) return std::nullopt;
+    QStringList keys;
+    keys.reserve(set->rowCount());
+    for (int r = 0; r < set->rowCount(); ++r)
+        keys << set->text(r, 0);
+    return keys;
+}
+
+bool isNoKey(const QString& key) {
+    return key.isEmpty() || key == QLatin1String("??") || key == QLatin1String("##");
+}
+
+bool containsKey(const QStringList& keys, const QString& key) {
+    return keys.contains(key, Qt::CaseInsensitive);
+}
+
+// A field of a zone list read as a number, 0 when it is none.
+qint64 zoneNumber(const QString& field) {
+    const QString t = field.trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && t[n].isDigit())
+        ++n;
+    return t.left(n).toLongLong();
+}
+
+// " and column = ?" for one value, " and (column = ? or column = ?)" for several.
+void anyOf(Statement& s, const char* column, const Values& values) {
+    if (values.empty()) return;
+    QStringList tests;
+    for (const QVariant& v : values) {
+        tests << QLatin1String(column) + QLatin1String(" = ?");
+        s.values.push_back(v);
+    }
+    s.sql += values.size() == 1 ? QLatin1String(" and ") + tests.first()
+                                : QLatin1String(" and (") + tests.join(QLatin1String(" or ")) + QLatin1Char(')');
+}
+
+const char* const kQSLStates[] = {
+    "",
+    " and (qsl='X' or qsl='R' or lotwqsl='X')",
+    " and (qsl='X' or qsl='R')",
+    " and lotwqsl='X'",
+    " and (eqsl='X' or eqsl='R')",
+    " and lotwqsl<>'X' and qsl<>'X' and qsl<>'R'",
+    " and qsl<>'X' and qsl<>'R'",
+    " and lotwqsl<>'X'",
+    " and qsl='B'",
+    " and qsl='N'",
+    " and (qsl='R' or qsl='W')",
+    " and qsl='-'",
+    " and qsl='S'",
+    " and lotwqsl='W'",
+    " and lotwqsl='-'",
+};
+
+bool isNulCell(QByteArrayView t) {
+    return t.size() == 1 && t[0] == '\0';
+}
+
+} // namespace
+
+// --- DXCC search ----------------------------------------------------------------------------------
+
+Statement DXCCWorkedQuery(const SearchFilter& filter) {
+    Statement s = filtered("select distinct dxcc", filter);
+    s.sql += QLatin1String(kOrder);
+    return s;
+}
+
+Statement DXCCConfirmedQuery(const SearchFilter& filter, QSLKind qsl) {
+    Statement s = filtered("select distinct dxcc", filter);
+    s.sql += QLatin1String(qslCondition(qsl)) + QLatin1String(kOrder);
+    return s;
+}
+
+Statement DXCCExclusionQuery(const SearchFilter& filter, QSLKind qsl) {
+    Statement s = filtered("select distinct dxcc", filter);
+    s.sql += QLatin1String(qslCondition(qsl == QSLKind::PaperOnly ? QSLKind::LotW : QSLKind::Paper));
+    return s;
+}
+
+bool IsRealCountry(int entry) {
+    const Country& c = DXCC::DXEntry(entry);
+    return !c.DXCC.isEmpty() && c.ADIF != 0;
+}
+
+DXCCSearchResult RunDXCCSearch(DXCCKind kind, QSLKind qsl, const SearchFilter& filter) {
+    DXCCSearchResult out;
+    // Only "Confirmed DXCCs" knows the two "only" kinds.
+    const QSLKind plain = qsl == QSLKind::PaperOnly ? QSLKind::Paper : qsl == QSLKind::LotWOnly ? QSLKind::LotW : qsl;
+    switch (kind) {
+    case DXCCKind::Worked:
+    case DXCCKind::Confirmed: {
+        out.stored = kind == DXCCKind::Worked ? DXCCWorkedQuery(filter) : DXCCConfirmedQuery(filter, qsl);
+        const auto keys = keysOf(out.stored);
+        if (!keys) break;
+        QStringList excluded;
+        if (kind == DXCCKind::Confirmed && (qsl == QSLKind::PaperOnly || qsl == QSLKind::LotWOnly))
+            excluded = keysOf(DXCCExclusionQuery(filter, qsl)).value_or(QStringList());
+        for (const QString& key : *keys)
+            if (!isNoKey(key) && !containsKey(excluded, key)) out.keys << key;
+        break;
+    }
+    case DXCCKind::NotWorked:
+    case DXCCKind::NotConfirmed: {
+        out.stored = kind == DXCCKind::NotWorked ? DXCCWorkedQuery(filter) : DXCCConfirmedQuery(filter, plain);
+        const auto keys = keysOf(out.stored);
+        if (!keys) break;
+        const QSet<QString> found = [&] {
+            QSet<QString> s;
+            for (const QString& k : *keys)
+                s.insert(k.toUpper());
+            return s;
+        }();
+        for (int i = 1; i <= DXCC::dxcount(); ++i) {
+            if (!IsRealCountry(i)) continue;
+            const Country& c = DXCC::DXEntry(i);
+            if (!filter.continent.isEmpty() && c.Cnt.compare(filter.continent, Qt::CaseInsensitive) != 0) continue;
+            if (!found.contains(c.DXCC.toUpper())) out.keys << c.DXCC;
+        }
+        break;
+    }
+    case DXCCKind::WorkedNotConfirmed: {
+        out.stored = DXCCWorkedQuery(filter);
+        const auto worked = keysOf(out.stored);
+        out.stored = DXCCConfirmedQuery(filter, plain);
+        const auto confirmed = keysOf(out.stored);
+        if (!worked || !confirmed) break;
+        QStringList left;
+        for (const QString& key : *worked)
+            if (!isNoKey(key)) left << key;
+        for (const QString& key : *confirmed) {
+            const auto it = std::find_if(left.begin(), left.end(), [&](const QString& k) {
+                return k.compare(key, Qt::CaseInsensitive) == 0;
+            });
+            if (it != left.end()) left.erase(it);
+        }
+        out.keys = left;
+        break;
+    }
+    }
+    return out;
+}
+
+// --- QSO search -----------------------------------------------------------------------------------
+
+Statement QSOSearchStatement(const QSOSearch& search) {
+    Statement s = filtered("select *", search.filter);
+    Values countries;
+    for (const QString& key : search.countries)
+        countries.emplace_back(key);
+    anyOf(s, "dxcc", countries);
+    if (search.qslState > 0 && search.qslState < int(std::size(kQSLStates)))
+        s.sql += QLatin1String(kQSLStates[search.qslState]);
+
+    const QString& t = search.text;
+    if (!t.isEmpty()) {
+        const auto like = [&s](const char* column, const QString& pattern) {
+            s.sql += QLatin1String(" and ") + QLatin1String(column) + QLatin1String(" like ?");
+            s.values.emplace_back(pattern);
+        };
+        const QString pc = QStringLiteral("%");
+        switch (search.criterion) {
+        case 0:
+            s.sql += QLatin1String(" and callsign = ?");
+            s.values.emplace_back(t);
+            break;
+        case 1: like("callsign", pc + t + pc); break;
+        case 2: like("callsign", t + pc); break;
+        case 3: like("callsign", pc + t); break;
+        case 5: like("state", t); break;
+        case 6:
+        case 7: {
+            Values zones;
+            for (const QString& field : t.split(QLatin1Char(',')))
+                zones.emplace_back(zoneNumber(field));
+            anyOf(s, search.criterion == 6 ? "cq" : "itu", zones);
+            break;
+        }
+        case 8: like("note", pc + t + pc); break;
+        case 9: like("manager", t); break;
+        case 10: like("locator", t + pc); break;
+        default: break;
+        }
+    }
+    s.sql += QLatin1String(" order by datetime desc");
+    return s;
+}
+
+std::optional<Statement> ShowQSOsStatement(const Statement& dxccQuery, DXCCKind kind,
+                                           const QStringList& countries) {
+    Statement s = dxccQuery;
+    const auto replaceFirst = [&s](const QString& what, const QString& with) {
+        const qsizetype at = s.sql.indexOf(what, 0, Qt::CaseInsensitive);
+        if (at >= 0) s.sql.replace(at, what.size(), with);
+        return at >= 0;
+    };
+    replaceFirst(QStringLiteral("distinct dxcc"), QStringLiteral("*"));
+    if (kind != DXCCKind::WorkedNotConfirmed) {
+        replaceFirst(QStringLiteral("order by dxcc"), QStringLiteral("order by datetime desc"));
+        return s;
+    }
+    // The confirmation condition, last before the ordering, gives way to the selected countries.
+    if (countries.isEmpty()) return std::nullopt;
+    replaceFirst(QStringLiteral(" order by dxcc"), QString());
+    for (const char* start : {"(qsl", "lotwqsl", "(eqsl"}) {
+        const qsizetype at = s.sql.indexOf(QLatin1String(start), 0, Qt::CaseInsensitive);
+        if (at >= 0) {
+            s.sql.truncate(at);
+            break;
+        }
+    }
+    QStringList tests;
+    for (const QString& key : countries) {
+        tests << QStringLiteral("dxcc = ?");
+        s.values.emplace_back(key);
+    }
+    s.sql += QLatin1String("( ") + tests.join(QLatin1String(" or ")) + QLatin1String(") order by datetime desc");
+    return s;
+}
+
+// --- Result rows ----------------------------------------------------------------------------------
+
+ResultRow::ResultRow(const QStringList& cells) {
+    for (int c = 0; c < kResultColumns; ++c)
+        append(cells.value(c).toUtf8());
+}
+
+void ResultRow::append(QByteArrayView text) {
+    if (filled_ >= kResultColumns) return;
+    data_.append(text);
+    ends_[std::size_t(filled_++)] = quint32(data_.size());
+}
+
+void ResultRow::finish() {
+    while (filled_ < kResultColumns)
+        append({});
+}
+
+void ResultRow::setCell(int column, const QString& text) {
+    if (column < 0 || column >= kResultColumns) return;
+    const QByteArray t = text.toUtf8();
+    const QByteArrayView old = utf8(column);
+    const qsizetype begin = old.data() - data_.constData();
+    const qint64 delta = qint64(t.size()) - old.size();
+    data_.replace(begin, old.size(), t);
+    for (int c = column; c < kResultColumns; ++c)
+        ends_[std::size_t(c)] = quint32(qint64(ends_[std::size_t(c)]) + delta);
+}
+
+std::optional<ResultRows> SearchRows(const Statement& statement) {
+    if (!OpenDB()) return std::nullopt;
+    LogDatabase& db = *DBase();
+    ResultRows rows;
+    bool ok = false;
+    {
+        const QByteArray sql = statement.sql.toUtf8();
+        RawStatement q(db, sql.constData());
+        if (q.ok()) {
+            q.bind(statement.values);
+            const int n = std::min(q.columnCount(), kResultColumns);
+            int dateTime = -1;
+            for (int k = 0; k < n; ++k)
+                if (q.columnName(k).compare(QLatin1String("datetime"), Qt::CaseInsensitive) == 0) dateTime = k;
+            int rc;
+            while ((rc = q.step()) == SQLITE_ROW) {
+                ResultRow row;
+                for (int k = 0; k < n; ++k) {
+                    const auto t = q.utf8(k);
+                    row.append(isNulCell(QByteArrayView(t.data(), qsizetype(t.size())))
+                                   ? QByteArrayView()
+                                   : QByteArrayView(t.data(), qsizetype(t.size())));
+                }
+                row.finish();
+                if (dateTime >= 0) row.setCell(1, Stringfunktionen::LogDate(q.text(dateTime)));
+                rows.push_back(std::move(row));
+            }
+            ok = rc == SQLITE_DONE;
+        }
+    }
+    db.Close();
+    if (!ok) return std::nullopt;
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+CustomSearchResult CustomSearch(const QString& condition) {
+    CustomSearchResult out;
+    LogDatabase* log = DBase();
+    if (!log) {
+        out.error = Localisations::Msg_Youhavennotselectedadatabaseyet();
+        return out;
+    }
+    // A connection of its own that cannot write, whatever the condition holds.
+    sqlite3* h = nullptr;
+    const QByteArray file = QFile::encodeName(log->file());
+    if (sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        out.error = h ? QString::fromUtf8(sqlite3_errmsg(h)) : Localisations::Msg_Thelogfileisnotconnected();
+        sqlite3_close(h);
+        return out;
+    }
+    sqlite3_busy_timeout(h, 2000);
+    sqlite3_exec(h, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+    const QByteArray sql = (QStringLiteral("select * from logbook where ") + condition).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, &tail) != SQLITE_OK) {
+        out.error = QString::fromUtf8(sqlite3_errmsg(h));
+    } else if (!st || !sqlite3_stmt_readonly(st)) {
+        out.error = QStringLiteral("Only a condition of a select can be run here.");
+    } else if (!QByteArray(tail).replace(';', ' ').trimmed().isEmpty()) {
+        out.error = QStringLiteral("Only one statement can be run here.");
+    } else {
+        ResultRows rows;
+        const int n = std::min(sqlite3_column_count(st), kResultColumns);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            ResultRow row;
+            for (int k = 0; k < n; ++k)
+                row.append(QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st, k)),
+                                          sqlite3_column_bytes(st, k)));
+            row.finish();
+            rows.push_back(std::move(row));
+        }
+        if (rc == SQLITE_DONE)
+            out.rows = std::move(rows);
+        else
+            out.error = QString::fromUtf8(sqlite3_errmsg(h));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return out;
+}
+
+QStringList SearchColumnNames() {
+    auto set = Query(QStringLiteral("select * from logbook where id=0"));
+    if (LogDatabase* db = DBase()) db->Close();
+    QStringList names;
+    if (set)
+        for (int c = 0; c < set->columnCount(); ++c)
+            names << set->columnName(c);
+    return names;
+}
+
+// --- Send again -----------------------------------------------------------------------------------
+
+QString SendAgainColumn(SendAgainKind kind) {
+    switch (kind) {
+    case SendAgainKind::Paper: return QStringLiteral("qsl");
+    case SendAgainKind::eQSL: return QStringLiteral("eqsl");
+    case SendAgainKind::LotW: return QStringLiteral("lotwqsl");
+    }
+    return {};
+}
+
+int SendAgainListColumn(SendAgainKind kind) {
+    switch (kind) {
+    case SendAgainKind::Paper: return 9;
+    case SendAgainKind::eQSL: return 11;
+    case SendAgainKind::LotW: return 10;
+    }
+    return -1;
+}
+
+QString SendAgainLetter(SendAgainKind kind, const QString& old) {
+    const QString o = old.toUpper();
+    const auto in = [&o](const char* letters) {
+        return o.size() == 1 && QByteArrayView(letters).contains(char(o[0].unicode()));
+    };
+    switch (kind) {
+    case SendAgainKind::Paper:
+        if (o == QLatin1String("X")) return QStringLiteral("R");
+        if (in("-BNSI")) return QStringLiteral("W");
+        break;
+    case SendAgainKind::eQSL:
+        if (o == QLatin1String("X")) return QStringLiteral("R");
+        if (in("-S")) return QStringLiteral("W");
+        break;
+    case SendAgainKind::LotW:
+        if (o == QLatin1String("S")) return QStringLiteral("W");
+        break;
+    }
+    return {};
+}
+
+std::optional<QSet<qint64>> SendAgain(SendAgainKind kind, const std::vector<SendAgainChange>& changes) {
+    QSet<qint64> written;
+    if (changes.empty()) return written;
+    if (!OpenDB()) return std::nullopt;
+    LogDatabase& db = *DBase();
+    // The column is one of the three fixed names, never a caller's text.
+    const QByteArray update =
+        (QStringLiteral("update logbook set ") + SendAgainColumn(kind) + QStringLiteral(" = ? where id = ?"))
+            .toUtf8();
+    const bool done = detail::WriteInTransaction(db, [&] {
+        // The cached status counts paper (X, R) and LoTW (X) confirmations: only a change across
+        // that line has a country's status recomputed.
+        const QByteArray read = (QStringLiteral("select dxcc, ") + SendAgainColumn(kind) +
+                                 QStringLiteral(" from logbook where id = ?"))
+                                    .toUtf8();
+        const auto confirmed = [kind](const QString& letter) {
+            const QString l = letter.toUpper();
+            switch (kind) {
+            case SendAgainKind::Paper: return l == QLatin1String("X") || l == QLatin1String("R");
+            case SendAgainKind::LotW: return l == QLatin1String("X");
+            case SendAgainKind::eQSL: return false;
+            }
+            return false;
+        };
+        RawStatement key(db, read.constData());
+        RawStatement set(db, update.constData());
+        if (!key.ok() || !set.ok()) {
+            db.SetError(key.ok() ? set.message() : key.message());
+            return false;
+        }
+        QStringList keys;
+        for (const SendAgainChange& c : changes) {
+            key.bind(1, c.id);
+            const int rc = key.step();
+            if (rc == SQLITE_ROW && confirmed(key.text(1)) != confirmed(c.letter)) keys << key.text(0);
+            key.reset();
+            if (rc != SQLITE_ROW) {
+                if (rc != SQLITE_DONE) {
+                    db.SetError(key.message());
+                    return false;
+                }
+                continue; // deleted meanwhile: nothing to write
+            }
+            set.bind(1, c.letter);
+            set.bind(2, c.id);
+            if (!set.run()) {
+                db.SetError(set.message());
+                return false;
+            }
+            set.reset();
+            written.insert(c.id);
+        }
+        keys.removeDuplicates();
+        return detail::RefreshStatuses(db, keys);
+    });
+    db.Close();
+    if (!done) return std::nullopt;
+    return written;
+}
+
+} // namespace DBModul

@@ -1,0 +1,133 @@
+#pragma once
+
+// The log search window's statements and its reads and writes of the log: a filter in, a
+// Statement out, every compared value a bound parameter; the result rows read whole before any
+// window sees them.
+#include "logbook/db/LogDatabase.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace DBModul {
+
+// The filters both search pages share. The date-times are `datetime` texts, both ends included; an
+// empty band, power, mode or continent does not filter. The mode "Phone", "Digi" and "PSK*" (letter
+// case ignored) name classes of modes.
+struct SearchFilter {
+    QString from = QStringLiteral("1960-01-01 00:00:00");
+    QString to = QStringLiteral("2030-12-31 23:59:59");
+    QString band{}, power{}, mode{}, continent{};
+};
+
+// The DXCC search's kinds and kinds of confirmation, in the order of their pop-up menus.
+enum class DXCCKind { Worked, Confirmed, NotWorked, NotConfirmed, WorkedNotConfirmed };
+enum class QSLKind { Either, Paper, LotW, eQSL, PaperOnly, LotWOnly };
+
+// The distinct country keys of the QSOs that the filter lets through, ordered by key.
+Statement DXCCWorkedQuery(const SearchFilter& filter);
+// The same with the confirmation condition last before the ordering ("Paper only" and "LotW only"
+// confirm as "Paper" and "LotW").
+Statement DXCCConfirmedQuery(const SearchFilter& filter, QSLKind qsl);
+// For "Paper only" and "LotW only": the keys confirmed the other way, which the search leaves out.
+Statement DXCCExclusionQuery(const SearchFilter& filter, QSLKind qsl);
+
+struct DXCCSearchResult {
+    // The keys found, in the order the kind gives them: log keys (never "", "??" or "##") for the
+    // worked and confirmed kinds, country table keys for the "not" kinds.
+    QStringList keys;
+    // The query the kind stores for "Show QSOs": the confirmed one for the last kind.
+    Statement stored;
+};
+// Runs one DXCC search on the log. A query that fails lists nothing.
+DXCCSearchResult RunDXCCSearch(DXCCKind kind, QSLKind qsl, const SearchFilter& filter);
+// Whether a country table entry is a real country (the table may hold entries without a key or
+// entity number, such as a test key).
+bool IsRealCountry(int entry);
+
+// The QSO search: a QSL state row (0 "All QSOs" to 14), a criterion row (0 "Call is" to 10
+// "Locator begins") with its text, and the selected countries.
+struct QSOSearch {
+    SearchFilter filter{};
+    QStringList countries{};
+    int qslState = 0;
+    int criterion = 0;
+    QString text{};
+};
+// "Select * from logbook where ..." newest first.
+Statement QSOSearchStatement(const QSOSearch& search);
+// The QSOs behind a stored DXCC query: its countries' QSOs for the last kind (nothing when no country
+// is selected), the query's own QSOs otherwise; newest first.
+std::optional<Statement> ShowQSOsStatement(const Statement& dxccQuery, DXCCKind kind,
+                                           const QStringList& countries);
+
+// --- Result rows ----------------------------------------------------------------------------------
+
+constexpr int kResultColumns = 33;
+
+// One row of the result list: the 33 texts of a `logbook` row kept in one UTF-8 buffer, so a list
+// of a million rows stays small.
+class ResultRow {
+public:
+    ResultRow() { ends_.fill(0); }
+    explicit ResultRow(const QStringList& cells);
+    QString cell(int column) const { return QString::fromUtf8(utf8(column)); }
+    QByteArrayView utf8(int column) const {
+        if (column < 0 || column >= kResultColumns) return {};
+        const quint32 begin = column == 0 ? 0 : ends_[std::size_t(column) - 1];
+        return QByteArrayView(data_.constData() + begin, qsizetype(ends_[std::size_t(column)] - begin));
+    }
+    void setCell(int column, const QString& text);
+    qint64 id() const { return cell(0).toLongLong(); }
+
+    // Building a row cell by cell, in column order.
+    void append(QByteArrayView text);
+    void finish(); // fills the cells not appended with empty texts
+
+private:
+    QByteArray data_;
+    std::array<quint32, kResultColumns> ends_{};
+    int filled_ = 0;
+};
+using ResultRows = std::vector<ResultRow>;
+
+// The rows of a search select on the log in the list's order: the reverse of the select's (each row
+// goes to the top), a cell holding the single NUL character empty, cell 1 the display date made from
+// `datetime`. Nothing when no log can be connected or the select fails (then nothing is shown).
+std::optional<ResultRows> SearchRows(const Statement& statement);
+
+// The custom search: "select * from logbook where " and the typed condition, on a read-only
+// connection, one statement that only reads; the rows in the select's order with the stored texts.
+struct CustomSearchResult {
+    std::optional<ResultRows> rows;
+    QString error; // the database's message (or why the statement was refused) when rows is empty
+};
+CustomSearchResult CustomSearch(const QString& condition);
+// The column names of `logbook`, for the custom search's field pop-up; empty without a log.
+QStringList SearchColumnNames();
+
+// --- Send again -----------------------------------------------------------------------------------
+
+enum class SendAgainKind { Paper, eQSL, LotW };
+// The log column and the list column of a kind.
+QString SendAgainColumn(SendAgainKind kind);
+int SendAgainListColumn(SendAgainKind kind);
+// The new letter for an old one ("" when the row stays as it is); the old letter in any case.
+QString SendAgainLetter(SendAgainKind kind, const QString& old);
+
+struct SendAgainChange {
+    qint64 id;
+    QString letter;
+};
+// Writes the new letters in one transaction (all or none) and refreshes the countries' cached status
+// in it. Returns the ids of the rows that were written (a QSO deleted meanwhile is not), or nothing
+// after telling the user once why nothing was written.
+std::optional<QSet<qint64>> SendAgain(SendAgainKind kind, const std::vector<SendAgainChange>& changes);
+
+} // namespace DBModul

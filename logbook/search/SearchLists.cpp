@@ -1,0 +1,265 @@
+#include "logbook/search/SearchLists.h"
+
+#include "logbook/app/App.h"
+#include "logbook/app/LogListModel.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+QColor searchListColour1() {
+    const App* app = App::instance();
+    return app && app->LBColour1.isValid() ? app->LBColour1 : QColor(206, 220, 185);
+}
+QColor searchListColour2() {
+    const App* app = App::instance();
+    return app && app->LBColour2.isValid() ? app->LBColour2 : QColor(240, 240, 240);
+}
+
+void StripeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    painter->fillRect(option.rect, index.row() % 2 ? searchListColour1() : searchListColour2());
+    QStyledItemDelegate::paint(painter, option, index);
+}
+
+// --- The result rows ------------------------------------------------------------------------------
+
+namespace {
+
+// The number a text starts with ("20m" 20, "2.2km" 2.2, "14.195" 14.195); 0 when it starts with none.
+double leadingNumber(QByteArrayView t) {
+    qsizetype n = 0;
+    while (n < t.size() && (std::isdigit(uchar(t[n])) || (t[n] == '.' && n > 0)))
+        ++n;
+    return n ? t.first(n).toByteArray().toDouble() : 0.0;
+}
+
+} // namespace
+
+SearchResultModel::SearchResultModel(QObject* parent)
+    : QAbstractTableModel(parent) {}
+
+const QStringList& SearchResultModel::headings() {
+    // The main log list's headings; this list writes "Iota" where that one writes "IOTA".
+    static const QStringList h = [] {
+        QStringList l = LogListModel::Headings();
+        l[23] = QStringLiteral("Iota");
+        return l;
+    }();
+    return h;
+}
+
+bool SearchResultModel::isNumericColumn(int column) {
+    return column == 4 || column == 5 || column == 13 || column == 14;
+}
+
+int SearchResultModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+int SearchResultModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : DBModul::kResultColumns;
+}
+
+QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || std::size_t(index.row()) >= rows_.size()) return {};
+    if (role == Qt::DisplayRole) return rows_[std::size_t(index.row())].cell(index.column());
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(LogListModel::ColumnAlignment(index.column()));
+    return {};
+}
+
+QVariant SearchResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return headings().value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void SearchResultModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= DBModul::kResultColumns) return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const bool numeric = isNumericColumn(column);
+    const auto less = [column, numeric](const DBModul::ResultRow& a, const DBModul::ResultRow& b) {
+        if (numeric) return leadingNumber(a.utf8(column)) < leadingNumber(b.utf8(column));
+        // UTF-8 bytes sort in the order of their characters.
+        return a.utf8(column) < b.utf8(column);
+    };
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(rows_.begin(), rows_.end(), less);
+    else
+        std::stable_sort(rows_.begin(), rows_.end(), [&](const auto& a, const auto& b) { return less(b, a); });
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void SearchResultModel::setRows(DBModul::ResultRows rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+QString SearchResultModel::cell(int row, int column) const {
+    if (row < 0 || std::size_t(row) >= rows_.size()) return {};
+    return rows_[std::size_t(row)].cell(column);
+}
+
+void SearchResultModel::setCell(int row, int column, const QString& text) {
+    if (row < 0 || std::size_t(row) >= rows_.size()) return;
+    rows_[std::size_t(row)].setCell(column, text);
+    emit dataChanged(index(row, column), index(row, column));
+}
+
+void SearchResultModel::removeRows(const std::vector<bool>& remove) {
+    std::size_t i = 0;
+    keepRows([&](const DBModul::ResultRow&) { return !(i < remove.size() && remove[i++]); });
+}
+
+void SearchResultModel::keepRows(const std::function<bool(const DBModul::ResultRow&)>& keep) {
+    beginResetModel();
+    DBModul::ResultRows kept;
+    kept.reserve(rows_.size());
+    for (auto& r : rows_)
+        if (keep(r)) kept.push_back(std::move(r));
+    rows_ = std::move(kept);
+    endResetModel();
+}
+
+// --- The result list ------------------------------------------------------------------------------
+
+ResultListView::ResultListView(QWidget* parent)
+    : QTreeView(parent)
+    , model_(new SearchResultModel(this)) {
+    setModel(model_);
+    setItemDelegate(new StripeDelegate(this));
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setItemsExpandable(false);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setStretchLastSection(false);
+    header()->setMinimumSectionSize(1);
+    header()->setSectionsMovable(false);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(header(), &QHeaderView::sectionClicked, this, &ResultListView::SortByHeading);
+}
+
+bool ResultListView::Selected(int row) const {
+    return selectionModel()->isRowSelected(row, {});
+}
+
+int ResultListView::SelCount() const {
+    return int(selectionModel()->selectedRows().size());
+}
+
+QString ResultListView::ColumnWidths() const {
+    QStringList w;
+    for (int c = 0; c < DBModul::kResultColumns; ++c)
+        w << QString::number(header()->isSectionHidden(c) ? 0 : header()->sectionSize(c));
+    return w.join(QLatin1Char(','));
+}
+
+void ResultListView::SetColumnWidths(const QString& widths) {
+    const QStringList w = widths.split(QLatin1Char(','));
+    for (int c = 0; c < DBModul::kResultColumns; ++c) {
+        // A missing or empty width hides its column, as the column menu reads it.
+        const int width = w.value(c).trimmed().toInt();
+        if (width > 0) {
+            header()->showSection(c);
+            header()->resizeSection(c, width);
+        } else {
+            header()->hideSection(c);
+        }
+    }
+}
+
+const QList<int>& ResultListView::ShowWidths() {
+    static const QList<int> w = {45, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 35, 42,
+                                 69, 65, 73, 88, 88, 148, 52, 56, 41, 52, 60, 40, 60, 80, 50, 80};
+    return w;
+}
+
+int ResultListView::ColumnSortDirection(int column) const {
+    if (column != sortColumn_) return 0;
+    return order_ == Qt::AscendingOrder ? 1 : -1;
+}
+
+void ResultListView::SortByHeading(int column) {
+    // A second click on the same heading reverses its order.
+    order_ = column == sortColumn_ && order_ == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    sortColumn_ = column;
+    header()->setSortIndicator(column, order_);
+    // "Date" holds the display date: it sorts by "DateTime", which sorts as text in time order.
+    model_->sort(column == 1 ? 22 : column, order_);
+}
+
+void ResultListView::contextMenuEvent(QContextMenuEvent* e) {
+    emit contextMenuWanted(e->globalPos());
+}
+
+// --- The country lists ----------------------------------------------------------------------------
+
+CountryList::CountryList(QWidget* parent)
+    : QTreeWidget(parent) {
+    setColumnCount(2);
+    setHeaderLabels({QStringLiteral("Prefix"), QStringLiteral("Country")});
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setItemDelegate(new StripeDelegate(this));
+    header()->setSectionResizeMode(QHeaderView::Fixed);
+    header()->resizeSection(0, 56);
+    header()->setStretchLastSection(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QString CountryList::Cell(int row, int column) const {
+    const QTreeWidgetItem* it = topLevelItem(row);
+    return it ? it->text(column) : QString();
+}
+
+void CountryList::AddRow(const QString& prefix, const QString& name) {
+    auto* it = new QTreeWidgetItem(this);
+    it->setText(0, prefix);
+    it->setText(1, name);
+}
+
+void CountryList::RemoveRow(int row) {
+    delete takeTopLevelItem(row);
+}
+
+bool CountryList::Selected(int row) const {
+    const QTreeWidgetItem* it = topLevelItem(row);
+    return it && it->isSelected();
+}
+
+void CountryList::SetSelected(int row, bool on) {
+    if (QTreeWidgetItem* it = topLevelItem(row)) it->setSelected(on);
+}
+
+int CountryList::SearchColumn() const {
+    return header()->isSortIndicatorShown() ? std::max(0, header()->sortIndicatorSection()) : 0;
+}
+
+void CountryList::ScrollToTop(int row) {
+    verticalScrollBar()->setValue(row);
+    if (QTreeWidgetItem* it = topLevelItem(row)) scrollToItem(it, QAbstractItemView::PositionAtTop);
+}
+
+void CountryList::mouseDoubleClickEvent(QMouseEvent* e) {
+    QTreeWidget::mouseDoubleClickEvent(e);
+    emit doubleClicked();
+}
+
+void CountryList::keyPressEvent(QKeyEvent* e) {
+    emit keyDown(e->text());
+    QTreeWidget::keyPressEvent(e);
+}
+
+void CountryList::enterEvent(QEnterEvent* e) {
+    QTreeWidget::enterEvent(e);
+    emit mouseEntered();
+}

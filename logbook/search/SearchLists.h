@@ -1,0 +1,122 @@
+#pragma once
+
+#include "common/platform/Logging.h"
+#include "logbook/db/DBModul_Search.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <functional>
+#include <vector>
+
+// The lists of the search window: rows striped in the colour scheme's two list colours, the result
+// list's model of packed rows (a million rows are a few hundred megabytes and load in one step), the
+// result list itself and the two country lists.
+
+// The list colours of the colour scheme (the defaults without an application object).
+QColor searchListColour1();
+QColor searchListColour2();
+
+// Fills each row's background (even rows colour 2, odd rows colour 1) under the selection, which the
+// style still draws over it.
+class StripeDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// The result rows: the 33 columns of `logbook` as texts, column 0 the QSO id.
+class SearchResultModel final : public QAbstractTableModel {
+public:
+    explicit SearchResultModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+    // Replaces every row.
+    void setRows(DBModul::ResultRows rows);
+    const DBModul::ResultRows& rows() const { return rows_; }
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+    // Removes the rows whose flag is set (one pass, the others keep their order).
+    void removeRows(const std::vector<bool>& remove);
+    // Keeps only the rows `keep` says yes to.
+    void keepRows(const std::function<bool(const DBModul::ResultRow&)>& keep);
+
+    static const QStringList& headings();
+    // Columns sorted by the number their text starts with.
+    static bool isNumericColumn(int column);
+
+private:
+    DBModul::ResultRows rows_;
+};
+
+// The result list `ListLog`: the model's rows, column widths as one comma-separated text (0 hides a
+// column), a heading click on "Date" sorting by "DateTime", the column menu on a context click.
+class ResultListView final : public QTreeView {
+    Q_OBJECT
+public:
+    explicit ResultListView(QWidget* parent = nullptr);
+    SearchResultModel* model() const { return model_; }
+    int RowCount() const { return model_->rowCount(); }
+    QString Cell(int row, int column) const { return model_->cell(row, column); }
+    void SetCell(int row, int column, const QString& text) { model_->setCell(row, column, text); }
+    bool Selected(int row) const;
+    int SelCount() const;
+    void DeselectAll() { clearSelection(); }
+
+    QString ColumnWidths() const;
+    void SetColumnWidths(const QString& widths);
+    // The show widths of hidden columns that the operator shows again.
+    static const QList<int>& ShowWidths();
+    // The sorted column and its direction (1 ascending, -1 descending, 0 none).
+    int SortedColumn() const { return sortColumn_; }
+    int ColumnSortDirection(int column) const;
+    void SortByHeading(int column);
+
+signals:
+    void contextMenuWanted(const QPoint& globalPos);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    SearchResultModel* model_;
+    int sortColumn_ = -1;
+    Qt::SortOrder order_ = Qt::AscendingOrder;
+};
+
+// A country list (`ListAllDXCC`, `ListSelDXCC`): "Prefix" and "Country", striped rows, several rows
+// selectable. Reports double-clicks, typed keys and the pointer entering.
+class CountryList final : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit CountryList(QWidget* parent = nullptr);
+    int RowCount() const { return topLevelItemCount(); }
+    QString Cell(int row, int column) const;
+    void AddRow(const QString& prefix, const QString& name);
+    void RemoveRow(int row);
+    void DeleteAllRows() { clear(); }
+    bool Selected(int row) const;
+    void SetSelected(int row, bool on);
+    // The column of the selected heading (the sort column), 0 when none.
+    int SearchColumn() const;
+    // Makes `row` the top visible row.
+    void ScrollToTop(int row);
+
+signals:
+    void doubleClicked();
+    void keyDown(const QString& key);
+    void mouseEntered();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+};

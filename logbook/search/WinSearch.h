@@ -1,0 +1,145 @@
+#pragma once
+
+#include "logbook/db/DBModul_Search.h"
+#include "common/records/ExCall.h"
+#include "common/ui/FormControls.h"
+#include "common/ui/MenuTarget.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class CountryList;
+class FormBuilder;
+class ResultListView;
+
+// The log search window: a QSO search and a DXCC search on the two pages of a tab panel, the full
+// and the selected country lists, and the result list of QSOs with its commands. One instance at a
+// time (Open()); Hide keeps it, closing ends it.
+class WinSearch final : public QMainWindow, public MenuTarget {
+    Q_OBJECT
+public:
+    // The window, created and opened when there is none; shown and in front.
+    static WinSearch* Open();
+    // The window while it exists (shown or hidden), else nullptr.
+    static WinSearch* instance();
+
+    ~WinSearch() override;
+
+    // ---- Properties ---------------------------------------------------------------------------------
+    QString DXCCQueryString;
+    DBModul::Values DXCCQueryValues;
+    QString LastQuery;
+    std::array<bool, 33> ToSave{};
+    bool SaveAsCSV = false;
+
+    // ---- Controls -----------------------------------------------------------------------------------
+    FormTabPanel* TabPanel1 = nullptr;
+    // Page "QSOs"
+    QComboBox *PopMode2 = nullptr, *PopBand2 = nullptr, *PopContinent2 = nullptr, *PopSearchQSO = nullptr,
+              *PopCall = nullptr, *PopPower2 = nullptr, *PopExCalls2 = nullptr;
+    FormLabel *StaticText11 = nullptr, *StaticText12 = nullptr, *StaticDateFormat12 = nullptr,
+              *StaticDateFormat22 = nullptr, *StaticText13 = nullptr, *StaticText14 = nullptr,
+              *StaticText15 = nullptr, *StaticText16 = nullptr;
+    QLineEdit *EditFromDate2 = nullptr, *EditToDate2 = nullptr, *EditCall = nullptr;
+    QPushButton* PushSearch2 = nullptr;
+    // Page "DXCCs"
+    QComboBox *PopSearchfor = nullptr, *PopMode = nullptr, *PopBand = nullptr, *PopContinent = nullptr,
+              *PopQSL = nullptr, *PopPower = nullptr, *PopExCall = nullptr;
+    FormLabel *StaticText3 = nullptr, *StaticText4 = nullptr, *StaticText5 = nullptr, *StaticText6 = nullptr,
+              *StaticText7 = nullptr, *StaticDateFormat1 = nullptr, *StaticDateFormat2 = nullptr,
+              *StaticText9 = nullptr, *StaticText10 = nullptr, *StaticText17 = nullptr;
+    QLineEdit *EditFromDate = nullptr, *EditToDate = nullptr;
+    QPushButton *PushSearch = nullptr, *PushShowQSO = nullptr;
+    // Outside the tab panel
+    CountryList *ListAllDXCC = nullptr, *ListSelDXCC = nullptr;
+    FormLabel *StaticText1 = nullptr, *StaticText2 = nullptr, *Static1 = nullptr, *Static2 = nullptr,
+              *Static3 = nullptr;
+    QPushButton *PushDeselectall = nullptr, *PushSave = nullptr, *PushSQL = nullptr, *PushRemoveQSOs = nullptr;
+    QComboBox* PopOut = nullptr;
+    ResultListView* ListLog = nullptr;
+
+    // ---- Window (frame) -----------------------------------------------------------------------------
+    void Event_Open();
+    void Event_Close();
+    void TabPanel1_Change();
+    void Event_EnableMenuItems();
+    bool Event_MouseDown(int x, int y);
+    bool _WindowsClose_Action();
+    bool _WindowsHide_Action();
+    bool _WindowResetPosition_Action();
+
+    // MenuTarget
+    bool menuAction(const QString& name, int index) override;
+    static void LinkMenus();
+    bool hasMenuHandler(const QString& name) const override;
+    void enableMenuItems() override { Event_EnableMenuItems(); }
+
+    // ---- Result list --------------------------------------------------------------------------------
+    void ListLog_Open();
+    // The column menu's items (heading, checked) after deselecting every row.
+    QList<std::pair<QString, bool>> ListLog_ConstructContextualMenu();
+    bool ListLog_ContextualMenuAction(const QString& item, bool checked);
+    void PushRemoveQSOs_Action();
+    void PushSQL_Action();
+    // Replaces the list's rows and shows their count in Static3.
+    void ShowResult(DBModul::ResultRows rows);
+    void ShowCount();
+
+    // ---- DXCC search --------------------------------------------------------------------------------
+    void PushSearch_Action();
+    void PopSearchfor_Change();
+    void DisableShowQSO();
+    void DateField_TextChange(QLineEdit* field);
+    DBModul::SearchFilter DXCCFilter() const;
+
+    // ---- QSO search ---------------------------------------------------------------------------------
+    void PushSearch2_Action();
+    DBModul::QSOSearch QSOFilter() const;
+    void PopExCalls_Open(QComboBox* pop);
+    void PopExCalls_Change(QComboBox* pop, QLineEdit* from, QLineEdit* to);
+
+    // ---- Country lists ------------------------------------------------------------------------------
+    void ListAllDXCC_Open();
+    bool CountryList_KeyDown(CountryList* list, const QString& key);
+    void ListAllDXCC_DoubleClick();
+    void ListSelDXCC_DoubleClick();
+    void PushDeselectall_Action();
+    void PushShowQSO_Action();
+    QStringList SelectedCountries() const;
+
+    // ---- Send again ---------------------------------------------------------------------------------
+    bool _QSLSendPaperQSLagn_Action() { return SendAgain(DBModul::SendAgainKind::Paper); }
+    bool _QSLSendeQSLagn_Action() { return SendAgain(DBModul::SendAgainKind::eQSL); }
+    bool _QSLSendLotWQSlagn_Action() { return SendAgain(DBModul::SendAgainKind::LotW); }
+    bool SendAgain(DBModul::SendAgainKind kind);
+
+    // The main window's log list refresh after a send-again command; tests replace it.
+    static std::function<void()>& LogQueryHook();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    WinSearch();
+    void buildForm();
+    void bindHandlers();
+    // The display date of a `datetime` text's date part.
+    static QString displayDate(const QString& sqlDate);
+    static bool isValidDate(const QString& text);
+    QString dateTime(const QLineEdit* field, const char* time) const;
+
+    QWidget* content_ = nullptr;
+    FormBuilder* form_ = nullptr;
+    std::vector<ExCall> ExCalls;
+    bool closing_ = false;
+    bool opened_ = false; // the opening found a log
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+// The search window on a real log file written through the store, with the shipped country data,
+// in private folders with a recording Notifier.
+#include "logbook/db/DBModul.h"
+#include "common/records/DXCC.h"
+#include "logbook/app/MenuBar1.h"
+#include "common/platform/Paths.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/search/SearchLists.h"
+#include "testing/TestSession.h"
+#include "logbook/search/WinSearch.h"
+#include "testing/WindowDriver.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+
+#include <memory>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+class SearchWindowTest : public ::testing::Test {
+protected:
+    TestSession s;
+    std::unique_ptr<MenuBar1> bar;
+    QPointer<WinSearch> w;
+    int logQueries = 0;
+
+    void SetUp() override {
+        RecordsSettings::current().DateFormat = QStringLiteral("DMY");
+        DXCC::DXCCInitFrom(QStringLiteral(TALVOR_TEST_SHARE "/DXCC.rsd"), QString());
+        ASSERT_GT(DXCC::dxcount(), 300);
+        bar = std::make_unique<MenuBar1>();
+        WinSearch::LogQueryHook() = [this] { ++logQueries; };
+    }
+    void TearDown() override {
+        if (w) delete w.data();
+        WinSearch::LogQueryHook() = [] { DBModul::LogQuery(); };
+        bar.reset();
+    }
+
+    // A log of `qsos` QSOs: call, key, continent, band, mode, qsl, lotw, eqsl, datetime.
+    struct Q {
+        const char *call, *key, *cnt, *band, *mode, *qsl, *lotw, *eqsl, *when;
+    };
+    void makeLog(std::initializer_list<Q> qsos) {
+        ASSERT_TRUE(DBModul::CreateDBFile(s.xdg.path("Log")).has_value());
+        std::vector<QSO> list;
+        for (const Q& q : qsos) {
+            QSO r;
+            r.Callsign = q.call;
+            r.Band = q.band;
+            r.Mode = q.mode;
+            r.QSL = q.qsl;
+            r.LotWQSL = q.lotw;
+            r.eQSL = q.eqsl;
+            r.DateTime = q.when;
+            r.QRG = QStringLiteral("14025");
+            r.dxcc = std::make_shared<Country>();
+            r.dxcc->DXCC = q.key;
+            r.dxcc->Cnt = q.cnt;
+            r.dxcc->Zone = 14;
+            r.dxcc->ITU = 28;
+            list.push_back(r);
+        }
+        ASSERT_TRUE(DBModul::SaveAllQSOsToLog(list));
+        s.notifier.clear();
+    }
+    void standardLog() {
+        makeLog({
+            {"DL1AA", "DL", "Eu", "20m", "CW", "X", "W", "W", "2019-12-31 10:00:00"},
+            {"K1AB", "K", "NA", "2m", "SSB", "R", "X", "W", "2020-01-01 11:00:00"},
+            {"VE3XY", "VE", "NA", "160m", "FT8", "W", "S", "S", "2020-02-01 12:00:00"},
+            {"JA1ZZ", "JA", "As", "2.2km", "FT8", "S", "W", "X", "2020-03-01 13:00:00"},
+            {"G4ABC", "G", "Eu", "70cm", "X", "-", "-", "-", "2020-04-01 14:00:00"},
+            {"DL2BB", "DL", "Eu", "6m", "SSB", "B", "X", "R", "2021-05-01 15:00:00"},
+        });
+    }
+    WinSearch* open() {
+        w = WinSearch::Open();
+        return w;
+    }
+    QStringList column(int c) const {
+        QStringList out;
+        for (int r = 0; r < w->ListLog->RowCount(); ++r)
+            out << w->ListLog->Cell(r, c);
+        return out;
+    }
+    QString storedWidths() {
+        plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        return prefs.root->GetString(QStringLiteral("LogListWiths"), QStringLiteral("<none>"));
+    }
+    void storeWidths(const QString& widths) {
+        plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        prefs.root->SetString(QStringLiteral("LogListWiths"), widths);
+        prefs.Save();
+    }
+};
