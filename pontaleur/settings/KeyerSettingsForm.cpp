@@ -8,6 +8,9 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -199,12 +202,26 @@ void KeyerEventList::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 KeyerTextLimit::KeyerTextLimit(QLineEdit* field, int limit)
-    : QValidator(field)
+    : QObject(field)
     , field_(field)
-    , limit_(limit) {}
+    , limit_(limit) {
+    field->installEventFilter(this);
+}
 
-QValidator::State KeyerTextLimit::validate(QString& input, int&) const {
-    return input.size() > limit_ && input.size() > field_->text().size() ? Invalid : Acceptable;
+bool KeyerTextLimit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != field_ || event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    QString typed;
+    if (key->matches(QKeySequence::Paste))
+        typed = QGuiApplication::clipboard()->text();
+    else if (!key->text().isEmpty() && key->text().at(0).isPrint())
+        typed = key->text();
+    else
+        return false;
+    const qsizetype now = field_->text().size();
+    const qsizetype after = now - field_->selectedText().size() + typed.size();
+    // Only a change that would make the text longer than the limit is refused.
+    return after > limit_ && after > now;
 }
 
 } // namespace pontaleur

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QString>
 #include <QTreeWidget>
-#include <QValidator>
 #include <QVariant>
 
 #include <functional>
@@ -91,13 +90,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
-// A welcome text field's limit: typing stops at `limit` characters, but a longer text the program
-// puts in stays whole (and may be shortened).
-class KeyerTextLimit final : public QValidator {
+// A welcome text field's limit: typing (and pasting) stops at `limit` characters, but a longer
+// text the program puts in stays whole (and may be shortened).
+class KeyerTextLimit final : public QObject {
     Q_OBJECT
 public:
     KeyerTextLimit(QLineEdit* field, int limit);
-    State validate(QString& input, int& pos) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* field_;

@@ -225,7 +225,7 @@ void WinMK::_CreateControls2() {
     for (QComboBox* pop : {PopBackgroundUpper, PopBackgroundLower})
         fillPopup(pop, KeyerSettingsBlock::BackgroundItems(), -1);
     for (QLineEdit* edit : EditWelcome.members())
-        edit->setValidator(new KeyerTextLimit(edit, 16));
+        new KeyerTextLimit(edit, 16);
     for (KeyerEventList* list : ListEvent.members()) {
         list->setFocusPolicy(Qt::StrongFocus);
         for (const QString& name : KeyerSettingsBlock::EventNames())
