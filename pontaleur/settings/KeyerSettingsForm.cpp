@@ -94,9 +94,8 @@ void LoadOptions(plistDict& root, const std::vector<Option>& options) {
             const int before = s->value();
             const int v = root.GetInteger(o.key, o.defaultValue);
             s->setValue(v);
-            // Out of range and clamped to the value it already showed: no change was reported,
-            // yet the byte must hold what the slider shows.
-            if (v != before && s->value() == before) emit s->valueChanged(before);
+            // No change was reported, yet the byte must hold what the slider shows.
+            if (s->value() == before && (v != before || before != o.designValue)) emit s->valueChanged(before);
             break;
         }
         case Option::Kind::Popup: {

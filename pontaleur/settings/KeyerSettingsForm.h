@@ -53,10 +53,13 @@ struct Option {
     QString defaultText{};  // text fields
     int row = -1;           // ListRow: the row of the list
     bool written = true;    // false: the value is stored under its block key instead
+    int designValue = 0;    // Slider: the value of its design row, to which its byte belongs
 };
-// Sets each control from its key, in order. A control whose value changes runs its handler; a
-// slider given a value outside its range takes the nearest end and, where that is the value it
-// already shows, runs its handler all the same so its byte holds what it shows.
+// Sets each control from its key, in order. A control whose value changes runs its handler. A
+// slider given a value outside its range takes the nearest end; a slider that reports no change
+// but shows another value than its design row (one whose design value lies outside its range, or
+// a value clamped to the end it stood at) runs its handler all the same, so its byte holds what
+// it shows.
 void LoadOptions(plistDict& root, const std::vector<Option>& options);
 // What a settings-file write stores: the block keys "X_0" to "X_55", then each written option's
 // value (Boolean, integer or text) under its key, in order; taken when a button is pressed.

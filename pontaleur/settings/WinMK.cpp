@@ -170,7 +170,7 @@ void WinMK::BuildOptions() {
     options_.push_back({QStringLiteral("LowerLine"), K::Popup, PopBackgroundLower, 1});
     options_.push_back({QStringLiteral("SideTone"), K::Popup, PopSideTone, 0});
     for (int i = 0; i < 3; ++i)
-        options_.push_back({QStringLiteral("AudioVolume_%1").arg(i), K::Slider, SliderAudio(i), 25});
+        options_.push_back({QStringLiteral("AudioVolume_%1").arg(i), K::Slider, SliderAudio(i), 25, {}, -1, true, 25});
     options_.push_back({QStringLiteral("WelocomeUpper"), K::Text, EditWelcome(0), 0, QStringLiteral("microKeyer II")});
     options_.push_back({QStringLiteral("WelocomeLower"), K::Text, EditWelcome(1), 0, QStringLiteral("Pontaleur")});
     for (int r = 0; r < ListEvent(0)->topLevelItemCount(); ++r) {
