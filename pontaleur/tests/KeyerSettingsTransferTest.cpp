@@ -3,6 +3,8 @@
 // settings file as plistutil reads it.
 #include "pontaleur/tests/RouterTestSupport.h"
 
+#include "pontaleur/App.h"
+#include "pontaleur/MenuBar1.h"
 #include "pontaleur/settings/KeyerSettingsBlock.h"
 #include "pontaleur/settings/WinDK.h"
 #include "pontaleur/settings/WinMK.h"
@@ -307,4 +309,25 @@ TEST_F(RouterTest, DigiKeyerSendsAllFiftySixBytesKeepingThoseNoControlOwns) {
     EXPECT_TRUE(again->CheckInvertLnaPtt->isChecked());
     EXPECT_EQ(again->SliderLnaPttTail->value(), 12);
     EXPECT_EQ(again->PopSideTone->currentIndex(), 4);
+}
+
+TEST_F(RouterTest, HideFromTheMenuKeepsTheWindowAndItsEdits) {
+    start(18);
+    pontaleur::App app;
+    pontaleur::MenuBar1 bar(&app);
+    EXPECT_TRUE(app._WindowmicroKeyer_Action());
+    WinMK* mk = WinMK::instance();
+    mk->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mk));
+    mk->CheckPaPtt->click();
+    EXPECT_TRUE(bar.choose("WindowHide"));
+    EXPECT_FALSE(mk->isVisible());
+    app._WindowmicroKeyer_Action();
+    EXPECT_EQ(WinMK::instance(), mk);
+    EXPECT_TRUE(mk->isVisible());
+    EXPECT_TRUE(mk->CheckPaPtt->isChecked());
+    EXPECT_EQ(mk->X[2], 0x01);
+    // Nothing reached the keyer or the settings file.
+    EXPECT_TRUE(rawQuiet().isEmpty());
+    EXPECT_FALSE(QFile::exists(Paths::preferencesFile("microKeyerTwo.plist")));
 }
