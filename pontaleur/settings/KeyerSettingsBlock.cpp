@@ -86,18 +86,18 @@ QStringList BackgroundItems() {
 }
 
 QStringList EventNames() {
-    return {QStringLiteral("recMsg"),         QStringLiteral("playMsg"),
-            QStringLiteral("txDecoder"),      QStringLiteral("rxDecoder"),
-            QStringLiteral("recDecoder"),     QStringLiteral("wpmChange"),
-            QStringLiteral("steppirCmd"),     QStringLiteral("rxFreqChange"),
-            QStringLiteral("txFreqChange"),   QStringLiteral("modeChange"),
-            QStringLiteral("micChange"),      QStringLiteral("steppirLock"),
-            QStringLiteral("sysPwr"),         QStringLiteral("wpmInCwMod"),
-            QStringLiteral("cfgOverriden"),   QStringLiteral("wpmSnControlChange"),
-            QStringLiteral("snChange"),       QStringLiteral("snInCwMode"),
-            QStringLiteral("wpmSnInCwMode"),  QStringLiteral("operFreqChange"),
-            QStringLiteral("vfoAFreqChange"), QStringLiteral("vfoBFreqChange"),
-            QStringLiteral("steppirState"),   QStringLiteral("smLock"),
+    return {QStringLiteral("recMsg"),          QStringLiteral("playMsg"),
+            QStringLiteral("txDecoder"),       QStringLiteral("rxDecoder"),
+            QStringLiteral("recDecoder"),      QStringLiteral("wpmChange"),
+            QStringLiteral("steppirCmd"),      QStringLiteral("rxFreqChange"),
+            QStringLiteral("txFreqChange"),    QStringLiteral("modeChange"),
+            QStringLiteral("micChange"),       QStringLiteral("steppirLock"),
+            QStringLiteral("sysPwr"),          QStringLiteral("wpmInCwMod"),
+            QStringLiteral("cfgOverriden"),    QStringLiteral("wpmSnControlChange"),
+            QStringLiteral("snChange"),        QStringLiteral("snInCwMode"),
+            QStringLiteral("wpmSnInCwMode"),   QStringLiteral("operFreqChange"),
+            QStringLiteral("vfoAFreqChange"),  QStringLiteral("vfoBFreqChange"),
+            QStringLiteral("steppirState"),    QStringLiteral("smLock"),
             QStringLiteral("subRxFreqChange"), QStringLiteral("presetChange")};
 }
 

@@ -6,10 +6,10 @@
 #include "common/ui/FormControls.h"
 #include "pontaleur/WinMain.h"
 
-#include <QComboBox>
-#include <QHeaderView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,7 +29,8 @@ public:
     explicit EventDelegate(KeyerEventList* list)
         : QStyledItemDelegate(list)
         , list_(list) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         if (list_->backgroundPaint) {
             painter->save();
             list_->backgroundPaint(*painter, option.rect, index.row(), index.column());
@@ -95,7 +96,8 @@ void LoadOptions(plistDict& root, const std::vector<Option>& options) {
             const int v = root.GetInteger(o.key, o.defaultValue);
             s->setValue(v);
             // No change was reported, yet the byte must hold what the slider shows.
-            if (s->value() == before && (v != before || before != o.designValue)) emit s->valueChanged(before);
+            if (s->value() == before && (v != before || before != o.designValue))
+                emit s->valueChanged(before);
             break;
         }
         case Option::Kind::Popup: {
@@ -107,7 +109,8 @@ void LoadOptions(plistDict& root, const std::vector<Option>& options) {
             static_cast<QLineEdit*>(o.control)->setText(root.GetString(o.key, o.defaultText));
             break;
         case Option::Kind::ListRow:
-            static_cast<KeyerEventList*>(o.control)->setChecked(o.row, root.GetBoolean(o.key, o.defaultValue != 0));
+            static_cast<KeyerEventList*>(o.control)->setChecked(o.row,
+                                                                root.GetBoolean(o.key, o.defaultValue != 0));
             break;
         }
     }
@@ -121,11 +124,21 @@ StoredKeys Snapshot(const KeyerBlock& X, const std::vector<Option>& options) {
         if (!o.written) continue;
         QVariant v;
         switch (o.kind) {
-        case Option::Kind::Button: v = static_cast<QAbstractButton*>(o.control)->isChecked(); break;
-        case Option::Kind::Slider: v = static_cast<QSlider*>(o.control)->value(); break;
-        case Option::Kind::Popup: v = static_cast<QComboBox*>(o.control)->currentIndex(); break;
-        case Option::Kind::Text: v = static_cast<QLineEdit*>(o.control)->text(); break;
-        case Option::Kind::ListRow: v = static_cast<KeyerEventList*>(o.control)->isChecked(o.row); break;
+        case Option::Kind::Button:
+            v = static_cast<QAbstractButton*>(o.control)->isChecked();
+            break;
+        case Option::Kind::Slider:
+            v = static_cast<QSlider*>(o.control)->value();
+            break;
+        case Option::Kind::Popup:
+            v = static_cast<QComboBox*>(o.control)->currentIndex();
+            break;
+        case Option::Kind::Text:
+            v = static_cast<QLineEdit*>(o.control)->text();
+            break;
+        case Option::Kind::ListRow:
+            v = static_cast<KeyerEventList*>(o.control)->isChecked(o.row);
+            break;
         }
         keys.append({o.key, v});
     }
@@ -192,7 +205,8 @@ void KeyerEventList::mousePressEvent(QMouseEvent* event) {
     if (cellClick && cellClick(index.row(), index.column(), in.x(), in.y())) return;
     QTreeWidget::mousePressEvent(event);
     // The whole cell of the check-box column is the check box.
-    if (index.column() == 1 && event->button() == Qt::LeftButton) setChecked(index.row(), !isChecked(index.row()));
+    if (index.column() == 1 && event->button() == Qt::LeftButton)
+        setChecked(index.row(), !isChecked(index.row()));
 }
 
 void KeyerEventList::mouseDoubleClickEvent(QMouseEvent* event) {

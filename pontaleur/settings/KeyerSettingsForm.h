@@ -49,11 +49,11 @@ struct Option {
     QString key;
     Kind kind;
     QObject* control;
-    int defaultValue = 0;   // Boolean as 0/1, integer, item index
-    QString defaultText{};  // text fields
-    int row = -1;           // ListRow: the row of the list
-    bool written = true;    // false: the value is stored under its block key instead
-    int designValue = 0;    // Slider: the value of its design row, to which its byte belongs
+    int defaultValue = 0;  // Boolean as 0/1, integer, item index
+    QString defaultText{}; // text fields
+    int row = -1;          // ListRow: the row of the list
+    bool written = true;   // false: the value is stored under its block key instead
+    int designValue = 0;   // Slider: the value of its design row, to which its byte belongs
 };
 // Sets each control from its key, in order. A control whose value changes runs its handler. A
 // slider given a value outside its range takes the nearest end; a slider that reports no change

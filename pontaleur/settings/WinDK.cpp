@@ -45,20 +45,46 @@ void WinDK::bit(QCheckBox* box, int byte, int mask) {
     Block::Bit(X, byte, mask, box->isChecked());
 }
 
-void WinDK::CheckDigiPTT_Action() { bit(CheckDigiPTT, 0, 0x80); }
-void WinDK::CheckDelaySerialPtt_Action() { bit(CheckDelaySerialPtt, 1, 0x01); }
-void WinDK::CheckLnaPtt_Action() { bit(CheckLnaPtt, 1, 0x40); }
-void WinDK::CheckPaPtt_Action() { bit(CheckPaPtt, 2, 0x01); }
-void WinDK::CheckNoDelayOnLna_Action() { bit(CheckNoDelayOnLna, 6, 0x08); }
-void WinDK::CheckQsk_Action() { bit(CheckQsk, 6, 0x80); }
-void WinDK::CheckCWPTT_Action() { bit(CheckCWPTT, 10, 0x80); }
-void WinDK::CheckuseAutoPtt_Action() { bit(CheckuseAutoPtt, 28, 0x04); }
-void WinDK::CheckPaddleOnlyST_Action() { bit(CheckPaddleOnlyST, 28, 0x08); }
-void WinDK::CheckUseQCw_Action() { bit(CheckUseQCw, 28, 0x40); }
-void WinDK::CheckUsePFsk_Action() { bit(CheckUsePFsk, 28, 0x80); }
+void WinDK::CheckDigiPTT_Action() {
+    bit(CheckDigiPTT, 0, 0x80);
+}
+void WinDK::CheckDelaySerialPtt_Action() {
+    bit(CheckDelaySerialPtt, 1, 0x01);
+}
+void WinDK::CheckLnaPtt_Action() {
+    bit(CheckLnaPtt, 1, 0x40);
+}
+void WinDK::CheckPaPtt_Action() {
+    bit(CheckPaPtt, 2, 0x01);
+}
+void WinDK::CheckNoDelayOnLna_Action() {
+    bit(CheckNoDelayOnLna, 6, 0x08);
+}
+void WinDK::CheckQsk_Action() {
+    bit(CheckQsk, 6, 0x80);
+}
+void WinDK::CheckCWPTT_Action() {
+    bit(CheckCWPTT, 10, 0x80);
+}
+void WinDK::CheckuseAutoPtt_Action() {
+    bit(CheckuseAutoPtt, 28, 0x04);
+}
+void WinDK::CheckPaddleOnlyST_Action() {
+    bit(CheckPaddleOnlyST, 28, 0x08);
+}
+void WinDK::CheckUseQCw_Action() {
+    bit(CheckUseQCw, 28, 0x40);
+}
+void WinDK::CheckUsePFsk_Action() {
+    bit(CheckUsePFsk, 28, 0x80);
+}
 // The two LNA options have bits of their own in byte 4, which no other control writes.
-void WinDK::CheckInvertLnaPtt_Action() { bit(CheckInvertLnaPtt, 4, 0x01); }
-void WinDK::CheckUseLnaPttTail_Action() { bit(CheckUseLnaPttTail, 4, 0x08); }
+void WinDK::CheckInvertLnaPtt_Action() {
+    bit(CheckInvertLnaPtt, 4, 0x01);
+}
+void WinDK::CheckUseLnaPttTail_Action() {
+    bit(CheckUseLnaPttTail, 4, 0x08);
+}
 
 void WinDK::PopSideTone_Change() {
     Block::Value(X, 5, PopSideTone->currentIndex());
@@ -104,17 +130,25 @@ void WinDK::BuildOptions() {
     // sliders are loaded from the block keys of their bytes, which the block keys already store.
     using K = Option::Kind;
     const std::pair<const char*, QObject*> keys[] = {
-        {"useAutoPtt", CheckuseAutoPtt},     {"CWPTT", CheckCWPTT},
-        {"DigiPTT", CheckDigiPTT},           {"Qsk", CheckQsk},
-        {"PaddleOnlyST", CheckPaddleOnlyST}, {"SideTone", PopSideTone},
-        {"LnaPtt", CheckLnaPtt},             {"InvertLnaPtt", CheckInvertLnaPtt},
-        {"PaPtt", CheckPaPtt},               {"useLnaPttTail", CheckUseLnaPttTail},
-        {"NoDelayOnLna", CheckNoDelayOnLna}, {"DelaySerialPtt", CheckDelaySerialPtt},
-        {"UseQCw", CheckUseQCw},             {"UsePFsk", CheckUsePFsk},
+        {"useAutoPtt", CheckuseAutoPtt},
+        {"CWPTT", CheckCWPTT},
+        {"DigiPTT", CheckDigiPTT},
+        {"Qsk", CheckQsk},
+        {"PaddleOnlyST", CheckPaddleOnlyST},
+        {"SideTone", PopSideTone},
+        {"LnaPtt", CheckLnaPtt},
+        {"InvertLnaPtt", CheckInvertLnaPtt},
+        {"PaPtt", CheckPaPtt},
+        {"useLnaPttTail", CheckUseLnaPttTail},
+        {"NoDelayOnLna", CheckNoDelayOnLna},
+        {"DelaySerialPtt", CheckDelaySerialPtt},
+        {"UseQCw", CheckUseQCw},
+        {"UsePFsk", CheckUsePFsk},
     };
     options_.clear();
     for (const auto& [key, control] : keys)
-        options_.push_back({QString::fromLatin1(key), control == PopSideTone ? K::Popup : K::Button, control});
+        options_.push_back(
+            {QString::fromLatin1(key), control == PopSideTone ? K::Popup : K::Button, control});
     for (const auto& [key, slider] : {std::pair{"X_3", SliderPttDelay}, std::pair{"X_9", SliderLnaPttTail},
                                       std::pair{"X_8", SliderPaPttTail}})
         options_.push_back({QString::fromLatin1(key), K::Slider, slider, 0, {}, -1, false});

@@ -136,8 +136,9 @@ private:
     void BuildOptions();
     void CalcEvents();
     void routing(const ControlArray<QRadioButton>& group, int index, int byte, int shift);
-    // "Apply" and "Save as Default": the block command, the pause, the welcome lines, the file.
-    void transfer(int command, int fullCount, int shortCount, int pauseMs);
+    // "Apply" and "Save as Default": the block command (the whole block to a microKeyer II,
+    // `shortCount` bytes to another keyer), the pause, the welcome lines, the file.
+    void transfer(int command, int shortCount, int pauseMs);
     std::vector<KeyerSettingsForm::Option> options_;
 };
 

@@ -28,12 +28,13 @@ const char* const kRoutingHelp = "A: station MIC to radio FRONT panel MIC input\
                                  "C: audio codec LINE OUT to radio FRONT panel MIC input\r"
                                  "D: station MIC to radio FRONT panel MIC input + audio codec LINE OUT to "
                                  "radio REAR panel input";
-const char* const kLegend = "A: Microphone is routed to radio Mic input\n"
-                            "B: Sound card Out is routed to radio In input\n"
-                            "C: Sound card Out is routed to radio Mic input and microphone is routed to sound "
-                            "card Mic input\n"
-                            "D: Sound card Out is routed to radio In input and microphone is routed to radio "
-                            "Mic input";
+const char* const kLegend =
+    "A: Microphone is routed to radio Mic input\n"
+    "B: Sound card Out is routed to radio In input\n"
+    "C: Sound card Out is routed to radio Mic input and microphone is routed to sound "
+    "card Mic input\n"
+    "D: Sound card Out is routed to radio In input and microphone is routed to radio "
+    "Mic input";
 const char* const kSideTone = "Off\r1350Hz\r675Hz\r450Hz\r338Hz";
 
 // clang-format off
@@ -145,9 +146,12 @@ const char* const kReportOnRelease[] = {"SliderContrast", "SliderBrightness", "S
 
 std::span<const FormDesign> WinMK::design(int batch) {
     switch (batch) {
-    case 0: return kBatch0;
-    case 1: return kBatch1;
-    default: return kBatch2;
+    case 0:
+        return kBatch0;
+    case 1:
+        return kBatch1;
+    default:
+        return kBatch2;
     }
 }
 
@@ -164,7 +168,8 @@ void WinMK::CreateControls() {
         KeyerSettingsForm::ApplyCaptions(*form, design(batch));
     for (QSlider* s : findChildren<QSlider*>())
         for (const char* name : kReportOnRelease)
-            if (s->objectName() == QLatin1String(name) || s->property("controlArray").toString() == QLatin1String(name))
+            if (s->objectName() == QLatin1String(name) ||
+                s->property("controlArray").toString() == QLatin1String(name))
                 s->setTracking(false);
     Q_ASSERT_X(form->problems().isEmpty(), "pontaleur::WinMK", qPrintable(form->problems().join('\n')));
 }
@@ -243,7 +248,8 @@ void WinMK::BindEvents() {
         {&RadioVoice3, &WinMK::RadioVoice3_Action},
     };
     for (const auto& [array, handler] : radios)
-        array->connectAll(&QAbstractButton::toggled, this, [this, h = handler](int i, bool) { (this->*h)(i); });
+        array->connectAll(&QAbstractButton::toggled, this,
+                          [this, h = handler](int i, bool) { (this->*h)(i); });
     CheckCW.connectAll(&QAbstractButton::toggled, this, [this](int i, bool) { CheckCW_Action(i); });
     CheckDigi.connectAll(&QAbstractButton::toggled, this, [this](int i, bool) { CheckDigi_Action(i); });
     CheckVoice.connectAll(&QAbstractButton::toggled, this, [this](int i, bool) { CheckVoice_Action(i); });

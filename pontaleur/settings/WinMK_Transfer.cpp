@@ -14,14 +14,14 @@
 namespace pontaleur {
 
 void WinMK::PushApply_Action() {
-    transfer(0x09, 56, 12, 150);
+    transfer(0x09, 12, 150);
 }
 
 void WinMK::PushDefault_Action() {
-    transfer(0x08, 56, 13, 500);
+    transfer(0x08, 13, 500);
 }
 
-void WinMK::transfer(int command, int fullCount, int shortCount, int pauseMs) {
+void WinMK::transfer(int command, int shortCount, int pauseMs) {
     CalcEvents();
     const KeyerSettingsForm::StoredKeys keys = KeyerSettingsForm::Snapshot(X, options_);
     const QString upper = EditWelcome(0)->text(), lower = EditWelcome(1)->text();
@@ -32,7 +32,8 @@ void WinMK::transfer(int command, int fullCount, int shortCount, int pauseMs) {
         return;
     }
     const int type = m->ProductType;
-    KeyerSettingsForm::BlockTransfer(m, command, X, type == KeyerType::MicroKeyerII ? fullCount : shortCount);
+    KeyerSettingsForm::BlockTransfer(m, command, X,
+                                     type == KeyerType::MicroKeyerII ? int(X.size()) : shortCount);
     m->Xinit = X;
     m->sequencer->pause(pauseMs);
     // The type is read again after the pause: a keyer that changed meanwhile decides the lines.
@@ -43,7 +44,8 @@ void WinMK::transfer(int command, int fullCount, int shortCount, int pauseMs) {
             router->sequencer->pause(200);
             router->SendControlMessage(0x2E, KeyerSettingsBlock::WelcomeLine(1, lower));
         }
-        router->sequencer->then([keys] { KeyerSettingsForm::WriteSettingsFile(KeyerBlockFile::MicroKeyer, keys); });
+        router->sequencer->then(
+            [keys] { KeyerSettingsForm::WriteSettingsFile(KeyerBlockFile::MicroKeyer, keys); });
     });
 }
 

@@ -9,8 +9,8 @@ namespace Block = pontaleur::KeyerSettingsBlock;
 TEST(KeyerSettingsBlock, ConvertGivesEachLettersCodeInPlace) {
     const struct {
         int index, shift, code;
-    } cases[] = {{0, 0, 2}, {1, 0, 1}, {2, 0, 3}, {3, 0, 0}, {0, 2, 8}, {2, 4, 0x30},
-                 {1, 4, 0x10}, {4, 0, 0}, {-1, 2, 0}};
+    } cases[] = {{0, 0, 2},    {1, 0, 1},    {2, 0, 3}, {3, 0, 0}, {0, 2, 8},
+                 {2, 4, 0x30}, {1, 4, 0x10}, {4, 0, 0}, {-1, 2, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(Block::convert(c.index, c.shift), c.code) << c.index << " << " << c.shift;
 }
@@ -23,10 +23,7 @@ TEST(KeyerSettingsBlock, RoutingWritesOnlyItsField) {
         {0x83, 0, 0, 0x82}, // "A" in the RX field
         {0xFF, 1, 4, 0xDF}, // "B" in the TX-foot field
         {0xFF, 3, 0, 0xFC}, // "D" clears the field
-        {0xFF, 3, 2, 0xF3},
-        {0xFF, 3, 4, 0xCF},
-        {0x00, 2, 4, 0x30},
-        {0xC0, 0, 2, 0xC8}, // the PTT bits stay
+        {0xFF, 3, 2, 0xF3}, {0xFF, 3, 4, 0xCF}, {0x00, 2, 4, 0x30}, {0xC0, 0, 2, 0xC8}, // the PTT bits stay
     };
     for (const auto& c : cases) {
         KeyerBlock X{};
@@ -47,7 +44,7 @@ TEST(KeyerSettingsBlock, BitRuleSetsAndClearsOneBit) {
         bool on;
         int after;
     } cases[] = {
-        {0x08, 0x80, true, 0x88}, {0x88, 0x80, false, 0x08}, {0xFF, 0x01, false, 0xFE},
+        {0x08, 0x80, true, 0x88},  {0x88, 0x80, false, 0x08}, {0xFF, 0x01, false, 0xFE},
         {0xFF, 0x40, false, 0xBF}, {0xFF, 0x10, false, 0xEF}, {0x00, 0x04, true, 0x04},
         {0x04, 0x04, true, 0x04},  {0x00, 0x02, false, 0x00},
     };

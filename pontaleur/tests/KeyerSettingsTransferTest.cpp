@@ -34,7 +34,8 @@ QByteArray bytesOf(const KeyerBlock& X, int n) {
 // The keys of a settings file with the type of each value, as plistutil reads the file.
 QMap<QString, QString> keyTypes(const QString& file) {
     QProcess p;
-    p.start(QStringLiteral("plistutil"), {QStringLiteral("-i"), file, QStringLiteral("-f"), QStringLiteral("xml")});
+    p.start(QStringLiteral("plistutil"),
+            {QStringLiteral("-i"), file, QStringLiteral("-f"), QStringLiteral("xml")});
     p.waitForFinished(10000);
     QXmlStreamReader xml(p.readAllStandardOutput());
     QMap<QString, QString> types;
@@ -48,7 +49,9 @@ QMap<QString, QString> keyTypes(const QString& file) {
                 key = xml.readElementText(), --depth;
             else if (depth == 3 && !key.isEmpty()) {
                 const QString type = xml.name().toString();
-                types.insert(key, type == QLatin1String("true") || type == QLatin1String("false") ? QStringLiteral("bool") : type);
+                types.insert(key, type == QLatin1String("true") || type == QLatin1String("false")
+                                      ? QStringLiteral("bool")
+                                      : type);
                 key.clear();
             }
         } else if (xml.isEndElement()) {
@@ -66,7 +69,7 @@ QMap<QString, QString> expectedTypes(const std::vector<Form::Option>& options) {
     for (const Form::Option& o : options) {
         if (!o.written) continue;
         using K = Form::Option::Kind;
-        types.insert(o.key, o.kind == K::Text                                  ? QStringLiteral("string")
+        types.insert(o.key, o.kind == K::Text                           ? QStringLiteral("string")
                             : o.kind == K::Slider || o.kind == K::Popup ? QStringLiteral("integer")
                                                                         : QStringLiteral("bool"));
     }
@@ -136,9 +139,10 @@ TEST_F(RouterTest, MicroKeyerApplySendsTheBlockAndWelcomeLinesAndStoresEverythin
     X[22] = 0x02;
     X[25] = 100;
     EXPECT_EQ(mk->X, X);
-    const QList<QByteArray> golden{"\x09" + bytesOf(X, 56) + "\x89",
-                                   QByteArray("\x2E\x00", 2) + "DL1ABC ?        " + QByteArray(2, '\0') + "\xAE",
-                                   QByteArray("\x2E\x01", 2) + "Pontaleur keyer " + QByteArray(2, '\0') + "\xAE"};
+    const QList<QByteArray> golden{
+        "\x09" + bytesOf(X, 56) + "\x89",
+        QByteArray("\x2E\x00", 2) + "DL1ABC ?        " + QByteArray(2, '\0') + "\xAE",
+        QByteArray("\x2E\x01", 2) + "Pontaleur keyer " + QByteArray(2, '\0') + "\xAE"};
     EXPECT_EQ(keyer.controlMessages(), golden);
     EXPECT_EQ(rawQuiet().size(), 800);
     EXPECT_EQ(w->Xinit, X);
@@ -191,8 +195,8 @@ TEST_F(RouterTest, OtherKeyersGetTheShortBlockAndNoWelcomeLines) {
         (c.apply ? mk->PushApply : mk->PushDefault)->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return w->sequencer->idle(); }, 3000));
         keyer.waitForMessages(1, 1000);
-        EXPECT_EQ(keyer.controlMessages(), QList<QByteArray>{char(c.command) + bytesOf(mk->X, c.count) +
-                                                             char(c.command + 0x80)})
+        EXPECT_EQ(keyer.controlMessages(),
+                  QList<QByteArray>{char(c.command) + bytesOf(mk->X, c.count) + char(c.command + 0x80)})
             << c.type;
         EXPECT_EQ(rawQuiet().size(), (c.count + 2) * 8);
         EXPECT_EQ(w->Xinit, mk->X);
@@ -220,7 +224,8 @@ TEST_F(RouterTest, TheDeviceTypeIsReadAgainAfterThePause) {
         w->ProductType = c.after; // the keyer reported another type during the pause
         ASSERT_TRUE(QTest::qWaitFor([&] { return w->sequencer->idle(); }, 3000));
         QList<QByteArray> expected{"\x09" + bytesOf(mk->X, c.blockBytes) + "\x89"};
-        if (c.lines) expected << welcome(0, mk->EditWelcome(0)->text()) << welcome(1, mk->EditWelcome(1)->text());
+        if (c.lines)
+            expected << welcome(0, mk->EditWelcome(0)->text()) << welcome(1, mk->EditWelcome(1)->text());
         keyer.waitForMessages(int(expected.size()), 1000);
         rawQuiet();
         EXPECT_EQ(keyer.controlMessages(), expected) << c.before << " to " << c.after;
@@ -285,7 +290,8 @@ TEST_F(RouterTest, DigiKeyerSendsAllFiftySixBytesKeepingThoseNoControlOwns) {
         button->click();
         ASSERT_TRUE(keyer.waitForMessages(1));
         const char command = button == dk->PushApply ? '\x09' : '\x08';
-        EXPECT_EQ(keyer.controlMessages(), QList<QByteArray>{command + bytesOf(dk->X, 56) + char(command + 0x80)});
+        EXPECT_EQ(keyer.controlMessages(),
+                  QList<QByteArray>{command + bytesOf(dk->X, 56) + char(command + 0x80)});
         EXPECT_EQ(rawQuiet().size(), 58 * 8);
     }
     EXPECT_EQ(dk->X[40], 7);

@@ -183,10 +183,16 @@ TEST_F(KeyerWindowTest, MicroKeyerControlsEditTheirOwnBits) {
     const struct {
         QAbstractButton* box;
         int byte, mask;
-    } boxes[] = {{mk->CheckDelaySerialPtt, 1, 0x01}, {mk->CheckLnaPtt, 1, 0x40}, {mk->CheckPaPtt, 2, 0x01},
-                 {mk->CheckNoDelayOnLna, 6, 0x08},   {mk->CheckQsk, 6, 0x80},    {mk->CheckmicSelAuto, 28, 0x01},
-                 {mk->CheckmicSelFront, 28, 0x02},   {mk->CheckuseAutoPtt, 28, 0x04},
-                 {mk->CheckenableSleepMode, 28, 0x10}, {mk->CheckVoice(1), 11, 0x80}};
+    } boxes[] = {{mk->CheckDelaySerialPtt, 1, 0x01},
+                 {mk->CheckLnaPtt, 1, 0x40},
+                 {mk->CheckPaPtt, 2, 0x01},
+                 {mk->CheckNoDelayOnLna, 6, 0x08},
+                 {mk->CheckQsk, 6, 0x80},
+                 {mk->CheckmicSelAuto, 28, 0x01},
+                 {mk->CheckmicSelFront, 28, 0x02},
+                 {mk->CheckuseAutoPtt, 28, 0x04},
+                 {mk->CheckenableSleepMode, 28, 0x10},
+                 {mk->CheckVoice(1), 11, 0x80}};
     for (const auto& b : boxes) {
         const KeyerBlock start = mk->X;
         b.box->click();
@@ -255,7 +261,8 @@ TEST_F(KeyerWindowTest, MicroKeyerEventListsKeepAnEventOnOneLine) {
     const QImage picture = upper->viewport()->grab().toImage();
     for (int row : {2, 3}) {
         const QColor shade = picture.pixelColor(upper->cellRect(row, 0).bottomRight() - QPoint(2, 2));
-        EXPECT_EQ(shade, row % 2 ? QColor(0xCE, 0xDC, 0xB9) : QColor(240, 240, 240)) << shade.name().toStdString();
+        EXPECT_EQ(shade, row % 2 ? QColor(0xCE, 0xDC, 0xB9) : QColor(240, 240, 240))
+            << shade.name().toStdString();
     }
 }
 
@@ -273,11 +280,16 @@ TEST_F(KeyerWindowTest, MicroKeyerFormStandsAsDesigned) {
     EXPECT_EQ(mk->RadioCW2(0)->parentWidget(), mk->GroupBox1(3));
     EXPECT_EQ(mk->RadioDigi3(1)->parentWidget(), mk->GroupBox1(7));
     EXPECT_EQ(mk->RadioVoice2(1)->text(), "B");
-    EXPECT_EQ(mk->GroupBox1(0)->toolTip(),
-              "A: station MIC to radio FRONT panel MIC input\nB: audio codec LINE OUT to radio REAR panel input\n"
-              "C: audio codec LINE OUT to radio FRONT panel MIC input\nD: station MIC to radio FRONT panel MIC "
-              "input + audio codec LINE OUT to radio REAR panel input");
-    EXPECT_TRUE(mk->StaticText2->text().startsWith("A: Microphone is routed to radio Mic input\nB: Sound card"));
+    EXPECT_EQ(
+        mk->GroupBox1(0)->toolTip(),
+        "A: station MIC to radio FRONT panel MIC input\nB: audio codec LINE OUT to radio REAR panel input\n"
+        "C: audio codec LINE OUT to radio FRONT panel MIC input\nD: station MIC to radio FRONT panel MIC "
+        "input + audio codec LINE OUT to radio REAR panel input");
+    EXPECT_EQ(
+        mk->StaticText2->text(),
+        "A: Microphone is routed to radio Mic input\nB: Sound card Out is routed to radio In input\n"
+        "C: Sound card Out is routed to radio Mic input and microphone is routed to sound card Mic input\n"
+        "D: Sound card Out is routed to radio In input and microphone is routed to radio Mic input");
     EXPECT_EQ(mk->StaticEventTime->font().pixelSize(), 12);
     EXPECT_EQ(mk->PopBackgroundUpper->count(), 19);
     EXPECT_EQ(mk->EditWelcome(1)->palette().color(QPalette::Base), QColor(0xBE, 0xC8, 0xE7));
@@ -289,10 +301,10 @@ TEST_F(KeyerWindowTest, MicroKeyerFormStandsAsDesigned) {
     EXPECT_EQ(mk->SliderBrightness->minimum(), 15);
     // Keyboard order on the window: the Voice PTT pair, the PTT options with "NoDelayOnLna" after
     // the delay slider, "Qsk", the contrast slider, then the next batch from the backlight.
-    const QList<QWidget*> expected{mk->CheckVoice(0),   mk->CheckVoice(1),      mk->CheckDelaySerialPtt,
-                                   mk->CheckLnaPtt,     mk->CheckPaPtt,         mk->SliderPttDelay,
-                                   mk->CheckNoDelayOnLna, mk->CheckQsk,         mk->SliderContrast,
-                                   mk->SliderBrightness, mk->CheckmicSelAuto};
+    const QList<QWidget*> expected{mk->CheckVoice(0),     mk->CheckVoice(1),  mk->CheckDelaySerialPtt,
+                                   mk->CheckLnaPtt,       mk->CheckPaPtt,     mk->SliderPttDelay,
+                                   mk->CheckNoDelayOnLna, mk->CheckQsk,       mk->SliderContrast,
+                                   mk->SliderBrightness,  mk->CheckmicSelAuto};
     EXPECT_EQ(focusChain(mk->CheckVoice(0), int(expected.size()), true), expected);
 }
 
@@ -398,10 +410,12 @@ TEST_F(KeyerWindowTest, DigiKeyerControlsEditOneBitEach) {
         QAbstractButton* box;
         int byte, mask;
     } boxes[] = {
-        {dk->CheckDigiPTT, 0, 0x80},       {dk->CheckDelaySerialPtt, 1, 0x01}, {dk->CheckLnaPtt, 1, 0x40},
-        {dk->CheckPaPtt, 2, 0x01},         {dk->CheckNoDelayOnLna, 6, 0x08},   {dk->CheckQsk, 6, 0x80},
-        {dk->CheckCWPTT, 10, 0x80},        {dk->CheckuseAutoPtt, 28, 0x04},    {dk->CheckPaddleOnlyST, 28, 0x08},
-        {dk->CheckUseQCw, 28, 0x40},       {dk->CheckUsePFsk, 28, 0x80},       {dk->CheckInvertLnaPtt, 4, 0x01},
+        {dk->CheckDigiPTT, 0, 0x80},       {dk->CheckDelaySerialPtt, 1, 0x01},
+        {dk->CheckLnaPtt, 1, 0x40},        {dk->CheckPaPtt, 2, 0x01},
+        {dk->CheckNoDelayOnLna, 6, 0x08},  {dk->CheckQsk, 6, 0x80},
+        {dk->CheckCWPTT, 10, 0x80},        {dk->CheckuseAutoPtt, 28, 0x04},
+        {dk->CheckPaddleOnlyST, 28, 0x08}, {dk->CheckUseQCw, 28, 0x40},
+        {dk->CheckUsePFsk, 28, 0x80},      {dk->CheckInvertLnaPtt, 4, 0x01},
         {dk->CheckUseLnaPttTail, 4, 0x08},
     };
     for (int fill : {0x00, 0xFF}) {
@@ -439,12 +453,11 @@ TEST_F(KeyerWindowTest, DigiKeyerFormStandsAsDesigned) {
     EXPECT_EQ(dk->SliderPttDelay->parentWidget(), dk->GroupBox4);
     EXPECT_EQ(dk->StaticText1->text(), "Side Tone Pitch");
     EXPECT_FALSE(dk->PushApply->isDefault());
-    const QList<QWidget*> expected{dk->PushCancel,        dk->PushApply,        dk->PushDefault,
-                                   dk->PopSideTone,       dk->CheckPaddleOnlyST, dk->CheckQsk,
-                                   dk->CheckCWPTT,        dk->CheckuseAutoPtt,  dk->CheckDigiPTT,
-                                   dk->CheckUsePFsk,      dk->CheckUseQCw,      dk->CheckUseLnaPttTail,
-                                   dk->CheckInvertLnaPtt, dk->CheckLnaPtt,      dk->SliderPttDelay,
-                                   dk->SliderLnaPttTail,  dk->SliderPaPttTail,  dk->CheckNoDelayOnLna,
-                                   dk->CheckDelaySerialPtt, dk->CheckPaPtt};
+    const QList<QWidget*> expected{
+        dk->PushCancel,        dk->PushApply,         dk->PushDefault,         dk->PopSideTone,
+        dk->CheckPaddleOnlyST, dk->CheckQsk,          dk->CheckCWPTT,          dk->CheckuseAutoPtt,
+        dk->CheckDigiPTT,      dk->CheckUsePFsk,      dk->CheckUseQCw,         dk->CheckUseLnaPttTail,
+        dk->CheckInvertLnaPtt, dk->CheckLnaPtt,       dk->SliderPttDelay,      dk->SliderLnaPttTail,
+        dk->SliderPaPttTail,   dk->CheckNoDelayOnLna, dk->CheckDelaySerialPtt, dk->CheckPaPtt};
     EXPECT_EQ(focusChain(dk->PushCancel, int(expected.size())), expected);
 }
