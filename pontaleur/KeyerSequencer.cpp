@@ -10,6 +10,8 @@ KeyerSequencer::KeyerSequencer(std::function<void(const QByteArray&)> writer, QO
     , writer_(std::move(writer))
     , timer_(new QTimer(this)) {
     timer_->setSingleShot(true);
+    // A pause lasts at least its length: a coarse timer may end it early.
+    timer_->setTimerType(Qt::PreciseTimer);
     connect(timer_, &QTimer::timeout, this, &KeyerSequencer::drain);
 }
 

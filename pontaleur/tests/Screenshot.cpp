@@ -1,6 +1,6 @@
 // Writes pictures of the router window, as it looks after meeting a microKeyer II and the
-// logbook, and of its About window, to the file named on the command line (the About window
-// beside it). Run on a virtual display (`make screenshot`), in private settings folders.
+// logbook, to the file named on the command line, and beside it its About window and the two
+// keyer settings windows (with no settings file: their defaults). Run on a virtual display (`make screenshot`), in private settings folders.
 #include "pontaleur/App.h"
 #include "common/platform/LocalLink.h"
 #include "pontaleur/MenuBar1.h"
@@ -8,6 +8,8 @@
 #include "testing/TempXdg.h"
 #include "pontaleur/WinAbout.h"
 #include "pontaleur/WinMain.h"
+#include "pontaleur/settings/WinDK.h"
+#include "pontaleur/settings/WinMK.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,6 +59,19 @@ int main(int argc, char** argv) {
             if (rc == 0 && !app.about()->grab().save(name, "PNG")) rc = 1;
             if (rc == 0) std::printf("%s\n", qPrintable(name));
             app.about()->close();
+            // The settings windows, each grabbed once it is shown.
+            const std::pair<QWidget*, const char*> settings[] = {
+                {pontaleur::WinMK::instance(), "PontaleurWinMK.png"},
+                {pontaleur::WinDK::instance(), "PontaleurWinDK.png"},
+            };
+            for (const auto& [window, file] : settings) {
+                window->show();
+                QApplication::processEvents();
+                const QString picture = QFileInfo(out).dir().filePath(QString::fromLatin1(file));
+                if (rc == 0 && !window->grab().save(picture, "PNG")) rc = 1;
+                if (rc == 0) std::printf("%s\n", qPrintable(picture));
+                window->close();
+            }
             w.quitProgram = [] {};
             qapp.quit();
         });

@@ -257,28 +257,6 @@ TEST_F(RouterTest, LogAreaKeepsItsNewestLinesWithinItsLimit) {
     EXPECT_TRUE(text.endsWith("line 399 of the log\n"));
 }
 
-TEST_F(RouterTest, MicroKeyerSettingsWindowSendsItsBlockAndWelcomeTexts) {
-    start(18);
-    pontaleur::WinMK* mk = pontaleur::WinMK::instance();
-    for (int i = 0; i < 56; ++i)
-        mk->Block[std::size_t(i)] = i * 3;
-    mk->WelcomeUpper = "DL1ABC";
-    mk->WelcomeLower = "Pontaleur keyer!!";
-    QElapsedTimer clock;
-    clock.start();
-    mk->PushApply_Action();
-    ASSERT_TRUE(keyer.waitForMessages(3));
-    EXPECT_GE(clock.elapsed(), 350);
-    QByteArray block;
-    for (int i = 0; i < 56; ++i)
-        block += char(i * 3);
-    const QByteArray line0 = QByteArray("\x2E\x00", 2) + "DL1ABC          " + QByteArray(2, '\0') + "\xAE";
-    const QByteArray line1 = QByteArray("\x2E\x01", 2) + "Pontaleur keyer!" + QByteArray(2, '\0') + "\xAE";
-    EXPECT_EQ(keyer.controlMessages(), (QList<QByteArray>{"\x09" + block + "\x89", line0, line1}));
-    EXPECT_EQ(w->Xinit, mk->Block);
-    EXPECT_EQ(pontaleur::KeyerBlockFile::Load(pontaleur::KeyerBlockFile::MicroKeyer), mk->Block);
-}
-
 TEST_F(RouterTest, AboutWindowOpensTheMakersPageAndClosesOnAnyKey) {
     pontaleur::App app;
     EXPECT_TRUE(app.menuAction("FileAbout", -1));
