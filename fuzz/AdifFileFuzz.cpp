@@ -1,8 +1,8 @@
 // A whole ADIF file through the streaming file reader. It cuts the file into the records the
 // record splitter finds in the same text, and its records do not depend on where its reads of the
 // file are cut: the same bytes behind white space that moves a read boundary into them give the
-// same records, field by field. (The record reader on a split record text may take a value that
-// overruns its record differently: it reads to the end of the text it is given.)
+// same records, field by field; and the record reader, given the text of each record the file
+// reader found, reads the same QSO from it.
 #include "FuzzSupport.h"
 #include "QsoText.h"
 
@@ -73,6 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         read << r.text;
     FUZZ_CHECK(read == split, "file reader:\n" + describe(streamed) + "record splitter:\n  " +
                                   split.join(QStringLiteral("\n  ")));
+    for (const Record& r : streamed) {
+        const QString alone = fuzz::QsoText(ADIF::GetADIFQSO(r.text));
+        FUZZ_CHECK(alone == r.qso,
+                   "record: " + r.text + "\nfile reader:   " + r.qso + "\nrecord reader: " + alone);
+    }
 
     // A read boundary inside the records, for one input in eight (the padding costs a mebibyte).
     // Only where the encoding cannot change with the cut: the choice is made on the first read that

@@ -79,16 +79,6 @@ QSO fail(QSO qso, const char* reason) {
     return fail(std::move(qso), QString::fromLatin1(reason));
 }
 
-// The report a mode gets when the record has none.
-QString defaultReport(const QString& mode) {
-    if (mode == QLatin1String("SSB") || mode == QLatin1String("FM") || mode == QLatin1String("AM"))
-        return QStringLiteral("59");
-    if (mode == QLatin1String("FSK441") || mode.startsWith(QLatin1String("JT")) ||
-        mode == QLatin1String("WSPR"))
-        return QString();
-    return QStringLiteral("599");
-}
-
 // The frequency in kHz of a value in MHz, to the nearest hertz, so that a frequency written with
 // the same decimals as a band edge of the band plan compares equal to it.
 double kiloHertz(double mhz) {
@@ -183,8 +173,10 @@ QSO convertRecord(const ScannedRecord& r) {
     if (present(Field::cont)) qso.dxcc->Cnt = value(Field::cont).toString();
     if (present(Field::iota)) qso.Iota = value(Field::iota).toString();
     if (present(Field::gridsquare)) qso.Locator = value(Field::gridsquare).toString().toUpper();
-    qso.rstRX = present(Field::rst_rcvd) ? value(Field::rst_rcvd).toString() : defaultReport(qso.Mode);
-    qso.rstTX = present(Field::rst_sent) ? value(Field::rst_sent).toString() : defaultReport(qso.Mode);
+    qso.rstRX =
+        present(Field::rst_rcvd) ? value(Field::rst_rcvd).toString() : detail::defaultReport(qso.Mode);
+    qso.rstTX =
+        present(Field::rst_sent) ? value(Field::rst_sent).toString() : detail::defaultReport(qso.Mode);
     if (present(Field::comment)) qso.note = value(Field::comment).toString();
     if (present(Field::notes)) {
         QString notes = value(Field::notes).toString();
@@ -291,7 +283,9 @@ QSO convertRecord(const ScannedRecord& r) {
 } // namespace detail
 
 QSO GetADIFQSO(QStringView record) {
-    return detail::convertRecord(detail::scanText(record, 0, detail::Overrun::ToEndOfText).fields);
+    // A value whose length runs past the end ends where the record does, at its "<eor>", as the
+    // file reader and the record splitter end it: a record reads the same however it was cut out.
+    return detail::convertRecord(detail::scanText(record, 0, detail::Overrun::ToNextEor).fields);
 }
 
 } // namespace ADIF

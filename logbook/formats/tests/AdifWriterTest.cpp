@@ -27,6 +27,8 @@ QSO dlQso() {
 }
 
 TEST_F(AdifWriterTest, GoldenRecords) {
+    // The entities' continents are those of the country list, so no record carries a continent.
+    auto list = std::make_unique<TestCountryList>();
     // A name and other text outside ASCII: lengths count characters, the file holds UTF-8.
     QSO dl = dlQso();
     EXPECT_EQ(ADIF::MakeADIFQSO(dl).toUtf8(),
@@ -60,6 +62,7 @@ TEST_F(AdifWriterTest, GoldenRecords) {
                          "<prop_mode:3>SAT <sat_name:4>AO-7 <sat_mode:1>B <band_rx:4>70cm \r\n"
                          "<eor>\r\n"));
 
+    list.reset();
     // A mode in no line of the table shares its line with the reports; a line break and tag
     // characters inside a value stay and count; the log's 2.2km is ADIF's 2190m; a country the
     // list cannot number gets no dxcc field; a power text that is no number gets no tx_pwr.
@@ -82,12 +85,16 @@ TEST_F(AdifWriterTest, GoldenRecords) {
 }
 
 TEST_F(AdifWriterTest, MinimalRecordAndMissingCountry) {
+    // The empty reports are written: without them the reader would give the mode's default.
     QSO q = makeQSO("K1A", "2020-06-01 00:00:00");
-    EXPECT_EQ(ADIF::MakeADIFQSO(q),
-              "<call:3>K1A <qso_date:8>20200601 <time_on:6>000000 <mode:0> \r\n\r\n<eor>\r\n");
+    EXPECT_EQ(ADIF::MakeADIFQSO(q), "<call:3>K1A <qso_date:8>20200601 <time_on:6>000000 <mode:0> "
+                                    "<rst_sent:0> <rst_rcvd:0> \r\n\r\n<eor>\r\n");
     ADIF::subModes.append(QString()); // a blank line in the table matches the empty mode
+    EXPECT_EQ(ADIF::MakeADIFQSO(q), "<call:3>K1A <qso_date:8>20200601 <time_on:6>000000 <mode:0>\r\n"
+                                    "<rst_sent:0> <rst_rcvd:0> \r\n\r\n<eor>\r\n");
+    q.Mode = "JT65"; // whose reports are empty by default
     EXPECT_EQ(ADIF::MakeADIFQSO(q),
-              "<call:3>K1A <qso_date:8>20200601 <time_on:6>000000 <mode:0>\r\n\r\n\r\n<eor>\r\n");
+              "<call:3>K1A <qso_date:8>20200601 <time_on:6>000000 <mode:4>JT65 \r\n\r\n<eor>\r\n");
     q.dxcc.reset();
     EXPECT_TRUE(ADIF::MakeADIFQSO(q).isEmpty());
 }
@@ -144,6 +151,10 @@ TEST_F(AdifWriterTest, FieldRules) {
         {[](QSO& q) { *q.dxcc = Country{"", "", 0, "", 0, 230, "", ""}; }, nullptr, "<dxcc"},
         {[](QSO& q) { *q.dxcc = Country{"##", "", 3, "", 4, 0, "", ""}; }, "<cqz:1>3 <ituz:1>4 ", "<dxcc"},
         {[](QSO& q) { *q.dxcc = Country{"XX", "", 0, "", 0, 0, "", ""}; }, nullptr, "<dxcc"},
+        // a satellite mode alone, and continents that the entity does not give
+        {[](QSO& q) { q.SatMode = "U/V"; }, "<sat_mode:3>U/V \r\n", "<prop_mode"},
+        {[](QSO& q) { *q.dxcc = Country{"", "XX", 0, "", 0, -1, "", ""}; }, "<cont:2>XX ", "<dxcc"},
+        {[](QSO& q) { *q.dxcc = Country{"??", "??", 0, "", 0, 0, "", ""}; }, nullptr, "<cont"},
         // bands at the ADIF boundary
         {[](QSO& q) { q.Band = "1.2cm"; }, "<band:6>1.25cm ", nullptr},
         {[](QSO& q) { q.Band = "20M"; }, "<band:3>20m ", nullptr},
