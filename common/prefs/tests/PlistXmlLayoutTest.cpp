@@ -65,13 +65,13 @@ TEST(PlistXmlLayout, harmlessLayoutsLoadWholeAndDamageIsKeptInACopy) {
               "<key>m</key>\n<string>one\n  indented\n</string>\n"),
          "a:string=  two  words \nm:string=one\r  indented\r\n",
          "\t<key>a</key>\n\t<string>  two  words </string>\n"
-         "\t<key>m</key>\n\t<string>one\r  indented\r</string>\n",
+         "\t<key>m</key>\n\t<string>one&#13;  indented&#13;</string>\n",
          false},
         {"a value over several lines, closed on an indented line",
          body("  <key>a</key>\n  <string>one\ntwo\n  </string>\n"
               "  <key>b</key>\n  <data>\n    AAEC\n  </data>\n"),
          "a:string=one\rtwo\r\nb:data=AAEC\n",
-         "\t<key>a</key>\n\t<string>one\rtwo\r</string>\n\t<key>b</key>\n\t<data>\n\tAAEC\n\t</data>\n",
+         "\t<key>a</key>\n\t<string>one&#13;two&#13;</string>\n\t<key>b</key>\n\t<data>\n\tAAEC\n\t</data>\n",
          false},
         {"empty elements and the empty key, blanks between",
          body("<key>e</key> <dict/> <key>s</key> <string/> <key/> <string>v</string>\n"),
@@ -117,7 +117,7 @@ TEST(PlistXmlLayout, harmlessLayoutsLoadWholeAndDamageIsKeptInACopy) {
         {"attributes", body("<key>a</key>\n<string id=\"1\">v</string>\n"), "a:string=v\n",
          "\t<key>a</key>\n\t<string>v</string>\n", true},
         {"cut off inside a value", kHeader + "<key>a</key>\n<string>half", "a:string=half\r\n",
-         "\t<key>a</key>\n\t<string>half\r</string>\n", true},
+         "\t<key>a</key>\n\t<string>half&#13;</string>\n", true},
         {"cut off after an entry", kHeader + "<key>a</key>\n<string>v</string>\n", "a:string=v\n",
          "\t<key>a</key>\n\t<string>v</string>\n", true},
     };
