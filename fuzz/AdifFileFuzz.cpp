@@ -1,4 +1,4 @@
-// A whole ADIF file through the streaming file reader. It cuts the file into the records the
+// A whole ADIF file through the streaming file reader. It cuts a UTF-8 file into the records the
 // record splitter finds in the same text, and its records do not depend on where its reads of the
 // file are cut: the same bytes behind white space that moves a read boundary into them give the
 // same records, field by field; and the record reader, given the text of each record the file
@@ -66,13 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString text = probe.decode(bytes);
     const bool utf8 = !probe.hasError();
     if (!utf8) text = QString::fromLatin1(bytes);
-    QStringList split, read;
-    for (const QStringView r : ADIF::SplitRecords(text))
-        split << r.toString();
-    for (const Record& r : streamed)
-        read << r.text;
-    FUZZ_CHECK(read == split, "file reader:\n" + describe(streamed) + "record splitter:\n  " +
-                                  split.join(QStringLiteral("\n  ")));
+    // Only a UTF-8 file reads whole as the file reader reads it: in any other, the file reader
+    // decodes each value on its own, so a value that is UTF-8 stays UTF-8 (and its declared
+    // characters span more bytes than Latin-1 characters would).
+    if (utf8) {
+        QStringList split, read;
+        for (const QStringView r : ADIF::SplitRecords(text))
+            split << r.toString();
+        for (const Record& r : streamed)
+            read << r.text;
+        FUZZ_CHECK(read == split, "file reader:\n" + describe(streamed) + "record splitter:\n  " +
+                                      split.join(QStringLiteral("\n  ")));
+    }
     for (const Record& r : streamed) {
         const QString alone = fuzz::QsoText(ADIF::GetADIFQSO(r.text));
         FUZZ_CHECK(alone == r.qso,

@@ -318,7 +318,10 @@ QString MakeADIFQSO(QSO& qso) {
     out += EOL;
 
     // Line 4: status fields and the end of the record.
-    appendSpacedIfSet(out, QLatin1StringView("<app_talvor_qsl:"), qso.QSL);
+    // An empty letter beside a QSL date is written too: from a date alone the reader would derive
+    // a letter.
+    if (!qso.QSL.isEmpty() || !qso.QSLInDate.isEmpty() || !qso.QSLOutDate.isEmpty())
+        appendSpaced(out, QLatin1StringView("<app_talvor_qsl:"), qso.QSL);
     if (!qso.LotWQSL.isEmpty()) {
         appendLetter(out, QLatin1StringView("<lotw_qsl_sent:1>"), onlineSent(qso.LotWQSL));
         appendLetter(out, QLatin1StringView("<lotw_qsl_rcvd:1>"), is(qso.LotWQSL, 'X') ? 'Y' : 'N');

@@ -65,7 +65,8 @@ TEST_F(AdifWriterTest, GoldenRecords) {
     list.reset();
     // A mode in no line of the table shares its line with the reports; a line break and tag
     // characters inside a value stay and count; the log's 2.2km is ADIF's 2190m; a country the
-    // list cannot number gets no dxcc field; a power text that is no number gets no tx_pwr.
+    // list cannot number gets no dxcc field; a power text that is no number gets no tx_pwr; the
+    // report not given is written empty.
     QSO odd = makeQSO("G4ABC/P", "2022-01-02 03:04:05");
     odd.Band = "2.2km";
     odd.QRG = "137,5";
@@ -77,10 +78,11 @@ TEST_F(AdifWriterTest, GoldenRecords) {
     *odd.dxcc = Country{"G", "", 14, "", 27, 0, "", ""};
     EXPECT_EQ(
         ADIF::MakeADIFQSO(odd).toUtf8(),
-        QByteArray("<call:7>G4ABC/P <qso_date:8>20220102 <time_on:6>030405 <band:5>2190m <freq:6>0.1375 "
-                   "<mode:4>QRSS <rst_sent:1>O <qsl_rcvd:1>N <qsl_sent:1>R <cqz:2>14 <ituz:2>27 \r\n"
-                   "<comment:22>line one\nline <two>: x <app_talvor_power:7>Unknown \r\n"
-                   "<app_talvor_qsl:1>W <eor>\r\n"));
+        QByteArray(
+            "<call:7>G4ABC/P <qso_date:8>20220102 <time_on:6>030405 <band:5>2190m <freq:6>0.1375 "
+            "<mode:4>QRSS <rst_sent:1>O <rst_rcvd:0> <qsl_rcvd:1>N <qsl_sent:1>R <cqz:2>14 <ituz:2>27 \r\n"
+            "<comment:22>line one\nline <two>: x <app_talvor_power:7>Unknown \r\n"
+            "<app_talvor_qsl:1>W <eor>\r\n"));
     EXPECT_EQ(odd.QRG, "137.5"); // the cleaning stays in the caller's QSO
 }
 
@@ -93,8 +95,8 @@ TEST_F(AdifWriterTest, MinimalRecordAndMissingCountry) {
     EXPECT_EQ(ADIF::MakeADIFQSO(q), "<call:3>K1A <qso_date:8>20200601 <time_on:6>000000 <mode:0>\r\n"
                                     "<rst_sent:0> <rst_rcvd:0> \r\n\r\n<eor>\r\n");
     q.Mode = "JT65"; // whose reports are empty by default
-    EXPECT_EQ(ADIF::MakeADIFQSO(q),
-              "<call:3>K1A <qso_date:8>20200601 <time_on:6>000000 <mode:4>JT65 \r\n\r\n<eor>\r\n");
+    EXPECT_EQ(ADIF::MakeADIFQSO(q), "<call:3>K1A <qso_date:8>20200601 <time_on:6>000000 <mode:4>MFSK "
+                                    "<submode:4>JT65\r\n\r\n\r\n<eor>\r\n");
     q.dxcc.reset();
     EXPECT_TRUE(ADIF::MakeADIFQSO(q).isEmpty());
 }
