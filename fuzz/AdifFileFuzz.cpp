@@ -8,6 +8,7 @@
 
 #include "ADIF.h"
 #include "AdifFile.h"
+#include "AdifSettings.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -57,6 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    AdifSettings::current().PowerAsText = qHash(bytes) % 16 < 8; // classes or watts, by the input
     const QString path = fuzz::Scratch(QStringLiteral("in.adi"));
     fuzz::WriteFile(path, bytes);
     const QList<Record> streamed = readFile(path);

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace ADIF {
 
@@ -247,18 +248,37 @@ QSO convertRecord(const ScannedRecord& r) {
     if (present(Field::prop_mode) && equals(value(Field::prop_mode), "SAT") && qso.SatName.isEmpty())
         qso.SatName = QStringLiteral("Unknown");
 
-    // Power: a numeric tx_pwr replaces the application field; a text that is no number (old
-    // exports wrote "Unknown" there) leaves the power class as the application field gave it.
-    if (present(Field::app_talvor_power)) qso.Power = value(Field::app_talvor_power).toString();
-    if (present(Field::tx_pwr)) {
-        bool digits = false;
-        const double w = detail::leadingNumber(value(Field::tx_pwr), &digits);
-        if (digits) {
-            const qint64 watts = static_cast<qint64>(std::llround(qBound(0.0, w, 1e12)));
-            if (AdifSettings::current().PowerAsText)
-                qso.Power = PowerClass(watts);
-            else
-                qso.Power = QString::number(watts);
+    // Power, kept as the log keeps it (classes or watts). The record gives watts in tx_pwr (or,
+    // from another writer, a number in the application field) and the log's class in the
+    // application field. A class whose wattage is the record's watts is the class the log wrote
+    // ("2xQRP" shares its wattage with "QRP"); other watts become a class by the thresholds. A log
+    // of watts takes a class's wattage. A text that is neither ("Unknown", "-") stays as it is.
+    {
+        const bool hasApp = present(Field::app_talvor_power);
+        const QString app = hasApp ? value(Field::app_talvor_power).toString() : QString();
+        const QString appWatts = ClassWattage(app);
+        const bool appIsClass = !app.isEmpty() && appWatts != app;
+        std::optional<qint64> watts;
+        const auto wholeWatts = [](QStringView text) -> std::optional<qint64> {
+            bool digits = false;
+            const double w = detail::leadingNumber(text, &digits);
+            if (!digits) return std::nullopt;
+            return static_cast<qint64>(std::llround(qBound(0.0, w, 1e12)));
+        };
+        if (present(Field::tx_pwr)) watts = wholeWatts(value(Field::tx_pwr));
+        if (!watts && hasApp && detail::isNumber(app)) watts = wholeWatts(app);
+        if (AdifSettings::current().PowerAsText) {
+            if (appIsClass && (!watts || appWatts == QString::number(*watts)))
+                qso.Power = app;
+            else if (watts)
+                qso.Power = PowerClass(*watts);
+            else if (hasApp)
+                qso.Power = app;
+        } else {
+            if (watts)
+                qso.Power = QString::number(*watts);
+            else if (hasApp)
+                qso.Power = appWatts;
         }
     }
 

@@ -79,6 +79,8 @@ TEST_F(AdifRoundTripTest, RecordsReadBackAsWritten) {
         {"empty reports, empty mode", [](QSO& q) { q.Mode.clear(), q.rstTX.clear(), q.rstRX.clear(); }},
         {"satellite mode without a satellite", [](QSO& q) { q.SatMode = "U/V"; }},
         {"satellite with an empty mode", [](QSO& q) { q.SatName = "AO-7", q.SatRxBand = "20m"; }},
+        {"a class sharing its wattage", [](QSO& q) { q.Power = "2xQRP"; }},
+        {"a class in small letters", [](QSO& q) { q.Power = "qrp"; }},
         {"QSL dates without a letter",
          [](QSO& q) { q.QSLInDate = "2024-04-01", q.QSLOutDate = "2024-03-05"; }},
         {"continent outside the list", [](QSO& q) { q.dxcc->Cnt = "XX"; }},

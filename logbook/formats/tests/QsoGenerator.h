@@ -88,9 +88,10 @@ public:
         static const char* eqsl[] = {"X", "S", "R", "W"};
         q.eQSL = QLatin1String(eqsl[pick(0, 3)]);
 
-        static const char* classes[] = {"High Power", "Mid Power", "QRP", "QRPP", "-", "Unknown", ""};
-        static const char* watts[] = {"5", "100", "1500", "0", "", "Unknown", "-"};
-        q.Power = QLatin1String(powerAsText_ ? classes[pick(0, 6)] : watts[pick(0, 6)]);
+        static const char* classes[] = {"High Power", "Mid Power", "QRP", "QRPP",
+                                        "-",          "Unknown",   "",    "2xQRP"};
+        static const char* watts[] = {"5", "100", "1500", "0", "", "Unknown", "-", "2"};
+        q.Power = QLatin1String(powerAsText_ ? classes[pick(0, 7)] : watts[pick(0, 7)]);
 
         if (pick(0, 4) == 0) {
             static const char* sats[] = {"AO-7", "SO-50", "QO-100", "ISS <ARISS>", "FO-29"};
