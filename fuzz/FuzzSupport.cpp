@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -56,6 +57,18 @@ void WriteFile(const QString& path, QByteArrayView bytes) {
 QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<QByteArray> TakeDamagedCopies(const QString& path) {
+    QList<QByteArray> copies;
+    const QFileInfo info(path);
+    const QDir dir = info.absoluteDir();
+    for (const QString& name :
+         dir.entryList({info.fileName() + QStringLiteral(" damaged copy*")}, QDir::Files)) {
+        copies << ReadFile(dir.filePath(name));
+        QFile::remove(dir.filePath(name));
+    }
+    return copies;
 }
 
 void Fail(const char* property, const QString& detail) {

@@ -5,6 +5,7 @@
 // then keeps the input that broke it).
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 namespace fuzz {
@@ -16,6 +17,10 @@ void Init();
 QString Scratch(const QString& name);
 void WriteFile(const QString& path, QByteArrayView bytes);
 QByteArray ReadFile(const QString& path);
+// The damaged copies that a settings file save kept beside `path` ("<path> damaged copy",
+// " damaged copy 2", ...), read and removed: every input starts without one, as a hundred copies
+// left standing would make every later save refuse.
+QList<QByteArray> TakeDamagedCopies(const QString& path);
 // Prints what was expected and what came instead, then aborts.
 [[noreturn]] void Fail(const char* property, const QString& detail);
 
