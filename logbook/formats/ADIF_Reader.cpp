@@ -305,7 +305,7 @@ QSO convertRecord(const ScannedRecord& r) {
 QSO GetADIFQSO(QStringView record) {
     // A value whose length runs past the end ends where the record does, at its "<eor>", as the
     // file reader and the record splitter end it: a record reads the same however it was cut out.
-    return detail::convertRecord(detail::scanText(record, 0, detail::Overrun::ToNextEor).fields);
+    return detail::convertRecord(detail::scanText(record, 0).fields);
 }
 
 } // namespace ADIF
