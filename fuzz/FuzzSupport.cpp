@@ -32,7 +32,7 @@ void Init() {
     static bool done = false;
     if (done) return;
     done = true;
-    qInstallMessageHandler(quiet);
+    if (qEnvironmentVariableIsEmpty("FUZZ_VERBOSE")) qInstallMessageHandler(quiet); // to look at one input
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratchDir().path() + "/config"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(scratchDir().path() + "/data"));
     qputenv("TALVOR_SHARE_DIR", TALVOR_FUZZ_SHARE_DIR);

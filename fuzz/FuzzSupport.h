@@ -10,7 +10,7 @@
 
 namespace fuzz {
 
-// Once per process: no Qt messages on the terminal, XDG folders and shipped data of the fuzz
+// Once per process: no Qt messages on the terminal (unless FUZZ_VERBOSE is set), XDG folders and shipped data of the fuzz
 // build, a core application object.
 void Init();
 // A path in this process's scratch folder.

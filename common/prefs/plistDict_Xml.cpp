@@ -59,13 +59,30 @@ void appendTabs(QString& out, int depth) {
     if (depth > 0) out += QStringView(tabs).left(depth);
 }
 
-// Appends `v` with "&", "<" and ">" written as entities, in runs between them. With
-// `lineBreaks`, carriage returns and line feeds are written as character references too: the
-// file is read line by line, and a value spread over lines would come back changed (each line
-// end read as a carriage return, one more after the last line, leading tabs of a line dropped).
-void appendValue(QString& out, const QString& v, bool lineBreaks = false) {
+// How much of a value is written as character references besides "&", "<" and ">".
+enum class Escape {
+    Brackets,   // nothing more
+    LineBreaks, // carriage returns and line feeds: the file is read line by line, and a value spread
+                // over lines comes back changed (each line end read as a carriage return, one more
+                // after the last line, leading tabs of a line dropped)
+    Layout,     // also control characters and blanks at the value's ends: a data value stands on
+                // a line of its own, whose leading control characters and surrounding blanks are
+                // layout
+};
+
+// Appends `v` with "&", "<" and ">" written as entities, in runs between them, and what `escape`
+// names as character references.
+void appendValue(QString& out, const QString& v, Escape escape = Escape::Brackets) {
     const QChar* d = v.constData();
     const qsizetype n = v.size();
+    // The characters [lead, trail) are not at an end that the reader takes for layout.
+    qsizetype lead = 0, trail = n;
+    if (escape == Escape::Layout) {
+        while (lead < n && (d[lead].unicode() < 32 || d[lead].isSpace()))
+            ++lead;
+        while (trail > lead && (d[trail - 1].unicode() < 32 || d[trail - 1].isSpace()))
+            --trail;
+    }
     qsizetype run = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = d[i].unicode();
@@ -81,17 +98,21 @@ void appendValue(QString& out, const QString& v, bool lineBreaks = false) {
             code = u"&gt;";
             break;
         case '\r':
-            if (lineBreaks) code = u"&#13;";
+            if (escape != Escape::Brackets) code = u"&#13;";
             break;
         case '\n':
-            if (lineBreaks) code = u"&#10;";
+            if (escape != Escape::Brackets) code = u"&#10;";
             break;
         default:
             break;
         }
-        if (code.isNull()) continue;
+        const bool layout = code.isNull() && (i < lead || i >= trail);
+        if (code.isNull() && !layout) continue;
         out += QStringView(d + run, i - run);
-        out += code;
+        if (layout)
+            out += QStringLiteral("&#%1;").arg(int(c));
+        else
+            out += code;
         run = i + 1;
     }
     if (run == 0)
@@ -328,7 +349,10 @@ void plistDict::readEntries(plistReader& in) {
                 tag = tag.left(i); // attributes are not part of this format
                 break;
             }
-        if (tag.isEmpty() || tag.contains(QLatin1Char('<'))) {
+        // A name the file could not give back as this element: a "/" inside it ("<false//>"), or
+        // a key's name for a value ("<key id=...>"), which the next load would read as a key.
+        if (tag.isEmpty() || tag.contains(QLatin1Char('<')) || tag.contains(QLatin1Char('/')) ||
+            (!empty && same(tag, u"key"))) {
             in.noteDamage(QStringLiteral("a damaged element: ") + g.toString());
             continue;
         }
@@ -422,7 +446,7 @@ void plistDict::Write(QString& out, qint32 depth) const {
             if (isArray) return;
             appendTabs(out, depth);
             out += QStringView(u"<key>");
-            appendValue(out, k, true);
+            appendValue(out, k, Escape::LineBreaks);
             out += QStringView(u"</key>\n");
         };
         const Kind kind = kindOf(type);
@@ -470,7 +494,7 @@ void plistDict::Write(QString& out, qint32 depth) const {
         } else if (kind == Kind::Data) {
             out += QStringView(u"<data>\n");
             appendTabs(out, depth);
-            appendValue(out, text, true);
+            appendValue(out, text, Escape::Layout);
             out += QLatin1Char('\n');
             appendTabs(out, depth);
             out += QStringView(u"</data>\n");
@@ -478,7 +502,7 @@ void plistDict::Write(QString& out, qint32 depth) const {
             out += QLatin1Char('<');
             out += type;
             out += QLatin1Char('>');
-            appendValue(out, text, true);
+            appendValue(out, text, Escape::LineBreaks);
             out += QStringView(u"</");
             out += type;
             out += QStringView(u">\n");

@@ -204,6 +204,24 @@ TEST(PlistFile, lineBreaksInKeysAndValuesRoundTrip) {
         EXPECT_EQ(readAll(path), saved);
     }
 
+    // Data stands on a line of its own: control characters and blanks at its ends are written as
+    // references, so they are not taken for the line's layout.
+    {
+        const QString path = xdg.path("data.plist");
+        const QString blob = QStringLiteral("\x01\t AA\x14"
+                                            "EC/ \n");
+        {
+            plist p(path);
+            p.root->SetData("Blob", blob);
+            p.Save();
+        }
+        EXPECT_TRUE(readAll(path).contains("\t<data>\n\t&#1;&#9;&#32;AA\x14"
+                                           "EC/&#32;&#10;\n\t</data>\n"))
+            << readAll(path).toStdString();
+        plist p(path);
+        EXPECT_EQ(p.root->GetData("Blob"), blob);
+    }
+
     // A value an older file spread over two lines reads as the lines joined by carriage returns
     // and one after the last; saved and loaded again it stays so.
     const QString path = xdg.path("old.plist");
