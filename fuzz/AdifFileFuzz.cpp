@@ -50,6 +50,7 @@ QString describe(const QList<Record>& records) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Init();
+    fuzz::LoadCountries(); // entity numbers give their continents and zones
     ADIF::subModes.clear();
     ADIF::InitModesArray();
     ADIF::power = {1000, 100, 5, 1};

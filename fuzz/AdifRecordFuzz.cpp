@@ -31,6 +31,7 @@ QString comparable(const QSO& q) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Init();
+    fuzz::LoadCountries(); // entity numbers give their continents and zones
     ADIF::subModes.clear();
     ADIF::InitModesArray(); // the shipped mode table
     ADIF::power = {1000, 100, 5, 1};

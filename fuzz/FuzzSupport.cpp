@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "DXCC.h"
 #include "Paths.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,12 @@ void Init() {
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
     static auto app = std::make_unique<QCoreApplication>(argc, argv);
+}
+
+void LoadCountries() {
+    DXCC::DXCCInitFrom(QStringLiteral(TALVOR_FUZZ_SHARE_DIR "/DXCC.rsd"),
+                       QStringLiteral(TALVOR_FUZZ_SHARE_DIR "/IOTA.rsd"));
+    if (!DXCC::DXCCBaseValid()) Fail("country data loaded", QStringLiteral(TALVOR_FUZZ_SHARE_DIR));
 }
 
 QString Scratch(const QString& name) {

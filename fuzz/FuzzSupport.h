@@ -10,9 +10,11 @@
 
 namespace fuzz {
 
-// Once per process: no Qt messages on the terminal (unless FUZZ_VERBOSE is set), XDG folders and shipped data of the fuzz
-// build, a core application object.
+// Once per process: no Qt messages on the terminal (unless FUZZ_VERBOSE is set), XDG folders and shipped data
+// of the fuzz build, a core application object.
 void Init();
+// Loads the country data file this build made (and stops when it cannot).
+void LoadCountries();
 // A path in this process's scratch folder.
 QString Scratch(const QString& name);
 void WriteFile(const QString& path, QByteArrayView bytes);

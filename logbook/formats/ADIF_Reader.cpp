@@ -169,8 +169,12 @@ QSO convertRecord(const ScannedRecord& r) {
 
     // Country and the other fields.
     if (present(Field::dxcc)) *qso.dxcc = DXCC::ADIFtoCountry(wholeNumber(value(Field::dxcc), 0, 9999));
-    if (present(Field::cqz)) qso.dxcc->Zone = wholeNumber(value(Field::cqz), 0, 40);
-    if (present(Field::ituz)) qso.dxcc->ITU = wholeNumber(value(Field::ituz), 0, 90);
+    // A zone outside its range is no zone: the entity's stays (an export leaves a zone of 0 out,
+    // so a QSO comes back with the zones it was logged with).
+    if (const qint32 zone = present(Field::cqz) ? wholeNumber(value(Field::cqz), 1, 40) : 0; zone > 0)
+        qso.dxcc->Zone = zone;
+    if (const qint32 itu = present(Field::ituz) ? wholeNumber(value(Field::ituz), 1, 90) : 0; itu > 0)
+        qso.dxcc->ITU = itu;
     if (present(Field::cont)) qso.dxcc->Cnt = value(Field::cont).toString();
     if (present(Field::iota)) qso.Iota = value(Field::iota).toString();
     if (present(Field::gridsquare)) qso.Locator = value(Field::gridsquare).toString().toUpper();

@@ -272,13 +272,12 @@ QString MakeADIFQSO(QSO& qso) {
     }
     // The continent goes out where the entity does not give it back: a QSO whose continent is not
     // its entity's (a station that works under an area of another continent), one without an
-    // entity, or a continent the log keeps as it came. The unknown continent of a QSO without an
-    // entity says nothing.
+    // entity, a continent the log keeps as it came, or none beside an entity. The unknown
+    // continent of a QSO without an entity says nothing.
     {
         const QString implied = entity > 0 ? DXCC::ADIFtoCountry(entity).Cnt : QString();
         const bool unknown = entity <= 0 && country.Cnt == QLatin1String("??");
-        if (!country.Cnt.isEmpty() && country.Cnt != implied && !unknown)
-            appendSpaced(out, QLatin1StringView("<cont:"), country.Cnt);
+        if (country.Cnt != implied && !unknown) appendSpaced(out, QLatin1StringView("<cont:"), country.Cnt);
     }
     if (country.Zone > 0) appendSpacedNumber(out, QLatin1StringView("<cqz:"), country.Zone);
     if (country.ITU > 0) appendSpacedNumber(out, QLatin1StringView("<ituz:"), country.ITU);

@@ -317,6 +317,13 @@ TEST_F(AdifReaderTest, CountryFromTheCountryList) {
     q = read(kBase + "<band:2>2m <dxcc:3>999");
     EXPECT_EQ(q.dxcc->DXCC, "??");
     EXPECT_EQ(q.dxcc->ADIF, 0);
+    // A zone outside its range is no zone: the entity's stay; a continent given, even empty, wins.
+    for (const char* zones : {"<cqz:1>0 <ituz:1>0", "<cqz:2>41 <ituz:2>91", "<cqz:2>xx <ituz:0>"}) {
+        q = read(kBase + "<band:2>2m <dxcc:3>291 <cont:0> " + zones);
+        EXPECT_EQ(q.dxcc->Zone, 5) << zones;
+        EXPECT_EQ(q.dxcc->ITU, 8) << zones;
+        EXPECT_EQ(q.dxcc->Cnt, "") << zones;
+    }
 }
 
 TEST_F(AdifReaderTest, SplitsRecordsByTheirLengths) {

@@ -86,6 +86,7 @@ TEST_F(AdifRoundTripTest, RecordsReadBackAsWritten) {
         {"continent outside the list", [](QSO& q) { q.dxcc->Cnt = "XX"; }},
         {"continent of another area", [](QSO& q) { q.dxcc->Cnt = "AS"; }},
         {"continent in lower case", [](QSO& q) { q.dxcc->Cnt = "eu"; }},
+        {"no continent beside an entity", [](QSO& q) { q.dxcc->Cnt.clear(); }},
         {"continent without an entity", [](QSO& q) { *q.dxcc = Country{"", "OC", 30, "", 59, -1, "", ""}; }},
         {"no continent without an entity", [](QSO& q) { *q.dxcc = Country{"", "", 30, "", 59, -1, "", ""}; }},
     };
