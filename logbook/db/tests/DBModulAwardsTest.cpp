@@ -1,7 +1,7 @@
 // The award marks on a real fixture log: every grouped mark equals the cell's own existence
 // select, for every pop-up combination; the searches list what the marks count, with every value
 // bound.
-#include "DbTestSupport.h"
+#include "logbook/db/tests/DbTestSupport.h"
 #include "logbook/db/DBModul_Awards.h"
 #include "logbook/db/tests/AwardsFixture.h"
 
