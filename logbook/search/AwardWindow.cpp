@@ -160,6 +160,8 @@ void AwardWindow::runFill() {
         p.SetLabelVisible(false);
         p.SetMaximum(qMax(0, ListCQ->rowCount() - 1));
         p.ShowWithin(this);
+        if (d_.progressWidth != 0)
+            p.setFixedWidth(d_.progressWidth > 0 ? d_.progressWidth : width() + d_.progressWidth);
     }
     bool ok = true;
     if (Yield(10) && (d_.fillsEmptyList || ListCQ->rowCount() > 0)) ok = Fill();

@@ -47,6 +47,7 @@ public:
         bool yieldAfterColours = false;
         bool closeWithoutLog = false;
         bool progressSheet = false; // the shared progress window and the application's wait cursor
+        int progressWidth = 0;      // its width: > 0 pixels, < 0 the window's width less that, 0 its own
         bool waitCursor = true;     // else no cursor at all
         int firstFillDelay = 0;     // ms; 0 fills at once at start-up
         const char* statusText = ""; // the count label's text after the number, "" none

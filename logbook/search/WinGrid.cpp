@@ -30,6 +30,7 @@ const AwardWindow::Descriptor WinGrid::kDescriptor = {
     .resizableColumns = true,
     .closeWithoutLog = true,
     .progressSheet = true,
+    .progressWidth = 250,
     .statusText = " entries",
     .fillsEmptyList = true,
 };

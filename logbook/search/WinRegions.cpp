@@ -62,6 +62,7 @@ const AwardWindow::Descriptor WinUA_Depts::kDescriptor = {
     .widths = "60,60,*,60",
     .centred = {3},
     .progressSheet = true,
+    .progressWidth = -40,
     .firstFillDelay = 500,
 };
 const AwardWindow::Descriptor WinSPPA::kDescriptor = {
@@ -74,6 +75,7 @@ const AwardWindow::Descriptor WinSPPA::kDescriptor = {
     .widths = "80,40,*,60",
     .centred = {3},
     .progressSheet = true,
+    .progressWidth = -40,
     .firstFillDelay = 500,
 };
 

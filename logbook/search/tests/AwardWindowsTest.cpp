@@ -9,6 +9,7 @@
 #include "common/platform/Paths.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/search/WinDOK.h"
@@ -386,6 +387,45 @@ TEST_F(AwardWindowsTest, APopUpChangeOrACloseDuringAFillEndCleanly) {
     ASSERT_TRUE(ua);
     ua->PopQSL->setCurrentIndex(1);
     EXPECT_TRUE(WindowDriver::waitUntil([ua] { return ua->fillsDone() == 2; }));
+}
+
+TEST_F(AwardWindowsTest, ADoubleClickPutsTheMainWindowIntoSearchModeWithTheRowsQsos) {
+    WinMain main;
+    app.AdoptMainWindow(&main);
+    app.EditColour = QColor(0x12, 0x34, 0x56);
+    WinITU* w = open<WinITU>();
+    ASSERT_TRUE(w);
+    const QList<qint64> want = ref->ids("select id from logbook where itu=59");
+    ASSERT_FALSE(want.isEmpty());
+    EXPECT_EQ(doubleClick(w, 58), want);
+    EXPECT_EQ(main.StaticEdit->text(), "Search mode");
+    EXPECT_EQ(main.StaticEdit->textColour(), app.EditColour);
+    EXPECT_FALSE(main.StaticEdit->isHidden());
+    EXPECT_EQ(main.ListLog->rowCountShown(), want.size());
+    // No row selected: nothing is handed over.
+    w->ListCQ->clearSelection();
+    DBModul::LogQueryString() = {};
+    w->ListCQ_DoubleClick();
+    EXPECT_TRUE(DBModul::LogQueryString().isEmpty());
+    w->close();
+    app.AdoptMainWindow(nullptr);
+}
+
+TEST_F(AwardWindowsTest, AFailingStatementEndsTheFillWithOneMessage) {
+    WinF_Depts* w = open<WinF_Depts>();
+    ASSERT_TRUE(w);
+    {
+        SQLite::Database db(QFile::encodeName(DBModul::DBase()->file()).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("alter table logbook rename to gone");
+    }
+    s.notifier.clear();
+    const QString before = w->ListCQ->cell(2, 2);
+    w->PopQSL->setCurrentIndex(1);
+    EXPECT_EQ(s.notifier.messages.size(), 1);
+    EXPECT_EQ(w->ListCQ->cell(2, 2), before); // the marks stand as they were
+    EXPECT_EQ(WinProgress::existing(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(DBModul::DBase()->IsConnected());
 }
 
 TEST_F(AwardWindowsTest, ANumericSortOfManyEqualZonesKeepsItsOrderRule) {
