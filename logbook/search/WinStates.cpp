@@ -45,6 +45,8 @@ const AwardWindow::Descriptor WinStates::kDescriptor = {
 
 WinStates::WinStates()
     : AwardWindow(kDescriptor) {
+    // The name column is narrow at the design width: the code at its end stays readable.
+    ListCQ->setTextElideMode(Qt::ElideMiddle);
     for (const Area& a : kAreas)
         for (const QString& s : a.states)
             ListCQ->addRow({QLatin1String(a.prefix), s});
