@@ -31,6 +31,22 @@ namespace {
 
 constexpr int kQsos = 1000000;
 
+// The fixture's reference tables, grown to an award's size: 1,200 islands, 2,500 RDA districts,
+// 300 SP-PA districts.
+void writeReferences(const QString& path) {
+    QFile::remove(path);
+    awards::writeIotaFile(path);
+    SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE);
+    db.exec("with recursive n(i) as (select 0 union all select i + 1 from n where i < 1199) insert into islands "
+            "select 0, substr('AFANASEUNAOCSA', 1 + 2 * (i % 7), 2) || printf('-%03d', i / 7), 'Island ' || i, "
+            "i % 11 = 0, i % 13 = 0, i % 17 = 0 from n");
+    db.exec("with recursive n(i) as (select 0 union all select i + 1 from n where i < 2499) insert into "
+            "ua_departments select 'Area ' || (i / 30), printf('MA-%02d', i % 100) || (i / 100), 'District ' || i "
+            "from n");
+    db.exec("with recursive n(i) as (select 0 union all select i + 1 from n where i < 299) insert into sppa "
+            "select 'Voivodeship ' || (i / 20), printf('P%03d', i), 'Name ' || i from n");
+}
+
 struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<ScopedRecordingNotifier> notes = std::make_unique<ScopedRecordingNotifier>();
@@ -42,7 +58,7 @@ struct Fixture {
         app->SetDefaultColours();
         QDir().mkpath(Paths::dataFolder());
         QFile::copy(QStringLiteral(AWARDS_BENCH_SHARE_DIR "/DXCC.rsd"), Paths::dataFile("DXCC.rsd"));
-        QFile::copy(QStringLiteral(AWARDS_BENCH_SHARE_DIR "/IOTA.rsd"), Paths::dataFile("IOTA.rsd"));
+        writeReferences(Paths::dataFile("IOTA.rsd"));
         DXCC::DXCCInitFrom(Paths::dataFile("DXCC.rsd"), QString());
         const auto log = DBModul::CreateDBFile(dir.path() + "/Bench");
         if (!log) qFatal("no log");
@@ -65,12 +81,12 @@ struct Fixture {
                 " case i % 8 when 0 then 291 when 1 then 230 when 2 then 227 when 3 then 248 else 54 end,"
                 " 1 + i % 40, 1 + i % 75,"
                 " case i % 8 when 0 then substr('MANYMDTXAKHICAWA', 1 + 2 * (i % 8), 2)"
-                "   when 1 then 'D' || (i % 1000) when 2 then printf('%02d', 1 + i % 95)"
+                "   when 1 then 'D' || ((i / 8) % 1000) when 2 then printf('%02d', 1 + i % 95)"
                 "   when 3 then substr('MIRMCANATOBA', 1 + 2 * (i % 6), 2) else 'MA-01' end,"
-                " case i % 8 when 0 then 'County ' || (i % 3000) else '' end,"
+                " case i % 8 when 0 then 'County ' || ((i / 8) % 3000) else '' end,"
                 " case i % 10 when 0 then printf('EU-%03d', i % 300) else '' end,"
                 " 'P' || (i % 5000),"
-                " printf('%c%c%02d', 65 + i % 18, 65 + (i / 18) % 18, (i / 7) % 19),"
+                " char(65 + i % 18) || char(65 + (i / 18) % 18) || printf('%02d', (i / 7) % 19),"
                 " case i % 50 when 0 then 'SO50' else '' end,"
                 " '2020-01-01 00:00:00' from n");
         t.commit();

@@ -79,13 +79,25 @@ int AwardList::addRow(const QStringList& cells) {
     return topLevelItemCount() - 1;
 }
 
-void AwardList::insertRow(int row, const QStringList& cells) {
+QTreeWidgetItem* AwardList::makeRow(const QStringList& cells) const {
     auto* item = new AwardItem();
     for (int c = 0; c < columnCount(); ++c) {
         item->setText(c, c < cells.size() ? cells[c] : QString());
         if (c < alignments_.size()) item->setTextAlignment(c, alignments_[c]);
     }
-    insertTopLevelItem(qBound(0, row, topLevelItemCount()), item);
+    return item;
+}
+
+void AwardList::insertRow(int row, const QStringList& cells) {
+    insertTopLevelItem(qBound(0, row, topLevelItemCount()), makeRow(cells));
+}
+
+void AwardList::addRows(const QList<QStringList>& rows) {
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const QStringList& cells : rows)
+        items << makeRow(cells);
+    addTopLevelItems(items);
 }
 
 void AwardList::removeRow(int row) {

@@ -27,6 +27,8 @@ public:
     int rowCount() const { return topLevelItemCount(); }
     // Appends / inserts a row of cells (missing cells empty); gives its index.
     int addRow(const QStringList& cells = {});
+    // Appends many rows at once (a fill's rows: one change of the list, not one per row).
+    void addRows(const QList<QStringList>& rows);
     void insertRow(int row, const QStringList& cells = {});
     void removeRow(int row);
     QString cell(int row, int column) const;
@@ -54,6 +56,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    QTreeWidgetItem* makeRow(const QStringList& cells) const;
     void spreadWidths();
     void headingClicked(int column);
     struct Width {

@@ -164,7 +164,12 @@ void AwardWindow::runFill() {
             p.setFixedWidth(d_.progressWidth > 0 ? d_.progressWidth : width() + d_.progressWidth);
     }
     bool ok = true;
-    if (Yield(10) && (d_.fillsEmptyList || ListCQ->rowCount() > 0)) ok = Fill();
+    if (Yield(10) && (d_.fillsEmptyList || ListCQ->rowCount() > 0)) {
+        // One repaint of the list when the marks stand, not one at every pass of the event loop.
+        ListCQ->setUpdatesEnabled(false);
+        ok = Fill();
+        ListCQ->setUpdatesEnabled(true);
+    }
     if (DBModul::LogDatabase* db = DBModul::DBase()) db->Close();
     if (!ok) qCWarning(lcSearch()).noquote() << d_.name << "fill ended by a failed statement";
     if (d_.progressSheet) {

@@ -42,8 +42,10 @@ bool WinGrid::Fill() {
     ListCQ->clear();
     const auto squares = GridRows();
     if (!squares) return false;
+    QList<QStringList> cells;
     for (const QString& s : *squares)
-        ListCQ->addRow({s});
+        cells << QStringList{s};
+    ListCQ->addRows(cells);
     SetProgressMaximum(ListCQ->rowCount());
     const auto marks = GridMarksOf(filter());
     if (!marks) return false;

@@ -62,8 +62,10 @@ WinIota::WinIota()
 
 bool WinIota::Fill() {
     ListIota->clear();
+    QList<QStringList> cells;
     for (const Island& i : Islands(PopArea->currentIndex()))
-        ListIota->addRow({i.reference, i.name, i.region});
+        cells << QStringList{i.reference, i.name, i.region};
+    ListIota->addRows(cells);
     const auto marks = IotaMarks();
     const QList<QTreeWidgetItem*> rows = Rows();
     if (marks) {

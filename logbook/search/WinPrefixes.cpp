@@ -59,14 +59,16 @@ bool LogKeyWindow::Fill() {
     ListCQ->clear();
     const auto rows = KeyRows(key_, filter());
     if (!rows) return false;
-    int r = 0;
+    QList<QStringList> cells;
+    cells.reserve(qsizetype(rows->size()));
     for (const KeyMarks& k : *rows) {
-        QStringList cells{k.key};
+        QStringList row{k.key};
         for (int b = 1; b <= 10; ++b)
-            cells << (has(k.bands, b) ? QStringLiteral("X") : QStringLiteral(" "));
-        ListCQ->addRow(cells);
-        if (!Step(r++)) return true;
+            row << (has(k.bands, b) ? QStringLiteral("X") : QStringLiteral(" "));
+        cells << row;
+        if (!Step(int(cells.size()) - 1)) return true;
     }
+    ListCQ->addRows(cells);
     const int n = int(rows->size());
     SetStatus(n);
     ListCQ->insertRow(0);
