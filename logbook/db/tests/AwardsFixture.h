@@ -237,8 +237,10 @@ public:
             q.bind(i + 1, values[i].toStdString());
         return q.executeStep();
     }
-    QStringList column(const QString& sql) {
+    QStringList column(const QString& sql, const QStringList& values = {}) {
         SQLite::Statement q(db_, sql.toStdString());
+        for (int i = 0; i < values.size(); ++i)
+            q.bind(i + 1, values[i].toStdString());
         QStringList out;
         while (q.executeStep())
             out << QString::fromUtf8(q.getColumn(0).getText());

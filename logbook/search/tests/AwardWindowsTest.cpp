@@ -389,6 +389,58 @@ TEST_F(AwardWindowsTest, APopUpChangeOrACloseDuringAFillEndCleanly) {
     EXPECT_TRUE(WindowDriver::waitUntil([ua] { return ua->fillsDone() == 2; }));
 }
 
+// A row's search lists what its marks count: on every band column, the row is marked exactly when
+// the handed-over search holds a QSO on that band (or, for the district tables, any QSO at all).
+TEST_F(AwardWindowsTest, EveryRowsSearchListsWhatItsMarksCount) {
+    struct Case {
+        AwardWindow* (*open)(AwardWindowsTest&);
+        int firstBandColumn; // band index 1 is this column; -1: one mark for any band, in column 3
+    };
+    const Case cases[] = {
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinCQ>(); }, 2},
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinITU>(); }, 2},
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinStates>(); }, 3},
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinPrefixes>(); }, 1},
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinF_Depts>(); }, 3},
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinI_Provs>(); }, 3},
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinUA_Depts>(); }, -1},
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinSPPA>(); }, -1},
+    };
+    for (const Case& c : cases) {
+        AwardWindow* w = c.open(*this);
+        ASSERT_TRUE(w);
+        for (const auto& [m, q] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 3}}) {
+            if (w->PopMode) w->PopMode->setCurrentIndex(m);
+            w->PopQSL->setCurrentIndex(q);
+            const int first = qobject_cast<WinPrefixes*>(w) ? 1 : 0; // past the totals row
+            for (int r = first; r < w->ListCQ->rowCount(); ++r) {
+                if (doubleClick(w, r) == QList<qint64>{-1}) {
+                    ADD_FAILURE() << "no search for row " << r;
+                    continue;
+                }
+                const DBModul::Statement& st = DBModul::LogQueryString();
+                QStringList values;
+                for (const QVariant& v : st.values)
+                    values << v.toString();
+                const QStringList bands = ref->column(QStringLiteral("select distinct band from (%1)").arg(st.sql), values);
+                QString marks, found;
+                if (c.firstBandColumn < 0) {
+                    marks = w->ListCQ->cell(r, 3);
+                    found = bands.isEmpty() ? QString() : QStringLiteral("X");
+                } else {
+                    for (int b = 1; b <= 10; ++b) {
+                        marks += w->ListCQ->cell(r, c.firstBandColumn + b - 1);
+                        found += bands.contains(DXCC::XtoMband(b)) ? QLatin1Char('X') : QLatin1Char(' ');
+                    }
+                }
+                EXPECT_EQ(marks, found) << w->objectName().toStdString() << " row " << r << " "
+                                        << w->ListCQ->cell(r, 0).toStdString() << " mode " << m << " qsl " << q;
+            }
+        }
+        w->close();
+    }
+}
+
 TEST_F(AwardWindowsTest, ADoubleClickPutsTheMainWindowIntoSearchModeWithTheRowsQsos) {
     WinMain main;
     app.AdoptMainWindow(&main);
