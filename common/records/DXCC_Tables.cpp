@@ -121,36 +121,47 @@ void replaceTables(std::unique_ptr<Tables> t) {
     tablesSlot() = std::move(t);
 }
 
+namespace {
+
+void indexRows(const std::vector<Prefixtype>& rows, ViewMap<std::vector<DatedRow>>& index) {
+    index.reserve(rows.size());
+    for (qint32 i = 1; i < qint32(rows.size()); ++i) {
+        DatedRow r;
+        r.row = i;
+        r.plain = Day::parse(rows[std::size_t(i)].fromdate, r.from) && Day::parse(rows[std::size_t(i)].todate, r.to);
+        index[std::u16string(u16(upper(rows[std::size_t(i)].Pre)))].push_back(r);
+    }
+}
+
+} // namespace
+
 void Tables::buildIndexes() {
     prefixIndex.clear();
     fullCallIndex.clear();
     keyIndex.clear();
     adifIndex.clear();
     longestPrefix = 0;
-    prefixIndex.reserve(qsizetype(Prefix.size()));
-    for (qint32 i = 1; i < qint32(Prefix.size()); ++i) {
-        prefixIndex[upper(Prefix[i].Pre)].append(i);
-        longestPrefix = std::max(longestPrefix, Prefix[i].Pre.size());
-    }
-    fullCallIndex.reserve(qsizetype(FullCall.size()));
-    for (qint32 i = 1; i < qint32(FullCall.size()); ++i)
-        fullCallIndex[upper(FullCall[i].Pre)].append(i);
+    indexRows(Prefix, prefixIndex);
+    for (qint32 i = 1; i < qint32(Prefix.size()); ++i)
+        longestPrefix = std::max(longestPrefix, Prefix[std::size_t(i)].Pre.size());
+    indexRows(FullCall, fullCallIndex);
     for (qint32 i = 1; i < qint32(DXEntry.size()); ++i) {
-        const QString key = upper(DXEntry[i].DXCC);
-        if (!keyIndex.contains(key)) keyIndex.insert(key, i);
+        keyIndex.try_emplace(std::u16string(u16(upper(DXEntry[std::size_t(i)].DXCC))), i);
         if (!adifIndex.contains(DXEntry[i].ADIF)) adifIndex.insert(DXEntry[i].ADIF, i);
     }
 }
 
-QString searchDated(const std::vector<Prefixtype>& rows, const QHash<QString, QList<qint32>>& index,
-                    const QString& upperText, const QString& sqlDate) {
-    const auto it = index.constFind(upperText);
-    if (it == index.constEnd()) return {};
-    for (qint32 i : *it) {
-        const Prefixtype& p = rows[std::size_t(i)];
-        if (p.fromdate <= sqlDate && p.todate >= sqlDate) return p.DXCC;
+const QString* searchDated(const std::vector<Prefixtype>& rows, const ViewMap<std::vector<DatedRow>>& index,
+                           QStringView upperText, const Day& day) {
+    const auto it = index.find(u16(upperText));
+    if (it == index.end()) return nullptr;
+    for (const DatedRow& r : it->second) {
+        const Prefixtype& p = rows[std::size_t(r.row)];
+        const bool valid = r.plain && day.plain ? r.from <= day.number && r.to >= day.number
+                                                : p.fromdate <= day.asText() && p.todate >= day.asText();
+        if (valid) return &p.DXCC;
     }
-    return {};
+    return nullptr;
 }
 
 } // namespace detail
