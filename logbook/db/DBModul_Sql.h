@@ -155,6 +155,13 @@ bool RefreshStatuses(LogDatabase& db, const QStringList& keys);
 // without a cached status is counted from its new QSOs when it has no earlier one, else recomputed.
 bool MergeStatuses(LogDatabase& db, const QSO* qsos, std::size_t count, qint64 firstId);
 
+// How far into its select a lazy list reads rows by their position; further rows are read through
+// the select's ids. A setting of its own so the tests can reach both ways with a small log.
+inline int& LazyPositionLimit() {
+    static int positions = 20000;
+    return positions;
+}
+
 // A text that is the single NUL character stands for no value in the lists.
 inline bool isNulText(const QString& t) {
     return t.size() == 1 && t[0] == QChar(0);
