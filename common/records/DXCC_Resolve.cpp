@@ -62,19 +62,19 @@ bool inList(QStringView s, std::initializer_list<const char*> list) {
 }
 
 // The key of the first prefix row valid on the day; nullptr when none is, or its key is empty.
-const QString* prefixSearch(QStringView upperText, const Day& day) {
+const detail::DatedRow* prefixSearch(QStringView upperText, const Day& day) {
     const detail::Tables& t = detail::tables();
-    const QString* key = detail::searchDated(t.Prefix, t.prefixIndex, upperText, day);
-    return key && !key->isEmpty() ? key : nullptr;
+    const detail::DatedRow* r = detail::searchDated(t.Prefix, t.prefixIndex, upperText, day);
+    return r && !r->key->isEmpty() ? r : nullptr;
 }
 
 // Longest dated prefix of the search text: the first n characters for n from max(4, length)
 // down to 1. Texts longer than the longest prefix of the table cannot match and are skipped, and
 // n beyond the length searches the whole text again, which changes nothing.
-const QString* longestPrefix(QStringView upperSearch, const Day& day) {
+const detail::DatedRow* longestPrefix(QStringView upperSearch, const Day& day) {
     const qsizetype longest = detail::tables().longestPrefix;
     for (qsizetype n = std::min(upperSearch.size(), longest); n >= 1; --n)
-        if (const QString* key = prefixSearch(upperSearch.left(n), day)) return key;
+        if (const detail::DatedRow* r = prefixSearch(upperSearch.left(n), day)) return r;
     return nullptr;
 }
 
@@ -171,15 +171,16 @@ Country UnknownCountry() {
 
 QString SearchForFullCall(const QString& call, const QDateTime& date) {
     const detail::Tables& t = detail::tables();
-    const QString* key =
+    const detail::DatedRow* r =
         detail::searchDated(t.FullCall, t.fullCallIndex, Upper(call).view(), Day::of(date.date()));
-    return key ? *key : QString();
+    return r ? *r->key : QString();
 }
 
 QString SearchForPrefix(const QString& prefix, const QDateTime& date) {
     const detail::Tables& t = detail::tables();
-    const QString* key = detail::searchDated(t.Prefix, t.prefixIndex, Upper(prefix).view(), Day::of(date.date()));
-    return key ? *key : QString();
+    const detail::DatedRow* r =
+        detail::searchDated(t.Prefix, t.prefixIndex, Upper(prefix).view(), Day::of(date.date()));
+    return r ? *r->key : QString();
 }
 
 namespace {
@@ -246,49 +247,61 @@ Country GetDXCC(const QString& givenCall, QDate date) {
     if (!t.valid) return UnknownCountry();
 
     const Day day = Day::of(date);
+    const int year = day.plain ? day.number / 10000 : date.year();
     QStringView call = passedCall;
     QStringView areaCall = passedCall;
     Country result;
     bool zone17 = false;
 
-    const QString* found = detail::searchDated(t.FullCall, t.fullCallIndex, Upper(call).view(), day);
-    QString key = found ? *found : QString();
+    // The key found, and its entry while it is the key of the row found (-1: none, or look it up).
+    const detail::DatedRow* found = detail::searchDated(t.FullCall, t.fullCallIndex, Upper(call).view(), day);
+    QString key = found ? *found->key : QString();
+    qint32 entry = found ? found->entry : -1;
+    auto adifOfKey = [&] { return entry >= 0 ? t.DXEntry[std::size_t(entry)].ADIF : GetAdifNumber(key); };
+    auto setKey = [&](const QString& k) {
+        key = k;
+        entry = -1;
+    };
     if (key.isEmpty()) {
         if (endsWith(call, "/M") || endsWith(call, "/P") || (!editor && endsWith(call, "/R"))) call.chop(2);
 
-        const Search how = searchText(call, editor, day, date.year() <= 1978);
+        const Search how = searchText(call, editor, day, year <= 1978);
         const Upper upperSearch(how.text);
         const QStringView search = upperSearch.view();
         const std::optional<qint32>& numericSuffix = how.numericSuffix;
         areaCall = how.areaCall;
 
         found = longestPrefix(search, day);
-        if (found) key = *found;
+        if (found) {
+            key = *found->key;
+            entry = found->entry;
+        }
         if (found && numericSuffix) {
-            const qint32 adif = GetAdifNumber(key);
+            const qint32 adif = adifOfKey();
             qint32 to = -1;
             if (adif == 6 || adif == 110)
                 to = 291;
             else if (adif == 236 || adif == 45 || adif == 40)
                 to = *numericSuffix == 5 ? 45 : *numericSuffix == 9 ? 40 : 236;
-            if (to > 0) key = ADIFtoDxcc(to);
+            if (to > 0) setKey(ADIFtoDxcc(to));
         }
         bool fromPrefix = !key.isEmpty();
-        if (key.isEmpty() && date.year() <= 1978) {
+        if (key.isEmpty() && year <= 1978) {
             found = longestPrefix(search, day1978());
-            key = found ? *found : QString();
+            key = found ? *found->key : QString();
+            entry = found ? found->entry : -1;
             fromPrefix = !key.isEmpty();
         }
 
         if (fromPrefix && editor) {
             if (key.compare(QLatin1String("UA"), Qt::CaseInsensitive) == 0) {
                 const qint32 d = russianAreaDigit(search);
-                if (d == 0 || d == 7 || d == 8 || d == 9) key = QStringLiteral("UA9");
+                if (d == 0 || d == 7 || d == 8 || d == 9) setKey(QStringLiteral("UA9"));
             }
         } else if (fromPrefix) {
             // Russia by call area; a numeric suffix also moves a station into or out of
             // Kaliningrad (RA3DSV/2, UA2ABC/3).
-            const qint32 adif = GetAdifNumber(key);
+            const qint32 adif = adifOfKey();
             if (adif == 54 || adif == 15 || (numericSuffix && adif == 126)) {
                 const qint32 digit = numericSuffix ? *numericSuffix : russianAreaDigit(search);
                 qint32 to = 54;
@@ -304,13 +317,13 @@ Country GetDXCC(const QString& givenCall, QDate date) {
                         }
                     }
                 }
-                key = ADIFtoDxcc(to);
+                setKey(ADIFtoDxcc(to));
             }
         }
     }
 
     if (!key.isEmpty()) {
-        if (const Country* c = entryOrReport(key)) result = *c;
+        if (const Country* c = entry >= 0 ? &t.DXEntry[std::size_t(entry)] : entryOrReport(key)) result = *c;
         if (zone17) result.Zone = 17;
     }
     const qint32 entityZone = result.Zone, entityITU = result.ITU;

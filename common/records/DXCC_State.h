@@ -42,9 +42,11 @@ struct Day {
 
     static Day of(QDate d) {
         Day day;
-        if (d.isValid() && d.year() >= 1 && d.year() <= 9999) {
+        int y = 0, m = 0, dd = 0;
+        d.getDate(&y, &m, &dd);
+        if (d.isValid() && y >= 1 && y <= 9999) {
             day.plain = true;
-            day.number = d.year() * 10000 + d.month() * 100 + d.day();
+            day.number = y * 10000 + m * 100 + dd;
         } else {
             day.text = d.toString(QStringLiteral("yyyy-MM-dd"));
         }
@@ -75,12 +77,80 @@ struct Day {
     }
 };
 
-// One dated row in an index: its position in the list and its dates as numbers when both are
-// plain texts.
+// One dated row in an index: its position in the list, its dates as numbers when both are plain
+// texts, its key and the entry of that key (-1 when the tables have none).
 struct DatedRow {
     qint32 row = 0;
     qint32 from = 0, to = 0;
     bool plain = false;
+    const QString* key = nullptr;
+    qint32 entry = -1;
+};
+
+// Upper-case texts to their dated rows in list order: an open-addressing table over one pool of
+// texts and one array of rows, so a look-up touches a slot and the rows it finds, and a miss
+// mostly only its slot.
+class DatedIndex {
+public:
+    void add(QStringView upperText, const DatedRow& row) { building_[std::u16string(u16(upperText))].push_back(row); }
+    // Ends the adding; `entryOf` gives the entry of a key (-1 when none).
+    template <class EntryOf> void finish(EntryOf&& entryOf) {
+        std::size_t size = 16;
+        while (size < building_.size() * 2)
+            size *= 2;
+        slots_.assign(size, Slot());
+        mask_ = size - 1;
+        for (auto& [text, rows] : building_) {
+            Slot s;
+            s.hash = hash(text);
+            s.keyAt = quint32(keys_.size());
+            s.keyLength = quint32(text.size());
+            s.rowsAt = quint32(rows_.size());
+            s.rowCount = quint32(rows.size());
+            s.used = true;
+            keys_.insert(keys_.end(), text.begin(), text.end());
+            for (DatedRow& r : rows) {
+                r.entry = entryOf(*r.key);
+                rows_.push_back(r);
+            }
+            std::size_t i = s.hash & mask_;
+            while (slots_[i].used)
+                i = (i + 1) & mask_;
+            slots_[i] = s;
+        }
+        building_.clear();
+    }
+    // The rows of a text, in list order; none when it is not in the index.
+    std::pair<const DatedRow*, const DatedRow*> find(QStringView upperText) const {
+        if (slots_.empty()) return {nullptr, nullptr};
+        const std::u16string_view t = u16(upperText);
+        const quint64 h = hash(t);
+        for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (!s.used) return {nullptr, nullptr};
+            if (s.hash == h && s.keyLength == t.size() &&
+                std::u16string_view(keys_.data() + s.keyAt, s.keyLength) == t)
+                return {rows_.data() + s.rowsAt, rows_.data() + s.rowsAt + s.rowCount};
+        }
+    }
+
+private:
+    static quint64 hash(std::u16string_view t) {
+        quint64 h = 14695981039346656037ull;
+        for (const char16_t c : t)
+            h = (h ^ c) * 1099511628211ull;
+        return h ^ (h >> 29);
+    }
+    struct Slot {
+        quint64 hash = 0;
+        quint32 keyAt = 0, keyLength = 0, rowsAt = 0, rowCount = 0;
+        bool used = false;
+    };
+    std::vector<Slot> slots_;
+    std::vector<char16_t> keys_;
+    std::vector<DatedRow> rows_;
+    std::size_t mask_ = 0;
+    ViewMap<std::vector<DatedRow>> building_;
 };
 
 struct Tables {
@@ -92,8 +162,8 @@ struct Tables {
 
     // Upper-case text -> rows in list order, so the first row that matches in list order is
     // still the one found, without a pass over thousands of rows per search.
-    ViewMap<std::vector<DatedRow>> prefixIndex;
-    ViewMap<std::vector<DatedRow>> fullCallIndex;
+    DatedIndex prefixIndex;
+    DatedIndex fullCallIndex;
     ViewMap<qint32> keyIndex;        // upper-case key -> first entry
     QHash<qint32, qint32> adifIndex; // ADIF number -> first entry
     qsizetype longestPrefix = 0;
@@ -108,9 +178,9 @@ struct Tables {
 Tables& tables();
 void replaceTables(std::unique_ptr<Tables> t);
 
-// Key prefix of the first row of `index` (into `rows`) valid on the day, or nullptr.
-const QString* searchDated(const std::vector<Prefixtype>& rows, const ViewMap<std::vector<DatedRow>>& index,
-                           QStringView upperText, const Day& day);
+// The first row of `index` valid on the day, or nullptr.
+const DatedRow* searchDated(const std::vector<Prefixtype>& rows, const DatedIndex& index, QStringView upperText,
+                            const Day& day);
 
 // Upper case one character at a time, so positions never move (toUpper turns some letters into
 // two). Every comparison of calls, prefixes and keys in the module goes through it.

@@ -123,43 +123,48 @@ void replaceTables(std::unique_ptr<Tables> t) {
 
 namespace {
 
-void indexRows(const std::vector<Prefixtype>& rows, ViewMap<std::vector<DatedRow>>& index) {
-    index.reserve(rows.size());
+void indexRows(const std::vector<Prefixtype>& rows, DatedIndex& index, const ViewMap<qint32>& keys) {
     for (qint32 i = 1; i < qint32(rows.size()); ++i) {
+        const Prefixtype& p = rows[std::size_t(i)];
         DatedRow r;
         r.row = i;
-        r.plain = Day::parse(rows[std::size_t(i)].fromdate, r.from) && Day::parse(rows[std::size_t(i)].todate, r.to);
-        index[std::u16string(u16(upper(rows[std::size_t(i)].Pre)))].push_back(r);
+        r.plain = Day::parse(p.fromdate, r.from) && Day::parse(p.todate, r.to);
+        r.key = &p.DXCC;
+        index.add(upper(p.Pre), r);
     }
+    index.finish([&](const QString& key) {
+        const auto it = keys.find(u16(upper(key)));
+        return it == keys.end() ? -1 : it->second;
+    });
 }
 
 } // namespace
 
 void Tables::buildIndexes() {
-    prefixIndex.clear();
-    fullCallIndex.clear();
+    prefixIndex = {};
+    fullCallIndex = {};
     keyIndex.clear();
     adifIndex.clear();
     longestPrefix = 0;
-    indexRows(Prefix, prefixIndex);
-    for (qint32 i = 1; i < qint32(Prefix.size()); ++i)
-        longestPrefix = std::max(longestPrefix, Prefix[std::size_t(i)].Pre.size());
-    indexRows(FullCall, fullCallIndex);
     for (qint32 i = 1; i < qint32(DXEntry.size()); ++i) {
         keyIndex.try_emplace(std::u16string(u16(upper(DXEntry[std::size_t(i)].DXCC))), i);
         if (!adifIndex.contains(DXEntry[i].ADIF)) adifIndex.insert(DXEntry[i].ADIF, i);
     }
+    indexRows(Prefix, prefixIndex, keyIndex);
+    for (qint32 i = 1; i < qint32(Prefix.size()); ++i)
+        longestPrefix = std::max(longestPrefix, Prefix[std::size_t(i)].Pre.size());
+    indexRows(FullCall, fullCallIndex, keyIndex);
 }
 
-const QString* searchDated(const std::vector<Prefixtype>& rows, const ViewMap<std::vector<DatedRow>>& index,
-                           QStringView upperText, const Day& day) {
-    const auto it = index.find(u16(upperText));
-    if (it == index.end()) return nullptr;
-    for (const DatedRow& r : it->second) {
-        const Prefixtype& p = rows[std::size_t(r.row)];
-        const bool valid = r.plain && day.plain ? r.from <= day.number && r.to >= day.number
-                                                : p.fromdate <= day.asText() && p.todate >= day.asText();
-        if (valid) return &p.DXCC;
+const DatedRow* searchDated(const std::vector<Prefixtype>& rows, const DatedIndex& index, QStringView upperText,
+                            const Day& day) {
+    const auto [begin, end] = index.find(upperText);
+    for (const DatedRow* r = begin; r != end; ++r) {
+        const bool valid = r->plain && day.plain
+                               ? r->from <= day.number && r->to >= day.number
+                               : rows[std::size_t(r->row)].fromdate <= day.asText() &&
+                                     rows[std::size_t(r->row)].todate >= day.asText();
+        if (valid) return r;
     }
     return nullptr;
 }
