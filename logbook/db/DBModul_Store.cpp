@@ -49,7 +49,8 @@ QueueFill queueFillOf(LogDatabase& db) {
                                              QRegularExpression::CaseInsensitiveOption);
     while (q.step() == SQLITE_ROW) {
         const QString sql = q.text(1);
-        if (q.text(0) == QLatin1String("QSO_New") && sql == newQsoTriggerSql()) {
+        // SQLite keeps a statement's text without the line end that follows it.
+        if (q.text(0) == QLatin1String("QSO_New") && sql == newQsoTriggerSql().trimmed()) {
             fill = QueueFill::SchemaQueue;
             continue;
         }
@@ -75,7 +76,8 @@ bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
         if (fill == QueueFill::SchemaQueue && !db.SQLExecute(QStringLiteral("DROP TRIGGER QSO_New")))
             return false;
         static const std::string insertSql = detail::QsoInsertSql(true);
-        RawStatement ins(db, insertSql.c_str());
+        static const std::string bulkInsertSql = detail::QsoInsertSql(true, true);
+        RawStatement ins(db, fill == QueueFill::Trigger ? insertSql.c_str() : bulkInsertSql.c_str());
         if (!ins.ok()) {
             db.SetError(ins.message());
             return false;
