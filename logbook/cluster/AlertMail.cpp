@@ -84,58 +84,57 @@ Queue::Queue(SMTPsecure* socket, std::function<void()> clearFlags, Line line, QO
     , clearFlags_(std::move(clearFlags))
     , line_(std::move(line)) {
     // After the terminal's own reports of the outcome, the next mail may go.
-    connect(socket_, &SMTPsecure::mailSent, this, &Queue::next, Qt::QueuedConnection);
-    connect(socket_, &SMTPsecure::error, this, &Queue::next, Qt::QueuedConnection);
+    connect(socket_, &SMTPsecure::mailSent, this, &Queue::pump, Qt::QueuedConnection);
+    connect(socket_, &SMTPsecure::error, this, &Queue::pump, Qt::QueuedConnection);
 }
 
 void Queue::Send(const QString& to, const QString& subject, const QString& body) {
+    if (int(waiting_.size()) >= kMaxWaiting) {
+        qCWarning(lcCluster) << "alert mail dropped: too many waiting";
+        waiting_.pop_front();
+    }
+    waiting_.push_back({to, subject, body});
+    pump();
+}
+
+void Queue::pump() {
+    // Reading the settings may wait for the credential store, and events run meanwhile: a second
+    // alert then only joins the queue, so the mails keep their order.
+    if (pumping_) return;
+    pumping_ = true;
+    while (!waiting_.empty() && !socket_->IsSending()) {
+        const Mail m = waiting_.front();
+        waiting_.pop_front();
+        one(m);
+    }
+    pumping_ = false;
+}
+
+void Queue::one(const Mail& m) {
     const Settings s = Read();
-    if (s.MailApp == 1 || s.MailApp == 2) {
-        if (!RecipientOk(to)) {
-            line_(kNotSentAddress, false);
-            return;
-        }
-        sendmail(to, subject, body);
+    if (s.MailApp != 0 && s.MailApp != 1 && s.MailApp != 2) return;
+    if (!RecipientOk(m.to)) {
+        line_(kNotSentAddress, false);
         return;
     }
-    if (s.MailApp != 0) return;
-    if (!RecipientOk(to)) {
-        line_(kNotSentAddress, false);
+    if (s.MailApp != 0) {
+        sendmail(m.to, m.subject, m.body);
         return;
     }
     if (!s.complete()) {
         line_(kNotSentAccess, false);
         return;
     }
-    const Mail m{s.MailAddress, to, subject, body, s};
-    if (socket_->IsSending() || !waiting_.empty()) {
-        if (int(waiting_.size()) >= kMaxWaiting) {
-            qCWarning(lcCluster) << "alert mail dropped: too many waiting";
-            waiting_.pop_front();
-        }
-        waiting_.push_back(m);
-        return;
-    }
-    smtp(m);
-}
-
-void Queue::smtp(const Mail& m) {
-    socket_->Secure = m.settings.MailSSL || !m.settings.Password.isEmpty();
-    socket_->Address = m.settings.MailServer;
-    socket_->Port = m.settings.MailPort;
-    socket_->Username = m.settings.MailUser;
-    socket_->Password = m.settings.Password;
+    // A log-in password only goes over TLS (STARTTLS is then required of the server).
+    socket_->Secure = s.MailSSL || !s.Password.isEmpty();
+    socket_->Address = s.MailServer;
+    socket_->Port = s.MailPort;
+    socket_->Username = s.MailUser;
+    socket_->Password = s.Password;
     socket_->ClearMessages();
-    socket_->AddMessage({m.from, {m.to}, m.subject, m.body});
+    socket_->AddMessage({s.MailAddress, {m.to}, m.subject, m.body});
     clearFlags_();
     socket_->SendMail();
-}
-
-void Queue::next() {
-    if (waiting_.empty() || socket_->IsSending()) return;
-    const Mail m = waiting_.front();
-    waiting_.pop_front();
-    smtp(m);
 }
 
 void Queue::sendmail(const QString& to, const QString& subject, const QString& body) {

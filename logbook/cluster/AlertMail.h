@@ -44,23 +44,24 @@ public:
     // `clearFlags` runs before each sending (the terminal's outcome flags).
     Queue(SMTPsecure* socket, std::function<void()> clearFlags, Line line, QObject* parent = nullptr);
 
-    // Sends the alert (recipient, subject, body) by the settings' way.
+    // Sends the alert (recipient, subject, body) by the settings' way, after the alerts before it.
     void Send(const QString& to, const QString& subject, const QString& body);
     int Waiting() const { return int(waiting_.size()); }
 
 private:
     struct Mail {
-        QString from, to, subject, body;
-        Settings settings;
+        QString to, subject, body;
     };
-    void smtp(const Mail& m);
-    void next();
+    // Takes the waiting alerts in order while the socket is free.
+    void pump();
+    void one(const Mail& m);
     void sendmail(const QString& to, const QString& subject, const QString& body);
 
     SMTPsecure* socket_;
     std::function<void()> clearFlags_;
     Line line_;
     std::deque<Mail> waiting_;
+    bool pumping_ = false;
 };
 
 } // namespace AlertMail

@@ -226,7 +226,9 @@ SpotAnalysis AnalyseShowDX(const QString& line, const SpotOptions& o, const Spot
     a.marathonZoneColor = a.marathonNewZone ? o.red : a.defaultColor;
     a.marathonZoneBandColor = a.marathonNewZoneOnBand ? o.red : a.defaultColor;
     a.lineRest = text;
-    if (SpotStages::LeadingInt(a.lineRest) < 10) a.lineRest.prepend(u'0');
+    // A one-digit day (or none) gets its "0"; a day written with two digits ("01-Jun") keeps them.
+    const bool twoDigits = a.lineRest.size() >= 2 && a.lineRest[0].isDigit() && a.lineRest[1].isDigit();
+    if (SpotStages::LeadingInt(a.lineRest) < 10 && !twoDigits) a.lineRest.prepend(u'0');
     Iota(a, o, false);
     if (a.band >= 1 && a.band <= 12) SpotStages::Status(a, false);
     showDxColours(a, o);

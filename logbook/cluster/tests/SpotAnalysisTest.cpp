@@ -343,6 +343,11 @@ TEST_F(SpotTest, ShowDxLines) {
     EXPECT_EQ(a.spotTime, "1234z");
     EXPECT_EQ(a.callColor.name(), o.yellow.name());
     EXPECT_EQ(text(a.terminal).left(29), "   14025.0   CW  LZ1FH       ");
+    // A day written with two digits keeps them.
+    a = SpotPipeline::AnalyseShowDX(QStringLiteral("14025.0 LZ1FH 01-Dec-2026 0950Z CW <Q1ABCD>\r"), o, env,
+                                    true);
+    EXPECT_EQ(a.lineRest.left(11), "01-Dec-2026");
+    EXPECT_EQ(a.spotDate.date(), QDate(2026, 12, 1));
     // A spot time after now belongs to the day before.
     a = SpotPipeline::AnalyseShowDX(QStringLiteral("14025.0 LZ1FH 19-Dec-2026 2350Z CW <Q1ABCD>\r"), o, env,
                                     true);

@@ -20,6 +20,34 @@ inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 
+// Logs one QSO of 1 May 2023 and refreshes its country's status.
+inline void logSpotQSO(const QString& call, const QString& band, const QString& mode, const QString& qsl,
+                       const QString& lotw, const QString& iota = {}) {
+    QSO q;
+    q.Callsign = call;
+    q.DateTime = QStringLiteral("2023-05-01 12:00:00");
+    q.Band = band;
+    q.Mode = mode;
+    q.QRG = DXCC::mBandToQRG(band);
+    q.rstRX = q.rstTX = QStringLiteral("599");
+    q.QSL = qsl;
+    q.LotWQSL = lotw;
+    q.eQSL = QStringLiteral("W");
+    q.Iota = iota;
+    q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(call, QDate(2023, 5, 1)));
+    q.SetPrefix();
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(q));
+    DBModul::UpdateDX(q.dxcc->DXCC);
+}
+
+// The checks' log: IK2JET 20 m CW confirmed by LoTW; LZ1FH 40 m CW unconfirmed; UA3ABC 20 m CW by
+// paper QSL; no Bosnian QSO.
+inline void logCheckQSOs() {
+    logSpotQSO("IK2JET", "20m", "CW", "W", "X");
+    logSpotQSO("LZ1FH", "40m", "CW", "W", "W");
+    logSpotQSO("UA3ABC", "20m", "CW", "R", "W");
+}
+
 class SpotTest : public ::testing::Test {
 protected:
     TestSession s;
@@ -35,10 +63,7 @@ protected:
         ASSERT_TRUE(DXCC::DXCCBaseValid());
         RecordsSettings::current().DistancesIn = 0;
         ASSERT_TRUE(DBModul::CreateDBFile(s.xdg.path(QStringLiteral("Log"))).has_value());
-        // IK2JET 20 m CW confirmed by LoTW; LZ1FH 40 m CW unconfirmed; UA3ABC 20 m CW by paper QSL.
-        logQSO("IK2JET", "20m", "CW", "W", "X");
-        logQSO("LZ1FH", "40m", "CW", "W", "W");
-        logQSO("UA3ABC", "20m", "CW", "R", "W");
+        logCheckQSOs();
         o.NeverWkd = o.NeverCfd = o.ModeNotWkd = true;
         env.localNow = QDateTime(QDate(2026, 12, 19), QTime(10, 48, 30), QTimeZone::utc());
         env.SoundMode = 1;
@@ -55,21 +80,7 @@ protected:
 
     static void logQSO(const QString& call, const QString& band, const QString& mode, const QString& qsl,
                        const QString& lotw, const QString& iota = {}) {
-        QSO q;
-        q.Callsign = call;
-        q.DateTime = QStringLiteral("2023-05-01 12:00:00");
-        q.Band = band;
-        q.Mode = mode;
-        q.QRG = DXCC::mBandToQRG(band);
-        q.rstRX = q.rstTX = QStringLiteral("599");
-        q.QSL = qsl;
-        q.LotWQSL = lotw;
-        q.eQSL = QStringLiteral("W");
-        q.Iota = iota;
-        q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(call, QDate(2023, 5, 1)));
-        q.SetPrefix();
-        ASSERT_TRUE(DBModul::SaveQSOtoLog(q));
-        DBModul::UpdateDX(q.dxcc->DXCC);
+        logSpotQSO(call, band, mode, qsl, lotw, iota);
     }
 
     SpotAnalysis dx(const QString& line) { return SpotPipeline::AnalyseDX(line + u'\r', o, env); }
