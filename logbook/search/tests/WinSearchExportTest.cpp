@@ -17,11 +17,13 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
 #include <QUrl>
 
 #include <csignal>
+#include <map>
 #include <set>
 #include <sys/resource.h>
 
@@ -183,6 +185,37 @@ protected:
         return c;
     }
 };
+
+// --- The text builders alone ------------------------------------------------------------------------
+
+TEST(SearchExportText, FixedWidthCutsTextsButWritesLongNumbersWhole) {
+    struct Case {
+        int row;
+        std::set<int> columns;
+        std::map<int, QString> cells;
+        QString line;
+    };
+    const Case cases[] = {
+        {9999, {0}, {}, "10000 \n"},                                                // a fifth digit stays
+        {0, {3}, {{3, "DL/PA3XYZABCDEF/P"}}, "DL/PA3XYZABCDE\n"},                    // a call cut to 14
+        {0, {3, 4}, {{3, "DL1ABCDEFGHIJK"}, {4, "20m"}}, "DL1ABCDEFGHIJK  20m \n"}, // 14 touch the next
+        {0, {5}, {{5, "ABCDEFGHIJ"}}, "DEFGHIJ \n"},                                // a text keeps its last 7
+        {0, {5}, {{5, "10368100.5"}}, "10368100.5 \n"},                             // a number stays whole
+        {0, {13, 14}, {{13, "123"}, {14, ""}}, "123    \n"},
+        {0, {1, 9, 17}, {{1, ""}, {9, "X"}, {17, "a note"}}, " X a note\n"},
+    };
+    for (const Case& c : cases) {
+        SearchExport::Choice chosen{};
+        for (int col : c.columns)
+            chosen[std::size_t(col)] = true;
+        const auto cell = [&c](int col) { return c.cells.count(col) ? c.cells.at(col) : QString(); };
+        EXPECT_EQ(SearchExport::FixedLine(c.row, chosen, cell), c.line) << c.line.toStdString();
+    }
+    EXPECT_EQ(SearchExport::CSVField("a;b", ';'), "\"a;b\"");
+    EXPECT_EQ(SearchExport::CSVField("a,b", ';'), "a,b");
+    EXPECT_EQ(SearchExport::CSVField("a,b", ','), "\"a,b\"");
+    EXPECT_EQ(SearchExport::ProposedName(QStringLiteral("DL/PA3\tX\\Y"), ".adif"), "DL_PA3_X_Y.adif");
+}
 
 // --- Country list -----------------------------------------------------------------------------------
 
@@ -416,6 +449,43 @@ TEST_F(SearchExportTest, TheADIFFileMatchesItsGoldenFileAndReadsBack) {
         EXPECT_EQ(q.note, f.note);
     }
     EXPECT_FALSE(in.next(q));
+}
+
+TEST_F(SearchExportTest, ASecondADIFReaderFindsTheFieldsOfEveryRow) {
+    const QString dir = QStringLiteral(TALVOR_ADIF_READER_DIR);
+    if (!QFile::exists(dir + "/node_modules/adif-parser-ts/package.json")) {
+        QProcess npm;
+        npm.setWorkingDirectory(dir);
+        npm.start(QStringLiteral("npm"), {"ci", "--no-audit", "--no-fund"});
+        ASSERT_TRUE(npm.waitForFinished(180000)) << "npm did not finish";
+        ASSERT_EQ(npm.exitCode(), 0) << npm.readAllStandardError().toStdString();
+    }
+    const QString path = s.xdg.path("result.adif");
+    save("ADIF File", path);
+    QProcess node;
+    node.start(QStringLiteral("node"), {dir + "/read-adif.js", path});
+    ASSERT_TRUE(node.waitForFinished(30000));
+    ASSERT_EQ(node.exitCode(), 0) << node.readAllStandardError().toStdString();
+    const QJsonArray records = QJsonDocument::fromJson(node.readAllStandardOutput()).array();
+    ASSERT_EQ(records.size(), kRows);
+    auto yesNo = [](bool b) { return b ? QStringLiteral("Y") : QStringLiteral("N"); };
+    for (int r = 0; r < kRows; ++r) {
+        SCOPED_TRACE(r);
+        const QJsonObject rec = records[r].toObject();
+        const Fields& f = kLog[r];
+        const QString when = f.when;
+        EXPECT_EQ(rec["call"].toString(), f.call);
+        EXPECT_EQ(rec["band"].toString(), f.band);
+        EXPECT_EQ(rec["mode"].toString(), f.mode);
+        EXPECT_EQ(rec["qso_date"].toString(), QString(when.left(10)).remove('-'));
+        EXPECT_EQ(rec["time_on"].toString(), QString(when.mid(11)).remove(':'));
+        EXPECT_DOUBLE_EQ(rec["freq"].toString().toDouble(), QString(f.qrg).toDouble() / 1000);
+        EXPECT_EQ(rec["app_talvor_qsl"].toString(), f.qsl);
+        EXPECT_EQ(rec["qsl_rcvd"].toString(), yesNo(QString(f.qsl) == "X" || QString(f.qsl) == "R"));
+        EXPECT_EQ(rec["lotw_qsl_rcvd"].toString(), yesNo(QString(f.lotw) == "X"));
+        EXPECT_EQ(rec["eqsl_qsl_rcvd"].toString(), yesNo(QString(f.eqsl) == "X" || QString(f.eqsl) == "R"));
+        EXPECT_EQ(rec["comment"].toString(), f.note);
+    }
 }
 
 // --- The new log file ---------------------------------------------------------------------------------
