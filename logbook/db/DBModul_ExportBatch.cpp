@@ -36,6 +36,9 @@ std::optional<qint64> SaveQSOsToLog(const QString& file, QSO& q, const std::func
     }
 
     qint64 written = 0;
+    // Each insert fires the queue trigger and so keeps a statement journal; on disk, its spills cost
+    // more than the rows themselves.
+    out.handle()->exec("PRAGMA temp_store=MEMORY");
     const bool committed = RunInTransaction(out, [&](SQLite::Database& db) {
         SQLite::Statement ins(db, QsoInsertSql(false));
         SQLite::Statement up(db, "update aux set clublog=?, cladif=? where id=?");

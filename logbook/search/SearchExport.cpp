@@ -185,6 +185,7 @@ QString CSVHeading(const Choice& chosen, const QStringList& headings) {
 
 QString CSVLine(int row, const Choice& chosen, const Cells& cell) {
     QString line;
+    line.reserve(256);
     for (int c : ExportOrder()) {
         if (!chosen[std::size_t(c)]) continue;
         line += c == 0 ? rowNumber(row) : CSVField(cell(c), QLatin1Char(';'));
@@ -207,20 +208,33 @@ QString FixedHeader(const FixedHead& h) {
 
 QString FixedLine(int row, const Choice& chosen, const Cells& cell) {
     QString line;
+    line.reserve(320);
+    const QLatin1Char blank(' ');
     for (int c : ExportOrder()) {
         if (!chosen[std::size_t(c)]) continue;
         const QString text = c == 0 ? rowNumber(row) : cell(c);
         const int w = kFixedWidths[std::size_t(c)];
+        const qsizetype n = text.size();
         if (c == 17) {
             line += text;
         } else if (w == 0) {
-            line += text + QLatin1Char(' ');
+            line += text;
+            line += blank;
         } else if (w < 0) {
-            line += Stringfunktionen::FillRight(text, -w);
+            // Left-aligned: blanks after it, or its first characters (Stringfunktionen::FillRight).
+            if (n >= -w) {
+                line += QStringView(text).left(-w);
+            } else {
+                line += text;
+                line.resize(line.size() + (-w - n), blank);
+            }
         } else {
-            // Cutting a number to its last digits would write another number.
-            line += (text.size() > w && isNumber(text)) ? text : Stringfunktionen::FillLeft(text, w);
-            line += QLatin1Char(' ');
+            // Right-aligned: blanks before it, or its last characters (Stringfunktionen::FillLeft);
+            // cutting a number to its last digits would write another number.
+            if (n < w)
+                line.resize(line.size() + (w - n), blank);
+            line += (n > w && !isNumber(text)) ? QStringView(text).right(w) : QStringView(text);
+            line += blank;
         }
     }
     return line + LineEnd();
