@@ -3,6 +3,7 @@
 #include "cartelle/FileTypes.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+#include "common/platform/SingleInstance.h"
 #include "common/ui/WidgetNotifier.h"
 #include "cartelle/WinMain.h"
 
@@ -11,6 +12,9 @@
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cartelle"));
+    // The editor runs once per user: a second start brings the running one to the front and ends.
+    SingleInstance instance(QStringLiteral("Cartelle"));
+    if (instance.claim({}) == SingleInstance::Outcome::Forwarded) return 0;
     WidgetNotifier notifier;
     Notifier::install(&notifier);
     DXCC::SetVariant(DXCC::Variant::Editor);
@@ -19,6 +23,12 @@ int main(int argc, char** argv) {
     cartelle::FileTypes::_Initialize();
     cartelle::App app;
     cartelle::WinMain window(app);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
+        if (window.isMinimized()) window.showNormal();
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
     if (app.quitRequested()) return app.quitCode();
     // The resolver's tables are loaded before the window reads its settings.
     app.Event_Open();

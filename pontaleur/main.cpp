@@ -1,6 +1,7 @@
 #include "pontaleur/App.h"
 #include "pontaleur/MenuBar1.h"
 #include "common/platform/Notifier.h"
+#include "common/platform/SingleInstance.h"
 #include "common/ui/WidgetNotifier.h"
 #include "pontaleur/WinMain.h"
 
@@ -10,12 +11,22 @@
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pontaleur"));
+    // The router runs once per user (it owns the keyer's port and the link paths): a second start
+    // brings the running one to the front and ends.
+    SingleInstance instance(QStringLiteral("Pontaleur"));
+    if (instance.claim({}) == SingleInstance::Outcome::Forwarded) return 0;
     WidgetNotifier notifier;
     Notifier::install(&notifier);
     pontaleur::App app;
     pontaleur::MenuBar1 bar(&app);
     pontaleur::WinMain w;
     bar.attach(&w);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &w, [&w] {
+        if (w.isMinimized()) w.showNormal();
+        w.show();
+        w.raise();
+        w.activateWindow();
+    });
     w.resize(w.centralWidget()->size() + QSize(0, w.menuBar()->sizeHint().height()));
     w.show();
     w.Event_Open();

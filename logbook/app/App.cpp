@@ -1,6 +1,7 @@
 #include "logbook/app/App.h"
 
 #include "common/platform/ExternalActions.h"
+#include "common/platform/Logging.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "common/records/DXCC.h"
@@ -24,6 +25,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -162,11 +165,7 @@ WinMain* App::OpenMainWindow() {
     MenuBar1* bar = MenuBar1::instance();
     bar->setApplicationTarget(this);
     ExternalActions::setActivateHandler([self = QPointer<App>(this)] {
-        if (self && self->winMain_) {
-            self->winMain_->show();
-            self->winMain_->raise();
-            self->winMain_->activateWindow();
-        }
+        if (self) self->BringMainWindowToFront();
     });
     mainWindowReady_ = false;
     winMain_ = new WinMain();
@@ -182,7 +181,31 @@ WinMain* App::OpenMainWindow() {
     if (!winMain_) return nullptr;
     mainWindowReady_ = true;
     winMain_->show();
+    if (!pendingLogFile_.isEmpty()) {
+        const QString file = std::exchange(pendingLogFile_, QString());
+        winMain_->OpenLogFile(file);
+    }
     return winMain_;
+}
+
+void App::BringMainWindowToFront() {
+    if (!winMain_) return;
+    if (winMain_->isMinimized()) winMain_->showNormal();
+    winMain_->show();
+    winMain_->raise();
+    winMain_->activateWindow();
+}
+
+void App::ActivationRequested(const QStringList& files) {
+    qCInfo(lcApp()).noquote() << "a later start asks for the front" << files.join(QLatin1Char(' '))
+                              << (mainWindowReady_ ? "" : "(during start-up)");
+    if (!mainWindowReady_) {
+        // Start-up opens its remembered log first; the one asked for follows it.
+        if (!files.isEmpty()) pendingLogFile_ = files.last();
+        return;
+    }
+    BringMainWindowToFront();
+    if (!files.isEmpty() && winMain_) winMain_->OpenLogFile(files.last());
 }
 
 int App::RunMainLoop() {

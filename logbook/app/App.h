@@ -50,6 +50,11 @@ public:
     }
     // Makes closing the main window run the quit sequence first, as the Quit command does.
     void InterceptMainWindowClose();
+    // A later start of the program asks this one to come to the front and to open a log (the last
+    // of `files`; none keeps the open log). During start-up the log opens once start-up is done.
+    void ActivationRequested(const QStringList& files);
+    // Shows the main window (un-minimised) in front of the others.
+    void BringMainWindowToFront();
 
     // ---- Colour scheme --------------------------------------------------------------------------
     QColor WinBGColour, EditFieldBGColour, RectBGColour, RectTopColour, RectBottomColour, InfoBoxBGColour,
@@ -272,6 +277,8 @@ private:
     bool mainWindowReady_ = false;
     // Set by a quit during start-up: every dialog start-up shows afterwards gets its cancel answer.
     bool rejectDialogs_ = false;
+    // A log a later start asked for while this one's main window was still starting.
+    QString pendingLogFile_;
     App* previous_ = nullptr;
 };
 

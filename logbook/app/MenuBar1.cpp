@@ -2,8 +2,10 @@
 
 #include "common/ui/MenuTarget.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -11,6 +13,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
 
 QString menuCaption(const QString& key, const QString& english); // MenuBar1_Captions.cpp
 
@@ -24,6 +28,26 @@ bool isTextControl(QWidget* w) {
     return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w);
 }
 
+// A field the operator types into: its own text or the text part of a pop-up or spin box.
+bool takesTypedText(QObject* o) {
+    if (auto* w = qobject_cast<QWidget*>(o); w && isTextControl(w)) return true;
+    if (auto* box = qobject_cast<QComboBox*>(o)) return box->isEditable();
+    return qobject_cast<QAbstractSpinBox*>(o) != nullptr;
+}
+
+// A key with Ctrl or Alt that carries a printable character: a command the user meant, never text.
+// The field's own editing keys (select all, copy, undo, word moves) stay the field's.
+bool isCommandKey(const QKeyEvent* key) {
+    if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+    const QString t = key->text();
+    if (t.isEmpty()) return false;
+    for (const QChar c : t)
+        if (!c.isPrint()) return false;
+    for (int k = QKeySequence::HelpContents; k <= QKeySequence::Cancel; ++k)
+        if (key->matches(QKeySequence::StandardKey(k))) return false;
+    return true;
+}
+
 bool isEditItem(const QString& name) {
     return name == QLatin1String("EditCut") || name == QLatin1String("EditCopy") ||
            name == QLatin1String("EditPaste");
@@ -35,6 +59,9 @@ MenuBar1::MenuBar1(QObject* parent)
     build();
     currentBar() = this;
     qApp->installEventFilter(this);
+    // Another window in front has other enabling rules: the titles follow at once.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::focusWindowChanged, this, &MenuBar1::requestEnablingPass);
 }
 
 MenuBar1::~MenuBar1() {
@@ -267,6 +294,15 @@ void MenuBar1::runEnablingPass() {
     applyStates();
 }
 
+void MenuBar1::requestEnablingPass() {
+    if (passRequested_) return;
+    passRequested_ = true;
+    QTimer::singleShot(0, this, [this] {
+        passRequested_ = false;
+        runEnablingPass();
+    });
+}
+
 void MenuBar1::applyStates() {
     for (int row = 0; row < count(); ++row) {
         Item& it = items_[row];
@@ -361,6 +397,11 @@ bool MenuBar1::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    // The key press comes only when no shortcut took the combination: it must not type its letter
+    // into the field (Alt+F would put "f" in the call field).
+    if (event->type() == QEvent::KeyPress && takesTypedText(watched) &&
+        isCommandKey(static_cast<QKeyEvent*>(event)))
+        return true;
     if (event->type() == QEvent::MouseButtonPress && qobject_cast<QMenuBar*>(watched)) runEnablingPass();
     return false;
 }

@@ -89,6 +89,10 @@ public:
     // Recomputes every item's availability: auto-enable flags and reachable handlers first, then the
     // enabling steps of the front window and of the application object.
     void runEnablingPass();
+    // A pass once the events now queued have run: for a change of what the enabling reads (an edit
+    // begun or ended, another window in front), so that the titles in the bar, which no menu opening
+    // refreshes, never show the state before it. Several requests meanwhile give one pass.
+    void requestEnablingPass();
 
     // Chooses an item as the user would (after an enabling pass): runs the front window's handler,
     // else the application object's. Returns true when a handler ran.
@@ -127,5 +131,6 @@ private:
     MenuTarget* app_ = nullptr;
     std::function<QWidget*()> front_;
     bool inPass_ = false;
+    bool passRequested_ = false;
     QPair<quint64, int> lastPassKey_{0, 0};
 };

@@ -334,6 +334,10 @@ public:
     // Log and File menus: new, open, the imports' entry points, the recount, the ADIF export.
     bool menu_LogNewLog_Action();
     bool menu_LogOpenLog_Action();
+    // Opens a log as the open command does once a file is chosen: when it cannot be opened, the log
+    // open before is opened again. Refused (with a beep) while a QSO is edited or saved, or an export
+    // or import runs. True when the file is the open log afterwards.
+    bool OpenLogFile(const QString& file);
     bool menu_LogImportADIF_Action();
     bool menu_LogImportCabrillo_Action();
     bool menu_LogImportPindral_Action();

@@ -10,6 +10,7 @@
 #include "common/records/Stringfunktionen.h"
 #include "common/ui/FormControls.h"
 #include "common/ui/FormEvents.h"
+#include "logbook/app/MenuBar1.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -348,6 +349,7 @@ void WinMain::ClearForm() {
     // An edit ends, with the power of the last QSO logged.
     if (QSOedit) {
         QSOedit = false;
+        MenuBar1::instance()->requestEnablingPass();
         ComboPower->setCurrentIndex(LastUsedPowerIndex);
     }
     // An edit begun from a search result runs that search again.

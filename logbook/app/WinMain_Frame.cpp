@@ -313,6 +313,11 @@ void WinMain::ReadMapLookupCWSettings(plistDict& d) {
 }
 
 void WinMain::ReadFormSettings(plistDict& d) {
+    // The form's design date and time belong to no QSO: the form starts at the present moment, which
+    // the operator overwrites when entering a QSO afterwards (the manual date mode keeps it then).
+    const QDateTime utc = UtcNow();
+    if (const QString day = DateFieldText(utc.date()); !day.isEmpty()) EditDate->setText(day);
+    EditTime->setText(utc.time().toString(QStringLiteral("HHmm")));
     {
         // The change handling runs once, whether or not the row changed.
         const QSignalBlocker block(PopupDate);

@@ -81,6 +81,8 @@ void failOpening(WinMain& w, const QString& message, bool clearSun) {
     MsgBox(message);
     w.setWindowTitle(Localisations::Title_Nologfile());
     DBModul::ClearDBase();
+    // No log is open now: no mark of the one before may stay.
+    w.RefreshStatusLabels();
 }
 
 void useFixedWidthFont(QWidget* root) {
@@ -202,7 +204,12 @@ void WinMain::LogInit(const QString& file) {
     repaint();
     DoEventsOnce();
     ListLog->setScrollPosition(ListLog->rowCountShown());
-    if (MyLocator.size() == 6) CalcMySun();
+    // Every status display is this log's now: the call panel's marks, the own sun times.
+    RefreshStatusLabels();
+    if (MyLocator.size() == 6)
+        CalcMySun();
+    else
+        StaticMySun->clear();
     FillYearPopup();
     if (ShowLinkStatus) {
         StaticCartelle->show();
@@ -269,23 +276,32 @@ bool WinMain::menu_LogNewLog_Action() {
 }
 
 bool WinMain::menu_LogOpenLog_Action() {
+    const QString chosen =
+        Notifier::current().openFileName(QString(), QString(), FileTypes::pLogFile.dialogFilter());
+    if (!chosen.isEmpty()) OpenLogFile(chosen);
+    return true;
+}
+
+bool WinMain::OpenLogFile(const QString& chosen) {
+    // An edit or a save in progress, or a run over the list, would go on in another log.
+    if (QSOedit || SaveRunning || LogExportRunning || QSOListImportRunning) {
+        Beep();
+        return false;
+    }
     QString previous;
     {
         plist p(Paths::preferencesFile(kPrefsFile));
         previous = p.root->GetString(QStringLiteral("LogName"), QString());
     }
-    const QString chosen =
-        Notifier::current().openFileName(QString(), QString(), FileTypes::pLogFile.dialogFilter());
-    if (chosen.isEmpty()) return true;
     LogRestartRequested = false;
     LogInit(chosen);
-    if (LogRestartRequested) return true;
+    if (LogRestartRequested) return false;
     if (DBModul::DBase()) {
         rememberLogName(QFileInfo(chosen).absoluteFilePath());
         return true;
     }
     LogInit(previous.isEmpty() ? QString() : QFileInfo(previous).absoluteFilePath());
-    return true;
+    return false;
 }
 
 bool WinMain::menu_LogImportADIF_Action() {

@@ -7,8 +7,10 @@
 #include "common/records/Calculations.h"
 #include "common/records/DXCC.h"
 #include "common/records/Stringfunktionen.h"
+#include "logbook/app/MenuBar1.h"
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/media/DBModul_Media.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QScopeGuard>
@@ -322,6 +324,8 @@ void WinMain::EndEditMode() {
         TimerClock->stop();
     }
     QSOedit = false;
+    // The titles the edit greyed are offered again at once, not only when a menu next opens.
+    MenuBar1::instance()->requestEnablingPass();
     if (!EditSearch) {
         StaticEdit->setText(QStringLiteral("Logging Mode"));
         setTextColour(StaticEdit, theApp().LoggingColour);
@@ -344,10 +348,19 @@ void WinMain::EndEditMode() {
 }
 
 void WinMain::RefreshStatusLabels() {
-    StaticStatDXCC->setText(DBModul::GetDXCCInfoString(firstWord(StaticDXCCInfo1->text())));
-    StaticModeInfo->setText(ModeSummary(StaticStatDXCC->text()));
-    StaticStatCall->setText(DBModul::GetCallInfoString(StaticCall->text()));
-    StaticCallModeInfo->setText(ModeSummary(StaticStatCall->text()));
+    // Each mark is the open log's: without a log, or without a call or country shown, there is none
+    // (never the marks another log gave).
+    const bool open = DBModul::DBase() != nullptr;
+    const QString key = firstWord(StaticDXCCInfo1->text());
+    const QString call = StaticCall->text();
+    StaticStatDXCC->setText(open && !key.isEmpty() ? DBModul::GetDXCCInfoString(key) : QString());
+    StaticModeInfo->setText(StaticStatDXCC->text().isEmpty() ? QString()
+                                                             : ModeSummary(StaticStatDXCC->text()));
+    StaticStatCall->setText(open && !call.isEmpty() ? DBModul::GetCallInfoString(call) : QString());
+    StaticCallModeInfo->setText(StaticStatCall->text().isEmpty() ? QString()
+                                                                 : ModeSummary(StaticStatCall->text()));
+    StaticData->setText(open && call.size() > 1 && DBModul::MediaDataAvailable(call) ? QStringLiteral("Data")
+                                                                                     : QString());
     StaticQSOCounter->clear();
 }
 

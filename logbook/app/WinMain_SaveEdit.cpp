@@ -2,6 +2,8 @@
 #include "logbook/app/WinMain.h"
 #include "logbook/app/WinMain_EntrySupport.h"
 
+#include "logbook/app/MenuBar1.h"
+
 #include "common/platform/Notifier.h"
 #include "common/records/DXCC.h"
 #include "common/records/Stringfunktionen.h"
@@ -45,6 +47,8 @@ bool WinMain::menu_QSOEditQSO_Action() {
     LastUsedPowerIndex = ComboPower->currentIndex();
     LastUsedPower = ComboPower->currentText();
     QSOedit = true;
+    // The File, Log, QSL and Window titles go grey while the edit lasts.
+    MenuBar1::instance()->requestEnablingPass();
     if (StaticEdit->text().compare(QLatin1String("Search mode"), Qt::CaseInsensitive) == 0) EditSearch = true;
     StaticEdit->setText(QStringLiteral("Edit mode"));
     setTextColour(StaticEdit, theApp().EditColour);
@@ -172,6 +176,7 @@ void WinMain::PushCancel_Action() {
     PopupDate->show();
     if (QSOedit) {
         QSOedit = false;
+        MenuBar1::instance()->requestEnablingPass();
         ComboPower->setCurrentIndex(LastUsedPowerIndex);
         ComboPower->setEditText(LastUsedPower);
         for (QWidget* c :

@@ -1,22 +1,45 @@
 #include "common/platform/Notifier.h"
+#include "common/platform/SingleInstance.h"
 #include "common/ui/WidgetNotifier.h"
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
 
 #include <QApplication>
+#include <QDir>
+
+namespace {
+
+// The log files named on the command line, as whole paths (options are the toolkit's).
+QStringList logFilesOf(const QStringList& arguments) {
+    QStringList files;
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (!arguments[i].startsWith(QLatin1Char('-')))
+            files << QDir::current().absoluteFilePath(arguments[i]);
+    return files;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("Talvor");
+    // The logbook runs once per user: a second start hands its log file to the running one, which
+    // comes to the front, and ends here.
+    const QStringList files = logFilesOf(QCoreApplication::arguments());
+    SingleInstance instance(QStringLiteral("Talvor"));
+    if (instance.claim(files) == SingleInstance::Outcome::Forwarded) return 0;
     // The main window's close ends the program; other windows closing must not.
     QApplication::setQuitOnLastWindowClosed(false);
     WidgetNotifier notifier;
     Notifier::install(&notifier);
 
     App app;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &app, &App::ActivationRequested);
     // Scripts may ask before the main window is up; setters are refused until it is.
     app.RegisterScripting();
     app.Event_Open();
+    // A log named on the command line opens after the remembered one.
+    if (!files.isEmpty()) app.ActivationRequested(files);
     // A quit asked for while start-up still showed its messages has ended the program already.
     if (!app.quitDone) app.OpenMainWindow();
     const int code = app.RunMainLoop();

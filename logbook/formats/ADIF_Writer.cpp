@@ -191,7 +191,9 @@ QString MakeADIFHead() {
     appendNumber(version, s.VersionPatch);
     appendField(out, QLatin1StringView("<programversion:"), version);
     out += EOL;
-    if (!s.MyCall.isEmpty()) {
+    // A new log's own call is the placeholder "NoCall" until the operator sets one: an importing
+    // program would take it for the station's call.
+    if (!s.MyCall.isEmpty() && s.MyCall != AdifSettings::kUnsetCall) {
         appendField(out, QLatin1StringView("<station_callsign:"), s.MyCall);
         out += EOL;
         appendField(out, QLatin1StringView("<operator:"), s.MyCall);
@@ -300,8 +302,11 @@ QString MakeADIFQSO(QSO& qso) {
         const bool numeric = digits && detail::onlyBlanksFrom(qso.Power, consumed);
         if (!numeric || watts == 0) {
             appendSpaced(out, QLatin1StringView("<app_talvor_power:"), qso.Power);
+            // A class whose wattage was never set (0) has no power to tell.
             const QString classWatts = ClassWattage(qso.Power);
-            if (detail::isNumber(classWatts)) appendSpaced(out, QLatin1StringView("<tx_pwr:"), classWatts);
+            const bool unsetClass = classWatts != qso.Power && !(detail::leadingNumber(classWatts) > 0);
+            if (detail::isNumber(classWatts) && !unsetClass)
+                appendSpaced(out, QLatin1StringView("<tx_pwr:"), classWatts);
         } else {
             appendSpaced(out, QLatin1StringView("<tx_pwr:"), qso.Power);
         }

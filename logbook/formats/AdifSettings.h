@@ -14,8 +14,10 @@
 // The version numbers default to the program's own and are written into export headers.
 struct AdifSettings {
     bool PowerAsText = true; // imported watts become a power class ("QRP", "High Power", ...)
-    QString MyCall;          // header: station_callsign and operator lines, left out when empty
-    QString MyName;          // header: my_name line, left out when empty
+    QString MyCall;          // header: station_callsign and operator lines, left out when empty or unset
+    // The own call a new log holds until the operator sets one; exports leave it out.
+    static constexpr QLatin1StringView kUnsetCall{"NoCall"};
+    QString MyName; // header: my_name line, left out when empty
     qint32 VersionMajor;
     qint32 VersionMinor;
     qint32 VersionPatch;

@@ -147,6 +147,12 @@ TEST_F(AdifWriterTest, FieldRules) {
         {[](QSO& q) { q.Power = "2xQRP"; }, "<app_talvor_power:5>2xQRP <tx_pwr:1>5 ", nullptr},
         {[](QSO& q) { q.Power = "0"; }, "<app_talvor_power:1>0 <tx_pwr:1>0 ", nullptr},
         {[](QSO& q) { q.Power = "abc"; }, "<app_talvor_power:3>abc ", "<tx_pwr"},
+        // a class whose wattage was never set tells no power
+        {[](QSO& q) {
+             ADIF::power[1] = 0;
+             q.Power = "Mid Power";
+         },
+         "<app_talvor_power:9>Mid Power ", "<tx_pwr"},
         {[](QSO& q) { q.Power = "100W"; }, "<app_talvor_power:4>100W ", "<tx_pwr"},
         // country numbers
         {[](QSO& q) { *q.dxcc = Country{"DL", "", 0, "", 0, 230, "", ""}; }, "<dxcc:3>230 ", "<cqz"},
@@ -194,6 +200,10 @@ TEST_F(AdifWriterTest, Header) {
     AdifSettings::current().MyCall = "DL1ABC";
     EXPECT_EQ(ADIF::MakeADIFHead(),
               top + "<station_callsign:6>DL1ABC\r\n<operator:6>DL1ABC\r\n<eoh>\r\n\r\n");
+    // A new log's placeholder call is no station's call.
+    AdifSettings::current().MyCall = "NoCall";
+    EXPECT_EQ(ADIF::MakeADIFHead(), top + "<eoh>\r\n\r\n");
+    AdifSettings::current().MyCall = "DL1ABC";
     AdifSettings::current().MyName = QString::fromUtf8("Jörg");
     EXPECT_EQ(ADIF::MakeADIFHead(), top + "<station_callsign:6>DL1ABC\r\n<operator:6>DL1ABC\r\n"
                                           "<my_name:4>J\u00f6rg\r\n\r\n<eoh>\r\n\r\n");

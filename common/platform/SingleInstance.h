@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLocalServer;
+class QLocalSocket;
+
+// A program runs once per user and settings folder, as on the original platform: a second start
+// finds the running one on its local socket, asks it to come to the front and to open the files
+// named on the second command line, and ends.
+//
+// The socket lies in $XDG_RUNTIME_DIR (else the temporary folder), named after the program, the
+// user and the settings folder, so test runs with their own folders never meet the user's
+// program. Both sides accept the other only when it runs as the same user; the socket is
+// owner-only, and a stale one is removed only when it is the same user's.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(const QString& program, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    enum class Outcome {
+        Running,   // this start is the running instance; later starts reach it
+        Forwarded, // another instance has the request: this start ends (exit code 0)
+        Failed     // neither: the socket is someone else's or cannot be made; the start goes on alone
+    };
+
+    // Hands the request to a running instance, or becomes the running instance. Two starts at the
+    // same moment agree on one through a lock file beside the socket.
+    Outcome claim(const QStringList& files, int timeoutMs = 5000);
+
+    QString path() const { return path_; }
+    // The socket path of a program for this user and the current settings folder.
+    static QString socketPath(const QString& program);
+
+    // The text of one request and its reading back (files are absolute paths); false when the
+    // bytes are no whole request.
+    static QByteArray request(const QStringList& files);
+    static bool parseRequest(const QByteArray& bytes, QStringList* files);
+
+signals:
+    // A later start asks this instance to come to the front and to open `files` (possibly none).
+    void activationRequested(const QStringList& files);
+
+private:
+    bool forward(const QStringList& files, int timeoutMs);
+    bool listen();
+    void onNewConnection();
+    void serve(QLocalSocket* s);
+
+    QString path_;
+    QLocalServer* server_ = nullptr;
+};

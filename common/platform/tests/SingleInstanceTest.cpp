@@ -1,0 +1,97 @@
+#include "common/platform/SingleInstance.h"
+#include "testing/TempXdg.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Private folders and a private runtime folder, so the sockets meet no running program.
+struct SingleInstanceTest : ::testing::Test {
+    TempXdg xdg;
+    QTemporaryDir runtime;
+    QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+
+    void SetUp() override { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path())); }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", oldRuntime); }
+};
+
+} // namespace
+
+TEST(SingleInstanceRequest, FilesTravelWholeAndAnythingElseIsRefused) {
+    const QStringList files{"/home/op/My Log.rsd", "/tmp/odd\nname%41.rsd",
+                            QString::fromUtf8("/tmp/Jörg.rsd")};
+    QStringList back;
+    ASSERT_TRUE(SingleInstance::parseRequest(SingleInstance::request(files), &back));
+    EXPECT_EQ(back, files);
+    ASSERT_TRUE(SingleInstance::parseRequest(SingleInstance::request({}), &back));
+    EXPECT_TRUE(back.isEmpty());
+
+    for (const QByteArray& bad :
+         {QByteArray("activate\n/tmp/a.rsd\n"), QByteArray("activate\nrelative.rsd\n\n"),
+          QByteArray("open\n/tmp/a.rsd\n\n"), QByteArray()})
+        EXPECT_FALSE(SingleInstance::parseRequest(bad, &back)) << bad.toStdString();
+}
+
+TEST_F(SingleInstanceTest, ASecondClaimHandsItsFilesToTheFirstAndEnds) {
+    SingleInstance first(QStringLiteral("Talvor"));
+    ASSERT_EQ(first.claim({}), SingleInstance::Outcome::Running);
+    QFileInfo socket(first.path());
+    ASSERT_TRUE(socket.exists());
+    EXPECT_TRUE(socket.path() == runtime.path());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(first.path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    QSignalSpy asked(&first, &SingleInstance::activationRequested);
+    SingleInstance second(QStringLiteral("Talvor"));
+    // Both live in this one thread: the first answers only once the loop runs, after the wait.
+    EXPECT_EQ(second.claim({"/tmp/Other Log.rsd"}, 300), SingleInstance::Outcome::Forwarded);
+    ASSERT_TRUE(asked.wait(5000));
+    EXPECT_EQ(asked.at(0).at(0).toStringList(), QStringList{"/tmp/Other Log.rsd"});
+
+    // Another program, or the same program with other settings folders, is another instance.
+    SingleInstance editor(QStringLiteral("Cartelle"));
+    EXPECT_EQ(editor.claim({}), SingleInstance::Outcome::Running);
+    TempXdg otherFolders;
+    EXPECT_NE(SingleInstance::socketPath(QStringLiteral("Talvor")), first.path());
+}
+
+TEST_F(SingleInstanceTest, AStaleSocketIsReplacedAndAFileThatIsNoSocketIsLeftAlone) {
+    const QString path = SingleInstance::socketPath(QStringLiteral("Pontaleur"));
+    {
+        // What a program that died leaves behind: the socket file, nobody listening.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(path);
+        ASSERT_LT(size_t(p.size()), sizeof a.sun_path);
+        memcpy(a.sun_path, p.constData(), size_t(p.size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ::close(fd);
+    }
+    {
+        SingleInstance router(QStringLiteral("Pontaleur"));
+        EXPECT_EQ(router.claim({}), SingleInstance::Outcome::Running);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path)); // the running one removes its socket when it ends
+
+    QFile plain(path);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("mine");
+    plain.close();
+    SingleInstance router(QStringLiteral("Pontaleur"));
+    EXPECT_EQ(router.claim({}, 300), SingleInstance::Outcome::Failed);
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    EXPECT_EQ(plain.readAll(), "mine");
+}
