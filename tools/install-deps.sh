@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libhamlib-dev libhamlib-utils
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools socat sqlite3 poppler-utils python3 python3-aiosmtpd openssl
   hamradio-files trustedqsl
+  nodejs npm
 )
 [ $# -gt 0 ] && packages=("$@")
 
