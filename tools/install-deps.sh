@@ -13,8 +13,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libhamlib-dev libhamlib-utils
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools socat sqlite3 poppler-utils python3 python3-aiosmtpd openssl
   hamradio-files trustedqsl
-  nodejs npm
 )
+# Node with npm runs a second ADIF reader in the export tests. Some machines carry a Node build that
+# bundles npm, which Debian's separate npm package would conflict with: ask for them only if absent.
+if [ $# -eq 0 ]; then
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 [ $# -gt 0 ] && packages=("$@")
 
 missing=()
