@@ -42,3 +42,27 @@ TEST(FakeRadio, RigctlReadsFrequencyAndModeFromTheSimulators) {
         EXPECT_FALSE(radio->frames().isEmpty());
     }
 }
+
+// Each simulator also runs on its own and says where to point a program at it.
+TEST(FakeRadio, ThePeerProgramRunsARadioThatRigctlReads) {
+    const QString rigctl = QStandardPaths::findExecutable(QStringLiteral("rigctl"));
+    if (rigctl.isEmpty()) GTEST_SKIP() << "rigctl (libhamlib-utils) is not installed";
+    QProcess peer;
+    peer.start(QStringLiteral(TALVOR_PEER), {"radio", "elecraft"});
+    ASSERT_TRUE(peer.waitForStarted(5000));
+    ASSERT_TRUE(peer.waitForReadyRead(5000));
+    const QString path = QString::fromLocal8Bit(peer.readLine()).trimmed();
+    EXPECT_TRUE(path.startsWith("/dev/pts/")) << path.toStdString();
+    QProcess p;
+    p.start(rigctl, {"-m", "2029", "-r", path, "-s", "9600", "f", "m"}); // K3
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QStringList lines = QString::fromLatin1(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(lines[0], "14070000");
+    EXPECT_EQ(lines[1], "USB");
+    // It printed what it heard, as hex.
+    EXPECT_TRUE(peer.waitForReadyRead(1000) || peer.bytesAvailable() > 0);
+    EXPECT_TRUE(peer.readAll().contains("<- 46 41 3b")); // "FA;"
+    peer.kill();
+    peer.waitForFinished(5000);
+}

@@ -202,6 +202,22 @@ TEST_F(RigPortsTest, TheRouterGetsThePortCommandAndCarriesCatCommandsUpTo255Char
     EXPECT_EQ(notes->messages.size(), 1);
 }
 
+TEST_F(RigPortsTest, TransceiverTwoNeverGoesThroughTheRouter) {
+    FakeKenwood radio(FakeKenwood::Kenwood);
+    writePrefs([&](plistDict& d) {
+        d.SetString("TRCVRPortName2", radio.slavePath());
+        d.SetInteger("TRCVRType2", 21);
+    });
+    TRCVR::UseMKforTRX = true;
+    w->TXPortInit2();
+    EXPECT_TRUE(w->tx2->isOpen());
+    EXPECT_TRUE(launches.launches.isEmpty());
+    w->TRXWrite2("FA;");
+    ASSERT_TRUE(radio.waitForFrames(1));
+    EXPECT_EQ(radio.frames(), QList<QByteArray>{"FA;"});
+    w->tx2->close();
+}
+
 TEST_F(RigPortsTest, TheRouterPathNeverWritesToTheDirectPort) {
     FakeKenwood radio(FakeKenwood::Kenwood);
     writePrefs([&](plistDict& d) {

@@ -105,3 +105,19 @@ TEST_F(RigPortsTest, SdrOverTcpShowsItsButtonWhenConnectedAndReportsAFailure) {
         << notes->messages[0].toStdString();
     EXPECT_EQ(TRCVR::TRXType2, 23);
 }
+
+TEST_F(RigPortsTest, AReceivePortInUseIsReportedAndHidesTheButton) {
+    // Another program holds the port, without sharing it.
+    QUdpSocket holder;
+    ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+    writePrefs([](plistDict& d) { d.SetInteger("TRCVRType2", 23); });
+    TRCVR::SdrDxUsesTCP2 = false;
+    TRCVR::SdrDxAddress2 = "127.0.0.1";
+    TRCVR::RxPort2 = holder.localPort();
+    w->TXPortInit2();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notes->messages.isEmpty(); }, 5000));
+    EXPECT_EQ(notes->messages, QStringList{"SdrDx #2 RX Socket Failure:\nAddress in use Error"});
+    EXPECT_TRUE(w->BevelTRX2->isHidden());
+    // The transceiver stays an SdrDx one; the operator re-initialises it.
+    EXPECT_EQ(TRCVR::TRXType2, 23);
+}
