@@ -36,10 +36,14 @@ std::optional<qint64> SaveQSOsToLog(const QString& file, QSO& q, const std::func
     }
 
     qint64 written = 0;
-    // Each insert fires the queue trigger and so keeps a statement journal; on disk, its spills cost
-    // more than the rows themselves.
-    out.handle()->exec("PRAGMA temp_store=MEMORY");
-    const bool committed = RunInTransaction(out, [&](SQLite::Database& db) {
+    // A failure is shown without the alert, once the transaction has ended.
+    QString failure;
+    try {
+        SQLite::Database& db = *out.handle();
+        // Each insert fires the queue trigger and so keeps a statement journal; on disk, its spills
+        // cost more than the rows themselves.
+        db.exec("PRAGMA temp_store=MEMORY");
+        out.Begin();
         SQLite::Statement ins(db, QsoInsertSql(false));
         SQLite::Statement up(db, "update aux set clublog=?, cladif=? where id=?");
         QString sourceId;
@@ -73,11 +77,19 @@ std::optional<qint64> SaveQSOsToLog(const QString& file, QSO& q, const std::func
             up.reset();
             ++written;
         }
-    });
+        if (!out.Commit()) failure = out.ErrorMessage();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
     aux.reset();
     if (log) log->Close();
+    if (!failure.isEmpty()) {
+        out.Rollback();
+        out.Close();
+        MsgBox(Localisations::Msg_Cantwrite() + file + QLatin1Char('\n') + failure);
+        return std::nullopt;
+    }
     out.Close();
-    if (!committed) return std::nullopt;
     return written;
 }
 

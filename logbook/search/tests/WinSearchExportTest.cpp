@@ -4,6 +4,7 @@
 #include "logbook/search/tests/SearchTestSupport.h"
 
 #include "common/platform/ExternalActions.h"
+#include "logbook/db/DBModul_Export.h"
 #include "logbook/db/DBModul_Migrations.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/formats/AdifFile.h"
@@ -532,6 +533,29 @@ TEST_F(SearchExportTest, TheNewLogFileHoldsTheRowsWithTheirClubLogStateAndAFresh
     EXPECT_EQ(sqlite(two, "select dxcc from dxlist order by dxcc"), "JA\nOH");
     // The open log is as it was.
     EXPECT_EQ(DBModul::CountQSOs(), kRows);
+}
+
+TEST_F(SearchExportTest, ANewLogFileThatCannotTakeTheRowsIsReportedWithoutTheAlert) {
+    struct ListRows final : SearchExport::Rows {
+        const ResultListView& list;
+        explicit ListRows(const ResultListView& l)
+            : list(l) {}
+        int RowCount() const override { return list.RowCount(); }
+        QString Cell(int row, int column) const override { return list.Cell(row, column); }
+        QList<int> SelectedRows() const override { return {}; }
+        void Yield() override {}
+    } rows(*w->ListLog);
+    const auto file = DBModul::CreateNewDBFile(s.xdg.path("Broken"));
+    ASSERT_TRUE(file.has_value());
+    sqlite(*file, "drop table logbook");
+    s.notifier.clear();
+    QSO q;
+    q.dxcc = std::make_shared<Country>();
+    EXPECT_FALSE(SearchExport::WriteLogFile(*file, rows, q).has_value());
+    ASSERT_EQ(s.notifier.messages.size(), 1);
+    EXPECT_TRUE(s.notifier.messages[0].startsWith("Can't write " + *file));
+    EXPECT_EQ(s.notifier.beeps, 0);
+    EXPECT_EQ(sqlite(*file, "select count(*) from aux"), "0");
 }
 
 // --- Failures -----------------------------------------------------------------------------------------
