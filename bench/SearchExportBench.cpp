@@ -24,7 +24,7 @@ public:
         : rows_(rows) {}
     int RowCount() const override { return int(rows_.size()); }
     QString Cell(int row, int column) const override { return rows_[std::size_t(row)].cell(column); }
-    QList<int> SelectedRows() const override { return {}; }
+    SearchExport::RowRanges SelectedRows() const override { return {}; }
     void Yield() override { QCoreApplication::processEvents(); }
 
 private:

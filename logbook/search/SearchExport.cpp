@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -119,10 +120,31 @@ Cells cellsOf(const Rows& rows, int row) {
 
 } // namespace
 
+RowRanges SelectedRanges(const QItemSelectionModel* selection) {
+    RowRanges ranges;
+    if (!selection) return ranges;
+    for (const QItemSelectionRange& r : selection->selection())
+        ranges.emplace_back(r.top(), r.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    // Ranges of single cells may overlap or touch: one range for each run of rows.
+    RowRanges merged;
+    for (const auto& r : ranges) {
+        if (!merged.empty() && r.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, r.second);
+        else
+            merged.push_back(r);
+    }
+    return merged;
+}
+
 void ForEachExportedRow(Rows& rows, const std::function<bool(int)>& take) {
-    QList<int> selected = rows.SelectedRows();
+    RowRanges selected = rows.SelectedRows();
+    auto isSelected = [&selected](int row) {
+        const auto after = std::upper_bound(selected.begin(), selected.end(), std::make_pair(row, INT_MAX));
+        return after != selected.begin() && std::prev(after)->second >= row;
+    };
     for (int row = 0; row < rows.RowCount(); ++row) {
-        if (selected.isEmpty() || std::binary_search(selected.begin(), selected.end(), row))
+        if (selected.empty() || isSelected(row))
             if (!take(row)) return;
         if (row % 64 == 63) {
             rows.Yield();

@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <csignal>
@@ -216,6 +217,30 @@ TEST(SearchExportText, FixedWidthCutsTextsButWritesLongNumbersWhole) {
     EXPECT_EQ(SearchExport::CSVField("a,b", ';'), "a,b");
     EXPECT_EQ(SearchExport::CSVField("a,b", ','), "\"a,b\"");
     EXPECT_EQ(SearchExport::ProposedName(QStringLiteral("DL/PA3\tX\\Y"), ".adif"), "DL_PA3_X_Y.adif");
+}
+
+TEST(SearchExportText, TheSelectedRowsOrEveryRowInListOrder) {
+    struct Fake final : SearchExport::Rows {
+        SearchExport::RowRanges ranges;
+        int RowCount() const override { return 200; }
+        QString Cell(int, int) const override { return {}; }
+        SearchExport::RowRanges SelectedRows() const override { return ranges; }
+        void Yield() override {}
+    } rows;
+    auto taken = [&rows] {
+        std::vector<int> out;
+        SearchExport::ForEachExportedRow(rows, [&out](int r) {
+            out.push_back(r);
+            return true;
+        });
+        return out;
+    };
+    EXPECT_EQ(taken().size(), 200u);
+    rows.ranges = {{1, 2}, {4, 4}, {150, 199}};
+    std::vector<int> want{1, 2, 4};
+    for (int r = 150; r < 200; ++r)
+        want.push_back(r);
+    EXPECT_EQ(taken(), want);
 }
 
 // --- Country list -----------------------------------------------------------------------------------
@@ -454,6 +479,8 @@ TEST_F(SearchExportTest, TheADIFFileMatchesItsGoldenFileAndReadsBack) {
 
 TEST_F(SearchExportTest, ASecondADIFReaderFindsTheFieldsOfEveryRow) {
     const QString dir = QStringLiteral(TALVOR_ADIF_READER_DIR);
+    ASSERT_FALSE(QStandardPaths::findExecutable("node").isEmpty()) << "node (Debian nodejs) is needed";
+    ASSERT_FALSE(QStandardPaths::findExecutable("npm").isEmpty()) << "npm is needed";
     if (!QFile::exists(dir + "/node_modules/adif-parser-ts/package.json")) {
         QProcess npm;
         npm.setWorkingDirectory(dir);
@@ -542,7 +569,7 @@ TEST_F(SearchExportTest, ANewLogFileThatCannotTakeTheRowsIsReportedWithoutTheAle
             : list(l) {}
         int RowCount() const override { return list.RowCount(); }
         QString Cell(int row, int column) const override { return list.Cell(row, column); }
-        QList<int> SelectedRows() const override { return {}; }
+        SearchExport::RowRanges SelectedRows() const override { return {}; }
         void Yield() override {}
     } rows(*w->ListLog);
     const auto file = DBModul::CreateNewDBFile(s.xdg.path("Broken"));
