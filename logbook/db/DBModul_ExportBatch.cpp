@@ -29,7 +29,8 @@ std::optional<qint64> SaveQSOsToLog(const QString& file, QSO& q, const std::func
     std::unique_ptr<SQLite::Statement> aux;
     if (log && log->Connect()) {
         try {
-            aux = std::make_unique<SQLite::Statement>(*log->handle(), "select clublog, cladif from aux where id=?");
+            aux = std::make_unique<SQLite::Statement>(*log->handle(),
+                                                      "select clublog, cladif from aux where id=?");
         } catch (const std::exception&) {
             aux.reset(); // a log without a queue table: no states to carry
         }

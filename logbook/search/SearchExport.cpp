@@ -38,9 +38,9 @@ bool isNumber(const QString& text) {
 // How the fixed-width form writes a column: a positive width right-aligned and a blank after it, a
 // negative one left-aligned in that many characters, 0 unchanged and a blank after it. The note
 // (column 17) is written unchanged with nothing after it.
-constexpr std::array<int, kColumns> kFixedWidths = {
-    4,  0,  0,   -14, 5,   7,   -6,  7,  7,   0,  0,   0,   -8,  2,   2,  -3, -8,
-    0,  -7, -8,  -11, -11, -20, -7,  -8, -3,  -6, -11, -4,  -11, -16, -7, -20};
+constexpr std::array<int, kColumns> kFixedWidths = {4,   0,  0,  -14, 5,  7,   -6, 7,   7,   0,   0,
+                                                    0,   -8, 2,  2,   -3, -8,  0,  -7,  -8,  -11, -11,
+                                                    -20, -7, -8, -3,  -6, -11, -4, -11, -16, -7,  -20};
 
 QString rowNumber(int row) {
     return QString::number(row + 1);
@@ -95,8 +95,8 @@ private:
 };
 
 // `head`, then the line of every exported row, into `path` by way of a temporary file.
-bool writeRows(const QString& path, Rows& rows, const QString& head, const std::function<QString(int)>& lineOf,
-               QString* error) {
+bool writeRows(const QString& path, Rows& rows, const QString& head,
+               const std::function<QString(int)>& lineOf, QString* error) {
     TextFileOut out(path);
     if (!out.open()) {
         if (error) *error = out.error();
@@ -253,8 +253,7 @@ QString FixedLine(int row, const Choice& chosen, const Cells& cell) {
         } else {
             // Right-aligned: blanks before it, or its last characters (Stringfunktionen::FillLeft);
             // cutting a number to its last digits would write another number.
-            if (n < w)
-                line.resize(line.size() + (w - n), blank);
+            if (n < w) line.resize(line.size() + (w - n), blank);
             line += (n > w && !isNumber(text)) ? QStringView(text).right(w) : QStringView(text);
             line += blank;
         }
@@ -271,14 +270,18 @@ QString ClipboardText(Rows& rows, const Choice& chosen, bool csv, const QStringL
     return text;
 }
 
-bool WriteCSV(const QString& path, Rows& rows, const Choice& chosen, const QStringList& headings, QString* error) {
-    return writeRows(path, rows, CSVHeading(chosen, headings),
-                     [&](int row) { return CSVLine(row, chosen, cellsOf(rows, row)); }, error);
+bool WriteCSV(const QString& path, Rows& rows, const Choice& chosen, const QStringList& headings,
+              QString* error) {
+    return writeRows(
+        path, rows, CSVHeading(chosen, headings),
+        [&](int row) { return CSVLine(row, chosen, cellsOf(rows, row)); }, error);
 }
 
-bool WriteFixedWidth(const QString& path, Rows& rows, const Choice& chosen, const FixedHead& head, QString* error) {
-    return writeRows(path, rows, FixedHeader(head),
-                     [&](int row) { return FixedLine(row, chosen, cellsOf(rows, row)); }, error);
+bool WriteFixedWidth(const QString& path, Rows& rows, const Choice& chosen, const FixedHead& head,
+                     QString* error) {
+    return writeRows(
+        path, rows, FixedHeader(head), [&](int row) { return FixedLine(row, chosen, cellsOf(rows, row)); },
+        error);
 }
 
 bool WriteText(const QString& path, const QString& text, QString* error) {
@@ -318,7 +321,8 @@ QString SOTALine(const QString& myCall, const Cells& cell) {
 }
 
 bool WriteSOTA(const QString& path, Rows& rows, const QString& myCall, QString* error) {
-    return writeRows(path, rows, QString(), [&](int row) { return SOTALine(myCall, cellsOf(rows, row)); }, error);
+    return writeRows(
+        path, rows, QString(), [&](int row) { return SOTALine(myCall, cellsOf(rows, row)); }, error);
 }
 
 // --- The working QSO and ADIF -----------------------------------------------------------------------
@@ -361,11 +365,14 @@ bool WriteADIF(const QString& path, Rows& rows, QSO& q, QString* error) {
     // Exactly one empty line follows "<eoh>", whether or not the header text brings it along.
     QString head = ADIF::MakeADIFHead();
     if (!head.endsWith(QLatin1String("\r\n\r\n"))) head += QStringLiteral("\r\n");
-    return writeRows(path, rows, head, [&](int row) {
-        FillQSO(q, cellsOf(rows, row));
-        // The record ends with its own line end; one empty line follows every record.
-        return ADIF::MakeADIFQSO(q) + QStringLiteral("\r\n");
-    }, error);
+    return writeRows(
+        path, rows, head,
+        [&](int row) {
+            FillQSO(q, cellsOf(rows, row));
+            // The record ends with its own line end; one empty line follows every record.
+            return ADIF::MakeADIFQSO(q) + QStringLiteral("\r\n");
+        },
+        error);
 }
 
 std::optional<qint64> WriteLogFile(const QString& file, Rows& rows, QSO& q) {

@@ -94,8 +94,10 @@ QString FixedLine(int row, const Choice& chosen, const Cells& cell);
 QString ClipboardText(Rows& rows, const Choice& chosen, bool csv, const QStringList& headings);
 // The text files, each through a temporary file that replaces `path` only when complete, so a
 // failure leaves an earlier file of that name as it was. False with the reason in `error`.
-bool WriteCSV(const QString& path, Rows& rows, const Choice& chosen, const QStringList& headings, QString* error);
-bool WriteFixedWidth(const QString& path, Rows& rows, const Choice& chosen, const FixedHead& head, QString* error);
+bool WriteCSV(const QString& path, Rows& rows, const Choice& chosen, const QStringList& headings,
+              QString* error);
+bool WriteFixedWidth(const QString& path, Rows& rows, const Choice& chosen, const FixedHead& head,
+                     QString* error);
 // A text that is complete already (the country list).
 bool WriteText(const QString& path, const QString& text, QString* error);
 

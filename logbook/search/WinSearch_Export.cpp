@@ -49,7 +49,8 @@ QString today(const QDateTime& now) {
 // The save dialog with `name` proposed in the home folder: the chosen absolute path, or "" when
 // the operator cancelled.
 QString chooseFile(const QString& name) {
-    const QString chosen = Notifier::current().saveFileName(QString(), SearchExport::ProposedPath(name), QString());
+    const QString chosen =
+        Notifier::current().saveFileName(QString(), SearchExport::ProposedPath(name), QString());
     return chosen.isEmpty() ? QString() : QFileInfo(chosen).absoluteFilePath();
 }
 
