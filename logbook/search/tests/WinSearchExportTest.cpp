@@ -676,6 +676,19 @@ TEST_F(SearchExportTest, CancelWritesNothingAndAFileThatCannotBeWrittenIsReporte
         EXPECT_EQ(s.notifier.beeps, 0);
     }
 
+    // The country list's file the same way: cancelled, nothing; inside a file, said so without the alert.
+    w->TabPanel1->setCurrentPage(1);
+    d->click("PushSearch");
+    s.notifier.clear();
+    save("Text File");
+    EXPECT_TRUE(s.notifier.messages.isEmpty());
+    EXPECT_EQ(s.notifier.beeps, 0);
+    save("Text File", blocker + "/x");
+    ASSERT_EQ(s.notifier.messages.size(), 1);
+    EXPECT_TRUE(s.notifier.messages[0].startsWith("Can't write " + blocker + "/x"));
+    EXPECT_EQ(s.notifier.beeps, 0);
+    w->TabPanel1->setCurrentPage(0);
+
     // A write that fails midway (a file-size limit) leaves the earlier file as it was.
     for (const auto& [out, chooser] : outs) {
         if (out == "Talvor File") continue;
