@@ -24,7 +24,7 @@ public:
         : rows_(rows) {}
     int RowCount() const override { return int(rows_.size()); }
     QString Cell(int row, int column) const override { return rows_[std::size_t(row)].cell(column); }
-    QList<int> SelectedRows() const override { return {}; }
+    SearchExport::RowRanges SelectedRows() const override { return {}; }
     void Yield() override { QCoreApplication::processEvents(); }
 
 private:
@@ -36,13 +36,39 @@ DBModul::ResultRow generatedRow(QRandomGenerator& rng, int i) {
     q.Callsign = QStringLiteral("DL%1ABC").arg(i % 10);
     fillGeneratedQso(q, rng, i, QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC), 500);
     const QString dt = q.DateTime;
-    return DBModul::ResultRow(QStringList{QString::number(i + 1), dt.left(10), dt.mid(11, 5).remove(':'), q.Callsign,
-                                          q.Band, q.QRG, q.Mode, q.rstTX, q.rstRX, q.QSL, q.LotWQSL, q.eQSL,
-                                          QStringLiteral("DL"), QStringLiteral("14"), QStringLiteral("28"),
-                                          QStringLiteral("Eu"), QString(), q.note, QStringLiteral("JO31"),
-                                          QString(), QString(), QString(), dt, QString(), QString(), QString(),
-                                          QString(), QStringLiteral("100"), QStringLiteral("230"), q.Name, q.QTH,
-                                          QStringLiteral("DL1"), QString()});
+    return DBModul::ResultRow(QStringList{QString::number(i + 1),
+                                          dt.left(10),
+                                          dt.mid(11, 5).remove(':'),
+                                          q.Callsign,
+                                          q.Band,
+                                          q.QRG,
+                                          q.Mode,
+                                          q.rstTX,
+                                          q.rstRX,
+                                          q.QSL,
+                                          q.LotWQSL,
+                                          q.eQSL,
+                                          QStringLiteral("DL"),
+                                          QStringLiteral("14"),
+                                          QStringLiteral("28"),
+                                          QStringLiteral("Eu"),
+                                          QString(),
+                                          q.note,
+                                          QStringLiteral("JO31"),
+                                          QString(),
+                                          QString(),
+                                          QString(),
+                                          dt,
+                                          QString(),
+                                          QString(),
+                                          QString(),
+                                          QString(),
+                                          QStringLiteral("100"),
+                                          QStringLiteral("230"),
+                                          q.Name,
+                                          q.QTH,
+                                          QStringLiteral("DL1"),
+                                          QString()});
 }
 
 struct Listed {
@@ -81,7 +107,8 @@ BENCHMARK(BM_MillionRowsToCSV)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_MillionRowsToFixedWidth(benchmark::State& state) {
     VectorRows rows(listed().rows);
     for (auto _ : state)
-        if (!SearchExport::WriteFixedWidth(listed().dir.filePath("all.txt"), rows, everyColumn(), {}, nullptr))
+        if (!SearchExport::WriteFixedWidth(listed().dir.filePath("all.txt"), rows, everyColumn(), {},
+                                           nullptr))
             state.SkipWithError("not written");
     state.SetItemsProcessed(state.iterations() * qint64(listed().rows.size()));
 }

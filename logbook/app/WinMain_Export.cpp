@@ -22,7 +22,9 @@ public:
         : list_(list) {}
     int RowCount() const override { return list_.rowCountShown(); }
     QString Cell(int row, int column) const override { return list_.cell(row, column); }
-    QList<int> SelectedRows() const override { return list_.selectedRows(); }
+    SearchExport::RowRanges SelectedRows() const override {
+        return SearchExport::SelectedRanges(list_.selectionModel());
+    }
     void Yield() override { DoEventsOnce(); }
 
 private:

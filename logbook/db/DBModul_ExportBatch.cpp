@@ -29,17 +29,22 @@ std::optional<qint64> SaveQSOsToLog(const QString& file, QSO& q, const std::func
     std::unique_ptr<SQLite::Statement> aux;
     if (log && log->Connect()) {
         try {
-            aux = std::make_unique<SQLite::Statement>(*log->handle(), "select clublog, cladif from aux where id=?");
+            aux = std::make_unique<SQLite::Statement>(*log->handle(),
+                                                      "select clublog, cladif from aux where id=?");
         } catch (const std::exception&) {
             aux.reset(); // a log without a queue table: no states to carry
         }
     }
 
     qint64 written = 0;
-    // Each insert fires the queue trigger and so keeps a statement journal; on disk, its spills cost
-    // more than the rows themselves.
-    out.handle()->exec("PRAGMA temp_store=MEMORY");
-    const bool committed = RunInTransaction(out, [&](SQLite::Database& db) {
+    // A failure is shown without the alert, once the transaction has ended.
+    QString failure;
+    try {
+        SQLite::Database& db = *out.handle();
+        // Each insert fires the queue trigger and so keeps a statement journal; on disk, its spills
+        // cost more than the rows themselves.
+        db.exec("PRAGMA temp_store=MEMORY");
+        out.Begin();
         SQLite::Statement ins(db, QsoInsertSql(false));
         SQLite::Statement up(db, "update aux set clublog=?, cladif=? where id=?");
         QString sourceId;
@@ -73,11 +78,19 @@ std::optional<qint64> SaveQSOsToLog(const QString& file, QSO& q, const std::func
             up.reset();
             ++written;
         }
-    });
+        if (!out.Commit()) failure = out.ErrorMessage();
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
     aux.reset();
     if (log) log->Close();
+    if (!failure.isEmpty()) {
+        out.Rollback();
+        out.Close();
+        MsgBox(Localisations::Msg_Cantwrite() + file + QLatin1Char('\n') + failure);
+        return std::nullopt;
+    }
     out.Close();
-    if (!committed) return std::nullopt;
     return written;
 }
 

@@ -18,8 +18,8 @@ namespace DBModul {
 // (read by the bound id; empty when it has none, the id is no number or no log is open); the
 // QSO's own `Clublog` and `ClAdif` are overwritten with them. `next` runs inside the transaction
 // and must not let the event loop run.
-// Returns the number written: every QSO, or nothing (after telling the user why) when the file
-// is not a log that can be written, and then it holds none of them.
+// Returns the number written: every QSO, or nothing (after telling the user why, without the alert)
+// when the file is not a log that can be written, and then it holds none of them.
 std::optional<qint64> SaveQSOsToLog(const QString& file, QSO& qso,
                                     const std::function<bool(QString& sourceId)>& next);
 

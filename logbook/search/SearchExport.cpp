@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -37,9 +38,9 @@ bool isNumber(const QString& text) {
 // How the fixed-width form writes a column: a positive width right-aligned and a blank after it, a
 // negative one left-aligned in that many characters, 0 unchanged and a blank after it. The note
 // (column 17) is written unchanged with nothing after it.
-constexpr std::array<int, kColumns> kFixedWidths = {
-    4,  0,  0,   -14, 5,   7,   -6,  7,  7,   0,  0,   0,   -8,  2,   2,  -3, -8,
-    0,  -7, -8,  -11, -11, -20, -7,  -8, -3,  -6, -11, -4,  -11, -16, -7, -20};
+constexpr std::array<int, kColumns> kFixedWidths = {4,   0,  0,  -14, 5,  7,   -6, 7,   7,   0,   0,
+                                                    0,   -8, 2,  2,   -3, -8,  0,  -7,  -8,  -11, -11,
+                                                    -20, -7, -8, -3,  -6, -11, -4, -11, -16, -7,  -20};
 
 QString rowNumber(int row) {
     return QString::number(row + 1);
@@ -94,8 +95,8 @@ private:
 };
 
 // `head`, then the line of every exported row, into `path` by way of a temporary file.
-bool writeRows(const QString& path, Rows& rows, const QString& head, const std::function<QString(int)>& lineOf,
-               QString* error) {
+bool writeRows(const QString& path, Rows& rows, const QString& head,
+               const std::function<QString(int)>& lineOf, QString* error) {
     TextFileOut out(path);
     if (!out.open()) {
         if (error) *error = out.error();
@@ -119,10 +120,31 @@ Cells cellsOf(const Rows& rows, int row) {
 
 } // namespace
 
+RowRanges SelectedRanges(const QItemSelectionModel* selection) {
+    RowRanges ranges;
+    if (!selection) return ranges;
+    for (const QItemSelectionRange& r : selection->selection())
+        ranges.emplace_back(r.top(), r.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    // Ranges of single cells may overlap or touch: one range for each run of rows.
+    RowRanges merged;
+    for (const auto& r : ranges) {
+        if (!merged.empty() && r.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, r.second);
+        else
+            merged.push_back(r);
+    }
+    return merged;
+}
+
 void ForEachExportedRow(Rows& rows, const std::function<bool(int)>& take) {
-    QList<int> selected = rows.SelectedRows();
+    RowRanges selected = rows.SelectedRows();
+    auto isSelected = [&selected](int row) {
+        const auto after = std::upper_bound(selected.begin(), selected.end(), std::make_pair(row, INT_MAX));
+        return after != selected.begin() && std::prev(after)->second >= row;
+    };
     for (int row = 0; row < rows.RowCount(); ++row) {
-        if (selected.isEmpty() || std::binary_search(selected.begin(), selected.end(), row))
+        if (selected.empty() || isSelected(row))
             if (!take(row)) return;
         if (row % 64 == 63) {
             rows.Yield();
@@ -231,8 +253,7 @@ QString FixedLine(int row, const Choice& chosen, const Cells& cell) {
         } else {
             // Right-aligned: blanks before it, or its last characters (Stringfunktionen::FillLeft);
             // cutting a number to its last digits would write another number.
-            if (n < w)
-                line.resize(line.size() + (w - n), blank);
+            if (n < w) line.resize(line.size() + (w - n), blank);
             line += (n > w && !isNumber(text)) ? QStringView(text).right(w) : QStringView(text);
             line += blank;
         }
@@ -249,14 +270,18 @@ QString ClipboardText(Rows& rows, const Choice& chosen, bool csv, const QStringL
     return text;
 }
 
-bool WriteCSV(const QString& path, Rows& rows, const Choice& chosen, const QStringList& headings, QString* error) {
-    return writeRows(path, rows, CSVHeading(chosen, headings),
-                     [&](int row) { return CSVLine(row, chosen, cellsOf(rows, row)); }, error);
+bool WriteCSV(const QString& path, Rows& rows, const Choice& chosen, const QStringList& headings,
+              QString* error) {
+    return writeRows(
+        path, rows, CSVHeading(chosen, headings),
+        [&](int row) { return CSVLine(row, chosen, cellsOf(rows, row)); }, error);
 }
 
-bool WriteFixedWidth(const QString& path, Rows& rows, const Choice& chosen, const FixedHead& head, QString* error) {
-    return writeRows(path, rows, FixedHeader(head),
-                     [&](int row) { return FixedLine(row, chosen, cellsOf(rows, row)); }, error);
+bool WriteFixedWidth(const QString& path, Rows& rows, const Choice& chosen, const FixedHead& head,
+                     QString* error) {
+    return writeRows(
+        path, rows, FixedHeader(head), [&](int row) { return FixedLine(row, chosen, cellsOf(rows, row)); },
+        error);
 }
 
 bool WriteText(const QString& path, const QString& text, QString* error) {
@@ -296,7 +321,8 @@ QString SOTALine(const QString& myCall, const Cells& cell) {
 }
 
 bool WriteSOTA(const QString& path, Rows& rows, const QString& myCall, QString* error) {
-    return writeRows(path, rows, QString(), [&](int row) { return SOTALine(myCall, cellsOf(rows, row)); }, error);
+    return writeRows(
+        path, rows, QString(), [&](int row) { return SOTALine(myCall, cellsOf(rows, row)); }, error);
 }
 
 // --- The working QSO and ADIF -----------------------------------------------------------------------
@@ -339,11 +365,14 @@ bool WriteADIF(const QString& path, Rows& rows, QSO& q, QString* error) {
     // Exactly one empty line follows "<eoh>", whether or not the header text brings it along.
     QString head = ADIF::MakeADIFHead();
     if (!head.endsWith(QLatin1String("\r\n\r\n"))) head += QStringLiteral("\r\n");
-    return writeRows(path, rows, head, [&](int row) {
-        FillQSO(q, cellsOf(rows, row));
-        // The record ends with its own line end; one empty line follows every record.
-        return ADIF::MakeADIFQSO(q) + QStringLiteral("\r\n");
-    }, error);
+    return writeRows(
+        path, rows, head,
+        [&](int row) {
+            FillQSO(q, cellsOf(rows, row));
+            // The record ends with its own line end; one empty line follows every record.
+            return ADIF::MakeADIFQSO(q) + QStringLiteral("\r\n");
+        },
+        error);
 }
 
 std::optional<qint64> WriteLogFile(const QString& file, Rows& rows, QSO& q) {

@@ -2,13 +2,15 @@
 
 #include "common/records/QSO.h"
 
-#include <QList>
+#include <QItemSelectionModel>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // The exports of a list of QSO rows (the search window's result list, the main window's log list),
 // without any window: the texts of the country list, CSV, fixed-width and SOTA forms, the working
@@ -21,14 +23,19 @@ using Choice = std::array<bool, kColumns>;
 // The text of one cell of the row at hand, by column.
 using Cells = std::function<QString(int column)>;
 
+// Rows as ranges [first, last], ascending and apart, so a selection of a million rows stays small.
+using RowRanges = std::vector<std::pair<int, int>>;
+// The rows selected in a view's selection model (nothing without one).
+RowRanges SelectedRanges(const QItemSelectionModel* selection);
+
 // The rows an export reads, as the list stands at each moment of the export.
 class Rows {
 public:
     virtual ~Rows() = default;
     virtual int RowCount() const = 0;
     virtual QString Cell(int row, int column) const = 0;
-    // The selected rows in ascending order.
-    virtual QList<int> SelectedRows() const = 0;
+    // The selected rows.
+    virtual RowRanges SelectedRows() const = 0;
     // Lets the event loop run once.
     virtual void Yield() = 0;
 };
@@ -87,8 +94,10 @@ QString FixedLine(int row, const Choice& chosen, const Cells& cell);
 QString ClipboardText(Rows& rows, const Choice& chosen, bool csv, const QStringList& headings);
 // The text files, each through a temporary file that replaces `path` only when complete, so a
 // failure leaves an earlier file of that name as it was. False with the reason in `error`.
-bool WriteCSV(const QString& path, Rows& rows, const Choice& chosen, const QStringList& headings, QString* error);
-bool WriteFixedWidth(const QString& path, Rows& rows, const Choice& chosen, const FixedHead& head, QString* error);
+bool WriteCSV(const QString& path, Rows& rows, const Choice& chosen, const QStringList& headings,
+              QString* error);
+bool WriteFixedWidth(const QString& path, Rows& rows, const Choice& chosen, const FixedHead& head,
+                     QString* error);
 // A text that is complete already (the country list).
 bool WriteText(const QString& path, const QString& text, QString* error);
 

@@ -20,9 +20,10 @@ QString prefsKey(int i) {
     return QStringLiteral("CheckToSave") + QString::number(i);
 }
 
-#define BOX(i, x, y, t)                                                                                          \
-    {.name = "CheckSave", .index = i, .kind = K::CheckBox, .rect = {x, y, 100, 20}, .anchors = "L T", .tab = t,  \
-     .font = {12}}
+// clang-format off
+#define BOX(i, x, y, t) \
+    {.name = "CheckSave", .index = i, .kind = K::CheckBox, .rect = {x, y, 100, 20}, .anchors = "L T", .tab = t, .font = {12}}
+// clang-format on
 
 // Three columns of eleven; the tab order runs down the first two columns, to Cancel and Save, to the
 // last box of column two, then down column three (24 to 26 bottom-up) to "Save as CSV".
@@ -89,7 +90,8 @@ void WinSave::Event_Open() {
     if (search_) {
         const QAbstractItemModel* list = search_->ListLog->model();
         for (int i = 0; i < list->columnCount() && i < kBoxes; ++i)
-            CheckSave[std::size_t(i)]->setText(list->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString());
+            CheckSave[std::size_t(i)]->setText(
+                list->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString());
     }
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     for (int i = 0; i < kBoxes; ++i)

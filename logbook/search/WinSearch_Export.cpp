@@ -20,9 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QItemSelectionModel>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -34,14 +32,8 @@ public:
         : list_(list) {}
     int RowCount() const override { return list_.RowCount(); }
     QString Cell(int row, int column) const override { return list_.Cell(row, column); }
-    QList<int> SelectedRows() const override {
-        QList<int> rows;
-        for (const QItemSelectionRange& range : list_.selectionModel()->selection())
-            for (int r = range.top(); r <= range.bottom(); ++r)
-                rows << r;
-        std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-        return rows;
+    SearchExport::RowRanges SelectedRows() const override {
+        return SearchExport::SelectedRanges(list_.selectionModel());
     }
     void Yield() override { DoEventsOnce(); }
 
@@ -57,7 +49,8 @@ QString today(const QDateTime& now) {
 // The save dialog with `name` proposed in the home folder: the chosen absolute path, or "" when
 // the operator cancelled.
 QString chooseFile(const QString& name) {
-    const QString chosen = Notifier::current().saveFileName(QString(), SearchExport::ProposedPath(name), QString());
+    const QString chosen =
+        Notifier::current().saveFileName(QString(), SearchExport::ProposedPath(name), QString());
     return chosen.isEmpty() ? QString() : QFileInfo(chosen).absoluteFilePath();
 }
 

@@ -4,6 +4,7 @@
 #include "logbook/search/tests/SearchTestSupport.h"
 
 #include "common/platform/ExternalActions.h"
+#include "logbook/db/DBModul_Export.h"
 #include "logbook/db/DBModul_Migrations.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/formats/AdifFile.h"
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <csignal>
@@ -52,7 +54,8 @@ void expectGolden(const QByteArray& bytes, const QString& name) {
         QFile out(QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".actual"));
         if (out.open(QIODevice::WriteOnly)) out.write(bytes);
     }
-    EXPECT_EQ(bytes.toStdString(), golden.toStdString()) << "differs from fixtures/export/" << name.toStdString();
+    EXPECT_EQ(bytes.toStdString(), golden.toStdString())
+        << "differs from fixtures/export/" << name.toStdString();
 }
 
 // sqlite3's answer to one select, rows as lines, fields joined by "|".
@@ -72,20 +75,56 @@ struct Fields {
 // Oldest first, as the search lists them: the SOTA case first, a note with ";" and quotes, the
 // third row on 20m CW, a note with a line break, an eight-digit QRG last.
 const Fields kLog[] = {
-    {"DL1AA", "2010-03-15 14:25:00", "20m", "14062", "CW", "599", "579", "X", "W", "W", "DL", "Eu",
-     "Summit DL/AM-001, QRP", "JN58", "", "5", "Hans", "Muenchen", 14, 28, 230},
-    {"K1AB", "2019-12-31 10:00:00", "40m", "7032", "CW", "579", "559", "R", "X", "W", "K", "NA",
-     "Nice; \"quoted\"", "FN42", "W1XYZ", "100", "Bob", "Boston", 5, 8, 291},
-    {"DL2BB", "2020-01-01 11:00:00", "20m", "14025", "CW", "599", "599", "W", "W", "W", "DL", "Eu", "", "JO31",
-     "", "", "", "", 14, 28, 230},
-    {"VE3XY", "2020-02-01 12:00:00", "160m", "1834.5", "FT8", "-10", "-12", "W", "S", "S", "VE", "NA",
-     "line one\nline two", "FN03", "", "", "Ann", "Toronto", 4, 4, 1},
-    {"JA1ZZ", "2020-03-01 13:00:00", "2m", "144200", "SSB", "59", "59", "S", "W", "X", "JA", "As", "", "PM95",
-     "", "", "", "", 25, 45, 339},
-    {"G4ABC", "2020-04-01 14:00:00", "70cm", "432100", "FM", "59", "57", "-", "-", "-", "G", "Eu", "", "IO91",
-     "", "", "", "", 14, 27, 223},
-    {"OH2XX", "2021-05-01 15:00:00", "3cm", "10368100", "CW", "599", "599", "W", "W", "W", "OH", "Eu", "",
-     "KP20", "", "", "", "", 15, 18, 224},
+    {"DL1AA", "2010-03-15 14:25:00",   "20m",  "14062", "CW", "599",  "579",      "X", "W", "W", "DL",
+     "Eu",    "Summit DL/AM-001, QRP", "JN58", "",      "5",  "Hans", "Muenchen", 14,  28,  230},
+    {"K1AB", "2019-12-31 10:00:00", "40m",  "7032",  "CW",  "579", "559",    "R", "X", "W", "K",
+     "NA",   "Nice; \"quoted\"",    "FN42", "W1XYZ", "100", "Bob", "Boston", 5,   8,   291},
+    {"DL2BB", "2020-01-01 11:00:00",
+     "20m",   "14025",
+     "CW",    "599",
+     "599",   "W",
+     "W",     "W",
+     "DL",    "Eu",
+     "",      "JO31",
+     "",      "",
+     "",      "",
+     14,      28,
+     230},
+    {"VE3XY", "2020-02-01 12:00:00", "160m", "1834.5", "FT8", "-10", "-12",     "W", "S", "S", "VE",
+     "NA",    "line one\nline two",  "FN03", "",       "",    "Ann", "Toronto", 4,   4,   1},
+    {"JA1ZZ", "2020-03-01 13:00:00",
+     "2m",    "144200",
+     "SSB",   "59",
+     "59",    "S",
+     "W",     "X",
+     "JA",    "As",
+     "",      "PM95",
+     "",      "",
+     "",      "",
+     25,      45,
+     339},
+    {"G4ABC", "2020-04-01 14:00:00",
+     "70cm",  "432100",
+     "FM",    "59",
+     "57",    "-",
+     "-",     "-",
+     "G",     "Eu",
+     "",      "IO91",
+     "",      "",
+     "",      "",
+     14,      27,
+     223},
+    {"OH2XX", "2021-05-01 15:00:00",
+     "3cm",   "10368100",
+     "CW",    "599",
+     "599",   "W",
+     "W",     "W",
+     "OH",    "Eu",
+     "",      "KP20",
+     "",      "",
+     "",      "",
+     15,      18,
+     224},
 };
 constexpr int kRows = int(std::size(kLog));
 
@@ -197,7 +236,7 @@ TEST(SearchExportText, FixedWidthCutsTextsButWritesLongNumbersWhole) {
     };
     const Case cases[] = {
         {9999, {0}, {}, "10000 \n"},                                                // a fifth digit stays
-        {0, {3}, {{3, "DL/PA3XYZABCDEF/P"}}, "DL/PA3XYZABCDE\n"},                    // a call cut to 14
+        {0, {3}, {{3, "DL/PA3XYZABCDEF/P"}}, "DL/PA3XYZABCDE\n"},                   // a call cut to 14
         {0, {3, 4}, {{3, "DL1ABCDEFGHIJK"}, {4, "20m"}}, "DL1ABCDEFGHIJK  20m \n"}, // 14 touch the next
         {0, {5}, {{5, "ABCDEFGHIJ"}}, "DEFGHIJ \n"},                                // a text keeps its last 7
         {0, {5}, {{5, "10368100.5"}}, "10368100.5 \n"},                             // a number stays whole
@@ -215,6 +254,30 @@ TEST(SearchExportText, FixedWidthCutsTextsButWritesLongNumbersWhole) {
     EXPECT_EQ(SearchExport::CSVField("a,b", ';'), "a,b");
     EXPECT_EQ(SearchExport::CSVField("a,b", ','), "\"a,b\"");
     EXPECT_EQ(SearchExport::ProposedName(QStringLiteral("DL/PA3\tX\\Y"), ".adif"), "DL_PA3_X_Y.adif");
+}
+
+TEST(SearchExportText, TheSelectedRowsOrEveryRowInListOrder) {
+    struct Fake final : SearchExport::Rows {
+        SearchExport::RowRanges ranges;
+        int RowCount() const override { return 200; }
+        QString Cell(int, int) const override { return {}; }
+        SearchExport::RowRanges SelectedRows() const override { return ranges; }
+        void Yield() override {}
+    } rows;
+    auto taken = [&rows] {
+        std::vector<int> out;
+        SearchExport::ForEachExportedRow(rows, [&out](int r) {
+            out.push_back(r);
+            return true;
+        });
+        return out;
+    };
+    EXPECT_EQ(taken().size(), 200u);
+    rows.ranges = {{1, 2}, {4, 4}, {150, 199}};
+    std::vector<int> want{1, 2, 4};
+    for (int r = 150; r < 200; ++r)
+        want.push_back(r);
+    EXPECT_EQ(taken(), want);
 }
 
 // --- Country list -----------------------------------------------------------------------------------
@@ -283,8 +346,14 @@ TEST_F(SearchExportTest, TheChooserRemembersItsTicksButNeverTheCSVChoice) {
     QStringList want;
     for (int i = 0; i <= 20; ++i)
         want << QStringLiteral("CheckSave(%1)").arg(i);
-    want << "PushCancel" << "PushSave" << "CheckSave(21)" << "CheckSave(22)" << "CheckSave(23)" << "CheckSave(26)"
-         << "CheckSave(25)" << "CheckSave(24)";
+    want << "PushCancel"
+         << "PushSave"
+         << "CheckSave(21)"
+         << "CheckSave(22)"
+         << "CheckSave(23)"
+         << "CheckSave(26)"
+         << "CheckSave(25)"
+         << "CheckSave(24)";
     for (int i = 27; i <= 32; ++i)
         want << QStringLiteral("CheckSave(%1)").arg(i);
     want << "CheckCSV";
@@ -381,10 +450,11 @@ TEST_F(SearchExportTest, PythonsCSVReaderFindsEveryCellWhereItStood) {
     choose(all(), true, path);
     QProcess py;
     py.start(QStringLiteral("python3"),
-             {QStringLiteral("-c"), QStringLiteral("import csv, json, sys\n"
-                                                   "rows = list(csv.reader(open(sys.argv[1], newline='', "
-                                                   "encoding='utf-8'), delimiter=';'))\n"
-                                                   "print(json.dumps(rows))"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import csv, json, sys\n"
+                             "rows = list(csv.reader(open(sys.argv[1], newline='', "
+                             "encoding='utf-8'), delimiter=';'))\n"
+                             "print(json.dumps(rows))"),
               path});
     ASSERT_TRUE(py.waitForFinished(20000));
     const QJsonArray rows = QJsonDocument::fromJson(py.readAllStandardOutput()).array();
@@ -395,7 +465,8 @@ TEST_F(SearchExportTest, PythonsCSVReaderFindsEveryCellWhereItStood) {
         ASSERT_EQ(cells.size(), 34) << r; // the trailing ";" leaves an empty last field
         for (int k = 0; k < 33; ++k) {
             const int c = order[std::size_t(k)];
-            EXPECT_EQ(cells[k].toString(), c == 0 ? QString::number(r + 1) : w->ListLog->Cell(r, c)) << r << " " << c;
+            EXPECT_EQ(cells[k].toString(), c == 0 ? QString::number(r + 1) : w->ListLog->Cell(r, c))
+                << r << " " << c;
         }
     }
 }
@@ -412,8 +483,11 @@ TEST_F(SearchExportTest, TheSOTAFileMatchesItsGoldenFileInAGermanLocale) {
     EXPECT_TRUE(shown(path));
     // The own call names the proposed file, its "/" made harmless.
     EXPECT_EQ(SearchExport::ProposedName("DL0XYZ/P", ".csv"), "DL0XYZ_P.csv");
-    for (const auto& [qrg, text] : std::vector<std::pair<QString, QString>>{
-             {"7032", "7.0MHz"}, {"144200", "144.2MHz"}, {"475", ".5MHz"}, {"", ".0MHz"}, {"14062", "14.1MHz"}})
+    for (const auto& [qrg, text] : std::vector<std::pair<QString, QString>>{{"7032", "7.0MHz"},
+                                                                            {"144200", "144.2MHz"},
+                                                                            {"475", ".5MHz"},
+                                                                            {"", ".0MHz"},
+                                                                            {"14062", "14.1MHz"}})
         EXPECT_EQ(SearchExport::SOTAFrequency(qrg), text) << qrg.toStdString();
 
     // Two selected rows only.
@@ -453,6 +527,8 @@ TEST_F(SearchExportTest, TheADIFFileMatchesItsGoldenFileAndReadsBack) {
 
 TEST_F(SearchExportTest, ASecondADIFReaderFindsTheFieldsOfEveryRow) {
     const QString dir = QStringLiteral(TALVOR_ADIF_READER_DIR);
+    ASSERT_FALSE(QStandardPaths::findExecutable("node").isEmpty()) << "node (Debian nodejs) is needed";
+    ASSERT_FALSE(QStandardPaths::findExecutable("npm").isEmpty()) << "npm is needed";
     if (!QFile::exists(dir + "/node_modules/adif-parser-ts/package.json")) {
         QProcess npm;
         npm.setWorkingDirectory(dir);
@@ -499,7 +575,8 @@ TEST_F(SearchExportTest, TheNewLogFileHoldsTheRowsWithTheirClubLogStateAndAFresh
     QString password;
     for (int pos = 1; pos < DBModul::kMyInfoSize; ++pos)
         if (DBModul::IsPasswordPosition(pos)) password = DBModul::MyInfoEntries()[pos];
-    sqlite(log, QStringLiteral("insert or replace into prefs(entry, value) values('%1', 'secret')").arg(password));
+    sqlite(log,
+           QStringLiteral("insert or replace into prefs(entry, value) values('%1', 'secret')").arg(password));
     sqlite(log, QStringLiteral("update aux set clublog='Y' where id=%1").arg(w->ListLog->Cell(2, 0)));
     RecordsSettings::current().DateFormat = QStringLiteral("YMD");
 
@@ -532,6 +609,29 @@ TEST_F(SearchExportTest, TheNewLogFileHoldsTheRowsWithTheirClubLogStateAndAFresh
     EXPECT_EQ(sqlite(two, "select dxcc from dxlist order by dxcc"), "JA\nOH");
     // The open log is as it was.
     EXPECT_EQ(DBModul::CountQSOs(), kRows);
+}
+
+TEST_F(SearchExportTest, ANewLogFileThatCannotTakeTheRowsIsReportedWithoutTheAlert) {
+    struct ListRows final : SearchExport::Rows {
+        const ResultListView& list;
+        explicit ListRows(const ResultListView& l)
+            : list(l) {}
+        int RowCount() const override { return list.RowCount(); }
+        QString Cell(int row, int column) const override { return list.Cell(row, column); }
+        SearchExport::RowRanges SelectedRows() const override { return {}; }
+        void Yield() override {}
+    } rows(*w->ListLog);
+    const auto file = DBModul::CreateNewDBFile(s.xdg.path("Broken"));
+    ASSERT_TRUE(file.has_value());
+    sqlite(*file, "drop table logbook");
+    s.notifier.clear();
+    QSO q;
+    q.dxcc = std::make_shared<Country>();
+    EXPECT_FALSE(SearchExport::WriteLogFile(*file, rows, q).has_value());
+    ASSERT_EQ(s.notifier.messages.size(), 1);
+    EXPECT_TRUE(s.notifier.messages[0].startsWith("Can't write " + *file));
+    EXPECT_EQ(s.notifier.beeps, 0);
+    EXPECT_EQ(sqlite(*file, "select count(*) from aux"), "0");
 }
 
 // --- Failures -----------------------------------------------------------------------------------------
@@ -575,6 +675,19 @@ TEST_F(SearchExportTest, CancelWritesNothingAndAFileThatCannotBeWrittenIsReporte
         EXPECT_TRUE(s.actions.launches.isEmpty());
         EXPECT_EQ(s.notifier.beeps, 0);
     }
+
+    // The country list's file the same way: cancelled, nothing; inside a file, said so without the alert.
+    w->TabPanel1->setCurrentPage(1);
+    d->click("PushSearch");
+    s.notifier.clear();
+    save("Text File");
+    EXPECT_TRUE(s.notifier.messages.isEmpty());
+    EXPECT_EQ(s.notifier.beeps, 0);
+    save("Text File", blocker + "/x");
+    ASSERT_EQ(s.notifier.messages.size(), 1);
+    EXPECT_TRUE(s.notifier.messages[0].startsWith("Can't write " + blocker + "/x"));
+    EXPECT_EQ(s.notifier.beeps, 0);
+    w->TabPanel1->setCurrentPage(0);
 
     // A write that fails midway (a file-size limit) leaves the earlier file as it was.
     for (const auto& [out, chooser] : outs) {
