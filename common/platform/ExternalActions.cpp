@@ -3,6 +3,7 @@
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
+#include "common/platform/SaveFile.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -122,7 +123,7 @@ bool writePrivateFile(const QString& path, const QByteArray& bytes) {
     if (!file.open(QIODevice::WriteOnly)) return false;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(bytes);
-    return file.commit();
+    return SaveFile::commitWhole(file);
 }
 
 QString textAt(const QVariantList& values, int i) {
@@ -326,15 +327,16 @@ namespace {
 bool notificationServiceOnBus() {
     const QString service = QStringLiteral("org.freedesktop.Notifications");
     QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && bus.interface()
-           && (bus.interface()->isServiceRegistered(service).value()
-               || bus.interface()->activatableServiceNames().value().contains(service));
+    return bus.isConnected() && bus.interface() &&
+           (bus.interface()->isServiceRegistered(service).value() ||
+            bus.interface()->activatableServiceNames().value().contains(service));
 }
 } // namespace
 
 QString Is_Growl_Running() {
     if (gRecorder) {
-        record(Launch::DBus, QStringLiteral("Is_Growl_Running"), QStringLiteral("org.freedesktop.Notifications"), {});
+        record(Launch::DBus, QStringLiteral("Is_Growl_Running"),
+               QStringLiteral("org.freedesktop.Notifications"), {});
         return QStringLiteral("TRUE");
     }
     return notificationServiceOnBus() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");

@@ -4,6 +4,7 @@
 #include "common/prefs/plistReader.h"
 
 #include "common/platform/Notifier.h"
+#include "common/platform/SaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,7 +38,7 @@ int plistWriteFile(const QString& path, const QByteArray& bytes) {
         f.cancelWriting();
         return 2;
     }
-    return f.commit() ? 0 : 2;
+    return SaveFile::commitWhole(f) ? 0 : 2;
 }
 
 plist::plist(const QString& file)

@@ -6,6 +6,7 @@
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+#include "common/platform/SaveFile.h"
 #include "common/records/DXCC.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/texts/Localisations.h"
@@ -78,7 +79,7 @@ App::CFDResult App::WriteCFD(const QString& path, const QString& myCall, const Q
 
     QFile tmpl(templatePath);
     if (!tmpl.open(QIODevice::ReadOnly)) {
-        out.commit();
+        SaveFile::commitWhole(out);
         return CFDResult::TemplateMissing;
     }
     QList<QByteArray> lines = tmpl.readAll().split('\n');
@@ -96,7 +97,7 @@ App::CFDResult App::WriteCFD(const QString& path, const QString& myCall, const Q
     line(QString());
     line(QStringLiteral("Checksum: xxxxxxxx"));
     line(QString());
-    return out.commit() ? CFDResult::Written : CFDResult::NotWritten;
+    return SaveFile::commitWhole(out) ? CFDResult::Written : CFDResult::NotWritten;
 }
 
 void App::MakeCFD(bool mail) {

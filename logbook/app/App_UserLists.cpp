@@ -3,6 +3,7 @@
 
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+#include "common/platform/SaveFile.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QFile>
@@ -109,7 +110,7 @@ void App::UserListDownloaded(bool lotw, int httpStatus, const QByteArray& body, 
         return;
     }
     QSaveFile file(Paths::dataFile(QString::fromLatin1(lotw ? kLoTWFile : kEqslFile)));
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !SaveFile::commitWhole(file)) {
         MsgBox(notLoaded + QLatin1Char(' ') + file.errorString());
         return;
     }

@@ -11,6 +11,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #ifdef TALVOR_HAVE_PREFS
+#include "common/platform/SaveFile.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 
@@ -146,7 +147,7 @@ bool backupCopy(const QString& file, int from, int to) {
             return false;
         }
     }
-    if (in.error() != QFileDevice::NoError || !out.commit()) return false;
+    if (in.error() != QFileDevice::NoError || !SaveFile::commitWhole(out)) return false;
     QFile::setPermissions(BackupFile(from, to), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "logbook/formats/AdifFile.h"
 
+#include "common/platform/SaveFile.h"
 #include "logbook/formats/ADIF.h"
 #include "logbook/formats/ADIF_Scan.h"
 
@@ -274,7 +275,7 @@ bool AdifFileWriter::commit() {
         file_.commit();
         return false;
     }
-    if (!file_.commit()) {
+    if (!SaveFile::commitWhole(file_)) {
         error_ = file_.errorString();
         return false;
     }

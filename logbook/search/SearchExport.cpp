@@ -1,5 +1,6 @@
 #include "logbook/search/SearchExport.h"
 
+#include "common/platform/SaveFile.h"
 #include "common/records/Stringfunktionen.h"
 #include "logbook/app/BandMapEntry.h"
 #include "logbook/db/DBModul_ExportBatch.h"
@@ -70,7 +71,7 @@ public:
             file_.commit();
             return false;
         }
-        if (file_.commit()) return true;
+        if (SaveFile::commitWhole(file_)) return true;
         error_ = file_.errorString();
         return false;
     }

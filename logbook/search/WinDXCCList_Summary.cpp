@@ -6,6 +6,7 @@
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
+#include "common/platform/SaveFile.h"
 #include "logbook/formats/AdifSettings.h"
 #include "logbook/search/DXCCStatistics.h"
 #include "logbook/texts/Localisations.h"
@@ -41,7 +42,8 @@ void WinDXCCList::PushSave_Action() {
     const QString path = QFileInfo(chosen).absoluteFilePath();
     QSaveFile file(path);
     const QByteArray bytes = SummaryText(utc).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+        !SaveFile::commitWhole(file)) {
         qCWarning(lcSearch()).noquote() << "DXCC summary not written:" << path << file.errorString();
         MsgBox(Localisations::Msg_Cantwrite() + QDir::toNativeSeparators(path) + QLatin1Char('\n') +
                file.errorString());
