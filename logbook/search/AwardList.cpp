@@ -1,5 +1,7 @@
 #include "logbook/search/AwardList.h"
 
+#include "logbook/search/StatisticsList.h"
+
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,21 +25,9 @@ public:
 
 AwardList::AwardList(QWidget* parent)
     : QTreeWidget(parent) {
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setDragDropMode(QAbstractItemView::NoDragDrop);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setAttribute(Qt::WA_MacShowFocusRect, false);
-    setSortingEnabled(false);
-    header()->setSectionsMovable(false);
-    header()->setSectionsClickable(true);
+    setUpStatisticsList(*this);
+    // The widths are spread by the list itself, the last column included.
     header()->setStretchLastSection(false);
-    header()->setSortIndicatorShown(false);
     connect(header(), &QHeaderView::sectionClicked, this, &AwardList::headingClicked);
 }
 

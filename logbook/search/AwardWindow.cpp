@@ -215,6 +215,13 @@ QList<QTreeWidgetItem*> AwardWindow::Rows() const {
     return rows;
 }
 
+void AwardWindow::WriteBandMarks(QTreeWidgetItem* row, DBModul::Awards::BandMask marks, int anyColumn,
+                                 int lastBand) {
+    for (int b = 1; b <= lastBand; ++b)
+        row->setText(anyColumn + b, DBModul::Awards::has(marks, b) ? QStringLiteral("X") : QStringLiteral(" "));
+    row->setText(anyColumn, marks ? QStringLiteral("X") : QStringLiteral(" "));
+}
+
 void AwardWindow::SetStatus(int count) {
     if (StaticStatus) StaticStatus->setText(QString::number(count) + QLatin1String(d_.statusText));
 }

@@ -119,6 +119,9 @@ protected:
     void SetProgressMaximum(int rows);
     // The rows as they stand: a fill writes through these, so a sort during it moves nothing.
     QList<QTreeWidgetItem*> Rows() const;
+    // A row's band marks "X" or " " for bands 1..lastBand from column `anyColumn` + 1 on, and its
+    // "Any" cell.
+    static void WriteBandMarks(QTreeWidgetItem* row, DBModul::Awards::BandMask marks, int anyColumn, int lastBand);
 
     void closeEvent(QCloseEvent* event) override;
 

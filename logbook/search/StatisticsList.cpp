@@ -5,23 +5,27 @@
 #include <QPainter>
 #include <QScrollBar>
 
+void setUpStatisticsList(QTreeWidget& list) {
+    list.setRootIsDecorated(false);
+    list.setItemsExpandable(false);
+    list.setUniformRowHeights(true);
+    list.setSelectionMode(QAbstractItemView::SingleSelection);
+    list.setSelectionBehavior(QAbstractItemView::SelectRows);
+    list.setDragDropMode(QAbstractItemView::NoDragDrop);
+    list.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list.setAttribute(Qt::WA_MacShowFocusRect, false);
+    list.setSortingEnabled(false);
+    list.header()->setSectionsMovable(false);
+    list.header()->setSectionsClickable(true);
+    list.header()->setSortIndicatorShown(false);
+}
+
 StatisticsList::StatisticsList(QWidget* parent)
     : QTreeWidget(parent) {
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setDragDropMode(QAbstractItemView::NoDragDrop);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setAttribute(Qt::WA_MacShowFocusRect, false);
-    setSortingEnabled(false);
-    header()->setSectionsMovable(false);
-    header()->setSectionsClickable(true);
+    setUpStatisticsList(*this);
     header()->setStretchLastSection(true);
-    header()->setSortIndicatorShown(false);
     connect(header(), &QHeaderView::sectionClicked, this, &StatisticsList::headingClicked);
 }
 

@@ -4,6 +4,10 @@
 
 #include <functional>
 
+// What the statistics and award lists share: rows without a hierarchy, one selected row at most,
+// no editing or dragging, no horizontal scroll bar, headings that sort but do not move.
+void setUpStatisticsList(QTreeWidget& list);
+
 // The list box of the statistics windows: rows of text columns without a hierarchy, one selected
 // row at most, columns the user cannot resize. A click on a heading marks that column as the sort
 // column and sorts the rows by its text (again: the other way). Each row's background comes from

@@ -64,9 +64,7 @@ bool WinDOK::Fill() {
     const QList<QTreeWidgetItem*> rows = Rows();
     for (int r = 0; r < rows.size(); ++r) {
         const BandMask m = marks->value(rows[r]->text(0));
-        for (int b = 1; b <= 12; ++b)
-            rows[r]->setText(b + 3, has(m, b) ? QStringLiteral("X") : QStringLiteral(" "));
-        rows[r]->setText(3, m ? QStringLiteral("X") : QStringLiteral(" "));
+        WriteBandMarks(rows[r], m, 3, 12);
         if (!Step(r)) return true;
     }
     SetStatus(int(rows.size()));

@@ -114,9 +114,7 @@ bool RegionWindow::Fill() {
     for (int r = 0; r < rows.size(); ++r) {
         const BandMask m = RegionMark(*marks, region_, rows[r]->text(codeColumn()));
         if (byBand()) {
-            for (int b = 1; b <= 10; ++b)
-                rows[r]->setText(b + 2, has(m, b) ? QStringLiteral("X") : QStringLiteral(" "));
-            rows[r]->setText(2, m ? QStringLiteral("X") : QStringLiteral(" "));
+            WriteBandMarks(rows[r], m, 2, 10);
         } else {
             rows[r]->setText(3, m ? QStringLiteral("X") : QString());
         }

@@ -79,9 +79,7 @@ bool WinStates::Fill() {
     const QList<QTreeWidgetItem*> rows = Rows();
     for (int r = 0; r < rows.size(); ++r) {
         const BandMask m = marks->value(StateCode(rows[r]->text(1)).toUpper());
-        for (int b = 1; b <= 10; ++b)
-            rows[r]->setText(b + 2, has(m, b) ? QStringLiteral("X") : QStringLiteral(" "));
-        rows[r]->setText(2, m ? QStringLiteral("X") : QStringLiteral(" "));
+        WriteBandMarks(rows[r], m, 2, 10);
         if (!Step(r)) return true;
     }
     return true;

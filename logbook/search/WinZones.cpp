@@ -94,9 +94,7 @@ bool ZoneWindow::Fill() {
     const QList<QTreeWidgetItem*> rows = Rows();
     for (int r = 0; r < rows.size(); ++r) {
         const BandMask m = marks->value(rows[r]->text(0));
-        for (int b = 1; b <= 10; ++b)
-            rows[r]->setText(b + 1, has(m, b) ? QStringLiteral("X") : QStringLiteral(" "));
-        rows[r]->setText(1, m ? QStringLiteral("X") : QStringLiteral(" "));
+        WriteBandMarks(rows[r], m, 1, 10);
         if (!Step(r)) return true;
     }
     return true;
