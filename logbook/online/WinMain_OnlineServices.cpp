@@ -24,6 +24,7 @@ void userListDownloaded(bool lotw, const HttpSocket::Reply& reply) {
             return;
         }
         bytes = f.readAll();
+        f.remove(); // the application object installs its own copy
     }
     theApp().UserListDownloaded(lotw, reply.status, bytes, 0);
 }

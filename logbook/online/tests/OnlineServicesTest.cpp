@@ -103,11 +103,15 @@ TEST_F(Services, TheFeedRetriesThreeRedirectsThenWaitsForTheTimer) {
 }
 
 TEST_F(Services, TheUserListsAreDownloadedIntoTheirFileAndInstalled) {
-    const QString temp = s.xdg.path(QStringLiteral("LoTW_Users.txt"));
-    w->http(WinMain_Online::Http::LoTWUser).download(QUrl(server.url("/lotw/lotw1.txt")), temp);
+    // The application object's command goes out on the window's socket.
+    app->networkAvailable = [] { return true; };
+    app->LoTWUserListURL = server.url("/lotw/lotw1.txt");
+    app->menu_FileUpdateLoTWUserDB_Action();
     ASSERT_TRUE(waitUntil([&] { return !s.notifier.messages.isEmpty(); }));
     EXPECT_EQ(s.notifier.messages, QStringList{"LoTW user database loaded: 3 (+3)"});
     EXPECT_EQ(app->LoTW_Users, (QStringList{"DL1ABC", "T2AB", "W1AW"}));
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_FALSE(QFile::exists(Paths::dataFile(QStringLiteral("LoTW_Users.txt.download"))));
 
     services.answer(QStringLiteral("/qslcard/"), Reply::text(500, "down"));
     w->http(WinMain_Online::Http::eQSLUser)
