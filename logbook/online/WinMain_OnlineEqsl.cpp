@@ -8,7 +8,7 @@
 #include "logbook/db/DBModul_QslMarks.h"
 #include "logbook/formats/ADIF.h"
 #include "logbook/online/OnlineRows.h"
-#include "logbook/online/WineQSLOut.h"
+#include "logbook/online/confirmations/WineQSLOut.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QDir>

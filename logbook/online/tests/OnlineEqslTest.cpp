@@ -1,7 +1,7 @@
 // eQSL: the direct upload to the import page, the ADIF export and the re-send command.
 #include "logbook/online/tests/OnlineTestSupport.h"
 
-#include "logbook/online/WineQSLOut.h"
+#include "logbook/online/confirmations/WineQSLOut.h"
 
 #include <QFile>
 

@@ -2,7 +2,7 @@
 // go out, or let a secret reach a log, the settings, the log file or an export.
 #include "logbook/online/tests/OnlineTestSupport.h"
 
-#include "logbook/online/WineQSLOut.h"
+#include "logbook/online/confirmations/WineQSLOut.h"
 #include "testing/FakeTqsl.h"
 #include "testing/TestCa.h"
 

@@ -1,5 +1,5 @@
 // WineQSLOut_StandIn: the eQSL upload window's state and verdict, until the window is built.
-#include "logbook/online/WineQSLOut.h"
+#include "logbook/online/confirmations/WineQSLOut.h"
 
 #include "common/platform/Resets.h"
 #include "logbook/app/AskedHook.h"
