@@ -115,10 +115,12 @@ void HttpSocket::send(const Request& request) {
     connect(reply, &QNetworkReply::uploadProgress, this, [this, markConnected](qint64 sent, qint64 total) {
         // Bytes went out only once the link stands: before that nothing is reported.
         if (sent <= 0) return;
+        timer_->start(TimeoutMs);
         markConnected();
         if (total > 0) emit sendProgress(sent, total - sent);
     });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, markConnected] {
+        timer_->start(TimeoutMs);
         markConnected();
         Reply r;
         r.request = request_;
@@ -127,6 +129,7 @@ void HttpSocket::send(const Request& request) {
         emit headersReceived(r);
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        timer_->start(TimeoutMs);
         if (!file_) return;
         const QByteArray chunk = reply->readAll();
         if (!fileFailed_ && file_->write(chunk) != chunk.size()) fileFailed_ = true;

@@ -52,7 +52,8 @@ public:
                         QObject* parent = nullptr);
     ~HttpSocket() override;
 
-    // Time allowed for a whole request, from its start to the last byte of the answer.
+    // Time a request may go without any progress (bytes sent or received) before it fails, so a
+    // long download on a slow link goes on while a silent server is given up.
     int TimeoutMs = 30000;
     // The category the socket's traffic is logged under (the owning folder's).
     void setLogCategory(const QLoggingCategory& (*category)()) { category_ = category; }

@@ -171,6 +171,14 @@ TEST_F(LoTW, SelectedOnlySignsTheSelectedWaitingQsos) {
     EXPECT_EQ(s.notifier.messages, QStringList{"No unsent QSLs found"});
 }
 
+TEST_F(LoTW, WithoutALogNothingIsAskedOrWritten) {
+    w->menu_QSLLotWout_Action();
+    w->menu_QSLLOTwTQ8out_Action();
+    EXPECT_EQ(s.notifier.messages, QStringList(2, "There is no open Log file!"));
+    EXPECT_TRUE(s.notifier.dialogs.isEmpty());
+    EXPECT_FALSE(w->TqslRunning());
+}
+
 TEST_F(LoTW, TheExportWritesTheWholeFileThenMarksWithoutQueueingForClubLog) {
     openLog({{"DL1ABC", "W", "W", "W", "NUL"}, {"K1ABC", "S"}, {"T2AB", "W", "W", "W", "AO-7"}});
     const QString path = s.xdg.path(QStringLiteral("LotW_out.adif"));

@@ -142,6 +142,26 @@ TEST_F(Lookups, TheCommandsPickTheirServiceAndMode) {
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
+TEST_F(Lookups, TheCallAnalysisFetchesBothPagesOnTheLookUpSockets) {
+    w->setMark(QStringLiteral("QSOAutoqrzcomlookup"), true);
+    w->setMark(QStringLiteral("QSLAutoqrzcomQSLLookup"), true);
+    w->EditCall->setText(QStringLiteral("DL1ABC/P"));
+    w->EditCallLostFocus();
+    ASSERT_TRUE(server.waitForRequests(2));
+    ASSERT_TRUE(waitUntil([&] { return !w->ShowQRZWin && !WinQRZQSL().loadedHtml.isEmpty(); }));
+    QStringList paths;
+    for (const auto& r : server.requests())
+        paths << r.path + QLatin1Char('?') + r.query.toString();
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList{"/db/DL1ABC?", "/qsl/?callsign=DL1ABC"}));
+    EXPECT_EQ(WinHTML().loadedHtml, kPage);
+    EXPECT_EQ(w->EditLocator->text(), "JO62QM");
+    EXPECT_FALSE(w->QRZInfoKeepFocus);
+    EXPECT_FALSE(w->QRZQSLKeepFocus);
+    w->setMark(QStringLiteral("QSOAutoqrzcomlookup"), false);
+    w->setMark(QStringLiteral("QSLAutoqrzcomQSLLookup"), false);
+}
+
 TEST_F(Lookups, TheSwitchesKeepAtMostOneAutomaticLookUp) {
     w->menu_QSOAutoqrzcomlookup_Action();
     EXPECT_TRUE(w->mark("QSOAutoqrzcomlookup"));
