@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QSet>
 
 namespace {
@@ -126,6 +127,16 @@ bool WinMain_Online::menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action() {
     request.method = "POST";
     request.url = QUrl(ServiceAddress(QStringLiteral("eQSLURL"), QStringLiteral("https://www.eqsl.cc")) +
                        QStringLiteral("/qslcard/ImportADIF.cfm"));
+    // The body carries the password: it leaves this machine only over TLS.
+    const QHostAddress host(request.url.host());
+    const bool local =
+        request.url.host() == QLatin1String("localhost") || (!host.isNull() && host.isLoopback());
+    if (request.url.scheme() != QLatin1String("https") && !local) {
+        MsgBox(QStringLiteral("The eQSL address must begin with https:// ") +
+               request.url.toString(QUrl::RemovePath));
+        eQSLid.clear();
+        return true;
+    }
     request.body = EqslUploadBody(eQSLid);
     request.contentType = "multipart/form-data; boundary=" + kBoundary;
     // The network layer announces and decodes "gzip, deflate" itself.

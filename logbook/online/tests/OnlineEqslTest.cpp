@@ -105,6 +105,18 @@ TEST_F(Eqsl, OneUploadAtATimeAndAFailureMarksNothing) {
     EXPECT_EQ(letters("eqsl"), "W");
 }
 
+TEST_F(Eqsl, ThePasswordNeverLeavesThisMachineWithoutTls) {
+    openLog({{"DL1ABC", "W", "W"}});
+    writePrefs([](plistDict& d) {
+        d.SetString(QStringLiteral("eQSLURL"), QStringLiteral("http://eqsl.example.org"));
+    });
+    w->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
+    EXPECT_EQ(s.notifier.messages,
+              QStringList{"The eQSL address must begin with https:// http://eqsl.example.org"});
+    EXPECT_FALSE(w->EqslUploadRunning);
+    EXPECT_TRUE(w->eQSLid.isEmpty());
+}
+
 TEST_F(Eqsl, TheUploadStopsWithoutALogANetworkOrAWaitingQso) {
     w->eQSLid = {5};
     w->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
