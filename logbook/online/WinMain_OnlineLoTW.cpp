@@ -166,8 +166,9 @@ bool WinMain_Online::menu_QSLLotWout_Action() {
 
 bool WinMain_Online::menu_QSLLOTwTQ8out_Action() {
     WinMain& w = self();
-    // One run at a time: the signing program of the last one still runs.
-    if (tqsl_) {
+    // One run at a time: the signing program or the mail of the last one is still under way, and its
+    // outcome marks the QSOs that run sent.
+    if (tqsl_ || (smtp_ && smtp_->IsSending())) {
         Beep();
         return true;
     }

@@ -293,6 +293,20 @@ TEST_F(LoTW, WithoutAPasswordTheMailStillTakesTlsWhenTheServerOffersIt) {
     EXPECT_EQ(letters("lotwqsl"), "S");
 }
 
+TEST_F(LoTW, WhileTheMailIsUnderWayAnotherRunIsRefused) {
+    openLog({{"DL1ABC", "W"}});
+    // A server that takes the connection and never greets: the mail waits.
+    setMail(0, true, server.port());
+    sign();
+    ASSERT_TRUE(w->smtp().IsSending());
+    w->menu_QSLLOTwTQ8out_Action();
+    EXPECT_EQ(s.notifier.beeps, 1);
+    EXPECT_FALSE(w->TqslRunning());
+    EXPECT_EQ(w->QSLid, QList<qint64>{1});
+    w->smtp().Close();
+    EXPECT_EQ(letters("lotwqsl"), "W");
+}
+
 TEST_F(LoTW, ARefusedOrDroppedMailMarksNothing) {
     const TestCa& ca = TestCa::shared();
     ASSERT_TRUE(ca.isValid());
