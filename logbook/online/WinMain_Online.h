@@ -143,13 +143,15 @@ private:
     struct TqslRun {
         int mailApp = 0, port = 0;
         bool ssl = false;
-        QString account, address, server, user, adif, tq8;
+        QString account, address, server, user, password, adif, tq8;
     } run_;
+    // True while the command itself runs (the credential store's answer is awaited in it).
+    bool runStarting_ = false;
     QProcess* tqsl_ = nullptr;
     SMTPsecure* smtp_ = nullptr;
     std::unique_ptr<HttpSocket> sockets_[9];
     void finishSignedUpload(int exitCode);
-    void startLoTWMail(const QString& signedFile);
+    void startLoTWMail(const QString& signedFile, const QString& password);
     void showSignedFile();
     // Writes `bytes` to `path` whole, replacing the file only when all is written; false (after
     // telling the user) when it could not.

@@ -24,6 +24,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -168,10 +170,12 @@ bool WinMain_Online::menu_QSLLOTwTQ8out_Action() {
     WinMain& w = self();
     // One run at a time: the signing program or the mail of the last one is still under way, and its
     // outcome marks the QSOs that run sent.
-    if (tqsl_ || (smtp_ && smtp_->IsSending())) {
+    if (runStarting_ || tqsl_ || (smtp_ && smtp_->IsSending())) {
         Beep();
         return true;
     }
+    runStarting_ = true;
+    const std::shared_ptr<void> starting(nullptr, [this](void*) { runStarting_ = false; });
     QSLid.clear();
     if (!DBModul::DBase()) {
         MsgBox(Localisations::Msg_ThereisnoopenLogfile());
@@ -189,6 +193,9 @@ bool WinMain_Online::menu_QSLLOTwTQ8out_Action() {
     run_.port = d.GetInteger(QStringLiteral("MailPort"), 0);
     run_.user = d.GetString(QStringLiteral("MailUser"), QString());
     run_.ssl = d.GetBoolean(QStringLiteral("MailSSL"), false);
+    // Asked now, before anything starts: the store's answer is awaited, and the end of the signing
+    // program must not wait for it.
+    if (run_.mailApp == 0) run_.password = mailPassword(d);
     const auto rows = DBModul::WaitingQSOs(QslService::LoTW);
     if (!rows) return true;
     const QList<qint64> chosen = selectedOnly ? selectedIds() : QList<qint64>();
@@ -241,6 +248,7 @@ bool WinMain_Online::menu_QSLLOTwTQ8out_Action() {
         tqsl_ = nullptr;
         self().show();
         QSLid.clear();
+        run_.password.clear();
         MsgBox(QStringLiteral("The LoTW signing program could not be started: ") + why);
     });
     qCDebug(lcOnline) << "signing" << QSLid.size() << "QSOs with" << program; // never the arguments
@@ -262,6 +270,8 @@ void WinMain_Online::ShellTQSL_Completed(int exitCode) {
 }
 
 void WinMain_Online::finishSignedUpload(int exitCode) {
+    // The password is kept no longer than this run needs it.
+    const QString password = std::exchange(run_.password, QString());
     const QString text = exitText(exitCode);
     if (run_.mailApp == 2) {
         if (exitCode == 0) {
@@ -300,7 +310,7 @@ void WinMain_Online::finishSignedUpload(int exitCode) {
     }
     if (run_.mailApp == 0) {
         if (!run_.server.isEmpty() && !run_.address.isEmpty() && run_.port > 0 && !run_.user.isEmpty()) {
-            startLoTWMail(signedFile.absoluteFilePath());
+            startLoTWMail(signedFile.absoluteFilePath(), password);
             return;
         }
         const int n = markQuietly(QslService::LoTW, QSLid).value_or(0);
@@ -312,12 +322,11 @@ void WinMain_Online::finishSignedUpload(int exitCode) {
 
 // ---- Mail of the signed file -----------------------------------------------------------------------
 
-void WinMain_Online::startLoTWMail(const QString& signedFile) {
-    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+void WinMain_Online::startLoTWMail(const QString& signedFile, const QString& password) {
     SMTPsecure& m = smtp();
     m.Address = run_.server;
     m.Port = run_.port;
-    m.Password = mailPassword(*prefs.root);
+    m.Password = password;
     // Without a password there is nothing to log in with: the mail goes without a log-in.
     m.Username = m.Password.isEmpty() ? QString() : run_.user;
     // TLS whenever the server offers it; a password never crosses a plain link.
