@@ -227,6 +227,12 @@ void LocalHttpServer::parse(QTcpSocket* socket) {
             guard->abort();
             return;
         }
+        if (!reply.raw.isEmpty()) {
+            guard->write(reply.raw);
+            guard->flush();
+            guard->disconnectFromHost();
+            return;
+        }
         send(guard, reply);
         if (closeAfter) {
             guard->disconnectFromHost();

@@ -43,6 +43,7 @@ public:
         bool chunked = false;           // send the body with Transfer-Encoding: chunked
         int chunkSize = 16;             // bytes per chunk when chunked
         bool closeWithoutReply = false; // drop the connection instead of answering
+        QByteArray raw;                 // non-empty: these bytes instead of an HTTP reply, then close
 
         static Reply text(int status, QByteArray body) {
             Reply r;

@@ -2,6 +2,10 @@
 //   talvor-peer http [--tls] [--status N] [--body TEXT] [--delay MS]
 //       a web server on 127.0.0.1 answering every request alike; prints its address (and, with
 //       --tls, the CA certificate to trust) and then one line per request
+//   talvor-peer services [--tls]
+//       the web services of the main window (look-up pages, eQSL import, Club Log, user lists, feed)
+//       with their fixture answers; prints the address to set as their host, then one line per
+//       request
 //   talvor-peer radio <family>     a radio on a pseudo-terminal; prints the path to open
 //   talvor-peer keyer [--type N] [--silent] [--radio FAMILY]
 //       a microHAM keyer on a pseudo-terminal (device type N, 18 by default); prints the path to
@@ -13,6 +17,7 @@
 //       a mail server (Debian's python3-aiosmtpd); prints "PORT n", then one line per mail
 #include "testing/FakeKeyer.h"
 #include "testing/FakeRadio.h"
+#include "testing/FakeServices.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/SmtpPeer.h"
 #include "testing/TelnetNode.h"
@@ -35,6 +40,7 @@ QTextStream& out() {
 
 int usage() {
     QTextStream(stderr) << "usage: talvor-peer http [--tls] [--status N] [--body TEXT] [--delay MS]\n"
+                           "       talvor-peer services [--tls]\n"
                            "       talvor-peer radio <"
                         << FakeRadio::families().join('|')
                         << ">\n"
@@ -59,13 +65,14 @@ int main(int argc, char** argv) {
     const QString what = args.first();
 
     std::unique_ptr<LocalHttpServer> http;
+    std::unique_ptr<FakeServices> services;
     std::unique_ptr<FakeRadio> radio;
     std::unique_ptr<TelnetNode> node;
     std::unique_ptr<FakeKeyer> keyer;
     std::unique_ptr<FakeRadio> keyerRadio;
     std::unique_ptr<QSocketNotifier> input;
 
-    if (what == QLatin1String("http")) {
+    if (what == QLatin1String("http") || what == QLatin1String("services")) {
         const bool tls = args.contains(QStringLiteral("--tls"));
         http = std::make_unique<LocalHttpServer>(tls ? LocalHttpServer::Scheme::Https
                                                      : LocalHttpServer::Scheme::Http);
@@ -77,7 +84,10 @@ int main(int argc, char** argv) {
             option(args, QStringLiteral("--status"), QStringLiteral("200")).toInt(),
             option(args, QStringLiteral("--body"), QStringLiteral("ok\n")).toUtf8());
         reply.delayMs = option(args, QStringLiteral("--delay"), QStringLiteral("0")).toInt();
-        http->setFallback([reply](const LocalHttpServer::Request&) { return reply; });
+        if (what == QLatin1String("services"))
+            services = std::make_unique<FakeServices>(*http);
+        else
+            http->setFallback([reply](const LocalHttpServer::Request&) { return reply; });
         QObject::connect(
             http.get(), &LocalHttpServer::requestReceived, [](const LocalHttpServer::Request& r) {
                 out() << r.method << ' ' << r.path

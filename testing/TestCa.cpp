@@ -84,6 +84,18 @@ TestCa::TestCa() {
     if (!valid_) error_ = QStringLiteral("openssl wrote certificates Qt cannot read");
 }
 
+QString TestCa::serverKeyPath() const {
+    const QString path = folder_.filePath(QStringLiteral("server.key"));
+    if (!QFile::exists(path)) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            f.write(serverKey_.toPem());
+        }
+    }
+    return path;
+}
+
 QSslConfiguration TestCa::serverConfiguration() const {
     QSslConfiguration c = QSslConfiguration::defaultConfiguration();
     c.setLocalCertificate(serverCert_);

@@ -23,6 +23,10 @@ public:
     QSslKey serverKey() const { return serverKey_; }
     // The CA certificate as a PEM file, for programs told to trust it (curl --cacert, a setting).
     QString caCertificatePath() const { return folder_.filePath(QStringLiteral("ca.crt")); }
+    // The server's certificate and key as PEM files, for servers run as programs (the mail peer).
+    QString serverCertificatePath() const { return folder_.filePath(QStringLiteral("server.crt")); }
+    // The key is written (mode 0600, in the run's private folder) only when asked for.
+    QString serverKeyPath() const;
 
     // What a server presents.
     QSslConfiguration serverConfiguration() const;

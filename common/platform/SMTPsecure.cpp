@@ -3,6 +3,8 @@
 #include "common/platform/Logging.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QUuid>
 
@@ -16,7 +18,7 @@ struct SMTPsecure::Job {
     QList<QByteArray> recipients;
     QByteArray payload;
     qsizetype sent = 0;
-    bool tls = false;
+    bool tls = false, tlsWhenOffered = false;
     long timeout = 60;
     std::atomic<bool> abort{false};
     // Outputs, read after the worker ended.
@@ -69,7 +71,24 @@ QByteArray address(const QString& text) {
     return t.toUtf8();
 }
 
-QByteArray buildPayload(const SMTPsecure::Message& m, const QByteArray& from) {
+bool hasLineBreak(const QString& text) {
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+// Whether a message can go out as given: no line break where it would start a new command or
+// header line.
+bool wellFormed(const SMTPsecure::Message& m) {
+    if (hasLineBreak(m.from)) return false;
+    for (const QString& r : m.to)
+        if (hasLineBreak(r)) return false;
+    for (const auto& [name, value] : m.headers)
+        if (hasLineBreak(name) || hasLineBreak(value) || name.contains(u':') || name.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+QByteArray buildPayload(const SMTPsecure::Message& m, const QByteArray& from,
+                        const QList<QPair<QString, QByteArray>>& files) {
     QByteArray to;
     for (const QString& r : m.to)
         to += (to.isEmpty() ? "" : ", ") + address(r);
@@ -89,10 +108,30 @@ QByteArray buildPayload(const SMTPsecure::Message& m, const QByteArray& from) {
     out += "From: " + from + "\r\n";
     out += "Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@talvor>\r\n";
     out += "Subject: " + headerText(m.subject) + "\r\n";
-    out += "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: "
-           "8bit\r\n\r\n";
+    for (const auto& [name, value] : m.headers)
+        out += name.toLatin1() + ": " + headerText(value) + "\r\n";
+    if (files.isEmpty()) {
+        out += "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: "
+               "8bit\r\n\r\n";
+        out += body;
+        if (!out.endsWith("\r\n")) out += "\r\n";
+        return out;
+    }
+    const QByteArray boundary = "=_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
+    out += "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
+    out += "--" + boundary + "\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n";
     out += body;
     if (!out.endsWith("\r\n")) out += "\r\n";
+    for (const auto& [name, bytes] : files) {
+        const QByteArray fileName = headerText(name);
+        out += "--" + boundary + "\r\nContent-Type: application/octet-stream; name=\"" + fileName +
+               "\"\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"" +
+               fileName + "\"\r\n\r\n";
+        const QByteArray b64 = bytes.toBase64();
+        for (qsizetype i = 0; i < b64.size(); i += 76)
+            out += b64.mid(i, 76) + "\r\n";
+    }
+    out += "--" + boundary + "--\r\n";
     return out;
 }
 
@@ -113,7 +152,10 @@ void perform(SMTPsecure::Job& job) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, job.user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, job.password.constData());
     }
-    if (job.tls) curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    if (job.tls)
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    else if (job.tlsWhenOffered)
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     if (!job.caFile.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, job.caFile.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, job.from.constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
@@ -182,6 +224,23 @@ int SMTPsecure::MapCurlError(int code) {
 
 bool SMTPsecure::SendMail() {
     if (sending_ || messages_.empty()) return false;
+    const Message& m = messages_.front();
+    // Attachments are read now, whole: a file that cannot be read sends nothing.
+    QList<QPair<QString, QByteArray>> files;
+    bool readable = true;
+    for (const QString& path : m.attachments) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            readable = false;
+            break;
+        }
+        files.append({QFileInfo(path).fileName(), f.readAll()});
+    }
+    if (!wellFormed(m) || !readable) {
+        lastError_ = 107;
+        messages_.erase(messages_.begin());
+        return false;
+    }
     if (worker_.joinable()) worker_.join();
     auto job = std::make_shared<Job>();
     const bool implicitTls = Secure && Port == 465;
@@ -189,17 +248,17 @@ bool SMTPsecure::SendMail() {
         Address.trimmed().contains(u':') ? u'[' + Address.trimmed() + u']' : Address.trimmed();
     job->url = QStringLiteral("%1://%2:%3").arg(implicitTls ? u"smtps" : u"smtp", host).arg(Port).toUtf8();
     job->tls = Secure;
+    job->tlsWhenOffered = TlsWhenOffered;
     job->user = Username.toUtf8();
     job->password = Password.toUtf8();
     job->caFile = CACertificates.toLocal8Bit();
     job->timeout = TimeoutSeconds;
     // One sending per message would need one session each; alert mails carry one message, and
     // several go as one payload per recipient list of the first.
-    const Message& m = messages_.front();
     job->from = "<" + address(m.from) + ">";
     for (const QString& r : m.to)
         job->recipients << "<" + address(r) + ">";
-    job->payload = buildPayload(m, address(m.from));
+    job->payload = buildPayload(m, address(m.from), files);
     messages_.erase(messages_.begin());
     job_ = job;
     sending_ = true;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +29,10 @@ public:
         QStringList to;
         QString subject;
         QString body;
+        // Further header lines, in order (a name or value with a line break is refused).
+        QList<QPair<QString, QString>> headers;
+        // Files sent as Base64 MIME attachments under their file names.
+        QStringList attachments;
     };
 
     explicit SMTPsecure(QObject* parent = nullptr);
@@ -38,6 +44,7 @@ public:
     QString Username; // empty: no log-in
     QString Password;
     bool Secure = false;    // TLS: implicit on port 465, else STARTTLS required
+    bool TlsWhenOffered = false; // without Secure: STARTTLS when the server offers it
     int ConnectionType = 1; // the TLS version is negotiated with the server
     QString CACertificates; // a file of extra trusted CA certificates (tests); empty: the system's
     int TimeoutSeconds = 60;
@@ -46,7 +53,9 @@ public:
     void ClearMessages() { messages_.clear(); }
     int MessageCount() const { return int(messages_.size()); }
 
-    // Starts sending the messages given; false when a sending is under way or there is none.
+    // Starts sending the messages given; false when a sending is under way or there is none, or
+    // when an address or header holds a line break or an attachment cannot be read (the code 107 in
+    // LastErrorCode()).
     bool SendMail();
     // True from SendMail until the outcome was signalled.
     bool IsSending() const { return sending_; }

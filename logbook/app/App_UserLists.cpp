@@ -4,6 +4,7 @@
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/platform/SaveFile.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QFile>
@@ -69,6 +70,16 @@ bool App::menu_FileMenu_UpdateeQSLUserDB_Action() {
 void App::startUserListDownload(bool lotw) {
     if (!networkAvailable()) {
         MsgBox(Localisations::Msg_Internetconnectionrequired());
+        return;
+    }
+    // The main window's socket downloads into a file of the program's own folder (not the shared
+    // temporary folder, where another user could put a file of that name); its handlers install.
+    if (WinMain* w = mainWindow()) {
+        HttpSocket& socket = w->http(lotw ? WinMain::Http::LoTWUser : WinMain::Http::eQSLUser);
+        if (socket.busy()) return;
+        socket.download(
+            QUrl(lotw ? LoTWUserListURL : eQSLUserListURL),
+            Paths::dataFile(QString::fromLatin1(lotw ? kLoTWFile : kEqslFile) + QStringLiteral(".download")));
         return;
     }
     if (!http_) http_ = new QNetworkAccessManager(this);

@@ -329,11 +329,6 @@ void WinMain::EditCallLostFocus() {
     if (!networkAvailable || !networkAvailable()) return;
     const App& app = theApp();
     const bool qrzLogin = !QRZ::UserName.isEmpty() && !QRZ::Password.isEmpty();
-    const QString host = QRZWebHost;
-    auto fetch = [](QNetworkAccessManager* http, const QUrl& url) {
-        QNetworkReply* r = http->get(QNetworkRequest(url));
-        QObject::connect(r, &QNetworkReply::finished, r, &QObject::deleteLater);
-    };
     if (mark(QStringLiteral("MapsAutoStationGoogleMaps"))) {
         StnGMKeepFocus = false;
         const QString loc = EditLocator->text();
@@ -353,25 +348,18 @@ void WinMain::EditCallLostFocus() {
                 Windows::Show(QStringLiteral("WinHTML"));
             QRZ::GetStationData(lookup);
         } else {
-            // The call is percent-encoded: a slash or other sign must not change the address.
-            const QUrl url(QStringLiteral("http://") + host + QStringLiteral("/db/") +
-                           QString::fromLatin1(QUrl::toPercentEncoding(lookup)));
-            if (QRZmode == 0) {
-                ExternalActions::openUrl(url.toString(QUrl::FullyEncoded));
-            } else if (QRZmode == 1) {
-                ShowQRZWin = true;
-                fetch(HTTPQRZ, url);
-            }
+            if (QRZmode == 0)
+                ExternalActions::openUrl(QRZStationPage(lookup).toString(QUrl::FullyEncoded));
+            else if (QRZmode == 1)
+                RequestQRZStationPage(lookup);
         }
     }
     if (mark(QStringLiteral("QSLAutoqrzcomQSLLookup"))) {
-        const QUrl url(QStringLiteral("http://") + host + QStringLiteral("/qsl/?callsign=") +
-                       QString::fromLatin1(QUrl::toPercentEncoding(LookupCall(call))));
         if (QRZmode == 0) {
-            ExternalActions::openUrl(url.toString(QUrl::FullyEncoded));
+            ExternalActions::openUrl(QRZQSLPage(LookupCall(call)).toString(QUrl::FullyEncoded));
         } else if (QRZmode == 1) {
             QRZQSLKeepFocus = false;
-            fetch(HTTPQRZQSL, url);
+            RequestQRZQSLPage(LookupCall(call));
         }
     }
     if (mark(QStringLiteral("QSOMenu_AutoQTHcomLookup"))) {

@@ -59,7 +59,7 @@ WinMain::WinMain(QWidget* parent)
         return QNetworkInformation::instance()->reachability() !=
                QNetworkInformation::Reachability::Disconnected;
     };
-    tqslPresent = [] { return QFileInfo::exists(QCoreApplication::applicationDirPath() + "/tqsl.app"); };
+    tqslPresent = [] { return !TqslProgram().isEmpty(); };
 }
 
 WinMain::~WinMain() {

@@ -17,6 +17,8 @@ extern bool HideWarning;
 void QTHInit();
 void QTHDeInit();
 void GetStationData(const QString& call);
+// A reply of the XML interface (session, station data, or the service's error).
+void ParseData(const QString& reply);
 
 // While the module is a stand-in: what it was asked ("HamQTH.GetStationData T2AB").
 extern AskedHook asked;

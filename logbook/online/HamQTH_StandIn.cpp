@@ -1,8 +1,8 @@
 // HamQTH_StandIn: the HamQTH session's settings and requests, until the look-up is built.
 #include "logbook/online/HamQTH.h"
 
-#include "common/platform/Resets.h"
 #include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 
 namespace HamQTH {
@@ -27,6 +27,9 @@ void GetStationData(const QString& call) {
     asked(QStringLiteral("HamQTH.GetStationData ") + call.trimmed().toUpper());
 }
 
+void ParseData(const QString& reply) {
+    asked(QStringLiteral("HamQTH.ParseData %1").arg(reply.size()));
+}
 
 const Resets::Registration kReset(QStringLiteral("HamQTH"), [] {
     UserName.clear();

@@ -23,11 +23,16 @@ public:
     double lat = 0, long_ = 0;
     QSize viewSize{500, 400};
     QString loadedUrl, loadedHtml;
+    // The drawer's QSL pane: what it shows, whether it and the station picture are visible.
+    QString qslHtml;
+    bool qslPaneVisible = false, imageVisible = true;
     // The drawer's bounds, taken from the main window's while it is open.
     int height = 0, top = 0;
 };
 LookupWindow& WinDrawer();
 LookupWindow& WinHTML();
 LookupWindow& WinGMLocatorView();
-// Empties the three windows.
+// The QSL look-up window (its web view is `loadedHtml`).
+LookupWindow& WinQRZQSL();
+// Empties the windows.
 void ResetLookupViews();

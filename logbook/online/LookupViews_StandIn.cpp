@@ -21,8 +21,13 @@ LookupWindow& WinGMLocatorView() {
     return w;
 }
 
+LookupWindow& WinQRZQSL() {
+    static LookupWindow w(QStringLiteral("WinQRZQSL"));
+    return w;
+}
+
 void ResetLookupViews() {
-    for (LookupWindow* w : {&WinDrawer(), &WinHTML(), &WinGMLocatorView()})
+    for (LookupWindow* w : {&WinDrawer(), &WinHTML(), &WinGMLocatorView(), &WinQRZQSL()})
         *w = LookupWindow(w->objectName);
 }
 

@@ -16,6 +16,8 @@ void QRZInit();
 // Ends the session; its key is kept in the settings for the next start.
 void QRZDeInit();
 void GetStationData(const QString& call);
+// A reply of the XML interface (session, station data or the service's error).
+void ParseData(const QString& reply);
 
 // While the module is a stand-in: what it was asked ("QRZ.GetStationData T2AB").
 extern AskedHook asked;

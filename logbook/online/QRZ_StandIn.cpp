@@ -1,8 +1,8 @@
 // QRZ_StandIn: the QRZ session's settings and requests, until the look-up is built.
 #include "logbook/online/QRZ.h"
 
-#include "common/platform/Resets.h"
 #include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 
 namespace QRZ {
@@ -26,6 +26,9 @@ void GetStationData(const QString& call) {
     asked(QStringLiteral("QRZ.GetStationData ") + call.trimmed().toUpper());
 }
 
+void ParseData(const QString& reply) {
+    asked(QStringLiteral("QRZ.ParseData %1").arg(reply.size()));
+}
 
 const Resets::Registration kReset(QStringLiteral("QRZ"), [] {
     UserName.clear();

@@ -13,7 +13,13 @@ namespace UCSDB {
 
 extern bool TolvikDLallowed;
 
+// Requests the QSL-manager feed when its download is allowed and the network is up, and keeps the
+// main window's feed timer running (or stops it otherwise).
 void Init();
+// The feed's XML text arrived.
+void DataArrived(const QString& xml);
+// Consecutive feed replies with status 302.
+extern int error302;
 // The QSO with the manager, IOTA and activity dates the database holds for its call; `id` 1 when
 // today lies within the activity.
 QSO Query(QSO qso);

@@ -3,6 +3,8 @@
 
 #include "common/platform/Resets.h"
 #include "common/records/Stringfunktionen.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
 
 #include <QDateTime>
 
@@ -13,8 +15,24 @@ AskedHook asked{lcOnline};
 std::map<QString, Entry> entries;
 QString today;
 
+int error302 = 0;
+
 void Init() {
     asked(QStringLiteral("UCSDB.Init %1").arg(TolvikDLallowed));
+    WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
+    if (!w || !w->TimerUCSDB) return;
+    if (!TolvikDLallowed || !w->networkAvailable || !w->networkAvailable()) {
+        w->TimerUCSDB->stop();
+        return;
+    }
+    w->RequestFeed();
+    w->TimerUCSDB->setSingleShot(false);
+    w->TimerUCSDB->start();
+}
+
+void DataArrived(const QString& xml) {
+    error302 = 0;
+    asked(QStringLiteral("UCSDB.DataArrived %1").arg(xml.size()));
 }
 
 QSO Query(QSO qso) {
@@ -32,11 +50,11 @@ QSO Query(QSO qso) {
     return qso;
 }
 
-
 const Resets::Registration kReset(QStringLiteral("UCSDB"), [] {
     TolvikDLallowed = false;
     entries.clear();
     today.clear();
+    error302 = 0;
     asked.install(nullptr);
 });
 

@@ -400,8 +400,9 @@ TEST_F(WinMainEntryTest, LookupCallsAndTheQrzPageAddressEncodeTheCall) {
     w->EditCall->setText("AB#C?D");
     w->EditCallLostFocus();
     ASSERT_EQ(launches.launches.size(), 2);
-    EXPECT_EQ(launches.launches[0].program, "http://www.qrz.com/db/AB%23C%3FD");
-    EXPECT_EQ(launches.launches[1].program, "http://www.qrz.com/qsl/?callsign=AB%23C%3FD");
+    // A host without its scheme is reached over https.
+    EXPECT_EQ(launches.launches[0].program, "https://www.qrz.com/db/AB%23C%3FD");
+    EXPECT_EQ(launches.launches[1].program, "https://www.qrz.com/qsl/?callsign=AB%23C%3FD");
     w->setMark("QSOAutoqrzcomlookup", false);
     w->setMark("QSLAutoqrzcomQSLLookup", false);
 }

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QSaveFile;
+class QTimer;
+
+// An HTTP client socket of a window, over QNetworkAccessManager: one request outstanding at a time
+// (a new one abandons the one before, silently: the abandoned request gets no event), its reply
+// handed back together with the request and whatever context the caller gave it, failures and
+// time-outs as error(code). TLS certificates are always verified; redirects are handed to the
+// caller, never followed. The log names the method, host and path only: never a query, a form
+// value or a body, which may carry a password.
+class HttpSocket : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        QByteArray method = "GET";
+        QUrl url;
+        QByteArray body;
+        QByteArray contentType;
+        QList<QPair<QByteArray, QByteArray>> headers; // in the order they are to be sent
+        QString downloadFile; // non-empty: the reply body goes to this file (written whole)
+        QVariant context;     // the caller's, handed back with the reply or the error
+    };
+    struct Reply {
+        Request request;
+        int status = 0;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body; // empty for a download
+        QString file;    // a download: the file written
+        // The request's address as the caller made it (for comparing endpoints).
+        QString url() const { return request.url.toString(); }
+    };
+
+    // The codes of error(): those of QNetworkReply::NetworkError, and these of our own.
+    static constexpr int kTimeout = 4;           // no complete answer within TimeoutMs
+    static constexpr int kFileNotWritten = 1000; // a download that could not be written to its file
+
+    // `manager` carries the requests (the window's socket control); nullptr: one of its own.
+    explicit HttpSocket(const QString& name, QNetworkAccessManager* manager = nullptr,
+                        QObject* parent = nullptr);
+    ~HttpSocket() override;
+
+    // Time a request may go without any progress (bytes sent or received) before it fails, so a
+    // long download on a slow link goes on while a silent server is given up.
+    int TimeoutMs = 30000;
+    // The category the socket's traffic is logged under (the owning folder's).
+    void setLogCategory(const QLoggingCategory& (*category)()) { category_ = category; }
+
+    void send(const Request& request);
+    void get(const QUrl& url, const QVariant& context = {});
+    // A URL-encoded form: every name and value percent-encoded ("+" too), in the given order.
+    void postForm(const QUrl& url, const QList<QPair<QString, QString>>& fields,
+                  const QVariant& context = {});
+    static QByteArray formBody(const QList<QPair<QString, QString>>& fields);
+    void download(const QUrl& url, const QString& file, const QVariant& context = {});
+    // Abandons the outstanding request; no event follows for it.
+    void abandon();
+    bool busy() const;
+    QString name() const { return objectName(); }
+
+signals:
+    // The request reached the server (its bytes began to go out).
+    void connected();
+    // Bytes of the request body sent so far and still to send.
+    void sendProgress(qint64 sent, qint64 left);
+    void headersReceived(const HttpSocket::Reply& reply);
+    // An answer of any HTTP status.
+    void pageReceived(const HttpSocket::Reply& reply);
+    // A download's answer of any HTTP status; the file holds the body when the status was 200.
+    void downloadComplete(const HttpSocket::Reply& reply);
+    // No answer: refused, lost, timed out, TLS refused, ...
+    void error(int code, const HttpSocket::Request& request);
+
+private:
+    void finished();
+    void fail(int code);
+    void finishDownload(Reply& r);
+    QString where(const QUrl& url) const;
+
+    QNetworkAccessManager* manager_ = nullptr;
+    QPointer<QNetworkReply> reply_;
+    Request request_;
+    QSaveFile* file_ = nullptr;
+    bool fileFailed_ = false;
+    bool connected_ = false;
+    QTimer* timer_ = nullptr;
+    const QLoggingCategory& (*category_)();
+};
+
+Q_DECLARE_METATYPE(HttpSocket::Reply)
+Q_DECLARE_METATYPE(HttpSocket::Request)

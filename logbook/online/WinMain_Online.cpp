@@ -1,0 +1,216 @@
+// The main window's online part: its sockets, the addresses of the services, and the menu table of
+// its commands.
+#include "logbook/online/WinMain_Online.h"
+
+#include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
+#include "common/platform/SMTPsecure.h"
+#include "common/prefs/plist.h"
+#include "common/ui/MenuTable.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/Windows.h"
+
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QStandardPaths>
+
+AskedHook WinMain_Online::asked{lcOnline};
+
+namespace {
+
+using W = WinMain;
+using M = MenuTable<WinMain>;
+
+bool (WinMain::*on(bool (WinMain_Online::*handler)()))() {
+    return static_cast<bool (WinMain::*)()>(handler);
+}
+
+const bool registered = M::add({
+    {"QSOHamQTHcomLookup", on(&WinMain_Online::menu_QSOHamQTHcomLookup_Action)},
+    {"MapsShowqrzcom", on(&WinMain_Online::menu_MapsShowqrzcom_Action)},
+    {"QSOMenu_AutoQTHcomLookup", on(&WinMain_Online::menu_QSOMenu_AutoQTHcomLookup_Action)},
+    {"QSOAutoqrzcomlookup", on(&WinMain_Online::menu_QSOAutoqrzcomlookup_Action)},
+    {"QSOFillLog", on(&WinMain_Online::menu_QSOFillLog_Action)},
+    {"QSLShowqrzcom", on(&WinMain_Online::menu_QSLShowqrzcom_Action)},
+    {"QSLAutoqrzcomQSLLookup", on(&WinMain_Online::menu_QSLAutoqrzcomQSLLookup_Action)},
+    {"QSLLotWin", on(&WinMain_Online::menu_QSLLotWin_Action)},
+    {"QSLLotWout", on(&WinMain_Online::menu_QSLLotWout_Action)},
+    {"QSLSendLotWQSlagn", on(&WinMain_Online::menu_QSLSendLotWQSlagn_Action)},
+    {"QSLSendPaperQSLagn", on(&WinMain_Online::menu_QSLSendPaperQSLagn_Action)},
+    {"QSLLOTwTQ8out", on(&WinMain_Online::menu_QSLLOTwTQ8out_Action)},
+    {"QSLeQSLout", on(&WinMain_Online::menu_QSLeQSLout_Action)},
+    {"QSLSendeQSLagn", on(&WinMain_Online::menu_QSLSendeQSLagn_Action)},
+    {"QSLeQSLin", on(&WinMain_Online::menu_QSLeQSLin_Action)},
+    {"Menu_QSLMenu_QSL_eQSL_Direct_Out", on(&WinMain_Online::menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action)},
+    {"LogClublogFullupload", on(&WinMain_Online::menu_LogClublogFullupload_Action)},
+    {"LogClublogNewUpload", on(&WinMain_Online::menu_LogClublogNewUpload_Action)},
+});
+
+const char* const kSocketNames[] = {"HTTPQRZ",      "HTTPQRZSub", "HTTPQRZQSL",  "HTTPHamQTH", "HTTPLoTWUser",
+                                    "HTTPeQSLUser", "HTTPUCSDB",  "HTTPclubLog", "HTTPeQSL"};
+
+} // namespace
+
+WinMain_Online::WinMain_Online() = default;
+
+WinMain_Online::~WinMain_Online() {
+    if (tqsl_) {
+        tqsl_->disconnect();
+        tqsl_->kill();
+        tqsl_->waitForFinished(2000);
+        delete tqsl_;
+        tqsl_ = nullptr;
+    }
+    delete smtp_;
+    for (auto& s : sockets_)
+        s.reset();
+}
+
+WinMain& WinMain_Online::self() {
+    return static_cast<WinMain&>(*this);
+}
+
+const WinMain& WinMain_Online::self() const {
+    return static_cast<const WinMain&>(*this);
+}
+
+HttpSocket& WinMain_Online::http(Http which) {
+    const int i = int(which);
+    if (sockets_[i]) return *sockets_[i];
+    const QString name = QLatin1String(kSocketNames[i]);
+    auto* manager = qobject_cast<QNetworkAccessManager*>(self().formControl(name));
+    sockets_[i] = std::make_unique<HttpSocket>(name, manager);
+    HttpSocket* s = sockets_[i].get();
+    s->setLogCategory(&lcOnline);
+    const auto page = [this, s](void (WinMain_Online::*handler)(const HttpSocket::Reply&)) {
+        QObject::connect(s, &HttpSocket::pageReceived, s,
+                         [this, handler](const HttpSocket::Reply& r) { (this->*handler)(r); });
+    };
+    const auto failed = [this, s](void (WinMain_Online::*handler)(int)) {
+        QObject::connect(s, &HttpSocket::error, s,
+                         [this, handler](int code, const HttpSocket::Request&) { (this->*handler)(code); });
+    };
+    switch (which) {
+    case Http::QRZ:
+        page(&WinMain_Online::HTTPQRZ_PageReceived);
+        failed(&WinMain_Online::HTTPQRZ_Error);
+        break;
+    case Http::QRZSub:
+        page(&WinMain_Online::HTTPQRZSub_PageReceived);
+        break;
+    case Http::QRZQSL:
+        page(&WinMain_Online::HTTPQRZQSL_PageReceived);
+        failed(&WinMain_Online::HTTPQRZQSL_Error);
+        break;
+    case Http::HamQTH:
+        page(&WinMain_Online::HTTPHamQTH_PageReceived);
+        break;
+    case Http::LoTWUser:
+    case Http::eQSLUser: {
+        const bool lotw = which == Http::LoTWUser;
+        QObject::connect(s, &HttpSocket::downloadComplete, s, [this, lotw](const HttpSocket::Reply& r) {
+            lotw ? HTTPLoTWUser_DownloadComplete(r) : HTTPeQSLUser_DownloadComplete(r);
+        });
+        failed(lotw ? &WinMain_Online::HTTPLoTWUser_Error : &WinMain_Online::HTTPeQSLUser_Error);
+        break;
+    }
+    case Http::UCSDB:
+        page(&WinMain_Online::HTTPUCSDB_PageReceived);
+        QObject::connect(s, &HttpSocket::headersReceived, s,
+                         [this](const HttpSocket::Reply&) { HTTPUCSDB_HeadersReceived(); });
+        break;
+    case Http::clubLog:
+        page(&WinMain_Online::HTTPclubLog_PageReceived);
+        failed(&WinMain_Online::HTTPclubLog_Error);
+        break;
+    case Http::eQSL:
+        page(&WinMain_Online::HTTPeQSL_PageReceived);
+        failed(&WinMain_Online::HTTPeQSL_Error);
+        QObject::connect(s, &HttpSocket::connected, s, [this] { HTTPeQSL_Connected(); });
+        QObject::connect(s, &HttpSocket::sendProgress, s, [this, s](qint64 sent, qint64 left) {
+            if (HTTPeQSL_SendProgress(sent, left)) s->abandon();
+        });
+        break;
+    }
+    return *s;
+}
+
+SMTPsecure& WinMain_Online::smtp() {
+    if (!smtp_) {
+        smtp_ = new SMTPsecure();
+        smtp_->setObjectName(QStringLiteral("SMTPsecure"));
+        QObject::connect(smtp_, &SMTPsecure::mailSent, smtp_, [this] { SMTPsecure_MailSent(); });
+        QObject::connect(smtp_, &SMTPsecure::error, smtp_, [this] { SMTPsecure_Error(); });
+        QObject::connect(smtp_, &SMTPsecure::serverError, smtp_,
+                         [this](int code, const QString& text) { SMTPsecure_ServerError(code, text); });
+    }
+    return *smtp_;
+}
+
+QString WinMain_Online::WithScheme(QString address) {
+    address = address.trimmed();
+    if (!address.contains(QStringLiteral("://"))) address = QStringLiteral("https://") + address;
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    return address;
+}
+
+QString WinMain_Online::ServiceAddress(const QString& key, const QString& fallback) {
+    plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    return WithScheme(p.root->GetString(key, fallback));
+}
+
+QString WinMain_Online::TqslProgram() {
+    plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    const QString set = p.root->GetString(QStringLiteral("TQSLPath"), QString()).trimmed();
+    if (!set.isEmpty()) {
+        const QFileInfo f(set);
+        return f.isFile() && f.isExecutable() ? f.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(QStringLiteral("tqsl"));
+}
+
+QString WinMain_Online::LoTWMailAddress() {
+    plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    return p.root->GetString(QStringLiteral("LoTWMailAddress"), QStringLiteral("lotw-logs@arrl.org"))
+        .trimmed();
+}
+
+QString WinMain_Online::PageColour() {
+    const QColor c = App::instance() ? theApp().HTMLBGColour : QColor(Qt::white);
+    return QStringLiteral("#%1%2%3")
+        .arg(c.red(), 2, 16, QLatin1Char('0'))
+        .arg(c.green(), 2, 16, QLatin1Char('0'))
+        .arg(c.blue(), 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+QString WinMain_Online::WrapPage(const QString& content) {
+    return QStringLiteral("<body bgcolor=\"") + PageColour() + QStringLiteral("\"> ") + content +
+           QStringLiteral(" </body>");
+}
+
+QString WinMain_Online::LookupCallOfForm() const {
+    const WinMain& w = self();
+    const QString call = w.EditCall->text().trimmed();
+    if (!call.isEmpty()) return call;
+    const QList<int> rows = w.ListLog->selectedRows();
+    return rows.size() == 1 ? w.ListLog->cell(rows.front(), 3) : QString();
+}
+
+bool WinMain_Online::menu_QSLLotWin_Action() {
+    Windows::Show(QStringLiteral("WinLotWin"));
+    return true;
+}
+
+bool WinMain_Online::menu_QSLeQSLin_Action() {
+    Windows::Show(QStringLiteral("WineQSLin"));
+    return true;
+}
+
+namespace {
+const Resets::Registration kReset(QStringLiteral("WinMain_Online"),
+                                  [] { WinMain_Online::asked.install(nullptr); });
+} // namespace

@@ -1,0 +1,245 @@
+// The look-up commands and the station and QSL pages of the look-up service.
+#include "logbook/online/tests/OnlineTestSupport.h"
+
+#include "logbook/online/LookupViews.h"
+
+namespace {
+
+using Reply = LocalHttpServer::Reply;
+
+class Lookups : public OnlineTest {
+protected:
+    void SetUp() override {
+        OnlineTest::SetUp();
+        ResetLookupViews();
+        w->QRZmode = 1;
+    }
+    void TearDown() override {
+        ResetLookupViews();
+        OnlineTest::TearDown();
+    }
+    // Asks for the station page of the form's call and waits for its answer.
+    void lookUp() {
+        const int before = int(server.requests().size());
+        ASSERT_TRUE(w->menu_MapsShowqrzcom_Action());
+        ASSERT_TRUE(server.waitForRequests(before + 1));
+        ASSERT_TRUE(waitUntil([&] { return !w->ShowQRZWin; }));
+    }
+};
+
+const QString kPage = QStringLiteral(
+    "<body bgcolor=\"#C0FFEE\"> \n<html><h5><p><b><table border='3' style='font-size:1em;'> <tr> <td> "
+    "<tr><td>DL1ABC<br></td><td>Station data<br></td></tr></table></h4></html> </body>");
+const QString kNoData = QStringLiteral("<body bgcolor=\"#C0FFEE\"> <html><h2>No Data</h2></html> </body>");
+
+TEST_F(Lookups, TheStationPageGivesItsTableAndAValidGridOfTheCallStillInTheForm) {
+    const struct {
+        const char* name;
+        QByteArray page;
+        const char* formCall; // what the form holds when the answer arrives
+        const char* typed;    // the locator typed before
+        const char* locator;  // the locator after
+        QString shown;        // empty: only the locator is checked
+    } cases[] = {
+        {"table and grid", FakeServices::stationPage("DL1ABC", "JO62QM"), "DL1ABC", "JN58", "JO62QM", kPage},
+        {"no marker", FakeServices::stationPage("DL1ABC", "JO62QM", false), "DL1ABC", "", "JO62QM", kNoData},
+        {"no grid", FakeServices::stationPage("DL1ABC", ""), "DL1ABC", "JN58", "", kPage},
+        {"capitals", FakeServices::stationPage("DL1ABC", "jo62qm", true, true), "DL1ABC", "", "JO62QM", {}},
+        {"not a locator", FakeServices::stationPage("DL1ABC", "XX99ZZ"), "DL1ABC", "", "", kPage},
+        {"form moved on", FakeServices::stationPage("DL1ABC", "JO62QM"), "K1ABC", "FN42", "FN42", kPage},
+        {"portable call", FakeServices::stationPage("DL1ABC", "JO62QM"), "DL1ABC/P", "", "JO62QM", kPage},
+    };
+    for (const auto& c : cases) {
+        services.answer(QStringLiteral("/db/"), Reply::text(200, c.page));
+        w->EditCall->setText(QStringLiteral("DL1ABC"));
+        w->EditLocator->setText(QLatin1String(c.typed));
+        ASSERT_TRUE(w->menu_MapsShowqrzcom_Action());
+        w->EditCall->setText(QLatin1String(c.formCall));
+        ASSERT_TRUE(waitUntil([&] { return !w->ShowQRZWin; })) << c.name;
+        EXPECT_EQ(w->EditLocator->text().toStdString(), c.locator) << c.name;
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(WinHTML().loadedHtml.toStdString(), c.shown.toStdString()) << c.name;
+        }
+        EXPECT_TRUE(WinHTML().loadedHtml.contains("<h")) << c.name;
+        EXPECT_TRUE(app->WinHtmlIsOpen) << c.name;
+    }
+    EXPECT_EQ(server.requests().last().path, "/db/DL1ABC");
+}
+
+TEST_F(Lookups, CapitalParagraphTagsGoLikeSmallOnes) {
+    services.answer(QStringLiteral("/db/"),
+                    Reply::text(200, FakeServices::stationPage("DL1ABC", "", true, true)));
+    w->EditCall->setText(QStringLiteral("DL1ABC"));
+    lookUp();
+    EXPECT_FALSE(WinHTML().loadedHtml.contains("<P>"));
+    EXPECT_FALSE(WinHTML().loadedHtml.contains("</P>"));
+    EXPECT_TRUE(WinHTML().loadedHtml.contains("DL1ABC<br>"));
+}
+
+TEST_F(Lookups, WithTheDrawerOpenThePageGoesThereAndAnErrorToTheLookUpWindow) {
+    app->WinDrawerIsOpen = true;
+    w->EditCall->setText(QStringLiteral("DL1ABC"));
+    lookUp();
+    EXPECT_EQ(WinDrawer().loadedHtml.toStdString(), kPage.toStdString());
+    EXPECT_FALSE(app->WinHtmlIsOpen);
+    EXPECT_TRUE(WinHTML().loadedHtml.isEmpty());
+
+    Reply closed;
+    closed.closeWithoutReply = true;
+    services.answer(QStringLiteral("/db/"), closed);
+    w->menu_MapsShowqrzcom_Action();
+    ASSERT_TRUE(waitUntil([&] { return !WinHTML().loadedHtml.isEmpty(); }));
+    EXPECT_EQ(WinHTML().loadedHtml, "<html><h2>ERROR during reading data from QRZ.com</h2></html>");
+    EXPECT_TRUE(app->WinHtmlIsOpen);
+    EXPECT_TRUE(w->ShowQRZWin) << "a failed request leaves the flag for the next answer";
+}
+
+TEST_F(Lookups, TheQRZCommandReducesTheCallAndEncodesIt) {
+    const struct {
+        const char* form;
+        const char* path;
+    } cases[] = {{"EA8/DL1ABC/P", "/db/DL1ABC"},
+                 {"DL1ABC/P", "/db/DL1ABC"},
+                 {"EA8/DL1ABC", "/db/DL1ABC"},
+                 {"DL1ABC/QRP", "/db/QRP"},
+                 {"AB#C?D", "/db/AB#C?D"}};
+    for (const auto& c : cases) {
+        w->EditCall->setText(QLatin1String(c.form));
+        lookUp();
+        EXPECT_EQ(server.requests().last().path, QLatin1String(c.path)) << c.form;
+        EXPECT_TRUE(server.requests().last().query.isEmpty()) << c.form;
+    }
+    EXPECT_TRUE(w->QRZInfoKeepFocus);
+}
+
+TEST_F(Lookups, TheCommandsPickTheirServiceAndMode) {
+    w->EditCall->setText(QStringLiteral("DL1ABC/P"));
+    w->QRZmode = 0;
+    w->menu_MapsShowqrzcom_Action();
+    ASSERT_EQ(s.actions.launches.size(), 1);
+    EXPECT_EQ(s.actions.launches[0].program, server.url("/db/DL1ABC"));
+    w->QRZmode = 2;
+    w->menu_MapsShowqrzcom_Action();
+    EXPECT_EQ(s.actions.launches.size(), 1);
+    QRZ::UserName = QRZ::Password = QStringLiteral("x");
+    w->menu_MapsShowqrzcom_Action();
+    EXPECT_EQ(asked, (QStringList{"show:WinHTML", "QRZ.GetStationData DL1ABC"}));
+    asked.clear();
+    // HamQTH takes the call as it is, and only with its log-in.
+    w->menu_QSOHamQTHcomLookup_Action();
+    EXPECT_TRUE(asked.isEmpty());
+    HamQTH::UserName = HamQTH::Password = QStringLiteral("y");
+    w->menu_QSOHamQTHcomLookup_Action();
+    EXPECT_EQ(asked, (QStringList{"HamQTH.GetStationData DL1ABC/P"}));
+    // Without the network nothing goes out.
+    w->networkAvailable = [] { return false; };
+    asked.clear();
+    w->menu_MapsShowqrzcom_Action();
+    w->menu_QSOHamQTHcomLookup_Action();
+    w->menu_QSLShowqrzcom_Action();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(s.notifier.messages, QStringList(3, "Internet connection required!"));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(Lookups, TheCallAnalysisFetchesBothPagesOnTheLookUpSockets) {
+    w->setMark(QStringLiteral("QSOAutoqrzcomlookup"), true);
+    w->setMark(QStringLiteral("QSLAutoqrzcomQSLLookup"), true);
+    w->EditCall->setText(QStringLiteral("DL1ABC/P"));
+    w->EditCallLostFocus();
+    ASSERT_TRUE(server.waitForRequests(2));
+    ASSERT_TRUE(waitUntil([&] { return !w->ShowQRZWin && !WinQRZQSL().loadedHtml.isEmpty(); }));
+    QStringList paths;
+    for (const auto& r : server.requests())
+        paths << r.path + QLatin1Char('?') + r.query.toString();
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList{"/db/DL1ABC?", "/qsl/?callsign=DL1ABC"}));
+    EXPECT_EQ(WinHTML().loadedHtml, kPage);
+    EXPECT_EQ(w->EditLocator->text(), "JO62QM");
+    EXPECT_FALSE(w->QRZInfoKeepFocus);
+    EXPECT_FALSE(w->QRZQSLKeepFocus);
+    w->setMark(QStringLiteral("QSOAutoqrzcomlookup"), false);
+    w->setMark(QStringLiteral("QSLAutoqrzcomQSLLookup"), false);
+}
+
+TEST_F(Lookups, TheSwitchesKeepAtMostOneAutomaticLookUp) {
+    w->menu_QSOAutoqrzcomlookup_Action();
+    EXPECT_TRUE(w->mark("QSOAutoqrzcomlookup"));
+    w->menu_QSOMenu_AutoQTHcomLookup_Action();
+    EXPECT_EQ(s.notifier.messages, QStringList{"HamQTH: Password or user name not set"});
+    EXPECT_FALSE(w->mark("QSOMenu_AutoQTHcomLookup"));
+    HamQTH::UserName = HamQTH::Password = QStringLiteral("y");
+    w->menu_QSOMenu_AutoQTHcomLookup_Action();
+    EXPECT_TRUE(w->mark("QSOMenu_AutoQTHcomLookup"));
+    EXPECT_FALSE(w->mark("QSOAutoqrzcomlookup"));
+    w->menu_QSOAutoqrzcomlookup_Action();
+    EXPECT_TRUE(w->mark("QSOAutoqrzcomlookup"));
+    EXPECT_FALSE(w->mark("QSOMenu_AutoQTHcomLookup"));
+    w->menu_QSLAutoqrzcomQSLLookup_Action();
+    EXPECT_TRUE(w->mark("QSLAutoqrzcomQSLLookup"));
+}
+
+TEST_F(Lookups, FillingTheLogQueuesEachSelectedCallOnce) {
+    openLog({{"DL1ABC"}, {"DL1ABC"}, {"K1ABC"}, {"DL1ABC"}, {"T2AB"}});
+    select({1, 2, 3, 4});
+    w->menu_QSOFillLog_Action();
+    EXPECT_EQ(HamQTH::CallsToQuery.size(), 2);
+    EXPECT_EQ(asked.last(), "HamQTH.GetStationData " + HamQTH::CallsToQuery.first());
+}
+
+TEST_F(Lookups, XmlRepliesReachTheirModulesOnlyWithStatus200) {
+    for (const int status : {200, 404, 500}) {
+        HttpSocket::Reply r;
+        r.status = status;
+        r.body = "<xml/>";
+        w->HTTPQRZSub_PageReceived(r);
+        w->HTTPHamQTH_PageReceived(r);
+    }
+    EXPECT_EQ(asked, (QStringList{"QRZ.ParseData 6", "HamQTH.ParseData 6"}));
+}
+
+const QString kQslPage = QStringLiteral(
+    "<body bgcolor=\"#C0FFEE\"> <h5><style type=\"text/css\"> table {font-size: 85%;} </style> \r"
+    "<p style=\"font-size:1em;font-weight:bold;color:#060\">Results for T2AB <table "
+    "width=20%><tr><td>direct</td>"
+    "</tr></table></span></h5> </body>");
+
+TEST_F(Lookups, TheQslPageIsCutToItsResultAndGoesToTheQslView) {
+    w->EditCall->setText(QStringLiteral("T2AB/P"));
+    ASSERT_TRUE(w->menu_QSLShowqrzcom_Action());
+    ASSERT_TRUE(waitUntil([&] { return !WinQRZQSL().loadedHtml.isEmpty(); }));
+    EXPECT_EQ(WinQRZQSL().loadedHtml, kQslPage);
+    EXPECT_TRUE(w->QRZQSLKeepFocus);
+    EXPECT_EQ(server.requests().last().path, "/qsl/");
+    EXPECT_EQ(server.requests().last().query.queryItemValue("callsign"), "T2AB");
+    EXPECT_TRUE(asked.contains("show:WinQRZQSL"));
+
+    // In the drawer: its QSL pane shows, its picture hides, its box says what it shows.
+    app->WinDrawerIsOpen = true;
+    services.answer(QStringLiteral("/qsl/"), Reply::text(404, "<html>nothing</html>"));
+    w->menu_QSLShowqrzcom_Action();
+    ASSERT_TRUE(waitUntil([&] { return !WinDrawer().qslHtml.isEmpty(); }));
+    EXPECT_EQ(WinDrawer().qslHtml, kNoData);
+    EXPECT_TRUE(WinDrawer().qslPaneVisible);
+    EXPECT_FALSE(WinDrawer().imageVisible);
+    EXPECT_EQ(WinDrawer().caption, "QRZ.com QSL Info");
+}
+
+TEST_F(Lookups, TheQslCallIsPercentEncodedAndAFailureChangesNothing) {
+    w->EditCall->setText(QStringLiteral("AB#C&D=E"));
+    w->menu_QSLShowqrzcom_Action();
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_EQ(server.requests()[0].query.toString(QUrl::FullyEncoded), "callsign=AB%23C%26D%3DE");
+    ASSERT_TRUE(waitUntil([&] { return !WinQRZQSL().loadedHtml.isEmpty(); }));
+    const QString before = WinQRZQSL().loadedHtml;
+    Reply closed;
+    closed.closeWithoutReply = true;
+    services.answer(QStringLiteral("/qsl/"), closed);
+    w->menu_QSLShowqrzcom_Action();
+    ASSERT_TRUE(server.waitForRequests(2));
+    QTest::qWait(200);
+    EXPECT_EQ(WinQRZQSL().loadedHtml, before);
+    EXPECT_TRUE(s.notifier.messages.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// What no service may do: block the window while a server keeps silent, mark QSOs that did not
+// go out, or let a secret reach a log, the settings, the log file or an export.
+#include "logbook/online/tests/OnlineTestSupport.h"
+
+#include "logbook/online/confirmations/WineQSLOut.h"
+#include "testing/FakeTqsl.h"
+#include "testing/TestCa.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+using Reply = LocalHttpServer::Reply;
+
+class Safety : public OnlineTest {
+protected:
+    void TearDown() override {
+        WineQSLOut::Close();
+        OnlineTest::TearDown();
+    }
+};
+
+// Runs `start` with a 100 ms timer going; returns the longest gap between two of its ticks until
+// `done` holds.
+qint64 longestTickGap(const std::function<void()>& start, const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer timer;
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    timer.start();
+    start();
+    EXPECT_TRUE(QTest::qWaitFor(done, 10000));
+    QTest::qWait(150);
+    return longest;
+}
+
+TEST_F(Safety, ASilentServerARefusedLinkOrABadCertificateFailWhileTheWindowKeepsWorking) {
+    openLog({{"DL1ABC", "W", "W"}});
+    Reply silent = Reply::text(200, "too late");
+    silent.delayMs = 5000;
+    services.answer(QStringLiteral("/"), silent);
+    quint16 unused = 0;
+    {
+        LocalHttpServer gone;
+        unused = gone.port();
+    }
+    LocalHttpServer untrusted(LocalHttpServer::Scheme::Https);
+    ASSERT_TRUE(untrusted.isListening());
+    const struct {
+        QString host;
+        int code;
+        bool connected; // the request reached the server, so the upload window opened
+    } cases[] = {
+        {server.url(QString()), 4, true},
+        {QStringLiteral("http://127.0.0.1:%1").arg(unused), 1, false},
+        {untrusted.url(QString()), 6, false},
+    };
+    for (const auto& c : cases) {
+        writePrefs([&](plistDict& d) {
+            for (const char* key : {"eQSLURL", "ClublogURL"})
+                d.SetString(QLatin1String(key), c.host);
+        });
+        for (const WinMain_Online::Http socket :
+             {WinMain_Online::Http::eQSL, WinMain_Online::Http::clubLog, WinMain_Online::Http::LoTWUser})
+            w->http(socket).TimeoutMs = 600;
+        s.notifier.clear();
+        w->LabelUCSDB->clear();
+        const qint64 gap = longestTickGap(
+            [&] {
+                w->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
+                w->http(WinMain_Online::Http::clubLog).postForm(QUrl(c.host + "/putlogs.php"), {});
+                w->http(WinMain_Online::Http::LoTWUser)
+                    .download(QUrl(c.host + "/lotw/lotw1.txt"), s.xdg.path("l.txt"));
+            },
+            [&] { return s.notifier.messages.size() == 2 && !w->LabelUCSDB->text().isEmpty(); });
+        EXPECT_LE(gap, 250) << c.code;
+        EXPECT_TRUE(s.notifier.messages.contains(QStringLiteral("eQSL HTTP error: %1").arg(c.code)))
+            << c.code;
+        EXPECT_TRUE(s.notifier.messages.contains(
+            QStringLiteral("Can't load LoTW User Database! Error code: %1").arg(c.code)))
+            << c.code;
+        EXPECT_EQ(w->LabelUCSDB->text(), QStringLiteral("Clublog Error: %1").arg(c.code));
+        EXPECT_EQ(letters("eqsl"), "W");
+        EXPECT_EQ(WineQSLOut::IfOpen() != nullptr, c.connected) << c.code;
+        if (WineQSLOut* out = WineQSLOut::IfOpen()) {
+            EXPECT_FALSE(out->PushOkayVisible) << "no answer, nothing to confirm";
+            WineQSLOut::Close();
+        }
+        EXPECT_TRUE(asked.filter("Clublog.").isEmpty());
+        EXPECT_TRUE(app->LoTW_Users.isEmpty());
+    }
+}
+
+// With every logging category on, the secrets stay out of the output, the settings, the log file
+// and the exports.
+QStringList gLog;
+void capture(QtMsgType, const QMessageLogContext& context, const QString& text) {
+    gLog << QString::fromLatin1(context.category ? context.category : "") + QLatin1Char(' ') + text;
+}
+
+TEST_F(Safety, NoSecretReachesTheLogTheSettingsTheLogFileOrAnExport) {
+    const QString eqslPassword = QStringLiteral("eQ-secret-1"), keyPassword = QStringLiteral("key-secret-2"),
+                  clubPassword = QStringLiteral("club-secret-3"),
+                  session = QStringLiteral("session-secret-4");
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(&capture);
+    gLog.clear();
+
+    openLog({{"DL1ABC", "W", "W"}, {"K1ABC", "W", "R"}});
+    w->eQSLUser = QStringLiteral("DL1ABC");
+    w->eQSLPassWord = eqslPassword;
+    w->LoTWSigningPW = keyPassword;
+    writePrefs([](plistDict& d) {
+        d.SetString(QStringLiteral("TQSLPath"), FakeTqsl::program());
+        d.SetInteger(QStringLiteral("MailApp"), 2);
+    });
+    w->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
+    ASSERT_TRUE(waitUntil([&] { return !w->EqslUploadRunning; }));
+    ASSERT_TRUE(w->menu_QSLLOTwTQ8out_Action());
+    ASSERT_TRUE(waitUntil([&] { return !w->TqslRunning(); }, 15000));
+    w->http(WinMain_Online::Http::clubLog)
+        .postForm(QUrl(server.url("/realtime.php")), {{"password", clubPassword}, {"api", session}});
+    w->http(WinMain_Online::Http::QRZSub)
+        .get(QUrl(server.url("/xml/?s=" + session + "&password=" + clubPassword)));
+    ASSERT_TRUE(server.waitForRequests(3));
+    ASSERT_TRUE(waitUntil([&] { return !w->http(WinMain_Online::Http::QRZSub).busy(); }));
+    const QString exported = s.xdg.path(QStringLiteral("eQSL_out.adif"));
+    DBModul::UpdateField(QStringLiteral("eqsl"), 1, QStringLiteral("W"));
+    s.notifier.files = {exported};
+    w->menu_QSLeQSLout_Action();
+    w.reset(); // the window's close writes its settings
+
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    const QString output = gLog.join(QLatin1Char('\n'));
+    EXPECT_TRUE(output.contains(QLatin1String("talvor.online"))) << "the traffic was logged";
+    QProcess plistutil;
+    plistutil.start(QStringLiteral("plistutil"),
+                    {QStringLiteral("-i"), Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")),
+                     QStringLiteral("-f"), QStringLiteral("xml")});
+    ASSERT_TRUE(plistutil.waitForFinished(10000));
+    const QString settings = QString::fromUtf8(plistutil.readAllStandardOutput());
+    EXPECT_TRUE(settings.contains(QLatin1String("TQSLPath")));
+    QFile logFile(log), exportFile(exported);
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(exportFile.open(QIODevice::ReadOnly));
+    const QByteArray logBytes = logFile.readAll(), exportBytes = exportFile.readAll();
+    for (const QString& secret : {eqslPassword, keyPassword, clubPassword, session}) {
+        EXPECT_FALSE(output.contains(secret)) << secret.toStdString();
+        EXPECT_FALSE(settings.contains(secret)) << secret.toStdString();
+        EXPECT_FALSE(logBytes.contains(secret.toUtf8())) << secret.toStdString();
+        EXPECT_FALSE(exportBytes.contains(secret.toUtf8())) << secret.toStdString();
+    }
+}
+
+// The real signing program, once: without a certificate it refuses, and nothing is marked.
+TEST_F(Safety, TheRealTqslRefusesWithoutACertificateAndNothingIsMarked) {
+    if (QStandardPaths::findExecutable(QStringLiteral("tqsl")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+        GTEST_SKIP() << "tqsl or xvfb-run is not installed";
+    const QString wrapper = s.xdg.path(QStringLiteral("tqsl-under-xvfb"));
+    {
+        QFile f(wrapper);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nHOME=\"" + QFile::encodeName(s.xdg.root()) +
+                "\" exec xvfb-run -a /usr/bin/tqsl \"$@\"\n");
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    writePrefs([&](plistDict& d) {
+        d.SetString(QStringLiteral("TQSLPath"), wrapper);
+        d.SetInteger(QStringLiteral("MailApp"), 2);
+    });
+    openLog({{"DL1ABC", "W"}});
+    // A station location this machine does not have: tqsl refuses at once, without a dialog.
+    w->LotWLocation = QStringLiteral("Nowhere");
+    ASSERT_TRUE(w->menu_QSLLOTwTQ8out_Action());
+    ASSERT_TRUE(waitUntil([&] { return !w->TqslRunning(); }, 60000));
+    EXPECT_EQ(letters("lotwqsl"), "W");
+    EXPECT_EQ(s.notifier.messages, QStringList{"Command syntax error"});
+    EXPECT_FALSE(QFile::exists(QDir(Paths::dataFolder()).filePath(QStringLiteral("LotW_Temp.adif"))));
+}
+
+} // namespace

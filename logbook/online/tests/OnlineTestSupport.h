@@ -1,0 +1,147 @@
+#pragma once
+
+// A main window in private folders with a real log, the web services on 127.0.0.1 and the
+// neighbours that stand in recording what they were asked.
+
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/Windows.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/online/Clublog.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/QRZ.h"
+#include "logbook/online/UCSDB.h"
+#include "testing/FakeServices.h"
+#include "testing/LocalHttpServer.h"
+#include "testing/TestSession.h"
+
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class OnlineTest : public ::testing::Test {
+protected:
+    TestSession s;
+    LocalHttpServer server;
+    FakeServices services{server};
+    std::unique_ptr<App> app;
+    std::unique_ptr<MenuBar1> bar;
+    std::unique_ptr<WinMain> w;
+    QStringList asked;
+    QString log;
+
+    void SetUp() override {
+        ASSERT_TRUE(server.isListening());
+        DBModul::Reset();
+        app = std::make_unique<App>();
+        bar = std::make_unique<MenuBar1>();
+        w = std::make_unique<WinMain>();
+        w->quitProgram = [](int) {};
+        w->networkAvailable = [] { return true; };
+        app->AdoptMainWindow(w.get());
+        app->HTMLBGColour = QColor(0xC0, 0xFF, 0xEE);
+        const auto record = [this](const QString& what) { asked << what; };
+        for (AskedHook* h : {&Clublog::asked, &QRZ::asked, &HamQTH::asked, &UCSDB::asked})
+            h->install(record);
+        Windows::InstallRecorder(record);
+        w->QRZWebHost = server.url(QString());
+        writePrefs([this](plistDict& d) {
+            for (const char* key : {"eQSLURL", "ClublogURL", "TolvikURL"})
+                d.SetString(QLatin1String(key), server.url(QString()));
+        });
+    }
+    void TearDown() override {
+        Windows::InstallRecorder(nullptr);
+        app->AdoptMainWindow(nullptr);
+        w.reset();
+        bar.reset();
+        app.reset();
+        DBModul::Reset();
+    }
+
+    template <typename F> void writePrefs(F&& fill) {
+        plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        fill(*p.root);
+        p.Save();
+    }
+
+    struct Row {
+        const char* call;
+        const char* lotw = "W";
+        const char* eqsl = "W";
+        const char* qsl = "W";
+        const char* satname = "";
+        const char* note = "";
+        const char* satmode = "";
+    };
+    static QSO qsoOf(const Row& r, int i) {
+        QSO q;
+        q.Callsign = QLatin1String(r.call);
+        q.DateTime = QStringLiteral("2024-05-%1 12:%2:00")
+                         .arg(i + 1, 2, 10, QLatin1Char('0'))
+                         .arg(i, 2, 10, QLatin1Char('0'));
+        q.Band = QStringLiteral("20m");
+        q.QRG = QStringLiteral("14025");
+        q.Mode = QStringLiteral("CW");
+        q.rstRX = q.rstTX = QStringLiteral("599");
+        q.QSL = QLatin1String(r.qsl);
+        q.LotWQSL = QLatin1String(r.lotw);
+        q.eQSL = QLatin1String(r.eqsl);
+        // "NUL": the single character of code 0, the "no value" text of older logs.
+        q.SatName = qstrcmp(r.satname, "NUL") == 0 ? QString(QChar(0)) : QLatin1String(r.satname);
+        q.SatMode = QLatin1String(r.satmode);
+        q.note = QLatin1String(r.note);
+        return q;
+    }
+    // A log with these QSOs (ids 1, 2, ...), open as the program's log and shown whole in the list.
+    void openLog(const std::vector<Row>& rows) {
+        const std::optional<QString> made = DBModul::CreateDBFile(s.xdg.path(QStringLiteral("log")));
+        ASSERT_TRUE(made.has_value());
+        log = *made;
+        std::vector<QSO> qsos;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            qsos.push_back(qsoOf(rows[i], int(i)));
+        ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+        DBModul::LogQueryString() = DBModul::ViewModeQuery(0, 2024);
+        DBModul::LogQuery();
+    }
+    void addQso(const Row& r, int i) { ASSERT_TRUE(DBModul::SaveQSOtoLog(qsoOf(r, i))); }
+    // One column of every QSO, by id.
+    static QString letters(const char* column) {
+        const auto rs = DBModul::QueryOnce(
+            QStringLiteral("select %1 from logbook order by id").arg(QLatin1String(column)));
+        if (!rs) return QStringLiteral("<none>");
+        QStringList out;
+        for (int i = 0; i < rs->rowCount(); ++i)
+            out << rs->text(i, 0);
+        return out.join(QLatin1Char(','));
+    }
+    // Selects the list rows of these log ids.
+    void select(std::initializer_list<qint64> ids) {
+        w->ListLog->clearSelection();
+        for (int row = 0; row < w->ListLog->rowCountShown(); ++row)
+            for (const qint64 id : ids)
+                if (w->ListLog->cell(row, 0).toLongLong() == id)
+                    w->ListLog->selectionModel()->select(w->ListLog->model()->index(row, 0),
+                                                         QItemSelectionModel::Select |
+                                                             QItemSelectionModel::Rows);
+    }
+    // Whether an outside action shows the file in the file manager (or, without one, its folder).
+    static bool showsFile(const ExternalActions::Launch& l, const QString& path) {
+        const QFileInfo f(path);
+        return (l.action == QLatin1String("ShowInFinder") &&
+                l.arguments.value(0) == QUrl::fromLocalFile(f.absoluteFilePath()).toString()) ||
+               (l.action == QLatin1String("openUrl") &&
+                l.program == QUrl::fromLocalFile(f.absolutePath()).toString());
+    }
+    static bool waitUntil(const std::function<bool()>& done, int ms = 10000) {
+        return QTest::qWaitFor(done, ms);
+    }
+};

@@ -1,0 +1,5 @@
+#include "testing/FakeTqsl.h"
+
+QString FakeTqsl::program() {
+    return QStringLiteral(TALVOR_TESTING_DIR "/fake_tqsl.sh");
+}
