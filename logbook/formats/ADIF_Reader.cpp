@@ -57,9 +57,10 @@ void appendTwo(QString& out, int v) {
     out += QLatin1Char(char('0' + v % 10));
 }
 
-// "YYYYMMDD" digits of a QSL date as "YYYY-MM-DD": characters 1 to 4, 5 and 6, and the last two.
+// "YYYYMMDD" of a QSL date as "YYYY-MM-DD": characters 1 to 4, 5 and 6, and the last two. A value
+// of another length is no such date; it is kept as it stands (the writer gives it back so).
 QString qslDate(QStringView value) {
-    if (value.size() < 6) return value.toString();
+    if (value.size() != 8) return value.toString();
     QString d;
     d.reserve(10);
     d += value.left(4);
