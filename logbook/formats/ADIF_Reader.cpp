@@ -248,7 +248,8 @@ QSO convertRecord(const ScannedRecord& r) {
     if (present(Field::state)) qso.State = value(Field::state).toString().toUpper();
     if (present(Field::cnty)) qso.County = value(Field::cnty).toString();
     if (present(Field::ve_prov)) qso.State = value(Field::ve_prov).toString();
-    if (present(Field::sat_name)) qso.SatName = value(Field::sat_name).toString();
+    // A satellite name of one NUL character is no satellite, as the writer cleans it.
+    if (present(Field::sat_name)) qso.SatName = RemoveNull(value(Field::sat_name).toString());
     if (present(Field::sat_mode)) qso.SatMode = value(Field::sat_mode).toString();
     if (present(Field::prop_mode) && equals(value(Field::prop_mode), "SAT") && qso.SatName.isEmpty())
         qso.SatName = QStringLiteral("Unknown");

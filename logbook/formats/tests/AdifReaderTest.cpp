@@ -174,6 +174,13 @@ TEST_F(AdifReaderTest, FieldConversions) {
         {kBase + "<band:2>2m <tx_pwr:3>0.4", [](const QSO& q) { EXPECT_EQ(q.Power, "QRPP"); }},
         {kBase + "<band:2>2m <app_talvor_power:7>Unknown <tx_pwr:7>Unknown",
          [](const QSO& q) { EXPECT_EQ(q.Power, "Unknown"); }},
+        // a satellite name of one NUL character is no satellite
+        {kBase + "<band:2>2m <freq:7>145.950 <band_rx:4>70cm <sat_name:1>" + QChar(0),
+         [](const QSO& q) {
+             EXPECT_EQ(q.id, 0) << q.note;
+             EXPECT_TRUE(q.SatName.isEmpty());
+             EXPECT_TRUE(q.SatRxBand.isEmpty());
+         }},
         // other fields
         {kBase +
              "<band:2>2m <comment:3>abc <notes:6>x\r\ny\nz <state:2>ny <ve_prov:2>On <gridsquare:6>jo30ab",
