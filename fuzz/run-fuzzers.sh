@@ -4,7 +4,9 @@
 # from the tests' own data. A target that finds a crash or a broken property stops, leaves the
 # input as <build>/fuzz-findings/<target>/crash-*, and the script reports it at the end.
 # FUZZ_FLAGS adds libFuzzer options, e.g. FUZZ_FLAGS="-fork=1 -ignore_crashes=1" to go on after a
-# finding and collect the next ones.
+# finding and collect the next ones. To look at one finding, run the target on it with
+# FUZZ_VERBOSE=1, which lets the programs' own messages through (why a settings file did not load
+# whole, for one): FUZZ_VERBOSE=1 <build>/bin/fuzz_plist_xml <build>/fuzz-findings/plist_xml/crash-...
 set -uo pipefail
 build=${1:?build folder}
 seconds=${2:-60}
