@@ -217,7 +217,8 @@ QSO convertRecord(const ScannedRecord& r) {
 
     // LoTW.
     qso.LotWQSL = QStringLiteral("W");
-    if (present(Field::app_talvor_lotwqsl)) {
+    // An empty status letter is no status: the standard fields give it.
+    if (present(Field::app_talvor_lotwqsl) && !value(Field::app_talvor_lotwqsl).isEmpty()) {
         qso.LotWQSL = value(Field::app_talvor_lotwqsl).toString();
     } else {
         if (equals(value(Field::lotw_qsl_sent), "Y"))
@@ -292,7 +293,8 @@ QSO convertRecord(const ScannedRecord& r) {
     // record's band_rx, or else the record's band.
     if (!qso.SatName.isEmpty()) {
         QString rxBand;
-        if (present(Field::band_rx) && !value(Field::band_rx).isEmpty())
+        // A receive band of one NUL character is none, as the writer cleans it.
+        if (present(Field::band_rx) && !RemoveNull(value(Field::band_rx).toString()).isEmpty())
             rxBand = LogBandName(value(Field::band_rx));
         qso.SatRxBand = rxBand.isEmpty() ? qso.Band : rxBand;
         if (frequencyFromRecord) qso.Band = bandOfFrequency(kHz);

@@ -174,6 +174,11 @@ TEST_F(AdifReaderTest, FieldConversions) {
         {kBase + "<band:2>2m <tx_pwr:3>0.4", [](const QSO& q) { EXPECT_EQ(q.Power, "QRPP"); }},
         {kBase + "<band:2>2m <app_talvor_power:7>Unknown <tx_pwr:7>Unknown",
          [](const QSO& q) { EXPECT_EQ(q.Power, "Unknown"); }},
+        // a receive band of one NUL character is none; an empty LoTW letter is no letter
+        {kBase + "<band:2>2m <freq:7>145.950 <sat_name:4>AO-7 <band_rx:1>" + QChar(0),
+         [](const QSO& q) { EXPECT_EQ(q.SatRxBand, "2m"); }},
+        {kBase + "<band:2>2m <app_talvor_lotwqsl:0> <lotw_qsl_sent:1>Y",
+         [](const QSO& q) { EXPECT_EQ(q.LotWQSL, "S"); }},
         // a satellite name of one NUL character is no satellite
         {kBase + "<band:2>2m <freq:7>145.950 <band_rx:4>70cm <sat_name:1>" + QChar(0),
          [](const QSO& q) {
