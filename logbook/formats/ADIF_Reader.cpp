@@ -215,11 +215,14 @@ QSO convertRecord(const ScannedRecord& r) {
     if (present(Field::qslrdate)) qso.QSLInDate = qslDate(value(Field::qslrdate));
     if (present(Field::qslsdate)) qso.QSLOutDate = qslDate(value(Field::qslsdate));
 
-    // LoTW.
+    // LoTW. The application field holds one of the log's LoTW letters ("W", "S", "X", "-"), in
+    // any letter case; anything else in it (an empty text, a word) is no status, and the standard
+    // fields give it, as they give it back after a save.
     qso.LotWQSL = QStringLiteral("W");
-    // An empty status letter is no status: the standard fields give it.
-    if (present(Field::app_talvor_lotwqsl) && !value(Field::app_talvor_lotwqsl).isEmpty()) {
-        qso.LotWQSL = value(Field::app_talvor_lotwqsl).toString();
+    const QString lotwLetter = value(Field::app_talvor_lotwqsl).toString().toUpper();
+    if (present(Field::app_talvor_lotwqsl) && lotwLetter.size() == 1 &&
+        QStringView(u"WSX-").contains(lotwLetter.at(0))) {
+        qso.LotWQSL = lotwLetter;
     } else {
         if (equals(value(Field::lotw_qsl_sent), "Y"))
             qso.LotWQSL = QStringLiteral("S");
