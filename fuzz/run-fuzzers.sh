@@ -4,7 +4,9 @@
 # from the tests' own data. A target that finds a crash or a broken property stops, leaves the
 # input as <build>/fuzz-findings/<target>/crash-*, and the script reports it at the end.
 # FUZZ_FLAGS adds libFuzzer options, e.g. FUZZ_FLAGS="-fork=1 -ignore_crashes=1" to go on after a
-# finding and collect the next ones.
+# finding and collect the next ones. To look at one finding, run the target on it with
+# FUZZ_VERBOSE=1, which lets the programs' own messages through (why a settings file did not load
+# whole, for one): FUZZ_VERBOSE=1 <build>/bin/fuzz_plist_xml <build>/fuzz-findings/plist_xml/crash-...
 set -uo pipefail
 build=${1:?build folder}
 seconds=${2:-60}
@@ -19,7 +21,7 @@ trap 'rm -rf "$seeds"' EXIT
 # --- Seeds from the tests' data -------------------------------------------------------------------
 adif_tests=$src/logbook/app/tests/fixtures/logfile/export.golden.adif
 plist_tests=$src/common/prefs/tests/data/golden.plist
-mkdir -p "$seeds"/{adif_file,adif_record,plist_xml,plist_binary,locallink,call_resolution,locator}
+mkdir -p "$seeds"/{adif_file,adif_record,plist_xml,plist_binary,locallink,call_resolution,locator,pindral}
 cp "$adif_tests" "$seeds/adif_file/"
 # Each record of the file on its own (the first with the file's header before it).
 awk -v dir="$seeds/adif_record" 'BEGIN { RS = "<eor>" }
@@ -47,6 +49,11 @@ for l in $(grep -ohiE "[A-R]{2}[0-9]{2}[A-X]{2}" "$adif_tests" "$src"/logbook/db
   printf '%s|JO31AB' "$l" >"$seeds/locator/loc$n"
   n=$((n + 1))
 done
+
+# The sibling program's QSO list, in the tests' form, and one of its log rows (NUL first, then
+# call, date-time, band, mode, frequencies, reports, a line each).
+printf 'Nr Date Time Call Band Mode QSLrcvd QSLsent\n1 05-Mar-2011 1425 DL1ABC 20 SSB - -\n\n  2   06-mar-2011   0701   G4XYZ  40  CW 12-Apr-2011  -  extra\n3 07-MAR-2011 2359 JA1XYZ 15 USB - 13-Apr-2011\n4 08-Mar-2011 0000 VK2ABC 10 FT8 12-Apr-2011 13-Apr-2011\n' >"$seeds/pindral/list"
+printf '\0DL1ABC\n2011-03-05 14:25:00\n20m\nSSB\n14025.5\n\n59\n57' >"$seeds/pindral/row"
 
 # --- Runs -----------------------------------------------------------------------------------------
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:symbolize=1"

@@ -57,9 +57,10 @@ void appendTwo(QString& out, int v) {
     out += QLatin1Char(char('0' + v % 10));
 }
 
-// "YYYYMMDD" digits of a QSL date as "YYYY-MM-DD": characters 1 to 4, 5 and 6, and the last two.
+// "YYYYMMDD" of a QSL date as "YYYY-MM-DD": characters 1 to 4, 5 and 6, and the last two. A value
+// of another length is no such date; it is kept as it stands (the writer gives it back so).
 QString qslDate(QStringView value) {
-    if (value.size() < 6) return value.toString();
+    if (value.size() != 8) return value.toString();
     QString d;
     d.reserve(10);
     d += value.left(4);
@@ -214,10 +215,14 @@ QSO convertRecord(const ScannedRecord& r) {
     if (present(Field::qslrdate)) qso.QSLInDate = qslDate(value(Field::qslrdate));
     if (present(Field::qslsdate)) qso.QSLOutDate = qslDate(value(Field::qslsdate));
 
-    // LoTW.
+    // LoTW. The application field holds one of the log's LoTW letters ("W", "S", "X", "-"), in
+    // any letter case; anything else in it (an empty text, a word) is no status, and the standard
+    // fields give it, as they give it back after a save.
     qso.LotWQSL = QStringLiteral("W");
-    if (present(Field::app_talvor_lotwqsl)) {
-        qso.LotWQSL = value(Field::app_talvor_lotwqsl).toString();
+    const QString lotwLetter = value(Field::app_talvor_lotwqsl).toString().toUpper();
+    if (present(Field::app_talvor_lotwqsl) && lotwLetter.size() == 1 &&
+        QStringView(u"WSX-").contains(lotwLetter.at(0))) {
+        qso.LotWQSL = lotwLetter;
     } else {
         if (equals(value(Field::lotw_qsl_sent), "Y"))
             qso.LotWQSL = QStringLiteral("S");
@@ -247,7 +252,8 @@ QSO convertRecord(const ScannedRecord& r) {
     if (present(Field::state)) qso.State = value(Field::state).toString().toUpper();
     if (present(Field::cnty)) qso.County = value(Field::cnty).toString();
     if (present(Field::ve_prov)) qso.State = value(Field::ve_prov).toString();
-    if (present(Field::sat_name)) qso.SatName = value(Field::sat_name).toString();
+    // A satellite name of one NUL character is no satellite, as the writer cleans it.
+    if (present(Field::sat_name)) qso.SatName = RemoveNull(value(Field::sat_name).toString());
     if (present(Field::sat_mode)) qso.SatMode = value(Field::sat_mode).toString();
     if (present(Field::prop_mode) && equals(value(Field::prop_mode), "SAT") && qso.SatName.isEmpty())
         qso.SatName = QStringLiteral("Unknown");
@@ -290,7 +296,8 @@ QSO convertRecord(const ScannedRecord& r) {
     // record's band_rx, or else the record's band.
     if (!qso.SatName.isEmpty()) {
         QString rxBand;
-        if (present(Field::band_rx) && !value(Field::band_rx).isEmpty())
+        // A receive band of one NUL character is none, as the writer cleans it.
+        if (present(Field::band_rx) && !RemoveNull(value(Field::band_rx).toString()).isEmpty())
             rxBand = LogBandName(value(Field::band_rx));
         qso.SatRxBand = rxBand.isEmpty() ? qso.Band : rxBand;
         if (frequencyFromRecord) qso.Band = bandOfFrequency(kHz);

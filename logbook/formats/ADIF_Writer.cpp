@@ -105,13 +105,6 @@ void appendTime(QString& out, QStringView dateTime) {
         if (c != QLatin1Char(':')) out += c;
 }
 
-// A field whose value is a date with "-" removed.
-void appendDateField(QString& out, QLatin1StringView open, QStringView date) {
-    QString d;
-    appendDate(d, date);
-    appendField(out, open, d);
-}
-
 bool is(const QString& letter, char c) {
     return letter.size() == 1 && letter.at(0).toUpper() == QLatin1Char(c);
 }
@@ -133,6 +126,19 @@ void appendSpaced(QString& out, QLatin1StringView open, QStringView value) {
 // The same for a field that is left out when its value is empty.
 void appendSpacedIfSet(QString& out, QLatin1StringView open, QStringView value) {
     if (!value.isEmpty()) appendSpaced(out, open, value);
+}
+
+// A QSL date field: "YYYYMMDD" from the log's "YYYY-MM-DD"; a text in no such form (a date the
+// log took as it came) goes out whole, as the reader keeps it.
+void appendQslDate(QString& out, QLatin1StringView open, const QString& date) {
+    const bool logDate = date.size() == 10 && date[4] == QLatin1Char('-') && date[7] == QLatin1Char('-');
+    if (!logDate) {
+        appendSpaced(out, open, date);
+        return;
+    }
+    QString d;
+    appendDate(d, date);
+    appendSpaced(out, open, d);
 }
 
 void appendSpacedNumber(QString& out, QLatin1StringView open, qint64 n) {
@@ -255,14 +261,8 @@ QString MakeADIFQSO(QSO& qso) {
         appendLetter(out, QLatin1StringView("<qsl_rcvd:1>"), rcvd ? 'Y' : 'N');
         appendLetter(out, QLatin1StringView("<qsl_sent:1>"), sent);
     }
-    if (!qso.QSLOutDate.isEmpty()) {
-        appendDateField(out, QLatin1StringView("<qslsdate:"), qso.QSLOutDate);
-        out += kBlank;
-    }
-    if (!qso.QSLInDate.isEmpty()) {
-        appendDateField(out, QLatin1StringView("<qslrdate:"), qso.QSLInDate);
-        out += kBlank;
-    }
+    if (!qso.QSLOutDate.isEmpty()) appendQslDate(out, QLatin1StringView("<qslsdate:"), qso.QSLOutDate);
+    if (!qso.QSLInDate.isEmpty()) appendQslDate(out, QLatin1StringView("<qslrdate:"), qso.QSLInDate);
     appendSpacedIfSet(out, QLatin1StringView("<qslmsg:"), qso.QSLmsg);
     appendSpacedIfSet(out, QLatin1StringView("<state:"), qso.State);
     qint32 entity = 0;

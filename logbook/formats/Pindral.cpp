@@ -118,7 +118,8 @@ QDate PindralDate2SqlDate(const QString& text) {
     const int day = int(ImportRules::NumericValue(text.left(2)));
     bool yearOk = false;
     const int year = text.right(4).toInt(&yearOk);
-    if (month == 0 || !yearOk || text.size() - second - 1 != 4) return {};
+    // A year before 1 ("-011") has no date text the log can hold.
+    if (month == 0 || !yearOk || year < 1 || text.size() - second - 1 != 4) return {};
     return QDate(year, month, day); // invalid for a day the month does not have
 }
 

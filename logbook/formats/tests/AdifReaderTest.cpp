@@ -153,8 +153,12 @@ TEST_F(AdifReaderTest, FieldConversions) {
         {kBase + "<band:2>2m <lotw_qsl_sent:1>Y <lotw_qsl_rcvd:1>Y",
          [](const QSO& q) { EXPECT_EQ(q.LotWQSL, "X"); }},
         {kBase + "<band:2>2m <lotw_qsl_sent:1>I", [](const QSO& q) { EXPECT_EQ(q.LotWQSL, "-"); }},
+        // the application field's letter wins when it is one of the log's LoTW letters; another
+        // (R is none) leaves the status to the standard fields, as a save gives it back
+        {kBase + "<band:2>2m <lotw_qsl_rcvd:1>Y <app_talvor_lotwqsl:1>-",
+         [](const QSO& q) { EXPECT_EQ(q.LotWQSL, "-"); }},
         {kBase + "<band:2>2m <lotw_qsl_rcvd:1>Y <app_talvor_lotwqsl:1>R",
-         [](const QSO& q) { EXPECT_EQ(q.LotWQSL, "R"); }},
+         [](const QSO& q) { EXPECT_EQ(q.LotWQSL, "X"); }},
         // power
         {kBase + "<band:2>2m <tx_pwr:1>5", [](const QSO& q) { EXPECT_EQ(q.Power, "QRP"); }},
         // the class the log wrote, its wattage agreeing, stays that class; watts that do not agree
@@ -174,6 +178,21 @@ TEST_F(AdifReaderTest, FieldConversions) {
         {kBase + "<band:2>2m <tx_pwr:3>0.4", [](const QSO& q) { EXPECT_EQ(q.Power, "QRPP"); }},
         {kBase + "<band:2>2m <app_talvor_power:7>Unknown <tx_pwr:7>Unknown",
          [](const QSO& q) { EXPECT_EQ(q.Power, "Unknown"); }},
+        // a receive band of one NUL character is none; an empty LoTW letter is no letter
+        {kBase + "<band:2>2m <freq:7>145.950 <sat_name:4>AO-7 <band_rx:1>" + QChar(0),
+         [](const QSO& q) { EXPECT_EQ(q.SatRxBand, "2m"); }},
+        {kBase + "<band:2>2m <app_talvor_lotwqsl:0> <lotw_qsl_sent:1>Y",
+         [](const QSO& q) { EXPECT_EQ(q.LotWQSL, "S"); }},
+        {kBase + "<band:2>2m <app_talvor_lotwqsl:3>QRP <lotw_qsl_rcvd:1>Y",
+         [](const QSO& q) { EXPECT_EQ(q.LotWQSL, "X"); }},
+        {kBase + "<band:2>2m <app_talvor_lotwqsl:1>s", [](const QSO& q) { EXPECT_EQ(q.LotWQSL, "S"); }},
+        // a satellite name of one NUL character is no satellite
+        {kBase + "<band:2>2m <freq:7>145.950 <band_rx:4>70cm <sat_name:1>" + QChar(0),
+         [](const QSO& q) {
+             EXPECT_EQ(q.id, 0) << q.note;
+             EXPECT_TRUE(q.SatName.isEmpty());
+             EXPECT_TRUE(q.SatRxBand.isEmpty());
+         }},
         // other fields
         {kBase +
              "<band:2>2m <comment:3>abc <notes:6>x\r\ny\nz <state:2>ny <ve_prov:2>On <gridsquare:6>jo30ab",

@@ -79,6 +79,8 @@ TEST_F(AdifRoundTripTest, RecordsReadBackAsWritten) {
         {"empty reports, empty mode", [](QSO& q) { q.Mode.clear(), q.rstTX.clear(), q.rstRX.clear(); }},
         {"satellite mode without a satellite", [](QSO& q) { q.SatMode = "U/V"; }},
         {"satellite with an empty mode", [](QSO& q) { q.SatName = "AO-7", q.SatRxBand = "20m"; }},
+        {"QSL dates in no date form",
+         [](QSO& q) { q.QSL = "X", q.QSLOutDate = "2AF-0", q.QSLInDate = "soon"; }},
         {"a class sharing its wattage", [](QSO& q) { q.Power = "2xQRP"; }},
         {"a class in small letters", [](QSO& q) { q.Power = "qrp"; }},
         {"QSL dates without a letter",

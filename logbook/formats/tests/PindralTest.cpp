@@ -101,10 +101,10 @@ TEST(PindralDate, Fields) {
     EXPECT_EQ(Pindral::PindralDate2SqlDate(QStringLiteral("05-Mar-2011")), QDate(2011, 3, 5));
     EXPECT_EQ(Pindral::PindralDate2SqlDate(QStringLiteral("5-dec-1999")), QDate(1999, 12, 5));
     EXPECT_EQ(Pindral::PindralDate2SqlDate(QStringLiteral("29-FEB-2012")), QDate(2012, 2, 29));
-    EXPECT_FALSE(Pindral::PindralDate2SqlDate(QStringLiteral("29-Feb-2011")).isValid());
-    EXPECT_FALSE(Pindral::PindralDate2SqlDate(QStringLiteral("05-Xyz-2011")).isValid());
-    EXPECT_FALSE(Pindral::PindralDate2SqlDate(QStringLiteral("2011-03-05")).isValid());
-    EXPECT_FALSE(Pindral::PindralDate2SqlDate(QString()).isValid());
+    EXPECT_EQ(Pindral::PindralDate2SqlDate(QStringLiteral("08-Mar-0001")), QDate(1, 3, 8));
+    // No date: a day the month lacks, no month, another form, a year before 1.
+    for (const char* text : {"29-Feb-2011", "05-Xyz-2011", "2011-03-05", "", "08-Mar--011", "08-Mar-0000"})
+        EXPECT_FALSE(Pindral::PindralDate2SqlDate(QString::fromLatin1(text)).isValid()) << text;
 }
 
 // The rows of the sibling's log in these tests.
