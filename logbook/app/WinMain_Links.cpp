@@ -149,8 +149,8 @@ void WinMain::AnalyseCmd(const QByteArray& text) {
         DBModul::CheckDxccChanges();
         PopLogDXCC->clear();
         PopLogDXCC->addItem(QStringLiteral("All"));
-        for (int i = 1; i <= DXCC::dxcount(); ++i)
-            PopLogDXCC->addItem(DXCC::DXEntry(i).DXCC);
+        // In the order the filter shows whenever it opens.
+        PopLogDXCC->addItems(DXCC::SortedKeys());
         PopLogDXCC->setCurrentIndex(-1);
         Beep();
         MsgBox(Localisations::Msg_DXCCdatabasereloaded());
