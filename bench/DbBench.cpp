@@ -1,8 +1,10 @@
-// The log database on a generated log of 100,000 QSOs: the bulk save beside a plain prepared insert
-// of the same rows into the same schema, the recount of every country and the status cache, the
-// cached status read, one save with its status refresh, and the full log list.
+// The log database on generated logs: the bulk save of 100,000 QSOs beside a plain prepared insert of
+// the same rows into the same schema and into bare tables, the recount of every country and the
+// status cache, the cached status read, one save with its status refresh at 10,000, 100,000 and
+// (BIG=1) a million QSOs, and the full log list. Each check prints its limit beside its figure.
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
+#include "bench/BigLog.h"
 #include "bench/GeneratedQso.h"
 #include "logbook/db/DBModul.h"
 
@@ -10,11 +12,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <deque>
+#include <map>
 
 namespace {
 
@@ -97,6 +101,14 @@ struct Fixture {
         DBModul::SetMainWindow(&window);
     }
 
+    // A fresh copy of a log, under the given name.
+    QString copyOf(const QString& log, const QString& name) {
+        const QString f = dir.filePath(name);
+        QFile::remove(f);
+        QFile::copy(log, f);
+        return f;
+    }
+
     // A fresh copy of the empty log, made the program's log.
     QString freshLog(const QString& name) {
         const QString f = dir.filePath(name);
@@ -111,76 +123,134 @@ Fixture& fixture() {
     return f;
 }
 
-void BM_BulkSave(benchmark::State& state) {
-    Fixture& f = fixture();
-    for (auto _ : state) {
-        state.PauseTiming();
-        DBModul::SetDBase(f.freshLog(QStringLiteral("Bulk.rsd")));
-        state.ResumeTiming();
-        if (!DBModul::SaveAllQSOsToLog(f.qsos)) state.SkipWithError("bulk save failed");
-    }
-    state.SetItemsProcessed(state.iterations() * kQsos);
-    DBModul::SetDBase(f.fullLog);
-}
-BENCHMARK(BM_BulkSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The limit: the same rows with a plain prepared insert in one transaction, into the same schema
-// with its indexes and triggers.
+// The bulk save's references, measured in the same run before it: milliseconds per run.
+double triggerInsertMs = 0, bareInsertMs = 0;
+
+// The same rows with a plain prepared insert in one transaction, as the log file's columns take
+// them, into `db`.
+void plainInsert(SQLite::Database& db, const std::vector<QSO>& qsos) {
+    SQLite::Transaction tr(db);
+    SQLite::Statement ins(
+        db, "insert into logbook(date, time, callsign, band, qrg, mode, rsttx, rstrx, qsl, "
+            "lotwqsl, eqsl, dxcc, cq, itu, cnt, state, note, locator, manager, qslindate, "
+            "qsloutdate, datetime, iota, satname, satmode, satrxband, power, dxccadif, name, qth, "
+            "prefix, county) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    for (const QSO& q : qsos) {
+        const QString d = q.DateTime;
+        const QString texts[] = {d.mid(8, 2) + '-' + d.mid(5, 2) + '-' + d.left(4),
+                                 d.mid(11, 2) + d.mid(14, 2),
+                                 q.Callsign,
+                                 q.Band,
+                                 q.QRG,
+                                 q.Mode,
+                                 q.rstTX,
+                                 q.rstRX,
+                                 q.QSL,
+                                 q.LotWQSL,
+                                 q.eQSL,
+                                 q.dxcc->DXCC};
+        int i = 1;
+        for (const QString& t : texts)
+            ins.bind(i++, t.toStdString());
+        ins.bind(i++, q.dxcc->Zone);
+        ins.bind(i++, q.dxcc->ITU);
+        for (const QString* t : std::initializer_list<const QString*>{
+                 &q.dxcc->Cnt, &q.State, &q.note, &q.Locator, &q.Manager, &q.QSLInDate, &q.QSLOutDate,
+                 &q.DateTime, &q.Iota, &q.SatName, &q.SatMode, &q.SatRxBand, &q.Power})
+            ins.bind(i++, t->toStdString());
+        ins.bind(i++, q.dxcc->ADIF);
+        for (const QString* t : {&q.Name, &q.QTH, &q.Prefix, &q.County})
+            ins.bind(i++, t->toStdString());
+        ins.exec();
+        ins.reset();
+    }
+    tr.commit();
+}
+
+// The first reference: the same schema with its indexes and its insert trigger.
 void BM_PlainPreparedInsert(benchmark::State& state) {
     Fixture& f = fixture();
+    double ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString file = f.freshLog(QStringLiteral("Plain.rsd"));
         SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE);
         state.ResumeTiming();
-        SQLite::Transaction tr(db);
-        SQLite::Statement ins(
-            db, "insert into logbook(date, time, callsign, band, qrg, mode, rsttx, rstrx, qsl, "
-                "lotwqsl, eqsl, dxcc, cq, itu, cnt, state, note, locator, manager, qslindate, "
-                "qsloutdate, datetime, iota, satname, satmode, satrxband, power, dxccadif, name, qth, "
-                "prefix, county) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        for (const QSO& q : f.qsos) {
-            const QString d = q.DateTime;
-            const QString texts[] = {d.mid(8, 2) + '-' + d.mid(5, 2) + '-' + d.left(4),
-                                     d.mid(11, 2) + d.mid(14, 2),
-                                     q.Callsign,
-                                     q.Band,
-                                     q.QRG,
-                                     q.Mode,
-                                     q.rstTX,
-                                     q.rstRX,
-                                     q.QSL,
-                                     q.LotWQSL,
-                                     q.eQSL,
-                                     q.dxcc->DXCC};
-            int i = 1;
-            for (const QString& t : texts)
-                ins.bind(i++, t.toStdString());
-            ins.bind(i++, q.dxcc->Zone);
-            ins.bind(i++, q.dxcc->ITU);
-            for (const QString* t : std::initializer_list<const QString*>{
-                     &q.dxcc->Cnt, &q.State, &q.note, &q.Locator, &q.Manager, &q.QSLInDate, &q.QSLOutDate,
-                     &q.DateTime, &q.Iota, &q.SatName, &q.SatMode, &q.SatRxBand, &q.Power})
-                ins.bind(i++, t->toStdString());
-            ins.bind(i++, q.dxcc->ADIF);
-            for (const QString* t : {&q.Name, &q.QTH, &q.Prefix, &q.County})
-                ins.bind(i++, t->toStdString());
-            ins.exec();
-            ins.reset();
-        }
-        tr.commit();
+        QElapsedTimer t;
+        t.start();
+        plainInsert(db, f.qsos);
+        ms += double(t.nsecsElapsed()) / 1e6;
     }
+    triggerInsertMs = ms / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * kQsos);
 }
 BENCHMARK(BM_PlainPreparedInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_RecountAll(benchmark::State& state) {
-    fixture();
-    for (auto _ : state)
-        DBModul::ReCalcAllDXCCs(false, nullptr);
+// The second reference: the same tables without trigger and indexes.
+void BM_BareTableInsert(benchmark::State& state) {
+    Fixture& f = fixture();
+    double ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString file = f.dir.filePath(QStringLiteral("Bare.rsd"));
+        QFile::remove(file);
+        SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        for (const QString& sql : DBModul::SchemaStatements())
+            if (!sql.startsWith(QLatin1String("CREATE INDEX"))) db.exec(sql.toStdString());
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        plainInsert(db, f.qsos);
+        ms += double(t.nsecsElapsed()) / 1e6;
+    }
+    bareInsertMs = ms / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * kQsos);
 }
-BENCHMARK(BM_RecountAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareTableInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BulkSave(benchmark::State& state) {
+    Fixture& f = fixture();
+    double ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DBModul::SetDBase(f.freshLog(QStringLiteral("Bulk.rsd")));
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        if (!DBModul::SaveAllQSOsToLog(f.qsos)) state.SkipWithError("bulk save failed");
+        ms += double(t.nsecsElapsed()) / 1e6;
+    }
+    ms /= double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kQsos);
+    // Limits: at most half the plain insert with the trigger, at most 2.5 times the bare insert.
+    state.counters["x_trigger_insert"] = ms / std::max(1e-9, triggerInsertMs);
+    state.counters["limit_x_trigger"] = 0.5;
+    state.counters["x_bare_insert"] = ms / std::max(1e-9, bareInsertMs);
+    state.counters["limit_x_bare"] = 2.5;
+    DBModul::SetDBase(f.fullLog);
+}
+BENCHMARK(BM_BulkSave)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The recount of a whole log: of the fixture's 100,000 QSOs, and (BIG=1) of a million, whose
+// limit is 4 s.
+void BM_RecountAll(benchmark::State& state) {
+    Fixture& f = fixture();
+    const int n = int(state.range(0));
+    if (n != kQsos) {
+        if (!bench::bigRuns()) {
+            state.SkipWithError("BIG=1 runs the million-QSO case");
+            return;
+        }
+        DBModul::SetDBase(f.copyOf(bench::generatedLog(n), QStringLiteral("Recount.rsd")));
+    }
+    for (auto _ : state)
+        DBModul::ReCalcAllDXCCs(false, nullptr);
+    state.SetItemsProcessed(state.iterations() * n);
+    if (n != kQsos) state.counters["limit_s"] = 4;
+    DBModul::SetDBase(f.fullLog);
+}
+BENCHMARK(BM_RecountAll)->Arg(kQsos)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_RenewDX(benchmark::State& state) {
     fixture();
@@ -199,17 +269,44 @@ void BM_GetDXCCInfo(benchmark::State& state) {
 }
 BENCHMARK(BM_GetDXCCInfo)->Unit(benchmark::kMicrosecond);
 
-// One QSO from the form: the save, then the refresh of its country, on the full log.
+// One QSO from the form on a log of 10,000, 100,000 and (BIG=1) a million QSOs: the save with
+// the refresh of its country's status. Limits: 5 ms at a million, and at a million at most twice
+// the time at 10,000.
+std::map<int, double> saveMs;
+
 void BM_SaveWithStatus(benchmark::State& state) {
     Fixture& f = fixture();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const QSO& q = f.qsos[(i++ * 7919) % f.qsos.size()];
-        if (!DBModul::SaveQSOtoLog(q)) state.SkipWithError("save failed");
-        DBModul::UpdateDX(q.dxcc->DXCC);
+    const int n = int(state.range(0));
+    if (n > kQsos && !bench::bigRuns()) {
+        state.SkipWithError("BIG=1 runs the million-QSO case");
+        return;
     }
+    DBModul::SetDBase(n == kQsos ? f.copyOf(f.fullLog, QStringLiteral("Save.rsd"))
+                                 : f.copyOf(bench::generatedLog(n), QStringLiteral("Save.rsd")));
+    DBModul::SaveQSOtoLog(f.qsos.front()); // the page cache warm, as in a running program
+    // The QSOs of the largest countries, which cost the most to count.
+    std::vector<const QSO*> largest;
+    for (const QSO& q : f.qsos)
+        if (q.dxcc->ADIF == 291 || q.dxcc->ADIF == 230) largest.push_back(&q);
+    std::size_t i = 0;
+    QElapsedTimer t;
+    double ms = 0;
+    for (auto _ : state) {
+        const QSO& q = *largest[(i++ * 7919) % largest.size()];
+        t.start();
+        if (!DBModul::SaveQSOtoLog(q)) state.SkipWithError("save failed");
+        ms += double(t.nsecsElapsed()) / 1e6;
+    }
+    saveMs[n] = ms / double(state.iterations());
+    state.counters["qsos"] = double(n);
+    if (n == 1000000) {
+        state.counters["limit_ms"] = 5;
+        if (saveMs.count(10000)) state.counters["x_10k"] = saveMs[n] / saveMs[10000];
+        state.counters["limit_x_10k"] = 2;
+    }
+    DBModul::SetDBase(f.fullLog);
 }
-BENCHMARK(BM_SaveWithStatus)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_SaveWithStatus)->Arg(10000)->Arg(kQsos)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_FillFullLogList(benchmark::State& state) {
     Fixture& f = fixture();

@@ -6,11 +6,15 @@
 #include "common/records/DXCC.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -30,7 +34,79 @@ std::vector<QString> masterCalls() {
     return calls;
 }
 
-// All calls of the super-check list, one resolution each; the time is reported per call.
+// The reference: a plain hash map from upper-case prefix (and full call) to entity, of the rows
+// valid today, looked up longest prefix first over views of the upper-case call. Its time per call
+// is what the resolution is compared with.
+double plainNsPerCall = 0;
+
+struct PlainResolver {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view v) const noexcept { return std::hash<std::string_view>{}(v); }
+    };
+    std::unordered_map<std::string, qint32, Hash, std::equal_to<>> prefixes, fullCalls;
+    std::size_t longest = 0;
+
+    PlainResolver() {
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        auto adifOf = [](const QString& key) { return DXCC::GetAdifNumber(key); };
+        for (qint32 i = 1; i <= DXCC::prefixcount(); ++i) {
+            const Prefixtype& p = DXCC::Prefix(i);
+            if (p.fromdate <= today && p.todate >= today && !p.DXCC.isEmpty()) {
+                prefixes.try_emplace(p.Pre.toUpper().toStdString(), adifOf(p.DXCC));
+                longest = std::max(longest, std::size_t(p.Pre.size()));
+            }
+        }
+        for (qint32 i = 1; i <= DXCC::FullCallCount(); ++i) {
+            const Prefixtype& p = DXCC::FullCall(i);
+            if (p.fromdate <= today && p.todate >= today) fullCalls.try_emplace(p.Pre.toUpper().toStdString(), adifOf(p.DXCC));
+        }
+    }
+    qint32 resolve(const QString& call) const {
+        char buf[64];
+        const std::size_t n = std::min<std::size_t>(std::size_t(call.size()), sizeof buf);
+        for (std::size_t i = 0; i < n; ++i) {
+            const char16_t c = call[qsizetype(i)].unicode();
+            buf[i] = char(c >= u'a' && c <= u'z' ? c - 32 : c);
+        }
+        const std::string_view u(buf, n);
+        if (auto it = fullCalls.find(u); it != fullCalls.end()) return it->second;
+        std::string_view s = u.substr(0, u.find('/'));
+        for (std::size_t k = std::min(s.size(), longest); k >= 1; --k)
+            if (auto it = prefixes.find(s.substr(0, k)); it != prefixes.end()) return it->second;
+        return 0;
+    }
+};
+
+void BM_PlainPrefixLookup_MasterScp(benchmark::State& state) {
+    DXCC::DXCCInitFrom(dxccFile, iotaFile);
+    const std::vector<QString> calls = masterCalls();
+    if (calls.empty() || !DXCC::DXCCBaseValid()) {
+        state.SkipWithError("no MASTER.SCP or country data");
+        return;
+    }
+    const PlainResolver plain;
+    qint64 sum = 0;
+    QElapsedTimer t;
+    t.start();
+    for (auto _ : state) {
+        for (const QString& c : calls)
+            sum += plain.resolve(c);
+        benchmark::DoNotOptimize(sum);
+    }
+    plainNsPerCall = double(t.nsecsElapsed()) / (double(state.iterations()) * double(calls.size()));
+    // How many calls the plain look-up gives the entity the resolution gives.
+    const QDate today = QDate::currentDate();
+    qint64 same = 0;
+    for (const QString& c : calls)
+        same += plain.resolve(c) == DXCC::GetDXCC(c, today).ADIF;
+    state.counters["same_entities"] = double(same) / double(calls.size());
+    state.counters["ns_per_call"] = plainNsPerCall;
+}
+BENCHMARK(BM_PlainPrefixLookup_MasterScp)->Unit(benchmark::kMillisecond);
+
+// All calls of the super-check list, one resolution each; the time is reported per call, with its
+// ratio to the plain look-up's and the limit of that ratio.
 void BM_GetDXCC_MasterScp(benchmark::State& state) {
     DXCC::DXCCInitFrom(dxccFile, iotaFile);
     const std::vector<QString> calls = masterCalls();
@@ -40,11 +116,17 @@ void BM_GetDXCC_MasterScp(benchmark::State& state) {
     }
     const QDate today = QDate::currentDate();
     qint64 sum = 0;
+    QElapsedTimer t;
+    t.start();
     for (auto _ : state) {
         for (const QString& c : calls)
             sum += DXCC::GetDXCC(c, today).ADIF;
         benchmark::DoNotOptimize(sum);
     }
+    const double ns = double(t.nsecsElapsed()) / (double(state.iterations()) * double(calls.size()));
+    state.counters["ns_per_call"] = ns;
+    if (plainNsPerCall > 0) state.counters["x_plain"] = ns / plainNsPerCall;
+    state.counters["limit_x_plain"] = 1.5;
     state.SetItemsProcessed(state.iterations() * qint64(calls.size()));
     state.counters["per_call"] = benchmark::Counter(double(state.iterations()) * double(calls.size()),
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert,

@@ -2,6 +2,6 @@
 # resolves the calls).
 talvor_bench(bench_imports SOURCES ${CMAKE_CURRENT_LIST_DIR}/ImportBench.cpp DEPS talvor_imports Qt6::Core)
 if(TARGET bench_imports)
-  target_compile_definitions(bench_imports PRIVATE IMPORT_BENCH_SHARE_DIR="${TALVOR_SHARE_DIR}")
+  target_compile_definitions(bench_imports PRIVATE BENCH_DATA_DIR="${CMAKE_BINARY_DIR}/bench-data" IMPORT_BENCH_SHARE_DIR="${TALVOR_SHARE_DIR}")
   add_dependencies(bench_imports country_data)
 endif()

@@ -1,13 +1,14 @@
-// A whole ADIF file through the streaming file reader. It cuts the file into the records the
+// A whole ADIF file through the streaming file reader. It cuts a UTF-8 file into the records the
 // record splitter finds in the same text, and its records do not depend on where its reads of the
 // file are cut: the same bytes behind white space that moves a read boundary into them give the
-// same records, field by field. (The record reader on a split record text may take a value that
-// overruns its record differently: it reads to the end of the text it is given.)
+// same records, field by field; and the record reader, given the text of each record the file
+// reader found, reads the same QSO from it.
 #include "FuzzSupport.h"
 #include "QsoText.h"
 
 #include "ADIF.h"
 #include "AdifFile.h"
+#include "AdifSettings.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -49,6 +50,7 @@ QString describe(const QList<Record>& records) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Init();
+    fuzz::LoadCountries(); // entity numbers give their continents and zones
     ADIF::subModes.clear();
     ADIF::InitModesArray();
     ADIF::power = {1000, 100, 5, 1};
@@ -57,6 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    AdifSettings::current().PowerAsText = qHash(bytes) % 16 < 8; // classes or watts, by the input
     const QString path = fuzz::Scratch(QStringLiteral("in.adi"));
     fuzz::WriteFile(path, bytes);
     const QList<Record> streamed = readFile(path);
@@ -66,13 +69,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QString text = probe.decode(bytes);
     const bool utf8 = !probe.hasError();
     if (!utf8) text = QString::fromLatin1(bytes);
-    QStringList split, read;
-    for (const QStringView r : ADIF::SplitRecords(text))
-        split << r.toString();
-    for (const Record& r : streamed)
-        read << r.text;
-    FUZZ_CHECK(read == split, "file reader:\n" + describe(streamed) + "record splitter:\n  " +
-                                  split.join(QStringLiteral("\n  ")));
+    // Only a UTF-8 file reads whole as the file reader reads it: in any other, the file reader
+    // decodes each value on its own, so a value that is UTF-8 stays UTF-8 (and its declared
+    // characters span more bytes than Latin-1 characters would).
+    if (utf8) {
+        QStringList split, read;
+        for (const QStringView r : ADIF::SplitRecords(text))
+            split << r.toString();
+        for (const Record& r : streamed)
+            read << r.text;
+        FUZZ_CHECK(read == split, "file reader:\n" + describe(streamed) + "record splitter:\n  " +
+                                      split.join(QStringLiteral("\n  ")));
+    }
+    for (const Record& r : streamed) {
+        const QString alone = fuzz::QsoText(ADIF::GetADIFQSO(r.text));
+        FUZZ_CHECK(alone == r.qso,
+                   "record: " + r.text + "\nfile reader:   " + r.qso + "\nrecord reader: " + alone);
+    }
 
     // A read boundary inside the records, for one input in eight (the padding costs a mebibyte).
     // Only where the encoding cannot change with the cut: the choice is made on the first read that

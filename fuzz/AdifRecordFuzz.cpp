@@ -4,6 +4,9 @@
 #include "QsoText.h"
 
 #include "ADIF.h"
+#include "AdifSettings.h"
+
+#include <QHash>
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +31,7 @@ QString comparable(const QSO& q) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Init();
+    fuzz::LoadCountries(); // entity numbers give their continents and zones
     ADIF::subModes.clear();
     ADIF::InitModesArray(); // the shipped mode table
     ADIF::power = {1000, 100, 5, 1};
@@ -36,6 +40,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString record = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    // A log that keeps power as classes, or as watts: each input picks one, the same at every run.
+    AdifSettings::current().PowerAsText = qHash(record) % 2 == 0;
     QSO loaded = ADIF::GetADIFQSO(record);
     if (loaded.id == -1) return 0;                   // refused, with its reason in the note: nothing to save
     const QString saved = ADIF::MakeADIFQSO(loaded); // also cleans `loaded` as a save does

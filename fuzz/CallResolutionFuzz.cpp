@@ -24,9 +24,7 @@ QString describe(const Country& c) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::Init();
-    DXCC::DXCCInitFrom(QStringLiteral(TALVOR_FUZZ_SHARE_DIR "/DXCC.rsd"),
-                       QStringLiteral(TALVOR_FUZZ_SHARE_DIR "/IOTA.rsd"));
-    if (!DXCC::DXCCBaseValid()) fuzz::Fail("country data loaded", QStringLiteral(TALVOR_FUZZ_SHARE_DIR));
+    fuzz::LoadCountries();
     return 0;
 }
 

@@ -1,10 +1,12 @@
 #include "FuzzSupport.h"
 
+#include "DXCC.h"
 #include "Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -31,7 +33,7 @@ void Init() {
     static bool done = false;
     if (done) return;
     done = true;
-    qInstallMessageHandler(quiet);
+    if (qEnvironmentVariableIsEmpty("FUZZ_VERBOSE")) qInstallMessageHandler(quiet); // to look at one input
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratchDir().path() + "/config"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(scratchDir().path() + "/data"));
     qputenv("TALVOR_SHARE_DIR", TALVOR_FUZZ_SHARE_DIR);
@@ -40,6 +42,12 @@ void Init() {
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
     static auto app = std::make_unique<QCoreApplication>(argc, argv);
+}
+
+void LoadCountries() {
+    DXCC::DXCCInitFrom(QStringLiteral(TALVOR_FUZZ_SHARE_DIR "/DXCC.rsd"),
+                       QStringLiteral(TALVOR_FUZZ_SHARE_DIR "/IOTA.rsd"));
+    if (!DXCC::DXCCBaseValid()) Fail("country data loaded", QStringLiteral(TALVOR_FUZZ_SHARE_DIR));
 }
 
 QString Scratch(const QString& name) {
@@ -56,6 +64,18 @@ void WriteFile(const QString& path, QByteArrayView bytes) {
 QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QList<QByteArray> TakeDamagedCopies(const QString& path) {
+    QList<QByteArray> copies;
+    const QFileInfo info(path);
+    const QDir dir = info.absoluteDir();
+    for (const QString& name :
+         dir.entryList({info.fileName() + QStringLiteral(" damaged copy*")}, QDir::Files)) {
+        copies << ReadFile(dir.filePath(name));
+        QFile::remove(dir.filePath(name));
+    }
+    return copies;
 }
 
 void Fail(const char* property, const QString& detail) {

@@ -50,7 +50,8 @@ inline QString QsoText(const QSO& q) {
         const bool none =
             q.dxcc->ADIF <= 0 && (q.dxcc->DXCC.isEmpty() || q.dxcc->DXCC == QLatin1String("??"));
         add("dxcc.DXCC", none ? QStringLiteral("(none)") : q.dxcc->DXCC);
-        add("dxcc.Cnt", q.dxcc->Cnt);
+        // And so is its unknown continent: the log's "??" says no more than no continent.
+        add("dxcc.Cnt", none && q.dxcc->Cnt == QLatin1String("??") ? QString() : q.dxcc->Cnt);
         add("dxcc.Zone", QString::number(q.dxcc->Zone));
         add("dxcc.ITU", QString::number(q.dxcc->ITU));
         add("dxcc.ADIF", none ? QStringLiteral("(none)") : QString::number(q.dxcc->ADIF));

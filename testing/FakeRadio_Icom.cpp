@@ -37,7 +37,34 @@ QByteArray FakeIcom::answer(const QByteArray& frame) {
     case 0x06:
         if (!data.isEmpty()) mode = modeNameIn(kModes, quint8(data[0]));
         return command == 0x01 ? reply : reply + head + '\xFB' + '\xFD';
+    case 0x07: // VFO and memory selection
+        return reply + head + '\xFB' + '\xFD';
+    case 0x0F: // split: read answers off
+        if (data.isEmpty()) return reply + head + '\x0F' + '\x00' + '\xFD';
+        return reply + head + '\xFB' + '\xFD';
+    case 0x25: // frequency of the selected (00) or other (01) VFO
+        if (data.size() == 1)
+            return reply + head + '\x25' + data + FakeRadioBcd::encode(frequency, 10, true) + '\xFD';
+        return reply + head + '\xFB' + '\xFD';
+    case 0x26: // mode, data mode and filter of a VFO
+        if (data.size() == 1)
+            return reply + head + '\x26' + data + char(modeCodeIn(kModes, mode)) + '\x00' + '\x01' + '\xFD';
+        if (data.size() >= 2) mode = modeNameIn(kModes, quint8(data[1]));
+        return reply + head + '\xFB' + '\xFD';
+    case 0x19: // the radio's own address
+        return reply + head + '\x19' + '\x00' + char(address) + '\xFD';
+    case 0x1C: // transmit state
+        if (data.size() == 1) return reply + head + '\x1C' + '\x00' + '\x00' + '\xFD';
+        return reply + head + '\xFB' + '\xFD';
     default:
         return reply + head + '\xFA' + '\xFD';
     }
+}
+
+void FakeIcom::tune(qint64 hz) {
+    frequency = hz;
+    // Transceive: the new frequency to every unit on the bus, unasked.
+    if (transceive)
+        send(QByteArray("\xFE\xFE\x00", 3) + char(address) + '\x00' + FakeRadioBcd::encode(hz, 10, true) +
+             '\xFD');
 }

@@ -23,5 +23,7 @@ QByteArray FakeOrion::answer(const QByteArray& frame) {
         mode = modeNameIn(kModes, line.mid(4).toInt());
         return {};
     }
+    if (line == "?V") return "Version 2.062a\r";
+    if (line == "XX") return "ORION START\r";
     return {};
 }

@@ -10,9 +10,10 @@ packages=(
   qt6-speech-dev qt6-speech-flite-plugin qt6-tools-dev qt6-svg-dev
   libsqlite3-dev libsqlitecpp-dev libplist-dev libplist-utils qtkeychain-qt6-dev
   libcurl4-openssl-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  libgtest-dev libgmock-dev libbenchmark-dev libhamlib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libhamlib-dev libhamlib-utils
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools socat sqlite3 poppler-utils python3 python3-aiosmtpd openssl
   hamradio-files trustedqsl
+  nodejs npm
 )
 [ $# -gt 0 ] && packages=("$@")
 

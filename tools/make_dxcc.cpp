@@ -4,10 +4,12 @@
 // config.xml (ADIF entity numbers, names, validity dates, deleted entities), with the prefixes
 // of the deleted entities from a small table of our own (deleted_entities.txt, written from the
 // public DXCC list of deleted entities). Also writes an IOTA.rsd with the tables the programs
-// read, empty: there is no public island list here.
+// read: the French departments and Italian provinces from a hand table of public facts
+// (award_regions.txt); the islands, DOKs, counties, RDA and SP-PA districts stay empty, since
+// there is no public list of them here.
 //
 //   make_dxcc --cty cty.csv --entities config.xml --deleted deleted_entities.txt --out DXCC.rsd
-//             [--iota-out IOTA.rsd]
+//             [--iota-out IOTA.rsd [--regions award_regions.txt]]
 //
 // The country table starts with the row "##" (no DXCC entity, ADIF 0): the windows that list
 // countries skip entry 1 by position. Every other entity follows in the order of its number.
@@ -222,7 +224,33 @@ QString titleName(QString n) {
     return n;
 }
 
-void writeIota(const QString& out) {
+// The region tables of the award windows from the hand table: "table<TAB>code<TAB>name" lines.
+void writeRegions(SQLite::Database& db, const QString& regionsPath) {
+    db.exec("create table f_departments (short varchar, long varchar)");
+    db.exec("create table i_provinces (short varchar, long varchar)");
+    // No public list of the RDA and SP-PA districts is at hand here: their tables stay empty.
+    db.exec("create table ua_departments (area varchar, short varchar, long varchar)");
+    db.exec("create table sppa (voivodeship varchar, short varchar, long varchar)");
+    if (regionsPath.isEmpty()) return;
+    QFile f(regionsPath);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) fail(QStringLiteral("cannot read ") + regionsPath);
+    SQLite::Transaction tx(db);
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() != 3 ||
+            (fields[0] != QLatin1String("f_departments") && fields[0] != QLatin1String("i_provinces")))
+            fail(QStringLiteral("%1: not a region line: %2").arg(regionsPath, line));
+        SQLite::Statement ins(db, "insert into " + fields[0].toStdString() + " values (?, ?)");
+        ins.bind(1, fields[1].toStdString());
+        ins.bind(2, fields[2].toStdString());
+        ins.exec();
+    }
+    tx.commit();
+}
+
+void writeIota(const QString& out, const QString& regionsPath) {
     const QString tmp = out + QStringLiteral(".tmp");
     QFile::remove(tmp);
     {
@@ -232,6 +260,7 @@ void writeIota(const QString& out) {
                 "british boolean, westindies boolean)");
         db.exec("create table counties (state varchar, county varchar)");
         db.exec("create table doks (dok varchar, distrikt varchar, name varchar)");
+        writeRegions(db, regionsPath);
     }
     QFile::remove(out);
     if (!QFile::rename(tmp, out)) fail(QStringLiteral("cannot write ") + out);
@@ -241,7 +270,7 @@ void writeIota(const QString& out) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QString ctyPath, entitiesPath, deletedPath, outPath, iotaPath;
+    QString ctyPath, entitiesPath, deletedPath, outPath, iotaPath, regionsPath;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--cty"))
@@ -254,12 +283,14 @@ int main(int argc, char** argv) {
             outPath = args[i + 1];
         else if (args[i] == QLatin1String("--iota-out"))
             iotaPath = args[i + 1];
+        else if (args[i] == QLatin1String("--regions"))
+            regionsPath = args[i + 1];
         else
             fail(QStringLiteral("unknown option ") + args[i]);
     }
     if (ctyPath.isEmpty() || entitiesPath.isEmpty() || deletedPath.isEmpty() || outPath.isEmpty())
         fail(QStringLiteral("usage: make_dxcc --cty cty.csv --entities config.xml --deleted "
-                            "deleted_entities.txt --out DXCC.rsd [--iota-out IOTA.rsd]"));
+                            "deleted_entities.txt --out DXCC.rsd [--iota-out IOTA.rsd [--regions award_regions.txt]]"));
 
     const std::map<qint32, Entity> entities = readEntities(entitiesPath);
     const std::vector<CtyRow> cty = readCty(ctyPath);
@@ -421,7 +452,13 @@ int main(int argc, char** argv) {
     }
     QFile::remove(outPath);
     if (!QFile::rename(tmp, outPath)) fail(QStringLiteral("cannot write ") + outPath);
-    if (!iotaPath.isEmpty()) writeIota(iotaPath);
+    if (!iotaPath.isEmpty()) {
+        try {
+            writeIota(iotaPath, regionsPath);
+        } catch (const SQLite::Exception& ex) {
+            fail(QStringLiteral("%1: %2").arg(iotaPath, QString::fromUtf8(ex.what())));
+        }
+    }
     std::printf("make_dxcc: %d countries, %d prefixes, %d full calls\n", countries, prefixes, calls);
     return 0;
 }

@@ -272,7 +272,8 @@ public:
               plist* owner, bool read);
     // Appends the node's entries (not its own opening and closing lines) at `depth` tabs.
     void Write(QString& out, qint32 depth) const;
-    // "&" -> "&amp;", "<" -> "&lt;", ">" -> "&gt;", and back.
+    // "&" -> "&amp;", "<" -> "&lt;", ">" -> "&gt;", and back; back also turns character
+    // references ("&#13;", "&#x0A;") into their characters, as the file writes line breaks.
     static QString BracketsToCode(const QString& text);
     static QString CodeToBrackets(const QString& text);
 

@@ -59,22 +59,92 @@ void appendTabs(QString& out, int depth) {
     if (depth > 0) out += QStringView(tabs).left(depth);
 }
 
-// Appends `v` with "&", "<" and ">" written as entities, in runs between them.
-void appendValue(QString& out, const QString& v) {
+// How much of a value is written as character references besides "&", "<" and ">".
+enum class Escape {
+    Brackets,   // nothing more
+    LineBreaks, // carriage returns and line feeds: the file is read line by line, and a value spread
+                // over lines comes back changed (each line end read as a carriage return, one more
+                // after the last line, leading tabs of a line dropped)
+    Layout,     // also control characters and blanks at the value's ends: a data value stands on
+                // a line of its own, whose leading control characters and surrounding blanks are
+                // layout
+};
+
+// Appends `v` with "&", "<" and ">" written as entities, in runs between them, and what `escape`
+// names as character references.
+void appendValue(QString& out, const QString& v, Escape escape = Escape::Brackets) {
     const QChar* d = v.constData();
     const qsizetype n = v.size();
+    // The characters [lead, trail) are not at an end that the reader takes for layout.
+    qsizetype lead = 0, trail = n;
+    if (escape == Escape::Layout) {
+        while (lead < n && (d[lead].unicode() < 32 || d[lead].isSpace()))
+            ++lead;
+        while (trail > lead && (d[trail - 1].unicode() < 32 || d[trail - 1].isSpace()))
+            --trail;
+    }
     qsizetype run = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = d[i].unicode();
-        if (c != '&' && c != '<' && c != '>') continue;
+        QStringView code;
+        switch (c) {
+        case '&':
+            code = u"&amp;";
+            break;
+        case '<':
+            code = u"&lt;";
+            break;
+        case '>':
+            code = u"&gt;";
+            break;
+        case '\r':
+            if (escape != Escape::Brackets) code = u"&#13;";
+            break;
+        case '\n':
+            if (escape != Escape::Brackets) code = u"&#10;";
+            break;
+        default:
+            break;
+        }
+        const bool layout = code.isNull() && (i < lead || i >= trail);
+        if (code.isNull() && !layout) continue;
         out += QStringView(d + run, i - run);
-        out += c == '&' ? QStringView(u"&amp;") : c == '<' ? QStringView(u"&lt;") : QStringView(u"&gt;");
+        if (layout)
+            out += QStringLiteral("&#%1;").arg(int(c));
+        else
+            out += code;
         run = i + 1;
     }
     if (run == 0)
         out += v;
     else
         out += QStringView(d + run, n - run);
+}
+
+// The character of a reference "&#NN;" or "&#xHH;" at the start of `s`, and the reference's length;
+// 0 when `s` starts with none (or one of no character a text can hold).
+qsizetype characterReference(QStringView s, char32_t& c) {
+    if (s.size() < 4 || s.at(0) != QLatin1Char('&') || s.at(1) != QLatin1Char('#')) return 0;
+    const bool hex = s.at(2) == QLatin1Char('x') || s.at(2) == QLatin1Char('X');
+    qsizetype i = hex ? 3 : 2;
+    const qsizetype digitsFrom = i;
+    char32_t v = 0;
+    for (; i < s.size() && i - digitsFrom < 8; ++i) {
+        const char16_t ch = s.at(i).unicode();
+        int digit = -1;
+        if (ch >= '0' && ch <= '9')
+            digit = ch - '0';
+        else if (hex && ch >= 'a' && ch <= 'f')
+            digit = ch - 'a' + 10;
+        else if (hex && ch >= 'A' && ch <= 'F')
+            digit = ch - 'A' + 10;
+        if (digit < 0) break;
+        v = v * (hex ? 16 : 10) + char32_t(digit);
+    }
+    if (i == digitsFrom || i >= s.size() || s.at(i) != QLatin1Char(';')) return 0;
+    if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+    c = v;
+    return i + 1;
 }
 
 enum class Kind { Dict, Array, Boolean, Data, Scalar };
@@ -108,11 +178,37 @@ QString plistDict::BracketsToCode(const QString& text) {
     return s;
 }
 
+// One pass over the text, so that each entity is decoded exactly once ("&amp;lt;" gives "&lt;").
 QString plistDict::CodeToBrackets(const QString& text) {
-    QString s = text;
-    s.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    s.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    s.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    const QStringView t(text);
+    QString s;
+    s.reserve(text.size());
+    qsizetype run = 0;
+    for (qsizetype i = t.indexOf(QLatin1Char('&')); i >= 0; i = t.indexOf(QLatin1Char('&'), i)) {
+        const QStringView at = t.sliced(i);
+        QStringView with;
+        qsizetype length = 0;
+        char32_t c = 0;
+        if (at.startsWith(u"&lt;")) {
+            with = u"<", length = 4;
+        } else if (at.startsWith(u"&gt;")) {
+            with = u">", length = 4;
+        } else if (at.startsWith(u"&amp;")) {
+            with = u"&", length = 5;
+        } else if ((length = characterReference(at, c)) == 0) {
+            ++i;
+            continue;
+        }
+        s += t.sliced(run, i - run);
+        if (with.isNull())
+            s += QStringView(QChar::fromUcs4(c));
+        else
+            s += with;
+        i += length;
+        run = i;
+    }
+    if (run == 0) return text;
+    s += t.sliced(run);
     return s;
 }
 
@@ -253,7 +349,10 @@ void plistDict::readEntries(plistReader& in) {
                 tag = tag.left(i); // attributes are not part of this format
                 break;
             }
-        if (tag.isEmpty() || tag.contains(QLatin1Char('<'))) {
+        // A name the file could not give back as this element: a "/" inside it ("<false//>"), or
+        // a key's name for a value ("<key id=...>"), which the next load would read as a key.
+        if (tag.isEmpty() || tag.contains(QLatin1Char('<')) || tag.contains(QLatin1Char('/')) ||
+            (!empty && same(tag, u"key"))) {
             in.noteDamage(QStringLiteral("a damaged element: ") + g.toString());
             continue;
         }
@@ -347,7 +446,7 @@ void plistDict::Write(QString& out, qint32 depth) const {
             if (isArray) return;
             appendTabs(out, depth);
             out += QStringView(u"<key>");
-            appendValue(out, k);
+            appendValue(out, k, Escape::LineBreaks);
             out += QStringView(u"</key>\n");
         };
         const Kind kind = kindOf(type);
@@ -395,7 +494,7 @@ void plistDict::Write(QString& out, qint32 depth) const {
         } else if (kind == Kind::Data) {
             out += QStringView(u"<data>\n");
             appendTabs(out, depth);
-            appendValue(out, text);
+            appendValue(out, text, Escape::Layout);
             out += QLatin1Char('\n');
             appendTabs(out, depth);
             out += QStringView(u"</data>\n");
@@ -403,7 +502,7 @@ void plistDict::Write(QString& out, qint32 depth) const {
             out += QLatin1Char('<');
             out += type;
             out += QLatin1Char('>');
-            appendValue(out, text);
+            appendValue(out, text, Escape::LineBreaks);
             out += QStringView(u"</");
             out += type;
             out += QStringView(u">\n");

@@ -79,27 +79,27 @@ QString SearchForPrefix(const QString& prefix, const QDateTime& date);
 Country SearchForDXCC(const QString& key);
 // The call-area digit: a digit after a final "/", else the second character when it is a digit,
 // else the third read as a number (0 for anything else).
-qint32 GetNumber(const QString& call);
+qint32 GetNumber(QStringView call);
 // The first letter after the area digit: the third character when it is a letter, else the
 // fourth ("" when the call is shorter).
-QString GetFirstSuffix(const QString& call);
+QString GetFirstSuffix(QStringView call);
 
 // The unknown country.
 Country UnknownCountry();
 
 // --- Zones and locators by call area --------------------------------------------------------------
-qint32 GetWCQ(const QString& call);
-qint32 GetWITU(const QString& call);
-QString GetWLocator(const QString& call);
-qint32 GetVECQ(const QString& call);
-qint32 GetVEITU(const QString& call);
-QString GetVELocator(const QString& call);
-qint32 GetVKCQ(const QString& call);
-qint32 GetVKITU(const QString& call);
-qint32 GetUA9CQ(const QString& call);
-qint32 GetUA9ITU(const QString& call);
+qint32 GetWCQ(QStringView call);
+qint32 GetWITU(QStringView call);
+QString GetWLocator(QStringView call);
+qint32 GetVECQ(QStringView call);
+qint32 GetVEITU(QStringView call);
+QString GetVELocator(QStringView call);
+qint32 GetVKCQ(QStringView call);
+qint32 GetVKITU(QStringView call);
+qint32 GetUA9CQ(QStringView call);
+qint32 GetUA9ITU(QStringView call);
 QString GetUA9Locator(qint32 itu);
-qint32 GetUAITU(const QString& call);
+qint32 GetUAITU(QStringView call);
 QString GetUALocator(qint32 itu);
 
 // --- Band, mode, continent and entity numbers -----------------------------------------------------

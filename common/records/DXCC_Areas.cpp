@@ -1,21 +1,20 @@
 // Zones and locators of the call areas of the five entities that span several zones.
 #include "common/records/DXCC.h"
+#include "common/records/DXCC_State.h"
 
 namespace DXCC {
 
 namespace {
 
 // Area digit, always 0 to 9, so it can index the tables.
-int area(const QString& call) {
-    const qint32 d = GetNumber(call);
+int area(QStringView call) {
+    const qint32 d = detail::areaNumber(call);
     return d >= 0 && d <= 9 ? d : 0;
 }
 
 // The first suffix letter in upper case, or 0 when it is not a letter.
-char suffix(const QString& call) {
-    const QString s = GetFirstSuffix(call);
-    if (s.size() != 1) return 0;
-    const QChar c = s[0].toUpper();
+char suffix(QStringView call) {
+    const QChar c = detail::firstSuffix(call).toUpper();
     return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? char(c.unicode()) : 0;
 }
 
@@ -54,40 +53,51 @@ const CanadaSpecial canadaSpecial[] = {
     {"VY1", {1, 2, "CP23SP"}}, {"VY2", {5, 9, "FN89NK"}},
 };
 
-const AreaRow& canadaRow(const QString& call) {
-    const QString first = call.left(3);
+const AreaRow& canadaRow(QStringView call) {
+    const QStringView first = call.left(3);
     for (const CanadaSpecial& s : canadaSpecial)
         if (first.compare(QLatin1String(s.start), Qt::CaseInsensitive) == 0) return s.row;
     return canada[area(call)];
 }
 
-QString square(const char* s) {
-    return QLatin1String(s) + QLatin1String("LL");
+// The locator texts of the tables, made once (thread-safe): a resolution hands out a shared copy.
+const QString& locatorText(const char* locator) {
+    static const QHash<const char*, QString> texts = [] {
+        QHash<const char*, QString> h;
+        for (const AreaRow& r : usa)
+            h.insert(r.locator, QString::fromLatin1(r.locator));
+        for (const AreaRow& r : canada)
+            h.insert(r.locator, QString::fromLatin1(r.locator));
+        for (const CanadaSpecial& c : canadaSpecial)
+            h.insert(c.row.locator, QString::fromLatin1(c.row.locator));
+        return h;
+    }();
+    return *texts.constFind(locator);
 }
 
 } // namespace
 
-qint32 GetWCQ(const QString& call) {
+qint32 GetWCQ(QStringView call) {
     return usa[area(call)].cq;
 }
-qint32 GetWITU(const QString& call) {
+qint32 GetWITU(QStringView call) {
     return usa[area(call)].itu;
 }
-QString GetWLocator(const QString& call) {
-    return QLatin1String(usa[area(call)].locator);
+QString GetWLocator(QStringView call) {
+    return locatorText(usa[area(call)].locator);
 }
 
-qint32 GetVECQ(const QString& call) {
+qint32 GetVECQ(QStringView call) {
     return canadaRow(call).cq;
 }
-qint32 GetVEITU(const QString& call) {
+qint32 GetVEITU(QStringView call) {
     return canadaRow(call).itu;
 }
-QString GetVELocator(const QString& call) {
-    return QLatin1String(canadaRow(call).locator);
+QString GetVELocator(QStringView call) {
+    return locatorText(canadaRow(call).locator);
 }
 
-qint32 GetVKCQ(const QString& call) {
+qint32 GetVKCQ(QStringView call) {
     switch (area(call)) {
     case 4:
         return 30;
@@ -99,7 +109,7 @@ qint32 GetVKCQ(const QString& call) {
     }
 }
 
-qint32 GetVKITU(const QString& call) {
+qint32 GetVKITU(QStringView call) {
     switch (area(call)) {
     case 4:
     case 8:
@@ -111,7 +121,7 @@ qint32 GetVKITU(const QString& call) {
     }
 }
 
-qint32 GetUA9CQ(const QString& call) {
+qint32 GetUA9CQ(QStringView call) {
     const char s = suffix(call);
     if (area(call) == 0) {
         if (oneOf(s, "ABHO") || inRange(s, 'S', 'W')) return 18;
@@ -123,7 +133,7 @@ qint32 GetUA9CQ(const QString& call) {
     return 17;
 }
 
-qint32 GetUA9ITU(const QString& call) {
+qint32 GetUA9ITU(QStringView call) {
     const int d = area(call);
     const char s = suffix(call);
     if (d == 8) return s == 'T' ? 32 : 33;
@@ -155,37 +165,37 @@ qint32 GetUA9ITU(const QString& call) {
 QString GetUA9Locator(qint32 itu) {
     switch (itu) {
     case 20:
-        return square("LP51");
+        return QStringLiteral("LP51LL");
     case 21:
-        return square("MP80");
+        return QStringLiteral("MP80LL");
     case 22:
-        return square("OP04");
+        return QStringLiteral("OP04LL");
     case 23:
-        return square("PP42");
+        return QStringLiteral("PP42LL");
     case 24:
-        return square("QP14");
+        return QStringLiteral("QP14LL");
     case 25:
-        return square("RP01");
+        return QStringLiteral("RP01LL");
     case 26:
-        return square("RP84");
+        return QStringLiteral("RP84LL");
     case 30:
-        return square("LO84");
+        return QStringLiteral("LO84LL");
     case 31:
-        return square("NO15");
+        return QStringLiteral("NO15LL");
     case 32:
-        return square("OO22");
+        return QStringLiteral("OO22LL");
     case 33:
-        return square("OO62");
+        return QStringLiteral("OO62LL");
     case 34:
-        return square("PN78");
+        return QStringLiteral("PN78LL");
     case 35:
-        return square("QO93");
+        return QStringLiteral("QO93LL");
     default:
-        return square("NO15");
+        return QStringLiteral("NO15LL");
     }
 }
 
-qint32 GetUAITU(const QString& call) {
+qint32 GetUAITU(QStringView call) {
     const char s = suffix(call);
     switch (area(call)) {
     case 1:
@@ -203,13 +213,13 @@ qint32 GetUAITU(const QString& call) {
 QString GetUALocator(qint32 itu) {
     switch (itu) {
     case 19:
-        return square("KP71");
+        return QStringLiteral("KP71LL");
     case 20:
-        return square("LP67");
+        return QStringLiteral("LP67LL");
     case 30:
-        return square("LO66");
+        return QStringLiteral("LO66LL");
     default:
-        return square("KO85");
+        return QStringLiteral("KO85LL");
     }
 }
 

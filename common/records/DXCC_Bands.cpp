@@ -106,9 +106,8 @@ qint32 ContToX(const QString& continent) {
 
 qint32 GetAdifNumber(const QString& key) {
     if (key.isEmpty()) return 0;
-    const detail::Tables& t = detail::tables();
-    const auto it = t.keyIndex.constFind(detail::upper(key));
-    return it == t.keyIndex.constEnd() ? 0 : t.DXEntry[std::size_t(*it)].ADIF;
+    const Country* c = detail::entryOf(key);
+    return c ? c->ADIF : 0;
 }
 
 QString ADIFtoDxcc(qint32 adif) {

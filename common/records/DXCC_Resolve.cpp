@@ -9,6 +9,9 @@ namespace DXCC {
 
 namespace {
 
+// Resolution runs for every spot and every typed character: it works on views of the call and
+// of its upper-case copy on the stack, with the day as a number, and allocates nothing.
+
 bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
@@ -17,10 +20,12 @@ bool isLetter(QChar c) {
     return u >= QLatin1Char('A') && u <= QLatin1Char('Z');
 }
 
+using detail::Day;
+using detail::Upper;
 using detail::upper;
 
 // Character at a position counted from 1; a null character past either end.
-QChar at(const QString& s, qsizetype pos) {
+QChar at(QStringView s, qsizetype pos) {
     return pos >= 1 && pos <= s.size() ? s[pos - 1] : QChar();
 }
 
@@ -31,9 +36,9 @@ qint32 digitValue(QChar c) {
 
 // The text is a whole number in its plain decimal form: 4, 10 and -4 are, 04, -0, +4, 4A and ""
 // are not.
-bool plainNumber(const QString& s, qint32& value) {
+bool plainNumber(QStringView s, qint32& value) {
     const bool negative = s.startsWith(QLatin1Char('-'));
-    const QString digits = negative ? s.mid(1) : s;
+    const QStringView digits = negative ? s.mid(1) : s;
     if (digits.isEmpty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == QLatin1Char('0')) ||
         (negative && digits == QLatin1String("0")))
         return false;
@@ -46,60 +51,65 @@ bool plainNumber(const QString& s, qint32& value) {
     return true;
 }
 
-bool endsWith(const QString& s, const char* tail) {
+bool endsWith(QStringView s, const char* tail) {
     return s.endsWith(QLatin1String(tail), Qt::CaseInsensitive);
 }
 
-bool inList(const QString& s, std::initializer_list<const char*> list) {
+bool inList(QStringView s, std::initializer_list<const char*> list) {
     for (const char* l : list)
         if (s.compare(QLatin1String(l), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
-QString prefixSearch(const QString& upperText, const QString& sqlDate) {
+// The key of the first prefix row valid on the day; nullptr when none is, or its key is empty.
+const detail::DatedRow* prefixSearch(QStringView upperText, const Day& day) {
     const detail::Tables& t = detail::tables();
-    return detail::searchDated(t.Prefix, t.prefixIndex, upperText, sqlDate);
+    const detail::DatedRow* r = detail::searchDated(t.Prefix, t.prefixIndex, upperText, day);
+    return r && !r->key->isEmpty() ? r : nullptr;
 }
 
 // Longest dated prefix of the search text: the first n characters for n from max(4, length)
 // down to 1. Texts longer than the longest prefix of the table cannot match and are skipped, and
 // n beyond the length searches the whole text again, which changes nothing.
-QString longestPrefix(const QString& upperSearch, const QString& sqlDate) {
+const detail::DatedRow* longestPrefix(QStringView upperSearch, const Day& day) {
     const qsizetype longest = detail::tables().longestPrefix;
-    for (qsizetype n = std::min(upperSearch.size(), longest); n >= 1; --n) {
-        QString key = prefixSearch(n == upperSearch.size() ? upperSearch : upperSearch.left(n), sqlDate);
-        if (!key.isEmpty()) return key;
-    }
-    return {};
+    for (qsizetype n = std::min(upperSearch.size(), longest); n >= 1; --n)
+        if (const detail::DatedRow* r = prefixSearch(upperSearch.left(n), day)) return r;
+    return nullptr;
+}
+
+const Day& day1978() {
+    static const Day d = Day::of(QDate(1978, 1, 1));
+    return d;
 }
 
 // Whether a text is itself a prefix of the table on the date (as of 1978-01-01 too for the
 // dates that the 1978 retry covers).
-bool listedPrefix(const QString& upperText, const QString& sqlDate, bool retry1978) {
-    if (upperText.isEmpty()) return false;
-    return !prefixSearch(upperText, sqlDate).isEmpty() ||
-           (retry1978 && !prefixSearch(upperText, QStringLiteral("1978-01-01")).isEmpty());
+bool listedPrefix(QStringView text, const Day& day, bool retry1978) {
+    if (text.isEmpty()) return false;
+    const Upper u(text);
+    return prefixSearch(u.view(), day) || (retry1978 && prefixSearch(u.view(), day1978()));
 }
 
-// How a call is searched: the upper-case search text, the numeric suffix if one is kept, and the
-// call that the zone and continent rules read, which is the prefix the station works under when
-// that is the side searched (LY6A/VE3 is in VE3's zones), else the call.
+// How a call is searched: the search text (upper case is the caller's), the numeric suffix if one
+// is kept, and the call that the zone and continent rules read, which is the prefix the station
+// works under when that is the side searched (LY6A/VE3 is in VE3's zones), else the call.
 struct Search {
-    QString text;
+    QStringView text;
     std::optional<qint32> numericSuffix;
-    QString areaCall;
+    QStringView areaCall;
 };
 
-Search searchText(const QString& call, bool editor, const QString& sqlDate, bool retry1978) {
+Search searchText(QStringView call, bool editor, const Day& day, bool retry1978) {
     Search s;
     s.areaCall = call;
     const qsizetype slash = call.indexOf(QLatin1Char('/'));
-    QString text;
+    QStringView text;
     if (slash < 0) {
         text = call;
     } else {
-        const QString before = call.left(slash);
-        const QString after = call.mid(slash + 1);
+        const QStringView before = call.left(slash);
+        const QStringView after = call.mid(slash + 1);
         const bool operating = editor ? inList(after, {"AM", "M", "A", "MM", "P", "QRP", "B"})
                                       : inList(after, {"AM", "M", "A", "MM", "P", "QRP", "QRPP", "B", "LH"});
         qint32 number = 0;
@@ -112,24 +122,26 @@ Search searchText(const QString& call, bool editor, const QString& sqlDate, bool
             if (after.size() != before.size())
                 text = after.size() < before.size() ? after : before;
             else // the side that is itself a prefix wins over one that only starts with one
-                text = listedPrefix(upper(after), sqlDate, retry1978) &&
-                               !listedPrefix(upper(before), sqlDate, retry1978)
-                           ? after
-                           : before;
+                text = listedPrefix(after, day, retry1978) && !listedPrefix(before, day, retry1978) ? after
+                                                                                                  : before;
             if (!text.isEmpty()) s.areaCall = text;
         }
     }
     if (text.isEmpty()) text = call;
-    s.text = upper(text);
+    s.text = text;
     return s;
 }
 
 // Maritime and aeronautical mobile stations count for no entity, in whatever place behind the
 // first "/" the suffix stands (K1ABC/MM/P as K1ABC/MM).
-bool noEntitySuffix(const QString& call) {
-    const QStringList parts = call.split(QLatin1Char('/'));
-    for (qsizetype i = 1; i < parts.size(); ++i)
-        if (inList(parts[i], {"MM", "AM"})) return true;
+bool noEntitySuffix(QStringView call) {
+    qsizetype from = call.indexOf(QLatin1Char('/'));
+    while (from >= 0) {
+        const qsizetype next = call.indexOf(QLatin1Char('/'), from + 1);
+        const QStringView part = call.mid(from + 1, next < 0 ? call.size() - from - 1 : next - from - 1);
+        if (inList(part, {"MM", "AM"})) return true;
+        from = next;
+    }
     return false;
 }
 
@@ -142,7 +154,7 @@ qint32 zoneInRange(qint32 zone, qint32 entityZone, qint32 highest) {
 
 // The area digit for the Russian split: second character when it is a digit, else the third read
 // as a number.
-qint32 russianAreaDigit(const QString& search) {
+qint32 russianAreaDigit(QStringView search) {
     const QChar second = at(search, 2);
     return isDigit(second) ? digitValue(second) : digitValue(at(search, 3));
 }
@@ -159,18 +171,25 @@ Country UnknownCountry() {
 
 QString SearchForFullCall(const QString& call, const QDateTime& date) {
     const detail::Tables& t = detail::tables();
-    return detail::searchDated(t.FullCall, t.fullCallIndex, upper(call), detail::sqlDate(date));
+    const detail::DatedRow* r =
+        detail::searchDated(t.FullCall, t.fullCallIndex, Upper(call).view(), Day::of(date.date()));
+    return r ? *r->key : QString();
 }
 
 QString SearchForPrefix(const QString& prefix, const QDateTime& date) {
-    return prefixSearch(upper(prefix), detail::sqlDate(date));
+    const detail::Tables& t = detail::tables();
+    const detail::DatedRow* r =
+        detail::searchDated(t.Prefix, t.prefixIndex, Upper(prefix).view(), Day::of(date.date()));
+    return r ? *r->key : QString();
 }
 
-Country SearchForDXCC(const QString& key) {
+namespace {
+
+// The entry of a key; for a key the tables lack, the message (once per key and load) and nullptr.
+const Country* entryOrReport(const QString& key) {
+    if (const Country* c = detail::entryOf(key)) return c;
     detail::Tables& t = detail::tables();
     const QString k = upper(key);
-    const auto it = t.keyIndex.constFind(k);
-    if (it != t.keyIndex.constEnd()) return t.DXEntry[std::size_t(*it)];
     if (!t.reportedKeys.contains(k)) {
         t.reportedKeys.insert(k);
         Beep();
@@ -179,21 +198,41 @@ Country SearchForDXCC(const QString& key) {
         else
             MsgBox(RecordsTexts::current().Msg_CannotfindDXCC + QLatin1Char(' ') + key + QLatin1Char('!'));
     }
-    return {};
+    return nullptr;
 }
 
-qint32 GetNumber(const QString& call) {
+} // namespace
+
+Country SearchForDXCC(const QString& key) {
+    const Country* c = entryOrReport(key);
+    return c ? *c : Country();
+}
+
+qint32 GetNumber(QStringView call) {
+    return detail::areaNumber(call);
+}
+
+QString GetFirstSuffix(QStringView call) {
+    const QChar c = detail::firstSuffix(call);
+    return c.isNull() && call.size() < 4 ? QString() : QString(c);
+}
+
+namespace detail {
+
+qint32 areaNumber(QStringView call) {
     const qsizetype n = call.size();
     if (n >= 2 && isDigit(call[n - 1]) && call[n - 2] == QLatin1Char('/')) return digitValue(call[n - 1]);
     if (isDigit(at(call, 2))) return digitValue(at(call, 2));
     return digitValue(at(call, 3));
 }
 
-QString GetFirstSuffix(const QString& call) {
-    if (isLetter(at(call, 3))) return QString(at(call, 3));
-    if (call.size() >= 4) return QString(at(call, 4));
-    return {};
+QChar firstSuffix(QStringView call) {
+    if (isLetter(at(call, 3))) return at(call, 3);
+    if (call.size() >= 4) return at(call, 4);
+    return QChar();
 }
+
+} // namespace detail
 
 Country GetDXCC(const QString& call, const QDateTime& date) {
     return GetDXCC(call, date.date());
@@ -207,46 +246,62 @@ Country GetDXCC(const QString& givenCall, QDate date) {
     const detail::Tables& t = detail::tables();
     if (!t.valid) return UnknownCountry();
 
-    const QString sqlDate = date.toString(QStringLiteral("yyyy-MM-dd"));
-    QString call = passedCall;
-    QString areaCall = passedCall;
+    const Day day = Day::of(date);
+    const int year = day.plain ? day.number / 10000 : date.year();
+    QStringView call = passedCall;
+    QStringView areaCall = passedCall;
     Country result;
     bool zone17 = false;
 
-    QString key = detail::searchDated(t.FullCall, t.fullCallIndex, upper(call), sqlDate);
+    // The key found, and its entry while it is the key of the row found (-1: none, or look it up).
+    const detail::DatedRow* found = detail::searchDated(t.FullCall, t.fullCallIndex, Upper(call).view(), day);
+    QString key = found ? *found->key : QString();
+    qint32 entry = found ? found->entry : -1;
+    auto adifOfKey = [&] { return entry >= 0 ? t.DXEntry[std::size_t(entry)].ADIF : GetAdifNumber(key); };
+    auto setKey = [&](const QString& k) {
+        key = k;
+        entry = -1;
+    };
     if (key.isEmpty()) {
         if (endsWith(call, "/M") || endsWith(call, "/P") || (!editor && endsWith(call, "/R"))) call.chop(2);
 
-        const Search found = searchText(call, editor, sqlDate, date.year() <= 1978);
-        const QString& search = found.text;
-        const std::optional<qint32>& numericSuffix = found.numericSuffix;
-        areaCall = found.areaCall;
+        const Search how = searchText(call, editor, day, year <= 1978);
+        const Upper upperSearch(how.text);
+        const QStringView search = upperSearch.view();
+        const std::optional<qint32>& numericSuffix = how.numericSuffix;
+        areaCall = how.areaCall;
 
-        key = longestPrefix(search, sqlDate);
-        if (!key.isEmpty() && numericSuffix) {
-            const qint32 adif = GetAdifNumber(key);
+        found = longestPrefix(search, day);
+        if (found) {
+            key = *found->key;
+            entry = found->entry;
+        }
+        if (found && numericSuffix) {
+            const qint32 adif = adifOfKey();
             qint32 to = -1;
             if (adif == 6 || adif == 110)
                 to = 291;
             else if (adif == 236 || adif == 45 || adif == 40)
                 to = *numericSuffix == 5 ? 45 : *numericSuffix == 9 ? 40 : 236;
-            if (to > 0) key = ADIFtoDxcc(to);
+            if (to > 0) setKey(ADIFtoDxcc(to));
         }
         bool fromPrefix = !key.isEmpty();
-        if (key.isEmpty() && date.year() <= 1978) {
-            key = longestPrefix(search, QStringLiteral("1978-01-01"));
+        if (key.isEmpty() && year <= 1978) {
+            found = longestPrefix(search, day1978());
+            key = found ? *found->key : QString();
+            entry = found ? found->entry : -1;
             fromPrefix = !key.isEmpty();
         }
 
         if (fromPrefix && editor) {
             if (key.compare(QLatin1String("UA"), Qt::CaseInsensitive) == 0) {
                 const qint32 d = russianAreaDigit(search);
-                if (d == 0 || d == 7 || d == 8 || d == 9) key = QStringLiteral("UA9");
+                if (d == 0 || d == 7 || d == 8 || d == 9) setKey(QStringLiteral("UA9"));
             }
         } else if (fromPrefix) {
             // Russia by call area; a numeric suffix also moves a station into or out of
             // Kaliningrad (RA3DSV/2, UA2ABC/3).
-            const qint32 adif = GetAdifNumber(key);
+            const qint32 adif = adifOfKey();
             if (adif == 54 || adif == 15 || (numericSuffix && adif == 126)) {
                 const qint32 digit = numericSuffix ? *numericSuffix : russianAreaDigit(search);
                 qint32 to = 54;
@@ -254,21 +309,21 @@ Country GetDXCC(const QString& givenCall, QDate date) {
                     to = 126;
                 } else if (digit == 0 || digit == 8 || digit == 9) {
                     to = 15;
-                    if (!numericSuffix && digit != 0 && sqlDate >= QLatin1String("2011-12-01")) {
-                        const QString s = GetFirstSuffix(search).toUpper();
-                        if (s == QLatin1String("F") || s == QLatin1String("G") || s == QLatin1String("X")) {
+                    if (!numericSuffix && digit != 0 && day.atLeast(20111201, QLatin1String("2011-12-01"))) {
+                        const QChar s = detail::firstSuffix(search).toUpper();
+                        if (s == QLatin1Char('F') || s == QLatin1Char('G') || s == QLatin1Char('X')) {
                             to = 54;
                             zone17 = true;
                         }
                     }
                 }
-                key = ADIFtoDxcc(to);
+                setKey(ADIFtoDxcc(to));
             }
         }
     }
 
     if (!key.isEmpty()) {
-        result = SearchForDXCC(key);
+        if (const Country* c = entry >= 0 ? &t.DXEntry[std::size_t(entry)] : entryOrReport(key)) result = *c;
         if (zone17) result.Zone = 17;
     }
     const qint32 entityZone = result.Zone, entityITU = result.ITU;

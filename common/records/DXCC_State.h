@@ -10,10 +10,148 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace DXCC::detail {
+
+// A hash of texts that is looked up by a view, so a search allocates no key.
+struct ViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view v) const noexcept { return std::hash<std::u16string_view>{}(v); }
+};
+template <class T> using ViewMap = std::unordered_map<std::u16string, T, ViewHash, std::equal_to<>>;
+
+inline std::u16string_view u16(QStringView s) {
+    return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};
+}
+
+// A day as the dated rows compare it. The table's dates are "YYYY-MM-DD" texts compared as text;
+// for texts of that exact form the number YYYYMMDD compares the same, so only a day or a row
+// date of another form (an invalid date, a year outside 1 to 9999) is compared as text.
+struct Day {
+    qint32 number = 0; // YYYYMMDD when `plain`
+    bool plain = false;
+    QString text; // the "yyyy-MM-dd" text when not `plain`
+
+    static Day of(QDate d) {
+        Day day;
+        int y = 0, m = 0, dd = 0;
+        d.getDate(&y, &m, &dd);
+        if (d.isValid() && y >= 1 && y <= 9999) {
+            day.plain = true;
+            day.number = y * 10000 + m * 100 + dd;
+        } else {
+            day.text = d.toString(QStringLiteral("yyyy-MM-dd"));
+        }
+        return day;
+    }
+    // The number of a "YYYY-MM-DD" text; false for any other text.
+    static bool parse(QStringView t, qint32& number) {
+        if (t.size() != 10 || t[4] != u'-' || t[7] != u'-') return false;
+        qint32 n = 0;
+        for (qsizetype i = 0; i < 10; ++i) {
+            if (i == 4 || i == 7) continue;
+            if (t[i] < u'0' || t[i] > u'9') return false;
+            n = n * 10 + (t[i].unicode() - u'0');
+        }
+        number = n;
+        return true;
+    }
+    QString asText() const {
+        return plain ? QStringLiteral("%1-%2-%3")
+                           .arg(number / 10000, 4, 10, QLatin1Char('0'))
+                           .arg(number / 100 % 100, 2, 10, QLatin1Char('0'))
+                           .arg(number % 100, 2, 10, QLatin1Char('0'))
+                     : text;
+    }
+    // Whether this day is on or after the day `number`, whose text is `numberText`.
+    bool atLeast(qint32 n, QLatin1String numberText) const {
+        return plain ? number >= n : text >= numberText;
+    }
+};
+
+// One dated row in an index: its position in the list, its dates as numbers when both are plain
+// texts, its key and the entry of that key (-1 when the tables have none).
+struct DatedRow {
+    qint32 row = 0;
+    qint32 from = 0, to = 0;
+    bool plain = false;
+    const QString* key = nullptr;
+    qint32 entry = -1;
+};
+
+// Upper-case texts to their dated rows in list order: an open-addressing table over one pool of
+// texts and one array of rows, so a look-up touches a slot and the rows it finds, and a miss
+// mostly only its slot.
+class DatedIndex {
+public:
+    void add(QStringView upperText, const DatedRow& row) { building_[std::u16string(u16(upperText))].push_back(row); }
+    // Ends the adding; `entryOf` gives the entry of a key (-1 when none).
+    template <class EntryOf> void finish(EntryOf&& entryOf) {
+        std::size_t size = 16;
+        while (size < building_.size() * 2)
+            size *= 2;
+        slots_.assign(size, Slot());
+        mask_ = size - 1;
+        for (auto& [text, rows] : building_) {
+            Slot s;
+            s.hash = hash(text);
+            s.keyAt = quint32(keys_.size());
+            s.keyLength = quint32(text.size());
+            s.rowsAt = quint32(rows_.size());
+            s.rowCount = quint32(rows.size());
+            s.used = true;
+            keys_.insert(keys_.end(), text.begin(), text.end());
+            for (DatedRow& r : rows) {
+                r.entry = entryOf(*r.key);
+                rows_.push_back(r);
+            }
+            std::size_t i = s.hash & mask_;
+            while (slots_[i].used)
+                i = (i + 1) & mask_;
+            slots_[i] = s;
+        }
+        building_.clear();
+    }
+    // The rows of a text, in list order; none when it is not in the index.
+    std::pair<const DatedRow*, const DatedRow*> find(QStringView upperText) const {
+        if (slots_.empty()) return {nullptr, nullptr};
+        const std::u16string_view t = u16(upperText);
+        const quint64 h = hash(t);
+        for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (!s.used) return {nullptr, nullptr};
+            if (s.hash == h && s.keyLength == t.size() &&
+                std::u16string_view(keys_.data() + s.keyAt, s.keyLength) == t)
+                return {rows_.data() + s.rowsAt, rows_.data() + s.rowsAt + s.rowCount};
+        }
+    }
+
+private:
+    static quint64 hash(std::u16string_view t) {
+        quint64 h = 14695981039346656037ull;
+        for (const char16_t c : t)
+            h = (h ^ c) * 1099511628211ull;
+        return h ^ (h >> 29);
+    }
+    struct Slot {
+        quint64 hash = 0;
+        quint32 keyAt = 0, keyLength = 0, rowsAt = 0, rowCount = 0;
+        bool used = false;
+    };
+    std::vector<Slot> slots_;
+    std::vector<char16_t> keys_;
+    std::vector<DatedRow> rows_;
+    std::size_t mask_ = 0;
+    ViewMap<std::vector<DatedRow>> building_;
+};
 
 struct Tables {
     // Position 0 of each list is a placeholder, so rows count from 1 as everywhere in the module.
@@ -22,11 +160,11 @@ struct Tables {
     std::vector<Country> DXEntry{1};
     bool valid = false;
 
-    // Upper-case text -> positions in list order, so the first row that matches in list order is
+    // Upper-case text -> rows in list order, so the first row that matches in list order is
     // still the one found, without a pass over thousands of rows per search.
-    QHash<QString, QList<qint32>> prefixIndex;
-    QHash<QString, QList<qint32>> fullCallIndex;
-    QHash<QString, qint32> keyIndex; // upper-case key -> first entry
+    DatedIndex prefixIndex;
+    DatedIndex fullCallIndex;
+    ViewMap<qint32> keyIndex;        // upper-case key -> first entry
     QHash<qint32, qint32> adifIndex; // ADIF number -> first entry
     qsizetype longestPrefix = 0;
 
@@ -40,21 +178,50 @@ struct Tables {
 Tables& tables();
 void replaceTables(std::unique_ptr<Tables> t);
 
-// Key prefix of the first row of `index` (into `rows`) valid on the SQL date, or "".
-QString searchDated(const std::vector<Prefixtype>& rows, const QHash<QString, QList<qint32>>& index,
-                    const QString& upperText, const QString& sqlDate);
+// The first row of `index` valid on the day, or nullptr.
+const DatedRow* searchDated(const std::vector<Prefixtype>& rows, const DatedIndex& index, QStringView upperText,
+                            const Day& day);
 
 // Upper case one character at a time, so positions never move (toUpper turns some letters into
 // two). Every comparison of calls, prefixes and keys in the module goes through it.
+inline QChar upperChar(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x80) return QChar(u >= u'a' && u <= u'z' ? char16_t(u - 32) : u);
+    return c.toUpper();
+}
 inline QString upper(const QString& s) {
     QString u(s.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < s.size(); ++i)
-        u[i] = s[i].toUpper();
+        u[i] = upperChar(s[i]);
     return u;
+}
+// The same into a buffer of its own, without an allocation for the texts of calls.
+class Upper {
+public:
+    explicit Upper(QStringView s) {
+        buf_.resize(s.size());
+        for (qsizetype i = 0; i < s.size(); ++i)
+            buf_[i] = upperChar(s[i]);
+    }
+    QStringView view() const { return QStringView(buf_.constData(), buf_.size()); }
+
+private:
+    QVarLengthArray<QChar, 32> buf_;
+};
+
+// The entry of a key (letter case ignored), or nullptr.
+inline const Country* entryOf(QStringView key) {
+    const Tables& t = tables();
+    const auto it = t.keyIndex.find(u16(Upper(key).view()));
+    return it == t.keyIndex.end() ? nullptr : &t.DXEntry[std::size_t(it->second)];
 }
 
 inline QString sqlDate(const QDateTime& d) {
     return d.date().toString(QStringLiteral("yyyy-MM-dd"));
 }
+
+// The call-area digit and the first suffix letter (a null character when none) of a call.
+qint32 areaNumber(QStringView call);
+QChar firstSuffix(QStringView call);
 
 } // namespace DXCC::detail

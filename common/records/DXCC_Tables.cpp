@@ -121,36 +121,52 @@ void replaceTables(std::unique_ptr<Tables> t) {
     tablesSlot() = std::move(t);
 }
 
+namespace {
+
+void indexRows(const std::vector<Prefixtype>& rows, DatedIndex& index, const ViewMap<qint32>& keys) {
+    for (qint32 i = 1; i < qint32(rows.size()); ++i) {
+        const Prefixtype& p = rows[std::size_t(i)];
+        DatedRow r;
+        r.row = i;
+        r.plain = Day::parse(p.fromdate, r.from) && Day::parse(p.todate, r.to);
+        r.key = &p.DXCC;
+        index.add(upper(p.Pre), r);
+    }
+    index.finish([&](const QString& key) {
+        const auto it = keys.find(u16(upper(key)));
+        return it == keys.end() ? -1 : it->second;
+    });
+}
+
+} // namespace
+
 void Tables::buildIndexes() {
-    prefixIndex.clear();
-    fullCallIndex.clear();
+    prefixIndex = {};
+    fullCallIndex = {};
     keyIndex.clear();
     adifIndex.clear();
     longestPrefix = 0;
-    prefixIndex.reserve(qsizetype(Prefix.size()));
-    for (qint32 i = 1; i < qint32(Prefix.size()); ++i) {
-        prefixIndex[upper(Prefix[i].Pre)].append(i);
-        longestPrefix = std::max(longestPrefix, Prefix[i].Pre.size());
-    }
-    fullCallIndex.reserve(qsizetype(FullCall.size()));
-    for (qint32 i = 1; i < qint32(FullCall.size()); ++i)
-        fullCallIndex[upper(FullCall[i].Pre)].append(i);
     for (qint32 i = 1; i < qint32(DXEntry.size()); ++i) {
-        const QString key = upper(DXEntry[i].DXCC);
-        if (!keyIndex.contains(key)) keyIndex.insert(key, i);
+        keyIndex.try_emplace(std::u16string(u16(upper(DXEntry[std::size_t(i)].DXCC))), i);
         if (!adifIndex.contains(DXEntry[i].ADIF)) adifIndex.insert(DXEntry[i].ADIF, i);
     }
+    indexRows(Prefix, prefixIndex, keyIndex);
+    for (qint32 i = 1; i < qint32(Prefix.size()); ++i)
+        longestPrefix = std::max(longestPrefix, Prefix[std::size_t(i)].Pre.size());
+    indexRows(FullCall, fullCallIndex, keyIndex);
 }
 
-QString searchDated(const std::vector<Prefixtype>& rows, const QHash<QString, QList<qint32>>& index,
-                    const QString& upperText, const QString& sqlDate) {
-    const auto it = index.constFind(upperText);
-    if (it == index.constEnd()) return {};
-    for (qint32 i : *it) {
-        const Prefixtype& p = rows[std::size_t(i)];
-        if (p.fromdate <= sqlDate && p.todate >= sqlDate) return p.DXCC;
+const DatedRow* searchDated(const std::vector<Prefixtype>& rows, const DatedIndex& index, QStringView upperText,
+                            const Day& day) {
+    const auto [begin, end] = index.find(upperText);
+    for (const DatedRow* r = begin; r != end; ++r) {
+        const bool valid = r->plain && day.plain
+                               ? r->from <= day.number && r->to >= day.number
+                               : rows[std::size_t(r->row)].fromdate <= day.asText() &&
+                                     rows[std::size_t(r->row)].todate >= day.asText();
+        if (valid) return r;
     }
-    return {};
+    return nullptr;
 }
 
 } // namespace detail

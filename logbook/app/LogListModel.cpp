@@ -106,9 +106,60 @@ void LogListModel::Flush() {
 void LogListModel::DeleteAllRows() {
     beginRefill();
     rows_.clear();
+    lazy_.reset();
+    pages_.clear();
+    pageOrder_.clear();
+}
+
+bool LogListModel::ShowLazyRows(std::unique_ptr<DBModul::LazyRows>& rows) {
+    DeleteAllRows();
+    lazy_ = std::move(rows);
+    return true;
+}
+
+const QString& LogListModel::lazyCell(int row, int column) const {
+    static const QString none;
+    const int page = row / kPageRows;
+    auto it = pages_.find(page);
+    if (it == pages_.end()) {
+        if (int(pages_.size()) >= kPagesKept) {
+            pages_.erase(pageOrder_.front());
+            pageOrder_.pop_front();
+        }
+        it = pages_.emplace(page, lazy_->Rows(page * kPageRows, kPageRows)).first;
+        pageOrder_.push_back(page);
+    }
+    const auto& rows = it->second;
+    const auto r = std::size_t(row - page * kPageRows);
+    if (r >= rows.size() || std::size_t(column) >= rows[r].size()) return none;
+    return rows[r][std::size_t(column)];
+}
+
+void LogListModel::materialize() {
+    if (!lazy_) return;
+    const int n = lazy_->RowCount();
+    std::deque<Row> rows;
+    for (int first = 0; first < n; first += 4096)
+        for (const auto& texts : lazy_->Rows(first, 4096)) {
+            Row& r = rows.emplace_back();
+            for (int c = 0; c < kColumns && c < int(texts.size()); ++c)
+                r.set(c, texts[std::size_t(c)]);
+        }
+    lazy_.reset();
+    pages_.clear();
+    pageOrder_.clear();
+    rows_ = std::move(rows);
+}
+
+int LogListModel::RowOfId(qint64 id, const std::function<qint64(const QString&)>& idOfText) const {
+    if (lazy_) return lazy_->RowOfId(id);
+    for (int r = 0; r < int(rows_.size()); ++r)
+        if (idOfText(rows_[std::size_t(r)].cell(0).toString()) == id) return r;
+    return -1;
 }
 
 int LogListModel::InsertRow(int position) {
+    materialize();
     position = std::clamp(position, 0, int(rows_.size()));
     if (!refilling_) beginInsertRows({}, position, position);
     if (position == 0)
@@ -124,13 +175,15 @@ int LogListModel::AddRow() {
 }
 
 void LogListModel::SetCell(int row, int column, const QString& text) {
+    materialize();
     if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= kColumns) return;
     rows_[std::size_t(row)].set(column, text);
     if (!refilling_) emit dataChanged(index(row, column), index(row, column));
 }
 
 QString LogListModel::Cell(int row, int column) const {
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= kColumns) return {};
+    if (row < 0 || row >= RowCount() || column < 0 || column >= kColumns) return {};
+    if (lazy_) return lazyCell(row, column);
     return rows_[std::size_t(row)].cell(column).toString();
 }
 
@@ -157,6 +210,7 @@ void LogListModel::SortRows(int column, int direction) {
     if (column < 0 || column >= kColumns) return;
     Flush();
     beginResetModel();
+    materialize();
     const int c = column;
     if (direction < 0)
         std::stable_sort(rows_.begin(), rows_.end(),
@@ -168,7 +222,7 @@ void LogListModel::SortRows(int column, int direction) {
 }
 
 int LogListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : RowCount();
 }
 
 int LogListModel::columnCount(const QModelIndex& parent) const {
@@ -177,9 +231,10 @@ int LogListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant LogListModel::data(const QModelIndex& index, int role) const {
     const int row = index.row(), column = index.column();
-    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= kColumns) return {};
+    if (row < 0 || row >= RowCount() || column < 0 || column >= kColumns) return {};
     switch (role) {
     case Qt::DisplayRole:
+        if (lazy_) return lazyCell(row, column);
         return rows_[std::size_t(row)].cell(column).toString();
     case Qt::BackgroundRole:
         return row % 2 == 1 ? OddColour : EvenColour;

@@ -10,10 +10,15 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 // The rows of the main log list: one row per QSO with the 33 columns of table `logbook` in table
 // order. The log database fills it through DBModul::ListView; a refill is one model reset, so a
 // list of 100,000 QSOs costs no signal per row or cell and the view asks only for what it shows.
+// The log's own lists come lazily: the model keeps a few pages of the rows last shown and reads
+// the others when they are asked for, so a list of a million QSOs opens as fast as a short one.
 class LogListModel : public QAbstractTableModel, public DBModul::ListView {
 public:
     static constexpr int kColumns = 33;
@@ -39,8 +44,12 @@ public:
     int AddRow() override;
     void SetCell(int row, int column, const QString& text) override;
     QString Cell(int row, int column) const override;
-    int RowCount() const override { return int(rows_.size()); }
+    int RowCount() const override { return lazy_ ? lazy_->RowCount() : int(rows_.size()); }
     void SetScrollPosition(int row) override;
+    bool ShowLazyRows(std::unique_ptr<DBModul::LazyRows>& rows) override;
+    // The first row of the QSO with that id, -1 when none; the texts of column 0 of rows of the
+    // model's own are read by `idOfText`.
+    int RowOfId(qint64 id, const std::function<qint64(const QString&)>& idOfText) const;
 
     // ---- Sort state -------------------------------------------------------------------------------
     // The sorted column (-1 none) and its direction (1 ascending, -1 descending).
@@ -73,7 +82,16 @@ public:
 
 private:
     void beginRefill();
+    // A lazy list's rows become rows of the model's own (before a change of single rows or cells).
+    void materialize();
+    // The cell of a lazy list, its page read when needed.
+    const QString& lazyCell(int row, int column) const;
+
     std::deque<Row> rows_;
+    std::unique_ptr<DBModul::LazyRows> lazy_;
+    static constexpr int kPageRows = 128, kPagesKept = 64;
+    mutable std::unordered_map<int, std::vector<std::vector<QString>>> pages_;
+    mutable std::deque<int> pageOrder_; // oldest first
     int sortColumn_ = -1;
     int sortDirection_ = 0;
     bool refilling_ = false;

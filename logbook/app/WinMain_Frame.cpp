@@ -50,6 +50,7 @@ WinMain::WinMain(QWidget* parent)
     wireEntry();
     attachToLogDatabase();
     wireSaveAndLogList();
+    wireRigPorts();
     quitProgram = [](int code) { QCoreApplication::exit(code); };
     functionKeyDown = [this](int n) { return heldFunctionKeys_.contains(n); };
     networkAvailable = [] {

@@ -202,7 +202,7 @@ void WinMain::SaveNewQSO(const QDateTime& /*utcNow*/) {
     }
     LastSaveStored = true;
     if (DBModul::RealTimeUpload()) DBModul::Clublog()->NewFileUploadInit();
-    DBModul::UpdateDX(q.dxcc->DXCC);
+    // The save has refreshed its country's cached status with the QSO.
     DBModul::LogQuery();
     UpdateBandMap(q);
     ClearForm();
@@ -367,11 +367,9 @@ void WinMain::RefreshStatusLabels() {
 bool WinMain::ReselectRow(qint64 id) {
     LogListModel* m = ListLog->listModel();
     m->Flush();
-    for (int r = 0; r < m->RowCount(); ++r) {
-        if (qint64(ValueOf(m->Cell(r, 0))) != id) continue;
-        ListLog->selectListRow(r);
-        ListLog->setScrollPosition(std::max(0, r - 5));
-        return true;
-    }
-    return false;
+    const int r = m->RowOfId(id, [](const QString& t) { return qint64(ValueOf(t)); });
+    if (r < 0) return false;
+    ListLog->selectListRow(r);
+    ListLog->setScrollPosition(std::max(0, r - 5));
+    return true;
 }

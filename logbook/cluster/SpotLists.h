@@ -5,12 +5,15 @@
 // windows, and the spoken announcements. Reaching a window creates it when it is not open.
 
 #include "logbook/cluster/SkimmerFilter.h"
+#include "logbook/cluster/SpotRows.h"
 
 #include <QColor>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 class WinAnnDx {
 public:
@@ -19,11 +22,17 @@ public:
     static void reset();
 
     QString TextWWV, TextAnn;
-    // Page captions of TabPanel1 (pages 1 to 13; 12 is the WWV page, 13 the announcement page) and
+    // Page captions of TabPanel1 ("Text View", "All", the ten bands 160m to 6m, "WWV", "Ann") and
     // the page shown.
     std::array<QString, 14> TabCaptions{};
     int TabPanel1 = 1;
     SkimmerFilter::Rows ListDx;
+    // The spots of all bands, and of band 1 to 10 (index 0 unused).
+    SpotList ListCollector;
+    std::array<SpotList, 11> ListBandCollector;
+    // The mouse pointer is inside the window; the highlight of coloured text (0, 1 italic, 2 bold).
+    bool MouseInList = false;
+    int Style = 0;
     // Text added to the DX text view, with its colour ("#rrggbb:text").
     QStringList EditOut;
     void AddText(const QString& text, const QColor& colour);
@@ -32,6 +41,16 @@ public:
     // The removal timer's period and how often it was restarted.
     int TimerRemoveDXmsg = 60000;
     int removeTimerRestarts = 0, recalcs = 0, sorts = 0;
+};
+
+// A per-call spot window: the spots of one watched call, found by its title.
+class WinAnnCall {
+public:
+    QString Title = QStringLiteral("Callsign");
+    SpotList ListAnn;
+    // The open windows in the desktop's order; creating one opens it.
+    static std::vector<std::unique_ptr<WinAnnCall>>& Open();
+    static WinAnnCall& Create();
 };
 
 namespace WinAnnWWV {

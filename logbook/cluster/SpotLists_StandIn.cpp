@@ -3,6 +3,7 @@
 #include "logbook/cluster/SpotLists.h"
 
 #include "common/platform/Resets.h"
+#include "logbook/app/App.h"
 
 #include <memory>
 
@@ -24,10 +25,11 @@ const Resets::Registration kReset(QStringLiteral("SpotLists"), [] {
 WinAnnDx& WinAnnDx::Get() {
     if (!gAnnDx) {
         gAnnDx = std::make_unique<WinAnnDx>();
-        for (int i = 1; i < 12; ++i)
-            gAnnDx->TabCaptions[size_t(i)] = QString::number(i);
-        gAnnDx->TabCaptions[12] = QStringLiteral("WWV");
-        gAnnDx->TabCaptions[13] = QStringLiteral("Ann");
+        const char* const captions[] = {"Text View", "All", "160m", "80m", "40m", "30m", "20m",
+                                        "17m",       "15m", "12m",  "10m", "6m",  "WWV", "Ann"};
+        for (size_t i = 0; i < 14; ++i)
+            gAnnDx->TabCaptions[i] = QLatin1String(captions[i]);
+        if (App* app = App::instance()) app->WinDxAnnIsOpen = true;
     }
     return *gAnnDx;
 }
@@ -38,6 +40,17 @@ bool WinAnnDx::Exists() {
 
 void WinAnnDx::reset() {
     gAnnDx.reset();
+    WinAnnCall::Open().clear();
+}
+
+std::vector<std::unique_ptr<WinAnnCall>>& WinAnnCall::Open() {
+    static std::vector<std::unique_ptr<WinAnnCall>> windows;
+    return windows;
+}
+
+WinAnnCall& WinAnnCall::Create() {
+    Open().push_back(std::make_unique<WinAnnCall>());
+    return *Open().back();
 }
 
 void WinAnnDx::AddText(const QString& text, const QColor& colour) {

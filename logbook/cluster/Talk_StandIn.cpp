@@ -1,9 +1,9 @@
-// Talk_StandIn: the spoken announcements through the logbook's one speaker, until the speech
-// settings of the cluster windows are built.
+// Talk_StandIn: the spoken announcements through the logbook's one speaker, one after the other,
+// until the speech settings of the cluster windows are built.
 #include "common/platform/Resets.h"
 #include "logbook/cluster/Talk.h"
 
-#include "logbook/app/EntrySpeech.h"
+#include "logbook/cluster/SpeechQueue.h"
 
 namespace Talk {
 
@@ -31,12 +31,10 @@ QString AnnounceText(const QString& call, const QString& text) {
 }
 
 void Announce(const QString& call, const QString& text) {
-    EntrySpeech::current().say(AnnounceText(call, text));
+    // Never over speech in progress: each sentence waits for the one before.
+    SpeechQueue::Say(AnnounceText(call, text));
 }
 
-
-const Resets::Registration kReset(QStringLiteral("Talk"), [] {
-    asked.install(nullptr);
-});
+const Resets::Registration kReset(QStringLiteral("Talk"), [] { asked.install(nullptr); });
 
 } // namespace Talk

@@ -34,6 +34,11 @@ class QTextEdit;
 class QTimer;
 class QToolButton;
 class SMTPsecure;
+struct SpotEnvironment;
+struct SpotOptions;
+namespace AlertMail {
+class Queue;
+}
 
 class WinTerminal : public QMainWindow, public MenuTarget {
     Q_OBJECT
@@ -147,9 +152,12 @@ public:
     void CheckForWWV(const QByteArray& line);
     void CheckForAnn(const QByteArray& line);
     void CheckForTalk(const QByteArray& line);
-    // The spot analysis (its own subsystem).
+    // The spot analysis of a line: a DX spot anywhere in it, and a show-DX reply line.
     void CheckForDX(const QByteArray& line);
     void CheckDX(const QByteArray& line);
+    // The options and surroundings the analysis of this terminal's lines reads.
+    SpotOptions spotOptions() const;
+    SpotEnvironment spotEnvironment(bool hiddenList) const;
     // Lines the output area keeps; older ones are dropped.
     static constexpr int kOutputLines = 5000;
 
@@ -181,10 +189,12 @@ private:
     void keepAliveFinish();
     void setConnectedDisplay();
     void routeLine(const QByteArray& line);
+    AlertMail::Queue& alertMail();
     int period(int ms) const;
     QString suffix() const;
 
     FormBuilder* form_ = nullptr;
+    AlertMail::Queue* alertMail_ = nullptr;
     ClusterReader reader_;
     ReconnectPolicy policy_;
     QElapsedTimer monotonic_;

@@ -114,6 +114,9 @@ public:
     void Add(const QString& band, const QString& mode, bool paper, bool lotw);
     // The same for a band index 1 to 12 and a mode class 1 to 3.
     void AddCell(int bandIndex, int modeClass, bool paper, bool lotw);
+    // Takes in the cells of a status string (as Text() writes it, or all dots); false, with
+    // nothing taken, for any other text.
+    bool AddText(const QString& status);
     bool IsEmpty() const { return !any_; }
     QString Text() const; // "" when nothing was added
 private:

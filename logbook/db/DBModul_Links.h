@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
+
+#include <memory>
+#include <vector>
 
 struct QSO;
 
@@ -9,6 +13,18 @@ struct QSO;
 // recount sheet) and the Club Log exchange plug in through these small interfaces. Every pointer
 // handed in is not owned; nullptr removes it, and an operation whose window is absent skips it.
 namespace DBModul {
+
+// The rows of a list read from the log as they are shown: a list of a million QSOs costs at
+// opening what one of a thousand costs.
+class LazyRows {
+public:
+    virtual ~LazyRows() = default;
+    virtual int RowCount() const = 0;
+    // Rows `first` to `first + count - 1` of the list (clamped to it), each as its cell texts.
+    virtual std::vector<std::vector<QString>> Rows(int first, int count) = 0;
+    // The list row of the QSO with that id, -1 when it is not in the list.
+    virtual int RowOfId(qint64 id) = 0;
+};
 
 // A list box as the log lists use it. Rows and cells count from 0.
 class ListView {
@@ -26,6 +42,9 @@ public:
     virtual int RowCount() const = 0;
     // Makes `row` the first visible row.
     virtual void SetScrollPosition(int /*row*/) {}
+    // Takes its rows from `rows` from now on (in place of every row it had); false for a list that
+    // takes rows one by one only.
+    virtual bool ShowLazyRows(std::unique_ptr<LazyRows>& /*rows*/) { return false; }
 };
 
 // The main logging window, as far as the log database fills it.

@@ -6,6 +6,13 @@
 #include "common/platform/Notifier.h"
 #include "common/records/Stringfunktionen.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 namespace DBModul {
 
 using detail::isNulText;
@@ -54,6 +61,148 @@ void fillReversed(RawStatement& q, ListView& list) {
     }
 }
 
+// The cell texts of the current row of a select, as the lists show them: the single NUL
+// character as no text, cell 1 the display date of the `datetime` column.
+std::vector<QString> listCells(RawStatement& q, int dateTimeColumn) {
+    const int n = q.columnCount();
+    std::vector<QString> cells(std::size_t(std::max(n, 2)));
+    for (int k = 0; k < n; ++k) {
+        QString t = q.text(k);
+        if (!isNulText(t)) cells[std::size_t(k)] = std::move(t);
+    }
+    if (dateTimeColumn >= 0) cells[1] = Stringfunktionen::LogDate(q.text(dateTimeColumn));
+    return cells;
+}
+
+int dateTimeColumnOf(RawStatement& q) {
+    for (int k = 0; k < q.columnCount(); ++k)
+        if (q.columnName(k).compare(QLatin1String("datetime"), Qt::CaseInsensitive) == 0) return k;
+    return -1;
+}
+
+// The main list's rows of a select of whole logbook rows, read when the list shows them. The list
+// shows the select's rows in reverse (its first row at the bottom, as a refill that puts each row
+// at the top leaves them). Rows near the select's start are read by their position; further ones
+// through the select's ids in its order, read once when first needed.
+class LogRows final : public LazyRows {
+public:
+    LogRows(Statement statement, int count)
+        : st_(std::move(statement))
+        , count_(count) {}
+
+    int RowCount() const override { return count_; }
+
+    std::vector<std::vector<QString>> Rows(int first, int count) override {
+        std::vector<std::vector<QString>> out;
+        first = std::max(first, 0);
+        const int last = std::min(first + count, count_) - 1;
+        if (last < first) return out;
+        // Positions in the select, ascending.
+        const int from = count_ - 1 - last, to = count_ - 1 - first;
+        withLog([&](LogDatabase& db) {
+            if (ids_.empty() && to < detail::LazyPositionLimit()) return readByPosition(db, from, to, out);
+            return makeIds(db) && readByIds(db, from, to, out);
+        });
+        out.resize(std::size_t(last - first + 1), std::vector<QString>(std::size_t(kColumns)));
+        std::reverse(out.begin(), out.end());
+        return out;
+    }
+
+    int RowOfId(qint64 id) override {
+        int row = -1;
+        withLog([&](LogDatabase& db) {
+            if (!makeIds(db)) return false;
+            const auto it = std::find(ids_.begin(), ids_.end(), id);
+            if (it != ids_.end()) row = count_ - 1 - int(it - ids_.begin());
+            return true;
+        });
+        return row;
+    }
+
+private:
+    static constexpr int kColumns = 33;
+
+    // Runs `read` on the log; a log that was not connected is disconnected again afterwards, one
+    // that was (inside another operation) is left as it was.
+    template <class Read> void withLog(Read&& read) {
+        LogDatabase* db = DBase();
+        if (!db) return;
+        const bool wasConnected = db->IsConnected();
+        if (!wasConnected && !db->Connect()) return;
+        read(*db);
+        if (!wasConnected) db->Close();
+    }
+
+    bool readByPosition(LogDatabase& db, int from, int to, std::vector<std::vector<QString>>& out) {
+        const QByteArray sql = (QStringLiteral("select * from (") + st_.sql + QStringLiteral(") limit ? offset ?")).toUtf8();
+        RawStatement q(db, sql.constData());
+        if (!q.ok()) return false;
+        q.bind(st_.values);
+        q.bind(int(st_.values.size()) + 1, qint64(to - from + 1));
+        q.bind(int(st_.values.size()) + 2, qint64(from));
+        const int dateTime = dateTimeColumnOf(q);
+        while (q.step() == SQLITE_ROW)
+            out.push_back(listCells(q, dateTime));
+        return true;
+    }
+
+    bool makeIds(LogDatabase& db) {
+        if (!ids_.empty() || count_ == 0) return true;
+        const QByteArray sql = (QStringLiteral("select id from (") + st_.sql + QLatin1Char(')')).toUtf8();
+        RawStatement q(db, sql.constData());
+        if (!q.ok()) return false;
+        q.bind(st_.values);
+        ids_.reserve(std::size_t(count_));
+        while (q.step() == SQLITE_ROW)
+            ids_.push_back(q.integer(0));
+        return true;
+    }
+
+    bool readByIds(LogDatabase& db, int from, int to, std::vector<std::vector<QString>>& out) {
+        to = std::min(to, int(ids_.size()) - 1);
+        if (to < from) return true;
+        QString sql = QStringLiteral("select * from logbook where id in (");
+        for (int p = from; p <= to; ++p)
+            sql += p == from ? QStringLiteral("?") : QStringLiteral(",?");
+        sql += QLatin1Char(')');
+        const QByteArray utf8 = sql.toUtf8();
+        RawStatement q(db, utf8.constData());
+        if (!q.ok()) return false;
+        for (int p = from; p <= to; ++p)
+            q.bind(p - from + 1, ids_[std::size_t(p)]);
+        const int dateTime = dateTimeColumnOf(q);
+        std::unordered_map<qint64, std::vector<QString>> byId;
+        while (q.step() == SQLITE_ROW)
+            byId.emplace(q.integer(0), listCells(q, dateTime));
+        // A QSO deleted since the list was read stays an empty row until the next refill.
+        for (int p = from; p <= to; ++p) {
+            auto it = byId.find(ids_[std::size_t(p)]);
+            out.push_back(it == byId.end() ? std::vector<QString>(std::size_t(kColumns)) : std::move(it->second));
+        }
+        return true;
+    }
+
+    Statement st_;
+    int count_;
+    std::vector<qint64> ids_;
+};
+
+// Whether a list select reads whole rows of `logbook` only, so its rows can be read again by id.
+bool readsWholeLogRows(const QString& sql) {
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+logbook(\\s+(where|order|limit)\\b.*)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return form.match(sql).hasMatch();
+}
+
+// The number of rows of a select; -1 when it cannot be counted.
+int countOf(LogDatabase& db, const QByteArray& sql, const Values& values) {
+    RawStatement q(db, ("select count(*) from (" + sql + ")").constData());
+    if (!q.ok()) return -1;
+    q.bind(values);
+    return q.step() == SQLITE_ROW ? int(q.integer(0)) : -1;
+}
+
 void setCountLine() {
     MainWindowLink* w = MainWindow();
     if (!w) return;
@@ -94,8 +243,13 @@ void LogQuery() {
         }
         q.bind(work.values);
         if (list) {
-            list->DeleteAllRows();
-            fillReversed(q, *list);
+            const int count = readsWholeLogRows(work.sql) ? countOf(db, sql, work.values) : -1;
+            std::unique_ptr<LazyRows> lazy;
+            if (count >= 0) lazy = std::make_unique<LogRows>(work, count);
+            if (!lazy || !list->ShowLazyRows(lazy)) {
+                list->DeleteAllRows();
+                fillReversed(q, *list);
+            }
         }
         db.Close();
         if (list) {

@@ -20,10 +20,12 @@ inline constexpr const char* kQsoColumns =
 inline constexpr int kQsoColumnCount = 32;
 
 // "insert into logbook(...) values(...)" for kQsoColumns, with `id` as the first column when asked.
-inline std::string QsoInsertSql(bool withId) {
+// `orFail` makes it "insert or fail": a row that conflicts fails before it writes anything, so
+// SQLite keeps no statement journal for the rows of a bulk insert (a trigger brings one back).
+inline std::string QsoInsertSql(bool withId, bool orFail = false) {
     const int n = kQsoColumnCount + (withId ? 1 : 0);
-    std::string sql =
-        std::string("insert into logbook(") + (withId ? "id, " : "") + kQsoColumns + ") values(";
+    std::string sql = std::string(orFail ? "insert or fail into logbook(" : "insert into logbook(") +
+                      (withId ? "id, " : "") + kQsoColumns + ") values(";
     for (int i = 0; i < n; ++i)
         sql += i == 0 ? "?" : ",?";
     return sql + ")";

@@ -1,7 +1,7 @@
 #pragma once
 
 // The module's own statements for the loops over many rows (bulk saves, the recount, the lists):
-// prepared once, texts bound straight from QString without a conversion of our own.
+// prepared once, texts bound as UTF-8 (the file's encoding) from a buffer of the statement's own.
 #include "logbook/db/DBModul.h"
 #include "logbook/db/LogDatabase.h"
 #include "logbook/texts/Localisations.h"
@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <string>
 #include <string_view>
 
 namespace DBModul::detail {
@@ -42,8 +43,11 @@ public:
     bool ok() const { return st_ != nullptr; }
     const QString& message() const { return message_; }
 
+    // Texts go in as UTF-8, the file's own encoding: bound as UTF-16, SQLite converts each one
+    // itself, allocating under its memory mutex, which a bulk save pays for every cell.
     void bind(int i, const QString& text) {
-        sqlite3_bind_text16(st_, i, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+        const std::string_view u = toUtf8(text);
+        sqlite3_bind_text(st_, i, u.data(), int(u.size()), SQLITE_TRANSIENT);
     }
     void bind(int i, qint64 n) { sqlite3_bind_int64(st_, i, n); }
     void bind(int i, const QVariant& v) {
@@ -98,6 +102,24 @@ public:
     }
 
 private:
+    // The UTF-8 of a text, in a buffer kept for the statement's life (plain ASCII, the usual
+    // case, copied byte by byte without Qt's converter).
+    std::string_view toUtf8(const QString& text) {
+        const qsizetype n = text.size();
+        const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+        utf8_.resize(std::size_t(n));
+        for (qsizetype k = 0; k < n; ++k) {
+            if (p[k] >= 0x80) {
+                const QByteArray b = text.toUtf8();
+                utf8_.assign(b.constData(), std::size_t(b.size()));
+                return utf8_;
+            }
+            utf8_[std::size_t(k)] = char(p[k]);
+        }
+        return utf8_;
+    }
+
+    std::string utf8_;
     sqlite3* db_ = nullptr;
     LogDatabase* owner_ = nullptr;
     sqlite3_stmt* st_ = nullptr;
@@ -128,6 +150,17 @@ template <class Work> bool WriteInTransaction(LogDatabase& db, Work&& work) {
 bool RefreshStatus(LogDatabase& db, const QString& key);
 // The same for several keys, each once.
 bool RefreshStatuses(LogDatabase& db, const QStringList& keys);
+// The cached status of the countries of `count` QSOs just inserted with the ids from `firstId` on,
+// inside the caller's transaction: each country's cached status takes in its new QSOs; a country
+// without a cached status is counted from its new QSOs when it has no earlier one, else recomputed.
+bool MergeStatuses(LogDatabase& db, const QSO* qsos, std::size_t count, qint64 firstId);
+
+// How far into its select a lazy list reads rows by their position; further rows are read through
+// the select's ids. A setting of its own so the tests can reach both ways with a small log.
+inline int& LazyPositionLimit() {
+    static int positions = 20000;
+    return positions;
+}
 
 // A text that is the single NUL character stands for no value in the lists.
 inline bool isNulText(const QString& t) {

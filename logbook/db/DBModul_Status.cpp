@@ -48,6 +48,24 @@ bool StatusBuilder::sameLetter(const QString& text, char letter) {
     return text.size() == 1 && text[0].toUpper() == QLatin1Char(letter);
 }
 
+bool StatusBuilder::AddText(const QString& status) {
+    if (status.size() != 48) return false;
+    char cells[12][3];
+    for (int b = 0; b < 12; ++b) {
+        if (status[b * 4 + 3] != QLatin1Char(' ')) return false;
+        for (int c = 0; c < 3; ++c) {
+            const char16_t ch = status[b * 4 + c].unicode();
+            if (ch != u'.' && ch != u'W' && ch != u'P' && ch != u'L' && ch != u'X') return false;
+            cells[b][c] = ch == u'.' ? 0 : char(ch);
+        }
+    }
+    for (int b = 0; b < 12; ++b)
+        for (int c = 0; c < 3; ++c)
+            if (cells[b][c]) AddCell(b + 1, c + 1, cells[b][c] == 'P' || cells[b][c] == 'X',
+                                     cells[b][c] == 'L' || cells[b][c] == 'X');
+    return true;
+}
+
 QString StatusBuilder::Text() const {
     if (!any_) return {};
     QString s;
@@ -179,6 +197,78 @@ bool RefreshStatus(LogDatabase& db, const QString& key) {
     return true;
 }
 
+bool MergeStatuses(LogDatabase& db, const QSO* qsos, std::size_t count, qint64 firstId) {
+    // The new QSOs by country, in order of first appearance.
+    QStringList keys;
+    QHash<QString, std::vector<const QSO*>> byKey;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!qsos[i].dxcc) continue;
+        const QString& key = qsos[i].dxcc->DXCC;
+        if (key.isEmpty() || key == QLatin1String("??")) continue;
+        auto it = byKey.find(key);
+        if (it == byKey.end()) {
+            keys << key;
+            it = byKey.insert(key, {});
+        }
+        it->push_back(&qsos[i]);
+    }
+    RawStatement cached(db, "select info from dxlist where dxcc=?");
+    RawStatement earlier(db, "select 1 from logbook where dxcc=? and id<? limit 1");
+    RawStatement ins(db, "insert into dxlist(dxcc, info, dxccadif) values(?, ?, ?)");
+    RawStatement up(db, "update dxlist set info=? where dxcc=?");
+    for (RawStatement* st : {&cached, &earlier, &ins, &up})
+        if (!st->ok()) {
+            db.SetError(st->message());
+            return false;
+        }
+    for (const QString& key : std::as_const(keys)) {
+        StatusBuilder b;
+        cached.bind(1, key);
+        const int rc = cached.step();
+        const bool exists = rc == SQLITE_ROW;
+        // A cached text that is no status string is not merged into: the country is counted anew.
+        bool usable = exists && b.AddText(cached.text(0));
+        cached.reset();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            db.SetError(cached.message());
+            return false;
+        }
+        if (!exists) {
+            earlier.bind(1, key);
+            earlier.bind(2, firstId);
+            const int e = earlier.step();
+            earlier.reset();
+            if (e != SQLITE_ROW && e != SQLITE_DONE) {
+                db.SetError(earlier.message());
+                return false;
+            }
+            usable = e == SQLITE_DONE;
+        }
+        if (!usable) {
+            if (!RefreshStatus(db, key)) return false;
+            continue;
+        }
+        for (const QSO* q : byKey.value(key))
+            b.Add(q->Band, q->Mode, q->QSL, q->LotWQSL);
+        // Rows on bands outside the table still make a (dotted) string.
+        const QString text = b.IsEmpty() ? QString(QStringLiteral("... ")).repeated(12) : b.Text();
+        RawStatement& write = exists ? up : ins;
+        if (exists) {
+            up.bind(1, text);
+            up.bind(2, key);
+        } else {
+            ins.bind(1, key);
+            ins.bind(2, text);
+            ins.bind(3, qint64(DXCC::GetAdifNumber(key)));
+        }
+        if (!write.run()) {
+            db.SetError(write.message());
+            return false;
+        }
+    }
+    return true;
+}
+
 bool RefreshStatuses(LogDatabase& db, const QStringList& keys) {
     QSet<QString> done;
     for (const QString& key : keys) {
@@ -263,7 +353,54 @@ struct RecountRow {
     qint64 id;
     QString call, dateTime, key, cnt;
     qint64 cq, itu, adif;
+    // The row's share of its country's status: band index, mode class (0 when the band is outside
+    // the table) and whether it is confirmed on paper / by LoTW.
+    qint8 band, mode;
+    bool paper, lotw;
 };
+
+// The day of a stored "yyyy-MM-dd..." text as the date parser reads it, without its format
+// parser for the plain form every saved QSO has.
+QDate dayOf(const QString& dateTime) {
+    if (dateTime.size() >= 10 && dateTime[4] == u'-' && dateTime[7] == u'-') {
+        int v[3] = {};
+        bool digits = true;
+        const int from[3] = {0, 5, 8}, len[3] = {4, 2, 2};
+        for (int k = 0; k < 3 && digits; ++k)
+            for (int i = from[k]; i < from[k] + len[k]; ++i) {
+                const char16_t c = dateTime[i].unicode();
+                if (c < u'0' || c > u'9') {
+                    digits = false;
+                    break;
+                }
+                v[k] = v[k] * 10 + (c - u'0');
+            }
+        if (digits) return QDate(v[0], v[1], v[2]);
+    }
+    return QDate::fromString(dateTime.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+// Texts that repeat across a whole log (keys, continents, bands, modes) read once per distinct
+// text: one shared QString, or one computed value, per UTF-8 byte string.
+template <class T> class PerText {
+public:
+    template <class Make> const T& get(std::string_view bytes, Make&& make) {
+        auto it = map_.find(bytes);
+        if (it == map_.end()) it = map_.emplace(std::string(bytes), make(bytes)).first;
+        return it->second;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view v) const noexcept { return std::hash<std::string_view>{}(v); }
+    };
+    std::unordered_map<std::string, T, Hash, std::equal_to<>> map_;
+};
+
+QString fromBytes(std::string_view b) {
+    return QString::fromUtf8(b.data(), qsizetype(b.size()));
+}
 
 bool recountRunning = false;
 
@@ -305,13 +442,49 @@ void ReCalcAllDXCCs(bool keepZones, RecountView* view) {
     // Everything is read first and the connection closed, so the loop that lets the sheet's cancel
     // button run holds no transaction and no statement on the log.
     std::vector<RecountRow> rows;
+    PerText<QString> texts;
+    PerText<int> bandOf, modeOf;
+    auto letter = [](std::string_view t, char a, char b) {
+        return t.size() == 1 && (std::toupper(static_cast<unsigned char>(t[0])) == a ||
+                                 std::toupper(static_cast<unsigned char>(t[0])) == b);
+    };
     {
-        RawStatement q(db, "select id, callsign, datetime, dxcc, cnt, cq, itu, dxccadif from logbook");
+        RawStatement q(db, "select id, callsign, datetime, dxcc, cnt, cq, itu, dxccadif, band, mode, qsl, "
+                           "lotwqsl from logbook");
         if (q.ok())
-            while (q.step() == SQLITE_ROW)
-                rows.push_back({q.integer(0), q.text(1), q.text(2), q.text(3), q.text(4), q.integer(5),
-                                q.integer(6), q.integer(7)});
+            while (q.step() == SQLITE_ROW) {
+                const int band = bandOf.get(q.utf8(8), [](std::string_view b) {
+                    const int x = DXCC::mBandtox(fromBytes(b));
+                    return x >= 1 && x <= 12 ? x : 0;
+                });
+                const int mode =
+                    band ? modeOf.get(q.utf8(9), [](std::string_view m) { return DXCC::ModeToxMode(fromBytes(m)); })
+                         : 0;
+                const auto text = [&](int column) {
+                    return q.isNull(column) ? QString() : texts.get(q.utf8(column), fromBytes);
+                };
+                rows.push_back({q.integer(0), q.text(1), q.text(2), text(3), text(4), q.integer(5), q.integer(6),
+                                q.integer(7), qint8(band), qint8(mode), letter(q.utf8(10), 'X', 'R'),
+                                letter(q.utf8(11), 'X', 'X')});
+            }
     }
+    // What the connection has seen of the log: unchanged at the write, the statuses counted from
+    // the rows in memory are the log's.
+    struct Seen {
+        sqlite3* handle = nullptr;
+        qint64 changes = -1, version = -1;
+        bool operator==(const Seen&) const = default;
+    };
+    auto seenNow = [&] {
+        Seen s;
+        if (!db.handle()) return s;
+        s.handle = db.handle()->getHandle();
+        s.changes = sqlite3_total_changes64(s.handle);
+        RawStatement v(db, "PRAGMA data_version");
+        if (v.ok() && v.step() == SQLITE_ROW) s.version = v.integer(0);
+        return s;
+    };
+    const Seen readState = seenNow();
     db.Close();
     if (view) {
         view->SetLabel(QString::number(rows.size()) + QStringLiteral(" QSOs to process..."));
@@ -328,34 +501,32 @@ void ReCalcAllDXCCs(bool keepZones, RecountView* view) {
     QElapsedTimer t;
     t.start();
     bool stopped = false;
-    QHash<QString, Country> resolvedToday; // calls repeat a lot; resolution depends on call and day
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (cancelled()) {
             stopped = true;
             break;
         }
         RecountRow& r = rows[i];
-        const QDate day = QDate::fromString(r.dateTime.left(10), QStringLiteral("yyyy-MM-dd"));
-        const QString cacheKey = r.call + QLatin1Char('|') + r.dateTime.left(10);
-        auto it = resolvedToday.constFind(cacheKey);
-        if (it == resolvedToday.constEnd()) it = resolvedToday.insert(cacheKey, DXCC::GetDXCC(r.call, day));
-        const Country& c = *it;
-        RecountRow n = r;
-        n.key = c.DXCC;
+        const Country c = DXCC::GetDXCC(r.call, dayOf(r.dateTime));
+        QString cnt = r.cnt;
+        qint64 cq = r.cq, itu = r.itu;
         if (c.DXCC != QLatin1String("##")) {
-            n.cnt = c.Cnt;
+            cnt = c.Cnt;
             if (!keepZones) {
-                n.cq = c.Zone;
-                n.itu = c.ITU;
+                cq = c.Zone;
+                itu = c.ITU;
             }
         }
-        n.adif = c.ADIF;
-        if (n.key.compare(r.key, Qt::CaseInsensitive) != 0) changes.push_back({r.call, r.key, n.key});
-        if (n.key != r.key || n.cnt != r.cnt || n.cq != r.cq || n.itu != r.itu || n.adif != r.adif) {
-            r = std::move(n);
+        if (c.DXCC.compare(r.key, Qt::CaseInsensitive) != 0) changes.push_back({r.call, r.key, c.DXCC});
+        if (c.DXCC != r.key || cnt != r.cnt || cq != r.cq || itu != r.itu || c.ADIF != r.adif) {
+            r.key = c.DXCC;
+            r.cnt = cnt;
+            r.cq = cq;
+            r.itu = itu;
+            r.adif = c.ADIF;
             rewrite.push_back(i);
         }
-        if (view) view->SetProgressValue(int(i) + 1);
+        if (view && (i % 256 == 0 || i + 1 == rows.size())) view->SetProgressValue(int(i) + 1);
         yieldNow(t);
     }
 
@@ -391,6 +562,7 @@ void ReCalcAllDXCCs(bool keepZones, RecountView* view) {
     if (!failed) {
         failed = !detail::WriteInTransaction(db, [&] {
             bool bad = false;
+            const bool unchanged = seenNow() == readState;
             // A QSO edited while the sheet's loop ran keeps what its edit gave it.
             RawStatement up(db, "update logbook set dxcc=?, cnt=?, cq=?, itu=?, dxccadif=? "
                                 "where id=? and callsign=? and datetime=?");
@@ -410,7 +582,14 @@ void ReCalcAllDXCCs(bool keepZones, RecountView* view) {
                     bad = true;
                 }
             }
-            if (!bad) {
+            if (!bad && unchanged) {
+                // Nothing was written since the read: the statuses come from the rows in memory.
+                for (const RecountRow& r : rows) {
+                    if (r.key.isEmpty() || r.key == QLatin1String("??")) continue;
+                    seen.insert(r.key);
+                    if (r.band) status[r.key].AddCell(r.band, r.mode, r.paper, r.lotw);
+                }
+            } else if (!bad) {
                 RawStatement all(db, "select dxcc, band, mode, max(upper(qsl) in ('X', 'R')), "
                                      "max(upper(lotwqsl) = 'X') from logbook group by dxcc, band, mode");
                 bad = !all.ok();

@@ -7,6 +7,7 @@
 #include "common/records/Stringfunktionen.h"
 #include "logbook/texts/Localisations.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace DBModul {
@@ -24,17 +25,64 @@ qint64 nextId(LogDatabase& db) {
     return q.integer(0) + 1;
 }
 
+// How the log file fills the change queue for new QSOs.
+enum class QueueFill {
+    Trigger,     // an insert trigger of its own: every row goes through it
+    SchemaQueue, // the schema's QSO_New trigger: one statement after the rows does the same
+    None,        // no insert trigger
+};
+
+const QString& newQsoTriggerSql() {
+    static const QString sql = [] {
+        for (const QString& s : OptionalSchemaStatements())
+            if (s.startsWith(QLatin1String("CREATE TRIGGER QSO_New "))) return s;
+        return QString();
+    }();
+    return sql;
+}
+
+QueueFill queueFillOf(LogDatabase& db) {
+    RawStatement q(db, "select name, sql from sqlite_master where type='trigger' and lower(tbl_name)='logbook'");
+    if (!q.ok()) return QueueFill::Trigger;
+    QueueFill fill = QueueFill::None;
+    static const QRegularExpression onInsert(QStringLiteral("\\binsert\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    while (q.step() == SQLITE_ROW) {
+        const QString sql = q.text(1);
+        // SQLite keeps a statement's text without the line end that follows it.
+        if (q.text(0) == QLatin1String("QSO_New") && sql == newQsoTriggerSql().trimmed()) {
+            fill = QueueFill::SchemaQueue;
+            continue;
+        }
+        const qsizetype body = sql.indexOf(QLatin1String("begin"), 0, Qt::CaseInsensitive);
+        if (onInsert.match(body < 0 ? sql : sql.left(body)).hasMatch()) return QueueFill::Trigger;
+    }
+    return fill;
+}
+
 // Inserts the QSOs and refreshes the cached status of their countries in one transaction on the
 // connected log. False (after telling the user, with everything rolled back) when any of them fails.
 bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
     return detail::WriteInTransaction(db, [&] {
-        qint64 id = nextId(db);
-        static const std::string insertSql = detail::QsoInsertSql(true);
-        RawStatement ins(db, insertSql.c_str());
-        if (id < 0 || !ins.ok()) {
-            db.SetError(ins.ok() ? Localisations::Msg_NoidforthenewQSO() : ins.message());
+        const qint64 firstId = nextId(db);
+        if (firstId < 0) {
+            db.SetError(Localisations::Msg_NoidforthenewQSO());
             return false;
         }
+        // A trigger per row makes SQLite keep a statement journal for every insert; many rows
+        // get their queue rows from one statement after them instead, the trigger put back as
+        // it was, all in this transaction.
+        const QueueFill fill = count > 1 ? queueFillOf(db) : QueueFill::Trigger;
+        if (fill == QueueFill::SchemaQueue && !db.SQLExecute(QStringLiteral("DROP TRIGGER QSO_New")))
+            return false;
+        static const std::string insertSql = detail::QsoInsertSql(true);
+        static const std::string bulkInsertSql = detail::QsoInsertSql(true, true);
+        RawStatement ins(db, fill == QueueFill::Trigger ? insertSql.c_str() : bulkInsertSql.c_str());
+        if (!ins.ok()) {
+            db.SetError(ins.message());
+            return false;
+        }
+        qint64 id = firstId;
         for (std::size_t i = 0; i < count; ++i, ++id) {
             ins.bind(1, id);
             detail::BindQsoColumns(qsos[i], 2,
@@ -44,10 +92,13 @@ bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
                 return false;
             }
         }
-        QStringList keys;
-        for (std::size_t i = 0; i < count; ++i)
-            if (qsos[i].dxcc) keys << qsos[i].dxcc->DXCC;
-        return detail::RefreshStatuses(db, keys);
+        if (fill == QueueFill::SchemaQueue &&
+            (!db.SQLExecute(QStringLiteral("insert into aux select id, 'W', '', '' from logbook "
+                                           "where id >= ? and id < ? order by id"),
+                            {firstId, id}) ||
+             !db.SQLExecute(newQsoTriggerSql())))
+            return false;
+        return detail::MergeStatuses(db, qsos, count, firstId);
     });
 }
 
@@ -73,7 +124,11 @@ bool SaveAllQSOsToLog(const std::vector<QSO>& qsos) {
     CheckAuxTable();
     if (!OpenDB()) return false;
     LogDatabase& db = *DBase();
+    // The statement journals and sorts of a long insert stay in memory (set outside any
+    // transaction, as SQLite asks).
+    if (db.handle()) db.handle()->tryExec("PRAGMA temp_store=MEMORY");
     const bool ok = insertAll(db, qsos.data(), qsos.size());
+    if (db.handle()) db.handle()->tryExec("PRAGMA temp_store=DEFAULT");
     db.Close();
     if (ok && RealTimeUpload()) Clublog()->NewFileUploadInit();
     return ok;

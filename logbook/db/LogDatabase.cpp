@@ -95,7 +95,10 @@ bool LogDatabase::open(int flags) {
     }
     db_.reset();
     try {
-        db_ = std::make_unique<SQLite::Database>(QFile::encodeName(file_).toStdString(), flags, 2000);
+        // The connection is used by the thread that owns the log only: SQLite's own mutex, which
+        // every step and every column read would take, is left out.
+        db_ = std::make_unique<SQLite::Database>(QFile::encodeName(file_).toStdString(),
+                                                 flags | SQLite::OPEN_NOMUTEX, 2000);
         // A file that is no database fails on its first read, so read the schema now.
         db_->exec("select count(*) from sqlite_master");
         // Enough pages for the status scans of a large log to stay in memory between operations.

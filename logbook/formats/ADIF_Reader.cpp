@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace ADIF {
 
@@ -77,16 +78,6 @@ QSO fail(QSO qso, const QString& reason) {
 
 QSO fail(QSO qso, const char* reason) {
     return fail(std::move(qso), QString::fromLatin1(reason));
-}
-
-// The report a mode gets when the record has none.
-QString defaultReport(const QString& mode) {
-    if (mode == QLatin1String("SSB") || mode == QLatin1String("FM") || mode == QLatin1String("AM"))
-        return QStringLiteral("59");
-    if (mode == QLatin1String("FSK441") || mode.startsWith(QLatin1String("JT")) ||
-        mode == QLatin1String("WSPR"))
-        return QString();
-    return QStringLiteral("599");
 }
 
 // The frequency in kHz of a value in MHz, to the nearest hertz, so that a frequency written with
@@ -178,13 +169,19 @@ QSO convertRecord(const ScannedRecord& r) {
 
     // Country and the other fields.
     if (present(Field::dxcc)) *qso.dxcc = DXCC::ADIFtoCountry(wholeNumber(value(Field::dxcc), 0, 9999));
-    if (present(Field::cqz)) qso.dxcc->Zone = wholeNumber(value(Field::cqz), 0, 40);
-    if (present(Field::ituz)) qso.dxcc->ITU = wholeNumber(value(Field::ituz), 0, 90);
+    // A zone outside its range is no zone: the entity's stays (an export leaves a zone of 0 out,
+    // so a QSO comes back with the zones it was logged with).
+    if (const qint32 zone = present(Field::cqz) ? wholeNumber(value(Field::cqz), 1, 40) : 0; zone > 0)
+        qso.dxcc->Zone = zone;
+    if (const qint32 itu = present(Field::ituz) ? wholeNumber(value(Field::ituz), 1, 90) : 0; itu > 0)
+        qso.dxcc->ITU = itu;
     if (present(Field::cont)) qso.dxcc->Cnt = value(Field::cont).toString();
     if (present(Field::iota)) qso.Iota = value(Field::iota).toString();
     if (present(Field::gridsquare)) qso.Locator = value(Field::gridsquare).toString().toUpper();
-    qso.rstRX = present(Field::rst_rcvd) ? value(Field::rst_rcvd).toString() : defaultReport(qso.Mode);
-    qso.rstTX = present(Field::rst_sent) ? value(Field::rst_sent).toString() : defaultReport(qso.Mode);
+    qso.rstRX =
+        present(Field::rst_rcvd) ? value(Field::rst_rcvd).toString() : detail::defaultReport(qso.Mode);
+    qso.rstTX =
+        present(Field::rst_sent) ? value(Field::rst_sent).toString() : detail::defaultReport(qso.Mode);
     if (present(Field::comment)) qso.note = value(Field::comment).toString();
     if (present(Field::notes)) {
         QString notes = value(Field::notes).toString();
@@ -255,18 +252,37 @@ QSO convertRecord(const ScannedRecord& r) {
     if (present(Field::prop_mode) && equals(value(Field::prop_mode), "SAT") && qso.SatName.isEmpty())
         qso.SatName = QStringLiteral("Unknown");
 
-    // Power: a numeric tx_pwr replaces the application field; a text that is no number (old
-    // exports wrote "Unknown" there) leaves the power class as the application field gave it.
-    if (present(Field::app_talvor_power)) qso.Power = value(Field::app_talvor_power).toString();
-    if (present(Field::tx_pwr)) {
-        bool digits = false;
-        const double w = detail::leadingNumber(value(Field::tx_pwr), &digits);
-        if (digits) {
-            const qint64 watts = static_cast<qint64>(std::llround(qBound(0.0, w, 1e12)));
-            if (AdifSettings::current().PowerAsText)
-                qso.Power = PowerClass(watts);
-            else
-                qso.Power = QString::number(watts);
+    // Power, kept as the log keeps it (classes or watts). The record gives watts in tx_pwr (or,
+    // from another writer, a number in the application field) and the log's class in the
+    // application field. A class whose wattage is the record's watts is the class the log wrote
+    // ("2xQRP" shares its wattage with "QRP"); other watts become a class by the thresholds. A log
+    // of watts takes a class's wattage. A text that is neither ("Unknown", "-") stays as it is.
+    {
+        const bool hasApp = present(Field::app_talvor_power);
+        const QString app = hasApp ? value(Field::app_talvor_power).toString() : QString();
+        const QString appWatts = ClassWattage(app);
+        const bool appIsClass = !app.isEmpty() && appWatts != app;
+        std::optional<qint64> watts;
+        const auto wholeWatts = [](QStringView text) -> std::optional<qint64> {
+            bool digits = false;
+            const double w = detail::leadingNumber(text, &digits);
+            if (!digits) return std::nullopt;
+            return static_cast<qint64>(std::llround(qBound(0.0, w, 1e12)));
+        };
+        if (present(Field::tx_pwr)) watts = wholeWatts(value(Field::tx_pwr));
+        if (!watts && hasApp && detail::isNumber(app)) watts = wholeWatts(app);
+        if (AdifSettings::current().PowerAsText) {
+            if (appIsClass && (!watts || appWatts == QString::number(*watts)))
+                qso.Power = app;
+            else if (watts)
+                qso.Power = PowerClass(*watts);
+            else if (hasApp)
+                qso.Power = app;
+        } else {
+            if (watts)
+                qso.Power = QString::number(*watts);
+            else if (hasApp)
+                qso.Power = appWatts;
         }
     }
 
@@ -291,7 +307,9 @@ QSO convertRecord(const ScannedRecord& r) {
 } // namespace detail
 
 QSO GetADIFQSO(QStringView record) {
-    return detail::convertRecord(detail::scanText(record, 0, detail::Overrun::ToEndOfText).fields);
+    // A value whose length runs past the end ends where the record does, at its "<eor>", as the
+    // file reader and the record splitter end it: a record reads the same however it was cut out.
+    return detail::convertRecord(detail::scanText(record, 0).fields);
 }
 
 } // namespace ADIF

@@ -344,14 +344,7 @@ template <typename Unit> bool RecordScanner<Unit>::walkValue(qsizetype& i, Event
             return true;
         }
     }
-    // The declared length runs past the end of the text.
-    if (overrun_ == Overrun::ToEndOfText) {
-        Encoding encoding = Encoding::Utf16;
-        if constexpr (std::is_same_v<Unit, unsigned char>)
-            encoding = !raw_ && utf8_.valid() ? Encoding::Utf8 : Encoding::Latin1;
-        *event = valueDone(base_ + size_, encoding);
-        return true;
-    }
+    // The declared length runs past the end of the text: the value ends at the next "<eor>".
     pos_ = valueStart_;
     phase_ = Phase::ValueToEor;
     eorMatched_ = 0;
@@ -399,9 +392,9 @@ template <typename Unit> bool RecordScanner<Unit>::walkToEor(qsizetype& i, Event
 template class RecordScanner<char16_t>;
 template class RecordScanner<unsigned char>;
 
-TextRecord scanText(QStringView text, qsizetype from, Overrun overrun) {
+TextRecord scanText(QStringView text, qsizetype from) {
     TextRecord r;
-    RecordScanner<char16_t> scanner(overrun);
+    RecordScanner<char16_t> scanner;
     scanner.start(from);
     scanner.setWindow(text.utf16(), 0, text.size(), true);
     for (;;) {
@@ -470,7 +463,7 @@ void appendDecoded(QString& out, QByteArrayView bytes, Encoding encoding) {
 namespace ADIF {
 
 qsizetype FindRecordEnd(QStringView text, qsizetype from) {
-    const detail::TextRecord r = detail::scanText(text, from, detail::Overrun::ToNextEor);
+    const detail::TextRecord r = detail::scanText(text, from);
     return r.sawEor ? r.end : -1;
 }
 
@@ -478,7 +471,7 @@ QList<QStringView> SplitRecords(QStringView text) {
     QList<QStringView> records;
     qsizetype pos = 0;
     while (pos < text.size()) {
-        const detail::TextRecord r = detail::scanText(text, pos, detail::Overrun::ToNextEor);
+        const detail::TextRecord r = detail::scanText(text, pos);
         // A record starts after the header's "<eoh>" when it holds one.
         qsizetype start = r.afterEoh >= 0 ? r.afterEoh : pos;
         while (start < r.end && text[start].isSpace())

@@ -74,12 +74,6 @@ struct ScannedRecord {
     void clear() { *this = ScannedRecord(); }
 };
 
-// What to do with a value whose declared length runs past the end of the text.
-enum class Overrun : std::uint8_t {
-    ToEndOfText, // the value is the rest of the text
-    ToNextEor,   // the value ends where the text next holds "<eor>", so the next record still reads
-};
-
 // How the units of a value encode its characters.
 enum class Encoding : std::uint8_t {
     Utf16,  // a text's own characters
@@ -130,8 +124,9 @@ struct Utf8Check {
 // Tags are read in order, each value skipped by its declared length in characters. A text's
 // characters are code points (a surrogate pair is one). In bytes, a value whose declared number of
 // characters is valid UTF-8 is UTF-8; any other value is Latin-1, one byte per character, so one
-// damaged byte changes only its own value. Positions are absolute: a window holds the units
-// [base, base + size) of the stream.
+// damaged byte changes only its own value. A value whose declared length runs past the end of the
+// stream ends at the next "<eor>" after its start (or the end), so the records after it still
+// read. Positions are absolute: a window holds the units [base, base + size) of the stream.
 template <typename Unit> class RecordScanner {
 public:
     enum class Event : std::uint8_t {
@@ -143,9 +138,6 @@ public:
         End,      // the stream ended without "<eor>" (position() is its end)
         Skipped,  // (internal) a value nobody asked for ended
     };
-
-    explicit RecordScanner(Overrun overrun)
-        : overrun_(overrun) {}
 
     // Value events for every field, not only for those the reader takes (for the record's text).
     void reportEveryValue(bool every) { everyValue_ = every; }
@@ -173,7 +165,6 @@ private:
     bool walkValue(qsizetype& i, Event* event);
     bool walkToEor(qsizetype& i, Event* event);
 
-    Overrun overrun_;
     const Unit* data_ = nullptr;
     qint64 base_ = 0;
     qsizetype size_ = 0;
@@ -212,7 +203,7 @@ struct TextRecord {
     bool sawEor = false;     // the record was closed by "<eor>"
     qsizetype afterEoh = -1; // just after the last "<eoh>" tag, when the record had one
 };
-TextRecord scanText(QStringView text, qsizetype from, Overrun overrun);
+TextRecord scanText(QStringView text, qsizetype from);
 
 // True when the bytes are valid UTF-8.
 bool isUtf8(QByteArrayView bytes);

@@ -81,6 +81,18 @@ inline double leadingNumber(QStringView s, bool* digits = nullptr, qsizetype* co
     return ok && std::isfinite(v) ? v : 0;
 }
 
+// The report the reader gives a record without one, by its mode (upper case, as the reader
+// keeps it). The writer reads it too: an empty report of a mode whose default is not empty must
+// be written, or it would come back as the default.
+inline QString defaultReport(const QString& mode) {
+    if (mode == QLatin1String("SSB") || mode == QLatin1String("FM") || mode == QLatin1String("AM"))
+        return QStringLiteral("59");
+    if (mode == QLatin1String("FSK441") || mode.startsWith(QLatin1String("JT")) ||
+        mode == QLatin1String("WSPR"))
+        return QString();
+    return QStringLiteral("599");
+}
+
 inline bool onlyBlanksFrom(QStringView s, qsizetype from) {
     for (qsizetype i = from; i < s.size(); ++i)
         if (s[i] != QLatin1Char(' ') && s[i] != QLatin1Char('\t')) return false;

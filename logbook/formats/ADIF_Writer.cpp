@@ -7,6 +7,7 @@
 #include "logbook/formats/AdifSettings.h"
 
 #include <cmath>
+#include <utility>
 
 namespace ADIF {
 
@@ -242,8 +243,12 @@ QString MakeADIFQSO(QSO& qso) {
     }
 
     // Line 2: reports, paper QSL, country and name.
-    appendSpacedIfSet(out, QLatin1StringView("<rst_sent:"), qso.rstTX);
-    appendSpacedIfSet(out, QLatin1StringView("<rst_rcvd:"), qso.rstRX);
+    // A report left empty is written empty where the reader would otherwise give the mode's
+    // default: the QSO comes back as it was logged.
+    const bool emptyReportReadsBack = detail::defaultReport(qso.Mode.toUpper()).isEmpty();
+    for (const auto& [open, report] : {std::pair{QLatin1StringView("<rst_sent:"), &qso.rstTX},
+                                       std::pair{QLatin1StringView("<rst_rcvd:"), &qso.rstRX}})
+        if (!report->isEmpty() || !emptyReportReadsBack) appendSpaced(out, open, *report);
     if (!qso.QSL.isEmpty()) {
         const bool rcvd = is(qso.QSL, 'X') || is(qso.QSL, 'R');
         const char sent = (is(qso.QSL, 'X') || is(qso.QSL, 'S')) ? 'Y' : is(qso.QSL, 'W') ? 'R' : 'N';
@@ -260,11 +265,21 @@ QString MakeADIFQSO(QSO& qso) {
     }
     appendSpacedIfSet(out, QLatin1StringView("<qslmsg:"), qso.QSLmsg);
     appendSpacedIfSet(out, QLatin1StringView("<state:"), qso.State);
+    qint32 entity = 0;
     if (!country.DXCC.isEmpty() && country.DXCC != QLatin1String("??") &&
         country.DXCC != QLatin1String("##")) {
-        const qint32 entity = country.ADIF != 0 ? country.ADIF : DXCC::GetAdifNumber(country.DXCC);
+        entity = country.ADIF != 0 ? country.ADIF : DXCC::GetAdifNumber(country.DXCC);
         // Entity 0 means "no DXCC entity" in ADIF; a country we cannot number is left out instead.
         if (entity > 0) appendSpacedNumber(out, QLatin1StringView("<dxcc:"), entity);
+    }
+    // The continent goes out where the entity does not give it back: a QSO whose continent is not
+    // its entity's (a station that works under an area of another continent), one without an
+    // entity, a continent the log keeps as it came, or none beside an entity. The unknown
+    // continent of a QSO without an entity says nothing.
+    {
+        const QString implied = entity > 0 ? DXCC::ADIFtoCountry(entity).Cnt : QString();
+        const bool unknown = entity <= 0 && country.Cnt == QLatin1String("??");
+        if (country.Cnt != implied && !unknown) appendSpaced(out, QLatin1StringView("<cont:"), country.Cnt);
     }
     if (country.Zone > 0) appendSpacedNumber(out, QLatin1StringView("<cqz:"), country.Zone);
     if (country.ITU > 0) appendSpacedNumber(out, QLatin1StringView("<ituz:"), country.ITU);
@@ -299,11 +314,18 @@ QString MakeADIFQSO(QSO& qso) {
     if (!qso.SatName.isEmpty()) {
         out += EOL;
         appendSatellite(out, qso, true);
+    } else {
+        // A satellite mode without a satellite is still part of the QSO; without a satellite
+        // name the record is no satellite record, so it carries the mode alone.
+        appendSpacedIfSet(out, QLatin1StringView("<sat_mode:"), qso.SatMode);
     }
     out += EOL;
 
     // Line 4: status fields and the end of the record.
-    appendSpacedIfSet(out, QLatin1StringView("<app_talvor_qsl:"), qso.QSL);
+    // An empty letter beside a QSL date is written too: from a date alone the reader would derive
+    // a letter.
+    if (!qso.QSL.isEmpty() || !qso.QSLInDate.isEmpty() || !qso.QSLOutDate.isEmpty())
+        appendSpaced(out, QLatin1StringView("<app_talvor_qsl:"), qso.QSL);
     if (!qso.LotWQSL.isEmpty()) {
         appendLetter(out, QLatin1StringView("<lotw_qsl_sent:1>"), onlineSent(qso.LotWQSL));
         appendLetter(out, QLatin1StringView("<lotw_qsl_rcvd:1>"), is(qso.LotWQSL, 'X') ? 'Y' : 'N');

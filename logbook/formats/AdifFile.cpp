@@ -18,7 +18,7 @@ constexpr qsizetype kPendingChars = 1 << 19;
 } // namespace
 
 struct AdifFileReader::State {
-    ByteScanner scanner{ADIF::detail::Overrun::ToNextEor};
+    ByteScanner scanner;
     QByteArray buffer; // the file's bytes base .. base + buffer.size()
     qint64 base = 0;
     bool atEnd = false; // the buffer reaches the end of the file

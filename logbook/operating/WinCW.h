@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <array>
+
 class WinCW : public SoleInstance<WinCW> {
 public:
     // The call field.
@@ -15,6 +17,8 @@ public:
     QString StaticCWin;
     int Slider = 0;
     bool SpeedSetFromTx = false;
+    // The four joker fields the CW memories' "%1" to "%4" take (index 1 to 4).
+    std::array<QString, 5> TextJoker;
     // Shown or hidden by the main window (its open flag is App::WinCWisOpen).
     bool visible = true;
     void Show(bool on) { visible = on; }

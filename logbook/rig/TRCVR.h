@@ -5,6 +5,7 @@
 
 #include "logbook/app/AskedHook.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace TRCVR {
@@ -20,13 +21,22 @@ extern int RxPort1, TxPort1, SdrDxTcpPort1, RxPort2, TxPort2, SdrDxTcpPort2;
 extern QString SdrDxAddress1, SdrDxAddress2;
 extern int RTTYPTTMode, TRXType, TRXType2;
 extern bool K3isConnected;
+// The K3's last CW buffer report said full (only the K3 reply handling changes it).
+extern bool K3CWBufferFull;
 
 void TXInit();
+void TXInit2();
 void TXDeInit();
 void TXDeInit2();
 void PTTSwitch(bool on);
 void SetVFOA(double kHz);
 void SetMode(const QString& mode);
+
+// The reply decoders: one complete reply of transceiver 1 or 2, as the framing cut it out; an
+// Elecraft reply other than "IF" with the transceiver it came from.
+void SetLogFromIF(const QByteArray& reply);
+void SetLogFromIF2(const QByteArray& reply);
+void DataFromK3(const QByteArray& reply, int trx);
 
 // While the module is a stand-in: what it was asked ("TRCVR.SetVFOA 14025").
 extern AskedHook asked;

@@ -1,46 +1,105 @@
 #pragma once
 
-// The main window's rig and keyer ports: the two transceivers' serial ports and what they
-// received, the CW interface and its memories, and the operations the frame and the application
-// object call on them. WinMain inherits this part.
+// The main window's rig and keyer ports: the connections of transceivers 1 and 2 (a serial port,
+// the keyer router or an SdrDx program over UDP or TCP), the CAT write path, the framing of what
+// the transceivers send, their polling, the WinKeyer link and CW sending on the chosen interface.
+// WinMain inherits this part.
 
-#include "logbook/app/AskedHook.h"
+#include "logbook/rig/ReplyFramer.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
 class WinMain;
+class QSerialPort;
+class QUdpSocket;
+class QTcpSocket;
 
 class WinMain_RigPorts {
 public:
-    // Opening and closing the ports and the CW interface.
-    void InitCW();
-    // Ends the CW interface (WinKeyer reset and port closed, the router's keyer speed 0).
-    void DeInitCW();
+    // ---- Port set-up --------------------------------------------------------------------------------
     void TXPortInit();
     void TXPortInit2();
-    // One byte of the transceiver's reply, relayed by the keyer router.
-    void TrxInfoFromMK(const QByteArray& oneByte);
-    void SendCWMem(int n);
-    void CancelCW();
+    // The index of a serial port in the system's list, or -1. The list holds the ports the system
+    // reports and, on Linux, a configured full path to a character device (a pseudo-terminal, a
+    // /dev/serial/by-id link), which the system's list does not show.
+    int CheckForPort(const QString& name);
+    // The value of a text of binary digits; a character other than "1" counts as 0.
+    static int bin2x(const QString& bits);
+
+    // ---- CAT write path and the active transceiver ----------------------------------------------------
+    void TRXWrite(const QByteArray& command);
+    void TRXWrite2(const QByteArray& command);
     // Exchanges the form's frequency and mode with those shown for the other transceiver.
     void SwapTRX();
+    void BevelTRX1_Action();
+    void BevelTRX2_Action();
+
+    // ---- SdrDx links -----------------------------------------------------------------------------------
+    // A command to the SdrDx program of transceiver 1 or 2: over its TCP link, or as a datagram to
+    // its configured address (never a broadcast).
+    void SdrDxSend(int trx, const QByteArray& command);
+    void UDPSdrRX1_DataAvailable();
+    void UDPSdrRX2_DataAvailable();
+    void UDPSdrTX1_DataAvailable();
+    void UDPSdrTX2_DataAvailable();
+    void UDPSdrRX1_Error();
+    void UDPSdrRX2_Error();
+    void UDPSdrTX1_Error();
+    void UDPSdrTX2_Error();
+    void TCPSdrDx1_Connected();
+    void TCPSdrDx2_Connected();
+    void TCPSdrDx1_Error();
+    void TCPSdrDx2_Error();
+    void TCPSdrDx1_DataAvailable();
+    void TCPSdrDx2_DataAvailable();
+
+    // ---- Reply framing ---------------------------------------------------------------------------------
+    void tx_DataAvailable();
+    void tx2_DataAvailable();
+    // One byte of the transceiver's reply, relayed by the keyer router.
+    void TrxInfoFromMK(const QByteArray& oneByte);
+
+    // ---- Polling ---------------------------------------------------------------------------------------
+    void TimerYaesu_Action();
+    void TimerYaesu2_Action();
+
+    // ---- WinKeyer and CW -------------------------------------------------------------------------------
+    void InitWinKeyer();
+    void WinKeyer_DataAvailable();
+    void InitCW();
+    // Ends the CW interface (WinKeyer closed, the router's keyer back on its speed pot).
+    void DeInitCW();
+    void SendCW(const QString& text);
+    void SendCWMem(int n);
+    void CancelCW();
+    void SetCWSpeed(int speed);
+    void SendCWnext6();
+    void InitMK2WinKeyer();
+    void TimerK3askKY_Action();
     // A held function key sent a memory of the digital-mode window.
     bool CheckFKeys();
 
-    QByteArray serin, serin2, TX2serin;
+    // Connects the ports, sockets, timers and buttons to the handlers above (once, at creation).
+    void wireRigPorts();
+
+    // Reply buffers: transceiver 1's port, transceiver 1's bytes relayed by the router, transceiver
+    // 2's port.
+    ReplyFramer serin{ReplyFramer::Stream::Port1};
+    ReplyFramer serin2{ReplyFramer::Stream::Relayed};
+    ReplyFramer TX2serin{ReplyFramer::Stream::Port2};
     QByteArray MK_TRX_Init_String;
     double TrxQRG = 0, TrxQRG2 = 0;
-    QString qrg2, CWtoSend;
+    QString qrg2;
+    // The CW queue: keyable text accepted and not yet handed to the keyer.
+    QByteArray CWtoSend;
     int CW_Interface = 0;
     std::array<QString, 9> CW_Text;
-    bool WinKeyerJustReseted = false, WinKeyBufferIsFull = false;
+    bool WinKeyerJustReseted = false;
     int CW_Interface_Org = 0, CWSpeed = 0, MinPoti = 0;
-
-    // While the ports are a stand-in: what they were asked ("TXPortInit", "SendCWMem 3").
-    static AskedHook asked;
 
 protected:
     WinMain_RigPorts() = default;
@@ -48,4 +107,27 @@ protected:
 
 private:
     WinMain& w();
+    void switchOffTRX1();
+    void switchOffTRX2();
+    void arrangeTRXButtons();
+    // Opens a transceiver's serial port with its settings keys (suffix "" or "2"); false when it
+    // did not open.
+    bool openTRXPort(QSerialPort* port, int index, const QString& suffix);
+    // Points a port at entry `index` of the list CheckForPort filled.
+    void selectPort(QSerialPort* port, int index);
+    void openSdrLink(int trx);
+    void portLost(QSerialPort* port);
+    void routeReply(int trx, ReplyFramer::Decoder d, const QByteArray& reply);
+    void sdrDatagrams(QUdpSocket* s, int trx, bool commandSocket);
+    void sdrUdpError(QUdpSocket* s, int trx, bool commandSocket);
+    void sdrTcpError(QTcpSocket* s, int trx);
+    void pollTRX(int trx);
+    void writeKeyer(const QByteArray& bytes);
+    void keyerInitStep(int step, int generation);
+    void sendToRouter(const QByteArray& text);
+
+    QStringList portList_;
+    // Counts re-initialisations, so a delayed step of an earlier one is dropped.
+    int trx1Generation_ = 0;
+    int keyerGeneration_ = 0;
 };

@@ -2,10 +2,12 @@
 
 #include "logbook/db/DBModul_Search.h"
 #include "common/records/ExCall.h"
+#include "common/records/QSO.h"
 #include "common/ui/FormControls.h"
 #include "common/ui/MenuTarget.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
@@ -120,6 +122,14 @@ public:
     bool _QSLSendLotWQSlagn_Action() { return SendAgain(DBModul::SendAgainKind::LotW); }
     bool SendAgain(DBModul::SendAgainKind kind);
 
+    // ---- Export -------------------------------------------------------------------------------------
+    // Save: the country list on the page "DXCCs", the result list on the page "QSOs", by PopOut.
+    void PushSave_Action();
+    // The result list's chosen columns (ToSave, SaveAsCSV) to a file the operator names / to the
+    // clipboard; the column chooser runs them.
+    void SaveToText();
+    void SaveToClipboard();
+
     // The main window's log list refresh after a send-again command; tests replace it.
     static std::function<void()>& LogQueryHook();
 
@@ -136,10 +146,15 @@ private:
     static QString displayDate(const QString& sqlDate);
     static bool isValidDate(const QString& text);
     QString dateTime(const QLineEdit* field, const char* time) const;
+    void SaveCountryList(int target, const QDateTime& now);
+    void ExportToLogFile(QSO& q);
+    void ExportToADIF(QSO& q);
+    void ExportToSOTA();
 
     QWidget* content_ = nullptr;
     FormBuilder* form_ = nullptr;
     std::vector<ExCall> ExCalls;
     bool closing_ = false;
     bool opened_ = false; // the opening found a log
+    bool exporting_ = false; // an export runs (and lets events in)
 };

@@ -256,4 +256,5 @@ void WinSearch::bindHandlers() {
     // Result list
     connect(PushRemoveQSOs, &QPushButton::clicked, this, &WinSearch::PushRemoveQSOs_Action);
     connect(PushSQL, &QPushButton::clicked, this, &WinSearch::PushSQL_Action);
+    connect(PushSave, &QPushButton::clicked, this, &WinSearch::PushSave_Action);
 }

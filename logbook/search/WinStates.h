@@ -1,22 +1,29 @@
 #pragma once
 
-// The US states award list, as far as the QSO form reaches it: its rows ("Name, XX"), their
-// selection and the first row shown.
+#include "logbook/search/AwardWindow.h"
 
-#include "logbook/app/SoleInstance.h"
-
-#include <QList>
-#include <QString>
-#include <QStringList>
-
-class WinStates : public SoleInstance<WinStates> {
+// The US states window: the 50 states by call area, marked per band; Maryland counts the District
+// of Columbia. While it exists the main window's state field selects the typed state in its list
+// (App.WinStatesIsOpen).
+class WinStates final : public AwardWindow {
+    Q_OBJECT
 public:
-    int RowCount() const { return int(rows.size()); }
-    QString Row(int row) const { return rows.value(row); }
-    void SetRowSelected(int row, bool selected);
-    void SetTopRow(int row) { topRow = row; }
+    static const Descriptor kDescriptor;
+    WinStates();
+    ~WinStates() override;
 
-    QStringList rows;
-    QList<bool> selected;
-    int topRow = -1;
+    // The open window, for the main window's state field (which asks only while the flag is set).
+    static WinStates& instance();
+    int RowCount() const { return ListCQ->rowCount(); }
+    QString Row(int row) const { return ListCQ->cell(row, 1); }
+    void SetRowSelected(int row, bool selected) { ListCQ->selectRow(row, selected); }
+    void SetTopRow(int row) { ListCQ->scrollToTop(row); }
+
+    // A row's state code: the text after the comma of its name cell ("Maryland, MD" gives "MD").
+    static QString StateCode(const QString& nameCell);
+
+protected:
+    bool Fill() override;
+    std::optional<DBModul::Statement> Search(int row) const override;
+    void closeEvent(QCloseEvent* event) override;
 };

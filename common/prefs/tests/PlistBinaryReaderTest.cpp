@@ -4,8 +4,8 @@
 // first save over the file.
 #include "common/prefs/plist.h"
 
-#include "testing/BplistBuilder.h"
 #include "common/prefs/tests/PlistTestSupport.h"
+#include "testing/BplistBuilder.h"
 #include "testing/RecordingNotifier.h"
 #include "testing/TempXdg.h"
 

@@ -291,3 +291,52 @@ TEST(PlistBinary, savedBytesDoNotDependOnTheTimeZone) {
         EXPECT_EQ(readBack.at(i + 1), QDateTime(QDate(2021, 3, 28), QTime(2, 30), Qt::UTC));
     }
 }
+
+// A date with a fraction of a second belongs to the second it falls in, before 2001 (negative
+// seconds in the file) as after: loaded, saved and loaded again it stays in that second, and the
+// independent reader sees the same second.
+TEST(PlistBinary, fractionalDatesKeepTheirSecondThroughSaves) {
+    struct Case {
+        const char* written;  // as python writes the moment
+        const char* loaded;   // the date text it loads as
+        const char* readBack; // what python reads from our save
+    };
+    const Case cases[] = {
+        {"datetime.datetime(2000, 12, 31, 23, 59, 59, 750000)", "2000-12-31T23:59:59Z",
+         "2000-12-31T23:59:59"},
+        {"datetime.datetime(2000, 12, 31, 23, 59, 59, 1)", "2000-12-31T23:59:59Z", "2000-12-31T23:59:59"},
+        {"datetime.datetime(1999, 12, 31, 23, 59, 58, 500000)", "1999-12-31T23:59:58Z",
+         "1999-12-31T23:59:58"},
+        {"datetime.datetime(1900, 1, 1, 0, 0, 0, 250000)", "1900-01-01T00:00:00Z", "1900-01-01T00:00:00"},
+        {"datetime.datetime(1601, 6, 30, 12, 0, 59, 999000)", "1601-06-30T12:00:59Z", "1601-06-30T12:00:59"},
+        {"datetime.datetime(2010, 3, 1, 15, 7, 0, 500000)", "2010-03-01T15:07:00Z", "2010-03-01T15:07:00"},
+    };
+    TempXdg xdg;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const QString path = xdg.path("frac.plist");
+        QFile::remove(path);
+        python(QStringLiteral("import plistlib, sys, datetime\n"
+                              "with open(sys.argv[1], 'wb') as f:\n"
+                              "    plistlib.dump({'D': %1}, f, fmt=plistlib.FMT_BINARY)\n")
+                   .arg(QLatin1String(c.written)),
+               path);
+        QByteArray firstSave;
+        for (int round = 0; round < 2; ++round) {
+            plist p(path);
+            ASSERT_FALSE(p.error) << p.errorMessage.toStdString();
+            EXPECT_EQ(p.root->values.value("D"), QLatin1String(c.loaded)) << "load " << round;
+            p.Save(true);
+            if (round == 0)
+                firstSave = readAll(path);
+            else
+                EXPECT_EQ(readAll(path), firstSave);
+        }
+        EXPECT_EQ(python(QStringLiteral("import plistlib, sys\n"
+                                        "with open(sys.argv[1], 'rb') as f:\n"
+                                        "    print(plistlib.load(f)['D'].isoformat())\n"),
+                         path)
+                      .trimmed(),
+                  QByteArray(c.readBack));
+    }
+}

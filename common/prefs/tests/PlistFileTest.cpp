@@ -162,24 +162,78 @@ TEST(PlistFile, writerFormsOfEveryStoredType) {
                                        "\t\t</array>\n\t</array>\n</dict>\n</plist>\n");
 }
 
-TEST(PlistFile, lineBreaksInValuesRoundTrip) {
+// Line breaks in keys and values are written as character references, so each entry keeps its
+// one line and comes back as it was; a value spread over lines by an older file still reads (see
+// readerForms) and from then on stays as it was read.
+TEST(PlistFile, lineBreaksInKeysAndValuesRoundTrip) {
+    struct Case {
+        const char* name;
+        QString key;
+        QString value;
+        const char* written; // the entry's lines in the file
+    };
+    const Case cases[] = {
+        {"CR in a value", "Text", "a\rb", "\t<key>Text</key>\n\t<string>a&#13;b</string>\n"},
+        {"LF in a value", "Text", "a\nb", "\t<key>Text</key>\n\t<string>a&#10;b</string>\n"},
+        {"CR LF, then a tab", "Text", "a\r\n\tb", "\t<string>a&#13;&#10;\tb</string>\n"},
+        {"one CR alone", "Text", "\r", "\t<string>&#13;</string>\n"},
+        {"a line break at the end", "Text", "a\n", "\t<string>a&#10;</string>\n"},
+        {"a line break in a key", "two\nlines\r", "v", "\t<key>two&#10;lines&#13;</key>\n"},
+        {"a reference's text", "&#13;", "&#10;&amp;",
+         "\t<key>&amp;#13;</key>\n\t<string>&amp;#10;&amp;amp;</string>\n"},
+    };
     TempXdg xdg;
-    const QString path = xdg.path("m.plist");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = xdg.path("m.plist");
+        QFile::remove(path);
+        {
+            plist p(path);
+            p.root->SetString(c.key, c.value);
+            p.Save();
+        }
+        const QByteArray saved = readAll(path);
+        EXPECT_TRUE(saved.contains(c.written)) << saved.toStdString();
+        {
+            plist p(path);
+            EXPECT_FALSE(p.error) << p.errorMessage.toStdString();
+            EXPECT_EQ(p.root->types.keyAt(0), c.key);
+            EXPECT_EQ(p.root->GetString(c.key), c.value);
+            p.Save();
+        }
+        EXPECT_EQ(readAll(path), saved);
+    }
+
+    // Data stands on a line of its own: control characters and blanks at its ends are written as
+    // references, so they are not taken for the line's layout.
+    {
+        const QString path = xdg.path("data.plist");
+        const QString blob = QStringLiteral("\x01\t AA\x14"
+                                            "EC/ \n");
+        {
+            plist p(path);
+            p.root->SetData("Blob", blob);
+            p.Save();
+        }
+        EXPECT_TRUE(readAll(path).contains("\t<data>\n\t&#1;&#9;&#32;AA\x14"
+                                           "EC/&#32;&#10;\n\t</data>\n"))
+            << readAll(path).toStdString();
+        plist p(path);
+        EXPECT_EQ(p.root->GetData("Blob"), blob);
+    }
+
+    // A value an older file spread over two lines reads as the lines joined by carriage returns
+    // and one after the last; saved and loaded again it stays so.
+    const QString path = xdg.path("old.plist");
+    writeAll(path, kHeader + "\t<key>Text</key>\n\t<string>a\rb</string>\n</dict>\n</plist>\n");
     {
         plist p(path);
-        p.root->SetString("Text", "a\rb");
+        EXPECT_EQ(p.root->GetString("Text"), QStringLiteral("a\rb\r"));
         p.Save();
     }
-    EXPECT_TRUE(readAll(path).contains("\t<string>a\rb</string>\n"));
-    QString loaded;
-    {
-        plist p(path);
-        loaded = p.root->GetString("Text");
-        EXPECT_EQ(loaded, QStringLiteral("a\rb\r"));
-        p.Save();
-    }
+    EXPECT_TRUE(readAll(path).contains("\t<string>a&#13;b&#13;</string>\n"));
     plist p(path);
-    EXPECT_EQ(p.root->GetString("Text"), loaded);
+    EXPECT_EQ(p.root->GetString("Text"), QStringLiteral("a\rb\r"));
 }
 
 // The reader's line forms: each case is a body (between the header and the trailer) and the tree

@@ -219,6 +219,11 @@ TEST(PlistNode, pathsAndTextHelpers) {
 
     EXPECT_EQ(plistDict::BracketsToCode("a&b<c>"), QStringLiteral("a&amp;b&lt;c&gt;"));
     EXPECT_EQ(plistDict::CodeToBrackets("&amp;lt;"), QStringLiteral("&lt;")); // decoded exactly once
+    // Character references, as line breaks are written; what is no reference stays as it is.
+    EXPECT_EQ(plistDict::CodeToBrackets("a&#13;b&#x0A;c&#xe9;&#128225;"),
+              QStringLiteral("a\rb\nc\u00e9") + QString::fromUcs4(U"\U0001F4E1"));
+    EXPECT_EQ(plistDict::CodeToBrackets("&#;&#x;&#12&#xD800;&#1114112;&amp;#13;"),
+              QStringLiteral("&#;&#x;&#12&#xD800;&#1114112;&#13;"));
 }
 
 TEST(PlistNode, nodesOutliveTheirFile) {

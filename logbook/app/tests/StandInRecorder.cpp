@@ -23,7 +23,6 @@
 #include "logbook/operating/FLdigi.h"
 #include "logbook/operating/WinRTTY.h"
 #include "logbook/rig/TRCVR.h"
-#include "logbook/rig/WinMain_RigPorts.h"
 
 // The list of this test's requests.
 QStringList& askedCalls() {
@@ -35,7 +34,7 @@ namespace {
 struct Hooks {
     static void install(const AskedHook::Recorder& r) {
         askedCalls().clear();
-        for (AskedHook* h : {&TRCVR::asked, &WinMain_RigPorts::asked, &FLdigi::asked, &QRZ::asked, &HamQTH::asked,
+        for (AskedHook* h : {&TRCVR::asked, &FLdigi::asked, &QRZ::asked, &HamQTH::asked,
                              &UCSDB::asked, &Clublog::asked, &Talk::asked, &DXSpots::asked, &WinBandMap::asked,
                              &WinRTTY::asked, &WinMap::asked, &WinMedia::asked, &DBModul::mediaAsked,
                              &WinMain_Online::asked})

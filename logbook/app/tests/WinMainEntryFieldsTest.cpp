@@ -246,18 +246,25 @@ TEST_F(WinMainEntryTest, StateOffersTheCountiesOfUsEntities) {
         db.exec("create table counties (state varchar, county varchar)");
         db.exec("insert into counties values ('MA','Suffolk'),('MA','Middlesex'),('ME','York')");
     }
-    theApp().WinStatesIsOpen = true;
-    WinStates::instance().rows = {"Maine, ME", "Maryland, MD", "Massachusetts, MA", "Connecticut, CT"};
+    // The US states list open (without a log: only its message, no marks).
+    WinStates& states = WinStates::instance();
+    ASSERT_TRUE(theApp().WinStatesIsOpen);
+    notes->clear();
+    auto selected = [&states] {
+        QStringList codes;
+        for (int r = 0; r < states.RowCount(); ++r)
+            if (states.ListCQ->topLevelItem(r)->isSelected()) codes << WinStates::StateCode(states.Row(r));
+        return codes;
+    };
     w->CntrySet = DXCC::GetDXCC("K1ABC", QDate(2024, 6, 1));
     ASSERT_EQ(w->CntrySet.ADIF, 291);
 
     w->EditState->setText("m");
-    EXPECT_EQ(WinStates::instance().selected, (QList<bool>{true, true, true, false}));
-    EXPECT_EQ(WinStates::instance().topRow, 2);
+    EXPECT_EQ(selected(), (QStringList{"ME", "MA", "MD", "MS", "MT", "MI", "MN", "MO"}));
     EXPECT_EQ(w->StaticCounty2->text(), "");
     EXPECT_FALSE(w->ShowCounties);
     w->EditState->setText("ma");
-    EXPECT_EQ(WinStates::instance().selected, (QList<bool>{false, false, true, false}));
+    EXPECT_EQ(selected(), QStringList{"MA"});
     EXPECT_EQ(w->ContextCounty, (QStringList{"Middlesex", "Suffolk"}));
     EXPECT_FALSE(w->StaticCounty1->isHidden());
     EXPECT_EQ(w->StaticCounty2->text(), "Select County");
@@ -268,12 +275,11 @@ TEST_F(WinMainEntryTest, StateOffersTheCountiesOfUsEntities) {
     EXPECT_EQ(fg(w->StaticCounty2), QColor(16, 16, 255).name());
 
     // Hawaii offers counties but leaves the award list alone; other countries empty the choice.
-    WinStates::instance().topRow = -1;
     w->CntrySet = DXCC::GetDXCC("KH6ABC", QDate(2024, 6, 1));
     ASSERT_EQ(w->CntrySet.ADIF, 110);
     w->EditState->setText("me");
     EXPECT_EQ(w->ContextCounty, QStringList{"York"});
-    EXPECT_EQ(WinStates::instance().topRow, -1);
+    EXPECT_EQ(selected(), QStringList{"MA"});
     w->CntrySet = DXCC::GetDXCC("DL1ABC", QDate(2024, 6, 1));
     w->EditState->setText("ma");
     EXPECT_TRUE(w->ContextCounty.isEmpty());
@@ -289,7 +295,8 @@ TEST_F(WinMainEntryTest, StateOffersTheCountiesOfUsEntities) {
     w->EditState->setText("MA");
     EXPECT_TRUE(w->ContextCounty.isEmpty());
     EXPECT_TRUE(notes->messages.isEmpty());
-    theApp().WinStatesIsOpen = false;
+    states.close();
+    EXPECT_FALSE(theApp().WinStatesIsOpen);
 }
 
 TEST_F(WinMainEntryTest, SatelliteModeAndBandShowOnlyWithASatellite) {

@@ -2,13 +2,14 @@
 // close writes.
 #include "logbook/app/Windows.h"
 #include "logbook/app/tests/WinMainTestSupport.h"
+#include "logbook/online/HamQTH.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/online/UCSDB.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/rig/TRCVR.h"
-#include "logbook/rig/WinMain_RigPorts.h"
+#include "testing/FakeRadioFamilies.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -49,9 +50,12 @@ TEST_F(WinMainTest, FirstRunShowsTheTextCreatesALogAndWritesNothingElse) {
         return Shown{w->TimerClock->isActive(), w->StaticEdit->text() == "Logging Mode", routerAsked(),
                      w->TimerInit->isActive()};
     };
-    WinMain_RigPorts::asked.install([&](const QString& s) {
+    // The look-up services start right before the CW interface opens.
+    bool lookupsStarted = false;
+    HamQTH::asked.install([&](const QString& s) {
         askedCalls() << s;
-        if (s.startsWith("InitCW")) atInitCW = shown();
+        if (s.startsWith("HamQTH.QTHInit") && !lookupsStarted) atInitCW = shown();
+        lookupsStarted = lookupsStarted || s.startsWith("HamQTH.QTHInit");
     });
     UCSDB::asked.install([&](const QString& s) {
         askedCalls() << s;
@@ -60,8 +64,8 @@ TEST_F(WinMainTest, FirstRunShowsTheTextCreatesALogAndWritesNothingElse) {
     w->Event_Open();
 
     // The steps of the modules not built yet in their order, and the window's own between them.
-    const QStringList order{"Talk.SpellInit", "FLdigi.FldInit", "TXPortInit", "TXPortInit2", "QRZ.QRZInit",
-                            "HamQTH.QTHInit", "InitCW 0",       "UCSDB.Init"};
+    // (The rig ports' own steps with a settings file: the rig tests.)
+    const QStringList order{"Talk.SpellInit", "FLdigi.FldInit", "QRZ.QRZInit", "HamQTH.QTHInit", "UCSDB.Init"};
     EXPECT_FALSE(atInitCW.clock || atInitCW.loggingMode || atInitCW.links || atInitCW.timerInit);
     EXPECT_TRUE(atUCSDB.clock);
     EXPECT_TRUE(atUCSDB.loggingMode);
@@ -242,6 +246,8 @@ TEST_F(WinMainTest, WidthListsOfOlderLogsAndDamagedOnes) {
 }
 
 TEST_F(WinMainTest, NonDefaultSettingsGoThroughOpenAndCloseUnchanged) {
+    // Two radios on their ports.
+    FakeIcom radio1, radio2;
     QFile log(xdg.path("station.rsd"));
     ASSERT_TRUE(log.open(QIODevice::WriteOnly));
     log.close();
@@ -276,7 +282,9 @@ TEST_F(WinMainTest, NonDefaultSettingsGoThroughOpenAndCloseUnchanged) {
         d.SetBoolean("CmSendData", true);
         d.SetString("PaperQSLdefault", "-");
         d.SetInteger("TRCVRType", 3);
+        d.SetString("TRCVRPortName", radio1.slavePath());
         d.SetInteger("TRCVRType2", 4);
+        d.SetString("TRCVRPortName2", radio2.slavePath());
         d.SetInteger("ActiveTRX", 2);
         d.SetInteger("UTCOffset", 14); // not the window's: stays as it is
         plistWindow win{"Talvor", 100, 120, 1100, 500};
@@ -441,12 +449,15 @@ TEST_F(WinMainTest, ActiveTransceiverComesBackOnlyWhenBothAreInUse) {
         {3, 4, -1, true, false}, {3, 0, 2, true, false},
         {0, 4, 1, false, true},
     };
+    FakeIcom radio1, radio2;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type1) + "/" + std::to_string(c.type2) + " active " +
                      std::to_string(c.active));
         writePrefs([&](plistDict& d) {
             d.SetInteger("TRCVRType", c.type1);
+            d.SetString("TRCVRPortName", radio1.slavePath());
             d.SetInteger("TRCVRType2", c.type2);
+            d.SetString("TRCVRPortName2", radio2.slavePath());
             if (c.active >= 0)
                 d.SetInteger("ActiveTRX", c.active);
             else
@@ -472,7 +483,6 @@ TEST_F(WinMainTest, RouterAsCwInterfaceStartsTheRouterInsteadOfTheKeyer) {
     plist p(prefsPath());
     w->ReadMapLookupCWSettings(*p.root);
     qunsetenv("TALVOR_PROGRAM_DIR");
-    EXPECT_EQ(at("InitCW"), -1);
     EXPECT_EQ(w->CW_Interface, 0);
     ASSERT_EQ(launches.launches.size(), 1);
     EXPECT_TRUE(launches.launches[0].action.contains("Pontaleur"))

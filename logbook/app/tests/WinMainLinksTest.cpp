@@ -73,25 +73,37 @@ TEST_F(WinMainTest, RouterLinkPassesTransceiverBytesAndSendsThePortCommandOnlyTh
         w->IPCRouter->recoverByListening();
         const int fd = connectPlain(xdg.path("router"));
         ASSERT_GE(fd, 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return at("InitCW 3") >= 0; }, 5000));
-        EXPECT_GE(at("TRCVR.TXInit"), 0);
-        char buf[64] = {};
-        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
-        if (throughRouter)
-            EXPECT_EQ(QByteArray(buf, int(n)), LocalLink::frame("InitTRXPort,8,3,0,0,0"));
-        else
-            EXPECT_LE(n, 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return at("TRCVR.TXInit") >= 0; }, 5000));
+        // The port command only through the router, then the keyer's start (default settings).
+        const QByteArray keyer =
+            framed({"InitCW,", QByteArray("SetWkModeString,\0", 17), "SetWkWeighting,2",
+                    QByteArray("SetWkPot,\x0a\x1e\xff", 12), "AskWkSpeed,"});
+        const QByteArray expected =
+            (throughRouter ? LocalLink::frame("InitTRXPort,8,3,0,0,0") : QByteArray()) + keyer;
+        QByteArray got;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                char buf[256];
+                const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+                if (n > 0) got += QByteArray(buf, int(n));
+                return got.size() >= expected.size();
+            },
+            5000));
+        EXPECT_EQ(got.toHex(' '), expected.toHex(' '));
 
-        // A transceiver byte (a comma too), then a keyer notice, in this order; lower-case prefix;
-        // a prefix without its byte carries nothing.
+        // Transceiver bytes, a keyer notice between them, a lower-case prefix and a prefix without
+        // its byte: one reply of the router's transceiver, in order, only when it goes through the
+        // router.
         askedCalls().clear();
+        TRCVR::TRXType = 21;
         w->CW_Interface = 3;
         theApp().WinCWisOpen = true;
-        writeAll(fd, framed({QByteArray("TRX:,"), "CWEcho,K", QByteArray("trx:\x01", 5), "TRX:"}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return at("TrxInfoFromMK 01") >= 0; }, 5000));
-        EXPECT_EQ(askedCalls().filter("TrxInfoFromMK"),
-                  (QStringList{"TrxInfoFromMK 2c", "TrxInfoFromMK 01"}));
-        EXPECT_TRUE(WinCW::instance().StaticCWin.endsWith("K"));
+        WinCW::instance().StaticCWin.clear();
+        writeAll(fd, framed({"TRX:I", "CWEcho,K", "trx:F", "TRX:", "TRX:;", "CWEcho,Z"}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return WinCW::instance().StaticCWin.endsWith("Z"); }, 5000));
+        EXPECT_EQ(askedCalls().filter("TRCVR.SetLogFromIF"),
+                  throughRouter ? QStringList{"TRCVR.SetLogFromIF 49 46 3b"} : QStringList{});
+        EXPECT_TRUE(WinCW::instance().StaticCWin.endsWith("KZ"));
         ::close(fd);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return w->IPCRouter->state() == LocalLink::State::Listening; }, 5000));
@@ -102,9 +114,11 @@ TEST_F(WinMainTest, TransceiverPrefixOnTheOtherLinksGoesToTheDispatcher) {
     w->IPCCartelle->recoverByListening();
     const int fd = connectPlain(xdg.path("cartelle"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->IPCCartelle->isConnected(); }, 5000));
-    writeAll(fd, framed({QByteArray("TRX:\x05", 5), "CheckCall,g4abc"}));
+    TRCVR::UseMKforTRX = true;
+    TRCVR::TRXType = 21;
+    writeAll(fd, framed({"TRX:;", "CheckCall,g4abc"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->StaticCall->text() == "G4ABC"; }, 5000));
-    EXPECT_EQ(at("TrxInfoFromMK"), -1);
+    EXPECT_EQ(at("TRCVR.SetLogFromIF"), -1);
     ::close(fd);
 }
 

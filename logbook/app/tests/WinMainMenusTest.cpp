@@ -116,6 +116,22 @@ TEST_F(WinMainTest, MenuEnablingFollowsTheFormAndTheSelection) {
         EXPECT_FALSE(bar->isEnabled(m)) << m;
 }
 
+namespace {
+// What the keys asked of the CW interface: a WinKeyer (its port closed) queues a memory behind
+// text already waiting, and a cancel empties the queue. Memory n is the text "M" and n.
+void armKeyer(WinMain* w) {
+    w->CW_Interface = 1;
+    for (int n = 1; n <= 8; ++n)
+        w->CW_Text[n] = QStringLiteral("M%1").arg(n);
+    w->CWtoSend = "PENDING";
+}
+QStringList keyerAsked(WinMain* w) {
+    if (w->CWtoSend == "PENDING") return {};
+    if (w->CWtoSend.isEmpty()) return {"CancelCW"};
+    return {QStringLiteral("SendCWMem ") + QChar::fromLatin1(w->CWtoSend.back())};
+}
+} // namespace
+
 TEST_F(WinMainTest, FunctionKeysAndEscapeByMode) {
     int held = 0;
     w->functionKeyDown = [&held](int n) { return n == held || (held == 35 && (n == 3 || n == 5)); };
@@ -134,9 +150,9 @@ TEST_F(WinMainTest, FunctionKeysAndEscapeByMode) {
         {"digital memory", "RTTY", 0, 1, 0, true, false, 2, "", true, "WinRTTY.SendMemory 2"},
         {"PSK uses the PSK interface", "psk63", 0, 1, 0, true, false, 2, "", false, ""},
         {"RTTY window closed", "RTTY", 0, 1, 0, false, false, 2, "", false, ""},
-        {"CW memory, lower number wins", "CW", 3, 0, 0, false, false, 35, "", true, "SendCWMem 3"},
-        {"CW-R has no memories", "CW-R", 3, 0, 0, false, false, 2, "", false, ""},
-        {"SSB", "SSB", 3, 1, 1, true, false, 2, "", false, ""},
+        {"CW memory, lower number wins", "CW", 1, 0, 0, false, false, 35, "", true, "SendCWMem 3"},
+        {"CW-R has no memories", "CW-R", 1, 0, 0, false, false, 2, "", false, ""},
+        {"SSB", "SSB", 1, 1, 1, true, false, 2, "", false, ""},
         {"Esc stops CW", "cw", 1, 0, 0, false, false, 0, esc, true, "CancelCW"},
         {"Esc without CW interface clears", "CW", 0, 0, 0, false, false, 0, esc, true, "ClearForm"},
         {"Esc stops a digital transmission", "PSK31", 0, 0, 1, true, false, 0, esc, true, "WinRTTY.CancelTX"},
@@ -148,6 +164,7 @@ TEST_F(WinMainTest, FunctionKeysAndEscapeByMode) {
         SCOPED_TRACE(c.what);
         askedCalls().clear();
         w->EditMode->setText(c.mode);
+        armKeyer(w.get());
         w->CW_Interface = c.cw;
         WinRTTY::instance().RTTYInterface = c.rttyIf;
         WinRTTY::instance().PSKInterface = c.pskIf;
@@ -159,8 +176,8 @@ TEST_F(WinMainTest, FunctionKeysAndEscapeByMode) {
         EXPECT_EQ(w->KeyDown(c.text), c.consumed);
         const bool cleared = c.call == "ClearForm";
         EXPECT_EQ(w->EditCall->text().isEmpty(), cleared);
-        // What the keyer, the rig ports and the digital-mode window were asked.
-        const QStringList calls = askedCalls();
+        // What the keyer and the digital-mode window were asked.
+        const QStringList calls = askedCalls() + keyerAsked(w.get());
         if (c.call.isEmpty())
             EXPECT_TRUE(calls.isEmpty()) << calls.join(" / ").toStdString();
         else if (cleared)
@@ -174,11 +191,11 @@ TEST_F(WinMainTest, FunctionKeysAndEscapeByMode) {
 TEST_F(WinMainTest, EscapeWhileEditingALoggedQsoOnlyCancelsTheEdit) {
     w->functionKeyDown = [](int) { return false; };
     w->EditMode->setText("CW");
-    w->CW_Interface = 3;
+    armKeyer(w.get());
     w->QSOedit = true;
     w->PushCancel->show();
     EXPECT_FALSE(w->KeyDown(QString(QChar(27))));
-    EXPECT_EQ(at("CancelCW"), -1);
+    EXPECT_TRUE(keyerAsked(w.get()).isEmpty());
     EXPECT_TRUE(w->PushCancel->isHidden());
 }
 
@@ -233,28 +250,25 @@ TEST_F(WinMainTest, DrawerTriangleAndAutomaticMaps) {
 
 TEST_F(WinMainTest, AHeldFunctionKeySendsItsMemoryFromAnyKeyEvent) {
     w->EditMode->setText("CW");
-    w->CW_Interface = 1;
+    armKeyer(w.get());
     w->show();
     QTest::keyPress(w->EditCall, Qt::Key_F3);
-    EXPECT_GE(at("SendCWMem 3"), 0);
-    askedCalls().clear();
+    EXPECT_EQ(keyerAsked(w.get()), QStringList{"SendCWMem 3"});
+    w->CWtoSend = "PENDING";
     QTest::keyClick(w->EditCall, Qt::Key_Escape); // F3 still held: memory 3 again, no stop
-    EXPECT_GE(at("SendCWMem 3"), 0);
-    EXPECT_EQ(at("CancelCW"), -1);
+    EXPECT_EQ(keyerAsked(w.get()), QStringList{"SendCWMem 3"});
     QTest::keyRelease(w->EditCall, Qt::Key_F3);
-    askedCalls().clear();
+    w->CWtoSend = "PENDING";
     QTest::keyClick(w->EditCall, Qt::Key_Escape);
-    EXPECT_GE(at("CancelCW"), 0);
-    EXPECT_EQ(at("SendCWMem"), -1);
+    EXPECT_EQ(keyerAsked(w.get()), QStringList{"CancelCW"});
 
     // Let go while another program had the keyboard: no release arrives, the key is forgotten.
     QTest::keyPress(w->EditCall, Qt::Key_F5);
     QEvent away(QEvent::ApplicationDeactivate);
     QCoreApplication::sendEvent(qApp, &away);
-    askedCalls().clear();
+    w->CWtoSend = "PENDING";
     QTest::keyClick(w->EditCall, Qt::Key_Escape);
-    EXPECT_GE(at("CancelCW"), 0);
-    EXPECT_EQ(at("SendCWMem"), -1);
+    EXPECT_EQ(keyerAsked(w.get()), QStringList{"CancelCW"});
 }
 
 TEST_F(WinMainTest, StateBeforeTheOpeningIsEmpty) {

@@ -42,13 +42,16 @@ TEST_F(Reader, RoutingOfEachKindOfLine) {
     node.push(prompt);
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->EditIn->toPlainText().contains(prompt + "\n"); }));
     const QString out = t->EditIn->toPlainText();
-    // Every line is shown in the terminal, in order (the show-DX line by the show-DX analysis).
+    // Every line is shown in the terminal, in order; the show-DX line re-laid out by the show-DX
+    // analysis (frequency, mode, call, the rest of the line).
     qsizetype at = 0;
-    for (const QByteArray& l : {spot, wwv, wcy, ann, talk5, talk7, showDx}) {
+    for (const QByteArray& l : {spot, wwv, wcy, ann, talk5, talk7}) {
         const qsizetype found = out.indexOf(QString::fromLatin1(l) + u'\n', at);
         EXPECT_GE(found, at) << l.constData();
         at = found;
     }
+    EXPECT_GE(out.indexOf(QStringLiteral("\n   14025.0   CW  JA1XYZ      19-Dec-2026 0712Z CW"), at), at);
+    EXPECT_EQ(out.indexOf(QString::fromLatin1(showDx)), -1);
     EXPECT_EQ(WinAnnWWV::texts,
               (QStringList{QString::fromLatin1(wwv) + u'\n', QString::fromLatin1(wcy) + u'\n'}));
     EXPECT_EQ(WinAnnAnn::texts, QStringList{QString::fromLatin1(ann) + u'\n'});

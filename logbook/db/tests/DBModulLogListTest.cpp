@@ -1,6 +1,10 @@
 // The log lists filled from a real log file.
 #include "logbook/db/tests/DbTestSupport.h"
 
+#include "logbook/db/DBModul_Sql.h"
+
+#include <QRandomGenerator>
+
 using namespace dbtest;
 
 namespace {
@@ -220,3 +224,147 @@ TEST_F(LogListTest, ViewModesSelectByTheBoundYearStartOrByCount) {
     EXPECT_TRUE(DBModul::ViewModeQuery(6, 2011).isEmpty());
     EXPECT_TRUE(DBModul::ViewModeQuery(-1, 2011).isEmpty());
 }
+
+namespace {
+
+// A list that takes its rows lazily and reads them in pages, bottom first and then out of order,
+// as a view scrolled about reads them.
+class LazyList : public TableList {
+public:
+    std::unique_ptr<DBModul::LazyRows> lazy;
+    bool ShowLazyRows(std::unique_ptr<DBModul::LazyRows>& r) override {
+        DeleteAllRows();
+        lazy = std::move(r);
+        return true;
+    }
+    void DeleteAllRows() override {
+        TableList::DeleteAllRows();
+        lazy.reset();
+    }
+    int RowCount() const override { return lazy ? lazy->RowCount() : TableList::RowCount(); }
+    // Every row as its 33 cells.
+    std::vector<std::vector<QString>> all() const {
+        const int n = lazy->RowCount();
+        std::vector<std::vector<QString>> out(static_cast<std::size_t>(n));
+        std::vector<int> pages;
+        for (int first = 0; first < n; first += 7)
+            pages.push_back(first);
+        std::reverse(pages.begin(), pages.end());
+        QRandomGenerator rng(11);
+        std::shuffle(pages.begin() + std::min<qsizetype>(3, qsizetype(pages.size())), pages.end(), rng);
+        for (const int first : pages) {
+            const auto rows = lazy->Rows(first, 7);
+            for (std::size_t k = 0; k < rows.size(); ++k)
+                out[std::size_t(first) + k] = rows[k];
+        }
+        return out;
+    }
+};
+
+class LazyWindow : public FakeMainWindow {
+public:
+    LazyList lazyList;
+    DBModul::ListView* ListLog() override { return &lazyList; }
+};
+
+class LazyLogListTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        makeLog();
+        // QSOs of several years with equal times, bands, modes and calls, a NUL text and odd
+        // frequencies, so every order has ties to keep.
+        const char* bands[] = {"20m", "40m", "2m", "160m", "23cm"};
+        const char* modes[] = {"CW", "SSB", "FT8"};
+        std::vector<QSO> qsos;
+        QRandomGenerator rng(5);
+        for (int i = 0; i < 200; ++i) {
+            QSO q = makeQso(QStringLiteral("DL%1ABC").arg(rng.bounded(9)), i % 3 ? "DL" : "F",
+                            bands[rng.bounded(5)], modes[rng.bounded(3)],
+                            QDateTime(QDate(QDate::currentDate().year() - 2, 1, 1), QTime(12, 0), Qt::UTC)
+                                .addSecs(qint64(rng.bounded(3 * 365)) * 86400)
+                                .toString("yyyy-MM-dd HH:mm:ss"));
+            q.QRG = QString::number(rng.bounded(30000));
+            q.note = i % 17 ? QString("note %1").arg(i) : QString(QChar(0));
+            qsos.push_back(q);
+        }
+        ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+        limit = DBModul::detail::LazyPositionLimit();
+    }
+    void TearDown() override {
+        DBModul::detail::LazyPositionLimit() = limit;
+        DBModul::SetMainWindow(nullptr);
+        DbTest::TearDown();
+    }
+    int limit = 0;
+};
+
+// The lazy list shows the rows of the list filled row by row, in the same order, for every view
+// mode, sorted column and direction and search statement; rows are read by position and by id.
+TEST_F(LazyLogListTest, TheLazyListShowsTheRowsOfTheFilledListInTheirOrder) {
+    struct Sort {
+        int column, direction;
+    };
+    std::vector<Sort> sorts{{-1, 0}};
+    for (int c : {0, 3, 4, 5, 22})
+        for (int d : {1, -1})
+            sorts.push_back({c, d});
+    sorts.push_back({6, 0});
+    std::vector<DBModul::Statement> statements;
+    for (int mode = 0; mode <= 5; ++mode)
+        statements.push_back(DBModul::ViewModeQuery(mode, QDate::currentDate().year()));
+    statements.push_back({"select * from logbook where callsign like ? and band=? order by mode desc", {"%3%", "20m"}});
+    statements.push_back({"select * from logbook where dxcc=? order by datetime", {"F"}});
+    statements.push_back({"select * from logbook order by datetime desc limit 5", {}});
+    for (const int positions : {1 << 30, 40}) {
+        DBModul::detail::LazyPositionLimit() = positions;
+        for (const DBModul::Statement& st : statements)
+            for (const Sort& s : sorts) {
+                const QString what = QString("%1 / column %2, direction %3, by position up to %4")
+                                         .arg(st.sql)
+                                         .arg(s.column)
+                                         .arg(s.direction)
+                                         .arg(positions);
+                FakeMainWindow eager;
+                eager.list.sortedColumn = s.column;
+                eager.list.directions[s.column] = s.direction;
+                DBModul::SetMainWindow(&eager);
+                DBModul::LogQueryString() = st;
+                DBModul::LogQuery();
+
+                LazyWindow lazy;
+                lazy.lazyList.sortedColumn = s.column;
+                lazy.lazyList.directions[s.column] = s.direction;
+                DBModul::SetMainWindow(&lazy);
+                DBModul::LogQuery();
+                ASSERT_TRUE(lazy.lazyList.lazy) << what.toStdString();
+                ASSERT_EQ(lazy.lazyList.lazy->RowCount(), eager.list.RowCount()) << what.toStdString();
+                EXPECT_EQ(lazy.statistic, eager.statistic) << what.toStdString();
+                EXPECT_EQ(lazy.lazyList.scroll, eager.list.scroll) << what.toStdString();
+                const auto rows = lazy.lazyList.all();
+                for (int r = 0; r < eager.list.RowCount(); ++r)
+                    for (int c = 0; c < 33; ++c)
+                        ASSERT_EQ(rows[std::size_t(r)][std::size_t(c)], eager.list.Cell(r, c))
+                            << what.toStdString() << " row " << r << " column " << c;
+                // The row of a QSO is found by its id.
+                if (eager.list.RowCount() > 0) {
+                    const int r = eager.list.RowCount() / 2;
+                    EXPECT_EQ(lazy.lazyList.lazy->RowOfId(eager.list.Cell(r, 0).toLongLong()), r);
+                }
+                EXPECT_EQ(lazy.lazyList.lazy->RowOfId(99999), -1);
+            }
+    }
+}
+
+// Statements that do not read whole rows of the log are filled row by row as before.
+TEST_F(LazyLogListTest, OtherStatementsFillTheListRowByRow) {
+    LazyWindow lazy;
+    DBModul::SetMainWindow(&lazy);
+    DBModul::LogQueryString() = {"select id, callsign, datetime from logbook where band='20m' order by datetime", {}};
+    DBModul::LogQuery();
+    EXPECT_FALSE(lazy.lazyList.lazy);
+    EXPECT_GT(lazy.lazyList.RowCount(), 0);
+    EXPECT_EQ(scalar("select count(*) from logbook where band='20m'").toInt(), lazy.lazyList.RowCount());
+}
+
+} // namespace

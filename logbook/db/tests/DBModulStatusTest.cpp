@@ -145,6 +145,50 @@ TEST_F(StatusTest, SavesEditsAndDeletionsKeepTheCacheEqualToARebuild) {
     EXPECT_EQ(cache().size(), 1);
 }
 
+// A save merges its QSOs into the cached status of their countries; the result is what counting
+// the country's QSOs gives, for single and bulk saves, lower-case letters, bands outside the
+// table, and countries whose cached status is missing or is no status text.
+TEST_F(StatusTest, SavesMergeIntoTheCachedStatusAsACountGivesIt) {
+    struct Step {
+        const char* what;
+        std::vector<QSO> qsos;
+        const char* before; // run on the file first, or nullptr
+    };
+    auto q = [](const char* call, const char* key, const char* band, const char* mode, const char* qsl = "",
+                const char* lotw = "") {
+        QSO x = makeQso(call, key, band, mode);
+        x.QSL = qsl;
+        x.LotWQSL = lotw;
+        return x;
+    };
+    const Step steps[] = {
+        {"first QSO of a country", {q("DL1A", "DL", "20m", "CW")}, nullptr},
+        {"paper confirmation in lower case", {q("DL1A", "DL", "20m", "CW", "r")}, nullptr},
+        {"LoTW beside paper", {q("DL2B", "DL", "20m", "CW", "", "x")}, nullptr},
+        {"band outside the table first", {q("G1A", "G", "23cm", "CW", "R")}, nullptr},
+        {"then one inside", {q("G1A", "G", "40m", "SSB")}, nullptr},
+        {"bulk over several countries",
+         {q("F1A", "F", "80m", "RTTY"), q("DL3C", "DL", "40m", "FT8", "X"), q("F2B", "F", "80m", "CW", "", "X"),
+          q("G2B", "G", "40m", "SSB", "", "X")},
+         nullptr},
+        {"a country whose cached row went", {q("DL4D", "DL", "6m", "CW")}, "delete from dxlist where dxcc='DL'"},
+        {"a cached text that is no status", {q("F3C", "F", "10m", "SSB")},
+         "update dxlist set info='garbage' where dxcc='F'"},
+        {"bulk into a country with QSOs but no row",
+         {q("G3C", "G", "2m", "FM"), q("G4D", "G", "2m", "FM", "X")},
+         "delete from dxlist where dxcc='G'"},
+    };
+    for (const Step& step : steps) {
+        if (step.before) exec(step.before);
+        if (step.qsos.size() == 1)
+            ASSERT_TRUE(DBModul::SaveQSOtoLog(step.qsos.front())) << step.what;
+        else
+            ASSERT_TRUE(DBModul::SaveAllQSOsToLog(step.qsos)) << step.what;
+        EXPECT_EQ(cache(), rebuiltCache()) << step.what;
+    }
+    EXPECT_EQ(rows("select dxcc, dxccadif from dxlist order by dxcc"), (QStringList{"DL|230", "F|227", "G|223"}));
+}
+
 TEST_F(StatusTest, UpdateDXCCRewritesOnlyWhatDiffers) {
     DBModul::PrepareQueueTriggers();
     save("DL1AAA", "DL", "20m", "CW");

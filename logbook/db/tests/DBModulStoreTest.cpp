@@ -123,6 +123,35 @@ TEST_F(StoreTest, BulkSaveIsOneTransactionAndRollsBackWhole) {
     EXPECT_EQ(clublog.calls.size(), 1);
 }
 
+// A bulk save fills the change queue itself rather than through the insert trigger: the same rows,
+// the trigger in place afterwards as it was, and no queue rows for a log without the trigger.
+TEST_F(StoreTest, ABulkSaveQueuesItsRowsAsTheInsertTriggerDoes) {
+    const QString trigger = "select sql from sqlite_master where name='QSO_New'";
+    const QString before = scalar(trigger);
+    ASSERT_NE(before, "<none>");
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(full()));
+    exec("insert into aux values(7, 'D', 'K1XX;20m;2010-01-01 00:00:00', '')"); // a queued deletion
+    std::vector<QSO> qsos(3, full());
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    EXPECT_EQ(scalar(trigger), before);
+    EXPECT_EQ(rows("select * from aux order by id"),
+              (QStringList{"1|W||", "7|D|K1XX;20m;2010-01-01 00:00:00|", "8|W||", "9|W||", "10|W||"}));
+    // The trigger still queues a single save.
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(full()));
+    EXPECT_EQ(scalar("select clublog from aux where id=11"), "W");
+
+    exec("drop trigger QSO_New");
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    EXPECT_EQ(scalar("select count(*) from logbook"), "8");
+    EXPECT_EQ(scalar("select count(*) from aux"), "6");
+    EXPECT_EQ(scalar(trigger), "<none>");
+
+    // A trigger of another text is left to do its own work.
+    exec("create trigger QSO_New after insert on logbook begin insert into aux values(new.id,'N','',''); end");
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    EXPECT_EQ(rows("select clublog from aux where id > 14"), (QStringList{"N", "N", "N"}));
+}
+
 TEST_F(StoreTest, AFailedSaveIsReportedToTheCaller) {
     exec("create trigger Refuse before insert on logbook begin select raise(abort, 'disk says no'); end");
     EXPECT_FALSE(DBModul::SaveQSOtoLog(full()));

@@ -214,4 +214,43 @@ TEST_F(AdifFileReaderTest, RecordsAndValuesLongerThanAChunk) {
     }
 }
 
+TEST_F(AdifFileReaderTest, TheRecordReaderReadsEachRecordAsTheFileReader) {
+    // Values whose declared length runs past the end of the file end at the record's "<eor>", in
+    // the file reader and in the record reader given the record's text alike.
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QStringList names;
+    } cases[] = {
+        {"a name past the end, the record's own <eor> after it",
+         record("Udo") + record("Fritz", 40),
+         {"Udo", "Fritz <qth:4>Bonn "}},
+        {"in capitals", kBase + "<name:40>Fritz <EOR>\r\n", {"Fritz "}},
+        {"a Latin-1 name past the end", kBase + "<name:40>J\xF6rg <eor>", {u("Jörg ")}},
+        {"a UTF-8 name past the end", kBase + "<name:40>J\xC3\xB6rg <eor>\r\n", {u("Jörg ")}},
+        {"past the end without <eor>", record("Udo") + kBase + "<name:40>Fritz ", {"Udo", "Fritz "}},
+        {"a field the reader skips past the end", kBase + "<name:3>Udo <app_x:40>abc <eor>", {"Udo"}},
+        {"the end inside a tag", kBase + "<name:3>Udo <qth:4", {"Udo"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("in.adi");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        AdifFileReader reader(path);
+        ASSERT_TRUE(reader.open());
+        QSO q;
+        QString text;
+        QStringList names;
+        while (reader.next(q, &text)) {
+            names << q.Name;
+            expectSameQSO(q, ADIF::GetADIFQSO(text), text);
+        }
+        EXPECT_EQ(names, c.names);
+    }
+}
+
 } // namespace

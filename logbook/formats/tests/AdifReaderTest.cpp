@@ -157,8 +157,20 @@ TEST_F(AdifReaderTest, FieldConversions) {
          [](const QSO& q) { EXPECT_EQ(q.LotWQSL, "R"); }},
         // power
         {kBase + "<band:2>2m <tx_pwr:1>5", [](const QSO& q) { EXPECT_EQ(q.Power, "QRP"); }},
+        // the class the log wrote, its wattage agreeing, stays that class; watts that do not agree
+        // give the class of the watts
         {kBase + "<band:2>2m <app_talvor_power:5>2xQRP <tx_pwr:1>5",
-         [](const QSO& q) { EXPECT_EQ(q.Power, "QRP"); }},
+         [](const QSO& q) { EXPECT_EQ(q.Power, "2xQRP"); }},
+        {kBase + "<band:2>2m <app_talvor_power:9>Mid Power <tx_pwr:3>100",
+         [](const QSO& q) { EXPECT_EQ(q.Power, "Mid Power"); }},
+        {kBase + "<band:2>2m <app_talvor_power:5>2xQRP <tx_pwr:2>50",
+         [](const QSO& q) { EXPECT_EQ(q.Power, "Mid Power"); }},
+        {kBase + "<band:2>2m <app_talvor_power:3>QRP", [](const QSO& q) { EXPECT_EQ(q.Power, "QRP"); }},
+        // watts in the application field, or a zero, become a class too
+        {kBase + "<band:2>2m <app_talvor_power:5>23301",
+         [](const QSO& q) { EXPECT_EQ(q.Power, "High Power"); }},
+        {kBase + "<band:2>2m <app_talvor_power:1>0 <tx_pwr:1>0",
+         [](const QSO& q) { EXPECT_EQ(q.Power, "QRPP"); }},
         {kBase + "<band:2>2m <tx_pwr:3>0.4", [](const QSO& q) { EXPECT_EQ(q.Power, "QRPP"); }},
         {kBase + "<band:2>2m <app_talvor_power:7>Unknown <tx_pwr:7>Unknown",
          [](const QSO& q) { EXPECT_EQ(q.Power, "Unknown"); }},
@@ -216,6 +228,11 @@ TEST_F(AdifReaderTest, FieldConversions) {
     AdifSettings::current().PowerAsText = false;
     EXPECT_EQ(read(kBase + "<band:2>2m <tx_pwr:1>5").Power, "5");
     EXPECT_EQ(read(kBase + "<band:2>2m <tx_pwr:4>0.75").Power, "1");
+    // A log of watts takes a class's wattage; a text without one stays.
+    EXPECT_EQ(read(kBase + "<band:2>2m <app_talvor_power:5>2xQRP <tx_pwr:1>5").Power, "5");
+    EXPECT_EQ(read(kBase + "<band:2>2m <app_talvor_power:10>High Power").Power, "1000");
+    EXPECT_EQ(read(kBase + "<band:2>2m <app_talvor_power:7>Unknown").Power, "Unknown");
+    EXPECT_EQ(read(kBase + "<band:2>2m <app_talvor_power:1>0 <tx_pwr:1>0").Power, "0");
 }
 
 TEST_F(AdifReaderTest, FrequencyIsCheckedAgainstTheLogsBandPlan) {
@@ -300,6 +317,13 @@ TEST_F(AdifReaderTest, CountryFromTheCountryList) {
     q = read(kBase + "<band:2>2m <dxcc:3>999");
     EXPECT_EQ(q.dxcc->DXCC, "??");
     EXPECT_EQ(q.dxcc->ADIF, 0);
+    // A zone outside its range is no zone: the entity's stay; a continent given, even empty, wins.
+    for (const char* zones : {"<cqz:1>0 <ituz:1>0", "<cqz:2>41 <ituz:2>91", "<cqz:2>xx <ituz:0>"}) {
+        q = read(kBase + "<band:2>2m <dxcc:3>291 <cont:0> " + zones);
+        EXPECT_EQ(q.dxcc->Zone, 5) << zones;
+        EXPECT_EQ(q.dxcc->ITU, 8) << zones;
+        EXPECT_EQ(q.dxcc->Cnt, "") << zones;
+    }
 }
 
 TEST_F(AdifReaderTest, SplitsRecordsByTheirLengths) {

@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 using AdifRoundTripTest = AdifTest;
@@ -58,6 +60,52 @@ void roundTrip(bool powerAsText, int count, std::uint32_t seed) {
         ++n;
     }
     EXPECT_EQ(n, written.size());
+}
+
+// What a QSO holds comes back from its record, also where the reader would otherwise fill in or
+// derive a value: an empty report, a satellite mode without a satellite, a continent that is not
+// the entity's or not one of the list.
+TEST_F(AdifRoundTripTest, RecordsReadBackAsWritten) {
+    TestCountryList list;
+    struct Case {
+        const char* what;
+        std::function<void(QSO&)> change;
+    };
+    const Case cases[] = {
+        {"empty reports, CW", [](QSO& q) { q.rstTX.clear(), q.rstRX.clear(); }},
+        {"empty sent report, SSB", [](QSO& q) { q.Mode = "SSB", q.rstTX.clear(); }},
+        {"empty received report, a submode", [](QSO& q) { q.Mode = "USB", q.rstRX.clear(); }},
+        {"empty reports, JT65", [](QSO& q) { q.Mode = "JT65", q.rstTX.clear(), q.rstRX.clear(); }},
+        {"empty reports, empty mode", [](QSO& q) { q.Mode.clear(), q.rstTX.clear(), q.rstRX.clear(); }},
+        {"satellite mode without a satellite", [](QSO& q) { q.SatMode = "U/V"; }},
+        {"satellite with an empty mode", [](QSO& q) { q.SatName = "AO-7", q.SatRxBand = "20m"; }},
+        {"a class sharing its wattage", [](QSO& q) { q.Power = "2xQRP"; }},
+        {"a class in small letters", [](QSO& q) { q.Power = "qrp"; }},
+        {"QSL dates without a letter",
+         [](QSO& q) { q.QSLInDate = "2024-04-01", q.QSLOutDate = "2024-03-05"; }},
+        {"continent outside the list", [](QSO& q) { q.dxcc->Cnt = "XX"; }},
+        {"continent of another area", [](QSO& q) { q.dxcc->Cnt = "AS"; }},
+        {"continent in lower case", [](QSO& q) { q.dxcc->Cnt = "eu"; }},
+        {"no continent beside an entity", [](QSO& q) { q.dxcc->Cnt.clear(); }},
+        {"continent without an entity", [](QSO& q) { *q.dxcc = Country{"", "OC", 30, "", 59, -1, "", ""}; }},
+        {"no continent without an entity", [](QSO& q) { *q.dxcc = Country{"", "", 30, "", 59, -1, "", ""}; }},
+    };
+    for (const Case& c : cases) {
+        QSO q = makeQSO("DL1ABC", "2024-03-05 14:07:09");
+        q.Band = "20m";
+        q.QRG = "14025.0";
+        q.Mode = "CW";
+        q.rstTX = "599";
+        q.rstRX = "579";
+        q.LotWQSL = "W";
+        q.eQSL = "W";
+        q.Prefix = "DL1";
+        *q.dxcc = Country{"DL", "EU", 14, "", 28, 230, "", ""};
+        c.change(q);
+        QSO written = q;
+        const QString record = ADIF::MakeADIFQSO(written);
+        expectSameQSO(q, ADIF::GetADIFQSO(record), QString::fromLatin1(c.what) + "\n" + record);
+    }
 }
 
 TEST_F(AdifRoundTripTest, GeneratedQsosComeBackEqual) {

@@ -58,4 +58,3 @@ public:
 private:
     QTemporaryDir dir_;
 };
-

@@ -27,6 +27,8 @@ QSO dlQso() {
 }
 
 TEST_F(AdifWriterTest, GoldenRecords) {
+    // The entities' continents are those of the country list, so no record carries a continent.
+    auto list = std::make_unique<TestCountryList>();
     // A name and other text outside ASCII: lengths count characters, the file holds UTF-8.
     QSO dl = dlQso();
     EXPECT_EQ(ADIF::MakeADIFQSO(dl).toUtf8(),
@@ -60,9 +62,11 @@ TEST_F(AdifWriterTest, GoldenRecords) {
                          "<prop_mode:3>SAT <sat_name:4>AO-7 <sat_mode:1>B <band_rx:4>70cm \r\n"
                          "<eor>\r\n"));
 
+    list.reset();
     // A mode in no line of the table shares its line with the reports; a line break and tag
     // characters inside a value stay and count; the log's 2.2km is ADIF's 2190m; a country the
-    // list cannot number gets no dxcc field; a power text that is no number gets no tx_pwr.
+    // list cannot number gets no dxcc field; a power text that is no number gets no tx_pwr; the
+    // report not given is written empty.
     QSO odd = makeQSO("G4ABC/P", "2022-01-02 03:04:05");
     odd.Band = "2.2km";
     odd.QRG = "137,5";
@@ -74,20 +78,25 @@ TEST_F(AdifWriterTest, GoldenRecords) {
     *odd.dxcc = Country{"G", "", 14, "", 27, 0, "", ""};
     EXPECT_EQ(
         ADIF::MakeADIFQSO(odd).toUtf8(),
-        QByteArray("<call:7>G4ABC/P <qso_date:8>20220102 <time_on:6>030405 <band:5>2190m <freq:6>0.1375 "
-                   "<mode:4>QRSS <rst_sent:1>O <qsl_rcvd:1>N <qsl_sent:1>R <cqz:2>14 <ituz:2>27 \r\n"
-                   "<comment:22>line one\nline <two>: x <app_talvor_power:7>Unknown \r\n"
-                   "<app_talvor_qsl:1>W <eor>\r\n"));
+        QByteArray(
+            "<call:7>G4ABC/P <qso_date:8>20220102 <time_on:6>030405 <band:5>2190m <freq:6>0.1375 "
+            "<mode:4>QRSS <rst_sent:1>O <rst_rcvd:0> <qsl_rcvd:1>N <qsl_sent:1>R <cqz:2>14 <ituz:2>27 \r\n"
+            "<comment:22>line one\nline <two>: x <app_talvor_power:7>Unknown \r\n"
+            "<app_talvor_qsl:1>W <eor>\r\n"));
     EXPECT_EQ(odd.QRG, "137.5"); // the cleaning stays in the caller's QSO
 }
 
 TEST_F(AdifWriterTest, MinimalRecordAndMissingCountry) {
+    // The empty reports are written: without them the reader would give the mode's default.
     QSO q = makeQSO("K1A", "2020-06-01 00:00:00");
-    EXPECT_EQ(ADIF::MakeADIFQSO(q),
-              "<call:3>K1A <qso_date:8>20200601 <time_on:6>000000 <mode:0> \r\n\r\n<eor>\r\n");
+    EXPECT_EQ(ADIF::MakeADIFQSO(q), "<call:3>K1A <qso_date:8>20200601 <time_on:6>000000 <mode:0> "
+                                    "<rst_sent:0> <rst_rcvd:0> \r\n\r\n<eor>\r\n");
     ADIF::subModes.append(QString()); // a blank line in the table matches the empty mode
-    EXPECT_EQ(ADIF::MakeADIFQSO(q),
-              "<call:3>K1A <qso_date:8>20200601 <time_on:6>000000 <mode:0>\r\n\r\n\r\n<eor>\r\n");
+    EXPECT_EQ(ADIF::MakeADIFQSO(q), "<call:3>K1A <qso_date:8>20200601 <time_on:6>000000 <mode:0>\r\n"
+                                    "<rst_sent:0> <rst_rcvd:0> \r\n\r\n<eor>\r\n");
+    q.Mode = "JT65"; // whose reports are empty by default
+    EXPECT_EQ(ADIF::MakeADIFQSO(q), "<call:3>K1A <qso_date:8>20200601 <time_on:6>000000 <mode:4>MFSK "
+                                    "<submode:4>JT65\r\n\r\n\r\n<eor>\r\n");
     q.dxcc.reset();
     EXPECT_TRUE(ADIF::MakeADIFQSO(q).isEmpty());
 }
@@ -150,6 +159,10 @@ TEST_F(AdifWriterTest, FieldRules) {
         {[](QSO& q) { *q.dxcc = Country{"", "", 0, "", 0, 230, "", ""}; }, nullptr, "<dxcc"},
         {[](QSO& q) { *q.dxcc = Country{"##", "", 3, "", 4, 0, "", ""}; }, "<cqz:1>3 <ituz:1>4 ", "<dxcc"},
         {[](QSO& q) { *q.dxcc = Country{"XX", "", 0, "", 0, 0, "", ""}; }, nullptr, "<dxcc"},
+        // a satellite mode alone, and continents that the entity does not give
+        {[](QSO& q) { q.SatMode = "U/V"; }, "<sat_mode:3>U/V \r\n", "<prop_mode"},
+        {[](QSO& q) { *q.dxcc = Country{"", "XX", 0, "", 0, -1, "", ""}; }, "<cont:2>XX ", "<dxcc"},
+        {[](QSO& q) { *q.dxcc = Country{"??", "??", 0, "", 0, 0, "", ""}; }, nullptr, "<cont"},
         // bands at the ADIF boundary
         {[](QSO& q) { q.Band = "1.2cm"; }, "<band:6>1.25cm ", nullptr},
         {[](QSO& q) { q.Band = "20M"; }, "<band:3>20m ", nullptr},

@@ -66,6 +66,8 @@ public:
         q.Mode = QString::fromLatin1(modes_[pick(0, int(modes_.size()) - 1)]);
         q.rstTX = pick(0, 1) ? QStringLiteral("599") : QString::number(pick(-30, 30));
         q.rstRX = pick(0, 1) ? QStringLiteral("57") : QStringLiteral("5NN");
+        if (pick(0, 9) == 0) q.rstTX.clear(); // not given, whatever the mode's default
+        if (pick(0, 9) == 0) q.rstRX.clear();
 
         q.Name = maybe(odd());
         q.QTH = maybe(odd());
@@ -79,26 +81,25 @@ public:
 
         static const char* qsl[] = {"", "X", "R", "S", "W", "-", "x"};
         q.QSL = QLatin1String(qsl[pick(0, 6)]);
-        if (!q.QSL.isEmpty()) { // without the letter, a date alone would read back as a letter
-            q.QSLInDate =
-                maybe(QDate(2000, 1, 1).addDays(pick(0, 9000)).toString(QStringLiteral("yyyy-MM-dd")));
-            q.QSLOutDate =
-                maybe(QDate(2000, 1, 1).addDays(pick(0, 9000)).toString(QStringLiteral("yyyy-MM-dd")));
-        }
+        q.QSLInDate = maybe(QDate(2000, 1, 1).addDays(pick(0, 9000)).toString(QStringLiteral("yyyy-MM-dd")));
+        q.QSLOutDate = maybe(QDate(2000, 1, 1).addDays(pick(0, 9000)).toString(QStringLiteral("yyyy-MM-dd")));
         static const char* lotw[] = {"X", "S", "-", "W"};
         q.LotWQSL = QLatin1String(lotw[pick(0, 3)]);
         static const char* eqsl[] = {"X", "S", "R", "W"};
         q.eQSL = QLatin1String(eqsl[pick(0, 3)]);
 
-        static const char* classes[] = {"High Power", "Mid Power", "QRP", "QRPP", "-", "Unknown", ""};
-        static const char* watts[] = {"5", "100", "1500", "0", "", "Unknown", "-"};
-        q.Power = QLatin1String(powerAsText_ ? classes[pick(0, 6)] : watts[pick(0, 6)]);
+        static const char* classes[] = {"High Power", "Mid Power", "QRP", "QRPP",
+                                        "-",          "Unknown",   "",    "2xQRP"};
+        static const char* watts[] = {"5", "100", "1500", "0", "", "Unknown", "-", "2"};
+        q.Power = QLatin1String(powerAsText_ ? classes[pick(0, 7)] : watts[pick(0, 7)]);
 
         if (pick(0, 4) == 0) {
             static const char* sats[] = {"AO-7", "SO-50", "QO-100", "ISS <ARISS>", "FO-29"};
             q.SatName = QLatin1String(sats[pick(0, 4)]);
             q.SatMode = pick(0, 1) ? QStringLiteral("B") : QString();
             q.SatRxBand = DXCC::XtoMband(pick(1, 24));
+        } else if (pick(0, 9) == 0) {
+            q.SatMode = QStringLiteral("U/V"); // a satellite mode without a satellite
         }
 
         q.dxcc = std::make_shared<Country>();
@@ -110,6 +111,10 @@ public:
             q.dxcc->Cnt = QLatin1String(c.cnt);
             q.dxcc->ADIF = c.adif;
         }
+        // A continent that is not the entity's, or none of the list (the unknown one only with an
+        // entity: without one it says nothing, and the record leaves it out).
+        static const char* otherContinents[] = {"AS", "An", "XX", "??"};
+        if (pick(0, 9) == 0) q.dxcc->Cnt = QLatin1String(otherContinents[pick(0, q.dxcc->ADIF < 0 ? 2 : 3)]);
         q.dxcc->Zone = pick(1, 40);
         q.dxcc->ITU = pick(1, 90);
         return q;

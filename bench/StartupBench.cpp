@@ -1,0 +1,140 @@
+// The logbook's start-up to a usable main window: the program's own start (settings, country data,
+// the log named in the settings opened in "Show all QSOs", the window shown and its list painted),
+// each run a program of its own, on an empty log, 100,000 QSOs and (BIG=1) a million. The million's
+// limits: at most 1 s, at most twice the empty log's time, at most 300 MB of peak memory.
+#include "bench/BigLog.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+QString self;
+std::map<int, double> startMs;
+
+// The child: one start of the program on the log its settings name, then its time and peak memory.
+int startOnce(int argc, char** argv) {
+    QElapsedTimer t;
+    t.start();
+    QApplication qapp(argc, argv);
+    App app;
+    app.Event_Open();
+    WinMain* w = app.OpenMainWindow();
+    while (w && !(w->windowHandle() && w->windowHandle()->isExposed()) && t.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!w) return 1;
+    // The list painted with its visible rows, as the window's first paint does.
+    benchmark::DoNotOptimize(w->ListLog->viewport()->grab());
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    std::printf("%f %ld %d\n", ms, u.ru_maxrss, w->ListLog->rowCountShown());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// A private home for the child: the settings naming `log` in "Show all QSOs", the country data.
+struct Home {
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    explicit Home(const QString& log) {
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("XDG_DATA_HOME", dir.filePath("data"));
+        env.insert("HOME", dir.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
+        QDir().mkpath(QFileInfo(Paths::dataFile("DXCC.rsd")).absolutePath());
+        QFile::copy(QStringLiteral(STARTUP_BENCH_SHARE_DIR "/DXCC.rsd"), Paths::dataFile("DXCC.rsd"));
+        const QString copy = dir.filePath("Log.rsd");
+        QFile::copy(log, copy);
+        QDir().mkpath(QFileInfo(Paths::preferencesFile("TalvorOwn.plist")).absolutePath());
+        plist p(Paths::preferencesFile("TalvorOwn.plist"));
+        p.root->SetString("LogName", copy);
+        p.root->SetInteger("Logmode", 0);
+        p.Save();
+    }
+};
+
+QString logOf(int n) {
+    if (n > 0) return bench::generatedLog(n);
+    static QTemporaryDir dir;
+    const QString f = dir.filePath("Empty.rsd");
+    if (!QFile::exists(f)) DBModul::CreateDBFile(dir.filePath("Empty"));
+    return f;
+}
+
+void BM_StartUp(benchmark::State& state) {
+    const int n = int(state.range(0));
+    if (n >= 1000000 && !bench::bigRuns()) {
+        state.SkipWithError("BIG=1 runs the million-QSO case");
+        return;
+    }
+    const QString log = logOf(n);
+    if (log.isEmpty()) {
+        state.SkipWithError("no log");
+        return;
+    }
+    Home home(log);
+    double total = 0, peakKb = 0;
+    int rows = -1;
+    for (auto _ : state) {
+        QProcess p;
+        p.setProcessEnvironment(home.env);
+        p.start(self, {"--startup"});
+        p.waitForFinished(120000);
+        const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
+        if (out.size() != 3) {
+            state.SkipWithError("the start did not finish");
+            return;
+        }
+        const double ms = out[0].toDouble();
+        state.SetIterationTime(ms / 1000);
+        total += ms;
+        peakKb = std::max(peakKb, out[1].toDouble());
+        rows = out[2].toInt();
+    }
+    const double ms = total / double(state.iterations());
+    startMs[n] = ms;
+    state.counters["rows"] = rows;
+    state.counters["peak_MB"] = peakKb / 1024;
+    if (n >= 1000000) {
+        state.counters["limit_ms"] = 1000;
+        state.counters["limit_peak_MB"] = 300;
+        if (startMs.count(0)) state.counters["x_empty"] = ms / startMs[0];
+        state.counters["limit_x_empty"] = 2;
+    }
+}
+BENCHMARK(BM_StartUp)->Arg(0)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && QByteArray(argv[1]) == "--startup") return startOnce(argc, argv);
+    QCoreApplication app(argc, argv);
+    self = QCoreApplication::applicationFilePath();
+    RecordsSettings::current().DateFormat = QStringLiteral("DMY");
+    DXCC::DXCCInitFrom(QStringLiteral(STARTUP_BENCH_SHARE_DIR "/DXCC.rsd"), QString());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,8 @@
+# The logbook's start-up to its mapped main window on an empty log, a log of 100,000 QSOs and
+# (BIG=1) a million, each start a program of its own so its time and peak memory are the start's.
+talvor_bench(bench_startup SOURCES ${CMAKE_CURRENT_LIST_DIR}/StartupBench.cpp DEPS talvor_windows)
+if(TARGET bench_startup)
+  target_compile_definitions(bench_startup PRIVATE BENCH_DATA_DIR="${CMAKE_BINARY_DIR}/bench-data"
+                                                   STARTUP_BENCH_SHARE_DIR="${TALVOR_SHARE_DIR}")
+  add_dependencies(bench_startup country_data)
+endif()

@@ -1,0 +1,164 @@
+#include "logbook/cluster/AlertMail.h"
+
+#include "common/platform/CredentialStore.h"
+#include "common/platform/Logging.h"
+#include "common/platform/Paths.h"
+#include "common/platform/SMTPsecure.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kNotSentAddress = QStringLiteral("e-mail not sent, missing or incorrect e-mail address");
+const QString kNotSentAccess = QStringLiteral("e-mail not sent, missing access data!");
+
+QString headerValue(const QString& text) {
+    QString t = text;
+    t.replace(u'\r', u' ').replace(u'\n', u' ');
+    return t;
+}
+
+} // namespace
+
+namespace AlertMail {
+
+bool RecipientOk(const QString& address) {
+    const qsizetype at = address.indexOf(u'@');
+    const qsizetype dot = address.indexOf(u'.');
+    return !address.isEmpty() && at >= 1 && dot >= 3;
+}
+
+bool Settings::complete() const {
+    return !MailServer.isEmpty() && !MailAddress.isEmpty() && !MailUser.isEmpty() && MailPort > 0;
+}
+
+Settings Read() {
+    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    plistDict& r = *prefs.root;
+    Settings s;
+    s.MailApp = r.GetInteger(QStringLiteral("MailApp"), 0);
+    if (s.MailApp != 0) return s;
+    s.MailAddress = r.GetString(QStringLiteral("MailAddress"), QString());
+    s.MailServer = r.GetString(QStringLiteral("MailServer"), QString());
+    s.MailUser = r.GetString(QStringLiteral("MailUser"), QString());
+    s.MailPort = r.GetInteger(QStringLiteral("MailPort"), 0);
+    // The credential store first; an older settings file's Base64 value stays readable.
+    const CredentialStore::ReadResult stored = CredentialStore::read(QStringLiteral("MailPassword"));
+    if (stored.status == CredentialStore::Status::Ok)
+        s.Password = stored.text;
+    else
+        s.Password = QString::fromUtf8(
+            QByteArray::fromBase64(r.GetString(QStringLiteral("MailPassword"), QString()).toLatin1()));
+    s.MailSSL = r.GetBoolean(QStringLiteral("MailSSL"), false);
+    return s;
+}
+
+QByteArray SendmailMessage(const QString& to, const QString& subject, const QString& body) {
+    QByteArray m;
+    m += "To: " + headerValue(to).toUtf8() + "\n";
+    m += "Subject: " + headerValue(subject).toUtf8() + "\n";
+    m += "X-Mailer: Talvor by Nelbrand\n";
+    m += "MIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\n\n";
+    m += body.toUtf8();
+    if (!m.endsWith('\n')) m += '\n';
+    return m;
+}
+
+QString SendmailProgram() {
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("sendmail"));
+    if (!onPath.isEmpty()) return onPath;
+    return QStandardPaths::findExecutable(QStringLiteral("sendmail"),
+                                          {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/lib")});
+}
+
+QStringList SendmailArguments() {
+    return {QStringLiteral("-t"), QStringLiteral("-i")};
+}
+
+Queue::Queue(SMTPsecure* socket, std::function<void()> clearFlags, Line line, QObject* parent)
+    : QObject(parent)
+    , socket_(socket)
+    , clearFlags_(std::move(clearFlags))
+    , line_(std::move(line)) {
+    // After the terminal's own reports of the outcome, the next mail may go.
+    connect(socket_, &SMTPsecure::mailSent, this, &Queue::pump, Qt::QueuedConnection);
+    connect(socket_, &SMTPsecure::error, this, &Queue::pump, Qt::QueuedConnection);
+}
+
+void Queue::Send(const QString& to, const QString& subject, const QString& body) {
+    if (int(waiting_.size()) >= kMaxWaiting) {
+        qCWarning(lcCluster) << "alert mail dropped: too many waiting";
+        waiting_.pop_front();
+    }
+    waiting_.push_back({to, subject, body});
+    pump();
+}
+
+void Queue::pump() {
+    // Reading the settings may wait for the credential store, and events run meanwhile: a second
+    // alert then only joins the queue, so the mails keep their order.
+    if (pumping_) return;
+    pumping_ = true;
+    while (!waiting_.empty() && !socket_->IsSending()) {
+        const Mail m = waiting_.front();
+        waiting_.pop_front();
+        one(m);
+    }
+    pumping_ = false;
+}
+
+void Queue::one(const Mail& m) {
+    const Settings s = Read();
+    if (s.MailApp != 0 && s.MailApp != 1 && s.MailApp != 2) return;
+    if (!RecipientOk(m.to)) {
+        line_(kNotSentAddress, false);
+        return;
+    }
+    if (s.MailApp != 0) {
+        sendmail(m.to, m.subject, m.body);
+        return;
+    }
+    if (!s.complete()) {
+        line_(kNotSentAccess, false);
+        return;
+    }
+    // A log-in password only goes over TLS (STARTTLS is then required of the server).
+    socket_->Secure = s.MailSSL || !s.Password.isEmpty();
+    socket_->Address = s.MailServer;
+    socket_->Port = s.MailPort;
+    socket_->Username = s.MailUser;
+    socket_->Password = s.Password;
+    socket_->ClearMessages();
+    socket_->AddMessage({s.MailAddress, {m.to}, m.subject, m.body});
+    clearFlags_();
+    socket_->SendMail();
+}
+
+void Queue::sendmail(const QString& to, const QString& subject, const QString& body) {
+    const QString program = SendmailProgram();
+    if (program.isEmpty()) {
+        line_(QStringLiteral("e-mail not sent - Error in Mail.app"), false);
+        return;
+    }
+    auto* p = new QProcess(this);
+    connect(p, &QProcess::finished, this, [this, p](int code, QProcess::ExitStatus status) {
+        const bool ok = status == QProcess::NormalExit && code == 0;
+        line_(ok ? QStringLiteral("e-mail sent to Mail.app - okay")
+                 : QStringLiteral("e-mail not sent - Error in Mail.app"),
+              ok);
+        p->deleteLater();
+    });
+    connect(p, &QProcess::errorOccurred, this, [this, p](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart) return;
+        line_(QStringLiteral("e-mail not sent - Error in Mail.app"), false);
+        p->deleteLater();
+    });
+    p->start(program, SendmailArguments());
+    p->write(SendmailMessage(to, subject, body));
+    p->closeWriteChannel();
+}
+
+} // namespace AlertMail

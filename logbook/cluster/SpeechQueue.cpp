@@ -1,0 +1,75 @@
+#include "logbook/cluster/SpeechQueue.h"
+
+#include "common/platform/Resets.h"
+#include "logbook/app/EntrySpeech.h"
+
+#include <QTextToSpeech>
+
+#include <deque>
+#include <memory>
+
+namespace {
+
+// The system's voice of the queue; its state tells when the next sentence may start.
+struct Voice {
+    std::unique_ptr<QTextToSpeech> tts;
+    std::deque<QString> waiting;
+    bool failed = false;
+
+    bool ready() {
+        if (tts || failed) return tts != nullptr;
+        const QStringList engines = QTextToSpeech::availableEngines();
+        QString engine;
+        for (const char* name : {"speechd", "flite"})
+            if (engines.contains(QLatin1String(name))) {
+                engine = QLatin1String(name);
+                break;
+            }
+        if (engine.isEmpty() && !engines.isEmpty()) engine = engines.first();
+        if (engine.isEmpty()) {
+            failed = true;
+            return false;
+        }
+        tts = std::make_unique<QTextToSpeech>(engine);
+        QObject::connect(tts.get(), &QTextToSpeech::stateChanged, tts.get(), [this](QTextToSpeech::State s) {
+            if (s == QTextToSpeech::Ready) next();
+            if (s == QTextToSpeech::Error) waiting.clear();
+        });
+        return true;
+    }
+    void next() {
+        if (waiting.empty() || !tts || tts->state() == QTextToSpeech::Speaking) return;
+        const QString s = waiting.front();
+        waiting.pop_front();
+        tts->say(s);
+    }
+};
+
+Voice& voice() {
+    static Voice v;
+    return v;
+}
+
+const Resets::Registration kReset(QStringLiteral("SpeechQueue"), [] { voice().waiting.clear(); });
+
+} // namespace
+
+namespace SpeechQueue {
+
+void Say(const QString& sentence) {
+    // A speaker installed in place of the system's (a recording one) takes each sentence as it comes.
+    if (!dynamic_cast<SystemSpeech*>(&EntrySpeech::current())) {
+        EntrySpeech::current().say(sentence);
+        return;
+    }
+    Voice& v = voice();
+    if (!v.ready()) return;
+    v.waiting.push_back(sentence);
+    v.next();
+}
+
+int Waiting() {
+    return int(voice().waiting.size());
+}
+
+} // namespace SpeechQueue

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Spoken announcements one after the other: a sentence given while another is being spoken waits
+// for it, so the several texts of one spot (and of the next) are all heard, none cut off.
+namespace SpeechQueue {
+
+void Say(const QString& sentence);
+// Sentences waiting (the one being spoken not counted).
+int Waiting();
+
+} // namespace SpeechQueue

@@ -1,0 +1,211 @@
+// What the terminal does with the spot analysis of a received line: the pass itself runs without
+// windows (SpotPipeline); here its sounds and speech are given, its pieces written to the DX list
+// window, the main window or the terminal, and the spot entered into the lists, its per-call
+// window, the band map and the spot database, and mailed and notified when it alerted.
+#include "logbook/cluster/WinTerminal.h"
+
+#include "common/platform/Clock.h"
+#include "common/platform/ExternalActions.h"
+#include "logbook/app/App.h"
+#include "logbook/app/BandMapEntry.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/cluster/AlertMail.h"
+#include "logbook/cluster/AlertSounds.h"
+#include "logbook/cluster/ClusterText.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/SpotAnalysis.h"
+#include "logbook/cluster/SpotLists.h"
+#include "logbook/cluster/Talk.h"
+#include "logbook/cluster/WinBandMap.h"
+
+#include <QTimer>
+
+namespace {
+
+WinMain* mainWindow() {
+    App* app = App::instance();
+    return app ? app->mainWindow() : nullptr;
+}
+
+// The per-call window of a call: the first whose title is the call, else a new one.
+WinAnnCall& callWindow(const QString& call) {
+    for (const std::unique_ptr<WinAnnCall>& w : WinAnnCall::Open())
+        if (w->Title.compare(call, Qt::CaseInsensitive) == 0) return *w;
+    return WinAnnCall::Create();
+}
+
+void enterCallWindow(const SpotAnalysis& a, const SpotRow& row) {
+    WinAnnCall& w = callWindow(a.dxCall);
+    w.Title = a.dxCall;
+    SpotRow own = row;
+    own.tags[3] = a.callStatusColor;
+    if (const int old = w.ListAnn.FindSame(own); old >= 0) w.ListAnn.rows.erase(w.ListAnn.rows.begin() + old);
+    w.ListAnn.Enter(own);
+    w.ListAnn.Settle();
+}
+
+void enterBandMap(const SpotAnalysis& a, const QDateTime& when, const QString& text) {
+    WinBandMap& map = WinBandMap::Get();
+    DxSpot s;
+    s.callsign = a.dxCall;
+    s.qrg = a.qrg;
+    s.xband = a.band;
+    s.datetime = when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    s.spotcolor = a.spotColor;
+    s.fullspot = text;
+    if (BandMapEntry::Enter(map.dx, map.SortArray, s, BandMapEntry::Fullspot::Replace))
+        BandMapEntry::SortByFrequency(map.dx, map.SortArray);
+    map.DrawSpots();
+    if (map.shown && map.PagePan == 1) map.PushUpdate();
+}
+
+void say(const SpotAnalysis& a) {
+    AlertSounds::Perform(a.sounds);
+    for (const Spoken& s : a.speech)
+        Talk::Announce(s.call, s.text);
+}
+
+} // namespace
+
+SpotOptions WinTerminal::spotOptions() const {
+    SpotOptions o;
+    o.ShowDX = ShowDX;
+    o.ShowBand = ShowBand;
+    o.ShowMode = ShowMode;
+    o.ShowCont = ShowCont;
+    o.ShowDXCont = ShowDXCont;
+    o.LoTWonly = LoTWonly;
+    o.AnnCalls = AnnCalls;
+    o.MarkForDxMarathon = MarkForDxMarathon;
+    o.NeverWkd = NeverWkd;
+    o.NeverCfd = NeverCfd;
+    o.BandNotWkd = BandNotWkd;
+    o.BandNotCfd = BandNotCfd;
+    o.ModeNotWkd = ModeNotWkd;
+    o.ModeNotCfd = ModeNotCfd;
+    o.BandModeNotWkd = BandModeNotWkd;
+    o.BandModeNotCfd = BandModeNotCfd;
+    o.IotaNotWkd = IotaNotWkd;
+    o.IotaNotCfd = IotaNotCfd;
+    o.FromList = FromList;
+    o.AnnounceDxMarathon = AnnounceDxMarathon;
+    o.AnnounceDxMarathonPerBand = AnnounceDxMarathonPerBand;
+    o.NewOnesOnly = NewOnesOnly;
+    o.volume = volume;
+    o.red = red;
+    o.yellow = yellow;
+    o.blue = blue;
+    o.green = green;
+    o.magenta = magenta;
+    o.lightred = lightred;
+    o.darkgreen = darkgreen;
+    return o;
+}
+
+SpotEnvironment WinTerminal::spotEnvironment(bool hiddenList) const {
+    SpotEnvironment env;
+    env.localNow = Clock::now();
+    App* app = App::instance();
+    if (WinMain* w = mainWindow()) {
+        env.UTCOffset = w->UTCOffset;
+        env.SoundMode = w->SoundMode;
+        env.MyLocator = w->MyLocator;
+    }
+    if (app) {
+        env.DXGrid = &app->DXGrid;
+        env.lotw = &LoTWUsers::of(app->LoTW_Users);
+    }
+    if (hiddenList) env.hiddenList = &WinAnnDx::Get().ListDx;
+    return env;
+}
+
+void WinTerminal::CheckForDX(const QByteArray& line) {
+    if (!ShowDX || !ClusterText::IsSpot(line)) return;
+    const SpotOptions o = spotOptions();
+    SpotAnalysis a = SpotPipeline::AnalyseDX(ClusterText::Decode(line), o, spotEnvironment(true));
+    // Sounds and speech already given stay given, also for a spot a later filter drops.
+    say(a);
+    if (!a.shown()) return;
+    WinAnnDx& dx = WinAnnDx::Get();
+    for (const Piece& p : a.dxWindow)
+        dx.AddText(p.text, p.colour);
+    if (WinMain* w = mainWindow())
+        for (const Piece& p : a.mainWindow)
+            w->AddText(p.text, p.colour);
+
+    // The spot's row is made once and copied into every list, so no re-sorting can mix rows.
+    const SpotRow row = SpotPipeline::ListRow(a, false);
+    SpotRows::EnterLive(dx.ListCollector, row, dx.MouseInList);
+    if (a.band >= 1 && a.band <= 10) {
+        SpotRows::EnterLive(dx.ListBandCollector[size_t(a.band)], SpotPipeline::BandRow(a, row),
+                            dx.MouseInList);
+        QString& caption = dx.TabCaptions[size_t(a.band + 1)];
+        if (dx.TabPanel1 != a.band + 1 && !caption.contains(u'.')) caption += u'.';
+    }
+    if (SpotInExtraWindow && a.watchedCall) enterCallWindow(a, row);
+    enterBandMap(a, a.utcNow, a.lineText);
+
+    if (a.spotRecordWanted) {
+        DXSpots::DxSpotRecord r;
+        r.iota = a.spotRecord.iota;
+        r.manager = a.spotRecord.manager;
+        r.dxcall = a.dxCall;
+        r.datetime = a.utcNow.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        r.spot = a.lineText;
+        DXSpots::SaveDX(r);
+    }
+    if (!a.alertRaised) return;
+    if (UseEmailAlert) {
+        // Sent after the line is done: reading the mail settings may wait for the credential store.
+        const QString to = eMailAddress, subject = a.alertText, body = a.spotText;
+        QTimer::singleShot(0, this, [this, to, subject, body] { alertMail().Send(to, subject, body); });
+    }
+    if (UseGrowlAlert) ExternalActions::Notify(a.alertText, a.spotText);
+}
+
+void WinTerminal::CheckDX(const QByteArray& line) {
+    const SpotOptions o = spotOptions();
+    const bool collecting = ShowDX && CollectorInit_;
+    SpotAnalysis a =
+        SpotPipeline::AnalyseShowDX(ClusterText::Decode(line), o, spotEnvironment(false), collecting);
+    for (const Piece& p : a.terminal)
+        AddText(p.text, p.colour);
+    if (!CollectorInit_) return;
+    if (collecting) {
+        TimerCollectorInit->start();
+        if (!a.collect) return;
+        App* app = App::instance();
+        const bool open = app && app->WinDxAnnIsOpen && WinAnnDx::Exists();
+        const SpotRow row = SpotPipeline::ListRow(a, true);
+        if (open && WinAnnDx::Get().ListCollector.FindSame(row, true) >= 0) return;
+        WinAnnDx& dx = WinAnnDx::Get();
+        dx.ListCollector.Append(row);
+        if (open) {
+            dx.ListCollector.ScrollPosition = dx.ListCollector.ListCount() - 1;
+            ShowSkimmer(a.rawLine, a.spotter, a.dxCall, a.qrg, a.modeName, a.spotDate);
+        }
+        if (a.band >= 1 && a.band <= 10) {
+            SpotList& band = dx.ListBandCollector[size_t(a.band)];
+            band.Append(SpotPipeline::BandRow(a, row));
+            if (open) band.ScrollPosition = band.ListCount() - 1;
+        }
+        enterBandMap(a, a.spotDate, a.lineRest);
+        if (a.watchedCall) enterCallWindow(a, row);
+        return;
+    }
+    // Collecting without showing spots: the band map and the per-call windows only, at the time of
+    // the analysis and without a spotter.
+    enterBandMap(a, a.utcNow, a.lineRest);
+    if (a.watchedCall) enterCallWindow(a, SpotPipeline::ListRow(a, true));
+}
+
+AlertMail::Queue& WinTerminal::alertMail() {
+    if (!alertMail_)
+        alertMail_ = new AlertMail::Queue(
+            SMTPsecure_, [this] { SMTPError = MailSentOkay = false; },
+            [](const QString& text, bool ok) {
+                WinAnnDx::Get().AddText(text + u'\n', ok ? QColor(0, 180, 0) : QColor(255, 10, 10));
+            },
+            this);
+    return *alertMail_;
+}

@@ -1,0 +1,347 @@
+// The spot analysis in a terminal connected to a node on 127.0.0.1: real lines reach the DX list
+// window's rows, the main window's cluster text and the band map, in their colours; sounds and
+// speech are recorded.
+#include "logbook/cluster/tests/ClusterWindowTest.h"
+#include "logbook/cluster/tests/SpotTestSupport.h"
+
+#include "logbook/app/EntrySpeech.h"
+#include "logbook/cluster/AlertSounds.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/SpotLists.h"
+#include "logbook/cluster/WinBandMap.h"
+
+#include "common/platform/SMTPsecure.h"
+#include "testing/SmtpPeer.h"
+#include "testing/TestCa.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTextBlock>
+#include <QTextEdit>
+
+namespace {
+
+class TerminalSpots : public ClusterWindowTest {
+protected:
+    AlertSounds::Recorder sounds;
+    RecordingSpeech speech;
+
+    void SetUp() override {
+        ClusterWindowTest::SetUp();
+        DXCC::DXCCInitFrom(qEnvironmentVariable("TALVOR_SHARE_DIR") + QStringLiteral("/DXCC.rsd"), QString());
+        ASSERT_TRUE(DXCC::DXCCBaseValid());
+        logCheckQSOs();
+        app->LoTW_Users = QStringList{QStringLiteral("IK2JET")};
+        // The spot colours the application reads at start, as the settings' defaults give them.
+        const SpotOptions defaults;
+        app->DXnotWkdDXCC = defaults.red;
+        app->DXnotCfdDXCC = defaults.yellow;
+        app->DXnotWkdSlot = defaults.blue;
+        app->DXnotCfdSlot = defaults.green;
+        app->DXunknownDXCC = defaults.magenta;
+        app->DXannouncedStation = defaults.lightred;
+        app->DXwkdStation = defaults.darkgreen;
+        w->SoundMode = 1;
+        w->MyLocator = QStringLiteral("JO62QM");
+        AlertSounds::installRecorder(&sounds);
+        EntrySpeech::install(&speech);
+        // Long enough a collecting period for two replies.
+        WinTerminal::setTimeScale(0.05);
+    }
+    void TearDown() override {
+        EntrySpeech::install(nullptr);
+        ClusterWindowTest::TearDown();
+        DXCC::Reset();
+    }
+
+    WinTerminal* connectWith(const std::function<void(plistDict&)>& options) {
+        settings(true);
+        plist p(prefsPath());
+        for (const char* key : {"CheckNeverWkd", "CheckneverCfd", "CheckModeNotWkd"})
+            p.root->SetBoolean(QLatin1String(key), true);
+        options(*p.root);
+        p.Save();
+        WinTerminal* t = open();
+        EXPECT_TRUE(node.waitForReceived("sh/dx/50"));
+        return t;
+    }
+
+    // The colour of the first characters of `needle` in a text area.
+    static QString colourOf(const QTextEdit* edit, const QString& needle) {
+        QTextCursor c = edit->document()->find(needle);
+        if (c.isNull()) return QStringLiteral("missing");
+        c.setPosition(c.selectionStart() + 1);
+        return c.charFormat().foreground().color().name();
+    }
+    static const SpotRow* row(const SpotList& list, const QString& call) {
+        for (const SpotRow& r : list.rows)
+            if (r.cells[3] == call) return &r;
+        return nullptr;
+    }
+    static const DxSpot* onMap(const QString& call) {
+        for (const DxSpot& s : WinBandMap::Get().dx)
+            if (s.callsign == call) return &s;
+        return nullptr;
+    }
+};
+
+TEST_F(TerminalSpots, LiveSpotsReachListsMainWindowAndBandMap) {
+    WinTerminal* t = connectWith([](plistDict&) {});
+    ASSERT_NE(t, nullptr);
+    const QByteArray lines[] = {
+        "DX de SJ2W-#:    14060.0  IK2JET       CW  4 dB 21 WPM CQ             1048Z",
+        "DX de SQ5AM:      7170.5  E79Q                                        1117Z",
+        "DX de KM3T-2-#:  14022.5  LZ1FH        CW 13 dB 25 WPM CQ             1333Z",
+        "DX de DL9GTB-#:  14071.3  RY21NY       PSK63 42 dB CQ                 1118Z",
+    };
+    for (const QByteArray& l : lines)
+        node.push(l);
+    ASSERT_TRUE(
+        WindowDriver::waitUntil([] { return WinBandMap::Exists() && WinBandMap::Get().dx.size() == 4; }));
+    const SpotOptions o; // the default colours the application starts with
+    WinAnnDx& dx = WinAnnDx::Get();
+    const struct {
+        const char* call;
+        QColor call_, map;
+        int band;
+    } cases[] = {{"IK2JET.", o.green, o.darkgreen, 5},
+                 {"E79Q", o.red, o.red, 3},
+                 {"LZ1FH", o.yellow, o.red, 5},
+                 {"RY21NY", QColor(0, 0, 0), o.red, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        const SpotRow* all = row(dx.ListCollector, QLatin1String(c.call));
+        ASSERT_NE(all, nullptr);
+        EXPECT_EQ(all->tags[3].name(), c.call_.name());
+        const SpotRow* band = row(dx.ListBandCollector[size_t(c.band)], QLatin1String(c.call));
+        ASSERT_NE(band, nullptr);
+        EXPECT_EQ(band->cells, all->cells);
+        const QString bare = QString::fromLatin1(c.call).remove(u'.');
+        ASSERT_NE(onMap(bare), nullptr);
+        EXPECT_EQ(onMap(bare)->spotcolor.name(), c.map.name());
+        const QString inMain = c.call_ == QColor(0, 0, 0) ? app->ClusterTextColour.name() : c.call_.name();
+        EXPECT_EQ(colourOf(w->TextDX, QLatin1String(c.call)), inMain);
+    }
+    EXPECT_EQ(dx.ListCollector.rows[0].cells[7], "Now");
+    // The band pages with new spots are marked; the map keeps its entries in frequency order.
+    EXPECT_EQ(dx.TabCaptions[4], "40m.");
+    EXPECT_EQ(dx.TabCaptions[6], "20m.");
+    const std::vector<double> sorted = {7170.5, 14022.5, 14060.0, 14071.3};
+    EXPECT_EQ(WinBandMap::Get().SortArray, sorted);
+    // What the operator heard: the volumes set, the new country's double alert at 255, the other
+    // alerts once; nothing spoken with sounds chosen.
+    QStringList played;
+    for (const SoundEvent& e : sounds.events)
+        if (e.kind == SoundEvent::Play) played << QStringLiteral("%1x%2").arg(e.name).arg(e.value);
+    EXPECT_EQ(played, (QStringList{"Alertx2", "Alertx1", "Alertx1"}));
+    EXPECT_TRUE(speech.said.isEmpty());
+    // The DX list window's text view got every spot's line.
+    EXPECT_TRUE(dx.EditOut.join(QString()).contains(QStringLiteral("E79Q ")));
+}
+
+TEST_F(TerminalSpots, ShowDxReplyWhileCollectingFillsTheListsOnce) {
+    const QList<QByteArray> reply = {
+        TelnetNode::showDxLine(14025.0, "LZ1FH", "01-Jun-2024", "1130Z", "CW 599", "K1TTT-#"),
+        TelnetNode::showDxLine(7012.0, "E79Q", "01-Jun-2024", "1120Z", "CW", "SQ5AM"),
+    };
+    node.setReply("sh/dx", reply);
+    WinTerminal* t = connectWith([](plistDict&) {});
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(WindowDriver::waitUntil([] {
+        return WinBandMap::Exists() && WinBandMap::Get().dx.size() == 2;
+    })) << t->EditIn->toPlainText().toStdString()
+        << WinAnnDx::Get().ListCollector.ListCount();
+    ASSERT_TRUE(t->CollectorInit());
+    WinAnnDx& dx = WinAnnDx::Get();
+    ASSERT_EQ(dx.ListCollector.ListCount(), 2);
+    EXPECT_EQ(dx.ListCollector.rows[0].cells[0], "K1TTT-#");
+    EXPECT_EQ(dx.ListCollector.rows[0].cells[4], "CW 599");
+    EXPECT_EQ(dx.ListCollector.rows[0].cells[13], "2024-06-01 11:30:00");
+    EXPECT_EQ(dx.ListCollector.rows[1].tags[3].name(), SpotOptions().red.name());
+    // A second reply while collecting adds nothing: the spots are listed already.
+    t->EditCmd->setText(QStringLiteral("sh/dx"));
+    t->EditCmd_KeyDown(QStringLiteral("\r"));
+    ASSERT_TRUE(node.waitForReceived("sh/dx\r\n"));
+    ASSERT_TRUE(
+        WindowDriver::waitUntil([&] { return t->EditIn->toPlainText().count(QStringLiteral("E79Q")) == 2; }));
+    EXPECT_EQ(dx.ListCollector.ListCount(), 2);
+    EXPECT_EQ(dx.ListBandCollector[5].ListCount(), 1);
+    EXPECT_EQ(WinBandMap::Get().dx.size(), 2u);
+    // The reply lines are no alerts.
+    EXPECT_TRUE(sounds.events.isEmpty());
+    EXPECT_EQ(colourOf(t->EditIn, QStringLiteral("E79Q")), SpotOptions().red.name());
+}
+
+TEST_F(TerminalSpots, SpotDatabaseAndSpeechOfWatchedCalls) {
+    w->SoundMode = 2;
+    DXSpots::SaveSpots = true;
+    WinTerminal* t = connectWith([](plistDict& r) {
+        r.SetBoolean("CheckCallsFromList", true);
+        r.child("AnnCalls")->SetString("0", "E7*");
+        r.SetBoolean("SpotExtraWindow", true);
+    });
+    ASSERT_NE(t, nullptr);
+    node.push("DX de SQ5AM:      7170.5  E79Q         up 2 qsl via DL1ZZZ           1117Z");
+    node.push("DX de SQ5AM:      7171.5  E79Q         up 2 qsl via DL1ZZZ           1118Z");
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return DXSpots::saved.size() == 2; }));
+    EXPECT_EQ(DXSpots::saved[0].manager, "DL1ZZZ");
+    EXPECT_EQ(DXSpots::saved[0].dxcall, "E79Q");
+    // The watched call is spelt, once per spot, and nothing else of the spot speaks.
+    EXPECT_EQ(speech.said, (QStringList(2, QStringLiteral("Echo 7 9 Quebec ,  on 40 meters in Phone"))));
+    // One per-call window, one row: the second spot replaced the first.
+    ASSERT_EQ(WinAnnCall::Open().size(), 1u);
+    EXPECT_EQ(WinAnnCall::Open()[0]->Title, "E79Q");
+    ASSERT_EQ(WinAnnCall::Open()[0]->ListAnn.ListCount(), 1);
+    EXPECT_EQ(WinAnnCall::Open()[0]->ListAnn.rows[0].cells[1], "7171.5");
+    EXPECT_EQ(WinAnnCall::Open()[0]->ListAnn.rows[0].tags[3].name(), SpotOptions().red.name());
+}
+
+// ---- Alert mails and notifications -----------------------------------------------------------------
+
+class TerminalMail : public TerminalSpots {
+protected:
+    const QString kRed = QColor(255, 10, 10).name(), kGreen = QColor(0, 180, 0).name();
+
+    // A terminal with mail alerts on and these mail settings.
+    WinTerminal* mailing(const QString& to, const std::function<void(plistDict&)>& mail) {
+        return connectWith([&](plistDict& r) {
+            r.SetBoolean("CheckUseEmailAlert", true);
+            r.SetString("EmailTo", to);
+            mail(r);
+        });
+    }
+    static void smtpSettings(plistDict& r, quint16 port, const QString& password) {
+        r.SetInteger("MailApp", 0);
+        r.SetString("MailAddress", "dl1abc@example.org");
+        r.SetString("MailServer", "127.0.0.1");
+        r.SetString("MailUser", "op");
+        r.SetInteger("MailPort", port);
+        r.SetString("MailPassword", QString::fromLatin1(password.toUtf8().toBase64()));
+    }
+    static QStringList lines(const QString& colour) {
+        QStringList out;
+        for (const QString& l : WinAnnDx::Get().EditOut)
+            if (l.startsWith(colour + u':') && l.contains(QStringLiteral("e-mail")))
+                out << l.mid(8).trimmed();
+        return out;
+    }
+    QString write(const QString& name, const QByteArray& bytes) {
+        QFile f(s.xdg.path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+};
+
+TEST_F(TerminalMail, AlertsGoOneAtATimeOverStartTls) {
+    const TestCa& ca = TestCa::shared();
+    if (!ca.isValid()) GTEST_SKIP() << ca.errorString().toStdString();
+    SmtpPeer::Options po = SmtpPeer::Options::logIn("op", "secret");
+    po.certFile = write("server.crt", ca.serverCertificate().toPem());
+    po.keyFile = write("server.key", ca.serverKey().toPem());
+    SmtpPeer peer(po);
+    ASSERT_TRUE(peer.start());
+    WinTerminal* t =
+        mailing("alerts@example.org", [&](plistDict& r) { smtpSettings(r, peer.port(), "secret"); });
+    ASSERT_NE(t, nullptr);
+    t->SMTPsecure_->CACertificates = ca.caCertificatePath();
+    node.push("DX de SQ5AM:      7170.5  E79Q                                        1117Z");
+    node.push("DX de KM3T-2-#:  14022.5  LZ1FH        CW 13 dB 25 WPM CQ             1333Z");
+    ASSERT_TRUE(peer.waitForMails(2, 20000));
+    const QList<SmtpPeer::Mail> mails = peer.mails();
+    EXPECT_EQ(mails[0].to, QStringList{"alerts@example.org"});
+    EXPECT_EQ(mails[0].from, "dl1abc@example.org");
+    EXPECT_TRUE(mails[0].data.contains("Subject: E7  never worked before on any band in any mode"))
+        << mails[0].data.toStdString();
+    EXPECT_TRUE(mails[0].data.contains("DX de SQ5AM:      7170.5  E79Q"));
+    EXPECT_TRUE(mails[1].data.contains("Subject: LZ not confirmed yet on any band in any mode"));
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return lines(QColor(0, 180, 0).name()).size() == 2; }));
+    EXPECT_TRUE(lines(kRed).isEmpty());
+}
+
+// A log-in password never goes over a connection without TLS: without STARTTLS on offer the mail
+// is not sent, and the red line says so.
+TEST_F(TerminalMail, PasswordNeverCrossesAPlainConnection) {
+    SmtpPeer peer(SmtpPeer::Options::logIn("op", "secret"));
+    ASSERT_TRUE(peer.start());
+    WinTerminal* t =
+        mailing("alerts@example.org", [&](plistDict& r) { smtpSettings(r, peer.port(), "secret"); });
+    ASSERT_NE(t, nullptr);
+    node.push("DX de SQ5AM:      7170.5  E79Q                                        1117Z");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !lines(kRed).isEmpty(); }, 20000));
+    EXPECT_EQ(lines(kRed).value(0), "e-mail not sent -");
+    EXPECT_TRUE(peer.mails().isEmpty());
+}
+
+TEST_F(TerminalMail, RecipientAndAccessDataRefused) {
+    const struct {
+        const char* to;
+        int port;
+        const char* line;
+    } cases[] = {
+        {"@example.org", 2525, "e-mail not sent, missing or incorrect e-mail address"},
+        {"a.b@example", 2525, "e-mail not sent, missing or incorrect e-mail address"},
+        {"alerts@example.org", 0, "e-mail not sent, missing access data!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        WinTerminal* t =
+            mailing(QLatin1String(c.to), [&](plistDict& r) { smtpSettings(r, quint16(c.port), ""); });
+        ASSERT_NE(t, nullptr);
+        node.push("DX de SQ5AM:      7170.5  E79Q                                        1117Z");
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return !lines(kRed).isEmpty(); }));
+        EXPECT_EQ(lines(kRed), QStringList{QLatin1String(c.line)});
+        delete t;
+        WinAnnDx::reset();
+    }
+}
+
+// "MailApp" 1: the mail transfer agent takes the message on its standard input; a failing agent
+// gives the red line.
+TEST_F(TerminalMail, MailTransferAgentAndNotification) {
+    const QString bin = s.xdg.path(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    const QString out = s.xdg.path(QStringLiteral("sendmail.out"));
+    const QString agent =
+        write(QStringLiteral("bin/sendmail"),
+              QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\ncat >> '%1'\nexit ${MTA_EXIT:-0}\n")
+                  .arg(out)
+                  .toUtf8());
+    QFile::setPermissions(agent, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+    WinTerminal* t = mailing("alerts@example.org", [&](plistDict& r) {
+        r.SetInteger("MailApp", 1);
+        r.SetBoolean("CheckUseGrowl", true);
+    });
+    ASSERT_NE(t, nullptr);
+    node.push("DX de SQ5AM:      7170.5  E79Q                                        1117Z");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !lines(kGreen).isEmpty(); }));
+    EXPECT_EQ(lines(kGreen), QStringList{"e-mail sent to Mail.app - okay"});
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray sent = f.readAll();
+    EXPECT_TRUE(sent.startsWith("-t -i\nTo: alerts@example.org\n")) << sent.constData();
+    EXPECT_TRUE(sent.contains("Subject: E7  never worked before on any band in any mode\n"));
+    EXPECT_TRUE(sent.contains("X-Mailer: Talvor by Nelbrand\n"));
+    EXPECT_TRUE(sent.contains("\n\nDX de SQ5AM:      7170.5  E79Q"));
+    // The notification carries the same two texts.
+    bool notified = false;
+    for (const ExternalActions::Launch& l : s.actions.launches)
+        notified =
+            notified ||
+            (l.action == "Notify" &&
+             l.arguments ==
+                 QStringList{"E7  never worked before on any band in any mode",
+                             "DX de SQ5AM:      7170.5  E79Q                                        1117Z"});
+    EXPECT_TRUE(notified);
+    qputenv("MTA_EXIT", "1");
+    node.push("DX de SQ5AM:      7170.5  E79Q                                        1118Z");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !lines(kRed).isEmpty(); }));
+    EXPECT_EQ(lines(kRed), QStringList{"e-mail not sent - Error in Mail.app"});
+    qunsetenv("MTA_EXIT");
+    qputenv("PATH", path);
+}
+
+} // namespace

@@ -1,0 +1,486 @@
+// The award windows' grouped mark statements, their searches and the reference tables they list.
+#include "logbook/db/DBModul_Awards.h"
+
+#include "common/platform/Logging.h"
+#include "common/platform/Paths.h"
+#include "common/records/DXCC.h"
+#include "logbook/db/DBModul.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace DBModul::Awards {
+
+namespace {
+
+// The band condition of bands first..last, names as the log's `band` holds them.
+QString bandsIn(int first, int last) {
+    QStringList names;
+    for (int b = first; b <= last; ++b)
+        names << QLatin1Char('\'') + DXCC::XtoMband(b) + QLatin1Char('\'');
+    return QStringLiteral("band in (") + names.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+// Bit of a band name of bands first..last, 0 for any other band.
+BandMask bandBit(const QString& name, int first, int last) {
+    const int b = DXCC::mBandtox(name);
+    // mBandtox ignores letter case; the statements compare the names exactly.
+    return b >= first && b <= last && DXCC::XtoMband(b) == name ? bit(b) : 0;
+}
+
+// One select on the log. A failure that is not the missing log's (already shown by Query) is
+// shown once here, with the database's message.
+std::optional<RecordSet> select(const QString& sql, const Values& values = {}) {
+    qCDebug(lcDb()).noquote() << "award marks:" << sql;
+    std::optional<RecordSet> rs = Query(sql, values);
+    if (!rs) {
+        if (LogDatabase* db = DBase(); db && db->IsConnected() && db->Error()) Error(*db);
+    }
+    return rs;
+}
+
+// A reference file of the data folder, read only; nothing when it does not exist.
+std::unique_ptr<SQLite::Database> openReference(const QString& name) {
+    const QString path = Paths::dataFile(name);
+    if (!QFileInfo(path).isFile()) return nullptr;
+    try {
+        return std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
+    } catch (const SQLite::Exception& e) {
+        qCWarning(lcDb()).noquote() << name << "cannot be opened:" << e.what();
+        return nullptr;
+    }
+}
+
+QString text(SQLite::Statement& q, const char* column) {
+    try {
+        const SQLite::Column c = q.getColumn(column);
+        return c.isNull() ? QString() : QString::fromUtf8(c.getText());
+    } catch (const SQLite::Exception&) {
+        return {};
+    }
+}
+
+bool flag(SQLite::Statement& q, const char* column) {
+    try {
+        return q.getColumn(column).getInt() == 1;
+    } catch (const SQLite::Exception&) {
+        return false;
+    }
+}
+
+const char* const kAreaConditions[] = {
+    "",
+    "",
+    " where reference  like 'AF%'",
+    " where reference  like 'AN%'",
+    " where reference  like 'AS%'",
+    " where reference  like 'EU%'",
+    " where reference  like 'NA%'",
+    " where reference  like 'OC%'",
+    " where reference  like 'SA%'",
+    "",
+    " where arctic=1",
+    " where british=1",
+    " where westindies=1",
+};
+
+// The IOTA window's search clauses by confirmation item.
+const char* const kIotaSearchClauses[] = {
+    "",
+    "",
+    " and (qsl='R' or qsl='X')",
+    " and lotwqsl='X'",
+    " and (eqsl='R' or eqsl='X')",
+    " and (qsl='R' or qsl='X' or lotwqsl='X' or eqsl='R' or eqsl='X')",
+};
+
+// What each regional award reads and counts.
+struct RegionTable {
+    const char* table;
+    const char* groupColumn; // "" for the department and province tables
+    const char* entities;    // the state form's entity condition
+    bool byBand;
+};
+const RegionTable& table(Region r) {
+    static const RegionTable tables[] = {
+        {"f_departments", "", "(dxccadif=227 or dxccadif=214)", true},
+        {"i_provinces", "", "(dxccadif=248 or dxccadif=225)", true},
+        {"ua_departments", "area", "(dxccadif=54 or dxccadif=126 or dxccadif=15)", false},
+        {"sppa", "voivodeship", "dxccadif=269", false},
+    };
+    return tables[int(r)];
+}
+
+// The French overseas departments, counted by their own entity.
+struct EntityRow {
+    const char* code;
+    int entity;
+};
+constexpr EntityRow kOverseas[] = {{"971", 79}, {"972", 84}, {"973", 63}, {"974", 453}};
+
+const char* zoneColumn(Zone z) {
+    return z == Zone::CQ ? "cq" : "itu";
+}
+
+// The satellite rule of the grid squares' band columns and of their "Sat" column.
+constexpr char kNoSatellite[] = "(satname is null or length(satname)<4)";
+constexpr char kSatellite[] = "length(satname)>2";
+
+QString asciiLower(const QString& s) {
+    QString out = s;
+    for (QChar& c : out)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+    return out;
+}
+
+} // namespace
+
+bool has(BandMask mask, int band) {
+    return (mask & bit(band)) != 0;
+}
+
+QString ModeClause(const Filter& f) {
+    if (f.modes == Modes::Single) {
+        switch (f.mode) {
+        case 1: return QStringLiteral(" and mode='CW'");
+        case 2: return QStringLiteral(" and mode='SSB'");
+        case 3: return QStringLiteral(" and mode='RTTY'");
+        default: return {};
+        }
+    }
+    switch (f.mode) {
+    case 1: return QStringLiteral(" and mode='CW'");
+    case 2: return QStringLiteral(" and (mode='SSB' or mode='FM' or mode='AM')");
+    case 3: return QStringLiteral(" and mode<>'CW' and mode<>'SSB' and mode<>'AM' and mode<>'FM'");
+    default: return {};
+    }
+}
+
+QString QSLClause(const Filter& f) {
+    switch (f.qsl) {
+    case 1: return QStringLiteral(" and (qsl='X' or qsl='R')");
+    case 2: return QStringLiteral(" and lotwqsl='X'");
+    case 3: return QStringLiteral(" and (eqsl='X' or eqsl='R')");
+    default: return {};
+    }
+}
+
+// ---- Reference files -----------------------------------------------------------------------------
+
+std::optional<QHash<int, QStringList>> ZoneEntities(Zone zone) {
+    auto db = openReference(QStringLiteral("DXCC.rsd"));
+    if (!db) return std::nullopt;
+    QHash<int, QStringList> keys;
+    try {
+        SQLite::Statement q(*db, zone == Zone::CQ ? "select zone, dxcc from dxcc order by dxcc"
+                                                  : "select itu, dxcc from dxcc order by dxcc");
+        while (q.executeStep()) {
+            if (q.getColumn(0).isNull()) continue;
+            keys[q.getColumn(0).getInt()] << QString::fromUtf8(q.getColumn(1).getText());
+        }
+    } catch (const SQLite::Exception& e) {
+        qCWarning(lcDb()).noquote() << "DXCC.rsd zones:" << e.what();
+        return std::nullopt;
+    }
+    return keys;
+}
+
+std::vector<Island> Islands(int area) {
+    std::vector<Island> out;
+    auto db = openReference(QStringLiteral("IOTA.rsd"));
+    if (!db) return out;
+    const char* condition = area >= 0 && area < int(std::size(kAreaConditions)) ? kAreaConditions[area] : "";
+    try {
+        SQLite::Statement q(*db, std::string("select * from islands") + condition);
+        while (q.executeStep()) {
+            Island i{text(q, "reference"), text(q, "name"), {}};
+            if (flag(q, "arctic")) i.region += QLatin1Char('A');
+            if (flag(q, "british")) i.region += QLatin1Char('B');
+            if (flag(q, "westindies")) i.region += QLatin1Char('W');
+            out.push_back(std::move(i));
+        }
+    } catch (const SQLite::Exception& e) {
+        qCWarning(lcDb()).noquote() << "IOTA.rsd islands:" << e.what();
+    }
+    return out;
+}
+
+std::optional<QHash<QString, DokName>> Doks() {
+    auto db = openReference(QStringLiteral("IOTA.rsd"));
+    if (!db) return std::nullopt;
+    QHash<QString, DokName> doks;
+    try {
+        SQLite::Statement q(*db, "select dok, distrikt, name from doks");
+        while (q.executeStep()) {
+            const QString dok = text(q, "dok");
+            if (!doks.contains(dok)) doks.insert(dok, {text(q, "distrikt"), text(q, "name")});
+        }
+    } catch (const SQLite::Exception& e) {
+        qCWarning(lcDb()).noquote() << "IOTA.rsd DOKs:" << e.what();
+        return std::nullopt;
+    }
+    return doks;
+}
+
+std::vector<RegionRow> RegionRows(Region region) {
+    std::vector<RegionRow> out;
+    auto db = openReference(QStringLiteral("IOTA.rsd"));
+    if (!db) return out;
+    const RegionTable& t = table(region);
+    try {
+        SQLite::Statement q(*db, std::string("select * from ") + t.table);
+        while (q.executeStep())
+            out.push_back({*t.groupColumn ? text(q, t.groupColumn) : QString(), text(q, "short"), text(q, "long")});
+    } catch (const SQLite::Exception& e) {
+        qCWarning(lcDb()).noquote() << "IOTA.rsd" << t.table << e.what();
+    }
+    return out;
+}
+
+// ---- Marks ---------------------------------------------------------------------------------------
+
+std::optional<QHash<QString, BandMask>> ZoneMarks(Zone zone, const Filter& f) {
+    const QString column = QLatin1String(zoneColumn(zone));
+    const auto rs = select(QStringLiteral("select %1, band from logbook where %2%3%4 group by %1, band")
+                               .arg(column, bandsIn(1, 10), ModeClause(f), QSLClause(f)));
+    if (!rs) return std::nullopt;
+    QHash<QString, BandMask> marks;
+    for (int r = 0; r < rs->rowCount(); ++r)
+        marks[rs->text(r, 0)] |= bandBit(rs->text(r, 1), 1, 10);
+    return marks;
+}
+
+std::optional<QHash<QString, IotaStatus>> IotaMarks() {
+    const auto rs = select(QStringLiteral(
+        "select iota, max(qsl='R' or qsl='X'), max(lotwqsl='X'), max(eqsl='R' or eqsl='X') from logbook "
+        "where iota is not null group by iota"));
+    if (!rs) return std::nullopt;
+    QHash<QString, IotaStatus> marks;
+    for (int r = 0; r < rs->rowCount(); ++r)
+        marks.insert(rs->text(r, 0),
+                     {true, rs->integer(r, 1) == 1, rs->integer(r, 2) == 1, rs->integer(r, 3) == 1});
+    return marks;
+}
+
+std::optional<std::vector<KeyMarks>> KeyRows(LogKey key, const Filter& f) {
+    const QString column = key == LogKey::Prefix ? QStringLiteral("prefix") : QStringLiteral("county");
+    // The rows' condition: the worked rows need a key, the confirmed ones their confirmation.
+    static const char* const kOpening[] = {"", " where (qsl='X' or qsl='R')", " where lotwqsl='X'",
+                                           " where (eqsl='X' or eqsl='R')"};
+    const QString opening = f.qsl >= 1 && f.qsl <= 3 ? QLatin1String(kOpening[f.qsl])
+                                                     : QStringLiteral(" where %1<>''").arg(column);
+    const auto rs = select(QStringLiteral("select %1, band from logbook%2%3 group by %1, band order by %1")
+                               .arg(column, opening, ModeClause(f)));
+    if (!rs) return std::nullopt;
+    std::vector<KeyMarks> rows;
+    for (int r = 0; r < rs->rowCount(); ++r) {
+        const QString k = rs->text(r, 0);
+        if (k.isEmpty() || (key == LogKey::County && k == QString(QChar(0)))) continue;
+        if (rows.empty() || rows.back().key != k) rows.push_back({k, 0});
+        rows.back().bands |= bandBit(rs->text(r, 1), 1, 10);
+    }
+    return rows;
+}
+
+std::optional<QHash<QString, BandMask>> StateMarks(const Filter& f) {
+    const auto rs = select(
+        QStringLiteral("select upper(state), band, max(dxccadif=291) from logbook where %1 and (dxccadif=291 or "
+                       "dxccadif=6 or dxccadif=110)%2%3 group by upper(state), band")
+            .arg(bandsIn(1, 10), ModeClause(f), QSLClause(f)));
+    if (!rs) return std::nullopt;
+    QHash<QString, BandMask> marks;
+    for (int r = 0; r < rs->rowCount(); ++r) {
+        const QString code = rs->text(r, 0);
+        const BandMask b = bandBit(rs->text(r, 1), 1, 10);
+        // Maryland counts the District of Columbia, and only QSOs with the USA itself.
+        if (code == QLatin1String("MD") || code == QLatin1String("DC")) {
+            if (rs->integer(r, 2) == 1) marks[QStringLiteral("MD")] |= b;
+        } else {
+            marks[code] |= b;
+        }
+    }
+    return marks;
+}
+
+std::optional<QStringList> DokRows() {
+    const auto rs = select(
+        QStringLiteral("select distinct upper(state) from logbook where dxcc='DL' order by upper(state)"));
+    if (!rs) return std::nullopt;
+    QStringList doks;
+    for (int r = 0; r < rs->rowCount(); ++r)
+        if (const QString d = rs->text(r, 0); d.size() > 1) doks << d;
+    return doks;
+}
+
+std::optional<QHash<QString, BandMask>> DokMarks(const Filter& f) {
+    const auto rs = select(QStringLiteral("select upper(state), band from logbook where dxccadif=230 and "
+                                          "%1%2%3 group by upper(state), band")
+                               .arg(bandsIn(1, 12), ModeClause(f), QSLClause(f)));
+    if (!rs) return std::nullopt;
+    QHash<QString, BandMask> marks;
+    for (int r = 0; r < rs->rowCount(); ++r)
+        marks[rs->text(r, 0)] |= bandBit(rs->text(r, 1), 1, 12);
+    return marks;
+}
+
+std::optional<RegionMarks> RegionMarksOf(Region region, const Filter& f) {
+    const RegionTable& t = table(region);
+    const QString filters = ModeClause(f) + QSLClause(f);
+    RegionMarks marks;
+    if (t.byBand) {
+        const auto rs = select(QStringLiteral("select upper(state), band from logbook where %1 and %2%3 group by "
+                                              "upper(state), band")
+                                   .arg(QLatin1String(t.entities), bandsIn(1, 10), filters));
+        if (!rs) return std::nullopt;
+        for (int r = 0; r < rs->rowCount(); ++r)
+            marks.byCode[rs->text(r, 0)] |= bandBit(rs->text(r, 1), 1, 10);
+        if (region == Region::FrenchDepartments) {
+            const auto overseas =
+                select(QStringLiteral("select dxccadif, band from logbook where (dxccadif=79 or dxccadif=84 or "
+                                      "dxccadif=63 or dxccadif=453) and %1%2 group by dxccadif, band")
+                           .arg(bandsIn(1, 10), filters));
+            if (!overseas) return std::nullopt;
+            for (int r = 0; r < overseas->rowCount(); ++r)
+                marks.byEntity[int(overseas->integer(r, 0))] |= bandBit(overseas->text(r, 1), 1, 10);
+        }
+    } else {
+        const auto rs = select(QStringLiteral("select upper(state) from logbook where %1%2 group by upper(state)")
+                                   .arg(QLatin1String(t.entities), filters));
+        if (!rs) return std::nullopt;
+        for (int r = 0; r < rs->rowCount(); ++r)
+            marks.byCode[rs->text(r, 0)] |= bit(0);
+    }
+    return marks;
+}
+
+int RegionEntity(Region region, const QString& code) {
+    if (region != Region::FrenchDepartments) return 0;
+    for (const EntityRow& e : kOverseas)
+        if (code == QLatin1String(e.code)) return e.entity;
+    return 0;
+}
+
+BandMask RegionMark(const RegionMarks& marks, Region region, const QString& code) {
+    if (const int entity = RegionEntity(region, code)) return marks.byEntity.value(entity);
+    return marks.byCode.value(code);
+}
+
+std::optional<QStringList> GridRows() {
+    const auto rs = select(QStringLiteral(
+        "select distinct substr(locator,1,4) from logbook where locator<>'' and (band='10m' or band='6m' or "
+        "band='2m' or band='70cm' or length(satname)>2) order by locator"));
+    if (!rs) return std::nullopt;
+    QStringList squares;
+    for (int r = 0; r < rs->rowCount(); ++r)
+        if (const QString s = rs->text(r, 0); !s.isEmpty()) squares << s;
+    return squares;
+}
+
+std::optional<GridMarks> GridMarksOf(const Filter& f) {
+    const auto rs = select(QStringLiteral("select lower(substr(locator,1,4)), band, max(%1), max(%2) from logbook "
+                                          "where (%3 or %2)%4 group by lower(substr(locator,1,4)), band")
+                               .arg(QLatin1String(kNoSatellite), QLatin1String(kSatellite), bandsIn(9, 12),
+                                    QSLClause(f)));
+    if (!rs) return std::nullopt;
+    GridMarks marks;
+    for (int r = 0; r < rs->rowCount(); ++r) {
+        if (rs->isNull(r, 0)) continue;
+        GridMark& m = marks[rs->text(r, 0)];
+        if (rs->integer(r, 2) == 1) m.bands |= bandBit(rs->text(r, 1), 9, 12);
+        if (rs->integer(r, 3) == 1) m.sat = true;
+    }
+    return marks;
+}
+
+GridMark GridMarkOf(const GridMarks& marks, const QString& square) {
+    // Every locator group that begins with the square: the square may be shorter than four.
+    const QString lower = asciiLower(square);
+    GridMark out;
+    for (auto it = marks.lower_bound(lower); it != marks.end() && it->first.startsWith(lower); ++it) {
+        out.bands |= it->second.bands;
+        out.sat = out.sat || it->second.sat;
+    }
+    return out;
+}
+
+// ---- Searches ------------------------------------------------------------------------------------
+
+Statement ZoneSearch(Zone zone, const QString& zoneText, const Filter& f) {
+    return {QStringLiteral("Select * from logbook where %1=?").arg(QLatin1String(zoneColumn(zone))) +
+                ModeClause(f) + QSLClause(f),
+            {zoneText}};
+}
+
+Statement IotaSearch(const QStringList& references, int qslItem) {
+    const QString clause = qslItem >= 0 && qslItem < int(std::size(kIotaSearchClauses))
+                               ? QLatin1String(kIotaSearchClauses[qslItem])
+                               : QString();
+    Statement s;
+    if (references.size() == 1) {
+        s.sql = QStringLiteral("select * from logbook where iota=?") + clause;
+    } else {
+        QStringList marks;
+        for (qsizetype i = 0; i < references.size(); ++i)
+            marks << QStringLiteral("iota=?");
+        s.sql = QStringLiteral("select * from logbook where (") + marks.join(QStringLiteral(" or ")) +
+                QLatin1Char(')') + clause;
+    }
+    for (const QString& r : references)
+        s.values.push_back(r);
+    return s;
+}
+
+Statement KeySearch(LogKey key, const QString& text, const Filter& f) {
+    if (key == LogKey::Prefix)
+        return {QStringLiteral("select * from logbook where prefix=?") + ModeClause(f) + QSLClause(f), {text}};
+    // Letter case and outer blanks count on neither side.
+    return {QStringLiteral("select * from logbook where upper(trim(county))=upper(trim(?))") + QSLClause(f) +
+                ModeClause(f) + QStringLiteral(" order by callsign"),
+            {text}};
+}
+
+Statement StateSearch(const QString& code, const Filter& f) {
+    if (code.compare(QLatin1String("MD"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("Select * from logbook where (upper(state)='MD' or upper(state)='DC') and "
+                               "dxccadif=291") +
+                    ModeClause(f) + QSLClause(f),
+                {}};
+    return {QStringLiteral("Select * from logbook where upper(state)=? and (dxccadif=291 or dxccadif=6 or "
+                           "dxccadif=110)") +
+                ModeClause(f) + QSLClause(f),
+            {code}};
+}
+
+Statement DokSearch(const QString& dok, const Filter& f) {
+    return {QStringLiteral("select * from logbook where dxcc='DL' and upper(state)=?") + ModeClause(f) +
+                QSLClause(f),
+            {dok}};
+}
+
+Statement RegionSearch(Region region, const QString& code, const Filter& f) {
+    const QString filters = ModeClause(f) + QSLClause(f);
+    if (const int entity = RegionEntity(region, code))
+        return {QStringLiteral("select * from logbook where dxccadif=?") + filters, {entity}};
+    return {QStringLiteral("select * from logbook where upper(state)=? and %1").arg(QLatin1String(table(region).entities)) +
+                filters,
+            {code}};
+}
+
+QString GridPattern(const QString& square) {
+    QString escaped = square;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return escaped + QLatin1Char('%');
+}
+
+Statement GridSearch(const QString& square, const Filter& f) {
+    return {QStringLiteral("select * from logbook where locator like ? escape '\\' and (band='10m' or band='2m' or "
+                           "band='6m' or band='70cm' or length(satname)>2)") +
+                QSLClause(f) + QStringLiteral(" order by locator"),
+            {GridPattern(square)}};
+}
+
+} // namespace DBModul::Awards

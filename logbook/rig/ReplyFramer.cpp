@@ -1,0 +1,213 @@
+#include "logbook/rig/ReplyFramer.h"
+
+#include <QtGlobal>
+
+namespace {
+
+bool startsWithNoCase(const QByteArray& reply, const char* head) {
+    const qsizetype n = qstrlen(head);
+    return reply.size() >= n && qstrnicmp(reply.constData(), head, n) == 0;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+const QByteArray& ReplyFramer::StatusPoll() {
+    static const QByteArray poll("\x00\x00\x00\x02\x10", 5);
+    return poll;
+}
+
+const QByteArray& ReplyFramer::FrequencyModePoll() {
+    static const QByteArray poll("\x00\x00\x00\x00\x03", 5);
+    return poll;
+}
+
+ReplyFramer::Family ReplyFramer::familyOf(int rigType) const {
+    switch (rigType) {
+    case 1:
+        return Family::KenwoodIF;
+    case 2:
+    case 3:
+    case 4:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 13:
+    case 16:
+    case 17:
+    case 19:
+    case 24:
+    case 25:
+        return Family::Icom;
+    case 5:
+    case 18:
+        return Family::YaesuStatus;
+    case 6:
+    case 7:
+    case 22:
+        return Family::Yaesu5;
+    case 12:
+        return Family::YaesuText;
+    case 14:
+        return Family::Elecraft;
+    case 15:
+        return Family::TenTec;
+    case 20:
+        // The router's relay of a PowerSDR carries nothing the logbook reads.
+        return stream_ == Stream::Relayed ? Family::None : Family::PowerSDR;
+    case 21:
+        return Family::KenwoodAll;
+    case 26:
+        return stream_ == Stream::Port2 ? Family::None : Family::FT100;
+    default:
+        return Family::None;
+    }
+}
+
+void ReplyFramer::feed(const QByteArray& piece, int rigType, const Sink& sink) {
+    const Family f = familyOf(rigType);
+    if (f == Family::None || piece.isEmpty()) return;
+    switch (f) {
+    case Family::YaesuStatus:
+    case Family::Yaesu5:
+    case Family::FT100:
+        frameRecords(f, rigType, piece, sink);
+        break;
+    default:
+        buffer_ += piece;
+        frameText(f, sink);
+        break;
+    }
+}
+
+void ReplyFramer::clear() {
+    buffer_.clear();
+    start_ = scanFrom_ = 0;
+    recordTaken_ = false;
+}
+
+void ReplyFramer::frameText(Family f, const Sink& sink) {
+    const char terminator = f == Family::Icom ? '\xFD' : f == Family::TenTec ? '\r' : ';';
+    const bool textBufferRule = f == Family::Elecraft && stream_ != Stream::Port2;
+    for (;;) {
+        const qsizetype end = buffer_.indexOf(terminator, scanFrom_);
+        if (end < 0) {
+            scanFrom_ = buffer_.size();
+            break;
+        }
+        scanFrom_ = end + 1;
+        if (textBufferRule && buffer_.size() - start_ >= 2 &&
+            qstrnicmp(buffer_.constData() + start_, "TB", 2) == 0) {
+            // "TB", one digit of characters to send, two digits n of received characters, the n
+            // characters, ";": a ";" before the end belongs to the text.
+            const qsizetype length = end + 1 - start_;
+            if (length >= 5 && isDigit(buffer_[start_ + 3]) && isDigit(buffer_[start_ + 4])) {
+                const int n = (buffer_[start_ + 3] - '0') * 10 + (buffer_[start_ + 4] - '0');
+                if (length < n + 6) continue;
+            }
+        }
+        const QByteArray reply = buffer_.mid(start_, end + 1 - start_);
+        start_ = end + 1;
+        route(f, reply, sink);
+    }
+    compact(0);
+}
+
+void ReplyFramer::frameRecords(Family f, int rigType, const QByteArray& piece, const Sink& sink) {
+    const qsizetype length = f == Family::Yaesu5 ? 5 : (rigType == 18 && stream_ == Stream::Port2 ? 32 : 16);
+    buffer_ += piece;
+    if (stream_ == Stream::Relayed) {
+        // The router relays byte by byte: every record's worth of bytes is one reply.
+        while (size() >= length) {
+            const QByteArray record = buffer_.mid(start_, length);
+            start_ += length;
+            sink(Decoder::LogFromIF, record);
+        }
+    } else if (f == Family::Yaesu5) {
+        while (size() >= length) {
+            const QByteArray reply = buffer_.mid(start_, length);
+            start_ += length;
+            // The echo of the poll on a single-wire line.
+            if (reply != FrequencyModePoll()) sink(Decoder::LogFromIF, reply);
+        }
+    } else if (f == Family::FT100) {
+        if (size() >= 16) {
+            const QByteArray block = bytes();
+            start_ = buffer_.size();
+            sink(Decoder::LogFromIF, block);
+        }
+    } else if (!recordTaken_) {
+        // Status records: the poll's echo may lead the answer; one record per poll.
+        if (size() >= StatusPoll().size() && buffer_.mid(start_, StatusPoll().size()) == StatusPoll())
+            start_ += StatusPoll().size();
+        if (size() >= length) {
+            const QByteArray record = buffer_.mid(start_, length);
+            start_ += length;
+            recordTaken_ = true;
+            sink(Decoder::LogFromIF, record);
+        }
+    }
+    compact(length);
+}
+
+void ReplyFramer::route(Family f, QByteArray reply, const Sink& sink) const {
+    switch (f) {
+    case Family::KenwoodIF:
+        if (startsWithNoCase(reply, "IF")) sink(Decoder::LogFromIF, reply);
+        break;
+    case Family::YaesuText:
+        if (startsWithNoCase(reply, "IF") || startsWithNoCase(reply, "FA") || startsWithNoCase(reply, "MD"))
+            sink(Decoder::LogFromIF, reply);
+        break;
+    case Family::Elecraft:
+        sink(startsWithNoCase(reply, "IF") ? Decoder::LogFromIF : Decoder::FromK3, reply);
+        break;
+    case Family::Icom: {
+        // The frame starts at the last preamble before its end: bytes in front of it are a stray
+        // byte or a collision on the bus. The body is the command and its data.
+        const qsizetype at = reply.lastIndexOf(QByteArrayView("\xFE\xFE", 2));
+        if (at < 0) break;
+        const qsizetype frame = reply.size() - at;
+        sink(Decoder::LogFromIF, frame > 5 ? reply.mid(at + 4, frame - 5) : QByteArray());
+        break;
+    }
+    case Family::TenTec:
+        if (!reply.startsWith('@')) break;
+        if (stream_ == Stream::Relayed) reply.chop(1);
+        sink(Decoder::LogFromIF, reply);
+        break;
+    case Family::PowerSDR:
+    case Family::KenwoodAll:
+        sink(Decoder::LogFromIF, reply);
+        break;
+    default:
+        break;
+    }
+}
+
+void ReplyFramer::compact(qsizetype recordLength) {
+    if (size() > kCap) {
+        if (recordLength > 0) {
+            // Whole records go, so the count stays aligned with the answer's start.
+            const qsizetype excess = size() - kCap;
+            start_ += (excess + recordLength - 1) / recordLength * recordLength;
+        } else {
+            // No terminator in kCap bytes: line noise or a wrong rig type. The newest bytes may
+            // hold the start of the next reply.
+            start_ = buffer_.size() - kKeep;
+            scanFrom_ = qMax(scanFrom_, start_);
+        }
+    }
+    if (start_ == buffer_.size()) {
+        buffer_.clear();
+        start_ = scanFrom_ = 0;
+    } else if (start_ > kCap) {
+        buffer_.remove(0, start_);
+        scanFrom_ -= start_;
+        start_ = 0;
+    }
+}

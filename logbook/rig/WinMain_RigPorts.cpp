@@ -1,0 +1,382 @@
+// The main window's transceiver ports: opening the connections of transceivers 1 and 2 from the
+// settings, the CAT write path, the choice of the active transceiver, and the wiring of the
+// ports, sockets, timers and buttons to their handlers.
+#include "logbook/rig/WinMain_RigPorts.h"
+
+#include "common/platform/LocalLink.h"
+#include "common/platform/Logging.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/operating/WinRTTY.h"
+#include "logbook/rig/TRCVR.h"
+#include "logbook/rig/WinKeyerProtocol.h"
+
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+#include <functional>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The rows of the settings window's pop-up menus.
+constexpr int kBaud[] = {300,  600,   1200,  1800,  2400,  3600,  4800,  7200,
+                         9600, 14400, 19200, 28800, 38400, 57600, 115200};
+constexpr QSerialPort::DataBits kBits[] = {QSerialPort::Data5, QSerialPort::Data6, QSerialPort::Data7,
+                                           QSerialPort::Data8};
+constexpr QSerialPort::Parity kParity[] = {QSerialPort::NoParity, QSerialPort::OddParity,
+                                           QSerialPort::EvenParity};
+constexpr QSerialPort::StopBits kStop[] = {QSerialPort::OneStop, QSerialPort::OneAndHalfStop,
+                                           QSerialPort::TwoStop};
+
+template <typename T, std::size_t N> T row(const T (&table)[N], int index, int fallback) {
+    return index >= 0 && index < int(N) ? table[index] : table[fallback];
+}
+
+// The path a port was opened by, for the message when it is lost.
+constexpr char kLocation[] = "talvorLocation";
+
+bool isCharacterDevice(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+} // namespace
+
+WinMain& WinMain_RigPorts::w() {
+    return static_cast<WinMain&>(*this);
+}
+
+int WinMain_RigPorts::bin2x(const QString& bits) {
+    return WinKeyerProtocol::Bin2x(bits);
+}
+
+int WinMain_RigPorts::CheckForPort(const QString& name) {
+    portList_.clear();
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        portList_.append(info.systemLocation());
+    // The system's list leaves out pseudo-terminals and the by-id links: a full path to a
+    // character device is a port too.
+    if (QFileInfo(name).isAbsolute() && isCharacterDevice(name) && !portList_.contains(name))
+        portList_.append(name);
+    for (int i = 0; i < portList_.size(); ++i) {
+        const QString& location = portList_[i];
+        if (location.compare(name, Qt::CaseInsensitive) == 0 ||
+            QFileInfo(location).fileName().compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void WinMain_RigPorts::selectPort(QSerialPort* port, int index) {
+    port->setPortName(portList_.value(index));
+    port->setProperty(kLocation, portList_.value(index));
+}
+
+bool WinMain_RigPorts::openTRXPort(QSerialPort* port, int index, const QString& suffix) {
+    plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    auto key = [&suffix](const char* k) { return QLatin1String(k) + suffix; };
+    port->close();
+    selectPort(port, index);
+    port->setBaudRate(row(kBaud, p.root->GetInteger(key("TRCVRBaud"), 8), 8));
+    port->setDataBits(row(kBits, p.root->GetInteger(key("TRCVRBits"), 3), 3));
+    port->setParity(row(kParity, p.root->GetInteger(key("TRCVRParity"), 0), 0));
+    port->setStopBits(row(kStop, p.root->GetInteger(key("TRCVRStopbits"), 0), 0));
+    const bool xon = p.root->GetBoolean(key("TRCVRXon"), false);
+    const bool rts = p.root->GetBoolean(key("TRCVRRTS"), false);
+    const bool dtr = p.root->GetBoolean(key("TRCVRDTR"), false);
+    const bool cts = p.root->GetBoolean(key("TRCVRuseCTS"), false);
+    // DTR/DSR handshaking has no equivalent on Linux serial ports; the line states still apply.
+    if (p.root->GetBoolean(key("TRCVRuseDTR"), false))
+        qCDebug(lcRig) << "DTR handshake is not available on this system; port" << port->portName();
+    port->setFlowControl(cts   ? QSerialPort::HardwareControl
+                         : xon ? QSerialPort::SoftwareControl
+                               : QSerialPort::NoFlowControl);
+    if (!port->open(QIODevice::ReadWrite)) {
+        qCDebug(lcRig) << "cannot open" << port->portName() << port->errorString();
+        return false;
+    }
+    port->clear();
+    // A pseudo-terminal or an adapter without modem lines refuses these; that is no failure.
+    if (!cts) port->setRequestToSend(rts);
+    port->setDataTerminalReady(dtr);
+    port->clearError();
+    return true;
+}
+
+void WinMain_RigPorts::switchOffTRX1() {
+    WinMain& win = w();
+    TRCVR::TRXType = 0;
+    win.qrg.clear();
+    TrxQRG = 0;
+    win.BevelTRX1->hide();
+    win.BevelTRX1->setChecked(false);
+}
+
+void WinMain_RigPorts::switchOffTRX2() {
+    WinMain& win = w();
+    TRCVR::TRXType2 = 0;
+    qrg2.clear();
+    TrxQRG2 = 0;
+    win.BevelTRX2->hide();
+    win.BevelTRX2->setChecked(false);
+}
+
+void WinMain_RigPorts::arrangeTRXButtons() {
+    WinMain& win = w();
+    const bool both = !win.BevelTRX1->isHidden() && !win.BevelTRX2->isHidden();
+    win.BevelTRX1->setCheckable(true);
+    win.BevelTRX2->setCheckable(true);
+    win.StaticTRX2Mode->setVisible(both);
+    win.StaticTRX2QRG->setVisible(both);
+}
+
+void WinMain_RigPorts::TXPortInit() {
+    WinMain& win = w();
+    const int generation = ++trx1Generation_;
+    plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    const QString portName = p.root->GetString("TRCVRPortName", QString());
+    const int type = p.root->GetInteger("TRCVRType", 0);
+    win.TimerYaesu->stop();
+    win.UDPSdrTX1->close();
+    win.UDPSdrRX1->close();
+    win.TCPSdrDx1->abort();
+    if (type == 23) {
+        openSdrLink(1);
+        TRCVR::TRXType = 23;
+        TRCVR::TXInit();
+    }
+    // The session starts once the port or the router had a moment; a later set-up supersedes it.
+    auto startSessionAfter = [this, &win, generation](int ms) {
+        QTimer::singleShot(ms, &win, [this, generation, alive = std::weak_ptr<const bool>(win.EntryAlive)] {
+            if (!alive.expired() && generation == trx1Generation_) TRCVR::TXInit();
+        });
+    };
+    if (!portName.isEmpty() && type > 0 && !TRCVR::UseMKforTRX) {
+        const int index = CheckForPort(portName);
+        if (index < 0) {
+            Beep();
+            MsgBox(Localisations::Msg_CannotfindportforTRCVR() + QLatin1Char(' ') + portName);
+            switchOffTRX1();
+        } else if (openTRXPort(win.tx, index, QString())) {
+            // Bytes of the earlier connection can be part of no reply on this one.
+            serin.clear();
+            TRCVR::TRXType = type;
+            startSessionAfter(50);
+            win.BevelTRX1->show();
+        } else {
+            MsgBox(Localisations::Msg_CannotopenTRX1ControlPort());
+            switchOffTRX1();
+        }
+    } else if (type > 0 && TRCVR::UseMKforTRX) {
+        if (!win.IPCRouter->isConnected()) ExternalActions::RunScript(QStringLiteral("StartPontaleur"), {});
+        serin2.clear();
+        TRCVR::TRXType = type;
+        MK_TRX_Init_String = "InitTRXPort," + QByteArray::number(p.root->GetInteger("TRCVRBaud", 8)) + ',' +
+                             QByteArray::number(p.root->GetInteger("TRCVRBits", 3)) + ',' +
+                             QByteArray::number(p.root->GetInteger("TRCVRParity", 0)) + ',' +
+                             QByteArray::number(p.root->GetInteger("TRCVRStopbits", 0)) +
+                             (p.root->GetBoolean("TRCVRuseCTS", false) ? ",1" : ",0");
+        if (win.IPCRouter->isConnected()) {
+            win.SendToRouter(MK_TRX_Init_String);
+            startSessionAfter(250);
+            win.BevelTRX1->show();
+        }
+    } else if (type != 23) {
+        switchOffTRX1();
+    }
+    arrangeTRXButtons();
+    if (!win.BevelTRX1->isHidden()) {
+        win.BevelTRX1->setChecked(true);
+        win.BevelTRX2->setChecked(false);
+    }
+}
+
+void WinMain_RigPorts::TXPortInit2() {
+    WinMain& win = w();
+    plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    const QString portName = p.root->GetString("TRCVRPortName2", QString());
+    const int type = p.root->GetInteger("TRCVRType2", 0);
+    win.TimerYaesu2->stop();
+    win.UDPSdrTX2->close();
+    win.UDPSdrRX2->close();
+    win.TCPSdrDx2->abort();
+    if (type == 23) {
+        openSdrLink(2);
+        TRCVR::TRXType2 = 23;
+        TRCVR::TXInit2();
+    }
+    if (!portName.isEmpty() && type > 0) {
+        const int index = CheckForPort(portName);
+        if (index < 0) {
+            Beep();
+            MsgBox(Localisations::Msg_CannotfindportforTRCVR2() + QLatin1Char(' ') + portName);
+            switchOffTRX2();
+        } else if (openTRXPort(win.tx2, index, QStringLiteral("2"))) {
+            TX2serin.clear();
+            TRCVR::TRXType2 = type;
+            TRCVR::TXInit2();
+            win.BevelTRX2->show();
+        } else {
+            MsgBox(Localisations::Msg_CannotopenTRX2ControlPort());
+            switchOffTRX2();
+        }
+    } else if (type != 23) {
+        switchOffTRX2();
+    }
+    arrangeTRXButtons();
+    if (!win.BevelTRX2->isHidden()) {
+        win.BevelTRX2->setChecked(true);
+        win.BevelTRX1->setChecked(false);
+    }
+}
+
+void WinMain_RigPorts::portLost(QSerialPort* port) {
+    WinMain& win = w();
+    const QString name = port->property(kLocation).toString();
+    port->close();
+    // An unplugged adapter: that connection is off until it is set up again.
+    if (port == win.tx && TRCVR::TRXType != 0 && !TRCVR::UseMKforTRX) {
+        win.TimerYaesu->stop();
+        switchOffTRX1();
+        arrangeTRXButtons();
+        MsgBox(QStringLiteral("TRX#1 Control Port lost: ") + name);
+    } else if (port == win.tx2 && TRCVR::TRXType2 != 0) {
+        win.TimerYaesu2->stop();
+        switchOffTRX2();
+        arrangeTRXButtons();
+        MsgBox(QStringLiteral("TRX#2 Control Port lost: ") + name);
+    } else if (port == win.WinKeyer && CW_Interface == 1) {
+        ++keyerGeneration_;
+        CW_Interface = 0;
+        CWtoSend.clear();
+        MsgBox(QStringLiteral("WinKeyer Port lost: ") + name);
+    }
+}
+
+// ---- CAT write path ---------------------------------------------------------------------------------
+
+void WinMain_RigPorts::TRXWrite(const QByteArray& command) {
+    WinMain& win = w();
+    if (TRCVR::UseMKforTRX) {
+        const QByteArray text = "SendToTrx," + command;
+        if (text.size() > 255) {
+            MsgBox(QStringLiteral("TRX Control command >255 bytes !"));
+            return;
+        }
+        win.SendToRouter(text);
+        return;
+    }
+    // A closed port (never opened, or lost) takes nothing.
+    if (win.tx->isOpen()) win.tx->write(command);
+}
+
+void WinMain_RigPorts::TRXWrite2(const QByteArray& command) {
+    if (w().tx2->isOpen()) w().tx2->write(command);
+}
+
+void WinMain_RigPorts::SwapTRX() {
+    WinMain& win = w();
+    const QString mode = win.EditMode->text();
+    win.EditMode->setText(win.StaticTRX2Mode->text());
+    win.StaticTRX2Mode->setText(mode);
+    const QString frequency = win.EditQRG->text();
+    win.EditQRG->setText(
+        win.StaticTRX2QRG->text().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty));
+    win.StaticTRX2QRG->setText(frequency + QStringLiteral(" kHz"));
+    std::swap(win.qrg, qrg2);
+    std::swap(TrxQRG, TrxQRG2);
+}
+
+void WinMain_RigPorts::BevelTRX1_Action() {
+    WinMain& win = w();
+    if (!win.BevelTRX2->isHidden()) {
+        win.BevelTRX2->setChecked(!win.BevelTRX1->isChecked());
+        SwapTRX();
+    } else {
+        win.BevelTRX1->setChecked(true);
+    }
+}
+
+void WinMain_RigPorts::BevelTRX2_Action() {
+    WinMain& win = w();
+    if (!win.BevelTRX1->isHidden()) {
+        win.BevelTRX1->setChecked(!win.BevelTRX2->isChecked());
+        SwapTRX();
+    } else {
+        win.BevelTRX2->setChecked(true);
+    }
+}
+
+bool WinMain_RigPorts::CheckFKeys() {
+    WinMain& win = w();
+    QString mode = win.EditMode->text();
+    if (mode.contains(QLatin1String("PSK"), Qt::CaseInsensitive)) mode = QStringLiteral("PSK");
+    const WinRTTY& rt = WinRTTY::instance();
+    const bool rtty = mode.compare(QLatin1String("RTTY"), Qt::CaseInsensitive) == 0 && rt.RTTYInterface > 0;
+    const bool psk = mode == QLatin1String("PSK") && rt.PSKInterface > 0;
+    if (!theApp().WinRTTYisOpen || !(rtty || psk)) return false;
+    for (int n = 1; n <= 8; ++n)
+        if (win.functionKeyDown && win.functionKeyDown(n)) {
+            rt.SendMemory(n);
+            return true;
+        }
+    return false;
+}
+
+// ---- Wiring -----------------------------------------------------------------------------------------
+
+void WinMain_RigPorts::wireRigPorts() {
+    WinMain& win = w();
+    // Callbacks run only while the window's members live (a port closed by the window's
+    // destruction may still report).
+    const std::weak_ptr<const bool> alive = win.EntryAlive;
+    auto live = [alive](std::function<void()> f) {
+        return [alive, f] {
+            if (!alive.expired()) f();
+        };
+    };
+    for (QSerialPort* port : {win.tx, win.tx2, win.WinKeyer}) {
+        QObject::connect(port, &QSerialPort::errorOccurred, &win,
+                         [this, alive, port](QSerialPort::SerialPortError e) {
+                             if (alive.expired() || e == QSerialPort::NoError) return;
+                             qCDebug(lcRig) << port->portName() << "error" << e << port->errorString();
+                             // An unplugged adapter (or a hung-up line) fails every read from then on.
+                             if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError)
+                                 portLost(port);
+                         });
+    }
+    QObject::connect(win.tx, &QSerialPort::readyRead, &win, live([this] { tx_DataAvailable(); }));
+    QObject::connect(win.tx2, &QSerialPort::readyRead, &win, live([this] { tx2_DataAvailable(); }));
+    QObject::connect(win.WinKeyer, &QSerialPort::readyRead, &win, live([this] { WinKeyer_DataAvailable(); }));
+    QObject::connect(win.UDPSdrRX1, &QUdpSocket::readyRead, &win,
+                     live([this] { UDPSdrRX1_DataAvailable(); }));
+    QObject::connect(win.UDPSdrRX2, &QUdpSocket::readyRead, &win,
+                     live([this] { UDPSdrRX2_DataAvailable(); }));
+    QObject::connect(win.UDPSdrTX1, &QUdpSocket::readyRead, &win,
+                     live([this] { UDPSdrTX1_DataAvailable(); }));
+    QObject::connect(win.UDPSdrTX2, &QUdpSocket::readyRead, &win,
+                     live([this] { UDPSdrTX2_DataAvailable(); }));
+    QObject::connect(win.UDPSdrRX1, &QUdpSocket::errorOccurred, &win, live([this] { UDPSdrRX1_Error(); }));
+    QObject::connect(win.UDPSdrRX2, &QUdpSocket::errorOccurred, &win, live([this] { UDPSdrRX2_Error(); }));
+    QObject::connect(win.UDPSdrTX1, &QUdpSocket::errorOccurred, &win, live([this] { UDPSdrTX1_Error(); }));
+    QObject::connect(win.UDPSdrTX2, &QUdpSocket::errorOccurred, &win, live([this] { UDPSdrTX2_Error(); }));
+    QObject::connect(win.TCPSdrDx1, &QTcpSocket::connected, &win, live([this] { TCPSdrDx1_Connected(); }));
+    QObject::connect(win.TCPSdrDx2, &QTcpSocket::connected, &win, live([this] { TCPSdrDx2_Connected(); }));
+    QObject::connect(win.TCPSdrDx1, &QTcpSocket::errorOccurred, &win, live([this] { TCPSdrDx1_Error(); }));
+    QObject::connect(win.TCPSdrDx2, &QTcpSocket::errorOccurred, &win, live([this] { TCPSdrDx2_Error(); }));
+    QObject::connect(win.TCPSdrDx1, &QTcpSocket::readyRead, &win,
+                     live([this] { TCPSdrDx1_DataAvailable(); }));
+    QObject::connect(win.TCPSdrDx2, &QTcpSocket::readyRead, &win,
+                     live([this] { TCPSdrDx2_DataAvailable(); }));
+    QObject::connect(win.TimerYaesu, &QTimer::timeout, &win, live([this] { TimerYaesu_Action(); }));
+    QObject::connect(win.TimerYaesu2, &QTimer::timeout, &win, live([this] { TimerYaesu2_Action(); }));
+    QObject::connect(win.TimerK3askKY, &QTimer::timeout, &win, live([this] { TimerK3askKY_Action(); }));
+    QObject::connect(win.BevelTRX1, &QToolButton::clicked, &win, live([this] { BevelTRX1_Action(); }));
+    QObject::connect(win.BevelTRX2, &QToolButton::clicked, &win, live([this] { BevelTRX2_Action(); }));
+}

@@ -1,0 +1,252 @@
+// What the transceivers send: replies cut out of the two serial ports and the router's relay, the
+// SdrDx program's datagrams and TCP data, and the polls of the transceivers that do not report by
+// themselves.
+#include "logbook/rig/WinMain_RigPorts.h"
+
+#include "common/platform/Logging.h"
+#include "common/platform/Notifier.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/rig/TRCVR.h"
+
+#include <QHostInfo>
+#include <QNetworkDatagram>
+#include <QPointer>
+#include <QSerialPort>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+namespace {
+
+// The SdrDx program's machine: the configured address, this machine when none is set.
+QHostAddress sdrAddress(int trx) {
+    const QString text = (trx == 1 ? TRCVR::SdrDxAddress1 : TRCVR::SdrDxAddress2).trimmed();
+    if (text.isEmpty() || text.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return QHostAddress(QHostAddress::LocalHost);
+    const QHostAddress literal(text);
+    if (!literal.isNull()) return literal;
+    const QList<QHostAddress> found = QHostInfo::fromName(text).addresses();
+    return found.isEmpty() ? QHostAddress() : found.first();
+}
+
+bool fromSdr(const QHostAddress& sender, int trx) {
+    const QHostAddress expected = sdrAddress(trx);
+    return !expected.isNull() && sender.isEqual(expected, QHostAddress::TolerantConversion);
+}
+
+// The platform's codes and the reasons the failure messages give for them.
+struct Failure {
+    int code;
+    QString reason;
+};
+Failure failureOf(QAbstractSocket::SocketError e) {
+    switch (e) {
+    case QAbstractSocket::RemoteHostClosedError:
+    case QAbstractSocket::NetworkError:
+        return {102, QStringLiteral("Lost Connection")};
+    case QAbstractSocket::AddressInUseError:
+        return {105, QStringLiteral("Address in use Error")};
+    case QAbstractSocket::UnsupportedSocketOperationError:
+    case QAbstractSocket::OperationError:
+        return {106, QStringLiteral("Invalid State Error")};
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return {107, QStringLiteral("Invalid Port Error")};
+    default:
+        return {int(e), QString()};
+    }
+}
+
+} // namespace
+
+void WinMain_RigPorts::routeReply(int trx, ReplyFramer::Decoder d, const QByteArray& reply) {
+    if (d == ReplyFramer::Decoder::FromK3)
+        TRCVR::DataFromK3(reply, trx);
+    else if (trx == 1)
+        TRCVR::SetLogFromIF(reply);
+    else
+        TRCVR::SetLogFromIF2(reply);
+}
+
+void WinMain_RigPorts::tx_DataAvailable() {
+    const QByteArray piece = w().tx->readAll();
+    serin.feed(piece, TRCVR::TRXType,
+               [this](ReplyFramer::Decoder d, const QByteArray& r) { routeReply(1, d, r); });
+}
+
+void WinMain_RigPorts::tx2_DataAvailable() {
+    const QByteArray piece = w().tx2->readAll();
+    TX2serin.feed(piece, TRCVR::TRXType2,
+                  [this](ReplyFramer::Decoder d, const QByteArray& r) { routeReply(2, d, r); });
+}
+
+void WinMain_RigPorts::TrxInfoFromMK(const QByteArray& b) {
+    if (!TRCVR::UseMKforTRX) return;
+    serin2.feed(b, TRCVR::TRXType,
+                [this](ReplyFramer::Decoder d, const QByteArray& r) { routeReply(1, d, r); });
+}
+
+// ---- Polling ----------------------------------------------------------------------------------------
+
+void WinMain_RigPorts::TimerYaesu_Action() {
+    pollTRX(1);
+}
+void WinMain_RigPorts::TimerYaesu2_Action() {
+    pollTRX(2);
+}
+
+void WinMain_RigPorts::pollTRX(int trx) {
+    const int type = trx == 1 ? TRCVR::TRXType : TRCVR::TRXType2;
+    auto write = [this, trx](const QByteArray& b) { trx == 1 ? TRXWrite(b) : TRXWrite2(b); };
+    ReplyFramer& port = trx == 1 ? serin : TX2serin;
+    switch (type) {
+    case 5:
+    case 18:
+    case 26:
+        if (type == 26 && trx == 2) return;
+        port.clear();
+        if (trx == 1) serin2.clear();
+        write(ReplyFramer::StatusPoll());
+        return;
+    case 6:
+    case 7:
+    case 22:
+        // The serial answer is counted in 5-byte replies from the poll on; the router's relay
+        // of an FT-847 keeps what it collected.
+        port.clear();
+        if (trx == 1 && type != 22) serin2.clear();
+        write(ReplyFramer::FrequencyModePoll());
+        return;
+    case 15: {
+        write("?AF\r");
+        // The mode query follows 100 ms later, while the loop frames what arrives meanwhile.
+        WinMain& win = w();
+        QTimer::singleShot(100, &win, [this, trx, write, alive = std::weak_ptr<const bool>(win.EntryAlive)] {
+            if (alive.expired()) return;
+            if ((trx == 1 ? TRCVR::TRXType : TRCVR::TRXType2) == 15) write("?RMM\r");
+        });
+        return;
+    }
+    case 20:
+        write("ZZMD;");
+        write("ZZFA;");
+        return;
+    default:
+        return;
+    }
+}
+
+// ---- SdrDx links ------------------------------------------------------------------------------------
+
+void WinMain_RigPorts::openSdrLink(int trx) {
+    WinMain& win = w();
+    QUdpSocket* command = trx == 1 ? win.UDPSdrTX1 : win.UDPSdrTX2;
+    QUdpSocket* receive = trx == 1 ? win.UDPSdrRX1 : win.UDPSdrRX2;
+    QTcpSocket* tcp = trx == 1 ? win.TCPSdrDx1 : win.TCPSdrDx2;
+    if (trx == 1 ? TRCVR::SdrDxUsesTCP1 : TRCVR::SdrDxUsesTCP2) {
+        tcp->connectToHost(trx == 1 ? TRCVR::SdrDxAddress1 : TRCVR::SdrDxAddress2,
+                           quint16(trx == 1 ? TRCVR::SdrDxTcpPort1 : TRCVR::SdrDxTcpPort2));
+        return;
+    }
+    (trx == 1 ? win.BevelTRX1 : win.BevelTRX2)->show();
+    // Only this machine's loop-back is listened on when the program runs here.
+    const QHostAddress peer = sdrAddress(trx);
+    const bool v6 = peer.protocol() == QAbstractSocket::IPv6Protocol;
+    const QHostAddress local = peer.isLoopback()
+                                   ? QHostAddress(v6 ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost)
+                                   : QHostAddress(v6 ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4);
+    command->bind(local, 0);
+    receive->bind(local, quint16(trx == 1 ? TRCVR::RxPort1 : TRCVR::RxPort2));
+}
+
+void WinMain_RigPorts::SdrDxSend(int trx, const QByteArray& command) {
+    WinMain& win = w();
+    if (trx == 1 ? TRCVR::SdrDxUsesTCP1 : TRCVR::SdrDxUsesTCP2) {
+        QTcpSocket* tcp = trx == 1 ? win.TCPSdrDx1 : win.TCPSdrDx2;
+        if (tcp->state() == QAbstractSocket::ConnectedState) tcp->write(command);
+        return;
+    }
+    const QHostAddress peer = sdrAddress(trx);
+    if (peer.isNull()) return;
+    (trx == 1 ? win.UDPSdrTX1 : win.UDPSdrTX2)
+        ->writeDatagram(command, peer, quint16(trx == 1 ? TRCVR::TxPort1 : TRCVR::TxPort2));
+}
+
+void WinMain_RigPorts::sdrDatagrams(QUdpSocket* s, int trx, bool commandSocket) {
+    while (s->hasPendingDatagrams()) {
+        const QNetworkDatagram d = s->receiveDatagram();
+        // Only the configured SdrDx machine is heard; anyone else on the network is not.
+        if (!fromSdr(d.senderAddress(), trx)) {
+            qCDebug(lcRig) << "SdrDx datagram from" << d.senderAddress().toString() << "ignored";
+            continue;
+        }
+        if (commandSocket)
+            MsgBox(QString::fromLatin1(d.data()) + QStringLiteral(" TX Address: ") +
+                   d.senderAddress().toString() + QStringLiteral(" Port: ") +
+                   QString::number(d.senderPort()));
+        else if (trx == 1)
+            TRCVR::SetLogFromIF(d.data());
+        else
+            TRCVR::SetLogFromIF2(d.data());
+    }
+}
+
+void WinMain_RigPorts::UDPSdrRX1_DataAvailable() {
+    sdrDatagrams(w().UDPSdrRX1, 1, false);
+}
+void WinMain_RigPorts::UDPSdrRX2_DataAvailable() {
+    sdrDatagrams(w().UDPSdrRX2, 2, false);
+}
+void WinMain_RigPorts::UDPSdrTX1_DataAvailable() {
+    sdrDatagrams(w().UDPSdrTX1, 1, true);
+}
+void WinMain_RigPorts::UDPSdrTX2_DataAvailable() {
+    sdrDatagrams(w().UDPSdrTX2, 2, true);
+}
+
+void WinMain_RigPorts::sdrUdpError(QUdpSocket* s, int trx, bool commandSocket) {
+    MsgBox(QStringLiteral("SdrDx #%1 %2 Socket Failure:\n").arg(trx).arg(commandSocket ? "TX" : "RX") +
+           failureOf(s->error()).reason);
+    (trx == 1 ? w().BevelTRX1 : w().BevelTRX2)->hide();
+}
+
+void WinMain_RigPorts::UDPSdrRX1_Error() {
+    sdrUdpError(w().UDPSdrRX1, 1, false);
+}
+void WinMain_RigPorts::UDPSdrRX2_Error() {
+    sdrUdpError(w().UDPSdrRX2, 2, false);
+}
+void WinMain_RigPorts::UDPSdrTX1_Error() {
+    sdrUdpError(w().UDPSdrTX1, 1, true);
+}
+void WinMain_RigPorts::UDPSdrTX2_Error() {
+    sdrUdpError(w().UDPSdrTX2, 2, true);
+}
+
+void WinMain_RigPorts::TCPSdrDx1_Connected() {
+    w().BevelTRX1->show();
+}
+void WinMain_RigPorts::TCPSdrDx2_Connected() {
+    w().BevelTRX2->show();
+}
+
+void WinMain_RigPorts::sdrTcpError(QTcpSocket* s, int trx) {
+    (trx == 1 ? w().BevelTRX1 : w().BevelTRX2)->hide();
+    // The code as the message has always shown it, then the system's words for it.
+    MsgBox(QStringLiteral("SdrDx #%1 TCP Control Error: %2\n").arg(trx).arg(failureOf(s->error()).code) +
+           s->errorString());
+}
+
+void WinMain_RigPorts::TCPSdrDx1_Error() {
+    sdrTcpError(w().TCPSdrDx1, 1);
+}
+void WinMain_RigPorts::TCPSdrDx2_Error() {
+    sdrTcpError(w().TCPSdrDx2, 2);
+}
+
+void WinMain_RigPorts::TCPSdrDx1_DataAvailable() {
+    if (theApp().appquitt) return;
+    TRCVR::SetLogFromIF(w().TCPSdrDx1->readAll());
+}
+void WinMain_RigPorts::TCPSdrDx2_DataAvailable() {
+    if (theApp().appquitt) return;
+    TRCVR::SetLogFromIF2(w().TCPSdrDx2->readAll());
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+// One main window in private folders with its router link on a private path, the transceiver
+// module's requests recorded, and radios on pseudo-terminals.
+
+#include "common/platform/ExternalActions.h"
+#include "common/platform/LocalLink.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/rig/TRCVR.h"
+#include "testing/FakeRadio.h"
+#include "testing/FakeRadioFamilies.h"
+#include "testing/LocalPeer.h"
+#include "testing/RecordingNotifier.h"
+#include "testing/TempXdg.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QTest>
+
+#include <memory>
+
+class RigPortsTest : public ::testing::Test {
+protected:
+    TempXdg xdg;
+    ScopedRecordingNotifier notes;
+    ExternalActions::Recorder launches;
+    std::unique_ptr<App> app;
+    std::unique_ptr<MenuBar1> bar;
+    std::unique_ptr<WinMain> w;
+    // What the transceiver module was asked, in order ("TRCVR.SetLogFromIF 49 46 3b").
+    QStringList trcvr;
+
+    void SetUp() override {
+        // A keyer router program beside ours, for the start script to find.
+        QFile router(xdg.path("Pontaleur"));
+        if (router.open(QIODevice::WriteOnly)) router.close();
+        router.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        qputenv("TALVOR_PROGRAM_DIR", QFile::encodeName(xdg.root()));
+        ExternalActions::installRecorder(&launches);
+        TRCVR::asked.install([this](const QString& s) { trcvr << s; });
+        app = std::make_unique<App>();
+        bar = std::make_unique<MenuBar1>();
+        w = std::make_unique<WinMain>();
+        w->quitProgram = [](int) {};
+        w->SetLinkPaths(xdg.path("router"), xdg.path("mavrette"), xdg.path("cartelle"));
+    }
+    void TearDown() override {
+        w.reset();
+        bar.reset();
+        app.reset();
+        TRCVR::asked.install(nullptr);
+        TRCVR::UseMKforTRX = false;
+        TRCVR::TRXType = TRCVR::TRXType2 = 0;
+        TRCVR::K3isConnected = TRCVR::K3CWBufferFull = false;
+        ExternalActions::installRecorder(nullptr);
+        qunsetenv("TALVOR_PROGRAM_DIR");
+    }
+
+    template <typename F> void writePrefs(F&& fill) {
+        plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        fill(*p.root);
+        p.Save();
+    }
+
+    // The requests of the transceiver module that start with `prefix`.
+    QStringList asked(const QString& prefix) const {
+        return trcvr.filter(QRegularExpression("^" + QRegularExpression::escape(prefix)));
+    }
+    bool waitAsked(const QString& prefix, int count = 1, int timeoutMs = 5000) {
+        return QTest::qWaitFor([&] { return asked(prefix).size() >= count; }, timeoutMs);
+    }
+
+    // A keyer router listening on the link's path, with the window connected to it.
+    std::unique_ptr<LocalPeer> connectRouter() {
+        auto router = std::make_unique<LocalPeer>(xdg.path("router"));
+        if (!router->isListening()) return nullptr;
+        w->IPCRouter->connectToPeer();
+        if (!router->waitForConnection() ||
+            !QTest::qWaitFor([&] { return w->IPCRouter->isConnected(); }, 5000))
+            return nullptr;
+        return router;
+    }
+    // The whole messages the router received so far (its buffer keeps a cut message).
+    static QList<QByteArray> messages(LocalPeer& router) {
+        QByteArray bytes = router.received();
+        return LocalLink::takeMessages(bytes);
+    }
+};
+
+inline QByteArray hex(const char* h) {
+    return QByteArray::fromHex(h);
+}

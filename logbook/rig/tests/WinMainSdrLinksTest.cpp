@@ -1,0 +1,107 @@
+// The SdrDx links on 127.0.0.1: datagrams only from the configured address, commands by unicast to
+// it, and the TCP link with its failure message.
+#include "logbook/rig/tests/RigPortsTest.h"
+
+#include <QNetworkDatagram>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
+
+namespace {
+
+quint16 freeUdpPort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+} // namespace
+
+TEST_F(RigPortsTest, SdrOverUdpHearsOnlyItsProgramAndSendsOnlyToIt) {
+    // The SdrDx program on this machine: it sends from 127.0.0.2 and listens there.
+    QUdpSocket program;
+    ASSERT_TRUE(program.bind(QHostAddress("127.0.0.2"), 0));
+    const quint16 rx = freeUdpPort();
+    writePrefs([](plistDict& d) { d.SetInteger("TRCVRType", 23); });
+    TRCVR::SdrDxUsesTCP1 = false;
+    TRCVR::SdrDxAddress1 = "127.0.0.2";
+    TRCVR::RxPort1 = rx;
+    TRCVR::TxPort1 = program.localPort();
+    w->TXPortInit();
+    EXPECT_EQ(TRCVR::TRXType, 23);
+    EXPECT_FALSE(w->BevelTRX1->isHidden());
+    EXPECT_EQ(asked("TRCVR.TXInit").size(), 1);
+
+    // Two datagrams from the program, each whole; one from elsewhere is not heard.
+    QUdpSocket stranger;
+    ASSERT_TRUE(stranger.bind(QHostAddress::LocalHost, 0));
+    stranger.writeDatagram("freq:7000000", QHostAddress::LocalHost, rx);
+    program.writeDatagram("freq:14025000", QHostAddress::LocalHost, rx);
+    program.writeDatagram("mode:3", QHostAddress::LocalHost, rx);
+    ASSERT_TRUE(waitAsked("TRCVR.SetLogFromIF ", 2));
+    QTest::qWait(50);
+    EXPECT_EQ(
+        asked("TRCVR.SetLogFromIF "),
+        (QStringList{"TRCVR.SetLogFromIF " + QString::fromLatin1(QByteArray("freq:14025000").toHex(' ')),
+                     "TRCVR.SetLogFromIF " + QString::fromLatin1(QByteArray("mode:3").toHex(' '))}));
+
+    // A command goes to the program's address and port, and nowhere else.
+    w->SdrDxSend(1, QByteArray("poll:0", 7));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.hasPendingDatagrams(); }, 5000));
+    const QNetworkDatagram d = program.receiveDatagram();
+    EXPECT_EQ(d.data(), QByteArray("poll:0", 7));
+    EXPECT_EQ(d.senderAddress(), QHostAddress(QHostAddress::LocalHost));
+    EXPECT_EQ(d.senderPort(), w->UDPSdrTX1->localPort());
+
+    // A datagram on the command socket from the program is shown with its sender.
+    program.writeDatagram("hello", QHostAddress::LocalHost, w->UDPSdrTX1->localPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notes->messages.isEmpty(); }, 5000));
+    EXPECT_EQ(notes->messages,
+              QStringList{"hello TX Address: 127.0.0.2 Port: " + QString::number(program.localPort())});
+    stranger.writeDatagram("spam", QHostAddress::LocalHost, w->UDPSdrTX1->localPort());
+    QTest::qWait(50);
+    EXPECT_EQ(notes->messages.size(), 1);
+}
+
+TEST_F(RigPortsTest, SdrOverTcpShowsItsButtonWhenConnectedAndReportsAFailure) {
+    QTcpServer program;
+    ASSERT_TRUE(program.listen(QHostAddress::LocalHost, 0));
+    writePrefs([](plistDict& d) { d.SetInteger("TRCVRType2", 23); });
+    TRCVR::SdrDxUsesTCP2 = true;
+    TRCVR::SdrDxAddress2 = "127.0.0.1";
+    TRCVR::SdrDxTcpPort2 = program.serverPort();
+    w->BevelTRX2->hide();
+    w->TXPortInit2();
+    // The session starts at once; the button waits for the connection.
+    EXPECT_EQ(asked("TRCVR.TXInit2").size(), 1);
+    EXPECT_TRUE(w->BevelTRX2->isHidden());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.hasPendingConnections(); }, 5000));
+    std::unique_ptr<QTcpSocket> peer(program.nextPendingConnection());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->BevelTRX2->isHidden(); }, 5000));
+
+    w->SdrDxSend(2, QByteArray("poll:0", 7));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->bytesAvailable() >= 7; }, 5000));
+    EXPECT_EQ(peer->readAll(), QByteArray("poll:0", 7));
+    // What arrives is passed on as it comes; the decoder takes it apart.
+    peer->write("freq:14025000\0mode:", 19);
+    ASSERT_TRUE(waitAsked("TRCVR.SetLogFromIF2 "));
+    EXPECT_TRUE(
+        asked("TRCVR.SetLogFromIF2 ").join("").remove("TRCVR.SetLogFromIF2 ").contains("66 72 65 71"));
+
+    // While quitting nothing is read.
+    trcvr.clear();
+    theApp().appquitt = true;
+    peer->write("freq:7000000");
+    QTest::qWait(100);
+    EXPECT_TRUE(asked("TRCVR.SetLogFromIF2").isEmpty());
+    EXPECT_GT(w->TCPSdrDx2->bytesAvailable(), 0);
+    theApp().appquitt = false;
+
+    // The program goes away: the button hides, with the code.
+    peer.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->BevelTRX2->isHidden(); }, 5000));
+    ASSERT_EQ(notes->messages.size(), 1);
+    EXPECT_TRUE(notes->messages[0].startsWith("SdrDx #2 TCP Control Error: 102"))
+        << notes->messages[0].toStdString();
+    EXPECT_EQ(TRCVR::TRXType2, 23);
+}

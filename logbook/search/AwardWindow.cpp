@@ -1,0 +1,287 @@
+#include "logbook/search/AwardWindow.h"
+#include "logbook/search/AwardForms.h"
+
+#include "common/platform/Logging.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "common/ui/FormBuilder.h"
+#include "common/ui/MenuTable.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/Windows.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/search/WinProgress.h"
+#include "logbook/texts/Localisations.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPainter>
+
+namespace {
+
+// The scheme's defaults while no application object holds a scheme (tools, tests).
+const QColor kRowEven(0xF0, 0xF0, 0xF0), kRowOdd(0xCE, 0xDC, 0xB9), kEdit(0x99, 0x0F, 0x0F);
+
+const bool menuItems = MenuTable<AwardWindow>::add({
+    {"WindowsHide", &AwardWindow::menu_WindowsHide_Action},
+    {"WindowsClose", &AwardWindow::menu_WindowsClose_Action},
+    {"WindowResetPosition", &AwardWindow::menu_WindowResetPosition_Action},
+});
+
+} // namespace
+
+QWidget* awardform::makeList(QWidget* parent) {
+    return new AwardList(parent);
+}
+
+void registerAwardWindow(const char* name, std::function<void()> show, std::function<bool()> isOpen,
+                         std::function<void()> close) {
+    Windows::Register(QString::fromLatin1(name),
+                      {[show = std::move(show)](int) { show(); }, std::move(isOpen), std::move(close)});
+}
+
+AwardWindow::AwardWindow(const Descriptor& d, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                              Qt::WindowMinimizeButtonHint)
+    , d_(d) {
+    setObjectName(QLatin1String(d.name));
+    setWindowTitle(d.title());
+    auto* content = new QWidget(this);
+    content->setObjectName(QLatin1String(d.name) + QStringLiteral("Content"));
+    setCentralWidget(content);
+    setBackgroundColour(content, QColor(0xF3, 0xFF, 0xE7));
+    if (MenuBar1* bar = MenuBar1::instance()) bar->attach(this);
+    content->resize(d.size);
+    buildForm();
+    const int menu = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    resize(d.size.width(), d.size.height() + menu);
+    setMinimumSize(d.minimum.width(), d.minimum.height() + menu);
+    setMaximumSize(32000, 32000);
+
+    if (PopMode) connect(PopMode, &QComboBox::currentIndexChanged, this, [this] { PopMode_Change(); });
+    if (PopQSL) connect(PopQSL, &QComboBox::currentIndexChanged, this, [this] { PopQSL_Change(); });
+    if (PushShow) connect(PushShow, &QPushButton::clicked, this, [this] { PushShow_Action(); });
+    if (Timer1) connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Action(); });
+    connect(ListCQ, &AwardList::rowDoubleClicked, this, [this] { ListCQ_DoubleClick(); });
+    ListCQ->cellBackgroundPaint = [this](QPainter& g, const QRect& area, int row) {
+        ListCQ_CellBackgroundPaint(g, area, row);
+    };
+}
+
+AwardWindow::~AwardWindow() = default;
+
+void AwardWindow::buildForm() {
+    form_ = new FormBuilder(centralWidget(), d_.size, this);
+    const bool built = form_->build(d_.form);
+    ListCQ = form_->control<AwardList>(QLatin1String(d_.list));
+    PopMode = form_->control<QComboBox>(QStringLiteral("PopMode"));
+    PopQSL = form_->control<QComboBox>(QStringLiteral("PopQSL"));
+    PushShow = form_->control<QPushButton>(QStringLiteral("PushShow"));
+    StaticStatus = form_->control<FormLabel>(QStringLiteral("StaticStatus"));
+    if (!StaticStatus) StaticStatus = form_->control<FormLabel>(QStringLiteral("Label1"));
+    Timer1 = form_->control<QTimer>(QStringLiteral("Timer1"));
+    Q_ASSERT_X(built && ListCQ, d_.name, qPrintable(form_->problems().join('\n')));
+    Q_UNUSED(built);
+    ListCQ->setColumns(d_.headings, QLatin1String(d_.widths));
+    ListCQ->setNumericColumn(d_.numericColumn);
+    ListCQ->setColumnsResizable(d_.resizableColumns);
+}
+
+DBModul::Awards::Filter AwardWindow::filter() const {
+    return {PopMode ? PopMode->currentIndex() : 0, PopQSL ? PopQSL->currentIndex() : 0,
+            DBModul::Awards::Modes::Single};
+}
+
+void AwardWindow::StartUp() {
+    {
+        plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        prefs.root->GetWindow(QLatin1String(d_.prefsKey), this);
+    }
+    if (App* app = App::instance()) {
+        app->SetColours(this);
+        setBackgroundColour(centralWidget(), app->WinBGColour);
+    }
+    if (d_.yieldAfterColours) QCoreApplication::processEvents();
+    if (!DBModul::DBase()) {
+        MsgBox(Localisations::Msg_ThereisnoopenLogfile());
+        if (d_.closeWithoutLog) {
+            saveBounds();
+            closedAtStartUp_ = true;
+            return;
+        }
+        show();
+        // A window that stays without a log still runs its timed fill (over no rows).
+        if (Timer1 && d_.firstFillDelay > 0) {
+            Timer1->setSingleShot(true);
+            Timer1->start(d_.firstFillDelay);
+        }
+        return;
+    }
+    show();
+    for (int c : d_.centred)
+        ListCQ->setColumnAlignment(c, Qt::AlignCenter);
+    if (d_.rightColumn >= 0) ListCQ->setColumnAlignment(d_.rightColumn, Qt::AlignRight | Qt::AlignVCenter);
+    LoadRows();
+    if (Timer1 && d_.firstFillDelay > 0) {
+        Timer1->setSingleShot(true);
+        Timer1->start(d_.firstFillDelay);
+    } else {
+        FillList();
+    }
+}
+
+void AwardWindow::FillList() {
+    if (filling_) {
+        // Once more after the running fill, with the choices then current.
+        pending_ = true;
+        return;
+    }
+    filling_ = true;
+    do {
+        pending_ = false;
+        runFill();
+    } while (pending_ && !closing_);
+    filling_ = false;
+    if (closing_) deleteLater();
+}
+
+void AwardWindow::runFill() {
+    if (d_.waitCursor) {
+        if (d_.progressSheet)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            setCursor(Qt::WaitCursor);
+    }
+    if (d_.progressSheet) {
+        WinProgress& p = WinProgress::instance();
+        p.SetLabelVisible(false);
+        p.SetMaximum(qMax(0, ListCQ->rowCount() - 1));
+        p.ShowWithin(this);
+        if (d_.progressWidth != 0)
+            p.setFixedWidth(d_.progressWidth > 0 ? d_.progressWidth : width() + d_.progressWidth);
+    }
+    bool ok = true;
+    if (Yield(10) && (d_.fillsEmptyList || ListCQ->rowCount() > 0)) {
+        // One repaint of the list when the marks stand, not one at every pass of the event loop.
+        ListCQ->setUpdatesEnabled(false);
+        ok = Fill();
+        ListCQ->setUpdatesEnabled(true);
+    }
+    if (DBModul::LogDatabase* db = DBModul::DBase()) db->Close();
+    if (!ok) qCWarning(lcSearch()).noquote() << d_.name << "fill ended by a failed statement";
+    if (d_.progressSheet) {
+        if (WinProgress* p = WinProgress::existing()) p->Close();
+    }
+    if (d_.waitCursor) {
+        if (d_.progressSheet)
+            QApplication::restoreOverrideCursor();
+        else
+            unsetCursor();
+    }
+    ++fillsDone_;
+}
+
+bool AwardWindow::Step(int row) {
+    if (row % 5 != 0) return !closing_;
+    if (d_.progressSheet) {
+        if (WinProgress* p = WinProgress::existing()) p->SetValue(row);
+    }
+    return Yield();
+}
+
+bool AwardWindow::Yield(int ms) {
+    if (closing_) return false;
+    if (ms > 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+    } else {
+        QCoreApplication::processEvents();
+    }
+    return !closing_;
+}
+
+void AwardWindow::SetProgressMaximum(int rows) {
+    if (d_.progressSheet) {
+        if (WinProgress* p = WinProgress::existing()) p->SetMaximum(qMax(0, rows - 1));
+    }
+}
+
+QList<QTreeWidgetItem*> AwardWindow::Rows() const {
+    QList<QTreeWidgetItem*> rows;
+    for (int r = 0; r < ListCQ->rowCount(); ++r)
+        rows << ListCQ->topLevelItem(r);
+    return rows;
+}
+
+void AwardWindow::SetStatus(int count) {
+    if (StaticStatus) StaticStatus->setText(QString::number(count) + QLatin1String(d_.statusText));
+}
+
+void AwardWindow::HandOver(const DBModul::Statement& search) {
+    qCDebug(lcSearch()).noquote() << d_.name << "search:" << search.sql;
+    App* app = App::instance();
+    if (WinMain* main = app ? app->mainWindow() : nullptr; main && main->StaticEdit) {
+        main->StaticEdit->setText(QStringLiteral("Search mode"));
+        main->StaticEdit->setTextColour(app->EditColour.isValid() ? app->EditColour : kEdit);
+        main->StaticEdit->show();
+    }
+    DBModul::LogQueryString() = search;
+    DBModul::LogQuery();
+}
+
+void AwardWindow::ListCQ_DoubleClick() {
+    const int row = ListCQ->selectedRow();
+    if (row < 0) return;
+    if (const auto search = Search(row)) HandOver(*search);
+}
+
+bool AwardWindow::ListCQ_CellBackgroundPaint(QPainter& g, const QRect& area, int row) {
+    const App* app = App::instance();
+    const QColor even = app && app->LBColour2.isValid() ? app->LBColour2 : kRowEven;
+    const QColor odd = app && app->LBColour1.isValid() ? app->LBColour1 : kRowOdd;
+    g.fillRect(area, row % 2 == 0 ? even : odd);
+    return false;
+}
+
+void AwardWindow::saveBounds() {
+    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    prefs.root->SetWindow(QLatin1String(d_.prefsKey), this);
+    prefs.Save();
+}
+
+void AwardWindow::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    saveBounds();
+    closing_ = true;
+    event->accept();
+    // A running fill ends at its next pass and deletes the window; else it goes now.
+    if (!filling_) deleteLater();
+}
+
+bool AwardWindow::menu_WindowsHide_Action() {
+    hide();
+    return true;
+}
+
+bool AwardWindow::menu_WindowsClose_Action() {
+    close();
+    return true;
+}
+
+bool AwardWindow::menu_WindowResetPosition_Action() {
+    move(20, 50);
+    return true;
+}
+
+bool AwardWindow::menuAction(const QString& name, int index) {
+    return MenuTable<AwardWindow>::run(*this, name, index);
+}
+
+bool AwardWindow::hasMenuHandler(const QString& name) const {
+    return MenuTable<AwardWindow>::has(name);
+}

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "common/ui/FormControls.h"
+#include "common/ui/FormDesign.h"
+#include "common/ui/MenuTarget.h"
+#include "logbook/db/DBModul_Awards.h"
+#include "logbook/search/AwardList.h"
+
+#include <QComboBox>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+#include <span>
+
+class FormBuilder;
+
+// The frame of the award windows: one list of award references with their marks, the mode and
+// confirmation pop-ups below it, the window's bounds in the settings, the colour scheme and the
+// striped rows, the Windows-menu commands, and the fill that the pop-ups run. Each award is a thin
+// window of its own: its form table, its descriptor, and how it loads its rows, fills its marks and
+// builds the search of a row.
+//
+// One fill at a time: a pop-up change or the timer during a fill runs one more fill after it;
+// closing during a fill ends it at its next pass and the window goes when it has ended.
+class AwardWindow : public QMainWindow, public MenuTarget {
+    Q_OBJECT
+public:
+    // What a window's form and start-up are; everything per award that is not code.
+    struct Descriptor {
+        const char* name;     // class and registry name, "WinCQ"
+        const char* prefsKey; // key of the bounds in the settings
+        QString (*title)();
+        QSize size;
+        QSize minimum = {64, 64};
+        std::span<const FormDesign> form;
+        const char* list = "ListCQ"; // design name of the list
+        QStringList headings;
+        const char* widths = "";
+        QList<int> centred;      // columns centred at start-up (with a log)
+        int rightColumn = -1;    // a column right-aligned at start-up
+        int numericColumn = -1;  // the column sorted by number
+        bool resizableColumns = false;
+        bool yieldAfterColours = false;
+        bool closeWithoutLog = false;
+        bool progressSheet = false; // the shared progress window and the application's wait cursor
+        int progressWidth = 0;      // its width: > 0 pixels, < 0 the window's width less that, 0 its own
+        bool waitCursor = true;     // else no cursor at all
+        int firstFillDelay = 0;     // ms; 0 fills at once at start-up
+        const char* statusText = ""; // the count label's text after the number, "" none
+        bool fillsEmptyList = false;   // the fill runs over an empty list too (it builds its rows, or reports none)
+    };
+
+    ~AwardWindow() override;
+
+    // ---- The frame's controls (those a window's form has) ----------------------------------------
+    AwardList* ListCQ = nullptr;
+    QComboBox* PopMode = nullptr;
+    QComboBox* PopQSL = nullptr;
+    QPushButton* PushShow = nullptr;
+    FormLabel* StaticStatus = nullptr; // or `Label1`, the count label
+    QTimer* Timer1 = nullptr;
+
+    const Descriptor& descriptor() const { return d_; }
+    FormBuilder* form() const { return form_; }
+    // The filters the pop-ups choose now.
+    virtual DBModul::Awards::Filter filter() const;
+
+    // ---- Handlers --------------------------------------------------------------------------------
+    void FillList();
+    void PopMode_Change() { FillList(); }
+    void PopQSL_Change() { FillList(); }
+    void Timer1_Action() { FillList(); }
+    void ListCQ_DoubleClick();
+    virtual void PushShow_Action() {}
+    bool ListCQ_CellBackgroundPaint(QPainter& g, const QRect& area, int row);
+    bool menu_WindowsHide_Action();
+    bool menu_WindowsClose_Action();
+    bool menu_WindowResetPosition_Action();
+
+    bool menuAction(const QString& name, int index) override;
+    bool hasMenuHandler(const QString& name) const override;
+
+    bool isFilling() const { return filling_; }
+    // Fills run so far (tests wait for one).
+    int fillsDone() const { return fillsDone_; }
+    // Whether the start-up closed the window again (no log, for the windows that need one).
+    bool closedAtStartUp() const { return closedAtStartUp_; }
+
+    // The single instance of a thin window, the registry's way of opening it, and its closing.
+    template <class W> static W* Show();
+    template <class W> static W* Instance();
+    template <class W> static void CloseInstance();
+    template <class W> static bool Register();
+
+protected:
+    explicit AwardWindow(const Descriptor& d, QWidget* parent = nullptr);
+
+    // The start-up: bounds, colours, the log check, the columns' alignment, the rows, the fill.
+    void StartUp();
+    // The award's rows at start-up (nothing for the windows whose fill builds them).
+    virtual void LoadRows() {}
+    // The marks (and the rows of the windows whose fill builds them); false when a statement failed.
+    virtual bool Fill() = 0;
+    // The search for a row of the list; nothing for a row that has none (the totals row).
+    virtual std::optional<DBModul::Statement> Search(int row) const = 0;
+    // Hands a search to the main log list in search mode.
+    void HandOver(const DBModul::Statement& search);
+    // Progress and the event loop at every fifth row; false when the window is closing.
+    bool Step(int row);
+    // Lets the event loop run; false when the window is closing.
+    bool Yield(int ms = -1);
+    // The count label: the number and the descriptor's text.
+    void SetStatus(int count);
+    // The progress bar's range, for a fill that has just built its rows.
+    void SetProgressMaximum(int rows);
+    // The rows as they stand: a fill writes through these, so a sort during it moves nothing.
+    QList<QTreeWidgetItem*> Rows() const;
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildForm();
+    void runFill();
+    void saveBounds();
+    template <class W> static QPointer<W>& slot();
+
+    const Descriptor& d_;
+    FormBuilder* form_ = nullptr;
+    bool filling_ = false, pending_ = false, closing_ = false, closedAtStartUp_ = false;
+    int fillsDone_ = 0;
+};
+
+// ---- The single instance -------------------------------------------------------------------------
+
+template <class W> QPointer<W>& AwardWindow::slot() {
+    static QPointer<W> window;
+    return window;
+}
+
+template <class W> W* AwardWindow::Instance() {
+    W* w = slot<W>().data();
+    return w && !w->closing_ ? w : nullptr;
+}
+
+template <class W> W* AwardWindow::Show() {
+    if (W* w = Instance<W>()) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+        return w;
+    }
+    auto* w = new W();
+    slot<W>() = w;
+    w->StartUp();
+    if (w->closedAtStartUp_) {
+        delete w;
+        return nullptr;
+    }
+    return w;
+}
+
+template <class W> void AwardWindow::CloseInstance() {
+    if (W* w = slot<W>().data()) {
+        w->close();
+        if (!w->filling_) delete w;
+    }
+}
+
+void registerAwardWindow(const char* name, std::function<void()> show, std::function<bool()> isOpen,
+                         std::function<void()> close);
+
+template <class W> bool AwardWindow::Register() {
+    registerAwardWindow(
+        W::kDescriptor.name, [] { Show<W>(); },
+        [] {
+            W* w = Instance<W>();
+            return w && w->isVisible();
+        },
+        [] { CloseInstance<W>(); });
+    return true;
+}

@@ -1,0 +1,387 @@
+#include "logbook/search/SearchExport.h"
+
+#include "common/records/Stringfunktionen.h"
+#include "logbook/app/BandMapEntry.h"
+#include "logbook/db/DBModul_ExportBatch.h"
+#include "logbook/formats/ADIF.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace SearchExport {
+
+namespace {
+
+int numberOf(const QString& text) {
+    return int(BandMapEntry::LeadingNumber(text));
+}
+
+// Digits with at most one point: a value a fixed-width field must not cut.
+bool isNumber(const QString& text) {
+    bool digit = false, point = false;
+    for (QChar c : text) {
+        if (c.isDigit() && c.unicode() < 0x80)
+            digit = true;
+        else if (c == QLatin1Char('.') && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+// How the fixed-width form writes a column: a positive width right-aligned and a blank after it, a
+// negative one left-aligned in that many characters, 0 unchanged and a blank after it. The note
+// (column 17) is written unchanged with nothing after it.
+constexpr std::array<int, kColumns> kFixedWidths = {
+    4,  0,  0,   -14, 5,   7,   -6,  7,  7,   0,  0,   0,   -8,  2,   2,  -3, -8,
+    0,  -7, -8,  -11, -11, -20, -7,  -8, -3,  -6, -11, -4,  -11, -16, -7, -20};
+
+QString rowNumber(int row) {
+    return QString::number(row + 1);
+}
+
+// A UTF-8 text file through a temporary file that replaces the target only on commit(). Unbuffered
+// below our own buffer: a buffered device takes a write that the disk then refuses (a full disk, a
+// size limit) and only fails when the file closes, which QSaveFile does not report, so a cut file
+// would replace the old one.
+class TextFileOut {
+public:
+    explicit TextFileOut(const QString& path)
+        : file_(path) {}
+    bool open() {
+        if (file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return true;
+        error_ = file_.errorString();
+        return false;
+    }
+    void write(const QString& text) {
+        pending_ += text;
+        if (pending_.size() >= kChunk) flush();
+    }
+    bool commit() {
+        flush();
+        if (failed_) {
+            file_.cancelWriting();
+            file_.commit();
+            return false;
+        }
+        if (file_.commit()) return true;
+        error_ = file_.errorString();
+        return false;
+    }
+    const QString& error() const { return error_; }
+
+private:
+    static constexpr qsizetype kChunk = 1 << 20;
+    void flush() {
+        if (!failed_ && !pending_.isEmpty()) {
+            const QByteArray bytes = pending_.toUtf8();
+            if (file_.write(bytes) != bytes.size()) {
+                failed_ = true;
+                error_ = file_.errorString();
+            }
+        }
+        pending_.clear();
+    }
+    QSaveFile file_;
+    QString pending_;
+    QString error_;
+    bool failed_ = false;
+};
+
+// `head`, then the line of every exported row, into `path` by way of a temporary file.
+bool writeRows(const QString& path, Rows& rows, const QString& head, const std::function<QString(int)>& lineOf,
+               QString* error) {
+    TextFileOut out(path);
+    if (!out.open()) {
+        if (error) *error = out.error();
+        return false;
+    }
+    out.write(head);
+    ForEachExportedRow(rows, [&](int row) {
+        out.write(lineOf(row));
+        return true;
+    });
+    if (!out.commit()) {
+        if (error) *error = out.error();
+        return false;
+    }
+    return true;
+}
+
+Cells cellsOf(const Rows& rows, int row) {
+    return [&rows, row](int c) { return rows.Cell(row, c); };
+}
+
+} // namespace
+
+void ForEachExportedRow(Rows& rows, const std::function<bool(int)>& take) {
+    QList<int> selected = rows.SelectedRows();
+    for (int row = 0; row < rows.RowCount(); ++row) {
+        if (selected.isEmpty() || std::binary_search(selected.begin(), selected.end(), row))
+            if (!take(row)) return;
+        if (row % 64 == 63) {
+            rows.Yield();
+            selected = rows.SelectedRows();
+        }
+    }
+}
+
+const std::array<int, kColumns>& ExportOrder() {
+    static const std::array<int, kColumns> order = [] {
+        std::array<int, kColumns> o{};
+        int n = 0;
+        for (int c = 0; c < kColumns; ++c)
+            if (c != 17) o[std::size_t(n++)] = c;
+        o[std::size_t(n)] = 17;
+        return o;
+    }();
+    return order;
+}
+
+// --- Country list ---------------------------------------------------------------------------------
+
+QString CountryListHeader(const CountryListHead& h) {
+    const QString nl = LineEnd();
+    QString t = QStringLiteral("Written by Talvor from ") + h.today + nl;
+    t += h.searchFor + QStringLiteral(" from ") + h.from + QStringLiteral(" until ") + h.to + nl;
+    t += QStringLiteral("Mode: ") + h.mode + nl;
+    t += QStringLiteral("Band: ") + h.band + nl;
+    t += QStringLiteral("Continent: ") + h.continent + nl;
+    t += QStringLiteral("TX Power: ") + h.power + nl;
+    if (h.withQSL) t += QStringLiteral("QSL by: ") + h.qsl + nl;
+    t += QString::number(h.count) + QStringLiteral(" entries found") + nl;
+    t += nl;
+    return t;
+}
+
+QString CountryLine(const QString& prefix, const QString& name) {
+    return Stringfunktionen::FillRight(prefix, 8) + name + LineEnd();
+}
+
+// --- CSV and fixed width ----------------------------------------------------------------------------
+
+QString CSVField(const QString& text, QChar separator) {
+    for (QChar c : text) {
+        if (c == separator || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            QString quoted = text;
+            quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            return QLatin1Char('"') + quoted + QLatin1Char('"');
+        }
+    }
+    return text;
+}
+
+QString CSVHeading(const Choice& chosen, const QStringList& headings) {
+    QString line;
+    for (int c : ExportOrder())
+        if (chosen[std::size_t(c)]) line += CSVField(headings.value(c), QLatin1Char(';')) + QLatin1Char(';');
+    return line + LineEnd();
+}
+
+QString CSVLine(int row, const Choice& chosen, const Cells& cell) {
+    QString line;
+    line.reserve(256);
+    for (int c : ExportOrder()) {
+        if (!chosen[std::size_t(c)]) continue;
+        line += c == 0 ? rowNumber(row) : CSVField(cell(c), QLatin1Char(';'));
+        line += QLatin1Char(';');
+    }
+    return line + LineEnd();
+}
+
+QString FixedHeader(const FixedHead& h) {
+    const QString nl = LineEnd();
+    QString t = QStringLiteral("Written by Talvor from ") + h.today + nl;
+    t += h.searchKind + QStringLiteral(" from ") + h.from + QStringLiteral(" until ") + h.to + nl;
+    t += QStringLiteral("Mode: ") + h.mode + nl;
+    t += QStringLiteral("Band: ") + h.band + nl;
+    t += QStringLiteral("Continent: ") + h.continent + nl;
+    t += QString::number(h.count) + QStringLiteral(" entries found") + nl;
+    t += nl;
+    return t;
+}
+
+QString FixedLine(int row, const Choice& chosen, const Cells& cell) {
+    QString line;
+    line.reserve(320);
+    const QLatin1Char blank(' ');
+    for (int c : ExportOrder()) {
+        if (!chosen[std::size_t(c)]) continue;
+        const QString text = c == 0 ? rowNumber(row) : cell(c);
+        const int w = kFixedWidths[std::size_t(c)];
+        const qsizetype n = text.size();
+        if (c == 17) {
+            line += text;
+        } else if (w == 0) {
+            line += text;
+            line += blank;
+        } else if (w < 0) {
+            // Left-aligned: blanks after it, or its first characters (Stringfunktionen::FillRight).
+            if (n >= -w) {
+                line += QStringView(text).left(-w);
+            } else {
+                line += text;
+                line.resize(line.size() + (-w - n), blank);
+            }
+        } else {
+            // Right-aligned: blanks before it, or its last characters (Stringfunktionen::FillLeft);
+            // cutting a number to its last digits would write another number.
+            if (n < w)
+                line.resize(line.size() + (w - n), blank);
+            line += (n > w && !isNumber(text)) ? QStringView(text).right(w) : QStringView(text);
+            line += blank;
+        }
+    }
+    return line + LineEnd();
+}
+
+QString ClipboardText(Rows& rows, const Choice& chosen, bool csv, const QStringList& headings) {
+    QString text = csv ? CSVHeading(chosen, headings) : QString();
+    ForEachExportedRow(rows, [&](int row) {
+        text += csv ? CSVLine(row, chosen, cellsOf(rows, row)) : FixedLine(row, chosen, cellsOf(rows, row));
+        return true;
+    });
+    return text;
+}
+
+bool WriteCSV(const QString& path, Rows& rows, const Choice& chosen, const QStringList& headings, QString* error) {
+    return writeRows(path, rows, CSVHeading(chosen, headings),
+                     [&](int row) { return CSVLine(row, chosen, cellsOf(rows, row)); }, error);
+}
+
+bool WriteFixedWidth(const QString& path, Rows& rows, const Choice& chosen, const FixedHead& head, QString* error) {
+    return writeRows(path, rows, FixedHeader(head),
+                     [&](int row) { return FixedLine(row, chosen, cellsOf(rows, row)); }, error);
+}
+
+bool WriteText(const QString& path, const QString& text, QString* error) {
+    TextFileOut out(path);
+    if (out.open()) {
+        out.write(text);
+        if (out.commit()) return true;
+    }
+    if (error) *error = out.error();
+    return false;
+}
+
+// --- SOTA -------------------------------------------------------------------------------------------
+
+QString SOTAFrequency(const QString& qrg) {
+    // To the tenth, no leading zero below 1 MHz; written with a point whatever the locale.
+    const double tenths = std::round(BandMapEntry::LeadingNumber(qrg) / 100.0);
+    QString t = QString::number(tenths / 10.0, 'f', 1);
+    if (t.startsWith(QLatin1String("0.")))
+        t.remove(0, 1);
+    else if (t.startsWith(QLatin1String("-0.")))
+        t.remove(1, 1);
+    return t + QStringLiteral("MHz");
+}
+
+QString SOTALine(const QString& myCall, const Cells& cell) {
+    const QString dt = cell(22);
+    const QChar comma = QLatin1Char(',');
+    QString line = CSVField(myCall, comma);
+    line += comma + dt.mid(8, 2) + QLatin1Char('/') + dt.mid(5, 2) + QLatin1Char('/') + dt.mid(2, 2);
+    line += comma + dt.mid(11, 2) + dt.mid(14, 2);
+    line += comma + CSVField(cell(17), comma);
+    line += comma + SOTAFrequency(cell(5));
+    line += comma + CSVField(cell(6), comma);
+    line += comma + CSVField(cell(3), comma);
+    return line + QStringLiteral("\r\n");
+}
+
+bool WriteSOTA(const QString& path, Rows& rows, const QString& myCall, QString* error) {
+    return writeRows(path, rows, QString(), [&](int row) { return SOTALine(myCall, cellsOf(rows, row)); }, error);
+}
+
+// --- The working QSO and ADIF -----------------------------------------------------------------------
+
+void FillQSO(QSO& q, const Cells& cell) {
+    Country& c = *q.dxcc;
+    q.Callsign = cell(3);
+    q.Band = cell(4);
+    q.QRG = cell(5);
+    q.Mode = cell(6);
+    q.rstTX = cell(7);
+    q.rstRX = cell(8);
+    q.QSL = cell(9);
+    q.LotWQSL = cell(10);
+    q.eQSL = cell(11);
+    c.DXCC = cell(12);
+    c.Zone = numberOf(cell(13));
+    c.ITU = numberOf(cell(14));
+    c.Cnt = cell(15);
+    q.State = cell(16);
+    q.note = cell(17);
+    q.Locator = cell(18);
+    q.Manager = cell(19);
+    q.QSLInDate = cell(20);
+    q.QSLOutDate = cell(21);
+    q.DateTime = cell(22);
+    q.Iota = cell(23);
+    q.SatName = cell(24);
+    q.SatMode = cell(25);
+    q.SatRxBand = cell(26);
+    q.Power = cell(27);
+    c.ADIF = numberOf(cell(28));
+    q.Name = cell(29);
+    q.QTH = cell(30);
+    q.Prefix = cell(31);
+    q.County = cell(32);
+}
+
+bool WriteADIF(const QString& path, Rows& rows, QSO& q, QString* error) {
+    // Exactly one empty line follows "<eoh>", whether or not the header text brings it along.
+    QString head = ADIF::MakeADIFHead();
+    if (!head.endsWith(QLatin1String("\r\n\r\n"))) head += QStringLiteral("\r\n");
+    return writeRows(path, rows, head, [&](int row) {
+        FillQSO(q, cellsOf(rows, row));
+        // The record ends with its own line end; one empty line follows every record.
+        return ADIF::MakeADIFQSO(q) + QStringLiteral("\r\n");
+    }, error);
+}
+
+std::optional<qint64> WriteLogFile(const QString& file, Rows& rows, QSO& q) {
+    // The event loop must not run inside the transaction, so the rows are copied out first.
+    std::vector<QStringList> taken;
+    ForEachExportedRow(rows, [&](int row) {
+        QStringList cells;
+        cells.reserve(kColumns);
+        for (int c = 0; c < kColumns; ++c)
+            cells << rows.Cell(row, c);
+        taken.push_back(std::move(cells));
+        return true;
+    });
+    std::size_t next = 0;
+    return DBModul::SaveQSOsToLog(file, q, [&](QString& sourceId) {
+        if (next >= taken.size()) return false;
+        const QStringList& cells = taken[next++];
+        FillQSO(q, [&cells](int c) { return cells.value(c); });
+        sourceId = cells.value(0);
+        return true;
+    });
+}
+
+QString ProposedName(const QString& call, const QString& suffix) {
+    // A portable call ("DL/PA3XYZ/P") would otherwise name folders, and control characters have no
+    // place in a name offered to the operator.
+    QString name;
+    for (QChar c : call) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            name += QLatin1Char('_');
+        else
+            name += c;
+    }
+    return name + suffix;
+}
+
+QString ProposedPath(const QString& name) {
+    return QDir::homePath() + QLatin1Char('/') + name;
+}
+
+} // namespace SearchExport

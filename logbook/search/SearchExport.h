@@ -1,0 +1,126 @@
+#pragma once
+
+#include "common/records/QSO.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+// The exports of a list of QSO rows (the search window's result list, the main window's log list),
+// without any window: the texts of the country list, CSV, fixed-width and SOTA forms, the working
+// QSO filled from a row, the names proposed for the files, and the ADIF file. A row is the 33
+// columns of table `logbook` in table order, as texts, column 0 the QSO's id.
+namespace SearchExport {
+
+constexpr int kColumns = 33;
+using Choice = std::array<bool, kColumns>;
+// The text of one cell of the row at hand, by column.
+using Cells = std::function<QString(int column)>;
+
+// The rows an export reads, as the list stands at each moment of the export.
+class Rows {
+public:
+    virtual ~Rows() = default;
+    virtual int RowCount() const = 0;
+    virtual QString Cell(int row, int column) const = 0;
+    // The selected rows in ascending order.
+    virtual QList<int> SelectedRows() const = 0;
+    // Lets the event loop run once.
+    virtual void Yield() = 0;
+};
+
+// Runs `take` for every exported row: the selected ones, or every row when none is selected, in
+// the list's order. The row count is read on every pass; the event loop runs every 64 rows, and
+// the selection is read again after it, since only then can it have changed. `take` returns false
+// to stop.
+void ForEachExportedRow(Rows& rows, const std::function<bool(int row)>& take);
+
+// The line end of the text files and the clipboard.
+inline QString LineEnd() {
+    return QStringLiteral("\n");
+}
+
+// The columns in the order the text forms write them: 0 to 16, 18 to 32, then 17 ("Note").
+const std::array<int, kColumns>& ExportOrder();
+
+// --- Country list ---------------------------------------------------------------------------------
+
+struct CountryListHead {
+    QString today; // today's date in the operator's date format
+    QString searchFor, from, to, mode, band, continent, power;
+    bool withQSL = false; // any kind but "Worked DXCCs"
+    QString qsl;
+    int count = 0;
+};
+// The header lines, the empty line after the count included.
+QString CountryListHeader(const CountryListHead& head);
+// One entity line: the prefix in exactly 8 characters, then the name, then the line end.
+QString CountryLine(const QString& prefix, const QString& name);
+
+// --- CSV and fixed width ----------------------------------------------------------------------------
+
+// A CSV field: the text unchanged, or in double quotes (inner quotes doubled) when it holds
+// `separator`, a double quote, CR or LF, so a reader finds every cell where it stood.
+QString CSVField(const QString& text, QChar separator);
+// The heading line: each chosen column's heading (of `headings`, in column order) and ";", then
+// the line end.
+QString CSVHeading(const Choice& chosen, const QStringList& headings);
+// The line of the row at list position `row` (from 0): column 0 is row + 1.
+QString CSVLine(int row, const Choice& chosen, const Cells& cell);
+
+struct FixedHead {
+    QString today;
+    QString searchKind, from, to, mode, band, continent;
+    int count = 0;
+};
+// The seven header lines of the fixed-width file.
+QString FixedHeader(const FixedHead& head);
+// The fixed-width line of the row at list position `row`. A number longer than its right-aligned
+// field is written whole; a text is cut to the field.
+QString FixedLine(int row, const Choice& chosen, const Cells& cell);
+
+// The clipboard text: the CSV heading line and rows, or the fixed-width rows without a header.
+QString ClipboardText(Rows& rows, const Choice& chosen, bool csv, const QStringList& headings);
+// The text files, each through a temporary file that replaces `path` only when complete, so a
+// failure leaves an earlier file of that name as it was. False with the reason in `error`.
+bool WriteCSV(const QString& path, Rows& rows, const Choice& chosen, const QStringList& headings, QString* error);
+bool WriteFixedWidth(const QString& path, Rows& rows, const Choice& chosen, const FixedHead& head, QString* error);
+// A text that is complete already (the country list).
+bool WriteText(const QString& path, const QString& text, QString* error);
+
+// --- SOTA -------------------------------------------------------------------------------------------
+
+// A kHz text as MHz to the tenth with a point and "MHz": 14062 gives "14.1MHz", 475 ".5MHz".
+QString SOTAFrequency(const QString& qrg);
+// own call, DD/MM/YY, hhmm, note, frequency, mode, call; CR LF at the end.
+QString SOTALine(const QString& myCall, const Cells& cell);
+// One line per exported row; `myCall` is read for every line.
+bool WriteSOTA(const QString& path, Rows& rows, const QString& myCall, QString* error);
+
+// --- The working QSO and ADIF -----------------------------------------------------------------------
+
+// Overwrites the fields a row sets (its country attached, `q.dxcc`, must exist): the date and
+// time from column 22 alone, zones and entity number read as numbers, every other cell unchanged.
+void FillQSO(QSO& q, const Cells& cell);
+
+// Writes the ADIF header and one record per exported row (CR LF line ends, one empty line after
+// the header and after every record) through a temporary file that replaces `path` only when
+// complete. `q` is the working QSO that every row fills. False with the reason in `error`.
+bool WriteADIF(const QString& path, Rows& rows, QSO& q, QString* error);
+
+// The exported rows into the export log file `file` (made by DBModul::CreateNewDB): taken first,
+// with the event loop running between them, then written in one transaction, each with the Club
+// Log state of the QSO its column 0 names. The number written, or nothing when the file could not
+// be written (the user has been told why).
+std::optional<qint64> WriteLogFile(const QString& file, Rows& rows, QSO& q);
+
+// A file name from the own call: "/", "\" and control characters become "_", then `suffix`.
+QString ProposedName(const QString& call, const QString& suffix);
+// That name in the home folder.
+QString ProposedPath(const QString& name);
+
+} // namespace SearchExport

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "logbook/search/AwardWindow.h"
+
+// The German DOK window: every DOK of the German QSOs with its district and name from IOTA.rsd,
+// marked on twelve bands under the shared progress sheet.
+class WinDOK final : public AwardWindow {
+    Q_OBJECT
+public:
+    static const Descriptor kDescriptor;
+    WinDOK();
+
+protected:
+    void LoadRows() override;
+    bool Fill() override;
+    std::optional<DBModul::Statement> Search(int row) const override;
+};

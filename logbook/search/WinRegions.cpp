@@ -1,0 +1,130 @@
+#include "logbook/search/WinRegions.h"
+
+#include "logbook/search/AwardForms.h"
+#include "logbook/texts/Localisations.h"
+
+using namespace DBModul::Awards;
+
+namespace {
+
+// clang-format off
+const FormDesign kBandForm[] = {
+    awardform::popQSL(2),
+    awardform::list("ListCQ", {20, 14, 630, 334}, 3),
+    awardform::popMode(4),
+};
+const FormDesign kDistrictForm[] = {
+    awardform::popQSL(2),
+    awardform::list("ListCQ", {20, 14, 370, 334}, 3),
+    awardform::timer(500),
+    awardform::popMode(4),
+};
+// clang-format on
+
+const QStringList kBands = {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m"};
+
+QString titleSPPA() {
+    return QStringLiteral("SP-PA");
+}
+
+} // namespace
+
+const AwardWindow::Descriptor WinF_Depts::kDescriptor = {
+    .name = "WinF_Depts",
+    .prefsKey = "WinF_Dept",
+    .title = [] { return Localisations::Title_F_Depts(); },
+    .size = {670, 400},
+    .form = kBandForm,
+    .headings = QStringList{"Short", "Department", "Any"} + kBands,
+    .widths = "40,*,40,40,40,40,40,40,40,40,40,40,40",
+    .centred = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+    .numericColumn = 0,
+    .progressSheet = true,
+};
+const AwardWindow::Descriptor WinI_Provs::kDescriptor = {
+    .name = "WinI_Provs",
+    .prefsKey = "WinI-Provs",
+    .title = [] { return Localisations::Title_I_Provs(); },
+    .size = {670, 400},
+    .form = kBandForm,
+    .headings = QStringList{"Short", "Province", "Any"} + kBands,
+    .widths = "40,*,40,40,40,40,40,40,40,40,40,40,40",
+    .centred = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+    .progressSheet = true,
+};
+const AwardWindow::Descriptor WinUA_Depts::kDescriptor = {
+    .name = "WinUA_Depts",
+    .prefsKey = "WinUA_Dept",
+    .title = [] { return Localisations::Title_Russian_Districts(); },
+    .size = {410, 400},
+    .form = kDistrictForm,
+    .headings = {"Area", "RDA", "District", "Any"},
+    .widths = "60,60,*,60",
+    .centred = {3},
+    .progressSheet = true,
+    .progressWidth = -40,
+    .firstFillDelay = 500,
+};
+const AwardWindow::Descriptor WinSPPA::kDescriptor = {
+    .name = "WinSPPA",
+    .prefsKey = "WinSPPA",
+    .title = &titleSPPA,
+    .size = {410, 400},
+    .form = kDistrictForm,
+    .headings = {"Voivodeship", "SPPA", "Name", "Any"},
+    .widths = "80,40,*,60",
+    .centred = {3},
+    .progressSheet = true,
+    .progressWidth = -40,
+    .firstFillDelay = 500,
+};
+
+RegionWindow::RegionWindow(const Descriptor& d, Region region)
+    : AwardWindow(d)
+    , region_(region) {
+    // The list's own opening centres the Polish table's first two columns.
+    if (region == Region::PolishDistricts) {
+        ListCQ->setColumnAlignment(0, Qt::AlignCenter);
+        ListCQ->setColumnAlignment(1, Qt::AlignCenter);
+    }
+}
+
+WinF_Depts::WinF_Depts()
+    : RegionWindow(kDescriptor, Region::FrenchDepartments) {}
+WinI_Provs::WinI_Provs()
+    : RegionWindow(kDescriptor, Region::ItalianProvinces) {}
+WinUA_Depts::WinUA_Depts()
+    : RegionWindow(kDescriptor, Region::RussianDistricts) {}
+WinSPPA::WinSPPA()
+    : RegionWindow(kDescriptor, Region::PolishDistricts) {}
+
+bool RegionWindow::byBand() const {
+    return region_ == Region::FrenchDepartments || region_ == Region::ItalianProvinces;
+}
+
+void RegionWindow::LoadRows() {
+    for (const RegionRow& r : RegionRows(region_))
+        ListCQ->addRow(byBand() ? QStringList{r.code, r.name} : QStringList{r.group, r.code, r.name});
+}
+
+bool RegionWindow::Fill() {
+    const auto marks = RegionMarksOf(region_, filter());
+    if (!marks) return false;
+    const QList<QTreeWidgetItem*> rows = Rows();
+    for (int r = 0; r < rows.size(); ++r) {
+        const BandMask m = RegionMark(*marks, region_, rows[r]->text(codeColumn()));
+        if (byBand()) {
+            for (int b = 1; b <= 10; ++b)
+                rows[r]->setText(b + 2, has(m, b) ? QStringLiteral("X") : QStringLiteral(" "));
+            rows[r]->setText(2, m ? QStringLiteral("X") : QStringLiteral(" "));
+        } else {
+            rows[r]->setText(3, m ? QStringLiteral("X") : QString());
+        }
+        if (!Step(r)) return true;
+    }
+    return true;
+}
+
+std::optional<DBModul::Statement> RegionWindow::Search(int row) const {
+    return RegionSearch(region_, ListCQ->cell(row, codeColumn()), filter());
+}

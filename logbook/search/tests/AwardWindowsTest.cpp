@@ -1,0 +1,530 @@
+// The award windows on the fixture log: every table, for every pop-up combination, equals the one
+// the cells' own existence selects give; double-clicks and Show hand over the QSOs sqlite gives for
+// the search; a pop-up change or a close during a fill, and a big sort with equal numbers.
+#include "logbook/db/tests/AwardsFixture.h"
+
+#include "common/records/DXCC.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "common/platform/Paths.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/Windows.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/search/WinDOK.h"
+#include "logbook/search/WinGrid.h"
+#include "logbook/search/WinIota.h"
+#include "logbook/search/WinPrefixes.h"
+#include "logbook/search/WinProgress.h"
+#include "logbook/search/WinRegions.h"
+#include "logbook/search/WinStates.h"
+#include "logbook/search/WinZones.h"
+#include "testing/TestSession.h"
+#include "testing/WindowDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+
+using namespace DBModul::Awards;
+
+namespace {
+
+using Table = std::vector<QStringList>;
+
+Table table(const AwardList* list) {
+    Table t;
+    for (int r = 0; r < list->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < list->columnCount(); ++c)
+            row << list->cell(r, c);
+        t.push_back(row);
+    }
+    return t;
+}
+
+QStringList split(const QString& cells) {
+    QStringList out;
+    for (QChar c : cells)
+        out << QString(c);
+    return out;
+}
+
+class AwardWindowsTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        app.SetDefaultColours();
+        bar.setApplicationTarget(&app);
+        QDir().mkpath(s.xdg.dataFolder());
+        QFile::copy(QStringLiteral(TALVOR_TEST_SHARE "/DXCC.rsd"), s.xdg.dataFolder() + "/DXCC.rsd");
+        DXCC::DXCCInitFrom(QStringLiteral(TALVOR_TEST_SHARE "/DXCC.rsd"), QString());
+        awards::writeIotaFile(s.xdg.dataFolder() + "/IOTA.rsd");
+        ASSERT_TRUE(awards::saveFixtureLog(s.xdg.path("Log")));
+        ref = std::make_unique<awards::PerCell>(DBModul::DBase()->file());
+        s.notifier.clear();
+    }
+    void TearDown() override { Windows::CloseAll(); }
+
+    template <class W> W* open() {
+        W* w = AwardWindow::Show<W>();
+        EXPECT_TRUE(w);
+        if (w) {
+            EXPECT_TRUE(WindowDriver::waitUntil([w] { return w->fillsDone() > 0; }));
+        }
+        return w;
+    }
+    // Every pop-up combination of a window.
+    template <class F> void eachChoice(AwardWindow* w, int modes, F&& check) {
+        for (int m = 0; m < modes; ++m)
+            for (int q = 0; q < w->PopQSL->count(); ++q) {
+                if (w->PopMode) w->PopMode->setCurrentIndex(m);
+                w->PopQSL->setCurrentIndex(q);
+                SCOPED_TRACE(testing::Message() << w->objectName().toStdString() << " mode " << m << " qsl " << q);
+                check(m, q);
+            }
+    }
+    // Double-clicks row `row` and gives the ids of the handed-over search.
+    QList<qint64> doubleClick(AwardWindow* w, int row) {
+        w->ListCQ->clearSelection();
+        w->ListCQ->selectRow(row, true);
+        w->ListCQ->scrollToItem(w->ListCQ->topLevelItem(row));
+        const QRect r = w->ListCQ->visualItemRect(w->ListCQ->topLevelItem(row));
+        DBModul::LogQueryString() = {};
+        QTest::mouseDClick(w->ListCQ->viewport(), Qt::LeftButton, {}, r.center());
+        return handedOver();
+    }
+    QList<qint64> handedOver() {
+        const DBModul::Statement& st = DBModul::LogQueryString();
+        QStringList values;
+        for (const QVariant& v : st.values)
+            values << v.toString();
+        return st.sql.isEmpty() ? QList<qint64>{-1} : ref->ids(st.sql, values);
+    }
+
+    TestSession s;
+    MenuBar1 bar;
+    App app;
+    std::unique_ptr<awards::PerCell> ref;
+};
+
+TEST_F(AwardWindowsTest, ZoneTablesEqualTheCellsOwnSelects) {
+    for (bool cq : {true, false}) {
+        AwardWindow* w = cq ? static_cast<AwardWindow*>(open<WinCQ>()) : open<WinITU>();
+        ASSERT_TRUE(w);
+        eachChoice(w, 4, [&](int m, int q) {
+            const Table t = table(w->ListCQ);
+            ASSERT_EQ(int(t.size()), cq ? 40 : 75);
+            for (int z = 1; z <= int(t.size()); ++z) {
+                const QString cells = ref->zoneCells(cq ? "cq" : "itu", z, m, q);
+                QStringList want = QStringList{QString::number(z), cells.contains('X') ? "X" : " "} + split(cells);
+                EXPECT_EQ(t[z - 1].mid(0, 12), want) << z;
+            }
+        });
+        EXPECT_TRUE(s.notifier.messages.isEmpty());
+        if (cq) {
+            // The fixed list leads, then the country data's keys in ascending order.
+            EXPECT_TRUE(w->ListCQ->cell(2, 12).startsWith("VE, W")) << w->ListCQ->cell(2, 12).toStdString();
+            // Zone 14's CW QSOs on all bands.
+            w->PopMode->setCurrentIndex(1);
+            w->PopQSL->setCurrentIndex(0);
+            EXPECT_EQ(doubleClick(w, 4), ref->ids("select id from logbook where cq=5 and mode='CW'"));
+            // Sorted by the zone column, 9 before 10; descending the other way.
+            w->ListCQ->sortBy(0, Qt::DescendingOrder);
+            EXPECT_EQ(w->ListCQ->cell(0, 0), "40");
+            w->ListCQ->sortBy(0, Qt::AscendingOrder);
+            EXPECT_EQ(w->ListCQ->cell(9, 0), "10");
+        } else {
+            EXPECT_TRUE(w->ListCQ->cell(2, 12).startsWith("VE5, VE3, VE4, VE8"));
+        }
+        w->close();
+    }
+}
+
+TEST_F(AwardWindowsTest, StatesTableFollowsItsRowsAndSearchesByEntity) {
+    WinStates* w = open<WinStates>();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(app.WinStatesIsOpen);
+    w->ListCQ->sortBy(1, Qt::DescendingOrder); // the marks stay with their state
+    eachChoice(w, 4, [&](int m, int q) {
+        for (int r = 0; r < w->ListCQ->rowCount(); ++r) {
+            const QString code = WinStates::StateCode(w->ListCQ->cell(r, 1));
+            const QString cells = ref->stateCells(code, m, q);
+            EXPECT_EQ(table(w->ListCQ)[r].mid(2), QStringList{cells.contains('X') ? "X" : " "} + split(cells))
+                << code.toStdString();
+        }
+    });
+    w->PopMode->setCurrentIndex(0);
+    w->PopQSL->setCurrentIndex(0);
+    auto rowOf = [w](const QString& code) {
+        for (int r = 0; r < w->ListCQ->rowCount(); ++r)
+            if (WinStates::StateCode(w->ListCQ->cell(r, 1)) == code) return r;
+        return -1;
+    };
+    // Maryland counts DC with the USA only; Texas counts entity 6; Alaska lists its own entity's QSOs.
+    EXPECT_EQ(w->ListCQ->cell(rowOf("MD"), 7), "X");
+    EXPECT_EQ(w->ListCQ->cell(rowOf("MD"), 5), " ");
+    EXPECT_EQ(doubleClick(w, rowOf("AK")),
+              ref->ids("select id from logbook where upper(state)='AK' and dxccadif in (291,6,110)"));
+    EXPECT_EQ(doubleClick(w, rowOf("MD")),
+              ref->ids("select id from logbook where upper(state) in ('MD','DC') and dxccadif=291"));
+    w->close();
+    EXPECT_FALSE(app.WinStatesIsOpen);
+}
+
+TEST_F(AwardWindowsTest, PrefixAndCountyTablesHaveTheirTotalsRow) {
+    for (bool prefixes : {true, false}) {
+        AwardWindow* w = prefixes ? static_cast<AwardWindow*>(open<WinPrefixes>()) : open<WinCounties>();
+        ASSERT_TRUE(w);
+        eachChoice(w, 4, [&](int m, int q) {
+            const auto rows = ref->keyRows(prefixes ? "prefix" : "county", m, q);
+            Table want;
+            QStringList totals{prefixes ? QString() : QString::number(rows.size())};
+            for (int b = 0; b < 10; ++b) {
+                int n = 0;
+                for (const auto& r : rows)
+                    n += r.second[b] == 'X';
+                totals << (rows.empty() ? QString() : QString::number(n));
+            }
+            want.push_back(totals);
+            for (const auto& r : rows)
+                want.push_back(QStringList{r.first} + split(r.second));
+            EXPECT_EQ(table(w->ListCQ), want);
+            EXPECT_EQ(w->StaticStatus->text(), QString::number(rows.size()) + " entries found");
+        });
+        w->PopMode->setCurrentIndex(0);
+        w->PopQSL->setCurrentIndex(0);
+        // The totals row hands over nothing.
+        EXPECT_EQ(doubleClick(w, 0), QList<qint64>{-1});
+        const QString quoted = prefixes ? "O'1" : "O'Brien";
+        for (int r = 1; r < w->ListCQ->rowCount(); ++r) {
+            if (w->ListCQ->cell(r, 0) == quoted) {
+                EXPECT_EQ(doubleClick(w, r), ref->ids(prefixes ? "select id from logbook where prefix='O''1'"
+                                                                : "select id from logbook where county='O''Brien'"));
+            }
+        }
+        if (!prefixes) {
+            for (int r = 1; r < w->ListCQ->rowCount(); ++r) {
+                if (w->ListCQ->cell(r, 0) == " Kings ") {
+                    EXPECT_EQ(doubleClick(w, r),
+                              ref->ids("select id from logbook where upper(trim(county))='KINGS' order by callsign"));
+                }
+            }
+        }
+        w->close();
+    }
+}
+
+TEST_F(AwardWindowsTest, DokTableWithDistrictsNamesAndMarks) {
+    WinDOK* w = open<WinDOK>();
+    ASSERT_TRUE(w);
+    eachChoice(w, 4, [&](int m, int q) {
+        const QStringList doks = ref->dokRows();
+        const Table t = table(w->ListCQ);
+        ASSERT_EQ(int(t.size()), doks.size());
+        for (int r = 0; r < doks.size(); ++r) {
+            const QString cells = ref->dokCells(doks[r], m, q);
+            EXPECT_EQ(t[r][0], doks[r]);
+            EXPECT_EQ(t[r].mid(3), QStringList{cells.contains('X') ? "X" : " "} + split(cells)) << doks[r].toStdString();
+        }
+        EXPECT_EQ(w->StaticStatus->text(), QString::number(doks.size()) + " entries in the list");
+    });
+    EXPECT_EQ(table(w->ListCQ)[0].mid(0, 3), (QStringList{"A01", "Baden", "Aalen"}));
+    EXPECT_EQ(table(w->ListCQ)[2].mid(0, 3), (QStringList{"C05", "", "Special DOK"}));
+    w->PopMode->setCurrentIndex(0);
+    w->PopQSL->setCurrentIndex(0);
+    EXPECT_EQ(doubleClick(w, 0), ref->ids("select id from logbook where dxcc='DL' and upper(state)='A01'"));
+    EXPECT_EQ(doubleClick(w, 4), ref->ids("select id from logbook where dxcc='DL' and upper(state)='Q''1'"));
+    w->close();
+}
+
+TEST_F(AwardWindowsTest, RegionTablesEqualTheCellsOwnSelects) {
+    struct Case {
+        AwardWindow* (*open)(AwardWindowsTest&);
+        Region region;
+        const char* condition;
+        bool byBand;
+    };
+    const Case cases[] = {
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinF_Depts>(); }, Region::FrenchDepartments,
+         "upper(state)=? and (dxccadif=227 or dxccadif=214)", true},
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinI_Provs>(); }, Region::ItalianProvinces,
+         "upper(state)=? and (dxccadif=248 or dxccadif=225)", true},
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinUA_Depts>(); }, Region::RussianDistricts,
+         "upper(state)=? and (dxccadif=54 or dxccadif=126 or dxccadif=15)", false},
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinSPPA>(); }, Region::PolishDistricts,
+         "upper(state)=? and dxccadif=269", false},
+    };
+    for (const Case& c : cases) {
+        AwardWindow* w = c.open(*this);
+        ASSERT_TRUE(w);
+        const std::vector<RegionRow> rows = RegionRows(c.region);
+        eachChoice(w, 4, [&](int m, int q) {
+            const Table t = table(w->ListCQ);
+            ASSERT_EQ(t.size(), rows.size());
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                const int entity = RegionEntity(c.region, rows[r].code);
+                const QString cond = entity ? QStringLiteral("dxccadif=%1").arg(entity) : QLatin1String(c.condition);
+                const QString cells = ref->regionCells(cond, rows[r].code, entity != 0, c.byBand, m, q);
+                if (c.byBand)
+                    EXPECT_EQ(t[r], (QStringList{rows[r].code, rows[r].name, cells.contains('X') ? "X" : " "} + split(cells)));
+                else
+                    EXPECT_EQ(t[r], (QStringList{rows[r].group, rows[r].code, rows[r].name, cells}));
+            }
+        });
+        w->PopMode->setCurrentIndex(0);
+        w->PopQSL->setCurrentIndex(0);
+        const int first = c.region == Region::FrenchDepartments ? 6 : 0; // "971" by entity
+        const int entity = RegionEntity(c.region, rows[std::size_t(first)].code);
+        EXPECT_EQ(doubleClick(w, first),
+                  entity ? ref->ids(QStringLiteral("select id from logbook where dxccadif=%1").arg(entity))
+                         : ref->ids(QStringLiteral("select id from logbook where ") + c.condition,
+                                    {rows[std::size_t(first)].code}));
+        w->close();
+    }
+    EXPECT_TRUE(s.notifier.messages.isEmpty());
+}
+
+TEST_F(AwardWindowsTest, GridAndIotaTablesEqualTheCellsOwnSelects) {
+    WinGrid* g = open<WinGrid>();
+    ASSERT_TRUE(g);
+    eachChoice(g, 1, [&](int, int q) {
+        const QStringList squares = ref->gridRows();
+        Table want;
+        for (const QString& sq : squares)
+            want.push_back(QStringList{sq} + ref->gridCells(GridPattern(sq), q).split('|'));
+        EXPECT_EQ(table(g->ListCQ), want);
+        EXPECT_EQ(g->StaticStatus->text(), QString::number(squares.size()) + " entries");
+    });
+    g->PopQSL->setCurrentIndex(0);
+    for (int r = 0; r < g->ListCQ->rowCount(); ++r) {
+        if (g->ListCQ->cell(r, 0) != "jo31") continue;
+        EXPECT_EQ(doubleClick(g, r), ref->ids("select id from logbook where locator like 'jo31%' and (band in "
+                                                  "('10m','6m','2m','70cm') or length(satname)>2)"));
+    }
+    g->close();
+
+    WinIota* w = open<WinIota>();
+    ASSERT_TRUE(w);
+    for (int area = 0; area < w->PopArea->count(); ++area)
+        for (int q = 0; q < w->PopQSL->count(); ++q) {
+            w->PopArea->setCurrentIndex(area);
+            w->PopQSL->setCurrentIndex(q);
+            Table want;
+            for (const Island& i : Islands(area)) {
+                const auto st = ref->iota(i.reference);
+                const bool keep[] = {true, st[0], st[1], st[2], st[3], st[1] || st[2] || st[3]};
+                if (!keep[q]) continue;
+                QStringList row{i.reference, i.name, i.region};
+                for (bool b : st)
+                    row << (b ? "X" : "");
+                want.push_back(row);
+            }
+            EXPECT_EQ(table(w->ListIota), want) << "area " << area << " qsl " << q;
+            EXPECT_EQ(w->StaticStatus->text(), QString::number(want.size()) + " entries in the list");
+        }
+    w->PopArea->setCurrentIndex(0);
+    w->PopQSL->setCurrentIndex(3);
+    EXPECT_EQ(doubleClick(w, 0), ref->ids("select id from logbook where iota='EU-011' and lotwqsl='X'"));
+    DBModul::LogQueryString() = {};
+    w->PushShow->click();
+    EXPECT_EQ(handedOver(), ref->ids("select id from logbook where iota in ('EU-011') and lotwqsl='X'"));
+    // Show with no worked island hands over nothing.
+    w->PopArea->setCurrentIndex(3);
+    w->PopQSL->setCurrentIndex(0);
+    DBModul::LogQueryString() = {};
+    w->PushShow->click();
+    EXPECT_TRUE(DBModul::LogQueryString().isEmpty());
+    w->close();
+}
+
+TEST_F(AwardWindowsTest, WithoutALogSomeWindowsStayEmptyAndOthersClose) {
+    DBModul::ClearDBase();
+    EXPECT_EQ(AwardWindow::Show<WinIota>(), nullptr);
+    EXPECT_EQ(AwardWindow::Show<WinGrid>(), nullptr);
+    EXPECT_EQ(AwardWindow::Show<WinDOK>(), nullptr);
+    EXPECT_EQ(s.notifier.messages, QStringList(3, "There is no open Log file!"));
+    s.notifier.clear();
+    WinStates* st = AwardWindow::Show<WinStates>();
+    ASSERT_TRUE(st);
+    EXPECT_EQ(st->ListCQ->rowCount(), 50);
+    EXPECT_EQ(st->ListCQ->cell(0, 3), "");
+    WinSPPA* sp = AwardWindow::Show<WinSPPA>();
+    ASSERT_TRUE(sp);
+    EXPECT_TRUE(WindowDriver::waitUntil([sp] { return sp->fillsDone() == 1; }));
+    EXPECT_EQ(sp->ListCQ->rowCount(), 0);
+    EXPECT_EQ(s.notifier.messages, QStringList(2, "There is no open Log file!"));
+    // The bounds of a window that closed itself are kept.
+    QFile prefs(Paths::preferencesFile("TalvorOwn.plist"));
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(prefs.readAll().contains("<key>WinGrid</key>"));
+}
+
+TEST_F(AwardWindowsTest, APopUpChangeOrACloseDuringAFillEndCleanly) {
+    WinDOK* w = open<WinDOK>();
+    ASSERT_TRUE(w);
+    const int before = w->fillsDone();
+    // The change arrives while the fill lets the event loop run: one more fill follows it.
+    QTimer::singleShot(0, w, [w] { w->PopMode->setCurrentIndex(1); });
+    w->PopQSL->setCurrentIndex(1);
+    EXPECT_EQ(w->fillsDone(), before + 2);
+    EXPECT_EQ(w->ListCQ->cell(0, 3 + 3), ref->dokCells("A01", 1, 1).mid(2, 1));
+    EXPECT_EQ(WinProgress::existing(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    QPointer<WinDOK> gone = w;
+    QTimer::singleShot(0, w, [w] { w->close(); });
+    w->PopQSL->setCurrentIndex(2);
+    EXPECT_TRUE(WindowDriver::waitUntil([&] { return gone.isNull(); }));
+    EXPECT_EQ(AwardWindow::Instance<WinDOK>(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The timer's first fill during a pop-up's fill runs once after it.
+    WinUA_Depts* ua = AwardWindow::Show<WinUA_Depts>();
+    ASSERT_TRUE(ua);
+    ua->PopQSL->setCurrentIndex(1);
+    EXPECT_TRUE(WindowDriver::waitUntil([ua] { return ua->fillsDone() == 2; }));
+}
+
+// A row's search lists what its marks count: on every band column, the row is marked exactly when
+// the handed-over search holds a QSO on that band (or, for the district tables, any QSO at all).
+TEST_F(AwardWindowsTest, EveryRowsSearchListsWhatItsMarksCount) {
+    struct Case {
+        AwardWindow* (*open)(AwardWindowsTest&);
+        int firstBandColumn; // band index 1 is this column; -1: one mark for any band, in column 3
+    };
+    const Case cases[] = {
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinCQ>(); }, 2},
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinITU>(); }, 2},
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinStates>(); }, 3},
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinPrefixes>(); }, 1},
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinF_Depts>(); }, 3},
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinI_Provs>(); }, 3},
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinUA_Depts>(); }, -1},
+        {[](AwardWindowsTest& t) -> AwardWindow* { return t.open<WinSPPA>(); }, -1},
+    };
+    for (const Case& c : cases) {
+        AwardWindow* w = c.open(*this);
+        ASSERT_TRUE(w);
+        for (const auto& [m, q] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 3}}) {
+            if (w->PopMode) w->PopMode->setCurrentIndex(m);
+            w->PopQSL->setCurrentIndex(q);
+            const int first = qobject_cast<WinPrefixes*>(w) ? 1 : 0; // past the totals row
+            for (int r = first; r < w->ListCQ->rowCount(); ++r) {
+                if (doubleClick(w, r) == QList<qint64>{-1}) {
+                    ADD_FAILURE() << "no search for row " << r;
+                    continue;
+                }
+                const DBModul::Statement& st = DBModul::LogQueryString();
+                QStringList values;
+                for (const QVariant& v : st.values)
+                    values << v.toString();
+                const QStringList bands = ref->column(QStringLiteral("select distinct band from (%1)").arg(st.sql), values);
+                QString marks, found;
+                if (c.firstBandColumn < 0) {
+                    marks = w->ListCQ->cell(r, 3);
+                    found = bands.isEmpty() ? QString() : QStringLiteral("X");
+                } else {
+                    for (int b = 1; b <= 10; ++b) {
+                        marks += w->ListCQ->cell(r, c.firstBandColumn + b - 1);
+                        found += bands.contains(DXCC::XtoMband(b)) ? QLatin1Char('X') : QLatin1Char(' ');
+                    }
+                }
+                EXPECT_EQ(marks, found) << w->objectName().toStdString() << " row " << r << " "
+                                        << w->ListCQ->cell(r, 0).toStdString() << " mode " << m << " qsl " << q;
+            }
+        }
+        w->close();
+    }
+}
+
+TEST_F(AwardWindowsTest, ADoubleClickPutsTheMainWindowIntoSearchModeWithTheRowsQsos) {
+    WinMain main;
+    app.AdoptMainWindow(&main);
+    app.EditColour = QColor(0x12, 0x34, 0x56);
+    WinITU* w = open<WinITU>();
+    ASSERT_TRUE(w);
+    const QList<qint64> want = ref->ids("select id from logbook where itu=59");
+    ASSERT_FALSE(want.isEmpty());
+    EXPECT_EQ(doubleClick(w, 58), want);
+    EXPECT_EQ(main.StaticEdit->text(), "Search mode");
+    EXPECT_EQ(main.StaticEdit->textColour(), app.EditColour);
+    EXPECT_FALSE(main.StaticEdit->isHidden());
+    EXPECT_EQ(main.ListLog->rowCountShown(), want.size());
+    // No row selected: nothing is handed over.
+    w->ListCQ->clearSelection();
+    DBModul::LogQueryString() = {};
+    w->ListCQ_DoubleClick();
+    EXPECT_TRUE(DBModul::LogQueryString().isEmpty());
+    w->close();
+    app.AdoptMainWindow(nullptr);
+}
+
+TEST_F(AwardWindowsTest, AFailingStatementEndsTheFillWithOneMessage) {
+    WinF_Depts* w = open<WinF_Depts>();
+    ASSERT_TRUE(w);
+    {
+        SQLite::Database db(QFile::encodeName(DBModul::DBase()->file()).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("alter table logbook rename to gone");
+    }
+    s.notifier.clear();
+    const QString before = w->ListCQ->cell(2, 2);
+    w->PopQSL->setCurrentIndex(1);
+    EXPECT_EQ(s.notifier.messages.size(), 1);
+    EXPECT_EQ(w->ListCQ->cell(2, 2), before); // the marks stand as they were
+    EXPECT_EQ(WinProgress::existing(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(DBModul::DBase()->IsConnected());
+}
+
+TEST_F(AwardWindowsTest, ANumericSortOfManyEqualZonesKeepsItsOrderRule) {
+    AwardList list;
+    list.setColumns({"CQ", "Any"}, "40,*");
+    list.setNumericColumn(0);
+    for (int i = 0; i < 5000; ++i)
+        list.addRow({QString::number(i % 7 == 0 ? 14 : i % 40), QString::number(i)});
+    list.addRow({"x1", "text"});
+    list.sortBy(0, Qt::AscendingOrder);
+    for (int r = 1; r < list.rowCount(); ++r)
+        ASSERT_LE(AwardList::leadingNumber(list.cell(r - 1, 0)), AwardList::leadingNumber(list.cell(r, 0))) << r;
+    EXPECT_EQ(list.cell(0, 0), "0");
+    list.sortBy(0, Qt::DescendingOrder);
+    EXPECT_EQ(list.cell(0, 0), "39");
+    EXPECT_EQ(AwardList::leadingNumber("9a"), 9);
+    EXPECT_EQ(AwardList::leadingNumber("2A"), 2);
+    EXPECT_EQ(AwardList::leadingNumber("ab"), 0);
+}
+
+TEST_F(AwardWindowsTest, FrameKeepsBoundsStripesAndMenuCommands) {
+    WinCQ* w = open<WinCQ>();
+    ASSERT_TRUE(w);
+    w->move(300, 200);
+    EXPECT_TRUE(w->menuAction("WindowResetPosition", -1));
+    EXPECT_EQ(w->pos(), QPoint(20, 50));
+    w->resize(700, 500);
+    EXPECT_TRUE(w->menuAction("WindowsHide", -1));
+    EXPECT_FALSE(w->isVisible());
+    const int fills = w->fillsDone();
+    Windows::Show("WinCQ");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->fillsDone(), fills);
+    QImage row(10, 10, QImage::Format_RGB32);
+    QPainter p(&row);
+    w->ListCQ_CellBackgroundPaint(p, row.rect(), 0);
+    EXPECT_EQ(QColor(row.pixel(1, 1)), app.LBColour2);
+    w->ListCQ_CellBackgroundPaint(p, row.rect(), 1);
+    EXPECT_EQ(QColor(row.pixel(1, 1)), app.LBColour1);
+    p.end();
+    const QSize size = w->size();
+    EXPECT_TRUE(w->menuAction("WindowsClose", -1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    WinCQ* again = open<WinCQ>();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->size(), size);
+    EXPECT_EQ(again->PopMode->currentIndex(), 0);
+}
+
+} // namespace
