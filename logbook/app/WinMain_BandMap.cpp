@@ -16,10 +16,10 @@ bool mapBand(int band) {
 
 } // namespace
 
-bool WinMain::menu_QSOAddCalltoBandMap_Action() {
-    const QString when = BandMapEntry::EntryTime(now(), UTCOffset);
+bool WinMain_LogFile::menu_QSOAddCalltoBandMap_Action() {
+    const QString when = BandMapEntry::EntryTime(w().now(), w().UTCOffset);
     const QString call = EditCall->text().trimmed();
-    const double frequency = TrxQRG > 0 ? TrxQRG : BandMapEntry::LeadingNumber(EditQRG->text());
+    const double frequency = w().TrxQRG > 0 ? w().TrxQRG : BandMapEntry::LeadingNumber(EditQRG->text());
     const int band = DXCC::QRGtoxBand(frequency);
 
     std::vector<DxSpot>& dx = WinBandMap::Get().dx;
@@ -58,7 +58,6 @@ bool WinMain::menu_QSOAddCalltoBandMap_Action() {
         BandMapEntry::SortByFrequency(dx, sorts);
         WinBandMap::Get().DrawSpots();
     }
-    if (WinBandMap::Get().shown && WinBandMap::Get().PagePan == 1)
-        WinBandMap::Get().PushUpdate();
+    if (WinBandMap::Get().shown && WinBandMap::Get().PagePan == 1) WinBandMap::Get().PushUpdate();
     return true;
 }

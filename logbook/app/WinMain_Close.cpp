@@ -9,7 +9,7 @@
 
 #include <QCloseEvent>
 
-bool WinMain::CancelClose(bool) {
+bool WinMain_Frame::CancelClose(bool) {
     IPCCartelle->close();
     IPCRouter->close();
     IPCMavrette->close();
@@ -25,9 +25,9 @@ void WinMain::closeEvent(QCloseEvent* e) {
     Event_Close();
 }
 
-void WinMain::Event_Close() {
-    if (closed_) return;
-    closed_ = true;
+void WinMain_Frame::Event_Close() {
+    if (w().closed_) return;
+    w().closed_ = true;
     // A fresh load: what is on disk now, not what the start-up read.
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     plistDict& d = *prefs.root;
@@ -35,10 +35,10 @@ void WinMain::Event_Close() {
 
     d.SetInteger("Autodate", PopupDate->currentIndex());
     d.SetInteger("Logmode", PopLog->currentIndex());
-    d.SetWindow("WinMain", this);
+    d.SetWindow("WinMain", &w());
     d.SetBoolean("WinMainAuto", AutoActivate);
     d.SetString(DisclosureLogList->isChecked() ? "ListLogWiths" : "ListLogWithsExpanded",
-                ListLogColumnWidths());
+                w().ListLogColumnWidths());
     d.SetPopup(PopupMode);
 
     auto on = [this](const char* item) { return mark(QLatin1String(item)); };
@@ -50,8 +50,8 @@ void WinMain::Event_Close() {
     d.SetBoolean("ShowPrevQSOs", on("LogShowprevQSOs"));
     d.SetBoolean("SpeakCallCheckResult", on("LogSpeakcallcheckresults"));
 
-    d.SetInteger("LogSortedColumn", ListLogSortedColumn());
-    if (ListLogSortedColumn() >= 0) d.SetInteger("LogColumnSortDirection", ListLogSortDirection());
+    d.SetInteger("LogSortedColumn", w().ListLogSortedColumn());
+    if (w().ListLogSortedColumn() >= 0) d.SetInteger("LogColumnSortDirection", w().ListLogSortDirection());
     d.SetBoolean("ShowSearchOptions", on("LogShowSearchoptions"));
     d.SetInteger("ComboPower", ComboPower->currentIndex());
     d.SetString("ComboPowerText", ComboPower->currentText());

@@ -60,8 +60,8 @@ bool qrzCredentials() {
 
 } // namespace
 
-QByteArray WinMain::AnnounceLine(const QString& lastQrg, const QString& lastLoggedQrg, const QString& call,
-                                 const QString& manager) {
+QByteArray WinMain_LogFile::AnnounceLine(const QString& lastQrg, const QString& lastLoggedQrg,
+                                         const QString& call, const QString& manager) {
     const QString qrg = BandMapEntry::LeadingNumber(lastQrg) > 100 ? lastQrg : lastLoggedQrg;
     QString line =
         QStringLiteral("dx ") + lineSafe(qrg) + QLatin1Char(' ') + lineSafe(call) + QLatin1Char(' ');
@@ -70,8 +70,8 @@ QByteArray WinMain::AnnounceLine(const QString& lastQrg, const QString& lastLogg
     return line.toLatin1() + "\r\n";
 }
 
-bool WinMain::menu_ClusterCommandAnnlastloggedQSO_Action() {
-    const QByteArray line = AnnounceLine(LastQrg, LastLoggedQRG, LastCall, LastManager);
+bool WinMain_LogFile::menu_ClusterCommandAnnlastloggedQSO_Action() {
+    const QByteArray line = AnnounceLine(w().LastQrg, w().LastLoggedQRG, w().LastCall, w().LastManager);
     if (!theApp().WinTerminalIsOpen) return true;
     if (WinTerminal::TCPConnected()) {
         WinTerminal::TCPWrite(line);
@@ -82,35 +82,35 @@ bool WinMain::menu_ClusterCommandAnnlastloggedQSO_Action() {
     return true;
 }
 
-bool WinMain::menu_MapsDXCCinGoogleEarth_Action() {
-    theApp().ShowInGoogleEarth(degrees(Calculations::GetLat(LastUsedLocator)),
-                               degrees(Calculations::GetLong(LastUsedLocator)), true);
+bool WinMain_LogFile::menu_MapsDXCCinGoogleEarth_Action() {
+    theApp().ShowInGoogleEarth(degrees(Calculations::GetLat(w().LastUsedLocator)),
+                               degrees(Calculations::GetLong(w().LastUsedLocator)), true);
     return true;
 }
 
-bool WinMain::menu_MapsDXCCinGoogleMaps_Action() {
-    theApp().ShowInGoogleMaps(degrees(Calculations::GetLat(LastUsedLocator)),
-                              degrees(Calculations::GetLong(LastUsedLocator)));
+bool WinMain_LogFile::menu_MapsDXCCinGoogleMaps_Action() {
+    theApp().ShowInGoogleMaps(degrees(Calculations::GetLat(w().LastUsedLocator)),
+                              degrees(Calculations::GetLong(w().LastUsedLocator)));
     return true;
 }
 
-bool WinMain::menu_MapsCallinGoogleEarth_Action() {
-    Station s = stationOf(*this);
+bool WinMain_LogFile::menu_MapsCallinGoogleEarth_Action() {
+    Station s = stationOf(w());
     if (s.locator.size() == 4) s.locator += QStringLiteral("LL");
     if (Calculations::CheckLocatorIsValid(s.locator)) {
         theApp().ShowInGoogleEarth(degrees(Calculations::GetLat(s.locator)),
                                    degrees(Calculations::GetLong(s.locator)), false);
     } else if (qrzCredentials()) {
-        ShowQRZLocator = true;
+        w().ShowQRZLocator = true;
         QRZ::GetStationData(s.call);
     }
     return true;
 }
 
-bool WinMain::menu_MapsCallinGoogleMaps_Action() {
-    const Station s = stationOf(*this);
+bool WinMain_LogFile::menu_MapsCallinGoogleMaps_Action() {
+    const Station s = stationOf(w());
     const QString tested = s.locator.size() == 4 ? s.locator + QStringLiteral("LL") : s.locator;
-    StnGMKeepFocus = true;
+    w().StnGMKeepFocus = true;
     if (Calculations::CheckLocatorIsValid(tested)) {
         theApp().ShowLocatorInGoogleMaps(s.locator, 0, 0);
     } else if (qrzCredentials()) {
@@ -123,18 +123,20 @@ bool WinMain::menu_MapsCallinGoogleMaps_Action() {
     return true;
 }
 
-bool WinMain::menu_MapsAutoStationGoogleMaps_Action() {
-    setMark(QStringLiteral("MapsAutoStationGoogleMaps"), !mark(QStringLiteral("MapsAutoStationGoogleMaps")));
+bool WinMain_LogFile::menu_MapsAutoStationGoogleMaps_Action() {
+    w().setMark(QStringLiteral("MapsAutoStationGoogleMaps"),
+                !w().mark(QStringLiteral("MapsAutoStationGoogleMaps")));
     return true;
 }
 
-bool WinMain::menu_LogSpeakcallcheckresults_Action() {
-    setMark(QStringLiteral("LogSpeakcallcheckresults"), !mark(QStringLiteral("LogSpeakcallcheckresults")));
+bool WinMain_LogFile::menu_LogSpeakcallcheckresults_Action() {
+    w().setMark(QStringLiteral("LogSpeakcallcheckresults"),
+                !w().mark(QStringLiteral("LogSpeakcallcheckresults")));
     return true;
 }
 
-bool WinMain::menu_QSOAddCalltoDXspotDB_Action() {
-    const QString when = BandMapEntry::EntryTime(now(), UTCOffset);
+bool WinMain_LogFile::menu_QSOAddCalltoDXspotDB_Action() {
+    const QString when = BandMapEntry::EntryTime(w().now(), w().UTCOffset);
     QString call, manager, iota;
     if (!EditCall->text().isEmpty() && (!EditIota->text().isEmpty() || !EditManager->text().isEmpty())) {
         call = EditCall->text().trimmed();

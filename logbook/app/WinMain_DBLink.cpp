@@ -2,6 +2,8 @@
 #include "logbook/app/WinMain.h"
 
 #include "logbook/db/DBModul_Links.h"
+#include "logbook/db/DBModul_Migrations.h"
+#include "logbook/search/WinProgress.h"
 
 namespace {
 
@@ -64,9 +66,14 @@ private:
 void WinMain::attachToLogDatabase() {
     dbLink_ = std::make_unique<WinMainDBLink>(*this);
     DBModul::SetMainWindow(dbLink_.get());
+    // An upgrade of an old log at the opening shows its long steps in the progress window.
+    DBModul::SetMigrationProgress(&WinProgress::MigrationDisplay());
 }
 
 void WinMain::detachFromLogDatabase() {
-    if (dbLink_ && DBModul::MainWindow() == dbLink_.get()) DBModul::SetMainWindow(nullptr);
+    if (dbLink_ && DBModul::MainWindow() == dbLink_.get()) {
+        DBModul::SetMainWindow(nullptr);
+        DBModul::SetMigrationProgress(nullptr);
+    }
     dbLink_.reset();
 }

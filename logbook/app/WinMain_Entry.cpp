@@ -186,7 +186,14 @@ void contextMenu(WinMain* w, QLabel* label, std::function<bool(QMenu*)> build,
 
 } // namespace
 
-void WinMain::wireEntry() {
+WinMain& WinMain_Entry::w() {
+    return static_cast<WinMain&>(*this);
+}
+const WinMain& WinMain_Entry::w() const {
+    return static_cast<const WinMain&>(*this);
+}
+
+void WinMain_Entry::wireEntry() {
     // Callbacks run only while the window's members live (see EntryAlive).
     const std::weak_ptr<const bool> alive = EntryAlive;
     auto live = [alive](std::function<void()> f) {
@@ -202,17 +209,17 @@ void WinMain::wireEntry() {
         FormEvents::onKeyDown(control, [this, alive, keyDown](const QString& key) {
             if (alive.expired()) return false;
             // Keys without a text (function keys, modifiers) only serve the function keys.
-            if (key.isEmpty()) return CheckFKeys();
-            if (keyDown ? keyDown(key) : CheckFKeys()) return true;
+            if (key.isEmpty()) return w().CheckFKeys();
+            if (keyDown ? keyDown(key) : w().CheckFKeys()) return true;
             const ushort code = key.isEmpty() ? 0 : key.at(0).unicode();
             if (code != 13 && code != 3) return false;
-            if (PushSaveQSODefault && PushSaveQSO->isEnabled()) PushSaveQSO->click();
+            if (w().PushSaveQSODefault && PushSaveQSO->isEnabled()) PushSaveQSO->click();
             return true;
         });
         FormEvents::onGotFocus(control, live([this, active, gotFocus] {
                                    theApp().ActiveField = active;
                                    // After the field's own focus handling, which selects its whole text.
-                                   if (gotFocus) QTimer::singleShot(0, this, gotFocus);
+                                   if (gotFocus) QTimer::singleShot(0, &w(), gotFocus);
                                }));
         if (lostFocus) new LeftFieldFilter(control, live(lostFocus));
     };
@@ -239,56 +246,56 @@ void WinMain::wireEntry() {
     // The box takes the focus and hands its keys to its text field.
     field(ComboPower, ComboPower, {}, {}, [this] { ComboPower_LostFocus(); });
 
-    connect(EditCall, &QLineEdit::textChanged, this, live([this] { EditCall_TextChange(); }));
-    connect(EditDate, &QLineEdit::textChanged, this, live([this] { EditDate_TextChange(); }));
-    connect(EditTime, &QLineEdit::textChanged, this, live([this] { EditTime_TextChange(); }));
-    connect(EditQRG, &QLineEdit::textChanged, this, live([this] { EditQRG_TextChange(); }));
-    connect(EditMode, &QLineEdit::textChanged, this, live([this] { EditMode_TextChange(); }));
-    connect(EditRSTTX, &QLineEdit::textChanged, this, live([this] { EditRST_TextChange(EditRSTTX); }));
-    connect(EditRSTRX, &QLineEdit::textChanged, this, live([this] { EditRST_TextChange(EditRSTRX); }));
-    connect(EditName, &QLineEdit::textChanged, this, live([this] { EditName_TextChange(); }));
-    connect(EditLocator, &QLineEdit::textChanged, this, live([this] { EditLocator_TextChange(); }));
-    connect(EditIota, &QLineEdit::textChanged, this, live([this] { EditIota_TextChange(); }));
-    connect(EditState, &QLineEdit::textChanged, this, live([this] { EditState_TextChange(); }));
-    connect(PopupDate, &QComboBox::activated, this, live([this] { PopupDate_Change(); }));
-    connect(PopupMode, &QComboBox::currentIndexChanged, this, live([this] { PopupMode_Change(); }));
-    connect(PopSatName, &QComboBox::currentIndexChanged, this, live([this] { PopSatName_Change(); }));
-    connect(BevelRTTY, &QToolButton::clicked, this, live([this] { BevelRTTY_Action(); }));
-    connect(TextDX, &QTextEdit::selectionChanged, this, live([this] { TextDX_SelChange(); }));
-    connect(TextRTTY, &QTextEdit::selectionChanged, this, live([this] { TextRTTY_SelChange(); }));
-    connect(TimerGetFrequency, &QTimer::timeout, this,
-            live([this] { qrgAtLastCallChange = ValueOf(EditQRG->text()); }));
+    w().connect(EditCall, &QLineEdit::textChanged, &w(), live([this] { EditCall_TextChange(); }));
+    w().connect(EditDate, &QLineEdit::textChanged, &w(), live([this] { EditDate_TextChange(); }));
+    w().connect(EditTime, &QLineEdit::textChanged, &w(), live([this] { EditTime_TextChange(); }));
+    w().connect(EditQRG, &QLineEdit::textChanged, &w(), live([this] { EditQRG_TextChange(); }));
+    w().connect(EditMode, &QLineEdit::textChanged, &w(), live([this] { EditMode_TextChange(); }));
+    w().connect(EditRSTTX, &QLineEdit::textChanged, &w(), live([this] { EditRST_TextChange(EditRSTTX); }));
+    w().connect(EditRSTRX, &QLineEdit::textChanged, &w(), live([this] { EditRST_TextChange(EditRSTRX); }));
+    w().connect(EditName, &QLineEdit::textChanged, &w(), live([this] { EditName_TextChange(); }));
+    w().connect(EditLocator, &QLineEdit::textChanged, &w(), live([this] { EditLocator_TextChange(); }));
+    w().connect(EditIota, &QLineEdit::textChanged, &w(), live([this] { EditIota_TextChange(); }));
+    w().connect(EditState, &QLineEdit::textChanged, &w(), live([this] { EditState_TextChange(); }));
+    w().connect(PopupDate, &QComboBox::activated, &w(), live([this] { PopupDate_Change(); }));
+    w().connect(PopupMode, &QComboBox::currentIndexChanged, &w(), live([this] { PopupMode_Change(); }));
+    w().connect(PopSatName, &QComboBox::currentIndexChanged, &w(), live([this] { PopSatName_Change(); }));
+    w().connect(BevelRTTY, &QToolButton::clicked, &w(), live([this] { BevelRTTY_Action(); }));
+    w().connect(TextDX, &QTextEdit::selectionChanged, &w(), live([this] { TextDX_SelChange(); }));
+    w().connect(TextRTTY, &QTextEdit::selectionChanged, &w(), live([this] { TextRTTY_SelChange(); }));
+    w().connect(TimerGetFrequency, &QTimer::timeout, &w(),
+                live([this] { w().qrgAtLastCallChange = ValueOf(EditQRG->text()); }));
 
     // Information labels: links and their pointers.
     if (FormLabel* f = formLabel(StaticCall))
-        connect(f, &FormLabel::mouseDown, this, live([this] { StaticCall_MouseDown(); }));
+        w().connect(f, &FormLabel::mouseDown, &w(), live([this] { StaticCall_MouseDown(); }));
     if (FormLabel* f = formLabel(StaticDXCCInfo1))
-        connect(f, &FormLabel::mouseDown, this, live([this] { StaticDXCCInfo1_MouseDown(); }));
+        w().connect(f, &FormLabel::mouseDown, &w(), live([this] { StaticDXCCInfo1_MouseDown(); }));
     if (FormLabel* f = formLabel(StaticData))
-        connect(f, &FormLabel::mouseDown, this, live([this] { StaticData_MouseDown(); }));
+        w().connect(f, &FormLabel::mouseDown, &w(), live([this] { StaticData_MouseDown(); }));
     if (FormLabel* f = formLabel(StaticManager))
-        connect(f, &FormLabel::mouseDown, this, live([this] { StaticManager_MouseDown(); }));
+        w().connect(f, &FormLabel::mouseDown, &w(), live([this] { StaticManager_MouseDown(); }));
     if (FormLabel* f = formLabel(StaticIota))
-        connect(f, &FormLabel::mouseDown, this, live([this] { StaticIota_MouseDown(); }));
+        w().connect(f, &FormLabel::mouseDown, &w(), live([this] { StaticIota_MouseDown(); }));
     linkPointer(StaticCall, [] { return true; });
     linkPointer(StaticDXCCInfo1, [] { return true; });
     linkPointer(StaticData, [this] { return StaticData->text() == QLatin1String("Data"); });
     linkPointer(StaticManager, [this] { return !StaticManager->text().isEmpty(); });
     linkPointer(StaticIota, [this] { return !StaticIota->text().isEmpty(); });
-    linkPointer(StaticCounty2, [this] { return ShowCounties; });
+    linkPointer(StaticCounty2, [this] { return w().ShowCounties; });
     contextMenu(
-        this, StaticManager, [this](QMenu* m) { return StaticManager_ConstructContextualMenu(m); },
+        &w(), StaticManager, [this](QMenu* m) { return StaticManager_ConstructContextualMenu(m); },
         [this](const QString& t) { StaticManager_ContextualMenuAction(t); });
     contextMenu(
-        this, StaticIota, [this](QMenu* m) { return StaticIota_ConstructContextualMenu(m); },
+        &w(), StaticIota, [this](QMenu* m) { return StaticIota_ConstructContextualMenu(m); },
         [this](const QString& t) { StaticIota_ContextualMenuAction(t); });
     contextMenu(
-        this, StaticCounty2, [this](QMenu* m) { return StaticCounty2_ConstructContextualMenu(m); },
+        &w(), StaticCounty2, [this](QMenu* m) { return StaticCounty2_ConstructContextualMenu(m); },
         [this](const QString& t) { StaticCounty2_ContextualMenuAction(t); });
 
     // The call panel takes drops, also where its labels lie on it.
     if (!FileTypes::byName(QStringLiteral("application/pdf"))) FileTypes::Initialize();
-    auto* drops = new EntryDropFilter(this);
+    auto* drops = new EntryDropFilter(&w());
     for (QWidget* wgt : std::initializer_list<QWidget*>{Rect[1], Sep[1], StaticStatCall, StaticCall,
                                                         StaticText1, StaticQSOCounter, StaticCallModeInfo,
                                                         StaticQSODistance, StaticLoTWUser, StaticData}) {
@@ -298,17 +305,17 @@ void WinMain::wireEntry() {
 
     {
         plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-        QRZWebHost = prefs.root->GetString(QStringLiteral("QRZWebHost"), QRZWebHost);
+        w().QRZWebHost = prefs.root->GetString(QStringLiteral("QRZWebHost"), w().QRZWebHost);
     }
 
     // The panes are direct children of the window (the digital pane lies over the spot pane).
-    if (TextRTTY->parentWidget() != centralWidget()) TextRTTY->setParent(centralWidget());
+    if (TextRTTY->parentWidget() != w().centralWidget()) TextRTTY->setParent(w().centralWidget());
     PopSatName_Open();
 }
 
 // ---- Form reset --------------------------------------------------------------------------------------
 
-void WinMain::ClearForm() {
+void WinMain_Entry::ClearForm() {
     // The list's selection, the text fields, the focus in the call field.
     ListLog->clearListSelection();
     for (QLineEdit* e : {EditCall, EditState, EditNote, EditName, EditQTH, EditManager, EditCQ, EditITU})
@@ -323,11 +330,11 @@ void WinMain::ClearForm() {
     StaticIOTAInfo->hide();
     EditLocator->clear();
     EditIota->clear();
-    ContextIOTA.clear();
-    ContextManager.clear();
+    w().ContextIOTA.clear();
+    w().ContextManager.clear();
     LabelUCSDB->clear();
     // The reports back to their mode's default.
-    if (ResetRST) {
+    if (w().ResetRST) {
         const QString r = isPhoneMode(EditMode->text()) ? QStringLiteral("59") : QStringLiteral("599");
         EditRSTTX->setText(r);
         EditRSTRX->setText(r);
@@ -342,19 +349,19 @@ void WinMain::ClearForm() {
     }
     // The confirmation letters for a QSO logged now.
     if (mode > 0) {
-        EditQSL->setText(EditQSLDefaultText);
+        EditQSL->setText(w().EditQSLDefaultText);
         EditLW->setText(QStringLiteral("W"));
         EditeQSL->setText(QStringLiteral("W"));
     }
     // An edit ends, with the power of the last QSO logged.
-    if (QSOedit) {
-        QSOedit = false;
+    if (w().QSOedit) {
+        w().QSOedit = false;
         MenuBar1::instance()->requestEnablingPass();
-        ComboPower->setCurrentIndex(LastUsedPowerIndex);
+        ComboPower->setCurrentIndex(w().LastUsedPowerIndex);
     }
     // An edit begun from a search result runs that search again.
-    if (EditSearch) {
-        SearchQuerry();
+    if (w().EditSearch) {
+        w().SearchQuerry();
         return;
     }
     // Out of search mode: every search filter back to its first row.
@@ -362,19 +369,19 @@ void WinMain::ClearForm() {
         StaticEdit->text().compare(QLatin1String("Search mode"), Qt::CaseInsensitive) == 0) {
         PushShowFullLog->click();
     } else {
-        DoNotSearch = true;
+        w().DoNotSearch = true;
         for (QComboBox* b : {PopLogSort, PopLogBand, PopLogCnt, PopLogMode, PopLogMonth, PopLogYear,
                              PopLogDXCC, PopLogPower})
             b->setCurrentIndex(0);
         EditLogCall->clear();
         EditLogNote->clear();
-        DoNotSearch = false;
+        w().DoNotSearch = false;
     }
     // The view mode's query (with the first instant of the UTC year) after a call or country list.
     const QString state = StaticEdit->text();
     if (state.compare(QLatin1String("DXCC Search"), Qt::CaseInsensitive) == 0 ||
         state.compare(QLatin1String("Prev. QSOs"), Qt::CaseInsensitive) == 0)
-        SetLogQueryByViewMode();
+        w().SetLogQueryByViewMode();
     // Logging mode again.
     StaticEdit->setText(QStringLiteral("Logging Mode"));
     setTextColour(StaticEdit, theApp().LoggingColour);
@@ -382,7 +389,7 @@ void WinMain::ClearForm() {
 
 // ---- Field checks ----------------------------------------------------------------------------------------
 
-double WinMain::ValueOf(const QString& text) {
+double WinMain_Entry::ValueOf(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && text[i] == QLatin1Char(' '))
@@ -410,13 +417,13 @@ qint64 intValue(const QString& text) {
 }
 } // namespace
 
-bool WinMain::CheckTime(const QString& text) const {
+bool WinMain_Entry::CheckTime(const QString& text) const {
     return text.size() == 4 && intValue(text.left(2)) <= 23 && intValue(text.right(2)) <= 59;
 }
 
-bool WinMain::CheckDate(const QString& text) const {
+bool WinMain_Entry::CheckDate(const QString& text) const {
     if (text.size() != 10) return false;
-    const QString f = DateFormat.toUpper();
+    const QString f = w().DateFormat.toUpper();
     QString day, month, year;
     if (f == QLatin1String("DMY")) {
         day = text.mid(0, 2), month = text.mid(3, 2), year = text.mid(6, 4);
@@ -439,11 +446,11 @@ bool WinMain::CheckDate(const QString& text) const {
     return back == sql;
 }
 
-bool WinMain::CheckQRG(int kHz) const {
+bool WinMain_Entry::CheckQRG(int kHz) const {
     return DXCC::QRGtoxBand(kHz) > 0;
 }
 
-bool WinMain::CheckRST(const QString& report) const {
+bool WinMain_Entry::CheckRST(const QString& report) const {
     const qint64 v = intValue(report);
     const QString t = QString::number(v);
     const QString mode = EditMode->text();
@@ -452,17 +459,17 @@ bool WinMain::CheckRST(const QString& report) const {
     return t.size() == 3 && v >= 111 && v <= 599 && t.back() != QLatin1Char('0') && t[1] != QLatin1Char('0');
 }
 
-bool WinMain::CheckQSL(const QString& state) {
+bool WinMain_Entry::CheckQSL(const QString& state) {
     static const QStringList letters{"N", "B", "W", "S", "R", "X", "-"};
     return letters.contains(state, Qt::CaseInsensitive);
 }
 
-bool WinMain::CheckLotWQSL(const QString& state) {
+bool WinMain_Entry::CheckLotWQSL(const QString& state) {
     static const QStringList letters{"W", "S", "X", "-"};
     return letters.contains(state, Qt::CaseInsensitive);
 }
 
-bool WinMain::CheckPower() {
+bool WinMain_Entry::CheckPower() {
     const QString text = ComboPower->currentText();
     ComboPower->setCurrentIndex(-1);
     ComboPower->setEditText(text);
@@ -473,13 +480,13 @@ bool WinMain::CheckPower() {
 
 // ---- Date and time -------------------------------------------------------------------------------------
 
-QDateTime WinMain::UtcNow() const {
+QDateTime WinMain_Entry::UtcNow() const {
     // The wall clock read as UTC and moved back by the offset: no local time is ever built.
-    const QDateTime local = now();
-    return QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(UTCOffset) * 60);
+    const QDateTime local = w().now();
+    return QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(w().UTCOffset) * 60);
 }
 
-void WinMain::PopupDate_Change() {
+void WinMain_Entry::PopupDate_Change() {
     const int row = PopupDate->currentIndex();
     if (row <= 0) {
         TimerClock->stop();
@@ -493,12 +500,12 @@ void WinMain::PopupDate_Change() {
     static const std::pair<const char*, const char*> patterns[] = {
         {"DMY", "DD-MM-YYYY"}, {"MDY", "MM-DD-YYYY"}, {"YDM", "YYYY-DD-MM"}, {"YMD", "YYYY-MM-DD"}};
     for (const auto& [f, p] : patterns)
-        if (DateFormat.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
+        if (w().DateFormat.compare(QLatin1String(f), Qt::CaseInsensitive) == 0)
             StaticDateFormat->setText(QLatin1String(p));
     const QDateTime utc = UtcNow();
     // The date at once, as the clock's tick writes it, so the field never shows a stale day for a
     // second (the clock's first tick comes one second later).
-    if (!QSOedit && (row != 2 || EditCall->text().isEmpty())) {
+    if (!w().QSOedit && (row != 2 || EditCall->text().isEmpty())) {
         const QString text = DateFieldText(utc.date());
         if (!text.isEmpty() && EditDate->text() != text) EditDate->setText(text);
     }
@@ -507,7 +514,7 @@ void WinMain::PopupDate_Change() {
     EditTime->setEnabled(false);
 }
 
-void WinMain::EditDate_TextChange() {
+void WinMain_Entry::EditDate_TextChange() {
     const QString text = EditDate->text();
     if (!CheckDate(text)) {
         setBackground(EditDate, kWarning);
@@ -518,10 +525,10 @@ void WinMain::EditDate_TextChange() {
     if (call.size() < 2 || ValueOf(call) >= 10) return;
     const QDate date = dateOfField(text);
     const Country k = DXCC::GetDXCC(call, date);
-    if (k.DXCC.compare(CntrySet.DXCC, Qt::CaseInsensitive) == 0) return;
-    CntrySet = k;
-    LastUsedLocator = k.Locator;
-    CheckMaps();
+    if (k.DXCC.compare(w().CntrySet.DXCC, Qt::CaseInsensitive) == 0) return;
+    w().CntrySet = k;
+    w().LastUsedLocator = k.Locator;
+    w().CheckMaps();
     StaticDXCCInfo1->setText(k.DXCC + QStringLiteral("    ") + k.Cntry + QStringLiteral("    ") + k.Cnt);
     const QString zones = QStringLiteral("CQ: %1   ITU: %2  ").arg(k.Zone).arg(k.ITU);
     StaticDXCCInfo2->setText(zones);
@@ -531,32 +538,32 @@ void WinMain::EditDate_TextChange() {
         setBackground(EditCall, normalBackground());
         int heading = 0;
         const QString line = DistanceLine(k.Locator, QDateTime(date, QTime(0, 0), Qt::UTC), &heading);
-        hdg = heading;
-        hdg2country = heading;
+        w().hdg = heading;
+        w().hdg2country = heading;
         CanDir->update();
         StaticDXCCInfo2->setText(zones + line);
         StaticStatDXCC->setText(DBModul::GetDXCCInfoString(k.DXCC));
     } else {
-        hdg2country = -1;
+        w().hdg2country = -1;
         setBackground(EditCall, kWarning);
         StaticDXCCInfo2->clear();
         StaticStatDXCC->clear();
     }
 }
 
-void WinMain::EditDate_LostFocus() {
+void WinMain_Entry::EditDate_LostFocus() {
     if (!CheckDate(EditDate->text())) Beep();
 }
 
-void WinMain::EditTime_TextChange() {
+void WinMain_Entry::EditTime_TextChange() {
     setBackground(EditTime, CheckTime(EditTime->text()) ? normalBackground() : kWarning);
 }
 
-void WinMain::EditTime_LostFocus() {
+void WinMain_Entry::EditTime_LostFocus() {
     if (CheckTime(EditTime->text())) return;
     Beep();
     // After the focus change has finished, so the field keeps it.
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, &w(), [this] {
         EditTime->setFocus();
         EditTime->setSelection(0, 4);
     });

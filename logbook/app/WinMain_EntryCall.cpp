@@ -62,7 +62,7 @@ QChar letterAt(const QString& s, int position) {
 
 // ---- Call analysis display -------------------------------------------------------------------------
 
-QString WinMain::ModeSummary(const QString& status) {
+QString WinMain_Entry::ModeSummary(const QString& status) {
     QString out;
     for (int c = 1; c <= 3; ++c) {
         bool x = false, l = false, p = false, w = false;
@@ -82,33 +82,33 @@ QString WinMain::ModeSummary(const QString& status) {
     return out;
 }
 
-QString WinMain::DateFieldText(const QDate& day) const {
+QString WinMain_Entry::DateFieldText(const QDate& day) const {
     // The text helpers read the order from the records' settings, which hold the window's own.
     return Stringfunktionen::LogDate(day.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
-QString WinMain::DistanceLine(const QString& locator, const QDateTime& date, int* heading) const {
+QString WinMain_Entry::DistanceLine(const QString& locator, const QDateTime& date, int* heading) const {
     // The distance helper reads the unit from the records' settings, which hold the window's own.
-    const int dist = Calculations::CalcDist(MyLocator, locator);
-    const int h = Calculations::CalcHeading(MyLocator, locator);
+    const int dist = Calculations::CalcDist(w().MyLocator, locator);
+    const int h = Calculations::CalcHeading(w().MyLocator, locator);
     if (heading) *heading = h;
     return QStringLiteral("Sunrise: ") + Calculations::CalcSunRise(locator, date, kSunElevation) +
            QStringLiteral("  Sunset: ") + Calculations::CalcSunSet(locator, date, kSunElevation) +
-           QStringLiteral("  ") + QString::number(dist) + unitText(DistancesIn) + QString::number(h) +
+           QStringLiteral("  ") + QString::number(dist) + unitText(w().DistancesIn) + QString::number(h) +
            QStringLiteral("deg");
 }
 
-void WinMain::ShowCallAnalysis(const QString& call, const QDateTime& date) {
+void WinMain_Entry::ShowCallAnalysis(const QString& call, const QDateTime& date) {
     // The country of the call, and its counties where it has them.
     const Country k = DXCC::GetDXCC(call, date);
     if (k.ADIF == 291 || k.ADIF == 110 || k.ADIF == 6)
         ShowCountyContextualMenu();
     else
-        ContextCounty.clear();
+        w().ContextCounty.clear();
     // The map settles on the country.
-    LastUsedLocator = k.Locator;
-    CheckMaps();
-    CntrySet = k;
+    w().LastUsedLocator = k.Locator;
+    w().CheckMaps();
+    w().CntrySet = k;
     // Country, zones and IOTA of the call.
     StaticDXCCInfo1->setText(k.DXCC + QStringLiteral("    ") + k.Cntry + QStringLiteral("    ") + k.Cnt);
     const QString zones = QStringLiteral("CQ: %1   ITU: %2  ").arg(k.Zone).arg(k.ITU);
@@ -120,20 +120,20 @@ void WinMain::ShowCallAnalysis(const QString& call, const QDateTime& date) {
         // A known country: map, heading, distance and its worked status.
         if (theApp().WinMapIsOpen) {
             WinMap::DrawStation(k.Locator);
-            WinMap::DrawPath(MyLocator, k.Locator);
+            WinMap::DrawPath(w().MyLocator, k.Locator);
         }
         setBackground(EditCall, normalBackground());
         int heading = 0;
         const QString line = DistanceLine(k.Locator, date, &heading);
-        hdg = heading;
-        hdg2country = heading;
+        w().hdg = heading;
+        w().hdg2country = heading;
         CanDir->update();
         StaticDXCCInfo2->setText(zones + line);
         StaticStatDXCC->setText(DBModul::GetDXCCInfo(k.DXCC));
         StaticModeInfo->setText(ModeSummary(StaticStatDXCC->text()));
     } else {
         // An unknown country: the warning colour, nothing to show.
-        hdg2country = -1;
+        w().hdg2country = -1;
         setBackground(EditCall, kWarning);
         StaticDXCCInfo2->clear();
         StaticStatDXCC->clear();
@@ -143,7 +143,7 @@ void WinMain::ShowCallAnalysis(const QString& call, const QDateTime& date) {
 
 // ---- Call field ----------------------------------------------------------------------------------------
 
-void WinMain::EditCall_TextChange() {
+void WinMain_Entry::EditCall_TextChange() {
     const QString call = EditCall->text();
     // The moment the call counts for.
     QDateTime d = UtcNow();
@@ -154,7 +154,7 @@ void WinMain::EditCall_TextChange() {
     if (app.WinCWrunnerIsOpen && WinCWrunner::instance().TextCall.compare(call, Qt::CaseInsensitive) != 0)
         WinCWrunner::instance().TextCall = call;
     // The stopped clock shows while a call is typed.
-    if (!QSOedit && PopupDate->currentIndex() == 2)
+    if (!w().QSOedit && PopupDate->currentIndex() == 2)
         setBackground(EditTime, call.isEmpty() ? normalBackground() : kClockStopped);
     // The call analysis, at the date of the date field.
     if (call.size() >= 2 && ValueOf(call) < 10) {
@@ -168,20 +168,20 @@ void WinMain::EditCall_TextChange() {
         setBackground(EditCall, normalBackground());
     }
     // An emptied call clears the form.
-    if (call.isEmpty() && !QSOedit) {
+    if (call.isEmpty() && !w().QSOedit) {
         ClearForm();
         DBModul::LogQuery();
     }
     // The call to the digital-mode program: an argument list, never a shell.
-    if (mark(QStringLiteral("cMSendData")))
+    if (w().mark(QStringLiteral("cMSendData")))
         ExternalActions::RunScript(QStringLiteral("SetQsoDetails"), {EditCall->text(), EditName->text()});
     // The transceiver's frequency is asked for after a second.
     TimerGetFrequency->setSingleShot(true);
     TimerGetFrequency->start(1000);
 }
 
-bool WinMain::EditCall_KeyDown(const QString& key) {
-    if (CheckFKeys()) return true;
+bool WinMain_Entry::EditCall_KeyDown(const QString& key) {
+    if (w().CheckFKeys()) return true;
     const ushort code = key.isEmpty() ? 0 : key.at(0).unicode();
     if (code == 13 || code == 3) {
         const double f = ValueOf(EditCall->text());
@@ -199,12 +199,12 @@ bool WinMain::EditCall_KeyDown(const QString& key) {
             const int seq = ++TuneSequence;
             if (type == 14) {
                 TRCVR::SetVFOA(f);
-                QTimer::singleShot(750, this, [this, seq, mode] {
+                QTimer::singleShot(750, &w(), [this, seq, mode] {
                     if (seq == TuneSequence) TRCVR::SetMode(mode);
                 });
             } else {
                 TRCVR::SetMode(mode);
-                QTimer::singleShot(1000, this, [this, seq, f] {
+                QTimer::singleShot(1000, &w(), [this, seq, f] {
                     if (seq == TuneSequence) TRCVR::SetVFOA(f);
                 });
             }
@@ -215,13 +215,13 @@ bool WinMain::EditCall_KeyDown(const QString& key) {
     }
     if (code == 9) {
         EditCallLostFocus();
-        if (mark(QStringLiteral("LogSpeakcallcheckresults"))) CheckIfNew();
+        if (w().mark(QStringLiteral("LogSpeakcallcheckresults"))) CheckIfNew();
     }
     return false;
 }
 
-void WinMain::EditCall_LostFocus() {
-    if (PopupDate->currentIndex() == 3 && !EditCall->text().isEmpty() && !QSOedit) {
+void WinMain_Entry::EditCall_LostFocus() {
+    if (PopupDate->currentIndex() == 3 && !EditCall->text().isEmpty() && !w().QSOedit) {
         TimerClock->stop();
         setBackground(EditTime, kClockStopped);
     }
@@ -229,7 +229,7 @@ void WinMain::EditCall_LostFocus() {
 
 // ---- Call check ----------------------------------------------------------------------------------------
 
-void WinMain::CheckUserDB(const QString& call) {
+void WinMain_Entry::CheckUserDB(const QString& call) {
     const App& app = theApp();
     const bool lotw = !call.isEmpty() && app.LoTW_Users.contains(call, Qt::CaseInsensitive);
     const bool eqsl = !call.isEmpty() && app.eQSL_Users.contains(call, Qt::CaseInsensitive);
@@ -239,7 +239,7 @@ void WinMain::CheckUserDB(const QString& call) {
                                          : QString());
 }
 
-QString WinMain::LookupCall(const QString& text) {
+QString WinMain_Entry::LookupCall(const QString& text) {
     const QStringList parts = text.split(QLatin1Char('/'));
     if (parts.size() == 3) return parts[1];
     // Counted over everything after the first slash, further slashes included.
@@ -280,13 +280,13 @@ void showHint(QLabel* label, QLabel* source, QStringList& choices, const QString
 
 } // namespace
 
-void WinMain::EditCallLostFocus() {
+void WinMain_Entry::EditCallLostFocus() {
     const QString call = EditCall->text();
     // The user lists and the media attachments of the call.
     CheckUserDB(call);
     StaticData->setText(DBModul::MediaDataAvailable(call) ? QStringLiteral("Data") : QString());
     // A call outside an edit: its earlier QSOs and what is known of it.
-    if (!call.isEmpty() && !QSOedit) {
+    if (!call.isEmpty() && !w().QSOedit) {
         // The clock stops at the call in the stop-on-call date mode.
         if (PopupDate->currentIndex() == 3) {
             TimerClock->stop();
@@ -306,8 +306,8 @@ void WinMain::EditCallLostFocus() {
             counter(n);
         } else {
             // A call: its country's and its own worked status and its QSOs.
-            if (CntrySet.DXCC != QLatin1String("??"))
-                StaticStatDXCC->setText(DBModul::GetDXCCInfoString(CntrySet.DXCC));
+            if (w().CntrySet.DXCC != QLatin1String("??"))
+                StaticStatDXCC->setText(DBModul::GetDXCCInfoString(w().CntrySet.DXCC));
             StaticCall->setText(call);
             StaticStatCall->setText(DBModul::GetCallInfoString(call));
             StaticCallModeInfo->setText(ModeSummary(StaticStatCall->text()));
@@ -319,18 +319,18 @@ void WinMain::EditCallLostFocus() {
             LabelUCSDB->setText(q.note);
             setTextColour(LabelUCSDB, q.id == 1 ? QColor(0, 176, 0) : QColor(224, 0, 0));
             // IOTA and manager hints, from the spots where the database has none.
-            showHint(StaticIota, StaticIOTAInfo, ContextIOTA, q.Iota,
+            showHint(StaticIota, StaticIOTAInfo, w().ContextIOTA, q.Iota,
                      q.Iota.isEmpty() ? DXSpots::SearchForIotaInfoInSpots(call) : QStringList());
-            showHint(StaticManager, StaticDastrel, ContextManager, q.Manager,
+            showHint(StaticManager, StaticDastrel, w().ContextManager, q.Manager,
                      q.Manager.isEmpty() ? DXSpots::SearchForQSLInfoInSpots(call) : QStringList());
         }
     }
     // The automatic look-ups, online only.
-    if (!networkAvailable || !networkAvailable()) return;
+    if (!w().networkAvailable || !w().networkAvailable()) return;
     const App& app = theApp();
     const bool qrzLogin = !QRZ::UserName.isEmpty() && !QRZ::Password.isEmpty();
-    if (mark(QStringLiteral("MapsAutoStationGoogleMaps"))) {
-        StnGMKeepFocus = false;
+    if (w().mark(QStringLiteral("MapsAutoStationGoogleMaps"))) {
+        w().StnGMKeepFocus = false;
         const QString loc = EditLocator->text();
         if (Calculations::CheckLocatorIsValid(loc.size() == 4 ? loc + QStringLiteral("LL") : loc)) {
             theApp().ShowLocatorInGoogleMaps(loc, 0, 0);
@@ -340,37 +340,35 @@ void WinMain::EditCallLostFocus() {
             QRZ::GetStationData(call);
         }
     }
-    if (mark(QStringLiteral("QSOAutoqrzcomlookup"))) {
+    if (w().mark(QStringLiteral("QSOAutoqrzcomlookup"))) {
         const QString lookup = LookupCall(call);
-        QRZInfoKeepFocus = false;
+        w().QRZInfoKeepFocus = false;
         if (qrzLogin) {
-            if (!app.WinDrawerIsOpen && !app.WinHtmlIsOpen)
-                Windows::Show(QStringLiteral("WinHTML"));
+            if (!app.WinDrawerIsOpen && !app.WinHtmlIsOpen) Windows::Show(QStringLiteral("WinHTML"));
             QRZ::GetStationData(lookup);
         } else {
-            if (QRZmode == 0)
-                ExternalActions::openUrl(QRZStationPage(lookup).toString(QUrl::FullyEncoded));
-            else if (QRZmode == 1)
-                RequestQRZStationPage(lookup);
+            if (w().QRZmode == 0)
+                ExternalActions::openUrl(w().QRZStationPage(lookup).toString(QUrl::FullyEncoded));
+            else if (w().QRZmode == 1)
+                w().RequestQRZStationPage(lookup);
         }
     }
-    if (mark(QStringLiteral("QSLAutoqrzcomQSLLookup"))) {
-        if (QRZmode == 0) {
-            ExternalActions::openUrl(QRZQSLPage(LookupCall(call)).toString(QUrl::FullyEncoded));
-        } else if (QRZmode == 1) {
-            QRZQSLKeepFocus = false;
-            RequestQRZQSLPage(LookupCall(call));
+    if (w().mark(QStringLiteral("QSLAutoqrzcomQSLLookup"))) {
+        if (w().QRZmode == 0) {
+            ExternalActions::openUrl(w().QRZQSLPage(LookupCall(call)).toString(QUrl::FullyEncoded));
+        } else if (w().QRZmode == 1) {
+            w().QRZQSLKeepFocus = false;
+            w().RequestQRZQSLPage(LookupCall(call));
         }
     }
-    if (mark(QStringLiteral("QSOMenu_AutoQTHcomLookup"))) {
+    if (w().mark(QStringLiteral("QSOMenu_AutoQTHcomLookup"))) {
         QString source = call;
         const QList<int> sel = ListLog->selectedRows();
         if (call.isEmpty() && sel.size() == 1) source = ListLog->cell(sel.front(), 3);
         const QString lookup = LookupCall(source);
-        QRZInfoKeepFocus = true;
+        w().QRZInfoKeepFocus = true;
         if (!HamQTH::UserName.isEmpty() && !HamQTH::Password.isEmpty()) {
-            if (!app.WinDrawerIsOpen && !app.WinHtmlIsOpen)
-                Windows::Show(QStringLiteral("WinHTML"));
+            if (!app.WinDrawerIsOpen && !app.WinHtmlIsOpen) Windows::Show(QStringLiteral("WinHTML"));
             HamQTH::GetStationData(lookup);
         }
     }
@@ -378,7 +376,7 @@ void WinMain::EditCallLostFocus() {
 
 // ---- Spoken new-one check --------------------------------------------------------------------------------
 
-void WinMain::CheckIfNew() {
+void WinMain_Entry::CheckIfNew() {
     QString p = firstWord(StaticDXCCInfo1->text());
     if (p == QLatin1String("DXCC")) p.clear();
     const int c = DXCC::ModeToxMode(EditMode->text());
@@ -442,7 +440,7 @@ void WinMain::CheckIfNew() {
 // ---- Information labels and drop area
 // ----------------------------------------------------------------------
 
-void WinMain::StaticCall_MouseDown() {
+void WinMain_Entry::StaticCall_MouseDown() {
     const QString call = StaticCall->text();
     if (call.size() <= 1) return;
     DBModul::LogQueryString() = DBModul::Statement{
@@ -453,7 +451,7 @@ void WinMain::StaticCall_MouseDown() {
     DBModul::LogQuery();
 }
 
-void WinMain::StaticDXCCInfo1_MouseDown() {
+void WinMain_Entry::StaticDXCCInfo1_MouseDown() {
     const QString key = firstWord(StaticDXCCInfo1->text());
     DBModul::LogQueryString() =
         DBModul::Statement{QStringLiteral("select * from logbook where dxcc=? order by datetime"), {key}};
@@ -463,11 +461,11 @@ void WinMain::StaticDXCCInfo1_MouseDown() {
     DBModul::LogQuery();
 }
 
-void WinMain::StaticData_MouseDown() {
+void WinMain_Entry::StaticData_MouseDown() {
     if (StaticData->text() == QLatin1String("Data")) DBModul::FillMediaBox(StaticCall->text());
 }
 
-void WinMain::Rect_DropObject(int index, const QMimeData* data) {
+void WinMain_Entry::Rect_DropObject(int index, const QMimeData* data) {
     if (index != 1 || !data) return;
     const QString call = StaticCall->text();
     const QList<QUrl> urls = data->urls();

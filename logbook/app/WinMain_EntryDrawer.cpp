@@ -14,7 +14,7 @@
 
 using namespace entry;
 
-void WinMain::AddText(const QString& text, const QColor& colour) {
+void WinMain_Entry::AddText(const QString& text, const QColor& colour) {
     const QColor c = colour.isValid() && colour.rgb() != qRgb(0, 0, 0) ? colour : theApp().ClusterTextColour;
     QTextCursor cursor(TextDX->document());
     cursor.movePosition(QTextCursor::End);
@@ -29,17 +29,17 @@ void WinMain::AddText(const QString& text, const QColor& colour) {
     }
 }
 
-void WinMain::BevelRTTY_Action() {
+void WinMain_Entry::BevelRTTY_Action() {
     TextRTTY->setVisible(TextRTTY->isHidden());
     BevelRTTY->setText(BevelRTTY->text() == QLatin1String("DX") ? QStringLiteral("Digi")
                                                                 : QStringLiteral("DX"));
-    repaint();
+    w().repaint();
 }
 
-void WinMain::TextDX_SelChange() {
+void WinMain_Entry::TextDX_SelChange() {
     const QTextCursor sel = TextDX->textCursor();
     const int length = sel.selectionEnd() - sel.selectionStart();
-    if (length < 3 || QSOedit) return;
+    if (length < 3 || w().QSOedit) return;
     const QTextBlock block = TextDX->document()->findBlock(sel.selectionStart());
     QString rest = block.text().trimmed();
     auto take = [&rest]() {
@@ -70,7 +70,7 @@ void WinMain::TextDX_SelChange() {
         // check's list of earlier QSOs empties it; the spot's own reference is the better one and
         // must not be lost to either.
         if (!iota.isEmpty()) EditIota->setText(iota);
-        if (mark(QStringLiteral("LogSpeakcallcheckresults"))) CheckIfNew();
+        if (w().mark(QStringLiteral("LogSpeakcallcheckresults"))) CheckIfNew();
         if (EditMode->text() == QLatin1String("PSK")) EditMode->setText(QStringLiteral("PSK31"));
         QTextCursor c = TextDX->textCursor();
         c.clearSelection();
@@ -92,10 +92,10 @@ void WinMain::TextDX_SelChange() {
     const int seq = ++TuneSequence;
     // The steps chain on the event loop; the line was taken apart before the first wait.
     auto after = [this, seq, fill](int ms, std::function<void()> step) {
-        QTimer::singleShot(ms, this, [this, seq, fill, step] {
+        QTimer::singleShot(ms, &w(), [this, seq, fill, step] {
             if (seq != TuneSequence) return;
             step();
-            QTimer::singleShot(60, this, [this, seq, fill] {
+            QTimer::singleShot(60, &w(), [this, seq, fill] {
                 if (seq == TuneSequence) fill();
             });
         });
@@ -107,13 +107,13 @@ void WinMain::TextDX_SelChange() {
         TRCVR::SetMode(rigMode);
         after(100, [f] { TRCVR::SetVFOA(f); });
     } else {
-        QTimer::singleShot(60, this, [this, seq, fill] {
+        QTimer::singleShot(60, &w(), [this, seq, fill] {
             if (seq == TuneSequence) fill();
         });
     }
 }
 
-void WinMain::TextRTTY_SelChange() {
+void WinMain_Entry::TextRTTY_SelChange() {
     if (BevelRTTY->text() != QLatin1String("DX")) return;
     QString text = TextRTTY->textCursor().selectedText().toUpper();
     if (text.size() < 3 || text.size() > 14) return;

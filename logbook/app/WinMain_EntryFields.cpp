@@ -26,8 +26,8 @@ using namespace entry;
 
 // ---- Frequency, mode and reports ------------------------------------------------------------------
 
-bool WinMain::EditQRG_KeyDown(const QString& key) {
-    if (CheckFKeys()) return true;
+bool WinMain_Entry::EditQRG_KeyDown(const QString& key) {
+    if (w().CheckFKeys()) return true;
     const ushort code = key.at(0).unicode();
     for (ushort pass : {27, 13, 3, 9, 28, 29, 8, 127})
         if (code == pass) return false;
@@ -35,13 +35,13 @@ bool WinMain::EditQRG_KeyDown(const QString& key) {
     return true;
 }
 
-void WinMain::EditQRG_TextChange() {
+void WinMain_Entry::EditQRG_TextChange() {
     const double v = ValueOf(EditQRG->text());
     // The field takes any number of digits; beyond an int's range it is out of every band anyway.
     const int kHz = int(std::clamp(v, double(INT_MIN), double(INT_MAX)));
     setBackground(EditQRG, CheckQRG(kHz) ? normalBackground() : kWarning);
     const int band = DXCC::QRGtoxBand(v);
-    if (band > 0 && !QSOedit) {
+    if (band > 0 && !w().QSOedit) {
         if (WinBandMap::Get().XBand == band)
             WinBandMap::Get().DrawTRX();
         else
@@ -49,8 +49,8 @@ void WinMain::EditQRG_TextChange() {
     }
 }
 
-bool WinMain::EditMode_KeyDown(const QString& key) {
-    if (CheckFKeys()) return true;
+bool WinMain_Entry::EditMode_KeyDown(const QString& key) {
+    if (w().CheckFKeys()) return true;
     static const std::pair<char, const char*> shortcuts[] = {{'C', "CW"}, {'S', "SSB"}, {'R', "RTTY"},
                                                              {'A', "AM"}, {'F', "FM"},  {'P', "PSK31"}};
     const QString upper = key.toUpper();
@@ -64,8 +64,8 @@ bool WinMain::EditMode_KeyDown(const QString& key) {
     return !(code == 13 || code == 3 || code == 9 || code == 27);
 }
 
-void WinMain::EditMode_TextChange() {
-    if (!ModeChangeFromExtern) {
+void WinMain_Entry::EditMode_TextChange() {
+    if (!w().ModeChangeFromExtern) {
         const QString m = EditMode->text();
         if (isPhoneMode(m)) {
             // Text first, then the shorter mask, so "599" never meets a two-digit mask.
@@ -83,45 +83,45 @@ void WinMain::EditMode_TextChange() {
                 setFieldMask(r, QStringLiteral("###&##"));
             }
         }
-        if (IPCRouter->isConnected() && !QSOedit) {
+        if (IPCRouter->isConnected() && !w().QSOedit) {
             if (m.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0)
-                SendToRouter("InitCW,");
+                w().SendToRouter("InitCW,");
             else if (m.compare(QLatin1String("SSB"), Qt::CaseInsensitive) == 0 ||
                      m.compare(QLatin1String("FM"), Qt::CaseInsensitive) == 0 ||
                      m.compare(QLatin1String("AM"), Qt::CaseInsensitive) == 0)
-                SendToRouter("InitPhone,");
+                w().SendToRouter("InitPhone,");
         }
-        if (!QSOedit && theApp().WinCWisOpen)
+        if (!w().QSOedit && theApp().WinCWisOpen)
             WinCW::instance().Show(m.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0);
-        if (theApp().WinRTTYisOpen && !QSOedit) WinRTTY::instance().RTTYInit();
+        if (theApp().WinRTTYisOpen && !w().QSOedit) WinRTTY::instance().RTTYInit();
     }
-    ModeChangeFromExtern = false;
+    w().ModeChangeFromExtern = false;
 }
 
-void WinMain::EditMode_LostFocus() {
+void WinMain_Entry::EditMode_LostFocus() {
     PopupMode->setCurrentIndex(-1);
 }
 
-void WinMain::PopupMode_Change() {
+void WinMain_Entry::PopupMode_Change() {
     const int row = PopupMode->currentIndex();
     if (row < 0) return;
     EditMode->setText(PopupMode->itemText(row));
     PopupMode->setCurrentIndex(-1);
 }
 
-void WinMain::EditRST_GotFocus(QLineEdit* field) {
+void WinMain_Entry::EditRST_GotFocus(QLineEdit* field) {
     if (isWeakSignalMode(EditMode->text())) return;
     field->setSelection(1, 1);
 }
 
-void WinMain::EditRST_TextChange(QLineEdit* field) {
+void WinMain_Entry::EditRST_TextChange(QLineEdit* field) {
     setBackground(field, CheckRST(field->text()) ? normalBackground() : kWarning);
 }
 
 // ---- QSL letters, manager, power, name ----------------------------------------------------------------
 
-bool WinMain::EditQSLLetter_KeyDown(QLineEdit* field, const QString& key) {
-    if (CheckFKeys()) return true;
+bool WinMain_Entry::EditQSLLetter_KeyDown(QLineEdit* field, const QString& key) {
+    if (w().CheckFKeys()) return true;
     const ushort code = key.at(0).unicode();
     if (code == 27 || code == 13 || code == 3 || code == 9) return false;
     QString letters;
@@ -142,9 +142,9 @@ bool WinMain::EditQSLLetter_KeyDown(QLineEdit* field, const QString& key) {
     return true;
 }
 
-void WinMain::EditName_TextChange() {
+void WinMain_Entry::EditName_TextChange() {
     // An argument list, never a shell: a name is only ever a value.
-    if (mark(QStringLiteral("cMSendData")))
+    if (w().mark(QStringLiteral("cMSendData")))
         ExternalActions::RunScript(QStringLiteral("SetQsoDetails"), {EditCall->text(), EditName->text()});
 }
 
@@ -173,22 +173,22 @@ void takeChosenHint(QLabel* hint, QLineEdit* field, const QString& item) {
 
 } // namespace
 
-void WinMain::StaticManager_MouseDown() {
+void WinMain_Entry::StaticManager_MouseDown() {
     takeHint(StaticManager, EditManager);
 }
 
-bool WinMain::StaticManager_ConstructContextualMenu(QMenu* menu) {
-    return offerHints(StaticManager, ContextManager, menu);
+bool WinMain_Entry::StaticManager_ConstructContextualMenu(QMenu* menu) {
+    return offerHints(StaticManager, w().ContextManager, menu);
 }
 
-void WinMain::StaticManager_ContextualMenuAction(const QString& item) {
+void WinMain_Entry::StaticManager_ContextualMenuAction(const QString& item) {
     takeChosenHint(StaticManager, EditManager, item);
 }
 
-void WinMain::ComboPower_LostFocus() {
+void WinMain_Entry::ComboPower_LostFocus() {
     if (CheckPower()) return;
     Beep();
-    QTimer::singleShot(0, this, [this] { ComboPower->setFocus(); });
+    QTimer::singleShot(0, &w(), [this] { ComboPower->setFocus(); });
 }
 
 // ---- Locator and IOTA -----------------------------------------------------------------------------------
@@ -218,14 +218,14 @@ QString statusLetter(const QString& where, const DBModul::Values& values) {
 
 } // namespace
 
-void WinMain::EditLocator_TextChange() {
+void WinMain_Entry::EditLocator_TextChange() {
     const QDateTime utc = UtcNow();
     const QString text = EditLocator->text();
     if (text.isEmpty()) {
         setBackground(EditLocator, normalBackground());
         StaticQSODistance->clear();
         StaticLocCfm->clear();
-        hdg2station = -1;
+        w().hdg2station = -1;
         return;
     }
     const QString loc = text.size() == 4 ? text + QStringLiteral("LL") : text;
@@ -233,14 +233,14 @@ void WinMain::EditLocator_TextChange() {
         setBackground(EditLocator, kWarning);
         StaticQSODistance->clear();
         StaticLocCfm->clear();
-        hdg2station = -1;
+        w().hdg2station = -1;
         return;
     }
     setBackground(EditLocator, normalBackground());
     int heading = 0;
     StaticQSODistance->setText(DistanceLine(loc, utc, &heading));
-    hdg = heading;
-    hdg2station = heading;
+    w().hdg = heading;
+    w().hdg2station = heading;
     CanDir->update();
 
     const QString band = DXCC::QRGtomBand(ValueOf(EditQRG->text()));
@@ -262,7 +262,7 @@ void WinMain::EditLocator_TextChange() {
         letter = statusLetter(QStringLiteral("locator like ? escape '\\' and satname<>''"),
                               DBModul::Values{pattern});
     StaticLocCfm->setText(letter);
-    if (mark(QStringLiteral("LogSpeakcallcheckresults")) && (vhf || satellite)) {
+    if (w().mark(QStringLiteral("LogSpeakcallcheckresults")) && (vhf || satellite)) {
         if (letter.isEmpty())
             Talk::Announce(QString(), QStringLiteral("Locator never worked on this band. "));
         else if (letter == QLatin1String("W"))
@@ -270,12 +270,12 @@ void WinMain::EditLocator_TextChange() {
     }
 }
 
-void WinMain::EditIota_TextChange() {
+void WinMain_Entry::EditIota_TextChange() {
     const QString text = EditIota->text();
     QString letter;
     if (text.size() == 6) {
         letter = statusLetter(QStringLiteral("iota=?"), DBModul::Values{text});
-        if (mark(QStringLiteral("LogSpeakcallcheckresults"))) {
+        if (w().mark(QStringLiteral("LogSpeakcallcheckresults"))) {
             if (letter.isEmpty())
                 Talk::Announce(QString(), QStringLiteral("Iota never worked. "));
             else if (letter == QLatin1String("W"))
@@ -285,22 +285,22 @@ void WinMain::EditIota_TextChange() {
     StaticIotaCfm->setText(letter);
 }
 
-void WinMain::StaticIota_MouseDown() {
+void WinMain_Entry::StaticIota_MouseDown() {
     takeHint(StaticIota, EditIota);
 }
 
-bool WinMain::StaticIota_ConstructContextualMenu(QMenu* menu) {
-    return offerHints(StaticIota, ContextIOTA, menu);
+bool WinMain_Entry::StaticIota_ConstructContextualMenu(QMenu* menu) {
+    return offerHints(StaticIota, w().ContextIOTA, menu);
 }
 
-void WinMain::StaticIota_ContextualMenuAction(const QString& item) {
+void WinMain_Entry::StaticIota_ContextualMenuAction(const QString& item) {
     takeChosenHint(StaticIota, EditIota, item);
 }
 
 // ---- State and county ---------------------------------------------------------------------------------
 
-void WinMain::EditState_TextChange() {
-    const int adif = CntrySet.ADIF;
+void WinMain_Entry::EditState_TextChange() {
+    const int adif = w().CntrySet.ADIF;
     if (theApp().WinStatesIsOpen && adif == 291) {
         const QString key = QStringLiteral(", ") + EditState->text().trimmed().toUpper();
         for (int row = 0; row < WinStates::instance().RowCount(); ++row) {
@@ -314,11 +314,11 @@ void WinMain::EditState_TextChange() {
     if (adif == 291 || adif == 110 || adif == 6)
         ShowCountyContextualMenu();
     else
-        ContextCounty.clear();
+        w().ContextCounty.clear();
 }
 
-void WinMain::ShowCountyContextualMenu() {
-    ContextCounty.clear();
+void WinMain_Entry::ShowCountyContextualMenu() {
+    w().ContextCounty.clear();
     const QString state = EditState->text().trimmed().toUpper();
     const QString file = Paths::dataFile(QStringLiteral("IOTA.rsd"));
     if (QFileInfo(file).isFile()) {
@@ -327,31 +327,31 @@ void WinMain::ShowCountyContextualMenu() {
             SQLite::Statement q(db, "select county from counties where state=? order by county");
             q.bind(1, state.toStdString());
             while (q.executeStep())
-                ContextCounty << QString::fromStdString(q.getColumn(0).getString());
+                w().ContextCounty << QString::fromStdString(q.getColumn(0).getString());
         } catch (const std::exception&) {
             // A damaged file or one without the table offers no counties.
-            ContextCounty.clear();
+            w().ContextCounty.clear();
         }
     }
-    if (!ContextCounty.isEmpty()) {
+    if (!w().ContextCounty.isEmpty()) {
         StaticCounty1->show();
         StaticCounty2->setText(QStringLiteral("Select County"));
         setTextColour(StaticCounty2, kChoiceWaiting);
-        ShowCounties = true;
+        w().ShowCounties = true;
     } else {
         StaticCounty1->hide();
         StaticCounty2->clear();
-        ShowCounties = false;
+        w().ShowCounties = false;
     }
 }
 
-bool WinMain::StaticCounty2_ConstructContextualMenu(QMenu* menu) {
-    for (const QString& c : ContextCounty)
+bool WinMain_Entry::StaticCounty2_ConstructContextualMenu(QMenu* menu) {
+    for (const QString& c : w().ContextCounty)
         menu->addAction(c);
     return true;
 }
 
-void WinMain::StaticCounty2_ContextualMenuAction(const QString& item) {
+void WinMain_Entry::StaticCounty2_ContextualMenuAction(const QString& item) {
     if (item.isEmpty()) return;
     setTextColour(StaticCounty2, kChoiceMade);
     StaticCounty2->setText(EditState->text().trimmed().toUpper() + QLatin1Char(',') + item);
@@ -360,13 +360,13 @@ void WinMain::StaticCounty2_ContextualMenuAction(const QString& item) {
 // ---- Satellite
 // ---------------------------------------------------------------------------------------------
 
-void WinMain::PopSatName_Open() {
+void WinMain_Entry::PopSatName_Open() {
     PopSatName->setCurrentIndex(-1);
     PopSatName->setCurrentIndex(0);
     PopSatName_Change();
 }
 
-void WinMain::PopSatName_Change() {
+void WinMain_Entry::PopSatName_Change() {
     const bool satellite = PopSatName->currentIndex() > 0;
     if (!satellite) {
         PopSatMode->setCurrentIndex(-1);

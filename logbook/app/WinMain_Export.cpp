@@ -33,15 +33,15 @@ private:
 
 } // namespace
 
-QString WinMain::ExportFileName(const QString& myCall) {
+QString WinMain_LogFile::ExportFileName(const QString& myCall) {
     return SearchExport::ProposedName(myCall, QStringLiteral(".adif"));
 }
 
-bool WinMain::menu_LogExportADIF_Action() {
+bool WinMain_LogFile::menu_LogExportADIF_Action() {
     if (LogExportRunning) return true;
 
     const QString chosen = Notifier::current().saveFileName(
-        QString(), SearchExport::ProposedPath(ExportFileName(MyCall)), QString());
+        QString(), SearchExport::ProposedPath(ExportFileName(w().MyCall)), QString());
     if (chosen.isEmpty()) return true;
     const QString path = QFileInfo(chosen).absoluteFilePath();
     auto failed = [&path](const QString& why) {

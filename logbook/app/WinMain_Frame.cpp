@@ -67,34 +67,44 @@ WinMain::~WinMain() {
 }
 
 void WinMain::wireFrame() {
-    connect(IPCRouter, &LocalLink::connected, this, &WinMain::IPCRouter_Connected);
-    connect(IPCMavrette, &LocalLink::connected, this, &WinMain::IPCMavrette_Connected);
-    connect(IPCCartelle, &LocalLink::connected, this, &WinMain::IPCCartelle_Connected);
-    connect(IPCRouter, &LocalLink::errorOccurred, this, &WinMain::IPCRouter_Error);
-    connect(IPCMavrette, &LocalLink::errorOccurred, this, &WinMain::IPCMavrette_Error);
-    connect(IPCCartelle, &LocalLink::errorOccurred, this, &WinMain::IPCCartelle_Error);
-    connect(IPCRouter, &LocalLink::messageReceived, this, &WinMain::IPCRouter_Message);
-    connect(IPCMavrette, &LocalLink::messageReceived, this, &WinMain::IPCMavrette_Message);
-    connect(IPCCartelle, &LocalLink::messageReceived, this, &WinMain::IPCCartelle_Message);
+    connect(IPCRouter, &LocalLink::connected, this, [this] { IPCRouter_Connected(); });
+    connect(IPCMavrette, &LocalLink::connected, this, [this] { IPCMavrette_Connected(); });
+    connect(IPCCartelle, &LocalLink::connected, this, [this] { IPCCartelle_Connected(); });
+    connect(IPCRouter, &LocalLink::errorOccurred, this, [this] { IPCRouter_Error(); });
+    connect(IPCMavrette, &LocalLink::errorOccurred, this, [this] { IPCMavrette_Error(); });
+    connect(IPCCartelle, &LocalLink::errorOccurred, this, [this] { IPCCartelle_Error(); });
+    connect(IPCRouter, &LocalLink::messageReceived, this,
+            [this](const QByteArray& m) { IPCRouter_Message(m); });
+    connect(IPCMavrette, &LocalLink::messageReceived, this,
+            [this](const QByteArray& m) { IPCMavrette_Message(m); });
+    connect(IPCCartelle, &LocalLink::messageReceived, this,
+            [this](const QByteArray& m) { IPCCartelle_Message(m); });
 
-    connect(TimerClock, &QTimer::timeout, this, &WinMain::TimerClock_Action);
-    connect(TimerSun, &QTimer::timeout, this, &WinMain::TimerSun_Action);
-    connect(TimerCalcSun, &QTimer::timeout, this, &WinMain::TimerCalcSun_Action);
-    connect(TimerInit, &QTimer::timeout, this, &WinMain::TimerInit_Action);
-    connect(TimerFldigi, &QTimer::timeout, this, &WinMain::TimerFldigi_Action);
-    connect(TimerCheckFlDigiLog, &QTimer::timeout, this, &WinMain::TimerCheckFlDigiLog_Action);
-    connect(TimerFldigiReadQRG, &QTimer::timeout, this, &WinMain::TimerFldigiReadQRG_Action);
+    connect(TimerClock, &QTimer::timeout, this, [this] { TimerClock_Action(); });
+    connect(TimerSun, &QTimer::timeout, this, [this] { TimerSun_Action(); });
+    connect(TimerCalcSun, &QTimer::timeout, this, [this] { TimerCalcSun_Action(); });
+    connect(TimerInit, &QTimer::timeout, this, [this] { TimerInit_Action(); });
+    connect(TimerFldigi, &QTimer::timeout, this, [this] { TimerFldigi_Action(); });
+    connect(TimerCheckFlDigiLog, &QTimer::timeout, this, [this] { TimerCheckFlDigiLog_Action(); });
+    connect(TimerFldigiReadQRG, &QTimer::timeout, this, [this] { TimerFldigiReadQRG_Action(); });
     connect(HTTPRPC, &QNetworkAccessManager::finished, this, [this](QNetworkReply* r) {
         const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray body = r->readAll();
         r->deleteLater();
         HTTPRPC_PageReceived(status, body);
     });
-    connect(DisclosureDrawer, &QToolButton::toggled, this, &WinMain::DisclosureDrawer_Action);
+    connect(DisclosureDrawer, &QToolButton::toggled, this, [this] { DisclosureDrawer_Action(); });
     qApp->installEventFilter(this);
 }
 
-void WinMain::Event_Open() {
+WinMain& WinMain_Frame::w() {
+    return static_cast<WinMain&>(*this);
+}
+const WinMain& WinMain_Frame::w() const {
+    return static_cast<const WinMain&>(*this);
+}
+
+void WinMain_Frame::Event_Open() {
     // Open and shown.
     theApp().WinMainIsHidden = false;
     theApp().WinMainIsOpen = true;
@@ -112,7 +122,7 @@ void WinMain::Event_Open() {
     ReadBandLimits(d);
     DoEventsOnce();
     // The fldigi link.
-    FLdigi::FldInit(*this);
+    FLdigi::FldInit(w());
     // The transceivers.
     ReadTransceiverSettings(d);
     // Pending events.
@@ -133,13 +143,13 @@ void WinMain::Event_Open() {
     // The call field takes the focus; the window is drawn.
     EditCall->setFocus();
     EditCall->end(false);
-    update();
-    repaint();
+    w().update();
+    w().repaint();
     // The start-up timer.
     TimerInit->start();
 }
 
-void WinMain::ReadGeneralSettings(plistDict& d, const QDateTime& startTime) {
+void WinMain_Frame::ReadGeneralSettings(plistDict& d, const QDateTime& startTime) {
     UTCOffset = (d.GetInteger("UTCOffset", 12) - 12) * 60;
     AutoUTC = d.GetBoolean("AutoUTC", true);
     DistancesIn = d.GetInteger("DistancesIn", 0);
@@ -178,14 +188,14 @@ void WinMain::ReadGeneralSettings(plistDict& d, const QDateTime& startTime) {
     DXSpots::ManagerLimit = days(d.GetInteger("ManagerLimit", 0));
     DXSpots::IotaLimit = days(d.GetInteger("IotaLimit", 0));
 
-    PushSaveQSODefault = d.GetBoolean("EnterLogsQSO", true);
+    w().PushSaveQSODefault = d.GetBoolean("EnterLogsQSO", true);
     UCSDB::TolvikDLallowed = d.GetBoolean("TolvikDL", false);
     for (int i = 0; i < 4; ++i)
         ADIF::power[i] = leadingInt(d.GetString(QStringLiteral("TX-Power_%1").arg(i), QString()));
     PowerAsText = d.GetBoolean("PowerAsText", true);
 }
 
-void WinMain::ReadBandLimits(plistDict& d) {
+void WinMain_Frame::ReadBandLimits(plistDict& d) {
     // The settings window's band-edge lists in their initial state.
     static const double plan[12][4] = {
         {1800, 1835, 1835, 1950},     {3500, 3580, 3600, 3800},         {7000, 7040, 7050, 7200},
@@ -218,7 +228,7 @@ void WinMain::ReadBandLimits(plistDict& d) {
         }
 }
 
-void WinMain::ReadTransceiverSettings(plistDict& d) {
+void WinMain_Frame::ReadTransceiverSettings(plistDict& d) {
     BevelTRX1->setText(d.GetString("TRCVRName1", "TRX #1"));
     TRCVR::RTTYMapping = d.GetBoolean("RTTYMapping", false);
     TRCVR::UseMKforTRX = d.GetBoolean("MKTRX", false);
@@ -241,7 +251,7 @@ void WinMain::ReadTransceiverSettings(plistDict& d) {
     TRCVR::TxPort1 = d.GetInteger("LanTxPort1", 58084);
     TRCVR::SdrDxAddress1 = d.GetString("SdrDxAddress1", QString());
     TRCVR::SdrDxTcpPort1 = d.GetInteger("SdrTcpPort1", 58085);
-    TXPortInit();
+    w().TXPortInit();
 
     BevelTRX2->setText(d.GetString("TRCVRName2", "TRX #2"));
     TRCVR::RTTYMapping2 = d.GetBoolean("RTTYMapping2", false);
@@ -264,7 +274,7 @@ void WinMain::ReadTransceiverSettings(plistDict& d) {
     TRCVR::TxPort2 = d.GetInteger("LanTxPort2", 58084);
     TRCVR::SdrDxAddress2 = d.GetString("SdrDxAddress2", QString());
     TRCVR::SdrDxTcpPort2 = d.GetInteger("SdrTcpPort2", 58085);
-    TXPortInit2();
+    w().TXPortInit2();
 
     const int active = d.GetInteger("ActiveTRX", 1);
     if (!BevelTRX1->isHidden() && !BevelTRX2->isHidden()) {
@@ -278,7 +288,7 @@ void WinMain::ReadTransceiverSettings(plistDict& d) {
     }
 }
 
-void WinMain::ReadMapLookupCWSettings(plistDict& d) {
+void WinMain_Frame::ReadMapLookupCWSettings(plistDict& d) {
     setMark("TransceiverAutoToggleTRX", d.GetBoolean("AutoTrxToggle", false));
     SoundMode = d.GetInteger("SoundMode", 2);
     DXSpots::SaveSpots = d.GetBoolean("SaveDxSpots", true);
@@ -299,24 +309,24 @@ void WinMain::ReadMapLookupCWSettings(plistDict& d) {
     LastUsedLocator = QStringLiteral("JO62QM");
     app.GMViewMode = d.GetInteger("GM_ViewMode", 0);
     app.GMViewWhere = d.GetInteger("GM_Where", 0);
-    QRZmode = d.GetInteger("QRZmode", 2);
+    w().QRZmode = d.GetInteger("QRZmode", 2);
     QRZ::QRZInit();
     HamQTH::QTHInit();
     for (int n = 1; n <= 8; ++n)
-        CW_Text[n] = d.GetString(QStringLiteral("CWText%1").arg(n), QString());
-    CW_Interface_Org = d.GetInteger("CWInterface", 0);
-    if (CW_Interface_Org != 3)
-        InitCW();
+        w().CW_Text[n] = d.GetString(QStringLiteral("CWText%1").arg(n), QString());
+    w().CW_Interface_Org = d.GetInteger("CWInterface", 0);
+    if (w().CW_Interface_Org != 3)
+        w().InitCW();
     else if (!IPCRouter->isConnected())
         ExternalActions::RunScript("StartPontaleur", {});
     TRCVR::RTTYPTTMode = d.GetInteger("RTTYPTT", 0);
 }
 
-void WinMain::ReadFormSettings(plistDict& d) {
+void WinMain_Frame::ReadFormSettings(plistDict& d) {
     // The form's design date and time belong to no QSO: the form starts at the present moment, which
     // the operator overwrites when entering a QSO afterwards (the manual date mode keeps it then).
-    const QDateTime utc = UtcNow();
-    if (const QString day = DateFieldText(utc.date()); !day.isEmpty()) EditDate->setText(day);
+    const QDateTime utc = w().UtcNow();
+    if (const QString day = w().DateFieldText(utc.date()); !day.isEmpty()) EditDate->setText(day);
     EditTime->setText(utc.time().toString(QStringLiteral("HHmm")));
     {
         // The change handling runs once, whether or not the row changed.
@@ -324,14 +334,14 @@ void WinMain::ReadFormSettings(plistDict& d) {
         const int v = d.GetInteger("Autodate", 1);
         PopupDate->setCurrentIndex(v >= 0 && v < PopupDate->count() ? v : 1);
     }
-    PopupDate_Change();
-    d.GetWindow("WinMain", this);
+    w().PopupDate_Change();
+    d.GetWindow("WinMain", &w());
     AutoActivate = d.GetBoolean("WinMainAuto", false);
 
-    QString w = d.GetString("ListLogWiths", QLatin1String(kDefaultWidths));
-    if (w.contains('*')) w = QLatin1String(kDefaultWidths);
-    if (w.split(',').size() == 28) w += QStringLiteral(",0,50,60,0,0");
-    SetListLogColumnWidths(w);
+    QString widths = d.GetString("ListLogWiths", QLatin1String(kDefaultWidths));
+    if (widths.contains('*')) widths = QLatin1String(kDefaultWidths);
+    if (widths.split(',').size() == 28) widths += QStringLiteral(",0,50,60,0,0");
+    w().SetListLogColumnWidths(widths);
 
     setMark("Menu_Log_ClearAfterQSY", d.GetBoolean("ClearAfterQSY", true));
     setMark("QSOMenu_QSO_Add2Log", d.GetBoolean("AutoQRZ2Log", false));
@@ -358,32 +368,32 @@ void WinMain::ReadFormSettings(plistDict& d) {
 
     const int col = d.GetInteger("LogSortedColumn", -1);
     if (col >= 0) {
-        SetListLogSortedColumn(col);
-        SetListLogSortDirection(d.GetInteger("LogColumnSortDirection", 0));
+        w().SetListLogSortedColumn(col);
+        w().SetListLogSortDirection(d.GetInteger("LogColumnSortDirection", 0));
     }
     EditQSLDefaultText = d.GetString("PaperQSLdefault", "W");
     EditQSL->setText(EditQSLDefaultText);
 }
 
-void WinMain::OpenLogAtStartup(plistDict& d, bool prefsExisted) {
+void WinMain_Frame::OpenLogAtStartup(plistDict& d, bool prefsExisted) {
     if (prefsExisted) {
         const QString name = d.GetString("LogName", QString());
-        LogInit(name.isEmpty() ? QString() : QFileInfo(name).absoluteFilePath());
+        w().LogInit(name.isEmpty() ? QString() : QFileInfo(name).absoluteFilePath());
         return;
     }
     Beep();
     MsgBox(Localisations::Msg_Preferencesnotfound_());
     // As the Log menu's new log: a chosen name that already ends with ".rsd" keeps only one.
-    if (const std::optional<QString> created = CreateNewLog()) LogInit(*created);
+    if (const std::optional<QString> created = w().CreateNewLog()) w().LogInit(*created);
 }
 
-void WinMain::ReadOperatingState(plistDict& d) {
+void WinMain_Frame::ReadOperatingState(plistDict& d) {
     {
         const QSignalBlocker block(PopLog);
         const int v = d.GetInteger("Logmode", 0);
         PopLog->setCurrentIndex(v >= 0 && v < PopLog->count() ? v : 0);
     }
-    PopLog_Change();
+    w().PopLog_Change();
 
     PopupMode->clear();
     d.GetPopup(PopupMode, false);
@@ -397,16 +407,16 @@ void WinMain::ReadOperatingState(plistDict& d) {
     for (int i = 0; i < PopupMode->count(); ++i)
         PopLogMode->addItem(PopupMode->itemText(i));
 
-    if (TrxQRG == 0) DBModul::SetLastBand();
+    if (w().TrxQRG == 0) DBModul::SetLastBand();
 }
 
-void WinMain::ConnectLinks() {
+void WinMain_Frame::ConnectLinks() {
     IPCMavrette->connectToPeer();
     IPCRouter->connectToPeer();
     IPCCartelle->connectToPeer();
 }
 
-void WinMain::ApplySearchBarVisibility() {
+void WinMain_Frame::ApplySearchBarVisibility() {
     QList<QWidget*> bar{PopLogSort, PopLogBand,  PopLogCnt,   PopLogMode,      PopLogMonth, PopLogYear,
                         PopLogDXCC, EditLogCall, EditLogNote, PushShowFullLog, PopLogPower};
     for (QLabel* l : StaticSearchText)

@@ -38,58 +38,58 @@ void WinMain::recoverLink(LocalLink* link, QLabel* label) {
     link->recoverByListening();
 }
 
-void WinMain::IPCRouter_Connected() {
-    setLinkLabel(StaticPontaleur, true);
+void WinMain_Frame::IPCRouter_Connected() {
+    w().setLinkLabel(StaticPontaleur, true);
     // The router opens transceiver 1's port only when transceiver 1 goes through it.
-    if (TRCVR::UseMKforTRX && !MK_TRX_Init_String.isEmpty()) SendToRouter(MK_TRX_Init_String);
+    if (TRCVR::UseMKforTRX && !w().MK_TRX_Init_String.isEmpty()) SendToRouter(w().MK_TRX_Init_String);
     // The router needs a moment to open the port before the start sequence; a timer instead of
     // a nested wait keeps the other links and timers running meanwhile.
-    QPointer<WinMain> self(this);
-    QTimer::singleShot(250, this, [self] {
+    QPointer<WinMain> self(&w());
+    QTimer::singleShot(250, &w(), [self] {
         if (!self || !self->IPCRouter->isConnected()) return;
         TRCVR::TXInit();
         if (self->CW_Interface_Org == 3) self->InitCW();
     });
 }
 
-void WinMain::IPCMavrette_Connected() {
-    setLinkLabel(StaticMavrette, true);
+void WinMain_Frame::IPCMavrette_Connected() {
+    w().setLinkLabel(StaticMavrette, true);
 }
-void WinMain::IPCCartelle_Connected() {
-    setLinkLabel(StaticCartelle, true);
-}
-
-void WinMain::IPCRouter_Error() {
-    recoverLink(IPCRouter, StaticPontaleur);
-}
-void WinMain::IPCMavrette_Error() {
-    recoverLink(IPCMavrette, StaticMavrette);
-}
-void WinMain::IPCCartelle_Error() {
-    recoverLink(IPCCartelle, StaticCartelle);
+void WinMain_Frame::IPCCartelle_Connected() {
+    w().setLinkLabel(StaticCartelle, true);
 }
 
-void WinMain::IPCRouter_Message(const QByteArray& m) {
+void WinMain_Frame::IPCRouter_Error() {
+    w().recoverLink(IPCRouter, StaticPontaleur);
+}
+void WinMain_Frame::IPCMavrette_Error() {
+    w().recoverLink(IPCMavrette, StaticMavrette);
+}
+void WinMain_Frame::IPCCartelle_Error() {
+    w().recoverLink(IPCCartelle, StaticCartelle);
+}
+
+void WinMain_Frame::IPCRouter_Message(const QByteArray& m) {
     if (m.left(4).compare("TRX:", Qt::CaseInsensitive) == 0) {
         // A relayed transceiver byte; a message that lost its byte carries nothing.
-        if (m.size() > 4) TrxInfoFromMK(m.right(1));
+        if (m.size() > 4) w().TrxInfoFromMK(m.right(1));
         return;
     }
     AnalyseCmd(m);
 }
 
-void WinMain::IPCMavrette_Message(const QByteArray& m) {
+void WinMain_Frame::IPCMavrette_Message(const QByteArray& m) {
     AnalyseCmd(m);
 }
-void WinMain::IPCCartelle_Message(const QByteArray& m) {
+void WinMain_Frame::IPCCartelle_Message(const QByteArray& m) {
     AnalyseCmd(m);
 }
 
-bool WinMain::SendToRouter(const QByteArray& text) {
+bool WinMain_Frame::SendToRouter(const QByteArray& text) {
     return IPCRouter->send(text);
 }
 
-void WinMain::AnalyseCmd(const QByteArray& text) {
+void WinMain_Frame::AnalyseCmd(const QByteArray& text) {
     const qsizetype comma = text.indexOf(',');
     if (comma < 0) return;
     const QString name = QString::fromLatin1(text.left(comma));
@@ -100,28 +100,28 @@ void WinMain::AnalyseCmd(const QByteArray& text) {
     App& app = theApp();
 
     if (is("CWEcho")) {
-        if (CW_Interface == 3 && app.WinCWisOpen) cw.StaticCWin = cw.StaticCWin.right(100) + arg;
+        if (w().CW_Interface == 3 && app.WinCWisOpen) cw.StaticCWin = cw.StaticCWin.right(100) + arg;
     } else if (is("CWSpeed")) {
-        if (CW_Interface == 3 && !argument.isEmpty()) {
-            CWSpeed = static_cast<unsigned char>(argument.at(0));
+        if (w().CW_Interface == 3 && !argument.isEmpty()) {
+            w().CWSpeed = static_cast<unsigned char>(argument.at(0));
             if (app.WinCWisOpen) {
                 cw.SpeedSetFromTx = true;
-                cw.Slider = CWSpeed;
+                cw.Slider = w().CWSpeed;
             }
         }
     } else if (is("CheckCall") || is("LogCall")) {
         // A logged QSO being edited is not overwritten from outside.
         if (QSOedit) return;
-        show();
-        raise();
-        activateWindow();
+        w().show();
+        w().raise();
+        w().activateWindow();
         EditCall->setText(arg.toUpper());
-        EditCallLostFocus();
-        if (mark("LogSpeakcallcheckresults")) CheckIfNew();
-        if (is("LogCall")) PushSaveQSO_Action();
+        w().EditCallLostFocus();
+        if (mark("LogSpeakcallcheckresults")) w().CheckIfNew();
+        if (is("LogCall")) w().PushSaveQSO_Action();
     } else if (is("AddToMap")) {
         const QString call = arg.toUpper();
-        const double f = TrxQRG > 0 ? TrxQRG : BandMapEntry::LeadingNumber(EditQRG->text());
+        const double f = w().TrxQRG > 0 ? w().TrxQRG : BandMapEntry::LeadingNumber(EditQRG->text());
         const int band = DXCC::QRGtoxBand(f);
         // Nothing to place: no call, or no band for the frequency.
         if (call.trimmed().isEmpty() || band < 0) return;
@@ -149,8 +149,8 @@ void WinMain::AnalyseCmd(const QByteArray& text) {
         DBModul::CheckDxccChanges();
         PopLogDXCC->clear();
         PopLogDXCC->addItem(QStringLiteral("All"));
-        for (int i = 1; i <= DXCC::dxcount(); ++i)
-            PopLogDXCC->addItem(DXCC::DXEntry(i).DXCC);
+        // In the order the filter shows whenever it opens.
+        PopLogDXCC->addItems(DXCC::SortedKeys());
         PopLogDXCC->setCurrentIndex(-1);
         Beep();
         MsgBox(Localisations::Msg_DXCCdatabasereloaded());

@@ -100,32 +100,38 @@ void useFixedWidthFont(QWidget* root) {
 
 } // namespace
 
-void WinMain::LogInit(const QString& file) {
+WinMain& WinMain_LogFile::w() {
+    return static_cast<WinMain&>(*this);
+}
+const WinMain& WinMain_LogFile::w() const {
+    return static_cast<const WinMain&>(*this);
+}
+
+void WinMain_LogFile::LogInit(const QString& file) {
     const QString path = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
 
     // The previous log stays the open one while the new file is checked.
-    EditSearch = false;
-    ClearForm();
+    w().EditSearch = false;
+    w().ClearForm();
 
     if (path.isEmpty()) {
-        failOpening(*this, Localisations::Msg_Cannotopenlogfile(), true);
+        failOpening(w(), Localisations::Msg_Cannotopenlogfile(), true);
         return;
     }
     {
         // What the file holds is the checks' to say; here only whether it can be read at all.
         QFile probe(path);
         if (!QFileInfo(path).isFile() || !probe.open(QIODevice::ReadOnly)) {
-            failOpening(*this, Localisations::Msg_Cannotopenlogfile() + QLatin1Char('\n') + path, true);
+            failOpening(w(), Localisations::Msg_Cannotopenlogfile() + QLatin1Char('\n') + path, true);
             return;
         }
     }
     // A damaged file is refused before any step could rewrite it.
     const QString damage = damageReport(path);
     if (!damage.isEmpty()) {
-        failOpening(*this,
-                    Localisations::T_Logfileisdamaged() + QLatin1Char('\n') + path + QLatin1Char('\n') +
-                        damage,
-                    false);
+        failOpening(
+            w(), Localisations::T_Logfileisdamaged() + QLatin1Char('\n') + path + QLatin1Char('\n') + damage,
+            false);
         return;
     }
 
@@ -134,13 +140,13 @@ void WinMain::LogInit(const QString& file) {
     case DBModul::MigrationResult::Refused:
         // A file the database cannot open at all is told like an unreadable one: with its path.
         if (DBModul::ReadLogVersion(path).kind == DBModul::LogFileKind::CannotOpen) {
-            failOpening(*this, Localisations::Msg_Cannotopenlogfile() + QLatin1Char('\n') + path, true);
+            failOpening(w(), Localisations::Msg_Cannotopenlogfile() + QLatin1Char('\n') + path, true);
             return;
         }
         [[fallthrough]];
     case DBModul::MigrationResult::Failed:
         // Nothing of the file was opened or changed; it is not the last log either.
-        failOpening(*this, r.message, false);
+        failOpening(w(), r.message, false);
         return;
     case DBModul::MigrationResult::Migrated:
         if (r.restartNeeded) {
@@ -151,8 +157,8 @@ void WinMain::LogInit(const QString& file) {
             DBModul::ClearDBase();
             if (App* app = App::instance())
                 app->RunQuitSequence(app->quitProgram);
-            else if (quitProgram)
-                quitProgram(0);
+            else if (w().quitProgram)
+                w().quitProgram(0);
             return;
         }
         break;
@@ -161,14 +167,14 @@ void WinMain::LogInit(const QString& file) {
     }
 
     // The common opening steps.
-    setWindowTitle(path);
+    w().setWindowTitle(path);
     DBModul::SetDBase(path);
     bool fixedFonts = FixedWidthFonts;
     {
         plist p(Paths::preferencesFile(kPrefsFile));
         p.root->SetString(QStringLiteral("LogName"), path);
         fixedFonts = p.root->GetBoolean(QStringLiteral("FixedWidthFonts"), FixedWidthFonts);
-        ShowLinkStatus = p.root->GetBoolean(QStringLiteral("ShowLinkStatus"), ShowLinkStatus);
+        w().ShowLinkStatus = p.root->GetBoolean(QStringLiteral("ShowLinkStatus"), w().ShowLinkStatus);
         p.Save();
     }
 
@@ -176,47 +182,47 @@ void WinMain::LogInit(const QString& file) {
     const QStringList v = DBModul::ReadMyInfo().value_or(QStringList(DBModul::kMyInfoSize));
     auto at = [&v](int pos) { return v.value(pos); };
     auto flag = [&v](int pos) { return DBModul::FlagIsOn(v.value(pos)); };
-    MyCall = at(P::MyCall);
-    MyName = at(P::MyName);
-    MyLocator = at(P::MyLocator);
-    LotWUser = at(P::LotWUser);
-    LotWPassWord = at(P::LotWPassword);
-    LotWLastQSL = at(P::LotWLastQSL);
-    LotWLocation = at(P::LotWLocation);
-    LoTWQSODeatails = flag(P::LotWQSODetails);
-    eQSLUser = at(P::EQSLUser);
-    eQSLPassWord = at(P::EQSLPassword);
-    eQSLComment = at(P::EQSLComment);
-    eQSLLastQSL = at(P::EQSLLastQSL);
-    LoTWOwnCallOnly = flag(P::LotWOwnCallOnly);
-    eQSLQTH = at(P::EQSLQTH);
+    w().MyCall = at(P::MyCall);
+    w().MyName = at(P::MyName);
+    w().MyLocator = at(P::MyLocator);
+    w().LotWUser = at(P::LotWUser);
+    w().LotWPassWord = at(P::LotWPassword);
+    w().LotWLastQSL = at(P::LotWLastQSL);
+    w().LotWLocation = at(P::LotWLocation);
+    w().LoTWQSODeatails = flag(P::LotWQSODetails);
+    w().eQSLUser = at(P::EQSLUser);
+    w().eQSLPassWord = at(P::EQSLPassword);
+    w().eQSLComment = at(P::EQSLComment);
+    w().eQSLLastQSL = at(P::EQSLLastQSL);
+    w().LoTWOwnCallOnly = flag(P::LotWOwnCallOnly);
+    w().eQSLQTH = at(P::EQSLQTH);
     Clublog::UserName = at(P::ClublogUser);
     Clublog::Password = at(P::ClublogPassword);
     Clublog::Callsign = at(P::ClublogCallsign);
     Clublog::RealTime = flag(P::ClublogRealTime);
-    eQSLuseNote = flag(P::EQSLuseNote);
-    LoTWSigningPW = at(P::LoTWSigningPW);
+    w().eQSLuseNote = flag(P::EQSLuseNote);
+    w().LoTWSigningPW = at(P::LoTWSigningPW);
 
     Clublog::Init();
     DBModul::CheckDxccChanges();
     DBModul::LogQuery();
     ListLog->viewport()->repaint();
-    repaint();
+    w().repaint();
     DoEventsOnce();
     ListLog->setScrollPosition(ListLog->rowCountShown());
     // Every status display is this log's now: the call panel's marks, the own sun times.
-    RefreshStatusLabels();
-    if (MyLocator.size() == 6)
-        CalcMySun();
+    w().RefreshStatusLabels();
+    if (w().MyLocator.size() == 6)
+        w().CalcMySun();
     else
         StaticMySun->clear();
-    FillYearPopup();
-    if (ShowLinkStatus) {
+    w().FillYearPopup();
+    if (w().ShowLinkStatus) {
         StaticCartelle->show();
         StaticMavrette->show();
         StaticPontaleur->show();
     }
-    if (fixedFonts) useFixedWidthFont(this);
+    if (fixedFonts) useFixedWidthFont(&w());
     DBModul::CalcAllMissingPrefixes();
 }
 
@@ -249,7 +255,7 @@ const bool registered = MenuTable<WinMain>::add({
 
 } // namespace
 
-bool WinMain::RefuseLogWideCommand() {
+bool WinMain_LogFile::RefuseLogWideCommand() {
     if (!WinTerminal::Open().isEmpty() || theApp().WinTNCIsOpen) {
         MsgBox(Localisations::Msg_Psedisconnectfromthedxclusterfirst_());
         return true;
@@ -261,7 +267,7 @@ bool WinMain::RefuseLogWideCommand() {
     return false;
 }
 
-std::optional<QString> WinMain::CreateNewLog() {
+std::optional<QString> WinMain_LogFile::CreateNewLog() {
     QString chosen = Notifier::current().saveFileName(QString(), QDir::homePath() + QStringLiteral("/Log"),
                                                       FileTypes::pLogFile.dialogFilter());
     if (chosen.isEmpty()) return std::nullopt;
@@ -270,21 +276,21 @@ std::optional<QString> WinMain::CreateNewLog() {
     return DBModul::CreateDBFile(chosen);
 }
 
-bool WinMain::menu_LogNewLog_Action() {
+bool WinMain_LogFile::menu_LogNewLog_Action() {
     if (const std::optional<QString> created = CreateNewLog()) LogInit(*created);
     return true;
 }
 
-bool WinMain::menu_LogOpenLog_Action() {
+bool WinMain_LogFile::menu_LogOpenLog_Action() {
     const QString chosen =
         Notifier::current().openFileName(QString(), QString(), FileTypes::pLogFile.dialogFilter());
     if (!chosen.isEmpty()) OpenLogFile(chosen);
     return true;
 }
 
-bool WinMain::OpenLogFile(const QString& chosen) {
+bool WinMain_LogFile::OpenLogFile(const QString& chosen) {
     // An edit or a save in progress, or a run over the list, would go on in another log.
-    if (QSOedit || SaveRunning || LogExportRunning || QSOListImportRunning) {
+    if (w().QSOedit || w().SaveRunning || LogExportRunning || QSOListImportRunning) {
         Beep();
         return false;
     }
@@ -304,27 +310,27 @@ bool WinMain::OpenLogFile(const QString& chosen) {
     return false;
 }
 
-bool WinMain::menu_LogImportADIF_Action() {
+bool WinMain_LogFile::menu_LogImportADIF_Action() {
     if (!RefuseLogWideCommand()) Windows::ShowModal(QStringLiteral("WinADIFImport"));
     return true;
 }
 
-bool WinMain::menu_LogImportCabrillo_Action() {
+bool WinMain_LogFile::menu_LogImportCabrillo_Action() {
     if (!RefuseLogWideCommand()) Windows::ShowModal(QStringLiteral("WinCabrillo"));
     return true;
 }
 
-bool WinMain::menu_LogImportPindral_Action() {
+bool WinMain_LogFile::menu_LogImportPindral_Action() {
     if (!RefuseLogWideCommand()) Windows::ShowModal(QStringLiteral("WinPindralImport"));
     return true;
 }
 
-bool WinMain::menu_FileRecountDXCCs_Action() {
+bool WinMain_LogFile::menu_FileRecountDXCCs_Action() {
     if (!RefuseLogWideCommand()) Windows::Show(QStringLiteral("WinRecount"));
     return true;
 }
 
-bool WinMain::menu_LogImportPindralQSL_Action() {
+bool WinMain_LogFile::menu_LogImportPindralQSL_Action() {
     // A second start while this one lets the event loop run would save the list twice.
     if (QSOListImportRunning || RefuseLogWideCommand()) return true;
     const QString file = Notifier::current().openFileName(QString(), QString(), QString());
@@ -350,7 +356,7 @@ bool WinMain::menu_LogImportPindralQSL_Action() {
     if (Clublog::RealTime) Clublog::NewFileUploadInit();
     DBModul::RenewDX();
     DBModul::LogQuery();
-    FillYearPopup();
+    w().FillYearPopup();
     WinProgress::instance().Close();
     QSOListImportRunning = false;
     // Lines whose date or time did not read were passed over: the operator learns which.

@@ -39,26 +39,28 @@ private:
 
 } // namespace
 
-void WinMain::wireSaveAndLogList() {
-    connect(PushSaveQSO, &QPushButton::clicked, this, &WinMain::PushSaveQSO_Action);
-    connect(PushCancel, &QPushButton::clicked, this, &WinMain::PushCancel_Action);
-    connect(PushShowFullLog, &QPushButton::clicked, this, &WinMain::PushShowFullLog_Action);
-    connect(PopLog, &QComboBox::currentIndexChanged, this, &WinMain::PopLog_Change);
+void WinMain_Save::wireSaveAndLogList() {
+    w().connect(PushSaveQSO, &QPushButton::clicked, &w(), [this] { PushSaveQSO_Action(); });
+    w().connect(PushCancel, &QPushButton::clicked, &w(), [this] { PushCancel_Action(); });
+    w().connect(PushShowFullLog, &QPushButton::clicked, &w(), [this] { PushShowFullLog_Action(); });
+    w().connect(PopLog, &QComboBox::currentIndexChanged, &w(), [this] { PopLog_Change(); });
     for (QComboBox* b :
          {PopLogYear, PopLogMonth, PopLogSort, PopLogBand, PopLogMode, PopLogCnt, PopLogDXCC, PopLogPower})
-        connect(b, &QComboBox::currentIndexChanged, this, &WinMain::PopLogFilter_Change);
-    connect(EditLogCall, &QLineEdit::textChanged, this, &WinMain::EditLogCall_TextChange);
-    connect(EditLogNote, &QLineEdit::textChanged, this, &WinMain::EditLogNote_TextChange);
-    auto* keys = new SearchKeys(this);
+        w().connect(b, &QComboBox::currentIndexChanged, &w(), [this] { PopLogFilter_Change(); });
+    w().connect(EditLogCall, &QLineEdit::textChanged, &w(), [this] { EditLogCall_TextChange(); });
+    w().connect(EditLogNote, &QLineEdit::textChanged, &w(), [this] { EditLogNote_TextChange(); });
+    auto* keys = new SearchKeys(&w());
     EditLogCall->installEventFilter(keys);
     EditLogNote->installEventFilter(keys);
-    connect(DisclosureLogList, &QToolButton::clicked, this, &WinMain::DisclosureLogList_Action);
-    connect(ListLog->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &WinMain::ListLog_Change);
-    connect(ListLog, &QAbstractItemView::doubleClicked, this, &WinMain::ListLog_DoubleClick);
-    connect(ListLog->horizontalHeader(), &QHeaderView::sectionClicked, this, &WinMain::ListLog_HeaderPressed);
+    w().connect(DisclosureLogList, &QToolButton::clicked, &w(), [this] { DisclosureLogList_Action(); });
+    w().connect(ListLog->selectionModel(), &QItemSelectionModel::selectionChanged, &w(),
+                [this] { ListLog_Change(); });
+    w().connect(ListLog, &QAbstractItemView::doubleClicked, &w(), [this] { ListLog_DoubleClick(); });
+    w().connect(ListLog->horizontalHeader(), &QHeaderView::sectionClicked, &w(),
+                [this](int column) { ListLog_HeaderPressed(column); });
     ListLog->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListLog, &QWidget::customContextMenuRequested, this, &WinMain::ListLog_ConstructContextualMenu);
+    w().connect(ListLog, &QWidget::customContextMenuRequested, &w(),
+                [this](const QPoint& at) { ListLog_ConstructContextualMenu(at); });
     LogListModel* m = ListLog->listModel();
     m->OddColour = theApp().LBColour1.isValid() ? theApp().LBColour1 : m->OddColour;
     m->EvenColour = theApp().LBColour2.isValid() ? theApp().LBColour2 : m->EvenColour;
@@ -84,58 +86,58 @@ const bool registered = MenuTable<WinMain>::add({
 
 // ---- Selection, double click ----------------------------------------------------------------------------
 
-void WinMain::ListLog_Change() {
+void WinMain_Save::ListLog_Change() {
     const int row = ListLog->currentListRow();
     if (!EditCall->text().isEmpty() || row < 0) return;
     const QString call = ListLog->cell(row, 3);
     const QDate day = QDate::fromString(ListLog->cell(row, 22).left(10), QStringLiteral("yyyy-MM-dd"));
-    const QDateTime date(day.isValid() ? day : UtcNow().date(), QTime(12, 0), Qt::UTC);
-    CheckUserDB(call);
+    const QDateTime date(day.isValid() ? day : w().UtcNow().date(), QTime(12, 0), Qt::UTC);
+    w().CheckUserDB(call);
     StaticData->setText(DBModul::MediaDataAvailable(call) ? QStringLiteral("Data") : QString());
     StaticCall->setText(call);
     StaticStatCall->setText(DBModul::GetCallInfoString(call));
-    StaticCallModeInfo->setText(ModeSummary(StaticStatCall->text()));
+    StaticCallModeInfo->setText(w().ModeSummary(StaticStatCall->text()));
     StaticQSOCounter->clear();
     {
         // The call field is empty: its colour and the county block stay as they are.
         const QPalette callColours = EditCall->palette();
         const CountyBlock county = KeepCountyBlock();
-        ShowCallAnalysis(call, date);
+        w().ShowCallAnalysis(call, date);
         EditCall->setPalette(callColours);
         RestoreCountyBlock(county);
     }
-    if (CntrySet.DXCC != QLatin1String("??")) {
-        StaticStatDXCC->setText(DBModul::GetDXCCInfoString(CntrySet.DXCC));
-        StaticModeInfo->setText(ModeSummary(StaticStatDXCC->text()));
+    if (w().CntrySet.DXCC != QLatin1String("??")) {
+        StaticStatDXCC->setText(DBModul::GetDXCCInfoString(w().CntrySet.DXCC));
+        StaticModeInfo->setText(w().ModeSummary(StaticStatDXCC->text()));
     }
     QString loc = ListLog->cell(row, 18);
     if (loc.size() == 4) loc += QLatin1String("LL");
     if (Calculations::CheckLocatorIsValid(loc)) {
         int heading = 0;
-        StaticQSODistance->setText(DistanceLine(loc, date, &heading));
-        hdg = heading;
-        hdg2station = heading;
+        StaticQSODistance->setText(w().DistanceLine(loc, date, &heading));
+        w().hdg = heading;
+        w().hdg2station = heading;
         CanDir->update();
     } else {
         StaticQSODistance->clear();
-        hdg2station = -1;
+        w().hdg2station = -1;
     }
 }
 
-WinMain::CountyBlock WinMain::KeepCountyBlock() const {
-    return {!StaticCounty1->isHidden(), StaticCounty2->text(), StaticCounty2->palette(), ContextCounty,
-            ShowCounties};
+WinMain::CountyBlock WinMain_Save::KeepCountyBlock() const {
+    return {!StaticCounty1->isHidden(), StaticCounty2->text(), StaticCounty2->palette(), w().ContextCounty,
+            w().ShowCounties};
 }
 
-void WinMain::RestoreCountyBlock(const CountyBlock& kept) {
+void WinMain_Save::RestoreCountyBlock(const CountyBlock& kept) {
     StaticCounty1->setHidden(!kept.captionShown);
     StaticCounty2->setText(kept.text);
     StaticCounty2->setPalette(kept.colours);
-    ContextCounty = kept.choices;
-    ShowCounties = kept.offered;
+    w().ContextCounty = kept.choices;
+    w().ShowCounties = kept.offered;
 }
 
-void WinMain::ListLog_DoubleClick() {
+void WinMain_Save::ListLog_DoubleClick() {
     const int row = ListLog->currentListRow();
     if (row < 0) return;
     EditCall->setText(ListLog->cell(row, 3));
@@ -145,7 +147,7 @@ void WinMain::ListLog_DoubleClick() {
 
 // ---- Sorting ---------------------------------------------------------------------------------------------
 
-bool WinMain::ListLog_HeaderPressed(int column) {
+bool WinMain_Save::ListLog_HeaderPressed(int column) {
     LogListModel* m = ListLog->listModel();
     const int sortColumn = column == 1 ? 22 : column;
     // A second click on the sorted column turns its direction; a new column starts ascending.
@@ -161,16 +163,16 @@ bool WinMain::ListLog_HeaderPressed(int column) {
 
 // ---- Column menu -----------------------------------------------------------------------------------------
 
-const QList<int>& WinMain::ListLogRestoreWidths() {
+const QList<int>& WinMain_Save::ListLogRestoreWidths() {
     static const QList<int> w = {45, 86, 42, 88, 50, 54,  48, 32, 32, 29, 31, 29, 44, 30, 30, 35, 42,
                                  69, 65, 73, 88, 88, 148, 52, 56, 41, 52, 60, 40, 60, 80, 50, 80};
     return w;
 }
 
-void WinMain::ListLog_ConstructContextualMenu(const QPoint& at) {
+void WinMain_Save::ListLog_ConstructContextualMenu(const QPoint& at) {
     ListLog->clearListSelection();
-    const QStringList widths = ListLogColumnWidths().split(QLatin1Char(','));
-    QMenu menu(this);
+    const QStringList widths = w().ListLogColumnWidths().split(QLatin1Char(','));
+    QMenu menu(&w());
     for (int c = 0; c < LogListModel::kColumns; ++c) {
         QAction* a = menu.addAction(LogListModel::Headings()[c]);
         a->setCheckable(true);
@@ -180,52 +182,52 @@ void WinMain::ListLog_ConstructContextualMenu(const QPoint& at) {
         ListLog_ContextualMenuAction(chosen->text());
 }
 
-bool WinMain::ListLog_ContextualMenuAction(const QString& caption) {
+bool WinMain_Save::ListLog_ContextualMenuAction(const QString& caption) {
     int c = 0;
     while (c < LogListModel::kColumns &&
            LogListModel::Headings()[c].compare(caption, Qt::CaseInsensitive) != 0)
         ++c;
     if (c == LogListModel::kColumns) return true;
-    QStringList widths = ListLogColumnWidths().split(QLatin1Char(','));
+    QStringList widths = w().ListLogColumnWidths().split(QLatin1Char(','));
     while (widths.size() < LogListModel::kColumns)
         widths << QString();
     const bool shown = widths[c].trimmed().toInt() > 0;
     widths[c] = shown ? QStringLiteral("0") : QString::number(ListLogRestoreWidths()[c]);
-    SetListLogColumnWidths(widths.join(QLatin1Char(',')));
+    w().SetListLogColumnWidths(widths.join(QLatin1Char(',')));
     return true;
 }
 
 // ---- View modes, year list, width sets -----------------------------------------------------------------
 
-void WinMain::PopLog_Change() {
+void WinMain_Save::PopLog_Change() {
     ShowViewModeUnfiltered();
 }
 
-void WinMain::ShowViewModeUnfiltered() {
+void WinMain_Save::ShowViewModeUnfiltered() {
     StaticEdit->setText(QStringLiteral("Logging Mode"));
     setTextColour(StaticEdit, theApp().LoggingColour);
-    DoNotSearch = true;
+    w().DoNotSearch = true;
     // The power filter too: a filter left set would narrow the next search without being seen.
     for (QComboBox* b :
          {PopLogSort, PopLogBand, PopLogCnt, PopLogMode, PopLogMonth, PopLogYear, PopLogDXCC, PopLogPower})
         b->setCurrentIndex(0);
     EditLogCall->clear();
     EditLogNote->clear();
-    DoNotSearch = false;
+    w().DoNotSearch = false;
     SetLogQueryByViewMode();
     DBModul::LogQuery();
 }
 
-void WinMain::FillYearPopup() {
+void WinMain_Save::FillYearPopup() {
     auto year = [](const char* sql) {
         const auto rs = DBModul::QueryOnce(QLatin1String(sql));
         if (!rs) return -1;
         if (rs->empty()) return 0;
-        return int(ValueOf(rs->text(0, 0).left(4)));
+        return int(WinMain::ValueOf(rs->text(0, 0).left(4)));
     };
     const int first = year("select min(datetime) from logbook");
     const int last = first < 0 ? -1 : year("select max(datetime) from logbook");
-    DoNotSearch = true;
+    w().DoNotSearch = true;
     if (first >= 1 && last >= 1) {
         PopLogYear->clear();
         PopLogYear->addItem(QStringLiteral("All"));
@@ -233,10 +235,10 @@ void WinMain::FillYearPopup() {
             PopLogYear->addItem(QString::number(y));
     }
     PopLogYear->setCurrentIndex(0);
-    DoNotSearch = false;
+    w().DoNotSearch = false;
 }
 
-void WinMain::DisclosureLogList_Action() {
+void WinMain_Save::DisclosureLogList_Action() {
     static const char* const kShort =
         "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, "
         "73, 0, 0, 0, 52, 0, 0, 0, 60";
@@ -252,13 +254,14 @@ void WinMain::DisclosureLogList_Action() {
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     plistDict& d = *p.root;
     if (DisclosureLogList->isChecked()) {
-        d.SetString(QStringLiteral("ListLogWithsExpanded"), ListLogColumnWidths());
+        d.SetString(QStringLiteral("ListLogWithsExpanded"), w().ListLogColumnWidths());
         p.Save();
-        SetListLogColumnWidths(incoming(d.GetString(QStringLiteral("ListLogWiths"), QLatin1String(kShort))));
+        w().SetListLogColumnWidths(
+            incoming(d.GetString(QStringLiteral("ListLogWiths"), QLatin1String(kShort))));
     } else {
-        d.SetString(QStringLiteral("ListLogWiths"), ListLogColumnWidths());
+        d.SetString(QStringLiteral("ListLogWiths"), w().ListLogColumnWidths());
         p.Save();
-        SetListLogColumnWidths(
+        w().SetListLogColumnWidths(
             incoming(d.GetString(QStringLiteral("ListLogWithsExpanded"), QLatin1String(kExpanded))));
     }
     ListLog->viewport()->update();
@@ -266,21 +269,21 @@ void WinMain::DisclosureLogList_Action() {
 
 // ---- Log menu: search options, previous QSOs, clear ------------------------------------------------------
 
-bool WinMain::menu_LogShowSearchoptions_Action() {
+bool WinMain_Save::menu_LogShowSearchoptions_Action() {
     QList<QWidget*> bar{PopLogSort, PopLogBand,  PopLogCnt,   PopLogMode,      PopLogMonth, PopLogYear,
                         PopLogDXCC, EditLogCall, EditLogNote, PushShowFullLog, PopLogPower};
     for (QLabel* l : StaticSearchText)
         bar << l;
     const QRect g = ListLog->geometry();
-    if (mark(QStringLiteral("LogShowSearchoptions"))) {
-        setMark(QStringLiteral("LogShowSearchoptions"), false);
+    if (w().mark(QStringLiteral("LogShowSearchoptions"))) {
+        w().setMark(QStringLiteral("LogShowSearchoptions"), false);
         RectLogSearch->hide();
         FormAnchoring->setGeometry(ListLog, QRect(g.topLeft(), QSize(g.width(), g.height() + 50)));
         for (QWidget* w : bar)
             w->hide();
         PushShowFullLog->click();
     } else {
-        setMark(QStringLiteral("LogShowSearchoptions"), true);
+        w().setMark(QStringLiteral("LogShowSearchoptions"), true);
         FormAnchoring->setGeometry(ListLog, QRect(g.topLeft(), QSize(g.width(), g.height() - 50)));
         for (QWidget* w : bar)
             w->show();
@@ -290,16 +293,16 @@ bool WinMain::menu_LogShowSearchoptions_Action() {
     return true;
 }
 
-bool WinMain::menu_LogShowprevQSOs_Action() {
-    setMark(QStringLiteral("LogShowprevQSOs"), !mark(QStringLiteral("LogShowprevQSOs")));
+bool WinMain_Save::menu_LogShowprevQSOs_Action() {
+    w().setMark(QStringLiteral("LogShowprevQSOs"), !w().mark(QStringLiteral("LogShowprevQSOs")));
     return true;
 }
 
-bool WinMain::menu_LogClear_Action() {
-    EditSearch = false;
+bool WinMain_Save::menu_LogClear_Action() {
+    w().EditSearch = false;
     ListLog->setEnabled(true);
     PushCancel->hide();
-    ClearForm();
+    w().ClearForm();
     DBModul::LogQuery();
     if (theApp().WinMapIsOpen) WinMap::DrawStation(QString());
     if (PopupDate->currentIndex() == 3) {

@@ -10,8 +10,8 @@
 
 using entry::setTextColour;
 
-void WinMain::SearchQuerry() {
-    if (DoNotSearch) return;
+void WinMain_Save::SearchQuerry() {
+    if (w().DoNotSearch) return;
     QStringList conditions;
     DBModul::Values values;
     if (PopLogMonth->currentIndex() > 0) {
@@ -63,18 +63,18 @@ void WinMain::SearchQuerry() {
     ListLog->setScrollPosition(0);
 }
 
-void WinMain::PopLogFilter_Change() {
-    SearchQuerry();
+void WinMain_Save::PopLogFilter_Change() {
+    w().SearchQuerry();
 }
 
-void WinMain::EditLogCall_TextChange() {
+void WinMain_Save::EditLogCall_TextChange() {
     const QString call = EditLogCall->text();
     if (call.size() >= 2) {
         // The analysis of the search call must not change the QSO being entered: its country
         // record, zones, IOTA reference and the call field's colour are put back afterwards.
-        const Country form = CntrySet;
+        const Country form = w().CntrySet;
         const QString cq = EditCQ->text(), itu = EditITU->text(), iota = EditIota->text();
-        const QString lastLocator = LastUsedLocator;
+        const QString lastLocator = w().LastUsedLocator;
         const CountyBlock county = KeepCountyBlock();
         const QPalette callColours = EditCall->palette();
         const QSignalBlocker b1(EditCQ), b2(EditITU), b3(EditIota);
@@ -84,41 +84,42 @@ void WinMain::EditLogCall_TextChange() {
                                          : QDate();
         {
             // Nor does a searched call move the automatic maps: their marks are off meanwhile.
-            const bool earth = mark(QStringLiteral("MapsAutoGoogleEarth"));
-            const bool maps = mark(QStringLiteral("MapsAutoGoogleMaps"));
-            setMark(QStringLiteral("MapsAutoGoogleEarth"), false);
-            setMark(QStringLiteral("MapsAutoGoogleMaps"), false);
-            ShowCallAnalysis(call, QDateTime(day.isValid() ? day : UtcNow().date(), QTime(12, 0), Qt::UTC));
-            setMark(QStringLiteral("MapsAutoGoogleEarth"), earth);
-            setMark(QStringLiteral("MapsAutoGoogleMaps"), maps);
+            const bool earth = w().mark(QStringLiteral("MapsAutoGoogleEarth"));
+            const bool maps = w().mark(QStringLiteral("MapsAutoGoogleMaps"));
+            w().setMark(QStringLiteral("MapsAutoGoogleEarth"), false);
+            w().setMark(QStringLiteral("MapsAutoGoogleMaps"), false);
+            w().ShowCallAnalysis(call,
+                                 QDateTime(day.isValid() ? day : w().UtcNow().date(), QTime(12, 0), Qt::UTC));
+            w().setMark(QStringLiteral("MapsAutoGoogleEarth"), earth);
+            w().setMark(QStringLiteral("MapsAutoGoogleMaps"), maps);
         }
-        if (CntrySet.DXCC != QLatin1String("??")) {
-            StaticStatDXCC->setText(DBModul::GetDXCCInfoString(CntrySet.DXCC));
-            StaticModeInfo->setText(ModeSummary(StaticStatDXCC->text()));
+        if (w().CntrySet.DXCC != QLatin1String("??")) {
+            StaticStatDXCC->setText(DBModul::GetDXCCInfoString(w().CntrySet.DXCC));
+            StaticModeInfo->setText(w().ModeSummary(StaticStatDXCC->text()));
         }
-        CntrySet = form;
+        w().CntrySet = form;
         EditCQ->setText(cq);
         EditITU->setText(itu);
         EditIota->setText(iota);
-        LastUsedLocator = lastLocator;
+        w().LastUsedLocator = lastLocator;
         RestoreCountyBlock(county);
         EditCall->setPalette(callColours);
     }
-    if (call.size() >= 2 || EditLogNote->text().size() >= 2) SearchQuerry();
+    if (call.size() >= 2 || EditLogNote->text().size() >= 2) w().SearchQuerry();
 }
 
-void WinMain::EditLogNote_TextChange() {
-    if (EditLogNote->text().size() >= 2 || EditLogCall->text().size() >= 2) SearchQuerry();
+void WinMain_Save::EditLogNote_TextChange() {
+    if (EditLogNote->text().size() >= 2 || EditLogCall->text().size() >= 2) w().SearchQuerry();
 }
 
-void WinMain::PopLogDXCC_Open() {
+void WinMain_Save::PopLogDXCC_Open() {
     const QSignalBlocker block(PopLogDXCC);
     while (PopLogDXCC->count() > 1)
         PopLogDXCC->removeItem(1);
     PopLogDXCC->addItems(DXCC::SortedKeys());
 }
 
-void WinMain::PushShowFullLog_Action() {
+void WinMain_Save::PushShowFullLog_Action() {
     ShowViewModeUnfiltered();
-    EditSearch = false;
+    w().EditSearch = false;
 }

@@ -13,15 +13,15 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
-bool WinMain::mark(const QString& item) const {
+bool WinMain_Frame::mark(const QString& item) const {
     return MenuBar1::instance()->isChecked(item);
 }
 
-void WinMain::setMark(const QString& item, bool on) {
+void WinMain_Frame::setMark(const QString& item, bool on) {
     MenuBar1::instance()->setChecked(item, on);
 }
 
-void WinMain::enableItem(const QString& item, bool on) {
+void WinMain_Frame::enableItem(const QString& item, bool on) {
     MenuBar1* bar = MenuBar1::instance();
     const int row = bar->find(item);
     const bool leaf = row >= 0 && bar->record(row).kind != MenuItemKind::Menu &&
@@ -142,7 +142,7 @@ void WinMain::keyPressEvent(QKeyEvent* e) {
         QMainWindow::keyPressEvent(e);
 }
 
-bool WinMain::KeyDown(const QString& key) {
+bool WinMain_Frame::KeyDown(const QString& key) {
     const QString mode = EditMode->text();
     const bool psk = mode.contains("PSK", Qt::CaseInsensitive);
     const bool rtty = !psk && mode.compare("RTTY", Qt::CaseInsensitive) == 0;
@@ -150,27 +150,27 @@ bool WinMain::KeyDown(const QString& key) {
     const WinRTTY& rt = WinRTTY::instance();
     const bool rttyOpen = theApp().WinRTTYisOpen;
     // The digital-mode window's memories: the rig ports' check of the held keys.
-    if (CheckFKeys()) return true;
-    if (cw && CW_Interface >= 1) {
+    if (w().CheckFKeys()) return true;
+    if (cw && w().CW_Interface >= 1) {
         for (int n = 1; n <= 8; ++n)
             if (functionKeyDown(n)) {
-                SendCWMem(n);
+                w().SendCWMem(n);
                 return true;
             }
     }
     if (key != QString(QChar(27))) return false;
     if (!PushCancel->isHidden()) {
-        PushCancel_Action();
+        w().PushCancel_Action();
         return false;
     }
     auto clearForm = [this] {
         if (theApp().WinMapIsOpen) WinMap::DrawStation(QString());
-        ClearForm();
+        w().ClearForm();
         DBModul::LogQuery();
     };
     if (cw) {
-        if (CW_Interface >= 1)
-            CancelCW();
+        if (w().CW_Interface >= 1)
+            w().CancelCW();
         else
             clearForm();
     } else if (rtty || psk) {
@@ -211,10 +211,10 @@ void WinMain::enterEvent(QEnterEvent* e) {
     MouseEnter();
 }
 
-void WinMain::Resized() {
-    if (theApp().WinDrawerIsOpen) WinDrawer().height = height() - 30;
+void WinMain_Frame::Resized() {
+    if (theApp().WinDrawerIsOpen) WinDrawer().height = w().height() - 30;
     if (!BevelRTTY) return;
-    if (width() < 1140) {
+    if (w().width() < 1140) {
         BevelRTTY->hide();
         TextRTTY->hide();
         TextDX->hide();
@@ -227,54 +227,54 @@ void WinMain::Resized() {
         TextDX->show();
 }
 
-void WinMain::Moved() {
+void WinMain_Frame::Moved() {
     if (theApp().WinDrawerIsOpen) {
-        WinDrawer().height = height() - 30;
-        WinDrawer().top = y() - 20;
+        WinDrawer().height = w().height() - 30;
+        WinDrawer().top = w().y() - 20;
     }
 }
 
-void WinMain::Minimize() {
+void WinMain_Frame::Minimize() {
     theApp().WinMainIsHidden = true;
 }
-void WinMain::Restore() {
+void WinMain_Frame::Restore() {
     theApp().WinMainIsHidden = false;
 }
 
-void WinMain::MouseEnter() {
+void WinMain_Frame::MouseEnter() {
     if (AutoActivate) {
-        show();
-        raise();
-        activateWindow();
+        w().show();
+        w().raise();
+        w().activateWindow();
     }
 }
 
-bool WinMain::menu_WindowsHide_Action() {
-    hide();
+bool WinMain_Frame::menu_WindowsHide_Action() {
+    w().hide();
     theApp().WinMainIsHidden = true;
     return true;
 }
 
-bool WinMain::menu_WindowResetPosition_Action() {
-    move(20, 50);
-    resize(width(), 400);
+bool WinMain_Frame::menu_WindowResetPosition_Action() {
+    w().move(20, 50);
+    w().resize(w().width(), 400);
     return true;
 }
 
-bool WinMain::menu_Window_AutoActivate_Action() {
+bool WinMain_Frame::menu_Window_AutoActivate_Action() {
     setMark("Window_AutoActivate", !mark("Window_AutoActivate"));
     AutoActivate = mark("Window_AutoActivate");
     return true;
 }
 
-void WinMain::DisclosureDrawer_Action() {
+void WinMain_Frame::DisclosureDrawer_Action() {
     // The drawer sets its own flag as it opens and closes.
     const bool open = !DisclosureDrawer->isChecked();
     theApp().WinDrawerIsOpen = open;
-    if (open) WinDrawer().height = height() - 30;
+    if (open) WinDrawer().height = w().height() - 30;
 }
 
-void WinMain::CheckMaps() {
+void WinMain_Frame::CheckMaps() {
     const double lat = Calculations::GetLat(LastUsedLocator) * 180 / M_PI;
     const double lon = Calculations::GetLong(LastUsedLocator) * 180 / M_PI;
     if (mark("MapsAutoGoogleEarth")) theApp().ShowInGoogleEarth(lat, lon, true);

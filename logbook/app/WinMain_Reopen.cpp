@@ -14,7 +14,7 @@ bool logOpen() {
 
 } // namespace
 
-void WinMain::ReopenWindows(plistDict& d) {
+void WinMain_Frame::ReopenWindows(plistDict& d) {
     App& app = theApp();
     if (d.GetBoolean("WinDrawerIsOpen", false))
         DisclosureDrawer->setChecked(false); // its action opens the drawer
@@ -25,7 +25,8 @@ void WinMain::ReopenWindows(plistDict& d) {
     if (d.GetBoolean("WinTerminalIsOpen", false) && logOpen()) WinTerminal::OpenNumbered(1, &d);
     if (logOpen())
         for (int n = 2; n <= 10; ++n)
-            if (d.GetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), false)) WinTerminal::OpenNumbered(n, &d);
+            if (d.GetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), false))
+                WinTerminal::OpenNumbered(n, &d);
 
     // The other windows set their own flags when they open.
     auto open = [&](const char* key, const char* window, bool& flag) {

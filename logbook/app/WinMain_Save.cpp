@@ -64,7 +64,14 @@ QString firstWord(const QString& t) {
 
 // ---- Entry and checks ------------------------------------------------------------------------------
 
-void WinMain::PushSaveQSO_Action() {
+WinMain& WinMain_Save::w() {
+    return static_cast<WinMain&>(*this);
+}
+const WinMain& WinMain_Save::w() const {
+    return static_cast<const WinMain&>(*this);
+}
+
+void WinMain_Save::PushSaveQSO_Action() {
     // One Save at a time: a press that arrives while one runs (another window, a queued key) would
     // store the form twice or write into an edit that is ending.
     if (SaveRunning) {
@@ -76,25 +83,25 @@ void WinMain::PushSaveQSO_Action() {
     LastSaveStored = false;
     LastSaveFailed = false;
 
-    const QDateTime utcNow = UtcNow();
-    const bool several = QSOedit && EditIDs.size() > 1;
+    const QDateTime utcNow = w().UtcNow();
+    const bool several = w().QSOedit && EditIDs.size() > 1;
     if (!several) {
         auto refuse = [](QWidget* field) {
             field->setFocus();
             Beep();
         };
         if (EditCall->text().contains(QLatin1Char('%'))) return refuse(EditCall);
-        if (!CheckDate(EditDate->text())) return refuse(EditDate);
-        if (!CheckTime(EditTime->text())) return refuse(EditTime);
-        if (!CheckRST(EditRSTTX->text())) return refuse(EditRSTTX);
-        if (!CheckRST(EditRSTRX->text())) return refuse(EditRSTRX);
-        if (!CheckQSL(EditQSL->text())) return refuse(EditQSL);
-        if (!CheckLotWQSL(EditLW->text())) return refuse(EditLW);
+        if (!w().CheckDate(EditDate->text())) return refuse(EditDate);
+        if (!w().CheckTime(EditTime->text())) return refuse(EditTime);
+        if (!w().CheckRST(EditRSTTX->text())) return refuse(EditRSTTX);
+        if (!w().CheckRST(EditRSTRX->text())) return refuse(EditRSTRX);
+        if (!w().CheckQSL(EditQSL->text())) return refuse(EditQSL);
+        if (!w().CheckLotWQSL(EditLW->text())) return refuse(EditLW);
         QString loc = EditLocator->text();
         if (loc.size() == 4) loc += QLatin1String("LL");
         if (!EditLocator->text().isEmpty() && !Calculations::CheckLocatorIsValid(loc))
             return refuse(EditLocator);
-        if (!CheckPower()) {
+        if (!w().CheckPower()) {
             Beep();
             MsgBox(Localisations::Msg_Power_wrong());
             ComboPower->setFocus();
@@ -103,7 +110,7 @@ void WinMain::PushSaveQSO_Action() {
     }
 
     SetLogQueryByViewMode();
-    if (!QSOedit) {
+    if (!w().QSOedit) {
         SaveNewQSO(utcNow);
     } else {
         if (several)
@@ -116,30 +123,31 @@ void WinMain::PushSaveQSO_Action() {
     RefreshStatusLabels();
 }
 
-bool WinMain::menu_QSOSaveQSO_Action() {
+bool WinMain_Save::menu_QSOSaveQSO_Action() {
     PushSaveQSO->click();
     return true;
 }
 
 // ---- The record from the form -----------------------------------------------------------------------
 
-QSO WinMain::FormToQSO(int seconds, bool trimManagerAndPower) {
+QSO WinMain_Save::FormToQSO(int seconds, bool trimManagerAndPower) {
     QSO q;
     q.Callsign = EditCall->text();
     const QDate date = QDate::fromString(Stringfunktionen::MakeSQLDateFromLogDate(EditDate->text()),
                                          QStringLiteral("yyyy-MM-dd"));
     const QString t = EditTime->text();
-    const int hour = int(ValueOf(t.left(2)));
-    const int minute = int(ValueOf(t.right(2)));
+    const int hour = int(WinMain::ValueOf(t.left(2)));
+    const int minute = int(WinMain::ValueOf(t.right(2)));
     q.DateTime = sqlDate(date) + QStringLiteral(" %1:%2:%3")
                                      .arg(hour, 2, 10, QLatin1Char('0'))
                                      .arg(minute, 2, 10, QLatin1Char('0'))
                                      .arg(std::clamp(seconds, 0, 59), 2, 10, QLatin1Char('0'));
     // The frequency field shows and stores one decimal with the point.
-    EditQRG->setText(hashPoint0(ValueOf(EditQRG->text())).replace(QLatin1Char(','), QLatin1Char('.')));
+    EditQRG->setText(
+        hashPoint0(WinMain::ValueOf(EditQRG->text())).replace(QLatin1Char(','), QLatin1Char('.')));
     q.QRG = EditQRG->text();
     q.Mode = EditMode->text();
-    q.Band = DXCC::QRGtomBand(ValueOf(q.QRG));
+    q.Band = DXCC::QRGtomBand(WinMain::ValueOf(q.QRG));
     q.rstTX = EditRSTTX->text();
     q.rstRX = EditRSTRX->text();
     q.QSL = EditQSL->text();
@@ -166,17 +174,17 @@ QSO WinMain::FormToQSO(int seconds, bool trimManagerAndPower) {
     // The country is resolved again from the call and the QSO's date, so a QSO is never stored
     // with the country of a call analysed earlier (a search call, a spot, another date). The zones
     // are the operator's where the fields hold them.
-    Country c = DXCC::GetDXCC(q.Callsign, date.isValid() ? date : UtcNow().date());
-    if (!EditCQ->text().trimmed().isEmpty()) c.Zone = qint32(ValueOf(EditCQ->text()));
-    if (!EditITU->text().trimmed().isEmpty()) c.ITU = qint32(ValueOf(EditITU->text()));
-    CntrySet = c;
+    Country c = DXCC::GetDXCC(q.Callsign, date.isValid() ? date : w().UtcNow().date());
+    if (!EditCQ->text().trimmed().isEmpty()) c.Zone = qint32(WinMain::ValueOf(EditCQ->text()));
+    if (!EditITU->text().trimmed().isEmpty()) c.ITU = qint32(WinMain::ValueOf(EditITU->text()));
+    w().CntrySet = c;
     q.dxcc = std::make_shared<Country>(c);
     return q;
 }
 
 // ---- New QSO ------------------------------------------------------------------------------------------
 
-void WinMain::SaveNewQSO(const QDateTime& /*utcNow*/) {
+void WinMain_Save::SaveNewQSO(const QDateTime& /*utcNow*/) {
     if (EditCall->text().size() <= 2) return;
     if (!DBModul::DBase()) {
         Beep();
@@ -188,11 +196,11 @@ void WinMain::SaveNewQSO(const QDateTime& /*utcNow*/) {
     // The digital-mode window's receive frequency for its own modes.
     const bool digi = q.Mode.compare(QLatin1String("RTTY"), Qt::CaseInsensitive) == 0 ||
                       q.Mode.contains(QLatin1String("PSK"), Qt::CaseInsensitive);
-    if (theApp().WinRTTYisOpen && digi && RTTYReceiveQRG && ValueOf(RTTYReceiveQRG()) > 1800) {
-        QString r = hashPoint0(ValueOf(RTTYReceiveQRG()));
+    if (theApp().WinRTTYisOpen && digi && RTTYReceiveQRG && WinMain::ValueOf(RTTYReceiveQRG()) > 1800) {
+        QString r = hashPoint0(WinMain::ValueOf(RTTYReceiveQRG()));
         r.replace(QLatin1Char(','), QLatin1Char('.')).remove(QLatin1Char('\'')).remove(QLatin1Char(' '));
         q.QRG = r;
-        q.Band = DXCC::QRGtomBand(ValueOf(q.QRG));
+        q.Band = DXCC::QRGtomBand(WinMain::ValueOf(q.QRG));
     }
 
     // A QSO that did not reach the log stays in the form; the store has said why.
@@ -205,13 +213,13 @@ void WinMain::SaveNewQSO(const QDateTime& /*utcNow*/) {
     // The save has refreshed its country's cached status with the QSO.
     DBModul::LogQuery();
     UpdateBandMap(q);
-    ClearForm();
-    LastQrg = LastLoggedQRG = q.QRG;
-    LastCall = q.Callsign;
-    LastRST = q.rstTX;
-    LastNote = q.note;
-    LastManager = q.Manager;
-    LastLocator = q.Locator;
+    w().ClearForm();
+    w().LastQrg = w().LastLoggedQRG = q.QRG;
+    w().LastCall = q.Callsign;
+    w().LastRST = q.rstTX;
+    w().LastNote = q.note;
+    w().LastManager = q.Manager;
+    w().LastLocator = q.Locator;
     const int mode = PopupDate->currentIndex();
     if (mode == 2 || mode == 3) {
         TimerClock->setInterval(5);
@@ -221,8 +229,8 @@ void WinMain::SaveNewQSO(const QDateTime& /*utcNow*/) {
 }
 
 // Spots of the call less than 5 kHz from the QSO take the worked colour on the master band map.
-void WinMain::UpdateBandMap(const QSO& q) {
-    const double f = ValueOf(q.QRG);
+void WinMain_Save::UpdateBandMap(const QSO& q) {
+    const double f = WinMain::ValueOf(q.QRG);
     if (!WinBandMap::Exists()) return;
     for (DxSpot& s : WinBandMap::Get().dx) {
         if (s.callsign.compare(q.Callsign, Qt::CaseInsensitive) != 0 || std::abs(s.qrg - f) >= 5) continue;
@@ -232,13 +240,13 @@ void WinMain::UpdateBandMap(const QSO& q) {
 
 // ---- Edited QSOs ----------------------------------------------------------------------------------------
 
-void WinMain::SaveEditedQSO() {
+void WinMain_Save::SaveEditedQSO() {
     for (QWidget* c :
          std::initializer_list<QWidget*>{EditCall, EditQRG, EditMode, PopupMode, EditRSTTX, EditRSTRX,
                                          ComboPower, PopSatName, PopSatMode, PopSatRxBand})
         c->setEnabled(true);
     // The row whose edit began, by its id: the list may have been refilled meanwhile.
-    const qint64 id = EditIDs.isEmpty() ? qint64(IDtoEdit) : EditIDs.first();
+    const qint64 id = EditIDs.isEmpty() ? qint64(w().IDtoEdit) : EditIDs.first();
     const auto rs = DBModul::QueryOnce(QStringLiteral("select datetime from logbook where id=?"), {id});
     if (EditCall->text().size() > 2) {
         if (!rs || rs->empty()) {
@@ -248,20 +256,20 @@ void WinMain::SaveEditedQSO() {
             return;
         }
         const QString dt = rs->text(0, 0);
-        QSO q = FormToQSO(int(ValueOf(dt.right(2))), false);
+        QSO q = FormToQSO(int(WinMain::ValueOf(dt.right(2))), false);
         if (!DBModul::UpdateQSOinLog(id, q)) {
             LastSaveFailed = true;
             return;
         }
         LastSaveStored = true;
     }
-    ClearForm();
-    if (!EditSearch) DBModul::LogQuery();
-    ComboPower->setCurrentIndex(LastUsedPowerIndex);
-    ComboPower->setEditText(LastUsedPower);
+    w().ClearForm();
+    if (!w().EditSearch) DBModul::LogQuery();
+    ComboPower->setCurrentIndex(w().LastUsedPowerIndex);
+    ComboPower->setEditText(w().LastUsedPower);
 }
 
-void WinMain::SaveEditedQSOs() {
+void WinMain_Save::SaveEditedQSOs() {
     const std::pair<const char*, QWidget*> columns[] = {
         {"cq", EditCQ},           {"itu", EditITU},     {"qsl", EditQSL},   {"lotwqsl", EditLW},
         {"eqsl", EditeQSL},       {"state", EditState}, {"note", EditNote}, {"locator", EditLocator},
@@ -298,18 +306,18 @@ void WinMain::SaveEditedQSOs() {
          std::initializer_list<QWidget*>{EditCall, EditQRG, EditMode, PopupMode, EditRSTTX, EditRSTRX,
                                          ComboPower, PopSatName, PopSatMode, PopSatRxBand})
         c->setEnabled(true);
-    ClearForm();
-    if (!EditSearch) DBModul::LogQuery();
+    w().ClearForm();
+    if (!w().EditSearch) DBModul::LogQuery();
 }
 
 // ---- Refresh --------------------------------------------------------------------------------------------
 
-void WinMain::SetLogQueryByViewMode() {
-    const DBModul::Statement s = DBModul::ViewModeQuery(PopLog->currentIndex(), UtcNow().date().year());
+void WinMain_Save::SetLogQueryByViewMode() {
+    const DBModul::Statement s = DBModul::ViewModeQuery(PopLog->currentIndex(), w().UtcNow().date().year());
     if (!s.isEmpty()) DBModul::LogQueryString() = s;
 }
 
-void WinMain::EndEditMode() {
+void WinMain_Save::EndEditMode() {
     const int mode = PopupDate->currentIndex();
     if (mode >= 1) {
         if (mode == 3) setBase(EditTime, theApp().EditFieldBGColour);
@@ -318,15 +326,15 @@ void WinMain::EndEditMode() {
         TimerClock->start();
         EditDate->setEnabled(false);
         EditTime->setEnabled(false);
-        const QString d = displayDate(UtcNow().date(), DateFormat);
+        const QString d = displayDate(w().UtcNow().date(), w().DateFormat);
         if (!d.isEmpty()) EditDate->setText(d);
     } else {
         TimerClock->stop();
     }
-    QSOedit = false;
+    w().QSOedit = false;
     // The titles the edit greyed are offered again at once, not only when a menu next opens.
     MenuBar1::instance()->requestEnablingPass();
-    if (!EditSearch) {
+    if (!w().EditSearch) {
         StaticEdit->setText(QStringLiteral("Logging Mode"));
         setTextColour(StaticEdit, theApp().LoggingColour);
     }
@@ -334,20 +342,20 @@ void WinMain::EndEditMode() {
     PopupDate->show();
     ListLog->setEnabled(true);
     ListLog->clearListSelection();
-    EditSearch = false;
+    w().EditSearch = false;
     if (mode >= 1) {
-        EditQSL->setText(EditQSLDefaultText);
+        EditQSL->setText(w().EditQSLDefaultText);
         EditLW->setText(QStringLiteral("W"));
         EditeQSL->setText(QStringLiteral("W"));
     }
-    ReselectRow(IDtoEdit);
+    ReselectRow(w().IDtoEdit);
     RectLogSearch->setEnabled(true);
     PopLog->setEnabled(true);
     EditIDs.clear();
     EditKeys.clear();
 }
 
-void WinMain::RefreshStatusLabels() {
+void WinMain_Save::RefreshStatusLabels() {
     // Each mark is the open log's: without a log, or without a call or country shown, there is none
     // (never the marks another log gave).
     const bool open = DBModul::DBase() != nullptr;
@@ -355,19 +363,19 @@ void WinMain::RefreshStatusLabels() {
     const QString call = StaticCall->text();
     StaticStatDXCC->setText(open && !key.isEmpty() ? DBModul::GetDXCCInfoString(key) : QString());
     StaticModeInfo->setText(StaticStatDXCC->text().isEmpty() ? QString()
-                                                             : ModeSummary(StaticStatDXCC->text()));
+                                                             : w().ModeSummary(StaticStatDXCC->text()));
     StaticStatCall->setText(open && !call.isEmpty() ? DBModul::GetCallInfoString(call) : QString());
     StaticCallModeInfo->setText(StaticStatCall->text().isEmpty() ? QString()
-                                                                 : ModeSummary(StaticStatCall->text()));
+                                                                 : w().ModeSummary(StaticStatCall->text()));
     StaticData->setText(open && call.size() > 1 && DBModul::MediaDataAvailable(call) ? QStringLiteral("Data")
                                                                                      : QString());
     StaticQSOCounter->clear();
 }
 
-bool WinMain::ReselectRow(qint64 id) {
+bool WinMain_Save::ReselectRow(qint64 id) {
     LogListModel* m = ListLog->listModel();
     m->Flush();
-    const int r = m->RowOfId(id, [](const QString& t) { return qint64(ValueOf(t)); });
+    const int r = m->RowOfId(id, [](const QString& t) { return qint64(WinMain::ValueOf(t)); });
     if (r < 0) return false;
     ListLog->selectListRow(r);
     ListLog->setScrollPosition(std::max(0, r - 5));

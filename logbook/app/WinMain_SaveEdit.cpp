@@ -22,7 +22,7 @@ bool confirmed(const QString& text) {
 
 // ---- Edit mode ------------------------------------------------------------------------------------------
 
-bool WinMain::menu_QSOEditQSO_Action() {
+bool WinMain_Save::menu_QSOEditQSO_Action() {
     const QList<int> rows = ListLog->selectedRows();
     const bool several = rows.size() >= 2;
     if (several) {
@@ -40,16 +40,17 @@ bool WinMain::menu_QSOEditQSO_Action() {
     EditIDs.clear();
     EditKeys.clear();
     for (const int r : rows) {
-        EditIDs << qint64(ValueOf(ListLog->cell(r, 0)));
+        EditIDs << qint64(WinMain::ValueOf(ListLog->cell(r, 0)));
         const QString key = ListLog->cell(r, 12);
         if (!key.isEmpty() && !EditKeys.contains(key)) EditKeys << key;
     }
-    LastUsedPowerIndex = ComboPower->currentIndex();
-    LastUsedPower = ComboPower->currentText();
-    QSOedit = true;
+    w().LastUsedPowerIndex = ComboPower->currentIndex();
+    w().LastUsedPower = ComboPower->currentText();
+    w().QSOedit = true;
     // The File, Log, QSL and Window titles go grey while the edit lasts.
     MenuBar1::instance()->requestEnablingPass();
-    if (StaticEdit->text().compare(QLatin1String("Search mode"), Qt::CaseInsensitive) == 0) EditSearch = true;
+    if (StaticEdit->text().compare(QLatin1String("Search mode"), Qt::CaseInsensitive) == 0)
+        w().EditSearch = true;
     StaticEdit->setText(QStringLiteral("Edit mode"));
     setTextColour(StaticEdit, theApp().EditColour);
     StaticEdit->show();
@@ -69,7 +70,7 @@ bool WinMain::menu_QSOEditQSO_Action() {
 
     EditDate->setEnabled(true);
     EditTime->setEnabled(true);
-    IDtoEdit = int(EditIDs.first());
+    w().IDtoEdit = int(EditIDs.first());
     auto cell = [&](int c) { return ListLog->cell(row, c); };
     EditDate->setText(Stringfunktionen::LogDate(cell(22)));
     EditTime->setText(cell(2));
@@ -123,7 +124,7 @@ bool WinMain::menu_QSOEditQSO_Action() {
 
     // Power
     const QString power = cell(27);
-    if (ValueOf(power) > 0 && power.compare(QLatin1String("2xQRP"), Qt::CaseInsensitive) != 0) {
+    if (WinMain::ValueOf(power) > 0 && power.compare(QLatin1String("2xQRP"), Qt::CaseInsensitive) != 0) {
         ComboPower->setCurrentIndex(-1);
         ComboPower->setEditText(power);
     } else {
@@ -141,8 +142,8 @@ bool WinMain::menu_QSOEditQSO_Action() {
 
 // ---- Cancel ----------------------------------------------------------------------------------------------
 
-void WinMain::PushCancel_Action() {
-    const QDateTime utc = UtcNow();
+void WinMain_Save::PushCancel_Action() {
+    const QDateTime utc = w().UtcNow();
     const int mode = PopupDate->currentIndex();
     if (mode >= 1) {
         if (mode == 3) {
@@ -160,10 +161,10 @@ void WinMain::PushCancel_Action() {
         const QString mm = QStringLiteral("%1").arg(d.month(), 2, 10, QLatin1Char('0'));
         const QString yy = QString::number(d.year());
         QString text;
-        if (DateFormat == QLatin1String("DMY")) text = dd + '-' + mm + '-' + yy;
-        if (DateFormat == QLatin1String("MDY")) text = mm + '-' + dd + '-' + yy;
-        if (DateFormat == QLatin1String("YDM")) text = yy + '-' + dd + '-' + mm;
-        if (DateFormat == QLatin1String("YMD")) text = yy + '-' + mm + '-' + dd;
+        if (w().DateFormat == QLatin1String("DMY")) text = dd + '-' + mm + '-' + yy;
+        if (w().DateFormat == QLatin1String("MDY")) text = mm + '-' + dd + '-' + yy;
+        if (w().DateFormat == QLatin1String("YDM")) text = yy + '-' + dd + '-' + mm;
+        if (w().DateFormat == QLatin1String("YMD")) text = yy + '-' + mm + '-' + dd;
         if (!text.isEmpty()) EditDate->setText(text);
         EditTime->setText(utc.toString(QStringLiteral("HHmm")));
     } else {
@@ -174,11 +175,11 @@ void WinMain::PushCancel_Action() {
     setTextColour(StaticEdit, theApp().LoggingColour);
     PushCancel->hide();
     PopupDate->show();
-    if (QSOedit) {
-        QSOedit = false;
+    if (w().QSOedit) {
+        w().QSOedit = false;
         MenuBar1::instance()->requestEnablingPass();
-        ComboPower->setCurrentIndex(LastUsedPowerIndex);
-        ComboPower->setEditText(LastUsedPower);
+        ComboPower->setCurrentIndex(w().LastUsedPowerIndex);
+        ComboPower->setEditText(w().LastUsedPower);
         for (QWidget* c :
              std::initializer_list<QWidget*>{EditCall, EditQRG, EditMode, PopupMode, EditRSTRX, EditRSTTX,
                                              ComboPower, PopSatMode, PopSatName, PopSatRxBand})
@@ -187,19 +188,19 @@ void WinMain::PushCancel_Action() {
     }
     ListLog->setEnabled(true);
     ListLog->clearListSelection();
-    ClearForm();
-    if (!EditSearch) DBModul::LogQuery();
+    w().ClearForm();
+    if (!w().EditSearch) DBModul::LogQuery();
     RectLogSearch->setEnabled(true);
     PopLog->setEnabled(true);
-    EditSearch = false;
-    ReselectRow(IDtoEdit);
+    w().EditSearch = false;
+    ReselectRow(w().IDtoEdit);
     EditIDs.clear();
     EditKeys.clear();
 }
 
 // ---- Zone toggles ----------------------------------------------------------------------------------------
 
-bool WinMain::RecalculateDXCC(bool withZones) {
+bool WinMain_Save::RecalculateDXCC(bool withZones) {
     const QList<int> rows = ListLog->selectedRows();
     if (rows.isEmpty()) return true;
     if (!confirmed(withZones ? Localisations::Msg_Recalc_DXCC_With()
@@ -208,7 +209,7 @@ bool WinMain::RecalculateDXCC(bool withZones) {
     // The ids first: each recalculation may refill the list.
     QList<qint64> ids;
     for (const int r : rows)
-        ids << qint64(ValueOf(ListLog->cell(r, 0)));
+        ids << qint64(WinMain::ValueOf(ListLog->cell(r, 0)));
     for (const qint64 id : std::as_const(ids))
         DBModul::UpdateDXCC(id, withZones);
     DBModul::LogQuery();
@@ -217,16 +218,16 @@ bool WinMain::RecalculateDXCC(bool withZones) {
 
 // ---- Deletion --------------------------------------------------------------------------------------------
 
-bool WinMain::menu_QSODelete_Action() {
+bool WinMain_Save::menu_QSODelete_Action() {
     const QList<int> rows = ListLog->selectedRows();
     if (rows.size() == 1) {
-        const qint64 id = qint64(ValueOf(ListLog->cell(rows.first(), 0)));
+        const qint64 id = qint64(WinMain::ValueOf(ListLog->cell(rows.first(), 0)));
         if (id >= 0) DBModul::DeleteQSO(id);
     } else if (!rows.isEmpty()) {
         std::vector<qint64> ids;
         QStringList keys;
         for (const int r : rows) {
-            ids.push_back(qint64(ValueOf(ListLog->cell(r, 0))));
+            ids.push_back(qint64(WinMain::ValueOf(ListLog->cell(r, 0))));
             const QString key = ListLog->cell(r, 12);
             if (!keys.contains(key)) keys << key;
         }

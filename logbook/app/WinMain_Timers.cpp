@@ -14,31 +14,31 @@
 
 // ---- fldigi and cocoaModem ----------------------------------------------------------------------
 
-void WinMain::HTTPRPC_PageReceived(int status, const QByteArray& content) {
-    if (status == 200) FLdigi::ParseData(*this, content);
+void WinMain_Frame::HTTPRPC_PageReceived(int status, const QByteArray& content) {
+    if (status == 200) FLdigi::ParseData(w(), content);
 }
 
-void WinMain::TimerFldigi_Action() {
-    FLdigi::SendTimedCommand(*this);
+void WinMain_Frame::TimerFldigi_Action() {
+    FLdigi::SendTimedCommand(w());
 }
 
-void WinMain::TimerCheckFlDigiLog_Action() {
+void WinMain_Frame::TimerCheckFlDigiLog_Action() {
     FLdigi::CheckForNewQso();
 }
 
-void WinMain::TimerFldigiReadQRG_Action() {
+void WinMain_Frame::TimerFldigiReadQRG_Action() {
     // A question still waiting is not asked twice, so a late sender tick never lets the polling
     // grow the queue.
     for (const char* q : {"AskForQRG", "AskForMode"})
         if (!FLdigi::FldigiCommand.contains(QLatin1String(q))) FLdigi::FldigiCommand.append(QLatin1String(q));
 }
 
-bool WinMain::menu_FldigiSendData_Action() {
+bool WinMain_Frame::menu_FldigiSendData_Action() {
     FLdigi::FldigiCommand.append(QStringLiteral("SendCallsign"));
     return true;
 }
 
-bool WinMain::menu_cMSendData_Action() {
+bool WinMain_Frame::menu_cMSendData_Action() {
     setMark("cMSendData", !mark("cMSendData"));
     if (mark("cMSendData")) ExternalActions::RunScript("SetQsoDetails", {EditCall->text(), EditName->text()});
     return true;
@@ -46,7 +46,7 @@ bool WinMain::menu_cMSendData_Action() {
 
 // ---- Clock ------------------------------------------------------------------------------------------
 
-void WinMain::TimerClock_Action() {
+void WinMain_Frame::TimerClock_Action() {
     const QDateTime local = now();
     if (AutoUTC) UTCOffset = local.offsetFromUtc() / 60;
     if (QSOedit) return;
@@ -55,14 +55,14 @@ void WinMain::TimerClock_Action() {
     const QDateTime utc = QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(UTCOffset) * 60);
     const int mode = PopupDate->currentIndex();
     if (!(mode == 1 || (mode == 2 && EditCall->text().isEmpty()) || mode == 3)) return;
-    const QString text = DateFieldText(utc.date());
+    const QString text = w().DateFieldText(utc.date());
     if (!text.isEmpty() && EditDate->text() != text) EditDate->setText(text);
     EditTime->setText(utc.time().toString("HHmm"));
 }
 
 // ---- Own sun times ----------------------------------------------------------------------------------
 
-void WinMain::CalcMySun() {
+void WinMain_Frame::CalcMySun() {
     const QDateTime local = now();
     const QDateTime d = QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(UTCOffset) * 60);
     const double a = TwilightHoehe, s = -0.8333333333;
@@ -98,7 +98,7 @@ bool within(int now, int from, int to) {
 
 } // namespace
 
-void WinMain::CheckMySun() {
+void WinMain_Frame::CheckMySun() {
     const QDateTime local = now();
     const QTime utc = QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(UTCOffset) * 60).time();
     const int n = utc.hour() * 60 + utc.minute();
@@ -113,7 +113,7 @@ void WinMain::CheckMySun() {
     StaticMySun->setPalette(p);
 }
 
-void WinMain::CanDir_Paint(QPainter& g) {
+void WinMain_Frame::CanDir_Paint(QPainter& g) {
     QImage pic(10, 20, QImage::Format_ARGB32);
     pic.fill(theApp().WinBGColour);
     {
@@ -137,7 +137,7 @@ void WinMain::CanDir_Paint(QPainter& g) {
 
 // ---- Start-up downloads -------------------------------------------------------------------------------
 
-void WinMain::TimerInit_Action() {
+void WinMain_Frame::TimerInit_Action() {
     if (!networkAvailable()) {
         return;
     }
@@ -148,7 +148,7 @@ void WinMain::TimerInit_Action() {
 
 // ---- Colours --------------------------------------------------------------------------------------------
 
-void WinMain::SetColours() {
+void WinMain_Frame::SetColours() {
     const App& a = theApp();
     auto text = [](QWidget* w, const QColor& c) {
         QPalette p = w->palette();
@@ -156,12 +156,12 @@ void WinMain::SetColours() {
         p.setColor(QPalette::Text, c);
         w->setPalette(p);
     };
-    QPalette wp = centralWidget()->palette();
+    QPalette wp = w().centralWidget()->palette();
     wp.setColor(QPalette::Window, a.WinBGColour);
-    centralWidget()->setPalette(wp);
-    centralWidget()->setAutoFillBackground(true);
+    w().centralWidget()->setPalette(wp);
+    w().centralWidget()->setAutoFillBackground(true);
 
-    for (QObject* o : centralWidget()->children()) {
+    for (QObject* o : w().centralWidget()->children()) {
         if (auto* e = qobject_cast<QLineEdit*>(o)) {
             QPalette p = e->palette();
             p.setColor(QPalette::Base, a.EditFieldBGColour);
@@ -196,7 +196,7 @@ void WinMain::SetColours() {
          {std::pair{IPCRouter, StaticPontaleur}, std::pair{IPCMavrette, StaticMavrette},
           std::pair{IPCCartelle, StaticCartelle}})
         if (link->isConnected() || link->state() == LocalLink::State::Listening)
-            setLinkLabel(label, link->isConnected());
+            w().setLinkLabel(label, link->isConnected());
     QPalette dx = TextDX->palette();
     dx.setColor(QPalette::Base, a.InfoBoxBGColour);
     dx.setColor(QPalette::Text, a.InfoBox3Colour);

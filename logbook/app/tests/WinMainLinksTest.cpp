@@ -198,9 +198,7 @@ TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
         {"speed without its byte", [&] { w->CW_Interface = 3; }, "CWSpeed,", [&] { return w->CWSpeed == 0; }},
         {"check call, name in any case", [&] { w->setMark("LogSpeakcallcheckresults", true); },
          "checkcall,dl1abc",
-         [&] {
-             return w->EditCall->text() == "DL1ABC" && checked("DL1ABC") && spoken();
-         }},
+         [&] { return w->EditCall->text() == "DL1ABC" && checked("DL1ABC") && spoken(); }},
         {"check call without speech", [&] { w->setMark("LogSpeakcallcheckresults", false); },
          "CheckCall,dl1abc", [&] { return checked("DL1ABC") && !spoken(); }},
         {"check call refused while a logged QSO is edited",
@@ -209,12 +207,13 @@ TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
              w->EditCall->setText("OLD");
          },
          "CheckCall,dl1abc", [&] { return w->EditCall->text() == "OLD" && w->StaticCall->text().isEmpty(); }},
-        {"log call", [] {}, "LogCall,f5xyz",
-         [&] { return checked("F5XYZ") && saveRan(); }},
+        {"log call", [] {}, "LogCall,f5xyz", [&] { return checked("F5XYZ") && saveRan(); }},
         {"log call refused while editing", [&] { w->QSOedit = true; }, "LogCall,f5xyz",
          [&] { return !saveRan(); }},
-        {"text without comma", [] {}, "CheckCall", [&] { return callsEntered.isEmpty() && askedCalls().isEmpty(); }},
-        {"unknown name", [] {}, "Hello,world", [&] { return callsEntered.isEmpty() && askedCalls().isEmpty(); }},
+        {"text without comma", [] {}, "CheckCall",
+         [&] { return callsEntered.isEmpty() && askedCalls().isEmpty(); }},
+        {"unknown name", [] {}, "Hello,world",
+         [&] { return callsEntered.isEmpty() && askedCalls().isEmpty(); }},
         {"empty text", [] {}, "", [&] { return callsEntered.isEmpty() && askedCalls().isEmpty(); }},
     };
     for (const Row& r : rows) {
@@ -292,7 +291,14 @@ TEST_F(WinMainTest, ReloadOfTheCountryListKeepsTheOldTablesWhenTheFileCannotBeRe
     w->AnalyseCmd("ReloadDXCCList,");
     ASSERT_TRUE(DXCC::DXCCBaseValid());
     EXPECT_EQ(w->PopLogDXCC->count(), DXCC::dxcount() + 1);
-    EXPECT_EQ(w->PopLogDXCC->itemText(1), DXCC::DXEntry(1).DXCC);
+    // In the filter's own order, the same as when it opens.
+    QStringList listed;
+    for (int i = 1; i < w->PopLogDXCC->count(); ++i)
+        listed << w->PopLogDXCC->itemText(i);
+    EXPECT_EQ(listed, DXCC::SortedKeys());
+    QStringList sorted = listed;
+    sorted.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(listed, sorted);
     EXPECT_EQ(w->PopLogDXCC->currentIndex(), -1);
     EXPECT_TRUE(notes->messages.contains(Localisations::Msg_DXCCdatabasereloaded()));
     EXPECT_GE(notes->beeps, 1);

@@ -1,0 +1,149 @@
+#pragma once
+
+// The main window's frame: its start-up sequence and the settings it reads, its close, the three
+// local message links and their command dispatcher, the fldigi and cocoaModem links, the clock, the
+// own sun times, colours, menu enabling, keys, geometry and drawer, and the window's state that the
+// rest of the logbook reads and writes. WinMain inherits this part.
+
+#include "logbook/app/WinMain_Form.h"
+
+#include "common/platform/Clock.h"
+#include "common/records/Country.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/formats/AdifSettings.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPainter;
+class WinMain;
+class plistDict;
+
+class WinMain_Frame : public virtual WinMain_Form {
+public:
+    // ---- Frame: start-up and close ---------------------------------------------------------------
+    // The window's opening: the whole start-up sequence, in its fixed order.
+    void Event_Open();
+    // Saves the window's state and ends the program (the window's close event).
+    void Event_Close();
+    // Closes the three local links; the window always closes afterwards.
+    bool CancelClose(bool appQuitting);
+    // Where the frame ends the program; tests replace it so the test program keeps running.
+    std::function<void(int)> quitProgram;
+
+    // Settings stretches of the opening, each reading the start-up's preferences dictionary.
+    void ReadGeneralSettings(plistDict& d, const QDateTime& startTime);
+    void ReadBandLimits(plistDict& d);
+    void ReadTransceiverSettings(plistDict& d);
+    void ReadMapLookupCWSettings(plistDict& d);
+    void ReadFormSettings(plistDict& d);
+    void OpenLogAtStartup(plistDict& d, bool prefsExisted);
+    void ReadOperatingState(plistDict& d);
+    void ConnectLinks();
+    void ApplySearchBarVisibility();
+    void ReopenWindows(plistDict& d);
+
+    // ---- Local links -----------------------------------------------------------------------------
+    void IPCRouter_Connected();
+    void IPCMavrette_Connected();
+    void IPCCartelle_Connected();
+    void IPCRouter_Error();
+    void IPCMavrette_Error();
+    void IPCCartelle_Error();
+    // One whole message from a link.
+    void IPCRouter_Message(const QByteArray& m);
+    void IPCMavrette_Message(const QByteArray& m);
+    void IPCCartelle_Message(const QByteArray& m);
+    // Sends one message to the keyer router; dropped while the link is down or when too long.
+    bool SendToRouter(const QByteArray& text);
+    // The dispatcher of commands that arrive over the links.
+    void AnalyseCmd(const QByteArray& text);
+    // The option that shows the three link labels (off by default).
+    bool ShowLinkStatus = false;
+
+    // ---- fldigi and cocoaModem ------------------------------------------------------------------
+    void HTTPRPC_PageReceived(int status, const QByteArray& content);
+    void TimerFldigi_Action();
+    void TimerCheckFlDigiLog_Action();
+    void TimerFldigiReadQRG_Action();
+    bool menu_FldigiSendData_Action();
+    bool menu_cMSendData_Action();
+
+    // ---- Timers, sun, colours ---------------------------------------------------------------------
+    void TimerClock_Action();
+    void CalcMySun();
+    void CheckMySun();
+    void TimerSun_Action() { CheckMySun(); }
+    void TimerCalcSun_Action() { CalcMySun(); }
+    void TimerInit_Action();
+    // Whether the computer has a network connection (unknown counts as yes); tests replace it.
+    std::function<bool()> networkAvailable;
+    void CanDir_Paint(QPainter& g);
+    void SetColours();
+    // The local wall-clock time the frame reads: the program's one clock, which tests fix.
+    static QDateTime now() { return Clock::now(); }
+
+    // ---- Menus, keys, geometry --------------------------------------------------------------------
+    bool KeyDown(const QString& key);
+    // Which function key (1 to 8) is held down at this moment; tests replace it.
+    std::function<bool(int)> functionKeyDown;
+    void Resized();
+    void Moved();
+    void Minimize();
+    void Restore();
+    void MouseEnter();
+    bool menu_WindowsHide_Action();
+    bool menu_WindowResetPosition_Action();
+    bool menu_Window_AutoActivate_Action();
+    void DisclosureDrawer_Action();
+    void CheckMaps();
+    // Check marks and enabling of the one menu bar's items, by name.
+    bool mark(const QString& item) const;
+    void setMark(const QString& item, bool on);
+    void enableItem(const QString& item, bool on);
+    // Whether "tqsl.app" lies in the folder that holds the program; tests replace it.
+    std::function<bool()> tqslPresent;
+
+    // ---- Main window state --------------------------------------------------------------------------
+    // The own call and name of the open log: the ADIF module's settings are their storage.
+    QString& MyName = AdifSettings::current().MyName;
+    QString& MyCall = AdifSettings::current().MyCall;
+    QString MyLocator;
+    Country CntrySet;
+    bool QSOedit = false;
+    // The date order and the distance unit: the records' settings are their storage, which the date
+    // and distance helpers read.
+    QString& DateFormat = RecordsSettings::current().DateFormat;
+    int UTCOffset = 0;
+    int hdg = 0;
+    int SoundMode = 0;
+    bool AutoUTC = false;
+    QString qrg, LastQrg, LastNote, LastCall, LastManager, LastRST, LastLoggedQRG, LastUsedLocator;
+    QString LastLocator;
+    bool DoNotSearch = false;
+    qint32& DistancesIn = RecordsSettings::current().DistancesIn;
+    int TwilightHoehe = 0;
+    int LastUsedPowerIndex = 0;
+    bool AutoActivate = false;
+    bool ModeChangeFromExtern = false, EditSearch = false;
+    int IDtoEdit = 0;
+    // Imported watts become a power class: the ADIF module's setting is its storage.
+    bool& PowerAsText = AdifSettings::current().PowerAsText;
+    QString LastUsedPower, EditQSLDefaultText;
+    bool ShowCounties = false, ResetRST = false;
+    QStringList ContextManager, ContextIOTA, ContextCounty;
+    int hdg2station = 0, hdg2country = 0;
+    double qrgAtLastCallChange = 0;
+
+protected:
+    WinMain_Frame() = default;
+    ~WinMain_Frame() = default;
+
+private:
+    WinMain& w();
+    const WinMain& w() const;
+};

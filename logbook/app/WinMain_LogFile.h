@@ -1,0 +1,74 @@
+#pragma once
+
+// The main window's log-file operations and commands: opening a log with its version check, the Log
+// and File menus' log commands, the ADIF export and the map, cluster, spot-database, speech and
+// band-map commands of the QSO form. WinMain inherits this part; its menu table is in
+// WinMain_LogFile.cpp.
+
+#include "logbook/app/WinMain_Form.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class WinMain;
+
+class WinMain_LogFile : public virtual WinMain_Form {
+public:
+    // Opens a log: the version check and its one upgrade step, then the common opening steps.
+    void LogInit(const QString& file);
+    // Opens a log as the open command does once a file is chosen: when it cannot be opened, the log
+    // open before is opened again. Refused (with a beep) while a QSO is edited or saved, or an export
+    // or import runs. True when the file is the open log afterwards.
+    bool OpenLogFile(const QString& file);
+    // Asks for a new log's name ("Log" proposed) and creates it, ".rsd" added once: the file for
+    // LogInit, or nothing when cancelled or refused. The new-log command and the first run use it.
+    std::optional<QString> CreateNewLog();
+    // Log and File menus: new, open, the imports' entry points, the recount, the ADIF export.
+    bool menu_LogNewLog_Action();
+    bool menu_LogOpenLog_Action();
+    bool menu_LogImportADIF_Action();
+    bool menu_LogImportCabrillo_Action();
+    bool menu_LogImportPindral_Action();
+    bool menu_FileRecountDXCCs_Action();
+    bool menu_LogImportPindralQSL_Action();
+    bool menu_LogExportADIF_Action();
+    // Cluster, maps, spot database, speech and band map.
+    bool menu_ClusterCommandAnnlastloggedQSO_Action();
+    bool menu_MapsDXCCinGoogleMaps_Action();
+    bool menu_MapsDXCCinGoogleEarth_Action();
+    bool menu_MapsCallinGoogleMaps_Action();
+    bool menu_MapsCallinGoogleEarth_Action();
+    bool menu_MapsAutoStationGoogleMaps_Action();
+    bool menu_QSOAddCalltoDXspotDB_Action();
+    bool menu_LogSpeakcallcheckresults_Action();
+    bool menu_QSOAddCalltoBandMap_Action();
+    // Shows the refusal of the commands that change many QSOs at once (a cluster terminal open, or
+    // no log open); true when the command must not run.
+    bool RefuseLogWideCommand();
+    // The file name the ADIF export proposes for an own call: a call holding "/" or other characters
+    // a file name cannot carry still gives one plain name.
+    static QString ExportFileName(const QString& myCall);
+    // The cluster announcement of a QSO; control characters of the texts are dropped, so no text
+    // can end the line early and add a second command.
+    static QByteArray AnnounceLine(const QString& lastQrg, const QString& lastLoggedQrg, const QString& call,
+                                   const QString& manager);
+
+    // Set when an opening ended in a restart request: the program is quitting.
+    bool LogRestartRequested = false;
+    // The display option that gives the window's text controls a fixed-width font at every opening.
+    bool FixedWidthFonts = false;
+    // Set while the ADIF export or the QSO-list import runs: both let the event loop run, and a
+    // second start meanwhile would write the file or save the list twice.
+    bool LogExportRunning = false;
+    bool QSOListImportRunning = false;
+
+protected:
+    WinMain_LogFile() = default;
+    ~WinMain_LogFile() = default;
+
+private:
+    WinMain& w();
+    const WinMain& w() const;
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+// The main window's QSO saving, editing and log list: the save order and its field checks, storing
+// a new QSO and saving edited ones, the refresh after a save, edit mode and its cancel, the zone
+// toggles and the deletion, the log list with its view modes and year list, and the search bar.
+// WinMain inherits this part; its menu table is in WinMain_LogList.cpp.
+
+#include "logbook/app/WinMain_Form.h"
+
+#include "common/records/QSO.h"
+
+#include <QList>
+#include <QPalette>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPoint;
+class WinMain;
+
+class WinMain_Save : public virtual WinMain_Form {
+public:
+    void PushSaveQSO_Action();
+    void PushCancel_Action();
+    void PopLog_Change();
+    void DisclosureLogList_Action();
+    // Set by the save action when it stored the QSO; the scripting interface reports it.
+    bool LastSaveStored = false;
+    // QSO saving, editing and log list
+    // Connects the log list, the search bar and the save and cancel buttons (once, at creation).
+    void wireSaveAndLogList();
+    bool menu_QSOSaveQSO_Action();
+    bool menu_QSOEditQSO_Action();
+    bool menu_QSODelete_Action();
+    bool menu_QSO_With_Zones_Action() { return RecalculateDXCC(true); }
+    bool menu_QSO_Without_Zones_Action() { return RecalculateDXCC(false); }
+    bool RecalculateDXCC(bool withZones);
+    bool menu_LogClear_Action();
+    bool menu_LogShowSearchoptions_Action();
+    bool menu_LogShowprevQSOs_Action();
+    // Save's paths and steps.
+    void SaveNewQSO(const QDateTime& utcNow);
+    void SaveEditedQSO();
+    void SaveEditedQSOs();
+    void EndEditMode();
+    void RefreshStatusLabels();
+    // Recolours the master band map's spots of a logged QSO's call.
+    void UpdateBandMap(const QSO& q);
+    // The digital-mode window's receive frequency label (kHz text); unset while that window is
+    // not built.
+    std::function<QString()> RTTYReceiveQRG;
+    // The QSO that the form describes (Save's field table), its date-time with `seconds`.
+    QSO FormToQSO(int seconds, bool trimManagerAndPower);
+    // The log list's query by the view mode (`PopLog`), with the first instant of the UTC year.
+    void SetLogQueryByViewMode();
+    // Log list
+    void ListLog_Change();
+    void ListLog_DoubleClick();
+    bool ListLog_HeaderPressed(int column);
+    void ListLog_ConstructContextualMenu(const QPoint& at);
+    bool ListLog_ContextualMenuAction(const QString& caption);
+    static const QList<int>& ListLogRestoreWidths();
+    // Search bar and view modes
+    // The log search of the search bar.
+    void SearchQuerry();
+    void PushShowFullLog_Action();
+    // Every search filter back to its first row, then the view mode's query: logging mode again.
+    void ShowViewModeUnfiltered();
+    void EditLogCall_TextChange();
+    void EditLogNote_TextChange();
+    void PopLogFilter_Change();
+    void PopLogDXCC_Open();
+    void FillYearPopup();
+    // Selects the row of a log id and scrolls it five rows below the top; false when absent.
+    bool ReselectRow(qint64 id);
+    // The form's county block (caption, label text and colour, offered counties), kept across the
+    // call analysis of a listed or searched call, which must not touch the QSO in the form.
+    struct CountyBlock {
+        bool captionShown = false;
+        QString text;
+        QPalette colours;
+        QStringList choices;
+        bool offered = false;
+    };
+    CountyBlock KeepCountyBlock() const;
+    void RestoreCountyBlock(const CountyBlock& kept);
+    // The log ids (and their country keys) that edit mode began on, captured when it began, so
+    // a refill of the list meanwhile cannot move the edit to other rows.
+    QList<qint64> EditIDs;
+    QStringList EditKeys;
+    // True while Save runs: a second press (another window, a queued key) is refused.
+    bool SaveRunning = false;
+    // Whether the last Save stored or wrote what it was asked; shown to the operator otherwise.
+    bool LastSaveFailed = false;
+
+protected:
+    WinMain_Save() = default;
+    ~WinMain_Save() = default;
+
+private:
+    WinMain& w();
+    const WinMain& w() const;
+};
