@@ -224,9 +224,9 @@ void BM_BulkSave(benchmark::State& state) {
     ms /= double(state.iterations());
     state.SetItemsProcessed(state.iterations() * kQsos);
     // Limits: at most half the plain insert with the trigger, at most 2.5 times the bare insert.
-    state.counters["x_trigger_insert"] = ms / std::max(1e-9, triggerInsertMs);
+    if (triggerInsertMs > 0) state.counters["x_trigger_insert"] = ms / triggerInsertMs;
     state.counters["limit_x_trigger"] = 0.5;
-    state.counters["x_bare_insert"] = ms / std::max(1e-9, bareInsertMs);
+    if (bareInsertMs > 0) state.counters["x_bare_insert"] = ms / bareInsertMs;
     state.counters["limit_x_bare"] = 2.5;
     DBModul::SetDBase(f.fullLog);
 }
