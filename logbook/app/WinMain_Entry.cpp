@@ -533,7 +533,7 @@ void WinMain::EditDate_TextChange() {
         hdg2country = heading;
         CanDir->update();
         StaticDXCCInfo2->setText(zones + line);
-        StaticStatDXCC->setText(DBModul::CountryStatus(k.DXCC));
+        StaticStatDXCC->setText(DBModul::GetDXCCInfoString(k.DXCC));
     } else {
         hdg2country = -1;
         setBackground(EditCall, kWarning);

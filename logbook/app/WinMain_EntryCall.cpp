@@ -307,7 +307,7 @@ void WinMain::EditCallLostFocus() {
         } else {
             // A call: its country's and its own worked status and its QSOs.
             if (CntrySet.DXCC != QLatin1String("??"))
-                StaticStatDXCC->setText(DBModul::CountryStatus(CntrySet.DXCC));
+                StaticStatDXCC->setText(DBModul::GetDXCCInfoString(CntrySet.DXCC));
             StaticCall->setText(call);
             StaticStatCall->setText(DBModul::GetCallInfoString(call));
             StaticCallModeInfo->setText(ModeSummary(StaticStatCall->text()));

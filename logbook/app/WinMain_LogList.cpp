@@ -105,7 +105,7 @@ void WinMain::ListLog_Change() {
         RestoreCountyBlock(county);
     }
     if (CntrySet.DXCC != QLatin1String("??")) {
-        StaticStatDXCC->setText(DBModul::CountryStatus(CntrySet.DXCC));
+        StaticStatDXCC->setText(DBModul::GetDXCCInfoString(CntrySet.DXCC));
         StaticModeInfo->setText(ModeSummary(StaticStatDXCC->text()));
     }
     QString loc = ListLog->cell(row, 18);

@@ -93,7 +93,7 @@ void WinMain::EditLogCall_TextChange() {
             setMark(QStringLiteral("MapsAutoGoogleMaps"), maps);
         }
         if (CntrySet.DXCC != QLatin1String("??")) {
-            StaticStatDXCC->setText(DBModul::CountryStatus(CntrySet.DXCC));
+            StaticStatDXCC->setText(DBModul::GetDXCCInfoString(CntrySet.DXCC));
             StaticModeInfo->setText(ModeSummary(StaticStatDXCC->text()));
         }
         CntrySet = form;

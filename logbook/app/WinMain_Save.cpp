@@ -344,7 +344,7 @@ void WinMain::EndEditMode() {
 }
 
 void WinMain::RefreshStatusLabels() {
-    StaticStatDXCC->setText(DBModul::CountryStatus(firstWord(StaticDXCCInfo1->text())));
+    StaticStatDXCC->setText(DBModul::GetDXCCInfoString(firstWord(StaticDXCCInfo1->text())));
     StaticModeInfo->setText(ModeSummary(StaticStatDXCC->text()));
     StaticStatCall->setText(DBModul::GetCallInfoString(StaticCall->text()));
     StaticCallModeInfo->setText(ModeSummary(StaticStatCall->text()));

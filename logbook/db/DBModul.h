@@ -96,9 +96,6 @@ QString GetDXCCInfoString(const QString& key);
 QString GetCallInfoString(const QString& call);
 // The cached status of a key; "" when it has none.
 QString GetDXCCInfo(const QString& key);
-// The status of a country key for the windows: the cached one (which every writer keeps equal to
-// the log), computed from the log as GetDXCCInfoString does when the cache holds no status for it.
-QString CountryStatus(const QString& key);
 // Recomputes the cached status of a key (not "??" or ""): row added, changed or removed.
 void UpdateDX(const QString& key);
 // UpdateDX for every entry of the country list.

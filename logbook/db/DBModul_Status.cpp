@@ -166,25 +166,6 @@ QString GetDXCCInfo(const QString& key) {
     return info;
 }
 
-QString CountryStatus(const QString& key) {
-    if (!OpenDB()) return {};
-    LogDatabase& db = *DBase();
-    std::optional<QString> status;
-    {
-        RawStatement q(db, "select info from dxlist where dxcc=?");
-        if (q.ok()) {
-            q.bind(1, key);
-            if (q.step() == SQLITE_ROW) {
-                const QString info = q.text(0);
-                if (StatusBuilder().AddText(info)) status = info;
-            }
-        }
-    }
-    if (!status) status = statusOf(db, kByKey, key);
-    db.Close();
-    return status.value_or(QString());
-}
-
 namespace detail {
 
 bool RefreshStatus(LogDatabase& db, const QString& key) {
