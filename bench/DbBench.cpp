@@ -232,6 +232,20 @@ void BM_BulkSave(benchmark::State& state) {
 }
 BENCHMARK(BM_BulkSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same bulk save into a log that already holds the fixture's 100,000 QSOs, as an import saves.
+void BM_BulkSaveIntoFullLog(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        DBModul::SetDBase(f.copyOf(f.fullLog, QStringLiteral("Into.rsd")));
+        state.ResumeTiming();
+        if (!DBModul::SaveAllQSOsToLog(f.qsos)) state.SkipWithError("bulk save failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kQsos);
+    DBModul::SetDBase(f.fullLog);
+}
+BENCHMARK(BM_BulkSaveIntoFullLog)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The recount of a whole log: of the fixture's 100,000 QSOs, and (BIG=1) of a million, whose
 // limit is 4 s.
 void BM_RecountAll(benchmark::State& state) {
