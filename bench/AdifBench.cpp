@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -165,12 +166,60 @@ void BM_WriteAdif(benchmark::State& state) {
     state.counters["qsos"] = kQsos;
 }
 
+// The reference of the read: the same file read whole and cut into its fields with memchr (name,
+// length, value), records counted at "<eor>", nothing converted. Milliseconds per read.
+double tokenizerMs = 0;
+
+qint64 tokenize(const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    qint64 records = 0, fields = 0;
+    while ((p = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p))))) {
+        const char* name = ++p;
+        const char* close = static_cast<const char*>(std::memchr(p, '>', std::size_t(end - p)));
+        if (!close) break;
+        const char* colon = static_cast<const char*>(std::memchr(name, ':', std::size_t(close - name)));
+        if (!colon) {
+            if (close - name == 3 && (name[0] | 0x20) == 'e' && (name[1] | 0x20) == 'o' && (name[2] | 0x20) == 'r')
+                ++records;
+            p = close + 1;
+            continue;
+        }
+        std::size_t length = 0;
+        for (const char* d = colon + 1; d < close && *d >= '0' && *d <= '9'; ++d)
+            length = length * 10 + std::size_t(*d - '0');
+        ++fields;
+        p = std::min(end, close + 1 + length);
+    }
+    return records * 1000 + fields;
+}
+
+void BM_MemchrTokenizer(benchmark::State& state) {
+    QElapsedTimer t;
+    t.start();
+    qint64 sum = 0;
+    for (auto _ : state) {
+        QFile f(filePath);
+        f.open(QIODevice::ReadOnly);
+        sum += tokenize(f.readAll());
+    }
+    benchmark::DoNotOptimize(sum);
+    tokenizerMs = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
+    state.SetBytesProcessed(state.iterations() * QFileInfo(filePath).size());
+}
+
 void BM_ReadAdif(benchmark::State& state) {
     int n = 0;
+    QElapsedTimer t;
+    t.start();
     for (auto _ : state)
         readFile(filePath, false, &n);
+    const double ms = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
     state.SetBytesProcessed(state.iterations() * QFileInfo(filePath).size());
     state.counters["qsos"] = n;
+    // Limit: at most three times the tokenizer's time on the same file.
+    if (tokenizerMs > 0) state.counters["x_tokenizer"] = ms / tokenizerMs;
+    state.counters["limit_x_tokenizer"] = 3;
 }
 
 void readDamaged(benchmark::State& state, const QString& path) {
@@ -190,6 +239,7 @@ void BM_ReadAdifSingleField(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WriteAdif)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_MemchrTokenizer)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReadAdif)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReadAdifWithoutEor)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReadAdifSingleField)->Unit(benchmark::kMillisecond)->MinTime(2);

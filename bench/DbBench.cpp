@@ -224,13 +224,27 @@ void BM_BulkSave(benchmark::State& state) {
     ms /= double(state.iterations());
     state.SetItemsProcessed(state.iterations() * kQsos);
     // Limits: at most half the plain insert with the trigger, at most 2.5 times the bare insert.
-    state.counters["x_trigger_insert"] = ms / std::max(1e-9, triggerInsertMs);
+    if (triggerInsertMs > 0) state.counters["x_trigger_insert"] = ms / triggerInsertMs;
     state.counters["limit_x_trigger"] = 0.5;
-    state.counters["x_bare_insert"] = ms / std::max(1e-9, bareInsertMs);
+    if (bareInsertMs > 0) state.counters["x_bare_insert"] = ms / bareInsertMs;
     state.counters["limit_x_bare"] = 2.5;
     DBModul::SetDBase(f.fullLog);
 }
 BENCHMARK(BM_BulkSave)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same bulk save into a log that already holds the fixture's 100,000 QSOs, as an import saves.
+void BM_BulkSaveIntoFullLog(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        DBModul::SetDBase(f.copyOf(f.fullLog, QStringLiteral("Into.rsd")));
+        state.ResumeTiming();
+        if (!DBModul::SaveAllQSOsToLog(f.qsos)) state.SkipWithError("bulk save failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kQsos);
+    DBModul::SetDBase(f.fullLog);
+}
+BENCHMARK(BM_BulkSaveIntoFullLog)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The recount of a whole log: of the fixture's 100,000 QSOs, and (BIG=1) of a million, whose
 // limit is 4 s.

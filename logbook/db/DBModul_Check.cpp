@@ -83,8 +83,11 @@ void CalcAllMissingPrefixes() {
         [](SQLite::Database& db) {
             std::vector<std::pair<qint64, QString>> rows;
             {
+                // The rows without a prefix (NULL, or a text or blob of length 0) through the
+                // prefix index: a full pass over a large log at every opening would cost more
+                // than all the rest of the opening.
                 SQLite::Statement q(
-                    db, "select id, callsign from logbook where prefix is null or length(prefix)<1");
+                    db, "select id, callsign from logbook where prefix is null or prefix = '' or prefix = x''");
                 while (q.executeStep())
                     rows.emplace_back(q.getColumn(0).getInt64(), columnText(q, 1));
             }

@@ -195,9 +195,18 @@ bool readsWholeLogRows(const QString& sql) {
     return form.match(sql).hasMatch();
 }
 
-// The number of rows of a select; -1 when it cannot be counted.
-int countOf(LogDatabase& db, const QByteArray& sql, const Values& values) {
-    RawStatement q(db, ("select count(*) from (" + sql + ")").constData());
+// The number of rows of a select of whole log rows; -1 when it cannot be counted. Counted over the
+// ids only (an index holds them), and without the order when no limit makes it matter.
+int countOf(LogDatabase& db, const QString& sql, const Values& values) {
+    static const QRegularExpression star(QStringLiteral("^\\s*select\\s+\\*"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression limit(QStringLiteral("\\blimit\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression order(QStringLiteral("\\sorder\\s+by\\s[^'\"]*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString ids = sql;
+    ids.replace(star, QStringLiteral("select id"));
+    if (!limit.match(ids).hasMatch()) ids.remove(order);
+    RawStatement q(db, ("select count(*) from (" + ids + QLatin1Char(')')).toUtf8().constData());
     if (!q.ok()) return -1;
     q.bind(values);
     return q.step() == SQLITE_ROW ? int(q.integer(0)) : -1;
@@ -243,7 +252,7 @@ void LogQuery() {
         }
         q.bind(work.values);
         if (list) {
-            const int count = readsWholeLogRows(work.sql) ? countOf(db, sql, work.values) : -1;
+            const int count = readsWholeLogRows(work.sql) ? countOf(db, work.sql, work.values) : -1;
             std::unique_ptr<LazyRows> lazy;
             if (count >= 0) lazy = std::make_unique<LogRows>(work, count);
             if (!lazy || !list->ShowLazyRows(lazy)) {

@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace DBModul::detail {
 
@@ -31,6 +32,8 @@ public:
         if (st_) {
             owner_ = &db;
             db.RegisterStatement(&st_);
+            // Sized once: a buffer never moves while SQLite holds its text.
+            utf8_.resize(std::size_t(sqlite3_bind_parameter_count(st_)));
         }
     }
     ~RawStatement() {
@@ -45,9 +48,13 @@ public:
 
     // Texts go in as UTF-8, the file's own encoding: bound as UTF-16, SQLite converts each one
     // itself, allocating under its memory mutex, which a bulk save pays for every cell.
+    // Each placeholder has a buffer of its own that stays until it is bound again, so SQLite reads
+    // the text in place rather than copying it.
     void bind(int i, const QString& text) {
-        const std::string_view u = toUtf8(text);
-        sqlite3_bind_text(st_, i, u.data(), int(u.size()), SQLITE_TRANSIENT);
+        if (i < 1 || std::size_t(i) > utf8_.size()) return; // no such placeholder
+        std::string& buffer = utf8_[std::size_t(i) - 1];
+        toUtf8(text, buffer);
+        sqlite3_bind_text(st_, i, buffer.data(), int(buffer.size()), SQLITE_STATIC);
     }
     void bind(int i, qint64 n) { sqlite3_bind_int64(st_, i, n); }
     void bind(int i, const QVariant& v) {
@@ -102,24 +109,23 @@ public:
     }
 
 private:
-    // The UTF-8 of a text, in a buffer kept for the statement's life (plain ASCII, the usual
-    // case, copied byte by byte without Qt's converter).
-    std::string_view toUtf8(const QString& text) {
+    // The UTF-8 of a text (plain ASCII, the usual case, copied byte by byte without Qt's
+    // converter).
+    static void toUtf8(const QString& text, std::string& out) {
         const qsizetype n = text.size();
         const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-        utf8_.resize(std::size_t(n));
+        out.resize(std::size_t(n));
         for (qsizetype k = 0; k < n; ++k) {
             if (p[k] >= 0x80) {
                 const QByteArray b = text.toUtf8();
-                utf8_.assign(b.constData(), std::size_t(b.size()));
-                return utf8_;
+                out.assign(b.constData(), std::size_t(b.size()));
+                return;
             }
-            utf8_[std::size_t(k)] = char(p[k]);
+            out[std::size_t(k)] = char(p[k]);
         }
-        return utf8_;
     }
 
-    std::string utf8_;
+    std::vector<std::string> utf8_;
     sqlite3* db_ = nullptr;
     LogDatabase* owner_ = nullptr;
     sqlite3_stmt* st_ = nullptr;

@@ -101,11 +101,8 @@ void ImportRun::step() {
         break;
     }
     case Phase::Updating:
-        while (updated_ < dxToUpdate_.size()) {
-            DBModul::UpdateDX(dxToUpdate_.at(updated_++));
-            if (timeUp(slice)) break;
-        }
-        if (updated_ < dxToUpdate_.size()) break;
+        // Every save has merged its QSOs into the cached status of their countries already, in
+        // its own transaction: nothing is counted again here.
         DBModul::LogQuery();
         if (yearPopupRefresh()) yearPopupRefresh()();
         finish();

@@ -136,7 +136,6 @@ private:
     std::vector<Entry> entries_;
     QStringList dxToUpdate_;
     QSet<QString> touched_;
-    qsizetype updated_ = 0;
 };
 
 } // namespace Imports

@@ -2,6 +2,9 @@
 // sorting, view modes and the year list, the column menu, the width sets and the double click.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 
+#include "common/records/Stringfunktionen.h"
+
+#include <QScrollBar>
 #include <QTimeZone>
 
 class WinMainLogListTest : public WinMainEntryTest {
@@ -24,6 +27,14 @@ protected:
         q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(call, QDate(2023, 5, 1)));
         q.SetPrefix();
         ASSERT_TRUE(DBModul::SaveQSOtoLog(q));
+    }
+    // The first column of a select on the log, as texts.
+    static QStringList rows(const QString& sql) {
+        QStringList out;
+        const auto rs = DBModul::QueryOnce(sql);
+        for (int r = 0; rs && r < rs->rowCount(); ++r)
+            out << rs->text(r, 0);
+        return out;
     }
     QStringList listedCalls() const {
         QStringList out;
@@ -317,4 +328,63 @@ TEST_F(WinMainLogListTest, SearchOptionsShowAndHideTheBarAndClearEndsASearch) {
     EXPECT_EQ(w->StaticEdit->text(), "Logging Mode");
     EXPECT_EQ(w->ListLog->rowCountShown(), 4);
     EXPECT_TRUE(w->EditLogCall->text().isEmpty());
+}
+
+// "Show all QSOs" reads its rows as the view shows them: every row in the order of the select,
+// reversed, the newest at the bottom; a sort in place and a change of single cells first take the
+// rows whole; a QSO is found again by its id.
+TEST_F(WinMainLogListTest, TheLazyListShowsEveryRowAndTakesItsRowsWholeForChangesInPlace) {
+    makeLog();
+    std::vector<QSO> qsos;
+    for (int i = 0; i < 300; ++i) {
+        QSO q;
+        q.Callsign = QStringLiteral("DL%1ABC").arg(i % 7);
+        q.DateTime = QDateTime(QDate(2023, 1, 1), QTime(10, 0), Qt::UTC)
+                         .addSecs(qint64(i % 150) * 3600)
+                         .toString("yyyy-MM-dd HH:mm:ss");
+        q.Band = i % 3 ? "20m" : "40m";
+        q.Mode = "CW";
+        q.QRG = DXCC::mBandToQRG(q.Band);
+        q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(q.Callsign, QDate(2023, 5, 1)));
+        qsos.push_back(q);
+    }
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    w->PopLog->setCurrentIndex(0);
+    w->PopLog_Change();
+    LogListModel* m = w->ListLog->listModel();
+    ASSERT_EQ(m->rowCount(), 300);
+    QStringList ids;
+    for (const QString& id : rows("select id from logbook order by datetime desc, id desc"))
+        ids.prepend(id);
+    QStringList shown;
+    for (int r = 299; r >= 0; r -= 1) // bottom first, as the window opens scrolled to the end
+        shown.prepend(m->data(m->index(r, 0), Qt::DisplayRole).toString());
+    EXPECT_EQ(shown, ids);
+    EXPECT_EQ(m->Cell(299, 1), Stringfunktionen::LogDate(m->Cell(299, 22)));
+    EXPECT_EQ(w->ListLog->scrollPosition(), w->ListLog->verticalScrollBar()->maximum());
+
+    // Found by id, selected and scrolled to.
+    ASSERT_TRUE(w->ReselectRow(ids[17].toLongLong()));
+    EXPECT_EQ(w->ListLog->currentListRow(), 17);
+    EXPECT_FALSE(w->ReselectRow(99999));
+
+    // The earlier QSOs of a call, sorted in place by a header click.
+    w->StaticCall->setText("DL3ABC");
+    w->StaticCall_MouseDown();
+    ASSERT_EQ(m->RowCount(), 43);
+    w->ListLog_HeaderPressed(0);
+    QStringList sorted;
+    for (int r = 0; r < m->RowCount(); ++r)
+        sorted << m->Cell(r, 0);
+    EXPECT_EQ(sorted, rows("select id from logbook where callsign='DL3ABC' order by id"));
+
+    // A changed cell of a lazy list keeps every other row.
+    w->PopLog_Change();
+    ASSERT_EQ(m->RowCount(), 300);
+    const QString last = m->Cell(299, 0), fifth = m->Cell(5, 0);
+    m->SetCell(5, 17, "changed");
+    EXPECT_EQ(m->Cell(5, 17), "changed");
+    EXPECT_EQ(m->Cell(5, 0), fifth);
+    EXPECT_EQ(m->RowCount(), 300);
+    EXPECT_EQ(m->Cell(299, 0), last);
 }

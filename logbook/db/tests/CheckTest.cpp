@@ -72,9 +72,13 @@ TEST_F(CheckEnv, WithCountryDataButNoLogTheUserIsTold) {
 TEST_F(CheckEnv, MissingPrefixesNullOrEmptyAreFilled) {
     sql("insert into logbook(callsign, prefix) values('DL1ABC', NULL);"
         "insert into logbook(callsign, prefix) values('EA8XX', '');"
-        "insert into logbook(callsign, prefix) values('W1AW', 'KEEP')");
+        "insert into logbook(callsign, prefix) values('W1AW', 'KEEP');"
+        "insert into logbook(callsign, prefix) values('G4ABC', x'');"
+        "insert into logbook(callsign, prefix) values('F5XYZ', ' ');"
+        "insert into logbook(callsign, prefix) values('JA1AA', 0)");
     DBModul::CalcAllMissingPrefixes();
     EXPECT_EQ(rows(log, "select prefix from logbook order by id"),
-              QStringList({DXCC::GetPrefix("DL1ABC"), DXCC::GetPrefix("EA8XX"), "KEEP"}));
+              QStringList({DXCC::GetPrefix("DL1ABC"), DXCC::GetPrefix("EA8XX"), "KEEP", DXCC::GetPrefix("G4ABC"),
+                           " ", "0"}));
     EXPECT_TRUE(rec->messages.isEmpty());
 }
