@@ -142,17 +142,7 @@ bool ParseAndFilter(SpotAnalysis& a, const QString& line, const SpotOptions& o, 
     if (!a.isLoTWUser && o.LoTWonly) return end(SpotExit::LoTWOnly);
     a.watchedCall = Watched(o.AnnCalls, a.dxCall);
     a.dxCountry = DXCC::GetDXCC(a.dxCall, a.utcNow);
-    // DX Marathon: without a log nothing is new (and nothing is asked).
-    if (o.MarkForDxMarathon && DBModul::DBase()) {
-        a.marathonNewCountry = DxMarathon::DxNewThisYear(true, a.dxCountry.ADIF);
-        a.marathonNewCountryOnBand = DxMarathon::DxNewThisYearBand(true, a.dxCountry.ADIF, a.bandName);
-        a.marathonNewZone = DxMarathon::ZoneNewThisYear(true, a.dxCountry.Zone);
-        a.marathonNewZoneOnBand = DxMarathon::ZoneNewThisYearBand(true, a.dxCountry.Zone, a.bandName);
-    }
-    a.marathonCountryColor = a.marathonNewCountry ? o.red : a.defaultColor;
-    a.marathonCountryBandColor = a.marathonNewCountryOnBand ? o.red : a.defaultColor;
-    a.marathonZoneColor = a.marathonNewZone ? o.red : a.defaultColor;
-    a.marathonZoneBandColor = a.marathonNewZoneOnBand ? o.red : a.defaultColor;
+    // The DX Marathon's year queries are asked with the status, in the same read of the log.
     if (!unknownKey(a.dxCountry.DXCC)) {
         a.headingText = QString::number(Calculations::CalcHeading(env.MyLocator, a.dxCountry.Locator)) +
                         QStringLiteral(" deg");

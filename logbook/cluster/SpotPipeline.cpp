@@ -14,7 +14,9 @@ using namespace Stringfunktionen;
 
 namespace SpotPipeline {
 QString DistanceUnit();
-void Iota(SpotAnalysis& a, const SpotOptions& o, bool live);
+void IotaReference(SpotAnalysis& a, bool live);
+void IotaColour(SpotAnalysis& a, const SpotOptions& o, bool live);
+void AskLog(SpotAnalysis& a, const SpotOptions& o, bool changeSound, bool marathon, bool readStatus);
 } // namespace SpotPipeline
 
 namespace {
@@ -165,8 +167,9 @@ SpotAnalysis AnalyseDX(const QString& line, const SpotOptions& o, const SpotEnvi
     SpotAlerts::PrepareSounds(a, o);
     if (!SpotStages::ParseAndFilter(a, line, o, env)) return a;
     SpotAlerts::WatchedCall(a, o);
-    SpotStages::Status(a, true);
-    Iota(a, o, true);
+    IotaReference(a, true);
+    AskLog(a, o, true, o.MarkForDxMarathon, true);
+    IotaColour(a, o, true);
     SpotAlerts::Iota(a, o);
     SpotAlerts::BandMode(a, o);
     if (!SpotAlerts::PassesNewOnesOnly(a, o)) {
@@ -215,22 +218,13 @@ SpotAnalysis AnalyseShowDX(const QString& line, const SpotOptions& o, const Spot
     a.dxCall = Extract(text, QStringLiteral(" "));
     a.watchedCall = SpotStages::Watched(o.AnnCalls, a.dxCall);
     a.dxCountry = DXCC::GetDXCC(a.dxCall, a.utcNow);
-    if (o.MarkForDxMarathon && DBModul::DBase()) {
-        a.marathonNewCountry = DxMarathon::DxNewThisYear(true, a.dxCountry.ADIF);
-        a.marathonNewCountryOnBand = DxMarathon::DxNewThisYearBand(true, a.dxCountry.ADIF, a.bandName);
-        a.marathonNewZone = DxMarathon::ZoneNewThisYear(true, a.dxCountry.Zone);
-        a.marathonNewZoneOnBand = DxMarathon::ZoneNewThisYearBand(true, a.dxCountry.Zone, a.bandName);
-    }
-    a.marathonCountryColor = a.marathonNewCountry ? o.red : a.defaultColor;
-    a.marathonCountryBandColor = a.marathonNewCountryOnBand ? o.red : a.defaultColor;
-    a.marathonZoneColor = a.marathonNewZone ? o.red : a.defaultColor;
-    a.marathonZoneBandColor = a.marathonNewZoneOnBand ? o.red : a.defaultColor;
     a.lineRest = text;
     // A one-digit day (or none) gets its "0"; a day written with two digits ("01-Jun") keeps them.
     const bool twoDigits = a.lineRest.size() >= 2 && a.lineRest[0].isDigit() && a.lineRest[1].isDigit();
     if (SpotStages::LeadingInt(a.lineRest) < 10 && !twoDigits) a.lineRest.prepend(u'0');
-    Iota(a, o, false);
-    if (a.band >= 1 && a.band <= 12) SpotStages::Status(a, false);
+    IotaReference(a, false);
+    AskLog(a, o, false, o.MarkForDxMarathon, a.band >= 1 && a.band <= 12);
+    IotaColour(a, o, false);
     showDxColours(a, o);
     a.isLoTWUser = env.lotw && env.lotw->contains(a.dxCall);
     a.markedCall = a.dxCall + (a.isLoTWUser ? u'.' : u' ');

@@ -403,3 +403,67 @@ TEST_F(SpotTest, ListRowsAndTheirRules) {
 }
 
 } // namespace
+
+namespace {
+
+// What the operator hears for the edge cases of the alerts: sounds with the volumes they are given,
+// spoken texts in order.
+TEST_F(SpotTest, SoundsAndSpeechOfTheEdgeCases) {
+    o.BandNotWkd = true;
+    const struct {
+        const char* line;
+        int soundMode, volume;
+        QStringList sounds; // "Name=volume" settings and "Name xN" plays, in order
+        std::vector<Spoken> speech;
+        const char* alert;
+    } cases[] = {
+        // A new country at a high volume plays above 255.
+        {"DX de SQ5AM:      7170.5  E79Q",
+         1,
+         250,
+         {"Purr=250", "Glass=250", "Alert=250", "Alert=270", "Alert x2"},
+         {},
+         "E7  never worked before on any band in any mode"},
+        // No aurals: nothing heard, the alert still raised.
+        {"DX de SQ5AM:      7170.5  E79Q", 0, 127, {}, {}, "E7  never worked before on any band in any mode"},
+        {"DX de SQ5AM:      7170.5  E79Q",
+         2,
+         127,
+         {},
+         {{"E7", "  never worked before, any band, any mode"}},
+         "E7  never worked before on any band in any mode"},
+        // A call of no country: Blow, or the call spelt; a maritime mobile stays silent.
+        {"DX de SQ5AM:     14025.0  Q0QQQ  CW",
+         1,
+         127,
+         {"Purr=127", "Glass=127", "Alert=127", "Blow x1"},
+         {},
+         ""},
+        {"DX de SQ5AM:     14025.0  Q0QQQ  CW", 2, 127, {}, {{"Q0QQQ", " Unknown country"}}, ""},
+        {"DX de SQ5AM:     14025.0  Q0QQQ/mm  CW", 2, 127, {}, {}, ""},
+        // 70 cm is counted in centimetres; the spoken joint text has its comma.
+        {"DX de SQ5AM:    432050.0  IK2XYZ  SSB",
+         2,
+         127,
+         {},
+         {{"I", " never worked on 70 centimeters, and also never worked in Phone"}},
+         "I never worked on 70 centimeters and also never worked in Phone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 mode %2").arg(QLatin1String(c.line)).arg(c.soundMode).toStdString());
+        env.SoundMode = c.soundMode;
+        o.volume = c.volume;
+        const SpotAnalysis a = dx(QLatin1String(c.line));
+        ASSERT_TRUE(a.shown()) << int(a.exit);
+        QStringList heard;
+        for (const SoundEvent& e : a.sounds)
+            heard << (e.kind == SoundEvent::SetVolume ? QStringLiteral("%1=%2") : QStringLiteral("%1 x%2"))
+                         .arg(e.name)
+                         .arg(e.value);
+        EXPECT_EQ(heard, c.sounds);
+        EXPECT_EQ(a.speech, c.speech);
+        EXPECT_EQ(a.alertText, c.alert) << a.alertText.toStdString();
+    }
+}
+
+} // namespace
