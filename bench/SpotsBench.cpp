@@ -6,9 +6,9 @@
 #include "bench/GeneratedQso.h"
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
-#include "logbook/app/BandMapEntry.h"
 #include "logbook/cluster/DxSpot.h"
 #include "logbook/cluster/SpotAnalysis.h"
+#include "logbook/cluster/SpotBandMap.h"
 #include "logbook/db/DBModul.h"
 
 #include <benchmark/benchmark.h>
@@ -122,19 +122,11 @@ void BM_CheckForDX(benchmark::State& state) {
         if (a.shown()) {
             ++shown;
             rows.push_back(SpotPipeline::ListRow(a, false));
-            DxSpot s;
-            s.callsign = a.dxCall;
-            s.qrg = a.qrg;
-            s.xband = a.band;
-            s.datetime = a.utcNow.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            s.spotcolor = a.spotColor;
-            s.fullspot = a.lineText;
-            if (state.range(1) && BandMapEntry::Enter(map, sorts, s, BandMapEntry::Fullspot::Replace))
-                BandMapEntry::SortByFrequency(map, sorts);
+            if (state.range(1)) SpotBandMap::Enter(map, sorts, a, a.utcNow, a.lineText);
         }
         if (n % 60 == 0) {
             if (n % 600 == 0) SkimmerFilter::RemoveOlderThan(hidden, now, 120);
-            const QString limit = now.addSecs(-15 * 60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QString limit = SkimmerFilter::SqlTime(now.addSecs(-15 * 60));
             for (size_t i = map.size(); i-- > 0;)
                 if (map[i].datetime < limit) {
                     map.erase(map.begin() + qsizetype(i));
@@ -142,6 +134,8 @@ void BM_CheckForDX(benchmark::State& state) {
                 }
             rows.clear();
         }
+        // The log is closed a moment after a burst of lines.
+        if (n % 100 == 0) SpotPipeline::EndOfLines();
         benchmark::DoNotOptimize(a);
     }
     state.SetItemsProcessed(state.iterations());

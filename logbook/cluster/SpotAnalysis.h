@@ -171,6 +171,9 @@ SpotAnalysis AnalyseDX(const QString& line, const SpotOptions& options, const Sp
 SpotAnalysis AnalyseShowDX(const QString& line, const SpotOptions& options, const SpotEnvironment& env,
                            bool collecting);
 
+// The log stays connected from line to line of one read of the node; this closes it after the last.
+void EndOfLines();
+
 // The spot's row of the DX list window's lists (the all-bands list's tags; the band lists take the
 // band colours of columns 10 and 11 with BandRow).
 SpotRow ListRow(const SpotAnalysis& a, bool showDX);

@@ -10,6 +10,8 @@
 #include "logbook/cluster/ClusterText.h"
 #include "logbook/db/DBModul.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kSpot = QStringLiteral("dx de ");
@@ -91,7 +93,7 @@ bool ParseAndFilter(SpotAnalysis& a, const QString& line, const SpotOptions& o, 
     while (!a.spotText.isEmpty() && a.spotText.back().unicode() < 33)
         a.spotText.chop(1);
     // 4. The time of the analysis.
-    a.spotTime = a.utcNow.toString(QStringLiteral("HHmm")) + u'z';
+    a.spotTime = QString::asprintf("%02d%02dz", a.utcNow.time().hour(), a.utcNow.time().minute());
     // 5. The spotter ends at a colon from position 9 on, or at the first blank there.
     QString rest = a.spotText;
     if (rest.indexOf(u':', 8) < 0) {
@@ -107,8 +109,11 @@ bool ParseAndFilter(SpotAnalysis& a, const QString& line, const SpotOptions& o, 
     if (a.spotter.endsWith(u'-')) a.spotter += u'#';
     a.isSkimmer = a.spotter.endsWith(QStringLiteral("-#"));
     // 8. Spotter continent.
-    a.spotterCountry = DXCC::GetDXCC(a.spotter, a.utcNow);
-    if (!o.ShowCont[size_t(qMin(7, continent(a.spotterCountry)))]) return end(SpotExit::SpotterContinent);
+    // Only the continent filter asks for the spotter's country: with every box checked it passes.
+    if (!std::all_of(o.ShowCont.begin(), o.ShowCont.end(), [](bool b) { return b; })) {
+        a.spotterCountry = DXCC::GetDXCC(a.spotter, a.utcNow);
+        if (!o.ShowCont[size_t(qMin(7, continent(a.spotterCountry)))]) return end(SpotExit::SpotterContinent);
+    }
     // 9. - 12. Frequency, band, band filter.
     a.spotterField = Stringfunktionen::FillRight(a.spotterField, 15);
     a.qrgText = Stringfunktionen::Extract(rest, QStringLiteral(" "));

@@ -21,7 +21,6 @@ void AskLog(SpotAnalysis& a, const SpotOptions& o, bool changeSound, bool marath
 
 namespace {
 
-const QString kSql = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kSixBlanks = QStringLiteral("      ");
 
 void setup(SpotAnalysis& a, const SpotEnvironment& env) {
@@ -260,8 +259,9 @@ SpotAnalysis AnalyseShowDX(const QString& line, const SpotOptions& o, const Spot
                      a.utcNow.time().second());
     if (!date.isValid() || !time.isValid()) return end(SpotExit::Malformed);
     a.spotDate = QDateTime(date, time, Qt::UTC);
-    if (a.spotDate.toString(kSql) > a.utcNow.toString(kSql)) a.spotDate = a.spotDate.addSecs(-24 * 3600);
-    a.spotTime = a.spotDate.toString(QStringLiteral("HHmm")) + u'z';
+    if (a.spotDate.toSecsSinceEpoch() > a.utcNow.toSecsSinceEpoch())
+        a.spotDate = a.spotDate.addSecs(-24 * 3600);
+    a.spotTime = QString::asprintf("%02d%02dz", a.spotDate.time().hour(), a.spotDate.time().minute());
     if (a.dxCountry.DXCC != QLatin1String("##") && a.dxCountry.DXCC != QLatin1String("??"))
         a.headingText = QString::number(Calculations::CalcHeading(env.MyLocator, a.dxCountry.Locator));
     a.collect = true;
@@ -298,7 +298,7 @@ SpotRow ListRow(const SpotAnalysis& a, bool showDX) {
     c[11] = QString::number(a.dxCountry.Zone);
     t[11] = a.marathonZoneColor;
     c[12] = a.dxCountry.Cntry;
-    c[13] = (showDX ? a.spotDate : a.utcNow).toString(kSql);
+    c[13] = SkimmerFilter::SqlTime(showDX ? a.spotDate : a.utcNow);
     return r;
 }
 

@@ -3,12 +3,72 @@
 // parameter; without a log nothing is asked and nothing is shown, and the status reads empty.
 #include "logbook/cluster/SpotAnalysis.h"
 
+#include "common/platform/Logging.h"
 #include "logbook/db/DBModul.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <array>
 
 namespace {
 
 bool logOpen() {
     return DBModul::DBase() != nullptr;
+}
+
+QString modeClassCondition(int modeClass);
+
+// The one statement of the pass, by mode class and with or without the year queries.
+const char* statement(int modeClass, bool marathon) {
+    static const std::array<std::array<QByteArray, 2>, 4> texts = [] {
+        std::array<std::array<QByteArray, 2>, 4> t;
+        for (int c = 0; c < 4; ++c)
+            for (int m = 0; m < 2; ++m) {
+                QString sql =
+                    QStringLiteral(
+                        "select (select count(*) from logbook where callsign = ?1 and band = ?2 and ") +
+                    modeClassCondition(c) +
+                    QStringLiteral("), (select info from dxlist where dxcc = ?3), "
+                                   "(select count(*) from logbook where iota = ?4), "
+                                   "(select count(*) from logbook where iota = ?4 and "
+                                   "(qsl in ('R','X') or lotwqsl = 'X'))");
+                if (m)
+                    sql += QStringLiteral(
+                        ", not exists(select 1 from logbook where dxccadif = ?5 and datetime >= ?7), "
+                        "not exists(select 1 from logbook where band = ?2 and dxccadif = ?5 and datetime >= "
+                        "?7), "
+                        "not exists(select 1 from logbook where cq = ?6 and datetime >= ?7), "
+                        "not exists(select 1 from logbook where band = ?2 and cq = ?6 and datetime >= ?7)");
+                t[size_t(c)][size_t(m)] = sql.toUtf8();
+            }
+        return t;
+    }();
+    return texts[size_t(qBound(0, modeClass, 3))][marathon ? 1 : 0].constData();
+}
+
+// Runs the statement on the log, kept prepared while the log stays connected (the terminal closes
+// it after the lines of each read); nothing when the log cannot be read.
+std::optional<std::array<QVariant, 8>> askOnce(const char* sql, const DBModul::Values& values, int columns) {
+    if (!DBModul::OpenDB()) return std::nullopt;
+    DBModul::LogDatabase& db = *DBModul::DBase();
+    try {
+        SQLite::Statement& st = db.Prepared(sql);
+        DBModul::LogDatabase::Bind(st, values);
+        std::optional<std::array<QVariant, 8>> out;
+        if (st.executeStep()) {
+            out.emplace();
+            for (int i = 0; i < columns; ++i) {
+                const SQLite::Column c = st.getColumn(i);
+                (*out)[size_t(i)] =
+                    c.isText() ? QVariant(QString::fromUtf8(c.getText())) : QVariant(qint64(c.getInt64()));
+            }
+        }
+        st.reset();
+        return out;
+    } catch (const SQLite::Exception& e) {
+        qCDebug(lcCluster) << "status query failed:" << e.what();
+        return std::nullopt;
+    }
 }
 
 // The logged mode by the status string's own rule, so a call worked in FT8 or AM counts as the
@@ -48,6 +108,10 @@ bool any(const QString& status, bool (*test)(QChar)) {
 
 namespace SpotPipeline {
 void AskLog(SpotAnalysis& a, const SpotOptions& o, bool changeSound, bool marathon, bool readStatus);
+void EndOfLines() {
+    if (DBModul::LogDatabase* db = DBModul::DBase()) db->Close();
+}
+
 } // namespace SpotPipeline
 
 namespace SpotStages {
@@ -160,42 +224,30 @@ void AskLog(SpotAnalysis& a, const SpotOptions& o, bool changeSound, bool marath
     }
     const bool call = a.band > 0 && a.modeClass > 0;
     const bool iota = !a.iotaRef.trimmed().isEmpty();
-    QString sql =
-        QStringLiteral("select (select count(*) from logbook where callsign = ?1 and band = ?2 and ") +
-        modeClassCondition(a.modeClass) +
-        QStringLiteral(
-            "), (select info from dxlist where dxcc = ?3), "
-            "(select count(*) from logbook where iota = ?4), "
-            "(select count(*) from logbook where iota = ?4 and (qsl in ('R','X') or lotwqsl = 'X'))");
     DBModul::Values values{
         call ? QVariant(a.dxCall.toUpper()) : QVariant(), a.bandName,
         !readStatus || a.dxCountry.DXCC == QLatin1String("??") ? QVariant() : QVariant(a.dxCountry.DXCC),
         iota ? QVariant(a.iotaRef) : QVariant()};
-    if (marathon) {
-        sql += QStringLiteral(
-            ", not exists(select 1 from logbook where dxccadif = ?5 and datetime >= ?7), "
-            "not exists(select 1 from logbook where band = ?2 and dxccadif = ?5 and datetime >= ?7), "
-            "not exists(select 1 from logbook where cq = ?6 and datetime >= ?7), "
-            "not exists(select 1 from logbook where band = ?2 and cq = ?6 and datetime >= ?7)");
-        values.insert(values.end(), {a.dxCountry.ADIF, a.dxCountry.Zone, DxMarathon::YearStart()});
-    }
-    const std::optional<DBModul::RecordSet> rs = DBModul::QueryOnce(sql, values);
-    const bool answered = rs && !rs->empty();
-    if (answered && call && rs->integer(0, 0) > 0) {
+    if (marathon) values.insert(values.end(), {a.dxCountry.ADIF, a.dxCountry.Zone, DxMarathon::YearStart()});
+    const std::optional<std::array<QVariant, 8>> rs =
+        askOnce(statement(a.modeClass, marathon), values, marathon ? 8 : 4);
+    const bool answered = rs.has_value();
+    auto number = [&](int i) { return answered ? (*rs)[size_t(i)].toLongLong() : 0; };
+    if (call && number(0) > 0) {
         a.callWorkedOnBandMode = true;
         if (changeSound) a.spotSoundMode = 0;
     }
-    a.statusString = answered ? rs->text(0, 1) : QString();
+    a.statusString = answered ? (*rs)[1].toString() : QString();
     SpotStages::FlagsFromStatus(a);
-    if (answered && iota && rs->integer(0, 2) > 0) {
+    if (iota && number(2) > 0) {
         a.iotaNeverWorked = false;
-        if (rs->integer(0, 3) > 0) a.iotaUnconfirmed = false;
+        if (number(3) > 0) a.iotaUnconfirmed = false;
     }
     if (answered && marathon) {
-        a.marathonNewCountry = a.dxCountry.ADIF != 0 && rs->integer(0, 4) != 0;
-        a.marathonNewCountryOnBand = a.dxCountry.ADIF != 0 && rs->integer(0, 5) != 0;
-        a.marathonNewZone = a.dxCountry.Zone != 0 && rs->integer(0, 6) != 0;
-        a.marathonNewZoneOnBand = a.dxCountry.Zone != 0 && rs->integer(0, 7) != 0;
+        a.marathonNewCountry = a.dxCountry.ADIF != 0 && number(4) != 0;
+        a.marathonNewCountryOnBand = a.dxCountry.ADIF != 0 && number(5) != 0;
+        a.marathonNewZone = a.dxCountry.Zone != 0 && number(6) != 0;
+        a.marathonNewZoneOnBand = a.dxCountry.Zone != 0 && number(7) != 0;
     }
     auto colour = [&](bool flag) { return flag ? o.red : a.defaultColor; };
     a.marathonCountryColor = colour(a.marathonNewCountry);
