@@ -60,6 +60,14 @@ int LeadingInt(const QString& text) {
     return int(v);
 }
 
+void DigitalWords(SpotAnalysis& a, const QString& text) {
+    for (const char* word : {"RTTY", "PSK"})
+        if (text.indexOf(QLatin1String(word), 0, Qt::CaseInsensitive) >= 10) {
+            a.modeClass = 2;
+            a.modeName = QLatin1String(word);
+        }
+}
+
 bool Watched(const QStringList& entries, const QString& call) {
     for (const QString& e : entries) {
         if (!e.contains(u'*')) {
@@ -125,14 +133,7 @@ bool ParseAndFilter(SpotAnalysis& a, const QString& line, const SpotOptions& o, 
     // 13., 14. Mode class by the band plan; "RTTY" and "PSK" beyond position 10 make it digital.
     a.modeClass = qMax(0, DXCC::QRGtoxMode(a.qrg));
     a.modeName = DXCC::xToMode(a.modeClass);
-    if (a.spotText.indexOf(QStringLiteral("RTTY"), 0, Qt::CaseInsensitive) >= 10) {
-        a.modeClass = 2;
-        a.modeName = QStringLiteral("RTTY");
-    }
-    if (a.spotText.indexOf(QStringLiteral("PSK"), 0, Qt::CaseInsensitive) >= 10) {
-        a.modeClass = 2;
-        a.modeName = QStringLiteral("PSK");
-    }
+    DigitalWords(a, a.spotText);
     if (!o.ShowMode[size_t(a.modeClass)]) return end(SpotExit::Mode);
     // 15. Call and comment (which keeps the blanks after the call).
     const qsizetype blank = rest.indexOf(u' ');

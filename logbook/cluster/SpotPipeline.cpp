@@ -206,14 +206,7 @@ SpotAnalysis AnalyseShowDX(const QString& line, const SpotOptions& o, const Spot
         if (a.qrg < 50000 || a.qrg > 140000) a.modeColor = o.magenta;
     }
     a.modeName = DXCC::xToMode(a.modeClass);
-    if (text.indexOf(QStringLiteral("RTTY"), 0, Qt::CaseInsensitive) >= 10) {
-        a.modeClass = 2;
-        a.modeName = QStringLiteral("RTTY");
-    }
-    if (text.indexOf(QStringLiteral("PSK"), 0, Qt::CaseInsensitive) >= 10) {
-        a.modeClass = 2;
-        a.modeName = QStringLiteral("PSK");
-    }
+    SpotStages::DigitalWords(a, text);
     a.dxCall = Extract(text, QStringLiteral(" "));
     a.watchedCall = SpotStages::Watched(o.AnnCalls, a.dxCall);
     a.dxCountry = DXCC::GetDXCC(a.dxCall, a.utcNow);

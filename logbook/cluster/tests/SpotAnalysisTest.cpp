@@ -467,3 +467,48 @@ TEST_F(SpotTest, SoundsAndSpeechOfTheEdgeCases) {
 }
 
 } // namespace
+
+namespace {
+
+// The IOTA reference's QSOs in the log colour it and raise its alerts.
+TEST_F(SpotTest, IotaStatusFromTheLog) {
+    logQSO("G3ABC", "20m", "CW", "W", "W", "EU-005");
+    logQSO("G3ABD", "40m", "CW", "R", "W", "EU-011");
+    o = SpotOptions{};
+    o.IotaNotWkd = o.IotaNotCfd = true;
+    const struct {
+        const char* comment;
+        int soundMode;
+        const char* ref;
+        QColor colour;
+        QStringList plays;
+        std::vector<Spoken> speech;
+        const char* alert;
+    } cases[] = {
+        {"EU-5 QRV", 1, "EU-005", o.yellow, {"Purrx1"}, {}, "Iota EU-005 not confirmed yet!"},
+        {"eu-011", 1, "EU-011", QColor(0, 0, 0), {}, {}, ""},
+        {"OC-123", 1, "OC-123", o.red, {"Alertx1"}, {}, "Iota OC-123 never worked!"},
+        {"EU-005",
+         2,
+         "EU-005",
+         o.yellow,
+         {},
+         {{"", "Iota Europe  005, not confirmed yet!"}},
+         "Iota EU-005 not confirmed yet!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comment);
+        env.SoundMode = c.soundMode;
+        const SpotAnalysis a =
+            dx(QStringLiteral("DX de SQ5AM:     14025.0  DL1XYZ  %1").arg(QLatin1String(c.comment)));
+        ASSERT_TRUE(a.shown());
+        EXPECT_EQ(a.iotaRef, c.ref);
+        EXPECT_EQ(a.iotaColor.name(), c.colour.name());
+        EXPECT_EQ(plays(a), c.plays);
+        EXPECT_EQ(a.speech, c.speech);
+        EXPECT_EQ(a.alertText, c.alert);
+        EXPECT_EQ(a.spotRecord.iota, c.ref);
+    }
+}
+
+} // namespace
