@@ -148,13 +148,15 @@ void WinTerminal::CheckForDX(const QByteArray& line) {
         r.spot = a.lineText;
         DXSpots::SaveDX(r);
     }
-    if (!a.alertRaised) return;
-    if (UseEmailAlert) {
-        // Sent after the line is done: reading the mail settings may wait for the credential store.
-        const QString to = eMailAddress, subject = a.alertText, body = a.spotText;
-        QTimer::singleShot(0, this, [this, to, subject, body] { alertMail().Send(to, subject, body); });
-    }
-    if (UseGrowlAlert) ExternalActions::Notify(a.alertText, a.spotText);
+    if (!a.alertRaised || (!UseEmailAlert && !UseGrowlAlert)) return;
+    // After the line is done (reading the mail settings may wait for the credential store): the
+    // mail first, then the notification.
+    const QString to = eMailAddress, subject = a.alertText, body = a.spotText;
+    const bool mail = UseEmailAlert, notify = UseGrowlAlert;
+    QTimer::singleShot(0, this, [this, to, subject, body, mail, notify] {
+        if (mail) alertMail().Send(to, subject, body);
+        if (notify) ExternalActions::Notify(subject, body);
+    });
 }
 
 void WinTerminal::CheckDX(const QByteArray& line) {
