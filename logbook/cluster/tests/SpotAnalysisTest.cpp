@@ -512,3 +512,35 @@ TEST_F(SpotTest, IotaStatusFromTheLog) {
 }
 
 } // namespace
+
+namespace {
+
+// A watched call's own colour: light red in the line and the lists, never in the per-call window's
+// colour, and only where nothing says more about the call.
+TEST_F(SpotTest, WatchedCallColours) {
+    o.AnnCalls = {QStringLiteral("IK2*"), QStringLiteral("LZ1FH"), QStringLiteral("E79Q")};
+    const struct {
+        const char* line;
+        QColor call, status;
+    } cases[] = {
+        {"DX de SQ5AM:     14025.0  IK2ABC  CW", o.lightred, QColor(0, 0, 0)}, // confirmed country
+        {"DX de SQ5AM:     14025.0  IK2JET  CW", o.green, o.green},            // call worked there
+        {"DX de SQ5AM:     14025.0  LZ1FH  CW", o.yellow, o.yellow},           // confirmed nowhere
+        {"DX de SQ5AM:      7170.5  E79Q", o.red, o.red},                      // never worked
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const SpotAnalysis a = dx(QLatin1String(c.line));
+        ASSERT_TRUE(a.shown());
+        EXPECT_TRUE(a.watchedCall);
+        EXPECT_EQ(a.callColor.name(), c.call.name());
+        EXPECT_EQ(a.callStatusColor.name(), c.status.name());
+    }
+    // A show-DX line gives the watched call its colour in every case.
+    const SpotAnalysis r = SpotPipeline::AnalyseShowDX(
+        QStringLiteral("7012.0 E79Q 19-Dec-2026 0950Z CW <SQ5AM>\r"), o, env, false);
+    EXPECT_EQ(r.callColor.name(), o.lightred.name());
+    EXPECT_EQ(r.callStatusColor.name(), o.red.name());
+}
+
+} // namespace
