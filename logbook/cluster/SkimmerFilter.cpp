@@ -10,7 +10,6 @@
 
 namespace {
 
-const QString kSqlFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QString sqlText(const QDateTime& t) {
     return SkimmerFilter::SqlTime(t);
@@ -73,7 +72,7 @@ bool noneSince(const QString& condition, const DBModul::Values& values) {
 
 QString YearStart() {
     const QDate today = Clock::nowUtc().date();
-    return QDateTime(QDate(today.year(), 1, 1), QTime(0, 0), Qt::UTC).toString(kSqlFormat);
+    return QStringLiteral("%1-01-01 00:00:00").arg(today.year(), 4, 10, QLatin1Char('0'));
 }
 
 bool DxNewThisYear(bool marking, int country) {
