@@ -10,29 +10,37 @@
 
 namespace {
 
-const QString kSqlFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QString sqlText(const QDateTime& t) {
-    return t.toUTC().toString(kSqlFormat);
+    return SkimmerFilter::SqlTime(t);
 }
 
 } // namespace
 
 namespace SkimmerFilter {
 
+QString SqlTime(const QDateTime& time) {
+    // Written by hand: the locale's date formatting is slow for a text read on every spot.
+    const QDateTime t = time.timeSpec() == Qt::UTC ? time : time.toUTC();
+    const QDate d = t.date();
+    const QTime h = t.time();
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), h.hour(),
+                             h.minute(), h.second());
+}
+
 bool ShowSkimmer(Rows& rows, bool showDX, const QString& message, const QString& spotter, const QString& call,
                  double frequency, const QString& mode, const std::optional<QDateTime>& time) {
     const QDateTime t = time && time->isValid() ? time->toUTC() : Clock::nowUtc();
     if (!showDX) return false;
     rows.push_back(Row{message, spotter, call, QString::number(frequency), mode, sqlText(t), QString(),
-                       DXCC::QRGtomBand(frequency)});
+                       DXCC::QRGtomBand(frequency), t.toSecsSinceEpoch()});
     const size_t r = rows.size() - 1;
     bool show = true;
     if (spotter.endsWith(QStringLiteral("-#"))) {
-        const QString limit = sqlText(t.addSecs(-15 * 60));
+        const qint64 limit = t.toSecsSinceEpoch() - 15 * 60;
         for (size_t i = rows.size(); i-- > 0;) {
             const Row& row = rows[i];
-            if (row.datetime <= limit) break;
+            if (row.secs <= limit) break;
             if (row.shown == QStringLiteral("x") && row.call.compare(call, Qt::CaseInsensitive) == 0) {
                 show = std::fabs(row.qrg.toDouble() - frequency) > 0.3;
                 break;
@@ -64,7 +72,7 @@ bool noneSince(const QString& condition, const DBModul::Values& values) {
 
 QString YearStart() {
     const QDate today = Clock::nowUtc().date();
-    return QDateTime(QDate(today.year(), 1, 1), QTime(0, 0), Qt::UTC).toString(kSqlFormat);
+    return QStringLiteral("%1-01-01 00:00:00").arg(today.year(), 4, 10, QLatin1Char('0'));
 }
 
 bool DxNewThisYear(bool marking, int country) {

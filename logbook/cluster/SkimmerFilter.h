@@ -21,6 +21,7 @@ struct Row {
     QString datetime; // 5: UTC, "YYYY-MM-DD HH:MM:SS"
     QString shown;    // 6: "x" when the spot was shown
     QString band;     // 7: the band name
+    qint64 secs = 0;  // column 5 as seconds since the epoch, for the time comparisons
 };
 using Rows = std::vector<Row>;
 
@@ -28,6 +29,9 @@ using Rows = std::vector<Row>;
 // off nothing is recorded and the answer is false. Without a time the current UTC time is used.
 bool ShowSkimmer(Rows& rows, bool showDX, const QString& message, const QString& spotter, const QString& call,
                  double frequency, const QString& mode, const std::optional<QDateTime>& time);
+
+// UTC date-time as the log writes it, "YYYY-MM-DD HH:MM:SS".
+QString SqlTime(const QDateTime& t);
 
 // Drops rows more than `minutes` old (the DX announcement window's minute timer, 120 minutes).
 void RemoveOlderThan(Rows& rows, const QDateTime& nowUtc, int minutes = 120);

@@ -171,6 +171,9 @@ SpotAnalysis AnalyseDX(const QString& line, const SpotOptions& options, const Sp
 SpotAnalysis AnalyseShowDX(const QString& line, const SpotOptions& options, const SpotEnvironment& env,
                            bool collecting);
 
+// The log stays connected from line to line of one read of the node; this closes it after the last.
+void EndOfLines();
+
 // The spot's row of the DX list window's lists (the all-bands list's tags; the band lists take the
 // band colours of columns 10 and 11 with BandRow).
 SpotRow ListRow(const SpotAnalysis& a, bool showDX);
@@ -186,6 +189,8 @@ namespace SpotStages {
 
 // Spot-line parsing with the filters it interleaves; false when the pass ends (`a.exit` says why).
 bool ParseAndFilter(SpotAnalysis& a, const QString& line, const SpotOptions& o, const SpotEnvironment& env);
+// "RTTY", then "PSK", from position 11 of the text on, make the spot digital with that mode name.
+void DigitalWords(SpotAnalysis& a, const QString& text);
 // Whether an `AnnCalls` entry matches the call ("*" anywhere means "contains"; "*" alone nothing).
 bool Watched(const QStringList& entries, const QString& call);
 // The log's status: the call count on band and mode class, the country status string and flags.

@@ -10,6 +10,8 @@
 #include "logbook/cluster/ClusterText.h"
 #include "logbook/db/DBModul.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kSpot = QStringLiteral("dx de ");
@@ -58,6 +60,14 @@ int LeadingInt(const QString& text) {
     return int(v);
 }
 
+void DigitalWords(SpotAnalysis& a, const QString& text) {
+    for (const char* word : {"RTTY", "PSK"})
+        if (text.indexOf(QLatin1String(word), 0, Qt::CaseInsensitive) >= 10) {
+            a.modeClass = 2;
+            a.modeName = QLatin1String(word);
+        }
+}
+
 bool Watched(const QStringList& entries, const QString& call) {
     for (const QString& e : entries) {
         if (!e.contains(u'*')) {
@@ -91,7 +101,7 @@ bool ParseAndFilter(SpotAnalysis& a, const QString& line, const SpotOptions& o, 
     while (!a.spotText.isEmpty() && a.spotText.back().unicode() < 33)
         a.spotText.chop(1);
     // 4. The time of the analysis.
-    a.spotTime = a.utcNow.toString(QStringLiteral("HHmm")) + u'z';
+    a.spotTime = QString::asprintf("%02d%02dz", a.utcNow.time().hour(), a.utcNow.time().minute());
     // 5. The spotter ends at a colon from position 9 on, or at the first blank there.
     QString rest = a.spotText;
     if (rest.indexOf(u':', 8) < 0) {
@@ -107,8 +117,11 @@ bool ParseAndFilter(SpotAnalysis& a, const QString& line, const SpotOptions& o, 
     if (a.spotter.endsWith(u'-')) a.spotter += u'#';
     a.isSkimmer = a.spotter.endsWith(QStringLiteral("-#"));
     // 8. Spotter continent.
-    a.spotterCountry = DXCC::GetDXCC(a.spotter, a.utcNow);
-    if (!o.ShowCont[size_t(qMin(7, continent(a.spotterCountry)))]) return end(SpotExit::SpotterContinent);
+    // Only the continent filter asks for the spotter's country: with every box checked it passes.
+    if (!std::all_of(o.ShowCont.begin(), o.ShowCont.end(), [](bool b) { return b; })) {
+        a.spotterCountry = DXCC::GetDXCC(a.spotter, a.utcNow);
+        if (!o.ShowCont[size_t(qMin(7, continent(a.spotterCountry)))]) return end(SpotExit::SpotterContinent);
+    }
     // 9. - 12. Frequency, band, band filter.
     a.spotterField = Stringfunktionen::FillRight(a.spotterField, 15);
     a.qrgText = Stringfunktionen::Extract(rest, QStringLiteral(" "));
@@ -120,14 +133,7 @@ bool ParseAndFilter(SpotAnalysis& a, const QString& line, const SpotOptions& o, 
     // 13., 14. Mode class by the band plan; "RTTY" and "PSK" beyond position 10 make it digital.
     a.modeClass = qMax(0, DXCC::QRGtoxMode(a.qrg));
     a.modeName = DXCC::xToMode(a.modeClass);
-    if (a.spotText.indexOf(QStringLiteral("RTTY"), 0, Qt::CaseInsensitive) >= 10) {
-        a.modeClass = 2;
-        a.modeName = QStringLiteral("RTTY");
-    }
-    if (a.spotText.indexOf(QStringLiteral("PSK"), 0, Qt::CaseInsensitive) >= 10) {
-        a.modeClass = 2;
-        a.modeName = QStringLiteral("PSK");
-    }
+    DigitalWords(a, a.spotText);
     if (!o.ShowMode[size_t(a.modeClass)]) return end(SpotExit::Mode);
     // 15. Call and comment (which keeps the blanks after the call).
     const qsizetype blank = rest.indexOf(u' ');
@@ -142,17 +148,7 @@ bool ParseAndFilter(SpotAnalysis& a, const QString& line, const SpotOptions& o, 
     if (!a.isLoTWUser && o.LoTWonly) return end(SpotExit::LoTWOnly);
     a.watchedCall = Watched(o.AnnCalls, a.dxCall);
     a.dxCountry = DXCC::GetDXCC(a.dxCall, a.utcNow);
-    // DX Marathon: without a log nothing is new (and nothing is asked).
-    if (o.MarkForDxMarathon && DBModul::DBase()) {
-        a.marathonNewCountry = DxMarathon::DxNewThisYear(true, a.dxCountry.ADIF);
-        a.marathonNewCountryOnBand = DxMarathon::DxNewThisYearBand(true, a.dxCountry.ADIF, a.bandName);
-        a.marathonNewZone = DxMarathon::ZoneNewThisYear(true, a.dxCountry.Zone);
-        a.marathonNewZoneOnBand = DxMarathon::ZoneNewThisYearBand(true, a.dxCountry.Zone, a.bandName);
-    }
-    a.marathonCountryColor = a.marathonNewCountry ? o.red : a.defaultColor;
-    a.marathonCountryBandColor = a.marathonNewCountryOnBand ? o.red : a.defaultColor;
-    a.marathonZoneColor = a.marathonNewZone ? o.red : a.defaultColor;
-    a.marathonZoneBandColor = a.marathonNewZoneOnBand ? o.red : a.defaultColor;
+    // The DX Marathon's year queries are asked with the status, in the same read of the log.
     if (!unknownKey(a.dxCountry.DXCC)) {
         a.headingText = QString::number(Calculations::CalcHeading(env.MyLocator, a.dxCountry.Locator)) +
                         QStringLiteral(" deg");

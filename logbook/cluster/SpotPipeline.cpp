@@ -14,12 +14,13 @@ using namespace Stringfunktionen;
 
 namespace SpotPipeline {
 QString DistanceUnit();
-void Iota(SpotAnalysis& a, const SpotOptions& o, bool live);
+void IotaReference(SpotAnalysis& a, bool live);
+void IotaColour(SpotAnalysis& a, const SpotOptions& o, bool live);
+void AskLog(SpotAnalysis& a, const SpotOptions& o, bool changeSound, bool marathon, bool readStatus);
 } // namespace SpotPipeline
 
 namespace {
 
-const QString kSql = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kSixBlanks = QStringLiteral("      ");
 
 void setup(SpotAnalysis& a, const SpotEnvironment& env) {
@@ -165,8 +166,9 @@ SpotAnalysis AnalyseDX(const QString& line, const SpotOptions& o, const SpotEnvi
     SpotAlerts::PrepareSounds(a, o);
     if (!SpotStages::ParseAndFilter(a, line, o, env)) return a;
     SpotAlerts::WatchedCall(a, o);
-    SpotStages::Status(a, true);
-    Iota(a, o, true);
+    IotaReference(a, true);
+    AskLog(a, o, true, o.MarkForDxMarathon, true);
+    IotaColour(a, o, true);
     SpotAlerts::Iota(a, o);
     SpotAlerts::BandMode(a, o);
     if (!SpotAlerts::PassesNewOnesOnly(a, o)) {
@@ -204,33 +206,17 @@ SpotAnalysis AnalyseShowDX(const QString& line, const SpotOptions& o, const Spot
         if (a.qrg < 50000 || a.qrg > 140000) a.modeColor = o.magenta;
     }
     a.modeName = DXCC::xToMode(a.modeClass);
-    if (text.indexOf(QStringLiteral("RTTY"), 0, Qt::CaseInsensitive) >= 10) {
-        a.modeClass = 2;
-        a.modeName = QStringLiteral("RTTY");
-    }
-    if (text.indexOf(QStringLiteral("PSK"), 0, Qt::CaseInsensitive) >= 10) {
-        a.modeClass = 2;
-        a.modeName = QStringLiteral("PSK");
-    }
+    SpotStages::DigitalWords(a, text);
     a.dxCall = Extract(text, QStringLiteral(" "));
     a.watchedCall = SpotStages::Watched(o.AnnCalls, a.dxCall);
     a.dxCountry = DXCC::GetDXCC(a.dxCall, a.utcNow);
-    if (o.MarkForDxMarathon && DBModul::DBase()) {
-        a.marathonNewCountry = DxMarathon::DxNewThisYear(true, a.dxCountry.ADIF);
-        a.marathonNewCountryOnBand = DxMarathon::DxNewThisYearBand(true, a.dxCountry.ADIF, a.bandName);
-        a.marathonNewZone = DxMarathon::ZoneNewThisYear(true, a.dxCountry.Zone);
-        a.marathonNewZoneOnBand = DxMarathon::ZoneNewThisYearBand(true, a.dxCountry.Zone, a.bandName);
-    }
-    a.marathonCountryColor = a.marathonNewCountry ? o.red : a.defaultColor;
-    a.marathonCountryBandColor = a.marathonNewCountryOnBand ? o.red : a.defaultColor;
-    a.marathonZoneColor = a.marathonNewZone ? o.red : a.defaultColor;
-    a.marathonZoneBandColor = a.marathonNewZoneOnBand ? o.red : a.defaultColor;
     a.lineRest = text;
     // A one-digit day (or none) gets its "0"; a day written with two digits ("01-Jun") keeps them.
     const bool twoDigits = a.lineRest.size() >= 2 && a.lineRest[0].isDigit() && a.lineRest[1].isDigit();
     if (SpotStages::LeadingInt(a.lineRest) < 10 && !twoDigits) a.lineRest.prepend(u'0');
-    Iota(a, o, false);
-    if (a.band >= 1 && a.band <= 12) SpotStages::Status(a, false);
+    IotaReference(a, false);
+    AskLog(a, o, false, o.MarkForDxMarathon, a.band >= 1 && a.band <= 12);
+    IotaColour(a, o, false);
     showDxColours(a, o);
     a.isLoTWUser = env.lotw && env.lotw->contains(a.dxCall);
     a.markedCall = a.dxCall + (a.isLoTWUser ? u'.' : u' ');
@@ -266,8 +252,9 @@ SpotAnalysis AnalyseShowDX(const QString& line, const SpotOptions& o, const Spot
                      a.utcNow.time().second());
     if (!date.isValid() || !time.isValid()) return end(SpotExit::Malformed);
     a.spotDate = QDateTime(date, time, Qt::UTC);
-    if (a.spotDate.toString(kSql) > a.utcNow.toString(kSql)) a.spotDate = a.spotDate.addSecs(-24 * 3600);
-    a.spotTime = a.spotDate.toString(QStringLiteral("HHmm")) + u'z';
+    if (a.spotDate.toSecsSinceEpoch() > a.utcNow.toSecsSinceEpoch())
+        a.spotDate = a.spotDate.addSecs(-24 * 3600);
+    a.spotTime = QString::asprintf("%02d%02dz", a.spotDate.time().hour(), a.spotDate.time().minute());
     if (a.dxCountry.DXCC != QLatin1String("##") && a.dxCountry.DXCC != QLatin1String("??"))
         a.headingText = QString::number(Calculations::CalcHeading(env.MyLocator, a.dxCountry.Locator));
     a.collect = true;
@@ -304,7 +291,7 @@ SpotRow ListRow(const SpotAnalysis& a, bool showDX) {
     c[11] = QString::number(a.dxCountry.Zone);
     t[11] = a.marathonZoneColor;
     c[12] = a.dxCountry.Cntry;
-    c[13] = (showDX ? a.spotDate : a.utcNow).toString(kSql);
+    c[13] = SkimmerFilter::SqlTime(showDX ? a.spotDate : a.utcNow);
     return r;
 }
 

@@ -4,13 +4,9 @@
 
 namespace {
 
-bool same(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 double number(const QString& cell) {
     bool ok = false;
-    const double v = cell.trimmed().toDouble(&ok);
+    const double v = QStringView(cell).trimmed().toDouble(&ok);
     return ok ? v : 0;
 }
 
@@ -19,9 +15,10 @@ double number(const QString& cell) {
 namespace SpotRows {
 
 double AgeMinutes(const QString& cell) {
-    const QString t = cell.trimmed();
-    if (t.isEmpty() || same(t, QStringLiteral("Now"))) return 0;
-    const double v = t.section(u' ', 0, 0).toDouble();
+    const QStringView t = QStringView(cell).trimmed();
+    if (t.isEmpty() || t.compare(u"Now", Qt::CaseInsensitive) == 0) return 0;
+    const qsizetype blank = t.indexOf(u' ');
+    const double v = (blank < 0 ? t : t.left(blank)).toDouble();
     return t.contains(u'.') ? v * 60 : v;
 }
 
@@ -34,27 +31,41 @@ void EnterLive(SpotList& list, const SpotRow& row, bool mouseInWindow) {
 } // namespace SpotRows
 
 void SpotList::Sort() {
-    if (SortedColumn < 0 || SortedColumn >= SpotRow::kColumns) return;
-    const int c = SortedColumn;
-    auto less = [c](const SpotRow& a, const SpotRow& b) {
-        if (c == 1 || c == 8) return number(a.cells[size_t(c)]) < number(b.cells[size_t(c)]);
-        if (c == 7) return SpotRows::AgeMinutes(a.cells[7]) < SpotRows::AgeMinutes(b.cells[7]);
-        return a.cells[size_t(c)].compare(b.cells[size_t(c)], Qt::CaseInsensitive) < 0;
+    if (SortedColumn < 0 || SortedColumn >= SpotRow::kColumns || rows.size() < 2) return;
+    const size_t c = size_t(SortedColumn);
+    // Each row's key is read once; the rows then move by index.
+    const bool numeric = c == 1 || c == 7 || c == 8;
+    std::vector<double> number(numeric ? rows.size() : 0);
+    if (numeric)
+        for (size_t i = 0; i < rows.size(); ++i)
+            number[i] = c == 7 ? SpotRows::AgeMinutes(rows[i].cells[7]) : ::number(rows[i].cells[c]);
+    auto less = [&](size_t a, size_t b) {
+        if (numeric) return number[a] < number[b];
+        return rows[a].cells[c].compare(rows[b].cells[c], Qt::CaseInsensitive) < 0;
     };
-    if (ColumnSortDirection == 1)
-        std::stable_sort(rows.begin(), rows.end(), less);
-    else
-        std::stable_sort(rows.begin(), rows.end(),
-                         [&](const SpotRow& a, const SpotRow& b) { return less(b, a); });
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const bool up = ColumnSortDirection == 1;
+    auto inOrder = [&](size_t a, size_t b) { return up ? less(a, b) : less(b, a); };
+    if (std::is_sorted(order.begin(), order.end(), inOrder)) return;
+    std::stable_sort(order.begin(), order.end(), inOrder);
+    std::vector<SpotRow> sorted;
+    sorted.reserve(rows.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
 }
 
 int SpotList::FindSame(const SpotRow& row, bool trimAll) const {
-    const QString call = row.cells[3].trimmed();
-    auto cell = [trimAll](const QString& t) { return trimAll ? t.trimmed() : t; };
+    const QStringView call = QStringView(row.cells[3]).trimmed();
+    auto cell = [trimAll](const QString& t) { return trimAll ? QStringView(t).trimmed() : QStringView(t); };
+    const QStringView mode = cell(row.cells[2]), band = cell(row.cells[9]);
     for (size_t i = 0; i < rows.size(); ++i) {
         const SpotRow& r = rows[i];
-        if (same(r.cells[3].trimmed(), call) && same(cell(r.cells[2]), cell(row.cells[2])) &&
-            same(cell(r.cells[9]), cell(row.cells[9])))
+        if (QStringView(r.cells[3]).trimmed().compare(call, Qt::CaseInsensitive) == 0 &&
+            cell(r.cells[2]).compare(mode, Qt::CaseInsensitive) == 0 &&
+            cell(r.cells[9]).compare(band, Qt::CaseInsensitive) == 0)
             return int(i);
     }
     return -1;

@@ -3,7 +3,12 @@
 // parameter; without a log nothing is asked and nothing is shown, and the status reads empty.
 #include "logbook/cluster/SpotAnalysis.h"
 
+#include "common/platform/Logging.h"
 #include "logbook/db/DBModul.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <array>
 
 namespace {
 
@@ -11,9 +16,59 @@ bool logOpen() {
     return DBModul::DBase() != nullptr;
 }
 
-qint64 count(const QString& sql, const DBModul::Values& values) {
-    const std::optional<DBModul::RecordSet> rs = DBModul::QueryOnce(sql, values);
-    return rs && !rs->empty() ? rs->integer(0, 0) : 0;
+QString modeClassCondition(int modeClass);
+
+// The one statement of the pass, by mode class and with or without the year queries.
+const char* statement(int modeClass, bool marathon) {
+    static const std::array<std::array<QByteArray, 2>, 4> texts = [] {
+        std::array<std::array<QByteArray, 2>, 4> t;
+        for (int c = 0; c < 4; ++c)
+            for (int m = 0; m < 2; ++m) {
+                QString sql =
+                    QStringLiteral(
+                        "select (select count(*) from logbook where callsign = ?1 and band = ?2 and ") +
+                    modeClassCondition(c) +
+                    QStringLiteral("), (select info from dxlist where dxcc = ?3), "
+                                   "(select count(*) from logbook where iota = ?4), "
+                                   "(select count(*) from logbook where iota = ?4 and "
+                                   "(qsl in ('R','X') or lotwqsl = 'X'))");
+                if (m)
+                    sql += QStringLiteral(
+                        ", not exists(select 1 from logbook where dxccadif = ?5 and datetime >= ?7), "
+                        "not exists(select 1 from logbook where band = ?2 and dxccadif = ?5 and datetime >= "
+                        "?7), "
+                        "not exists(select 1 from logbook where cq = ?6 and datetime >= ?7), "
+                        "not exists(select 1 from logbook where band = ?2 and cq = ?6 and datetime >= ?7)");
+                t[size_t(c)][size_t(m)] = sql.toUtf8();
+            }
+        return t;
+    }();
+    return texts[size_t(qBound(0, modeClass, 3))][marathon ? 1 : 0].constData();
+}
+
+// Runs the statement on the log, kept prepared while the log stays connected (the terminal closes
+// it after the lines of each read); nothing when the log cannot be read.
+std::optional<std::array<QVariant, 8>> askOnce(const char* sql, const DBModul::Values& values, int columns) {
+    if (!DBModul::OpenDB()) return std::nullopt;
+    DBModul::LogDatabase& db = *DBModul::DBase();
+    try {
+        SQLite::Statement& st = db.Prepared(sql);
+        DBModul::LogDatabase::Bind(st, values);
+        std::optional<std::array<QVariant, 8>> out;
+        if (st.executeStep()) {
+            out.emplace();
+            for (int i = 0; i < columns; ++i) {
+                const SQLite::Column c = st.getColumn(i);
+                (*out)[size_t(i)] =
+                    c.isText() ? QVariant(QString::fromUtf8(c.getText())) : QVariant(qint64(c.getInt64()));
+            }
+        }
+        st.reset();
+        return out;
+    } catch (const SQLite::Exception& e) {
+        qCDebug(lcCluster) << "status query failed:" << e.what();
+        return std::nullopt;
+    }
 }
 
 // The logged mode by the status string's own rule, so a call worked in FT8 or AM counts as the
@@ -51,6 +106,14 @@ bool any(const QString& status, bool (*test)(QChar)) {
 
 } // namespace
 
+namespace SpotPipeline {
+void AskLog(SpotAnalysis& a, const SpotOptions& o, bool changeSound, bool marathon, bool readStatus);
+void EndOfLines() {
+    if (DBModul::LogDatabase* db = DBModul::DBase()) db->Close();
+}
+
+} // namespace SpotPipeline
+
 namespace SpotStages {
 
 QChar BandModeCell(const SpotAnalysis& a) {
@@ -82,25 +145,7 @@ void FlagsFromStatus(SpotAnalysis& a) {
 }
 
 void Status(SpotAnalysis& a, bool changeSound) {
-    if (!logOpen()) {
-        a.statusString.clear();
-        FlagsFromStatus(a);
-        return;
-    }
-    if (a.band > 0 && a.modeClass > 0) {
-        const qint64 n =
-            count(QStringLiteral("select count(*) from logbook where callsign = ? and band = ? and ") +
-                      modeClassCondition(a.modeClass),
-                  {a.dxCall.toUpper(), a.bandName});
-        if (n > 0) {
-            a.callWorkedOnBandMode = true;
-            if (changeSound) a.spotSoundMode = 0;
-        }
-    }
-    // The unknown country never has a row.
-    a.statusString =
-        a.dxCountry.DXCC == QLatin1String("??") ? QString() : DBModul::GetDXCCInfo(a.dxCountry.DXCC);
-    FlagsFromStatus(a);
+    SpotPipeline::AskLog(a, SpotOptions{}, changeSound, false, true);
 }
 
 QString IotaInText(const QString& text, int from, bool usaTest) {
@@ -132,9 +177,9 @@ QString IotaInText(const QString& text, int from, bool usaTest) {
 
 namespace SpotPipeline {
 
-// The IOTA reference, its QSOs and its colour; `live` adds the DX spot's fallback width fix, the
-// spot record and the texts the alert stage speaks.
-void Iota(SpotAnalysis& a, const SpotOptions& o, bool live) {
+// The IOTA reference of the spot (the log's answers about it come with the status); `live` adds the
+// DX spot's fix of a short reference and the spot record.
+void IotaReference(SpotAnalysis& a, bool live) {
     QString ref =
         live ? SpotStages::IotaInText(a.comment, 0, true) : SpotStages::IotaInText(a.lineRest, 9, false);
     if (ref.isEmpty()) ref = a.dxCountry.Iota;
@@ -148,13 +193,11 @@ void Iota(SpotAnalysis& a, const SpotOptions& o, bool live) {
         a.spotRecordWanted = true;
         a.spotRecord.iota = ref.trimmed();
     }
-    if (logOpen() && count(QStringLiteral("select count(*) from logbook where iota = ?"), {ref}) > 0) {
-        a.iotaNeverWorked = false;
-        if (count(QStringLiteral(
-                      "select count(*) from logbook where iota = ? and (qsl in ('R','X') or lotwqsl = 'X')"),
-                  {ref}) > 0)
-            a.iotaUnconfirmed = false;
-    }
+}
+
+// The IOTA reference's colour and, for a DX spot, the text its alert speaks.
+void IotaColour(SpotAnalysis& a, const SpotOptions& o, bool live) {
+    if (a.iotaRef.trimmed().isEmpty()) return;
     if (a.iotaNeverWorked)
         a.iotaColor = o.red;
     else if (a.iotaUnconfirmed)
@@ -168,6 +211,49 @@ void Iota(SpotAnalysis& a, const SpotOptions& o, bool live) {
         const qsizetype at = a.iotaSpokenText.indexOf(QLatin1String(n[0]));
         if (at >= 0) a.iotaSpokenText.replace(at, 3, QLatin1String(n[1]));
     }
+}
+
+// Everything the pass asks the log, in one statement and so one read of the file: the call on the
+// band in the mode class, the country's status string, the IOTA reference's QSOs and, with the DX
+// Marathon marking, the four year queries. Every value is bound; without a log nothing is asked.
+void AskLog(SpotAnalysis& a, const SpotOptions& o, bool changeSound, bool marathon, bool readStatus) {
+    if (!logOpen()) {
+        a.statusString.clear();
+        SpotStages::FlagsFromStatus(a);
+        return;
+    }
+    const bool call = a.band > 0 && a.modeClass > 0;
+    const bool iota = !a.iotaRef.trimmed().isEmpty();
+    DBModul::Values values{
+        call ? QVariant(a.dxCall.toUpper()) : QVariant(), a.bandName,
+        !readStatus || a.dxCountry.DXCC == QLatin1String("??") ? QVariant() : QVariant(a.dxCountry.DXCC),
+        iota ? QVariant(a.iotaRef) : QVariant()};
+    if (marathon) values.insert(values.end(), {a.dxCountry.ADIF, a.dxCountry.Zone, DxMarathon::YearStart()});
+    const std::optional<std::array<QVariant, 8>> rs =
+        askOnce(statement(a.modeClass, marathon), values, marathon ? 8 : 4);
+    const bool answered = rs.has_value();
+    auto number = [&](int i) { return answered ? (*rs)[size_t(i)].toLongLong() : 0; };
+    if (call && number(0) > 0) {
+        a.callWorkedOnBandMode = true;
+        if (changeSound) a.spotSoundMode = 0;
+    }
+    a.statusString = answered ? (*rs)[1].toString() : QString();
+    SpotStages::FlagsFromStatus(a);
+    if (iota && number(2) > 0) {
+        a.iotaNeverWorked = false;
+        if (number(3) > 0) a.iotaUnconfirmed = false;
+    }
+    if (answered && marathon) {
+        a.marathonNewCountry = a.dxCountry.ADIF != 0 && number(4) != 0;
+        a.marathonNewCountryOnBand = a.dxCountry.ADIF != 0 && number(5) != 0;
+        a.marathonNewZone = a.dxCountry.Zone != 0 && number(6) != 0;
+        a.marathonNewZoneOnBand = a.dxCountry.Zone != 0 && number(7) != 0;
+    }
+    auto colour = [&](bool flag) { return flag ? o.red : a.defaultColor; };
+    a.marathonCountryColor = colour(a.marathonNewCountry);
+    a.marathonCountryBandColor = colour(a.marathonNewCountryOnBand);
+    a.marathonZoneColor = colour(a.marathonNewZone);
+    a.marathonZoneBandColor = colour(a.marathonNewZoneOnBand);
 }
 
 } // namespace SpotPipeline

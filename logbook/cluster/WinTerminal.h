@@ -158,6 +158,9 @@ public:
     // The options and surroundings the analysis of this terminal's lines reads.
     SpotOptions spotOptions() const;
     SpotEnvironment spotEnvironment(bool hiddenList) const;
+    // The spot analysis keeps the log connected through a burst of lines; a second after the last
+    // read of any terminal it is closed.
+    static void CloseLogSoon();
     // Lines the output area keeps; older ones are dropped.
     static constexpr int kOutputLines = 5000;
 

@@ -50,6 +50,7 @@ void WinTerminal::ReadTCP() {
         }
     } while (DataToRead);
     DoNotRead = false;
+    CloseLogSoon();
 }
 
 void WinTerminal::TimerOutput_Action() {

@@ -7,17 +7,19 @@
 #include "common/platform/Clock.h"
 #include "common/platform/ExternalActions.h"
 #include "logbook/app/App.h"
-#include "logbook/app/BandMapEntry.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/AlertMail.h"
 #include "logbook/cluster/AlertSounds.h"
 #include "logbook/cluster/ClusterText.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/SpotAnalysis.h"
+#include "logbook/cluster/SpotBandMap.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/Talk.h"
 #include "logbook/cluster/WinBandMap.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -46,15 +48,7 @@ void enterCallWindow(const SpotAnalysis& a, const SpotRow& row) {
 
 void enterBandMap(const SpotAnalysis& a, const QDateTime& when, const QString& text) {
     WinBandMap& map = WinBandMap::Get();
-    DxSpot s;
-    s.callsign = a.dxCall;
-    s.qrg = a.qrg;
-    s.xband = a.band;
-    s.datetime = when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    s.spotcolor = a.spotColor;
-    s.fullspot = text;
-    if (BandMapEntry::Enter(map.dx, map.SortArray, s, BandMapEntry::Fullspot::Replace))
-        BandMapEntry::SortByFrequency(map.dx, map.SortArray);
+    SpotBandMap::Enter(map.dx, map.SortArray, a, when, text);
     map.DrawSpots();
     if (map.shown && map.PagePan == 1) map.PushUpdate();
 }
@@ -150,17 +144,19 @@ void WinTerminal::CheckForDX(const QByteArray& line) {
         r.iota = a.spotRecord.iota;
         r.manager = a.spotRecord.manager;
         r.dxcall = a.dxCall;
-        r.datetime = a.utcNow.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        r.datetime = SkimmerFilter::SqlTime(a.utcNow);
         r.spot = a.lineText;
         DXSpots::SaveDX(r);
     }
-    if (!a.alertRaised) return;
-    if (UseEmailAlert) {
-        // Sent after the line is done: reading the mail settings may wait for the credential store.
-        const QString to = eMailAddress, subject = a.alertText, body = a.spotText;
-        QTimer::singleShot(0, this, [this, to, subject, body] { alertMail().Send(to, subject, body); });
-    }
-    if (UseGrowlAlert) ExternalActions::Notify(a.alertText, a.spotText);
+    if (!a.alertRaised || (!UseEmailAlert && !UseGrowlAlert)) return;
+    // After the line is done (reading the mail settings may wait for the credential store): the
+    // mail first, then the notification.
+    const QString to = eMailAddress, subject = a.alertText, body = a.spotText;
+    const bool mail = UseEmailAlert, notify = UseGrowlAlert;
+    QTimer::singleShot(0, this, [this, to, subject, body, mail, notify] {
+        if (mail) alertMail().Send(to, subject, body);
+        if (notify) ExternalActions::Notify(subject, body);
+    });
 }
 
 void WinTerminal::CheckDX(const QByteArray& line) {
@@ -197,6 +193,17 @@ void WinTerminal::CheckDX(const QByteArray& line) {
     // the analysis and without a spotter.
     enterBandMap(a, a.utcNow, a.lineRest);
     if (a.watchedCall) enterCallWindow(a, SpotPipeline::ListRow(a, true));
+}
+
+void WinTerminal::CloseLogSoon() {
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setInterval(1000);
+        QObject::connect(timer, &QTimer::timeout, [] { SpotPipeline::EndOfLines(); });
+    }
+    timer->start();
 }
 
 AlertMail::Queue& WinTerminal::alertMail() {

@@ -403,3 +403,144 @@ TEST_F(SpotTest, ListRowsAndTheirRules) {
 }
 
 } // namespace
+
+namespace {
+
+// What the operator hears for the edge cases of the alerts: sounds with the volumes they are given,
+// spoken texts in order.
+TEST_F(SpotTest, SoundsAndSpeechOfTheEdgeCases) {
+    o.BandNotWkd = true;
+    const struct {
+        const char* line;
+        int soundMode, volume;
+        QStringList sounds; // "Name=volume" settings and "Name xN" plays, in order
+        std::vector<Spoken> speech;
+        const char* alert;
+    } cases[] = {
+        // A new country at a high volume plays above 255.
+        {"DX de SQ5AM:      7170.5  E79Q",
+         1,
+         250,
+         {"Purr=250", "Glass=250", "Alert=250", "Alert=270", "Alert x2"},
+         {},
+         "E7  never worked before on any band in any mode"},
+        // No aurals: nothing heard, the alert still raised.
+        {"DX de SQ5AM:      7170.5  E79Q", 0, 127, {}, {}, "E7  never worked before on any band in any mode"},
+        {"DX de SQ5AM:      7170.5  E79Q",
+         2,
+         127,
+         {},
+         {{"E7", "  never worked before, any band, any mode"}},
+         "E7  never worked before on any band in any mode"},
+        // A call of no country: Blow, or the call spelt; a maritime mobile stays silent.
+        {"DX de SQ5AM:     14025.0  Q0QQQ  CW",
+         1,
+         127,
+         {"Purr=127", "Glass=127", "Alert=127", "Blow x1"},
+         {},
+         ""},
+        {"DX de SQ5AM:     14025.0  Q0QQQ  CW", 2, 127, {}, {{"Q0QQQ", " Unknown country"}}, ""},
+        {"DX de SQ5AM:     14025.0  Q0QQQ/mm  CW", 2, 127, {}, {}, ""},
+        // 70 cm is counted in centimetres; the spoken joint text has its comma.
+        {"DX de SQ5AM:    432050.0  IK2XYZ  SSB",
+         2,
+         127,
+         {},
+         {{"I", " never worked on 70 centimeters, and also never worked in Phone"}},
+         "I never worked on 70 centimeters and also never worked in Phone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 mode %2").arg(QLatin1String(c.line)).arg(c.soundMode).toStdString());
+        env.SoundMode = c.soundMode;
+        o.volume = c.volume;
+        const SpotAnalysis a = dx(QLatin1String(c.line));
+        ASSERT_TRUE(a.shown()) << int(a.exit);
+        QStringList heard;
+        for (const SoundEvent& e : a.sounds)
+            heard << (e.kind == SoundEvent::SetVolume ? QStringLiteral("%1=%2") : QStringLiteral("%1 x%2"))
+                         .arg(e.name)
+                         .arg(e.value);
+        EXPECT_EQ(heard, c.sounds);
+        EXPECT_EQ(a.speech, c.speech);
+        EXPECT_EQ(a.alertText, c.alert) << a.alertText.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The IOTA reference's QSOs in the log colour it and raise its alerts.
+TEST_F(SpotTest, IotaStatusFromTheLog) {
+    logQSO("G3ABC", "20m", "CW", "W", "W", "EU-005");
+    logQSO("G3ABD", "40m", "CW", "R", "W", "EU-011");
+    o = SpotOptions{};
+    o.IotaNotWkd = o.IotaNotCfd = true;
+    const struct {
+        const char* comment;
+        int soundMode;
+        const char* ref;
+        QColor colour;
+        QStringList plays;
+        std::vector<Spoken> speech;
+        const char* alert;
+    } cases[] = {
+        {"EU-5 QRV", 1, "EU-005", o.yellow, {"Purrx1"}, {}, "Iota EU-005 not confirmed yet!"},
+        {"eu-011", 1, "EU-011", QColor(0, 0, 0), {}, {}, ""},
+        {"OC-123", 1, "OC-123", o.red, {"Alertx1"}, {}, "Iota OC-123 never worked!"},
+        {"EU-005",
+         2,
+         "EU-005",
+         o.yellow,
+         {},
+         {{"", "Iota Europe  005, not confirmed yet!"}},
+         "Iota EU-005 not confirmed yet!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.comment);
+        env.SoundMode = c.soundMode;
+        const SpotAnalysis a =
+            dx(QStringLiteral("DX de SQ5AM:     14025.0  DL1XYZ  %1").arg(QLatin1String(c.comment)));
+        ASSERT_TRUE(a.shown());
+        EXPECT_EQ(a.iotaRef, c.ref);
+        EXPECT_EQ(a.iotaColor.name(), c.colour.name());
+        EXPECT_EQ(plays(a), c.plays);
+        EXPECT_EQ(a.speech, c.speech);
+        EXPECT_EQ(a.alertText, c.alert);
+        EXPECT_EQ(a.spotRecord.iota, c.ref);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A watched call's own colour: light red in the line and the lists, never in the per-call window's
+// colour, and only where nothing says more about the call.
+TEST_F(SpotTest, WatchedCallColours) {
+    o.AnnCalls = {QStringLiteral("IK2*"), QStringLiteral("LZ1FH"), QStringLiteral("E79Q")};
+    const struct {
+        const char* line;
+        QColor call, status;
+    } cases[] = {
+        {"DX de SQ5AM:     14025.0  IK2ABC  CW", o.lightred, QColor(0, 0, 0)}, // confirmed country
+        {"DX de SQ5AM:     14025.0  IK2JET  CW", o.green, o.green},            // call worked there
+        {"DX de SQ5AM:     14025.0  LZ1FH  CW", o.yellow, o.yellow},           // confirmed nowhere
+        {"DX de SQ5AM:      7170.5  E79Q", o.red, o.red},                      // never worked
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const SpotAnalysis a = dx(QLatin1String(c.line));
+        ASSERT_TRUE(a.shown());
+        EXPECT_TRUE(a.watchedCall);
+        EXPECT_EQ(a.callColor.name(), c.call.name());
+        EXPECT_EQ(a.callStatusColor.name(), c.status.name());
+    }
+    // A show-DX line gives the watched call its colour in every case.
+    const SpotAnalysis r = SpotPipeline::AnalyseShowDX(
+        QStringLiteral("7012.0 E79Q 19-Dec-2026 0950Z CW <SQ5AM>\r"), o, env, false);
+    EXPECT_EQ(r.callColor.name(), o.lightred.name());
+    EXPECT_EQ(r.callStatusColor.name(), o.red.name());
+}
+
+} // namespace
