@@ -213,7 +213,7 @@ bool WinMain_Online::menu_QSLLOTwTQ8out_Action() {
     }
     const QString program = TqslProgram();
     if (program.isEmpty()) {
-        MsgBox(QStringLiteral("The LoTW signing program tqsl was not found."));
+        MsgBox(Localisations::Msg_Tqslnotfound());
         QSLid.clear();
         return true;
     }

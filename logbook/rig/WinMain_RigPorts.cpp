@@ -11,6 +11,7 @@
 #include "logbook/operating/WinRTTY.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/WinKeyerProtocol.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QFileInfo>
 #include <QSerialPort>
@@ -245,17 +246,17 @@ void WinMain_RigPorts::portLost(QSerialPort* port) {
         win.TimerYaesu->stop();
         switchOffTRX1();
         arrangeTRXButtons();
-        MsgBox(QStringLiteral("TRX#1 Control Port lost: ") + name);
+        MsgBox(Localisations::Msg_TRX1Controlportlost() + name);
     } else if (port == win.tx2 && TRCVR::TRXType2 != 0) {
         win.TimerYaesu2->stop();
         switchOffTRX2();
         arrangeTRXButtons();
-        MsgBox(QStringLiteral("TRX#2 Control Port lost: ") + name);
+        MsgBox(Localisations::Msg_TRX2Controlportlost() + name);
     } else if (port == win.WinKeyer && CW_Interface == 1) {
         ++keyerGeneration_;
         CW_Interface = 0;
         CWtoSend.clear();
-        MsgBox(QStringLiteral("WinKeyer Port lost: ") + name);
+        MsgBox(Localisations::Msg_WinKeyerportlost() + name);
     }
 }
 
