@@ -47,8 +47,9 @@
 class LocalLink;
 class QNetworkReply;
 
-// The main logging window. Its controls are named members (the form fills in their design), its
-// state is public properties read and written by the rest of the logbook.
+// The main logging window: one part per subsystem that owns members of it, each holding that
+// subsystem's state and handlers. The controls are the parts' shared base (the form fills in their
+// design); the window itself keeps the form's construction and the toolkit's event overrides.
 class WinMain : public QMainWindow,
                 public MenuTarget,
                 public virtual WinMain_Form,
