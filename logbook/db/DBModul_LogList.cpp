@@ -195,18 +195,25 @@ bool readsWholeLogRows(const QString& sql) {
     return form.match(sql).hasMatch();
 }
 
-// The number of rows of a select of whole log rows; -1 when it cannot be counted. Counted over the
-// ids only (an index holds them), and without the order when no limit makes it matter.
+// The number of rows of a select of whole log rows; -1 when it cannot be counted. Without a limit
+// the condition is counted straight, without the order; with one, the ids of the ordered select
+// (an index holds them) are.
 int countOf(LogDatabase& db, const QString& sql, const Values& values) {
     static const QRegularExpression star(QStringLiteral("^\\s*select\\s+\\*"),
                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression limit(QStringLiteral("\\blimit\\b"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression order(QStringLiteral("\\sorder\\s+by\\s[^'\"]*$"),
                                           QRegularExpression::CaseInsensitiveOption);
-    QString ids = sql;
-    ids.replace(star, QStringLiteral("select id"));
-    if (!limit.match(ids).hasMatch()) ids.remove(order);
-    RawStatement q(db, ("select count(*) from (" + ids + QLatin1Char(')')).toUtf8().constData());
+    QString count = sql;
+    if (limit.match(count).hasMatch()) {
+        count = QStringLiteral("select count(*) from (") + count.replace(star, QStringLiteral("select id")) +
+                QLatin1Char(')');
+    } else {
+        // Without a limit the rows are all the condition's, in whatever order: counted straight.
+        count.replace(star, QStringLiteral("select count(*)"));
+        count.remove(order);
+    }
+    RawStatement q(db, count.toUtf8().constData());
     if (!q.ok()) return -1;
     q.bind(values);
     return q.step() == SQLITE_ROW ? int(q.integer(0)) : -1;
