@@ -3,10 +3,7 @@
 #include "logbook/imports/AdifImportRun.h"
 #include "logbook/imports/tests/ImportTestSupport.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
-
-#include <ctime>
+#include "testing/TickGapWatch.h"
 
 using Imports::AdifImportRun;
 using Imports::Entry;
@@ -309,31 +306,12 @@ TEST_F(AdifImportRunTest, AHundredThousandRecordsOfAnotherProgram) {
     AdifImportRun run(file, options());
     run.setRecordCount(*counted);
 
-    // A 100 ms timer keeps its pace while the records are read. The gap between two ticks counts
-    // only as far as this thread ran in it: on a loaded machine the scheduler's pauses would
-    // otherwise be blamed on the run's slices.
-    QElapsedTimer clock;
-    clock.start();
-    const auto threadMs = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-    };
-    qint64 last = -1, lastCpu = 0, worst = 0;
-    bool lastReading = false;
-    QTimer timer;
-    timer.setInterval(100);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed(), cpu = threadMs();
-        const bool reading = run.phase() == Imports::ImportRun::Phase::Reading;
-        if (reading && lastReading) worst = qMax(worst, qMin(now - last, cpu - lastCpu) - 100);
-        last = now;
-        lastCpu = cpu;
-        lastReading = reading;
-    });
-    timer.start();
+    // A 100 ms timer keeps its pace while the records are read.
+    TickGapWatch watch;
+    watch.start([&] { return run.phase() == Imports::ImportRun::Phase::Reading; });
     runToEnd(run);
-    timer.stop();
+    watch.stop();
+    const qint64 worst = watch.worstLatenessMs();
     EXPECT_LT(worst, 250) << "the timer was " << worst << " ms late";
     RecordProperty("TimerLateMs", int(worst));
 

@@ -4,6 +4,7 @@
 
 #include "logbook/online/confirmations/WineQSLOut.h"
 #include "testing/FakeTqsl.h"
+#include "testing/TickGapWatch.h"
 #include "testing/TestCa.h"
 
 #include <QDir>
@@ -29,21 +30,12 @@ protected:
 // Runs `start` with a 100 ms timer going; returns the longest gap between two of its ticks until
 // `done` holds.
 qint64 longestTickGap(const std::function<void()>& start, const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0, longest = 0;
-    QTimer timer;
-    timer.setInterval(100);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    timer.start();
+    TickGapWatch watch;
+    watch.start();
     start();
     EXPECT_TRUE(QTest::qWaitFor(done, 10000));
     QTest::qWait(150);
-    return longest;
+    return watch.longestGapMs();
 }
 
 TEST_F(Safety, ASilentServerARefusedLinkOrABadCertificateFailWhileTheWindowKeepsWorking) {
