@@ -91,8 +91,8 @@ void WinMain::EditMode_TextChange() {
                      m.compare(QLatin1String("AM"), Qt::CaseInsensitive) == 0)
                 SendToRouter("InitPhone,");
         }
-        if (!QSOedit && theApp().WinCWisOpen)
-            WinCW::instance().Show(m.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0);
+        if (WinCW* cw = WinCW::IfOpen(); cw && !QSOedit && theApp().WinCWisOpen)
+            cw->Show(m.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0);
         if (theApp().WinRTTYisOpen && !QSOedit) WinRTTY::instance().RTTYInit();
     }
     ModeChangeFromExtern = false;
