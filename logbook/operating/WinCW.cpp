@@ -214,6 +214,8 @@ void WinCW::Event_Close() {
 
 void WinCW::closeEvent(QCloseEvent* e) {
     if (opened_) Event_Close();
+    // The closed window goes; the next one asked for is a new one.
+    if (gWindow == this) gWindow = nullptr;
     e->accept();
 }
 

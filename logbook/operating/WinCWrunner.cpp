@@ -162,6 +162,7 @@ void WinCWrunner::Event_Close() {
 
 void WinCWrunner::closeEvent(QCloseEvent* e) {
     if (opened_) Event_Close();
+    if (gRunner == this) gRunner = nullptr;
     e->accept();
 }
 
