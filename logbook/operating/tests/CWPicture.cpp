@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("WinCW.png");
     TempXdg xdg;
     App app;
+    app.SetDefaultColours();
     MenuBar1 bar;
     WinMain main;
     app.AdoptMainWindow(&main);
@@ -43,6 +45,10 @@ int main(int argc, char** argv) {
         r->TextCall->setText("F5XYZ");
         QTest::qWait(200);
         r->grab().save(QFileInfo(out).dir().filePath(QStringLiteral("WinCWrunner.png")));
+        // Both together, as the drawer hangs under its window.
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, 0, 0, 900, 420)
+            .save(QFileInfo(out).dir().filePath(QStringLiteral("WinCWdrawer.png")));
     }
     WinCW::reset();
     app.AdoptMainWindow(nullptr);
