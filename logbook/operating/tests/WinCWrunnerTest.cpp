@@ -207,3 +207,17 @@ TEST_F(WinCWrunnerTest, TextsAndAutoActivateSurviveReopeningAndClosingTheKeyerWi
     EXPECT_TRUE(runner->menuAction("WindowResetPosition", -1));
     EXPECT_EQ(runner->pos(), QPoint(20, 50));
 }
+
+TEST_F(WinCWrunnerTest, SaveQsoOfTheKeyerWindowSavesOnlyWithACallAndTheMirrorEmptiesItsField) {
+    fillForm();
+    WinCW& cw = *WinCW::IfOpen();
+    EXPECT_TRUE(cw.menuAction("QSOSaveQSO", -1));
+    EXPECT_EQ(logged(""), 0);
+    cw.TextCall->setText("ok1xyz");
+    EXPECT_EQ(runner->TextCall->text(), "OK1XYZ");
+    EXPECT_TRUE(cw.menuAction("QSOSaveQSO", -1));
+    EXPECT_EQ(logged("OK1XYZ"), 1);
+    EXPECT_TRUE(cw.TextCall->text().isEmpty());
+    EXPECT_TRUE(runner->TextCall->text().isEmpty());
+    EXPECT_EQ(runner->ESMmode, 1);
+}
