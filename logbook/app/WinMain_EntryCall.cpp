@@ -18,6 +18,7 @@
 #include "logbook/online/QRZ.h"
 #include "logbook/online/UCSDB.h"
 #include "logbook/operating/WinCW.h"
+#include "logbook/operating/WinCWrunner.h"
 #include "logbook/rig/TRCVR.h"
 
 #include <QFileInfo>
@@ -149,10 +150,10 @@ void WinMain_Entry::EditCall_TextChange() {
     QDateTime d = UtcNow();
     // The CW windows' call fields copy back only when the texts differ, so they settle.
     App& app = theApp();
-    if (app.WinCWisOpen && WinCW::instance().TextCall.compare(call, Qt::CaseInsensitive) != 0)
-        WinCW::instance().TextCall = call;
-    if (app.WinCWrunnerIsOpen && WinCWrunner::instance().TextCall.compare(call, Qt::CaseInsensitive) != 0)
-        WinCWrunner::instance().TextCall = call;
+    WinCW* cw = app.WinCWisOpen ? WinCW::IfOpen() : nullptr;
+    if (cw && cw->TextCall->text().compare(call, Qt::CaseInsensitive) != 0) cw->TextCall->setText(call);
+    WinCWrunner* runner = app.WinCWrunnerIsOpen ? WinCWrunner::IfOpen() : nullptr;
+    if (runner && runner->TextCall->text().compare(call, Qt::CaseInsensitive) != 0) runner->TextCall->setText(call);
     // The stopped clock shows while a call is typed.
     if (!w().QSOedit && PopupDate->currentIndex() == 2)
         setBackground(EditTime, call.isEmpty() ? normalBackground() : kClockStopped);

@@ -91,8 +91,8 @@ void WinMain_Entry::EditMode_TextChange() {
                      m.compare(QLatin1String("AM"), Qt::CaseInsensitive) == 0)
                 w().SendToRouter("InitPhone,");
         }
-        if (!w().QSOedit && theApp().WinCWisOpen)
-            WinCW::instance().Show(m.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0);
+        if (WinCW* cw = WinCW::IfOpen(); cw && !w().QSOedit && theApp().WinCWisOpen)
+            cw->Show(m.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0);
         if (theApp().WinRTTYisOpen && !w().QSOedit) WinRTTY::instance().RTTYInit();
     }
     w().ModeChangeFromExtern = false;

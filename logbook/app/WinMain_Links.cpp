@@ -96,15 +96,18 @@ void WinMain_Frame::AnalyseCmd(const QByteArray& text) {
     const QByteArray argument = text.mid(comma + 1);
     const QString arg = QString::fromLatin1(argument);
     auto is = [&name](const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
-    WinCW& cw = WinCW::instance();
     App& app = theApp();
 
     if (is("CWEcho")) {
-        if (w().CW_Interface == 3 && app.WinCWisOpen) cw.StaticCWin = cw.StaticCWin.right(100) + arg;
+        if (w().CW_Interface == 3 && app.WinCWisOpen) {
+            WinCW& cw = WinCW::instance();
+            cw.StaticCWin = cw.StaticCWin.right(100) + arg;
+        }
     } else if (is("CWSpeed")) {
         if (w().CW_Interface == 3 && !argument.isEmpty()) {
             w().CWSpeed = static_cast<unsigned char>(argument.at(0));
             if (app.WinCWisOpen) {
+                WinCW& cw = WinCW::instance();
                 cw.SpeedSetFromTx = true;
                 cw.Slider = w().CWSpeed;
             }

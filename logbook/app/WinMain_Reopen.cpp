@@ -44,10 +44,9 @@ void WinMain_Frame::ReopenWindows(plistDict& d) {
     }
     if (d.GetBoolean("WinCWIsOpen", false)) {
         // Shown, then hidden again outside CW; the window stays open and keeps its flag.
-        app.WinCWisOpen = true;
-        WinCW::instance().Show(true);
-        if (EditMode->text().compare("CW", Qt::CaseInsensitive) != 0) WinCW::instance().Show(false);
         Windows::Show(QStringLiteral("WinCW"));
+        if (WinCW* cw = WinCW::IfOpen(); cw && EditMode->text().compare("CW", Qt::CaseInsensitive) != 0)
+            cw->Show(false);
     }
     open("WinWebIsOpen", "WinWeb", app.WinWebIsOpen);
     for (int n = 1; n <= 15; ++n) {

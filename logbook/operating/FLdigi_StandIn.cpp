@@ -1,9 +1,9 @@
 // FLdigi_StandIn: the fldigi link's settings and request queue, until its reply parsing is built.
 #include "logbook/operating/FLdigi.h"
 
-#include "common/platform/Resets.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/WinMain.h"
 
@@ -70,7 +70,8 @@ void SendTimedCommand(WinMain& w) {
 }
 
 void ParseData(WinMain&, const QByteArray& content) {
-    asked(QStringLiteral("FLdigi.ParseData ") + lastRequest + QLatin1Char(' ') + QString::number(content.size()));
+    asked(QStringLiteral("FLdigi.ParseData ") + lastRequest + QLatin1Char(' ') +
+          QString::number(content.size()));
 }
 void CheckForNewQso() {
     asked(QStringLiteral("FLdigi.CheckForNewQso"));

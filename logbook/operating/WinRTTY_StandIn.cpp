@@ -1,6 +1,6 @@
 // WinRTTY_StandIn: the digital-mode window's interfaces and requests, until the window is built.
-#include "logbook/operating/WinRTTY.h"
 #include "common/platform/Resets.h"
+#include "logbook/operating/WinRTTY.h"
 
 #include "logbook/app/Windows.h"
 

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 TEST(StandInResets, EveryStandInIsBackAtItsStartAfterTheResets) {
     TRCVR::TRXType = 3;
     TRCVR::K3isConnected = true;
@@ -31,7 +33,7 @@ TEST(StandInResets, EveryStandInIsBackAtItsStartAfterTheResets) {
     FLdigi::FldPort = 1;
     WinBandMap::Get().XBand = 5;
     WinRTTY::instance().RTTYInterface = 2;
-    WinCW::instance().TextCall = "DL1ABC";
+    WinCW::Open().TextCall->setText("DL1ABC");
     WinProgress::instance().SetValue(3);
     QStringList heard;
     TRCVR::asked.install([&](const QString& s) { heard << s; });
@@ -51,7 +53,7 @@ TEST(StandInResets, EveryStandInIsBackAtItsStartAfterTheResets) {
     EXPECT_EQ(FLdigi::FldPort, 7362);
     EXPECT_FALSE(WinBandMap::Exists());
     EXPECT_EQ(WinRTTY::instance().RTTYInterface, 0);
-    EXPECT_TRUE(WinCW::instance().TextCall.isEmpty());
+    EXPECT_EQ(WinCW::IfOpen(), nullptr);
     EXPECT_EQ(WinProgress::existing(), nullptr);
     // The hooks are gone with the rest: nothing reaches the old recorders.
     TRCVR::TXInit();

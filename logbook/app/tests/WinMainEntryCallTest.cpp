@@ -5,8 +5,10 @@
 #include "logbook/media/DBModul_Media.h"
 #include "logbook/online/UCSDB.h"
 #include "logbook/operating/WinCW.h"
+#include "logbook/operating/WinCWrunner.h"
 #include "logbook/rig/TRCVR.h"
 
+#include <QLineEdit>
 #include <QImage>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -102,17 +104,22 @@ TEST_F(WinMainEntryTest, TheDistanceUnitFollowsTheSetting) {
 }
 
 TEST_F(WinMainEntryTest, TheCallFieldKeepsTheCwWindowsAndTheClockInStep) {
-    theApp().WinCWisOpen = true;
-    theApp().WinCWrunnerIsOpen = true;
-    WinCW::instance().TextCall = "dl1abc";
-    w->EditCall->setText("DL1ABC");
-    // Equal but for letter case: not copied, so the two fields do not echo each other.
-    EXPECT_EQ(WinCW::instance().TextCall, "dl1abc");
-    EXPECT_EQ(WinCWrunner::instance().TextCall, "DL1ABC");
+    theApp().AdoptMainWindow(w.get());
+    WinCW& cw = WinCW::Open();
+    cw.TextCall->setText("DL1ABC");
+    EXPECT_EQ(w->EditCall->text(), "DL1ABC");
+    WinCWrunner& runner = WinCWrunner::Open(cw);
+    w->EditCall->setText("dl1abc");
+    // Equal but for letter case: not copied, so the fields do not echo each other.
+    EXPECT_EQ(cw.TextCall->text(), "DL1ABC");
+    EXPECT_EQ(runner.TextCall->text(), "DL1ABC"); // empty before: copied, in its field's capitals
     w->EditCall->setText("DL1AB");
-    EXPECT_EQ(WinCW::instance().TextCall, "DL1AB");
-    theApp().WinCWisOpen = false;
-    theApp().WinCWrunnerIsOpen = false;
+    EXPECT_EQ(cw.TextCall->text(), "DL1AB");
+    EXPECT_EQ(runner.TextCall->text(), "DL1AB");
+    WinCW::reset();
+    theApp().AdoptMainWindow(nullptr);
+    EXPECT_FALSE(theApp().WinCWisOpen);
+    EXPECT_FALSE(theApp().WinCWrunnerIsOpen);
 
     // Date mode 2: the time field greys while a call is in the form.
     w->PopupDate->setCurrentIndex(2);

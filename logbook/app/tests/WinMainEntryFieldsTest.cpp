@@ -32,7 +32,8 @@ void select(QTextEdit* pane, int from, int to) {
 
 TEST_F(WinMainEntryTest, ModeShortcutsSetReportsMasksAndWindows) {
     showActive();
-    theApp().WinCWisOpen = true;
+    WinCW::Open();
+    showActive();
     w->EditMode->setText("CW");
     w->EditMode->setFocus();
     QTest::keyClick(w->EditMode, Qt::Key_S);
@@ -40,7 +41,7 @@ TEST_F(WinMainEntryTest, ModeShortcutsSetReportsMasksAndWindows) {
     EXPECT_EQ(w->EditRSTTX->text(), "59");
     EXPECT_EQ(w->EditRSTRX->text(), "59");
     EXPECT_EQ(fieldMask(w->EditRSTTX), "##&##");
-    EXPECT_FALSE(WinCW::instance().visible);
+    EXPECT_FALSE(WinCW::instance().isVisible());
     EXPECT_TRUE(w->EditRSTTX->hasFocus());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->EditRSTTX->selectedText() == "9"; }, 1000));
 
@@ -62,7 +63,7 @@ TEST_F(WinMainEntryTest, ModeShortcutsSetReportsMasksAndWindows) {
     EXPECT_EQ(w->EditRSTTX->text(), "599");
     EXPECT_EQ(fieldMask(w->EditRSTTX), "###&##");
     EXPECT_EQ(w->PopupMode->currentIndex(), -1);
-    EXPECT_TRUE(WinCW::instance().visible);
+    EXPECT_TRUE(WinCW::instance().isVisible());
 
     // A mode written by the digital-mode window changes neither reports nor windows.
     askedCalls().clear();
@@ -70,8 +71,8 @@ TEST_F(WinMainEntryTest, ModeShortcutsSetReportsMasksAndWindows) {
     w->EditMode->setText("PSK31");
     EXPECT_EQ(w->EditRSTTX->text(), "599");
     EXPECT_FALSE(w->ModeChangeFromExtern);
-    EXPECT_TRUE(WinCW::instance().visible); // a mode of the form's own would hide it outside CW
-    theApp().WinCWisOpen = false;
+    EXPECT_TRUE(WinCW::instance().isVisible()); // a mode of the form's own would hide it outside CW
+    WinCW::reset();
 }
 
 TEST_F(WinMainEntryTest, ReportsColourByTheModeAtTheMomentOfTyping) {

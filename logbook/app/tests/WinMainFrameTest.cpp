@@ -399,7 +399,8 @@ TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
     w->ReopenWindows(d);
     EXPECT_TRUE(theApp().WinDrawerIsOpen);
     EXPECT_EQ(askedCalls(), (QStringList{"show:WinSunData", "show:WinBandMap", "show:WinCW"}));
-    EXPECT_FALSE(WinCW::instance().visible); // the form's mode is not CW
+    ASSERT_TRUE(WinCW::IfOpen());
+    EXPECT_TRUE(WinCW::IfOpen()->isHidden()); // the form's mode is not CW
     EXPECT_TRUE(WinTerminal::Open().isEmpty());
     EXPECT_FALSE(theApp().WinTNCIsOpen);
     // The reopened windows are the program's own, as if opened from the menus: the next quit
@@ -425,7 +426,8 @@ TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
     EXPECT_EQ(terminals[1]->myindex, 3);
     EXPECT_EQ(terminals[1]->PopCluster->currentIndex(), 2);
     EXPECT_TRUE(theApp().WinTNCIsOpen);
-    EXPECT_TRUE(WinCW::instance().visible);
+    ASSERT_TRUE(WinCW::IfOpen());
+    EXPECT_TRUE(WinCW::IfOpen()->isVisible());
     EXPECT_TRUE(theApp().WinTerminalIsOpen);
 
     // The quit writes the same set again.

@@ -153,7 +153,8 @@ TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
         QByteArray text;
         std::function<bool()> expected;
     };
-    WinCW& win = WinCW::instance();
+    // The window the router's commands reach (a row starts with none).
+    auto win = [] () -> WinCW& { return WinCW::instance(); };
     // The call check shows the call; the spoken result follows it only with its menu mark; Save
     // ran when it stored, failed or refused with a beep.
     auto checked = [&](const char* call) { return w->StaticCall->text() == call; };
@@ -166,33 +167,33 @@ TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
          [&] {
              w->CW_Interface = 3;
              theApp().WinCWisOpen = true;
-             win.StaticCWin = QString(120, 'x');
+             win().StaticCWin = QString(120, 'x');
          },
-         "CWEcho,E", [&] { return win.StaticCWin == QString(100, 'x') + "E"; }},
+         "CWEcho,E", [&] { return win().StaticCWin == QString(100, 'x') + "E"; }},
         {"echo refused: keyer on a serial port",
          [&] {
              w->CW_Interface = 1;
              theApp().WinCWisOpen = true;
          },
-         "CWEcho,E", [&] { return win.StaticCWin.isEmpty(); }},
+         "CWEcho,E", [&] { return win().StaticCWin.isEmpty(); }},
         {"echo dropped: CW window closed",
          [&] {
              w->CW_Interface = 3;
              theApp().WinCWisOpen = false;
          },
-         "CWEcho,E", [&] { return win.StaticCWin.isEmpty(); }},
+         "CWEcho,E", [&] { return win().StaticCWin.isEmpty(); }},
         {"speed, CW window closed",
          [&] {
              w->CW_Interface = 3;
              theApp().WinCWisOpen = false;
          },
-         QByteArray("CWSpeed,\x1c", 9), [&] { return w->CWSpeed == 28 && win.Slider == 0; }},
+         QByteArray("CWSpeed,\x1c", 9), [&] { return w->CWSpeed == 28 && win().Slider == 28 && !win().SpeedSetFromTx; }},
         {"speed, CW window open",
          [&] {
              w->CW_Interface = 3;
              theApp().WinCWisOpen = true;
          },
-         QByteArray("CWSpeed,\x1c", 9), [&] { return win.Slider == 28 && win.SpeedSetFromTx; }},
+         QByteArray("CWSpeed,\x1c", 9), [&] { return win().Slider == 28 && win().SpeedSetFromTx; }},
         {"speed refused: WinKeyer", [&] { w->CW_Interface = 1; }, QByteArray("CWSpeed,\x1c", 9),
          [&] { return w->CWSpeed == 0; }},
         {"speed without its byte", [&] { w->CW_Interface = 3; }, "CWSpeed,", [&] { return w->CWSpeed == 0; }},
