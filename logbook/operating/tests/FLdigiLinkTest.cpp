@@ -107,7 +107,7 @@ TEST_F(FLdigiLinkTest, RequestsLeaveAsTheyAreOnTheWire) {
     EXPECT_EQ(r.header("content-length"), QByteArray::number(r.body.size()));
     EXPECT_EQ(r.body, FLdigi::RequestBody("log.set_call", "string", "A&B<C"));
     EXPECT_TRUE(r.body.contains("<string>A&amp;B&lt;C</string>"));
-    QTest::qWaitFor([] { return FLdigi::LastCmd.isEmpty(); }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([] { return FLdigi::LastCmd.isEmpty(); }, 2000));
 
     // A port in the host wins over the port setting, and goes into the "Host" header.
     writePrefs([&](plistDict& d) {
@@ -144,7 +144,9 @@ TEST_F(FLdigiLinkTest, EachEntryIsUsedOnceAndOnlyGuardedOnesSend) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(sendThrough({c.entry}), c.methods) << c.entry;
-        if (c.argument) EXPECT_TRUE(rpc.server.requests().first().body.contains(c.argument)) << c.entry;
+        if (c.argument) {
+            EXPECT_TRUE(rpc.server.requests().first().body.contains(c.argument)) << c.entry;
+        }
         EXPECT_TRUE(FLdigi::FldigiCommand.isEmpty());
     }
     // Without "FldSendTRX" the transceiver's values are consumed unsent; the call still goes.
@@ -224,7 +226,7 @@ TEST_F(FLdigiLinkTest, ReadBackAlternatesAndASentFrequencyPushesItBack) {
     const QStringList m = rpc.methods().mid(0, 4);
     EXPECT_EQ(m, (QStringList{"main.get_frequency", "modem.get_name", "main.get_frequency", "modem.get_name"}));
     // Sent just after a tick of the read-back timer, a frequency restarts its full period.
-    QTest::qWaitFor([&] { return w->TimerFldigiReadQRG->remainingTime() > 700; }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->TimerFldigiReadQRG->remainingTime() > 700; }, 2000));
     w->TimerFldigi->stop();
     FLdigi::FldigiCommand = {"SetQRG,7035000"};
     QTest::qWait(300);
