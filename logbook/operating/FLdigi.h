@@ -1,11 +1,15 @@
 #pragma once
 
-// The fldigi link: requests to the digital-mode program's XML-RPC interface, one at a time from a
-// queue, and the parsing of its replies.
+// The fldigi link: keeps the logbook and the digital-mode program fldigi in step over its XML-RPC
+// interface. Every part of the logbook that wants to talk to fldigi appends a command to the queue
+// FldigiCommand; the main window's 250 ms timer sends one entry per tick, each reply is carried
+// into the QSO form, and the QSOs fldigi wrote into its own ADIF log are imported.
 
 #include "logbook/app/AskedHook.h"
+#include "common/records/QSO.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -13,19 +17,108 @@ class WinMain;
 
 namespace FLdigi {
 
+// --- Module state ---------------------------------------------------------------------------------
+
+// fldigi's XML-RPC server: a host, optionally with ":" and a port, which then wins over Port.
+extern QString Host;
+extern int Port;
+// Send the transceiver's frequency and mode to fldigi ("FldSendTRX").
+extern bool SendTrxData;
+// Ask fldigi for its frequency and modem every 750 ms ("FldReadTRX").
+extern bool ReadTRXData;
+// The request sent last whose reply is awaited ("SetQRG", ..., "AskForCall"); empty once handled.
+extern QString LastCmd;
+// fldigi's last frequency reply that was taken over, exactly as it came.
+extern QString LastQRG;
+// fldigi's ADIF log ("FldLogPath"); "Nil" when none was chosen.
+extern QString FlDigiPath;
+// The newest QSO seen in fldigi's log at the last import, and the log's modification time then.
+extern QDateTime LastQSO;
+extern QDateTime LastChange;
+// The command queue, first entry sent first: a name, optionally "," and one argument.
 extern QStringList FldigiCommand;
-extern QString FldHost;
-extern int FldPort;
-// The request whose reply is awaited.
-extern QString lastRequest;
 
+// --- Settings and the queue ------------------------------------------------------------------------
+
+// Loads the settings, resets the log-change mark and LastCmd, switches the read-back timer. The
+// queue is left as it is.
 void FldInit(WinMain& w);
+// Sends the first queued command, if any (one per tick of the main window's TimerFldigi).
 void SendTimedCommand(WinMain& w);
-void ParseData(WinMain& w, const QByteArray& content);
-void CheckForNewQso();
 
-// While the link is a stand-in: what it was asked ("FLdigi.FldInit"), and every request sent.
-extern AskedHook asked;
+// The transceiver producers' queue rules. A frequency replaces the one waiting (at most one
+// "SetQRG" entry waits, the newest, at the end); a mode replaces the waiting one when asked to.
+void QueueSetQRG(const QString& hertz);
+void QueueSetMode(const QString& mode, bool replaceWaiting);
+
+// --- Requests -------------------------------------------------------------------------------------
+
+// Each posts one request and returns at once; the guards (SendTrxData, an empty argument) send
+// nothing and leave LastCmd as it is. Only SendTimedCommand calls them.
+void SetQRG(WinMain& w, const QString& hertz);
+void SetMode(WinMain& w, const QString& mode);
+void SetCallsign(WinMain& w, const QString& call);
+void AskForQRG(WinMain& w);
+void AskForMode(WinMain& w);
+void AskForCall(WinMain& w);
+
+// The XML-RPC body of a call: "methodCall" with "methodName" and, when `type` is given ("double",
+// "string"), one parameter of that type whose text is `argument` unchanged (escaped as XML needs).
+QByteArray RequestBody(const QString& method, const QString& type = {}, const QString& argument = {});
+
+// Where a request goes: the server part of Host (a leading "scheme://" skipped, up to the first
+// "/"), the host name in it, and its ":port" or else `port`.
+struct Server {
+    QString hostHeader; // what the "Host" header carries
+    QString host;
+    int port = 0;
+};
+Server ServerOf(const QString& host, int port);
+
+// --- Replies --------------------------------------------------------------------------------------
+
+// What a reply body holds, taking the first node at each level (whitespace-only text is none).
+struct ReplyValue {
+    enum class Kind {
+        Malformed, // not well-formed XML: dropped without any change
+        Missing,   // no document element, param or value: no change
+        Fault,     // the first child is not "params": nothing taken, LastCmd emptied
+        Value,     // `text` is the value (empty for an empty value)
+    };
+    Kind kind = Kind::Malformed;
+    QString text;
+};
+ReplyValue ReadReply(const QByteArray& body);
+
+// The log mode of an fldigi modem name (any letter case); empty for a name outside the table.
+QString LogModeOf(const QString& modemName);
+// The kHz of a frequency reply in Hz (the number at its start); 0 when it holds no positive number.
+double ReplyKHz(const QString& value);
+// kHz with one decimal and a point, whatever the user's number format ("7035.0").
+QString KHzText(double kHz);
+
+// The body of a reply with status 200 as the answer of the request in flight. A reply that no
+// request in flight carries (one overtaken by a newer request) is dropped.
+void ParseData(WinMain& w, const QByteArray& content);
+// The same for a reply known to answer `request` (the name LastCmd would hold).
+void ParseData(WinMain& w, const QString& request, const QByteArray& content);
+
+// --- Import of fldigi's log -----------------------------------------------------------------------
+
+// Imports fldigi's log when its modification time moved on (the log timer, the menu command).
+void CheckForNewQso();
+// True when the log holds no QSO with the QSO's call, date-time, mode and band. When `ok` is given,
+// it tells whether the log could be asked at all (false: the answer is false and means nothing).
+bool QsoIsNew(const QSO& qso, bool* ok = nullptr);
+
+// --- Names the main window's tests still use -----------------------------------------------------
+
+// The port the link's socket was last pointed at (the socket's 7362 until the first request).
+extern int FldPort;
+// The methods posted, newest last (the last hundred).
 extern QStringList sent;
+// The loading of the settings ("FLdigi.FldInit") and every reply handed to ParseData with the
+// request it answers ("FLdigi.ParseData AskForQRG").
+extern AskedHook asked;
 
 } // namespace FLdigi

@@ -1,0 +1,295 @@
+// The queue, the requests on the wire and the replies, against an XML-RPC server on 127.0.0.1.
+#include "logbook/operating/tests/FLdigiTestSupport.h"
+
+#include "testing/LocalHttpServer.h"
+
+namespace {
+
+QString methodOf(const LocalHttpServer::Request& r) {
+    const qsizetype a = r.body.indexOf("<methodName>") + 12, b = r.body.indexOf("</methodName>");
+    return QString::fromUtf8(r.body.mid(a, b - a));
+}
+
+// fldigi's XML-RPC interface: each method answers what `replies` holds for it (an empty value
+// otherwise), after the delay given for it.
+class RpcServer {
+public:
+    LocalHttpServer server;
+    QHash<QString, LocalHttpServer::Reply> replies;
+
+    RpcServer() {
+        server.route("POST", "/RPC2", [this](const LocalHttpServer::Request& r) {
+            LocalHttpServer::Reply reply = replies.value(methodOf(r), LocalHttpServer::Reply::text(200, rpcReply("")));
+            reply.contentType = "text/xml";
+            return reply;
+        });
+    }
+    void answer(const QString& method, const QByteArray& value, int delayMs = 0, int status = 200) {
+        LocalHttpServer::Reply r = LocalHttpServer::Reply::text(status, rpcReply(value));
+        r.delayMs = delayMs;
+        replies[method] = r;
+    }
+    QStringList methods() const {
+        QStringList m;
+        for (const LocalHttpServer::Request& r : server.requests())
+            m << methodOf(r);
+        return m;
+    }
+};
+
+} // namespace
+
+class FLdigiLinkTest : public FLdigiTest {
+protected:
+    RpcServer rpc;
+    void SetUp() override {
+        FLdigiTest::SetUp();
+        ASSERT_TRUE(rpc.server.isListening());
+    }
+    // Queues the entries and then a marker question, and returns the methods that reached the
+    // server up to the marker's.
+    QStringList sendThrough(const QStringList& entries) {
+        rpc.server.clearRequests();
+        FLdigi::FldigiCommand << entries << QStringLiteral("AskForCall");
+        if (!QTest::qWaitFor([&] { return rpc.methods().contains("log.get_call"); }, 5000)) return {"<timeout>"};
+        QStringList m = rpc.methods();
+        m.removeLast();
+        return m;
+    }
+};
+
+TEST_F(FLdigiLinkTest, SettingsLoadWithTheirDefaultsAndLeaveTheQueue) {
+    FLdigi::FldigiCommand = {"AskForQRG"};
+    FLdigi::LastCmd = "AskForMode";
+    w->TimerFldigi->stop();
+    FLdigi::FldInit(*w);
+    EXPECT_EQ(FLdigi::Host, "localhost");
+    EXPECT_EQ(FLdigi::Port, 7362);
+    EXPECT_FALSE(FLdigi::SendTrxData);
+    EXPECT_FALSE(FLdigi::ReadTRXData);
+    EXPECT_EQ(FLdigi::FlDigiPath, "Nil");
+    EXPECT_EQ(FLdigi::LastQSO, QDateTime(QDate(1978, 1, 1), QTime(0, 0), QTimeZone::utc()));
+    EXPECT_EQ(FLdigi::LastChange, FLdigi::LastQSO);
+    EXPECT_TRUE(FLdigi::LastCmd.isEmpty());
+    EXPECT_EQ(FLdigi::FldigiCommand, QStringList{"AskForQRG"});
+    EXPECT_FALSE(w->TimerFldigiReadQRG->isActive());
+
+    const std::pair<QVariant, int> ports[] = {{7401, 7401}, {QString("7400"), 7400}, {QString("abc"), 0}};
+    for (const auto& [stored, port] : ports) {
+        QFile::remove(prefsPath());
+        writePrefs([&](plistDict& d) {
+            if (stored.typeId() == QMetaType::Int)
+                d.SetInteger("FldPort", stored.toInt());
+            else
+                d.SetString("FldPort", stored.toString());
+            d.SetBoolean("FldReadTRX", true);
+            d.SetString("FldLastQSO", "2024-05-01 10:11:12");
+        });
+        FLdigi::FldInit(*w);
+        EXPECT_EQ(FLdigi::Port, port) << stored.toString().toStdString();
+    }
+    EXPECT_EQ(FLdigi::LastQSO, QDateTime(QDate(2024, 5, 1), QTime(10, 11, 12), QTimeZone::utc()));
+    EXPECT_TRUE(w->TimerFldigiReadQRG->isActive());
+    EXPECT_EQ(w->TimerFldigiReadQRG->interval(), 750);
+}
+
+TEST_F(FLdigiLinkTest, RequestsLeaveAsTheyAreOnTheWire) {
+    useServer(rpc.server.port());
+    w->EditCall->setText("A&B<C");
+    FLdigi::FldigiCommand << "SendCallsign";
+    ASSERT_TRUE(rpc.server.waitForRequests(1));
+    const LocalHttpServer::Request r = rpc.server.requests().first();
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.path, "/RPC2");
+    EXPECT_EQ(r.header("content-type"), "text/xml");
+    EXPECT_EQ(r.header("user-agent"), "Talvor");
+    EXPECT_EQ(r.header("host"), "127.0.0.1");
+    EXPECT_EQ(r.header("content-length"), QByteArray::number(r.body.size()));
+    EXPECT_EQ(r.body, FLdigi::RequestBody("log.set_call", "string", "A&B<C"));
+    EXPECT_TRUE(r.body.contains("<string>A&amp;B&lt;C</string>"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return FLdigi::LastCmd.isEmpty(); }, 2000));
+
+    // A port in the host wins over the port setting, and goes into the "Host" header.
+    writePrefs([&](plistDict& d) {
+        d.SetString("FldHost", QStringLiteral("127.0.0.1:%1").arg(rpc.server.port()));
+        d.SetString("FldPort", "1");
+    });
+    FLdigi::FldInit(*w);
+    rpc.server.clearRequests();
+    FLdigi::FldigiCommand << "AskForQRG";
+    ASSERT_TRUE(rpc.server.waitForRequests(1));
+    EXPECT_EQ(rpc.server.requests().first().header("host"), QStringLiteral("127.0.0.1:%1").arg(rpc.server.port()).toUtf8());
+    EXPECT_EQ(rpc.server.requests().first().body, FLdigi::RequestBody("main.get_frequency"));
+}
+
+TEST_F(FLdigiLinkTest, EachEntryIsUsedOnceAndOnlyGuardedOnesSend) {
+    useServer(rpc.server.port(), true);
+    w->EditCall->setText("DL1ABC");
+    struct Case {
+        const char* entry;
+        QStringList methods;
+        const char* argument; // the typed element that went out
+    };
+    const Case cases[] = {
+        {"askformode", {"modem.get_name"}, nullptr},
+        {"ASKFORQRG", {"main.get_frequency"}, nullptr},
+        {"SetQRG,00014070000", {"main.set_frequency"}, "<double>00014070000</double>"},
+        {"SetMode,USB,ignored", {"main.set_rig_mode"}, "<string>USB</string>"},
+        {"sendcallsign", {"log.set_call"}, "<string>DL1ABC</string>"},
+        {"SetQRG", {}, nullptr},
+        {"SetQRG,", {}, nullptr},
+        {"SetMode,", {}, nullptr},
+        {"Tune,14070000", {}, nullptr},
+        {"", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sendThrough({c.entry}), c.methods) << c.entry;
+        if (c.argument) {
+            EXPECT_TRUE(rpc.server.requests().first().body.contains(c.argument)) << c.entry;
+        }
+        EXPECT_TRUE(FLdigi::FldigiCommand.isEmpty());
+    }
+    // Without "FldSendTRX" the transceiver's values are consumed unsent; the call still goes.
+    useServer(rpc.server.port(), false);
+    EXPECT_EQ(sendThrough({"SetQRG,7035000", "SetMode,CW", "SendCallsign"}), QStringList{"log.set_call"});
+    // The call as it stands when the entry is sent; an empty call sends nothing.
+    w->TimerFldigi->stop();
+    FLdigi::FldigiCommand << "SendCallsign";
+    w->EditCall->setText("EA8XYZ");
+    w->TimerFldigi->start();
+    EXPECT_EQ(sendThrough({}), QStringList{"log.set_call"});
+    EXPECT_TRUE(rpc.server.requests().first().body.contains("<string>EA8XYZ</string>"));
+    w->EditCall->clear();
+    EXPECT_EQ(sendThrough({"SendCallsign"}), QStringList{});
+}
+
+TEST_F(FLdigiLinkTest, AGuardedRequestLeavesTheAwaitedOne) {
+    useServer(rpc.server.port(), false);
+    w->TimerFldigi->stop();
+    rpc.answer("modem.get_name", "BPSK31", 1500);
+    FLdigi::FldigiCommand = {"AskForMode", "SetQRG,7035000"};
+    FLdigi::SendTimedCommand(*w);
+    EXPECT_EQ(FLdigi::LastCmd, "AskForMode");
+    FLdigi::SendTimedCommand(*w);
+    EXPECT_EQ(FLdigi::LastCmd, "AskForMode");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->EditMode->text() == "PSK31"; }, 5000));
+    EXPECT_TRUE(FLdigi::LastCmd.isEmpty());
+}
+
+TEST_F(FLdigiLinkTest, ASlowReplyOvertakenByTheNextRequestIsDropped) {
+    useServer(rpc.server.port());
+    w->EditMode->setText("CW");
+    w->EditCall->clear();
+    // Read as the answer of the next request, the slow call reply would put "RTTY" into the mode.
+    rpc.answer("log.get_call", "RTTY", 800);
+    rpc.answer("modem.get_name", "BPSK31");
+    FLdigi::FldigiCommand << "AskForCall" << "AskForMode";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->EditMode->text() == "PSK31"; }, 5000));
+    QTest::qWait(1200);
+    EXPECT_EQ(w->EditMode->text(), "PSK31");
+    EXPECT_TRUE(w->EditCall->text().isEmpty());
+    EXPECT_EQ(rpc.methods(), (QStringList{"log.get_call", "modem.get_name"}));
+    EXPECT_TRUE(FLdigi::LastCmd.isEmpty());
+}
+
+TEST_F(FLdigiLinkTest, FaultsAndOtherStatusesChangeNothing) {
+    useServer(rpc.server.port());
+    w->EditMode->setText("CW");
+    LocalHttpServer::Reply fault = LocalHttpServer::Reply::text(
+        200, "<?xml version=\"1.0\"?><methodResponse><fault><value><struct><member><name>faultCode</name>"
+             "<value><int>-1</int></value></member></struct></value></fault></methodResponse>");
+    fault.contentType = "text/xml";
+    rpc.replies["modem.get_name"] = fault;
+    FLdigi::FldigiCommand << "AskForMode";
+    ASSERT_TRUE(rpc.server.waitForRequests(1));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FLdigi::LastCmd.isEmpty(); }, 2000));
+    EXPECT_EQ(w->EditMode->text(), "CW");
+
+    // A reply with another status is not read at all: the request stays awaited.
+    rpc.answer("modem.get_name", "BPSK31", 0, 500);
+    FLdigi::FldigiCommand << "AskForMode";
+    ASSERT_TRUE(rpc.server.waitForRequests(2));
+    QTest::qWait(300);
+    EXPECT_EQ(w->EditMode->text(), "CW");
+    EXPECT_EQ(FLdigi::LastCmd, "AskForMode");
+}
+
+TEST_F(FLdigiLinkTest, ReadBackAlternatesAndASentFrequencyPushesItBack) {
+    writePrefs([&](plistDict& d) {
+        d.SetString("FldHost", "127.0.0.1");
+        d.SetInteger("FldPort", rpc.server.port());
+        d.SetBoolean("FldReadTRX", true);
+        d.SetBoolean("FldSendTRX", true);
+    });
+    FLdigi::FldInit(*w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rpc.methods().size() >= 4; }, 5000));
+    const QStringList m = rpc.methods().mid(0, 4);
+    EXPECT_EQ(m, (QStringList{"main.get_frequency", "modem.get_name", "main.get_frequency", "modem.get_name"}));
+    // Sent just after a tick of the read-back timer, a frequency restarts its full period.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->TimerFldigiReadQRG->remainingTime() > 700; }, 2000));
+    w->TimerFldigi->stop();
+    FLdigi::FldigiCommand = {"SetQRG,7035000"};
+    QTest::qWait(300);
+    FLdigi::SendTimedCommand(*w);
+    EXPECT_GT(w->TimerFldigiReadQRG->remainingTime(), 700);
+}
+
+TEST_F(FLdigiLinkTest, RepliesCarryCallModeAndFrequencyIntoTheForm) {
+    // The call: trimmed, upper case, on a cleared form, analysed.
+    w->EditName->setText("Hans");
+    FLdigi::ParseData(*w, "AskForCall", rpcReply("<string> dl1abc </string>"));
+    EXPECT_EQ(w->EditCall->text(), "DL1ABC");
+    EXPECT_TRUE(w->EditName->text().isEmpty());
+    EXPECT_EQ(w->StaticCall->text(), "DL1ABC");
+    EXPECT_EQ(w->CntrySet.DXCC, "DL");
+    FLdigi::ParseData(*w, "AskForCall", rpcReply(""));
+    EXPECT_EQ(w->EditCall->text(), "DL1ABC");
+
+    // The mode, empty for a name outside the table; never in edit mode.
+    FLdigi::ParseData(*w, "askformode", rpcReply("bpsk63"));
+    EXPECT_EQ(w->EditMode->text(), "PSK63");
+    FLdigi::ParseData(*w, "AskForMode", rpcReply("MFSK8"));
+    EXPECT_TRUE(w->EditMode->text().isEmpty());
+    w->StaticEdit->setText("Edit mode");
+    FLdigi::ParseData(*w, "AskForMode", rpcReply("RTTY"));
+    EXPECT_TRUE(w->EditMode->text().isEmpty());
+    w->StaticEdit->setText("Logging Mode");
+
+    // The frequency, once per reply text, with a point; not in edit mode, never a non-frequency.
+    struct Step {
+        QByteArray value;
+        bool editMode;
+        const char* field;
+        const char* lastQrg;
+    };
+    const Step steps[] = {
+        {"<double>7035000</double>", false, "7035.0", "7035000"},
+        {"7035000", false, "x", "7035000"},
+        {"7035000.0", false, "7035.0", "7035000.0"},
+        {"abc", false, "x", "7035000.0"},
+        {"0", false, "x", "7035000.0"},
+        {"14070000", true, "x", "14070000"},
+        {"14070000", false, "x", "14070000"},
+    };
+    for (const Step& s : steps) {
+        w->EditQRG->setText("x");
+        w->StaticEdit->setText(s.editMode ? "Edit mode" : "Logging Mode");
+        FLdigi::ParseData(*w, "AskForQRG", rpcReply(s.value));
+        EXPECT_EQ(w->EditQRG->text(), s.field) << s.value.constData();
+        EXPECT_EQ(FLdigi::LastQRG, s.lastQrg) << s.value.constData();
+    }
+
+    // With a transceiver the frequency goes to the transceiver, not into the field.
+    TRCVR::TRXType = 1;
+    w->EditQRG->setText("x");
+    FLdigi::ParseData(*w, "AskForQRG", rpcReply("3573000"));
+    EXPECT_EQ(w->EditQRG->text(), "x");
+    EXPECT_EQ(FLdigi::LastQRG, "3573000");
+
+    // Replies to set-requests carry nothing; each empties the request awaited.
+    FLdigi::LastCmd = "SetQRG";
+    w->EditMode->setText("CW");
+    FLdigi::ParseData(*w, "SetQRG", rpcReply("BPSK31"));
+    EXPECT_EQ(w->EditMode->text(), "CW");
+    EXPECT_TRUE(FLdigi::LastCmd.isEmpty());
+}

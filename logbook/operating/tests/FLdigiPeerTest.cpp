@@ -1,0 +1,118 @@
+// The link against the real fldigi: what reaches fldigi, what comes back from it, and the QSOs it
+// logs itself. fldigi's side is checked by XML-RPC.
+#include "logbook/operating/tests/FLdigiTestSupport.h"
+
+#include "testing/FldigiPeer.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QFile>
+#include <QRegularExpression>
+
+class FLdigiPeerTest : public FLdigiTest {
+protected:
+    static inline FldigiPeer* fldigi = nullptr;
+
+    static void SetUpTestSuite() {
+        fldigi = new FldigiPeer;
+        if (FldigiPeer::available()) fldigi->start();
+    }
+    static void TearDownTestSuite() {
+        delete fldigi;
+        fldigi = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(FldigiPeer::available()) << "fldigi and xvfb-run are needed (tools/install-deps.sh)";
+        ASSERT_TRUE(fldigi->isRunning()) << fldigi->errorString().toStdString();
+        FLdigiTest::SetUp();
+    }
+    void link(bool sendTrx, bool readTrx, const QString& logPath = QStringLiteral("Nil")) {
+        writePrefs([&](plistDict& d) {
+            d.SetString("FldHost", "127.0.0.1");
+            d.SetString("FldPort", QString::number(fldigi->port()));
+            d.SetBoolean("FldSendTRX", sendTrx);
+            d.SetBoolean("FldReadTRX", readTrx);
+            d.SetString("FldLogPath", logPath);
+        });
+        FLdigi::FldInit(*w);
+    }
+    // fldigi's answer to `method` reaches `expected` within two seconds (the link's own events
+    // run in between).
+    static bool fldigiSays(const QString& method, const QString& expected) {
+        return QTest::qWaitFor([&] { return fldigi->call(method).value_or(QString()) == expected; }, 2000);
+    }
+};
+
+TEST_F(FLdigiPeerTest, TheTransceiverAndTheCallReachFldigi) {
+    link(true, false);
+    ASSERT_TRUE(fldigi->call("main.set_frequency", {7000000.0}));
+    ASSERT_TRUE(fldigiSays("main.get_frequency", "7000000.000000"));
+    // The K3's "FA" reply gives eleven digits with leading zeros.
+    FLdigi::QueueSetQRG("00014070000");
+    EXPECT_TRUE(fldigiSays("main.get_frequency", "14070000.000000"));
+    FLdigi::QueueSetMode("USB", true);
+    EXPECT_TRUE(fldigiSays("rig.get_mode", "USB"));
+    w->EditCall->setText("DL1ABC");
+    EXPECT_TRUE(w->menu_FldigiSendData_Action());
+    EXPECT_TRUE(fldigiSays("log.get_call", "DL1ABC"));
+}
+
+TEST_F(FLdigiPeerTest, FldigisModemFrequencyAndCallComeIntoTheForm) {
+    link(false, true);
+    ASSERT_TRUE(fldigi->call("modem.set_by_name", {QStringLiteral("BPSK63")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->EditMode->text() == "PSK63"; }, 2000)) << w->EditMode->text().toStdString();
+    ASSERT_TRUE(fldigi->call("main.set_frequency", {7035000.0}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->EditQRG->text() == "7035.0"; }, 2000)) << w->EditQRG->text().toStdString();
+
+    ASSERT_TRUE(fldigi->call("log.set_call", {QStringLiteral("dl1abc")}));
+    w->TimerFldigiReadQRG->stop();
+    EXPECT_TRUE(app->menu_Menu_DigiFldigi_Action());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->EditCall->text() == "DL1ABC"; }, 2000));
+    EXPECT_EQ(w->StaticCall->text(), "DL1ABC");
+    EXPECT_EQ(w->CntrySet.DXCC, "DL");
+}
+
+TEST_F(FLdigiPeerTest, AQsoFldigiLogsIsImportedOnce) {
+    const QString log = makeLog();
+    link(false, false, fldigi->logPath());
+    ASSERT_TRUE(fldigi->call("modem.set_by_name", {QStringLiteral("BPSK31")}));
+    ASSERT_TRUE(fldigi->call("main.set_frequency", {14070000.0}));
+    ASSERT_TRUE(fldigi->call("log.set_call", {QStringLiteral("DL2XYZ")}));
+    const int macro = fldigi->macroIndex("Log QSO");
+    ASSERT_GE(macro, 0);
+    ASSERT_TRUE(fldigi->call("main.run_macro", {macro}));
+    auto fldigiLog = [&] {
+        QFile f(fldigi->logPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fldigiLog().contains("DL2XYZ"); }, 2000));
+    // What fldigi wrote for the QSO: its frequency in MHz and its mode.
+    const QRegularExpressionMatch written =
+        QRegularExpression("<CALL:6>DL2XYZ.*?<FREQ:\\d+>([0-9.]+)|<FREQ:\\d+>([0-9.]+)[^\\n]*<CALL:6>DL2XYZ")
+            .match(fldigiLog());
+    ASSERT_TRUE(written.hasMatch());
+    const double mhz = (written.captured(1).isEmpty() ? written.captured(2) : written.captured(1)).toDouble();
+    const QRegularExpressionMatch mode = QRegularExpression("<MODE:\\d+>([A-Z0-9]+)").match(fldigiLog());
+    ASSERT_TRUE(mode.hasMatch());
+
+    auto qsos = [&] {
+        QStringList out;
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement q(db, "select callsign, qrg, mode from logbook");
+        while (q.executeStep())
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(QString::fromUtf8(q.getColumn(0).getText()))
+                       .arg(QString::fromUtf8(q.getColumn(1).getText()).toDouble() / 1000.0, 0, 'f', 6)
+                       .arg(QString::fromUtf8(q.getColumn(2).getText()));
+        return out;
+    };
+    const QString expected = QStringLiteral("DL2XYZ %1 %2").arg(mhz, 0, 'f', 6).arg(mode.captured(1));
+    EXPECT_TRUE(app->menu_Menu_DigiMenu_Fldigi_Man_CheckLog_Action());
+    EXPECT_EQ(qsos(), QStringList{expected});
+    // A second check, and a check after the settings were read again as at a start, add nothing.
+    EXPECT_TRUE(app->menu_Menu_DigiMenu_Fldigi_Man_CheckLog_Action());
+    FLdigi::FldInit(*w);
+    EXPECT_TRUE(app->menu_Menu_DigiMenu_Fldigi_Man_CheckLog_Action());
+    EXPECT_EQ(qsos(), QStringList{expected});
+    EXPECT_TRUE(session->notifier.messages.isEmpty()) << session->notifier.messages.join('\n').toStdString();
+}
