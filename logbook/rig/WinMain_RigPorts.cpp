@@ -106,6 +106,7 @@ bool WinMain_RigPorts::openTRXPort(QSerialPort* port, int index, const QString& 
     if (!cts) port->setRequestToSend(rts);
     port->setDataTerminalReady(dtr);
     port->clearError();
+    if (port == w().tx) TRCVR::PTTPortOpened(port);
     return true;
 }
 

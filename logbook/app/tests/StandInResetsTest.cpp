@@ -54,7 +54,7 @@ TEST(StandInResets, EveryStandInIsBackAtItsStartAfterTheResets) {
     EXPECT_TRUE(WinCW::instance().TextCall.isEmpty());
     EXPECT_EQ(WinProgress::existing(), nullptr);
     // The hooks are gone with the rest: nothing reaches the old recorders.
-    TRCVR::TXInit();
+    TRCVR::SetVFOA(14025);
     Windows::Show("WinSearch");
     EXPECT_TRUE(heard.isEmpty());
 }
