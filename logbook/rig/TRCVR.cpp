@@ -134,6 +134,8 @@ void closeLink(WinMain& w, int trx, int type) {
         return;
     }
     QSerialPort* port = trx == 1 ? w.tx : w.tx2;
+    // A port that never opened (the router's route, a failed set-up) has nothing to close.
+    if (!port->isOpen()) return;
     port->flush();
     port->close();
 }

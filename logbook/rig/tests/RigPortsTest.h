@@ -15,6 +15,7 @@
 #include "testing/FakeRadio.h"
 #include "testing/FakeRadioFamilies.h"
 #include "testing/LocalPeer.h"
+#include "testing/PtyPair.h"
 #include "testing/RecordingNotifier.h"
 #include "testing/TempXdg.h"
 
@@ -97,6 +98,16 @@ protected:
         trcvr.clear();
     }
 
+    // Opens transceiver `trx`'s port on `pty` and gives it rig type `type`, as a port set-up
+    // would, without starting a session.
+    void attach(int trx, PtyPair& pty, int type) {
+        QSerialPort* port = trx == 1 ? w->tx : w->tx2;
+        port->close();
+        port->setPortName(pty.slavePath());
+        ASSERT_TRUE(port->open(QIODevice::ReadWrite));
+        (trx == 1 ? TRCVR::TRXType : TRCVR::TRXType2) = type;
+    }
+
     // Runs the event loop until `done` holds, checking every millisecond. Unlike QTest::qWaitFor,
     // which sleeps between its rounds, the loop never stands still, so a pty's reader stamps each
     // piece when it arrives.
@@ -137,4 +148,9 @@ protected:
 
 inline QByteArray hex(const char* h) {
     return QByteArray::fromHex(h);
+}
+
+// A CI-V frame from the logbook (E0) to `address`.
+inline QByteArray civ(int address, const char* command) {
+    return hex("FEFE") + char(address) + '\xE0' + hex(command) + '\xFD';
 }

@@ -11,23 +11,7 @@
 #include <QSerialPort>
 #include <QStandardPaths>
 
-namespace {
-
-QByteArray civ(int address, const char* command) {
-    return hex("FEFE") + char(address) + '\xE0' + hex(command) + '\xFD';
-}
-
-} // namespace
-
-class TRCVRPttTest : public RigPortsTest {
-protected:
-    void attach(PtyPair& pty, int type) {
-        w->tx->close();
-        w->tx->setPortName(pty.slavePath());
-        ASSERT_TRUE(w->tx->open(QIODevice::ReadWrite));
-        TRCVR::TRXType = type;
-    }
-};
+using TRCVRPttTest = RigPortsTest;
 
 TEST_F(TRCVRPttTest, EveryRigTypeKeysWithItsCatCommandOrReportsThatItHasNone) {
     struct Row {
@@ -72,7 +56,7 @@ TEST_F(TRCVRPttTest, EveryRigTypeKeysWithItsCatCommandOrReportsThatItHasNone) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.type);
         PtyPair pty, other;
-        attach(pty, r.type);
+        attach(1, pty, r.type);
         // Transceiver 2 is never keyed.
         w->tx2->setPortName(other.slavePath());
         ASSERT_TRUE(w->tx2->open(QIODevice::ReadWrite));
@@ -96,7 +80,7 @@ TEST_F(TRCVRPttTest, EveryRigTypeKeysWithItsCatCommandOrReportsThatItHasNone) {
 
 TEST_F(TRCVRPttTest, AK3HoldsTheNextPttCommandForFiftyMilliseconds) {
     PtyPair pty;
-    attach(pty, 14);
+    attach(1, pty, 14);
     TRCVR::RTTYPTTMode = 1;
     EXPECT_TRUE(TRCVR::PTTSwitch(true));
     EXPECT_TRUE(TRCVR::PTTSwitch(false));
@@ -146,7 +130,7 @@ TEST_F(TRCVRPttTest, TheRtsAndDtrRoutesSetTheLineOfTransceiverOnesPort) {
 TEST_F(TRCVRPttTest, AReleaseGoesTheWayTheKeyingWentWhenTheRouteChanged) {
     FakeKenwood radio(FakeKenwood::Kenwood);
     ModemLineCatcher lines(radio.slavePath());
-    attach(radio.pty(), 21);
+    attach(1, radio.pty(), 21);
     w->tx->setRequestToSend(false);
     w->tx->setDataTerminalReady(false);
 
@@ -195,7 +179,7 @@ TEST_F(TRCVRPttTest, TheRouterRouteSendsItsMessageOnlyWhileTheLinkIsUp) {
 TEST_F(TRCVRPttTest, ADisconnectOrAQuitWhileKeyedReleasesTheTransmitter) {
     // Keyed by CAT, then "Disconnect TRX#1": the release before the end command, then the close.
     FakeKenwood radio(FakeKenwood::Kenwood);
-    attach(radio.pty(), 21);
+    attach(1, radio.pty(), 21);
     TRCVR::RTTYPTTMode = 1;
     EXPECT_TRUE(TRCVR::PTTSwitch(true));
     EXPECT_TRUE(app->menuAction("TRCVR_DisconnectTX1", -1));
@@ -207,7 +191,7 @@ TEST_F(TRCVRPttTest, ADisconnectOrAQuitWhileKeyedReleasesTheTransmitter) {
     // Keyed by RTS, then the quit: the line goes off before the port closes.
     FakeKenwood second(FakeKenwood::Kenwood);
     ModemLineCatcher lines(second.slavePath());
-    attach(second.pty(), 21);
+    attach(1, second.pty(), 21);
     TRCVR::RTTYPTTMode = 2;
     w->tx->setRequestToSend(false);
     lines.clearChanges();

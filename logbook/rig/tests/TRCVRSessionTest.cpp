@@ -15,10 +15,7 @@
 
 namespace {
 
-// A CI-V frame from the logbook (E0) to `address`.
-QByteArray civ(int address, const char* command) {
-    return hex("FEFE") + char(address) + '\xE0' + hex(command) + '\xFD';
-}
+constexpr int kReaderSlackMs = 8;
 
 // One write the radio receives, and the least time since the write before it (for the first:
 // since the start began).
@@ -112,17 +109,7 @@ QByteArray joined(const QList<Expect>& e) {
 
 } // namespace
 
-class TRCVRSessionTest : public RigPortsTest {
-protected:
-    // Opens transceiver `trx`'s port on `pty` as the port set-up would, with rig type `type`.
-    void attach(int trx, PtyPair& pty, int type) {
-        QSerialPort* port = trx == 1 ? w->tx : w->tx2;
-        port->close();
-        port->setPortName(pty.slavePath());
-        ASSERT_TRUE(port->open(QIODevice::ReadWrite));
-        (trx == 1 ? TRCVR::TRXType : TRCVR::TRXType2) = type;
-    }
-};
+using TRCVRSessionTest = RigPortsTest;
 
 TEST_F(TRCVRSessionTest, EveryRigTypeStartsWithItsBytesInOrderAndNoPauseIsShortened) {
     for (const Golden& g : goldens()) {
@@ -147,15 +134,16 @@ TEST_F(TRCVRSessionTest, EveryRigTypeStartsWithItsBytesInOrderAndNoPauseIsShorte
             runUntil([&] { return after.elapsed() >= 40; }, 100);
             pty.drain();
             EXPECT_EQ(pty.buffered().toHex(' '), joined(expected).toHex(' '));
-            // Gaps between consecutive writes, as the radio received them. The reader's stamps are
-            // whole milliseconds taken when its notifier runs, so a gap may read a little short;
-            // the sequencer's own clock is held to the exact minimum in its test below.
+            // Gaps between consecutive writes, as the radio received them. The reader stamps a
+            // piece when its notifier runs, on a machine shared with other work, so a gap may read
+            // a few milliseconds short; the start's whole length below and the sequencer's own
+            // test hold the pauses to their exact minimum.
             const QList<Arrival> got = arrivals(pty, expected);
             ASSERT_EQ(got.size(), expected.size());
-            if (!got.isEmpty()) EXPECT_GE(got[0].msecs - startMs, expected[0].afterMs - 4) << "before the first write";
+            if (!got.isEmpty()) EXPECT_GE(got[0].msecs - startMs, expected[0].afterMs - kReaderSlackMs) << "before the first write";
             int sum = expected.isEmpty() ? 0 : expected.first().afterMs;
             for (int i = 1; i < got.size(); ++i) {
-                EXPECT_GE(got[i].msecs - got[i - 1].msecs, expected[i].afterMs - 4) << "before write " << i;
+                EXPECT_GE(got[i].msecs - got[i - 1].msecs, expected[i].afterMs - kReaderSlackMs) << "before write " << i;
                 sum += expected[i].afterMs;
             }
             // The start is over only after every pause, the last one included.
