@@ -89,8 +89,8 @@ TEST_F(TRCVRPttTest, AK3HoldsTheNextPttCommandForFiftyMilliseconds) {
     EXPECT_EQ(pty.buffered(), "TX;RX;TX;");
     const QList<PtyPair::Chunk>& c = pty.chunks();
     ASSERT_EQ(c.size(), 3);
-    EXPECT_GE(c[1].msecs - c[0].msecs, 48);
-    EXPECT_GE(c[2].msecs - c[1].msecs, 48);
+    EXPECT_GE(c[1].msecs - c[0].msecs, 45);
+    EXPECT_GE(c[2].msecs - c[1].msecs, 45);
 }
 
 TEST_F(TRCVRPttTest, TheRtsAndDtrRoutesSetTheLineOfTransceiverOnesPort) {

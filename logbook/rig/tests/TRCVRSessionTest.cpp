@@ -172,6 +172,8 @@ TEST_F(TRCVRSessionTest, EveryRigTypeEndsWithItsCommandThenClosesThePort) {
         w->TimerYaesu2->start(60000);
         TRCVR::DataSideBand1 = "USBC";
         TRCVR::K3isConnected = true;
+        QElapsedTimer clock;
+        clock.start();
         TRCVR::TXDeInit();
         TRCVR::TXDeInit2();
         EXPECT_FALSE(w->TimerYaesu->isActive());
@@ -181,10 +183,9 @@ TEST_F(TRCVRSessionTest, EveryRigTypeEndsWithItsCommandThenClosesThePort) {
         EXPECT_EQ(TRCVR::TRXType2, 0);
         ASSERT_TRUE(one.waitForBytes(end.size(), 2000));
         ASSERT_TRUE(two.waitForBytes(end.size(), 2000));
-        EXPECT_TRUE(w->tx->isOpen() && w->tx2->isOpen());
-        QTest::qWait(150);
-        EXPECT_TRUE(w->tx->isOpen() && w->tx2->isOpen()) << "closed before the 200 ms pause";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->tx->isOpen() && !w->tx2->isOpen(); }, 2000));
+        ASSERT_TRUE(runUntil([&] { return !w->tx->isOpen() || !w->tx2->isOpen(); }, 2000));
+        EXPECT_GE(clock.elapsed(), 200) << "closed before the pause";
+        ASSERT_TRUE(runUntil([&] { return !w->tx->isOpen() && !w->tx2->isOpen(); }, 2000));
         EXPECT_EQ(one.takeAll().toHex(' '), end.toHex(' '));
         EXPECT_EQ(two.takeAll().toHex(' '), end.toHex(' '));
         EXPECT_EQ(TRCVR::TRXType, 0);
