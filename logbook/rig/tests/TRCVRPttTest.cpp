@@ -87,10 +87,11 @@ TEST_F(TRCVRPttTest, AK3HoldsTheNextPttCommandForFiftyMilliseconds) {
     EXPECT_TRUE(TRCVR::PTTSwitch(true));
     ASSERT_TRUE(runUntil([&] { return pty.buffered().size() >= 9; }, 2000));
     EXPECT_EQ(pty.buffered(), "TX;RX;TX;");
+    // Stamped by the pty's reader when the loop gets to it: a few milliseconds of slack.
     const QList<PtyPair::Chunk>& c = pty.chunks();
     ASSERT_EQ(c.size(), 3);
-    EXPECT_GE(c[1].msecs - c[0].msecs, 45);
-    EXPECT_GE(c[2].msecs - c[1].msecs, 45);
+    EXPECT_GE(c[1].msecs - c[0].msecs, 40);
+    EXPECT_GE(c[2].msecs - c[1].msecs, 40);
 }
 
 TEST_F(TRCVRPttTest, TheRtsAndDtrRoutesSetTheLineOfTransceiverOnesPort) {

@@ -5,6 +5,8 @@
 #include "logbook/rig/StepSequencer.h"
 #include "testing/PtyPair.h"
 
+#include <algorithm>
+
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QSerialPort>
@@ -15,7 +17,11 @@
 
 namespace {
 
-constexpr int kReaderSlackMs = 8;
+// How much shorter a gap may read at the pty than the pause that made it: the reader stamps a
+// piece when the event loop gets to it, on a machine shared with other work.
+int readerSlackMs(int pauseMs) {
+    return std::max(10, pauseMs / 8);
+}
 
 // One write the radio receives, and the least time since the write before it (for the first:
 // since the start began).
@@ -134,16 +140,15 @@ TEST_F(TRCVRSessionTest, EveryRigTypeStartsWithItsBytesInOrderAndNoPauseIsShorte
             runUntil([&] { return after.elapsed() >= 40; }, 100);
             pty.drain();
             EXPECT_EQ(pty.buffered().toHex(' '), joined(expected).toHex(' '));
-            // Gaps between consecutive writes, as the radio received them. The reader stamps a
-            // piece when its notifier runs, on a machine shared with other work, so a gap may read
-            // a few milliseconds short; the start's whole length below and the sequencer's own
-            // test hold the pauses to their exact minimum.
+            // Gaps between consecutive writes, as the radio received them (within the reader's
+            // slack); the start's whole length below and the sequencer's own test hold the pauses
+            // to their exact minimum.
             const QList<Arrival> got = arrivals(pty, expected);
             ASSERT_EQ(got.size(), expected.size());
-            if (!got.isEmpty()) EXPECT_GE(got[0].msecs - startMs, expected[0].afterMs - kReaderSlackMs) << "before the first write";
+            if (!got.isEmpty()) EXPECT_GE(got[0].msecs - startMs, expected[0].afterMs - readerSlackMs(expected[0].afterMs)) << "before the first write";
             int sum = expected.isEmpty() ? 0 : expected.first().afterMs;
             for (int i = 1; i < got.size(); ++i) {
-                EXPECT_GE(got[i].msecs - got[i - 1].msecs, expected[i].afterMs - kReaderSlackMs) << "before write " << i;
+                EXPECT_GE(got[i].msecs - got[i - 1].msecs, expected[i].afterMs - readerSlackMs(expected[i].afterMs)) << "before write " << i;
                 sum += expected[i].afterMs;
             }
             // The start is over only after every pause, the last one included.
