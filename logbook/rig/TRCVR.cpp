@@ -58,6 +58,8 @@ void dropEndGuard(int trx) {
     QObject::disconnect(endGuard(trx));
 }
 
+int ends[2] = {0, 0};
+
 void cancelPending(int trx) {
     dropEndGuard(trx);
     sequencer(trx).cancel();
@@ -177,7 +179,12 @@ bool SessionBusy(int trx) {
     return sequencer(trx).busy();
 }
 
+int SessionEnds(int trx) {
+    return ends[trx == 1 ? 0 : 1];
+}
+
 void TXDeInit() {
+    ++ends[0];
     cancelPending(1);
     App* app = App::instance();
     // Whatever route keyed the transmitter releases it while the link is still there.
@@ -212,6 +219,7 @@ void TXDeInit() {
 }
 
 void TXDeInit2() {
+    ++ends[1];
     cancelPending(2);
     WinMain* w = mainWindow();
     const int type = TRXType2;
@@ -250,6 +258,7 @@ namespace {
 const Resets::Registration kReset(QStringLiteral("TRCVR"), [] {
     cancelPending(1);
     cancelPending(2);
+    ends[0] = ends[1] = 0;
     ResetPTT();
     ShowK3Layout = nullptr;
     RTTYMapping = RTTYMapping2 = UseMKforTRX = false;

@@ -78,6 +78,9 @@ void TXDeInit();
 void TXDeInit2();
 // Whether a start or end of transceiver 1 or 2 still has steps to run.
 bool SessionBusy(int trx);
+// How many session ends transceiver 1 or 2 has had: a start that its port set-up delays is
+// dropped when an end came in between.
+int SessionEnds(int trx);
 
 // ---- PTT -------------------------------------------------------------------------------------------
 // Each returns false when nothing keyed or released the transmitter (no route, a rig type without

@@ -299,6 +299,20 @@ TEST_F(TRCVRSessionTest, APortSetUpDuringTheEndsPauseKeepsItsNewPort) {
     EXPECT_EQ(radio.frames(), (QList<QByteArray>{"AI0;", "AI1;"}));
 }
 
+TEST_F(TRCVRSessionTest, AnEndRightAfterThePortOpenedDropsTheDelayedStart) {
+    FakeKenwood radio(FakeKenwood::Kenwood);
+    writePrefs([&](plistDict& d) {
+        d.SetString("TRCVRPortName", radio.slavePath());
+        d.SetInteger("TRCVRType", 1);
+    });
+    w->TXPortInit(); // its start comes 50 ms later
+    TRCVR::TXDeInit();
+    QTest::qWait(400);
+    EXPECT_FALSE(w->tx->isOpen());
+    EXPECT_EQ(TRCVR::TRXType, 0);
+    EXPECT_EQ(radio.frames(), QList<QByteArray>{"AI0;"});
+}
+
 TEST_F(TRCVRSessionTest, SdrDxSessionsSayPollAtTheStartAndCloseAtTheEnd) {
     QTcpServer program;
     ASSERT_TRUE(program.listen(QHostAddress::LocalHost, 0));
