@@ -40,6 +40,8 @@ public:
     // Every complete frame received, in order; bytes that framed nothing are in discarded().
     const QList<QByteArray>& frames() const { return frames_; }
     QByteArray discarded() const { return discarded_; }
+    // Forgets the frames received so far (a session's start, before what a test looks at).
+    void clearFrames() { frames_.clear(); }
     // Processing events until `count` frames arrived; false on timeout.
     bool waitForFrames(int count, int timeoutMs = 5000);
     // Sends bytes the program did not ask for (an unsolicited report, line noise).

@@ -77,14 +77,9 @@ bool App::Event_HandleAppleEvent(const QString& eventID, const QVariant& param, 
         answer(w ? text(w->EditCall) : QString());
         return true;
     }
-    if (is("txon")) {
-        TRCVR::PTTSwitch(true);
-        return true;
-    }
-    if (is("txof")) {
-        TRCVR::PTTSwitch(false);
-        return true;
-    }
+    // Not handled when nothing keyed or released the transmitter (no route, no PTT command).
+    if (is("txon")) return TRCVR::PTTSwitch(true);
+    if (is("txof")) return TRCVR::PTTSwitch(false);
     if (is("GMde")) {
         answer(w ? text(w->EditMode) : QString());
         return true;

@@ -102,6 +102,16 @@ bool IsOpen(const QString& name) {
     return flag && *flag;
 }
 
+void Close(const QString& name) {
+    record(QStringLiteral("close:") + name);
+    const auto it = registry().constFind(name);
+    if (it != registry().constEnd() && it->close) {
+        it->close();
+        return;
+    }
+    if (bool* flag = OpenFlag(name)) *flag = false;
+}
+
 void InstallRecorder(std::function<void(const QString&)> r) {
     recorder() = std::move(r);
 }

@@ -35,6 +35,9 @@ void ShowSheet(const QString& name, const QString& over);
 // Brings an open window to the front without opening another.
 void BringToFront(const QString& name, int instance = 0);
 bool IsOpen(const QString& name);
+// Closes an open window by its close operation; a window not built yet has its open flag cleared,
+// as its close handling will.
+void Close(const QString& name);
 // The application object's open flag of a window; null for a window without one or while there
 // is no application object.
 bool* OpenFlag(const QString& name);

@@ -6,10 +6,16 @@
 #include "logbook/app/AskedHook.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <functional>
+
+class QSerialPort;
 
 namespace TRCVR {
 
+// ---- Module state ------------------------------------------------------------------------------------
 extern bool RTTYMapping, RTTYMapping2, UseMKforTRX;
 extern int IcomRTTYMode1, IcomRTTYDataMode1, IcomRTTYFilter1, IcomPSKMode1, IcomPSKDataMode1, IcomPSKFilter1;
 extern int IcomRTTYMode2, IcomRTTYDataMode2, IcomRTTYFilter2, IcomPSKMode2, IcomPSKDataMode2, IcomPSKFilter2;
@@ -20,25 +26,97 @@ extern bool SdrDxUsesTCP1, SdrDxUsesTCP2;
 extern int RxPort1, TxPort1, SdrDxTcpPort1, RxPort2, TxPort2, SdrDxTcpPort2;
 extern QString SdrDxAddress1, SdrDxAddress2;
 extern int RTTYPTTMode, TRXType, TRXType2;
-extern bool K3isConnected;
+// The side band of transceiver 1's data mode: "LSB"/"USB" (mark-tone frequency), "LSBC"/"USBC"
+// (carrier frequency) or empty.
+extern QString DataSideBand1;
+// What the Elecraft on transceiver 1 has reported.
+extern bool K3isConnected, KX3isConnected, K3AutoOpen, K3DataMode, K3DataModeReverse;
+extern int K3CurrentXmode, K3LastMenuNumber;
 // The K3's last CW buffer report said full (only the K3 reply handling changes it).
 extern bool K3CWBufferFull;
 
+// ---- Rig types -------------------------------------------------------------------------------------
+// One step of a session start: an action, then a pause of at least `pauseMs` with the event loop
+// running before the next step.
+struct Step {
+    enum Kind {
+        Write,   // `bytes` to the transceiver's writer
+        Wait,    // nothing; only the pause
+        PollOn,  // the transceiver's poll timer to repeating
+        SdrPoll, // "poll:0" and a 00 byte to the SdrDx program
+        K3Setup, // the K3 panel preference into K3AutoOpen (and, on transceiver 1, K3DataMode off)
+    };
+    Kind kind;
+    QByteArray bytes;
+    int pauseMs = 0;
+};
+
+// One row of the rig pop-up: its caption, command family, Icom CI-V address (-1 for none), start
+// steps on each transceiver (empty on transceiver 2: not a type of transceiver 2), PTT commands
+// (empty: none) and end command.
+struct RigType {
+    int type;
+    QString caption;
+    QString family;
+    int civAddress;
+    QList<Step> start1, start2;
+    QByteArray pttOn, pttOff;
+    int pttPauseMs;
+    QByteArray end;
+};
+// The row of a rig type, or nullptr for 0 and every number outside the table.
+const RigType* RigTypeOf(int type);
+// The 26 rows in the order of the pop-up.
+const QList<RigType>& RigTypes();
+
+// ---- Sessions ----------------------------------------------------------------------------------------
+// A start cancels what an earlier start or end of the same transceiver still had to do; its pauses
+// run on single-shot timers, so the caller returns at once.
 void TXInit();
 void TXInit2();
 void TXDeInit();
 void TXDeInit2();
-void PTTSwitch(bool on);
+// Whether a start or end of transceiver 1 or 2 still has steps to run.
+bool SessionBusy(int trx);
+// How many session ends transceiver 1 or 2 has had: a start that its port set-up delays is
+// dropped when an end came in between.
+int SessionEnds(int trx);
+
+// ---- PTT -------------------------------------------------------------------------------------------
+// Each returns false when nothing keyed or released the transmitter (no route, a rig type without
+// a PTT command, a closed port, the router link down).
+bool SetPTT(bool on);
+bool PTTSwitch(bool on);
+// The route that keyed the transmitter and has not released it (0 none, 1 CAT, 2 RTS, 3 DTR,
+// 4 router).
+int PTTKeyedRoute();
+// Releases a keyed transmitter when RTTYPTTMode no longer names the route that keyed it; the
+// settings apply step calls it after storing RTTYPTTMode.
+void PTTRouteChanged();
+// Transceiver 1's port has just opened: the PTT route's line is set off (opening a port raises
+// its modem lines).
+void PTTPortOpened(QSerialPort* port);
+
+// The K3 panel's K3 layout (its K3 group shown, its KX3 group hidden); the panel installs it while
+// it exists.
+extern std::function<void()> ShowK3Layout;
+
+// ---- Decoding ------------------------------------------------------------------------------------
+// The FT-100's frequency field: four bytes, most significant first, counting 1.25 Hz steps; the
+// frequency in hertz. A count with the top bit set is read as unsigned.
+double MakeYaesu100QRG(const QByteArray& field);
+
+// ---- Reply parsing, tuning and mode setting ----------------------------------------------------
 void SetVFOA(double kHz);
 void SetMode(const QString& mode);
-
 // The reply decoders: one complete reply of transceiver 1 or 2, as the framing cut it out; an
 // Elecraft reply other than "IF" with the transceiver it came from.
 void SetLogFromIF(const QByteArray& reply);
 void SetLogFromIF2(const QByteArray& reply);
 void DataFromK3(const QByteArray& reply, int trx);
 
-// While the module is a stand-in: what it was asked ("TRCVR.SetVFOA 14025").
+// While the reply parsing, tuning and mode setting are stand-ins: what they were asked
+// ("TRCVR.SetVFOA 14025").
 extern AskedHook asked;
 
 } // namespace TRCVR

@@ -107,6 +107,7 @@ bool WinMain_RigPorts::openTRXPort(QSerialPort* port, int index, const QString& 
     if (!cts) port->setRequestToSend(rts);
     port->setDataTerminalReady(dtr);
     port->clearError();
+    if (port == w().tx) TRCVR::PTTPortOpened(port);
     return true;
 }
 
@@ -152,11 +153,16 @@ void WinMain_RigPorts::TXPortInit() {
         TRCVR::TRXType = 23;
         TRCVR::TXInit();
     }
-    // The session starts once the port or the router had a moment; a later set-up supersedes it.
+    // The session starts once the port or the router had a moment; a later set-up, or a session
+    // end meanwhile, supersedes it.
     auto startSessionAfter = [this, &win, generation](int ms) {
-        QTimer::singleShot(ms, &win, [this, generation, alive = std::weak_ptr<const bool>(win.EntryAlive)] {
-            if (!alive.expired() && generation == trx1Generation_) TRCVR::TXInit();
-        });
+        QTimer::singleShot(ms, &win,
+                           [this, generation, ends = TRCVR::SessionEnds(1),
+                            alive = std::weak_ptr<const bool>(win.EntryAlive)] {
+                               if (!alive.expired() && generation == trx1Generation_ &&
+                                   ends == TRCVR::SessionEnds(1))
+                                   TRCVR::TXInit();
+                           });
     };
     if (!portName.isEmpty() && type > 0 && !TRCVR::UseMKforTRX) {
         const int index = CheckForPort(portName);

@@ -161,7 +161,8 @@ void WinMain_RigPorts::SdrDxSend(int trx, const QByteArray& command) {
     WinMain& win = w();
     if (trx == 1 ? TRCVR::SdrDxUsesTCP1 : TRCVR::SdrDxUsesTCP2) {
         QTcpSocket* tcp = trx == 1 ? win.TCPSdrDx1 : win.TCPSdrDx2;
-        if (tcp->state() == QAbstractSocket::ConnectedState) tcp->write(command);
+        // Written while the link still connects, it goes out once connected.
+        if (tcp->state() != QAbstractSocket::UnconnectedState) tcp->write(command);
         return;
     }
     const QHostAddress peer = sdrAddress(trx);

@@ -67,8 +67,6 @@ TEST(AppQuit, RouterHearsQuitBeforeTheSettingsAreSavedAndTheFlagsAreStored) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.quits == 1; }, 5000));
     EXPECT_EQ(router.received(), QByteArray("\x0bQuit,Talvor"));
     EXPECT_FALSE(savedWhenReceived);
-    EXPECT_TRUE(askedCalls().contains("TRCVR.TXDeInit"));
-    EXPECT_TRUE(askedCalls().contains("TRCVR.TXDeInit2"));
 
     plist p(f.prefsPath());
     plistDict& d = *p.root;
@@ -147,7 +145,6 @@ TEST(AppQuit, ClosingTheMainWindowRunsTheQuitSequence) {
     w.close();
     EXPECT_TRUE(f.app.appquitt);
     EXPECT_EQ(f.quits, 1);
-    EXPECT_TRUE(askedCalls().contains("TRCVR.TXDeInit"));
     plist p(f.prefsPath());
     EXPECT_TRUE(p.root->GetBoolean("WinGraylineIsOpen", false));
     f.app.AdoptMainWindow(nullptr);

@@ -2,6 +2,8 @@
 
 #include "logbook/app/ScriptingInterface.h"
 #include "logbook/app/WinMain.h"
+#include "logbook/rig/TRCVR.h"
+#include "testing/FakeRadioFamilies.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -52,14 +55,26 @@ private:
 struct ScriptingFixture : AppFixture {
     WinMain w;
     bool saveResult = true;
+    // Transceiver 1, keyed by its CAT command.
+    FakeKenwood radio{FakeKenwood::Kenwood};
     ScriptingFixture() {
         app.AdoptMainWindow(&w);
         // The save checks are another part's; here the button reports what the test wants.
         QObject::connect(w.PushSaveQSO, &QPushButton::clicked, [this] { w.LastSaveStored = saveResult; });
+        w.tx->setPortName(radio.slavePath());
+        w.tx->open(QIODevice::ReadWrite);
+        TRCVR::TRXType = 1;
+        TRCVR::RTTYPTTMode = 1;
     }
     ~ScriptingFixture() {
+        w.tx->close();
+        TRCVR::TRXType = 0;
+        TRCVR::RTTYPTTMode = 0;
         app.UnregisterScripting();
         app.AdoptMainWindow(nullptr);
+    }
+    bool radioKeyed(bool on) {
+        return QTest::qWaitFor([&] { return radio.transmitting == on && !radio.frames().isEmpty(); }, 5000);
     }
 };
 
@@ -100,12 +115,8 @@ TEST(AppScripting, EveryEventAnswersOverTheSessionBus) {
         {"GBnd", {}, nullptr, QString("20m"), nullptr},
         {"Gqrg", {}, [&] { w.EditQRG->clear(); }, 0.0, nullptr},
         {"GBnd", {}, nullptr, QString("??"), nullptr},
-        {"txon",
-         {},
-         [] { askedCalls().clear(); },
-         {},
-         [] { return askedCalls() == QStringList{"TRCVR.PTTSwitch(True)"}; }},
-        {"txof", {}, nullptr, {}, [] { return askedCalls().last() == "TRCVR.PTTSwitch(False)"; }},
+        {"txon", {}, nullptr, {}, [&] { return f.radioKeyed(true); }},
+        {"txof", {}, nullptr, {}, [&] { return f.radioKeyed(false); }},
         {"call", {QString("  k1abc/p ")}, nullptr, {}, [&] { return w.EditCall->text() == "K1ABC/P"; }},
         {"mode", {QString("qp31")}, nullptr, {}, [&] { return w.EditMode->text() == "QPSK31"; }},
         {"mode", {QString("BP63")}, nullptr, {}, [&] { return w.EditMode->text() == "PSK63"; }},
@@ -146,7 +157,7 @@ TEST(AppScripting, EveryEventAnswersOverTheSessionBus) {
             EXPECT_TRUE(c.check());
         }
     }
-    EXPECT_TRUE(f.notifier->messages.isEmpty());
+    EXPECT_TRUE(f.notifier->messages.isEmpty()) << f.notifier->messages.join(" / ").toStdString();
 
     // Refused: a QSL letter outside the seven, and any setter while a logged QSO is edited.
     for (const QString& letter : {QString("q"), QString()}) {
@@ -166,10 +177,13 @@ TEST(AppScripting, EveryEventAnswersOverTheSessionBus) {
     EXPECT_EQ(w.EditCall->text(), "K1ABC/P");
     EXPECT_EQ(w.EditQRG->text(), "14025.0");
     EXPECT_EQ(first(caller.call("GCal")), QVariant(QString("K1ABC/P")));
-    askedCalls().clear();
     EXPECT_EQ(caller.call("txon").type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(askedCalls(), QStringList{"TRCVR.PTTSwitch(True)"});
+    EXPECT_TRUE(f.radioKeyed(true));
     caller.call("txof");
+    EXPECT_TRUE(f.radioKeyed(false));
+    // A radio without a PTT command: the keying is refused, not reported as done.
+    TRCVR::TRXType = 2;
+    EXPECT_EQ(caller.call("txon").errorName(), ScriptingInterface::refusedError);
     EXPECT_EQ(caller.call("NoSuchEvent").type(), QDBusMessage::ErrorMessage);
 }
 
@@ -195,14 +209,13 @@ TEST(AppScripting, KeyingEndsWhenTheCallerLeavesTheBus) {
     ScriptingFixture f;
     if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
     ASSERT_TRUE(f.app.RegisterScripting(kService));
-    askedCalls().clear();
     {
         Caller caller("keying-caller");
         ASSERT_EQ(caller.call("txon").type(), QDBusMessage::ReplyMessage);
-        EXPECT_EQ(askedCalls(), QStringList{"TRCVR.PTTSwitch(True)"});
+        EXPECT_TRUE(f.radioKeyed(true));
     } // the caller's connection goes away while the transmitter is keyed
-    EXPECT_TRUE(QTest::qWaitFor([] { return askedCalls().size() == 2; }, 5000));
-    EXPECT_EQ(askedCalls().value(1), "TRCVR.PTTSwitch(False)");
+    EXPECT_TRUE(f.radioKeyed(false));
+    EXPECT_EQ(f.radio.frames(), (QList<QByteArray>{"TX;", "RX;"}));
 }
 
 TEST(AppScripting, TheRealDbusSendProgramCanDriveTheLogbook) {

@@ -56,7 +56,7 @@ TEST(StandInResets, EveryStandInIsBackAtItsStartAfterTheResets) {
     EXPECT_EQ(WinCW::IfOpen(), nullptr);
     EXPECT_EQ(WinProgress::existing(), nullptr);
     // The hooks are gone with the rest: nothing reaches the old recorders.
-    TRCVR::TXInit();
+    TRCVR::SetVFOA(14025);
     Windows::Show("WinSearch");
     EXPECT_TRUE(heard.isEmpty());
 }

@@ -73,7 +73,6 @@ TEST_F(WinMainTest, RouterLinkPassesTransceiverBytesAndSendsThePortCommandOnlyTh
         w->IPCRouter->recoverByListening();
         const int fd = connectPlain(xdg.path("router"));
         ASSERT_GE(fd, 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return at("TRCVR.TXInit") >= 0; }, 5000));
         // The port command only through the router, then the keyer's start (default settings).
         const QByteArray keyer =
             framed({"InitCW,", QByteArray("SetWkModeString,\0", 17), "SetWkWeighting,2",

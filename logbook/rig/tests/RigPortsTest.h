@@ -6,6 +6,7 @@
 #include "common/platform/ExternalActions.h"
 #include "common/platform/LocalLink.h"
 #include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
@@ -14,16 +15,21 @@
 #include "testing/FakeRadio.h"
 #include "testing/FakeRadioFamilies.h"
 #include "testing/LocalPeer.h"
+#include "testing/PtyPair.h"
 #include "testing/RecordingNotifier.h"
 #include "testing/TempXdg.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 class RigPortsTest : public ::testing::Test {
@@ -48,10 +54,12 @@ protected:
         app = std::make_unique<App>();
         bar = std::make_unique<MenuBar1>();
         w = std::make_unique<WinMain>();
+        app->AdoptMainWindow(w.get());
         w->quitProgram = [](int) {};
         w->SetLinkPaths(xdg.path("router"), xdg.path("mavrette"), xdg.path("cartelle"));
     }
     void TearDown() override {
+        app->AdoptMainWindow(nullptr);
         w.reset();
         bar.reset();
         app.reset();
@@ -59,6 +67,8 @@ protected:
         TRCVR::UseMKforTRX = false;
         TRCVR::TRXType = TRCVR::TRXType2 = 0;
         TRCVR::K3isConnected = TRCVR::K3CWBufferFull = false;
+        TRCVR::RTTYPTTMode = 0;
+        Resets::all();
         ExternalActions::installRecorder(nullptr);
         qunsetenv("TALVOR_PROGRAM_DIR");
     }
@@ -75,6 +85,48 @@ protected:
     }
     bool waitAsked(const QString& prefix, int count = 1, int timeoutMs = 5000) {
         return QTest::qWaitFor([&] { return asked(prefix).size() >= count; }, timeoutMs);
+    }
+
+    // Lets the session starts of both transceivers (transceiver 1's begins 50 ms after its port
+    // opened) run to their end, then forgets what they sent and what came back.
+    void settle(std::initializer_list<FakeRadio*> radios = {}) {
+        QTest::qWait(60);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !TRCVR::SessionBusy(1) && !TRCVR::SessionBusy(2); }, 5000));
+        QTest::qWait(60);
+        for (FakeRadio* r : radios)
+            r->clearFrames();
+        trcvr.clear();
+    }
+
+    // Opens transceiver `trx`'s port on `pty` and gives it rig type `type`, as a port set-up
+    // would, without starting a session.
+    void attach(int trx, PtyPair& pty, int type) {
+        QSerialPort* port = trx == 1 ? w->tx : w->tx2;
+        port->close();
+        port->setPortName(pty.slavePath());
+        ASSERT_TRUE(port->open(QIODevice::ReadWrite));
+        (trx == 1 ? TRCVR::TRXType : TRCVR::TRXType2) = type;
+    }
+
+    // Runs the event loop until `done` holds, checking every millisecond. Unlike QTest::qWaitFor,
+    // which sleeps between its rounds, the loop never stands still, so a pty's reader stamps each
+    // piece when it arrives.
+    static bool runUntil(const std::function<bool()>& done, int timeoutMs) {
+        QEventLoop loop;
+        QTimer check;
+        check.setTimerType(Qt::PreciseTimer);
+        QElapsedTimer clock;
+        clock.start();
+        bool ok = done();
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            ok = done();
+            if (ok || clock.elapsed() > timeoutMs) loop.quit();
+        });
+        if (!ok) {
+            check.start(1);
+            loop.exec();
+        }
+        return ok;
     }
 
     // A keyer router listening on the link's path, with the window connected to it.
@@ -96,4 +148,9 @@ protected:
 
 inline QByteArray hex(const char* h) {
     return QByteArray::fromHex(h);
+}
+
+// A CI-V frame from the logbook (E0) to `address`.
+inline QByteArray civ(int address, const char* command) {
+    return hex("FEFE") + char(address) + '\xE0' + hex(command) + '\xFD';
 }

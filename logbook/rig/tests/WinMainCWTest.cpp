@@ -161,6 +161,7 @@ TEST_F(RigPortsTest, AK3KeysSixCharactersPerCommandAndPollsItsBufferUntilTheQueu
     });
     w->TXPortInit();
     ASSERT_TRUE(w->tx->isOpen());
+    settle({&k3});
     w->CW_Interface_Org = 2;
     w->InitCW();
     ASSERT_TRUE(k3.waitForFrames(1));

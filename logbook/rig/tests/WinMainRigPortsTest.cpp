@@ -49,13 +49,17 @@ TEST_F(RigPortsTest, ARadioOnItsPortIsOpenedWithTheSettingsAndItsRepliesAreFrame
     EXPECT_FALSE(w->BevelTRX1->isHidden());
     EXPECT_TRUE(w->BevelTRX1->isChecked());
     // The session starts after the port had a moment.
-    EXPECT_TRUE(asked("TRCVR.TXInit").isEmpty());
-    ASSERT_TRUE(waitAsked("TRCVR.TXInit"));
+    EXPECT_TRUE(radio.frames().isEmpty());
+    ASSERT_TRUE(radio.waitForFrames(2));
+    EXPECT_EQ(radio.frames(), (QList<QByteArray>{"IF;", "AI2;"}));
 
     w->TXPortInit2();
     EXPECT_TRUE(w->tx2->isOpen());
     EXPECT_EQ(w->tx2->baudRate(), 19200);
-    EXPECT_EQ(asked("TRCVR.TXInit2").size(), 1);
+    ASSERT_TRUE(second.waitForFrames(1));
+    EXPECT_EQ(second.frames(), QList<QByteArray>{"AI1;"});
+    QTest::qWait(50);
+    trcvr.clear(); // the start's own answers
     EXPECT_TRUE(w->BevelTRX2->isChecked());
     EXPECT_FALSE(w->BevelTRX1->isChecked());
     EXPECT_FALSE(w->StaticTRX2QRG->isHidden());
@@ -121,7 +125,7 @@ TEST_F(RigPortsTest, AMissingOrUnopenablePortSwitchesTheTransceiverOffWithOneMes
     EXPECT_EQ(TRCVR::TRXType2, 0);
     EXPECT_EQ(notes->beeps, 1);
     EXPECT_EQ(notes->messages.last(), "Can't open TRX#2 Control Port");
-    EXPECT_TRUE(asked("TRCVR.TXInit").isEmpty());
+    EXPECT_FALSE(TRCVR::SessionBusy(1) || TRCVR::SessionBusy(2));
 }
 
 TEST_F(RigPortsTest, PortNamesAreFoundInAnyLetterCase) {
@@ -160,13 +164,14 @@ TEST_F(RigPortsTest, TheRouterGetsThePortCommandAndCarriesCatCommandsUpTo255Char
     EXPECT_EQ(w->MK_TRX_Init_String, "InitTRXPort,10,3,0,0,1");
     EXPECT_TRUE(w->BevelTRX1->isHidden());
     QTest::qWait(300);
-    EXPECT_TRUE(asked("TRCVR.TXInit").isEmpty());
     EXPECT_EQ(notes->messages, noMessages());
 
     // Running: exactly the one message, then the session.
     std::unique_ptr<LocalPeer> router = connectRouter();
     ASSERT_TRUE(router);
     QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !TRCVR::SessionBusy(1); }, 5000));
+    QTest::qWait(50);
     router->clearReceived(); // what the link's own connect sent
     trcvr.clear();
     w->TXPortInit();
@@ -175,8 +180,12 @@ TEST_F(RigPortsTest, TheRouterGetsThePortCommandAndCarriesCatCommandsUpTo255Char
     EXPECT_EQ(router->received(), LocalLink::frame("InitTRXPort,10,3,0,0,1"));
     EXPECT_EQ(launches.launches.size(), 1);
     EXPECT_FALSE(w->BevelTRX1->isHidden());
-    EXPECT_TRUE(asked("TRCVR.TXInit").isEmpty());
-    ASSERT_TRUE(waitAsked("TRCVR.TXInit"));
+    // Then the K3's start, through the router.
+    const QByteArray first = LocalLink::frame("SendToTrx,;;;");
+    ASSERT_TRUE(router->waitForBytes(23 + first.size()));
+    EXPECT_EQ(router->received().mid(23), first);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !TRCVR::SessionBusy(1); }, 5000));
+    QTest::qWait(50);
 
     // A command of 245 bytes (binary ones too) is one message of 255; one more is refused.
     router->clearReceived();
@@ -212,6 +221,7 @@ TEST_F(RigPortsTest, TransceiverTwoNeverGoesThroughTheRouter) {
     w->TXPortInit2();
     EXPECT_TRUE(w->tx2->isOpen());
     EXPECT_TRUE(launches.launches.isEmpty());
+    settle({&radio});
     w->TRXWrite2("FA;");
     ASSERT_TRUE(radio.waitForFrames(1));
     EXPECT_EQ(radio.frames(), QList<QByteArray>{"FA;"});
@@ -315,7 +325,8 @@ TEST_F(RigPortsTest, PollsGoOutAtThePeriodAndTheirEchoIsNoReply) {
         });
         w->TXPortInit();
         ASSERT_TRUE(w->tx->isOpen());
-        trcvr.clear();
+        settle({radio.get()});
+        w->TimerYaesu->stop();
         w->TimerYaesu->setInterval(300);
         w->TimerYaesu->start(); // what the session start does for a polled rig
         QTest::qWait(450);

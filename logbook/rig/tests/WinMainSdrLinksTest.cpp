@@ -30,7 +30,9 @@ TEST_F(RigPortsTest, SdrOverUdpHearsOnlyItsProgramAndSendsOnlyToIt) {
     w->TXPortInit();
     EXPECT_EQ(TRCVR::TRXType, 23);
     EXPECT_FALSE(w->BevelTRX1->isHidden());
-    EXPECT_EQ(asked("TRCVR.TXInit").size(), 1);
+    // The session's start: one datagram to the program.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.hasPendingDatagrams(); }, 5000));
+    EXPECT_EQ(program.receiveDatagram().data(), QByteArray("poll:0", 7));
 
     // Two datagrams from the program, each whole; one from elsewhere is not heard.
     QUdpSocket stranger;
@@ -72,12 +74,14 @@ TEST_F(RigPortsTest, SdrOverTcpShowsItsButtonWhenConnectedAndReportsAFailure) {
     TRCVR::SdrDxTcpPort2 = program.serverPort();
     w->BevelTRX2->hide();
     w->TXPortInit2();
-    // The session starts at once; the button waits for the connection.
-    EXPECT_EQ(asked("TRCVR.TXInit2").size(), 1);
+    // The session starts at once, its message held until the link is up; the button waits for
+    // the connection.
     EXPECT_TRUE(w->BevelTRX2->isHidden());
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.hasPendingConnections(); }, 5000));
     std::unique_ptr<QTcpSocket> peer(program.nextPendingConnection());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->BevelTRX2->isHidden(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return peer->bytesAvailable() >= 7; }, 5000));
+    EXPECT_EQ(peer->readAll(), QByteArray("poll:0", 7));
 
     w->SdrDxSend(2, QByteArray("poll:0", 7));
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer->bytesAvailable() >= 7; }, 5000));
@@ -114,6 +118,9 @@ TEST_F(RigPortsTest, AReceivePortInUseIsReportedAndHidesTheButton) {
     TRCVR::SdrDxUsesTCP2 = false;
     TRCVR::SdrDxAddress2 = "127.0.0.1";
     TRCVR::RxPort2 = holder.localPort();
+    QUdpSocket program; // where the start's message goes
+    ASSERT_TRUE(program.bind(QHostAddress::LocalHost, 0));
+    TRCVR::TxPort2 = program.localPort();
     w->TXPortInit2();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notes->messages.isEmpty(); }, 5000));
     EXPECT_EQ(notes->messages, QStringList{"SdrDx #2 RX Socket Failure:\nAddress in use Error"});
