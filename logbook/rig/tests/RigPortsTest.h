@@ -104,7 +104,8 @@ protected:
         QSerialPort* port = trx == 1 ? w->tx : w->tx2;
         port->close();
         port->setPortName(pty.slavePath());
-        ASSERT_TRUE(port->open(QIODevice::ReadWrite));
+        ASSERT_TRUE(port->open(QIODevice::ReadWrite)) << pty.slavePath().toStdString() << ": "
+                                                      << port->errorString().toStdString();
         (trx == 1 ? TRCVR::TRXType : TRCVR::TRXType2) = type;
     }
 
