@@ -64,7 +64,20 @@ QByteArray FakeServices::eqslImportReply() {
 }
 
 QByteArray FakeServices::feed() {
-    return "<?xml version=\"1.0\"?><scl><entry call=\"T2AB\" manager=\"W3HNK\"/></scl>";
+    return feedOf(QStringLiteral("2024-05-01"), {{"T2AB", "W3HNK", "282", "OC-015", "2024-12-31", "2024-01-01"}});
+}
+
+QByteArray FakeServices::feedOf(const QString& effective, const QList<QStringList>& items) {
+    static const char* const names[] = {"call", "manager", "adif", "iota", "end", "start"};
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scl>\n<Info>QSL routes, Effective " +
+                     effective.toUtf8() + " 00:00 UTC</Info>\n<UniqueCalls001>\n";
+    for (const QStringList& item : items) {
+        out += "<item";
+        for (qsizetype i = 0; i < item.size() && i < 6; ++i)
+            out += QByteArray(" ") + names[i] + "=\"" + item[i].toUtf8() + "\"";
+        out += "></item>\n";
+    }
+    return out + "</UniqueCalls001>\n<Other><item call=\"X1X\"></item></Other>\n</scl>\n";
 }
 
 Reply FakeServices::reply(const LocalHttpServer::Request& r) {

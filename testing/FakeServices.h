@@ -31,7 +31,10 @@ public:
     // A QSL page whose result part (from its marker up to its first "</span>") holds `result`.
     static QByteArray qslPage(const QString& result);
     static QByteArray eqslImportReply();
+    // The QSL-manager feed: its effective date and entries of six values each (call, manager, ADIF
+    // number, IOTA, end date, start date; fewer for a short entry), as its publisher writes them.
     static QByteArray feed();
+    static QByteArray feedOf(const QString& effective, const QList<QStringList>& items);
 
     // ---- The XML look-up services ----------------------------------------------------------------
     // "/xml.php" answers as HamQTH and "/xml/1.33/" as QRZ, in their published formats (namespaced

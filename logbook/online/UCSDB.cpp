@@ -73,6 +73,8 @@ int addFullCalls(const QList<FeedEntry>& list) {
     }
     int added = 0;
     for (const FeedEntry& e : list) {
+        // An entry that names no country (a short or damaged one) cannot say where the call belongs.
+        if (e.adif <= 0) continue;
         QDate start = QDate::fromString(e.startdate, Qt::ISODate);
         if (!start.isValid()) start = QDate::fromString(todayText(), Qt::ISODate);
         if (DXCC::GetDXCC(e.call, start).ADIF == e.adif) continue;
