@@ -8,6 +8,7 @@
 #include "logbook/online/WinHamQTH.h"
 #include "testing/TestCa.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTableWidget>
@@ -132,6 +133,35 @@ TEST(LookupPicture, ScaledByTheLargerRatioLessTen) {
     EXPECT_EQ(LookupResult::ScaledSize({400, 300}, {200, 100}), QSize(123, 90));
     EXPECT_EQ(LookupResult::ScaledSize({300, 400}, {200, 100}), QSize(65, 90));
     EXPECT_FALSE(LookupResult::DecodePicture("not a picture").has_value());
+}
+
+TEST_F(Lookups2, TheStationPictureArrivesScaledWhileTheDrawerShowsThatCall) {
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    LocalHttpServer::Reply image = LocalHttpServer::Reply::text(200, png);
+    image.contentType = "image/png";
+    xml.answer("/pictures/", image);
+    xml.addStation(Lookup::HamQTH, {"T2PIC", {{"callsign", "T2PIC"}, {"picture", tls.url("/pictures/t2pic.png")}}});
+    xml.addStation(Lookup::HamQTH, {"T2FTP", {{"callsign", "T2FTP"}, {"picture", "ftp://127.0.0.1/x.png"}}});
+    xml.setSessionKey(Lookup::HamQTH, "k");
+    HamQTH::SessionKey = "k";
+    app->WinDrawerIsOpen = true;
+    WinDrawer().imageWell = QSize(200, 100);
+    HamQTH::GetStationData("T2FTP");
+    ASSERT_TRUE(waitUntil([&] { return WinDrawer().ListQrz.value(0) == QStringList{"Callsign:", "T2FTP"}; }));
+    HamQTH::GetStationData("T2PIC");
+    ASSERT_TRUE(waitUntil([&] { return !WinDrawer().picture.isNull(); }));
+    EXPECT_EQ(WinDrawer().picture.size(), QSize(123, 90));
+    EXPECT_EQ(WinDrawer().pictureCaption, "T2PIC");
+    EXPECT_FALSE(WinDrawer().qslPaneVisible);
+    int fetched = 0;
+    for (const auto& r : tls.requests())
+        fetched += r.path.startsWith(QLatin1String("/pictures/"));
+    EXPECT_EQ(fetched, 1);
 }
 
 // ---- Replies ----------------------------------------------------------------------------------------
