@@ -113,7 +113,7 @@ WinHamQTH::WinHamQTH(QWidget* parent)
     ListData->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     ListData->setItemDelegate(new RowColours(ListData));
     auto* widths = new ShareWidths(ListData);
-    ListData->installEventFilter(widths);
+    ListData->viewport()->installEventFilter(widths);
     widths->apply();
     connect(ListData->selectionModel(), &QItemSelectionModel::selectionChanged, this, &WinHamQTH::ListData_Change);
     connect(PushSave, &QPushButton::clicked, this, &WinHamQTH::PushSave_Action);

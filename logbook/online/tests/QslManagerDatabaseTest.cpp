@@ -1,5 +1,5 @@
 // The QSL-manager feed imported into its database and the country data, and the look-up of a call.
-#include "OnlineTestSupport.h"
+#include "logbook/online/tests/OnlineTestSupport.h"
 
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
