@@ -318,6 +318,9 @@ TEST_F(Lookups2, FillRunOnARealLogWritesOnlySelectedMatchingRows) {
     win->ListData->selectRow(0);
     EXPECT_TRUE(win->PushSave->isEnabled());
     select({1, 3, 4});
+    // All four already went to Club Log: the writes must not queue them as modified.
+    for (const char* id : {"1", "2", "3", "4"})
+        ASSERT_TRUE(DBModul::UpdateFieldInAux("clublog", id, "X"));
     win->PushSave_Action();
     EXPECT_EQ(letters("name"), QString::fromUtf8("Jörg,,Jörg,"));
     EXPECT_EQ(letters("locator"), "RH87AR,,RH87AR,");
@@ -325,9 +328,9 @@ TEST_F(Lookups2, FillRunOnARealLogWritesOnlySelectedMatchingRows) {
     EXPECT_EQ(letters("cq"), "31,0,31,0");
     EXPECT_EQ(w->ListLog->selectedRows().size(), 1);
     EXPECT_EQ(w->ListLog->cell(w->ListLog->selectedRows().value(0), 3), "DL1ABC");
-    const auto queued = DBModul::QueryOnce("select count(*) from aux where clublog = 'M'");
+    const auto queued = DBModul::QueryOnce("select count(*) from aux where clublog = 'X'");
     ASSERT_TRUE(queued);
-    EXPECT_EQ(queued->integer(0, 0), 0);
+    EXPECT_EQ(queued->integer(0, 0), 4);
 }
 
 TEST_F(Lookups2, ASingleLookUpDuringABatchGoesToTheViewsAndTheBatchAsksAgain) {
