@@ -175,7 +175,8 @@ void LocalHttpServer::parse(QTcpSocket* socket) {
     const QByteArray target = requestLine.value(1);
     const qsizetype question = target.indexOf('?');
     r.path = QUrl::fromPercentEncoding(question < 0 ? target : target.left(question));
-    r.query = QUrlQuery(question < 0 ? QString() : QString::fromLatin1(target.mid(question + 1)));
+    r.rawQuery = question < 0 ? QByteArray() : target.mid(question + 1);
+    r.query = QUrlQuery(QString::fromLatin1(r.rawQuery));
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
         if (colon > 0)

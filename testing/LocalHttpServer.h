@@ -26,6 +26,7 @@ public:
         QByteArray method;                     // "GET", "POST", ...
         QString path;                          // decoded path without the query
         QUrlQuery query;                       // the query of the request line
+        QByteArray rawQuery;                   // the same, as it came (services with other separators)
         QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
 

@@ -3,6 +3,7 @@
 // The look-up result windows: the drawer beside the main window, the look-up web window and the
 // locator map view, each with its result list and its map pane.
 
+#include <QImage>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -26,6 +27,14 @@ public:
     // The drawer's QSL pane: what it shows, whether it and the station picture are visible.
     QString qslHtml;
     bool qslPaneVisible = false, imageVisible = true;
+    // The look-up pane: its title (the drawer's group box, the web window's title), whether the
+    // result list is shown over the web view, and the station picture with its group-box caption in
+    // the picture well.
+    QString title;
+    bool listVisible = false, pageVisible = false;
+    QImage picture;
+    QString pictureCaption;
+    QSize imageWell{200, 100};
     // The drawer's bounds, taken from the main window's while it is open.
     int height = 0, top = 0;
 };

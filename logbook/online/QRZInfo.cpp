@@ -1,0 +1,410 @@
+// QRZInfo: the look-up record's result list, and the reading of replies both services share.
+#include "logbook/online/QRZInfo.h"
+
+#include "common/platform/CredentialStore.h"
+#include "common/platform/Logging.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/Windows.h"
+#include "logbook/online/LookupViews.h"
+#include "logbook/online/WinMain_Online.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+const QString QRZResultTitle = QStringLiteral("QRZ.com Data");
+const QString HamQTHResultTitle = QStringLiteral("HamQTH Data");
+
+namespace LookupResult {
+
+namespace {
+
+void addIf(QList<QStringList>& rows, bool when, const char* caption, const QString& value) {
+    if (when) rows << QStringList{QLatin1String(caption), value};
+}
+void addText(QList<QStringList>& rows, const char* caption, const QString& value) {
+    addIf(rows, !value.isEmpty(), caption, value);
+}
+void addNumber(QList<QStringList>& rows, const char* caption, qint32 value) {
+    addIf(rows, value > 0, caption, QString::number(value));
+}
+
+} // namespace
+
+QList<QStringList> HamQTHRows(const QRZInfo& i) {
+    QList<QStringList> r;
+    r << QStringList{QStringLiteral("Callsign:"), i.callsign};
+    addNumber(r, "Lookups:", i.u_views);
+    addText(r, "Nick:", i.nick);
+    addText(r, "QTH:", i.QTH);
+    addText(r, "DXCC:", i.dxcc);
+    addText(r, "IOTA:", i.iota);
+    addText(r, "DOK:", i.DOK);
+    addText(r, "Oblast:", i.Oblast);
+    addText(r, "District:", i.District);
+    addText(r, "HAM since:", i.HAMsince);
+    addText(r, "Born:", i.born);
+    addNumber(r, "CQ zone:", i.cqzone);
+    addNumber(r, "ITU zone:", i.ituzone);
+    addText(r, "Locator:", i.grid);
+    addText(r, "State:", i.state);
+    addText(r, "County:", i.County);
+    addText(r, "QSL:", i.QSL);
+    addText(r, "eQSL:", i.eQSL);
+    addText(r, "LoTW:", i.LoTW);
+    addText(r, "QSL via:", i.qslmgr);
+    addText(r, "Web:", i.url);
+    addText(r, "e-mail:", i.email);
+    addText(r, "Name:", i.name);
+    addText(r, "Address1:", i.addr1);
+    addText(r, "Address2:", i.addr2);
+    addText(r, "Address3:", i.addr3);
+    addText(r, "ZIP:", i.zip);
+    addText(r, "City:", i.City);
+    addText(r, "Country:", i.country);
+    addText(r, "Image:", i.picture);
+    return r;
+}
+
+QList<QStringList> QRZRows(const QRZInfo& i) {
+    QList<QStringList> r;
+    r << QStringList{QStringLiteral("Callsign:"), i.callsign};
+    addNumber(r, "Lookups:", i.u_views);
+    addText(r, "Name:", i.fname);
+    addText(r, "Last Name:", i.name);
+    addText(r, "Address1:", i.addr1);
+    addText(r, "Address2:", i.addr2);
+    addText(r, "ZIP:", i.zip);
+    addText(r, "Country:", i.country);
+    addText(r, "State:", i.state);
+    addText(r, "County:", i.County);
+    addText(r, "IOTA:", i.iota);
+    addIf(r, i.GMTOffset > -90, "utc Offset:", QString::number(i.GMTOffset));
+    addText(r, "Born:", i.born);
+    addNumber(r, "CQ zone:", i.cqzone);
+    addNumber(r, "ITU zone:", i.ituzone);
+    addText(r, "Locator:", i.grid);
+    const bool position = i.lat != 0 || i.lon != 0;
+    addIf(r, position, "Latitude:", QString::number(i.lat));
+    addIf(r, position, "Longitude:", QString::number(i.lon));
+    addText(r, "QSL via:", i.qslmgr);
+    addText(r, "Web:", i.url);
+    addText(r, "e-mail:", i.email);
+    addText(r, "Image:", i.picture);
+    return r;
+}
+
+void Fill(const QList<QStringList>& rows, bool hamQth, const QString& title) {
+    App& app = theApp();
+    LookupWindow* view = nullptr;
+    if (app.WinDrawerIsOpen) {
+        view = &WinDrawer();
+        view->HamQTHinfo = hamQth;
+        view->title = title;
+        view->pageVisible = false;
+    } else if (app.WinHtmlIsOpen) {
+        view = &WinHTML();
+        view->title = title;
+        view->HamQTHinfo = hamQth;
+        WinMain* w = app.mainWindow();
+        if (w && w->QRZInfoKeepFocus) {
+            Windows::BringToFront(QStringLiteral("WinHTML"));
+        } else if (w) {
+            // The operator goes on typing in the main window: it comes back to the front shortly.
+            QTimer::singleShot(100, w, [w] {
+                w->raise();
+                w->activateWindow();
+            });
+        }
+    } else {
+        return;
+    }
+    view->ListQrz.clear();
+    if (app.WinHtmlIsOpen) view->ListQrz << QStringList{QString()};
+    view->listVisible = true;
+    view->ListQrz += rows;
+    if (view->ListQrz.isEmpty()) return;
+    if (app.isChecked(QStringLiteral("QSO_Auto_Add_Data2AB"))) app.AddToAddressBook(true);
+    if (app.isChecked(QStringLiteral("QSOMenu_QSO_Add2Log"))) app.AddQRZDataToLog();
+}
+
+void ClearLists() {
+    const App& app = theApp();
+    if (app.WinDrawerIsOpen) WinDrawer().ListQrz.clear();
+    if (app.WinHtmlIsOpen) WinHTML().ListQrz.clear();
+}
+
+void ShowErrorPage(const QString& page, bool toMap) {
+    const App& app = theApp();
+    if (app.WinDrawerIsOpen) {
+        WinDrawer().loadedHtml = page;
+        WinDrawer().pageVisible = true;
+        WinDrawer().listVisible = false;
+    } else if (app.WinHtmlIsOpen) {
+        WinHTML().loadedHtml = page;
+        WinHTML().pageVisible = true;
+        WinHTML().listVisible = false;
+    }
+    if (toMap && app.WinGMLocatorViewIsOpen) WinGMLocatorView().loadedHtml = page;
+}
+
+QString ErrorPage(const QString& text) {
+    return WinMain_Online::WrapPage(QStringLiteral("<html><h3>") + text.toHtmlEscaped() +
+                                    QStringLiteral("</h3></html>"));
+}
+
+QString XmlErrorPage(const QString& message) {
+    return WinMain_Online::WrapPage(QStringLiteral("<html><h3>XML Exception</h3> <br>") +
+                                    message.toHtmlEscaped() + QStringLiteral("</html>"));
+}
+
+void ShowStationPage(const QUrl& page) {
+    if (!theApp().WinHtmlIsOpen) Windows::Show(QStringLiteral("WinHTML"));
+    WinHTML().loadedUrl = page.toString(QUrl::FullyEncoded);
+}
+
+// ---- Replies ------------------------------------------------------------------------------------
+
+QString Decode(const QByteArray& body) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(body);
+    if (!utf8.hasError()) return text;
+    return QString::fromLatin1(body);
+}
+
+QString MendAmpersands(QString text) {
+    static const QRegularExpression bare(
+        QStringLiteral("&(?!(?:[A-Za-z][A-Za-z0-9]*|#[0-9]+|#[xX][0-9A-Fa-f]+);)"));
+    text.replace(bare, QStringLiteral("+"));
+    return text;
+}
+
+Document Read(const QString& text) {
+    Document doc;
+    QXmlStreamReader r(text);
+    int depth = 0;
+    Section* section = nullptr;
+    Entry* entry = nullptr;
+    int entryDepth = 0;
+    while (!r.atEnd()) {
+        const QXmlStreamReader::TokenType t = r.readNext();
+        if (t == QXmlStreamReader::DTD) {
+            // A reply declares nothing of its own: a DTD could only bring entities from elsewhere.
+            doc.error = QStringLiteral("A document type declaration is not accepted");
+            doc.sections.clear();
+            return doc;
+        }
+        if (t == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 2) {
+                doc.sections.append({r.name().toString(), {}});
+                section = &doc.sections.last();
+            } else if (depth == 3 && section) {
+                section->entries.append({r.name().toString(), QString()});
+                entry = &section->entries.last();
+                entryDepth = depth;
+            }
+        } else if (t == QXmlStreamReader::EndElement) {
+            if (depth == entryDepth) entry = nullptr;
+            if (depth == 2) section = nullptr;
+            --depth;
+        } else if ((t == QXmlStreamReader::Characters || t == QXmlStreamReader::EntityReference) && entry &&
+                   depth == entryDepth) {
+            entry->text += r.text();
+        }
+    }
+    if (r.hasError()) {
+        doc.error = r.errorString();
+        doc.sections.clear();
+    }
+    return doc;
+}
+
+double LeadingNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(0).toDouble() : 0;
+}
+
+qint32 LeadingInteger(const QString& text) {
+    const double v = LeadingNumber(text);
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return qint32(v); // toward zero
+}
+
+// ---- Requests -----------------------------------------------------------------------------------
+
+QString Encoded(const QString& value) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString Query(const QList<QPair<QString, QString>>& pairs, QChar separator) {
+    QString q;
+    for (const auto& [key, value] : pairs) {
+        q += q.isEmpty() ? QLatin1Char('?') : separator;
+        q += key + QLatin1Char('=') + Encoded(value);
+    }
+    return q;
+}
+
+// ---- Station picture ----------------------------------------------------------------------------
+
+QSize ScaledSize(QSize picture, QSize well) {
+    if (picture.isEmpty() || well.isEmpty()) return {};
+    const double hp = picture.height(), wp = picture.width(), hc = well.height(), wc = well.width();
+    const double factor = hc / wc < hp / wp ? hp / hc : wp / wc;
+    return QSize(int(wp / factor - 10), int(hp / factor - 10));
+}
+
+std::optional<QImage> DecodePicture(const QByteArray& body) {
+    QBuffer buffer;
+    buffer.setData(body);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(kPictureAllocationLimitMb);
+    QImage image = reader.read();
+    if (image.isNull()) return std::nullopt;
+    return image;
+}
+
+namespace {
+
+QNetworkAccessManager& pictureClient() {
+    static QNetworkAccessManager* m = new QNetworkAccessManager();
+    return *m;
+}
+QPointer<QNetworkReply>& pictureReply() {
+    static QPointer<QNetworkReply> r;
+    return r;
+}
+
+bool drawerShows(const QString& call) {
+    if (!theApp().WinDrawerIsOpen) return false;
+    for (const QStringList& row : std::as_const(WinDrawer().ListQrz))
+        if (row.value(0).compare(QStringLiteral("Callsign:"), Qt::CaseInsensitive) == 0)
+            return row.value(1).compare(call, Qt::CaseInsensitive) == 0;
+    // The list not filled yet (or a batch result): the fetch was asked for this call.
+    return true;
+}
+
+void showPicture(const QImage& image, const QString& call) {
+    LookupWindow& d = WinDrawer();
+    const QSize size = ScaledSize(image.size(), d.imageWell);
+    if (size.width() <= 0 || size.height() <= 0) return;
+    QImage shown(size, QImage::Format_ARGB32);
+    shown.fill(Qt::transparent);
+    QPainter p(&shown);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint(0, 0), size), image);
+    p.end();
+    d.picture = shown;
+    d.pictureCaption = call;
+    d.qslPaneVisible = false;
+    d.imageVisible = true;
+}
+
+} // namespace
+
+void FetchPicture(const QString& address, const QString& call) {
+    if (QNetworkReply* old = pictureReply()) {
+        old->disconnect();
+        old->abort();
+        old->deleteLater();
+    }
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        qCInfo(lcOnline) << "station picture skipped: not an http address";
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(30000);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = pictureClient().get(request);
+    pictureReply() = reply;
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kPictureMaxBytes || total > kPictureMaxBytes) reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, call] {
+        reply->deleteLater();
+        if (pictureReply() == reply) pictureReply() = nullptr;
+        if (reply->error() != QNetworkReply::NoError) return;
+        const QByteArray body = reply->read(kPictureMaxBytes + 1);
+        if (body.size() > kPictureMaxBytes) return;
+        const std::optional<QImage> image = DecodePicture(body);
+        if (!image || !drawerShows(call)) return;
+        showPicture(*image, call);
+    });
+}
+
+} // namespace LookupResult
+
+// ---- Credentials ----------------------------------------------------------------------------------
+
+namespace LookupSecrets {
+
+namespace {
+
+struct Older {
+    const char* key;
+    bool base64;
+};
+Older olderKey(Item item) {
+    switch (item) {
+    case Item::QRZPassword: return {"QRZPassword", true};
+    case Item::QRZSessionKey: return {"QRZSessionKey", false};
+    case Item::HamQTHPassword: return {"QTHPassword", true};
+    case Item::HamQTHSessionKey: return {"QTHSessionKey", false};
+    }
+    return {"", false};
+}
+
+} // namespace
+
+QString ItemName(Item item) {
+    switch (item) {
+    case Item::QRZPassword: return QStringLiteral("qrz.password");
+    case Item::QRZSessionKey: return QStringLiteral("qrz.sessionkey");
+    case Item::HamQTHPassword: return QStringLiteral("hamqth.password");
+    case Item::HamQTHSessionKey: return QStringLiteral("hamqth.sessionkey");
+    }
+    return {};
+}
+
+QString Load(Item item) {
+    const CredentialStore::ReadResult stored = CredentialStore::read(ItemName(item));
+    if (stored.status == CredentialStore::Status::Ok) return stored.text;
+    const Older older = olderKey(item);
+    const QString key = QLatin1String(older.key);
+    plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    if (!p.root->Exists(key)) return {};
+    const QString raw = p.root->GetString(key, QString());
+    const QString value =
+        older.base64 ? QString::fromUtf8(QByteArray::fromBase64(raw.toLatin1())) : raw;
+    // Moved only when the store took it: a store that is not there leaves the older copy in place.
+    if (stored.status == CredentialStore::Status::NotFound && CredentialStore::write(ItemName(item), value)) {
+        p.root->Remove(key);
+        p.Save();
+    }
+    return value;
+}
+
+void Store(Item item, const QString& text) {
+    QString error;
+    if (!CredentialStore::write(ItemName(item), text, &error))
+        qCWarning(lcOnline) << "credential store refused" << ItemName(item) << error;
+}
+
+} // namespace LookupSecrets
