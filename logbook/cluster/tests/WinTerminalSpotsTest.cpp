@@ -185,9 +185,9 @@ TEST_F(TerminalSpots, SpotDatabaseAndSpeechOfWatchedCalls) {
     ASSERT_NE(t, nullptr);
     node.push("DX de SQ5AM:      7170.5  E79Q         up 2 qsl via DL1ZZZ           1117Z");
     node.push("DX de SQ5AM:      7171.5  E79Q         up 2 qsl via DL1ZZZ           1118Z");
-    ASSERT_TRUE(WindowDriver::waitUntil([] { return DXSpots::saved.size() == 2; }));
-    EXPECT_EQ(DXSpots::saved[0].manager, "DL1ZZZ");
-    EXPECT_EQ(DXSpots::saved[0].dxcall, "E79Q");
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return DXSpots::Spots().size() == 2; }));
+    EXPECT_EQ(DXSpots::Spots()[0].record.manager, "DL1ZZZ");
+    EXPECT_EQ(DXSpots::Spots()[0].record.dxcall, "E79Q");
     // The watched call is spelt, once per spot, and nothing else of the spot speaks.
     EXPECT_EQ(speech.said, (QStringList(2, QStringLiteral("Echo 7 9 Quebec ,  on 40 meters in Phone"))));
     // One per-call window, one row: the second spot replaced the first.
