@@ -15,13 +15,16 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPointer>
 #include <QProcess>
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <csignal>
+#include <memory>
 #include <sys/types.h>
 
 namespace ExternalActions {
@@ -34,11 +37,15 @@ QHash<QString, qint64> gStarted; // program path -> process id of the copy this 
 std::function<void()> gActivate;
 const QString kFileManager = QStringLiteral("org.freedesktop.FileManager1");
 QString gFileManager = kFileManager;
+const QString kNotifications = QStringLiteral("org.freedesktop.Notifications");
+QString gNotifications = kNotifications;
+uint gRecordedNotification = 0;
 const Resets::Registration kReset(QStringLiteral("ExternalActions"), [] {
     reset();
     installRecorder(nullptr);
     setActivateHandler({});
     setFileManagerService({});
+    setNotificationService({});
 });
 
 void record(Launch::Kind kind, const QString& action, const QString& program, const QStringList& args) {
@@ -145,6 +152,7 @@ void installRecorder(Recorder* recorder) {
 void reset() {
     gToldOnce.clear();
     gStarted.clear();
+    gRecordedNotification = 0;
 }
 
 bool startDetached(const QString& program, const QStringList& arguments, QString* error) {
@@ -302,36 +310,112 @@ bool openUrl(const QString& address) {
     return !opener.isEmpty() && startDetached(opener, {address});
 }
 
-bool Notify(const QString& summary, const QString& body) {
-    const QString service = QStringLiteral("org.freedesktop.Notifications");
-    if (gRecorder) {
-        record(Launch::DBus, QStringLiteral("Notify"),
-               service +
-                   QStringLiteral(" /org/freedesktop/Notifications org.freedesktop.Notifications.Notify"),
-               {summary, body});
-        return true;
-    }
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface() ||
-        !(bus.interface()->isServiceRegistered(service).value() ||
-          bus.interface()->activatableServiceNames().value().contains(service)))
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        service, QStringLiteral("/org/freedesktop/Notifications"), service, QStringLiteral("Notify"));
-    call << QStringLiteral("Talvor") << 0u << QString() << summary << body << QStringList() << QVariantMap()
-         << -1;
-    return bus.send(call);
+void setNotificationService(const QString& service) {
+    gNotifications = service.isEmpty() ? kNotifications : service;
 }
 
 namespace {
 bool notificationServiceOnBus() {
-    const QString service = QStringLiteral("org.freedesktop.Notifications");
     QDBusConnection bus = QDBusConnection::sessionBus();
     return bus.isConnected() && bus.interface() &&
-           (bus.interface()->isServiceRegistered(service).value() ||
-            bus.interface()->activatableServiceNames().value().contains(service));
+           (bus.interface()->isServiceRegistered(gNotifications).value() ||
+            bus.interface()->activatableServiceNames().value().contains(gNotifications));
+}
+
+uint notify(const QString& action, const QString& summary, const QString& body, uint replacesId) {
+    if (gRecorder) {
+        record(Launch::DBus, action,
+               gNotifications +
+                   QStringLiteral(" /org/freedesktop/Notifications org.freedesktop.Notifications.Notify"),
+               {summary, body, QString::number(replacesId)});
+        return replacesId != 0 ? replacesId : ++gRecordedNotification;
+    }
+    if (!notificationServiceOnBus()) return 0;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(gNotifications, QStringLiteral("/org/freedesktop/Notifications"),
+                                       kNotifications, QStringLiteral("Notify"));
+    call << QStringLiteral("Talvor") << replacesId << QString() << summary << body << QStringList()
+         << QVariantMap() << -1;
+    // The id is needed for the next notification; a service that does not answer soon counts as none.
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return 0;
+    return reply.arguments().constFirst().toUInt();
+}
+
+// A header value: no line ends, so a subject cannot add headers.
+QByteArray headerValue(const QString& text) {
+    QString t = text;
+    t.replace(u'\r', u' ').replace(u'\n', u' ');
+    return t.toUtf8();
 }
 } // namespace
+
+uint Notify(const QString& summary, const QString& body, uint replacesId) {
+    return notify(QStringLiteral("Notify"), summary, body, replacesId);
+}
+
+uint Growl_dx(const QString& alertText, const QString& spotText, uint replacesId) {
+    return notify(QStringLiteral("Growl_dx"), alertText, spotText, replacesId);
+}
+
+QByteArray mailDXMessage(const QString& to, const QString& subject, const QString& body) {
+    QByteArray m;
+    m += "To: " + headerValue(to) + "\n";
+    m += "Subject: " + headerValue(subject) + "\n";
+    m += "X-Mailer: Talvor by Nelbrand\n";
+    m += "MIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\n\n";
+    m += body.toUtf8();
+    if (!m.endsWith('\n')) m += '\n';
+    return m;
+}
+
+QString sendmailProgram() {
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("sendmail"));
+    if (!onPath.isEmpty()) return onPath;
+    return QStandardPaths::findExecutable(QStringLiteral("sendmail"),
+                                          {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/lib")});
+}
+
+QStringList sendmailArguments() {
+    return {QStringLiteral("-t"), QStringLiteral("-i")};
+}
+
+void MailDX(const QString& to, const QString& subject, const QString& body, QObject* context,
+            std::function<void(bool)> done) {
+    const QPointer<QObject> guard(context);
+    auto answer = [guard, done](bool ok) {
+        if (guard && done) done(ok);
+    };
+    if (gRecorder) {
+        record(Launch::Process, QStringLiteral("MailDX"), QStringLiteral("sendmail"), sendmailArguments());
+        QTimer::singleShot(0, context, [answer] { answer(true); });
+        return;
+    }
+    const QString program = sendmailProgram();
+    if (program.isEmpty()) {
+        QTimer::singleShot(0, context, [answer] { answer(false); });
+        return;
+    }
+    auto* p = new QProcess(context);
+    // One answer per hand-over, whichever of the two signals comes first.
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(p, &QProcess::finished, context,
+                     [p, answer, answered](int code, QProcess::ExitStatus status) {
+                         if (!*answered) answer(status == QProcess::NormalExit && code == 0);
+                         *answered = true;
+                         p->deleteLater();
+                     });
+    QObject::connect(p, &QProcess::errorOccurred, context, [p, answer, answered](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart || *answered) return;
+        *answered = true;
+        answer(false);
+        p->deleteLater();
+    });
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->start(program, sendmailArguments());
+    p->write(mailDXMessage(to, subject, body));
+    p->closeWriteChannel();
+}
 
 QString Is_Growl_Running() {
     if (gRecorder) {
@@ -443,6 +527,8 @@ bool run(const QString& name, const QVariantList& values) {
         Is_Growl_Running();
     else if (is("Growl_Init"))
         Growl_Init();
+    else if (is("Growl_dx"))
+        Growl_dx(textAt(values, 0), textAt(values, 1), 0);
     else if (is("AddGroup2AB"))
         AddGroup2AB(textAt(values, 0));
     else if (is("AddContact2AB")) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -86,9 +88,27 @@ void setFileManagerService(const QString& service);
 // Opens an address (web page, mailto:, file) with the desktop's handler.
 bool openUrl(const QString& address);
 
-// A desktop notification over org.freedesktop.Notifications; false when no notification service
-// answers.
-bool Notify(const QString& summary, const QString& body);
+// A desktop notification over org.freedesktop.Notifications, taking the place of the notification
+// `replacesId` while it is still shown (0: a new one). Returns the id the service gave it, to be
+// passed in with the next one; 0 when no notification service answers. With a recorder installed
+// the ids count up from 1.
+uint Notify(const QString& summary, const QString& body, uint replacesId = 0);
+// The bus name notifications go to (tests use a name of their own).
+void setNotificationService(const QString& service);
+// The spot alert's notification: the alert text as summary, the spot as body.
+uint Growl_dx(const QString& alertText, const QString& spotText, uint replacesId);
+
+// Hands a mail to the local mail transfer agent: `sendmail -t -i` (recipients from the headers, a
+// lone dot no end of the text) with the message on its standard input. `done` runs later on
+// `context`'s thread with whether the agent took the mail (it ended with status 0); not at all when
+// `context` is gone by then. Without an agent the answer is false, also given later.
+void MailDX(const QString& to, const QString& subject, const QString& body, QObject* context,
+            std::function<void(bool handedOver)> done);
+// The message MailDX hands over: headers (no line ends inside a value), a blank line, the body.
+QByteArray mailDXMessage(const QString& to, const QString& subject, const QString& body);
+// The agent (found on PATH, else in /usr/sbin and /usr/lib; empty when none) and its arguments.
+QString sendmailProgram();
+QStringList sendmailArguments();
 
 // The notification service's actions: whether a notification service answers on the session bus
 // ("TRUE" or "FALSE"), and the program's set-up with it (nothing to register on Linux). With a

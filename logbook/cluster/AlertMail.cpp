@@ -1,25 +1,17 @@
 #include "logbook/cluster/AlertMail.h"
 
 #include "common/platform/CredentialStore.h"
+#include "common/platform/ExternalActions.h"
 #include "common/platform/Logging.h"
 #include "common/platform/Paths.h"
 #include "common/platform/SMTPsecure.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-
 namespace {
 
 const QString kNotSentAddress = QStringLiteral("e-mail not sent, missing or incorrect e-mail address");
 const QString kNotSentAccess = QStringLiteral("e-mail not sent, missing access data!");
-
-QString headerValue(const QString& text) {
-    QString t = text;
-    t.replace(u'\r', u' ').replace(u'\n', u' ');
-    return t;
-}
 
 } // namespace
 
@@ -54,28 +46,6 @@ Settings Read() {
             QByteArray::fromBase64(r.GetString(QStringLiteral("MailPassword"), QString()).toLatin1()));
     s.MailSSL = r.GetBoolean(QStringLiteral("MailSSL"), false);
     return s;
-}
-
-QByteArray SendmailMessage(const QString& to, const QString& subject, const QString& body) {
-    QByteArray m;
-    m += "To: " + headerValue(to).toUtf8() + "\n";
-    m += "Subject: " + headerValue(subject).toUtf8() + "\n";
-    m += "X-Mailer: Talvor by Nelbrand\n";
-    m += "MIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\n\n";
-    m += body.toUtf8();
-    if (!m.endsWith('\n')) m += '\n';
-    return m;
-}
-
-QString SendmailProgram() {
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("sendmail"));
-    if (!onPath.isEmpty()) return onPath;
-    return QStandardPaths::findExecutable(QStringLiteral("sendmail"),
-                                          {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/lib")});
-}
-
-QStringList SendmailArguments() {
-    return {QStringLiteral("-t"), QStringLiteral("-i")};
 }
 
 Queue::Queue(SMTPsecure* socket, std::function<void()> clearFlags, Line line, QObject* parent)
@@ -118,7 +88,11 @@ void Queue::one(const Mail& m) {
         return;
     }
     if (s.MailApp != 0) {
-        sendmail(m.to, m.subject, m.body);
+        ExternalActions::MailDX(m.to, m.subject, m.body, this, [this](bool ok) {
+            line_(ok ? QStringLiteral("e-mail sent to Mail.app - okay")
+                     : QStringLiteral("e-mail not sent - Error in Mail.app"),
+                  ok);
+        });
         return;
     }
     if (!s.complete()) {
@@ -132,33 +106,14 @@ void Queue::one(const Mail& m) {
     socket_->Username = s.MailUser;
     socket_->Password = s.Password;
     socket_->ClearMessages();
-    socket_->AddMessage({s.MailAddress, {m.to}, m.subject, m.body});
+    socket_->AddMessage({s.MailAddress,
+                         {m.to},
+                         m.subject,
+                         m.body,
+                         {{QStringLiteral("X-Mailer"), QStringLiteral("Talvor by Nelbrand")}},
+                         {}});
     clearFlags_();
     socket_->SendMail();
-}
-
-void Queue::sendmail(const QString& to, const QString& subject, const QString& body) {
-    const QString program = SendmailProgram();
-    if (program.isEmpty()) {
-        line_(QStringLiteral("e-mail not sent - Error in Mail.app"), false);
-        return;
-    }
-    auto* p = new QProcess(this);
-    connect(p, &QProcess::finished, this, [this, p](int code, QProcess::ExitStatus status) {
-        const bool ok = status == QProcess::NormalExit && code == 0;
-        line_(ok ? QStringLiteral("e-mail sent to Mail.app - okay")
-                 : QStringLiteral("e-mail not sent - Error in Mail.app"),
-              ok);
-        p->deleteLater();
-    });
-    connect(p, &QProcess::errorOccurred, this, [this, p](QProcess::ProcessError e) {
-        if (e != QProcess::FailedToStart) return;
-        line_(QStringLiteral("e-mail not sent - Error in Mail.app"), false);
-        p->deleteLater();
-    });
-    p->start(program, SendmailArguments());
-    p->write(SendmailMessage(to, subject, body));
-    p->closeWriteChannel();
 }
 
 } // namespace AlertMail

@@ -27,13 +27,6 @@ struct Settings {
 };
 Settings Read();
 
-// The message the mail transfer agent gets on its standard input: headers (no line ends inside a
-// value), a blank line, the body.
-QByteArray SendmailMessage(const QString& to, const QString& subject, const QString& body);
-// The agent and its arguments (recipients from the headers; a lone dot is no end of the text).
-QString SendmailProgram();
-QStringList SendmailArguments();
-
 // One terminal's alert mails: a bounded queue in front of its mail socket, so a burst of alerts never
 // starts a second sending while one is under way.
 class Queue : public QObject {
@@ -55,7 +48,6 @@ private:
     // Takes the waiting alerts in order while the socket is free.
     void pump();
     void one(const Mail& m);
-    void sendmail(const QString& to, const QString& subject, const QString& body);
 
     SMTPsecure* socket_;
     std::function<void()> clearFlags_;

@@ -1,35 +1,81 @@
 #pragma once
 
-// The spot database: QSL managers and IOTA references taken from cluster spots, stored and
-// searched by call.
+// The spot database: QSL managers and IOTA references taken from cluster spots, kept in the SQLite
+// file "Cluster.rsd" of the data folder and searched by call. No connection stays open between
+// operations; each checks the file's kind marker after opening it.
 
-#include "logbook/app/AskedHook.h"
-
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
-#include <map>
+#include <functional>
 #include <vector>
+
+namespace SQLite {
+class Database;
+}
 
 namespace DXSpots {
 
+// Days back from UTC midnight that the manager and IOTA hints count (0: no limit).
 extern int ManagerLimit, IotaLimit;
+// Whether SaveDX stores spots.
 extern bool SaveSpots;
 
-// One row of the table `dxspot`.
+// One row of the table `dxspot`. A null value of `iota`, `datetime` or `spot` is stored as NULL;
+// `dxcall` and `manager` are always written as text.
 struct DxSpotRecord {
     QString dxcall, manager, iota, datetime, spot;
 };
-void SaveDX(const DxSpotRecord& record);
+
+// The store's full path.
+QString StorePath();
+
+// Creates the store with its schema and marker, built aside and moved into place whole; an existing
+// file is never written. Failures are shown.
+void CreateDxDB();
+
+// Takes "'" out of the record's call and manager (also with saving off), then, with saving on,
+// stores it. The saves of one turn of the event loop go in together, in one transaction, right
+// after that turn (at once without an event loop); Flush() writes waiting saves now.
+void SaveDX(DxSpotRecord& record);
+void Flush();
+// A stored row.
+struct StoredSpot {
+    qint64 rowid = 0;
+    DxSpotRecord record;
+};
+// The stored spots in the order they were saved, of one call when `call` is not empty (waiting
+// saves are written first). Empty when there is no store or it is no store.
+std::vector<StoredSpot> Spots(const QString& call = {});
+
+// Runs once after every batch of saves that reached the store (the saved-spots window's refresh).
+void setSavedHandler(std::function<void()> handler);
+
+// The kind marker of an open store, read by the fixed query. `error` gets the engine's message
+// when the query fails.
+enum class Marker { Ok, QueryFailed, NoRow, Other };
+Marker ReadMarker(SQLite::Database& db, QString* error = nullptr);
+
+// Merges the spots of another store that this one lacks: the walk runs in slices between other
+// events, each in a transaction of its own, shown in the progress window; the count of spots added
+// is shown at the end. Only rows present before the start count as duplicates. A second import is
+// refused while one runs.
 void ImportDxSpots(const QString& file);
+bool ImportRunning();
+
+// The managers / IOTA references the stored spots named for the call, each as "value (n)" or
+// "value (>99)", the most frequent last.
 QStringList SearchForQSLInfoInSpots(const QString& call);
 QStringList SearchForIotaInfoInSpots(const QString& call);
+// The counting of the hints: distinct values (letter case ignored, the first one's kept), by
+// ascending count, then value.
+QStringList CountHints(const QStringList& values);
+// The cut-off of a day limit: UTC midnight `days` back from the UTC date of `utcNow`, as SQL text;
+// empty for no limit.
+QString CutOff(int days, const QDateTime& utcNow);
 
-// While the module is a stand-in: what it was asked ("DXSpots.SaveDX T2AB"), the rows it was
-// given, and the answers of its searches by call.
-extern AskedHook asked;
-extern std::vector<DxSpotRecord> saved;
-extern std::map<QString, QStringList> managers, iotas;
+// Forgets the failures already shown and the waiting saves (the state of a new run).
 void reset();
 
 } // namespace DXSpots

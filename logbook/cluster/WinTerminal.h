@@ -198,6 +198,8 @@ private:
 
     FormBuilder* form_ = nullptr;
     AlertMail::Queue* alertMail_ = nullptr;
+    // The id of this terminal's last spot-alert notification: the next one takes its place.
+    uint GrowlId_ = 0;
     ClusterReader reader_;
     ReconnectPolicy policy_;
     QElapsedTimer monotonic_;

@@ -155,7 +155,7 @@ void WinTerminal::CheckForDX(const QByteArray& line) {
     const bool mail = UseEmailAlert, notify = UseGrowlAlert;
     QTimer::singleShot(0, this, [this, to, subject, body, mail, notify] {
         if (mail) alertMail().Send(to, subject, body);
-        if (notify) ExternalActions::Notify(subject, body);
+        if (notify) GrowlId_ = ExternalActions::Growl_dx(subject, body, GrowlId_);
     });
 }
 

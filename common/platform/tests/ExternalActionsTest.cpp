@@ -1,5 +1,6 @@
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Paths.h"
+#include "testing/NotificationPeer.h"
 #include "testing/RecordingNotifier.h"
 #include "testing/TempXdg.h"
 
@@ -190,5 +191,91 @@ TEST(ExternalActions, NotificationServiceActions) {
     EXPECT_EQ(recorder.launches[1].action, "Growl_Init");
     ExternalActions::installRecorder(nullptr);
     // Without a notification service on the bus (none runs in the tests) it answers "FALSE".
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) EXPECT_EQ(ExternalActions::Is_Growl_Running(), "FALSE");
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        EXPECT_EQ(ExternalActions::Is_Growl_Running(), "FALSE");
+}
+
+// Each notification takes the place of the one whose id it passes, while the service still shows
+// that one; the service's id comes back for the next.
+TEST(ExternalActions, NotificationReplacesItsPredecessor) {
+    NotificationPeer peer;
+    if (!peer.isRegistered()) GTEST_SKIP() << "no session bus";
+    ExternalActions::installRecorder(nullptr);
+    ExternalActions::setNotificationService(peer.service());
+    const uint first = ExternalActions::Notify("E7 new one", "DX de SQ5AM: 7170.5 E79Q");
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(ExternalActions::Growl_dx("LZ new one", "DX de KM3T: 14022.5 LZ1FH", first), first);
+    ASSERT_EQ(peer.calls().size(), 2);
+    EXPECT_EQ(peer.calls()[0].appName, "Talvor");
+    EXPECT_EQ(peer.calls()[0].replacesId, 0u);
+    EXPECT_EQ(peer.calls()[1].replacesId, first);
+    EXPECT_EQ(peer.calls()[1].summary, "LZ new one");
+    EXPECT_EQ(peer.calls()[1].body, "DX de KM3T: 14022.5 LZ1FH");
+    EXPECT_EQ(peer.shown().size(), 1);
+    // Closed by the user meanwhile: the next one is a new notification.
+    peer.CloseNotification(first);
+    const uint second = ExternalActions::Notify("again", "", first);
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    // No service under the name: nothing shown, and 0 for the next one.
+    ExternalActions::setNotificationService("org.talvor.NoNotifications.nobody");
+    EXPECT_EQ(ExternalActions::Notify("lost", "", second), 0u);
+    ExternalActions::setNotificationService({});
+}
+
+// The mail goes to the agent on PATH as `sendmail -t -i` with the message on its standard input;
+// the answer comes later, true only for an agent that ended with status 0.
+TEST(ExternalActions, MailDXHandsTheMessageToTheAgent) {
+    TempXdg xdg;
+    ExternalActions::installRecorder(nullptr);
+    const QString bin = xdg.path("bin");
+    QDir().mkpath(bin);
+    const QString out = xdg.path("sendmail.out");
+    QFile agent(bin + "/sendmail");
+    ASSERT_TRUE(agent.open(QIODevice::WriteOnly));
+    agent.write(
+        QString("#!/bin/sh\necho \"$@\" > '%1'\ncat >> '%1'\nexit ${MTA_EXIT:-0}\n").arg(out).toUtf8());
+    agent.close();
+    agent.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    const struct {
+        const char* exit; // the agent's status; nullptr: no agent on PATH
+        bool handedOver;
+    } cases[] = {{"0", true}, {"75", false}, {nullptr, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exit ? c.exit : "no agent");
+        QFile::remove(out);
+        qputenv("PATH", c.exit ? QFile::encodeName(bin) + ":" + path : QFile::encodeName(xdg.path("empty")));
+        if (c.exit) qputenv("MTA_EXIT", c.exit);
+        QObject context;
+        int answers = 0;
+        bool handedOver = !c.handedOver;
+        ExternalActions::MailDX("alerts@example.org", "E7 new\r\nBcc: other@example.org",
+                                "DX de SQ5AM:\n.\nmore", &context, [&](bool ok) {
+                                    ++answers;
+                                    handedOver = ok;
+                                });
+        EXPECT_EQ(answers, 0); // never before the call returns
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers > 0; }, 10000));
+        QTest::qWait(20);
+        EXPECT_EQ(answers, 1);
+        EXPECT_EQ(handedOver, c.handedOver);
+        if (c.exit)
+            EXPECT_EQ(readFile(out),
+                      "-t -i\nTo: alerts@example.org\nSubject: E7 new  Bcc: other@example.org\n"
+                      "X-Mailer: Talvor by Nelbrand\nMIME-Version: 1.0\n"
+                      "Content-Type: text/plain; charset=UTF-8\n\nDX de SQ5AM:\n.\nmore\n");
+    }
+    qunsetenv("MTA_EXIT");
+    qputenv("PATH", path);
+    // A context gone before the agent ends hears nothing.
+    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+    bool called = false;
+    {
+        QObject context;
+        ExternalActions::MailDX("a@example.org", "s", "b", &context, [&](bool) { called = true; });
+    }
+    QTest::qWait(200);
+    EXPECT_FALSE(called);
+    qputenv("PATH", path);
 }

@@ -354,9 +354,10 @@ TEST(AppMenuCommands, SpotImportAndCountryEditorStopQuietly) {
     f.writeData("Other.rsd", "x");
     f.notifier->files.push_back(f.xdg.dataFolder() + "/Other.rsd");
     f.app.menuAction("FileImportClusterSpotDB", -1);
-    EXPECT_EQ(askedCalls(),
-              QStringList{"DXSpots.ImportDxSpots:" + f.xdg.dataFolder() + "/Other.rsd"});
+    // Only the existing file reaches the import, which finds no own store to merge it into.
+    EXPECT_EQ(f.notifier->messages, QStringList{"DX-Spots Database Error 8"});
     EXPECT_EQ(f.notifier->dialogs.size(), 3);
+    f.notifier->messages.clear();
     qputenv("TALVOR_PROGRAM_DIR", QFile::encodeName(f.xdg.path("nothing-here")));
     EXPECT_TRUE(f.app.menuAction("FileRunCartelle", -1));
     qunsetenv("TALVOR_PROGRAM_DIR");

@@ -27,7 +27,7 @@ TEST(StandInResets, EveryStandInIsBackAtItsStartAfterTheResets) {
     HamQTH::CallsToQuery = {"DL1ABC"};
     UCSDB::entries["DL1ABC"] = {"W3HNK", "EU-001", "2024-01-01", "2024-12-31"};
     Clublog::RealTime = true;
-    DXSpots::SaveDX({"DL1ABC", "", "", "", ""});
+    DXSpots::SaveSpots = true;
     DXSpots::ManagerLimit = 28;
     FLdigi::FldigiCommand << "AskForQRG";
     FLdigi::FldPort = 1;
@@ -47,7 +47,7 @@ TEST(StandInResets, EveryStandInIsBackAtItsStartAfterTheResets) {
     EXPECT_TRUE(HamQTH::CallsToQuery.isEmpty());
     EXPECT_TRUE(UCSDB::entries.empty());
     EXPECT_FALSE(Clublog::RealTime);
-    EXPECT_TRUE(DXSpots::saved.empty());
+    EXPECT_FALSE(DXSpots::SaveSpots);
     EXPECT_EQ(DXSpots::ManagerLimit, 0);
     EXPECT_TRUE(FLdigi::FldigiCommand.isEmpty());
     EXPECT_EQ(FLdigi::FldPort, 7362);

@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <tuple>
+
 namespace {
 
 const QString kStatusEmpty = QStringLiteral("... ... ... ... ... ... ... ... ... ... ... ... ");
@@ -334,8 +336,15 @@ TEST_F(WinMainEntryTest, TheCallCheckShowsUserMarksDatabaseNoteAndHints) {
     UCSDB::today = "2024-06-01";
     UCSDB::entries["DL1ABC"] = {"EA5ZZ", "", "2024-01-01", "2024-06-01"};
     UCSDB::entries["G4ABC"] = {"", "EU-005", "2024-01-01", "2024-05-31"};
-    DXSpots::iotas["DL1ABC"] = {"EU-057 (1)", "EU-042 (2)", "EU-047 (5)"};
-    DXSpots::managers["G4ABC"] = {"M0XYZ (3)"};
+    // The spot store of the data folder: what the cluster named for the two calls.
+    DXSpots::SaveSpots = true;
+    for (const auto& [call, manager, iota, n] :
+         {std::tuple{"DL1ABC", "", "EU-057", 1}, std::tuple{"DL1ABC", "", "EU-042", 2},
+          std::tuple{"DL1ABC", "", "EU-047", 5}, std::tuple{"G4ABC", "M0XYZ", "", 3}})
+        for (int i = 0; i < n; ++i) {
+            DXSpots::DxSpotRecord r{call, manager, iota, "2024-06-01 10:00:00", "DX de X"};
+            DXSpots::SaveDX(r);
+        }
 
     w->EditCall->setText("DL1ABC");
     w->EditCallLostFocus();

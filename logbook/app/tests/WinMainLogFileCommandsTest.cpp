@@ -260,12 +260,14 @@ TEST_F(WinMainLogFileCommandsTest, TheAnnouncementGoesOnlyToAConnectedDefaultTer
 TEST_F(WinMainLogFileCommandsTest, SpotDatabaseAdditionFromTheFormOrTheOneSelectedRow) {
     w->UTCOffset = 90;
     Clock::fix(QDateTime(QDate(2024, 5, 1), QTime(0, 30, 0)));
+    DXSpots::SaveSpots = true;
     w->EditCall->setText("  EA8XYZ ");
     w->EditManager->setText(" DL1ABC ");
     w->EditIota->setText("");
     w->menu_QSOAddCalltoDXspotDB_Action();
-    ASSERT_EQ(DXSpots::saved.size(), 1u);
-    const DXSpots::DxSpotRecord& r = DXSpots::saved[0];
+    std::vector<DXSpots::StoredSpot> saved = DXSpots::Spots();
+    ASSERT_EQ(saved.size(), 1u);
+    const DXSpots::DxSpotRecord r = saved[0].record;
     EXPECT_EQ(r.dxcall, "EA8XYZ");
     EXPECT_EQ(r.manager, "DL1ABC");
     EXPECT_EQ(r.iota, "");
@@ -280,13 +282,14 @@ TEST_F(WinMainLogFileCommandsTest, SpotDatabaseAdditionFromTheFormOrTheOneSelect
     addRow({{3, "W1AW"}, {19, ""}, {23, ""}});
     select(0);
     w->menu_QSOAddCalltoDXspotDB_Action();
-    ASSERT_EQ(DXSpots::saved.size(), 2u);
-    EXPECT_EQ(DXSpots::saved[1].dxcall, "T2AB");
-    EXPECT_EQ(DXSpots::saved[1].iota, "OC-015");
+    saved = DXSpots::Spots();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[1].record.dxcall, "T2AB");
+    EXPECT_EQ(saved[1].record.iota, "OC-015");
     EXPECT_TRUE(w->ListLog->selectedRows().isEmpty());
     select(1);
     w->menu_QSOAddCalltoDXspotDB_Action();
-    EXPECT_EQ(DXSpots::saved.size(), 2u);
+    EXPECT_EQ(DXSpots::Spots().size(), 2u);
     EXPECT_TRUE(w->ListLog->selectedRows().isEmpty());
 }
 

@@ -11,6 +11,7 @@
 #include "logbook/cluster/WinBandMap.h"
 
 #include "common/platform/SMTPsecure.h"
+#include "testing/NotificationPeer.h"
 #include "testing/SmtpPeer.h"
 #include "testing/TestCa.h"
 
@@ -184,9 +185,9 @@ TEST_F(TerminalSpots, SpotDatabaseAndSpeechOfWatchedCalls) {
     ASSERT_NE(t, nullptr);
     node.push("DX de SQ5AM:      7170.5  E79Q         up 2 qsl via DL1ZZZ           1117Z");
     node.push("DX de SQ5AM:      7171.5  E79Q         up 2 qsl via DL1ZZZ           1118Z");
-    ASSERT_TRUE(WindowDriver::waitUntil([] { return DXSpots::saved.size() == 2; }));
-    EXPECT_EQ(DXSpots::saved[0].manager, "DL1ZZZ");
-    EXPECT_EQ(DXSpots::saved[0].dxcall, "E79Q");
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return DXSpots::Spots().size() == 2; }));
+    EXPECT_EQ(DXSpots::Spots()[0].record.manager, "DL1ZZZ");
+    EXPECT_EQ(DXSpots::Spots()[0].record.dxcall, "E79Q");
     // The watched call is spelt, once per spot, and nothing else of the spot speaks.
     EXPECT_EQ(speech.said, (QStringList(2, QStringLiteral("Echo 7 9 Quebec ,  on 40 meters in Phone"))));
     // One per-call window, one row: the second spot replaced the first.
@@ -255,6 +256,7 @@ TEST_F(TerminalMail, AlertsGoOneAtATimeOverStartTls) {
     EXPECT_TRUE(mails[0].data.contains("Subject: E7  never worked before on any band in any mode"))
         << mails[0].data.toStdString();
     EXPECT_TRUE(mails[0].data.contains("DX de SQ5AM:      7170.5  E79Q"));
+    EXPECT_TRUE(mails[0].data.contains("X-Mailer: Talvor by Nelbrand"));
     EXPECT_TRUE(mails[1].data.contains("Subject: LZ not confirmed yet on any band in any mode"));
     ASSERT_TRUE(WindowDriver::waitUntil([] { return lines(QColor(0, 180, 0).name()).size() == 2; }));
     EXPECT_TRUE(lines(kRed).isEmpty());
@@ -298,8 +300,12 @@ TEST_F(TerminalMail, RecipientAndAccessDataRefused) {
 }
 
 // "MailApp" 1: the mail transfer agent takes the message on its standard input; a failing agent
-// gives the red line.
+// gives the red line. The terminal's notification of each alert takes the place of its previous one.
 TEST_F(TerminalMail, MailTransferAgentAndNotification) {
+    NotificationPeer desktop;
+    if (!desktop.isRegistered()) GTEST_SKIP() << "no session bus";
+    ExternalActions::installRecorder(nullptr);
+    ExternalActions::setNotificationService(desktop.service());
     const QString bin = s.xdg.path(QStringLiteral("bin"));
     QDir().mkpath(bin);
     const QString out = s.xdg.path(QStringLiteral("sendmail.out"));
@@ -327,21 +333,21 @@ TEST_F(TerminalMail, MailTransferAgentAndNotification) {
     EXPECT_TRUE(sent.contains("X-Mailer: Talvor by Nelbrand\n"));
     EXPECT_TRUE(sent.contains("\n\nDX de SQ5AM:      7170.5  E79Q"));
     // The notification carries the same two texts.
-    bool notified = false;
-    for (const ExternalActions::Launch& l : s.actions.launches)
-        notified =
-            notified ||
-            (l.action == "Notify" &&
-             l.arguments ==
-                 QStringList{"E7  never worked before on any band in any mode",
-                             "DX de SQ5AM:      7170.5  E79Q                                        1117Z"});
-    EXPECT_TRUE(notified);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return desktop.calls().size() == 1; }));
+    EXPECT_EQ(desktop.calls()[0].summary, "E7  never worked before on any band in any mode");
+    EXPECT_EQ(desktop.calls()[0].body,
+              "DX de SQ5AM:      7170.5  E79Q                                        1117Z");
+    EXPECT_EQ(desktop.calls()[0].replacesId, 0u);
     qputenv("MTA_EXIT", "1");
     node.push("DX de SQ5AM:      7170.5  E79Q                                        1118Z");
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !lines(kRed).isEmpty(); }));
     EXPECT_EQ(lines(kRed), QStringList{"e-mail not sent - Error in Mail.app"});
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return desktop.calls().size() == 2; }));
+    EXPECT_EQ(desktop.calls()[1].replacesId, desktop.calls()[0].id);
+    EXPECT_EQ(desktop.shown().size(), 1);
     qunsetenv("MTA_EXIT");
     qputenv("PATH", path);
+    ExternalActions::setNotificationService({});
 }
 
 } // namespace

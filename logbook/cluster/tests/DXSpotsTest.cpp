@@ -1,0 +1,434 @@
+// The spot store on real files in the test's data folder: creation, saving, the kind marker, and
+// the manager and IOTA hints.
+#include "logbook/cluster/DXSpots.h"
+
+#include "common/platform/Clock.h"
+#include "logbook/search/WinProgress.h"
+#include "testing/TestSession.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <QTimeZone>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SpotStore : public ::testing::Test {
+public:
+    TestSession s;
+    QString path;
+
+    void SetUp() override {
+        DXSpots::reset();
+        path = DXSpots::StorePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        DXSpots::SaveSpots = true;
+    }
+    void TearDown() override {
+        DXSpots::Flush();
+        DXSpots::SaveSpots = false;
+        DXSpots::ManagerLimit = DXSpots::IotaLimit = 0;
+        DXSpots::reset();
+    }
+
+    // A file made by the test, with `setup` run on it (statements separated by ";").
+    void makeFile(const char* setup, const QString& file = {}) {
+        SQLite::Database db(QFile::encodeName(file.isEmpty() ? path : file).toStdString(),
+                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec(setup);
+    }
+    void makeStore(const char* marker = "Talvor2008-Manager", const QString& file = {}) {
+        makeFile(
+            "CREATE TABLE dxspot(rowid integer PRIMARY KEY AUTOINCREMENT, dxcall VarChar, manager VarChar, "
+            "iota VarChar, datetime VarChar, spot VarChar);"
+            "CREATE TABLE prefs(entry VarChar, value VarChar, PRIMARY KEY(entry));"
+            "CREATE INDEX DxCallIdx ON dxspot(dxcall)",
+            file);
+        SQLite::Database db(QFile::encodeName(file.isEmpty() ? path : file).toStdString(),
+                            SQLite::OPEN_READWRITE);
+        SQLite::Statement q(db, "INSERT INTO prefs VALUES('appname', ?)");
+        q.bind(1, marker);
+        q.exec();
+    }
+    // Rows "call|manager|iota|datetime|spot" into a store file.
+    static void addRows(const QString& file, const QStringList& rows) {
+        SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Transaction t(db);
+        SQLite::Statement q(
+            db, "INSERT INTO dxspot(dxcall, manager, iota, datetime, spot) VALUES(?, ?, ?, ?, ?)");
+        for (const QString& r : rows) {
+            const QStringList v = r.split(u'|');
+            for (int i = 0; i < 5; ++i)
+                q.bind(i + 1, v.value(i).toStdString());
+            q.exec();
+            q.reset();
+        }
+        t.commit();
+    }
+    // Imports `file` and waits for its end; the messages shown.
+    QStringList import(const QString& file) {
+        s.notifier.messages.clear();
+        DXSpots::ImportDxSpots(file);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !DXSpots::ImportRunning(); }, 60000));
+        return s.notifier.messages;
+    }
+    // The rows of the store as "rowid|dxcall|manager|iota|datetime|spot" (NULL as "<null>").
+    QStringList rows() {
+        DXSpots::Flush();
+        QStringList out;
+        SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement q(db,
+                            "SELECT rowid, dxcall, manager, iota, datetime, spot FROM dxspot ORDER BY rowid");
+        while (q.executeStep()) {
+            QStringList cells;
+            for (int i = 0; i < 6; ++i)
+                cells << (q.getColumn(i).isNull() ? QStringLiteral("<null>")
+                                                  : QString::fromStdString(q.getColumn(i).getString()));
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    void save(const QString& call, const QString& manager, const QString& iota = {},
+              const QString& when = QStringLiteral("2024-06-01 12:00:00")) {
+        DXSpots::DxSpotRecord r{call, manager, iota, when, QStringLiteral("DX de X: 14000.0 ") + call};
+        DXSpots::SaveDX(r);
+    }
+    static QByteArray sqliteSchema(const QString& file) {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {file, QStringLiteral(".schema")});
+        p.waitForFinished(10000);
+        return p.readAllStandardOutput();
+    }
+};
+
+TEST_F(SpotStore, SavingOffStoresNothingButCleansTheRecord) {
+    DXSpots::SaveSpots = false;
+    DXSpots::DxSpotRecord r{"E7'Q", "DL'1ZZ", "EU-0'05", {}, "it's"};
+    DXSpots::SaveDX(r);
+    DXSpots::Flush();
+    EXPECT_EQ(r.dxcall, "E7Q");
+    EXPECT_EQ(r.manager, "DL1ZZ");
+    EXPECT_EQ(r.iota, "EU-0'05");
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(s.notifier.messages.isEmpty());
+}
+
+TEST_F(SpotStore, FirstSaveCreatesTheStoreWhole) {
+    DXSpots::DxSpotRecord r{"E7'Q", "DL'1ZZ", "EU-005", "2024-06-01 12:00:00", "it's a spot"};
+    DXSpots::SaveDX(r);
+    EXPECT_EQ(rows(), QStringList{"1|E7Q|DL1ZZ|EU-005|2024-06-01 12:00:00|it's a spot"});
+    // Mode 0600: only the owner reads and writes it.
+    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                         QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(path).permissions() & all, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The schema as the engine's own shell shows it, equal to the three statements run by it.
+    const QString reference = s.xdg.path("reference.db");
+    QProcess p;
+    p.start("sqlite3",
+            {reference, "CREATE TABLE dxspot(rowid integer PRIMARY KEY AUTOINCREMENT, dxcall VarChar, "
+                        "manager VarChar, iota VarChar, datetime VarChar, spot VarChar);"
+                        "CREATE TABLE prefs(entry VarChar, value VarChar, PRIMARY KEY(entry));"
+                        "CREATE INDEX DxCallIdx ON dxspot(dxcall);"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    const QByteArray schema = sqliteSchema(path);
+    EXPECT_FALSE(schema.isEmpty());
+    EXPECT_EQ(schema, sqliteSchema(reference));
+    SQLite::Database db(QFile::encodeName(path).toStdString());
+    SQLite::Statement q(db, "SELECT entry, value FROM prefs ORDER BY entry");
+    QStringList prefs;
+    while (q.executeStep())
+        prefs << QString::fromStdString(q.getColumn(0).getString() + "=" + q.getColumn(1).getString());
+    EXPECT_EQ(prefs, (QStringList{"appname=Talvor2008-Manager", "dbversion=1"}));
+    // Nothing is left beside it.
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList({"Cluster.rsd*"}, QDir::Files),
+              QStringList{"Cluster.rsd"});
+    // Unset values are NULL; call and manager are always text.
+    DXSpots::DxSpotRecord bare;
+    bare.dxcall = "T2AB";
+    DXSpots::SaveDX(bare);
+    EXPECT_EQ(rows().value(1), "2|T2AB||<null>|<null>|<null>");
+    EXPECT_TRUE(s.notifier.messages.isEmpty());
+}
+
+// A file that is no store refuses every save, shows its failure once and stays as it was.
+TEST_F(SpotStore, ForeignFilesRefuseSavesOnce) {
+    const struct {
+        const char* name;
+        std::function<void(SpotStore&)> make;
+        QStringList messages;
+    } cases[] = {
+        {"no appname row",
+         [](SpotStore& t) {
+             t.makeFile("CREATE TABLE prefs(entry VarChar, value VarChar); CREATE TABLE dxspot(x)");
+         },
+         {"DX-Spots Database Error 2"}},
+        {"another marker", [](SpotStore& t) { t.makeStore("SomethingElse"); }, {"DX-Spots Database Error 1"}},
+        {"no prefs table",
+         [](SpotStore& t) { t.makeFile("CREATE TABLE dxspot(x)"); },
+         {"DX-Spots Database Error 3", "no such table: prefs"}},
+        {"not a database",
+         [](SpotStore& t) {
+             QFile f(t.path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(4096, 'x'));
+         },
+         {"DX-Spots Database Error 3", "file is not a database"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        s.notifier.messages.clear();
+        DXSpots::reset();
+        c.make(*this);
+        QFile before(path);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        for (int i = 0; i < 200; ++i)
+            save("E79Q", "DL1ZZZ");
+        DXSpots::Flush();
+        save("E79Q", "DL1ZZZ");
+        DXSpots::Flush();
+        EXPECT_EQ(s.notifier.messages, c.messages);
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes);
+    }
+}
+
+TEST_F(SpotStore, MarkerCaseIsIgnoredAndSavesOfOneTurnGoTogether) {
+    makeStore("TALVOR2008-manager");
+    int batches = 0;
+    DXSpots::setSavedHandler([&] { ++batches; });
+    save("E79Q", "DL1ZZZ");
+    save("T2AB", "", "OC-015");
+    save("E79Q", "DL1ZZZ");
+    EXPECT_EQ(batches, 0);
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(batches, 1);
+    EXPECT_EQ(rows().size(), 3);
+    EXPECT_TRUE(s.notifier.messages.isEmpty());
+    DXSpots::setSavedHandler({});
+}
+
+// A failure shown once is shown again after a save succeeded in between.
+TEST_F(SpotStore, AFailureIsShownAgainAfterASuccess) {
+    makeFile("CREATE TABLE dxspot(x)");
+    save("E79Q", "DL1ZZZ");
+    DXSpots::Flush();
+    save("E79Q", "DL1ZZZ");
+    DXSpots::Flush();
+    EXPECT_EQ(s.notifier.messages.size(), 2);
+    QFile::remove(path);
+    save("E79Q", "DL1ZZZ");
+    DXSpots::Flush();
+    EXPECT_EQ(rows().size(), 1);
+    QFile::remove(path);
+    makeFile("CREATE TABLE dxspot(x)");
+    save("E79Q", "DL1ZZZ");
+    DXSpots::Flush();
+    EXPECT_EQ(s.notifier.messages.size(), 4);
+}
+
+TEST_F(SpotStore, HintsCountOrderAndMark) {
+    auto times = [&](int n, const QString& call, const QString& manager, const QString& iota = {}) {
+        for (int i = 0; i < n; ++i)
+            save(call, manager, iota);
+    };
+    times(5, "E79Q", "DL1ZZZ");
+    times(2, "E79Q", "W1AW");
+    times(100, "T2AB", "ZL1AA", "OC-015");
+    times(99, "T2AB", "ZL2BB");
+    times(1, "VP6R", "k1abc", "oc-044");
+    times(2, "VP6R", "K1ABC", "OC-044");
+    times(1, "VP6R", "", "");
+    times(3, "4U1", "HB9XX", "EU-001");
+    times(3, "K1", "W1XX");
+    EXPECT_EQ(DXSpots::SearchForQSLInfoInSpots("E79Q"), (QStringList{"W1AW (2)", "DL1ZZZ (5)"}));
+    EXPECT_EQ(DXSpots::SearchForQSLInfoInSpots("T2AB"), (QStringList{"ZL2BB (99)", "ZL1AA (>99)"}));
+    EXPECT_EQ(DXSpots::SearchForIotaInfoInSpots("T2AB"), QStringList{"OC-015 (>99)"});
+    EXPECT_EQ(DXSpots::SearchForQSLInfoInSpots("VP6R"), QStringList{"k1abc (3)"});
+    EXPECT_EQ(DXSpots::SearchForIotaInfoInSpots("VP6R"), QStringList{"oc-044 (3)"});
+    EXPECT_TRUE(DXSpots::SearchForIotaInfoInSpots("E79Q").isEmpty());
+    EXPECT_EQ(DXSpots::SearchForQSLInfoInSpots("4U1"), QStringList{"HB9XX (3)"});
+    EXPECT_TRUE(DXSpots::SearchForQSLInfoInSpots("K1").isEmpty());
+    EXPECT_TRUE(DXSpots::SearchForQSLInfoInSpots("e79q").isEmpty());
+    EXPECT_TRUE(s.notifier.messages.isEmpty());
+}
+
+TEST_F(SpotStore, HintDayLimitsStartAtUtcMidnight) {
+    s.fixClock(QDateTime(QDate(2024, 6, 29), QTime(0, 30), QTimeZone::utc()));
+    save("E79Q", "DL1OLD", "EU-001", "2024-05-31 23:59:59");
+    save("E79Q", "DL1NEW", "EU-002", "2024-06-01 00:00:00");
+    EXPECT_EQ(DXSpots::CutOff(28, Clock::nowUtc()), "2024-06-01 00:00:00");
+    EXPECT_EQ(DXSpots::CutOff(0, Clock::nowUtc()), "");
+    DXSpots::ManagerLimit = 28;
+    EXPECT_EQ(DXSpots::SearchForQSLInfoInSpots("E79Q"), QStringList{"DL1NEW (1)"});
+    EXPECT_EQ(DXSpots::SearchForIotaInfoInSpots("E79Q"), (QStringList{"EU-001 (1)", "EU-002 (1)"}));
+    DXSpots::IotaLimit = 7;
+    EXPECT_TRUE(DXSpots::SearchForIotaInfoInSpots("E79Q").isEmpty());
+    DXSpots::ManagerLimit = 0;
+    EXPECT_EQ(DXSpots::SearchForQSLInfoInSpots("E79Q"), (QStringList{"DL1NEW (1)", "DL1OLD (1)"}));
+}
+
+TEST_F(SpotStore, HintsWithoutAStoreOrOnAForeignFile) {
+    EXPECT_TRUE(DXSpots::SearchForQSLInfoInSpots("E79Q").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    makeFile("CREATE TABLE dxspot(x)");
+    EXPECT_TRUE(DXSpots::SearchForIotaInfoInSpots("E79Q").isEmpty());
+    EXPECT_EQ(s.notifier.messages, QStringList{"Cluster.rsd: no such table: prefs"});
+}
+
+TEST_F(SpotStore, ImportAddsWhatTheStoreLacked) {
+    const QString other = s.xdg.path("Other.rsd");
+    const QString longLine = "DX de W3LPL: 14025.0 E79Q " + QString(40, u'x');
+    const struct {
+        const char* name;
+        QStringList own, theirs;
+        int imported;
+    } cases[] = {
+        {"equal stores", {"E79Q|DL1ZZZ||t1|DX de A: 7001 E79Q"}, {"E79Q|DL1ZZZ||t1|DX de A: 7001 E79Q"}, 0},
+        {"first 60 characters equal",
+         {"E79Q|||t1|" + longLine + "aaa"},
+         {"E79Q|||t2|" + longLine + "bbb"},
+         0},
+        {"a longer stored line", {"E79Q|||t1|DX de A: 7001 E79Q up"}, {"E79Q|||t2|DX de A: 7001 E79Q"}, 0},
+        {"ASCII case", {"E79Q|||t1|DX de A: 7001 E79Q"}, {"e79q|||t2|dx DE a: 7001 e79q"}, 0},
+        {"% and _ taken literally",
+         {"E79Q|||t1|DX de A: 7001 E79Q"},
+         {"E79Q|||t1|DX de A: 7001 E_9Q", "E79Q|||t1|DX de %"},
+         2},
+        {"an equal operator row",
+         {"T2AB|DL1|OC-015|t1|Added by operator"},
+         {"T2AB|DL1|OC-015|t1|Added by operator"},
+         0},
+        {"operator rows of other values",
+         {"T2AB|DL1|OC-015|t1|Added by operator", "E79Q|||t1|DX de A"},
+         {"T2AB|DL1|OC-015|t2|Added by operator", "T2AB|DL1|OC-015|t1|", "W1AW|||t1|"},
+         2},
+        {"repeats in the chosen file", {"E79Q|||t1|DX de A"}, {"VP6R|||t1|DX de B", "VP6R|||t1|DX de B"}, 2},
+        {"into an empty store", {}, {"VP6R|||t1|DX de B", "E79Q|||t1|DX de A"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        QFile::remove(other);
+        makeStore();
+        addRows(path, c.own);
+        makeStore("talvor2008-MANAGER", other);
+        addRows(other, c.theirs);
+        EXPECT_EQ(import(other), QStringList{QString::number(c.imported) + " spots imported"});
+        EXPECT_EQ(rows().size(), c.own.size() + c.imported);
+    }
+    // The store itself: every row finds itself.
+    EXPECT_EQ(import(path), QStringList{"0 spots imported"});
+}
+
+TEST_F(SpotStore, ImportRefusesFilesThatAreNoStores) {
+    const QString other = s.xdg.path("Other.rsd");
+    EXPECT_EQ(import(other), QStringList{"DX-Spots Database Error 8"});
+    EXPECT_FALSE(QFileInfo::exists(path));
+    const struct {
+        const char* name;
+        std::function<void(SpotStore&)> own, theirs;
+        QStringList messages;
+    } cases[] = {
+        {"own: no marker row",
+         [](SpotStore& t) { t.makeFile("CREATE TABLE prefs(entry, value)"); },
+         {},
+         {"DX-Spots Database Error 6"}},
+        {"own: another marker",
+         [](SpotStore& t) { t.makeStore("Talvor2008-Log"); },
+         {},
+         {"DX-Spots Database Error 5"}},
+        {"own: no prefs",
+         [](SpotStore& t) { t.makeFile("CREATE TABLE dxspot(x)"); },
+         {},
+         {"DX-Spots Database Error 7", "no such table: prefs"}},
+        {"chosen: missing", [](SpotStore& t) { t.makeStore(); }, {}, {"DX-Spots Database Error 12"}},
+        {"chosen: no prefs",
+         [](SpotStore& t) { t.makeStore(); },
+         [](SpotStore& t) { t.makeFile("CREATE TABLE dxspot(x)", t.s.xdg.path("Other.rsd")); },
+         {"DX-Spots Database Error 11", "no such table: prefs", "0 spots imported"}},
+        {"chosen: no marker row",
+         [](SpotStore& t) { t.makeStore(); },
+         [](SpotStore& t) { t.makeFile("CREATE TABLE prefs(entry, value)", t.s.xdg.path("Other.rsd")); },
+         {"DX-Spots Database Error 10", "0 spots imported"}},
+        {"chosen: a log file",
+         [](SpotStore& t) { t.makeStore(); },
+         [](SpotStore& t) { t.makeStore("Talvor2008-Log", t.s.xdg.path("Other.rsd")); },
+         {"DX-Spots Database Error 9", "0 spots imported"}},
+        {"chosen: no spot table",
+         [](SpotStore& t) { t.makeStore(); },
+         [](SpotStore& t) {
+             t.makeFile("CREATE TABLE prefs(entry, value); INSERT INTO prefs VALUES('appname', "
+                        "'Talvor2008-Manager')",
+                        t.s.xdg.path("Other.rsd"));
+         },
+         {"Database Error: no such table: dxspot", "Database Error: no such table: dxspot",
+          "0 spots imported"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        QFile::remove(other);
+        c.own(*this);
+        if (c.theirs) c.theirs(*this);
+        EXPECT_EQ(import(other), c.messages);
+    }
+}
+
+// The walk shows its progress every ten rows, and spots saved meanwhile are all stored.
+TEST_F(SpotStore, ImportProgressAndSavesMeanwhile) {
+    const QString other = s.xdg.path("Other.rsd");
+    makeStore();
+    makeStore("Talvor2008-Manager", other);
+    QStringList theirs;
+    for (int i = 0; i < 95; ++i)
+        theirs << QString("K%1|||t|DX de A: %1").arg(i);
+    addRows(other, theirs);
+    QStringList shown;
+    WinProgress::InstallRecorder([&](const QString& what) {
+        if (what.startsWith("value") || what == "close") shown << what;
+    });
+    EXPECT_EQ(import(other), QStringList{"95 spots imported"});
+    QStringList expected;
+    for (int v = 10; v <= 90; v += 10)
+        expected << QString("value %1").arg(v);
+    expected << "close";
+    EXPECT_EQ(shown, expected);
+    WinProgress::InstallRecorder({});
+
+    theirs.clear();
+    for (int i = 0; i < 20000; ++i)
+        theirs << QString("W%1|||t|DX de B: %1").arg(i);
+    addRows(other, theirs);
+    int saves = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (saves < 30) save(QString("E7%1Q").arg(saves++), "DL1ZZZ");
+    });
+    timer.start(1);
+    DXSpots::ImportDxSpots(other);
+    EXPECT_TRUE(DXSpots::ImportRunning());
+    s.notifier.messages.clear();
+    DXSpots::ImportDxSpots(other);
+    EXPECT_EQ(s.notifier.messages, QStringList{"An import of spots is running already."});
+    ASSERT_TRUE(QTest::qWaitFor([] { return !DXSpots::ImportRunning(); }, 120000));
+    timer.stop();
+    DXSpots::Flush();
+    EXPECT_GT(saves, 0);
+    EXPECT_EQ(s.notifier.messages.value(1), "20000 spots imported");
+    EXPECT_EQ(rows().size(), 95 + 20000 + saves);
+}
+
+} // namespace
