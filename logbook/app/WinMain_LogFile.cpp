@@ -12,6 +12,7 @@
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Check.h"
+#include "logbook/db/DBModul_CleanClose.h"
 #include "logbook/db/DBModul_Migrations.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/formats/AdifSettings.h"
@@ -126,8 +127,10 @@ void WinMain_LogFile::LogInit(const QString& file) {
             return;
         }
     }
-    // A damaged file is refused before any step could rewrite it.
-    const QString damage = damageReport(path);
+    // A damaged file is refused before any step could rewrite it. Reading every page costs most of
+    // the opening of a large log, so a file exactly as the program's last clean close left it is
+    // taken as sound.
+    const QString damage = DBModul::UnchangedSinceCleanClose(path) ? QString() : damageReport(path);
     if (!damage.isEmpty()) {
         failOpening(
             w(), Localisations::T_Logfileisdamaged() + QLatin1Char('\n') + path + QLatin1Char('\n') + damage,
@@ -169,6 +172,7 @@ void WinMain_LogFile::LogInit(const QString& file) {
     // The common opening steps.
     w().setWindowTitle(path);
     DBModul::SetDBase(path);
+    DBModul::DBase()->MarkFoundSound();
     bool fixedFonts = FixedWidthFonts;
     {
         plist p(Paths::preferencesFile(kPrefsFile));

@@ -3,6 +3,7 @@
 #include "common/ui/WidgetNotifier.h"
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
+#include "logbook/db/DBModul.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
     // A quit asked for while start-up still showed its messages has ended the program already.
     if (!app.quitDone) app.OpenMainWindow();
     const int code = app.RunMainLoop();
+    // The log closes while the settings can still be written: its clean close spares the next
+    // start the reading of every page.
+    DBModul::ClearDBase();
     Notifier::install(nullptr);
     return code;
 }

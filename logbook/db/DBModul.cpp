@@ -1,5 +1,7 @@
 #include "logbook/db/DBModul.h"
 
+#include "logbook/db/DBModul_CleanClose.h"
+
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
@@ -36,6 +38,17 @@ ModuleState& state() {
 }
 const Resets::Registration kReset(QStringLiteral("DBModul"), [] { Reset(); });
 
+// Closes the program's log for good; a log the opening found sound and that closes cleanly is
+// recorded so.
+void releaseLog() {
+    std::unique_ptr<LogDatabase>& db = state().dbase;
+    if (!db) return;
+    const QString file = db->file();
+    const bool clean = db->Release();
+    db.reset();
+    if (clean) RecordCleanClose(file);
+}
+
 } // namespace
 
 // --- Module state and links -----------------------------------------------------------------------
@@ -45,16 +58,17 @@ LogDatabase* DBase() {
 }
 
 void SetDBase(const QString& file) {
+    releaseLog();
     state().dbase = std::make_unique<LogDatabase>(file);
 }
 
 void ClearDBase() {
-    state().dbase.reset();
+    releaseLog();
 }
 
 void Reset() {
     ModuleState& s = state();
-    s.dbase.reset();
+    releaseLog();
     s.logQuery = {};
     s.settings = {};
     s.mainWindow = nullptr;

@@ -16,6 +16,20 @@ void runSchemaStatement(LogDatabase& db, const QString& sql) {
     MsgBox(message);
 }
 
+// The conditional form of the modify trigger, after "CREATE TRIGGER IF NOT EXISTS ".
+const QString kModTrigger = QStringLiteral(
+    "QSO_Modified AFTER UPDATE OF callsign,band,mode,qsl,lotwqsl,dxccadif,datetime ON logbook\r\n"
+    "begin\r\n"
+    "update aux set clublog = 'M' where id = old.id and clublog = 'X' ;\r\n"
+    "end\r\n");
+
+// Whether the log's modify trigger is that form already, as SQLite keeps its text.
+bool modTriggerInPlace(LogDatabase& db) {
+    const auto rs = db.SQLSelect(QStringLiteral("select sql from sqlite_master where type='trigger' and name='QSO_Modified'"));
+    return rs && rs->rowCount() == 1 &&
+           rs->text(0, 0).trimmed() == (QStringLiteral("CREATE TRIGGER ") + kModTrigger).trimmed();
+}
+
 } // namespace
 
 void DisableModTrigger() {
@@ -28,12 +42,7 @@ void DisableModTrigger() {
 void EnableModTrigger() {
     if (!OpenDB()) return;
     LogDatabase& db = *DBase();
-    runSchemaStatement(db,
-                       QStringLiteral("CREATE TRIGGER IF NOT EXISTS QSO_Modified AFTER UPDATE OF "
-                                      "callsign,band,mode,qsl,lotwqsl,dxccadif,datetime ON logbook\r\n"
-                                      "begin\r\n"
-                                      "update aux set clublog = 'M' where id = old.id and clublog = 'X' ;\r\n"
-                                      "end\r\n"));
+    runSchemaStatement(db, QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") + kModTrigger);
     db.Close();
 }
 
@@ -47,8 +56,18 @@ void PrepareQueueTriggers() {
                                "update aux set clublog = 'D', cladif = old.callsign || ';' || "
                                "old.band || ';' || old.datetime where id = old.id;\r\n"
                                "end\r\n"));
+        // The rows of sent deletions are few among one per QSO: a partial index holds just them, so
+        // the opening finds them without reading the whole queue. A file that cannot take it (read
+        // only) is searched the long way.
+        if (!db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS AuxDeletionSentIdx ON aux(clublog) "
+                                          "WHERE clublog = 'DS'")) ||
+            !db.Commit())
+            db.Rollback();
         if (db.SQLExecute(QStringLiteral("update aux set clublog = 'D' where clublog = 'DS'"))) db.Commit();
+        // Renewing a trigger that is in place already would rewrite the schema at every opening.
+        const bool inPlace = modTriggerInPlace(db);
         db.Close();
+        if (inPlace) return;
     }
     DisableModTrigger();
     EnableModTrigger();

@@ -93,6 +93,8 @@ bool LogDatabase::open(int flags) {
         connected_ = true;
         return true;
     }
+    // Another file under the name is not the one the opening checked.
+    if (db_) foundSound_ = false;
     db_.reset();
     try {
         // The connection is used by the thread that owns the log only: SQLite's own mutex, which
@@ -142,6 +144,15 @@ void LogDatabase::Close() {
     if (inTransaction_) db_->tryExec("ROLLBACK");
     inTransaction_ = false;
     connected_ = false;
+}
+
+bool LogDatabase::Release() {
+    const bool cutOff = connected_ && inTransaction_;
+    Close();
+    if (!db_) return false;
+    const bool same = sameFileStillThere();
+    db_.reset();
+    return foundSound_ && same && !cutOff;
 }
 
 void LogDatabase::Begin() {

@@ -115,6 +115,13 @@ public:
     bool IsConnected() const { return connected_; }
     // Discards an open transaction and closes the connection.
     void Close();
+    // The opening found the file sound; a clean release of such a file is recorded, so the next
+    // opening need not read all of it again. A file replaced meanwhile is not vouched for.
+    void MarkFoundSound() { foundSound_ = true; }
+    // Closes the SQLite connection itself (a transaction still open is discarded). True when the
+    // file was found sound, is still the connection's file and closed without a transaction cut
+    // off.
+    bool Release();
 
     // Runs one statement that changes the file (or its schema), beginning a transaction first.
     bool SQLExecute(const QString& sql, const Values& values = {});
@@ -157,6 +164,7 @@ private:
     std::map<std::string, std::unique_ptr<SQLite::Statement>> prepared_;
     std::vector<sqlite3_stmt**> raw_;
     bool inTransaction_ = false;
+    bool foundSound_ = false;
     bool error_ = false;
     QString errorMessage_;
 };

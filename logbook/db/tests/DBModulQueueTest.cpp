@@ -72,6 +72,25 @@ TEST_F(QueueTest, EnableKeepsTheUnconditionalFormOfANewFile) {
     EXPECT_EQ(state(1), "M");
 }
 
+// A deletion whose answer never came is sent again; an opening that finds everything in place
+// changes nothing of the file.
+TEST_F(QueueTest, TheOpeningPutsSentDeletionsBackAndRewritesNothingTheSecondTime) {
+    openLikeTheProgram();
+    exec("insert into aux values(9, 'DS', 'K1A;20m;x', ''), (10, 'D', 'K2A;40m;y', '')");
+    exec("update aux set clublog='DS' where id=2");
+    auto fileState = [this] {
+        return scalar("pragma schema_version") + '/' + rows("select * from aux order by id").join(',');
+    };
+    openLikeTheProgram();
+    EXPECT_EQ(rows("select id, clublog from aux order by id"),
+              (QStringList{"1|W", "2|D", "3|W", "9|D", "10|D"}));
+    const QString before = fileState();
+    openLikeTheProgram();
+    EXPECT_EQ(fileState(), before);
+    EXPECT_EQ(triggers(), "QSO_Deleted_2,QSO_Modified,QSO_New");
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join('\n').toStdString();
+}
+
 TEST_F(QueueTest, AQueuedDeletionKeepsItsRowAndItsIdIsNotGivenAgain) {
     openLikeTheProgram();
     ASSERT_TRUE(DBModul::DeleteQSO(3)); // the last QSO

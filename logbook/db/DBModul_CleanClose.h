@@ -1,0 +1,19 @@
+#pragma once
+
+// What the program left of a log at its last clean close. A log it opened as sound and closed
+// without a cut-off transaction is recorded in the settings by its fingerprint (device, inode,
+// size, modification and status-change times to the nanosecond, and the database header with its
+// change counter). An opening that finds the file exactly so need not read every page to learn
+// whether it is damaged: any write since (by SQLite or by anything else), a copy or a restore
+// changes the fingerprint, and a journal or write-ahead log beside the file means a transaction
+// was cut off.
+#include <QString>
+
+namespace DBModul {
+
+// True when `file` is, by its fingerprint, what the last clean close recorded.
+bool UnchangedSinceCleanClose(const QString& file);
+// Records `file` as closed cleanly now (it must be closed by every connection of the program).
+void RecordCleanClose(const QString& file);
+
+} // namespace DBModul
