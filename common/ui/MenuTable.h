@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 template <class Target> class MenuTable {
@@ -18,20 +19,30 @@ public:
     struct Entry {
         QString item;
         Run run;
-        // A handler that says whether it handled the item.
-        Entry(const char* name, bool (Target::*handler)())
-            : item(QLatin1String(name)), run([handler](Target& t, int) { return (t.*handler)(); }) {}
+        // A handler that says whether it handled the item. The handler may be a member of one of
+        // the target's parts: it is called on that part, since a part of flags only may sit at an
+        // address the whole target's alignment does not allow.
+        template <class Part>
+            requires std::is_base_of_v<Part, Target>
+        Entry(const char* name, bool (Part::*handler)())
+            : item(QLatin1String(name)),
+              run([handler](Target& t, int) { return (static_cast<Part&>(t).*handler)(); }) {}
         // A handler of an item family, given the chosen member's index.
-        Entry(const char* name, bool (Target::*handler)(int))
-            : item(QLatin1String(name)), run([handler](Target& t, int i) { return (t.*handler)(i); }) {}
+        template <class Part>
+            requires std::is_base_of_v<Part, Target>
+        Entry(const char* name, bool (Part::*handler)(int))
+            : item(QLatin1String(name)),
+              run([handler](Target& t, int i) { return (static_cast<Part&>(t).*handler)(i); }) {}
         Entry(const char* name, Run handler)
             : item(QLatin1String(name)), run(std::move(handler)) {}
     };
 
     // A handler that counts as handled whatever it answers.
-    static Run handled(bool (Target::*handler)()) {
+    template <class Part>
+        requires std::is_base_of_v<Part, Target>
+    static Run handled(bool (Part::*handler)()) {
         return [handler](Target& t, int) {
-            (t.*handler)();
+            (static_cast<Part&>(t).*handler)();
             return true;
         };
     }

@@ -2,6 +2,11 @@
 
 #include "common/records/AddressInfo.h"
 #include "common/ui/MenuTarget.h"
+#include "logbook/cluster/App_Cluster.h"
+#include "logbook/maps/App_SunData.h"
+#include "logbook/operating/App_Keying.h"
+#include "logbook/rig/App_Transceiver.h"
+#include "logbook/search/App_Statistics.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -26,8 +31,15 @@ class WinMain;
 // The logbook's application object: what all windows share and what outlives any one window (the
 // colour scheme, the window-open flags, the user lists, the stored addresses, the map settings),
 // the start-up before the main window, the menu items it owns, the scripting interface and the
-// quit sequence. There is one instance while the program runs (theApp()).
-class App : public QObject, public MenuTarget {
+// quit sequence. There is one instance while the program runs (theApp()). A subsystem's windows'
+// open flags and menu items are in that subsystem's part; the menu dispatch reads the parts' tables.
+class App : public QObject,
+            public MenuTarget,
+            public App_Cluster,
+            public App_SunData,
+            public App_Keying,
+            public App_Transceiver,
+            public App_Statistics {
 public:
     explicit App(QObject* parent = nullptr);
     ~App() override;
@@ -80,12 +92,8 @@ public:
     void SetColours(QWidget* window);
 
     // ---- Window-open flags ------------------------------------------------------------------------
-    bool WinMainIsOpen = false, WinMainIsHidden = false, WinTerminalIsOpen = false, WinTNCIsOpen = false,
-         WinSavedSpotsIsOpen = false, WinDrawerIsOpen = false, WinHtmlIsOpen = false, WinDxAnnIsOpen = false,
-         WinSunIsOpen = false, WinMapIsOpen = false, WinGraylineIsOpen = false, WinGraylineSlotIsOpen = false,
-         WinTalkIsOpen = false, WinCWisOpen = false, WinRTTYisOpen = false, WinK3IsOpen = false,
-         WinGMLocatorViewIsOpen = false, WinMediaIsOpen = false, WinStatesIsOpen = false,
-         WinCWrunnerIsOpen = false, WinWebIsOpen = false;
+    bool WinMainIsOpen = false, WinMainIsHidden = false, WinDrawerIsOpen = false, WinHtmlIsOpen = false,
+         WinMediaIsOpen = false, WinWebIsOpen = false;
 
     // ---- Map-view settings ------------------------------------------------------------------------
     int GEdistance = 0, GECallDistance = 0, GEtilt = 0, GEazimuth = 0;
@@ -94,8 +102,6 @@ public:
     bool ShowBothField = false;
     // The map service's base address (scheme and host), setting "MapServiceURL".
     QString MapServiceURL = QStringLiteral("https://maps.google.com");
-    // The solar banner provider's host, setting "SolarBannerHost".
-    QString SolarBannerHost = QStringLiteral("www.hamqsl.com");
     // The user lists' download addresses, settings "LoTWUserListURL" and "eQSLUserListURL".
     QString LoTWUserListURL = QStringLiteral("https://lotw.arrl.org/lotw/lotw1.txt");
     QString eQSLUserListURL = QStringLiteral("https://www.eqsl.cc/qslcard/DownloadedFiles/AGMemberList.txt");
@@ -160,39 +166,10 @@ public:
     bool menu_QSO_Auto_Add_Data2AB_Action();
     bool menu_QSL_AddAddressToPrinter_Action();
     bool menu_QSL_PrintStoredAddresses_Action();
-    bool menu_TransceiverReInit_Action();
-    bool menu_TransceiverReInitTX2_Action();
-    bool menu_TRCVR_DisconnectTX1_Action();
-    bool menu_TRCVR_DisconnectTX2_Action();
     bool menu_TransceiverAutoToggleTRX_Action();
-    bool menu_TransceiverUseTRX1_Action();
-    bool menu_TransceiverUseTRX2_Action();
-    bool menu_CW_CW_Keyer_Reset_Action();
-    bool menu_CWSendMemory_Action(int index);
-    bool menu_CWAbort_Action();
-    bool menu_Digi_Send_Memory_Action(int index);
-    bool menu_DigiMenu_Abort_Action();
-    bool menu_Menu_DigiFldigi_Action();
-    bool menu_Menu_DigiMenu_Fldigi_AutoCheckLog_Action();
-    bool menu_Menu_DigiMenu_Fldigi_Man_CheckLog_Action();
     bool menu_MapsAutoGoogleMaps_Action();
     bool menu_MapsAutoGoogleEarth_Action();
     bool menu_WindowsMainLogging_Action();
-    bool menu_WindowsTelnetCluster_Action();
-    bool menu_Window_Telnet_DXCluster_New_Action();
-    bool menu_ClusterCommandMacro_Action(int index);
-    bool menu_ClusterCommandEditMacros_Action();
-    bool menu_WindowBandmap_Action();
-    bool menu_AdditionalBandMapsm_Action(int index);
-    bool menu_WindowSunData_Action();
-    bool menu_WindowSunDataPic_Action();
-    bool menu_WindowsDXCCList_Action();
-    bool menu_Menu_SolarTerrestrialDataVHFNOAA_Action();
-    bool menu_Menu_SolarTerrestrialDataVHFTromso_Action();
-    bool menu_Menu_SolarTerrestrialDataVHFDombas_Action();
-
-    // The VHF banner snippet for one of the three variants ("" NOAA, "tromso", "dombas").
-    QString SolarVHFLink(const QString& kindex) const;
 
     // ---- Quit -------------------------------------------------------------------------------------
     // The quit sequence: flags captured, links ended, the router told, then (after its wait) the

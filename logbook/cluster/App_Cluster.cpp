@@ -1,5 +1,7 @@
 // The application object's cluster and band-map items: the telnet terminals, their macros, the
 // master band map and the additional ones.
+#include "logbook/cluster/App_Cluster.h"
+
 #include "logbook/app/App.h"
 
 #include "common/platform/Notifier.h"
@@ -30,14 +32,14 @@ const bool registered = MenuTable<App>::add({
 
 } // namespace
 
-bool App::menu_WindowsTelnetCluster_Action() {
+bool App_Cluster::menu_WindowsTelnetCluster_Action() {
     for (const WinTerminal* t : WinTerminal::Open())
         Windows::BringToFront(QStringLiteral("WinTerminal"), t->myindex);
     WinTerminal::OpenDefault();
     return true;
 }
 
-bool App::menu_Window_Telnet_DXCluster_New_Action() {
+bool App_Cluster::menu_Window_Telnet_DXCluster_New_Action() {
     if (logIsOpen())
         WinTerminal::OpenNew();
     else
@@ -45,14 +47,14 @@ bool App::menu_Window_Telnet_DXCluster_New_Action() {
     return true;
 }
 
-bool App::menu_ClusterCommandMacro_Action(int index) {
+bool App_Cluster::menu_ClusterCommandMacro_Action(int index) {
     // Always the default terminal, whatever terminal is in front.
     if (WinTerminalIsOpen)
         if (WinTerminal* first = WinTerminal::Default()) first->PushDX_Action(index);
     return true;
 }
 
-bool App::menu_ClusterCommandEditMacros_Action() {
+bool App_Cluster::menu_ClusterCommandEditMacros_Action() {
     if (WinTerminalIsOpen) {
         Windows::ShowSheet(QStringLiteral("WinDxMacro"), QStringLiteral("WinTerminal"));
         WinDxMacro::ShowSheet(WinTerminal::Default());
@@ -66,12 +68,12 @@ bool App::menu_ClusterCommandEditMacros_Action() {
     return true;
 }
 
-bool App::menu_WindowBandmap_Action() {
+bool App_Cluster::menu_WindowBandmap_Action() {
     Windows::Show(QStringLiteral("WinBandMap"));
     return true;
 }
 
-bool App::menu_AdditionalBandMapsm_Action(int index) {
+bool App_Cluster::menu_AdditionalBandMapsm_Action(int index) {
     auto& maps = WinAddBandMap::all();
     maps.push_back(std::make_unique<WinAddBandMap>());
     maps.back()->PopBand = index;

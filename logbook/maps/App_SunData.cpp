@@ -1,4 +1,6 @@
 // The application object's solar-data items: the solar-data windows and the VHF banners.
+#include "logbook/maps/App_SunData.h"
+
 #include "logbook/app/App.h"
 
 #include "common/platform/Notifier.h"
@@ -20,20 +22,24 @@ const bool registered = MenuTable<App>::add({
 
 } // namespace
 
-bool App::menu_WindowSunData_Action() {
-    if (networkAvailable())
+App& App_SunData::app() {
+    return static_cast<App&>(*this);
+}
+
+bool App_SunData::menu_WindowSunData_Action() {
+    if (app().networkAvailable())
         Windows::Show(QStringLiteral("WinSunData"));
     else
         MsgBox(Localisations::Msg_Internetconnectionrequired());
     return true;
 }
 
-bool App::menu_WindowSunDataPic_Action() {
+bool App_SunData::menu_WindowSunDataPic_Action() {
     Windows::Show(QStringLiteral("WinSunDataPic"));
     return true;
 }
 
-QString App::SolarVHFLink(const QString& kindex) const {
+QString App_SunData::SolarVHFLink(const QString& kindex) const {
     const QString base = QStringLiteral("http://") + SolarBannerHost;
     const QString query = kindex.isEmpty() ? QString() : QStringLiteral("?kindex=") + kindex;
     return QStringLiteral(
@@ -53,15 +59,15 @@ void setVHFLink(const QString& link) {
 }
 } // namespace
 
-bool App::menu_Menu_SolarTerrestrialDataVHFNOAA_Action() {
+bool App_SunData::menu_Menu_SolarTerrestrialDataVHFNOAA_Action() {
     setVHFLink(SolarVHFLink(QString()));
     return true;
 }
-bool App::menu_Menu_SolarTerrestrialDataVHFTromso_Action() {
+bool App_SunData::menu_Menu_SolarTerrestrialDataVHFTromso_Action() {
     setVHFLink(SolarVHFLink(QStringLiteral("tromso")));
     return true;
 }
-bool App::menu_Menu_SolarTerrestrialDataVHFDombas_Action() {
+bool App_SunData::menu_Menu_SolarTerrestrialDataVHFDombas_Action() {
     setVHFLink(SolarVHFLink(QStringLiteral("dombas")));
     return true;
 }

@@ -1,4 +1,6 @@
 // The application object's CW, digital-mode and fldigi items.
+#include "logbook/operating/App_Keying.h"
+
 #include "logbook/app/App.h"
 
 #include "common/ui/MenuTable.h"
@@ -24,50 +26,58 @@ const bool registered = MenuTable<App>::add({
 
 } // namespace
 
-bool App::menu_CW_CW_Keyer_Reset_Action() {
-    if (winMain_) winMain_->InitCW();
+App& App_Keying::app() {
+    return static_cast<App&>(*this);
+}
+
+WinMain* App_Keying::winMain() {
+    return app().mainWindow();
+}
+
+bool App_Keying::menu_CW_CW_Keyer_Reset_Action() {
+    if (winMain()) winMain()->InitCW();
     return true;
 }
 
-bool App::menu_CWSendMemory_Action(int index) {
-    if (winMain_) winMain_->SendCWMem(index);
+bool App_Keying::menu_CWSendMemory_Action(int index) {
+    if (winMain()) winMain()->SendCWMem(index);
     return true;
 }
 
-bool App::menu_CWAbort_Action() {
-    if (winMain_) winMain_->CancelCW();
+bool App_Keying::menu_CWAbort_Action() {
+    if (winMain()) winMain()->CancelCW();
     return true;
 }
 
-bool App::menu_Digi_Send_Memory_Action(int index) {
+bool App_Keying::menu_Digi_Send_Memory_Action(int index) {
     if (WinRTTYisOpen) WinRTTY::instance().SendMemory(index);
     return true;
 }
 
-bool App::menu_DigiMenu_Abort_Action() {
+bool App_Keying::menu_DigiMenu_Abort_Action() {
     if (WinRTTYisOpen) WinRTTY::instance().CancelTX();
     return true;
 }
 
-bool App::menu_Menu_DigiFldigi_Action() {
+bool App_Keying::menu_Menu_DigiFldigi_Action() {
     FLdigi::FldigiCommand << QStringLiteral("AskForMode") << QStringLiteral("AskForCall");
     return true;
 }
 
-bool App::menu_Menu_DigiMenu_Fldigi_AutoCheckLog_Action() {
-    toggleCheck(QStringLiteral("Menu_DigiMenu_Fldigi_AutoCheckLog"));
-    if (winMain_ && winMain_->TimerCheckFlDigiLog) {
-        if (isChecked(QStringLiteral("Menu_DigiMenu_Fldigi_AutoCheckLog"))) {
-            winMain_->TimerCheckFlDigiLog->setSingleShot(false);
-            winMain_->TimerCheckFlDigiLog->start();
+bool App_Keying::menu_Menu_DigiMenu_Fldigi_AutoCheckLog_Action() {
+    app().toggleCheck(QStringLiteral("Menu_DigiMenu_Fldigi_AutoCheckLog"));
+    if (winMain() && winMain()->TimerCheckFlDigiLog) {
+        if (app().isChecked(QStringLiteral("Menu_DigiMenu_Fldigi_AutoCheckLog"))) {
+            winMain()->TimerCheckFlDigiLog->setSingleShot(false);
+            winMain()->TimerCheckFlDigiLog->start();
         } else {
-            winMain_->TimerCheckFlDigiLog->stop();
+            winMain()->TimerCheckFlDigiLog->stop();
         }
     }
     return true;
 }
 
-bool App::menu_Menu_DigiMenu_Fldigi_Man_CheckLog_Action() {
+bool App_Keying::menu_Menu_DigiMenu_Fldigi_Man_CheckLog_Action() {
     FLdigi::CheckForNewQso();
     return true;
 }

@@ -1,5 +1,7 @@
 // The application object's transceiver items: re-initialising and disconnecting the two
 // transceivers and choosing the one the form follows.
+#include "logbook/rig/App_Transceiver.h"
+
 #include "logbook/app/App.h"
 
 #include "common/ui/MenuTable.h"
@@ -22,25 +24,29 @@ const bool registered = MenuTable<App>::add({
 
 } // namespace
 
-bool App::menu_TransceiverReInit_Action() {
-    if (winMain_) {
-        winMain_->TXPortInit();
-        if (winMain_->CW_Interface_Org == 2) winMain_->InitCW();
+WinMain* App_Transceiver::winMain() {
+    return static_cast<App&>(*this).mainWindow();
+}
+
+bool App_Transceiver::menu_TransceiverReInit_Action() {
+    if (winMain()) {
+        winMain()->TXPortInit();
+        if (winMain()->CW_Interface_Org == 2) winMain()->InitCW();
     }
     return false;
 }
 
-bool App::menu_TransceiverReInitTX2_Action() {
-    if (winMain_) winMain_->TXPortInit2();
+bool App_Transceiver::menu_TransceiverReInitTX2_Action() {
+    if (winMain()) winMain()->TXPortInit2();
     return true;
 }
 
-bool App::menu_TRCVR_DisconnectTX1_Action() {
+bool App_Transceiver::menu_TRCVR_DisconnectTX1_Action() {
     TRCVR::TXDeInit();
     return true;
 }
 
-bool App::menu_TRCVR_DisconnectTX2_Action() {
+bool App_Transceiver::menu_TRCVR_DisconnectTX2_Action() {
     TRCVR::TXDeInit2();
     return true;
 }
@@ -58,12 +64,12 @@ void useTransceiver(WinMain* w, bool first) {
 }
 } // namespace
 
-bool App::menu_TransceiverUseTRX1_Action() {
-    useTransceiver(winMain_, true);
+bool App_Transceiver::menu_TransceiverUseTRX1_Action() {
+    useTransceiver(winMain(), true);
     return true;
 }
 
-bool App::menu_TransceiverUseTRX2_Action() {
-    useTransceiver(winMain_, false);
+bool App_Transceiver::menu_TransceiverUseTRX2_Action() {
+    useTransceiver(winMain(), false);
     return true;
 }

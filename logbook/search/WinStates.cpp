@@ -1,6 +1,6 @@
 #include "logbook/search/WinStates.h"
 
-#include "logbook/app/App.h"
+#include "logbook/search/App_Statistics.h"
 #include "logbook/search/AwardForms.h"
 #include "logbook/texts/Localisations.h"
 
@@ -51,16 +51,16 @@ WinStates::WinStates()
         for (const QString& s : a.states)
             ListCQ->addRow({QLatin1String(a.prefix), s});
     // From the window's opening to its close, hidden or not.
-    if (App* app = App::instance()) app->WinStatesIsOpen = true;
+    if (App_Statistics* app = App_Statistics::instance()) app->WinStatesIsOpen = true;
 }
 
 WinStates::~WinStates() {
-    if (App* app = App::instance()) app->WinStatesIsOpen = false;
+    if (App_Statistics* app = App_Statistics::instance()) app->WinStatesIsOpen = false;
 }
 
 void WinStates::closeEvent(QCloseEvent* event) {
     // The flag goes before the bounds are stored.
-    if (App* app = App::instance()) app->WinStatesIsOpen = false;
+    if (App_Statistics* app = App_Statistics::instance()) app->WinStatesIsOpen = false;
     AwardWindow::closeEvent(event);
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+// The application object's cluster and band-map part: the open flags of the cluster windows and
+// the items of the telnet terminals, their macros, the master band map and the additional ones.
+// App inherits this part; its menu table is in App_Cluster.cpp.
+
+class App_Cluster {
+public:
+    bool WinTerminalIsOpen = false, WinTNCIsOpen = false, WinSavedSpotsIsOpen = false, WinDxAnnIsOpen = false,
+         WinTalkIsOpen = false;
+
+    bool menu_WindowsTelnetCluster_Action();
+    bool menu_Window_Telnet_DXCluster_New_Action();
+    bool menu_ClusterCommandMacro_Action(int index);
+    bool menu_ClusterCommandEditMacros_Action();
+    bool menu_WindowBandmap_Action();
+    bool menu_AdditionalBandMapsm_Action(int index);
+
+protected:
+    App_Cluster() = default;
+    ~App_Cluster() = default;
+};

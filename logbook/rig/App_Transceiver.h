@@ -1,0 +1,26 @@
+#pragma once
+
+// The application object's transceiver part: the open flag of the K3 window and the items that
+// re-initialise and disconnect the two transceivers and choose the one the form follows. App
+// inherits this part; its menu table is in App_Transceiver.cpp.
+
+class WinMain;
+
+class App_Transceiver {
+public:
+    bool WinK3IsOpen = false;
+
+    bool menu_TransceiverReInit_Action();
+    bool menu_TransceiverReInitTX2_Action();
+    bool menu_TRCVR_DisconnectTX1_Action();
+    bool menu_TRCVR_DisconnectTX2_Action();
+    bool menu_TransceiverUseTRX1_Action();
+    bool menu_TransceiverUseTRX2_Action();
+
+protected:
+    App_Transceiver() = default;
+    ~App_Transceiver() = default;
+
+private:
+    WinMain* winMain();
+};
