@@ -1,5 +1,5 @@
 // The LoTW report import against a real log file.
-#include "DbTestSupport.h"
+#include "logbook/db/tests/DbTestSupport.h"
 #include "logbook/db/DBModul_Confirmations.h"
 #include "logbook/online/confirmations/LotwImport.h"
 

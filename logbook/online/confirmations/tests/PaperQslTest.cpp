@@ -1,5 +1,5 @@
 // The paper QSL rules and the card write on a real log.
-#include "DbTestSupport.h"
+#include "logbook/db/tests/DbTestSupport.h"
 #include "logbook/db/DBModul_Confirmations.h"
 #include "logbook/online/confirmations/PaperQsl.h"
 
