@@ -107,8 +107,9 @@ void WinLotWin::buildForm() {
     setCentralWidget(content);
     resize(400, 363);
     setMinimumSize(400, 64);
+    // The design's 12 points are screen pixels of its 72-dpi platform.
     QFont font = content->font();
-    font.setPointSize(12);
+    font.setPixelSize(12);
     content->setFont(font);
 
     ListQSO = new QTreeWidget(content);
