@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 
 namespace {
 
@@ -100,6 +101,35 @@ TEST_F(LotwRequestTest, AStallTimesOut) {
     client.request({endpoint(), "DL1AB", "secret"}, 1);
     ASSERT_TRUE(e.waitFor(1));
     EXPECT_EQ(e.errors, QList<int>({HttpSocket::kTimeout}));
+}
+
+QStringList& captured() {
+    static QStringList lines;
+    return lines;
+}
+
+TEST_F(LotwRequestTest, ThePasswordIsInNoLogLine) {
+    TestCa::TrustedByDefault trust;
+    const QString password = QStringLiteral("Zq7secretPW");
+    services.setLotwAccount("DL1AB", password, "<PROGRAMID:4>LoTW<eoh><APP_LoTW_EOF>");
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    captured().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& m) { captured() << m; });
+    ReportClient client;
+    Events e(client);
+    client.request({endpoint(), "DL1AB", password}, 1);
+    ASSERT_TRUE(e.waitFor(1));
+    // A refused connection writes Qt's error text, which holds the whole address.
+    ReportClient refused;
+    Events e2(refused);
+    refused.request({"https://127.0.0.1:1/lotwuser/lotwreport.adi", "DL1AB", password}, 1);
+    ASSERT_TRUE(e2.waitFor(1));
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_FALSE(captured().isEmpty());
+    for (const QString& line : captured())
+        EXPECT_FALSE(line.contains(password)) << line.toStdString();
 }
 
 } // namespace
