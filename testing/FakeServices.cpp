@@ -80,6 +80,17 @@ QByteArray FakeServices::feedOf(const QString& effective, const QList<QStringLis
     return out + "</UniqueCalls001>\n<Other><item call=\"X1X\"></item></Other>\n</scl>\n";
 }
 
+void FakeServices::setLotwAccount(const QString& user, const QString& password, const QByteArray& report) {
+    lotwUser_ = user;
+    lotwPassword_ = password;
+    lotwReport_ = report;
+}
+
+QByteArray FakeServices::lotwLoginFailedPage() {
+    return "<!DOCTYPE html><html><head><title>Logbook of the World</title></head><body><p>Username/password "
+           "incorrect</p></body></html>";
+}
+
 Reply FakeServices::reply(const LocalHttpServer::Request& r) {
     const QString path = r.path;
     // The longest matching prefix a test has set decides.
@@ -106,6 +117,15 @@ Reply FakeServices::reply(const LocalHttpServer::Request& r) {
     if (path == QLatin1String("/lotw/lotw1.txt")) return Reply::text(200, "DL1ABC\nT2AB\nW1AW\n");
     if (path == QLatin1String("/qslcard/DownloadedFiles/AGMemberList.txt"))
         return Reply::text(200, "DL1ABC\nK1A\n");
+    if (path == QLatin1String("/lotwuser/lotwreport.adi")) {
+        const bool known = !lotwUser_.isEmpty() &&
+                           r.query.queryItemValue(QStringLiteral("login"), QUrl::FullyDecoded) == lotwUser_ &&
+                           r.query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded) == lotwPassword_;
+        if (!known) return html(200, lotwLoginFailedPage());
+        Reply f = Reply::text(200, lotwReport_);
+        f.contentType = "application/x-arrl-adif";
+        return f;
+    }
     if (path == QLatin1String("/scl.xml")) {
         Reply f = Reply::text(200, feed());
         f.contentType = "text/xml";

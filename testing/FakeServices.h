@@ -10,7 +10,7 @@
 // station and QSL pages ("/db/<call>", "/qsl/?callsign=<call>"), the eQSL ADIF import
 // ("/qslcard/ImportADIF.cfm"), Club Log ("/putlogs.php", "/realtime.php", "/delete.php"), the LoTW
 // and eQSL user lists ("/lotw/lotw1.txt", "/qslcard/DownloadedFiles/AGMemberList.txt") and the
-// QSL-manager feed ("/scl.xml"). Each answers with a fixture of its own until a test sets another
+// QSL-manager feed ("/scl.xml") and the LoTW confirmation report ("/lotwuser/lotwreport.adi"). Each answers with a fixture of its own until a test sets another
 // answer (any status, body, delay, a closed connection or a malformed reply) for a path prefix.
 class FakeServices {
 public:
@@ -31,6 +31,10 @@ public:
     // A QSL page whose result part (from its marker up to its first "</span>") holds `result`.
     static QByteArray qslPage(const QString& result);
     static QByteArray eqslImportReply();
+    // The LoTW confirmation report ("/lotwuser/lotwreport.adi"): `report` for the account set here,
+    // the service's HTML log-in failure page for any other log-in.
+    void setLotwAccount(const QString& user, const QString& password, const QByteArray& report);
+    static QByteArray lotwLoginFailedPage();
     // The QSL-manager feed: its effective date and entries of six values each (call, manager, ADIF
     // number, IOTA, end date, start date; fewer for a short entry), as its publisher writes them.
     static QByteArray feed();
@@ -77,4 +81,6 @@ private:
     QHash<int, QList<Station>> stations_;
     int issued_ = 0;
     bool refuseFreshKeys_ = false;
+    QString lotwUser_, lotwPassword_;
+    QByteArray lotwReport_;
 };

@@ -157,11 +157,11 @@ bool WinMain_Online::menu_QSLAutoqrzcomQSLLookup_Action() {
 // ---- Replies -------------------------------------------------------------------------------------
 
 void WinMain_Online::HTTPQRZSub_PageReceived(const HttpSocket::Reply& reply) {
-    if (reply.status == 200) QRZ::ParseData(QString::fromUtf8(reply.body));
+    if (reply.status == 200) QRZ::ParseData(reply.body);
 }
 
 void WinMain_Online::HTTPHamQTH_PageReceived(const HttpSocket::Reply& reply) {
-    if (reply.status == 200) HamQTH::ParseData(QString::fromUtf8(reply.body));
+    if (reply.status == 200) HamQTH::ParseData(reply.body);
 }
 
 void WinMain_Online::HTTPQRZ_PageReceived(const HttpSocket::Reply& reply) {

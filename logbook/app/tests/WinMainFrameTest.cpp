@@ -337,9 +337,9 @@ TEST_F(WinMainTest, NonDefaultSettingsGoThroughOpenAndCloseUnchanged) {
     d.GetPopup(&modes, false);
     EXPECT_EQ(modes.count(), 3);
     EXPECT_EQ(modes.itemText(2), "PSK31");
-    // The look-up services saved their session keys after, and on top of, the window's keys.
-    EXPECT_TRUE(d.Exists("QRZSessionKey"));
-    EXPECT_TRUE(d.Exists("QTHSessionKey"));
+    // The look-up services' session keys are secrets: the credential store holds them, never this file.
+    EXPECT_FALSE(d.Exists("QRZSessionKey"));
+    EXPECT_FALSE(d.Exists("QTHSessionKey"));
 }
 
 TEST_F(WinMainTest, CloseKeepsADefaultOnlyAndTheActiveTransceiverOnlyWithTwo) {

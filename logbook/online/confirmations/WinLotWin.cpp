@@ -1,0 +1,387 @@
+// The LoTW confirmation window.
+#include "logbook/online/confirmations/WinLotWin.h"
+
+#include "common/platform/Notifier.h"
+#include "common/platform/Resets.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/Windows.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/texts/Localisations.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPointer>
+
+namespace {
+
+QPointer<WinLotWin>& theInstance() {
+    static QPointer<WinLotWin> window;
+    return window;
+}
+
+const Resets::Registration kReset(QStringLiteral("WinLotWin"), [] { WinLotWin::CloseInstance(); });
+
+const bool registered = [] {
+    Windows::Register(QStringLiteral("WinLotWin"),
+                      {[](int) { WinLotWin::Show(); },
+                       [] { return WinLotWin::instance() && WinLotWin::instance()->isVisible(); },
+                       [] { WinLotWin::CloseInstance(); }});
+    return true;
+}();
+
+WinMain* mainWindow() {
+    App* app = App::instance();
+    return app ? app->mainWindow() : nullptr;
+}
+
+QString currentLog() {
+    return DBModul::DBase() ? DBModul::DBase()->file() : QString();
+}
+
+const char* const kHeadings[] = {"Date", "Time", "Call", "Band", "Mode", "QSL", "Rot", "DXCC", "DateTime", "CQ",
+                                 "ITU", "DXCC", "IOTA", "CNT", "State", "County", "Locator", "SatName", "New One?"};
+
+} // namespace
+
+WinLotWin::WinLotWin(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("WinLotWin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Localisations::Title_DropanADIFfile());
+    setAcceptDrops(true);
+    buildForm();
+    ReportEndpoint = WinMain_Online::ServiceAddress(QStringLiteral("LoTWReportURL"), Lotw::kDefaultReportUrl);
+    slices_.setInterval(0);
+    connect(&slices_, &QTimer::timeout, this, &WinLotWin::runSlice);
+    connect(&client_, &Lotw::ReportClient::connected, this,
+            [this] { StaticText1->setText(QStringLiteral("Connecting ARRL Server.... connected")); });
+    connect(&client_, &Lotw::ReportClient::failed, this, [this](int code) {
+        StaticText1->setText(QStringLiteral("TCP Error - ") + QString::number(code));
+        ProgressBar1->hide();
+        CheckAuto->show();
+        PushReadARRL->setEnabled(true);
+    });
+    connect(&client_, &Lotw::ReportClient::page, this, [this](const QString& text, int) {
+        PushReadARRL->setEnabled(true);
+        // A reply for a log that is no longer open must not be written into the one that is.
+        if (requestedLog_ != currentLog()) {
+            StaticText1->setText(QStringLiteral("Another log was opened: the report was not imported"));
+            ProgressBar1->hide();
+            CheckAuto->show();
+            return;
+        }
+        TakePage(text, false);
+    });
+}
+
+WinLotWin::~WinLotWin() {
+    if (App* app = App::instance()) app->DoNotUseDB = false;
+}
+
+WinLotWin* WinLotWin::Show() {
+    if (!theInstance()) theInstance() = new WinLotWin();
+    theInstance()->show();
+    theInstance()->raise();
+    return theInstance();
+}
+
+WinLotWin* WinLotWin::instance() { return theInstance(); }
+
+void WinLotWin::CloseInstance() {
+    if (theInstance()) delete theInstance().data();
+}
+
+void WinLotWin::buildForm() {
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("WinLotWinContent"));
+    QPalette pal = content->palette();
+    pal.setColor(QPalette::Window, QColor(0xF3, 0xFF, 0xE7));
+    content->setPalette(pal);
+    content->setAutoFillBackground(true);
+    setCentralWidget(content);
+    resize(400, 363);
+    setMinimumSize(400, 64);
+    // The design's 12 points are screen pixels of its 72-dpi platform.
+    QFont font = content->font();
+    font.setPixelSize(12);
+    content->setFont(font);
+
+    ListQSO = new QTreeWidget(content);
+    ListQSO->setObjectName(QStringLiteral("ListQSO"));
+    ListQSO->setColumnCount(Lotw::ColumnCount);
+    QStringList headings;
+    for (const char* h : kHeadings)
+        headings << QString::fromLatin1(h);
+    ListQSO->setHeaderLabels(headings);
+    ListQSO->setRootIsDecorated(false);
+    ListQSO->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListQSO->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListQSO->header()->setSectionsMovable(false);
+    ListQSO->header()->setStretchLastSection(false);
+    const int widths[] = {90, 42, -1, 40, 40, 30};
+    for (int c = 0; c < Lotw::ColumnCount; ++c) {
+        if (c >= Lotw::ColFlag && c <= Lotw::ColSatName) {
+            ListQSO->setColumnHidden(c, true);
+        } else if (c < 6 && widths[c] > 0) {
+            ListQSO->header()->setSectionResizeMode(c, QHeaderView::Fixed);
+            ListQSO->setColumnWidth(c, widths[c]);
+        } else {
+            ListQSO->header()->setSectionResizeMode(c, QHeaderView::Stretch);
+        }
+    }
+    ListQSO->headerItem()->setTextAlignment(Lotw::ColBand, Qt::AlignRight | Qt::AlignVCenter);
+    ListQSO->headerItem()->setTextAlignment(Lotw::ColMode, Qt::AlignCenter);
+    ListQSO->headerItem()->setTextAlignment(Lotw::ColQsl, Qt::AlignCenter);
+    connect(ListQSO, &QTreeWidget::itemSelectionChanged, this, &WinLotWin::ListQSO_Change);
+
+    StaticText1 = new QLabel(content);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setAlignment(Qt::AlignCenter);
+    CheckAuto = new QCheckBox(QStringLiteral("Download file from ARRL whenever this window is opened"), content);
+    CheckAuto->setObjectName(QStringLiteral("CheckAuto"));
+    ProgressBar1 = new QProgressBar(content);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+    PushOpen = new QPushButton(QStringLiteral("Read File from Disk"), content);
+    PushOpen->setObjectName(QStringLiteral("PushOpen"));
+    PushReadARRL = new QPushButton(QStringLiteral("Read File from ARRL"), content);
+    PushReadARRL->setObjectName(QStringLiteral("PushReadARRL"));
+    PushClose = new QPushButton(QStringLiteral("Close"), content);
+    PushClose->setObjectName(QStringLiteral("PushClose"));
+    PushClose->setDefault(true);
+    HTMLView = new QTextBrowser(content);
+    HTMLView->setObjectName(QStringLiteral("HTMLView"));
+    HTMLView->hide();
+
+    connect(PushClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(PushReadARRL, &QPushButton::clicked, this, &WinLotWin::PushReadARRL_Action);
+    connect(PushOpen, &QPushButton::clicked, this, [this] {
+        const QString f = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                       QStringLiteral("ADIF (*.adi *.adif);;All (*)"));
+        if (!f.isEmpty()) ReadFile(f);
+    });
+    if (WinMain* w = mainWindow())
+        PushReadARRL->setEnabled(!w->LotWUser.isEmpty() && !w->LotWPassWord.isEmpty());
+
+    // The design's places; the list, the web view and the status line follow the window's size.
+    const auto place = [this] {
+        const int w = centralWidget()->width(), h = centralWidget()->height();
+        ListQSO->setGeometry(20, 14, w - 40, h - 119);
+        HTMLView->setGeometry(20, 8, w - 40, h - 113);
+        StaticText1->setGeometry(20, h - 97, w - 40, 20);
+        CheckAuto->setGeometry(20, h - 68, w - 25, 20);
+        ProgressBar1->setGeometry(20, h - 70, w - 40, 20);
+        PushOpen->setGeometry(20, h - 38, 136, 24);
+        PushReadARRL->setGeometry(165, h - 38, 136, 24);
+        PushClose->setGeometry(w - 84, h - 38, 64, 24);
+    };
+    struct Placer : QObject {
+        std::function<void()> f;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Resize) f();
+            return false;
+        }
+    };
+    auto* placer = new Placer;
+    placer->setParent(content);
+    placer->f = place;
+    content->installEventFilter(placer);
+    content->resize(400, 363);
+    place();
+}
+
+void WinLotWin::PushReadARRL_Action() {
+    WinMain* w = mainWindow();
+    Lotw::RequestOptions o;
+    o.endpoint = ReportEndpoint;
+    if (w) {
+        o.user = w->LotWUser;
+        o.password = w->LotWPassWord;
+        o.since = w->LotWLastQSL;
+        o.details = w->LoTWQSODeatails;
+        o.ownCallOnly = w->LoTWOwnCallOnly;
+        o.myCall = w->MyCall;
+    }
+    if (running_ || client_.busy()) return;
+    requestedLog_ = currentLog();
+    CheckAuto->hide();
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->show();
+    StaticText1->setText(QStringLiteral("Connecting ARRL Server...."));
+    PushReadARRL->setEnabled(false);
+    client_.request(o, 0);
+}
+
+void WinLotWin::ReadFile(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        StaticText1->setText(QStringLiteral("The file could not be read: ") + f.errorString());
+        return;
+    }
+    TakePage(QString::fromUtf8(f.readAll()), true);
+}
+
+void WinLotWin::TakePage(const QString& page, bool fromFile) {
+    if (running_) {
+        waiting_.append({page, fromFile});
+        return;
+    }
+    WinMain* w = mainWindow();
+    const auto details = [] {
+        WinMain* m = mainWindow();
+        return m && m->LoTWQSODeatails;
+    };
+    (void)w;
+    // A file stands alone; a second download in the window adds its rows below the earlier ones.
+    if (fromFile || !import_) {
+        import_ = std::make_unique<Lotw::Import>(details);
+        ListQSO->clear();
+        shown_ = 0;
+    }
+    fromFile_ = fromFile;
+    ProgressBar1->hide();
+    CheckAuto->show();
+    if (!import_->Begin(page)) {
+        const QColor bg = App::instance() ? App::instance()->HTMLBGColour : QColor(Qt::white);
+        HTMLView->setHtml(Lotw::RefusedPageHtml(page, bg.name().toUpper()));
+        HTMLView->show();
+        StaticText1->setText(QStringLiteral("No LotW ADIF file"));
+        return;
+    }
+    HTMLView->hide();
+    if (import_->records() < 1) {
+        StaticText1->setText(QStringLiteral("No QSL found"));
+        finish();
+        return;
+    }
+    CheckAuto->hide();
+    ProgressBar1->setRange(0, import_->records());
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    StaticText1->setText(QString::number(import_->records()) + QStringLiteral(" QSLs to proccess ..."));
+    setBusy(true);
+    slices_.start();
+}
+
+void WinLotWin::setBusy(bool busy) {
+    running_ = busy;
+    if (App* app = App::instance()) app->DoNotUseDB = busy;
+    for (QWidget* c : {static_cast<QWidget*>(PushOpen), static_cast<QWidget*>(PushReadARRL),
+                       static_cast<QWidget*>(PushClose), static_cast<QWidget*>(ListQSO)})
+        c->setEnabled(!busy);
+    if (!busy) {
+        WinMain* w = mainWindow();
+        PushReadARRL->setEnabled(!w || (!w->LotWUser.isEmpty() && !w->LotWPassWord.isEmpty()));
+    }
+}
+
+void WinLotWin::runSlice() {
+    const bool more = import_->Step(SliceRows);
+    ProgressBar1->setValue(std::min(import_->progress(), ProgressBar1->maximum()));
+    if (more) return;
+    slices_.stop();
+    finish();
+}
+
+void WinLotWin::finish() {
+    const bool hadRecords = import_->records() > 0;
+    if (hadRecords) {
+        import_->SortByFlag();
+        ListQSO->clear();
+        shown_ = 0;
+        showRows(0);
+        StaticText1->setText(import_->failed() ? QStringLiteral("The log could not be written: ") +
+                                                     import_->Summary()
+                                               : import_->Summary());
+    }
+    // The since-date moves only when every record is in the log and nothing was cut off.
+    const QString since = fromFile_ ? QString() : import_->SinceToKeep();
+    if (!since.isEmpty()) {
+        DBModul::SaveLotWLastQSL(since);
+        if (WinMain* w = mainWindow()) w->LotWLastQSL = since;
+    } else if (!fromFile_ && !import_->report().complete && import_->report().accepted) {
+        StaticText1->setText(StaticText1->text() + QStringLiteral(" (report cut off)"));
+    }
+    ProgressBar1->hide();
+    CheckAuto->show();
+    setBusy(false);
+    if (!import_->entityNotes().isEmpty())
+        MsgBox(import_->entityNotes().join(u'\n') + u'\n' + Localisations::Msg_Thisiscorrectedbut_());
+    if (!waiting_.isEmpty()) {
+        const auto next = waiting_.takeFirst();
+        QTimer::singleShot(0, this, [this, next] { TakePage(next.first, next.second); });
+    }
+}
+
+void WinLotWin::showRows(std::size_t from) {
+    const auto& rows = import_->rows();
+    QList<QTreeWidgetItem*> items;
+    for (std::size_t r = from; r < rows.size(); ++r) {
+        auto* item = new QTreeWidgetItem(QStringList(rows[r]));
+        item->setTextAlignment(Lotw::ColBand, Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(Lotw::ColMode, Qt::AlignCenter);
+        item->setTextAlignment(Lotw::ColQsl, Qt::AlignCenter);
+        paintRow(item);
+        items << item;
+    }
+    ListQSO->addTopLevelItems(items);
+    shown_ = rows.size();
+}
+
+void WinLotWin::paintRow(QTreeWidgetItem* item) {
+    const QString flag = item->text(Lotw::ColFlag);
+    QColor c;
+    if (flag == QLatin1String("X"))
+        c = QColor(255, 150, 150);
+    else if (flag == QLatin1String("Y") || flag == QLatin1String("U"))
+        c = QColor(255, 255, 140);
+    if (!c.isValid()) return;
+    for (int k = 0; k < Lotw::ColumnCount; ++k)
+        item->setBackground(k, c);
+}
+
+void WinLotWin::ListQSO_Change() {
+    const auto sel = ListQSO->selectedItems();
+    if (sel.isEmpty()) return;
+    if (WinMain* w = mainWindow())
+        if (w->EditCall) w->EditCall->setText(sel.first()->text(Lotw::ColCall));
+}
+
+QString WinLotWin::CheckNewOne(const QSO& qso) {
+    const auto sets = DBModul::ReadConfirmedSets();
+    const QString key = qso.dxcc ? qso.dxcc->DXCC : QString();
+    return Lotw::CheckNewOne(qso, DBModul::GetDXCCInfo(key), sets.value_or(DBModul::ConfirmedSets{}));
+}
+
+void WinLotWin::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void WinLotWin::dropEvent(QDropEvent* e) {
+    const auto urls = e->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    e->acceptProposedAction();
+    ReadFile(urls.first().toLocalFile());
+}
+
+void WinLotWin::closeEvent(QCloseEvent* e) {
+    // The buttons are off while an import runs; the window's own close waits the same way.
+    if (running_) {
+        e->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(e);
+}
+
+void WinLotWin::hideEvent(QHideEvent* e) {
+    QMainWindow::hideEvent(e);
+    // Hiding the window closes it, as its Close does.
+    if (!running_ && !isMinimized()) QTimer::singleShot(0, this, [this] { if (!isVisible()) close(); });
+}

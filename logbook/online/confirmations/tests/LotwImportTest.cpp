@@ -1,0 +1,224 @@
+// The LoTW report import against a real log file.
+#include "logbook/db/tests/DbTestSupport.h"
+#include "logbook/db/DBModul_Confirmations.h"
+#include "logbook/online/confirmations/LotwImport.h"
+
+namespace {
+
+using namespace Lotw;
+
+// One record in the service's form.
+struct Rec {
+    QString call, band, mode, date, time;
+    QString extra; // further fields, already tagged
+};
+
+QString field(const char* name, const QString& v) {
+    return QStringLiteral("<%1:%2>%3").arg(QLatin1String(name)).arg(v.size()).arg(v);
+}
+
+QString report(const std::vector<Rec>& recs, const QString& lastQsl = QStringLiteral("2014-03-01 10:00:00"),
+               bool eof = true, const char* eoh = "<eoh>", const char* eor = "<eor>") {
+    QString t = QStringLiteral("ARRL Logbook of the World Status Report\n<PROGRAMID:4>LoTW\n");
+    if (!lastQsl.isEmpty()) t += QStringLiteral("<APP_LoTW_LASTQSL:19>") + lastQsl + u'\n';
+    t += field("APP_LoTW_NUMREC", QString::number(recs.size())) + u'\n' + QLatin1String(eoh) + u'\n';
+    for (const Rec& r : recs)
+        t += field("CALL", r.call) + field("BAND", r.band) + field("MODE", r.mode) + field("QSO_DATE", r.date) +
+             field("TIME_ON", r.time) + field("QSL_RCVD", QStringLiteral("Y")) + r.extra +
+             QLatin1String(eor) + u'\n';
+    if (eof) t += QStringLiteral("<APP_LoTW_EOF>\n");
+    return t;
+}
+
+class LotwImportTest : public dbtest::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        loadCountries();
+        makeLog();
+    }
+    void qso(const QString& dt, const QString& call, const QString& band, const QString& mode,
+             const QString& dxcc = QStringLiteral("DL"), const QString& more = {}) {
+        exec(QStringLiteral("insert into logbook(datetime,callsign,band,mode,dxcc,dxccadif,cq,itu,cnt,iota,state,"
+                            "county,locator,qsl,lotwqsl,satname) values('%1','%2','%3','%4','%5',%6,'14','28',"
+                            "'Eu','EU-001','','','JO31AA','','S','')")
+                 .arg(dt, call, band, mode, dxcc)
+                 .arg(DXCC::GetAdifNumber(dxcc)));
+        if (!more.isEmpty()) exec(more);
+    }
+    // Runs a whole import in slices of `slice` rows.
+    void run(Import& imp, const QString& page, int slice = 2) {
+        ASSERT_TRUE(imp.Begin(page));
+        int guard = 0;
+        while (imp.Step(slice))
+            ASSERT_LT(++guard, 10000);
+    }
+    bool details = true;
+    Import imp{[this] { return details; }};
+};
+
+TEST(LotwReport, AcceptanceMarkersStampAndTrailer) {
+    struct Case {
+        QString page;
+        bool accepted, complete;
+        int records;
+        QString since;
+    } cases[] = {
+        {report({{"DL1AB", "20M", "CW", "20140301", "1234"}}), true, true, 1, "2014-03-01 10:00:01"},
+        {report({{"DL1AB", "20M", "CW", "20140301", "1234"}}, "2012-12-31 23:59:59", true, "<EOH>", "<EOR>"), true,
+         true, 1, "2013-01-01 00:00:00"},
+        {report({}, "2014-03-01 10:00:00"), true, true, 0, "2014-03-01 10:00:01"},
+        {report({{"DL1AB", "20M", "CW", "20140301", "1234"}}, {}, false) + "<CALL:5>DL2AB", true, false, 1, ""},
+        {"<html><body>Username/password incorrect</body></html>", false, false, 0, ""},
+        {"<PROGRAMID:5>Other<eoh><eor>", false, false, 0, ""},
+        {"", false, false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page.toStdString());
+        const Report r = ParseReport(c.page);
+        EXPECT_EQ(r.accepted, c.accepted);
+        EXPECT_EQ(r.complete, c.complete);
+        EXPECT_EQ(int(r.records.size()), c.records);
+        EXPECT_EQ(r.nextSince, c.since);
+    }
+}
+
+TEST_F(LotwImportTest, ImportTableOnARealLog) {
+    qso("2014-03-01 12:34:00", "DL1AB", "20m", "CW");                            // 12:34:56 matches
+    qso("2014-03-01 12:35:00", "DL2AB", "20m", "CW");                            // 12:34:56 does not
+    qso("2014-03-01 13:00:10", "DL3AB", "40m", "CW");                            // two in one minute:
+    qso("2014-03-01 13:00:40", "DL3AB", "40m", "SSB");                           // only the first
+    qso("2014-03-02 09:00:00", "F1ABC", "20m", "SSB", "DL");                     // entity corrected to F
+    qso("2014-03-02 10:00:00", "G4ABC", "20m", "CW", "g");                       // case-only difference
+    qso("2014-03-02 11:00:00", "K1ABC", "20m", "CW", "K");                       // unknown entity
+    const QString det = field("DXCC", "227") + field("CQZ", "0") + field("CONT", "eu") + field("IOTA", "EU-005");
+    run(imp, report({
+                 {"DL1AB", "20M", "CW", "20140301", "123456", field("CONT", "EU") + field("STATE", "NW")},
+                 {"DL2AB", "20M", "CW", "20140301", "123456", {}},
+                 {"DL3AB", "40M", "CW", "20140301", "130020", {}},
+                 {"F1ABC", "20M", "SSB", "20140302", "0900", det},
+                 {"G4ABC", "20M", "CW", "20140302", "1000", field("DXCC", "223") + field("CONT", "NA")},
+                 {"K1ABC", "20M", "CW", "20140302", "1100", field("DXCC", "999")},
+             }));
+    ASSERT_FALSE(imp.failed()) << notes->messages.join('\n').toStdString();
+    EXPECT_EQ(imp.Summary(), "6 QSO(s) read, 1 QSO(s) not in log and 5 QSL(s) received");
+    QStringList flags;
+    for (const auto& r : imp.rows())
+        flags << r[ColFlag] + r[ColQsl];
+    EXPECT_EQ(flags.join(','), "ZR,X?,ZR,YR,ZR,UR");
+    EXPECT_EQ(rows("select callsign,mode,lotwqsl,dxcc,dxccadif,cq,cnt,state,iota from logbook order by id"),
+              QStringList({"DL1AB|CW|X|DL|230|14|Eu|NW|EU-001", "DL2AB|CW|S|DL|230|14|Eu||EU-001",
+                           "DL3AB|CW|X|DL|230|14|Eu||EU-001", "DL3AB|SSB|S|DL|230|14|Eu||EU-001",
+                           "F1ABC|SSB|X|F|227|14|Eu||EU-005", "G4ABC|CW|X|g|223|14|NA||EU-001",
+                           "K1ABC|CW|X|K|291|14|Eu||EU-001"}));
+    EXPECT_EQ(imp.entityNotes().size(), 2);
+    EXPECT_EQ(imp.recount(), QStringList({"DL", "F", "g", "K"}));
+    EXPECT_EQ(imp.SinceToKeep(), "2014-03-01 10:00:01");
+}
+
+TEST_F(LotwImportTest, DetailsOffWritesOnlyTheMark) {
+    qso("2014-03-01 12:34:00", "DL1AB", "20m", "CW");
+    details = false;
+    run(imp, report({{"DL1AB", "20M", "CW", "20140301", "1234", field("DXCC", "227") + field("STATE", "XX")}}));
+    EXPECT_EQ(rows("select lotwqsl,dxcc,state from logbook"), QStringList({"X|DL|"}));
+    for (int c = ColCq; c <= ColNewOne; ++c)
+        EXPECT_TRUE(imp.rows()[0][c].isEmpty()) << c;
+    EXPECT_EQ(imp.rows()[0][ColFlag], "Z");
+}
+
+TEST_F(LotwImportTest, SecondReportCountsItsOwnRowsAndKeepsEarlierOnes) {
+    qso("2014-03-01 12:34:00", "DL1AB", "20m", "CW");
+    qso("2014-03-01 12:40:00", "DL2AB", "20m", "CW");
+    run(imp, report({{"DL1AB", "20M", "CW", "20140301", "1234", field("DXCC", "230")}}));
+    const QString firstNew = imp.rows()[0][ColNewOne];
+    EXPECT_FALSE(firstNew.isEmpty());
+    run(imp, report({{"DL2AB", "20M", "CW", "20140301", "1240", {}}, {"XX9XX", "20M", "CW", "20140301", "1240", {}}}));
+    EXPECT_EQ(imp.Summary(), "2 QSO(s) read, 1 QSO(s) not in log and 1 QSL(s) received");
+    ASSERT_EQ(imp.rows().size(), 3u);
+    EXPECT_EQ(imp.rows()[0][ColFlag], "Z");
+    EXPECT_EQ(imp.rows()[0][ColNewOne], firstNew);
+}
+
+TEST_F(LotwImportTest, CutOffDownloadAndRecordWithoutDateKeepTheStamp) {
+    qso("2014-03-01 12:34:00", "DL1AB", "20m", "CW");
+    run(imp, report({{"DL1AB", "20M", "CW", "", "", {}}}, "2014-03-01 10:00:00", false));
+    EXPECT_EQ(imp.rows()[0][ColFlag], "X");
+    EXPECT_EQ(scalar("select lotwqsl from logbook"), "S");
+    EXPECT_TRUE(imp.SinceToKeep().isEmpty());
+}
+
+TEST_F(LotwImportTest, RefusedPageChangesNothing) {
+    qso("2014-03-01 12:34:00", "DL1AB", "20m", "CW");
+    EXPECT_FALSE(imp.Begin("<html>Login failed</html>"));
+    EXPECT_TRUE(imp.rows().empty());
+    EXPECT_EQ(RefusedPageHtml("<p>x</p>", "#FFEEDD"), "<body bgcolor=\"#FFEEDD\"> \n<p>x</p>\n</body>");
+}
+
+TEST_F(LotwImportTest, NewOnesOfOneImportSeeEarlierRowsForIotaNotForCountry) {
+    qso("2014-03-01 12:34:00", "DL1AB", "20m", "CW");
+    qso("2014-03-01 12:35:00", "DL2AB", "20m", "CW");
+    const QString f = field("DXCC", "230") + field("IOTA", "EU-099");
+    run(imp, report({{"DL1AB", "20M", "CW", "20140301", "1234", f}, {"DL2AB", "20M", "CW", "20140301", "1235", f}}),
+        1);
+    EXPECT_EQ(imp.rows()[0][ColNewOne], "DXCC, Iota");
+    EXPECT_EQ(imp.rows()[1][ColNewOne], "DXCC");
+}
+
+// The country status cell letters: "P" paper, "L" LoTW, "X" both, "W" worked.
+QString status(std::initializer_list<std::tuple<int, int, char>> cells) {
+    QString s;
+    for (int b = 0; b < 12; ++b)
+        s += QStringLiteral("... ");
+    for (auto [b, m, c] : cells)
+        s[(b - 1) * 4 + m - 1] = QLatin1Char(c);
+    return s;
+}
+
+TEST(LotwCheckNewOne, Cases) {
+    DBModul::ConfirmedSets sets;
+    sets.iota = {"EU-001", "EU-002"};
+    sets.iotaLotw = {"EU-002"};
+    sets.square = {{"JO31", "10m"}, {"JO32", ""}};
+    sets.squareLotw = {{"JO32", ""}};
+    struct Case {
+        QString key, band, mode, iota, locator, sat, status, expected;
+    } cases[] = {
+        {"DL", "20m", "CW", "EU-099", "", "", "", "DXCC, Iota"},
+        {"DL", "20m", "CW", "", "", "", status({{5, 3, 'P'}}), "DXCC., Mode"},
+        {"DL", "20m", "SSB", "", "", "", status({{5, 3, 'X'}}), ""},
+        {"DL", "20m", "SSB", "", "", "", status({{5, 3, 'P'}, {5, 1, 'L'}, {7, 3, 'L'}}), "Slot."},
+        {"DL", "23cm", "CW", "", "", "", status({{5, 3, 'L'}}), "Mode"},
+        {"??", "20m", "CW", "EU-001", "", "", "", "Iota."},
+        {"DL", "20m", "SSB", "EU-01", "", "", status({{5, 3, 'X'}}), ""},
+        {"", "20m", "CW", "", "JO31AB", "", "", ""},
+        {"", "10m", "CW", "", "JO31AB", "", "", "Square."},
+        {"", "2m", "CW", "", "jo32ab", "AO-7", "", ""},
+        {"", "2m", "CW", "", "JO33AB", "AO-7", "", "Square"},
+        {"DL", "40m", "CW", "", "", "", status({{5, 1, 'L'}}), "Band"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.key + ' ' + c.band + ' ' + c.mode + ' ' + c.iota + ' ' + c.locator).toStdString());
+        QSO q;
+        q.Band = c.band;
+        q.Mode = c.mode;
+        q.Iota = c.iota;
+        q.Locator = c.locator;
+        q.SatName = c.sat;
+        q.dxcc = std::make_shared<Country>();
+        q.dxcc->DXCC = c.key;
+        EXPECT_EQ(CheckNewOne(q, c.status, sets), c.expected);
+    }
+}
+
+TEST_F(LotwImportTest, ConfirmedSetsReadTheLogOnce) {
+    qso("2014-03-01 12:34:00", "DL1AB", "10m", "CW", "DL",
+        "update logbook set qsl='R', lotwqsl='', iota='EU-007', locator='jn58xx', satname='AO-7'");
+    const auto s = DBModul::ReadConfirmedSets();
+    ASSERT_TRUE(s.has_value());
+    EXPECT_TRUE(s->iota.count("EU-007"));
+    EXPECT_FALSE(s->iotaLotw.count("EU-007"));
+    EXPECT_TRUE(s->square.count({"JN58", "10m"}));
+    EXPECT_TRUE(s->square.count({"JN58", ""}));
+}
+
+} // namespace

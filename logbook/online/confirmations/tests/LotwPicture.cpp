@@ -1,0 +1,53 @@
+// The LoTW confirmation window's picture for `make screenshot`: a small report imported into a
+// fixture log, with a confirmation, a corrected entity and a QSO not in the log (WinLotWin.png).
+#include "common/records/DXCC.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/online/confirmations/WinLotWin.h"
+#include "testing/TempXdg.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) return 2;
+    TempXdg xdg;
+    RecordsSettings::current().DateFormat = QStringLiteral("DMY");
+    DXCC::DXCCInitFrom(QStringLiteral(TALVOR_TEST_SHARE "/DXCC.rsd"), QString());
+    if (!DBModul::CreateDBFile(xdg.path(QStringLiteral("Log")))) return 1;
+    std::vector<QSO> qsos;
+    for (const auto& [call, band, mode, dt, key] :
+         {std::tuple{"DL1ABC", "20m", "CW", "2024-03-04 10:12:00", "DL"},
+          std::tuple{"F5XYZ", "40m", "SSB", "2024-03-05 18:30:00", "DL"},
+          std::tuple{"JA1XX", "15m", "FT8", "2024-03-06 07:01:00", "JA"}}) {
+        QSO q;
+        q.Callsign = call;
+        q.Band = band;
+        q.Mode = mode;
+        q.QRG = QStringLiteral("14025");
+        q.DateTime = dt;
+        q.dxcc = std::make_shared<Country>();
+        q.dxcc->DXCC = key;
+        qsos.push_back(q);
+    }
+    if (!DBModul::SaveAllQSOsToLog(qsos)) return 1;
+    const QByteArray page =
+        "<PROGRAMID:4>LoTW<APP_LoTW_LASTQSL:19>2024-03-07 10:00:00<eoh>\n"
+        "<CALL:6>DL1ABC<BAND:3>20M<MODE:2>CW<QSO_DATE:8>20240304<TIME_ON:6>101200<QSL_RCVD:1>Y<DXCC:3>230<eor>\n"
+        "<CALL:5>F5XYZ<BAND:3>40M<MODE:3>SSB<QSO_DATE:8>20240305<TIME_ON:4>1830<QSL_RCVD:1>Y<DXCC:3>227<eor>\n"
+        "<CALL:5>JA1XX<BAND:3>15M<MODE:3>FT8<QSO_DATE:8>20240306<TIME_ON:4>0701<QSL_RCVD:1>Y<DXCC:3>339<eor>\n"
+        "<CALL:5>K1ABC<BAND:3>20M<MODE:3>SSB<QSO_DATE:8>20240306<TIME_ON:4>2200<QSL_RCVD:1>Y<DXCC:3>291<eor>\n"
+        "<APP_LoTW_EOF>\n";
+    WinLotWin* w = WinLotWin::Show();
+    w->TakePage(QString::fromLatin1(page), true);
+    QElapsedTimer t;
+    t.start();
+    while (w->importing() && t.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents();
+    const bool ok = w->grab().save(QString::fromLocal8Bit(argv[1]));
+    WinLotWin::CloseInstance();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,75 @@
+// The LoTW confirmation window, driven as the operator does, on a real log.
+#include "logbook/db/tests/DbTestSupport.h"
+#include "logbook/app/Windows.h"
+#include "logbook/online/confirmations/WinLotWin.h"
+#include "testing/FakeServices.h"
+#include "testing/LocalHttpServer.h"
+#include "testing/TestCa.h"
+#include "testing/WindowDriver.h"
+
+#include <QFile>
+
+namespace {
+
+class WinLotWinTest : public dbtest::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        loadCountries();
+        makeLog();
+        exec("insert into logbook(datetime,callsign,band,mode,dxcc,qsl,lotwqsl) values"
+             "('2014-03-01 12:34:00','DL1AB','20m','CW','DL','',''),"
+             "('2014-03-01 12:40:00','DL2AB','20m','CW','DL','','')");
+    }
+    void TearDown() override {
+        WinLotWin::CloseInstance();
+        DbTest::TearDown();
+    }
+    QString writeFile(const QString& name, const QByteArray& text) {
+        const QString p = xdg.path(name);
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return p;
+    }
+    static QByteArray report(const char* call, const char* time) {
+        return QByteArray("<PROGRAMID:4>LoTW<APP_LoTW_LASTQSL:19>2014-03-01 10:00:00<eoh>\n<CALL:5>") + call +
+               "<BAND:3>20M<MODE:2>CW<QSO_DATE:8>20140301<TIME_ON:4>" + time +
+               "<QSL_RCVD:1>Y<eor>\n<APP_LoTW_EOF>\n";
+    }
+};
+
+TEST_F(WinLotWinTest, OpenedByNameAndAFileIsImported) {
+    Windows::Show(QStringLiteral("WinLotWin"));
+    WinLotWin* w = WinLotWin::instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(Windows::IsOpen(QStringLiteral("WinLotWin")));
+    WindowDriver d(w);
+    w->ReadFile(writeFile("a.adi", report("DL1AB", "1234")));
+    // A file given while the import runs waits for its end, then replaces the list.
+    w->ReadFile(writeFile("b.adi", report("DL2AB", "1240")));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w->importing() && scalar("select count(*) from logbook "
+                                                                                "where lotwqsl='X'") == "2"; }));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w->importing(); }));
+    EXPECT_EQ(d.text("StaticText1"), "1 QSO(s) read, 0 QSO(s) not in log and 1 QSL(s) received");
+    ASSERT_EQ(w->ListQSO->topLevelItemCount(), 1);
+    EXPECT_EQ(w->ListQSO->topLevelItem(0)->text(Lotw::ColCall), "DL2AB");
+    EXPECT_TRUE(w->PushClose->isEnabled());
+}
+
+TEST_F(WinLotWinTest, RefusedDownloadShowsThePageAndWritesNothing) {
+    LocalHttpServer server(LocalHttpServer::Scheme::Https);
+    FakeServices services(server);
+    TestCa::TrustedByDefault trust;
+    WinLotWin* w = WinLotWin::Show();
+    w->ReportEndpoint = server.url("/lotwuser/lotwreport.adi").replace("http://", "https://");
+    WindowDriver d(w);
+    w->PushReadARRL_Action();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return d.text("StaticText1") == "No LotW ADIF file"; }));
+    EXPECT_TRUE(w->HTMLView->isVisible());
+    EXPECT_TRUE(w->HTMLView->toPlainText().contains("Username/password incorrect"));
+    EXPECT_EQ(scalar("select count(*) from logbook where lotwqsl='X'"), "0");
+    EXPECT_EQ(DBModul::DBase() ? scalar("select count(*) from logbook") : "", "2");
+}
+
+} // namespace
