@@ -54,6 +54,21 @@ protected:
         if (updateCache) DBModul::UpdateDX(q.dxcc->DXCC);
     }
 
+    // The form valid for a new QSO but for the call: a date and time typed, 20 m CW, reports,
+    // QSLs wanted, power.
+    void fillFormButCall() {
+        w->EditDate->setText("01-06-2024");
+        w->EditTime->setText("1200");
+        w->EditQRG->setText("14025");
+        w->EditMode->setText("CW");
+        w->EditRSTTX->setText("599");
+        w->EditRSTRX->setText("599");
+        w->EditQSL->setText("W");
+        w->EditLW->setText("W");
+        w->EditeQSL->setText("W");
+        w->ComboPower->setEditText("100");
+    }
+
     // The window shown and active, so focus changes reach its fields.
     void showActive() {
         w->show();
