@@ -19,22 +19,22 @@ void EntrySpeech::install(EntrySpeech* speaker) {
     installedSpeech = speaker;
 }
 
+QString SystemSpeech::engine() {
+    // Speech Dispatcher first (the desktop's own voice), then flite, which needs no daemon.
+    const QStringList engines = QTextToSpeech::availableEngines();
+    for (const char* name : {"speechd", "flite"})
+        if (engines.contains(QLatin1String(name))) return QLatin1String(name);
+    return engines.isEmpty() ? QString() : engines.first();
+}
+
 SystemSpeech::SystemSpeech() = default;
 SystemSpeech::~SystemSpeech() = default;
 
 void SystemSpeech::say(const QString& text) {
     if (!tts_) {
-        // Speech Dispatcher first (the desktop's own voice), then flite, which needs no daemon.
-        const QStringList engines = QTextToSpeech::availableEngines();
-        QString engine;
-        for (const char* name : {"speechd", "flite"})
-            if (engines.contains(QLatin1String(name))) {
-                engine = QLatin1String(name);
-                break;
-            }
-        if (engine.isEmpty() && !engines.isEmpty()) engine = engines.first();
-        if (engine.isEmpty()) return;
-        tts_ = std::make_unique<QTextToSpeech>(engine);
+        const QString name = engine();
+        if (name.isEmpty()) return;
+        tts_ = std::make_unique<QTextToSpeech>(name);
     }
     if (tts_->state() == QTextToSpeech::Error) return;
     tts_->say(text);

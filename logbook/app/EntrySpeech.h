@@ -27,6 +27,9 @@ public:
     SystemSpeech();
     ~SystemSpeech() override;
     void say(const QString& text) override;
+    // The engine to speak with: Speech Dispatcher, else flite, else whatever Qt offers; empty when
+    // there is none.
+    static QString engine();
 
 private:
     std::unique_ptr<QTextToSpeech> tts_;

@@ -18,14 +18,7 @@ struct Voice {
 
     bool ready() {
         if (tts || failed) return tts != nullptr;
-        const QStringList engines = QTextToSpeech::availableEngines();
-        QString engine;
-        for (const char* name : {"speechd", "flite"})
-            if (engines.contains(QLatin1String(name))) {
-                engine = QLatin1String(name);
-                break;
-            }
-        if (engine.isEmpty() && !engines.isEmpty()) engine = engines.first();
+        const QString engine = SystemSpeech::engine();
         if (engine.isEmpty()) {
             failed = true;
             return false;

@@ -119,6 +119,25 @@ Cells cellsOf(const Rows& rows, int row) {
     return [&rows, row](int c) { return rows.Cell(row, c); };
 }
 
+// The lines every export heading opens with: who wrote it and when, what was searched for between
+// which dates, and the mode, band and continent chosen.
+QString headingStart(const QString& today, const QString& searched, const QString& from, const QString& to,
+                     const QString& mode, const QString& band, const QString& continent) {
+    const QString nl = LineEnd();
+    QString t = QStringLiteral("Written by Talvor from ") + today + nl;
+    t += searched + QStringLiteral(" from ") + from + QStringLiteral(" until ") + to + nl;
+    t += QStringLiteral("Mode: ") + mode + nl;
+    t += QStringLiteral("Band: ") + band + nl;
+    t += QStringLiteral("Continent: ") + continent + nl;
+    return t;
+}
+
+// The count that closes a heading, and the empty line after it.
+QString headingEnd(int count) {
+    const QString nl = LineEnd();
+    return QString::number(count) + QStringLiteral(" entries found") + nl + nl;
+}
+
 } // namespace
 
 RowRanges SelectedRanges(const QItemSelectionModel* selection) {
@@ -170,16 +189,10 @@ const std::array<int, kColumns>& ExportOrder() {
 
 QString CountryListHeader(const CountryListHead& h) {
     const QString nl = LineEnd();
-    QString t = QStringLiteral("Written by Talvor from ") + h.today + nl;
-    t += h.searchFor + QStringLiteral(" from ") + h.from + QStringLiteral(" until ") + h.to + nl;
-    t += QStringLiteral("Mode: ") + h.mode + nl;
-    t += QStringLiteral("Band: ") + h.band + nl;
-    t += QStringLiteral("Continent: ") + h.continent + nl;
+    QString t = headingStart(h.today, h.searchFor, h.from, h.to, h.mode, h.band, h.continent);
     t += QStringLiteral("TX Power: ") + h.power + nl;
     if (h.withQSL) t += QStringLiteral("QSL by: ") + h.qsl + nl;
-    t += QString::number(h.count) + QStringLiteral(" entries found") + nl;
-    t += nl;
-    return t;
+    return t + headingEnd(h.count);
 }
 
 QString CountryLine(const QString& prefix, const QString& name) {
@@ -218,15 +231,8 @@ QString CSVLine(int row, const Choice& chosen, const Cells& cell) {
 }
 
 QString FixedHeader(const FixedHead& h) {
-    const QString nl = LineEnd();
-    QString t = QStringLiteral("Written by Talvor from ") + h.today + nl;
-    t += h.searchKind + QStringLiteral(" from ") + h.from + QStringLiteral(" until ") + h.to + nl;
-    t += QStringLiteral("Mode: ") + h.mode + nl;
-    t += QStringLiteral("Band: ") + h.band + nl;
-    t += QStringLiteral("Continent: ") + h.continent + nl;
-    t += QString::number(h.count) + QStringLiteral(" entries found") + nl;
-    t += nl;
-    return t;
+    return headingStart(h.today, h.searchKind, h.from, h.to, h.mode, h.band, h.continent) +
+           headingEnd(h.count);
 }
 
 QString FixedLine(int row, const Choice& chosen, const Cells& cell) {

@@ -7,6 +7,7 @@
 
 #include "common/records/RecordsSettings.h"
 #include "logbook/app/EntrySpeech.h"
+#include "logbook/db/tests/DbTestSupport.h"
 
 #include <QTimeZone>
 
@@ -45,23 +46,27 @@ protected:
     // Logs one QSO; the status cache is left alone unless asked.
     void logQSO(const QString& call, const QString& band, const QString& mode, const QString& qsl = "W",
                 const QString& lotw = "W", const QString& extra = {}, bool updateCache = true) {
-        QSO q;
-        q.Callsign = call;
-        q.DateTime = QStringLiteral("2023-05-01 12:00:00");
-        q.Band = band;
-        q.Mode = mode;
-        q.QRG = DXCC::mBandToQRG(band);
-        q.rstRX = q.rstTX = QStringLiteral("599");
-        q.QSL = qsl;
-        q.LotWQSL = lotw;
-        q.eQSL = QStringLiteral("W");
-        q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(call, QDate(2023, 5, 1)));
+        QSO q = dbtest::statusQso(call, band, mode, qsl, lotw);
         if (extra.startsWith(QLatin1String("loc:"))) q.Locator = extra.mid(4);
         if (extra.startsWith(QLatin1String("iota:"))) q.Iota = extra.mid(5);
         if (extra.startsWith(QLatin1String("sat:"))) q.SatName = extra.mid(4);
-        q.SetPrefix();
         ASSERT_TRUE(DBModul::SaveQSOtoLog(q));
         if (updateCache) DBModul::UpdateDX(q.dxcc->DXCC);
+    }
+
+    // The form valid for a new QSO but for the call: a date and time typed, 20 m CW, reports,
+    // QSLs wanted, power.
+    void fillFormButCall() {
+        w->EditDate->setText("01-06-2024");
+        w->EditTime->setText("1200");
+        w->EditQRG->setText("14025");
+        w->EditMode->setText("CW");
+        w->EditRSTTX->setText("599");
+        w->EditRSTRX->setText("599");
+        w->EditQSL->setText("W");
+        w->EditLW->setText("W");
+        w->EditeQSL->setText("W");
+        w->ComboPower->setEditText("100");
     }
 
     // The window shown and active, so focus changes reach its fields.
@@ -79,7 +84,5 @@ protected:
 
     static QString bg(QWidget* field) { return field->palette().color(QPalette::Base).name(); }
     static QString fg(QLabel* label) { return label->palette().color(QPalette::WindowText).name(); }
-    QStringList entryCalls(const QString& prefix) const {
-        return askedCalls().filter(prefix);
-    }
+    QStringList entryCalls(const QString& prefix) const { return askedCalls().filter(prefix); }
 };

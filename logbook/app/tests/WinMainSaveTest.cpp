@@ -48,16 +48,7 @@ protected:
     // A valid form for a new QSO.
     void fillForm(const QString& call) {
         w->EditCall->setText(call);
-        w->EditDate->setText("01-06-2024");
-        w->EditTime->setText("1200");
-        w->EditQRG->setText("14025");
-        w->EditMode->setText("CW");
-        w->EditRSTTX->setText("599");
-        w->EditRSTRX->setText("599");
-        w->EditQSL->setText("W");
-        w->EditLW->setText("W");
-        w->EditeQSL->setText("W");
-        w->ComboPower->setEditText("100");
+        fillFormButCall();
         w->EditLocator->clear();
     }
     // Selects list rows by their call.

@@ -8,6 +8,7 @@
 #include "common/records/RecordsSettings.h"
 #include "logbook/cluster/SpotAnalysis.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/db/tests/DbTestSupport.h"
 #include "testing/TestSession.h"
 
 #include <QTimeZone>
@@ -23,19 +24,8 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 // Logs one QSO of 1 May 2023 and refreshes its country's status.
 inline void logSpotQSO(const QString& call, const QString& band, const QString& mode, const QString& qsl,
                        const QString& lotw, const QString& iota = {}) {
-    QSO q;
-    q.Callsign = call;
-    q.DateTime = QStringLiteral("2023-05-01 12:00:00");
-    q.Band = band;
-    q.Mode = mode;
-    q.QRG = DXCC::mBandToQRG(band);
-    q.rstRX = q.rstTX = QStringLiteral("599");
-    q.QSL = qsl;
-    q.LotWQSL = lotw;
-    q.eQSL = QStringLiteral("W");
+    QSO q = dbtest::statusQso(call, band, mode, qsl, lotw);
     q.Iota = iota;
-    q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(call, QDate(2023, 5, 1)));
-    q.SetPrefix();
     ASSERT_TRUE(DBModul::SaveQSOtoLog(q));
     DBModul::UpdateDX(q.dxcc->DXCC);
 }

@@ -136,6 +136,25 @@ inline void writeCountryFile(const QString& path) {
             "('VK','VK','1900-01-01','2099-12-31')");
 }
 
+// A QSO of 1 May 2023 at 12:00, 599 both ways, its eQSL wanted, its entity from the country data
+// loaded: what the tests of other folders log a few of to give calls a status.
+inline QSO statusQso(const QString& call, const QString& band, const QString& mode, const QString& qsl,
+                     const QString& lotw) {
+    QSO q;
+    q.Callsign = call;
+    q.DateTime = QStringLiteral("2023-05-01 12:00:00");
+    q.Band = band;
+    q.Mode = mode;
+    q.QRG = DXCC::mBandToQRG(band);
+    q.rstRX = q.rstTX = QStringLiteral("599");
+    q.QSL = qsl;
+    q.LotWQSL = lotw;
+    q.eQSL = QStringLiteral("W");
+    q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(call, QDate(2023, 5, 1)));
+    q.SetPrefix();
+    return q;
+}
+
 // Every test runs in its own folders with a recording Notifier and starts without a log.
 class DbTest : public ::testing::Test {
 protected:

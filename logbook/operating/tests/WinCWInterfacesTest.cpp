@@ -46,15 +46,8 @@ TEST_F(CWWindowTest, TheSpeedRangeFollowsTheInterface) {
 
 TEST_F(CWWindowTest, AK3GetsItsSpeedAsThreeDigits) {
     FakeKenwood k3(FakeKenwood::Elecraft);
-    writePrefs([&](plistDict& d) {
-        d.SetString("TRCVRPortName", k3.slavePath());
-        d.SetInteger("TRCVRType", 14);
-    });
-    w->TXPortInit();
-    ASSERT_TRUE(w->tx->isOpen());
-    w->CW_Interface_Org = 2;
-    w->InitCW();
-    ASSERT_TRUE(k3.waitForFrames(1));
+    ASSERT_NO_FATAL_FAILURE(openK3(k3));
+    ASSERT_NO_FATAL_FAILURE(keyThroughK3(k3));
     open();
     EXPECT_EQ(cw->StaticCWMin->text(), "8");
     EXPECT_EQ(cw->StaticCWMax->text(), "50");

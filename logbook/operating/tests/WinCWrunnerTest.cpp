@@ -52,19 +52,6 @@ protected:
         ASSERT_TRUE(runner);
         router->clearReceived();
     }
-    // A valid form but for the call.
-    void fillForm() {
-        w->EditDate->setText("01-06-2024");
-        w->EditTime->setText("1200");
-        w->EditQRG->setText("14025");
-        w->EditMode->setText("CW");
-        w->EditRSTTX->setText("599");
-        w->EditRSTRX->setText("599");
-        w->EditQSL->setText("W");
-        w->EditLW->setText("W");
-        w->EditeQSL->setText("W");
-        w->ComboPower->setEditText("100");
-    }
     // The CW texts the router got since the last look, without their command.
     QStringList sent() {
         QByteArray bytes = router->received();
@@ -103,7 +90,7 @@ protected:
 } // namespace
 
 TEST_F(WinCWrunnerTest, ReturnSendsCqExchangeThenThanksAndSavesTheQso) {
-    fillForm();
+    fillFormButCall();
     EXPECT_EQ(runner->TextJoker(1)->text(), "CQ CQ %MYCALL %MYCALL");
     EXPECT_EQ(runner->ESMmode, 1);
     EXPECT_EQ(pressed(), 1);
@@ -134,7 +121,7 @@ TEST_F(WinCWrunnerTest, ReturnSendsCqExchangeThenThanksAndSavesTheQso) {
 }
 
 TEST_F(WinCWrunnerTest, ARefusedSaveKeepsTheCallAndGoesBackToTheExchange) {
-    fillForm();
+    fillFormButCall();
     w->EditTime->setText("2400"); // one of the form's checks fails
     runner->TextCall->setText("F5XYZ");
     ASSERT_TRUE(returnKey());
@@ -209,7 +196,7 @@ TEST_F(WinCWrunnerTest, TextsAndAutoActivateSurviveReopeningAndClosingTheKeyerWi
 }
 
 TEST_F(WinCWrunnerTest, SaveQsoOfTheKeyerWindowSavesOnlyWithACallAndTheMirrorEmptiesItsField) {
-    fillForm();
+    fillFormButCall();
     WinCW& cw = *WinCW::IfOpen();
     EXPECT_TRUE(cw.menuAction("QSOSaveQSO", -1));
     EXPECT_EQ(logged(""), 0);

@@ -24,10 +24,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -96,6 +96,22 @@ protected:
         for (FakeRadio* r : radios)
             r->clearFrames();
         trcvr.clear();
+    }
+
+    // A K3 on transceiver 1's port, the port open.
+    void openK3(FakeKenwood& k3) {
+        writePrefs([&](plistDict& d) {
+            d.SetString("TRCVRPortName", k3.slavePath());
+            d.SetInteger("TRCVRType", 14);
+        });
+        w->TXPortInit();
+        ASSERT_TRUE(w->tx->isOpen());
+    }
+    // CW keyed through the K3, which is asked its speed first.
+    void keyThroughK3(FakeKenwood& k3) {
+        w->CW_Interface_Org = 2;
+        w->InitCW();
+        ASSERT_TRUE(k3.waitForFrames(1));
     }
 
     // Opens transceiver `trx`'s port on `pty` and gives it rig type `type`, as a port set-up

@@ -155,16 +155,9 @@ TEST(WinKeyerProtocol, KeyerBytesAreToldApartByTheirTopBits) {
 
 TEST_F(RigPortsTest, AK3KeysSixCharactersPerCommandAndPollsItsBufferUntilTheQueueIsEmpty) {
     FakeKenwood k3(FakeKenwood::Elecraft);
-    writePrefs([&](plistDict& d) {
-        d.SetString("TRCVRPortName", k3.slavePath());
-        d.SetInteger("TRCVRType", 14);
-    });
-    w->TXPortInit();
-    ASSERT_TRUE(w->tx->isOpen());
+    ASSERT_NO_FATAL_FAILURE(openK3(k3));
     settle({&k3});
-    w->CW_Interface_Org = 2;
-    w->InitCW();
-    ASSERT_TRUE(k3.waitForFrames(1));
+    ASSERT_NO_FATAL_FAILURE(keyThroughK3(k3));
     EXPECT_EQ(k3.frames(), QList<QByteArray>{"KS;"});
     ASSERT_TRUE(waitAsked("TRCVR.DataFromK3 1 ")); // its speed answer, to the K3 decoder
     EXPECT_EQ(asked("TRCVR.DataFromK3 1 ").front(),

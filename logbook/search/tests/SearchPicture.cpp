@@ -1,10 +1,7 @@
 // The search window's picture for `make screenshot`: a small log, a QSO search run, a DXCC search on
 // the other page, at the design size (WinSearch.png beside the main window's picture).
-#include "logbook/db/DBModul.h"
-#include "common/records/DXCC.h"
-#include "logbook/app/MenuBar1.h"
-#include "common/records/RecordsSettings.h"
-#include "testing/TempXdg.h"
+#include "logbook/search/tests/PictureStart.h"
+
 #include "logbook/search/WinSearch.h"
 
 #include <QApplication>
@@ -14,16 +11,17 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) return 2; // the picture file
-    TempXdg xdg;
-    RecordsSettings::current().DateFormat = QStringLiteral("DMY");
-    DXCC::DXCCInitFrom(QStringLiteral(TALVOR_TEST_SHARE "/DXCC.rsd"), QString());
-    MenuBar1 bar;
-    if (!DBModul::CreateDBFile(xdg.path(QStringLiteral("Log")))) return 1;
+    PictureStart start;
+    if (!start.logMade) return 1;
     const char* calls[][6] = {
-        {"DL1ABC", "DL", "Eu", "20m", "CW", "2023-03-04 10:12:00"},   {"K1XYZ", "K", "NA", "40m", "SSB", "2023-05-06 18:40:00"},
-        {"JA1QRP", "JA", "As", "15m", "FT8", "2023-07-08 07:05:00"},  {"VK2AB", "VK", "Oc", "20m", "FT8", "2023-09-10 09:30:00"},
-        {"G3XYZ", "G", "Eu", "80m", "CW", "2024-01-02 21:15:00"},     {"VE3ABC", "VE", "NA", "10m", "SSB", "2024-02-03 15:45:00"},
-        {"F5ABC", "F", "Eu", "2m", "FM", "2024-03-04 12:00:00"},      {"PY2AA", "PY", "SA", "17m", "RTTY", "2024-04-05 22:10:00"},
+        {"DL1ABC", "DL", "Eu", "20m", "CW", "2023-03-04 10:12:00"},
+        {"K1XYZ", "K", "NA", "40m", "SSB", "2023-05-06 18:40:00"},
+        {"JA1QRP", "JA", "As", "15m", "FT8", "2023-07-08 07:05:00"},
+        {"VK2AB", "VK", "Oc", "20m", "FT8", "2023-09-10 09:30:00"},
+        {"G3XYZ", "G", "Eu", "80m", "CW", "2024-01-02 21:15:00"},
+        {"VE3ABC", "VE", "NA", "10m", "SSB", "2024-02-03 15:45:00"},
+        {"F5ABC", "F", "Eu", "2m", "FM", "2024-03-04 12:00:00"},
+        {"PY2AA", "PY", "SA", "17m", "RTTY", "2024-04-05 22:10:00"},
     };
     std::vector<QSO> qsos;
     int n = 0;

@@ -1,23 +1,17 @@
 // The column chooser's picture for `make screenshot`: the search window with a result, Save on
 // "Text File", the chooser as it opens the first time (WinSave.png).
-#include "common/records/DXCC.h"
-#include "common/records/RecordsSettings.h"
-#include "logbook/app/MenuBar1.h"
-#include "logbook/db/DBModul.h"
+#include "logbook/search/tests/PictureStart.h"
+
 #include "logbook/search/WinSave.h"
 #include "logbook/search/WinSearch.h"
-#include "testing/TempXdg.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) return 2; // the picture file
-    TempXdg xdg;
-    RecordsSettings::current().DateFormat = QStringLiteral("DMY");
-    DXCC::DXCCInitFrom(QStringLiteral(TALVOR_TEST_SHARE "/DXCC.rsd"), QString());
-    MenuBar1 bar;
-    if (!DBModul::CreateDBFile(xdg.path(QStringLiteral("Log")))) return 1;
+    PictureStart start;
+    if (!start.logMade) return 1;
     QSO q;
     q.Callsign = QStringLiteral("DL1ABC");
     q.Band = QStringLiteral("20m");
