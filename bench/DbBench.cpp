@@ -2,10 +2,10 @@
 // the same rows into the same schema and into bare tables, the recount of every country and the
 // status cache, the cached status read, one save with its status refresh at 10,000, 100,000 and
 // (BIG=1) a million QSOs, and the full log list. Each check prints its limit beside its figure.
-#include "common/records/DXCC.h"
-#include "common/records/RecordsSettings.h"
 #include "bench/BigLog.h"
 #include "bench/GeneratedQso.h"
+#include "common/records/DXCC.h"
+#include "common/records/RecordsSettings.h"
 #include "logbook/db/DBModul.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -72,26 +72,9 @@ struct Fixture {
     Fixture() {
         RecordsSettings::current().DateFormat = QStringLiteral("DMY");
         DXCC::DXCCInitFrom(dxccFile, QString());
-        QStringList calls;
-        QFile scp(QStringLiteral("/usr/share/hamradio-files/MASTER.SCP"));
-        if (scp.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : scp.readAll().split('\n'))
-                if (!line.isEmpty() && !line.startsWith('#')) calls << QString::fromLatin1(line.trimmed());
-        if (calls.isEmpty())
-            for (int i = 0; i < 5000; ++i)
-                calls << QStringLiteral("DL%1ABC").arg(i % 10);
+        const QStringList calls = scpCalls([](int i) { return QStringLiteral("DL%1ABC").arg(i % 10); });
         QRandomGenerator rng(4711);
-        // Operators work the same stations again: about 30,000 distinct calls.
-        const int distinct = std::min<int>(int(calls.size()), 30000);
-        qsos.reserve(kQsos);
-        for (int i = 0; i < kQsos; ++i) {
-            QSO q;
-            q.Callsign = calls[int(rng.bounded(distinct))];
-            fillGeneratedQso(q, rng, i, QDateTime(QDate(2005, 1, 1), QTime(0, 0), Qt::UTC), 5 * 60);
-            q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(q.Callsign, QDate(2005, 1, 1)));
-            q.SetPrefix();
-            qsos.push_back(std::move(q));
-        }
+        qsos = generatedLog(calls, kQsos, rng);
         emptyLog = *DBModul::CreateDBFile(dir.filePath(QStringLiteral("Empty")));
         fullLog = dir.filePath(QStringLiteral("Full.rsd"));
         QFile::copy(emptyLog, fullLog);
@@ -122,7 +105,6 @@ Fixture& fixture() {
     static Fixture f;
     return f;
 }
-
 
 // The bulk save's references, measured in the same run before it: milliseconds per run.
 double triggerInsertMs = 0, bareInsertMs = 0;
@@ -320,7 +302,12 @@ void BM_SaveWithStatus(benchmark::State& state) {
     }
     DBModul::SetDBase(f.fullLog);
 }
-BENCHMARK(BM_SaveWithStatus)->Arg(10000)->Arg(kQsos)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_SaveWithStatus)
+    ->Arg(10000)
+    ->Arg(kQsos)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 void BM_FillFullLogList(benchmark::State& state) {
     Fixture& f = fixture();

@@ -31,25 +31,10 @@ struct Fixture {
     Fixture() {
         RecordsSettings::current().DateFormat = QStringLiteral("DMY");
         DXCC::DXCCInitFrom(QStringLiteral(SPOTS_BENCH_SHARE_DIR "/DXCC.rsd"), QString());
-        QFile scp(QStringLiteral("/usr/share/hamradio-files/MASTER.SCP"));
-        if (scp.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : scp.readAll().split('\n'))
-                if (!line.isEmpty() && !line.startsWith('#')) calls << QString::fromLatin1(line.trimmed());
-        if (calls.isEmpty())
-            for (int i = 0; i < 5000; ++i)
-                calls << QStringLiteral("DL%1AB%2").arg(i % 10).arg(QChar(u'A' + i % 26));
+        calls =
+            scpCalls([](int i) { return QStringLiteral("DL%1AB%2").arg(i % 10).arg(QChar(u'A' + i % 26)); });
         QRandomGenerator rng(4711);
-        const int distinct = std::min<int>(int(calls.size()), 30000);
-        std::vector<QSO> qsos;
-        qsos.reserve(kQsos);
-        for (int i = 0; i < kQsos; ++i) {
-            QSO q;
-            q.Callsign = calls[int(rng.bounded(distinct))];
-            fillGeneratedQso(q, rng, i, QDateTime(QDate(2005, 1, 1), QTime(0, 0), Qt::UTC), 5 * 60);
-            q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(q.Callsign, QDate(2005, 1, 1)));
-            q.SetPrefix();
-            qsos.push_back(std::move(q));
-        }
+        const std::vector<QSO> qsos = generatedLog(calls, kQsos, rng);
         const QString log = *DBModul::CreateDBFile(dir.filePath(QStringLiteral("Spots")));
         DBModul::SetDBase(log);
         DBModul::SaveAllQSOsToLog(qsos);
