@@ -3,6 +3,7 @@
 
 #include "common/platform/Notifier.h"
 #include "common/platform/Resets.h"
+#include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
@@ -45,12 +46,14 @@ QString currentLog() {
     return DBModul::DBase() ? DBModul::DBase()->file() : QString();
 }
 
-const char* const kHeadings[] = {"Date", "Time", "Call", "Band", "Mode", "QSL", "Rot", "DXCC", "DateTime", "CQ",
-                                 "ITU", "DXCC", "IOTA", "CNT", "State", "County", "Locator", "SatName", "New One?"};
+const char* const kHeadings[] = {"Date",  "Time",     "Call",    "Band",    "Mode",    "QSL",  "Rot",
+                                 "DXCC",  "DateTime", "CQ",      "ITU",     "DXCC",    "IOTA", "CNT",
+                                 "State", "County",   "Locator", "SatName", "New One?"};
 
 } // namespace
 
-WinLotWin::WinLotWin(QWidget* parent) : QMainWindow(parent) {
+WinLotWin::WinLotWin(QWidget* parent)
+    : QMainWindow(parent) {
     setObjectName(QStringLiteral("WinLotWin"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Localisations::Title_DropanADIFfile());
@@ -91,7 +94,9 @@ WinLotWin* WinLotWin::Show() {
     return theInstance();
 }
 
-WinLotWin* WinLotWin::instance() { return theInstance(); }
+WinLotWin* WinLotWin::instance() {
+    return theInstance();
+}
 
 void WinLotWin::CloseInstance() {
     if (theInstance()) delete theInstance().data();
@@ -100,10 +105,7 @@ void WinLotWin::CloseInstance() {
 void WinLotWin::buildForm() {
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("WinLotWinContent"));
-    QPalette pal = content->palette();
-    pal.setColor(QPalette::Window, QColor(0xF3, 0xFF, 0xE7));
-    content->setPalette(pal);
-    content->setAutoFillBackground(true);
+    setBackgroundColour(content, QColor(0xF3, 0xFF, 0xE7));
     setCentralWidget(content);
     resize(400, 363);
     setMinimumSize(400, 64);
@@ -143,7 +145,8 @@ void WinLotWin::buildForm() {
     StaticText1 = new QLabel(content);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setAlignment(Qt::AlignCenter);
-    CheckAuto = new QCheckBox(QStringLiteral("Download file from ARRL whenever this window is opened"), content);
+    CheckAuto =
+        new QCheckBox(QStringLiteral("Download file from ARRL whenever this window is opened"), content);
     CheckAuto->setObjectName(QStringLiteral("CheckAuto"));
     ProgressBar1 = new QProgressBar(content);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -297,9 +300,9 @@ void WinLotWin::finish() {
         ListQSO->clear();
         shown_ = 0;
         showRows(0);
-        StaticText1->setText(import_->failed() ? QStringLiteral("The log could not be written: ") +
-                                                     import_->Summary()
-                                               : import_->Summary());
+        StaticText1->setText(import_->failed()
+                                 ? QStringLiteral("The log could not be written: ") + import_->Summary()
+                                 : import_->Summary());
     }
     // The since-date moves only when every record is in the log and nothing was cut off.
     const QString since = fromFile_ ? QString() : import_->SinceToKeep();
@@ -383,5 +386,8 @@ void WinLotWin::closeEvent(QCloseEvent* e) {
 void WinLotWin::hideEvent(QHideEvent* e) {
     QMainWindow::hideEvent(e);
     // Hiding the window closes it, as its Close does.
-    if (!running_ && !isMinimized()) QTimer::singleShot(0, this, [this] { if (!isVisible()) close(); });
+    if (!running_ && !isMinimized())
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible()) close();
+        });
 }

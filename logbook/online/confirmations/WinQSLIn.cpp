@@ -2,6 +2,7 @@
 #include "logbook/online/confirmations/WinQSLIn.h"
 
 #include "common/platform/Resets.h"
+#include "common/ui/FormControls.h"
 #include "logbook/app/Windows.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Confirmations.h"
@@ -48,7 +49,8 @@ public:
 
 } // namespace
 
-WinQSLIn::WinQSLIn(QWidget* parent) : QMainWindow(parent) {
+WinQSLIn::WinQSLIn(QWidget* parent)
+    : QMainWindow(parent) {
     setObjectName(QStringLiteral("WinQSLIn"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Localisations::Title_QSLin());
@@ -69,7 +71,9 @@ WinQSLIn* WinQSLIn::Show() {
     return theInstance();
 }
 
-WinQSLIn* WinQSLIn::instance() { return theInstance(); }
+WinQSLIn* WinQSLIn::instance() {
+    return theInstance();
+}
 
 void WinQSLIn::CloseInstance() {
     if (theInstance()) delete theInstance().data();
@@ -78,10 +82,7 @@ void WinQSLIn::CloseInstance() {
 void WinQSLIn::buildForm() {
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("WinQSLInContent"));
-    QPalette pal = content->palette();
-    pal.setColor(QPalette::Window, QColor(0xF3, 0xFF, 0xE7));
-    content->setPalette(pal);
-    content->setAutoFillBackground(true);
+    setBackgroundColour(content, QColor(0xF3, 0xFF, 0xE7));
     setCentralWidget(content);
     setFixedWidth(870);
     setMinimumHeight(64);
@@ -108,8 +109,8 @@ void WinQSLIn::buildForm() {
     ListQSO = new QTreeWidget(content);
     ListQSO->setObjectName(QStringLiteral("ListQSO"));
     ListQSO->setColumnCount(ColumnCount);
-    ListQSO->setHeaderLabels({"id", "Date", "Time", "Call", "Band", "Mode", "QSL", "DXCC", "CQ", "ITU", "State",
-                              "Locator", "IOTA"});
+    ListQSO->setHeaderLabels({"id", "Date", "Time", "Call", "Band", "Mode", "QSL", "DXCC", "CQ", "ITU",
+                              "State", "Locator", "IOTA"});
     ListQSO->setRootIsDecorated(false);
     ListQSO->setAlternatingRowColors(true);
     ListQSO->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -265,8 +266,14 @@ void WinQSLIn::clearFields() {
 
 bool WinQSLIn::markRow(int row, const QString& letter, const QString& qslInDate) {
     QTreeWidgetItem* it = ListQSO->topLevelItem(row);
-    DBModul::PaperCard card{it->text(ColId).toLongLong(), letter,          qslInDate,          EditState->text(),
-                            EditIota->text(),              EditCQ->text(), EditITU->text(),    EditLocator->text(),
+    DBModul::PaperCard card{it->text(ColId).toLongLong(),
+                            letter,
+                            qslInDate,
+                            EditState->text(),
+                            EditIota->text(),
+                            EditCQ->text(),
+                            EditITU->text(),
+                            EditLocator->text(),
                             it->text(ColDxcc)};
     if (!DBModul::WritePaperCard(card)) return false;
     it->setText(ColQsl, letter);
@@ -355,7 +362,9 @@ int WinQSLIn::InsertRow(int position) {
     ListQSO->insertTopLevelItem(position, it);
     return position;
 }
-int WinQSLIn::AddRow() { return InsertRow(ListQSO->topLevelItemCount()); }
+int WinQSLIn::AddRow() {
+    return InsertRow(ListQSO->topLevelItemCount());
+}
 void WinQSLIn::SetCell(int row, int column, const QString& text) {
     if (QTreeWidgetItem* it = ListQSO->topLevelItem(row)) it->setText(column, text);
 }
@@ -363,4 +372,6 @@ QString WinQSLIn::Cell(int row, int column) const {
     QTreeWidgetItem* it = ListQSO->topLevelItem(row);
     return it ? it->text(column) : QString();
 }
-int WinQSLIn::RowCount() const { return ListQSO->topLevelItemCount(); }
+int WinQSLIn::RowCount() const {
+    return ListQSO->topLevelItemCount();
+}
