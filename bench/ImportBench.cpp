@@ -144,6 +144,8 @@ void BM_AdifImportEndToEnd(benchmark::State& state) {
     // The import's own work per second: counting, reading, resolving, the duplicate test and the
     // completion, without the log database's bulk save.
     state.counters["own_qsos_per_s"] = double(kQsos) * n * 1000.0 / qMax(1.0, countMs + readMs + statusMs);
+    // End to end, bulk save included, the import must keep up with 50,000 QSOs a second.
+    state.counters["floor_qsos_per_s"] = 50000;
     state.counters["imported"] = double(imported);
     state.counters["duplicates"] = double(duplicates);
     state.SetItemsProcessed(state.iterations() * kQsos);

@@ -106,9 +106,11 @@ QString GetUALocator(qint32 itu);
 // Band index 1..24 (160m = 1 .. 70cm = 12, 23cm .. 1.2cm = 13..18, 60m, 4m, 1.25m, 2.2km, 630m =
 // 19..23, 33cm = 24); mode class 1 CW, 2 digital, 3 phone; continent 1 Eu .. 7 An. Frequencies in
 // kHz. These numbers are part of stored data and never change.
-qint32 mBandtox(const QString& band);     // 0 when unknown
+qint32 mBandtox(QStringView band);        // 0 when unknown
 QString XtoMband(qint32 band);            // "??" when unknown
-QString mBandToQRG(const QString& band);  // default frequency, kHz text; "" when unknown
+QString mBandToQRG(QStringView band);     // default frequency, kHz text; "" when unknown
+inline qint32 mBandtox(const QString& band) { return mBandtox(QStringView(band)); }
+inline QString mBandToQRG(const QString& band) { return mBandToQRG(QStringView(band)); }
 qint32 QRGtoxBand(double kHz);            // -1 outside every band
 QString QRGtomBand(double kHz);           // "??" outside every band
 qint32 QRGtoxMode(double kHz);            // -1 outside bands 1..12

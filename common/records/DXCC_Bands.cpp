@@ -2,6 +2,9 @@
 #include "common/records/DXCC.h"
 #include "common/records/DXCC_State.h"
 
+#include <array>
+#include <cstring>
+
 namespace DXCC {
 
 namespace {
@@ -22,22 +25,51 @@ const Band bands[24] = {
 
 const char* const continents[7] = {"Eu", "NA", "SA", "Af", "As", "Oc", "An"};
 
+// The names and default frequencies as shared texts, so a look-up hands out a reference, not a
+// fresh copy: the reader takes a band for every record of a file.
+struct BandTexts {
+    std::array<QString, 24> names, qrgs;
+    BandTexts() {
+        for (int i = 0; i < 24; ++i) {
+            names[std::size_t(i)] = QLatin1String(bands[i].name);
+            qrgs[std::size_t(i)] = QLatin1String(bands[i].qrg);
+        }
+    }
+};
+
+const BandTexts& bandTexts() {
+    static const BandTexts t;
+    return t;
+}
+
 } // namespace
 
-qint32 mBandtox(const QString& band) {
-    for (int i = 0; i < 24; ++i)
-        if (band.compare(QLatin1String(bands[i].name), Qt::CaseInsensitive) == 0) return i + 1;
+qint32 mBandtox(QStringView band) {
+    // The names are short ASCII: compared by hand, ASCII letter case ignored.
+    if (band.isEmpty() || band.size() > 6) return 0;
+    char low[6];
+    for (qsizetype i = 0; i < band.size(); ++i) {
+        const char16_t c = band[i].unicode();
+        if (c >= 0x80) return 0;
+        low[i] = (c >= u'A' && c <= u'Z') ? char(c + 32) : char(c);
+    }
+    for (int i = 0; i < 24; ++i) {
+        const char* name = bands[i].name;
+        if (name[0] == low[0] && std::strlen(name) == std::size_t(band.size()) &&
+            std::memcmp(name, low, std::size_t(band.size())) == 0)
+            return i + 1;
+    }
     return 0;
 }
 
 QString XtoMband(qint32 band) {
     if (band < 1 || band > 24) return QStringLiteral("??");
-    return QLatin1String(bands[band - 1].name);
+    return bandTexts().names[std::size_t(band - 1)];
 }
 
-QString mBandToQRG(const QString& band) {
+QString mBandToQRG(QStringView band) {
     const qint32 b = mBandtox(band);
-    return b ? QString(QLatin1String(bands[b - 1].qrg)) : QString();
+    return b ? bandTexts().qrgs[std::size_t(b - 1)] : QString();
 }
 
 qint32 QRGtoxBand(double f) {

@@ -12,6 +12,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -22,23 +23,38 @@ namespace {
 using detail::Field;
 using detail::ScannedRecord;
 
+// ASCII letter case ignored, as the status letters and words are ASCII; a value with other
+// characters never equals one.
 bool equals(QStringView value, const char* text) {
-    return value.compare(QLatin1StringView(text), Qt::CaseInsensitive) == 0;
+    qsizetype i = 0;
+    for (; text[i]; ++i) {
+        if (i >= value.size()) return false;
+        const char16_t c = value[i].unicode();
+        const char16_t lower = (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+        const char t = (text[i] >= 'A' && text[i] <= 'Z') ? char(text[i] + 32) : text[i];
+        if (lower != char16_t(t)) return false;
+    }
+    return i == value.size();
 }
 
-// The digits of a text, in order (a date written "2024-01-05" still reads).
-QString digitsOf(QStringView value) {
-    QString d;
-    d.reserve(value.size());
-    for (QChar c : value)
-        if (c.unicode() >= '0' && c.unicode() <= '9') d += c;
-    return d;
-}
+// The digits of a text, in order (a date written "2024-01-05" still reads). Only the count and
+// the first eight matter to the reader, so they stay on the stack.
+struct Digits {
+    char d[8] = {};
+    qsizetype size = 0;
+    explicit Digits(QStringView value) {
+        for (QChar c : value)
+            if (c.unicode() >= '0' && c.unicode() <= '9') {
+                if (size < qsizetype(sizeof d)) d[size] = char(c.unicode());
+                ++size;
+            }
+    }
+};
 
-int number(QStringView digits, qsizetype from, qsizetype count) {
+int number(const Digits& digits, qsizetype from, qsizetype count) {
     int v = 0;
     for (qsizetype i = from; i < from + count; ++i)
-        v = v * 10 + (digits[i].unicode() - '0');
+        v = v * 10 + (digits.d[i] - '0');
     return v;
 }
 
@@ -52,22 +68,21 @@ qint32 wholeNumber(QStringView value, qint32 lo, qint32 hi) {
     return static_cast<qint32>(r);
 }
 
-void appendTwo(QString& out, int v) {
-    out += QLatin1Char(char('0' + (v / 10) % 10));
-    out += QLatin1Char(char('0' + v % 10));
+void putTwo(char* out, int v) {
+    out[0] = char('0' + (v / 10) % 10);
+    out[1] = char('0' + v % 10);
 }
 
 // "YYYYMMDD" of a QSL date as "YYYY-MM-DD": characters 1 to 4, 5 and 6, and the last two. A value
 // of another length is no such date; it is kept as it stands (the writer gives it back so).
 QString qslDate(QStringView value) {
     if (value.size() != 8) return value.toString();
-    QString d;
-    d.reserve(10);
-    d += value.left(4);
-    d += QLatin1Char('-');
-    d += value.mid(4, 2);
-    d += QLatin1Char('-');
-    d += value.right(2);
+    QString d(10, Qt::Uninitialized);
+    QChar* out = d.data();
+    for (qsizetype i = 0, o = 0; i < 8; ++i) {
+        if (i == 4 || i == 6) out[o++] = QLatin1Char('-');
+        out[o++] = value[i];
+    }
     return d;
 }
 
@@ -87,10 +102,12 @@ double kiloHertz(double mhz) {
     return mhz < 1e9 ? std::round(mhz * 1e6) / 1000.0 : mhz * 1000.0;
 }
 
-// The band of the log's band plan that holds a frequency in kHz; empty outside every band.
-QString bandOfFrequency(double kHz) {
-    const qint32 band = DXCC::QRGtoxBand(kHz);
-    return band >= 1 ? DXCC::XtoMband(band) : QString();
+// The log's band index of a record's band name (ADIF names two bands otherwise); 0 when the log
+// has no such band.
+qint32 logBandIndex(QStringView adifBand) {
+    if (adifBand.size() == 5 && equals(adifBand, "2190m")) return DXCC::mBandtox(u"2.2km");
+    if (adifBand.size() == 6 && equals(adifBand, "1.25cm")) return DXCC::mBandtox(u"1.2cm");
+    return DXCC::mBandtox(adifBand);
 }
 
 } // namespace
@@ -106,31 +123,30 @@ QSO convertRecord(const ScannedRecord& r) {
 
     // Date and time, UTC as the record gives them.
     if (!present(Field::qso_date)) return fail(std::move(qso), "Date not found");
-    const QString date = digitsOf(value(Field::qso_date));
+    const Digits date(value(Field::qso_date));
     const Field timeField = present(Field::time_on) ? Field::time_on : Field::time_off;
     if (!present(timeField)) return fail(std::move(qso), "Time not found");
-    const QString time = digitsOf(value(timeField));
-    if (date.size() != 8 || !QDate::isValid(number(date, 0, 4), number(date, 4, 2), number(date, 6, 2)))
+    const Digits time(value(timeField));
+    if (date.size != 8 || !QDate::isValid(number(date, 0, 4), number(date, 4, 2), number(date, 6, 2)))
         return fail(std::move(qso), Localisations::Msg_Dateisinvalid());
-    const int hour = time.size() >= 4 ? number(time, 0, 2) : -1;
-    const int minute = time.size() >= 4 ? number(time, 2, 2) : -1;
-    const int second = time.size() >= 6 ? number(time, 4, 2) : 0;
-    if (time.size() < 4 || !QTime::isValid(hour, minute, second))
+    const int hour = time.size >= 4 ? number(time, 0, 2) : -1;
+    const int minute = time.size >= 4 ? number(time, 2, 2) : -1;
+    const int second = time.size >= 6 ? number(time, 4, 2) : 0;
+    if (time.size < 4 || !QTime::isValid(hour, minute, second))
         return fail(std::move(qso), Localisations::Msg_Timeisinvalid());
-    QString dateTime;
-    dateTime.reserve(19);
-    dateTime += QStringView(date).left(4);
-    dateTime += QLatin1Char('-');
-    dateTime += QStringView(date).mid(4, 2);
-    dateTime += QLatin1Char('-');
-    dateTime += QStringView(date).mid(6, 2);
-    dateTime += QLatin1Char(' ');
-    appendTwo(dateTime, hour);
-    dateTime += QLatin1Char(':');
-    appendTwo(dateTime, minute);
-    dateTime += QLatin1Char(':');
-    appendTwo(dateTime, second);
-    qso.DateTime = dateTime;
+    char dateTime[19];
+    std::memcpy(dateTime, date.d, 4);
+    dateTime[4] = '-';
+    std::memcpy(dateTime + 5, date.d + 4, 2);
+    dateTime[7] = '-';
+    std::memcpy(dateTime + 8, date.d + 6, 2);
+    dateTime[10] = ' ';
+    putTwo(dateTime + 11, hour);
+    dateTime[13] = ':';
+    putTwo(dateTime + 14, minute);
+    dateTime[16] = ':';
+    putTwo(dateTime + 17, second);
+    qso.DateTime = QString::fromLatin1(dateTime, sizeof dateTime);
 
     if (!present(Field::call)) return fail(std::move(qso), "Callsign not found");
     qso.Callsign = value(Field::call).toString().toUpper();
@@ -143,30 +159,38 @@ QSO convertRecord(const ScannedRecord& r) {
     else
         return fail(std::move(qso), "Mode not found");
 
+    // The band is decided once, as an index of the log's band plan; its name and default
+    // frequency are the plan's shared texts.
+    qint32 band = 0;
     if (present(Field::band)) {
-        const QString band = LogBandName(value(Field::band));
-        if (DXCC::mBandtox(band) < 1) return fail(std::move(qso), "Band is out of range");
-        qso.Band = band;
+        band = logBandIndex(value(Field::band));
+        if (band < 1) return fail(std::move(qso), "Band is out of range");
+        qso.Band = DXCC::XtoMband(band);
     }
 
     // Frequency: MHz in the record, kHz in the log, checked against the log's own band plan (the
     // band edges of the settings), so that every QSO the log holds reads back.
     double kHz = 0;
+    qint32 frequencyBand = 0; // the plan's band of the record's frequency
     bool frequencyFromRecord = false;
     if (present(Field::freq)) {
         const double mhz = detail::leadingNumber(value(Field::freq));
         kHz = mhz == 10 ? 10100 : mhz == 24 ? 24900 : kiloHertz(mhz);
         if (kHz > 0) {
-            if (bandOfFrequency(kHz).isEmpty()) return fail(std::move(qso), "Frequency is out of range");
+            frequencyBand = DXCC::QRGtoxBand(kHz);
+            if (frequencyBand < 1) return fail(std::move(qso), "Frequency is out of range");
             qso.QRG = QString::number(kHz, 'f', 1);
             frequencyFromRecord = true;
         } else {
             kHz = 0;
         }
     }
-    if (qso.Band.isEmpty() && qso.QRG.isEmpty()) return fail(std::move(qso), "Frequency/Band not found");
-    if (qso.Band.isEmpty()) qso.Band = bandOfFrequency(kHz);
-    if (qso.QRG.isEmpty()) qso.QRG = DXCC::mBandToQRG(qso.Band);
+    if (band < 1 && !frequencyFromRecord) return fail(std::move(qso), "Frequency/Band not found");
+    if (band < 1) {
+        band = frequencyBand;
+        qso.Band = DXCC::XtoMband(band);
+    }
+    if (!frequencyFromRecord) qso.QRG = DXCC::mBandToQRG(qso.Band);
 
     // Country and the other fields.
     if (present(Field::dxcc)) *qso.dxcc = DXCC::ADIFtoCountry(wholeNumber(value(Field::dxcc), 0, 9999));
@@ -266,7 +290,7 @@ QSO convertRecord(const ScannedRecord& r) {
     {
         const bool hasApp = present(Field::app_talvor_power);
         const QString app = hasApp ? value(Field::app_talvor_power).toString() : QString();
-        const QString appWatts = ClassWattage(app);
+        const QString appWatts = hasApp ? ClassWattage(app) : QString();
         const bool appIsClass = !app.isEmpty() && appWatts != app;
         std::optional<qint64> watts;
         const auto wholeWatts = [](QStringView text) -> std::optional<qint64> {
@@ -300,13 +324,15 @@ QSO convertRecord(const ScannedRecord& r) {
         if (present(Field::band_rx) && !RemoveNull(value(Field::band_rx).toString()).isEmpty())
             rxBand = LogBandName(value(Field::band_rx));
         qso.SatRxBand = rxBand.isEmpty() ? qso.Band : rxBand;
-        if (frequencyFromRecord) qso.Band = bandOfFrequency(kHz);
+        if (frequencyFromRecord) {
+            band = frequencyBand;
+            qso.Band = DXCC::XtoMband(band);
+        }
     }
 
     // A band the log derived from the frequency (or a frequency derived from the band) agrees by
     // construction; only a record that carries both can disagree.
-    if (frequencyFromRecord && bandOfFrequency(kHz).compare(qso.Band, Qt::CaseInsensitive) != 0)
-        return fail(std::move(qso), "Band/Frequency disagree");
+    if (frequencyFromRecord && frequencyBand != band) return fail(std::move(qso), "Band/Frequency disagree");
     qso.id = 0;
     return qso;
 }

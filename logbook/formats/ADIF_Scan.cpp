@@ -166,17 +166,29 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
             continue;
         }
         case Phase::Name: {
-            // The tag's name runs to ":" (a field with a length) or ">" (eor, eoh).
-            while (i < size_) {
-                const Unit c = data_[i];
-                if (c == ':' || c == '>' || c == '<') break;
-                if (nameUsable_) {
-                    if (c >= 0x80 || nameLength_ >= kMaxName)
-                        nameUsable_ = false;
-                    else
-                        name_[nameLength_++] = lowerAscii(c);
+            // The tag's name runs to ":" (a field with a length) or ">" (eor, eoh). Kept in locals:
+            // the window's bytes may alias the scanner's members, which would be reloaded per byte.
+            {
+                const Unit* const data = data_;
+                const qsizetype size = size_;
+                std::uint8_t length = nameLength_;
+                bool usable = nameUsable_;
+                char name[kMaxName];
+                std::memcpy(name, name_, length);
+                while (i < size) {
+                    const Unit c = data[i];
+                    if (c == ':' || c == '>' || c == '<') break;
+                    if (usable) {
+                        if (c >= 0x80 || length >= kMaxName)
+                            usable = false;
+                        else
+                            name[length++] = lowerAscii(c);
+                    }
+                    ++i;
                 }
-                ++i;
+                std::memcpy(name_, name, length);
+                nameLength_ = length;
+                nameUsable_ = usable;
             }
             pos_ = base_ + i;
             if (i == size_) {
@@ -209,9 +221,15 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
         }
         case Phase::Length: {
             // Its leading digits; none give 0.
-            while (i < size_ && data_[i] >= '0' && data_[i] <= '9') {
-                if (length_ < (qint64(1) << 40)) length_ = length_ * 10 + (data_[i] - '0');
-                ++i;
+            {
+                const Unit* const data = data_;
+                const qsizetype size = size_;
+                qint64 length = length_;
+                while (i < size && data[i] >= '0' && data[i] <= '9') {
+                    if (length < (qint64(1) << 40)) length = length * 10 + (data[i] - '0');
+                    ++i;
+                }
+                length_ = length;
             }
             pos_ = base_ + i;
             if (i == size_) {
@@ -223,8 +241,12 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
         }
         case Phase::Type: {
             // A type indicator after a second ":" is skipped with the rest of the tag.
-            while (i < size_ && data_[i] != '>' && data_[i] != '<')
-                ++i;
+            {
+                const Unit* const data = data_;
+                const qsizetype size = size_;
+                while (i < size && data[i] != '>' && data[i] != '<')
+                    ++i;
+            }
             pos_ = base_ + i;
             if (i == size_) {
                 if (final_) return endOfStream();
@@ -314,9 +336,12 @@ template <typename Unit> bool RecordScanner<Unit>::walkValue(qsizetype& i, Event
             if (utf8_.need == 0) {
                 // Most characters are ASCII: take them without the check's bookkeeping.
                 const qsizetype from = i;
-                while (left_ - (i - from) >= 8 && size_ - i >= 8 && ascii8(data_ + i))
+                const Unit* const data = data_;
+                const qsizetype size = size_;
+                const qint64 left = left_;
+                while (left - (i - from) >= 8 && size - i >= 8 && ascii8(data + i))
                     i += 8;
-                while (i - from < left_ && i < size_ && data_[i] < 0x80)
+                while (i - from < left && i < size && data[i] < 0x80)
                     ++i;
                 left_ -= i - from;
                 taken_ += i - from;

@@ -104,6 +104,9 @@ QString PowerClass(qint64 watts) {
 }
 
 QString ClassWattage(const QString& text) {
+    // Every class name has three characters or more and ends in a letter: a number (the usual
+    // case in a log of watts) needs no comparison.
+    if (text.size() < 3 || text.back().isDigit()) return text;
     if (text.compare(QLatin1String("High Power"), Qt::CaseInsensitive) == 0) return QString::number(power[0]);
     if (text.compare(QLatin1String("Mid Power"), Qt::CaseInsensitive) == 0) return QString::number(power[1]);
     if (text.compare(QLatin1String("QRP"), Qt::CaseInsensitive) == 0 ||

@@ -6,7 +6,9 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace ADIF::detail {
 
@@ -77,7 +79,22 @@ inline double leadingNumber(QStringView s, bool* digits = nullptr, qsizetype* co
     if (consumed) *consumed = any ? i : 0;
     if (!any) return 0;
     bool ok = false;
-    const double v = s.sliced(start, i - start).toDouble(&ok);
+    // The number is ASCII by construction: convert it from a stack copy, without the allocations
+    // of a QString conversion (from_chars rounds correctly, as the text conversion does).
+    const qsizetype len = i - start;
+    char buf[64];
+    if (len < qsizetype(sizeof buf)) {
+        qsizetype k = 0;
+        qsizetype from = start;
+        if (s[from] == QLatin1Char('+')) ++from; // from_chars takes no plus sign
+        for (qsizetype j = from; j < i; ++j)
+            buf[k++] = char(s[j].unicode());
+        double v = 0;
+        const auto [end, ec] = std::from_chars(buf, buf + k, v);
+        if (ec != std::errc() || end != buf + k) return 0;
+        return std::isfinite(v) ? v : 0;
+    }
+    const double v = s.sliced(start, len).toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0;
 }
 

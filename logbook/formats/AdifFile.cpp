@@ -5,6 +5,7 @@
 #include "logbook/formats/ADIF_Scan.h"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -67,6 +68,7 @@ bool AdifFileReader::open() {
 void AdifFileReader::readChunk() {
     State& s = *state_;
     const qsizetype old = s.buffer.size();
+    if (s.buffer.capacity() < old + kChunkBytes) s.buffer.reserve(qMax<qsizetype>(2 * kChunkBytes, 2 * old));
     s.buffer.resize(old + kChunkBytes);
     const qint64 got = file_.read(s.buffer.data() + old, kChunkBytes);
     s.buffer.resize(old + qMax<qint64>(got, 0));
@@ -92,8 +94,13 @@ bool AdifFileReader::fill(qint64 want, qint64 keep) {
         s.base = keep;
         s.atEnd = false;
     } else if (keep > s.base) {
+        // Moved down by hand so the buffer keeps its allocation: a fresh megabyte per chunk costs
+        // more in page faults than the whole scan.
         const qint64 drop = qMin<qint64>(keep - s.base, s.buffer.size());
-        s.buffer.remove(0, drop);
+        char* data = s.buffer.data();
+        const qsizetype left = s.buffer.size() - qsizetype(drop);
+        std::memmove(data, data + drop, std::size_t(left));
+        s.buffer.resize(left);
         s.base += drop;
     }
     while (want >= s.base + s.buffer.size() && !s.atEnd)
