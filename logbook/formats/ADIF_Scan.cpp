@@ -63,31 +63,49 @@ constexpr Name kNames[] = {
 
 constexpr int kMaxName = 24;
 
-struct Buckets {
-    // For each name length, the indices into kNames (at most 16 names share a length).
-    std::array<std::array<std::int8_t, 16>, kMaxName + 1> index{};
-    std::array<std::uint8_t, kMaxName + 1> count{};
-    Buckets() {
+// A tag name's slot: its length and characters mixed, so each name the reader takes has a slot of
+// its own and a tag costs one table read and one comparison.
+constexpr std::uint32_t mixName(std::uint32_t hash, char c) {
+    return hash * 5 + std::uint8_t(c);
+}
+constexpr std::size_t slotOf(std::uint32_t hash) {
+    return (hash ^ (hash >> 7)) & 255;
+}
+std::uint32_t hashName(const char* low, std::size_t n) {
+    std::uint32_t h = std::uint32_t(n);
+    for (std::size_t i = 0; i < n; ++i)
+        h = mixName(h, low[i]);
+    return h;
+}
+
+struct Slots {
+    std::array<std::int8_t, 256> name; // index into kNames; -1 none, -2 shared (searched)
+    Slots() {
+        name.fill(-1);
         for (std::size_t i = 0; i < std::size(kNames); ++i) {
-            const std::size_t n = std::strlen(kNames[i].text);
-            index[n][count[n]++] = static_cast<std::int8_t>(i);
+            std::int8_t& slot = name[slotOf(hashName(kNames[i].text, std::strlen(kNames[i].text)))];
+            slot = slot == -1 ? std::int8_t(i) : std::int8_t(-2);
         }
     }
 };
 
-const Buckets& buckets() {
-    static const Buckets b;
-    return b;
+const Slots& nameSlots() {
+    static const Slots s;
+    return s;
 }
 
 // The field a lower-case tag name names; Field::Count for every other name.
 Field lookup(const char* low, std::size_t n) {
     if (n > std::size_t(kMaxName)) return Field::Count;
-    const Buckets& b = buckets();
-    for (int k = 0; k < b.count[n]; ++k) {
-        const Name& candidate = kNames[b.index[n][k]];
-        if (candidate.text[0] == low[0] && std::memcmp(low, candidate.text, n) == 0) return candidate.field;
+    const std::int8_t slot = nameSlots().name[slotOf(hashName(low, n))];
+    if (slot == -1) return Field::Count;
+    if (slot >= 0) {
+        const Name& candidate = kNames[slot];
+        return std::strlen(candidate.text) == n && std::memcmp(low, candidate.text, n) == 0 ? candidate.field
+                                                                                          : Field::Count;
     }
+    for (const Name& candidate : kNames)
+        if (std::strlen(candidate.text) == n && std::memcmp(low, candidate.text, n) == 0) return candidate.field;
     return Field::Count;
 }
 
