@@ -256,6 +256,34 @@ void FormTabPanel::setPages(const QStringList& captions) {
     layoutPages();
 }
 
+void FormTabPanel::setSmallTabs(bool small) {
+    small_ = small;
+    applyTabStyle();
+}
+
+void FormTabPanel::applyTabStyle() {
+    if (!small_) {
+        bar_->setStyleSheet(QString());
+        return;
+    }
+    // A style sheet sets the bar's font too, so it names the panel's text size.
+    const QFont f = font();
+    const QString size = f.pixelSize() > 0 ? QStringLiteral("%1px").arg(f.pixelSize())
+                                           : QStringLiteral("%1pt").arg(f.pointSizeF());
+    bar_->setStyleSheet(QStringLiteral("QTabBar { font-size: %1; }"
+                                       " QTabBar::tab { padding: 3px 5px; margin-right: 1px;"
+                                       " border: 1px solid #a0a0a0; border-bottom: none;"
+                                       " border-top-left-radius: 3px; border-top-right-radius: 3px;"
+                                       " background: #e2e2e2; }"
+                                       " QTabBar::tab:selected { background: #fafafa; }")
+                            .arg(size));
+}
+
+void FormTabPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && small_) applyTabStyle();
+}
+
 int FormTabPanel::pageCount() const {
     return stack_->count();
 }

@@ -130,6 +130,8 @@ public:
     int currentPage() const;
     void setCurrentPage(int index);
     QTabBar* tabBar() const { return bar_; }
+    // Small tabs: little room around each caption, so many pages fit the bar without scrolling.
+    void setSmallTabs(bool small);
     // Places the bar and the pages for the panel's size. A hidden panel gets no resize event until
     // it is shown, so whoever places it calls this to give the pages their size at once.
     void layoutPages();
@@ -139,8 +141,11 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void applyTabStyle();
     QTabBar* bar_;
     QStackedWidget* stack_;
+    bool small_ = false;
 };
