@@ -173,6 +173,7 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
         if (*d.colour) label->setTextColour(rgb(d.colour));
         if (*d.fill) label->setBackgroundColour(rgb(d.fill));
         if (has(d, FormFlag::Selectable)) label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (has(d, FormFlag::ElideMiddle)) label->setElideMode(Qt::ElideMiddle);
         return label;
     }
     case FormKind::TextField: {

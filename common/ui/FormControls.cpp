@@ -64,6 +64,22 @@ void fillPopup(QComboBox* box, const QStringList& items, int selected) {
     box->setCurrentIndex(selected < box->count() ? selected : -1);
 }
 
+void setPopupStoredIndex(QComboBox* box, int stored) {
+    if (!box->property("storedIndexWatched").toBool()) {
+        // The operator's choice replaces the stored value.
+        box->setProperty("storedIndexWatched", true);
+        QObject::connect(box, &QComboBox::activated, box, [box] { box->setProperty("storedIndex", QVariant()); });
+    }
+    box->setProperty("storedIndex", stored);
+    box->setCurrentIndex(stored >= 0 && stored < box->count() ? stored : -1);
+}
+
+int popupStoredIndex(const QComboBox* box) {
+    if (box->currentIndex() >= 0) return box->currentIndex();
+    const QVariant stored = box->property("storedIndex");
+    return stored.isValid() ? stored.toInt() : -1;
+}
+
 FramedPanel::FramedPanel(QWidget* parent)
     : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -136,17 +152,28 @@ void FormLabel::paintEvent(QPaintEvent* event) {
     const bool plain =
         textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(t));
     const QRect r = contentsRect();
-    if (!plain || wordWrap() || t.contains('\n') || r.width() <= 0) {
+    if (!plain || wordWrap() || r.width() <= 0) {
         QLabel::paintEvent(event);
         return;
     }
-    // Trailing blanks draw nothing, so they do not count against the width.
-    qsizetype end = t.size();
-    while (end > 0 && t.at(end - 1).isSpace())
-        --end;
-    const qreal need = QFontMetricsF(font()).horizontalAdvance(t.left(end));
+    // The widest line counts; trailing blanks draw nothing, so they do not count against the width.
+    qreal need = 0;
+    for (const QString& line : t.split('\n')) {
+        qsizetype end = line.size();
+        while (end > 0 && line.at(end - 1).isSpace())
+            --end;
+        need = qMax(need, QFontMetricsF(font()).horizontalAdvance(line.left(end)));
+    }
     if (isEnabled() && need <= r.width()) {
         QLabel::paintEvent(event);
+        return;
+    }
+    if (elide_ != Qt::ElideNone && !t.contains('\n')) {
+        QColor colour = palette().color(QPalette::Active, foregroundRole());
+        if (!isEnabled()) colour.setAlphaF(0.4);
+        QPainter p(this);
+        p.setPen(colour);
+        p.drawText(r, int(alignment()), QFontMetrics(font()).elidedText(t, elide_, r.width()));
         return;
     }
     // A caption wider than its place (the design's metrics were those of a narrower system font)

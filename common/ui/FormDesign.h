@@ -62,6 +62,8 @@ enum : unsigned {
     NoTracking = 1u << 16,  // slider that reports its value when the thumb is released
     Cancel = 1u << 17,      // push button that Escape presses
     SmallTabs = 1u << 18,   // tab panel whose tabs take little room beside their captions
+    ElideMiddle = 1u << 19, // label that shows a text too long for it shortened in the middle (its
+                            // text stays whole)
 };
 } // namespace FormFlag
 

@@ -17,5 +17,7 @@ public:
         resize(kDesignSize);
         buildForm(this);
         routeEscapeToCancel(this);
+        // Cancel closes the window; the settings window's own handler also drops the changes.
+        on(QStringLiteral("PushCancel"), FormEvent::Action, [this](const FormEventArgs&) { return close(); });
     }
 };

@@ -14,6 +14,12 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const QFileInfo first(QString::fromLocal8Bit(argv[1]));
     WinConfigFormHost w;
+    // As the window's open step leaves them for "No TRX connected": no mode-mapping group shown.
+    for (const char* group : {"GroupDigiIcom1", "GroupDigiK31", "GroupDigiIcom2", "GroupDigiK32"})
+        if (auto* g = w.control<QWidget>(QString::fromLatin1(group))) g->hide();
+    // And with "Access data" for the mail: every mail label shown.
+    for (QObject* label : w.array(QStringLiteral("StaticMail")).members())
+        static_cast<QWidget*>(label)->show();
     w.show();
     bool ok = w.formProblems().isEmpty();
     for (int page = 0; page < kPageCount; ++page) {
