@@ -164,7 +164,11 @@ void FormLabel::paintEvent(QPaintEvent* event) {
             --end;
         need = qMax(need, QFontMetricsF(font()).horizontalAdvance(line.left(end)));
     }
-    if (isEnabled() && need <= r.width()) {
+    // A label that reaches past its group's edge is cut there: the part that shows counts.
+    int avail = r.width();
+    if (const QWidget* p = parentWidget(); p && !isWindow())
+        avail = qMax(1, qMin(avail, p->contentsRect().right() + 1 - x() - r.x()));
+    if (isEnabled() && need <= avail) {
         QLabel::paintEvent(event);
         return;
     }
@@ -178,7 +182,7 @@ void FormLabel::paintEvent(QPaintEvent* event) {
     }
     // A caption wider than its place (the design's metrics were those of a narrower system font)
     // is drawn narrower rather than cut off; its height and place stay.
-    const qreal s = need > r.width() ? qMax<qreal>(0.7, r.width() / need) : 1.0;
+    const qreal s = need > avail ? qMax<qreal>(0.7, avail / need) : 1.0;
     // Whoever colours the label sets its text colour for every state, so a disabled label is
     // greyed here: its own colour, faded into whatever lies behind it.
     QColor colour = palette().color(QPalette::Active, foregroundRole());
@@ -186,7 +190,7 @@ void FormLabel::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.scale(s, 1);
     p.setPen(colour);
-    p.drawText(QRectF(r.x() / s, r.y(), r.width() / s, r.height()), int(alignment()), t);
+    p.drawText(QRectF(r.x() / s, r.y(), avail / s, r.height()), int(alignment()), t);
 }
 
 void FormLabel::mousePressEvent(QMouseEvent* event) {

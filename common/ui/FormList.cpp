@@ -79,9 +79,8 @@ public:
         QObject::connect(edit, &QLineEdit::textEdited, list_, [this, row, column] {
             emit list_->cellTextChange(row, column);
         });
-        QObject::connect(edit, &QObject::destroyed, list_, [list = list_, row, column] {
-            emit list->cellLostFocus(row, column);
-        });
+        edit->setProperty("formRow", row);
+        edit->setProperty("formColumn", column);
         return edit;
     }
 
@@ -96,7 +95,12 @@ private:
 
 FormList::FormList(QWidget* parent)
     : QTreeWidget(parent) {
-    setItemDelegate(new FormListDelegate(this));
+    auto* delegate = new FormListDelegate(this);
+    setItemDelegate(delegate);
+    // The end of an edit, committed or not (Return, Escape, the focus leaving the editor).
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this](QWidget* editor) {
+        emit cellLostFocus(editor->property("formRow").toInt(), editor->property("formColumn").toInt());
+    });
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);

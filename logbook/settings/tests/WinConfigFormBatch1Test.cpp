@@ -41,23 +41,6 @@ QRect windowRect(const WinConfigFrame& f, const QWidget* w) {
     return QRect(w->mapTo(f.formContent(), QPoint(0, 0)), w->size());
 }
 
-bool kindFits(FormKind kind, const QObject* o) {
-    switch (kind) {
-    case FormKind::Label: return qobject_cast<const FormLabel*>(o);
-    case FormKind::TextField: return qobject_cast<const QLineEdit*>(o);
-    case FormKind::TextArea: return qobject_cast<const QTextEdit*>(o);
-    case FormKind::Popup: return qobject_cast<const QComboBox*>(o);
-    case FormKind::CheckBox: return qobject_cast<const QCheckBox*>(o);
-    case FormKind::PushButton: return qobject_cast<const QPushButton*>(o);
-    case FormKind::Slider: return qobject_cast<const QSlider*>(o);
-    case FormKind::Separator: return qobject_cast<const QFrame*>(o);
-    case FormKind::GroupBox: return qobject_cast<const QGroupBox*>(o);
-    case FormKind::TabPanel: return qobject_cast<const FormTabPanel*>(o);
-    case FormKind::ListBox: return qobject_cast<const FormList*>(o);
-    default: return false;
-    }
-}
-
 class WinConfigFormBatch1 : public ::testing::Test {
 protected:
     WinConfigFormHost w;
@@ -84,7 +67,7 @@ TEST_F(WinConfigFormBatch1, TheWalkFindsEachPageItsControls) {
         auto* widget = w.control<QWidget>(QString::fromUtf8(d.name), d.index);
         ASSERT_NE(widget, nullptr) << name.toStdString();
         EXPECT_EQ(widget->objectName(), name);
-        EXPECT_TRUE(kindFits(d.kind, widget)) << name.toStdString();
+        EXPECT_TRUE(formKindFits(d.kind, widget)) << name.toStdString();
         const int page = pageOf(w, widget);
         ++counted[page];
         if (*d.parent) {

@@ -70,6 +70,7 @@ TEST_F(WinConfigFormWhole, TheWalkFindsEveryPageItsControls) {
         EXPECT_TRUE(names.insert(name).second) << name.toStdString() << " twice";
         auto* widget = w.control<QWidget>(QString::fromUtf8(d->name), d->index);
         ASSERT_NE(widget, nullptr) << name.toStdString();
+        EXPECT_TRUE(formKindFits(d->kind, widget)) << name.toStdString();
         ++counted[mainPage(w, widget)];
         EXPECT_EQ(windowRect(w, widget), d->rect) << name.toStdString();
         EXPECT_EQ(widget->property("tabIndex").toInt(), d->tab) << name.toStdString();
