@@ -1,0 +1,123 @@
+// FSK through the keyer router: the codes of each text, one per message, their pacing, the PTT
+// messages around a transmission, the reverse, a link that is down and a window closed mid-way.
+#include "logbook/operating/tests/WinRTTYTest.h"
+
+namespace {
+
+QList<QByteArray> codes(std::initializer_list<int> list) {
+    QList<QByteArray> out;
+    for (int c : list)
+        out << QByteArrayLiteral("SendRTTY,") + char(c);
+    return out;
+}
+
+} // namespace
+
+class WinRTTYRouterTest : public WinRTTYTest {
+protected:
+    // An FSK window with the router connected, keyed by the router's PTT.
+    void SetUp() override {
+        WinRTTYTest::SetUp();
+        link = router();
+        ASSERT_TRUE(link);
+        open("RTTY", [](plistDict& d) {
+            d.SetInteger("RTTYInterface", 2);
+            d.SetInteger("RTTYPTT", 4);
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return link->texts().contains("InitFskPort,"); }, 5000));
+        link->clear();
+    }
+    // The messages from the first code on, once `count` have come.
+    bool waitMessages(qsizetype count, int timeoutMs = 10000) {
+        return runUntil([&] { return link->messages().size() >= count; }, timeoutMs);
+    }
+    std::unique_ptr<RouterPeer> link;
+};
+
+TEST_F(WinRTTYRouterTest, TextGoesOutAsOneCodePerMessageWithItsShiftsAndPacing) {
+    rt->RTTYTextToSend = "73 de" + QString(QChar(1)) + "A1\r";
+    rt->Transmit();
+    // "PTT,1", then the codes of "73 de", then, after the end marker, "PTT,0".
+    const QList<QByteArray> want = QList<QByteArray>{"PTT,1"} + codes({27, 7, 1, 31, 4, 31, 9, 1}) +
+                                   QList<QByteArray>{"PTT,0"};
+    ASSERT_TRUE(waitMessages(want.size()));
+    EXPECT_EQ(link->texts(), want);
+    EXPECT_FALSE(rt->BevelTX->isChecked());
+    EXPECT_FALSE(rt->TimerSendRTTY->isActive());
+    EXPECT_TRUE(rt->TimerCocoaPoll->isActive());
+    // Text behind the marker waits for the next transmission.
+    EXPECT_EQ(rt->RTTYTextToSend, "A1\r");
+    // Ticks: 7 after FIGS, E, space after LTRS, D after LTRS, E; then the end wait of 180 ms.
+    const QList<RouterPeer::Message>& m = link->messages();
+    struct Gap {
+        int from, to;
+        double ms;
+    };
+    // Message indexes: 1 FIGS, 2 "7", 3 "3", 4 LTRS, 5 space, 6 LTRS, 7 D, 8 E, 9 PTT,0.
+    for (const Gap g : {Gap{2, 3, 340}, Gap{3, 4, 170}, Gap{5, 6, 340}, Gap{7, 8, 340}, Gap{8, 9, 170 + 180}}) {
+        const double gap = m[g.to].atMs - m[g.from].atMs;
+        EXPECT_NEAR(gap, g.ms, 20) << g.from << "->" << g.to;
+    }
+    // Codes that leave together in one tick.
+    EXPECT_LT(m[2].atMs - m[1].atMs, 20);
+
+    // The next transmission: "A1" and a Return; LTRS fill while the queue is empty.
+    link->clear();
+    rt->Transmit();
+    const QList<QByteArray> next = QList<QByteArray>{"PTT,1"} + codes({31, 3, 27, 23, 2, 8, 31, 2, 31, 31});
+    ASSERT_TRUE(waitMessages(next.size()));
+    EXPECT_EQ(link->texts().mid(0, next.size()), next);
+    const double idle = link->messages()[next.size() - 1].atMs - link->messages()[next.size() - 2].atMs;
+    EXPECT_NEAR(idle, 170, 20);
+    // The echo shows the line end as the platform's and the carriage return.
+    EXPECT_TRUE(rt->EditRTTY->toPlainText().contains("73 de"));
+    EXPECT_TRUE(rt->EditRTTY->toPlainText().endsWith("A1\n\n")) << rt->EditRTTY->toPlainText().toStdString();
+    rt->Receive();
+    ASSERT_TRUE(runUntil([&] { return link->texts().contains("PTT,0"); }, 5000));
+}
+
+TEST_F(WinRTTYRouterTest, ReverseAndCancel) {
+    rt->BevelTXRev->click();
+    ASSERT_TRUE(waitMessages(1));
+    EXPECT_EQ(link->texts(), QList<QByteArray>{"FskReverse,1"});
+    link->clear();
+    rt->RTTYTextToSend = "RYRYRYRYRY";
+    rt->Transmit();
+    ASSERT_TRUE(waitMessages(3));
+    rt->CancelTX();
+    ASSERT_TRUE(runUntil([&] { return link->texts().contains("PTT,0"); }, 2000));
+    const qsizetype sent = link->messages().size();
+    QTest::qWait(400);
+    EXPECT_EQ(link->messages().size(), sent);
+    EXPECT_TRUE(rt->RTTYTextToSend.isEmpty());
+    EXPECT_TRUE(rt->TimerCocoaPoll->isActive());
+}
+
+TEST_F(WinRTTYRouterTest, ALinkDownWritesNothingAndKeepsTheQueue) {
+    rt->RTTYTextToSend = "CQ";
+    rt->Transmit();
+    ASSERT_TRUE(waitMessages(1));
+    EXPECT_EQ(link->texts().first(), "PTT,1");
+    link->link().disconnectPeer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IPCRouter->isConnected(); }, 5000));
+    const QString left = rt->RTTYTextToSend;
+    const qsizetype sent = link->messages().size();
+    QTest::qWait(500);
+    EXPECT_EQ(rt->RTTYTextToSend, left);
+    EXPECT_EQ(link->messages().size(), sent);
+    EXPECT_TRUE(rt->TimerSendRTTY->isActive());
+}
+
+TEST_F(WinRTTYRouterTest, ClosingMidTransmissionReleasesThePtt) {
+    rt->RTTYTextToSend = "CQ CQ CQ DE DL1ABC DL1ABC";
+    rt->Transmit();
+    ASSERT_TRUE(waitMessages(4));
+    QElapsedTimer clock;
+    clock.start();
+    rt->close();
+    ASSERT_TRUE(runUntil([&] { return link->texts().contains("PTT,0"); }, 1000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    const qsizetype sent = link->messages().size();
+    QTest::qWait(400);
+    EXPECT_EQ(link->messages().size(), sent);
+}
