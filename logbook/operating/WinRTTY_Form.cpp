@@ -100,8 +100,9 @@ void WinRTTY::Build() {
     content_->setObjectName(QStringLiteral("WinRTTYContent"));
     setCentralWidget(content_);
     setBackgroundColour(content_, rgb("F3FFE7"));
-    // The title names the modem program the window drives.
-    setWindowTitle(QStringLiteral("Digital Modes (fldigi)"));
+    // The title and the panel keep the modem program's name the operator knows; fldigi stands
+    // behind it on Linux (ModemBridge).
+    setWindowTitle(QStringLiteral("RTTY & PSK - cocoaModem"));
     setWindowFlags((windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) &
                    ~Qt::WindowMaximizeButtonHint);
 
