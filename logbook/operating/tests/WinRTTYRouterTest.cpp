@@ -50,9 +50,10 @@ TEST_F(WinRTTYRouterTest, TextGoesOutAsOneCodePerMessageWithItsShiftsAndPacing) 
     // Ticks: 7 after FIGS, E, space after LTRS, D after LTRS, E; then the end wait of 180 ms.
     const QList<RouterPeer::Message>& m = link->messages();
     // Message indexes: 1 FIGS, 2 "7", 3 "3", 4 LTRS, 5 space, 6 LTRS, 7 D, 8 E, 9 PTT,0. Each kind of
-    // gap is held to 20 ms on its mean; a single gap may carry the test's own reading latency.
+    // gap is held to 20 ms on its mean, from the first message of a tick to the first of the next;
+    // a single gap may carry the test's own reading latency.
     auto gap = [&](int from, int to) { return m[to].atMs - m[from].atMs; };
-    const double doubled[] = {gap(2, 3), gap(5, 6), gap(7, 8)};
+    const double doubled[] = {gap(1, 3), gap(4, 6), gap(6, 8)};
     const double single[] = {gap(3, 4), gap(8, 9) - 180};
     for (double g : doubled)
         EXPECT_NEAR(g, 340, 40);
