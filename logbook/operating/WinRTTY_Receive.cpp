@@ -32,7 +32,8 @@ void WinRTTY::AddText(const QString& text, const QColor& colour) {
     if (!opened_ || text.isEmpty()) return;
     appendColoured(EditRTTY, text, colour);
     WinMain* w = mainWin();
-    if (w && w->TextRTTY && w->TextRTTY->isVisible()) appendColoured(w->TextRTTY, text, colour);
+    // The control's own visibility: a hidden main window still collects the text.
+    if (w && w->TextRTTY && !w->TextRTTY->isHidden()) appendColoured(w->TextRTTY, text, colour);
 }
 
 void WinRTTY::TimerCocoaPoll_Action() {

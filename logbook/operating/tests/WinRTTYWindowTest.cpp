@@ -283,3 +283,69 @@ TEST_F(WinRTTYTest, ClickTuningSetsTonesOrTheTransceiver) {
     rt.CanSpectrum_MouseDown(93, 10, Qt::ControlModifier);
     EXPECT_EQ(asked("TRCVR.SetVFOA").size(), 1);
 }
+
+TEST_F(WinRTTYTest, TheMainWindowsDigitalTextAndItsSwitchFollowTheWindow) {
+    for (const int width : {1139, 1140}) {
+        SCOPED_TRACE(width);
+        w->resize(width, 800);
+        w->BevelRTTY->hide();
+        w->TextRTTY->show();
+        w->TextDX->hide();
+        WinRTTY& rt = open("RTTY", [](plistDict& d) { d.SetInteger("RTTYInterface", 1); });
+        EXPECT_EQ(!w->BevelRTTY->isHidden(), width >= 1140);
+        // Received text reaches the main window's digital text while it is shown, in its colour.
+        rt.AddText("CQ", QColor(230, 230, 40));
+        EXPECT_EQ(w->TextRTTY->toPlainText(), "CQ");
+        w->TextRTTY->hide();
+        rt.AddText("DE", QColor(255, 255, 255));
+        EXPECT_EQ(w->TextRTTY->toPlainText(), "CQ");
+        EXPECT_EQ(rt.EditRTTY->toPlainText(), "CQDE");
+        // "Clear" empties all three, the hidden one too.
+        rt.EditRTTYTX->setPlainText("x");
+        EXPECT_TRUE(rt.menuAction("LogClear", -1));
+        EXPECT_TRUE(rt.EditRTTY->toPlainText().isEmpty());
+        EXPECT_TRUE(rt.EditRTTYTX->toPlainText().isEmpty());
+        EXPECT_TRUE(w->TextRTTY->toPlainText().isEmpty());
+        w->BevelRTTY->setText("DX");
+        rt.close();
+        EXPECT_TRUE(w->BevelRTTY->isHidden());
+        EXPECT_EQ(w->BevelRTTY->text(), "Digi");
+        EXPECT_TRUE(w->TextRTTY->isHidden());
+        EXPECT_EQ(!w->TextDX->isHidden(), width >= 1140);
+    }
+}
+
+TEST_F(WinRTTYTest, ASelectionOfThreeToFourteenCharactersBecomesTheCall) {
+    WinRTTY& rt = open("RTTY", [](plistDict& d) { d.SetInteger("RTTYInterface", 1); });
+    rt.AddText("cq de f5x'yz\npse k 59 abcdefghijklmno", QColor(230, 230, 40));
+    auto select = [&](const QString& text, int extra = 0) {
+        QTextCursor c(rt.EditRTTY->document());
+        c.setPosition(int(rt.EditRTTY->toPlainText().indexOf(text)));
+        c.setPosition(c.position() + int(text.size()) + extra, QTextCursor::KeepAnchor);
+        rt.EditRTTY->setTextCursor(c);
+    };
+    w->EditCall->clear();
+    select("59");
+    EXPECT_TRUE(w->EditCall->text().isEmpty());
+    select("abcdefghijklmno");
+    EXPECT_TRUE(w->EditCall->text().isEmpty());
+    // The apostrophe and the line break go.
+    select("f5x'yz", 1);
+    EXPECT_EQ(w->EditCall->text(), "F5XYZ");
+}
+
+TEST_F(WinRTTYTest, WindowMenuItemsAndHiding) {
+    WinRTTY& rt = open("RTTY");
+    EXPECT_TRUE(rt.hasMenuHandler("DigiMenu_Transmit"));
+    EXPECT_FALSE(rt.hasMenuHandler("QSOSaveQSO"));
+    const bool before = rt.AutoActivate;
+    EXPECT_TRUE(rt.menuAction("Window_AutoActivate", -1));
+    EXPECT_NE(rt.AutoActivate, before);
+    EXPECT_TRUE(rt.menuAction("Window_AutoActivate", -1));
+    EXPECT_EQ(rt.AutoActivate, before);
+    EXPECT_TRUE(rt.menuAction("WindowsHide", -1));
+    EXPECT_TRUE(app->WinRTTYisOpen);
+    EXPECT_TRUE(rt.isOpen());
+    EXPECT_TRUE(rt.menuAction("WindowsClose", -1));
+    EXPECT_FALSE(app->WinRTTYisOpen);
+}
