@@ -2,6 +2,8 @@
 // messages around a transmission, the reverse, a link that is down and a window closed mid-way.
 #include "logbook/operating/tests/WinRTTYTest.h"
 
+#include "testing/ModemLineCatcher.h"
+
 namespace {
 
 QList<QByteArray> codes(std::initializer_list<int> list) {
@@ -123,4 +125,57 @@ TEST_F(WinRTTYRouterTest, ClosingMidTransmissionReleasesThePtt) {
     const qsizetype sent = link->messages().size();
     QTest::qWait(400);
     EXPECT_EQ(link->messages().size(), sent);
+}
+
+// The PTT routes of both modes on transceiver 1's port: its CAT command, its RTS or DTR line, the
+// router's message; none in a mode that is neither.
+TEST_F(WinRTTYTest, PttGoesByTheRouteOfTheMode) {
+    FakeKenwood radio(FakeKenwood::Kenwood);
+    ModemLineCatcher lines(radio.slavePath());
+    ASSERT_TRUE(lines.isValid());
+    attach(1, radio.pty(), 21);
+    std::unique_ptr<RouterPeer> link = router();
+    ASSERT_TRUE(link);
+    struct Row {
+        const char* mode;
+        int rttyRoute, pskRoute;
+        QStringList cat;
+        bool rts, dtr;
+        QList<QByteArray> router;
+    };
+    const Row rows[] = {
+        {"RTTY", 1, 4, {"TX;", "RX;"}, false, false, {}},
+        {"RTTY", 2, 1, {}, true, false, {}},
+        {"PSK31", 2, 3, {}, false, true, {}},
+        {"PSK63", 0, 4, {}, false, false, {"PTT,1", "PTT,0"}},
+        {"CW", 1, 1, {}, false, false, {}},
+    };
+    WinRTTY& rt = open("RTTY");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.mode) + " " + std::to_string(r.rttyRoute) + "/" + std::to_string(r.pskRoute));
+        w->EditMode->setText(r.mode);
+        rt.RTTYPTTMode = r.rttyRoute;
+        rt.PSKPTTMode = r.pskRoute;
+        radio.clearFrames();
+        lines.clearChanges();
+        link->clear();
+        rt.PTTSwitch(true);
+        const bool rts = lines.rts(), dtr = lines.dtr();
+        rt.PTTSwitch(false);
+        QTest::qWait(150);
+        QStringList cat;
+        for (const QByteArray& f : radio.frames())
+            if (f == "TX;" || f == "RX;") cat << QString::fromLatin1(f);
+        EXPECT_EQ(cat, r.cat);
+        // The keyed line rose and fell again.
+        if (r.rts) EXPECT_TRUE(rts && !lines.rts());
+        if (r.dtr) EXPECT_TRUE(dtr && !lines.dtr());
+        if (!r.rts && !r.dtr) EXPECT_TRUE(lines.changes().isEmpty());
+        QList<QByteArray> ptt;
+        for (const QByteArray& m : link->texts())
+            if (m.startsWith("PTT,")) ptt << m;
+        EXPECT_EQ(ptt, r.router);
+        EXPECT_EQ(rt.keyedRoute, 0);
+    }
+    w->tx->close();
 }
