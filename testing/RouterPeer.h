@@ -24,7 +24,8 @@ public:
         startWait_ = TickGapWatch::runQueueWaitNs();
         QObject::connect(&link_, &LocalPeer::bytesReceived, &link_, [this](const QByteArray& bytes) {
             pending_ += bytes;
-            const double at = clock_.nsecsElapsed() / 1e6 - (TickGapWatch::runQueueWaitNs() - startWait_) / 1e6;
+            const double at =
+                clock_.nsecsElapsed() / 1e6 - (TickGapWatch::runQueueWaitNs() - startWait_) / 1e6;
             for (const QByteArray& m : LocalLink::takeMessages(pending_))
                 messages_.append({m, at});
         });

@@ -51,12 +51,15 @@ QList<ModemBridge::Call> ModemBridge::toneCalls(int rx, int tx) {
     rxCarrier_ = rx;
     txCarrier_ = tx;
     const Call unlock{QStringLiteral("main.set_lock"), QStringLiteral("boolean"), QStringLiteral("0")};
-    auto carrier = [](int f) { return Call{QStringLiteral("modem.set_carrier"), QStringLiteral("i4"), QString::number(f)}; };
+    auto carrier = [](int f) {
+        return Call{QStringLiteral("modem.set_carrier"), QStringLiteral("i4"), QString::number(f)};
+    };
     if (tx == rx) return {unlock, carrier(rx)};
     // fldigi moves only its receive frequency while its transmit lock is on: the transmit
     // frequency is set first, then locked, then the receive frequency.
     return {unlock, carrier(tx),
-            Call{QStringLiteral("main.set_lock"), QStringLiteral("boolean"), QStringLiteral("1")}, carrier(rx)};
+            Call{QStringLiteral("main.set_lock"), QStringLiteral("boolean"), QStringLiteral("1")},
+            carrier(rx)};
 }
 
 QList<ModemBridge::Call> ModemBridge::callsFor(const QString& name, const QVariantList& params, bool* known) {
@@ -66,7 +69,8 @@ QList<ModemBridge::Call> ModemBridge::callsFor(const QString& name, const QVaria
     auto call = [](const char* method, const char* type = "", const QString& arg = {}) {
         return Call{QString::fromLatin1(method), QString::fromLatin1(type), arg};
     };
-    if (is("InitCocoaModem") || is("SetPSKMode")) return {call("modem.set_by_name", "string", fldigiModem(text(0)))};
+    if (is("InitCocoaModem") || is("SetPSKMode"))
+        return {call("modem.set_by_name", "string", fldigiModem(text(0)))};
     if (is("SetRxTones") || is("SetTxTones")) {
         if (params.size() < 2) return {};
         const int centre = int(std::lround((params.at(0).toDouble() + params.at(1).toDouble()) / 2));
@@ -83,7 +87,8 @@ QList<ModemBridge::Call> ModemBridge::callsFor(const QString& name, const QVaria
         // fldigi has one reverse for receiving and sending: the receive flag sets it.
         const bool rx = text(1).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
         if (text(1).compare(text(2), Qt::CaseInsensitive) != 0)
-            sayOnce(QStringLiteral("SetReversCocoa transmit"), "fldigi reverses receiving and sending together");
+            sayOnce(QStringLiteral("SetReversCocoa transmit"),
+                    "fldigi reverses receiving and sending together");
         return {call("main.set_reverse", "boolean", rx ? QStringLiteral("1") : QStringLiteral("0"))};
     }
     if (is("SendTextCocoaWithoutTX")) {
@@ -117,11 +122,13 @@ QList<ModemBridge::Call> ModemBridge::callsFor(const QString& name, const QVaria
 
 QString ModemBridge::answerOf(const QString& name, const QString& lastValue) {
     auto is = [&name](const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
-    if (is("PollTextCocoa") || is("ReadEcho")) return QString::fromLatin1(QByteArray::fromBase64(lastValue.toLatin1()));
+    if (is("PollTextCocoa") || is("ReadEcho"))
+        return QString::fromLatin1(QByteArray::fromBase64(lastValue.toLatin1()));
     if (is("GetPTT")) {
         if (lastValue.isEmpty()) return {};
-        return lastValue.trimmed().compare(QLatin1String("RX"), Qt::CaseInsensitive) == 0 ? QStringLiteral("False")
-                                                                                         : QStringLiteral("True");
+        return lastValue.trimmed().compare(QLatin1String("RX"), Qt::CaseInsensitive) == 0
+                   ? QStringLiteral("False")
+                   : QStringLiteral("True");
     }
     // The script set of this bridge answers as version 3, so the modem's version is asked too.
     if (is("GetScriptVersion")) return lastValue.isEmpty() ? QString() : QStringLiteral("3");

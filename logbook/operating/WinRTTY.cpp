@@ -44,8 +44,9 @@ bool& openFlag() {
 }
 
 const bool kRegistered = [] {
-    Windows::Register(QStringLiteral("WinRTTY"),
-                      {[](int) { WinRTTY::Open(); }, [] { return WinRTTY::IfOpen() != nullptr; }, &WinRTTY::reset});
+    Windows::Register(
+        QStringLiteral("WinRTTY"),
+        {[](int) { WinRTTY::Open(); }, [] { return WinRTTY::IfOpen() != nullptr; }, &WinRTTY::reset});
     return true;
 }();
 const Resets::Registration kReset(QStringLiteral("WinRTTY"), [] {
@@ -118,7 +119,8 @@ RTTYCalc::Span WinRTTY::span() const {
     return RTTYCalc::SpanOf(PopFilter ? PopFilter->currentIndex() : 0, RTTYTones);
 }
 
-void WinRTTY::Script(const QString& name, const QVariantList& params, std::function<void(const QString&)> answer) {
+void WinRTTY::Script(const QString& name, const QVariantList& params,
+                     std::function<void(const QString&)> answer) {
     if (!answer) {
         ModemBridge::instance().run(name, params);
         return;
@@ -179,7 +181,9 @@ void WinRTTY::Event_Open() {
         if (w->width() >= 1140 && w->BevelRTTY) w->BevelRTTY->show();
         // QSO saving reads the receive frequency while the window is open.
         QPointer<WinRTTY> self(this);
-        w->RTTYReceiveQRG = [self] { return self && self->StaticRXQRG ? self->StaticRXQRG->text() : QString(); };
+        w->RTTYReceiveQRG = [self] {
+            return self && self->StaticRXQRG ? self->StaticRXQRG->text() : QString();
+        };
     }
     EditRTTYTX->setFocus();
 }
@@ -399,8 +403,9 @@ bool WinRTTY::menu_LogClear_Action() {
 }
 
 bool WinRTTY::hasMenuHandler(const QString& name) const {
-    static const QStringList kItems{"WindowResetPosition", "WindowsClose", "WindowsHide", "FilePreferences",
-                                    "DigiMenu_Transmit", "DigiMenuReceive", "Window_AutoActivate", "LogClear"};
+    static const QStringList kItems{"WindowResetPosition", "WindowsClose",      "WindowsHide",
+                                    "FilePreferences",     "DigiMenu_Transmit", "DigiMenuReceive",
+                                    "Window_AutoActivate", "LogClear"};
     return kItems.contains(name);
 }
 

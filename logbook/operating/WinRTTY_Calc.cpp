@@ -25,12 +25,13 @@ QString ModeWord(const QString& editMode) {
     }
 }
 
-const std::array<int, 27> kLetterCodes{0,  3,  25, 14, 9,  1,  13, 26, 20, 6,  11, 15, 18, 28,
-                                       12, 24, 22, 23, 10, 5,  16, 7,  30, 19, 29, 21, 17};
+const std::array<int, 27> kLetterCodes{0,  3,  25, 14, 9,  1, 13, 26, 20, 6,  11, 15, 18, 28,
+                                       12, 24, 22, 23, 10, 5, 16, 7,  30, 19, 29, 21, 17};
 
 int Baudot(QChar ch) {
     const QChar c = ch.toUpper();
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) return kLetterCodes[std::size_t(c.unicode() - 'A' + 1)];
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        return kLetterCodes[std::size_t(c.unicode() - 'A' + 1)];
     switch (c.unicode()) {
     case ' ':
         return 4;
@@ -47,9 +48,9 @@ int Baudot(QChar ch) {
         int code;
     };
     static constexpr Figure kFigures[] = {
-        {'0', 22}, {'1', 23}, {'2', 19}, {'3', 1},  {'4', 10}, {'5', 16}, {'6', 21}, {'7', 7},  {'8', 6},
-        {'9', 24}, {'$', 9},  {'\'', 5}, {',', 12}, {'!', 13}, {':', 14}, {'(', 15}, {'+', 17}, {')', 18},
-        {'#', 20}, {'?', 25}, {'&', 26}, {'.', 28}, {'/', 29}, {'=', 30},
+        {'0', 22}, {'1', 23}, {'2', 19}, {'3', 1},  {'4', 10}, {'5', 16}, {'6', 21}, {'7', 7},
+        {'8', 6},  {'9', 24}, {'$', 9},  {'\'', 5}, {',', 12}, {'!', 13}, {':', 14}, {'(', 15},
+        {'+', 17}, {')', 18}, {'#', 20}, {'?', 25}, {'&', 26}, {'.', 28}, {'/', 29}, {'=', 30},
     };
     for (const Figure& f : kFigures)
         if (c == QLatin1Char(f.ch)) return -f.code;

@@ -165,10 +165,14 @@ void WinRTTY::Build() {
 
     for (QWidget* control : content_->findChildren<QWidget*>())
         control->installEventFilter(this);
-    connect(CanSpectrum, &FormCanvas::paint, this, [this](QPainter& p, const QRect&) { PaintCanvas(CanSpectrum, pic, p); });
-    connect(CanTones, &FormCanvas::paint, this, [this](QPainter& p, const QRect&) { PaintCanvas(CanTones, picTones, p); });
-    connect(CanSpectrum2, &FormCanvas::paint, this, [this](QPainter& p, const QRect&) { PaintCanvas(CanSpectrum2, pic2, p); });
-    connect(CanTones2, &FormCanvas::paint, this, [this](QPainter& p, const QRect&) { PaintCanvas(CanTones2, picTones2, p); });
+    connect(CanSpectrum, &FormCanvas::paint, this,
+            [this](QPainter& p, const QRect&) { PaintCanvas(CanSpectrum, pic, p); });
+    connect(CanTones, &FormCanvas::paint, this,
+            [this](QPainter& p, const QRect&) { PaintCanvas(CanTones, picTones, p); });
+    connect(CanSpectrum2, &FormCanvas::paint, this,
+            [this](QPainter& p, const QRect&) { PaintCanvas(CanSpectrum2, pic2, p); });
+    connect(CanTones2, &FormCanvas::paint, this,
+            [this](QPainter& p, const QRect&) { PaintCanvas(CanTones2, picTones2, p); });
 
     // Keys reach the handlers through the window's event filter (eventFilter).
     FormEvents::onGotFocus(EditRTTYTX, [this] { TextJoker_GotFocus(0); });

@@ -147,17 +147,20 @@ void WinRTTY::BevelCmControls_Action() {
 }
 
 void WinRTTY::BevelCMSpectrum_Action() {
-    if (mode() == Mode::RTTY && RTTYInterface >= 1 && RTTYInterface <= 3) Script(QStringLiteral("ShowSpectrum"));
+    if (mode() == Mode::RTTY && RTTYInterface >= 1 && RTTYInterface <= 3)
+        Script(QStringLiteral("ShowSpectrum"));
 }
 
 void WinRTTY::BevelCmWindow_Action() {
-    Script(QStringLiteral("ShowMainWindow"), {BevelCmWindow->isChecked() ? QStringLiteral("On") : QStringLiteral("Off")});
+    Script(QStringLiteral("ShowMainWindow"),
+           {BevelCmWindow->isChecked() ? QStringLiteral("On") : QStringLiteral("Off")});
 }
 
 void WinRTTY::BevelCMConfig_Action() {
     const Mode m = mode();
     if (m == Mode::RTTY) {
-        if (RTTYInterface >= 1 && RTTYInterface <= 3) Script(QStringLiteral("ShowConfigPanel"), {QStringLiteral("WIDERTTY")});
+        if (RTTYInterface >= 1 && RTTYInterface <= 3)
+            Script(QStringLiteral("ShowConfigPanel"), {QStringLiteral("WIDERTTY")});
     } else if (m == Mode::PSK) {
         Script(QStringLiteral("ShowConfigPanel"), {QStringLiteral("BPSK")});
     }
@@ -204,7 +207,8 @@ void WinRTTY::AdjustRxFrequency(const QString& key) {
 void WinRTTY::AdjustRxFrequency(const QString& key, Qt::KeyboardModifiers modifiers) {
     if (!opened_) return;
     const Mode m = mode();
-    const bool acts = (m == Mode::PSK && PSKInterface > 0) || (m == Mode::RTTY && RTTYInterface >= 1 && RTTYInterface <= 3);
+    const bool acts =
+        (m == Mode::PSK && PSKInterface > 0) || (m == Mode::RTTY && RTTYInterface >= 1 && RTTYInterface <= 3);
     if (!acts || (key != QString(QChar(28)) && key != QString(QChar(29)))) return;
     RTTYCalc::AdjustTones(tones, m, key == QString(QChar(29)), RTTYCalc::ToneStep(modifiers), span(),
                           BevelTxLock->isChecked());

@@ -97,13 +97,15 @@ void WinRTTY::RTTYInitNow() {
         Script(QStringLiteral("GetScriptVersion"), {}, [this](const QString& a) {
             CMScriptVersion = int(leadingNumber(a));
             if (CMScriptVersion > 2)
-                Script(QStringLiteral("GetcMVersion"), {}, [this](const QString& v) { CMVersion = leadingNumber(v); });
+                Script(QStringLiteral("GetcMVersion"), {},
+                       [this](const QString& v) { CMVersion = leadingNumber(v); });
         });
         Script(QStringLiteral("FlushCocoa"), {QStringLiteral("WIDERTTY")});
         Script(QStringLiteral("FlushRxBuffer"), {QStringLiteral("WIDERTTY")});
         Script(QStringLiteral("FlushCocoa"), {QStringLiteral("BPSK")});
         Script(QStringLiteral("FlushRxBuffer"), {QStringLiteral("BPSK")});
-        Script(QStringLiteral("ShowMainWindow"), {BevelCmWindow->isChecked() ? QStringLiteral("On") : QStringLiteral("Off")});
+        Script(QStringLiteral("ShowMainWindow"),
+               {BevelCmWindow->isChecked() ? QStringLiteral("On") : QStringLiteral("Off")});
     }
     if (m == Mode::RTTY) {
         SetUpRTTY();
@@ -134,7 +136,8 @@ void WinRTTY::SetUpRTTY() {
     BeveRTTY->setChecked(true);
     GroupRX->setVisible(RTTYInterface != 4);
     GroupBoxCM->setVisible(RTTYInterface != 4);
-    if (RTTYInterface == 2 && !routerConnected()) ExternalActions::RunScript(QStringLiteral("StartPontaleur"), {});
+    if (RTTYInterface == 2 && !routerConnected())
+        ExternalActions::RunScript(QStringLiteral("StartPontaleur"), {});
     if (setsMode(activeRigType(mainWin()))) TRCVR::SetMode(QStringLiteral("RTTY"));
     BevelRXRev->show();
     BevelTXRev->setVisible(RTTYInterface != 3 && RTTYInterface != 4);

@@ -109,7 +109,8 @@ bool WinRTTY::CanSpectrum_MouseDown(int x, int y, Qt::KeyboardModifiers modifier
     WinMain* w = mainWin();
     // The original's Command key is Ctrl here, its Control key Meta.
     if (modifiers & Qt::ControlModifier) {
-        const double kHz = RTTYCalc::ClickTuneKHz(s, x, tones.markRX, w ? w->TrxQRG : 0, TRCVR::DataSideBand1);
+        const double kHz =
+            RTTYCalc::ClickTuneKHz(s, x, tones.markRX, w ? w->TrxQRG : 0, TRCVR::DataSideBand1);
         if (kHz != 0) TRCVR::SetVFOA(kHz);
         return false;
     }
@@ -134,7 +135,8 @@ bool WinRTTY::CanSpectrum_MouseDown(int x, int y, Qt::KeyboardModifiers modifier
         }
     }
     DrawTones();
-    Script(QStringLiteral("SetReplayTime"), {RTTYCalc::ModeWord(editMode()), RTTYCalc::ReplayValue(y, CanSpectrum->height())});
+    Script(QStringLiteral("SetReplayTime"),
+           {RTTYCalc::ModeWord(editMode()), RTTYCalc::ReplayValue(y, CanSpectrum->height())});
     return false;
 }
 

@@ -3,15 +3,15 @@
 #include "logbook/operating/WinRTTY.h"
 
 #include "common/platform/LocalLink.h"
-#include "logbook/app/Windows.h"
 #include "logbook/app/WinMain.h"
+#include "logbook/app/Windows.h"
 #include "logbook/rig/TRCVR.h"
 
 #include <QSerialPort>
 
-#include <memory>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 using RTTYCalc::Mode;
 
@@ -72,7 +72,8 @@ void WinRTTY::Receive() {
     if (m == Mode::RTTY) {
         if (BevelTX->isChecked()) {
             if (RTTYInterface == 1) {
-                Script(QStringLiteral("SendTextCocoaWithoutTX"), {QStringLiteral("WIDERTTY"), RTTYWaitForSpace});
+                Script(QStringLiteral("SendTextCocoaWithoutTX"),
+                       {QStringLiteral("WIDERTTY"), RTTYWaitForSpace});
                 RTTYWaitForSpace.clear();
             } else if (RTTYInterface == 2) {
                 RTTYTextToSend += RTTYWaitForSpace;
@@ -81,7 +82,8 @@ void WinRTTY::Receive() {
         }
         if (RTTYInterface == 1 || RTTYInterface == 2) BevelTX->setChecked(false);
         if (RTTYInterface == 1) Script(QStringLiteral("RXCocoa"), {QStringLiteral("WIDERTTY")});
-        if (RTTYInterface == 2 && (TimerSendRTTY->isActive() || fskEnding_)) RTTYTextToSend += QChar(RTTYCalc::kEndMarker);
+        if (RTTYInterface == 2 && (TimerSendRTTY->isActive() || fskEnding_))
+            RTTYTextToSend += QChar(RTTYCalc::kEndMarker);
         if (RTTYInterface == 3 || RTTYInterface == 4) {
             RTTYTextToSend += RTTYWaitForSpace;
             RTTYWaitForSpace.clear();
@@ -169,7 +171,8 @@ void WinRTTY::PTTSwitch(bool on) {
         }
         break;
     case 4:
-        if (routerConnected()) done = w->IPCRouter->send(on ? QByteArrayLiteral("PTT,1") : QByteArrayLiteral("PTT,0"));
+        if (routerConnected())
+            done = w->IPCRouter->send(on ? QByteArrayLiteral("PTT,1") : QByteArrayLiteral("PTT,0"));
         break;
     default:
         break;
@@ -190,10 +193,12 @@ void WinRTTY::FlushSpectrum(const QString& modeWord) {
     *pass = [self, weak = std::weak_ptr<std::function<void(int)>>(pass), modeWord, generation](int n) {
         auto again = weak.lock();
         if (!self || !again || n >= 100 || generation != self->flushGeneration_) return;
-        self->Script(QStringLiteral("GetNextSpectrum"), {modeWord}, [self, again, modeWord, n](const QString& a) {
-            if (!self || a.trimmed().toDouble() > 300) return;
-            self->Script(QStringLiteral("GetSpectrum"), {modeWord}, [again, n](const QString&) { (*again)(n + 1); });
-        });
+        self->Script(QStringLiteral("GetNextSpectrum"), {modeWord},
+                     [self, again, modeWord, n](const QString& a) {
+                         if (!self || a.trimmed().toDouble() > 300) return;
+                         self->Script(QStringLiteral("GetSpectrum"), {modeWord},
+                                      [again, n](const QString&) { (*again)(n + 1); });
+                     });
     };
     (*pass)(0);
 }

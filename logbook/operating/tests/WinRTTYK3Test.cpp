@@ -63,7 +63,8 @@ TEST_F(WinRTTYK3Test, AMacroGoesOutInPartsEchoesAndEndsWithReceive) {
     rt->SendMemory(1);
     EXPECT_EQ(panelTimer, QList<bool>{false});
     ASSERT_TRUE(QTest::qWaitFor([&] { return framesText().contains("RX;"); }, 10000));
-    EXPECT_EQ(framesText().filter(QRegularExpression("^KY")), (QStringList{"KY CQ DE;", "KY  DL1A;", "KY BC;"}));
+    EXPECT_EQ(framesText().filter(QRegularExpression("^KY")),
+              (QStringList{"KY CQ DE;", "KY  DL1A;", "KY BC;"}));
     EXPECT_EQ(k3.sentText, "CQ DE DL1ABC");
     // Two empty replies, half a second apart, before the return to receive.
     const QStringList f = framesText();

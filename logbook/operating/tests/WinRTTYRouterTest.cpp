@@ -40,8 +40,8 @@ TEST_F(WinRTTYRouterTest, TextGoesOutAsOneCodePerMessageWithItsShiftsAndPacing) 
     rt->RTTYTextToSend = "73 de" + QString(QChar(1)) + "A1\r";
     rt->Transmit();
     // "PTT,1", then the codes of "73 de", then, after the end marker, "PTT,0".
-    const QList<QByteArray> want = QList<QByteArray>{"PTT,1"} + codes({27, 7, 1, 31, 4, 31, 9, 1}) +
-                                   QList<QByteArray>{"PTT,0"};
+    const QList<QByteArray> want =
+        QList<QByteArray>{"PTT,1"} + codes({27, 7, 1, 31, 4, 31, 9, 1}) + QList<QByteArray>{"PTT,0"};
     ASSERT_TRUE(waitMessages(want.size()));
     EXPECT_EQ(link->texts(), want);
     EXPECT_FALSE(rt->BevelTX->isChecked());
@@ -152,7 +152,8 @@ TEST_F(WinRTTYTest, PttGoesByTheRouteOfTheMode) {
     };
     WinRTTY& rt = open("RTTY");
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::string(r.mode) + " " + std::to_string(r.rttyRoute) + "/" + std::to_string(r.pskRoute));
+        SCOPED_TRACE(std::string(r.mode) + " " + std::to_string(r.rttyRoute) + "/" +
+                     std::to_string(r.pskRoute));
         w->EditMode->setText(r.mode);
         rt.RTTYPTTMode = r.rttyRoute;
         rt.PSKPTTMode = r.pskRoute;

@@ -9,14 +9,15 @@ using namespace RTTYCalc;
 
 TEST(WinRTTYTables, BaudotCodesTheLettersFiguresAndNothingElse) {
     const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    const int letterCodes[] = {3, 25, 14, 9, 1, 13, 26, 20, 6, 11, 15, 18, 28, 12, 24, 22, 23, 10, 5, 16, 7, 30, 19, 29, 21, 17};
+    const int letterCodes[] = {3,  25, 14, 9,  1,  13, 26, 20, 6,  11, 15, 18, 28,
+                               12, 24, 22, 23, 10, 5,  16, 7,  30, 19, 29, 21, 17};
     for (int i = 0; i < 26; ++i) {
         EXPECT_EQ(Baudot(letters.at(i)), letterCodes[i]) << letters.at(i).toLatin1();
         EXPECT_EQ(Baudot(letters.at(i).toLower()), letterCodes[i]);
     }
     const QString figures = "0123456789$',!:(+)#?&./=";
-    const int figureCodes[] = {-22, -23, -19, -1, -10, -16, -21, -7, -6, -24, -9, -5, -12,
-                               -13, -14, -15, -17, -18, -20, -25, -26, -28, -29, -30};
+    const int figureCodes[] = {-22, -23, -19, -1,  -10, -16, -21, -7,  -6,  -24, -9,  -5,
+                               -12, -13, -14, -15, -17, -18, -20, -25, -26, -28, -29, -30};
     for (int i = 0; i < figures.size(); ++i)
         EXPECT_EQ(Baudot(figures.at(i)), figureCodes[i]) << figures.at(i).toLatin1();
     EXPECT_EQ(Baudot(' '), 4);
@@ -29,7 +30,8 @@ TEST(WinRTTYTables, BaudotCodesTheLettersFiguresAndNothingElse) {
     // The editor's set: letters, digits, space, carriage return and the figures punctuation.
     for (const QString& c : QStringList{"A", "z", "7", " ", "\r", "?", "="})
         EXPECT_TRUE(CheckIfBaudot(c.toUpper())) << c.toStdString();
-    for (const QString& c : QStringList{"\n", "-", ";", QString::fromUtf8("\u00c4"), "AB", "", QString(QChar(31))})
+    for (const QString& c :
+         QStringList{"\n", "-", ";", QString::fromUtf8("\u00c4"), "AB", "", QString(QChar(31))})
         EXPECT_FALSE(CheckIfBaudot(c)) << c.toStdString();
 }
 
@@ -82,17 +84,27 @@ TEST(WinRTTYTables, ArrowKeysStepTheTonesInsideTheFilter) {
     const auto rtty = [](double m, double s, double mt, double st) { return Tones{m, s, mt, st, 0, 0}; };
     const auto psk = [](double rx, double tx) { return Tones{0, 0, 0, 0, rx, tx}; };
     const Row rows[] = {
-        {"5 Hz", Mode::RTTY, 0, 1, rtty(2125, 2295, 2125, 2295), true, Qt::NoModifier, false, rtty(2130, 2300, 2130, 2300)},
-        {"Alt 1 Hz", Mode::RTTY, 0, 1, rtty(2125, 2295, 2125, 2295), true, Qt::AltModifier, false, rtty(2126, 2296, 2126, 2296)},
-        {"Ctrl 150 Hz", Mode::RTTY, 0, 1, rtty(2125, 2295, 2125, 2295), true, Qt::ControlModifier, false, rtty(2275, 2445, 2275, 2445)},
-        {"Ctrl wins", Mode::RTTY, 0, 1, rtty(2125, 2295, 2125, 2295), true, Qt::ControlModifier | Qt::AltModifier, false, rtty(2275, 2445, 2275, 2445)},
-        {"above the top", Mode::RTTY, 1, 0, rtty(1275, 1445, 1275, 1445), true, Qt::ControlModifier, false, rtty(1330, 1500, 1330, 1500)},
-        {"below the bottom", Mode::RTTY, 0, 0, rtty(560, 730, 560, 730), false, Qt::ControlModifier, false, rtty(500, 670, 500, 670)},
-        {"another shift kept", Mode::RTTY, 0, 0, rtty(1000, 1200, 1000, 1200), true, Qt::NoModifier, false, rtty(1005, 1205, 1005, 1205)},
-        {"locked", Mode::RTTY, 0, 0, rtty(1275, 1445, 1275, 1445), true, Qt::NoModifier, true, rtty(1280, 1450, 1275, 1445)},
+        {"5 Hz", Mode::RTTY, 0, 1, rtty(2125, 2295, 2125, 2295), true, Qt::NoModifier, false,
+         rtty(2130, 2300, 2130, 2300)},
+        {"Alt 1 Hz", Mode::RTTY, 0, 1, rtty(2125, 2295, 2125, 2295), true, Qt::AltModifier, false,
+         rtty(2126, 2296, 2126, 2296)},
+        {"Ctrl 150 Hz", Mode::RTTY, 0, 1, rtty(2125, 2295, 2125, 2295), true, Qt::ControlModifier, false,
+         rtty(2275, 2445, 2275, 2445)},
+        {"Ctrl wins", Mode::RTTY, 0, 1, rtty(2125, 2295, 2125, 2295), true,
+         Qt::ControlModifier | Qt::AltModifier, false, rtty(2275, 2445, 2275, 2445)},
+        {"above the top", Mode::RTTY, 1, 0, rtty(1275, 1445, 1275, 1445), true, Qt::ControlModifier, false,
+         rtty(1330, 1500, 1330, 1500)},
+        {"below the bottom", Mode::RTTY, 0, 0, rtty(560, 730, 560, 730), false, Qt::ControlModifier, false,
+         rtty(500, 670, 500, 670)},
+        {"another shift kept", Mode::RTTY, 0, 0, rtty(1000, 1200, 1000, 1200), true, Qt::NoModifier, false,
+         rtty(1005, 1205, 1005, 1205)},
+        {"locked", Mode::RTTY, 0, 0, rtty(1275, 1445, 1275, 1445), true, Qt::NoModifier, true,
+         rtty(1280, 1450, 1275, 1445)},
         {"PSK at the top", Mode::PSK, 2, 0, psk(1995, 1995), true, Qt::NoModifier, false, psk(2000, 2000)},
-        {"PSK stays at the top", Mode::PSK, 2, 0, psk(2000, 2000), true, Qt::NoModifier, false, psk(2000, 2000)},
-        {"PSK below is not pulled up", Mode::PSK, 2, 0, psk(900, 900), true, Qt::NoModifier, false, psk(905, 905)},
+        {"PSK stays at the top", Mode::PSK, 2, 0, psk(2000, 2000), true, Qt::NoModifier, false,
+         psk(2000, 2000)},
+        {"PSK below is not pulled up", Mode::PSK, 2, 0, psk(900, 900), true, Qt::NoModifier, false,
+         psk(905, 905)},
         {"PSK FSK span high", Mode::PSK, 4, 1, psk(2460, 2460), true, Qt::NoModifier, true, psk(2460, 2460)},
     };
     for (const Row& r : rows) {
@@ -113,11 +125,16 @@ TEST(WinRTTYTables, TheReceiveFrequencyFollowsTheSideBand) {
         const char* label;
     };
     const Row rows[] = {
-        {14080, Mode::RTTY, 2125, 0, 1, "USB", "14080.00"},  {14080, Mode::RTTY, 2175, 0, 1, "USB", "14080.05"},
-        {14080, Mode::RTTY, 1275, 0, 0, "LSB", "14080.00"},  {14080, Mode::RTTY, 1325, 0, 0, "LSB", "14079.95"},
-        {14070, Mode::PSK, 0, 1000, 0, "USBC", "14071.00"},  {14070, Mode::PSK, 0, 1000, 0, "LSBC", "14069.00"},
-        {0, Mode::RTTY, 2125, 0, 1, "USB", ""},              {14080, Mode::RTTY, 2125, 0, 1, "", ""},
-        {1000, Mode::PSK, 0, 0, 0, "USBC", ""},              {14080, Mode::None, 2125, 1000, 1, "USBC", "14080.00"},
+        {14080, Mode::RTTY, 2125, 0, 1, "USB", "14080.00"},
+        {14080, Mode::RTTY, 2175, 0, 1, "USB", "14080.05"},
+        {14080, Mode::RTTY, 1275, 0, 0, "LSB", "14080.00"},
+        {14080, Mode::RTTY, 1325, 0, 0, "LSB", "14079.95"},
+        {14070, Mode::PSK, 0, 1000, 0, "USBC", "14071.00"},
+        {14070, Mode::PSK, 0, 1000, 0, "LSBC", "14069.00"},
+        {0, Mode::RTTY, 2125, 0, 1, "USB", ""},
+        {14080, Mode::RTTY, 2125, 0, 1, "", ""},
+        {1000, Mode::PSK, 0, 0, 0, "USBC", ""},
+        {14080, Mode::None, 2125, 1000, 1, "USBC", "14080.00"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(RxQrgText(r.qrg, r.mode, r.mark, r.tone, r.rttyTones, r.sideBand), r.label)
@@ -145,10 +162,11 @@ TEST(WinRTTYTables, TheDisplaysReadTheirCharactersAndDrawTheirLines) {
     struct Span_ {
         int filter, tones, first;
     };
-    for (const Span_ s : {Span_{0, 0, 186}, Span_{2, 0, 371}, Span_{3, 0, 557}, Span_{4, 0, 412}, Span_{4, 1, 728}})
+    for (const Span_ s :
+         {Span_{0, 0, 186}, Span_{2, 0, 371}, Span_{3, 0, 557}, Span_{4, 0, 412}, Span_{4, 1, 728}})
         EXPECT_EQ(FirstCharacter(SpanOf(s.filter, s.tones)), s.first) << s.filter;
-    EXPECT_EQ(WaterfallLevel(spectrum, SpanOf(0, 0), 0), 188);           // 186..189, mean 187.5
-    EXPECT_EQ(WaterfallLevel(spectrum, SpanOf(0, 0), 185), 128);           // 926..929, mean 127.5
+    EXPECT_EQ(WaterfallLevel(spectrum, SpanOf(0, 0), 0), 188);   // 186..189, mean 187.5
+    EXPECT_EQ(WaterfallLevel(spectrum, SpanOf(0, 0), 185), 128); // 926..929, mean 127.5
     // The zoom: 90 characters around the centre.
     EXPECT_EQ(ZoomFirstCharacter(1000), 327);
     EXPECT_EQ(ZoomFirstCharacter(1360), 460);
@@ -177,8 +195,8 @@ TEST(WinRTTYTables, ToneMarksAndClicksMapFrequenciesToPixels) {
         const char* sideBand;
         double kHz;
     };
-    for (const Row r : {Row{"USB", 14080.225}, Row{"USBC", 14080.225}, Row{"LSB", 14079.775}, Row{"LSBC", 14079.775},
-                        Row{"", 0}, Row{"FM", 0}})
+    for (const Row r : {Row{"USB", 14080.225}, Row{"USBC", 14080.225}, Row{"LSB", 14079.775},
+                        Row{"LSBC", 14079.775}, Row{"", 0}, Row{"FM", 0}})
         EXPECT_NEAR(ClickTuneKHz(SpanOf(0, 0), 93, 1275, 14080.0, r.sideBand), r.kHz, 1e-9) << r.sideBand;
 }
 

@@ -80,7 +80,8 @@ protected:
         auto r = std::make_unique<RouterPeer>(xdg.path("router"));
         if (!r->link().isListening()) return nullptr;
         w->IPCRouter->connectToPeer();
-        if (!r->link().waitForConnection() || !QTest::qWaitFor([&] { return w->IPCRouter->isConnected(); }, 5000))
+        if (!r->link().waitForConnection() ||
+            !QTest::qWaitFor([&] { return w->IPCRouter->isConnected(); }, 5000))
             return nullptr;
         return r;
     }

@@ -32,11 +32,79 @@ TEST_F(WinRTTYTest, TheSetUpFollowsModeAndInterface) {
     };
     const Row rows[] = {
         {"RTTY 0", "RTTY", 0, 0, 'y', 'n', 'y', 'y', 'y', 'y', 'n', '-', '-', 'n', 'n', "", {}, true},
-        {"RTTY 1", "RTTY", 1, 1, 'y', 'n', 'y', 'y', 'y', 'y', 'n', 'y', 'n', 'y', 'n', "modem.set_by_name RTTY", {"InitPSK,"}, true},
-        {"RTTY 2", "rtty", 2, 0, 'y', 'n', 'y', 'y', 'y', 'y', 'n', 'n', 'y', 'y', 'n', "modem.set_by_name RTTY", {"FskReverse,0", "InitFskPort,"}, true},
-        {"RTTY 3", "RTTY", 3, 2, 'y', 'n', 'y', 'y', 'n', 'y', 'n', 'n', 'y', 'y', 'n', "modem.set_by_name RTTY", {}, true},
+        {"RTTY 1",
+         "RTTY",
+         1,
+         1,
+         'y',
+         'n',
+         'y',
+         'y',
+         'y',
+         'y',
+         'n',
+         'y',
+         'n',
+         'y',
+         'n',
+         "modem.set_by_name RTTY",
+         {"InitPSK,"},
+         true},
+        {"RTTY 2",
+         "rtty",
+         2,
+         0,
+         'y',
+         'n',
+         'y',
+         'y',
+         'y',
+         'y',
+         'n',
+         'n',
+         'y',
+         'y',
+         'n',
+         "modem.set_by_name RTTY",
+         {"FskReverse,0", "InitFskPort,"},
+         true},
+        {"RTTY 3",
+         "RTTY",
+         3,
+         2,
+         'y',
+         'n',
+         'y',
+         'y',
+         'n',
+         'y',
+         'n',
+         'n',
+         'y',
+         'y',
+         'n',
+         "modem.set_by_name RTTY",
+         {},
+         true},
         {"RTTY 4", "RTTY", 4, 0, 'y', 'n', 'n', 'y', 'n', 'y', 'n', 'n', 'y', 'n', 'y', "", {}, true},
-        {"PSK 1", "PSK31", 3, 1, 'n', 'y', 'y', 'n', 'n', 'n', 'y', 'y', '-', 'y', 'n', "modem.set_by_name BPSK31", {"InitPSK,"}, true},
+        {"PSK 1",
+         "PSK31",
+         3,
+         1,
+         'n',
+         'y',
+         'y',
+         'n',
+         'n',
+         'n',
+         'y',
+         'y',
+         '-',
+         'y',
+         'n',
+         "modem.set_by_name BPSK31",
+         {"InitPSK,"},
+         true},
         {"PSK 2", "BPSK63", 1, 2, 'n', 'n', 'n', '-', '-', '-', '-', '-', '-', 'n', 'y', "", {}, false},
     };
     std::unique_ptr<RouterPeer> r = router();
@@ -73,7 +141,8 @@ TEST_F(WinRTTYTest, TheSetUpFollowsModeAndInterface) {
         EXPECT_EQ(r->texts(), row.router);
         EXPECT_EQ(asked("TRCVR.SetMode").size(), row.setsMode ? 1 : 0);
         // The interface of the other mode is 0 until the next set-up.
-        EXPECT_EQ(rt.RTTYInterface, QString(row.mode).compare("RTTY", Qt::CaseInsensitive) == 0 ? row.rttyIf : 0);
+        EXPECT_EQ(rt.RTTYInterface,
+                  QString(row.mode).compare("RTTY", Qt::CaseInsensitive) == 0 ? row.rttyIf : 0);
         rt.close();
         ASSERT_FALSE(app->WinRTTYisOpen);
     }
@@ -135,7 +204,8 @@ TEST_F(WinRTTYTest, MacroTokensQueueAndSwitchPerInterface) {
         {"marker on the router", "RTTY", 2, 0, "A %RX B", "A " + mark + " B", false, false},
         {"flag elsewhere", "RTTY", 1, 0, "A %RX B", "A  B", true, false},
         {"TX starts the router's sender", "RTTY", 2, 0, "%TX%RST %1", "599 jo", false, true},
-        {"TX and RX on the router", "RTTY", 2, 0, "%tx %hisname%rx next", " Hans" + mark + " next", false, true},
+        {"TX and RX on the router", "RTTY", 2, 0, "%tx %hisname%rx next", " Hans" + mark + " next", false,
+         true},
         {"TX and RX on the K3", "RTTY", 4, 0, "%TX A%SAVE%RX", " A", true, true},
         {"PSK uses its own memory", "PSK31", 0, 1, "PSKONLY", "PSKONLY", false, false},
         {"no interface, nothing", "RTTY", 0, 1, "X %TX", "", false, false},
@@ -186,7 +256,8 @@ TEST_F(WinRTTYTest, TheEditorTakesOnlyWhatRttyCarries) {
     rt.EditRTTYTX->setFocus();
     // Typed characters as the keyboard gives them (one key event each, with its text).
     for (QChar c : QString::fromUtf8("a-\xc3\xa4;1 ")) {
-        QKeyEvent press(QEvent::KeyPress, c == ' ' ? Qt::Key_Space : Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent press(QEvent::KeyPress, c == ' ' ? Qt::Key_Space : Qt::Key_unknown, Qt::NoModifier,
+                        QString(c));
         QApplication::sendEvent(rt.EditRTTYTX, &press);
     }
     EXPECT_EQ(rt.EditRTTYTX->toPlainText(), "aae1 ");
@@ -245,8 +316,8 @@ TEST_F(WinRTTYTest, OpeningRestoresAndClosingStoresTheTenKeys) {
     EXPECT_FALSE(app->WinRTTYisOpen);
     EXPECT_EQ(app->ActiveField, w->EditCall);
     plist p(Paths::preferencesFile("TalvorOwn.plist"));
-    for (const char* key : {"WinRTTY", "WinRTTYAuto", "SpectrumWidth", "TXLock", "RXRev", "TXRev", "SpectrumType",
-                            "SpectrumDB", "PSKMode", "cMWindow"})
+    for (const char* key : {"WinRTTY", "WinRTTYAuto", "SpectrumWidth", "TXLock", "RXRev", "TXRev",
+                            "SpectrumType", "SpectrumDB", "PSKMode", "cMWindow"})
         EXPECT_TRUE(p.root->Exists(key)) << key;
     EXPECT_EQ(p.root->GetInteger("SpectrumWidth", -1), 3);
     // A stored index outside its menu gives the default.
