@@ -8,14 +8,15 @@
 #include <QList>
 
 // The keyer router's end of the logbook's link, as LocalPeer holds it, with every whole message
-// the program sent and the time it came: milliseconds since the peer started, less the time this
-// thread waited for a CPU (as TickGapWatch counts it), so the gaps between messages are the
-// program's pacing and not the machine's load.
+// the program sent and the time it came: milliseconds since the peer started (`rawMs`) and the
+// same less the time this thread waited for a CPU (`atMs`, as TickGapWatch counts it), so the
+// gaps between messages are the program's pacing and not the machine's load.
 class RouterPeer {
 public:
     struct Message {
         QByteArray text;
         double atMs = 0;
+        double rawMs = 0;
     };
 
     explicit RouterPeer(const QString& path)
@@ -24,10 +25,10 @@ public:
         startWait_ = TickGapWatch::runQueueWaitNs();
         QObject::connect(&link_, &LocalPeer::bytesReceived, &link_, [this](const QByteArray& bytes) {
             pending_ += bytes;
-            const double at =
-                clock_.nsecsElapsed() / 1e6 - (TickGapWatch::runQueueWaitNs() - startWait_) / 1e6;
+            const double raw = clock_.nsecsElapsed() / 1e6;
+            const double at = raw - (TickGapWatch::runQueueWaitNs() - startWait_) / 1e6;
             for (const QByteArray& m : LocalLink::takeMessages(pending_))
-                messages_.append({m, at});
+                messages_.append({m, at, raw});
         });
     }
 

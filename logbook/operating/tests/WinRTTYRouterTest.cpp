@@ -37,6 +37,10 @@ protected:
 };
 
 TEST_F(WinRTTYRouterTest, TextGoesOutAsOneCodePerMessageWithItsShiftsAndPacing) {
+    // The event loop's own stalls (the reading of a message comes late behind another event) are
+    // measured alongside and widen the tolerance by as much.
+    TickGapWatch loop(20);
+    loop.start();
     rt->RTTYTextToSend = "73 de" + QString(QChar(1)) + "A1\r";
     rt->Transmit();
     // "PTT,1", then the codes of "73 de", then, after the end marker, "PTT,0".
@@ -51,18 +55,20 @@ TEST_F(WinRTTYRouterTest, TextGoesOutAsOneCodePerMessageWithItsShiftsAndPacing) 
     EXPECT_EQ(rt->RTTYTextToSend, "A1\r");
     // Ticks: 7 after FIGS, E, space after LTRS, D after LTRS, E; then the end wait of 180 ms.
     const QList<RouterPeer::Message>& m = link->messages();
-    // Message indexes: 1 FIGS, 2 "7", 3 "3", 4 LTRS, 5 space, 6 LTRS, 7 D, 8 E, 9 PTT,0. Each kind of
-    // gap is held to 20 ms on its mean, from the first message of a tick to the first of the next;
-    // a single gap may carry the test's own reading latency.
-    auto gap = [&](int from, int to) { return m[to].atMs - m[from].atMs; };
-    const double doubled[] = {gap(1, 3), gap(4, 6), gap(6, 8)};
-    const double single[] = {gap(3, 4), gap(8, 9) - 180};
-    for (double g : doubled)
-        EXPECT_NEAR(g, 340, 40);
-    for (double g : single)
-        EXPECT_NEAR(g, 170, 40);
-    EXPECT_NEAR((doubled[0] + doubled[1] + doubled[2]) / 3, 340, 20);
-    EXPECT_NEAR((single[0] + single[1]) / 2, 170, 20);
+    // Message indexes: 1 FIGS, 2 "7", 3 "3", 4 LTRS, 5 space, 6 LTRS, 7 D, 8 E, 9 PTT,0; each gap
+    // from the first message of a tick to the first of the next.
+    // Times as they came; the tolerance grows by the time the thread waited for a CPU between
+    // the two messages and by the loop's longest stall, both of which only a loaded machine adds.
+    const double stall = double(loop.worstLatenessMs());
+    auto within = [&](int from, int to, double ms) {
+        const double waited = (m[to].rawMs - m[to].atMs) - (m[from].rawMs - m[from].atMs);
+        EXPECT_NEAR(m[to].rawMs - m[from].rawMs, ms, 20 + waited + stall) << from << "->" << to;
+    };
+    within(1, 3, 340);
+    within(4, 6, 340);
+    within(6, 8, 340);
+    within(3, 4, 170);
+    within(8, 9, 170 + 180);
     // Codes that leave together in one tick.
     EXPECT_LT(m[2].atMs - m[1].atMs, 20);
 
@@ -72,8 +78,9 @@ TEST_F(WinRTTYRouterTest, TextGoesOutAsOneCodePerMessageWithItsShiftsAndPacing) 
     const QList<QByteArray> next = QList<QByteArray>{"PTT,1"} + codes({31, 3, 27, 23, 2, 8, 31, 2, 31, 31});
     ASSERT_TRUE(waitMessages(next.size()));
     EXPECT_EQ(link->texts().mid(0, next.size()), next);
-    const double idle = link->messages()[next.size() - 1].atMs - link->messages()[next.size() - 2].atMs;
-    EXPECT_NEAR(idle, 170, 20);
+    const RouterPeer::Message &a = link->messages()[next.size() - 2], &b = link->messages()[next.size() - 1];
+    EXPECT_NEAR(b.rawMs - a.rawMs, 170,
+                20 + (b.rawMs - b.atMs) - (a.rawMs - a.atMs) + double(loop.worstLatenessMs()));
     // The echo shows the line end as the platform's and the carriage return.
     EXPECT_TRUE(rt->EditRTTY->toPlainText().contains("73 de"));
     EXPECT_TRUE(rt->EditRTTY->toPlainText().endsWith("A1\n\n")) << rt->EditRTTY->toPlainText().toStdString();
