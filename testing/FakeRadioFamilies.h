@@ -78,6 +78,11 @@ public:
     QByteArray cwBuffer; // waiting to be keyed
     QByteArray keyed;    // everything given to key
     QByteArray received; // decoded text the next "TB;" returns
+    // With `textBuffer`, "KY" text fills the K3's RTTY/PSK transmit buffer instead: one character
+    // leaves every `textCharMs` into `sentText`, and "TB;" reports how many still wait (at most 9).
+    bool textBuffer = false;
+    int textCharMs = 100;
+    QByteArray sentText;
 
     // Turns the dial: with auto information on, the radio reports the frequency by itself.
     void tune(qint64 hz);
@@ -90,8 +95,10 @@ protected:
 private:
     QByteArray answerElecraft(const QByteArray& command, const QByteArray& value);
     void report(const QByteArray& reply);
+    void sendOneBuffered();
     static const ModeCode kModes[];
     Maker maker_;
+    QTimer textTimer_;
 };
 
 // Ten-Tec Orion ASCII commands ending in CR: "?AF" reads the main VFO ("@AF14070000"), "*AF<Hz>"

@@ -1,5 +1,7 @@
 #include "testing/FakeRadioFamilies.h"
 
+#include <algorithm>
+
 const FakeRadio::ModeCode FakeKenwood::kModes[] = {{1, "LSB"}, {2, "USB"}, {3, "CW"},   {4, "FM"},
                                                    {5, "AM"},  {6, "FSK"}, {7, "CW-R"}, {9, "FSK-R"}};
 
@@ -85,6 +87,16 @@ QByteArray FakeKenwood::answerElecraft(const QByteArray& command, const QByteArr
         // adds text to key.
         if (value.isEmpty()) return cwBufferFull ? "KY1;" : "KY0;";
         const QByteArray text = value.startsWith(' ') ? value.mid(1) : value;
+        if (textBuffer) {
+            cwBuffer += text;
+            keyed += text;
+            if (!textTimer_.isActive()) {
+                textTimer_.disconnect(this);
+                connect(&textTimer_, &QTimer::timeout, this, [this] { sendOneBuffered(); });
+                textTimer_.start(textCharMs);
+            }
+            return {};
+        }
         if (cwBufferFull) return {};
         cwBuffer += text;
         keyed += text;
@@ -93,9 +105,20 @@ QByteArray FakeKenwood::answerElecraft(const QByteArray& command, const QByteArr
     if (command == "TB") {
         const QByteArray text = received.left(40);
         received.remove(0, text.size());
-        return "TB0" + QByteArray::number(text.size()).rightJustified(2, '0') + text + ';';
+        const int waiting = textBuffer ? int(std::min<qsizetype>(cwBuffer.size(), 9)) : 0;
+        return "TB" + QByteArray::number(waiting) + QByteArray::number(text.size()).rightJustified(2, '0') + text +
+               ';';
     }
     if (command == "OM") return "OM AP----L-----;";
     if (command == "RV") return "RV" + value.left(1) + "05.67;"; // firmware revision of a module
     return "?;";
+}
+
+void FakeKenwood::sendOneBuffered() {
+    if (cwBuffer.isEmpty()) {
+        textTimer_.stop();
+        return;
+    }
+    sentText += cwBuffer.at(0);
+    cwBuffer.remove(0, 1);
 }

@@ -34,7 +34,7 @@ public:
     qint64 longestGapMs() const { return longestMs_; }
     qint64 worstLatenessMs() const { return std::max<qint64>(0, longestMs_ - timer_.interval()); }
 
-private:
+    // Nanoseconds this thread has been runnable but waiting for a CPU, since it started.
     static qint64 runQueueWaitNs() {
         // The second field: nanoseconds this thread was runnable but waiting for a CPU.
         QFile f(QStringLiteral("/proc/thread-self/schedstat"));
@@ -42,6 +42,8 @@ private:
         const QList<QByteArray> fields = f.readAll().simplified().split(' ');
         return fields.size() >= 2 ? fields[1].toLongLong() : 0;
     }
+
+private:
 
     void tick() {
         const qint64 now = clock_.elapsed(), waited = runQueueWaitNs();

@@ -1,0 +1,422 @@
+// WinRTTY: the digital-mode window's life: opening and closing with its settings, keys, resizing
+// and the menu commands it answers.
+#include "logbook/operating/WinRTTY.h"
+
+#include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "common/ui/FormControls.h"
+#include "common/ui/KeyState.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/Windows.h"
+#include "logbook/operating/ModemBridge.h"
+#include "logbook/operating/WinCW_Menu.h"
+#include "logbook/widgets/SmartSplitter.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+AskedHook WinRTTY::asked{lcOperating};
+std::function<void(bool)> WinRTTY::K3PanelTimer;
+
+namespace {
+
+QPointer<WinRTTY> gWindow;
+
+QString prefsFile() {
+    return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
+}
+
+bool& openFlag() {
+    static bool none = false;
+    App* app = App::instance();
+    return app ? app->WinRTTYisOpen : none;
+}
+
+const bool kRegistered = [] {
+    Windows::Register(
+        QStringLiteral("WinRTTY"),
+        {[](int) { WinRTTY::Open(); }, [] { return WinRTTY::IfOpen() != nullptr; }, &WinRTTY::reset});
+    return true;
+}();
+const Resets::Registration kReset(QStringLiteral("WinRTTY"), [] {
+    WinRTTY::reset();
+    WinRTTY::asked.install(nullptr);
+    WinRTTY::K3PanelTimer = nullptr;
+});
+
+// A stored choice outside its menu gives the menu's default.
+void restoreChoice(QComboBox* box, plistDict& d, const QString& key, int fallback) {
+    int index = d.GetInteger(key, fallback);
+    if (index < 0 || index >= box->count()) index = fallback;
+    box->setCurrentIndex(index);
+}
+
+} // namespace
+
+// ---- The instance --------------------------------------------------------------------------------
+
+WinRTTY::WinRTTY() {
+    setObjectName(QStringLiteral("WinRTTY"));
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+WinRTTY::~WinRTTY() {
+    if (opened_) {
+        ReleaseForClose();
+        openFlag() = false;
+        if (WinMain* w = mainWin()) w->RTTYReceiveQRG = nullptr;
+    }
+}
+
+WinRTTY& WinRTTY::instance() {
+    if (!gWindow) gWindow = new WinRTTY();
+    return *gWindow;
+}
+
+WinRTTY* WinRTTY::IfOpen() {
+    return gWindow && gWindow->opened_ ? gWindow.data() : nullptr;
+}
+
+WinRTTY& WinRTTY::Open() {
+    WinRTTY& w = instance();
+    if (!w.opened_) w.Event_Open();
+    w.show();
+    w.raise();
+    w.activateWindow();
+    return w;
+}
+
+void WinRTTY::reset() {
+    if (gWindow) delete gWindow.data();
+}
+
+WinMain* WinRTTY::mainWin() const {
+    App* app = App::instance();
+    return app ? app->mainWindow() : nullptr;
+}
+
+QString WinRTTY::editMode() const {
+    WinMain* w = mainWin();
+    return w && w->EditMode ? w->EditMode->text() : QString();
+}
+
+RTTYCalc::Mode WinRTTY::mode() const {
+    return RTTYCalc::ModeOf(editMode());
+}
+
+RTTYCalc::Span WinRTTY::span() const {
+    return RTTYCalc::SpanOf(PopFilter ? PopFilter->currentIndex() : 0, RTTYTones);
+}
+
+void WinRTTY::Script(const QString& name, const QVariantList& params,
+                     std::function<void(const QString&)> answer) {
+    if (!answer) {
+        ModemBridge::instance().run(name, params);
+        return;
+    }
+    QPointer<WinRTTY> self(this);
+    ModemBridge::instance().run(name, params, [self, answer = std::move(answer)](const QString& a) {
+        if (self && self->opened_) answer(a);
+    });
+}
+
+WinRTTY::PollSwitch& WinRTTY::PollSwitch::operator=(bool on) {
+    if (!w_.opened_) return *this;
+    if (on) {
+        w_.TimerCocoaPoll->start();
+        return *this;
+    }
+    // The program quits: nothing is left keyed behind it.
+    w_.StopPoll();
+    w_.TimerSendRTTY->stop();
+    w_.ReleaseForClose();
+    return *this;
+}
+
+WinRTTY::PollSwitch::operator bool() const {
+    return w_.opened_ && w_.TimerCocoaPoll->isActive();
+}
+
+// ---- Opening and closing ----------------------------------------------------------------------------
+
+void WinRTTY::Event_Open() {
+    Build();
+    KeyState::instance();
+    plist prefs(prefsFile());
+    plistDict& d = *prefs.root;
+    d.GetWindow(QStringLiteral("WinRTTY"), this);
+    AutoActivate = d.GetBoolean(QStringLiteral("WinRTTYAuto"), false);
+    restoreChoice(PopFilter, d, QStringLiteral("SpectrumWidth"), 0);
+    BevelTxLock->setChecked(d.GetBoolean(QStringLiteral("TXLock"), false));
+    BevelRXRev->setChecked(d.GetBoolean(QStringLiteral("RXRev"), false));
+    RXRev = BevelRXRev->isChecked();
+    BevelTXRev->setChecked(d.GetBoolean(QStringLiteral("TXRev"), false));
+    TXRev = BevelTXRev->isChecked();
+    restoreChoice(PopSpectrum, d, QStringLiteral("SpectrumType"), 1);
+    restoreChoice(PopDB, d, QStringLiteral("SpectrumDB"), 2);
+    restoreChoice(PopPSKMode, d, QStringLiteral("PSKMode"), 0);
+    BevelCmWindow->setChecked(d.GetBoolean(QStringLiteral("cMWindow"), true));
+    // A first opening's pop-up choices are the menus' first items, which raise no change.
+    PopSpectrum_Change();
+
+    opened_ = true;
+    openFlag() = true;
+    MakeColorsTable(PopDB->currentText().section(QLatin1Char(' '), 0, 0).toInt());
+    RTTYInitNow();
+    App* app = App::instance();
+    if (app && app->WinBGColour.isValid()) setBackgroundColour(content_, app->WinBGColour);
+    bd = RTTYCalc::kLetterCodes;
+    if (WinMain* w = mainWin()) {
+        if (w->width() >= 1140 && w->BevelRTTY) w->BevelRTTY->show();
+        // QSO saving reads the receive frequency while the window is open.
+        QPointer<WinRTTY> self(this);
+        w->RTTYReceiveQRG = [self] {
+            return self && self->StaticRXQRG ? self->StaticRXQRG->text() : QString();
+        };
+    }
+    EditRTTYTX->setFocus();
+}
+
+void WinRTTY::Event_CancelClose() {
+    openFlag() = false;
+    StopPoll();
+    TimerSendRTTY->stop();
+    // The original let pending events run for 300 ms here; nothing waits for them, so the close
+    // goes on at once (pending events still run on the event loop).
+}
+
+void WinRTTY::Event_Close() {
+    App* app = App::instance();
+    WinMain* w = mainWin();
+    openFlag() = false;
+    if (app && app->WinMainIsOpen && w) app->ActiveField = w->EditCall;
+    StopPoll();
+    TimerSendRTTY->stop();
+    ReleaseForClose();
+    plist prefs(prefsFile());
+    plistDict& d = *prefs.root;
+    d.SetWindow(QStringLiteral("WinRTTY"), this);
+    d.SetBoolean(QStringLiteral("WinRTTYAuto"), AutoActivate);
+    d.SetInteger(QStringLiteral("SpectrumWidth"), PopFilter->currentIndex());
+    d.SetBoolean(QStringLiteral("TXLock"), BevelTxLock->isChecked());
+    d.SetBoolean(QStringLiteral("RXRev"), BevelRXRev->isChecked());
+    d.SetBoolean(QStringLiteral("TXRev"), BevelTXRev->isChecked());
+    d.SetInteger(QStringLiteral("SpectrumType"), PopSpectrum->currentIndex());
+    d.SetInteger(QStringLiteral("SpectrumDB"), PopDB->currentIndex());
+    d.SetInteger(QStringLiteral("PSKMode"), PopPSKMode->currentIndex());
+    d.SetBoolean(QStringLiteral("cMWindow"), BevelCmWindow->isChecked());
+    prefs.Save();
+    if (w) w->RTTYReceiveQRG = nullptr;
+    if (!(app && app->appquitt) && w) {
+        if (w->BevelRTTY) {
+            w->BevelRTTY->hide();
+            w->BevelRTTY->setText(QStringLiteral("Digi"));
+        }
+        if (w->TextRTTY) w->TextRTTY->hide();
+        if (w->width() >= 1140 && w->TextDX) w->TextDX->show();
+    }
+    opened_ = false;
+}
+
+void WinRTTY::ReleaseForClose() {
+    // A transmission under way ends with the window: the route that keyed lets go, and a K3 that
+    // transmits its buffer is told to receive.
+    if (keyedRoute != 0) {
+        const int route = keyedRoute;
+        const int saved = RTTYPTTMode, savedPsk = PSKPTTMode;
+        RTTYPTTMode = PSKPTTMode = route;
+        PTTSwitch(false);
+        RTTYPTTMode = saved;
+        PSKPTTMode = savedPsk;
+        keyedRoute = 0;
+    }
+    const bool k3 = RTTYInterface == 3 || RTTYInterface == 4 || PSKInterface == 2;
+    if (k3 && PTTshouldBeOn) {
+        if (WinMain* w = mainWin()) w->TRXWrite(QByteArrayLiteral("RX;"));
+        PTTshouldBeOn = RXtoGo = false;
+        SetK3PanelTimer(true);
+    }
+    if (TimerK3SendRTTY) TimerK3SendRTTY->stop();
+}
+
+void WinRTTY::closeEvent(QCloseEvent* e) {
+    if (opened_) {
+        Event_CancelClose();
+        Event_Close();
+    }
+    if (gWindow == this) gWindow = nullptr;
+    e->accept();
+}
+
+void WinRTTY::StopPoll() {
+    if (TimerCocoaPoll) TimerCocoaPoll->stop();
+    ++pollGeneration_;
+    pollBusy_ = false;
+}
+
+// ---- Resizing, mouse, keys ------------------------------------------------------------------------------
+
+void WinRTTY::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    // The bar sets itself up when it is first shown, with the controls at their design places.
+    if (SmartSplitter1 && opened_ && SmartSplitter1->isVisible()) SmartSplitter1->behave();
+}
+
+void WinRTTY::enterEvent(QEnterEvent* e) {
+    QMainWindow::enterEvent(e);
+    Event_MouseEnter();
+}
+
+void WinRTTY::Event_MouseEnter() {
+    if (!AutoActivate) return;
+    show();
+    raise();
+    activateWindow();
+    EditRTTYTX->setFocus();
+}
+
+bool WinRTTY::Event_KeyDown(const QString& key) {
+    if (CheckFKeys()) return true;
+    if (key == QString(QChar(27))) {
+        CancelTX();
+    } else if (key == QString(QChar(28)) || key == QString(QChar(29))) {
+        AdjustRxFrequency(key);
+    }
+    return false;
+}
+
+namespace {
+
+// The key as the original's controls saw it: Enter 3, the arrows 28 and 29, else the text.
+QString keyText(const QKeyEvent* k) {
+    switch (k->key()) {
+    case Qt::Key_Enter:
+        return QString(QChar(3));
+    case Qt::Key_Return:
+        return QString(QChar(13));
+    case Qt::Key_Left:
+        return QString(QChar(28));
+    case Qt::Key_Right:
+        return QString(QChar(29));
+    case Qt::Key_Escape:
+        return QString(QChar(27));
+    case Qt::Key_Backspace:
+        return QString(QChar(8));
+    case Qt::Key_Tab:
+        return QString(QChar(9));
+    default:
+        return k->text();
+    }
+}
+
+} // namespace
+
+bool WinRTTY::eventFilter(QObject* watched, QEvent* e) {
+    if (!opened_) return QMainWindow::eventFilter(watched, e);
+    if (e->type() == QEvent::MouseButtonPress && watched == CanSpectrum) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        const QPoint at = m->position().toPoint();
+        CanSpectrum_MouseDown(at.x(), at.y(), m->modifiers());
+        return true;
+    }
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QString key = keyText(k);
+        bool handled = false;
+        if (watched == EditRTTYTX || watched == EditRTTYTX->viewport())
+            handled = EditRTTYTX_KeyDown(key);
+        else if (watched == EditRTTY || watched == EditRTTY->viewport())
+            handled = EditRTTY_KeyDown(key);
+        else if (auto* field = qobject_cast<QLineEdit*>(watched); field && TextJoker.indexOf(field) > 0)
+            handled = TextJoker_KeyDown(TextJoker.indexOf(field), key);
+        else
+            return Event_KeyDown(key) || QMainWindow::eventFilter(watched, e);
+        if (handled) return true;
+        // Keys the control did not take reach the window's own handling (Escape cancels).
+        if (key == QString(QChar(27))) CancelTX();
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+// ---- Menu ---------------------------------------------------------------------------------------------
+
+void WinRTTY::Event_EnableMenuItems() {
+    CWWindowMenu::Mark(AutoActivate);
+}
+
+bool WinRTTY::menu_WindowResetPosition_Action() {
+    move(20, 50);
+    const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
+    resize(kWidth, kHeight + menuHeight);
+    return true;
+}
+
+bool WinRTTY::menu_WindowsClose_Action() {
+    StopPoll();
+    TimerSendRTTY->stop();
+    close();
+    return true;
+}
+
+bool WinRTTY::menu_WindowsHide_Action() {
+    hide();
+    return true;
+}
+
+bool WinRTTY::menu_FilePreferences_Action() {
+    // The settings window's "Digi" page is the operator's to pick until the settings window can
+    // be opened at a page.
+    Windows::ShowModal(QStringLiteral("WinConfig"));
+    return true;
+}
+
+bool WinRTTY::menu_DigiMenu_Transmit_Action() {
+    Transmit();
+    return true;
+}
+
+bool WinRTTY::menu_DigiMenuReceive_Action() {
+    Receive();
+    return true;
+}
+
+bool WinRTTY::menu_Window_AutoActivate_Action() {
+    return CWWindowMenu::Run(this, AutoActivate, QStringLiteral("Window_AutoActivate"));
+}
+
+bool WinRTTY::menu_LogClear_Action() {
+    EditRTTY->clear();
+    EditRTTYTX->clear();
+    if (WinMain* w = mainWin(); w && w->TextRTTY) w->TextRTTY->clear();
+    return true;
+}
+
+bool WinRTTY::hasMenuHandler(const QString& name) const {
+    static const QStringList kItems{"WindowResetPosition", "WindowsClose",      "WindowsHide",
+                                    "FilePreferences",     "DigiMenu_Transmit", "DigiMenuReceive",
+                                    "Window_AutoActivate", "LogClear"};
+    return kItems.contains(name);
+}
+
+bool WinRTTY::menuAction(const QString& name, int) {
+    if (name == QLatin1String("WindowResetPosition")) return menu_WindowResetPosition_Action();
+    if (name == QLatin1String("WindowsClose")) return menu_WindowsClose_Action();
+    if (name == QLatin1String("WindowsHide")) return menu_WindowsHide_Action();
+    if (name == QLatin1String("FilePreferences")) return menu_FilePreferences_Action();
+    if (name == QLatin1String("DigiMenu_Transmit")) return menu_DigiMenu_Transmit_Action();
+    if (name == QLatin1String("DigiMenuReceive")) return menu_DigiMenuReceive_Action();
+    if (name == QLatin1String("Window_AutoActivate")) return menu_Window_AutoActivate_Action();
+    if (name == QLatin1String("LogClear")) return menu_LogClear_Action();
+    return false;
+}

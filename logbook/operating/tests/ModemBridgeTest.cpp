@@ -1,0 +1,75 @@
+// The modem scripts as fldigi calls: which calls each script makes, what each answers, and that
+// calls reach the server one at a time in the order asked.
+#include "logbook/operating/tests/WinRTTYTest.h"
+
+using Call = ModemBridge::Call;
+
+TEST_F(WinRTTYTest, ModemBridgeMapsEachScriptToItsCalls) {
+    ModemBridge& b = ModemBridge::instance();
+    struct Row {
+        const char* script;
+        QVariantList params;
+        QList<Call> calls;
+    };
+    const Call unlock{"main.set_lock", "boolean", "0"}, lock{"main.set_lock", "boolean", "1"};
+    auto carrier = [](int f) { return Call{"modem.set_carrier", "i4", QString::number(f)}; };
+    const Row rows[] = {
+        {"InitCocoaModem", {"WIDERTTY"}, {{"modem.set_by_name", "string", "RTTY"}}},
+        {"InitCocoaModem", {"BPSK"}, {{"modem.set_by_name", "string", "BPSK31"}}},
+        {"SetPSKMode", {"QPSK63"}, {{"modem.set_by_name", "string", "QPSK63"}}},
+        {"SetTxTones", {1275.0, 1445.0}, {unlock, carrier(1360)}},
+        {"SetRxTones", {1275.0, 1445.0}, {unlock, carrier(1360)}},
+        // The receive tones move; the transmit tones stay where they are.
+        {"SetRxTones", {1500.0, 1670.0}, {unlock, carrier(1360), lock, carrier(1585)}},
+        {"SetTxTones", {1500.0, 1670.0}, {unlock, carrier(1585)}},
+        {"SetBPSKRxTones", {1000}, {unlock, carrier(1585), lock, carrier(1000)}},
+        {"SetReversCocoa", {"WIDERTTY", "True", "True"}, {{"main.set_reverse", "boolean", "1"}}},
+        {"SendTextCocoaWithoutTX", {"WIDERTTY", "CQ"}, {{"text.add_tx", "string", "CQ"}}},
+        {"SendTextCocoaWithoutTX", {"WIDERTTY", ""}, {}},
+        {"TXCocoa", {"WIDERTTY"}, {{"main.tx", "", ""}}},
+        {"RXCocoa", {"BPSK"}, {{"text.add_tx", "string", "^r"}}},
+        {"FlushCocoa", {"BPSK"}, {{"text.clear_tx", "", ""}, {"main.abort", "", ""}}},
+        {"FlushRxBuffer", {"WIDERTTY"}, {{"text.clear_rx", "", ""}}},
+        {"PollTextCocoa", {"WIDERTTY"}, {{"rx.get_data", "", ""}}},
+        {"ReadEcho", {"WIDERTTY"}, {{"tx.get_data", "", ""}}},
+        {"GetPTT", {"WIDERTTY"}, {{"main.get_trx_state", "", ""}}},
+        {"GetSpectrum", {"WIDERTTY"}, {}},
+        {"GetNextSpectrum", {"WIDERTTY"}, {}},
+        {"ShowMainWindow", {"On"}, {}},
+        {"SetReplayTime", {"WIDERTTY", 10.0}, {}},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(b.callsFor(r.script, r.params), r.calls) << r.script;
+    bool known = true;
+    b.callsFor("NoSuchScript", {}, &known);
+    EXPECT_FALSE(known);
+
+    EXPECT_EQ(ModemBridge::answerOf("PollTextCocoa", "Q1EgQ1E="), "CQ CQ");
+    EXPECT_EQ(ModemBridge::answerOf("GetPTT", "RX"), "False");
+    EXPECT_EQ(ModemBridge::answerOf("GetPTT", "TX"), "True");
+    EXPECT_EQ(ModemBridge::answerOf("GetPTT", ""), "");
+    EXPECT_EQ(ModemBridge::answerOf("GetNextSpectrum", ""), "301");
+    EXPECT_EQ(ModemBridge::answerOf("GetSpectrum", ""), "");
+    EXPECT_EQ(ModemBridge::answerOf("GetScriptVersion", "4.1.23"), "3");
+}
+
+TEST_F(WinRTTYTest, ModemBridgeCallsInOrderAndAnswersEmptyWhenNobodyListens) {
+    ModemBridge& b = ModemBridge::instance();
+    answers["tx.get_data"] = "<base64>REU=</base64>";
+    QStringList got;
+    b.run("TXCocoa", {"WIDERTTY"});
+    b.run("SendTextCocoaWithoutTX", {"WIDERTTY", "CQ"});
+    b.run("RXCocoa", {"WIDERTTY"});
+    b.run("ReadEcho", {"WIDERTTY"}, [&](const QString& a) { got << a; });
+    b.run("GetNextSpectrum", {"WIDERTTY"}, [&](const QString& a) { got << a; });
+    EXPECT_TRUE(got.isEmpty()); // never inside the call
+    ASSERT_TRUE(modemIdle());
+    EXPECT_EQ(calls, (QStringList{"main.tx", "text.add_tx CQ", "text.add_tx ^r", "tx.get_data"}));
+    EXPECT_EQ(got, (QStringList{"DE", "301"}));
+
+    FLdigi::Port = 1; // nobody there
+    got.clear();
+    b.run("GetPTT", {"WIDERTTY"}, [&](const QString& a) { got << (a.isEmpty() ? "empty" : a); });
+    ASSERT_TRUE(modemIdle(8000));
+    EXPECT_EQ(got, QStringList{"empty"});
+}
