@@ -117,6 +117,9 @@ void SetVFOA(double kHz);
 void SetVFOAOn(int trx, double kHz);
 void SetMode(const QString& mode);
 void SetModeOn(int trx, const QString& mode);
+// Brings the Icom and K3 mode choices of both transceivers into their ranges; the settings load
+// calls it after reading them (the mode setting clamps what it reads in any case).
+void ClampModeOptions();
 // The reply decoders: one complete reply of transceiver 1 or 2, as the framing cut it out; an
 // Elecraft reply other than "IF" with the transceiver it came from.
 void SetLogFromIF(const QByteArray& reply);
