@@ -3,6 +3,8 @@
 #include "common/records/DXCC.h"
 #include "logbook/rig/TrxDecode.h"
 
+#include <cmath>
+
 K3PanelModel::K3PanelModel() {
     reset();
 }
@@ -25,6 +27,7 @@ void K3PanelModel::reset() {
     items_[QStringLiteral("StaticTXonTest")] = {QStringLiteral("Tx on Test"), false, false, kRed};
     items_[QStringLiteral("StaticPlay")] = {QStringLiteral("Playing"), false, false, kRed};
     items_[QStringLiteral("StaticTXon")] = {QStringLiteral("TX"), false, false, kRed};
+    items_[QStringLiteral("Title")].text = QStringLiteral("Elecraft K3");
     for (auto it = items_.cbegin(); it != items_.cend(); ++it)
         if (!(before.value(it.key()) == it.value())) emit changed(it.key());
     for (auto it = before.cbegin(); it != before.cend(); ++it)
@@ -75,6 +78,17 @@ void K3PanelModel::VFOAChanged() {
     if (selectedBand_ > 0) setPressed(QStringLiteral("BevelBand%1").arg(selectedBand_), false);
     selectedBand_ = next;
     if (next > 0) setPressed(QStringLiteral("BevelBand%1").arg(next), true);
+}
+
+void K3PanelModel::SplitOffset() {
+    if (text(QStringLiteral("StaticSplit")).left(5).compare(QLatin1String("Split"), Qt::CaseInsensitive) != 0) return;
+    auto kHzOf = [this](const char* name) {
+        QString t = text(QLatin1String(name));
+        return TRCVR::LeadingNumber(t.remove(QLatin1Char('.')).toLatin1()) / 1000;
+    };
+    const double offset = kHzOf("StaticVFOB") - kHzOf("StaticVFOA");
+    setText(QStringLiteral("StaticSplit"), std::abs(offset) < 100 ? QStringLiteral("Split: ") + QString::asprintf("%+.1f", offset)
+                                                                  : QStringLiteral("Split: >100"));
 }
 
 QString K3PanelModel::dump() const {

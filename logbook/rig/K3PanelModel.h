@@ -24,7 +24,7 @@ public:
             return text == o.text && visible == o.visible && pressed == o.pressed && colour == o.colour;
         }
     };
-    static constexpr quint32 kRed = 0xFFFF0000u;
+    static constexpr quint32 kRed = 0xFFFF0000u, kBlack = 0xFF000000u, kGrey = 0xFF999999u;
 
     K3PanelModel();
 
@@ -53,6 +53,10 @@ public:
     // The band of StaticVFOA's frequency gets its button pressed and the one pressed before is
     // released; a frequency outside the panel's bands leaves none pressed.
     void VFOAChanged();
+
+    // While StaticSplit begins with "Split": the offset of VFO B from VFO A ("Split: +1.5", or
+    // "Split: >100" from 100 kHz on).
+    void SplitOffset();
 
     // The cross-mode macros of mode groups 1 CW, 2 data, 3 voice (index 0 unused).
     std::array<QString, 4> TxModeMacro;

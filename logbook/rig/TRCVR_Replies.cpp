@@ -62,16 +62,7 @@ void applyElecraftIF(TrxReading& r) {
     if (!r.panelMode.isEmpty()) p.setText(QStringLiteral("StaticModeA"), r.panelMode);
     if (r.subModeSet) p.setText(QStringLiteral("StaticSubDataA"), r.panelSubMode);
     if (r.modeGroup != 0 && r.modeGroup != K3CurrentXmode) SendCrossModeMacro(r.modeGroup);
-    if (p.text(QStringLiteral("StaticSplit")).left(5).compare(QLatin1String("Split"), Qt::CaseInsensitive) == 0) {
-        auto kHzOf = [&](const char* name) {
-            QString t = p.text(QLatin1String(name));
-            return numberIn(t.remove(QLatin1Char('.'))) / 1000;
-        };
-        const double offset = kHzOf("StaticVFOB") - kHzOf("StaticVFOA");
-        p.setText(QStringLiteral("StaticSplit"), std::abs(offset) < 100
-                                                      ? QStringLiteral("Split: ") + QString::asprintf("%+.1f", offset)
-                                                      : QStringLiteral("Split: >100"));
-    }
+    p.SplitOffset();
 }
 
 void queueForFldigi(const TrxReading& r) {
