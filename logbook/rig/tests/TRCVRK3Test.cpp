@@ -3,6 +3,7 @@
 // the K3 state, the form, fldigi's queue and what the radio was sent.
 #include "logbook/app/App.h"
 #include "logbook/operating/FLdigi.h"
+#include "logbook/operating/WinCW.h"
 #include "logbook/rig/K3PanelModel.h"
 #include "logbook/rig/TrxCommandQueue.h"
 #include "logbook/rig/tests/RigPortsTest.h"
@@ -172,4 +173,22 @@ TEST_F(TRCVRK3Test, AnSdrDxProgramFollowingTheK3HearsItsSplitAndFilter) {
                                 QString::fromLatin1("k3ifcenter:950\0", 15), QString::fromLatin1("k3centerfreq:8215000;\0", 22),
                                 QString::fromLatin1("k3vfobfreq:14025000\0", 20)}));
     TRCVR::Synch1To2 = false;
+}
+
+TEST_F(TRCVRK3Test, TheK3sSpeedMovesAnOpenCwWindowsSliderWithoutSendingItBack) {
+    PtyPair pty;
+    attach(1, pty, 14);
+    w->CW_Interface = 2;
+    // No CW window: the speed is kept, and no window is made for it.
+    TRCVR::DataFromK3("KS028;", 1);
+    EXPECT_EQ(w->CWSpeed, 28);
+    EXPECT_EQ(WinCW::IfOpen(), nullptr);
+    WinCW& cw = WinCW::Open();
+    pty.discardBuffered();
+    TRCVR::DataFromK3("ks033;", 1);
+    EXPECT_EQ(int(cw.Slider), 33);
+    EXPECT_EQ(w->CWSpeed, 33);
+    QTest::qWait(50);
+    EXPECT_FALSE(pty.buffered().contains("KS033;")) << pty.buffered().toStdString();
+    WinCW::reset();
 }
