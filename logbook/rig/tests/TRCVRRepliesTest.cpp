@@ -307,3 +307,17 @@ TEST_F(TRCVRRepliesTest, AnSdrDxLogCommandSavesWithTheMessagesFrequency) {
     TRCVR::SetLogFromIF("log:");
     EXPECT_EQ(savedAt, QStringList{"7074.0"});
 }
+
+TEST_F(TRCVRRepliesTest, ATuningCallKeepsItsTransceiverWhenTheButtonsChangeInItsPause) {
+    PtyPair pty1, pty2;
+    attach(1, pty1, 16);
+    attach(2, pty2, 16);
+    configure(*w, true, 2);
+    TRCVR::SetVFOA(14025.5);
+    // The operator takes transceiver 1 during the 200 ms pause.
+    configure(*w, true, 1);
+    ASSERT_TRUE(pty2.waitForContains(hex("FEFE04E003FD"), 3000));
+    EXPECT_EQ(pty2.buffered(), hex("FEFE04E00500550214FD") + hex("FEFE04E003FD"));
+    QTest::qWait(50);
+    EXPECT_TRUE(pty1.buffered().isEmpty());
+}
