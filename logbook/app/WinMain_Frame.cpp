@@ -251,6 +251,8 @@ void WinMain_Frame::ReadTransceiverSettings(plistDict& d) {
     TRCVR::TxPort1 = d.GetInteger("LanTxPort1", 58084);
     TRCVR::SdrDxAddress1 = d.GetString("SdrDxAddress1", QString());
     TRCVR::SdrDxTcpPort1 = d.GetInteger("SdrTcpPort1", 58085);
+    // A stored choice outside its menu (an edited file) would build a broken mode command.
+    TRCVR::ClampModeOptions();
     w().TXPortInit();
 
     BevelTRX2->setText(d.GetString("TRCVRName2", "TRX #2"));
@@ -274,6 +276,7 @@ void WinMain_Frame::ReadTransceiverSettings(plistDict& d) {
     TRCVR::TxPort2 = d.GetInteger("LanTxPort2", 58084);
     TRCVR::SdrDxAddress2 = d.GetString("SdrDxAddress2", QString());
     TRCVR::SdrDxTcpPort2 = d.GetInteger("SdrTcpPort2", 58085);
+    TRCVR::ClampModeOptions();
     w().TXPortInit2();
 
     const int active = d.GetInteger("ActiveTRX", 1);

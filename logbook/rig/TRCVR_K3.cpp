@@ -5,6 +5,7 @@
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/operating/FLdigi.h"
+#include "logbook/operating/WinRTTY.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/rig/K3PanelModel.h"
 #include "logbook/rig/TRCVR.h"
@@ -93,6 +94,7 @@ void tail(WinMain& w, int slot, const K3Reply& r) {
                     !w.TimerGetFrequency->isActive() && app && app->isChecked(QStringLiteral("Menu_Log_ClearAfterQSY")))
                     w.ClearForm();
             }
+            if (WinRTTY* rtty = WinRTTY::IfOpen()) rtty->CalculateRX_QRG();
         }
         if (!r.logMode.isEmpty() && !same(w.EditMode->text(), r.logMode)) w.EditMode->setText(r.logMode);
     } else {
@@ -133,6 +135,8 @@ void DataFromK3(const QByteArray& reply, int trx) {
     if (!r.fldigiQrg.isEmpty()) FLdigi::QueueSetQRG(r.fldigiQrg);
     if (r.macroGroup > 0) SendCrossModeMacro(r.macroGroup);
     if (r.openPanel) Windows::Show(QStringLiteral("WinK3"));
+    if (r.textBuffer)
+        if (WinRTTY* rtty = WinRTTY::IfOpen()) rtty->TB(reply);
     if (w) {
         if (r.kyReported) {
             if (w->TimerK3askKY->isActive() && !w->TimerK3askKY->isSingleShot()) w->TimerK3askKY->start();

@@ -4,6 +4,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/operating/FLdigi.h"
+#include "logbook/operating/WinRTTY.h"
 #include "logbook/rig/K3PanelModel.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/TRCVR_Internal.h"
@@ -154,10 +155,14 @@ void SetLogFromIF(const QByteArray& reply) {
     if (!w->QSOedit) {
         const bool active = w->BevelTRX2->isHidden() || w->BevelTRX1->isChecked();
         bool inactiveChanged = false;
-        if (active)
+        if (active) {
             showActive(*w, r, IgnoreSSB1, true);
-        else
+            // The digital-mode window's receive frequency follows every frequency reply.
+            if (r.QrgKHz > 0)
+                if (WinRTTY* rtty = WinRTTY::IfOpen()) rtty->CalculateRX_QRG();
+        } else {
             inactiveChanged = showInactive(*w, r);
+        }
         mirrorTo2(*w, r);
         if (inactiveChanged && menuChecked("TransceiverAutoToggleTRX")) {
             w->BevelTRX1->setChecked(true);

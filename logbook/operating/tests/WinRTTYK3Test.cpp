@@ -12,15 +12,8 @@ protected:
         k3.textCharMs = 100;
         ASSERT_NO_FATAL_FAILURE(openK3(k3));
         settle({&k3});
-        // The transceiver module's K3 reply handling hands "TB" replies to the window; until it
-        // is built here, its stand-in's request is passed on the same way.
-        TRCVR::asked.install([this](const QString& s) {
-            trcvr << s;
-            static const QString prefix = QStringLiteral("TRCVR.DataFromK3 1 ");
-            if (!s.startsWith(prefix)) return;
-            const QByteArray reply = QByteArray::fromHex(s.mid(prefix.size()).remove(' ').toLatin1());
-            if (reply.startsWith("TB") && app->WinRTTYisOpen) WinRTTY::instance().TB(reply);
-        });
+        // The transceiver module's K3 reply handling hands "TB" replies to the open window.
+        TRCVR::asked.install([this](const QString& s) { trcvr << s; });
         open("RTTY", [](plistDict& d) {
             d.SetInteger("RTTYInterface", 4);
             d.SetString("RTTYText1", "%TXCQ DE DL1ABC%RX");
