@@ -25,7 +25,6 @@ class plistDict;
 class QCloseEvent;
 
 class WinConfig : public QMainWindow {
-    Q_OBJECT
 public:
     explicit WinConfig(QWidget* parent = nullptr);
     ~WinConfig() override;

@@ -76,10 +76,10 @@ void addTransceiver(std::vector<Row>& rows, int trx) {
     rows.push_back(special(ctl("TextTxName1"), -1, g, s,
                            [trx, nameKey](WinConfig& w, plistDict& root) {
                                const QString fallback = trx == 1 ? QStringLiteral("TRX #1") : QStringLiteral("TRX #2");
-                               const QString caption = WinConfigSources::trxCaption(trx);
+                               const std::optional<QString> caption = WinConfigSources::trxCaption(trx);
                                C::setText(w.findControl(trx == 1 ? QStringLiteral("TextTxName1")
                                                                  : QStringLiteral("TextTxName2")),
-                                          caption.isNull() ? root.GetString(nameKey, fallback) : caption);
+                                          caption ? *caption : root.GetString(nameKey, fallback));
                            },
                            [trx, nameKey](WinConfig& w, plistDict& root) {
                                root.SetString(nameKey, C::text(w.findControl(trx == 1 ? QStringLiteral("TextTxName1")

@@ -34,9 +34,9 @@ QString boolText(bool b) {
 
 } // namespace
 
-QString trxCaption(int trx) {
+std::optional<QString> trxCaption(int trx) {
     WinMain* w = mainWindow();
-    if (!w) return {};
+    if (!w) return std::nullopt;
     QToolButton* b = trx == 1 ? w->BevelTRX1 : w->BevelTRX2;
     return b ? b->text() : QString();
 }

@@ -6,14 +6,16 @@
 
 #include <QString>
 
+#include <optional>
+
 class plistDict;
 class QWidget;
 class WinConfig;
 
 namespace WinConfigSources {
 
-// The main window's transceiver button caption (1 or 2); a null text when there is no main window.
-QString trxCaption(int trx);
+// The main window's transceiver button caption (1 or 2); nothing when there is no main window.
+std::optional<QString> trxCaption(int trx);
 // The station value of the open log shown in `control` (EditMyCall, EditOp, EditLocator).
 QString station(const QString& control);
 // Fills one LoTW, eQSL, signing or Club Log control from the main window or the Club Log module.
