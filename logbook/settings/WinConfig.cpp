@@ -10,7 +10,10 @@
 #include "logbook/settings/WinConfig_Controls.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QSerialPortInfo>
 
 namespace C = WinConfigControls;
@@ -82,6 +85,7 @@ WinConfig::WinConfig(QWidget* parent)
     if (formBuilder()) formBuilder()(content_);
     if (content_->minimumSize().isNull() && content_->childrenRect().isValid())
         resize(content_->childrenRect().bottomRight().x() + 20, content_->childrenRect().bottomRight().y() + 20);
+    MaskSecrets();
     if (auto* save = control<QAbstractButton>(QStringLiteral("PushSave")))
         connect(save, &QAbstractButton::clicked, this, [this] { PushSave_Action(); });
     if (auto* cancel = control<QAbstractButton>(QStringLiteral("PushCancel")))
@@ -89,6 +93,32 @@ WinConfig::WinConfig(QWidget* parent)
 }
 
 WinConfig::~WinConfig() = default;
+
+namespace {
+
+// A password cell of a list: shown as bullets, edited in a masked field.
+class MaskedCellDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override {
+        return QString(value.toString().size(), QChar(0x2022));
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setEchoMode(QLineEdit::Password);
+        return editor;
+    }
+};
+
+} // namespace
+
+void WinConfig::MaskSecrets() {
+    for (const char* name : {"EditLotWPassWord", "EditeQSLPassWord", "EditLotWSigningPW", "EditMailPassword",
+                             "EditQRZPassWord", "EditQTHPassWord", "EditCLPassword"})
+        if (auto* field = control<QLineEdit>(QLatin1String(name))) field->setEchoMode(QLineEdit::Password);
+    if (auto* nodes = control<QAbstractItemView>(QStringLiteral("ListCluster")))
+        nodes->setItemDelegateForColumn(4, new MaskedCellDelegate(nodes));
+}
 
 WinConfig* WinConfig::Open(Page page) {
     if (WinConfig* old = IfOpen()) delete old;

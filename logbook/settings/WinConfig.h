@@ -76,6 +76,9 @@ public:
     void PushCancel_Action();
     // Shows a page of the tab panel.
     void ShowPage(Page page);
+    // Password fields and the node list's password column show bullets (the form may have done
+    // so already; this makes sure of it).
+    void MaskSecrets();
 
     // True for a real calendar date written exactly "YYYY-MM-DD".
     static bool CheckDate(const QString& text);

@@ -54,7 +54,7 @@ bool WinConfig::CheckClusterCells() {
     // The node entries are joined with "#": a "#" in a cell would shift every later field.
     if (!changed(Group::DxCluster)) return true;
     QWidget* list = findControl(QStringLiteral("ListCluster"));
-    for (int r = 0; r < C::rowCount(list); ++r)
+    for (int r = 0; r < C::rowCount(list); ++r) {
         for (int c = 0; c <= 4; ++c)
             if (C::cell(list, r, c).contains(u'#')) {
                 Beep();
@@ -64,6 +64,18 @@ bool WinConfig::CheckClusterCells() {
                                              QStringLiteral("A cluster node's cells may not hold \"#\".")));
                 return false;
             }
+        const QString port = C::cell(list, r, 2).trimmed();
+        const double p = C::numberOfText(port);
+        if (!port.isEmpty() && !(p >= 1 && p <= 65535 && p == int(p) && QString::number(int(p)) == port)) {
+            Beep();
+            ShowPage(Page::DxCluster);
+            C::selectRow(list, r);
+            MsgBox(Localisations::lookup(QStringLiteral("WinConfig.Msg_PortOutOfRange"),
+                                         QStringLiteral("%1 is not a port: a port is a number from 1 to 65535."))
+                       .arg(port));
+            return false;
+        }
+    }
     return true;
 }
 

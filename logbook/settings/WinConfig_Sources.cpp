@@ -28,10 +28,6 @@ WinMain* mainWindow() {
     return app ? app->mainWindow() : nullptr;
 }
 
-QString boolText(bool b) {
-    return b ? QStringLiteral("True") : QStringLiteral("False");
-}
-
 } // namespace
 
 std::optional<QString> trxCaption(int trx) {
@@ -222,6 +218,20 @@ void migrateOlderSecrets(WinConfig& w, plistDict& root) {
             }
         }
         root.Remove(olderKey(s));
+    }
+    // The look-up services' session keys belong to the store as well; an older file's copy is
+    // moved there (the services' own reader does the same when they log in).
+    for (auto [item, key] : {std::pair{LookupSecrets::Item::QRZSessionKey, "QRZSessionKey"},
+                             std::pair{LookupSecrets::Item::HamQTHSessionKey, "QTHSessionKey"}}) {
+        const QString k = QLatin1String(key);
+        if (!root.Exists(k)) continue;
+        const QString name = LookupSecrets::ItemName(item);
+        const CredentialStore::ReadResult r = CredentialStore::read(name);
+        if (r.status == CredentialStore::Status::Failed) continue; // kept until the store answers
+        if (r.status == CredentialStore::Status::NotFound &&
+            !CredentialStore::write(name, root.GetString(k, QString())))
+            continue;
+        root.Remove(k);
     }
 }
 

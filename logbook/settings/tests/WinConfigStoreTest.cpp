@@ -9,7 +9,11 @@
 #include "logbook/online/QRZInfo.h"
 #include "logbook/settings/WinConfig_Bindings.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+
+#include <cstdio>
+#include <unistd.h>
 #include <QTimeZone>
 
 #include <map>
@@ -56,7 +60,10 @@ void olderCopiesMove(ConfigFixture& f) {
         d.SetString("MailPassword", QString::fromLatin1(QByteArray("mail-old").toBase64()));
         d.AddArray("Cluster");
         d.child("Cluster")->AppendString("Old#old.example.org#23#N0OLD#node-old");
+        d.SetString("QRZSessionKey", "sess-old");
     });
+    const QString sessionItem = LookupSecrets::ItemName(LookupSecrets::Item::QRZSessionKey);
+    CredentialStore::remove(sessionItem);
     const QByteArray before = ConfigFixture::checksum();
     WinConfig* w = f.open();
     EXPECT_EQ(C::text(ConfigFixture::ctl(w, "EditQRZPassWord")), "qrz-old");
@@ -67,7 +74,10 @@ void olderCopiesMove(ConfigFixture& f) {
     w->PushSave_Action();
     EXPECT_TRUE(f.session.notifier.messages.isEmpty()) << f.session.notifier.messages.join('|').toStdString();
     const QByteArray file = bytesOf(ConfigFixture::prefsFile());
-    for (const char* gone : {"QRZPassword", "MailPassword", "node-old", "cXJ6LW9sZA"}) EXPECT_FALSE(file.contains(gone)) << gone;
+    for (const char* gone : {"QRZPassword", "MailPassword", "node-old", "cXJ6LW9sZA", "QRZSessionKey", "sess-old"})
+        EXPECT_FALSE(file.contains(gone)) << gone;
+    EXPECT_EQ(secretTool(sessionItem), "sess-old");
+    CredentialStore::remove(sessionItem);
     EXPECT_EQ(secretTool(qrzItem), "qrz-old");
     EXPECT_EQ(secretTool("MailPassword"), "mail-old");
     EXPECT_EQ(secretTool(nodeKey), "node-old");
@@ -241,4 +251,39 @@ TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
     // shown, and the next save moves them into the store and out of the file. The store's items
     // have fixed names, so this runs here rather than beside the first part.
     olderCopiesMove(*this);
+}
+
+TEST_F(ConfigFixture, ChildWithoutAKeyring) {
+    if (qEnvironmentVariableIsEmpty("TALVOR_WINCONFIG_CHILD"))
+        GTEST_SKIP() << "only run as the child of ARefusedStoreIsToldAndNoSecretGoesToAFile";
+    WinConfig* w = open();
+    C::setText(ctl(w, "EditMailPassword"), "mail-refused-1");
+    C::setText(ctl(w, "EditQRZUser"), "dl1abc");
+    C::setText(ctl(w, "EditQRZPassWord"), "qrz-refused-2");
+    QWidget* nodes = ctl(w, "ListCluster");
+    C::addRow(nodes, "Home");
+    for (int c = 1; c <= 4; ++c) C::setCell(nodes, 0, c, QStringList{"", "dx.example.org", "7300", "N0CALL", "node-refused-3"}[c]);
+    w->PushSave_Action();
+    const QByteArray file = bytesOf(prefsFile());
+    int leaks = 0;
+    for (const char* s : {"mail-refused-1", "qrz-refused-2", "node-refused-3"}) leaks += file.contains(s) ? 1 : 0;
+    std::printf("MESSAGES %s\n", session.notifier.messages.join(" / ").toUtf8().constData());
+    std::printf("LEAKS %d USER %d\n", leaks, file.contains("dl1abc") ? 1 : 0);
+    std::fflush(stdout);
+    _exit(0);
+}
+
+TEST(WinConfigStore, ARefusedStoreIsToldAndNoSecretGoesToAFile) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    env.insert("TALVOR_WINCONFIG_CHILD", "1");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ConfigFixture.ChildWithoutAKeyring"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    // The operator is told which passwords the store did not keep; the rest of the save went on.
+    EXPECT_TRUE(out.contains("MESSAGES The credential store did not keep")) << out.toStdString();
+    for (const char* what : {"Mail: ", "QRZ: ", "Home (dx.example.org): "}) EXPECT_TRUE(out.contains(what)) << what;
+    EXPECT_TRUE(out.contains("LEAKS 0 USER 1")) << out.toStdString();
 }

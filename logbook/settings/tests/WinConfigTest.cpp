@@ -6,6 +6,9 @@
 #include "logbook/rig/TRCVR.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLocale>
@@ -35,7 +38,7 @@ TEST_F(ConfigFixture, OpensWithTheDefaultsAndTheProgramsValuesAndNoGroupMarked) 
         d.SetInteger("UTCOffset", 13);
         d.SetBoolean("AutoUTC", false);
         d.AddArray("Cluster");
-        d.child("Cluster")->AppendString("Home#dx.example.org#7300#N0CALL");
+        d.child("Cluster")->AppendString("Home#dx.example.net#7301#N0OPEN");
         d.SetString("TNCPort", "/dev/gone");
     });
     main->CW_Text[3] = QStringLiteral("CQ TEST");
@@ -61,7 +64,7 @@ TEST_F(ConfigFixture, OpensWithTheDefaultsAndTheProgramsValuesAndNoGroupMarked) 
     EXPECT_EQ(w->ClusterInitCmd, "sh/dx/50");
     QWidget* nodes = ctl(w, "ListCluster");
     ASSERT_EQ(C::rowCount(nodes), 1);
-    EXPECT_EQ(C::cell(nodes, 0, 2), "7300");
+    EXPECT_EQ(C::cell(nodes, 0, 2), "7301");
     EXPECT_EQ(C::cell(nodes, 0, 4), "");
     EXPECT_EQ(C::cell(ctl(w, "ListQRG"), 1, 1), "3510");
     EXPECT_EQ(C::cell(ctl(w, "ListQRG"), 1, 2), "3580");
@@ -256,4 +259,57 @@ TEST_F(ConfigFixture, TheRegistryOpensTheWindowModally) {
     WinConfig::Open(Page::CW); // a second opening starts afresh
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(C::index(WinConfig::IfOpen()->findControl("TabPanel1")), static_cast<int>(Page::CW));
+}
+
+TEST_F(ConfigFixture, PasswordsShowAsBullets) {
+    WinConfig* w = open();
+    for (const char* name : {"EditLotWPassWord", "EditeQSLPassWord", "EditLotWSigningPW", "EditMailPassword",
+                             "EditQRZPassWord", "EditQTHPassWord", "EditCLPassword"})
+        EXPECT_EQ(qobject_cast<QLineEdit*>(ctl(w, name))->echoMode(), QLineEdit::Password) << name;
+    auto* nodes = qobject_cast<QTableWidget*>(ctl(w, "ListCluster"));
+    C::addRow(nodes, "Home");
+    C::setCell(nodes, 0, 4, "s3cret");
+    QAbstractItemDelegate* d = nodes->itemDelegateForColumn(4);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(static_cast<QStyledItemDelegate*>(d)->displayText("s3cret", QLocale()), QString(6, QChar(0x2022)));
+    EXPECT_EQ(nodes->itemDelegateForColumn(3), nullptr); // the other cells as they are
+}
+
+TEST_F(ConfigFixture, ASettingsFileThatCannotBeWrittenIsShownAndTheWindowStaysOpen) {
+    // A folder where the file should be: it cannot be read, so it is never written over.
+    ASSERT_TRUE(QDir().mkpath(prefsFile()));
+    WinConfig* w = open();
+    C::setChecked(ctl(w, "CheckShowDX"), false);
+    w->PushSave_Action();
+    EXPECT_EQ(WinConfig::IfOpen(), w);
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(session.notifier.messages.size(), 1);
+    EXPECT_TRUE(session.notifier.messages[0].startsWith("The settings could not be saved:\n"))
+        << session.notifier.messages[0].toStdString();
+    EXPECT_EQ(reinit, QStringList{"CalcMySun"}); // applied, then nothing re-opened
+    QDir().rmdir(prefsFile());
+    // The operator tries again once the file can be written.
+    session.notifier.messages.clear();
+    w->PushSave_Action();
+    EXPECT_TRUE(session.notifier.messages.isEmpty());
+    plist p(prefsFile());
+    EXPECT_FALSE(p.root->GetBoolean("ShowDX", true));
+}
+
+TEST_F(ConfigFixture, StateRulesRunOnceBeforeTheMarksAreCleared) {
+    static int runs = 0;
+    static bool registered = false;
+    if (!registered) {
+        // A rule as the window's handlers add them: it makes a dependent state agree (and marks
+        // its group, as a handler does).
+        WinConfig::AddStateRule([](WinConfig& w) {
+            ++runs;
+            w.markChanged(Group::DxCluster);
+        });
+        registered = true;
+    }
+    const int before = runs;
+    WinConfig* w = open();
+    EXPECT_EQ(runs, before + 1);
+    for (bool f : w->TabChanged) EXPECT_FALSE(f);
 }

@@ -32,6 +32,7 @@ struct ConfigFixture : ::testing::Test {
         main = std::make_unique<WinMain>();
         app.AdoptMainWindow(main.get());
         main->MyLocator = QStringLiteral("JN48QM");
+        main->networkAvailable = [] { return false; }; // the feed download stays off the network
         main->BevelTRX1->setText(QStringLiteral("TRX #1"));
         main->BevelTRX2->setText(QStringLiteral("TRX #2"));
         WinConfig::formBuilder() = &WinConfigStandIn::buildForm;
