@@ -9,6 +9,13 @@
 // The controls come from the window's form, built into `content()` by the form builder; the
 // window addresses them by design name (control<T>) and binds them through the binding table
 // (WinConfig_Bindings.h), so a control the form lacks is simply skipped.
+//
+// What the window needs of its form: every control a direct or indirect child of the content
+// widget, named as designed (objectName; a control-array member "<name>(<index>)" as
+// nameArrayMember names it); pop-ups QComboBox, check boxes and buttons QAbstractButton, sliders
+// QAbstractSlider, text fields QLineEdit, text areas QTextEdit or QPlainTextEdit, labels QLabel, tab
+// panels FormTabPanel ("TabPanel1", "TabSdrDx1", "TabSdrDx2"), list boxes QTableWidget or QTreeWidget
+// (a check-box cell through its check state), "PushSave" and "PushCancel" as buttons.
 
 #include "logbook/settings/WinConfigPages.h"
 
