@@ -50,8 +50,23 @@ int itemsOf(const QString& n) {
     return 30;
 }
 
+// The pop-ups whose item texts the apply step reads, with the design's items.
+QComboBox* designedPopup(QWidget* content, const QString& n) {
+    QStringList items;
+    if (n == QLatin1String("PopupUTC"))
+        for (int h = -12; h <= 12; ++h) items << (h > 0 ? QStringLiteral("+%1").arg(h) : QString::number(h));
+    else if (n == QLatin1String("PopManagerLimit") || n == QLatin1String("PopIotaLimit"))
+        items = QStringList{"No limit", "7 Days", "28 Days", "100 Days", "365 Days"};
+    else
+        return nullptr;
+    auto* c = new QComboBox(content);
+    c->addItems(items);
+    return c;
+}
+
 QWidget* make(QWidget* content, const WinConfigBinding::Row& r) {
     const QString& n = r.control;
+    if (QComboBox* c = designedPopup(content, n)) return c;
     if (r.kind == Kind::Check || r.kind == Kind::CheckName) return new QCheckBox(content);
     if (r.kind == Kind::Popup) return popup(content, itemsOf(n));
     if (r.kind == Kind::Slider) {
@@ -119,6 +134,9 @@ void buildForm(QWidget* content) {
     auto* qrg3 = list(content, "ListQRG3", 3, {"60m:", "4m:", "1.25m:", "2.2km:", "630m:"});
     for (int r = 0; r <= 4; ++r)
         for (int c = 1; c <= 2; ++c) C::setCell(qrg3, r, c, C::numberText(DXCC::Defaultqrgtwo[r + 7][c]));
+    // The value labels beside the map sliders (their handlers write them).
+    for (const char* l : {"StaticTilt", "StaticDistance", "StaticDistanceCall", "StaticAzimuth"})
+        (new QLabel(content))->setObjectName(QString::fromLatin1(l));
     for (const char* b : {"PushSave", "PushCancel"}) {
         auto* p = new QPushButton(QString::fromLatin1(b), content);
         p->setObjectName(QString::fromLatin1(b));

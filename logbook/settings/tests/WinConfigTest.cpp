@@ -2,6 +2,10 @@
 #include "logbook/settings/tests/WinConfigTest.h"
 
 #include "common/records/DXCC.h"
+#include "common/ui/InputMask.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/formats/ADIF.h"
+#include "logbook/online/Clublog.h"
 #include "logbook/app/Windows.h"
 #include "logbook/rig/TRCVR.h"
 
@@ -312,4 +316,63 @@ TEST_F(ConfigFixture, StateRulesRunOnceBeforeTheMarksAreCleared) {
     WinConfig* w = open();
     EXPECT_EQ(runs, before + 1);
     for (bool f : w->TabChanged) EXPECT_FALSE(f);
+}
+
+// What the apply step hands to the running program: the main window, the modules and the
+// transceiver of a changed page, whatever the file then receives.
+TEST_F(ConfigFixture, SavingHandsTheValuesToTheRunningProgram) {
+    WinConfig* w = open();
+    C::setIndex(ctl(w, "PopupUTC"), 9); // "-3"
+    C::setIndex(ctl(w, "PopDateFormat"), 2);
+    C::setIndex(ctl(w, "PopManagerLimit"), 2); // "28 Days"
+    C::setIndex(ctl(w, "PopIotaLimit"), 0);    // "No limit"
+    C::setIndex(ctl(w, "PopTwilight"), 1);
+    C::setText(ctl(w, "EditPower", 0), "100");
+    C::setText(ctl(w, "EditPower", 2), "");
+    C::setValue(ctl(w, "SliderSpeed"), 25);
+    C::setText(ctl(w, "StaticTilt"), "30 deg");
+    C::setText(ctl(w, "EditCW", 3), "5NN TU");
+    C::setText(ctl(w, "EditCLUser"), "op@example.org");
+    C::setChecked(ctl(w, "CheckCLRealTime"), false);
+    C::setIndex(ctl(w, "PopRTTYPTT"), 4);
+    C::setText(ctl(w, "TextTxName1"), "IC-7300");
+    C::setIndex(ctl(w, "TabSdrDx1"), 1);
+    C::setText(ctl(w, "TextRxPort1"), "58090x");
+    C::setValue(ctl(w, "SliderYaesuPollTime"), 2500);
+    auto* modes = qobject_cast<QTableWidget*>(ctl(w, "ListModes"));
+    for (auto [mode, on] : {std::pair{"CW", true}, std::pair{"SSB", false}, std::pair{"RTTY", true}}) {
+        const int r = C::addRow(modes, mode);
+        C::setCell(modes, r, 1, QString());
+        modes->item(r, 1)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+    w->PushSave_Action();
+    ASSERT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
+
+    EXPECT_EQ(main->UTCOffset, -180);
+    EXPECT_EQ(main->DateFormat, "YDM");
+    EXPECT_EQ(main->StaticDateFormat->text(), "YYYY-DD-MM");
+    EXPECT_EQ(fieldMask(main->EditDate), "9999-99-99");
+    EXPECT_EQ(DXSpots::ManagerLimit, 28);
+    EXPECT_EQ(DXSpots::IotaLimit, 0);
+    EXPECT_EQ(main->TwilightHoehe, -12);
+    EXPECT_EQ(ADIF::power[0], 100);
+    EXPECT_EQ(ADIF::power[2], 0);
+    EXPECT_DOUBLE_EQ(app.GEspeed, 2.5);
+    EXPECT_EQ(app.GEtilt, 30);
+    EXPECT_EQ(main->CW_Text[3], "5NN TU");
+    EXPECT_EQ(Clublog::UserName, "op@example.org");
+    EXPECT_FALSE(Clublog::RealTime);
+    EXPECT_EQ(TRCVR::RTTYPTTMode, 4);
+    EXPECT_EQ(main->BevelTRX1->text(), "IC-7300");
+    EXPECT_TRUE(TRCVR::SdrDxUsesTCP1);
+    EXPECT_EQ(TRCVR::RxPort1, 58090);
+    EXPECT_EQ(main->TimerYaesu->interval(), 2500);
+    QStringList menu, logMenu;
+    for (int i = 0; i < main->PopupMode->count(); ++i) menu << main->PopupMode->itemText(i);
+    for (int i = 0; i < main->PopLogMode->count(); ++i) logMenu << main->PopLogMode->itemText(i);
+    EXPECT_EQ(menu, (QStringList{"CW", "RTTY"}));
+    EXPECT_EQ(logMenu, (QStringList{"All", "CW", "RTTY"}));
+    EXPECT_EQ(main->PopLogMode->currentIndex(), 0);
+    EXPECT_EQ(reinit, (QStringList{"StopTransceiver 1", "CalcMySun", "TXPortInit", "TXPortInit2", "QRZInit", "QTHInit",
+                                   "RestartCW 0", "RestartDigital", "ReNewDate"}));
 }

@@ -17,7 +17,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace C = WinConfigControls;
+
+// Failure messages show texts as texts.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 // A started program's main window (its station data and transceiver captions as a log gave them),
 // the settings window's stand-in form and recording re-initialisation hooks.
