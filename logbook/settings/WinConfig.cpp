@@ -35,10 +35,13 @@ std::function<QStringList()> systemPorts() {
 }
 
 // The application's preferences command and the CW and digital-mode windows open the window by
-// name; each opening creates it afresh.
+// name (the CW and Digi windows with their page as the instance); each opening creates it afresh.
 const bool registered = [] {
     Windows::Register(QStringLiteral("WinConfig"),
-                      {[](int) { WinConfig::Open(); }, [] { return WinConfig::IfOpen() != nullptr; },
+                      {[](int page) {
+                           WinConfig::Open(page > 0 && page < kPageCount ? static_cast<Page>(page) : Page::General);
+                       },
+                       [] { return WinConfig::IfOpen() != nullptr; },
                        [] {
                            if (WinConfig* w = WinConfig::IfOpen()) w->close();
                        }});

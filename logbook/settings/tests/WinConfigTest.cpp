@@ -260,7 +260,8 @@ TEST_F(ConfigFixture, TheRegistryOpensTheWindowModally) {
     EXPECT_TRUE(WinConfig::IfOpen()->isModal() || WinConfig::IfOpen()->windowModality() == Qt::ApplicationModal);
     EXPECT_TRUE(Windows::IsOpen(QStringLiteral("WinConfig")));
     QPointer<WinConfig> first = WinConfig::IfOpen();
-    WinConfig::Open(Page::CW); // a second opening starts afresh
+    // The CW window's preferences command: a second opening starts afresh, on its page.
+    Windows::ShowModal(QStringLiteral("WinConfig"), static_cast<int>(Page::CW));
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(C::index(WinConfig::IfOpen()->findControl("TabPanel1")), static_cast<int>(Page::CW));
 }
