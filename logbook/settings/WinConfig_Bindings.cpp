@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace WinConfigBinding {
 
 namespace C = WinConfigControls;
@@ -569,6 +571,75 @@ void savePlain(const Row& r, QWidget* c, plistDict& root) {
     }
 }
 
+// The order in which a group's keys are written where it differs from the loading order (a file
+// written afresh then lists them as the program always has). Names sharing an entry ("A|B") are
+// written member by member: A(1), B(1), A(2), B(2), ...; names not listed follow in table order.
+QStringList saveOrder(Group g) {
+    auto trx = [](bool two) {
+        QStringList names{"TextTxName1", "CheckIgnoreSSB1", "CheckRTTYLSB", "SliderYaesuPollTime", "CheckMKTRX",
+                          "PopupPort", "PopTRCVR", "PopupBaud", "PopupBits", "PopupParity", "PopupStopbits",
+                          "CheckXon", "CheckRTS", "CheckDTR", "CheckUseCTS", "CheckUseDTR", "CheckCWReverse1",
+                          "CheckSynch1To2"};
+        if (two)
+            for (QString& n : names) n = trx2Control(n);
+        return names;
+    };
+    switch (g) {
+    case Group::General:
+        return {"PopupUTC", "PopDateFormat", "CheckAutoUTC", "PopDistancesIn", "CheckResetRST", "ListExCalls",
+                "PopTwilight", "PopManagerLimit", "PopIotaLimit", "CheckEnterLogQSO", "CheckTolvikDL"};
+    case Group::Trx1: return trx(false);
+    case Group::Trx2: return trx(true);
+    case Group::DxCluster:
+        return {"CheckShowDX", "CheckShowAnn", "CheckShowWWV", "CheckShowTalk", "CheckBand", "CheckMode",
+                "CheckDxCont", "CheckCont", "ListCluster", "SliderVolume", "PopTNCPort", "PopTNCBaud", "PopSound",
+                "CheckAutoConnect", "CheckSaveSpots"};
+    case Group::DxAlerts:
+        return {"ListCalls", "CheckSpotExtraWindow", "CheckDxMarathon", "CheckUseEmailAlert", "CheckUseGrowl",
+                "EditEmail"};
+    case Group::CW:
+        return {"PopCWInterface", "PopCWPort", "CheckCWDataTermReady", "CheckCWReqToSend", "CheckCWUseDTR",
+                "EditCW|EditCWBevel", "PopCWKeyMode", "PopCWSideTone", "CheckPaddleToneOnly", "CheckModeBit",
+                "SliderWeighting", "SliderMin", "SliderMax"};
+    default: return {};
+    }
+}
+
+// The rows of a group in writing order.
+std::vector<const Row*> rowsToWrite(Group g) {
+    const QStringList order = saveOrder(g);
+    struct Ranked {
+        int rank, index, member, position;
+        const Row* row;
+    };
+    std::vector<Ranked> ranked;
+    int position = 0;
+    for (const Row& r : rows()) {
+        if (r.group != g) continue;
+        int rank = int(order.size()), member = 0;
+        for (int i = 0; i < order.size(); ++i) {
+            const int m = int(order[i].split(u'|').indexOf(r.control));
+            if (m >= 0) {
+                rank = i;
+                member = m;
+                break;
+            }
+        }
+        // Unlisted rows keep their table order, after the listed ones.
+        const bool listed = rank < order.size();
+        ranked.push_back({rank, listed ? r.index : 0, member, position++, &r});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.rank != b.rank) return a.rank < b.rank;
+        if (a.index != b.index) return a.index < b.index;
+        if (a.member != b.member) return a.member < b.member;
+        return a.position < b.position;
+    });
+    std::vector<const Row*> out;
+    for (const Ranked& r : ranked) out.push_back(r.row);
+    return out;
+}
+
 } // namespace
 
 const std::vector<Row>& rows() {
@@ -602,8 +673,8 @@ void save(WinConfig& w, plistDict& root, Group group) {
     if (group == Group::Trx1 || group == Group::Trx2)
         family = rigFamily(C::index(w.findControl(group == Group::Trx1 ? QStringLiteral("PopTRCVR")
                                                                         : QStringLiteral("PopTRCVR2"))));
-    for (const Row& r : rows()) {
-        if (r.group != group) continue;
+    for (const Row* row : rowsToWrite(group)) {
+        const Row& r = *row;
         if (r.family != Family::All && r.family != family) continue;
         QWidget* c = r.control.isEmpty() ? nullptr : w.findControl(r.control, r.index);
         if (!r.control.isEmpty() && !c) continue;

@@ -377,3 +377,18 @@ TEST_F(ConfigFixture, SavingHandsTheValuesToTheRunningProgram) {
     EXPECT_EQ(reinit, (QStringList{"StopTransceiver 1", "CalcMySun", "TXPortInit", "TXPortInit2", "QRZInit", "QTHInit",
                                    "RestartCW 0", "RestartDigital", "ReNewDate"}));
 }
+
+TEST_F(ConfigFixture, AFreshFileListsAGroupsKeysInTheirWritingOrder) {
+    WinConfig* w = open();
+    w->markChanged(Group::General);
+    w->markChanged(Group::CW);
+    w->PushSave_Action();
+    QStringList expected{"UTCOffset", "DateFormat", "AutoUTC", "DistancesIn", "ResetRST", "SunBelow",
+                         "ManagerLimit", "IotaLimit", "EnterLogsQSO", "TolvikDL", "ClusterInitCmd", "CWInterface",
+                         "CWPortName", "CheckCWDataTermReady", "CheckCWReqToSend", "CheckCWUseDTR"};
+    for (int n = 1; n <= 8; ++n) expected << QStringLiteral("CWText%1").arg(n) << QStringLiteral("CWBevelText%1").arg(n);
+    expected << "KeyerMode" << "KeyerSideTone" << "KeyerPaddleToneOnly";
+    for (int k = 0; k <= 5; ++k) expected << QStringLiteral("CWModeBit%1").arg(k);
+    expected << "CWWeighting" << "CWMin" << "CWMax";
+    EXPECT_EQ(rootKeys(prefsFile()), expected);
+}
