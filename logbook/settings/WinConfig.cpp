@@ -13,8 +13,8 @@
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
 #include <QSerialPortInfo>
+#include <QStyledItemDelegate>
 
 namespace C = WinConfigControls;
 using WinConfigBinding::Stretch;
@@ -29,7 +29,8 @@ std::vector<WinConfig::StateRule>& stateRules() {
 std::function<QStringList()> systemPorts() {
     return [] {
         QStringList names;
-        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) names << info.systemLocation();
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+            names << info.systemLocation();
         return names;
     };
 }
@@ -37,14 +38,15 @@ std::function<QStringList()> systemPorts() {
 // The application's preferences command and the CW and digital-mode windows open the window by
 // name (the CW and Digi windows with their page as the instance); each opening creates it afresh.
 const bool registered = [] {
-    Windows::Register(QStringLiteral("WinConfig"),
-                      {[](int page) {
-                           WinConfig::Open(page > 0 && page < kPageCount ? static_cast<Page>(page) : Page::General);
-                       },
-                       [] { return WinConfig::IfOpen() != nullptr; },
-                       [] {
-                           if (WinConfig* w = WinConfig::IfOpen()) w->close();
-                       }});
+    Windows::Register(QStringLiteral("WinConfig"), {[](int page) {
+                                                        WinConfig::Open(page > 0 && page < kPageCount
+                                                                            ? static_cast<Page>(page)
+                                                                            : Page::General);
+                                                    },
+                                                    [] { return WinConfig::IfOpen() != nullptr; },
+                                                    [] {
+                                                        if (WinConfig* w = WinConfig::IfOpen()) w->close();
+                                                    }});
     return true;
 }();
 
@@ -75,7 +77,8 @@ void WinConfig::AddStateRule(StateRule rule) {
 }
 
 void WinConfig::RunStateRules() {
-    for (const StateRule& rule : stateRules()) rule(*this);
+    for (const StateRule& rule : stateRules())
+        rule(*this);
 }
 
 WinConfig::WinConfig(QWidget* parent)
@@ -87,7 +90,8 @@ WinConfig::WinConfig(QWidget* parent)
     setCentralWidget(content_);
     if (formBuilder()) formBuilder()(content_);
     if (content_->minimumSize().isNull() && content_->childrenRect().isValid())
-        resize(content_->childrenRect().bottomRight().x() + 20, content_->childrenRect().bottomRight().y() + 20);
+        resize(content_->childrenRect().bottomRight().x() + 20,
+               content_->childrenRect().bottomRight().y() + 20);
     MaskSecrets();
     if (auto* save = control<QAbstractButton>(QStringLiteral("PushSave")))
         connect(save, &QAbstractButton::clicked, this, [this] { PushSave_Action(); });
@@ -106,7 +110,8 @@ public:
     QString displayText(const QVariant& value, const QLocale&) const override {
         return QString(value.toString().size(), QChar(0x2022));
     }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setEchoMode(QLineEdit::Password);
         return editor;
@@ -170,9 +175,9 @@ void WinConfig::Event_Open() {
     // saved, so opening and cancelling leaves the file as it was.
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     plistDict& root = *prefs.root;
-    for (Stretch s : {Stretch::StationData, Stretch::LotwEqsl, Stretch::General, Stretch::QslRig, Stretch::Trx1,
-                      Stretch::Trx2, Stretch::Cluster, Stretch::Alerts, Stretch::Maps, Stretch::CW, Stretch::Digi,
-                      Stretch::ClubLog})
+    for (Stretch s : {Stretch::StationData, Stretch::LotwEqsl, Stretch::General, Stretch::QslRig,
+                      Stretch::Trx1, Stretch::Trx2, Stretch::Cluster, Stretch::Alerts, Stretch::Maps,
+                      Stretch::CW, Stretch::Digi, Stretch::ClubLog})
         WinConfigBinding::load(*this, root, s);
     // Values set while filling marked their groups through the handlers; the state rules then
     // make every dependent control agree with what is shown, once, before the marks are cleared.

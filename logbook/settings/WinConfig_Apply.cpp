@@ -72,7 +72,8 @@ void WinConfig::applyStation() {
     if (w && has("PopupUTC")) w->UTCOffset = wholeNumber(text("PopupUTC")) * 60;
     if (w && w->TimerClock) w->TimerClock->setInterval(1000);
     if (w && has("CheckAutoUTC")) w->AutoUTC = on("CheckAutoUTC");
-    if (has("PopDistancesIn")) RecordsSettings::current().DistancesIn = C::index(findControl(QStringLiteral("PopDistancesIn")));
+    if (has("PopDistancesIn"))
+        RecordsSettings::current().DistancesIn = C::index(findControl(QStringLiteral("PopDistancesIn")));
     if (w && has("CheckResetRST")) w->ResetRST = on("CheckResetRST");
     static const char* const formats[4][3] = {{"DMY", "DD-MM-YYYY", "99-99-9999"},
                                               {"MDY", "MM-DD-YYYY", "99-99-9999"},
@@ -121,7 +122,8 @@ void WinConfig::applyStation() {
     if (has("CheckTolvikDL")) UCSDB::TolvikDLallowed = on("CheckTolvikDL");
     UCSDB::Init();
     for (int i = 0; i < 4; ++i)
-        if (QWidget* p = findControl(QStringLiteral("EditPower"), i)) ADIF::power[std::size_t(i)] = wholeNumber(C::text(p));
+        if (QWidget* p = findControl(QStringLiteral("EditPower"), i))
+            ADIF::power[std::size_t(i)] = wholeNumber(C::text(p));
     if (has("Check_LogPoweAsText")) AdifSettings::current().PowerAsText = on("Check_LogPoweAsText");
 }
 
@@ -161,15 +163,18 @@ void WinConfig::applyTransceiver(int trx) {
     idx("PopPSKData1", "PopPSKData2", one ? TRCVR::IcomPSKDataMode1 : TRCVR::IcomPSKDataMode2);
     idx("PopPSKFilter1", "PopPSKFilter2", one ? TRCVR::IcomPSKFilter1 : TRCVR::IcomPSKFilter2);
     idx("PopRTTYModeK31", "PopRTTYModeK32", one ? TRCVR::K3_RTTY_DataMode_1 : TRCVR::K3_RTTY_DataMode_2);
-    idx("PopRTTYDataK31", "PopRTTYDataK32", one ? TRCVR::K3_RTTY_DataSubMode_1 : TRCVR::K3_RTTY_DataSubMode_2);
+    idx("PopRTTYDataK31", "PopRTTYDataK32",
+        one ? TRCVR::K3_RTTY_DataSubMode_1 : TRCVR::K3_RTTY_DataSubMode_2);
     idx("PopPSKModeK31", "PopPSKModeK32", one ? TRCVR::K3_PSK_DataMode_1 : TRCVR::K3_PSK_DataMode_2);
     idx("PopPSKDataK31", "PopPSKDataK32", one ? TRCVR::K3_PSK_DataSubMode_1 : TRCVR::K3_PSK_DataSubMode_2);
     flag("CheckCWReverse1", "CheckCWReverse2", one ? TRCVR::CWReverse1 : TRCVR::CWReverse2);
     flag("CheckSynch1To2", "CheckSynch2To1", one ? TRCVR::Synch1To2 : TRCVR::Synch2To1);
-    if (QWidget* t = ctl("TabSdrDx1", "TabSdrDx2")) (one ? TRCVR::SdrDxUsesTCP1 : TRCVR::SdrDxUsesTCP2) = C::index(t) > 0;
+    if (QWidget* t = ctl("TabSdrDx1", "TabSdrDx2"))
+        (one ? TRCVR::SdrDxUsesTCP1 : TRCVR::SdrDxUsesTCP2) = C::index(t) > 0;
     num("TextRxPort1", "TextRxPort2", one ? TRCVR::RxPort1 : TRCVR::RxPort2);
     num("TextTxPort1", "TextTxPort2", one ? TRCVR::TxPort1 : TRCVR::TxPort2);
-    if (QWidget* a = ctl("TextSdrAdr1", "TextSdrAdr2")) (one ? TRCVR::SdrDxAddress1 : TRCVR::SdrDxAddress2) = C::text(a);
+    if (QWidget* a = ctl("TextSdrAdr1", "TextSdrAdr2"))
+        (one ? TRCVR::SdrDxAddress1 : TRCVR::SdrDxAddress2) = C::text(a);
     num("TextSdrPort1", "TextSdrPort2", one ? TRCVR::SdrDxTcpPort1 : TRCVR::SdrDxTcpPort2);
 }
 
@@ -178,12 +183,15 @@ void WinConfig::applyCluster() {
     const bool filters = changed(Group::DxCluster);
     QStringList calls;
     QWidget* list = findControl(QStringLiteral("ListCalls"));
-    for (int r = 0; r < C::rowCount(list); ++r) calls << C::cell(list, r, 0);
+    for (int r = 0; r < C::rowCount(list); ++r)
+        calls << C::cell(list, r, 0);
     const QList<WinTerminal*> terminals = WinTerminal::Open();
     for (WinTerminal* t : terminals) {
         if (filters) {
-            for (int i = 0; i <= 2; ++i) t->ShowMode[std::size_t(i + 1)] = on(QStringLiteral("CheckMode"), i);
-            for (int i = 0; i <= 12; ++i) t->ShowBand[std::size_t(i)] = on(QStringLiteral("CheckBand"), i);
+            for (int i = 0; i <= 2; ++i)
+                t->ShowMode[std::size_t(i + 1)] = on(QStringLiteral("CheckMode"), i);
+            for (int i = 0; i <= 12; ++i)
+                t->ShowBand[std::size_t(i)] = on(QStringLiteral("CheckBand"), i);
             for (int i = 0; i <= 6; ++i) {
                 t->ShowCont[std::size_t(i + 1)] = on(QStringLiteral("CheckCont"), i);
                 t->ShowDXCont[std::size_t(i + 1)] = on(QStringLiteral("CheckDxCont"), i);

@@ -75,32 +75,34 @@ void addTransceiver(std::vector<Row>& rows, int trx) {
 
     // The name shows the main window's button caption (which the main window takes from the key
     // at its start); with no main window, the key itself.
-    rows.push_back(special(ctl("TextTxName1"), -1, g, s,
-                           [trx, nameKey](WinConfig& w, plistDict& root) {
-                               const QString fallback = trx == 1 ? QStringLiteral("TRX #1") : QStringLiteral("TRX #2");
-                               const std::optional<QString> caption = WinConfigSources::trxCaption(trx);
-                               C::setText(w.findControl(trx == 1 ? QStringLiteral("TextTxName1")
-                                                                 : QStringLiteral("TextTxName2")),
-                                          caption ? *caption : root.GetString(nameKey, fallback));
-                           },
-                           [trx, nameKey](WinConfig& w, plistDict& root) {
-                               root.SetString(nameKey, C::text(w.findControl(trx == 1 ? QStringLiteral("TextTxName1")
-                                                                                     : QStringLiteral("TextTxName2"))));
-                           }));
+    rows.push_back(special(
+        ctl("TextTxName1"), -1, g, s,
+        [trx, nameKey](WinConfig& w, plistDict& root) {
+            const QString fallback = trx == 1 ? QStringLiteral("TRX #1") : QStringLiteral("TRX #2");
+            const std::optional<QString> caption = WinConfigSources::trxCaption(trx);
+            C::setText(
+                w.findControl(trx == 1 ? QStringLiteral("TextTxName1") : QStringLiteral("TextTxName2")),
+                caption ? *caption : root.GetString(nameKey, fallback));
+        },
+        [trx, nameKey](WinConfig& w, plistDict& root) {
+            root.SetString(nameKey, C::text(w.findControl(trx == 1 ? QStringLiteral("TextTxName1")
+                                                                   : QStringLiteral("TextTxName2"))));
+        }));
     rows.push_back(plain(rigControl, -1, key("TRCVRType"), Kind::Popup, 0, g, s));
     // The stored port is selected only for a chosen rig type; the text of the selected item is
     // stored (port lists differ from machine to machine).
     const QString portControl = ctl("PopupPort");
-    rows.push_back(special(portControl, -1, g, s,
-                           [rigControl, portControl, portKey](WinConfig& w, plistDict& root) {
-                               const QString name = root.GetString(portKey, QString());
-                               QWidget* pop = w.findControl(portControl);
-                               const bool select = C::index(w.findControl(rigControl)) >= 1 && !name.isEmpty();
-                               C::setIndex(pop, select ? C::findItem(pop, name) : -1);
-                           },
-                           [portControl, portKey](WinConfig& w, plistDict& root) {
-                               root.SetString(portKey, C::text(w.findControl(portControl)));
-                           }));
+    rows.push_back(special(
+        portControl, -1, g, s,
+        [rigControl, portControl, portKey](WinConfig& w, plistDict& root) {
+            const QString name = root.GetString(portKey, QString());
+            QWidget* pop = w.findControl(portControl);
+            const bool select = C::index(w.findControl(rigControl)) >= 1 && !name.isEmpty();
+            C::setIndex(pop, select ? C::findItem(pop, name) : -1);
+        },
+        [portControl, portKey](WinConfig& w, plistDict& root) {
+            root.SetString(portKey, C::text(w.findControl(portControl)));
+        }));
     struct Spec {
         const char* control;
         const char* key;
@@ -160,73 +162,75 @@ plistNode freshArray(plistDict& root, const QString& key) {
 void addBandEdges(std::vector<Row>& rows) {
     const Group g = Group::QrgsModes;
     const Stretch s = Stretch::Cluster;
-    rows.push_back(special(QStringLiteral("ListQRG"), -1, g, s,
-                           [](WinConfig& w, plistDict& root) {
-                               QWidget* list = w.findControl(QStringLiteral("ListQRG"));
-                               for (int r = 0; r <= 11; ++r)
-                                   for (int c = 1; c <= 4; ++c) {
-                                       const double v = root.GetDouble(QStringLiteral("QRG%1").arg(4 * r + c), 0);
-                                       if (v > 0) C::setCell(list, r, c, C::numberText(v));
-                                   }
-                           },
-                           [](WinConfig& w, plistDict& root) {
-                               QWidget* list = w.findControl(QStringLiteral("ListQRG"));
-                               int n = 0;
-                               for (int r = 0; r <= 11; ++r)
-                                   for (int c = 1; c <= 4; ++c) {
-                                       const double v = C::numberOfText(C::cell(list, r, c));
-                                       root.SetDouble(QStringLiteral("QRG%1").arg(++n), v);
-                                       DXCC::qrg[r + 1][c] = v;
-                                   }
-                           }));
-    rows.push_back(special(QStringLiteral("ListQRG2"), -1, g, s,
-                           [](WinConfig& w, plistDict& root) {
-                               QWidget* list = w.findControl(QStringLiteral("ListQRG2"));
-                               // The 33 cm row takes its stored values as they are.
-                               C::setCell(list, 0, 1, C::numberText(root.GetDouble(QStringLiteral("QRGFour1"), 902)));
-                               C::setCell(list, 0, 2, C::numberText(root.GetDouble(QStringLiteral("QRGFour2"), 928)));
-                               for (int r = 1; r <= 6; ++r)
-                                   for (int c = 1; c <= 2; ++c) {
-                                       const double v =
-                                           root.GetDouble(QStringLiteral("QRGTwo%1").arg(2 * (r - 1) + c), 0);
-                                       if (v > 0) C::setCell(list, r, c, C::numberText(v));
-                                   }
-                           },
-                           [](WinConfig& w, plistDict& root) {
-                               QWidget* list = w.findControl(QStringLiteral("ListQRG2"));
-                               const double lo = C::numberOfText(C::cell(list, 0, 1));
-                               const double hi = C::numberOfText(C::cell(list, 0, 2));
-                               root.SetDouble(QStringLiteral("QRGFour1"), lo);
-                               root.SetDouble(QStringLiteral("QRGFour2"), hi);
-                               DXCC::qrgfour[1][1] = lo;
-                               DXCC::qrgfour[1][2] = hi;
-                               int n = 0;
-                               for (int r = 1; r <= 6; ++r)
-                                   for (int c = 1; c <= 2; ++c) {
-                                       const double v = C::numberOfText(C::cell(list, r, c));
-                                       root.SetDouble(QStringLiteral("QRGTwo%1").arg(++n), v);
-                                       DXCC::qrgtwo[r][c] = v;
-                                   }
-                           }));
-    rows.push_back(special(QStringLiteral("ListQRG3"), -1, g, s,
-                           [](WinConfig& w, plistDict& root) {
-                               QWidget* list = w.findControl(QStringLiteral("ListQRG3"));
-                               for (int r = 0; r <= 4; ++r)
-                                   for (int c = 1; c <= 2; ++c) {
-                                       const double v = root.GetDouble(QStringLiteral("QRGThree%1").arg(2 * r + c), 0);
-                                       if (v > 0) C::setCell(list, r, c, C::numberText(v));
-                                   }
-                           },
-                           [](WinConfig& w, plistDict& root) {
-                               QWidget* list = w.findControl(QStringLiteral("ListQRG3"));
-                               int n = 0;
-                               for (int r = 0; r <= 4; ++r)
-                                   for (int c = 1; c <= 2; ++c) {
-                                       const double v = C::numberOfText(C::cell(list, r, c));
-                                       root.SetDouble(QStringLiteral("QRGThree%1").arg(++n), v);
-                                       DXCC::qrgtwo[r + 7][c] = v;
-                                   }
-                           }));
+    rows.push_back(special(
+        QStringLiteral("ListQRG"), -1, g, s,
+        [](WinConfig& w, plistDict& root) {
+            QWidget* list = w.findControl(QStringLiteral("ListQRG"));
+            for (int r = 0; r <= 11; ++r)
+                for (int c = 1; c <= 4; ++c) {
+                    const double v = root.GetDouble(QStringLiteral("QRG%1").arg(4 * r + c), 0);
+                    if (v > 0) C::setCell(list, r, c, C::numberText(v));
+                }
+        },
+        [](WinConfig& w, plistDict& root) {
+            QWidget* list = w.findControl(QStringLiteral("ListQRG"));
+            int n = 0;
+            for (int r = 0; r <= 11; ++r)
+                for (int c = 1; c <= 4; ++c) {
+                    const double v = C::numberOfText(C::cell(list, r, c));
+                    root.SetDouble(QStringLiteral("QRG%1").arg(++n), v);
+                    DXCC::qrg[r + 1][c] = v;
+                }
+        }));
+    rows.push_back(special(
+        QStringLiteral("ListQRG2"), -1, g, s,
+        [](WinConfig& w, plistDict& root) {
+            QWidget* list = w.findControl(QStringLiteral("ListQRG2"));
+            // The 33 cm row takes its stored values as they are.
+            C::setCell(list, 0, 1, C::numberText(root.GetDouble(QStringLiteral("QRGFour1"), 902)));
+            C::setCell(list, 0, 2, C::numberText(root.GetDouble(QStringLiteral("QRGFour2"), 928)));
+            for (int r = 1; r <= 6; ++r)
+                for (int c = 1; c <= 2; ++c) {
+                    const double v = root.GetDouble(QStringLiteral("QRGTwo%1").arg(2 * (r - 1) + c), 0);
+                    if (v > 0) C::setCell(list, r, c, C::numberText(v));
+                }
+        },
+        [](WinConfig& w, plistDict& root) {
+            QWidget* list = w.findControl(QStringLiteral("ListQRG2"));
+            const double lo = C::numberOfText(C::cell(list, 0, 1));
+            const double hi = C::numberOfText(C::cell(list, 0, 2));
+            root.SetDouble(QStringLiteral("QRGFour1"), lo);
+            root.SetDouble(QStringLiteral("QRGFour2"), hi);
+            DXCC::qrgfour[1][1] = lo;
+            DXCC::qrgfour[1][2] = hi;
+            int n = 0;
+            for (int r = 1; r <= 6; ++r)
+                for (int c = 1; c <= 2; ++c) {
+                    const double v = C::numberOfText(C::cell(list, r, c));
+                    root.SetDouble(QStringLiteral("QRGTwo%1").arg(++n), v);
+                    DXCC::qrgtwo[r][c] = v;
+                }
+        }));
+    rows.push_back(special(
+        QStringLiteral("ListQRG3"), -1, g, s,
+        [](WinConfig& w, plistDict& root) {
+            QWidget* list = w.findControl(QStringLiteral("ListQRG3"));
+            for (int r = 0; r <= 4; ++r)
+                for (int c = 1; c <= 2; ++c) {
+                    const double v = root.GetDouble(QStringLiteral("QRGThree%1").arg(2 * r + c), 0);
+                    if (v > 0) C::setCell(list, r, c, C::numberText(v));
+                }
+        },
+        [](WinConfig& w, plistDict& root) {
+            QWidget* list = w.findControl(QStringLiteral("ListQRG3"));
+            int n = 0;
+            for (int r = 0; r <= 4; ++r)
+                for (int c = 1; c <= 2; ++c) {
+                    const double v = C::numberOfText(C::cell(list, r, c));
+                    root.SetDouble(QStringLiteral("QRGThree%1").arg(++n), v);
+                    DXCC::qrgtwo[r + 7][c] = v;
+                }
+        }));
 }
 
 std::vector<Row> build() {
@@ -237,9 +241,10 @@ std::vector<Row> build() {
     // --- Station data of the open log (General page) ---
     for (const char* c : {"EditMyCall", "EditOp", "EditLocator"}) {
         const QString name = str(c);
-        rows.push_back(special(name, -1, Group::General, Stretch::StationData,
-                               [name](WinConfig& w, plistDict&) { C::setText(w.findControl(name), S::station(name)); },
-                               nullptr));
+        rows.push_back(special(
+            name, -1, Group::General, Stretch::StationData,
+            [name](WinConfig& w, plistDict&) { C::setText(w.findControl(name), S::station(name)); },
+            nullptr));
     }
 
     // --- LoTW/eQSL ---
@@ -252,41 +257,44 @@ std::vector<Row> build() {
                               "CheckQSODetails", "CheckQSOMyCallOnly", "EditeQSLUser", "EditeQSLPassWord",
                               "EditeQSLComment", "EditeQSLLastQSL", "EditeQSLQTH", "CheckeQSLNote"}) {
             const QString name = str(c);
-            rows.push_back(special(name, -1, g, s,
-                                   [name](WinConfig& w, plistDict&) { S::showStation(w.findControl(name), name); },
-                                   nullptr));
+            rows.push_back(special(
+                name, -1, g, s,
+                [name](WinConfig& w, plistDict&) { S::showStation(w.findControl(name), name); }, nullptr));
         }
         rows.push_back(plain("PopMail", -1, "MailApp", K::Popup, 0, g, s));
         rows.push_back(plain("EditMailAddres", -1, "MailAddress", K::Field, 0, g, s));
         rows.push_back(plain("EditMailServer", -1, "MailServer", K::Field, 0, g, s));
         rows.push_back(plain("EditMailUser", -1, "MailUser", K::Field, 0, g, s));
         rows.push_back(plain("EditMailPort", -1, "MailPort", K::FieldInt, 0, g, s));
-        rows.push_back(special("EditMailPassword", -1, g, s,
-                               [](WinConfig& w, plistDict& root) {
-                                   C::setText(w.findControl(QStringLiteral("EditMailPassword")),
-                                              S::readSecret(S::Secret::Mail, root));
-                               },
-                               [](WinConfig& w, plistDict& root) {
-                                   S::storeSecret(w, S::Secret::Mail, root,
-                                                  C::text(w.findControl(QStringLiteral("EditMailPassword"))));
-                               }));
+        rows.push_back(special(
+            "EditMailPassword", -1, g, s,
+            [](WinConfig& w, plistDict& root) {
+                C::setText(w.findControl(QStringLiteral("EditMailPassword")),
+                           S::readSecret(S::Secret::Mail, root));
+            },
+            [](WinConfig& w, plistDict& root) {
+                S::storeSecret(w, S::Secret::Mail, root,
+                               C::text(w.findControl(QStringLiteral("EditMailPassword"))));
+            }));
         rows.push_back(plain("CheckSSL", -1, "MailSSL", K::Check, 0, g, s));
-        rows.push_back(special("PopMailAccount", -1, g, s,
-                               [](WinConfig& w, plistDict& root) {
-                                   C::setIndex(w.findControl(QStringLiteral("PopMailAccount")),
-                                               root.GetInteger(QStringLiteral("MailAccountIndex"), 0));
-                               },
-                               [](WinConfig& w, plistDict& root) {
-                                   QWidget* pop = w.findControl(QStringLiteral("PopMailAccount"));
-                                   root.SetString(QStringLiteral("MailAccountName"), C::text(pop));
-                                   root.SetInteger(QStringLiteral("MailAccountIndex"), C::index(pop));
-                               }));
-        rows.push_back(special("EditLotWSigningPW", -1, g, s,
-                               [](WinConfig& w, plistDict&) {
-                                   S::showStation(w.findControl(QStringLiteral("EditLotWSigningPW")),
-                                                  QStringLiteral("EditLotWSigningPW"));
-                               },
-                               nullptr));
+        rows.push_back(special(
+            "PopMailAccount", -1, g, s,
+            [](WinConfig& w, plistDict& root) {
+                C::setIndex(w.findControl(QStringLiteral("PopMailAccount")),
+                            root.GetInteger(QStringLiteral("MailAccountIndex"), 0));
+            },
+            [](WinConfig& w, plistDict& root) {
+                QWidget* pop = w.findControl(QStringLiteral("PopMailAccount"));
+                root.SetString(QStringLiteral("MailAccountName"), C::text(pop));
+                root.SetInteger(QStringLiteral("MailAccountIndex"), C::index(pop));
+            }));
+        rows.push_back(special(
+            "EditLotWSigningPW", -1, g, s,
+            [](WinConfig& w, plistDict&) {
+                S::showStation(w.findControl(QStringLiteral("EditLotWSigningPW")),
+                               QStringLiteral("EditLotWSigningPW"));
+            },
+            nullptr));
     }
 
     // --- General ---
@@ -295,26 +303,29 @@ std::vector<Row> build() {
         const Stretch s = Stretch::General;
         rows.push_back(plain("PopupUTC", -1, "UTCOffset", K::Popup, 12, g, s));
         rows.push_back(plain("PopDateFormat", -1, "DateFormat", K::Popup, 0, g, s));
-        rows.push_back(special("", -1, g, s,
-                               [](WinConfig& w, plistDict&) {
-                                   w.OrgDateFormat = C::index(w.findControl(QStringLiteral("PopDateFormat")));
-                               },
-                               nullptr));
+        rows.push_back(special(
+            "", -1, g, s,
+            [](WinConfig& w, plistDict&) {
+                w.OrgDateFormat = C::index(w.findControl(QStringLiteral("PopDateFormat")));
+            },
+            nullptr));
         rows.push_back(plain("CheckAutoUTC", -1, "AutoUTC", K::Check, 1, g, s));
         // The unit the main window uses, written back under its key.
-        rows.push_back(special("PopDistancesIn", -1, g, s,
-                               [](WinConfig& w, plistDict&) {
-                                   C::setIndex(w.findControl(QStringLiteral("PopDistancesIn")), S::distancesIn());
-                               },
-                               [](WinConfig& w, plistDict& root) {
-                                   root.SetInteger(QStringLiteral("DistancesIn"),
-                                                   C::index(w.findControl(QStringLiteral("PopDistancesIn"))));
-                               }));
+        rows.push_back(special(
+            "PopDistancesIn", -1, g, s,
+            [](WinConfig& w, plistDict&) {
+                C::setIndex(w.findControl(QStringLiteral("PopDistancesIn")), S::distancesIn());
+            },
+            [](WinConfig& w, plistDict& root) {
+                root.SetInteger(QStringLiteral("DistancesIn"),
+                                C::index(w.findControl(QStringLiteral("PopDistancesIn"))));
+            }));
         rows.push_back(plain("PopTwilight", -1, "SunBelow", K::Popup, 0, g, s));
         rows.push_back(plain("CheckResetRST", -1, "ResetRST", K::Check, 0, g, s));
-        rows.push_back(special("ListExCalls", -1, g, s,
-                               [](WinConfig& w, plistDict&) { S::loadExCalls(w.findControl(QStringLiteral("ListExCalls"))); },
-                               [](WinConfig& w, plistDict&) { S::saveExCalls(w.findControl(QStringLiteral("ListExCalls"))); }));
+        rows.push_back(special(
+            "ListExCalls", -1, g, s,
+            [](WinConfig& w, plistDict&) { S::loadExCalls(w.findControl(QStringLiteral("ListExCalls"))); },
+            [](WinConfig& w, plistDict&) { S::saveExCalls(w.findControl(QStringLiteral("ListExCalls"))); }));
         rows.push_back(plain("PopManagerLimit", -1, "ManagerLimit", K::Popup, 0, g, s));
         rows.push_back(plain("PopIotaLimit", -1, "IotaLimit", K::Popup, 0, g, s));
         rows.push_back(plain("CheckEnterLogQSO", -1, "EnterLogsQSO", K::Check, 1, g, s));
@@ -325,17 +336,18 @@ std::vector<Row> build() {
     {
         const Group g = Group::QslRig;
         const Stretch s = Stretch::QslRig;
-        rows.push_back(special("ListRig", -1, g, s,
-                               [](WinConfig& w, plistDict& root) {
-                                   QWidget* list = w.findControl(QStringLiteral("ListRig"));
-                                   for (int i = 0; i < C::rowCount(list); ++i)
-                                       C::setCell(list, i, 1, root.GetString(QStringLiteral("Rig_%1").arg(i), QString()));
-                               },
-                               [](WinConfig& w, plistDict& root) {
-                                   QWidget* list = w.findControl(QStringLiteral("ListRig"));
-                                   for (int i = 0; i < C::rowCount(list); ++i)
-                                       root.SetString(QStringLiteral("Rig_%1").arg(i), C::cell(list, i, 1));
-                               }));
+        rows.push_back(special(
+            "ListRig", -1, g, s,
+            [](WinConfig& w, plistDict& root) {
+                QWidget* list = w.findControl(QStringLiteral("ListRig"));
+                for (int i = 0; i < C::rowCount(list); ++i)
+                    C::setCell(list, i, 1, root.GetString(QStringLiteral("Rig_%1").arg(i), QString()));
+            },
+            [](WinConfig& w, plistDict& root) {
+                QWidget* list = w.findControl(QStringLiteral("ListRig"));
+                for (int i = 0; i < C::rowCount(list); ++i)
+                    root.SetString(QStringLiteral("Rig_%1").arg(i), C::cell(list, i, 1));
+            }));
         for (int k = 0; k <= 3; ++k)
             rows.push_back(plain("EditPower", k, QStringLiteral("TX-Power_%1").arg(k), K::Field, 0, g, s));
         rows.push_back(plain("Check_LogPoweAsText", -1, "PowerAsText", K::Check, 1, g, s));
@@ -352,13 +364,14 @@ std::vector<Row> build() {
         rows.push_back(plain("CheckShowAnn", -1, "ShowAnn", K::Check, 1, g, s));
         rows.push_back(plain("CheckShowWWV", -1, "ShowWWV", K::Check, 1, g, s));
         rows.push_back(plain("CheckShowTalk", -1, "ShowTalk", K::Check, 1, g, s));
-        rows.push_back(special("ListCluster", -1, g, s,
-                               [](WinConfig& w, plistDict& root) {
-                                   S::loadNodes(w.findControl(QStringLiteral("ListCluster")), root);
-                               },
-                               [](WinConfig& w, plistDict& root) {
-                                   S::saveNodes(w, w.findControl(QStringLiteral("ListCluster")), root);
-                               }));
+        rows.push_back(special(
+            "ListCluster", -1, g, s,
+            [](WinConfig& w, plistDict& root) {
+                S::loadNodes(w.findControl(QStringLiteral("ListCluster")), root);
+            },
+            [](WinConfig& w, plistDict& root) {
+                S::saveNodes(w, w.findControl(QStringLiteral("ListCluster")), root);
+            }));
         rows.push_back(plain("CheckSaveSpots", -1, "SaveDxSpots", K::Check, 1, g, s));
         rows.push_back(plain("CheckDxMarathon", -1, "MarkForDxMarathon", K::Check, 0, Group::DxAlerts, s));
         for (int n = 0; n <= 12; ++n)
@@ -366,35 +379,42 @@ std::vector<Row> build() {
         for (int n = 0; n <= 2; ++n)
             rows.push_back(plain("CheckMode", n, QStringLiteral("CheckMode_%1").arg(n), K::Check, 1, g, s));
         for (int n = 0; n <= 6; ++n)
-            rows.push_back(plain("CheckDxCont", n, QStringLiteral("CheckDXCont_%1").arg(n), K::Check, 1, g, s));
+            rows.push_back(
+                plain("CheckDxCont", n, QStringLiteral("CheckDXCont_%1").arg(n), K::Check, 1, g, s));
         for (int n = 0; n <= 6; ++n)
             rows.push_back(plain("CheckCont", n, QStringLiteral("CheckCont_%1").arg(n), K::Check, 1, g, s));
         rows.push_back(plain("SliderVolume", -1, "AlertVolume", K::Slider, 127, g, s));
-        rows.push_back(special("PopTNCPort", -1, g, s,
-                               [](WinConfig& w, plistDict& root) {
-                                   QWidget* pop = w.findControl(QStringLiteral("PopTNCPort"));
-                                   const QString name = root.GetString(QStringLiteral("TNCPort"), QString());
-                                   // "No TNC" (item 0) when no listed port has the stored name.
-                                   const int i = name.isEmpty() ? -1 : C::findItem(pop, name);
-                                   C::setIndex(pop, i < 0 ? 0 : i);
-                               },
-                               [](WinConfig& w, plistDict& root) {
-                                   root.SetString(QStringLiteral("TNCPort"), C::text(w.findControl(QStringLiteral("PopTNCPort"))));
-                               }));
+        rows.push_back(special(
+            "PopTNCPort", -1, g, s,
+            [](WinConfig& w, plistDict& root) {
+                QWidget* pop = w.findControl(QStringLiteral("PopTNCPort"));
+                const QString name = root.GetString(QStringLiteral("TNCPort"), QString());
+                // "No TNC" (item 0) when no listed port has the stored name.
+                const int i = name.isEmpty() ? -1 : C::findItem(pop, name);
+                C::setIndex(pop, i < 0 ? 0 : i);
+            },
+            [](WinConfig& w, plistDict& root) {
+                root.SetString(QStringLiteral("TNCPort"),
+                               C::text(w.findControl(QStringLiteral("PopTNCPort"))));
+            }));
         rows.push_back(plain("PopTNCBaud", -1, "TNCBaud", K::Popup, 9, g, s));
-        rows.push_back(special("PopSound", -1, g, s,
-                               [](WinConfig& w, plistDict& root) {
-                                   C::setIndex(w.findControl(QStringLiteral("PopSound")), S::soundMode(root));
-                               },
-                               [](WinConfig& w, plistDict& root) {
-                                   root.SetInteger(QStringLiteral("SoundMode"), C::index(w.findControl(QStringLiteral("PopSound"))));
-                               }));
+        rows.push_back(special(
+            "PopSound", -1, g, s,
+            [](WinConfig& w, plistDict& root) {
+                C::setIndex(w.findControl(QStringLiteral("PopSound")), S::soundMode(root));
+            },
+            [](WinConfig& w, plistDict& root) {
+                root.SetInteger(QStringLiteral("SoundMode"),
+                                C::index(w.findControl(QStringLiteral("PopSound"))));
+            }));
         rows.push_back(plain("CheckAutoConnect", -1, "AutoConnect", K::Check, 0, g, s));
-        rows.push_back(special("", -1, g, s,
-                               [](WinConfig& w, plistDict& root) {
-                                   w.ClusterInitCmd = root.GetString(QStringLiteral("ClusterInitCmd"), QStringLiteral("sh/dx/50"));
-                               },
-                               nullptr));
+        rows.push_back(special(
+            "", -1, g, s,
+            [](WinConfig& w, plistDict& root) {
+                w.ClusterInitCmd =
+                    root.GetString(QStringLiteral("ClusterInitCmd"), QStringLiteral("sh/dx/50"));
+            },
+            nullptr));
         addBandEdges(rows);
         // The mode list is filled from the mode table; a change marks the band-edge group, whose
         // apply rebuilds the main window's mode menus from it.
@@ -405,27 +425,30 @@ std::vector<Row> build() {
     {
         const Group g = Group::DxAlerts;
         const Stretch s = Stretch::Alerts;
-        rows.push_back(special("ListCalls", -1, g, s,
-                               [](WinConfig& w, plistDict& root) {
-                                   QWidget* list = w.findControl(QStringLiteral("ListCalls"));
-                                   const plistNode calls = root.child(QStringLiteral("AnnCalls"));
-                                   const qint32 n = calls->count();
-                                   for (qint32 i = 0; i < n; ++i)
-                                       C::addRow(list, calls->GetString(QString::number(i), QString()));
-                               },
-                               [](WinConfig& w, plistDict& root) {
-                                   QWidget* list = w.findControl(QStringLiteral("ListCalls"));
-                                   const plistNode calls = freshArray(root, QStringLiteral("AnnCalls"));
-                                   for (int i = 0; i < C::rowCount(list); ++i) calls->AppendString(C::cell(list, i, 0));
-                               }));
+        rows.push_back(special(
+            "ListCalls", -1, g, s,
+            [](WinConfig& w, plistDict& root) {
+                QWidget* list = w.findControl(QStringLiteral("ListCalls"));
+                const plistNode calls = root.child(QStringLiteral("AnnCalls"));
+                const qint32 n = calls->count();
+                for (qint32 i = 0; i < n; ++i)
+                    C::addRow(list, calls->GetString(QString::number(i), QString()));
+            },
+            [](WinConfig& w, plistDict& root) {
+                QWidget* list = w.findControl(QStringLiteral("ListCalls"));
+                const plistNode calls = freshArray(root, QStringLiteral("AnnCalls"));
+                for (int i = 0; i < C::rowCount(list); ++i)
+                    calls->AppendString(C::cell(list, i, 0));
+            }));
         rows.push_back(plain("CheckSpotExtraWindow", -1, "SpotExtraWindow", K::Check, 1, g, s));
         rows.push_back(plain("CheckUseEmailAlert", -1, "CheckUseEmailAlert", K::CheckName, 0, g, s));
         rows.push_back(plain("CheckUseGrowl", -1, "CheckUseGrowl", K::CheckName, 0, g, s));
         rows.push_back(plain("EditEmail", -1, "EmailTo", K::Field, 0, g, s));
-        for (const char* c : {"CheckneverCfd", "CheckNeverWkd", "CheckModeNotCfd", "CheckModeNotWkd", "CheckBandNotCfd",
-                              "CheckBandNotWkd", "CheckCallsFromList", "CheckModeBandNotWkd", "CheckModeBandNotCfd",
-                              "CheckIotaNotWkd", "CheckIotaNotCfd", "CheckNewOnesOnly", "CheckLoTWonly",
-                              "CheckDxMarathonAnnounce", "CheckDxMarathonPerBandAnnounce"})
+        for (const char* c :
+             {"CheckneverCfd", "CheckNeverWkd", "CheckModeNotCfd", "CheckModeNotWkd", "CheckBandNotCfd",
+              "CheckBandNotWkd", "CheckCallsFromList", "CheckModeBandNotWkd", "CheckModeBandNotCfd",
+              "CheckIotaNotWkd", "CheckIotaNotCfd", "CheckNewOnesOnly", "CheckLoTWonly",
+              "CheckDxMarathonAnnounce", "CheckDxMarathonPerBandAnnounce"})
             rows.push_back(plain(str(c), -1, str(c), K::CheckName, 0, g, s));
     }
 
@@ -443,20 +466,22 @@ std::vector<Row> build() {
         rows.push_back(plain("PopGMView", -1, "GM_ViewMode", K::Popup, 0, g, s));
         rows.push_back(plain("PopGM", -1, "GM_Where", K::Popup, 0, g, s));
         rows.push_back(plain("EditQRZUser", -1, "QRZUser", K::Field, 0, g, s));
-        for (auto [control, secret] : {std::pair{"EditQRZPassWord", S::Secret::QRZ}, std::pair{"EditQTHUser", S::Secret::None},
-                                       std::pair{"EditQTHPassWord", S::Secret::HamQTH}}) {
+        for (auto [control, secret] :
+             {std::pair{"EditQRZPassWord", S::Secret::QRZ}, std::pair{"EditQTHUser", S::Secret::None},
+              std::pair{"EditQTHPassWord", S::Secret::HamQTH}}) {
             const QString name = str(control);
             if (secret == S::Secret::None) {
                 rows.push_back(plain(name, -1, "QTHUser", K::Field, 0, g, s));
                 continue;
             }
-            rows.push_back(special(name, -1, g, s,
-                                   [name, secret](WinConfig& w, plistDict& root) {
-                                       C::setText(w.findControl(name), S::readSecret(secret, root));
-                                   },
-                                   [name, secret](WinConfig& w, plistDict& root) {
-                                       S::storeSecret(w, secret, root, C::text(w.findControl(name)));
-                                   }));
+            rows.push_back(special(
+                name, -1, g, s,
+                [name, secret](WinConfig& w, plistDict& root) {
+                    C::setText(w.findControl(name), S::readSecret(secret, root));
+                },
+                [name, secret](WinConfig& w, plistDict& root) {
+                    S::storeSecret(w, secret, root, C::text(w.findControl(name)));
+                }));
         }
         rows.push_back(plain("CheckQrzWarnings", -1, "CheckQrzWarnings", K::CheckName, 0, g, s));
         rows.push_back(plain("CheckQthWarnings", -1, "CheckQthWarnings", K::CheckName, 0, g, s));
@@ -467,38 +492,42 @@ std::vector<Row> build() {
         const Group g = Group::CW;
         const Stretch s = Stretch::CW;
         rows.push_back(plain("PopCWInterface", -1, "CWInterface", K::Popup, 0, g, s));
-        rows.push_back(special("", -1, g, s,
-                               [](WinConfig& w, plistDict& root) {
-                                   w.loadedCWPort = root.GetString(QStringLiteral("CWPortName"), QString());
-                               },
-                               nullptr));
+        rows.push_back(special(
+            "", -1, g, s,
+            [](WinConfig& w, plistDict& root) {
+                w.loadedCWPort = root.GetString(QStringLiteral("CWPortName"), QString());
+            },
+            nullptr));
         rows.push_back(plain("CheckCWDataTermReady", -1, "CheckCWDataTermReady", K::CheckName, 0, g, s));
         rows.push_back(plain("CheckCWReqToSend", -1, "CheckCWReqToSend", K::CheckName, 0, g, s));
         rows.push_back(plain("CheckCWUseDTR", -1, "CheckCWUseDTR", K::CheckName, 0, g, s));
         rows.push_back(plain("PopCWSideTone", -1, "KeyerSideTone", K::Popup, 4, g, s));
         rows.push_back(plain("CheckPaddleToneOnly", -1, "KeyerPaddleToneOnly", K::Check, 0, g, s));
-        rows.push_back(special("PopCWPort", -1, g, s,
-                               [](WinConfig& w, plistDict&) {
-                                   QWidget* pop = w.findControl(QStringLiteral("PopCWPort"));
-                                   const bool select = C::index(w.findControl(QStringLiteral("PopCWInterface"))) > 0 &&
-                                                       !w.loadedCWPort.isEmpty();
-                                   C::setIndex(pop, select ? C::findItem(pop, w.loadedCWPort) : -1);
-                               },
-                               [](WinConfig& w, plistDict& root) {
-                                   root.SetString(QStringLiteral("CWPortName"), C::text(w.findControl(QStringLiteral("PopCWPort"))));
-                               }));
+        rows.push_back(special(
+            "PopCWPort", -1, g, s,
+            [](WinConfig& w, plistDict&) {
+                QWidget* pop = w.findControl(QStringLiteral("PopCWPort"));
+                const bool select = C::index(w.findControl(QStringLiteral("PopCWInterface"))) > 0 &&
+                                    !w.loadedCWPort.isEmpty();
+                C::setIndex(pop, select ? C::findItem(pop, w.loadedCWPort) : -1);
+            },
+            [](WinConfig& w, plistDict& root) {
+                root.SetString(QStringLiteral("CWPortName"),
+                               C::text(w.findControl(QStringLiteral("PopCWPort"))));
+            }));
         for (int n = 1; n <= 8; ++n) {
-            rows.push_back(plain("EditCWBevel", n, QStringLiteral("CWBevelText%1").arg(n), K::FieldTrim, 0, g, s,
-                                 QStringLiteral("F%1").arg(n)));
+            rows.push_back(plain("EditCWBevel", n, QStringLiteral("CWBevelText%1").arg(n), K::FieldTrim, 0, g,
+                                 s, QStringLiteral("F%1").arg(n)));
             // The memories the main window sends; stored under their keys.
-            rows.push_back(special("EditCW", n, g, s,
-                                   [n](WinConfig& w, plistDict& root) {
-                                       C::setText(w.findControl(QStringLiteral("EditCW"), n), S::cwText(n, root));
-                                   },
-                                   [n](WinConfig& w, plistDict& root) {
-                                       root.SetString(QStringLiteral("CWText%1").arg(n),
-                                                      C::text(w.findControl(QStringLiteral("EditCW"), n)));
-                                   }));
+            rows.push_back(special(
+                "EditCW", n, g, s,
+                [n](WinConfig& w, plistDict& root) {
+                    C::setText(w.findControl(QStringLiteral("EditCW"), n), S::cwText(n, root));
+                },
+                [n](WinConfig& w, plistDict& root) {
+                    root.SetString(QStringLiteral("CWText%1").arg(n),
+                                   C::text(w.findControl(QStringLiteral("EditCW"), n)));
+                }));
         }
         rows.push_back(plain("PopCWKeyMode", -1, "KeyerMode", K::Popup, 0, g, s));
         for (int k = 0; k <= 5; ++k)
@@ -520,11 +549,14 @@ std::vector<Row> build() {
         for (int n = 1; n <= 8; ++n) {
             const QString f = QStringLiteral("F%1").arg(n);
             rows.push_back(plain("TextMcrRTTY", n, QStringLiteral("RTTYText%1").arg(n), K::Field, 0, g, s));
-            rows.push_back(plain("EditRTTYBevel", n, QStringLiteral("RTTYBevelText%1").arg(n), K::FieldTrim, 0, g, s, f));
+            rows.push_back(plain("EditRTTYBevel", n, QStringLiteral("RTTYBevelText%1").arg(n), K::FieldTrim,
+                                 0, g, s, f));
             rows.push_back(plain("TextMcrPSK", n, QStringLiteral("PSKText%1").arg(n), K::Field, 0, g, s));
-            rows.push_back(plain("EditPSKBevel", n, QStringLiteral("PSKBevelText%1").arg(n), K::FieldTrim, 0, g, s, f));
+            rows.push_back(
+                plain("EditPSKBevel", n, QStringLiteral("PSKBevelText%1").arg(n), K::FieldTrim, 0, g, s, f));
         }
-        rows.push_back(plain("EditFldHost", -1, "FldHost", K::FieldTrim, 0, g, s, QStringLiteral("localhost")));
+        rows.push_back(
+            plain("EditFldHost", -1, "FldHost", K::FieldTrim, 0, g, s, QStringLiteral("localhost")));
         rows.push_back(plain("EditFldPort", -1, "FldPort", K::FieldTrim, 0, g, s, QStringLiteral("7362")));
         rows.push_back(plain("CheckFldSendTRX", -1, "FldSendTRX", K::Check, 0, g, s));
         rows.push_back(plain("CheckFldReadTRX", -1, "FldReadTRX", K::Check, 0, g, s));
@@ -534,40 +566,72 @@ std::vector<Row> build() {
     // --- ClubLog: the Club Log module's account (stored with the station data) ---
     for (const char* c : {"EditCLUser", "EditCLPassword", "EditCLCalllsign", "CheckCLRealTime"}) {
         const QString name = str(c);
-        rows.push_back(special(name, -1, Group::ClubLog, Stretch::ClubLog,
-                               [name](WinConfig& w, plistDict&) { S::showStation(w.findControl(name), name); },
-                               nullptr));
+        rows.push_back(special(
+            name, -1, Group::ClubLog, Stretch::ClubLog,
+            [name](WinConfig& w, plistDict&) { S::showStation(w.findControl(name), name); }, nullptr));
     }
     return rows;
 }
 
 void loadPlain(const Row& r, QWidget* c, plistDict& root) {
     switch (r.kind) {
-    case Kind::Check: C::setChecked(c, root.GetBoolean(r.key, r.def != 0)); break;
-    case Kind::CheckName: C::setChecked(c, root.GetCheckbox(r.key, C::checked(c))); break;
-    case Kind::Popup: C::setIndex(c, root.GetInteger(r.key, r.def)); break;
-    case Kind::Slider: C::setValue(c, root.GetInteger(r.key, r.def)); break;
+    case Kind::Check:
+        C::setChecked(c, root.GetBoolean(r.key, r.def != 0));
+        break;
+    case Kind::CheckName:
+        C::setChecked(c, root.GetCheckbox(r.key, C::checked(c)));
+        break;
+    case Kind::Popup:
+        C::setIndex(c, root.GetInteger(r.key, r.def));
+        break;
+    case Kind::Slider:
+        C::setValue(c, root.GetInteger(r.key, r.def));
+        break;
     case Kind::Field:
     case Kind::FieldTrim:
-    case Kind::Label: C::setText(c, root.GetString(r.key, r.text)); break;
-    case Kind::FieldInt: C::setText(c, QString::number(root.GetInteger(r.key, r.def))); break;
-    case Kind::TabPage: C::setIndex(c, root.GetBoolean(r.key, r.def != 0) ? 1 : 0); break;
-    case Kind::Special: break;
+    case Kind::Label:
+        C::setText(c, root.GetString(r.key, r.text));
+        break;
+    case Kind::FieldInt:
+        C::setText(c, QString::number(root.GetInteger(r.key, r.def)));
+        break;
+    case Kind::TabPage:
+        C::setIndex(c, root.GetBoolean(r.key, r.def != 0) ? 1 : 0);
+        break;
+    case Kind::Special:
+        break;
     }
 }
 
 void savePlain(const Row& r, QWidget* c, plistDict& root) {
     switch (r.kind) {
-    case Kind::Check: root.SetBoolean(r.key, C::checked(c)); break;
-    case Kind::CheckName: root.SetCheckbox(r.key, C::checked(c)); break;
-    case Kind::Popup: root.SetInteger(r.key, C::index(c)); break;
-    case Kind::Slider: root.SetInteger(r.key, C::value(c)); break;
+    case Kind::Check:
+        root.SetBoolean(r.key, C::checked(c));
+        break;
+    case Kind::CheckName:
+        root.SetCheckbox(r.key, C::checked(c));
+        break;
+    case Kind::Popup:
+        root.SetInteger(r.key, C::index(c));
+        break;
+    case Kind::Slider:
+        root.SetInteger(r.key, C::value(c));
+        break;
     case Kind::Field:
-    case Kind::Label: root.SetString(r.key, C::text(c)); break;
-    case Kind::FieldTrim: root.SetString(r.key, C::text(c).trimmed()); break;
-    case Kind::FieldInt: root.SetInteger(r.key, qint64(C::numberOfText(C::text(c)))); break;
-    case Kind::TabPage: root.SetBoolean(r.key, C::index(c) > 0); break;
-    case Kind::Special: break;
+    case Kind::Label:
+        root.SetString(r.key, C::text(c));
+        break;
+    case Kind::FieldTrim:
+        root.SetString(r.key, C::text(c).trimmed());
+        break;
+    case Kind::FieldInt:
+        root.SetInteger(r.key, qint64(C::numberOfText(C::text(c))));
+        break;
+    case Kind::TabPage:
+        root.SetBoolean(r.key, C::index(c) > 0);
+        break;
+    case Kind::Special:
+        break;
     }
 }
 
@@ -576,32 +640,40 @@ void savePlain(const Row& r, QWidget* c, plistDict& root) {
 // written member by member: A(1), B(1), A(2), B(2), ...; names not listed follow in table order.
 QStringList saveOrder(Group g) {
     auto trx = [](bool two) {
-        QStringList names{"TextTxName1", "CheckIgnoreSSB1", "CheckRTTYLSB", "SliderYaesuPollTime", "CheckMKTRX",
-                          "PopupPort", "PopTRCVR", "PopupBaud", "PopupBits", "PopupParity", "PopupStopbits",
-                          "CheckXon", "CheckRTS", "CheckDTR", "CheckUseCTS", "CheckUseDTR", "CheckCWReverse1",
-                          "CheckSynch1To2"};
+        QStringList names{"TextTxName1",     "CheckIgnoreSSB1", "CheckRTTYLSB",  "SliderYaesuPollTime",
+                          "CheckMKTRX",      "PopupPort",       "PopTRCVR",      "PopupBaud",
+                          "PopupBits",       "PopupParity",     "PopupStopbits", "CheckXon",
+                          "CheckRTS",        "CheckDTR",        "CheckUseCTS",   "CheckUseDTR",
+                          "CheckCWReverse1", "CheckSynch1To2"};
         if (two)
-            for (QString& n : names) n = trx2Control(n);
+            for (QString& n : names)
+                n = trx2Control(n);
         return names;
     };
     switch (g) {
     case Group::General:
-        return {"PopupUTC", "PopDateFormat", "CheckAutoUTC", "PopDistancesIn", "CheckResetRST", "ListExCalls",
-                "PopTwilight", "PopManagerLimit", "PopIotaLimit", "CheckEnterLogQSO", "CheckTolvikDL"};
-    case Group::Trx1: return trx(false);
-    case Group::Trx2: return trx(true);
+        return {"PopupUTC",      "PopDateFormat",    "CheckAutoUTC", "PopDistancesIn",
+                "CheckResetRST", "ListExCalls",      "PopTwilight",  "PopManagerLimit",
+                "PopIotaLimit",  "CheckEnterLogQSO", "CheckTolvikDL"};
+    case Group::Trx1:
+        return trx(false);
+    case Group::Trx2:
+        return trx(true);
     case Group::DxCluster:
-        return {"CheckShowDX", "CheckShowAnn", "CheckShowWWV", "CheckShowTalk", "CheckBand", "CheckMode",
-                "CheckDxCont", "CheckCont", "ListCluster", "SliderVolume", "PopTNCPort", "PopTNCBaud", "PopSound",
-                "CheckAutoConnect", "CheckSaveSpots"};
+        return {"CheckShowDX", "CheckShowAnn", "CheckShowWWV", "CheckShowTalk",    "CheckBand",
+                "CheckMode",   "CheckDxCont",  "CheckCont",    "ListCluster",      "SliderVolume",
+                "PopTNCPort",  "PopTNCBaud",   "PopSound",     "CheckAutoConnect", "CheckSaveSpots"};
     case Group::DxAlerts:
-        return {"ListCalls", "CheckSpotExtraWindow", "CheckDxMarathon", "CheckUseEmailAlert", "CheckUseGrowl",
-                "EditEmail"};
+        return {"ListCalls",          "CheckSpotExtraWindow", "CheckDxMarathon",
+                "CheckUseEmailAlert", "CheckUseGrowl",        "EditEmail"};
     case Group::CW:
-        return {"PopCWInterface", "PopCWPort", "CheckCWDataTermReady", "CheckCWReqToSend", "CheckCWUseDTR",
-                "EditCW|EditCWBevel", "PopCWKeyMode", "PopCWSideTone", "CheckPaddleToneOnly", "CheckModeBit",
-                "SliderWeighting", "SliderMin", "SliderMax"};
-    default: return {};
+        return {"PopCWInterface",   "PopCWPort",       "CheckCWDataTermReady",
+                "CheckCWReqToSend", "CheckCWUseDTR",   "EditCW|EditCWBevel",
+                "PopCWKeyMode",     "PopCWSideTone",   "CheckPaddleToneOnly",
+                "CheckModeBit",     "SliderWeighting", "SliderMin",
+                "SliderMax"};
+    default:
+        return {};
     }
 }
 
@@ -636,7 +708,8 @@ std::vector<const Row*> rowsToWrite(Group g) {
         return a.position < b.position;
     });
     std::vector<const Row*> out;
-    for (const Ranked& r : ranked) out.push_back(r.row);
+    for (const Ranked& r : ranked)
+        out.push_back(r.row);
     return out;
 }
 
@@ -671,8 +744,8 @@ void load(WinConfig& w, plistDict& root, Stretch stretch) {
 void save(WinConfig& w, plistDict& root, Group group) {
     Family family = Family::All;
     if (group == Group::Trx1 || group == Group::Trx2)
-        family = rigFamily(C::index(w.findControl(group == Group::Trx1 ? QStringLiteral("PopTRCVR")
-                                                                        : QStringLiteral("PopTRCVR2"))));
+        family = rigFamily(C::index(
+            w.findControl(group == Group::Trx1 ? QStringLiteral("PopTRCVR") : QStringLiteral("PopTRCVR2"))));
     for (const Row* row : rowsToWrite(group)) {
         const Row& r = *row;
         if (r.family != Family::All && r.family != family) continue;

@@ -34,18 +34,31 @@ enum class Kind {
 };
 
 // The part of the window a row belongs to when it is loaded (the opening fills them in this order).
-enum class Stretch { StationData, LotwEqsl, General, QslRig, Trx1, Trx2, Cluster, Alerts, Maps, CW, Digi, ClubLog };
+enum class Stretch {
+    StationData,
+    LotwEqsl,
+    General,
+    QslRig,
+    Trx1,
+    Trx2,
+    Cluster,
+    Alerts,
+    Maps,
+    CW,
+    Digi,
+    ClubLog
+};
 
 // Rows of a transceiver group that are written only for some rig types.
 enum class Family { All, Icom, K3, SdrDx };
 
 struct Row {
-    QString control;       // the control's design name ("" for none)
-    int index = -1;        // member of a control array, else -1
-    QString key;           // settings key ("" for none)
+    QString control; // the control's design name ("" for none)
+    int index = -1;  // member of a control array, else -1
+    QString key;     // settings key ("" for none)
     Kind kind = Kind::Special;
-    int def = 0;           // default of a Boolean or integer key
-    QString text;          // default of a string key
+    int def = 0;  // default of a Boolean or integer key
+    QString text; // default of a string key
     Group group = Group::General;
     Stretch stretch = Stretch::General;
     Family family = Family::All;

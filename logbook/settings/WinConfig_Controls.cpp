@@ -67,7 +67,8 @@ QString text(const QWidget* w) {
     if (auto* e = qobject_cast<const QTextEdit*>(w)) return e->toPlainText();
     if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->toPlainText();
     if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
-    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentIndex() < 0 ? QString() : c->currentText();
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return c->currentIndex() < 0 ? QString() : c->currentText();
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
     return {};
 }

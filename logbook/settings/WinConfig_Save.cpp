@@ -70,9 +70,10 @@ bool WinConfig::CheckClusterCells() {
             Beep();
             ShowPage(Page::DxCluster);
             C::selectRow(list, r);
-            MsgBox(Localisations::lookup(QStringLiteral("WinConfig.Msg_PortOutOfRange"),
-                                         QStringLiteral("%1 is not a port: a port is a number from 1 to 65535."))
-                       .arg(port));
+            MsgBox(
+                Localisations::lookup(QStringLiteral("WinConfig.Msg_PortOutOfRange"),
+                                      QStringLiteral("%1 is not a port: a port is a number from 1 to 65535."))
+                    .arg(port));
             return false;
         }
     }
@@ -89,8 +90,8 @@ bool WinConfig::CheckPorts() {
     };
     static const Field fields[] = {
         {"EditMailPort", Group::LotwEqsl, Page::LotwEqsl}, {"TextRxPort1", Group::Trx1, Page::Trx1},
-        {"TextTxPort1", Group::Trx1, Page::Trx1},         {"TextSdrPort1", Group::Trx1, Page::Trx1},
-        {"TextRxPort2", Group::Trx2, Page::Trx2},         {"TextTxPort2", Group::Trx2, Page::Trx2},
+        {"TextTxPort1", Group::Trx1, Page::Trx1},          {"TextSdrPort1", Group::Trx1, Page::Trx1},
+        {"TextRxPort2", Group::Trx2, Page::Trx2},          {"TextTxPort2", Group::Trx2, Page::Trx2},
         {"TextSdrPort2", Group::Trx2, Page::Trx2},         {"EditFldPort", Group::Digi, Page::Digi},
     };
     for (const Field& f : fields) {
@@ -186,19 +187,34 @@ bool WinConfig::storeGroups() {
 
     if (changed(Group::General)) save(*this, root, Group::General);
     if (changed(Group::General) || changed(Group::LotwEqsl) || changed(Group::ClubLog)) {
-        static const char* const sources[] = {
-            "",           "EditMyCall",     "EditOp",          "EditLocator",      "EditLotWUser",
-            "EditLotWPassWord", "EditLotWLastQSL", "EditLotWLocation", "CheckQSODetails", "EditeQSLUser",
-            "EditeQSLPassWord", "EditeQSLComment", "EditeQSLLastQSL", "CheckQSOMyCallOnly", "EditeQSLQTH",
-            "EditCLUser", "EditCLPassword", "EditCLCalllsign", "CheckCLRealTime", "CheckeQSLNote",
-            "EditLotWSigningPW"};
+        static const char* const sources[] = {"",
+                                              "EditMyCall",
+                                              "EditOp",
+                                              "EditLocator",
+                                              "EditLotWUser",
+                                              "EditLotWPassWord",
+                                              "EditLotWLastQSL",
+                                              "EditLotWLocation",
+                                              "CheckQSODetails",
+                                              "EditeQSLUser",
+                                              "EditeQSLPassWord",
+                                              "EditeQSLComment",
+                                              "EditeQSLLastQSL",
+                                              "CheckQSOMyCallOnly",
+                                              "EditeQSLQTH",
+                                              "EditCLUser",
+                                              "EditCLPassword",
+                                              "EditCLCalllsign",
+                                              "CheckCLRealTime",
+                                              "CheckeQSLNote",
+                                              "EditLotWSigningPW"};
         QStringList values(DBModul::kMyInfoSize);
         for (int pos = 1; pos < DBModul::kMyInfoSize; ++pos) {
             const QString name = QLatin1String(sources[pos]);
             QWidget* c = findControl(name);
-            values[pos] = name.startsWith(QLatin1String("Check")) ? (C::checked(c) ? QStringLiteral("True")
-                                                                                  : QStringLiteral("False"))
-                                                                   : C::text(c);
+            values[pos] = name.startsWith(QLatin1String("Check"))
+                              ? (C::checked(c) ? QStringLiteral("True") : QStringLiteral("False"))
+                              : C::text(c);
         }
         DBModul::SaveMyInfo(values);
     }

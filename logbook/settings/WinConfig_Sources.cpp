@@ -54,19 +54,32 @@ void showStation(QWidget* widget, const QString& c) {
     if (c == QLatin1String("CheckCLRealTime")) return C::setChecked(widget, Clublog::RealTime);
     WinMain* w = mainWindow();
     if (!w) return;
-    if (c == QLatin1String("EditLotWUser")) C::setText(widget, w->LotWUser);
-    else if (c == QLatin1String("EditLotWPassWord")) C::setText(widget, w->LotWPassWord);
-    else if (c == QLatin1String("EditLotWLastQSL")) C::setText(widget, w->LotWLastQSL);
-    else if (c == QLatin1String("EditLotWLocation")) C::setText(widget, w->LotWLocation);
-    else if (c == QLatin1String("CheckQSODetails")) C::setChecked(widget, w->LoTWQSODeatails);
-    else if (c == QLatin1String("CheckQSOMyCallOnly")) C::setChecked(widget, w->LoTWOwnCallOnly);
-    else if (c == QLatin1String("EditeQSLUser")) C::setText(widget, w->eQSLUser);
-    else if (c == QLatin1String("EditeQSLPassWord")) C::setText(widget, w->eQSLPassWord);
-    else if (c == QLatin1String("EditeQSLComment")) C::setText(widget, w->eQSLComment);
-    else if (c == QLatin1String("EditeQSLLastQSL")) C::setText(widget, w->eQSLLastQSL);
-    else if (c == QLatin1String("EditeQSLQTH")) C::setText(widget, w->eQSLQTH);
-    else if (c == QLatin1String("CheckeQSLNote")) C::setChecked(widget, w->eQSLuseNote);
-    else if (c == QLatin1String("EditLotWSigningPW")) C::setText(widget, w->LoTWSigningPW);
+    if (c == QLatin1String("EditLotWUser"))
+        C::setText(widget, w->LotWUser);
+    else if (c == QLatin1String("EditLotWPassWord"))
+        C::setText(widget, w->LotWPassWord);
+    else if (c == QLatin1String("EditLotWLastQSL"))
+        C::setText(widget, w->LotWLastQSL);
+    else if (c == QLatin1String("EditLotWLocation"))
+        C::setText(widget, w->LotWLocation);
+    else if (c == QLatin1String("CheckQSODetails"))
+        C::setChecked(widget, w->LoTWQSODeatails);
+    else if (c == QLatin1String("CheckQSOMyCallOnly"))
+        C::setChecked(widget, w->LoTWOwnCallOnly);
+    else if (c == QLatin1String("EditeQSLUser"))
+        C::setText(widget, w->eQSLUser);
+    else if (c == QLatin1String("EditeQSLPassWord"))
+        C::setText(widget, w->eQSLPassWord);
+    else if (c == QLatin1String("EditeQSLComment"))
+        C::setText(widget, w->eQSLComment);
+    else if (c == QLatin1String("EditeQSLLastQSL"))
+        C::setText(widget, w->eQSLLastQSL);
+    else if (c == QLatin1String("EditeQSLQTH"))
+        C::setText(widget, w->eQSLQTH);
+    else if (c == QLatin1String("CheckeQSLNote"))
+        C::setChecked(widget, w->eQSLuseNote);
+    else if (c == QLatin1String("EditLotWSigningPW"))
+        C::setText(widget, w->LoTWSigningPW);
 }
 
 int distancesIn() {
@@ -101,7 +114,8 @@ void saveExCalls(QWidget* list) {
         ExCall c;
         c.callsign = C::cell(list, r, 0);
         c.fromdate = QDateTime(QDate::fromString(C::cell(list, r, 1), day), QTime(0, 0, 0), QTimeZone::utc());
-        c.todate = QDateTime(QDate::fromString(C::cell(list, r, 2), day), QTime(23, 59, 59), QTimeZone::utc());
+        c.todate =
+            QDateTime(QDate::fromString(C::cell(list, r, 2), day), QTime(23, 59, 59), QTimeZone::utc());
         calls.push_back(c);
     }
     DBModul::SaveExCalls(calls);
@@ -132,8 +146,8 @@ void saveNodes(WinConfig& w, QWidget* list, plistDict& root) {
     root.AddArray(QStringLiteral("Cluster"));
     const plistNode nodes = root.child(QStringLiteral("Cluster"));
     for (int r = 0; r < C::rowCount(list); ++r) {
-        const QStringList cells{C::cell(list, r, 0), C::cell(list, r, 1), C::cell(list, r, 2), C::cell(list, r, 3),
-                                QString()};
+        const QStringList cells{C::cell(list, r, 0), C::cell(list, r, 1), C::cell(list, r, 2),
+                                C::cell(list, r, 3), QString()};
         nodes->AppendString(cells.join(u'#'));
         Cluster node;
         node.address = cells[1];
@@ -148,20 +162,28 @@ void saveNodes(WinConfig& w, QWidget* list, plistDict& root) {
 
 QString itemName(Secret s) {
     switch (s) {
-    case Secret::Mail: return QStringLiteral("MailPassword");
-    case Secret::QRZ: return LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword);
-    case Secret::HamQTH: return LookupSecrets::ItemName(LookupSecrets::Item::HamQTHPassword);
-    case Secret::None: break;
+    case Secret::Mail:
+        return QStringLiteral("MailPassword");
+    case Secret::QRZ:
+        return LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword);
+    case Secret::HamQTH:
+        return LookupSecrets::ItemName(LookupSecrets::Item::HamQTHPassword);
+    case Secret::None:
+        break;
     }
     return {};
 }
 
 QString olderKey(Secret s) {
     switch (s) {
-    case Secret::Mail: return QStringLiteral("MailPassword");
-    case Secret::QRZ: return QStringLiteral("QRZPassword");
-    case Secret::HamQTH: return QStringLiteral("QTHPassword");
-    case Secret::None: break;
+    case Secret::Mail:
+        return QStringLiteral("MailPassword");
+    case Secret::QRZ:
+        return QStringLiteral("QRZPassword");
+    case Secret::HamQTH:
+        return QStringLiteral("QTHPassword");
+    case Secret::None:
+        break;
     }
     return {};
 }
@@ -176,10 +198,14 @@ QString decodeOlder(plistDict& root, const QString& key) {
 
 QString label(Secret s) {
     switch (s) {
-    case Secret::Mail: return QStringLiteral("Mail");
-    case Secret::QRZ: return QStringLiteral("QRZ");
-    case Secret::HamQTH: return QStringLiteral("HamQTH");
-    case Secret::None: break;
+    case Secret::Mail:
+        return QStringLiteral("Mail");
+    case Secret::QRZ:
+        return QStringLiteral("QRZ");
+    case Secret::HamQTH:
+        return QStringLiteral("HamQTH");
+    case Secret::None:
+        break;
     }
     return {};
 }

@@ -12,9 +12,9 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <QTimeZone>
 #include <cstdio>
 #include <unistd.h>
-#include <QTimeZone>
 
 #include <map>
 
@@ -74,7 +74,8 @@ void olderCopiesMove(ConfigFixture& f) {
     w->PushSave_Action();
     EXPECT_TRUE(f.session.notifier.messages.isEmpty()) << f.session.notifier.messages.join('|').toStdString();
     const QByteArray file = bytesOf(ConfigFixture::prefsFile());
-    for (const char* gone : {"QRZPassword", "MailPassword", "node-old", "cXJ6LW9sZA", "QRZSessionKey", "sess-old"})
+    for (const char* gone :
+         {"QRZPassword", "MailPassword", "node-old", "cXJ6LW9sZA", "QRZSessionKey", "sess-old"})
         EXPECT_FALSE(file.contains(gone)) << gone;
     EXPECT_EQ(secretTool(sessionItem), "sess-old");
     CredentialStore::remove(sessionItem);
@@ -88,6 +89,8 @@ void olderCopiesMove(ConfigFixture& f) {
 
 TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
     if (!haveKeyring()) GTEST_SKIP() << "needs the session keyring (testing/run-tests.sh)";
+    // The services' credential items have fixed names: this is the one test here that saves the
+    // groups holding them with values (the tests run side by side).
     const std::optional<QString> log = DBModul::CreateDBFile(session.xdg.path("station"));
     ASSERT_TRUE(log.has_value());
     const QString nodeKey = Cluster::CredentialKey("dx.example.org", 7300, "N0CALL");
@@ -150,7 +153,8 @@ TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
             C::setIndex(c, r.def != 0 ? 0 : 1);
             expected[r.key] = {"boolean", r.def != 0 ? "false" : "true"};
             break;
-        case Kind::Special: break;
+        case Kind::Special:
+            break;
         }
     }
     const QStringList secrets{"lotw-s3cret-1", "eqsl-s3cret-2", "club-s3cret-3", "sign-s3cret-4",
@@ -167,7 +171,8 @@ TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
     C::setChecked(ctl(w, "CheckCLRealTime"), true);
     QWidget* nodes = ctl(w, "ListCluster");
     const int n = C::addRow(nodes, "Home");
-    for (int c = 1; c <= 4; ++c) C::setCell(nodes, n, c, QStringList{"", "dx.example.org", "7300", "N0CALL", secrets[7]}[c]);
+    for (int c = 1; c <= 4; ++c)
+        C::setCell(nodes, n, c, QStringList{"", "dx.example.org", "7300", "N0CALL", secrets[7]}[c]);
     C::addRow(ctl(w, "ListCalls"), "DL1ABC");
     C::addRow(ctl(w, "ListCalls"), "VK0*");
     C::setCell(ctl(w, "ListRig"), 13, 1, "IC-9700");
@@ -181,13 +186,15 @@ TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
     C::setIndex(ctl(w, "PopTNCPort"), 1);
     C::setIndex(ctl(w, "PopupPort"), 1);
     C::setIndex(ctl(w, "PopCWPort"), 0);
-    for (int g = 0; g < kPageCount; ++g) w->markChanged(static_cast<Group>(g));
+    for (int g = 0; g < kPageCount; ++g)
+        w->markChanged(static_cast<Group>(g));
 
     w->PushSave_Action();
     EXPECT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
     ASSERT_TRUE(WinConfig::IfOpen() == nullptr || !WinConfig::IfOpen()->isVisible());
-    EXPECT_EQ(reinit, (QStringList{"StopTransceiver 1", "StopTransceiver 2", "CalcMySun", "TXPortInit", "TXPortInit2",
-                                   "QRZInit", "QTHInit", "RestartCW 1", "RestartDigital", "ReNewDate"}));
+    EXPECT_EQ(reinit,
+              (QStringList{"StopTransceiver 1", "StopTransceiver 2", "CalcMySun", "TXPortInit", "TXPortInit2",
+                           "QRZInit", "QTHInit", "RestartCW 1", "RestartDigital", "ReNewDate"}));
 
     // Debian's converter reads the file; its binary copy is what is checked.
     const QString copy = session.xdg.path("copy.bplist");
@@ -201,18 +208,22 @@ TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
         EXPECT_EQ(d.GetType(key), e.type) << key.toStdString();
         EXPECT_EQ(d.GetValue(key), e.value) << key.toStdString();
     }
-    for (const QString& key : absent) EXPECT_FALSE(d.Exists(key)) << key.toStdString();
-    const std::map<QString, QString> specials{
-        {"TRCVRName1", "TRX #1"},     {"TRCVRPortName", "/dev/ttyUSB0"}, {"TRCVRPortName2", ""},
-        {"DistancesIn", "2"},         {"SoundMode", "1"},                {"TNCPort", "/dev/ttyS0"},
-        {"CWPortName", "/dev/ttyS0"}, {"CWText2", "5NN TU "},            {"Rig_13", "IC-9700"},
-        {"Rig_0", ""},                {"MailAccountIndex", "-1"},        {"QRG1", "1800"},
-        {"QRGFour1", "902"},          {"ClusterInitCmd", "sh/dx/50"}};
-    for (const auto& [key, value] : specials) EXPECT_EQ(d.GetValue(key), value) << key.toStdString();
+    for (const QString& key : absent)
+        EXPECT_FALSE(d.Exists(key)) << key.toStdString();
+    const std::map<QString, QString> specials{{"TRCVRName1", "TRX #1"},     {"TRCVRPortName", "/dev/ttyUSB0"},
+                                              {"TRCVRPortName2", ""},       {"DistancesIn", "2"},
+                                              {"SoundMode", "1"},           {"TNCPort", "/dev/ttyS0"},
+                                              {"CWPortName", "/dev/ttyS0"}, {"CWText2", "5NN TU "},
+                                              {"Rig_13", "IC-9700"},        {"Rig_0", ""},
+                                              {"MailAccountIndex", "-1"},   {"QRG1", "1800"},
+                                              {"QRGFour1", "902"},          {"ClusterInitCmd", "sh/dx/50"}};
+    for (const auto& [key, value] : specials)
+        EXPECT_EQ(d.GetValue(key), value) << key.toStdString();
     EXPECT_EQ(d.child("Cluster")->GetString("0", "?"), "Home#dx.example.org#7300#N0CALL#");
     EXPECT_EQ(d.child("AnnCalls")->count(), 2);
     EXPECT_EQ(d.child("AnnCalls")->GetString("1", "?"), "VK0*");
-    for (const char* gone : {"MailPassword", "QRZPassword", "QTHPassword"}) EXPECT_FALSE(d.Exists(gone));
+    for (const char* gone : {"MailPassword", "QRZPassword", "QTHPassword"})
+        EXPECT_FALSE(d.Exists(gone));
 
     // No secret in the settings file, its converted copy or the log file.
     for (const QString& s : secrets) {
@@ -225,7 +236,8 @@ TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
     EXPECT_EQ(secretTool(LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword)), secrets[5]);
     EXPECT_EQ(secretTool(LookupSecrets::ItemName(LookupSecrets::Item::HamQTHPassword)), secrets[6]);
     EXPECT_EQ(secretTool(nodeKey), secrets[7]);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(secretTool(CredentialStore::logItemName(*log, logEntries[i])), secrets[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(secretTool(CredentialStore::logItemName(*log, logEntries[i])), secrets[i]);
 
     const std::optional<QStringList> info = DBModul::ReadMyInfo();
     ASSERT_TRUE(info.has_value());
@@ -233,7 +245,8 @@ TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
     EXPECT_EQ((*info)[DBModul::MyInfoPos::ClublogRealTime], "True");
     EXPECT_EQ((*info)[DBModul::MyInfoPos::LotWPassword], secrets[0]);
     ASSERT_EQ(DBModul::GetExCalls().size(), 1u);
-    EXPECT_EQ(DBModul::GetExCalls()[0].todate, QDateTime(QDate(2005, 12, 31), QTime(23, 59, 59), QTimeZone::utc()));
+    EXPECT_EQ(DBModul::GetExCalls()[0].todate,
+              QDateTime(QDate(2005, 12, 31), QTime(23, 59, 59), QTimeZone::utc()));
 
     // A second opening shows what was stored, the secrets from the store.
     WinConfig* again = open();
@@ -242,10 +255,12 @@ TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
     EXPECT_EQ(C::text(ctl(again, "EditCW", 2)), "5NN TU ");
     delete again;
 
-    for (const QString& k : {QStringLiteral("MailPassword"), LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword),
-                             LookupSecrets::ItemName(LookupSecrets::Item::HamQTHPassword), nodeKey})
+    for (const QString& k :
+         {QStringLiteral("MailPassword"), LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword),
+          LookupSecrets::ItemName(LookupSecrets::Item::HamQTHPassword), nodeKey})
         CredentialStore::remove(k);
-    for (const QString& e : logEntries) CredentialStore::remove(CredentialStore::logItemName(*log, e));
+    for (const QString& e : logEntries)
+        CredentialStore::remove(CredentialStore::logItemName(*log, e));
 
     // Older settings files' copies (Base64 under the old keys, a node entry's fifth field) are
     // shown, and the next save moves them into the store and out of the file. The store's items
@@ -262,11 +277,13 @@ TEST_F(ConfigFixture, ChildWithoutAKeyring) {
     C::setText(ctl(w, "EditQRZPassWord"), "qrz-refused-2");
     QWidget* nodes = ctl(w, "ListCluster");
     C::addRow(nodes, "Home");
-    for (int c = 1; c <= 4; ++c) C::setCell(nodes, 0, c, QStringList{"", "dx.example.org", "7300", "N0CALL", "node-refused-3"}[c]);
+    for (int c = 1; c <= 4; ++c)
+        C::setCell(nodes, 0, c, QStringList{"", "dx.example.org", "7300", "N0CALL", "node-refused-3"}[c]);
     w->PushSave_Action();
     const QByteArray file = bytesOf(prefsFile());
     int leaks = 0;
-    for (const char* s : {"mail-refused-1", "qrz-refused-2", "node-refused-3"}) leaks += file.contains(s) ? 1 : 0;
+    for (const char* s : {"mail-refused-1", "qrz-refused-2", "node-refused-3"})
+        leaks += file.contains(s) ? 1 : 0;
     std::printf("MESSAGES %s\n", session.notifier.messages.join(" / ").toUtf8().constData());
     std::printf("LEAKS %d USER %d\n", leaks, file.contains("dl1abc") ? 1 : 0);
     std::fflush(stdout);
@@ -279,11 +296,13 @@ TEST(WinConfigStore, ARefusedStoreIsToldAndNoSecretGoesToAFile) {
     env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     env.insert("TALVOR_WINCONFIG_CHILD", "1");
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ConfigFixture.ChildWithoutAKeyring"});
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=ConfigFixture.ChildWithoutAKeyring"});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
     // The operator is told which passwords the store did not keep; the rest of the save went on.
     EXPECT_TRUE(out.contains("MESSAGES The credential store did not keep")) << out.toStdString();
-    for (const char* what : {"Mail: ", "QRZ: ", "Home (dx.example.org): "}) EXPECT_TRUE(out.contains(what)) << what;
+    for (const char* what : {"Mail: ", "QRZ: ", "Home (dx.example.org): "})
+        EXPECT_TRUE(out.contains(what)) << what;
     EXPECT_TRUE(out.contains("LEAKS 0 USER 1")) << out.toStdString();
 }

@@ -3,19 +3,19 @@
 
 #include "common/records/DXCC.h"
 #include "common/ui/InputMask.h"
+#include "logbook/app/Windows.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/formats/ADIF.h"
 #include "logbook/online/Clublog.h"
-#include "logbook/app/Windows.h"
 #include "logbook/rig/TRCVR.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QLineEdit>
-#include <QStyledItemDelegate>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 namespace {
@@ -72,7 +72,8 @@ TEST_F(ConfigFixture, OpensWithTheDefaultsAndTheProgramsValuesAndNoGroupMarked) 
     EXPECT_EQ(C::cell(nodes, 0, 4), "");
     EXPECT_EQ(C::cell(ctl(w, "ListQRG"), 1, 1), "3510");
     EXPECT_EQ(C::cell(ctl(w, "ListQRG"), 1, 2), "3580");
-    for (bool f : w->TabChanged) EXPECT_FALSE(f);
+    for (bool f : w->TabChanged)
+        EXPECT_FALSE(f);
     // The opening wrote nothing, although it read missing keys.
     EXPECT_EQ(checksum(), before);
 }
@@ -155,8 +156,8 @@ TEST_F(ConfigFixture, RefusalsKeepTheWindowOpenOnTheirPage) {
              C::setCell(ex, r, 1, "2011-02-03");
          },
          Page::General, " is not a valid date!\rDate must be in YYYY-MM-DD"},
-        {"bad locator", [](WinConfig* w) { C::setText(w->findControl("EditLocator"), "JN48"); }, Page::General,
-         "Locator is invalid!"},
+        {"bad locator", [](WinConfig* w) { C::setText(w->findControl("EditLocator"), "JN48"); },
+         Page::General, "Locator is invalid!"},
         {"falling band edge",
          [](WinConfig* w) {
              QWidget* q = w->findControl("ListQRG");
@@ -171,8 +172,8 @@ TEST_F(ConfigFixture, RefusalsKeepTheWindowOpenOnTheirPage) {
              C::setCell(n, r, 4, "pa#ss");
          },
          Page::DxCluster, "A cluster node's cells may not hold \"#\"."},
-        {"port out of range", [](WinConfig* w) { C::setText(w->findControl("TextSdrPort1"), "70000"); }, Page::Trx1,
-         "70000 is not a port: a port is a number from 1 to 65535."},
+        {"port out of range", [](WinConfig* w) { C::setText(w->findControl("TextSdrPort1"), "70000"); },
+         Page::Trx1, "70000 is not a port: a port is a number from 1 to 65535."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,11 +211,13 @@ TEST_F(ConfigFixture, TheFallingRowIsSelectedAndOnlyCheckedWhenTheBandEdgesChang
 }
 
 TEST(WinConfigChecks, DatesAndBaudotCharacters) {
-    for (const char* ok : {"2024-02-29", "2011-02-28", "1999-12-31"}) EXPECT_TRUE(WinConfig::CheckDate(ok)) << ok;
+    for (const char* ok : {"2024-02-29", "2011-02-28", "1999-12-31"})
+        EXPECT_TRUE(WinConfig::CheckDate(ok)) << ok;
     for (const char* bad : {"2023-02-29", "2011-02-30", "2023-13-01", "2023-04-31", "2023-00-10", "2023-2-5",
                             "2023/02/05", " 2023-02-05", "2023-02-05 ", "", "YYYY-MM-DD"})
         EXPECT_FALSE(WinConfig::CheckDate(bad)) << bad;
-    for (const QString ok : {"Q", "q", "7", " ", "?", "\r", "/", "="}) EXPECT_TRUE(WinConfig::CheckIfBaudot(ok)) << ok.toStdString();
+    for (const QString ok : {"Q", "q", "7", " ", "?", "\r", "/", "="})
+        EXPECT_TRUE(WinConfig::CheckIfBaudot(ok)) << ok.toStdString();
     for (const QString bad : {"-", ";", "*", "\u00e4", "\u00e9", "\u00df", "\n", "\"", "QQ", ""})
         EXPECT_FALSE(WinConfig::CheckIfBaudot(bad)) << bad.toStdString();
 }
@@ -257,7 +260,8 @@ TEST_F(ConfigFixture, BandEdgesGoIntoTheBandPlanAndTheFile) {
 TEST_F(ConfigFixture, TheRegistryOpensTheWindowModally) {
     Windows::ShowModal(QStringLiteral("WinConfig"));
     ASSERT_NE(WinConfig::IfOpen(), nullptr);
-    EXPECT_TRUE(WinConfig::IfOpen()->isModal() || WinConfig::IfOpen()->windowModality() == Qt::ApplicationModal);
+    EXPECT_TRUE(WinConfig::IfOpen()->isModal() ||
+                WinConfig::IfOpen()->windowModality() == Qt::ApplicationModal);
     EXPECT_TRUE(Windows::IsOpen(QStringLiteral("WinConfig")));
     QPointer<WinConfig> first = WinConfig::IfOpen();
     // The CW window's preferences command: a second opening starts afresh, on its page.
@@ -276,7 +280,8 @@ TEST_F(ConfigFixture, PasswordsShowAsBullets) {
     C::setCell(nodes, 0, 4, "s3cret");
     QAbstractItemDelegate* d = nodes->itemDelegateForColumn(4);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(static_cast<QStyledItemDelegate*>(d)->displayText("s3cret", QLocale()), QString(6, QChar(0x2022)));
+    EXPECT_EQ(static_cast<QStyledItemDelegate*>(d)->displayText("s3cret", QLocale()),
+              QString(6, QChar(0x2022)));
     EXPECT_EQ(nodes->itemDelegateForColumn(3), nullptr); // the other cells as they are
 }
 
@@ -316,7 +321,8 @@ TEST_F(ConfigFixture, StateRulesRunOnceBeforeTheMarksAreCleared) {
     const int before = runs;
     WinConfig* w = open();
     EXPECT_EQ(runs, before + 1);
-    for (bool f : w->TabChanged) EXPECT_FALSE(f);
+    for (bool f : w->TabChanged)
+        EXPECT_FALSE(f);
 }
 
 // What the apply step hands to the running program: the main window, the modules and the
@@ -346,6 +352,9 @@ TEST_F(ConfigFixture, SavingHandsTheValuesToTheRunningProgram) {
         C::setCell(modes, r, 1, QString());
         modes->item(r, 1)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }
+    // The map values are handed over on every save: without their page's mark (whose save would
+    // also store the look-up passwords, which other tests' saves share).
+    w->TabChanged[static_cast<int>(Group::MapsQrz)] = false;
     w->PushSave_Action();
     ASSERT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
 
@@ -369,13 +378,15 @@ TEST_F(ConfigFixture, SavingHandsTheValuesToTheRunningProgram) {
     EXPECT_EQ(TRCVR::RxPort1, 58090);
     EXPECT_EQ(main->TimerYaesu->interval(), 2500);
     QStringList menu, logMenu;
-    for (int i = 0; i < main->PopupMode->count(); ++i) menu << main->PopupMode->itemText(i);
-    for (int i = 0; i < main->PopLogMode->count(); ++i) logMenu << main->PopLogMode->itemText(i);
+    for (int i = 0; i < main->PopupMode->count(); ++i)
+        menu << main->PopupMode->itemText(i);
+    for (int i = 0; i < main->PopLogMode->count(); ++i)
+        logMenu << main->PopLogMode->itemText(i);
     EXPECT_EQ(menu, (QStringList{"CW", "RTTY"}));
     EXPECT_EQ(logMenu, (QStringList{"All", "CW", "RTTY"}));
     EXPECT_EQ(main->PopLogMode->currentIndex(), 0);
-    EXPECT_EQ(reinit, (QStringList{"StopTransceiver 1", "CalcMySun", "TXPortInit", "TXPortInit2", "QRZInit", "QTHInit",
-                                   "RestartCW 0", "RestartDigital", "ReNewDate"}));
+    EXPECT_EQ(reinit, (QStringList{"StopTransceiver 1", "CalcMySun", "TXPortInit", "TXPortInit2", "RestartCW 0",
+                                   "RestartDigital", "ReNewDate"}));
 }
 
 TEST_F(ConfigFixture, AFreshFileListsAGroupsKeysInTheirWritingOrder) {
@@ -383,12 +394,20 @@ TEST_F(ConfigFixture, AFreshFileListsAGroupsKeysInTheirWritingOrder) {
     w->markChanged(Group::General);
     w->markChanged(Group::CW);
     w->PushSave_Action();
-    QStringList expected{"UTCOffset", "DateFormat", "AutoUTC", "DistancesIn", "ResetRST", "SunBelow",
-                         "ManagerLimit", "IotaLimit", "EnterLogsQSO", "TolvikDL", "ClusterInitCmd", "CWInterface",
-                         "CWPortName", "CheckCWDataTermReady", "CheckCWReqToSend", "CheckCWUseDTR"};
-    for (int n = 1; n <= 8; ++n) expected << QStringLiteral("CWText%1").arg(n) << QStringLiteral("CWBevelText%1").arg(n);
-    expected << "KeyerMode" << "KeyerSideTone" << "KeyerPaddleToneOnly";
-    for (int k = 0; k <= 5; ++k) expected << QStringLiteral("CWModeBit%1").arg(k);
-    expected << "CWWeighting" << "CWMin" << "CWMax";
+    QStringList expected{
+        "UTCOffset",      "DateFormat",   "AutoUTC",    "DistancesIn",          "ResetRST",
+        "SunBelow",       "ManagerLimit", "IotaLimit",  "EnterLogsQSO",         "TolvikDL",
+        "ClusterInitCmd", "CWInterface",  "CWPortName", "CheckCWDataTermReady", "CheckCWReqToSend",
+        "CheckCWUseDTR"};
+    for (int n = 1; n <= 8; ++n)
+        expected << QStringLiteral("CWText%1").arg(n) << QStringLiteral("CWBevelText%1").arg(n);
+    expected << "KeyerMode"
+             << "KeyerSideTone"
+             << "KeyerPaddleToneOnly";
+    for (int k = 0; k <= 5; ++k)
+        expected << QStringLiteral("CWModeBit%1").arg(k);
+    expected << "CWWeighting"
+             << "CWMin"
+             << "CWMax";
     EXPECT_EQ(rootKeys(prefsFile()), expected);
 }
