@@ -169,6 +169,7 @@ void WinConfig::fillPortLists() {
 }
 
 void WinConfig::Event_Open() {
+    loading = true;
     if (App* app = App::instance()) app->SetColours(this);
     fillPortLists();
     // The opening's own copy of the settings: reads store their defaults in it, and it is never
@@ -183,6 +184,7 @@ void WinConfig::Event_Open() {
     // make every dependent control agree with what is shown, once, before the marks are cleared.
     RunStateRules();
     TabChanged.fill(false);
+    loading = false;
     WinConfigBinding::connectChangeMarks(*this);
 
     // The data-mode groups stay only for the rig types that have them.

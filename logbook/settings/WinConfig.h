@@ -74,6 +74,8 @@ public:
     QString ClusterInitCmd;
     // The CW port name read by the opening, held until the port list is selected from it.
     QString loadedCWPort;
+    // True while the opening fills the controls (a handler's user presets may look at it).
+    bool loading = false;
     // What the credential store refused during a save (told once, at its end).
     QStringList storeRefusals;
 
