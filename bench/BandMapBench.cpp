@@ -95,6 +95,30 @@ void BM_NewSpotPlacedAndPaintedOnFourMaps(benchmark::State& state) {
 }
 BENCHMARK(BM_NewSpotPlacedAndPaintedOnFourMaps)->Unit(benchmark::kMillisecond);
 
+// The parts: the placement on the four maps alone, and the four paints alone.
+void BM_PlacementOnFourMaps(benchmark::State& state) {
+    WinBandMap& m = WinBandMap::Get();
+    std::mt19937 rng(7);
+    fill(m, makeSpots(rng));
+    for (auto _ : state)
+        m.SpotsChanged();
+}
+BENCHMARK(BM_PlacementOnFourMaps)->Unit(benchmark::kMillisecond);
+
+void BM_PaintOfFourMaps(benchmark::State& state) {
+    WinBandMap& m = WinBandMap::Get();
+    std::mt19937 rng(7);
+    fill(m, makeSpots(rng));
+    m.SpotsChanged();
+    QImage img(m.CanMap->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        paint(m.CanMap, img);
+        for (const auto& add : WinAddBandMap::all())
+            paint(add->CanMap, img);
+    }
+}
+BENCHMARK(BM_PaintOfFourMaps)->Unit(benchmark::kMillisecond);
+
 void BM_LifetimeSweepOf20000(benchmark::State& state) {
     std::mt19937 rng(7);
     const std::vector<DxSpot> list = makeSpots(rng);

@@ -1,11 +1,14 @@
 #include "logbook/cluster/BandMapCanvas.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStaticText>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 
 using namespace BandMapLayout;
 
@@ -23,6 +26,18 @@ QFont helvetica(int pixels) {
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(pixels);
     return f;
+}
+
+// The calls as laid-out text, shortened to the call width where they are wider: a busy band paints
+// the same calls over and over, and laying them out again each time is the cost of a paint.
+const QStaticText& callText(const QString& call, const QFontMetrics& fm) {
+    static QHash<QString, QStaticText> cache;
+    if (const auto it = cache.constFind(call); it != cache.constEnd()) return *it;
+    if (cache.size() > 20000) cache.clear();
+    QStaticText t(fm.elidedText(call, Qt::ElideRight, kCallWidth));
+    t.setTextFormat(Qt::PlainText);
+    t.prepare(QTransform(), BandMapCanvas::SpotFont());
+    return *cache.insert(call, t);
 }
 
 bool white(const QColor& c) {
@@ -72,23 +87,40 @@ void BandMapCanvas::PaintLayers(QPainter& p) const {
         const auto first = std::lower_bound(spots.marks.begin(), spots.marks.end(), from - 12,
                                             [](const SpotMark& m, int y) { return m.tickY < y; });
         const int w = spots.width;
+        const int ascent = fm.ascent();
+        static const QStaticText more = [] {
+            QStaticText t(QStringLiteral(">"));
+            t.prepare(QTransform(), SpotFont());
+            return t;
+        }();
+        // The ticks go out in one batch per colour, the ">" marks once per row.
+        std::vector<std::pair<QRgb, std::vector<QLine>>> ticks;
+        std::vector<int> moreRows;
         for (auto it = first; it != spots.marks.end() && it->tickY < to + 12; ++it) {
             const std::size_t k = std::size_t(it - spots.marks.begin());
             const QColor& c = spots.colours[k];
+            if (!white(c)) {
+                const QRgb rgb = c.rgb();
+                auto batch = std::find_if(ticks.begin(), ticks.end(), [rgb](const auto& b) { return b.first == rgb; });
+                if (batch == ticks.end()) batch = ticks.insert(ticks.end(), {rgb, {}});
+                batch->second.emplace_back(72, it->tickY, 77, it->tickY);
+            }
             if (it->fits) {
-                if (white(c)) continue;
-                p.setPen(c);
-                p.drawLine(72, it->tickY, 77, it->tickY);
-                p.drawText(it->x, it->baseline, fm.elidedText(spots.calls[k], Qt::ElideRight, kCallWidth));
-            } else {
                 if (!white(c)) {
                     p.setPen(c);
-                    p.drawLine(72, it->tickY, 77, it->tickY);
+                    p.drawStaticText(it->x, it->baseline - ascent, callText(spots.calls[k], fm));
                 }
-                p.setPen(QColor(255, 0, 0));
-                p.drawText(w - 9, it->tickY + 4, QStringLiteral(">"));
+            } else if (moreRows.empty() || moreRows.back() != it->tickY) {
+                moreRows.push_back(it->tickY);
             }
         }
+        for (const auto& [rgb, lines] : ticks) {
+            p.setPen(QColor(rgb));
+            p.drawLines(lines.data(), int(lines.size()));
+        }
+        p.setPen(QColor(255, 0, 0));
+        for (int y : moreRows)
+            p.drawStaticText(w - 9, y + 4 - ascent, more);
         if (spots.edgeLines) {
             p.setPen(QColor(255, 0, 0));
             p.drawLine(w - 1, 0, w - 1, scale.height - 1);

@@ -155,12 +155,18 @@ void WinAddBandMap::DrawScale() {
 
 void WinAddBandMap::DrawSpots() {
     if (drawn(active_xBand) && CanMap->scale.exists) {
-        // A fresh copy of the master's list (reading it creates the master when there is none).
+        // A fresh copy of the master's spots of this band, in the master's order (reading the
+        // list creates the master when there is none). Only they are drawn and hit; a removal names
+        // the master's spot by call and band, so the copy needs no others.
         const std::vector<DxSpot>& master = WinBandMap::Get().dx;
-        dx.resize(master.size());
-        for (std::size_t i = 0; i < master.size(); ++i) {
-            DxSpot& c = dx[i];
-            const DxSpot& s = master[i];
+        std::size_t n = 0;
+        for (const DxSpot& s : master)
+            n += s.xband == active_xBand;
+        dx.resize(n);
+        std::size_t i = 0;
+        for (const DxSpot& s : master) {
+            if (s.xband != active_xBand) continue;
+            DxSpot& c = dx[i++];
             c.callsign = s.callsign;
             c.datetime = s.datetime;
             c.fullspot = s.fullspot;

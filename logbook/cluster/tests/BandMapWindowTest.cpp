@@ -288,7 +288,9 @@ TEST_F(BandMapWindow, CtrlClickRemovesTheMastersSpotOfThatCallAndBand) {
     EXPECT_EQ(left, (QStringList{"Z9ZZ", "A1AA", "C1CC"}));
     EXPECT_EQ(m.SortArray, (std::vector<double>{7010, 14010, 14090}));
     // Redrawn at once on both maps; a Ctrl-click fills nothing.
-    EXPECT_EQ(add.dx.size(), 3u);
+    ASSERT_EQ(add.dx.size(), 2u);
+    EXPECT_EQ(add.dx[1].callsign, "C1CC");
+    EXPECT_EQ(add.CanMap->spots.marks.size(), 2u);
     EXPECT_EQ(m.CanMap->spots.marks.size(), 2u);
     EXPECT_TRUE(w->EditCall->text().isEmpty());
     // In the master by its own index; on empty scale nothing happens.
