@@ -5,6 +5,7 @@
 #include "logbook/cluster/tests/SpotTestSupport.h"
 
 #include "common/records/DXCC.h"
+#include "common/records/QSO.h"
 #include "logbook/app/BandMapEntry.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/WinAddBandMap.h"
@@ -375,4 +376,45 @@ TEST_F(BandMapWindow, QuitAndRestartWithThreeAdditionalMapsOneHidden) {
     WinBandMap::Get().close();
     EXPECT_TRUE(WinBandMap::Exists());
     EXPECT_FALSE(WinBandMap::Get().isVisible());
+}
+
+TEST_F(BandMapWindow, RecolouredSpotsShowAtOnceAndStoredIndexesOutsideThePopUpsTakeTheDefault) {
+    WinBandMap& m = master({spot("K1ABC", 14025.0), spot("W1AW", 14030.0)});
+    m.dx[0].spotcolor = BandMapEntry::GreyAddedByHand();
+    m.DrawSpots();
+    QSO q;
+    q.Callsign = QStringLiteral("k1abc");
+    q.QRG = QStringLiteral("14029.9");
+    m.UpdateBandMap(q);
+    ASSERT_EQ(m.CanMap->spots.colours.size(), 2u);
+    EXPECT_EQ(m.CanMap->spots.colours[0], BandMapEntry::GreyInLog()); // painted so, not only stored
+    m.UpdateBandMap(q);
+    EXPECT_EQ(m.CanMap->spots.colours[0], QColor(20, 115, 40));
+    EXPECT_EQ(m.CanMap->spots.colours[1], QColor(255, 0, 0));
+    // The map page again: its plain title until the scale is drawn.
+    m.PushTable_Action();
+    m.PushMap_Action();
+    EXPECT_EQ(m.windowTitle(), QStringLiteral("Band Map"));
+    EXPECT_EQ(m.PagePan->currentIndex(), 0);
+
+    WinBandMap::reset();
+    WinAddBandMap::reset();
+    {
+        plist p(prefsPath());
+        p.root->SetInteger("BM_PPK", 0); // "1 ppk": a resolution, not a zero
+        p.root->SetInteger("BM_Time", 12);
+        p.root->SetInteger("PpkIndexMasterOnBand_5", 44);
+        p.root->SetInteger("PpkIndexOnBand_3", -7);
+        p.Save();
+    }
+    WinAddBandMap& add = WinAddBandMap::Create();
+    EXPECT_EQ(add.ppk, 1);
+    add.PopBand->setCurrentIndex(2);
+    EXPECT_EQ(add.PopPpK->currentIndex(), 2);
+    EXPECT_EQ(add.ppk, 3);
+    WinBandMap& again = WinBandMap::Get();
+    EXPECT_EQ(again.PopTime->currentIndex(), 2);
+    EXPECT_EQ(again.PopPpK->currentIndex(), 2);
+    EXPECT_EQ(again.ppk, 3);
+    EXPECT_TRUE(s.notifier.messages.isEmpty());
 }
