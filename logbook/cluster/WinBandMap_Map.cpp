@@ -146,6 +146,9 @@ void WinBandMap::reset() {
 }
 
 WinBandMap::WinBandMap() {
+    // The one window from here on: its first drawing redraws the visible additional maps, which
+    // read this window's list.
+    gMap = this;
     setObjectName(QStringLiteral("WinBandMap"));
     content = ClusterWindows::MakeContent(this, QStringLiteral("WinBandMapContent"), kSize, {64, 64});
     setWindowTitle(Localisations::Title_BandMap());

@@ -418,3 +418,19 @@ TEST_F(BandMapWindow, RecolouredSpotsShowAtOnceAndStoredIndexesOutsideThePopUpsT
     EXPECT_EQ(again.ppk, 3);
     EXPECT_TRUE(s.notifier.messages.isEmpty());
 }
+
+TEST_F(BandMapWindow, AdditionalMapsOpenedBeforeTheMasterCreateItOnce) {
+    // The form on 20 m: a new master draws at once, and so redraws the shown additional maps.
+    w->EditQRG->setText(QStringLiteral("14000"));
+    WinBandMap::reset();
+    WinAddBandMap& a = WinAddBandMap::Create();
+    a.show();
+    WinBandMap::reset(); // the master goes again; a stays shown
+    WinAddBandMap& b = WinAddBandMap::Create();
+    b.show();
+    ASSERT_TRUE(WinBandMap::Exists());
+    EXPECT_EQ(a.active_xBand, 5);
+    EXPECT_EQ(b.active_xBand, 5);
+    EXPECT_TRUE(WinBandMap::Get().dx.empty());
+    EXPECT_EQ(WinBandMap::Get().active_xBand, 5);
+}
