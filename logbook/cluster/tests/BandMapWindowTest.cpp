@@ -434,3 +434,36 @@ TEST_F(BandMapWindow, AdditionalMapsOpenedBeforeTheMasterCreateItOnce) {
     EXPECT_TRUE(WinBandMap::Get().dx.empty());
     EXPECT_EQ(WinBandMap::Get().active_xBand, 5);
 }
+
+TEST_F(BandMapWindow, ANarrowMapPaintsTheOverflowMarkAndEdgeLinesAndSkipsWhite) {
+    master({spot("A1AA", 14030.0), spot("B1BB", 14030.5), spot("C1CC", 14031.0), spot("W1TE", 14100.0)});
+    WinBandMap::Get().dx[3].spotcolor = QColor(255, 255, 255);
+    WinAddBandMap& add = WinAddBandMap::OpenFromMenu(4);
+    add.resize(200, 475);
+    add.PopPpK->setCurrentIndex(3); // 4 ppk
+    ASSERT_EQ(add.width(), 200);
+    const QImage img = add.CanMap->grab().toImage();
+    const QColor red(255, 0, 0);
+    const int tick = (14030 - 14000) * 4 + 10;
+    // Ticks in the spots' colour, the two calls that fit, the third only as ">" at the right.
+    EXPECT_EQ(img.pixelColor(74, tick), red);
+    int callPixels = 0, markPixels = 0;
+    for (int y = tick - 8; y <= tick + 8; ++y) {
+        for (int x = 80; x < 137; ++x)
+            callPixels += reddish(img.pixelColor(x, y));
+        for (int x = 191; x < 197; ++x)
+            markPixels += reddish(img.pixelColor(x, y));
+    }
+    EXPECT_GT(callPixels, 10);
+    EXPECT_GT(markPixels, 2);
+    for (int y : {0, 200, 400}) {
+        EXPECT_EQ(img.pixelColor(199, y), red) << y;
+        EXPECT_EQ(img.pixelColor(198, y), red) << y;
+        EXPECT_NE(img.pixelColor(197, y), red) << y;
+    }
+    // A white spot leaves no trace, though it is placed.
+    const int white = (14100 - 14000) * 4 + 10;
+    for (int x = 72; x < 137; ++x)
+        EXPECT_NE(img.pixelColor(x, white), QColor(255, 255, 255)) << x;
+    EXPECT_EQ(add.dx[3].x, 80);
+}
