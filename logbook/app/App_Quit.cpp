@@ -9,6 +9,8 @@
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/WinAddBandMap.h"
+
+#include <QComboBox>
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/operating/WinRTTY.h"
 #include "logbook/rig/TRCVR.h"
@@ -82,7 +84,7 @@ void App::RunQuitSequence(std::function<void()> then) {
         {QStringLiteral("WinWebIsOpen"), WinWebIsOpen},
     };
     for (const auto& map : WinAddBandMap::all())
-        snap->bandMaps.append({map->geometry(), map->windowTitle(), map->PopBand});
+        snap->bandMaps.append({map->geometry(), map->windowTitle(), map->PopBand->currentIndex()});
     for (const WinTerminal* t : WinTerminal::Open())
         if (t->myindex > 1) snap->terminals.append(t->myindex);
 

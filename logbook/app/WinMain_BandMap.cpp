@@ -34,7 +34,7 @@ bool WinMain_LogFile::menu_QSOAddCalltoBandMap_Action() {
         // From the form a cluster spot of the call loses its received line.
         if (BandMapEntry::Enter(dx, sorts, s, BandMapEntry::Fullspot::Replace))
             BandMapEntry::SortByFrequency(dx, sorts);
-        WinBandMap::Get().DrawSpots();
+        WinBandMap::Get().SpotsChanged();
     } else if (!ListLog->selectedRows().isEmpty() && mapBand(band)) {
         // The rows are read first: nothing runs between them that could refill the list.
         struct Row {
@@ -56,8 +56,7 @@ bool WinMain_LogFile::menu_QSOAddCalltoBandMap_Action() {
             BandMapEntry::Enter(dx, sorts, s, BandMapEntry::Fullspot::Keep);
         }
         BandMapEntry::SortByFrequency(dx, sorts);
-        WinBandMap::Get().DrawSpots();
+        WinBandMap::Get().SpotsChanged();
     }
-    if (WinBandMap::Get().shown && WinBandMap::Get().PagePan == 1) WinBandMap::Get().PushUpdate();
     return true;
 }

@@ -42,10 +42,10 @@ void WinMain_Entry::EditQRG_TextChange() {
     setBackground(EditQRG, CheckQRG(kHz) ? normalBackground() : kWarning);
     const int band = DXCC::QRGtoxBand(v);
     if (band > 0 && !w().QSOedit) {
-        if (WinBandMap::Get().XBand == band)
+        if (WinBandMap::Get().active_xBand == band)
             WinBandMap::Get().DrawTRX();
         else
-            WinBandMap::Get().DrawScale(band);
+            WinBandMap::Get().DrawScale();
     }
 }
 

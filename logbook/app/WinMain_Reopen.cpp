@@ -3,6 +3,8 @@
 
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/WinAddBandMap.h"
+
+#include <QComboBox>
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/operating/WinCW.h"
 
@@ -51,13 +53,14 @@ void WinMain_Frame::ReopenWindows(plistDict& d) {
     open("WinWebIsOpen", "WinWeb", app.WinWebIsOpen);
     for (int n = 1; n <= 15; ++n) {
         if (!d.GetBoolean(QStringLiteral("WinAddBandmapIsOpen_%1").arg(n), false)) continue;
-        auto& maps = WinAddBandMap::all();
-        maps.push_back(std::make_unique<WinAddBandMap>());
-        WinAddBandMap& map = *maps.back();
+        WinAddBandMap& map = WinAddBandMap::Create();
         const QString record = QStringLiteral("WinAddBandmap_%1").arg(n);
         d.GetWindow(record, &map);
         // A row the band pop-up does not have leaves it on its default, 20 m.
         const int band = d.GetInteger(QStringLiteral("WinAddBandMapBandIndex_%1").arg(n), 4);
-        map.PopBand = band >= 0 && band <= 10 ? band : 4;
+        map.PopBand->setCurrentIndex(band >= 0 && band <= 10 ? band : 4);
+        // 20 m is the pop-up's first choice already: its stored resolution is still taken.
+        if (map.PopBand->currentIndex() == 4) map.PopBand_Change();
+        map.show();
     }
 }

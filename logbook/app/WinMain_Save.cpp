@@ -230,12 +230,7 @@ void WinMain_Save::SaveNewQSO(const QDateTime& /*utcNow*/) {
 
 // Spots of the call less than 5 kHz from the QSO take the worked colour on the master band map.
 void WinMain_Save::UpdateBandMap(const QSO& q) {
-    const double f = WinMain::ValueOf(q.QRG);
-    if (!WinBandMap::Exists()) return;
-    for (DxSpot& s : WinBandMap::Get().dx) {
-        if (s.callsign.compare(q.Callsign, Qt::CaseInsensitive) != 0 || std::abs(s.qrg - f) >= 5) continue;
-        s.spotcolor = s.spotcolor == QColor(128, 128, 128) ? QColor(129, 129, 129) : QColor(20, 115, 40);
-    }
+    if (WinBandMap::Exists()) WinBandMap::Get().UpdateBandMap(q);
 }
 
 // ---- Edited QSOs ----------------------------------------------------------------------------------------

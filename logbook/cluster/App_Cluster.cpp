@@ -74,9 +74,7 @@ bool App_Cluster::menu_WindowBandmap_Action() {
 }
 
 bool App_Cluster::menu_AdditionalBandMapsm_Action(int index) {
-    auto& maps = WinAddBandMap::all();
-    maps.push_back(std::make_unique<WinAddBandMap>());
-    maps.back()->PopBand = index;
+    // A new map every time, shown, then set to the chosen band.
     Windows::Show(QStringLiteral("WinAddBandMap"), index + 1);
     return true;
 }

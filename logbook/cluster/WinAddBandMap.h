@@ -1,18 +1,55 @@
 #pragma once
 
-// The additional band maps: windows of their own band, any number.
+// An additional band map: the master's spots of one band that the operator chooses in the window,
+// on its own scale and resolution. Any number may be open, several for one band; each draws from a
+// fresh copy of the master's list and removes from the master's list. Closing destroys it.
 
+#include "common/ui/MenuTarget.h"
 #include "logbook/app/SoleInstance.h"
+#include "logbook/cluster/BandMapCanvas.h"
+#include "logbook/cluster/DxSpot.h"
 
-#include <QWidget>
+#include <QMainWindow>
 
-#include <memory>
 #include <vector>
 
-class WinAddBandMap : public QWidget, public Instances<WinAddBandMap> {
-public:
-    WinAddBandMap();
-    int PopBand = 4;
+class QComboBox;
 
+class WinAddBandMap : public QMainWindow, public MenuTarget, public Instances<WinAddBandMap> {
+public:
+    // A new window, created hidden and kept in all() (the program's window order).
+    static WinAddBandMap& Create();
+    // The menu's way: a new window shown, then its band chosen (0 "160m" ... 10 "2m").
+    static WinAddBandMap& OpenFromMenu(int bandIndex);
+    // Every additional map closed without a trace.
     static void reset();
+    WinAddBandMap();
+    ~WinAddBandMap() override;
+
+    int active_xBand = 5;
+    int ppk = 0;
+    // This window's copy of the master's list, rebuilt at every drawing of its spots.
+    std::vector<DxSpot> dx;
+
+    QWidget* content = nullptr;
+    QComboBox* PopBand = nullptr;
+    QComboBox* PopPpK = nullptr;
+    BandMapCanvas* CanMap = nullptr;
+
+    int PicturesTop() const { return CanMap->PicturesTop; }
+
+    void DrawScale();
+    void DrawSpots();
+    void PopBand_Change();
+    void PopPpK_Change();
+
+    bool menuAction(const QString& name, int index) override;
+    bool hasMenuHandler(const QString& name) const override;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    std::vector<int> scratch_;
 };

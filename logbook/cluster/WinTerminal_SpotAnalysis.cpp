@@ -49,8 +49,7 @@ void enterCallWindow(const SpotAnalysis& a, const SpotRow& row) {
 void enterBandMap(const SpotAnalysis& a, const QDateTime& when, const QString& text) {
     WinBandMap& map = WinBandMap::Get();
     SpotBandMap::Enter(map.dx, map.SortArray, a, when, text);
-    map.DrawSpots();
-    if (map.shown && map.PagePan == 1) map.PushUpdate();
+    map.SpotsChanged();
 }
 
 void say(const SpotAnalysis& a) {

@@ -3,6 +3,8 @@
 #include "common/prefs/plist.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/WinAddBandMap.h"
+
+#include <QComboBox>
 #include "logbook/cluster/WinTerminal.h"
 
 #include <QComboBox>
@@ -285,9 +287,9 @@ TEST(AppMenuCommands, BandMapsAndSolarBanners) {
     f.app.menuAction("AdditionalBandMapsm", 4);
     f.app.menuAction("AdditionalBandMapsm", 0);
     ASSERT_EQ(WinAddBandMap::all().size(), 3u);
-    EXPECT_EQ(WinAddBandMap::all()[0]->PopBand + 1, 5);
-    EXPECT_EQ(WinAddBandMap::all()[1]->PopBand + 1, 5);
-    EXPECT_EQ(WinAddBandMap::all()[2]->PopBand + 1, 1);
+    EXPECT_EQ(WinAddBandMap::all()[0]->active_xBand, 5);
+    EXPECT_EQ(WinAddBandMap::all()[1]->active_xBand, 5);
+    EXPECT_EQ(WinAddBandMap::all()[2]->active_xBand, 1);
 
     f.app.networkAvailable = [] { return false; };
     askedCalls().clear();

@@ -36,7 +36,7 @@ TEST(AppQuit, RouterHearsQuitBeforeTheSettingsAreSavedAndTheFlagsAreStored) {
     f.app.WinCWisOpen = true;
     f.app.WinWebIsOpen = true;
     WinBandMap::Get();
-    WinBandMap::Get().shown = false; // hidden by the operator
+    WinBandMap::Get().hide(); // hidden by the operator
     for (int band : {4, 0, 10})
         f.app.menuAction("AdditionalBandMapsm", band);
     WinAddBandMap::all()[1]->setGeometry(300, 120, 210, 500);

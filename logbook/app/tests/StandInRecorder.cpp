@@ -35,7 +35,7 @@ struct Hooks {
     static void install(const AskedHook::Recorder& r) {
         askedCalls().clear();
         for (AskedHook* h : {&TRCVR::asked, &FLdigi::asked, &QRZ::asked, &HamQTH::asked,
-                             &UCSDB::asked, &Clublog::asked, &Talk::asked, &WinBandMap::asked,
+                             &UCSDB::asked, &Clublog::asked, &Talk::asked,
                              &WinRTTY::asked, &WinMap::asked, &WinMedia::asked, &DBModul::mediaAsked,
                              &WinMain_Online::asked})
             h->install(r);

@@ -31,7 +31,7 @@ TEST(StandInResets, EveryStandInIsBackAtItsStartAfterTheResets) {
     DXSpots::ManagerLimit = 28;
     FLdigi::FldigiCommand << "AskForQRG";
     FLdigi::FldPort = 1;
-    WinBandMap::Get().XBand = 5;
+    WinBandMap::Get().dx.push_back(DxSpot{});
     WinRTTY::instance().RTTYInterface = 2;
     WinCW::Open().TextCall->setText("DL1ABC");
     WinProgress::instance().SetValue(3);

@@ -9,6 +9,7 @@
 #include "logbook/operating/WinCW.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/search/WinStates.h"
+#include "logbook/cluster/WinBandMap.h"
 
 #include <QMenu>
 #include <QTextBlock>
@@ -84,6 +85,12 @@ TEST_F(WinMainEntryTest, ReportsColourByTheModeAtTheMomentOfTyping) {
 }
 
 TEST_F(WinMainEntryTest, FrequencyFieldFiltersKeysColoursAndMovesTheBandMap) {
+    // The band map reads the form through the application's main window.
+    struct Adopted {
+        App& a;
+        ~Adopted() { a.AdoptMainWindow(nullptr); }
+    } adopted{*app};
+    app->AdoptMainWindow(w.get());
     showActive();
     w->EditQRG->clear();
     EXPECT_EQ(bg(w->EditQRG), kRed);
@@ -91,23 +98,27 @@ TEST_F(WinMainEntryTest, FrequencyFieldFiltersKeysColoursAndMovesTheBandMap) {
     QTest::keyClicks(w->EditQRG, "14a0-2,5");
     EXPECT_EQ(w->EditQRG->text(), "14025");
     EXPECT_EQ(bg(w->EditQRG), kNormal);
-    // Typing 14025 on a band map that shows 40 m: the scale once, no redraw for the partial values.
-    EXPECT_EQ(entryCalls("WinBandMap.Draw"), QStringList{"WinBandMap.DrawScale 5"});
+    // Typing 14025: the band map follows to 20 m, with the mark once it shows.
+    ASSERT_TRUE(WinBandMap::Exists());
+    WinBandMap& map = WinBandMap::Get();
+    EXPECT_EQ(map.active_xBand, 5);
+    EXPECT_EQ(map.CanMap->scale.band, 5);
+    map.show();
     QTest::keyClick(w->EditQRG, Qt::Key_Backspace);
     QTest::keyClick(w->EditQRG, Qt::Key_6);
-    EXPECT_EQ(entryCalls("WinBandMap.Draw").last(), "WinBandMap.DrawTRX");
+    EXPECT_TRUE(map.CanMap->hasMarker);
+    EXPECT_EQ(map.CanMap->marker.y, 26 * 3 + 10);
     // Just above the band's edge: in band for the colour (whole kHz), outside for the band map.
-    askedCalls().clear();
     w->EditQRG->setText("14350.4");
     EXPECT_EQ(bg(w->EditQRG), kNormal);
-    EXPECT_TRUE(entryCalls("WinBandMap").isEmpty());
+    EXPECT_EQ(map.CanMap->marker.y, 26 * 3 + 10);
     // The field has no length limit: a number beyond every whole-number type is simply out of band.
     w->EditQRG->setText(QString(40, QLatin1Char('9')));
     EXPECT_EQ(bg(w->EditQRG), kRed);
     // While a logged QSO is edited the band map stays.
     w->QSOedit = true;
     w->EditQRG->setText("7025");
-    EXPECT_TRUE(entryCalls("WinBandMap").isEmpty());
+    EXPECT_EQ(map.active_xBand, 5);
     w->QSOedit = false;
 }
 

@@ -5,6 +5,8 @@
 #include "logbook/online/HamQTH.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinAddBandMap.h"
+
+#include <QComboBox>
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/online/UCSDB.h"
 #include "logbook/operating/WinCW.h"
@@ -409,8 +411,8 @@ TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
     EXPECT_TRUE(theApp().WinCWisOpen);
     EXPECT_TRUE(Windows::IsOpen("WinBandMap"));
     ASSERT_EQ(WinAddBandMap::all().size(), 2u);
-    EXPECT_EQ(WinAddBandMap::all()[0]->PopBand, 4);
-    EXPECT_EQ(WinAddBandMap::all()[1]->PopBand, 9);
+    EXPECT_EQ(WinAddBandMap::all()[0]->PopBand->currentIndex(), 4);
+    EXPECT_EQ(WinAddBandMap::all()[1]->PopBand->currentIndex(), 9);
 
     resetStandIns();
     QFile log(xdg.path("l.rsd"));

@@ -5,6 +5,7 @@
 #include "logbook/cluster/WinBandMap.h"
 
 #include <QItemSelectionModel>
+#include <QTreeWidget>
 
 class WinMainLogFileBandMapTest : public WinMainLogFileTest {
 protected:
@@ -48,8 +49,7 @@ TEST_F(WinMainLogFileBandMapTest, TheFormRouteUsesTheTransceiverFrequencyFirstAn
     EXPECT_EQ(dx()[0].spotcolor, QColor(128, 128, 128));
     EXPECT_EQ(dx()[0].datetime, "2024-05-01 10:00:00");
     EXPECT_TRUE(WinBandMap::Exists());
-    EXPECT_FALSE(WinBandMap::Get().shown); // created hidden, never shown
-    EXPECT_EQ(WinBandMap::Get().drawSpotsCalls, 1);
+    EXPECT_FALSE(WinBandMap::Get().isVisible()); // created hidden, never shown
 
     // The field's value when the transceiver has not reported; another band is a second entry.
     w->TrxQRG = 0;
@@ -134,31 +134,40 @@ TEST_F(WinMainLogFileBandMapTest, TheListRouteTakesEverySelectedRowItCanPlace) {
 }
 
 TEST_F(WinMainLogFileBandMapTest, AVisibleTablePageIsRebuiltAndAMapPageOnlyRedrawn) {
+    // The band map reads the form through the application's main window.
+    struct Adopted {
+        App& a;
+        ~Adopted() { a.AdoptMainWindow(nullptr); }
+    } adopted{*app};
+    app->AdoptMainWindow(w.get());
     w->EditCall->setText("DL1ABC");
     w->EditQRG->setText("14025");
-    WinBandMap::Get().shown = true;
-    WinBandMap::Get().PagePan = 0;
+    WinBandMap& map = WinBandMap::Get();
+    map.show();
     w->menu_QSOAddCalltoBandMap_Action();
-    EXPECT_EQ(WinBandMap::Get().updates, 0);
-    WinBandMap::Get().PagePan = 1;
+    EXPECT_EQ(map.ListTable->topLevelItemCount(), 0); // the map page shows: the table waits
+    ASSERT_EQ(map.CanMap->spots.marks.size(), 1u);    // and the spot is drawn
+    map.PushTable_Action();
+    EXPECT_EQ(map.ListTable->topLevelItemCount(), 1);
+    w->EditCall->setText("DL2ABC");
     w->menu_QSOAddCalltoBandMap_Action();
-    EXPECT_EQ(WinBandMap::Get().updates, 1);
-    // Nothing to add still rebuilds the shown table.
-    w->EditCall->clear();
-    w->menu_QSOAddCalltoBandMap_Action();
-    EXPECT_EQ(WinBandMap::Get().updates, 2);
+    ASSERT_EQ(map.ListTable->topLevelItemCount(), 2);
+    EXPECT_EQ(map.ListTable->topLevelItem(1)->text(0), "DL2ABC");
+    EXPECT_EQ(map.ListTable->topLevelItem(1)->text(2), "10:00:00");
 }
 
 TEST_F(WinMainLogFileBandMapTest, TheBandMapOpenedByOneRouteIsTheOneEveryOtherRouteSees) {
     // Opened from the Window menu: the log-file commands see it shown and the form finds it made.
     EXPECT_TRUE(app->menuAction("WindowBandmap", -1));
     const WinBandMap* opened = &WinBandMap::Get();
-    EXPECT_TRUE(opened->shown);
+    EXPECT_TRUE(opened->isVisible());
     EXPECT_EQ(&WinBandMap::Get(), opened);
 
     // Made hidden by the form's route: the log-file route neither shows nor makes it again.
     WinBandMap::reset();
-    WinBandMap::Get().XBand;
+    w->EditCall->setText("DL1ABC");
+    w->EditQRG->setText("14025");
+    w->menu_QSOAddCalltoBandMap_Action();
     EXPECT_TRUE(WinBandMap::Exists());
-    EXPECT_FALSE(WinBandMap::Get().shown);
+    EXPECT_FALSE(WinBandMap::Get().isVisible());
 }
