@@ -1,5 +1,6 @@
 // WinCW: the CW keyer window's opening, closing, keys and sending.
 #include "logbook/operating/WinCW.h"
+#include "logbook/settings/WinConfigPages.h"
 
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
@@ -373,7 +374,7 @@ void WinCW::Event_EnableMenuItems() {
 
 bool WinCW::menu_FilePreferences_Action() {
     // The settings window opens at its "CW" page.
-    Windows::ShowModal(QStringLiteral("WinConfig"));
+    Windows::ShowModal(QStringLiteral("WinConfig"), int(Page::CW));
     return true;
 }
 

@@ -1,6 +1,7 @@
 // WinRTTY: the digital-mode window's life: opening and closing with its settings, keys, resizing
 // and the menu commands it answers.
 #include "logbook/operating/WinRTTY.h"
+#include "logbook/settings/WinConfigPages.h"
 
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
@@ -375,9 +376,7 @@ bool WinRTTY::menu_WindowsHide_Action() {
 }
 
 bool WinRTTY::menu_FilePreferences_Action() {
-    // The settings window's "Digi" page is the operator's to pick until the settings window can
-    // be opened at a page.
-    Windows::ShowModal(QStringLiteral("WinConfig"));
+    Windows::ShowModal(QStringLiteral("WinConfig"), int(Page::Digi));
     return true;
 }
 
