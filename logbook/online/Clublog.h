@@ -29,6 +29,9 @@ void Init();
 void FullFileUploadInit();
 void PartlyFileUploadInit();
 void NewFileUploadInit();
+// Turns every queue row in state "M" into a modification record and starts an upload, also when
+// there was none (the confirmation windows' close).
+void ModifyInit();
 // The service accepted an upload: its carried rows are sent.
 void FileUploadFinished(const Carried& carried);
 // The service accepted a deletion: its queue row goes.

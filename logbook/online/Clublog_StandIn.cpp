@@ -40,6 +40,10 @@ void NewFileUploadInit() {
     asked(QStringLiteral("Clublog.NewFileUploadInit"));
 }
 
+void ModifyInit() {
+    asked(QStringLiteral("Clublog.ModifyInit"));
+}
+
 void FileUploadFinished(const Carried& carried) {
     asked(QStringLiteral("Clublog.FileUploadFinished ") + ids(carried.rows));
 }
