@@ -12,7 +12,12 @@
 #include "logbook/texts/Localisations.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QTcpSocket>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 QString prefsFile() {
@@ -25,7 +30,14 @@ ConfirmationFrame::ConfirmationFrame(const QString& boundsKey, bool hideCloses, 
     if (MenuBar1* bar = MenuBar1::instance()) bar->attach(this);
     slices_.setInterval(0);
     connect(&slices_, &QTimer::timeout, this, [this] {
-        if (step_ && step_()) return;
+        // Steps run until the turn's time is used, so the list is laid out and the loop turns a
+        // few times a second rather than after every few rows.
+        QElapsedTimer turn;
+        turn.start();
+        bool more = step_ && step_();
+        while (more && turn.elapsed() < SliceBudgetMs)
+            more = step_();
+        if (more) return;
         slices_.stop();
         setBusy(false);
         if (done_) done_();
@@ -110,6 +122,22 @@ void ConfirmationFrame::setBusy(bool busy) {
     if (App* app = App::instance()) app->DoNotUseDB = busy;
     for (const QPointer<QWidget>& c : controls_)
         if (c) c->setEnabled(!busy);
+}
+
+void ConfirmationFrame::SortList(QTreeWidget* list, int column) {
+    // Taken out, ordered by the column's text (stably: rows of one flag keep their order) and put
+    // back in one insertion: the view lays out once instead of once per moved row.
+    QList<QTreeWidgetItem*> items = list->invisibleRootItem()->takeChildren();
+    std::vector<std::pair<QString, QTreeWidgetItem*>> keyed;
+    keyed.reserve(std::size_t(items.size()));
+    for (QTreeWidgetItem* i : items)
+        keyed.emplace_back(i->text(column), i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    items.clear();
+    for (const auto& k : keyed)
+        items << k.second;
+    list->addTopLevelItems(items);
 }
 
 void ConfirmationFrame::ReadHeldBack() {

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QCheckBox;
+class QTreeWidget;
 
 // What the confirmation windows (LoTW report, eQSL inbox, paper QSL) share: the open-log check and
 // their stored bounds and check box, the Window menu, and the long import run in slices on the
@@ -32,6 +33,12 @@ public:
 
     // Whether the slices of an import are running.
     bool importing() const { return running_; }
+
+    // How long one turn of the slices may run before the event loop turns again.
+    int SliceBudgetMs = 40;
+
+    // Orders a result list by a column's text, stably, in one insertion.
+    static void SortList(QTreeWidget* list, int column);
 
     // The cluster terminals read what they held back while the log was busy.
     static void ReadHeldBack();

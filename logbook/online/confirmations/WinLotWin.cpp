@@ -125,6 +125,7 @@ void WinLotWin::buildForm() {
         headings << QString::fromLatin1(h);
     ListQSO->setHeaderLabels(headings);
     ListQSO->setRootIsDecorated(false);
+    ListQSO->setUniformRowHeights(true);
     ListQSO->setSelectionMode(QAbstractItemView::SingleSelection);
     ListQSO->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListQSO->header()->setSectionsMovable(false);
@@ -302,7 +303,7 @@ void WinLotWin::finish() {
     if (hadRecords) {
         // Both orders are stable on the same key, so the list and the rows stay row for row alike.
         import_->SortByFlag();
-        ListQSO->sortItems(Lotw::ColFlag, Qt::AscendingOrder);
+        SortList(ListQSO, Lotw::ColFlag);
         StaticText1->setText(import_->failed()
                                  ? QStringLiteral("The log could not be written: ") + import_->Summary()
                                  : import_->Summary());

@@ -36,7 +36,7 @@ public:
     QTextBrowser* HTMLView = nullptr;
 
     // Rows handled per slice of the import.
-    int SliceRows = 200;
+    int SliceRows = 50;
     // Whether the report's QSO details are applied, read for each row; the main window's setting
     // unless set.
     std::function<bool()> QsoDetails;

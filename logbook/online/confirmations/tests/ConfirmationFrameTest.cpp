@@ -185,6 +185,7 @@ TEST_F(Frame, ATerminalReadsWhatItHeldBackWhenTheImportEnds) {
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->EditIn->toPlainText().contains("login:"); }));
     WinLotWin* lw = WinLotWin::Show();
     lw->SliceRows = 1;
+    lw->SliceBudgetMs = 0;
     QString page = "<PROGRAMID:4>LoTW<eoh>\n";
     for (int i = 0; i < 40; ++i)
         page += "<CALL:5>DL1AB<BAND:3>20M<MODE:2>CW<QSO_DATE:8>20240501<TIME_ON:4>1200<QSL_RCVD:1>Y<eor>\n";
