@@ -18,11 +18,15 @@
 #include "logbook/formats/ADIF.h"
 #include "logbook/online/ThreadFileUpload.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QRegularExpression>
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace Clublog {
 
@@ -119,14 +123,85 @@ void writeReady(const std::vector<DBModul::QueueRow>& rows) {
     if (missing && *missing > 0) MsgBox(QStringLiteral("Clublogerror 3"));
 }
 
-void prepare(const std::vector<std::pair<qint64, QSO>>& qsos) {
+// One QSO to prepare: its plain record, or (with `first`) a modification record.
+struct Item {
+    qint64 id = 0;
+    QSO second;
+    std::optional<QSO> first;
+};
+
+// Preparations run in chunks of one transaction each; a large one goes on in timer turns, so the
+// window stays alive, and what follows it (the upload start) waits for its end. Preparations asked
+// for meanwhile queue behind it.
+struct Preparation {
+    std::deque<Item> items;
+    std::deque<std::function<void()>> thens;
+    bool running = false;
+};
+Preparation& preparation() {
+    static Preparation p;
+    return p;
+}
+constexpr std::size_t kChunk = 1000;
+
+void prepareChunk() {
+    Preparation& p = preparation();
     std::vector<DBModul::QueueRow> rows;
-    rows.reserve(qsos.size());
-    for (const auto& [id, qso] : qsos) {
-        QSO q = qso;
-        rows.push_back({id, ADIF::MakeADIFQSO(q)});
+    rows.reserve(std::min(kChunk, p.items.size()));
+    while (!p.items.empty() && rows.size() < kChunk) {
+        Item it = std::move(p.items.front());
+        p.items.pop_front();
+        rows.push_back({it.id, it.first ? ModificationRecord(Callsign, *it.first, it.second)
+                                        : ADIF::MakeADIFQSO(it.second)});
     }
-    writeReady(rows);
+    if (!rows.empty()) writeReady(rows);
+}
+
+void runPreparation() {
+    Preparation& p = preparation();
+    QElapsedTimer turn;
+    turn.start();
+    while (!p.items.empty() && turn.elapsed() < 40)
+        prepareChunk();
+    if (!p.items.empty()) {
+        QTimer::singleShot(0, [] { runPreparation(); });
+        return;
+    }
+    p.running = false;
+    while (!p.thens.empty() && !p.running) {
+        auto then = std::move(p.thens.front());
+        p.thens.pop_front();
+        then();
+    }
+}
+
+// Prepares `items`, then runs `then`: at once for a small set, else after the last chunk.
+void prepareThen(std::vector<Item> items, std::function<void()> then) {
+    Preparation& p = preparation();
+    for (Item& it : items)
+        p.items.push_back(std::move(it));
+    p.thens.push_back(std::move(then));
+    if (p.running) return;
+    if (p.items.size() > kChunk) {
+        p.running = true;
+        QTimer::singleShot(0, [] { runPreparation(); });
+        return;
+    }
+    prepareChunk();
+    while (!p.thens.empty() && !p.running) {
+        auto next = std::move(p.thens.front());
+        p.thens.pop_front();
+        next();
+    }
+}
+
+std::vector<Item> plain(std::optional<std::vector<std::pair<qint64, QSO>>> qsos) {
+    std::vector<Item> out;
+    if (!qsos) return out;
+    out.reserve(qsos->size());
+    for (auto& [id, q] : *qsos)
+        out.push_back({id, std::move(q), std::nullopt});
+    return out;
 }
 
 } // namespace
@@ -202,16 +277,16 @@ void FileUpload() {
 
 void NewFileUploadInit() {
     asked(QStringLiteral("Clublog.NewFileUploadInit"));
-    if (const auto qsos = DBModul::ReadClublogQsos(DBModul::ClublogSet::New)) prepare(*qsos);
-    ModifyInit();
-    // The deletions queue behind the upload on the one socket: no wait is needed between them.
-    DeletedUploadInit();
+    prepareThen(plain(DBModul::ReadClublogQsos(DBModul::ClublogSet::New)), [] {
+        ModifyInit();
+        // The deletions queue behind the upload on the one socket: no wait is needed between them.
+        DeletedUploadInit();
+    });
 }
 
 void FullFileUploadInit() {
     asked(QStringLiteral("Clublog.FullFileUploadInit"));
-    if (const auto qsos = DBModul::ReadClublogQsos(DBModul::ClublogSet::All)) prepare(*qsos);
-    FileUpload();
+    prepareThen(plain(DBModul::ReadClublogQsos(DBModul::ClublogSet::All)), [] { FileUpload(); });
 }
 
 void PartlyFileUploadInit() {
@@ -230,28 +305,26 @@ void PartlyFileUploadInit() {
         }
         w->ListLog->clearListSelection();
     }
-    if (!ids.empty())
-        if (const auto qsos = DBModul::ReadClublogQsos(DBModul::ClublogSet::All, &ids)) prepare(*qsos);
-    FileUpload();
+    prepareThen(ids.empty() ? std::vector<Item>{} : plain(DBModul::ReadClublogQsos(DBModul::ClublogSet::All, &ids)),
+                [] { FileUpload(); });
 }
 
 void ModifyInit() {
     asked(QStringLiteral("Clublog.ModifyInit"));
-    if (const auto qsos = DBModul::ReadClublogQsos(DBModul::ClublogSet::Modified)) {
-        std::vector<DBModul::QueueRow> rows;
-        for (const auto& [id, qso] : *qsos) {
+    std::vector<Item> items;
+    if (auto qsos = DBModul::ReadClublogQsos(DBModul::ClublogSet::Modified)) {
+        items.reserve(qsos->size());
+        for (auto& [id, qso] : *qsos) {
             QSO first;
             first.Callsign = qso.Callsign;
             first.DateTime = qso.DateTime;
             first.Band = qso.Band;
             first.Mode = qso.Mode;
             first.dxcc = std::make_shared<Country>();
-            QSO second = qso;
-            rows.push_back({id, ModificationRecord(Callsign, first, second)});
+            items.push_back({id, std::move(qso), std::move(first)});
         }
-        writeReady(rows);
     }
-    FileUpload();
+    prepareThen(std::move(items), [] { FileUpload(); });
 }
 
 void ModifyInit(const QSO& before, QSO& after) {
@@ -260,9 +333,7 @@ void ModifyInit(const QSO& before, QSO& after) {
     after.eQSL.clear();
     after.rstRX.clear();
     after.rstTX.clear();
-    QSO first = before;
-    writeReady({{after.id, ModificationRecord(Callsign, first, after)}});
-    FileUpload();
+    prepareThen({{after.id, after, before}}, [] { FileUpload(); });
 }
 
 void FileUploadFinished(const Carried& carried) {
@@ -344,7 +415,7 @@ int QueuedRequests() {
 }
 
 bool UploadRunning() {
-    return !state().worker.isNull();
+    return !state().worker.isNull() || preparation().running;
 }
 
 const Resets::Registration kReset(QStringLiteral("Clublog"), [] {
@@ -363,6 +434,9 @@ const Resets::Registration kReset(QStringLiteral("Clublog"), [] {
     }
     s.worker = nullptr;
     s.uploadAgain = false;
+    preparation().items.clear();
+    preparation().thens.clear();
+    preparation().running = false;
     asked.install(nullptr);
 });
 

@@ -189,6 +189,11 @@ bool Import::Step(int rows) {
         listSome(rows);
     else if (state_ == State::Matching)
         matchSome(rows);
+    else if (state_ == State::Recounting) {
+        // The countries touched, recounted in a step of their own after the last row.
+        if (!DBModul::RecountStatuses(recount_)) failed_ = true;
+        state_ = State::Done;
+    }
     return state_ != State::Done;
 }
 
@@ -205,13 +210,14 @@ void Import::listSome(int count) {
 
 void Import::matchSome(int count) {
     if (!sets_) {
+        // The log is read once, in a step of its own, so no step grows long.
         sets_ = DBModul::ReadConfirmedSets();
         status_ = DBModul::ReadStatusCache();
         if (!sets_ || !status_) {
             failed_ = true;
             state_ = State::Done;
-            return;
         }
+        return;
     }
     const std::size_t end = std::min(rows_.size(), next_ + std::size_t(count));
     std::vector<DBModul::LotwRecord> batch;
@@ -313,10 +319,7 @@ void Import::matchSome(int count) {
         }
     }
     next_ = end;
-    if (next_ == rows_.size()) {
-        state_ = State::Done;
-        if (!DBModul::RecountStatuses(recount_)) failed_ = true;
-    }
+    if (next_ == rows_.size()) state_ = State::Recounting;
 }
 
 void Import::addRecount(const QString& key) {

@@ -36,7 +36,7 @@ public:
     QTextBrowser* HTMLView = nullptr;
 
     // Rows handled per slice of the import.
-    int SliceRows = 50;
+    int SliceRows = 400;
     // Whether the report's QSO details are applied, read for each row; the main window's setting
     // unless set.
     std::function<bool()> QsoDetails;

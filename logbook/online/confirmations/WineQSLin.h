@@ -35,7 +35,7 @@ public:
     QProgressBar* ProgressBar1 = nullptr;
     bool ClearFields = false;
     // Rows handled per slice of the import.
-    int SliceRows = 50;
+    int SliceRows = 400;
     // The service's address (setting "eQSLURL").
     QString Host;
 
