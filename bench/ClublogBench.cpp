@@ -52,6 +52,8 @@ void BM_ClublogFullUpload(benchmark::State& state) {
 
         state.PauseTiming();
         worstLate = std::max(worstLate, watch.worstLatenessMs());
+        const auto ready = DBModul::QueryOnce(QStringLiteral("select count(*) from aux where clublog='R'"));
+        state.counters["ready_rows"] = ready ? double(ready->integer(0, 0)) : -1.0;
         DBModul::ClearDBase();
         state.ResumeTiming();
     }

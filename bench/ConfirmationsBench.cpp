@@ -8,6 +8,7 @@
 #include "common/records/DXCC.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/online/confirmations/WinLotWin.h"
+#include "logbook/online/confirmations/WineQSLin.h"
 #include "testing/TickGapWatch.h"
 
 #include <QEventLoop>
@@ -90,6 +91,59 @@ void BM_LotwReportImport(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kQsos);
 }
 BENCHMARK(BM_LotwReportImport)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// An eQSL inbox of 10,000 cards, every tenth QSO of the log's first 100,000, read from a file by
+// the inbox window into the same log.
+void BM_EqslInboxImport(benchmark::State& state) {
+    static Fixture f;
+    static const QString file = [] {
+        const std::vector<QSO> qsos = bench::generatedQsos(0, kQsos);
+        QByteArray t = "eQSL.cc inbox\r\n<PROGRAMID:21>eQSL.cc DownloadInBox\r\n<EOH>\r\n";
+        for (int i = 0; i < kQsos; i += 10) {
+            const QSO& q = qsos[std::size_t(i)];
+            const QString d = q.DateTime.left(10).remove(u'-'), tm = q.DateTime.mid(11, 5).remove(u':');
+            t += (field("CALL", q.Callsign) + field("QSO_DATE", d) + field("TIME_ON", tm) +
+                  field("BAND", q.Band.toUpper()) + field("MODE", q.Mode) + QStringLiteral("<EOR>\r\n"))
+                     .toUtf8();
+        }
+        const QString path = f.dir.filePath(QStringLiteral("inbox.adi"));
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(t);
+        return path;
+    }();
+    qint64 worstLate = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString copy = f.dir.filePath(QStringLiteral("Log.rsd"));
+        QFile::remove(copy);
+        QFile::copy(f.log, copy);
+        DBModul::SetDBase(copy);
+        auto* w = new WineQSLin;
+        w->show();
+        TickGapWatch watch(100);
+        QEventLoop loop;
+        QObject::connect(w, &ConfirmationFrame::importFinished, &loop, &QEventLoop::quit);
+        state.ResumeTiming();
+
+        watch.start();
+        w->ReadFile(file);
+        if (w->importing()) loop.exec();
+        watch.stop();
+
+        state.PauseTiming();
+        worstLate = std::max(worstLate, watch.worstLatenessMs());
+        rows = w->ListQSO->topLevelItemCount();
+        delete w;
+        DBModul::ClearDBase();
+        state.ResumeTiming();
+    }
+    state.counters["worst_late_ms"] = double(worstLate);
+    state.counters["rows"] = double(rows);
+    state.SetItemsProcessed(state.iterations() * (kQsos / 10));
+}
+BENCHMARK(BM_EqslInboxImport)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

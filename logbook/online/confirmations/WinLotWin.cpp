@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QMenuBar>
 #include <QPointer>
 
 namespace {
@@ -110,7 +111,8 @@ void WinLotWin::buildForm() {
     content->setObjectName(QStringLiteral("WinLotWinContent"));
     setBackgroundColour(content, QColor(0xF3, 0xFF, 0xE7));
     setCentralWidget(content);
-    resize(400, 363);
+    // The design size is the content's; the menu bar lies above it.
+    resize(400, 363 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
     setMinimumSize(400, 64);
     // The design's 12 points are screen pixels of its 72-dpi platform.
     QFont font = content->font();

@@ -20,6 +20,7 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
@@ -132,7 +133,8 @@ void WinQSLIn::buildForm() {
     setFixedWidth(870);
     setMinimumHeight(64);
     setMaximumHeight(2000);
-    resize(870, 236);
+    // The design size is the content's; the menu bar lies above it.
+    resize(870, 236 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
     // The design's 12 points are screen pixels of its 72-dpi platform.
     QFont font = content->font();
     font.setPixelSize(12);

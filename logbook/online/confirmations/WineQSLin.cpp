@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QMenuBar>
 #include <QPointer>
 
 namespace {
@@ -94,7 +95,8 @@ void WineQSLin::buildForm() {
     content->setObjectName(QStringLiteral("WineQSLinContent"));
     setBackgroundColour(content, QColor(0xF3, 0xFF, 0xE7));
     setCentralWidget(content);
-    resize(415, 363);
+    // The design size is the content's; the menu bar lies above it.
+    resize(415, 363 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
     setMinimumSize(400, 64);
     QFont font = content->font();
     font.setPixelSize(12);

@@ -8,6 +8,9 @@
 #include "logbook/online/ThreadFileUpload.h"
 #include "testing/TestCa.h"
 
+#include <QFile>
+#include <QLoggingCategory>
+
 namespace {
 
 using Reply = LocalHttpServer::Reply;
@@ -212,6 +215,69 @@ TEST_F(ClubLog, AnAnswerAppliesOnlyToTheLogItCameFrom) {
     c.log = DBModul::DBase()->file();
     Clublog::FileUploadFinished(c);
     EXPECT_EQ(auxStates(), "1:X");
+}
+
+TEST_F(ClubLog, SavesWhileTheWorkerReadsAllSucceed) {
+    std::vector<Row> rows(2000, Row{"DL1ABC"});
+    open(rows, false);
+    clublog.answer("/putlogs.php", [] {
+        Reply r = Reply::text(200, "OK");
+        r.delayMs = 200;
+        return r;
+    }());
+    w->menu_LogClublogFullupload_Action();
+    int saved = 0;
+    // Each save in a turn of its own while the preparation, the worker's read and the request run.
+    for (int i = 0; i < 100; ++i) {
+        if (DBModul::SaveQSOtoLog(qsoOf({"K1ABC"}, i % 28))) ++saved;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(saved, 100);
+    ASSERT_TRUE(waitUntil([&] { return idle(); }, 30000));
+    EXPECT_EQ(DBModul::QueryOnce("select count(*) from logbook")->integer(0, 0), 2100);
+}
+
+QStringList& captured() {
+    static QStringList lines;
+    return lines;
+}
+
+TEST_F(ClubLog, SecretsStayOutOfLogLinesAddressesAndFiles) {
+    const QString password = "Zq7clubSecret", apiKey = "fedcba9876543210fedcba9876543210fedcba98";
+    Clublog::Password = password;
+    writePrefs([&](plistDict& d) { d.SetString("ClublogApiKey", apiKey); });
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    captured().clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { captured() << m; });
+    open({{"DL1ABC"}, {"K1ABC"}, {"G4ABC"}});
+    exec("delete from logbook where id = 3");
+    Clublog::NewFileUploadInit(); // a log upload and a deletion
+    ASSERT_TRUE(waitUntil([&] { return idle() && auxStates() == "1:X 2:X"; })) << auxStates().toStdString();
+    // A refused connection: Qt's error text names the address.
+    writePrefs([](plistDict& d) { d.SetString("ClublogURL", "https://127.0.0.1:1"); });
+    addQso({"F5ABC"}, 4);
+    Clublog::NewFileUploadInit();
+    ASSERT_TRUE(waitUntil([&] { return idle() && w->LabelUCSDB->text().startsWith("Clublog Error"); }));
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_FALSE(captured().isEmpty());
+    for (const QString& line : captured()) {
+        EXPECT_FALSE(line.contains(password)) << line.toStdString();
+        EXPECT_FALSE(line.contains(apiKey)) << line.toStdString();
+    }
+    for (const auto& r : tls.requests()) {
+        EXPECT_FALSE(QString::fromLatin1(r.rawQuery).contains("Zq7")) << r.path.toStdString();
+        EXPECT_TRUE(r.body.contains("Zq7clubSecret")) << r.path.toStdString(); // in the form, where it belongs
+    }
+    QFile prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(prefs.readAll().contains("Zq7clubSecret"));
+    QFile logFile(DBModul::DBase()->file());
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = logFile.readAll();
+    EXPECT_FALSE(bytes.contains("Zq7clubSecret"));
+    EXPECT_FALSE(bytes.contains(apiKey.toLatin1()));
 }
 
 TEST(ClubLogBandId, ShortestNumber) {
