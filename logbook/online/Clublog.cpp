@@ -239,6 +239,7 @@ void Init() {
 }
 
 void FileUpload() {
+    if (paused()) return;
     State& s = state();
     if (s.worker) {
         s.uploadAgain = true;
@@ -277,6 +278,7 @@ void FileUpload() {
 
 void NewFileUploadInit() {
     asked(QStringLiteral("Clublog.NewFileUploadInit"));
+    if (paused()) return;
     prepareThen(plain(DBModul::ReadClublogQsos(DBModul::ClublogSet::New)), [] {
         ModifyInit();
         // The deletions queue behind the upload on the one socket: no wait is needed between them.
@@ -311,6 +313,7 @@ void PartlyFileUploadInit() {
 
 void ModifyInit() {
     asked(QStringLiteral("Clublog.ModifyInit"));
+    if (paused()) return; // the rows stay "M" for the rebuild after the account is put right
     std::vector<Item> items;
     if (auto qsos = DBModul::ReadClublogQsos(DBModul::ClublogSet::Modified)) {
         items.reserve(qsos->size());
@@ -329,6 +332,7 @@ void ModifyInit() {
 
 void ModifyInit(const QSO& before, QSO& after) {
     asked(QStringLiteral("Clublog.ModifyInit ") + QString::number(after.id));
+    if (paused()) return;
     after.Power.clear();
     after.eQSL.clear();
     after.rstRX.clear();
@@ -358,7 +362,7 @@ void DeleteDeadEntries(const Carried& carried) {
 
 void DeletedUploadInit() {
     asked(QStringLiteral("Clublog.DeletedUploadInit"));
-    if (!networkUp() || !DBModul::DBase()) return;
+    if (paused() || !networkUp() || !DBModul::DBase()) return;
     State& s = state();
     // One deletion on its way at a time: the next goes after its answer.
     for (const HttpSocket::Request& r : s.queue)

@@ -61,7 +61,18 @@ bool ConfirmationFrame::OpenFrame(QCheckBox* checkBox) {
     plist prefs(prefsFile());
     if (checkBox) prefs.root->GetCheckbox(checkBox);
     prefs.root->GetWindow(boundsKey_, this);
-    if (App* app = App::instance()) app->SetColours(this);
+    if (App* app = App::instance()) {
+        app->SetColours(this);
+        // The result lists stripe their rows in the scheme's list colours: even rows the second,
+        // odd rows the first; a flagged row's own colour lies over its stripe.
+        for (QTreeWidget* list : findChildren<QTreeWidget*>()) {
+            QPalette p = list->palette();
+            p.setColor(QPalette::Base, app->LBColour2);
+            p.setColor(QPalette::AlternateBase, app->LBColour1);
+            list->setPalette(p);
+            list->setAlternatingRowColors(true);
+        }
+    }
     opened_ = true;
     return true;
 }
