@@ -8,6 +8,9 @@
 #include "testing/TestCa.h"
 #include "testing/WindowDriver.h"
 
+#include <QFile>
+#include <QLoggingCategory>
+
 namespace {
 
 using Reply = LocalHttpServer::Reply;
@@ -197,6 +200,42 @@ TEST_F(EqslWindow, AnErrorPageEndsTheWalkAndKeepsTheStamp) {
         [&] { return win->StaticText1->text() == "Error: No such Username/Password found"; }));
     EXPECT_EQ(w->eQSLLastQSL, "2024-04-01 10:20:30");
     EXPECT_EQ(tls.requests().size(), 1);
+}
+
+QStringList& captured() {
+    static QStringList lines;
+    return lines;
+}
+
+TEST_F(EqslWindow, ThePasswordIsInNoLogLineNorFile) {
+    openLog({{"K1ABC", "W", "S"}});
+    w->eQSLPassWord = "Zq7eqslSecret";
+    eqsl.answer("/qslcard/DownloadInBox.cfm", Reply::text(200, inbox({card("K1ABC", "20240501", "1200")})));
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    captured().clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { captured() << m; });
+    WineQSLin* win = WineQSLin::Show();
+    win->PushReadeQSL->click();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return win->StaticText1->text().contains("QSL(s) received"); }));
+    // A refused connection: Qt's error text names the whole address, query and all.
+    win->Host = "https://127.0.0.1:1";
+    win->PushReadeQSL->click();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return win->StaticText1->text().startsWith("TCP Error - "); }));
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_FALSE(captured().isEmpty());
+    for (const QString& line : captured())
+        EXPECT_FALSE(line.contains("Zq7eqslSecret")) << line.toStdString();
+    ASSERT_EQ(tls.requests().size(), 1);
+    EXPECT_EQ(tls.requests()[0].query.queryItemValue("Password", QUrl::FullyDecoded), "Zq7eqslSecret");
+    win->close();
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return !WineQSLin::instance(); }));
+    for (const QString& path : {Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")), DBModul::DBase()->file()}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_FALSE(f.readAll().contains("Zq7eqslSecret")) << path.toStdString();
+    }
 }
 
 } // namespace
