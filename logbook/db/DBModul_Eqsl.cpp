@@ -10,6 +10,15 @@ namespace DBModul {
 
 using detail::RawStatement;
 
+namespace {
+// "YYYY-MM-DD hh:mm:ss" as UTC, read without the system's zone data (asked for every local time).
+QDateTime utcOf(const QString& text) {
+    if (text.size() < 19 || text[10] != u' ') return {};
+    return QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")),
+                     QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")), QTimeZone::utc());
+}
+} // namespace
+
 QString EqslAfterCard(const QString& before) {
     const QString b = before.trimmed().toUpper();
     if (b == QLatin1String("S")) return QStringLiteral("X");
@@ -22,7 +31,6 @@ std::optional<std::vector<EqslMatch>> WriteEqslCards(const std::vector<EqslCard>
     LogDatabase& db = *DBase();
     std::vector<EqslMatch> out;
     out.reserve(cards.size());
-    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     const bool written = detail::WriteInTransaction(db, [&] {
         // The call itself, or the call and "/" and a suffix: "/" sorts just before "0", so the
         // suffixed calls lie in the range ["CALL/", "CALL0") of the call index.
@@ -36,9 +44,8 @@ std::optional<std::vector<EqslMatch>> WriteEqslCards(const std::vector<EqslCard>
         }
         for (const EqslCard& c : cards) {
             EqslMatch m;
-            QDateTime at = QDateTime::fromString(c.dateTime, format);
+            const QDateTime at = utcOf(c.dateTime);
             if (at.isValid() && !c.callsign.isEmpty()) {
-                at.setTimeZone(QTimeZone::utc());
                 find.bind(1, c.callsign);
                 find.bind(2, c.dateTime.left(10));
                 find.bind(3, c.band);
@@ -46,8 +53,7 @@ std::optional<std::vector<EqslMatch>> WriteEqslCards(const std::vector<EqslCard>
                 QString letter;
                 int rc;
                 while ((rc = find.step()) == SQLITE_ROW) {
-                    QDateTime t = QDateTime::fromString(find.text(2), format);
-                    t.setTimeZone(QTimeZone::utc());
+                    const QDateTime t = utcOf(find.text(2));
                     const qint64 gap = t.isValid() ? qAbs(t.secsTo(at)) : (qint64(1) << 40);
                     if (best < 0 || gap < best) {
                         best = gap;

@@ -224,7 +224,10 @@ void Import::matchSome(int count) {
     for (std::size_t r = next_; r < end; ++r) {
         const QStringList& row = rows_[r];
         DBModul::LotwRecord rec;
-        QDateTime t = QDateTime::fromString(row[ColDateTime], kDateTime);
+        // Read as UTC straight away: a local date-time asks the system's zone data on every row.
+        const QString& dt = row[ColDateTime];
+        const QDateTime t(QDate::fromString(dt.left(10), QStringLiteral("yyyy-MM-dd")),
+                          QTime::fromString(dt.mid(11), QStringLiteral("HH:mm:ss")), QTimeZone::utc());
         // A record without a valid date-time matches nothing rather than every QSO of the call.
         rec.timeKey = t.isValid() ? t.toString(kDateTime).left(16) : QStringLiteral("\x01");
         rec.callsign = row[ColCall];
