@@ -154,15 +154,17 @@ bool WinMain_Online::menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action() {
 void WinMain_Online::HTTPeQSL_Connected() {
     WineQSLOut& out = WineQSLOut::Get();
     out.SentIds = eQSLid;
-    out.StaticText1 = QStringLiteral("Connected to eQSL");
+    out.StaticText1->setText(QStringLiteral("Connected to eQSL"));
 }
 
 bool WinMain_Online::HTTPeQSL_SendProgress(qint64 sent, qint64 left) {
     WineQSLOut& out = WineQSLOut::Get();
     out.SentIds = eQSLid;
-    out.ProgressMaximum = int(sent + left);
-    out.ProgressValue = int(sent);
-    out.StaticText1 = QStringLiteral("Uploading data ...");
+    // Byte counts beyond an int's range are shown in kilobytes.
+    const int scale = sent + left > 0x7fffffff ? 1024 : 1;
+    out.ProgressBar1->setRange(0, int((sent + left) / scale));
+    out.ProgressBar1->setValue(int(sent / scale));
+    out.StaticText1->setText(QStringLiteral("Uploading data ..."));
     return false;
 }
 
@@ -174,10 +176,11 @@ void WinMain_Online::HTTPeQSL_PageReceived(const HttpSocket::Reply& reply) {
         page.replace(at, 6, QStringLiteral("<body bgcolor=\"") + PageColour() + QStringLiteral("\"> "));
     WineQSLOut& out = WineQSLOut::Get();
     out.SentIds = eQSLid;
-    out.HTMLViewer1 = page;
-    out.StaticText1 = QStringLiteral("Upload successful?");
-    out.PushOkayVisible = out.PushCancelVisible = true;
-    out.ProgressVisible = false;
+    out.LoadPage(page);
+    out.StaticText1->setText(QStringLiteral("Upload successful?"));
+    out.PushOkay->show();
+    out.PushCancel->show();
+    out.ProgressBar1->hide();
 }
 
 void WinMain_Online::HTTPeQSL_Error(int code) {

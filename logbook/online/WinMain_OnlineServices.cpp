@@ -50,6 +50,7 @@ void WinMain_Online::HTTPeQSLUser_Error(int code) {
 // ---- Club Log -------------------------------------------------------------------------------------
 
 bool WinMain_Online::menu_LogClublogFullupload_Action() {
+    Clublog::OperatorAsked();
     if (self().ListLog->selectedRows().isEmpty()) {
         Clublog::FullFileUploadInit();
         return true;
@@ -62,6 +63,7 @@ bool WinMain_Online::menu_LogClublogFullupload_Action() {
 }
 
 bool WinMain_Online::menu_LogClublogNewUpload_Action() {
+    Clublog::OperatorAsked();
     Clublog::NewFileUploadInit();
     return true;
 }
@@ -79,6 +81,7 @@ void WinMain_Online::HTTPclubLog_PageReceived(const HttpSocket::Reply& reply) {
     // until the account is put right.
     if (reply.status == 403) {
         Clublog::PauseAutomaticRequests();
+        Clublog::RequestEnded();
         return;
     }
     if (is("/delete.php") && (reply.status == 200 || reply.status == 404)) {
@@ -87,12 +90,15 @@ void WinMain_Online::HTTPclubLog_PageReceived(const HttpSocket::Reply& reply) {
     } else if ((is("/putlogs.php") || is("/realtime.php")) && reply.status == 200) {
         Clublog::FileUploadFinished(carried);
     }
+    // The next request waiting for the socket goes now.
+    Clublog::RequestEnded();
 }
 
 void WinMain_Online::HTTPclubLog_Error(int code) {
     WinMain& w = self();
     w.LabelUCSDB->setText(QStringLiteral("Clublog Error: ") + QString::number(code));
     w.LabelUCSDB->setTextColour(ClublogRed());
+    Clublog::RequestEnded();
 }
 
 // ---- QSL-manager feed -----------------------------------------------------------------------------

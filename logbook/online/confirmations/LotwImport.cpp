@@ -189,6 +189,11 @@ bool Import::Step(int rows) {
         listSome(rows);
     else if (state_ == State::Matching)
         matchSome(rows);
+    else if (state_ == State::Recounting) {
+        // The countries touched, recounted in a step of their own after the last row.
+        if (!DBModul::RecountStatuses(recount_)) failed_ = true;
+        state_ = State::Done;
+    }
     return state_ != State::Done;
 }
 
@@ -205,20 +210,24 @@ void Import::listSome(int count) {
 
 void Import::matchSome(int count) {
     if (!sets_) {
+        // The log is read once, in a step of its own, so no step grows long.
         sets_ = DBModul::ReadConfirmedSets();
         status_ = DBModul::ReadStatusCache();
         if (!sets_ || !status_) {
             failed_ = true;
             state_ = State::Done;
-            return;
         }
+        return;
     }
     const std::size_t end = std::min(rows_.size(), next_ + std::size_t(count));
     std::vector<DBModul::LotwRecord> batch;
     for (std::size_t r = next_; r < end; ++r) {
         const QStringList& row = rows_[r];
         DBModul::LotwRecord rec;
-        QDateTime t = QDateTime::fromString(row[ColDateTime], kDateTime);
+        // Read as UTC straight away: a local date-time asks the system's zone data on every row.
+        const QString& dt = row[ColDateTime];
+        const QDateTime t(QDate::fromString(dt.left(10), QStringLiteral("yyyy-MM-dd")),
+                          QTime::fromString(dt.mid(11), QStringLiteral("HH:mm:ss")), QTimeZone::utc());
         // A record without a valid date-time matches nothing rather than every QSO of the call.
         rec.timeKey = t.isValid() ? t.toString(kDateTime).left(16) : QStringLiteral("\x01");
         rec.callsign = row[ColCall];
@@ -313,10 +322,7 @@ void Import::matchSome(int count) {
         }
     }
     next_ = end;
-    if (next_ == rows_.size()) {
-        state_ = State::Done;
-        if (!DBModul::RecountStatuses(recount_)) failed_ = true;
-    }
+    if (next_ == rows_.size()) state_ = State::Recounting;
 }
 
 void Import::addRecount(const QString& key) {

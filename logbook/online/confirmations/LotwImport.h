@@ -46,7 +46,7 @@ QString RefusedPageHtml(const QString& page, const QString& colour);
 
 class Import {
 public:
-    enum class State { Idle, Listing, Matching, Done };
+    enum class State { Idle, Listing, Matching, Recounting, Done };
 
     // `details` is read anew for each row.
     explicit Import(std::function<bool()> details);

@@ -9,6 +9,8 @@
 #include "logbook/app/Windows.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/online/Clublog.h"
+#include "common/platform/NetworkStatus.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QCloseEvent>
@@ -18,6 +20,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QMenuBar>
 #include <QPointer>
 
 namespace {
@@ -53,15 +56,13 @@ const char* const kHeadings[] = {"Date",  "Time",     "Call",    "Band",    "Mod
 } // namespace
 
 WinLotWin::WinLotWin(QWidget* parent)
-    : QMainWindow(parent) {
+    : ConfirmationFrame(QStringLiteral("LoTWIn"), true, parent) {
     setObjectName(QStringLiteral("WinLotWin"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Localisations::Title_DropanADIFfile());
     setAcceptDrops(true);
     buildForm();
     ReportEndpoint = WinMain_Online::ServiceAddress(QStringLiteral("LoTWReportURL"), Lotw::kDefaultReportUrl);
-    slices_.setInterval(0);
-    connect(&slices_, &QTimer::timeout, this, &WinLotWin::runSlice);
     connect(&client_, &Lotw::ReportClient::connected, this,
             [this] { StaticText1->setText(QStringLiteral("Connecting ARRL Server.... connected")); });
     connect(&client_, &Lotw::ReportClient::failed, this, [this](int code) {
@@ -83,12 +84,15 @@ WinLotWin::WinLotWin(QWidget* parent)
     });
 }
 
-WinLotWin::~WinLotWin() {
-    if (App* app = App::instance()) app->DoNotUseDB = false;
-}
+WinLotWin::~WinLotWin() = default;
 
 WinLotWin* WinLotWin::Show() {
-    if (!theInstance()) theInstance() = new WinLotWin();
+    if (!theInstance()) {
+        theInstance() = new WinLotWin();
+        theInstance()->show();
+        theInstance()->Open();
+        if (!theInstance()) return nullptr;
+    }
     theInstance()->show();
     theInstance()->raise();
     return theInstance();
@@ -107,7 +111,8 @@ void WinLotWin::buildForm() {
     content->setObjectName(QStringLiteral("WinLotWinContent"));
     setBackgroundColour(content, QColor(0xF3, 0xFF, 0xE7));
     setCentralWidget(content);
-    resize(400, 363);
+    // The design size is the content's; the menu bar lies above it.
+    resize(400, 363 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
     setMinimumSize(400, 64);
     // The design's 12 points are screen pixels of its 72-dpi platform.
     QFont font = content->font();
@@ -122,6 +127,7 @@ void WinLotWin::buildForm() {
         headings << QString::fromLatin1(h);
     ListQSO->setHeaderLabels(headings);
     ListQSO->setRootIsDecorated(false);
+    ListQSO->setUniformRowHeights(true);
     ListQSO->setSelectionMode(QAbstractItemView::SingleSelection);
     ListQSO->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListQSO->header()->setSectionsMovable(false);
@@ -200,6 +206,16 @@ void WinLotWin::buildForm() {
     place();
 }
 
+void WinLotWin::Open() {
+    if (!OpenFrame(CheckAuto)) return;
+    WinMain* w = mainWindow();
+    PushReadARRL->setEnabled(w && !w->LotWUser.isEmpty() && !w->LotWPassWord.isEmpty());
+    // The download needs the user and the password: a disabled button is not pressed.
+    const bool up = w && w->networkAvailable ? w->networkAvailable() : NetworkStatus::available();
+    if (up && CheckAuto->isChecked() && PushReadARRL->isEnabled())
+        PushReadARRL_Action();
+}
+
 void WinLotWin::PushReadARRL_Action() {
     WinMain* w = mainWindow();
     Lotw::RequestOptions o;
@@ -212,7 +228,7 @@ void WinLotWin::PushReadARRL_Action() {
         o.ownCallOnly = w->LoTWOwnCallOnly;
         o.myCall = w->MyCall;
     }
-    if (running_ || client_.busy()) return;
+    if (importing() || client_.busy()) return;
     requestedLog_ = currentLog();
     CheckAuto->hide();
     ProgressBar1->setRange(0, 0);
@@ -232,21 +248,20 @@ void WinLotWin::ReadFile(const QString& file) {
 }
 
 void WinLotWin::TakePage(const QString& page, bool fromFile) {
-    if (running_) {
+    if (importing()) {
         waiting_.append({page, fromFile});
         return;
     }
-    WinMain* w = mainWindow();
-    const auto details = [] {
+    const auto details = [this] {
+        if (QsoDetails) return QsoDetails();
         WinMain* m = mainWindow();
         return m && m->LoTWQSODeatails;
     };
-    (void)w;
     // A file stands alone; a second download in the window adds its rows below the earlier ones.
     if (fromFile || !import_) {
         import_ = std::make_unique<Lotw::Import>(details);
         ListQSO->clear();
-        shown_ = 0;
+        shown_ = updated_ = 0;
     }
     fromFile_ = fromFile;
     ProgressBar1->hide();
@@ -269,37 +284,28 @@ void WinLotWin::TakePage(const QString& page, bool fromFile) {
     ProgressBar1->setValue(0);
     ProgressBar1->show();
     StaticText1->setText(QString::number(import_->records()) + QStringLiteral(" QSLs to proccess ..."));
-    setBusy(true);
-    slices_.start();
+    StartSlices({PushOpen, PushReadARRL, PushClose, ListQSO}, [this] { return runSlice(); },
+                [this] { finish(); });
 }
 
-void WinLotWin::setBusy(bool busy) {
-    running_ = busy;
-    if (App* app = App::instance()) app->DoNotUseDB = busy;
-    for (QWidget* c : {static_cast<QWidget*>(PushOpen), static_cast<QWidget*>(PushReadARRL),
-                       static_cast<QWidget*>(PushClose), static_cast<QWidget*>(ListQSO)})
-        c->setEnabled(!busy);
-    if (!busy) {
-        WinMain* w = mainWindow();
-        PushReadARRL->setEnabled(!w || (!w->LotWUser.isEmpty() && !w->LotWPassWord.isEmpty()));
-    }
-}
-
-void WinLotWin::runSlice() {
+bool WinLotWin::runSlice() {
     const bool more = import_->Step(SliceRows);
+    // The list grows with each slice of reading and shows each slice's matches as they are written.
+    showNewRows();
+    if (import_->state() != Lotw::Import::State::Listing) {
+        const std::size_t matched = more ? std::size_t(import_->progress()) : import_->rows().size();
+        refreshRows(updated_, matched);
+    }
     ProgressBar1->setValue(std::min(import_->progress(), ProgressBar1->maximum()));
-    if (more) return;
-    slices_.stop();
-    finish();
+    return more;
 }
 
 void WinLotWin::finish() {
     const bool hadRecords = import_->records() > 0;
     if (hadRecords) {
+        // Both orders are stable on the same key, so the list and the rows stay row for row alike.
         import_->SortByFlag();
-        ListQSO->clear();
-        shown_ = 0;
-        showRows(0);
+        SortList(ListQSO, Lotw::ColFlag);
         StaticText1->setText(import_->failed()
                                  ? QStringLiteral("The log could not be written: ") + import_->Summary()
                                  : import_->Summary());
@@ -314,7 +320,10 @@ void WinLotWin::finish() {
     }
     ProgressBar1->hide();
     CheckAuto->show();
-    setBusy(false);
+    {
+        WinMain* w = mainWindow();
+        PushReadARRL->setEnabled(w && !w->LotWUser.isEmpty() && !w->LotWPassWord.isEmpty());
+    }
     if (!import_->entityNotes().isEmpty())
         MsgBox(import_->entityNotes().join(u'\n') + u'\n' + Localisations::Msg_Thisiscorrectedbut_());
     if (!waiting_.isEmpty()) {
@@ -323,10 +332,10 @@ void WinLotWin::finish() {
     }
 }
 
-void WinLotWin::showRows(std::size_t from) {
+void WinLotWin::showNewRows() {
     const auto& rows = import_->rows();
     QList<QTreeWidgetItem*> items;
-    for (std::size_t r = from; r < rows.size(); ++r) {
+    for (std::size_t r = shown_; r < rows.size(); ++r) {
         auto* item = new QTreeWidgetItem(QStringList(rows[r]));
         item->setTextAlignment(Lotw::ColBand, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(Lotw::ColMode, Qt::AlignCenter);
@@ -336,6 +345,18 @@ void WinLotWin::showRows(std::size_t from) {
     }
     ListQSO->addTopLevelItems(items);
     shown_ = rows.size();
+}
+
+void WinLotWin::refreshRows(std::size_t from, std::size_t to) {
+    const auto& rows = import_->rows();
+    for (std::size_t r = from; r < to && r < rows.size(); ++r) {
+        QTreeWidgetItem* item = ListQSO->topLevelItem(int(r));
+        if (!item) break;
+        for (const int c : {int(Lotw::ColQsl), int(Lotw::ColFlag), int(Lotw::ColNewOne)})
+            if (item->text(c) != rows[r][c]) item->setText(c, rows[r][c]);
+        paintRow(item);
+    }
+    updated_ = std::max(updated_, to);
 }
 
 void WinLotWin::paintRow(QTreeWidgetItem* item) {
@@ -354,7 +375,29 @@ void WinLotWin::ListQSO_Change() {
     const auto sel = ListQSO->selectedItems();
     if (sel.isEmpty()) return;
     if (WinMain* w = mainWindow())
-        if (w->EditCall) w->EditCall->setText(sel.first()->text(Lotw::ColCall));
+        if (w->EditCall) {
+            w->EditCall->setText(sel.first()->text(Lotw::ColCall));
+            ClearFields = true;
+        }
+}
+
+void WinLotWin::clearMainForm() {
+    WinMain* w = mainWindow();
+    if (!w) return;
+    for (QLineEdit* e : {w->EditCall, w->EditState, w->EditNote, w->EditName, w->EditQTH, w->EditManager,
+                         w->EditCQ, w->EditITU})
+        if (e) e->clear();
+    if (w->EditCall) w->EditCall->setFocus();
+    if (w->StaticDastrel) w->StaticDastrel->hide();
+    if (w->StaticManager) w->StaticManager->setText(QString());
+    if (w->StaticIota) w->StaticIota->setText(QString());
+    if (w->StaticIOTAInfo) w->StaticIOTAInfo->hide();
+    if (w->EditLocator) w->EditLocator->clear();
+    if (w->EditIota) w->EditIota->clear();
+    w->ContextIOTA.clear();
+    w->ContextManager.clear();
+    if (w->StaticCounty1) w->StaticCounty1->hide();
+    if (w->StaticCounty2) w->StaticCounty2->setText(QString());
 }
 
 QString WinLotWin::CheckNewOne(const QSO& qso) {
@@ -369,6 +412,7 @@ void WinLotWin::dragEnterEvent(QDragEnterEvent* e) {
 
 void WinLotWin::dropEvent(QDropEvent* e) {
     const auto urls = e->mimeData()->urls();
+    // Only the first file of the drag is read.
     if (urls.isEmpty() || !urls.first().isLocalFile()) return;
     e->acceptProposedAction();
     ReadFile(urls.first().toLocalFile());
@@ -376,9 +420,18 @@ void WinLotWin::dropEvent(QDropEvent* e) {
 
 void WinLotWin::closeEvent(QCloseEvent* e) {
     // The buttons are off while an import runs; the window's own close waits the same way.
-    if (running_) {
+    if (importing()) {
         e->ignore();
         return;
+    }
+    const bool fully = opened();
+    StoreFrame(CheckAuto);
+    if (fully) {
+        App* app = App::instance();
+        if (app && app->WinMainIsOpen) DBModul::LogQuery();
+        if (ClearFields) clearMainForm();
+        // The imports changed lotwqsl; the log's trigger queued the QSOs Club Log already had.
+        if (Clublog::RealTime) Clublog::ModifyInit();
     }
     QMainWindow::closeEvent(e);
 }
@@ -386,7 +439,7 @@ void WinLotWin::closeEvent(QCloseEvent* e) {
 void WinLotWin::hideEvent(QHideEvent* e) {
     QMainWindow::hideEvent(e);
     // Hiding the window closes it, as its Close does.
-    if (!running_ && !isMinimized())
+    if (!importing() && !isMinimized())
         QTimer::singleShot(0, this, [this] {
             if (!isVisible()) close();
         });

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "logbook/online/confirmations/ConfirmationFrame.h"
 #include "logbook/online/confirmations/LotwImport.h"
 #include "logbook/online/confirmations/LotwRequest.h"
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -18,7 +18,7 @@
 // (button or drop), and lists its confirmations with a flag per row. The import runs in slices on
 // the window's timer, so the event loop keeps running and is never entered again from inside; a
 // file dropped or a reply arriving meanwhile waits for the end.
-class WinLotWin final : public QMainWindow {
+class WinLotWin final : public ConfirmationFrame {
     Q_OBJECT
 public:
     explicit WinLotWin(QWidget* parent = nullptr);
@@ -36,7 +36,16 @@ public:
     QTextBrowser* HTMLView = nullptr;
 
     // Rows handled per slice of the import.
-    int SliceRows = 200;
+    int SliceRows = 400;
+    // Whether the report's QSO details are applied, read for each row; the main window's setting
+    // unless set.
+    std::function<bool()> QsoDetails;
+    // True once a row was selected: the close clears the main window's QSO form again.
+    bool ClearFields = false;
+
+    // The open steps: the open-log check, stored bounds and check box, the download button, and
+    // the download at once when "CheckAuto" asks for it and the network is up.
+    void Open();
     // The report address (setting "LoTWReportURL").
     QString ReportEndpoint;
 
@@ -45,7 +54,6 @@ public:
     void ReadFile(const QString& file);
     // Takes a received page (or a file's text) into the import; while one runs, it waits.
     void TakePage(const QString& page, bool fromFile);
-    bool importing() const { return running_; }
     Lotw::ReportClient& client() { return client_; }
     // The new-ones text of one QSO against the log as it stands (reads the log).
     QString CheckNewOne(const QSO& qso);
@@ -58,19 +66,19 @@ protected:
 
 private:
     void buildForm();
-    void setBusy(bool busy);
-    void runSlice();
+    bool runSlice();
     void finish();
-    void showRows(std::size_t from);
+    void showNewRows();
+    void refreshRows(std::size_t from, std::size_t to);
     void paintRow(QTreeWidgetItem* item);
+    void clearMainForm();
     void ListQSO_Change();
 
     Lotw::ReportClient client_;
     std::unique_ptr<Lotw::Import> import_;
-    QTimer slices_;
-    bool running_ = false;
     bool fromFile_ = false;
     QString requestedLog_; // the log a download was asked for
     QList<std::pair<QString, bool>> waiting_;
-    std::size_t shown_ = 0;
+    std::size_t shown_ = 0;   // rows in the list
+    std::size_t updated_ = 0; // rows whose match the list shows
 };

@@ -1,19 +1,26 @@
 // The paper QSL window.
 #include "logbook/online/confirmations/WinQSLIn.h"
 
+#include "common/platform/Clock.h"
+#include "common/platform/Notifier.h"
 #include "common/platform/Resets.h"
 #include "common/ui/FormControls.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/online/Clublog.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Confirmations.h"
 #include "logbook/online/confirmations/PaperQsl.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
@@ -47,15 +54,24 @@ public:
     }
 };
 
+WinMain* mainWindow() {
+    App* app = App::instance();
+    return app && app->WinMainIsOpen ? app->mainWindow() : nullptr;
+}
+
 } // namespace
 
 WinQSLIn::WinQSLIn(QWidget* parent)
-    : QMainWindow(parent) {
+    : ConfirmationFrame(QStringLiteral("WinQSLin"), false, parent) {
     setObjectName(QStringLiteral("WinQSLIn"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Localisations::Title_QSLin());
-    LocalNow = [] { return QDateTime::currentDateTime(); };
-    UTCOffset = [] { return QDateTime::currentDateTime().offsetFromUtc() / 60; };
+    LocalNow = [] { return Clock::now(); };
+    UTCOffset = [] {
+        App* app = App::instance();
+        WinMain* w = app ? app->mainWindow() : nullptr;
+        return w ? w->UTCOffset : Clock::now().offsetFromUtc() / 60;
+    };
     buildForm();
     DBModul::SetQSLInList(this);
 }
@@ -65,7 +81,12 @@ WinQSLIn::~WinQSLIn() {
 }
 
 WinQSLIn* WinQSLIn::Show() {
-    if (!theInstance()) theInstance() = new WinQSLIn();
+    if (!theInstance()) {
+        theInstance() = new WinQSLIn();
+        theInstance()->show();
+        theInstance()->Open();
+        if (!theInstance()) return nullptr;
+    }
     theInstance()->show();
     theInstance()->raise();
     return theInstance();
@@ -79,6 +100,31 @@ void WinQSLIn::CloseInstance() {
     if (theInstance()) delete theInstance().data();
 }
 
+void WinQSLIn::Open() {
+    OpenFrame();
+}
+
+void WinQSLIn::closeEvent(QCloseEvent* e) {
+    if (App* app = App::instance(); app && app->WinMainIsOpen)
+        if (WinMain* w = app->mainWindow()) app->ActiveField = w->EditCall;
+    StoreFrame();
+    // The cards changed their QSOs column by column; the log's trigger queued those Club Log had.
+    if (Clublog::RealTime) Clublog::ModifyInit();
+    if (App* app = App::instance(); app && app->WinMainIsOpen) DBModul::LogQuery();
+    QMainWindow::closeEvent(e);
+}
+
+void WinQSLIn::showCountryStatus() {
+    WinMain* w = mainWindow();
+    if (!w || ListQSO->topLevelItemCount() == 0) return;
+    const QString prefix = ListQSO->topLevelItem(0)->text(ColDxcc);
+    const QString status = DBModul::GetDXCCInfoString(prefix);
+    if (w->StaticStatDXCC) w->StaticStatDXCC->setText(status);
+    if (w->StaticDXCCInfo1) w->StaticDXCCInfo1->setText(prefix);
+    if (w->StaticDXCCInfo2) w->StaticDXCCInfo2->setText(QString());
+    if (w->StaticModeInfo) w->StaticModeInfo->setText(CountrySummary(status));
+}
+
 void WinQSLIn::buildForm() {
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("WinQSLInContent"));
@@ -87,7 +133,8 @@ void WinQSLIn::buildForm() {
     setFixedWidth(870);
     setMinimumHeight(64);
     setMaximumHeight(2000);
-    resize(870, 236);
+    // The design size is the content's; the menu bar lies above it.
+    resize(870, 236 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
     // The design's 12 points are screen pixels of its 72-dpi platform.
     QFont font = content->font();
     font.setPixelSize(12);
@@ -232,12 +279,13 @@ void WinQSLIn::EditCall_LostFocus() {
     Push->setText(QStringLiteral("Got QSL"));
     if (ListQSO->topLevelItemCount() == 0) {
         if (!EditCall->text().isEmpty()) {
-            QApplication::beep();
+            Beep();
             EditCall->setFocus();
             EditCall->selectAll();
         }
         return;
     }
+    showCountryStatus();
     ListQSO->setFocus();
     ListQSO->setCurrentItem(ListQSO->topLevelItem(0));
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "logbook/db/DBModul_Links.h"
+#include "logbook/online/confirmations/ConfirmationFrame.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -14,7 +14,7 @@
 // The paper QSL window: the operator types the call of a card, picks the QSO it confirms, corrects
 // the card's details and marks it received ("Got QSL" or a status key). Each card is one
 // transaction; a card the log refused changes neither the list nor the history.
-class WinQSLIn final : public QMainWindow, private DBModul::ListView {
+class WinQSLIn final : public ConfirmationFrame, private DBModul::ListView {
     Q_OBJECT
 public:
     explicit WinQSLIn(QWidget* parent = nullptr);
@@ -30,7 +30,11 @@ public:
     QPushButton *Push = nullptr, *PushCancel = nullptr, *PushClose = nullptr;
     QPlainTextEdit* EditHistory = nullptr;
 
-    // The local clock and the offset of local time from UTC in minutes (tests set both).
+    // The open steps: the open-log check, the stored bounds and the colour scheme.
+    void Open();
+
+    // The local clock (`Clock`) and the offset of local time from UTC in minutes (the main
+    // window's); tests may set both.
     std::function<QDateTime()> LocalNow;
     std::function<int()> UTCOffset;
 
@@ -41,6 +45,7 @@ public:
     void UpdateHistory(int row);
 
 protected:
+    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -49,6 +54,8 @@ private:
     // Writes one card; false (nothing changed) when the log refused it.
     bool markRow(int row, const QString& letter, const QString& qslInDate);
     void clearFields();
+    // The country of row 0 in the main window's status labels.
+    void showCountryStatus();
 
     // The store fills the list through these.
     void DeleteAllRows() override;

@@ -49,12 +49,12 @@ TEST_F(Eqsl, TheUploadPostsTheWaitingQsosByteForByteAndOkayMarksOnlyThose) {
 
     WineQSLOut* out = WineQSLOut::IfOpen();
     ASSERT_NE(out, nullptr);
-    EXPECT_EQ(out->StaticText1, "Upload successful?");
-    EXPECT_EQ(out->HTMLViewer1, QString::fromLatin1(FakeServices::eqslImportReply())
+    EXPECT_EQ(out->StaticText1->text(), "Upload successful?");
+    EXPECT_EQ(out->PageText, QString::fromLatin1(FakeServices::eqslImportReply())
                                     .replace("<BODY>", "<body bgcolor=\"#C0FFEE\"> "));
-    EXPECT_TRUE(out->PushOkayVisible && out->PushCancelVisible);
-    EXPECT_FALSE(out->ProgressVisible);
-    EXPECT_GT(out->ProgressMaximum, 0);
+    EXPECT_TRUE(out->PushOkay->isVisible() && out->PushCancel->isVisible());
+    EXPECT_FALSE(out->ProgressBar1->isVisible());
+    EXPECT_GT(out->ProgressBar1->maximum(), 0);
 
     // A QSO logged before the operator's verdict was not sent, so it stays waiting.
     addQso({"W1AW", "W", "W"}, 3);

@@ -87,7 +87,7 @@ TEST_F(Safety, ASilentServerARefusedLinkOrABadCertificateFailWhileTheWindowKeeps
         EXPECT_EQ(letters("eqsl"), "W");
         EXPECT_EQ(WineQSLOut::IfOpen() != nullptr, c.connected) << c.code;
         if (WineQSLOut* out = WineQSLOut::IfOpen()) {
-            EXPECT_FALSE(out->PushOkayVisible) << "no answer, nothing to confirm";
+            EXPECT_FALSE(out->PushOkay->isVisible()) << "no answer, nothing to confirm";
             WineQSLOut::Close();
         }
         EXPECT_TRUE(asked.filter("Clublog.").isEmpty());

@@ -2,6 +2,7 @@
 #include "logbook/online/tests/OnlineTestSupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -67,7 +68,9 @@ TEST_F(Services, TheClubLogUploadsAskOnlyWithASelection) {
     w->menu_LogClublogFullupload_Action();
     w->menu_LogClublogFullupload_Action();
     w->menu_LogClublogNewUpload_Action();
-    EXPECT_EQ(asked, (QStringList{"Clublog.FullFileUploadInit", "Clublog.FullFileUploadInit",
+    // The operator's three commands; the new-QSO upload then goes on to the changes and deletions.
+    EXPECT_EQ(asked.filter(QRegularExpression("^Clublog\\.(Full|Partly|New)FileUploadInit$")),
+              (QStringList{"Clublog.FullFileUploadInit", "Clublog.FullFileUploadInit",
                                   "Clublog.PartlyFileUploadInit", "Clublog.NewFileUploadInit"}));
     ASSERT_EQ(s.notifier.questions.size(), 2);
     EXPECT_EQ(s.notifier.questions[0].text, "Do you want to send the selected QSOs only?");

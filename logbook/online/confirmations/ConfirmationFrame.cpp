@@ -1,0 +1,158 @@
+// The confirmation windows' frame.
+#include "logbook/online/confirmations/ConfirmationFrame.h"
+
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/texts/Localisations.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+QString prefsFile() {
+    return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
+}
+} // namespace
+
+ConfirmationFrame::ConfirmationFrame(const QString& boundsKey, bool hideCloses, QWidget* parent)
+    : QMainWindow(parent), boundsKey_(boundsKey), hideCloses_(hideCloses) {
+    if (MenuBar1* bar = MenuBar1::instance()) bar->attach(this);
+    slices_.setInterval(0);
+    connect(&slices_, &QTimer::timeout, this, [this] {
+        // Steps run until the turn's time is used, so the list is laid out and the loop turns a
+        // few times a second rather than after every few rows.
+        QElapsedTimer turn;
+        turn.start();
+        bool more = step_ && step_();
+        while (more && turn.elapsed() < SliceBudgetMs)
+            more = step_();
+        if (more) return;
+        slices_.stop();
+        setBusy(false);
+        if (done_) done_();
+        ReadHeldBack();
+        emit importFinished();
+    });
+}
+
+ConfirmationFrame::~ConfirmationFrame() {
+    // A window destroyed in the middle of an import leaves the log free for others.
+    if (running_)
+        if (App* app = App::instance()) app->DoNotUseDB = false;
+}
+
+bool ConfirmationFrame::OpenFrame(QCheckBox* checkBox) {
+    if (!DBModul::DBase()) {
+        MsgBox(Localisations::Msg_ThereisnoopenLogfile());
+        QTimer::singleShot(0, this, &QWidget::close);
+        return false;
+    }
+    plist prefs(prefsFile());
+    if (checkBox) prefs.root->GetCheckbox(checkBox);
+    prefs.root->GetWindow(boundsKey_, this);
+    if (App* app = App::instance()) {
+        app->SetColours(this);
+        // The result lists stripe their rows in the scheme's list colours: even rows the second,
+        // odd rows the first; a flagged row's own colour lies over its stripe.
+        for (QTreeWidget* list : findChildren<QTreeWidget*>()) {
+            QPalette p = list->palette();
+            p.setColor(QPalette::Base, app->LBColour2);
+            p.setColor(QPalette::AlternateBase, app->LBColour1);
+            list->setPalette(p);
+            list->setAlternatingRowColors(true);
+        }
+    }
+    opened_ = true;
+    return true;
+}
+
+void ConfirmationFrame::StoreFrame(QCheckBox* checkBox) {
+    // A window that closed at its open (no log) still holds its design values: they must not
+    // replace what is stored.
+    if (!opened_) return;
+    plist prefs(prefsFile());
+    prefs.root->SetWindow(boundsKey_, this);
+    if (checkBox) prefs.root->SetCheckbox(checkBox);
+    prefs.Save();
+}
+
+bool ConfirmationFrame::menu_WindowsHide_Action() {
+    if (hideCloses_)
+        close();
+    else
+        hide();
+    return true;
+}
+
+bool ConfirmationFrame::menu_WindowsClose_Action() {
+    close();
+    return true;
+}
+
+bool ConfirmationFrame::menu_WindowResetPosition_Action() {
+    move(20, 50);
+    return true;
+}
+
+bool ConfirmationFrame::menuAction(const QString& name, int) {
+    if (name == QLatin1String("WindowsHide")) return menu_WindowsHide_Action();
+    if (name == QLatin1String("WindowsClose")) return menu_WindowsClose_Action();
+    if (name == QLatin1String("WindowResetPosition")) return menu_WindowResetPosition_Action();
+    return false;
+}
+
+bool ConfirmationFrame::hasMenuHandler(const QString& name) const {
+    return name == QLatin1String("WindowsHide") || name == QLatin1String("WindowsClose") ||
+           name == QLatin1String("WindowResetPosition");
+}
+
+void ConfirmationFrame::StartSlices(const QList<QWidget*>& controls, std::function<bool()> step,
+                                    std::function<void()> done) {
+    controls_.clear();
+    for (QWidget* c : controls)
+        controls_ << c;
+    step_ = std::move(step);
+    done_ = std::move(done);
+    setBusy(true);
+    slices_.start();
+}
+
+void ConfirmationFrame::setBusy(bool busy) {
+    running_ = busy;
+    if (App* app = App::instance()) app->DoNotUseDB = busy;
+    for (const QPointer<QWidget>& c : controls_)
+        if (c) c->setEnabled(!busy);
+}
+
+void ConfirmationFrame::SortList(QTreeWidget* list, int column) {
+    // Taken out, ordered by the column's text (stably: rows of one flag keep their order) and put
+    // back in one insertion: the view lays out once instead of once per moved row.
+    QList<QTreeWidgetItem*> items = list->invisibleRootItem()->takeChildren();
+    std::vector<std::pair<QString, QTreeWidgetItem*>> keyed;
+    keyed.reserve(std::size_t(items.size()));
+    for (QTreeWidgetItem* i : items)
+        keyed.emplace_back(i->text(column), i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    items.clear();
+    for (const auto& k : keyed)
+        items << k.second;
+    list->addTopLevelItems(items);
+}
+
+void ConfirmationFrame::ReadHeldBack() {
+    // The packet-radio terminal is not built yet; the telnet terminals are.
+    for (WinTerminal* t : WinTerminal::Open())
+        if (t->TCP && t->TCP->bytesAvailable() > 0) t->ReadTCP();
+}

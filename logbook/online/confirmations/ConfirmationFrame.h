@@ -1,0 +1,74 @@
+#pragma once
+
+#include "common/ui/MenuTarget.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+class QCheckBox;
+class QTreeWidget;
+
+// What the confirmation windows (LoTW report, eQSL inbox, paper QSL) share: the open-log check and
+// their stored bounds and check box, the Window menu, and the long import run in slices on the
+// window's timer. While the slices run, the log is marked busy for others (`App.DoNotUseDB`), the
+// window's buttons and list are off and the cluster terminals hold back what arrives; at the end
+// the terminals read what waits.
+class ConfirmationFrame : public QMainWindow, public MenuTarget {
+    Q_OBJECT
+public:
+    // `boundsKey`: the window's bounds in the settings file; `hideCloses`: the Window menu's Hide
+    // closes the window (the import windows) instead of hiding it.
+    ConfirmationFrame(const QString& boundsKey, bool hideCloses, QWidget* parent = nullptr);
+    ~ConfirmationFrame() override;
+
+    bool menu_WindowsHide_Action();
+    bool menu_WindowsClose_Action();
+    bool menu_WindowResetPosition_Action();
+    bool menuAction(const QString& name, int index) override;
+    bool hasMenuHandler(const QString& name) const override;
+
+    // Whether the slices of an import are running.
+    bool importing() const { return running_; }
+
+    // How long one turn of the slices may run before the event loop turns again.
+    int SliceBudgetMs = 40;
+
+    // Orders a result list by a column's text, stably, in one insertion.
+    static void SortList(QTreeWidget* list, int column);
+
+    // The cluster terminals read what they held back while the log was busy.
+    static void ReadHeldBack();
+
+signals:
+    // An import's slices have ended (after its end steps).
+    void importFinished();
+
+protected:
+    // The open steps: without an open log the message "There is no open Log file!" and the window
+    // closes (false). Otherwise the stored bounds and `checkBox`'s value are applied and the colour
+    // scheme; nothing is saved.
+    bool OpenFrame(QCheckBox* checkBox = nullptr);
+    // The stored part of the close: bounds and check box saved, only for a window that opened.
+    void StoreFrame(QCheckBox* checkBox = nullptr);
+    bool opened() const { return opened_; }
+
+    // Runs `step` on the window's timer until it returns false, with the log busy and `controls`
+    // off meanwhile; then `done`, the terminals' catch-up and importFinished().
+    void StartSlices(const QList<QWidget*>& controls, std::function<bool()> step, std::function<void()> done);
+
+private:
+    void setBusy(bool busy);
+
+    QString boundsKey_;
+    bool hideCloses_;
+    bool opened_ = false;
+    bool running_ = false;
+    QTimer slices_;
+    QList<QPointer<QWidget>> controls_;
+    std::function<bool()> step_;
+    std::function<void()> done_;
+};

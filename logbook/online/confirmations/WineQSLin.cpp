@@ -1,0 +1,441 @@
+// The eQSL inbox window.
+#include "logbook/online/confirmations/WineQSLin.h"
+
+#include "common/platform/Clock.h"
+#include "common/platform/Logging.h"
+#include "common/platform/NetworkStatus.h"
+#include "common/platform/Resets.h"
+#include "common/ui/FormControls.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/Windows.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/online/WinMain_Online.h"
+#include "logbook/texts/Localisations.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QMenuBar>
+#include <QPointer>
+
+namespace {
+
+QPointer<WineQSLin>& theInstance() {
+    static QPointer<WineQSLin> window;
+    return window;
+}
+
+const Resets::Registration kReset(QStringLiteral("WineQSLin"), [] { WineQSLin::CloseInstance(); });
+
+const bool registered = [] {
+    Windows::Register(QStringLiteral("WineQSLin"),
+                      {[](int) { WineQSLin::Show(); },
+                       [] { return WineQSLin::instance() && WineQSLin::instance()->isVisible(); },
+                       [] { WineQSLin::CloseInstance(); }});
+    return true;
+}();
+
+WinMain* mainWindow() {
+    App* app = App::instance();
+    return app ? app->mainWindow() : nullptr;
+}
+
+QString currentLog() {
+    return DBModul::DBase() ? DBModul::DBase()->file() : QString();
+}
+
+const char* const kHeadings[] = {"Date", "Time",     "Call", "Band", "Mode", "QSL",  "Rot",   "DXCC",
+                                 "DateTime", "CQ", "ITU", "DXCC", "IOTA", "CNT", "State", "County"};
+
+} // namespace
+
+WineQSLin::WineQSLin(QWidget* parent) : ConfirmationFrame(QStringLiteral("eQSLin"), true, parent) {
+    setObjectName(QStringLiteral("WineQSLin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Localisations::Title_DropanADIFfile());
+    buildForm();
+    Host = WinMain_Online::ServiceAddress(QStringLiteral("eQSLURL"), QStringLiteral("https://www.eqsl.cc"));
+    TCPARRL.setLogCategory(lcOnline);
+    connect(&TCPARRL, &HttpSocket::headersReceived, this,
+            [this](const HttpSocket::Reply&) { StaticText1->setText(QStringLiteral("Connecting eQSL Server.... connected")); });
+    connect(&TCPARRL, &HttpSocket::pageReceived, this, &WineQSLin::TCPARRL_PageReceived);
+    connect(&TCPARRL, &HttpSocket::error, this, [this](int code, const HttpSocket::Request&) { TCPARRL_Error(code); });
+}
+
+WineQSLin::~WineQSLin() = default;
+
+WineQSLin* WineQSLin::Show() {
+    if (!theInstance()) {
+        theInstance() = new WineQSLin();
+        theInstance()->show();
+        theInstance()->Open();
+        if (!theInstance()) return nullptr;
+    }
+    theInstance()->show();
+    theInstance()->raise();
+    return theInstance();
+}
+
+WineQSLin* WineQSLin::instance() {
+    return theInstance();
+}
+
+void WineQSLin::CloseInstance() {
+    if (theInstance()) delete theInstance().data();
+}
+
+void WineQSLin::buildForm() {
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("WineQSLinContent"));
+    setBackgroundColour(content, QColor(0xF3, 0xFF, 0xE7));
+    setCentralWidget(content);
+    // The design size is the content's; the menu bar lies above it.
+    resize(415, 363 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
+    setMinimumSize(400, 64);
+    QFont font = content->font();
+    font.setPixelSize(12);
+    content->setFont(font);
+
+    ListQSO = new QTreeWidget(content);
+    ListQSO->setObjectName(QStringLiteral("ListQSO"));
+    ListQSO->setColumnCount(Eqsl::ColumnCount);
+    QStringList headings;
+    for (const char* h : kHeadings)
+        headings << QString::fromLatin1(h);
+    ListQSO->setHeaderLabels(headings);
+    ListQSO->setRootIsDecorated(false);
+    ListQSO->setUniformRowHeights(true);
+    ListQSO->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListQSO->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListQSO->header()->setSectionsMovable(false);
+    ListQSO->header()->setStretchLastSection(false);
+    const int widths[] = {90, 42, -1, 40, 40, 30};
+    for (int c = 0; c < Eqsl::ColumnCount; ++c) {
+        if (c >= 6) {
+            ListQSO->setColumnHidden(c, true);
+        } else if (widths[c] > 0) {
+            ListQSO->header()->setSectionResizeMode(c, QHeaderView::Fixed);
+            ListQSO->setColumnWidth(c, widths[c]);
+        } else {
+            ListQSO->header()->setSectionResizeMode(c, QHeaderView::Stretch);
+        }
+    }
+    connect(ListQSO, &QTreeWidget::itemSelectionChanged, this, &WineQSLin::ListQSO_Change);
+
+    PushOpen = new QPushButton(QStringLiteral("Read File from Disk"), content);
+    PushOpen->setObjectName(QStringLiteral("PushOpen"));
+    PushClose = new QPushButton(QStringLiteral("Close"), content);
+    PushClose->setObjectName(QStringLiteral("PushClose"));
+    PushClose->setDefault(true);
+    PushReadeQSL = new QPushButton(QStringLiteral("Read File from eQSL"), content);
+    PushReadeQSL->setObjectName(QStringLiteral("PushReadeQSL"));
+    CheckAutoeQSL =
+        new QCheckBox(QStringLiteral("Download file from eQSL whenever this window is opened"), content);
+    CheckAutoeQSL->setObjectName(QStringLiteral("CheckAutoeQSL"));
+    PopNickQTH = new QComboBox(content);
+    PopNickQTH->setObjectName(QStringLiteral("PopNickQTH"));
+    LabelQTH = new QLabel(QStringLiteral(" QTH Nickname:"), content);
+    LabelQTH->setObjectName(QStringLiteral("LabelQTH"));
+    ProgressBar1 = new QProgressBar(content);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+    StaticText1 = new QLabel(content);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setAlignment(Qt::AlignCenter);
+    setTabOrder(ListQSO, PushOpen);
+    setTabOrder(PushOpen, PushClose);
+    setTabOrder(PushClose, PushReadeQSL);
+    setTabOrder(PushReadeQSL, CheckAutoeQSL);
+    setTabOrder(CheckAutoeQSL, PopNickQTH);
+
+    connect(PushClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(PushReadeQSL, &QPushButton::clicked, this, [this] {
+        walking_ = false;
+        PushReadeQSL_Action();
+    });
+    connect(CheckAutoeQSL, &QCheckBox::toggled, this, [this] { showNicknames(); });
+    connect(PushOpen, &QPushButton::clicked, this, [this] {
+        const QString f = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                       QStringLiteral("ADIF (*.adi *.adif *.adf);;All (*)"));
+        if (!f.isEmpty()) ReadFile(f);
+    });
+
+    // Fill the nickname pop-up from the main window's list.
+    if (WinMain* w = mainWindow())
+        for (const QString& n : w->eQSLQTH.split(u','))
+            if (!n.trimmed().isEmpty()) PopNickQTH->addItem(n.trimmed());
+    if (PopNickQTH->count() > 0) PopNickQTH->setCurrentIndex(0);
+
+    const auto place = [this] {
+        const int w = centralWidget()->width(), h = centralWidget()->height();
+        ListQSO->setGeometry(20, 18, w - 40, h - 146);
+        StaticText1->setGeometry(20, h - 122, w - 40, 20);
+        ProgressBar1->setGeometry(20, h - 99, w - 40, 20);
+        CheckAutoeQSL->setGeometry(20, h - 97, 375, 20);
+        LabelQTH->setGeometry(20, h - 69, 102, 20);
+        PopNickQTH->setGeometry(132, h - 70, 169, 22);
+        PushOpen->setGeometry(20, h - 38, 136, 24);
+        PushReadeQSL->setGeometry(165, h - 38, 136, 24);
+        PushClose->setGeometry(w - 84, h - 38, 64, 24);
+    };
+    struct Placer : QObject {
+        std::function<void()> f;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Resize) f();
+            return false;
+        }
+    };
+    auto* placer = new Placer;
+    placer->setParent(content);
+    placer->f = place;
+    content->installEventFilter(placer);
+    content->resize(415, 363);
+    place();
+}
+
+void WineQSLin::enableDownload() {
+    WinMain* w = mainWindow();
+    PushReadeQSL->setEnabled(w && !w->eQSLUser.isEmpty() && !w->eQSLPassWord.isEmpty());
+}
+
+void WineQSLin::showNicknames() {
+    const bool hidden = CheckAutoeQSL->isChecked() || PopNickQTH->count() < 2;
+    PopNickQTH->setVisible(!hidden);
+    LabelQTH->setVisible(!hidden);
+}
+
+void WineQSLin::Open() {
+    if (!OpenFrame(CheckAutoeQSL)) return;
+    enableDownload();
+    setAcceptDrops(true);
+    WinMain* w = mainWindow();
+    const bool up = w && w->networkAvailable ? w->networkAvailable() : NetworkStatus::available();
+    if (up && CheckAutoeQSL->isChecked() && PushReadeQSL->isEnabled()) {
+        walking_ = false;
+        PushReadeQSL_Action();
+    }
+    showNicknames();
+}
+
+void WineQSLin::PushReadeQSL_Action() {
+    WinMain* w = mainWindow();
+    if (!w || importing() || TCPARRL.busy()) return;
+    if (!walking_) {
+        // A walk (or a single download) asks every nickname with the stamp as it stands now and
+        // leaves, when all succeeded, the moment it began.
+        walking_ = true;
+        walkStart_ = Clock::nowUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        walkSince_ = w->eQSLLastQSL;
+        if (CheckAutoeQSL->isChecked() && PopNickQTH->count() > 0) PopNickQTH->setCurrentIndex(0);
+    }
+    requestedLog_ = currentLog();
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->show();
+    CheckAutoeQSL->hide();
+    StaticText1->setText(QStringLiteral("Connecting eQSL Server...."));
+    const QStringList nicknames = w->eQSLQTH.split(u',', Qt::SkipEmptyParts);
+    TCPARRL.get(Eqsl::InboxRequest(Host, w->eQSLUser, w->eQSLPassWord, !nicknames.isEmpty(),
+                                   PopNickQTH->currentText(), walkSince_));
+}
+
+void WineQSLin::TCPARRL_Error(int code) {
+    StaticText1->setText(QStringLiteral("TCP Error - ") + QString::number(code));
+    walking_ = false;
+}
+
+void WineQSLin::TCPARRL_PageReceived(const HttpSocket::Reply& reply) {
+    ProgressBar1->hide();
+    CheckAutoeQSL->show();
+    // A reply for a log that is no longer open must not be written into the one that is.
+    if (requestedLog_ != currentLog()) {
+        StaticText1->setText(QStringLiteral("Another log was opened: the inbox was not imported"));
+        walking_ = false;
+        return;
+    }
+    StaticText1->setText(QStringLiteral("Calculating ....."));
+    const QString text = QString::fromUtf8(reply.body);
+    const Eqsl::Reading r = Eqsl::ReadReply(Host, text);
+    if (r.kind == Eqsl::Reading::Kind::Built) {
+        StaticText1->setText(QStringLiteral("Downloading ....."));
+        TCPARRL.get(r.file);
+        return;
+    }
+    StaticText1->setText(QStringLiteral("Processing ....."));
+    if (r.kind == Eqsl::Reading::Kind::Inbox) {
+        startImport(text, false);
+        return;
+    }
+    StaticText1->setText(r.message);
+    // The service holds nothing new for this nickname: the walk goes on.
+    endWalk(r.message == QLatin1String("You don't have new log entries"));
+}
+
+void WineQSLin::endWalk(bool succeeded) {
+    if (!walking_) return;
+    if (!succeeded) {
+        walking_ = false;
+        return;
+    }
+    if (CheckAutoeQSL->isChecked() && PopNickQTH->currentIndex() < PopNickQTH->count() - 1) {
+        PopNickQTH->setCurrentIndex(PopNickQTH->currentIndex() + 1);
+        enableDownload();
+        QTimer::singleShot(0, this, [this] { PushReadeQSL_Action(); });
+        return;
+    }
+    walking_ = false;
+    DBModul::SaveeQSLLastQSL(walkStart_);
+    if (WinMain* w = mainWindow()) w->eQSLLastQSL = walkStart_;
+}
+
+void WineQSLin::ReadFile(const QString& file) {
+    show();
+    raise();
+    if (importing()) return;
+    ListQSO->clear();
+    shown_ = updated_ = 0;
+    if (file.isEmpty()) return;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        StaticText1->setText(QStringLiteral("The file could not be read: ") + f.errorString());
+        return;
+    }
+    const QString text = QString::fromUtf8(f.readAll());
+    if (!Eqsl::ParseInbox(text).accepted) {
+        StaticText1->setText(QStringLiteral("No eQSL ADIF file"));
+        return;
+    }
+    startImport(text, true);
+}
+
+void WineQSLin::startImport(const QString& text, bool fromFile) {
+    fromFile_ = fromFile;
+    if (fromFile) {
+        ListQSO->clear();
+        shown_ = updated_ = 0;
+    }
+    if (!import_.Begin(text, fromFile)) return;
+    if (import_.records() == 0) {
+        StaticText1->setText(QStringLiteral("No QSL found"));
+        if (!fromFile) endWalk(true);
+        return;
+    }
+    updated_ = 0;
+    ProgressBar1->setRange(0, import_.records());
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+    CheckAutoeQSL->hide();
+    StaticText1->setText(QString::number(import_.records()) +
+                         (fromFile ? QStringLiteral(" QSLs to proccess...") : QStringLiteral(" QSLs to proccess ...")));
+    StartSlices({PushOpen, PushReadeQSL, PushClose, ListQSO},
+                [this] {
+                    const bool listing = import_.listing();
+                    const bool more = import_.Step(SliceRows);
+                    const auto& rows = import_.rows();
+                    QList<QTreeWidgetItem*> items;
+                    for (std::size_t r = shown_; r < rows.size(); ++r) {
+                        auto* item = new QTreeWidgetItem(QStringList(rows[r]));
+                        item->setTextAlignment(Eqsl::ColBand, Qt::AlignRight | Qt::AlignVCenter);
+                        item->setTextAlignment(Eqsl::ColMode, Qt::AlignCenter);
+                        item->setTextAlignment(Eqsl::ColQsl, Qt::AlignCenter);
+                        items << item;
+                    }
+                    ListQSO->addTopLevelItems(items);
+                    shown_ = rows.size();
+                    if (!listing) {
+                        const std::size_t to = more ? std::size_t(import_.progress()) : rows.size();
+                        for (std::size_t r = updated_; r < to; ++r)
+                            if (QTreeWidgetItem* item = ListQSO->topLevelItem(int(r))) {
+                                item->setText(Eqsl::ColQsl, rows[r][Eqsl::ColQsl]);
+                                item->setText(Eqsl::ColFlag, rows[r][Eqsl::ColFlag]);
+                                paintRow(item);
+                            }
+                        updated_ = to;
+                        ProgressBar1->setValue(std::min(import_.progress(), ProgressBar1->maximum()));
+                    }
+                    return more;
+                },
+                [this] { finish(); });
+}
+
+void WineQSLin::finish() {
+    import_.SortByFlag();
+    SortList(ListQSO, Eqsl::ColFlag);
+    StaticText1->setText(import_.failed() ? QStringLiteral("The log could not be written: ") + import_.Summary()
+                                          : import_.Summary());
+    ProgressBar1->hide();
+    CheckAutoeQSL->show();
+    enableDownload();
+    if (!fromFile_) endWalk(!import_.failed());
+}
+
+void WineQSLin::paintRow(QTreeWidgetItem* item) {
+    if (item->text(Eqsl::ColFlag) != QLatin1String("X")) return;
+    for (int k = 0; k < Eqsl::ColumnCount; ++k)
+        item->setBackground(k, QColor(240, 40, 40));
+}
+
+void WineQSLin::ListQSO_Change() {
+    const auto sel = ListQSO->selectedItems();
+    WinMain* w = mainWindow();
+    if (sel.isEmpty() || !w) return;
+    for (QLineEdit* e : {w->EditState, w->EditNote, w->EditName, w->EditQTH, w->EditManager, w->EditLocator,
+                         w->EditIota})
+        if (e) e->clear();
+    if (w->StaticManager) w->StaticManager->setText(QString());
+    if (w->StaticIota) w->StaticIota->setText(QString());
+    if (w->StaticCounty1) w->StaticCounty1->hide();
+    if (w->StaticCounty2) w->StaticCounty2->setText(QString());
+    if (w->EditCall) w->EditCall->setText(sel.first()->text(Eqsl::ColCall));
+    w->EditCallLostFocus();
+    ClearFields = true;
+    activateWindow();
+    ListQSO->setFocus();
+}
+
+void WineQSLin::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void WineQSLin::dropEvent(QDropEvent* e) {
+    // Only the first file of the drag is read.
+    const auto urls = e->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    e->acceptProposedAction();
+    ReadFile(urls.first().toLocalFile());
+}
+
+void WineQSLin::closeEvent(QCloseEvent* e) {
+    if (importing()) {
+        e->ignore();
+        return;
+    }
+    const bool fully = opened();
+    StoreFrame(CheckAutoeQSL);
+    if (fully) {
+        App* app = App::instance();
+        if (app && app->WinMainIsOpen) DBModul::LogQuery();
+        if (ClearFields)
+            if (WinMain* w = mainWindow()) {
+                for (QLineEdit* f : {w->EditCall, w->EditState, w->EditNote, w->EditName, w->EditQTH, w->EditManager,
+                                     w->EditCQ, w->EditITU, w->EditLocator, w->EditIota})
+                    if (f) f->clear();
+                if (w->EditCall) w->EditCall->setFocus();
+                if (w->StaticDastrel) w->StaticDastrel->hide();
+                if (w->StaticManager) w->StaticManager->setText(QString());
+                if (w->StaticIota) w->StaticIota->setText(QString());
+                if (w->StaticIOTAInfo) w->StaticIOTAInfo->hide();
+                w->ContextIOTA.clear();
+                w->ContextManager.clear();
+                if (w->StaticCounty1) w->StaticCounty1->hide();
+                if (w->StaticCounty2) w->StaticCounty2->setText(QString());
+            }
+    }
+    QMainWindow::closeEvent(e);
+}
