@@ -1,0 +1,357 @@
+// HTMLViewer: pages and pictures over http(s) into a rich-text browser, with history and events.
+#include "logbook/widgets/HTMLViewer.h"
+
+#include <QImage>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStringDecoder>
+#include <QTextDocument>
+#include <QTimer>
+#include <QUuid>
+
+Q_LOGGING_CATEGORY(lcWebView, "talvor.widgets.web")
+
+namespace {
+
+const char* const kGeneration = "talvorGeneration";
+const char* const kTooBig = "talvorTooBig";
+
+bool isWeb(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// Scripts never run here; their text is taken out so that it is not shown either.
+QString withoutScripts(const QString& html) {
+    static const QRegularExpression script(QStringLiteral("<script\\b[^>]*>.*?</script\\s*>|<script\\b[^>]*/>"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    if (!html.contains(QLatin1String("<script"), Qt::CaseInsensitive)) return html;
+    QString out = html;
+    out.remove(script);
+    return out;
+}
+
+// The href of every link that names a target window of its own ("_blank" or a name).
+QSet<QString> newWindowLinks(const QString& html) {
+    static const QRegularExpression anchor(QStringLiteral("<a\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression target(
+        QStringLiteral("\\btarget\\s*=\\s*(\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression href(QStringLiteral("\\bhref\\s*=\\s*(\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> links;
+    if (!html.contains(QLatin1String("target"), Qt::CaseInsensitive)) return links;
+    auto value = [](const QRegularExpressionMatch& m) {
+        for (int i = 2; i <= 4; ++i)
+            if (m.capturedLength(i) > 0) return m.captured(i);
+        return QString();
+    };
+    for (auto it = anchor.globalMatch(html); it.hasNext();) {
+        const QString tag = it.next().captured(0);
+        const auto t = target.match(tag);
+        if (!t.hasMatch()) continue;
+        const QString where = value(t).toLower();
+        if (where.isEmpty() || where == QLatin1String("_self") || where == QLatin1String("_top") ||
+            where == QLatin1String("_parent"))
+            continue;
+        const auto h = href.match(tag);
+        if (h.hasMatch()) links.insert(value(h));
+    }
+    return links;
+}
+
+QString decodeBody(const QByteArray& body, const QByteArray& contentType) {
+    const qsizetype c = contentType.toLower().indexOf("charset=");
+    if (c >= 0) {
+        QByteArray name = contentType.mid(c + 8).trimmed();
+        const qsizetype end = name.indexOf(';');
+        if (end >= 0) name = name.left(end);
+        name.replace('"', "");
+        QStringDecoder d(name.constData());
+        if (d.isValid()) return d.decode(body);
+    }
+    QStringDecoder d = QStringDecoder::decoderForHtml(body);
+    if (d.isValid()) return d.decode(body);
+    return QString::fromUtf8(body);
+}
+
+} // namespace
+
+HTMLViewer::HTMLViewer(QWidget* parent)
+    : QTextBrowser(parent)
+    , network_(new QNetworkAccessManager(this))
+    , relayout_(new QTimer(this)) {
+    // The colour scheme leaves web views as their pages draw them.
+    setProperty("talvorWebView", true);
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setReadOnly(true);
+    setUndoRedoEnabled(false);
+    network_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Pictures of one page arrive one after another: the page is laid out again once for a batch.
+    relayout_->setSingleShot(true);
+    relayout_->setInterval(120);
+    connect(relayout_, &QTimer::timeout, this, [this] {
+        document()->markContentsDirty(0, document()->characterCount());
+        viewport()->update();
+    });
+    connect(this, &QTextBrowser::anchorClicked, this, &HTMLViewer::follow);
+    connect(this, qOverload<const QUrl&>(&QTextBrowser::highlighted), this,
+            [this](const QUrl& link) { emit StatusChanged(link.isEmpty() ? QString() : resolve(link.toString()).toString()); });
+}
+
+HTMLViewer::~HTMLViewer() {
+    // Replies end with this view and tell it nothing any more.
+    for (QNetworkReply* r : network_->findChildren<QNetworkReply*>()) {
+        r->disconnect();
+        r->abort();
+    }
+}
+
+QUrl HTMLViewer::resolve(const QString& link) const {
+    const QUrl url(link);
+    if (!url.isRelative() || base_.isEmpty()) return url;
+    return base_.resolved(url);
+}
+
+QNetworkReply* HTMLViewer::get(const QUrl& url, qint64 limit) {
+    QNetworkRequest request(url);
+    request.setTransferTimeout(limits_.idleMs);
+    request.setMaximumRedirectsAllowed(5);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Talvor"));
+    QNetworkReply* reply = network_->get(request);
+    reply->setProperty(kGeneration, generation_);
+    auto tooBig = [reply, limit](qint64 received) {
+        if (received > limit && !reply->property(kTooBig).toBool()) {
+            reply->setProperty(kTooBig, true);
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooBig] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid()) tooBig(length.toLongLong());
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [tooBig](qint64 received, qint64) { tooBig(received); });
+    return reply;
+}
+
+void HTMLViewer::LoadURL(const QString& address) {
+    Cancel();
+    start(address, true);
+}
+
+void HTMLViewer::start(const QString& address, bool addToHistory) {
+    if (address.isEmpty()) {
+        // The empty address: an empty page, kept out of the history.
+        showHtml(QString(), QString());
+        const int gen = generation_;
+        QTimer::singleShot(0, this, [this, gen] {
+            if (gen == generation_) emit DocumentComplete(QString());
+        });
+        return;
+    }
+    emit DocumentBegin(address);
+    const QUrl url(address, QUrl::TolerantMode);
+    if (!url.isValid() || !isWeb(url) || url.host().isEmpty()) {
+        // Only web addresses are loaded here; anything else (a placeholder link, a file, a mail
+        // address) stays with the window's rules.
+        qCDebug(lcWebView) << "not loaded:" << url.scheme();
+        emit LoadFailed(address, QStringLiteral("not a web address"));
+        return;
+    }
+    pending_ = address;
+    pendingHistory_ = addToHistory;
+    page_ = get(url, limits_.pageBytes);
+    QNetworkReply* reply = page_;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { pageArrived(reply); });
+}
+
+void HTMLViewer::pageArrived(QNetworkReply* reply) {
+    reply->deleteLater();
+    if (reply != page_) return;
+    page_ = nullptr;
+    const QString address = pending_;
+    if (reply->error() != QNetworkReply::NoError) {
+        const QString reason = reply->property(kTooBig).toBool() ? QStringLiteral("too big") : reply->errorString();
+        qCInfo(lcWebView) << "load failed:" << reason;
+        emit LoadFailed(address, reason);
+        return;
+    }
+    const QByteArray body = reply->readAll();
+    const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    const QUrl where = reply->url();
+    if (pendingHistory_) pushHistory({address, QString()});
+    QImage picture;
+    const bool html = type.toLower().contains("html");
+    if (!html && (type.toLower().startsWith("image/") || type.isEmpty()) && picture.loadFromData(body)) {
+        // An address of a picture (a static map) shows the picture alone, edge to edge.
+        ++generation_;
+        abortImages();
+        base_ = where;
+        newWindowLinks_.clear();
+        const QString name = QStringLiteral("talvor-picture:%1").arg(generation_);
+        document()->addResource(QTextDocument::ImageResource, QUrl(name), picture);
+        document()->setDocumentMargin(0);
+        QTextBrowser::setHtml(QStringLiteral("<html><body><img src=\"%1\"></body></html>").arg(name));
+        shown_ = address;
+        address_ = address;
+        if (!title_.isEmpty()) {
+            title_.clear();
+            emit TitleChanged(title_);
+        }
+        finishShown(address);
+        return;
+    }
+    QString text = decodeBody(body, type);
+    if (!html && type.toLower().startsWith("text/plain"))
+        text = QStringLiteral("<html><body><pre>") + text.toHtmlEscaped() + QStringLiteral("</pre></body></html>");
+    base_ = where;
+    showHtml(text, address);
+    finishShown(address);
+}
+
+void HTMLViewer::LoadPage(const QString& html) {
+    Cancel();
+    const QString placeholder = placeholderScheme() + QStringLiteral("://") +
+                                QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('/');
+    pushHistory({placeholder, html});
+    showText(html, placeholder);
+}
+
+void HTMLViewer::showText(const QString& html, const QString& address) {
+    base_ = QUrl(address);
+    showHtml(html, address);
+    const int gen = generation_;
+    // As a web engine does: the completion of a page given as text comes after the call returns.
+    QTimer::singleShot(0, this, [this, gen, address] {
+        if (gen == generation_) emit DocumentComplete(address);
+    });
+}
+
+void HTMLViewer::showHtml(const QString& html, const QString& address) {
+    ++generation_;
+    abortImages();
+    tried_.clear();
+    const QString clean = withoutScripts(html);
+    newWindowLinks_ = newWindowLinks(clean);
+    document()->setDocumentMargin(4);
+    QTextBrowser::setHtml(clean);
+    verticalScrollBar()->setValue(0);
+    shown_ = html;
+    address_ = address;
+    const QString title = document()->metaInformation(QTextDocument::DocumentTitle).simplified();
+    if (title != title_) {
+        title_ = title;
+        emit TitleChanged(title_);
+    }
+}
+
+void HTMLViewer::finishShown(const QString& address) {
+    emit DocumentComplete(address);
+}
+
+void HTMLViewer::pushHistory(const Entry& e) {
+    if (index_ + 1 < int(history_.size())) history_.erase(history_.begin() + index_ + 1, history_.end());
+    history_.push_back(e);
+    index_ = int(history_.size()) - 1;
+}
+
+void HTMLViewer::Cancel() {
+    if (QNetworkReply* r = page_) {
+        page_ = nullptr;
+        r->disconnect(this);
+        r->abort();
+        r->deleteLater();
+    }
+    abortImages();
+}
+
+void HTMLViewer::abortImages() {
+    for (const QPointer<QNetworkReply>& r : std::as_const(images_))
+        if (r) {
+            r->disconnect(this);
+            r->abort();
+            r->deleteLater();
+        }
+    images_.clear();
+}
+
+bool HTMLViewer::CanGoBack() const {
+    return index_ > 0;
+}
+
+bool HTMLViewer::CanGoForward() const {
+    return index_ >= 0 && index_ + 1 < int(history_.size());
+}
+
+void HTMLViewer::GoBack() {
+    if (!CanGoBack()) return;
+    Cancel();
+    const Entry e = history_[std::size_t(--index_)];
+    if (!e.html.isEmpty() || e.address.startsWith(placeholderScheme()))
+        showText(e.html, e.address);
+    else
+        start(e.address, false);
+}
+
+void HTMLViewer::GoForward() {
+    if (!CanGoForward()) return;
+    Cancel();
+    const Entry e = history_[std::size_t(++index_)];
+    if (!e.html.isEmpty() || e.address.startsWith(placeholderScheme()))
+        showText(e.html, e.address);
+    else
+        start(e.address, false);
+}
+
+void HTMLViewer::follow(const QUrl& link) {
+    const QString raw = link.toString();
+    if (raw.startsWith(QLatin1Char('#'))) {
+        scrollToAnchor(raw.mid(1));
+        return;
+    }
+    const QString resolved = resolve(raw).toString();
+    if (newWindowLinks_.contains(raw)) {
+        HTMLViewer* other = NewWindow ? NewWindow() : nullptr;
+        if (other) other->LoadURL(resolved);
+        return;
+    }
+    Cancel();
+    start(resolved, true);
+}
+
+QVariant HTMLViewer::loadResource(int type, const QUrl& name) {
+    // An empty answer would make the document read a local file of that name itself: every
+    // resource that is not (yet) here gets a blank picture or an empty style sheet instead.
+    static const QImage blank = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        i.fill(Qt::transparent);
+        return i;
+    }();
+    if (type != QTextDocument::ImageResource) return QString();
+    const QUrl url = resolve(name.toString());
+    // Pictures come from the web only: never from local files or other schemes.
+    if (!isWeb(url) || tried_.contains(name)) return blank;
+    tried_.insert(name);
+    if (images_.size() >= limits_.images) return blank;
+    QNetworkReply* reply = get(url, limits_.imageBytes);
+    images_.insert(name, reply);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, name] { imageArrived(reply, name); });
+    return blank;
+}
+
+void HTMLViewer::imageArrived(QNetworkReply* reply, const QUrl& key) {
+    reply->deleteLater();
+    if (reply->property(kGeneration).toInt() != generation_) return;
+    images_.remove(key);
+    if (reply->error() != QNetworkReply::NoError) return;
+    QImage image;
+    if (!image.loadFromData(reply->readAll())) return;
+    document()->addResource(QTextDocument::ImageResource, key, image);
+    if (!relayout_->isActive()) relayout_->start();
+}
