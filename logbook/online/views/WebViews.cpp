@@ -49,7 +49,7 @@ bool OpenExternally(const QString& address) {
         qCInfo(lcOnline) << "address not handed to the desktop, scheme:" << scheme;
         return false;
     }
-    return ExternalActions::openUrl(url.toString(QUrl::FullyEncoded));
+    return ExternalActions::openUrl(address.trimmed());
 }
 
 QString WithWebScheme(const QString& value) {

@@ -81,9 +81,8 @@ void WinQRZQSL::HTMLViewer1_DocumentBegin(const QString& address) {
     HTMLViewer1->setEnabled(false);
     if (WebViews::IsPlaceholder(address)) {
         WebViews::OpenExternally(WebViews::Rebuilt(address));
-    } else if (WebViews::LooksLikeWebLink(address)) {
-        WebViews::OpenExternally(address);
-        // Closed once the view has told everyone of the load it began.
+    } else if (WebViews::LooksLikeWebLink(address) && WebViews::OpenExternally(address)) {
+        // The page went to the browser: closed once the view has told everyone of the load.
         QTimer::singleShot(0, this, &QWidget::close);
     }
 }
