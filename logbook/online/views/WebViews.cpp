@@ -97,7 +97,10 @@ void Refocus(bool showMain) {
 }
 
 QWidget* MakeView(QWidget* parent) {
-    return new HTMLViewer(parent);
+    auto* view = new HTMLViewer(parent);
+    // The framed panel under it draws the frame: the page gets the view's whole area.
+    view->setFrameShape(QFrame::NoFrame);
+    return view;
 }
 
 } // namespace WebViews

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
         return reply;
     });
     App app;
+    app.SetDefaultColours();
     MenuBar1 bar;
     WinMain main;
     main.quitProgram = [](int) {};
