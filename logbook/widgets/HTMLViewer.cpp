@@ -10,8 +10,12 @@
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
+
+#include <memory>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcWebView, "talvor.widgets.web")
 
@@ -80,6 +84,54 @@ QString decodeBody(const QByteArray& body, const QByteArray& contentType) {
     return QString::fromUtf8(body);
 }
 
+// Pages larger than this are read on a worker thread.
+constexpr qsizetype kThreadedPage = 64 * 1024;
+
+} // namespace
+
+// A page's document: its pictures come through its view once it is shown there; before that (while
+// it is read) it asks for nothing and reads no file.
+class PageDocument final : public QTextDocument {
+public:
+    HTMLViewer* viewer = nullptr;
+    QVariant loadResource(int type, const QUrl& name) override {
+        if (viewer) return viewer->loadResource(type, name);
+        if (type == QTextDocument::ImageResource) {
+            QImage blank(1, 1, QImage::Format_ARGB32);
+            blank.fill(Qt::transparent);
+            return blank;
+        }
+        return QString();
+    }
+};
+
+namespace {
+
+struct Parsed {
+    PageDocument* doc = nullptr; // owned until a view takes it
+    QSet<QString> links;
+    Parsed() = default;
+    Parsed(const Parsed&) = delete;
+    Parsed(Parsed&& other) noexcept : doc(std::exchange(other.doc, nullptr)), links(std::move(other.links)) {}
+    Parsed& operator=(Parsed&& other) noexcept {
+        std::swap(doc, other.doc);
+        links = std::move(other.links);
+        return *this;
+    }
+    ~Parsed() { delete doc; }
+};
+
+Parsed parsePage(const QString& html, const QFont& font) {
+    Parsed p;
+    const QString clean = withoutScripts(html);
+    p.links = newWindowLinks(clean);
+    p.doc = new PageDocument();
+    p.doc->setDefaultFont(font);
+    p.doc->setDocumentMargin(4);
+    p.doc->setHtml(clean);
+    return p;
+}
+
 } // namespace
 
 HTMLViewer::HTMLViewer(QWidget* parent)
@@ -106,6 +158,12 @@ HTMLViewer::HTMLViewer(QWidget* parent)
 }
 
 HTMLViewer::~HTMLViewer() {
+    // A page still being read is waited for (it takes a fraction of a second) and dropped.
+    if (QThread* t = worker_) {
+        t->disconnect(this);
+        t->wait();
+        delete t;
+    }
     // Replies end with this view and tell it nothing any more.
     for (QNetworkReply* r : network_->findChildren<QNetworkReply*>()) {
         r->disconnect();
@@ -148,7 +206,7 @@ void HTMLViewer::LoadURL(const QString& address) {
 void HTMLViewer::start(const QString& address, bool addToHistory) {
     if (address.isEmpty()) {
         // The empty address: an empty page, kept out of the history.
-        showHtml(QString(), QString());
+        showHtml(QString(), QString(), nullptr);
         const int gen = generation_;
         QTimer::singleShot(0, this, [this, gen] {
             if (gen == generation_) emit DocumentComplete(QString());
@@ -195,9 +253,11 @@ void HTMLViewer::pageArrived(QNetworkReply* reply) {
         base_ = where;
         newWindowLinks_.clear();
         const QString name = QStringLiteral("talvor-picture:%1").arg(generation_);
+        Parsed p = parsePage(QStringLiteral("<html><body><img src=\"%1\"></body></html>").arg(name), font());
+        p.doc->setDocumentMargin(0);
+        install(std::exchange(p.doc, nullptr), {});
         document()->addResource(QTextDocument::ImageResource, QUrl(name), picture);
-        document()->setDocumentMargin(0);
-        QTextBrowser::setHtml(QStringLiteral("<html><body><img src=\"%1\"></body></html>").arg(name));
+        document()->markContentsDirty(0, document()->characterCount());
         shown_ = address;
         address_ = address;
         if (!title_.isEmpty()) {
@@ -211,8 +271,7 @@ void HTMLViewer::pageArrived(QNetworkReply* reply) {
     if (!html && type.toLower().startsWith("text/plain"))
         text = QStringLiteral("<html><body><pre>") + text.toHtmlEscaped() + QStringLiteral("</pre></body></html>");
     base_ = where;
-    showHtml(text, address);
-    finishShown(address);
+    showHtml(text, address, [this, address] { finishShown(address); });
 }
 
 void HTMLViewer::LoadPage(const QString& html) {
@@ -225,25 +284,53 @@ void HTMLViewer::LoadPage(const QString& html) {
 
 void HTMLViewer::showText(const QString& html, const QString& address) {
     base_ = QUrl(address);
-    showHtml(html, address);
-    const int gen = generation_;
-    // As a web engine does: the completion of a page given as text comes after the call returns.
-    QTimer::singleShot(0, this, [this, gen, address] {
-        if (gen == generation_) emit DocumentComplete(address);
+    showHtml(html, address, [this, address] {
+        const int gen = generation_;
+        // As a web engine does: the completion of a page given as text comes after the call returns.
+        QTimer::singleShot(0, this, [this, gen, address] {
+            if (gen == generation_) emit DocumentComplete(address);
+        });
     });
 }
 
-void HTMLViewer::showHtml(const QString& html, const QString& address) {
+void HTMLViewer::showHtml(const QString& html, const QString& address, std::function<void()> shown) {
     ++generation_;
     abortImages();
     tried_.clear();
-    const QString clean = withoutScripts(html);
-    newWindowLinks_ = newWindowLinks(clean);
-    document()->setDocumentMargin(4);
-    QTextBrowser::setHtml(clean);
-    verticalScrollBar()->setValue(0);
     shown_ = html;
     address_ = address;
+    if (html.size() < kThreadedPage) {
+        Parsed p = parsePage(html, font());
+        install(std::exchange(p.doc, nullptr), p.links);
+        if (shown) shown();
+        return;
+    }
+    const int gen = generation_;
+    auto result = std::make_shared<Parsed>();
+    QThread* gui = thread();
+    QThread* worker = QThread::create([result, html, font = font(), gui] {
+        *result = parsePage(html, font);
+        result->doc->moveToThread(gui);
+    });
+    worker_ = worker;
+    connect(worker, &QThread::finished, this, [this, worker, result, gen, shown = std::move(shown)] {
+        worker->deleteLater();
+        if (gen != generation_) return;
+        install(std::exchange(result->doc, nullptr), result->links);
+        if (shown) shown();
+    });
+    worker->start();
+}
+
+void HTMLViewer::install(PageDocument* doc, const QSet<QString>& links) {
+    newWindowLinks_ = links;
+    doc->setParent(this);
+    doc->viewer = this;
+    PageDocument* old = page_doc_;
+    page_doc_ = doc;
+    setDocument(doc);
+    delete old;
+    verticalScrollBar()->setValue(0);
     const QString title = document()->metaInformation(QTextDocument::DocumentTitle).simplified();
     if (title != title_) {
         title_ = title;

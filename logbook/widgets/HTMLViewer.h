@@ -26,7 +26,9 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QThread;
 class QTimer;
+class PageDocument;
 
 class HTMLViewer : public QTextBrowser {
     Q_OBJECT
@@ -94,8 +96,12 @@ private:
     void startFetch(const QUrl& url);
     void pageArrived(QNetworkReply* reply);
     void imageArrived(QNetworkReply* reply, const QUrl& key);
-    void showHtml(const QString& html, const QString& address);
+    // Shows a page; `shown` runs once it is in the view (at once for a small page; a large page
+    // is read on a worker thread meanwhile, so the event loop keeps turning).
+    void showHtml(const QString& html, const QString& address, std::function<void()> shown);
+    void install(PageDocument* doc, const QSet<QString>& links);
     void showText(const QString& html, const QString& address);
+    friend class PageDocument;
     void finishShown(const QString& address);
     void pushHistory(const Entry& e);
     void abortImages();
@@ -118,4 +124,6 @@ private:
     QSet<QUrl> tried_;
     QTimer* relayout_;
     int generation_ = 0;
+    PageDocument* page_doc_ = nullptr;
+    QPointer<QThread> worker_;
 };

@@ -1,6 +1,8 @@
 // LookupViews: the look-up windows' records and their way onto the screen.
 #include "logbook/online/LookupViews.h"
 
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/online/views/ListQrz.h"
 #include "logbook/online/views/WinDrawer.h"
 #include "logbook/online/views/WinGMLocatorView.h"
@@ -11,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
+#include <QTimer>
 
 LookupWindow::LookupWindow(const QString& name)
     : objectName(name) {}
@@ -100,6 +103,17 @@ void showHtml(LookupWindow& r, Pane pane) {
         if (!r.title.isEmpty()) w->setWindowTitle(r.title);
         w->ListQrz->setRows(r.ListQrz);
         w->ListQrz->setVisible(r.listVisible);
+        // A filled list is a finished page: the window comes to the front, or the focus goes back.
+        if (!r.ListQrz.isEmpty()) {
+            WinMain* main = App::instance() ? theApp().mainWindow() : nullptr;
+            if (main && main->QRZInfoKeepFocus) {
+                w->show();
+                w->raise();
+                w->activateWindow();
+            } else {
+                w->Timer1->start();
+            }
+        }
         break;
     case Pane::Lookup:
         if (!r.loadedUrl.isEmpty()) {

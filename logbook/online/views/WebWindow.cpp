@@ -7,6 +7,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/online/views/WebViews.h"
+#include "logbook/widgets/HTMLViewer.h"
 
 #include <QCloseEvent>
 #include <QTimer>
@@ -62,12 +63,32 @@ bool WebWindow::menu_WindowResetPosition_Action() {
     return true;
 }
 
+namespace {
+// The web view with the focus answers the Edit menu's cut, copy and paste itself.
+HTMLViewer* focusedView(const QWidget* window) {
+    for (QWidget* f = window->focusWidget(); f; f = f->parentWidget())
+        if (auto* v = qobject_cast<HTMLViewer*>(f)) return v;
+    return nullptr;
+}
+bool isEdit(const QString& name) {
+    return name == QLatin1String("EditCut") || name == QLatin1String("EditCopy") || name == QLatin1String("EditPaste");
+}
+} // namespace
+
 bool WebWindow::hasMenuHandler(const QString& name) const {
+    if (isEdit(name)) return focusedView(this) != nullptr;
     return name == QLatin1String("WindowsClose") || name == QLatin1String("WindowsHide") ||
            name == QLatin1String("WindowResetPosition");
 }
 
 bool WebWindow::menuAction(const QString& name, int) {
+    if (isEdit(name)) {
+        HTMLViewer* v = focusedView(this);
+        if (!v) return false;
+        // A page is read-only: cut copies, paste has nothing to go into.
+        if (name != QLatin1String("EditPaste")) v->copy();
+        return true;
+    }
     if (name == QLatin1String("WindowsClose")) return menu_WindowsClose_Action();
     if (name == QLatin1String("WindowsHide")) return menu_WindowsHide_Action();
     if (name == QLatin1String("WindowResetPosition")) return menu_WindowResetPosition_Action();

@@ -218,3 +218,28 @@ TEST(HTMLViewer, LinkForANewWindowLoadsInTheViewTheWindowGives) {
     emit view.anchorClicked(QUrl(server.url("/other")));
     EXPECT_EQ(begin.count(), 1);
 }
+
+TEST(HTMLViewer, LargePageIsReadBesideTheLoopAndALaterLoadWins) {
+    QString big = "<title>Big</title><script>x()</script>";
+    while (big.size() < 300 * 1024)
+        big += "<p>row <a href=\"/n\" target=\"_blank\">n</a></p>";
+    HTMLViewer view;
+    QStringList events;
+    QObject::connect(&view, &HTMLViewer::DocumentComplete, [&](const QString&) { events << view.documentTitle(); });
+    view.LoadPage(big);
+    view.LoadPage("<title>Small</title>");
+    ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
+    // The small page came later: the large one, read meanwhile, is dropped when it is ready.
+    ASSERT_TRUE(waitUntil([&] { return false; }, 300) || true);
+    EXPECT_EQ(events, QStringList{"Small"});
+    EXPECT_EQ(view.documentTitle(), "Small");
+    events.clear();
+    view.LoadPage(big);
+    ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
+    EXPECT_EQ(events, QStringList{"Big"});
+    EXPECT_FALSE(view.toPlainText().contains("x()"));
+    // A view closed while a page is still being read.
+    auto* gone = new HTMLViewer;
+    gone->LoadPage(big);
+    delete gone;
+}
