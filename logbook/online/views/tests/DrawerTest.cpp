@@ -1,4 +1,5 @@
 // The look-up drawer: its size and dividers from the preferences, the maps it asks for, its panes.
+#include "logbook/online/views/ListQrz.h"
 #include "logbook/online/views/WinDrawer.h"
 #include "logbook/online/views/tests/ViewsTestSupport.h"
 #include "logbook/widgets/SmartSplitter.h"
@@ -6,6 +7,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -148,4 +150,25 @@ TEST_F(DrawerTest, MapGroupPressSwitchesTheOutlineOfASixCharacterLocator) {
     EXPECT_EQ(d.GroupBox1->cursor().shape(), Qt::PointingHandCursor);
     d.GroupBox1_MouseMove(5, 20);
     EXPECT_EQ(d.GroupBox1->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(DrawerTest, RefocusTimerWaitsTwoSecondsFirstAndNeverShowsTheMainWindow) {
+    w->createFormControls();
+    placeMain(600, 700);
+    WinDrawer& d = open();
+    app->ActiveField = w->EditCall;
+    // The three "No Data" pages of the opening started it: it waits 2000 ms, then 100 from then on.
+    EXPECT_EQ(d.Timer1->interval(), 2000);
+    EXPECT_TRUE(d.Timer1->isActive());
+    w->hide();
+    app->WinMainIsHidden = true;
+    ASSERT_TRUE(waitUntil([&] { return d.Timer1->interval() == 100; }, 4000));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(app->WinMainIsHidden);
+    d.ListQrz->show();
+    ASSERT_TRUE(loaded(d.HTMLQRZ, "<p>page</p>"));
+    EXPECT_TRUE(d.Timer1->isActive());
+    EXPECT_FALSE(d.ListQrz->isVisible()) << "a page in the look-up pane hides the list";
+    ASSERT_TRUE(waitUntil([&] { return !d.Timer1->isActive(); }, 1000));
+    EXPECT_FALSE(w->isVisible());
 }
