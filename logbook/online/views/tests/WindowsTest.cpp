@@ -4,6 +4,7 @@
 #include "logbook/online/views/WinDrawer.h"
 #include "logbook/online/views/WinGMLocatorView.h"
 #include "logbook/online/views/WinHTML.h"
+#include "logbook/online/views/WinQRZQSL.h"
 #include "logbook/online/views/WinShowLoc.h"
 #include "logbook/online/views/WinWeb.h"
 #include "logbook/online/views/tests/ViewsTestSupport.h"
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QTimer>
 
 TEST_F(ViewsTest, ResultListClickTable) {
@@ -220,4 +222,36 @@ TEST_F(ViewsTest, BrowserHistoryAndAddressAcrossQuitAndRestart) {
     EXPECT_TRUE(server.requests().isEmpty()) << "loaded half a second after the window opened";
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(server.requests()[0].path, "/one");
+}
+
+TEST_F(ViewsTest, WindowMenuBoundsKeysAndColours) {
+    app->EditFieldBGColour = QColor(1, 2, 3);
+    struct Case {
+        QString key;
+        std::function<WebWindow*()> open;
+        bool* flag;
+    } cases[] = {
+        {"WinHTML", [] { return static_cast<WebWindow*>(&WinHTML::Shared()); }, &app->WinHtmlIsOpen},
+        {"WinQRZQSL", [] { return static_cast<WebWindow*>(&WinQRZQSL::Shared()); }, nullptr},
+        {"WinGMLoc", [] { return static_cast<WebWindow*>(&WinGMLocatorView::Shared()); }, &app->WinGMLocatorViewIsOpen},
+    };
+    for (const Case& c : cases) {
+        QPointer<WebWindow> win = c.open();
+        if (c.flag) EXPECT_TRUE(*c.flag) << c.key.toStdString();
+        // The colour scheme leaves the web view as its page draws it.
+        auto* view = win->findChild<HTMLViewer*>();
+        ASSERT_TRUE(view);
+        EXPECT_NE(view->palette().color(QPalette::Base), QColor(1, 2, 3)) << c.key.toStdString();
+        win->move(300, 300);
+        EXPECT_TRUE(win->menuAction("WindowResetPosition", -1));
+        EXPECT_EQ(win->pos(), QPoint(20, 50));
+        EXPECT_TRUE(win->menuAction("WindowsHide", -1));
+        EXPECT_FALSE(win->isVisible());
+        if (c.flag) EXPECT_TRUE(*c.flag) << "hidden is still open";
+        EXPECT_FALSE(prefs().root->Exists(c.key)) << "nothing stored before the close";
+        EXPECT_TRUE(win->menuAction("WindowsClose", -1));
+        QCoreApplication::processEvents();
+        if (c.flag) EXPECT_FALSE(*c.flag);
+        EXPECT_TRUE(prefs().root->Exists(c.key)) << c.key.toStdString();
+    }
 }
