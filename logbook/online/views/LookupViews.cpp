@@ -4,6 +4,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/online/views/ListQrz.h"
+#include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WinDrawer.h"
 #include "logbook/online/views/WinGMLocatorView.h"
 #include "logbook/online/views/WinHTML.h"
@@ -153,6 +154,11 @@ void showQsl(LookupWindow& r) {
 }
 
 } // namespace
+
+void Forget(const QString& window) {
+    for (LookupWindow* w : {&WinDrawer(), &WinHTML(), &WinGMLocatorView(), &WinQRZQSL()})
+        if (w->objectName == window) *w = LookupWindow(w->objectName);
+}
 
 void Show(LookupWindow& record, Pane pane) {
     if (&record == &WinDrawer())

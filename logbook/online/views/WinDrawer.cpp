@@ -9,6 +9,7 @@
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/online/views/ListQrz.h"
+#include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WebViews.h"
 #include "logbook/online/views/WinHTML.h"
 #include "logbook/widgets/HTMLViewer.h"
@@ -310,6 +311,7 @@ void WinDrawer::closeEvent(QCloseEvent* e) {
 
 void WinDrawer::Event_Close() {
     if (App* app = App::instance()) app->WinDrawerIsOpen = false;
+    LookupViews::Forget(QStringLiteral("WinDrawer"));
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     p.root->SetInteger(QStringLiteral("WinDrawer_Width"), width());
     p.root->SetInteger(QStringLiteral("WinDrawer_Splitter1"), SmartSplitter1->position());

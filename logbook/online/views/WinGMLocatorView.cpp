@@ -6,6 +6,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WebViews.h"
 #include "logbook/texts/Localisations.h"
 #include "logbook/widgets/HTMLViewer.h"
@@ -90,6 +91,7 @@ void WinGMLocatorView::CloseShared() {
 
 void WinGMLocatorView::setOpenFlag(bool open) {
     if (App::instance()) theApp().WinGMLocatorViewIsOpen = open;
+    if (!open) LookupViews::Forget(QStringLiteral("WinGMLocatorView"));
 }
 
 void WinGMLocatorView::HTMLViewer1_DocumentBegin(const QString&) {

@@ -7,6 +7,7 @@
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/online/views/ListQrz.h"
+#include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WebViews.h"
 #include "logbook/widgets/HTMLViewer.h"
 
@@ -110,6 +111,7 @@ void WinHTML::CloseAll() {
 void WinHTML::setOpenFlag(bool open) {
     // Only the shared window is the one the look-ups and the application object look at.
     if (shared_ && App::instance()) theApp().WinHtmlIsOpen = open;
+    if (shared_ && !open) LookupViews::Forget(QStringLiteral("WinHTML"));
 }
 
 void WinHTML::HTMLViewer1_DocumentBegin(const QString& address) {

@@ -6,6 +6,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WebViews.h"
 #include "logbook/online/views/WinHTML.h"
 #include "logbook/widgets/HTMLViewer.h"
@@ -75,6 +76,11 @@ void WinQRZQSL::CloseShared() {
         w->close();
         delete w;
     }
+}
+
+void WinQRZQSL::setOpenFlag(bool open) {
+    // The window has no open flag; its record is emptied when it closes.
+    if (!open) LookupViews::Forget(QStringLiteral("WinQRZQSL"));
 }
 
 void WinQRZQSL::HTMLViewer1_DocumentBegin(const QString& address) {

@@ -28,5 +28,5 @@ protected:
 
 private:
     WinQRZQSL();
-    void setOpenFlag(bool) override {}
+    void setOpenFlag(bool open) override;
 };
