@@ -366,6 +366,7 @@ void HTMLViewer::abortImages() {
             r->deleteLater();
         }
     images_.clear();
+    waiting_.clear();
 }
 
 bool HTMLViewer::CanGoBack() const {
@@ -424,18 +425,29 @@ QVariant HTMLViewer::loadResource(int type, const QUrl& name) {
     const QUrl url = resolve(name.toString());
     // Pictures come from the web only: never from local files or other schemes.
     if (!isWeb(url) || tried_.contains(name)) return blank;
+    if (tried_.size() >= limits_.images) return blank;
     tried_.insert(name);
-    if (images_.size() >= limits_.images) return blank;
-    QNetworkReply* reply = get(url, limits_.imageBytes);
-    images_.insert(name, reply);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, name] { imageArrived(reply, name); });
+    waiting_ << name;
+    // Requested after the layout pass that asked, a few at a time.
+    if (waiting_.size() == 1) QTimer::singleShot(0, this, &HTMLViewer::requestPictures);
     return blank;
+}
+
+void HTMLViewer::requestPictures() {
+    constexpr int kAtOnce = 6;
+    while (!waiting_.isEmpty() && images_.size() < kAtOnce) {
+        const QUrl name = waiting_.takeFirst();
+        QNetworkReply* reply = get(resolve(name.toString()), limits_.imageBytes);
+        images_.insert(name, reply);
+        connect(reply, &QNetworkReply::finished, this, [this, reply, name] { imageArrived(reply, name); });
+    }
 }
 
 void HTMLViewer::imageArrived(QNetworkReply* reply, const QUrl& key) {
     reply->deleteLater();
     if (reply->property(kGeneration).toInt() != generation_) return;
     images_.remove(key);
+    requestPictures();
     if (reply->error() != QNetworkReply::NoError) return;
     QImage image;
     if (!image.loadFromData(reply->readAll())) return;

@@ -121,6 +121,9 @@ private:
     int index_ = -1;
     QSet<QString> newWindowLinks_;
     QHash<QUrl, QPointer<QNetworkReply>> images_;
+    // Pictures asked for and not yet requested: a few go out at a time, as their replies come in.
+    QList<QUrl> waiting_;
+    void requestPictures();
     QSet<QUrl> tried_;
     QTimer* relayout_;
     int generation_ = 0;
