@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
@@ -149,7 +151,19 @@ HTMLViewer::HTMLViewer(QWidget* parent)
     relayout_->setSingleShot(true);
     relayout_->setInterval(120);
     connect(relayout_, &QTimer::timeout, this, [this] {
-        document()->markContentsDirty(0, document()->characterCount());
+        QTextDocument* doc = document();
+        const QSet<QString> names = std::exchange(arrived_, {});
+        // One range from the first to the last of them, laid out in one pass.
+        int from = -1, to = -1;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                const QTextCharFormat format = f.charFormat();
+                if (!format.isImageFormat() || !names.contains(format.toImageFormat().name())) continue;
+                if (from < 0) from = f.position();
+                to = f.position() + f.length();
+            }
+        if (from >= 0) doc->markContentsDirty(from, to - from);
         viewport()->update();
     });
     connect(this, &QTextBrowser::anchorClicked, this, &HTMLViewer::follow);
@@ -367,6 +381,7 @@ void HTMLViewer::abortImages() {
         }
     images_.clear();
     waiting_.clear();
+    arrived_.clear();
 }
 
 bool HTMLViewer::CanGoBack() const {
@@ -452,5 +467,6 @@ void HTMLViewer::imageArrived(QNetworkReply* reply, const QUrl& key) {
     QImage image;
     if (!image.loadFromData(reply->readAll())) return;
     document()->addResource(QTextDocument::ImageResource, key, image);
+    arrived_.insert(key.toString());
     if (!relayout_->isActive()) relayout_->start();
 }

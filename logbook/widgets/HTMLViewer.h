@@ -123,6 +123,8 @@ private:
     QHash<QUrl, QPointer<QNetworkReply>> images_;
     // Pictures asked for and not yet requested: a few go out at a time, as their replies come in.
     QList<QUrl> waiting_;
+    // Pictures in since the last layout: only their places are laid out again.
+    QSet<QString> arrived_;
     void requestPictures();
     QSet<QUrl> tried_;
     QTimer* relayout_;

@@ -56,8 +56,8 @@ TEST(HTMLViewer, PageWithPicturesShowsTextRunsNoScriptAndFetchesPicturesLater) {
                  html("<html><head><title>Station  K1ABC</title><script>document.write('RAN')</script></head>"
                       "<body><p>Hello</p><img src=\"/a.png\"><img src=\"pics/b.png\"><img src=\"file:///etc/hostname\">"
                       "<iframe src=\"/frame\">no frames</iframe></body></html>"));
-    server.route("GET", "/a.png", picture(20, 10));
-    server.route("GET", "/pics/b.png", picture(30, 15));
+    server.route("GET", "/a.png", picture(20, 40));
+    server.route("GET", "/pics/b.png", picture(30, 60));
     HTMLViewer view;
     QStringList events;
     QObject::connect(&view, &HTMLViewer::DocumentBegin, [&](const QString& a) { events << "begin " + a; });
@@ -68,6 +68,10 @@ TEST(HTMLViewer, PageWithPicturesShowsTextRunsNoScriptAndFetchesPicturesLater) {
     ASSERT_TRUE(waitUntil([&] { return events.size() == 3; }));
     EXPECT_EQ(events[1], "title Station K1ABC");
     EXPECT_EQ(events[2], "complete " + server.url("/page"));
+    view.resize(400, 300);
+    view.show();
+    QCoreApplication::processEvents();
+    const qreal before = view.document()->size().height();
     const QString text = view.toPlainText();
     EXPECT_TRUE(text.contains("Hello"));
     EXPECT_FALSE(text.contains("RAN"));
@@ -80,7 +84,9 @@ TEST(HTMLViewer, PageWithPicturesShowsTextRunsNoScriptAndFetchesPicturesLater) {
     }));
     const QImage local = view.document()->resource(QTextDocument::ImageResource, QUrl("file:///etc/hostname")).value<QImage>();
     EXPECT_LE(local.width(), 1) << "a local file is never read";
-    EXPECT_EQ(view.document()->resource(QTextDocument::ImageResource, QUrl("/a.png")).value<QImage>().size(), QSize(20, 10));
+    EXPECT_EQ(view.document()->resource(QTextDocument::ImageResource, QUrl("/a.png")).value<QImage>().size(), QSize(20, 40));
+    // Laid out again with the pictures' heights once they are in.
+    EXPECT_TRUE(waitUntil([&] { return view.document()->size().height() >= before + 40; })) << before;
     EXPECT_EQ(requestsFor(server, "/frame"), 0);
     EXPECT_EQ(requestsFor(server, "/a.png"), 1);
 }
