@@ -246,6 +246,8 @@ void App::SetColours(QWidget* window) {
         if (qobject_cast<QLineEdit*>(control) && !inner) {
             setRole(control, QPalette::Base, countryList ? InfoBoxBGColour : EditFieldBGColour);
             setRole(control, QPalette::Text, countryList ? InfoBox1Colour : EditTextColour);
+        } else if (control->property("talvorWebView").toBool()) {
+            // Web views keep the colours their pages give them.
         } else if (qobject_cast<QTextEdit*>(control) || qobject_cast<QPlainTextEdit*>(control)) {
             setRole(control, QPalette::Base, qslIn ? InfoBoxBGColour : EditFieldBGColour);
         } else if (qobject_cast<QLabel*>(control) && !countryList) {

@@ -90,6 +90,7 @@ void App::ShowLocatorInGoogleMaps(const QString& locator, double latitude, doubl
         LookupWindow& target =
             drawer ? WinDrawer() : WinGMLocatorView();
         if (!drawer && !WinGMLocatorViewIsOpen) Windows::Show(QStringLiteral("WinGMLocatorView"));
+        LookupViews::Show(target, LookupViews::Pane::Bounds);
         if (!valid) {
             const QString hex =
                 QStringLiteral("%1").arg(HTMLBGColour.rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
@@ -97,6 +98,7 @@ void App::ShowLocatorInGoogleMaps(const QString& locator, double latitude, doubl
                                  QStringLiteral("\"> <html><h2>No Data</h2></html> </body>");
             if (drawer) target.caption = QStringLiteral("Grid Square");
             target.loadedHtml = page;
+            LookupViews::Show(target, LookupViews::Pane::Map);
             return;
         }
         target.caption = locator;
@@ -129,6 +131,7 @@ void App::ShowLocatorInGoogleMaps(const QString& locator, double latitude, doubl
         target.loadedUrl = address + QStringLiteral("&size=") + width + QLatin1Char('x') + height;
         target.lat = latitude;
         target.long_ = longitude;
+        LookupViews::Show(target, LookupViews::Pane::Map);
         return;
     }
     if (GMViewWhere == 0) {

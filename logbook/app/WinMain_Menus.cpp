@@ -7,6 +7,7 @@
 #include "logbook/app/MenuBar1.h"
 #include "logbook/maps/WinMap.h"
 #include "logbook/online/HamQTH.h"
+#include "logbook/app/Windows.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/operating/WinRTTY.h"
 
@@ -212,7 +213,10 @@ void WinMain::enterEvent(QEnterEvent* e) {
 }
 
 void WinMain_Frame::Resized() {
-    if (theApp().WinDrawerIsOpen) WinDrawer().height = w().height() - 30;
+    if (theApp().WinDrawerIsOpen) {
+        WinDrawer().height = w().height() - 30;
+        LookupViews::Show(WinDrawer(), LookupViews::Pane::Bounds);
+    }
     if (!BevelRTTY) return;
     if (w().width() < 1140) {
         BevelRTTY->hide();
@@ -231,6 +235,7 @@ void WinMain_Frame::Moved() {
     if (theApp().WinDrawerIsOpen) {
         WinDrawer().height = w().height() - 30;
         WinDrawer().top = w().y() - 20;
+        LookupViews::Show(WinDrawer(), LookupViews::Pane::Bounds);
     }
 }
 
@@ -270,8 +275,12 @@ bool WinMain_Frame::menu_Window_AutoActivate_Action() {
 void WinMain_Frame::DisclosureDrawer_Action() {
     // The drawer sets its own flag as it opens and closes.
     const bool open = !DisclosureDrawer->isChecked();
-    theApp().WinDrawerIsOpen = open;
-    if (open) WinDrawer().height = w().height() - 30;
+    if (open) {
+        WinDrawer().height = w().height() - 30;
+        Windows::Show(QStringLiteral("WinDrawer"));
+    } else {
+        Windows::Close(QStringLiteral("WinDrawer"));
+    }
 }
 
 void WinMain_Frame::CheckMaps() {

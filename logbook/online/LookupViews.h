@@ -1,7 +1,10 @@
 #pragma once
 
-// The look-up result windows: the drawer beside the main window, the look-up web window and the
-// locator map view, each with its result list and its map pane.
+// What the look-up clients, the QSL-page request and the map operation put into the look-up
+// windows: one record per window (the drawer beside the main window, the look-up window, the map
+// view and the QSL page window) that they fill, and `Show`, which puts the changed pane of a record
+// on the screen when that window is open (logbook/online/views). A record is emptied when its
+// window closes.
 
 #include <QImage>
 #include <QList>
@@ -43,5 +46,19 @@ LookupWindow& WinHTML();
 LookupWindow& WinGMLocatorView();
 // The QSL look-up window (its web view is `loadedHtml`).
 LookupWindow& WinQRZQSL();
-// Empties the windows.
+// Empties the records.
 void ResetLookupViews();
+
+namespace LookupViews {
+// What of a record changed.
+enum class Pane {
+    Map,     // caption, url, lat, long_ and the map loaded (loadedUrl) or a page (loadedHtml)
+    Lookup,  // the look-up pane's page (loadedHtml) or station page (loadedUrl), shown instead of the list
+    List,    // the result list, its title and HamQTHinfo, shown instead of the page
+    Qsl,     // the drawer's QSL pane (qslHtml, caption) or the QSL page window's page (loadedHtml)
+    Picture, // the drawer's station picture and its caption
+    Bounds,  // the drawer's height and top, from the main window
+};
+// Puts `pane` of `record` into its window while that window is open; does nothing otherwise.
+void Show(LookupWindow& record, Pane pane);
+} // namespace LookupViews

@@ -134,6 +134,7 @@ void Fill(const QList<QStringList>& rows, bool hamQth, const QString& title) {
     if (app.WinHtmlIsOpen) view->ListQrz << QStringList{QString()};
     view->listVisible = true;
     view->ListQrz += rows;
+    LookupViews::Show(*view, LookupViews::Pane::List);
     if (view->ListQrz.isEmpty()) return;
     if (app.isChecked(QStringLiteral("QSO_Auto_Add_Data2AB"))) app.AddToAddressBook(true);
     if (app.isChecked(QStringLiteral("QSOMenu_QSO_Add2Log"))) app.AddQRZDataToLog();
@@ -141,8 +142,14 @@ void Fill(const QList<QStringList>& rows, bool hamQth, const QString& title) {
 
 void ClearLists() {
     const App& app = theApp();
-    if (app.WinDrawerIsOpen) WinDrawer().ListQrz.clear();
-    if (app.WinHtmlIsOpen) WinHTML().ListQrz.clear();
+    if (app.WinDrawerIsOpen) {
+        WinDrawer().ListQrz.clear();
+        LookupViews::Show(WinDrawer(), LookupViews::Pane::List);
+    }
+    if (app.WinHtmlIsOpen) {
+        WinHTML().ListQrz.clear();
+        LookupViews::Show(WinHTML(), LookupViews::Pane::List);
+    }
 }
 
 void ShowErrorPage(const QString& page, bool toMap) {
@@ -151,12 +158,17 @@ void ShowErrorPage(const QString& page, bool toMap) {
         WinDrawer().loadedHtml = page;
         WinDrawer().pageVisible = true;
         WinDrawer().listVisible = false;
+        LookupViews::Show(WinDrawer(), LookupViews::Pane::Lookup);
     } else if (app.WinHtmlIsOpen) {
         WinHTML().loadedHtml = page;
         WinHTML().pageVisible = true;
         WinHTML().listVisible = false;
+        LookupViews::Show(WinHTML(), LookupViews::Pane::Lookup);
     }
-    if (toMap && app.WinGMLocatorViewIsOpen) WinGMLocatorView().loadedHtml = page;
+    if (toMap && app.WinGMLocatorViewIsOpen) {
+        WinGMLocatorView().loadedHtml = page;
+        LookupViews::Show(WinGMLocatorView(), LookupViews::Pane::Lookup);
+    }
 }
 
 QString ErrorPage(const QString& text) {
@@ -172,6 +184,7 @@ QString XmlErrorPage(const QString& message) {
 void ShowStationPage(const QUrl& page) {
     if (!theApp().WinHtmlIsOpen) Windows::Show(QStringLiteral("WinHTML"));
     WinHTML().loadedUrl = page.toString(QUrl::FullyEncoded);
+    LookupViews::Show(WinHTML(), LookupViews::Pane::Lookup);
 }
 
 // ---- Replies ------------------------------------------------------------------------------------
@@ -313,6 +326,7 @@ void showPicture(const QImage& image, const QString& call) {
     d.pictureCaption = call;
     d.qslPaneVisible = false;
     d.imageVisible = true;
+    LookupViews::Show(d, LookupViews::Pane::Picture);
 }
 
 } // namespace

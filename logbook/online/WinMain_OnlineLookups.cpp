@@ -44,10 +44,12 @@ void showLookupWindowUnlessOpen() {
 void showInLookupView(const QString& page) {
     if (theApp().WinDrawerIsOpen) {
         WinDrawer().loadedHtml = page;
+        LookupViews::Show(WinDrawer(), LookupViews::Pane::Lookup);
         return;
     }
     if (!theApp().WinHtmlIsOpen) Windows::Show(QStringLiteral("WinHTML"));
     WinHTML().loadedHtml = page;
+    LookupViews::Show(WinHTML(), LookupViews::Pane::Lookup);
 }
 
 } // namespace
@@ -205,6 +207,7 @@ void WinMain_Online::HTTPQRZ_Error(int) {
     if (!theApp().WinHtmlIsOpen) Windows::Show(QStringLiteral("WinHTML"));
     WinHTML().loadedHtml = QStringLiteral("<html><h2>ERROR during reading data from ") + kServiceName +
                            QStringLiteral("</h2></html>");
+    LookupViews::Show(WinHTML(), LookupViews::Pane::Lookup);
 }
 
 void WinMain_Online::HTTPQRZQSL_PageReceived(const HttpSocket::Reply& reply) {
@@ -230,10 +233,12 @@ void WinMain_Online::HTTPQRZQSL_PageReceived(const HttpSocket::Reply& reply) {
         d.qslPaneVisible = true;
         d.imageVisible = false;
         d.caption = kServiceName + QStringLiteral(" QSL Info");
+        LookupViews::Show(d, LookupViews::Pane::Qsl);
         return;
     }
     if (!Windows::IsOpen(QStringLiteral("WinQRZQSL"))) Windows::Show(QStringLiteral("WinQRZQSL"));
     WinQRZQSL().loadedHtml = page;
+    LookupViews::Show(WinQRZQSL(), LookupViews::Pane::Qsl);
 }
 
 void WinMain_Online::HTTPQRZQSL_Error(int) {}

@@ -78,7 +78,6 @@ TEST(AppMaps, StaticLocatorMapDrawsTheSquareAndTheSubSquare) {
     f.app.GMViewWhere = 1;
     f.app.GMViewMode = 0;
     auto& view = WinGMLocatorView();
-    view.viewSize = QSize(800, 300);
     const QString blue = "https://maps.test/maps/api/staticmap?path=color:blue%7Cweight:5%7C";
     const QString sq = QUrl::toPercentEncoding(Calculations::GetGridBorder("JO30"));
     const QString sub = QUrl::toPercentEncoding(Calculations::GetGridBorder("JO30AB"));
@@ -87,7 +86,8 @@ TEST(AppMaps, StaticLocatorMapDrawsTheSquareAndTheSubSquare) {
 
     f.app.ShowLocatorInGoogleMaps("JO30", 0, 0);
     EXPECT_EQ(view.url, blue + sq + "&maptype=map&sensor=false");
-    EXPECT_EQ(view.loadedUrl, view.url + "&size=800x300");
+    // The map view window opens at its design size: its web view is 300 by 300.
+    EXPECT_EQ(view.loadedUrl, view.url + "&size=300x300");
     EXPECT_EQ(view.caption, "JO30");
 
     f.app.ShowLocatorInGoogleMaps("JO30AB", 0, 0);

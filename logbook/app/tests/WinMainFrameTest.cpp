@@ -400,7 +400,8 @@ TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
     w->EditMode->setText("ssb");
     w->ReopenWindows(d);
     EXPECT_TRUE(theApp().WinDrawerIsOpen);
-    EXPECT_EQ(askedCalls(), (QStringList{"show:WinSunData", "show:WinBandMap", "show:WinCW"}));
+    // The drawer opens through the window registry, as every window does.
+    EXPECT_EQ(askedCalls(), (QStringList{"show:WinDrawer", "show:WinSunData", "show:WinBandMap", "show:WinCW"}));
     ASSERT_TRUE(WinCW::IfOpen());
     EXPECT_TRUE(WinCW::IfOpen()->isHidden()); // the form's mode is not CW
     EXPECT_TRUE(WinTerminal::Open().isEmpty());

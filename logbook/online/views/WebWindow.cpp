@@ -1,0 +1,96 @@
+// WebWindow: bounds, Window menu and refocus of the look-up, QSL-page and map windows.
+#include "logbook/online/views/WebWindow.h"
+
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/ui/FormBuilder.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/online/views/WebViews.h"
+#include "logbook/widgets/HTMLViewer.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+
+WebWindow::WebWindow(const QString& name, const QString& boundsKey, const QSize& design)
+    : QWidget(nullptr, Qt::Window), boundsKey_(boundsKey) {
+    setObjectName(name);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(design);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    form_ = new FormBuilder(this, design, this);
+}
+
+void WebWindow::Event_Open() {
+    if (Timer1) connect(Timer1, &QTimer::timeout, this, &WebWindow::Timer1_Action);
+    plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    p.root->GetWindow(boundsKey_, this);
+    App* app = App::instance();
+    if (app) app->SetColours(this);
+    setOpenFlag(true);
+    if (WinMain* w = app ? app->mainWindow() : nullptr) {
+        w->repaint();
+        w->update();
+    }
+}
+
+void WebWindow::closeEvent(QCloseEvent* e) {
+    setOpenFlag(false);
+    plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    p.root->SetWindow(boundsKey_, this);
+    p.Save();
+    QWidget::closeEvent(e);
+}
+
+void WebWindow::Timer1_Action() {
+    WebViews::Refocus(true);
+}
+
+bool WebWindow::menu_WindowsClose_Action() {
+    close();
+    return true;
+}
+
+bool WebWindow::menu_WindowsHide_Action() {
+    hide();
+    return true;
+}
+
+bool WebWindow::menu_WindowResetPosition_Action() {
+    move(x(), 50);
+    move(20, y());
+    return true;
+}
+
+namespace {
+// The web view with the focus answers the Edit menu's cut, copy and paste itself.
+HTMLViewer* focusedView(const QWidget* window) {
+    for (QWidget* f = window->focusWidget(); f; f = f->parentWidget())
+        if (auto* v = qobject_cast<HTMLViewer*>(f)) return v;
+    return nullptr;
+}
+bool isEdit(const QString& name) {
+    return name == QLatin1String("EditCut") || name == QLatin1String("EditCopy") || name == QLatin1String("EditPaste");
+}
+} // namespace
+
+bool WebWindow::hasMenuHandler(const QString& name) const {
+    if (isEdit(name)) return focusedView(this) != nullptr;
+    return name == QLatin1String("WindowsClose") || name == QLatin1String("WindowsHide") ||
+           name == QLatin1String("WindowResetPosition");
+}
+
+bool WebWindow::menuAction(const QString& name, int) {
+    if (isEdit(name)) {
+        HTMLViewer* v = focusedView(this);
+        if (!v) return false;
+        // A page is read-only: cut copies, paste has nothing to go into.
+        if (name != QLatin1String("EditPaste")) v->copy();
+        return true;
+    }
+    if (name == QLatin1String("WindowsClose")) return menu_WindowsClose_Action();
+    if (name == QLatin1String("WindowsHide")) return menu_WindowsHide_Action();
+    if (name == QLatin1String("WindowResetPosition")) return menu_WindowResetPosition_Action();
+    return false;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+// The map view window: a static map of a locator (and a station position) in a web view; a press
+// under the map switches the outline of a six-character locator, a resize loads the map again.
+
+#include "logbook/online/views/WebWindow.h"
+
+class FormLabel;
+class FramedPanel;
+class HTMLViewer;
+
+class WinGMLocatorView final : public WebWindow {
+    Q_OBJECT
+public:
+    static WinGMLocatorView& Shared();
+    static WinGMLocatorView* IfOpen();
+    static void CloseShared();
+
+    FormLabel* StaticText1 = nullptr;
+    FramedPanel* Placard1 = nullptr;
+    HTMLViewer* HTMLViewer1 = nullptr;
+    // The map shown: its address without the size part and the station position.
+    QString url;
+    double lat = 0, long_ = 0;
+
+    void HTMLViewer1_DocumentBegin(const QString& address);
+    void HTMLViewer1_DocumentComplete(const QString& address);
+    // The outline switch of a press on the label or the window's surface; true when handled.
+    bool MouseDown();
+    // The address of the map at the view's present size.
+    QString SizedUrl() const;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    WinGMLocatorView();
+    void setOpenFlag(bool open) override;
+};

@@ -1,0 +1,121 @@
+// WinQRZQSL: the QSL page window's form and page rules.
+#include "logbook/online/views/WinQRZQSL.h"
+
+#include "common/ui/FormBuilder.h"
+#include "common/ui/FormControls.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/Windows.h"
+#include "logbook/online/views/LookupRecords.h"
+#include "logbook/online/views/WebViews.h"
+#include "logbook/online/views/WinHTML.h"
+#include "logbook/widgets/HTMLViewer.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+using K = FormKind;
+
+// clang-format off
+const FormDesign kDesign[] = {
+    {.name = "Placard1", .kind = K::Panel, .rect = {0, 0, 536, 333}, .anchors = "L T R B", .tab = 0},
+    {.name = "HTMLViewer1", .kind = K::Custom, .rect = {0, 0, 536, 333}, .anchors = "L T R B", .tab = 1, .create = &WebViews::MakeView},
+    {.name = "Timer1", .kind = K::Timer, .flags = FormFlag::SingleShot, .value = 100},
+};
+// clang-format on
+
+QPointer<WinQRZQSL>& shared() {
+    static QPointer<WinQRZQSL> w;
+    return w;
+}
+
+const bool registered = [] {
+    Windows::Register(QStringLiteral("WinQRZQSL"), {[](int) {
+                                                        WinQRZQSL& w = WinQRZQSL::Shared();
+                                                        w.show();
+                                                        w.raise();
+                                                    },
+                                                    [] { return WinQRZQSL::IfOpen() != nullptr; },
+                                                    &WinQRZQSL::CloseShared});
+    return true;
+}();
+
+} // namespace
+
+WinQRZQSL::WinQRZQSL()
+    : WebWindow(QStringLiteral("WinQRZQSL"), QStringLiteral("WinQRZQSL"), QSize(536, 353)) {
+    setWindowTitle(QStringLiteral("QRZ.com QSL Info"));
+    const FormBinding bindings[] = {{"Placard1", Placard1}, {"HTMLViewer1", HTMLViewer1}, {"Timer1", Timer1}};
+    const bool built = form_->build(kDesign, bindings);
+    Q_ASSERT_X(built, "WinQRZQSL", qPrintable(form_->problems().join('\n')));
+    Q_UNUSED(built);
+    connect(HTMLViewer1, &HTMLViewer::DocumentBegin, this, &WinQRZQSL::HTMLViewer1_DocumentBegin);
+    connect(HTMLViewer1, &HTMLViewer::DocumentComplete, this, &WinQRZQSL::HTMLViewer1_DocumentComplete);
+    connect(HTMLViewer1, &HTMLViewer::TitleChanged, this, &WinQRZQSL::HTMLViewer1_TitleChanged);
+    connect(HTMLViewer1, &HTMLViewer::LoadFailed, this, [this] { HTMLViewer1->setEnabled(true); });
+    HTMLViewer1->NewWindow = [this] { return HTMLViewer1_NewWindow(); };
+    Event_Open();
+}
+
+WinQRZQSL& WinQRZQSL::Shared() {
+    if (!shared()) {
+        shared() = new WinQRZQSL();
+        shared()->show();
+    }
+    return *shared();
+}
+
+WinQRZQSL* WinQRZQSL::IfOpen() {
+    return shared();
+}
+
+void WinQRZQSL::CloseShared() {
+    if (WinQRZQSL* w = shared()) {
+        w->close();
+        delete w;
+    }
+}
+
+void WinQRZQSL::setOpenFlag(bool open) {
+    // The window has no open flag; its record is emptied when it closes.
+    if (!open) LookupViews::Forget(QStringLiteral("WinQRZQSL"));
+}
+
+void WinQRZQSL::HTMLViewer1_DocumentBegin(const QString& address) {
+    HTMLViewer1->setEnabled(false);
+    if (WebViews::IsPlaceholder(address)) {
+        WebViews::OpenExternally(WebViews::Rebuilt(address));
+    } else if (WebViews::LooksLikeWebLink(address) && WebViews::OpenExternally(address)) {
+        // The page went to the browser: closed once the view has told everyone of the load.
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void WinQRZQSL::HTMLViewer1_DocumentComplete(const QString&) {
+    WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
+    if (w && w->QRZQSLKeepFocus) {
+        show();
+        raise();
+        activateWindow();
+    } else {
+        Timer1->start();
+    }
+    HTMLViewer1->setEnabled(true);
+}
+
+HTMLViewer* WinQRZQSL::HTMLViewer1_NewWindow() {
+    return WinHTML::NewInstance()->HTMLViewer1;
+}
+
+void WinQRZQSL::HTMLViewer1_TitleChanged(const QString& title) {
+    setWindowTitle(title);
+}
+
+void WinQRZQSL::resizeEvent(QResizeEvent* e) {
+    WebWindow::resizeEvent(e);
+    if (!HTMLViewer1) return;
+    HTMLViewer1->hide();
+    HTMLViewer1->show();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// The QSL page window: the station's QSL-information page of the QRZ service in one web view.
+
+#include "logbook/online/views/WebWindow.h"
+
+class FramedPanel;
+class HTMLViewer;
+
+class WinQRZQSL final : public WebWindow {
+    Q_OBJECT
+public:
+    // The window, created and opened when it is not open.
+    static WinQRZQSL& Shared();
+    static WinQRZQSL* IfOpen();
+    static void CloseShared();
+
+    FramedPanel* Placard1 = nullptr;
+    HTMLViewer* HTMLViewer1 = nullptr;
+
+    void HTMLViewer1_DocumentBegin(const QString& address);
+    void HTMLViewer1_DocumentComplete(const QString& address);
+    HTMLViewer* HTMLViewer1_NewWindow();
+    void HTMLViewer1_TitleChanged(const QString& title);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    WinQRZQSL();
+    void setOpenFlag(bool open) override;
+};

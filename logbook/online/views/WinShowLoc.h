@@ -1,0 +1,47 @@
+#pragma once
+
+// The show-locator dialog: a locator typed by hand, shown on the globe view, on a map, or both.
+
+#include "common/ui/MenuTarget.h"
+
+#include <QWidget>
+
+class FormBuilder;
+class FormLabel;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+class WinShowLoc final : public QWidget, public MenuTarget {
+    Q_OBJECT
+public:
+    static WinShowLoc& Shared();
+    static WinShowLoc* IfOpen();
+    static void CloseShared();
+
+    FormLabel* StaticText1 = nullptr;
+    QLineEdit* EditLocator1 = nullptr;
+    QCheckBox* CheckGE = nullptr;
+    QCheckBox* CheckGM = nullptr;
+    QPushButton* PushClose = nullptr;
+    QPushButton* PushShow = nullptr;
+
+    void EditLocator1_TextChange();
+    void PushShow_Action();
+    void PushClose_Action();
+    // The locator as shown: four characters completed with "LL".
+    static QString Completed(const QString& text);
+
+    bool menuAction(const QString& name, int index) override;
+    bool hasMenuHandler(const QString& name) const override;
+    FormBuilder* form() const { return form_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    WinShowLoc();
+    void Event_Open();
+    FormBuilder* form_ = nullptr;
+};

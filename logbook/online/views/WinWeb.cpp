@@ -1,0 +1,144 @@
+// WinWeb: the web browser window's form, loading, history buttons, opening and closing.
+#include "logbook/online/views/WinWeb.h"
+
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/ui/FormBuilder.h"
+#include "common/ui/FormControls.h"
+#include "logbook/app/App.h"
+#include "logbook/app/Windows.h"
+#include "logbook/online/views/WebViews.h"
+#include "logbook/widgets/HTMLViewer.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+using K = FormKind;
+
+// clang-format off
+const FormDesign kDesign[] = {
+    {.name = "TextURL", .kind = K::TextField, .rect = {20, 14, 294, 22}, .anchors = "L T R", .tab = 1, .font = {12}, .colour = "000000", .fill = "FFFFFF"},
+    {.name = "PushBack", .kind = K::PushButton, .rect = {368, 14, 100, 20}, .anchors = "T R", .tab = 2, .font = {12}, .flags = FormFlag::Disabled, .text = "Go Back"},
+    {.name = "PushFwd", .kind = K::PushButton, .rect = {480, 14, 100, 20}, .anchors = "T R", .tab = 3, .font = {12}, .flags = FormFlag::Disabled, .text = "Go Forward"},
+    {.name = "PushLoad", .kind = K::PushButton, .rect = {20, 59, 80, 20}, .anchors = "L T", .tab = 4, .font = {12}, .flags = FormFlag::Default, .text = "Ohne Titel"},
+    {.name = "HTMLView", .kind = K::Custom, .rect = {0, 46, 600, 354}, .anchors = "L T R B", .tab = 0, .flags = FormFlag::Hidden, .create = &WebViews::MakeView},
+    {.name = "Timer1", .kind = K::Timer, .flags = FormFlag::SingleShot | FormFlag::Running, .value = 500},
+};
+// clang-format on
+
+QPointer<WinWeb>& shared() {
+    static QPointer<WinWeb> w;
+    return w;
+}
+
+const bool registered = [] {
+    Windows::Register(QStringLiteral("WinWeb"), {[](int) {
+                                                     WinWeb& w = WinWeb::Shared();
+                                                     w.show();
+                                                     w.raise();
+                                                     w.activateWindow();
+                                                 },
+                                                 [] { return WinWeb::IfOpen() != nullptr; }, &WinWeb::CloseShared});
+    return true;
+}();
+
+} // namespace
+
+WinWeb::WinWeb()
+    : QWidget(nullptr, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) {
+    setObjectName(QStringLiteral("WinWeb"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("www"));
+    resize(600, 400);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+    setAutoFillBackground(true);
+    form_ = new FormBuilder(this, size(), this);
+    const FormBinding bindings[] = {{"TextURL", TextURL},   {"PushBack", PushBack}, {"PushFwd", PushFwd},
+                                    {"PushLoad", PushLoad}, {"HTMLView", HTMLView}, {"Timer1", Timer1}};
+    const bool built = form_->build(kDesign, bindings);
+    Q_ASSERT_X(built, "WinWeb", qPrintable(form_->problems().join('\n')));
+    Q_UNUSED(built);
+    connect(PushLoad, &QPushButton::clicked, this, &WinWeb::PushLoad_Action);
+    // The window has no default button of its own: Return in the address field loads it.
+    connect(TextURL, &QLineEdit::returnPressed, this, &WinWeb::PushLoad_Action);
+    connect(PushBack, &QPushButton::clicked, this, &WinWeb::PushBack_Action);
+    connect(PushFwd, &QPushButton::clicked, this, &WinWeb::PushFwd_Action);
+    connect(HTMLView, &HTMLViewer::DocumentComplete, this, &WinWeb::HTMLView_DocumentComplete);
+    connect(HTMLView, &HTMLViewer::TitleChanged, this, &WinWeb::HTMLView_TitleChanged);
+    connect(Timer1, &QTimer::timeout, this, &WinWeb::Timer1_Action);
+    // The view's own opening: the empty address.
+    HTMLView->LoadURL(QString());
+    Event_Open();
+}
+
+WinWeb& WinWeb::Shared() {
+    if (!shared()) shared() = new WinWeb();
+    return *shared();
+}
+
+WinWeb* WinWeb::IfOpen() {
+    return shared();
+}
+
+void WinWeb::CloseShared() {
+    if (WinWeb* w = shared()) {
+        w->close();
+        delete w;
+    }
+}
+
+void WinWeb::Event_Open() {
+    plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    p.root->GetWindow(QStringLiteral("WinWeb"), this);
+    App* app = App::instance();
+    if (app) {
+        app->SetColours(this);
+        app->WinWebIsOpen = true;
+        setBackgroundColour(this, app->HTMLBGColour);
+    }
+    TextURL->setText(p.root->GetString(QStringLiteral("WinWebURL"), QString()));
+}
+
+void WinWeb::closeEvent(QCloseEvent* e) {
+    if (App* app = App::instance()) app->WinWebIsOpen = false;
+    plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    p.root->SetWindow(QStringLiteral("WinWeb"), this);
+    p.root->SetString(QStringLiteral("WinWebURL"), TextURL->text());
+    p.Save();
+    QWidget::closeEvent(e);
+}
+
+void WinWeb::PushLoad_Action() {
+    HTMLView->Cancel();
+    HTMLView->LoadURL(TextURL->text());
+    HTMLView->setFocus(Qt::OtherFocusReason);
+}
+
+void WinWeb::PushBack_Action() {
+    HTMLView->GoBack();
+}
+
+void WinWeb::PushFwd_Action() {
+    HTMLView->GoForward();
+}
+
+void WinWeb::HTMLView_DocumentComplete(const QString&) {
+    PushBack->setEnabled(HTMLView->CanGoBack());
+    PushFwd->setEnabled(HTMLView->CanGoForward());
+    HTMLView->setVisible(true);
+}
+
+void WinWeb::HTMLView_TitleChanged(const QString& title) {
+    setWindowTitle(title);
+}
+
+void WinWeb::Timer1_Action() {
+    HTMLView->Cancel();
+    HTMLView->LoadURL(TextURL->text());
+}

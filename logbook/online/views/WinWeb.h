@@ -1,0 +1,43 @@
+#pragma once
+
+// The small web browser window: an address as typed, a load button, back and forward, a page view.
+// It remembers the typed address, and the application whether it was open at quit.
+
+#include <QWidget>
+
+class FormBuilder;
+class HTMLViewer;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+class WinWeb final : public QWidget {
+    Q_OBJECT
+public:
+    static WinWeb& Shared();
+    static WinWeb* IfOpen();
+    static void CloseShared();
+
+    QLineEdit* TextURL = nullptr;
+    QPushButton* PushBack = nullptr;
+    QPushButton* PushFwd = nullptr;
+    QPushButton* PushLoad = nullptr;
+    HTMLViewer* HTMLView = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    void PushLoad_Action();
+    void PushBack_Action();
+    void PushFwd_Action();
+    void HTMLView_DocumentComplete(const QString& address);
+    void HTMLView_TitleChanged(const QString& title);
+    void Timer1_Action();
+    FormBuilder* form() const { return form_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    WinWeb();
+    void Event_Open();
+    FormBuilder* form_ = nullptr;
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+// A main window with the application object, pages and maps on 127.0.0.1, hand-offs to the
+// desktop recorded; every window of the views closed at the end.
+
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/Windows.h"
+#include "logbook/widgets/HTMLViewer.h"
+#include "testing/LocalHttpServer.h"
+#include "testing/TestSession.h"
+#include "testing/WindowDriver.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class ViewsTest : public ::testing::Test {
+protected:
+    TestSession s;
+    LocalHttpServer server;
+    std::unique_ptr<App> app;
+    std::unique_ptr<MenuBar1> bar;
+    std::unique_ptr<WinMain> w;
+
+    void SetUp() override {
+        ASSERT_TRUE(server.isListening());
+        app = std::make_unique<App>();
+        bar = std::make_unique<MenuBar1>();
+        w = std::make_unique<WinMain>();
+        w->quitProgram = [](int) {};
+        w->networkAvailable = [] { return true; };
+        app->networkAvailable = [] { return true; };
+        app->AdoptMainWindow(w.get());
+        app->HTMLBGColour = QColor(0xC0, 0xFF, 0xEE);
+        app->MapServiceURL = server.url(QString());
+        app->GMViewWhere = 1;
+        w->QRZWebHost = server.url(QString());
+        writePrefs([this](plistDict& d) { d.SetString("HamQTHWebHost", server.url("/hq")); });
+        LocalHttpServer::Reply page = LocalHttpServer::Reply::text(200, "<html><title>Page</title><p>page</p></html>");
+        page.contentType = "text/html";
+        server.setFallback([page](const LocalHttpServer::Request&) { return page; });
+    }
+    void TearDown() override {
+        Windows::CloseAll();
+        app->AdoptMainWindow(nullptr);
+        w.reset();
+        bar.reset();
+        app.reset();
+    }
+
+    template <typename F> void writePrefs(F&& fill) {
+        plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        fill(*p.root);
+        p.Save();
+    }
+    static plist prefs() { return plist(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"))); }
+
+    // The addresses handed to the desktop.
+    QStringList opened() const {
+        QStringList out;
+        for (const auto& l : s.actions.launches)
+            if (l.kind == ExternalActions::Launch::Url) out << l.program;
+        return out;
+    }
+    static bool waitUntil(const std::function<bool()>& c, int ms = 5000) { return WindowDriver::waitUntil(c, ms); }
+    // A text page's completion (it comes a loop turn after the call).
+    static bool loaded(HTMLViewer* v, const QString& html) {
+        bool done = false;
+        auto c = QObject::connect(v, &HTMLViewer::DocumentComplete, [&] { done = true; });
+        v->LoadPage(html);
+        const bool ok = waitUntil([&] { return done; });
+        QObject::disconnect(c);
+        return ok;
+    }
+    // A placeholder address as the view makes them, with `path`.
+    static QString placeholder(const QString& path, bool capitals = false) {
+        const QString p = (capitals ? QStringLiteral("APPLEWEBDATA") : QStringLiteral("applewebdata")) +
+                          QStringLiteral("://0f8fad5b-d9cb-469f-a165-70867728950e") + path;
+        return p;
+    }
+};

@@ -1,0 +1,134 @@
+#pragma once
+
+// The web view of the look-up, map, QSL-page, browser and confirmation windows: a rich-text
+// browser with a loader of its own. Web pages and their pictures come over http(s) without
+// blocking the event loop (each reply bounded in size and given up after a stretch without data;
+// certificates are always checked), an address that names a picture is shown as that picture, and
+// a page given as text gets a placeholder address of the scheme "applewebdata". No script of a
+// page ever runs: the text engine draws HTML and runs nothing.
+//
+// Events, all on the event loop: DocumentBegin when a load of an address starts (also a followed
+// link), DocumentComplete when it has been shown (for a page given as text one turn of the loop
+// after the call), TitleChanged, StatusChanged (the address under the pointer), and the window's
+// NewWindow handler for a link that asks for a window of its own.
+
+#include <QElapsedTimer>
+#include <QNetworkReply>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <functional>
+#include <vector>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QThread;
+class QTimer;
+class PageDocument;
+
+class HTMLViewer : public QTextBrowser {
+    Q_OBJECT
+public:
+    // What one view takes from the network at most.
+    struct Limits {
+        qint64 pageBytes = 4 * 1024 * 1024;  // a page or a picture shown as the page
+        qint64 imageBytes = 2 * 1024 * 1024; // each picture of a page
+        int images = 100;                    // pictures fetched per page
+        int idleMs = 20000;                  // a reply without data for this long is given up
+    };
+
+    explicit HTMLViewer(QWidget* parent = nullptr);
+    ~HTMLViewer() override;
+
+    // Loads an address: http(s) pages and pictures; any other scheme loads nothing (LoadFailed).
+    // The empty address shows an empty page.
+    void LoadURL(const QString& address);
+    // Shows HTML text that has no base address; relative links in it resolve against the
+    // placeholder "applewebdata://" + 36-character identifier + "/".
+    void LoadPage(const QString& html);
+    // Stops the load under way (the page shown stays).
+    void Cancel();
+    void GoBack();
+    void GoForward();
+    bool CanGoBack() const;
+    bool CanGoForward() const;
+
+    // The address of the page shown (the placeholder for a text page).
+    QString address() const { return address_; }
+    // The HTML text or picture address last shown, for the windows' tests and pictures.
+    QString shownText() const { return shown_; }
+    bool isLoading() const { return bool(page_); }
+
+    // The window's answer to a link that asks for a window of its own: the view of a new window,
+    // or null (the link is then not followed).
+    std::function<HTMLViewer*()> NewWindow;
+
+    void setLimits(const Limits& limits) { limits_ = limits; }
+    const Limits& limits() const { return limits_; }
+    QNetworkAccessManager* network() const { return network_; }
+
+    // The placeholder scheme of text pages.
+    static QString placeholderScheme() { return QStringLiteral("applewebdata"); }
+
+signals:
+    void DocumentBegin(const QString& address);
+    void DocumentComplete(const QString& address);
+    void TitleChanged(const QString& title);
+    void StatusChanged(const QString& status);
+    // A load that could not be made or did not succeed (bad scheme, network or TLS error, too big,
+    // given up): the page shown stays.
+    void LoadFailed(const QString& address, const QString& reason);
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    struct Entry {
+        QString address;
+        QString html; // a text page's own text (its address is a placeholder)
+    };
+    void follow(const QUrl& link);
+    void start(const QString& address, bool addToHistory);
+    void startFetch(const QUrl& url);
+    void pageArrived(QNetworkReply* reply);
+    void imageArrived(QNetworkReply* reply, const QUrl& key);
+    // Shows a page; `shown` runs once it is in the view (at once for a small page; a large page
+    // is read on a worker thread meanwhile, so the event loop keeps turning).
+    void showHtml(const QString& html, const QString& address, std::function<void()> shown);
+    void install(PageDocument* doc, const QSet<QString>& links);
+    void showText(const QString& html, const QString& address);
+    friend class PageDocument;
+    void finishShown(const QString& address);
+    void pushHistory(const Entry& e);
+    void abortImages();
+    QNetworkReply* get(const QUrl& url, qint64 limit);
+    QUrl resolve(const QString& link) const;
+
+    QNetworkAccessManager* network_;
+    Limits limits_;
+    QPointer<QNetworkReply> page_;
+    QString pending_;           // address being loaded
+    bool pendingHistory_ = true;
+    QString address_;           // address shown
+    QUrl base_;                 // what relative names resolve against
+    QString shown_;
+    QString title_;
+    std::vector<Entry> history_;
+    int index_ = -1;
+    QSet<QString> newWindowLinks_;
+    QHash<QUrl, QPointer<QNetworkReply>> images_;
+    // Pictures asked for and not yet requested: a few go out at a time, as their replies come in.
+    QList<QUrl> waiting_;
+    // Pictures in since the last layout: only their places are laid out again.
+    QSet<QString> arrived_;
+    void requestPictures();
+    QSet<QUrl> tried_;
+    QTimer* relayout_;
+    int generation_ = 0;
+    PageDocument* page_doc_ = nullptr;
+    QPointer<QThread> worker_;
+};

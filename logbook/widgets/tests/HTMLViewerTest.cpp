@@ -1,0 +1,251 @@
+// The web view against pages on 127.0.0.1: loading, pictures, limits, TLS, text pages and history.
+#include "logbook/widgets/HTMLViewer.h"
+
+#include "testing/LocalHttpServer.h"
+#include "testing/TestCa.h"
+#include "testing/WindowDriver.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray png(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+LocalHttpServer::Reply html(const QByteArray& body) {
+    LocalHttpServer::Reply r = LocalHttpServer::Reply::text(200, body);
+    r.contentType = "text/html; charset=utf-8";
+    return r;
+}
+
+LocalHttpServer::Reply picture(int w, int h) {
+    LocalHttpServer::Reply r = LocalHttpServer::Reply::text(200, png(w, h));
+    r.contentType = "image/png";
+    return r;
+}
+
+bool waitUntil(const std::function<bool()>& c, int ms = 5000) {
+    return WindowDriver::waitUntil(c, ms);
+}
+
+int requestsFor(const LocalHttpServer& s, const QString& path) {
+    int n = 0;
+    for (const auto& r : s.requests())
+        if (r.path == path) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(HTMLViewer, PageWithPicturesShowsTextRunsNoScriptAndFetchesPicturesLater) {
+    LocalHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    server.route("GET", "/page",
+                 html("<html><head><title>Station  K1ABC</title><script>document.write('RAN')</script></head>"
+                      "<body><p>Hello</p><img src=\"/a.png\"><img src=\"pics/b.png\"><img src=\"file:///etc/hostname\">"
+                      "<iframe src=\"/frame\">no frames</iframe></body></html>"));
+    server.route("GET", "/a.png", picture(20, 40));
+    server.route("GET", "/pics/b.png", picture(30, 60));
+    HTMLViewer view;
+    QStringList events;
+    QObject::connect(&view, &HTMLViewer::DocumentBegin, [&](const QString& a) { events << "begin " + a; });
+    QObject::connect(&view, &HTMLViewer::DocumentComplete, [&](const QString& a) { events << "complete " + a; });
+    QObject::connect(&view, &HTMLViewer::TitleChanged, [&](const QString& t) { events << "title " + t; });
+    view.LoadURL(server.url("/page"));
+    EXPECT_EQ(events, QStringList{"begin " + server.url("/page")}) << "the page comes later, not inside the call";
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 3; }));
+    EXPECT_EQ(events[1], "title Station K1ABC");
+    EXPECT_EQ(events[2], "complete " + server.url("/page"));
+    view.resize(400, 300);
+    view.show();
+    QCoreApplication::processEvents();
+    const qreal before = view.document()->size().height();
+    const QString text = view.toPlainText();
+    EXPECT_TRUE(text.contains("Hello"));
+    EXPECT_FALSE(text.contains("RAN"));
+    EXPECT_FALSE(text.contains("document.write"));
+    // Both web pictures arrive (relative names against the page's address); the local file and the
+    // frame are never asked for.
+    ASSERT_TRUE(waitUntil([&] {
+        return view.document()->resource(QTextDocument::ImageResource, QUrl("/a.png")).value<QImage>().width() > 1 &&
+               view.document()->resource(QTextDocument::ImageResource, QUrl("pics/b.png")).value<QImage>().width() > 1;
+    }));
+    const QImage local = view.document()->resource(QTextDocument::ImageResource, QUrl("file:///etc/hostname")).value<QImage>();
+    EXPECT_LE(local.width(), 1) << "a local file is never read";
+    EXPECT_EQ(view.document()->resource(QTextDocument::ImageResource, QUrl("/a.png")).value<QImage>().size(), QSize(20, 40));
+    // Laid out again with the pictures' heights once they are in.
+    EXPECT_TRUE(waitUntil([&] { return view.document()->size().height() >= before + 40; })) << before;
+    EXPECT_EQ(requestsFor(server, "/frame"), 0);
+    EXPECT_EQ(requestsFor(server, "/a.png"), 1);
+}
+
+TEST(HTMLViewer, PictureAddressShowsThePicture) {
+    LocalHttpServer server;
+    server.route("GET", "/maps/api/staticmap", picture(237, 163));
+    HTMLViewer view;
+    QSignalSpy complete(&view, &HTMLViewer::DocumentComplete);
+    const QString address = server.url("/maps/api/staticmap?center=JO40&size=237x163");
+    view.LoadURL(address);
+    ASSERT_TRUE(complete.wait(5000));
+    EXPECT_EQ(view.shownText(), address);
+    EXPECT_EQ(view.address(), address);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].query.queryItemValue("size"), "237x163");
+    EXPECT_TRUE(view.toHtml().contains("talvor-picture:"));
+}
+
+TEST(HTMLViewer, LoadsThatFailKeepThePageShown) {
+    LocalHttpServer http;
+    LocalHttpServer https(LocalHttpServer::Scheme::Https);
+    ASSERT_TRUE(https.isListening()) << https.errorString().toStdString();
+    LocalHttpServer::Reply big = html(QByteArray(300 * 1024, 'x'));
+    http.route("GET", "/big", big);
+    LocalHttpServer::Reply slow = html("late");
+    slow.delayMs = 2000;
+    http.route("GET", "/slow", slow);
+    https.route("GET", "/secure", html("<p>secure</p>"));
+    struct Case {
+        QString name, address;
+    } cases[] = {
+        {"bigger than the limit", http.url("/big")},
+        {"no data within the idle time", http.url("/slow")},
+        {"certificate of an unknown issuer", https.url("/secure")},
+        {"a local file", "file:///etc/hostname"},
+        {"a script address", "javascript:alert(1)"},
+        {"no scheme", "www.example.org"},
+    };
+    for (const Case& c : cases) {
+        HTMLViewer view;
+        HTMLViewer::Limits limits;
+        limits.pageBytes = 100 * 1024;
+        limits.idleMs = 300;
+        view.setLimits(limits);
+        view.LoadPage("<p>before</p>");
+        QSignalSpy failed(&view, &HTMLViewer::LoadFailed);
+        QSignalSpy complete(&view, &HTMLViewer::DocumentComplete);
+        ASSERT_TRUE(complete.wait(1000));
+        view.LoadURL(c.address);
+        ASSERT_TRUE(failed.count() > 0 || failed.wait(5000)) << c.name.toStdString();
+        EXPECT_EQ(complete.count(), 1) << c.name.toStdString();
+        EXPECT_TRUE(view.toPlainText().contains("before")) << c.name.toStdString();
+    }
+    // Trusting the test CA, the same secure page loads.
+    TestCa::TrustedByDefault trusted;
+    HTMLViewer view;
+    QSignalSpy complete(&view, &HTMLViewer::DocumentComplete);
+    view.LoadURL(https.url("/secure"));
+    ASSERT_TRUE(complete.wait(5000));
+    EXPECT_TRUE(view.toPlainText().contains("secure"));
+}
+
+TEST(HTMLViewer, TextPageCompletesAfterTheCallAndResolvesLinksAgainstThePlaceholder) {
+    HTMLViewer view;
+    QStringList events;
+    QObject::connect(&view, &HTMLViewer::DocumentBegin, [&](const QString& a) { events << "begin " + a; });
+    QObject::connect(&view, &HTMLViewer::DocumentComplete, [&](const QString& a) { events << "complete " + a; });
+    view.LoadPage("<html><body><a href=\"/db/K1ABC\">K1ABC</a></body></html>");
+    EXPECT_TRUE(events.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
+    ASSERT_EQ(events.size(), 1);
+    const QString placeholder = view.address();
+    EXPECT_TRUE(placeholder.startsWith("applewebdata://"));
+    EXPECT_EQ(placeholder.size(), 52); // scheme, "://", 36-character identifier, "/"
+    EXPECT_EQ(events[0], "complete " + placeholder);
+    events.clear();
+    emit view.anchorClicked(QUrl("/db/K1ABC"));
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].mid(6 + 51), "/db/K1ABC");
+    EXPECT_TRUE(events[0].mid(6).startsWith(placeholder.left(51)));
+}
+
+TEST(HTMLViewer, HistoryGoesBackAndForwardOverPages) {
+    LocalHttpServer server;
+    server.route("GET", "/one", html("<title>One</title><a href=\"/two\">two</a>"));
+    server.route("GET", "/two", html("<title>Two</title>"));
+    HTMLViewer view;
+    QSignalSpy complete(&view, &HTMLViewer::DocumentComplete);
+    view.LoadURL("");
+    ASSERT_TRUE(complete.wait(1000));
+    EXPECT_FALSE(view.CanGoBack());
+    view.LoadURL(server.url("/one"));
+    ASSERT_TRUE(complete.wait(5000));
+    EXPECT_FALSE(view.CanGoBack()) << "the empty start page is no step back";
+    emit view.anchorClicked(QUrl("/two"));
+    ASSERT_TRUE(complete.wait(5000));
+    EXPECT_EQ(view.documentTitle(), "Two");
+    EXPECT_TRUE(view.CanGoBack());
+    EXPECT_FALSE(view.CanGoForward());
+    view.GoBack();
+    ASSERT_TRUE(complete.wait(5000));
+    EXPECT_EQ(view.documentTitle(), "One");
+    EXPECT_FALSE(view.CanGoBack());
+    EXPECT_TRUE(view.CanGoForward());
+    view.GoForward();
+    ASSERT_TRUE(complete.wait(5000));
+    EXPECT_EQ(view.address(), server.url("/two"));
+    EXPECT_EQ(requestsFor(server, "/one"), 2);
+}
+
+TEST(HTMLViewer, LinkForANewWindowLoadsInTheViewTheWindowGives) {
+    LocalHttpServer server;
+    server.route("GET", "/other", html("<p>other</p>"));
+    HTMLViewer view, other;
+    int asked = 0;
+    view.NewWindow = [&] {
+        ++asked;
+        return &other;
+    };
+    view.LoadPage(QString("<a href=\"%1\" target=\"_blank\">new</a><a href=\"/same\" target=\"_self\">same</a>")
+                      .arg(server.url("/other")));
+    QSignalSpy otherComplete(&other, &HTMLViewer::DocumentComplete);
+    QSignalSpy begin(&view, &HTMLViewer::DocumentBegin);
+    emit view.anchorClicked(QUrl(server.url("/other")));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(begin.count(), 0);
+    ASSERT_TRUE(otherComplete.wait(5000));
+    EXPECT_TRUE(other.toPlainText().contains("other"));
+    emit view.anchorClicked(QUrl("/same"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(begin.count(), 1);
+    // No window given: the link is not followed.
+    view.NewWindow = [] { return nullptr; };
+    emit view.anchorClicked(QUrl(server.url("/other")));
+    EXPECT_EQ(begin.count(), 1);
+}
+
+TEST(HTMLViewer, LargePageIsReadBesideTheLoopAndALaterLoadWins) {
+    QString big = "<title>Big</title><script>x()</script>";
+    while (big.size() < 300 * 1024)
+        big += "<p>row <a href=\"/n\" target=\"_blank\">n</a></p>";
+    HTMLViewer view;
+    QStringList events;
+    QObject::connect(&view, &HTMLViewer::DocumentComplete, [&](const QString&) { events << view.documentTitle(); });
+    view.LoadPage(big);
+    view.LoadPage("<title>Small</title>");
+    ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
+    // The small page came later: the large one, read meanwhile, is dropped when it is ready.
+    ASSERT_TRUE(waitUntil([&] { return false; }, 300) || true);
+    EXPECT_EQ(events, QStringList{"Small"});
+    EXPECT_EQ(view.documentTitle(), "Small");
+    events.clear();
+    view.LoadPage(big);
+    ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
+    EXPECT_EQ(events, QStringList{"Big"});
+    EXPECT_FALSE(view.toPlainText().contains("x()"));
+    // A view closed while a page is still being read.
+    auto* gone = new HTMLViewer;
+    gone->LoadPage(big);
+    delete gone;
+}
