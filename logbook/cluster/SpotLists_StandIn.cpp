@@ -2,8 +2,12 @@
 // what the terminal gives them.
 #include "logbook/cluster/SpotLists.h"
 
+#include "common/platform/Clock.h"
 #include "common/platform/Resets.h"
 #include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+
+#include <QTimeZone>
 
 #include <memory>
 
@@ -59,10 +63,22 @@ void WinAnnDx::AddText(const QString& text, const QColor& colour) {
 
 void WinAnnDx::RecalcTimesInCollector() {
     ++recalcs;
+    // The UTC clock: the local clock minus the main window's UTC offset.
+    App* app = App::instance();
+    WinMain* w = app ? app->mainWindow() : nullptr;
+    const QDateTime now = Clock::now();
+    const QDateTime utc =
+        QDateTime(now.date(), now.time(), QTimeZone::utc()).addSecs(-qint64(w ? w->UTCOffset : 0) * 60);
+    SpotRows::RecalcTimes(ListCollector, utc);
+    for (size_t b = 1; b < ListBandCollector.size(); ++b)
+        SpotRows::RecalcTimes(ListBandCollector[b], utc);
 }
 
 void WinAnnDx::SortAllLists() {
     ++sorts;
+    SpotRows::SortByAge(ListCollector, false);
+    for (size_t b = 1; b < ListBandCollector.size(); ++b)
+        SpotRows::SortByAge(ListBandCollector[b], true);
 }
 
 void WinAnnWWV::AddText(const QString& text) {

@@ -1,5 +1,7 @@
 #include "logbook/cluster/SpotRows.h"
 
+#include <QTimeZone>
+
 #include <algorithm>
 
 namespace {
@@ -20,6 +22,42 @@ double AgeMinutes(const QString& cell) {
     const qsizetype blank = t.indexOf(u' ');
     const double v = (blank < 0 ? t : t.left(blank)).toDouble();
     return t.contains(u'.') ? v * 60 : v;
+}
+
+QString AgeText(qint64 minutes) {
+    if (minutes < 1) return QStringLiteral("Now");
+    if (minutes <= 59) return QString::number(minutes) + QStringLiteral(" min");
+    // QString::number never writes a decimal comma.
+    return QString::number(double(minutes) / 60.0, 'f', 1) + QStringLiteral(" h");
+}
+
+bool RecalcTimes(SpotList& list, const QDateTime& utcNow) {
+    bool removed = false;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.rows.size(); ++i) {
+        SpotRow& r = list.rows[i];
+        QDateTime at = QDateTime::fromString(r.cells[13], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        at.setTimeZone(QTimeZone::utc());
+        const qint64 minutes = at.isValid() ? at.secsTo(utcNow) / 60 : 0;
+        r.cells[7] = AgeText(minutes);
+        if (minutes > 120) {
+            removed = true;
+            continue;
+        }
+        if (kept != i) list.rows[kept] = std::move(r);
+        ++kept;
+    }
+    list.rows.resize(kept);
+    if (removed) list.ScrollPosition = list.ascending() ? -1 : list.ListCount();
+    return removed;
+}
+
+void SortByAge(SpotList& list, bool scroll) {
+    list.SortedColumn = 7;
+    list.ColumnSortDirection = -1;
+    list.Sort();
+    list.SortedColumn = -1;
+    if (scroll) list.ScrollPosition = list.ListCount();
 }
 
 void EnterLive(SpotList& list, const SpotRow& row, bool mouseInWindow) {

@@ -6,6 +6,7 @@
 // list. Plain data, so the analysis, the windows and the tests share them.
 
 #include <QColor>
+#include <QDateTime>
 #include <QString>
 
 #include <array>
@@ -45,6 +46,17 @@ namespace SpotRows {
 
 // The age a "For" cell stands for, in minutes ("Now" 0, "12 min" 12, "1.5 h" 90).
 double AgeMinutes(const QString& cell);
+
+// The "For" text of an age in whole minutes: "Now" below 1, "n min" to 59, from 60 the hours with
+// one decimal and " h", always with a point ("1.5 h"), whatever the locale.
+QString AgeText(qint64 minutes);
+// Writes every row's age (from its "TimeStamp", SQL date-time text in UTC) at `utcNow` and removes
+// the rows older than 120 whole minutes after writing them; when any went, the list scrolls to its
+// top (sorted ascending) or end. True when rows were removed.
+bool RecalcTimes(SpotList& list, const QDateTime& utcNow);
+// Sorts oldest first by age and leaves the list without a sort column, so new spots append after the
+// newest; `scroll` then shows the end.
+void SortByAge(SpotList& list, bool scroll);
 
 // The live spot analysis: the older row of the same spot leaves, the new row enters by the sort
 // state, and the list settles unless the mouse pointer is in the window.
