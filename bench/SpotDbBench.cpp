@@ -70,7 +70,7 @@ void BM_SaveDX(benchmark::State& state) {
     DXSpots::SaveSpots = false;
     state.SetItemsProcessed(state.iterations() * batch);
 }
-BENCHMARK(BM_SaveDX)->Arg(1)->Arg(20)->Iterations(100000 / 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveDX)->Arg(1)->Arg(20)->Iterations(100000 / 20)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Hints(benchmark::State& state) {
     buildStore(DXSpots::StorePath(), 1000000, 50000);

@@ -6,6 +6,7 @@
 
 #include "logbook/cluster/SkimmerFilter.h"
 #include "logbook/cluster/SpotRows.h"
+#include "logbook/cluster/WinAnnText.h"
 
 #include <QColor>
 #include <QString>
@@ -52,14 +53,3 @@ public:
     static std::vector<std::unique_ptr<WinAnnCall>>& Open();
     static WinAnnCall& Create();
 };
-
-namespace WinAnnWWV {
-void AddText(const QString& text);
-// While the window is a stand-in: what it was given.
-extern QStringList texts;
-} // namespace WinAnnWWV
-
-namespace WinAnnAnn {
-void AddText(const QString& text);
-extern QStringList texts;
-} // namespace WinAnnAnn

@@ -15,14 +15,9 @@ namespace {
 std::unique_ptr<WinAnnDx> gAnnDx;
 } // namespace
 
-QStringList WinAnnWWV::texts;
-QStringList WinAnnAnn::texts;
-
 namespace {
 const Resets::Registration kReset(QStringLiteral("SpotLists"), [] {
     WinAnnDx::reset();
-    WinAnnWWV::texts.clear();
-    WinAnnAnn::texts.clear();
 });
 } // namespace
 
@@ -79,12 +74,4 @@ void WinAnnDx::SortAllLists() {
     SpotRows::SortByAge(ListCollector, false);
     for (size_t b = 1; b < ListBandCollector.size(); ++b)
         SpotRows::SortByAge(ListBandCollector[b], true);
-}
-
-void WinAnnWWV::AddText(const QString& text) {
-    texts << text;
-}
-
-void WinAnnAnn::AddText(const QString& text) {
-    texts << text;
 }

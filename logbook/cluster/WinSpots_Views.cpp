@@ -302,8 +302,10 @@ void WinSpots::ListSpots_DoubleClick() {
 void WinSpots::BevelDelete_Action() {
     const std::vector<DXSpots::ViewRow>& rows = ListSpots->model()->rows();
     std::vector<bool> selected(rows.size(), false);
-    for (const QModelIndex& i : ListSpots->selectionModel()->selectedRows())
-        selected[size_t(i.row())] = true;
+    // By the selection's ranges: asking row by row costs the square of the ranges.
+    for (const QItemSelectionRange& range : ListSpots->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            if (r >= 0 && size_t(r) < selected.size()) selected[size_t(r)] = true;
     std::vector<DXSpots::DeleteKey> keys;
     for (size_t r = 0; r < rows.size(); ++r) {
         if (!selected[r]) continue;
