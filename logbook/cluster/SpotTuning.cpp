@@ -3,6 +3,7 @@
 
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
+#include "logbook/cluster/SpotTextView.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/rig/TRCVR.h"
 
@@ -108,9 +109,15 @@ void FillFormFromSpot(const QString& call, const QString& qrgText, const QString
 }
 
 void TuneToSpot(double kHz, const QString& modeWord) {
-    if (kHz <= 100) return;
+    TuneToSpot(kHz, modeWord, {});
+}
+
+void TuneToSpot(double kHz, const QString& modeWord, std::function<void()> then) {
     WinMain* w = mainWindow();
-    if (!w) return;
+    if (kHz <= 100 || !w) {
+        if (then) then();
+        return;
+    }
     const QString mode = RigMode(kHz, modeWord);
     int type = -1;
     if (w->BevelTRX1 && w->BevelTRX1->isChecked())
@@ -120,7 +127,12 @@ void TuneToSpot(double kHz, const QString& modeWord) {
     // Each pick counts; the steps of an earlier one still waiting give way, so the commands of two
     // picks never interleave, and a pick's first command keeps 60 ms after the last one sent.
     const int seq = ++w->TuneSequence;
-    if (type < 0) return;
+    if (type < 0) {
+        later(w, kAfterMs, seq, [then] {
+            if (then) then();
+        });
+        return;
+    }
     const bool k3 = type == 14;
     const int gap = k3 ? 750 : 100;
     auto first = [kHz, mode, k3] {
@@ -130,12 +142,13 @@ void TuneToSpot(double kHz, const QString& modeWord) {
             TRCVR::SetMode(mode);
         sent();
     };
-    auto second = [kHz, mode, k3] {
+    auto second = [w, seq, kHz, mode, k3, then] {
         if (k3)
             TRCVR::SetMode(mode);
         else
             TRCVR::SetVFOA(kHz);
         sent();
+        if (then) later(w, kAfterMs, seq, then);
     };
     const qint64 wait = gLastSent + kAfterMs - monotonic().elapsed();
     if (wait <= 0) {
@@ -156,6 +169,21 @@ void PickSpot(const SpotRow& row) {
     if (app && !app->WinMainIsHidden)
         FillFormFromSpot(FormCall(callCell), qrg.trimmed(), mode, iota.trimmed());
     TuneToSpot(LeadingNumber(qrg), mode);
+}
+
+bool PickTextLine(const QString& line, const QString& selected) {
+    WinMain* w = mainWindow();
+    if (selected.isEmpty() || (w && w->QSOedit)) return false;
+    // The line is a copy: lines appended during the pauses do not change it. The grid flag and the
+    // main window's state count as they are after the pauses.
+    const QString mode = SpotTextView::ReadLine(line, false).modeWord;
+    TuneToSpot(SpotTextView::LeadingNumber(QStringView(selected).trimmed()), mode, [line] {
+        App* app = App::instance();
+        if (!app || app->WinMainIsHidden) return;
+        const SpotTextView::Picked p = SpotTextView::ReadLine(line, app->DXGrid);
+        FillFormFromSpot(p.call, p.qrgText, p.modeWord, p.iota);
+    });
+    return true;
 }
 
 } // namespace SpotTuning

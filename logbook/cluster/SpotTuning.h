@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace SpotTuning {
 
 // "Phone" reads as "SSB", "Digi" as "RTTY"; every other mode word stays as it is.
@@ -27,9 +29,18 @@ void FillFormFromSpot(const QString& call, const QString& qrgText, const QString
 // Tunes the active transceiver to kHz with the mode word; a newer pick supersedes a tuning still
 // waiting between its commands.
 void TuneToSpot(double kHz, const QString& modeWord);
+// The same, then `then` after the tuning's last pause (at once when nothing is tuned); a newer pick
+// drops it with the steps still waiting.
+void TuneToSpot(double kHz, const QString& modeWord, std::function<void()> then);
 
 // A picked list row (its columns "QRG", "Mode", "DX Call" and "IOTA", read once): the form is
 // filled while the main window is shown, and the transceiver tuned in any case.
 void PickSpot(const SpotRow& row);
+
+// A selection in the DX spot window's text view: `line` is the line of its first character,
+// `selected` the selected text. Unless a logged QSO is being edited, the selected text read as a
+// number tunes the transceiver (above 100 kHz), then the form is filled from the line while the main
+// window is shown. False when it did nothing (the selection then stays).
+bool PickTextLine(const QString& line, const QString& selected);
 
 } // namespace SpotTuning

@@ -217,6 +217,44 @@ TEST_F(SpotTuningTest, ASecondQuickPickSupersedesTheFirst) {
     EXPECT_GE(commands[2].ms - commands[1].ms, 750);
 }
 
+TEST_F(SpotTuningTest, TextViewPickTunesFirstThenFillsTheForm) {
+    activeTrx(1, 3);
+    const QString line =
+        QStringLiteral("DX de K1TTT-#:    14025.0  CW   JA1XYZ. CQ 14030 up 50         0712Z");
+    // An empty selection or an edited QSO does nothing.
+    EXPECT_FALSE(SpotTuning::PickTextLine(line, QString()));
+    w->QSOedit = true;
+    EXPECT_FALSE(SpotTuning::PickTextLine(line, QStringLiteral("14025.0")));
+    w->QSOedit = false;
+    // A number in the comment above 100 tunes to it; the form gets the spot's frequency, after the
+    // rig's commands.
+    QStringList order;
+    QObject::connect(w->EditCall, &QLineEdit::textChanged, [&] { order << QStringLiteral("form"); });
+    TRCVR::asked.install([&](const QString& what) {
+        if (what.startsWith(QLatin1String("TRCVR.Set"))) {
+            commands.push_back({what, clock.elapsed()});
+            order << what;
+        }
+    });
+    ASSERT_TRUE(SpotTuning::PickTextLine(line, QStringLiteral("14030")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->EditCall->text() == QLatin1String("JA1XYZ"); }));
+    EXPECT_EQ(order, (QStringList{"TRCVR.SetMode CW", "TRCVR.SetVFOA 14030", "form"}));
+    EXPECT_EQ(w->EditQRG->text(), QStringLiteral("14025.0"));
+    EXPECT_GE(clock.elapsed() - commands.back().ms, 60);
+    // A number of 100 or less tunes nothing and still fills the form.
+    commands.clear();
+    w->EditCall->clear();
+    ASSERT_TRUE(SpotTuning::PickTextLine(line, QStringLiteral("50")));
+    EXPECT_EQ(w->EditCall->text(), QStringLiteral("JA1XYZ"));
+    // Hidden main window: tuned, the form left alone.
+    w->EditCall->setText(QStringLiteral("DL1XYZ"));
+    app->WinMainIsHidden = true;
+    ASSERT_TRUE(SpotTuning::PickTextLine(line, QStringLiteral("14025.0")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commands.size() == 2; }));
+    QTest::qWait(150);
+    EXPECT_EQ(w->EditCall->text(), QStringLiteral("DL1XYZ"));
+}
+
 TEST(Talk, SpellsTheCallThenTheText) {
     TestSession s;
     // Before the table is filled, letters are spoken as nothing.
