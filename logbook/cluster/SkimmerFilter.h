@@ -22,6 +22,7 @@ struct Row {
     QString shown;    // 6: "x" when the spot was shown
     QString band;     // 7: the band name
     qint64 secs = 0;  // column 5 as seconds since the epoch, for the time comparisons
+    QString key;      // column 2 in upper case, for the look-ups by call ("" : not made)
 };
 using Rows = std::vector<Row>;
 

@@ -25,6 +25,9 @@ struct SpotList {
     int ColumnSortDirection = 1; // 1 ascending, else descending
     int ScrollPosition = 0;      // -1 shows the top, the row count the end
     int LastIndex = -1;
+    // The sort column and direction the rows stand in since the last Sort (-1: none known); writers
+    // that add rows out of that order reset it, so a live spot can go straight to its place.
+    int orderedColumn = -1, orderedDirection = 0;
 
     int ListCount() const { return int(rows.size()); }
     bool ascending() const { return SortedColumn >= 0 && ColumnSortDirection == 1; }
@@ -36,6 +39,9 @@ struct SpotList {
     int FindSame(const SpotRow& row, bool trimAll = false) const;
     // Puts the row at the top when sorted ascending, else at the end; returns its index.
     int Enter(const SpotRow& row);
+    // Puts the row where the sort column puts it in rows that stand in order, in place of the row
+    // `replacing` (-1: none), which leaves; returns its index.
+    int PlaceInOrder(const SpotRow& row, int replacing = -1);
     // Appends the row; returns its index.
     int Append(const SpotRow& row);
     // Sorts, then scrolls to the top (sorted ascending) or the end.

@@ -75,10 +75,13 @@ QString WordAt(const QString& line, int position) {
 QStringList History(const SkimmerFilter::Rows& rows, const QString& call, const QString& band) {
     QStringList lines;
     if (call.isEmpty()) return lines;
-    for (const SkimmerFilter::Row& r : rows)
-        if (r.call.compare(call, Qt::CaseInsensitive) == 0 &&
-            (band.isEmpty() || r.band.compare(band, Qt::CaseInsensitive) == 0))
-            lines << r.message;
+    // Every pointer move scans the record: each row's call is kept in upper case once, so a row
+    // costs a length check and a byte comparison.
+    const QString key = call.toUpper();
+    for (const SkimmerFilter::Row& r : rows) {
+        if (!r.key.isEmpty() ? r.key != key : r.call.compare(call, Qt::CaseInsensitive) != 0) continue;
+        if (band.isEmpty() || r.band.compare(band, Qt::CaseInsensitive) == 0) lines << r.message;
+    }
     return lines;
 }
 

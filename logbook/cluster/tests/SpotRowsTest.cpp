@@ -105,4 +105,37 @@ TEST(SpotRows, SortByAgeLeavesNewSpotsAppendedAfterTheNewest) {
     EXPECT_EQ(column(l, 3).back(), QStringLiteral("NEW"));
 }
 
+// A live spot into rows that stand in order lands where entering and sorting the whole list would
+// put it, for every sort column kind and both directions, replacing its older row.
+TEST(SpotRows, LiveSpotsTakeTheirPlaceAsASortWould) {
+    for (int sortColumn : {1, 3, 7, 8}) {
+        for (int direction : {1, -1}) {
+            SpotList fast, slow;
+            for (SpotList* l : {&fast, &slow}) {
+                l->SortedColumn = sortColumn;
+                l->ColumnSortDirection = direction;
+            }
+            unsigned seed = 7;
+            auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+            for (int i = 0; i < 400; ++i) {
+                SpotRow r;
+                r.cells[1] = QString::number(1800 + int(next() % 40) * 0.5, 'f', 1);
+                r.cells[2] = QStringLiteral("CW");
+                r.cells[3] = QStringLiteral("K%1").arg(next() % 60);
+                r.cells[7] =
+                    next() % 3 == 0 ? QStringLiteral("Now") : QStringLiteral("%1 min").arg(next() % 5);
+                r.cells[8] = QString::number(next() % 20);
+                r.cells[9] = QStringLiteral("160m");
+                r.cells[0] = QString::number(i);
+                SpotRows::EnterLive(fast, r, false);
+                // The reference: the old row out, the new one in, the whole list sorted.
+                if (const int old = slow.FindSame(r); old >= 0) slow.rows.erase(slow.rows.begin() + old);
+                slow.Enter(r);
+                slow.Settle();
+                ASSERT_EQ(column(fast, 0), column(slow, 0)) << sortColumn << " " << direction << " " << i;
+            }
+        }
+    }
+}
+
 } // namespace
