@@ -205,6 +205,12 @@ TEST_F(WinSpotsTest, SimpleViewRowsPerTimeChoice) {
                              "4\tVP8ONE\tG4ABC  (1)\t\t\t\t",
                              "4\tVP8ONE\t\tAN-001  (1)\t\tAntarctica\t",
                          }));
+    // The last 28 days: WEEK's second manager comes in, the old spot of 2010-01-01 stays out.
+    choose(win, 3);
+    const QStringList month = rows(win);
+    EXPECT_TRUE(month.contains("\tWEEK\tM2  (1)\t\t\t\tX")) << month.join('\n').toStdString();
+    EXPECT_FALSE(month.contains("\tOLD\tM0OLD  (1)\t\t\t\tX"));
+    EXPECT_EQ(month.size(), 14);
     // All times: the 5-character reference has no island name.
     choose(win, 0);
     const QStringList every = rows(win);
