@@ -6,6 +6,7 @@
 
 #include "logbook/cluster/SkimmerFilter.h"
 #include "logbook/cluster/SpotRows.h"
+#include "logbook/cluster/WinAnnCall.h"
 #include "logbook/cluster/WinAnnText.h"
 
 #include <QColor>
@@ -42,14 +43,4 @@ public:
     // The removal timer's period and how often it was restarted.
     int TimerRemoveDXmsg = 60000;
     int removeTimerRestarts = 0, recalcs = 0, sorts = 0;
-};
-
-// A per-call spot window: the spots of one watched call, found by its title.
-class WinAnnCall {
-public:
-    QString Title = QStringLiteral("Callsign");
-    SpotList ListAnn;
-    // The open windows in the desktop's order; creating one opens it.
-    static std::vector<std::unique_ptr<WinAnnCall>>& Open();
-    static WinAnnCall& Create();
 };

@@ -16,9 +16,7 @@ std::unique_ptr<WinAnnDx> gAnnDx;
 } // namespace
 
 namespace {
-const Resets::Registration kReset(QStringLiteral("SpotLists"), [] {
-    WinAnnDx::reset();
-});
+const Resets::Registration kReset(QStringLiteral("SpotLists"), [] { WinAnnDx::reset(); });
 } // namespace
 
 WinAnnDx& WinAnnDx::Get() {
@@ -39,17 +37,6 @@ bool WinAnnDx::Exists() {
 
 void WinAnnDx::reset() {
     gAnnDx.reset();
-    WinAnnCall::Open().clear();
-}
-
-std::vector<std::unique_ptr<WinAnnCall>>& WinAnnCall::Open() {
-    static std::vector<std::unique_ptr<WinAnnCall>> windows;
-    return windows;
-}
-
-WinAnnCall& WinAnnCall::Create() {
-    Open().push_back(std::make_unique<WinAnnCall>());
-    return *Open().back();
 }
 
 void WinAnnDx::AddText(const QString& text, const QColor& colour) {

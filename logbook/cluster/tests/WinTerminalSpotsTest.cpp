@@ -195,7 +195,7 @@ TEST_F(TerminalSpots, SpotDatabaseAndSpeechOfWatchedCalls) {
     EXPECT_EQ(speech.said, (QStringList(2, QStringLiteral("echo 7 9 quebeck ,  on 40 meters in Phone"))));
     // One per-call window, one row: the second spot replaced the first.
     ASSERT_EQ(WinAnnCall::Open().size(), 1u);
-    EXPECT_EQ(WinAnnCall::Open()[0]->Title, "E79Q");
+    EXPECT_EQ(WinAnnCall::Open()[0]->Title(), "E79Q");
     ASSERT_EQ(WinAnnCall::Open()[0]->ListAnn.ListCount(), 1);
     EXPECT_EQ(WinAnnCall::Open()[0]->ListAnn.rows[0].cells[1], "7171.5");
     EXPECT_EQ(WinAnnCall::Open()[0]->ListAnn.rows[0].tags[3].name(), SpotOptions().red.name());
