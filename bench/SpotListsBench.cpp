@@ -60,6 +60,7 @@ void BM_History(benchmark::State& state) {
     for (int i = 0; i < 200000; ++i) {
         rows[size_t(i)].call = QStringLiteral("K%1X%2").arg(i % 10).arg(i % 5000);
         rows[size_t(i)].key = rows[size_t(i)].call.toUpper();
+        rows[size_t(i)].keyHash = qHash(rows[size_t(i)].key);
         rows[size_t(i)].band = QStringLiteral("20m");
         rows[size_t(i)].message = QStringLiteral("DX de X: 14025.0 spot %1").arg(i);
     }

@@ -1,5 +1,6 @@
 #include "logbook/cluster/SpotTextView.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace SpotTextView {
@@ -78,8 +79,11 @@ QStringList History(const SkimmerFilter::Rows& rows, const QString& call, const 
     // Every pointer move scans the record: each row's call is kept in upper case once, so a row
     // costs a length check and a byte comparison.
     const QString key = call.toUpper();
+    const size_t hash = qHash(key);
     for (const SkimmerFilter::Row& r : rows) {
-        if (!r.key.isEmpty() ? r.key != key : r.call.compare(call, Qt::CaseInsensitive) != 0) continue;
+        if (!r.key.isEmpty() ? r.keyHash != hash || r.key != key
+                             : r.call.compare(call, Qt::CaseInsensitive) != 0)
+            continue;
         if (band.isEmpty() || r.band.compare(band, Qt::CaseInsensitive) == 0) lines << r.message;
     }
     return lines;
