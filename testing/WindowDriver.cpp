@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -101,13 +102,23 @@ QStringList WindowDriver::items(const QString& name, int index) const {
     if (auto* l = qobject_cast<QListWidget*>(w))
         for (int i = 0; i < l->count(); ++i)
             out << l->item(i)->text();
-    if (auto* t = qobject_cast<QTreeWidget*>(w))
+    if (auto* t = qobject_cast<QTreeWidget*>(w)) {
         for (int i = 0; i < t->topLevelItemCount(); ++i) {
             QStringList cells;
             for (int c = 0; c < t->columnCount(); ++c)
                 cells << t->topLevelItem(i)->text(c);
             out << cells.join(QLatin1Char('\t'));
         }
+    } else if (auto* v = qobject_cast<QTreeView*>(w); v && v->model()) {
+        // A view over a model of its own: each row's display texts.
+        const QAbstractItemModel* m = v->model();
+        for (int i = 0; i < m->rowCount(); ++i) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(i, c).data(Qt::DisplayRole).toString();
+            out << cells.join(QLatin1Char('\t'));
+        }
+    }
     return out;
 }
 

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace SQLite {
@@ -74,6 +77,47 @@ QStringList CountHints(const QStringList& values);
 // The cut-off of a day limit: UTC midnight `days` back from the UTC date of `utcNow`, as SQL text;
 // empty for no limit.
 QString CutOff(int days, const QDateTime& utcNow);
+
+// --- The saved-spots window's reading and deleting ----------------------------------------------
+//
+// A row of the window's list: "id", "DX-Call", "Manager", "Iota", "Logged at", "Island Group",
+// "Full Spot".
+using ViewRow = std::array<QString, 7>;
+// The simple view: per call (ascending) its managers, then its IOTA references, of the rows whose
+// `datetime` is not before `cutOff` (empty: all), each "value  (count)", "X" in the last column
+// when the call has several; calls containing `filter` (an SQL LIKE pattern, ASCII case ignored)
+// when it is not empty. A call with one stored spot of all times gives its rows that spot's rowid.
+// Null when the store is missing, does not open or is no store.
+std::optional<std::vector<ViewRow>> SimpleView(const QString& filter, const QString& cutOff);
+// The all view: the spots of exactly `call` by time; without a call those containing `filter` by
+// time, or without a filter all of them by call and time.
+std::optional<std::vector<ViewRow>> AllView(const QString& call, const QString& filter, const QString& cutOff);
+
+// What one selected row deletes: the spot `id` when it is 1 or more, else the spots of the call with
+// that manager (when not empty) or that IOTA reference, of every age.
+struct DeleteKey {
+    qint64 id = 0;
+    QString call, manager, iota;
+};
+enum class DeleteResult { NoStore, Deleted, Failed };
+// Deletes in one transaction: on a failure nothing is deleted and `error` gets the engine's message.
+DeleteResult DeleteSpots(const std::vector<DeleteKey>& keys, QString* error = nullptr);
+
+// The island group's name of an IOTA reference from "IOTA.rsd" of the data folder: empty for 5
+// characters or fewer or without the file, "Unknown reference number" when the file lacks it. The
+// file opens at the first look-up and stays open as long as the object (one view's run).
+class IslandNames {
+public:
+    IslandNames();
+    ~IslandNames();
+    IslandNames(const IslandNames&) = delete;
+    IslandNames& operator=(const IslandNames&) = delete;
+    QString name(const QString& reference);
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d_;
+};
 
 // Forgets the failures already shown and the waiting saves (the state of a new run).
 void reset();

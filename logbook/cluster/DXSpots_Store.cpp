@@ -94,6 +94,8 @@ void insertWaiting(std::vector<DxSpotRecord> records) {
             return;
         }
         try {
+            // One wait for the disk less per save; a crash of the program still loses nothing.
+            db.exec("PRAGMA synchronous=NORMAL");
             SQLite::Transaction t(db);
             SQLite::Statement insert(
                 db, "INSERT INTO dxspot(dxcall, manager, iota, datetime, spot) VALUES(?, ?, ?, ?, ?)");

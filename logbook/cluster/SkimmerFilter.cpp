@@ -4,12 +4,12 @@
 #include "common/records/DXCC.h"
 #include "logbook/db/DBModul.h"
 
+#include <QHash>
 #include <QTimeZone>
 
 #include <cmath>
 
 namespace {
-
 
 QString sqlText(const QDateTime& t) {
     return SkimmerFilter::SqlTime(t);
@@ -33,7 +33,8 @@ bool ShowSkimmer(Rows& rows, bool showDX, const QString& message, const QString&
     const QDateTime t = time && time->isValid() ? time->toUTC() : Clock::nowUtc();
     if (!showDX) return false;
     rows.push_back(Row{message, spotter, call, QString::number(frequency), mode, sqlText(t), QString(),
-                       DXCC::QRGtomBand(frequency), t.toSecsSinceEpoch()});
+                       DXCC::QRGtomBand(frequency), t.toSecsSinceEpoch(), call.toUpper()});
+    rows.back().keyHash = qHash(rows.back().key);
     const size_t r = rows.size() - 1;
     bool show = true;
     if (spotter.endsWith(QStringLiteral("-#"))) {

@@ -13,15 +13,17 @@ namespace SkimmerFilter {
 
 // One recorded spot, the columns of the hidden list in order.
 struct Row {
-    QString message;  // 0: the whole spot message
-    QString spotter;  // 1
-    QString call;     // 2
-    QString qrg;      // 3: the frequency in kHz as the number's standard text
-    QString mode;     // 4
-    QString datetime; // 5: UTC, "YYYY-MM-DD HH:MM:SS"
-    QString shown;    // 6: "x" when the spot was shown
-    QString band;     // 7: the band name
-    qint64 secs = 0;  // column 5 as seconds since the epoch, for the time comparisons
+    QString message;    // 0: the whole spot message
+    QString spotter;    // 1
+    QString call;       // 2
+    QString qrg;        // 3: the frequency in kHz as the number's standard text
+    QString mode;       // 4
+    QString datetime;   // 5: UTC, "YYYY-MM-DD HH:MM:SS"
+    QString shown;      // 6: "x" when the spot was shown
+    QString band;       // 7: the band name
+    qint64 secs = 0;    // column 5 as seconds since the epoch, for the time comparisons
+    QString key;        // column 2 in upper case, for the look-ups by call ("" : not made)
+    size_t keyHash = 0; // qHash of `key`, so a look-up reads no other row's text
 };
 using Rows = std::vector<Row>;
 

@@ -58,6 +58,9 @@ void Say(const QString& sentence) {
     Voice& v = voice();
     if (!v.ready()) return;
     v.waiting.push_back(sentence);
+    // A burst of spots must not leave the voice minutes behind: the oldest waiting one goes.
+    while (v.waiting.size() > size_t(kMostWaiting))
+        v.waiting.pop_front();
     v.next();
 }
 

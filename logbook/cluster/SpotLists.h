@@ -6,6 +6,8 @@
 
 #include "logbook/cluster/SkimmerFilter.h"
 #include "logbook/cluster/SpotRows.h"
+#include "logbook/cluster/WinAnnCall.h"
+#include "logbook/cluster/WinAnnText.h"
 
 #include <QColor>
 #include <QString>
@@ -42,24 +44,3 @@ public:
     int TimerRemoveDXmsg = 60000;
     int removeTimerRestarts = 0, recalcs = 0, sorts = 0;
 };
-
-// A per-call spot window: the spots of one watched call, found by its title.
-class WinAnnCall {
-public:
-    QString Title = QStringLiteral("Callsign");
-    SpotList ListAnn;
-    // The open windows in the desktop's order; creating one opens it.
-    static std::vector<std::unique_ptr<WinAnnCall>>& Open();
-    static WinAnnCall& Create();
-};
-
-namespace WinAnnWWV {
-void AddText(const QString& text);
-// While the window is a stand-in: what it was given.
-extern QStringList texts;
-} // namespace WinAnnWWV
-
-namespace WinAnnAnn {
-void AddText(const QString& text);
-extern QStringList texts;
-} // namespace WinAnnAnn

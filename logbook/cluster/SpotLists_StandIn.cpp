@@ -2,8 +2,12 @@
 // what the terminal gives them.
 #include "logbook/cluster/SpotLists.h"
 
+#include "common/platform/Clock.h"
 #include "common/platform/Resets.h"
 #include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+
+#include <QTimeZone>
 
 #include <memory>
 
@@ -11,15 +15,8 @@ namespace {
 std::unique_ptr<WinAnnDx> gAnnDx;
 } // namespace
 
-QStringList WinAnnWWV::texts;
-QStringList WinAnnAnn::texts;
-
 namespace {
-const Resets::Registration kReset(QStringLiteral("SpotLists"), [] {
-    WinAnnDx::reset();
-    WinAnnWWV::texts.clear();
-    WinAnnAnn::texts.clear();
-});
+const Resets::Registration kReset(QStringLiteral("SpotLists"), [] { WinAnnDx::reset(); });
 } // namespace
 
 WinAnnDx& WinAnnDx::Get() {
@@ -40,17 +37,6 @@ bool WinAnnDx::Exists() {
 
 void WinAnnDx::reset() {
     gAnnDx.reset();
-    WinAnnCall::Open().clear();
-}
-
-std::vector<std::unique_ptr<WinAnnCall>>& WinAnnCall::Open() {
-    static std::vector<std::unique_ptr<WinAnnCall>> windows;
-    return windows;
-}
-
-WinAnnCall& WinAnnCall::Create() {
-    Open().push_back(std::make_unique<WinAnnCall>());
-    return *Open().back();
 }
 
 void WinAnnDx::AddText(const QString& text, const QColor& colour) {
@@ -59,16 +45,20 @@ void WinAnnDx::AddText(const QString& text, const QColor& colour) {
 
 void WinAnnDx::RecalcTimesInCollector() {
     ++recalcs;
+    // The UTC clock: the local clock minus the main window's UTC offset.
+    App* app = App::instance();
+    WinMain* w = app ? app->mainWindow() : nullptr;
+    const QDateTime now = Clock::now();
+    const QDateTime utc =
+        QDateTime(now.date(), now.time(), QTimeZone::utc()).addSecs(-qint64(w ? w->UTCOffset : 0) * 60);
+    SpotRows::RecalcTimes(ListCollector, utc);
+    for (size_t b = 1; b < ListBandCollector.size(); ++b)
+        SpotRows::RecalcTimes(ListBandCollector[b], utc);
 }
 
 void WinAnnDx::SortAllLists() {
     ++sorts;
-}
-
-void WinAnnWWV::AddText(const QString& text) {
-    texts << text;
-}
-
-void WinAnnAnn::AddText(const QString& text) {
-    texts << text;
+    SpotRows::SortByAge(ListCollector, false);
+    for (size_t b = 1; b < ListBandCollector.size(); ++b)
+        SpotRows::SortByAge(ListBandCollector[b], true);
 }

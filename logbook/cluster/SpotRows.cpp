@@ -1,8 +1,35 @@
 #include "logbook/cluster/SpotRows.h"
 
+#include <QTimeZone>
+
 #include <algorithm>
+#include <limits>
 
 namespace {
+
+constexpr qint64 kNoTime = std::numeric_limits<qint64>::min();
+
+// SQL date-time text "YYYY-MM-DD HH:MM:SS" in UTC as seconds since the epoch, read by position (the
+// age refresh reads every row); kNoTime for another text.
+qint64 sqlSeconds(const QString& t) {
+    if (t.size() != 19) return kNoTime;
+    auto digits = [&t](int from, int n, int& out) {
+        out = 0;
+        for (int i = from; i < from + n; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9') return false;
+            out = out * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int y, mo, d, h, mi, s;
+    if (!digits(0, 4, y) || !digits(5, 2, mo) || !digits(8, 2, d) || !digits(11, 2, h) ||
+        !digits(14, 2, mi) || !digits(17, 2, s))
+        return kNoTime;
+    const QDate date(y, mo, d);
+    if (!date.isValid() || h > 23 || mi > 59 || s > 59) return kNoTime;
+    return (date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * 86400 + h * 3600 + mi * 60 + s;
+}
 
 double number(const QString& cell) {
     bool ok = false;
@@ -22,23 +49,113 @@ double AgeMinutes(const QString& cell) {
     return t.contains(u'.') ? v * 60 : v;
 }
 
+QString AgeText(qint64 minutes) {
+    if (minutes < 1) return QStringLiteral("Now");
+    if (minutes <= 59) return QString::number(minutes) + QStringLiteral(" min");
+    // QString::number never writes a decimal comma.
+    return QString::number(double(minutes) / 60.0, 'f', 1) + QStringLiteral(" h");
+}
+
+bool RecalcTimes(SpotList& list, const QDateTime& utcNow) {
+    const qint64 now = utcNow.toSecsSinceEpoch();
+    // The ages change the texts of the age column: an order by it must be established again.
+    if (list.orderedColumn == 7) list.orderedColumn = -1;
+    bool removed = false;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.rows.size(); ++i) {
+        SpotRow& r = list.rows[i];
+        const qint64 at = sqlSeconds(r.cells[13]);
+        const qint64 minutes = at == kNoTime ? 0 : (now - at) / 60;
+        r.cells[7] = AgeText(minutes);
+        if (minutes > 120) {
+            removed = true;
+            continue;
+        }
+        if (kept != i) list.rows[kept] = std::move(r);
+        ++kept;
+    }
+    list.rows.resize(kept);
+    if (removed) list.ScrollPosition = list.ascending() ? -1 : list.ListCount();
+    return removed;
+}
+
+void SortByAge(SpotList& list, bool scroll) {
+    list.SortedColumn = 7;
+    list.ColumnSortDirection = -1;
+    list.Sort();
+    list.SortedColumn = -1;
+    if (scroll) list.ScrollPosition = list.ListCount();
+}
+
 void EnterLive(SpotList& list, const SpotRow& row, bool mouseInWindow) {
-    if (const int old = list.FindSame(row); old >= 0) list.rows.erase(list.rows.begin() + old);
+    const int old = list.FindSame(row);
+    if (!mouseInWindow && list.SortedColumn >= 0 && list.orderedColumn == list.SortedColumn &&
+        list.orderedDirection == list.ColumnSortDirection) {
+        // The rows stand in order: the new one goes to its place, where the sort would put it (before
+        // its equals when ascending, as it enters first; after them otherwise, as it enters last).
+        list.LastIndex = list.PlaceInOrder(row, old);
+        list.ScrollPosition = list.ascending() ? -1 : list.ListCount();
+        return;
+    }
+    if (old >= 0) list.rows.erase(list.rows.begin() + old);
     list.Enter(row);
     if (!mouseInWindow) list.Settle();
 }
 
 } // namespace SpotRows
 
+namespace {
+
+bool numericColumn(size_t c) {
+    return c == 1 || c == 7 || c == 8;
+}
+double numericKey(const SpotRow& r, size_t c) {
+    return c == 7 ? SpotRows::AgeMinutes(r.cells[7]) : number(r.cells[c]);
+}
+
+} // namespace
+
+int SpotList::PlaceInOrder(const SpotRow& row, int replacing) {
+    const size_t c = size_t(SortedColumn);
+    const bool up = ColumnSortDirection == 1;
+    // "a before b" in the list's order.
+    auto before = [c, up](const SpotRow& a, const SpotRow& b) {
+        if (numericColumn(c)) {
+            const double x = numericKey(a, c), y = numericKey(b, c);
+            return up ? x < y : y < x;
+        }
+        const int cmp = a.cells[c].compare(b.cells[c], Qt::CaseInsensitive);
+        return up ? cmp < 0 : cmp > 0;
+    };
+    const auto at = up ? std::lower_bound(rows.begin(), rows.end(), row, before)
+                       : std::upper_bound(rows.begin(), rows.end(), row, before);
+    int q = int(at - rows.begin());
+    if (replacing < 0 || replacing >= ListCount()) return int(rows.insert(at, row) - rows.begin());
+    // The replaced row moves to the new place and takes the new content: only the rows between the
+    // two places shift. Without the replaced row the place is one less when it lay before it.
+    const auto o = rows.begin() + replacing;
+    if (replacing < q) {
+        std::rotate(o, o + 1, rows.begin() + q);
+        --q;
+    } else {
+        std::rotate(rows.begin() + q, o, o + 1);
+    }
+    rows[size_t(q)] = row;
+    return q;
+}
+
 void SpotList::Sort() {
-    if (SortedColumn < 0 || SortedColumn >= SpotRow::kColumns || rows.size() < 2) return;
+    if (SortedColumn < 0 || SortedColumn >= SpotRow::kColumns) return;
+    orderedColumn = SortedColumn;
+    orderedDirection = ColumnSortDirection;
+    if (rows.size() < 2) return;
     const size_t c = size_t(SortedColumn);
     // Each row's key is read once; the rows then move by index.
-    const bool numeric = c == 1 || c == 7 || c == 8;
+    const bool numeric = numericColumn(c);
     std::vector<double> number(numeric ? rows.size() : 0);
     if (numeric)
         for (size_t i = 0; i < rows.size(); ++i)
-            number[i] = c == 7 ? SpotRows::AgeMinutes(rows[i].cells[7]) : ::number(rows[i].cells[c]);
+            number[i] = numericKey(rows[i], c);
     auto less = [&](size_t a, size_t b) {
         if (numeric) return number[a] < number[b];
         return rows[a].cells[c].compare(rows[b].cells[c], Qt::CaseInsensitive) < 0;
@@ -63,7 +180,8 @@ int SpotList::FindSame(const SpotRow& row, bool trimAll) const {
     const QStringView mode = cell(row.cells[2]), band = cell(row.cells[9]);
     for (size_t i = 0; i < rows.size(); ++i) {
         const SpotRow& r = rows[i];
-        if (QStringView(r.cells[3]).trimmed().compare(call, Qt::CaseInsensitive) == 0 &&
+        const QStringView rowCall = QStringView(r.cells[3]).trimmed();
+        if (rowCall.size() == call.size() && rowCall.compare(call, Qt::CaseInsensitive) == 0 &&
             cell(r.cells[2]).compare(mode, Qt::CaseInsensitive) == 0 &&
             cell(r.cells[9]).compare(band, Qt::CaseInsensitive) == 0)
             return int(i);
@@ -73,12 +191,14 @@ int SpotList::FindSame(const SpotRow& row, bool trimAll) const {
 
 int SpotList::Enter(const SpotRow& row) {
     if (!ascending()) return Append(row);
+    orderedColumn = -1;
     rows.insert(rows.begin(), row);
     LastIndex = 0;
     return 0;
 }
 
 int SpotList::Append(const SpotRow& row) {
+    orderedColumn = -1;
     rows.push_back(row);
     LastIndex = int(rows.size()) - 1;
     return LastIndex;

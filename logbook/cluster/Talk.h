@@ -8,13 +8,15 @@
 
 namespace Talk {
 
+// Fills the phonetic table; before it runs, letters are spoken as nothing.
 void SpellInit();
-// Speaks the call spelt with the phonetic alphabet, then ", " and the text.
+// Speaks the call spelt with the phonetic alphabet (letters A to Z, "/" and digits; everything else
+// adds nothing), then ", " and the text as given.
 void Announce(const QString& call, const QString& text);
 // The sentence Announce speaks.
 QString AnnounceText(const QString& call, const QString& text);
 
-// While the module is a stand-in: what it was asked ("Talk.SpellInit").
+// The main window's start-up order is traced through it ("Talk.SpellInit").
 extern AskedHook asked;
 
 } // namespace Talk

@@ -31,19 +31,19 @@ WinMain* mainWindow() {
 
 // The per-call window of a call: the first whose title is the call, else a new one.
 WinAnnCall& callWindow(const QString& call) {
-    for (const std::unique_ptr<WinAnnCall>& w : WinAnnCall::Open())
-        if (w->Title.compare(call, Qt::CaseInsensitive) == 0) return *w;
+    for (WinAnnCall* w : WinAnnCall::Open())
+        if (w->Title().compare(call, Qt::CaseInsensitive) == 0) return *w;
     return WinAnnCall::Create();
 }
 
 void enterCallWindow(const SpotAnalysis& a, const SpotRow& row) {
     WinAnnCall& w = callWindow(a.dxCall);
-    w.Title = a.dxCall;
+    w.setWindowTitle(a.dxCall);
     SpotRow own = row;
     own.tags[3] = a.callStatusColor;
     if (const int old = w.ListAnn.FindSame(own); old >= 0) w.ListAnn.rows.erase(w.ListAnn.rows.begin() + old);
     w.ListAnn.Enter(own);
-    w.ListAnn.Settle();
+    w.SpotAdded();
 }
 
 void enterBandMap(const SpotAnalysis& a, const QDateTime& when, const QString& text) {

@@ -1,5 +1,6 @@
 // The call field on the real window: the analysis while a call is typed, tuning from a typed
 // frequency, the call check on Tab against a fixture log, and the spoken new-one check.
+#include "logbook/cluster/Talk.h"
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/media/DBModul_Media.h"
@@ -471,6 +472,7 @@ TEST_F(WinMainEntryTest, TheSpokenCheckSaysHowNewTheCountryIs) {
         {"slot confirmed", status({{cw20, 'L'}}), "14025", "CW", ""},
         {"no band", status({{cw20, 'X'}}), "9000", "CW", ""},
     };
+    Talk::SpellInit(); // the spelling table, as the start-up fills it
     for (const auto& c : cases) {
         speech.said.clear();
         w->StaticDXCCInfo1->setText("DL    Fed. Rep. of Germany    Eu");
@@ -480,7 +482,7 @@ TEST_F(WinMainEntryTest, TheSpokenCheckSaysHowNewTheCountryIs) {
         w->EditMode->setText(QString::fromLatin1(c.mode));
         w->CheckIfNew();
         if (*c.said)
-            EXPECT_EQ(speech.said, QStringList{"Delta Lima , " + QString::fromLatin1(c.said)}) << c.name;
+            EXPECT_EQ(speech.said, QStringList{"delta lema , " + QString::fromLatin1(c.said)}) << c.name;
         else
             EXPECT_TRUE(speech.said.isEmpty()) << c.name;
     }

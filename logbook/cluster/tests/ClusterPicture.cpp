@@ -1,13 +1,21 @@
-// Writes pictures of the cluster terminal (with node text in the status colours), the talk window
-// and the macro editor, into the folder named on the command line. Run on a virtual display
+// Writes pictures of the cluster terminal (with node text in the status colours), the talk window,
+// the macro editor and the saved-spots window's simple view, into the folder named on the command line. Run
+// on a virtual display
 // (`make screenshot`), in private settings folders.
+#include "common/platform/Clock.h"
+#include "common/platform/Paths.h"
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/app/tests/PictureSession.h"
+#include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/WinAnnCall.h"
 #include "logbook/cluster/WinDxMacro.h"
+#include "logbook/cluster/WinSpots.h"
 #include "logbook/cluster/WinTalk.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QApplication>
 #include <QDir>
@@ -47,17 +55,85 @@ int main(int argc, char** argv) {
     QPointer<WinDxMacro> editor = WinDxMacro::ShowSheet(nullptr);
     QPointer<WinTerminal> terminal = t;
 
+    // The saved-spots window over a few stored spots, one call with two managers.
+    {
+        SQLite::Database iota(QFile::encodeName(Paths::dataFile(QStringLiteral("IOTA.rsd"))).toStdString(),
+                              SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        iota.exec("CREATE TABLE IF NOT EXISTS islands(dxcc integer, reference varchar, name varchar);"
+                  "INSERT INTO islands(dxcc, reference, name) VALUES(1, 'EU-005', 'Great Britain');"
+                  "INSERT INTO islands(dxcc, reference, name) VALUES(2, 'OC-001', 'Australia');"
+                  "INSERT INTO islands(dxcc, reference, name) VALUES(3, 'AN-016', 'South Shetland Islands')");
+    }
+    Clock::fix(QDateTime(QDate(2026, 12, 19), QTime(12, 0), Qt::UTC));
+    DXSpots::SaveSpots = true;
+    const char* spots[][4] = {
+        {"3B8XX", "G4ABC", "", "2026-12-19 07:12:00"},
+        {"3B8XX", "EA5XX", "", "2026-12-18 22:01:00"},
+        {"3B8XX", "G4ABC", "AF-049", "2026-12-17 10:30:00"},
+        {"GB2IOW", "", "EU-005", "2026-12-19 09:00:00"},
+        {"VK2ABC", "", "OC-001", "2026-12-16 03:00:00"},
+        {"VP8ABC", "K1TTT", "AN-016", "2026-12-19 11:00:00"},
+        {"VP8ABC", "", "AN-016", "2026-12-18 11:00:00"},
+        {"ZS8Z", "ZS1A", "", "2026-12-15 18:00:00"},
+    };
+    for (const auto& sp : spots) {
+        DXSpots::DxSpotRecord r{sp[0], sp[1], sp[2], sp[3],
+                                QStringLiteral("DX de DL1ABC:     14025.0  %1 qsl via %2").arg(sp[0], sp[1])};
+        DXSpots::SaveDX(r);
+    }
+    DXSpots::Flush();
+    WinSpots& spotsWindow = WinSpots::Get();
+
+    // A per-call window in each table style: the spot colours as text, then as cell backgrounds.
+    QPointer<WinAnnCall> byText = &WinAnnCall::Create(), byFill = &WinAnnCall::Create();
+    const char* calls[][6] = {
+        {"K1TTT-#", "14025.0", "CW", "CQ 28 dB 25 WPM", "0712z", "20m"},
+        {"EA5XX", "7005.0", "CW", "up 2", "0709z", "40m"},
+        {"G4ABC", "21295.0", "Phone", "5/9 loud, QRZ?", "0650z", "15m"},
+    };
+    for (WinAnnCall* w : {byText.data(), byFill.data()}) {
+        w->setWindowTitle(QStringLiteral("VP8ABC"));
+        w->paint.TableStyle = w == byFill ? 1 : 0;
+        w->paint.Style = 2;
+        int n = 0;
+        for (const auto& c : calls) {
+            SpotRow r;
+            r.cells[0] = QString::fromLatin1(c[0]);
+            r.cells[1] = QString::fromLatin1(c[1]);
+            r.cells[2] = QString::fromLatin1(c[2]);
+            r.cells[3] = QStringLiteral("VP8ABC");
+            r.cells[4] = QString::fromLatin1(c[3]);
+            r.cells[6] = QString::fromLatin1(c[4]);
+            r.cells[7] = n == 0 ? QStringLiteral("Now") : QStringLiteral("%1 min").arg(n * 12);
+            r.cells[9] = QString::fromLatin1(c[5]);
+            r.tags[1] = n == 1 ? QColor(0xFF0A0A) : QColor(0, 0, 0);
+            r.tags[2] = n == 2 ? QColor(0x0A8A0A) : QColor(0, 0, 0);
+            r.tags[3] = QColor(0xC000C0);
+            w->ListAnn.rows.push_back(r);
+            ++n;
+        }
+        w->SpotAdded();
+        w->resize(460, 110);
+    }
+    QPointer<WinSpots> savedSpots = &spotsWindow;
+
     int rc = 1;
     QTimer::singleShot(1500, t, [&] {
         rc = 0;
         if (!t->grab().save(folder + QStringLiteral("/WinTerminal.png"), "PNG")) rc = 1;
         if (!talk.grab().save(folder + QStringLiteral("/WinTalk.png"), "PNG")) rc = 1;
         if (!editor->grab().save(folder + QStringLiteral("/WinDxMacro.png"), "PNG")) rc = 1;
+        if (!savedSpots->grab().save(folder + QStringLiteral("/WinSpots.png"), "PNG")) rc = 1;
+        if (!byText->grab().save(folder + QStringLiteral("/WinAnnCall_Text.png"), "PNG")) rc = 1;
+        if (!byFill->grab().save(folder + QStringLiteral("/WinAnnCall_Fill.png"), "PNG")) rc = 1;
         qapp.quit();
     });
     qapp.exec();
     delete editor.data();
     delete terminal.data();
+    delete savedSpots.data();
+    delete byText.data();
+    delete byFill.data();
     app.AdoptMainWindow(nullptr);
     return rc;
 }

@@ -11,6 +11,12 @@
 
 namespace {
 
+// The lines the announcement window shows; 0 while it is closed.
+int annLines() {
+    WinAnnAnn* a = WinAnnAnn::IfOpen();
+    return a ? int(a->EditOut->toPlainText().count(u'\n')) : 0;
+}
+
 class Reader : public ClusterWindowTest {
 protected:
     // A logged-in terminal with the start-up command sent.
@@ -52,9 +58,10 @@ TEST_F(Reader, RoutingOfEachKindOfLine) {
     }
     EXPECT_GE(out.indexOf(QStringLiteral("\n   14025.0   CW  JA1XYZ      19-Dec-2026 0712Z CW"), at), at);
     EXPECT_EQ(out.indexOf(QString::fromLatin1(showDx)), -1);
-    EXPECT_EQ(WinAnnWWV::texts,
-              (QStringList{QString::fromLatin1(wwv) + u'\n', QString::fromLatin1(wcy) + u'\n'}));
-    EXPECT_EQ(WinAnnAnn::texts, QStringList{QString::fromLatin1(ann) + u'\n'});
+    ASSERT_NE(WinAnnWWV::IfOpen(), nullptr);
+    ASSERT_NE(WinAnnAnn::IfOpen(), nullptr);
+    EXPECT_EQ(WinAnnWWV::IfOpen()->EditOut->toPlainText(), QString::fromLatin1(wwv + "\n" + wcy + "\n"));
+    EXPECT_EQ(WinAnnAnn::IfOpen()->EditOut->toPlainText(), QString::fromLatin1(ann + "\n"));
     WinAnnDx& dx = WinAnnDx::Get();
     EXPECT_EQ(dx.TextWWV, QString::fromLatin1(wwv + "\n" + wcy + "\n"));
     EXPECT_EQ(dx.TextAnn, QString::fromLatin1(ann + "\n"));
@@ -82,8 +89,8 @@ TEST_F(Reader, WwvPageShownKeepsItsCaptionAndTheSettingsSteerTheWindows) {
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->EditIn->toPlainText().contains("hi\n"); }));
     EXPECT_EQ(WinAnnDx::Get().TabCaptions[12], "WWV");
     EXPECT_TRUE(WinAnnDx::Get().TextWWV.contains("SFI=150"));
-    EXPECT_TRUE(WinAnnWWV::texts.isEmpty());
-    EXPECT_TRUE(WinAnnAnn::texts.isEmpty());
+    EXPECT_EQ(WinAnnWWV::IfOpen(), nullptr);
+    EXPECT_EQ(WinAnnAnn::IfOpen(), nullptr);
     EXPECT_EQ(WinTalk::IfOpen(), nullptr);
 }
 
@@ -94,14 +101,14 @@ TEST_F(Reader, PartialLineShownAfterThePauseAndNeverRouted) {
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->EditIn->toPlainText().endsWith("SFI=1"); }));
     node.sendRaw("50\r\n");
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->EditIn->toPlainText().endsWith("50\n"); }));
-    EXPECT_TRUE(WinAnnWWV::texts.isEmpty()) << "the rest starts a new line";
+    EXPECT_EQ(WinAnnWWV::IfOpen(), nullptr) << "the rest starts a new line";
 }
 
 TEST_F(Reader, LineFeedsAloneEndLines) {
     WinTerminal* t = loggedIn();
     ASSERT_NE(t, nullptr);
     node.sendRaw("To ALL de G4ABC: one\nTo ALL de G4ABC: two\n");
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return WinAnnAnn::texts.size() == 2; }));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return annLines() == 2; }));
 }
 
 TEST_F(Reader, OutputKeepsABoundedNumberOfLinesAndStyles) {
@@ -137,7 +144,7 @@ TEST_F(Reader, BytesShownAsUtf8WhenValidElseLatin1) {
     node.sendRaw("To ALL de DL2XYZ: Gr\xc3\xbc\xc3\x9f"
                  "e\r\nTo ALL de DL2XYZ: Gr\xfc\xdf"
                  "e\r\n");
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return WinAnnAnn::texts.size() == 2; }));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return annLines() == 2; }));
     EXPECT_EQ(t->EditIn->toPlainText().count(QString::fromUtf8("Grüße")), 2);
 }
 

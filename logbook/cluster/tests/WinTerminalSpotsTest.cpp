@@ -8,6 +8,7 @@
 #include "logbook/cluster/AlertSounds.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/SpotLists.h"
+#include "logbook/cluster/Talk.h"
 #include "logbook/cluster/WinBandMap.h"
 
 #include "common/platform/SMTPsecure.h"
@@ -175,6 +176,8 @@ TEST_F(TerminalSpots, ShowDxReplyWhileCollectingFillsTheListsOnce) {
 }
 
 TEST_F(TerminalSpots, SpotDatabaseAndSpeechOfWatchedCalls) {
+    // The main window's start-up fills the phonetic table.
+    Talk::SpellInit();
     w->SoundMode = 2;
     DXSpots::SaveSpots = true;
     WinTerminal* t = connectWith([](plistDict& r) {
@@ -189,10 +192,10 @@ TEST_F(TerminalSpots, SpotDatabaseAndSpeechOfWatchedCalls) {
     EXPECT_EQ(DXSpots::Spots()[0].record.manager, "DL1ZZZ");
     EXPECT_EQ(DXSpots::Spots()[0].record.dxcall, "E79Q");
     // The watched call is spelt, once per spot, and nothing else of the spot speaks.
-    EXPECT_EQ(speech.said, (QStringList(2, QStringLiteral("Echo 7 9 Quebec ,  on 40 meters in Phone"))));
+    EXPECT_EQ(speech.said, (QStringList(2, QStringLiteral("echo 7 9 quebeck ,  on 40 meters in Phone"))));
     // One per-call window, one row: the second spot replaced the first.
     ASSERT_EQ(WinAnnCall::Open().size(), 1u);
-    EXPECT_EQ(WinAnnCall::Open()[0]->Title, "E79Q");
+    EXPECT_EQ(WinAnnCall::Open()[0]->Title(), "E79Q");
     ASSERT_EQ(WinAnnCall::Open()[0]->ListAnn.ListCount(), 1);
     EXPECT_EQ(WinAnnCall::Open()[0]->ListAnn.rows[0].cells[1], "7171.5");
     EXPECT_EQ(WinAnnCall::Open()[0]->ListAnn.rows[0].tags[3].name(), SpotOptions().red.name());

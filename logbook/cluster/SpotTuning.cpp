@@ -1,0 +1,189 @@
+// SpotTuning: a picked spot into the main window's QSO form, and the active transceiver tuned to it.
+#include "logbook/cluster/SpotTuning.h"
+
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/cluster/SpotTextView.h"
+#include "logbook/operating/FLdigi.h"
+#include "logbook/rig/TRCVR.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+namespace SpotTuning {
+
+namespace {
+
+WinMain* mainWindow() {
+    App* app = App::instance();
+    return app ? app->mainWindow() : nullptr;
+}
+
+// When the last rig command of a tuning went out: the next one waits at least 60 ms after it.
+constexpr int kAfterMs = 60;
+QElapsedTimer& monotonic() {
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return t;
+}
+qint64 gLastSent = -kAfterMs;
+
+// Runs `step` after `ms` while tuning `seq` is the newest one.
+void later(WinMain* w, int ms, int seq, std::function<void()> step) {
+    QPointer<WinMain> guard(w);
+    QTimer::singleShot(ms, w, [guard, seq, step = std::move(step)] {
+        if (guard && seq == guard->TuneSequence) step();
+    });
+}
+
+void sent() {
+    gLastSent = monotonic().elapsed();
+}
+
+void setText(QLineEdit* field, const QString& text) {
+    if (field) field->setText(text);
+}
+
+} // namespace
+
+QString MapModeWord(const QString& modeWord) {
+    if (modeWord.compare(QLatin1String("Phone"), Qt::CaseInsensitive) == 0) return QStringLiteral("SSB");
+    if (modeWord.compare(QLatin1String("Digi"), Qt::CaseInsensitive) == 0) return QStringLiteral("RTTY");
+    return modeWord;
+}
+
+QString RigMode(double kHz, const QString& modeWord) {
+    if (modeWord.compare(QLatin1String("SSB"), Qt::CaseInsensitive) != 0) return modeWord;
+    return kHz < 10000 ? QStringLiteral("LSB") : QStringLiteral("USB");
+}
+
+double LeadingNumber(const QString& text) {
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    bool point = false;
+    while (end < t.size() && (t[end].isDigit() || (t[end] == u'.' && !point))) {
+        if (t[end] == u'.') point = true;
+        ++end;
+    }
+    return t.left(end).toDouble();
+}
+
+QString FormCall(const QString& cell) {
+    const QString call = cell.trimmed();
+    return call.endsWith(u'.') ? call.chopped(1) : call;
+}
+
+void FillFormFromSpot(const QString& call, const QString& qrgText, const QString& modeWord,
+                      const QString& iota) {
+    WinMain* w = mainWindow();
+    if (!w) return;
+    for (QLineEdit* f : {w->EditNote, w->EditName, w->EditQTH, w->EditIota, w->EditManager, w->EditState})
+        if (f) f->clear();
+    setText(w->EditIota, iota);
+    setText(w->EditQRG, qrgText);
+    if (w->StaticCounty1) w->StaticCounty1->setVisible(false);
+    if (w->StaticCounty2) w->StaticCounty2->setText(QString());
+    // A mode the form already holds (in any case) is not written again.
+    if (w->EditMode && w->EditMode->text() != modeWord) w->EditMode->setText(modeWord);
+    setText(w->EditCall, call);
+    FLdigi::FldigiCommand << QStringLiteral("SendCallsign");
+    w->EditCallLostFocus();
+    if (w->mark(QStringLiteral("LogSpeakcallcheckresults"))) w->CheckIfNew();
+    if (w->EditMode && w->EditMode->text() == QLatin1String("PSK"))
+        w->EditMode->setText(QStringLiteral("PSK31"));
+    w->show();
+    w->raise();
+    w->activateWindow();
+    if (w->EditNote) {
+        w->EditNote->setFocus();
+        w->EditNote->setCursorPosition(qMin(99, int(w->EditNote->text().size())));
+    }
+}
+
+void TuneToSpot(double kHz, const QString& modeWord) {
+    TuneToSpot(kHz, modeWord, {});
+}
+
+void TuneToSpot(double kHz, const QString& modeWord, std::function<void()> then) {
+    WinMain* w = mainWindow();
+    if (kHz <= 100 || !w) {
+        if (then) then();
+        return;
+    }
+    const QString mode = RigMode(kHz, modeWord);
+    int type = -1;
+    if (w->BevelTRX1 && w->BevelTRX1->isChecked())
+        type = TRCVR::TRXType;
+    else if (w->BevelTRX2 && w->BevelTRX2->isChecked())
+        type = TRCVR::TRXType2;
+    // Each pick counts; the steps of an earlier one still waiting give way, so the commands of two
+    // picks never interleave, and a pick's first command keeps 60 ms after the last one sent.
+    const int seq = ++w->TuneSequence;
+    if (type < 0) {
+        later(w, kAfterMs, seq, [then] {
+            if (then) then();
+        });
+        return;
+    }
+    const bool k3 = type == 14;
+    const int gap = k3 ? 750 : 100;
+    auto first = [kHz, mode, k3] {
+        if (k3)
+            TRCVR::SetVFOA(kHz);
+        else
+            TRCVR::SetMode(mode);
+        sent();
+    };
+    auto second = [w, seq, kHz, mode, k3, then] {
+        if (k3)
+            TRCVR::SetMode(mode);
+        else
+            TRCVR::SetVFOA(kHz);
+        sent();
+        if (then) later(w, kAfterMs, seq, then);
+    };
+    const qint64 wait = gLastSent + kAfterMs - monotonic().elapsed();
+    if (wait <= 0) {
+        first();
+        later(w, gap, seq, second);
+    } else {
+        later(w, int(wait), seq, [w, gap, seq, first, second] {
+            first();
+            later(w, gap, seq, second);
+        });
+    }
+}
+
+void PickSpot(const SpotRow& row) {
+    const QString qrg = row.cells[1], modeCell = row.cells[2], callCell = row.cells[3], iota = row.cells[5];
+    const QString mode = MapModeWord(modeCell);
+    App* app = App::instance();
+    if (app && !app->WinMainIsHidden)
+        FillFormFromSpot(FormCall(callCell), qrg.trimmed(), mode, iota.trimmed());
+    TuneToSpot(LeadingNumber(qrg), mode);
+}
+
+bool PickTextLine(const QString& line, const QString& selected) {
+    WinMain* w = mainWindow();
+    if (selected.isEmpty() || (w && w->QSOedit)) return false;
+    // The line is a copy: lines appended during the pauses do not change it. The grid flag and the
+    // main window's state count as they are after the pauses.
+    const QString mode = SpotTextView::ReadLine(line, false).modeWord;
+    TuneToSpot(SpotTextView::LeadingNumber(QStringView(selected).trimmed()), mode, [line] {
+        App* app = App::instance();
+        if (!app || app->WinMainIsHidden) return;
+        const SpotTextView::Picked p = SpotTextView::ReadLine(line, app->DXGrid);
+        FillFormFromSpot(p.call, p.qrgText, p.modeWord, p.iota);
+    });
+    return true;
+}
+
+} // namespace SpotTuning

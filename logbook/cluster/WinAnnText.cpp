@@ -1,0 +1,159 @@
+#include "logbook/cluster/WinAnnText.h"
+
+#include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "common/ui/FormBuilder.h"
+#include "logbook/app/App.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/ClusterWindows.h"
+#include "logbook/texts/Localisations.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace {
+
+QPointer<WinAnnWWV> gWWV;
+QPointer<WinAnnAnn> gAnn;
+
+void closeWWV() {
+    if (gWWV) delete gWWV.data();
+}
+void closeAnn() {
+    if (gAnn) delete gAnn.data();
+}
+
+const Resets::Registration kResetWWV(QStringLiteral("WinAnnWWV"), &closeWWV);
+const Resets::Registration kResetAnn(QStringLiteral("WinAnnAnn"), &closeAnn);
+// The Window menu's "WWV Spots" and "Announcements" open them through the registry.
+const bool kRegistered = [] {
+    Windows::Register(QStringLiteral("WinAnnWWV"),
+                      {[](int) {
+                           WinAnnWWV& w = WinAnnWWV::Get();
+                           w.show();
+                           w.raise();
+                       },
+                       [] { return WinAnnWWV::IfOpen() != nullptr; }, &closeWWV});
+    Windows::Register(QStringLiteral("WinAnnAnn"),
+                      {[](int) {
+                           WinAnnAnn& w = WinAnnAnn::Get();
+                           w.show();
+                           w.raise();
+                       },
+                       [] { return WinAnnAnn::IfOpen() != nullptr; }, &closeAnn});
+    return true;
+}();
+
+using K = FormKind;
+namespace F = FormFlag;
+
+// clang-format off
+const FormDesign kDesign[] = {
+    {.name = "EditOut", .kind = K::TextArea, .rect = {0, 0, 611, 219}, .anchors = "L T R B", .tab = 0, .font = {12, "Andale Mono"}, .flags = F::ReadOnly | F::WordWrap, .colour = "000000", .fill = "CEDCB9"},
+};
+// clang-format on
+
+QString prefsFile() {
+    return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
+}
+
+} // namespace
+
+WinAnnText::WinAnnText(const char* key, const char* sizeKey, const QString& title)
+    : key_(key)
+    , sizeKey_(sizeKey) {
+    setObjectName(QString::fromLatin1(key));
+    setAttribute(Qt::WA_DeleteOnClose);
+    QWidget* content = ClusterWindows::MakeContent(this, QString::fromLatin1(key) + QStringLiteral("Content"),
+                                                   {611, 219}, {64, 64});
+    setWindowTitle(title);
+    const FormBinding bindings[] = {{"EditOut", EditOut}};
+    auto* form = new FormBuilder(content, QSize(611, 219), this);
+    const bool built = form->build(kDesign, bindings);
+    Q_ASSERT_X(built, "WinAnnText", qPrintable(form->problems().join('\n')));
+    Q_UNUSED(built);
+    EditOut->document()->setMaximumBlockCount(kLines);
+    EditOut->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    EditOut->setTabChangesFocus(true);
+
+    plist prefs(prefsFile());
+    prefs.root->GetWindow(QString::fromLatin1(key_), this);
+    QFont f = EditOut->font();
+    f.setPixelSize(qMax(6, prefs.root->GetInteger(QString::fromLatin1(sizeKey_), 12)));
+    EditOut->setFont(f);
+    if (App* app = App::instance()) {
+        QPalette p = content->palette();
+        p.setColor(QPalette::Window, app->WinBGColour);
+        content->setPalette(p);
+        QPalette o = EditOut->palette();
+        o.setColor(QPalette::Base, app->ClusterColour);
+        o.setColor(QPalette::Text, app->ClusterTextColour);
+        EditOut->setPalette(o);
+    }
+}
+
+void WinAnnText::closeEvent(QCloseEvent* e) {
+    plist prefs(prefsFile());
+    prefs.root->SetWindow(QString::fromLatin1(key_), this);
+    prefs.root->SetInteger(QString::fromLatin1(sizeKey_), EditOut->font().pixelSize());
+    prefs.Save();
+    e->accept();
+}
+
+void WinAnnText::Append(const QString& text) {
+    QTextCursor c(EditOut->document());
+    c.movePosition(QTextCursor::End);
+    // No colour or style of its own: the text takes the area's.
+    c.setCharFormat(QTextCharFormat());
+    c.insertText(text);
+}
+
+bool WinAnnText::hasMenuHandler(const QString& name) const {
+    return ClusterWindows::IsWindowMenuItem(name);
+}
+
+bool WinAnnText::menuAction(const QString& name, int) {
+    return ClusterWindows::WindowMenuAction(this, EditOut, name);
+}
+
+WinAnnWWV::WinAnnWWV()
+    : WinAnnText("WinAnnWWV", "WinWWVFontSize", Localisations::Title_WWVSpots()) {}
+
+WinAnnWWV& WinAnnWWV::Get() {
+    if (!gWWV) {
+        gWWV = new WinAnnWWV();
+        gWWV->show();
+    }
+    return *gWWV;
+}
+
+WinAnnWWV* WinAnnWWV::IfOpen() {
+    return gWWV.data();
+}
+
+void WinAnnWWV::AddText(const QString& text) {
+    Get().Append(text);
+}
+
+WinAnnAnn::WinAnnAnn()
+    : WinAnnText("WinAnnAnn", "WinAnnFontSize", Localisations::Title_Announcements()) {}
+
+WinAnnAnn& WinAnnAnn::Get() {
+    if (!gAnn) {
+        gAnn = new WinAnnAnn();
+        gAnn->show();
+    }
+    return *gAnn;
+}
+
+WinAnnAnn* WinAnnAnn::IfOpen() {
+    return gAnn.data();
+}
+
+void WinAnnAnn::AddText(const QString& text) {
+    Get().Append(text);
+}
