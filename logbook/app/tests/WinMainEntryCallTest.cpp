@@ -1,8 +1,8 @@
 // The call field on the real window: the analysis while a call is typed, tuning from a typed
 // frequency, the call check on Tab against a fixture log, and the spoken new-one check.
-#include "logbook/cluster/Talk.h"
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 #include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/Talk.h"
 #include "logbook/media/DBModul_Media.h"
 #include "logbook/online/UCSDB.h"
 #include "logbook/operating/WinCW.h"
