@@ -165,7 +165,7 @@ void WinLotWin::buildForm() {
     PushClose = new QPushButton(QStringLiteral("Close"), content);
     PushClose->setObjectName(QStringLiteral("PushClose"));
     PushClose->setDefault(true);
-    HTMLView = new QTextBrowser(content);
+    HTMLView = new HTMLViewer(content);
     HTMLView->setObjectName(QStringLiteral("HTMLView"));
     HTMLView->hide();
 
@@ -268,7 +268,7 @@ void WinLotWin::TakePage(const QString& page, bool fromFile) {
     CheckAuto->show();
     if (!import_->Begin(page)) {
         const QColor bg = App::instance() ? App::instance()->HTMLBGColour : QColor(Qt::white);
-        HTMLView->setHtml(Lotw::RefusedPageHtml(page, bg.name().toUpper()));
+        HTMLView->LoadPage(Lotw::RefusedPageHtml(page, bg.name().toUpper()));
         HTMLView->show();
         StaticText1->setText(QStringLiteral("No LotW ADIF file"));
         return;

@@ -3,12 +3,12 @@
 #include "logbook/online/confirmations/ConfirmationFrame.h"
 #include "logbook/online/confirmations/LotwImport.h"
 #include "logbook/online/confirmations/LotwRequest.h"
+#include "logbook/widgets/HTMLViewer.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -33,7 +33,7 @@ public:
     QLabel* StaticText1 = nullptr;
     QCheckBox* CheckAuto = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
-    QTextBrowser* HTMLView = nullptr;
+    HTMLViewer* HTMLView = nullptr;
 
     // Rows handled per slice of the import.
     int SliceRows = 400;

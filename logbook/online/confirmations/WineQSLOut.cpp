@@ -61,7 +61,7 @@ WineQSLOut::WineQSLOut(QWidget* parent) : QMainWindow(parent, Qt::Tool) {
     PushCancel = new QPushButton(QStringLiteral("No"), content);
     PushCancel->setObjectName(QStringLiteral("PushCancel"));
     PushCancel->hide();
-    HTMLViewer1 = new QTextBrowser(content);
+    HTMLViewer1 = new HTMLViewer(content);
     HTMLViewer1->setObjectName(QStringLiteral("HTMLViewer1"));
     HTMLViewer1->setOpenLinks(false);
     connect(PushOkay, &QPushButton::clicked, this, &WineQSLOut::PushOkay_Action);
@@ -122,7 +122,7 @@ void WineQSLOut::Close() {
 
 void WineQSLOut::LoadPage(const QString& html) {
     PageText = html;
-    HTMLViewer1->setHtml(html);
+    HTMLViewer1->LoadPage(html);
 }
 
 void WineQSLOut::closeEvent(QCloseEvent* e) {

@@ -3,13 +3,14 @@
 // The eQSL upload window: the upload's progress and the service's answer page, and the operator's
 // verdict on it. At most one; made and opened by the upload's first report.
 
+#include "logbook/widgets/HTMLViewer.h"
+
 #include <QLabel>
 #include <QList>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QString>
-#include <QTextBrowser>
 
 class WineQSLOut final : public QMainWindow {
     Q_OBJECT
@@ -26,7 +27,7 @@ public:
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* StaticText1 = nullptr;
     QPushButton *PushOkay = nullptr, *PushCancel = nullptr;
-    QTextBrowser* HTMLViewer1 = nullptr;
+    HTMLViewer* HTMLViewer1 = nullptr;
     // The page text last given to the view (the waiting page, then the service's answer).
     QString PageText;
     // The log ids the upload sent: "Okay" marks exactly these.
