@@ -52,8 +52,8 @@ TEST_F(CWWindowTest, AK3GetsItsSpeedAsThreeDigits) {
     EXPECT_EQ(cw->StaticCWMin->text(), "8");
     EXPECT_EQ(cw->StaticCWMax->text(), "50");
     drag({25});
-    ASSERT_TRUE(k3.waitForFrames(2));
-    EXPECT_EQ(k3.frames().last(), "KS025;");
+    // The radio's own session polls it meanwhile: the speed command is one frame among them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return k3.frames().contains("KS025;"); }, 5000));
     w->tx->close();
 }
 

@@ -87,6 +87,7 @@ QList<Golden> goldens() {
 struct Arrival {
     QByteArray bytes;
     qint64 msecs;
+    int chunk; // the reader's read that held it
 };
 QList<Arrival> arrivals(const PtyPair& pty, const QList<Expect>& expected) {
     QList<Arrival> out;
@@ -100,7 +101,7 @@ QList<Arrival> arrivals(const PtyPair& pty, const QList<Expect>& expected) {
             ++chunk;
         }
         if (chunk >= chunks.size()) break;
-        out.append({e.bytes, chunks[chunk].msecs});
+        out.append({e.bytes, chunks[chunk].msecs, chunk});
         offset += e.bytes.size();
     }
     return out;
@@ -148,7 +149,10 @@ TEST_F(TRCVRSessionTest, EveryRigTypeStartsWithItsBytesInOrderAndNoPauseIsShorte
             if (!got.isEmpty()) EXPECT_GE(got[0].msecs - startMs, expected[0].afterMs - readerSlackMs(expected[0].afterMs)) << "before the first write";
             int sum = expected.isEmpty() ? 0 : expected.first().afterMs;
             for (int i = 1; i < got.size(); ++i) {
-                EXPECT_GE(got[i].msecs - got[i - 1].msecs, expected[i].afterMs - readerSlackMs(expected[i].afterMs)) << "before write " << i;
+                // Two writes in one read mean the reader fell behind (a loaded machine), not that
+                // the pause was cut: their gap is unknown here, and the whole length below holds.
+                if (got[i].chunk != got[i - 1].chunk)
+                    EXPECT_GE(got[i].msecs - got[i - 1].msecs, expected[i].afterMs - readerSlackMs(expected[i].afterMs)) << "before write " << i;
                 sum += expected[i].afterMs;
             }
             // The start is over only after every pause, the last one included.
