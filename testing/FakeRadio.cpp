@@ -2,7 +2,9 @@
 
 #include "testing/FakeRadioFamilies.h"
 
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 FakeRadio::FakeRadio(QObject* parent)
     : QObject(parent) {
@@ -52,8 +54,22 @@ void FakeRadio::feed(const QByteArray& bytes) {
         frames_.append(frame);
         if (silent) continue;
         const QByteArray reply = answer(frame);
-        if (!reply.isEmpty()) pty_.write(reply);
+        if (!reply.isEmpty()) sendInPieces(reply);
     }
+}
+
+void FakeRadio::sendInPieces(const QByteArray& bytes) {
+    if (pieceBytes <= 0 || bytes.size() <= pieceBytes) {
+        pty_.write(bytes);
+        return;
+    }
+    // Each piece leaves on its own, a few milliseconds after the one before, as a slow line
+    // delivers it.
+    QPointer<FakeRadio> self(this);
+    for (qsizetype at = 0, n = 0; at < bytes.size(); at += pieceBytes, ++n)
+        QTimer::singleShot(int(n) * pieceGapMs, this, [self, piece = bytes.mid(at, pieceBytes)] {
+            if (self) self->pty_.write(piece);
+        });
 }
 
 int FakeRadio::modeCodeIn(std::span<const ModeCode> table, const QString& mode) {

@@ -46,6 +46,10 @@ public:
     bool waitForFrames(int count, int timeoutMs = 5000);
     // Sends bytes the program did not ask for (an unsolicited report, line noise).
     bool send(const QByteArray& bytes) { return pty_.write(bytes); }
+    // With pieceBytes > 0, every answer (and sendInPieces) leaves in pieces of that many bytes,
+    // pieceGapMs apart, so the program's reads end inside a reply.
+    int pieceBytes = 0, pieceGapMs = 5;
+    void sendInPieces(const QByteArray& bytes);
 
 protected:
     // A family's mode codes. An unknown mode is sent as USB's code, an unknown code read as "USB".

@@ -1,5 +1,7 @@
 #include "logbook/rig/ReplyFramer.h"
 
+#include "logbook/rig/TrxDecode.h"
+
 #include <QtGlobal>
 
 namespace {
@@ -79,7 +81,7 @@ void ReplyFramer::feed(const QByteArray& piece, int rigType, const Sink& sink) {
         break;
     default:
         buffer_ += piece;
-        frameText(f, sink);
+        frameText(f, rigType, sink);
         break;
     }
 }
@@ -90,7 +92,7 @@ void ReplyFramer::clear() {
     recordTaken_ = false;
 }
 
-void ReplyFramer::frameText(Family f, const Sink& sink) {
+void ReplyFramer::frameText(Family f, int rigType, const Sink& sink) {
     const char terminator = f == Family::Icom ? '\xFD' : f == Family::TenTec ? '\r' : ';';
     const bool textBufferRule = f == Family::Elecraft && stream_ != Stream::Port2;
     for (;;) {
@@ -112,7 +114,7 @@ void ReplyFramer::frameText(Family f, const Sink& sink) {
         }
         const QByteArray reply = buffer_.mid(start_, end + 1 - start_);
         start_ = end + 1;
-        route(f, reply, sink);
+        route(f, rigType, reply, sink);
     }
     compact(0);
 }
@@ -154,7 +156,7 @@ void ReplyFramer::frameRecords(Family f, int rigType, const QByteArray& piece, c
     compact(length);
 }
 
-void ReplyFramer::route(Family f, QByteArray reply, const Sink& sink) const {
+void ReplyFramer::route(Family f, int rigType, QByteArray reply, const Sink& sink) const {
     switch (f) {
     case Family::KenwoodIF:
         if (startsWithNoCase(reply, "IF")) sink(Decoder::LogFromIF, reply);
@@ -172,6 +174,12 @@ void ReplyFramer::route(Family f, QByteArray reply, const Sink& sink) const {
         const qsizetype at = reply.lastIndexOf(QByteArrayView("\xFE\xFE", 2));
         if (at < 0) break;
         const qsizetype frame = reply.size() - at;
+        // On a CI-V line shared by several radios, a frame neither from nor to this rig type's
+        // address belongs to another radio.
+        if (frame > 5 && rigType >= 0) {
+            const int address = TRCVR::CivAddress(rigType);
+            if (quint8(reply[at + 2]) != address && quint8(reply[at + 3]) != address) break;
+        }
         sink(Decoder::LogFromIF, frame > 5 ? reply.mid(at + 4, frame - 5) : QByteArray());
         break;
     }

@@ -15,7 +15,8 @@
 // - text families end a reply at ";" (Kenwood, Yaesu text, Elecraft, PowerSDR) or CR (Ten-Tec);
 //   the Elecraft text-buffer reply "TB" may carry ";" in its text, and its count says where it ends;
 // - CI-V ends a frame at 0xFD and finds its start again at the last "FE FE" before it, so a stray
-//   byte or a collision in front of a frame loses nothing but the stray bytes;
+//   byte or a collision in front of a frame loses nothing but the stray bytes; a frame whose
+//   addresses are both another radio's is dropped;
 // - Yaesu binary families count 5-byte replies or status records; the echo of the logbook's own
 //   poll on a single-wire line is dropped.
 // A stream that never ends a reply is capped at kCap bytes and resynchronises on the newest bytes.
@@ -67,9 +68,9 @@ private:
         FT100
     };
     Family familyOf(int rigType) const;
-    void frameText(Family f, const Sink& sink);
+    void frameText(Family f, int rigType, const Sink& sink);
     void frameRecords(Family f, int rigType, const QByteArray& piece, const Sink& sink);
-    void route(Family f, QByteArray reply, const Sink& sink) const;
+    void route(Family f, int rigType, QByteArray reply, const Sink& sink) const;
     // Drops what was consumed from the front; bounds what is left.
     // A record family gives its record length, so whole records are dropped at the cap.
     void compact(qsizetype recordLength);

@@ -9,6 +9,7 @@
 #include "logbook/app/Windows.h"
 #include "logbook/rig/StepSequencer.h"
 #include "logbook/rig/TRCVR_Internal.h"
+#include "logbook/rig/TrxCommandQueue.h"
 
 #include <QPointer>
 #include <QSerialPort>
@@ -63,6 +64,7 @@ int ends[2] = {0, 0};
 void cancelPending(int trx) {
     dropEndGuard(trx);
     sequencer(trx).cancel();
+    CommandQueue(trx).clear();
 }
 
 void runStart(int trx, const QList<Step>& steps) {
@@ -245,13 +247,6 @@ void TXDeInit2() {
                              hideButton(*wp, 2);
                          },
                          0}});
-}
-
-double MakeYaesu100QRG(const QByteArray& field) {
-    quint32 count = 0;
-    for (int k = 0; k < 4; ++k)
-        count = (count << 8) | quint8(k < field.size() ? field[k] : 0);
-    return double(count) * 1.25;
 }
 
 namespace {

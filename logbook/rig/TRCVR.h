@@ -12,6 +12,8 @@
 #include <functional>
 
 class QSerialPort;
+class K3PanelModel;
+class TrxCommandQueue;
 
 namespace TRCVR {
 
@@ -107,16 +109,31 @@ extern std::function<void()> ShowK3Layout;
 double MakeYaesu100QRG(const QByteArray& field);
 
 // ---- Reply parsing, tuning and mode setting ----------------------------------------------------
+// Tunes the active transceiver (transceiver 1 when its button is down, else transceiver 2 when
+// its button is down, else none). A frequency outside every band is not sent.
 void SetVFOA(double kHz);
+// The same for a named transceiver, whatever the buttons show; the mirroring and the K3 handling
+// name their target this way.
+void SetVFOAOn(int trx, double kHz);
 void SetMode(const QString& mode);
+void SetModeOn(int trx, const QString& mode);
+// Brings the Icom and K3 mode choices of both transceivers into their ranges; the settings load
+// calls it after reading them (the mode setting clamps what it reads in any case).
+void ClampModeOptions();
 // The reply decoders: one complete reply of transceiver 1 or 2, as the framing cut it out; an
 // Elecraft reply other than "IF" with the transceiver it came from.
 void SetLogFromIF(const QByteArray& reply);
 void SetLogFromIF2(const QByteArray& reply);
 void DataFromK3(const QByteArray& reply, int trx);
 
-// While the reply parsing, tuning and mode setting are stand-ins: what they were asked
-// ("TRCVR.SetVFOA 14025").
+// The commands waiting for transceiver 1 or 2 (frequency, mode, macros), sent one operation after
+// another with their pauses.
+TrxCommandQueue& CommandQueue(int trx);
+// What the K3 panel shows; the panel window binds to it.
+K3PanelModel& K3Panel();
+
+// Every request the module is given, in order, as a line ("TRCVR.SetVFOA 14025",
+// "TRCVR.SetLogFromIF 49 46 3b"): tests and the debug log follow the module through it.
 extern AskedHook asked;
 
 } // namespace TRCVR

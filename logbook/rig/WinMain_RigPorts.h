@@ -6,6 +6,7 @@
 // WinMain inherits this part.
 
 #include "logbook/rig/ReplyFramer.h"
+#include "logbook/rig/TrxDecode.h"
 
 #include <QByteArray>
 #include <QString>
@@ -91,6 +92,8 @@ public:
     ReplyFramer serin{ReplyFramer::Stream::Port1};
     ReplyFramer serin2{ReplyFramer::Stream::Relayed};
     ReplyFramer TX2serin{ReplyFramer::Stream::Port2};
+    // The SdrDx programs' TCP text of transceivers 1 and 2, cut at the messages' zero bytes.
+    TRCVR::SdrTextFramer sdrTcp1, sdrTcp2;
     QByteArray MK_TRX_Init_String;
     double TrxQRG = 0, TrxQRG2 = 0;
     QString qrg2;

@@ -223,9 +223,11 @@ void WinMain_RigPorts::UDPSdrTX2_Error() {
 }
 
 void WinMain_RigPorts::TCPSdrDx1_Connected() {
+    sdrTcp1.clear();
     w().BevelTRX1->show();
 }
 void WinMain_RigPorts::TCPSdrDx2_Connected() {
+    sdrTcp2.clear();
     w().BevelTRX2->show();
 }
 
@@ -243,11 +245,14 @@ void WinMain_RigPorts::TCPSdrDx2_Error() {
     sdrTcpError(w().TCPSdrDx2, 2);
 }
 
+// A TCP read holds any part of the program's messages: each is decoded once its zero byte came.
 void WinMain_RigPorts::TCPSdrDx1_DataAvailable() {
     if (theApp().appquitt) return;
-    TRCVR::SetLogFromIF(w().TCPSdrDx1->readAll());
+    for (const QByteArray& m : sdrTcp1.feed(w().TCPSdrDx1->readAll()))
+        TRCVR::SetLogFromIF(m);
 }
 void WinMain_RigPorts::TCPSdrDx2_DataAvailable() {
     if (theApp().appquitt) return;
-    TRCVR::SetLogFromIF2(w().TCPSdrDx2->readAll());
+    for (const QByteArray& m : sdrTcp2.feed(w().TCPSdrDx2->readAll()))
+        TRCVR::SetLogFromIF2(m);
 }

@@ -186,7 +186,9 @@ TEST_F(RigPortsTest, AK3KeysSixCharactersPerCommandAndPollsItsBufferUntilTheQueu
     EXPECT_EQ(w->CWtoSend, "TU");
     EXPECT_TRUE(w->TimerK3askKY->isActive());
     // Cancel: "RX;" stops a K3 that answers, "RX;KY @;" one that has not answered yet. A poll
-    // tick can only come after these.
+    // tick can only come after these. The K3 has answered its identification since the session
+    // started: forget that for the first cancel.
+    TRCVR::K3isConnected = false;
     w->CancelCW();
     EXPECT_TRUE(w->CWtoSend.isEmpty());
     w->SetCWSpeed(25);

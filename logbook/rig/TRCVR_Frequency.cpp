@@ -1,0 +1,85 @@
+// Tuning: the set-frequency command of the target transceiver's rig type, through that
+// transceiver's command queue.
+#include "common/platform/Logging.h"
+#include "common/platform/Resets.h"
+#include "common/records/DXCC.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/rig/K3PanelModel.h"
+#include "logbook/rig/TRCVR.h"
+#include "logbook/rig/TRCVR_Internal.h"
+#include "logbook/rig/TrxCommandQueue.h"
+
+#include <QSerialPort>
+
+namespace TRCVR {
+
+AskedHook asked{lcRig};
+
+TrxCommandQueue& CommandQueue(int trx) {
+    static TrxCommandQueue one, two;
+    return trx == 1 ? one : two;
+}
+
+K3PanelModel& K3Panel() {
+    static K3PanelModel model;
+    return model;
+}
+
+void WriteStep(int trx, const CatStep& step) {
+    WinMain* w = mainWindow();
+    if (!w || step.route == CatStep::Wait) return;
+    if (step.route == CatStep::SdrDx) {
+        w->SdrDxSend(trx, step.bytes);
+        return;
+    }
+    trx == 1 ? w->TRXWrite(step.bytes) : w->TRXWrite2(step.bytes);
+    // Out to the line now, so the radio sees the pause that follows.
+    QSerialPort* port = trx == 1 ? w->tx : w->tx2;
+    if (step.pauseMs > 0 && !(trx == 1 && UseMKforTRX) && port->isOpen()) port->flush();
+}
+
+void SendSteps(int trx, const QList<CatStep>& steps) {
+    CommandQueue(trx).send(steps, [trx](const CatStep& s) { WriteStep(trx, s); });
+}
+
+namespace {
+
+void tune(int trx, double kHz) {
+    if (!mainWindow()) return;
+    // A radio sent somewhere outside the amateur bands would transmit where it must not.
+    if (DXCC::QRGtoxBand(kHz) < 0) {
+        qCDebug(lcRig) << "not tuned: outside every band:" << kHz;
+        return;
+    }
+    SendSteps(trx, FrequencyCommand(trx == 1 ? TRXType : TRXType2, trx, kHz));
+}
+
+} // namespace
+
+void SetVFOA(double kHz) {
+    asked(QStringLiteral("TRCVR.SetVFOA ") + QString::number(kHz, 'g', 12));
+    WinMain* w = mainWindow();
+    if (!w) return;
+    // The target is chosen once; every command of the call goes to it.
+    if (w->BevelTRX1->isChecked())
+        tune(1, kHz);
+    else if (w->BevelTRX2->isChecked())
+        tune(2, kHz);
+}
+
+void SetVFOAOn(int trx, double kHz) {
+    asked(QStringLiteral("TRCVR.SetVFOAOn %1 ").arg(trx) + QString::number(kHz, 'g', 12));
+    tune(trx, kHz);
+}
+
+namespace {
+const Resets::Registration kReset(QStringLiteral("TRCVR commands"), [] {
+    asked.install(nullptr);
+    CommandQueue(1).clear();
+    CommandQueue(2).clear();
+    K3Panel().reset();
+    K3Panel().TxModeMacro = {};
+});
+} // namespace
+
+} // namespace TRCVR

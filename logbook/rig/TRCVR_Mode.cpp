@@ -1,0 +1,67 @@
+// Mode setting: the mode commands of the target transceiver's rig type with that transceiver's own
+// options, through its command queue.
+#include "logbook/app/WinMain.h"
+#include "logbook/rig/TRCVR.h"
+#include "logbook/rig/TRCVR_Internal.h"
+#include "logbook/rig/TrxModeSteps.h"
+
+#include <QToolButton>
+
+namespace TRCVR {
+namespace {
+
+ModeOptions optionsOf(int slot) {
+    ModeOptions o;
+    if (slot == 1) {
+        o = {CWReverse1,         RTTYMapping,       IcomRTTYMode1,         IcomRTTYDataMode1,
+             IcomRTTYFilter1,    IcomPSKMode1,      IcomPSKDataMode1,      IcomPSKFilter1,
+             K3_RTTY_DataMode_1, K3_RTTY_DataSubMode_1, K3_PSK_DataMode_1, K3_PSK_DataSubMode_1};
+    } else {
+        o = {CWReverse2,         RTTYMapping2,      IcomRTTYMode2,         IcomRTTYDataMode2,
+             IcomRTTYFilter2,    IcomPSKMode2,      IcomPSKDataMode2,      IcomPSKFilter2,
+             K3_RTTY_DataMode_2, K3_RTTY_DataSubMode_2, K3_PSK_DataMode_2, K3_PSK_DataSubMode_2};
+    }
+    return o;
+}
+
+void setModeOn(int trx, const QString& mode) {
+    if (!mainWindow()) return;
+    SendSteps(trx, buildModeSteps(trx == 1 ? TRXType : TRXType2, trx, mode, optionsOf(trx)));
+}
+
+} // namespace
+
+void ClampModeOptions() {
+    for (int slot : {1, 2}) {
+        const ModeOptions c = optionsOf(slot).clamped();
+        int* icom[] = {slot == 1 ? &IcomRTTYMode1 : &IcomRTTYMode2,         slot == 1 ? &IcomRTTYDataMode1 : &IcomRTTYDataMode2,
+                       slot == 1 ? &IcomRTTYFilter1 : &IcomRTTYFilter2,     slot == 1 ? &IcomPSKMode1 : &IcomPSKMode2,
+                       slot == 1 ? &IcomPSKDataMode1 : &IcomPSKDataMode2,   slot == 1 ? &IcomPSKFilter1 : &IcomPSKFilter2,
+                       slot == 1 ? &K3_RTTY_DataMode_1 : &K3_RTTY_DataMode_2, slot == 1 ? &K3_RTTY_DataSubMode_1 : &K3_RTTY_DataSubMode_2,
+                       slot == 1 ? &K3_PSK_DataMode_1 : &K3_PSK_DataMode_2, slot == 1 ? &K3_PSK_DataSubMode_1 : &K3_PSK_DataSubMode_2};
+        const int values[] = {c.icomRttyMode, c.icomRttyData, c.icomRttyFilter, c.icomPskMode, c.icomPskData,
+                              c.icomPskFilter, c.k3RttyMode, c.k3RttySub, c.k3PskMode, c.k3PskSub};
+        for (int i = 0; i < 10; ++i)
+            *icom[i] = values[i];
+    }
+}
+
+void SetMode(const QString& mode) {
+    if (mode.isEmpty()) return;
+    asked(QStringLiteral("TRCVR.SetMode ") + mode);
+    WinMain* w = mainWindow();
+    if (!w) return;
+    // The target is chosen once; every command of the call goes to it.
+    if (w->BevelTRX1->isChecked())
+        setModeOn(1, mode);
+    else if (w->BevelTRX2->isChecked())
+        setModeOn(2, mode);
+}
+
+void SetModeOn(int trx, const QString& mode) {
+    if (mode.isEmpty()) return;
+    asked(QStringLiteral("TRCVR.SetModeOn %1 ").arg(trx) + mode);
+    setModeOn(trx, mode);
+}
+
+} // namespace TRCVR

@@ -1,0 +1,200 @@
+// What the transceivers report: each complete reply decoded by its rig type, then brought into
+// the QSO form (active transceiver) or the labels beside it (the other one), queued for fldigi,
+// mirrored to the other transceiver and, for an Elecraft IF reply, shown on the K3 panel.
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/operating/FLdigi.h"
+#include "logbook/rig/K3PanelModel.h"
+#include "logbook/rig/TRCVR.h"
+#include "logbook/rig/TRCVR_Internal.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace TRCVR {
+namespace {
+
+const QString kKHz = QStringLiteral(" kHz");
+
+bool same(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+double numberIn(const QString& text) {
+    return LeadingNumber(text.toLatin1());
+}
+QString sideBandAt(double kHz) {
+    return kHz > 10000 ? QStringLiteral("USB") : QStringLiteral("LSB");
+}
+bool mirrored(const QString& mode) {
+    return mode == QLatin1String("SSB") || mode == QLatin1String("CW") || mode == QLatin1String("FM") ||
+           mode == QLatin1String("AM");
+}
+bool menuChecked(const char* name) {
+    App* app = App::instance();
+    return app && app->isChecked(QLatin1String(name));
+}
+bool k3PanelOpen() {
+    App* app = App::instance();
+    return app && app->WinK3IsOpen;
+}
+
+void clearAfterMove(WinMain& w, const QString& qrgText) {
+    if (std::abs(w.qrgAtLastCallChange - numberIn(qrgText)) > 5 && !w.QSOedit && !w.TimerGetFrequency->isActive() &&
+        menuChecked("Menu_Log_ClearAfterQSY"))
+        w.ClearForm();
+}
+
+// The Elecraft IF reply's K3 state and, while the panel is open, the panel.
+void applyElecraftIF(TrxReading& r) {
+    K3DataMode = r.dataMode;
+    if (!k3PanelOpen()) return;
+    K3PanelModel& p = K3Panel();
+    r.TxStateKnown = true;
+    p.setVisible(QStringLiteral("StaticTXon"), r.TxOn);
+    p.setText(QStringLiteral("StaticSplit"), r.splitOn ? QStringLiteral("Split") : QString());
+    p.setPressed(QStringLiteral("BevelSplit"), r.splitOn);
+    p.setText(QStringLiteral("StaticVFOA"), r.vfoAText);
+    p.VFOAChanged();
+    if (!r.panelMode.isEmpty()) p.setText(QStringLiteral("StaticModeA"), r.panelMode);
+    if (r.subModeSet) p.setText(QStringLiteral("StaticSubDataA"), r.panelSubMode);
+    if (r.modeGroup != 0 && r.modeGroup != K3CurrentXmode) SendCrossModeMacro(r.modeGroup);
+    p.SplitOffset();
+}
+
+void queueForFldigi(const TrxReading& r) {
+    if (!FLdigi::SendTrxData) return;
+    if (r.QrgKHz > 0 && r.QrgToFldigi) FLdigi::QueueSetQRG(QString::number(qRound64(r.QrgKHz * 1000)));
+    if (!r.FldigiMode.isEmpty()) FLdigi::QueueSetMode(r.FldigiMode, true);
+}
+
+// The SdrDx "log:" command saves the QSO the form holds once the form has taken the message's
+// frequency.
+void saveOnRequest(WinMain& w, const TrxReading& r) {
+    if (r.logRequest && same(w.StaticEdit->text(), QStringLiteral("Logging mode"))) w.PushSaveQSO->click();
+}
+
+// Transceiver 2 follows transceiver 1; the target is named, the buttons stay as they are.
+void mirrorTo2(WinMain& w, const TrxReading& r) {
+    if (!Synch1To2) return;
+    const bool oneDown = w.BevelTRX1->isChecked();
+    const bool twoShown = !w.BevelTRX2->isHidden();
+    if (oneDown && twoShown && TRXType2 == 23 && r.TxStateKnown)
+        w.SdrDxSend(2, r.TxOn ? QByteArray("xmit:1", 7) : QByteArray("xmit:0", 7));
+    if (r.QrgKHz > 0 && oneDown && twoShown && !same(w.StaticTRX2QRG->text(), r.QrgText + kKHz))
+        SetVFOAOn(2, r.QrgKHz);
+    if (!mirrored(r.ModeText)) return;
+    const bool ssb = r.ModeText == QLatin1String("SSB");
+    if (oneDown && twoShown && !same(w.StaticTRX2Mode->text(), r.ModeText))
+        SetModeOn(2, ssb ? sideBandAt(numberIn(w.EditQRG->text())) : r.ModeText);
+    else if (w.BevelTRX2->isChecked() && !w.BevelTRX1->isHidden() && !same(w.EditMode->text(), r.ModeText))
+        SetModeOn(2, ssb ? sideBandAt(numberIn(w.StaticTRX2QRG->text())) : r.ModeText);
+}
+
+void mirrorTo1(WinMain& w, const TrxReading& r) {
+    if (!Synch2To1 || !w.BevelTRX2->isChecked() || w.BevelTRX1->isHidden()) return;
+    if (r.QrgKHz > 0 && !same(w.StaticTRX2QRG->text(), r.QrgText + kKHz)) SetVFOAOn(1, r.QrgKHz);
+    if (mirrored(r.ModeText) && !same(w.StaticTRX2Mode->text(), r.ModeText))
+        SetModeOn(1, r.ModeText == QLatin1String("SSB") ? sideBandAt(numberIn(w.EditQRG->text())) : r.ModeText);
+}
+
+// The form's frequency and mode from the active transceiver.
+void showActive(WinMain& w, const TrxReading& r, bool ignoreSSB, bool keepPsk) {
+    if (r.QrgKHz > 0) {
+        w.TrxQRG = r.QrgKHz;
+        w.qrg = r.QrgText;
+        if (!same(w.EditQRG->text(), r.QrgText)) {
+            w.EditQRG->setText(r.QrgText);
+            clearAfterMove(w, r.QrgText);
+        }
+    }
+    if (r.ModeText.isEmpty()) return;
+    // A finer PSK mode the operator typed stays.
+    if (keepPsk && r.ModeText == QLatin1String("PSK31") && w.EditMode->text().contains(QLatin1String("PSK"), Qt::CaseInsensitive))
+        return;
+    if (!same(w.EditMode->text(), r.ModeText) && !(r.ModeText == QLatin1String("SSB") && ignoreSSB))
+        w.EditMode->setText(r.ModeText);
+}
+
+// The labels of the inactive transceiver; true when one of them changed.
+bool showInactive(WinMain& w, const TrxReading& r) {
+    bool changed = false;
+    if (!r.ModeText.isEmpty()) {
+        changed = !same(w.StaticTRX2Mode->text(), r.ModeText);
+        w.StaticTRX2Mode->setText(r.ModeText);
+    }
+    if (r.QrgKHz > 0) {
+        changed = !same(w.StaticTRX2QRG->text(), r.QrgText + kKHz) || changed;
+        w.StaticTRX2QRG->setText(r.QrgText + kKHz);
+    }
+    return changed;
+}
+
+} // namespace
+
+void SendCrossModeMacro(int group) {
+    if (group < 1 || group > 3) return;
+    K3CurrentXmode = group;
+    SendSteps(1, {{CatStep::Wait, {}, 1000}, {CatStep::Writer, K3Panel().TxModeMacro[group].toLatin1(), 0}});
+}
+
+void SetLogFromIF(const QByteArray& reply) {
+    asked(QStringLiteral("TRCVR.SetLogFromIF ") + QString::fromLatin1(reply.toHex(' ')));
+    const DecodeContext ctx{1, TRXType, K3isConnected, IcomPSKMode1, IcomPSKDataMode1, IcomRTTYMode1, IcomRTTYDataMode1};
+    TrxReading r = DecodeReply(ctx, reply);
+    if (r.sideBandSet) DataSideBand1 = r.sideBand;
+    WinMain* w = mainWindow();
+    if (!r.query.isEmpty()) SendSteps(1, {{CatStep::Writer, r.query, 0}});
+    if (r.elecraftIF) applyElecraftIF(r);
+    queueForFldigi(r);
+    if (!w) return;
+    if (!w->QSOedit) {
+        const bool active = w->BevelTRX2->isHidden() || w->BevelTRX1->isChecked();
+        bool inactiveChanged = false;
+        if (active)
+            showActive(*w, r, IgnoreSSB1, true);
+        else
+            inactiveChanged = showInactive(*w, r);
+        mirrorTo2(*w, r);
+        if (inactiveChanged && menuChecked("TransceiverAutoToggleTRX")) {
+            w->BevelTRX1->setChecked(true);
+            w->BevelTRX2->setChecked(false);
+            w->SwapTRX();
+        }
+    }
+    saveOnRequest(*w, r);
+}
+
+void SetLogFromIF2(const QByteArray& reply) {
+    asked(QStringLiteral("TRCVR.SetLogFromIF2 ") + QString::fromLatin1(reply.toHex(' ')));
+    const DecodeContext ctx{2, TRXType2, false, IcomPSKMode2, IcomPSKDataMode2, IcomRTTYMode2, IcomRTTYDataMode2};
+    const TrxReading r = DecodeReply(ctx, reply);
+    if (!r.query.isEmpty()) SendSteps(2, {{CatStep::Writer, r.query, 0}});
+    WinMain* w = mainWindow();
+    if (!w) return;
+    if (!w->QSOedit) {
+        const bool active = w->BevelTRX2->isChecked() || w->BevelTRX1->isHidden();
+        bool inactiveChanged = false;
+        if (active) {
+            showActive(*w, r, IgnoreSSB2, false);
+        } else {
+            inactiveChanged = showInactive(*w, r);
+            if (r.QrgKHz > 0) {
+                w->qrg2 = r.QrgText;
+                w->TrxQRG2 = r.QrgKHz;
+            }
+        }
+        mirrorTo1(*w, r);
+        if (inactiveChanged && menuChecked("TransceiverAutoToggleTRX")) {
+            w->BevelTRX2->setChecked(true);
+            w->BevelTRX1->setChecked(false);
+            w->SwapTRX();
+        }
+    }
+    saveOnRequest(*w, r);
+}
+
+} // namespace TRCVR
