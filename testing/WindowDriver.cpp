@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -87,6 +88,7 @@ QString WindowDriver::text(const QString& name, int index) const {
     if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
     if (auto* l = qobject_cast<QListWidget*>(w))
         return l->currentItem() ? l->currentItem()->text() : QString();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
     return w ? w->property("text").toString() : QString();
 }
 

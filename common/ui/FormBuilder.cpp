@@ -2,6 +2,7 @@
 
 #include "common/ui/Anchoring.h"
 #include "common/ui/FormControls.h"
+#include "common/ui/FormList.h"
 #include "common/ui/InputMask.h"
 #include "common/platform/LocalLink.h"
 
@@ -14,6 +15,7 @@
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QSet>
 #include <QSlider>
@@ -22,7 +24,11 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include <QTextCursor>
+#include <QTextDocument>
+
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -48,6 +54,29 @@ void setColours(QWidget* w, const FormDesign& d) {
     w->setPalette(pal);
 }
 
+// Keeps a plain text area within `limit` characters while the operator types; a longer text the
+// program set stays whole and can still be shortened.
+void limitTyping(QTextEdit* area, int limit) {
+    auto last = std::make_shared<QString>(area->toPlainText());
+    QObject::connect(area, &QTextEdit::textChanged, area, [area, limit, last] {
+        const QString now = area->toPlainText();
+        // Setting the text clears the area's undo steps; typing adds one. So only a typed change
+        // is held to the limit, and a longer text the program sets stays whole.
+        const bool typed = area->document()->availableUndoSteps() > 0;
+        if (typed && now.size() > limit && now.size() > last->size()) {
+            QTextCursor cursor = area->textCursor();
+            const int at = qMax(0, cursor.position() - int(now.size() - last->size()));
+            const QSignalBlocker block(area);
+            area->setPlainText(*last);
+            cursor = area->textCursor();
+            cursor.setPosition(qMin(at, int(last->size())));
+            area->setTextCursor(cursor);
+            return;
+        }
+        *last = now;
+    });
+}
+
 bool isContainer(FormKind kind) {
     return kind == FormKind::GroupBox || kind == FormKind::TabPanel;
 }
@@ -66,6 +95,27 @@ FormBuilder::FormBuilder(QWidget* content, QSize designSize, QObject* owner)
 
 QString FormBuilder::controlName(const QString& name, int index) {
     return index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index);
+}
+
+QString FormBuilder::resolve(const QString& text) const {
+    if (!textSource_ || !text.contains('{')) return text;
+    static const QRegularExpression name(QStringLiteral("\\{([A-Za-z_][A-Za-z0-9_]*)\\}"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = name.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(from, m.capturedStart() - from);
+        out += textSource_(m.captured(1));
+        from = m.capturedEnd();
+    }
+    return out + text.mid(from);
+}
+
+QStringList FormBuilder::resolveItems(const QString& stored) const {
+    QStringList items = popupItems(stored);
+    for (QString& item : items)
+        item = resolve(item);
+    return items;
 }
 
 QObject* FormBuilder::object(const QString& name, int index) const {
@@ -116,17 +166,20 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
     switch (d.kind) {
     case FormKind::Label: {
         auto* label = new FormLabel(host);
-        label->setText(str(d.text));
+        // A carriage return in a caption is a line break (a two-line label).
+        label->setText(resolve(str(d.text)).replace('\r', '\n'));
         label->setAlignment(d.align);
         label->setWordWrap(has(d, FormFlag::WordWrap));
         if (*d.colour) label->setTextColour(rgb(d.colour));
         if (*d.fill) label->setBackgroundColour(rgb(d.fill));
         if (has(d, FormFlag::Selectable)) label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        if (has(d, FormFlag::ElideMiddle)) label->setElideMode(Qt::ElideMiddle);
         return label;
     }
     case FormKind::TextField: {
         auto* field = new QLineEdit(host);
-        field->setText(str(d.text));
+        field->setText(resolve(str(d.text)));
+        if (has(d, FormFlag::Password)) field->setEchoMode(QLineEdit::Password);
         field->setAlignment(d.align);
         field->setFrame(true);
         field->setReadOnly(has(d, FormFlag::ReadOnly));
@@ -134,7 +187,9 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
         // text, so the text may use the margin.
         if (d.rect.width() < 30) field->setTextMargins(-2, 0, -2, 0);
         setColours(field, d);
-        if (*d.mask)
+        if (has(d, FormFlag::TypingLimit) && (*d.mask || d.length > 0))
+            setTypingLimit(field, QLatin1String(d.mask), d.length);
+        else if (*d.mask)
             setFieldMask(field, QLatin1String(d.mask), d.length);
         else if (d.length > 0)
             field->setMaxLength(d.length);
@@ -153,12 +208,15 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
         if (!wrap) area->setLineWrapMode(QTextEdit::NoWrap);
         // The limit is the area's: the code that fills it keeps to it.
         if (d.length > 0) area->setProperty("maxLength", d.length);
-        if (*d.text) area->setPlainText(str(d.text));
+        if (*d.text) area->setPlainText(resolve(str(d.text)));
+        if (d.length > 0 && has(d, FormFlag::TypingLimit)) limitTyping(area, d.length);
         return area;
     }
     case FormKind::Popup: {
         auto* box = new QComboBox(host);
-        fillPopup(box, popupItems(str(d.items)), d.selected);
+        QStringList items = resolveItems(str(d.items));
+        if (d.itemLimit > 0 && items.size() > d.itemLimit) items.resize(d.itemLimit);
+        fillPopup(box, items, d.selected);
         const QStringList values = popupItems(str(d.values));
         for (int i = 0; i < qMin(box->count(), int(values.size())); ++i)
             box->setItemData(i, values[i]);
@@ -167,7 +225,7 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
     case FormKind::ComboBox: {
         auto* box = new QComboBox(host);
         // Only a pop-up menu draws "-" as a separator line; here it is a row of that text.
-        box->addItems(popupItems(str(d.items)));
+        box->addItems(resolveItems(str(d.items)));
         box->setEditable(true);
         box->setCompleter(nullptr);
         box->setInsertPolicy(QComboBox::NoInsert);
@@ -176,19 +234,23 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
         return box;
     }
     case FormKind::CheckBox: {
-        auto* box = new QCheckBox(str(d.text), host);
+        auto* box = new QCheckBox(resolve(str(d.text)), host);
         box->setChecked(has(d, FormFlag::Checked));
+        if (has(d, FormFlag::NoClickFocus)) box->setFocusPolicy(Qt::TabFocus);
         return box;
     }
     case FormKind::PushButton: {
-        auto* button = new QPushButton(str(d.text), host);
+        auto* button = new QPushButton(resolve(str(d.text)), host);
         // Only a dialog's default button answers Return; a main window routes Return by hand.
         button->setAutoDefault(has(d, FormFlag::Default));
         button->setDefault(has(d, FormFlag::Default));
+        // Escape is routed to the cancel button by the window (Qt has no cancel-button mark).
+        if (has(d, FormFlag::Cancel)) button->setProperty("cancelButton", true);
+        if (has(d, FormFlag::NoClickFocus)) button->setFocusPolicy(Qt::TabFocus);
         return button;
     }
     case FormKind::BevelButton: {
-        QToolButton* button = makeBevelButton(host, str(d.text), has(d, FormFlag::Toggle));
+        QToolButton* button = makeBevelButton(host, resolve(str(d.text)), has(d, FormFlag::Toggle));
         if (has(d, FormFlag::Toggle)) button->setChecked(has(d, FormFlag::Checked));
         return button;
     }
@@ -201,6 +263,9 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
         auto* slider = new QSlider(d.rect.height() > d.rect.width() ? Qt::Vertical : Qt::Horizontal, host);
         slider->setRange(d.minimum, qMax(d.minimum, d.maximum));
         slider->setValue(d.value);
+        if (d.step > 0) slider->setSingleStep(d.step);
+        if (d.pageStep > 0) slider->setPageStep(d.pageStep);
+        slider->setTracking(!has(d, FormFlag::NoTracking));
         return slider;
     }
     case FormKind::Separator: {
@@ -217,12 +282,31 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
     case FormKind::Canvas:
         return new FormCanvas(host);
     case FormKind::GroupBox:
-        return new QGroupBox(str(d.text), host);
+        return new QGroupBox(resolve(str(d.text)), host);
     case FormKind::TabPanel: {
         auto* panel = new FormTabPanel(host);
-        panel->setPages(popupItems(str(d.items)));
+        panel->setPages(resolveItems(str(d.items)));
+        if (has(d, FormFlag::SmallTabs)) panel->setSmallTabs(true);
         panel->setCurrentPage(d.selected);
         return panel;
+    }
+    case FormKind::ListBox: {
+        auto* list = new FormList(host);
+        if (!d.list) return list;
+        list->setDesign(*d.list);
+        list->setHeadings(resolveItems(str(d.list->headings)));
+        // Rows are split into rows and cells before the texts are looked up.
+        for (const QString& row : popupItems(str(d.list->rows))) {
+            QStringList cells = row.split('\t');
+            for (QString& c : cells)
+                c = resolve(c);
+            list->addRow(cells);
+        }
+        if (d.list->rowSource)
+            for (const QStringList& cells : d.list->rowSource())
+                list->addRow(cells);
+        list->setListIndex(-1);
+        return list;
     }
     case FormKind::Custom:
         if (!d.create) {
@@ -291,7 +375,7 @@ void FormBuilder::setUpWidget(QWidget* w, const FormDesign& d, const Host& host)
         font.setUnderline(d.font.underline);
         w->setFont(font);
     }
-    if (*d.tooltip) w->setToolTip(str(d.tooltip).replace('\r', '\n'));
+    if (*d.tooltip) w->setToolTip(resolve(str(d.tooltip)).replace('\r', '\n'));
     w->setProperty("tabIndex", d.tab);
     w->setProperty("designParent", str(d.parent));
     host.anchoring->add(w, d.rect.translated(-host.origin), anchorsFromText(QLatin1String(d.anchors)));

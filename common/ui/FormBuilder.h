@@ -81,6 +81,14 @@ public:
     // The rows are kept by address: the design is a table that outlives the form (a static one).
     bool build(std::span<const FormDesign> design, std::span<const FormBinding> bindings = {});
 
+    // Where the rows' "{Name}" texts come from (a window's table of translatable texts). Without a
+    // source the rows' texts are taken as written.
+    void setTextSource(std::function<QString(const QString& name)> source) { textSource_ = std::move(source); }
+    // A row's text with every "{Name}" replaced by the source's text of that name.
+    QString resolve(const QString& text) const;
+    // A row's list of items (carriage-return separated) split first, then each item resolved.
+    QStringList resolveItems(const QString& stored) const;
+
     // The control of a design name (and index for a member of a control array), or nullptr.
     QObject* object(const QString& name, int index = -1) const;
     template <class T> T* control(const QString& name, int index = -1) const {
@@ -122,4 +130,5 @@ private:
     };
     QList<Focusable> focusable_;
     QStringList problems_;
+    std::function<QString(const QString&)> textSource_;
 };

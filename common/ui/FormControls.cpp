@@ -64,6 +64,22 @@ void fillPopup(QComboBox* box, const QStringList& items, int selected) {
     box->setCurrentIndex(selected < box->count() ? selected : -1);
 }
 
+void setPopupStoredIndex(QComboBox* box, int stored) {
+    if (!box->property("storedIndexWatched").toBool()) {
+        // The operator's choice replaces the stored value.
+        box->setProperty("storedIndexWatched", true);
+        QObject::connect(box, &QComboBox::activated, box, [box] { box->setProperty("storedIndex", QVariant()); });
+    }
+    box->setProperty("storedIndex", stored);
+    box->setCurrentIndex(stored >= 0 && stored < box->count() ? stored : -1);
+}
+
+int popupStoredIndex(const QComboBox* box) {
+    if (box->currentIndex() >= 0) return box->currentIndex();
+    const QVariant stored = box->property("storedIndex");
+    return stored.isValid() ? stored.toInt() : -1;
+}
+
 FramedPanel::FramedPanel(QWidget* parent)
     : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -136,22 +152,37 @@ void FormLabel::paintEvent(QPaintEvent* event) {
     const bool plain =
         textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(t));
     const QRect r = contentsRect();
-    if (!plain || wordWrap() || t.contains('\n') || r.width() <= 0) {
+    if (!plain || wordWrap() || r.width() <= 0) {
         QLabel::paintEvent(event);
         return;
     }
-    // Trailing blanks draw nothing, so they do not count against the width.
-    qsizetype end = t.size();
-    while (end > 0 && t.at(end - 1).isSpace())
-        --end;
-    const qreal need = QFontMetricsF(font()).horizontalAdvance(t.left(end));
-    if (isEnabled() && need <= r.width()) {
+    // The widest line counts; trailing blanks draw nothing, so they do not count against the width.
+    qreal need = 0;
+    for (const QString& line : t.split('\n')) {
+        qsizetype end = line.size();
+        while (end > 0 && line.at(end - 1).isSpace())
+            --end;
+        need = qMax(need, QFontMetricsF(font()).horizontalAdvance(line.left(end)));
+    }
+    // A label that reaches past its group's edge is cut there: the part that shows counts.
+    int avail = r.width();
+    if (const QWidget* p = parentWidget(); p && !isWindow())
+        avail = qMax(1, qMin(avail, p->contentsRect().right() + 1 - x() - r.x()));
+    if (isEnabled() && need <= avail) {
         QLabel::paintEvent(event);
+        return;
+    }
+    if (elide_ != Qt::ElideNone && !t.contains('\n')) {
+        QColor colour = palette().color(QPalette::Active, foregroundRole());
+        if (!isEnabled()) colour.setAlphaF(0.4);
+        QPainter p(this);
+        p.setPen(colour);
+        p.drawText(r, int(alignment()), QFontMetrics(font()).elidedText(t, elide_, r.width()));
         return;
     }
     // A caption wider than its place (the design's metrics were those of a narrower system font)
     // is drawn narrower rather than cut off; its height and place stay.
-    const qreal s = need > r.width() ? qMax<qreal>(0.7, r.width() / need) : 1.0;
+    const qreal s = need > avail ? qMax<qreal>(0.7, avail / need) : 1.0;
     // Whoever colours the label sets its text colour for every state, so a disabled label is
     // greyed here: its own colour, faded into whatever lies behind it.
     QColor colour = palette().color(QPalette::Active, foregroundRole());
@@ -159,7 +190,7 @@ void FormLabel::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.scale(s, 1);
     p.setPen(colour);
-    p.drawText(QRectF(r.x() / s, r.y(), r.width() / s, r.height()), int(alignment()), t);
+    p.drawText(QRectF(r.x() / s, r.y(), avail / s, r.height()), int(alignment()), t);
 }
 
 void FormLabel::mousePressEvent(QMouseEvent* event) {
@@ -254,6 +285,34 @@ void FormTabPanel::setPages(const QStringList& captions) {
         bar_->addTab(caption);
     }
     layoutPages();
+}
+
+void FormTabPanel::setSmallTabs(bool small) {
+    small_ = small;
+    applyTabStyle();
+}
+
+void FormTabPanel::applyTabStyle() {
+    if (!small_) {
+        bar_->setStyleSheet(QString());
+        return;
+    }
+    // A style sheet sets the bar's font too, so it names the panel's text size.
+    const QFont f = font();
+    const QString size = f.pixelSize() > 0 ? QStringLiteral("%1px").arg(f.pixelSize())
+                                           : QStringLiteral("%1pt").arg(f.pointSizeF());
+    bar_->setStyleSheet(QStringLiteral("QTabBar { font-size: %1; }"
+                                       " QTabBar::tab { padding: 3px 5px; margin-right: 1px;"
+                                       " border: 1px solid #a0a0a0; border-bottom: none;"
+                                       " border-top-left-radius: 3px; border-top-right-radius: 3px;"
+                                       " background: #e2e2e2; }"
+                                       " QTabBar::tab:selected { background: #fafafa; }")
+                            .arg(size));
+}
+
+void FormTabPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && small_) applyTabStyle();
 }
 
 int FormTabPanel::pageCount() const {

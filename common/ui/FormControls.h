@@ -23,6 +23,11 @@ QFont formFont(const QString& family, int points, bool bold = false);
 // Fills a pop-up menu or combo box from items; an item that is a single "-" becomes a separator
 // line. `selected` -1 leaves no item chosen.
 void fillPopup(QComboBox* box, const QStringList& items, int selected = 0);
+// Selects a stored item index in a pop-up: an index beyond its items selects nothing, and the stored
+// value is kept, so popupStoredIndex gives it back (to be saved as it was) until an item is chosen.
+void setPopupStoredIndex(QComboBox* box, int stored);
+// The chosen item's index; with none chosen, the stored index the pop-up was given (else -1).
+int popupStoredIndex(const QComboBox* box);
 // The items of a pop-up menu as stored in the forms: one text, items separated by carriage
 // returns; a trailing carriage return makes no further item.
 QStringList popupItems(const QString& stored);
@@ -61,6 +66,9 @@ public:
     void setTextColour(const QColor& colour);
     QColor textColour() const;
     void setBackgroundColour(const QColor& colour);
+    // A text wider than the label is drawn shortened with "…" at this place; text() stays whole.
+    void setElideMode(Qt::TextElideMode mode) { elide_ = mode; update(); }
+    Qt::TextElideMode elideMode() const { return elide_; }
 
 signals:
     void mouseDown(int x, int y);
@@ -74,6 +82,9 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    Qt::TextElideMode elide_ = Qt::ElideNone;
 };
 
 // A canvas whose drawing belongs to its window: it asks for it through `paint`.
@@ -130,6 +141,8 @@ public:
     int currentPage() const;
     void setCurrentPage(int index);
     QTabBar* tabBar() const { return bar_; }
+    // Small tabs: little room around each caption, so many pages fit the bar without scrolling.
+    void setSmallTabs(bool small);
     // Places the bar and the pages for the panel's size. A hidden panel gets no resize event until
     // it is shown, so whoever places it calls this to give the pages their size at once.
     void layoutPages();
@@ -139,8 +152,11 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void applyTabStyle();
     QTabBar* bar_;
     QStackedWidget* stack_;
+    bool small_ = false;
 };

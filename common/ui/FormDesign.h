@@ -4,6 +4,7 @@
 #include <Qt>
 
 class QWidget;
+struct FormListDesign;
 
 // What a form control is. A window's design is a table of rows of these kinds; FormBuilder makes
 // the control of each row. A new kind is a new value here and its creation in FormBuilder.cpp.
@@ -24,6 +25,7 @@ enum class FormKind {
     Canvas,      // FormCanvas: the window draws it
     GroupBox,    // QGroupBox: text; hosts the rows whose parent it is
     TabPanel,    // FormTabPanel: items are the tab captions, selected the page shown; hosts rows by page
+    ListBox,     // FormList: the row's `list` design (columns, widths, headings, rows, column kinds)
     Custom,      // the window's own widget class, made by the row's `create`
     // Non-visible controls: objects owned by the window. They come last: every kind from Timer on
     // is one.
@@ -52,9 +54,22 @@ enum : unsigned {
     Running = 1u << 9,     // timer that runs from the start
     SingleShot = 1u << 10, // timer that fires once per start
     Secure = 1u << 11,     // HTTP and mail sockets
-    TwoStopBits = 1u << 12 // serial port
+    TwoStopBits = 1u << 12, // serial port
+    Password = 1u << 13,    // text field that shows bullets
+    NoClickFocus = 1u << 14, // push button or check box that a click leaves the focus where it was
+    TypingLimit = 1u << 15, // text field or area: mask and length bound typing only; a text set
+                            // by the program is shown whole
+    NoTracking = 1u << 16,  // slider that reports its value when the thumb is released
+    Cancel = 1u << 17,      // push button that Escape presses
+    SmallTabs = 1u << 18,   // tab panel whose tabs take little room beside their captions
+    ElideMiddle = 1u << 19, // label that shows a text too long for it shortened in the middle (its
+                            // text stays whole)
 };
 } // namespace FormFlag
+
+// Texts of the rows: captions, items, headings and cells may name a text of the window as
+// "{Name}"; the builder's text source (FormBuilder::setTextSource) gives it. Lists are split into
+// their items before the names are looked up, so a looked-up text never splits an item.
 
 // A control's text font: the design's points (as pixels), a family ("" the system font).
 struct FormFont {
@@ -86,6 +101,7 @@ struct FormDesign {
     const char* items = "";   // items as stored: separated by carriage returns
     const char* values = "";  // a pop-up's stored value per item (Qt::UserRole), in the items' order
     int selected = 0;         // item or page chosen at the start; -1 none
+    int itemLimit = 0;        // a pop-up takes only its first itemLimit items (0: all of them)
     const char* colour = "";  // text colour RRGGBB, "" the toolkit's
     const char* fill = "";    // background RRGGBB: a field's base, a panel's fill
     const char* topLeft = ""; // a panel's border colours
@@ -96,5 +112,8 @@ struct FormDesign {
     int value = 0;            // the kind's number: period, port, baud rate, slider position, border
     int minimum = 0;          // slider range
     int maximum = 0;
+    int step = 0;     // slider line step (0: the toolkit's)
+    int pageStep = 0; // slider page step (0: the toolkit's)
+    const FormListDesign* list = nullptr; // a list box's design
     QWidget* (*create)(QWidget* parent) = nullptr; // makes a Custom control
 };

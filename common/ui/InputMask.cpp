@@ -122,3 +122,49 @@ void setFieldMask(QLineEdit* field, const QString& mask, int maxLength) {
 QString fieldMask(const QLineEdit* field) {
     return field->property("formMask").toString();
 }
+
+TypingLimitValidator::TypingLimitValidator(QLineEdit* field, const QString& mask, int limit)
+    : QValidator(field)
+    , field_(field)
+    , mask_(mask)
+    , limit_(limit > 0 ? limit : InputMask(mask).positions())
+    , upper_(mask.contains('>')) {
+    // The field changes its text before it asks the validator, so the text before the change is
+    // kept here.
+    accepted_ = field->text();
+    connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { accepted_ = text; });
+}
+
+QValidator::State TypingLimitValidator::validate(QString& input, int& pos) const {
+    // A text the program sets (the field is unmodified while it validates it) stays as it is.
+    if (!field_->isModified()) return Acceptable;
+    QString out = input;
+    int cursor = pos;
+    if (!mask_.isEmpty()) {
+        const int n = mask_.positions();
+        QString head;
+        int headCursor = qMin(pos, int(qMin<qsizetype>(input.size(), n)));
+        if (!mask_.conform(input.left(n), &head, &headCursor)) return Invalid;
+        QString tail = input.mid(n);
+        if (upper_) tail = tail.toUpper();
+        out = head + tail;
+        cursor = pos <= n ? headCursor : int(out.size() - (input.size() - pos));
+    }
+    const qsizetype before = accepted_.size();
+    if (limit_ > 0 && out.size() > limit_ && out.size() > before) return Invalid;
+    input = out;
+    pos = qBound(0, cursor, int(out.size()));
+    return Acceptable;
+}
+
+void setTypingLimit(QLineEdit* field, const QString& mask, int limit) {
+    if (const QValidator* old = field->validator()) {
+        field->setValidator(nullptr);
+        const_cast<QValidator*>(old)->deleteLater();
+    }
+    field->setMaxLength(32767);
+    field->setProperty("formMask", mask);
+    auto* validator = new TypingLimitValidator(field, mask, limit);
+    field->setProperty("formLimit", validator->limit());
+    field->setValidator(validator);
+}

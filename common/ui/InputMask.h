@@ -58,4 +58,29 @@ private:
 // the mask's positions (or to `maxLength` when that is smaller and positive) and records the mask
 // in the field's "formMask" property. The field's current text is left alone.
 void setFieldMask(QLineEdit* field, const QString& mask, int maxLength = 0);
+
+// A validator that bounds typing only: the mask's rules for its positions (beyond them a character
+// passes, in capitals when the mask turns letters into capitals) and at most `limit` characters
+// (0: the mask's positions). A text the program sets stays whole even when it is longer, and the
+// operator can still shorten it; it can only not be made longer than the limit by typing.
+class TypingLimitValidator final : public QValidator {
+    Q_OBJECT
+public:
+    TypingLimitValidator(QLineEdit* field, const QString& mask, int limit);
+    const InputMask& inputMask() const { return mask_; }
+    int limit() const { return limit_; }
+    State validate(QString& input, int& pos) const override;
+
+private:
+    QLineEdit* field_;
+    QString accepted_; // the field's text before the change being validated
+    InputMask mask_;
+    int limit_;
+    bool upper_;
+};
+
+// Gives `field` the mask and limit for typing (TypingLimitValidator), without Qt's maximum length,
+// which would cut a longer text the program sets. Records the mask in "formMask" and the limit in
+// "formLimit".
+void setTypingLimit(QLineEdit* field, const QString& mask, int limit);
 QString fieldMask(const QLineEdit* field);

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <QTreeWidget>
+
+#include <functional>
+
+// Yes-or-no settings of a list box design.
+namespace FormListFlag {
+enum : unsigned {
+    Heading = 1u << 0,     // the heading row is shown
+    Sortable = 1u << 1,    // a click on a heading sorts by that column (unless the handler refuses)
+    DragReorder = 1u << 2, // rows can be dragged into another order (never out of the list)
+    MultiSelect = 1u << 3, // several rows can be selected
+};
+} // namespace FormListFlag
+
+// What a list box row of a form's design holds beyond the common columns. Column sets are written
+// as column numbers separated by commas ("1,2,3,4"); "*" is every column.
+struct FormListDesign {
+    int columns = 1;
+    const char* widths = "";   // "*,100,40,*,*": points, or "*"/empty for a share of what is left
+    const char* headings = ""; // one per column, separated by carriage returns
+    const char* rows = "";     // rows separated by carriage returns, cells by tabs
+    QList<QStringList> (*rowSource)() = nullptr; // rows computed from program data, after `rows`
+    const char* editable = ""; // columns edited in place (single-line text)
+    const char* checks = "";   // columns holding a check box
+    const char* masked = "";   // columns shown as bullets, also while edited
+    const char* right = "";    // right-aligned columns, `rightOffset` points in from the right edge
+    int rightOffset = 0;
+    const char* decimal = "";  // decimal-aligned columns: the decimal point (or a whole number's
+    int decimalOffset = 0;     // end) `decimalOffset` points left of the right edge
+    unsigned flags = FormListFlag::Heading;
+};
+
+// A form's list box: rows of text cells under an optional heading row, with column widths from a
+// width spec, cells edited in place, check-box, masked, right- and decimal-aligned columns, rows
+// painted alternately in two colours under the selection highlight, and the events the forms bind.
+class FormList final : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit FormList(QWidget* parent = nullptr);
+
+    // Applies a design (columns, widths, headings, flags, column kinds); leaves the rows alone.
+    void setDesign(const FormListDesign& design);
+    void setHeadings(const QStringList& headings);
+    // Column widths from a spec; resolved again whenever the list's width changes.
+    void setWidthSpec(const QString& spec);
+    QString widthSpec() const { return widthSpec_; }
+    // The widths a spec gives for `total` points over `columns` columns.
+    static QList<int> resolveWidths(const QString& spec, int columns, int total);
+
+    void setEditableColumns(const QSet<int>& columns) { editable_ = columns; }
+    bool isEditableColumn(int column) const { return editable_.contains(column); }
+    void setCheckColumns(const QSet<int>& columns) { checks_ = columns; }
+    bool isCheckColumn(int column) const { return checks_.contains(column); }
+    void setMaskedColumns(const QSet<int>& columns) { masked_ = columns; }
+    bool isMaskedColumn(int column) const { return masked_.contains(column); }
+    void setRightAligned(const QSet<int>& columns, int offset);
+    void setDecimalAligned(const QSet<int>& columns, int offset);
+    // The column's alignment: 0 left, 1 right, 2 decimal; and its offset from the right edge.
+    int columnAlignment(int column) const;
+    int alignmentOffset(int column) const;
+
+    // Row colours: even rows (0, 2, ...) and odd rows.
+    void setRowColours(const QColor& even, const QColor& odd);
+    QColor rowColour(int row) const { return row % 2 == 0 ? even_ : odd_; }
+
+    int rowCount() const { return topLevelItemCount(); }
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+    bool cellChecked(int row, int column) const;
+    void setCellChecked(int row, int column, bool checked);
+    void addRow(const QStringList& cells);
+    void insertRow(int row, const QStringList& cells);
+    void removeRow(int row);
+    void removeAllRows();
+    QStringList rowCells(int row) const;
+    // The selected row (the first one when several are), -1 when none.
+    int listIndex() const;
+    void setListIndex(int row);
+    bool isRowSelected(int row) const;
+    // Opens a cell's editor, as a double click does.
+    void editCell(int row, int column);
+
+    // Asked when a heading is clicked; returning true keeps the rows in their order.
+    std::function<bool(int column)> headerPressedHandler;
+
+signals:
+    void cellAction(int row, int column);               // an edit was committed, a check box clicked
+    void cellTextChange(int row, int column);           // the text changed while editing
+    void cellLostFocus(int row, int column);            // the editing of a cell ended
+    void selectionChange();                             // the selected rows changed
+    void headerPressed(int column);                     // a heading was clicked
+    void sortColumn(int column);                        // the rows were sorted by that column
+    void rowsMoved();                                   // rows were dragged into another order
+    void mouseExit();                                   // the pointer left the list
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    friend class FormListDelegate;
+    QTreeWidgetItem* makeItem(const QStringList& cells) const;
+    void applyWidths();
+
+    QString widthSpec_;
+    QSet<int> editable_, checks_, masked_, right_, decimal_;
+    int rightOffset_ = 0, decimalOffset_ = 0;
+    QColor even_{240, 240, 240}, odd_{206, 220, 185};
+    Qt::SortOrder order_ = Qt::AscendingOrder;
+    int sortedBy_ = -1;
+    bool sortable_ = false;
+};
+
+// Column numbers of a column set ("1,2,3,4", "*" all of `columns`).
+QSet<int> formColumns(const QString& spec, int columns);

@@ -1,0 +1,111 @@
+#include "common/ui/FormList.h"
+
+#include "common/ui/FormBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+struct Widths {
+    const char* spec;
+    int columns;
+    int total;
+    QList<int> widths;
+};
+
+} // namespace
+
+// Fixed widths in points, "*" and missing entries share what is left, the last share takes the
+// rounding rest.
+TEST(FormList, WidthSpecsShareTheRest) {
+    for (const Widths& c : {Widths{"*,100,40,*,*", 5, 350, {70, 100, 40, 70, 70}}, Widths{"50,", 5, 441, {50, 97, 97, 97, 100}},
+                            Widths{"80,*", 2, 660, {80, 580}}, Widths{"", 3, 100, {33, 33, 34}},
+                            Widths{"100,*,0", 3, 162, {100, 62, 0}}, Widths{"400,400", 2, 300, {400, 400}}})
+        EXPECT_EQ(FormList::resolveWidths(QString::fromLatin1(c.spec), c.columns, c.total), c.widths) << c.spec;
+}
+
+// Editing a cell in place: each typed key reports a text change, Return commits (cell action),
+// and the end of the edit is reported once; a column that is not editable opens no editor.
+TEST(FormList, CellEditsReportTheirEvents) {
+    QWidget window;
+    window.resize(400, 300);
+    auto* list = new FormList(&window);
+    list->setGeometry(10, 10, 380, 200);
+    FormListDesign d{.columns = 3, .headings = "A\rB\rC", .editable = "1,2", .masked = "2"};
+    list->setDesign(d);
+    list->addRow({"x", "1", "secret"});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QList<QString> events;
+    QObject::connect(list, &FormList::cellTextChange, [&](int r, int c) { events << QStringLiteral("text %1,%2").arg(r).arg(c); });
+    QObject::connect(list, &FormList::cellAction, [&](int r, int c) { events << QStringLiteral("action %1,%2").arg(r).arg(c); });
+    QObject::connect(list, &FormList::cellLostFocus, [&](int r, int c) { events << QStringLiteral("ended %1,%2").arg(r).arg(c); });
+
+    list->editCell(0, 1);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("42"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains(QStringLiteral("ended 0,1")); }));
+    EXPECT_EQ(events, (QList<QString>{"text 0,1", "text 0,1", "action 0,1", "ended 0,1"}));
+    EXPECT_EQ(list->cell(0, 1), QStringLiteral("42"));
+
+    list->editCell(0, 2);
+    auto* masked = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(masked, nullptr);
+    EXPECT_EQ(masked->echoMode(), QLineEdit::Password);
+    QTest::keyClick(masked, Qt::Key_Escape);
+
+    events.clear();
+    list->editCell(0, 0);
+    QApplication::processEvents();
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    EXPECT_TRUE(events.isEmpty());
+}
+
+// Check-box columns report a click as the cell's action; selection and rows by index.
+TEST(FormList, CheckColumnsAndSelection) {
+    FormList list;
+    list.setDesign(FormListDesign{.columns = 2, .checks = "1", .flags = FormListFlag::Heading | FormListFlag::MultiSelect});
+    list.addRow({"CW"});
+    list.addRow({"SSB"});
+    list.insertRow(1, {"RTTY"});
+    EXPECT_EQ(list.cell(1, 0), QStringLiteral("RTTY"));
+    int actions = 0;
+    QObject::connect(&list, &FormList::cellAction, [&](int r, int c) { actions += (r == 2 && c == 1); });
+    list.setCellChecked(2, 1, true);
+    EXPECT_TRUE(list.cellChecked(2, 1));
+    EXPECT_EQ(actions, 1);
+    int changes = 0;
+    QObject::connect(&list, &FormList::selectionChange, [&] { ++changes; });
+    list.setListIndex(2);
+    EXPECT_EQ(list.listIndex(), 2);
+    list.setListIndex(-1);
+    EXPECT_EQ(list.listIndex(), -1);
+    EXPECT_GE(changes, 2);
+    list.removeRow(0);
+    EXPECT_EQ(list.rowCount(), 2);
+}
+
+// A list row of a form: headings and cells are split before their texts are looked up, so a text
+// holding a tab or line break stays one heading or cell.
+TEST(FormList, BuilderResolvesHeadingsAndCellsOneByOne) {
+    QWidget content;
+    FormBuilder form(&content, QSize(300, 200), &content);
+    form.setTextSource([](const QString& name) { return name == QLatin1String("H") ? QStringLiteral("x\ty") : QStringLiteral("a\rb"); });
+    static const FormListDesign list{.columns = 2, .headings = "{H}\rTwo", .rows = "{C}\t2\r3\t4"};
+    static const FormDesign rows[] = {{.name = "List", .kind = FormKind::ListBox, .rect = {0, 0, 200, 100}, .list = &list}};
+    ASSERT_TRUE(form.build(rows));
+    auto* l = form.control<FormList>(QStringLiteral("List"));
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->headerItem()->text(0), QStringLiteral("x\ty"));
+    EXPECT_EQ(l->headerItem()->text(1), QStringLiteral("Two"));
+    ASSERT_EQ(l->rowCount(), 2);
+    EXPECT_EQ(l->rowCells(0), (QStringList{"a\rb", "2"}));
+    EXPECT_EQ(l->listIndex(), -1);
+}
