@@ -21,6 +21,7 @@
 #include "logbook/rig/TrxCommandQueue.h"
 #include "logbook/rig/TrxDecode.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -257,7 +258,8 @@ void WinK3::ShowItem(const QString& name) {
     if (!w) return;
     w->setVisible(item.visible);
     if (auto* label = qobject_cast<FormLabel*>(w)) {
-        label->setText(item.text);
+        // The RIT and XIT marks keep their captions; the model only shows and hides them.
+        if (name != QLatin1String("StaticRit") && name != QLatin1String("StaticXit")) label->setText(item.text);
         const FormDesign* row = form_->row(name);
         label->setTextColour(item.colour ? QColor::fromRgba(item.colour) : rgb(row && *row->colour ? row->colour : "000000"));
     } else if (auto* button = qobject_cast<QToolButton*>(w)) {
@@ -313,6 +315,7 @@ bool WinK3::Event_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers, const QStr
         const int code = m + ch;
         for (int n = 1; n <= 12; ++n)
             if (ShortCut[n] == code) {
+                ++macrosSent_;
                 K3Write(TxMacro[n].toLatin1());
                 break;
             }
@@ -328,7 +331,10 @@ bool WinK3::Event_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers, const QStr
 }
 
 void WinK3::keyPressEvent(QKeyEvent* e) {
-    if (!Event_KeyDown(e->key(), e->modifiers(), e->text())) QMainWindow::keyPressEvent(e);
+    // A key that a control with the focus passed on was the panel's already.
+    QWidget* focus = QApplication::focusWidget();
+    const bool fromControl = focus && focus != this && isAncestorOf(focus);
+    if (fromControl || !PanelKey(this, e)) QMainWindow::keyPressEvent(e);
 }
 
 void WinK3::Event_MouseEnter() {

@@ -154,6 +154,8 @@ private:
     void BindHandlers();
     void Event_Open();
     void Event_Close();
+    // The panel's own keys (Escape, shortcuts, F1 to F4) as `receiver` got them; true when taken.
+    bool PanelKey(QWidget* receiver, QKeyEvent* k);
     // Shows one item of the panel model, or every item.
     void ShowItem(const QString& name);
     void ShowModel();
@@ -169,6 +171,8 @@ private:
     FormBuilder* form_ = nullptr;
     QWidget* content_ = nullptr;
     bool opened_ = false;
+    // Macros sent by shortcut keys so far.
+    int macrosSent_ = 0;
     // The VFO entries (0 A, 1 B) between their opening and their commit or cancel.
     std::array<bool, 2> entryOpen_{};
     // The heading each memory-pad list was last sorted by, and whether descending.

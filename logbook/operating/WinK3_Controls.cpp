@@ -14,6 +14,7 @@
 #include "logbook/rig/TrxCommandQueue.h"
 #include "logbook/rig/TrxDecode.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -107,7 +108,6 @@ void WinK3::BindHandlers() {
     connect(BevelExit, &QToolButton::clicked, this, [this] { BevelExit_Action(); });
     for (int vfo = 0; vfo < 2; ++vfo) {
         QLineEdit* field = vfo == 0 ? TextVFOA : TextVFOB;
-        FormEvents::onKeyDown(field, [this, vfo](const QString& key) { return TextVFO_KeyDown(vfo, key); });
         FormEvents::onLostFocus(field, [this, vfo] { TextVFO_LostFocus(vfo); });
     }
     // The state buttons show the model; a click sends the opposite and changes nothing itself.
@@ -189,21 +189,36 @@ bool WinK3::eventFilter(QObject* watched, QEvent* e) {
         }
         if (t == QEvent::Leave && w == TabPanel1) TabPanel1_MouseExit();
     }
-    if (t == QEvent::KeyPress && w && w != this) {
+    // Return, Enter and Escape end a VFO entry; with a modifier they are the panel's keys (Ctrl+M
+    // reads as a Return otherwise).
+    if (t == QEvent::KeyPress && (w == TextVFOA || w == TextVFOB)) {
         auto* k = static_cast<QKeyEvent*>(e);
-        // Escape presses the shown group's Abort, as the window's cancel button.
-        if (k->key() == Qt::Key_Escape && !qobject_cast<QLineEdit*>(w)) {
-            PushAbort_Action();
-            return true;
-        }
-        // Keys typed into a field stay the field's unless a modifier or function key makes them
-        // the panel's.
         const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        const bool functionKey = k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F4;
-        if (qobject_cast<QLineEdit*>(w) && plain && !functionKey) return false;
-        if (Event_KeyDown(k->key(), k->modifiers(), k->text())) return true;
+        const char* key = k->key() == Qt::Key_Return ? "\r" : k->key() == Qt::Key_Enter ? "\x03" : k->key() == Qt::Key_Escape ? "\x1b" : nullptr;
+        if (plain && key && TextVFO_KeyDown(w == TextVFOA ? 0 : 1, QLatin1String(key))) return true;
     }
+    // A key reaches the panel once: at the control with the focus (its parents see the same event
+    // again as it propagates).
+    if (t == QEvent::KeyPress && w && w == QApplication::focusWidget() && PanelKey(w, static_cast<QKeyEvent*>(e)))
+        return true;
     return QMainWindow::eventFilter(watched, e);
+}
+
+bool WinK3::PanelKey(QWidget* receiver, QKeyEvent* k) {
+    const bool field = qobject_cast<QLineEdit*>(receiver) != nullptr;
+    // Escape presses the shown group's Abort, as the window's cancel button.
+    if (k->key() == Qt::Key_Escape && !field) {
+        PushAbort_Action();
+        return true;
+    }
+    // Keys typed into a field stay the field's unless a modifier or function key makes them the
+    // panel's.
+    const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool functionKey = k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F4;
+    if (field && plain && !functionKey) return false;
+    const int before = macrosSent_;
+    // A shortcut that sent its macro is not typed into the control too (a pop-up would pick an item).
+    return Event_KeyDown(k->key(), k->modifiers(), k->text()) || (!plain && macrosSent_ != before);
 }
 
 // ---- Parameter labels -------------------------------------------------------------------------------
