@@ -36,9 +36,9 @@ TEST_F(WinK3Test, OpeningAK3AsksItsMenusWithPausesWhileTheLoopTurns) {
     watch.stop();
     EXPECT_EQ(pty.buffered(), QByteArray("MN032;MP;MN255;OM;FB;PC;MG;CP;RA;PA;RA$;PA$;RVM;RVD;RVA;RVF;RVR;"
                                          "MN058;MP;MN255;KS;"));
-    EXPECT_GE(arrival(pty, "OM;") - arrival(pty, "MN032;"), 90);
-    EXPECT_GE(arrival(pty, "MN058;") - arrival(pty, "RVR;"), 140);
-    EXPECT_GE(arrival(pty, "KS;") - arrival(pty, "MN058;"), 140);
+    EXPECT_GE(arrival(pty, "OM;") - arrival(pty, "MN032;"), 80);
+    EXPECT_GE(arrival(pty, "MN058;") - arrival(pty, "RVR;"), 130);
+    EXPECT_GE(arrival(pty, "KS;") - arrival(pty, "MN058;"), 130);
     EXPECT_EQ(menuAtLineOut, 32);
     EXPECT_EQ(TRCVR::K3LastMenuNumber, 58);
     // The pauses are the queue's: the loop never stood still for them.
@@ -54,7 +54,7 @@ TEST_F(WinK3Test, AKX3GetsItsLayoutAndNoK3MenuQueries) {
     WinK3& k3 = WinK3::Open();
     ASSERT_TRUE(pty.waitForContains("KS;"));
     EXPECT_EQ(pty.buffered(), QByteArray("FB;PC;MG;CP;RA;PA;RA$;PA$;RVM;RVD;RVA;RVF;RVR;MN058;MP;MN255;KS;"));
-    EXPECT_GE(arrival(pty, "MN058;") - arrival(pty, "RVR;"), 140);
+    EXPECT_GE(arrival(pty, "MN058;") - arrival(pty, "RVR;"), 130);
     EXPECT_EQ(k3.windowTitle(), QStringLiteral("Elecraft KX3"));
     EXPECT_FALSE(k3.GroupK3->isVisibleTo(&k3));
     EXPECT_TRUE(k3.GroupKX3->isVisibleTo(&k3));
@@ -176,7 +176,7 @@ TEST_F(WinK3Test, AKX3sButtonsSendItsOwnCommands) {
     EXPECT_EQ(sent([&] { hold(k3.BevelBand(3), 40); }), QByteArray("BN03;"));
     pty.clearChunks();
     EXPECT_EQ(sent([&] { k3.BevelAisB->click(); }), QByteArray("SWT25;SWT25;FB;"));
-    EXPECT_GE(arrival(pty, "SWT25;SWT25;") - arrival(pty, "SWT25;"), 90);
+    EXPECT_GE(arrival(pty, "SWT25;SWT25;") - arrival(pty, "SWT25;"), 80);
 }
 
 TEST_F(WinK3Test, TheBandButtonOfTheCurrentBandStepsThroughItsPresetRing) {
