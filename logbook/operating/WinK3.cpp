@@ -75,16 +75,17 @@ WinK3::WinK3()
     setAttribute(Qt::WA_DeleteOnClose);
     Build();
     // A new session with transceiver 1 brings the K3 memories back.
-    TRCVR::ShowK3Layout = [this] {
-        model_.setVisible(QStringLiteral("GroupK3"), true);
-        model_.setVisible(QStringLiteral("GroupKX3"), false);
+    TRCVR::ShowK3Layout = [] {
+        TRCVR::K3Panel().setVisible(QStringLiteral("GroupK3"), true);
+        TRCVR::K3Panel().setVisible(QStringLiteral("GroupKX3"), false);
     };
     connect(&model_, &K3PanelModel::changed, this, [this](const QString& name) { ShowItem(name); });
     connect(&model_, &K3PanelModel::VFOAReported, this, [this](int previousButton) { VFOAChanged(previousButton); });
 }
 
 WinK3::~WinK3() {
-    TRCVR::ShowK3Layout = nullptr;
+    // A closed window may go after a new one was made; the newer one keeps the hook.
+    if (!gWindow || gWindow == this) TRCVR::ShowK3Layout = nullptr;
     if (opened_) setOpenFlag(false);
 }
 
@@ -103,7 +104,10 @@ WinK3& WinK3::Open() {
 }
 
 void WinK3::CloseIfOpen() {
-    if (WinK3* w = IfOpen()) w->close();
+    if (WinK3* w = IfOpen())
+        w->close();
+    else
+        setOpenFlag(false);
 }
 
 void WinK3::reset() {
@@ -154,6 +158,8 @@ void WinK3::Event_Open() {
 
 void WinK3::closeEvent(QCloseEvent* e) {
     if (opened_) Event_Close();
+    // The closed window goes; a new opening makes a new one.
+    if (gWindow == this) gWindow = nullptr;
     e->accept();
 }
 

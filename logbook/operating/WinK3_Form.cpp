@@ -134,9 +134,9 @@ const FormDesign kBatch2[] = {
 };
 
 const FormListDesign kQuickList{.columns = 4, .widths = "*,0.8*,1*,0", .headings = "VFO A\rMode\rVFO B\r",
-                                .decimal = "0,2", .decimalOffset = 6, .flags = FormListFlag::Heading | FormListFlag::Sortable};
+                                .decimal = "0,2", .decimalOffset = 16, .flags = FormListFlag::Heading | FormListFlag::Sortable};
 const FormListDesign kFixedList{.columns = 4, .widths = "*,1*,0.8*,0", .headings = "Name\rVFO A\rMode\r", .editable = "0",
-                                .decimal = "1", .decimalOffset = 4,
+                                .decimal = "1", .decimalOffset = 16,
                                 .flags = FormListFlag::Heading | FormListFlag::Sortable | FormListFlag::DragReorder};
 
 // Macro 12 and Edit, the TX label, the VFO group's buttons and the memory pad.
