@@ -228,13 +228,15 @@ void WinK3::VFOAChanged(int previousButton) {
 }
 
 void WinK3::KX3LayoutChange() {
-    if (!TRCVR::KX3isConnected) return;
-    model_.setText(QStringLiteral("Title"), QStringLiteral("Elecraft KX3"));
-    model_.setVisible(QStringLiteral("GroupK3"), false);
-    model_.setVisible(QStringLiteral("GroupKX3"), true);
-    for (const char* n : {"GroupOptions", "PopSound", "BevelLink", "StaticBandLock"})
-        model_.setVisible(QLatin1String(n), false);
-    model_.setText(QStringLiteral("BevelDiversity"), QStringLiteral("Tune"));
+    // The layout lives in the panel model, which outlives the window: a new window of a K3 starts
+    // from the K3 layout, as a window made from its form does.
+    const bool kx3 = TRCVR::KX3isConnected;
+    model_.setText(QStringLiteral("Title"), kx3 ? QStringLiteral("Elecraft KX3") : QStringLiteral("Elecraft K3"));
+    model_.setVisible(QStringLiteral("GroupK3"), !kx3);
+    model_.setVisible(QStringLiteral("GroupKX3"), kx3);
+    for (const char* n : {"GroupOptions", "StaticOptions", "PopSound", "BevelLink", "StaticBandLock"})
+        model_.setVisible(QLatin1String(n), !kx3);
+    model_.setText(QStringLiteral("BevelDiversity"), kx3 ? QStringLiteral("Tune") : QStringLiteral("Div."));
 }
 
 // ---- The model on the controls ---------------------------------------------------------------------

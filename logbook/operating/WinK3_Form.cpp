@@ -41,7 +41,9 @@ const FormDesign kBatch0[] = {
     {.name = "StaticNR", .kind = K::Label, .rect = {345, 424, 69, 14}, .anchors = "L T", .tab = 9, .parent = "GroupSubRX", .font = k12, .text = "MCU 3.76", .colour = "000000"},
     {.name = "StaticText1", .index = 12, .kind = K::Label, .rect = {250, 406, 91, 16}, .anchors = "L T", .tab = 5, .parent = "GroupSubRX", .font = k12Bold, .text = "Noise Blanker:", .colour = "000000"},
     {.name = "GroupOptions", .kind = K::GroupBox, .rect = {668, 280, 200, 132}, .anchors = "L T", .tab = 41, .font = k12, .text = "Options"},
-    {.name = "StaticOptions", .kind = K::Label, .rect = {688, 302, 171, 106}, .anchors = "T R", .tab = 0, .parent = "GroupOptions", .font = k12, .flags = F::WordWrap, .align = Qt::AlignLeft | Qt::AlignTop, .text = "1\r2\r3\r4\r5\r6\r7", .colour = "000000"},
+    // Hosted by the window, over its group, so that it follows the window's right edge while the
+    // group keeps its place.
+    {.name = "StaticOptions", .kind = K::Label, .rect = {688, 302, 171, 106}, .anchors = "T R", .tab = 0, .font = k12, .flags = F::WordWrap, .align = Qt::AlignLeft | Qt::AlignTop, .text = "1\r2\r3\r4\r5\r6\r7", .colour = "000000"},
     {.name = "GroupSettings", .kind = K::GroupBox, .rect = {10, 258, 200, 184}, .anchors = "L T", .tab = 42, .font = k12, .text = "Settings"},
     {.name = "StaticText1", .index = 5, .kind = K::Label, .rect = {30, 311, 81, 16}, .anchors = "L T", .tab = 0, .parent = "GroupSettings", .font = k12, .text = "Compressor:", .colour = "000000"},
     {.name = "StaticText1", .index = 6, .kind = K::Label, .rect = {30, 327, 81, 16}, .anchors = "L T", .tab = 1, .parent = "GroupSettings", .font = k12, .text = "CW Speed:", .colour = "000000"},
