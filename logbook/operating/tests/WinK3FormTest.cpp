@@ -66,3 +66,24 @@ TEST_F(WinK3Test, TheFormHasItsControlsInTheirPlacesAndFirstStates) {
     EXPECT_EQ(place("GroupOptions"), group);
     EXPECT_EQ(place("StaticOptions").left(), options.left() + 9);
 }
+
+TEST_F(WinK3Test, BoundsAndAutoActivateComeBackAndTheWindowMenuActs) {
+    WinK3& k3 = openSettled();
+    EXPECT_TRUE(k3.hasMenuHandler("Window_AutoActivate"));
+    EXPECT_TRUE(k3.menuAction("Window_AutoActivate", -1));
+    EXPECT_TRUE(k3.AutoActivate);
+    k3.resize(700, k3.height());
+    EXPECT_TRUE(k3.menuAction("WindowResetPosition", -1));
+    EXPECT_EQ(k3.geometry(), QRect(20, 50, 700, 400));
+    EXPECT_TRUE(k3.menuAction("WindowsHide", -1));
+    EXPECT_TRUE(app->WinK3IsOpen);
+    EXPECT_TRUE(k3.menuAction("WindowsClose", -1));
+    EXPECT_FALSE(app->WinK3IsOpen);
+    WinK3& again = openSettled();
+    EXPECT_TRUE(again.AutoActivate);
+    EXPECT_EQ(again.size().width(), 700);
+    // Opening writes no macro defaults into the settings file.
+    plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    EXPECT_FALSE(p.root->Exists(QStringLiteral("K3CmdMcrTxt_1")));
+    EXPECT_TRUE(p.root->GetBoolean(QStringLiteral("WinK3Auto"), false));
+}
