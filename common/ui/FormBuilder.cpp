@@ -1,4 +1,5 @@
 #include "common/ui/FormBuilder.h"
+#include "common/ui/RadioBevel.h"
 
 #include "common/ui/Anchoring.h"
 #include "common/ui/FormControls.h"
@@ -7,6 +8,7 @@
 #include "common/platform/LocalLink.h"
 
 #include <QCheckBox>
+#include <QPalette>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -252,6 +254,17 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
     case FormKind::BevelButton: {
         QToolButton* button = makeBevelButton(host, resolve(str(d.text)), has(d, FormFlag::Toggle));
         if (has(d, FormFlag::Toggle)) button->setChecked(has(d, FormFlag::Checked));
+        return button;
+    }
+    case FormKind::RadioBevel: {
+        auto* button = new RadioBevel(host);
+        button->setText(resolve(str(d.text)));
+        button->setChecked(has(d, FormFlag::Checked));
+        if (*d.fill) {
+            QPalette palette = button->palette();
+            palette.setColor(QPalette::Button, rgb(d.fill));
+            button->setPalette(palette);
+        }
         return button;
     }
     case FormKind::Disclosure: {

@@ -26,6 +26,7 @@ enum class FormKind {
     GroupBox,    // QGroupBox: text; hosts the rows whose parent it is
     TabPanel,    // FormTabPanel: items are the tab captions, selected the page shown; hosts rows by page
     ListBox,     // FormList: the row's `list` design (columns, widths, headings, rows, column kinds)
+    RadioBevel,  // RadioBevel: text; short and long pushes instead of a click; checked
     Custom,      // the window's own widget class, made by the row's `create`
     // Non-visible controls: objects owned by the window. They come last: every kind from Timer on
     // is one.

@@ -1,5 +1,6 @@
 // WinRTTY_Switching: starting, ending and cancelling a transmission on each interface, the PTT
 // routes and the drain of the modem's spectra.
+#include "logbook/operating/WinK3.h"
 #include "logbook/operating/WinRTTY.h"
 
 #include "common/platform/LocalLink.h"
@@ -25,7 +26,12 @@ QString word(Mode m) {
 
 void WinRTTY::SetK3PanelTimer(bool on) {
     if (!Windows::IsOpen(QStringLiteral("WinK3"))) return;
-    if (K3PanelTimer) K3PanelTimer(on);
+    if (K3PanelTimer) {
+        K3PanelTimer(on);
+        return;
+    }
+    // The panel's own poll would ask the radio between the text buffer's questions.
+    if (WinK3* k3 = WinK3::IfOpen()) on ? k3->TimerK3->start() : k3->TimerK3->stop();
 }
 
 void WinRTTY::Transmit() {

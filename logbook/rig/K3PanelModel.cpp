@@ -74,10 +74,14 @@ void K3PanelModel::VFOAChanged() {
     const int band = DXCC::QRGtoxBand(kHz);
     const bool hasButton = std::find(BandButtons().begin(), BandButtons().end(), band) != BandButtons().end();
     const int next = hasButton ? band : 0;
-    if (next == selectedBand_) return;
-    if (selectedBand_ > 0) setPressed(QStringLiteral("BevelBand%1").arg(selectedBand_), false);
-    selectedBand_ = next;
-    if (next > 0) setPressed(QStringLiteral("BevelBand%1").arg(next), true);
+    const auto before = std::find(BandButtons().begin(), BandButtons().end(), selectedBand_);
+    const int previousButton = selectedBand_ > 0 && before != BandButtons().end() ? int(before - BandButtons().begin()) : 12;
+    if (next != selectedBand_) {
+        if (selectedBand_ > 0) setPressed(QStringLiteral("BevelBand%1").arg(selectedBand_), false);
+        selectedBand_ = next;
+        if (next > 0) setPressed(QStringLiteral("BevelBand%1").arg(next), true);
+    }
+    emit VFOAReported(previousButton);
 }
 
 void K3PanelModel::SplitOffset() {

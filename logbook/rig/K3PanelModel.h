@@ -67,6 +67,9 @@ public:
 
 signals:
     void changed(const QString& name);
+    // After every VFO A report (VFOAChanged): the band button (0 to 10, in BandButtons' order) that
+    // was pressed before it, 12 when none was.
+    void VFOAReported(int previousButton);
 
 private:
     void put(const QString& name, const Item& item);
