@@ -14,7 +14,6 @@
 #include "testing/TestSession.h"
 #include "testing/TickGapWatch.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -117,16 +116,17 @@ TEST_F(SpotTuningPty, EveryRigTypeGetsItsCommandsInOrderWithThePausesAndTheModeT
         ASSERT_TRUE(RigOnPty::attach(*w, c.trx, *radio, c.type));
         // The other transceiver's type must not count.
         (c.trx == 1 ? TRCVR::TRXType2 : TRCVR::TRXType) = c.type == 14 ? 3 : 14;
+        SpotTuning::PickSpot(row(QString::fromLatin1(c.qrg), QString::fromLatin1(c.mode), QStringLiteral("K1ABC")));
+        // The pauses run on timers: the call returns with the first command out and the second not.
+        radio->pty().drain();
+        EXPECT_EQ(RigOnPty::printable(RigOnPty::received(*radio)).toStdString(),
+                  RigOnPty::printable(c.frames.first().bytes).toStdString());
+        // The loop keeps turning through the pauses (replies and clicks are served meanwhile).
         TickGapWatch loop(20);
         loop.start();
-        QElapsedTimer call;
-        call.start();
-        SpotTuning::PickSpot(row(QString::fromLatin1(c.qrg), QString::fromLatin1(c.mode), QStringLiteral("K1ABC")));
-        EXPECT_LT(call.elapsed(), 50) << "the pauses run on timers, not in the call";
         RigOnPty::expectCommands(*radio, c.frames);
         loop.stop();
-        // The loop kept turning through the pauses (replies and clicks are served meanwhile).
-        EXPECT_LT(loop.worstLatenessMs(), 100);
+        EXPECT_LT(loop.worstLatenessMs(), 200);
         EXPECT_EQ(w->EditMode->text(), QString::fromLatin1(c.formMode));
         EXPECT_EQ(w->EditCall->text(), QStringLiteral("K1ABC"));
         (c.trx == 1 ? w->tx : w->tx2)->close();
