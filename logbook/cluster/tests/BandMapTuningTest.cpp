@@ -6,6 +6,7 @@
 
 #include "common/records/DXCC.h"
 #include "logbook/app/BandMapEntry.h"
+#include "logbook/cluster/SpotTuning.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/operating/FLdigi.h"
@@ -182,4 +183,21 @@ TEST_F(BandMapTuning, AClickDuringATuningsWaitSupersedesIt) {
         EXPECT_EQ(radio.mode, QStringLiteral("USB"));
         w->tx->close();
     }
+}
+
+TEST_F(BandMapTuning, AClickDuringASpotListPicksWaitSupersedesItToo) {
+    WinBandMap& m = master();
+    FakeKenwood k3(FakeKenwood::Elecraft);
+    ASSERT_TRUE(RigOnPty::attach(*w, 1, k3, 14));
+    SpotRow row;
+    row.cells[1] = QStringLiteral("14025.0");
+    row.cells[2] = QStringLiteral("CW");
+    row.cells[3] = QStringLiteral("DL1XYZ");
+    SpotTuning::PickSpot(row);
+    ASSERT_TRUE(RigOnPty::runUntil([&] { return !RigOnPty::received(k3).isEmpty(); }, 3000));
+    RigOnPty::settle(200);
+    press(m.CanMap, on(named(m.dx, "K1ABC"), m.PicturesTop()));
+    RigOnPty::expectCommands(k3, {{"FA00014025000;", 0}, {"FA00014200000;", 200}, {"MD2;", 750}}, 900);
+    EXPECT_EQ(k3.mode, QStringLiteral("USB"));
+    form("K1ABC", "14200.0", "SSB");
 }
