@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSerialPort>
 #include <QTimer>
 #include <QToolButton>
 
@@ -44,7 +45,13 @@ void later(WinMain* w, int ms, int seq, std::function<void()> step) {
     });
 }
 
-void sent() {
+// A command just handed to the transceiver module: out to the line now, so the radio sees the whole
+// pause that follows. Left to the event loop, a command could wait behind repaints and call
+// analysis and reach the radio closer to the next one than the pause.
+void sent(int trx) {
+    WinMain* w = mainWindow();
+    QSerialPort* port = w ? (trx == 1 ? w->tx : w->tx2) : nullptr;
+    if (port && port->isOpen() && !(trx == 1 && TRCVR::UseMKforTRX)) port->flush();
     gLastSent = monotonic().elapsed();
 }
 
@@ -119,11 +126,16 @@ void TuneToSpot(double kHz, const QString& modeWord, std::function<void()> then)
         return;
     }
     const QString mode = RigMode(kHz, modeWord);
-    int type = -1;
-    if (w->BevelTRX1 && w->BevelTRX1->isChecked())
+    // The transceiver is chosen once: both commands go to the one whose type decided their order,
+    // even when the operator switches transceivers during the pause.
+    int trx = 0, type = -1;
+    if (w->BevelTRX1 && w->BevelTRX1->isChecked()) {
+        trx = 1;
         type = TRCVR::TRXType;
-    else if (w->BevelTRX2 && w->BevelTRX2->isChecked())
+    } else if (w->BevelTRX2 && w->BevelTRX2->isChecked()) {
+        trx = 2;
         type = TRCVR::TRXType2;
+    }
     // Each pick counts; the steps of an earlier one still waiting give way, so the commands of two
     // picks never interleave, and a pick's first command keeps 60 ms after the last one sent.
     const int seq = ++w->TuneSequence;
@@ -135,19 +147,19 @@ void TuneToSpot(double kHz, const QString& modeWord, std::function<void()> then)
     }
     const bool k3 = type == 14;
     const int gap = k3 ? 750 : 100;
-    auto first = [kHz, mode, k3] {
+    auto first = [trx, kHz, mode, k3] {
         if (k3)
-            TRCVR::SetVFOA(kHz);
+            TRCVR::SetVFOAOn(trx, kHz);
         else
-            TRCVR::SetMode(mode);
-        sent();
+            TRCVR::SetModeOn(trx, mode);
+        sent(trx);
     };
-    auto second = [w, seq, kHz, mode, k3, then] {
+    auto second = [w, seq, trx, kHz, mode, k3, then] {
         if (k3)
-            TRCVR::SetMode(mode);
+            TRCVR::SetModeOn(trx, mode);
         else
-            TRCVR::SetVFOA(kHz);
-        sent();
+            TRCVR::SetVFOAOn(trx, kHz);
+        sent(trx);
         if (then) later(w, kAfterMs, seq, then);
     };
     const qint64 wait = gLastSent + kAfterMs - monotonic().elapsed();

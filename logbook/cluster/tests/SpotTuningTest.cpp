@@ -1,6 +1,6 @@
 // A picked spot into the QSO form of a real main window, and the rig commands of the tuning with
-// their order and gaps. The transceiver's command formats are not built yet, so the commands are
-// seen where the tuning hands them to the transceiver module.
+// their order and gaps where the tuning hands them to the transceiver module (the bytes a radio
+// receives: SpotTuningPtyTest).
 #include "logbook/cluster/SpotTuning.h"
 
 #include "common/platform/Resets.h"
@@ -161,7 +161,7 @@ TEST_F(SpotTuningTest, HiddenMainWindowIsLeftAloneButTheRigIsTuned) {
     EXPECT_EQ(w->EditCall->text(), QStringLiteral("DL1XYZ"));
     EXPECT_TRUE(FLdigi::FldigiCommand.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return commands.size() == 2; }));
-    EXPECT_EQ(sent(), (QStringList{"TRCVR.SetMode CW", "TRCVR.SetVFOA 14025"}));
+    EXPECT_EQ(sent(), (QStringList{"TRCVR.SetModeOn 1 CW", "TRCVR.SetVFOAOn 1 14025"}));
 }
 
 TEST_F(SpotTuningTest, CommandOrderAndGapsByRigType) {
@@ -172,10 +172,10 @@ TEST_F(SpotTuningTest, CommandOrderAndGapsByRigType) {
         QStringList expected;
         qint64 gap;
     } cases[] = {
-        {1, 14, "14200.0", "Phone", {"TRCVR.SetVFOA 14200", "TRCVR.SetMode USB"}, 750},
-        {1, 3, "7050.0", "Phone", {"TRCVR.SetMode LSB", "TRCVR.SetVFOA 7050"}, 100},
-        {2, 14, "14080", "Digi", {"TRCVR.SetVFOA 14080", "TRCVR.SetMode RTTY"}, 750},
-        {2, 5, "100.1", "CW", {"TRCVR.SetMode CW", "TRCVR.SetVFOA 100.1"}, 100},
+        {1, 14, "14200.0", "Phone", {"TRCVR.SetVFOAOn 1 14200", "TRCVR.SetModeOn 1 USB"}, 750},
+        {1, 3, "7050.0", "Phone", {"TRCVR.SetModeOn 1 LSB", "TRCVR.SetVFOAOn 1 7050"}, 100},
+        {2, 14, "14080", "Digi", {"TRCVR.SetVFOAOn 2 14080", "TRCVR.SetModeOn 2 RTTY"}, 750},
+        {2, 5, "100.1", "CW", {"TRCVR.SetModeOn 2 CW", "TRCVR.SetVFOAOn 2 100.1"}, 100},
     };
     for (const Case& c : cases) {
         commands.clear();
@@ -212,7 +212,7 @@ TEST_F(SpotTuningTest, ASecondQuickPickSupersedesTheFirst) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return commands.size() >= 3; }));
     QTest::qWait(900);
     // The first pick's mode command never follows; the second's come after the 60 ms pause.
-    EXPECT_EQ(sent(), (QStringList{"TRCVR.SetVFOA 14025", "TRCVR.SetVFOA 7005", "TRCVR.SetMode CW"}));
+    EXPECT_EQ(sent(), (QStringList{"TRCVR.SetVFOAOn 1 14025", "TRCVR.SetVFOAOn 1 7005", "TRCVR.SetModeOn 1 CW"}));
     EXPECT_GE(commands[1].ms - commands[0].ms, 60);
     EXPECT_GE(commands[2].ms - commands[1].ms, 750);
 }
@@ -238,7 +238,7 @@ TEST_F(SpotTuningTest, TextViewPickTunesFirstThenFillsTheForm) {
     });
     ASSERT_TRUE(SpotTuning::PickTextLine(line, QStringLiteral("14030")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->EditCall->text() == QLatin1String("JA1XYZ"); }));
-    EXPECT_EQ(order, (QStringList{"TRCVR.SetMode CW", "TRCVR.SetVFOA 14030", "form"}));
+    EXPECT_EQ(order, (QStringList{"TRCVR.SetModeOn 1 CW", "TRCVR.SetVFOAOn 1 14030", "form"}));
     EXPECT_EQ(w->EditQRG->text(), QStringLiteral("14025.0"));
     EXPECT_GE(clock.elapsed() - commands.back().ms, 60);
     // A number of 100 or less tunes nothing and still fills the form.

@@ -1,0 +1,133 @@
+#pragma once
+
+// A radio on a pseudo-terminal as the main window's transceiver 1 or 2, for the tests that tune it
+// from a spot: the bytes it received with their arrival times, checked against the expected
+// commands and the least pause before each.
+
+#include "logbook/app/WinMain.h"
+#include "logbook/rig/TRCVR.h"
+#include "testing/FakeRadio.h"
+#include "testing/FakeRadioFamilies.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSerialPort>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace RigOnPty {
+
+// Opens transceiver `trx`'s port on the radio's pty with rig type `type` and makes it the active
+// one, as a port set-up would, without a session start.
+inline ::testing::AssertionResult attach(WinMain& w, int trx, FakeRadio& radio, int type) {
+    QSerialPort* port = trx == 1 ? w.tx : w.tx2;
+    port->close();
+    port->setPortName(radio.slavePath());
+    if (!port->open(QIODevice::ReadWrite))
+        return ::testing::AssertionFailure() << radio.slavePath().toStdString() << ": "
+                                             << port->errorString().toStdString();
+    (trx == 1 ? TRCVR::TRXType : TRCVR::TRXType2) = type;
+    w.BevelTRX1->setChecked(trx == 1);
+    w.BevelTRX2->setChecked(trx == 2);
+    return ::testing::AssertionSuccess();
+}
+
+// Runs the event loop until `done` holds, checking every millisecond, so the pty's reader stamps
+// each piece close to its arrival (QTest::qWaitFor sleeps between its rounds).
+inline bool runUntil(const std::function<bool()>& done, int timeoutMs) {
+    QEventLoop loop;
+    QTimer check;
+    check.setTimerType(Qt::PreciseTimer);
+    QElapsedTimer clock;
+    clock.start();
+    bool ok = done();
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        ok = done();
+        if (ok || clock.elapsed() > timeoutMs) loop.quit();
+    });
+    if (!ok) {
+        check.start(1);
+        loop.exec();
+    }
+    return ok;
+}
+
+// Keeps the loop running for `ms` (nothing more may arrive meanwhile).
+inline void settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    runUntil([&] { return t.elapsed() >= ms; }, ms + 1000);
+}
+
+// One command the radio should get, and the least time after the one before.
+struct Expect {
+    QByteArray bytes;
+    int afterMs = 0;
+};
+
+// How much shorter a gap may read at the pty than the pause that made it: the reader stamps a piece
+// when the loop gets to it, on a machine shared with other work.
+inline int readerSlackMs(int pauseMs) {
+    return std::max(10, pauseMs / 8);
+}
+
+inline QByteArray printable(const QByteArray& frame) {
+    const bool text = std::all_of(frame.begin(), frame.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    return text ? frame : frame.toHex(' ');
+}
+
+// Every byte the radio received so far, as the pty delivered it.
+inline QByteArray received(FakeRadio& radio) {
+    QByteArray all;
+    for (const PtyPair::Chunk& c : radio.pty().chunks())
+        all += c.bytes;
+    return all;
+}
+
+// Waits for the expected commands, lets a late extra one arrive, then checks the bytes in order and
+// the pause before every command (from the arrival of the piece holding its first byte).
+inline void expectCommands(FakeRadio& radio, const QList<Expect>& expected, int quietMs = 200) {
+    QByteArray joined;
+    for (const Expect& e : expected)
+        joined += e.bytes;
+    runUntil([&] { return received(radio).size() >= joined.size(); }, 5000);
+    settle(quietMs);
+    radio.pty().drain();
+    std::vector<std::string> got, want;
+    const QByteArray all = received(radio);
+    qsizetype at = 0;
+    for (const Expect& e : expected) {
+        want.push_back(printable(e.bytes).toStdString());
+        got.push_back(printable(all.mid(at, e.bytes.size())).toStdString());
+        at += e.bytes.size();
+    }
+    if (at < all.size()) got.push_back(printable(all.mid(at)).toStdString());
+    ASSERT_EQ(got, want);
+    // When the piece holding each command's first byte arrived.
+    QList<qint64> arrival;
+    qsizetype chunkStart = 0, offset = 0;
+    const QList<PtyPair::Chunk>& chunks = radio.pty().chunks();
+    int chunk = 0;
+    for (const Expect& e : expected) {
+        while (chunk < chunks.size() && chunkStart + chunks[chunk].bytes.size() <= offset)
+            chunkStart += chunks[chunk++].bytes.size();
+        arrival << (chunk < chunks.size() ? chunks[chunk].msecs : -1);
+        offset += e.bytes.size();
+    }
+    for (qsizetype i = 1; i < expected.size(); ++i)
+        EXPECT_GE(arrival[i] - arrival[i - 1], expected[i].afterMs - readerSlackMs(expected[i].afterMs))
+            << "before command " << i << " (" << want[size_t(i)] << ")";
+}
+
+inline QByteArray hex(const char* h) {
+    return QByteArray::fromHex(h);
+}
+
+} // namespace RigOnPty
