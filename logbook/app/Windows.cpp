@@ -80,11 +80,11 @@ void Show(const QString& name, int instance) {
     if (bool* flag = OpenFlag(name)) *flag = true;
 }
 
-void ShowModal(const QString& name) {
-    record(QStringLiteral("modal:") + name);
+void ShowModal(const QString& name, int instance) {
+    record(instance > 0 ? QStringLiteral("modal:%1:%2").arg(name).arg(instance) : QStringLiteral("modal:") + name);
     // A registered window opens itself application-modal; the caller goes on without waiting.
     const auto it = registry().constFind(name);
-    if (it != registry().constEnd() && it->show) it->show(0);
+    if (it != registry().constEnd() && it->show) it->show(instance);
 }
 
 void ShowSheet(const QString& name, const QString& over) {

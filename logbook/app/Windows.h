@@ -28,8 +28,9 @@ void CloseAll();
 // Opens (creating it hidden first where it has to) and brings to the front; `instance` numbers the
 // windows of which there are several (additional band maps, cluster terminals), 0 otherwise.
 void Show(const QString& name, int instance = 0);
-// Shown modally: the caller goes on when it has closed.
-void ShowModal(const QString& name);
+// Shown modally: the caller goes on when it has closed. `instance` reaches the window's opener as
+// for Show (the settings window takes it as the page to show).
+void ShowModal(const QString& name, int instance = 0);
 // Shown as a sheet over an open window.
 void ShowSheet(const QString& name, const QString& over);
 // Brings an open window to the front without opening another.

@@ -1,0 +1,210 @@
+#include "logbook/settings/WinConfig.h"
+
+#include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
+#include "common/prefs/plist.h"
+#include "common/ui/FormControls.h"
+#include "logbook/app/App.h"
+#include "logbook/app/Windows.h"
+#include "logbook/settings/WinConfig_Bindings.h"
+#include "logbook/settings/WinConfig_Controls.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QSerialPortInfo>
+#include <QStyledItemDelegate>
+
+namespace C = WinConfigControls;
+using WinConfigBinding::Stretch;
+
+namespace {
+
+std::vector<WinConfig::StateRule>& stateRules() {
+    static std::vector<WinConfig::StateRule> rules;
+    return rules;
+}
+
+std::function<QStringList()> systemPorts() {
+    return [] {
+        QStringList names;
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+            names << info.systemLocation();
+        return names;
+    };
+}
+
+// The application's preferences command and the CW and digital-mode windows open the window by
+// name (the CW and Digi windows with their page as the instance); each opening creates it afresh.
+const bool registered = [] {
+    Windows::Register(QStringLiteral("WinConfig"), {[](int page) {
+                                                        WinConfig::Open(page > 0 && page < kPageCount
+                                                                            ? static_cast<Page>(page)
+                                                                            : Page::General);
+                                                    },
+                                                    [] { return WinConfig::IfOpen() != nullptr; },
+                                                    [] {
+                                                        if (WinConfig* w = WinConfig::IfOpen()) w->close();
+                                                    }});
+    return true;
+}();
+
+const Resets::Registration kReset(QStringLiteral("WinConfig"), [] {
+    if (WinConfig* w = WinConfig::IfOpen()) delete w;
+    WinConfig::serialPorts() = systemPorts();
+});
+
+} // namespace
+
+QPointer<WinConfig>& WinConfig::openInstance() {
+    static QPointer<WinConfig> w;
+    return w;
+}
+
+WinConfig::FormBuilderFn& WinConfig::formBuilder() {
+    static FormBuilderFn builder;
+    return builder;
+}
+
+std::function<QStringList()>& WinConfig::serialPorts() {
+    static std::function<QStringList()> ports = systemPorts();
+    return ports;
+}
+
+void WinConfig::AddStateRule(StateRule rule) {
+    stateRules().push_back(std::move(rule));
+}
+
+void WinConfig::RunStateRules() {
+    for (const StateRule& rule : stateRules())
+        rule(*this);
+}
+
+WinConfig::WinConfig(QWidget* parent)
+    : QMainWindow(parent) {
+    setObjectName(QStringLiteral("WinConfig"));
+    setWindowTitle(QStringLiteral("Preferences"));
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("WinConfigContent"));
+    setCentralWidget(content_);
+    if (formBuilder()) formBuilder()(content_);
+    if (content_->minimumSize().isNull() && content_->childrenRect().isValid())
+        resize(content_->childrenRect().bottomRight().x() + 20,
+               content_->childrenRect().bottomRight().y() + 20);
+    MaskSecrets();
+    if (auto* save = control<QAbstractButton>(QStringLiteral("PushSave")))
+        connect(save, &QAbstractButton::clicked, this, [this] { PushSave_Action(); });
+    if (auto* cancel = control<QAbstractButton>(QStringLiteral("PushCancel")))
+        connect(cancel, &QAbstractButton::clicked, this, [this] { PushCancel_Action(); });
+}
+
+WinConfig::~WinConfig() = default;
+
+namespace {
+
+// A password cell of a list: shown as bullets, edited in a masked field.
+class MaskedCellDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override {
+        return QString(value.toString().size(), QChar(0x2022));
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setEchoMode(QLineEdit::Password);
+        return editor;
+    }
+};
+
+} // namespace
+
+void WinConfig::MaskSecrets() {
+    for (const char* name : {"EditLotWPassWord", "EditeQSLPassWord", "EditLotWSigningPW", "EditMailPassword",
+                             "EditQRZPassWord", "EditQTHPassWord", "EditCLPassword"})
+        if (auto* field = control<QLineEdit>(QLatin1String(name))) field->setEchoMode(QLineEdit::Password);
+    if (auto* nodes = control<QAbstractItemView>(QStringLiteral("ListCluster")))
+        nodes->setItemDelegateForColumn(4, new MaskedCellDelegate(nodes));
+}
+
+WinConfig* WinConfig::Open(Page page) {
+    if (WinConfig* old = IfOpen()) delete old;
+    auto* w = new WinConfig();
+    openInstance() = w;
+    w->Event_Open();
+    if (page != Page::General) w->ShowPage(page);
+    showApplicationModal(w);
+    return w;
+}
+
+WinConfig* WinConfig::IfOpen() {
+    return openInstance().data();
+}
+
+QWidget* WinConfig::findControl(const QString& name, int index) const {
+    if (!content_ || name.isEmpty()) return nullptr;
+    const QString objectName = index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index);
+    if (index < 0 && content_->objectName() == name) return content_;
+    return content_->findChild<QWidget*>(objectName);
+}
+
+void WinConfig::ShowPage(Page page) {
+    C::setIndex(findControl(QStringLiteral("TabPanel1")), static_cast<int>(page));
+}
+
+void WinConfig::fillPortLists() {
+    // One pass over the system's ports, port by port into the four lists; the TNC list keeps its
+    // "No TNC" item first.
+    QWidget* port1 = findControl(QStringLiteral("PopupPort"));
+    QWidget* port2 = findControl(QStringLiteral("PopupPort2"));
+    QWidget* tnc = findControl(QStringLiteral("PopTNCPort"));
+    QWidget* cw = findControl(QStringLiteral("PopCWPort"));
+    for (const QString& name : serialPorts()()) {
+        C::addItem(port1, name);
+        C::addItem(port2, name);
+        C::addItem(tnc, name);
+        C::addItem(cw, name);
+    }
+}
+
+void WinConfig::Event_Open() {
+    loading = true;
+    if (App* app = App::instance()) app->SetColours(this);
+    fillPortLists();
+    // The opening's own copy of the settings: reads store their defaults in it, and it is never
+    // saved, so opening and cancelling leaves the file as it was.
+    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    plistDict& root = *prefs.root;
+    for (Stretch s : {Stretch::StationData, Stretch::LotwEqsl, Stretch::General, Stretch::QslRig,
+                      Stretch::Trx1, Stretch::Trx2, Stretch::Cluster, Stretch::Alerts, Stretch::Maps,
+                      Stretch::CW, Stretch::Digi, Stretch::ClubLog})
+        WinConfigBinding::load(*this, root, s);
+    // Values set while filling marked their groups through the handlers; the state rules then
+    // make every dependent control agree with what is shown, once, before the marks are cleared.
+    RunStateRules();
+    TabChanged.fill(false);
+    loading = false;
+    WinConfigBinding::connectChangeMarks(*this);
+
+    // The data-mode groups stay only for the rig types that have them.
+    const int type1 = C::index(findControl(QStringLiteral("PopTRCVR")));
+    const int type2 = C::index(findControl(QStringLiteral("PopTRCVR2")));
+    auto hideUnless = [this](const char* name, bool keep) {
+        if (QWidget* g = findControl(QLatin1String(name)); g && !keep) g->hide();
+    };
+    hideUnless("GroupDigiIcom1", type1 == 8 || type1 == 10);
+    hideUnless("GroupDigiIcom2", type2 == 8 || type2 == 10);
+    hideUnless("GroupDigiK31", type1 == 14);
+    hideUnless("GroupDigiK32", type2 == 14);
+}
+
+void WinConfig::PushCancel_Action() {
+    close();
+}
+
+void WinConfig::closeEvent(QCloseEvent* event) {
+    // Cancel and the close box keep nothing: every edit goes with the window.
+    event->accept();
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,67 @@
+#include "logbook/settings/WinConfig_Hooks.h"
+
+#include "common/platform/Resets.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/QRZ.h"
+#include "logbook/operating/FLdigi.h"
+#include "logbook/operating/WinCW.h"
+#include "logbook/operating/WinRTTY.h"
+
+#include <QSerialPort>
+#include <QTimer>
+
+namespace {
+
+WinMain* mainWindow() {
+    App* app = App::instance();
+    return app ? app->mainWindow() : nullptr;
+}
+
+const Resets::Registration kReset(QStringLiteral("WinConfigHooks"),
+                                  [] { WinConfigHooks::current() = WinConfigHooks::program(); });
+
+} // namespace
+
+WinConfigHooks& WinConfigHooks::current() {
+    static WinConfigHooks hooks = program();
+    return hooks;
+}
+
+WinConfigHooks WinConfigHooks::program() {
+    WinConfigHooks h;
+    h.CalcMySun = [] {
+        if (WinMain* w = mainWindow()) w->CalcMySun();
+    };
+    h.TXPortInit = [] {
+        if (WinMain* w = mainWindow()) w->TXPortInit();
+    };
+    h.TXPortInit2 = [] {
+        if (WinMain* w = mainWindow()) w->TXPortInit2();
+    };
+    h.QRZInit = [] { QRZ::QRZInit(); };
+    h.QTHInit = [] { HamQTH::QTHInit(); };
+    h.RestartCW = [](int cwInterface) {
+        WinMain* w = mainWindow();
+        if (!w) return;
+        w->DeInitCW();
+        w->CW_Interface_Org = cwInterface;
+        w->InitCW();
+        if (App::instance()->WinCWisOpen)
+            if (WinCW* cw = WinCW::IfOpen()) cw->WinInit();
+    };
+    h.RestartDigital = [] {
+        if (App::instance() && App::instance()->WinRTTYisOpen) WinRTTY::instance().RTTYInit();
+        if (WinMain* w = mainWindow()) FLdigi::FldInit(*w);
+    };
+    h.ReNewDate = [] { DBModul::ReNewDate(); };
+    h.StopTransceiver = [](int trx) {
+        WinMain* w = mainWindow();
+        if (!w) return;
+        if (QTimer* t = trx == 1 ? w->TimerYaesu : w->TimerYaesu2) t->stop();
+        if (QSerialPort* p = trx == 1 ? w->tx : w->tx2) p->close();
+    };
+    return h;
+}

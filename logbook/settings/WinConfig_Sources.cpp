@@ -1,0 +1,264 @@
+#include "logbook/settings/WinConfig_Sources.h"
+
+#include "common/platform/CredentialStore.h"
+#include "common/prefs/plistDict.h"
+#include "common/records/RecordsSettings.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/cluster/Cluster.h"
+#include "logbook/db/DBModul_MigrationsSupport.h"
+#include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/formats/AdifSettings.h"
+#include "logbook/online/Clublog.h"
+#include "logbook/online/QRZInfo.h"
+#include "logbook/settings/WinConfig.h"
+#include "logbook/settings/WinConfig_Controls.h"
+
+#include <QTimeZone>
+#include <QToolButton>
+
+namespace WinConfigSources {
+
+namespace C = WinConfigControls;
+
+namespace {
+
+WinMain* mainWindow() {
+    App* app = App::instance();
+    return app ? app->mainWindow() : nullptr;
+}
+
+} // namespace
+
+std::optional<QString> trxCaption(int trx) {
+    WinMain* w = mainWindow();
+    if (!w) return std::nullopt;
+    QToolButton* b = trx == 1 ? w->BevelTRX1 : w->BevelTRX2;
+    return b ? b->text() : QString();
+}
+
+QString station(const QString& control) {
+    if (control == QLatin1String("EditMyCall")) return AdifSettings::current().MyCall;
+    if (control == QLatin1String("EditOp")) return AdifSettings::current().MyName;
+    if (control == QLatin1String("EditLocator")) {
+        WinMain* w = mainWindow();
+        return w ? w->MyLocator : QString();
+    }
+    return {};
+}
+
+void showStation(QWidget* widget, const QString& c) {
+    if (c == QLatin1String("EditCLUser")) return C::setText(widget, Clublog::UserName);
+    if (c == QLatin1String("EditCLPassword")) return C::setText(widget, Clublog::Password);
+    if (c == QLatin1String("EditCLCalllsign")) return C::setText(widget, Clublog::Callsign);
+    if (c == QLatin1String("CheckCLRealTime")) return C::setChecked(widget, Clublog::RealTime);
+    WinMain* w = mainWindow();
+    if (!w) return;
+    if (c == QLatin1String("EditLotWUser"))
+        C::setText(widget, w->LotWUser);
+    else if (c == QLatin1String("EditLotWPassWord"))
+        C::setText(widget, w->LotWPassWord);
+    else if (c == QLatin1String("EditLotWLastQSL"))
+        C::setText(widget, w->LotWLastQSL);
+    else if (c == QLatin1String("EditLotWLocation"))
+        C::setText(widget, w->LotWLocation);
+    else if (c == QLatin1String("CheckQSODetails"))
+        C::setChecked(widget, w->LoTWQSODeatails);
+    else if (c == QLatin1String("CheckQSOMyCallOnly"))
+        C::setChecked(widget, w->LoTWOwnCallOnly);
+    else if (c == QLatin1String("EditeQSLUser"))
+        C::setText(widget, w->eQSLUser);
+    else if (c == QLatin1String("EditeQSLPassWord"))
+        C::setText(widget, w->eQSLPassWord);
+    else if (c == QLatin1String("EditeQSLComment"))
+        C::setText(widget, w->eQSLComment);
+    else if (c == QLatin1String("EditeQSLLastQSL"))
+        C::setText(widget, w->eQSLLastQSL);
+    else if (c == QLatin1String("EditeQSLQTH"))
+        C::setText(widget, w->eQSLQTH);
+    else if (c == QLatin1String("CheckeQSLNote"))
+        C::setChecked(widget, w->eQSLuseNote);
+    else if (c == QLatin1String("EditLotWSigningPW"))
+        C::setText(widget, w->LoTWSigningPW);
+}
+
+int distancesIn() {
+    return RecordsSettings::current().DistancesIn;
+}
+
+int soundMode(plistDict& root) {
+    WinMain* w = mainWindow();
+    return w ? w->SoundMode : root.GetInteger(QStringLiteral("SoundMode"), 2);
+}
+
+QString cwText(int n, plistDict& root) {
+    WinMain* w = mainWindow();
+    return w ? w->CW_Text[n] : root.GetString(QStringLiteral("CWText%1").arg(n), QString());
+}
+
+void loadExCalls(QWidget* list) {
+    if (DBModul::detail::LogFilePath().isEmpty()) return;
+    const QString day = QStringLiteral("yyyy-MM-dd");
+    for (const ExCall& c : DBModul::GetExCalls()) {
+        const int r = C::addRow(list, c.callsign);
+        C::setCell(list, r, 1, c.fromdate.isValid() ? c.fromdate.date().toString(day) : QString());
+        C::setCell(list, r, 2, c.todate.isValid() ? c.todate.date().toString(day) : QString());
+    }
+}
+
+void saveExCalls(QWidget* list) {
+    if (DBModul::detail::LogFilePath().isEmpty()) return;
+    std::vector<ExCall> calls;
+    const QString day = QStringLiteral("yyyy-MM-dd");
+    for (int r = 0; r < C::rowCount(list); ++r) {
+        ExCall c;
+        c.callsign = C::cell(list, r, 0);
+        c.fromdate = QDateTime(QDate::fromString(C::cell(list, r, 1), day), QTime(0, 0, 0), QTimeZone::utc());
+        c.todate =
+            QDateTime(QDate::fromString(C::cell(list, r, 2), day), QTime(23, 59, 59), QTimeZone::utc());
+        calls.push_back(c);
+    }
+    DBModul::SaveExCalls(calls);
+}
+
+void loadNodes(QWidget* list, plistDict& root) {
+    const plistNode nodes = root.child(QStringLiteral("Cluster"));
+    const qint32 n = nodes->count();
+    for (qint32 i = 0; i < n; ++i) {
+        const QStringList f = nodes->GetString(QString::number(i), QString()).split(u'#');
+        const int r = C::addRow(list, f.value(0));
+        C::setCell(list, r, 1, f.value(1));
+        C::setCell(list, r, 2, f.value(2));
+        C::setCell(list, r, 3, f.value(3));
+        Cluster node;
+        node.address = f.value(1);
+        node.port = qint32(C::numberOfText(f.value(2)));
+        node.LogInName = f.value(3);
+        node.Password = f.value(4); // an older entry's password, unless the store holds one
+        node.LoadPassword();
+        C::setCell(list, r, 4, node.Password);
+    }
+}
+
+void saveNodes(WinConfig& w, QWidget* list, plistDict& root) {
+    root.AddArray(QStringLiteral("Cluster"));
+    root.Remove(QStringLiteral("Cluster"));
+    root.AddArray(QStringLiteral("Cluster"));
+    const plistNode nodes = root.child(QStringLiteral("Cluster"));
+    for (int r = 0; r < C::rowCount(list); ++r) {
+        const QStringList cells{C::cell(list, r, 0), C::cell(list, r, 1), C::cell(list, r, 2),
+                                C::cell(list, r, 3), QString()};
+        nodes->AppendString(cells.join(u'#'));
+        Cluster node;
+        node.address = cells[1];
+        node.port = qint32(C::numberOfText(cells[2]));
+        node.LogInName = cells[3];
+        node.Password = C::cell(list, r, 4);
+        QString error;
+        if (!node.SavePassword(&error))
+            w.storeRefusals << QStringLiteral("%1 (%2): %3").arg(cells[0], cells[1], error);
+    }
+}
+
+QString itemName(Secret s) {
+    switch (s) {
+    case Secret::Mail:
+        return QStringLiteral("MailPassword");
+    case Secret::QRZ:
+        return LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword);
+    case Secret::HamQTH:
+        return LookupSecrets::ItemName(LookupSecrets::Item::HamQTHPassword);
+    case Secret::None:
+        break;
+    }
+    return {};
+}
+
+QString olderKey(Secret s) {
+    switch (s) {
+    case Secret::Mail:
+        return QStringLiteral("MailPassword");
+    case Secret::QRZ:
+        return QStringLiteral("QRZPassword");
+    case Secret::HamQTH:
+        return QStringLiteral("QTHPassword");
+    case Secret::None:
+        break;
+    }
+    return {};
+}
+
+namespace {
+
+QString decodeOlder(plistDict& root, const QString& key) {
+    // Read without adding the key: the opening's tree is dropped, but a save's tree is written.
+    if (!root.Exists(key)) return {};
+    return QString::fromUtf8(QByteArray::fromBase64(root.GetString(key, QString()).toLatin1()));
+}
+
+QString label(Secret s) {
+    switch (s) {
+    case Secret::Mail:
+        return QStringLiteral("Mail");
+    case Secret::QRZ:
+        return QStringLiteral("QRZ");
+    case Secret::HamQTH:
+        return QStringLiteral("HamQTH");
+    case Secret::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+QString readSecret(Secret s, plistDict& root) {
+    const CredentialStore::ReadResult r = CredentialStore::read(itemName(s));
+    if (r.status == CredentialStore::Status::Ok) return r.text;
+    return decodeOlder(root, olderKey(s));
+}
+
+void storeSecret(WinConfig& w, Secret s, plistDict& root, const QString& text) {
+    QString error;
+    if (!CredentialStore::write(itemName(s), text, &error)) {
+        // The older copy stays as it was; the new password goes into no file.
+        w.storeRefusals << label(s) + QStringLiteral(": ") + error;
+        return;
+    }
+    if (root.Exists(olderKey(s))) root.Remove(olderKey(s));
+}
+
+void migrateOlderSecrets(WinConfig& w, plistDict& root) {
+    for (Secret s : {Secret::Mail, Secret::QRZ, Secret::HamQTH}) {
+        if (!root.Exists(olderKey(s))) continue;
+        const CredentialStore::ReadResult r = CredentialStore::read(itemName(s));
+        if (r.status == CredentialStore::Status::Failed) {
+            w.storeRefusals << label(s) + QStringLiteral(": ") + r.error;
+            continue;
+        }
+        if (r.status == CredentialStore::Status::NotFound) {
+            QString error;
+            if (!CredentialStore::write(itemName(s), decodeOlder(root, olderKey(s)), &error)) {
+                w.storeRefusals << label(s) + QStringLiteral(": ") + error;
+                continue;
+            }
+        }
+        root.Remove(olderKey(s));
+    }
+    // The look-up services' session keys belong to the store as well; an older file's copy is
+    // moved there (the services' own reader does the same when they log in).
+    for (auto [item, key] : {std::pair{LookupSecrets::Item::QRZSessionKey, "QRZSessionKey"},
+                             std::pair{LookupSecrets::Item::HamQTHSessionKey, "QTHSessionKey"}}) {
+        const QString k = QLatin1String(key);
+        if (!root.Exists(k)) continue;
+        const QString name = LookupSecrets::ItemName(item);
+        const CredentialStore::ReadResult r = CredentialStore::read(name);
+        if (r.status == CredentialStore::Status::Failed) continue; // kept until the store answers
+        if (r.status == CredentialStore::Status::NotFound &&
+            !CredentialStore::write(name, root.GetString(k, QString())))
+            continue;
+        root.Remove(k);
+    }
+}
+
+} // namespace WinConfigSources

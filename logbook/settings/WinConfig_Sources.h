@@ -1,0 +1,55 @@
+#pragma once
+
+// Where the settings window's values come from besides the settings keys, and where its secrets
+// go: the main window's running values, the open log's former calls, the Club Log module, the
+// cluster node list, and the credential store (mail, QRZ, HamQTH and node passwords).
+
+#include <QString>
+
+#include <optional>
+
+class plistDict;
+class QWidget;
+class WinConfig;
+
+namespace WinConfigSources {
+
+// The main window's transceiver button caption (1 or 2); nothing when there is no main window.
+std::optional<QString> trxCaption(int trx);
+// The station value of the open log shown in `control` (EditMyCall, EditOp, EditLocator).
+QString station(const QString& control);
+// Fills one LoTW, eQSL, signing or Club Log control from the main window or the Club Log module.
+void showStation(QWidget* widget, const QString& control);
+// The distance unit the program uses.
+int distancesIn();
+// The aural alert mode the main window uses (without one, the key's value).
+int soundMode(plistDict& root);
+// CW memory n (1 to 8) as the main window holds it (without one, the key's value).
+QString cwText(int n, plistDict& root);
+
+void loadExCalls(QWidget* list);
+// Writes the list's rows as the log's former calls (nothing without an open log).
+void saveExCalls(QWidget* list);
+
+// The node list from "Cluster", each node's password from the credential store (or an older
+// entry's fifth field).
+void loadNodes(QWidget* list, plistDict& root);
+// Rebuilds "Cluster" from the list with empty password fields; the passwords go to the store.
+void saveNodes(WinConfig& w, QWidget* list, plistDict& root);
+
+enum class Secret { None, Mail, QRZ, HamQTH };
+// The credential item of a secret (the name its other readers use too).
+QString itemName(Secret s);
+// The older settings key that held it Base64-encoded.
+QString olderKey(Secret s);
+// The secret from the store; when the store holds none, the older key's value decoded. Reads only:
+// the opening leaves the file as it was.
+QString readSecret(Secret s, plistDict& root);
+// Stores the secret (an empty one too); once the store holds it, the older key goes from the file.
+// A refusal is remembered in the window (told at the end of the save) and nothing goes to the file.
+void storeSecret(WinConfig& w, Secret s, plistDict& root, const QString& text);
+// Moves an older key's secret into the store when the store holds none (every save); the key goes
+// only when the store took it.
+void migrateOlderSecrets(WinConfig& w, plistDict& root);
+
+} // namespace WinConfigSources

@@ -1,0 +1,308 @@
+// A save with every group marked, against the real keyring and the real log file: each key as the
+// loaders read it back, every secret in the credential store and in no file.
+#include "logbook/settings/tests/WinConfigTest.h"
+
+#include "common/platform/CredentialStore.h"
+#include "logbook/cluster/Cluster.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/online/QRZInfo.h"
+#include "logbook/settings/WinConfig_Bindings.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <QTimeZone>
+#include <cstdio>
+#include <unistd.h>
+
+#include <map>
+
+namespace {
+
+using WinConfigBinding::Family;
+using WinConfigBinding::Kind;
+
+bool haveKeyring() {
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// What libsecret's own program finds under the item ("<none>" when it finds nothing).
+QString secretTool(const QString& key) {
+    QProcess p;
+    p.start("secret-tool", {"lookup", "server", CredentialStore::service(), "user", key});
+    if (!p.waitForFinished(20000)) return "<timeout>";
+    return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QStringLiteral("<none>");
+}
+
+QByteArray bytesOf(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Expect {
+    QString type;
+    QString value;
+};
+
+} // namespace
+
+// Older settings files' copies of passwords: shown, then moved into the store by the next save.
+void olderCopiesMove(ConfigFixture& f) {
+    const QString qrzItem = LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword);
+    const QString nodeKey = Cluster::CredentialKey("old.example.org", 23, "N0OLD");
+    CredentialStore::remove(qrzItem);
+    CredentialStore::remove("MailPassword");
+    CredentialStore::remove(nodeKey);
+    QFile::remove(ConfigFixture::prefsFile());
+    ConfigFixture::writePrefs([](plistDict& d) {
+        d.SetString("QRZPassword", QString::fromLatin1(QByteArray("qrz-old").toBase64()));
+        d.SetString("MailPassword", QString::fromLatin1(QByteArray("mail-old").toBase64()));
+        d.AddArray("Cluster");
+        d.child("Cluster")->AppendString("Old#old.example.org#23#N0OLD#node-old");
+        d.SetString("QRZSessionKey", "sess-old");
+    });
+    const QString sessionItem = LookupSecrets::ItemName(LookupSecrets::Item::QRZSessionKey);
+    CredentialStore::remove(sessionItem);
+    const QByteArray before = ConfigFixture::checksum();
+    WinConfig* w = f.open();
+    EXPECT_EQ(C::text(ConfigFixture::ctl(w, "EditQRZPassWord")), "qrz-old");
+    EXPECT_EQ(C::text(ConfigFixture::ctl(w, "EditMailPassword")), "mail-old");
+    EXPECT_EQ(C::cell(ConfigFixture::ctl(w, "ListCluster"), 0, 4), "node-old");
+    EXPECT_EQ(ConfigFixture::checksum(), before); // reading moves nothing yet
+    w->markChanged(Group::DxCluster);
+    w->PushSave_Action();
+    EXPECT_TRUE(f.session.notifier.messages.isEmpty()) << f.session.notifier.messages.join('|').toStdString();
+    const QByteArray file = bytesOf(ConfigFixture::prefsFile());
+    for (const char* gone :
+         {"QRZPassword", "MailPassword", "node-old", "cXJ6LW9sZA", "QRZSessionKey", "sess-old"})
+        EXPECT_FALSE(file.contains(gone)) << gone;
+    EXPECT_EQ(secretTool(sessionItem), "sess-old");
+    CredentialStore::remove(sessionItem);
+    EXPECT_EQ(secretTool(qrzItem), "qrz-old");
+    EXPECT_EQ(secretTool("MailPassword"), "mail-old");
+    EXPECT_EQ(secretTool(nodeKey), "node-old");
+    CredentialStore::remove(qrzItem);
+    CredentialStore::remove("MailPassword");
+    CredentialStore::remove(nodeKey);
+}
+
+TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
+    if (!haveKeyring()) GTEST_SKIP() << "needs the session keyring (testing/run-tests.sh)";
+    // The services' credential items have fixed names: this is the one test here that saves the
+    // groups holding them with values (the tests run side by side).
+    const std::optional<QString> log = DBModul::CreateDBFile(session.xdg.path("station"));
+    ASSERT_TRUE(log.has_value());
+    const QString nodeKey = Cluster::CredentialKey("dx.example.org", 7300, "N0CALL");
+    const QStringList logEntries{"lotwpassword", "eqslpassword", "ClublogPassword", "LoTWSigningPW"};
+
+    WinConfig* w = open();
+    C::setIndex(ctl(w, "PopTRCVR"), 23); // SdrDx: its link rows are stored
+    C::setIndex(ctl(w, "PopTRCVR2"), 8); // IC-7700: its Icom rows are stored
+
+    std::map<QString, Expect> expected;
+    QStringList absent;
+    for (const WinConfigBinding::Row& r : WinConfigBinding::rows()) {
+        if (r.kind == Kind::Special || r.control == "PopTRCVR" || r.control == "PopTRCVR2") continue;
+        QWidget* c = w->findControl(r.control, r.index);
+        ASSERT_NE(c, nullptr) << r.control.toStdString();
+        const bool trx1 = r.group == Group::Trx1, trx2 = r.group == Group::Trx2;
+        if ((trx1 && r.family != Family::All && r.family != Family::SdrDx) ||
+            (trx2 && r.family != Family::All && r.family != Family::Icom)) {
+            absent << r.key;
+            continue;
+        }
+        switch (r.kind) {
+        case Kind::Check:
+            C::setChecked(c, r.def == 0);
+            expected[r.key] = {"boolean", r.def == 0 ? "true" : "false"};
+            break;
+        case Kind::CheckName:
+            C::setChecked(c, true);
+            expected[r.key] = {"boolean", "true"};
+            break;
+        case Kind::Popup: {
+            const int v = (r.def + 1) % C::itemCount(c);
+            C::setIndex(c, v);
+            expected[r.key] = {"integer", QString::number(v)};
+            break;
+        }
+        case Kind::Slider:
+            C::setValue(c, r.def + 7);
+            expected[r.key] = {"integer", QString::number(r.def + 7)};
+            break;
+        case Kind::Field:
+            C::setText(c, "as typed " + r.key + " ");
+            expected[r.key] = {"string", "as typed " + r.key + " "};
+            break;
+        case Kind::FieldTrim: {
+            const QString v = r.key == "FldPort" ? QStringLiteral("7300") : r.key;
+            C::setText(c, "  " + v + "\t");
+            expected[r.key] = {"string", v};
+            break;
+        }
+        case Kind::FieldInt:
+            C::setText(c, "4321 x");
+            expected[r.key] = {"integer", "4321"};
+            break;
+        case Kind::Label:
+            C::setText(c, "/tmp/fldigi log.adif");
+            expected[r.key] = {"string", "/tmp/fldigi log.adif"};
+            break;
+        case Kind::TabPage:
+            C::setIndex(c, r.def != 0 ? 0 : 1);
+            expected[r.key] = {"boolean", r.def != 0 ? "false" : "true"};
+            break;
+        case Kind::Special:
+            break;
+        }
+    }
+    const QStringList secrets{"lotw-s3cret-1", "eqsl-s3cret-2", "club-s3cret-3", "sign-s3cret-4",
+                              "mail-s3cret-5", "qrz-s3cret-6",  "qth-s3cret-7",  "node-s3cret-8"};
+    C::setText(ctl(w, "EditMyCall"), "DL1ABC");
+    C::setText(ctl(w, "EditLocator"), "JO62QM");
+    C::setText(ctl(w, "EditLotWPassWord"), secrets[0]);
+    C::setText(ctl(w, "EditeQSLPassWord"), secrets[1]);
+    C::setText(ctl(w, "EditCLPassword"), secrets[2]);
+    C::setText(ctl(w, "EditLotWSigningPW"), secrets[3]);
+    C::setText(ctl(w, "EditMailPassword"), secrets[4]);
+    C::setText(ctl(w, "EditQRZPassWord"), secrets[5]);
+    C::setText(ctl(w, "EditQTHPassWord"), secrets[6]);
+    C::setChecked(ctl(w, "CheckCLRealTime"), true);
+    QWidget* nodes = ctl(w, "ListCluster");
+    const int n = C::addRow(nodes, "Home");
+    for (int c = 1; c <= 4; ++c)
+        C::setCell(nodes, n, c, QStringList{"", "dx.example.org", "7300", "N0CALL", secrets[7]}[c]);
+    C::addRow(ctl(w, "ListCalls"), "DL1ABC");
+    C::addRow(ctl(w, "ListCalls"), "VK0*");
+    C::setCell(ctl(w, "ListRig"), 13, 1, "IC-9700");
+    QWidget* ex = ctl(w, "ListExCalls");
+    C::addRow(ex, "DL0OLD");
+    C::setCell(ex, 0, 1, "2001-01-01");
+    C::setCell(ex, 0, 2, "2005-12-31");
+    C::setText(ctl(w, "EditCW", 2), "5NN TU ");
+    C::setIndex(ctl(w, "PopDistancesIn"), 2);
+    C::setIndex(ctl(w, "PopSound"), 1);
+    C::setIndex(ctl(w, "PopTNCPort"), 1);
+    C::setIndex(ctl(w, "PopupPort"), 1);
+    C::setIndex(ctl(w, "PopCWPort"), 0);
+    for (int g = 0; g < kPageCount; ++g)
+        w->markChanged(static_cast<Group>(g));
+
+    w->PushSave_Action();
+    EXPECT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
+    ASSERT_TRUE(WinConfig::IfOpen() == nullptr || !WinConfig::IfOpen()->isVisible());
+    EXPECT_EQ(reinit,
+              (QStringList{"StopTransceiver 1", "StopTransceiver 2", "CalcMySun", "TXPortInit", "TXPortInit2",
+                           "QRZInit", "QTHInit", "RestartCW 1", "RestartDigital", "ReNewDate"}));
+
+    // Debian's converter reads the file; its binary copy is what is checked.
+    const QString copy = session.xdg.path("copy.bplist");
+    QProcess conv;
+    conv.start("plistutil", {"-i", prefsFile(), "-o", copy});
+    ASSERT_TRUE(conv.waitForFinished(20000));
+    ASSERT_TRUE(bytesOf(copy).startsWith("bplist00")) << "plistutil did not take the file";
+    plist read(copy);
+    plistDict& d = *read.root;
+    for (const auto& [key, e] : expected) {
+        EXPECT_EQ(d.GetType(key), e.type) << key.toStdString();
+        EXPECT_EQ(d.GetValue(key), e.value) << key.toStdString();
+    }
+    for (const QString& key : absent)
+        EXPECT_FALSE(d.Exists(key)) << key.toStdString();
+    const std::map<QString, QString> specials{{"TRCVRName1", "TRX #1"},     {"TRCVRPortName", "/dev/ttyUSB0"},
+                                              {"TRCVRPortName2", ""},       {"DistancesIn", "2"},
+                                              {"SoundMode", "1"},           {"TNCPort", "/dev/ttyS0"},
+                                              {"CWPortName", "/dev/ttyS0"}, {"CWText2", "5NN TU "},
+                                              {"Rig_13", "IC-9700"},        {"Rig_0", ""},
+                                              {"MailAccountIndex", "-1"},   {"QRG1", "1800"},
+                                              {"QRGFour1", "902"},          {"ClusterInitCmd", "sh/dx/50"}};
+    for (const auto& [key, value] : specials)
+        EXPECT_EQ(d.GetValue(key), value) << key.toStdString();
+    EXPECT_EQ(d.child("Cluster")->GetString("0", "?"), "Home#dx.example.org#7300#N0CALL#");
+    EXPECT_EQ(d.child("AnnCalls")->count(), 2);
+    EXPECT_EQ(d.child("AnnCalls")->GetString("1", "?"), "VK0*");
+    for (const char* gone : {"MailPassword", "QRZPassword", "QTHPassword"})
+        EXPECT_FALSE(d.Exists(gone));
+
+    // No secret in the settings file, its converted copy or the log file.
+    for (const QString& s : secrets) {
+        EXPECT_FALSE(bytesOf(prefsFile()).contains(s.toUtf8())) << s.toStdString();
+        EXPECT_FALSE(bytesOf(copy).contains(s.toUtf8())) << s.toStdString();
+        EXPECT_FALSE(bytesOf(*log).contains(s.toUtf8())) << s.toStdString();
+    }
+    // Every secret is where its readers look for it.
+    EXPECT_EQ(secretTool("MailPassword"), secrets[4]);
+    EXPECT_EQ(secretTool(LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword)), secrets[5]);
+    EXPECT_EQ(secretTool(LookupSecrets::ItemName(LookupSecrets::Item::HamQTHPassword)), secrets[6]);
+    EXPECT_EQ(secretTool(nodeKey), secrets[7]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(secretTool(CredentialStore::logItemName(*log, logEntries[i])), secrets[i]);
+
+    const std::optional<QStringList> info = DBModul::ReadMyInfo();
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ((*info)[DBModul::MyInfoPos::MyCall], "DL1ABC");
+    EXPECT_EQ((*info)[DBModul::MyInfoPos::ClublogRealTime], "True");
+    EXPECT_EQ((*info)[DBModul::MyInfoPos::LotWPassword], secrets[0]);
+    ASSERT_EQ(DBModul::GetExCalls().size(), 1u);
+    EXPECT_EQ(DBModul::GetExCalls()[0].todate,
+              QDateTime(QDate(2005, 12, 31), QTime(23, 59, 59), QTimeZone::utc()));
+
+    // A second opening shows what was stored, the secrets from the store.
+    WinConfig* again = open();
+    EXPECT_EQ(C::text(ctl(again, "EditMailPassword")), secrets[4]);
+    EXPECT_EQ(C::cell(ctl(again, "ListCluster"), 0, 4), secrets[7]);
+    EXPECT_EQ(C::text(ctl(again, "EditCW", 2)), "5NN TU ");
+    delete again;
+
+    for (const QString& k :
+         {QStringLiteral("MailPassword"), LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword),
+          LookupSecrets::ItemName(LookupSecrets::Item::HamQTHPassword), nodeKey})
+        CredentialStore::remove(k);
+    for (const QString& e : logEntries)
+        CredentialStore::remove(CredentialStore::logItemName(*log, e));
+
+    // Older settings files' copies (Base64 under the old keys, a node entry's fifth field) are
+    // shown, and the next save moves them into the store and out of the file. The store's items
+    // have fixed names, so this runs here rather than beside the first part.
+    olderCopiesMove(*this);
+}
+
+TEST_F(ConfigFixture, ChildWithoutAKeyring) {
+    if (qEnvironmentVariableIsEmpty("TALVOR_WINCONFIG_CHILD"))
+        GTEST_SKIP() << "only run as the child of ARefusedStoreIsToldAndNoSecretGoesToAFile";
+    WinConfig* w = open();
+    C::setText(ctl(w, "EditMailPassword"), "mail-refused-1");
+    C::setText(ctl(w, "EditQRZUser"), "dl1abc");
+    C::setText(ctl(w, "EditQRZPassWord"), "qrz-refused-2");
+    QWidget* nodes = ctl(w, "ListCluster");
+    C::addRow(nodes, "Home");
+    for (int c = 1; c <= 4; ++c)
+        C::setCell(nodes, 0, c, QStringList{"", "dx.example.org", "7300", "N0CALL", "node-refused-3"}[c]);
+    w->PushSave_Action();
+    const QByteArray file = bytesOf(prefsFile());
+    int leaks = 0;
+    for (const char* s : {"mail-refused-1", "qrz-refused-2", "node-refused-3"})
+        leaks += file.contains(s) ? 1 : 0;
+    std::printf("MESSAGES %s\n", session.notifier.messages.join(" / ").toUtf8().constData());
+    std::printf("LEAKS %d USER %d\n", leaks, file.contains("dl1abc") ? 1 : 0);
+    std::fflush(stdout);
+    _exit(0);
+}
+
+TEST(WinConfigStore, ARefusedStoreIsToldAndNoSecretGoesToAFile) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    env.insert("TALVOR_WINCONFIG_CHILD", "1");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=ConfigFixture.ChildWithoutAKeyring"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    // The operator is told which passwords the store did not keep; the rest of the save went on.
+    EXPECT_TRUE(out.contains("MESSAGES The credential store did not keep")) << out.toStdString();
+    for (const char* what : {"Mail: ", "QRZ: ", "Home (dx.example.org): "})
+        EXPECT_TRUE(out.contains(what)) << what;
+    EXPECT_TRUE(out.contains("LEAKS 0 USER 1")) << out.toStdString();
+}

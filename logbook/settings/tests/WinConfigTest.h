@@ -1,0 +1,85 @@
+#pragma once
+
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/settings/WinConfig.h"
+#include "logbook/settings/WinConfig_Controls.h"
+#include "logbook/settings/WinConfig_Hooks.h"
+#include "logbook/settings/tests/WinConfigStandInForm.h"
+#include "testing/TestSession.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace C = WinConfigControls;
+
+// Failure messages show texts as texts.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+// A started program's main window (its station data and transceiver captions as a log gave them),
+// the settings window's stand-in form and recording re-initialisation hooks.
+struct ConfigFixture : ::testing::Test {
+    TestSession session;
+    MenuBar1 bar;
+    App app;
+    std::unique_ptr<WinMain> main;
+    QStringList reinit; // the hooks' calls, in order
+
+    void SetUp() override {
+        main = std::make_unique<WinMain>();
+        app.AdoptMainWindow(main.get());
+        main->MyLocator = QStringLiteral("JN48QM");
+        main->networkAvailable = [] { return false; }; // the feed download stays off the network
+        main->BevelTRX1->setText(QStringLiteral("TRX #1"));
+        main->BevelTRX2->setText(QStringLiteral("TRX #2"));
+        WinConfig::formBuilder() = &WinConfigStandIn::buildForm;
+        WinConfig::serialPorts() = [] { return QStringList{"/dev/ttyS0", "/dev/ttyUSB0"}; };
+        WinConfigHooks& h = WinConfigHooks::current();
+        auto rec = [this](const char* what) { return [this, what] { reinit << QString::fromLatin1(what); }; };
+        h.CalcMySun = rec("CalcMySun");
+        h.TXPortInit = rec("TXPortInit");
+        h.TXPortInit2 = rec("TXPortInit2");
+        h.QRZInit = rec("QRZInit");
+        h.QTHInit = rec("QTHInit");
+        h.RestartCW = [this](int i) { reinit << QStringLiteral("RestartCW %1").arg(i); };
+        h.RestartDigital = rec("RestartDigital");
+        h.ReNewDate = rec("ReNewDate");
+        h.StopTransceiver = [this](int trx) { reinit << QStringLiteral("StopTransceiver %1").arg(trx); };
+    }
+    void TearDown() override {
+        if (WinConfig* w = WinConfig::IfOpen()) delete w;
+        WinConfig::formBuilder() = {};
+        app.AdoptMainWindow(nullptr);
+        main.reset();
+    }
+
+    static QString prefsFile() { return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")); }
+    static QByteArray checksum() {
+        QFile f(prefsFile());
+        if (!f.open(QIODevice::ReadOnly)) return "absent";
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+    }
+    // Writes settings keys as a file the program wrote.
+    static void writePrefs(const std::function<void(plistDict&)>& fill) {
+        plist p(prefsFile());
+        fill(*p.root);
+        p.Save();
+    }
+
+    WinConfig* open(Page page = Page::General) { return WinConfig::Open(page); }
+    static QWidget* ctl(WinConfig* w, const char* name, int index = -1) {
+        QWidget* c = w->findControl(QLatin1String(name), index);
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+};
