@@ -1,0 +1,91 @@
+#pragma once
+
+// The settings window's handlers. Most events only mark the tab whose settings they edit: those are
+// the rows of one table (handler, control, event, tab) bound through the form's event registry.
+// Handlers with more to do are methods under their event names. Each such handler is split in two:
+// a user preset (what the operator's choice sets in other controls: a cleared port, a new row) that
+// runs on the event, and a state rule (enabling, limits, labels) that follows from the values shown
+// alone, registered with WinConfig::AddStateRule, so the opening can run it once after filling
+// whatever order the values came in (Qt signals nothing for a value that does not change).
+
+#include "common/ui/FormEventMap.h"
+#include "logbook/settings/WinConfigPages.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <span>
+
+class WinConfig;
+class WinConfigForm;
+
+namespace WinConfigMarks {
+
+// One marking event: the handler's name, its control (every member of a control array), the event
+// and the tab it marks.
+struct Row {
+    const char* handler;
+    const char* control;
+    FormEvent event;
+    Group tab;
+};
+
+// Every event that marks a tab, with the tab.
+std::span<const Row> rows();
+
+} // namespace WinConfigMarks
+
+class WinConfigHandlers final : public QObject {
+public:
+    WinConfigHandlers(WinConfig& w, WinConfigForm& form);
+
+    // Binds the marks and the handlers to a freshly built form (the form's binder).
+    static void bind(WinConfig& w, WinConfigForm& form);
+    // The handlers of an open window, null when its form is not the designed one.
+    static WinConfigHandlers* of(const WinConfig& w);
+    // Registers the state rules with the window (once for the program).
+    static void registerStateRules();
+
+    // ---- General tab -------------------------------------------------------------------------------
+    void EditMyCall_Open();
+    void EditLocator_LostFocus();
+    void ListExCalls_CellAction(int row, int column);
+    void ListExCalls_LostFocus();
+    void PushAddExCall_Action();
+    void PushDeleteExCall_Action();
+    void CheckAutoUTC_Action();
+    static void ExCallsRule(WinConfig& w);
+    static void AutoUtcRule(WinConfig& w);
+
+    // ---- Transceiver tabs (trx 0: "TRX 1", 1: "TRX 2") -----------------------------------------
+    void PopTRCVR_Change(int trx);
+    void CheckMKTRX_Action();
+    // CheckRTS/CheckDTR/CheckUseCTS/CheckUseDTR_Action and their twins: `box` is the one that fired.
+    void LineOption_Action(int trx, const char* box);
+    static void RigRule(WinConfig& w, int trx);
+    static void PollRule(WinConfig& w, int trx);
+    static void bindRigs(WinConfig& w, WinConfigForm& form, WinConfigHandlers* h);
+
+    // ---- CW tab --------------------------------------------------------------------------------------
+    void PopCWInterface_Change();
+    void PopCWPort_Change();
+    void SliderMax_Open();
+    void SliderMin_Open();
+    void SliderWeighting_Open();
+    static void KeyerRule(WinConfig& w);
+    static void SpeedRule(WinConfig& w);
+
+    // ---- DX Cluster tab --------------------------------------------------------------------------
+    void PushSetCommand_Action();
+
+    // The offset of the system's time zone at the clock's time, in whole hours (fraction dropped).
+    static int systemUtcOffsetHours();
+
+private:
+    WinConfig& w_;
+    WinConfigForm& form_;
+    // The last grid square that was refused on leaving the field (told once per text).
+    QString refusedLocator_;
+    bool refusedOnce_ = false;
+};

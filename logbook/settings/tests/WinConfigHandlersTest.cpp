@@ -1,0 +1,369 @@
+// The settings window's handlers on its designed form: which events mark which tab, the General
+// tab's fields and former calls, the CW tab's interface, port and speed rules, and the start-up
+// command dialog; also as the opening leaves them after reading stored values.
+#include "logbook/settings/tests/WinConfigTest.h"
+
+#include "common/platform/Clock.h"
+#include "common/ui/FormList.h"
+#include "logbook/settings/WinConfig_Form.h"
+#include "logbook/settings/WinConfig_Handlers.h"
+#include "logbook/settings/WinTextInput.h"
+#include "testing/WindowDriver.h"
+
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QClipboard>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include <ctime>
+
+namespace {
+
+struct Handlers : ConfigFixture {
+    void SetUp() override {
+        ConfigFixture::SetUp();
+        WinConfigForm::install();
+    }
+    static QString marked(const WinConfig* w) {
+        QStringList tabs;
+        for (int i = 0; i < kPageCount; ++i)
+            if (w->TabChanged[i]) tabs << QString::number(i);
+        return tabs.join(',');
+    }
+    static QComboBox* pop(WinConfig* w, const char* name) { return qobject_cast<QComboBox*>(ctl(w, name)); }
+};
+
+// Fires one event of a control as the operator (or the program, for a set value) would.
+void fire(QObject* o, FormEvent event) {
+    auto* widget = qobject_cast<QWidget*>(o);
+    auto* list = qobject_cast<FormList*>(o);
+    switch (event) {
+    case FormEvent::Action:
+        if (auto* box = qobject_cast<QCheckBox*>(o))
+            box->setChecked(!box->isChecked());
+        else if (auto* button = qobject_cast<QAbstractButton*>(o))
+            emit button->clicked(); // also a button the form shows disabled
+        break;
+    case FormEvent::Change:
+        if (auto* box = qobject_cast<QComboBox*>(o)) {
+            if (box->count() == 0) box->addItem("one");
+            box->setCurrentIndex(box->count() > 1 ? (box->currentIndex() + 1) % box->count() : -1);
+        }
+        else if (auto* panel = qobject_cast<FormTabPanel*>(o))
+            panel->setCurrentPage(panel->currentPage() == 0 ? 1 : 0);
+        break;
+    case FormEvent::ValueChanged:
+        if (auto* s = qobject_cast<QAbstractSlider*>(o))
+            s->setValue(s->value() < s->maximum() ? s->value() + 1 : s->value() - 1);
+        break;
+    case FormEvent::TextChange:
+        if (auto* field = qobject_cast<QLineEdit*>(o)) field->setText(field->text() + "7");
+        if (auto* area = qobject_cast<QTextEdit*>(o)) area->setPlainText(area->toPlainText() + "7");
+        break;
+    case FormEvent::KeyDown: QTest::keyClick(widget, Qt::Key_Right); break; // changes no text
+    case FormEvent::LostFocus: {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(widget, &out);
+        break;
+    }
+    case FormEvent::CellAction: emit list->cellAction(0, 1); break;
+    case FormEvent::CellTextChange: emit list->cellTextChange(0, 1); break;
+    case FormEvent::HeaderPressed: list->headerPressedHandler(0); break;
+    case FormEvent::SortColumn: emit list->sortColumn(0); break;
+    case FormEvent::DragReorderRows: emit list->rowsMoved(); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+TEST_F(Handlers, EveryMarkingEventMarksExactlyItsTab) {
+    WinConfig* w = open();
+    WinConfigForm* form = WinConfigForm::of(*w);
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(WinConfigHandlers::of(*w), nullptr);
+    C::setIndex(ctl(w, "PopCWInterface"), 1); // the port is chosen while it applies
+    for (const WinConfigMarks::Row& r : WinConfigMarks::rows()) {
+        SCOPED_TRACE(r.handler);
+        QObject* o = form->object(QLatin1String(r.control));
+        if (!o && form->array(QLatin1String(r.control)).count() > 0) o = form->array(QLatin1String(r.control)).members().first();
+        ASSERT_NE(o, nullptr);
+        w->TabChanged.fill(false);
+        fire(o, r.event);
+        EXPECT_EQ(marked(w), QString::number(int(r.tab)));
+    }
+    // Leaving the grid-square field marks its tab too (its handler does more: below).
+    w->TabChanged.fill(false);
+    C::setText(ctl(w, "EditLocator"), "JO62QM");
+    fire(ctl(w, "EditLocator"), FormEvent::LostFocus);
+    EXPECT_EQ(marked(w), "0");
+    // Text pasted into a field marked by its keys marks it as a typed key does.
+    w->TabChanged.fill(false);
+    auto* op = qobject_cast<QLineEdit*>(ctl(w, "EditOp"));
+    QApplication::clipboard()->setText("pasted");
+    op->paste();
+    EXPECT_EQ(marked(w), "0");
+
+    // Events that mark nothing: another page, a selection, focus, an edit that only prepares one.
+    const std::pair<const char*, FormEvent> none[] = {
+        {"TabPanel1", FormEvent::Change},     {"ListExCalls", FormEvent::Change},
+        {"ListCalls", FormEvent::CellLostFocus}, {"ListQRG", FormEvent::MouseExit},
+        {"EditCall", FormEvent::TextChange},  {"PushSetCommand", FormEvent::Action},
+        {"ListQRG", FormEvent::HeaderPressed},
+    };
+    for (const auto& [name, event] : none) {
+        SCOPED_TRACE(name);
+        w->TabChanged.fill(false);
+        QObject* o = form->object(QLatin1String(name));
+        ASSERT_NE(o, nullptr);
+        if (event == FormEvent::CellLostFocus)
+            emit qobject_cast<FormList*>(o)->cellLostFocus(0, 0);
+        else if (event == FormEvent::MouseExit)
+            emit qobject_cast<FormList*>(o)->mouseExit();
+        else if (event == FormEvent::HeaderPressed) {
+            if (auto& pressed = qobject_cast<FormList*>(o)->headerPressedHandler) pressed(0);
+        }
+        else
+            fire(o, event);
+        EXPECT_EQ(marked(w), "");
+    }
+    for (WinTextInput* d : w->findChildren<WinTextInput*>())
+        delete d;
+}
+
+TEST_F(Handlers, FormerCallsAddDeleteAndCellRules) {
+    WinConfig* w = open();
+    auto* list = qobject_cast<FormList*>(ctl(w, "ListExCalls"));
+    QWidget* del = ctl(w, "PushDeleteExCall");
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(del->isEnabled());
+    struct Step {
+        const char* button;
+        int selected; // row selected before the press, -1 none
+        QStringList calls; // column 0 afterwards
+        QString marks;
+    };
+    const Step steps[] = {
+        {"PushDeleteExCall", -1, {}, ""},
+        {"PushAddExCall", -1, {"Call"}, "0"},
+        {"PushAddExCall", -1, {"Call", "Call"}, "0"},
+        {"PushDeleteExCall", -1, {"Call", "Call"}, ""},
+        {"PushDeleteExCall", 0, {"Call"}, "0"},
+        {"PushDeleteExCall", 0, {}, "0"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.button) + " " + std::to_string(s.selected));
+        list->setListIndex(s.selected);
+        EXPECT_EQ(del->isEnabled(), s.selected >= 0);
+        w->TabChanged.fill(false);
+        emit qobject_cast<QAbstractButton*>(ctl(w, s.button))->clicked();
+        QStringList calls;
+        for (int r = 0; r < list->rowCount(); ++r)
+            calls << list->cell(r, 0);
+        EXPECT_EQ(calls, s.calls);
+        EXPECT_EQ(marked(w), s.marks);
+    }
+    // A new row goes in at the selected one.
+    list->addRow({"DL1AAA", "2001-01-01", "2002-01-01"});
+    list->addRow({"DL2BBB", "2003-01-01", "2004-01-01"});
+    list->setListIndex(1);
+    emit qobject_cast<QAbstractButton*>(del->parentWidget()->findChild<QPushButton*>("PushAddExCall"))->clicked();
+    EXPECT_EQ(list->rowCells(1), (QStringList{"Call", "YYYY-MM-DD", "YYYY-MM-DD"}));
+    EXPECT_EQ(list->cell(2, 0), "DL2BBB");
+
+    // Committed cells: the call in capitals, a date checked (the text stays for mending).
+    list->setCell(0, 0, "dl1aaa");
+    emit list->cellAction(0, 0);
+    EXPECT_EQ(list->cell(0, 0), "DL1AAA");
+    list->setCell(2, 1, "2021-02-30");
+    emit list->cellAction(2, 1);
+    EXPECT_EQ(session.notifier.messages.value(0),
+              "2021-02-30 is not a valid date in row 3\nDate must be in YYYY-MM-DD!");
+    EXPECT_EQ(list->cell(2, 1), "2021-02-30");
+    emit list->cellAction(1, 2); // the placeholder is no date either
+    EXPECT_EQ(session.notifier.messages.size(), 2);
+}
+
+TEST_F(Handlers, GridSquareIsToldOncePerTextAndNeverHoldsTheFocus) {
+    WinConfig* w = open();
+    QWidget* loc = ctl(w, "EditLocator");
+    const struct {
+        const char* text;
+        int messages; // messages so far
+    } cases[] = {{"", 1}, {"", 1}, {"JO6", 2}, {"JO6", 2}, {"JO62QM", 2}, {"JO6", 3}, {"SA00AA", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        C::setText(loc, c.text);
+        w->TabChanged.fill(false);
+        fire(loc, FormEvent::LostFocus);
+        EXPECT_EQ(session.notifier.messages.size(), c.messages);
+        EXPECT_EQ(session.notifier.beeps, c.messages);
+        EXPECT_EQ(marked(w), "0");
+    }
+    EXPECT_EQ(session.notifier.messages.value(0), "Locator is invalid!");
+    // Escape still closes the window (and stores nothing).
+    const QByteArray before = checksum();
+    QPointer<WinConfig> alive(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    loc->setFocus();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : loc, Qt::Key_Escape);
+    EXPECT_TRUE(!alive || !alive->isVisible());
+    EXPECT_EQ(checksum(), before);
+}
+
+TEST_F(Handlers, CwInterfaceEnablesItsControls) {
+    WinConfig* w = open();
+    auto* port = pop(w, "PopCWPort");
+    const struct {
+        int interface;
+        bool keyer, port, lines;
+        bool portKept;
+    } cases[] = {
+        {1, true, true, true, true},  {0, false, false, false, false}, {1, true, true, true, false},
+        {2, false, false, false, false}, {3, true, false, false, false}, {1, true, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interface);
+        port->setEnabled(true);
+        if (port->currentIndex() < 0 && c.portKept) port->setCurrentIndex(1);
+        const int before = port->currentIndex();
+        C::setIndex(ctl(w, "PopCWInterface"), c.interface);
+        for (const char* k : {"PopCWKeyMode", "SliderWeighting", "SliderMax", "SliderMin", "CheckPaddleToneOnly"})
+            EXPECT_EQ(ctl(w, k)->isEnabled(), c.keyer) << k;
+        for (int i = 0; i <= 5; ++i)
+            EXPECT_EQ(ctl(w, "CheckModeBit", i)->isEnabled(), c.keyer) << i;
+        for (int i = 0; i <= 5; ++i)
+            EXPECT_EQ(ctl(w, "StaticTRXKeyer", i)->isEnabled(), c.keyer) << i;
+        EXPECT_EQ(ctl(w, "PopCWSideTone")->isEnabled(), c.keyer);
+        EXPECT_EQ(port->isEnabled(), c.port);
+        EXPECT_EQ(port->currentIndex(), c.portKept ? before : (c.interface == 1 ? before : -1));
+        for (const char* k : {"CheckCWReqToSend", "CheckCWDataTermReady", "CheckCWUseDTR"})
+            EXPECT_EQ(ctl(w, k)->isEnabled(), c.lines) << k;
+    }
+}
+
+TEST_F(Handlers, CwPortMayNotBeATransceiversPort) {
+    WinConfig* w = open();
+    C::setIndex(ctl(w, "PopCWInterface"), 1);
+    auto* cw = pop(w, "PopCWPort");
+    const struct {
+        const char* trx1;
+        const char* trx2;
+        const char* cwPort;
+        bool refused;
+    } cases[] = {
+        {"/dev/ttyS0", "", "/dev/ttyS0", true},
+        {"", "/dev/ttyUSB0", "/dev/ttyUSB0", true},
+        {"/dev/ttyS0", "", "/dev/ttyUSB0", false},
+        {"", "", "/dev/ttyS0", false}, // transceiver 1 through the microKeyer: no port chosen
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cwPort);
+        C::setIndex(ctl(w, "PopupPort"), C::findItem(ctl(w, "PopupPort"), c.trx1));
+        C::setIndex(ctl(w, "PopupPort2"), C::findItem(ctl(w, "PopupPort2"), c.trx2));
+        cw->setCurrentIndex(-1);
+        session.notifier.messages.clear();
+        session.notifier.beeps = 0;
+        cw->setCurrentIndex(cw->findText(c.cwPort));
+        EXPECT_EQ(cw->currentIndex() < 0, c.refused);
+        EXPECT_EQ(session.notifier.messages,
+                  c.refused ? QStringList{"Port allready used for TRCVR  control !"} : QStringList{});
+        EXPECT_EQ(session.notifier.beeps, c.refused ? 1 : 0);
+    }
+}
+
+TEST_F(Handlers, SpeedSlidersStayWithin32WpmAndLabelsShowValues) {
+    WinConfig* w = open();
+    auto* min = qobject_cast<QAbstractSlider*>(ctl(w, "SliderMin"));
+    auto* max = qobject_cast<QAbstractSlider*>(ctl(w, "SliderMax"));
+    const struct {
+        const char* slider;
+        int value;
+        int otherLo, otherHi;
+    } cases[] = {{"SliderMax", 30, 0, 30}, {"SliderMin", 20, 20, 52}, {"SliderMax", 40, 8, 40},
+                 {"SliderMin", 10, 10, 42}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.slider) + " " + std::to_string(c.value));
+        const bool isMax = QLatin1String(c.slider) == QLatin1String("SliderMax");
+        (isMax ? max : min)->setValue(c.value);
+        QAbstractSlider* other = isMax ? min : max;
+        EXPECT_EQ(other->minimum(), c.otherLo);
+        EXPECT_EQ(other->maximum(), c.otherHi);
+        EXPECT_EQ(C::text(ctl(w, isMax ? "StaticMax" : "StaticMin")), QString::number(c.value));
+    }
+    C::setValue(ctl(w, "SliderWeighting"), 73);
+    EXPECT_EQ(C::text(ctl(w, "StaticWeighting")), "73%");
+}
+
+TEST_F(Handlers, StartUpCommandDialog) {
+    WinConfig* w = open();
+    EXPECT_EQ(w->ClusterInitCmd, "sh/dx/50");
+    struct Case {
+        const char* typed; // nullptr: left as shown
+        bool okay;
+        QString after;
+        QString marks;
+    };
+    const Case cases[] = {
+        {nullptr, true, "sh/dx/50", "5"},
+        {"set/name Op\n  sh/dx/20 \n", true, "set/name Op\n  sh/dx/20 \n", "5"},
+        {"thrown away", false, "set/name Op\n  sh/dx/20 \n", ""},
+        {"", true, "", "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "(unchanged)");
+        w->TabChanged.fill(false);
+        emit qobject_cast<QAbstractButton*>(ctl(w, "PushSetCommand"))->clicked();
+        auto* d = w->findChild<WinTextInput*>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), "Text Input");
+        EXPECT_EQ(d->TextArea1->toPlainText(), w->ClusterInitCmd);
+        if (c.typed) d->TextArea1->setPlainText(c.typed);
+        QPointer<WinTextInput> alive(d);
+        if (c.okay)
+            d->findChild<QPushButton*>("PushOkay")->click();
+        else
+            QTest::keyClick(d->TextArea1, Qt::Key_Escape);
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return alive.isNull(); }));
+        EXPECT_EQ(w->ClusterInitCmd, c.after);
+        EXPECT_EQ(marked(w), c.marks);
+    }
+}
+
+// What the opening leaves after reading stored values: the rules hold whatever the order of
+// the values, a colliding CW port is told once, the automatic offset is the system's.
+TEST_F(Handlers, OpeningFromStoredValues) {
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "Asia/Kolkata");
+    tzset();
+    writePrefs([](plistDict& d) {
+        d.SetInteger("TRCVRType", 1);
+        d.SetString("TRCVRPortName", "/dev/ttyS0");
+        d.SetInteger("CWInterface", 1);
+        d.SetString("CWPortName", "/dev/ttyS0");
+        d.SetBoolean("AutoUTC", true);
+        d.SetInteger("UTCOffset", 0);
+        d.SetInteger("CWMax", 40);
+        d.SetInteger("CWMin", 12);
+    });
+    WinConfig* w = open();
+    EXPECT_EQ(session.notifier.messages, QStringList{"Port allready used for TRCVR  control !"});
+    EXPECT_EQ(pop(w, "PopCWPort")->currentIndex(), -1);
+    EXPECT_TRUE(pop(w, "PopCWPort")->isEnabled());
+    EXPECT_EQ(C::text(ctl(w, "PopupUTC")), "+5");
+    EXPECT_FALSE(ctl(w, "PopupUTC")->isEnabled());
+    EXPECT_EQ(qobject_cast<QAbstractSlider*>(ctl(w, "SliderMin"))->minimum(), 8);
+    EXPECT_EQ(qobject_cast<QAbstractSlider*>(ctl(w, "SliderMax"))->maximum(), 44);
+    EXPECT_EQ(C::text(ctl(w, "StaticMax")), "40");
+    EXPECT_EQ(marked(w), "");
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
+}
