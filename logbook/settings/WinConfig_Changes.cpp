@@ -330,6 +330,7 @@ void WinConfigHandlers::registerStateRules() {
     };
     WinConfig::AddStateRule(designed(&ExCallsRule));
     WinConfig::AddStateRule(designed(&AutoUtcRule));
+    WinConfig::AddStateRule(designed(&CwPortRule));
     WinConfig::AddStateRule(designed(&KeyerRule));
     WinConfig::AddStateRule(designed(&SpeedRule));
     WinConfig::AddStateRule(designed([](WinConfig& w) { RigRule(w, 0); }));

@@ -74,6 +74,7 @@ public:
     void SliderMin_Open();
     void SliderWeighting_Open();
     static void KeyerRule(WinConfig& w);
+    static void CwPortRule(WinConfig& w);
     static void SpeedRule(WinConfig& w);
 
     // ---- DX Cluster tab --------------------------------------------------------------------------

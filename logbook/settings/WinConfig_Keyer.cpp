@@ -29,24 +29,27 @@ void WinConfigHandlers::PopCWInterface_Change() {
 }
 
 void WinConfigHandlers::PopCWPort_Change() {
-    // One serial port cannot be opened twice: the CW port may be neither transceiver's port
-    // (compared by name, whatever position each list gives it).
-    // Only the WinKey is keyed through this port: for the other interfaces it is cleared anyway,
-    // and a first opening (every port at its first entry) tells nothing.
-    auto* cw = w_.control<QComboBox>(QStringLiteral("PopCWPort"));
-    const bool used = C::index(w_.findControl(QStringLiteral("PopCWInterface"))) == WinKey;
-    if (cw && used && cw->currentIndex() >= 0) {
-        const QString port = cw->currentText();
-        for (const char* trx : {"PopupPort", "PopupPort2"}) {
-            const auto* p = w_.control<QComboBox>(QLatin1String(trx));
-            if (!p || p->currentIndex() < 0 || p->currentText() != port) continue;
-            Beep();
-            MsgBox(QStringLiteral("Port allready used for TRCVR  control !"));
-            cw->setCurrentIndex(-1);
-            break;
-        }
-    }
+    CwPortRule(w_);
     KeyerRule(w_);
+}
+
+void WinConfigHandlers::CwPortRule(WinConfig& w) {
+    // One serial port cannot be opened twice: the CW port may be neither transceiver's port
+    // (compared by name, whatever position each list gives it). Only the WinKey is keyed through
+    // this port; for the other interfaces it is cleared anyway. The opening runs this once too, as
+    // a stored port already shown signals no change; a cleared port is not told again.
+    auto* cw = w.control<QComboBox>(QStringLiteral("PopCWPort"));
+    const bool used = C::index(w.findControl(QStringLiteral("PopCWInterface"))) == WinKey;
+    if (!cw || !used || cw->currentIndex() < 0) return;
+    const QString port = cw->currentText();
+    for (const char* trx : {"PopupPort", "PopupPort2"}) {
+        const auto* p = w.control<QComboBox>(QLatin1String(trx));
+        if (!p || p->currentIndex() < 0 || p->currentText() != port) continue;
+        Beep();
+        MsgBox(QStringLiteral("Port allready used for TRCVR  control !"));
+        cw->setCurrentIndex(-1);
+        return;
+    }
 }
 
 void WinConfigHandlers::KeyerRule(WinConfig& w) {
