@@ -316,6 +316,13 @@ void WinConfigHandlers::bind(WinConfig& w, WinConfigForm& form) {
     on("SliderMin", FormEvent::ValueChanged, [&w](const FormEventArgs&) { SpeedRule(w); });
     on("SliderWeighting", FormEvent::ValueChanged, [h](const FormEventArgs&) { h->SliderWeighting_Open(); });
 
+    on("PopupRTTYInterface", FormEvent::Change, [h](const FormEventArgs&) { h->PopupRTTYInterface_Change(); });
+    on("PopupPSKInterface", FormEvent::Change, [h](const FormEventArgs&) { h->PopupPSKInterface_Change(); });
+    on("PopRTTYPTT", FormEvent::Change, [&w](const FormEventArgs&) { DigiRule(w); });
+    on("PopPSKPTT", FormEvent::Change, [&w](const FormEventArgs&) { DigiRule(w); });
+    on("PushFlDigiPath", FormEvent::Action, [h](const FormEventArgs&) { h->PushFlDigiPath_Action(); });
+    form.on(QStringLiteral("TextMcrRTTY"), FormEvent::KeyDown,
+            [h](const FormEventArgs& a) { return h->TextMcrRTTY_KeyDown(a.index, a.key); });
     bindRigs(w, form, h);
     on("PushSetCommand", FormEvent::Action, [h](const FormEventArgs&) { h->PushSetCommand_Action(); });
 }
@@ -333,6 +340,7 @@ void WinConfigHandlers::registerStateRules() {
     WinConfig::AddStateRule(designed(&CwPortRule));
     WinConfig::AddStateRule(designed(&KeyerRule));
     WinConfig::AddStateRule(designed(&SpeedRule));
+    WinConfig::AddStateRule(designed(&DigiRule));
     WinConfig::AddStateRule(designed([](WinConfig& w) { RigRule(w, 0); }));
     WinConfig::AddStateRule(designed([](WinConfig& w) { RigRule(w, 1); }));
 }

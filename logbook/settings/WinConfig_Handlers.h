@@ -77,6 +77,14 @@ public:
     static void CwPortRule(WinConfig& w);
     static void SpeedRule(WinConfig& w);
 
+    // ---- Digi tab ------------------------------------------------------------------------------------
+    void PopupRTTYInterface_Change();
+    void PopupPSKInterface_Change();
+    // The Baudot filter of the RTTY macros: true when the key is consumed.
+    bool TextMcrRTTY_KeyDown(int index, const QString& key);
+    void PushFlDigiPath_Action();
+    static void DigiRule(WinConfig& w);
+
     // ---- DX Cluster tab --------------------------------------------------------------------------
     void PushSetCommand_Action();
 

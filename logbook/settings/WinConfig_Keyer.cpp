@@ -8,6 +8,9 @@
 
 #include <QAbstractSlider>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTextEdit>
 
 namespace C = WinConfigControls;
 
@@ -95,4 +98,67 @@ void WinConfigHandlers::SpeedRule(WinConfig& w) {
     max->setRange(lo, lo + 32);
     C::setText(w.findControl(QStringLiteral("StaticMin")), QString::number(min->value()));
     C::setText(w.findControl(QStringLiteral("StaticMax")), QString::number(max->value()));
+}
+
+// ---- Digi tab -------------------------------------------------------------------------------------
+
+namespace {
+
+enum RttyPath { RttyNone = 0, CocoaModem = 1, CocoaMk2 = 2, CocoaK3 = 3, K3RxTx = 4 };
+
+void showIf(WinConfig& w, const char* name, bool on) {
+    if (QWidget* c = w.findControl(QLatin1String(name))) c->setVisible(on);
+}
+
+} // namespace
+
+void WinConfigHandlers::PopupRTTYInterface_Change() {
+    // The paths that key the rig by themselves take no PTT of this window.
+    const int i = C::index(w_.findControl(QStringLiteral("PopupRTTYInterface")));
+    if (i == RttyNone || i == CocoaK3 || i == K3RxTx) C::setIndex(w_.findControl(QStringLiteral("PopRTTYPTT")), 0);
+    DigiRule(w_);
+}
+
+void WinConfigHandlers::PopupPSKInterface_Change() {
+    if (C::index(w_.findControl(QStringLiteral("PopupPSKInterface"))) != CocoaModem)
+        C::setIndex(w_.findControl(QStringLiteral("PopPSKPTT")), 0);
+    DigiRule(w_);
+}
+
+void WinConfigHandlers::DigiRule(WinConfig& w) {
+    const int rtty = C::index(w.findControl(QStringLiteral("PopupRTTYInterface")));
+    enable(w, "PopTones", rtty == CocoaModem || rtty == CocoaMk2 || rtty == CocoaK3);
+    enable(w, "PopRTTYPTT", rtty == CocoaModem || rtty == CocoaMk2);
+    enable(w, "PopPSKPTT", C::index(w.findControl(QStringLiteral("PopupPSKInterface"))) == CocoaModem);
+    // PTT through CAT does not work with every rig: the warning shows while it is chosen.
+    showIf(w, "StaticIC1", C::index(w.findControl(QStringLiteral("PopRTTYPTT"))) == 1);
+    showIf(w, "StaticIC2", C::index(w.findControl(QStringLiteral("PopPSKPTT"))) == 1);
+}
+
+bool WinConfigHandlers::TextMcrRTTY_KeyDown(int index, const QString& key) {
+    // What RTTY can send passes as typed, and so do the editing keys and the "%" of a placeholder.
+    if (WinConfig::CheckIfBaudot(key)) return false;
+    static const QString editing = QStringLiteral("\x08\x09\x03\x1b\x1c\x1d\x1e\x1f%");
+    if (key.size() == 1 && editing.contains(key[0])) return false;
+    // German letters become their two-letter spelling, in place of the selection.
+    static const std::pair<QChar, const char*> pairs[] = {
+        {QChar(0x00DF), "ss"}, {QChar(0x00E4), "ae"}, {QChar(0x00F6), "oe"}, {QChar(0x00FC), "ue"}};
+    if (key.size() == 1)
+        for (const auto& [letter, spelt] : pairs)
+            if (key[0].toLower() == letter) {
+                if (auto* area = w_.control<QTextEdit>(QStringLiteral("TextMcrRTTY"), index))
+                    area->textCursor().insertText(QLatin1String(spelt));
+                else if (auto* field = w_.control<QLineEdit>(QStringLiteral("TextMcrRTTY"), index))
+                    field->insert(QLatin1String(spelt));
+                return true;
+            }
+    Beep();
+    return true;
+}
+
+void WinConfigHandlers::PushFlDigiPath_Action() {
+    // A cancelled chooser clears an earlier choice: "Nil" is the stored "no log file".
+    const QString chosen = Notifier::current().openFileName(QStringLiteral("fldigi log"), QString(), QString());
+    C::setText(w_.findControl(QStringLiteral("StaticFlDigiPath")),
+               chosen.isEmpty() ? QStringLiteral("Nil") : QFileInfo(chosen).absoluteFilePath());
 }
