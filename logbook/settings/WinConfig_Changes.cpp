@@ -323,6 +323,17 @@ void WinConfigHandlers::bind(WinConfig& w, WinConfigForm& form) {
     on("PushFlDigiPath", FormEvent::Action, [h](const FormEventArgs&) { h->PushFlDigiPath_Action(); });
     form.on(QStringLiteral("TextMcrRTTY"), FormEvent::KeyDown,
             [h](const FormEventArgs& a) { return h->TextMcrRTTY_KeyDown(a.index, a.key); });
+    on("PushAdd", FormEvent::Action, [h](const FormEventArgs&) { h->PushAdd_Action(); });
+    on("PushDelete", FormEvent::Action, [h](const FormEventArgs&) { h->PushDelete_Action(); });
+    on("PushAddCall", FormEvent::Action, [h](const FormEventArgs&) { h->PushAddCall_Action(); });
+    on("PushDeleteCall", FormEvent::Action, [h](const FormEventArgs&) { h->PushDeleteCall_Action(); });
+    on("ListCalls", FormEvent::CellLostFocus,
+       [h](const FormEventArgs& a) { h->ListCalls_CellLostFocus(a.row, a.column); });
+    for (const char* name : {"ListCluster", "ListCalls"})
+        on(name, FormEvent::Change, [&w](const FormEventArgs&) { ListsRule(w); });
+    on("EditCall", FormEvent::TextChange, [&w](const FormEventArgs&) { ListsRule(w); });
+    on("PopSound", FormEvent::Change, [&w](const FormEventArgs&) { ListsRule(w); });
+    on("CheckUseEmailAlert", FormEvent::Action, [&w](const FormEventArgs&) { ListsRule(w); });
     bindRigs(w, form, h);
     on("PushSetCommand", FormEvent::Action, [h](const FormEventArgs&) { h->PushSetCommand_Action(); });
 }
@@ -341,6 +352,7 @@ void WinConfigHandlers::registerStateRules() {
     WinConfig::AddStateRule(designed(&KeyerRule));
     WinConfig::AddStateRule(designed(&SpeedRule));
     WinConfig::AddStateRule(designed(&DigiRule));
+    WinConfig::AddStateRule(designed(&ListsRule));
     WinConfig::AddStateRule(designed([](WinConfig& w) { RigRule(w, 0); }));
     WinConfig::AddStateRule(designed([](WinConfig& w) { RigRule(w, 1); }));
 }

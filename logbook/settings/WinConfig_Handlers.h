@@ -87,6 +87,16 @@ public:
 
     // ---- DX Cluster tab --------------------------------------------------------------------------
     void PushSetCommand_Action();
+    void PushAdd_Action();
+    void PushDelete_Action();
+
+    // ---- DX Alerts tab -------------------------------------------------------------------------
+    void PushAddCall_Action();
+    void PushDeleteCall_Action();
+    void ListCalls_CellLostFocus(int row, int column);
+    // Buttons that follow their lists' selections and the call field, the volume that follows the
+    // aural alert, the address that follows the e-mail switch.
+    static void ListsRule(WinConfig& w);
 
     // The offset of the system's time zone at the clock's time, in whole hours (fraction dropped).
     static int systemUtcOffsetHours();

@@ -367,3 +367,84 @@ TEST_F(Handlers, OpeningFromStoredValues) {
         qputenv("TZ", oldTz);
     tzset();
 }
+
+TEST_F(Handlers, NodeAndCallListsAddAndDelete) {
+    WinConfig* w = open();
+    auto* nodes = qobject_cast<FormList*>(ctl(w, "ListCluster"));
+    auto* calls = qobject_cast<FormList*>(ctl(w, "ListCalls"));
+    ASSERT_TRUE(nodes && calls);
+    auto press = [&](const char* button) {
+        w->TabChanged.fill(false);
+        emit qobject_cast<QAbstractButton*>(ctl(w, button))->clicked();
+        return marked(w);
+    };
+    auto column = [](const FormList* list) {
+        QStringList cells;
+        for (int r = 0; r < list->rowCount(); ++r)
+            cells << list->cell(r, 0);
+        return cells;
+    };
+    // Nodes: a placeholder row appended or put at the selected row, selected.
+    EXPECT_FALSE(ctl(w, "PushDelete")->isEnabled());
+    press("PushAdd");
+    EXPECT_EQ(nodes->rowCells(0), (QStringList{"Name", "Address", "Port", "Log in", "Password"}));
+    EXPECT_EQ(nodes->listIndex(), 0);
+    EXPECT_TRUE(ctl(w, "PushDelete")->isEnabled());
+    nodes->setCell(0, 0, "First");
+    nodes->addRow({"Second", "b.example.org", "23", "N0CALL", "x"});
+    nodes->setListIndex(1);
+    press("PushAdd");
+    EXPECT_EQ(column(nodes), (QStringList{"First", "Name", "Second"}));
+    EXPECT_EQ(nodes->listIndex(), 1);
+    EXPECT_EQ(press("PushDelete"), "5");
+    EXPECT_EQ(column(nodes), (QStringList{"First", "Second"}));
+    nodes->setListIndex(-1);
+    EXPECT_FALSE(ctl(w, "PushDelete")->isEnabled());
+
+    // Calls: the typed call (trimmed) appended or put at the first selected row; the field empties.
+    EXPECT_FALSE(ctl(w, "PushAddCall")->isEnabled());
+    for (const char* call : {"DL1AAA", "DL2BBB", "DL3CCC", "DL4DDD", "DL5EEE"}) {
+        QTest::keyClicks(ctl(w, "EditCall"), QString(call).toLower());
+        EXPECT_EQ(C::text(ctl(w, "EditCall")), call); // typed in capitals
+        EXPECT_TRUE(ctl(w, "PushAddCall")->isEnabled());
+        EXPECT_EQ(press("PushAddCall"), "6");
+    }
+    EXPECT_FALSE(ctl(w, "PushAddCall")->isEnabled());
+    EXPECT_EQ(column(calls), (QStringList{"DL1AAA", "DL2BBB", "DL3CCC", "DL4DDD", "DL5EEE"}));
+    calls->topLevelItem(2)->setSelected(true);
+    calls->topLevelItem(4)->setSelected(true);
+    C::setText(ctl(w, "EditCall"), " VK0* ");
+    EXPECT_EQ(press("PushAddCall"), "6");
+    EXPECT_EQ(column(calls), (QStringList{"DL1AAA", "DL2BBB", "VK0*", "DL3CCC", "DL4DDD", "DL5EEE"}));
+    // Several selected rows, adjacent ones included, go together.
+    calls->clearSelection();
+    for (int r : {0, 1, 3})
+        calls->topLevelItem(r)->setSelected(true);
+    EXPECT_TRUE(ctl(w, "PushDeleteCall")->isEnabled());
+    EXPECT_EQ(press("PushDeleteCall"), "6");
+    EXPECT_EQ(column(calls), (QStringList{"VK0*", "DL4DDD", "DL5EEE"}));
+    // An edit ending blank removes its row; otherwise capitals, the blanks around kept.
+    calls->setCell(1, 0, "   ");
+    emit calls->cellLostFocus(1, 0);
+    calls->setCell(1, 0, " dl9xyz1");
+    emit calls->cellLostFocus(1, 0);
+    EXPECT_EQ(column(calls), (QStringList{"VK0*", " DL9XYZ1"}));
+
+    // The volume follows "Sounds", the address follows "Send e-mail"; values stay.
+    C::setValue(ctl(w, "SliderVolume"), 99);
+    for (int sound : {1, 2, 0, 1}) {
+        w->TabChanged.fill(false);
+        C::setIndex(ctl(w, "PopSound"), sound);
+        EXPECT_EQ(ctl(w, "SliderVolume")->isEnabled(), sound == 1);
+        EXPECT_EQ(ctl(w, "StaticText110")->isEnabled(), sound == 1);
+        EXPECT_EQ(C::value(ctl(w, "SliderVolume")), 99);
+        EXPECT_EQ(marked(w), "5");
+    }
+    C::setText(ctl(w, "EditEmail"), "op@example.org");
+    for (bool on : {true, false}) {
+        C::setChecked(ctl(w, "CheckUseEmailAlert"), on);
+        EXPECT_EQ(ctl(w, "EditEmail")->isEnabled(), on);
+        EXPECT_EQ(ctl(w, "StaticText113")->isEnabled(), on);
+    }
+    EXPECT_EQ(C::text(ctl(w, "EditEmail")), "op@example.org");
+}
