@@ -301,6 +301,7 @@ void WinConfigHandlers::bind(WinConfig& w, WinConfigForm& form) {
     on("SliderMin", FormEvent::Open, [h](const FormEventArgs&) { h->SliderMin_Open(); });
     on("SliderWeighting", FormEvent::Open, [h](const FormEventArgs&) { h->SliderWeighting_Open(); });
     on("EditMyCall", FormEvent::Open, [h](const FormEventArgs&) { h->EditMyCall_Open(); });
+    on("StaticQrzInfo", FormEvent::Open, [h](const FormEventArgs&) { h->StaticQrzInfo_Open(); });
 
     on("EditLocator", FormEvent::LostFocus, [h](const FormEventArgs&) { h->EditLocator_LostFocus(); });
     on("ListExCalls", FormEvent::CellAction, [h](const FormEventArgs& a) { h->ListExCalls_CellAction(a.row, a.column); });
@@ -334,6 +335,13 @@ void WinConfigHandlers::bind(WinConfig& w, WinConfigForm& form) {
     on("EditCall", FormEvent::TextChange, [&w](const FormEventArgs&) { ListsRule(w); });
     on("PopSound", FormEvent::Change, [&w](const FormEventArgs&) { ListsRule(w); });
     on("CheckUseEmailAlert", FormEvent::Action, [&w](const FormEventArgs&) { ListsRule(w); });
+    on("PopMail", FormEvent::Change, [h](const FormEventArgs&) { h->PopMail_Change(); });
+    on("CheckeQSLNote", FormEvent::Action, [&w](const FormEventArgs&) { AccountsRule(w); });
+    for (const char* name : {"EditQRZUser", "EditQRZPassWord"})
+        on(name, FormEvent::TextChange, [&w](const FormEventArgs&) { AccountsRule(w); });
+    for (const char* name :
+         {"SliderDistanceCall", "SliderDistance", "SliderTilt", "SliderAzimuth", "SliderSpeed", "SliderZoom"})
+        on(name, FormEvent::ValueChanged, [&w](const FormEventArgs&) { MapLabelsRule(w); });
     bindRigs(w, form, h);
     on("PushSetCommand", FormEvent::Action, [h](const FormEventArgs&) { h->PushSetCommand_Action(); });
 }
@@ -353,6 +361,8 @@ void WinConfigHandlers::registerStateRules() {
     WinConfig::AddStateRule(designed(&SpeedRule));
     WinConfig::AddStateRule(designed(&DigiRule));
     WinConfig::AddStateRule(designed(&ListsRule));
+    WinConfig::AddStateRule(designed(&MailRule));
+    WinConfig::AddStateRule(designed(&AccountsRule));
     WinConfig::AddStateRule(designed([](WinConfig& w) { RigRule(w, 0); }));
     WinConfig::AddStateRule(designed([](WinConfig& w) { RigRule(w, 1); }));
 }

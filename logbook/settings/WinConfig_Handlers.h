@@ -58,6 +58,16 @@ public:
     static void ExCallsRule(WinConfig& w);
     static void AutoUtcRule(WinConfig& w);
 
+    // ---- LoTW/eQSL and Maps/QRZ tabs -----------------------------------------------------------
+    void PopMail_Change();
+    void StaticQrzInfo_Open();
+    // The mail fields or the account list, as the mail access chosen says.
+    static void MailRule(WinConfig& w);
+    // The eQSL comment follows its switch; a QRZ log-in shows look-ups in the window.
+    static void AccountsRule(WinConfig& w);
+    // The map sliders' value labels.
+    static void MapLabelsRule(WinConfig& w);
+
     // ---- Transceiver tabs (trx 0: "TRX 1", 1: "TRX 2") -----------------------------------------
     void PopTRCVR_Change(int trx);
     void CheckMKTRX_Action();

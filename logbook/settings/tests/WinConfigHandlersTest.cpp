@@ -4,6 +4,9 @@
 #include "logbook/settings/tests/WinConfigTest.h"
 
 #include "common/platform/Clock.h"
+#include "common/records/RecordsSettings.h"
+#include "common/ui/FormControls.h"
+#include "logbook/online/QRZ.h"
 #include "common/ui/FormList.h"
 #include "logbook/settings/WinConfig_Form.h"
 #include "logbook/settings/WinConfig_Handlers.h"
@@ -447,4 +450,104 @@ TEST_F(Handlers, NodeAndCallListsAddAndDelete) {
         EXPECT_EQ(ctl(w, "StaticText113")->isEnabled(), on);
     }
     EXPECT_EQ(C::text(ctl(w, "EditEmail")), "op@example.org");
+}
+
+TEST_F(Handlers, MapLabelsQrzLineAndMailAccess) {
+    // The distance labels per unit; the apply step reads their numbers.
+    const struct {
+        int unit, position;
+        const char* shown;
+    } distances[] = {{0, 10, "10km"}, {0, 11, "10km"}, {1, 25, "500miles"}, {2, 40, "10000nm"}, {0, 30, "1000km"},
+                     {0, 31, "1000km"}, {1, 1, "1miles"}};
+    WinConfig* w = open();
+    for (const auto& d : distances) {
+        SCOPED_TRACE(d.shown);
+        RecordsSettings::current().DistancesIn = d.unit;
+        C::setValue(ctl(w, "SliderDistance"), d.position == 1 ? 2 : 1); // a change either way
+        C::setValue(ctl(w, "SliderDistance"), d.position);
+        EXPECT_EQ(C::text(ctl(w, "StaticDistance")), d.shown);
+        C::setValue(ctl(w, "SliderDistanceCall"), d.position == 1 ? 2 : 1);
+        C::setValue(ctl(w, "SliderDistanceCall"), d.position);
+        EXPECT_EQ(C::text(ctl(w, "StaticDistanceCall")), d.shown);
+    }
+    RecordsSettings::current().DistancesIn = 0;
+    const struct {
+        const char* slider;
+        int position;
+        const char* label;
+        const char* shown;
+    } others[] = {{"SliderTilt", 9, "StaticTilt", "90deg"},   {"SliderAzimuth", 35, "StaticAzimuth", "350deg"},
+                  {"SliderSpeed", 1, "StaticSpeed", "0.1"},  {"SliderSpeed", 50, "StaticSpeed", "5.0"},
+                  {"SliderZoom", 16, "StaticZoom", "16"}};
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.shown);
+        C::setValue(ctl(w, o.slider), o.position);
+        EXPECT_EQ(C::text(ctl(w, o.label)), o.shown);
+    }
+
+    // A QRZ log-in shows look-ups in the window.
+    C::setIndex(ctl(w, "PopQRZ"), 0);
+    C::setText(ctl(w, "EditQRZUser"), "op");
+    EXPECT_TRUE(ctl(w, "PopQRZ")->isEnabled());
+    C::setText(ctl(w, "EditQRZPassWord"), "pw");
+    EXPECT_EQ(C::index(ctl(w, "PopQRZ")), 1);
+    EXPECT_FALSE(ctl(w, "PopQRZ")->isEnabled());
+    C::setText(ctl(w, "EditQRZUser"), "");
+    EXPECT_TRUE(ctl(w, "PopQRZ")->isEnabled());
+    EXPECT_EQ(C::index(ctl(w, "PopQRZ")), 1);
+
+    // The eQSL comment follows its switch; its text stays.
+    C::setText(ctl(w, "EditeQSLComment"), "TNX");
+    for (bool note : {true, false}) {
+        w->TabChanged.fill(false);
+        C::setChecked(ctl(w, "CheckeQSLNote"), note);
+        EXPECT_EQ(ctl(w, "EditeQSLComment")->isEnabled(), !note);
+        EXPECT_EQ(ctl(w, "StaticText68")->isEnabled(), !note);
+        EXPECT_EQ(marked(w), "1");
+    }
+    EXPECT_EQ(C::text(ctl(w, "EditeQSLComment")), "TNX");
+
+    // Mail access: the fields with their labels, or the account list (no mail program lists any on
+    // Linux: told once), or neither.
+    const struct {
+        int access;
+        bool fields, accounts;
+    } mail[] = {{1, false, true}, {2, false, false}, {0, true, false}, {1, false, true}};
+    for (const auto& m : mail) {
+        SCOPED_TRACE(m.access);
+        w->TabChanged.fill(false);
+        C::setIndex(ctl(w, "PopMail"), m.access);
+        for (const char* f : {"EditMailAddres", "EditMailServer", "EditMailPort", "EditMailUser", "EditMailPassword",
+                              "CheckSSL"})
+            EXPECT_EQ(!ctl(w, f)->isHidden(), m.fields) << f;
+        for (int i = 1; i <= 6; ++i)
+            EXPECT_EQ(!ctl(w, "StaticMail", i)->isHidden(), m.fields) << i;
+        EXPECT_FALSE(ctl(w, "StaticMail", 0)->isHidden());
+        EXPECT_EQ(!ctl(w, "PopMailAccount")->isHidden(), m.accounts);
+        EXPECT_EQ(C::itemCount(ctl(w, "PopMailAccount")), 0);
+        EXPECT_EQ(marked(w), "1");
+    }
+    EXPECT_EQ(session.notifier.messages.size(), 1);
+    EXPECT_EQ(popupStoredIndex(qobject_cast<QComboBox*>(ctl(w, "PopMailAccount"))), 0);
+}
+
+TEST_F(Handlers, QrzAccountLine) {
+    const struct {
+        const char* expiry;
+        const char* count;
+        const char* line;
+    } cases[] = {{"2027-01-01", "1234", "2027-01-01 (1234 calls)"}, {"", "12", " (12 calls)"}, {"", "", ""},
+                 {"non-subscriber", "", "non-subscriber"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        QRZ::SubExp = c.expiry;
+        QRZ::Count = c.count;
+        WinConfig* w = open();
+        EXPECT_EQ(C::text(ctl(w, "StaticQrzInfo")), c.line);
+        QRZ::Count = "999"; // later replies do not change the open window's line
+        EXPECT_EQ(C::text(ctl(w, "StaticQrzInfo")), c.line);
+        delete w;
+    }
+    QRZ::SubExp.clear();
+    QRZ::Count.clear();
 }
