@@ -301,6 +301,7 @@ void WinConfigHandlers::bind(WinConfig& w, WinConfigForm& form) {
     on("SliderMin", FormEvent::Open, [h](const FormEventArgs&) { h->SliderMin_Open(); });
     on("SliderWeighting", FormEvent::Open, [h](const FormEventArgs&) { h->SliderWeighting_Open(); });
     on("EditMyCall", FormEvent::Open, [h](const FormEventArgs&) { h->EditMyCall_Open(); });
+    on("ListModes", FormEvent::Open, [h](const FormEventArgs&) { h->ListModes_Open(); });
     on("StaticQrzInfo", FormEvent::Open, [h](const FormEventArgs&) { h->StaticQrzInfo_Open(); });
 
     on("EditLocator", FormEvent::LostFocus, [h](const FormEventArgs&) { h->EditLocator_LostFocus(); });

@@ -100,6 +100,9 @@ public:
     void PushAdd_Action();
     void PushDelete_Action();
 
+    // ---- QRGs/Modes tab ------------------------------------------------------------------------
+    void ListModes_Open();
+
     // ---- DX Alerts tab -------------------------------------------------------------------------
     void PushAddCall_Action();
     void PushDeleteCall_Action();

@@ -3,10 +3,17 @@
 // volume and the e-mail address that follow their switches, and the start-up command dialog.
 #include "logbook/settings/WinConfig_Handlers.h"
 
+#include "common/platform/Paths.h"
 #include "common/ui/FormList.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/settings/WinConfig.h"
 #include "logbook/settings/WinConfig_Controls.h"
 #include "logbook/settings/WinTextInput.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QTextStream>
 
 namespace C = WinConfigControls;
 
@@ -103,4 +110,43 @@ void WinConfigHandlers::ListsRule(WinConfig& w) {
     const bool mail = C::checked(w.findControl(QStringLiteral("CheckUseEmailAlert")));
     enable(w, "StaticText113", mail);
     enable(w, "EditEmail", mail);
+}
+
+// ---- QRGs/Modes tab -------------------------------------------------------------------------------
+
+void WinConfigHandlers::ListModes_Open() {
+    // One row per mode (marked "X" in the hidden column, drawn bold) and per submode of the mode
+    // table; the modes the main window's mode menu offers are ticked. Blank lines give no row;
+    // a missing file leaves the list empty without a message.
+    auto* list = w_.control<FormList>(QStringLiteral("ListModes"));
+    if (!list) return;
+    QFile file(Paths::dataFile(QStringLiteral("Modes&Submodes.txt")));
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&file);
+        while (!in.atEnd()) {
+            QString line = in.readLine();
+            if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+            if (line.trimmed().isEmpty()) continue;
+            const QStringList fields = line.split(QLatin1Char(','));
+            list->addRow({fields.first(), QString(), QStringLiteral("X")});
+            for (int i = 1; i < fields.size(); ++i)
+                list->addRow({fields[i], QString(), QString()});
+        }
+    }
+    QFont bold = list->font();
+    bold.setBold(true);
+    for (int r = 0; r < list->rowCount(); ++r) {
+        list->setCellChecked(r, 1, false);
+        if (list->cell(r, 2) == QLatin1String("X"))
+            for (int c = 0; c < 3; ++c)
+                list->topLevelItem(r)->setFont(c, bold);
+    }
+    const App* app = App::instance();
+    const QComboBox* menu = app && app->mainWindow() ? app->mainWindow()->PopupMode : nullptr;
+    for (int i = 0; menu && i < menu->count(); ++i)
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->cell(r, 0).compare(menu->itemText(i), Qt::CaseInsensitive) == 0) {
+                list->setCellChecked(r, 1, true);
+                break;
+            }
 }

@@ -551,3 +551,40 @@ TEST_F(Handlers, QrzAccountLine) {
     QRZ::SubExp.clear();
     QRZ::Count.clear();
 }
+
+TEST_F(Handlers, ModeListFromTheModeTable) {
+    {
+        QFile table(Paths::dataFile("Modes&Submodes.txt"));
+        ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+        table.write("CW\r\n\r\nSSB,LSB,USB\r\nRTTY,ASCI\n   \npsk,PSK31\n");
+    }
+    main->PopupMode->clear();
+    main->PopupMode->addItems({"ssb", "USB", "PSK", "FM"});
+    WinConfig* w = open();
+    auto* list = qobject_cast<FormList*>(ctl(w, "ListModes"));
+    ASSERT_NE(list, nullptr);
+    const struct {
+        const char* name;
+        bool mode, ticked;
+    } rows[] = {{"CW", true, false},    {"SSB", true, true},  {"LSB", false, false}, {"USB", false, true},
+                {"RTTY", true, false},  {"ASCI", false, false}, {"psk", true, true},  {"PSK31", false, false}};
+    ASSERT_EQ(list->rowCount(), int(std::size(rows)));
+    for (int r = 0; r < list->rowCount(); ++r) {
+        SCOPED_TRACE(rows[r].name);
+        EXPECT_EQ(list->cell(r, 0), rows[r].name);
+        EXPECT_EQ(list->topLevelItem(r)->font(0).bold(), rows[r].mode);
+        EXPECT_EQ(list->cellChecked(r, 1), rows[r].ticked);
+    }
+    EXPECT_TRUE(session.notifier.messages.isEmpty());
+    // Ticking a mode marks the tab; dragging the rows into another order does too.
+    for (auto fire : {+[](FormList* l) { emit l->cellAction(0, 1); }, +[](FormList* l) { emit l->rowsMoved(); }}) {
+        w->TabChanged.fill(false);
+        fire(list);
+        EXPECT_EQ(marked(w), "4");
+    }
+    delete w;
+    QFile::remove(Paths::dataFile("Modes&Submodes.txt"));
+    w = open();
+    EXPECT_EQ(qobject_cast<FormList*>(ctl(w, "ListModes"))->rowCount(), 0);
+    EXPECT_TRUE(session.notifier.messages.isEmpty());
+}
