@@ -336,6 +336,7 @@ void WinConfigHandlers::bind(WinConfig& w, WinConfigForm& form) {
     on("EditCall", FormEvent::TextChange, [&w](const FormEventArgs&) { ListsRule(w); });
     on("PopSound", FormEvent::Change, [&w](const FormEventArgs&) { ListsRule(w); });
     on("CheckUseEmailAlert", FormEvent::Action, [&w](const FormEventArgs&) { ListsRule(w); });
+    on("Check_LogPoweAsText", FormEvent::Action, [&w](const FormEventArgs&) { PowerRule(w); });
     on("PopMail", FormEvent::Change, [h](const FormEventArgs&) { h->PopMail_Change(); });
     on("CheckeQSLNote", FormEvent::Action, [&w](const FormEventArgs&) { AccountsRule(w); });
     for (const char* name : {"EditQRZUser", "EditQRZPassWord"})
@@ -363,6 +364,7 @@ void WinConfigHandlers::registerStateRules() {
     WinConfig::AddStateRule(designed(&DigiRule));
     WinConfig::AddStateRule(designed(&ListsRule));
     WinConfig::AddStateRule(designed(&MailRule));
+    WinConfig::AddStateRule(designed(&PowerRule));
     WinConfig::AddStateRule(designed(&AccountsRule));
     WinConfig::AddStateRule(designed([](WinConfig& w) { RigRule(w, 0); }));
     WinConfig::AddStateRule(designed([](WinConfig& w) { RigRule(w, 1); }));

@@ -100,6 +100,9 @@ public:
     void PushAdd_Action();
     void PushDelete_Action();
 
+    // ---- QSL/Rig tab ----------------------------------------------------------------------------
+    static void PowerRule(WinConfig& w);
+
     // ---- QRGs/Modes tab ------------------------------------------------------------------------
     void ListModes_Open();
 

@@ -150,3 +150,10 @@ void WinConfigHandlers::ListModes_Open() {
                 break;
             }
 }
+
+// ---- QSL/Rig tab -----------------------------------------------------------------------------------
+
+void WinConfigHandlers::PowerRule(WinConfig& w) {
+    // The power thresholds apply while the power is logged as text; they keep their texts.
+    enable(w, "GroupBox15", C::checked(w.findControl(QStringLiteral("Check_LogPoweAsText"))));
+}

@@ -588,3 +588,27 @@ TEST_F(Handlers, ModeListFromTheModeTable) {
     EXPECT_EQ(qobject_cast<FormList*>(ctl(w, "ListModes"))->rowCount(), 0);
     EXPECT_TRUE(session.notifier.messages.isEmpty());
 }
+
+TEST_F(Handlers, RigListAndPowerGroup) {
+    writePrefs([](plistDict& d) {
+        d.SetBoolean("PowerAsText", false);
+        d.SetString("TX-Power_0", "1000");
+    });
+    WinConfig* w = open();
+    QWidget* group = ctl(w, "GroupBox15");
+    EXPECT_FALSE(group->isEnabled()); // a stored false, read after the thresholds
+    EXPECT_FALSE(ctl(w, "EditPower", 0)->isEnabled());
+    C::setChecked(ctl(w, "Check_LogPoweAsText"), true);
+    EXPECT_TRUE(ctl(w, "EditPower", 2)->isEnabled());
+    EXPECT_EQ(C::text(ctl(w, "EditPower", 0)), "1000");
+    // The rows keep their band order; a completed edit marks the tab.
+    auto* rigs = qobject_cast<FormList*>(ctl(w, "ListRig"));
+    ASSERT_EQ(rigs->rowCount(), 14);
+    if (rigs->headerPressedHandler) rigs->headerPressedHandler(0);
+    EXPECT_EQ(rigs->cell(5, 0), "20m:");
+    EXPECT_EQ(rigs->cell(13, 0), "SAT:");
+    w->TabChanged.fill(false);
+    rigs->setCell(5, 1, "IC-7300, dipole");
+    emit rigs->cellAction(5, 1);
+    EXPECT_EQ(marked(w), "2");
+}
