@@ -362,6 +362,7 @@ void WinConfigHandlers::registerStateRules() {
     WinConfig::AddStateRule(designed(&KeyerRule));
     WinConfig::AddStateRule(designed(&SpeedRule));
     WinConfig::AddStateRule(designed(&DigiRule));
+    WinConfig::AddStateRule(designed(&DataModeRule));
     WinConfig::AddStateRule(designed(&ListsRule));
     WinConfig::AddStateRule(designed(&MailRule));
     WinConfig::AddStateRule(designed(&PowerRule));

@@ -75,6 +75,8 @@ public:
     void LineOption_Action(int trx, const char* box);
     static void RigRule(WinConfig& w, int trx);
     static void PollRule(WinConfig& w, int trx);
+    // The Icom data and filter pop-ups and the K3 sub-mode pop-ups that the mode choices use.
+    static void DataModeRule(WinConfig& w);
     static void bindRigs(WinConfig& w, WinConfigForm& form, WinConfigHandlers* h);
 
     // ---- CW tab --------------------------------------------------------------------------------------

@@ -213,4 +213,27 @@ void WinConfigHandlers::bindRigs(WinConfig& w, WinConfigForm& form, WinConfigHan
         on(n.poll, FormEvent::ValueChanged, [&w, trx] { PollRule(w, trx); });
     }
     on(kTrx[0].mk, FormEvent::Action, [h] { h->CheckMKTRX_Action(); });
+    for (const char* name : {"PopRTTYMode1", "PopRTTYData1", "PopPSKMode1", "PopPSKData1", "PopRTTYMode2",
+                             "PopRTTYData2", "PopPSKMode2", "PopPSKData2", "PopRTTYModeK31", "PopPSKModeK31",
+                             "PopRTTYModeK32", "PopPSKModeK32"})
+        on(name, FormEvent::Change, [&w] { DataModeRule(w); });
+}
+
+void WinConfigHandlers::DataModeRule(WinConfig& w) {
+    // Only the pop-ups a row's mode choice uses are shown; a hidden one keeps its choice, which is
+    // stored and applied all the same.
+    for (const char* trx : {"1", "2"}) {
+        for (const char* kind : {"RTTY", "PSK"}) {
+            const QString row = QLatin1String(kind);
+            QWidget* mode = w.findControl(QStringLiteral("Pop%1Mode%2").arg(row, QLatin1String(trx)));
+            QWidget* data = w.findControl(QStringLiteral("Pop%1Data%2").arg(row, QLatin1String(trx)));
+            QWidget* filter = w.findControl(QStringLiteral("Pop%1Filter%2").arg(row, QLatin1String(trx)));
+            const bool sideband = C::index(mode) > 0;
+            if (data) data->setVisible(sideband);
+            if (filter) filter->setVisible(sideband && C::index(data) > 0);
+            QWidget* k3Mode = w.findControl(QStringLiteral("Pop%1ModeK3%2").arg(row, QLatin1String(trx)));
+            QWidget* k3Data = w.findControl(QStringLiteral("Pop%1DataK3%2").arg(row, QLatin1String(trx)));
+            if (k3Data) k3Data->setVisible(C::index(k3Mode) >= 2);
+        }
+    }
 }

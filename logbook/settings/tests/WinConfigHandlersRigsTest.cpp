@@ -288,3 +288,39 @@ TEST_F(Rigs, BaudotFilterOfTheRttyMacros) {
         EXPECT_EQ(psk->toPlainText(), QString::fromUtf8("a*\u00e9\u00fc%"));
     }
 }
+
+TEST_F(Rigs, DataModeChoicesShowWhatTheModeUses) {
+    WinConfig* w = open();
+    for (int trx = 1; trx <= 2; ++trx) {
+        const QString t = QString::number(trx);
+        for (const char* row : {"RTTY", "PSK"}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(row, t).toStdString());
+            QWidget* mode = w->findControl(QStringLiteral("Pop%1Mode%2").arg(row, t));
+            QWidget* data = w->findControl(QStringLiteral("Pop%1Data%2").arg(row, t));
+            QWidget* filter = w->findControl(QStringLiteral("Pop%1Filter%2").arg(row, t));
+            ASSERT_TRUE(mode && data && filter);
+            const struct {
+                int mode, data;
+                bool dataShown, filterShown;
+            } icom[] = {{1, 2, true, true}, {0, 2, false, false}, {2, 2, true, true}, {2, 0, true, false},
+                        {0, 1, false, false}, {1, 1, true, true}};
+            for (const auto& c : icom) {
+                w->TabChanged.fill(false);
+                C::setIndex(data, c.data);
+                C::setIndex(mode, c.mode);
+                EXPECT_EQ(!data->isHidden(), c.dataShown) << c.mode << ',' << c.data;
+                EXPECT_EQ(!filter->isHidden(), c.filterShown) << c.mode << ',' << c.data;
+                EXPECT_EQ(C::index(data), c.data); // kept while hidden
+                EXPECT_EQ(w->changed(trx == 1 ? Group::Trx1 : Group::Trx2), true);
+                EXPECT_FALSE(w->changed(trx == 1 ? Group::Trx2 : Group::Trx1));
+            }
+            QWidget* k3Mode = w->findControl(QStringLiteral("Pop%1ModeK3%2").arg(row, t));
+            QWidget* k3Data = w->findControl(QStringLiteral("Pop%1DataK3%2").arg(row, t));
+            ASSERT_TRUE(k3Mode && k3Data);
+            for (int m : {3, 1, 2, 0}) {
+                C::setIndex(k3Mode, m);
+                EXPECT_EQ(!k3Data->isHidden(), m >= 2) << m;
+            }
+        }
+    }
+}
