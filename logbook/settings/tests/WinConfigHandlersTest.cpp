@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimeZone>
 
 #include <ctime>
 
@@ -611,4 +612,31 @@ TEST_F(Handlers, RigListAndPowerGroup) {
     rigs->setCell(5, 1, "IC-7300, dipole");
     emit rigs->cellAction(5, 1);
     EXPECT_EQ(marked(w), "2");
+}
+
+TEST_F(Handlers, AutomaticUtcOffsetOfTheSystemZone) {
+    const QByteArray oldTz = qgetenv("TZ");
+    const struct {
+        const char* zone;
+        const char* shown;
+    } zones[] = {{"Asia/Kolkata", "+5"}, {"America/St_Johns", "-3"}, {"Pacific/Kiritimati", "+12"}, {"UTC", "0"}};
+    Clock::fix(QDateTime(QDate(2026, 1, 15), QTime(12, 0), QTimeZone::utc()));
+    WinConfig* w = open();
+    for (const auto& z : zones) {
+        SCOPED_TRACE(z.zone);
+        qputenv("TZ", z.zone);
+        tzset();
+        C::setChecked(ctl(w, "CheckAutoUTC"), false);
+        EXPECT_TRUE(ctl(w, "PopupUTC")->isEnabled());
+        C::setChecked(ctl(w, "CheckAutoUTC"), true);
+        EXPECT_EQ(C::text(ctl(w, "PopupUTC")), z.shown);
+        EXPECT_FALSE(ctl(w, "PopupUTC")->isEnabled());
+    }
+    C::setChecked(ctl(w, "CheckAutoUTC"), false);
+    EXPECT_EQ(C::text(ctl(w, "PopupUTC")), "0"); // cleared: the entry stays
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
 }
