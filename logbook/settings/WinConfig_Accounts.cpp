@@ -4,14 +4,14 @@
 
 #include "common/platform/Clock.h"
 #include "common/platform/ExternalActions.h"
+#include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
+#include "common/records/Calculations.h"
 #include "common/records/RecordsSettings.h"
 #include "common/ui/FormControls.h"
-#include "logbook/online/QRZ.h"
-#include "common/platform/Notifier.h"
-#include "common/records/Calculations.h"
 #include "common/ui/FormList.h"
+#include "logbook/online/QRZ.h"
 #include "logbook/settings/WinConfig.h"
 #include "logbook/settings/WinConfig_Controls.h"
 #include "logbook/settings/WinConfig_Texts.h"
@@ -155,8 +155,8 @@ void WinConfigHandlers::MailRule(WinConfig& w) {
     const int access = C::index(w.findControl(QStringLiteral("PopMail")));
     if (access < AccessData || access > Tqsl) return;
     const bool fields = access == AccessData;
-    for (const char* name : {"EditMailAddres", "EditMailServer", "EditMailPort", "EditMailUser", "EditMailPassword",
-                             "CheckSSL"})
+    for (const char* name :
+         {"EditMailAddres", "EditMailServer", "EditMailPort", "EditMailUser", "EditMailPassword", "CheckSSL"})
         show(w, name, fields);
     // Each label goes with its field, the password's included.
     for (int i = 1; i <= 6; ++i)

@@ -260,7 +260,9 @@ void markEdits(WinConfig& w, QObject* control, Group tab) {
 } // namespace
 
 WinConfigHandlers::WinConfigHandlers(WinConfig& w, WinConfigForm& form)
-    : QObject(&form), w_(w), form_(form) {
+    : QObject(&form)
+    , w_(w)
+    , form_(form) {
     setObjectName(QStringLiteral("WinConfigHandlers"));
 }
 
@@ -305,7 +307,8 @@ void WinConfigHandlers::bind(WinConfig& w, WinConfigForm& form) {
     on("StaticQrzInfo", FormEvent::Open, [h](const FormEventArgs&) { h->StaticQrzInfo_Open(); });
 
     on("EditLocator", FormEvent::LostFocus, [h](const FormEventArgs&) { h->EditLocator_LostFocus(); });
-    on("ListExCalls", FormEvent::CellAction, [h](const FormEventArgs& a) { h->ListExCalls_CellAction(a.row, a.column); });
+    on("ListExCalls", FormEvent::CellAction,
+       [h](const FormEventArgs& a) { h->ListExCalls_CellAction(a.row, a.column); });
     on("ListExCalls", FormEvent::Change, [&w](const FormEventArgs&) { ExCallsRule(w); });
     on("ListExCalls", FormEvent::LostFocus, [h](const FormEventArgs&) { h->ListExCalls_LostFocus(); });
     on("PushAddExCall", FormEvent::Action, [h](const FormEventArgs&) { h->PushAddExCall_Action(); });
@@ -318,7 +321,8 @@ void WinConfigHandlers::bind(WinConfig& w, WinConfigForm& form) {
     on("SliderMin", FormEvent::ValueChanged, [&w](const FormEventArgs&) { SpeedRule(w); });
     on("SliderWeighting", FormEvent::ValueChanged, [h](const FormEventArgs&) { h->SliderWeighting_Open(); });
 
-    on("PopupRTTYInterface", FormEvent::Change, [h](const FormEventArgs&) { h->PopupRTTYInterface_Change(); });
+    on("PopupRTTYInterface", FormEvent::Change,
+       [h](const FormEventArgs&) { h->PopupRTTYInterface_Change(); });
     on("PopupPSKInterface", FormEvent::Change, [h](const FormEventArgs&) { h->PopupPSKInterface_Change(); });
     on("PopRTTYPTT", FormEvent::Change, [&w](const FormEventArgs&) { DigiRule(w); });
     on("PopPSKPTT", FormEvent::Change, [&w](const FormEventArgs&) { DigiRule(w); });

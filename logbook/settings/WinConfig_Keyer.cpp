@@ -27,7 +27,8 @@ void enable(WinConfig& w, const char* name, bool on, int index = -1) {
 void WinConfigHandlers::PopCWInterface_Change() {
     // The interfaces without a serial port of their own leave no port chosen.
     const int i = C::index(w_.findControl(QStringLiteral("PopCWInterface")));
-    if (i == None || i == K3BuildIn || i == MicroKeyer) C::setIndex(w_.findControl(QStringLiteral("PopCWPort")), -1);
+    if (i == None || i == K3BuildIn || i == MicroKeyer)
+        C::setIndex(w_.findControl(QStringLiteral("PopCWPort")), -1);
     KeyerRule(w_);
 }
 
@@ -84,7 +85,8 @@ void WinConfigHandlers::SliderMin_Open() {
 
 void WinConfigHandlers::SliderWeighting_Open() {
     QWidget* label = w_.findControl(QStringLiteral("StaticWeighting"));
-    C::setText(label, QString::number(C::value(w_.findControl(QStringLiteral("SliderWeighting")))) + QLatin1Char('%'));
+    C::setText(label, QString::number(C::value(w_.findControl(QStringLiteral("SliderWeighting")))) +
+                          QLatin1Char('%'));
 }
 
 void WinConfigHandlers::SpeedRule(WinConfig& w) {
@@ -115,7 +117,8 @@ void showIf(WinConfig& w, const char* name, bool on) {
 void WinConfigHandlers::PopupRTTYInterface_Change() {
     // The paths that key the rig by themselves take no PTT of this window.
     const int i = C::index(w_.findControl(QStringLiteral("PopupRTTYInterface")));
-    if (i == RttyNone || i == CocoaK3 || i == K3RxTx) C::setIndex(w_.findControl(QStringLiteral("PopRTTYPTT")), 0);
+    if (i == RttyNone || i == CocoaK3 || i == K3RxTx)
+        C::setIndex(w_.findControl(QStringLiteral("PopRTTYPTT")), 0);
     DigiRule(w_);
 }
 
@@ -158,7 +161,8 @@ bool WinConfigHandlers::TextMcrRTTY_KeyDown(int index, const QString& key) {
 
 void WinConfigHandlers::PushFlDigiPath_Action() {
     // A cancelled chooser clears an earlier choice: "Nil" is the stored "no log file".
-    const QString chosen = Notifier::current().openFileName(QStringLiteral("fldigi log"), QString(), QString());
+    const QString chosen =
+        Notifier::current().openFileName(QStringLiteral("fldigi log"), QString(), QString());
     C::setText(w_.findControl(QStringLiteral("StaticFlDigiPath")),
                chosen.isEmpty() ? QStringLiteral("Nil") : QFileInfo(chosen).absoluteFilePath());
 }

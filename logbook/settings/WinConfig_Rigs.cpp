@@ -17,19 +17,48 @@ namespace {
 // The controls of one transceiver tab.
 struct TrxNames {
     const char *type, *port, *group, *baud, *bits, *parity, *stop, *xon, *rts, *dtr, *useCts, *useDtr, *mk;
-    const char *poll, *pollValue, *pollCaption, *afsk, *afskCaption, *reverse, *reverseCaption, *icom, *k3, *sdr;
+    const char *poll, *pollValue, *pollCaption, *afsk, *afskCaption, *reverse, *reverseCaption, *icom, *k3,
+        *sdr;
     Group tab;
 };
 
 constexpr TrxNames kTrx[2] = {
-    {"PopTRCVR", "PopupPort", "GroupBox1", "PopupBaud", "PopupBits", "PopupParity", "PopupStopbits", "CheckXon",
-     "CheckRTS", "CheckDTR", "CheckUseCTS", "CheckUseDTR", "CheckMKTRX", "SliderYaesuPollTime", "StaticYaesu",
-     "StaticYaesu2", "CheckRTTYLSB", "StaticText10", "CheckCWReverse1", "StaticText5011", "GroupDigiIcom1",
-     "GroupDigiK31", "GroupPorts1", Group::Trx1},
-    {"PopTRCVR2", "PopupPort2", "GroupBox2", "PopupBaud2", "PopupBits2", "PopupParity2", "PopupStopbits2",
-     "CheckXon2", "CheckRTS2", "CheckDTR2", "CheckUseCTS2", "CheckUseDTR2", "", "SliderYaesuPollTime2",
-     "StaticYaesu33", "StaticYaesu22", "CheckRTTYLSB2", "StaticText50", "CheckCWReverse2", "StaticText501",
-     "GroupDigiIcom2", "GroupDigiK32", "GroupPorts2", Group::Trx2},
+    {"PopTRCVR",        "PopupPort",
+     "GroupBox1",       "PopupBaud",
+     "PopupBits",       "PopupParity",
+     "PopupStopbits",   "CheckXon",
+     "CheckRTS",        "CheckDTR",
+     "CheckUseCTS",     "CheckUseDTR",
+     "CheckMKTRX",      "SliderYaesuPollTime",
+     "StaticYaesu",     "StaticYaesu2",
+     "CheckRTTYLSB",    "StaticText10",
+     "CheckCWReverse1", "StaticText5011",
+     "GroupDigiIcom1",  "GroupDigiK31",
+     "GroupPorts1",     Group::Trx1},
+    {"PopTRCVR2",
+     "PopupPort2",
+     "GroupBox2",
+     "PopupBaud2",
+     "PopupBits2",
+     "PopupParity2",
+     "PopupStopbits2",
+     "CheckXon2",
+     "CheckRTS2",
+     "CheckDTR2",
+     "CheckUseCTS2",
+     "CheckUseDTR2",
+     "",
+     "SliderYaesuPollTime2",
+     "StaticYaesu33",
+     "StaticYaesu22",
+     "CheckRTTYLSB2",
+     "StaticText50",
+     "CheckCWReverse2",
+     "StaticText501",
+     "GroupDigiIcom2",
+     "GroupDigiK32",
+     "GroupPorts2",
+     Group::Trx2},
 };
 
 enum class Format { Keep, Icom, Yaesu, Orion };
@@ -38,10 +67,10 @@ enum class DataGroup { None, Icom, K3 };
 // What a rig type presets and shows (index: the rig type).
 struct RigType {
     Format format;
-    bool poll;        // the poll-time slider applies
-    DataGroup data;   // its data-mode group
-    bool afsk;        // "Force AFSK" applies
-    bool reverse;     // CW reverse can be set
+    bool poll;      // the poll-time slider applies
+    DataGroup data; // its data-mode group
+    bool afsk;      // "Force AFSK" applies
+    bool reverse;   // CW reverse can be set
 };
 
 constexpr RigType kTypes[27] = {
@@ -116,7 +145,8 @@ void WinConfigHandlers::PopTRCVR_Change(int trx) {
         C::setChecked(find(w_, n.mk), false);
     }
     switch (kTypes[t].format) {
-    case Format::Keep: break;
+    case Format::Keep:
+        break;
     case Format::Icom:
         choose(w_, n.bits, "8");
         choose(w_, n.parity, "None");
@@ -194,7 +224,8 @@ void WinConfigHandlers::RigRule(WinConfig& w, int trx) {
 void WinConfigHandlers::PollRule(WinConfig& w, int trx) {
     const TrxNames& n = kTrx[trx];
     if (QWidget* slider = find(w, n.poll))
-        C::setText(find(w, n.pollValue), QLocale().toString(C::value(slider) / 1000.0, 'f', 1) + QStringLiteral(" sec"));
+        C::setText(find(w, n.pollValue),
+                   QLocale().toString(C::value(slider) / 1000.0, 'f', 1) + QStringLiteral(" sec"));
 }
 
 void WinConfigHandlers::bindRigs(WinConfig& w, WinConfigForm& form, WinConfigHandlers* h) {
@@ -213,9 +244,9 @@ void WinConfigHandlers::bindRigs(WinConfig& w, WinConfigForm& form, WinConfigHan
         on(n.poll, FormEvent::ValueChanged, [&w, trx] { PollRule(w, trx); });
     }
     on(kTrx[0].mk, FormEvent::Action, [h] { h->CheckMKTRX_Action(); });
-    for (const char* name : {"PopRTTYMode1", "PopRTTYData1", "PopPSKMode1", "PopPSKData1", "PopRTTYMode2",
-                             "PopRTTYData2", "PopPSKMode2", "PopPSKData2", "PopRTTYModeK31", "PopPSKModeK31",
-                             "PopRTTYModeK32", "PopPSKModeK32"})
+    for (const char* name :
+         {"PopRTTYMode1", "PopRTTYData1", "PopPSKMode1", "PopPSKData1", "PopRTTYMode2", "PopRTTYData2",
+          "PopPSKMode2", "PopPSKData2", "PopRTTYModeK31", "PopPSKModeK31", "PopRTTYModeK32", "PopPSKModeK32"})
         on(name, FormEvent::Change, [&w] { DataModeRule(w); });
 }
 

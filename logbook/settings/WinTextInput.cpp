@@ -13,21 +13,40 @@ namespace {
 constexpr QSize kDesignSize{343, 237};
 
 constexpr FormDesign kRows[] = {
-    {.name = "TextArea1", .kind = FormKind::TextArea, .rect = {20, 14, 303, 171}, .anchors = "L T", .tab = 0,
-     .font = {12}, .flags = FormFlag::PlainText, .colour = "000000", .fill = "FFFFFF"},
-    {.name = "PushCancel", .kind = FormKind::PushButton, .rect = {20, 197, 80, 20}, .anchors = "L T", .tab = 1,
-     .flags = FormFlag::Cancel, .text = "Cancel"},
-    {.name = "PushOkay", .kind = FormKind::PushButton, .rect = {243, 197, 80, 20}, .anchors = "L T", .tab = 2,
-     .flags = FormFlag::Default, .text = "Okay"},
+    {.name = "TextArea1",
+     .kind = FormKind::TextArea,
+     .rect = {20, 14, 303, 171},
+     .anchors = "L T",
+     .tab = 0,
+     .font = {12},
+     .flags = FormFlag::PlainText,
+     .colour = "000000",
+     .fill = "FFFFFF"},
+    {.name = "PushCancel",
+     .kind = FormKind::PushButton,
+     .rect = {20, 197, 80, 20},
+     .anchors = "L T",
+     .tab = 1,
+     .flags = FormFlag::Cancel,
+     .text = "Cancel"},
+    {.name = "PushOkay",
+     .kind = FormKind::PushButton,
+     .rect = {243, 197, 80, 20},
+     .anchors = "L T",
+     .tab = 2,
+     .flags = FormFlag::Default,
+     .text = "Okay"},
 };
 
 } // namespace
 
 WinTextInput::WinTextInput(WinConfig& config)
-    : QDialog(&config), config_(&config) {
+    : QDialog(&config)
+    , config_(&config) {
     setObjectName(QStringLiteral("WinTextInput"));
     setWindowTitle(QStringLiteral("Text Input"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);

@@ -59,19 +59,32 @@ TEST_F(Rigs, EveryRigTypeOnBothTransceivers) {
         bool afsk, reverse;
     };
     const Type types[] = {
-        {0, "", false, false, '-', true, true},       {1, "", false, false, '-', true, true},
-        {2, "*,8,None,1", false, false, '-', true, true}, {3, "*,8,None,1", false, false, '-', true, true},
-        {4, "*,8,None,1", false, false, '-', true, true}, {5, "4800,8,None,2", false, true, '-', true, false},
-        {6, "4800,8,None,2", false, true, '-', false, true}, {7, "4800,8,None,2", false, true, '-', true, true},
-        {8, "*,8,None,1", false, false, 'I', false, true}, {9, "*,8,None,1", false, false, '-', true, true},
-        {10, "*,8,None,1", false, false, 'I', false, true}, {11, "*,8,None,1", false, false, '-', true, true},
-        {12, "", false, false, '-', true, true},      {13, "*,8,None,1", false, false, '-', true, true},
-        {14, "", false, true, 'K', false, true},      {15, "57600,8,None,1", true, true, '-', true, true},
-        {16, "*,8,None,1", false, false, '-', true, true}, {17, "*,8,None,1", false, false, '-', true, true},
-        {18, "4800,8,None,2", false, true, '-', true, false}, {19, "*,8,None,1", false, false, '-', true, true},
-        {20, "", false, true, '-', true, true},       {21, "", false, false, '-', true, true},
-        {22, "", false, true, '-', false, true},      {23, "", false, false, '-', true, true},
-        {24, "*,8,None,1", false, false, '-', true, true}, {25, "*,8,None,1", false, false, '-', true, true},
+        {0, "", false, false, '-', true, true},
+        {1, "", false, false, '-', true, true},
+        {2, "*,8,None,1", false, false, '-', true, true},
+        {3, "*,8,None,1", false, false, '-', true, true},
+        {4, "*,8,None,1", false, false, '-', true, true},
+        {5, "4800,8,None,2", false, true, '-', true, false},
+        {6, "4800,8,None,2", false, true, '-', false, true},
+        {7, "4800,8,None,2", false, true, '-', true, true},
+        {8, "*,8,None,1", false, false, 'I', false, true},
+        {9, "*,8,None,1", false, false, '-', true, true},
+        {10, "*,8,None,1", false, false, 'I', false, true},
+        {11, "*,8,None,1", false, false, '-', true, true},
+        {12, "", false, false, '-', true, true},
+        {13, "*,8,None,1", false, false, '-', true, true},
+        {14, "", false, true, 'K', false, true},
+        {15, "57600,8,None,1", true, true, '-', true, true},
+        {16, "*,8,None,1", false, false, '-', true, true},
+        {17, "*,8,None,1", false, false, '-', true, true},
+        {18, "4800,8,None,2", false, true, '-', true, false},
+        {19, "*,8,None,1", false, false, '-', true, true},
+        {20, "", false, true, '-', true, true},
+        {21, "", false, false, '-', true, true},
+        {22, "", false, true, '-', false, true},
+        {23, "", false, false, '-', true, true},
+        {24, "*,8,None,1", false, false, '-', true, true},
+        {25, "*,8,None,1", false, false, '-', true, true},
         {26, "", false, false, '-', true, true},
     };
     WinConfig* w = open();
@@ -89,7 +102,8 @@ TEST_F(Rigs, EveryRigTypeOnBothTransceivers) {
             type->setCurrentIndex(1);
             port->setCurrentIndex(1);
             const QStringList serial{n("PopupBaud", "PopupBaud2", trx), n("PopupBits", "PopupBits2", trx),
-                                     n("PopupParity", "PopupParity2", trx), n("PopupStopbits", "PopupStopbits2", trx)};
+                                     n("PopupParity", "PopupParity2", trx),
+                                     n("PopupStopbits", "PopupStopbits2", trx)};
             const QStringList start{"1200", "7", "Odd", "1.5"};
             for (int i = 0; i < 4; ++i) {
                 auto* box = qobject_cast<QComboBox*>(w->findControl(serial[i]));
@@ -118,8 +132,9 @@ TEST_F(Rigs, EveryRigTypeOnBothTransceivers) {
             }
             for (const char* handshake : {"CheckUseCTS", "CheckUseDTR"})
                 EXPECT_TRUE(ownEnabled(w->findControl(QLatin1String(handshake) + (trx == 2 ? "2" : ""))));
-            for (const QString& p : {n("SliderYaesuPollTime", "SliderYaesuPollTime2", trx),
-                                     n("StaticYaesu", "StaticYaesu33", trx), n("StaticYaesu2", "StaticYaesu22", trx)})
+            for (const QString& p :
+                 {n("SliderYaesuPollTime", "SliderYaesuPollTime2", trx),
+                  n("StaticYaesu", "StaticYaesu33", trx), n("StaticYaesu2", "StaticYaesu22", trx)})
                 EXPECT_EQ(!w->findControl(p)->isHidden(), c.poll) << p.toStdString();
             EXPECT_EQ(!w->findControl(n("GroupDigiIcom1", "GroupDigiIcom2", trx))->isHidden(), c.data == 'I');
             EXPECT_EQ(!w->findControl(n("GroupDigiK31", "GroupDigiK32", trx))->isHidden(), c.data == 'K');
@@ -147,7 +162,7 @@ TEST_F(Rigs, MicroKeyerAndLinePairs) {
         bool lines; // Xon, RTS, DTR enabled
         bool useDtr;
     };
-    const Case cases[] = {{1, true, false, false}, {1, false, true, true}, {15, true, false, false},
+    const Case cases[] = {{1, true, false, false},  {1, false, true, true},  {15, true, false, false},
                           {15, false, false, true}, {3, true, false, false}, {3, false, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("type %1 mk %2").arg(c.type).arg(c.mk).toStdString());
@@ -170,7 +185,7 @@ TEST_F(Rigs, MicroKeyerAndLinePairs) {
     const struct {
         const char* tick;
         const char* cleared;
-    } pairs[] = {{"CheckRTS", "CheckUseCTS"}, {"CheckUseCTS", "CheckRTS"}, {"CheckDTR", "CheckUseDTR"},
+    } pairs[] = {{"CheckRTS", "CheckUseCTS"}, {"CheckUseCTS", "CheckRTS"},   {"CheckDTR", "CheckUseDTR"},
                  {"CheckUseDTR", "CheckDTR"}, {"CheckRTS2", "CheckUseCTS2"}, {"CheckUseDTR2", "CheckDTR2"}};
     for (const auto& p : pairs) {
         SCOPED_TRACE(p.tick);
@@ -209,8 +224,11 @@ TEST_F(Rigs, ModemPathsAndTheirPtt) {
         const char* path;
         int index;
         bool tones, ptt;
-    } rtty[] = {{"RTTY", 1, true, true}, {"RTTY", 2, true, true}, {"RTTY", 0, false, false},
-                {"RTTY", 3, true, false}, {"RTTY", 4, false, false}};
+    } rtty[] = {{"RTTY", 1, true, true},
+                {"RTTY", 2, true, true},
+                {"RTTY", 0, false, false},
+                {"RTTY", 3, true, false},
+                {"RTTY", 4, false, false}};
     for (const auto& c : rtty) {
         SCOPED_TRACE(c.index);
         C::setIndex(ctl(w, "PopupRTTYInterface"), 1);
@@ -250,9 +268,9 @@ TEST_F(Rigs, BaudotFilterOfTheRttyMacros) {
         const char* after;
         int beeps;
     } cases[] = {
-        {"a", "", "a", 0},          {"*", "", "", 1},        {"\u00e9", "x", "x", 1},
-        {"\u00fc", "", "ue", 0},    {"\u00dc", "", "ue", 0}, {"\u00df", "a|bcd^e", "asse", 0},
-        {"%", "", "%", 0},          {"\b", "ab", "a", 0},    {"A1 ?", "", "A1 ?", 0},
+        {"a", "", "a", 0},       {"*", "", "", 1},        {"\u00e9", "x", "x", 1},
+        {"\u00fc", "", "ue", 0}, {"\u00dc", "", "ue", 0}, {"\u00df", "a|bcd^e", "asse", 0},
+        {"%", "", "%", 0},       {"\b", "ab", "a", 0},    {"A1 ?", "", "A1 ?", 0},
     };
     for (int macro : {1, 8}) {
         auto* rtty = qobject_cast<QTextEdit*>(ctl(w, "TextMcrRTTY", macro));
@@ -302,8 +320,8 @@ TEST_F(Rigs, DataModeChoicesShowWhatTheModeUses) {
             const struct {
                 int mode, data;
                 bool dataShown, filterShown;
-            } icom[] = {{1, 2, true, true}, {0, 2, false, false}, {2, 2, true, true}, {2, 0, true, false},
-                        {0, 1, false, false}, {1, 1, true, true}};
+            } icom[] = {{1, 2, true, true},  {0, 2, false, false}, {2, 2, true, true},
+                        {2, 0, true, false}, {0, 1, false, false}, {1, 1, true, true}};
             for (const auto& c : icom) {
                 w->TabChanged.fill(false);
                 C::setIndex(data, c.data);

@@ -6,8 +6,8 @@
 #include "common/platform/Clock.h"
 #include "common/records/RecordsSettings.h"
 #include "common/ui/FormControls.h"
-#include "logbook/online/QRZ.h"
 #include "common/ui/FormList.h"
+#include "logbook/online/QRZ.h"
 #include "logbook/settings/WinConfig_Form.h"
 #include "logbook/settings/WinConfig_Handlers.h"
 #include "logbook/settings/WinTextInput.h"
@@ -15,8 +15,8 @@
 
 #include <QAbstractSlider>
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,8 +57,7 @@ void fire(QObject* o, FormEvent event) {
         if (auto* box = qobject_cast<QComboBox*>(o)) {
             if (box->count() == 0) box->addItem("one");
             box->setCurrentIndex(box->count() > 1 ? (box->currentIndex() + 1) % box->count() : -1);
-        }
-        else if (auto* panel = qobject_cast<FormTabPanel*>(o))
+        } else if (auto* panel = qobject_cast<FormTabPanel*>(o))
             panel->setCurrentPage(panel->currentPage() == 0 ? 1 : 0);
         break;
     case FormEvent::ValueChanged:
@@ -69,18 +68,31 @@ void fire(QObject* o, FormEvent event) {
         if (auto* field = qobject_cast<QLineEdit*>(o)) field->setText(field->text() + "7");
         if (auto* area = qobject_cast<QTextEdit*>(o)) area->setPlainText(area->toPlainText() + "7");
         break;
-    case FormEvent::KeyDown: QTest::keyClick(widget, Qt::Key_Right); break; // changes no text
+    case FormEvent::KeyDown:
+        QTest::keyClick(widget, Qt::Key_Right);
+        break; // changes no text
     case FormEvent::LostFocus: {
         QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
         QCoreApplication::sendEvent(widget, &out);
         break;
     }
-    case FormEvent::CellAction: emit list->cellAction(0, 1); break;
-    case FormEvent::CellTextChange: emit list->cellTextChange(0, 1); break;
-    case FormEvent::HeaderPressed: list->headerPressedHandler(0); break;
-    case FormEvent::SortColumn: emit list->sortColumn(0); break;
-    case FormEvent::DragReorderRows: emit list->rowsMoved(); break;
-    default: break;
+    case FormEvent::CellAction:
+        emit list->cellAction(0, 1);
+        break;
+    case FormEvent::CellTextChange:
+        emit list->cellTextChange(0, 1);
+        break;
+    case FormEvent::HeaderPressed:
+        list->headerPressedHandler(0);
+        break;
+    case FormEvent::SortColumn:
+        emit list->sortColumn(0);
+        break;
+    case FormEvent::DragReorderRows:
+        emit list->rowsMoved();
+        break;
+    default:
+        break;
     }
 }
 
@@ -95,7 +107,8 @@ TEST_F(Handlers, EveryMarkingEventMarksExactlyItsTab) {
     for (const WinConfigMarks::Row& r : WinConfigMarks::rows()) {
         SCOPED_TRACE(r.handler);
         QObject* o = form->object(QLatin1String(r.control));
-        if (!o && form->array(QLatin1String(r.control)).count() > 0) o = form->array(QLatin1String(r.control)).members().first();
+        if (!o && form->array(QLatin1String(r.control)).count() > 0)
+            o = form->array(QLatin1String(r.control)).members().first();
         ASSERT_NE(o, nullptr);
         w->TabChanged.fill(false);
         fire(o, r.event);
@@ -115,9 +128,9 @@ TEST_F(Handlers, EveryMarkingEventMarksExactlyItsTab) {
 
     // Events that mark nothing: another page, a selection, focus, an edit that only prepares one.
     const std::pair<const char*, FormEvent> none[] = {
-        {"TabPanel1", FormEvent::Change},     {"ListExCalls", FormEvent::Change},
+        {"TabPanel1", FormEvent::Change},        {"ListExCalls", FormEvent::Change},
         {"ListCalls", FormEvent::CellLostFocus}, {"ListQRG", FormEvent::MouseExit},
-        {"EditCall", FormEvent::TextChange},  {"PushSetCommand", FormEvent::Action},
+        {"EditCall", FormEvent::TextChange},     {"PushSetCommand", FormEvent::Action},
         {"ListQRG", FormEvent::HeaderPressed},
     };
     for (const auto& [name, event] : none) {
@@ -131,8 +144,7 @@ TEST_F(Handlers, EveryMarkingEventMarksExactlyItsTab) {
             emit qobject_cast<FormList*>(o)->mouseExit();
         else if (event == FormEvent::HeaderPressed) {
             if (auto& pressed = qobject_cast<FormList*>(o)->headerPressedHandler) pressed(0);
-        }
-        else
+        } else
             fire(o, event);
         EXPECT_EQ(marked(w), "");
     }
@@ -148,7 +160,7 @@ TEST_F(Handlers, FormerCallsAddDeleteAndCellRules) {
     EXPECT_FALSE(del->isEnabled());
     struct Step {
         const char* button;
-        int selected; // row selected before the press, -1 none
+        int selected;      // row selected before the press, -1 none
         QStringList calls; // column 0 afterwards
         QString marks;
     };
@@ -176,7 +188,8 @@ TEST_F(Handlers, FormerCallsAddDeleteAndCellRules) {
     list->addRow({"DL1AAA", "2001-01-01", "2002-01-01"});
     list->addRow({"DL2BBB", "2003-01-01", "2004-01-01"});
     list->setListIndex(1);
-    emit qobject_cast<QAbstractButton*>(del->parentWidget()->findChild<QPushButton*>("PushAddExCall"))->clicked();
+    emit qobject_cast<QAbstractButton*>(del->parentWidget()->findChild<QPushButton*>("PushAddExCall"))
+        ->clicked();
     EXPECT_EQ(list->rowCells(1), (QStringList{"Call", "YYYY-MM-DD", "YYYY-MM-DD"}));
     EXPECT_EQ(list->cell(2, 0), "DL2BBB");
 
@@ -228,8 +241,8 @@ TEST_F(Handlers, CwInterfaceEnablesItsControls) {
         bool keyer, port, lines;
         bool portKept;
     } cases[] = {
-        {1, true, true, true, true},  {0, false, false, false, false}, {1, true, true, true, false},
-        {2, false, false, false, false}, {3, true, false, false, false}, {1, true, true, true, false},
+        {1, true, true, true, true},     {0, false, false, false, false}, {1, true, true, true, false},
+        {2, false, false, false, false}, {3, true, false, false, false},  {1, true, true, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.interface);
@@ -237,7 +250,8 @@ TEST_F(Handlers, CwInterfaceEnablesItsControls) {
         if (port->currentIndex() < 0 && c.portKept) port->setCurrentIndex(1);
         const int before = port->currentIndex();
         C::setIndex(ctl(w, "PopCWInterface"), c.interface);
-        for (const char* k : {"PopCWKeyMode", "SliderWeighting", "SliderMax", "SliderMin", "CheckPaddleToneOnly"})
+        for (const char* k :
+             {"PopCWKeyMode", "SliderWeighting", "SliderMax", "SliderMin", "CheckPaddleToneOnly"})
             EXPECT_EQ(ctl(w, k)->isEnabled(), c.keyer) << k;
         for (int i = 0; i <= 5; ++i)
             EXPECT_EQ(ctl(w, "CheckModeBit", i)->isEnabled(), c.keyer) << i;
@@ -289,7 +303,9 @@ TEST_F(Handlers, SpeedSlidersStayWithin32WpmAndLabelsShowValues) {
         const char* slider;
         int value;
         int otherLo, otherHi;
-    } cases[] = {{"SliderMax", 30, 0, 30}, {"SliderMin", 20, 20, 52}, {"SliderMax", 40, 8, 40},
+    } cases[] = {{"SliderMax", 30, 0, 30},
+                 {"SliderMin", 20, 20, 52},
+                 {"SliderMax", 40, 8, 40},
                  {"SliderMin", 10, 10, 42}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.slider) + " " + std::to_string(c.value));
@@ -458,8 +474,8 @@ TEST_F(Handlers, MapLabelsQrzLineAndMailAccess) {
     const struct {
         int unit, position;
         const char* shown;
-    } distances[] = {{0, 10, "10km"}, {0, 11, "10km"}, {1, 25, "500miles"}, {2, 40, "10000nm"}, {0, 30, "1000km"},
-                     {0, 31, "1000km"}, {1, 1, "1miles"}};
+    } distances[] = {{0, 10, "10km"},   {0, 11, "10km"},   {1, 25, "500miles"}, {2, 40, "10000nm"},
+                     {0, 30, "1000km"}, {0, 31, "1000km"}, {1, 1, "1miles"}};
     WinConfig* w = open();
     for (const auto& d : distances) {
         SCOPED_TRACE(d.shown);
@@ -477,8 +493,10 @@ TEST_F(Handlers, MapLabelsQrzLineAndMailAccess) {
         int position;
         const char* label;
         const char* shown;
-    } others[] = {{"SliderTilt", 9, "StaticTilt", "90deg"},   {"SliderAzimuth", 35, "StaticAzimuth", "350deg"},
-                  {"SliderSpeed", 1, "StaticSpeed", "0.1"},  {"SliderSpeed", 50, "StaticSpeed", "5.0"},
+    } others[] = {{"SliderTilt", 9, "StaticTilt", "90deg"},
+                  {"SliderAzimuth", 35, "StaticAzimuth", "350deg"},
+                  {"SliderSpeed", 1, "StaticSpeed", "0.1"},
+                  {"SliderSpeed", 50, "StaticSpeed", "5.0"},
                   {"SliderZoom", 16, "StaticZoom", "16"}};
     for (const auto& o : others) {
         SCOPED_TRACE(o.shown);
@@ -518,8 +536,8 @@ TEST_F(Handlers, MapLabelsQrzLineAndMailAccess) {
         SCOPED_TRACE(m.access);
         w->TabChanged.fill(false);
         C::setIndex(ctl(w, "PopMail"), m.access);
-        for (const char* f : {"EditMailAddres", "EditMailServer", "EditMailPort", "EditMailUser", "EditMailPassword",
-                              "CheckSSL"})
+        for (const char* f : {"EditMailAddres", "EditMailServer", "EditMailPort", "EditMailUser",
+                              "EditMailPassword", "CheckSSL"})
             EXPECT_EQ(!ctl(w, f)->isHidden(), m.fields) << f;
         for (int i = 1; i <= 6; ++i)
             EXPECT_EQ(!ctl(w, "StaticMail", i)->isHidden(), m.fields) << i;
@@ -537,7 +555,9 @@ TEST_F(Handlers, QrzAccountLine) {
         const char* expiry;
         const char* count;
         const char* line;
-    } cases[] = {{"2027-01-01", "1234", "2027-01-01 (1234 calls)"}, {"", "12", " (12 calls)"}, {"", "", ""},
+    } cases[] = {{"2027-01-01", "1234", "2027-01-01 (1234 calls)"},
+                 {"", "12", " (12 calls)"},
+                 {"", "", ""},
                  {"non-subscriber", "", "non-subscriber"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -567,8 +587,9 @@ TEST_F(Handlers, ModeListFromTheModeTable) {
     const struct {
         const char* name;
         bool mode, ticked;
-    } rows[] = {{"CW", true, false},    {"SSB", true, true},  {"LSB", false, false}, {"USB", false, true},
-                {"RTTY", true, false},  {"ASCI", false, false}, {"psk", true, true},  {"PSK31", false, false}};
+    } rows[] = {{"CW", true, false},  {"SSB", true, true},    {"LSB", false, false},
+                {"USB", false, true}, {"RTTY", true, false},  {"ASCI", false, false},
+                {"psk", true, true},  {"PSK31", false, false}};
     ASSERT_EQ(list->rowCount(), int(std::size(rows)));
     for (int r = 0; r < list->rowCount(); ++r) {
         SCOPED_TRACE(rows[r].name);
@@ -578,7 +599,8 @@ TEST_F(Handlers, ModeListFromTheModeTable) {
     }
     EXPECT_TRUE(session.notifier.messages.isEmpty());
     // Ticking a mode marks the tab; dragging the rows into another order does too.
-    for (auto fire : {+[](FormList* l) { emit l->cellAction(0, 1); }, +[](FormList* l) { emit l->rowsMoved(); }}) {
+    for (auto fire :
+         {+[](FormList* l) { emit l->cellAction(0, 1); }, +[](FormList* l) { emit l->rowsMoved(); }}) {
         w->TabChanged.fill(false);
         fire(list);
         EXPECT_EQ(marked(w), "4");
@@ -619,7 +641,8 @@ TEST_F(Handlers, AutomaticUtcOffsetOfTheSystemZone) {
     const struct {
         const char* zone;
         const char* shown;
-    } zones[] = {{"Asia/Kolkata", "+5"}, {"America/St_Johns", "-3"}, {"Pacific/Kiritimati", "+12"}, {"UTC", "0"}};
+    } zones[] = {
+        {"Asia/Kolkata", "+5"}, {"America/St_Johns", "-3"}, {"Pacific/Kiritimati", "+12"}, {"UTC", "0"}};
     Clock::fix(QDateTime(QDate(2026, 1, 15), QTime(12, 0), QTimeZone::utc()));
     WinConfig* w = open();
     for (const auto& z : zones) {

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     const struct {
         Page page;
         const char* name;
-    } pages[] = {{Page::Trx1, "WinConfigReal-TRX1.png"}, {Page::CW, "WinConfigReal-CW.png"},
+    } pages[] = {{Page::Trx1, "WinConfigReal-TRX1.png"},
+                 {Page::CW, "WinConfigReal-CW.png"},
                  {Page::Digi, "WinConfigReal-Digi.png"}};
     for (const auto& p : pages) {
         w->ShowPage(p.page);

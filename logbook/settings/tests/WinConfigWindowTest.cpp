@@ -58,15 +58,22 @@ struct RealForm : ConfigFixture {
 bool kindFits(Kind kind, const QWidget* c) {
     switch (kind) {
     case Kind::Check:
-    case Kind::CheckName: return qobject_cast<const QAbstractButton*>(c);
-    case Kind::Popup: return qobject_cast<const QComboBox*>(c);
-    case Kind::Slider: return qobject_cast<const QAbstractSlider*>(c);
+    case Kind::CheckName:
+        return qobject_cast<const QAbstractButton*>(c);
+    case Kind::Popup:
+        return qobject_cast<const QComboBox*>(c);
+    case Kind::Slider:
+        return qobject_cast<const QAbstractSlider*>(c);
     case Kind::Field:
     case Kind::FieldTrim:
-    case Kind::FieldInt: return qobject_cast<const QLineEdit*>(c) || qobject_cast<const QTextEdit*>(c);
-    case Kind::Label: return qobject_cast<const QLabel*>(c);
-    case Kind::TabPage: return qobject_cast<const FormTabPanel*>(c);
-    case Kind::Special: return true;
+    case Kind::FieldInt:
+        return qobject_cast<const QLineEdit*>(c) || qobject_cast<const QTextEdit*>(c);
+    case Kind::Label:
+        return qobject_cast<const QLabel*>(c);
+    case Kind::TabPage:
+        return qobject_cast<const FormTabPanel*>(c);
+    case Kind::Special:
+        return true;
     }
     return false;
 }
@@ -122,7 +129,8 @@ TEST_F(RealForm, EscapeAndTheCloseBoxStoreNothing) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         ctl(w, "EditOp")->setFocus();
         if (way == 0)
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : ctl(w, "EditOp"), Qt::Key_Escape);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : ctl(w, "EditOp"),
+                            Qt::Key_Escape);
         else
             w->close();
         EXPECT_FALSE(Windows::IsOpen(QStringLiteral("WinConfig")) && alive && alive->isVisible()) << way;
@@ -135,6 +143,16 @@ TEST_F(RealForm, EscapeAndTheCloseBoxStoreNothing) {
 // group marked and saved again is the same file, byte for byte (a control that shows its value
 // otherwise than it was stored, or a load that reads another key, changes it).
 TEST_F(RealForm, ASavedFileOpenedAndSavedAgainIsTheSameFile) {
+    // The credential items have fixed names that the store's own test fills side by side with this
+    // one: this save goes without a keyring (its refusal is told, the file is written all the same).
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    struct Restore {
+        QByteArray bus;
+        ~Restore() {
+            if (!bus.isNull()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+        }
+    } restore{bus};
     WinConfig* w = open();
     C::setIndex(ctl(w, "PopTRCVR"), 23);
     C::setIndex(ctl(w, "PopTRCVR2"), 8);
@@ -143,20 +161,35 @@ TEST_F(RealForm, ASavedFileOpenedAndSavedAgainIsTheSameFile) {
         QWidget* c = ctl(w, r.control.toLatin1().constData(), r.index);
         if (!c) continue;
         switch (r.kind) {
-        case Kind::Check: C::setChecked(c, r.def == 0); break;
-        case Kind::CheckName: C::setChecked(c, true); break;
-        case Kind::Popup: C::setIndex(c, (r.def + 1) % std::max(1, C::itemCount(c))); break;
+        case Kind::Check:
+            C::setChecked(c, r.def == 0);
+            break;
+        case Kind::CheckName:
+            C::setChecked(c, true);
+            break;
+        case Kind::Popup:
+            C::setIndex(c, (r.def + 1) % std::max(1, C::itemCount(c)));
+            break;
         case Kind::Slider: {
             auto* s = qobject_cast<QAbstractSlider*>(c);
             C::setValue(c, r.def + 1 <= s->maximum() ? r.def + 1 : s->minimum());
             break;
         }
         case Kind::Field:
-        case Kind::FieldTrim: C::setText(c, r.key == "FldPort" || r.key == "MailPort" ? "7300" : r.key.left(8)); break;
-        case Kind::FieldInt: C::setText(c, QString::number(r.def + 3)); break;
-        case Kind::Label: C::setText(c, "/tmp/log.adif"); break;
-        case Kind::TabPage: C::setIndex(c, r.def != 0 ? 0 : 1); break;
-        case Kind::Special: break;
+        case Kind::FieldTrim:
+            C::setText(c, r.key == "FldPort" || r.key == "MailPort" ? "7300" : r.key.left(8));
+            break;
+        case Kind::FieldInt:
+            C::setText(c, QString::number(r.def + 3));
+            break;
+        case Kind::Label:
+            C::setText(c, "/tmp/log.adif");
+            break;
+        case Kind::TabPage:
+            C::setIndex(c, r.def != 0 ? 0 : 1);
+            break;
+        case Kind::Special:
+            break;
         }
     }
     C::setText(ctl(w, "EditMyCall"), "DL1ABC");
@@ -175,7 +208,8 @@ TEST_F(RealForm, ASavedFileOpenedAndSavedAgainIsTheSameFile) {
     {
         plist saved(prefsFile());
         for (const WinConfigBinding::Row& r : WinConfigBinding::rows()) {
-            if (r.key.isEmpty() || r.kind == Kind::Special || r.control == "PopTRCVR" || r.control == "PopTRCVR2")
+            if (r.key.isEmpty() || r.kind == Kind::Special || r.control == "PopTRCVR" ||
+                r.control == "PopTRCVR2")
                 continue;
             if ((r.group == Group::Trx1 && r.family != Family::All && r.family != Family::SdrDx) ||
                 (r.group == Group::Trx2 && r.family != Family::All && r.family != Family::Icom))
