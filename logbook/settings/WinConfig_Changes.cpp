@@ -341,6 +341,11 @@ void WinConfigHandlers::bind(WinConfig& w, WinConfigForm& form) {
     on("PopSound", FormEvent::Change, [&w](const FormEventArgs&) { ListsRule(w); });
     on("CheckUseEmailAlert", FormEvent::Action, [&w](const FormEventArgs&) { ListsRule(w); });
     on("Check_LogPoweAsText", FormEvent::Action, [&w](const FormEventArgs&) { PowerRule(w); });
+    // The band-edge check on Save selects the refused row; the selection goes with the pointer.
+    for (const char* name : {"ListQRG", "ListQRG2", "ListQRG3"})
+        on(name, FormEvent::MouseExit, [&w, name](const FormEventArgs&) {
+            if (auto* list = w.control<FormList>(QLatin1String(name))) list->setListIndex(-1);
+        });
     on("PopMail", FormEvent::Change, [h](const FormEventArgs&) { h->PopMail_Change(); });
     on("CheckeQSLNote", FormEvent::Action, [&w](const FormEventArgs&) { AccountsRule(w); });
     for (const char* name : {"EditQRZUser", "EditQRZPassWord"})

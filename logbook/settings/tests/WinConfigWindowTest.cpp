@@ -114,7 +114,13 @@ TEST_F(RealForm, OpensWithTheDesignedFormAndEveryBoundControl) {
     ASSERT_NE(tnc, nullptr);
     EXPECT_EQ(tnc->itemData(0).toString(), "No TNC");
     EXPECT_EQ(tnc->itemText(1), "/dev/ttyS0");
-    // Lists in the scheme's row colours; the default design leaves no change marked.
+    // The own call has the focus; a band-edge row selected by the Save check goes with the pointer.
+    EXPECT_EQ(w->focusWidget(), ctl(w, "EditMyCall"));
+    auto* qrg = qobject_cast<FormList*>(ctl(w, "ListQRG"));
+    qrg->setListIndex(3);
+    emit qrg->mouseExit();
+    EXPECT_EQ(qrg->listIndex(), -1);
+    // The opening leaves no change marked.
     EXPECT_TRUE(std::none_of(w->TabChanged.begin(), w->TabChanged.end(), [](bool b) { return b; }));
 }
 
