@@ -185,6 +185,12 @@ bool StartCartelle() {
     return startOnce(QStringLiteral("StartCartelle"), QStringLiteral("Cartelle"));
 }
 
+QString ReadMailAccounts() {
+    notOnLinux(QStringLiteral("ReadMailAccounts"),
+               QStringLiteral("No mail program on Linux lists its accounts: enter the mail access data instead."));
+    return {};
+}
+
 void SetQsoDetails(const QString&, const QString&) {
     notOnLinux(QStringLiteral("SetQsoDetails"),
                QStringLiteral("cocoaModem does not exist on Linux: the call and name are not handed to it."));

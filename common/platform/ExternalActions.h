@@ -57,6 +57,10 @@ bool StartPontaleur();
 // still runs is refused the same way).
 bool StartCartelle();
 
+// The account names of the system's mail program, separated by commas (each possibly in double
+// quotes). No mail program on Linux answers: the text is empty, and the user is told once.
+QString ReadMailAccounts();
+
 // cocoaModem does not exist on Linux: nothing happens (said once).
 void SetQsoDetails(const QString& call, const QString& name);
 

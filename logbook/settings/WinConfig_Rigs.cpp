@@ -1,0 +1,270 @@
+// The two transceiver tabs: a rig type presets the serial format its CAT port uses and decides
+// which options apply; the microKeyer takes transceiver 1's port and line options out of play; a
+// fixed line level and the handshake on the same line exclude each other.
+#include "logbook/settings/WinConfig_Handlers.h"
+
+#include "logbook/settings/WinConfig.h"
+#include "logbook/settings/WinConfig_Controls.h"
+#include "logbook/settings/WinConfig_Form.h"
+
+#include <QComboBox>
+#include <QLocale>
+
+namespace C = WinConfigControls;
+
+namespace {
+
+// The controls of one transceiver tab.
+struct TrxNames {
+    const char *type, *port, *group, *baud, *bits, *parity, *stop, *xon, *rts, *dtr, *useCts, *useDtr, *mk;
+    const char *poll, *pollValue, *pollCaption, *afsk, *afskCaption, *reverse, *reverseCaption, *icom, *k3,
+        *sdr;
+    Group tab;
+};
+
+constexpr TrxNames kTrx[2] = {
+    {"PopTRCVR",        "PopupPort",
+     "GroupBox1",       "PopupBaud",
+     "PopupBits",       "PopupParity",
+     "PopupStopbits",   "CheckXon",
+     "CheckRTS",        "CheckDTR",
+     "CheckUseCTS",     "CheckUseDTR",
+     "CheckMKTRX",      "SliderYaesuPollTime",
+     "StaticYaesu",     "StaticYaesu2",
+     "CheckRTTYLSB",    "StaticText10",
+     "CheckCWReverse1", "StaticText5011",
+     "GroupDigiIcom1",  "GroupDigiK31",
+     "GroupPorts1",     Group::Trx1},
+    {"PopTRCVR2",
+     "PopupPort2",
+     "GroupBox2",
+     "PopupBaud2",
+     "PopupBits2",
+     "PopupParity2",
+     "PopupStopbits2",
+     "CheckXon2",
+     "CheckRTS2",
+     "CheckDTR2",
+     "CheckUseCTS2",
+     "CheckUseDTR2",
+     "",
+     "SliderYaesuPollTime2",
+     "StaticYaesu33",
+     "StaticYaesu22",
+     "CheckRTTYLSB2",
+     "StaticText50",
+     "CheckCWReverse2",
+     "StaticText501",
+     "GroupDigiIcom2",
+     "GroupDigiK32",
+     "GroupPorts2",
+     Group::Trx2},
+};
+
+enum class Format { Keep, Icom, Yaesu, Orion };
+enum class DataGroup { None, Icom, K3 };
+
+// What a rig type presets and shows (index: the rig type).
+struct RigType {
+    Format format;
+    bool poll;      // the poll-time slider applies
+    DataGroup data; // its data-mode group
+    bool afsk;      // "Force AFSK" applies
+    bool reverse;   // CW reverse can be set
+};
+
+constexpr RigType kTypes[27] = {
+    /* 0 No TRX   */ {Format::Keep, false, DataGroup::None, true, true},
+    /* 1 TS-570   */ {Format::Keep, false, DataGroup::None, true, true},
+    /* 2 IC-706   */ {Format::Icom, false, DataGroup::None, true, true},
+    /* 3 IC-7400  */ {Format::Icom, false, DataGroup::None, true, true},
+    /* 4 IC-7000  */ {Format::Icom, false, DataGroup::None, true, true},
+    /* 5 FT-1000MP*/ {Format::Yaesu, true, DataGroup::None, true, false},
+    /* 6 FT-897   */ {Format::Yaesu, true, DataGroup::None, false, true},
+    /* 7 FT-817   */ {Format::Yaesu, true, DataGroup::None, true, true},
+    /* 8 IC-7700  */ {Format::Icom, false, DataGroup::Icom, false, true},
+    /* 9 IC-703   */ {Format::Icom, false, DataGroup::None, true, true},
+    /* 10 IC-7800 */ {Format::Icom, false, DataGroup::Icom, false, true},
+    /* 11 IC-756  */ {Format::Icom, false, DataGroup::None, true, true},
+    /* 12 FT-2000 */ {Format::Keep, false, DataGroup::None, true, true},
+    /* 13 R-75    */ {Format::Icom, false, DataGroup::None, true, true},
+    /* 14 K2/K3   */ {Format::Keep, true, DataGroup::K3, false, true},
+    /* 15 Orion   */ {Format::Orion, true, DataGroup::None, true, true},
+    /* 16 IC-735  */ {Format::Icom, false, DataGroup::None, true, true},
+    /* 17 IC-751  */ {Format::Icom, false, DataGroup::None, true, true},
+    /* 18 FT-990  */ {Format::Yaesu, true, DataGroup::None, true, false},
+    /* 19 IC-7200 */ {Format::Icom, false, DataGroup::None, true, true},
+    /* 20 PowerSDR*/ {Format::Keep, true, DataGroup::None, true, true},
+    /* 21 TS-590  */ {Format::Keep, false, DataGroup::None, true, true},
+    /* 22 FT-847  */ {Format::Keep, true, DataGroup::None, false, true},
+    /* 23 SdrDx   */ {Format::Keep, false, DataGroup::None, true, true},
+    /* 24 IC-765  */ {Format::Icom, false, DataGroup::None, true, true},
+    /* 25 IC-7100 */ {Format::Icom, false, DataGroup::None, true, true},
+    /* 26 FT-100  */ {Format::Keep, false, DataGroup::None, true, true},
+};
+
+constexpr int kOrion = 15;
+
+bool noSerialPort(int type) {
+    return type == 0 || type == 23;
+}
+
+QWidget* find(WinConfig& w, const char* name) {
+    return *name ? w.findControl(QLatin1String(name)) : nullptr;
+}
+
+void enable(WinConfig& w, const char* name, bool on) {
+    if (QWidget* c = find(w, name)) c->setEnabled(on);
+}
+
+void show(WinConfig& w, const char* name, bool on) {
+    if (QWidget* c = find(w, name)) c->setVisible(on);
+}
+
+void choose(WinConfig& w, const char* name, const char* item) {
+    if (auto* box = qobject_cast<QComboBox*>(find(w, name))) {
+        const int i = box->findText(QLatin1String(item));
+        if (i >= 0) box->setCurrentIndex(i);
+    }
+}
+
+int typeOf(WinConfig& w, const TrxNames& n) {
+    return C::index(find(w, n.type));
+}
+
+} // namespace
+
+void WinConfigHandlers::PopTRCVR_Change(int trx) {
+    const TrxNames& n = kTrx[trx];
+    const int t = typeOf(w_, n);
+    if (t < 0 || t >= int(std::size(kTypes))) return;
+    // The operator's choice presets what that rig's CAT port uses; a stored format read after the
+    // type replaces it while the window opens.
+    if (noSerialPort(t)) {
+        C::setIndex(find(w_, n.port), -1);
+        C::setChecked(find(w_, n.mk), false);
+    }
+    switch (kTypes[t].format) {
+    case Format::Keep:
+        break;
+    case Format::Icom:
+        choose(w_, n.bits, "8");
+        choose(w_, n.parity, "None");
+        choose(w_, n.stop, "1");
+        break;
+    case Format::Yaesu:
+        choose(w_, n.baud, "4800");
+        choose(w_, n.bits, "8");
+        choose(w_, n.parity, "None");
+        choose(w_, n.stop, "2");
+        break;
+    case Format::Orion:
+        choose(w_, n.baud, "57600");
+        choose(w_, n.bits, "8");
+        choose(w_, n.stop, "1");
+        choose(w_, n.parity, "None");
+        for (const char* box : {n.xon, n.rts, n.dtr})
+            C::setChecked(find(w_, box), false);
+        break;
+    }
+    RigRule(w_, trx);
+}
+
+void WinConfigHandlers::CheckMKTRX_Action() {
+    const TrxNames& n = kTrx[0];
+    if (C::checked(find(w_, n.mk))) {
+        C::setIndex(find(w_, n.port), -1);
+        choose(w_, n.parity, "None");
+    }
+    RigRule(w_, 0);
+}
+
+void WinConfigHandlers::LineOption_Action(int trx, const char* box) {
+    // A fixed line level and the handshake on that line exclude each other: the box just ticked
+    // clears its partner (set later wins, also while the window opens).
+    const TrxNames& n = kTrx[trx];
+    if (!C::checked(find(w_, box))) return;
+    const QLatin1String name(box);
+    const char* partner = name == QLatin1String(n.rts)      ? n.useCts
+                          : name == QLatin1String(n.useCts) ? n.rts
+                          : name == QLatin1String(n.dtr)    ? n.useDtr
+                                                            : n.dtr;
+    C::setChecked(find(w_, partner), false);
+}
+
+void WinConfigHandlers::RigRule(WinConfig& w, int trx) {
+    const TrxNames& n = kTrx[trx];
+    const int t = typeOf(w, n);
+    if (t < 0 || t >= int(std::size(kTypes))) return;
+    const RigType& r = kTypes[t];
+    const bool serial = !noSerialPort(t);
+    const bool mk = trx == 0 && C::checked(find(w, n.mk));
+    enable(w, n.port, serial && !mk);
+    enable(w, n.mk, serial);
+    enable(w, n.group, serial);
+    // Through the microKeyer the keyer router sets the lines and the parity; the Orion's lines are
+    // fixed whatever the box says.
+    enable(w, n.parity, !mk);
+    for (const char* box : {n.xon, n.rts, n.dtr})
+        enable(w, box, t != kOrion && !mk);
+    enable(w, n.useDtr, !mk);
+    show(w, n.poll, r.poll);
+    show(w, n.pollValue, r.poll);
+    show(w, n.pollCaption, r.poll);
+    show(w, n.k3, r.data == DataGroup::K3);
+    show(w, n.icom, r.data == DataGroup::Icom);
+    show(w, n.afsk, r.afsk);
+    show(w, n.afskCaption, r.afsk);
+    enable(w, n.reverse, r.reverse);
+    enable(w, n.reverseCaption, r.reverse);
+    show(w, n.sdr, t == 23);
+    PollRule(w, trx);
+}
+
+void WinConfigHandlers::PollRule(WinConfig& w, int trx) {
+    const TrxNames& n = kTrx[trx];
+    if (QWidget* slider = find(w, n.poll))
+        C::setText(find(w, n.pollValue),
+                   QLocale().toString(C::value(slider) / 1000.0, 'f', 1) + QStringLiteral(" sec"));
+}
+
+void WinConfigHandlers::bindRigs(WinConfig& w, WinConfigForm& form, WinConfigHandlers* h) {
+    auto on = [&form](const char* name, FormEvent event, std::function<void()> run) {
+        if (!*name) return;
+        form.on(QLatin1String(name), event, [run = std::move(run)](const FormEventArgs&) {
+            run();
+            return false;
+        });
+    };
+    for (int trx = 0; trx < 2; ++trx) {
+        const TrxNames& n = kTrx[trx];
+        on(n.type, FormEvent::Change, [h, trx] { h->PopTRCVR_Change(trx); });
+        for (const char* box : {n.rts, n.dtr, n.useCts, n.useDtr})
+            on(box, FormEvent::Action, [h, trx, box] { h->LineOption_Action(trx, box); });
+        on(n.poll, FormEvent::ValueChanged, [&w, trx] { PollRule(w, trx); });
+    }
+    on(kTrx[0].mk, FormEvent::Action, [h] { h->CheckMKTRX_Action(); });
+    for (const char* name :
+         {"PopRTTYMode1", "PopRTTYData1", "PopPSKMode1", "PopPSKData1", "PopRTTYMode2", "PopRTTYData2",
+          "PopPSKMode2", "PopPSKData2", "PopRTTYModeK31", "PopPSKModeK31", "PopRTTYModeK32", "PopPSKModeK32"})
+        on(name, FormEvent::Change, [&w] { DataModeRule(w); });
+}
+
+void WinConfigHandlers::DataModeRule(WinConfig& w) {
+    // Only the pop-ups a row's mode choice uses are shown; a hidden one keeps its choice, which is
+    // stored and applied all the same.
+    for (const char* trx : {"1", "2"}) {
+        for (const char* kind : {"RTTY", "PSK"}) {
+            const QString row = QLatin1String(kind);
+            QWidget* mode = w.findControl(QStringLiteral("Pop%1Mode%2").arg(row, QLatin1String(trx)));
+            QWidget* data = w.findControl(QStringLiteral("Pop%1Data%2").arg(row, QLatin1String(trx)));
+            QWidget* filter = w.findControl(QStringLiteral("Pop%1Filter%2").arg(row, QLatin1String(trx)));
+            const bool sideband = C::index(mode) > 0;
+            if (data) data->setVisible(sideband);
+            if (filter) filter->setVisible(sideband && C::index(data) > 0);
+            QWidget* k3Mode = w.findControl(QStringLiteral("Pop%1ModeK3%2").arg(row, QLatin1String(trx)));
+            QWidget* k3Data = w.findControl(QStringLiteral("Pop%1DataK3%2").arg(row, QLatin1String(trx)));
+            if (k3Data) k3Data->setVisible(C::index(k3Mode) >= 2);
+        }
+    }
+}

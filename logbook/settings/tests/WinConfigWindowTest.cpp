@@ -1,0 +1,243 @@
+// The settings window with its designed form, as the program opens it: the form's controls meet
+// the window's binding table by name, the window's frame, and a save read back and saved again
+// writes the same bytes.
+#include "logbook/settings/tests/WinConfigTest.h"
+
+#include "common/ui/FormList.h"
+#include "logbook/app/Windows.h"
+#include "logbook/settings/WinConfig_Bindings.h"
+#include "logbook/settings/WinConfig_Form.h"
+#include "testing/WindowDriver.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace {
+
+using WinConfigBinding::Family;
+using WinConfigBinding::Kind;
+
+QByteArray bytesOf(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The root dictionary's entries of a settings file (a key with its value, as written), in name
+// order.
+QStringList rootEntries(const QByteArray& file) {
+    QStringList entries;
+    for (const QString& line : QString::fromUtf8(file).split('\n')) {
+        if (line.startsWith(QLatin1String("\t<key>")))
+            entries << line;
+        else if (!entries.isEmpty() && line.startsWith('\t'))
+            entries.last() += '\n' + line;
+    }
+    entries.sort();
+    return entries;
+}
+
+// The settings window's fixture with the program's own form in place of the stand-in.
+struct RealForm : ConfigFixture {
+    void SetUp() override {
+        ConfigFixture::SetUp();
+        WinConfigForm::install();
+    }
+    WinConfig* openByName() {
+        Windows::ShowModal(QStringLiteral("WinConfig"));
+        return WinConfig::IfOpen();
+    }
+};
+
+// Whether a control is of a class the binding row's kind reads.
+bool kindFits(Kind kind, const QWidget* c) {
+    switch (kind) {
+    case Kind::Check:
+    case Kind::CheckName:
+        return qobject_cast<const QAbstractButton*>(c);
+    case Kind::Popup:
+        return qobject_cast<const QComboBox*>(c);
+    case Kind::Slider:
+        return qobject_cast<const QAbstractSlider*>(c);
+    case Kind::Field:
+    case Kind::FieldTrim:
+    case Kind::FieldInt:
+        return qobject_cast<const QLineEdit*>(c) || qobject_cast<const QTextEdit*>(c);
+    case Kind::Label:
+        return qobject_cast<const QLabel*>(c);
+    case Kind::TabPage:
+        return qobject_cast<const FormTabPanel*>(c);
+    case Kind::Special:
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(RealForm, OpensWithTheDesignedFormAndEveryBoundControl) {
+    WinConfig* w = openByName();
+    ASSERT_NE(w, nullptr);
+    WinConfigForm* form = WinConfigForm::of(*w);
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->formProblems().isEmpty()) << form->formProblems().join('|').toStdString();
+    EXPECT_EQ(w->windowTitle(), "Preferences");
+    EXPECT_EQ(w->content()->size(), WinConfigFrame::kDesignSize);
+    EXPECT_LT(w->minimumWidth(), 800); // resizable
+
+    // Every design row is a control the window finds by the same name and index.
+    int built = 0;
+    for (const FormDesign* d : WinConfigFrame::designRows()) {
+        const QString name = QString::fromUtf8(d->name);
+        QObject* o = form->object(name, d->index);
+        if (!o || !o->isWidgetType()) continue;
+        ++built;
+        EXPECT_EQ(w->findControl(name, d->index), o) << name.toStdString() << ' ' << d->index;
+    }
+    EXPECT_GE(built, 500);
+    // Every control of the binding table is on the form, of a kind its row reads.
+    for (const WinConfigBinding::Row& r : WinConfigBinding::rows()) {
+        if (r.control.isEmpty()) continue;
+        QWidget* c = w->findControl(r.control, r.index);
+        ASSERT_NE(c, nullptr) << r.control.toStdString() << ' ' << r.index;
+        EXPECT_TRUE(kindFits(r.kind, c)) << r.control.toStdString() << " is " << c->metaObject()->className();
+    }
+    // The port lists: the system's ports, the TNC list after its "No TNC".
+    for (const char* name : {"PopupPort", "PopupPort2", "PopCWPort"})
+        EXPECT_TRUE(C::findItem(ctl(w, name), "/dev/ttyUSB0") >= 0) << name;
+    auto* tnc = qobject_cast<QComboBox*>(ctl(w, "PopTNCPort"));
+    ASSERT_NE(tnc, nullptr);
+    EXPECT_EQ(tnc->itemData(0).toString(), "No TNC");
+    EXPECT_EQ(tnc->itemText(1), "/dev/ttyS0");
+    // The own call has the focus; a band-edge row selected by the Save check goes with the pointer.
+    EXPECT_EQ(w->focusWidget(), ctl(w, "EditMyCall"));
+    auto* qrg = qobject_cast<FormList*>(ctl(w, "ListQRG"));
+    qrg->setListIndex(3);
+    emit qrg->mouseExit();
+    EXPECT_EQ(qrg->listIndex(), -1);
+    // The opening leaves no change marked.
+    EXPECT_TRUE(std::none_of(w->TabChanged.begin(), w->TabChanged.end(), [](bool b) { return b; }));
+}
+
+TEST_F(RealForm, EscapeAndTheCloseBoxStoreNothing) {
+    const QByteArray before = checksum();
+    for (int way = 0; way < 2; ++way) {
+        WinConfig* w = openByName();
+        ASSERT_NE(w, nullptr);
+        QPointer<WinConfig> alive(w);
+        C::setText(ctl(w, "EditOp"), "changed");
+        w->markChanged(Group::General);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        ctl(w, "EditOp")->setFocus();
+        if (way == 0)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : ctl(w, "EditOp"),
+                            Qt::Key_Escape);
+        else
+            w->close();
+        EXPECT_FALSE(Windows::IsOpen(QStringLiteral("WinConfig")) && alive && alive->isVisible()) << way;
+        EXPECT_EQ(checksum(), before) << way;
+        if (alive) delete alive.data();
+    }
+}
+
+// Every plain setting given a value other than its default and saved; that file opened, every
+// group marked and saved again is the same file, byte for byte (a control that shows its value
+// otherwise than it was stored, or a load that reads another key, changes it).
+TEST_F(RealForm, ASavedFileOpenedAndSavedAgainIsTheSameFile) {
+    // The credential items have fixed names that the store's own test fills side by side with this
+    // one: this save goes without a keyring (its refusal is told, the file is written all the same).
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    struct Restore {
+        QByteArray bus;
+        ~Restore() {
+            if (!bus.isNull()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+        }
+    } restore{bus};
+    WinConfig* w = open();
+    C::setIndex(ctl(w, "PopTRCVR"), 23);
+    C::setIndex(ctl(w, "PopTRCVR2"), 8);
+    for (const WinConfigBinding::Row& r : WinConfigBinding::rows()) {
+        if (r.kind == Kind::Special || r.control == "PopTRCVR" || r.control == "PopTRCVR2") continue;
+        QWidget* c = ctl(w, r.control.toLatin1().constData(), r.index);
+        if (!c) continue;
+        switch (r.kind) {
+        case Kind::Check:
+            C::setChecked(c, r.def == 0);
+            break;
+        case Kind::CheckName:
+            C::setChecked(c, true);
+            break;
+        case Kind::Popup:
+            C::setIndex(c, (r.def + 1) % std::max(1, C::itemCount(c)));
+            break;
+        case Kind::Slider: {
+            auto* s = qobject_cast<QAbstractSlider*>(c);
+            C::setValue(c, r.def + 1 <= s->maximum() ? r.def + 1 : s->minimum());
+            break;
+        }
+        case Kind::Field:
+        case Kind::FieldTrim:
+            C::setText(c, r.key == "FldPort" || r.key == "MailPort" ? "7300" : r.key.left(8));
+            break;
+        case Kind::FieldInt:
+            C::setText(c, QString::number(r.def + 3));
+            break;
+        case Kind::Label:
+            C::setText(c, "/tmp/log.adif");
+            break;
+        case Kind::TabPage:
+            C::setIndex(c, r.def != 0 ? 0 : 1);
+            break;
+        case Kind::Special:
+            break;
+        }
+    }
+    C::setText(ctl(w, "EditMyCall"), "DL1ABC");
+    C::setText(ctl(w, "EditLocator"), "JO62QM");
+    C::addRow(ctl(w, "ListCalls"), "DL1ABC");
+    C::setCell(ctl(w, "ListRig"), 3, 1, "IC-9700");
+    for (int g = 0; g < kPageCount; ++g)
+        w->markChanged(static_cast<Group>(g));
+    w->PushSave_Action();
+    ASSERT_TRUE(WinConfig::IfOpen() == nullptr || !WinConfig::IfOpen()->isVisible())
+        << session.notifier.messages.join('|').toStdString();
+    const QByteArray first = bytesOf(prefsFile());
+    ASSERT_FALSE(first.isEmpty());
+
+    // Every plain key is in the file (the values given differ from the defaults).
+    {
+        plist saved(prefsFile());
+        for (const WinConfigBinding::Row& r : WinConfigBinding::rows()) {
+            if (r.key.isEmpty() || r.kind == Kind::Special || r.control == "PopTRCVR" ||
+                r.control == "PopTRCVR2")
+                continue;
+            if ((r.group == Group::Trx1 && r.family != Family::All && r.family != Family::SdrDx) ||
+                (r.group == Group::Trx2 && r.family != Family::All && r.family != Family::Icom))
+                continue;
+            ASSERT_TRUE(saved.root->Exists(r.key)) << r.key.toStdString();
+        }
+    }
+
+    if (WinConfig* old = WinConfig::IfOpen()) delete old;
+    w = openByName();
+    ASSERT_NE(w, nullptr);
+    for (int g = 0; g < kPageCount; ++g)
+        w->markChanged(static_cast<Group>(g));
+    w->PushSave_Action();
+    const QByteArray second = bytesOf(prefsFile());
+    // The same entries with the same bytes each; an array the save rebuilds moves to the end of
+    // the file, so the entries are compared in name order.
+    const QStringList a = rootEntries(first), b = rootEntries(second);
+    EXPECT_EQ(a.size(), b.size());
+    for (int i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i]) {
+            ADD_FAILURE() << a[i].toStdString() << "\n--- saved again ---\n" << b[i].toStdString();
+            break;
+        }
+}
