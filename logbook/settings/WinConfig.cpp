@@ -8,6 +8,7 @@
 #include "logbook/app/Windows.h"
 #include "logbook/settings/WinConfig_Bindings.h"
 #include "logbook/settings/WinConfig_Controls.h"
+#include "logbook/settings/WinConfig_Form.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -89,7 +90,8 @@ WinConfig::WinConfig(QWidget* parent)
     content_->setObjectName(QStringLiteral("WinConfigContent"));
     setCentralWidget(content_);
     if (formBuilder()) formBuilder()(content_);
-    if (content_->minimumSize().isNull() && content_->childrenRect().isValid())
+    // A form that sized the window itself keeps that size.
+    if (!WinConfigForm::of(*this) && content_->minimumSize().isNull() && content_->childrenRect().isValid())
         resize(content_->childrenRect().bottomRight().x() + 20,
                content_->childrenRect().bottomRight().y() + 20);
     MaskSecrets();
@@ -185,7 +187,9 @@ void WinConfig::Event_Open() {
     RunStateRules();
     TabChanged.fill(false);
     loading = false;
-    WinConfigBinding::connectChangeMarks(*this);
+    // The designed form marks its tabs through its own handlers; a plain form (no handlers) gets
+    // the generic marks, one per bound control.
+    if (!WinConfigForm::of(*this)) WinConfigBinding::connectChangeMarks(*this);
 
     // The data-mode groups stay only for the rig types that have them.
     const int type1 = C::index(findControl(QStringLiteral("PopTRCVR")));

@@ -7,6 +7,7 @@
 #include "common/prefs/plistDict.h"
 #include "common/records/DXCC.h"
 
+#include <QComboBox>
 #include <QWidget>
 
 #include <algorithm>
@@ -152,12 +153,6 @@ void addTransceiver(std::vector<Row>& rows, int trx) {
 // --- Lists -------------------------------------------------------------------------------------------
 
 // Rebuilds an array key from scratch, whatever it held before (even a value of another type).
-plistNode freshArray(plistDict& root, const QString& key) {
-    root.AddArray(key);
-    root.Remove(key);
-    root.AddArray(key);
-    return root.child(key);
-}
 
 void addBandEdges(std::vector<Row>& rows) {
     const Group g = Group::QrgsModes;
@@ -394,8 +389,11 @@ std::vector<Row> build() {
                 C::setIndex(pop, i < 0 ? 0 : i);
             },
             [](WinConfig& w, plistDict& root) {
+                // Item 0's stored value is "No TNC" whatever its translated caption.
+                const auto* pop = qobject_cast<const QComboBox*>(w.findControl(QStringLiteral("PopTNCPort")));
+                const QVariant data = pop ? pop->currentData() : QVariant();
                 root.SetString(QStringLiteral("TNCPort"),
-                               C::text(w.findControl(QStringLiteral("PopTNCPort"))));
+                               data.isValid() ? data.toString() : C::text(pop));
             }));
         rows.push_back(plain("PopTNCBaud", -1, "TNCBaud", K::Popup, 9, g, s));
         rows.push_back(special(
@@ -436,7 +434,7 @@ std::vector<Row> build() {
             },
             [](WinConfig& w, plistDict& root) {
                 QWidget* list = w.findControl(QStringLiteral("ListCalls"));
-                const plistNode calls = freshArray(root, QStringLiteral("AnnCalls"));
+                const plistNode calls = C::freshArray(root, QStringLiteral("AnnCalls"));
                 for (int i = 0; i < C::rowCount(list); ++i)
                     calls->AppendString(C::cell(list, i, 0));
             }));

@@ -1,5 +1,6 @@
 #include "logbook/settings/WinConfig_Controls.h"
 
+#include "common/prefs/plistDict.h"
 #include "common/ui/FormControls.h"
 
 #include <QAbstractButton>
@@ -25,7 +26,9 @@ void setChecked(QWidget* w, bool on) {
 }
 
 int index(const QWidget* w) {
-    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentIndex();
+    // With no item chosen a pop-up gives back the index it was loaded with, so a stored value the
+    // list lacks is saved as it was.
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return popupStoredIndex(c);
     if (auto* t = qobject_cast<const FormTabPanel*>(w)) return t->currentPage();
     if (auto* t = qobject_cast<const QTabWidget*>(w)) return t->currentIndex();
     return -1;
@@ -34,7 +37,7 @@ int index(const QWidget* w) {
 void setIndex(QWidget* w, int i) {
     if (auto* c = qobject_cast<QComboBox*>(w)) {
         // An index outside the items leaves no item selected (a stored value the list lacks).
-        c->setCurrentIndex(i >= 0 && i < c->count() ? i : -1);
+        setPopupStoredIndex(c, i);
     } else if (auto* t = qobject_cast<FormTabPanel*>(w)) {
         if (i >= 0 && i < t->pageCount()) t->setCurrentPage(i);
     } else if (auto* t = qobject_cast<QTabWidget*>(w)) {
@@ -268,6 +271,22 @@ double numberOfText(const QString& text) {
 
 QString numberText(double v) {
     return QLocale::c().toString(v, 'g', 15);
+}
+
+// An array key emptied for rewriting: an existing array is emptied where it stands, so the key
+// keeps its place in the file.
+plistNode freshArray(plistDict& root, const QString& key) {
+    if (root.Exists(key)) {
+        plistNode node = root.child(key);
+        if (node && node->isArray) {
+            for (qint32 n = node->count(); n > 0; --n)
+                node->Remove(n - 1);
+            return node;
+        }
+        root.Remove(key);
+    }
+    root.AddArray(key);
+    return root.child(key);
 }
 
 } // namespace WinConfigControls

@@ -8,9 +8,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QObject;
 class QWidget;
+class plistDict;
 
 namespace WinConfigControls {
 
@@ -54,5 +56,8 @@ void onChange(QWidget* w, QObject* context, std::function<void()> changed);
 double numberOfText(const QString& text);
 // A number as decimal text: no decimal point when it is whole ("1800"), its fraction otherwise.
 QString numberText(double v);
+
+// An array key emptied for rewriting, kept at its place in the file (created when missing).
+std::shared_ptr<plistDict> freshArray(plistDict& root, const QString& key);
 
 } // namespace WinConfigControls

@@ -141,10 +141,7 @@ void loadNodes(QWidget* list, plistDict& root) {
 }
 
 void saveNodes(WinConfig& w, QWidget* list, plistDict& root) {
-    root.AddArray(QStringLiteral("Cluster"));
-    root.Remove(QStringLiteral("Cluster"));
-    root.AddArray(QStringLiteral("Cluster"));
-    const plistNode nodes = root.child(QStringLiteral("Cluster"));
+    const plistNode nodes = C::freshArray(root, QStringLiteral("Cluster"));
     for (int r = 0; r < C::rowCount(list); ++r) {
         const QStringList cells{C::cell(list, r, 0), C::cell(list, r, 1), C::cell(list, r, 2),
                                 C::cell(list, r, 3), QString()};

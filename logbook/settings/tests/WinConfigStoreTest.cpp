@@ -215,7 +215,7 @@ TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
                                               {"SoundMode", "1"},           {"TNCPort", "/dev/ttyS0"},
                                               {"CWPortName", "/dev/ttyS0"}, {"CWText2", "5NN TU "},
                                               {"Rig_13", "IC-9700"},        {"Rig_0", ""},
-                                              {"MailAccountIndex", "-1"},   {"QRG1", "1800"},
+                                              {"MailAccountIndex", "0"},    {"QRG1", "1800"},
                                               {"QRGFour1", "902"},          {"ClusterInitCmd", "sh/dx/50"}};
     for (const auto& [key, value] : specials)
         EXPECT_EQ(d.GetValue(key), value) << key.toStdString();

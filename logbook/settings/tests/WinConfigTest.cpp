@@ -61,7 +61,9 @@ TEST_F(ConfigFixture, OpensWithTheDefaultsAndTheProgramsValuesAndNoGroupMarked) 
     EXPECT_EQ(C::text(ctl(w, "EditCWBevel", 8)), "F8");
     EXPECT_EQ(C::text(ctl(w, "EditCW", 3)), "CQ TEST");
     EXPECT_EQ(C::text(ctl(w, "StaticFlDigiPath")), "Nil");
-    EXPECT_EQ(C::index(ctl(w, "PopQRZ")), -1); // the default 2 names no item
+    // The default 2 names no item: none is shown, and the stored value is kept for the save.
+    EXPECT_EQ(qobject_cast<QComboBox*>(ctl(w, "PopQRZ"))->currentIndex(), -1);
+    EXPECT_EQ(C::index(ctl(w, "PopQRZ")), 2);
     EXPECT_EQ(C::text(ctl(w, "EditLocator")), "JN48QM");
     EXPECT_EQ(C::text(ctl(w, "TextTxName1")), "TRX #1");
     EXPECT_EQ(C::index(ctl(w, "PopTNCPort")), 0); // "No TNC"

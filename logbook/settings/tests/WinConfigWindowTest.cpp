@@ -231,8 +231,8 @@ TEST_F(RealForm, ASavedFileOpenedAndSavedAgainIsTheSameFile) {
         w->markChanged(static_cast<Group>(g));
     w->PushSave_Action();
     const QByteArray second = bytesOf(prefsFile());
-    // The same entries with the same bytes each; an array the save rebuilds moves to the end of
-    // the file, so the entries are compared in name order.
+    EXPECT_EQ(first, second) << "saving again changed the file";
+    // Where they differ, the first entry that does.
     const QStringList a = rootEntries(first), b = rootEntries(second);
     EXPECT_EQ(a.size(), b.size());
     for (int i = 0; i < std::min(a.size(), b.size()); ++i)
