@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
 
 namespace ADIF::detail {
@@ -13,7 +14,7 @@ namespace ADIF::detail {
 namespace {
 
 struct Name {
-    const char* text;
+    std::string_view text;
     Field field;
 };
 
@@ -64,49 +65,72 @@ constexpr Name kNames[] = {
 constexpr int kMaxName = 24;
 
 // A tag name's slot: its length and characters mixed, so each name the reader takes has a slot of
-// its own and a tag costs one table read and one comparison.
+// its own and a tag costs one table read and one comparison. The characters' part is mixed while a
+// name is read; the length's part, n * 5^n, is added at its end.
 constexpr std::uint32_t mixName(std::uint32_t hash, char c) {
     return hash * 5 + std::uint8_t(c);
+}
+constexpr std::uint32_t lengthPart(std::size_t n) {
+    std::uint32_t p = std::uint32_t(n);
+    for (std::size_t i = 0; i < n; ++i)
+        p *= 5;
+    return p;
 }
 constexpr std::size_t slotOf(std::uint32_t hash) {
     return (hash ^ (hash >> 7)) & 255;
 }
-std::uint32_t hashName(const char* low, std::size_t n) {
-    std::uint32_t h = std::uint32_t(n);
+constexpr std::uint32_t hashName(const char* low, std::size_t n) {
+    std::uint32_t h = 0;
     for (std::size_t i = 0; i < n; ++i)
         h = mixName(h, low[i]);
-    return h;
+    return h + lengthPart(n);
 }
 
+// Built at compile time, so a look-up reads constant tables without a guard. Names are kept padded
+// with zeros to the longest, so a padded tag name is compared in a few whole words.
 struct Slots {
-    std::array<std::int8_t, 256> name; // index into kNames; -1 none, -2 shared (searched)
-    Slots() {
+    std::array<std::int8_t, 256> name{}; // index into kNames; -1 none, -2 shared (searched)
+    std::array<std::uint32_t, kMaxName + 1> lengthPart{};
+    char padded[std::size(kNames)][kMaxName]{};
+    constexpr Slots() {
         name.fill(-1);
         for (std::size_t i = 0; i < std::size(kNames); ++i) {
-            std::int8_t& slot = name[slotOf(hashName(kNames[i].text, std::strlen(kNames[i].text)))];
+            std::int8_t& slot = name[slotOf(hashName(kNames[i].text.data(), kNames[i].text.size()))];
             slot = slot == -1 ? std::int8_t(i) : std::int8_t(-2);
+            for (std::size_t k = 0; k < kNames[i].text.size(); ++k)
+                padded[i][k] = kNames[i].text[k];
         }
+        for (std::size_t n = 0; n <= std::size_t(kMaxName); ++n)
+            lengthPart[n] = ADIF::detail::lengthPart(n);
     }
 };
 
-const Slots& nameSlots() {
-    static const Slots s;
-    return s;
+constexpr Slots kSlots;
+
+// The field of a lower-case tag name of n <= kMaxName characters, zero-padded to kMaxName, whose
+// characters' hash part is `mixed`; Field::Count for every other name.
+Field lookupPadded(const char* padded, std::size_t n, std::uint32_t mixed) {
+    const std::int8_t slot = kSlots.name[slotOf(mixed + kSlots.lengthPart[n])];
+    if (slot == -1) return Field::Count;
+    const auto named = [padded, n](std::size_t i) {
+        return kNames[i].text.size() == n && std::memcmp(padded, kSlots.padded[i], kMaxName) == 0;
+    };
+    if (slot >= 0) return named(std::size_t(slot)) ? kNames[slot].field : Field::Count;
+    for (std::size_t i = 0; i < std::size(kNames); ++i)
+        if (named(i)) return kNames[i].field;
+    return Field::Count;
 }
 
 // The field a lower-case tag name names; Field::Count for every other name.
 Field lookup(const char* low, std::size_t n) {
     if (n > std::size_t(kMaxName)) return Field::Count;
-    const std::int8_t slot = nameSlots().name[slotOf(hashName(low, n))];
-    if (slot == -1) return Field::Count;
-    if (slot >= 0) {
-        const Name& candidate = kNames[slot];
-        return std::strlen(candidate.text) == n && std::memcmp(low, candidate.text, n) == 0 ? candidate.field
-                                                                                          : Field::Count;
+    char padded[kMaxName] = {};
+    std::uint32_t mixed = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        padded[i] = low[i];
+        mixed = mixName(mixed, low[i]);
     }
-    for (const Name& candidate : kNames)
-        if (std::strlen(candidate.text) == n && std::memcmp(low, candidate.text, n) == 0) return candidate.field;
-    return Field::Count;
+    return lookupPadded(padded, n, mixed);
 }
 
 // Eight bytes without the high bit.
@@ -162,6 +186,78 @@ typename RecordScanner<Unit>::Event RecordScanner<Unit>::valueDone(qint64 end, E
     return take_ || everyValue_ ? Event::Value : Event::Skipped;
 }
 
+// Nearly every tag of a file is a field tag "<name:length[:type]>" that lies wholly inside the
+// window, followed by an ASCII value. Such a tag is read here in one loop on locals, with its value
+// when that lies in the window too; the state machine in next() would store its state after every
+// step of every tag. Anything else (a tag cut by the window's end, "<eor>", "<eoh>", a stray "<",
+// a value with other characters) leaves the scanner as it was, just after the "<" at window index
+// `i`, and the state machine reads it the same way from there.
+template <typename Unit> typename RecordScanner<Unit>::Fast RecordScanner<Unit>::fastTag(qsizetype i) {
+    const Unit* const data = data_;
+    const qsizetype size = size_;
+    qsizetype j = i;
+    char name[kMaxName] = {};
+    std::uint8_t nameLength = 0;
+    std::uint32_t mixed = 0;
+    bool usable = true;
+    for (;; ++j) {
+        if (j == size) return Fast::No;
+        const Unit c = data[j];
+        if (c == ':') break;
+        if (c == '>' || c == '<') return Fast::No;
+        if (usable) {
+            if (c >= 0x80 || nameLength >= kMaxName) {
+                usable = false;
+            } else {
+                name[nameLength++] = lowerAscii(c);
+                mixed = mixName(mixed, lowerAscii(c));
+            }
+        }
+    }
+    ++j;
+    qint64 length = 0;
+    for (; j < size && data[j] >= '0' && data[j] <= '9'; ++j)
+        if (length < (qint64(1) << 40)) length = length * 10 + (data[j] - '0');
+    while (j < size && data[j] != '>' && data[j] != '<') // a type indicator
+        ++j;
+    if (j == size || data[j] == '<') return Fast::No;
+    ++j;
+
+    // A field tag: as the Type step of next() ends it.
+    length_ = length;
+    anyField_ = true;
+    field_ = usable ? lookupPadded(name, nameLength, mixed) : Field::Count;
+    take_ = field_ != Field::Count && !seen_[std::size_t(field_)]; // the first occurrence wins
+    if (take_) seen_[std::size_t(field_)] = true;
+    valueStart_ = base_ + j;
+    pos_ = valueStart_;
+    left_ = length;
+    taken_ = 0;
+    raw_ = false;
+    utf8_ = Utf8Check();
+    ascii_ = false;
+    constexpr bool bytes = std::is_same_v<Unit, unsigned char>;
+    encoding_ = bytes ? Encoding::Utf8 : Encoding::Utf16;
+    phase_ = Phase::Value;
+    if constexpr (bytes) {
+        // An ASCII value inside the window is its declared number of bytes, as walkValue() finds.
+        if (length <= size - j) {
+            const qsizetype end = j + qsizetype(length);
+            qsizetype k = j;
+            while (end - k >= 8 && ascii8(data + k))
+                k += 8;
+            while (k < end && data[k] < 0x80)
+                ++k;
+            if (k == end) {
+                ascii_ = true;
+                valueDone(base_ + end, Encoding::Utf8);
+                return Fast::Value;
+            }
+        }
+    }
+    return Fast::Field;
+}
+
 template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>::next() {
     constexpr bool bytes = std::is_same_v<Unit, unsigned char>;
     for (;;) {
@@ -177,10 +273,20 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
                 if (final_) return endOfStream();
                 return Event::NeedMore;
             }
-            pos_ = base_ + i + k + 1;
+            i += k + 1;
+            pos_ = base_ + i;
             nameLength_ = 0;
             nameUsable_ = true;
             phase_ = Phase::Name;
+            switch (fastTag(i)) {
+            case Fast::No:
+                break;
+            case Fast::Field:
+                break; // the value is read below
+            case Fast::Value:
+                if (take_ || everyValue_) return Event::Value;
+                break;
+            }
             continue;
         }
         case Phase::Name: {
@@ -283,6 +389,7 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
             take_ = field_ != Field::Count && !seen_[std::size_t(field_)]; // the first occurrence wins
             if (take_) seen_[std::size_t(field_)] = true;
             valueStart_ = pos_;
+            ascii_ = false;
             left_ = length_;
             taken_ = 0;
             raw_ = false;

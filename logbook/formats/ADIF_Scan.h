@@ -155,11 +155,15 @@ public:
     qint64 valueStart() const { return valueStart_; }
     qint64 valueEnd() const { return valueEnd_; }
     Encoding encoding() const { return encoding_; }
+    // The value is known to be ASCII (it needs no decoding); false does not say it is not.
+    bool ascii() const { return ascii_; }
     bool anyField() const { return anyField_; } // a field tag (of any name) after the header
 
 private:
     enum class Phase : std::uint8_t { Seek, Name, Length, Type, Value, ValueToEor, Done };
     bool inValue() const { return phase_ == Phase::Value || phase_ == Phase::ValueToEor; }
+    enum class Fast : std::uint8_t { No, Field, Value };
+    Fast fastTag(qsizetype i);
     Event endOfStream();
     Event valueDone(qint64 end, Encoding encoding);
     bool walkValue(qsizetype& i, Event* event);
@@ -188,6 +192,7 @@ private:
     std::uint8_t eorMatched_ = 0; // characters of "<eor>" matched (ValueToEor)
     qint64 eorAt_ = 0;
     Encoding encoding_ = Encoding::Utf16;
+    bool ascii_ = false;
     bool anyField_ = false;
     bool everyValue_ = false;
     std::array<bool, static_cast<std::size_t>(Field::Count)> seen_{};

@@ -145,8 +145,11 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
             if (scanner.takeValue()) {
                 const auto f = std::size_t(scanner.field());
                 const qsizetype offset = s.values.size();
-                ADIF::detail::appendDecoded(s.values, s.bytes(scanner.valueStart(), scanner.valueEnd()),
-                                            scanner.encoding());
+                const QByteArrayView value = s.bytes(scanner.valueStart(), scanner.valueEnd());
+                if (scanner.ascii()) // checked by the scanner already
+                    s.values.append(QLatin1StringView(value.data(), value.size()));
+                else
+                    ADIF::detail::appendDecoded(s.values, value, scanner.encoding());
                 s.spans[f] = {offset, s.values.size() - offset};
                 s.taken[f] = true;
             }
