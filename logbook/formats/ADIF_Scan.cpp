@@ -64,73 +64,68 @@ constexpr Name kNames[] = {
 
 constexpr int kMaxName = 24;
 
-// A tag name's slot: its length and characters mixed, so each name the reader takes has a slot of
-// its own and a tag costs one table read and one comparison. The characters' part is mixed while a
-// name is read; the length's part, n * 5^n, is added at its end.
-constexpr std::uint32_t mixName(std::uint32_t hash, char c) {
-    return hash * 5 + std::uint8_t(c);
-}
-constexpr std::uint32_t lengthPart(std::size_t n) {
-    std::uint32_t p = std::uint32_t(n);
-    for (std::size_t i = 0; i < n; ++i)
-        p *= 5;
-    return p;
-}
-constexpr std::size_t slotOf(std::uint32_t hash) {
-    return (hash ^ (hash >> 7)) & 255;
-}
-constexpr std::uint32_t hashName(const char* low, std::size_t n) {
-    std::uint32_t h = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        h = mixName(h, low[i]);
-    return h + lengthPart(n);
+template <typename Unit> constexpr char lowerAscii(Unit c) {
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : char(c);
 }
 
-// Built at compile time, so a look-up reads constant tables without a guard. Names are kept padded
-// with zeros to the longest, so a padded tag name is compared in a few whole words.
+// A tag name's slot in a table of 256: its length and four of its characters (lower case) mixed
+// by one multiplication, a constant chosen so that every name the reader takes has a slot of its
+// own. A tag costs one table read and one comparison, and the name is not hashed byte by byte.
+// Names shorter than three characters are none of the reader's.
+constexpr std::uint64_t kNameMix = 0xcd613e30d8f16adfULL;
+template <typename C> constexpr std::size_t slotOf(const C* p, std::size_t n) {
+    const auto at = [p](std::size_t k) { return std::uint64_t(std::uint8_t(lowerAscii(p[k]))); };
+    const std::uint64_t key =
+        n | at(0) << 8 | at(std::min<std::size_t>(3, n - 1)) << 16 | at(n - 1) << 24 | at(n - 2) << 32;
+    return std::size_t((key * kNameMix) >> 56);
+}
+
+// Built at compile time, so a look-up reads a constant table without a guard.
 struct Slots {
     std::array<std::int8_t, 256> name{}; // index into kNames; -1 none, -2 shared (searched)
-    std::array<std::uint32_t, kMaxName + 1> lengthPart{};
-    char padded[std::size(kNames)][kMaxName]{};
     constexpr Slots() {
         name.fill(-1);
         for (std::size_t i = 0; i < std::size(kNames); ++i) {
-            std::int8_t& slot = name[slotOf(hashName(kNames[i].text.data(), kNames[i].text.size()))];
+            std::int8_t& slot = name[slotOf(kNames[i].text.data(), kNames[i].text.size())];
             slot = slot == -1 ? std::int8_t(i) : std::int8_t(-2);
-            for (std::size_t k = 0; k < kNames[i].text.size(); ++k)
-                padded[i][k] = kNames[i].text[k];
         }
-        for (std::size_t n = 0; n <= std::size_t(kMaxName); ++n)
-            lengthPart[n] = ADIF::detail::lengthPart(n);
     }
 };
 
 constexpr Slots kSlots;
+static_assert(
+    [] {
+        for (const std::int8_t slot : kSlots.name)
+            if (slot == -2) return false;
+        return true;
+    }(),
+    "every name the reader takes has a slot of its own");
 
-// The field of a lower-case tag name of n <= kMaxName characters, zero-padded to kMaxName, whose
-// characters' hash part is `mixed`; Field::Count for every other name.
-Field lookupPadded(const char* padded, std::size_t n, std::uint32_t mixed) {
-    const std::int8_t slot = kSlots.name[slotOf(mixed + kSlots.lengthPart[n])];
+// The field of the tag name of n characters at `p`, in any letter case; Field::Count for every
+// other name. The name is compared where it lies, unit by unit, so a name with characters outside
+// ASCII never equals one.
+template <typename Unit> Field lookupAt(const Unit* p, std::size_t n) {
+    if (n < 3 || n > std::size_t(kMaxName)) return Field::Count;
+    const std::int8_t slot = kSlots.name[slotOf(p, n)];
     if (slot == -1) return Field::Count;
-    const auto named = [padded, n](std::size_t i) {
-        return kNames[i].text.size() == n && std::memcmp(padded, kSlots.padded[i], kMaxName) == 0;
+    const auto named = [p, n](const Name& candidate) {
+        if (candidate.text.size() != n) return false;
+        for (std::size_t k = 0; k < n; ++k) {
+            const Unit c = p[k];
+            const Unit low = (c >= Unit('A') && c <= Unit('Z')) ? Unit(c + 32) : c;
+            if (low != Unit(candidate.text[k])) return false;
+        }
+        return true;
     };
-    if (slot >= 0) return named(std::size_t(slot)) ? kNames[slot].field : Field::Count;
-    for (std::size_t i = 0; i < std::size(kNames); ++i)
-        if (named(i)) return kNames[i].field;
+    if (slot >= 0) return named(kNames[slot]) ? kNames[slot].field : Field::Count;
+    for (const Name& candidate : kNames)
+        if (named(candidate)) return candidate.field;
     return Field::Count;
 }
 
 // The field a lower-case tag name names; Field::Count for every other name.
 Field lookup(const char* low, std::size_t n) {
-    if (n > std::size_t(kMaxName)) return Field::Count;
-    char padded[kMaxName] = {};
-    std::uint32_t mixed = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        padded[i] = low[i];
-        mixed = mixName(mixed, low[i]);
-    }
-    return lookupPadded(padded, n, mixed);
+    return lookupAt(low, n);
 }
 
 // Eight bytes without the high bit.
@@ -147,10 +142,6 @@ qsizetype findOpen(const unsigned char* p, qsizetype n) {
 
 qsizetype findOpen(const char16_t* p, qsizetype n) {
     return QStringView(p, n).indexOf(u'<');
-}
-
-template <typename Unit> char lowerAscii(Unit c) {
-    return (c >= 'A' && c <= 'Z') ? char(c + 32) : char(c);
 }
 
 } // namespace
@@ -196,24 +187,13 @@ template <typename Unit> typename RecordScanner<Unit>::Fast RecordScanner<Unit>:
     const Unit* const data = data_;
     const qsizetype size = size_;
     qsizetype j = i;
-    char name[kMaxName] = {};
-    std::uint8_t nameLength = 0;
-    std::uint32_t mixed = 0;
-    bool usable = true;
     for (;; ++j) {
         if (j == size) return Fast::No;
         const Unit c = data[j];
         if (c == ':') break;
         if (c == '>' || c == '<') return Fast::No;
-        if (usable) {
-            if (c >= 0x80 || nameLength >= kMaxName) {
-                usable = false;
-            } else {
-                name[nameLength++] = lowerAscii(c);
-                mixed = mixName(mixed, lowerAscii(c));
-            }
-        }
     }
+    const qsizetype nameLength = j - i;
     ++j;
     qint64 length = 0;
     for (; j < size && data[j] >= '0' && data[j] <= '9'; ++j)
@@ -226,7 +206,7 @@ template <typename Unit> typename RecordScanner<Unit>::Fast RecordScanner<Unit>:
     // A field tag: as the Type step of next() ends it.
     length_ = length;
     anyField_ = true;
-    field_ = usable ? lookupPadded(name, nameLength, mixed) : Field::Count;
+    field_ = lookupAt(data + i, std::size_t(nameLength));
     take_ = field_ != Field::Count && !seen_[std::size_t(field_)]; // the first occurrence wins
     if (take_) seen_[std::size_t(field_)] = true;
     valueStart_ = base_ + j;
@@ -267,7 +247,10 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
         qsizetype i = qsizetype(rel);
         switch (phase_) {
         case Phase::Seek: {
-            const qsizetype k = findOpen(data_ + i, size_ - i);
+            // The next tag mostly follows after a blank or a line break: no search for that.
+            const qsizetype k = i < size_ && data_[i] == '<'           ? 0
+                                : i + 1 < size_ && data_[i + 1] == '<' ? 1
+                                                                       : findOpen(data_ + i, size_ - i);
             if (k < 0) {
                 pos_ = base_ + size_;
                 if (final_) return endOfStream();
