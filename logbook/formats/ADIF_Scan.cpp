@@ -591,6 +591,55 @@ void appendDecoded(QString& out, QByteArrayView bytes, Encoding encoding) {
     out.resize(end - out.constData());
 }
 
+namespace {
+
+// Decodes UTF-8 that the scanner found valid (no overlong forms, no surrogates, nothing above
+// U+10FFFF), so each lead byte says how many continuation bytes follow. -1 when the bytes are cut
+// short or a continuation byte is missing after all; the caller then leaves it to Qt's decoder.
+qsizetype decodeValidUtf8(char16_t* out, const unsigned char* p, qsizetype n) {
+    qsizetype o = 0;
+    const auto cont = [p, n](qsizetype k) { return k < n && (p[k] & 0xC0) == 0x80; };
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            out[o++] = c;
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF && cont(i + 1)) {
+            out[o++] = char16_t((c & 0x1F) << 6 | (p[i + 1] & 0x3F));
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF && cont(i + 1) && cont(i + 2)) {
+            out[o++] = char16_t((c & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
+            i += 3;
+        } else if (c >= 0xF0 && c <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+            const char32_t cp = char32_t(c & 0x07) << 18 | char32_t(p[i + 1] & 0x3F) << 12 |
+                                char32_t(p[i + 2] & 0x3F) << 6 | char32_t(p[i + 3] & 0x3F);
+            out[o++] = QChar::highSurrogate(cp);
+            out[o++] = QChar::lowSurrogate(cp);
+            i += 4;
+        } else {
+            return -1;
+        }
+    }
+    return o;
+}
+
+} // namespace
+
+qsizetype decodeInto(char16_t* out, QByteArrayView bytes, Encoding encoding, bool ascii) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (ascii || encoding == Encoding::Latin1) {
+        for (qsizetype k = 0; k < n; ++k)
+            out[k] = p[k];
+        return n;
+    }
+    if (const qsizetype o = decodeValidUtf8(out, p, n); o >= 0) return o;
+    QString decoded;
+    appendDecoded(decoded, bytes, encoding);
+    std::copy(decoded.utf16(), decoded.utf16() + decoded.size(), out);
+    return decoded.size();
+}
+
 } // namespace ADIF::detail
 
 namespace ADIF {

@@ -215,6 +215,11 @@ bool isUtf8(QByteArrayView bytes);
 // Appends bytes decoded as UTF-8 or Latin-1.
 void appendDecoded(QString& out, QByteArrayView bytes, Encoding encoding);
 
+// Decodes bytes as UTF-8 or Latin-1 into `out`, which has room for bytes.size() units (never
+// more UTF-16 units than bytes); returns the units written. `ascii` tells that the bytes are known
+// to be ASCII.
+qsizetype decodeInto(char16_t* out, QByteArrayView bytes, Encoding encoding, bool ascii);
+
 // Turns the fields of a scanned record into a QSO (the reader's conversions and checks).
 QSO convertRecord(const ScannedRecord& record);
 
