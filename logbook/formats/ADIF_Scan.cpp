@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
@@ -83,11 +84,15 @@ template <typename C> constexpr std::size_t slotOf(const C* p, std::size_t n) {
 // Built at compile time, so a look-up reads a constant table without a guard.
 struct Slots {
     std::array<std::int8_t, 256> name{}; // index into kNames; -1 none, -2 shared (searched)
+    // Each name as three little-endian words of its bytes, zero-padded.
+    std::array<std::array<std::uint64_t, 3>, std::size(kNames)> words{};
     constexpr Slots() {
         name.fill(-1);
         for (std::size_t i = 0; i < std::size(kNames); ++i) {
             std::int8_t& slot = name[slotOf(kNames[i].text.data(), kNames[i].text.size())];
             slot = slot == -1 ? std::int8_t(i) : std::int8_t(-2);
+            for (std::size_t k = 0; k < kNames[i].text.size(); ++k)
+                words[i][k / 8] |= std::uint64_t(std::uint8_t(kNames[i].text[k])) << (8 * (k % 8));
         }
     }
 };
@@ -104,12 +109,33 @@ static_assert(
 // The field of the tag name of n characters at `p`, in any letter case; Field::Count for every
 // other name. The name is compared where it lies, unit by unit, so a name with characters outside
 // ASCII never equals one.
-template <typename Unit> Field lookupAt(const Unit* p, std::size_t n) {
+std::uint64_t load8(const unsigned char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// `readable` units may be read from `p` (the name and what follows it in the window).
+template <typename Unit> Field lookupAt(const Unit* p, std::size_t n, qsizetype readable) {
     if (n < 3 || n > std::size_t(kMaxName)) return Field::Count;
     const std::int8_t slot = kSlots.name[slotOf(p, n)];
     if (slot == -1) return Field::Count;
-    const auto named = [p, n](const Name& candidate) {
+    const auto named = [p, n, readable](const Name& candidate) {
         if (candidate.text.size() != n) return false;
+        if constexpr (std::is_same_v<Unit, unsigned char> && std::endian::native == std::endian::little) {
+            // Names are nearly always written in lower case: their bytes compared in whole words
+            // first, letter case only when they differ.
+            if (readable >= qsizetype(3 * 8)) {
+                const auto& words = kSlots.words[std::size_t(&candidate - kNames)];
+                bool same = true;
+                for (std::size_t w = 0; w * 8 < n; ++w) {
+                    std::uint64_t word = load8(p + 8 * w);
+                    if (n - 8 * w < 8) word &= (std::uint64_t(1) << (8 * (n - 8 * w))) - 1;
+                    same = same && word == words[w];
+                }
+                if (same) return true;
+            }
+        }
         for (std::size_t k = 0; k < n; ++k) {
             const Unit c = p[k];
             const Unit low = (c >= Unit('A') && c <= Unit('Z')) ? Unit(c + 32) : c;
@@ -125,7 +151,7 @@ template <typename Unit> Field lookupAt(const Unit* p, std::size_t n) {
 
 // The field a lower-case tag name names; Field::Count for every other name.
 Field lookup(const char* low, std::size_t n) {
-    return lookupAt(low, n);
+    return lookupAt(low, n, 0);
 }
 
 // Eight bytes without the high bit.
@@ -187,6 +213,22 @@ template <typename Unit> typename RecordScanner<Unit>::Fast RecordScanner<Unit>:
     const Unit* const data = data_;
     const qsizetype size = size_;
     qsizetype j = i;
+    if constexpr (std::is_same_v<Unit, unsigned char> && std::endian::native == std::endian::little) {
+        // The name's end (":", or ">" or "<") searched eight bytes at a time: a byte equal to c
+        // leaves a zero in w ^ c, and the lowest byte flagged by zeroBytes is the first such one.
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+        const auto zeroBytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+        while (size - j >= 8) {
+            const std::uint64_t w = load8(data + j);
+            const std::uint64_t stop =
+                zeroBytes(w ^ (kOnes * ':')) | zeroBytes(w ^ (kOnes * '<')) | zeroBytes(w ^ (kOnes * '>'));
+            if (stop) {
+                j += std::countr_zero(stop) / 8;
+                break;
+            }
+            j += 8;
+        }
+    }
     for (;; ++j) {
         if (j == size) return Fast::No;
         const Unit c = data[j];
@@ -206,7 +248,7 @@ template <typename Unit> typename RecordScanner<Unit>::Fast RecordScanner<Unit>:
     // A field tag: as the Type step of next() ends it.
     length_ = length;
     anyField_ = true;
-    field_ = lookupAt(data + i, std::size_t(nameLength));
+    field_ = lookupAt(data + i, std::size_t(nameLength), size - i);
     take_ = field_ != Field::Count && !seen_[std::size_t(field_)]; // the first occurrence wins
     if (take_) seen_[std::size_t(field_)] = true;
     valueStart_ = base_ + j;
