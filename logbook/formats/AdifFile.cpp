@@ -131,9 +131,13 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
     s.forgetFields();
     s.text.resize(0);
     s.textFrom = s.recordStart;
-    for (;;) {
+    // The window changes only when the buffer is filled.
+    const auto setWindow = [&s, &scanner] {
         scanner.setWindow(reinterpret_cast<const unsigned char*>(s.buffer.constData()), s.base,
                           s.buffer.size(), s.atEnd);
+    };
+    setWindow();
+    for (;;) {
         const ByteScanner::Event event = scanner.next();
         switch (event) {
         case ByteScanner::Event::NeedMore: {
@@ -143,6 +147,7 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
                 s.finished = true;
                 return false;
             }
+            setWindow();
             break;
         }
         case ByteScanner::Event::Value:
