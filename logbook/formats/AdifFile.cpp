@@ -4,11 +4,11 @@
 #include "logbook/formats/ADIF.h"
 #include "logbook/formats/ADIF_Scan.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
 #include <vector>
-#include <algorithm>
 
 namespace {
 

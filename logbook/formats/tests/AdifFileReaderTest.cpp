@@ -272,7 +272,8 @@ TEST_F(AdifFileReaderTest, TagNamesReadAsTheRecordReaderReadsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QByteArray rec = kBase + c.tag + "Fritz <eor>";
-        for (const QByteArray& bytes : {rec, rec + QByteArray(20, ' '), placed(rec, kBase.size() + 2, kChunk)}) {
+        for (const QByteArray& bytes :
+             {rec, rec + QByteArray(20, ' '), placed(rec, kBase.size() + 2, kChunk)}) {
             const Read r = readFile(bytes, true);
             ASSERT_EQ(r.names.size(), 1);
             EXPECT_EQ(r.names[0], c.name);
