@@ -219,6 +219,14 @@ void appendDecoded(QString& out, QByteArrayView bytes, Encoding encoding);
 // more UTF-16 units than bytes); returns the units written. `ascii` tells that the bytes are known
 // to be ASCII.
 qsizetype decodeInto(char16_t* out, QByteArrayView bytes, Encoding encoding, bool ascii);
+// The same, inline for the usual ASCII value.
+inline qsizetype decodeValueInto(char16_t* out, QByteArrayView bytes, Encoding encoding, bool ascii) {
+    if (!ascii && encoding != Encoding::Latin1) return decodeInto(out, bytes, encoding, false);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (qsizetype k = 0, n = bytes.size(); k < n; ++k)
+        out[k] = p[k];
+    return bytes.size();
+}
 
 // Turns the fields of a scanned record into a QSO (the reader's conversions and checks).
 QSO convertRecord(const ScannedRecord& record);

@@ -156,8 +156,8 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
                 const QByteArrayView value = s.bytes(scanner.valueStart(), scanner.valueEnd());
                 if (qsizetype(s.values.size()) < s.used + value.size())
                     s.values.resize(std::max(2 * s.values.size(), std::size_t(s.used + value.size())));
-                const qsizetype size = ADIF::detail::decodeInto(s.values.data() + s.used, value,
-                                                                scanner.encoding(), scanner.ascii());
+                const qsizetype size = ADIF::detail::decodeValueInto(s.values.data() + s.used, value,
+                                                                     scanner.encoding(), scanner.ascii());
                 s.spans[f] = {s.used, size};
                 s.used += size;
                 s.taken[f] = true;
