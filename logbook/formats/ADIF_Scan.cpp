@@ -106,16 +106,16 @@ static_assert(
     }(),
     "every name the reader takes has a slot of its own");
 
-// The field of the tag name of n characters at `p`, in any letter case; Field::Count for every
-// other name. The name is compared where it lies, unit by unit, so a name with characters outside
-// ASCII never equals one.
 std::uint64_t load8(const unsigned char* p) {
     std::uint64_t w;
     std::memcpy(&w, p, 8);
     return w;
 }
 
-// `readable` units may be read from `p` (the name and what follows it in the window).
+// The field of the tag name of n characters at `p`, in any letter case; Field::Count for every
+// other name. The name is compared where it lies, without a copy, so a name with characters
+// outside ASCII never equals one. `readable` units may be read from `p` (the name and what follows
+// it in the window).
 template <typename Unit> Field lookupAt(const Unit* p, std::size_t n, qsizetype readable) {
     if (n < 3 || n > std::size_t(kMaxName)) return Field::Count;
     const std::int8_t slot = kSlots.name[slotOf(p, n)];
