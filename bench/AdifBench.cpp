@@ -295,6 +295,15 @@ int main(int argc, char** argv) {
         pool.push_back(gen.next());
 
     filePath = dir.filePath("log.adi");
+    // Diagnosis (a profiler on the read alone): ADIF_BENCH_READ=<file> writes the file there once
+    // and then only reads it.
+    if (const QString only = qEnvironmentVariable("ADIF_BENCH_READ"); !only.isEmpty()) {
+        if (!QFileInfo::exists(only)) writeFile(only);
+        int n = 0;
+        readFile(only, false, &n);
+        std::printf("read %d QSOs\n", n);
+        return 0;
+    }
     const long writeKiB = peakGrowthKiB([] { writeFile(filePath); });
     const qint64 size = QFileInfo(filePath).size();
     int count = 0;

@@ -11,10 +11,12 @@
 #include <QDate>
 #include <QTime>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 namespace ADIF {
 
@@ -102,6 +104,15 @@ double kiloHertz(double mhz) {
     return mhz < 1e9 ? std::round(mhz * 1e6) / 1000.0 : mhz * 1000.0;
 }
 
+// A number with one decimal, correctly rounded as QString::number(v, 'f', 1) gives it, without
+// its locale machinery (a frequency of every record goes through here).
+QString oneDecimal(double v) {
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
+    if (ec != std::errc()) return QString::number(v, 'f', 1);
+    return QString::fromLatin1(buf, end - buf);
+}
+
 // The log's band index of a record's band name (ADIF names two bands otherwise); 0 when the log
 // has no such band.
 qint32 logBandIndex(QStringView adifBand) {
@@ -179,7 +190,7 @@ QSO convertRecord(const ScannedRecord& r) {
         if (kHz > 0) {
             frequencyBand = DXCC::QRGtoxBand(kHz);
             if (frequencyBand < 1) return fail(std::move(qso), "Frequency is out of range");
-            qso.QRG = QString::number(kHz, 'f', 1);
+            qso.QRG = oneDecimal(kHz);
             frequencyFromRecord = true;
         } else {
             kHz = 0;

@@ -5,7 +5,9 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
 
 namespace ADIF::detail {
@@ -13,7 +15,7 @@ namespace ADIF::detail {
 namespace {
 
 struct Name {
-    const char* text;
+    std::string_view text;
     Field field;
 };
 
@@ -63,50 +65,93 @@ constexpr Name kNames[] = {
 
 constexpr int kMaxName = 24;
 
-// A tag name's slot: its length and characters mixed, so each name the reader takes has a slot of
-// its own and a tag costs one table read and one comparison.
-constexpr std::uint32_t mixName(std::uint32_t hash, char c) {
-    return hash * 5 + std::uint8_t(c);
-}
-constexpr std::size_t slotOf(std::uint32_t hash) {
-    return (hash ^ (hash >> 7)) & 255;
-}
-std::uint32_t hashName(const char* low, std::size_t n) {
-    std::uint32_t h = std::uint32_t(n);
-    for (std::size_t i = 0; i < n; ++i)
-        h = mixName(h, low[i]);
-    return h;
+template <typename Unit> constexpr char lowerAscii(Unit c) {
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : char(c);
 }
 
+// A tag name's slot in a table of 256: its length and four of its characters (lower case) mixed
+// by one multiplication, a constant chosen so that every name the reader takes has a slot of its
+// own. A tag costs one table read and one comparison, and the name is not hashed byte by byte.
+// Names shorter than three characters are none of the reader's.
+constexpr std::uint64_t kNameMix = 0xcd613e30d8f16adfULL;
+template <typename C> constexpr std::size_t slotOf(const C* p, std::size_t n) {
+    const auto at = [p](std::size_t k) { return std::uint64_t(std::uint8_t(lowerAscii(p[k]))); };
+    const std::uint64_t key =
+        n | at(0) << 8 | at(std::min<std::size_t>(3, n - 1)) << 16 | at(n - 1) << 24 | at(n - 2) << 32;
+    return std::size_t((key * kNameMix) >> 56);
+}
+
+// Built at compile time, so a look-up reads a constant table without a guard.
 struct Slots {
-    std::array<std::int8_t, 256> name; // index into kNames; -1 none, -2 shared (searched)
-    Slots() {
+    std::array<std::int8_t, 256> name{}; // index into kNames; -1 none, -2 shared (searched)
+    // Each name as three little-endian words of its bytes, zero-padded.
+    std::array<std::array<std::uint64_t, 3>, std::size(kNames)> words{};
+    constexpr Slots() {
         name.fill(-1);
         for (std::size_t i = 0; i < std::size(kNames); ++i) {
-            std::int8_t& slot = name[slotOf(hashName(kNames[i].text, std::strlen(kNames[i].text)))];
+            std::int8_t& slot = name[slotOf(kNames[i].text.data(), kNames[i].text.size())];
             slot = slot == -1 ? std::int8_t(i) : std::int8_t(-2);
+            for (std::size_t k = 0; k < kNames[i].text.size(); ++k)
+                words[i][k / 8] |= std::uint64_t(std::uint8_t(kNames[i].text[k])) << (8 * (k % 8));
         }
     }
 };
 
-const Slots& nameSlots() {
-    static const Slots s;
-    return s;
+constexpr Slots kSlots;
+static_assert(
+    [] {
+        for (const std::int8_t slot : kSlots.name)
+            if (slot == -2) return false;
+        return true;
+    }(),
+    "every name the reader takes has a slot of its own");
+
+std::uint64_t load8(const unsigned char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// The field of the tag name of n characters at `p`, in any letter case; Field::Count for every
+// other name. The name is compared where it lies, without a copy, so a name with characters
+// outside ASCII never equals one. `readable` units may be read from `p` (the name and what follows
+// it in the window).
+template <typename Unit> Field lookupAt(const Unit* p, std::size_t n, qsizetype readable) {
+    if (n < 3 || n > std::size_t(kMaxName)) return Field::Count;
+    const std::int8_t slot = kSlots.name[slotOf(p, n)];
+    if (slot == -1) return Field::Count;
+    const auto named = [p, n, readable](const Name& candidate) {
+        if (candidate.text.size() != n) return false;
+        if constexpr (std::is_same_v<Unit, unsigned char> && std::endian::native == std::endian::little) {
+            // Names are nearly always written in lower case: their bytes compared in whole words
+            // first, letter case only when they differ.
+            if (readable >= qsizetype(3 * 8)) {
+                const auto& words = kSlots.words[std::size_t(&candidate - kNames)];
+                bool same = true;
+                for (std::size_t w = 0; w * 8 < n; ++w) {
+                    std::uint64_t word = load8(p + 8 * w);
+                    if (n - 8 * w < 8) word &= (std::uint64_t(1) << (8 * (n - 8 * w))) - 1;
+                    same = same && word == words[w];
+                }
+                if (same) return true;
+            }
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            const Unit c = p[k];
+            const Unit low = (c >= Unit('A') && c <= Unit('Z')) ? Unit(c + 32) : c;
+            if (low != Unit(candidate.text[k])) return false;
+        }
+        return true;
+    };
+    if (slot >= 0) return named(kNames[slot]) ? kNames[slot].field : Field::Count;
+    for (const Name& candidate : kNames)
+        if (named(candidate)) return candidate.field;
+    return Field::Count;
 }
 
 // The field a lower-case tag name names; Field::Count for every other name.
 Field lookup(const char* low, std::size_t n) {
-    if (n > std::size_t(kMaxName)) return Field::Count;
-    const std::int8_t slot = nameSlots().name[slotOf(hashName(low, n))];
-    if (slot == -1) return Field::Count;
-    if (slot >= 0) {
-        const Name& candidate = kNames[slot];
-        return std::strlen(candidate.text) == n && std::memcmp(low, candidate.text, n) == 0 ? candidate.field
-                                                                                          : Field::Count;
-    }
-    for (const Name& candidate : kNames)
-        if (std::strlen(candidate.text) == n && std::memcmp(low, candidate.text, n) == 0) return candidate.field;
-    return Field::Count;
+    return lookupAt(low, n, 0);
 }
 
 // Eight bytes without the high bit.
@@ -123,10 +168,6 @@ qsizetype findOpen(const unsigned char* p, qsizetype n) {
 
 qsizetype findOpen(const char16_t* p, qsizetype n) {
     return QStringView(p, n).indexOf(u'<');
-}
-
-template <typename Unit> char lowerAscii(Unit c) {
-    return (c >= 'A' && c <= 'Z') ? char(c + 32) : char(c);
 }
 
 } // namespace
@@ -162,6 +203,83 @@ typename RecordScanner<Unit>::Event RecordScanner<Unit>::valueDone(qint64 end, E
     return take_ || everyValue_ ? Event::Value : Event::Skipped;
 }
 
+// Nearly every tag of a file is a field tag "<name:length[:type]>" that lies wholly inside the
+// window, followed by an ASCII value. Such a tag is read here in one loop on locals, with its value
+// when that lies in the window too; the state machine in next() would store its state after every
+// step of every tag. Anything else (a tag cut by the window's end, "<eor>", "<eoh>", a stray "<",
+// a value with other characters) leaves the scanner as it was, just after the "<" at window index
+// `i`, and the state machine reads it the same way from there.
+template <typename Unit> typename RecordScanner<Unit>::Fast RecordScanner<Unit>::fastTag(qsizetype i) {
+    const Unit* const data = data_;
+    const qsizetype size = size_;
+    qsizetype j = i;
+    if constexpr (std::is_same_v<Unit, unsigned char> && std::endian::native == std::endian::little) {
+        // The name's end (":", or ">" or "<") searched eight bytes at a time: a byte equal to c
+        // leaves a zero in w ^ c, and the lowest byte flagged by zeroBytes is the first such one.
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+        const auto zeroBytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+        while (size - j >= 8) {
+            const std::uint64_t w = load8(data + j);
+            const std::uint64_t stop =
+                zeroBytes(w ^ (kOnes * ':')) | zeroBytes(w ^ (kOnes * '<')) | zeroBytes(w ^ (kOnes * '>'));
+            if (stop) {
+                j += std::countr_zero(stop) / 8;
+                break;
+            }
+            j += 8;
+        }
+    }
+    for (;; ++j) {
+        if (j == size) return Fast::No;
+        const Unit c = data[j];
+        if (c == ':') break;
+        if (c == '>' || c == '<') return Fast::No;
+    }
+    const qsizetype nameLength = j - i;
+    ++j;
+    qint64 length = 0;
+    for (; j < size && data[j] >= '0' && data[j] <= '9'; ++j)
+        if (length < (qint64(1) << 40)) length = length * 10 + (data[j] - '0');
+    while (j < size && data[j] != '>' && data[j] != '<') // a type indicator
+        ++j;
+    if (j == size || data[j] == '<') return Fast::No;
+    ++j;
+
+    // A field tag: as the Type step of next() ends it.
+    length_ = length;
+    anyField_ = true;
+    field_ = lookupAt(data + i, std::size_t(nameLength), size - i);
+    take_ = field_ != Field::Count && !seen_[std::size_t(field_)]; // the first occurrence wins
+    if (take_) seen_[std::size_t(field_)] = true;
+    valueStart_ = base_ + j;
+    pos_ = valueStart_;
+    left_ = length;
+    taken_ = 0;
+    raw_ = false;
+    utf8_ = Utf8Check();
+    ascii_ = false;
+    constexpr bool bytes = std::is_same_v<Unit, unsigned char>;
+    encoding_ = bytes ? Encoding::Utf8 : Encoding::Utf16;
+    phase_ = Phase::Value;
+    if constexpr (bytes) {
+        // An ASCII value inside the window is its declared number of bytes, as walkValue() finds.
+        if (length <= size - j) {
+            const qsizetype end = j + qsizetype(length);
+            qsizetype k = j;
+            while (end - k >= 8 && ascii8(data + k))
+                k += 8;
+            while (k < end && data[k] < 0x80)
+                ++k;
+            if (k == end) {
+                ascii_ = true;
+                valueDone(base_ + end, Encoding::Utf8);
+                return Fast::Value;
+            }
+        }
+    }
+    return Fast::Field;
+}
+
 template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>::next() {
     constexpr bool bytes = std::is_same_v<Unit, unsigned char>;
     for (;;) {
@@ -171,16 +289,29 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
         qsizetype i = qsizetype(rel);
         switch (phase_) {
         case Phase::Seek: {
-            const qsizetype k = findOpen(data_ + i, size_ - i);
+            // The next tag mostly follows after a blank or a line break: no search for that.
+            const qsizetype k = i < size_ && data_[i] == '<'           ? 0
+                                : i + 1 < size_ && data_[i + 1] == '<' ? 1
+                                                                       : findOpen(data_ + i, size_ - i);
             if (k < 0) {
                 pos_ = base_ + size_;
                 if (final_) return endOfStream();
                 return Event::NeedMore;
             }
-            pos_ = base_ + i + k + 1;
+            i += k + 1;
+            pos_ = base_ + i;
             nameLength_ = 0;
             nameUsable_ = true;
             phase_ = Phase::Name;
+            switch (fastTag(i)) {
+            case Fast::No:
+                break;
+            case Fast::Field:
+                break; // the value is read below
+            case Fast::Value:
+                if (take_ || everyValue_) return Event::Value;
+                break;
+            }
             continue;
         }
         case Phase::Name: {
@@ -283,6 +414,7 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
             take_ = field_ != Field::Count && !seen_[std::size_t(field_)]; // the first occurrence wins
             if (take_) seen_[std::size_t(field_)] = true;
             valueStart_ = pos_;
+            ascii_ = false;
             left_ = length_;
             taken_ = 0;
             raw_ = false;
@@ -499,6 +631,55 @@ void appendDecoded(QString& out, QByteArrayView bytes, Encoding encoding) {
     out.resize(old + bytes.size()); // never more UTF-16 units than bytes
     QChar* end = decoder.appendToBuffer(out.data() + old, bytes);
     out.resize(end - out.constData());
+}
+
+namespace {
+
+// Decodes UTF-8 that the scanner found valid (no overlong forms, no surrogates, nothing above
+// U+10FFFF), so each lead byte says how many continuation bytes follow. -1 when the bytes are cut
+// short or a continuation byte is missing after all; the caller then leaves it to Qt's decoder.
+qsizetype decodeValidUtf8(char16_t* out, const unsigned char* p, qsizetype n) {
+    qsizetype o = 0;
+    const auto cont = [p, n](qsizetype k) { return k < n && (p[k] & 0xC0) == 0x80; };
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            out[o++] = c;
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF && cont(i + 1)) {
+            out[o++] = char16_t((c & 0x1F) << 6 | (p[i + 1] & 0x3F));
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF && cont(i + 1) && cont(i + 2)) {
+            out[o++] = char16_t((c & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
+            i += 3;
+        } else if (c >= 0xF0 && c <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
+            const char32_t cp = char32_t(c & 0x07) << 18 | char32_t(p[i + 1] & 0x3F) << 12 |
+                                char32_t(p[i + 2] & 0x3F) << 6 | char32_t(p[i + 3] & 0x3F);
+            out[o++] = QChar::highSurrogate(cp);
+            out[o++] = QChar::lowSurrogate(cp);
+            i += 4;
+        } else {
+            return -1;
+        }
+    }
+    return o;
+}
+
+} // namespace
+
+qsizetype decodeInto(char16_t* out, QByteArrayView bytes, Encoding encoding, bool ascii) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (ascii || encoding == Encoding::Latin1) {
+        for (qsizetype k = 0; k < n; ++k)
+            out[k] = p[k];
+        return n;
+    }
+    if (const qsizetype o = decodeValidUtf8(out, p, n); o >= 0) return o;
+    QString decoded;
+    appendDecoded(decoded, bytes, encoding);
+    std::copy(decoded.utf16(), decoded.utf16() + decoded.size(), out);
+    return decoded.size();
 }
 
 } // namespace ADIF::detail

@@ -155,11 +155,15 @@ public:
     qint64 valueStart() const { return valueStart_; }
     qint64 valueEnd() const { return valueEnd_; }
     Encoding encoding() const { return encoding_; }
+    // The value is known to be ASCII (it needs no decoding); false does not say it is not.
+    bool ascii() const { return ascii_; }
     bool anyField() const { return anyField_; } // a field tag (of any name) after the header
 
 private:
     enum class Phase : std::uint8_t { Seek, Name, Length, Type, Value, ValueToEor, Done };
     bool inValue() const { return phase_ == Phase::Value || phase_ == Phase::ValueToEor; }
+    enum class Fast : std::uint8_t { No, Field, Value };
+    Fast fastTag(qsizetype i);
     Event endOfStream();
     Event valueDone(qint64 end, Encoding encoding);
     bool walkValue(qsizetype& i, Event* event);
@@ -188,6 +192,7 @@ private:
     std::uint8_t eorMatched_ = 0; // characters of "<eor>" matched (ValueToEor)
     qint64 eorAt_ = 0;
     Encoding encoding_ = Encoding::Utf16;
+    bool ascii_ = false;
     bool anyField_ = false;
     bool everyValue_ = false;
     std::array<bool, static_cast<std::size_t>(Field::Count)> seen_{};
@@ -209,6 +214,19 @@ TextRecord scanText(QStringView text, qsizetype from);
 bool isUtf8(QByteArrayView bytes);
 // Appends bytes decoded as UTF-8 or Latin-1.
 void appendDecoded(QString& out, QByteArrayView bytes, Encoding encoding);
+
+// Decodes bytes as UTF-8 or Latin-1 into `out`, which has room for bytes.size() units (never
+// more UTF-16 units than bytes); returns the units written. `ascii` tells that the bytes are known
+// to be ASCII.
+qsizetype decodeInto(char16_t* out, QByteArrayView bytes, Encoding encoding, bool ascii);
+// The same, inline for the usual ASCII value.
+inline qsizetype decodeValueInto(char16_t* out, QByteArrayView bytes, Encoding encoding, bool ascii) {
+    if (!ascii && encoding != Encoding::Latin1) return decodeInto(out, bytes, encoding, false);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (qsizetype k = 0, n = bytes.size(); k < n; ++k)
+        out[k] = p[k];
+    return bytes.size();
+}
 
 // Turns the fields of a scanned record into a QSO (the reader's conversions and checks).
 QSO convertRecord(const ScannedRecord& record);

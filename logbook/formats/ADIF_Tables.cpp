@@ -107,12 +107,14 @@ QString ClassWattage(const QString& text) {
     // Every class name has three characters or more and ends in a letter: a number (the usual
     // case in a log of watts) needs no comparison.
     if (text.size() < 3 || text.back().isDigit()) return text;
-    if (text.compare(QLatin1String("High Power"), Qt::CaseInsensitive) == 0) return QString::number(power[0]);
-    if (text.compare(QLatin1String("Mid Power"), Qt::CaseInsensitive) == 0) return QString::number(power[1]);
-    if (text.compare(QLatin1String("QRP"), Qt::CaseInsensitive) == 0 ||
-        text.compare(QLatin1String("2xQRP"), Qt::CaseInsensitive) == 0)
-        return QString::number(power[2]);
-    if (text.compare(QLatin1String("QRPP"), Qt::CaseInsensitive) == 0) return QString::number(power[3]);
+    // Letter case is folded unit by unit, so only a text of a name's length can equal it.
+    const auto is = [&text](QLatin1StringView name) {
+        return text.size() == name.size() && text.compare(name, Qt::CaseInsensitive) == 0;
+    };
+    if (is(QLatin1StringView("High Power"))) return QString::number(power[0]);
+    if (is(QLatin1StringView("Mid Power"))) return QString::number(power[1]);
+    if (is(QLatin1StringView("QRP")) || is(QLatin1StringView("2xQRP"))) return QString::number(power[2]);
+    if (is(QLatin1StringView("QRPP"))) return QString::number(power[3]);
     return text;
 }
 

@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 namespace ADIF::detail {
@@ -79,6 +80,20 @@ inline double leadingNumber(QStringView s, bool* digits = nullptr, qsizetype* co
     if (consumed) *consumed = any ? i : 0;
     if (!any) return 0;
     bool ok = false;
+    // A whole number of up to 15 digits (the usual zone, entity or wattage) is exact as a double:
+    // no conversion needed.
+    if (const qsizetype len = i - start; len <= 16) {
+        qsizetype j = start;
+        const bool negative = s[j] == QLatin1Char('-');
+        if (negative || s[j] == QLatin1Char('+')) ++j;
+        if (i - j <= 15) {
+            std::int64_t whole = 0;
+            qsizetype k = j;
+            for (; k < i && s[k].unicode() >= '0' && s[k].unicode() <= '9'; ++k)
+                whole = whole * 10 + (s[k].unicode() - '0');
+            if (k == i) return negative ? -double(whole) : double(whole);
+        }
+    }
     // The number is ASCII by construction: convert it from a stack copy, without the allocations
     // of a QString conversion (from_chars rounds correctly, as the text conversion does).
     const qsizetype len = i - start;

@@ -4,9 +4,11 @@
 #include "logbook/formats/ADIF.h"
 #include "logbook/formats/ADIF_Scan.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,8 +29,10 @@ struct AdifFileReader::State {
     bool started = false;
     bool finished = false;
     qint64 recordStart = 0;
-    // The values taken from the current record, decoded one after the other.
-    QString values;
+    // The values taken from the current record, decoded one after the other into values[0, used)
+    // (a plain array that only grows: a QString would check its sharing on every append).
+    std::vector<char16_t> values;
+    qsizetype used = 0;
     std::array<std::pair<qsizetype, qsizetype>, std::size_t(Field::Count)> spans{}; // offset, size
     std::array<bool, std::size_t(Field::Count)> taken{};
     // The record's text, when the caller wants it: decoded up to textFrom.
@@ -46,7 +50,7 @@ struct AdifFileReader::State {
         textFrom = to;
     }
     void forgetFields() {
-        values.resize(0);
+        used = 0;
         taken = {};
     }
 };
@@ -127,9 +131,13 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
     s.forgetFields();
     s.text.resize(0);
     s.textFrom = s.recordStart;
-    for (;;) {
+    // The window changes only when the buffer is filled.
+    const auto setWindow = [&s, &scanner] {
         scanner.setWindow(reinterpret_cast<const unsigned char*>(s.buffer.constData()), s.base,
                           s.buffer.size(), s.atEnd);
+    };
+    setWindow();
+    for (;;) {
         const ByteScanner::Event event = scanner.next();
         switch (event) {
         case ByteScanner::Event::NeedMore: {
@@ -139,15 +147,19 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
                 s.finished = true;
                 return false;
             }
+            setWindow();
             break;
         }
         case ByteScanner::Event::Value:
             if (scanner.takeValue()) {
                 const auto f = std::size_t(scanner.field());
-                const qsizetype offset = s.values.size();
-                ADIF::detail::appendDecoded(s.values, s.bytes(scanner.valueStart(), scanner.valueEnd()),
-                                            scanner.encoding());
-                s.spans[f] = {offset, s.values.size() - offset};
+                const QByteArrayView value = s.bytes(scanner.valueStart(), scanner.valueEnd());
+                if (qsizetype(s.values.size()) < s.used + value.size())
+                    s.values.resize(std::max(2 * s.values.size(), std::size_t(s.used + value.size())));
+                const qsizetype size = ADIF::detail::decodeValueInto(s.values.data() + s.used, value,
+                                                                     scanner.encoding(), scanner.ascii());
+                s.spans[f] = {s.used, size};
+                s.used += size;
                 s.taken[f] = true;
             }
             if (wantText) {
@@ -175,7 +187,7 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
             ADIF::detail::ScannedRecord record;
             for (std::size_t f = 0; f < s.taken.size(); ++f)
                 if (s.taken[f])
-                    record.fields[f] = {QStringView(s.values).sliced(s.spans[f].first, s.spans[f].second),
+                    record.fields[f] = {QStringView(s.values.data() + s.spans[f].first, s.spans[f].second),
                                         true};
             record.anyField = scanner.anyField();
             qso = ADIF::detail::convertRecord(record);

@@ -253,4 +253,34 @@ TEST_F(AdifFileReaderTest, TheRecordReaderReadsEachRecordAsTheFileReader) {
     }
 }
 
+TEST_F(AdifFileReaderTest, TagNamesReadAsTheRecordReaderReadsThem) {
+    // Tag names in every spelling, short and long, near the end of the file (where the reader
+    // cannot look eight bytes ahead) and cut by a chunk: the file reader takes the same fields.
+    struct Case {
+        const char* what;
+        QByteArray tag; // the name field's tag, before its value "Fritz"
+        QString name;   // the name read
+    } cases[] = {
+        {"lower case", "<name:5>", "Fritz"},
+        {"capitals", "<NAME:5>", "Fritz"},
+        {"mixed case and a type", "<NaMe:5:S>", "Fritz"},
+        {"a name one letter longer", "<names:5>", ""},
+        {"a name with a letter outside ASCII", "<n\xC3\xA4me:5>", ""},
+        {"a long name the reader skips", "<app_someone_elses_field:5>", ""},
+        {"a long name in capitals the reader takes", "<APP_TALVOR_LOTWQSL:1>X <name:5>", "Fritz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray rec = kBase + c.tag + "Fritz <eor>";
+        for (const QByteArray& bytes :
+             {rec, rec + QByteArray(20, ' '), placed(rec, kBase.size() + 2, kChunk)}) {
+            const Read r = readFile(bytes, true);
+            ASSERT_EQ(r.names.size(), 1);
+            EXPECT_EQ(r.names[0], c.name);
+            EXPECT_EQ(r.failed, 0);
+            expectSameQSO(ADIF::GetADIFQSO(QString::fromUtf8(rec)), ADIF::GetADIFQSO(r.texts[0]), r.texts[0]);
+        }
+    }
+}
+
 } // namespace
