@@ -373,3 +373,45 @@ TEST_F(WinAnnDxNode, LinesFillTheListsTheMarksAndTheTextView) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WinAnnDxNode, SelectingInTheTextViewFillsTheFormUnlessAQsoIsEdited) {
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
+    node.push(TelnetNode::spotLine("SJ2W-#", 14060.0, "IK2JET", "CW 21 WPM CQ", "1048Z"));
+    node.push(TelnetNode::spotLine("SQ5AM", 7012.0, "E79Q", "QSX 7015", "1117Z"));
+    WinAnnDx* dx = nullptr;
+    ASSERT_TRUE(WindowDriver::waitUntil([&] {
+        dx = WinAnnDx::IfOpen();
+        return dx && dx->EditOutView->toPlainText().contains(QStringLiteral("E79Q"));
+    }));
+    const auto select = [&](const QString& word, int line) {
+        QTextBlock b = dx->EditOutView->document()->findBlockByNumber(line);
+        QTextCursor c(b);
+        c.setPosition(b.position() + int(b.text().indexOf(word)));
+        c.setPosition(c.position() + int(word.size()), QTextCursor::KeepAnchor);
+        dx->EditOutView->setTextCursor(c);
+    };
+    // While a logged QSO is edited nothing is taken and the selection stays.
+    w->QSOedit = true;
+    select(QStringLiteral("E79Q"), 1);
+    EXPECT_TRUE(dx->EditOutView->textCursor().hasSelection());
+    EXPECT_NE(w->EditCall->text(), "E79Q");
+    w->QSOedit = false;
+    dx->EditOutView->setTextCursor(QTextCursor(dx->EditOutView->document()));
+    // The call of the second line: that line's spot goes into the form, the selection goes.
+    select(QStringLiteral("E79Q"), 1);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->EditCall->text() == "E79Q"; }));
+    EXPECT_EQ(w->EditQRG->text(), "7012.0");
+    EXPECT_EQ(w->EditMode->text(), "CW");
+    EXPECT_FALSE(dx->EditOutView->textCursor().hasSelection());
+    // A call marked as a LoTW user reaches the form without its mark.
+    select(QStringLiteral("IK2JET."), 0);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->EditCall->text() == "IK2JET"; }));
+    EXPECT_EQ(w->EditQRG->text(), "14060.0");
+}
+
+} // namespace
