@@ -415,3 +415,54 @@ TEST_F(WinAnnDxNode, SelectingInTheTextViewFillsTheFormUnlessAQsoIsEdited) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WinAnnDxNode, ListSelectionShowsTheBandsHistoryAndReturnTakesTheSpot) {
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
+    node.push(TelnetNode::spotLine("SJ2W-#", 14060.0, "IK2JET", "CW 21 WPM CQ", "1048Z"));
+    node.push(TelnetNode::spotLine("OH2BH", 7005.0, "IK2JET", "", "1050Z"));
+    node.push(TelnetNode::spotLine("SQ5AM", 14012.0, "E79Q", "", "1117Z"));
+    WinAnnDx* dx = nullptr;
+    ASSERT_TRUE(WindowDriver::waitUntil([&] {
+        dx = WinAnnDx::IfOpen();
+        return dx && dx->ListBandCollector[5].ListCount() == 2;
+    }));
+    dx->resize(900, 300);
+    dx->TabPanel1View->setCurrentPage(6);
+    SpotListView* v = dx->ListBandCollectorView[5];
+    // Selecting the 20 m row of the call shows only its 20 m spot; in the all-bands list both.
+    v->setCurrentIndex(v->model()->index(0, 0));
+    ASSERT_NE(WinHelp::IfOpen(), nullptr);
+    EXPECT_EQ(WinHelp::IfOpen()->windowTitle(), "IK2JET");
+    EXPECT_EQ(WinHelp::IfOpen()->StaticText1->text().count(u'\n'), 1);
+    EXPECT_TRUE(dx->LookupItemsEnabled());
+    // Return takes the selected row's spot into the form.
+    QTest::keyClick(v, Qt::Key_Return);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->EditCall->text() == "IK2JET"; }));
+    EXPECT_EQ(w->EditQRG->text(), "14060.0");
+    // Leaving the list drops the selection and closes the pop-up.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(v->viewport(), &leave);
+    QTest::qWait(0);
+    EXPECT_TRUE(v->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(!WinHelp::IfOpen() || !WinHelp::IfOpen()->isVisible());
+    EXPECT_FALSE(dx->LookupItemsEnabled());
+    dx->TabPanel1View->setCurrentPage(1);
+    dx->ListCollectorView->setCurrentIndex(dx->ListCollectorView->model()->index(0, 0));
+    ASSERT_NE(WinHelp::IfOpen(), nullptr);
+    EXPECT_EQ(WinHelp::IfOpen()->StaticText1->text().count(u'\n'), 2);
+    // A new spot keeps the operator's selection on its spot.
+    dx->ListCollectorView->setCurrentIndex(dx->ListCollectorView->model()->index(2, 0));
+    const QString chosen = dx->ListCollector.rows[2].cells[3];
+    node.push(TelnetNode::spotLine("W3LPL", 28400.0, "UA3ABC", "59", "1123Z"));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return dx->ListCollector.ListCount() == 4; }));
+    const QModelIndexList s = dx->ListCollectorView->selectionModel()->selectedRows();
+    ASSERT_EQ(s.size(), 1);
+    EXPECT_EQ(dx->ListCollector.rows[size_t(s.first().row())].cells[3], chosen);
+}
+
+} // namespace
