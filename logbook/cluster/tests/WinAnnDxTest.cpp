@@ -5,6 +5,7 @@
 #include "logbook/cluster/tests/SpotTestSupport.h"
 
 #include "common/platform/Clock.h"
+#include "common/platform/ExternalActions.h"
 #include "common/ui/FormControls.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinHelp.h"
@@ -463,6 +464,61 @@ TEST_F(WinAnnDxNode, ListSelectionShowsTheBandsHistoryAndReturnTakesTheSpot) {
     const QModelIndexList s = dx->ListCollectorView->selectionModel()->selectedRows();
     ASSERT_EQ(s.size(), 1);
     EXPECT_EQ(dx->ListCollector.rows[size_t(s.first().row())].cells[3], chosen);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WinAnnDxNode, MenuItemsHideResetAndTheQrzPagesOfTheSelectedCall) {
+    ExternalActions::Recorder launches;
+    ExternalActions::installRecorder(&launches);
+    WinAnnDx& dx = WinAnnDx::Get();
+    SpotRow r;
+    r.cells[3] = QStringLiteral("EA8/DL1ABC/P");
+    dx.ListCollector.Append(r);
+    r.cells[3] = QStringLiteral("T2/AB+C");
+    dx.ListCollector.Append(r);
+    dx.Refresh();
+    dx.TabPanel1View->setCurrentPage(1);
+    w->QRZWebHost = QStringLiteral("https://qrz.test");
+    w->QRZmode = 0;
+    // Nothing selected: the commands end silently.
+    EXPECT_TRUE(dx.menuAction(QStringLiteral("MapsShowqrzcom"), -1));
+    EXPECT_TRUE(launches.launches.isEmpty());
+    dx.ListCollectorView->setCurrentIndex(dx.ListCollectorView->model()->index(0, 0));
+    EXPECT_TRUE(dx.menuAction(QStringLiteral("MapsShowqrzcom"), -1));
+    dx.ListCollectorView->setCurrentIndex(dx.ListCollectorView->model()->index(1, 0));
+    EXPECT_TRUE(dx.menuAction(QStringLiteral("QSLShowqrzcom"), -1));
+    EXPECT_TRUE(dx.menuAction(QStringLiteral("MapsShowqrzcom"), -1));
+    QStringList opened;
+    for (const ExternalActions::Launch& l : launches.launches)
+        if (l.action == "openUrl") opened << l.program;
+    // The call of a cluster's text is percent-encoded in every address.
+    EXPECT_EQ(opened, (QStringList{"https://qrz.test/db/DL1ABC", "https://qrz.test/qsl/?callsign=AB%2BC",
+                                   "https://qrz.test/db/AB%2BC"}));
+    // Without a network: the message and nothing opened.
+    launches.clear();
+    app->networkAvailable = [] { return false; };
+    w->networkAvailable = [] { return false; };
+    EXPECT_TRUE(dx.menuAction(QStringLiteral("QSLShowqrzcom"), -1));
+    EXPECT_TRUE(launches.launches.isEmpty());
+    ExternalActions::installRecorder(nullptr);
+
+    // Hide keeps it open and receiving; reset position moves it without resizing.
+    dx.resize(750, 260);
+    EXPECT_TRUE(dx.menuAction(QStringLiteral("WindowsHide"), -1));
+    EXPECT_FALSE(dx.isVisible());
+    EXPECT_TRUE(app->WinDxAnnIsOpen);
+    dx.AddText(QStringLiteral("still here\n"), QColor());
+    EXPECT_TRUE(dx.EditOutView->toPlainText().contains("still here"));
+    dx.show();
+    EXPECT_TRUE(dx.menuAction(QStringLiteral("WindowResetPosition"), -1));
+    EXPECT_EQ(dx.size(), QSize(750, 260));
+    EXPECT_TRUE(dx.menuAction(QStringLiteral("WindowsClose"), -1));
+    QTest::qWait(0);
+    EXPECT_FALSE(WinAnnDx::Exists());
+    EXPECT_FALSE(app->WinDxAnnIsOpen);
 }
 
 } // namespace
