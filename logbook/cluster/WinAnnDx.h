@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <array>
+#include <utility>
 
 class FormTabPanel;
 class QTextEdit;
@@ -117,6 +118,7 @@ private:
     void refreshList(int list);
     void refreshText(QTextEdit* view, QString& data, qsizetype& shown);
     std::array<std::array<QString, 3>, 11> selectedKey_{};
+    std::array<std::pair<int, int>, 11> scrolled_{};
     qsizetype wwvShown_ = 0, annShown_ = 0;
     bool closing_ = false;
 };

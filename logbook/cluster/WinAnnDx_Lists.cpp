@@ -79,8 +79,12 @@ void WinAnnDx::refreshList(int list) {
             break;
         }
     }
-    // The list does not move under the pointer; -1 shows the top, else the end.
+    // The list does not move under the pointer; -1 shows the top, else the end. A list whose
+    // writers asked for no new place stays where the operator scrolled it.
     if (MouseInList) return;
+    const std::pair<int, int> wanted{l.ScrollPosition, l.ListCount()};
+    if (scrolled_[size_t(list)] == wanted) return;
+    scrolled_[size_t(list)] = wanted;
     if (l.ScrollPosition < 0)
         v->scrollToTop();
     else if (l.ScrollPosition >= l.ListCount() - 1)
