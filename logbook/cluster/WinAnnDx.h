@@ -120,5 +120,4 @@ private:
     std::array<std::array<QString, 3>, 11> selectedKey_{};
     std::array<std::pair<int, int>, 11> scrolled_{};
     qsizetype wwvShown_ = 0, annShown_ = 0;
-    bool closing_ = false;
 };

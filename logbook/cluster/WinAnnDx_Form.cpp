@@ -210,7 +210,6 @@ WinAnnDx::~WinAnnDx() {
 }
 
 void WinAnnDx::closeEvent(QCloseEvent* e) {
-    closing_ = true;
     plist prefs(prefsFile());
     plistDict& root = *prefs.root;
     root.SetWindow(QStringLiteral("WinAnnDx"), this);
