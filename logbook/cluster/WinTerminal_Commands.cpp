@@ -84,8 +84,7 @@ void WinTerminal::TimerCollectorInit_Action() {
         WinAnnDx& dx = WinAnnDx::Get();
         dx.RecalcTimesInCollector();
         dx.SortAllLists();
-        dx.TimerRemoveDXmsg = 1000;
-        ++dx.removeTimerRestarts;
+        dx.ShortenRemoveTimer();
     }
     TimerCollectorInit->setInterval(period(4000));
 }

@@ -112,6 +112,7 @@ void announce(const AnnouncementKind& k, bool setting, const QByteArray& line) {
     WinAnnDx& dx = WinAnnDx::Get();
     dx.*k.text += shown(line);
     if (dx.TabPanel1 != k.page) dx.TabCaptions[size_t(k.page)] = QString::fromLatin1(k.caption);
+    dx.Refresh();
 }
 
 } // namespace

@@ -135,6 +135,7 @@ void WinTerminal::CheckForDX(const QByteArray& line) {
         QString& caption = dx.TabCaptions[size_t(a.band + 1)];
         if (dx.TabPanel1 != a.band + 1 && !caption.contains(u'.')) caption += u'.';
     }
+    dx.Refresh();
     if (SpotInExtraWindow && a.watchedCall) enterCallWindow(a, row);
     enterBandMap(a, a.utcNow, a.lineText);
 
@@ -184,6 +185,7 @@ void WinTerminal::CheckDX(const QByteArray& line) {
             band.Append(SpotPipeline::BandRow(a, row));
             if (open) band.ScrollPosition = band.ListCount() - 1;
         }
+        dx.Refresh();
         enterBandMap(a, a.spotDate, a.lineRest);
         if (a.watchedCall) enterCallWindow(a, row);
         return;

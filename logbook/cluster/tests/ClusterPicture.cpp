@@ -9,6 +9,7 @@
 #include "logbook/app/tests/PictureSession.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinAnnCall.h"
+#include "logbook/cluster/WinAnnDx.h"
 #include "logbook/cluster/WinDxMacro.h"
 #include "logbook/cluster/WinSpots.h"
 #include "logbook/cluster/WinTalk.h"
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTextEdit>
 
 int main(int argc, char** argv) {
     PictureSession session(argc, argv);
@@ -117,6 +119,41 @@ int main(int argc, char** argv) {
     }
     QPointer<WinSpots> savedSpots = &spotsWindow;
 
+    // The DX spot window: a few spots in the text view and in the lists.
+    WinAnnDx& dx = WinAnnDx::Get();
+    dx.Style = dx.paint.Style = 2;
+    const char* dxRows[][11] = {
+        {"K1TTT-#", "14025.0", "CW", "JA1XYZ.", "CQ 22 dB 25 WPM", "", "0712z", "5 min", "34", "20m", "JA"},
+        {"EA5XX", "7005.0", "CW", "VP8ABC", "up 2", "AN-016", "0713z", "4 min", "221", "40m", "VP8/h"},
+        {"G4ABC", "21295.0", "Phone", "3B8XX", "5/9 loud, QRZ?", "AF-049", "0715z", "Now", "123", "15m", "3B8"},
+        {"DL9GTB-#", "14071.3", "Digi", "RY21NY", "PSK63 42 dB CQ", "", "0716z", "Now", "66", "20m", "UA"},
+    };
+    int dxn = 0;
+    for (const auto& c : dxRows) {
+        SpotRow r;
+        for (int i = 0; i < 11; ++i)
+            r.cells[size_t(i)] = QString::fromLatin1(c[i]);
+        r.tags[1] = dxn == 1 ? QColor(0xFF0A0A) : QColor(0, 0, 0);
+        r.tags[2] = dxn == 3 ? QColor(0x0A8A0A) : QColor(0, 0, 0);
+        r.tags[3] = dxn == 2 ? QColor(0xC000C0) : QColor(0, 0, 0);
+        r.tags[5] = dxn == 1 ? QColor(0xFF0A0A) : QColor(0, 0, 0);
+        r.tags[10] = dxn == 2 ? QColor(0xFF0A0A) : QColor(0, 0, 0);
+        dx.ListCollector.Append(r);
+        dx.AddText(QStringLiteral("DX de %1:").arg(QString::fromLatin1(c[0])).leftJustified(15), QColor(0, 0, 0));
+        dx.AddText(QString::fromLatin1(c[1]).rightJustified(10), r.tags[1]);
+        dx.AddText(QString::fromLatin1(c[2]).leftJustified(5).rightJustified(7), r.tags[2]);
+        dx.AddText(QString::fromLatin1(c[3]).leftJustified(13), r.tags[3]);
+        dx.AddText(QStringLiteral("%1 %2Z %3\n")
+                       .arg(QString::fromLatin1(c[4]).leftJustified(30), QString::fromLatin1(c[6]).left(4),
+                            QString::fromLatin1(c[5])),
+                   QColor(0, 0, 0));
+        ++dxn;
+    }
+    dx.TabCaptions[6] += u'.';
+    dx.Refresh();
+    dx.resize(800, 240);
+    QPointer<WinAnnDx> dxWindow = &dx;
+
     int rc = 1;
     QTimer::singleShot(1500, t, [&] {
         rc = 0;
@@ -126,6 +163,16 @@ int main(int argc, char** argv) {
         if (!savedSpots->grab().save(folder + QStringLiteral("/WinSpots.png"), "PNG")) rc = 1;
         if (!byText->grab().save(folder + QStringLiteral("/WinAnnCall_Text.png"), "PNG")) rc = 1;
         if (!byFill->grab().save(folder + QStringLiteral("/WinAnnCall_Fill.png"), "PNG")) rc = 1;
+        dxWindow->TabPanel1View->setCurrentPage(1);
+        qapp.processEvents();
+        if (!dxWindow->grab().save(folder + QStringLiteral("/WinAnnDx_All.png"), "PNG")) rc = 1;
+        dxWindow->paint.TableStyle = 1;
+        dxWindow->ListCollectorView->viewport()->update();
+        qapp.processEvents();
+        if (!dxWindow->grab().save(folder + QStringLiteral("/WinAnnDx_AllFill.png"), "PNG")) rc = 1;
+        dxWindow->TabPanel1View->setCurrentPage(0);
+        qapp.processEvents();
+        if (!dxWindow->grab().save(folder + QStringLiteral("/WinAnnDx_TextView.png"), "PNG")) rc = 1;
         qapp.quit();
     });
     qapp.exec();
@@ -134,6 +181,7 @@ int main(int argc, char** argv) {
     delete savedSpots.data();
     delete byText.data();
     delete byFill.data();
+    delete dxWindow.data();
     app.AdoptMainWindow(nullptr);
     return rc;
 }

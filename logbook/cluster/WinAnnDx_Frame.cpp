@@ -1,0 +1,106 @@
+// WinAnnDx_Frame: the DX spot window's menu items: close, hide, reset position, appearance, and the
+// QRZ station and QSL pages of the selected spot's call.
+#include "logbook/cluster/WinAnnDx.h"
+
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Notifier.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/ClusterWindows.h"
+#include "logbook/online/QRZ.h"
+#include "logbook/texts/Localisations.h"
+
+#include <QTextEdit>
+#include <QUrl>
+
+namespace {
+
+bool online() {
+    App* app = App::instance();
+    WinMain* w = app ? app->mainWindow() : nullptr;
+    if (w && w->networkAvailable && !w->networkAvailable()) {
+        MsgBox(Localisations::Msg_Internetconnectionrequired());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString WinAnnDx::LookupCall(const QString& cell) {
+    QString call = cell.trimmed();
+    if (call.endsWith(u'.')) call.chop(1);
+    const QStringList parts = call.split(u'/');
+    if (parts.size() == 3) return parts[1];
+    if (parts.size() < 2) return call;
+    // More than two characters after the first "/": a prefix stood before the call.
+    if (call.size() - call.indexOf(u'/') - 1 > 2) return parts[1];
+    return parts[0];
+}
+
+QString WinAnnDx::SelectedCall() const {
+    const int page = TabPanel1;
+    if (page < 1 || page > 11) return {};
+    const int list = page - 1;
+    const SpotListView* v = viewOf(list);
+    const QModelIndexList s = v->selectionModel()->selectedRows();
+    const SpotList& l = list == 0 ? ListCollector : ListBandCollector[size_t(list)];
+    if (s.isEmpty() || s.first().row() >= l.ListCount()) return {};
+    return LookupCall(l.rows[size_t(s.first().row())].cells[3]);
+}
+
+bool WinAnnDx::LookupItemsEnabled() const {
+    const int page = TabPanel1;
+    if (page < 1 || page > 11) return false;
+    return !viewOf(page - 1)->selectionModel()->selectedRows().isEmpty();
+}
+
+void WinAnnDx::enableMenuItems() {
+    MenuBar1* bar = MenuBar1::instance();
+    const bool on = LookupItemsEnabled();
+    for (const char* n : {"MapsShowqrzcom", "QSOHamQTHcomLookup", "QSLShowqrzcom"})
+        bar->setEnabled(QLatin1String(n), on);
+}
+
+bool WinAnnDx::hasMenuHandler(const QString& name) const {
+    return ClusterWindows::IsWindowMenuItem(name) || name == QLatin1String("MapsShowqrzcom") ||
+           name == QLatin1String("QSLShowqrzcom");
+}
+
+bool WinAnnDx::menuAction(const QString& name, int) {
+    App* app = App::instance();
+    WinMain* w = app ? app->mainWindow() : nullptr;
+    if (name == QLatin1String("MapsShowqrzcom")) {
+        if (!online()) return true;
+        const QString call = SelectedCall();
+        if (call.isEmpty() || !w) return true;
+        w->QRZInfoKeepFocus = true;
+        if (!QRZ::UserName.isEmpty() && !QRZ::Password.isEmpty()) {
+            if (!app->WinDrawerIsOpen && !app->WinHtmlIsOpen) Windows::Show(QStringLiteral("WinHTML"));
+            QRZ::GetStationData(call);
+            return true;
+        }
+        // The station page's address percent-encodes the call like the QSL page's: a sign in a
+        // cluster's text must not change the address.
+        if (w->QRZmode == 0)
+            ExternalActions::openUrl(w->QRZStationPage(call).toString(QUrl::FullyEncoded));
+        else if (w->QRZmode == 1)
+            w->RequestQRZStationPage(call);
+        return true;
+    }
+    if (name == QLatin1String("QSLShowqrzcom")) {
+        if (!online()) return true;
+        const QString call = SelectedCall();
+        if (call.isEmpty() || !w) return true;
+        if (w->QRZmode == 0) {
+            ExternalActions::openUrl(w->QRZQSLPage(call).toString(QUrl::FullyEncoded));
+        } else if (w->QRZmode == 1) {
+            w->QRZQSLKeepFocus = true;
+            w->RequestQRZQSLPage(call);
+        }
+        return true;
+    }
+    return ClusterWindows::WindowMenuAction(this, EditOutView, name);
+}

@@ -1,0 +1,78 @@
+// WinAnnDx_TextView: the DX spot window's text view: appending coloured pieces, taking the spot of
+// a selected line, and the spot history of the call under the pointer.
+#include "logbook/cluster/WinAnnDx.h"
+
+#include "logbook/app/App.h"
+#include "logbook/cluster/SpotTextView.h"
+#include "logbook/cluster/SpotTuning.h"
+#include "logbook/cluster/WinHelp.h"
+
+#include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace {
+
+// Pieces of the text view kept as data: a spot line comes in a handful of pieces.
+constexpr qsizetype kPieces = qsizetype(WinAnnDx::kLines) * 8;
+
+} // namespace
+
+void WinAnnDx::AddText(const QString& text, const QColor& colour) {
+    EditOut << colour.name() + u':' + text;
+    while (EditOut.size() > kPieces)
+        EditOut.removeFirst();
+    if (!EditOutView) return;
+    // Colour 0 is the cluster windows' text colour, never highlighted.
+    const bool plain = !colour.isValid() || colour == QColor(Qt::black);
+    QTextCharFormat f;
+    f.setFontItalic(!plain && Style == 1);
+    f.setFontWeight(!plain && Style == 2 ? QFont::Bold : QFont::Normal);
+    App* app = App::instance();
+    const QColor textColour =
+        plain ? (app && app->ClusterTextColour.isValid() ? app->ClusterTextColour : QColor(Qt::black)) : colour;
+    f.setForeground(textColour);
+    // Appended at the end by a cursor of its own: the view's scroll position and selection stay.
+    QTextCursor c(EditOutView->document());
+    c.movePosition(QTextCursor::End);
+    QString t = text;
+    // The cluster's carriage returns end lines like line feeds.
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    c.insertText(t, f);
+}
+
+void WinAnnDx::EditOut_SelChange() {
+    // A selection made with the mouse is taken when the button is released, not at every step
+    // of the drag.
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton) return;
+    QTextCursor c = EditOutView->textCursor();
+    if (!c.hasSelection()) return;
+    const QTextBlock block = EditOutView->document()->findBlock(c.selectionStart());
+    const QString line = block.text();
+    QString selected = c.selectedText();
+    selected.replace(QChar::ParagraphSeparator, u'\n');
+    if (!SpotTuning::PickTextLine(line, selected)) return;
+    c.clearSelection();
+    EditOutView->setTextCursor(c);
+}
+
+void WinAnnDx::EditOut_MouseMove(const QPoint& pos) {
+    // The nearest caret position; the character under the pointer is the one before it when the
+    // caret stands right of the pointer.
+    QTextCursor c = EditOutView->cursorForPosition(pos);
+    int at = c.positionInBlock();
+    if (at > 0 && EditOutView->cursorRect(c).x() > pos.x()) --at;
+    const QString word = SpotTextView::WordAt(c.block().text(), at);
+    const QStringList lines = word.isEmpty() ? QStringList() : SpotTextView::History(ListDx, word);
+    if (lines.isEmpty()) {
+        if (WinHelp* h = WinHelp::IfOpen()) h->close();
+        return;
+    }
+    WinHelp::Get().Fill(word, lines, WinHelp::Over::TextView, EditOutView->viewport()->mapToGlobal(pos));
+}
+
+void WinAnnDx::EditOut_MouseExit() {
+    EditOutView->setToolTip(QString());
+    if (WinHelp* h = WinHelp::IfOpen()) h->close();
+}

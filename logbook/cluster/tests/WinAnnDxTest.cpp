@@ -1,0 +1,524 @@
+// The DX spot window: its pages and controls offscreen, the settings it opens and closes with, the
+// tab marks, the text view's pieces and history pop-up, the look-up call of a selected spot, the
+// pruning of the spot record; and real node lines through a real terminal into its lists.
+#include "logbook/cluster/tests/ClusterWindowTest.h"
+#include "logbook/cluster/tests/SpotTestSupport.h"
+
+#include "common/platform/Clock.h"
+#include "common/platform/ExternalActions.h"
+#include "common/ui/FormControls.h"
+#include "logbook/cluster/SpotLists.h"
+#include "logbook/cluster/WinHelp.h"
+
+#include <QTabBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+QString prefs() {
+    return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
+}
+
+class WinAnnDxTest : public ::testing::Test {
+protected:
+    TestSession s;
+    std::unique_ptr<App> app;
+    const QDateTime now{QDate(2026, 12, 19), QTime(12, 0), QTimeZone::utc()};
+
+    void SetUp() override {
+        app = std::make_unique<App>();
+        app->SetDefaultColours();
+        s.fixClock(now);
+    }
+    void TearDown() override {
+        Resets::all();
+        app.reset();
+    }
+    static void store(const std::function<void(plistDict&)>& f) {
+        plist p(prefs());
+        f(*p.root);
+        p.Save();
+    }
+    SkimmerFilter::Row recorded(const char* call, const char* message, int minutesAgo) const {
+        SkimmerFilter::Row r;
+        r.call = QString::fromLatin1(call);
+        r.message = QString::fromLatin1(message);
+        r.datetime = SkimmerFilter::SqlTime(now.addSecs(-60 * minutesAgo));
+        r.band = QStringLiteral("20m");
+        return r;
+    }
+};
+
+TEST_F(WinAnnDxTest, PagesControlsAndTheirVisibility) {
+    WinAnnDx& dx = WinAnnDx::Get();
+    EXPECT_TRUE(app->WinDxAnnIsOpen);
+    EXPECT_EQ(dx.windowTitle(), "DX Spots");
+    EXPECT_EQ(dx.minimumWidth(), 704);
+    QTabBar* bar = dx.TabPanel1View->tabBar();
+    ASSERT_EQ(bar->count(), 14);
+    const QStringList captions = {"Text View", "All", "160m", "80m", "40m", "30m", "20m",
+                                  "17m",       "15m", "12m",  "10m", "6m",  "WWV", "Ann"};
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(bar->tabText(i), captions[i]);
+    EXPECT_EQ(dx.EditOutView->objectName(), "EditOut");
+    EXPECT_TRUE(dx.EditOutView->isReadOnly());
+    EXPECT_FALSE(dx.TextWWVView->isReadOnly());
+    EXPECT_EQ(dx.ListBandCollectorView[5]->objectName(), "ListBandCollector(5)");
+    // Each list shows its own rows: band 5 is 20 m, on page 6.
+    EXPECT_EQ(dx.ListBandCollectorView[5]->spotModel()->list(), &dx.ListBandCollector[5]);
+    EXPECT_EQ(dx.ListCollectorView->spotModel()->list(), &dx.ListCollector);
+    // Only the page shown has its control visible.
+    const struct {
+        int page;
+        QWidget* control;
+    } pages[] = {{0, dx.EditOutView}, {1, dx.ListCollectorView}, {6, dx.ListBandCollectorView[5]},
+                 {11, dx.ListBandCollectorView[10]}, {12, dx.TextWWVView}, {13, dx.TextAnnView}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        dx.TabPanel1View->setCurrentPage(p.page);
+        EXPECT_EQ(dx.TabPanel1, p.page);
+        for (const auto& q : pages)
+            EXPECT_EQ(q.control->isVisible(), q.page == p.page) << q.page;
+    }
+    // The hidden columns stay hidden at any width.
+    dx.resize(1200, 300);
+    QTest::qWait(0);
+    for (int c : {9, 11, 12, 13})
+        EXPECT_EQ(dx.ListCollectorView->columnWidth(c), 0) << c;
+    EXPECT_GT(dx.ListCollectorView->columnWidth(4), dx.ListCollectorView->columnWidth(3));
+    EXPECT_EQ(dx.TimerCollector->interval(), 30000);
+    EXPECT_EQ(dx.TimerRemoveDXmsg->interval(), 60000);
+    EXPECT_TRUE(dx.TimerCollector->isActive());
+}
+
+TEST_F(WinAnnDxTest, SettingsOnOpeningAndClosing) {
+    const struct {
+        int stored;
+        int opens;
+    } pages[] = {{5, 5}, {13, 13}, {14, 0}, {-1, 0}, {99, 0}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.stored);
+        store([&](plistDict& d) { d.SetInteger(QStringLiteral("WinDXViewType"), p.stored); });
+        WinAnnDx& dx = WinAnnDx::Get();
+        EXPECT_EQ(dx.TabPanel1, p.opens);
+        EXPECT_EQ(dx.TabPanel1View->currentPage(), p.opens);
+        dx.close();
+        QTest::qWait(0);
+        ASSERT_FALSE(WinAnnDx::Exists());
+    }
+    store([](plistDict& d) {
+        d.SetInteger(QStringLiteral("WinDXViewType"), 6);
+        d.SetInteger(QStringLiteral("WinDXFontSize"), 15);
+        d.SetInteger(QStringLiteral("WinDXFontStyle"), 2);
+        d.SetInteger(QStringLiteral("WinDXTableStyle"), 1);
+        d.SetString(QStringLiteral("WinDXTableWidth"), QStringLiteral("1*,1*,1*,1*,1*,0,0,0,0,0,0,0,0,0"));
+    });
+    app->DXGrid = true;
+    WinAnnDx& dx = WinAnnDx::Get();
+    EXPECT_EQ(dx.EditOutView->font().pixelSize(), 15);
+    EXPECT_EQ(dx.ListBandCollectorView[3]->font().pixelSize(), 15);
+    EXPECT_EQ(dx.Style, 2);
+    EXPECT_EQ(dx.paint.TableStyle, 1);
+    // The band lists take the all-bands list's widths.
+    EXPECT_EQ(dx.ListBandCollectorView[7]->columnWidths(), "1*,1*,1*,1*,1*,0,0,0,0,0,0,0,0,0");
+    dx.TabPanel1View->setCurrentPage(2);
+    dx.ListCollectorView->setColumnWidths(QStringLiteral("2*,1*,1*,1*,1*,0,0,0,0,0,0,0,0,0"));
+    dx.close();
+    QTest::qWait(0);
+    EXPECT_FALSE(app->WinDxAnnIsOpen);
+    EXPECT_FALSE(app->DXGrid);
+    plist p(prefs());
+    EXPECT_EQ(p.root->GetInteger(QStringLiteral("WinDXViewType"), -1), 2);
+    EXPECT_EQ(p.root->GetInteger(QStringLiteral("WinDXFontSize"), -1), 15);
+    EXPECT_EQ(p.root->GetInteger(QStringLiteral("WinDXFontStyle"), -1), 2);
+    EXPECT_EQ(p.root->GetString(QStringLiteral("WinDXTableWidth"), {}), "2*,1*,1*,1*,1*,0,0,0,0,0,0,0,0,0");
+    EXPECT_NE(p.root->child(QStringLiteral("WinAnnDx")), nullptr);
+}
+
+TEST_F(WinAnnDxTest, TabMarksShowAndGoWhenThePageIsChosen) {
+    WinAnnDx& dx = WinAnnDx::Get();
+    dx.TabCaptions[6] += u'.';
+    dx.TabCaptions[12] = QStringLiteral("WWV.");
+    dx.TextWWV += QStringLiteral("WWV de W0MU <18>:   SFI=150, A=5, K=1\n");
+    dx.Refresh();
+    QTabBar* bar = dx.TabPanel1View->tabBar();
+    EXPECT_EQ(bar->tabText(6), "20m.");
+    EXPECT_EQ(bar->tabText(12), "WWV.");
+    EXPECT_EQ(dx.TextWWVView->toPlainText(), "WWV de W0MU <18>:   SFI=150, A=5, K=1\n");
+    dx.TabPanel1View->setCurrentPage(6);
+    EXPECT_EQ(bar->tabText(6), "20m");
+    EXPECT_EQ(dx.TabCaptions[6], "20m");
+    EXPECT_EQ(bar->tabText(12), "WWV.");
+    // A page set by code is shown at the next refresh.
+    dx.TabPanel1 = 12;
+    dx.Refresh();
+    EXPECT_EQ(dx.TabPanel1View->currentPage(), 12);
+    EXPECT_EQ(bar->tabText(12), "WWV");
+}
+
+TEST_F(WinAnnDxTest, TextPiecesTakeTheirColourAndStyleAndTheNewestLinesStay) {
+    app->ClusterTextColour = QColor(0x102030);
+    WinAnnDx& dx = WinAnnDx::Get();
+    dx.Style = 2;
+    dx.AddText(QStringLiteral("DX de SJ2W-#:  "), QColor(0, 0, 0));
+    dx.AddText(QStringLiteral("14060.0"), QColor(255, 0, 0));
+    dx.AddText(QStringLiteral(" rest\r"), QColor());
+    QTextCursor c(dx.EditOutView->document());
+    const auto formatAt = [&](int pos) {
+        c.setPosition(pos + 1);
+        return c.charFormat();
+    };
+    EXPECT_EQ(dx.EditOutView->toPlainText(), "DX de SJ2W-#:  14060.0 rest\n");
+    EXPECT_EQ(formatAt(0).foreground().color().name(), "#102030");
+    EXPECT_NE(formatAt(0).fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatAt(16).foreground().color().name(), "#ff0000");
+    EXPECT_EQ(formatAt(16).fontWeight(), QFont::Bold);
+    EXPECT_NE(formatAt(24).fontWeight(), QFont::Bold);
+    for (int i = 0; i < WinAnnDx::kLines + 10; ++i)
+        dx.AddText(QStringLiteral("line %1\n").arg(i), QColor());
+    EXPECT_LE(dx.EditOutView->document()->blockCount(), WinAnnDx::kLines);
+    EXPECT_EQ(dx.EditOutView->document()->lastBlock().previous().text(),
+              QStringLiteral("line %1").arg(WinAnnDx::kLines + 9));
+    // The page texts too keep their newest lines.
+    for (int i = 0; i < WinAnnDx::kLines + 3; ++i)
+        dx.TextAnn += QStringLiteral("ann %1\n").arg(i);
+    dx.Refresh();
+    EXPECT_EQ(dx.TextAnn.count(u'\n'), WinAnnDx::kLines);
+    EXPECT_TRUE(dx.TextAnn.startsWith(QStringLiteral("ann 3\n")));
+    EXPECT_LE(dx.TextAnnView->document()->blockCount(), WinAnnDx::kLines);
+}
+
+TEST_F(WinAnnDxTest, HoverShowsTheCallsHistoryAndLeavingClosesIt) {
+    WinAnnDx& dx = WinAnnDx::Get();
+    dx.resize(900, 300);
+    dx.TabPanel1View->setCurrentPage(0);
+    const char* line = "DX de SJ2W-#:     14060.0   CW   IK2JET.      CW 21 WPM CQ           1048Z";
+    dx.ListDx = {recorded("IK2JET", "first", 30), recorded("E79Q", "other", 20),
+                 recorded("IK2JET", "second", 10), recorded("IK2JET", "third", 1)};
+    dx.AddText(QString::fromLatin1(line) + u'\n', QColor());
+    QTest::qWait(0);
+    const QString text = QString::fromLatin1(line);
+    const auto pointAt = [&](int column) {
+        QTextCursor c(dx.EditOutView->document());
+        c.setPosition(column);
+        const QRect r = dx.EditOutView->cursorRect(c);
+        return QPoint(r.x() + 2, r.center().y());
+    };
+    // Over the call (its mark dropped): its three lines in record order, 3 × 14 + 20 high.
+    dx.EditOut_MouseMove(pointAt(int(text.indexOf("IK2JET")) + 2));
+    ASSERT_NE(WinHelp::IfOpen(), nullptr);
+    EXPECT_EQ(WinHelp::IfOpen()->windowTitle(), "IK2JET");
+    EXPECT_EQ(WinHelp::IfOpen()->StaticText1->text(), "first\nsecond\nthird\n");
+    EXPECT_EQ(WinHelp::IfOpen()->height(), 62);
+    // Over a blank, and over a word no record has: closed.
+    dx.EditOut_MouseMove(pointAt(int(text.indexOf("IK2JET")) - 2));
+    QTest::qWait(0);
+    EXPECT_TRUE(!WinHelp::IfOpen() || !WinHelp::IfOpen()->isVisible());
+    dx.EditOut_MouseMove(pointAt(int(text.indexOf("IK2JET")) + 2));
+    ASSERT_NE(WinHelp::IfOpen(), nullptr);
+    EXPECT_TRUE(WinHelp::IfOpen()->isVisible());
+    dx.EditOut_MouseMove(pointAt(int(text.indexOf("WPM")) + 1));
+    QTest::qWait(0);
+    EXPECT_TRUE(!WinHelp::IfOpen() || !WinHelp::IfOpen()->isVisible());
+    // Leaving the view closes it.
+    dx.EditOut_MouseMove(pointAt(int(text.indexOf("IK2JET")) + 2));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(dx.EditOutView->viewport(), &leave);
+    QTest::qWait(0);
+    EXPECT_TRUE(!WinHelp::IfOpen() || !WinHelp::IfOpen()->isVisible());
+}
+
+TEST_F(WinAnnDxTest, SelectionWithoutAMainWindowOrWhileNothingIsSelected) {
+    WinAnnDx& dx = WinAnnDx::Get();
+    dx.AddText(QStringLiteral("DX de SJ2W-#:     14060.0   CW   IK2JET       CW 21 WPM CQ           1048Z\n"),
+               QColor());
+    // A caret placed without a selection does nothing.
+    QTextCursor c(dx.EditOutView->document());
+    c.setPosition(20);
+    dx.EditOutView->setTextCursor(c);
+    EXPECT_FALSE(dx.EditOutView->textCursor().hasSelection());
+    // A selected word is taken, and the selection goes.
+    c.setPosition(33);
+    c.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    dx.EditOutView->setTextCursor(c);
+    EXPECT_FALSE(dx.EditOutView->textCursor().hasSelection());
+}
+
+TEST_F(WinAnnDxTest, LookupCallOfTheSelectedSpot) {
+    const struct {
+        const char* cell;
+        const char* call;
+    } cases[] = {{" DL1ABC ", "DL1ABC"},     {"IK2JET.", "IK2JET"},   {"EA8/DL1ABC/P", "DL1ABC"},
+                 {"EA8/DL1ABC", "DL1ABC"},   {"DL1ABC/P", "DL1ABC"},  {"DL1ABC/MM", "DL1ABC"},
+                 {"F/DL1ABC.", "DL1ABC"},    {"DL1ABC/QRP", "QRP"},   {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WinAnnDx::LookupCall(QString::fromLatin1(c.cell)), QString::fromLatin1(c.call)) << c.cell;
+
+    WinAnnDx& dx = WinAnnDx::Get();
+    SpotRow r;
+    r.cells[3] = QStringLiteral("T2/AB+C");
+    dx.ListCollector.Append(r);
+    dx.Refresh();
+    dx.TabPanel1View->setCurrentPage(1);
+    EXPECT_FALSE(dx.LookupItemsEnabled());
+    dx.ListCollectorView->setCurrentIndex(dx.ListCollectorView->model()->index(0, 0));
+    EXPECT_TRUE(dx.LookupItemsEnabled());
+    EXPECT_EQ(dx.SelectedCall(), "AB+C");
+    // Off the list pages the items are off, and on again back on the page.
+    dx.TabPanel1View->setCurrentPage(12);
+    EXPECT_FALSE(dx.LookupItemsEnabled());
+    EXPECT_EQ(dx.SelectedCall(), "");
+    dx.TabPanel1View->setCurrentPage(1);
+    EXPECT_TRUE(dx.LookupItemsEnabled());
+}
+
+TEST_F(WinAnnDxTest, SpotRecordPruningAndTheShortenedTimer) {
+    WinAnnDx& dx = WinAnnDx::Get();
+    dx.ListDx = {recorded("A1", "", 121), recorded("B1", "", 120), recorded("C1", "", 5)};
+    dx.ShortenRemoveTimer();
+    EXPECT_EQ(dx.TimerRemoveDXmsg->interval(), 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dx.TimerRemoveDXmsg->interval() == 60000; }, 5000));
+    ASSERT_EQ(dx.ListDx.size(), 2u);
+    EXPECT_EQ(dx.ListDx[0].call, "B1");
+    EXPECT_EQ(dx.ListDx[1].call, "C1");
+    // One second later the row of exactly 120 minutes goes too.
+    s.fixClock(now.addSecs(1));
+    dx.TimerRemoveDXmsg_Action();
+    ASSERT_EQ(dx.ListDx.size(), 1u);
+    EXPECT_EQ(dx.ListDx[0].call, "C1");
+}
+
+// ---- Real lines from a node through a terminal ----------------------------------------------
+
+class WinAnnDxNode : public ClusterWindowTest {
+protected:
+    void SetUp() override {
+        ClusterWindowTest::SetUp();
+        DXCC::DXCCInitFrom(qEnvironmentVariable("TALVOR_SHARE_DIR") + QStringLiteral("/DXCC.rsd"), QString());
+        ASSERT_TRUE(DXCC::DXCCBaseValid());
+        logCheckQSOs();
+        app->LoTW_Users = QStringList{QStringLiteral("IK2JET")};
+        w->MyLocator = QStringLiteral("JO62QM");
+        WinTerminal::setTimeScale(0.05);
+    }
+    void TearDown() override {
+        ClusterWindowTest::TearDown();
+        DXCC::Reset();
+    }
+    static QStringList calls(const SpotList& l) {
+        QStringList out;
+        for (const SpotRow& r : l.rows)
+            out << r.cells[3] + u'|' + r.cells[2] + u'|' + r.cells[9] + u'|' + r.cells[1];
+        return out;
+    }
+};
+
+TEST_F(WinAnnDxNode, LinesFillTheListsTheMarksAndTheTextView) {
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
+    const QByteArray lines[] = {
+        TelnetNode::spotLine("SJ2W-#", 14060.0, "IK2JET", "CW 21 WPM CQ", "1048Z"),
+        TelnetNode::spotLine("SQ5AM", 7012.0, "E79Q", "", "1117Z"),
+        TelnetNode::spotLine("PA3ABC", 144300.0, "DL1XYZ", "SSB", "1119Z"),
+        TelnetNode::spotLine("KM3T-2-#", 14022.5, "LZ1FH", "CW 25 WPM", "1120Z"),
+        // A newer spot of the same call, mode word and band replaces the older row.
+        TelnetNode::spotLine("DK0TU", 14061.0, "IK2JET", "tnx", "1121Z"),
+        // The same call on another band is a second row.
+        TelnetNode::spotLine("OH2BH", 7005.0, "IK2JET", "", "1122Z"),
+        TelnetNode::spotLine("W3LPL", 28400.0, "UA3ABC", "59", "1123Z"),
+    };
+    for (const QByteArray& l : lines)
+        node.push(l);
+    WinAnnDx* dx = nullptr;
+    ASSERT_TRUE(WindowDriver::waitUntil([&] {
+        dx = WinAnnDx::IfOpen();
+        return dx && dx->EditOutView->toPlainText().contains(QStringLiteral("UA3ABC"));
+    }));
+    EXPECT_EQ(calls(dx->ListCollector),
+              (QStringList{"E79Q|CW|40m|7012.0", "DL1XYZ|Phone|2m|144300.0", "LZ1FH|CW|20m|14022.5",
+                           "IK2JET.|CW|20m|14061.0", "IK2JET.|CW|40m|7005.0", "UA3ABC|Phone|10m|28400.0"}));
+    EXPECT_EQ(calls(dx->ListBandCollector[5]), (QStringList{"LZ1FH|CW|20m|14022.5", "IK2JET.|CW|20m|14061.0"}));
+    EXPECT_EQ(calls(dx->ListBandCollector[3]), (QStringList{"E79Q|CW|40m|7012.0", "IK2JET.|CW|40m|7005.0"}));
+    EXPECT_EQ(calls(dx->ListBandCollector[9]), (QStringList{"UA3ABC|Phone|10m|28400.0"}));
+    // The 2 m spot is in the all-bands list only.
+    for (size_t b = 1; b <= 10; ++b)
+        for (const SpotRow& r : dx->ListBandCollector[b].rows)
+            EXPECT_NE(r.cells[3], "DL1XYZ") << b;
+    // The views show the rows.
+    EXPECT_EQ(dx->ListCollectorView->model()->rowCount(), 6);
+    EXPECT_EQ(dx->ListBandCollectorView[5]->model()->index(1, 3).data().toString(), "IK2JET.");
+    // The text view opened on: every band page with spots is marked once.
+    QTabBar* bar = dx->TabPanel1View->tabBar();
+    EXPECT_EQ(bar->tabText(4), "40m.");
+    EXPECT_EQ(bar->tabText(6), "20m.");
+    EXPECT_EQ(bar->tabText(10), "10m.");
+    EXPECT_EQ(bar->tabText(2), "160m");
+    EXPECT_EQ(bar->tabText(1), "All");
+    // One text-view line per spot, in arrival order, the LoTW user marked.
+    QStringList shown;
+    for (QTextBlock b = dx->EditOutView->document()->begin(); b.isValid(); b = b.next())
+        if (!b.text().isEmpty()) shown << b.text();
+    ASSERT_EQ(shown.size(), 7);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("DX de SJ2W-#:"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("IK2JET."))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[6].contains(QStringLiteral("UA3ABC"))) << shown[6].toStdString();
+    // Choosing the page removes its mark; the rows stay.
+    dx->TabPanel1View->setCurrentPage(6);
+    EXPECT_EQ(bar->tabText(6), "20m");
+    EXPECT_EQ(dx->ListBandCollector[5].ListCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WinAnnDxNode, SelectingInTheTextViewFillsTheFormUnlessAQsoIsEdited) {
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
+    node.push(TelnetNode::spotLine("SJ2W-#", 14060.0, "IK2JET", "CW 21 WPM CQ", "1048Z"));
+    node.push(TelnetNode::spotLine("SQ5AM", 7012.0, "E79Q", "QSX 7015", "1117Z"));
+    WinAnnDx* dx = nullptr;
+    ASSERT_TRUE(WindowDriver::waitUntil([&] {
+        dx = WinAnnDx::IfOpen();
+        return dx && dx->EditOutView->toPlainText().contains(QStringLiteral("E79Q"));
+    }));
+    const auto select = [&](const QString& word, int line) {
+        QTextBlock b = dx->EditOutView->document()->findBlockByNumber(line);
+        QTextCursor c(b);
+        c.setPosition(b.position() + int(b.text().indexOf(word)));
+        c.setPosition(c.position() + int(word.size()), QTextCursor::KeepAnchor);
+        dx->EditOutView->setTextCursor(c);
+    };
+    // While a logged QSO is edited nothing is taken and the selection stays.
+    w->QSOedit = true;
+    select(QStringLiteral("E79Q"), 1);
+    EXPECT_TRUE(dx->EditOutView->textCursor().hasSelection());
+    EXPECT_NE(w->EditCall->text(), "E79Q");
+    w->QSOedit = false;
+    dx->EditOutView->setTextCursor(QTextCursor(dx->EditOutView->document()));
+    // The call of the second line: that line's spot goes into the form, the selection goes.
+    select(QStringLiteral("E79Q"), 1);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->EditCall->text() == "E79Q"; }));
+    EXPECT_EQ(w->EditQRG->text(), "7012.0");
+    EXPECT_EQ(w->EditMode->text(), "CW");
+    EXPECT_FALSE(dx->EditOutView->textCursor().hasSelection());
+    // A call marked as a LoTW user reaches the form without its mark.
+    select(QStringLiteral("IK2JET."), 0);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->EditCall->text() == "IK2JET"; }));
+    EXPECT_EQ(w->EditQRG->text(), "14060.0");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WinAnnDxNode, ListSelectionShowsTheBandsHistoryAndReturnTakesTheSpot) {
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
+    node.push(TelnetNode::spotLine("SJ2W-#", 14060.0, "IK2JET", "CW 21 WPM CQ", "1048Z"));
+    node.push(TelnetNode::spotLine("OH2BH", 7005.0, "IK2JET", "", "1050Z"));
+    node.push(TelnetNode::spotLine("SQ5AM", 14012.0, "E79Q", "", "1117Z"));
+    WinAnnDx* dx = nullptr;
+    ASSERT_TRUE(WindowDriver::waitUntil([&] {
+        dx = WinAnnDx::IfOpen();
+        return dx && dx->ListBandCollector[5].ListCount() == 2;
+    }));
+    dx->resize(900, 300);
+    dx->TabPanel1View->setCurrentPage(6);
+    SpotListView* v = dx->ListBandCollectorView[5];
+    // Selecting the 20 m row of the call shows only its 20 m spot; in the all-bands list both.
+    v->setCurrentIndex(v->model()->index(0, 0));
+    ASSERT_NE(WinHelp::IfOpen(), nullptr);
+    EXPECT_EQ(WinHelp::IfOpen()->windowTitle(), "IK2JET");
+    EXPECT_EQ(WinHelp::IfOpen()->StaticText1->text().count(u'\n'), 1);
+    EXPECT_TRUE(dx->LookupItemsEnabled());
+    // Return takes the selected row's spot into the form.
+    QTest::keyClick(v, Qt::Key_Return);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->EditCall->text() == "IK2JET"; }));
+    EXPECT_EQ(w->EditQRG->text(), "14060.0");
+    // Leaving the list drops the selection and closes the pop-up.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(v->viewport(), &leave);
+    QTest::qWait(0);
+    EXPECT_TRUE(v->selectionModel()->selectedRows().isEmpty());
+    EXPECT_TRUE(!WinHelp::IfOpen() || !WinHelp::IfOpen()->isVisible());
+    EXPECT_FALSE(dx->LookupItemsEnabled());
+    dx->TabPanel1View->setCurrentPage(1);
+    dx->ListCollectorView->setCurrentIndex(dx->ListCollectorView->model()->index(0, 0));
+    ASSERT_NE(WinHelp::IfOpen(), nullptr);
+    EXPECT_EQ(WinHelp::IfOpen()->StaticText1->text().count(u'\n'), 2);
+    // A new spot keeps the operator's selection on its spot.
+    dx->ListCollectorView->setCurrentIndex(dx->ListCollectorView->model()->index(2, 0));
+    const QString chosen = dx->ListCollector.rows[2].cells[3];
+    node.push(TelnetNode::spotLine("W3LPL", 28400.0, "UA3ABC", "59", "1123Z"));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return dx->ListCollector.ListCount() == 4; }));
+    const QModelIndexList s = dx->ListCollectorView->selectionModel()->selectedRows();
+    ASSERT_EQ(s.size(), 1);
+    EXPECT_EQ(dx->ListCollector.rows[size_t(s.first().row())].cells[3], chosen);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WinAnnDxNode, MenuItemsHideResetAndTheQrzPagesOfTheSelectedCall) {
+    ExternalActions::Recorder launches;
+    ExternalActions::installRecorder(&launches);
+    WinAnnDx& dx = WinAnnDx::Get();
+    SpotRow r;
+    r.cells[3] = QStringLiteral("EA8/DL1ABC/P");
+    dx.ListCollector.Append(r);
+    r.cells[3] = QStringLiteral("T2/AB+C");
+    dx.ListCollector.Append(r);
+    dx.Refresh();
+    dx.TabPanel1View->setCurrentPage(1);
+    w->QRZWebHost = QStringLiteral("https://qrz.test");
+    w->QRZmode = 0;
+    // Nothing selected: the commands end silently.
+    EXPECT_TRUE(dx.menuAction(QStringLiteral("MapsShowqrzcom"), -1));
+    EXPECT_TRUE(launches.launches.isEmpty());
+    dx.ListCollectorView->setCurrentIndex(dx.ListCollectorView->model()->index(0, 0));
+    EXPECT_TRUE(dx.menuAction(QStringLiteral("MapsShowqrzcom"), -1));
+    dx.ListCollectorView->setCurrentIndex(dx.ListCollectorView->model()->index(1, 0));
+    EXPECT_TRUE(dx.menuAction(QStringLiteral("QSLShowqrzcom"), -1));
+    EXPECT_TRUE(dx.menuAction(QStringLiteral("MapsShowqrzcom"), -1));
+    QStringList opened;
+    for (const ExternalActions::Launch& l : launches.launches)
+        if (l.action == "openUrl") opened << l.program;
+    // The call of a cluster's text is percent-encoded in every address.
+    EXPECT_EQ(opened, (QStringList{"https://qrz.test/db/DL1ABC", "https://qrz.test/qsl/?callsign=AB%2BC",
+                                   "https://qrz.test/db/AB%2BC"}));
+    // Without a network: the message and nothing opened.
+    launches.clear();
+    app->networkAvailable = [] { return false; };
+    w->networkAvailable = [] { return false; };
+    EXPECT_TRUE(dx.menuAction(QStringLiteral("QSLShowqrzcom"), -1));
+    EXPECT_TRUE(launches.launches.isEmpty());
+    ExternalActions::installRecorder(nullptr);
+
+    // Hide keeps it open and receiving; reset position moves it without resizing.
+    dx.resize(750, 260);
+    EXPECT_TRUE(dx.menuAction(QStringLiteral("WindowsHide"), -1));
+    EXPECT_FALSE(dx.isVisible());
+    EXPECT_TRUE(app->WinDxAnnIsOpen);
+    dx.AddText(QStringLiteral("still here\n"), QColor());
+    EXPECT_TRUE(dx.EditOutView->toPlainText().contains("still here"));
+    dx.show();
+    EXPECT_TRUE(dx.menuAction(QStringLiteral("WindowResetPosition"), -1));
+    EXPECT_EQ(dx.size(), QSize(750, 260));
+    EXPECT_TRUE(dx.menuAction(QStringLiteral("WindowsClose"), -1));
+    QTest::qWait(0);
+    EXPECT_FALSE(WinAnnDx::Exists());
+    EXPECT_FALSE(app->WinDxAnnIsOpen);
+}
+
+} // namespace
