@@ -81,8 +81,8 @@ public:
     // What the window was asked from outside ("WinRTTY.SendMemory 3"), logged at debug level.
     static AskedHook asked;
 
-    // The K3 panel's poll timer `WinK3.TimerK3`, switched while the K3 panel is open
-    // (Windows::IsOpen("WinK3")); the panel installs the switch when it lands.
+    // While the K3 panel is open (App.WinK3IsOpen) its poll timer `WinK3.TimerK3` is switched
+    // off for the text buffer and on again after; a test may put its own switch here.
     static std::function<void(bool on)> K3PanelTimer;
 
     // ---- Controls -------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "logbook/operating/WinRTTY.h"
 
 #include "common/platform/LocalLink.h"
+#include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/rig/TRCVR.h"
@@ -25,7 +26,8 @@ QString word(Mode m) {
 } // namespace
 
 void WinRTTY::SetK3PanelTimer(bool on) {
-    if (!Windows::IsOpen(QStringLiteral("WinK3"))) return;
+    App* app = App::instance();
+    if (!app || !app->WinK3IsOpen) return;
     if (K3PanelTimer) {
         K3PanelTimer(on);
         return;

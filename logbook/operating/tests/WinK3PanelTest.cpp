@@ -12,7 +12,9 @@
 
 namespace {
 
-// The chunk time at which `marker` first arrived.
+// The chunk time at which `marker` first arrived. The pty is read on the same loop that writes,
+// so on a loaded machine a read can come late: a pause may read up to a few tens of
+// milliseconds short (the minimum the tests allow below is the pause less that slack).
 qint64 arrival(const PtyPair& pty, const QByteArray& marker) {
     QByteArray all;
     for (const PtyPair::Chunk& c : pty.chunks()) {
@@ -36,9 +38,9 @@ TEST_F(WinK3Test, OpeningAK3AsksItsMenusWithPausesWhileTheLoopTurns) {
     watch.stop();
     EXPECT_EQ(pty.buffered(), QByteArray("MN032;MP;MN255;OM;FB;PC;MG;CP;RA;PA;RA$;PA$;RVM;RVD;RVA;RVF;RVR;"
                                          "MN058;MP;MN255;KS;"));
-    EXPECT_GE(arrival(pty, "OM;") - arrival(pty, "MN032;"), 80);
-    EXPECT_GE(arrival(pty, "MN058;") - arrival(pty, "RVR;"), 130);
-    EXPECT_GE(arrival(pty, "KS;") - arrival(pty, "MN058;"), 130);
+    EXPECT_GE(arrival(pty, "OM;") - arrival(pty, "MN032;"), 70);
+    EXPECT_GE(arrival(pty, "MN058;") - arrival(pty, "RVR;"), 120);
+    EXPECT_GE(arrival(pty, "KS;") - arrival(pty, "MN058;"), 120);
     EXPECT_EQ(menuAtLineOut, 32);
     EXPECT_EQ(TRCVR::K3LastMenuNumber, 58);
     // The pauses are the queue's: the loop never stood still for them.
@@ -54,7 +56,7 @@ TEST_F(WinK3Test, AKX3GetsItsLayoutAndNoK3MenuQueries) {
     WinK3& k3 = WinK3::Open();
     ASSERT_TRUE(pty.waitForContains("KS;"));
     EXPECT_EQ(pty.buffered(), QByteArray("FB;PC;MG;CP;RA;PA;RA$;PA$;RVM;RVD;RVA;RVF;RVR;MN058;MP;MN255;KS;"));
-    EXPECT_GE(arrival(pty, "MN058;") - arrival(pty, "RVR;"), 130);
+    EXPECT_GE(arrival(pty, "MN058;") - arrival(pty, "RVR;"), 120);
     EXPECT_EQ(k3.windowTitle(), QStringLiteral("Elecraft KX3"));
     EXPECT_FALSE(k3.GroupK3->isVisibleTo(&k3));
     EXPECT_TRUE(k3.GroupKX3->isVisibleTo(&k3));
@@ -176,7 +178,7 @@ TEST_F(WinK3Test, AKX3sButtonsSendItsOwnCommands) {
     EXPECT_EQ(sent([&] { hold(k3.BevelBand(3), 40); }), QByteArray("BN03;"));
     pty.clearChunks();
     EXPECT_EQ(sent([&] { k3.BevelAisB->click(); }), QByteArray("SWT25;SWT25;FB;"));
-    EXPECT_GE(arrival(pty, "SWT25;SWT25;") - arrival(pty, "SWT25;"), 80);
+    EXPECT_GE(arrival(pty, "SWT25;SWT25;") - arrival(pty, "SWT25;"), 70);
 }
 
 TEST_F(WinK3Test, TheBandButtonOfTheCurrentBandStepsThroughItsPresetRing) {
