@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QTcpSocket>
 #include <QTreeWidget>
 
@@ -50,6 +51,30 @@ ConfirmationFrame::~ConfirmationFrame() {
     // A window destroyed in the middle of an import leaves the log free for others.
     if (running_)
         if (App* app = App::instance()) app->DoNotUseDB = false;
+}
+
+void ConfirmationFrame::SetUpResultList(QTreeWidget* list, const QStringList& headings,
+                                        const std::function<bool(int)>& hidden) {
+    list->setObjectName(QStringLiteral("ListQSO"));
+    list->setColumnCount(int(headings.size()));
+    list->setHeaderLabels(headings);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->header()->setSectionsMovable(false);
+    list->header()->setStretchLastSection(false);
+    const int widths[] = {90, 42, -1, 40, 40, 30};
+    for (int c = 0; c < int(headings.size()); ++c) {
+        if (hidden(c)) {
+            list->setColumnHidden(c, true);
+        } else if (c < 6 && widths[c] > 0) {
+            list->header()->setSectionResizeMode(c, QHeaderView::Fixed);
+            list->setColumnWidth(c, widths[c]);
+        } else {
+            list->header()->setSectionResizeMode(c, QHeaderView::Stretch);
+        }
+    }
 }
 
 bool ConfirmationFrame::OpenFrame(QCheckBox* checkBox) {

@@ -37,6 +37,11 @@ public:
     // How long one turn of the slices may run before the event loop turns again.
     int SliceBudgetMs = 40;
 
+    // Sets up an import's result list: `headings`, one row selected at a time, no horizontal
+    // scroll, the first six columns in the design's widths (the third stretches), the columns
+    // `hidden` names hidden and the others stretched.
+    static void SetUpResultList(QTreeWidget* list, const QStringList& headings, const std::function<bool(int)>& hidden);
+
     // Orders a result list by a column's text, stably, in one insertion.
     static void SortList(QTreeWidget* list, int column);
 

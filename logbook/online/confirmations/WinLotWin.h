@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logbook/online/confirmations/ConfirmationFrame.h"
+#include "logbook/online/confirmations/WindowSteps.h"
 #include "logbook/online/confirmations/LotwImport.h"
 #include "logbook/online/confirmations/LotwRequest.h"
 #include "logbook/widgets/HTMLViewer.h"
@@ -18,7 +19,7 @@
 // (button or drop), and lists its confirmations with a flag per row. The import runs in slices on
 // the window's timer, so the event loop keeps running and is never entered again from inside; a
 // file dropped or a reply arriving meanwhile waits for the end.
-class WinLotWin final : public ConfirmationFrame {
+class WinLotWin final : public ConfirmationFrame, public SingleWindow<WinLotWin> {
     Q_OBJECT
 public:
     explicit WinLotWin(QWidget* parent = nullptr);

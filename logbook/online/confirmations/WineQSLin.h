@@ -2,6 +2,7 @@
 
 #include "common/platform/HttpSocket.h"
 #include "logbook/online/confirmations/ConfirmationFrame.h"
+#include "logbook/online/confirmations/WindowSteps.h"
 #include "logbook/online/confirmations/EqslInbox.h"
 
 #include <QCheckBox>
@@ -17,7 +18,7 @@
 // then it is fetched) for one QTH nickname or, with the check box ticked, for each nickname in
 // turn, or reads an inbox file (button or drop), and lists the cards with a flag per row. The
 // import runs in slices on the frame's timer.
-class WineQSLin final : public ConfirmationFrame {
+class WineQSLin final : public ConfirmationFrame, public SingleWindow<WineQSLin> {
     Q_OBJECT
 public:
     explicit WineQSLin(QWidget* parent = nullptr);
