@@ -4,11 +4,18 @@
 // window with its bounds under a key of the preferences file, the Window menu's Hide, Close and
 // Reset Position, the main window painted again when it opens, and the refocus timer `Timer1`.
 
+#include "common/ui/FormBuilder.h"
 #include "common/ui/MenuTarget.h"
+#include "logbook/app/Windows.h"
 
+#include <QPointer>
 #include <QWidget>
 
-class FormBuilder;
+#include <functional>
+#include <span>
+
+class HTMLViewer;
+class QColor;
 class QTimer;
 
 class WebWindow : public QWidget, public MenuTarget {
@@ -37,7 +44,53 @@ protected:
     virtual void setOpenFlag(bool open) = 0;
     void closeEvent(QCloseEvent* e) override;
 
+    // Builds the window's form; a design that does not build is a fault of the program.
+    void BuildForm(std::span<const FormDesign> design, std::span<const FormBinding> bindings);
+    // The window's own background behind its controls.
+    void SetBackground(const QColor& colour);
+    // The page view's start and end of a page go to `begin` and `end`; a link that leads nowhere
+    // leaves the view usable.
+    void WatchView(HTMLViewer* view, std::function<void(const QString&)> begin,
+                   std::function<void(const QString&)> end);
+
+    // The one shared window of class `W` (made by `W()`), shown when made.
+    template <class W>
+    static QPointer<W>& SharedSlot() {
+        static QPointer<W> window;
+        return window;
+    }
+    template <class W>
+    static W& MakeShared() {
+        if (!SharedSlot<W>()) {
+            SharedSlot<W>() = new W();
+            SharedSlot<W>()->show();
+        }
+        return *SharedSlot<W>();
+    }
+    // Closes (with its close steps) and deletes the shared window, if any.
+    template <class W>
+    static void CloseSharedSlot() {
+        if (W* w = SharedSlot<W>()) {
+            w->close();
+            delete w;
+        }
+    }
+
     FormBuilder* form_ = nullptr;
+
+public:
+    // The Windows menu's entry of a window class with `W::Shared()` and `W::IfOpen()`: opening
+    // shows and raises the shared window, `close` closes what is open.
+    template <class W>
+    static bool Register(const QString& name, void (*close)()) {
+        Windows::Register(name, {[](int) {
+                                     W& w = W::Shared();
+                                     w.show();
+                                     w.raise();
+                                 },
+                                 [] { return W::IfOpen() != nullptr; }, close});
+        return true;
+    }
 
 private:
     QString boundsKey_;

@@ -35,6 +35,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    friend class WebWindow; // makes the shared window
     WinGMLocatorView();
     void setOpenFlag(bool open) override;
 };

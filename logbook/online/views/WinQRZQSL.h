@@ -27,6 +27,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    friend class WebWindow; // makes the shared window
     WinQRZQSL();
     void setOpenFlag(bool open) override;
 };
