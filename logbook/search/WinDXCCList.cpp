@@ -58,10 +58,6 @@ WinDXCCList::WinDXCCList(QWidget* parent)
 
 WinDXCCList::~WinDXCCList() = default;
 
-WinDXCCList* WinDXCCList::instance() {
-    return Slot().data();
-}
-
 WinDXCCList* WinDXCCList::Show() {
     QPointer<WinDXCCList>& w = Slot();
     if (!w) w = new WinDXCCList();

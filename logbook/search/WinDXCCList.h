@@ -29,9 +29,9 @@ public:
     explicit WinDXCCList(QWidget* parent = nullptr);
     ~WinDXCCList() override;
 
-    // The window's single instance: created (and counted) when there is none, else shown as it is.
+    // The window's single instance (instance()): created (and counted) when there is none, else shown
+    // as it is.
     static WinDXCCList* Show();
-    static WinDXCCList* instance();
     // Closes the instance, if any.
     static void CloseInstance();
 

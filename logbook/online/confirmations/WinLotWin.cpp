@@ -72,17 +72,6 @@ WinLotWin::WinLotWin(QWidget* parent)
 
 WinLotWin::~WinLotWin() = default;
 
-WinLotWin* WinLotWin::Show() {
-    return ShowOpened();
-}
-
-WinLotWin* WinLotWin::instance() {
-    return Slot();
-}
-
-void WinLotWin::CloseInstance() {
-    DeleteInstance();
-}
 
 void WinLotWin::buildForm() {
     auto* content = MakeFormContent(this, QStringLiteral("WinLotWinContent"));

@@ -25,9 +25,7 @@ public:
     explicit WinLotWin(QWidget* parent = nullptr);
     ~WinLotWin() override;
 
-    static WinLotWin* Show();
-    static WinLotWin* instance();
-    static void CloseInstance();
+    // Show(), instance() and CloseInstance(): the one window, opened by Open().
 
     QTreeWidget* ListQSO = nullptr;
     QPushButton *PushOpen = nullptr, *PushClose = nullptr, *PushReadARRL = nullptr;

@@ -64,17 +64,6 @@ WinQSLIn::~WinQSLIn() {
     if (DBModul::QSLInList() == this) DBModul::SetQSLInList(nullptr);
 }
 
-WinQSLIn* WinQSLIn::Show() {
-    return ShowOpened();
-}
-
-WinQSLIn* WinQSLIn::instance() {
-    return Slot();
-}
-
-void WinQSLIn::CloseInstance() {
-    DeleteInstance();
-}
 
 void WinQSLIn::Open() {
     OpenFrame();

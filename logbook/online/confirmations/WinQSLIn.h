@@ -21,9 +21,7 @@ public:
     explicit WinQSLIn(QWidget* parent = nullptr);
     ~WinQSLIn() override;
 
-    static WinQSLIn* Show();
-    static WinQSLIn* instance();
-    static void CloseInstance();
+    // Show(), instance() and CloseInstance(): the one window, opened by Open().
 
     QLineEdit *EditCall = nullptr, *EditState = nullptr, *EditIota = nullptr, *EditITU = nullptr,
               *EditCQ = nullptr, *EditLocator = nullptr;

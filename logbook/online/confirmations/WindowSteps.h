@@ -15,8 +15,8 @@
 #include <functional>
 #include <utility>
 
-// The one open instance of a window class `W` that exists at most once. `W` derives from this and
-// keeps its own static names for callers (Show, instance, CloseInstance); they forward here.
+// The one open instance of a window class `W` that exists at most once; `W` derives from this. A
+// class whose opening or closing differs declares its own Show() or CloseInstance().
 template <class W>
 class SingleWindow {
 public:
@@ -28,7 +28,7 @@ public:
 
     // Makes the window when there is none, shows it and runs its open steps (`W::Open()`), which
     // may close it again (no open log): then nullptr. An open window is shown and raised.
-    static W* ShowOpened() {
+    static W* Show() {
         QPointer<W>& w = Slot();
         if (!w) {
             w = new W();
@@ -41,8 +41,10 @@ public:
         return w;
     }
 
+    static W* instance() { return Slot(); }
+
     // Deletes the open window, if any, without its close steps.
-    static void DeleteInstance() {
+    static void CloseInstance() {
         if (Slot()) delete Slot().data();
     }
 

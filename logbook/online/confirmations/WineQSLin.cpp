@@ -56,17 +56,6 @@ WineQSLin::WineQSLin(QWidget* parent) : ConfirmationFrame(QStringLiteral("eQSLin
 
 WineQSLin::~WineQSLin() = default;
 
-WineQSLin* WineQSLin::Show() {
-    return ShowOpened();
-}
-
-WineQSLin* WineQSLin::instance() {
-    return Slot();
-}
-
-void WineQSLin::CloseInstance() {
-    DeleteInstance();
-}
 
 void WineQSLin::buildForm() {
     auto* content = MakeFormContent(this, QStringLiteral("WineQSLinContent"));

@@ -24,9 +24,7 @@ public:
     explicit WineQSLin(QWidget* parent = nullptr);
     ~WineQSLin() override;
 
-    static WineQSLin* Show();
-    static WineQSLin* instance();
-    static void CloseInstance();
+    // Show(), instance() and CloseInstance(): the one window, opened by Open().
 
     QTreeWidget* ListQSO = nullptr;
     QPushButton *PushOpen = nullptr, *PushClose = nullptr, *PushReadeQSL = nullptr;
