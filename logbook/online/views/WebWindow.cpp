@@ -42,6 +42,16 @@ void WebWindow::WatchView(HTMLViewer* view, std::function<void(const QString&)> 
     connect(view, &HTMLViewer::LoadFailed, this, [view] { view->setEnabled(true); });
 }
 
+void WebWindow::PageLoaded(bool keepFocus) {
+    if (keepFocus) {
+        show();
+        raise();
+        activateWindow();
+    } else {
+        Timer1->start();
+    }
+}
+
 void WebWindow::Event_Open() {
     if (Timer1) connect(Timer1, &QTimer::timeout, this, &WebWindow::Timer1_Action);
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));

@@ -53,28 +53,9 @@ protected:
     void WatchView(HTMLViewer* view, std::function<void(const QString&)> begin,
                    std::function<void(const QString&)> end);
 
-    // The one shared window of class `W` (made by `W()`), shown when made.
-    template <class W>
-    static QPointer<W>& SharedSlot() {
-        static QPointer<W> window;
-        return window;
-    }
-    template <class W>
-    static W& MakeShared() {
-        if (!SharedSlot<W>()) {
-            SharedSlot<W>() = new W();
-            SharedSlot<W>()->show();
-        }
-        return *SharedSlot<W>();
-    }
-    // Closes (with its close steps) and deletes the shared window, if any.
-    template <class W>
-    static void CloseSharedSlot() {
-        if (W* w = SharedSlot<W>()) {
-            w->close();
-            delete w;
-        }
-    }
+    // A page has loaded: with `keepFocus` the window comes to the front, else the refocus timer
+    // starts and gives the focus back to the main window.
+    void PageLoaded(bool keepFocus);
 
     FormBuilder* form_ = nullptr;
 
@@ -94,4 +75,32 @@ public:
 
 private:
     QString boundsKey_;
+};
+
+// The one shared window of a web-view class `W` (made by `W()`, shown when made); `W` derives from
+// this beside WebWindow.
+template <class W>
+class SharedWebWindow {
+public:
+    static W& Shared() {
+        if (!slot()) {
+            slot() = new W();
+            slot()->show();
+        }
+        return *slot();
+    }
+    static W* IfOpen() { return slot(); }
+    // Closes (with its close steps) and deletes the shared window, if any.
+    static void CloseShared() {
+        if (W* w = slot()) {
+            w->close();
+            delete w;
+        }
+    }
+
+private:
+    static QPointer<W>& slot() {
+        static QPointer<W> window;
+        return window;
+    }
 };

@@ -49,18 +49,6 @@ WinGMLocatorView::WinGMLocatorView()
     Event_Open();
 }
 
-WinGMLocatorView& WinGMLocatorView::Shared() {
-    return MakeShared<WinGMLocatorView>();
-}
-
-WinGMLocatorView* WinGMLocatorView::IfOpen() {
-    return SharedSlot<WinGMLocatorView>();
-}
-
-void WinGMLocatorView::CloseShared() {
-    CloseSharedSlot<WinGMLocatorView>();
-}
-
 void WinGMLocatorView::setOpenFlag(bool open) {
     if (App::instance()) theApp().WinGMLocatorViewIsOpen = open;
     if (!open) LookupViews::Forget(QStringLiteral("WinGMLocatorView"));
@@ -73,13 +61,7 @@ void WinGMLocatorView::HTMLViewer1_DocumentBegin(const QString&) {
 void WinGMLocatorView::HTMLViewer1_DocumentComplete(const QString&) {
     StaticText1->setVisible(windowTitle().size() == 6);
     WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
-    if (w && w->StnGMKeepFocus) {
-        show();
-        raise();
-        activateWindow();
-    } else {
-        Timer1->start();
-    }
+    PageLoaded(w && w->StnGMKeepFocus);
     HTMLViewer1->setEnabled(true);
 }
 

@@ -106,13 +106,7 @@ void WinHTML::HTMLViewer1_DocumentBegin(const QString& address) {
 
 void WinHTML::HTMLViewer1_DocumentComplete(const QString&) {
     WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
-    if (w && w->QRZInfoKeepFocus) {
-        show();
-        raise();
-        activateWindow();
-    } else {
-        Timer1->start();
-    }
+    PageLoaded(w && w->QRZInfoKeepFocus);
     HTMLViewer1->setEnabled(true);
     HTMLViewer1->setVisible(true);
     ListQrz->setVisible(false);

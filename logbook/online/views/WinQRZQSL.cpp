@@ -40,18 +40,6 @@ WinQRZQSL::WinQRZQSL()
     Event_Open();
 }
 
-WinQRZQSL& WinQRZQSL::Shared() {
-    return MakeShared<WinQRZQSL>();
-}
-
-WinQRZQSL* WinQRZQSL::IfOpen() {
-    return SharedSlot<WinQRZQSL>();
-}
-
-void WinQRZQSL::CloseShared() {
-    CloseSharedSlot<WinQRZQSL>();
-}
-
 void WinQRZQSL::setOpenFlag(bool open) {
     // The window has no open flag; its record is emptied when it closes.
     if (!open) LookupViews::Forget(QStringLiteral("WinQRZQSL"));
@@ -69,13 +57,7 @@ void WinQRZQSL::HTMLViewer1_DocumentBegin(const QString& address) {
 
 void WinQRZQSL::HTMLViewer1_DocumentComplete(const QString&) {
     WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
-    if (w && w->QRZQSLKeepFocus) {
-        show();
-        raise();
-        activateWindow();
-    } else {
-        Timer1->start();
-    }
+    PageLoaded(w && w->QRZQSLKeepFocus);
     HTMLViewer1->setEnabled(true);
 }
 
