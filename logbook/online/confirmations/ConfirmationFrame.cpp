@@ -12,6 +12,10 @@
 #include "logbook/texts/Localisations.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTcpSocket>
@@ -100,6 +104,32 @@ bool ConfirmationFrame::OpenFrame(QCheckBox* checkBox) {
     }
     opened_ = true;
     return true;
+}
+
+bool ConfirmationFrame::RefuseCloseWhileImporting(QCloseEvent* e) {
+    if (!importing()) return false;
+    e->ignore();
+    return true;
+}
+
+bool ConfirmationFrame::StoreImportFrame(QCheckBox* checkBox) {
+    const bool fully = opened();
+    StoreFrame(checkBox);
+    if (!fully) return false;
+    App* app = App::instance();
+    if (app && app->WinMainIsOpen) DBModul::LogQuery();
+    return true;
+}
+
+void ConfirmationFrame::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void ConfirmationFrame::dropEvent(QDropEvent* e) {
+    const auto urls = e->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    e->acceptProposedAction();
+    ReadFile(urls.first().toLocalFile());
 }
 
 void ConfirmationFrame::StoreFrame(QCheckBox* checkBox) {

@@ -338,29 +338,10 @@ QString WinLotWin::CheckNewOne(const QSO& qso) {
     return Lotw::CheckNewOne(qso, DBModul::GetDXCCInfo(key), sets.value_or(DBModul::ConfirmedSets{}));
 }
 
-void WinLotWin::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
-}
-
-void WinLotWin::dropEvent(QDropEvent* e) {
-    const auto urls = e->mimeData()->urls();
-    // Only the first file of the drag is read.
-    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
-    e->acceptProposedAction();
-    ReadFile(urls.first().toLocalFile());
-}
-
 void WinLotWin::closeEvent(QCloseEvent* e) {
     // The buttons are off while an import runs; the window's own close waits the same way.
-    if (importing()) {
-        e->ignore();
-        return;
-    }
-    const bool fully = opened();
-    StoreFrame(CheckAuto);
-    if (fully) {
-        App* app = App::instance();
-        if (app && app->WinMainIsOpen) DBModul::LogQuery();
+    if (RefuseCloseWhileImporting(e)) return;
+    if (StoreImportFrame(CheckAuto)) {
         if (ClearFields) clearMainForm();
         // The imports changed lotwqsl; the log's trigger queued the QSOs Club Log already had.
         if (Clublog::RealTime) Clublog::ModifyInit();

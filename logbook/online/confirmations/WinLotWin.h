@@ -50,7 +50,7 @@ public:
 
     void PushReadARRL_Action();
     // Reads a report file; while an import runs, the file waits for its end.
-    void ReadFile(const QString& file);
+    void ReadFile(const QString& file) override;
     // Takes a received page (or a file's text) into the import; while one runs, it waits.
     void TakePage(const QString& page, bool fromFile);
     Lotw::ReportClient& client() { return client_; }
@@ -58,8 +58,6 @@ public:
     QString CheckNewOne(const QSO& qso);
 
 protected:
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 

@@ -332,28 +332,9 @@ void WineQSLin::ListQSO_Change() {
     ListQSO->setFocus();
 }
 
-void WineQSLin::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
-}
-
-void WineQSLin::dropEvent(QDropEvent* e) {
-    // Only the first file of the drag is read.
-    const auto urls = e->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
-    e->acceptProposedAction();
-    ReadFile(urls.first().toLocalFile());
-}
-
 void WineQSLin::closeEvent(QCloseEvent* e) {
-    if (importing()) {
-        e->ignore();
-        return;
-    }
-    const bool fully = opened();
-    StoreFrame(CheckAutoeQSL);
-    if (fully) {
-        App* app = App::instance();
-        if (app && app->WinMainIsOpen) DBModul::LogQuery();
+    if (RefuseCloseWhileImporting(e)) return;
+    if (StoreImportFrame(CheckAutoeQSL)) {
         if (ClearFields)
             if (WinMain* w = mainWindow()) {
                 for (QLineEdit* f : {w->EditCall, w->EditState, w->EditNote, w->EditName, w->EditQTH, w->EditManager,

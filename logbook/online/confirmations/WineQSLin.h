@@ -40,12 +40,10 @@ public:
 
     void Open();
     void PushReadeQSL_Action();
-    void ReadFile(const QString& file);
+    void ReadFile(const QString& file) override;
     HttpSocket& socket() { return TCPARRL; }
 
 protected:
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
