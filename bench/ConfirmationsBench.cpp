@@ -14,6 +14,8 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 constexpr int kQsos = 100000;
@@ -52,22 +54,23 @@ struct Fixture {
     }
 };
 
-void BM_LotwReportImport(benchmark::State& state) {
-    static Fixture f;
-    if (f.log.isEmpty()) {
-        state.SkipWithError("the generated log could not be written");
-        return;
-    }
+// Times one import per iteration into a fresh copy of the fixture's log: `setUp` readies a new
+// window before it shows, `start` begins the import and the clock runs until the window's import
+// has finished; `items` confirmations per import.
+// The counters: the timer's worst lateness and the rows the list shows.
+template <class W>
+void timeImports(benchmark::State& state, const Fixture& f, const std::function<void(W*)>& setUp,
+                 const std::function<void(W*)>& start, int items) {
     qint64 worstLate = 0;
-    int received = 0;
+    int rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString copy = f.dir.filePath(QStringLiteral("Log.rsd"));
         QFile::remove(copy);
         QFile::copy(f.log, copy);
         DBModul::SetDBase(copy);
-        auto* w = new WinLotWin;
-        w->QsoDetails = [] { return true; };
+        auto* w = new W;
+        setUp(w);
         w->show();
         TickGapWatch watch(100);
         QEventLoop loop;
@@ -75,20 +78,31 @@ void BM_LotwReportImport(benchmark::State& state) {
         state.ResumeTiming();
 
         watch.start();
-        w->TakePage(f.page, true);
+        start(w);
         if (w->importing()) loop.exec();
         watch.stop();
 
         state.PauseTiming();
         worstLate = std::max(worstLate, watch.worstLatenessMs());
-        received = w->ListQSO->topLevelItemCount();
+        rows = w->ListQSO->topLevelItemCount();
         delete w;
         DBModul::ClearDBase();
         state.ResumeTiming();
     }
     state.counters["worst_late_ms"] = double(worstLate);
-    state.counters["rows"] = double(received);
-    state.SetItemsProcessed(state.iterations() * kQsos);
+    state.counters["rows"] = double(rows);
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+void BM_LotwReportImport(benchmark::State& state) {
+    static Fixture f;
+    if (f.log.isEmpty()) {
+        state.SkipWithError("the generated log could not be written");
+        return;
+    }
+    timeImports<WinLotWin>(
+        state, f, [](WinLotWin* w) { w->QsoDetails = [] { return true; }; },
+        [](WinLotWin* w) { w->TakePage(f.page, true); }, kQsos);
 }
 BENCHMARK(BM_LotwReportImport)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -112,36 +126,8 @@ void BM_EqslInboxImport(benchmark::State& state) {
         out.write(t);
         return path;
     }();
-    qint64 worstLate = 0;
-    int rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString copy = f.dir.filePath(QStringLiteral("Log.rsd"));
-        QFile::remove(copy);
-        QFile::copy(f.log, copy);
-        DBModul::SetDBase(copy);
-        auto* w = new WineQSLin;
-        w->show();
-        TickGapWatch watch(100);
-        QEventLoop loop;
-        QObject::connect(w, &ConfirmationFrame::importFinished, &loop, &QEventLoop::quit);
-        state.ResumeTiming();
-
-        watch.start();
-        w->ReadFile(file);
-        if (w->importing()) loop.exec();
-        watch.stop();
-
-        state.PauseTiming();
-        worstLate = std::max(worstLate, watch.worstLatenessMs());
-        rows = w->ListQSO->topLevelItemCount();
-        delete w;
-        DBModul::ClearDBase();
-        state.ResumeTiming();
-    }
-    state.counters["worst_late_ms"] = double(worstLate);
-    state.counters["rows"] = double(rows);
-    state.SetItemsProcessed(state.iterations() * (kQsos / 10));
+    timeImports<WineQSLin>(
+        state, f, [](WineQSLin*) {}, [](WineQSLin* w) { w->ReadFile(file); }, kQsos / 10);
 }
 BENCHMARK(BM_EqslInboxImport)->Unit(benchmark::kMillisecond)->Iterations(2);
 

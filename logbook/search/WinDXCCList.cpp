@@ -1,13 +1,11 @@
 #include "logbook/search/WinDXCCList.h"
 
 #include "common/platform/Logging.h"
-#include "common/platform/Resets.h"
 #include "common/records/DXCC.h"
 #include "common/ui/FormBuilder.h"
 #include "common/ui/MenuTable.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/Windows.h"
 #include "logbook/db/DBModul_StatusCache.h"
 #include "logbook/formats/AdifSettings.h"
 #include "logbook/search/DXCCStatistics.h"
@@ -19,22 +17,9 @@
 
 namespace {
 
-QPointer<WinDXCCList>& theInstance() {
-    static QPointer<WinDXCCList> window;
-    return window;
-}
-
-const Resets::Registration kReset(QStringLiteral("WinDXCCList"), [] { WinDXCCList::CloseInstance(); });
-
 // Every way of opening the window (the Windows menu, the registry's callers) shows the one
 // instance; closing the application's windows closes it.
-const bool registered = [] {
-    Windows::Register(QStringLiteral("WinDXCCList"),
-                      {[](int) { WinDXCCList::Show(); },
-                       [] { return WinDXCCList::instance() && WinDXCCList::instance()->isVisible(); },
-                       [] { WinDXCCList::CloseInstance(); }});
-    return true;
-}();
+const bool registered = WinDXCCList::Register(QStringLiteral("WinDXCCList"));
 
 // The scheme's defaults stand while no application object holds a scheme (tools, tests).
 const QColor kRowEven(0xF0, 0xF0, 0xF0), kRowOdd(0xCE, 0xDC, 0xB9);
@@ -73,12 +58,8 @@ WinDXCCList::WinDXCCList(QWidget* parent)
 
 WinDXCCList::~WinDXCCList() = default;
 
-WinDXCCList* WinDXCCList::instance() {
-    return theInstance().data();
-}
-
 WinDXCCList* WinDXCCList::Show() {
-    QPointer<WinDXCCList>& w = theInstance();
+    QPointer<WinDXCCList>& w = Slot();
     if (!w) w = new WinDXCCList();
     w->show();
     w->raise();

@@ -3,6 +3,7 @@
 #include "common/ui/ControlArray.h"
 #include "common/ui/FormControls.h"
 #include "common/ui/MenuTarget.h"
+#include "logbook/online/confirmations/WindowSteps.h"
 #include "logbook/search/StatisticsList.h"
 
 #include <QComboBox>
@@ -21,16 +22,16 @@ class FormBuilder;
 // that the number of countries worked and confirmed per band and mode class, and the award
 // totals. One instance at a time; it counts when it opens and when the confirmation rule changes,
 // keeps nothing in the settings, and writes its summary as a text file.
-class WinDXCCList final : public QMainWindow, public MenuTarget {
+class WinDXCCList final : public QMainWindow, public MenuTarget, public SingleWindow<WinDXCCList> {
     Q_OBJECT
 public:
     // Builds the window and runs its opening: the count under "Either", the title, the colours.
     explicit WinDXCCList(QWidget* parent = nullptr);
     ~WinDXCCList() override;
 
-    // The window's single instance: created (and counted) when there is none, else shown as it is.
+    // The window's single instance (instance()): created (and counted) when there is none, else shown
+    // as it is.
     static WinDXCCList* Show();
-    static WinDXCCList* instance();
     // Closes the instance, if any.
     static void CloseInstance();
 

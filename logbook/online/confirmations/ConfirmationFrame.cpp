@@ -12,7 +12,12 @@
 #include "logbook/texts/Localisations.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QTcpSocket>
 #include <QTreeWidget>
 
@@ -52,6 +57,30 @@ ConfirmationFrame::~ConfirmationFrame() {
         if (App* app = App::instance()) app->DoNotUseDB = false;
 }
 
+void ConfirmationFrame::SetUpResultList(QTreeWidget* list, const QStringList& headings,
+                                        const std::function<bool(int)>& hidden) {
+    list->setObjectName(QStringLiteral("ListQSO"));
+    list->setColumnCount(int(headings.size()));
+    list->setHeaderLabels(headings);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->header()->setSectionsMovable(false);
+    list->header()->setStretchLastSection(false);
+    const int widths[] = {90, 42, -1, 40, 40, 30};
+    for (int c = 0; c < int(headings.size()); ++c) {
+        if (hidden(c)) {
+            list->setColumnHidden(c, true);
+        } else if (c < 6 && widths[c] > 0) {
+            list->header()->setSectionResizeMode(c, QHeaderView::Fixed);
+            list->setColumnWidth(c, widths[c]);
+        } else {
+            list->header()->setSectionResizeMode(c, QHeaderView::Stretch);
+        }
+    }
+}
+
 bool ConfirmationFrame::OpenFrame(QCheckBox* checkBox) {
     if (!DBModul::DBase()) {
         MsgBox(Localisations::Msg_ThereisnoopenLogfile());
@@ -75,6 +104,32 @@ bool ConfirmationFrame::OpenFrame(QCheckBox* checkBox) {
     }
     opened_ = true;
     return true;
+}
+
+bool ConfirmationFrame::RefuseCloseWhileImporting(QCloseEvent* e) {
+    if (!importing()) return false;
+    e->ignore();
+    return true;
+}
+
+bool ConfirmationFrame::StoreImportFrame(QCheckBox* checkBox) {
+    const bool fully = opened();
+    StoreFrame(checkBox);
+    if (!fully) return false;
+    App* app = App::instance();
+    if (app && app->WinMainIsOpen) DBModul::LogQuery();
+    return true;
+}
+
+void ConfirmationFrame::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void ConfirmationFrame::dropEvent(QDropEvent* e) {
+    const auto urls = e->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    e->acceptProposedAction();
+    ReadFile(urls.first().toLocalFile());
 }
 
 void ConfirmationFrame::StoreFrame(QCheckBox* checkBox) {

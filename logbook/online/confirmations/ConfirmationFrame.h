@@ -10,6 +10,9 @@
 #include <functional>
 
 class QCheckBox;
+class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QTreeWidget;
 
 // What the confirmation windows (LoTW report, eQSL inbox, paper QSL) share: the open-log check and
@@ -37,6 +40,11 @@ public:
     // How long one turn of the slices may run before the event loop turns again.
     int SliceBudgetMs = 40;
 
+    // Sets up an import's result list: `headings`, one row selected at a time, no horizontal
+    // scroll, the first six columns in the design's widths (the third stretches), the columns
+    // `hidden` names hidden and the others stretched.
+    static void SetUpResultList(QTreeWidget* list, const QStringList& headings, const std::function<bool(int)>& hidden);
+
     // Orders a result list by a column's text, stably, in one insertion.
     static void SortList(QTreeWidget* list, int column);
 
@@ -55,6 +63,17 @@ protected:
     // The stored part of the close: bounds and check box saved, only for a window that opened.
     void StoreFrame(QCheckBox* checkBox = nullptr);
     bool opened() const { return opened_; }
+    // The import windows' close: refused while an import runs (true: the close is ignored).
+    bool RefuseCloseWhileImporting(QCloseEvent* e);
+    // Then the stored part; for a window that opened also the log list read again, and true: the
+    // window's own close steps follow.
+    bool StoreImportFrame(QCheckBox* checkBox);
+
+    // A file dragged in (the import windows accept drops): only the first one, a local file, is
+    // read with ReadFile().
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    virtual void ReadFile(const QString&) {}
 
     // Runs `step` on the window's timer until it returns false, with the log busy and `controls`
     // off meanwhile; then `done`, the terminals' catch-up and importFinished().

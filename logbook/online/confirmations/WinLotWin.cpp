@@ -2,11 +2,9 @@
 #include "logbook/online/confirmations/WinLotWin.h"
 
 #include "common/platform/Notifier.h"
-#include "common/platform/Resets.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
-#include "logbook/app/Windows.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/online/Clublog.h"
@@ -21,24 +19,12 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMenuBar>
-#include <QPointer>
+
+#include <iterator>
 
 namespace {
 
-QPointer<WinLotWin>& theInstance() {
-    static QPointer<WinLotWin> window;
-    return window;
-}
-
-const Resets::Registration kReset(QStringLiteral("WinLotWin"), [] { WinLotWin::CloseInstance(); });
-
-const bool registered = [] {
-    Windows::Register(QStringLiteral("WinLotWin"),
-                      {[](int) { WinLotWin::Show(); },
-                       [] { return WinLotWin::instance() && WinLotWin::instance()->isVisible(); },
-                       [] { WinLotWin::CloseInstance(); }});
-    return true;
-}();
+const bool registered = WinLotWin::Register(QStringLiteral("WinLotWin"));
 
 WinMain* mainWindow() {
     App* app = App::instance();
@@ -86,63 +72,19 @@ WinLotWin::WinLotWin(QWidget* parent)
 
 WinLotWin::~WinLotWin() = default;
 
-WinLotWin* WinLotWin::Show() {
-    if (!theInstance()) {
-        theInstance() = new WinLotWin();
-        theInstance()->show();
-        theInstance()->Open();
-        if (!theInstance()) return nullptr;
-    }
-    theInstance()->show();
-    theInstance()->raise();
-    return theInstance();
-}
-
-WinLotWin* WinLotWin::instance() {
-    return theInstance();
-}
-
-void WinLotWin::CloseInstance() {
-    if (theInstance()) delete theInstance().data();
-}
 
 void WinLotWin::buildForm() {
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("WinLotWinContent"));
-    setBackgroundColour(content, QColor(0xF3, 0xFF, 0xE7));
-    setCentralWidget(content);
+    auto* content = MakeFormContent(this, QStringLiteral("WinLotWinContent"));
     // The design size is the content's; the menu bar lies above it.
-    resize(400, 363 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
+    resize(400, 363 + MenuBarHeight(this));
     setMinimumSize(400, 64);
-    // The design's 12 points are screen pixels of its 72-dpi platform.
-    QFont font = content->font();
-    font.setPixelSize(12);
-    content->setFont(font);
 
     ListQSO = new QTreeWidget(content);
-    ListQSO->setObjectName(QStringLiteral("ListQSO"));
-    ListQSO->setColumnCount(Lotw::ColumnCount);
     QStringList headings;
     for (const char* h : kHeadings)
         headings << QString::fromLatin1(h);
-    ListQSO->setHeaderLabels(headings);
-    ListQSO->setRootIsDecorated(false);
-    ListQSO->setUniformRowHeights(true);
-    ListQSO->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListQSO->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ListQSO->header()->setSectionsMovable(false);
-    ListQSO->header()->setStretchLastSection(false);
-    const int widths[] = {90, 42, -1, 40, 40, 30};
-    for (int c = 0; c < Lotw::ColumnCount; ++c) {
-        if (c >= Lotw::ColFlag && c <= Lotw::ColSatName) {
-            ListQSO->setColumnHidden(c, true);
-        } else if (c < 6 && widths[c] > 0) {
-            ListQSO->header()->setSectionResizeMode(c, QHeaderView::Fixed);
-            ListQSO->setColumnWidth(c, widths[c]);
-        } else {
-            ListQSO->header()->setSectionResizeMode(c, QHeaderView::Stretch);
-        }
-    }
+    static_assert(std::size(kHeadings) == Lotw::ColumnCount);
+    SetUpResultList(ListQSO, headings, [](int c) { return c >= Lotw::ColFlag && c <= Lotw::ColSatName; });
     ListQSO->headerItem()->setTextAlignment(Lotw::ColBand, Qt::AlignRight | Qt::AlignVCenter);
     ListQSO->headerItem()->setTextAlignment(Lotw::ColMode, Qt::AlignCenter);
     ListQSO->headerItem()->setTextAlignment(Lotw::ColQsl, Qt::AlignCenter);
@@ -191,17 +133,7 @@ void WinLotWin::buildForm() {
         PushReadARRL->setGeometry(165, h - 38, 136, 24);
         PushClose->setGeometry(w - 84, h - 38, 64, 24);
     };
-    struct Placer : QObject {
-        std::function<void()> f;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Resize) f();
-            return false;
-        }
-    };
-    auto* placer = new Placer;
-    placer->setParent(content);
-    placer->f = place;
-    content->installEventFilter(placer);
+    PlaceOnResize(content, place);
     content->resize(400, 363);
     place();
 }
@@ -406,29 +338,10 @@ QString WinLotWin::CheckNewOne(const QSO& qso) {
     return Lotw::CheckNewOne(qso, DBModul::GetDXCCInfo(key), sets.value_or(DBModul::ConfirmedSets{}));
 }
 
-void WinLotWin::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
-}
-
-void WinLotWin::dropEvent(QDropEvent* e) {
-    const auto urls = e->mimeData()->urls();
-    // Only the first file of the drag is read.
-    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
-    e->acceptProposedAction();
-    ReadFile(urls.first().toLocalFile());
-}
-
 void WinLotWin::closeEvent(QCloseEvent* e) {
     // The buttons are off while an import runs; the window's own close waits the same way.
-    if (importing()) {
-        e->ignore();
-        return;
-    }
-    const bool fully = opened();
-    StoreFrame(CheckAuto);
-    if (fully) {
-        App* app = App::instance();
-        if (app && app->WinMainIsOpen) DBModul::LogQuery();
+    if (RefuseCloseWhileImporting(e)) return;
+    if (StoreImportFrame(CheckAuto)) {
         if (ClearFields) clearMainForm();
         // The imports changed lotwqsl; the log's trigger queued the QSOs Club Log already had.
         if (Clublog::RealTime) Clublog::ModifyInit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logbook/online/confirmations/ConfirmationFrame.h"
+#include "logbook/online/confirmations/WindowSteps.h"
 #include "logbook/online/confirmations/LotwImport.h"
 #include "logbook/online/confirmations/LotwRequest.h"
 #include "logbook/widgets/HTMLViewer.h"
@@ -18,15 +19,13 @@
 // (button or drop), and lists its confirmations with a flag per row. The import runs in slices on
 // the window's timer, so the event loop keeps running and is never entered again from inside; a
 // file dropped or a reply arriving meanwhile waits for the end.
-class WinLotWin final : public ConfirmationFrame {
+class WinLotWin final : public ConfirmationFrame, public SingleWindow<WinLotWin> {
     Q_OBJECT
 public:
     explicit WinLotWin(QWidget* parent = nullptr);
     ~WinLotWin() override;
 
-    static WinLotWin* Show();
-    static WinLotWin* instance();
-    static void CloseInstance();
+    // Show(), instance() and CloseInstance(): the one window, opened by Open().
 
     QTreeWidget* ListQSO = nullptr;
     QPushButton *PushOpen = nullptr, *PushClose = nullptr, *PushReadARRL = nullptr;
@@ -51,7 +50,7 @@ public:
 
     void PushReadARRL_Action();
     // Reads a report file; while an import runs, the file waits for its end.
-    void ReadFile(const QString& file);
+    void ReadFile(const QString& file) override;
     // Takes a received page (or a file's text) into the import; while one runs, it waits.
     void TakePage(const QString& page, bool fromFile);
     Lotw::ReportClient& client() { return client_; }
@@ -59,8 +58,6 @@ public:
     QString CheckNewOne(const QSO& qso);
 
 protected:
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 

@@ -3,11 +3,9 @@
 
 #include "common/platform/Clock.h"
 #include "common/platform/Notifier.h"
-#include "common/platform/Resets.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
-#include "logbook/app/Windows.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Confirmations.h"
@@ -21,26 +19,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 
 namespace {
 
-QPointer<WinQSLIn>& theInstance() {
-    static QPointer<WinQSLIn> window;
-    return window;
-}
-
-const Resets::Registration kReset(QStringLiteral("WinQSLIn"), [] { WinQSLIn::CloseInstance(); });
-
-const bool registered = [] {
-    Windows::Register(QStringLiteral("WinQSLIn"),
-                      {[](int) { WinQSLIn::Show(); },
-                       [] { return WinQSLIn::instance() && WinQSLIn::instance()->isVisible(); },
-                       [] { WinQSLIn::CloseInstance(); }});
-    return true;
-}();
+const bool registered = WinQSLIn::Register(QStringLiteral("WinQSLIn"));
 
 using namespace PaperQsl;
 
@@ -80,25 +64,6 @@ WinQSLIn::~WinQSLIn() {
     if (DBModul::QSLInList() == this) DBModul::SetQSLInList(nullptr);
 }
 
-WinQSLIn* WinQSLIn::Show() {
-    if (!theInstance()) {
-        theInstance() = new WinQSLIn();
-        theInstance()->show();
-        theInstance()->Open();
-        if (!theInstance()) return nullptr;
-    }
-    theInstance()->show();
-    theInstance()->raise();
-    return theInstance();
-}
-
-WinQSLIn* WinQSLIn::instance() {
-    return theInstance();
-}
-
-void WinQSLIn::CloseInstance() {
-    if (theInstance()) delete theInstance().data();
-}
 
 void WinQSLIn::Open() {
     OpenFrame();
@@ -126,19 +91,12 @@ void WinQSLIn::showCountryStatus() {
 }
 
 void WinQSLIn::buildForm() {
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("WinQSLInContent"));
-    setBackgroundColour(content, QColor(0xF3, 0xFF, 0xE7));
-    setCentralWidget(content);
+    auto* content = MakeFormContent(this, QStringLiteral("WinQSLInContent"));
     setFixedWidth(870);
     setMinimumHeight(64);
     setMaximumHeight(2000);
     // The design size is the content's; the menu bar lies above it.
-    resize(870, 236 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
-    // The design's 12 points are screen pixels of its 72-dpi platform.
-    QFont font = content->font();
-    font.setPixelSize(12);
-    content->setFont(font);
+    resize(870, 236 + MenuBarHeight(this));
 
     const auto edit = [&](const char* name, int maxLength, bool upper) {
         auto* e = new QLineEdit(content);
@@ -224,16 +182,7 @@ void WinQSLIn::buildForm() {
     setTabOrder(PushCancel, PushClose);
 
     // Bottom row and the list follow the height; the width never changes.
-    struct Placer : QObject {
-        std::function<void()> f;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Resize) f();
-            return false;
-        }
-    };
-    auto* placer = new Placer;
-    placer->setParent(content);
-    placer->f = [=, this] {
+    const auto place = [=, this] {
         const int b = content->height() - 236; // how far the bottom moved
         ListQSO->setGeometry(13, 13, 425, 176 + b);
         EditHistory->setGeometry(444, 13, 333, 176 + b);
@@ -253,9 +202,9 @@ void WinQSLIn::buildForm() {
         l6->setGeometry(520, 204 + b, 55, 16);
         EditLocator->setGeometry(576, 201 + b, 70, 22);
     };
-    content->installEventFilter(placer);
+    PlaceOnResize(content, place);
     content->resize(870, 236);
-    placer->f();
+    place();
 }
 
 bool WinQSLIn::eventFilter(QObject* watched, QEvent* event) {

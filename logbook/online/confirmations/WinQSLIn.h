@@ -2,6 +2,7 @@
 
 #include "logbook/db/DBModul_Links.h"
 #include "logbook/online/confirmations/ConfirmationFrame.h"
+#include "logbook/online/confirmations/WindowSteps.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,15 +15,13 @@
 // The paper QSL window: the operator types the call of a card, picks the QSO it confirms, corrects
 // the card's details and marks it received ("Got QSL" or a status key). Each card is one
 // transaction; a card the log refused changes neither the list nor the history.
-class WinQSLIn final : public ConfirmationFrame, private DBModul::ListView {
+class WinQSLIn final : public ConfirmationFrame, public SingleWindow<WinQSLIn>, private DBModul::ListView {
     Q_OBJECT
 public:
     explicit WinQSLIn(QWidget* parent = nullptr);
     ~WinQSLIn() override;
 
-    static WinQSLIn* Show();
-    static WinQSLIn* instance();
-    static void CloseInstance();
+    // Show(), instance() and CloseInstance(): the one window, opened by Open().
 
     QLineEdit *EditCall = nullptr, *EditState = nullptr, *EditIota = nullptr, *EditITU = nullptr,
               *EditCQ = nullptr, *EditLocator = nullptr;

@@ -5,23 +5,17 @@
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
-#include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/Windows.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_QslMarks.h"
+#include "logbook/online/confirmations/WindowSteps.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QCloseEvent>
-#include <QPointer>
 
 namespace {
-
-QPointer<WineQSLOut>& theInstance() {
-    static QPointer<WineQSLOut> window;
-    return window;
-}
 
 QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
@@ -37,13 +31,7 @@ WineQSLOut::WineQSLOut(QWidget* parent) : QMainWindow(parent, Qt::Tool) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Localisations::Win_eQSLUpload());
     if (MenuBar1* bar = MenuBar1::instance()) bar->attach(this);
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("WineQSLOutContent"));
-    setBackgroundColour(content, QColor(0xF3, 0xFF, 0xE7));
-    setCentralWidget(content);
-    QFont font = content->font();
-    font.setPixelSize(12);
-    content->setFont(font);
+    auto* content = MakeFormContent(this, QStringLiteral("WineQSLOutContent"));
     resize(350, 250);
     setMinimumSize(300, 64);
 
@@ -75,17 +63,7 @@ WineQSLOut::WineQSLOut(QWidget* parent) : QMainWindow(parent, Qt::Tool) {
         PushOkay->setGeometry(w - 80, h - 42, 60, 24);
         PushCancel->setGeometry(20, h - 42, 60, 24);
     };
-    struct Placer : QObject {
-        std::function<void()> f;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Resize) f();
-            return false;
-        }
-    };
-    auto* placer = new Placer;
-    placer->setParent(content);
-    placer->f = place;
-    content->installEventFilter(placer);
+    PlaceOnResize(content, place);
     content->resize(350, 250);
     place();
 
@@ -102,21 +80,21 @@ WineQSLOut::WineQSLOut(QWidget* parent) : QMainWindow(parent, Qt::Tool) {
 WineQSLOut::~WineQSLOut() = default;
 
 WineQSLOut& WineQSLOut::Get() {
-    if (!theInstance()) {
-        theInstance() = new WineQSLOut();
-        theInstance()->show();
+    if (!Slot()) {
+        Slot() = new WineQSLOut();
+        Slot()->show();
     }
-    return *theInstance();
+    return *Slot();
 }
 
 WineQSLOut* WineQSLOut::IfOpen() {
-    return theInstance();
+    return Slot();
 }
 
 void WineQSLOut::Close() {
-    if (theInstance()) {
-        theInstance()->close();
-        delete theInstance().data();
+    if (Slot()) {
+        Slot()->close();
+        delete Slot().data();
     }
 }
 
@@ -131,7 +109,7 @@ void WineQSLOut::closeEvent(QCloseEvent* e) {
     prefs.Save();
     QMainWindow::closeEvent(e);
     // Closed is gone: the next report opens a new window, while this one is deleted later.
-    if (theInstance() == this) theInstance() = nullptr;
+    if (Slot() == this) Slot() = nullptr;
 }
 
 void WineQSLOut::PushOkay_Action() {

@@ -3,6 +3,7 @@
 // The eQSL upload window: the upload's progress and the service's answer page, and the operator's
 // verdict on it. At most one; made and opened by the upload's first report.
 
+#include "logbook/online/confirmations/WindowSteps.h"
 #include "logbook/widgets/HTMLViewer.h"
 
 #include <QLabel>
@@ -12,7 +13,7 @@
 #include <QPushButton>
 #include <QString>
 
-class WineQSLOut final : public QMainWindow {
+class WineQSLOut final : public QMainWindow, public SingleWindow<WineQSLOut> {
     Q_OBJECT
 public:
     explicit WineQSLOut(QWidget* parent = nullptr);

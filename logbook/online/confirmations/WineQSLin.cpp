@@ -4,11 +4,9 @@
 #include "common/platform/Clock.h"
 #include "common/platform/Logging.h"
 #include "common/platform/NetworkStatus.h"
-#include "common/platform/Resets.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
-#include "logbook/app/Windows.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/online/WinMain_Online.h"
@@ -22,24 +20,12 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMenuBar>
-#include <QPointer>
+
+#include <iterator>
 
 namespace {
 
-QPointer<WineQSLin>& theInstance() {
-    static QPointer<WineQSLin> window;
-    return window;
-}
-
-const Resets::Registration kReset(QStringLiteral("WineQSLin"), [] { WineQSLin::CloseInstance(); });
-
-const bool registered = [] {
-    Windows::Register(QStringLiteral("WineQSLin"),
-                      {[](int) { WineQSLin::Show(); },
-                       [] { return WineQSLin::instance() && WineQSLin::instance()->isVisible(); },
-                       [] { WineQSLin::CloseInstance(); }});
-    return true;
-}();
+const bool registered = WineQSLin::Register(QStringLiteral("WineQSLin"));
 
 WinMain* mainWindow() {
     App* app = App::instance();
@@ -70,62 +56,19 @@ WineQSLin::WineQSLin(QWidget* parent) : ConfirmationFrame(QStringLiteral("eQSLin
 
 WineQSLin::~WineQSLin() = default;
 
-WineQSLin* WineQSLin::Show() {
-    if (!theInstance()) {
-        theInstance() = new WineQSLin();
-        theInstance()->show();
-        theInstance()->Open();
-        if (!theInstance()) return nullptr;
-    }
-    theInstance()->show();
-    theInstance()->raise();
-    return theInstance();
-}
-
-WineQSLin* WineQSLin::instance() {
-    return theInstance();
-}
-
-void WineQSLin::CloseInstance() {
-    if (theInstance()) delete theInstance().data();
-}
 
 void WineQSLin::buildForm() {
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("WineQSLinContent"));
-    setBackgroundColour(content, QColor(0xF3, 0xFF, 0xE7));
-    setCentralWidget(content);
+    auto* content = MakeFormContent(this, QStringLiteral("WineQSLinContent"));
     // The design size is the content's; the menu bar lies above it.
-    resize(415, 363 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
+    resize(415, 363 + MenuBarHeight(this));
     setMinimumSize(400, 64);
-    QFont font = content->font();
-    font.setPixelSize(12);
-    content->setFont(font);
 
     ListQSO = new QTreeWidget(content);
-    ListQSO->setObjectName(QStringLiteral("ListQSO"));
-    ListQSO->setColumnCount(Eqsl::ColumnCount);
     QStringList headings;
     for (const char* h : kHeadings)
         headings << QString::fromLatin1(h);
-    ListQSO->setHeaderLabels(headings);
-    ListQSO->setRootIsDecorated(false);
-    ListQSO->setUniformRowHeights(true);
-    ListQSO->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListQSO->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ListQSO->header()->setSectionsMovable(false);
-    ListQSO->header()->setStretchLastSection(false);
-    const int widths[] = {90, 42, -1, 40, 40, 30};
-    for (int c = 0; c < Eqsl::ColumnCount; ++c) {
-        if (c >= 6) {
-            ListQSO->setColumnHidden(c, true);
-        } else if (widths[c] > 0) {
-            ListQSO->header()->setSectionResizeMode(c, QHeaderView::Fixed);
-            ListQSO->setColumnWidth(c, widths[c]);
-        } else {
-            ListQSO->header()->setSectionResizeMode(c, QHeaderView::Stretch);
-        }
-    }
+    static_assert(std::size(kHeadings) == Eqsl::ColumnCount);
+    SetUpResultList(ListQSO, headings, [](int c) { return c >= 6; });
     connect(ListQSO, &QTreeWidget::itemSelectionChanged, this, &WineQSLin::ListQSO_Change);
 
     PushOpen = new QPushButton(QStringLiteral("Read File from Disk"), content);
@@ -185,17 +128,7 @@ void WineQSLin::buildForm() {
         PushReadeQSL->setGeometry(165, h - 38, 136, 24);
         PushClose->setGeometry(w - 84, h - 38, 64, 24);
     };
-    struct Placer : QObject {
-        std::function<void()> f;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Resize) f();
-            return false;
-        }
-    };
-    auto* placer = new Placer;
-    placer->setParent(content);
-    placer->f = place;
-    content->installEventFilter(placer);
+    PlaceOnResize(content, place);
     content->resize(415, 363);
     place();
 }
@@ -399,28 +332,9 @@ void WineQSLin::ListQSO_Change() {
     ListQSO->setFocus();
 }
 
-void WineQSLin::dragEnterEvent(QDragEnterEvent* e) {
-    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
-}
-
-void WineQSLin::dropEvent(QDropEvent* e) {
-    // Only the first file of the drag is read.
-    const auto urls = e->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
-    e->acceptProposedAction();
-    ReadFile(urls.first().toLocalFile());
-}
-
 void WineQSLin::closeEvent(QCloseEvent* e) {
-    if (importing()) {
-        e->ignore();
-        return;
-    }
-    const bool fully = opened();
-    StoreFrame(CheckAutoeQSL);
-    if (fully) {
-        App* app = App::instance();
-        if (app && app->WinMainIsOpen) DBModul::LogQuery();
+    if (RefuseCloseWhileImporting(e)) return;
+    if (StoreImportFrame(CheckAutoeQSL)) {
         if (ClearFields)
             if (WinMain* w = mainWindow()) {
                 for (QLineEdit* f : {w->EditCall, w->EditState, w->EditNote, w->EditName, w->EditQTH, w->EditManager,

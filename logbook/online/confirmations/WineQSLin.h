@@ -2,6 +2,7 @@
 
 #include "common/platform/HttpSocket.h"
 #include "logbook/online/confirmations/ConfirmationFrame.h"
+#include "logbook/online/confirmations/WindowSteps.h"
 #include "logbook/online/confirmations/EqslInbox.h"
 
 #include <QCheckBox>
@@ -17,15 +18,13 @@
 // then it is fetched) for one QTH nickname or, with the check box ticked, for each nickname in
 // turn, or reads an inbox file (button or drop), and lists the cards with a flag per row. The
 // import runs in slices on the frame's timer.
-class WineQSLin final : public ConfirmationFrame {
+class WineQSLin final : public ConfirmationFrame, public SingleWindow<WineQSLin> {
     Q_OBJECT
 public:
     explicit WineQSLin(QWidget* parent = nullptr);
     ~WineQSLin() override;
 
-    static WineQSLin* Show();
-    static WineQSLin* instance();
-    static void CloseInstance();
+    // Show(), instance() and CloseInstance(): the one window, opened by Open().
 
     QTreeWidget* ListQSO = nullptr;
     QPushButton *PushOpen = nullptr, *PushClose = nullptr, *PushReadeQSL = nullptr;
@@ -41,12 +40,10 @@ public:
 
     void Open();
     void PushReadeQSL_Action();
-    void ReadFile(const QString& file);
+    void ReadFile(const QString& file) override;
     HttpSocket& socket() { return TCPARRL; }
 
 protected:
-    void dragEnterEvent(QDragEnterEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:

@@ -22,6 +22,36 @@ WebWindow::WebWindow(const QString& name, const QString& boundsKey, const QSize&
     form_ = new FormBuilder(this, design, this);
 }
 
+void WebWindow::BuildForm(std::span<const FormDesign> design, std::span<const FormBinding> bindings) {
+    const bool built = form_->build(design, bindings);
+    Q_ASSERT_X(built, qPrintable(objectName()), qPrintable(form_->problems().join('\n')));
+    Q_UNUSED(built);
+}
+
+void WebWindow::SetBackground(const QColor& colour) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, colour);
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+void WebWindow::WatchView(HTMLViewer* view, std::function<void(const QString&)> begin,
+                          std::function<void(const QString&)> end) {
+    connect(view, &HTMLViewer::DocumentBegin, this, std::move(begin));
+    connect(view, &HTMLViewer::DocumentComplete, this, std::move(end));
+    connect(view, &HTMLViewer::LoadFailed, this, [view] { view->setEnabled(true); });
+}
+
+void WebWindow::PageLoaded(bool keepFocus) {
+    if (keepFocus) {
+        show();
+        raise();
+        activateWindow();
+    } else {
+        Timer1->start();
+    }
+}
+
 void WebWindow::Event_Open() {
     if (Timer1) connect(Timer1, &QTimer::timeout, this, &WebWindow::Timer1_Action);
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));

@@ -4,11 +4,18 @@
 // window with its bounds under a key of the preferences file, the Window menu's Hide, Close and
 // Reset Position, the main window painted again when it opens, and the refocus timer `Timer1`.
 
+#include "common/ui/FormBuilder.h"
 #include "common/ui/MenuTarget.h"
+#include "logbook/app/Windows.h"
 
+#include <QPointer>
 #include <QWidget>
 
-class FormBuilder;
+#include <functional>
+#include <span>
+
+class HTMLViewer;
+class QColor;
 class QTimer;
 
 class WebWindow : public QWidget, public MenuTarget {
@@ -37,8 +44,63 @@ protected:
     virtual void setOpenFlag(bool open) = 0;
     void closeEvent(QCloseEvent* e) override;
 
+    // Builds the window's form; a design that does not build is a fault of the program.
+    void BuildForm(std::span<const FormDesign> design, std::span<const FormBinding> bindings);
+    // The window's own background behind its controls.
+    void SetBackground(const QColor& colour);
+    // The page view's start and end of a page go to `begin` and `end`; a link that leads nowhere
+    // leaves the view usable.
+    void WatchView(HTMLViewer* view, std::function<void(const QString&)> begin,
+                   std::function<void(const QString&)> end);
+
+    // A page has loaded: with `keepFocus` the window comes to the front, else the refocus timer
+    // starts and gives the focus back to the main window.
+    void PageLoaded(bool keepFocus);
+
     FormBuilder* form_ = nullptr;
+
+public:
+    // The Windows menu's entry of a window class with `W::Shared()` and `W::IfOpen()`: opening
+    // shows and raises the shared window, `close` closes what is open.
+    template <class W>
+    static bool Register(const QString& name, void (*close)()) {
+        Windows::Register(name, {[](int) {
+                                     W& w = W::Shared();
+                                     w.show();
+                                     w.raise();
+                                 },
+                                 [] { return W::IfOpen() != nullptr; }, close});
+        return true;
+    }
 
 private:
     QString boundsKey_;
+};
+
+// The one shared window of a web-view class `W` (made by `W()`, shown when made); `W` derives from
+// this beside WebWindow.
+template <class W>
+class SharedWebWindow {
+public:
+    static W& Shared() {
+        if (!slot()) {
+            slot() = new W();
+            slot()->show();
+        }
+        return *slot();
+    }
+    static W* IfOpen() { return slot(); }
+    // Closes (with its close steps) and deletes the shared window, if any.
+    static void CloseShared() {
+        if (W* w = slot()) {
+            w->close();
+            delete w;
+        }
+    }
+
+private:
+    static QPointer<W>& slot() {
+        static QPointer<W> window;
+        return window;
+    }
 };

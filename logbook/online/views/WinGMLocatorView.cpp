@@ -5,14 +5,12 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
-#include "logbook/app/Windows.h"
 #include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WebViews.h"
 #include "logbook/texts/Localisations.h"
 #include "logbook/widgets/HTMLViewer.h"
 
 #include <QMouseEvent>
-#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -28,21 +26,8 @@ const FormDesign kDesign[] = {
 };
 // clang-format on
 
-QPointer<WinGMLocatorView>& shared() {
-    static QPointer<WinGMLocatorView> w;
-    return w;
-}
-
-const bool registered = [] {
-    Windows::Register(QStringLiteral("WinGMLocatorView"), {[](int) {
-                                                               WinGMLocatorView& w = WinGMLocatorView::Shared();
-                                                               w.show();
-                                                               w.raise();
-                                                           },
-                                                           [] { return WinGMLocatorView::IfOpen() != nullptr; },
-                                                           &WinGMLocatorView::CloseShared});
-    return true;
-}();
+const bool registered =
+    WebWindow::Register<WinGMLocatorView>(QStringLiteral("WinGMLocatorView"), &WinGMLocatorView::CloseShared);
 
 } // namespace
 
@@ -50,43 +35,18 @@ WinGMLocatorView::WinGMLocatorView()
     : WebWindow(QStringLiteral("WinGMLocatorView"), QStringLiteral("WinGMLoc"), QSize(300, 316)) {
     setWindowTitle(Localisations::Title_GridSquares());
     setMaximumSize(640, 640);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(243, 255, 231));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    SetBackground(QColor(243, 255, 231));
     const FormBinding bindings[] = {
         {"StaticText1", StaticText1}, {"Placard1", Placard1}, {"HTMLViewer1", HTMLViewer1}, {"Timer1", Timer1}};
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinGMLocatorView", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    BuildForm(kDesign, bindings);
     // The label lies over the lowest pixels of the map, as designed.
     StaticText1->raise();
     connect(StaticText1, &FormLabel::mouseDown, this, [this](int, int) { MouseDown(); });
     connect(StaticText1, &FormLabel::mouseEnter, this, [this] { setCursor(Qt::PointingHandCursor); });
     connect(StaticText1, &FormLabel::mouseExit, this, [this] { setCursor(Qt::ArrowCursor); });
-    connect(HTMLViewer1, &HTMLViewer::DocumentBegin, this, &WinGMLocatorView::HTMLViewer1_DocumentBegin);
-    connect(HTMLViewer1, &HTMLViewer::DocumentComplete, this, &WinGMLocatorView::HTMLViewer1_DocumentComplete);
-    connect(HTMLViewer1, &HTMLViewer::LoadFailed, this, [this] { HTMLViewer1->setEnabled(true); });
+    WatchView(HTMLViewer1, [this](const QString& a) { HTMLViewer1_DocumentBegin(a); },
+              [this](const QString& a) { HTMLViewer1_DocumentComplete(a); });
     Event_Open();
-}
-
-WinGMLocatorView& WinGMLocatorView::Shared() {
-    if (!shared()) {
-        shared() = new WinGMLocatorView();
-        shared()->show();
-    }
-    return *shared();
-}
-
-WinGMLocatorView* WinGMLocatorView::IfOpen() {
-    return shared();
-}
-
-void WinGMLocatorView::CloseShared() {
-    if (WinGMLocatorView* w = shared()) {
-        w->close();
-        delete w;
-    }
 }
 
 void WinGMLocatorView::setOpenFlag(bool open) {
@@ -101,13 +61,7 @@ void WinGMLocatorView::HTMLViewer1_DocumentBegin(const QString&) {
 void WinGMLocatorView::HTMLViewer1_DocumentComplete(const QString&) {
     StaticText1->setVisible(windowTitle().size() == 6);
     WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
-    if (w && w->StnGMKeepFocus) {
-        show();
-        raise();
-        activateWindow();
-    } else {
-        Timer1->start();
-    }
+    PageLoaded(w && w->StnGMKeepFocus);
     HTMLViewer1->setEnabled(true);
 }
 

@@ -9,12 +9,10 @@ class FormLabel;
 class FramedPanel;
 class HTMLViewer;
 
-class WinGMLocatorView final : public WebWindow {
+class WinGMLocatorView final : public WebWindow, public SharedWebWindow<class WinGMLocatorView> {
     Q_OBJECT
 public:
-    static WinGMLocatorView& Shared();
-    static WinGMLocatorView* IfOpen();
-    static void CloseShared();
+    // Shared(), IfOpen() and CloseShared(): the one map view window.
 
     FormLabel* StaticText1 = nullptr;
     FramedPanel* Placard1 = nullptr;
@@ -35,6 +33,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    friend class SharedWebWindow<WinGMLocatorView>; // makes the shared window
     WinGMLocatorView();
     void setOpenFlag(bool open) override;
 };

@@ -5,7 +5,6 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
-#include "logbook/app/Windows.h"
 #include "logbook/online/views/ListQrz.h"
 #include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WebViews.h"
@@ -41,36 +40,21 @@ QList<QPointer<WinHTML>>& further() {
     return list;
 }
 
-const bool registered = [] {
-    Windows::Register(QStringLiteral("WinHTML"), {[](int) {
-                                                      WinHTML& w = WinHTML::Shared();
-                                                      w.show();
-                                                      w.raise();
-                                                  },
-                                                  [] { return WinHTML::IfOpen() != nullptr; }, &WinHTML::CloseAll});
-    return true;
-}();
+const bool registered = WebWindow::Register<WinHTML>(QStringLiteral("WinHTML"), &WinHTML::CloseAll);
 
 } // namespace
 
 WinHTML::WinHTML(bool isShared)
     : WebWindow(QStringLiteral("WinHTML"), QStringLiteral("WinHTML"), QSize(536, 353)), shared_(isShared) {
     setWindowTitle(DesignTitle());
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(234, 255, 203));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    SetBackground(QColor(234, 255, 203));
     const FormBinding bindings[] = {
         {"Placard1", Placard1}, {"HTMLViewer1", HTMLViewer1}, {"ListQrz", ListQrz}, {"Timer1", Timer1}};
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinHTML", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    BuildForm(kDesign, bindings);
     ListQrz->ResultTitle = [this] { return windowTitle(); };
-    connect(HTMLViewer1, &HTMLViewer::DocumentBegin, this, &WinHTML::HTMLViewer1_DocumentBegin);
-    connect(HTMLViewer1, &HTMLViewer::DocumentComplete, this, &WinHTML::HTMLViewer1_DocumentComplete);
+    WatchView(HTMLViewer1, [this](const QString& a) { HTMLViewer1_DocumentBegin(a); },
+              [this](const QString& a) { HTMLViewer1_DocumentComplete(a); });
     connect(HTMLViewer1, &HTMLViewer::TitleChanged, this, &WinHTML::HTMLViewer1_TitleChanged);
-    // A link that leads nowhere leaves the view usable.
-    connect(HTMLViewer1, &HTMLViewer::LoadFailed, this, [this] { HTMLViewer1->setEnabled(true); });
     HTMLViewer1->NewWindow = [this] { return HTMLViewer1_NewWindow(); };
     Event_Open();
 }
@@ -122,13 +106,7 @@ void WinHTML::HTMLViewer1_DocumentBegin(const QString& address) {
 
 void WinHTML::HTMLViewer1_DocumentComplete(const QString&) {
     WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
-    if (w && w->QRZInfoKeepFocus) {
-        show();
-        raise();
-        activateWindow();
-    } else {
-        Timer1->start();
-    }
+    PageLoaded(w && w->QRZInfoKeepFocus);
     HTMLViewer1->setEnabled(true);
     HTMLViewer1->setVisible(true);
     ListQrz->setVisible(false);

@@ -5,13 +5,11 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
-#include "logbook/app/Windows.h"
 #include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WebViews.h"
 #include "logbook/online/views/WinHTML.h"
 #include "logbook/widgets/HTMLViewer.h"
 
-#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -26,21 +24,7 @@ const FormDesign kDesign[] = {
 };
 // clang-format on
 
-QPointer<WinQRZQSL>& shared() {
-    static QPointer<WinQRZQSL> w;
-    return w;
-}
-
-const bool registered = [] {
-    Windows::Register(QStringLiteral("WinQRZQSL"), {[](int) {
-                                                        WinQRZQSL& w = WinQRZQSL::Shared();
-                                                        w.show();
-                                                        w.raise();
-                                                    },
-                                                    [] { return WinQRZQSL::IfOpen() != nullptr; },
-                                                    &WinQRZQSL::CloseShared});
-    return true;
-}();
+const bool registered = WebWindow::Register<WinQRZQSL>(QStringLiteral("WinQRZQSL"), &WinQRZQSL::CloseShared);
 
 } // namespace
 
@@ -48,34 +32,12 @@ WinQRZQSL::WinQRZQSL()
     : WebWindow(QStringLiteral("WinQRZQSL"), QStringLiteral("WinQRZQSL"), QSize(536, 353)) {
     setWindowTitle(QStringLiteral("QRZ.com QSL Info"));
     const FormBinding bindings[] = {{"Placard1", Placard1}, {"HTMLViewer1", HTMLViewer1}, {"Timer1", Timer1}};
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinQRZQSL", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
-    connect(HTMLViewer1, &HTMLViewer::DocumentBegin, this, &WinQRZQSL::HTMLViewer1_DocumentBegin);
-    connect(HTMLViewer1, &HTMLViewer::DocumentComplete, this, &WinQRZQSL::HTMLViewer1_DocumentComplete);
+    BuildForm(kDesign, bindings);
+    WatchView(HTMLViewer1, [this](const QString& a) { HTMLViewer1_DocumentBegin(a); },
+              [this](const QString& a) { HTMLViewer1_DocumentComplete(a); });
     connect(HTMLViewer1, &HTMLViewer::TitleChanged, this, &WinQRZQSL::HTMLViewer1_TitleChanged);
-    connect(HTMLViewer1, &HTMLViewer::LoadFailed, this, [this] { HTMLViewer1->setEnabled(true); });
     HTMLViewer1->NewWindow = [this] { return HTMLViewer1_NewWindow(); };
     Event_Open();
-}
-
-WinQRZQSL& WinQRZQSL::Shared() {
-    if (!shared()) {
-        shared() = new WinQRZQSL();
-        shared()->show();
-    }
-    return *shared();
-}
-
-WinQRZQSL* WinQRZQSL::IfOpen() {
-    return shared();
-}
-
-void WinQRZQSL::CloseShared() {
-    if (WinQRZQSL* w = shared()) {
-        w->close();
-        delete w;
-    }
 }
 
 void WinQRZQSL::setOpenFlag(bool open) {
@@ -95,13 +57,7 @@ void WinQRZQSL::HTMLViewer1_DocumentBegin(const QString& address) {
 
 void WinQRZQSL::HTMLViewer1_DocumentComplete(const QString&) {
     WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
-    if (w && w->QRZQSLKeepFocus) {
-        show();
-        raise();
-        activateWindow();
-    } else {
-        Timer1->start();
-    }
+    PageLoaded(w && w->QRZQSLKeepFocus);
     HTMLViewer1->setEnabled(true);
 }
 

@@ -7,13 +7,10 @@
 class FramedPanel;
 class HTMLViewer;
 
-class WinQRZQSL final : public WebWindow {
+class WinQRZQSL final : public WebWindow, public SharedWebWindow<class WinQRZQSL> {
     Q_OBJECT
 public:
-    // The window, created and opened when it is not open.
-    static WinQRZQSL& Shared();
-    static WinQRZQSL* IfOpen();
-    static void CloseShared();
+    // Shared() (the window, created and opened when it is not open), IfOpen() and CloseShared().
 
     FramedPanel* Placard1 = nullptr;
     HTMLViewer* HTMLViewer1 = nullptr;
@@ -27,6 +24,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    friend class SharedWebWindow<WinQRZQSL>; // makes the shared window
     WinQRZQSL();
     void setOpenFlag(bool open) override;
 };

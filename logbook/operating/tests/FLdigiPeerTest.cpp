@@ -2,30 +2,15 @@
 // logs itself. fldigi's side is checked by XML-RPC.
 #include "logbook/operating/tests/FLdigiTestSupport.h"
 
-#include "testing/FldigiPeer.h"
+#include "testing/FldigiSuite.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QFile>
 #include <QRegularExpression>
 
-class FLdigiPeerTest : public FLdigiTest {
+class FLdigiPeerTest : public WithFldigi<FLdigiTest> {
 protected:
-    static inline FldigiPeer* fldigi = nullptr;
-
-    static void SetUpTestSuite() {
-        fldigi = new FldigiPeer;
-        if (FldigiPeer::available()) fldigi->start();
-    }
-    static void TearDownTestSuite() {
-        delete fldigi;
-        fldigi = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(FldigiPeer::available()) << "fldigi and xvfb-run are needed (tools/install-deps.sh)";
-        ASSERT_TRUE(fldigi->isRunning()) << fldigi->errorString().toStdString();
-        FLdigiTest::SetUp();
-    }
     void link(bool sendTrx, bool readTrx, const QString& logPath = QStringLiteral("Nil")) {
         writePrefs([&](plistDict& d) {
             d.SetString("FldHost", "127.0.0.1");

@@ -2,24 +2,13 @@
 // echo shows in white, fldigi returns to receive by itself and the transceiver's CAT PTT follows.
 #include "logbook/operating/tests/WinRTTYTest.h"
 
-#include "testing/FldigiPeer.h"
+#include "testing/FldigiSuite.h"
 
-class ModemBridgeFldigiTest : public WinRTTYTest {
+class ModemBridgeFldigiTest : public WithFldigi<WinRTTYTest> {
 protected:
-    static inline FldigiPeer* fldigi = nullptr;
-
-    static void SetUpTestSuite() {
-        fldigi = new FldigiPeer;
-        if (FldigiPeer::available()) fldigi->start();
-    }
-    static void TearDownTestSuite() {
-        delete fldigi;
-        fldigi = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(FldigiPeer::available()) << "fldigi and xvfb-run are needed (tools/install-deps.sh)";
-        ASSERT_TRUE(fldigi->isRunning()) << fldigi->errorString().toStdString();
-        WinRTTYTest::SetUp();
+        WithFldigi::SetUp();
+        if (HasFatalFailure()) return;
         FLdigi::Host = QStringLiteral("127.0.0.1");
         FLdigi::Port = fldigi->port();
     }

@@ -1,37 +1,25 @@
 // The eQSL windows' pictures for `make screenshot`: the inbox window after a small inbox file was
 // read into a fixture log, with a card not in the log (WineQSLin.png), and the upload window with
 // the service's answer and the operator's two buttons (WineQSLOut.png beside it).
-#include "common/records/DXCC.h"
-#include "common/records/RecordsSettings.h"
-#include "logbook/db/DBModul.h"
 #include "logbook/online/confirmations/WineQSLOut.h"
 #include "logbook/online/confirmations/WineQSLin.h"
-#include "testing/TempXdg.h"
+#include "logbook/online/confirmations/tests/PictureLog.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) return 2;
     TempXdg xdg;
-    RecordsSettings::current().DateFormat = QStringLiteral("DMY");
-    DXCC::DXCCInitFrom(QStringLiteral(TALVOR_TEST_SHARE "/DXCC.rsd"), QString());
-    if (!DBModul::CreateDBFile(xdg.path(QStringLiteral("Log")))) return 1;
+    if (!PictureLog::Create(xdg)) return 1;
     std::vector<QSO> qsos;
     for (const auto& [call, band, mode, dt, letter] :
          {std::tuple{"DL1ABC", "20m", "CW", "2024-03-04 10:12:00", "S"},
           std::tuple{"F5XYZ/P", "40m", "SSB", "2024-03-05 18:30:00", "W"},
           std::tuple{"JA1XX", "15m", "FT8", "2024-03-06 07:01:00", "X"}}) {
-        QSO q;
-        q.Callsign = call;
-        q.Band = band;
-        q.Mode = mode;
-        q.QRG = QStringLiteral("14025");
-        q.DateTime = dt;
+        QSO q = PictureLog::Qso(call, band, mode, dt);
         q.eQSL = letter;
-        q.dxcc = std::make_shared<Country>();
         qsos.push_back(q);
     }
     if (!DBModul::SaveAllQSOsToLog(qsos)) return 1;
@@ -47,11 +35,7 @@ int main(int argc, char** argv) {
     WineQSLin* w = WineQSLin::Show();
     if (!w) return 1;
     w->ReadFile(file);
-    QElapsedTimer t;
-    t.start();
-    while (w->importing() && t.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QApplication::processEvents();
+    PictureLog::WaitForImport(w);
     bool ok = w->grab().save(QString::fromLocal8Bit(argv[1]));
     WineQSLin::CloseInstance();
 

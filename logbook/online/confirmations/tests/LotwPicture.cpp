@@ -1,34 +1,21 @@
 // The LoTW confirmation window's picture for `make screenshot`: a small report imported into a
 // fixture log, with a confirmation, a corrected entity and a QSO not in the log (WinLotWin.png).
-#include "common/records/DXCC.h"
-#include "common/records/RecordsSettings.h"
-#include "logbook/db/DBModul.h"
 #include "logbook/online/confirmations/WinLotWin.h"
-#include "testing/TempXdg.h"
+#include "logbook/online/confirmations/tests/PictureLog.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) return 2;
     TempXdg xdg;
-    RecordsSettings::current().DateFormat = QStringLiteral("DMY");
-    DXCC::DXCCInitFrom(QStringLiteral(TALVOR_TEST_SHARE "/DXCC.rsd"), QString());
-    if (!DBModul::CreateDBFile(xdg.path(QStringLiteral("Log")))) return 1;
+    if (!PictureLog::Create(xdg)) return 1;
     std::vector<QSO> qsos;
     for (const auto& [call, band, mode, dt, key] :
          {std::tuple{"DL1ABC", "20m", "CW", "2024-03-04 10:12:00", "DL"},
           std::tuple{"F5XYZ", "40m", "SSB", "2024-03-05 18:30:00", "DL"},
           std::tuple{"JA1XX", "15m", "FT8", "2024-03-06 07:01:00", "JA"}}) {
-        QSO q;
-        q.Callsign = call;
-        q.Band = band;
-        q.Mode = mode;
-        q.QRG = QStringLiteral("14025");
-        q.DateTime = dt;
-        q.dxcc = std::make_shared<Country>();
+        QSO q = PictureLog::Qso(call, band, mode, dt);
         q.dxcc->DXCC = key;
         qsos.push_back(q);
     }
@@ -42,11 +29,7 @@ int main(int argc, char** argv) {
         "<APP_LoTW_EOF>\n";
     WinLotWin* w = WinLotWin::Show();
     w->TakePage(QString::fromLatin1(page), true);
-    QElapsedTimer t;
-    t.start();
-    while (w->importing() && t.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QApplication::processEvents();
+    PictureLog::WaitForImport(w);
     const bool ok = w->grab().save(QString::fromLocal8Bit(argv[1]));
     WinLotWin::CloseInstance();
     return ok ? 0 : 1;

@@ -1,10 +1,7 @@
 // The paper QSL window's picture for `make screenshot`: a call with two QSOs listed and one card
 // already entered (WinQSLIn.png).
-#include "common/records/DXCC.h"
-#include "common/records/RecordsSettings.h"
-#include "logbook/db/DBModul.h"
 #include "logbook/online/confirmations/WinQSLIn.h"
-#include "testing/TempXdg.h"
+#include "logbook/online/confirmations/tests/PictureLog.h"
 
 #include <QApplication>
 
@@ -12,22 +9,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) return 2;
     TempXdg xdg;
-    RecordsSettings::current().DateFormat = QStringLiteral("DMY");
-    DXCC::DXCCInitFrom(QStringLiteral(TALVOR_TEST_SHARE "/DXCC.rsd"), QString());
-    if (!DBModul::CreateDBFile(xdg.path(QStringLiteral("Log")))) return 1;
+    if (!PictureLog::Create(xdg)) return 1;
     std::vector<QSO> qsos;
     for (const auto& [band, mode, dt] : {std::tuple{"20m", "CW", "2024-03-04 10:12:00"},
                                          std::tuple{"40m", "SSB", "2024-03-05 18:30:00"},
                                          std::tuple{"15m", "RTTY", "2024-03-06 07:01:00"}}) {
-        QSO q;
-        q.Callsign = QStringLiteral("DL1ABC");
-        q.Band = band;
-        q.Mode = mode;
-        q.QRG = QStringLiteral("14025");
-        q.DateTime = dt;
+        QSO q = PictureLog::Qso(QStringLiteral("DL1ABC"), band, mode, dt);
         q.QSL = QStringLiteral("W");
         q.Locator = QStringLiteral("JO31");
-        q.dxcc = std::make_shared<Country>();
         q.dxcc->DXCC = QStringLiteral("DL");
         q.dxcc->Zone = 14;
         q.dxcc->ITU = 28;

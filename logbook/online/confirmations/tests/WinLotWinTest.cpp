@@ -7,7 +7,12 @@
 #include "testing/TestCa.h"
 #include "testing/WindowDriver.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 
 namespace {
 
@@ -55,6 +60,29 @@ TEST_F(WinLotWinTest, OpenedByNameAndAFileIsImported) {
     ASSERT_EQ(w->ListQSO->topLevelItemCount(), 1);
     EXPECT_EQ(w->ListQSO->topLevelItem(0)->text(Lotw::ColCall), "DL2AB");
     EXPECT_TRUE(w->PushClose->isEnabled());
+}
+
+// A file dragged in is read: only the drag's first file, and only a local one.
+TEST_F(WinLotWinTest, ADroppedFileIsImportedOnlyTheFirstLocalOne) {
+    WinLotWin* w = WinLotWin::Show();
+    ASSERT_NE(w, nullptr);
+    const auto drop = [&](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &enter);
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &dropped);
+    };
+    drop({QUrl(QStringLiteral("https://127.0.0.1/a.adi"))});
+    EXPECT_FALSE(w->importing());
+    EXPECT_EQ(w->ListQSO->topLevelItemCount(), 0);
+    drop({QUrl::fromLocalFile(writeFile("a.adi", report("DL1AB", "1234"))),
+          QUrl::fromLocalFile(writeFile("b.adi", report("DL2AB", "1240")))});
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w->importing() && w->ListQSO->topLevelItemCount() > 0; }));
+    ASSERT_EQ(w->ListQSO->topLevelItemCount(), 1);
+    EXPECT_EQ(w->ListQSO->topLevelItem(0)->text(Lotw::ColCall), "DL1AB");
+    EXPECT_EQ(scalar("select count(*) from logbook where lotwqsl='X'"), "1");
 }
 
 TEST_F(WinLotWinTest, RefusedDownloadShowsThePageAndWritesNothing) {
