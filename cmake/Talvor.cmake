@@ -16,7 +16,9 @@ function(talvor_test name)
   if(NOT TALVOR_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "GUI" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  # KEYRING: the program's tests read and write the fixed items of the one session keyring
+  # (look-up and mail passwords), so they never run beside another KEYRING program's tests.
+  cmake_parse_arguments(A "GUI;KEYRING" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   if(A_GUI)
     target_link_libraries(${name} PRIVATE ${A_DEPS} talvor_testing talvor_testmain_gui)
@@ -27,8 +29,12 @@ function(talvor_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
+  set(lock)
+  if(A_KEYRING)
+    set(lock RESOURCE_LOCK keyring)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${A_TIMEOUT})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${A_TIMEOUT} ${lock})
 endfunction()
 
 # talvor_bench(NAME SOURCES ... DEPS ...): a Google Benchmark program, built with TALVOR_BENCH.

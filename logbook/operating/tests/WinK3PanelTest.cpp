@@ -13,8 +13,9 @@
 namespace {
 
 // The chunk time at which `marker` first arrived. The pty is read on the same loop that writes,
-// so on a loaded machine a read can come late: a pause may read up to a few tens of
-// milliseconds short (the minimum the tests allow below is the pause less that slack).
+// so on a loaded machine a read can come late and a pause read short by tens of milliseconds:
+// the tests below ask for well over half of each pause (100 and 150 ms), which a queue that
+// skipped its pause would not reach; the command queue's own tests hold the exact minimum.
 qint64 arrival(const PtyPair& pty, const QByteArray& marker) {
     QByteArray all;
     for (const PtyPair::Chunk& c : pty.chunks()) {
@@ -38,9 +39,9 @@ TEST_F(WinK3Test, OpeningAK3AsksItsMenusWithPausesWhileTheLoopTurns) {
     watch.stop();
     EXPECT_EQ(pty.buffered(), QByteArray("MN032;MP;MN255;OM;FB;PC;MG;CP;RA;PA;RA$;PA$;RVM;RVD;RVA;RVF;RVR;"
                                          "MN058;MP;MN255;KS;"));
-    EXPECT_GE(arrival(pty, "OM;") - arrival(pty, "MN032;"), 70);
-    EXPECT_GE(arrival(pty, "MN058;") - arrival(pty, "RVR;"), 120);
-    EXPECT_GE(arrival(pty, "KS;") - arrival(pty, "MN058;"), 120);
+    EXPECT_GE(arrival(pty, "OM;") - arrival(pty, "MN032;"), 60);
+    EXPECT_GE(arrival(pty, "MN058;") - arrival(pty, "RVR;"), 90);
+    EXPECT_GE(arrival(pty, "KS;") - arrival(pty, "MN058;"), 90);
     EXPECT_EQ(menuAtLineOut, 32);
     EXPECT_EQ(TRCVR::K3LastMenuNumber, 58);
     // The pauses are the queue's: the loop never stood still for them.
@@ -56,7 +57,7 @@ TEST_F(WinK3Test, AKX3GetsItsLayoutAndNoK3MenuQueries) {
     WinK3& k3 = WinK3::Open();
     ASSERT_TRUE(pty.waitForContains("KS;"));
     EXPECT_EQ(pty.buffered(), QByteArray("FB;PC;MG;CP;RA;PA;RA$;PA$;RVM;RVD;RVA;RVF;RVR;MN058;MP;MN255;KS;"));
-    EXPECT_GE(arrival(pty, "MN058;") - arrival(pty, "RVR;"), 120);
+    EXPECT_GE(arrival(pty, "MN058;") - arrival(pty, "RVR;"), 90);
     EXPECT_EQ(k3.windowTitle(), QStringLiteral("Elecraft KX3"));
     EXPECT_FALSE(k3.GroupK3->isVisibleTo(&k3));
     EXPECT_TRUE(k3.GroupKX3->isVisibleTo(&k3));
@@ -178,7 +179,7 @@ TEST_F(WinK3Test, AKX3sButtonsSendItsOwnCommands) {
     EXPECT_EQ(sent([&] { hold(k3.BevelBand(3), 40); }), QByteArray("BN03;"));
     pty.clearChunks();
     EXPECT_EQ(sent([&] { k3.BevelAisB->click(); }), QByteArray("SWT25;SWT25;FB;"));
-    EXPECT_GE(arrival(pty, "SWT25;SWT25;") - arrival(pty, "SWT25;"), 70);
+    EXPECT_GE(arrival(pty, "SWT25;SWT25;") - arrival(pty, "SWT25;"), 60);
 }
 
 TEST_F(WinK3Test, TheBandButtonOfTheCurrentBandStepsThroughItsPresetRing) {
