@@ -504,7 +504,9 @@ TEST_F(Handlers, MapLabelsQrzLineAndMailAccess) {
         EXPECT_EQ(C::text(ctl(w, o.label)), o.shown);
     }
 
-    // A QRZ log-in shows look-ups in the window.
+    // A QRZ log-in shows look-ups in the window. (The keyring may hold a password another test
+    // stored: start without one.)
+    C::setText(ctl(w, "EditQRZPassWord"), "");
     C::setIndex(ctl(w, "PopQRZ"), 0);
     C::setText(ctl(w, "EditQRZUser"), "op");
     EXPECT_TRUE(ctl(w, "PopQRZ")->isEnabled());
