@@ -8,6 +8,7 @@
 #include "logbook/rig/TRCVR.h"
 #include "testing/FakeRadio.h"
 #include "testing/FakeRadioFamilies.h"
+#include "testing/RunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -39,24 +40,9 @@ inline ::testing::AssertionResult attach(WinMain& w, int trx, FakeRadio& radio, 
     return ::testing::AssertionSuccess();
 }
 
-// Runs the event loop until `done` holds, checking every millisecond, so the pty's reader stamps
-// each piece close to its arrival (QTest::qWaitFor sleeps between its rounds).
+// Runs the event loop until `done` holds (the loop never stands still: see RunLoop).
 inline bool runUntil(const std::function<bool()>& done, int timeoutMs) {
-    QEventLoop loop;
-    QTimer check;
-    check.setTimerType(Qt::PreciseTimer);
-    QElapsedTimer clock;
-    clock.start();
-    bool ok = done();
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        ok = done();
-        if (ok || clock.elapsed() > timeoutMs) loop.quit();
-    });
-    if (!ok) {
-        check.start(1);
-        loop.exec();
-    }
-    return ok;
+    return RunLoop::until(done, timeoutMs);
 }
 
 // Keeps the loop running for `ms` (nothing more may arrive meanwhile).

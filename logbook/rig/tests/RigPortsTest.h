@@ -17,6 +17,7 @@
 #include "testing/LocalPeer.h"
 #include "testing/PtyPair.h"
 #include "testing/RecordingNotifier.h"
+#include "testing/RunLoop.h"
 #include "testing/TempXdg.h"
 
 #include <gtest/gtest.h>
@@ -125,26 +126,8 @@ protected:
         (trx == 1 ? TRCVR::TRXType : TRCVR::TRXType2) = type;
     }
 
-    // Runs the event loop until `done` holds, checking every millisecond. Unlike QTest::qWaitFor,
-    // which sleeps between its rounds, the loop never stands still, so a pty's reader stamps each
-    // piece when it arrives.
-    static bool runUntil(const std::function<bool()>& done, int timeoutMs) {
-        QEventLoop loop;
-        QTimer check;
-        check.setTimerType(Qt::PreciseTimer);
-        QElapsedTimer clock;
-        clock.start();
-        bool ok = done();
-        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-            ok = done();
-            if (ok || clock.elapsed() > timeoutMs) loop.quit();
-        });
-        if (!ok) {
-            check.start(1);
-            loop.exec();
-        }
-        return ok;
-    }
+    // Runs the event loop until `done` holds (the loop never stands still: see RunLoop).
+    static bool runUntil(const std::function<bool()>& done, int timeoutMs) { return RunLoop::until(done, timeoutMs); }
 
     // A keyer router listening on the link's path, with the window connected to it.
     std::unique_ptr<LocalPeer> connectRouter() {
