@@ -110,7 +110,7 @@ int RegionEntity(Region region, const QString& code);
 BandMask RegionMark(const RegionMarks& marks, Region region, const QString& code);
 
 // The grid squares (the first four characters of the locators of QSOs on 10m to 70cm or through a
-// satellite), in the order of the Part's statement.
+// satellite), in the order its query gives them.
 std::optional<QStringList> GridRows();
 struct GridMark {
     BandMask bands = 0; // bands 9 to 12, QSOs without a satellite name of 4 characters or more

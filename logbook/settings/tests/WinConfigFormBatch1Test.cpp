@@ -90,7 +90,7 @@ TEST_F(WinConfigFormBatch1, TheWalkFindsEachPageItsControls) {
     EXPECT_EQ(counted, expected);
 }
 
-// The rows the Parts give as odd, and a sample of captions, items and states.
+// The rows whose design is odd, and a sample of captions, items and states.
 TEST_F(WinConfigFormBatch1, OddPlacesItemsAndStates) {
     struct Place {
         const char* name;
