@@ -1,5 +1,6 @@
 #include "testing/PtyPair.h"
 
+#include <QFile>
 #include <QSocketNotifier>
 #include <QTest>
 
@@ -52,6 +53,15 @@ PtyPair::PtyPair(QObject* parent)
     master_ = master;
     slaveKeeper_ = slave;
     slavePath_ = QString::fromLocal8Bit(name);
+    // The serial-port library locks a device with a file named after it. The system just handed
+    // this device out, so a lock left by an earlier holder of the same number is stale; with
+    // process ids reused quickly across thousands of test processes it can look alive for a
+    // while and refuse the open.
+    QString lockName = slavePath_;
+    if (lockName.startsWith(QLatin1String("/dev/"))) lockName.remove(0, 5);
+    lockName.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (const char* dir : {"/var/lock", "/run/lock", "/tmp", "/var/tmp"})
+        QFile::remove(QLatin1String(dir) + QLatin1String("/LCK..") + lockName);
     notifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &PtyPair::drain);
 }

@@ -70,7 +70,8 @@ TEST_F(FLdigiPeerTest, AQsoFldigiLogsIsImportedOnce) {
         QFile f(fldigi->logPath());
         return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fldigiLog().contains("DL2XYZ"); }, 2000));
+    // fldigi writes its log on its own time; a loaded machine slows it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fldigiLog().contains("DL2XYZ"); }, 10000));
     // What fldigi wrote for the QSO: its frequency in MHz and its mode.
     const QRegularExpressionMatch written =
         QRegularExpression("<CALL:6>DL2XYZ.*?<FREQ:\\d+>([0-9.]+)|<FREQ:\\d+>([0-9.]+)[^\\n]*<CALL:6>DL2XYZ")
