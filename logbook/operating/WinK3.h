@@ -137,6 +137,7 @@ public:
     // The Quick and Fixed entries of the panel's present state: visible cells and recall command.
     QStringList QuickEntry() const;
     QStringList FixedEntry() const;
+    QByteArray VfoARecall(double* hz, QString* modeCell) const;
 
     bool menuAction(const QString& name, int index) override;
     bool hasMenuHandler(const QString& name) const override;

@@ -81,17 +81,24 @@ QList<QStringList> readRows(plistDict& root, const QString& key) {
 
 } // namespace
 
-QStringList WinK3::QuickEntry() const {
-    const double hzA = LabelNumber(QStringLiteral("StaticVFOA"));
+// VFO A's frequency, mode and data mode as recall commands: the start of both kinds of entry.
+QByteArray WinK3::VfoARecall(double* hz, QString* modeCell) const {
+    *hz = LabelNumber(QStringLiteral("StaticVFOA"));
     const QString modeA = ModelText(QStringLiteral("StaticModeA"));
-    const QString subData = ModelText(QStringLiteral("StaticSubDataA"));
-    QByteArray cmd = "FA" + digits(qRound64(hzA), 11) + ';';
+    QByteArray cmd = "FA" + digits(qRound64(*hz), 11) + ';';
     if (const char* d = modeDigit(modeA)) cmd += QByteArray("MD") + d + ';';
-    QString modeCell = modeA;
+    *modeCell = modeA;
     if (isDataMode(modeA)) {
-        modeCell = subData;
-        if (const char* dt = dataCommand(subData)) cmd += dt;
+        *modeCell = ModelText(QStringLiteral("StaticSubDataA"));
+        if (const char* dt = dataCommand(*modeCell)) cmd += dt;
     }
+    return cmd;
+}
+
+QStringList WinK3::QuickEntry() const {
+    double hzA = 0;
+    QString modeCell;
+    QByteArray cmd = VfoARecall(&hzA, &modeCell);
     cmd += ModelPressed(QStringLiteral("BevelLockA")) ? "LK1;" : "LK0;";
     cmd += "BW" + digits(qint64(LabelNumber(QStringLiteral("StaticFilterwidthA"))) / 10, 4) + ';';
     cmd += "IS " + digits(qint64(LabelNumber(QStringLiteral("StaticFilterCenterA"))), 4) + ';';
@@ -113,16 +120,9 @@ QStringList WinK3::QuickEntry() const {
 }
 
 QStringList WinK3::FixedEntry() const {
-    const double hzA = LabelNumber(QStringLiteral("StaticVFOA"));
-    const QString modeA = ModelText(QStringLiteral("StaticModeA"));
-    const QString subData = ModelText(QStringLiteral("StaticSubDataA"));
-    QByteArray cmd = "FA" + digits(qRound64(hzA), 11) + ';';
-    if (const char* d = modeDigit(modeA)) cmd += QByteArray("MD") + d + ';';
-    QString modeCell = modeA;
-    if (isDataMode(modeA)) {
-        modeCell = subData;
-        if (const char* dt = dataCommand(subData)) cmd += dt;
-    }
+    double hzA = 0;
+    QString modeCell;
+    const QByteArray cmd = VfoARecall(&hzA, &modeCell);
     return {QString(), kHzCell(hzA), modeCell, QString::fromLatin1(cmd)};
 }
 

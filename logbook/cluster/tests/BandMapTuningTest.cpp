@@ -3,6 +3,7 @@
 // during a tuning's wait.
 #include "logbook/cluster/tests/ClusterWindowTest.h"
 #include "logbook/cluster/tests/RigOnPty.h"
+#include "logbook/cluster/tests/SpotTestSupport.h"
 
 #include "common/records/DXCC.h"
 #include "logbook/app/BandMapEntry.h"
@@ -40,14 +41,7 @@ protected:
     }
 
     static DxSpot spot(const QString& call, double qrg, const QString& line = {}) {
-        DxSpot s;
-        s.callsign = call;
-        s.qrg = qrg;
-        s.xband = DXCC::QRGtoxBand(qrg);
-        s.spotcolor = QColor(255, 0, 0);
-        s.fullspot = line;
-        s.datetime = QStringLiteral("2024-06-01 12:00:00");
-        return s;
+        return bandMapSpot(call, qrg, line);
     }
     // The master on 20 m at 3 pixels a kHz, shown, with a CW, a PSK and a phone spot.
     WinBandMap& master() {

@@ -38,14 +38,7 @@ protected:
     }
 
     static DxSpot spot(const QString& call, double qrg, const QString& line = {}) {
-        DxSpot s;
-        s.callsign = call;
-        s.qrg = qrg;
-        s.xband = DXCC::QRGtoxBand(qrg);
-        s.spotcolor = QColor(255, 0, 0);
-        s.fullspot = line;
-        s.datetime = QStringLiteral("2024-06-01 12:00:00");
-        return s;
+        return bandMapSpot(call, qrg, line);
     }
     // The master on 20 m, shown, with spots entered the writers' way.
     WinBandMap& master(const std::vector<DxSpot>& spots) {

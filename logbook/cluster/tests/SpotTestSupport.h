@@ -6,16 +6,30 @@
 #include "common/records/DXCC.h"
 #include "common/records/QSO.h"
 #include "common/records/RecordsSettings.h"
+#include "logbook/cluster/DxSpot.h"
 #include "logbook/cluster/SpotAnalysis.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/tests/DbTestSupport.h"
 #include "testing/TestSession.h"
 
+#include <QColor>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+// A band-map spot of `call` on `qrg` kHz in red, of a fixed time, with its text line.
+inline DxSpot bandMapSpot(const QString& call, double qrg, const QString& line = {}) {
+    DxSpot s;
+    s.callsign = call;
+    s.qrg = qrg;
+    s.xband = DXCC::QRGtoxBand(qrg);
+    s.spotcolor = QColor(255, 0, 0);
+    s.fullspot = line;
+    s.datetime = QStringLiteral("2024-06-01 12:00:00");
+    return s;
+}
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';

@@ -9,6 +9,7 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
+#include "logbook/cluster/tests/NoonAppTest.h"
 #include "testing/TestSession.h"
 
 #include <QHeaderView>
@@ -21,21 +22,8 @@
 
 namespace {
 
-class WinAnnCallTest : public ::testing::Test {
+class WinAnnCallTest : public NoonAppTest {
 protected:
-    TestSession s;
-    std::unique_ptr<App> app;
-    const QDateTime now{QDate(2026, 12, 19), QTime(12, 0), QTimeZone::utc()};
-
-    void SetUp() override {
-        app = std::make_unique<App>();
-        app->SetDefaultColours();
-        s.fixClock(now);
-    }
-    void TearDown() override {
-        Resets::all();
-        app.reset();
-    }
     static QString prefsPath() { return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")); }
     static QRect record(int n) {
         plist p(prefsPath());

@@ -2,6 +2,7 @@
 // tab marks, the text view's pieces and history pop-up, the look-up call of a selected spot, the
 // pruning of the spot record; and real node lines through a real terminal into its lists.
 #include "logbook/cluster/tests/ClusterWindowTest.h"
+#include "logbook/cluster/tests/NoonAppTest.h"
 #include "logbook/cluster/tests/SpotTestSupport.h"
 
 #include "common/platform/Clock.h"
@@ -22,21 +23,8 @@ QString prefs() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
 }
 
-class WinAnnDxTest : public ::testing::Test {
+class WinAnnDxTest : public NoonAppTest {
 protected:
-    TestSession s;
-    std::unique_ptr<App> app;
-    const QDateTime now{QDate(2026, 12, 19), QTime(12, 0), QTimeZone::utc()};
-
-    void SetUp() override {
-        app = std::make_unique<App>();
-        app->SetDefaultColours();
-        s.fixClock(now);
-    }
-    void TearDown() override {
-        Resets::all();
-        app.reset();
-    }
     static void store(const std::function<void(plistDict&)>& f) {
         plist p(prefs());
         f(*p.root);
