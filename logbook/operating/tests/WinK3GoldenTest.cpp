@@ -4,6 +4,7 @@
 #include "logbook/operating/tests/WinK3Test.h"
 
 #include "common/ui/FormControls.h"
+#include "testing/Golden.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,14 +62,7 @@ TEST_F(WinK3Test, AK3TranscriptGivesTheGoldenPanel) {
     const QString table = dumpWindow(k3);
 
     const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/k3_panel.golden"));
-    if (qEnvironmentVariableIsSet("TALVOR_UPDATE_GOLDEN")) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
-        f.write(table.toUtf8());
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << path.toStdString();
-    EXPECT_EQ(table.toStdString(), QString::fromUtf8(f.readAll()).toStdString());
+    EXPECT_TRUE(matchesGolden(path, table));
     // Every item of the model that the replies set is a control of the window.
     for (const QString& name : model().names()) {
         if (name == QLatin1String("Title") || name.startsWith(QLatin1String("BevelBand"))) continue;

@@ -7,6 +7,7 @@
 #include "logbook/rig/K3PanelModel.h"
 #include "logbook/rig/TrxCommandQueue.h"
 #include "logbook/rig/tests/RigPortsTest.h"
+#include "testing/Golden.h"
 
 #include <QLineEdit>
 #include <QNetworkDatagram>
@@ -107,18 +108,7 @@ TEST_F(TRCVRK3Test, ATranscriptThroughTheFramerGivesTheGoldenPanel) {
     dump << QStringLiteral("radio got ") + QString::fromLatin1(pty.buffered());
     const QString table = dump.join(QLatin1Char('\n')) + QLatin1Char('\n');
 
-    const QString path = QStringLiteral(TALVOR_RIG_TEST_DATA "/k3_transcript.golden");
-    if (qEnvironmentVariableIsSet("TALVOR_UPDATE_GOLDEN")) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
-        f.write(table.toUtf8());
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << path.toStdString();
-    const QStringList want = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    const QStringList got = table.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < qMax(want.size(), got.size()); ++i)
-        ASSERT_EQ(got.value(i).toStdString(), want.value(i).toStdString()) << "line " << i + 1;
+    EXPECT_TRUE(matchesGolden(QStringLiteral(TALVOR_RIG_TEST_DATA "/k3_transcript.golden"), table));
 }
 
 TEST_F(TRCVRK3Test, TransceiverTwosRepliesReachOnlyTheFormFldigiAndTheSpeed) {

@@ -1,6 +1,7 @@
 // The mode commands of every rig type on both transceivers, as a golden table (rig type x
 // transceiver x mode name x options, with pauses), and the radios' manual examples beside it.
 #include "logbook/rig/TrxModeSteps.h"
+#include "testing/Golden.h"
 
 #include <gtest/gtest.h>
 
@@ -91,19 +92,7 @@ QString goldenTable() {
 } // namespace
 
 TEST(TrxModeSteps, EveryModeFrameEqualsTheGoldenTable) {
-    const QString path = QStringLiteral(TALVOR_RIG_TEST_DATA "/mode_steps.golden");
-    const QString table = goldenTable();
-    if (qEnvironmentVariableIsSet("TALVOR_UPDATE_GOLDEN")) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
-        f.write(table.toUtf8());
-    }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << path.toStdString();
-    const QStringList want = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    const QStringList got = table.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < qMax(want.size(), got.size()); ++i)
-        ASSERT_EQ(got.value(i).toStdString(), want.value(i).toStdString()) << "line " << i + 1;
+    EXPECT_TRUE(matchesGolden(QStringLiteral(TALVOR_RIG_TEST_DATA "/mode_steps.golden"), goldenTable()));
 }
 
 TEST(TrxModeSteps, TheManualsExamples) {
