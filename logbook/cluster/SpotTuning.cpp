@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
-#include <QSerialPort>
 #include <QTimer>
 #include <QToolButton>
 
@@ -49,9 +48,7 @@ void later(WinMain* w, int ms, int seq, std::function<void()> step) {
 // pause that follows. Left to the event loop, a command could wait behind repaints and call
 // analysis and reach the radio closer to the next one than the pause.
 void sent(int trx) {
-    WinMain* w = mainWindow();
-    QSerialPort* port = w ? (trx == 1 ? w->tx : w->tx2) : nullptr;
-    if (port && port->isOpen() && !(trx == 1 && TRCVR::UseMKforTRX)) port->flush();
+    TRCVR::FlushPort(trx);
     gLastSent = monotonic().elapsed();
 }
 

@@ -78,9 +78,7 @@ void runStart(int trx, const QList<Step>& steps) {
             act = [w, trx, bytes = s.bytes] {
                 if (!w) return;
                 trx == 1 ? w->TRXWrite(bytes) : w->TRXWrite2(bytes);
-                // Out to the line now, so the radio sees the pause that follows.
-                QSerialPort* port = trx == 1 ? w->tx : w->tx2;
-                if (!(trx == 1 && UseMKforTRX) && port->isOpen()) port->flush();
+                FlushPort(trx); // the radio sees the pause that follows
             };
             break;
         case Step::Wait:

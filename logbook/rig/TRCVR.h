@@ -115,6 +115,10 @@ void SetVFOA(double kHz);
 // The same for a named transceiver, whatever the buttons show; the mirroring and the K3 handling
 // name their target this way.
 void SetVFOAOn(int trx, double kHz);
+// Pushes what was written to transceiver `trx`'s serial port out to the line now, so the radio
+// sees the whole pause a caller waits next (a write left to the event loop can go out late).
+// Nothing for a transceiver reached through the keyer router.
+void FlushPort(int trx);
 void SetMode(const QString& mode);
 void SetModeOn(int trx, const QString& mode);
 // Brings the Icom and K3 mode choices of both transceivers into their ranges; the settings load

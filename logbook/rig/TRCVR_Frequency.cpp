@@ -33,9 +33,13 @@ void WriteStep(int trx, const CatStep& step) {
         return;
     }
     trx == 1 ? w->TRXWrite(step.bytes) : w->TRXWrite2(step.bytes);
-    // Out to the line now, so the radio sees the pause that follows.
-    QSerialPort* port = trx == 1 ? w->tx : w->tx2;
-    if (step.pauseMs > 0 && !(trx == 1 && UseMKforTRX) && port->isOpen()) port->flush();
+    if (step.pauseMs > 0) FlushPort(trx);
+}
+
+void FlushPort(int trx) {
+    WinMain* w = mainWindow();
+    QSerialPort* port = w ? (trx == 1 ? w->tx : w->tx2) : nullptr;
+    if (port && port->isOpen() && !(trx == 1 && UseMKforTRX)) port->flush();
 }
 
 void SendSteps(int trx, const QList<CatStep>& steps) {

@@ -146,13 +146,16 @@ TEST_F(TRCVRSessionTest, EveryRigTypeStartsWithItsBytesInOrderAndNoPauseIsShorte
             // to their exact minimum.
             const QList<Arrival> got = arrivals(pty, expected);
             ASSERT_EQ(got.size(), expected.size());
-            if (!got.isEmpty()) EXPECT_GE(got[0].msecs - startMs, expected[0].afterMs - readerSlackMs(expected[0].afterMs)) << "before the first write";
+            if (!got.isEmpty()) {
+                EXPECT_GE(got[0].msecs - startMs, expected[0].afterMs - readerSlackMs(expected[0].afterMs)) << "before the first write";
+            }
             int sum = expected.isEmpty() ? 0 : expected.first().afterMs;
             for (int i = 1; i < got.size(); ++i) {
                 // Two writes in one read mean the reader fell behind (a loaded machine), not that
                 // the pause was cut: their gap is unknown here, and the whole length below holds.
-                if (got[i].chunk != got[i - 1].chunk)
+                if (got[i].chunk != got[i - 1].chunk) {
                     EXPECT_GE(got[i].msecs - got[i - 1].msecs, expected[i].afterMs - readerSlackMs(expected[i].afterMs)) << "before write " << i;
+                }
                 sum += expected[i].afterMs;
             }
             // The start is over only after every pause, the last one included.
