@@ -65,9 +65,10 @@ void BM_History(benchmark::State& state) {
         rows[size_t(i)].message = QStringLiteral("DX de X: 14025.0 spot %1").arg(i);
     }
     int i = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            SpotTextView::History(rows, QStringLiteral("K%1X%2").arg(i % 10).arg(i++ % 5000)));
+    for (auto _ : state) {
+        const int n = i++;
+        benchmark::DoNotOptimize(SpotTextView::History(rows, QStringLiteral("K%1X%2").arg(n % 10).arg(n % 5000)));
+    }
 }
 BENCHMARK(BM_History)->Unit(benchmark::kMicrosecond);
 
