@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -104,6 +105,11 @@ WinAnnCall::WinAnnCall() {
 
 WinAnnCall::~WinAnnCall() {
     std::erase(Open(), this);
+    // The rows die with this object, before the base class hides and deletes the children: a view
+    // with a layout pending would read them at that moment, so the view goes first.
+    SpotListView* gone = std::exchange(ListAnnView, nullptr);
+    gone->selectionModel()->disconnect(this);
+    delete gone;
 }
 
 void WinAnnCall::scrollBySortState() {

@@ -19,6 +19,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 QPointer<WinAnnDx> gAnnDx;
@@ -207,6 +209,15 @@ void WinAnnDx::openSettings() {
 
 WinAnnDx::~WinAnnDx() {
     if (App* app = App::instance()) app->WinDxAnnIsOpen = false;
+    // The lists die with this object, before the base class hides and deletes the children: a view
+    // with a layout pending would read the rows at that moment, so the views go first.
+    for (int list = 0; list <= 10; ++list) {
+        SpotListView*& view = list == 0 ? ListCollectorView : ListBandCollectorView[size_t(list)];
+        SpotListView* gone = std::exchange(view, nullptr);
+        gone->viewport()->removeEventFilter(this);
+        gone->selectionModel()->disconnect(this);
+        delete gone;
+    }
 }
 
 void WinAnnDx::closeEvent(QCloseEvent* e) {

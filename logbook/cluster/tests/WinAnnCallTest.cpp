@@ -122,3 +122,19 @@ TEST_F(WinAnnCallTest, AgeingRemovesOldRowsAndTheLastOneClosesTheWindow) {
 }
 
 } // namespace
+
+namespace {
+
+// A window deleted right after an age refresh: its view goes before the rows it shows.
+TEST_F(WinAnnCallTest, DeletedRightAfterAnAgeRefresh) {
+    WinAnnCall& w = WinAnnCall::Create();
+    for (int i = 0; i < 20; ++i)
+        w.ListAnn.Append(spot("E79Q", i, i % 2 ? "20m" : "40m"));
+    w.SpotAdded();
+    QTest::qWait(0);
+    w.RecalcTimesInCollector();
+    delete &w;
+    EXPECT_TRUE(WinAnnCall::Open().empty());
+}
+
+} // namespace

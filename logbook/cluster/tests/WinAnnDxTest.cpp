@@ -279,6 +279,27 @@ TEST_F(WinAnnDxTest, SpotRecordPruningAndTheShortenedTimer) {
     EXPECT_EQ(dx.ListDx[0].call, "C1");
 }
 
+// A shown window deleted right after its rows changed: its views go before the rows they show (the
+// base destructor hides the children, and a view with a layout pending lays its rows out then).
+TEST_F(WinAnnDxTest, DeletedRightAfterItsRowsChanged) {
+    WinAnnDx& dx = WinAnnDx::Get();
+    dx.resize(900, 300);
+    dx.show();
+    SpotRow r;
+    for (int i = 0; i < 30; ++i) {
+        r.cells[1] = QString::number(7000 + i) + QStringLiteral(".0");
+        r.cells[3] = QStringLiteral("E7%1Q").arg(i);
+        dx.ListCollector.Append(r);
+    }
+    dx.TabPanel1View->setCurrentPage(1);
+    QTest::qWait(0);
+    // Rows changed and not yet laid out when the window goes.
+    dx.ListCollector.rows.pop_back();
+    dx.Refresh();
+    delete &dx;
+    EXPECT_FALSE(WinAnnDx::Exists());
+}
+
 // ---- Real lines from a node through a terminal ----------------------------------------------
 
 class WinAnnDxNode : public ClusterWindowTest {
