@@ -75,7 +75,8 @@ std::vector<Burst> evening() {
           N::spotLine("HB9ABC", 1840.0, "VK6LW", "FT8", "1240Z"),
           N::announcement("W3LPL", "CQ 160 tomorrow, see you"),
           N::spotLine("4X4DZ", 24891.0, "OD5ZZ", "", "1240Z"),
-          N::spotLine("G3XYZ", 3525.0, "E79Q", "tnx QSO", "1240Z"),
+          // A node that sends the spotter's grid square after the time.
+          N::spotLine("G3XYZ", 3525.0, "E79Q", "tnx QSO", "1240Z") + " IO91",
           N::spotLine("LU1ABC", 28400.0, "UA3ABC", "59", "1240Z")}},
     };
 }
@@ -195,7 +196,9 @@ TEST_F(WinAnnDxFortyLines, EveryListPerCallWindowCaptionAndTextLine) {
         c->RecalcTimesInCollector();
     dx.Refresh();
 
-    QString table = listText(QStringLiteral("All"), dx.ListCollector);
+    QString table = SpotListModel::headings().join(u'|') +
+                    QStringLiteral(" || tags of QRG, Mode, DX Call, IOTA, dxcc, cq (- none)\n");
+    table += listText(QStringLiteral("All"), dx.ListCollector);
     expectViewShows(dx.ListCollectorView, dx.ListCollector, QStringLiteral("All"));
     for (int b = 1; b <= 10; ++b) {
         const QString caption = dx.TabPanel1View->tabBar()->tabText(b + 1);
@@ -212,6 +215,11 @@ TEST_F(WinAnnDxFortyLines, EveryListPerCallWindowCaptionAndTextLine) {
         table += b.text() + u'\n';
     table += QStringLiteral("== WWV\n") + dx.TextWWVView->toPlainText() + u'\n';
     table += QStringLiteral("== Ann\n") + dx.TextAnnView->toPlainText() + u'\n';
+    // The bulletin windows hold the same lines.
+    ASSERT_NE(WinAnnWWV::IfOpen(), nullptr);
+    ASSERT_NE(WinAnnAnn::IfOpen(), nullptr);
+    EXPECT_EQ(WinAnnWWV::IfOpen()->EditOut->toPlainText(), dx.TextWWVView->toPlainText());
+    EXPECT_EQ(WinAnnAnn::IfOpen()->EditOut->toPlainText(), dx.TextAnnView->toPlainText());
     EXPECT_TRUE(matchesGolden(QStringLiteral(TALVOR_CLUSTER_TEST_DATA "/forty_lines.golden"), table));
 }
 
