@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QTabBar>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimeZone>
@@ -195,6 +196,14 @@ TEST_F(WinAnnDxFortyLines, EveryListPerCallWindowCaptionAndTextLine) {
     for (WinAnnCall* c : WinAnnCall::Open())
         c->RecalcTimesInCollector();
     dx.Refresh();
+
+    // The all-bands list, on show and longer than its view, was scrolled to its newest row.
+    ASSERT_EQ(dx.TabPanel1View->currentPage(), 1);
+    QTest::qWait(0);
+    const SpotListView* all = dx.ListCollectorView;
+    const QRect shown = all->viewport()->rect();
+    EXPECT_FALSE(shown.intersects(all->visualRect(all->model()->index(0, 0))));
+    EXPECT_TRUE(shown.contains(all->visualRect(all->model()->index(dx.ListCollector.ListCount() - 1, 0))));
 
     QString table = SpotListModel::headings().join(u'|') +
                     QStringLiteral(" || tags of QRG, Mode, DX Call, IOTA, dxcc, cq (- none)\n");
