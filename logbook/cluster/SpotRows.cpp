@@ -217,13 +217,25 @@ void SpotList::Sort() {
     rows.Reorder(order);
 }
 
+namespace {
+
+// The cell without white space at its ends, as QStringView::trimmed() makes it; a cell without any
+// there (nearly every one) costs two character tests, as every live spot reads every row's call.
+QStringView trimmedCell(const QString& t) {
+    const QStringView v(t);
+    if (v.isEmpty() || (!v.front().isSpace() && !v.back().isSpace())) return v;
+    return v.trimmed();
+}
+
+} // namespace
+
 int SpotList::FindSame(const SpotRow& row, bool trimAll) const {
-    const QStringView call = QStringView(row.cells[3]).trimmed();
-    auto cell = [trimAll](const QString& t) { return trimAll ? QStringView(t).trimmed() : QStringView(t); };
+    const QStringView call = trimmedCell(row.cells[3]);
+    auto cell = [trimAll](const QString& t) { return trimAll ? trimmedCell(t) : QStringView(t); };
     const QStringView mode = cell(row.cells[2]), band = cell(row.cells[9]);
     for (size_t i = 0; i < rows.size(); ++i) {
         const SpotRow& r = rows[i];
-        const QStringView rowCall = QStringView(r.cells[3]).trimmed();
+        const QStringView rowCall = trimmedCell(r.cells[3]);
         if (rowCall.size() == call.size() && rowCall.compare(call, Qt::CaseInsensitive) == 0 &&
             cell(r.cells[2]).compare(mode, Qt::CaseInsensitive) == 0 &&
             cell(r.cells[9]).compare(band, Qt::CaseInsensitive) == 0)
