@@ -61,12 +61,13 @@ void BM_History(benchmark::State& state) {
     for (int i = 0; i < 200000; ++i)
         SkimmerFilter::ShowSkimmer(rows, true, QStringLiteral("DX de X: 14025.0 spot %1").arg(i),
                                    QStringLiteral("DL%1ABC").arg(i % 10),
-                                   QStringLiteral("K%1X%2").arg(i % 10).arg(i % 5000), 14025.0, QStringLiteral("CW"),
-                                   kNow.addMSecs(-qint64(200000 - i) * 36));
+                                   QStringLiteral("K%1X%2").arg(i % 10).arg(i % 5000), 14025.0,
+                                   QStringLiteral("CW"), kNow.addMSecs(-qint64(200000 - i) * 36));
     int i = 0;
     for (auto _ : state) {
         const int n = i++;
-        benchmark::DoNotOptimize(SpotTextView::History(rows, QStringLiteral("K%1X%2").arg(n % 10).arg(n % 5000)));
+        benchmark::DoNotOptimize(
+            SpotTextView::History(rows, QStringLiteral("K%1X%2").arg(n % 10).arg(n % 5000)));
     }
     state.counters["rows"] = double(rows.size());
 }

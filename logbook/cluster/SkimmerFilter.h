@@ -16,16 +16,16 @@ namespace SkimmerFilter {
 
 // One recorded spot, the columns of the hidden list in order.
 struct Row {
-    QString message;    // 0: the whole spot message
-    QString spotter;    // 1
-    QString call;       // 2
-    QString qrg;        // 3: the frequency in kHz as the number's standard text
-    QString mode;       // 4
-    QString datetime;   // 5: UTC, "YYYY-MM-DD HH:MM:SS"
-    QString shown;      // 6: "x" when the spot was shown
-    QString band;       // 7: the band name
-    qint64 secs = 0;    // column 5 as seconds since the epoch, for the time comparisons
-    QString key;        // column 2 in upper case, the call the record's index files the row under
+    QString message;  // 0: the whole spot message
+    QString spotter;  // 1
+    QString call;     // 2
+    QString qrg;      // 3: the frequency in kHz as the number's standard text
+    QString mode;     // 4
+    QString datetime; // 5: UTC, "YYYY-MM-DD HH:MM:SS"
+    QString shown;    // 6: "x" when the spot was shown
+    QString band;     // 7: the band name
+    qint64 secs = 0;  // column 5 as seconds since the epoch, for the time comparisons
+    QString key;      // column 2 in upper case, the call the record's index files the row under
 };
 
 // The record in the order the spots came, with an index by call: the history of the call under the

@@ -31,8 +31,7 @@ class SpotRowList {
     using Slots = std::vector<std::unique_ptr<SpotRow>>;
 
 public:
-    template <class Row, class Base>
-    class Iterator {
+    template <class Row, class Base> class Iterator {
     public:
         using iterator_category = std::random_access_iterator_tag;
         using value_type = SpotRow;
@@ -41,21 +40,43 @@ public:
         using reference = Row&;
 
         Iterator() = default;
-        explicit Iterator(Base at) : at_(at) {}
+        explicit Iterator(Base at)
+            : at_(at) {}
         // A row iterator reads as a constant one.
         template <class R, class B>
-            requires(std::is_convertible_v<B, Base> && !std::is_same_v<B, Base>)
-        Iterator(const Iterator<R, B>& other) : at_(other.base()) {}
+        requires(std::is_convertible_v<B, Base> && !std::is_same_v<B, Base>)
+            Iterator(const Iterator<R, B>& other)
+            : at_(other.base()) {}
 
         Row& operator*() const { return **at_; }
         Row* operator->() const { return at_->get(); }
         Row& operator[](difference_type n) const { return *at_[n]; }
-        Iterator& operator++() { ++at_; return *this; }
-        Iterator operator++(int) { Iterator t = *this; ++at_; return t; }
-        Iterator& operator--() { --at_; return *this; }
-        Iterator operator--(int) { Iterator t = *this; --at_; return t; }
-        Iterator& operator+=(difference_type n) { at_ += n; return *this; }
-        Iterator& operator-=(difference_type n) { at_ -= n; return *this; }
+        Iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator t = *this;
+            ++at_;
+            return t;
+        }
+        Iterator& operator--() {
+            --at_;
+            return *this;
+        }
+        Iterator operator--(int) {
+            Iterator t = *this;
+            --at_;
+            return t;
+        }
+        Iterator& operator+=(difference_type n) {
+            at_ += n;
+            return *this;
+        }
+        Iterator& operator-=(difference_type n) {
+            at_ -= n;
+            return *this;
+        }
         friend Iterator operator+(Iterator i, difference_type n) { return i += n; }
         friend Iterator operator+(difference_type n, Iterator i) { return i += n; }
         friend Iterator operator-(Iterator i, difference_type n) { return i -= n; }

@@ -107,15 +107,21 @@ TEST(SkimmerFilter, HistoryByCallStaysRightAcrossPruningAndNewSpots) {
          {"4"},
          {"new c"},
          {"new a"}},
-        {"nothing old enough", {{"A", 1, 14025}, {"b", 2, 14025}}, 0, {"0", "new a"}, {"1"}, {"new c"}, {"new a"}},
+        {"nothing old enough",
+         {{"A", 1, 14025}, {"b", 2, 14025}},
+         0,
+         {"0", "new a"},
+         {"1"},
+         {"new c"},
+         {"new a"}},
         {"all gone", {{"A", 200, 14025}, {"C", 150, 14025}}, 2, {"new a"}, {}, {"new c"}, {"new a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SkimmerFilter::Rows rows;
         for (size_t i = 0; i < c.spots.size(); ++i)
-            SkimmerFilter::ShowSkimmer(rows, true, QString::number(i), "W1AW", c.spots[i].call, c.spots[i].qrg, "CW",
-                                       now.addSecs(-60 * c.spots[i].minutesAgo));
+            SkimmerFilter::ShowSkimmer(rows, true, QString::number(i), "W1AW", c.spots[i].call,
+                                       c.spots[i].qrg, "CW", now.addSecs(-60 * c.spots[i].minutesAgo));
         const size_t before = rows.size();
         SkimmerFilter::RemoveOlderThan(rows, now, 120);
         EXPECT_EQ(before - rows.size(), c.removed);
