@@ -233,7 +233,13 @@ int SpotList::FindSame(const SpotRow& row, bool trimAll) const {
     const QStringView call = trimmedCell(row.cells[3]);
     auto cell = [trimAll](const QString& t) { return trimAll ? trimmedCell(t) : QStringView(t); };
     const QStringView mode = cell(row.cells[2]), band = cell(row.cells[9]);
-    for (size_t i = 0; i < rows.size(); ++i) {
+    // The rows lie apart in memory and each call's text apart from its row: the walk asks for a row
+    // ahead, and for the text of a nearer one whose row has come.
+    constexpr size_t kRowAhead = 16, kTextAhead = 8;
+    const size_t n = rows.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kRowAhead < n) __builtin_prefetch(&rows[i + kRowAhead].cells[3]);
+        if (i + kTextAhead < n) __builtin_prefetch(rows[i + kTextAhead].cells[3].constData());
         const SpotRow& r = rows[i];
         const QStringView rowCall = trimmedCell(r.cells[3]);
         if (rowCall.size() == call.size() && rowCall.compare(call, Qt::CaseInsensitive) == 0 &&
