@@ -56,19 +56,20 @@ void BM_AgeRefresh(benchmark::State& state) {
 BENCHMARK(BM_AgeRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_History(benchmark::State& state) {
-    SkimmerFilter::Rows rows(200000);
-    for (int i = 0; i < 200000; ++i) {
-        rows[size_t(i)].call = QStringLiteral("K%1X%2").arg(i % 10).arg(i % 5000);
-        rows[size_t(i)].key = rows[size_t(i)].call.toUpper();
-        rows[size_t(i)].keyHash = qHash(rows[size_t(i)].key);
-        rows[size_t(i)].band = QStringLiteral("20m");
-        rows[size_t(i)].message = QStringLiteral("DX de X: 14025.0 spot %1").arg(i);
-    }
+    // Recorded as the terminal records every spot: two hours of spots, 5,000 calls, 40 spots each.
+    SkimmerFilter::Rows rows;
+    for (int i = 0; i < 200000; ++i)
+        SkimmerFilter::ShowSkimmer(rows, true, QStringLiteral("DX de X: 14025.0 spot %1").arg(i),
+                                   QStringLiteral("DL%1ABC").arg(i % 10),
+                                   QStringLiteral("K%1X%2").arg(i % 10).arg(i % 5000), 14025.0,
+                                   QStringLiteral("CW"), kNow.addMSecs(-qint64(200000 - i) * 36));
     int i = 0;
     for (auto _ : state) {
         const int n = i++;
-        benchmark::DoNotOptimize(SpotTextView::History(rows, QStringLiteral("K%1X%2").arg(n % 10).arg(n % 5000)));
+        benchmark::DoNotOptimize(
+            SpotTextView::History(rows, QStringLiteral("K%1X%2").arg(n % 10).arg(n % 5000)));
     }
+    state.counters["rows"] = double(rows.size());
 }
 BENCHMARK(BM_History)->Unit(benchmark::kMicrosecond);
 

@@ -19,6 +19,69 @@ QString sqlText(const QDateTime& t) {
 
 namespace SkimmerFilter {
 
+Rows::Rows(std::initializer_list<Row> rows) {
+    rows_.reserve(rows.size());
+    for (const Row& r : rows)
+        push_back(r);
+}
+
+void Rows::push_back(Row row) {
+    row.key = row.call.toUpper();
+    byKey_[row.key].push_back(rows_.size());
+    rows_.push_back(std::move(row));
+}
+
+void Rows::clear() {
+    rows_.clear();
+    byKey_.clear();
+}
+
+size_t Rows::RemoveIf(const std::function<bool(const Row&)>& gone) {
+    // Where each row stands afterwards (kGone: removed); made at the first row that goes.
+    constexpr size_t kGone = size_t(-1);
+    std::vector<size_t> place;
+    size_t kept = 0;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (gone(rows_[i])) {
+            if (place.empty()) {
+                place.resize(rows_.size());
+                for (size_t j = 0; j < i; ++j)
+                    place[j] = j;
+            }
+            place[i] = kGone;
+            continue;
+        }
+        if (!place.empty()) {
+            place[i] = kept;
+            rows_[kept] = std::move(rows_[i]);
+        }
+        ++kept;
+    }
+    if (place.empty()) return 0;
+    const size_t removed = rows_.size() - kept;
+    rows_.resize(kept);
+    // The positions stay ascending: the rows kept keep their order.
+    for (auto it = byKey_.begin(); it != byKey_.end();) {
+        std::vector<size_t>& positions = it.value();
+        size_t w = 0;
+        for (size_t p : positions)
+            if (place[p] != kGone) positions[w++] = place[p];
+        positions.resize(w);
+        it = w == 0 ? byKey_.erase(it) : std::next(it);
+    }
+    return removed;
+}
+
+void Rows::MarkShown(size_t i) {
+    rows_[i].shown = QStringLiteral("x");
+}
+
+const std::vector<size_t>& Rows::PositionsOf(const QString& key) const {
+    static const std::vector<size_t> kNone;
+    const auto it = byKey_.constFind(key);
+    return it == byKey_.cend() ? kNone : it.value();
+}
+
 QString SqlTime(const QDateTime& time) {
     // Written by hand: the locale's date formatting is slow for a text read on every spot.
     const QDateTime t = time.timeSpec() == Qt::UTC ? time : time.toUTC();
@@ -33,8 +96,7 @@ bool ShowSkimmer(Rows& rows, bool showDX, const QString& message, const QString&
     const QDateTime t = time && time->isValid() ? time->toUTC() : Clock::nowUtc();
     if (!showDX) return false;
     rows.push_back(Row{message, spotter, call, QString::number(frequency), mode, sqlText(t), QString(),
-                       DXCC::QRGtomBand(frequency), t.toSecsSinceEpoch(), call.toUpper()});
-    rows.back().keyHash = qHash(rows.back().key);
+                       DXCC::QRGtomBand(frequency), t.toSecsSinceEpoch(), QString()});
     const size_t r = rows.size() - 1;
     bool show = true;
     if (spotter.endsWith(QStringLiteral("-#"))) {
@@ -48,13 +110,13 @@ bool ShowSkimmer(Rows& rows, bool showDX, const QString& message, const QString&
             }
         }
     }
-    if (show) rows[r].shown = QStringLiteral("x");
+    if (show) rows.MarkShown(r);
     return show;
 }
 
 void RemoveOlderThan(Rows& rows, const QDateTime& nowUtc, int minutes) {
     const QString limit = sqlText(nowUtc.addSecs(-qint64(minutes) * 60));
-    std::erase_if(rows, [&](const Row& row) { return row.datetime < limit; });
+    rows.RemoveIf([&limit](const Row& row) { return row.datetime < limit; });
 }
 
 } // namespace SkimmerFilter

@@ -115,6 +115,58 @@ double numericKey(const SpotRow& r, size_t c) {
 
 } // namespace
 
+SpotRowList::SpotRowList(std::initializer_list<SpotRow> rows) {
+    slots_.reserve(rows.size());
+    for (const SpotRow& r : rows)
+        push_back(r);
+}
+
+SpotRowList::SpotRowList(const SpotRowList& other) {
+    slots_.reserve(other.size());
+    for (const SpotRow& r : other)
+        push_back(r);
+}
+
+SpotRowList& SpotRowList::operator=(const SpotRowList& other) {
+    if (this != &other) *this = SpotRowList(other);
+    return *this;
+}
+
+SpotRowList::iterator SpotRowList::insert(const_iterator at, SpotRow row) {
+    const auto i = at.base() - slots_.cbegin();
+    return iterator(slots_.insert(slots_.cbegin() + i, std::make_unique<SpotRow>(std::move(row))));
+}
+
+SpotRowList::iterator SpotRowList::erase(const_iterator at) {
+    return iterator(slots_.erase(at.base()));
+}
+
+void SpotRowList::resize(size_t n) {
+    if (n <= slots_.size()) {
+        slots_.resize(n);
+        return;
+    }
+    slots_.reserve(n);
+    while (slots_.size() < n)
+        slots_.push_back(std::make_unique<SpotRow>());
+}
+
+void SpotRowList::MoveRow(size_t from, size_t to) {
+    const auto f = slots_.begin() + std::ptrdiff_t(from), t = slots_.begin() + std::ptrdiff_t(to);
+    if (from < to)
+        std::rotate(f, f + 1, t + 1);
+    else if (to < from)
+        std::rotate(t, f, f + 1);
+}
+
+void SpotRowList::Reorder(const std::vector<size_t>& order) {
+    Slots sorted;
+    sorted.reserve(slots_.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(slots_[i]));
+    slots_ = std::move(sorted);
+}
+
 int SpotList::PlaceInOrder(const SpotRow& row, int replacing) {
     const size_t c = size_t(SortedColumn);
     const bool up = ColumnSortDirection == 1;
@@ -133,13 +185,8 @@ int SpotList::PlaceInOrder(const SpotRow& row, int replacing) {
     if (replacing < 0 || replacing >= ListCount()) return int(rows.insert(at, row) - rows.begin());
     // The replaced row moves to the new place and takes the new content: only the rows between the
     // two places shift. Without the replaced row the place is one less when it lay before it.
-    const auto o = rows.begin() + replacing;
-    if (replacing < q) {
-        std::rotate(o, o + 1, rows.begin() + q);
-        --q;
-    } else {
-        std::rotate(rows.begin() + q, o, o + 1);
-    }
+    if (replacing < q) --q;
+    rows.MoveRow(size_t(replacing), size_t(q));
     rows[size_t(q)] = row;
     return q;
 }
@@ -167,20 +214,34 @@ void SpotList::Sort() {
     auto inOrder = [&](size_t a, size_t b) { return up ? less(a, b) : less(b, a); };
     if (std::is_sorted(order.begin(), order.end(), inOrder)) return;
     std::stable_sort(order.begin(), order.end(), inOrder);
-    std::vector<SpotRow> sorted;
-    sorted.reserve(rows.size());
-    for (size_t i : order)
-        sorted.push_back(std::move(rows[i]));
-    rows = std::move(sorted);
+    rows.Reorder(order);
 }
 
+namespace {
+
+// The cell without white space at its ends, as QStringView::trimmed() makes it; a cell without any
+// there (nearly every one) costs two character tests, as every live spot reads every row's call.
+QStringView trimmedCell(const QString& t) {
+    const QStringView v(t);
+    if (v.isEmpty() || (!v.front().isSpace() && !v.back().isSpace())) return v;
+    return v.trimmed();
+}
+
+} // namespace
+
 int SpotList::FindSame(const SpotRow& row, bool trimAll) const {
-    const QStringView call = QStringView(row.cells[3]).trimmed();
-    auto cell = [trimAll](const QString& t) { return trimAll ? QStringView(t).trimmed() : QStringView(t); };
+    const QStringView call = trimmedCell(row.cells[3]);
+    auto cell = [trimAll](const QString& t) { return trimAll ? trimmedCell(t) : QStringView(t); };
     const QStringView mode = cell(row.cells[2]), band = cell(row.cells[9]);
-    for (size_t i = 0; i < rows.size(); ++i) {
+    // The rows lie apart in memory and each call's text apart from its row: the walk asks for a row
+    // ahead, and for the text of a nearer one whose row has come.
+    constexpr size_t kRowAhead = 16, kTextAhead = 8;
+    const size_t n = rows.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kRowAhead < n) __builtin_prefetch(&rows[i + kRowAhead].cells[3]);
+        if (i + kTextAhead < n) __builtin_prefetch(rows[i + kTextAhead].cells[3].constData());
         const SpotRow& r = rows[i];
-        const QStringView rowCall = QStringView(r.cells[3]).trimmed();
+        const QStringView rowCall = trimmedCell(r.cells[3]);
         if (rowCall.size() == call.size() && rowCall.compare(call, Qt::CaseInsensitive) == 0 &&
             cell(r.cells[2]).compare(mode, Qt::CaseInsensitive) == 0 &&
             cell(r.cells[9]).compare(band, Qt::CaseInsensitive) == 0)

@@ -10,6 +10,12 @@
 #include <QString>
 
 #include <array>
+#include <compare>
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 struct SpotRow {
@@ -18,9 +24,117 @@ struct SpotRow {
     std::array<QColor, kColumns> tags; // invalid: no tag
 };
 
+// A list's rows, read and written like a vector of rows. Each row is held on its own, so a row moving
+// to another place (a live spot into a sorted list of thousands, a sort) moves pointers, never the 14
+// texts and colours of every row between. Copies copy the rows.
+class SpotRowList {
+    using Slots = std::vector<std::unique_ptr<SpotRow>>;
+
+public:
+    template <class Row, class Base> class Iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = SpotRow;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Row*;
+        using reference = Row&;
+
+        Iterator() = default;
+        explicit Iterator(Base at)
+            : at_(at) {}
+        // A row iterator reads as a constant one.
+        template <class R, class B>
+        requires(std::is_convertible_v<B, Base> && !std::is_same_v<B, Base>)
+            Iterator(const Iterator<R, B>& other)
+            : at_(other.base()) {}
+
+        Row& operator*() const { return **at_; }
+        Row* operator->() const { return at_->get(); }
+        Row& operator[](difference_type n) const { return *at_[n]; }
+        Iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator t = *this;
+            ++at_;
+            return t;
+        }
+        Iterator& operator--() {
+            --at_;
+            return *this;
+        }
+        Iterator operator--(int) {
+            Iterator t = *this;
+            --at_;
+            return t;
+        }
+        Iterator& operator+=(difference_type n) {
+            at_ += n;
+            return *this;
+        }
+        Iterator& operator-=(difference_type n) {
+            at_ -= n;
+            return *this;
+        }
+        friend Iterator operator+(Iterator i, difference_type n) { return i += n; }
+        friend Iterator operator+(difference_type n, Iterator i) { return i += n; }
+        friend Iterator operator-(Iterator i, difference_type n) { return i -= n; }
+        friend difference_type operator-(const Iterator& a, const Iterator& b) { return a.at_ - b.at_; }
+        friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
+        friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.at_ <=> b.at_; }
+        Base base() const { return at_; }
+
+    private:
+        Base at_{};
+    };
+    using iterator = Iterator<SpotRow, Slots::iterator>;
+    using const_iterator = Iterator<const SpotRow, Slots::const_iterator>;
+    using value_type = SpotRow;
+    using size_type = size_t;
+
+    SpotRowList() = default;
+    SpotRowList(std::initializer_list<SpotRow> rows);
+    SpotRowList(const SpotRowList& other);
+    SpotRowList& operator=(const SpotRowList& other);
+    SpotRowList(SpotRowList&&) noexcept = default;
+    SpotRowList& operator=(SpotRowList&&) noexcept = default;
+
+    size_t size() const { return slots_.size(); }
+    bool empty() const { return slots_.empty(); }
+    SpotRow& operator[](size_t i) { return *slots_[i]; }
+    const SpotRow& operator[](size_t i) const { return *slots_[i]; }
+    SpotRow& front() { return *slots_.front(); }
+    const SpotRow& front() const { return *slots_.front(); }
+    SpotRow& back() { return *slots_.back(); }
+    const SpotRow& back() const { return *slots_.back(); }
+    iterator begin() { return iterator(slots_.begin()); }
+    iterator end() { return iterator(slots_.end()); }
+    const_iterator begin() const { return const_iterator(slots_.cbegin()); }
+    const_iterator end() const { return const_iterator(slots_.cend()); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+
+    void push_back(SpotRow row) { slots_.push_back(std::make_unique<SpotRow>(std::move(row))); }
+    iterator insert(const_iterator at, SpotRow row);
+    iterator erase(const_iterator at);
+    void clear() { slots_.clear(); }
+    void reserve(size_t n) { slots_.reserve(n); }
+    // Shortens to `n` rows, or lengthens with empty ones.
+    void resize(size_t n);
+
+    // Moves row `from` to place `to` (of the list without it); the rows between shift by one.
+    void MoveRow(size_t from, size_t to);
+    // Puts the rows in the order of `order` (every index once): row i becomes the former row order[i].
+    void Reorder(const std::vector<size_t>& order);
+
+private:
+    Slots slots_;
+};
+
 // One list control's rows and sort state.
 struct SpotList {
-    std::vector<SpotRow> rows;
+    SpotRowList rows;
     int SortedColumn = -1;       // below 0: not sorted
     int ColumnSortDirection = 1; // 1 ascending, else descending
     int ScrollPosition = 0;      // -1 shows the top, the row count the end

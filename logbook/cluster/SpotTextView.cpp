@@ -1,6 +1,5 @@
 #include "logbook/cluster/SpotTextView.h"
 
-#include <QHash>
 #include <QRegularExpression>
 
 namespace SpotTextView {
@@ -76,14 +75,9 @@ QString WordAt(const QString& line, int position) {
 QStringList History(const SkimmerFilter::Rows& rows, const QString& call, const QString& band) {
     QStringList lines;
     if (call.isEmpty()) return lines;
-    // Every pointer move scans the record: each row's call is kept in upper case once, so a row
-    // costs a length check and a byte comparison.
-    const QString key = call.toUpper();
-    const size_t hash = qHash(key);
-    for (const SkimmerFilter::Row& r : rows) {
-        if (!r.key.isEmpty() ? r.keyHash != hash || r.key != key
-                             : r.call.compare(call, Qt::CaseInsensitive) != 0)
-            continue;
+    // Every pointer move asks: the record's index gives the call's rows without reading the others.
+    for (size_t i : rows.PositionsOf(call.toUpper())) {
+        const SkimmerFilter::Row& r = rows[i];
         if (band.isEmpty() || r.band.compare(band, Qt::CaseInsensitive) == 0) lines << r.message;
     }
     return lines;

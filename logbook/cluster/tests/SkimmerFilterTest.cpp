@@ -1,4 +1,5 @@
 #include "logbook/cluster/SkimmerFilter.h"
+#include "logbook/cluster/SpotTextView.h"
 
 #include "common/platform/Clock.h"
 #include "logbook/db/DBModul.h"
@@ -74,6 +75,73 @@ TEST(SkimmerFilter, ShowDXOffRecordsNothingAndNoTimeMeansNow) {
     EXPECT_EQ(rows.back().datetime, Clock::nowUtc().toString("yyyy-MM-dd HH:mm:ss"));
     SkimmerFilter::RemoveOlderThan(rows, Clock::nowUtc().addSecs(121 * 60));
     EXPECT_TRUE(rows.empty());
+}
+
+// The record's index by call stays right when the pruning takes rows from anywhere and spots come
+// after it: each call's history is its rows left, in record order, in any letter case.
+TEST(SkimmerFilter, HistoryByCallStaysRightAcrossPruningAndNewSpots) {
+    const QDateTime now = utc("2026-12-19 12:00:00");
+    struct Recorded {
+        const char* call;
+        int minutesAgo;
+        double qrg;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Recorded> spots; // message: "<index>" of the spot
+        size_t removed;
+        QStringList a, b, c, a40m; // after the pruning and the spots "new a" (7 MHz) and "new c"
+    };
+    const Case cases[] = {
+        {"the oldest go first",
+         {{"A", 130, 14025}, {"A", 125, 14025}, {"b", 60, 14025}, {"A", 10, 7025}, {"a", 5, 14025}},
+         2,
+         {"3", "4", "new a"},
+         {"2"},
+         {"new c"},
+         {"3", "new a"}},
+        {"out of time order, the pruned ones in between",
+         {{"A", 5, 14025}, {"B", 130, 14025}, {"a", 121, 7025}, {"A", 130, 14025}, {"B", 1, 7025}},
+         3,
+         {"0", "new a"},
+         {"4"},
+         {"new c"},
+         {"new a"}},
+        {"nothing old enough",
+         {{"A", 1, 14025}, {"b", 2, 14025}},
+         0,
+         {"0", "new a"},
+         {"1"},
+         {"new c"},
+         {"new a"}},
+        {"all gone", {{"A", 200, 14025}, {"C", 150, 14025}}, 2, {"new a"}, {}, {"new c"}, {"new a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkimmerFilter::Rows rows;
+        for (size_t i = 0; i < c.spots.size(); ++i)
+            SkimmerFilter::ShowSkimmer(rows, true, QString::number(i), "W1AW", c.spots[i].call,
+                                       c.spots[i].qrg, "CW", now.addSecs(-60 * c.spots[i].minutesAgo));
+        const size_t before = rows.size();
+        SkimmerFilter::RemoveOlderThan(rows, now, 120);
+        EXPECT_EQ(before - rows.size(), c.removed);
+        SkimmerFilter::ShowSkimmer(rows, true, "new a", "W1AW", "a", 7025, "CW", now);
+        SkimmerFilter::ShowSkimmer(rows, true, "new c", "W1AW", "C", 14025, "CW", now);
+        EXPECT_EQ(SpotTextView::History(rows, "A"), c.a);
+        EXPECT_EQ(SpotTextView::History(rows, "b"), c.b);
+        EXPECT_EQ(SpotTextView::History(rows, "c"), c.c);
+        EXPECT_EQ(SpotTextView::History(rows, "a", "40M"), c.a40m);
+    }
+    // Emptied, the record forgets every call; filled from a list, it files each row.
+    SkimmerFilter::Rows rows;
+    SkimmerFilter::ShowSkimmer(rows, true, "x", "W1AW", "A", 14025, "CW", now);
+    rows.clear();
+    EXPECT_EQ(SpotTextView::History(rows, "A"), QStringList{});
+    SkimmerFilter::Row listed;
+    listed.call = "ja1xyz";
+    listed.message = "listed";
+    rows = {listed, listed};
+    EXPECT_EQ(SpotTextView::History(rows, "JA1XYZ"), (QStringList{"listed", "listed"}));
 }
 
 // The year queries on a real log file.
