@@ -116,6 +116,7 @@ public:
     const_iterator cend() const { return end(); }
 
     void push_back(SpotRow row) { slots_.push_back(std::make_unique<SpotRow>(std::move(row))); }
+    void pop_back() { slots_.pop_back(); }
     iterator insert(const_iterator at, SpotRow row);
     iterator erase(const_iterator at);
     void clear() { slots_.clear(); }
