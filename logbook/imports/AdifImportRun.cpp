@@ -4,6 +4,8 @@
 #include "logbook/formats/AdifFile.h"
 #include "logbook/imports/LogSnapshot.h"
 
+#include <algorithm>
+
 namespace Imports {
 
 AdifImportRun::AdifImportRun(const QString& file, Options options, QObject* parent)
@@ -26,6 +28,8 @@ bool AdifImportRun::begin() {
         note(QStringLiteral("The file cannot be read: ") + reader_->errorString(), RejectedColour());
         return false;
     }
+    // Room for every record at once: growing moves every QSO kept so far.
+    accepted_.reserve(std::size_t(std::clamp<qint64>(maximum_, 0, 1 << 24)));
     return readLog(options_.noDupes ? Keys::Minute : Keys::None);
 }
 
