@@ -7,10 +7,12 @@
 #include "common/records/Stringfunktionen.h"
 #include "logbook/texts/Localisations.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
-#include <QSet>
+#include <string>
 
 namespace DBModul {
 
@@ -168,9 +170,29 @@ bool SaveAllQSOsToLog(const std::vector<QSO>& qsos) {
     LogDatabase& db = *DBase();
     // The statement journals and sorts of a long insert stay in memory (set outside any
     // transaction, as SQLite asks).
-    if (db.handle()) db.handle()->tryExec("PRAGMA temp_store=MEMORY");
+    SQLite::Database* h = db.handle();
+    if (h) h->tryExec("PRAGMA temp_store=MEMORY");
+    // New rows land all over the call and date indexes: with fewer cache pages than the indexes
+    // have, each insert would evict a changed page, which SQLite must then write out (behind a
+    // synced journal) in the middle of the transaction. For the save the cache may hold the whole
+    // file and what the rows add; the connection's own size comes back afterwards.
+    int cacheBefore = 0;
+    if (h) {
+        try {
+            cacheBefore = h->execAndGet("PRAGMA cache_size").getInt();
+        } catch (const SQLite::Exception&) {
+            cacheBefore = 0;
+        }
+        const qint64 kib = (QFileInfo(db.file()).size() + qint64(qsos.size()) * 1024) / 1024;
+        const qint64 wanted = std::clamp<qint64>(kib, 0, qint64(1) << 20); // at most 1 GiB
+        if (cacheBefore < 0 && -qint64(cacheBefore) < wanted)
+            h->tryExec(("PRAGMA cache_size=-" + std::to_string(wanted)).c_str());
+    }
     const bool ok = insertAll(db, qsos.data(), qsos.size());
-    if (db.handle()) db.handle()->tryExec("PRAGMA temp_store=DEFAULT");
+    if ((h = db.handle())) {
+        h->tryExec("PRAGMA temp_store=DEFAULT");
+        if (cacheBefore != 0) h->tryExec(("PRAGMA cache_size=" + std::to_string(cacheBefore)).c_str());
+    }
     db.Close();
     if (ok && RealTimeUpload()) Clublog()->NewFileUploadInit();
     return ok;

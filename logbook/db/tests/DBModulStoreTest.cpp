@@ -174,7 +174,15 @@ TEST_F(StoreTest, ABulkSaveOfManyRowsWritesWhatSingleSavesWrite) {
                rows("select * from aux order by id") + rows("select * from dxlist order by dxcc");
     };
     ASSERT_TRUE(DBModul::SaveQSOtoLog(full())); // an earlier QSO: the new ids follow it
+    const auto cacheSize = [] {
+        EXPECT_TRUE(DBModul::OpenDB());
+        const int pages = DBModul::DBase()->handle()->execAndGet("PRAGMA cache_size").getInt();
+        DBModul::DBase()->Close();
+        return pages;
+    };
+    const int cacheBefore = cacheSize();
     ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    EXPECT_EQ(cacheSize(), cacheBefore); // the save's larger page cache is given back
     const QStringList bulk = content();
     makeLog(QStringLiteral("OneByOne"));
     ASSERT_TRUE(DBModul::SaveQSOtoLog(full()));
