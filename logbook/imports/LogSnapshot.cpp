@@ -36,8 +36,13 @@ bool isAscii(std::string_view text) {
 }
 
 std::optional<QSet<QString>> readKeys(bool minute) {
+    // Counted first, so the set is sized once.
+    qint64 rows = 0;
+    if (!DBModul::ForEachRow(QStringLiteral("select count(*) from logbook"),
+                             [&](const DBModul::RowView& row) { rows = row.text(0).toLongLong(); }))
+        return std::nullopt;
     QSet<QString> keys;
-    keys.reserve(int(qMin<qint64>(DBModul::CountQSOs(), 1 << 24)));
+    keys.reserve(qsizetype(qMin<qint64>(rows, 1 << 24)));
     std::string ascii;
     const bool ok = DBModul::ForEachRow(
         QStringLiteral("select callsign, band, mode, datetime from logbook"), [&](const DBModul::RowView& row) {
