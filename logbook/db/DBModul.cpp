@@ -1,6 +1,7 @@
 #include "logbook/db/DBModul.h"
 
 #include "logbook/db/DBModul_CleanClose.h"
+#include "logbook/db/DBModul_Sql.h"
 
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
@@ -159,6 +160,54 @@ std::optional<RecordSet> QueryOnce(const QString& sql, const Values& values) {
     std::optional<RecordSet> rs = Query(sql, values);
     if (LogDatabase* db = DBase()) db->Close();
     return rs;
+}
+
+bool ForEachRow(const QString& sql, const std::function<void(const RowView&)>& row) {
+    LogDatabase* db = DBase();
+    if (!db) {
+        MsgBox(Localisations::Msg_Youhavennotselectedadatabaseyet());
+        return false;
+    }
+    if (!OpenDB()) return false;
+    class View : public RowView {
+    public:
+        explicit View(detail::RawStatement& st)
+            : st_(st) {}
+        QString text(int column) const override {
+            switch (sqlite3_column_type(st_.handle(), column)) {
+            case SQLITE_NULL:
+                return QString();
+            case SQLITE_INTEGER:
+                return QString::number(st_.integer(column));
+            case SQLITE_FLOAT: // as the record set's value converts it
+                return QVariant(sqlite3_column_double(st_.handle(), column)).toString();
+            default:
+                return QString::fromUtf8(st_.utf8(column));
+            }
+        }
+        std::optional<std::string_view> utf8(int column) const override {
+            if (sqlite3_column_type(st_.handle(), column) == SQLITE_FLOAT) return std::nullopt;
+            return st_.utf8(column);
+        }
+
+    private:
+        detail::RawStatement& st_;
+    };
+    const QByteArray text = sql.toUtf8();
+    detail::RawStatement st(*db, text.constData());
+    int rc = SQLITE_DONE;
+    if (st.ok()) {
+        const View view(st);
+        while ((rc = st.step()) == SQLITE_ROW)
+            row(view);
+    }
+    if (st.ok() && rc == SQLITE_DONE) return true;
+    db->SetError(st.message());
+    if (Settings().QueryDiagnostics) {
+        MsgBox(QStringLiteral("Database Error: ") + db->ErrorMessage());
+        MsgBox(sql);
+    }
+    return false;
 }
 
 qint64 CountQSOs() {

@@ -7,8 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 // The log database: the program's log file (an SQLite database of schema version 8), its Club Log
@@ -47,6 +49,19 @@ std::optional<RecordSet> Query(const QString& sql, const Values& values = {});
 // The same select, the log disconnected again afterwards: for callers between operations, which
 // never close the store's connection themselves.
 std::optional<RecordSet> QueryOnce(const QString& sql, const Values& values = {});
+// One row of a select stepped through by ForEachRow, valid only while it is handed out.
+class RowView {
+public:
+    virtual ~RowView() = default;
+    // The column's text as RecordSet::text gives it ("" for NULL).
+    virtual QString text(int column) const = 0;
+    // The column's stored bytes as UTF-8 (empty for NULL), read without a copy; nothing for a
+    // column holding a real number, whose text Qt writes otherwise than SQLite.
+    virtual std::optional<std::string_view> utf8(int column) const = 0;
+};
+// The same select as Query, its rows handed one by one to `row` instead of being kept: for a
+// caller that condenses a whole log (the import's duplicate keys). False where Query gives nothing.
+bool ForEachRow(const QString& sql, const std::function<void(const RowView&)>& row);
 // Rows of `logbook`; 0 without a log.
 qint64 CountQSOs();
 

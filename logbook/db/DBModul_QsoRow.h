@@ -22,13 +22,21 @@ inline constexpr int kQsoColumnCount = 32;
 // "insert into logbook(...) values(...)" for kQsoColumns, with `id` as the first column when asked.
 // `orFail` makes it "insert or fail": a row that conflicts fails before it writes anything, so
 // SQLite keeps no statement journal for the rows of a bulk insert (a trigger brings one back).
-inline std::string QsoInsertSql(bool withId, bool orFail = false) {
+// `rows` value lists make one statement insert that many rows: its cursors on the table and its
+// indexes stay open from row to row, so a key that goes at an index's end (an empty state, county
+// or IOTA after the log's last id) is written without a search from the index's root.
+inline std::string QsoInsertSql(bool withId, bool orFail = false, int rows = 1) {
     const int n = kQsoColumnCount + (withId ? 1 : 0);
     std::string sql = std::string(orFail ? "insert or fail into logbook(" : "insert into logbook(") +
-                      (withId ? "id, " : "") + kQsoColumns + ") values(";
-    for (int i = 0; i < n; ++i)
-        sql += i == 0 ? "?" : ",?";
-    return sql + ")";
+                      (withId ? "id, " : "") + kQsoColumns + ") values";
+    sql.reserve(sql.size() + std::size_t(rows) * std::size_t(2 * n + 3));
+    for (int r = 0; r < rows; ++r) {
+        sql += r == 0 ? "(" : ",(";
+        for (int i = 0; i < n; ++i)
+            sql += i == 0 ? "?" : ",?";
+        sql += ")";
+    }
+    return sql;
 }
 
 // Calls bind(index, value) for every column of kQsoColumns, the first at index `first`; `value` is

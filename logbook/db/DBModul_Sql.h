@@ -90,6 +90,7 @@ public:
         sqlite3_clear_bindings(st_);
     }
 
+    sqlite3_stmt* handle() const { return st_; }
     int columnCount() const { return sqlite3_column_count(st_); }
     QString columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(st_, i)); }
     bool isNull(int i) const { return sqlite3_column_type(st_, i) == SQLITE_NULL; }
@@ -109,20 +110,25 @@ public:
     }
 
 private:
-    // The UTF-8 of a text (plain ASCII, the usual case, copied byte by byte without Qt's
-    // converter).
+    // The UTF-8 of a text. Plain ASCII, the usual case, is narrowed without Qt's converter: one
+    // pass finds whether any character needs more than a byte, a second copies (both loops free of
+    // early exits, so the compiler runs them on whole vectors). The characters are read through
+    // constData(): utf16() copies a literal or a null text to give it its terminating zero.
     static void toUtf8(const QString& text, std::string& out) {
-        const qsizetype n = text.size();
-        const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-        out.resize(std::size_t(n));
-        for (qsizetype k = 0; k < n; ++k) {
-            if (p[k] >= 0x80) {
-                const QByteArray b = text.toUtf8();
-                out.assign(b.constData(), std::size_t(b.size()));
-                return;
-            }
-            out[std::size_t(k)] = char(p[k]);
+        const std::size_t n = std::size_t(text.size());
+        const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+        char16_t any = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            any |= p[k];
+        if (any >= 0x80) {
+            const QByteArray b = text.toUtf8();
+            out.assign(b.constData(), std::size_t(b.size()));
+            return;
         }
+        out.resize(n);
+        char* o = out.data();
+        for (std::size_t k = 0; k < n; ++k)
+            o[k] = char(p[k]);
     }
 
     std::vector<std::string> utf8_;

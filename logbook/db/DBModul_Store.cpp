@@ -7,8 +7,12 @@
 #include "common/records/Stringfunktionen.h"
 #include "logbook/texts/Localisations.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
+#include <string>
 
 namespace DBModul {
 
@@ -60,6 +64,42 @@ QueueFill queueFillOf(LogDatabase& db) {
     return fill;
 }
 
+// The rows a bulk statement inserts at most: enough that opening the table's and the indexes'
+// cursors and ending the statement no longer count, few enough that its text parses in no time.
+constexpr std::size_t kRowsPerStatement = 200;
+
+// Inserts the QSOs with the ids from `id` on, many rows per statement, into a log without an
+// insert trigger (the caller dropped it or the file has none). `id` ends after the last row.
+bool insertRows(LogDatabase& db, const QSO* qsos, std::size_t count, qint64& id) {
+    constexpr int perRow = detail::kQsoColumnCount + 1;
+    // The host parameters a statement may hold are SQLite's limit for this connection.
+    const int limit = sqlite3_limit(db.handle()->getHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    const std::size_t rowsPer = std::clamp<std::size_t>(std::size_t(limit / perRow), 1, kRowsPerStatement);
+    std::size_t i = 0;
+    while (i < count) {
+        const std::size_t rows = std::min(rowsPer, count - i);
+        RawStatement ins(db, detail::QsoInsertSql(true, true, int(rows)).c_str());
+        if (!ins.ok()) {
+            db.SetError(ins.message());
+            return false;
+        }
+        // The same statement again for every full batch; the last, shorter one gets its own.
+        do {
+            for (std::size_t r = 0; r < rows; ++r, ++i, ++id) {
+                const int base = int(r) * perRow;
+                ins.bind(base + 1, id);
+                detail::BindQsoColumns(qsos[i], base + 2,
+                                       [&](int column, const auto& value) { ins.bind(column, value); });
+            }
+            if (!ins.run()) {
+                db.SetError(ins.message());
+                return false;
+            }
+        } while (count - i >= rows);
+    }
+    return true;
+}
+
 // Inserts the QSOs and refreshes the cached status of their countries in one transaction on the
 // connected log. False (after telling the user, with everything rolled back) when any of them fails.
 bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
@@ -75,22 +115,26 @@ bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
         const QueueFill fill = count > 1 ? queueFillOf(db) : QueueFill::Trigger;
         if (fill == QueueFill::SchemaQueue && !db.SQLExecute(QStringLiteral("DROP TRIGGER QSO_New")))
             return false;
-        static const std::string insertSql = detail::QsoInsertSql(true);
-        static const std::string bulkInsertSql = detail::QsoInsertSql(true, true);
-        RawStatement ins(db, fill == QueueFill::Trigger ? insertSql.c_str() : bulkInsertSql.c_str());
-        if (!ins.ok()) {
-            db.SetError(ins.message());
-            return false;
-        }
         qint64 id = firstId;
-        for (std::size_t i = 0; i < count; ++i, ++id) {
-            ins.bind(1, id);
-            detail::BindQsoColumns(qsos[i], 2,
-                                   [&](int column, const auto& value) { ins.bind(column, value); });
-            if (!ins.run()) {
+        if (fill == QueueFill::Trigger) {
+            // A trigger of the file's own runs for each row: one row per statement, as always.
+            static const std::string insertSql = detail::QsoInsertSql(true);
+            RawStatement ins(db, insertSql.c_str());
+            if (!ins.ok()) {
                 db.SetError(ins.message());
                 return false;
             }
+            for (std::size_t i = 0; i < count; ++i, ++id) {
+                ins.bind(1, id);
+                detail::BindQsoColumns(qsos[i], 2,
+                                       [&](int column, const auto& value) { ins.bind(column, value); });
+                if (!ins.run()) {
+                    db.SetError(ins.message());
+                    return false;
+                }
+            }
+        } else if (!insertRows(db, qsos, count, id)) {
+            return false;
         }
         if (fill == QueueFill::SchemaQueue &&
             (!db.SQLExecute(QStringLiteral("insert into aux select id, 'W', '', '' from logbook "
@@ -126,9 +170,29 @@ bool SaveAllQSOsToLog(const std::vector<QSO>& qsos) {
     LogDatabase& db = *DBase();
     // The statement journals and sorts of a long insert stay in memory (set outside any
     // transaction, as SQLite asks).
-    if (db.handle()) db.handle()->tryExec("PRAGMA temp_store=MEMORY");
+    SQLite::Database* h = db.handle();
+    if (h) h->tryExec("PRAGMA temp_store=MEMORY");
+    // New rows land all over the call and date indexes: with fewer cache pages than the indexes
+    // have, each insert would evict a changed page, which SQLite must then write out (behind a
+    // synced journal) in the middle of the transaction. For the save the cache may hold the whole
+    // file and what the rows add; the connection's own size comes back afterwards.
+    int cacheBefore = 0;
+    if (h) {
+        try {
+            cacheBefore = h->execAndGet("PRAGMA cache_size").getInt();
+        } catch (const SQLite::Exception&) {
+            cacheBefore = 0;
+        }
+        const qint64 kib = (QFileInfo(db.file()).size() + qint64(qsos.size()) * 1024) / 1024;
+        const qint64 wanted = std::clamp<qint64>(kib, 0, qint64(1) << 20); // at most 1 GiB
+        if (cacheBefore < 0 && -qint64(cacheBefore) < wanted)
+            h->tryExec(("PRAGMA cache_size=-" + std::to_string(wanted)).c_str());
+    }
     const bool ok = insertAll(db, qsos.data(), qsos.size());
-    if (db.handle()) db.handle()->tryExec("PRAGMA temp_store=DEFAULT");
+    if ((h = db.handle())) {
+        h->tryExec("PRAGMA temp_store=DEFAULT");
+        if (cacheBefore != 0) h->tryExec(("PRAGMA cache_size=" + std::to_string(cacheBefore)).c_str());
+    }
     db.Close();
     if (ok && RealTimeUpload()) Clublog()->NewFileUploadInit();
     return ok;

@@ -2,6 +2,9 @@
 
 #include "logbook/db/DBModul.h"
 #include "logbook/formats/AdifFile.h"
+#include "logbook/imports/LogSnapshot.h"
+
+#include <algorithm>
 
 namespace Imports {
 
@@ -25,6 +28,8 @@ bool AdifImportRun::begin() {
         note(QStringLiteral("The file cannot be read: ") + reader_->errorString(), RejectedColour());
         return false;
     }
+    // Room for every record at once: growing moves every QSO kept so far.
+    accepted_.reserve(std::size_t(std::clamp<qint64>(maximum_, 0, 1 << 24)));
     return readLog(options_.noDupes ? Keys::Minute : Keys::None);
 }
 
@@ -55,7 +60,7 @@ void AdifImportRun::take(QSO& qso, const QString& text) {
         return;
     }
     if (options_.noDupes &&
-        logKeys_.contains(ImportRules::MinuteKey(qso.Callsign, qso.Band, qso.Mode, qso.DateTime))) {
+        logKeys_.contains(MinuteKeyOf(qso.Callsign, qso.Band, qso.Mode, qso.DateTime))) {
         ++counts_.duplicates;
         return;
     }

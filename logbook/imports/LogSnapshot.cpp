@@ -17,21 +17,62 @@ std::optional<QHash<QString, QString>> ReadStatusCache() {
 
 namespace {
 
+// A unit separator between the fields, as ImportRules writes its keys.
+constexpr char16_t kSeparator = 0x1F;
+
+QString keyOf(const QString& call, const QString& band, const QString& mode, QStringView dateTime) {
+    QString key;
+    key.reserve(call.size() + band.size() + mode.size() + dateTime.size() + 3);
+    key.append(call).append(QChar(kSeparator)).append(band).append(QChar(kSeparator)).append(mode);
+    key.append(QChar(kSeparator)).append(dateTime);
+    return key;
+}
+
+bool isAscii(std::string_view text) {
+    unsigned char any = 0;
+    for (const char c : text)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
 std::optional<QSet<QString>> readKeys(bool minute) {
-    const auto rs = DBModul::Query(QStringLiteral("select callsign, band, mode, datetime from logbook"));
-    if (!rs) return std::nullopt;
+    // Counted first, so the set is sized once.
+    qint64 rows = 0;
+    if (!DBModul::ForEachRow(QStringLiteral("select count(*) from logbook"),
+                             [&](const DBModul::RowView& row) { rows = row.text(0).toLongLong(); }))
+        return std::nullopt;
     QSet<QString> keys;
-    keys.reserve(rs->rowCount());
-    for (int r = 0; r < rs->rowCount(); ++r) {
-        const QString call = rs->text(r, 0), band = rs->text(r, 1), mode = rs->text(r, 2),
-                      at = rs->text(r, 3);
-        keys.insert(minute ? ImportRules::MinuteKey(call, band, mode, at)
-                           : ImportRules::ExactKey(call, band, mode, at));
-    }
+    keys.reserve(qsizetype(qMin<qint64>(rows, 1 << 24)));
+    std::string ascii;
+    const bool ok = DBModul::ForEachRow(
+        QStringLiteral("select callsign, band, mode, datetime from logbook"), [&](const DBModul::RowView& row) {
+            const auto call = row.utf8(0), band = row.utf8(1), mode = row.utf8(2), at = row.utf8(3);
+            if (call && band && mode && at && isAscii(*call) && isAscii(*band) && isAscii(*mode) &&
+                isAscii(*at)) {
+                // Plain ASCII, the usual case: its bytes are its characters, so the key is put
+                // together from the stored bytes and converted once.
+                ascii.assign(*call).append(1, char(kSeparator)).append(*band).append(1, char(kSeparator));
+                ascii.append(*mode).append(1, char(kSeparator));
+                ascii.append(minute ? at->substr(0, 16) : *at);
+                keys.insert(QString::fromLatin1(ascii.data(), qsizetype(ascii.size())));
+                return;
+            }
+            const QString c = row.text(0), b = row.text(1), m = row.text(2), d = row.text(3);
+            keys.insert(minute ? MinuteKeyOf(c, b, m, d) : ExactKeyOf(c, b, m, d));
+        });
+    if (!ok) return std::nullopt;
     return keys;
 }
 
 } // namespace
+
+QString MinuteKeyOf(const QString& call, const QString& band, const QString& mode, const QString& dateTime) {
+    return keyOf(call, band, mode, QStringView(dateTime).left(16));
+}
+
+QString ExactKeyOf(const QString& call, const QString& band, const QString& mode, const QString& dateTime) {
+    return keyOf(call, band, mode, dateTime);
+}
 
 std::optional<QSet<QString>> ReadMinuteKeys() {
     return readKeys(true);

@@ -215,7 +215,9 @@ TEST_F(LogListTest, ViewModesSelectByTheBoundYearStartOrByCount) {
         ASSERT_FALSE(s.isEmpty());
         EXPECT_TRUE(s.sql.endsWith("order by datetime desc, id desc") || s.sql.contains(" limit "));
         EXPECT_EQ(s.values.size(), c.yearStart.isEmpty() ? 0u : 1u);
-        if (!c.yearStart.isEmpty()) EXPECT_EQ(s.values[0].toString(), c.yearStart);
+        if (!c.yearStart.isEmpty()) {
+            EXPECT_EQ(s.values[0].toString(), c.yearStart);
+        }
         DBModul::LogQueryString() = s;
         DBModul::LogQuery();
         EXPECT_EQ(window.list.rows.size(), std::size_t(c.listed));

@@ -152,6 +152,46 @@ TEST_F(StoreTest, ABulkSaveQueuesItsRowsAsTheInsertTriggerDoes) {
     EXPECT_EQ(rows("select clublog from aux where id > 14"), (QStringList{"N", "N", "N"}));
 }
 
+// A bulk save writes many rows per statement: over several full statements and a shorter last one,
+// the rows, their types, the queue and the status cache are those of the QSOs saved one by one.
+TEST_F(StoreTest, ABulkSaveOfManyRowsWritesWhatSingleSavesWrite) {
+    const char* const bands[] = {"20m", "40m", "15m", "2m"};
+    const char* const modes[] = {"CW", "SSB", "FT8"};
+    std::vector<QSO> qsos;
+    for (int i = 0; i < 437; ++i) {
+        QSO q = full();
+        q.Callsign = QStringLiteral("DL%1X%2").arg(i % 10).arg(i);
+        q.Band = QString::fromLatin1(bands[i % 4]);
+        q.Mode = QString::fromLatin1(modes[i % 3]);
+        q.QSL = i % 5 ? QStringLiteral("R") : QStringLiteral("-");
+        q.Name = i % 7 ? QStringLiteral("Jürgen %1").arg(i) : QString();
+        q.State = i % 3 ? QString() : QStringLiteral("BY");
+        q.dxcc->DXCC = i % 11 ? QStringLiteral("DL") : QStringLiteral("F");
+        qsos.push_back(q);
+    }
+    const auto content = [&] {
+        return rows("select *, typeof(cq), typeof(dxccadif), typeof(name) from logbook order by id") +
+               rows("select * from aux order by id") + rows("select * from dxlist order by dxcc");
+    };
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(full())); // an earlier QSO: the new ids follow it
+    const auto cacheSize = [] {
+        EXPECT_TRUE(DBModul::OpenDB());
+        const int pages = DBModul::DBase()->handle()->execAndGet("PRAGMA cache_size").getInt();
+        DBModul::DBase()->Close();
+        return pages;
+    };
+    const int cacheBefore = cacheSize();
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    EXPECT_EQ(cacheSize(), cacheBefore); // the save's larger page cache is given back
+    const QStringList bulk = content();
+    makeLog(QStringLiteral("OneByOne"));
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(full()));
+    for (const QSO& q : qsos)
+        ASSERT_TRUE(DBModul::SaveQSOtoLog(q));
+    EXPECT_EQ(bulk, content());
+    EXPECT_EQ(scalar("select count(*) from logbook"), "438");
+}
+
 TEST_F(StoreTest, AFailedSaveIsReportedToTheCaller) {
     exec("create trigger Refuse before insert on logbook begin select raise(abort, 'disk says no'); end");
     EXPECT_FALSE(DBModul::SaveQSOtoLog(full()));

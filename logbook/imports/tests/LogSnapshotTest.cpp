@@ -1,0 +1,71 @@
+// The duplicate keys an import reads of the log: the same set the import rules' own keys give for
+// every kind of stored value (plain ASCII, other scripts, NULL, numbers, short and long times).
+#include "logbook/formats/ImportRules.h"
+#include "logbook/imports/LogSnapshot.h"
+#include "logbook/imports/tests/ImportTestSupport.h"
+
+using importtest::ImportTest;
+
+namespace {
+
+class LogSnapshotTest : public ImportTest {};
+
+// The keys as the import rules build them from the texts a record set gives.
+QSet<QString> referenceKeys(bool minute) {
+    QSet<QString> keys;
+    const auto rs = DBModul::Query(QStringLiteral("select callsign, band, mode, datetime from logbook"));
+    EXPECT_TRUE(rs.has_value());
+    for (int r = 0; rs && r < rs->rowCount(); ++r) {
+        const QString c = rs->text(r, 0), b = rs->text(r, 1), m = rs->text(r, 2), d = rs->text(r, 3);
+        keys.insert(minute ? ImportRules::MinuteKey(c, b, m, d) : ImportRules::ExactKey(c, b, m, d));
+    }
+    return keys;
+}
+
+TEST_F(LogSnapshotTest, LoggedKeysAreTheImportRulesKeysForEveryKindOfStoredValue) {
+    exec("insert into logbook(id, callsign, band, mode, datetime) values"
+         "(1, 'DL1AAA', '20m', 'CW', '2015-01-01 10:00:30'),"
+         "(2, 'DL1AAA', '20m', 'CW', '2015-01-01 10:00:59'),"        // the same minute
+         "(3, 'ÖE1ÄÖ', '40m', 'SSB', '2016-02-03 04:05:06'),"        // beyond ASCII in the call
+         "(4, 'F5AAA', '15m', 'FT8', '2017-03-04 05:06:07 µ'),"       // and in the time, after 16
+         "(5, 'G4AAA', NULL, 'CW', '2018-01-01 00:00'),"              // no band, a short time
+         "(6, 'K1AA', 20, 'RTTY', 20190101),"                         // numbers stored as numbers
+         "(7, 'JA1AA', '10m', 'CW', 2019.5),"                         // a real in the time column
+         "(8, '', '', '', ''),"
+         "(9, 'VK2AA', '2m', 'FM', '2020-01-01 12:00:00\x1f')");      // a separator in a value
+    for (const bool minute : {true, false}) {
+        SCOPED_TRACE(minute ? "minute" : "exact");
+        const auto keys = minute ? Imports::ReadMinuteKeys() : Imports::ReadExactKeys();
+        ASSERT_TRUE(keys.has_value());
+        EXPECT_EQ(*keys, referenceKeys(minute));
+        EXPECT_EQ(keys->size(), minute ? 8 : 9);
+    }
+}
+
+TEST_F(LogSnapshotTest, KeysOfAQsoAreTheImportRulesKeys) {
+    const struct {
+        const char* call;
+        const char* band;
+        const char* mode;
+        const char* at;
+    } cases[] = {
+        {"DL1AAA", "20m", "CW", "2015-01-01 10:00:30"},
+        {"DL1AAA", "20m", "CW", "2015-01-01 10:00"},
+        {"DL1AAA", "20m", "CW", "2015"},
+        {"ÖE1ÄÖ", "40m", "SSB", "2016-02-03 04:05:06 µs"},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        const QString call = QString::fromUtf8(c.call), band = QString::fromUtf8(c.band),
+                      mode = QString::fromUtf8(c.mode), at = QString::fromUtf8(c.at);
+        EXPECT_EQ(Imports::MinuteKeyOf(call, band, mode, at), ImportRules::MinuteKey(call, band, mode, at));
+        EXPECT_EQ(Imports::ExactKeyOf(call, band, mode, at), ImportRules::ExactKey(call, band, mode, at));
+    }
+}
+
+TEST_F(LogSnapshotTest, AFailedSelectGivesNoKeys) {
+    exec("alter table logbook rename column band to band_");
+    EXPECT_FALSE(Imports::ReadMinuteKeys().has_value());
+}
+
+} // namespace
