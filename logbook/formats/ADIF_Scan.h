@@ -230,5 +230,9 @@ inline qsizetype decodeValueInto(char16_t* out, QByteArrayView bytes, Encoding e
 
 // Turns the fields of a scanned record into a QSO (the reader's conversions and checks).
 QSO convertRecord(const ScannedRecord& record);
+// The same into `qso`, which it replaces whole; its texts are built in the buffers of the QSO
+// there before wherever nothing else shares them, so a file read record after record into one
+// QSO allocates nothing per field.
+void convertRecord(const ScannedRecord& record, QSO& qso);
 
 } // namespace ADIF::detail

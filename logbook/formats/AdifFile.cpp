@@ -190,7 +190,7 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
                     record.fields[f] = {QStringView(s.values.data() + s.spans[f].first, s.spans[f].second),
                                         true};
             record.anyField = scanner.anyField();
-            qso = ADIF::detail::convertRecord(record);
+            ADIF::detail::convertRecord(record, qso);
             if (wantText) {
                 s.appendText(end);
                 qsizetype start = 0;

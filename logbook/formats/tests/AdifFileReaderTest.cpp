@@ -7,6 +7,9 @@
 
 #include <QTemporaryDir>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using AdifFileReaderTest = AdifTest;
@@ -281,6 +284,68 @@ TEST_F(AdifFileReaderTest, TagNamesReadAsTheRecordReaderReadsThem) {
             expectSameQSO(ADIF::GetADIFQSO(QString::fromUtf8(rec)), ADIF::GetADIFQSO(r.texts[0]), r.texts[0]);
         }
     }
+}
+
+// Every text of two QSOs alike, and alike in being null or not (a null text is stored as NULL).
+void expectIdentical(const QSO& want, const QSO& got, const QString& context) {
+    static constexpr std::pair<QString QSO::*, const char*> kTexts[] = {
+        {&QSO::DateTime, "DateTime"}, {&QSO::Callsign, "Callsign"},     {&QSO::Band, "Band"},
+        {&QSO::rstRX, "rstRX"},       {&QSO::rstTX, "rstTX"},           {&QSO::QRG, "QRG"},
+        {&QSO::Mode, "Mode"},         {&QSO::note, "note"},             {&QSO::Manager, "Manager"},
+        {&QSO::QSL, "QSL"},           {&QSO::LotWQSL, "LotWQSL"},       {&QSO::State, "State"},
+        {&QSO::QSLInDate, "QSLInDate"}, {&QSO::QSLOutDate, "QSLOutDate"}, {&QSO::County, "County"},
+        {&QSO::Locator, "Locator"},   {&QSO::eQSL, "eQSL"},             {&QSO::Iota, "Iota"},
+        {&QSO::SatMode, "SatMode"},   {&QSO::SatName, "SatName"},       {&QSO::SatRxBand, "SatRxBand"},
+        {&QSO::Power, "Power"},       {&QSO::Name, "Name"},             {&QSO::QTH, "QTH"},
+        {&QSO::Prefix, "Prefix"},
+    };
+    expectSameQSO(want, got, context);
+    for (const auto& [field, name] : kTexts)
+        EXPECT_EQ((want.*field).isNull(), (got.*field).isNull()) << name << " " << context;
+    if (want.dxcc && got.dxcc) {
+        EXPECT_EQ(want.dxcc->Cnt.isNull(), got.dxcc->Cnt.isNull()) << context;
+    }
+}
+
+TEST_F(AdifFileReaderTest, RecordsReadIntoOneQsoComeOutAsReadAlone) {
+    // The reader builds a record's texts in the buffers of the QSO it is given: each record must
+    // still read as the record reader reads it alone (fields the record lacks null, empty ones
+    // empty, a long text followed by a short one), and a copy the caller kept must not change.
+    const QByteArray full =
+        "<call:6>dl1abc <qso_date:8>20240305 <time_on:6>140700 <band:3>20m <freq:7>14.0255 "
+        "<mode:3>ssb <rst_sent:2>57 <rst_rcvd:2>55 <cont:2>EU <iota:6>EU-001 <gridsquare:6>jo31ab "
+        "<comment:40>a comment long enough for its own buffer <name:5>Fritz <qth:4>Bonn "
+        "<qsl_sent:1>Y <qslsdate:8>20240306 <qsl_rcvd:1>Y <qslrdate:8>20240401 <app_talvor_lotwqsl:1>x "
+        "<qsl_via:5>DL1ZZ <state:2>nw <cnty:4>Bonn <sat_name:5>AO-91 <sat_mode:1>U <band_rx:3>70cm "
+        "<tx_pwr:3>100 <app_talvor_power:9>Mid Power <eor>\r\n";
+    const QByteArray few = "<call:4>G4AB <qso_date:8>20240307 <time_on:4>0800 <band:3>40m <mode:2>CW "
+                           "<name:0> <comment:2>ok <eor>\r\n";
+    const QByteArray failing = "<call:4>G4AB <qso_date:8>20240399 <time_on:4>0800 <band:3>40m <mode:2>CW <eor>\r\n";
+    const QByteArray utf8 = "<call:5>SM5\xC3\xA5X <qso_date:8>20240308 <time_on:4>0900 <band:3>15m <mode:2>FT8 "
+                            "<name:4>J\xC3\xB6rg <gridsquare:4>JO89 <app_talvor_power:3>QRP <eor>\r\n";
+    QByteArray bytes = "<adif_ver:5>3.1.4 <eoh>\r\n";
+    for (const QByteArray& rec : {full, few, full, failing, utf8, full, full, few, utf8, few})
+        bytes += rec;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("in.adi");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    AdifFileReader reader(path);
+    ASSERT_TRUE(reader.open());
+    QSO q;
+    QString text;
+    std::vector<std::pair<QSO, QString>> kept;
+    int n = 0;
+    while (reader.next(q, &text)) {
+        expectIdentical(ADIF::GetADIFQSO(text), q, text);
+        if (n++ % 3 == 0) kept.emplace_back(q, text);
+    }
+    EXPECT_EQ(n, 10);
+    for (const auto& [qso, record] : kept)
+        expectIdentical(ADIF::GetADIFQSO(record), qso, record);
 }
 
 } // namespace
