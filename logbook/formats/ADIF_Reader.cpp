@@ -26,6 +26,7 @@ namespace ADIF {
 namespace {
 
 using detail::Field;
+using detail::RepeatedTexts;
 using detail::ScannedRecord;
 
 // ASCII letter case ignored, as the status letters and words are ASCII; a value with other
@@ -83,14 +84,15 @@ void putTwo(char* out, int v) {
 // far larger than its new text is let go, so a QSO the caller keeps holds no more than it needs.
 class Texts {
 public:
-    explicit Texts(QSO& old)
-        : old_(old) {}
+    Texts(QSO& old, RepeatedTexts* repeated)
+        : old_(old)
+        , repeated_(repeated) {}
 
     // A text of n units, to be filled.
     static QString reuse(QString& spare, qsizetype n) {
         if (spare.isDetached() && n <= spare.capacity() && spare.capacity() <= 2 * n + 32) {
             QString out = std::exchange(spare, QString());
-            out.resize(n);
+            if (out.size() != n) out.resize(n); // a text of the same length (a date, a report) needs no call
             return out;
         }
         return QString(n, Qt::Uninitialized);
@@ -101,8 +103,17 @@ public:
     // The value as it stands (a null value stays null, an empty one empty).
     static QString copy(QString& spare, QStringView v) {
         if (v.isNull()) return QString();
-        QString out = reuse(spare, v.size());
-        std::copy(v.begin(), v.end(), out.data());
+        const qsizetype n = v.size();
+        QString out = reuse(spare, n);
+        // Most values are a few characters: copied in place rather than through memmove.
+        char16_t* o = reinterpret_cast<char16_t*>(out.data());
+        const char16_t* from = v.utf16();
+        if (n <= 16) {
+            for (qsizetype k = 0; k < n; ++k)
+                o[k] = from[k];
+        } else {
+            std::memcpy(o, from, std::size_t(n) * sizeof(char16_t));
+        }
         return out;
     }
     QString copy(QString QSO::*field, QStringView v) { return copy(old_.*field, v); }
@@ -119,6 +130,23 @@ public:
             o[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
         }
         return out;
+    }
+
+    // The value, shared with earlier QSOs that had the same one where the reader keeps such texts.
+    QString shared(RepeatedTexts::Kind kind, QString QSO::*field, QStringView v) {
+        if (repeated_ && !v.isEmpty() && v.size() <= RepeatedTexts::kLongest) return repeated_->get(kind, v);
+        return copy(field, v);
+    }
+    // The value in upper case, shared alike.
+    QString sharedUpper(RepeatedTexts::Kind kind, QString QSO::*field, QStringView v) {
+        if (!repeated_ || v.isEmpty() || v.size() > RepeatedTexts::kLongest) return upper(field, v);
+        char16_t up[RepeatedTexts::kLongest];
+        for (qsizetype i = 0; i < v.size(); ++i) {
+            const char16_t c = v[i].unicode();
+            if (c >= 0x80) return upper(field, v);
+            up[i] = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+        }
+        return repeated_->get(kind, QStringView(up, v.size()));
     }
 
     QString latin1(QString QSO::*field, const char* p, qsizetype n) {
@@ -139,10 +167,15 @@ public:
         }
         return std::make_shared<Country>();
     }
-    QString continent(QStringView v) { return copy(spareContinent_, v); }
+    QString continent(QStringView v) {
+        if (repeated_ && !v.isEmpty() && v.size() <= RepeatedTexts::kLongest)
+            return repeated_->get(RepeatedTexts::Continent, v);
+        return copy(spareContinent_, v);
+    }
 
 private:
     QSO& old_;
+    RepeatedTexts* repeated_;
     QString spareContinent_;
 };
 
@@ -238,8 +271,21 @@ qint32 logBandIndex(QStringView adifBand) {
 // tells them apart).
 int powerClassIndex(QStringView text) {
     if (text.size() < 3 || text.back().isDigit()) return -1;
-    const auto is = [text](QLatin1StringView name) {
-        return text.size() == name.size() && text.compare(name, Qt::CaseInsensitive) == 0;
+    // An ASCII text compares letter by letter (as Qt's case folding does for ASCII); any other as
+    // Qt compares it.
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    const auto is = [text, ascii](QLatin1StringView name) {
+        if (text.size() != name.size()) return false;
+        if (!ascii) return text.compare(name, Qt::CaseInsensitive) == 0;
+        for (qsizetype k = 0; k < text.size(); ++k) {
+            const char16_t c = text[k].unicode();
+            const char16_t n = char16_t(name[k].unicode());
+            const auto low = [](char16_t x) { return x >= u'A' && x <= u'Z' ? char16_t(x + 32) : x; };
+            if (low(c) != low(n)) return false;
+        }
+        return true;
     };
     if (is(QLatin1StringView("High Power"))) return 0;
     if (is(QLatin1StringView("Mid Power"))) return 1;
@@ -287,9 +333,9 @@ void build(const ScannedRecord& r, QSO& qso, Texts& t) {
     qso.SetPrefix(std::exchange(t.spare(&QSO::Prefix), QString()));
 
     if (present(Field::submode))
-        qso.Mode = t.upper(&QSO::Mode, value(Field::submode));
+        qso.Mode = t.sharedUpper(RepeatedTexts::Mode, &QSO::Mode, value(Field::submode));
     else if (present(Field::mode))
-        qso.Mode = t.upper(&QSO::Mode, value(Field::mode));
+        qso.Mode = t.sharedUpper(RepeatedTexts::Mode, &QSO::Mode, value(Field::mode));
     else
         return fail(qso, "Mode not found");
 
@@ -338,9 +384,9 @@ void build(const ScannedRecord& r, QSO& qso, Texts& t) {
     if (present(Field::cont)) qso.dxcc->Cnt = t.continent(value(Field::cont));
     if (present(Field::iota)) qso.Iota = t.copy(&QSO::Iota, value(Field::iota));
     if (present(Field::gridsquare)) qso.Locator = t.upper(&QSO::Locator, value(Field::gridsquare));
-    qso.rstRX = present(Field::rst_rcvd) ? t.copy(&QSO::rstRX, value(Field::rst_rcvd))
+    qso.rstRX = present(Field::rst_rcvd) ? t.shared(RepeatedTexts::Report, &QSO::rstRX, value(Field::rst_rcvd))
                                          : detail::defaultReport(qso.Mode);
-    qso.rstTX = present(Field::rst_sent) ? t.copy(&QSO::rstTX, value(Field::rst_sent))
+    qso.rstTX = present(Field::rst_sent) ? t.shared(RepeatedTexts::Report, &QSO::rstTX, value(Field::rst_sent))
                                          : detail::defaultReport(qso.Mode);
     if (present(Field::comment)) qso.note = t.copy(&QSO::note, value(Field::comment));
     if (present(Field::notes)) {
@@ -354,7 +400,7 @@ void build(const ScannedRecord& r, QSO& qso, Texts& t) {
 
     // Paper QSL.
     if (present(Field::app_talvor_qsl)) {
-        qso.QSL = t.copy(&QSO::QSL, value(Field::app_talvor_qsl));
+        qso.QSL = t.shared(RepeatedTexts::Qsl, &QSO::QSL, value(Field::app_talvor_qsl));
     } else if (present(Field::qsl_rcvd) || present(Field::qslrdate) || present(Field::qsl_sent) ||
                present(Field::qslsdate)) {
         const bool received = equals(value(Field::qsl_rcvd), "Y") || present(Field::qslrdate);
@@ -424,15 +470,18 @@ void build(const ScannedRecord& r, QSO& qso, Texts& t) {
     }
 
     if (present(Field::qsl_via)) qso.Manager = t.copy(&QSO::Manager, value(Field::qsl_via));
-    if (present(Field::state)) qso.State = t.upper(&QSO::State, value(Field::state));
+    if (present(Field::state)) qso.State = t.sharedUpper(RepeatedTexts::State, &QSO::State, value(Field::state));
     if (present(Field::cnty)) qso.County = t.copy(&QSO::County, value(Field::cnty));
-    if (present(Field::ve_prov)) qso.State = t.copy(&QSO::State, value(Field::ve_prov));
+    if (present(Field::ve_prov)) qso.State = t.shared(RepeatedTexts::State, &QSO::State, value(Field::ve_prov));
     // A satellite name of one NUL character is no satellite, as the writer cleans it.
     if (present(Field::sat_name)) {
         const QStringView sat = value(Field::sat_name);
-        qso.SatName = sat.size() == 1 && sat[0].unicode() == 0 ? QString() : t.copy(&QSO::SatName, sat);
+        qso.SatName = sat.size() == 1 && sat[0].unicode() == 0
+                          ? QString()
+                          : t.shared(RepeatedTexts::Satellite, &QSO::SatName, sat);
     }
-    if (present(Field::sat_mode)) qso.SatMode = t.copy(&QSO::SatMode, value(Field::sat_mode));
+    if (present(Field::sat_mode))
+        qso.SatMode = t.shared(RepeatedTexts::SatelliteMode, &QSO::SatMode, value(Field::sat_mode));
     if (present(Field::prop_mode) && equals(value(Field::prop_mode), "SAT") && qso.SatName.isEmpty())
         qso.SatName = QStringLiteral("Unknown");
 
@@ -460,16 +509,17 @@ void build(const ScannedRecord& r, QSO& qso, Texts& t) {
         if (!watts && hasApp && detail::isNumber(app)) watts = wholeWatts(app);
         if (AdifSettings::current().PowerAsText) {
             if (appClass >= 0 && (!watts || qint64(power[std::size_t(appClass)]) == *watts))
-                qso.Power = t.copy(&QSO::Power, app);
+                qso.Power = t.shared(RepeatedTexts::Power, &QSO::Power, app);
             else if (watts)
                 qso.Power = PowerClass(*watts);
             else if (hasApp)
-                qso.Power = t.copy(&QSO::Power, app);
+                qso.Power = t.shared(RepeatedTexts::Power, &QSO::Power, app);
         } else {
             if (watts)
                 qso.Power = number(*watts);
             else if (hasApp)
-                qso.Power = appClass >= 0 ? number(power[std::size_t(appClass)]) : t.copy(&QSO::Power, app);
+                qso.Power = appClass >= 0 ? number(power[std::size_t(appClass)])
+                                          : t.shared(RepeatedTexts::Power, &QSO::Power, app);
         }
     }
 
@@ -498,9 +548,21 @@ void build(const ScannedRecord& r, QSO& qso, Texts& t) {
 
 namespace detail {
 
-void convertRecord(const ScannedRecord& r, QSO& qso) {
+QString RepeatedTexts::get(Kind kind, QStringView text) {
+    // The slot: the text's length and three of its characters.
+    const qsizetype n = text.size();
+    const std::size_t mix = std::size_t(n) * 0x9E3779B1u ^ std::size_t(text[0].unicode()) * 0x85EBCA77u ^
+                            std::size_t(text[n / 2].unicode()) * 0xC2B2AE3Du ^
+                            std::size_t(text[n - 1].unicode()) * 0x27D4EB2Fu;
+    QString& slot = slots_[kind][(mix >> 7) % kSlots];
+    if (slot.size() != n || std::memcmp(slot.constData(), text.data(), std::size_t(n) * sizeof(QChar)) != 0)
+        slot = text.toString();
+    return slot;
+}
+
+void convertRecord(const ScannedRecord& r, QSO& qso, RepeatedTexts* repeated) {
     QSO fresh;
-    Texts texts(qso);
+    Texts texts(qso, repeated);
     build(r, fresh, texts);
     qso = std::move(fresh);
 }
@@ -508,7 +570,7 @@ void convertRecord(const ScannedRecord& r, QSO& qso) {
 QSO convertRecord(const ScannedRecord& r) {
     QSO fresh;
     QSO none;
-    Texts texts(none);
+    Texts texts(none, nullptr);
     build(r, fresh, texts);
     return fresh;
 }

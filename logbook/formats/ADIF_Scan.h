@@ -228,11 +228,29 @@ inline qsizetype decodeValueInto(char16_t* out, QByteArrayView bytes, Encoding e
     return bytes.size();
 }
 
+// Texts that repeat from record to record (modes, reports, continents, states, satellites, power
+// classes, QSL letters), kept by the file reader so that the QSOs it gives share one copy of each
+// instead of holding one apiece: a log of a million QSOs has a few dozen distinct modes. Each kind
+// keeps the last text seen in each of a few slots, so a text that does not repeat costs no more
+// than its own copy.
+class RepeatedTexts {
+public:
+    enum Kind : std::uint8_t { Mode, Report, Continent, State, Satellite, SatelliteMode, Power, Qsl, Kinds };
+    static constexpr qsizetype kLongest = 16; // longer texts are not kept
+
+    // A text equal to `text` (at most kLongest units), shared with the QSOs given it before.
+    QString get(Kind kind, QStringView text);
+
+private:
+    static constexpr std::size_t kSlots = 32;
+    std::array<std::array<QString, kSlots>, Kinds> slots_;
+};
+
 // Turns the fields of a scanned record into a QSO (the reader's conversions and checks).
 QSO convertRecord(const ScannedRecord& record);
 // The same into `qso`, which it replaces whole; its texts are built in the buffers of the QSO
 // there before wherever nothing else shares them, so a file read record after record into one
-// QSO allocates nothing per field.
-void convertRecord(const ScannedRecord& record, QSO& qso);
+// QSO allocates nothing per field. Texts that repeat come from `repeated` when given.
+void convertRecord(const ScannedRecord& record, QSO& qso, RepeatedTexts* repeated);
 
 } // namespace ADIF::detail

@@ -4,6 +4,10 @@
 #include "logbook/formats/ADIF.h"
 #include "logbook/formats/ADIF_Scan.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -34,7 +38,12 @@ struct AdifFileReader::State {
     std::vector<char16_t> values;
     qsizetype used = 0;
     std::array<std::pair<qsizetype, qsizetype>, std::size_t(Field::Count)> spans{}; // offset, size
-    std::array<bool, std::size_t(Field::Count)> taken{};
+    // The fields taken, in the order read (the scanner gives each field once per record).
+    std::array<Field, std::size_t(Field::Count)> taken{};
+    std::size_t takenCount = 0;
+    // The record handed to the conversion; only the fields it was given are cleared after it.
+    ADIF::detail::ScannedRecord record;
+    ADIF::detail::RepeatedTexts repeated;
     // The record's text, when the caller wants it: decoded up to textFrom.
     QString text;
     qint64 textFrom = 0;
@@ -51,7 +60,7 @@ struct AdifFileReader::State {
     }
     void forgetFields() {
         used = 0;
-        taken = {};
+        takenCount = 0;
     }
 };
 
@@ -154,13 +163,29 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
             if (scanner.takeValue()) {
                 const auto f = std::size_t(scanner.field());
                 const QByteArrayView value = s.bytes(scanner.valueStart(), scanner.valueEnd());
-                if (qsizetype(s.values.size()) < s.used + value.size())
-                    s.values.resize(std::max(2 * s.values.size(), std::size_t(s.used + value.size())));
-                const qsizetype size = ADIF::detail::decodeValueInto(s.values.data() + s.used, value,
-                                                                     scanner.encoding(), scanner.ascii());
+                // Room for the value and sixteen units more (what one widening step writes).
+                if (qsizetype(s.values.size()) < s.used + value.size() + 16)
+                    s.values.resize(std::max(2 * s.values.size(), std::size_t(s.used + value.size() + 16)));
+                char16_t* const out = s.values.data() + s.used;
+                qsizetype size;
+#if defined(__SSE2__)
+                // The usual short ASCII (or Latin-1) value widened in one step, where sixteen bytes
+                // may be read from its start.
+                if ((scanner.ascii() || scanner.encoding() == Encoding::Latin1) && value.size() <= 16 &&
+                    s.buffer.constData() + s.buffer.size() - value.data() >= 16) {
+                    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data()));
+                    const __m128i zero = _mm_setzero_si128();
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+                    size = value.size();
+                } else
+#endif
+                {
+                    size = ADIF::detail::decodeValueInto(out, value, scanner.encoding(), scanner.ascii());
+                }
                 s.spans[f] = {s.used, size};
                 s.used += size;
-                s.taken[f] = true;
+                if (s.takenCount < s.taken.size()) s.taken[s.takenCount++] = scanner.field();
             }
             if (wantText) {
                 s.appendText(scanner.valueStart());
@@ -184,13 +209,15 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
                 if (!scanner.anyField()) return false; // only blanks or a header after the last record
             }
             endedWithEor_ = event == ByteScanner::Event::Eor;
-            ADIF::detail::ScannedRecord record;
-            for (std::size_t f = 0; f < s.taken.size(); ++f)
-                if (s.taken[f])
-                    record.fields[f] = {QStringView(s.values.data() + s.spans[f].first, s.spans[f].second),
-                                        true};
+            ADIF::detail::ScannedRecord& record = s.record;
+            for (std::size_t k = 0; k < s.takenCount; ++k) {
+                const auto& [offset, size] = s.spans[std::size_t(s.taken[k])];
+                record[s.taken[k]] = {QStringView(s.values.data() + offset, size), true};
+            }
             record.anyField = scanner.anyField();
-            ADIF::detail::convertRecord(record, qso);
+            ADIF::detail::convertRecord(record, qso, &s.repeated);
+            for (std::size_t k = 0; k < s.takenCount; ++k)
+                record[s.taken[k]] = {};
             if (wantText) {
                 s.appendText(end);
                 qsizetype start = 0;

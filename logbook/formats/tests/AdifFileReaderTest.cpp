@@ -326,6 +326,20 @@ TEST_F(AdifFileReaderTest, RecordsReadIntoOneQsoComeOutAsReadAlone) {
     QByteArray bytes = "<adif_ver:5>3.1.4 <eoh>\r\n";
     for (const QByteArray& rec : {full, few, full, failing, utf8, full, full, few, utf8, few})
         bytes += rec;
+    // Modes, reports, states, continents and power texts that repeat and differ, more of them than
+    // the reader keeps, in both letter cases.
+    const char* const modes[] = {"cw", "SSB", "ft8", "Rtty", "JT65", "psk31", "FM", "am"};
+    for (int k = 0; k < 90; ++k) {
+        const QByteArray mode = modes[k % 8];
+        const QByteArray state = QByteArray::number(k % 37, 36) + (k % 2 ? "a" : "B");
+        const QByteArray report = QByteArray::number(50 + k % 11);
+        const QByteArray power = k % 3 ? "QRP" : "High Power";
+        bytes += "<call:4>G4AB <qso_date:8>20240307 <time_on:4>0800 <band:3>40m <mode:" +
+                 QByteArray::number(mode.size()) + ">" + mode + " <state:" + QByteArray::number(state.size()) +
+                 ">" + state + " <rst_sent:" + QByteArray::number(report.size()) + ">" + report +
+                 " <cont:2>" + (k % 5 ? "EU" : "na") + " <app_talvor_power:" + QByteArray::number(power.size()) +
+                 ">" + power + " <eor>\r\n";
+    }
 
     QTemporaryDir dir;
     const QString path = dir.filePath("in.adi");
@@ -343,7 +357,7 @@ TEST_F(AdifFileReaderTest, RecordsReadIntoOneQsoComeOutAsReadAlone) {
         expectIdentical(ADIF::GetADIFQSO(text), q, text);
         if (n++ % 3 == 0) kept.emplace_back(q, text);
     }
-    EXPECT_EQ(n, 10);
+    EXPECT_EQ(n, 100);
     for (const auto& [qso, record] : kept)
         expectIdentical(ADIF::GetADIFQSO(record), qso, record);
 }
