@@ -19,8 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -181,7 +181,8 @@ qint64 tokenize(const QByteArray& bytes) {
         if (!close) break;
         const char* colon = static_cast<const char*>(std::memchr(name, ':', std::size_t(close - name)));
         if (!colon) {
-            if (close - name == 3 && (name[0] | 0x20) == 'e' && (name[1] | 0x20) == 'o' && (name[2] | 0x20) == 'r')
+            if (close - name == 3 && (name[0] | 0x20) == 'e' && (name[1] | 0x20) == 'o' &&
+                (name[2] | 0x20) == 'r')
                 ++records;
             p = close + 1;
             continue;
@@ -350,7 +351,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (readMs > 0 && tokenizerMs > 0)
-        std::printf("ADIF read of the %d-QSO file: %.1f ms, %.2f x the memchr tokenizer's %.1f ms (limit 3 x)\n",
-                    kQsos, readMs, readMs / tokenizerMs, tokenizerMs);
+        std::printf(
+            "ADIF read of the %d-QSO file: %.1f ms, %.2f x the memchr tokenizer's %.1f ms (limit 3 x)\n",
+            kQsos, readMs, readMs / tokenizerMs, tokenizerMs);
     return 0;
 }

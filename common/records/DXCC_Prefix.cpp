@@ -45,7 +45,8 @@ PrefixParts prefixParts(QStringView call) {
     }
 
     if (work.size() == 1) return {work, QLatin1Char('0')};
-    if (work.size() == 2) return isDigit(work[1]) ? PrefixParts{work, QChar()} : PrefixParts{work, QLatin1Char('0')};
+    if (work.size() == 2)
+        return isDigit(work[1]) ? PrefixParts{work, QChar()} : PrefixParts{work, QLatin1Char('0')};
 
     qsizetype digit = -1;
     for (qsizetype i = 1; i < work.size(); ++i)

@@ -69,7 +69,9 @@ qint32 wholeNumber(QStringView value, qint32 lo, qint32 hi) {
     bool digits = false;
     const double v = detail::leadingNumber(value, &digits);
     if (!digits || !std::isfinite(v)) return 0;
-    const double r = std::round(v);
+    // The usual zone or entity number is whole already: no rounding call.
+    const bool whole = std::abs(v) < 1e15 && double(static_cast<qint64>(v)) == v;
+    const double r = whole ? v : std::round(v);
     if (r < lo || r > hi) return 0;
     return static_cast<qint32>(r);
 }
@@ -86,11 +88,18 @@ class Texts {
 public:
     Texts(QSO& old, RepeatedTexts* repeated)
         : old_(old)
-        , repeated_(repeated) {}
+        // A caller that reads each record into the same QSO and keeps none of them gives back its
+        // own call sign's buffer unshared; one that keeps its QSOs (a copy, or the QSO moved
+        // away) does not.
+        , repeated_(old.Callsign.isDetached() ? nullptr : repeated) {}
 
+    // Whether the buffer takes a text of n units.
+    static bool fits(const QString& spare, qsizetype n) {
+        return spare.isDetached() && n <= spare.capacity() && spare.capacity() <= 2 * n + 32;
+    }
     // A text of n units, to be filled.
     static QString reuse(QString& spare, qsizetype n) {
-        if (spare.isDetached() && n <= spare.capacity() && spare.capacity() <= 2 * n + 32) {
+        if (fits(spare, n)) {
             QString out = std::exchange(spare, QString());
             if (out.size() != n) out.resize(n); // a text of the same length (a date, a report) needs no call
             return out;
@@ -132,14 +141,20 @@ public:
         return out;
     }
 
+    // Whether a text that repeats is taken from the reader's shared ones: where the caller keeps
+    // its QSOs, so they do not each hold a copy. Into a QSO the caller does not keep, the text is
+    // written in its own buffer, which costs no reference counting.
+    bool useShared(const QString& spare, QStringView v) const {
+        return repeated_ && !v.isEmpty() && v.size() <= RepeatedTexts::kLongest && !fits(spare, v.size());
+    }
     // The value, shared with earlier QSOs that had the same one where the reader keeps such texts.
     QString shared(RepeatedTexts::Kind kind, QString QSO::*field, QStringView v) {
-        if (repeated_ && !v.isEmpty() && v.size() <= RepeatedTexts::kLongest) return repeated_->get(kind, v);
+        if (useShared(old_.*field, v)) return repeated_->get(kind, v);
         return copy(field, v);
     }
     // The value in upper case, shared alike.
     QString sharedUpper(RepeatedTexts::Kind kind, QString QSO::*field, QStringView v) {
-        if (!repeated_ || v.isEmpty() || v.size() > RepeatedTexts::kLongest) return upper(field, v);
+        if (!useShared(old_.*field, v)) return upper(field, v);
         char16_t up[RepeatedTexts::kLongest];
         for (qsizetype i = 0; i < v.size(); ++i) {
             const char16_t c = v[i].unicode();
@@ -168,8 +183,7 @@ public:
         return std::make_shared<Country>();
     }
     QString continent(QStringView v) {
-        if (repeated_ && !v.isEmpty() && v.size() <= RepeatedTexts::kLongest)
-            return repeated_->get(RepeatedTexts::Continent, v);
+        if (useShared(spareContinent_, v)) return repeated_->get(RepeatedTexts::Continent, v);
         return copy(spareContinent_, v);
     }
 
@@ -384,10 +398,12 @@ void build(const ScannedRecord& r, QSO& qso, Texts& t) {
     if (present(Field::cont)) qso.dxcc->Cnt = t.continent(value(Field::cont));
     if (present(Field::iota)) qso.Iota = t.copy(&QSO::Iota, value(Field::iota));
     if (present(Field::gridsquare)) qso.Locator = t.upper(&QSO::Locator, value(Field::gridsquare));
-    qso.rstRX = present(Field::rst_rcvd) ? t.shared(RepeatedTexts::Report, &QSO::rstRX, value(Field::rst_rcvd))
-                                         : detail::defaultReport(qso.Mode);
-    qso.rstTX = present(Field::rst_sent) ? t.shared(RepeatedTexts::Report, &QSO::rstTX, value(Field::rst_sent))
-                                         : detail::defaultReport(qso.Mode);
+    qso.rstRX = present(Field::rst_rcvd)
+                    ? t.shared(RepeatedTexts::Report, &QSO::rstRX, value(Field::rst_rcvd))
+                    : detail::defaultReport(qso.Mode);
+    qso.rstTX = present(Field::rst_sent)
+                    ? t.shared(RepeatedTexts::Report, &QSO::rstTX, value(Field::rst_sent))
+                    : detail::defaultReport(qso.Mode);
     if (present(Field::comment)) qso.note = t.copy(&QSO::note, value(Field::comment));
     if (present(Field::notes)) {
         QString notes = value(Field::notes).toString();
@@ -470,9 +486,11 @@ void build(const ScannedRecord& r, QSO& qso, Texts& t) {
     }
 
     if (present(Field::qsl_via)) qso.Manager = t.copy(&QSO::Manager, value(Field::qsl_via));
-    if (present(Field::state)) qso.State = t.sharedUpper(RepeatedTexts::State, &QSO::State, value(Field::state));
+    if (present(Field::state))
+        qso.State = t.sharedUpper(RepeatedTexts::State, &QSO::State, value(Field::state));
     if (present(Field::cnty)) qso.County = t.copy(&QSO::County, value(Field::cnty));
-    if (present(Field::ve_prov)) qso.State = t.shared(RepeatedTexts::State, &QSO::State, value(Field::ve_prov));
+    if (present(Field::ve_prov))
+        qso.State = t.shared(RepeatedTexts::State, &QSO::State, value(Field::ve_prov));
     // A satellite name of one NUL character is no satellite, as the writer cleans it.
     if (present(Field::sat_name)) {
         const QStringView sat = value(Field::sat_name);
@@ -555,8 +573,12 @@ QString RepeatedTexts::get(Kind kind, QStringView text) {
                             std::size_t(text[n / 2].unicode()) * 0xC2B2AE3Du ^
                             std::size_t(text[n - 1].unicode()) * 0x27D4EB2Fu;
     QString& slot = slots_[kind][(mix >> 7) % kSlots];
-    if (slot.size() != n || std::memcmp(slot.constData(), text.data(), std::size_t(n) * sizeof(QChar)) != 0)
-        slot = text.toString();
+    // A few characters: compared in place rather than through memcmp.
+    bool same = slot.size() == n;
+    const auto* const kept = reinterpret_cast<const char16_t*>(slot.constData());
+    for (qsizetype k = 0; same && k < n; ++k)
+        same = kept[k] == text[k].unicode();
+    if (!same) slot = text.toString();
     return slot;
 }
 

@@ -232,6 +232,13 @@ template <typename Unit> void RecordScanner<Unit>::start(qint64 at) {
     take_ = false;
     anyField_ = false;
     seen_ = {};
+    collectedCount_ = 0;
+}
+
+template <typename Unit> void RecordScanner<Unit>::note() {
+    // Each field is taken once per record (and the list cleared with the fields at a header).
+    if (collectedCount_ < collected_.size())
+        collected_[collectedCount_++] = {valueStart_, valueEnd_, field_, encoding_, ascii_};
 }
 
 template <typename Unit>
@@ -412,7 +419,10 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
             case Fast::Field:
                 break; // the value is read below
             case Fast::Value:
-                if (take_ || everyValue_) return Event::Value;
+                if (take_ || everyValue_) {
+                    if (!collecting_) return Event::Value;
+                    note();
+                }
                 break;
             }
             continue;
@@ -463,6 +473,7 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
                 if (nameUsable_ && nameLength_ == 3 && std::memcmp(name_, "eoh", 3) == 0) {
                     anyField_ = false;
                     seen_ = {};
+                    collectedCount_ = 0;
                     return Event::Eoh;
                 }
                 continue;
@@ -528,12 +539,18 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
         }
         case Phase::Value: {
             Event event;
-            if (walkValue(i, &event) && event != Event::Skipped) return event;
+            if (walkValue(i, &event) && event != Event::Skipped) {
+                if (event != Event::Value || !collecting_) return event;
+                note();
+            }
             continue;
         }
         case Phase::ValueToEor: {
             Event event;
-            if (walkToEor(i, &event) && event != Event::Skipped) return event;
+            if (walkToEor(i, &event) && event != Event::Skipped) {
+                if (event != Event::Value || !collecting_) return event;
+                note();
+            }
             continue;
         }
         case Phase::Done:

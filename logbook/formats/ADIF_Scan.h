@@ -141,6 +141,21 @@ public:
 
     // Value events for every field, not only for those the reader takes (for the record's text).
     void reportEveryValue(bool every) { everyValue_ = every; }
+
+    // A value the reader takes, as a Value event describes it.
+    struct Taken {
+        qint64 start, end;
+        Field field;
+        Encoding encoding;
+        bool ascii;
+    };
+    // With `collect`, the values the reader takes are noted in collected() instead of reported
+    // one by one, so the scan runs on from tag to tag; the caller takes them before it gives a new
+    // window (at NeedMore) and at the record's end. Not with reportEveryValue().
+    void collectValues(bool collect) { collecting_ = collect; }
+    const Taken* collected() const { return collected_.data(); }
+    std::size_t collectedCount() const { return collectedCount_; }
+    void clearCollected() { collectedCount_ = 0; }
     // Starts a record at `at` (then give a window holding it).
     void start(qint64 at);
     void setWindow(const Unit* data, qint64 base, qsizetype size, bool final);
@@ -168,6 +183,7 @@ private:
     Event valueDone(qint64 end, Encoding encoding);
     bool walkValue(qsizetype& i, Event* event);
     bool walkToEor(qsizetype& i, Event* event);
+    void note();
 
     const Unit* data_ = nullptr;
     qint64 base_ = 0;
@@ -195,7 +211,10 @@ private:
     bool ascii_ = false;
     bool anyField_ = false;
     bool everyValue_ = false;
+    bool collecting_ = false;
     std::array<bool, static_cast<std::size_t>(Field::Count)> seen_{};
+    std::array<Taken, static_cast<std::size_t>(Field::Count)> collected_{};
+    std::size_t collectedCount_ = 0;
 };
 
 extern template class RecordScanner<char16_t>;

@@ -96,7 +96,7 @@ inline double leadingNumber(QStringView s, bool* digits = nullptr, qsizetype* co
             // whole number are exact, and so is the power of ten, so one division rounds the
             // value correctly, as the conversion below does.
             if (k < i && s[k] == QLatin1Char('.') && i - k >= 2 && k > j) {
-                static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,  1e6,  1e7,
+                static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
                 const qsizetype point = k;
                 for (++k; k < i && s[k].unicode() >= '0' && s[k].unicode() <= '9'; ++k)

@@ -62,6 +62,39 @@ struct AdifFileReader::State {
         used = 0;
         takenCount = 0;
     }
+    // Decodes a value the reader takes.
+    void take(Field field, QByteArrayView value, Encoding encoding, bool ascii) {
+        // Room for the value and sixteen units more (what one widening step writes).
+        if (qsizetype(values.size()) < used + value.size() + 16)
+            values.resize(std::max(2 * values.size(), std::size_t(used + value.size() + 16)));
+        char16_t* const out = values.data() + used;
+        qsizetype size;
+#if defined(__SSE2__)
+        // The usual short ASCII (or Latin-1) value widened in one step, where sixteen bytes may be
+        // read from its start.
+        if ((ascii || encoding == Encoding::Latin1) && value.size() <= 16 &&
+            buffer.constData() + buffer.size() - value.data() >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data()));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+            size = value.size();
+        } else
+#endif
+        {
+            size = ADIF::detail::decodeValueInto(out, value, encoding, ascii);
+        }
+        spans[std::size_t(field)] = {used, size};
+        used += size;
+        if (takenCount < taken.size()) taken[takenCount++] = field;
+    }
+    // Decodes the values the scanner noted, while their bytes are in the buffer.
+    void takeCollected() {
+        const ByteScanner::Taken* const noted = scanner.collected();
+        for (std::size_t k = 0, n = scanner.collectedCount(); k < n; ++k)
+            take(noted[k].field, bytes(noted[k].start, noted[k].end), noted[k].encoding, noted[k].ascii);
+        scanner.clearCollected();
+    }
 };
 
 AdifFileReader::AdifFileReader(const QString& path)
@@ -136,6 +169,9 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
     ByteScanner& scanner = s.scanner;
     const bool wantText = recordText != nullptr;
     scanner.reportEveryValue(wantText);
+    // Without the record's text, values are noted by the scanner and decoded in a batch: the scan
+    // runs from tag to tag without an event per value.
+    scanner.collectValues(!wantText);
     scanner.start(s.recordStart);
     s.forgetFields();
     s.text.resize(0);
@@ -150,6 +186,7 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
         const ByteScanner::Event event = scanner.next();
         switch (event) {
         case ByteScanner::Event::NeedMore: {
+            s.takeCollected(); // before the buffer moves
             qint64 keep = qMin(scanner.keepFrom(), scanner.position());
             if (wantText) keep = qMin(keep, s.textFrom);
             if (!fill(scanner.position(), keep)) {
@@ -160,33 +197,9 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
             break;
         }
         case ByteScanner::Event::Value:
-            if (scanner.takeValue()) {
-                const auto f = std::size_t(scanner.field());
-                const QByteArrayView value = s.bytes(scanner.valueStart(), scanner.valueEnd());
-                // Room for the value and sixteen units more (what one widening step writes).
-                if (qsizetype(s.values.size()) < s.used + value.size() + 16)
-                    s.values.resize(std::max(2 * s.values.size(), std::size_t(s.used + value.size() + 16)));
-                char16_t* const out = s.values.data() + s.used;
-                qsizetype size;
-#if defined(__SSE2__)
-                // The usual short ASCII (or Latin-1) value widened in one step, where sixteen bytes
-                // may be read from its start.
-                if ((scanner.ascii() || scanner.encoding() == Encoding::Latin1) && value.size() <= 16 &&
-                    s.buffer.constData() + s.buffer.size() - value.data() >= 16) {
-                    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data()));
-                    const __m128i zero = _mm_setzero_si128();
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
-                    size = value.size();
-                } else
-#endif
-                {
-                    size = ADIF::detail::decodeValueInto(out, value, scanner.encoding(), scanner.ascii());
-                }
-                s.spans[f] = {s.used, size};
-                s.used += size;
-                if (s.takenCount < s.taken.size()) s.taken[s.takenCount++] = scanner.field();
-            }
+            if (scanner.takeValue())
+                s.take(scanner.field(), s.bytes(scanner.valueStart(), scanner.valueEnd()), scanner.encoding(),
+                       scanner.ascii());
             if (wantText) {
                 s.appendText(scanner.valueStart());
                 ADIF::detail::appendDecoded(s.text, s.bytes(scanner.valueStart(), scanner.valueEnd()),
@@ -209,6 +222,7 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
                 if (!scanner.anyField()) return false; // only blanks or a header after the last record
             }
             endedWithEor_ = event == ByteScanner::Event::Eor;
+            s.takeCollected();
             ADIF::detail::ScannedRecord& record = s.record;
             for (std::size_t k = 0; k < s.takenCount; ++k) {
                 const auto& [offset, size] = s.spans[std::size_t(s.taken[k])];

@@ -289,14 +289,18 @@ TEST_F(AdifFileReaderTest, TagNamesReadAsTheRecordReaderReadsThem) {
 // Every text of two QSOs alike, and alike in being null or not (a null text is stored as NULL).
 void expectIdentical(const QSO& want, const QSO& got, const QString& context) {
     static constexpr std::pair<QString QSO::*, const char*> kTexts[] = {
-        {&QSO::DateTime, "DateTime"}, {&QSO::Callsign, "Callsign"},     {&QSO::Band, "Band"},
-        {&QSO::rstRX, "rstRX"},       {&QSO::rstTX, "rstTX"},           {&QSO::QRG, "QRG"},
-        {&QSO::Mode, "Mode"},         {&QSO::note, "note"},             {&QSO::Manager, "Manager"},
-        {&QSO::QSL, "QSL"},           {&QSO::LotWQSL, "LotWQSL"},       {&QSO::State, "State"},
-        {&QSO::QSLInDate, "QSLInDate"}, {&QSO::QSLOutDate, "QSLOutDate"}, {&QSO::County, "County"},
-        {&QSO::Locator, "Locator"},   {&QSO::eQSL, "eQSL"},             {&QSO::Iota, "Iota"},
-        {&QSO::SatMode, "SatMode"},   {&QSO::SatName, "SatName"},       {&QSO::SatRxBand, "SatRxBand"},
-        {&QSO::Power, "Power"},       {&QSO::Name, "Name"},             {&QSO::QTH, "QTH"},
+        {&QSO::DateTime, "DateTime"},   {&QSO::Callsign, "Callsign"},
+        {&QSO::Band, "Band"},           {&QSO::rstRX, "rstRX"},
+        {&QSO::rstTX, "rstTX"},         {&QSO::QRG, "QRG"},
+        {&QSO::Mode, "Mode"},           {&QSO::note, "note"},
+        {&QSO::Manager, "Manager"},     {&QSO::QSL, "QSL"},
+        {&QSO::LotWQSL, "LotWQSL"},     {&QSO::State, "State"},
+        {&QSO::QSLInDate, "QSLInDate"}, {&QSO::QSLOutDate, "QSLOutDate"},
+        {&QSO::County, "County"},       {&QSO::Locator, "Locator"},
+        {&QSO::eQSL, "eQSL"},           {&QSO::Iota, "Iota"},
+        {&QSO::SatMode, "SatMode"},     {&QSO::SatName, "SatName"},
+        {&QSO::SatRxBand, "SatRxBand"}, {&QSO::Power, "Power"},
+        {&QSO::Name, "Name"},           {&QSO::QTH, "QTH"},
         {&QSO::Prefix, "Prefix"},
     };
     expectSameQSO(want, got, context);
@@ -320,9 +324,11 @@ TEST_F(AdifFileReaderTest, RecordsReadIntoOneQsoComeOutAsReadAlone) {
         "<tx_pwr:3>100 <app_talvor_power:9>Mid Power <eor>\r\n";
     const QByteArray few = "<call:4>G4AB <qso_date:8>20240307 <time_on:4>0800 <band:3>40m <mode:2>CW "
                            "<name:0> <comment:2>ok <eor>\r\n";
-    const QByteArray failing = "<call:4>G4AB <qso_date:8>20240399 <time_on:4>0800 <band:3>40m <mode:2>CW <eor>\r\n";
-    const QByteArray utf8 = "<call:5>SM5\xC3\xA5X <qso_date:8>20240308 <time_on:4>0900 <band:3>15m <mode:2>FT8 "
-                            "<name:4>J\xC3\xB6rg <gridsquare:4>JO89 <app_talvor_power:3>QRP <eor>\r\n";
+    const QByteArray failing =
+        "<call:4>G4AB <qso_date:8>20240399 <time_on:4>0800 <band:3>40m <mode:2>CW <eor>\r\n";
+    const QByteArray utf8 =
+        "<call:5>SM5\xC3\xA5X <qso_date:8>20240308 <time_on:4>0900 <band:3>15m <mode:2>FT8 "
+        "<name:4>J\xC3\xB6rg <gridsquare:4>JO89 <app_talvor_power:3>QRP <eor>\r\n";
     QByteArray bytes = "<adif_ver:5>3.1.4 <eoh>\r\n";
     for (const QByteArray& rec : {full, few, full, failing, utf8, full, full, few, utf8, few})
         bytes += rec;
@@ -335,10 +341,11 @@ TEST_F(AdifFileReaderTest, RecordsReadIntoOneQsoComeOutAsReadAlone) {
         const QByteArray report = QByteArray::number(50 + k % 11);
         const QByteArray power = k % 3 ? "QRP" : "High Power";
         bytes += "<call:4>G4AB <qso_date:8>20240307 <time_on:4>0800 <band:3>40m <mode:" +
-                 QByteArray::number(mode.size()) + ">" + mode + " <state:" + QByteArray::number(state.size()) +
-                 ">" + state + " <rst_sent:" + QByteArray::number(report.size()) + ">" + report +
-                 " <cont:2>" + (k % 5 ? "EU" : "na") + " <app_talvor_power:" + QByteArray::number(power.size()) +
-                 ">" + power + " <eor>\r\n";
+                 QByteArray::number(mode.size()) + ">" + mode +
+                 " <state:" + QByteArray::number(state.size()) + ">" + state +
+                 " <rst_sent:" + QByteArray::number(report.size()) + ">" + report + " <cont:2>" +
+                 (k % 5 ? "EU" : "na") + " <app_talvor_power:" + QByteArray::number(power.size()) + ">" +
+                 power + " <eor>\r\n";
     }
 
     QTemporaryDir dir;
