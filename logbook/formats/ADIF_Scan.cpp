@@ -372,7 +372,7 @@ template <typename Unit> typename RecordScanner<Unit>::Fast RecordScanner<Unit>:
                     valueDone(base_ + end, Encoding::Utf8);
                     return Fast::Value;
                 }
-                return Fast::Field;
+                return utf8Value(j, length);
             }
 #endif
             qsizetype k = j;
@@ -385,9 +385,52 @@ template <typename Unit> typename RecordScanner<Unit>::Fast RecordScanner<Unit>:
                 valueDone(base_ + end, Encoding::Utf8);
                 return Fast::Value;
             }
+            return utf8Value(j, length);
         }
     }
     return Fast::Field;
+}
+
+// A value with characters beyond ASCII that lies whole in the window as valid UTF-8: its declared
+// number of characters taken in one loop, character by character, as walkValue() takes them.
+// Anything else (a byte that is no UTF-8, the window's end) is left to walkValue(), from the
+// value's start.
+template <typename Unit>
+typename RecordScanner<Unit>::Fast RecordScanner<Unit>::utf8Value(qsizetype j, qint64 length) {
+    const Unit* const data = data_;
+    const qsizetype size = size_;
+    qsizetype k = j;
+    for (qint64 chars = 0; chars < length; ++chars) {
+        if (k >= size) return Fast::Field;
+        const unsigned c = data[k];
+        if (c < 0x80) {
+            ++k;
+            continue;
+        }
+        // As Utf8Check: no overlong forms, no surrogates, nothing above U+10FFFF.
+        qsizetype need = 0;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            need = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            need = 2;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            need = 3;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            return Fast::Field;
+        }
+        if (size - k <= need) return Fast::Field;
+        if (unsigned(data[k + 1]) < lo || unsigned(data[k + 1]) > hi) return Fast::Field;
+        for (qsizetype m = 2; m <= need; ++m)
+            if ((unsigned(data[k + m]) & 0xC0) != 0x80) return Fast::Field;
+        k += 1 + need;
+    }
+    valueDone(base_ + k, Encoding::Utf8);
+    return Fast::Value;
 }
 
 template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>::next() {

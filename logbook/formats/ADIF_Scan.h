@@ -179,6 +179,7 @@ private:
     bool inValue() const { return phase_ == Phase::Value || phase_ == Phase::ValueToEor; }
     enum class Fast : std::uint8_t { No, Field, Value };
     Fast fastTag(qsizetype i);
+    Fast utf8Value(qsizetype j, qint64 length);
     Event endOfStream();
     Event valueDone(qint64 end, Encoding encoding);
     bool walkValue(qsizetype& i, Event* event);

@@ -84,6 +84,12 @@ TEST_F(AdifFileReaderTest, EachValueIsDecodedOnItsOwn) {
                     "ej") +
              record("A\xC0"),
          {u("Jörg"), u("René"), u("Über"), u("ðej"), u("AÀ")}},
+        {"UTF-8 at the edges of its rules: an emoji and a euro sign; an overlong form, a surrogate "
+         "and a code point above U+10FFFF read as Latin-1",
+         record("\xF0\x9F\x93\xBB", 1) + record("\xE2\x82\xAC", 1) + record("\xE0\x9F\x80", 3) +
+             record("\xED\xA0\x80", 3) + record("\xF4\x90\x80\x80", 4),
+         {u("\xF0\x9F\x93\xBB"), u("\xE2\x82\xAC"), QString::fromLatin1("\xE0\x9F\x80"),
+          QString::fromLatin1("\xED\xA0\x80"), QString::fromLatin1("\xF4\x90\x80\x80")}},
         {"a Latin-1 value after megabytes of UTF-8 and a UTF-8 value after it",
          record("J\xC3\xB6rg", 4).repeated(3000) + QByteArray(2 * kChunk, ' ') + record("J\xF6rg") +
              record("J\xC3\xB6rg", 4),
