@@ -19,8 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -169,6 +169,7 @@ void BM_WriteAdif(benchmark::State& state) {
 // The reference of the read: the same file read whole and cut into its fields with memchr (name,
 // length, value), records counted at "<eor>", nothing converted. Milliseconds per read.
 double tokenizerMs = 0;
+double readMs = 0; // the reader's milliseconds per read of the same file
 
 qint64 tokenize(const QByteArray& bytes) {
     const char* p = bytes.constData();
@@ -180,7 +181,8 @@ qint64 tokenize(const QByteArray& bytes) {
         if (!close) break;
         const char* colon = static_cast<const char*>(std::memchr(name, ':', std::size_t(close - name)));
         if (!colon) {
-            if (close - name == 3 && (name[0] | 0x20) == 'e' && (name[1] | 0x20) == 'o' && (name[2] | 0x20) == 'r')
+            if (close - name == 3 && (name[0] | 0x20) == 'e' && (name[1] | 0x20) == 'o' &&
+                (name[2] | 0x20) == 'r')
                 ++records;
             p = close + 1;
             continue;
@@ -215,6 +217,7 @@ void BM_ReadAdif(benchmark::State& state) {
     for (auto _ : state)
         readFile(filePath, false, &n);
     const double ms = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
+    readMs = ms;
     state.SetBytesProcessed(state.iterations() * QFileInfo(filePath).size());
     state.counters["qsos"] = n;
     // Limit: at most three times the tokenizer's time on the same file.
@@ -347,5 +350,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (readMs > 0 && tokenizerMs > 0)
+        std::printf(
+            "ADIF read of the %d-QSO file: %.1f ms, %.2f x the memchr tokenizer's %.1f ms (limit 3 x)\n",
+            kQsos, readMs, readMs / tokenizerMs, tokenizerMs);
     return 0;
 }

@@ -45,4 +45,7 @@ struct QSO {
 
     // Sets Prefix to the WPX prefix of the current Callsign (DXCC::GetPrefix).
     void SetPrefix();
+    // The same, with the prefix built in `buffer` when nothing else shares it and it has room (a
+    // reader that fills one QSO record after record allocates nothing for it).
+    void SetPrefix(QString buffer);
 };

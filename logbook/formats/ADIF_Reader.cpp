@@ -11,18 +11,22 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 namespace ADIF {
 
 namespace {
 
 using detail::Field;
+using detail::RepeatedTexts;
 using detail::ScannedRecord;
 
 // ASCII letter case ignored, as the status letters and words are ASCII; a value with other
@@ -65,7 +69,9 @@ qint32 wholeNumber(QStringView value, qint32 lo, qint32 hi) {
     bool digits = false;
     const double v = detail::leadingNumber(value, &digits);
     if (!digits || !std::isfinite(v)) return 0;
-    const double r = std::round(v);
+    // The usual zone or entity number is whole already: no rounding call.
+    const bool whole = std::abs(v) < 1e15 && double(static_cast<qint64>(v)) == v;
+    const double r = whole ? v : std::round(v);
     if (r < lo || r > hi) return 0;
     return static_cast<qint32>(r);
 }
@@ -75,11 +81,123 @@ void putTwo(char* out, int v) {
     out[1] = char('0' + v % 10);
 }
 
+// The texts of a record are built in the buffers of the QSO it replaces, wherever nothing else
+// shares them: a file read record after record into one QSO allocates nothing per field. A buffer
+// far larger than its new text is let go, so a QSO the caller keeps holds no more than it needs.
+class Texts {
+public:
+    Texts(QSO& old, RepeatedTexts* repeated)
+        : old_(old)
+        // A caller that reads each record into the same QSO and keeps none of them gives back its
+        // own call sign's buffer unshared; one that keeps its QSOs (a copy, or the QSO moved
+        // away) does not.
+        , repeated_(old.Callsign.isDetached() ? nullptr : repeated) {}
+
+    // Whether the buffer takes a text of n units.
+    static bool fits(const QString& spare, qsizetype n) {
+        return spare.isDetached() && n <= spare.capacity() && spare.capacity() <= 2 * n + 32;
+    }
+    // A text of n units, to be filled.
+    static QString reuse(QString& spare, qsizetype n) {
+        if (fits(spare, n)) {
+            QString out = std::exchange(spare, QString());
+            if (out.size() != n) out.resize(n); // a text of the same length (a date, a report) needs no call
+            return out;
+        }
+        return QString(n, Qt::Uninitialized);
+    }
+    QString make(QString QSO::*field, qsizetype n) { return reuse(old_.*field, n); }
+    QString& spare(QString QSO::*field) { return old_.*field; }
+
+    // The value as it stands (a null value stays null, an empty one empty).
+    static QString copy(QString& spare, QStringView v) {
+        if (v.isNull()) return QString();
+        const qsizetype n = v.size();
+        QString out = reuse(spare, n);
+        // Most values are a few characters: copied in place rather than through memmove.
+        char16_t* o = reinterpret_cast<char16_t*>(out.data());
+        const char16_t* from = v.utf16();
+        if (n <= 16) {
+            for (qsizetype k = 0; k < n; ++k)
+                o[k] = from[k];
+        } else {
+            std::memcpy(o, from, std::size_t(n) * sizeof(char16_t));
+        }
+        return out;
+    }
+    QString copy(QString QSO::*field, QStringView v) { return copy(old_.*field, v); }
+
+    // The value in upper case, as QString::toUpper gives it.
+    QString upper(QString QSO::*field, QStringView v) {
+        if (v.isNull()) return QString();
+        for (const QChar c : v)
+            if (c.unicode() >= 0x80) return v.toString().toUpper(); // beyond ASCII, the length may change
+        QString out = make(field, v.size());
+        QChar* o = out.data();
+        for (qsizetype i = 0; i < v.size(); ++i) {
+            const char16_t c = v[i].unicode();
+            o[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
+        }
+        return out;
+    }
+
+    // Whether a text that repeats is taken from the reader's shared ones: where the caller keeps
+    // its QSOs, so they do not each hold a copy. Into a QSO the caller does not keep, the text is
+    // written in its own buffer, which costs no reference counting.
+    bool useShared(const QString& spare, QStringView v) const {
+        return repeated_ && !v.isEmpty() && v.size() <= RepeatedTexts::kLongest && !fits(spare, v.size());
+    }
+    // The value, shared with earlier QSOs that had the same one where the reader keeps such texts.
+    QString shared(RepeatedTexts::Kind kind, QString QSO::*field, QStringView v) {
+        if (useShared(old_.*field, v)) return repeated_->get(kind, v);
+        return copy(field, v);
+    }
+    // The value in upper case, shared alike.
+    QString sharedUpper(RepeatedTexts::Kind kind, QString QSO::*field, QStringView v) {
+        if (!useShared(old_.*field, v)) return upper(field, v);
+        char16_t up[RepeatedTexts::kLongest];
+        for (qsizetype i = 0; i < v.size(); ++i) {
+            const char16_t c = v[i].unicode();
+            if (c >= 0x80) return upper(field, v);
+            up[i] = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+        }
+        return repeated_->get(kind, QStringView(up, v.size()));
+    }
+
+    QString latin1(QString QSO::*field, const char* p, qsizetype n) {
+        QString out = make(field, n);
+        QChar* o = out.data();
+        for (qsizetype i = 0; i < n; ++i)
+            o[i] = QLatin1Char(p[i]);
+        return out;
+    }
+
+    // A fresh country: the old QSO's when nothing else holds it.
+    std::shared_ptr<Country> country() {
+        if (old_.dxcc && old_.dxcc.use_count() == 1) {
+            std::shared_ptr<Country> c = std::move(old_.dxcc);
+            spareContinent_ = std::exchange(c->Cnt, QString());
+            *c = Country();
+            return c;
+        }
+        return std::make_shared<Country>();
+    }
+    QString continent(QStringView v) {
+        if (useShared(spareContinent_, v)) return repeated_->get(RepeatedTexts::Continent, v);
+        return copy(spareContinent_, v);
+    }
+
+private:
+    QSO& old_;
+    RepeatedTexts* repeated_;
+    QString spareContinent_;
+};
+
 // "YYYYMMDD" of a QSL date as "YYYY-MM-DD": characters 1 to 4, 5 and 6, and the last two. A value
 // of another length is no such date; it is kept as it stands (the writer gives it back so).
-QString qslDate(QStringView value) {
-    if (value.size() != 8) return value.toString();
-    QString d(10, Qt::Uninitialized);
+QString qslDate(Texts& t, QString QSO::*field, QStringView value) {
+    if (value.size() != 8) return t.copy(field, value);
+    QString d = t.make(field, 10);
     QChar* out = d.data();
     for (qsizetype i = 0, o = 0; i < 8; ++i) {
         if (i == 4 || i == 6) out[o++] = QLatin1Char('-');
@@ -88,14 +206,13 @@ QString qslDate(QStringView value) {
     return d;
 }
 
-QSO fail(QSO qso, const QString& reason) {
+void fail(QSO& qso, const QString& reason) {
     qso.id = -1;
     qso.note = reason;
-    return qso;
 }
 
-QSO fail(QSO qso, const char* reason) {
-    return fail(std::move(qso), QString::fromLatin1(reason));
+void fail(QSO& qso, const char* reason) {
+    fail(qso, QString::fromLatin1(reason));
 }
 
 // The frequency in kHz of a value in MHz, to the nearest hertz, so that a frequency written with
@@ -105,12 +222,54 @@ double kiloHertz(double mhz) {
 }
 
 // A number with one decimal, correctly rounded as QString::number(v, 'f', 1) gives it, without
-// its locale machinery (a frequency of every record goes through here).
-QString oneDecimal(double v) {
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
-    if (ec != std::errc()) return QString::number(v, 'f', 1);
-    return QString::fromLatin1(buf, end - buf);
+// its locale machinery (a frequency of every record goes through here). Returns the characters
+// written to `buf` (64 bytes).
+qsizetype oneDecimal(double v, char* buf) {
+    // The usual frequency lies far from a tie between two tenths: v * 10 rounded to the nearest
+    // whole number is then the correctly rounded result (the product's error is below 1e-6 there).
+    if (v >= 0 && v < 4e8) {
+        const double t = v * 10;
+        const double whole = std::floor(t);
+        if (std::abs(t - whole - 0.5) > 1e-4) {
+            auto tenths = static_cast<std::uint64_t>(t - whole > 0.5 ? whole + 1 : whole);
+            char digits[24];
+            int n = 0;
+            do {
+                digits[n++] = char('0' + tenths % 10);
+                tenths /= 10;
+            } while (tenths);
+            if (n == 1) digits[n++] = '0';
+            qsizetype o = 0;
+            for (int k = n - 1; k >= 1; --k)
+                buf[o++] = digits[k];
+            buf[o++] = '.';
+            buf[o++] = digits[0];
+            return o;
+        }
+    }
+    const auto [end, ec] = std::to_chars(buf, buf + 64, v, std::chars_format::fixed, 1);
+    if (ec == std::errc()) return end - buf;
+    const QByteArray text = QString::number(v, 'f', 1).toLatin1();
+    const qsizetype n = qMin<qsizetype>(text.size(), 64);
+    std::memcpy(buf, text.constData(), std::size_t(n));
+    return n;
+}
+
+// Decimal digits of a whole number; returns the characters written to `buf` (24 bytes).
+qsizetype wholeDigits(qint64 v, char* buf) {
+    char digits[24];
+    int n = 0;
+    const bool negative = v < 0;
+    quint64 u = negative ? quint64(0) - quint64(v) : quint64(v);
+    do {
+        digits[n++] = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    qsizetype o = 0;
+    if (negative) buf[o++] = '-';
+    while (n > 0)
+        buf[o++] = digits[--n];
+    return o;
 }
 
 // The log's band index of a record's band name (ADIF names two bands otherwise); 0 when the log
@@ -121,30 +280,54 @@ qint32 logBandIndex(QStringView adifBand) {
     return DXCC::mBandtox(adifBand);
 }
 
-} // namespace
+// The power class a text names ("High Power", "Mid Power", "QRP" or "2xQRP", "QRPP", any letter
+// case), as the index of its wattage in ADIF::power; -1 for every other text (as ClassWattage
+// tells them apart).
+int powerClassIndex(QStringView text) {
+    if (text.size() < 3 || text.back().isDigit()) return -1;
+    // An ASCII text compares letter by letter (as Qt's case folding does for ASCII); any other as
+    // Qt compares it.
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    const auto is = [text, ascii](QLatin1StringView name) {
+        if (text.size() != name.size()) return false;
+        if (!ascii) return text.compare(name, Qt::CaseInsensitive) == 0;
+        for (qsizetype k = 0; k < text.size(); ++k) {
+            const char16_t c = text[k].unicode();
+            const char16_t n = char16_t(name[k].unicode());
+            const auto low = [](char16_t x) { return x >= u'A' && x <= u'Z' ? char16_t(x + 32) : x; };
+            if (low(c) != low(n)) return false;
+        }
+        return true;
+    };
+    if (is(QLatin1StringView("High Power"))) return 0;
+    if (is(QLatin1StringView("Mid Power"))) return 1;
+    if (is(QLatin1StringView("QRP")) || is(QLatin1StringView("2xQRP"))) return 2;
+    if (is(QLatin1StringView("QRPP"))) return 3;
+    return -1;
+}
 
-namespace detail {
-
-QSO convertRecord(const ScannedRecord& r) {
-    QSO qso;
-    qso.dxcc = std::make_shared<Country>();
+// The record's QSO, built into `qso` (fresh), its texts in the old QSO's buffers where they fit.
+void build(const ScannedRecord& r, QSO& qso, Texts& t) {
+    qso.dxcc = t.country();
     qso.dxcc->ADIF = -1; // the record named no entity
     const auto present = [&r](Field f) { return r[f].present; };
     const auto value = [&r](Field f) { return r[f].value; };
 
     // Date and time, UTC as the record gives them.
-    if (!present(Field::qso_date)) return fail(std::move(qso), "Date not found");
+    if (!present(Field::qso_date)) return fail(qso, "Date not found");
     const Digits date(value(Field::qso_date));
     const Field timeField = present(Field::time_on) ? Field::time_on : Field::time_off;
-    if (!present(timeField)) return fail(std::move(qso), "Time not found");
+    if (!present(timeField)) return fail(qso, "Time not found");
     const Digits time(value(timeField));
     if (date.size != 8 || !QDate::isValid(number(date, 0, 4), number(date, 4, 2), number(date, 6, 2)))
-        return fail(std::move(qso), Localisations::Msg_Dateisinvalid());
+        return fail(qso, Localisations::Msg_Dateisinvalid());
     const int hour = time.size >= 4 ? number(time, 0, 2) : -1;
     const int minute = time.size >= 4 ? number(time, 2, 2) : -1;
     const int second = time.size >= 6 ? number(time, 4, 2) : 0;
     if (time.size < 4 || !QTime::isValid(hour, minute, second))
-        return fail(std::move(qso), Localisations::Msg_Timeisinvalid());
+        return fail(qso, Localisations::Msg_Timeisinvalid());
     char dateTime[19];
     std::memcpy(dateTime, date.d, 4);
     dateTime[4] = '-';
@@ -157,25 +340,25 @@ QSO convertRecord(const ScannedRecord& r) {
     putTwo(dateTime + 14, minute);
     dateTime[16] = ':';
     putTwo(dateTime + 17, second);
-    qso.DateTime = QString::fromLatin1(dateTime, sizeof dateTime);
+    qso.DateTime = t.latin1(&QSO::DateTime, dateTime, sizeof dateTime);
 
-    if (!present(Field::call)) return fail(std::move(qso), "Callsign not found");
-    qso.Callsign = value(Field::call).toString().toUpper();
-    qso.SetPrefix();
+    if (!present(Field::call)) return fail(qso, "Callsign not found");
+    qso.Callsign = t.upper(&QSO::Callsign, value(Field::call));
+    qso.SetPrefix(std::exchange(t.spare(&QSO::Prefix), QString()));
 
     if (present(Field::submode))
-        qso.Mode = value(Field::submode).toString().toUpper();
+        qso.Mode = t.sharedUpper(RepeatedTexts::Mode, &QSO::Mode, value(Field::submode));
     else if (present(Field::mode))
-        qso.Mode = value(Field::mode).toString().toUpper();
+        qso.Mode = t.sharedUpper(RepeatedTexts::Mode, &QSO::Mode, value(Field::mode));
     else
-        return fail(std::move(qso), "Mode not found");
+        return fail(qso, "Mode not found");
 
     // The band is decided once, as an index of the log's band plan; its name and default
     // frequency are the plan's shared texts.
     qint32 band = 0;
     if (present(Field::band)) {
         band = logBandIndex(value(Field::band));
-        if (band < 1) return fail(std::move(qso), "Band is out of range");
+        if (band < 1) return fail(qso, "Band is out of range");
         qso.Band = DXCC::XtoMband(band);
     }
 
@@ -189,14 +372,15 @@ QSO convertRecord(const ScannedRecord& r) {
         kHz = mhz == 10 ? 10100 : mhz == 24 ? 24900 : kiloHertz(mhz);
         if (kHz > 0) {
             frequencyBand = DXCC::QRGtoxBand(kHz);
-            if (frequencyBand < 1) return fail(std::move(qso), "Frequency is out of range");
-            qso.QRG = oneDecimal(kHz);
+            if (frequencyBand < 1) return fail(qso, "Frequency is out of range");
+            char buf[64];
+            qso.QRG = t.latin1(&QSO::QRG, buf, oneDecimal(kHz, buf));
             frequencyFromRecord = true;
         } else {
             kHz = 0;
         }
     }
-    if (band < 1 && !frequencyFromRecord) return fail(std::move(qso), "Frequency/Band not found");
+    if (band < 1 && !frequencyFromRecord) return fail(qso, "Frequency/Band not found");
     if (band < 1) {
         band = frequencyBand;
         qso.Band = DXCC::XtoMband(band);
@@ -211,26 +395,28 @@ QSO convertRecord(const ScannedRecord& r) {
         qso.dxcc->Zone = zone;
     if (const qint32 itu = present(Field::ituz) ? wholeNumber(value(Field::ituz), 1, 90) : 0; itu > 0)
         qso.dxcc->ITU = itu;
-    if (present(Field::cont)) qso.dxcc->Cnt = value(Field::cont).toString();
-    if (present(Field::iota)) qso.Iota = value(Field::iota).toString();
-    if (present(Field::gridsquare)) qso.Locator = value(Field::gridsquare).toString().toUpper();
-    qso.rstRX =
-        present(Field::rst_rcvd) ? value(Field::rst_rcvd).toString() : detail::defaultReport(qso.Mode);
-    qso.rstTX =
-        present(Field::rst_sent) ? value(Field::rst_sent).toString() : detail::defaultReport(qso.Mode);
-    if (present(Field::comment)) qso.note = value(Field::comment).toString();
+    if (present(Field::cont)) qso.dxcc->Cnt = t.continent(value(Field::cont));
+    if (present(Field::iota)) qso.Iota = t.copy(&QSO::Iota, value(Field::iota));
+    if (present(Field::gridsquare)) qso.Locator = t.upper(&QSO::Locator, value(Field::gridsquare));
+    qso.rstRX = present(Field::rst_rcvd)
+                    ? t.shared(RepeatedTexts::Report, &QSO::rstRX, value(Field::rst_rcvd))
+                    : detail::defaultReport(qso.Mode);
+    qso.rstTX = present(Field::rst_sent)
+                    ? t.shared(RepeatedTexts::Report, &QSO::rstTX, value(Field::rst_sent))
+                    : detail::defaultReport(qso.Mode);
+    if (present(Field::comment)) qso.note = t.copy(&QSO::note, value(Field::comment));
     if (present(Field::notes)) {
         QString notes = value(Field::notes).toString();
         notes.replace(QLatin1Char('\n'), QLatin1Char('_'));
         notes.replace(QLatin1Char('\r'), QLatin1Char('_'));
         qso.note = qso.note.isEmpty() ? notes : qso.note + QLatin1Char('_') + notes;
     }
-    if (present(Field::name)) qso.Name = value(Field::name).toString();
-    if (present(Field::qth)) qso.QTH = value(Field::qth).toString();
+    if (present(Field::name)) qso.Name = t.copy(&QSO::Name, value(Field::name));
+    if (present(Field::qth)) qso.QTH = t.copy(&QSO::QTH, value(Field::qth));
 
     // Paper QSL.
     if (present(Field::app_talvor_qsl)) {
-        qso.QSL = value(Field::app_talvor_qsl).toString();
+        qso.QSL = t.shared(RepeatedTexts::Qsl, &QSO::QSL, value(Field::app_talvor_qsl));
     } else if (present(Field::qsl_rcvd) || present(Field::qslrdate) || present(Field::qsl_sent) ||
                present(Field::qslsdate)) {
         const bool received = equals(value(Field::qsl_rcvd), "Y") || present(Field::qslrdate);
@@ -247,17 +433,33 @@ QSO convertRecord(const ScannedRecord& r) {
         else
             qso.QSL = QStringLiteral("-");
     }
-    if (present(Field::qslrdate)) qso.QSLInDate = qslDate(value(Field::qslrdate));
-    if (present(Field::qslsdate)) qso.QSLOutDate = qslDate(value(Field::qslsdate));
+    if (present(Field::qslrdate)) qso.QSLInDate = qslDate(t, &QSO::QSLInDate, value(Field::qslrdate));
+    if (present(Field::qslsdate)) qso.QSLOutDate = qslDate(t, &QSO::QSLOutDate, value(Field::qslsdate));
 
     // LoTW. The application field holds one of the log's LoTW letters ("W", "S", "X", "-"), in
     // any letter case; anything else in it (an empty text, a word) is no status, and the standard
     // fields give it, as they give it back after a save.
     qso.LotWQSL = QStringLiteral("W");
-    const QString lotwLetter = value(Field::app_talvor_lotwqsl).toString().toUpper();
-    if (present(Field::app_talvor_lotwqsl) && lotwLetter.size() == 1 &&
-        QStringView(u"WSX-").contains(lotwLetter.at(0))) {
-        qso.LotWQSL = lotwLetter;
+    const QStringView lotwValue = value(Field::app_talvor_lotwqsl);
+    // One ASCII character is upper-cased here; any other text as QString::toUpper does it (a
+    // character beyond ASCII may become a letter of the list, or more than one character).
+    QChar lotwLetter;
+    if (present(Field::app_talvor_lotwqsl) && lotwValue.size() == 1) {
+        const char16_t c = lotwValue[0].unicode();
+        if (c < 0x80) {
+            lotwLetter = QChar(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
+        } else if (const QString up = lotwValue.toString().toUpper(); up.size() == 1) {
+            lotwLetter = up.at(0);
+        }
+    }
+    if (lotwLetter == QLatin1Char('W')) {
+        qso.LotWQSL = QStringLiteral("W");
+    } else if (lotwLetter == QLatin1Char('S')) {
+        qso.LotWQSL = QStringLiteral("S");
+    } else if (lotwLetter == QLatin1Char('X')) {
+        qso.LotWQSL = QStringLiteral("X");
+    } else if (lotwLetter == QLatin1Char('-')) {
+        qso.LotWQSL = QStringLiteral("-");
     } else {
         if (equals(value(Field::lotw_qsl_sent), "Y"))
             qso.LotWQSL = QStringLiteral("S");
@@ -283,13 +485,21 @@ QSO convertRecord(const ScannedRecord& r) {
             qso.eQSL = QStringLiteral("W");
     }
 
-    if (present(Field::qsl_via)) qso.Manager = value(Field::qsl_via).toString();
-    if (present(Field::state)) qso.State = value(Field::state).toString().toUpper();
-    if (present(Field::cnty)) qso.County = value(Field::cnty).toString();
-    if (present(Field::ve_prov)) qso.State = value(Field::ve_prov).toString();
+    if (present(Field::qsl_via)) qso.Manager = t.copy(&QSO::Manager, value(Field::qsl_via));
+    if (present(Field::state))
+        qso.State = t.sharedUpper(RepeatedTexts::State, &QSO::State, value(Field::state));
+    if (present(Field::cnty)) qso.County = t.copy(&QSO::County, value(Field::cnty));
+    if (present(Field::ve_prov))
+        qso.State = t.shared(RepeatedTexts::State, &QSO::State, value(Field::ve_prov));
     // A satellite name of one NUL character is no satellite, as the writer cleans it.
-    if (present(Field::sat_name)) qso.SatName = RemoveNull(value(Field::sat_name).toString());
-    if (present(Field::sat_mode)) qso.SatMode = value(Field::sat_mode).toString();
+    if (present(Field::sat_name)) {
+        const QStringView sat = value(Field::sat_name);
+        qso.SatName = sat.size() == 1 && sat[0].unicode() == 0
+                          ? QString()
+                          : t.shared(RepeatedTexts::Satellite, &QSO::SatName, sat);
+    }
+    if (present(Field::sat_mode))
+        qso.SatMode = t.shared(RepeatedTexts::SatelliteMode, &QSO::SatMode, value(Field::sat_mode));
     if (present(Field::prop_mode) && equals(value(Field::prop_mode), "SAT") && qso.SatName.isEmpty())
         qso.SatName = QStringLiteral("Unknown");
 
@@ -300,9 +510,8 @@ QSO convertRecord(const ScannedRecord& r) {
     // of watts takes a class's wattage. A text that is neither ("Unknown", "-") stays as it is.
     {
         const bool hasApp = present(Field::app_talvor_power);
-        const QString app = hasApp ? value(Field::app_talvor_power).toString() : QString();
-        const QString appWatts = hasApp ? ClassWattage(app) : QString();
-        const bool appIsClass = !app.isEmpty() && appWatts != app;
+        const QStringView app = hasApp ? value(Field::app_talvor_power) : QStringView();
+        const int appClass = hasApp ? powerClassIndex(app) : -1;
         std::optional<qint64> watts;
         const auto wholeWatts = [](QStringView text) -> std::optional<qint64> {
             bool digits = false;
@@ -310,20 +519,25 @@ QSO convertRecord(const ScannedRecord& r) {
             if (!digits) return std::nullopt;
             return static_cast<qint64>(std::llround(qBound(0.0, w, 1e12)));
         };
+        const auto number = [&t](qint64 v) {
+            char buf[24];
+            return t.latin1(&QSO::Power, buf, wholeDigits(v, buf));
+        };
         if (present(Field::tx_pwr)) watts = wholeWatts(value(Field::tx_pwr));
         if (!watts && hasApp && detail::isNumber(app)) watts = wholeWatts(app);
         if (AdifSettings::current().PowerAsText) {
-            if (appIsClass && (!watts || appWatts == QString::number(*watts)))
-                qso.Power = app;
+            if (appClass >= 0 && (!watts || qint64(power[std::size_t(appClass)]) == *watts))
+                qso.Power = t.shared(RepeatedTexts::Power, &QSO::Power, app);
             else if (watts)
                 qso.Power = PowerClass(*watts);
             else if (hasApp)
-                qso.Power = app;
+                qso.Power = t.shared(RepeatedTexts::Power, &QSO::Power, app);
         } else {
             if (watts)
-                qso.Power = QString::number(*watts);
+                qso.Power = number(*watts);
             else if (hasApp)
-                qso.Power = appWatts;
+                qso.Power = appClass >= 0 ? number(power[std::size_t(appClass)])
+                                          : t.shared(RepeatedTexts::Power, &QSO::Power, app);
         }
     }
 
@@ -332,8 +546,9 @@ QSO convertRecord(const ScannedRecord& r) {
     if (!qso.SatName.isEmpty()) {
         QString rxBand;
         // A receive band of one NUL character is none, as the writer cleans it.
-        if (present(Field::band_rx) && !RemoveNull(value(Field::band_rx).toString()).isEmpty())
-            rxBand = LogBandName(value(Field::band_rx));
+        const QStringView rx = value(Field::band_rx);
+        if (present(Field::band_rx) && !rx.isEmpty() && !(rx.size() == 1 && rx[0].unicode() == 0))
+            rxBand = LogBandName(rx);
         qso.SatRxBand = rxBand.isEmpty() ? qso.Band : rxBand;
         if (frequencyFromRecord) {
             band = frequencyBand;
@@ -343,9 +558,43 @@ QSO convertRecord(const ScannedRecord& r) {
 
     // A band the log derived from the frequency (or a frequency derived from the band) agrees by
     // construction; only a record that carries both can disagree.
-    if (frequencyFromRecord && frequencyBand != band) return fail(std::move(qso), "Band/Frequency disagree");
+    if (frequencyFromRecord && frequencyBand != band) return fail(qso, "Band/Frequency disagree");
     qso.id = 0;
-    return qso;
+}
+
+} // namespace
+
+namespace detail {
+
+QString RepeatedTexts::get(Kind kind, QStringView text) {
+    // The slot: the text's length and three of its characters.
+    const qsizetype n = text.size();
+    const std::size_t mix = std::size_t(n) * 0x9E3779B1u ^ std::size_t(text[0].unicode()) * 0x85EBCA77u ^
+                            std::size_t(text[n / 2].unicode()) * 0xC2B2AE3Du ^
+                            std::size_t(text[n - 1].unicode()) * 0x27D4EB2Fu;
+    QString& slot = slots_[kind][(mix >> 7) % kSlots];
+    // A few characters: compared in place rather than through memcmp.
+    bool same = slot.size() == n;
+    const auto* const kept = reinterpret_cast<const char16_t*>(slot.constData());
+    for (qsizetype k = 0; same && k < n; ++k)
+        same = kept[k] == text[k].unicode();
+    if (!same) slot = text.toString();
+    return slot;
+}
+
+void convertRecord(const ScannedRecord& r, QSO& qso, RepeatedTexts* repeated) {
+    QSO fresh;
+    Texts texts(qso, repeated);
+    build(r, fresh, texts);
+    qso = std::move(fresh);
+}
+
+QSO convertRecord(const ScannedRecord& r) {
+    QSO fresh;
+    QSO none;
+    Texts texts(none, nullptr);
+    build(r, fresh, texts);
+    return fresh;
 }
 
 } // namespace detail

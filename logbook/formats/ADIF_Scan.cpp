@@ -4,6 +4,10 @@
 
 #include <QStringDecoder>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -69,30 +73,68 @@ template <typename Unit> constexpr char lowerAscii(Unit c) {
     return (c >= 'A' && c <= 'Z') ? char(c + 32) : char(c);
 }
 
-// A tag name's slot in a table of 256: its length and four of its characters (lower case) mixed
-// by one multiplication, a constant chosen so that every name the reader takes has a slot of its
-// own. A tag costs one table read and one comparison, and the name is not hashed byte by byte.
-// Names shorter than three characters are none of the reader's.
-constexpr std::uint64_t kNameMix = 0xcd613e30d8f16adfULL;
-template <typename C> constexpr std::size_t slotOf(const C* p, std::size_t n) {
-    const auto at = [p](std::size_t k) { return std::uint64_t(std::uint8_t(lowerAscii(p[k]))); };
-    const std::uint64_t key =
-        n | at(0) << 8 | at(std::min<std::size_t>(3, n - 1)) << 16 | at(n - 1) << 24 | at(n - 2) << 32;
+std::uint64_t load8(const unsigned char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// The low n bytes of a word (n <= 8).
+constexpr std::uint64_t lowBytes(std::uint64_t w, std::size_t n) {
+    return n >= 8 ? w : w & ((std::uint64_t(1) << (8 * n)) - 1);
+}
+
+// A name of n bytes as three little-endian words (bytes 0, 8 and 16 on, zero-padded) and its last
+// eight bytes (n >= 8; else 0), as loaded from the file or from a padded copy.
+struct NameWords {
+    std::uint64_t w[3];
+    std::uint64_t last;
+};
+
+// A tag name's slot in a table of 256: its first and last eight bytes with the letter-case bit
+// set (so a name's slot is that of its lower-case spelling) and its length, mixed by one
+// multiplication, a constant chosen so that every name the reader takes has a slot of its own. A
+// tag costs a few word loads, one table read and one comparison of words.
+constexpr std::uint64_t kNameMix = 0xd17f9acae01f5057ULL;
+constexpr std::uint64_t kCaseBits = 0x2020202020202020ULL;
+constexpr std::size_t slotOf(const NameWords& name, std::size_t n) {
+    const std::uint64_t first = lowBytes(name.w[0] | kCaseBits, n);
+    const std::uint64_t last = n >= 8 ? name.last | kCaseBits : 0;
+    const std::uint64_t key = first ^ (last << 32 | last >> 32) ^ n;
     return std::size_t((key * kNameMix) >> 56);
+}
+
+// The words of n bytes at `p` when 24 bytes may be read there.
+Q_ALWAYS_INLINE NameWords wordsAt(const unsigned char* p, std::size_t n) {
+    NameWords name{};
+    name.w[0] = lowBytes(load8(p), n);
+    if (n > 8) name.w[1] = lowBytes(load8(p + 8), n - 8);
+    if (n > 16) name.w[2] = lowBytes(load8(p + 16), n - 16);
+    if (n >= 8) name.last = load8(p + n - 8);
+    return name;
+}
+
+// The words of a name of n <= kMaxName units, all of them ASCII.
+template <typename C> constexpr NameWords wordsOf(const C* p, std::size_t n) {
+    NameWords name{};
+    for (std::size_t k = 0; k < n; ++k)
+        name.w[k / 8] |= std::uint64_t(std::uint8_t(p[k])) << (8 * (k % 8));
+    if (n >= 8)
+        for (std::size_t k = 0; k < 8; ++k)
+            name.last |= std::uint64_t(std::uint8_t(p[n - 8 + k])) << (8 * k);
+    return name;
 }
 
 // Built at compile time, so a look-up reads a constant table without a guard.
 struct Slots {
-    std::array<std::int8_t, 256> name{}; // index into kNames; -1 none, -2 shared (searched)
-    // Each name as three little-endian words of its bytes, zero-padded.
-    std::array<std::array<std::uint64_t, 3>, std::size(kNames)> words{};
+    std::array<std::int8_t, 256> name{}; // index into kNames; -1 none, -2 shared
+    std::array<NameWords, std::size(kNames)> words{};
     constexpr Slots() {
         name.fill(-1);
         for (std::size_t i = 0; i < std::size(kNames); ++i) {
-            std::int8_t& slot = name[slotOf(kNames[i].text.data(), kNames[i].text.size())];
+            words[i] = wordsOf(kNames[i].text.data(), kNames[i].text.size());
+            std::int8_t& slot = name[slotOf(words[i], kNames[i].text.size())];
             slot = slot == -1 ? std::int8_t(i) : std::int8_t(-2);
-            for (std::size_t k = 0; k < kNames[i].text.size(); ++k)
-                words[i][k / 8] |= std::uint64_t(std::uint8_t(kNames[i].text[k])) << (8 * (k % 8));
         }
     }
 };
@@ -106,53 +148,65 @@ static_assert(
     }(),
     "every name the reader takes has a slot of its own");
 
-std::uint64_t load8(const unsigned char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-}
-
-// The field of the tag name of n characters at `p`, in any letter case; Field::Count for every
-// other name. The name is compared where it lies, without a copy, so a name with characters
-// outside ASCII never equals one. `readable` units may be read from `p` (the name and what follows
-// it in the window).
+// The field of the tag name of n units at `p`, in any letter case; Field::Count for every other
+// name. A name with characters outside ASCII never equals one. `readable` units may be read from
+// `p` (the name and what follows it in the window).
 template <typename Unit> Field lookupAt(const Unit* p, std::size_t n, qsizetype readable) {
     if (n < 3 || n > std::size_t(kMaxName)) return Field::Count;
-    const std::int8_t slot = kSlots.name[slotOf(p, n)];
-    if (slot == -1) return Field::Count;
-    const auto named = [p, n, readable](const Name& candidate) {
-        if (candidate.text.size() != n) return false;
-        if constexpr (std::is_same_v<Unit, unsigned char> && std::endian::native == std::endian::little) {
-            // Names are nearly always written in lower case: their bytes compared in whole words
-            // first, letter case only when they differ.
-            if (readable >= qsizetype(3 * 8)) {
-                const auto& words = kSlots.words[std::size_t(&candidate - kNames)];
-                bool same = true;
-                for (std::size_t w = 0; w * 8 < n; ++w) {
-                    std::uint64_t word = load8(p + 8 * w);
-                    if (n - 8 * w < 8) word &= (std::uint64_t(1) << (8 * (n - 8 * w))) - 1;
-                    same = same && word == words[w];
-                }
-                if (same) return true;
-            }
+    NameWords name;
+    if constexpr (std::is_same_v<Unit, unsigned char> && std::endian::native == std::endian::little) {
+        if (readable >= qsizetype(kMaxName)) {
+            name = wordsAt(p, n);
+        } else {
+            unsigned char copy[kMaxName] = {};
+            std::memcpy(copy, p, n);
+            name = wordsAt(copy, n);
         }
-        for (std::size_t k = 0; k < n; ++k) {
-            const Unit c = p[k];
-            const Unit low = (c >= Unit('A') && c <= Unit('Z')) ? Unit(c + 32) : c;
-            if (low != Unit(candidate.text[k])) return false;
-        }
-        return true;
-    };
-    if (slot >= 0) return named(kNames[slot]) ? kNames[slot].field : Field::Count;
-    for (const Name& candidate : kNames)
-        if (named(candidate)) return candidate.field;
-    return Field::Count;
+    } else {
+        Q_UNUSED(readable);
+        for (std::size_t k = 0; k < n; ++k)
+            if (static_cast<std::make_unsigned_t<Unit>>(p[k]) >= 0x80) return Field::Count;
+        name = wordsOf(p, n);
+    }
+    const std::int8_t slot = kSlots.name[slotOf(name, n)];
+    if (slot < 0) return Field::Count;
+    const Name& candidate = kNames[slot];
+    if (candidate.text.size() != n) return Field::Count;
+    // Names are nearly always written in lower case: their words compared first, letter case
+    // only when they differ.
+    const NameWords& want = kSlots.words[std::size_t(slot)];
+    if (name.w[0] == want.w[0] && name.w[1] == want.w[1] && name.w[2] == want.w[2]) return candidate.field;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Unit c = p[k];
+        const Unit low = (c >= Unit('A') && c <= Unit('Z')) ? Unit(c + 32) : c;
+        if (low != Unit(candidate.text[k])) return Field::Count;
+    }
+    return candidate.field;
 }
 
 // The field a lower-case tag name names; Field::Count for every other name.
 Field lookup(const char* low, std::size_t n) {
     return lookupAt(low, n, 0);
 }
+
+#if defined(__SSE2__)
+// Of the sixteen bytes at p: bit k set when byte k is ":", and when it is "<" or ">".
+struct Stops16 {
+    unsigned colons, angles;
+};
+Stops16 stopsOf16(const unsigned char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i angles =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+    return {unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(':')))),
+            unsigned(_mm_movemask_epi8(angles))};
+}
+
+// Bit k set when byte k of the sixteen at p has its high bit set (is not ASCII).
+unsigned highBitsOf16(const unsigned char* p) {
+    return unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+#endif
 
 // Eight bytes without the high bit.
 bool ascii8(const unsigned char* p) {
@@ -178,6 +232,13 @@ template <typename Unit> void RecordScanner<Unit>::start(qint64 at) {
     take_ = false;
     anyField_ = false;
     seen_ = {};
+    collectedCount_ = 0;
+}
+
+template <typename Unit> void RecordScanner<Unit>::note() {
+    // Each field is taken once per record (and the list cleared with the fields at a header).
+    if (collectedCount_ < collected_.size())
+        collected_[collectedCount_++] = {valueStart_, valueEnd_, field_, encoding_, ascii_};
 }
 
 template <typename Unit>
@@ -213,37 +274,75 @@ template <typename Unit> typename RecordScanner<Unit>::Fast RecordScanner<Unit>:
     const Unit* const data = data_;
     const qsizetype size = size_;
     qsizetype j = i;
-    if constexpr (std::is_same_v<Unit, unsigned char> && std::endian::native == std::endian::little) {
-        // The name's end (":", or ">" or "<") searched eight bytes at a time: a byte equal to c
-        // leaves a zero in w ^ c, and the lowest byte flagged by zeroBytes is the first such one.
-        constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
-        const auto zeroBytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
-        while (size - j >= 8) {
-            const std::uint64_t w = load8(data + j);
-            const std::uint64_t stop =
-                zeroBytes(w ^ (kOnes * ':')) | zeroBytes(w ^ (kOnes * '<')) | zeroBytes(w ^ (kOnes * '>'));
-            if (stop) {
-                j += std::countr_zero(stop) / 8;
-                break;
-            }
-            j += 8;
-        }
-    }
-    for (;; ++j) {
-        if (j == size) return Fast::No;
-        const Unit c = data[j];
-        if (c == ':') break;
-        if (c == '>' || c == '<') return Fast::No;
-    }
-    const qsizetype nameLength = j - i;
-    ++j;
+    qsizetype nameLength = -1;
     qint64 length = 0;
-    for (; j < size && data[j] >= '0' && data[j] <= '9'; ++j)
-        if (length < (qint64(1) << 40)) length = length * 10 + (data[j] - '0');
-    while (j < size && data[j] != '>' && data[j] != '<') // a type indicator
+    if constexpr (std::is_same_v<Unit, unsigned char>) {
+#if defined(__SSE2__)
+        // The usual tag lies in the sixteen bytes after its "<": its ":" and closing ">" are found
+        // in one load, and only the length's digits are read one by one.
+        if (size - i >= 16) {
+            const Stops16 stops = stopsOf16(data + i);
+            if (const unsigned first = stops.colons | stops.angles) {
+                const int colon = std::countr_zero(first);
+                if (!(stops.colons & (1u << colon))) return Fast::No; // "<eor>", "<eoh>" or a stray "<"
+                if (const unsigned after = stops.angles & ~((2u << colon) - 1)) {
+                    const int close = std::countr_zero(after);
+                    if (data[i + close] == '<') return Fast::No;
+                    for (qsizetype k = i + colon + 1; k < i + close && unsigned(data[k] - '0') < 10; ++k)
+                        if (length < (qint64(1) << 40)) length = length * 10 + (data[k] - '0');
+                    nameLength = colon;
+                    j = i + close + 1;
+                }
+            } else {
+                j = i + 16; // a name of sixteen characters or more
+            }
+        }
+        if (nameLength < 0) {
+            // The name's end (":", or ">" or "<") searched sixteen bytes at a time.
+            while (size - j >= 16) {
+                const Stops16 stops = stopsOf16(data + j);
+                if (const unsigned stop = stops.colons | stops.angles) {
+                    j += std::countr_zero(stop);
+                    break;
+                }
+                j += 16;
+            }
+        }
+#else
+        if constexpr (std::endian::native == std::endian::little) {
+            // The name's end searched eight bytes at a time: a byte equal to c leaves a zero in
+            // w ^ c, and the lowest byte flagged by zeroBytes is the first such one.
+            constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+            const auto zeroBytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+            while (size - j >= 8) {
+                const std::uint64_t w = load8(data + j);
+                const std::uint64_t stop = zeroBytes(w ^ (kOnes * ':')) | zeroBytes(w ^ (kOnes * '<')) |
+                                           zeroBytes(w ^ (kOnes * '>'));
+                if (stop) {
+                    j += std::countr_zero(stop) / 8;
+                    break;
+                }
+                j += 8;
+            }
+        }
+#endif
+    }
+    if (nameLength < 0) {
+        for (;; ++j) {
+            if (j == size) return Fast::No;
+            const Unit c = data[j];
+            if (c == ':') break;
+            if (c == '>' || c == '<') return Fast::No;
+        }
+        nameLength = j - i;
         ++j;
-    if (j == size || data[j] == '<') return Fast::No;
-    ++j;
+        for (; j < size && data[j] >= '0' && data[j] <= '9'; ++j)
+            if (length < (qint64(1) << 40)) length = length * 10 + (data[j] - '0');
+        while (j < size && data[j] != '>' && data[j] != '<') // a type indicator
+            ++j;
+        if (j == size || data[j] == '<') return Fast::No;
+        ++j;
+    }
 
     // A field tag: as the Type step of next() ends it.
     length_ = length;
@@ -265,6 +364,17 @@ template <typename Unit> typename RecordScanner<Unit>::Fast RecordScanner<Unit>:
         // An ASCII value inside the window is its declared number of bytes, as walkValue() finds.
         if (length <= size - j) {
             const qsizetype end = j + qsizetype(length);
+#if defined(__SSE2__)
+            // The usual short value: its high bits read in one load.
+            if (length <= 16 && size - j >= 16) {
+                if ((highBitsOf16(data + j) & ((1u << length) - 1)) == 0) {
+                    ascii_ = true;
+                    valueDone(base_ + end, Encoding::Utf8);
+                    return Fast::Value;
+                }
+                return utf8Value(j, length);
+            }
+#endif
             qsizetype k = j;
             while (end - k >= 8 && ascii8(data + k))
                 k += 8;
@@ -275,9 +385,52 @@ template <typename Unit> typename RecordScanner<Unit>::Fast RecordScanner<Unit>:
                 valueDone(base_ + end, Encoding::Utf8);
                 return Fast::Value;
             }
+            return utf8Value(j, length);
         }
     }
     return Fast::Field;
+}
+
+// A value with characters beyond ASCII that lies whole in the window as valid UTF-8: its declared
+// number of characters taken in one loop, character by character, as walkValue() takes them.
+// Anything else (a byte that is no UTF-8, the window's end) is left to walkValue(), from the
+// value's start.
+template <typename Unit>
+typename RecordScanner<Unit>::Fast RecordScanner<Unit>::utf8Value(qsizetype j, qint64 length) {
+    const Unit* const data = data_;
+    const qsizetype size = size_;
+    qsizetype k = j;
+    for (qint64 chars = 0; chars < length; ++chars) {
+        if (k >= size) return Fast::Field;
+        const unsigned c = data[k];
+        if (c < 0x80) {
+            ++k;
+            continue;
+        }
+        // As Utf8Check: no overlong forms, no surrogates, nothing above U+10FFFF.
+        qsizetype need = 0;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            need = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            need = 2;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            need = 3;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            return Fast::Field;
+        }
+        if (size - k <= need) return Fast::Field;
+        if (unsigned(data[k + 1]) < lo || unsigned(data[k + 1]) > hi) return Fast::Field;
+        for (qsizetype m = 2; m <= need; ++m)
+            if ((unsigned(data[k + m]) & 0xC0) != 0x80) return Fast::Field;
+        k += 1 + need;
+    }
+    valueDone(base_ + k, Encoding::Utf8);
+    return Fast::Value;
 }
 
 template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>::next() {
@@ -309,7 +462,10 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
             case Fast::Field:
                 break; // the value is read below
             case Fast::Value:
-                if (take_ || everyValue_) return Event::Value;
+                if (take_ || everyValue_) {
+                    if (!collecting_) return Event::Value;
+                    note();
+                }
                 break;
             }
             continue;
@@ -360,6 +516,7 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
                 if (nameUsable_ && nameLength_ == 3 && std::memcmp(name_, "eoh", 3) == 0) {
                     anyField_ = false;
                     seen_ = {};
+                    collectedCount_ = 0;
                     return Event::Eoh;
                 }
                 continue;
@@ -425,12 +582,18 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
         }
         case Phase::Value: {
             Event event;
-            if (walkValue(i, &event) && event != Event::Skipped) return event;
+            if (walkValue(i, &event) && event != Event::Skipped) {
+                if (event != Event::Value || !collecting_) return event;
+                note();
+            }
             continue;
         }
         case Phase::ValueToEor: {
             Event event;
-            if (walkToEor(i, &event) && event != Event::Skipped) return event;
+            if (walkToEor(i, &event) && event != Event::Skipped) {
+                if (event != Event::Value || !collecting_) return event;
+                note();
+            }
             continue;
         }
         case Phase::Done:

@@ -141,6 +141,21 @@ public:
 
     // Value events for every field, not only for those the reader takes (for the record's text).
     void reportEveryValue(bool every) { everyValue_ = every; }
+
+    // A value the reader takes, as a Value event describes it.
+    struct Taken {
+        qint64 start, end;
+        Field field;
+        Encoding encoding;
+        bool ascii;
+    };
+    // With `collect`, the values the reader takes are noted in collected() instead of reported
+    // one by one, so the scan runs on from tag to tag; the caller takes them before it gives a new
+    // window (at NeedMore) and at the record's end. Not with reportEveryValue().
+    void collectValues(bool collect) { collecting_ = collect; }
+    const Taken* collected() const { return collected_.data(); }
+    std::size_t collectedCount() const { return collectedCount_; }
+    void clearCollected() { collectedCount_ = 0; }
     // Starts a record at `at` (then give a window holding it).
     void start(qint64 at);
     void setWindow(const Unit* data, qint64 base, qsizetype size, bool final);
@@ -164,10 +179,12 @@ private:
     bool inValue() const { return phase_ == Phase::Value || phase_ == Phase::ValueToEor; }
     enum class Fast : std::uint8_t { No, Field, Value };
     Fast fastTag(qsizetype i);
+    Fast utf8Value(qsizetype j, qint64 length);
     Event endOfStream();
     Event valueDone(qint64 end, Encoding encoding);
     bool walkValue(qsizetype& i, Event* event);
     bool walkToEor(qsizetype& i, Event* event);
+    void note();
 
     const Unit* data_ = nullptr;
     qint64 base_ = 0;
@@ -195,7 +212,10 @@ private:
     bool ascii_ = false;
     bool anyField_ = false;
     bool everyValue_ = false;
+    bool collecting_ = false;
     std::array<bool, static_cast<std::size_t>(Field::Count)> seen_{};
+    std::array<Taken, static_cast<std::size_t>(Field::Count)> collected_{};
+    std::size_t collectedCount_ = 0;
 };
 
 extern template class RecordScanner<char16_t>;
@@ -228,7 +248,29 @@ inline qsizetype decodeValueInto(char16_t* out, QByteArrayView bytes, Encoding e
     return bytes.size();
 }
 
+// Texts that repeat from record to record (modes, reports, continents, states, satellites, power
+// classes, QSL letters), kept by the file reader so that the QSOs it gives share one copy of each
+// instead of holding one apiece: a log of a million QSOs has a few dozen distinct modes. Each kind
+// keeps the last text seen in each of a few slots, so a text that does not repeat costs no more
+// than its own copy.
+class RepeatedTexts {
+public:
+    enum Kind : std::uint8_t { Mode, Report, Continent, State, Satellite, SatelliteMode, Power, Qsl, Kinds };
+    static constexpr qsizetype kLongest = 16; // longer texts are not kept
+
+    // A text equal to `text` (at most kLongest units), shared with the QSOs given it before.
+    QString get(Kind kind, QStringView text);
+
+private:
+    static constexpr std::size_t kSlots = 32;
+    std::array<std::array<QString, kSlots>, Kinds> slots_;
+};
+
 // Turns the fields of a scanned record into a QSO (the reader's conversions and checks).
 QSO convertRecord(const ScannedRecord& record);
+// The same into `qso`, which it replaces whole; its texts are built in the buffers of the QSO
+// there before wherever nothing else shares them, so a file read record after record into one
+// QSO allocates nothing per field. Texts that repeat come from `repeated` when given.
+void convertRecord(const ScannedRecord& record, QSO& qso, RepeatedTexts* repeated);
 
 } // namespace ADIF::detail

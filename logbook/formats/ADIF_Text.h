@@ -92,6 +92,20 @@ inline double leadingNumber(QStringView s, bool* digits = nullptr, qsizetype* co
             for (; k < i && s[k].unicode() >= '0' && s[k].unicode() <= '9'; ++k)
                 whole = whole * 10 + (s[k].unicode() - '0');
             if (k == i) return negative ? -double(whole) : double(whole);
+            // Digits, a point and digits (the usual frequency), 15 digits at most: the digits as a
+            // whole number are exact, and so is the power of ten, so one division rounds the
+            // value correctly, as the conversion below does.
+            if (k < i && s[k] == QLatin1Char('.') && i - k >= 2 && k > j) {
+                static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+                const qsizetype point = k;
+                for (++k; k < i && s[k].unicode() >= '0' && s[k].unicode() <= '9'; ++k)
+                    whole = whole * 10 + (s[k].unicode() - '0');
+                if (k == i && i - j - 1 <= 15) {
+                    const double v = double(whole) / kTens[i - point - 1];
+                    return negative ? -v : v;
+                }
+            }
         }
     }
     // The number is ASCII by construction: convert it from a stack copy, without the allocations

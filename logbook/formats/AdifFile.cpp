@@ -4,6 +4,10 @@
 #include "logbook/formats/ADIF.h"
 #include "logbook/formats/ADIF_Scan.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -34,7 +38,12 @@ struct AdifFileReader::State {
     std::vector<char16_t> values;
     qsizetype used = 0;
     std::array<std::pair<qsizetype, qsizetype>, std::size_t(Field::Count)> spans{}; // offset, size
-    std::array<bool, std::size_t(Field::Count)> taken{};
+    // The fields taken, in the order read (the scanner gives each field once per record).
+    std::array<Field, std::size_t(Field::Count)> taken{};
+    std::size_t takenCount = 0;
+    // The record handed to the conversion; only the fields it was given are cleared after it.
+    ADIF::detail::ScannedRecord record;
+    ADIF::detail::RepeatedTexts repeated;
     // The record's text, when the caller wants it: decoded up to textFrom.
     QString text;
     qint64 textFrom = 0;
@@ -51,7 +60,40 @@ struct AdifFileReader::State {
     }
     void forgetFields() {
         used = 0;
-        taken = {};
+        takenCount = 0;
+    }
+    // Decodes a value the reader takes.
+    void take(Field field, QByteArrayView value, Encoding encoding, bool ascii) {
+        // Room for the value and sixteen units more (what one widening step writes).
+        if (qsizetype(values.size()) < used + value.size() + 16)
+            values.resize(std::max(2 * values.size(), std::size_t(used + value.size() + 16)));
+        char16_t* const out = values.data() + used;
+        qsizetype size;
+#if defined(__SSE2__)
+        // The usual short ASCII (or Latin-1) value widened in one step, where sixteen bytes may be
+        // read from its start.
+        if ((ascii || encoding == Encoding::Latin1) && value.size() <= 16 &&
+            buffer.constData() + buffer.size() - value.data() >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data()));
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+            size = value.size();
+        } else
+#endif
+        {
+            size = ADIF::detail::decodeValueInto(out, value, encoding, ascii);
+        }
+        spans[std::size_t(field)] = {used, size};
+        used += size;
+        if (takenCount < taken.size()) taken[takenCount++] = field;
+    }
+    // Decodes the values the scanner noted, while their bytes are in the buffer.
+    void takeCollected() {
+        const ByteScanner::Taken* const noted = scanner.collected();
+        for (std::size_t k = 0, n = scanner.collectedCount(); k < n; ++k)
+            take(noted[k].field, bytes(noted[k].start, noted[k].end), noted[k].encoding, noted[k].ascii);
+        scanner.clearCollected();
     }
 };
 
@@ -127,6 +169,9 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
     ByteScanner& scanner = s.scanner;
     const bool wantText = recordText != nullptr;
     scanner.reportEveryValue(wantText);
+    // Without the record's text, values are noted by the scanner and decoded in a batch: the scan
+    // runs from tag to tag without an event per value.
+    scanner.collectValues(!wantText);
     scanner.start(s.recordStart);
     s.forgetFields();
     s.text.resize(0);
@@ -141,6 +186,7 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
         const ByteScanner::Event event = scanner.next();
         switch (event) {
         case ByteScanner::Event::NeedMore: {
+            s.takeCollected(); // before the buffer moves
             qint64 keep = qMin(scanner.keepFrom(), scanner.position());
             if (wantText) keep = qMin(keep, s.textFrom);
             if (!fill(scanner.position(), keep)) {
@@ -151,17 +197,9 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
             break;
         }
         case ByteScanner::Event::Value:
-            if (scanner.takeValue()) {
-                const auto f = std::size_t(scanner.field());
-                const QByteArrayView value = s.bytes(scanner.valueStart(), scanner.valueEnd());
-                if (qsizetype(s.values.size()) < s.used + value.size())
-                    s.values.resize(std::max(2 * s.values.size(), std::size_t(s.used + value.size())));
-                const qsizetype size = ADIF::detail::decodeValueInto(s.values.data() + s.used, value,
-                                                                     scanner.encoding(), scanner.ascii());
-                s.spans[f] = {s.used, size};
-                s.used += size;
-                s.taken[f] = true;
-            }
+            if (scanner.takeValue())
+                s.take(scanner.field(), s.bytes(scanner.valueStart(), scanner.valueEnd()), scanner.encoding(),
+                       scanner.ascii());
             if (wantText) {
                 s.appendText(scanner.valueStart());
                 ADIF::detail::appendDecoded(s.text, s.bytes(scanner.valueStart(), scanner.valueEnd()),
@@ -184,13 +222,16 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
                 if (!scanner.anyField()) return false; // only blanks or a header after the last record
             }
             endedWithEor_ = event == ByteScanner::Event::Eor;
-            ADIF::detail::ScannedRecord record;
-            for (std::size_t f = 0; f < s.taken.size(); ++f)
-                if (s.taken[f])
-                    record.fields[f] = {QStringView(s.values.data() + s.spans[f].first, s.spans[f].second),
-                                        true};
+            s.takeCollected();
+            ADIF::detail::ScannedRecord& record = s.record;
+            for (std::size_t k = 0; k < s.takenCount; ++k) {
+                const auto& [offset, size] = s.spans[std::size_t(s.taken[k])];
+                record[s.taken[k]] = {QStringView(s.values.data() + offset, size), true};
+            }
             record.anyField = scanner.anyField();
-            qso = ADIF::detail::convertRecord(record);
+            ADIF::detail::convertRecord(record, qso, &s.repeated);
+            for (std::size_t k = 0; k < s.takenCount; ++k)
+                record[s.taken[k]] = {};
             if (wantText) {
                 s.appendText(end);
                 qsizetype start = 0;

@@ -55,8 +55,18 @@ TEST(Records, WpxPrefix) {
         {"k1abc", "k1"},      {"DL/K1ABC/P", "DL0"}, {"K", "K0"},       {"KA", "KA0"},
         {"K1ABC/44", "44"},   {"VP2E/W1ABC", "VP2"}, {"W1ABC/R", "R0"},
     };
-    for (const auto& [call, prefix] : cases)
+    for (const auto& [call, prefix] : cases) {
         EXPECT_EQ(DXCC::GetPrefix(QString::fromLatin1(call)).toStdString(), prefix) << call;
+        // Built in a buffer of the caller's, with room or without, and in one another text shares.
+        QSO q;
+        q.Callsign = QString::fromLatin1(call);
+        const QString shared(12, u'x');
+        for (QString buffer : {QString(12, u'x'), QString(), shared}) {
+            q.SetPrefix(std::move(buffer));
+            EXPECT_EQ(q.Prefix.toStdString(), prefix) << call;
+        }
+        EXPECT_EQ(shared, QString(12, u'x'));
+    }
 }
 
 } // namespace

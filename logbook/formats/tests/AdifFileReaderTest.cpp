@@ -7,6 +7,9 @@
 
 #include <QTemporaryDir>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using AdifFileReaderTest = AdifTest;
@@ -81,6 +84,12 @@ TEST_F(AdifFileReaderTest, EachValueIsDecodedOnItsOwn) {
                     "ej") +
              record("A\xC0"),
          {u("Jörg"), u("René"), u("Über"), u("ðej"), u("AÀ")}},
+        {"UTF-8 at the edges of its rules: an emoji and a euro sign; an overlong form, a surrogate "
+         "and a code point above U+10FFFF read as Latin-1",
+         record("\xF0\x9F\x93\xBB", 1) + record("\xE2\x82\xAC", 1) + record("\xE0\x9F\x80", 3) +
+             record("\xED\xA0\x80", 3) + record("\xF4\x90\x80\x80", 4),
+         {u("\xF0\x9F\x93\xBB"), u("\xE2\x82\xAC"), QString::fromLatin1("\xE0\x9F\x80"),
+          QString::fromLatin1("\xED\xA0\x80"), QString::fromLatin1("\xF4\x90\x80\x80")}},
         {"a Latin-1 value after megabytes of UTF-8 and a UTF-8 value after it",
          record("J\xC3\xB6rg", 4).repeated(3000) + QByteArray(2 * kChunk, ' ') + record("J\xF6rg") +
              record("J\xC3\xB6rg", 4),
@@ -281,6 +290,89 @@ TEST_F(AdifFileReaderTest, TagNamesReadAsTheRecordReaderReadsThem) {
             expectSameQSO(ADIF::GetADIFQSO(QString::fromUtf8(rec)), ADIF::GetADIFQSO(r.texts[0]), r.texts[0]);
         }
     }
+}
+
+// Every text of two QSOs alike, and alike in being null or not (a null text is stored as NULL).
+void expectIdentical(const QSO& want, const QSO& got, const QString& context) {
+    static constexpr std::pair<QString QSO::*, const char*> kTexts[] = {
+        {&QSO::DateTime, "DateTime"},   {&QSO::Callsign, "Callsign"},
+        {&QSO::Band, "Band"},           {&QSO::rstRX, "rstRX"},
+        {&QSO::rstTX, "rstTX"},         {&QSO::QRG, "QRG"},
+        {&QSO::Mode, "Mode"},           {&QSO::note, "note"},
+        {&QSO::Manager, "Manager"},     {&QSO::QSL, "QSL"},
+        {&QSO::LotWQSL, "LotWQSL"},     {&QSO::State, "State"},
+        {&QSO::QSLInDate, "QSLInDate"}, {&QSO::QSLOutDate, "QSLOutDate"},
+        {&QSO::County, "County"},       {&QSO::Locator, "Locator"},
+        {&QSO::eQSL, "eQSL"},           {&QSO::Iota, "Iota"},
+        {&QSO::SatMode, "SatMode"},     {&QSO::SatName, "SatName"},
+        {&QSO::SatRxBand, "SatRxBand"}, {&QSO::Power, "Power"},
+        {&QSO::Name, "Name"},           {&QSO::QTH, "QTH"},
+        {&QSO::Prefix, "Prefix"},
+    };
+    expectSameQSO(want, got, context);
+    for (const auto& [field, name] : kTexts)
+        EXPECT_EQ((want.*field).isNull(), (got.*field).isNull()) << name << " " << context;
+    if (want.dxcc && got.dxcc) {
+        EXPECT_EQ(want.dxcc->Cnt.isNull(), got.dxcc->Cnt.isNull()) << context;
+    }
+}
+
+TEST_F(AdifFileReaderTest, RecordsReadIntoOneQsoComeOutAsReadAlone) {
+    // The reader builds a record's texts in the buffers of the QSO it is given: each record must
+    // still read as the record reader reads it alone (fields the record lacks null, empty ones
+    // empty, a long text followed by a short one), and a copy the caller kept must not change.
+    const QByteArray full =
+        "<call:6>dl1abc <qso_date:8>20240305 <time_on:6>140700 <band:3>20m <freq:7>14.0255 "
+        "<mode:3>ssb <rst_sent:2>57 <rst_rcvd:2>55 <cont:2>EU <iota:6>EU-001 <gridsquare:6>jo31ab "
+        "<comment:40>a comment long enough for its own buffer <name:5>Fritz <qth:4>Bonn "
+        "<qsl_sent:1>Y <qslsdate:8>20240306 <qsl_rcvd:1>Y <qslrdate:8>20240401 <app_talvor_lotwqsl:1>x "
+        "<qsl_via:5>DL1ZZ <state:2>nw <cnty:4>Bonn <sat_name:5>AO-91 <sat_mode:1>U <band_rx:3>70cm "
+        "<tx_pwr:3>100 <app_talvor_power:9>Mid Power <eor>\r\n";
+    const QByteArray few = "<call:4>G4AB <qso_date:8>20240307 <time_on:4>0800 <band:3>40m <mode:2>CW "
+                           "<name:0> <comment:2>ok <eor>\r\n";
+    const QByteArray failing =
+        "<call:4>G4AB <qso_date:8>20240399 <time_on:4>0800 <band:3>40m <mode:2>CW <eor>\r\n";
+    const QByteArray utf8 =
+        "<call:5>SM5\xC3\xA5X <qso_date:8>20240308 <time_on:4>0900 <band:3>15m <mode:2>FT8 "
+        "<name:4>J\xC3\xB6rg <gridsquare:4>JO89 <app_talvor_power:3>QRP <eor>\r\n";
+    QByteArray bytes = "<adif_ver:5>3.1.4 <eoh>\r\n";
+    for (const QByteArray& rec : {full, few, full, failing, utf8, full, full, few, utf8, few})
+        bytes += rec;
+    // Modes, reports, states, continents and power texts that repeat and differ, more of them than
+    // the reader keeps, in both letter cases.
+    const char* const modes[] = {"cw", "SSB", "ft8", "Rtty", "JT65", "psk31", "FM", "am"};
+    for (int k = 0; k < 90; ++k) {
+        const QByteArray mode = modes[k % 8];
+        const QByteArray state = QByteArray::number(k % 37, 36) + (k % 2 ? "a" : "B");
+        const QByteArray report = QByteArray::number(50 + k % 11);
+        const QByteArray power = k % 3 ? "QRP" : "High Power";
+        bytes += "<call:4>G4AB <qso_date:8>20240307 <time_on:4>0800 <band:3>40m <mode:" +
+                 QByteArray::number(mode.size()) + ">" + mode +
+                 " <state:" + QByteArray::number(state.size()) + ">" + state +
+                 " <rst_sent:" + QByteArray::number(report.size()) + ">" + report + " <cont:2>" +
+                 (k % 5 ? "EU" : "na") + " <app_talvor_power:" + QByteArray::number(power.size()) + ">" +
+                 power + " <eor>\r\n";
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("in.adi");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    AdifFileReader reader(path);
+    ASSERT_TRUE(reader.open());
+    QSO q;
+    QString text;
+    std::vector<std::pair<QSO, QString>> kept;
+    int n = 0;
+    while (reader.next(q, &text)) {
+        expectIdentical(ADIF::GetADIFQSO(text), q, text);
+        if (n++ % 3 == 0) kept.emplace_back(q, text);
+    }
+    EXPECT_EQ(n, 100);
+    for (const auto& [qso, record] : kept)
+        expectIdentical(ADIF::GetADIFQSO(record), qso, record);
 }
 
 } // namespace
