@@ -13,6 +13,7 @@
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/cluster/tests/SpotTestSupport.h"
 #include "testing/TelnetNode.h"
 #include "testing/TestSession.h"
 #include "testing/WindowDriver.h"
@@ -81,4 +82,22 @@ protected:
     }
 
     static bool connected(WinTerminal* t) { return t->TCP->state() == QAbstractSocket::ConnectedState; }
+
+    // The surroundings of real spot analysis: the program's country data, a log with a few QSOs,
+    // the LoTW users given, the spot colours as the settings' defaults give them, and an own locator.
+    void analyseSpots(const QStringList& lotwUsers) {
+        DXCC::DXCCInitFrom(qEnvironmentVariable("TALVOR_SHARE_DIR") + QStringLiteral("/DXCC.rsd"), QString());
+        ASSERT_TRUE(DXCC::DXCCBaseValid());
+        logCheckQSOs();
+        app->LoTW_Users = lotwUsers;
+        const SpotOptions defaults;
+        app->DXnotWkdDXCC = defaults.red;
+        app->DXnotCfdDXCC = defaults.yellow;
+        app->DXnotWkdSlot = defaults.blue;
+        app->DXnotCfdSlot = defaults.green;
+        app->DXunknownDXCC = defaults.magenta;
+        app->DXannouncedStation = defaults.lightred;
+        app->DXwkdStation = defaults.darkgreen;
+        w->MyLocator = QStringLiteral("JO62QM");
+    }
 };

@@ -118,19 +118,8 @@ protected:
 
     void SetUp() override {
         ClusterWindowTest::SetUp();
-        DXCC::DXCCInitFrom(qEnvironmentVariable("TALVOR_SHARE_DIR") + QStringLiteral("/DXCC.rsd"), QString());
-        ASSERT_TRUE(DXCC::DXCCBaseValid());
-        logCheckQSOs();
-        app->LoTW_Users = QStringList{QStringLiteral("IK2JET"), QStringLiteral("VP8LP")};
-        const SpotOptions defaults;
-        app->DXnotWkdDXCC = defaults.red;
-        app->DXnotCfdDXCC = defaults.yellow;
-        app->DXnotWkdSlot = defaults.blue;
-        app->DXnotCfdSlot = defaults.green;
-        app->DXunknownDXCC = defaults.magenta;
-        app->DXannouncedStation = defaults.lightred;
-        app->DXwkdStation = defaults.darkgreen;
-        w->MyLocator = QStringLiteral("JO62QM");
+        analyseSpots(QStringList{QStringLiteral("IK2JET"), QStringLiteral("VP8LP")});
+        if (HasFatalFailure()) return;
         s.fixClock(start);
         WinTerminal::setTimeScale(0.05);
     }

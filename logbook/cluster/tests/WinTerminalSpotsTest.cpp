@@ -31,21 +31,9 @@ protected:
 
     void SetUp() override {
         ClusterWindowTest::SetUp();
-        DXCC::DXCCInitFrom(qEnvironmentVariable("TALVOR_SHARE_DIR") + QStringLiteral("/DXCC.rsd"), QString());
-        ASSERT_TRUE(DXCC::DXCCBaseValid());
-        logCheckQSOs();
-        app->LoTW_Users = QStringList{QStringLiteral("IK2JET")};
-        // The spot colours the application reads at start, as the settings' defaults give them.
-        const SpotOptions defaults;
-        app->DXnotWkdDXCC = defaults.red;
-        app->DXnotCfdDXCC = defaults.yellow;
-        app->DXnotWkdSlot = defaults.blue;
-        app->DXnotCfdSlot = defaults.green;
-        app->DXunknownDXCC = defaults.magenta;
-        app->DXannouncedStation = defaults.lightred;
-        app->DXwkdStation = defaults.darkgreen;
+        analyseSpots(QStringList{QStringLiteral("IK2JET")});
+        if (HasFatalFailure()) return;
         w->SoundMode = 1;
-        w->MyLocator = QStringLiteral("JO62QM");
         AlertSounds::installRecorder(&sounds);
         EntrySpeech::install(&speech);
         // Long enough a collecting period for two replies.
