@@ -64,6 +64,11 @@ bool WindowDriver::click(const QString& name, int index) {
     return true;
 }
 
+void WindowDriver::doubleClick(QWidget* w, QPoint at) {
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
+}
+
 bool WindowDriver::select(const QString& name, const QString& item, int index) {
     auto* box = qobject_cast<QComboBox*>(require(name, index));
     if (!box) return false;

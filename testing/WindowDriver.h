@@ -41,6 +41,10 @@ public:
     // The items of a pop-up menu or list; for a list box of columns, each row's cells joined by tabs.
     QStringList items(const QString& name, int index = -1) const;
 
+    // Double-clicks at `at` of `w` with the left button and lets the button go: QTest's double
+    // click leaves the button marked as held, which code reading the mouse buttons would see later.
+    static void doubleClick(QWidget* w, QPoint at);
+
     // Processes events until `condition` holds; false when `timeoutMs` passes first.
     static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 

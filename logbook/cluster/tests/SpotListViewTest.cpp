@@ -5,6 +5,7 @@
 #include "common/platform/Resets.h"
 #include "logbook/app/App.h"
 #include "testing/TestSession.h"
+#include "testing/WindowDriver.h"
 
 #include <QHeaderView>
 #include <QTest>
@@ -136,7 +137,7 @@ TEST_F(SpotListViewTest, HeadingSortsByNumberAndRowsArePicked) {
     QTest::keyClick(&v, Qt::Key_Enter);
     const QRect second = v.visualRect(v.spotModel()->index(2, 3));
     QTest::mouseClick(v.viewport(), Qt::LeftButton, {}, second.center());
-    QTest::mouseDClick(v.viewport(), Qt::LeftButton, {}, second.center());
+    WindowDriver::doubleClick(v.viewport(), second.center());
     EXPECT_EQ(picks, (QList<int>{1, 1, 2}));
 }
 

@@ -94,7 +94,7 @@ public:
         w->ListCQ->scrollToItem(w->ListCQ->topLevelItem(row));
         const QRect r = w->ListCQ->visualItemRect(w->ListCQ->topLevelItem(row));
         DBModul::LogQueryString() = {};
-        QTest::mouseDClick(w->ListCQ->viewport(), Qt::LeftButton, {}, r.center());
+        WindowDriver::doubleClick(w->ListCQ->viewport(), r.center());
         return handedOver();
     }
     QList<qint64> handedOver() {
