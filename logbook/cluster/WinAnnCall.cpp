@@ -152,11 +152,7 @@ void WinAnnCall::ListAnn_Change() {
         s.isEmpty() ? QString() : SpotTuning::FormCall(ListAnn.rows[size_t(s.first().row())].cells[3]);
     const QStringList lines =
         call.isEmpty() ? QStringList() : SpotTextView::History(WinAnnDx::Get().ListDx, call);
-    if (lines.isEmpty()) {
-        if (WinHelp* h = WinHelp::IfOpen()) h->close();
-        return;
-    }
-    WinHelp::Get().Fill(call, lines, WinHelp::Over::SpotLists, QCursor::pos());
+    WinHelp::ShowOrClose(call, lines, WinHelp::Over::SpotLists, QCursor::pos());
 }
 
 void WinAnnCall::closeEvent(QCloseEvent* e) {

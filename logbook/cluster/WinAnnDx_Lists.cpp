@@ -29,10 +29,6 @@ QDateTime utcNow() {
     return QDateTime(now.date(), now.time(), QTimeZone::utc()).addSecs(-qint64(w ? w->UTCOffset : 0) * 60);
 }
 
-void closeHelp() {
-    if (WinHelp* h = WinHelp::IfOpen()) h->close();
-}
-
 // Drops the oldest lines of `text` beyond `keep`.
 void keepLastLines(QString& text, int keep) {
     qsizetype at = text.size();
@@ -153,11 +149,7 @@ void WinAnnDx::List_Change(int list) {
     // A band list shows that band's spots only.
     const QString band = list == 0 || row < 0 ? QString() : l.rows[size_t(row)].cells[9];
     const QStringList lines = call.isEmpty() ? QStringList() : SpotTextView::History(ListDx, call, band);
-    if (lines.isEmpty()) {
-        closeHelp();
-        return;
-    }
-    WinHelp::Get().Fill(call, lines, WinHelp::Over::SpotLists, QCursor::pos());
+    WinHelp::ShowOrClose(call, lines, WinHelp::Over::SpotLists, QCursor::pos());
 }
 
 void WinAnnDx::List_MouseExit(int list) {
@@ -167,7 +159,7 @@ void WinAnnDx::List_MouseExit(int list) {
     SpotList& l = listOf(list);
     l.Sort();
     v->spotModel()->refresh();
-    closeHelp();
+    WinHelp::CloseIfOpen();
 }
 
 void WinAnnDx::SetQRG(int row, int list) {

@@ -65,14 +65,10 @@ void WinAnnDx::EditOut_MouseMove(const QPoint& pos) {
     if (at > 0 && EditOutView->cursorRect(c).x() > pos.x()) --at;
     const QString word = SpotTextView::WordAt(c.block().text(), at);
     const QStringList lines = word.isEmpty() ? QStringList() : SpotTextView::History(ListDx, word);
-    if (lines.isEmpty()) {
-        if (WinHelp* h = WinHelp::IfOpen()) h->close();
-        return;
-    }
-    WinHelp::Get().Fill(word, lines, WinHelp::Over::TextView, EditOutView->viewport()->mapToGlobal(pos));
+    WinHelp::ShowOrClose(word, lines, WinHelp::Over::TextView, EditOutView->viewport()->mapToGlobal(pos));
 }
 
 void WinAnnDx::EditOut_MouseExit() {
     EditOutView->setToolTip(QString());
-    if (WinHelp* h = WinHelp::IfOpen()) h->close();
+    WinHelp::CloseIfOpen();
 }

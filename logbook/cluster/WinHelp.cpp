@@ -55,6 +55,18 @@ WinHelp::WinHelp()
     setPalette(p);
 }
 
+void WinHelp::ShowOrClose(const QString& call, const QStringList& lines, Over over, const QPoint& pointer) {
+    if (lines.isEmpty()) {
+        CloseIfOpen();
+        return;
+    }
+    Get().Fill(call, lines, over, pointer);
+}
+
+void WinHelp::CloseIfOpen() {
+    if (gHelp) gHelp->close();
+}
+
 int WinHelp::WidthFor(Over over, bool wideSpots) {
     const int base = over == Over::TextView ? 555 : 575;
     return wideSpots ? base + 40 : base;

@@ -23,6 +23,9 @@ public:
     // right of the pointer with its bottom 30 points below it, its top never above 40. `pointer` is
     // in global coordinates.
     void Fill(const QString& call, const QStringList& lines, Over over, const QPoint& pointer);
+    // Fills the window with the lines as Fill does, opening it; closes it when there are none.
+    static void ShowOrClose(const QString& call, const QStringList& lines, Over over, const QPoint& pointer);
+    static void CloseIfOpen();
     static int HeightFor(int lines) { return 14 * lines + 20; }
     static int WidthFor(Over over, bool wideSpots);
 
