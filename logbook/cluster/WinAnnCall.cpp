@@ -11,6 +11,7 @@
 #include "logbook/cluster/SpotTextView.h"
 #include "logbook/cluster/SpotTuning.h"
 #include "logbook/cluster/WinHelp.h"
+#include "logbook/cluster/WinSpots.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -127,13 +128,7 @@ void WinAnnCall::SpotAdded() {
 }
 
 void WinAnnCall::RecalcTimesInCollector() {
-    // The UTC clock: the local clock minus the main window's UTC offset.
-    App* app = App::instance();
-    WinMain* w = app ? app->mainWindow() : nullptr;
-    const QDateTime local = Clock::now();
-    const QDateTime now =
-        QDateTime(local.date(), local.time(), QTimeZone::utc()).addSecs(-qint64(w ? w->UTCOffset : 0) * 60);
-    const bool removed = SpotRows::RecalcTimes(ListAnn, now);
+    const bool removed = SpotRows::RecalcTimes(ListAnn, WinSpots::UtcClock());
     ListAnnView->spotModel()->refresh();
     if (removed) scrollBySortState();
     if (ListAnn.ListCount() == 0) close();

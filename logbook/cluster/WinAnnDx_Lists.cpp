@@ -9,6 +9,7 @@
 #include "logbook/cluster/SpotTextView.h"
 #include "logbook/cluster/SpotTuning.h"
 #include "logbook/cluster/WinHelp.h"
+#include "logbook/cluster/WinSpots.h"
 
 #include <QCursor>
 #include <QSignalBlocker>
@@ -20,14 +21,6 @@
 #include <QTimer>
 
 namespace {
-
-// The UTC clock: the local clock minus the main window's UTC offset.
-QDateTime utcNow() {
-    App* app = App::instance();
-    WinMain* w = app ? app->mainWindow() : nullptr;
-    const QDateTime now = Clock::now();
-    return QDateTime(now.date(), now.time(), QTimeZone::utc()).addSecs(-qint64(w ? w->UTCOffset : 0) * 60);
-}
 
 // Drops the oldest lines of `text` beyond `keep`.
 void keepLastLines(QString& text, int keep) {
@@ -108,7 +101,7 @@ void WinAnnDx::TabPanel1_Change(int page) {
 
 void WinAnnDx::RecalcTimesInCollector() {
     ++recalcs;
-    const QDateTime now = utcNow();
+    const QDateTime now = WinSpots::UtcClock();
     SpotRows::RecalcTimes(ListCollector, now);
     for (size_t b = 1; b < ListBandCollector.size(); ++b)
         SpotRows::RecalcTimes(ListBandCollector[b], now);
@@ -130,7 +123,7 @@ void WinAnnDx::ShortenRemoveTimer() {
 }
 
 void WinAnnDx::TimerRemoveDXmsg_Action() {
-    SkimmerFilter::RemoveOlderThan(ListDx, utcNow(), 120);
+    SkimmerFilter::RemoveOlderThan(ListDx, WinSpots::UtcClock(), 120);
     TimerRemoveDXmsg->setInterval(60000);
 }
 
