@@ -30,13 +30,13 @@ QString nextWord(const QString& text, qsizetype& at) {
     return text.mid(start, at - start);
 }
 
-QString mapMode(const QString& word) {
-    if (word.compare(QLatin1String("Phone"), Qt::CaseInsensitive) == 0) return QStringLiteral("SSB");
-    if (word.compare(QLatin1String("Digi"), Qt::CaseInsensitive) == 0) return QStringLiteral("RTTY");
-    return word;
-}
-
 } // namespace
+
+QString MapModeWord(const QString& modeWord) {
+    if (modeWord.compare(QLatin1String("Phone"), Qt::CaseInsensitive) == 0) return QStringLiteral("SSB");
+    if (modeWord.compare(QLatin1String("Digi"), Qt::CaseInsensitive) == 0) return QStringLiteral("RTTY");
+    return modeWord;
+}
 
 Picked ReadLine(const QString& line, bool dxGrid) {
     Picked p;
@@ -47,7 +47,7 @@ Picked ReadLine(const QString& line, bool dxGrid) {
     p.qrgText = QString::number(p.kHz, 'f', 1);
     qsizetype at = 0;
     nextWord(rest, at); // the frequency
-    p.modeWord = mapMode(nextWord(rest, at));
+    p.modeWord = MapModeWord(nextWord(rest, at));
     while (at < rest.size() && rest[at] == u' ')
         ++at;
     const QString fromCall = rest.mid(at);

@@ -15,6 +15,9 @@ namespace SpotTextView {
 // A text's leading decimal number (digits with at most one "."), 0 when it starts with none.
 double LeadingNumber(QStringView text);
 
+// "Phone" reads as "SSB", "Digi" as "RTTY"; every other mode word stays as it is.
+QString MapModeWord(const QString& modeWord);
+
 struct Picked {
     double kHz = 0;   // the spot frequency of the line
     QString qrgText;  // that frequency with one decimal and a point

@@ -58,12 +58,6 @@ void setText(QLineEdit* field, const QString& text) {
 
 } // namespace
 
-QString MapModeWord(const QString& modeWord) {
-    if (modeWord.compare(QLatin1String("Phone"), Qt::CaseInsensitive) == 0) return QStringLiteral("SSB");
-    if (modeWord.compare(QLatin1String("Digi"), Qt::CaseInsensitive) == 0) return QStringLiteral("RTTY");
-    return modeWord;
-}
-
 QString RigMode(double kHz, const QString& modeWord) {
     if (modeWord.compare(QLatin1String("SSB"), Qt::CaseInsensitive) != 0) return modeWord;
     return kHz < 10000 ? QStringLiteral("LSB") : QStringLiteral("USB");

@@ -4,6 +4,7 @@
 // lists, the spot text view and the band maps, so every place that picks a spot does the same.
 
 #include "logbook/cluster/SpotRows.h"
+#include "logbook/cluster/SpotTextView.h"
 
 #include <QString>
 
@@ -11,8 +12,9 @@
 
 namespace SpotTuning {
 
-// "Phone" reads as "SSB", "Digi" as "RTTY"; every other mode word stays as it is.
-QString MapModeWord(const QString& modeWord);
+// "Phone" reads as "SSB", "Digi" as "RTTY"; every other mode word stays as it is (the text view's
+// reading of a line maps its mode word the same way).
+using SpotTextView::MapModeWord;
 
 // The mode the transceiver is set to: "SSB" below 10000 kHz is "LSB", from there "USB".
 QString RigMode(double kHz, const QString& modeWord);
