@@ -167,12 +167,7 @@ void WinAddBandMap::DrawSpots() {
         for (const DxSpot& s : master) {
             if (s.xband != active_xBand) continue;
             DxSpot& c = dx[i++];
-            c.callsign = s.callsign;
-            c.datetime = s.datetime;
-            c.fullspot = s.fullspot;
-            c.qrg = s.qrg;
-            c.spotcolor = s.spotcolor;
-            c.xband = s.xband;
+            c = s;
             c.x = 0;
             c.y = 0;
         }
