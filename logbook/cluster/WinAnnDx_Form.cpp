@@ -128,9 +128,10 @@ WinAnnDx::WinAnnDx() {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
     setWindowTitle(Localisations::Title_DXSpots());
+    const QStringList captions =
+        QStringLiteral("Text View,All,160m,80m,40m,30m,20m,17m,15m,12m,10m,6m,WWV,Ann").split(u',');
     for (size_t i = 0; i < TabCaptions.size(); ++i)
-        TabCaptions[i] = QStringLiteral("Text View,All,160m,80m,40m,30m,20m,17m,15m,12m,10m,6m,WWV,Ann")
-                             .split(u',')[qsizetype(i)];
+        TabCaptions[i] = captions[qsizetype(i)];
     buildForm();
     openSettings();
 }
@@ -169,7 +170,6 @@ void WinAnnDx::buildForm() {
     connect(EditOutView, &QTextEdit::selectionChanged, this, [this] { EditOut_SelChange(); });
     for (int list = 0; list <= 10; ++list) {
         SpotListView* v = viewOf(list);
-        v->setColumnWidths(QString::fromLatin1(kWidths));
         v->picked = [this, list](int row) { SetQRG(row, list); };
         connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this, list] { List_Change(list); });
@@ -186,13 +186,14 @@ void WinAnnDx::openSettings() {
     const int size = root.GetInteger(QStringLiteral("WinDXFontSize"), 12);
     setTextSize(EditOutView, size);
     for (int list = 0; list <= 10; ++list)
-        setTextSize(viewOf(list), root.GetInteger(QStringLiteral("WinDXFontSize"), 12));
+        setTextSize(viewOf(list), size);
     Style = paint.Style = root.GetInteger(QStringLiteral("WinDXFontStyle"), 0);
     TableStyle = paint.TableStyle = root.GetInteger(QStringLiteral("WinDXTableStyle"), 0);
     // A stored page outside the fourteen opens the text view.
     const int page = root.GetInteger(QStringLiteral("WinDXViewType"), 0);
     TabPanel1 = page >= 0 && page < 14 ? page : 0;
     TabPanel1View->setCurrentPage(TabPanel1);
+    // The lists take their widths here only: the stored ones, else the default.
     const QString widths = root.GetString(QStringLiteral("WinDXTableWidth"), QString::fromLatin1(kWidths));
     for (int list = 0; list <= 10; ++list)
         viewOf(list)->setColumnWidths(widths);
