@@ -86,8 +86,7 @@ protected:
     // The surroundings of real spot analysis: the program's country data, a log with a few QSOs,
     // the LoTW users given, the spot colours as the settings' defaults give them, and an own locator.
     void analyseSpots(const QStringList& lotwUsers) {
-        DXCC::DXCCInitFrom(qEnvironmentVariable("TALVOR_SHARE_DIR") + QStringLiteral("/DXCC.rsd"), QString());
-        ASSERT_TRUE(DXCC::DXCCBaseValid());
+        ASSERT_TRUE(loadCountryData());
         logCheckQSOs();
         app->LoTW_Users = lotwUsers;
         const SpotOptions defaults;

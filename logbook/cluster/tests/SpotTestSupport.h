@@ -31,6 +31,12 @@ inline DxSpot bandMapSpot(const QString& call, double qrg, const QString& line =
     return s;
 }
 
+// Loads the country data built for the program; whether it is usable.
+inline bool loadCountryData() {
+    DXCC::DXCCInitFrom(qEnvironmentVariable("TALVOR_SHARE_DIR") + QStringLiteral("/DXCC.rsd"), QString());
+    return DXCC::DXCCBaseValid();
+}
+
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
@@ -63,8 +69,7 @@ protected:
 
     void SetUp() override {
         DBModul::Reset();
-        DXCC::DXCCInitFrom(qEnvironmentVariable("TALVOR_SHARE_DIR") + QStringLiteral("/DXCC.rsd"), QString());
-        ASSERT_TRUE(DXCC::DXCCBaseValid());
+        ASSERT_TRUE(loadCountryData());
         RecordsSettings::current().DistancesIn = 0;
         ASSERT_TRUE(DBModul::CreateDBFile(s.xdg.path(QStringLiteral("Log"))).has_value());
         logCheckQSOs();

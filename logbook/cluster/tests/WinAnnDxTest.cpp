@@ -306,8 +306,7 @@ class WinAnnDxNode : public ClusterWindowTest {
 protected:
     void SetUp() override {
         ClusterWindowTest::SetUp();
-        DXCC::DXCCInitFrom(qEnvironmentVariable("TALVOR_SHARE_DIR") + QStringLiteral("/DXCC.rsd"), QString());
-        ASSERT_TRUE(DXCC::DXCCBaseValid());
+        ASSERT_TRUE(loadCountryData());
         logCheckQSOs();
         app->LoTW_Users = QStringList{QStringLiteral("IK2JET")};
         w->MyLocator = QStringLiteral("JO62QM");
