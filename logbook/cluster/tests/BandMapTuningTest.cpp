@@ -1,7 +1,7 @@
 // Clicks on the offscreen band maps tuning a radio on a pseudo-terminal: the form's fields, the bytes
 // the radio receives with at least their pauses, a logged QSO being edited, Ctrl-clicks, and a click
 // during a tuning's wait.
-#include "logbook/cluster/tests/ClusterWindowTest.h"
+#include "logbook/cluster/tests/BandMapTest.h"
 #include "logbook/cluster/tests/RigOnPty.h"
 #include "logbook/cluster/tests/SpotTestSupport.h"
 
@@ -20,13 +20,10 @@ using RigOnPty::Expect;
 
 namespace {
 
-class BandMapTuning : public ClusterWindowTest {
+class BandMapTuning : public BandMapTest {
 protected:
     void SetUp() override {
-        ClusterWindowTest::SetUp();
-        DXCC::DXCCInitFrom(qEnvironmentVariable("TALVOR_SHARE_DIR") + QStringLiteral("/DXCC.rsd"), QString());
-        ASSERT_TRUE(DXCC::DXCCBaseValid());
-        DXCC::ResetBandPlan();
+        BandMapTest::SetUp();
         TRCVR::K3_RTTY_DataMode_1 = TRCVR::K3_PSK_DataMode_1 = 2;
         TRCVR::K3_RTTY_DataSubMode_1 = TRCVR::K3_PSK_DataSubMode_1 = 1;
     }
@@ -36,24 +33,15 @@ protected:
         TRCVR::TRXType = TRCVR::TRXType2 = 0;
         TRCVR::K3_RTTY_DataMode_1 = TRCVR::K3_PSK_DataMode_1 = 0;
         TRCVR::K3_RTTY_DataSubMode_1 = TRCVR::K3_PSK_DataSubMode_1 = 0;
-        ClusterWindowTest::TearDown();
-        DXCC::Reset();
+        BandMapTest::TearDown();
     }
 
-    static DxSpot spot(const QString& call, double qrg, const QString& line = {}) {
-        return bandMapSpot(call, qrg, line);
-    }
     // The master on 20 m at 3 pixels a kHz, shown, with a CW, a PSK and a phone spot.
     WinBandMap& master() {
-        w->EditQRG->setText(QStringLiteral("14000"));
-        WinBandMap& m = WinBandMap::Get();
-        m.show();
-        for (const DxSpot& s : {spot("IK2JET", 14025.0, "DX de X: 14025.0 IK2JET cw"),
-                                spot("RY21NY", 14070.0, "DX de DL9GTB-#: 14070.0 RY21NY psk31 cq"),
-                                spot("K1ABC", 14200.0, "DX de Y: 14200.0 K1ABC 59")})
-            if (BandMapEntry::Enter(m.dx, m.SortArray, s, BandMapEntry::Fullspot::Replace))
-                BandMapEntry::SortByFrequency(m.dx, m.SortArray);
-        m.SpotsChanged();
+        WinBandMap& m =
+            BandMapTest::master({spot("IK2JET", 14025.0, "DX de X: 14025.0 IK2JET cw"),
+                                 spot("RY21NY", 14070.0, "DX de DL9GTB-#: 14070.0 RY21NY psk31 cq"),
+                                 spot("K1ABC", 14200.0, "DX de Y: 14200.0 K1ABC 59")});
         EXPECT_EQ(m.dx.size(), 3u);
         return m;
     }

@@ -1,7 +1,7 @@
 // The band-map windows offscreen with the application object, the main window, a log and a node on
 // 127.0.0.1: painted pixels, node spots on the master and two additional maps, the table, the
 // lifetime at a fixed clock, clicks and hover, quit and restart.
-#include "logbook/cluster/tests/ClusterWindowTest.h"
+#include "logbook/cluster/tests/BandMapTest.h"
 #include "logbook/cluster/tests/SpotTestSupport.h"
 
 #include "common/records/DXCC.h"
@@ -24,33 +24,8 @@
 
 namespace {
 
-class BandMapWindow : public ClusterWindowTest {
+class BandMapWindow : public BandMapTest {
 protected:
-    void SetUp() override {
-        ClusterWindowTest::SetUp();
-        DXCC::DXCCInitFrom(qEnvironmentVariable("TALVOR_SHARE_DIR") + QStringLiteral("/DXCC.rsd"), QString());
-        ASSERT_TRUE(DXCC::DXCCBaseValid());
-        DXCC::ResetBandPlan();
-    }
-    void TearDown() override {
-        ClusterWindowTest::TearDown();
-        DXCC::Reset();
-    }
-
-    static DxSpot spot(const QString& call, double qrg, const QString& line = {}) {
-        return bandMapSpot(call, qrg, line);
-    }
-    // The master on 20 m, shown, with spots entered the writers' way.
-    WinBandMap& master(const std::vector<DxSpot>& spots) {
-        w->EditQRG->setText(QStringLiteral("14000"));
-        WinBandMap& m = WinBandMap::Get();
-        m.show();
-        for (const DxSpot& s : spots)
-            if (BandMapEntry::Enter(m.dx, m.SortArray, s, BandMapEntry::Fullspot::Replace))
-                BandMapEntry::SortByFrequency(m.dx, m.SortArray);
-        m.SpotsChanged();
-        return m;
-    }
     // A point inside spot i's box, in canvas coordinates.
     static QPoint inside(const DxSpot& s, int top) { return {s.x + 5, s.y - 3 + top}; }
 
