@@ -1,12 +1,10 @@
 #include "logbook/cluster/WinAnnCall.h"
 
-#include "common/platform/Clock.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/SpotTextView.h"
 #include "logbook/cluster/SpotTuning.h"
@@ -17,7 +15,6 @@
 #include <QCursor>
 #include <QHeaderView>
 #include <QPropertyAnimation>
-#include <QTimeZone>
 #include <QTimer>
 
 #include <algorithm>

@@ -2,10 +2,7 @@
 // refresh, the pruning of the spot record, selection, pointer and picks.
 #include "logbook/cluster/WinAnnDx.h"
 
-#include "common/platform/Clock.h"
 #include "common/ui/FormControls.h"
-#include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/cluster/SpotTextView.h"
 #include "logbook/cluster/SpotTuning.h"
 #include "logbook/cluster/WinHelp.h"
@@ -17,7 +14,6 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTextEdit>
-#include <QTimeZone>
 #include <QTimer>
 
 namespace {
