@@ -68,17 +68,19 @@ QueueFill queueFillOf(LogDatabase& db) {
 // cursors and ending the statement no longer count, few enough that its text parses in no time.
 constexpr std::size_t kRowsPerStatement = 200;
 
-// Inserts the QSOs with the ids from `id` on, many rows per statement, into a log without an
-// insert trigger (the caller dropped it or the file has none). `id` ends after the last row.
-bool insertRows(LogDatabase& db, const QSO* qsos, std::size_t count, qint64& id) {
+// Inserts the QSOs with the ids from `id` on; `id` ends after the last row. Into a log without an
+// insert trigger (the caller dropped it or the file has none) many rows go in one "insert or fail"
+// statement; with a trigger of the file's own, which runs for each row, one row per statement.
+bool insertRows(LogDatabase& db, const QSO* qsos, std::size_t count, qint64& id, bool trigger) {
     constexpr int perRow = detail::kQsoColumnCount + 1;
     // The host parameters a statement may hold are SQLite's limit for this connection.
     const int limit = sqlite3_limit(db.handle()->getHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
-    const std::size_t rowsPer = std::clamp<std::size_t>(std::size_t(limit / perRow), 1, kRowsPerStatement);
+    const std::size_t rowsPer =
+        trigger ? 1 : std::clamp<std::size_t>(std::size_t(limit / perRow), 1, kRowsPerStatement);
     std::size_t i = 0;
     while (i < count) {
         const std::size_t rows = std::min(rowsPer, count - i);
-        RawStatement ins(db, detail::QsoInsertSql(true, true, int(rows)).c_str());
+        RawStatement ins(db, detail::QsoInsertSql(true, !trigger, int(rows)).c_str());
         if (!ins.ok()) {
             db.SetError(ins.message());
             return false;
@@ -116,26 +118,7 @@ bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
         if (fill == QueueFill::SchemaQueue && !db.SQLExecute(QStringLiteral("DROP TRIGGER QSO_New")))
             return false;
         qint64 id = firstId;
-        if (fill == QueueFill::Trigger) {
-            // A trigger of the file's own runs for each row: one row per statement, as always.
-            static const std::string insertSql = detail::QsoInsertSql(true);
-            RawStatement ins(db, insertSql.c_str());
-            if (!ins.ok()) {
-                db.SetError(ins.message());
-                return false;
-            }
-            for (std::size_t i = 0; i < count; ++i, ++id) {
-                ins.bind(1, id);
-                detail::BindQsoColumns(qsos[i], 2,
-                                       [&](int column, const auto& value) { ins.bind(column, value); });
-                if (!ins.run()) {
-                    db.SetError(ins.message());
-                    return false;
-                }
-            }
-        } else if (!insertRows(db, qsos, count, id)) {
-            return false;
-        }
+        if (!insertRows(db, qsos, count, id, fill == QueueFill::Trigger)) return false;
         if (fill == QueueFill::SchemaQueue &&
             (!db.SQLExecute(QStringLiteral("insert into aux select id, 'W', '', '' from logbook "
                                            "where id >= ? and id < ? order by id"),

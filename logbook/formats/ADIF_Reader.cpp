@@ -280,34 +280,6 @@ qint32 logBandIndex(QStringView adifBand) {
     return DXCC::mBandtox(adifBand);
 }
 
-// The power class a text names ("High Power", "Mid Power", "QRP" or "2xQRP", "QRPP", any letter
-// case), as the index of its wattage in ADIF::power; -1 for every other text (as ClassWattage
-// tells them apart).
-int powerClassIndex(QStringView text) {
-    if (text.size() < 3 || text.back().isDigit()) return -1;
-    // An ASCII text compares letter by letter (as Qt's case folding does for ASCII); any other as
-    // Qt compares it.
-    bool ascii = true;
-    for (const QChar c : text)
-        ascii = ascii && c.unicode() < 0x80;
-    const auto is = [text, ascii](QLatin1StringView name) {
-        if (text.size() != name.size()) return false;
-        if (!ascii) return text.compare(name, Qt::CaseInsensitive) == 0;
-        for (qsizetype k = 0; k < text.size(); ++k) {
-            const char16_t c = text[k].unicode();
-            const char16_t n = char16_t(name[k].unicode());
-            const auto low = [](char16_t x) { return x >= u'A' && x <= u'Z' ? char16_t(x + 32) : x; };
-            if (low(c) != low(n)) return false;
-        }
-        return true;
-    };
-    if (is(QLatin1StringView("High Power"))) return 0;
-    if (is(QLatin1StringView("Mid Power"))) return 1;
-    if (is(QLatin1StringView("QRP")) || is(QLatin1StringView("2xQRP"))) return 2;
-    if (is(QLatin1StringView("QRPP"))) return 3;
-    return -1;
-}
-
 // The record's QSO, built into `qso` (fresh), its texts in the old QSO's buffers where they fit.
 void build(const ScannedRecord& r, QSO& qso, Texts& t) {
     qso.dxcc = t.country();
@@ -511,7 +483,7 @@ void build(const ScannedRecord& r, QSO& qso, Texts& t) {
     {
         const bool hasApp = present(Field::app_talvor_power);
         const QStringView app = hasApp ? value(Field::app_talvor_power) : QStringView();
-        const int appClass = hasApp ? powerClassIndex(app) : -1;
+        const int appClass = hasApp ? detail::powerClassIndex(app) : -1;
         std::optional<qint64> watts;
         const auto wholeWatts = [](QStringView text) -> std::optional<qint64> {
             bool digits = false;

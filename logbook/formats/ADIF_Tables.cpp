@@ -1,6 +1,7 @@
 // The mode table, the power classes and the ADIF band names.
 
 #include "logbook/formats/ADIF.h"
+#include "logbook/formats/ADIF_Text.h"
 
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
@@ -103,19 +104,40 @@ QString PowerClass(qint64 watts) {
     return QStringLiteral("High Power");
 }
 
-QString ClassWattage(const QString& text) {
+namespace detail {
+
+int powerClassIndex(QStringView text) {
     // Every class name has three characters or more and ends in a letter: a number (the usual
     // case in a log of watts) needs no comparison.
-    if (text.size() < 3 || text.back().isDigit()) return text;
-    // Letter case is folded unit by unit, so only a text of a name's length can equal it.
-    const auto is = [&text](QLatin1StringView name) {
-        return text.size() == name.size() && text.compare(name, Qt::CaseInsensitive) == 0;
+    if (text.size() < 3 || text.back().isDigit()) return -1;
+    // An ASCII text compares letter by letter (as Qt's case folding does for ASCII); any other as
+    // Qt compares it.
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    const auto is = [text, ascii](QLatin1StringView name) {
+        if (text.size() != name.size()) return false;
+        if (!ascii) return text.compare(name, Qt::CaseInsensitive) == 0;
+        for (qsizetype k = 0; k < text.size(); ++k) {
+            const char16_t c = text[k].unicode();
+            const char16_t n = char16_t(name[k].unicode());
+            const auto low = [](char16_t x) { return x >= u'A' && x <= u'Z' ? char16_t(x + 32) : x; };
+            if (low(c) != low(n)) return false;
+        }
+        return true;
     };
-    if (is(QLatin1StringView("High Power"))) return QString::number(power[0]);
-    if (is(QLatin1StringView("Mid Power"))) return QString::number(power[1]);
-    if (is(QLatin1StringView("QRP")) || is(QLatin1StringView("2xQRP"))) return QString::number(power[2]);
-    if (is(QLatin1StringView("QRPP"))) return QString::number(power[3]);
-    return text;
+    if (is(QLatin1StringView("High Power"))) return 0;
+    if (is(QLatin1StringView("Mid Power"))) return 1;
+    if (is(QLatin1StringView("QRP")) || is(QLatin1StringView("2xQRP"))) return 2;
+    if (is(QLatin1StringView("QRPP"))) return 3;
+    return -1;
+}
+
+} // namespace detail
+
+QString ClassWattage(const QString& text) {
+    const int k = detail::powerClassIndex(text);
+    return k < 0 ? text : QString::number(power[k]);
 }
 
 // --- Bands ------------------------------------------------------------------------------------

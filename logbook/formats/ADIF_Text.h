@@ -13,6 +13,10 @@
 
 namespace ADIF::detail {
 
+// The power class a text names ("High Power", "Mid Power", "QRP" or "2xQRP", "QRPP", any letter
+// case), as the index of its wattage in ADIF::power; -1 for every other text.
+int powerClassIndex(QStringView text);
+
 // Characters (code points) of a text: a surrogate pair is one character.
 inline qsizetype charCount(QStringView s) {
     qsizetype n = s.size();

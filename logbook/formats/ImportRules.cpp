@@ -124,14 +124,26 @@ QString CompleteAdifQSO(QSO& qso, const Defaults& defaults, const StatusLookup& 
     return note;
 }
 
+namespace {
+
+// Built in one allocation: the duplicate test builds a key for every logged and every imported QSO.
+QString keyOf(const QString& call, const QString& band, const QString& mode, QStringView dateTime) {
+    // A unit separator cannot occur in the log's texts as the import writes them.
+    const QChar sep(0x1F);
+    QString key;
+    key.reserve(call.size() + band.size() + mode.size() + dateTime.size() + 3);
+    key.append(call).append(sep).append(band).append(sep).append(mode).append(sep).append(dateTime);
+    return key;
+}
+
+} // namespace
+
 QString MinuteKey(const QString& call, const QString& band, const QString& mode, const QString& dateTime) {
-    return ExactKey(call, band, mode, dateTime.left(16));
+    return keyOf(call, band, mode, QStringView(dateTime).left(16));
 }
 
 QString ExactKey(const QString& call, const QString& band, const QString& mode, const QString& dateTime) {
-    // A unit separator cannot occur in the log's texts as the import writes them.
-    const QChar sep(0x1F);
-    return call + sep + band + sep + mode + sep + dateTime;
+    return keyOf(call, band, mode, dateTime);
 }
 
 QDate SqlDate(const QString& dateTime) {

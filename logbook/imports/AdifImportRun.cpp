@@ -2,7 +2,6 @@
 
 #include "logbook/db/DBModul.h"
 #include "logbook/formats/AdifFile.h"
-#include "logbook/imports/LogSnapshot.h"
 
 #include <algorithm>
 
@@ -60,7 +59,7 @@ void AdifImportRun::take(QSO& qso, const QString& text) {
         return;
     }
     if (options_.noDupes &&
-        logKeys_.contains(MinuteKeyOf(qso.Callsign, qso.Band, qso.Mode, qso.DateTime))) {
+        logKeys_.contains(ImportRules::MinuteKey(qso.Callsign, qso.Band, qso.Mode, qso.DateTime))) {
         ++counts_.duplicates;
         return;
     }

@@ -20,14 +20,6 @@ namespace {
 // A unit separator between the fields, as ImportRules writes its keys.
 constexpr char16_t kSeparator = 0x1F;
 
-QString keyOf(const QString& call, const QString& band, const QString& mode, QStringView dateTime) {
-    QString key;
-    key.reserve(call.size() + band.size() + mode.size() + dateTime.size() + 3);
-    key.append(call).append(QChar(kSeparator)).append(band).append(QChar(kSeparator)).append(mode);
-    key.append(QChar(kSeparator)).append(dateTime);
-    return key;
-}
-
 bool isAscii(std::string_view text) {
     unsigned char any = 0;
     for (const char c : text)
@@ -58,21 +50,13 @@ std::optional<QSet<QString>> readKeys(bool minute) {
                 return;
             }
             const QString c = row.text(0), b = row.text(1), m = row.text(2), d = row.text(3);
-            keys.insert(minute ? MinuteKeyOf(c, b, m, d) : ExactKeyOf(c, b, m, d));
+            keys.insert(minute ? ImportRules::MinuteKey(c, b, m, d) : ImportRules::ExactKey(c, b, m, d));
         });
     if (!ok) return std::nullopt;
     return keys;
 }
 
 } // namespace
-
-QString MinuteKeyOf(const QString& call, const QString& band, const QString& mode, const QString& dateTime) {
-    return keyOf(call, band, mode, QStringView(dateTime).left(16));
-}
-
-QString ExactKeyOf(const QString& call, const QString& band, const QString& mode, const QString& dateTime) {
-    return keyOf(call, band, mode, dateTime);
-}
 
 std::optional<QSet<QString>> ReadMinuteKeys() {
     return readKeys(true);

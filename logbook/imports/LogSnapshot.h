@@ -19,9 +19,4 @@ std::optional<QHash<QString, QString>> ReadStatusCache();
 std::optional<QSet<QString>> ReadMinuteKeys();
 std::optional<QSet<QString>> ReadExactKeys();
 
-// The same keys as ImportRules::MinuteKey and ExactKey give, each built in one allocation: the
-// duplicate test builds one for every logged and every imported QSO.
-QString MinuteKeyOf(const QString& call, const QString& band, const QString& mode, const QString& dateTime);
-QString ExactKeyOf(const QString& call, const QString& band, const QString& mode, const QString& dateTime);
-
 } // namespace Imports

@@ -1,7 +1,6 @@
 #include "logbook/imports/PindralImportRun.h"
 
 #include "logbook/db/DBModul.h"
-#include "logbook/imports/LogSnapshot.h"
 
 namespace Imports {
 
@@ -36,7 +35,7 @@ bool PindralImportRun::readSome(const QElapsedTimer& slice) {
             continue;
         }
         if (options_.noDupes &&
-            logKeys_.contains(ExactKeyOf(q->Callsign, q->Band, q->Mode, q->DateTime))) {
+            logKeys_.contains(ImportRules::ExactKey(q->Callsign, q->Band, q->Mode, q->DateTime))) {
             ++counts_.duplicates;
             continue;
         }

@@ -4,6 +4,7 @@
 #include "logbook/rig/TrxDecode.h"
 
 #include <cmath>
+#include <utility>
 
 K3PanelModel::K3PanelModel() {
     reset();
@@ -41,25 +42,26 @@ void K3PanelModel::put(const QString& name, const Item& item) {
     emit changed(name);
 }
 
+namespace {
+// `item` with one of its fields changed.
+template <typename T>
+K3PanelModel::Item with(K3PanelModel::Item item, T K3PanelModel::Item::*field, T value) {
+    item.*field = std::move(value);
+    return item;
+}
+} // namespace
+
 void K3PanelModel::setText(const QString& name, const QString& text) {
-    Item i = items_.value(name);
-    i.text = text;
-    put(name, i);
+    put(name, with(item(name), &Item::text, text));
 }
 void K3PanelModel::setVisible(const QString& name, bool on) {
-    Item i = items_.value(name);
-    i.visible = on;
-    put(name, i);
+    put(name, with(item(name), &Item::visible, on));
 }
 void K3PanelModel::setPressed(const QString& name, bool on) {
-    Item i = items_.value(name);
-    i.pressed = on;
-    put(name, i);
+    put(name, with(item(name), &Item::pressed, on));
 }
 void K3PanelModel::setColour(const QString& name, quint32 argb) {
-    Item i = items_.value(name);
-    i.colour = argb;
-    put(name, i);
+    put(name, with(item(name), &Item::colour, argb));
 }
 
 const std::array<int, 11>& K3PanelModel::BandButtons() {

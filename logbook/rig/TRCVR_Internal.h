@@ -23,4 +23,21 @@ void SendSteps(int trx, const QList<CatStep>& steps);
 // now; the group counts as sent at once, so replies during the second do not send it again.
 void SendCrossModeMacro(int group);
 
+// Letter case aside, the same text.
+inline bool same(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+// What follows a frequency on the other transceiver's label.
+inline const QString kKHz = QStringLiteral(" kHz");
+
+// What a reply says, on the form of the active transceiver or the labels of the other one.
+// The form's frequency (when `kHz` > 0); a move away from the last call's frequency clears the
+// form where the operator asked for it.
+void ShowFrequency(WinMain& w, double kHz, const QString& qrgText);
+// The form's mode (when not empty), but an SSB report with `ignoreSSB`; with `keepPsk` a finer PSK
+// mode the operator typed stays.
+void ShowMode(WinMain& w, const QString& mode, bool ignoreSSB = false, bool keepPsk = false);
+// The labels of the inactive transceiver; true when one of them changed.
+bool ShowInactive(WinMain& w, double kHz, const QString& qrgText, const QString& mode);
+
 } // namespace TRCVR

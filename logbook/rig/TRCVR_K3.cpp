@@ -16,16 +16,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <cmath>
 
 namespace TRCVR {
 namespace {
-
-const QString kKHz = QStringLiteral(" kHz");
-
-bool same(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 K3State loadState() {
     K3State s;
@@ -84,28 +77,12 @@ void tail(WinMain& w, int slot, const K3Reply& r) {
                                 : w.BevelTRX1->isHidden() || w.BevelTRX2->isChecked();
     bool otherChanged = false;
     if (main) {
-        if (r.qrgKHz > 0) {
-            w.TrxQRG = r.qrgKHz;
-            w.qrg = r.qrgText;
-            if (!same(w.EditQRG->text(), r.qrgText)) {
-                w.EditQRG->setText(r.qrgText);
-                App* app = App::instance();
-                if (std::abs(w.qrgAtLastCallChange - LeadingNumber(r.qrgText.toLatin1())) > 5 && !w.QSOedit &&
-                    !w.TimerGetFrequency->isActive() && app && app->isChecked(QStringLiteral("Menu_Log_ClearAfterQSY")))
-                    w.ClearForm();
-            }
+        ShowFrequency(w, r.qrgKHz, r.qrgText);
+        if (r.qrgKHz > 0)
             if (WinRTTY* rtty = WinRTTY::IfOpen()) rtty->CalculateRX_QRG();
-        }
-        if (!r.logMode.isEmpty() && !same(w.EditMode->text(), r.logMode)) w.EditMode->setText(r.logMode);
+        ShowMode(w, r.logMode);
     } else {
-        if (!r.logMode.isEmpty()) {
-            otherChanged = !same(w.StaticTRX2Mode->text(), r.logMode);
-            w.StaticTRX2Mode->setText(r.logMode);
-        }
-        if (r.qrgKHz > 0) {
-            otherChanged = !same(w.StaticTRX2QRG->text(), r.qrgText + kKHz) || otherChanged;
-            w.StaticTRX2QRG->setText(r.qrgText + kKHz);
-        }
+        otherChanged = ShowInactive(w, r.qrgKHz, r.qrgText, r.logMode);
     }
     mirrorToSdr(w, r);
     App* app = App::instance();

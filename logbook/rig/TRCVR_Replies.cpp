@@ -19,11 +19,6 @@
 namespace TRCVR {
 namespace {
 
-const QString kKHz = QStringLiteral(" kHz");
-
-bool same(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 double numberIn(const QString& text) {
     return LeadingNumber(text.toLatin1());
 }
@@ -102,39 +97,37 @@ void mirrorTo1(WinMain& w, const TrxReading& r) {
         SetModeOn(1, r.ModeText == QLatin1String("SSB") ? sideBandAt(numberIn(w.EditQRG->text())) : r.ModeText);
 }
 
-// The form's frequency and mode from the active transceiver.
-void showActive(WinMain& w, const TrxReading& r, bool ignoreSSB, bool keepPsk) {
-    if (r.QrgKHz > 0) {
-        w.TrxQRG = r.QrgKHz;
-        w.qrg = r.QrgText;
-        if (!same(w.EditQRG->text(), r.QrgText)) {
-            w.EditQRG->setText(r.QrgText);
-            clearAfterMove(w, r.QrgText);
-        }
+} // namespace
+
+void ShowFrequency(WinMain& w, double kHz, const QString& qrgText) {
+    if (!(kHz > 0)) return;
+    w.TrxQRG = kHz;
+    w.qrg = qrgText;
+    if (!same(w.EditQRG->text(), qrgText)) {
+        w.EditQRG->setText(qrgText);
+        clearAfterMove(w, qrgText);
     }
-    if (r.ModeText.isEmpty()) return;
-    // A finer PSK mode the operator typed stays.
-    if (keepPsk && r.ModeText == QLatin1String("PSK31") && w.EditMode->text().contains(QLatin1String("PSK"), Qt::CaseInsensitive))
-        return;
-    if (!same(w.EditMode->text(), r.ModeText) && !(r.ModeText == QLatin1String("SSB") && ignoreSSB))
-        w.EditMode->setText(r.ModeText);
 }
 
-// The labels of the inactive transceiver; true when one of them changed.
-bool showInactive(WinMain& w, const TrxReading& r) {
+void ShowMode(WinMain& w, const QString& mode, bool ignoreSSB, bool keepPsk) {
+    if (mode.isEmpty()) return;
+    if (keepPsk && mode == QLatin1String("PSK31") && w.EditMode->text().contains(QLatin1String("PSK"), Qt::CaseInsensitive))
+        return;
+    if (!same(w.EditMode->text(), mode) && !(mode == QLatin1String("SSB") && ignoreSSB)) w.EditMode->setText(mode);
+}
+
+bool ShowInactive(WinMain& w, double kHz, const QString& qrgText, const QString& mode) {
     bool changed = false;
-    if (!r.ModeText.isEmpty()) {
-        changed = !same(w.StaticTRX2Mode->text(), r.ModeText);
-        w.StaticTRX2Mode->setText(r.ModeText);
+    if (!mode.isEmpty()) {
+        changed = !same(w.StaticTRX2Mode->text(), mode);
+        w.StaticTRX2Mode->setText(mode);
     }
-    if (r.QrgKHz > 0) {
-        changed = !same(w.StaticTRX2QRG->text(), r.QrgText + kKHz) || changed;
-        w.StaticTRX2QRG->setText(r.QrgText + kKHz);
+    if (kHz > 0) {
+        changed = !same(w.StaticTRX2QRG->text(), qrgText + kKHz) || changed;
+        w.StaticTRX2QRG->setText(qrgText + kKHz);
     }
     return changed;
 }
-
-} // namespace
 
 void SendCrossModeMacro(int group) {
     if (group < 1 || group > 3) return;
@@ -156,12 +149,13 @@ void SetLogFromIF(const QByteArray& reply) {
         const bool active = w->BevelTRX2->isHidden() || w->BevelTRX1->isChecked();
         bool inactiveChanged = false;
         if (active) {
-            showActive(*w, r, IgnoreSSB1, true);
+            ShowFrequency(*w, r.QrgKHz, r.QrgText);
+            ShowMode(*w, r.ModeText, IgnoreSSB1, true);
             // The digital-mode window's receive frequency follows every frequency reply.
             if (r.QrgKHz > 0)
                 if (WinRTTY* rtty = WinRTTY::IfOpen()) rtty->CalculateRX_QRG();
         } else {
-            inactiveChanged = showInactive(*w, r);
+            inactiveChanged = ShowInactive(*w, r.QrgKHz, r.QrgText, r.ModeText);
         }
         mirrorTo2(*w, r);
         if (inactiveChanged && menuChecked("TransceiverAutoToggleTRX")) {
@@ -184,9 +178,10 @@ void SetLogFromIF2(const QByteArray& reply) {
         const bool active = w->BevelTRX2->isChecked() || w->BevelTRX1->isHidden();
         bool inactiveChanged = false;
         if (active) {
-            showActive(*w, r, IgnoreSSB2, false);
+            ShowFrequency(*w, r.QrgKHz, r.QrgText);
+            ShowMode(*w, r.ModeText, IgnoreSSB2);
         } else {
-            inactiveChanged = showInactive(*w, r);
+            inactiveChanged = ShowInactive(*w, r.QrgKHz, r.QrgText, r.ModeText);
             if (r.QrgKHz > 0) {
                 w->qrg2 = r.QrgText;
                 w->TrxQRG2 = r.QrgKHz;

@@ -42,7 +42,7 @@ TEST_F(LogSnapshotTest, LoggedKeysAreTheImportRulesKeysForEveryKindOfStoredValue
     }
 }
 
-TEST_F(LogSnapshotTest, KeysOfAQsoAreTheImportRulesKeys) {
+TEST_F(LogSnapshotTest, KeysOfAQsoJoinTheirFields) {
     const struct {
         const char* call;
         const char* band;
@@ -58,8 +58,10 @@ TEST_F(LogSnapshotTest, KeysOfAQsoAreTheImportRulesKeys) {
     for (const auto& c : cases) {
         const QString call = QString::fromUtf8(c.call), band = QString::fromUtf8(c.band),
                       mode = QString::fromUtf8(c.mode), at = QString::fromUtf8(c.at);
-        EXPECT_EQ(Imports::MinuteKeyOf(call, band, mode, at), ImportRules::MinuteKey(call, band, mode, at));
-        EXPECT_EQ(Imports::ExactKeyOf(call, band, mode, at), ImportRules::ExactKey(call, band, mode, at));
+        // The keys as plain joins of the fields with a unit separator.
+        const QChar sep(0x1F);
+        EXPECT_EQ(ImportRules::MinuteKey(call, band, mode, at), call + sep + band + sep + mode + sep + at.left(16));
+        EXPECT_EQ(ImportRules::ExactKey(call, band, mode, at), call + sep + band + sep + mode + sep + at);
     }
 }
 

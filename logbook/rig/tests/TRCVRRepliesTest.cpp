@@ -4,6 +4,7 @@
 #include "logbook/operating/FLdigi.h"
 #include "logbook/rig/K3PanelModel.h"
 #include "logbook/rig/TrxCommandQueue.h"
+#include "logbook/rig/tests/ElecraftIfReply.h"
 #include "logbook/rig/tests/RigPortsTest.h"
 
 #include <QLineEdit>
@@ -21,15 +22,6 @@ void configure(WinMain& w, bool second, int active = 1) {
     second ? w.BevelTRX2->show() : w.BevelTRX2->hide();
     w.BevelTRX1->setChecked(active == 1);
     w.BevelTRX2->setChecked(active == 2);
-}
-
-QByteArray k3If(const char* hz11, char tx, char mode, char split = '0', char sub = '0') {
-    QByteArray r = "IF" + QByteArray(hz11) + QByteArray(23, '0') + ';';
-    r[28] = tx;
-    r[29] = mode;
-    r[32] = split;
-    r[34] = sub;
-    return r;
 }
 
 } // namespace
@@ -100,7 +92,7 @@ TEST_F(TRCVRRepliesTest, TheFormsModeRulesAndTheClearingAfterAMove) {
     TRCVR::TRXType = 21;
     configure(*w, false);
     w->EditMode->setText("PSK63");
-    TRCVR::SetLogFromIF(k3If("00014070000", '0', '9')); // the same IF layout, mode digit 9
+    TRCVR::SetLogFromIF(ElecraftIfReply("00014070000", '0', '9')); // the same IF layout, mode digit 9
     EXPECT_EQ(w->EditMode->text(), "RTTY");
     TRCVR::TRXType = 2;
     w->EditMode->setText("PSK63");
@@ -204,7 +196,7 @@ TEST_F(TRCVRRepliesTest, TransceiverTwoFollowsTransceiverOneByName) {
     TRCVR::SdrDxAddress2 = "127.0.0.1";
     TRCVR::TxPort2 = program.localPort();
     app->WinK3IsOpen = true;
-    TRCVR::SetLogFromIF(k3If("00014074000", '1', '2'));
+    TRCVR::SetLogFromIF(ElecraftIfReply("00014074000", '1', '2'));
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.hasPendingDatagrams(); }, 3000));
     EXPECT_EQ(program.receiveDatagram().data(), QByteArray("xmit:1", 7));
 }
@@ -255,14 +247,14 @@ TEST_F(TRCVRRepliesTest, AnElecraftIfReplyKeepsTheOpenPanelAndSendsTheMacroOnce)
     TRCVR::K3CurrentXmode = 1;
     TRCVR::K3Panel().TxModeMacro = {"", "MC1;", "MC2;", "MC3;"};
     // Closed panel: the form only.
-    TRCVR::SetLogFromIF(k3If("00014200000", '0', '2'));
+    TRCVR::SetLogFromIF(ElecraftIfReply("00014200000", '0', '2'));
     EXPECT_EQ(w->EditQRG->text(), "14200.0");
     EXPECT_EQ(TRCVR::K3Panel().text("StaticVFOA"), "14.195.000");
     app->WinK3IsOpen = true;
     QElapsedTimer since;
     since.start();
-    TRCVR::SetLogFromIF(k3If("00014200000", '0', '2'));
-    TRCVR::SetLogFromIF(k3If("00014200000", '0', '2'));
+    TRCVR::SetLogFromIF(ElecraftIfReply("00014200000", '0', '2'));
+    TRCVR::SetLogFromIF(ElecraftIfReply("00014200000", '0', '2'));
     const K3PanelModel& p = TRCVR::K3Panel();
     EXPECT_EQ(p.text("StaticVFOA"), "14200.000");
     EXPECT_EQ(p.text("StaticModeA"), "USB");
@@ -277,15 +269,15 @@ TEST_F(TRCVRRepliesTest, AnElecraftIfReplyKeepsTheOpenPanelAndSendsTheMacroOnce)
 
     // Split with VFO B beside it.
     TRCVR::K3Panel().setText("StaticVFOB", "14026.500");
-    TRCVR::SetLogFromIF(k3If("00014025000", '0', '2', '1'));
+    TRCVR::SetLogFromIF(ElecraftIfReply("00014025000", '0', '2', '1'));
     EXPECT_EQ(p.text("StaticSplit"), "Split: +1.5");
     EXPECT_TRUE(p.pressed("BevelSplit"));
     EXPECT_TRUE(p.pressed("BevelBand5"));
     TRCVR::K3Panel().setText("StaticVFOB", "14125.000");
-    TRCVR::SetLogFromIF(k3If("00014025000", '1', '2', '1'));
+    TRCVR::SetLogFromIF(ElecraftIfReply("00014025000", '1', '2', '1'));
     EXPECT_EQ(p.text("StaticSplit"), "Split: >100");
     EXPECT_TRUE(p.visible("StaticTXon"));
-    TRCVR::SetLogFromIF(k3If("00007025000", '0', '6', '0', '2'));
+    TRCVR::SetLogFromIF(ElecraftIfReply("00007025000", '0', '6', '0', '2'));
     EXPECT_EQ(p.text("StaticSplit"), "");
     EXPECT_EQ(p.text("StaticModeA"), "Data");
     EXPECT_EQ(p.text("StaticSubDataA"), "FSK D");

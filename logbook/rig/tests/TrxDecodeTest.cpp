@@ -1,6 +1,7 @@
 // The reply decoders and the set-frequency commands on their own: tables of replies and commands
 // from the radios' CAT manuals.
 #include "logbook/rig/TrxDecode.h"
+#include "logbook/rig/tests/ElecraftIfReply.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,6 @@ struct ReplyCase {
     QByteArray reply;
     const char* expected; // frequency text | mode | fldigi mode | side band ("=" unchanged)
 };
-
-// An IF reply of 38 characters with the frequency, the transmit, mode, split and data sub-mode
-// characters at their places.
-QByteArray ifReply(const char* hz11, char tx, char mode, char split = '0', char sub = '0') {
-    QByteArray r = "IF" + QByteArray(hz11) + QByteArray(36 - 13, '0') + ';';
-    r[28] = tx;
-    r[29] = mode;
-    r[32] = split;
-    r[34] = sub;
-    return r;
-}
 
 } // namespace
 
@@ -87,11 +77,11 @@ TEST(TrxDecode, RepliesOfEveryFamilyOnTransceiver1) {
         {26, hex("0000AD570003") + QByteArray(10, '\0'), "14200.0|CW|CW|"},
         {26, hex("0000AD570007") + QByteArray(10, '\0'), "14200.0|FM|FM|"},
         // Kenwood-style text
-        {1, ifReply("00014025000", '0', '3'), "14025.0|CW|CW|"},
-        {1, ifReply("00014025000", '0', '2'), "14025.0|SSB|USB|USBC"},
-        {1, ifReply("00014025000", '0', '6'), "14025.0|RTTY|RTTY|LSB"},
-        {1, ifReply("00014025000", '0', '9'), "14025.0|RTTY|RTTY|USB"},
-        {1, ifReply("00014025000", '0', '7'), "14025.0|CW|CW|"},
+        {1, ElecraftIfReply("00014025000", '0', '3'), "14025.0|CW|CW|"},
+        {1, ElecraftIfReply("00014025000", '0', '2'), "14025.0|SSB|USB|USBC"},
+        {1, ElecraftIfReply("00014025000", '0', '6'), "14025.0|RTTY|RTTY|LSB"},
+        {1, ElecraftIfReply("00014025000", '0', '9'), "14025.0|RTTY|RTTY|USB"},
+        {1, ElecraftIfReply("00014025000", '0', '7'), "14025.0|CW|CW|"},
         {12, "IF00107074000+000000C00000;", "7074.0|SSB|SSB|"},
         {12, "FA14250000;", "14250.0|||="},
         {12, "MD0B;", "|FM|FM|"},
@@ -145,7 +135,7 @@ TEST(TrxDecode, IcomDataModeAndQueryFollowTheSettings) {
 
 TEST(TrxDecode, ElecraftIfReplyForTheK3StateAndPanel) {
     DecodeContext k3{1, 14, true};
-    TrxReading r = TRCVR::DecodeReply(k3, ifReply("00014200000", '0', '2'));
+    TrxReading r = TRCVR::DecodeReply(k3, ElecraftIfReply("00014200000", '0', '2'));
     EXPECT_EQ(said(r), "14200.0|SSB|USB|USBC");
     EXPECT_FALSE(r.QrgToFldigi);
     EXPECT_EQ(r.vfoAText, "14200.000");
@@ -154,7 +144,7 @@ TEST(TrxDecode, ElecraftIfReplyForTheK3StateAndPanel) {
     EXPECT_TRUE(r.subModeSet);
     EXPECT_EQ(r.panelSubMode, "");
 
-    r = TRCVR::DecodeReply(k3, ifReply("00014080000", '1', '6', '1', '2'));
+    r = TRCVR::DecodeReply(k3, ElecraftIfReply("00014080000", '1', '6', '1', '2'));
     EXPECT_EQ(said(r), "14080.0|RTTY|RTTY|LSB");
     EXPECT_TRUE(r.dataMode);
     EXPECT_TRUE(r.TxOn);
@@ -162,28 +152,28 @@ TEST(TrxDecode, ElecraftIfReplyForTheK3StateAndPanel) {
     EXPECT_EQ(r.panelMode, "Data");
     EXPECT_EQ(r.panelSubMode, "FSK D");
 
-    r = TRCVR::DecodeReply(k3, ifReply("00014070000", '0', '9', '0', '0'));
+    r = TRCVR::DecodeReply(k3, ElecraftIfReply("00014070000", '0', '9', '0', '0'));
     EXPECT_EQ(said(r), "14070.0|PSK31||LSBC");
     EXPECT_EQ(r.panelMode, "Data-R");
     EXPECT_EQ(r.panelSubMode, "Data A");
 
     // A K2 in a data mode: no mode, only the side band.
-    r = TRCVR::DecodeReply({1, 14, false}, ifReply("00014070000", '0', '6'));
+    r = TRCVR::DecodeReply({1, 14, false}, ElecraftIfReply("00014070000", '0', '6'));
     EXPECT_EQ(said(r), "14070.0|||LSBC");
 
-    r = TRCVR::DecodeReply(k3, ifReply("00007010000", '0', '7'));
+    r = TRCVR::DecodeReply(k3, ElecraftIfReply("00007010000", '0', '7'));
     EXPECT_EQ(r.panelMode, "CW-R");
     EXPECT_EQ(r.modeGroup, 1);
-    r = TRCVR::DecodeReply(k3, ifReply("00007010000", '0', '8'));
+    r = TRCVR::DecodeReply(k3, ElecraftIfReply("00007010000", '0', '8'));
     EXPECT_EQ(said(r), "7010.0|||=");
     EXPECT_EQ(r.modeGroup, 0);
     EXPECT_EQ(r.panelMode, "");
 
     // Transceiver 2 reads frequency and mode only; 8 is SSB there.
-    r = TRCVR::DecodeReply({2, 14}, ifReply("00007010000", '0', '8'));
+    r = TRCVR::DecodeReply({2, 14}, ElecraftIfReply("00007010000", '0', '8'));
     EXPECT_EQ(r.ModeText, "SSB");
     EXPECT_FALSE(r.elecraftIF);
-    EXPECT_EQ(TRCVR::DecodeReply({2, 14}, ifReply("00007010000", '0', '6', '0', '1')).ModeText, "RTTY");
+    EXPECT_EQ(TRCVR::DecodeReply({2, 14}, ElecraftIfReply("00007010000", '0', '6', '0', '1')).ModeText, "RTTY");
 }
 
 TEST(TrxDecode, SdrDxLogIsACommandNotPartOfAWord) {
