@@ -152,43 +152,58 @@ void addTransceiver(std::vector<Row>& rows, int trx) {
 
 // --- Lists -------------------------------------------------------------------------------------------
 
-// Rebuilds an array key from scratch, whatever it held before (even a value of another type).
+// A grid of band edges in a list: rows `firstRow` on, columns 1 to `columns`, each cell stored under
+// `prefix` and its running number; saving also puts each value into the running program's table
+// (`table(r, c)` for list row r, column c). An empty stored value leaves the form's default.
+struct EdgeGrid {
+    const char* prefix;
+    int firstRow;
+    int rows;
+    int columns;
+    double& (*table)(int r, int c);
+};
+
+void loadEdges(QWidget* list, plistDict& root, const EdgeGrid& g) {
+    for (int r = 0; r < g.rows; ++r)
+        for (int c = 1; c <= g.columns; ++c) {
+            const double v = root.GetDouble(QLatin1String(g.prefix) + QString::number(g.columns * r + c), 0);
+            if (v > 0) C::setCell(list, g.firstRow + r, c, C::numberText(v));
+        }
+}
+
+void saveEdges(QWidget* list, plistDict& root, const EdgeGrid& g) {
+    int n = 0;
+    for (int r = g.firstRow; r < g.firstRow + g.rows; ++r)
+        for (int c = 1; c <= g.columns; ++c) {
+            const double v = C::numberOfText(C::cell(list, r, c));
+            root.SetDouble(QLatin1String(g.prefix) + QString::number(++n), v);
+            g.table(r, c) = v;
+        }
+}
+
+constexpr EdgeGrid kHfEdges{"QRG", 0, 12, 4, [](int r, int c) -> double& { return DXCC::qrg[r + 1][c]; }};
+constexpr EdgeGrid kVhfEdges{"QRGTwo", 1, 6, 2, [](int r, int c) -> double& { return DXCC::qrgtwo[r][c]; }};
+constexpr EdgeGrid kOtherEdges{"QRGThree", 0, 5, 2,
+                               [](int r, int c) -> double& { return DXCC::qrgtwo[r + 7][c]; }};
+
+Row edgeRow(const char* control, const EdgeGrid& g) {
+    const QString name = str(control);
+    return special(
+        name, -1, Group::QrgsModes, Stretch::Cluster,
+        [name, &g](WinConfig& w, plistDict& root) { loadEdges(w.findControl(name), root, g); },
+        [name, &g](WinConfig& w, plistDict& root) { saveEdges(w.findControl(name), root, g); });
+}
 
 void addBandEdges(std::vector<Row>& rows) {
-    const Group g = Group::QrgsModes;
-    const Stretch s = Stretch::Cluster;
+    rows.push_back(edgeRow("ListQRG", kHfEdges));
     rows.push_back(special(
-        QStringLiteral("ListQRG"), -1, g, s,
-        [](WinConfig& w, plistDict& root) {
-            QWidget* list = w.findControl(QStringLiteral("ListQRG"));
-            for (int r = 0; r <= 11; ++r)
-                for (int c = 1; c <= 4; ++c) {
-                    const double v = root.GetDouble(QStringLiteral("QRG%1").arg(4 * r + c), 0);
-                    if (v > 0) C::setCell(list, r, c, C::numberText(v));
-                }
-        },
-        [](WinConfig& w, plistDict& root) {
-            QWidget* list = w.findControl(QStringLiteral("ListQRG"));
-            int n = 0;
-            for (int r = 0; r <= 11; ++r)
-                for (int c = 1; c <= 4; ++c) {
-                    const double v = C::numberOfText(C::cell(list, r, c));
-                    root.SetDouble(QStringLiteral("QRG%1").arg(++n), v);
-                    DXCC::qrg[r + 1][c] = v;
-                }
-        }));
-    rows.push_back(special(
-        QStringLiteral("ListQRG2"), -1, g, s,
+        QStringLiteral("ListQRG2"), -1, Group::QrgsModes, Stretch::Cluster,
         [](WinConfig& w, plistDict& root) {
             QWidget* list = w.findControl(QStringLiteral("ListQRG2"));
             // The 33 cm row takes its stored values as they are.
             C::setCell(list, 0, 1, C::numberText(root.GetDouble(QStringLiteral("QRGFour1"), 902)));
             C::setCell(list, 0, 2, C::numberText(root.GetDouble(QStringLiteral("QRGFour2"), 928)));
-            for (int r = 1; r <= 6; ++r)
-                for (int c = 1; c <= 2; ++c) {
-                    const double v = root.GetDouble(QStringLiteral("QRGTwo%1").arg(2 * (r - 1) + c), 0);
-                    if (v > 0) C::setCell(list, r, c, C::numberText(v));
-                }
+            loadEdges(list, root, kVhfEdges);
         },
         [](WinConfig& w, plistDict& root) {
             QWidget* list = w.findControl(QStringLiteral("ListQRG2"));
@@ -198,34 +213,9 @@ void addBandEdges(std::vector<Row>& rows) {
             root.SetDouble(QStringLiteral("QRGFour2"), hi);
             DXCC::qrgfour[1][1] = lo;
             DXCC::qrgfour[1][2] = hi;
-            int n = 0;
-            for (int r = 1; r <= 6; ++r)
-                for (int c = 1; c <= 2; ++c) {
-                    const double v = C::numberOfText(C::cell(list, r, c));
-                    root.SetDouble(QStringLiteral("QRGTwo%1").arg(++n), v);
-                    DXCC::qrgtwo[r][c] = v;
-                }
+            saveEdges(list, root, kVhfEdges);
         }));
-    rows.push_back(special(
-        QStringLiteral("ListQRG3"), -1, g, s,
-        [](WinConfig& w, plistDict& root) {
-            QWidget* list = w.findControl(QStringLiteral("ListQRG3"));
-            for (int r = 0; r <= 4; ++r)
-                for (int c = 1; c <= 2; ++c) {
-                    const double v = root.GetDouble(QStringLiteral("QRGThree%1").arg(2 * r + c), 0);
-                    if (v > 0) C::setCell(list, r, c, C::numberText(v));
-                }
-        },
-        [](WinConfig& w, plistDict& root) {
-            QWidget* list = w.findControl(QStringLiteral("ListQRG3"));
-            int n = 0;
-            for (int r = 0; r <= 4; ++r)
-                for (int c = 1; c <= 2; ++c) {
-                    const double v = C::numberOfText(C::cell(list, r, c));
-                    root.SetDouble(QStringLiteral("QRGThree%1").arg(++n), v);
-                    DXCC::qrgtwo[r + 7][c] = v;
-                }
-        }));
+    rows.push_back(edgeRow("ListQRG3", kOtherEdges));
 }
 
 std::vector<Row> build() {
