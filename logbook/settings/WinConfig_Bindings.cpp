@@ -76,18 +76,16 @@ void addTransceiver(std::vector<Row>& rows, int trx) {
 
     // The name shows the main window's button caption (which the main window takes from the key
     // at its start); with no main window, the key itself.
+    const QString nameControl = ctl("TextTxName1");
     rows.push_back(special(
-        ctl("TextTxName1"), -1, g, s,
-        [trx, nameKey](WinConfig& w, plistDict& root) {
+        nameControl, -1, g, s,
+        [trx, nameKey, nameControl](WinConfig& w, plistDict& root) {
             const QString fallback = trx == 1 ? QStringLiteral("TRX #1") : QStringLiteral("TRX #2");
             const std::optional<QString> caption = WinConfigSources::trxCaption(trx);
-            C::setText(
-                w.findControl(trx == 1 ? QStringLiteral("TextTxName1") : QStringLiteral("TextTxName2")),
-                caption ? *caption : root.GetString(nameKey, fallback));
+            C::setText(w.findControl(nameControl), caption ? *caption : root.GetString(nameKey, fallback));
         },
-        [trx, nameKey](WinConfig& w, plistDict& root) {
-            root.SetString(nameKey, C::text(w.findControl(trx == 1 ? QStringLiteral("TextTxName1")
-                                                                   : QStringLiteral("TextTxName2"))));
+        [nameKey, nameControl](WinConfig& w, plistDict& root) {
+            root.SetString(nameKey, C::text(w.findControl(nameControl)));
         }));
     rows.push_back(plain(rigControl, -1, key("TRCVRType"), Kind::Popup, 0, g, s));
     // The stored port is selected only for a chosen rig type; the text of the selected item is
