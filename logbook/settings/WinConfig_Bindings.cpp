@@ -1,6 +1,7 @@
 #include "logbook/settings/WinConfig_Bindings.h"
 
 #include "logbook/settings/WinConfig.h"
+#include "logbook/settings/WinConfig_Arrays.h"
 #include "logbook/settings/WinConfig_Controls.h"
 #include "logbook/settings/WinConfig_Sources.h"
 
@@ -48,6 +49,18 @@ Row special(const QString& control, int index, Group g, Stretch s, Fn load, Fn s
     r.load = std::move(load);
     r.save = std::move(save);
     return r;
+}
+
+// The settings key of member `n` of a control array, as the array table spells it.
+QString memberKey(const char* array, int n) {
+    return winConfigArrayKey(*winConfigArray(str(array)), n);
+}
+
+// One plain row for each member of a control array, keyed from the array table.
+void addMembers(std::vector<Row>& rows, const char* array, Kind kind, int def, Group g, Stretch s) {
+    const WinConfigArray& a = *winConfigArray(str(array));
+    for (int n : winConfigArrayIndexes(a))
+        rows.push_back(plain(str(array), n, winConfigArrayKey(a, n), kind, def, g, s));
 }
 
 // --- Transceiver tabs ------------------------------------------------------------------------------
@@ -331,8 +344,7 @@ std::vector<Row> build() {
                 for (int i = 0; i < C::rowCount(list); ++i)
                     root.SetString(QStringLiteral("Rig_%1").arg(i), C::cell(list, i, 1));
             }));
-        for (int k = 0; k <= 3; ++k)
-            rows.push_back(plain("EditPower", k, QStringLiteral("TX-Power_%1").arg(k), K::Field, 0, g, s));
+        addMembers(rows, "EditPower", K::Field, 0, g, s);
         rows.push_back(plain("Check_LogPoweAsText", -1, "PowerAsText", K::Check, 1, g, s));
     }
 
@@ -357,15 +369,8 @@ std::vector<Row> build() {
             }));
         rows.push_back(plain("CheckSaveSpots", -1, "SaveDxSpots", K::Check, 1, g, s));
         rows.push_back(plain("CheckDxMarathon", -1, "MarkForDxMarathon", K::Check, 0, Group::DxAlerts, s));
-        for (int n = 0; n <= 12; ++n)
-            rows.push_back(plain("CheckBand", n, QStringLiteral("CheckBand_%1").arg(n), K::Check, 1, g, s));
-        for (int n = 0; n <= 2; ++n)
-            rows.push_back(plain("CheckMode", n, QStringLiteral("CheckMode_%1").arg(n), K::Check, 1, g, s));
-        for (int n = 0; n <= 6; ++n)
-            rows.push_back(
-                plain("CheckDxCont", n, QStringLiteral("CheckDXCont_%1").arg(n), K::Check, 1, g, s));
-        for (int n = 0; n <= 6; ++n)
-            rows.push_back(plain("CheckCont", n, QStringLiteral("CheckCont_%1").arg(n), K::Check, 1, g, s));
+        for (const char* array : {"CheckBand", "CheckMode", "CheckDxCont", "CheckCont"})
+            addMembers(rows, array, K::Check, 1, g, s);
         rows.push_back(plain("SliderVolume", -1, "AlertVolume", K::Slider, 127, g, s));
         rows.push_back(special(
             "PopTNCPort", -1, g, s,
@@ -502,8 +507,8 @@ std::vector<Row> build() {
                                C::text(w.findControl(QStringLiteral("PopCWPort"))));
             }));
         for (int n = 1; n <= 8; ++n) {
-            rows.push_back(plain("EditCWBevel", n, QStringLiteral("CWBevelText%1").arg(n), K::FieldTrim, 0, g,
-                                 s, QStringLiteral("F%1").arg(n)));
+            rows.push_back(plain("EditCWBevel", n, memberKey("EditCWBevel", n), K::FieldTrim, 0, g, s,
+                                 QStringLiteral("F%1").arg(n)));
             // The memories the main window sends; stored under their keys.
             rows.push_back(special(
                 "EditCW", n, g, s,
@@ -511,13 +516,12 @@ std::vector<Row> build() {
                     C::setText(w.findControl(QStringLiteral("EditCW"), n), S::cwText(n, root));
                 },
                 [n](WinConfig& w, plistDict& root) {
-                    root.SetString(QStringLiteral("CWText%1").arg(n),
+                    root.SetString(memberKey("EditCW", n),
                                    C::text(w.findControl(QStringLiteral("EditCW"), n)));
                 }));
         }
         rows.push_back(plain("PopCWKeyMode", -1, "KeyerMode", K::Popup, 0, g, s));
-        for (int k = 0; k <= 5; ++k)
-            rows.push_back(plain("CheckModeBit", k, QStringLiteral("CWModeBit%1").arg(k), K::Check, 0, g, s));
+        addMembers(rows, "CheckModeBit", K::Check, 0, g, s);
         rows.push_back(plain("SliderWeighting", -1, "CWWeighting", K::Slider, 50, g, s));
         rows.push_back(plain("SliderMin", -1, "CWMin", K::Slider, 10, g, s));
         rows.push_back(plain("SliderMax", -1, "CWMax", K::Slider, 40, g, s));
@@ -534,12 +538,10 @@ std::vector<Row> build() {
         rows.push_back(plain("PopPSKPTT", -1, "PSKPTT", K::Popup, 0, g, s));
         for (int n = 1; n <= 8; ++n) {
             const QString f = QStringLiteral("F%1").arg(n);
-            rows.push_back(plain("TextMcrRTTY", n, QStringLiteral("RTTYText%1").arg(n), K::Field, 0, g, s));
-            rows.push_back(plain("EditRTTYBevel", n, QStringLiteral("RTTYBevelText%1").arg(n), K::FieldTrim,
-                                 0, g, s, f));
-            rows.push_back(plain("TextMcrPSK", n, QStringLiteral("PSKText%1").arg(n), K::Field, 0, g, s));
-            rows.push_back(
-                plain("EditPSKBevel", n, QStringLiteral("PSKBevelText%1").arg(n), K::FieldTrim, 0, g, s, f));
+            rows.push_back(plain("TextMcrRTTY", n, memberKey("TextMcrRTTY", n), K::Field, 0, g, s));
+            rows.push_back(plain("EditRTTYBevel", n, memberKey("EditRTTYBevel", n), K::FieldTrim, 0, g, s, f));
+            rows.push_back(plain("TextMcrPSK", n, memberKey("TextMcrPSK", n), K::Field, 0, g, s));
+            rows.push_back(plain("EditPSKBevel", n, memberKey("EditPSKBevel", n), K::FieldTrim, 0, g, s, f));
         }
         rows.push_back(
             plain("EditFldHost", -1, "FldHost", K::FieldTrim, 0, g, s, QStringLiteral("localhost")));
