@@ -3,6 +3,7 @@
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
+#include "common/ui/FormBuilder.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/Windows.h"
@@ -146,9 +147,8 @@ WinConfig* WinConfig::IfOpen() {
 
 QWidget* WinConfig::findControl(const QString& name, int index) const {
     if (!content_ || name.isEmpty()) return nullptr;
-    const QString objectName = index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index);
     if (index < 0 && content_->objectName() == name) return content_;
-    return content_->findChild<QWidget*>(objectName);
+    return content_->findChild<QWidget*>(FormBuilder::controlName(name, index));
 }
 
 void WinConfig::ShowPage(Page page) {

@@ -1,6 +1,7 @@
 #include "logbook/settings/WinConfig_Bindings.h"
 
 #include "logbook/settings/WinConfig.h"
+#include "logbook/settings/WinConfig_Arrays.h"
 #include "logbook/settings/WinConfig_Controls.h"
 #include "logbook/settings/WinConfig_Sources.h"
 
@@ -50,6 +51,18 @@ Row special(const QString& control, int index, Group g, Stretch s, Fn load, Fn s
     return r;
 }
 
+// The settings key of member `n` of a control array, as the array table spells it.
+QString memberKey(const char* array, int n) {
+    return winConfigArrayKey(*winConfigArray(str(array)), n);
+}
+
+// One plain row for each member of a control array, keyed from the array table.
+void addMembers(std::vector<Row>& rows, const char* array, Kind kind, int def, Group g, Stretch s) {
+    const WinConfigArray& a = *winConfigArray(str(array));
+    for (int n : winConfigArrayIndexes(a))
+        rows.push_back(plain(str(array), n, winConfigArrayKey(a, n), kind, def, g, s));
+}
+
 // --- Transceiver tabs ------------------------------------------------------------------------------
 
 // Transceiver 2's control of a transceiver 1 control, and its key.
@@ -76,18 +89,16 @@ void addTransceiver(std::vector<Row>& rows, int trx) {
 
     // The name shows the main window's button caption (which the main window takes from the key
     // at its start); with no main window, the key itself.
+    const QString nameControl = ctl("TextTxName1");
     rows.push_back(special(
-        ctl("TextTxName1"), -1, g, s,
-        [trx, nameKey](WinConfig& w, plistDict& root) {
+        nameControl, -1, g, s,
+        [trx, nameKey, nameControl](WinConfig& w, plistDict& root) {
             const QString fallback = trx == 1 ? QStringLiteral("TRX #1") : QStringLiteral("TRX #2");
             const std::optional<QString> caption = WinConfigSources::trxCaption(trx);
-            C::setText(
-                w.findControl(trx == 1 ? QStringLiteral("TextTxName1") : QStringLiteral("TextTxName2")),
-                caption ? *caption : root.GetString(nameKey, fallback));
+            C::setText(w.findControl(nameControl), caption ? *caption : root.GetString(nameKey, fallback));
         },
-        [trx, nameKey](WinConfig& w, plistDict& root) {
-            root.SetString(nameKey, C::text(w.findControl(trx == 1 ? QStringLiteral("TextTxName1")
-                                                                   : QStringLiteral("TextTxName2"))));
+        [nameKey, nameControl](WinConfig& w, plistDict& root) {
+            root.SetString(nameKey, C::text(w.findControl(nameControl)));
         }));
     rows.push_back(plain(rigControl, -1, key("TRCVRType"), Kind::Popup, 0, g, s));
     // The stored port is selected only for a chosen rig type; the text of the selected item is
@@ -152,43 +163,58 @@ void addTransceiver(std::vector<Row>& rows, int trx) {
 
 // --- Lists -------------------------------------------------------------------------------------------
 
-// Rebuilds an array key from scratch, whatever it held before (even a value of another type).
+// A grid of band edges in a list: rows `firstRow` on, columns 1 to `columns`, each cell stored under
+// `prefix` and its running number; saving also puts each value into the running program's table
+// (`table(r, c)` for list row r, column c). An empty stored value leaves the form's default.
+struct EdgeGrid {
+    const char* prefix;
+    int firstRow;
+    int rows;
+    int columns;
+    double& (*table)(int r, int c);
+};
+
+void loadEdges(QWidget* list, plistDict& root, const EdgeGrid& g) {
+    for (int r = 0; r < g.rows; ++r)
+        for (int c = 1; c <= g.columns; ++c) {
+            const double v = root.GetDouble(QLatin1String(g.prefix) + QString::number(g.columns * r + c), 0);
+            if (v > 0) C::setCell(list, g.firstRow + r, c, C::numberText(v));
+        }
+}
+
+void saveEdges(QWidget* list, plistDict& root, const EdgeGrid& g) {
+    int n = 0;
+    for (int r = g.firstRow; r < g.firstRow + g.rows; ++r)
+        for (int c = 1; c <= g.columns; ++c) {
+            const double v = C::numberOfText(C::cell(list, r, c));
+            root.SetDouble(QLatin1String(g.prefix) + QString::number(++n), v);
+            g.table(r, c) = v;
+        }
+}
+
+constexpr EdgeGrid kHfEdges{"QRG", 0, 12, 4, [](int r, int c) -> double& { return DXCC::qrg[r + 1][c]; }};
+constexpr EdgeGrid kVhfEdges{"QRGTwo", 1, 6, 2, [](int r, int c) -> double& { return DXCC::qrgtwo[r][c]; }};
+constexpr EdgeGrid kOtherEdges{"QRGThree", 0, 5, 2,
+                               [](int r, int c) -> double& { return DXCC::qrgtwo[r + 7][c]; }};
+
+Row edgeRow(const char* control, const EdgeGrid& g) {
+    const QString name = str(control);
+    return special(
+        name, -1, Group::QrgsModes, Stretch::Cluster,
+        [name, &g](WinConfig& w, plistDict& root) { loadEdges(w.findControl(name), root, g); },
+        [name, &g](WinConfig& w, plistDict& root) { saveEdges(w.findControl(name), root, g); });
+}
 
 void addBandEdges(std::vector<Row>& rows) {
-    const Group g = Group::QrgsModes;
-    const Stretch s = Stretch::Cluster;
+    rows.push_back(edgeRow("ListQRG", kHfEdges));
     rows.push_back(special(
-        QStringLiteral("ListQRG"), -1, g, s,
-        [](WinConfig& w, plistDict& root) {
-            QWidget* list = w.findControl(QStringLiteral("ListQRG"));
-            for (int r = 0; r <= 11; ++r)
-                for (int c = 1; c <= 4; ++c) {
-                    const double v = root.GetDouble(QStringLiteral("QRG%1").arg(4 * r + c), 0);
-                    if (v > 0) C::setCell(list, r, c, C::numberText(v));
-                }
-        },
-        [](WinConfig& w, plistDict& root) {
-            QWidget* list = w.findControl(QStringLiteral("ListQRG"));
-            int n = 0;
-            for (int r = 0; r <= 11; ++r)
-                for (int c = 1; c <= 4; ++c) {
-                    const double v = C::numberOfText(C::cell(list, r, c));
-                    root.SetDouble(QStringLiteral("QRG%1").arg(++n), v);
-                    DXCC::qrg[r + 1][c] = v;
-                }
-        }));
-    rows.push_back(special(
-        QStringLiteral("ListQRG2"), -1, g, s,
+        QStringLiteral("ListQRG2"), -1, Group::QrgsModes, Stretch::Cluster,
         [](WinConfig& w, plistDict& root) {
             QWidget* list = w.findControl(QStringLiteral("ListQRG2"));
             // The 33 cm row takes its stored values as they are.
             C::setCell(list, 0, 1, C::numberText(root.GetDouble(QStringLiteral("QRGFour1"), 902)));
             C::setCell(list, 0, 2, C::numberText(root.GetDouble(QStringLiteral("QRGFour2"), 928)));
-            for (int r = 1; r <= 6; ++r)
-                for (int c = 1; c <= 2; ++c) {
-                    const double v = root.GetDouble(QStringLiteral("QRGTwo%1").arg(2 * (r - 1) + c), 0);
-                    if (v > 0) C::setCell(list, r, c, C::numberText(v));
-                }
+            loadEdges(list, root, kVhfEdges);
         },
         [](WinConfig& w, plistDict& root) {
             QWidget* list = w.findControl(QStringLiteral("ListQRG2"));
@@ -198,34 +224,9 @@ void addBandEdges(std::vector<Row>& rows) {
             root.SetDouble(QStringLiteral("QRGFour2"), hi);
             DXCC::qrgfour[1][1] = lo;
             DXCC::qrgfour[1][2] = hi;
-            int n = 0;
-            for (int r = 1; r <= 6; ++r)
-                for (int c = 1; c <= 2; ++c) {
-                    const double v = C::numberOfText(C::cell(list, r, c));
-                    root.SetDouble(QStringLiteral("QRGTwo%1").arg(++n), v);
-                    DXCC::qrgtwo[r][c] = v;
-                }
+            saveEdges(list, root, kVhfEdges);
         }));
-    rows.push_back(special(
-        QStringLiteral("ListQRG3"), -1, g, s,
-        [](WinConfig& w, plistDict& root) {
-            QWidget* list = w.findControl(QStringLiteral("ListQRG3"));
-            for (int r = 0; r <= 4; ++r)
-                for (int c = 1; c <= 2; ++c) {
-                    const double v = root.GetDouble(QStringLiteral("QRGThree%1").arg(2 * r + c), 0);
-                    if (v > 0) C::setCell(list, r, c, C::numberText(v));
-                }
-        },
-        [](WinConfig& w, plistDict& root) {
-            QWidget* list = w.findControl(QStringLiteral("ListQRG3"));
-            int n = 0;
-            for (int r = 0; r <= 4; ++r)
-                for (int c = 1; c <= 2; ++c) {
-                    const double v = C::numberOfText(C::cell(list, r, c));
-                    root.SetDouble(QStringLiteral("QRGThree%1").arg(++n), v);
-                    DXCC::qrgtwo[r + 7][c] = v;
-                }
-        }));
+    rows.push_back(edgeRow("ListQRG3", kOtherEdges));
 }
 
 std::vector<Row> build() {
@@ -343,8 +344,7 @@ std::vector<Row> build() {
                 for (int i = 0; i < C::rowCount(list); ++i)
                     root.SetString(QStringLiteral("Rig_%1").arg(i), C::cell(list, i, 1));
             }));
-        for (int k = 0; k <= 3; ++k)
-            rows.push_back(plain("EditPower", k, QStringLiteral("TX-Power_%1").arg(k), K::Field, 0, g, s));
+        addMembers(rows, "EditPower", K::Field, 0, g, s);
         rows.push_back(plain("Check_LogPoweAsText", -1, "PowerAsText", K::Check, 1, g, s));
     }
 
@@ -369,15 +369,8 @@ std::vector<Row> build() {
             }));
         rows.push_back(plain("CheckSaveSpots", -1, "SaveDxSpots", K::Check, 1, g, s));
         rows.push_back(plain("CheckDxMarathon", -1, "MarkForDxMarathon", K::Check, 0, Group::DxAlerts, s));
-        for (int n = 0; n <= 12; ++n)
-            rows.push_back(plain("CheckBand", n, QStringLiteral("CheckBand_%1").arg(n), K::Check, 1, g, s));
-        for (int n = 0; n <= 2; ++n)
-            rows.push_back(plain("CheckMode", n, QStringLiteral("CheckMode_%1").arg(n), K::Check, 1, g, s));
-        for (int n = 0; n <= 6; ++n)
-            rows.push_back(
-                plain("CheckDxCont", n, QStringLiteral("CheckDXCont_%1").arg(n), K::Check, 1, g, s));
-        for (int n = 0; n <= 6; ++n)
-            rows.push_back(plain("CheckCont", n, QStringLiteral("CheckCont_%1").arg(n), K::Check, 1, g, s));
+        for (const char* array : {"CheckBand", "CheckMode", "CheckDxCont", "CheckCont"})
+            addMembers(rows, array, K::Check, 1, g, s);
         rows.push_back(plain("SliderVolume", -1, "AlertVolume", K::Slider, 127, g, s));
         rows.push_back(special(
             "PopTNCPort", -1, g, s,
@@ -514,8 +507,8 @@ std::vector<Row> build() {
                                C::text(w.findControl(QStringLiteral("PopCWPort"))));
             }));
         for (int n = 1; n <= 8; ++n) {
-            rows.push_back(plain("EditCWBevel", n, QStringLiteral("CWBevelText%1").arg(n), K::FieldTrim, 0, g,
-                                 s, QStringLiteral("F%1").arg(n)));
+            rows.push_back(plain("EditCWBevel", n, memberKey("EditCWBevel", n), K::FieldTrim, 0, g, s,
+                                 QStringLiteral("F%1").arg(n)));
             // The memories the main window sends; stored under their keys.
             rows.push_back(special(
                 "EditCW", n, g, s,
@@ -523,13 +516,12 @@ std::vector<Row> build() {
                     C::setText(w.findControl(QStringLiteral("EditCW"), n), S::cwText(n, root));
                 },
                 [n](WinConfig& w, plistDict& root) {
-                    root.SetString(QStringLiteral("CWText%1").arg(n),
+                    root.SetString(memberKey("EditCW", n),
                                    C::text(w.findControl(QStringLiteral("EditCW"), n)));
                 }));
         }
         rows.push_back(plain("PopCWKeyMode", -1, "KeyerMode", K::Popup, 0, g, s));
-        for (int k = 0; k <= 5; ++k)
-            rows.push_back(plain("CheckModeBit", k, QStringLiteral("CWModeBit%1").arg(k), K::Check, 0, g, s));
+        addMembers(rows, "CheckModeBit", K::Check, 0, g, s);
         rows.push_back(plain("SliderWeighting", -1, "CWWeighting", K::Slider, 50, g, s));
         rows.push_back(plain("SliderMin", -1, "CWMin", K::Slider, 10, g, s));
         rows.push_back(plain("SliderMax", -1, "CWMax", K::Slider, 40, g, s));
@@ -546,12 +538,10 @@ std::vector<Row> build() {
         rows.push_back(plain("PopPSKPTT", -1, "PSKPTT", K::Popup, 0, g, s));
         for (int n = 1; n <= 8; ++n) {
             const QString f = QStringLiteral("F%1").arg(n);
-            rows.push_back(plain("TextMcrRTTY", n, QStringLiteral("RTTYText%1").arg(n), K::Field, 0, g, s));
-            rows.push_back(plain("EditRTTYBevel", n, QStringLiteral("RTTYBevelText%1").arg(n), K::FieldTrim,
-                                 0, g, s, f));
-            rows.push_back(plain("TextMcrPSK", n, QStringLiteral("PSKText%1").arg(n), K::Field, 0, g, s));
-            rows.push_back(
-                plain("EditPSKBevel", n, QStringLiteral("PSKBevelText%1").arg(n), K::FieldTrim, 0, g, s, f));
+            rows.push_back(plain("TextMcrRTTY", n, memberKey("TextMcrRTTY", n), K::Field, 0, g, s));
+            rows.push_back(plain("EditRTTYBevel", n, memberKey("EditRTTYBevel", n), K::FieldTrim, 0, g, s, f));
+            rows.push_back(plain("TextMcrPSK", n, memberKey("TextMcrPSK", n), K::Field, 0, g, s));
+            rows.push_back(plain("EditPSKBevel", n, memberKey("EditPSKBevel", n), K::FieldTrim, 0, g, s, f));
         }
         rows.push_back(
             plain("EditFldHost", -1, "FldHost", K::FieldTrim, 0, g, s, QStringLiteral("localhost")));

@@ -208,6 +208,17 @@ void editCell(QWidget* list, int row, int column) {
     }
 }
 
+namespace {
+
+// A list's rows added, removed or moved (by the operator's drag or by code).
+template <class F> void onRowChanges(QAbstractItemModel* model, QObject* context, const F& f) {
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, context, f);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, context, f);
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, context, f);
+}
+
+} // namespace
+
 void onChange(QWidget* w, QObject* context, std::function<void()> changed) {
     if (!w) return;
     auto f = [changed = std::move(changed)](auto&&...) { changed(); };
@@ -227,14 +238,10 @@ void onChange(QWidget* w, QObject* context, std::function<void()> changed) {
         QObject::connect(t, &FormTabPanel::pageChanged, context, f);
     } else if (auto* t = qobject_cast<QTableWidget*>(w)) {
         QObject::connect(t, &QTableWidget::itemChanged, context, f);
-        QObject::connect(t->model(), &QAbstractItemModel::rowsRemoved, context, f);
-        QObject::connect(t->model(), &QAbstractItemModel::rowsInserted, context, f);
-        QObject::connect(t->model(), &QAbstractItemModel::rowsMoved, context, f);
+        onRowChanges(t->model(), context, f);
     } else if (auto* t = qobject_cast<QTreeWidget*>(w)) {
         QObject::connect(t, &QTreeWidget::itemChanged, context, f);
-        QObject::connect(t->model(), &QAbstractItemModel::rowsRemoved, context, f);
-        QObject::connect(t->model(), &QAbstractItemModel::rowsInserted, context, f);
-        QObject::connect(t->model(), &QAbstractItemModel::rowsMoved, context, f);
+        onRowChanges(t->model(), context, f);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         Q_UNUSED(l); // a label changes only through code that marks its group itself
     }

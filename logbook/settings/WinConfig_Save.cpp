@@ -17,6 +17,17 @@
 
 namespace C = WinConfigControls;
 
+namespace {
+
+// The refusal of a typed port number.
+QString notAPort(const QString& text) {
+    return Localisations::lookup(QStringLiteral("WinConfig.Msg_PortOutOfRange"),
+                                 QStringLiteral("%1 is not a port: a port is a number from 1 to 65535."))
+        .arg(text);
+}
+
+} // namespace
+
 bool WinConfig::CheckDate(const QString& text) {
     const int year = int(C::numberOfText(text.left(4)));
     const int month = int(C::numberOfText(text.mid(5, 2)));
@@ -70,10 +81,7 @@ bool WinConfig::CheckClusterCells() {
             Beep();
             ShowPage(Page::DxCluster);
             C::selectRow(list, r);
-            MsgBox(
-                Localisations::lookup(QStringLiteral("WinConfig.Msg_PortOutOfRange"),
-                                      QStringLiteral("%1 is not a port: a port is a number from 1 to 65535."))
-                    .arg(port));
+            MsgBox(notAPort(port));
             return false;
         }
     }
@@ -106,9 +114,7 @@ bool WinConfig::CheckPorts() {
         Beep();
         ShowPage(f.page);
         field->setFocus();
-        MsgBox(Localisations::lookup(QStringLiteral("WinConfig.Msg_PortOutOfRange"),
-                                     QStringLiteral("%1 is not a port: a port is a number from 1 to 65535."))
-                   .arg(text));
+        MsgBox(notAPort(text));
         return false;
     }
     return true;

@@ -12,6 +12,7 @@
 #include "logbook/online/Clublog.h"
 #include "logbook/online/QRZInfo.h"
 #include "logbook/settings/WinConfig.h"
+#include "logbook/settings/WinConfig_Arrays.h"
 #include "logbook/settings/WinConfig_Controls.h"
 
 #include <QTimeZone>
@@ -93,7 +94,7 @@ int soundMode(plistDict& root) {
 
 QString cwText(int n, plistDict& root) {
     WinMain* w = mainWindow();
-    return w ? w->CW_Text[n] : root.GetString(QStringLiteral("CWText%1").arg(n), QString());
+    return w ? w->CW_Text[n] : root.GetString(winConfigArrayKey(*winConfigArray(QStringLiteral("EditCW")), n), QString());
 }
 
 void loadExCalls(QWidget* list) {

@@ -28,19 +28,6 @@ QString key(const FormDesign& d) {
     return d.index < 0 ? QString::fromUtf8(d.name) : QStringLiteral("%1(%2)").arg(d.name).arg(d.index);
 }
 
-// The page of a control: the page of TabPanel1 it lies on, -1 for the window's own controls.
-int pageOf(const WinConfigFrame& f, const QWidget* w) {
-    const FormTabPanel* panel = f.tabPanel();
-    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-        for (int i = 0; i < panel->pageCount(); ++i)
-            if (panel->page(i) == p) return i;
-    return -1;
-}
-
-QRect windowRect(const WinConfigFrame& f, const QWidget* w) {
-    return QRect(w->mapTo(f.formContent(), QPoint(0, 0)), w->size());
-}
-
 class WinConfigFormBatch1 : public ::testing::Test {
 protected:
     WinConfigFormHost w;
@@ -68,7 +55,7 @@ TEST_F(WinConfigFormBatch1, TheWalkFindsEachPageItsControls) {
         ASSERT_NE(widget, nullptr) << name.toStdString();
         EXPECT_EQ(widget->objectName(), name);
         EXPECT_TRUE(formKindFits(d.kind, widget)) << name.toStdString();
-        const int page = pageOf(w, widget);
+        const int page = mainPage(w, widget);
         ++counted[page];
         if (*d.parent) {
             // A control in a group lies in the group on the group's page; one on the panel, on its page.

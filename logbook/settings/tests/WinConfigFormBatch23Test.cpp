@@ -24,27 +24,6 @@
 
 namespace {
 
-// The page of TabPanel1 a control lies on, also inside groups and nested panels; -1 the window.
-int mainPage(const WinConfigFrame& f, const QWidget* w) {
-    const FormTabPanel* panel = f.tabPanel();
-    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-        for (int i = 0; i < panel->pageCount(); ++i)
-            if (panel->page(i) == p) return i;
-    return -1;
-}
-
-QRect windowRect(const WinConfigFrame& f, const QWidget* w) {
-    return QRect(w->mapTo(f.formContent(), QPoint(0, 0)), w->size());
-}
-
-// The page of its own tab panel a control lies on (for nested panels), -1 when none.
-int panelPage(const QWidget* w, const FormTabPanel* panel) {
-    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-        for (int i = 0; i < panel->pageCount(); ++i)
-            if (panel->page(i) == p) return i;
-    return -1;
-}
-
 class WinConfigFormWhole : public ::testing::Test {
 protected:
     WinConfigFormHost w;

@@ -50,3 +50,21 @@ inline bool formKindFits(FormKind kind, const QObject* o) {
     default: return false;
     }
 }
+
+// The page of `panel` a control lies on, also inside groups and nested panels; -1 when none.
+inline int panelPage(const QWidget* w, const FormTabPanel* panel) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        for (int i = 0; i < panel->pageCount(); ++i)
+            if (panel->page(i) == p) return i;
+    return -1;
+}
+
+// The page of TabPanel1 a control lies on, -1 for the window's own controls.
+inline int mainPage(const WinConfigFrame& f, const QWidget* w) {
+    return panelPage(w, f.tabPanel());
+}
+
+// A control's place in the form's coordinates.
+inline QRect windowRect(const WinConfigFrame& f, const QWidget* w) {
+    return QRect(w->mapTo(f.formContent(), QPoint(0, 0)), w->size());
+}
