@@ -208,6 +208,8 @@ private:
     void SendRouter(const QByteArray& text);
     bool routerConnected() const;
     void EndFskTransmission();
+    // The RTTY tone pair of the settings, for receiving and sending, told to the modem.
+    void RestoreRttyTones();
     void ReleaseForClose();
     void SetK3PanelTimer(bool on);
     void StopPoll();
