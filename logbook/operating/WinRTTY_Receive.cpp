@@ -64,7 +64,6 @@ void WinRTTY::TimerCocoaPoll_Action() {
     Script(QStringLiteral("PollTextCocoa"), {word}, [this, word, live, ptt](const QString& received) {
         if (!live()) return;
         AddText(received, QColor(230, 230, 40));
-        QPointer<WinRTTY> self(this);
         QTimer::singleShot(20, this, [this, word, live, ptt] {
             if (!live()) return;
             Script(QStringLiteral("ReadEcho"), {word}, [this, word, live, ptt](const QString& echo) {
