@@ -61,11 +61,7 @@ void abandonInFlight() {
 
 void post(WinMain& w, const QString& name, const QByteArray& body) {
     const Server server = ServerOf(Host, Port);
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(server.host);
-    url.setPort(server.port);
-    url.setPath(QStringLiteral("/RPC2"));
+    const QUrl url = RpcUrl(server.host, server.port);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml"));
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Talvor"));

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 class WinMain;
 
@@ -74,6 +75,8 @@ struct Server {
     int port = 0;
 };
 Server ServerOf(const QString& host, int port);
+// fldigi's XML-RPC address at `host` and `port`: "http://host:port/RPC2".
+QUrl RpcUrl(const QString& host, int port);
 
 // --- Replies --------------------------------------------------------------------------------------
 

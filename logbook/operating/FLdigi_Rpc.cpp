@@ -30,6 +30,15 @@ QByteArray RequestBody(const QString& method, const QString& type, const QString
     return body;
 }
 
+QUrl RpcUrl(const QString& host, int port) {
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(host);
+    url.setPort(port);
+    url.setPath(QStringLiteral("/RPC2"));
+    return url;
+}
+
 Server ServerOf(const QString& host, int port) {
     QString server = host;
     if (const qsizetype scheme = server.indexOf(QLatin1String("://")); scheme >= 0) server = server.mid(scheme + 3);

@@ -171,12 +171,8 @@ void ModemBridge::sendNext() {
     }
     if (!net_) net_ = new QNetworkAccessManager(this);
     const FLdigi::Server server = FLdigi::ServerOf(FLdigi::Host, FLdigi::Port);
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(server.host.isEmpty() ? QStringLiteral("127.0.0.1") : server.host);
-    url.setPort(server.port);
-    url.setPath(QStringLiteral("/RPC2"));
-    QNetworkRequest request(url);
+    QNetworkRequest request(
+        FLdigi::RpcUrl(server.host.isEmpty() ? QStringLiteral("127.0.0.1") : server.host, server.port));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml"));
     request.setTransferTimeout(3000);
     const Call& c = job.calls.at(callIndex_);

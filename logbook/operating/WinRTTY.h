@@ -208,6 +208,10 @@ private:
     void SendRouter(const QByteArray& text);
     bool routerConnected() const;
     void EndFskTransmission();
+    // After an RTTY transmission through the modem: its buffers emptied, then polled again.
+    void ResumeRttyReceive();
+    // The RTTY tone pair of the settings, for receiving and sending, told to the modem.
+    void RestoreRttyTones();
     void ReleaseForClose();
     void SetK3PanelTimer(bool on);
     void StopPoll();

@@ -51,9 +51,7 @@ void WinRTTY::EndFskTransmission() {
     PTTSwitch(false);
     TimerSendRTTY->stop();
     BevelTX->setChecked(false);
-    Script(QStringLiteral("FlushRxBuffer"), {QStringLiteral("WIDERTTY")});
-    FlushSpectrum(QStringLiteral("WIDERTTY"));
-    TimerCocoaPoll->start();
+    ResumeRttyReceive();
 }
 
 void WinRTTY::TimerK3SendRTTY_Action() {

@@ -49,9 +49,7 @@ void WinRTTY::TB(const QByteArray& replyIn) {
             BevelTX->setChecked(false);
             if (!k3Receives) TimerK3SendRTTY->stop();
             if (RTTYInterface == 3) {
-                Script(QStringLiteral("FlushRxBuffer"), {QStringLiteral("WIDERTTY")});
-                FlushSpectrum(QStringLiteral("WIDERTTY"));
-                TimerCocoaPoll->start();
+                ResumeRttyReceive();
             }
             SetK3PanelTimer(true);
         } else {

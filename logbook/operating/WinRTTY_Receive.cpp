@@ -64,7 +64,6 @@ void WinRTTY::TimerCocoaPoll_Action() {
     Script(QStringLiteral("PollTextCocoa"), {word}, [this, word, live, ptt](const QString& received) {
         if (!live()) return;
         AddText(received, QColor(230, 230, 40));
-        QPointer<WinRTTY> self(this);
         QTimer::singleShot(20, this, [this, word, live, ptt] {
             if (!live()) return;
             Script(QStringLiteral("ReadEcho"), {word}, [this, word, live, ptt](const QString& echo) {
@@ -109,12 +108,17 @@ bool WinRTTY::EditRTTY_KeyDown(const QString& key) {
 
 void WinRTTY::BevelRestore_Action() {
     if (mode() != Mode::RTTY || RTTYInterface < 1 || RTTYInterface > 3) return;
+    RestoreRttyTones();
+    DrawTones();
+}
+
+void WinRTTY::RestoreRttyTones() {
+    // Receiving and sending both go back to the chosen tone pair.
     const bool high = RTTYTones != 0;
     tones.markRX = tones.markTX = high ? 2125 : 1275;
     tones.spaceRX = tones.spaceTX = high ? 2295 : 1445;
     Script(QStringLiteral("SetTxTones"), {tones.markTX, tones.spaceTX});
     Script(QStringLiteral("SetRxTones"), {tones.markRX, tones.spaceRX});
-    DrawTones();
 }
 
 void WinRTTY::PopPSKMode_Change() {

@@ -144,11 +144,7 @@ void WinRTTY::SetUpRTTY() {
     if (RTTYInterface >= 1 && RTTYInterface <= 3) {
         Script(QStringLiteral("InitCocoaModem"), {QStringLiteral("WIDERTTY")});
         Script(QStringLiteral("ShowControlWindow"), {QStringLiteral("Off")});
-        const bool high = RTTYTones != 0;
-        tones.markRX = tones.markTX = high ? 2125 : 1275;
-        tones.spaceRX = tones.spaceTX = high ? 2295 : 1445;
-        Script(QStringLiteral("SetTxTones"), {tones.markTX, tones.spaceTX});
-        Script(QStringLiteral("SetRxTones"), {tones.markRX, tones.spaceRX});
+        RestoreRttyTones();
         SetRevers();
         TimerCocoaPoll->start();
     }

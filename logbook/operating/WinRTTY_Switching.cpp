@@ -142,19 +142,22 @@ void WinRTTY::CancelNow() {
         TimerSendRTTY->stop();
         ++flushGeneration_;
         fskEnding_ = false;
-        Script(QStringLiteral("FlushRxBuffer"), {QStringLiteral("WIDERTTY")});
-        FlushSpectrum(QStringLiteral("WIDERTTY"));
-        TimerCocoaPoll->start();
+        ResumeRttyReceive();
     } else if (m == Mode::RTTY && RTTYInterface == 3) {
         TimerK3SendRTTY->stop();
         k3Reset();
-        Script(QStringLiteral("FlushRxBuffer"), {QStringLiteral("WIDERTTY")});
-        FlushSpectrum(QStringLiteral("WIDERTTY"));
-        TimerCocoaPoll->start();
+        ResumeRttyReceive();
     } else if ((m == Mode::RTTY && RTTYInterface == 4) || (m == Mode::PSK && PSKInterface == 2)) {
         // The K3's timer also fetches the received text: it keeps running.
         k3Reset();
     }
+}
+
+void WinRTTY::ResumeRttyReceive() {
+    // What the modem decoded and measured while sending is stale: it goes before polling resumes.
+    Script(QStringLiteral("FlushRxBuffer"), {QStringLiteral("WIDERTTY")});
+    FlushSpectrum(QStringLiteral("WIDERTTY"));
+    TimerCocoaPoll->start();
 }
 
 void WinRTTY::PTTSwitch(bool on) {
