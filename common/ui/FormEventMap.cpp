@@ -28,49 +28,30 @@ bool bindFormEvent(QObject* control, FormEvent event, QObject* context, FormHand
     };
     auto* widget = qobject_cast<QWidget*>(control);
     auto* list = qobject_cast<FormList*>(control);
+    // A signal whose arguments the handler does not need: it is called with the control alone.
+    auto plain = [context, handler, args](auto* sender, auto signal) {
+        QObject::connect(sender, signal, context, [handler, args] { handler(args()); });
+        return true;
+    };
     switch (event) {
     case FormEvent::Open:
         handler(args());
         return true;
     case FormEvent::Action:
-        if (auto* box = qobject_cast<QCheckBox*>(control)) {
-            QObject::connect(box, &QCheckBox::toggled, context, [handler, args] { handler(args()); });
-            return true;
-        }
-        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-            QObject::connect(button, &QAbstractButton::clicked, context, [handler, args] { handler(args()); });
-            return true;
-        }
+        if (auto* box = qobject_cast<QCheckBox*>(control)) return plain(box, &QCheckBox::toggled);
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) return plain(button, &QAbstractButton::clicked);
         return false;
     case FormEvent::Change:
-        if (auto* box = qobject_cast<QComboBox*>(control)) {
-            QObject::connect(box, &QComboBox::currentIndexChanged, context, [handler, args] { handler(args()); });
-            return true;
-        }
-        if (auto* panel = qobject_cast<FormTabPanel*>(control)) {
-            QObject::connect(panel, &FormTabPanel::pageChanged, context, [handler, args] { handler(args()); });
-            return true;
-        }
-        if (list) {
-            QObject::connect(list, &FormList::selectionChange, context, [handler, args] { handler(args()); });
-            return true;
-        }
+        if (auto* box = qobject_cast<QComboBox*>(control)) return plain(box, &QComboBox::currentIndexChanged);
+        if (auto* panel = qobject_cast<FormTabPanel*>(control)) return plain(panel, &FormTabPanel::pageChanged);
+        if (list) return plain(list, &FormList::selectionChange);
         return false;
     case FormEvent::ValueChanged:
-        if (auto* slider = qobject_cast<QSlider*>(control)) {
-            QObject::connect(slider, &QSlider::valueChanged, context, [handler, args] { handler(args()); });
-            return true;
-        }
+        if (auto* slider = qobject_cast<QSlider*>(control)) return plain(slider, &QSlider::valueChanged);
         return false;
     case FormEvent::TextChange:
-        if (auto* field = qobject_cast<QLineEdit*>(control)) {
-            QObject::connect(field, &QLineEdit::textChanged, context, [handler, args] { handler(args()); });
-            return true;
-        }
-        if (auto* area = qobject_cast<QTextEdit*>(control)) {
-            QObject::connect(area, &QTextEdit::textChanged, context, [handler, args] { handler(args()); });
-            return true;
-        }
+        if (auto* field = qobject_cast<QLineEdit*>(control)) return plain(field, &QLineEdit::textChanged);
+        if (auto* area = qobject_cast<QTextEdit*>(control)) return plain(area, &QTextEdit::textChanged);
         return false;
     case FormEvent::KeyDown:
         if (!widget) return false;
@@ -103,18 +84,10 @@ bool bindFormEvent(QObject* control, FormEvent event, QObject* context, FormHand
         QObject::connect(list, &FormList::sortColumn, context, [handler, args](int column) { handler(args(-1, column)); });
         return true;
     case FormEvent::DragReorderRows:
-        if (!list) return false;
-        QObject::connect(list, &FormList::rowsMoved, context, [handler, args] { handler(args()); });
-        return true;
+        return list && plain(list, &FormList::rowsMoved);
     case FormEvent::MouseExit:
-        if (list) {
-            QObject::connect(list, &FormList::mouseExit, context, [handler, args] { handler(args()); });
-            return true;
-        }
-        if (auto* label = qobject_cast<FormLabel*>(control)) {
-            QObject::connect(label, &FormLabel::mouseExit, context, [handler, args] { handler(args()); });
-            return true;
-        }
+        if (list) return plain(list, &FormList::mouseExit);
+        if (auto* label = qobject_cast<FormLabel*>(control)) return plain(label, &FormLabel::mouseExit);
         return false;
     }
     return false;

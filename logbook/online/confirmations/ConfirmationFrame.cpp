@@ -81,6 +81,12 @@ void ConfirmationFrame::SetUpResultList(QTreeWidget* list, const QStringList& he
     }
 }
 
+void ConfirmationFrame::AlignResultRow(QTreeWidgetItem* item, int band, int mode, int qsl) {
+    item->setTextAlignment(band, Qt::AlignRight | Qt::AlignVCenter);
+    item->setTextAlignment(mode, Qt::AlignCenter);
+    item->setTextAlignment(qsl, Qt::AlignCenter);
+}
+
 bool ConfirmationFrame::OpenFrame(QCheckBox* checkBox) {
     if (!DBModul::DBase()) {
         MsgBox(Localisations::Msg_ThereisnoopenLogfile());

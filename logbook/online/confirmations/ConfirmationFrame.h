@@ -14,6 +14,7 @@ class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // What the confirmation windows (LoTW report, eQSL inbox, paper QSL) share: the open-log check and
 // their stored bounds and check box, the Window menu, and the long import run in slices on the
@@ -44,6 +45,10 @@ public:
     // scroll, the first six columns in the design's widths (the third stretches), the columns
     // `hidden` names hidden and the others stretched.
     static void SetUpResultList(QTreeWidget* list, const QStringList& headings, const std::function<bool(int)>& hidden);
+
+    // A result list's heading or row aligned as the design draws it: the band right, the mode and
+    // the QSL letter centred.
+    static void AlignResultRow(QTreeWidgetItem* item, int band, int mode, int qsl);
 
     // Orders a result list by a column's text, stably, in one insertion.
     static void SortList(QTreeWidget* list, int column);

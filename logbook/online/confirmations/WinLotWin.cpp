@@ -85,9 +85,7 @@ void WinLotWin::buildForm() {
         headings << QString::fromLatin1(h);
     static_assert(std::size(kHeadings) == Lotw::ColumnCount);
     SetUpResultList(ListQSO, headings, [](int c) { return c >= Lotw::ColFlag && c <= Lotw::ColSatName; });
-    ListQSO->headerItem()->setTextAlignment(Lotw::ColBand, Qt::AlignRight | Qt::AlignVCenter);
-    ListQSO->headerItem()->setTextAlignment(Lotw::ColMode, Qt::AlignCenter);
-    ListQSO->headerItem()->setTextAlignment(Lotw::ColQsl, Qt::AlignCenter);
+    AlignResultRow(ListQSO->headerItem(), Lotw::ColBand, Lotw::ColMode, Lotw::ColQsl);
     connect(ListQSO, &QTreeWidget::itemSelectionChanged, this, &WinLotWin::ListQSO_Change);
 
     StaticText1 = new QLabel(content);
@@ -269,9 +267,7 @@ void WinLotWin::showNewRows() {
     QList<QTreeWidgetItem*> items;
     for (std::size_t r = shown_; r < rows.size(); ++r) {
         auto* item = new QTreeWidgetItem(QStringList(rows[r]));
-        item->setTextAlignment(Lotw::ColBand, Qt::AlignRight | Qt::AlignVCenter);
-        item->setTextAlignment(Lotw::ColMode, Qt::AlignCenter);
-        item->setTextAlignment(Lotw::ColQsl, Qt::AlignCenter);
+        AlignResultRow(item, Lotw::ColBand, Lotw::ColMode, Lotw::ColQsl);
         paintRow(item);
         items << item;
     }

@@ -127,9 +127,7 @@ void WinQSLIn::buildForm() {
         else
             ListQSO->setColumnWidth(c, widths[c]);
     }
-    ListQSO->headerItem()->setTextAlignment(ColBand, Qt::AlignRight | Qt::AlignVCenter);
-    ListQSO->headerItem()->setTextAlignment(ColMode, Qt::AlignCenter);
-    ListQSO->headerItem()->setTextAlignment(ColQsl, Qt::AlignCenter);
+    AlignResultRow(ListQSO->headerItem(), ColBand, ColMode, ColQsl);
     connect(ListQSO, &QTreeWidget::itemSelectionChanged, this, &WinQSLIn::ListQSO_Change);
     EditState = edit("EditState", 15, false);
     Push = new QPushButton(QStringLiteral("Search"), content);
@@ -353,9 +351,7 @@ void WinQSLIn::DeleteAllRows() {
 }
 int WinQSLIn::InsertRow(int position) {
     auto* it = new QTreeWidgetItem;
-    it->setTextAlignment(ColBand, Qt::AlignRight | Qt::AlignVCenter);
-    it->setTextAlignment(ColMode, Qt::AlignCenter);
-    it->setTextAlignment(ColQsl, Qt::AlignCenter);
+    AlignResultRow(it, ColBand, ColMode, ColQsl);
     ListQSO->insertTopLevelItem(position, it);
     return position;
 }

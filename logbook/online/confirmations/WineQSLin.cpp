@@ -274,9 +274,7 @@ void WineQSLin::startImport(const QString& text, bool fromFile) {
                     QList<QTreeWidgetItem*> items;
                     for (std::size_t r = shown_; r < rows.size(); ++r) {
                         auto* item = new QTreeWidgetItem(QStringList(rows[r]));
-                        item->setTextAlignment(Eqsl::ColBand, Qt::AlignRight | Qt::AlignVCenter);
-                        item->setTextAlignment(Eqsl::ColMode, Qt::AlignCenter);
-                        item->setTextAlignment(Eqsl::ColQsl, Qt::AlignCenter);
+                        AlignResultRow(item, Eqsl::ColBand, Eqsl::ColMode, Eqsl::ColQsl);
                         items << item;
                     }
                     ListQSO->addTopLevelItems(items);

@@ -7,6 +7,7 @@
 #include "common/ui/FormBuilder.h"
 #include "common/ui/MenuTarget.h"
 #include "logbook/app/Windows.h"
+#include "logbook/online/views/SharedWebWindow.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -75,32 +76,4 @@ public:
 
 private:
     QString boundsKey_;
-};
-
-// The one shared window of a web-view class `W` (made by `W()`, shown when made); `W` derives from
-// this beside WebWindow.
-template <class W>
-class SharedWebWindow {
-public:
-    static W& Shared() {
-        if (!slot()) {
-            slot() = new W();
-            slot()->show();
-        }
-        return *slot();
-    }
-    static W* IfOpen() { return slot(); }
-    // Closes (with its close steps) and deletes the shared window, if any.
-    static void CloseShared() {
-        if (W* w = slot()) {
-            w->close();
-            delete w;
-        }
-    }
-
-private:
-    static QPointer<W>& slot() {
-        static QPointer<W> window;
-        return window;
-    }
 };

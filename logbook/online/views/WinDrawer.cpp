@@ -20,7 +20,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -60,11 +59,6 @@ const FormDesign kDesign[] = {
     {.name = "Timer1", .kind = K::Timer, .flags = FormFlag::SingleShot, .value = 2000},
 };
 // clang-format on
-
-QPointer<WinDrawer>& shared() {
-    static QPointer<WinDrawer> w;
-    return w;
-}
 
 const bool registered = [] {
     Windows::Register(QStringLiteral("WinDrawer"), {[](int) { WinDrawer::Shared(); },
@@ -130,25 +124,6 @@ WinDrawer::WinDrawer()
     HTMLQRZ->NewWindow = [this] { return HTMLQRZ_NewWindow(); };
     HTMLQSL->NewWindow = [this] { return HTMLQSL_NewWindow(); };
     Event_Open();
-}
-
-WinDrawer& WinDrawer::Shared() {
-    if (!shared()) {
-        shared() = new WinDrawer();
-        shared()->show();
-    }
-    return *shared();
-}
-
-WinDrawer* WinDrawer::IfOpen() {
-    return shared();
-}
-
-void WinDrawer::CloseShared() {
-    if (WinDrawer* w = shared()) {
-        w->close();
-        delete w;
-    }
 }
 
 void WinDrawer::SmartSplitter1_Open() {

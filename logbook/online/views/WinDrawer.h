@@ -4,6 +4,8 @@
 // look-up result (list or page) and the QSL page or station picture, one above the other, shared
 // out by two movable dividers. It keeps its width and the dividers' places in the preferences.
 
+#include "logbook/online/views/SharedWebWindow.h"
+
 #include <QWidget>
 
 class FramedPanel;
@@ -15,13 +17,11 @@ class QTimer;
 class SmartSplitter;
 class FormBuilder;
 
-class WinDrawer final : public QWidget {
+class WinDrawer final : public QWidget, public SharedWebWindow<class WinDrawer> {
     Q_OBJECT
 public:
-    // The drawer, created and opened beside the main window when it is not open.
-    static WinDrawer& Shared();
-    static WinDrawer* IfOpen();
-    static void CloseShared();
+    // Shared() (the drawer, created and opened beside the main window when it is not open),
+    // IfOpen() and CloseShared().
 
     SmartSplitter* SmartSplitter2 = nullptr;
     SmartSplitter* SmartSplitter1 = nullptr;
@@ -71,6 +71,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class SharedWebWindow<WinDrawer>; // makes the shared window
     WinDrawer();
     void Event_Open();
     void Event_Resized();

@@ -14,7 +14,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -31,11 +30,6 @@ const FormDesign kDesign[] = {
     {.name = "PushShow", .kind = K::PushButton, .rect = {249, 105, 80, 20}, .tab = 1, .font = {12}, .flags = FormFlag::Default | FormFlag::Disabled, .text = "Show"},
 };
 // clang-format on
-
-QPointer<WinShowLoc>& shared() {
-    static QPointer<WinShowLoc> w;
-    return w;
-}
 
 const bool registered = [] {
     Windows::Register(QStringLiteral("WinShowLoc"), {[](int) {
@@ -72,22 +66,6 @@ WinShowLoc::WinShowLoc()
     connect(PushShow, &QPushButton::clicked, this, &WinShowLoc::PushShow_Action);
     connect(PushClose, &QPushButton::clicked, this, &WinShowLoc::PushClose_Action);
     Event_Open();
-}
-
-WinShowLoc& WinShowLoc::Shared() {
-    if (!shared()) shared() = new WinShowLoc();
-    return *shared();
-}
-
-WinShowLoc* WinShowLoc::IfOpen() {
-    return shared();
-}
-
-void WinShowLoc::CloseShared() {
-    if (WinShowLoc* w = shared()) {
-        w->close();
-        delete w;
-    }
 }
 
 void WinShowLoc::Event_Open() {

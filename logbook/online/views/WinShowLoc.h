@@ -3,6 +3,7 @@
 // The show-locator dialog: a locator typed by hand, shown on the globe view, on a map, or both.
 
 #include "common/ui/MenuTarget.h"
+#include "logbook/online/views/SharedWebWindow.h"
 
 #include <QWidget>
 
@@ -12,12 +13,11 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-class WinShowLoc final : public QWidget, public MenuTarget {
+class WinShowLoc final : public QWidget, public MenuTarget, public SharedWebWindow<class WinShowLoc, false> {
     Q_OBJECT
 public:
-    static WinShowLoc& Shared();
-    static WinShowLoc* IfOpen();
-    static void CloseShared();
+    // Shared() (the dialog, created when it is not open; the caller shows it), IfOpen() and
+    // CloseShared().
 
     FormLabel* StaticText1 = nullptr;
     QLineEdit* EditLocator1 = nullptr;
@@ -41,6 +41,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    friend class SharedWebWindow<WinShowLoc, false>; // makes the shared window
     WinShowLoc();
     void Event_Open();
     FormBuilder* form_ = nullptr;

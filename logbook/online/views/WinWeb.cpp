@@ -12,7 +12,6 @@
 
 #include <QCloseEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -30,11 +29,6 @@ const FormDesign kDesign[] = {
     {.name = "Timer1", .kind = K::Timer, .flags = FormFlag::SingleShot | FormFlag::Running, .value = 500},
 };
 // clang-format on
-
-QPointer<WinWeb>& shared() {
-    static QPointer<WinWeb> w;
-    return w;
-}
 
 const bool registered = [] {
     Windows::Register(QStringLiteral("WinWeb"), {[](int) {
@@ -75,22 +69,6 @@ WinWeb::WinWeb()
     // The view's own opening: the empty address.
     HTMLView->LoadURL(QString());
     Event_Open();
-}
-
-WinWeb& WinWeb::Shared() {
-    if (!shared()) shared() = new WinWeb();
-    return *shared();
-}
-
-WinWeb* WinWeb::IfOpen() {
-    return shared();
-}
-
-void WinWeb::CloseShared() {
-    if (WinWeb* w = shared()) {
-        w->close();
-        delete w;
-    }
 }
 
 void WinWeb::Event_Open() {

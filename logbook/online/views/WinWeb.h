@@ -3,6 +3,8 @@
 // The small web browser window: an address as typed, a load button, back and forward, a page view.
 // It remembers the typed address, and the application whether it was open at quit.
 
+#include "logbook/online/views/SharedWebWindow.h"
+
 #include <QWidget>
 
 class FormBuilder;
@@ -11,12 +13,11 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-class WinWeb final : public QWidget {
+class WinWeb final : public QWidget, public SharedWebWindow<class WinWeb, false> {
     Q_OBJECT
 public:
-    static WinWeb& Shared();
-    static WinWeb* IfOpen();
-    static void CloseShared();
+    // Shared() (the window, created when it is not open; the caller shows it), IfOpen() and
+    // CloseShared().
 
     QLineEdit* TextURL = nullptr;
     QPushButton* PushBack = nullptr;
@@ -37,6 +38,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    friend class SharedWebWindow<WinWeb, false>; // makes the shared window
     WinWeb();
     void Event_Open();
     FormBuilder* form_ = nullptr;

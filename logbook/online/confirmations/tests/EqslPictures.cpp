@@ -13,16 +13,11 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     TempXdg xdg;
     if (!PictureLog::Create(xdg)) return 1;
-    std::vector<QSO> qsos;
-    for (const auto& [call, band, mode, dt, letter] :
-         {std::tuple{"DL1ABC", "20m", "CW", "2024-03-04 10:12:00", "S"},
-          std::tuple{"F5XYZ/P", "40m", "SSB", "2024-03-05 18:30:00", "W"},
-          std::tuple{"JA1XX", "15m", "FT8", "2024-03-06 07:01:00", "X"}}) {
-        QSO q = PictureLog::Qso(call, band, mode, dt);
-        q.eQSL = letter;
-        qsos.push_back(q);
-    }
-    if (!DBModul::SaveAllQSOsToLog(qsos)) return 1;
+    if (!PictureLog::Save({{"DL1ABC", "20m", "CW", "2024-03-04 10:12:00", "S"},
+                           {"F5XYZ/P", "40m", "SSB", "2024-03-05 18:30:00", "W"},
+                           {"JA1XX", "15m", "FT8", "2024-03-06 07:01:00", "X"}},
+                          [](QSO& q, const QString& letter) { q.eQSL = letter; }))
+        return 1;
     const QString file = xdg.path(QStringLiteral("inbox.adi"));
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly)) return 1;

@@ -10,16 +10,11 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     TempXdg xdg;
     if (!PictureLog::Create(xdg)) return 1;
-    std::vector<QSO> qsos;
-    for (const auto& [call, band, mode, dt, key] :
-         {std::tuple{"DL1ABC", "20m", "CW", "2024-03-04 10:12:00", "DL"},
-          std::tuple{"F5XYZ", "40m", "SSB", "2024-03-05 18:30:00", "DL"},
-          std::tuple{"JA1XX", "15m", "FT8", "2024-03-06 07:01:00", "JA"}}) {
-        QSO q = PictureLog::Qso(call, band, mode, dt);
-        q.dxcc->DXCC = key;
-        qsos.push_back(q);
-    }
-    if (!DBModul::SaveAllQSOsToLog(qsos)) return 1;
+    if (!PictureLog::Save({{"DL1ABC", "20m", "CW", "2024-03-04 10:12:00", "DL"},
+                           {"F5XYZ", "40m", "SSB", "2024-03-05 18:30:00", "DL"},
+                           {"JA1XX", "15m", "FT8", "2024-03-06 07:01:00", "JA"}},
+                          [](QSO& q, const QString& key) { q.dxcc->DXCC = key; }))
+        return 1;
     const QByteArray page =
         "<PROGRAMID:4>LoTW<APP_LoTW_LASTQSL:19>2024-03-07 10:00:00<eoh>\n"
         "<CALL:6>DL1ABC<BAND:3>20M<MODE:2>CW<QSO_DATE:8>20240304<TIME_ON:6>101200<QSL_RCVD:1>Y<DXCC:3>230<eor>\n"

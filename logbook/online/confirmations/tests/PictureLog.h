@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace PictureLog {
 
@@ -33,6 +35,27 @@ inline QSO Qso(const QString& call, const QString& band, const QString& mode, co
     q.DateTime = dateTime;
     q.dxcc = std::make_shared<Country>();
     return q;
+}
+
+// One QSO of a picture's log: its call, band, mode, date and time, and a value the picture gives it.
+struct Row {
+    const char* call;
+    const char* band;
+    const char* mode;
+    const char* dateTime;
+    const char* value = "";
+};
+
+// Saves one QSO (as Qso() makes it) per row into the open log, after `fill(qso, row.value)`;
+// false when the log does not take them.
+template <class Fill> bool Save(std::initializer_list<Row> rows, Fill fill) {
+    std::vector<QSO> qsos;
+    for (const Row& r : rows) {
+        QSO q = Qso(r.call, r.band, r.mode, r.dateTime);
+        fill(q, QString::fromLatin1(r.value));
+        qsos.push_back(q);
+    }
+    return DBModul::SaveAllQSOsToLog(qsos);
 }
 
 // Turns the event loop until the window's import has ended (at most ten seconds), then once more.

@@ -10,19 +10,17 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     TempXdg xdg;
     if (!PictureLog::Create(xdg)) return 1;
-    std::vector<QSO> qsos;
-    for (const auto& [band, mode, dt] : {std::tuple{"20m", "CW", "2024-03-04 10:12:00"},
-                                         std::tuple{"40m", "SSB", "2024-03-05 18:30:00"},
-                                         std::tuple{"15m", "RTTY", "2024-03-06 07:01:00"}}) {
-        QSO q = PictureLog::Qso(QStringLiteral("DL1ABC"), band, mode, dt);
-        q.QSL = QStringLiteral("W");
-        q.Locator = QStringLiteral("JO31");
-        q.dxcc->DXCC = QStringLiteral("DL");
-        q.dxcc->Zone = 14;
-        q.dxcc->ITU = 28;
-        qsos.push_back(q);
-    }
-    if (!DBModul::SaveAllQSOsToLog(qsos)) return 1;
+    if (!PictureLog::Save({{"DL1ABC", "20m", "CW", "2024-03-04 10:12:00"},
+                           {"DL1ABC", "40m", "SSB", "2024-03-05 18:30:00"},
+                           {"DL1ABC", "15m", "RTTY", "2024-03-06 07:01:00"}},
+                          [](QSO& q, const QString&) {
+                              q.QSL = QStringLiteral("W");
+                              q.Locator = QStringLiteral("JO31");
+                              q.dxcc->DXCC = QStringLiteral("DL");
+                              q.dxcc->Zone = 14;
+                              q.dxcc->ITU = 28;
+                          }))
+        return 1;
     WinQSLIn* w = WinQSLIn::Show();
     w->EditCall->setText(QStringLiteral("DL1ABC"));
     w->EditCall_LostFocus();
