@@ -3,7 +3,7 @@
 #include "common/ui/ControlArray.h"
 #include "common/ui/FormControls.h"
 #include "common/ui/MenuTarget.h"
-#include "logbook/online/confirmations/WindowSteps.h"
+#include "logbook/app/SingleWindow.h"
 #include "logbook/search/StatisticsList.h"
 
 #include <QComboBox>
