@@ -5,6 +5,7 @@
 
 #include "common/ui/FormControls.h"
 #include "testing/Golden.h"
+#include "testing/TempXdg.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,7 +62,8 @@ TEST_F(WinK3Test, AK3TranscriptGivesTheGoldenPanel) {
     runUntil([] { return !TRCVR::CommandQueue(1).busy(); }, 5000);
     const QString table = dumpWindow(k3);
 
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/k3_panel.golden"));
+    // __FILE__ is relative when ccache rewrites paths, so the fixture is found from the source root.
+    const QString path = sourceDir() + QStringLiteral("/logbook/operating/tests/data/k3_panel.golden");
     EXPECT_TRUE(matchesGolden(path, table));
     // Every item of the model that the replies set is a control of the window.
     for (const QString& name : model().names()) {
