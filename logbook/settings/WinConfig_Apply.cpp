@@ -8,6 +8,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/WinTNC.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/formats/ADIF.h"
 #include "logbook/formats/AdifSettings.h"
@@ -203,6 +204,38 @@ void WinConfig::applyCluster() {
             t->ShowTalk = on(QStringLiteral("CheckShowTalk"));
             t->ClusterInitCmd = ClusterInitCmd;
         }
+    }
+    // The packet-radio terminal takes the same filters and alert switches.
+    if (WinTNC* tnc = WinTNC::IfOpen()) {
+        if (filters) {
+            for (int i = 0; i <= 2; ++i)
+                tnc->ShowMode[std::size_t(i + 1)] = on(QStringLiteral("CheckMode"), i);
+            for (int i = 0; i <= 12; ++i)
+                tnc->ShowBand[std::size_t(i)] = on(QStringLiteral("CheckBand"), i);
+            for (int i = 0; i <= 6; ++i) {
+                tnc->ShowCont[std::size_t(i + 1)] = on(QStringLiteral("CheckCont"), i);
+                tnc->ShowDXCont[std::size_t(i + 1)] = on(QStringLiteral("CheckDxCont"), i);
+            }
+            tnc->volume = C::value(findControl(QStringLiteral("SliderVolume")));
+            tnc->ShowDX = on(QStringLiteral("CheckShowDX"));
+            tnc->ShowAnn = on(QStringLiteral("CheckShowAnn"));
+            tnc->ShowWWV = on(QStringLiteral("CheckShowWWV"));
+            tnc->ShowTalk = on(QStringLiteral("CheckShowTalk"));
+        }
+        tnc->NeverCfd = on(QStringLiteral("CheckneverCfd"));
+        tnc->NeverWkd = on(QStringLiteral("CheckNeverWkd"));
+        tnc->ModeNotCfd = on(QStringLiteral("CheckModeNotCfd"));
+        tnc->ModeNotWkd = on(QStringLiteral("CheckModeNotWkd"));
+        tnc->BandNotCfd = on(QStringLiteral("CheckBandNotCfd"));
+        tnc->BandNotWkd = on(QStringLiteral("CheckBandNotWkd"));
+        tnc->FromList = on(QStringLiteral("CheckCallsFromList"));
+        tnc->BandModeNotWkd = on(QStringLiteral("CheckModeBandNotWkd"));
+        tnc->BandModeNotCfd = on(QStringLiteral("CheckModeBandNotCfd"));
+        tnc->IotaNotWkd = on(QStringLiteral("CheckIotaNotWkd"));
+        tnc->IotaNotCfd = on(QStringLiteral("CheckIotaNotCfd"));
+        tnc->NewOnesOnly = on(QStringLiteral("CheckNewOnesOnly"));
+        tnc->LoTWonly = on(QStringLiteral("CheckLoTWonly"));
+        tnc->AnnCalls = calls;
     }
     if (QWidget* c = findControl(QStringLiteral("CheckSaveSpots"))) DXSpots::SaveSpots = C::checked(c);
     if (WinMain* w = mainWindow())
