@@ -88,8 +88,10 @@ bool WinTNC::Event_Open() {
         ShowCont[size_t(n + 1)] = r.GetBoolean(QStringLiteral("CheckCont_%1").arg(n), true);
     ShowCont[0] = true;
     AnnCalls.clear();
+    // The number of keys as stored: reading a missing key adds it to the tree.
     const plistNode calls = r.child(QStringLiteral("AnnCalls"));
-    for (qint32 n = 0; n < calls->count(); ++n)
+    const qint32 count = calls->count();
+    for (qint32 n = 0; n < count; ++n)
         AnnCalls << calls->GetString(QString::number(n), QString());
     NeverCfd = r.GetBoolean(QStringLiteral("CheckneverCfd"), false);
     NeverWkd = r.GetBoolean(QStringLiteral("CheckNeverWkd"), false);
