@@ -9,6 +9,8 @@
 #include "logbook/cluster/tests/ClusterWindowTest.h"
 #include "logbook/online/confirmations/ConfirmationFrame.h"
 #include "logbook/settings/WinAppearance.h"
+#include "logbook/settings/WinConfig.h"
+#include "logbook/settings/WinConfig_Controls.h"
 #include "testing/FakeTnc.h"
 
 #include <QFile>
@@ -315,6 +317,23 @@ TEST_F(WinTNCTest, ALostPortClosesWithOneMessage) {
     // Closing then sends nothing and does not fail.
     t->close();
     EXPECT_FALSE(app->WinTNCIsOpen);
+}
+
+TEST_F(WinTNCTest, TheSettingsWindowsSaveWritesIntoTheOpenWindow) {
+    WinTNC* t = openOnPty();
+    ASSERT_NE(t, nullptr);
+    w->MyLocator = QStringLiteral("JO62QM");
+    WinConfig* c = WinConfig::Open();
+    ASSERT_NE(c, nullptr);
+    WinConfigControls::setChecked(c->findControl(QStringLiteral("CheckBand"), 5), false);
+    WinConfigControls::setChecked(c->findControl(QStringLiteral("CheckNeverWkd")), true);
+    WinConfigControls::setChecked(c->findControl(QStringLiteral("CheckLoTWonly")), true);
+    c->PushSave_Action();
+    EXPECT_TRUE(s.notifier.messages.isEmpty()) << s.notifier.messages.join('|').toStdString();
+    EXPECT_FALSE(t->ShowBand[5]);
+    EXPECT_TRUE(t->ShowBand[4]);
+    EXPECT_TRUE(t->NeverWkd);
+    EXPECT_TRUE(t->LoTWonly);
 }
 
 TEST_F(WinTNCTest, TheWindowMenuAndTheWindowsRegistryReachIt) {
