@@ -36,11 +36,13 @@ void BM_TncReader(benchmark::State& state) {
     const qsizetype chunk = state.range(0);
     for (auto _ : state) {
         TncReader reader;
-        qint64 lines = 0, links = 0, shown = 0;
+        qint64 lines = 0, links = 0;
+        QByteArray shown;
+        shown.reserve(text.size());
         reader.onLine = [&](const QByteArray&) { ++lines; };
         reader.onLink = [&](TncReader::Link, const QString&) { ++links; };
         for (qsizetype at = 0; at < text.size(); at += chunk)
-            shown += reader.feed(QByteArray::fromRawData(text.constData() + at, std::min(chunk, text.size() - at))).size();
+            reader.feed(QByteArray::fromRawData(text.constData() + at, std::min(chunk, text.size() - at)), shown);
         benchmark::DoNotOptimize(lines);
         benchmark::DoNotOptimize(links);
         benchmark::DoNotOptimize(shown);

@@ -66,9 +66,9 @@ QString TncReader::ConnectedTitle(const QString& text) {
     return QStringLiteral("CONNECTED to ") + text;
 }
 
-QByteArray TncReader::feed(const QByteArray& chunk) {
+void TncReader::feed(const QByteArray& chunk, QByteArray& shown) {
     // The link reports of the whole chunk, before any line is assembled.
-    if (onLink) {
+    if (onLink && chunk.size() >= kLinkDown.size()) {
         if (find(chunk, kLinkDown) >= 0) onLink(Link::Disconnected, {});
         if (const qsizetype at = find(chunk, kLinkUp); at >= 0) {
             const qsizetype from = at + kLinkUp.size();
@@ -77,8 +77,6 @@ QByteArray TncReader::feed(const QByteArray& chunk) {
             onLink(Link::Connected, withoutCR(Shown(chunk.mid(from, lf - from))).remove(u'\n'));
         }
     }
-    QByteArray shown;
-    shown.reserve(chunk.size());
     const char* p = chunk.constData();
     const qsizetype n = chunk.size();
     qsizetype run = -1; // start of a run of kept bytes not yet appended to the line
@@ -101,7 +99,6 @@ QByteArray TncReader::feed(const QByteArray& chunk) {
         flush(i);
     }
     flush(n);
-    return shown;
 }
 
 void TncReader::endLine() {

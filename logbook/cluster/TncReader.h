@@ -26,8 +26,14 @@ public:
     // A complete line for the analyses, ending with its carriage return.
     std::function<void(const QByteArray& line)> onLine;
 
-    // Takes one chunk as read from the port; returns the bytes to show (printable ones and CRs).
-    QByteArray feed(const QByteArray& chunk);
+    // Takes one chunk as read from the port and appends the bytes to show (printable ones and CRs)
+    // to `shown`.
+    void feed(const QByteArray& chunk, QByteArray& shown);
+    QByteArray feed(const QByteArray& chunk) {
+        QByteArray shown;
+        feed(chunk, shown);
+        return shown;
+    }
 
     // The line being assembled.
     const QByteArray& partial() const { return zeile_; }

@@ -60,7 +60,7 @@ void WinTNC::ReadTNC() {
     turn.start();
     QByteArray shown;
     while (TNC->bytesAvailable() > 0) {
-        shown += reader_.feed(TNC->read(kSlice));
+        reader_.feed(TNC->read(kSlice), shown);
         if (turn.elapsed() >= kBudgetMs) break;
     }
     // The analyses keep the log connected through the slice; it is closed after it.
