@@ -176,6 +176,9 @@ void WinTNC::buildForm() {
         EditIn(n)->setCap(n == 0 ? kMonitorCharacters : 0, n == 0 ? 0 : kChannelLines);
         if (n == 0) EditIn(n)->setFrameShape(QFrame::NoFrame);
         EditOut(n)->installEventFilter(this);
+        // Each tab's splitter trades height between its own two areas.
+        Splitter(n)->attach(EditOut(n));
+        Splitter(n)->attach(EditIn(n));
     }
     connect(TabChannel, &FormTabPanel::pageChanged, this, [this] { TabChannel_Change(); });
     connect(TNC, &QSerialPort::readyRead, this, &WinTNC::TNC_DataAvailable);

@@ -11,6 +11,7 @@
 #include "logbook/settings/WinAppearance.h"
 #include "logbook/settings/WinConfig.h"
 #include "logbook/settings/WinConfig_Controls.h"
+#include "logbook/widgets/SmartSplitter.h"
 #include "testing/FakeTnc.h"
 
 #include <QFile>
@@ -334,6 +335,29 @@ TEST_F(WinTNCTest, TheSettingsWindowsSaveWritesIntoTheOpenWindow) {
     EXPECT_TRUE(t->ShowBand[4]);
     EXPECT_TRUE(t->NeverWkd);
     EXPECT_TRUE(t->LoTWonly);
+}
+
+TEST_F(WinTNCTest, EachTabsSplitterTradesHeightBetweenItsAreas) {
+    WinTNC* t = openOnPty();
+    ASSERT_NE(t, nullptr);
+    SmartSplitter* s = t->Splitter(0);
+    const int outBefore = t->EditOut(0)->height(), inBefore = t->EditIn(0)->height();
+    const QPoint at(s->width() / 2, s->height() / 2);
+    QTest::mousePress(s, Qt::LeftButton, {}, at);
+    QTest::mouseMove(s, at + QPoint(0, 40));
+    QTest::mouseRelease(s, Qt::LeftButton, {}, at + QPoint(0, 40));
+    EXPECT_GT(t->EditOut(0)->height(), outBefore);
+    EXPECT_LT(t->EditIn(0)->height(), inBefore);
+    EXPECT_EQ(t->EditOut(0)->height() + t->EditIn(0)->height(), outBefore + inBefore);
+    // A taller window gives the input area the height; it keeps its distance to the tab's bottom.
+    QWidget* page = t->TabChannel->page(0);
+    const int gap = page->height() - t->EditIn(0)->geometry().bottom();
+    const int out = t->EditOut(0)->height(), in = t->EditIn(0)->height();
+    t->resize(t->width(), t->height() + 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->height() - t->EditIn(0)->geometry().bottom(), gap);
+    EXPECT_EQ(t->EditIn(0)->height(), in + 100);
+    EXPECT_EQ(t->EditOut(0)->height(), out);
 }
 
 TEST_F(WinTNCTest, TheWindowMenuAndTheWindowsRegistryReachIt) {
