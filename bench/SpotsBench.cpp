@@ -77,6 +77,19 @@ Fixture& fixture() {
     return f;
 }
 
+// What the windows' timers remove as spots age: recorded spots after two hours (every tenth
+// minute), band-map entries after 15 minutes (every minute).
+void expire(SkimmerFilter::Rows& hidden, std::vector<DxSpot>& map, std::vector<double>& sorts,
+            const QDateTime& now, qint64 n) {
+    if (n % 600 == 0) SkimmerFilter::RemoveOlderThan(hidden, now, 120);
+    const QString limit = SkimmerFilter::SqlTime(now.addSecs(-15 * 60));
+    for (size_t i = map.size(); i-- > 0;)
+        if (map[i].datetime < limit) {
+            map.erase(map.begin() + qsizetype(i));
+            sorts.erase(sorts.begin() + qsizetype(i));
+        }
+}
+
 // The pass and what it hands the windows: the pieces of the DX list window and the main window, the
 // list row, the band-map entry (a 15-minute lifetime, as the map's removal timer keeps it).
 void BM_CheckForDX(benchmark::State& state) {
@@ -111,13 +124,7 @@ void BM_CheckForDX(benchmark::State& state) {
             if (state.range(1)) SpotBandMap::Enter(map, sorts, a, a.utcNow, a.lineText);
         }
         if (n % 60 == 0) {
-            if (n % 600 == 0) SkimmerFilter::RemoveOlderThan(hidden, now, 120);
-            const QString limit = SkimmerFilter::SqlTime(now.addSecs(-15 * 60));
-            for (size_t i = map.size(); i-- > 0;)
-                if (map[i].datetime < limit) {
-                    map.erase(map.begin() + qsizetype(i));
-                    sorts.erase(sorts.begin() + qsizetype(i));
-                }
+            expire(hidden, map, sorts, now, n);
             rows.clear();
         }
         // The log is closed a moment after a burst of lines.
@@ -164,15 +171,7 @@ void BM_PacketCheckForDX(benchmark::State& state) {
             benchmark::DoNotOptimize(SpotPipeline::ListRow(a, false));
             SpotBandMap::Enter(map, sorts, a, a.utcNow, a.lineText);
         }
-        if (n % 60 == 0) {
-            if (n % 600 == 0) SkimmerFilter::RemoveOlderThan(hidden, now, 120);
-            const QString limit = SkimmerFilter::SqlTime(now.addSecs(-15 * 60));
-            for (size_t i = map.size(); i-- > 0;)
-                if (map[i].datetime < limit) {
-                    map.erase(map.begin() + qsizetype(i));
-                    sorts.erase(sorts.begin() + qsizetype(i));
-                }
-        }
+        if (n % 60 == 0) expire(hidden, map, sorts, now, n);
         // The reader closes the log after each slice it read.
         if (n % 100 == 0) SpotPipeline::EndOfLines();
         benchmark::DoNotOptimize(a);

@@ -33,6 +33,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -59,6 +60,21 @@ int usage() {
 QString option(const QStringList& args, const QString& name, const QString& fallback = {}) {
     const qsizetype at = args.indexOf(name);
     return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
+}
+
+// Each line typed on standard input, without its line end, until the input ends.
+std::unique_ptr<QSocketNotifier> typedLines(std::function<void(const QByteArray&)> take) {
+    auto input = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+    QSocketNotifier* n = input.get();
+    QObject::connect(n, &QSocketNotifier::activated, [n, take] {
+        char line[1024];
+        if (!std::fgets(line, sizeof line, stdin)) {
+            n->setEnabled(false);
+            return;
+        }
+        take(QByteArray(line).trimmed());
+    });
+    return input;
 }
 
 } // namespace
@@ -141,30 +157,14 @@ int main(int argc, char** argv) {
             out() << (i.command ? QStringLiteral("cmd") : QStringLiteral("ch %1").arg(i.channel)) << ' '
                   << QString::fromLatin1(i.text) << " (" << tnc->lineSpeed() << " baud)" << Qt::endl;
         });
-        input = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(input.get(), &QSocketNotifier::activated, [&] {
-            char line[1024];
-            if (!std::fgets(line, sizeof line, stdin)) {
-                input->setEnabled(false);
-                return;
-            }
-            tnc->line(QByteArray(line).trimmed());
-        });
+        input = typedLines([&](const QByteArray& line) { tnc->line(line); });
         out() << tnc->slavePath() << Qt::endl;
     } else if (what == QLatin1String("telnet")) {
         node = std::make_unique<TelnetNode>();
         if (!node->isListening()) return 1;
         if (args.contains(QStringLiteral("--call-prompt"))) node->setPrompt(TelnetNode::kCallPrompt);
         node->setPassword(option(args, QStringLiteral("--password")).toUtf8());
-        input = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(input.get(), &QSocketNotifier::activated, [&] {
-            char line[1024];
-            if (!std::fgets(line, sizeof line, stdin)) {
-                input->setEnabled(false);
-                return;
-            }
-            node->push(QByteArray(line).trimmed());
-        });
+        input = typedLines([&](const QByteArray& line) { node->push(line); });
         out() << node->port() << Qt::endl;
     } else if (what == QLatin1String("smtp")) {
         return QProcess::execute(QStringLiteral("/usr/bin/python3"), QStringList{SmtpPeer::script()} + args.mid(1));

@@ -8,45 +8,13 @@
 #include "common/platform/Clock.h"
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
-#include "logbook/cluster/AlertSounds.h"
 #include "logbook/cluster/ClusterText.h"
-#include "logbook/cluster/DXSpots.h"
-#include "logbook/cluster/SpotAnalysis.h"
-#include "logbook/cluster/SpotBandMap.h"
 #include "logbook/cluster/SpotLists.h"
-#include "logbook/cluster/Talk.h"
-#include "logbook/cluster/WinBandMap.h"
+#include "logbook/cluster/SpotOutput.h"
 
 SpotOptions WinTNC::spotOptions() const {
-    SpotOptions o;
+    SpotOptions o = SpotOutput::OptionsOf(*this);
     o.packet = true;
-    o.ShowDX = ShowDX;
-    o.ShowBand = ShowBand;
-    o.ShowMode = ShowMode;
-    o.ShowCont = ShowCont;
-    o.ShowDXCont = ShowDXCont;
-    o.LoTWonly = LoTWonly;
-    o.AnnCalls = AnnCalls;
-    o.NeverWkd = NeverWkd;
-    o.NeverCfd = NeverCfd;
-    o.BandNotWkd = BandNotWkd;
-    o.BandNotCfd = BandNotCfd;
-    o.ModeNotWkd = ModeNotWkd;
-    o.ModeNotCfd = ModeNotCfd;
-    o.BandModeNotWkd = BandModeNotWkd;
-    o.BandModeNotCfd = BandModeNotCfd;
-    o.IotaNotWkd = IotaNotWkd;
-    o.IotaNotCfd = IotaNotCfd;
-    o.FromList = FromList;
-    o.NewOnesOnly = NewOnesOnly;
-    o.volume = volume;
-    o.red = red;
-    o.yellow = yellow;
-    o.blue = blue;
-    o.green = green;
-    o.magenta = magenta;
-    o.lightred = lightred;
-    o.darkgreen = darkgreen;
     return o;
 }
 
@@ -73,31 +41,10 @@ void WinTNC::CheckForDX(const QByteArray& line) {
     const SpotOptions o = spotOptions();
     SpotAnalysis a = SpotPipeline::AnalyseDX(text, o, spotEnvironment());
     // Sounds and speech already given stay given, also for a spot a later stage drops.
-    AlertSounds::Perform(a.sounds);
-    for (const Spoken& s : a.speech)
-        Talk::Announce(s.call, s.text);
+    SpotOutput::Say(a);
     if (!a.shown()) return;
-    WinAnnDx& dx = WinAnnDx::Get();
-    for (const Piece& p : a.dxWindow)
-        dx.AddText(p.text, p.colour);
-    const SpotRow row = SpotPipeline::ListRow(a, false);
-    SpotRows::EnterLive(dx.ListCollector, row, dx.MouseInList);
-    if (a.band >= 1 && a.band <= 10) {
-        SpotRows::EnterLive(dx.ListBandCollector[size_t(a.band)], SpotPipeline::BandRow(a, row), dx.MouseInList);
-        QString& caption = dx.TabCaptions[size_t(a.band + 1)];
-        if (dx.TabPanel1 != a.band + 1 && !caption.contains(u'.')) caption += u'.';
-    }
-    dx.Refresh();
-    WinBandMap& map = WinBandMap::Get();
-    SpotBandMap::Enter(map.dx, map.SortArray, a, a.utcNow, a.lineText);
-    map.SpotsChanged();
-    if (a.spotRecordWanted) {
-        DXSpots::DxSpotRecord r;
-        r.iota = a.spotRecord.iota;
-        r.manager = a.spotRecord.manager;
-        r.dxcall = a.dxCall;
-        r.datetime = SkimmerFilter::SqlTime(a.utcNow);
-        r.spot = a.lineText;
-        DXSpots::SaveDX(r);
-    }
+    SpotOutput::WriteLine(a);
+    SpotOutput::EnterRows(a);
+    SpotOutput::EnterBandMap(a, a.utcNow, a.lineText);
+    SpotOutput::SaveRecord(a);
 }
