@@ -8,6 +8,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/ClusterWindows.h"
+#include "logbook/cluster/SpotOutput.h"
 #include "logbook/texts/Localisations.h"
 #include "logbook/widgets/SmartSplitter.h"
 
@@ -197,15 +198,7 @@ void WinTNC::buildForm() {
 }
 
 void WinTNC::CopySpotColours() {
-    App* app = App::instance();
-    if (!app) return;
-    red = app->DXnotWkdDXCC;
-    yellow = app->DXnotCfdDXCC;
-    blue = app->DXnotWkdSlot;
-    green = app->DXnotCfdSlot;
-    magenta = app->DXunknownDXCC;
-    lightred = app->DXannouncedStation;
-    darkgreen = app->DXwkdStation;
+    if (App* app = App::instance()) SpotOutput::CopyColours(*this, *app);
 }
 
 void WinTNC::closeEvent(QCloseEvent* e) {

@@ -11,6 +11,7 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
+#include "logbook/cluster/SpotOutput.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/texts/Localisations.h"
 
@@ -71,41 +72,7 @@ bool WinTNC::Event_Open() {
         f.setPixelSize(qMax(6, r.GetInteger(QStringLiteral("WinTNCFontSize_%1").arg(n), 12)));
         EditIn(n)->setFont(f);
     }
-    ShowDX = r.GetBoolean(QStringLiteral("ShowDX"), true);
-    ShowAnn = r.GetBoolean(QStringLiteral("ShowAnn"), true);
-    ShowWWV = r.GetBoolean(QStringLiteral("ShowWWV"), true);
-    ShowTalk = r.GetBoolean(QStringLiteral("ShowTalk"), true);
-    volume = r.GetInteger(QStringLiteral("AlertVolume"), 127);
-    for (int n = 0; n <= 12; ++n)
-        ShowBand[size_t(n)] = r.GetBoolean(QStringLiteral("CheckBand_%1").arg(n), true);
-    for (int n = 0; n <= 2; ++n)
-        ShowMode[size_t(n + 1)] = r.GetBoolean(QStringLiteral("CheckMode_%1").arg(n), true);
-    ShowMode[0] = true;
-    for (int n = 0; n <= 6; ++n)
-        ShowDXCont[size_t(n + 1)] = r.GetBoolean(QStringLiteral("CheckDXCont_%1").arg(n), true);
-    ShowDXCont[0] = true;
-    for (int n = 0; n <= 6; ++n)
-        ShowCont[size_t(n + 1)] = r.GetBoolean(QStringLiteral("CheckCont_%1").arg(n), true);
-    ShowCont[0] = true;
-    AnnCalls.clear();
-    // The number of keys as stored: reading a missing key adds it to the tree.
-    const plistNode calls = r.child(QStringLiteral("AnnCalls"));
-    const qint32 count = calls->count();
-    for (qint32 n = 0; n < count; ++n)
-        AnnCalls << calls->GetString(QString::number(n), QString());
-    NeverCfd = r.GetBoolean(QStringLiteral("CheckneverCfd"), false);
-    NeverWkd = r.GetBoolean(QStringLiteral("CheckNeverWkd"), false);
-    ModeNotCfd = r.GetBoolean(QStringLiteral("CheckModeNotCfd"), false);
-    ModeNotWkd = r.GetBoolean(QStringLiteral("CheckModeNotWkd"), false);
-    BandNotCfd = r.GetBoolean(QStringLiteral("CheckBandNotCfd"), false);
-    BandNotWkd = r.GetBoolean(QStringLiteral("CheckBandNotWkd"), false);
-    FromList = r.GetBoolean(QStringLiteral("CheckCallsFromList"), false);
-    BandModeNotWkd = r.GetBoolean(QStringLiteral("CheckModeBandNotWkd"), false);
-    BandModeNotCfd = r.GetBoolean(QStringLiteral("CheckModeBandNotCfd"), false);
-    IotaNotWkd = r.GetBoolean(QStringLiteral("CheckIotaNotWkd"), false);
-    IotaNotCfd = r.GetBoolean(QStringLiteral("CheckIotaNotCfd"), false);
-    NewOnesOnly = r.GetBoolean(QStringLiteral("CheckNewOnesOnly"), false);
-    LoTWonly = r.GetBoolean(QStringLiteral("CheckLoTWonly"), false);
+    SpotOutput::ReadSettings(r, *this);
 
     if (!TNCIni()) {
         close();
