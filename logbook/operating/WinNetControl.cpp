@@ -146,7 +146,13 @@ WinNetControl::WinNetControl(QWidget* parent)
     connect(PopNets, &QComboBox::currentIndexChanged, this, &WinNetControl::PopNets_Change);
 }
 
-WinNetControl::~WinNetControl() = default;
+WinNetControl::~WinNetControl() {
+    // The editor is a child: it must not report its end to a window that is going.
+    if (editor_) {
+        disconnect(editor_, nullptr, this, nullptr);
+        delete editor_.data();
+    }
+}
 
 void WinNetControl::Open() {
     if (App* app = App::instance()) {

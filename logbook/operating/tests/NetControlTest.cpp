@@ -140,6 +140,7 @@ TEST_F(NetControlTest, TheEditorAddsAndDeletesNetsInTheFile) {
 
     closeEditor();
     // Back in the net control window: the nets as they are now, the first chosen, the list empty.
+    // (Closing the window with the editor open takes the editor with it.)
     ASSERT_EQ(net->PopNets->count(), 1);
     EXPECT_EQ(net->PopNets->currentText(), "Dx \"Club\"");
     EXPECT_TRUE(net->TextInput->isEnabled());
@@ -268,9 +269,14 @@ TEST_F(NetControlTest, ADoubleClickHandsAnInactiveStationToTheForm) {
     EXPECT_TRUE(w->StaticDXCCInfo1->text().startsWith("DL ")) << w->StaticDXCCInfo1->text().toStdString();
 }
 
-// Bounds and the operator's column widths come back after closing; hiding keeps the list.
+// Bounds and the operator's column widths come back after closing; hiding keeps the list; the
+// window closed or deleted with its editor open takes the editor with it.
 TEST_F(NetControlTest, BoundsAndColumnWidthsComeBackAndHidingKeepsTheList) {
     ASSERT_EQ(NetFile::AddNet("Monday"), NetFile::AddResult::Added);
+    open();
+    net->PushEdit_Action();
+    ASSERT_TRUE(net->editor());
+    delete net.data();
     open();
     checkIn("dl1abc");
     ASSERT_TRUE(net->menuAction("WindowsHide", -1));
