@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSerialPort>
 #include <QTabBar>
 #include <QTimeZone>
@@ -289,6 +290,44 @@ TEST_F(WinTNCTest, ReadingTitlesShowsCp1252AndHoldsLinesWhileBusy) {
     ASSERT_TRUE(tnc->send("hello on three\r"));
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->EditIn(3)->toPlainText().contains(QStringLiteral("hello")); }));
     EXPECT_FALSE(t->EditIn(0)->toPlainText().contains(QStringLiteral("hello")));
+}
+
+TEST_F(WinTNCTest, NothingIsReadWhileTheMainWindowIsClosed) {
+    WinTNC* t = openOnPty();
+    ASSERT_NE(t, nullptr);
+    app->WinMainIsOpen = false;
+    ASSERT_TRUE(tnc->send("first line\r"));
+    QTest::qWait(50);
+    EXPECT_TRUE(t->EditIn(0)->toPlainText().isEmpty());
+    app->WinMainIsOpen = true;
+    ASSERT_TRUE(tnc->send("second line\r"));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->EditIn(0)->toPlainText().contains(QStringLiteral("second")); }));
+    EXPECT_EQ(t->EditIn(0)->toPlainText(), QStringLiteral("first line\nsecond line\n"));
+}
+
+TEST(TncTextArea, KeepsItsNewestTextAndFollowsUnlessScrolledUp) {
+    TncTextArea monitor;
+    monitor.setCap(WinTNC::kMonitorCharacters, 0);
+    monitor.resize(300, 100);
+    for (int i = 0; i < 600; ++i)
+        monitor.appendShown(QStringLiteral("line %1 of the monitor\n").arg(i, 3, 10, QChar(u'0')));
+    EXPECT_EQ(monitor.document()->characterCount() - 1, WinTNC::kMonitorCharacters);
+    EXPECT_TRUE(monitor.toPlainText().endsWith(QStringLiteral("line 599 of the monitor\n")));
+    QScrollBar* bar = monitor.verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // Scrolled up, the view stays where the operator put it.
+    bar->setValue(bar->maximum() / 2);
+    const int kept = bar->value();
+    monitor.appendShown(QStringLiteral("one more\n"));
+    EXPECT_EQ(bar->value(), kept);
+
+    TncTextArea channel;
+    channel.setCap(0, WinTNC::kChannelLines);
+    for (int i = 0; i < WinTNC::kChannelLines + 50; ++i)
+        channel.appendShown(QStringLiteral("%1\n").arg(i));
+    EXPECT_LE(channel.document()->blockCount(), WinTNC::kChannelLines);
+    EXPECT_TRUE(channel.toPlainText().contains(QStringLiteral("\n%1\n").arg(WinTNC::kChannelLines + 49)));
+    EXPECT_FALSE(channel.toPlainText().startsWith(QStringLiteral("0\n")));
 }
 
 TEST_F(WinTNCTest, AnnouncementsAndBulletinsPassOnceToTheirWindows) {
