@@ -1,11 +1,11 @@
 #include "logbook/cluster/RepeatHistory.h"
 
 bool RepeatHistory::Seen(const QString& line) {
-    const QString upper = line.toUpper();
-    const QStringView key = QStringView(upper).left(kCompared);
+    // Only the first characters are ever compared, so only they are kept.
+    const QString key = line.left(kCompared).toUpper();
     for (const QString& l : std::as_const(lines_))
-        if (QStringView(l).left(kCompared) == key) return true;
-    lines_.append(upper);
+        if (l == key) return true;
+    lines_.append(key);
     if (lines_.size() > kKeep) lines_.removeFirst();
     return false;
 }

@@ -17,5 +17,5 @@ public:
     void clear() { lines_.clear(); }
 
 private:
-    QStringList lines_; // upper-cased, oldest first
+    QStringList lines_; // their first characters upper-cased, oldest first
 };
