@@ -5,6 +5,7 @@
 
 #include "common/ui/FormControls.h"
 #include "logbook/app/Windows.h"
+#include "logbook/cluster/WinDxMacro.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/tests/ClusterWindowTest.h"
 #include "logbook/online/confirmations/ConfirmationFrame.h"
@@ -406,6 +407,13 @@ TEST_F(WinTNCTest, TheWindowMenuAndTheWindowsRegistryReachIt) {
     EXPECT_TRUE(Windows::IsOpen(QStringLiteral("WinTNC")));
     EXPECT_TRUE(WinTNC::IfOpen()->menuAction(QStringLiteral("WindowProperties"), 0));
     EXPECT_EQ(WinAppearance::edit.data(), WinTNC::IfOpen()->EditIn(0));
+    // With only the packet terminal open the macro editor is its sheet.
+    ASSERT_FALSE(app->WinTerminalIsOpen);
+    EXPECT_TRUE(app->menuAction(QStringLiteral("ClusterCommandEditMacros"), -1));
+    ASSERT_NE(WinDxMacro::IfOpen(), nullptr);
+    EXPECT_EQ(WinDxMacro::IfOpen()->parentWidget(), WinTNC::IfOpen());
+    EXPECT_EQ(WinDxMacro::IfOpen()->windowModality(), Qt::WindowModal);
+    WinDxMacro::IfOpen()->close();
     Windows::Close(QStringLiteral("WinTNC"));
     EXPECT_EQ(WinTNC::IfOpen(), nullptr);
     EXPECT_FALSE(app->WinTNCIsOpen);
