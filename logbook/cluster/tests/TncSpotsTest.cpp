@@ -263,6 +263,24 @@ TEST_F(TncProfile, AlertsOfTheNewCountryAndOfANewBandOfAWorkedMode) {
     EXPECT_EQ(spoken.speech[0], (Spoken{"I", " never worked on 40 meters"}));
 }
 
+TEST_F(TncProfile, MendedStagesSayNothingForSpotsTheyDrop) {
+    o.NeverWkd = o.NeverCfd = o.ModeNotWkd = false;
+    o.IotaNotWkd = o.BandNotWkd = o.BandModeNotWkd = true;
+    env.SoundMode = 2;
+    // A spot the DX-continent filter drops gives no IOTA alert.
+    o.ShowDXCont[1] = false;
+    const SpotAnalysis island = both(QString::fromLatin1(spotLine("DL1XYZ", 14025.0, "E79Q", "IOTA EU-005")), true);
+    EXPECT_EQ(island.exit, SpotExit::DXContinent);
+    EXPECT_TRUE(island.speech.empty());
+    EXPECT_TRUE(island.sounds.empty());
+    o.ShowDXCont[1] = true;
+    // Off the twelve bands no status cell is read: no "never worked on 0 meters".
+    const SpotAnalysis sixty = both(QString::fromLatin1(spotLine("DL1XYZ", 5357.0, "I2XYZ", "CW")), true);
+    EXPECT_TRUE(sixty.shown());
+    for (const Spoken& said : sixty.speech)
+        EXPECT_FALSE(said.text.contains(QLatin1String(" 0 meters"))) << said.text.toStdString();
+}
+
 TEST_F(TncProfile, AnUnknownModeIsMagentaOnlyOffTheVhfRange) {
     struct Case {
         const char* call;
