@@ -7,6 +7,7 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormControls.h"
+#include "common/ui/FormEvents.h"
 #include "common/ui/KeyState.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
@@ -350,7 +351,8 @@ bool WinCW::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress && opened_) {
         auto* k = static_cast<QKeyEvent*>(e);
         // "Cancel TX" is the window's cancel button.
-        if (k->key() == Qt::Key_Escape) {
+        // An open list takes its own Escape.
+        if (k->key() == Qt::Key_Escape && !FormEvents::inPopupList(watched)) {
             PushCancel->click();
             return true;
         }

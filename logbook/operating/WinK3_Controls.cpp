@@ -208,6 +208,8 @@ bool WinK3::PanelKey(QWidget* receiver, QKeyEvent* k) {
     const bool field = qobject_cast<QLineEdit*>(receiver) != nullptr;
     // Escape presses the shown group's Abort, as the window's cancel button.
     if (k->key() == Qt::Key_Escape && !field) {
+        // An open pop-up list takes its Escape.
+        if (FormEvents::inPopupList(receiver)) return false;
         PushAbort_Action();
         return true;
     }

@@ -145,6 +145,33 @@ TEST_F(RealForm, EscapeAndTheCloseBoxStoreNothing) {
     }
 }
 
+// Escape in an open pop-up list closes that list only: the window stays with its changes.
+TEST_F(RealForm, EscapeInAnOpenListClosesTheListOnly) {
+    WinConfig* w = openByName();
+    ASSERT_NE(w, nullptr);
+    QPointer<WinConfig> alive(w);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    C::setText(ctl(w, "EditOp"), "changed");
+    QComboBox* box = nullptr;
+    for (QComboBox* c : w->findChildren<QComboBox*>())
+        if (!box && c->isVisible() && c->isEnabled()) box = c;
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    // The key goes where the window system sends it while a list is open: into the list.
+    QWidget* list = QApplication::activePopupWidget();
+    QTest::keyClick(list->focusWidget() ? list->focusWidget() : list, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+    ASSERT_TRUE(alive && alive->isVisible());
+    EXPECT_EQ(C::text(ctl(w, "EditOp")), "changed");
+    // The next Escape is the window's again.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }, 2000));
+    if (alive) delete alive.data();
+}
+
 // Every plain setting given a value other than its default and saved; that file opened, every
 // group marked and saved again is the same file, byte for byte (a control that shows its value
 // otherwise than it was stored, or a load that reads another key, changes it).
