@@ -152,6 +152,9 @@ TEST_F(WinK3Test, EveryButtonAndLabelSendsItsCommand) {
         {"Main LR, Sub R", {}, [&] { k3.PopSound->setCurrentIndex(3); }, "!bed3;"},
         {"macro with two commands", [&] { k3.TxMacro[2] = "KY CQ;KY TEST;"; }, click("BevelTXMcr", 2), "KY CQ;KY TEST;"},
         {"empty macro", {}, click("BevelTXMcr", 7), ""},
+        // The last command is ended, or the radio reads its next poll into it.
+        {"macro without its last ;", [&] { k3.TxMacro[3] = "FA00014025000;MD3"; }, click("BevelTXMcr", 3),
+         "FA00014025000;MD3;"},
     };
     for (const Case& c : cases) {
         for (const char* n : {"BevelPre", "BevelAtt", "BevelLink", "BevelSplit", "BevelSub", "BevelDiversity", "BevelBank1"})
