@@ -194,7 +194,10 @@ void WinCW::WinInit() {
     if (w) SliderSpeed->setValue(w->CWSpeed);
     // The slider reports its changes at once, so they were handled while the set-up ran; the label
     // also follows a value that did not change.
-    StaticCWSpeed->setText(QStringLiteral("Speed: %1").arg(SliderSpeed->value()));
+    // Until the keyer (or the radio) has told its speed, none is shown: the slider's rest position
+    // is no speed of the keyer's.
+    StaticCWSpeed->setText(w && w->CWSpeed > 0 ? QStringLiteral("Speed: %1").arg(SliderSpeed->value())
+                                               : QStringLiteral("Speed: --"));
     ControllInit = false;
 }
 

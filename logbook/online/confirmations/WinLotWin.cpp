@@ -45,7 +45,8 @@ WinLotWin::WinLotWin(QWidget* parent)
     : ConfirmationFrame(QStringLiteral("LoTWIn"), true, parent) {
     setObjectName(QStringLiteral("WinLotWin"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Localisations::Title_DropanADIFfile());
+    // The two confirmation windows look alike: the title says which service's file this one reads.
+    setWindowTitle(QStringLiteral("LoTW - ") + Localisations::Title_DropanADIFfile());
     setAcceptDrops(true);
     buildForm();
     ReportEndpoint = WinMain_Online::ServiceAddress(QStringLiteral("LoTWReportURL"), Lotw::kDefaultReportUrl);

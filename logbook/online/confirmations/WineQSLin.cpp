@@ -44,7 +44,7 @@ const char* const kHeadings[] = {"Date", "Time",     "Call", "Band", "Mode", "QS
 WineQSLin::WineQSLin(QWidget* parent) : ConfirmationFrame(QStringLiteral("eQSLin"), true, parent) {
     setObjectName(QStringLiteral("WineQSLin"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Localisations::Title_DropanADIFfile());
+    setWindowTitle(QStringLiteral("eQSL - ") + Localisations::Title_DropanADIFfile());
     buildForm();
     Host = WinMain_Online::ServiceAddress(QStringLiteral("eQSLURL"), QStringLiteral("https://www.eqsl.cc"));
     TCPARRL.setLogCategory(lcOnline);
