@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -474,6 +475,44 @@ TEST(MenuBar1, CheckMarksAreSetByCodeAndSharedByEveryWindow) {
     EXPECT_TRUE(bar.isChecked("LogClear"));
     bar.setChecked("LogClear", false);
     EXPECT_FALSE(bar.action("LogClear")->isCheckable());
+}
+
+// While a modal dialog is up, the windows behind it take no shortcut, and the dialog's fields keep
+// their keys; once it is gone the shortcuts work again.
+TEST(MenuBar1, AModalDialogKeepsTheShortcutsFromTheWindowsBehindIt) {
+    MenuBar1 bar;
+    RecordingTarget app;
+    TargetWindow window;
+    window.handles = {"LogClear"};
+    bar.setApplicationTarget(&app);
+    bar.attach(&window);
+    window.setCentralWidget(new QLineEdit(&window));
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // Modal over a window of its own, as the K3 macro editor over its panel: the main window
+    // beside them is not blocked, yet its shortcuts must not fire from the dialog.
+    QMainWindow panel;
+    panel.show();
+    QDialog dialog(&panel);
+    auto* field = new QLineEdit(&dialog);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    field->setFocus();
+    field->setText("FA00014025000;");
+    QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_L, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(app.calls.isEmpty() && window.calls.isEmpty());
+    EXPECT_TRUE(field->hasSelectedText()); // Ctrl+A stayed the field's
+    dialog.close();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.centralWidget(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(app.calls.size() + window.calls.size(), 1);
 }
 
 TEST(MenuBar1, EachKeyPressRunsExactlyOneHandler) {
