@@ -50,11 +50,8 @@ namespace {
 
 void tune(int trx, double kHz) {
     if (!mainWindow()) return;
-    // A radio sent somewhere outside the amateur bands would transmit where it must not.
-    if (DXCC::QRGtoxBand(kHz) < 0) {
-        qCDebug(lcRig) << "not tuned: outside every band:" << kHz;
-        return;
-    }
+    // Any frequency the radio's command carries is sent: receivers tune time signals and broadcast
+    // stations outside the bands (the band plan only names a band).
     SendSteps(trx, FrequencyCommand(trx == 1 ? TRXType : TRXType2, trx, kHz));
 }
 

@@ -201,7 +201,7 @@ TEST_F(TRCVRRepliesTest, TransceiverTwoFollowsTransceiverOneByName) {
     EXPECT_EQ(program.receiveDatagram().data(), QByteArray("xmit:1", 7));
 }
 
-TEST_F(TRCVRRepliesTest, TuningReachesTheChosenTransceiverOnlyAndOnlyInsideABand) {
+TEST_F(TRCVRRepliesTest, TuningReachesTheChosenTransceiverOnly) {
     PtyPair pty1, pty2;
     attach(1, pty1, 21);
     attach(2, pty2, 12);
@@ -215,14 +215,29 @@ TEST_F(TRCVRRepliesTest, TuningReachesTheChosenTransceiverOnlyAndOnlyInsideABand
     w->BevelTRX1->setChecked(false);
     w->BevelTRX2->setChecked(false);
     TRCVR::SetVFOA(7020);
-    // Outside every band nothing goes out.
+    // Outside every band too: a receiver tunes WWV on 5 MHz.
     configure(*w, true, 1);
     TRCVR::SetVFOA(5000);
     TRCVR::SetVFOA(7030);
     ASSERT_TRUE(runUntil([&] { return pty1.buffered().contains("FA00007030000;"); }, 3000));
     EXPECT_FALSE(pty1.buffered().contains("FA00007020000;"));
     EXPECT_FALSE(pty2.buffered().contains("FA00007020000;"));
-    EXPECT_FALSE(pty1.buffered().contains("FA00005000000;"));
+    EXPECT_TRUE(pty1.buffered().contains("FA00005000000;"));
+}
+
+// 10 MHz typed into the call field, outside the band plan: the radio is tuned there, and the
+// form's mode stays as the radio has it (a QSO saved then keeps its mode).
+TEST_F(TRCVRRepliesTest, AFrequencyOutsideTheBandPlanTypedIntoTheCallFieldTunesAndKeepsTheMode) {
+    PtyPair pty;
+    attach(1, pty, 21);
+    configure(*w, false);
+    w->EditMode->setText("CW");
+    w->EditCall->setFocus();
+    QTest::keyClicks(w->EditCall, "10000");
+    QTest::keyClick(w->EditCall, Qt::Key_Return);
+    ASSERT_TRUE(runUntil([&] { return pty.buffered().contains("FA00010000000;"); }, 3000));
+    EXPECT_EQ(w->EditMode->text(), "CW");
+    EXPECT_FALSE(pty.buffered().contains("MD"));
 }
 
 TEST_F(TRCVRRepliesTest, CommandsToOneTransceiverNeverInterleave) {
