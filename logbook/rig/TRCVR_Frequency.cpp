@@ -2,7 +2,6 @@
 // transceiver's command queue.
 #include "common/platform/Logging.h"
 #include "common/platform/Resets.h"
-#include "common/records/DXCC.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/rig/K3PanelModel.h"
 #include "logbook/rig/TRCVR.h"
