@@ -73,6 +73,7 @@ public:
         return maker_ == Elecraft ? QStringLiteral("elecraft") : QStringLiteral("kenwood");
     }
     qint64 frequencyB = 7030000;
+    QString modeB = QStringLiteral("USB"); // an Elecraft's sub receiver ("MD$")
     int autoInformation = 0;
     bool transmitting = false, split = false;
     // Elecraft

@@ -1,6 +1,7 @@
 // The K3 panel: its opening queries with their pauses, the poll, and the bytes of every button,
 // label, band, mode, memory, stereo item, macro and shortcut at the radio's pseudo-terminal.
 #include "logbook/operating/tests/WinK3Test.h"
+#include "testing/FakeRadioFamilies.h"
 #include "testing/TickGapWatch.h"
 
 #include <QApplication>
@@ -84,6 +85,48 @@ TEST_F(WinK3Test, ThePollSendsThirteenQueriesAtItsPeriodNeverBelow100Ms) {
         EXPECT_EQ(k3.TimerK3->interval(), period) << stored;
         WinK3::reset();
     }
+}
+
+// Against the K3 fake radio: after each mode button and after a macro that sets the mode, the
+// radio's next information reply shows its mode in the panel and in the form.
+TEST_F(WinK3Test, ThePanelAndTheFormShowTheRadiosModeAfterEachChange) {
+    FakeKenwood radio(FakeKenwood::Elecraft);
+    radio.frequency = 14025000;
+    radio.mode = QStringLiteral("USB");
+    attach(1, radio.pty(), 14);
+    WinK3& k3 = WinK3::Open();
+    ASSERT_TRUE(runUntil([] { return !TRCVR::CommandQueue(1).busy(); }, 5000));
+    k3.TimerK3->stop();
+    auto poll = [&](int times) {
+        for (int n = 0; n < times; ++n) {
+            k3.TimerK3_Action();
+            runUntil([] { return !TRCVR::CommandQueue(1).busy(); }, 3000);
+            QTest::qWait(20);
+        }
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> action;
+        const char* radioMode;
+        const char* panel;
+        const char* form;
+    };
+    k3.TxMacro[4] = "FA00014025000;MD3;";
+    const Step steps[] = {
+        {"CW", [&] { hold(k3.BevelModeCW, 30); }, "CW", "CW", "CW"},
+        {"SSB", [&] { hold(k3.BevelModeSSB, 30); }, "USB", "USB", "SSB"},
+        {"macro FA...;MD3;", [&] { k3.BevelTXMcr_Action(4); }, "CW", "CW", "CW"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.action();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return radio.mode == QLatin1String(s.radioMode); }, 3000)) << radio.mode.toStdString();
+        poll(5);
+        EXPECT_EQ(radio.mode, QLatin1String(s.radioMode));
+        EXPECT_EQ(model().text("StaticModeA"), QLatin1String(s.panel));
+        EXPECT_EQ(w->EditMode->text(), QLatin1String(s.form));
+    }
+    w->tx->close();
 }
 
 TEST_F(WinK3Test, EveryButtonAndLabelSendsItsCommand) {
