@@ -50,7 +50,12 @@ namespace {
 void tune(int trx, double kHz) {
     if (!mainWindow()) return;
     // Any frequency the radio's command carries is sent: receivers tune time signals and broadcast
-    // stations outside the bands (the band plan only names a band).
+    // stations outside the bands (the band plan only names a band). Below the lowest a transceiver
+    // of the type table receives (30 kHz) it is a misread entry ("14.195.000" read as kHz).
+    if (kHz < 30) {
+        qCDebug(lcRig) << "not tuned: below every radio's range:" << kHz;
+        return;
+    }
     SendSteps(trx, FrequencyCommand(trx == 1 ? TRXType : TRXType2, trx, kHz));
 }
 
