@@ -2,6 +2,7 @@
 #include "logbook/db/tests/DbTestSupport.h"
 #include "logbook/app/Windows.h"
 #include "logbook/online/confirmations/WinLotWin.h"
+#include "logbook/online/confirmations/WineQSLin.h"
 #include "testing/FakeServices.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/TestCa.h"
@@ -11,6 +12,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMimeData>
 #include <QUrl>
 
@@ -60,6 +62,29 @@ TEST_F(WinLotWinTest, OpenedByNameAndAFileIsImported) {
     ASSERT_EQ(w->ListQSO->topLevelItemCount(), 1);
     EXPECT_EQ(w->ListQSO->topLevelItem(0)->text(Lotw::ColCall), "DL2AB");
     EXPECT_TRUE(w->PushClose->isEnabled());
+}
+
+// A large report's summary is shown whole at the windows' default size, in both confirmation
+// windows, and their titles tell them apart.
+TEST_F(WinLotWinTest, ALargeSummaryIsShownWholeAtTheDefaultSize) {
+    Windows::Show(QStringLiteral("WinLotWin"));
+    Windows::Show(QStringLiteral("WineQSLin"));
+    QWidget* lotw = WinLotWin::instance();
+    QWidget* eqsl = WineQSLin::instance();
+    ASSERT_TRUE(lotw && eqsl);
+    EXPECT_NE(lotw->windowTitle(), eqsl->windowTitle());
+    const QString summary = QStringLiteral("2628 QSO(s) read, 28 QSO(s) not in log and 2600 QSL(s) received");
+    for (QWidget* w : {lotw, eqsl}) {
+        auto* label = w->findChild<QLabel*>(QStringLiteral("StaticText1"));
+        ASSERT_NE(label, nullptr);
+        label->setText(summary);
+        const QRect room = label->contentsRect();
+        const QRect needed =
+            label->fontMetrics().boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, summary);
+        EXPECT_TRUE(room.contains(needed)) << w->objectName().toStdString() << " needs " << needed.width() << "x"
+                                           << needed.height() << " in " << room.width() << "x" << room.height();
+    }
+    WineQSLin::CloseInstance();
 }
 
 // A file dragged in is read: only the drag's first file, and only a local one.
