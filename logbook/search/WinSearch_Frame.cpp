@@ -28,10 +28,11 @@ QPointer<WinSearch>& theWindow() {
     return w;
 }
 
+// The frequency column holds a frequency with its decimals ("10136.500", "145500.000").
 const char* const kDefaultWidths =
-    "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, 0, 52, 0, 0, 0, 60,0,50,60,0,0";
+    "0, 86, 42, 88, 50, 80, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, 0, 52, 0, 0, 0, 60,0,50,60,0,0";
 const char* const kStarWidths =
-    "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 32, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, 0, 52, 0, 0, 0, 60,0";
+    "0, 86, 42, 88, 50, 80, 48, 32, 32, 29, 32, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, 0, 52, 0, 0, 0, 60,0";
 
 // The main window's date hint and mask, or the ones the date format gives when there is none.
 std::pair<QString, QString> dateHintAndMask() {
