@@ -9,6 +9,7 @@
 #include "common/ui/FormControls.h"
 #include "common/ui/FormEvents.h"
 #include "common/ui/KeyState.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/WinMain.h"
@@ -160,7 +161,9 @@ void WinCW::Event_Open() {
     plist prefs(prefsFile());
     plistDict& d = *prefs.root;
     // The stored bounds give the place; the size is the design's whatever was stored.
+    const bool storedBounds = d.Exists(QStringLiteral("WinCW"));
     d.GetWindow(QStringLiteral("WinCW"), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     setFixedSize(size());
     AutoActivate = d.GetBoolean(QStringLiteral("WinCWAuto"), false);
     WinMain* w = mainWindow();

@@ -11,6 +11,7 @@
 #include "common/ui/FormControls.h"
 #include "common/ui/FormList.h"
 #include "common/ui/RadioBevel.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/WinMain.h"
@@ -137,7 +138,9 @@ void WinK3::Event_Open() {
     }
 
     plist prefs(prefsFile());
+    const bool storedBounds = prefs.root->Exists(QStringLiteral("WinK3"));
     prefs.root->GetWindow(QStringLiteral("WinK3"), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     AutoActivate = prefs.root->GetBoolean(QStringLiteral("WinK3Auto"), false);
     TimerPeriod = prefs.root->GetInteger(QStringLiteral("YaesuPollTime"), 3000);
     for (int n = 1; n <= 12; ++n) {

@@ -17,6 +17,7 @@
 #include "logbook/app/WinMain.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
+#include "common/ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -121,7 +122,9 @@ void WinSearch::Event_Open() {
     if (DBModul::LogDatabase* db = DBModul::DBase()) db->Close();
 
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    const bool storedBounds = prefs.root->Exists(QStringLiteral("SearchWindow"));
     prefs.root->GetWindow(QStringLiteral("SearchWindow"), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     QString w = prefs.root->GetString(QStringLiteral("LogListWiths"), QLatin1String(kDefaultWidths));
     if (w.contains(QLatin1Char('*'))) w = QLatin1String(kStarWidths);
     if (w.split(QLatin1Char(',')).size() == 28) w += QLatin1String(",0,50,60,0,0");

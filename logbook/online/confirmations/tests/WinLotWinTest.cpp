@@ -3,6 +3,8 @@
 #include "logbook/app/Windows.h"
 #include "logbook/online/confirmations/WinLotWin.h"
 #include "logbook/online/confirmations/WineQSLin.h"
+#include "logbook/online/confirmations/WinQSLIn.h"
+#include "common/ui/WindowPlacement.h"
 #include "testing/FakeServices.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/TestCa.h"
@@ -85,6 +87,34 @@ TEST_F(WinLotWinTest, ALargeSummaryIsShownWholeAtTheDefaultSize) {
                                            << needed.height() << " in " << room.width() << "x" << room.height();
     }
     WineQSLin::CloseInstance();
+}
+
+// Opened for the first time (no stored bounds), the confirmation windows open over the window
+// they came from, each a step from the last, not stacked in the screen's corner.
+TEST_F(WinLotWinTest, WindowsWithoutStoredBoundsOpenOverTheirWindowCascaded) {
+    WindowPlacement::Reset();
+    QWidget main;
+    main.setGeometry(120, 120, 900, 640);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QList<QPoint> places;
+    for (const char* name : {"WinLotWin", "WineQSLin", "WinQSLIn"}) {
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        Windows::Show(QLatin1String(name));
+        QWidget* w = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->objectName() == QLatin1String(name) && t->isVisible()) w = t;
+        ASSERT_NE(w, nullptr) << name;
+        // Over the middle of its window (a wide one is kept on the screen).
+        EXPECT_TRUE(w->frameGeometry().contains(main.frameGeometry().center())) << name;
+        places << w->pos();
+    }
+    EXPECT_NE(places[0], places[1]);
+    EXPECT_NE(places[1], places[2]);
+    WineQSLin::CloseInstance();
+    WinQSLIn::CloseInstance();
 }
 
 // A file dragged in is read: only the drag's first file, and only a local one.
