@@ -129,6 +129,26 @@ TEST_F(WinK3Test, ThePanelAndTheFormShowTheRadiosModeAfterEachChange) {
     w->tx->close();
 }
 
+// Escape in the stereo pop-up's open list closes the list; the panel's Escape (Abort: "RX;IC;")
+// is the panel's only when no list is open.
+TEST_F(WinK3Test, EscapeInAnOpenListClosesTheListAndSendsNoAbort) {
+    WinK3& k3 = openSettled();
+    k3.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&k3));
+    k3.PopSound->setFocus();
+    k3.PopSound->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    const QByteArray bytes = sent([&] {
+        QWidget* list = QApplication::activePopupWidget();
+        QTest::keyClick(list->focusWidget() ? list->focusWidget() : list, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+    EXPECT_FALSE(bytes.contains("RX;IC;")) << bytes.toStdString();
+    EXPECT_TRUE(k3.isVisible());
+    // With the list closed, Escape is the panel's Abort.
+    EXPECT_EQ(sent([&] { QTest::keyClick(k3.PopSound, Qt::Key_Escape); }), QByteArray("RX;IC;"));
+}
+
 TEST_F(WinK3Test, EveryButtonAndLabelSendsItsCommand) {
     WinK3& k3 = openSettled();
     WindowDriver d(&k3);
