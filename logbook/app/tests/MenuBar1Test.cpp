@@ -479,18 +479,30 @@ TEST(MenuBar1, CheckMarksAreSetByCodeAndSharedByEveryWindow) {
 
 // While a modal dialog is up, the windows behind it take no shortcut, and the dialog's fields keep
 // their keys; once it is gone the shortcuts work again.
-TEST(MenuBar1, AModalDialogKeepsTheShortcutsFromTheWindowsBehindIt) {
+// The bar on a shown and active window of one text field, which handles "LogClear" itself.
+struct ActiveWindow {
     MenuBar1 bar;
     RecordingTarget app;
     TargetWindow window;
-    window.handles = {"LogClear"};
-    bar.setApplicationTarget(&app);
-    bar.attach(&window);
-    window.setCentralWidget(new QLineEdit(&window));
-    window.resize(400, 300);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QLineEdit* field = nullptr;
+    bool open() {
+        window.handles = {"LogClear"};
+        bar.setApplicationTarget(&app);
+        bar.attach(&window);
+        field = new QLineEdit(&window);
+        window.setCentralWidget(field);
+        window.resize(400, 300);
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+
+TEST(MenuBar1, AModalDialogKeepsTheShortcutsFromTheWindowsBehindIt) {
+    ActiveWindow front;
+    ASSERT_TRUE(front.open());
+    RecordingTarget& app = front.app;
+    TargetWindow& window = front.window;
     // Modal over a window of its own, as the K3 macro editor over its panel: the main window
     // beside them is not blocked, yet its shortcuts must not fire from the dialog.
     QMainWindow panel;
@@ -516,18 +528,12 @@ TEST(MenuBar1, AModalDialogKeepsTheShortcutsFromTheWindowsBehindIt) {
 }
 
 TEST(MenuBar1, EachKeyPressRunsExactlyOneHandler) {
-    MenuBar1 bar;
-    RecordingTarget app;
-    TargetWindow window;
-    window.handles = {"LogClear"};
-    bar.setApplicationTarget(&app);
-    bar.attach(&window);
-    auto* field = new QLineEdit(&window);
-    window.setCentralWidget(field);
-    window.resize(400, 300);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ActiveWindow front;
+    ASSERT_TRUE(front.open());
+    MenuBar1& bar = front.bar;
+    RecordingTarget& app = front.app;
+    TargetWindow& window = front.window;
+    QLineEdit* field = front.field;
     field->setFocus();
     field->setText("DL1ABC");
 
