@@ -24,6 +24,7 @@ QStringList logFilesOf(const QStringList& arguments) {
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("Talvor");
+    QApplication::setApplicationVersion(QStringLiteral(TALVOR_VERSION));
     // The logbook runs once per user: a second start hands its log file to the running one, which
     // comes to the front, and ends here.
     const QStringList files = logFilesOf(QCoreApplication::arguments());

@@ -8,6 +8,7 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormControls.h"
+#include "common/ui/FormEvents.h"
 #include "common/ui/KeyState.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
@@ -333,6 +334,8 @@ bool WinRTTY::eventFilter(QObject* watched, QEvent* e) {
     }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        // An open pop-up list takes its Escape; the transmission goes on.
+        if (k->key() == Qt::Key_Escape && FormEvents::inPopupList(watched)) return false;
         const QString key = keyText(k);
         bool handled = false;
         if (watched == EditRTTYTX || watched == EditRTTYTX->viewport())

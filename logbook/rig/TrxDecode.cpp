@@ -525,7 +525,7 @@ double LeadingNumber(QByteArrayView text) {
 }
 
 QString MakeQRG(const QByteArray& field, int rigType) {
-    return bcdDigits(field, rigType == 16 || rigType == 17 ? 4 : 5, true);
+    return bcdDigits(field, CivFrequencyBytes(rigType), true);
 }
 
 QString MakeYaesuQRG(const QByteArray& field) {
@@ -552,6 +552,11 @@ double MakeYaesu100QRG(const QByteArray& field) {
     for (int k = 0; k < 4; ++k)
         count = (count << 8) | quint8(k < field.size() ? field[k] : 0);
     return double(count) * 1.25;
+}
+
+int CivFrequencyBytes(int rigType) {
+    // The IC-735 and the IC-751; the IC-765 takes five as the later radios do.
+    return rigType == 16 || rigType == 17 ? 4 : 5;
 }
 
 int CivAddress(int rigType) {
@@ -646,8 +651,7 @@ QList<CatStep> FrequencyCommand(int rigType, int trx, double kHz) {
     }
     const int address = CivAddress(rigType);
     if (address < 0) return {};
-    const bool four = rigType == 16 || rigType == 17 || rigType == 24;
-    const int width = four ? 8 : 10;
+    const int width = 2 * CivFrequencyBytes(rigType);
     const QByteArray d = padded(hz, width);
     if (d.size() > width) return {};
     const QByteArray head = QByteArray("\xFE\xFE", 2) + char(address) + '\xE0';

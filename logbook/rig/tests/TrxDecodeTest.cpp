@@ -246,7 +246,9 @@ TEST(TrxDecode, SetFrequencyCommandsOfEveryType) {
         {8, 1, 7000.0004, {w(hex("FEFE74E0050000000700FD"), 20), w(hex("FEFE74E003FD"), 20)}},
         {8, 1, 7000.0006, {w(hex("FEFE74E0050100000700FD"), 20), w(hex("FEFE74E003FD"), 20)}},
         {13, 2, 7010, {w(hex("FEFE5AE0050000010700FD"), 100), w(hex("FEFE5AE003FD"), 100)}},
-        {24, 1, 100000, {}},
+        // The IC-765 takes five bytes like its replies; the IC-735's four cannot carry 100 MHz.
+        {24, 1, 100000, {w(hex("FEFE2CE0050000000001FD"), 200), w(hex("FEFE2CE003FD"), 200)}},
+        {16, 1, 100000, {}},
         // SdrDx
         {23, 1, 7010.5, {{CatStep::SdrDx, QByteArray("freq:7010500", 13), 0}}},
         {23, 2, 3573.0006, {{CatStep::SdrDx, QByteArray("freq:3573001", 13), 0}}},

@@ -190,7 +190,10 @@ TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
         w->markChanged(static_cast<Group>(g));
 
     w->PushSave_Action();
-    EXPECT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
+    // The IC-7700 on TRX #2 has no port: it is stored so, and said.
+    EXPECT_EQ(session.notifier.messages,
+              QStringList({"TRX #2 has a transceiver type but no port: it will not be controlled until one is chosen."}));
+    session.notifier.messages.clear();
     ASSERT_TRUE(WinConfig::IfOpen() == nullptr || !WinConfig::IfOpen()->isVisible());
     EXPECT_EQ(reinit,
               (QStringList{"StopTransceiver 1", "StopTransceiver 2", "CalcMySun", "TXPortInit", "TXPortInit2",
