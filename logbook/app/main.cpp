@@ -28,11 +28,13 @@ int main(int argc, char** argv) {
     // comes to the front, and ends here.
     const QStringList files = logFilesOf(QCoreApplication::arguments());
     SingleInstance instance(QStringLiteral("Talvor"));
-    if (instance.claim(files) == SingleInstance::Outcome::Forwarded) return 0;
+    const SingleInstance::Outcome claimed = instance.claim(files);
+    if (claimed == SingleInstance::Outcome::Forwarded) return 0;
     // The main window's close ends the program; other windows closing must not.
     QApplication::setQuitOnLastWindowClosed(false);
     WidgetNotifier notifier;
     Notifier::install(&notifier);
+    if (claimed == SingleInstance::Outcome::Failed) MsgBox(instance.failureText(QStringLiteral("Talvor")));
 
     App app;
     QObject::connect(&instance, &SingleInstance::activationRequested, &app, &App::ActivationRequested);
