@@ -139,6 +139,8 @@ protected:
         const QString file = DBModul::DBase()->file();
         DBModul::ClearDBase();
         DBModul::SetDBase(file);
+        // The next writer puts the file back together from the journal the kill left.
+        exec("select count(*) from sqlite_master");
         const bool cutOff = scalar("select count(*) from prefs where entry like 'statuscacheunsure-%'") != "0";
         DBModul::RepairStatusCache();
         return cutOff;
