@@ -148,8 +148,15 @@ bool remove(const QString& key, QString* error) {
 }
 
 bool write(const QString& key, const QString& text, QString* error) {
+    // A save hands over every password it holds, most of them unchanged: one answer then.
+    const ReadResult now = read(key);
+    if (now.status == Status::Ok && now.text == text) return true;
+    if (now.status == Status::Failed) {
+        if (error) *error = now.error;
+        return false;
+    }
     // Writing a text secret over a binary one would leave two items; start from none.
-    if (!remove(key, error)) return false;
+    if (now.status == Status::Ok && !remove(key, error)) return false;
     auto* job = new QKeychain::WritePasswordJob(service());
     job->setKey(key);
     job->setTextData(text);

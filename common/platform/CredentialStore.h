@@ -45,7 +45,8 @@ QString logItemName(const QString& logFile, const QString& entry);
 ReadResult read(const QString& key);
 
 // Stores `text` as a text secret under `key`, replacing whatever the item held (a binary item of
-// the same key is removed first: text and binary secrets are separate items). On failure returns
+// the same key is removed first: text and binary secrets are separate items); an item that holds
+// the text already is left as it is. On failure returns
 // false and puts the store's message into `error` when given.
 bool write(const QString& key, const QString& text, QString* error = nullptr);
 

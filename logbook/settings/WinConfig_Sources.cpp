@@ -239,7 +239,8 @@ QString readSecret(Secret s, plistDict& root) {
 
 void storeSecret(WinConfig& w, Secret s, plistDict& root, const QString& text) {
     QString error;
-    if (!CredentialStore::write(itemName(s), text, &error)) {
+    // An empty password is no item: it is removed, never written.
+    if (!(text.isEmpty() ? CredentialStore::remove(itemName(s), &error) : CredentialStore::write(itemName(s), text, &error))) {
         // The older copy stays as it was; the new password goes into no file.
         w.storeRefusals << label(s) + QStringLiteral(": ") + error;
         return;

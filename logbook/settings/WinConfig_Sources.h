@@ -46,7 +46,8 @@ QString olderKey(Secret s);
 // The secret from the store; when the store holds none, the older key's value decoded. Reads only:
 // the opening leaves the file as it was.
 QString readSecret(Secret s, plistDict& root);
-// Stores the secret (an empty one too); once the store holds it, the older key goes from the file.
+// Stores the secret (an empty one removes the item); once the store holds it, the older key goes
+// from the file.
 // A refusal is remembered in the window (told at the end of the save) and nothing goes to the file.
 void storeSecret(WinConfig& w, Secret s, plistDict& root, const QString& text);
 // Moves what older settings files kept in the clear or in Base64 into the store: the mail, QRZ
