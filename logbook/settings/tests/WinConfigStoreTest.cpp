@@ -292,16 +292,25 @@ TEST_F(ConfigFixture, ChildWithoutAKeyring) {
     _exit(0);
 }
 
-TEST(WinConfigStore, ARefusedStoreIsToldAndNoSecretGoesToAFile) {
+namespace {
+
+// Runs one test of this program as a child without a session bus, so no credential store answers;
+// `flag` tells the child it is one. Its standard output.
+QString runWithoutKeyring(const char* flag, const char* test) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    env.insert("TALVOR_WINCONFIG_CHILD", "1");
+    env.insert(QString::fromLatin1(flag), "1");
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=ConfigFixture.ChildWithoutAKeyring"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(test)});
+    if (!child.waitForFinished(60000)) return QStringLiteral("<timeout>");
+    return QString::fromUtf8(child.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(WinConfigStore, ARefusedStoreIsToldAndNoSecretGoesToAFile) {
+    const QString out = runWithoutKeyring("TALVOR_WINCONFIG_CHILD", "ConfigFixture.ChildWithoutAKeyring");
     // The operator is told which passwords the store did not keep; the rest of the save went on.
     EXPECT_TRUE(out.contains("MESSAGES The credential store did not keep")) << out.toStdString();
     for (const char* what : {"Mail: ", "QRZ: ", "Home (dx.example.org): "})
@@ -381,14 +390,7 @@ TEST_F(ConfigFixture, ChildStartingWithoutAKeyring) {
 }
 
 TEST(WinConfigStore, WithoutAKeyringTheStartLeavesTheSettingsFileAlone) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    env.insert("TALVOR_WINCONFIG_START_CHILD", "1");
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ConfigFixture.ChildStartingWithoutAKeyring"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString out = runWithoutKeyring("TALVOR_WINCONFIG_START_CHILD", "ConfigFixture.ChildStartingWithoutAKeyring");
     EXPECT_TRUE(out.contains("UNCHANGED 1")) << out.toStdString();
     // Told once, naming what stays.
     EXPECT_TRUE(out.contains("MESSAGES 1 ")) << out.toStdString();
