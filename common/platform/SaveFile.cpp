@@ -66,6 +66,8 @@ int writeWhole(const QString& path, const QByteArray& bytes) {
     QString target = path;
     const QFileInfo info(path);
     if (info.isSymLink() && !info.symLinkTarget().isEmpty()) target = info.symLinkTarget();
+    // A folder under the name is nothing a file can replace.
+    if (QFileInfo(target).isDir()) return 1;
     const QString work = workFileName(target);
     const QByteArray workName = QFile::encodeName(work);
     const int fd = ::open(workName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

@@ -476,7 +476,16 @@ TEST(PlistFile, killedSavesLeaveNoWorkFilesAfterTheNextLoad) {
         QByteArray said;
         while (!(said += child.readAllStandardOutput()).contains("saving"))
             ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 80)(rng)));
+        const QDir prefs(xdg.path("prefs"));
+        if (kill % 2 == 0) {
+            // Inside a save: once its work file is there.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (prefs.entryList({".TalvorOwn.plist.new-*"}, QDir::Files | QDir::Hidden).isEmpty() &&
+                   std::chrono::steady_clock::now() < end)
+                std::this_thread::yield();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 80)(rng)));
+        }
         ::kill(pid_t(child.processId()), SIGKILL);
         ASSERT_TRUE(child.waitForFinished(20000));
         leftBehind += QDir(xdg.path("prefs")).entryList({".TalvorOwn.plist.new-*"}, QDir::Files | QDir::Hidden).size();
@@ -489,6 +498,6 @@ TEST(PlistFile, killedSavesLeaveNoWorkFilesAfterTheNextLoad) {
         EXPECT_EQ(QDir(xdg.path("prefs")).entryList(QDir::Files | QDir::Hidden),
                   (QStringList{"TalvorOwn.plist", "TalvorOwn.plist.backup"}));
     }
-    // Most kills land inside a save (its writing is most of the child's time).
+    // The kills inside a save left their work files behind.
     EXPECT_GT(leftBehind, 0);
 }
