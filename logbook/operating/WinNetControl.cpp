@@ -154,6 +154,10 @@ WinNetControl::~WinNetControl() {
     }
 }
 
+WinNetEdit* WinNetControl::editor() const {
+    return editor_;
+}
+
 void WinNetControl::Open() {
     if (App* app = App::instance()) {
         app->SetColours(this);

@@ -66,7 +66,7 @@ public:
     bool hasMenuHandler(const QString& name) const override;
 
     // The net editor while it is open.
-    WinNetEdit* editor() const { return editor_; }
+    WinNetEdit* editor() const;
     // The list's column widths in the width notation, as the operator left them.
     QString ListWidths() const;
 
