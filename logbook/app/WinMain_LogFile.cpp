@@ -15,6 +15,7 @@
 #include "logbook/db/DBModul_CleanClose.h"
 #include "logbook/db/DBModul_Migrations.h"
 #include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/db/DBModul_StatusCache.h"
 #include "logbook/formats/AdifSettings.h"
 #include "logbook/formats/Pindral.h"
 #include "logbook/online/Clublog.h"
@@ -209,6 +210,8 @@ void WinMain_LogFile::LogInit(const QString& file) {
 
     Clublog::Init();
     DBModul::CheckDxccChanges();
+    // A confirmation import that was cut off left the country statuses behind its marks.
+    DBModul::RepairStatusCache();
     DBModul::LogQuery();
     ListLog->viewport()->repaint();
     w().repaint();
