@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 
@@ -19,12 +20,13 @@ struct Widths {
 
 } // namespace
 
-// Fixed widths in points, "*" and missing entries share what is left, the last share takes the
-// rounding rest.
+// Fixed widths in points, "*" and missing entries share what is left ("1.5*" one and a half
+// shares), the last share takes the rounding rest.
 TEST(FormList, WidthSpecsShareTheRest) {
     for (const Widths& c : {Widths{"*,100,40,*,*", 5, 350, {70, 100, 40, 70, 70}}, Widths{"50,", 5, 441, {50, 97, 97, 97, 100}},
                             Widths{"80,*", 2, 660, {80, 580}}, Widths{"", 3, 100, {33, 33, 34}},
-                            Widths{"100,*,0", 3, 162, {100, 62, 0}}, Widths{"400,400", 2, 300, {400, 400}}})
+                            Widths{"100,*,0", 3, 162, {100, 62, 0}}, Widths{"400,400", 2, 300, {400, 400}},
+                            Widths{"1.5*,4*,*,0", 4, 650, {150, 400, 100, 0}}, Widths{"2*,x*,*", 3, 100, {50, 25, 25}}})
         EXPECT_EQ(FormList::resolveWidths(QString::fromLatin1(c.spec), c.columns, c.total), c.widths) << c.spec;
 }
 
@@ -90,6 +92,43 @@ TEST(FormList, CheckColumnsAndSelection) {
     EXPECT_GE(changes, 2);
     list.removeRow(0);
     EXPECT_EQ(list.rowCount(), 2);
+}
+
+// A heading click sorts by the window's row order where it answers, by text elsewhere; equal rows
+// keep their places in both directions, and rebuilt rows are sorted again the same way.
+TEST(FormList, RowOrderOfTheWindowAndSortAgain) {
+    QWidget window;
+    window.resize(400, 300);
+    auto* list = new FormList(&window);
+    list->setGeometry(0, 0, 400, 300);
+    list->setDesign(FormListDesign{.columns = 2, .flags = FormListFlag::Heading | FormListFlag::Sortable});
+    list->compareRows = [](const QTreeWidgetItem& a, const QTreeWidgetItem& b, int column) -> std::optional<bool> {
+        if (column != 1) return std::nullopt;
+        return a.text(1).toInt() < b.text(1).toInt();
+    };
+    for (const char* row : {"b\t10", "a\t9", "c\t10", "d\t2"})
+        list->addRow(QString::fromLatin1(row).split('\t'));
+    window.show();
+    const auto column0 = [&] {
+        QStringList out;
+        for (int r = 0; r < list->rowCount(); ++r)
+            out << list->cell(r, 0);
+        return out;
+    };
+    const int middle = list->header()->sectionPosition(1) + 5;
+    QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, QPoint(middle, 5));
+    EXPECT_EQ(column0(), (QStringList{"d", "a", "b", "c"}));
+    QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, QPoint(middle, 5));
+    EXPECT_EQ(column0(), (QStringList{"b", "c", "a", "d"}));
+    EXPECT_EQ(list->sortedColumn(), 1);
+    EXPECT_EQ(list->sortOrder(), Qt::DescendingOrder);
+    list->removeAllRows();
+    for (const char* row : {"x\t1", "y\t3"})
+        list->addRow(QString::fromLatin1(row).split('\t'));
+    list->sortAgain();
+    EXPECT_EQ(column0(), (QStringList{"y", "x"}));
+    QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(column0(), (QStringList{"x", "y"}));
 }
 
 // A list row of a form: headings and cells are split before their texts are looked up, so a text
