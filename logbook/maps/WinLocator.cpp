@@ -31,6 +31,13 @@ bool validLocator(const QLineEdit* field) {
     return Calculations::CheckLocatorIsValid(field->text());
 }
 
+// A coordinate written by the window: its field runs its change handler, then shows the text from
+// its start (a long value would show only its last digits).
+void writeCoordinate(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    field->setCursorPosition(0);
+}
+
 } // namespace
 
 WinLocator::WinLocator(QWidget* parent)
@@ -116,8 +123,8 @@ void WinLocator::EditCall_TextChange(int s) {
     st.info->setText(QStringLiteral("Cnt: ") + c.Cnt + QStringLiteral("   CQ: ") + QString::number(c.Zone) +
                      QStringLiteral("   ITU: ") + QString::number(c.ITU));
     if (validLocator(st.locator)) {
-        st.north->setText(Dms::Write(Calculations::GetLat(st.locator->text()) * kDegrees));
-        st.east->setText(Dms::Write(Calculations::GetLong(st.locator->text()) * kDegrees));
+        writeCoordinate(st.north, Dms::Write(Calculations::GetLat(st.locator->text()) * kDegrees));
+        writeCoordinate(st.east, Dms::Write(Calculations::GetLong(st.locator->text()) * kDegrees));
     }
 }
 
@@ -157,8 +164,8 @@ void WinLocator::EditLocator_TextChange(int s) {
 void WinLocator::EditLocator_LostFocus(int s) {
     const Station st = station(s);
     if (validLocator(st.locator)) {
-        st.north->setText(Dms::Write(Calculations::GetLat(st.locator->text()) * kDegrees));
-        st.east->setText(Dms::Write(Calculations::GetLong(st.locator->text()) * kDegrees));
+        writeCoordinate(st.north, Dms::Write(Calculations::GetLat(st.locator->text()) * kDegrees));
+        writeCoordinate(st.east, Dms::Write(Calculations::GetLong(st.locator->text()) * kDegrees));
     }
     st.call->clear();
 }
@@ -222,7 +229,7 @@ void WinLocator::EditDms_LostFocus(int s, bool longitude, int part) {
         left->setText(QStringLiteral("0"));
     }
     const double value = Dms::Join(row[0]->text(), Dms::Read(row[1]->text()), Dms::Read(row[2]->text()));
-    (longitude ? st.east : st.north)->setText(Dms::Write(value));
+    writeCoordinate(longitude ? st.east : st.north, Dms::Write(value));
     locatorFromDecimals(s);
 }
 
@@ -301,8 +308,8 @@ void WinLocator::BevelReadFromGE_Action(int s) {
     const QString latitude = ExternalActions::GE_Read_Lat();
     // No answer, or one that is no position, leaves the station where it is.
     if (!Dms::StartsWithNumber(longitude) || !Dms::StartsWithNumber(latitude)) return;
-    st.east->setText(longitude);
-    st.north->setText(latitude);
+    writeCoordinate(st.east, longitude);
+    writeCoordinate(st.north, latitude);
     st.north->setFocus(Qt::OtherFocusReason);
     st.east->setFocus(Qt::OtherFocusReason);
     st.dxcc->clear();

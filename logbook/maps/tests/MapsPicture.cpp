@@ -1,0 +1,64 @@
+// Writes pictures of the distance and sun-time window (all places, and the gray-line view) and of
+// the two-station calculator with two stations, over the shipped country data, into the folder of
+// the picture named on the command line. Run on a virtual display (`make screenshot`), in private
+// settings folders, with the clock fixed.
+#include "common/platform/Clock.h"
+#include "common/platform/Paths.h"
+#include "common/records/DXCC.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/PictureSession.h"
+#include "logbook/maps/WinDirection.h"
+#include "logbook/maps/WinLocator.h"
+#include "testing/WindowDriver.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimeZone>
+
+#include <cstdio>
+
+namespace {
+
+bool save(QWidget* w, const QString& path) {
+    if (!QTest::qWaitForWindowExposed(w)) return false;
+    QTest::qWait(100);
+    const bool saved = w->grab().save(path);
+    std::printf("%s\n", qPrintable(path));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    PictureSession session(argc, argv);
+    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::current().filePath("WinDirection.png");
+    const QString folder = QFileInfo(first).path();
+    Clock::fix(QDateTime(QDate(2024, 3, 20), QTime(12, 0), QTimeZone::utc()));
+    QDir().mkpath(Paths::dataFolder());
+    QFile::copy(QStringLiteral(TALVOR_SHARE_DIR_PATH "/DXCC.rsd"), Paths::dataFile(QStringLiteral("DXCC.rsd")));
+    DXCC::DXCCInit();
+    WinMain main;
+    main.MyCall = QStringLiteral("DL1ABC");
+    main.MyLocator = QStringLiteral("JO62QM");
+    main.UTCOffset = 0;
+    session.app->AdoptMainWindow(&main);
+
+    bool ok = true;
+    WinDirection* direction = WinDirection::Show();
+    ok = save(direction, first) && ok;
+    WindowDriver d(direction);
+    d.select(QStringLiteral("PopHour"), QStringLiteral("18"));
+    d.select(QStringLiteral("PopMinute"), QStringLiteral("15"));
+    d.click(QStringLiteral("BevelGrayLine"));
+    ok = save(direction, folder + QStringLiteral("/WinDirection_GrayLine.png")) && ok;
+    WinDirection::CloseInstance();
+
+    WinLocator* locator = WinLocator::Show();
+    WindowDriver l(locator);
+    l.type(QStringLiteral("EditCall2"), QStringLiteral("VK2ABC"));
+    ok = save(locator, folder + QStringLiteral("/WinLocator.png")) && ok;
+    WinLocator::CloseInstance();
+    session.app->AdoptMainWindow(nullptr);
+    return ok ? 0 : 1;
+}
