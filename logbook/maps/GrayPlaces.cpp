@@ -20,16 +20,10 @@ QList<Place> Build(const QString& file) {
     for (qint32 i = 1; i <= DXCC::dxcount(); ++i) {
         const Country& c = DXCC::DXEntry(i);
         if (c.DXCC == QLatin1String("##")) continue;
-        if (!areas) {
-            Place p;
-            p.dxcc = c.DXCC;
-            p.known = false;
-            places.append(p);
-            continue;
-        }
-        const auto it = byKey.constFind(c.DXCC);
+        const auto it = areas ? byKey.constFind(c.DXCC) : byKey.constEnd();
         if (it == byKey.constEnd()) {
-            places.append({c.DXCC, c.Cntry, c.Cnt, QString::number(c.Zone), QString::number(c.ITU), c.Locator});
+            places.append({c.DXCC, c.Cntry, c.Cnt, QString::number(c.Zone), QString::number(c.ITU), c.Locator,
+                           areas.has_value()});
             continue;
         }
         for (const DXCC::AreaRow* a : *it)

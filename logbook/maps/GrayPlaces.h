@@ -15,7 +15,8 @@ struct Place {
     QString zone;    // CQ zone as text
     QString itu;     // ITU zone as text
     QString locator; // the place's locator as the country data holds it
-    bool known = true; // false: the country data file could not be opened, only `dxcc` is set
+    bool known = true; // false: the country data file could not be opened (its areas are not known;
+                       // the entity's own fields stand)
 };
 
 // The places of the loaded country table, with the areas of `file` (default: the data folder's

@@ -162,5 +162,6 @@ TEST_F(MapsTest, PlacesWithTheirAreas) {
     ASSERT_EQ(none.size(), 6);
     EXPECT_FALSE(none[2].known);
     EXPECT_EQ(none[2].dxcc, QStringLiteral("VK"));
-    EXPECT_TRUE(none[2].name.isEmpty());
+    EXPECT_EQ(none[2].name, QStringLiteral("Australia"));
+    EXPECT_EQ(none[2].locator, QStringLiteral("QF56OD"));
 }
