@@ -1,6 +1,6 @@
-// The distance and sun-time window over the shipped country data (403 entities) with 300 area
-// rows added (100 entities listed by three areas each): the whole table built with the list
-// filled, and the gray-line narrowing of the full table.
+// The distance and gray-line tables over the shipped country data (403 entities) with 300 area
+// rows added (100 entities listed by three areas each): the distance table built with the list
+// filled and its gray-line narrowing, the gray-line window's table and a pass of the slot table.
 #include "bench/BenchMain.h"
 #include "common/platform/Clock.h"
 #include "common/platform/Paths.h"
@@ -9,6 +9,8 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/maps/WinDirection.h"
+#include "logbook/maps/WinGrayLineSlot.h"
+#include "logbook/maps/WinGrayline.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -110,6 +112,32 @@ void BM_CalcGrayOnly(benchmark::State& state) {
     WinDirection::CloseInstance();
 }
 BENCHMARK(BM_CalcGrayOnly)->Unit(benchmark::kMillisecond);
+
+// The gray-line window's hidden table: sunrise, sunset, dawn and dusk of every place.
+void BM_GraylineTable(benchmark::State& state) {
+    Fixture& f = fixture();
+    WinGrayline* w = WinGrayline::Show();
+    w->Timer1->stop();
+    for (auto _ : state) {
+        w->List_Open();
+        if (w->List->rowCount() != f.expectedRows) state.SkipWithError("not every place listed");
+    }
+    WinGrayline::CloseInstance();
+}
+BENCHMARK(BM_GraylineTable)->Unit(benchmark::kMillisecond);
+
+// One pass of the slot table over every place ("Show all").
+void BM_SlotPass(benchmark::State& state) {
+    fixture();
+    WinGrayLineSlot* w = WinGrayLineSlot::Show();
+    w->Timer1->stop();
+    w->PopMinDistance->setCurrentIndex(0);
+    for (auto _ : state)
+        w->CalcGrayline();
+    state.counters["rows"] = w->ListGrayline->rowCount();
+    WinGrayLineSlot::CloseInstance();
+}
+BENCHMARK(BM_SlotPass)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -72,7 +72,13 @@ public:
 
     // Row colours: even rows (0, 2, ...) and odd rows.
     void setRowColours(const QColor& even, const QColor& odd);
-    QColor rowColour(int row) const { return row % 2 == 0 ? even_ : odd_; }
+    QColor rowColour(int row) const {
+        if (rowColourFor)
+            if (const std::optional<QColor> own = rowColourFor(row)) return *own;
+        return row % 2 == 0 ? even_ : odd_;
+    }
+    // A window's own colour for a row (a marked row), or none for the alternating colours.
+    std::function<std::optional<QColor>(int row)> rowColourFor;
 
     int rowCount() const { return topLevelItemCount(); }
     QString cell(int row, int column) const;

@@ -51,3 +51,62 @@ std::optional<QString> Classify(const Times& t, double now) {
 }
 
 } // namespace GrayLine
+
+namespace GrayLine {
+
+std::optional<ReferenceWindows> Reference(double sunrise, double dawn, double sunset, double dusk) {
+    if (sunrise < -1000 || sunrise > 1000) return std::nullopt;
+    if (dawn > 1000) {
+        dawn = sunset - 24;
+        dusk = sunrise + 24;
+    }
+    return ReferenceWindows{{dawn, sunrise}, {sunset, dusk}};
+}
+
+std::optional<Span> Overlap(const Span& r, const Span& w) {
+    const double end = r.to < w.to ? r.to : w.to;
+    if (w.from <= r.from && r.from <= w.to) return Span{r.from, end};
+    if (r.from <= w.from && w.from <= r.to) return Span{w.from, end};
+    return std::nullopt;
+}
+
+std::optional<Slots> PlaceSlots(const Times& place, const ReferenceWindows& reference) {
+    if (place.sunrise.isEmpty() || place.dawn.isEmpty()) return std::nullopt;
+    const bool riseTime = isTime(place.sunrise), dawnTime = isTime(place.dawn);
+    const double sr = place.sunrise.toDouble(), ss = place.sunset.toDouble(), dawn = place.dawn.toDouble(),
+                 dusk = place.dusk.toDouble();
+    QList<Span> windows;
+    if (riseTime && dawnTime) {
+        windows = {{dawn, sr}, {ss, dusk}};
+    } else if (riseTime && place.dawn == QLatin1String("++++")) {
+        windows = {{ss - 24, sr}, {ss, sr + 24}};
+    } else if (place.sunrise == QLatin1String("----") && dawnTime) {
+        windows = {{dawn, dusk}};
+    } else if (place.sunrise == QLatin1String("----") && place.dawn == QLatin1String("++++")) {
+        return Slots{reference.morning, reference.evening};
+    } else {
+        return std::nullopt;
+    }
+    const auto slot = [&windows](const Span& r) -> std::optional<Span> {
+        for (const double shift : {0.0, -24.0, 24.0})
+            for (const Span& w : windows)
+                if (const auto s = Overlap(r, {w.from + shift, w.to + shift})) return s;
+        return std::nullopt;
+    };
+    Slots s{slot(reference.morning), slot(reference.evening)};
+    if (!s.morning && !s.evening) return std::nullopt;
+    return s;
+}
+
+QString SlotText(const Span& s) {
+    return Calculations::DezTime2String(s.from) + QLatin1Char('-') + Calculations::DezTime2String(s.to);
+}
+
+bool InSlot(const QString& slot, const QString& time) {
+    if (slot.size() < 11) return false;
+    const QString from = slot.left(5), to = slot.right(5);
+    if (from <= to) return from <= time && time <= to;
+    return time >= from || time <= to;
+}
+
+} // namespace GrayLine

@@ -25,3 +25,43 @@ struct Times {
 std::optional<QString> Classify(const Times& t, double now);
 
 } // namespace GrayLine
+
+// The time slots of the gray-line slot table: when the twilight at a reference station and the
+// twilight at a place are open at once. Windows are closed intervals of UTC hours on the unfolded
+// scale of the sun routines.
+namespace GrayLine {
+
+struct Span {
+    double from = 0, to = 0;
+    friend bool operator==(const Span&, const Span&) = default;
+};
+
+// The reference station's morning and evening windows from its sunrise, dawn, sunset and dusk
+// (the sun routines' numbers); a dawn of 9999 (the night stays in twilight) makes the whole night
+// both windows. Nothing when the sun does not rise or set there.
+struct ReferenceWindows {
+    Span morning, evening;
+};
+std::optional<ReferenceWindows> Reference(double sunrise, double dawn, double sunset, double dusk);
+
+// The overlap of a reference window with a place's window: [a, min(b, d)] when the place's window
+// holds the reference window's start, [c, min(b, d)] when the reference window holds the place's
+// start; nothing otherwise.
+std::optional<Span> Overlap(const Span& reference, const Span& place);
+
+// A place's slots: the morning slot and the evening slot, or none. The place's windows come from
+// its row (sunrise, sunset, dawn, dusk cells); each reference window takes the first place window
+// that overlaps it, tried as it is first and then a day earlier and a day later (a place across the
+// date line). A place in twilight all day gets both reference windows in full.
+struct Slots {
+    std::optional<Span> morning, evening;
+};
+std::optional<Slots> PlaceSlots(const Times& place, const ReferenceWindows& reference);
+
+// "hhmmz-hhmmz", each end folded into the day.
+QString SlotText(const Span& s);
+// Whether the UTC time text "hhmmz" lies in a slot text, ends included; a slot across 0000z
+// (its start later than its end) holds the times from its start and those up to its end.
+bool InSlot(const QString& slot, const QString& time);
+
+} // namespace GrayLine

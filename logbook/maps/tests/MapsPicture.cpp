@@ -8,6 +8,8 @@
 #include "logbook/app/WinMain.h"
 #include "logbook/app/tests/PictureSession.h"
 #include "logbook/maps/WinDirection.h"
+#include "logbook/maps/WinGrayLineSlot.h"
+#include "logbook/maps/WinGrayline.h"
 #include "logbook/maps/WinLocator.h"
 #include "testing/WindowDriver.h"
 
@@ -59,6 +61,14 @@ int main(int argc, char** argv) {
     l.type(QStringLiteral("EditCall2"), QStringLiteral("VK2ABC"));
     ok = save(locator, folder + QStringLiteral("/WinLocator.png")) && ok;
     WinLocator::CloseInstance();
+
+    Clock::fix(QDateTime(QDate(2024, 3, 20), QTime(18, 15), QTimeZone::utc()));
+    WinGrayline* grayline = WinGrayline::Show();
+    ok = save(grayline, folder + QStringLiteral("/WinGrayline.png")) && ok;
+    WinGrayline::CloseInstance();
+    WinGrayLineSlot* slot = WinGrayLineSlot::Show();
+    ok = save(slot, folder + QStringLiteral("/WinGrayLineSlot.png")) && ok;
+    WinGrayLineSlot::CloseInstance();
     session.app->AdoptMainWindow(nullptr);
     return ok ? 0 : 1;
 }
