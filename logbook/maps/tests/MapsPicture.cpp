@@ -11,7 +11,13 @@
 #include "logbook/maps/WinGrayLineSlot.h"
 #include "logbook/maps/WinGrayline.h"
 #include "logbook/maps/WinLocator.h"
+#include "logbook/maps/WinSunData.h"
+#include "logbook/widgets/HTMLViewer.h"
+#include "testing/LocalHttpServer.h"
 #include "testing/WindowDriver.h"
+
+#include <QBuffer>
+#include <QPainter>
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +27,27 @@
 #include <cstdio>
 
 namespace {
+
+// A banner as the image service draws one: the solar indices on an orange strip.
+QByteArray banner() {
+    QImage image(460, 130, QImage::Format_RGB32);
+    image.fill(QColor(255, 165, 0));
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    QFont f;
+    f.setPixelSize(14);
+    p.setFont(f);
+    p.drawText(QRect(0, 8, 460, 20), Qt::AlignCenter, QStringLiteral("Solar-Terrestrial Data"));
+    p.drawText(QRect(10, 40, 440, 80), Qt::AlignLeft | Qt::TextWordWrap,
+               QStringLiteral("SFI: 152   SN: 128   A-Index: 6   K-Index: 2\nX-Ray: C1.4   Aurora: 3\n"
+                              "80m-40m: Good   30m-20m: Good   17m-15m: Fair   12m-10m: Poor"));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 bool save(QWidget* w, const QString& path) {
     if (!QTest::qWaitForWindowExposed(w)) return false;
@@ -69,6 +96,18 @@ int main(int argc, char** argv) {
     WinGrayLineSlot* slot = WinGrayLineSlot::Show();
     ok = save(slot, folder + QStringLiteral("/WinGrayLineSlot.png")) && ok;
     WinGrayLineSlot::CloseInstance();
+
+    // The HF banner from a local server standing in for the image service.
+    LocalHttpServer server;
+    LocalHttpServer::Reply picture;
+    picture.body = banner();
+    picture.contentType = "image/png";
+    server.setFallback([picture](const LocalHttpServer::Request&) { return picture; });
+    session.app->SolarBannerHost = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    WinSunData* sun = WinSunData::Show();
+    WindowDriver::waitUntil([&] { return sun->HTMLView->document()->size().height() > 120; }, 5000);
+    ok = save(sun, folder + QStringLiteral("/WinSunData.png")) && ok;
+    WinSunData::CloseInstance();
     session.app->AdoptMainWindow(nullptr);
     return ok ? 0 : 1;
 }
