@@ -11,6 +11,7 @@
 #include "logbook/maps/WinGrayLineSlot.h"
 #include "logbook/maps/WinGrayline.h"
 #include "logbook/maps/WinLocator.h"
+#include "logbook/maps/WinMap.h"
 #include "logbook/maps/WinSunData.h"
 #include "logbook/widgets/HTMLViewer.h"
 #include "testing/LocalHttpServer.h"
@@ -108,6 +109,23 @@ int main(int argc, char** argv) {
     WindowDriver::waitUntil([&] { return sun->HTMLView->document()->size().height() > 120; }, 5000);
     ok = save(sun, folder + QStringLiteral("/WinSunData.png")) && ok;
     WinSunData::CloseInstance();
+
+    // The map at the March equinox, noon UTC, with the paths from JO62QM to PF95.
+    Clock::fix(QDateTime(QDate(2024, 3, 20), QTime(12, 0), QTimeZone::utc()));
+    for (const char* name : {"Weltkarte_Mit.jpg", "Weltkarte_Ohne.jpg", "sun.bmp", "Pin_Blue.bmp",
+                             "Pin_Blue_Mirror.bmp", "Pin_Red.bmp", "Pin_Red_Mirror.bmp"})
+        QFile::copy(QStringLiteral(TALVOR_SHARE_DIR_PATH "/") + QLatin1String(name), Paths::dataFile(QLatin1String(name)));
+    if (WinMap* map = WinMap::Show()) {
+        map->resize(1000, 700);
+        WindowDriver::waitUntil([&] { return map->p.width() == 1000; }, 5000);
+        WindowDriver::waitUntil([&] { return map->TimerMap->interval() == 300000 && !map->computing(); }, 30000);
+        map->drawStation(QStringLiteral("PF95MA"));
+        map->drawPath(QStringLiteral("JO62QM"), QStringLiteral("PF95MA"));
+        ok = save(map, folder + QStringLiteral("/WinMap.png")) && ok;
+        WinMap::CloseInstance();
+    } else {
+        ok = false;
+    }
     session.app->AdoptMainWindow(nullptr);
     return ok ? 0 : 1;
 }

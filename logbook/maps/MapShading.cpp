@@ -1,0 +1,63 @@
+#include "logbook/maps/MapShading.h"
+
+#include "common/records/Calculations.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace MapShading {
+
+Geometry Geometry::at(double scale) {
+    Geometry g;
+    g.centreFromLeft = int(1541 / scale);
+    g.centreFromTop = int(1244 / scale);
+    g.pixelPerDegree = 9.089855072463768 / scale;
+    g.radius = g.pixelPerDegree * 180 / std::numbers::pi;
+    return g;
+}
+
+double Geometry::longitude(int x) const {
+    double lon = (x - centreFromLeft) / pixelPerDegree;
+    if (lon < -180) lon += 360;
+    if (lon > 180) lon -= 360;
+    return lon;
+}
+
+double Geometry::latitude(int y) const {
+    return (2 * std::atan(std::exp((centreFromTop - y) / radius)) - std::numbers::pi / 2) * 180 / std::numbers::pi;
+}
+
+double Factor(double h) {
+    if (h >= 0) return 1;
+    if (h > -6) return 0.8;
+    if (h > -12) return 0.7;
+    if (h > -18) return 0.6;
+    return 0.4;
+}
+
+QRgb Shaded(QRgb c, double h) {
+    if (h >= 0) return c;
+    const double f = Factor(h);
+    return qRgb(int(qRed(c) * f), int(qGreen(c) * f), int(qBlue(c) * f));
+}
+
+Shader::Shader(const Geometry& g, int height, const QDateTime& moment)
+    : g_(g)
+    , moment_(moment.toUTC()) {
+    latitudes_.reserve(std::size_t(std::max(0, height)));
+    for (int y = 0; y < height; ++y)
+        latitudes_.push_back(g.latitude(y));
+}
+
+void Shader::column(QImage& map, int x) const {
+    const double lon = g_.longitude(x);
+    const int rows = std::min(map.height(), int(latitudes_.size()));
+    for (int y = 0; y < rows; ++y) {
+        const double h = Calculations::CalcHoehe(moment_, lon, latitudes_[std::size_t(y)]);
+        if (h >= 0) continue;
+        QRgb* line = reinterpret_cast<QRgb*>(map.scanLine(y));
+        line[x] = Shaded(line[x], h);
+    }
+}
+
+} // namespace MapShading
