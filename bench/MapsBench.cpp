@@ -1,6 +1,7 @@
 // The distance and gray-line tables over the shipped country data (403 entities) with 300 area
 // rows added (100 entities listed by three areas each): the distance table built with the list
-// filled and its gray-line narrowing, the gray-line window's table and a pass of the slot table.
+// filled and its gray-line narrowing, the gray-line window's table and a pass of the slot table;
+// and the night shading of a 1280-wide world map.
 #include "bench/BenchMain.h"
 #include "common/platform/Clock.h"
 #include "common/platform/Paths.h"
@@ -8,6 +9,7 @@
 #include "common/ui/FormList.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
+#include "logbook/maps/MapShading.h"
 #include "logbook/maps/WinDirection.h"
 #include "logbook/maps/WinGrayLineSlot.h"
 #include "logbook/maps/WinGrayline.h"
@@ -138,6 +140,24 @@ void BM_SlotPass(benchmark::State& state) {
     WinGrayLineSlot::CloseInstance();
 }
 BENCHMARK(BM_SlotPass)->Unit(benchmark::kMillisecond);
+
+// The night shading of a 1280 x 837 map (the full-size picture at scale 3272/1280), column by
+// column as the map window computes it.
+void BM_Shading1280(benchmark::State& state) {
+    const double scale = 3272.0 / 1280;
+    QImage map(1280, 837, QImage::Format_RGB32);
+    map.fill(QColor(90, 120, 60));
+    const MapShading::Geometry g = MapShading::Geometry::at(scale);
+    QDateTime moment(QDate(2024, 3, 20), QTime(12, 0), QTimeZone::utc());
+    for (auto _ : state) {
+        moment = moment.addSecs(60); // a new moment each time: nothing carried over
+        const MapShading::Shader shader(g, map.height(), moment);
+        for (int x = 0; x < map.width(); ++x)
+            shader.column(map, x);
+        benchmark::DoNotOptimize(map.constBits());
+    }
+}
+BENCHMARK(BM_Shading1280)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -49,14 +49,28 @@ Shader::Shader(const Geometry& g, int height, const QDateTime& moment)
         latitudes_.push_back(g.latitude(y));
 }
 
-void Shader::column(QImage& map, int x) const {
-    const double lon = g_.longitude(x);
+void Shader::columns(QImage& map, int from, int to) const {
+    from = std::max(from, 0);
+    to = std::min(to, map.width());
     const int rows = std::min(map.height(), int(latitudes_.size()));
+    if (from >= to || rows <= 0) return;
+    // The factor of every pixel of the columns, by column.
+    thread_local std::vector<float> factors;
+    factors.assign(std::size_t(to - from) * std::size_t(rows), 1.0f);
+    for (int x = from; x < to; ++x) {
+        const double lon = g_.longitude(x);
+        float* f = factors.data() + std::size_t(x - from) * std::size_t(rows);
+        for (int y = 0; y < rows; ++y)
+            f[y] = float(Factor(Calculations::CalcHoehe(moment_, lon, latitudes_[std::size_t(y)])));
+    }
     for (int y = 0; y < rows; ++y) {
-        const double h = Calculations::CalcHoehe(moment_, lon, latitudes_[std::size_t(y)]);
-        if (h >= 0) continue;
         QRgb* line = reinterpret_cast<QRgb*>(map.scanLine(y));
-        line[x] = Shaded(line[x], h);
+        for (int x = from; x < to; ++x) {
+            const double f = factors[std::size_t(x - from) * std::size_t(rows) + std::size_t(y)];
+            if (f >= 1) continue;
+            const QRgb c = line[x];
+            line[x] = qRgb(int(qRed(c) * f), int(qGreen(c) * f), int(qBlue(c) * f));
+        }
     }
 }
 

@@ -34,7 +34,10 @@ QRgb Shaded(QRgb colour, double elevation);
 class Shader {
 public:
     Shader(const Geometry& g, int height, const QDateTime& moment);
-    void column(QImage& map, int x) const;
+    // Columns from .. to - 1: the elevations are asked column by column (the order the sun
+    // routine keeps its work for), the pixels written row by row (a picture lies in rows).
+    void columns(QImage& map, int from, int to) const;
+    void column(QImage& map, int x) const { columns(map, x, x + 1); }
 
 private:
     Geometry g_;
