@@ -7,6 +7,20 @@
 
 namespace MapShading {
 
+namespace {
+
+// Qt's picture routines (filling, scaled drawing) run AVX code that can leave the upper halves of
+// the vector registers in use; the sun routine's SSE arithmetic (asin) then pays a state
+// transition on every instruction, over ten times slower. Clearing them first costs nothing.
+void clearUpperVectorState() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) asm volatile("vzeroupper" ::: "memory");
+#endif
+}
+
+} // namespace
+
 Geometry Geometry::at(double scale) {
     Geometry g;
     g.centreFromLeft = int(1541 / scale);
@@ -54,6 +68,7 @@ void Shader::columns(QImage& map, int from, int to) const {
     to = std::min(to, map.width());
     const int rows = std::min(map.height(), int(latitudes_.size()));
     if (from >= to || rows <= 0) return;
+    clearUpperVectorState();
     // The factor of every pixel of the columns, by column.
     thread_local std::vector<float> factors;
     factors.assign(std::size_t(to - from) * std::size_t(rows), 1.0f);
