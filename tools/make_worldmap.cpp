@@ -82,7 +82,8 @@ QImage mercator(const QImage& earth) {
 // The Maidenhead fields: a line every 20 degrees of longitude and every 10 degrees of latitude.
 void drawGrid(QImage& map) {
     QPainter p(&map);
-    p.setPen(QPen(QColor(255, 255, 255, 150), 1));
+    // Three pixels wide at full size, so the lines survive the scaling down to a window.
+    p.setPen(QPen(QColor(255, 255, 255, 140), 3));
     for (int lon = -180; lon <= 180; lon += 20)
         for (const double shift : {0.0, 360.0}) {
             const double x = kCentreX + (lon + shift) * kPixelPerDegree;

@@ -11,7 +11,10 @@
 #include "logbook/maps/WinGrayLineSlot.h"
 #include "logbook/maps/WinGrayline.h"
 #include "logbook/maps/WinLocator.h"
+#include "logbook/maps/WinDXCCMap.h"
 #include "logbook/maps/WinMap.h"
+#include "common/records/QSO.h"
+#include "logbook/db/DBModul.h"
 #include "logbook/maps/WinSunData.h"
 #include "logbook/widgets/HTMLViewer.h"
 #include "testing/LocalHttpServer.h"
@@ -123,6 +126,35 @@ int main(int argc, char** argv) {
         map->drawPath(QStringLiteral("JO62QM"), QStringLiteral("PF95MA"));
         ok = save(map, folder + QStringLiteral("/WinMap.png")) && ok;
         WinMap::CloseInstance();
+    } else {
+        ok = false;
+    }
+
+    // The DXCC map of a small log: the entities worked.
+    if (const auto log = DBModul::CreateDBFile(session.home.path() + QStringLiteral("/Log"))) {
+        DBModul::SetDBase(*log);
+        std::vector<QSO> list;
+        int minute = 0;
+        for (const char* call : {"DL1AB", "SM5AB", "JA1AB", "VK2AB", "ZL1AB", "K1AB", "PY1AB", "ZS6AB", "UA9AB",
+                                 "VU2AB", "LU1AB", "EA8AB", "JY1AB", "4X1AB", "OH1AB", "W6AB", "VE3AB", "XE1AB"}) {
+            QSO q;
+            q.Callsign = QLatin1String(call);
+            q.DateTime = QStringLiteral("2023-05-01 10:%1:00").arg(minute++, 2, 10, QLatin1Char('0'));
+            q.Band = QStringLiteral("20m");
+            q.Mode = QStringLiteral("CW");
+            q.rstRX = q.rstTX = QStringLiteral("599");
+            q.QRG = DXCC::mBandToQRG(q.Band);
+            q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(q.Callsign, QDate(2023, 5, 1)));
+            q.SetPrefix();
+            list.push_back(q);
+        }
+        DBModul::SaveAllQSOsToLog(list);
+    }
+    if (WinDXCCMap* dxcc = WinDXCCMap::Show()) {
+        dxcc->resize(900, 650);
+        WindowDriver::waitUntil([&] { return dxcc->p.width() > 600; }, 5000);
+        ok = save(dxcc, folder + QStringLiteral("/WinDXCCMap.png")) && ok;
+        WinDXCCMap::CloseInstance();
     } else {
         ok = false;
     }
