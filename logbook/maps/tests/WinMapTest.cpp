@@ -218,3 +218,27 @@ TEST_F(WinMapTest, TheMainWindowsCallDrawsItsCountry) {
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return drawn(w, japan); }, 3000));
     EXPECT_GT(dots(w, qRgb(255, 0, 0)), 100);
 }
+
+// Up to 800 pixels wide the map without the grid, from 801 the one with it; the moment in clock
+// mode is the local clock less the main window's offset.
+TEST_F(WinMapTest, BaseMapByWidthAndTheUtcMoment) {
+    WinMap* w = open();
+    ASSERT_TRUE(w);
+    w->centralWidget()->setMaximumSize(32000, 32000);
+    for (const auto& [width, picture] : {std::pair{800, "Weltkarte_Ohne.jpg"}, {801, "Weltkarte_Mit.jpg"}}) {
+        w->resize(width, 600);
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->p.width() == width; }, 3000)) << width;
+        QImage expected(w->p.size(), QImage::Format_RGB32);
+        {
+            QPainter g(&expected);
+            g.setRenderHint(QPainter::SmoothPixmapTransform);
+            g.drawImage(QRect(QPoint(0, 0), expected.size()), WinMap::Picture(QLatin1String(picture)));
+        }
+        // A column of the grid (longitude 0) and the unshaded map right after the rebuild.
+        const QPoint at = w->Pixel(10, 0);
+        EXPECT_EQ(w->p.pixel(at), expected.pixel(at)) << width;
+    }
+    s.fixClock(QDateTime(QDate(2024, 6, 1), QTime(0, 30), Qt::OffsetFromUTC, 3600));
+    main->UTCOffset = 60;
+    EXPECT_EQ(w->Moment(), utc("2024-05-31T23:30:00"));
+}
