@@ -172,33 +172,35 @@ void FormList::setWidthSpec(const QString& spec) {
 }
 
 QList<int> FormList::resolveWidths(const QString& spec, int columns, int total) {
+    // Points are taken first; what is left goes to the shares: "*" (or an empty or unreadable
+    // width) is one share, "1.5*" one and a half.
     QList<int> widths(columns, -1);
-    QList<double> weights(columns, 1.0);
+    QList<double> weights(columns, 0.0);
     const QStringList parts = spec.split(',');
     int fixed = 0;
-    for (int c = 0; c < columns && c < parts.size(); ++c) {
-        const QString part = parts[c].trimmed();
+    double shares = 0;
+    for (int c = 0; c < columns; ++c) {
+        const QString part = c < parts.size() ? parts[c].trimmed() : QString();
         bool ok = false;
-        if (part.endsWith(QLatin1Char('*'))) {
-            const double w = part.chopped(1).toDouble(&ok);
-            if (ok && w > 0) weights[c] = w;
-            continue;
-        }
         const int w = part.toInt(&ok);
         if (ok && w >= 0) {
             widths[c] = w;
             fixed += w;
+            continue;
         }
+        double weight = 1.0;
+        if (part.endsWith(QLatin1Char('*')) && part.size() > 1) {
+            const double n = part.chopped(1).toDouble(&ok);
+            if (ok && n > 0) weight = n;
+        }
+        weights[c] = weight;
+        shares += weight;
     }
-    double shares = 0;
-    int last = -1;
-    for (int c = 0; c < columns; ++c)
-        if (widths[c] < 0) {
-            shares += weights[c];
-            last = c;
-        }
     const int rest = qMax(0, total - fixed);
     int given = 0;
+    int last = -1;
+    for (int c = 0; c < columns; ++c)
+        if (widths[c] < 0) last = c;
     for (int c = 0; c < columns; ++c) {
         if (widths[c] >= 0) continue;
         // The last share takes what rounding left over, so the columns fill the width exactly.
