@@ -27,7 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-AskedHook WinRTTY::asked{lcOperating};
+AskedHook WinRTTY::asked{lcOperating, AskedHook::Kind::Built};
 std::function<void(bool)> WinRTTY::K3PanelTimer;
 
 namespace {
