@@ -90,6 +90,7 @@ void ReplyFramer::clear() {
     buffer_.clear();
     start_ = scanFrom_ = 0;
     recordTaken_ = false;
+    echoChecked_ = false;
 }
 
 void ReplyFramer::frameText(Family f, int rigType, const Sink& sink) {
@@ -148,9 +149,12 @@ void ReplyFramer::frameRecords(Family f, int rigType, const QByteArray& piece, c
             sink(Decoder::LogFromIF, record);
         }
     } else if (!recordTaken_) {
-        // Status records: the poll's echo may lead the answer; one record per poll.
-        if (size() >= StatusPoll().size() && buffer_.mid(start_, StatusPoll().size()) == StatusPoll())
-            start_ += StatusPoll().size();
+        // Status records: the poll's echo may lead the answer (looked for once, at its start,
+        // however the bytes were cut into reads); one record per poll.
+        if (!echoChecked_ && size() >= StatusPoll().size()) {
+            echoChecked_ = true;
+            if (buffer_.mid(start_, StatusPoll().size()) == StatusPoll()) start_ += StatusPoll().size();
+        }
         if (size() >= length) {
             const QByteArray record = buffer_.mid(start_, length);
             start_ += length;

@@ -334,11 +334,12 @@ TEST(ReplyFramer, RepliesDoNotDependOnReadBoundaries) {
                                 hex("00114070000102030405060708090a0b"),
                                 hex("0000000003"),
                                 hex("0000000210"),
+                                hex("00000002100000000210"),
                                 QByteArray(5000, 'x'),
                                 QByteArray(300, '\xFE')};
-    for (int round = 0; round < 60; ++round) {
-        QByteArray input;
-        for (int k = pick(1, 8); k > 0; --k) {
+    for (int round = 0; round < 80; ++round) {
+        QByteArray input = round == 0 ? hex("00000002100000000210") + parts[5] : QByteArray();
+        for (int k = round == 0 ? 0 : pick(1, 8); k > 0; --k) {
             input += parts[pick(0, std::size(parts) - 1)];
             if (pick(0, 2) == 0) input += char(pick(0, 255));
         }
