@@ -19,6 +19,7 @@
 #include "logbook/formats/AdifSettings.h"
 #include "logbook/formats/Pindral.h"
 #include "logbook/online/Clublog.h"
+#include "logbook/operating/WinRTTY.h"
 #include "logbook/search/WinProgress.h"
 #include "logbook/texts/Localisations.h"
 
@@ -170,7 +171,8 @@ void WinMain_LogFile::LogInit(const QString& file) {
         break;
     }
 
-    // The common opening steps.
+    // The common opening steps. A transmission of the last log's station ends with it.
+    if (WinRTTY* digital = WinRTTY::IfOpen()) digital->EndTransmission();
     w().setWindowTitle(path);
     DBModul::SetDBase(path);
     DBModul::DBase()->MarkFoundSound();

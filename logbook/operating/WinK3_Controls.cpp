@@ -121,7 +121,7 @@ void WinK3::BindHandlers() {
     for (const auto& [button, name] : toggles) {
         button->setCheckable(true);
         const QString n = QLatin1String(name);
-        connect(button, &QToolButton::clicked, this, [this, button, n] {
+        connect(button, &QToolButton::clicked, this, [this, button = button, n] {
             button->setChecked(ModelPressed(n));
             ToggleButton_Action(n);
         });

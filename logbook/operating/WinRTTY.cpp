@@ -28,7 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-AskedHook WinRTTY::asked{lcOperating};
+AskedHook WinRTTY::asked{lcOperating, AskedHook::Kind::Built};
 std::function<void(bool)> WinRTTY::K3PanelTimer;
 
 namespace {
@@ -250,6 +250,15 @@ void WinRTTY::ReleaseForClose() {
         SetK3PanelTimer(true);
     }
     if (TimerK3SendRTTY) TimerK3SendRTTY->stop();
+    // fldigi goes on sending what it was given with the window's transmit button off: it is
+    // told to drop that and receive.
+    ModemBridge::instance().returnToReceive();
+}
+
+void WinRTTY::EndTransmission() {
+    if (!opened_) return;
+    CancelNow();
+    ReleaseForClose();
 }
 
 void WinRTTY::closeEvent(QCloseEvent* e) {

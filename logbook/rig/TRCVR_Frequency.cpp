@@ -12,7 +12,7 @@
 
 namespace TRCVR {
 
-AskedHook asked{lcRig};
+AskedHook asked{lcRig, AskedHook::Kind::Built};
 
 TrxCommandQueue& CommandQueue(int trx) {
     static TrxCommandQueue one, two;

@@ -614,19 +614,27 @@ TrxReading DecodeReply(const DecodeContext& ctx, const QByteArray& reply) {
 }
 
 QList<CatStep> FrequencyCommand(int rigType, int trx, double kHz) {
-    if (!(kHz >= 0) || !std::isfinite(kHz)) return {};
+    // Beyond what any field holds (and what a whole number of hertz holds): no command.
+    if (!(kHz >= 0) || !std::isfinite(kHz) || kHz > 1e12) return {};
     const qint64 hz = roundHalfUp(kHz * 1000);
+    // A frequency with more digits than its field has gives no command: a longer one would be
+    // read by the radio as another command or another frequency.
+    const auto text = [](const char* head, qint64 value, int width, char end) -> QList<CatStep> {
+        const QByteArray digits = padded(value, width);
+        if (digits.size() > width) return {};
+        return {{CatStep::Writer, head + digits + end, 0}};
+    };
     switch (rigType) {
     case 1:
     case 14:
     case 21:
-        return {{CatStep::Writer, "FA" + padded(hz, 11) + ';', 0}};
+        return text("FA", hz, 11, ';');
     case 12:
-        return {{CatStep::Writer, "FA" + padded(hz, 8) + ';', 0}};
+        return text("FA", hz, 8, ';');
     case 15:
-        return {{CatStep::Writer, "*AF" + padded(hz, 8) + '\r', 0}};
+        return text("*AF", hz, 8, '\r');
     case 20:
-        return {{CatStep::Writer, "ZZFA" + padded(hz, 11) + ';', 0}};
+        return text("ZZFA", hz, 11, ';');
     case 23:
         return {{CatStep::SdrDx, "freq:" + QByteArray::number(hz) + QByteArray(1, '\0'), 0}};
     case 5:

@@ -467,10 +467,10 @@ std::vector<Row> build() {
             }
             rows.push_back(special(
                 name, -1, g, s,
-                [name, secret](WinConfig& w, plistDict& root) {
+                [name, secret = secret](WinConfig& w, plistDict& root) {
                     C::setText(w.findControl(name), S::readSecret(secret, root));
                 },
-                [name, secret](WinConfig& w, plistDict& root) {
+                [name, secret = secret](WinConfig& w, plistDict& root) {
                     S::storeSecret(w, secret, root, C::text(w.findControl(name)));
                 }));
         }

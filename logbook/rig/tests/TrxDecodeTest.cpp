@@ -223,7 +223,15 @@ TEST(TrxDecode, SetFrequencyCommandsOfEveryType) {
         {21, 2, 14025.5, {w("FA00014025500;")}},
         {14, 1, 14025.5006, {w("FA00014025501;")}},
         {12, 1, 7040.0004, {w("FA07040000;")}},
-        {12, 1, 123456.789, {w("FA123456789;")}},
+        {12, 1, 99999.999, {w("FA99999999;")}},
+        // A frequency with more digits than the field: no command (nine digits would be another
+        // command to the radio).
+        {12, 1, 123456.789, {}},
+        {12, 1, 144300, {}},
+        {15, 1, 144300, {}},
+        {1, 1, 1e9, {}},
+        {20, 1, 1e9, {}},
+        {1, 1, 1e30, {}},
         {15, 1, 14025.5, {w("*AF14025500\r")}},
         {20, 1, 0, {w("ZZFA00000000000;")}},
         // Yaesu binary
