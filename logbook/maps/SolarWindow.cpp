@@ -6,6 +6,7 @@
 #include "common/ui/MenuTable.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
+#include "logbook/maps/MapsFrame.h"
 #include "logbook/maps/SolarPage.h"
 #include "logbook/online/views/WebViews.h"
 #include "logbook/texts/Localisations.h"
@@ -18,15 +19,7 @@ SolarWindow::SolarWindow(const QString& name, QSize content, QColor background, 
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Localisations::Title_SolarTerrestrialData());
-    auto* area = new QWidget(this);
-    area->setObjectName(name + QStringLiteral("Content"));
-    area->resize(content);
-    QPalette pal = area->palette();
-    pal.setColor(QPalette::Window, background);
-    area->setPalette(pal);
-    area->setAutoFillBackground(true);
-    setCentralWidget(area);
-    if (MenuBar1* bar = MenuBar1::instance()) bar->attach(this);
+    QWidget* area = MapsFrame::Content(*this, name + QStringLiteral("Content"), content, background);
     form_ = new FormBuilder(area, content, this);
     const FormBinding bindings[] = {{"HTMLView", HTMLView}, {"TimerReload", TimerReload}, {"Timer1", Timer1}};
     const bool built = form_->build(design, bindings);
@@ -84,9 +77,7 @@ void SolarWindow::restoreBounds() {
 }
 
 void SolarWindow::storeBounds() {
-    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-    prefs.root->SetWindow(name_, this);
-    prefs.Save();
+    MapsFrame::StoreBounds(name_, *this);
 }
 
 bool SolarWindow::menu_WindowsClose_Action() {
@@ -100,8 +91,7 @@ bool SolarWindow::menu_WindowsHide_Action() {
 }
 
 bool SolarWindow::menu_WindowResetPosition_Action() {
-    move(x(), 50);
-    move(20, y());
+    MapsFrame::ResetPosition(*this);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "common/ui/MenuTable.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
+#include "logbook/maps/MapsFrame.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Search.h"
 #include "logbook/maps/WinMap.h"
@@ -70,15 +71,7 @@ WinDXCCMap::WinDXCCMap()
     setObjectName(QStringLiteral("WinDXCCMap"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Localisations::Title_TheWorld());
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("WinDXCCMapContent"));
-    content->resize(512, 360);
-    QPalette pal = content->palette();
-    pal.setColor(QPalette::Window, QColor(243, 255, 231));
-    content->setPalette(pal);
-    content->setAutoFillBackground(true);
-    setCentralWidget(content);
-    if (MenuBar1* bar = MenuBar1::instance()) bar->attach(this);
+    QWidget* content = MapsFrame::Content(*this, QStringLiteral("WinDXCCMapContent"), QSize(512, 360), QColor(243, 255, 231));
     CanMap = new Layer(content, &p);
     CanMap->setObjectName(QStringLiteral("CanMap"));
     CanMap->setGeometry(0, 0, 512, 300);
@@ -262,9 +255,7 @@ void WinDXCCMap::Event_Open() {
 }
 
 void WinDXCCMap::closeEvent(QCloseEvent* event) {
-    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-    prefs.root->SetWindow(QStringLiteral("WinDXCCMap"), this);
-    prefs.Save();
+    MapsFrame::StoreBounds(QStringLiteral("WinDXCCMap"), *this);
     QMainWindow::closeEvent(event);
 }
 
@@ -279,8 +270,7 @@ bool WinDXCCMap::menu_WindowsHide_Action() {
 }
 
 bool WinDXCCMap::menu_WindowResetPosition_Action() {
-    move(x(), 50);
-    move(20, y());
+    MapsFrame::ResetPosition(*this);
     resize(512, 360 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
     return true;
 }

@@ -10,6 +10,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/maps/Dms.h"
+#include "logbook/maps/MapsFrame.h"
 #include "logbook/maps/GrayPlaces.h"
 #include "logbook/maps/OwnStation.h"
 #include "logbook/maps/SunTexts.h"
@@ -36,15 +37,7 @@ WinDirection::WinDirection(QWidget* parent)
                               Qt::WindowMinimizeButtonHint) {
     setObjectName(QStringLiteral("WinDirection"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("WinDirectionContent"));
-    content->resize(740, 440);
-    QPalette pal = content->palette();
-    pal.setColor(QPalette::Window, QColor(243, 255, 231));
-    content->setPalette(pal);
-    content->setAutoFillBackground(true);
-    setCentralWidget(content);
-    if (MenuBar1* bar = MenuBar1::instance()) bar->attach(this);
+    QWidget* content = MapsFrame::Content(*this, QStringLiteral("WinDirectionContent"), QSize(740, 440), QColor(243, 255, 231));
     buildForm();
     content->setMinimumSize(740, 64);
     content->setMaximumSize(32000, 32000);
@@ -320,9 +313,7 @@ void WinDirection::Event_Open() {
 }
 
 void WinDirection::closeEvent(QCloseEvent* event) {
-    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-    prefs.root->SetWindow(QStringLiteral("WinDirection"), this);
-    prefs.Save();
+    MapsFrame::StoreBounds(QStringLiteral("WinDirection"), *this);
     QMainWindow::closeEvent(event);
 }
 
@@ -337,7 +328,7 @@ bool WinDirection::menu_WindowsHide_Action() {
 }
 
 bool WinDirection::menu_WindowResetPosition_Action() {
-    move(20, 50);
+    MapsFrame::ResetPosition(*this);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/maps/Dms.h"
+#include "logbook/maps/MapsFrame.h"
 #include "logbook/maps/GrayLine.h"
 #include "logbook/maps/GrayPlaces.h"
 #include "logbook/maps/OwnStation.h"
@@ -79,15 +80,7 @@ WinGrayLineSlot::WinGrayLineSlot(QWidget* parent)
     setObjectName(QStringLiteral("WinGrayLineSlot"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Localisations::Title_Timeslotsinlocalgrayline());
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("WinGrayLineSlotContent"));
-    content->resize(490, 382);
-    QPalette pal = content->palette();
-    pal.setColor(QPalette::Window, QColor(243, 255, 231));
-    content->setPalette(pal);
-    content->setAutoFillBackground(true);
-    setCentralWidget(content);
-    if (MenuBar1* bar = MenuBar1::instance()) bar->attach(this);
+    QWidget* content = MapsFrame::Content(*this, QStringLiteral("WinGrayLineSlotContent"), QSize(490, 382), QColor(243, 255, 231));
     buildForm();
     content->setMinimumSize(490, 64);
     resize(490, 382 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
@@ -342,8 +335,7 @@ bool WinGrayLineSlot::menu_WindowsHide_Action() {
 }
 
 bool WinGrayLineSlot::menu_WindowResetPosition_Action() {
-    move(x(), 50);
-    move(20, y());
+    MapsFrame::ResetPosition(*this);
     return true;
 }
 

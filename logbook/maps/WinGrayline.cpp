@@ -9,6 +9,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/maps/Dms.h"
+#include "logbook/maps/MapsFrame.h"
 #include "logbook/maps/GrayLine.h"
 #include "logbook/maps/GrayPlaces.h"
 #include "logbook/maps/OwnStation.h"
@@ -60,15 +61,7 @@ WinGrayline::WinGrayline(QWidget* parent)
     setObjectName(QStringLiteral("WinGrayline"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Localisations::Title_DXCCsingrayline());
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("WinGraylineContent"));
-    content->resize(320, 353);
-    QPalette pal = content->palette();
-    pal.setColor(QPalette::Window, QColor(243, 255, 231));
-    content->setPalette(pal);
-    content->setAutoFillBackground(true);
-    setCentralWidget(content);
-    if (MenuBar1* bar = MenuBar1::instance()) bar->attach(this);
+    QWidget* content = MapsFrame::Content(*this, QStringLiteral("WinGraylineContent"), QSize(320, 353), QColor(243, 255, 231));
     buildForm();
     content->setMinimumSize(0, 64);
     resize(320, 353 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
@@ -189,9 +182,7 @@ void WinGrayline::Event_Open() {
 }
 
 void WinGrayline::closeEvent(QCloseEvent* event) {
-    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-    prefs.root->SetWindow(QStringLiteral("WinGrayline"), this);
-    prefs.Save();
+    MapsFrame::StoreBounds(QStringLiteral("WinGrayline"), *this);
     if (App* app = App::instance()) app->WinGraylineIsOpen = false;
     QMainWindow::closeEvent(event);
 }
@@ -207,7 +198,7 @@ bool WinGrayline::menu_WindowsHide_Action() {
 }
 
 bool WinGrayline::menu_WindowResetPosition_Action() {
-    move(20, 50);
+    MapsFrame::ResetPosition(*this);
     return true;
 }
 

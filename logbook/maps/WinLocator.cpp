@@ -12,6 +12,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/maps/Dms.h"
+#include "logbook/maps/MapsFrame.h"
 #include "logbook/maps/OwnStation.h"
 #include "logbook/maps/SunTexts.h"
 #include "logbook/texts/Localisations.h"
@@ -46,15 +47,8 @@ WinLocator::WinLocator(QWidget* parent)
     setObjectName(QStringLiteral("WinLocator"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Localisations::Title_DirectionandDistanceCalculation());
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("WinLocatorContent"));
+    QWidget* content = MapsFrame::Content(*this, QStringLiteral("WinLocatorContent"), QSize(709, 457), QColor(243, 255, 231));
     content->setFixedSize(709, 457);
-    QPalette pal = content->palette();
-    pal.setColor(QPalette::Window, QColor(243, 255, 231));
-    content->setPalette(pal);
-    content->setAutoFillBackground(true);
-    setCentralWidget(content);
-    if (MenuBar1* bar = MenuBar1::instance()) bar->attach(this);
     // The content keeps its design size; the menu bar adds to the window's height.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     buildForm();
@@ -331,9 +325,7 @@ void WinLocator::Event_Open() {
 }
 
 void WinLocator::closeEvent(QCloseEvent* event) {
-    plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-    prefs.root->SetWindow(QStringLiteral("WinLocator"), this);
-    prefs.Save();
+    MapsFrame::StoreBounds(QStringLiteral("WinLocator"), *this);
     QMainWindow::closeEvent(event);
 }
 
@@ -348,7 +340,7 @@ bool WinLocator::menu_WindowsHide_Action() {
 }
 
 bool WinLocator::menu_WindowResetPosition_Action() {
-    move(20, 50);
+    MapsFrame::ResetPosition(*this);
     return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
@@ -194,7 +195,9 @@ const Resets::Registration kPictures(QStringLiteral("WinMap.pictures"), [] { pic
 const QImage& WinMap::Picture(const QString& name) {
     auto it = pictures().find(name);
     if (it == pictures().end()) {
-        QImage image(Paths::dataFile(name));
+        // The data folder's copy, else the shipped one (the pictures are never the user's to change).
+        const QString own = Paths::dataFile(name);
+        QImage image(QFileInfo::exists(own) ? own : Paths::resourceFolder() + QLatin1Char('/') + name);
         if (name.endsWith(QLatin1String(".bmp")) && !image.isNull()) {
             // White is nothing on the pins and the sun.
             image = image.convertToFormat(QImage::Format_ARGB32);

@@ -200,6 +200,17 @@ TEST_F(WinMapTest, PinsPathsAndClicks) {
 // Without its pictures the window says so and does not stay open.
 TEST_F(WinMapTest, NoPictures) {
     QFile::remove(Paths::dataFile("Weltkarte_Mit.jpg"));
+    // Nor among the shipped resources.
+    const QByteArray shipped = qgetenv("TALVOR_SHARE_DIR");
+    qputenv("TALVOR_SHARE_DIR", QFile::encodeName(s.xdg.path(QStringLiteral("empty"))));
+    Paths::reset();
+    struct Restore {
+        QByteArray value;
+        ~Restore() {
+            qputenv("TALVOR_SHARE_DIR", value);
+            Paths::reset();
+        }
+    } restore{shipped};
     EXPECT_EQ(WinMap::Show(), nullptr);
     EXPECT_EQ(s.notifier.messages, QStringList{"Insufficient memory to draw the map"});
     EXPECT_FALSE(app->WinMapIsOpen);
