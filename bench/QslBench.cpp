@@ -4,7 +4,8 @@
 #include "logbook/qsl/WinQSL_Layout.h"
 
 #include <QDir>
-#include <QTest>
+#include <QWindow>
+
 
 #include <benchmark/benchmark.h>
 
@@ -14,15 +15,20 @@ WinQSL_Layout* designer() {
     static QPointer<WinQSL_Layout> w;
     if (!w) {
         w = WinQSL_Layout::Show();
-        QTest::qWaitForWindowExposed(w);
+        for (int i = 0; i < 50 && !w->windowHandle()->isExposed(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return w;
 }
 
 void BM_LabelPreviewRepaint(benchmark::State& state) {
     WinQSL_Layout* w = designer();
-    for (auto _ : state)
+    for (auto _ : state) {
+        // A row at 0 that the drawing corrects shows the label was drawn.
+        w->RowToRadioTop = 0;
         w->RepaintLabel();
+        if (w->RowToRadioTop == 0) state.SkipWithError("not drawn");
+    }
 }
 BENCHMARK(BM_LabelPreviewRepaint)->Unit(benchmark::kMillisecond);
 
