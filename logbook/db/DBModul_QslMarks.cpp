@@ -76,4 +76,83 @@ std::optional<int> MarkQSLsSent(QslService service, const QList<qint64>& ids) {
     return marked;
 }
 
+std::optional<std::vector<PaperQslRow>> PaperQslQueue() {
+    if (!DBase() || !OpenDB()) return std::nullopt;
+    LogDatabase& db = *DBase();
+    std::vector<PaperQslRow> rows;
+    bool ok = false;
+    {
+        RawStatement q(db, "select id,datetime,time,callsign,band,mode,rsttx,qsl,manager,dxcc,satname,satmode,"
+                           "satrxband,qrg from logbook where qsl='R' or qsl='W' order by datetime");
+        if (q.ok()) {
+            // Older files hold a single NUL character for an empty field.
+            auto text = [&q](int c) {
+                QString t = q.text(c);
+                if (t.size() == 1 && t.at(0).isNull()) t.clear();
+                return t;
+            };
+            int rc;
+            while ((rc = q.step()) == SQLITE_ROW) {
+                PaperQslRow r;
+                r.id = q.integer(0);
+                r.datetime = text(1);
+                r.time = text(2);
+                r.callsign = text(3);
+                r.band = text(4);
+                r.mode = text(5);
+                r.rsttx = text(6);
+                r.qsl = text(7);
+                r.manager = text(8);
+                r.dxcc = text(9);
+                r.satname = text(10);
+                r.satmode = text(11);
+                r.satrxband = text(12);
+                r.qrg = text(13);
+                rows.push_back(std::move(r));
+            }
+            ok = rc == SQLITE_DONE;
+        }
+    }
+    db.Close();
+    if (!ok) return std::nullopt;
+    return rows;
+}
+
+std::optional<int> MarkPaperQSLsSent(const QList<qint64>& ids, const QDate& date) {
+    if (ids.isEmpty()) return 0;
+    if (!DBase() || !OpenDB()) return std::nullopt;
+    DBase()->Close();
+    DisableModTrigger();
+    if (!OpenDB()) {
+        EnableModTrigger();
+        return std::nullopt;
+    }
+    LogDatabase& db = *DBase();
+    int marked = 0;
+    const QString day = date.toString(Qt::ISODate);
+    const bool written = detail::WriteInTransaction(db, [&] {
+        RawStatement up(db, "update logbook set qsl=case when upper(qsl)='R' or upper(qsl)='X' then 'X' else 'S' end, "
+                            "qsloutdate=? where id=?");
+        if (!up.ok()) {
+            db.SetError(up.message());
+            return false;
+        }
+        sqlite3* h = db.handle()->getHandle();
+        for (const qint64 id : ids) {
+            up.bind(1, day);
+            up.bind(2, id);
+            if (!up.run()) {
+                db.SetError(up.message());
+                return false;
+            }
+            marked += sqlite3_changes(h);
+        }
+        return true;
+    });
+    db.Close();
+    EnableModTrigger();
+    if (!written) return std::nullopt;
+    return marked;
+}
+
 } // namespace DBModul
