@@ -92,8 +92,9 @@ QueueRow FromLog(const DBModul::PaperQslRow& q, bool printManager, const std::ve
     r.satMode = q.satmode;
     r.satRxBand = q.satrxband;
     r.frequency = q.qrg;
-    r.at = QDateTime::fromString(q.datetime.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    r.at.setTimeZone(QTimeZone::utc());
+    const QString& t = q.datetime;
+    r.at = QDateTime(QDate(t.mid(0, 4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt()),
+                     QTime(t.mid(11, 2).toInt(), t.mid(14, 2).toInt(), t.mid(17, 2).toInt()), QTimeZone::utc());
     r.myCall = GetMyCall(r.at, excalls, myCall);
     return r;
 }
@@ -160,10 +161,17 @@ std::vector<Label> Group(std::vector<QueueRow>& rows, int qsoLines) {
             }
         labels.push_back(std::move(label));
     }
-    std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) {
-        return a.text().compare(b.text(), Qt::CaseInsensitive) < 0;
-    });
-    return labels;
+    // Each label's text once, folded, as the sort compares them.
+    std::vector<std::pair<QString, std::size_t>> order;
+    order.reserve(labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        order.emplace_back(labels[i].text().toCaseFolded(), i);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Label> sorted;
+    sorted.reserve(labels.size());
+    for (const auto& [text, i] : order)
+        sorted.push_back(std::move(labels[i]));
+    return sorted;
 }
 
 } // namespace QslLabels

@@ -3,6 +3,7 @@
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "common/ui/FormControls.h"
+#include "logbook/app/Windows.h"
 #include "logbook/qsl/LabelFonts.h"
 #include "logbook/qsl/WinQSL_Layout.h"
 #include "logbook/qsl/tests/QslTestSupport.h"
@@ -444,4 +445,17 @@ TEST(WinQSLLayout, tooLargeSheetsAndLabelsAreShownRed) {
     EXPECT_EQ(w->RectPageLabel.count(), 91);
     g.d().select("PopRows", "1");
     EXPECT_EQ(w->RectPageLabel.count(), 7);
+}
+
+TEST(WinQSLLayout, theLabelEditorMenuShowsOneWindow) {
+    TestSession s;
+    Windows::Show("WinQSL_Layout");
+    Windows::Show("WinQSL_Layout");
+    int open = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<WinQSL_Layout*>(w) && w->isVisible()) ++open;
+    EXPECT_EQ(open, 1);
+    EXPECT_TRUE(Windows::IsOpen("WinQSL_Layout"));
+    WinQSL_Layout::instance()->close();
+    EXPECT_TRUE(WindowDriver::waitUntil([] { return !WinQSL_Layout::instance(); }));
 }
