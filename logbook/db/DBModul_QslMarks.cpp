@@ -8,6 +8,37 @@ namespace DBModul {
 
 using detail::RawStatement;
 
+namespace {
+
+// Runs `sql` once per id (bound as parameter 1; `text`, when given, as parameter 2) in one
+// transaction. The rows changed; nothing when the log refused (its error is recorded).
+std::optional<int> updateEach(LogDatabase& db, const char* sql, const QList<qint64>& ids,
+                              const std::optional<QString>& text = std::nullopt) {
+    int changed = 0;
+    const bool written = detail::WriteInTransaction(db, [&] {
+        RawStatement up(db, sql);
+        if (!up.ok()) {
+            db.SetError(up.message());
+            return false;
+        }
+        sqlite3* h = db.handle()->getHandle();
+        for (const qint64 id : ids) {
+            up.bind(1, id);
+            if (text) up.bind(2, *text);
+            if (!up.run()) {
+                db.SetError(up.message());
+                return false;
+            }
+            changed += sqlite3_changes(h);
+        }
+        return true;
+    });
+    if (!written) return std::nullopt;
+    return changed;
+}
+
+} // namespace
+
 std::optional<std::vector<WaitingQso>> WaitingQSOs(QslService service) {
     if (!DBase() || !OpenDB()) return std::nullopt;
     LogDatabase& db = *DBase();
@@ -49,30 +80,13 @@ std::optional<std::vector<WaitingQso>> WaitingQSOs(QslService service) {
 std::optional<int> MarkQSLsSent(QslService service, const QList<qint64>& ids) {
     if (ids.isEmpty()) return 0;
     if (!DBase() || !OpenDB()) return std::nullopt;
-    LogDatabase& db = *DBase();
-    int marked = 0;
-    const bool written = detail::WriteInTransaction(db, [&] {
-        RawStatement up(db, service == QslService::LoTW
-                                ? "update logbook set lotwqsl='S' where id=? and lotwqsl='W'"
-                                : "update logbook set eqsl=case when eqsl='R' then 'X' else 'S' end "
-                                  "where id=? and (eqsl='W' or eqsl='R')");
-        if (!up.ok()) {
-            db.SetError(up.message());
-            return false;
-        }
-        sqlite3* h = db.handle()->getHandle();
-        for (const qint64 id : ids) {
-            up.bind(1, id);
-            if (!up.run()) {
-                db.SetError(up.message());
-                return false;
-            }
-            marked += sqlite3_changes(h);
-        }
-        return true;
-    });
-    db.Close();
-    if (!written) return std::nullopt;
+    const auto marked = updateEach(*DBase(),
+                                   service == QslService::LoTW
+                                       ? "update logbook set lotwqsl='S' where id=? and lotwqsl='W'"
+                                       : "update logbook set eqsl=case when eqsl='R' then 'X' else 'S' end "
+                                         "where id=? and (eqsl='W' or eqsl='R')",
+                                   ids);
+    DBase()->Close();
     return marked;
 }
 
@@ -127,31 +141,12 @@ std::optional<int> MarkPaperQSLsSent(const QList<qint64>& ids, const QDate& date
         EnableModTrigger();
         return std::nullopt;
     }
-    LogDatabase& db = *DBase();
-    int marked = 0;
-    const QString day = date.toString(Qt::ISODate);
-    const bool written = detail::WriteInTransaction(db, [&] {
-        RawStatement up(db, "update logbook set qsl=case when upper(qsl)='R' or upper(qsl)='X' then 'X' else 'S' end, "
-                            "qsloutdate=? where id=?");
-        if (!up.ok()) {
-            db.SetError(up.message());
-            return false;
-        }
-        sqlite3* h = db.handle()->getHandle();
-        for (const qint64 id : ids) {
-            up.bind(1, day);
-            up.bind(2, id);
-            if (!up.run()) {
-                db.SetError(up.message());
-                return false;
-            }
-            marked += sqlite3_changes(h);
-        }
-        return true;
-    });
-    db.Close();
+    const auto marked = updateEach(*DBase(),
+                                   "update logbook set qsl=case when upper(qsl)='R' or upper(qsl)='X' then 'X' "
+                                   "else 'S' end, qsloutdate=?2 where id=?1",
+                                   ids, date.toString(Qt::ISODate));
+    DBase()->Close();
     EnableModTrigger();
-    if (!written) return std::nullopt;
     return marked;
 }
 

@@ -1,4 +1,5 @@
 // The sheet geometry: label sizes, the preview's limits and rectangles, the size texts.
+#include "logbook/qsl/LabelPicker.h"
 #include "logbook/qsl/LabelSheet.h"
 #include "logbook/qsl/tests/QslTestSupport.h"
 
@@ -51,4 +52,27 @@ TEST(LabelSheet, previewLimitsRectanglesAndTexts) {
     EXPECT_EQ(SizeText(198.33, 1), "2.755");
     ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(SizeText(198.33, 1), "2,755");
+}
+
+TEST(LabelPicker, buttonsForTheSheetsLabels) {
+    struct Case {
+        int rows, columns;
+        int count;
+        QSize size;
+        QPoint fourth, last;
+    };
+    const Case cases[] = {
+        {8, 3, 24, {53, 28}, {25, 69}, {145, 273}},
+        {15, 6, 90, {24, 12}, {115, 35}, {175, 287}},
+        {1, 1, 1, {170, 263}, {}, {25, 35}},
+        {0, 3, 24, {53, 28}, {25, 69}, {145, 273}}, // a damaged layout: the default sheet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows * 10 + c.columns);
+        const QList<QRect> r = LabelPicker::ButtonRects(c.rows, c.columns);
+        ASSERT_EQ(r.size(), c.count);
+        EXPECT_EQ(r[0].size(), c.size);
+        if (c.count >= 4) EXPECT_EQ(r[3].topLeft(), c.fourth);
+        EXPECT_EQ(r.last().topLeft(), c.last);
+    }
 }
