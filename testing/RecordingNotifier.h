@@ -2,9 +2,12 @@
 
 #include "common/platform/Notifier.h"
 
+#include <QPageLayout>
+#include <QPrinter>
 #include <QStringList>
 
 #include <deque>
+#include <optional>
 
 // Records what the user would have seen and answers from queues the test fills.
 // Unanswered questions take their default button; unanswered dialogs are cancelled.
@@ -24,6 +27,13 @@ public:
     std::deque<int> answers;   // button indexes for question()
     std::deque<QString> files; // results for the file dialogs
 
+    // Page setups shown, and their answers: the page to confirm, or nullopt (or none left) to cancel.
+    int pageSetups = 0;
+    std::deque<std::optional<QPageLayout>> pageLayouts;
+    // Print dialogs shown, and their answers: the PDF file to print to, or empty (or none left) to cancel.
+    int printDialogs = 0;
+    std::deque<QString> printFiles;
+
     void message(const QString& text) override { messages << text; }
     int question(const QString& text, const QStringList& buttons, int defaultButton, int) override {
         questions.push_back({text, buttons});
@@ -41,6 +51,25 @@ public:
         return nextFile(caption);
     }
     QString folderName(const QString& caption, const QString&) override { return nextFile(caption); }
+    bool pageSetup(QPrinter& printer) override {
+        ++pageSetups;
+        if (pageLayouts.empty()) return false;
+        const std::optional<QPageLayout> page = pageLayouts.front();
+        pageLayouts.pop_front();
+        if (!page) return false;
+        printer.setPageLayout(*page);
+        return true;
+    }
+    bool print(QPrinter& printer) override {
+        ++printDialogs;
+        if (printFiles.empty()) return false;
+        const QString file = printFiles.front();
+        printFiles.pop_front();
+        if (file.isEmpty()) return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        return true;
+    }
 
     void clear() {
         messages.clear();
@@ -49,6 +78,10 @@ public:
         beeps = 0;
         answers.clear();
         files.clear();
+        pageSetups = 0;
+        pageLayouts.clear();
+        printDialogs = 0;
+        printFiles.clear();
     }
 
 private:

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
+
 // Everything the user is told or asked goes through the current Notifier: message boxes, questions,
 // file dialogs and the beep. The program installs a window-based one; tests install a recording one
 // (testing/RecordingNotifier.h), so no test ever blocks on a modal box.
@@ -26,6 +28,19 @@ public:
     virtual QString saveFileName(const QString& caption, const QString& proposedPath,
                                  const QString& filter) = 0;
     virtual QString folderName(const QString& caption, const QString& folder) = 0;
+
+    // The page setup dialog on `printer` (paper, orientation, margins); true when the user confirmed,
+    // and the printer then holds the chosen page. Without a window system: cancelled.
+    virtual bool pageSetup(QPrinter& printer) {
+        (void)printer;
+        return false;
+    }
+    // The print dialog on `printer` (which printer or file, which copies); true when the user chose
+    // to print, and the printer then is set up for it. Without a window system: cancelled.
+    virtual bool print(QPrinter& printer) {
+        (void)printer;
+        return false;
+    }
 
     // The Notifier in use. Until one is installed, a silent one that answers every question with
     // its default button, cancels every dialog and writes messages to the debug log.

@@ -1,5 +1,6 @@
 #include "common/ui/FormBuilder.h"
 #include "common/ui/RadioBevel.h"
+#include "common/ui/UpDownArrows.h"
 
 #include "common/ui/Anchoring.h"
 #include "common/ui/FormControls.h"
@@ -267,6 +268,8 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
         }
         return button;
     }
+    case FormKind::UpDownArrows:
+        return new UpDownArrows(host);
     case FormKind::Disclosure: {
         auto* triangle = new DisclosureTriangle(host);
         triangle->setOpen(has(d, FormFlag::Checked));

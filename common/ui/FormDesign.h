@@ -27,6 +27,7 @@ enum class FormKind {
     TabPanel,    // FormTabPanel: items are the tab captions, selected the page shown; hosts rows by page
     ListBox,     // FormList: the row's `list` design (columns, widths, headings, rows, column kinds)
     RadioBevel,  // RadioBevel: text; short and long pushes instead of a click; checked
+    UpDownArrows, // UpDownArrows: an up and a down arrow, one step per press; never focused
     Custom,      // the window's own widget class, made by the row's `create`
     // Non-visible controls: objects owned by the window. They come last: every kind from Timer on
     // is one.

@@ -6,7 +6,10 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPageSetupDialog>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -115,4 +118,15 @@ QString WidgetNotifier::saveFileName(const QString& caption, const QString& prop
 
 QString WidgetNotifier::folderName(const QString& caption, const QString& folder) {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
+}
+
+bool WidgetNotifier::pageSetup(QPrinter& printer) {
+    // Without a parent window, as the page setup of the whole program.
+    QPageSetupDialog dialog(&printer);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool WidgetNotifier::print(QPrinter& printer) {
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -22,4 +22,6 @@ public:
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& proposedPath, const QString& filter) override;
     QString folderName(const QString& caption, const QString& folder) override;
+    bool pageSetup(QPrinter& printer) override;
+    bool print(QPrinter& printer) override;
 };

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "common/prefs/plistDict.h"
+
+#include <QString>
+#include <QStringList>
+
+// The label layout files: the current layout (what the label printing uses) in the preferences
+// folder, full templates ("PaperAndLabel") and paper-only templates ("LabelFormat") in the
+// "LabelTemplates" data folder. One flat dictionary of keys; readers take each missing key's
+// default and never save.
+//
+// Lengths of the sheet are stored in the layout's unit as texts with "." as decimal separator;
+// everything inside a label (margin, sizes, positions) is in points.
+namespace LabelLayout {
+
+inline constexpr auto kFullKind = "PaperAndLabel";
+inline constexpr auto kPaperKind = "LabelFormat";
+
+// The current layout file, and the folder of the templates (never created here).
+QString CurrentFile();
+QString TemplateFolder();
+
+// One whole layout as the files hold it (keys and defaults of a missing file).
+struct Layout {
+    QString kind;
+    int unit = 0; // 0 millimetres, 1 inches
+    QString paperWidth = QStringLiteral("210"), paperHeigth = QStringLiteral("297");
+    int labelWidth = 0, labelHeigth = 0; // points; written by the designer, read by the printing
+    int rows = 7, columns = 2;           // count - 1
+    QString vertGap = QStringLiteral("0"), horGap = QStringLiteral("0"), leftGap = QStringLiteral("0"),
+            rightGap = QStringLiteral("0"), upperGap = QStringLiteral("5"), lowerGap = QStringLiteral("5");
+    QString labelMargin = QStringLiteral("10"); // points, as typed
+
+    QString toRadioTop = QStringLiteral("5 px");
+    int toRadioAlign = 2;
+    bool toRadioBold = true, toRadioItalic = false;
+    int toRadioFontSize = 9;
+    QString toRadioFont = QStringLiteral("Arial");
+    bool toRadioPrintManager = true;
+
+    bool isGladPrint = true;
+    QString isGladText = QStringLiteral("Nelbrand is glad to confirm the following QSO(s)");
+    QString isGladTop = QStringLiteral("23 px");
+    int isGladAlign = 0;
+    bool isGladBold = false, isGladItalic = true;
+    int isGladFontSize = 2;
+    QString isGladFont = QStringLiteral("Arial");
+
+    bool headerPrint = true;
+    QString headerTop = QStringLiteral("30 px");
+    int headerAlign = 1;
+    bool headerBold = false, headerItalic = false, headerUnderline = true;
+    int headerFontSize = 3;
+    QString headerFont = QStringLiteral("Andale Mono");
+
+    QString qso1Top = QStringLiteral("40 px"), qso2Top = QStringLiteral("80 px");
+    int qsoLines = 3; // lines - 1
+
+    bool tnxQSOPrint = true;
+    QString tnxQSOText = QStringLiteral("Thanks for the QSOs, 73 de Mara, Nelbrand");
+    QString tnxQSOTop = QStringLiteral("92 px");
+    int tnxQSOAlign = 0;
+    bool tnxQSOBold = false, tnxQSOItalic = false;
+    int tnxQSOFontSize = 2;
+    QString tnxQSOFont = QStringLiteral("Arial");
+
+    bool rigPrint = true;
+    QString rigTop = QStringLiteral("98 px");
+    int rigAlign = 0;
+    bool rigBold = false, rigItalic = false;
+    int rigFontSize = 1;
+    QString rigFont = QStringLiteral("Arial");
+};
+
+// Which keys a read or a write covers: the 12 sheet keys of a paper-only template, or the whole
+// layout (a write adds the two label sizes).
+enum class Keys { Paper, Full };
+
+// Reads the keys from `root`, each missing key, or a list index outside its list, as its default.
+Layout Read(const plistNode& root, Keys keys = Keys::Full);
+// Writes "Talvor", "Version" and the keys into `root`; a key holding another type is replaced.
+void Write(const plistNode& root, const Layout& layout, Keys keys);
+
+// Reads `file` (a missing file gives the defaults); `error` gets the reader's message when the file
+// is missing or no property list. A binary file's work copy is removed again.
+Layout ReadFile(const QString& file, Keys keys = Keys::Full, QString* error = nullptr);
+// Writes the layout into `file`, keeping its other keys and its flavour; a file that is no property
+// list is replaced. False with the reason in `error` when it could not be written.
+bool WriteFile(const QString& file, const Layout& layout, Keys keys, QString* error = nullptr);
+
+// The kind a file names ("Talvor"), empty for a missing file, one that is no property list or one
+// larger than any template (1 MiB, not read).
+QString KindOf(const QString& file);
+// The names of the files of the template folder of `kind` (compared case-blind), in name order.
+QStringList TemplateNames(const char* kind);
+
+// ---- Number texts ------------------------------------------------------------------------------
+// Point reading: the leading decimal number with "." as separator (0 when there is none).
+double PointReading(const QString& text);
+// The whole number at the start of a position text ("23 px" gives 23, "-3 px" -3).
+int PositionReading(const QString& text);
+// System reading: the leading number with the decimal separator of the system's number format.
+double SystemReading(const QString& text);
+// The number with `decimals` decimals in the system's number format, without group separators.
+QString SystemFormat(double value, int decimals);
+// Up to three decimals, trailing zeros left out ("#.###").
+QString SystemFormatShort(double value);
+// Every "," replaced by ".".
+QString MakeWithDot(const QString& text);
+
+// The 14 text sizes of the size lists: index 0 is 5 points, 13 is 22.
+int FontSizeIndex2FontSize(int index);
+
+} // namespace LabelLayout

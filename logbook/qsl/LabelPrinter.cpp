@@ -1,0 +1,220 @@
+#include "logbook/qsl/LabelPrinter.h"
+
+#include "common/records/DXCC.h"
+#include "common/records/Stringfunktionen.h"
+#include "common/ui/FormControls.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QStringList>
+
+namespace LabelPrinter {
+
+namespace {
+
+const QString kHeader = QStringLiteral("Day Mon Year Time   Band  2way  RST");
+const QString kFiller = QStringLiteral("              -  -  -              ");
+
+double points(const QString& text, int units) {
+    const double v = LabelLayout::PointReading(text);
+    return units == 0 ? v / 25.4 * 72 : v * 72;
+}
+
+Element element(const QString& font, int sizeIndex, bool bold, bool italic, int align, const QString& top, bool print,
+                const QString& text = {}) {
+    Element e;
+    e.font = font;
+    e.size = LabelLayout::FontSizeIndex2FontSize(sizeIndex);
+    e.bold = bold;
+    e.italic = italic;
+    e.align = align;
+    e.top = LabelLayout::PositionReading(top);
+    e.print = print;
+    e.text = text;
+    return e;
+}
+
+QFont fontOf(const Element& e, bool bold, bool underline = false) {
+    QFont f = formFont(e.font, qMax(1, e.size), bold);
+    f.setItalic(e.italic);
+    f.setUnderline(underline);
+    return f;
+}
+
+} // namespace
+
+Geometry ReadGeometry(const LabelLayout::Layout& l) {
+    Geometry g;
+    g.units = l.unit;
+    g.labelWidth = l.labelWidth > 0 ? l.labelWidth : 198;
+    g.labelHeight = l.labelHeigth > 0 ? l.labelHeigth : 102;
+    g.rows = l.rows + 1;
+    g.columns = l.columns + 1;
+    g.distHori = int(points(l.horGap, l.unit) + g.labelWidth);
+    g.distVert = int(points(l.vertGap, l.unit) + g.labelHeight);
+    g.top = qRound(points(l.upperGap, l.unit));
+    g.left = qRound(points(l.leftGap, l.unit));
+    g.rand = int(LabelLayout::PointReading(l.labelMargin));
+    return g;
+}
+
+QslStyle ReadStyle(const LabelLayout::Layout& l) {
+    QslStyle s;
+    s.toRadio = element(l.toRadioFont, l.toRadioFontSize, l.toRadioBold, l.toRadioItalic, l.toRadioAlign, l.toRadioTop, true);
+    s.isGlad = element(l.isGladFont, l.isGladFontSize, l.isGladBold, l.isGladItalic, l.isGladAlign, l.isGladTop,
+                       l.isGladPrint, l.isGladText);
+    s.header = element(l.headerFont, l.headerFontSize, l.headerBold, l.headerItalic, l.headerAlign, l.headerTop,
+                       l.headerPrint, kHeader);
+    s.header.underline = l.headerUnderline;
+    s.tnx = element(l.tnxQSOFont, l.tnxQSOFontSize, l.tnxQSOBold, l.tnxQSOItalic, l.tnxQSOAlign, l.tnxQSOTop,
+                    l.tnxQSOPrint, l.tnxQSOText);
+    s.rig = element(l.rigFont, l.rigFontSize, l.rigBold, l.rigItalic, l.rigAlign, l.rigTop, l.rigPrint);
+    s.qso1Top = LabelLayout::PositionReading(l.qso1Top);
+    s.qso2Top = LabelLayout::PositionReading(l.qso2Top);
+    s.qsoLines = l.qsoLines + 1;
+    s.printManager = l.toRadioPrintManager;
+    return s;
+}
+
+QString PageSetupText(const QPrinter& printer) {
+    const QPageLayout page = printer.pageLayout();
+    const QMarginsF m = page.margins(QPageLayout::Point);
+    return QStringList{printer.printerName(), page.pageSize().key(),
+                       QString::number(page.pageSize().sizePoints().width()),
+                       QString::number(page.pageSize().sizePoints().height()),
+                       page.orientation() == QPageLayout::Landscape ? QStringLiteral("landscape")
+                                                                    : QStringLiteral("portrait"),
+                       QString::number(m.left()), QString::number(m.top()), QString::number(m.right()),
+                       QString::number(m.bottom()), printer.outputFileName()}
+        .join(QLatin1Char('\t'));
+}
+
+void ApplyPageSetupText(QPrinter& printer, const QString& text) {
+    const QStringList f = text.split(QLatin1Char('\t'));
+    if (f.size() != 10) return;
+    bool ok[6];
+    const double w = f[2].toDouble(&ok[0]), h = f[3].toDouble(&ok[1]);
+    const QMarginsF m(f[5].toDouble(&ok[2]), f[6].toDouble(&ok[3]), f[7].toDouble(&ok[4]), f[8].toDouble(&ok[5]));
+    for (bool b : ok)
+        if (!b) return;
+    if (w <= 0 || h <= 0) return;
+    if (!f[0].isEmpty()) printer.setPrinterName(f[0]);
+    if (!f[9].isEmpty()) printer.setOutputFileName(f[9]);
+    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Point, QString(), QPageSize::FuzzyMatch),
+                                      f[4] == QLatin1String("landscape") ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      m, QPageLayout::Point));
+}
+
+void PreparePrinter(QPrinter& printer) {
+    printer.setFullPage(true);
+    printer.setResolution(72);
+}
+
+void WalkSheets(const Geometry& g, int startLabel, int count, const std::function<void(int, QPoint)>& draw,
+                const std::function<void()>& newPage) {
+    if (g.rows < 1 || g.columns < 1 || count <= 0) return;
+    const int start = qBound(1, startLabel, g.rows * g.columns);
+    int r0 = (start - 1) / g.columns, c0 = (start - 1) % g.columns;
+    int i = 0;
+    while (i < count) {
+        for (int r = r0; r < g.rows && i < count; ++r) {
+            for (int c = c0; c < g.columns && i < count; ++c) {
+                draw(i, QPoint(g.left + c * g.distHori, g.top + r * g.distVert));
+                ++i;
+            }
+            c0 = 0;
+        }
+        r0 = 0;
+        if (i < count) newPage();
+    }
+}
+
+void PlaceText(QPainter& p, const QPaintDevice* device, QPoint corner, const Geometry& g, const QString& text,
+               int align, int top) {
+    const QFontMetricsF fm(p.font(), const_cast<QPaintDevice*>(device));
+    const int w = int(fm.horizontalAdvance(text));
+    int dx = align == 1 ? (g.labelWidth - w) / 2 : align == 2 ? g.labelWidth - w - g.rand : g.rand;
+    if (dx < g.rand) dx = g.rand;
+    const double limit = g.labelWidth - 2 * g.rand;
+    if (limit <= 0) return;
+    p.drawText(QPointF(corner.x() + dx, corner.y() + top), fm.elidedText(text, Qt::ElideRight, limit));
+}
+
+QString RigText(const QslLabels::Label& label, const std::array<QString, 14>& rig) {
+    const bool satellite = std::any_of(label.rows.begin(), label.rows.end(),
+                                       [](const QslLabels::LabelRow& r) { return r.band == QLatin1String("SAT"); });
+    QString text;
+    if (satellite) {
+        text = rig[13];
+    } else if (label.rows.size() == 1) {
+        const int band = DXCC::mBandtox(label.rows.front().band);
+        // Index 13 is the satellite text: a 23 cm QSO takes the general one, as the export does.
+        text = band >= 1 && band <= 12 ? rig[std::size_t(band)] : QString();
+    }
+    return text.isEmpty() ? rig[0] : text;
+}
+
+void DrawQslLabel(QPainter& p, QPoint corner, const Geometry& g, const QslStyle& s, const QslLabels::Label& label,
+                  const std::array<QString, 14>& rig) {
+    // A label under twice its margin has no room for text.
+    if (g.labelWidth - 2 * g.rand <= 0) return;
+    const QPaintDevice* device = p.device();
+    const double limit = g.labelWidth - 2 * g.rand;
+    auto width = [&](const QString& t) { return QFontMetricsF(p.font(), const_cast<QPaintDevice*>(device)).horizontalAdvance(t); };
+
+    p.setFont(fontOf(s.toRadio, s.toRadio.bold));
+    QString to;
+    if (label.manager.isEmpty()) {
+        to = QStringLiteral("To Radio: ") + label.call;
+        if (width(to) > limit) to = QStringLiteral("To: ") + label.call;
+    } else {
+        to = QStringLiteral("To ") + label.call + QStringLiteral(" via ") + label.manager;
+        if (width(to) > limit) {
+            p.setFont(fontOf(s.toRadio, false));
+            if (width(to) > limit) to = label.call + QStringLiteral(" via ") + label.manager;
+        }
+    }
+    PlaceText(p, device, corner, g, to, s.toRadio.align, s.toRadio.top);
+
+    if (s.isGlad.print) {
+        p.setFont(fontOf(s.isGlad, s.isGlad.bold));
+        PlaceText(p, device, corner, g, s.isGlad.text, s.isGlad.align, s.isGlad.top);
+    }
+    p.setFont(fontOf(s.header, s.header.bold, s.header.underline));
+    if (s.header.print) PlaceText(p, device, corner, g, s.header.text, s.header.align, s.header.top);
+    p.setFont(fontOf(s.header, s.header.bold, false));
+
+    const int lines = qMax(1, s.qsoLines);
+    const int step = lines > 1 ? int(double(s.qso2Top - s.qso1Top) / (lines - 1)) : 0;
+    int y = s.qso1Top;
+    int n = 0;
+    for (const QslLabels::LabelRow& r : label.rows) {
+        ++n;
+        const QString text = QLatin1Char(' ') + r.date + QLatin1Char(' ') + r.time + QStringLiteral("  ") +
+                             Stringfunktionen::FillMid(r.band, 5) + QLatin1Char(' ') +
+                             Stringfunktionen::FillMid(r.mode, 6) + Stringfunktionen::FillLeft(r.rst, 4);
+        PlaceText(p, device, corner, g, text, s.header.align, y);
+        y += step;
+    }
+    if (!label.satelliteLine.isEmpty()) {
+        ++n;
+        PlaceText(p, device, corner, g, label.satelliteLine, s.header.align, y);
+        y += step;
+    }
+    for (; n < lines; ++n) {
+        PlaceText(p, device, corner, g, kFiller, s.header.align, y);
+        y += step;
+    }
+    if (s.tnx.print) {
+        p.setFont(fontOf(s.tnx, s.tnx.bold));
+        PlaceText(p, device, corner, g, s.tnx.text, s.tnx.align, s.tnx.top);
+    }
+    if (s.rig.print) {
+        p.setFont(fontOf(s.rig, s.rig.bold));
+        PlaceText(p, device, corner, g, RigText(label, rig), s.rig.align, s.rig.top);
+    }
+}
+
+} // namespace LabelPrinter

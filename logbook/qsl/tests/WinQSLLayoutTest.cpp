@@ -1,0 +1,461 @@
+// The label designer as the operator meets it: opening on no file, the sample label's rules on
+// its pixels and position labels, the sheet handlers, the page setup, templates, fonts, saving.
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/ui/FormControls.h"
+#include "logbook/app/Windows.h"
+#include "logbook/qsl/LabelFonts.h"
+#include "logbook/qsl/WinQSL_Layout.h"
+#include "logbook/qsl/tests/QslTestSupport.h"
+#include "testing/TestSession.h"
+#include "testing/WindowDriver.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A designer opened in a session, with the C number format unless told otherwise.
+struct Designer {
+    explicit Designer(const QLocale& locale = QLocale::c())
+        : locale(locale) {
+        open();
+    }
+    void open() {
+        w = WinQSL_Layout::Show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    ~Designer() {
+        if (w) w->close();
+        WindowDriver::waitUntil([this] { return w.isNull(); }, 2000);
+    }
+    ScopedLocale locale;
+    QPointer<WinQSL_Layout> w;
+    WindowDriver drive{nullptr};
+    WindowDriver& d() {
+        drive = WindowDriver(w);
+        return drive;
+    }
+    // Types a text into a field and leaves it with Tab, as the operator commits a length.
+    void commit(const QString& field, const QString& text) {
+        d().replace(field, text);
+        d().key(field, Qt::Key_Tab);
+    }
+};
+
+int ascent(const QComboBox* font, int size, bool bold) {
+    return QFontMetrics(formFont(font->currentText(), size, bold)).ascent();
+}
+
+bool inkInRows(const QImage& img, int from, int to, int x0 = 0, int x1 = -1) {
+    if (x1 < 0) x1 = img.width() - 1;
+    for (int y = qMax(0, from); y <= qMin(to, img.height() - 1); ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (qGray(img.pixel(x, y)) < 128) return true;
+    return false;
+}
+
+} // namespace
+
+TEST(WinQSLLayout, opensOnNoFileWithTheDefaultSheetAndLabel) {
+    TestSession s;
+    Designer g;
+    WinQSL_Layout* w = g.w;
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "QSL Label Editor");
+    EXPECT_EQ(w->centralWidget()->size(), QSize(1054, 570));
+    EXPECT_EQ(g.d().text("PopUnit"), "in mm");
+    EXPECT_EQ(g.d().text("TextPaperWidth"), "210.0");
+    EXPECT_EQ(g.d().text("TextPaperHeight"), "297.0");
+    EXPECT_EQ(g.d().text("PopRows"), "8");
+    EXPECT_EQ(g.d().text("PopColumns"), "3");
+    EXPECT_EQ(g.d().text("TextUpperGap"), "5.0");
+    EXPECT_EQ(g.d().text("TextLeftGap"), "0.0");
+    EXPECT_EQ(g.d().text("TextLabelMargin"), "10");
+    EXPECT_EQ(g.d().text("PopToRadioAlign"), "Right");
+    EXPECT_EQ(g.d().text("PopToRadioFontSize"), "14 px");
+    EXPECT_EQ(g.d().text("PopHeaderFontSize"), "8 px");
+    EXPECT_EQ(g.d().text("PopQSOs"), "4 Lines");
+    EXPECT_EQ(g.d().text("TextIsGlad"), "Nelbrand is glad to confirm the following QSO(s)");
+    EXPECT_EQ(w->PaperWidth, 595);
+    EXPECT_EQ(w->PaperHeigth, 841);
+    EXPECT_EQ(w->rand, 10);
+    EXPECT_EQ(w->MaxLabel, 24);
+    EXPECT_EQ(g.d().text("StaticLabelWidth"), "70");
+    EXPECT_EQ(g.d().text("StaticLabelHeight"), "36");
+    EXPECT_EQ(w->CanLabel->size(), QSize(198, 102));
+    EXPECT_EQ(w->RectSheet->size(), QSize(198, 280));
+    EXPECT_FALSE(w->RectPageLabel(0)->isVisible());
+    EXPECT_EQ(w->RectPageLabel(1)->geometry(), QRect(20, 18, 66, 33));
+    EXPECT_EQ(w->RectPageLabel(9)->x(), 86) << "column by column";
+    EXPECT_EQ(g.d().text("StaticQSO1Top"), "40 px");
+    EXPECT_EQ(g.d().text("StaticRigTop"), QString("%1 px").arg(w->RowRigTop));
+    EXPECT_FALSE(w->PicLabel.isNull());
+    EXPECT_FALSE(QFileInfo::exists(LabelLayout::CurrentFile()));
+    EXPECT_EQ(g.d().items("PopLoadLabel"), QStringList{"Load Template"});
+
+    // The bottom-edge controls keep their distance to the bottom right corner; nothing shrinks
+    // the window below its design.
+    w->resize(1254, w->height() + 100);
+    QApplication::processEvents();
+    EXPECT_EQ(w->PushSaveLabel->geometry().topLeft(), QPoint(1142, 626));
+    w->resize(500, 300);
+    EXPECT_GE(w->centralWidget()->width(), 1054);
+}
+
+TEST(WinQSLLayout, theSampleLabelKeepsItsRowsInsideAndInOrder) {
+    TestSession s;
+    Designer g;
+    WinQSL_Layout* w = g.w;
+    ASSERT_TRUE(w);
+    const int H = w->CanLabel->height();
+
+    // A to-radio line at 0 comes down to its ascent + 1.
+    w->RowToRadioTop = 0;
+    w->RepaintLabel();
+    const int a = ascent(w->PopToRadioFont, 14, true);
+    EXPECT_EQ(w->RowToRadioTop, a + 1);
+    EXPECT_EQ(g.d().text("StaticToRadioTop"), QString("%1 px").arg(a + 1));
+
+    // An arrow press moves the row by one, unbounded, and the label is drawn at once.
+    QTest::mouseClick(w->UpDownToRadio, Qt::LeftButton, {}, QPoint(6, 18));
+    EXPECT_EQ(w->RowToRadioTop, a + 2);
+    EXPECT_EQ(g.d().text("StaticToRadioTop"), QString("%1 px").arg(a + 2));
+    QTest::mouseClick(w->UpDownToRadio, Qt::LeftButton, {}, QPoint(6, 4));
+    QTest::mouseClick(w->UpDownToRadio, Qt::LeftButton, {}, QPoint(6, 4));
+    EXPECT_EQ(w->RowToRadioTop, a + 1) << "the drawing raises it back to its bound";
+
+    // A switched-off row takes the place of the one above (confirmation) or the label's height
+    // (equipment); its position label stays.
+    g.d().click("CheckIsGladShow");
+    EXPECT_EQ(w->RowIsgladTop, w->RowToRadioTop);
+    EXPECT_EQ(g.d().text("StaticIsGladTop"), "23 px");
+    g.d().click("CheckRigShow");
+    EXPECT_EQ(w->RowRigTop, H);
+    g.d().click("CheckIsGladShow");
+    g.d().click("CheckRigShow");
+
+    // "1 Line": the last line is neither corrected nor shown.
+    g.d().select("PopQSOs", "1 Line");
+    w->RowQSO2Top = 500;
+    w->RepaintLabel();
+    EXPECT_EQ(w->RowQSO2Top, 500);
+    EXPECT_EQ(g.d().text("StaticQSO2Top"), "80 px");
+
+    // Four lines from 40 to 80: the middle ones at 53 and 66 (fractions dropped line by line).
+    g.d().select("PopQSOs", "4 Lines");
+    w->RowQSO1Top = 40;
+    w->RowQSO2Top = 80;
+    w->RowTnxQsoTop = 92;
+    w->RowRigTop = 98;
+    g.d().click("CheckHeaderShow"); // no header row above, so only QSO lines lie between 35 and 80
+    w->RowQSO1Top = 40;
+    w->RepaintLabel();
+    QImage pic = w->PicLabel;
+    const int qa = QFontMetrics(formFont(w->PopHeaderFont->currentText(), 8)).ascent();
+    for (int y : {40, 53, 66, 80})
+        EXPECT_TRUE(inkInRows(pic, y - qa + 2, y, 20, pic.width() - 20)) << "line at " << y;
+    EXPECT_FALSE(inkInRows(pic, 57, 57, 20, pic.width() - 20));
+    g.d().click("CheckHeaderShow");
+
+    // A text wider than the label starts at the margin, shortened with an ellipsis.
+    g.d().replace("TextIsGlad", QString(200, QLatin1Char('W')));
+    g.d().select("PopIsGladAlign", "Center");
+    g.d().key("TextIsGlad", Qt::Key_Tab);
+    pic = w->CanLabel->grab().toImage();
+    int first = -1;
+    for (int x = 2; x < pic.width() && first < 0; ++x) // past the outline
+        for (int y = w->RowIsgladTop - 6; y <= w->RowIsgladTop; ++y)
+            if (qGray(pic.pixel(x, y)) < 128) {
+                first = x;
+                break;
+            }
+    EXPECT_GE(first, w->rand);
+    EXPECT_LE(first, w->rand + 2);
+
+    // The printer's border reaches 7 points into a label under an upper margin of 10 mm.
+    w->PrintTopMargin = 36;
+    g.commit("TextUpperGap", "10");
+    pic = w->PicLabel;
+    EXPECT_EQ(pic.pixelColor(pic.width() / 2, 7), QColor(0xFF, 0, 0));
+    EXPECT_NE(pic.pixelColor(pic.width() / 2, 9), QColor(0xFF, 0, 0));
+
+    // While the window fills its controls nothing is drawn.
+    w->WinInit = true;
+    w->RowToRadioTop = 0;
+    w->RepaintLabel();
+    EXPECT_EQ(w->RowToRadioTop, 0);
+    w->WinInit = false;
+}
+
+TEST(WinQSLLayout, sheetHandlersCommitLengthsInEitherNumberFormat) {
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        TestSession s;
+        Designer g(locale);
+        WinQSL_Layout* w = g.w;
+        ASSERT_TRUE(w);
+        const QString comma = QLocale().decimalPoint();
+        struct Case {
+            const char* field;
+            int unit;
+            QString typed, shown;
+            int points;
+        };
+        const Case cases[] = {
+            {"TextPaperHeight", 0, "5", "10", 28},
+            {"TextPaperHeight", 0, "9" + comma + "99", "10", 28},
+            {"TextPaperWidth", 0, "210", "210", 595},
+            {"TextPaperHeight", 0, "297", "297", 841},
+            {"TextPaperWidth", 1, "0,5", "1", 72},
+            {"TextPaperWidth", 1, "8" + comma + "5", "8" + comma + "5", 612},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed.toStdString());
+            w->PopUnit->setCurrentIndex(c.unit);
+            g.commit(c.field, c.typed);
+            EXPECT_EQ(g.d().text(c.field), c.shown);
+            EXPECT_EQ(QLatin1String(c.field) == QLatin1String("TextPaperWidth") ? w->PaperWidth : w->PaperHeigth, c.points);
+        }
+        // The unit switch converts the lengths and the label size, not the label margin.
+        g.d().select("PopUnit", "in mm");
+        g.commit("TextPaperWidth", "210");
+        g.commit("TextPaperHeight", "297");
+        g.d().select("PopUnit", "in inch");
+        EXPECT_EQ(g.d().text("TextPaperWidth"), "8" + comma + "268");
+        EXPECT_EQ(g.d().text("StaticLabelWidth"), "2" + comma + "756");
+        EXPECT_EQ(g.d().text("TextLabelMargin"), "10");
+        g.d().select("PopUnit", "in mm");
+        EXPECT_EQ(g.d().text("TextPaperWidth"), "210" + comma + "0");
+        EXPECT_EQ(g.d().text("StaticLabelWidth"), "70");
+
+        // Standard papers: DIN A4 841 points high, US Letter in the system's format in inches.
+        g.d().select("PopPapersize", "DIN A4");
+        EXPECT_EQ(w->PaperHeigth, 841);
+        EXPECT_EQ(g.d().text("PopPapersize"), "Select Paper Size");
+        g.d().select("PopUnit", "in inch");
+        g.d().select("PopPapersize", "US Letter");
+        EXPECT_EQ(g.d().text("TextPaperWidth"), "8" + comma + "500");
+        g.d().key("TextPaperWidth", Qt::Key_Tab);
+        EXPECT_EQ(w->PaperWidth, 612) << "the text reads back as the number";
+        // A margin of 12,7 or 12.7 is 12 points.
+        g.commit("TextLabelMargin", "12,7");
+        EXPECT_EQ(w->rand, 12);
+    }
+}
+
+TEST(WinQSLLayout, pageSetupGivesPaperAndPrintBorders) {
+    TestSession s;
+    Designer g;
+    WinQSL_Layout* w = g.w;
+    ASSERT_TRUE(w);
+    s.notifier.pageLayouts.push_back(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                                 QMarginsF(18, 18, 18, 18), QPageLayout::Point,
+                                                 QMarginsF(18, 18, 18, 18)));
+    g.d().select("PopPapersize", "Dialog");
+    EXPECT_EQ(s.notifier.pageSetups, 1);
+    EXPECT_EQ(g.d().text("TextPaperWidth"), "215.9");
+    EXPECT_EQ(g.d().text("TextPaperHeight"), "279.4");
+    EXPECT_EQ(w->PaperWidth, 612);
+    EXPECT_EQ(w->PaperHeigth, 792);
+    for (int m : {w->PrintTopMargin, w->PrintButtonMargin, w->PrintLeftMargin, w->PrintRightMargin})
+        EXPECT_EQ(m, 18);
+    // Cancelled: no size changes, the borders are unknown.
+    g.d().select("PopPapersize", "Dialog");
+    EXPECT_EQ(s.notifier.pageSetups, 2);
+    EXPECT_EQ(w->PaperWidth, 612);
+    EXPECT_EQ(w->PrintTopMargin, -1);
+    EXPECT_EQ(g.d().text("PopPapersize"), "Select Paper Size");
+}
+
+TEST(WinQSLLayout, templatesAreListedLoadedAndLeaveNoWorkCopies) {
+    TestSession s;
+    ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
+    const QDir folder(LabelLayout::TemplateFolder());
+    LabelLayout::Layout paper;
+    paper.rows = 6;
+    writeLayout(folder.filePath("a.plist"), paper, LabelLayout::Keys::Paper);
+    writeLayout(folder.filePath("Load Template"), paper, LabelLayout::Keys::Paper);
+    LabelLayout::Layout inches;
+    inches.unit = 1;
+    inches.paperWidth = "8.5";
+    inches.paperHeigth = "11";
+    inches.upperGap = "0.5";
+    inches.lowerGap = "0.5";
+    inches.toRadioTop = "9 px";
+    writeLayout(folder.filePath("b"), inches);
+    ASSERT_TRUE(toBinary(folder.filePath("b"), folder.filePath("c.bin")));
+    writeText(folder.filePath("notes.txt"), "PaperAndLabel\n");
+    folder.mkpath("sub");
+
+    Designer g{QLocale()};
+    WinQSL_Layout* w = g.w;
+    ASSERT_TRUE(w);
+    EXPECT_EQ(g.d().items("PopLoadLabel"), (QStringList{"Load Template", "Load Template", "a.plist"}));
+    EXPECT_EQ(g.d().items("PopLoadFullLabel"), (QStringList{"Load Template", "b", "c.bin"}));
+
+    // A full template in inches while millimetres are shown.
+    g.d().select("PopLoadFullLabel", "c.bin");
+    EXPECT_EQ(g.d().text("PopUnit"), "in inch");
+    EXPECT_EQ(g.d().text("TextPaperWidth"), "8,500");
+    EXPECT_EQ(g.d().text("TextPaperHeight"), "11,000");
+    EXPECT_EQ(w->PaperWidth, 612);
+    EXPECT_EQ(w->PaperHeigth, 792);
+    EXPECT_EQ(g.d().text("PopLoadFullLabel"), "Load Template");
+    EXPECT_TRUE(s.notifier.messages.isEmpty());
+
+    // A paper-only template: the second "Load Template" row is a file.
+    w->PopLoadLabel->setCurrentIndex(1);
+    EXPECT_EQ(g.d().text("PopRows"), "7");
+    EXPECT_EQ(g.d().text("PopUnit"), "in mm");
+    EXPECT_EQ(w->PopLoadLabel->currentIndex(), 1);
+    g.d().type("TextVertical", "1");
+    EXPECT_EQ(w->PopLoadLabel->currentIndex(), 0) << "an edit returns it to its caption";
+
+    // Files gone since the lists were filled.
+    QFile::remove(folder.filePath("b"));
+    g.d().select("PopLoadFullLabel", "b");
+    EXPECT_EQ(s.notifier.messages, QStringList{"No Label Layout found!"});
+    QFile::remove(folder.filePath("a.plist"));
+    g.d().select("PopLoadLabel", "a.plist");
+    ASSERT_EQ(s.notifier.messages.size(), 2);
+    EXPECT_EQ(s.notifier.messages[1], QFileInfo(folder.filePath("a.plist")).absoluteFilePath() + " does not exist");
+    EXPECT_EQ(g.d().items("PopLoadLabel"), (QStringList{"Load Template", "Load Template"}));
+    EXPECT_EQ(folder.entryList(QDir::Files).filter(" temp"), QStringList());
+
+    // Escape drops what was loaded: the next opening shows the current file again.
+    g.d().select("PopLoadFullLabel", "c.bin");
+    QTest::keyClick(w->PopRows, Qt::Key_Escape);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return g.w.isNull(); }));
+    g.open();
+    EXPECT_EQ(g.d().text("PopUnit"), "in mm");
+    EXPECT_EQ(g.d().text("TextPaperWidth"), "210,0");
+    EXPECT_FALSE(QFileInfo::exists(LabelLayout::CurrentFile()));
+    plist prefs(Paths::preferencesFile("TalvorOwn.plist"));
+    EXPECT_TRUE(prefs.root->Exists("LabelLayoutWindow"));
+}
+
+TEST(WinQSLLayout, fontsOfferWhatTheSystemCanDraw) {
+    struct Case {
+        const char* name;
+        QStringList installed;
+        QStringList offered;
+        QString selected;
+    };
+    const Case cases[] = {
+        {"two known ones", {"Arial", "DejaVu Sans", "Monaco"}, {"Arial", "Monaco"}, "Arial"},
+        {"spelled in lower case", {"arial"}, {"arial"}, "arial"},
+        {"none", {"DejaVu Sans"}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSession s;
+        LabelFonts::SetSource({[c] { return c.installed; }, [](const QString&) { return QString(); },
+                               [](const QString&) { return false; }});
+        Designer g;
+        ASSERT_TRUE(g.w);
+        EXPECT_EQ(g.d().items("PopToRadioFont"), c.offered);
+        EXPECT_EQ(g.d().items("PopRigFont"), c.offered);
+        EXPECT_EQ(g.d().text("PopIsGladFont"), c.selected);
+        g.d().click("PushSaveLabel");
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return g.w.isNull(); }));
+        EXPECT_EQ(LabelLayout::ReadFile(LabelLayout::CurrentFile()).rigFont, c.selected);
+    }
+    // Stand-in faces: a metric twin for Arial, a monospaced face for Monaco.
+    TestSession s;
+    LabelFonts::SetSource({[] { return QStringList{"Liberation Sans"}; },
+                           [](const QString& n) { return n == "Arial" ? QString("Liberation Sans") : QString(); },
+                           [](const QString& n) { return n == "Monaco"; }});
+    EXPECT_EQ(LabelFonts::Offered(), (QStringList{"Arial", "Monaco"}));
+}
+
+TEST(WinQSLLayout, saveLayoutWritesTheGeometrysLabelSizeAndClosesOnlyWhenSaved) {
+    TestSession s;
+    {
+        // Avery L7160: 3 × 7 labels of 63.5 × 38.1 mm.
+        Designer g;
+        ASSERT_TRUE(g.w);
+        g.d().select("PopRows", "7");
+        g.commit("TextLeftGap", "7.25");
+        g.commit("TextRightGap", "7.25");
+        g.commit("TextHorizontal", "2.5");
+        g.commit("TextUpperGap", "15.15");
+        g.commit("TextLowerGap", "15,15");
+        EXPECT_EQ(g.d().text("StaticLabelHeight"), "38");
+        // The current layout's place is taken by a folder: the save fails, the design stays.
+        QDir().mkpath(LabelLayout::CurrentFile());
+        g.d().click("PushSaveLabel");
+        ASSERT_EQ(s.notifier.messages.size(), 1);
+        EXPECT_TRUE(g.w);
+        QDir().rmdir(LabelLayout::CurrentFile());
+        g.d().click("PushSaveLabel");
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return g.w.isNull(); }));
+    }
+    const LabelLayout::Layout saved = LabelLayout::ReadFile(LabelLayout::CurrentFile());
+    EXPECT_EQ(saved.labelWidth, 180);
+    EXPECT_EQ(saved.labelHeigth, 108);
+    EXPECT_EQ(saved.lowerGap, "15.15");
+    EXPECT_EQ(saved.rows, 6);
+    {
+        // No room for a label: refused with a message, nothing written.
+        Designer g;
+        ASSERT_TRUE(g.w);
+        EXPECT_EQ(g.d().text("TextLowerGap"), "15.2") << "shown with one decimal";
+        g.commit("TextLeftGap", "150");
+        g.commit("TextRightGap", "150");
+        EXPECT_TRUE(g.d().text("StaticLabelWidth").startsWith("-"));
+        EXPECT_EQ(g.w->RectPageLabel(0)->fillColour(), QColor(0xFF, 0, 0));
+        g.d().click("PushSaveLabel");
+        EXPECT_EQ(s.notifier.messages.size(), 2);
+        EXPECT_TRUE(g.w);
+        // "Save as" into the template folder lists the new full template at once.
+        g.commit("TextLeftGap", "0");
+        g.commit("TextRightGap", "0");
+        QDir().mkpath(LabelLayout::TemplateFolder());
+        s.notifier.files.push_back(QDir(LabelLayout::TemplateFolder()).filePath("mine"));
+        g.d().click("PushSaveLabelAs");
+        EXPECT_EQ(g.d().items("PopLoadFullLabel"), (QStringList{"Load Template", "mine"}));
+        s.notifier.files.push_back(QDir(LabelLayout::TemplateFolder()).filePath("paper"));
+        g.d().click("PushLabelSaveAs");
+        EXPECT_EQ(s.notifier.dialogs.last(), "Save Label Layout");
+        EXPECT_EQ(g.d().items("PopLoadLabel"), (QStringList{"Load Template", "paper"}));
+    }
+    EXPECT_EQ(LabelLayout::ReadFile(LabelLayout::CurrentFile()).leftGap, "7.25");
+}
+
+TEST(WinQSLLayout, tooLargeSheetsAndLabelsAreShownRed) {
+    TestSession s;
+    Designer g;
+    WinQSL_Layout* w = g.w;
+    ASSERT_TRUE(w);
+    g.commit("TextPaperWidth", "297");
+    g.commit("TextPaperHeight", "420");
+    EXPECT_EQ(w->RectSheet->fillColour(), QColor(0xFF, 0, 0));
+    EXPECT_EQ(w->MaxLabel, 0);
+    g.commit("TextPaperWidth", "210");
+    g.commit("TextPaperHeight", "297");
+    g.d().select("PopColumns", "6");
+    g.d().select("PopRows", "15");
+    EXPECT_EQ(w->MaxLabel, 90);
+    EXPECT_EQ(w->RectPageLabel.count(), 91);
+    g.d().select("PopRows", "1");
+    EXPECT_EQ(w->RectPageLabel.count(), 7);
+}
+
+TEST(WinQSLLayout, theLabelEditorMenuShowsOneWindow) {
+    TestSession s;
+    Windows::Show("WinQSL_Layout");
+    Windows::Show("WinQSL_Layout");
+    int open = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<WinQSL_Layout*>(w) && w->isVisible()) ++open;
+    EXPECT_EQ(open, 1);
+    EXPECT_TRUE(Windows::IsOpen("WinQSL_Layout"));
+    WinQSL_Layout::instance()->close();
+    EXPECT_TRUE(WindowDriver::waitUntil([] { return !WinQSL_Layout::instance(); }));
+}
