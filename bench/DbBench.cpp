@@ -1,7 +1,8 @@
 // The log database on generated logs: the bulk save of 100,000 QSOs beside a plain prepared insert of
 // the same rows into the same schema and into bare tables, the recount of every country and the
 // status cache, the cached status read, one save with its status refresh at 10,000, 100,000 and
-// (BIG=1) a million QSOs, and the full log list. Each check prints its limit beside its figure.
+// (BIG=1) a million QSOs, the edit of a QSO of the largest country at 100,000 and (BIG=1) a million,
+// and the full log list. Each check prints its limit beside its figure.
 #include "bench/BigLog.h"
 #include "bench/GeneratedQso.h"
 #include "common/records/DXCC.h"
@@ -308,6 +309,65 @@ BENCHMARK(BM_SaveWithStatus)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
+
+// The edit of one QSO of the log's largest country from the form (a paper confirmation and a note
+// added) with the update of its country's status, on the generated log of 100,000 and (BIG=1) a
+// million QSOs. Limits: 5 ms at a million, and there at most twice the time at 100,000.
+std::map<int, double> editMs;
+
+void BM_EditWithStatus(benchmark::State& state) {
+    Fixture& f = fixture();
+    const int n = int(state.range(0));
+    if (n > kQsos && !bench::bigRuns()) {
+        state.SkipWithError("BIG=1 runs the million-QSO case");
+        return;
+    }
+    const QString log = f.copyOf(bench::generatedLog(n), QStringLiteral("Edit.rsd"));
+    std::vector<qint64> ids;
+    QString largest;
+    int count = 0;
+    {
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement top(db, "select dxcc, count(*) from logbook group by dxcc order by 2 desc limit 1");
+        if (top.executeStep()) {
+            largest = QString::fromStdString(top.getColumn(0).getString());
+            count = top.getColumn(1).getInt();
+        }
+        // Among the first 100,000 QSOs, so both sizes edit the same ones.
+        SQLite::Statement q(db, "select id from logbook where dxcc=? and id<=100000 order by id");
+        q.bind(1, largest.toStdString());
+        while (q.executeStep())
+            ids.push_back(q.getColumn(0).getInt64());
+    }
+    if (ids.empty()) {
+        state.SkipWithError("no QSOs of the largest country");
+        return;
+    }
+    DBModul::SetDBase(log);
+    std::size_t i = 0;
+    QElapsedTimer t;
+    double ms = 0;
+    for (auto _ : state) {
+        const qint64 id = ids[(i++ * 7919) % ids.size()];
+        QSO q = bench::generatedQsos(int(id - 1), 1).front();
+        q.QSL = QStringLiteral("X");
+        q.note = QStringLiteral("edited");
+        t.start();
+        if (!DBModul::UpdateQSOinLog(id, q)) state.SkipWithError("edit failed");
+        ms += double(t.nsecsElapsed()) / 1e6;
+    }
+    editMs[n] = ms / double(state.iterations());
+    state.counters["qsos"] = double(n);
+    state.counters["country_qsos"] = double(count);
+    state.counters["edit_ms"] = editMs[n];
+    if (n == 1000000) {
+        state.counters["limit_ms"] = 5;
+        if (editMs.count(kQsos)) state.counters["x_100k"] = editMs[n] / editMs[kQsos];
+        state.counters["limit_x_100k"] = 2;
+    }
+    DBModul::SetDBase(f.fullLog);
+}
+BENCHMARK(BM_EditWithStatus)->Arg(kQsos)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 void BM_FillFullLogList(benchmark::State& state) {
     Fixture& f = fixture();

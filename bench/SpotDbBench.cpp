@@ -1,7 +1,8 @@
 // The spot database in the data folder of a private session: 100,000 saves (one batch per event-loop
 // turn of 1 or 20 spots; budget 2,000 a second), the manager and IOTA hints of one call on a store
 // of 1,000,000 spots (budget 5 ms), the saved-spots window's simple view of 100,000 spots (budget
-// 1 s) and the deletion of 10,000 selected rows of its all view (budget 1 s).
+// 1 s), the deletion of 10,000 selected rows of its all view (budget 1 s) and the merge of another
+// store into the own one (20,000 spots into 20,000: budget 2 s, linear in the spots).
 #include "bench/BenchMain.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinSpots.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -121,6 +123,49 @@ void BM_DeleteSelected(benchmark::State& state) {
     QFile::remove(copy);
 }
 BENCHMARK(BM_DeleteSelected)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// `spots` spots into a store of as many: half of them repeat a stored one (by line, or by values
+// for rows without a line), half are new.
+void BM_MergeSpots(benchmark::State& state) {
+    const int spots = int(state.range(0));
+    const QString path = DXSpots::StorePath();
+    const QString own = path + QStringLiteral(".own");
+    const QString other = path + QStringLiteral(".other");
+    buildStore(path, spots, spots / 4);
+    QFile::remove(own);
+    QFile::remove(other);
+    QFile::copy(path, own);
+    QFile::copy(path, other);
+    {
+        SQLite::Database db(QFile::encodeName(other).toStdString(), SQLite::OPEN_READWRITE);
+        // Every other spot changed to one the own store lacks; every tenth with no received line.
+        db.exec("UPDATE dxspot SET spot = 'DX de OTHER: 7001.0 ' || dxcall || ' ' || rowid WHERE rowid % 2 = 0");
+        db.exec("UPDATE dxspot SET spot = NULL WHERE rowid % 10 = 1");
+        db.exec("UPDATE dxspot SET datetime = datetime || 'x' WHERE rowid % 20 = 1");
+    }
+    {
+        SQLite::Database db(QFile::encodeName(own).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("UPDATE dxspot SET spot = NULL WHERE rowid % 10 = 1");
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(path);
+        QFile::copy(own, path);
+        state.ResumeTiming();
+        DXSpots::ImportDxSpots(other);
+        QElapsedTimer waited;
+        waited.start();
+        while (DXSpots::ImportRunning() && waited.elapsed() < 600000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (DXSpots::ImportRunning()) state.SkipWithError("import hung");
+    }
+    SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
+    state.counters["added"] = db.execAndGet("SELECT count() FROM dxspot").getInt() - spots;
+    state.SetItemsProcessed(state.iterations() * spots);
+    QFile::remove(own);
+    QFile::remove(other);
+}
+BENCHMARK(BM_MergeSpots)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

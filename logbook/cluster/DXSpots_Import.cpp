@@ -27,14 +27,33 @@ namespace {
 const QString kOperatorLine = QStringLiteral("Added by operator");
 constexpr int kSliceMs = 20;
 
-// A LIKE pattern that matches texts beginning with `prefix` taken literally.
-std::string likePrefix(const QString& prefix) {
-    QString p;
-    for (const QChar c : prefix) {
-        if (c == u'\\' || c == u'%' || c == u'_') p += u'\\';
-        p += c;
-    }
-    return (p + u'%').toStdString();
+// ASCII letters folded as SQLite's LIKE and NOCASE fold them; other bytes kept.
+std::string folded(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
+// The rows present before the start, indexed once, so each spot's look-up is a single index step
+// and the merge stays linear in the spots. Their first 60 characters suffice: a received line is
+// looked up by its first 60 at most.
+void indexPresentRows(SQLite::Database& store, qint64 bound) {
+    store.exec("DROP TABLE IF EXISTS temp.import_lines");
+    store.exec("DROP TABLE IF EXISTS temp.import_values");
+    store.exec("CREATE TEMP TABLE import_lines(k COLLATE NOCASE)");
+    store.exec("CREATE TEMP TABLE import_values(c, m, i, d)");
+    SQLite::Statement lines(store, "INSERT INTO temp.import_lines SELECT substr(spot, 1, 60) FROM main.dxspot "
+                                   "WHERE rowid <= ?1 AND spot IS NOT NULL AND spot <> ''");
+    lines.bind(1, static_cast<int64_t>(bound));
+    lines.exec();
+    SQLite::Statement values(store, "INSERT INTO temp.import_values SELECT ifnull(dxcall, ''), ifnull(manager, ''), "
+                                    "ifnull(iota, ''), ifnull(datetime, '') FROM main.dxspot WHERE rowid <= ?1 AND "
+                                    "(spot IS NULL OR spot = '' OR spot = ?2)");
+    values.bind(1, static_cast<int64_t>(bound));
+    values.bind(2, kOperatorLine.toStdString());
+    values.exec();
+    store.exec("CREATE INDEX temp.import_lines_k ON import_lines(k)");
+    store.exec("CREATE INDEX temp.import_values_cmid ON import_values(c, m, i, d)");
 }
 
 class Import : public QObject {
@@ -48,6 +67,7 @@ public:
         WinProgress::instance().ShowWithin(app ? app->mainWindow() : nullptr);
         try {
             bound_ = store_->execAndGet("select max(rowid) from dxspot").getInt64();
+            indexPresentRows(*store_, bound_);
         } catch (const std::exception& e) {
             MsgBox(QString::fromUtf8(e.what()));
             finish();
@@ -74,12 +94,11 @@ private:
             SQLite::Statement rows(*source_,
                                    "SELECT rowid, dxcall, manager, iota, datetime, spot FROM dxspot "
                                    "WHERE rowid > ?1 ORDER BY rowid LIMIT 100");
-            SQLite::Statement byLine(*store_, "SELECT rowid FROM dxspot WHERE rowid <= ?1 AND spot LIKE ?2 "
-                                              "ESCAPE '\\' LIMIT 1");
-            SQLite::Statement byValues(
-                *store_, "SELECT rowid FROM dxspot WHERE rowid <= ?1 AND ifnull(dxcall, '') = ?2 AND "
-                         "ifnull(manager, '') = ?3 AND ifnull(iota, '') = ?4 AND "
-                         "ifnull(datetime, '') = ?5 AND (spot IS NULL OR spot = '' OR spot = ?6) LIMIT 1");
+            // In NOCASE order the lines beginning with a text follow it at once: the first line not
+            // before it tells.
+            SQLite::Statement byLine(*store_, "SELECT k FROM temp.import_lines WHERE k >= ?1 ORDER BY k LIMIT 1");
+            SQLite::Statement byValues(*store_, "SELECT 1 FROM temp.import_values WHERE c = ?1 AND m = ?2 AND "
+                                                "i = ?3 AND d = ?4 LIMIT 1");
             SQLite::Statement insert(
                 *store_,
                 "INSERT INTO dxspot(dxcall, manager, iota, datetime, spot) VALUES(?1, ?2, ?3, ?4, ?5)");
@@ -117,19 +136,20 @@ private:
         const QString line = text(5);
         try {
             // A row without a received line only repeats a row of equal values.
-            SQLite::Statement& lookUp = line.isEmpty() || line == kOperatorLine ? byValues : byLine;
-            lookUp.reset();
-            lookUp.clearBindings();
-            lookUp.bind(1, static_cast<int64_t>(bound_));
-            if (&lookUp == &byLine) {
-                lookUp.bind(2, likePrefix(line.left(60)));
-            } else {
+            bool known = false;
+            if (line.isEmpty() || line == kOperatorLine) {
+                byValues.reset();
                 for (int i = 1; i <= 4; ++i)
-                    lookUp.bind(i + 1, text(i).toStdString());
-                lookUp.bind(6, kOperatorLine.toStdString());
+                    byValues.bind(i, text(i).toStdString());
+                known = byValues.executeStep();
+                byValues.reset();
+            } else {
+                const std::string prefix = line.left(60).toStdString();
+                byLine.reset();
+                byLine.bind(1, prefix);
+                known = byLine.executeStep() && folded(byLine.getColumn(0).getString()).starts_with(folded(prefix));
+                byLine.reset();
             }
-            const bool known = lookUp.executeStep();
-            lookUp.reset();
             if (!known) {
                 insert.reset();
                 for (int i = 1; i <= 5; ++i) {

@@ -134,8 +134,9 @@ public:
     bool AddText(const QString& status);
     bool IsEmpty() const { return !any_; }
     QString Text() const; // "" when nothing was added
-private:
+    // Whether `text` is just `letter`, in either case.
     static bool sameLetter(const QString& text, char letter);
+private:
     char cells_[12][3] = {};
     bool any_ = false;
 };

@@ -172,6 +172,15 @@ bool ClearStatusCacheMark(LogDatabase& db, const char* operation);
 // inside the caller's transaction: each country's cached status takes in its new QSOs; a country
 // without a cached status is counted from its new QSOs when it has no earlier one, else recomputed.
 bool MergeStatuses(LogDatabase& db, const QSO* qsos, std::size_t count, qint64 firstId);
+// What of a stored QSO its country's status counts.
+struct StatusRow {
+    QString key, band, mode, qsl, lotwqsl;
+};
+// The cached status after an edit turned the row `before` into `after`, inside the caller's
+// transaction: an edit that only adds to what the row counted (its cell kept, no confirmation
+// lost, the country kept) is merged into the cached status from the row; any other edit has the
+// countries involved counted anew.
+bool EditStatus(LogDatabase& db, const StatusRow& before, const StatusRow& after);
 
 // How far into its select a lazy list reads rows by their position; further rows are read through
 // the select's ids. A setting of its own so the tests can reach both ways with a small log.

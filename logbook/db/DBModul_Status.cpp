@@ -269,6 +269,58 @@ bool MergeStatuses(LogDatabase& db, const QSO* qsos, std::size_t count, qint64 f
     return true;
 }
 
+bool EditStatus(LogDatabase& db, const StatusRow& before, const StatusRow& after) {
+    // The cell a row counts in and the confirmations it brings there; no cell for rows the table
+    // leaves out.
+    struct Counted {
+        int band = 0, mode = 0;
+        bool paper = false, lotw = false;
+        bool counts() const { return band >= 1 && band <= 12 && mode >= 1 && mode <= 3; }
+    };
+    auto counted = [](const StatusRow& r) {
+        Counted c{DXCC::mBandtox(r.band), DXCC::ModeToxMode(r.mode),
+                  StatusBuilder::sameLetter(r.qsl, 'X') || StatusBuilder::sameLetter(r.qsl, 'R'),
+                  StatusBuilder::sameLetter(r.lotwqsl, 'X')};
+        if (c.band < 1 || c.band > 12) c.mode = 0;
+        return c;
+    };
+    const Counted was = counted(before), is = counted(after);
+    const bool onlyAdds = before.key == after.key &&
+                          (!was.counts() || (is.band == was.band && is.mode == was.mode &&
+                                             (is.paper || !was.paper) && (is.lotw || !was.lotw)));
+    if (!onlyAdds) return RefreshStatuses(db, {before.key, after.key});
+    const QString& key = after.key;
+    if (key.isEmpty() || key == QLatin1String("??")) return true;
+    if (!is.counts() || (is.band == was.band && is.mode == was.mode && is.paper == was.paper &&
+                         is.lotw == was.lotw))
+        return true; // what the country's status counts is as it was
+    RawStatement cached(db, "select info from dxlist where dxcc=?");
+    if (!cached.ok()) {
+        db.SetError(cached.message());
+        return false;
+    }
+    cached.bind(1, key);
+    const int rc = cached.step();
+    StatusBuilder b;
+    // A missing cached status or a text that is no status string is counted anew.
+    const bool usable = rc == SQLITE_ROW && b.AddText(cached.text(0));
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        db.SetError(cached.message());
+        return false;
+    }
+    cached.reset();
+    if (!usable) return RefreshStatus(db, key);
+    b.AddCell(is.band, is.mode, is.paper, is.lotw);
+    RawStatement up(db, "update dxlist set info=? where dxcc=?");
+    up.bind(1, b.Text());
+    up.bind(2, key);
+    if (!up.run()) {
+        db.SetError(up.message());
+        return false;
+    }
+    return true;
+}
+
 bool RefreshStatuses(LogDatabase& db, const QStringList& keys) {
     QSet<QString> done;
     for (const QString& key : keys) {

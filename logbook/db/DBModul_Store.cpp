@@ -246,12 +246,22 @@ bool UpdateQSOinLog(qint64 id, QSO& qso) {
     set("county", qso.County);
     values.push_back(id);
 
+    // What the status counts of the row as stored before and after: a text that only changes its
+    // letter case stays as it is.
+    auto stored = [&](const char* column, const QString& value) {
+        const QString old = rs->text(0, QLatin1String(column));
+        return sameText(old, value) ? old : value;
+    };
+    const detail::StatusRow statusBefore{oldKey, before.Band, before.Mode, rs->text(0, QStringLiteral("qsl")),
+                                         rs->text(0, QStringLiteral("lotwqsl"))};
+    const detail::StatusRow statusAfter{newKey, stored("band", qso.Band), stored("mode", qso.Mode),
+                                        stored("qsl", qso.QSL), stored("lotwqsl", qso.LotWQSL)};
     // The row and the cached status of its former and its new country change together.
     const bool written = detail::WriteInTransaction(db, [&] {
         return db.SQLExecute(QStringLiteral("update logbook set ") + sets.join(QStringLiteral(", ")) +
                                  QStringLiteral(" where id=?"),
                              values) &&
-               detail::RefreshStatuses(db, {oldKey, newKey});
+               detail::EditStatus(db, statusBefore, statusAfter);
     });
     db.Close();
     if (!written) return false;

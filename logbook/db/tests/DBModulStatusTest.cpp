@@ -145,6 +145,72 @@ TEST_F(StatusTest, SavesEditsAndDeletionsKeepTheCacheEqualToARebuild) {
     EXPECT_EQ(cache().size(), 1);
 }
 
+// An edit merges the changed row into the cached status when it only adds to what the row
+// counted, and has the countries counted anew when it takes something away: either way the cache
+// is what a full count gives.
+TEST_F(StatusTest, EditsKeepTheCacheEqualToAFullCount) {
+    std::map<qint64, QSO> log;
+    auto add = [&](qint64 id, const char* call, const char* key, const char* band, const char* mode,
+                   const char* qsl = "", const char* lotw = "") {
+        QSO q = makeQso(call, key, band, mode);
+        q.QSL = qsl;
+        q.LotWQSL = lotw;
+        ASSERT_TRUE(DBModul::SaveQSOtoLog(q));
+        log[id] = q;
+    };
+    add(1, "DL1AAA", "DL", "20m", "CW");
+    add(2, "DL2BBB", "DL", "20m", "CW", "R");
+    add(3, "DL3CCC", "DL", "40m", "SSB");
+    add(4, "F1ABC", "F", "20m", "CW", "", "X");
+    add(5, "DL4DDD", "DL", "11m", "CW");
+    ASSERT_EQ(cache(), rebuiltCache());
+    const struct {
+        const char* what;
+        qint64 id;
+        std::function<void(QSO&)> edit;
+        const char* before; // run on the file first, or nullptr
+    } edits[] = {
+        {"a LoTW confirmation added", 1, [](QSO& q) { q.LotWQSL = "X"; }, nullptr},
+        {"a LoTW confirmation taken away", 1, [](QSO& q) { q.LotWQSL = ""; }, nullptr},
+        {"the cell's only paper confirmation taken away", 2, [](QSO& q) { q.QSL = ""; }, nullptr},
+        {"lower-case letters added", 2, [](QSO& q) { q.QSL = "r", q.LotWQSL = "x"; }, nullptr},
+        {"a letter that confirms nothing", 2, [](QSO& q) { q.QSL = "S"; }, nullptr},
+        {"the band's letter case only", 3, [](QSO& q) { q.Band = "40M"; }, nullptr},
+        {"the band changed", 3, [](QSO& q) { q.Band = "15m"; }, nullptr},
+        {"a mode of the same class", 3, [](QSO& q) { q.Mode = "USB"; }, nullptr},
+        {"a mode of another class", 3, [](QSO& q) { q.Mode = "RTTY"; }, nullptr},
+        {"from a band off the table onto it", 5, [](QSO& q) { q.Band = "6m", q.QSL = "R"; }, nullptr},
+        {"onto a band off the table", 5, [](QSO& q) { q.Band = "11m"; }, nullptr},
+        {"the country changed", 1, [](QSO& q) { q.dxcc->DXCC = "F", q.LotWQSL = "X"; }, nullptr},
+        {"the country changed back", 1, [](QSO& q) { q.dxcc->DXCC = "DL"; }, nullptr},
+        {"only the note", 4, [](QSO& q) { q.note = "a note"; }, nullptr},
+        {"an addition to a cached text that is no status",
+         4,
+         [](QSO& q) { q.QSL = "X"; },
+         "update dxlist set info='junk' where dxcc='F'"},
+        {"an addition to a missing cached status",
+         3,
+         [](QSO& q) { q.QSL = "X"; },
+         "delete from dxlist where dxcc='DL'"},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.what);
+        if (e.before) exec(e.before);
+        QSO& q = log[e.id];
+        e.edit(q);
+        ASSERT_TRUE(DBModul::UpdateQSOinLog(e.id, q));
+        EXPECT_EQ(cache(), rebuiltCache());
+    }
+    EXPECT_EQ(DBModul::GetDXCCInfo("DL").mid(16, 3), "L..");
+    // The deletion of one of two QSOs of a cell, then of the other.
+    ASSERT_TRUE(DBModul::DeleteQSO(2));
+    EXPECT_EQ(cache(), rebuiltCache());
+    EXPECT_EQ(DBModul::GetDXCCInfo("DL").mid(16, 3), "L..");
+    ASSERT_TRUE(DBModul::DeleteQSO(1));
+    EXPECT_EQ(cache(), rebuiltCache());
+    EXPECT_EQ(DBModul::GetDXCCInfo("DL").mid(16, 3), "...");
+}
+
 // A save merges its QSOs into the cached status of their countries; the result is what counting
 // the country's QSOs gives, for single and bulk saves, lower-case letters, bands outside the
 // table, and countries whose cached status is missing or is no status text.
