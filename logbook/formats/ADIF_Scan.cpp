@@ -783,7 +783,48 @@ template <typename Unit> bool RecordScanner<Unit>::walkValue(qsizetype& i, Event
             return true;
         }
     }
-    // The declared length runs past the end of the text: the value ends at the next "<eor>".
+    // The declared length runs past the end of the text. A value that would swallow a tag on its
+    // way there (the record's "<eor>", another field's tag) is its declared number of UTF-8 bytes
+    // when those end at a tag; else the record is damaged and the scan goes on at that tag, so
+    // the records after it still read. A value that swallows no tag runs to the end.
+    if (valueStart_ >= base_) {
+        const qsizetype from = qsizetype(valueStart_ - base_);
+        qsizetype open = from;
+        while (open < size_ && !(data_[open] == '<' && tagStartsAt(data_, open, size_)))
+            ++open;
+        if (open < size_) {
+            qsizetype byteEnd = -1;
+            if constexpr (std::is_same_v<Unit, unsigned char>) {
+                if (size_ - from > length_) byteEnd = from + qsizetype(length_);
+            } else {
+                qint64 count = 0;
+                qsizetype k = from;
+                while (k < size_ && count < length_)
+                    count += utf8Bytes(data_[k++]);
+                if (count == length_ && !(k > from && QChar::isHighSurrogate(data_[k - 1]))) byteEnd = k;
+            }
+            const auto bytesOf = [&](qsizetype end) {
+                return QByteArrayView(reinterpret_cast<const char*>(data_ + from), end - from);
+            };
+            bool clean = byteEnd >= 0;
+            if constexpr (std::is_same_v<Unit, unsigned char>) clean = clean && isUtf8(bytesOf(byteEnd));
+            if (clean) {
+                qsizetype at = byteEnd;
+                while (at < size_ && (data_[at] == ' ' || data_[at] == '\t' || data_[at] == '\r' || data_[at] == '\n'))
+                    ++at;
+                clean = at == size_ || tagStartsAt(data_, at, size_);
+            }
+            if (!clean) {
+                damage_ = Damage::LengthOverTag;
+                byteEnd = open;
+            }
+            Encoding encoding = Encoding::Utf16;
+            if constexpr (std::is_same_v<Unit, unsigned char>)
+                encoding = isUtf8(bytesOf(byteEnd)) ? Encoding::Utf8 : Encoding::Latin1;
+            *event = valueDone(base_ + byteEnd, encoding);
+            return true;
+        }
+    }
     pos_ = valueStart_;
     phase_ = Phase::ValueToEor;
     eorMatched_ = 0;

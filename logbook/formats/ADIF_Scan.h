@@ -138,8 +138,8 @@ struct Utf8Check {
 // whose declared number of characters would swallow "<eor>" or the start of another field tag is
 // its declared number of UTF-8 bytes when those end at a tag (after blanks); else the record is
 // damaged() and the scan goes on at the first tag it would swallow, so no record after it is
-// swallowed. A value whose declared length runs past the end of the stream ends at the next
-// "<eor>" after its start (or the end), so the records after it still read. Positions are
+// swallowed; so is one whose declared length runs past the end of the stream. A value that runs
+// past the end and swallows no tag ends at the end. Positions are
 // absolute: a window holds the units [base, base + size) of the stream.
 template <typename Unit> class RecordScanner {
 public:
