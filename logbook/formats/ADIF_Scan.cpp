@@ -356,7 +356,7 @@ template <typename Unit> qint64 RecordScanner<Unit>::byteCounted(qint64 end, Enc
 
 template <typename Unit>
 typename RecordScanner<Unit>::Event RecordScanner<Unit>::valueDone(qint64 end, Encoding encoding) {
-    if (encoding != Encoding::Latin1 && phase_ != Phase::ValueToEor) end = byteCounted(end, &encoding);
+    if (phase_ != Phase::ValueToEor) end = byteCounted(end, &encoding);
     valueEnd_ = end;
     encoding_ = encoding;
     pos_ = end;

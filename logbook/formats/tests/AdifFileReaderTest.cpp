@@ -304,6 +304,10 @@ TEST_F(AdifFileReaderTest, ByteCountedValuesAndMergedRecords) {
          kBase + "<name:20>Fritz <eor>\r\n" + record("Eva") + record("Ida"),
          {"", "Eva", "Ida"},
          {damaged}},
+        {"a Latin-1 length that swallows the next record",
+         kBase + "<name:20>J\xF6rg <eor>\r\n" + record("Eva"),
+         {"", "Eva"},
+         {damaged}},
         // The first occurrence of a field wins, as everywhere in the reader: the record is imported.
         {"a second call inside one record", kBase + "<name:3>Udo <call:5>G4XYZ <eor>\r\n" + record("Eva"),
          {"Udo", "Eva"}, {}},
