@@ -278,6 +278,18 @@ template <typename Unit> bool tagStartsAt(const Unit* data, qsizetype i, qsizety
     return data[k] == ':' && k + 1 < size && data[k + 1] >= '0' && data[k + 1] <= '9';
 }
 
+// Whether a tag follows `at` after at most kBlanks blanks (or the stream ends there), looking no
+// further than kLookahead units: the verdict never depends on how far a window reaches.
+constexpr qsizetype kBlanks = 32;
+static_assert(kBlanks + kMaxName + 8 <= kLookahead);
+template <typename Unit> bool tagFollows(const Unit* data, qsizetype at, qsizetype size, bool final) {
+    const qsizetype stop = std::min(size, at + kBlanks);
+    while (at < stop && (data[at] == ' ' || data[at] == '\t' || data[at] == '\r' || data[at] == '\n'))
+        ++at;
+    if (at == size) return final;
+    return tagStartsAt(data, at, std::min(size, at + kMaxName + 8));
+}
+
 // The UTF-8 bytes of one UTF-16 unit (a surrogate half counts two: its pair makes four).
 constexpr qint64 utf8Bytes(char16_t c) {
     return c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isSurrogate(c) ? 2 : 3;
@@ -326,11 +338,7 @@ template <typename Unit> qint64 RecordScanner<Unit>::byteCounted(qint64 end, Enc
         if (bytes == length_ && !(k > from && QChar::isHighSurrogate(data[k - 1]))) byteEnd = k;
     }
     // An end is clean where a tag (or the end of the stream) follows it after blanks.
-    const auto endsAtTag = [&](qsizetype at) {
-        while (at < size_ && (data[at] == ' ' || data[at] == '\t' || data[at] == '\r' || data[at] == '\n'))
-            ++at;
-        return at < size_ ? tagStartsAt(data, at, size_) : final_;
-    };
+    const auto endsAtTag = [&](qsizetype at) { return tagFollows(data, at, size_, final_); };
     // A value of the characters it declares that ends at a tag holds that tag's text: as written.
     if (endsAtTag(to)) return end;
     bool clean = byteEnd >= 0;
@@ -462,7 +470,8 @@ template <typename Unit> typename RecordScanner<Unit>::Fast RecordScanner<Unit>:
     phase_ = Phase::Value;
     if constexpr (bytes) {
         // An ASCII value inside the window is its declared number of bytes, as walkValue() finds.
-        if (length <= size - j) {
+        // (With room after it to judge a value that would swallow a tag, unless the stream ends.)
+        if (length + kLookahead <= size - j || (final_ && length <= size - j)) {
             const qsizetype end = j + qsizetype(length);
 #if defined(__SSE2__)
             // The usual short value: its high bits read in one load.
@@ -529,6 +538,7 @@ typename RecordScanner<Unit>::Fast RecordScanner<Unit>::utf8Value(qsizetype j, q
             if ((unsigned(data[k + m]) & 0xC0) != 0x80) return Fast::Field;
         k += 1 + need;
     }
+    if (!final_ && size - k < kLookahead) return Fast::Field;
     valueDone(base_ + k, Encoding::Utf8);
     return Fast::Value;
 }
@@ -738,12 +748,23 @@ template <typename Unit> bool RecordScanner<Unit>::walkValue(qsizetype& i, Event
                 i += qsizetype(step);
                 left_ -= step;
                 if (left_ == 0) {
+                    // Room after the value to judge whether it swallows a tag: more bytes first.
+                    if (!final_ && size_ - i < kLookahead) {
+                        pos_ = base_ + i;
+                        *event = Event::NeedMore;
+                        return true;
+                    }
                     *event = valueDone(base_ + i, Encoding::Latin1);
                     return true;
                 }
                 break;
             }
             if (left_ == 0 && utf8_.need == 0) {
+                if (!final_ && size_ - i < kLookahead) {
+                    pos_ = base_ + i;
+                    *event = Event::NeedMore;
+                    return true;
+                }
                 *event = valueDone(base_ + i, Encoding::Utf8);
                 return true;
             }
@@ -770,8 +791,11 @@ template <typename Unit> bool RecordScanner<Unit>::walkValue(qsizetype& i, Event
                     left_ = length_ - taken_;
                     continue;
                 }
-                *event = valueDone(valueStart_ + length_, Encoding::Latin1); // may lie behind the window
-                return true;
+                // Taken again from its end as a Latin-1 value of its declared bytes.
+                raw_ = true;
+                left_ = 0;
+                i = qsizetype(valueStart_ + length_ - base_);
+                continue;
             }
             ++i;
             ++taken_;
@@ -808,12 +832,7 @@ template <typename Unit> bool RecordScanner<Unit>::walkValue(qsizetype& i, Event
             };
             bool clean = byteEnd >= 0;
             if constexpr (std::is_same_v<Unit, unsigned char>) clean = clean && isUtf8(bytesOf(byteEnd));
-            if (clean) {
-                qsizetype at = byteEnd;
-                while (at < size_ && (data_[at] == ' ' || data_[at] == '\t' || data_[at] == '\r' || data_[at] == '\n'))
-                    ++at;
-                clean = at == size_ || tagStartsAt(data_, at, size_);
-            }
+            clean = clean && tagFollows(data_, byteEnd, size_, true);
             if (!clean) {
                 damage_ = Damage::LengthOverTag;
                 byteEnd = open;

@@ -15,6 +15,10 @@
 
 namespace ADIF::detail {
 
+// How far past a value's end the scanner looks to judge whether the value swallows a tag: a
+// window holds that much after it (or the stream's end) before the value is given.
+inline constexpr qsizetype kLookahead = 64;
+
 // The fields the reader takes from a record. Every other field is skipped by its length.
 enum class Field : std::uint8_t {
     qso_date,
