@@ -290,6 +290,15 @@ template <typename Unit> bool tagFollows(const Unit* data, qsizetype at, qsizety
     return tagStartsAt(data, at, std::min(size, at + kMaxName + 8));
 }
 
+// Whether an "<eor>" (any letter case) starts in [from, to).
+template <typename Unit> bool eorWithin(const Unit* data, qsizetype from, qsizetype to, qsizetype size) {
+    for (qsizetype k = from; k < to && k + 4 < size; ++k)
+        if (data[k] == '<' && lowerAscii(data[k + 1]) == 'e' && lowerAscii(data[k + 2]) == 'o' &&
+            lowerAscii(data[k + 3]) == 'r' && data[k + 4] == '>')
+            return true;
+    return false;
+}
+
 // The UTF-8 bytes of one UTF-16 unit (a surrogate half counts two: its pair makes four).
 constexpr qint64 utf8Bytes(char16_t c) {
     return c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isSurrogate(c) ? 2 : 3;
@@ -337,8 +346,11 @@ template <typename Unit> qint64 RecordScanner<Unit>::byteCounted(qint64 end, Enc
             bytes += utf8Bytes(data[k++]);
         if (bytes == length_ && !(k > from && QChar::isHighSurrogate(data[k - 1]))) byteEnd = k;
     }
-    // An end is clean where a tag (or the end of the stream) follows it after blanks.
-    const auto endsAtTag = [&](qsizetype at) { return tagFollows(data, at, size_, final_); };
+    // An end is clean where a tag follows it after blanks, or the end of the stream, unless the
+    // value up to there swallowed an "<eor>": a record cut out of a file ends just after its own.
+    const auto endsAtTag = [&](qsizetype at) {
+        return tagFollows(data, at, size_, final_ && !eorWithin(data, open, at, size_));
+    };
     // A value of the characters it declares that ends at a tag holds that tag's text: as written.
     if (endsAtTag(to)) return end;
     bool clean = byteEnd >= 0;
@@ -832,7 +844,7 @@ template <typename Unit> bool RecordScanner<Unit>::walkValue(qsizetype& i, Event
             };
             bool clean = byteEnd >= 0;
             if constexpr (std::is_same_v<Unit, unsigned char>) clean = clean && isUtf8(bytesOf(byteEnd));
-            clean = clean && tagFollows(data_, byteEnd, size_, true);
+            clean = clean && tagFollows(data_, byteEnd, size_, !eorWithin(data_, open, byteEnd, size_));
             if (!clean) {
                 damage_ = Damage::LengthOverTag;
                 byteEnd = open;
