@@ -37,7 +37,7 @@ QWidget* makeProgress(QWidget* parent) {
 const FormDesign kDesign[] = {
     {.name = "ListOut", .kind = K::Custom, .rect = {0, 0, 550, 270}, .anchors = "L T R B", .tab = 0, .font = {12}, .create = makeList},
     {.name = "StaticCancel", .kind = K::Label, .rect = {0, 274, 550, 20}, .anchors = "L R B", .tab = 1, .font = {12}, .flags = F::Hidden, .align = Qt::AlignCenter, .text = "Press Escape or Command-Period to cancel import"},
-    {.name = "StaticCount", .kind = K::Label, .rect = {12, 303, 150, 20}, .anchors = "L B", .tab = 2, .font = {12}, .text = "0 QSOs to read"},
+    {.name = "StaticCount", .kind = K::Label, .rect = {12, 303, 340, 20}, .anchors = "L B", .tab = 2, .font = {12}, .text = "0 QSOs to read"},
     {.name = "ProgressBar1", .kind = K::Custom, .rect = {170, 305, 180, 16}, .anchors = "L R B", .tab = 3, .flags = F::Hidden, .create = makeProgress},
     {.name = "PushCancel", .kind = K::PushButton, .rect = {362, 302, 85, 22}, .anchors = "R B", .tab = 4, .font = {12}, .text = "Cancel"},
     {.name = "PushOkay", .kind = K::PushButton, .rect = {455, 302, 85, 22}, .anchors = "R B", .tab = 5, .font = {12}, .flags = F::Default, .text = "Read"},

@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
     QFile adif(logs.filePath("log.adi"));
     adif.open(QIODevice::WriteOnly);
     adif.write("<eoh>\n<qso_date:8>20130302<call:6>DL1ABC<dxcc:3>227<eor>\n"
-               "<qso_date:8>20130310<call:5>K1XYZ<dxcc:3>291<eor>\n<qso_date:8>20130311<call:4>F5AA<dxcc:3>230<eor>\n");
+               "<qso_date:8>20130310<call:5>K1XYZ<dxcc:3>291<eor>\n<qso_date:8>20130311<call:4>F5AA<dxcc:3>230<eor>\n"
+               "<qso_date:8>20130312<eor>\n");
     adif.close();
     notes->files = {adif.fileName()};
     w._FileImportfromADIF_Action();

@@ -63,8 +63,10 @@ QString MakeeQSLADIFQSO(const QSO& qso);
 
 // Reads one record into a new QSO. Fields are taken in one pass, each value by its declared length,
 // so text inside a value is never read as a field; a file header before the record and the record's
-// "<eor>" may be present. A value whose declared length runs past the end of the text ends at the
-// record's "<eor>" (or the end of the text). A frequency must lie in a band of the log's band plan
+// "<eor>" may be present. A value whose declared length (counted in characters) would swallow a
+// tag ("<eor>", another field) is its declared number of UTF-8 bytes when those end at a tag, else
+// the record fails ("A field's length runs over the next tag"); one that runs past the end of the
+// text and swallows no tag ends there. A frequency must lie in a band of the log's band plan
 // (DXCC::qrg and the other band-edge tables). On failure `id` is -1 and `note` holds the reason
 // ("Date not found", ...), with the fields read so far kept.
 QSO GetADIFQSO(QStringView record);

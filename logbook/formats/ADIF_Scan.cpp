@@ -278,6 +278,27 @@ template <typename Unit> bool tagStartsAt(const Unit* data, qsizetype i, qsizety
     return data[k] == ':' && k + 1 < size && data[k + 1] >= '0' && data[k + 1] <= '9';
 }
 
+// Whether a tag follows `at` after at most kBlanks blanks (or the stream ends there), looking no
+// further than kLookahead units: the verdict never depends on how far a window reaches.
+constexpr qsizetype kBlanks = 32;
+static_assert(kBlanks + kMaxName + 8 <= kLookahead);
+template <typename Unit> bool tagFollows(const Unit* data, qsizetype at, qsizetype size, bool final) {
+    const qsizetype stop = std::min(size, at + kBlanks);
+    while (at < stop && (data[at] == ' ' || data[at] == '\t' || data[at] == '\r' || data[at] == '\n'))
+        ++at;
+    if (at == size) return final;
+    return tagStartsAt(data, at, std::min(size, at + kMaxName + 8));
+}
+
+// Whether an "<eor>" (any letter case) starts in [from, to).
+template <typename Unit> bool eorWithin(const Unit* data, qsizetype from, qsizetype to, qsizetype size) {
+    for (qsizetype k = from; k < to && k + 4 < size; ++k)
+        if (data[k] == '<' && lowerAscii(data[k + 1]) == 'e' && lowerAscii(data[k + 2]) == 'o' &&
+            lowerAscii(data[k + 3]) == 'r' && data[k + 4] == '>')
+            return true;
+    return false;
+}
+
 // The UTF-8 bytes of one UTF-16 unit (a surrogate half counts two: its pair makes four).
 constexpr qint64 utf8Bytes(char16_t c) {
     return c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isSurrogate(c) ? 2 : 3;
@@ -325,11 +346,10 @@ template <typename Unit> qint64 RecordScanner<Unit>::byteCounted(qint64 end, Enc
             bytes += utf8Bytes(data[k++]);
         if (bytes == length_ && !(k > from && QChar::isHighSurrogate(data[k - 1]))) byteEnd = k;
     }
-    // An end is clean where a tag (or the end of the stream) follows it after blanks.
+    // An end is clean where a tag follows it after blanks, or the end of the stream, unless the
+    // value up to there swallowed an "<eor>": a record cut out of a file ends just after its own.
     const auto endsAtTag = [&](qsizetype at) {
-        while (at < size_ && (data[at] == ' ' || data[at] == '\t' || data[at] == '\r' || data[at] == '\n'))
-            ++at;
-        return at < size_ ? tagStartsAt(data, at, size_) : final_;
+        return tagFollows(data, at, size_, final_ && !eorWithin(data, open, at, size_));
     };
     // A value of the characters it declares that ends at a tag holds that tag's text: as written.
     if (endsAtTag(to)) return end;
@@ -356,7 +376,7 @@ template <typename Unit> qint64 RecordScanner<Unit>::byteCounted(qint64 end, Enc
 
 template <typename Unit>
 typename RecordScanner<Unit>::Event RecordScanner<Unit>::valueDone(qint64 end, Encoding encoding) {
-    if (encoding != Encoding::Latin1 && phase_ != Phase::ValueToEor) end = byteCounted(end, &encoding);
+    if (phase_ != Phase::ValueToEor) end = byteCounted(end, &encoding);
     valueEnd_ = end;
     encoding_ = encoding;
     pos_ = end;
@@ -462,7 +482,8 @@ template <typename Unit> typename RecordScanner<Unit>::Fast RecordScanner<Unit>:
     phase_ = Phase::Value;
     if constexpr (bytes) {
         // An ASCII value inside the window is its declared number of bytes, as walkValue() finds.
-        if (length <= size - j) {
+        // (With room after it to judge a value that would swallow a tag, unless the stream ends.)
+        if (length + kLookahead <= size - j || (final_ && length <= size - j)) {
             const qsizetype end = j + qsizetype(length);
 #if defined(__SSE2__)
             // The usual short value: its high bits read in one load.
@@ -529,6 +550,7 @@ typename RecordScanner<Unit>::Fast RecordScanner<Unit>::utf8Value(qsizetype j, q
             if ((unsigned(data[k + m]) & 0xC0) != 0x80) return Fast::Field;
         k += 1 + need;
     }
+    if (!final_ && size - k < kLookahead) return Fast::Field;
     valueDone(base_ + k, Encoding::Utf8);
     return Fast::Value;
 }
@@ -738,12 +760,23 @@ template <typename Unit> bool RecordScanner<Unit>::walkValue(qsizetype& i, Event
                 i += qsizetype(step);
                 left_ -= step;
                 if (left_ == 0) {
+                    // Room after the value to judge whether it swallows a tag: more bytes first.
+                    if (!final_ && size_ - i < kLookahead) {
+                        pos_ = base_ + i;
+                        *event = Event::NeedMore;
+                        return true;
+                    }
                     *event = valueDone(base_ + i, Encoding::Latin1);
                     return true;
                 }
                 break;
             }
             if (left_ == 0 && utf8_.need == 0) {
+                if (!final_ && size_ - i < kLookahead) {
+                    pos_ = base_ + i;
+                    *event = Event::NeedMore;
+                    return true;
+                }
                 *event = valueDone(base_ + i, Encoding::Utf8);
                 return true;
             }
@@ -770,8 +803,11 @@ template <typename Unit> bool RecordScanner<Unit>::walkValue(qsizetype& i, Event
                     left_ = length_ - taken_;
                     continue;
                 }
-                *event = valueDone(valueStart_ + length_, Encoding::Latin1); // may lie behind the window
-                return true;
+                // Taken again from its end as a Latin-1 value of its declared bytes.
+                raw_ = true;
+                left_ = 0;
+                i = qsizetype(valueStart_ + length_ - base_);
+                continue;
             }
             ++i;
             ++taken_;
@@ -783,7 +819,43 @@ template <typename Unit> bool RecordScanner<Unit>::walkValue(qsizetype& i, Event
             return true;
         }
     }
-    // The declared length runs past the end of the text: the value ends at the next "<eor>".
+    // The declared length runs past the end of the text. A value that would swallow a tag on its
+    // way there (the record's "<eor>", another field's tag) is its declared number of UTF-8 bytes
+    // when those end at a tag; else the record is damaged and the scan goes on at that tag, so
+    // the records after it still read. A value that swallows no tag runs to the end.
+    if (valueStart_ >= base_) {
+        const qsizetype from = qsizetype(valueStart_ - base_);
+        qsizetype open = from;
+        while (open < size_ && !(data_[open] == '<' && tagStartsAt(data_, open, size_)))
+            ++open;
+        if (open < size_) {
+            qsizetype byteEnd = -1;
+            if constexpr (std::is_same_v<Unit, unsigned char>) {
+                if (size_ - from > length_) byteEnd = from + qsizetype(length_);
+            } else {
+                qint64 count = 0;
+                qsizetype k = from;
+                while (k < size_ && count < length_)
+                    count += utf8Bytes(data_[k++]);
+                if (count == length_ && !(k > from && QChar::isHighSurrogate(data_[k - 1]))) byteEnd = k;
+            }
+            const auto bytesOf = [&](qsizetype end) {
+                return QByteArrayView(reinterpret_cast<const char*>(data_ + from), end - from);
+            };
+            bool clean = byteEnd >= 0;
+            if constexpr (std::is_same_v<Unit, unsigned char>) clean = clean && isUtf8(bytesOf(byteEnd));
+            clean = clean && tagFollows(data_, byteEnd, size_, !eorWithin(data_, open, byteEnd, size_));
+            if (!clean) {
+                damage_ = Damage::LengthOverTag;
+                byteEnd = open;
+            }
+            Encoding encoding = Encoding::Utf16;
+            if constexpr (std::is_same_v<Unit, unsigned char>)
+                encoding = isUtf8(bytesOf(byteEnd)) ? Encoding::Utf8 : Encoding::Latin1;
+            *event = valueDone(base_ + byteEnd, encoding);
+            return true;
+        }
+    }
     pos_ = valueStart_;
     phase_ = Phase::ValueToEor;
     eorMatched_ = 0;

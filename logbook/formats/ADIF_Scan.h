@@ -15,6 +15,10 @@
 
 namespace ADIF::detail {
 
+// How far past a value's end the scanner looks to judge whether the value swallows a tag: a
+// window holds that much after it (or the stream's end) before the value is given.
+inline constexpr qsizetype kLookahead = 64;
+
 // The fields the reader takes from a record. Every other field is skipped by its length.
 enum class Field : std::uint8_t {
     qso_date,
@@ -138,8 +142,8 @@ struct Utf8Check {
 // whose declared number of characters would swallow "<eor>" or the start of another field tag is
 // its declared number of UTF-8 bytes when those end at a tag (after blanks); else the record is
 // damaged() and the scan goes on at the first tag it would swallow, so no record after it is
-// swallowed. A value whose declared length runs past the end of the stream ends at the next
-// "<eor>" after its start (or the end), so the records after it still read. Positions are
+// swallowed; so is one whose declared length runs past the end of the stream. A value that runs
+// past the end and swallows no tag ends at the end. Positions are
 // absolute: a window holds the units [base, base + size) of the stream.
 template <typename Unit> class RecordScanner {
 public:

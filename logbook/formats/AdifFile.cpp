@@ -189,7 +189,7 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
             s.takeCollected(); // before the buffer moves
             qint64 keep = qMin(scanner.keepFrom(), scanner.position());
             if (wantText) keep = qMin(keep, s.textFrom);
-            if (!fill(scanner.position(), keep)) {
+            if (!fill(scanner.position() + ADIF::detail::kLookahead, keep)) {
                 s.finished = true;
                 return false;
             }
@@ -273,7 +273,7 @@ std::optional<AdifFileReader::Count> AdifFileReader::CountRecords(const QString&
                           s.buffer.size(), s.atEnd);
         switch (scanner.next()) {
         case ByteScanner::Event::NeedMore:
-            if (!reader.fill(scanner.position(), qMin(scanner.keepFrom(), scanner.position()))) return fail();
+            if (!reader.fill(scanner.position() + ADIF::detail::kLookahead, qMin(scanner.keepFrom(), scanner.position()))) return fail();
             break;
         case ByteScanner::Event::Value:
         case ByteScanner::Event::Eoh:

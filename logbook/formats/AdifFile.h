@@ -17,8 +17,9 @@
 // pass and holding only a window of the file (1 MiB chunks; a value the reader takes is held until
 // it ends). A byte-order mark is skipped. Each value is decoded on its own: a value that is valid
 // UTF-8 is UTF-8, any other one Latin-1, so a Latin-1 file reads as Latin-1 and one damaged byte in
-// a UTF-8 file changes only its own value. A record whose declared length runs past the end of the
-// file ends at the next "<eor>" after that value, so the records after a damaged one still read.
+// a UTF-8 file changes only its own value. A value whose declared length would swallow a tag is
+// read by its UTF-8 bytes when they end at a tag, else its record fails with the reason and the
+// reading goes on at that tag, so the records after a damaged one still read.
 class AdifFileReader {
 public:
     explicit AdifFileReader(const QString& path);

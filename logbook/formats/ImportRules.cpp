@@ -149,6 +149,9 @@ QString ExactKey(const QString& call, const QString& band, const QString& mode, 
 QDate SqlDate(const QString& dateTime) {
     if (dateTime.size() < 10 || dateTime.at(4) != QLatin1Char('-') || dateTime.at(7) != QLatin1Char('-'))
         return {};
+    // Digits only: toInt also takes a sign ("-011" would be the year -11).
+    for (qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (dateTime.at(i) < QLatin1Char('0') || dateTime.at(i) > QLatin1Char('9')) return {};
     bool y = false, m = false, d = false;
     const QDate date(QStringView(dateTime).sliced(0, 4).toInt(&y),
                      QStringView(dateTime).sliced(5, 2).toInt(&m),

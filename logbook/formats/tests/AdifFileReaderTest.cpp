@@ -37,13 +37,17 @@ struct Read {
     QString error;
 };
 
+// The bytes as the file "in.adi" of the folder.
+QString writeAdi(const QTemporaryDir& dir, const QByteArray& bytes) {
+    const QString path = dir.filePath("in.adi");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) ADD_FAILURE() << "cannot write";
+    return path;
+}
+
 Read readFile(const QByteArray& bytes, bool withText) {
     QTemporaryDir dir;
-    const QString path = dir.filePath("in.adi");
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) ADD_FAILURE() << "cannot write";
-    }
+    const QString path = writeAdi(dir, bytes);
     AdifFileReader reader(path);
     EXPECT_TRUE(reader.open());
     Read r;
@@ -224,31 +228,28 @@ TEST_F(AdifFileReaderTest, RecordsAndValuesLongerThanAChunk) {
 }
 
 TEST_F(AdifFileReaderTest, TheRecordReaderReadsEachRecordAsTheFileReader) {
-    // Values whose declared length runs past the end of the file end at the record's "<eor>", in
-    // the file reader and in the record reader given the record's text alike.
+    // Values whose declared length runs past the end of the file: one that would swallow a tag on
+    // its way (the record's "<eor>", another field) rejects its record, one that swallows none
+    // runs to the end; in the file reader and in the record reader given the record's text alike.
     struct Case {
         const char* what;
         QByteArray bytes;
-        QStringList names;
+        QStringList names; // "" for a rejected record
     } cases[] = {
-        {"a name past the end, the record's own <eor> after it",
-         record("Udo") + record("Fritz", 40),
-         {"Udo", "Fritz <qth:4>Bonn "}},
-        {"in capitals", kBase + "<name:40>Fritz <EOR>\r\n", {"Fritz "}},
-        {"a Latin-1 name past the end", kBase + "<name:40>J\xF6rg <eor>", {u("Jörg ")}},
-        {"a UTF-8 name past the end", kBase + "<name:40>J\xC3\xB6rg <eor>\r\n", {u("Jörg ")}},
+        {"a name past the end, the record's own <eor> after it", record("Udo") + record("Fritz", 40), {"Udo", ""}},
+        {"in capitals", kBase + "<name:40>Fritz <EOR>\r\n", {""}},
+        {"a Latin-1 name past the end", kBase + "<name:40>J\xF6rg <eor>", {""}},
+        {"a UTF-8 name past the end", kBase + "<name:40>J\xC3\xB6rg <eor>\r\n", {""}},
+        {"a UTF-8 name counted in bytes, before its <eor>", kBase + "<name:6>J\xC3\xB6rg <eor>\r\n",
+         {u("Jörg ")}},
         {"past the end without <eor>", record("Udo") + kBase + "<name:40>Fritz ", {"Udo", "Fritz "}},
-        {"a field the reader skips past the end", kBase + "<name:3>Udo <app_x:40>abc <eor>", {"Udo"}},
+        {"a field the reader skips past the end", kBase + "<name:3>Udo <app_x:40>abc <eor>", {""}},
         {"the end inside a tag", kBase + "<name:3>Udo <qth:4", {"Udo"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
-        const QString path = dir.filePath("in.adi");
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c.bytes);
-        f.close();
+        const QString path = writeAdi(dir, c.bytes);
         AdifFileReader reader(path);
         ASSERT_TRUE(reader.open());
         QSO q;
@@ -303,6 +304,10 @@ TEST_F(AdifFileReaderTest, ByteCountedValuesAndMergedRecords) {
          kBase + "<name:20>Fritz <eor>\r\n" + record("Eva") + record("Ida"),
          {"", "Eva", "Ida"},
          {damaged}},
+        {"a Latin-1 length that swallows the next record",
+         kBase + "<name:20>J\xF6rg <eor>\r\n" + record("Eva"),
+         {"", "Eva"},
+         {damaged}},
         // The first occurrence of a field wins, as everywhere in the reader: the record is imported.
         {"a second call inside one record", kBase + "<name:3>Udo <call:5>G4XYZ <eor>\r\n" + record("Eva"),
          {"Udo", "Eva"}, {}},
@@ -317,11 +322,7 @@ TEST_F(AdifFileReaderTest, ByteCountedValuesAndMergedRecords) {
         }
         // The count before an import equals the records read.
         QTemporaryDir dir;
-        const QString path = dir.filePath("in.adi");
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(c.bytes);
-        f.close();
+        const QString path = writeAdi(dir, c.bytes);
         const auto count = AdifFileReader::CountRecords(path);
         ASSERT_TRUE(count);
         EXPECT_EQ(count->records, c.names.size());

@@ -106,6 +106,13 @@ TEST(PindralDate, Fields) {
     // No date: a day the month lacks, no month, another form, a year before 1.
     for (const char* text : {"29-Feb-2011", "05-Xyz-2011", "2011-03-05", "", "08-Mar--011", "08-Mar-0000"})
         EXPECT_FALSE(Pindral::PindralDate2SqlDate(QString::fromLatin1(text)).isValid()) << text;
+    // A log row's date-time with a sign or blanks in its digits is no date.
+    for (const char* text : {"-011-03-05 14:21:00", "+011-03-05 14:21:00", " 011-03-05 14:21:00", "2011-+3-05 14:21:00"}) {
+        QString why;
+        EXPECT_FALSE(Pindral::GetNextQSO({"DL1AB", QString::fromLatin1(text), "20m", "CW", "", "", "599", "599"}, &why))
+            << text;
+        EXPECT_EQ(why, QStringLiteral("Bad date")) << text;
+    }
 }
 
 // The rows of the sibling's log in these tests.

@@ -359,3 +359,48 @@ TEST_F(AdifImportRunTest, AHundredThousandRecordsOfAnotherProgram) {
 }
 
 } // namespace
+
+namespace {
+
+// A field whose length counts the value's UTF-8 bytes, as several programs write it.
+QByteArray byteCounted(const char* name, const QString& value) {
+    const QByteArray v = value.toUtf8();
+    return QByteArray("<") + name + ':' + QByteArray::number(v.size()) + '>' + v + ' ';
+}
+
+} // namespace
+
+// Names, QTHs and comments in Polish, German and Japanese with lengths in bytes, an "<eor>" inside a
+// declared length: the counts before and after the run equal the file's records, each one imported
+// or listed with its reason.
+TEST_F(AdifImportRunTest, ByteCountedValuesAndAnEorInsideALength) {
+    auto qso = [](const char* call, const char* time, const QByteArray& extra) {
+        return QByteArray("<CALL:") + QByteArray::number(qstrlen(call)) + '>' + call +
+               " <QSO_DATE:8>20240305 <TIME_ON:4>" + time + " <BAND:3>20m <MODE:2>CW " + extra + "<eor>\n";
+    };
+    const QString file = writeFile(
+        QStringLiteral("bytes.adi"),
+        "<ADIF_VER:5>3.1.4 <eoh>\n" +
+            qso("SP5ABC", "1000",
+                byteCounted("NAME", QString::fromUtf8("Łukasz Żółw")) + byteCounted("QTH", QString::fromUtf8("Łódź"))) +
+            qso("DL1ABC", "1001",
+                byteCounted("NAME", QString::fromUtf8("Jürgen Müller")) +
+                    byteCounted("COMMENT", QString::fromUtf8("schöne Grüße"))) +
+            qso("JA1ABC", "1002", byteCounted("NAME", QString::fromUtf8("山田太郎"))) +
+            // A length that runs over the record's end and that no count ends at a tag.
+            qso("G4XYZ", "1003", QByteArray("<NAME:30>J\xC3\xB6rg ")) + qso("F5ABC", "1004", {}));
+    EXPECT_EQ(AdifImportRun::CountRecords(file), 5);
+    AdifImportRun run(file, options(false));
+    runToEnd(run);
+    EXPECT_EQ(run.counts().read, 5);
+    EXPECT_EQ(run.counts().imported, 4);
+    EXPECT_EQ(run.counts().rejected, 1);
+    EXPECT_EQ(run.entries().back().text, QStringLiteral("Read 5, imported 4, duplicates 0, rejected 1"));
+    EXPECT_EQ(rows("select callsign, name, qth from logbook order by datetime"),
+              (QStringList{QString::fromUtf8("SP5ABC|Łukasz Żółw|Łódź"), QString::fromUtf8("DL1ABC|Jürgen Müller|"),
+                           QString::fromUtf8("JA1ABC|山田太郎|"), "F5ABC||"}));
+    const QStringList rejected = texts(run, Entry::Kind::Rejected);
+    ASSERT_EQ(rejected.size(), 1);
+    EXPECT_TRUE(rejected[0].startsWith(QStringLiteral("A field's length runs over the next tag: <CALL:5>G4XYZ")))
+        << rejected[0].toStdString();
+}
