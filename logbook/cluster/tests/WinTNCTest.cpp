@@ -15,6 +15,8 @@
 #include "logbook/widgets/SmartSplitter.h"
 #include "testing/FakeTnc.h"
 
+#include <QComboBox>
+
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -261,6 +263,27 @@ TEST_F(WinTNCTest, ClosingResetsTheTncAndStoresBoundsAndSizes) {
     WinTNC* again = openOnPty();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->EditIn(1)->font().pixelSize(), 16);
+}
+
+TEST_F(WinTNCTest, TheAppearanceWindowSizesTheShownTabAndTheWindowStoresIt) {
+    WinTNC* t = openOnPty();
+    ASSERT_NE(t, nullptr);
+    clickTab(t, 3);
+    ASSERT_EQ(t->TabChannel->currentPage(), 3);
+    EXPECT_TRUE(t->menuAction(QStringLiteral("WindowProperties"), 0));
+    WinAppearance::Window* d = WinAppearance::Dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->PopFontStyle->isEnabled()) << "the packet terminal has no highlight style";
+    WindowDriver drive(d);
+    ASSERT_TRUE(drive.select("PopFontSize", "16"));
+    ASSERT_TRUE(drive.click("PushOkay"));
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return WinAppearance::Dialog() == nullptr; }));
+    EXPECT_EQ(t->EditIn(3)->font().pixelSize(), 16);
+    EXPECT_EQ(t->EditIn(2)->font().pixelSize(), 12);
+    t->close();
+    plist p(prefsPath());
+    EXPECT_EQ(p.root->GetInteger("WinTNCFontSize_3", 0), 16);
+    EXPECT_EQ(p.root->GetInteger("WinTNCFontSize_0", 0), 12);
 }
 
 TEST_F(WinTNCTest, ReadingTitlesShowsCp1252AndHoldsLinesWhileBusy) {
