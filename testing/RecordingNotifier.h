@@ -22,6 +22,9 @@ public:
 
     std::deque<int> answers;   // button indexes for question()
     std::deque<QString> files; // results for the file dialogs
+    // Answers of the colour picker (0xRRGGBB; nothing: cancelled), and the colours it started at.
+    std::deque<std::optional<unsigned>> colours;
+    std::vector<unsigned> pickerStarts;
 
     void message(const QString& text) override { messages << text; }
     int question(const QString& text, const QStringList& buttons, int defaultButton, int) override {
@@ -39,6 +42,14 @@ public:
         return nextFile(caption);
     }
     QString folderName(const QString& caption, const QString&) override { return nextFile(caption); }
+    std::optional<unsigned> pickColour(unsigned initial, const QString& prompt) override {
+        dialogs << prompt;
+        pickerStarts.push_back(initial);
+        if (colours.empty()) return std::nullopt;
+        const std::optional<unsigned> c = colours.front();
+        colours.pop_front();
+        return c;
+    }
 
     void clear() {
         messages.clear();
@@ -47,6 +58,8 @@ public:
         beeps = 0;
         answers.clear();
         files.clear();
+        colours.clear();
+        pickerStarts.clear();
     }
 
 private:

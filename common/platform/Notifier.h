@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Everything the user is told or asked goes through the current Notifier: message boxes, questions,
 // file dialogs and the beep. The program installs a window-based one; tests install a recording one
 // (testing/RecordingNotifier.h), so no test ever blocks on a modal box.
@@ -26,6 +28,13 @@ public:
     virtual QString saveFileName(const QString& caption, const QString& proposedPath,
                                  const QString& filter) = 0;
     virtual QString folderName(const QString& caption, const QString& folder) = 0;
+    // The colour picker, starting at `initial` (0xRRGGBB); nothing when the user cancelled. The
+    // silent Notifier cancels.
+    virtual std::optional<unsigned> pickColour(unsigned initial, const QString& prompt) {
+        (void)initial;
+        (void)prompt;
+        return std::nullopt;
+    }
 
     // The Notifier in use. Until one is installed, a silent one that answers every question with
     // its default button, cancels every dialog and writes messages to the debug log.

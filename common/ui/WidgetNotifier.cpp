@@ -1,6 +1,7 @@
 #include "common/ui/WidgetNotifier.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -39,4 +40,10 @@ QString WidgetNotifier::saveFileName(const QString& caption, const QString& prop
 
 QString WidgetNotifier::folderName(const QString& caption, const QString& folder) {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
+}
+
+std::optional<unsigned> WidgetNotifier::pickColour(unsigned initial, const QString& prompt) {
+    const QColor c = QColorDialog::getColor(QColor::fromRgb(QRgb(initial)), QApplication::activeWindow(), prompt);
+    if (!c.isValid()) return std::nullopt;
+    return unsigned(c.rgb() & 0xFFFFFFu);
 }

@@ -11,4 +11,5 @@ public:
     QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& proposedPath, const QString& filter) override;
     QString folderName(const QString& caption, const QString& folder) override;
+    std::optional<unsigned> pickColour(unsigned initial, const QString& prompt) override;
 };

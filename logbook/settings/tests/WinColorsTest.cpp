@@ -1,0 +1,296 @@
+// The colour-scheme editor as the operator meets it: opened from the Window menu, swatches picked
+// through the colour picker, Default, Reset, Cancel and Save, with a real settings file.
+#include "logbook/settings/WinColors.h"
+
+#include "common/platform/Paths.h"
+#include "common/platform/Resets.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "common/ui/FormControls.h"
+#include "common/ui/FormList.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/WinTNC.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/db/DBModul.h"
+#include "testing/TestSession.h"
+#include "testing/WindowDriver.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class WinColorsTest : public ::testing::Test {
+protected:
+    TestSession s;
+    std::unique_ptr<MenuBar1> bar;
+    std::unique_ptr<App> app;
+    std::unique_ptr<WinMain> w;
+
+    void SetUp() override {
+        DBModul::Reset();
+        bar = std::make_unique<MenuBar1>();
+        app = std::make_unique<App>();
+        app->SetDefaultColours();
+        w = std::make_unique<WinMain>();
+        app->AdoptMainWindow(w.get());
+    }
+    void TearDown() override {
+        for (WinTerminal* t : WinTerminal::Open())
+            delete t;
+        Resets::all();
+        app->AdoptMainWindow(nullptr);
+        w.reset();
+        app.reset();
+        bar.reset();
+        DBModul::Reset();
+    }
+
+    static QString prefsPath() { return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")); }
+    WinColors& open() {
+        EXPECT_TRUE(app->menuAction(QStringLiteral("Colors"), -1));
+        WinColors* c = WinColors::IfOpen();
+        EXPECT_NE(c, nullptr);
+        return *c;
+    }
+    // A press on a swatch with the picker answering `answer` (nothing: cancelled).
+    void pick(WinColors& c, int index, std::optional<unsigned> answer) {
+        s.notifier.colours.push_back(answer);
+        QTest::mouseClick(c.Rect[size_t(index)], Qt::LeftButton, {}, QPoint(50, 12));
+    }
+    static QColor lineColour(QTextEdit* e, int line) {
+        QTextBlock b = e->document()->findBlockByNumber(line);
+        return b.begin().fragment().charFormat().foreground().color();
+    }
+    static QStringList lines(QTextEdit* e) { return e->toPlainText().split(u'\n'); }
+};
+
+TEST_F(WinColorsTest, OpensOnceAtItsSizeFromTheSchemeInForce) {
+    app->LBColour1 = QColor(0x111111);
+    app->LBColour2 = QColor(0x222222);
+    app->DXnotWkdDXCC = Qt::black;
+    app->RectBorderWidth = 9; // hand-edited: shown as the widest row
+    WinColors& c = open();
+    EXPECT_EQ(c.windowTitle(), "User Interface Colours");
+    EXPECT_EQ(c.centralWidget()->size(), QSize(901, 733));
+    EXPECT_EQ(c.swatch(8), QColor(0x222222)) << "swatch 8 holds LBColour2";
+    EXPECT_EQ(c.LBColour1, QColor(0x222222)) << "the first row takes swatch 8";
+    EXPECT_EQ(c.LBColour2, QColor(0x111111));
+    EXPECT_EQ(c.PopBorderRect->currentIndex(), 6);
+    EXPECT_EQ(c.Rectangle1->borderWidth(), 6);
+    EXPECT_EQ(c.PopBorderBox->currentIndex(), 2);
+    EXPECT_EQ(c.StaticText1[0], nullptr);
+    for (int i = 1; i <= 31; ++i)
+        ASSERT_NE(c.StaticText1[size_t(i)], nullptr) << i;
+    EXPECT_EQ(c.PopLoad->currentText(), "Load Scheme");
+    // Eight lines, the last without a line end; black takes the cluster text colour.
+    const QStringList sample = lines(c.TextCluster);
+    ASSERT_EQ(sample.size(), 8);
+    EXPECT_EQ(sample.last(), "Alert Station");
+    EXPECT_EQ(lineColour(c.TextCluster, 1), app->ClusterTextColour);
+    EXPECT_EQ(lineColour(c.TextCluster, 2), app->DXnotCfdDXCC);
+    EXPECT_FALSE(c.Listbox1->topLevelItem(0)->data(2, Qt::BackgroundRole).isValid());
+    EXPECT_EQ(c.Listbox1->topLevelItem(1)->background(2).color(), app->DXnotCfdDXCC);
+
+    // The menu item again brings the same window with its edits.
+    pick(c, 5, 0x0A0B0C);
+    c.hide();
+    EXPECT_EQ(&open(), &c);
+    EXPECT_TRUE(c.isVisible());
+    EXPECT_EQ(c.swatch(5), QColor(0x0A0B0C));
+}
+
+// A pick of #123456 on each swatch changes the swatch and its own part of the preview only.
+TEST_F(WinColorsTest, EachSwatchRecoloursOnlyItsOwnPartOfThePreview) {
+    WinColors& c = open();
+    QWidget* content = c.centralWidget();
+    for (int index = 0; index < WinColors::kSwatches; ++index) {
+        SCOPED_TRACE(index);
+        c.PushDefault_Action();
+        c.setSwatch(index, QColor(0xFFFFFF));
+        c.SetAllColours();
+        QCoreApplication::processEvents();
+        const QImage before = content->grab().toImage();
+        const QString sampleBefore = c.TextCluster->toHtml();
+        pick(c, index, 0x123456);
+        EXPECT_EQ(c.swatch(index), QColor(0x123456));
+        QCoreApplication::processEvents();
+        const QImage after = content->grab().toImage();
+        // Where pixels may change: the swatch and the controls of its slot.
+        QList<QWidget*> allowed{c.Rect[size_t(index)]};
+        switch (index) {
+        case 0: allowed = {content}; break;
+        case 1: case 12: for (QLineEdit* e : c.EditRect) allowed << e; break;
+        case 2: case 3: case 4: allowed = {content}; break; // the frame holds the labels and fields
+        case 5: case 6: case 7: allowed = {content}; break;
+        case 8: case 9: allowed << c.Listbox1; break;
+        case 10: case 18: allowed << c.TextCluster; break;
+        case 11: allowed << c.RectHTML << c.StaticText1[13]; break;
+        case 13: for (QLabel* l : c.StaticRect) allowed << l; break;
+        case 14: allowed << c.StaticRow1 << c.StaticRow11; break;
+        case 15: allowed << c.StaticRow2; break;
+        case 16: allowed << c.StaticRow3; break;
+        case 17: allowed << c.StaticRow4; break;
+        case 19: for (int i = 1; i <= 24; ++i) allowed << c.StaticText1[size_t(i)]; break;
+        case 20: allowed << c.StaticLogging; break;
+        case 21: allowed << c.StaticSearch; break;
+        case 22: break;
+        default: allowed << c.Listbox1 << c.TextCluster; break;
+        }
+        QRegion region;
+        for (QWidget* a : allowed)
+            region += a == content ? content->rect() : QRect(a->mapTo(content, QPoint(0, 0)), a->size());
+        int outside = 0, changed = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                if (before.pixel(x, y) != after.pixel(x, y)) {
+                    ++changed;
+                    if (!region.contains(QPoint(x, y))) ++outside;
+                }
+        EXPECT_GT(changed, 0);
+        EXPECT_EQ(outside, 0);
+        const bool rebuilt = index == 18 || index >= 23;
+        EXPECT_EQ(c.TextCluster->toHtml() != sampleBefore, rebuilt);
+        if (rebuilt) EXPECT_EQ(lines(c.TextCluster).size(), 8);
+    }
+}
+
+TEST_F(WinColorsTest, ACancelledPickerChangesNothingAndBlackMeansNoSpotColour) {
+    WinColors& c = open();
+    const QImage before = c.centralWidget()->grab().toImage();
+    pick(c, 23, std::nullopt);
+    EXPECT_EQ(s.notifier.dialogs, QStringList{"Select Colour"});
+    EXPECT_EQ(s.notifier.pickerStarts, std::vector<unsigned>{0xFF0A0A});
+    EXPECT_EQ(c.centralWidget()->grab().toImage(), before);
+
+    app->ClusterTextColour = QColor(0x336699);
+    pick(c, 23, 0x000000);
+    EXPECT_FALSE(c.Listbox1->topLevelItem(0)->data(2, Qt::BackgroundRole).isValid())
+        << "the status cell keeps its row colour";
+    EXPECT_EQ(lineColour(c.TextCluster, 1), QColor(0x336699));
+}
+
+TEST_F(WinColorsTest, DefaultThenSaveWritesTheThirtyTwoKeysAndTheWindowsThatAreOpen) {
+    {
+        plist p(prefsPath());
+        p.root->SetString("Other", "kept");
+        p.root->child("WinColours")->child("WindowPos")->SetInteger("left", 200);
+        p.root->child("WinColours")->child("WindowPos")->SetInteger("top", 120);
+        p.root->child("WinColours")->child("WindowPos")->SetInteger("width", 300);
+        p.root->child("WinColours")->child("WindowPos")->SetInteger("height", 200);
+        p.Save();
+    }
+    for (const App::ColourKey& k : App::colourScheme())
+        if (k.colour) (*app).*k.colour = QColor(0x010203);
+    app->RectBorderWidth = app->InfoBoxBorderWidth = 4;
+    WinColors& c = open();
+    EXPECT_EQ(c.pos(), QPoint(200, 120));
+    EXPECT_EQ(c.centralWidget()->size(), QSize(901, 733));
+    ASSERT_TRUE(WindowDriver(&c).click("PushDefault"));
+    c.PopBorderRect->setCurrentIndex(6);
+    c.PopBorderBox->setCurrentIndex(0);
+    pick(c, 0, 0x0A0B0C);
+    ASSERT_TRUE(WindowDriver(&c).click("PushSave"));
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return WinColors::IfOpen() == nullptr; }));
+    EXPECT_TRUE(WinTerminal::Open().isEmpty()) << "no cluster window is opened";
+    EXPECT_EQ(WinTNC::IfOpen(), nullptr);
+    EXPECT_EQ(app->WinBGColour, QColor(0x0A0B0C));
+    EXPECT_EQ(app->RectBorderWidth, 6);
+    EXPECT_EQ(app->InfoBoxBorderWidth, 0);
+    ASSERT_NE(w->Rect[2], nullptr);
+    EXPECT_EQ(w->Rect[2]->borderWidth(), 6);
+    EXPECT_EQ(w->Rect[0]->borderWidth(), 0);
+
+    // Every key from the table, the widths as integers; read back by plistutil too.
+    QProcess tool;
+    tool.start(QStringLiteral("plistutil"), {QStringLiteral("-i"), prefsPath(), QStringLiteral("-f"), QStringLiteral("xml")});
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    const QString xml = QString::fromUtf8(tool.readAllStandardOutput());
+    plist p(prefsPath());
+    int keys = 0;
+    for (const App::ColourKey& k : App::colourScheme()) {
+        const QString key = QString::fromLatin1(k.key);
+        ASSERT_TRUE(p.root->Exists(key)) << k.key;
+        EXPECT_TRUE(xml.contains("<key>" + key + "</key>")) << k.key;
+        ++keys;
+        if (k.width) continue;
+        const QString want = k.swatch == 0 ? QStringLiteral("0A0B0C")
+                                           : QStringLiteral("%1").arg(k.defaultRgb, 6, 16, QChar('0')).toUpper();
+        EXPECT_EQ(p.root->GetString(key, ""), want) << k.key;
+    }
+    EXPECT_EQ(keys, 32);
+    EXPECT_TRUE(xml.contains("<key>RectBorderWidth</key>\n\t<integer>6</integer>")) << xml.toStdString();
+    EXPECT_EQ(p.root->GetString("Other", ""), "kept");
+    EXPECT_EQ(p.root->child("WinColours")->child("WindowPos")->GetInteger("width", 0), 901);
+
+    // After a restart each colour is back on its swatch.
+    for (const App::ColourKey& k : App::colourScheme())
+        if (k.colour) (*app).*k.colour = Qt::black;
+    app->Event_Open();
+    WinColors& again = open();
+    EXPECT_EQ(again.swatch(0), QColor(0x0A0B0C));
+    EXPECT_EQ(again.swatch(8), QColor(0xF0F0F0));
+    EXPECT_EQ(again.swatch(9), QColor(0xCEDCB9));
+    EXPECT_EQ(again.PopBorderRect->currentIndex(), 6);
+}
+
+TEST_F(WinColorsTest, SaveHandsTheSpotColoursToTheFirstTerminalOnly) {
+    ASSERT_TRUE(DBModul::CreateDBFile(s.xdg.path(QStringLiteral("Log"))).has_value());
+    WinTerminal* first = WinTerminal::OpenDefault();
+    WinTerminal* second = WinTerminal::OpenNew();
+    ASSERT_NE(second, nullptr);
+    const QColor old = second->red;
+    WinColors& c = open();
+    pick(c, 23, 0x123456);
+    c.PushSave_Action();
+    EXPECT_EQ(first->red, QColor(0x123456));
+    EXPECT_EQ(second->red, old);
+}
+
+TEST_F(WinColorsTest, CancelDefaultAndResetLeaveTheSchemeInForce) {
+    app->WinBGColour = QColor(0x445566);
+    WinColors& c = open();
+    ASSERT_TRUE(WindowDriver(&c).click("PushDefault"));
+    EXPECT_EQ(c.swatch(0), QColor(0xF3FFE7));
+    EXPECT_EQ(lines(c.TextCluster).size(), 8);
+    ASSERT_TRUE(WindowDriver(&c).click("PushReset"));
+    EXPECT_EQ(c.swatch(0), QColor(0x445566));
+    ASSERT_TRUE(WindowDriver(&c).click("PushDefault"));
+    EXPECT_TRUE(c.menuAction(QStringLiteral("WindowResetPosition"), -1));
+    EXPECT_EQ(c.pos(), QPoint(20, 50));
+    // Escape presses Cancel: the scheme in force stays, the record is written.
+    QTest::keyClick(c.PushSave, Qt::Key_Escape);
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return WinColors::IfOpen() == nullptr; }));
+    EXPECT_EQ(app->WinBGColour, QColor(0x445566));
+    plist p(prefsPath());
+    EXPECT_FALSE(p.root->Exists("WinBGColour"));
+    EXPECT_EQ(p.root->child("WinColours")->child("WindowPos")->GetInteger("top", 0), 50);
+}
+
+TEST_F(WinColorsTest, ASettingsFileThatCannotBeWrittenIsToldOnce) {
+    // A folder in the settings file's place: no save can open it (also when run as root).
+    ASSERT_TRUE(QDir().mkpath(prefsPath()));
+    WinColors& c = open();
+    pick(c, 0, 0x0A0B0C);
+    c.PushSave_Action();
+    ASSERT_EQ(s.notifier.messages.size(), 1);
+    EXPECT_TRUE(s.notifier.messages[0].startsWith("The colour scheme could not be saved"));
+    EXPECT_EQ(app->WinBGColour, QColor(0x0A0B0C)) << "in force for this run";
+}
+
+} // namespace
