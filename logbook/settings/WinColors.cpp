@@ -222,7 +222,7 @@ void WinColors::AddText(const QString& text, const QColor& colour) {
 
 void WinColors::BuildClusterSample() {
     TextCluster->clear();
-    AddText(QStringLiteral("Welcome to the DX cluster node, please enter your call.\n"), swatch(18));
+    AddText(QStringLiteral("Welcome to the DX cluster node.\n"), swatch(18));
     for (int i = 0; i < 7; ++i)
         AddText(QLatin1String(kSampleLines[i]) + (i < 6 ? QStringLiteral("\n") : QString()), swatch(23 + i));
 }
