@@ -129,6 +129,9 @@ WinColors::WinColors() {
     connect(PushReset, &QPushButton::clicked, this, [this] { PushReset_Action(); });
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
     connect(PushSave, &QPushButton::clicked, this, [this] { PushSave_Action(); });
+    connect(PushSaveAs, &QPushButton::clicked, this, [this] { PushSaveAs_Action(); });
+    PopLoad_Open();
+    connect(PopLoad, &QComboBox::activated, this, [this] { PopLoad_Change(); });
     for (QPushButton* b : {PushDefault, PushReset, PushButton1, PushSaveAs, PushSave}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -337,10 +340,7 @@ void WinColors::PushSave_Action() {
     plist prefs(prefsFile());
     App* app = App::instance();
     if (!app) return;
-    for (const App::ColourKey& k : App::colourScheme())
-        if (k.colour) app->*k.colour = swatch(k.swatch);
-    app->RectBorderWidth = qMax(0, PopBorderRect->currentIndex());
-    app->InfoBoxBorderWidth = qMax(0, PopBorderBox->currentIndex());
+    copyIntoApp();
     if (WinMain* w = app->mainWindow()) {
         w->SetColours();
         w->update();
@@ -372,6 +372,8 @@ void WinColors::closeEvent(QCloseEvent* e) {
     prefs.root->SetWindow(QStringLiteral("WinColours"), this);
     prefs.Save();
     e->accept();
+    // Gone for the menu at once: the next Colour Schemes makes a fresh editor, not this closing one.
+    if (gWindow == this) gWindow = nullptr;
 }
 
 void WinColors::keyPressEvent(QKeyEvent* e) {

@@ -49,6 +49,14 @@ public:
     void PushReset_Action();
     void PushButton1_Action();
     void PushSave_Action();
+    void PushSaveAs_Action();
+    // The scheme files of the Colours folder after the title row, and loading the one chosen.
+    void PopLoad_Open();
+    void PopLoad_Change();
+    // A property list that carries the scheme files' mark.
+    static bool CheckColourFile(const QString& file);
+    // $XDG_DATA_HOME/Talvor/Colours; read, never created.
+    static QString coloursFolder();
     // The whole preview from the swatches.
     void SetAllColours();
     // Appends `text` to the cluster sample in `colour` (black: the scheme's cluster text colour).
@@ -83,6 +91,8 @@ private:
     void Event_Open();
     // The slot's own part of the preview after a pick.
     void applySwatch(int index);
+    // The working scheme into the scheme in force.
+    void copyIntoApp();
     void setStatusCell(int index);
     void repaintList();
     FormBuilder* form_ = nullptr;

@@ -294,3 +294,108 @@ TEST_F(WinColorsTest, ASettingsFileThatCannotBeWrittenIsToldOnce) {
 }
 
 } // namespace
+
+namespace {
+
+void writeScheme(const QString& file, const QString& mark, bool spots, unsigned colour) {
+    plist p(file);
+    if (!mark.isNull()) p.root->SetString("Talvor", mark);
+    for (const App::ColourKey& k : App::colourScheme()) {
+        if (!k.colour) continue;
+        if (!spots && k.swatch >= 23) continue;
+        p.root->SetColor(QString::fromLatin1(k.key), QColor::fromRgb(QRgb(colour)));
+    }
+    p.Save();
+}
+
+TEST_F(WinColorsTest, SchemeFilesOfTheColoursFolderAreOfferedAndLoad) {
+    const QDir folder(WinColors::coloursFolder());
+    {
+        WinColors& c = open();
+        EXPECT_EQ(c.PopLoad->count(), 1) << "no Colours folder: the title row only";
+        EXPECT_FALSE(QFileInfo::exists(folder.path())) << "the editor never creates the folder";
+        c.close();
+    }
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    writeScheme(folder.filePath("nospots"), "2009", false, 0x112233);
+    writeScheme(folder.filePath("v2010"), "2010", true, 0x445566);
+    writeScheme(folder.filePath("label"), "LabelFormat", true, 0x445566);
+    writeScheme(folder.filePath("prefs copy"), QString(), true, 0x445566);
+    writeScheme(folder.filePath("binary.xml"), "2009", true, 0x778899);
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("sub")));
+    {
+        QFile hidden(folder.filePath(".metadata"));
+        ASSERT_TRUE(hidden.open(QIODevice::WriteOnly));
+        hidden.write(QByteArray("\x00\x01junk", 6));
+        QFile text(folder.filePath("notes.txt"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("Talvor 2009\n");
+    }
+    QProcess tool;
+    tool.start(QStringLiteral("plistutil"), {"-i", folder.filePath("binary.xml"), "-o", folder.filePath("binary"),
+                                             "-f", "bin"});
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    QFile::remove(folder.filePath("binary.xml"));
+
+    // Save as into the folder: the working scheme, both widths, and the mark.
+    WinColors& c = open();
+    for (int i = 0; i < WinColors::kSwatches; ++i)
+        c.setSwatch(i, QColor::fromRgb(QRgb(0x010101u * unsigned(i + 1))));
+    c.PopBorderRect->setCurrentIndex(5);
+    c.PopBorderBox->setCurrentIndex(1);
+    s.notifier.files.push_back(folder.filePath("mine"));
+    ASSERT_TRUE(WindowDriver(&c).click("PushSaveAs"));
+    EXPECT_EQ(app->LBColour2, QColor(0x090909)) << "swatch 8 is LBColour2";
+    EXPECT_EQ(app->RectBorderWidth, 5) << "Save as makes the scheme the one in force";
+    EXPECT_EQ(c.PopLoad->count(), 1 + 2) << "the list is built when the editor opens";
+    c.close();
+
+    WinColors& again = open();
+    QStringList offered;
+    for (int row = 1; row < again.PopLoad->count(); ++row)
+        offered << again.PopLoad->itemText(row);
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{"binary", "mine", "nospots"}));
+    again.PushDefault_Action();
+    ASSERT_TRUE(WindowDriver(&again).select("PopLoad", "mine"));
+    for (int i = 0; i < WinColors::kSwatches; ++i)
+        EXPECT_EQ(again.swatch(i), QColor::fromRgb(QRgb(0x010101u * unsigned(i + 1)))) << i;
+    EXPECT_EQ(again.PopBorderRect->currentIndex(), 5);
+    EXPECT_EQ(again.Rectangle1->borderWidth(), 5);
+    EXPECT_EQ(again.PopBorderBox->currentIndex(), 1);
+    EXPECT_EQ(again.PopLoad->currentIndex(), 0) << "back on Load Scheme";
+
+    ASSERT_TRUE(WindowDriver(&again).select("PopLoad", "nospots"));
+    EXPECT_EQ(again.swatch(0), QColor(0x112233));
+    EXPECT_EQ(again.swatch(23), QColor(0xFF0A0A)) << "a missing key loads its default";
+    EXPECT_EQ(again.PopBorderRect->currentIndex(), 2);
+    ASSERT_TRUE(WindowDriver(&again).select("PopLoad", "binary"));
+    EXPECT_EQ(again.swatch(29), QColor(0x778899));
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).size(), 8) << "reading leaves no work copies";
+    plist mine(folder.filePath("mine"));
+    EXPECT_EQ(mine.root->GetString("Talvor", ""), "2009");
+}
+
+TEST_F(WinColorsTest, SaveAsNeverOverwritesAFileThatIsNoPropertyList) {
+    const QString file = s.xdg.path(QStringLiteral("notes.txt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("my notes\n");
+    }
+    WinColors& c = open();
+    s.notifier.files.push_back(file);
+    c.PushSaveAs_Action();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "my notes\n");
+    EXPECT_EQ(s.notifier.messages.size(), 1);
+    // Cancelled: nothing written, nothing told, the scheme still copied.
+    s.notifier.clear();
+    c.setSwatch(0, QColor(0x0A0B0C));
+    c.PushSaveAs_Action();
+    EXPECT_TRUE(s.notifier.messages.isEmpty());
+    EXPECT_EQ(app->WinBGColour, QColor(0x0A0B0C));
+}
+
+} // namespace
