@@ -10,6 +10,8 @@
 #include "logbook/cluster/tests/ClusterWindowTest.h"
 #include "logbook/online/confirmations/ConfirmationFrame.h"
 #include "logbook/settings/WinAppearance.h"
+#include "logbook/settings/WinColors.h"
+#include "common/ui/FormControls.h"
 #include "logbook/settings/WinConfig.h"
 #include "logbook/settings/WinConfig_Controls.h"
 #include "logbook/widgets/SmartSplitter.h"
@@ -284,6 +286,17 @@ TEST_F(WinTNCTest, TheAppearanceWindowSizesTheShownTabAndTheWindowStoresIt) {
     plist p(prefsPath());
     EXPECT_EQ(p.root->GetInteger("WinTNCFontSize_3", 0), 16);
     EXPECT_EQ(p.root->GetInteger("WinTNCFontSize_0", 0), 12);
+}
+
+TEST_F(WinTNCTest, TheColourEditorsSaveHandsItTheSpotColours) {
+    WinTNC* t = openOnPty();
+    ASSERT_NE(t, nullptr);
+    WinColors& c = WinColors::Show();
+    s.notifier.colours.push_back(0x123456);
+    QTest::mouseClick(c.Rect[23], Qt::LeftButton, {}, QPoint(50, 12));
+    c.PushSave_Action();
+    EXPECT_EQ(t->red, QColor(0x123456));
+    EXPECT_TRUE(WinTerminal::Open().isEmpty()) << "no telnet window is opened for it";
 }
 
 TEST_F(WinTNCTest, ReadingTitlesShowsCp1252AndHoldsLinesWhileBusy) {
