@@ -351,19 +351,7 @@ void WinColors::PushSave_Action() {
         if (WinTerminal* t = WinTerminal::Default()) SpotOutput::CopyColours(*t, *app);
     if (app->WinTNCIsOpen)
         if (WinTNC* t = WinTNC::IfOpen()) t->CopySpotColours();
-    plistDict& root = *prefs.root;
-    for (const App::ColourKey& k : App::colourScheme()) {
-        const QString key = QString::fromLatin1(k.key);
-        if (k.colour)
-            root.SetColor(key, app->*k.colour);
-        else
-            root.SetInteger(key, app->*k.width);
-    }
-    // Only this save's own failure is told (a missing file was no failure of it).
-    prefs.error = false;
-    prefs.Save();
-    // The scheme stays in force for this run; the operator learns it was not stored.
-    if (prefs.error) MsgBox(QStringLiteral("The colour scheme could not be saved: ") + prefs.errorMessage);
+    writeScheme(prefs);
     close();
 }
 

@@ -14,6 +14,7 @@
 #include <array>
 
 class FormBuilder;
+class plist;
 class FormList;
 class FramedPanel;
 class QComboBox;
@@ -93,6 +94,8 @@ private:
     void applySwatch(int index);
     // The working scheme into the scheme in force.
     void copyIntoApp();
+    // The scheme in force's 32 keys into `file`, saved; a failed write is told.
+    static void writeScheme(plist& file);
     void setStatusCell(int index);
     void repaintList();
     FormBuilder* form_ = nullptr;

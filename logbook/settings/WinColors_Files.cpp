@@ -49,8 +49,14 @@ void WinColors::PushSaveAs_Action() {
     if (file.isEmpty() || !app) return;
     // A property list that is there already keeps its other keys.
     plist p(file);
-    plistDict& root = *p.root;
-    root.SetString(kMarker, kSchemeMark);
+    p.root->SetString(kMarker, kSchemeMark);
+    writeScheme(p);
+}
+
+void WinColors::writeScheme(plist& file) {
+    App* app = App::instance();
+    if (!app) return;
+    plistDict& root = *file.root;
     for (const App::ColourKey& k : App::colourScheme()) {
         const QString key = QString::fromLatin1(k.key);
         if (k.colour)
@@ -58,9 +64,11 @@ void WinColors::PushSaveAs_Action() {
         else
             root.SetInteger(key, app->*k.width);
     }
-    p.error = false;
-    p.Save();
-    if (p.error) MsgBox(QStringLiteral("The colour scheme could not be saved: ") + p.errorMessage);
+    // Only this save's own failure is told (a file that was missing is no failure of it). The
+    // scheme stays in force for the run either way.
+    file.error = false;
+    file.Save();
+    if (file.error) MsgBox(QStringLiteral("The colour scheme could not be saved: ") + file.errorMessage);
 }
 
 void WinColors::PopLoad_Open() {

@@ -2,6 +2,8 @@
 // sizes it applies at once and takes back, and the styles Save hands to the window.
 #include "logbook/settings/WinAppearance.h"
 
+#include "logbook/settings/tests/SchemeWindowTest.h"
+
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
@@ -28,31 +30,13 @@
 
 namespace {
 
-class WinAppearanceTest : public ::testing::Test {
+class WinAppearanceTest : public SchemeWindowTest {
 protected:
-    TestSession s;
-    std::unique_ptr<MenuBar1> bar;
-    std::unique_ptr<App> app;
-    std::unique_ptr<WinMain> w;
     int logs = 0;
 
     void SetUp() override {
-        DBModul::Reset();
-        bar = std::make_unique<MenuBar1>();
-        app = std::make_unique<App>();
-        w = std::make_unique<WinMain>();
-        app->AdoptMainWindow(w.get());
+        SchemeWindowTest::SetUp();
         ASSERT_TRUE(DBModul::CreateDBFile(s.xdg.path(QStringLiteral("Log%1").arg(++logs))).has_value());
-    }
-    void TearDown() override {
-        for (WinTerminal* t : WinTerminal::Open())
-            delete t;
-        Resets::all();
-        app->AdoptMainWindow(nullptr);
-        w.reset();
-        app.reset();
-        bar.reset();
-        DBModul::Reset();
     }
 
     static int size(const QWidget* text) { return text->font().pixelSize(); }

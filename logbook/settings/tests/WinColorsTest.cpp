@@ -2,6 +2,8 @@
 // through the colour picker, Default, Reset, Cancel and Save, with a real settings file.
 #include "logbook/settings/WinColors.h"
 
+#include "logbook/settings/tests/SchemeWindowTest.h"
+
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
@@ -35,32 +37,8 @@
 
 namespace {
 
-class WinColorsTest : public ::testing::Test {
+class WinColorsTest : public SchemeWindowTest {
 protected:
-    TestSession s;
-    std::unique_ptr<MenuBar1> bar;
-    std::unique_ptr<App> app;
-    std::unique_ptr<WinMain> w;
-
-    void SetUp() override {
-        DBModul::Reset();
-        bar = std::make_unique<MenuBar1>();
-        app = std::make_unique<App>();
-        app->SetDefaultColours();
-        w = std::make_unique<WinMain>();
-        app->AdoptMainWindow(w.get());
-    }
-    void TearDown() override {
-        for (WinTerminal* t : WinTerminal::Open())
-            delete t;
-        Resets::all();
-        app->AdoptMainWindow(nullptr);
-        w.reset();
-        app.reset();
-        bar.reset();
-        DBModul::Reset();
-    }
-
     static QString prefsPath() { return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")); }
     WinColors& open() {
         EXPECT_TRUE(app->menuAction(QStringLiteral("Colors"), -1));
