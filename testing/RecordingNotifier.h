@@ -26,6 +26,9 @@ public:
 
     std::deque<int> answers;   // button indexes for question()
     std::deque<QString> files; // results for the file dialogs
+    // Answers of the colour picker (0xRRGGBB; nothing: cancelled), and the colours it started at.
+    std::deque<std::optional<unsigned>> colours;
+    std::vector<unsigned> pickerStarts;
 
     // Page setups shown, and their answers: the page to confirm, or nullopt (or none left) to cancel.
     int pageSetups = 0;
@@ -70,6 +73,14 @@ public:
         printer.setOutputFileName(file);
         return true;
     }
+    std::optional<unsigned> pickColour(unsigned initial, const QString& prompt) override {
+        dialogs << prompt;
+        pickerStarts.push_back(initial);
+        if (colours.empty()) return std::nullopt;
+        const std::optional<unsigned> c = colours.front();
+        colours.pop_front();
+        return c;
+    }
 
     void clear() {
         messages.clear();
@@ -82,6 +93,8 @@ public:
         pageLayouts.clear();
         printDialogs = 0;
         printFiles.clear();
+        colours.clear();
+        pickerStarts.clear();
     }
 
 private:

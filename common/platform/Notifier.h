@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QPrinter;
+#include <optional>
 
 // Everything the user is told or asked goes through the current Notifier: message boxes, questions,
 // file dialogs and the beep. The program installs a window-based one; tests install a recording one
@@ -28,6 +29,13 @@ public:
     virtual QString saveFileName(const QString& caption, const QString& proposedPath,
                                  const QString& filter) = 0;
     virtual QString folderName(const QString& caption, const QString& folder) = 0;
+    // The colour picker, starting at `initial` (0xRRGGBB); nothing when the user cancelled. The
+    // silent Notifier cancels.
+    virtual std::optional<unsigned> pickColour(unsigned initial, const QString& prompt) {
+        (void)initial;
+        (void)prompt;
+        return std::nullopt;
+    }
 
     // The page setup dialog on `printer` (paper, orientation, margins); true when the user confirmed,
     // and the printer then holds the chosen page. Without a window system: cancelled.

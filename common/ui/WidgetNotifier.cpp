@@ -1,6 +1,7 @@
 #include "common/ui/WidgetNotifier.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -129,4 +130,10 @@ bool WidgetNotifier::pageSetup(QPrinter& printer) {
 bool WidgetNotifier::print(QPrinter& printer) {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<unsigned> WidgetNotifier::pickColour(unsigned initial, const QString& prompt) {
+    const QColor c = QColorDialog::getColor(QColor::fromRgb(QRgb(initial)), QApplication::activeWindow(), prompt);
+    if (!c.isValid()) return std::nullopt;
+    return unsigned(c.rgb() & 0xFFFFFFu);
 }

@@ -24,4 +24,5 @@ public:
     QString folderName(const QString& caption, const QString& folder) override;
     bool pageSetup(QPrinter& printer) override;
     bool print(QPrinter& printer) override;
+    std::optional<unsigned> pickColour(unsigned initial, const QString& prompt) override;
 };

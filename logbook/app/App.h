@@ -82,6 +82,7 @@ public:
         unsigned defaultRgb;
         QColor App::*colour; // null for the two widths
         int App::*width;     // null for colours
+        int swatch = -1;     // the colour editor's swatch of a colour, -1 for the widths
     };
     // The 32 values in the order start-up reads them.
     static const std::vector<ColourKey>& colourScheme();

@@ -55,6 +55,8 @@ public:
     // table style (0 text colours, else backgrounds).
     int Style = 0;
     int TableStyle = 0;
+    // Sets both styles and the lists' painting copy together, and repaints the lists.
+    void SetStyles(int style, int tableStyle);
     // The text pieces of the text view as "#rrggbb:text", the newest kLines kept.
     QStringList EditOut;
     // Appends a piece to the text view in `colour` (invalid or black 0: the cluster text colour,

@@ -44,6 +44,13 @@ void WinAnnDx::Refresh() {
         refreshList(list);
 }
 
+void WinAnnDx::SetStyles(int style, int tableStyle) {
+    Style = paint.Style = style;
+    TableStyle = paint.TableStyle = tableStyle;
+    for (int list = 0; list <= 10; ++list)
+        if (SpotListView* v = viewOf(list)) v->viewport()->update();
+}
+
 void WinAnnDx::refreshList(int list) {
     SpotListView* v = viewOf(list);
     SpotList& l = listOf(list);

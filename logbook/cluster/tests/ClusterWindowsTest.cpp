@@ -93,7 +93,8 @@ TEST_F(Windowed, MenuCommandsOfTheWindow) {
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(t->menuAction("WindowProperties", -1));
     EXPECT_EQ(WinAppearance::edit.data(), t->EditIn);
-    EXPECT_EQ(WinAppearance::reads, 1);
+    ASSERT_NE(WinAppearance::Dialog(), nullptr);
+    EXPECT_EQ(WinAppearance::Dialog()->target(), t->EditIn);
     EXPECT_TRUE(t->menuAction("WindowResetPosition", -1));
     EXPECT_EQ(t->pos(), QPoint(20, 50));
     EXPECT_TRUE(t->menuAction("WindowsHide", -1));

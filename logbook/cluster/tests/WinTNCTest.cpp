@@ -10,10 +10,14 @@
 #include "logbook/cluster/tests/ClusterWindowTest.h"
 #include "logbook/online/confirmations/ConfirmationFrame.h"
 #include "logbook/settings/WinAppearance.h"
+#include "logbook/settings/WinColors.h"
+#include "common/ui/FormControls.h"
 #include "logbook/settings/WinConfig.h"
 #include "logbook/settings/WinConfig_Controls.h"
 #include "logbook/widgets/SmartSplitter.h"
 #include "testing/FakeTnc.h"
+
+#include <QComboBox>
 
 #include <QFile>
 #include <QLineEdit>
@@ -261,6 +265,38 @@ TEST_F(WinTNCTest, ClosingResetsTheTncAndStoresBoundsAndSizes) {
     WinTNC* again = openOnPty();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->EditIn(1)->font().pixelSize(), 16);
+}
+
+TEST_F(WinTNCTest, TheAppearanceWindowSizesTheShownTabAndTheWindowStoresIt) {
+    WinTNC* t = openOnPty();
+    ASSERT_NE(t, nullptr);
+    clickTab(t, 3);
+    ASSERT_EQ(t->TabChannel->currentPage(), 3);
+    EXPECT_TRUE(t->menuAction(QStringLiteral("WindowProperties"), 0));
+    WinAppearance::Window* d = WinAppearance::Dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->PopFontStyle->isEnabled()) << "the packet terminal has no highlight style";
+    WindowDriver drive(d);
+    ASSERT_TRUE(drive.select("PopFontSize", "16"));
+    ASSERT_TRUE(drive.click("PushOkay"));
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return WinAppearance::Dialog() == nullptr; }));
+    EXPECT_EQ(t->EditIn(3)->font().pixelSize(), 16);
+    EXPECT_EQ(t->EditIn(2)->font().pixelSize(), 12);
+    t->close();
+    plist p(prefsPath());
+    EXPECT_EQ(p.root->GetInteger("WinTNCFontSize_3", 0), 16);
+    EXPECT_EQ(p.root->GetInteger("WinTNCFontSize_0", 0), 12);
+}
+
+TEST_F(WinTNCTest, TheColourEditorsSaveHandsItTheSpotColours) {
+    WinTNC* t = openOnPty();
+    ASSERT_NE(t, nullptr);
+    WinColors& c = WinColors::Show();
+    s.notifier.colours.push_back(0x123456);
+    QTest::mouseClick(c.Rect[23], Qt::LeftButton, {}, QPoint(50, 12));
+    c.PushSave_Action();
+    EXPECT_EQ(t->red, QColor(0x123456));
+    EXPECT_TRUE(WinTerminal::Open().isEmpty()) << "no telnet window is opened for it";
 }
 
 TEST_F(WinTNCTest, ReadingTitlesShowsCp1252AndHoldsLinesWhileBusy) {
