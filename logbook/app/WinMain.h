@@ -9,6 +9,7 @@
 #include "logbook/app/WinMain_Frame.h"
 #include "logbook/app/WinMain_LogFile.h"
 #include "logbook/app/WinMain_Save.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/db/DBModul_Links.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/rig/WinMain_RigPorts.h"
@@ -58,7 +59,8 @@ class WinMain : public QMainWindow,
                 public WinMain_LogFile,
                 public WinMain_Save,
                 public WinMain_Entry,
-                public WinMain_Frame {
+                public WinMain_Frame,
+                public MainWindowFace {
 public:
     explicit WinMain(QWidget* parent = nullptr);
     ~WinMain() override;

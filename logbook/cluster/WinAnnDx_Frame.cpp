@@ -6,6 +6,8 @@
 #include "common/platform/Notifier.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the frame and the online part.
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/ClusterWindows.h"
@@ -19,7 +21,7 @@ namespace {
 
 bool online() {
     App* app = App::instance();
-    WinMain* w = app ? app->mainWindow() : nullptr;
+    WinMain* w = MainWindow::Window();
     if (w && w->networkAvailable && !w->networkAvailable()) {
         MsgBox(Localisations::Msg_Internetconnectionrequired());
         return false;
@@ -71,7 +73,7 @@ bool WinAnnDx::hasMenuHandler(const QString& name) const {
 
 bool WinAnnDx::menuAction(const QString& name, int) {
     App* app = App::instance();
-    WinMain* w = app ? app->mainWindow() : nullptr;
+    WinMain* w = MainWindow::Window();
     if (name == QLatin1String("MapsShowqrzcom")) {
         if (!online()) return true;
         const QString call = SelectedCall();

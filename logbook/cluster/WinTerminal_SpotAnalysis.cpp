@@ -7,6 +7,8 @@
 #include "common/platform/Clock.h"
 #include "common/platform/ExternalActions.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the entry part.
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/AlertMail.h"
 #include "logbook/cluster/AlertSounds.h"
@@ -24,10 +26,6 @@
 
 namespace {
 
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 // The per-call window of a call: the first whose title is the call, else a new one.
 WinAnnCall& callWindow(const QString& call) {
@@ -99,7 +97,7 @@ SpotEnvironment WinTerminal::spotEnvironment(bool hiddenList) const {
     SpotEnvironment env;
     env.localNow = Clock::now();
     App* app = App::instance();
-    if (WinMain* w = mainWindow()) {
+    if (WinMain* w = MainWindow::Window()) {
         env.UTCOffset = w->UTCOffset;
         env.SoundMode = w->SoundMode;
         env.MyLocator = w->MyLocator;
@@ -122,7 +120,7 @@ void WinTerminal::CheckForDX(const QByteArray& line) {
     WinAnnDx& dx = WinAnnDx::Get();
     for (const Piece& p : a.dxWindow)
         dx.AddText(p.text, p.colour);
-    if (WinMain* w = mainWindow())
+    if (WinMain* w = MainWindow::Window())
         for (const Piece& p : a.mainWindow)
             w->AddText(p.text, p.colour);
 

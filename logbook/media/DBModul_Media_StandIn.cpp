@@ -4,6 +4,8 @@
 #include "common/platform/Resets.h"
 
 #include "common/platform/Notifier.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the entry part.
 #include "logbook/app/WinMain.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/texts/Localisations.h"
@@ -38,7 +40,7 @@ void SaveMedia(const QString& call, const QString& type, const QString& file, co
     }
     bool stored = false;
     if (data.isValid() && DBase() && OpenDB()) {
-        const WinMain* w = theApp().mainWindow();
+        const WinMain* w = MainWindow::Window();
         const QDateTime now = w ? w->UtcNow() : QDateTime::currentDateTimeUtc();
         LogDatabase* db = DBase();
         stored =

@@ -6,6 +6,8 @@
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the online part.
 #include "logbook/app/WinMain.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/online/WinHamQTH.h"
@@ -37,10 +39,6 @@ Kind lastKind = Kind::None;
 // a reason to log in once more.
 bool loggedInForLast = false;
 
-WinMain* mainWindow() {
-    return App::instance() ? theApp().mainWindow() : nullptr;
-}
-
 void endBatch() {
     CallsToQuery.clear();
 }
@@ -62,7 +60,7 @@ void wire(HttpSocket& socket) {
 }
 
 void send(const QString& url, Kind kind) {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (!w) return;
     HttpSocket& socket = w->http(WinMain_Online::Http::HamQTH);
     wire(socket);

@@ -6,6 +6,8 @@
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the online part.
 #include "logbook/app/WinMain.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/texts/Localisations.h"
@@ -33,7 +35,7 @@ QString xmlAddress() {
 }
 
 void send(const QString& url) {
-    WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
+    WinMain* w = MainWindow::Window();
     if (w) w->http(WinMain_Online::Http::QRZSub).get(QUrl(url, QUrl::StrictMode));
 }
 
@@ -186,7 +188,7 @@ void ParseData(const QString& reply) {
         }
     }
     App& app = theApp();
-    WinMain* w = app.mainWindow();
+    WinMain* w = MainWindow::Window();
     if (stationData && w && app.isChecked(QStringLiteral("QSO_ShowWebpage")))
         LookupResult::ShowStationPage(w->QRZStationPage(record.callsign));
     if (stationData) {

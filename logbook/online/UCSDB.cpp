@@ -9,6 +9,8 @@
 #include "common/records/DXCC.h"
 #include "common/records/Stringfunktionen.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the entry part, the frame and the online part.
 #include "logbook/app/WinMain.h"
 #include "logbook/db/LogDatabase.h"
 #include "logbook/online/QRZInfo.h"
@@ -33,12 +35,8 @@ namespace {
 
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 
-WinMain* mainWindow() {
-    return App::instance() ? theApp().mainWindow() : nullptr;
-}
-
 void status(const QString& text) {
-    if (WinMain* w = mainWindow(); w && w->StaticDXCCInfo2) w->StaticDXCCInfo2->setText(text);
+    if (WinMain* w = MainWindow::Window(); w && w->StaticDXCCInfo2) w->StaticDXCCInfo2->setText(text);
 }
 
 // The database's connection lives as long as the program, so a look-up reuses its page cache.
@@ -53,7 +51,7 @@ DBModul::LogDatabase& database() {
 
 QString todayText() {
     if (!today.isEmpty()) return today;
-    if (WinMain* w = mainWindow()) return w->UtcNow().date().toString(Qt::ISODate);
+    if (WinMain* w = MainWindow::Window()) return w->UtcNow().date().toString(Qt::ISODate);
     return QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate);
 }
 
@@ -105,7 +103,7 @@ QString DatabaseFile() {
 
 void Init() {
     asked(QStringLiteral("UCSDB.Init %1").arg(TolvikDLallowed));
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (!w || !w->TimerUCSDB) return;
     if (!TolvikDLallowed || !w->networkAvailable || !w->networkAvailable()) {
         w->TimerUCSDB->stop();

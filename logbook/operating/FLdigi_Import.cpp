@@ -7,6 +7,8 @@
 #include "common/prefs/plist.h"
 #include "common/records/DXCC.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the save part.
 #include "logbook/app/WinMain.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/formats/AdifFile.h"
@@ -116,7 +118,7 @@ bool Import() {
     if (!fresh.empty()) {
         if (!DBModul::SaveAllQSOsToLog(fresh)) return false;
         DBModul::LogQuery();
-        if (WinMain* w = App::instance() ? App::instance()->mainWindow() : nullptr) w->FillYearPopup();
+        if (WinMain* w = MainWindow::Window()) w->FillYearPopup();
     }
     for (const QString& key : keys) {
         DBModul::UpdateDX(key);

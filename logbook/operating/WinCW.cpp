@@ -10,6 +10,8 @@
 #include "common/ui/KeyState.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/operating/WinCW_Menu.h"
@@ -33,10 +35,6 @@ QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
 }
 
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 bool& openFlag() {
     static bool none = false;
@@ -162,7 +160,7 @@ void WinCW::Event_Open() {
     d.GetWindow(QStringLiteral("WinCW"), this);
     setFixedSize(size());
     AutoActivate = d.GetBoolean(QStringLiteral("WinCWAuto"), false);
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     for (int n = 1; n <= kMemories; ++n) {
         BevelCW(n)->setText(
             d.GetString(QStringLiteral("CWBevelText%1").arg(n), QStringLiteral("F%1").arg(n)));
@@ -179,7 +177,7 @@ void WinCW::WinInit() {
     plist prefs(prefsFile());
     plistDict& d = *prefs.root;
     ControllInit = true;
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     const int cwInterface = w ? w->CW_Interface : 0;
     auto range = [this](int low, int high) {
         StaticCWMin->setText(QString::number(low));
@@ -199,7 +197,7 @@ void WinCW::WinInit() {
 
 void WinCW::Event_Close() {
     App* app = App::instance();
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (app && app->WinMainIsOpen && w) app->ActiveField = w->EditCall;
     plist prefs(prefsFile());
     plistDict& d = *prefs.root;
@@ -223,11 +221,11 @@ void WinCW::closeEvent(QCloseEvent* e) {
 // ---- Sending --------------------------------------------------------------------------------------
 
 void WinCW::BevelCW_Action(int index) {
-    if (WinMain* w = mainWindow()) w->SendCWMem(index);
+    if (WinMain* w = MainWindow::Window()) w->SendCWMem(index);
 }
 
 void WinCW::BevelQuick_Action(int index) {
-    if (WinMain* w = mainWindow()) w->SendCW(TextJoker[index]);
+    if (WinMain* w = MainWindow::Window()) w->SendCW(TextJoker[index]);
 }
 
 void WinCW::TextJoker_GotFocus(int index) {
@@ -238,7 +236,7 @@ bool WinCW::TextKeyboardMode_KeyDown(const QString& key) {
     if (App* app = App::instance()) app->ActiveField = TextKeyboardMode;
     TimerDelete->setSingleShot(true);
     TimerDelete->start();
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (key.isEmpty() || !w) return false;
     const ushort code = key.at(0).unicode();
     if (CheckWord->isChecked()) {
@@ -272,7 +270,7 @@ void WinCW::TimerDelete_Action() {
 }
 
 void WinCW::PushCancel_Action() {
-    if (WinMain* w = mainWindow()) w->CancelCW();
+    if (WinMain* w = MainWindow::Window()) w->CancelCW();
 }
 
 void WinCW::SliderSpeed_ValueChanged() {
@@ -282,7 +280,7 @@ void WinCW::SliderSpeed_ValueChanged() {
         SpeedSetFromTx = false;
         return;
     }
-    if (WinMain* w = mainWindow()) w->SetCWSpeed(SliderSpeed->value());
+    if (WinMain* w = MainWindow::Window()) w->SetCWSpeed(SliderSpeed->value());
 }
 
 // ---- Call field -----------------------------------------------------------------------------------
@@ -296,7 +294,7 @@ bool WinCW::TextCall_KeyDown(const QString&) {
 }
 
 void WinCW::TextCall_TextChange() {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (w && w->EditCall && w->EditCall->text().compare(TextCall->text(), Qt::CaseInsensitive) != 0)
         w->EditCall->setText(TextCall->text());
 }
@@ -340,7 +338,7 @@ void WinCW::hideEvent(QHideEvent* e) {
 // ---- Window keys and menu ---------------------------------------------------------------------------
 
 bool WinCW::Event_KeyDown(const QString&) {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (!w || w->CW_Interface <= 0) return false;
     if (const int n = KeyState::instance().firstFunctionKeyDown()) w->SendCWMem(n);
     return false;
@@ -384,7 +382,7 @@ bool WinCW::menu_LogClear_Action() {
 }
 
 bool WinCW::menu_QSOSaveQSO_Action() {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (!TextCall->text().isEmpty() && w) w->PushSaveQSO->click();
     return true;
 }

@@ -9,6 +9,8 @@
 #include "common/ui/FormEvents.h"
 #include "common/ui/KeyState.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
 #include "logbook/app/WinMain.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/WinCW_Menu.h"
@@ -50,10 +52,6 @@ QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
 }
 
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 void setOpenFlag(bool open) {
     if (App* app = App::instance()) app->WinCWrunnerIsOpen = open;
@@ -148,7 +146,7 @@ void WinCWrunner::Event_Open() {
 
 void WinCWrunner::Event_Close() {
     App* app = App::instance();
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (app && app->WinMainIsOpen && w) app->ActiveField = w->EditCall;
     plist prefs(prefsFile());
     plistDict& d = *prefs.root;
@@ -180,7 +178,7 @@ void WinCWrunner::SetESM() {
 void WinCWrunner::SendText(int n) {
     QString text = TextJoker(n)->text();
     text.replace(QStringLiteral("%HISCALL"), TextCall->text(), Qt::CaseInsensitive);
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     text.replace(QStringLiteral("%MYCALL"), w ? w->MyCall : QString(), Qt::CaseInsensitive);
     if (w) w->SendCW(text);
 }
@@ -218,11 +216,11 @@ void WinCWrunner::BevelQuick_Action(int index) {
 }
 
 void WinCWrunner::PushCancel_Action() {
-    if (WinMain* w = mainWindow()) w->CancelCW();
+    if (WinMain* w = MainWindow::Window()) w->CancelCW();
 }
 
 void WinCWrunner::PushLogQSO_Action() {
-    if (WinMain* w = mainWindow()) w->PushSaveQSO->click();
+    if (WinMain* w = MainWindow::Window()) w->PushSaveQSO->click();
 }
 
 void WinCWrunner::TextCall_GotFocus() {
@@ -234,7 +232,7 @@ bool WinCWrunner::TextCall_KeyDown(const QString&) {
 }
 
 void WinCWrunner::TextCall_TextChange() {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (w && w->EditCall && w->EditCall->text().compare(TextCall->text(), Qt::CaseInsensitive) != 0)
         w->EditCall->setText(TextCall->text());
     SetESM();

@@ -13,6 +13,8 @@
 #include "common/ui/RadioBevel.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/operating/WinK3_Form.h"
@@ -40,10 +42,6 @@ QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
 }
 
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 void setOpenFlag(bool on) {
     if (App* app = App::instance()) app->WinK3IsOpen = on;
@@ -177,14 +175,14 @@ void WinK3::Event_Close() {
 
 void WinK3::K3Write(const QByteArray& text) {
     if (TRCVR::TRXType != 14) return;
-    if (WinMain* w = mainWindow()) w->TRXWrite(text);
+    if (WinMain* w = MainWindow::Window()) w->TRXWrite(text);
 }
 
 void WinK3::SetVFOB(double kHz) {
     // A radio sent somewhere outside the amateur bands would transmit where it must not.
     if (DXCC::QRGtoxBand(kHz) < 0) return;
     const qint64 hz = qRound64(kHz * 1000);
-    if (WinMain* w = mainWindow()) w->TRXWrite("FB" + QByteArray::number(hz).rightJustified(11, '0') + ';');
+    if (WinMain* w = MainWindow::Window()) w->TRXWrite("FB" + QByteArray::number(hz).rightJustified(11, '0') + ';');
 }
 
 void WinK3::WinInit() {

@@ -11,6 +11,8 @@
 #include "common/ui/KeyState.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the save part, the log-file part and the rig part.
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/operating/ModemBridge.h"
@@ -104,7 +106,7 @@ void WinRTTY::reset() {
 
 WinMain* WinRTTY::mainWin() const {
     App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
+    return MainWindow::Window();
 }
 
 QString WinRTTY::editMode() const {

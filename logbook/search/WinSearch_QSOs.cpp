@@ -5,7 +5,7 @@
 #include "common/platform/Clock.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/search/SearchLists.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 
 namespace {
 
@@ -40,8 +40,7 @@ void WinSearch::PushSearch2_Action() {
 void WinSearch::PopExCalls_Open(QComboBox* pop) {
     ExCalls = DBModul::GetExCalls();
     pop->setCurrentIndex(0);
-    const App* app = App::instance();
-    pop->addItem(app && app->mainWindow() ? app->mainWindow()->MyCall : QString());
+    pop->addItem(MainWindow::Face() ? MainWindow::Face()->MyCall : QString());
     for (const ExCall& c : ExCalls)
         pop->addItem(c.callsign);
 }

@@ -2,6 +2,7 @@
 #include "logbook/search/WinSearch.h"
 
 #include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_QsoRow.h"
 #include "logbook/texts/Localisations.h"
 #include "common/platform/Notifier.h"
 #include "logbook/search/SearchLists.h"
@@ -32,7 +33,7 @@ bool WinSearch::SendAgain(DBModul::SendAgainKind kind) {
                 if (selected > 0 && !ListLog->Selected(r)) continue;
                 const QString letter = DBModul::SendAgainLetter(kind, ListLog->Cell(r, column));
                 if (letter.isEmpty()) continue;
-                changes.push_back({ListLog->Cell(r, 0).toLongLong(), letter});
+                changes.push_back({ListLog->Cell(r, DBModul::LogColumn::id).toLongLong(), letter});
                 rows.push_back(r);
             }
             // One transaction: the cells change only for the rows the log took.

@@ -6,6 +6,8 @@
 #include "common/records/RecordsSettings.h"
 #include "common/ui/InputMask.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the online part and the rig part.
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinTerminal.h"
@@ -29,10 +31,6 @@ namespace C = WinConfigControls;
 
 namespace {
 
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 int wholeNumber(const QString& text) {
     return int(C::numberOfText(text));
@@ -64,7 +62,7 @@ void WinConfig::applyStation() {
     auto text = [this](const char* name) { return C::text(findControl(QLatin1String(name))); };
     auto on = [this](const char* name) { return C::checked(findControl(QLatin1String(name))); };
     auto has = [this](const char* name) { return findControl(QLatin1String(name)) != nullptr; };
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
 
     if (has("EditMyCall")) AdifSettings::current().MyCall = text("EditMyCall");
     if (w && has("EditLocator")) w->MyLocator = text("EditLocator");
@@ -141,7 +139,7 @@ void WinConfig::applyTransceiver(int trx) {
     auto num = [&](const char* one, const char* two, int& target) {
         if (QWidget* c = ctl(one, two)) target = wholeNumber(C::text(c));
     };
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (w)
         if (QToolButton* b = trx == 1 ? w->BevelTRX1 : w->BevelTRX2)
             if (QWidget* n = ctl("TextTxName1", "TextTxName2")) b->setText(C::text(n));
@@ -205,7 +203,7 @@ void WinConfig::applyCluster() {
         }
     }
     if (QWidget* c = findControl(QStringLiteral("CheckSaveSpots"))) DXSpots::SaveSpots = C::checked(c);
-    if (WinMain* w = mainWindow())
+    if (WinMain* w = MainWindow::Window())
         if (QWidget* s = findControl(QStringLiteral("PopSound"))) w->SoundMode = C::index(s);
     for (WinTerminal* t : terminals) {
         t->AnnCalls = calls;
@@ -241,7 +239,7 @@ void WinConfig::applyCluster() {
 }
 
 void WinConfig::applyModeMenus() {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     QWidget* modes = findControl(QStringLiteral("ListModes"));
     if (!w || !modes || !w->PopupMode || !w->PopLogMode) return;
     w->PopupMode->clear();
@@ -269,7 +267,7 @@ void WinConfig::applyMapsCwClublog() {
         if (QWidget* p = findControl(QStringLiteral("PopGMView"))) app->GMViewMode = C::index(p);
         if (QWidget* p = findControl(QStringLiteral("PopGM"))) app->GMViewWhere = C::index(p);
     }
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (w)
         if (QWidget* p = findControl(QStringLiteral("PopQRZ"))) w->QRZmode = C::index(p);
     for (int n = 1; n <= 8; ++n) {

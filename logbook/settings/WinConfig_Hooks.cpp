@@ -2,6 +2,8 @@
 
 #include "common/platform/Resets.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the frame and the rig part.
 #include "logbook/app/WinMain.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/online/HamQTH.h"
@@ -15,10 +17,6 @@
 
 namespace {
 
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 const Resets::Registration kReset(QStringLiteral("WinConfigHooks"),
                                   [] { WinConfigHooks::current() = WinConfigHooks::program(); });
@@ -33,18 +31,18 @@ WinConfigHooks& WinConfigHooks::current() {
 WinConfigHooks WinConfigHooks::program() {
     WinConfigHooks h;
     h.CalcMySun = [] {
-        if (WinMain* w = mainWindow()) w->CalcMySun();
+        if (WinMain* w = MainWindow::Window()) w->CalcMySun();
     };
     h.TXPortInit = [] {
-        if (WinMain* w = mainWindow()) w->TXPortInit();
+        if (WinMain* w = MainWindow::Window()) w->TXPortInit();
     };
     h.TXPortInit2 = [] {
-        if (WinMain* w = mainWindow()) w->TXPortInit2();
+        if (WinMain* w = MainWindow::Window()) w->TXPortInit2();
     };
     h.QRZInit = [] { QRZ::QRZInit(); };
     h.QTHInit = [] { HamQTH::QTHInit(); };
     h.RestartCW = [](int cwInterface) {
-        WinMain* w = mainWindow();
+        WinMain* w = MainWindow::Window();
         if (!w) return;
         w->DeInitCW();
         w->CW_Interface_Org = cwInterface;
@@ -54,11 +52,11 @@ WinConfigHooks WinConfigHooks::program() {
     };
     h.RestartDigital = [] {
         if (App::instance() && App::instance()->WinRTTYisOpen) WinRTTY::instance().RTTYInit();
-        if (WinMain* w = mainWindow()) FLdigi::FldInit(*w);
+        if (WinMain* w = MainWindow::Window()) FLdigi::FldInit(*w);
     };
     h.ReNewDate = [] { DBModul::ReNewDate(); };
     h.StopTransceiver = [](int trx) {
-        WinMain* w = mainWindow();
+        WinMain* w = MainWindow::Window();
         if (!w) return;
         if (QTimer* t = trx == 1 ? w->TimerYaesu : w->TimerYaesu2) t->stop();
         if (QSerialPort* p = trx == 1 ? w->tx : w->tx2) p->close();

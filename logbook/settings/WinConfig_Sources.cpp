@@ -4,6 +4,8 @@
 #include "common/prefs/plistDict.h"
 #include "common/records/RecordsSettings.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the online part and the rig part.
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/Cluster.h"
 #include "logbook/db/DBModul_MigrationsSupport.h"
@@ -24,15 +26,11 @@ namespace C = WinConfigControls;
 
 namespace {
 
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 } // namespace
 
 std::optional<QString> trxCaption(int trx) {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (!w) return std::nullopt;
     QToolButton* b = trx == 1 ? w->BevelTRX1 : w->BevelTRX2;
     return b ? b->text() : QString();
@@ -42,7 +40,7 @@ QString station(const QString& control) {
     if (control == QLatin1String("EditMyCall")) return AdifSettings::current().MyCall;
     if (control == QLatin1String("EditOp")) return AdifSettings::current().MyName;
     if (control == QLatin1String("EditLocator")) {
-        WinMain* w = mainWindow();
+        WinMain* w = MainWindow::Window();
         return w ? w->MyLocator : QString();
     }
     return {};
@@ -53,7 +51,7 @@ void showStation(QWidget* widget, const QString& c) {
     if (c == QLatin1String("EditCLPassword")) return C::setText(widget, Clublog::Password);
     if (c == QLatin1String("EditCLCalllsign")) return C::setText(widget, Clublog::Callsign);
     if (c == QLatin1String("CheckCLRealTime")) return C::setChecked(widget, Clublog::RealTime);
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (!w) return;
     if (c == QLatin1String("EditLotWUser"))
         C::setText(widget, w->LotWUser);
@@ -88,12 +86,12 @@ int distancesIn() {
 }
 
 int soundMode(plistDict& root) {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     return w ? w->SoundMode : root.GetInteger(QStringLiteral("SoundMode"), 2);
 }
 
 QString cwText(int n, plistDict& root) {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     return w ? w->CW_Text[n] : root.GetString(winConfigArrayKey(*winConfigArray(QStringLiteral("EditCW")), n), QString());
 }
 

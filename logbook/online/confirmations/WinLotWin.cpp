@@ -4,6 +4,8 @@
 #include "common/platform/Notifier.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the online part and the frame.
 #include "logbook/app/WinMain.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_MyInfo.h"
@@ -26,10 +28,6 @@ namespace {
 
 const bool registered = WinLotWin::Register(QStringLiteral("WinLotWin"));
 
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 QString currentLog() {
     return DBModul::DBase() ? DBModul::DBase()->file() : QString();
@@ -116,7 +114,7 @@ void WinLotWin::buildForm() {
                                                        QStringLiteral("ADIF (*.adi *.adif);;All (*)"));
         if (!f.isEmpty()) ReadFile(f);
     });
-    if (WinMain* w = mainWindow())
+    if (WinMain* w = MainWindow::Window())
         PushReadARRL->setEnabled(!w->LotWUser.isEmpty() && !w->LotWPassWord.isEmpty());
 
     // The design's places; the list, the web view and the status line follow the window's size.
@@ -138,7 +136,7 @@ void WinLotWin::buildForm() {
 
 void WinLotWin::Open() {
     if (!OpenFrame(CheckAuto)) return;
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     PushReadARRL->setEnabled(w && !w->LotWUser.isEmpty() && !w->LotWPassWord.isEmpty());
     // The download needs the user and the password: a disabled button is not pressed.
     const bool up = w && w->networkAvailable ? w->networkAvailable() : NetworkStatus::available();
@@ -147,7 +145,7 @@ void WinLotWin::Open() {
 }
 
 void WinLotWin::PushReadARRL_Action() {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     Lotw::RequestOptions o;
     o.endpoint = ReportEndpoint;
     if (w) {
@@ -184,7 +182,7 @@ void WinLotWin::TakePage(const QString& page, bool fromFile) {
     }
     const auto details = [this] {
         if (QsoDetails) return QsoDetails();
-        WinMain* m = mainWindow();
+        WinMain* m = MainWindow::Window();
         return m && m->LoTWQSODeatails;
     };
     // A file stands alone; a second download in the window adds its rows below the earlier ones.
@@ -244,14 +242,14 @@ void WinLotWin::finish() {
     const QString since = fromFile_ ? QString() : import_->SinceToKeep();
     if (!since.isEmpty()) {
         DBModul::SaveLotWLastQSL(since);
-        if (WinMain* w = mainWindow()) w->LotWLastQSL = since;
+        if (WinMain* w = MainWindow::Window()) w->LotWLastQSL = since;
     } else if (!fromFile_ && !import_->report().complete && import_->report().accepted) {
         StaticText1->setText(StaticText1->text() + QStringLiteral(" (report cut off)"));
     }
     ProgressBar1->hide();
     CheckAuto->show();
     {
-        WinMain* w = mainWindow();
+        WinMain* w = MainWindow::Window();
         PushReadARRL->setEnabled(w && !w->LotWUser.isEmpty() && !w->LotWPassWord.isEmpty());
     }
     if (!import_->entityNotes().isEmpty())
@@ -302,7 +300,7 @@ void WinLotWin::paintRow(QTreeWidgetItem* item) {
 void WinLotWin::ListQSO_Change() {
     const auto sel = ListQSO->selectedItems();
     if (sel.isEmpty()) return;
-    if (WinMain* w = mainWindow())
+    if (WinMain* w = MainWindow::Window())
         if (w->EditCall) {
             w->EditCall->setText(sel.first()->text(Lotw::ColCall));
             ClearFields = true;
@@ -310,7 +308,7 @@ void WinLotWin::ListQSO_Change() {
 }
 
 void WinLotWin::clearMainForm() {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (!w) return;
     for (QLineEdit* e : {w->EditCall, w->EditState, w->EditNote, w->EditName, w->EditQTH, w->EditManager,
                          w->EditCQ, w->EditITU})

@@ -6,6 +6,8 @@
 #include "common/platform/NetworkStatus.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the online part, the frame and the entry part.
 #include "logbook/app/WinMain.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_MyInfo.h"
@@ -27,10 +29,6 @@ namespace {
 
 const bool registered = WineQSLin::Register(QStringLiteral("WineQSLin"));
 
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 QString currentLog() {
     return DBModul::DBase() ? DBModul::DBase()->file() : QString();
@@ -111,7 +109,7 @@ void WineQSLin::buildForm() {
     });
 
     // Fill the nickname pop-up from the main window's list.
-    if (WinMain* w = mainWindow())
+    if (WinMain* w = MainWindow::Window())
         for (const QString& n : w->eQSLQTH.split(u','))
             if (!n.trimmed().isEmpty()) PopNickQTH->addItem(n.trimmed());
     if (PopNickQTH->count() > 0) PopNickQTH->setCurrentIndex(0);
@@ -134,7 +132,7 @@ void WineQSLin::buildForm() {
 }
 
 void WineQSLin::enableDownload() {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     PushReadeQSL->setEnabled(w && !w->eQSLUser.isEmpty() && !w->eQSLPassWord.isEmpty());
 }
 
@@ -148,7 +146,7 @@ void WineQSLin::Open() {
     if (!OpenFrame(CheckAutoeQSL)) return;
     enableDownload();
     setAcceptDrops(true);
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     const bool up = w && w->networkAvailable ? w->networkAvailable() : NetworkStatus::available();
     if (up && CheckAutoeQSL->isChecked() && PushReadeQSL->isEnabled()) {
         walking_ = false;
@@ -158,7 +156,7 @@ void WineQSLin::Open() {
 }
 
 void WineQSLin::PushReadeQSL_Action() {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (!w || importing() || TCPARRL.busy()) return;
     if (!walking_) {
         // A walk (or a single download) asks every nickname with the stamp as it stands now and
@@ -224,7 +222,7 @@ void WineQSLin::endWalk(bool succeeded) {
     }
     walking_ = false;
     DBModul::SaveeQSLLastQSL(walkStart_);
-    if (WinMain* w = mainWindow()) w->eQSLLastQSL = walkStart_;
+    if (WinMain* w = MainWindow::Window()) w->eQSLLastQSL = walkStart_;
 }
 
 void WineQSLin::ReadFile(const QString& file) {
@@ -314,7 +312,7 @@ void WineQSLin::paintRow(QTreeWidgetItem* item) {
 
 void WineQSLin::ListQSO_Change() {
     const auto sel = ListQSO->selectedItems();
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (sel.isEmpty() || !w) return;
     for (QLineEdit* e : {w->EditState, w->EditNote, w->EditName, w->EditQTH, w->EditManager, w->EditLocator,
                          w->EditIota})
@@ -334,7 +332,7 @@ void WineQSLin::closeEvent(QCloseEvent* e) {
     if (RefuseCloseWhileImporting(e)) return;
     if (StoreImportFrame(CheckAutoeQSL)) {
         if (ClearFields)
-            if (WinMain* w = mainWindow()) {
+            if (WinMain* w = MainWindow::Window()) {
                 for (QLineEdit* f : {w->EditCall, w->EditState, w->EditNote, w->EditName, w->EditQTH, w->EditManager,
                                      w->EditCQ, w->EditITU, w->EditLocator, w->EditIota})
                     if (f) f->clear();

@@ -2,6 +2,8 @@
 #include "logbook/online/LookupViews.h"
 
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the online part.
 #include "logbook/app/WinMain.h"
 #include "logbook/online/views/ListQrz.h"
 #include "logbook/online/views/LookupRecords.h"
@@ -106,7 +108,7 @@ void showHtml(LookupWindow& r, Pane pane) {
         w->ListQrz->setVisible(r.listVisible);
         // A filled list is a finished page: the window comes to the front, or the focus goes back.
         if (!r.ListQrz.isEmpty()) {
-            WinMain* main = App::instance() ? theApp().mainWindow() : nullptr;
+            WinMain* main = MainWindow::Window();
             if (main && main->QRZInfoKeepFocus) {
                 w->show();
                 w->raise();

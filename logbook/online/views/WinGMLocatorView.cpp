@@ -4,6 +4,8 @@
 #include "common/ui/FormBuilder.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the online part.
 #include "logbook/app/WinMain.h"
 #include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WebViews.h"
@@ -60,7 +62,7 @@ void WinGMLocatorView::HTMLViewer1_DocumentBegin(const QString&) {
 
 void WinGMLocatorView::HTMLViewer1_DocumentComplete(const QString&) {
     StaticText1->setVisible(windowTitle().size() == 6);
-    WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
+    WinMain* w = MainWindow::Window();
     PageLoaded(w && w->StnGMKeepFocus);
     HTMLViewer1->setEnabled(true);
 }
@@ -68,7 +70,7 @@ void WinGMLocatorView::HTMLViewer1_DocumentComplete(const QString&) {
 bool WinGMLocatorView::MouseDown() {
     if (windowTitle().size() != 6) return false;
     App& app = theApp();
-    if (WinMain* w = app.mainWindow()) w->StnGMKeepFocus = true;
+    if (WinMain* w = MainWindow::Window()) w->StnGMKeepFocus = true;
     app.ShowBothField = !app.ShowBothField;
     app.ShowLocatorInGoogleMaps(windowTitle(), lat, long_);
     return true;

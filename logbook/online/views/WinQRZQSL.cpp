@@ -4,6 +4,8 @@
 #include "common/ui/FormBuilder.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the online part.
 #include "logbook/app/WinMain.h"
 #include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WebViews.h"
@@ -56,7 +58,7 @@ void WinQRZQSL::HTMLViewer1_DocumentBegin(const QString& address) {
 }
 
 void WinQRZQSL::HTMLViewer1_DocumentComplete(const QString&) {
-    WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
+    WinMain* w = MainWindow::Window();
     PageLoaded(w && w->QRZQSLKeepFocus);
     HTMLViewer1->setEnabled(true);
 }
