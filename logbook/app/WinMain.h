@@ -4,12 +4,12 @@
 #include "common/ui/MenuTarget.h"
 #include "logbook/app/App.h"
 #include "logbook/app/LogListModel.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/app/WinMain_Entry.h"
 #include "logbook/app/WinMain_Form.h"
 #include "logbook/app/WinMain_Frame.h"
 #include "logbook/app/WinMain_LogFile.h"
 #include "logbook/app/WinMain_Save.h"
-#include "logbook/app/MainWindow.h"
 #include "logbook/db/DBModul_Links.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/rig/WinMain_RigPorts.h"
@@ -76,8 +76,6 @@ public:
     QObject* formControl(const QString& name, int index = -1) const;
     // The menu items the window has handlers for: those of its parts' tables.
     bool hasMenuHandler(const QString& name) const override;
-    // Whether the save button answers Return and Enter (a main window has no default button).
-    bool PushSaveQSODefault = true;
 
     // The three links' paths; the sibling programs use these. Tests give their own paths.
     void SetLinkPaths(const QString& router, const QString& mavrette, const QString& cartelle);

@@ -5,9 +5,9 @@
 
 #include "common/platform/Notifier.h"
 #include "common/records/Calculations.h"
-#include "logbook/cluster/BandMapEntry.h"
 #include "logbook/app/LogListModel.h"
 #include "logbook/app/Windows.h"
+#include "logbook/cluster/BandMapEntry.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/online/QRZ.h"
@@ -143,7 +143,8 @@ bool WinMain_LogFile::menu_QSOAddCalltoDXspotDB_Action() {
         iota = EditIota->text().trimmed();
         manager = EditManager->text().trimmed();
     } else if (const int row = singleSelection(ListLog); row >= 0) {
-        if (!ListLog->cell(row, DBModul::LogColumn::manager).isEmpty() || !ListLog->cell(row, DBModul::LogColumn::iota).isEmpty()) {
+        if (!ListLog->cell(row, DBModul::LogColumn::manager).isEmpty() ||
+            !ListLog->cell(row, DBModul::LogColumn::iota).isEmpty()) {
             call = ListLog->cell(row, DBModul::LogColumn::callsign);
             manager = ListLog->cell(row, DBModul::LogColumn::manager);
             iota = ListLog->cell(row, DBModul::LogColumn::iota);

@@ -365,7 +365,8 @@ void WinMain_Entry::EditCallLostFocus() {
     if (w().mark(QStringLiteral("QSOMenu_AutoQTHcomLookup"))) {
         QString source = call;
         const QList<int> sel = ListLog->selectedRows();
-        if (call.isEmpty() && sel.size() == 1) source = ListLog->cell(sel.front(), DBModul::LogColumn::callsign);
+        if (call.isEmpty() && sel.size() == 1)
+            source = ListLog->cell(sel.front(), DBModul::LogColumn::callsign);
         const QString lookup = LookupCall(source);
         w().QRZInfoKeepFocus = true;
         if (!HamQTH::UserName.isEmpty() && !HamQTH::Password.isEmpty()) {

@@ -193,7 +193,6 @@ void WinMain_Entry::ComboPower_LostFocus() {
 
 // ---- Locator and IOTA -----------------------------------------------------------------------------------
 
-
 void WinMain_Entry::EditLocator_TextChange() {
     const QDateTime utc = UtcNow();
     const QString text = EditLocator->text();

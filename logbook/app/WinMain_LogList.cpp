@@ -90,7 +90,8 @@ void WinMain_Save::ListLog_Change() {
     const int row = ListLog->currentListRow();
     if (!EditCall->text().isEmpty() || row < 0) return;
     const QString call = ListLog->cell(row, DBModul::LogColumn::callsign);
-    const QDate day = QDate::fromString(ListLog->cell(row, DBModul::LogColumn::datetime).left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDate day = QDate::fromString(ListLog->cell(row, DBModul::LogColumn::datetime).left(10),
+                                        QStringLiteral("yyyy-MM-dd"));
     const QDateTime date(day.isValid() ? day : w().UtcNow().date(), QTime(12, 0), Qt::UTC);
     w().CheckUserDB(call);
     StaticData->setText(DBModul::MediaDataAvailable(call) ? QStringLiteral("Data") : QString());

@@ -3,11 +3,11 @@
 #include "logbook/app/WinMain.h"
 
 #include "common/ui/MenuTable.h"
-#include "logbook/cluster/BandMapEntry.h"
 #include "logbook/app/MenuBar1.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/BandMapEntry.h"
 #include "logbook/maps/WinMap.h"
 #include "logbook/online/HamQTH.h"
-#include "logbook/app/Windows.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/operating/WinRTTY.h"
 
@@ -73,7 +73,8 @@ void WinMain::enableMenuItems() {
     if (!PushCancel->isHidden()) enableItem("LogClear", false);
     const bool call = !EditCall->text().isEmpty();
     if (call && (!EditIota->text().isEmpty() || !EditManager->text().isEmpty())) on("QSOAddCalltoDXspotDB");
-    if (oneRow && (!ListLog->cell(sel[0], DBModul::LogColumn::manager).isEmpty() || !ListLog->cell(sel[0], DBModul::LogColumn::iota).isEmpty()))
+    if (oneRow && (!ListLog->cell(sel[0], DBModul::LogColumn::manager).isEmpty() ||
+                   !ListLog->cell(sel[0], DBModul::LogColumn::iota).isEmpty()))
         on("QSOAddCalltoDXspotDB");
     if (call) {
         // The frequency as the command itself reads it.

@@ -43,6 +43,8 @@ public:
     QStringList ContextManager, ContextIOTA, ContextCounty;
     int hdg2station = 0, hdg2country = 0;
     double qrgAtLastCallChange = 0;
+    // Whether the save button answers Return and Enter (a main window has no default button).
+    bool PushSaveQSODefault = true;
 
 protected:
     WinMain_State() = default;

@@ -100,7 +100,8 @@ bool within(int now, int from, int to) {
 
 void WinMain_Frame::CheckMySun() {
     const QDateTime local = now();
-    const QTime utc = QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(w().UTCOffset) * 60).time();
+    const QTime utc =
+        QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(w().UTCOffset) * 60).time();
     const int n = utc.hour() * 60 + utc.minute();
     static const QRegularExpression line(QStringLiteral("^My SR: (\\S+)-(\\S+)   My SS: (\\S+)-(\\S+)"));
     const auto m = line.match(StaticMySun->text());

@@ -20,7 +20,6 @@ namespace DXSpots {
 namespace {
 
 int utcOffset() {
-    App* app = App::instance();
     MainWindowFace* w = MainWindow::Face();
     return w ? w->UTCOffset : 0;
 }

@@ -3,7 +3,8 @@
 
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the entry part, the frame, the rig part and the window as a widget.
+// Needs the whole main window (WinMain.h), not only its face: it uses the entry part, the frame, the rig part
+// and the window as a widget.
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/SpotTextView.h"
 #include "logbook/operating/FLdigi.h"
@@ -20,7 +21,6 @@
 namespace SpotTuning {
 
 namespace {
-
 
 // When the last rig command of a tuning went out: the next one waits at least 60 ms after it.
 constexpr int kAfterMs = 60;

@@ -11,9 +11,10 @@
 #include "common/ui/FormBuilder.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
-#include "logbook/cluster/BandMapEntry.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the rig part, the entry part, the frame and the window as a widget.
+#include "logbook/cluster/BandMapEntry.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the rig part, the entry part, the frame
+// and the window as a widget.
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/ClusterWindows.h"
@@ -37,7 +38,6 @@ using namespace BandMapLayout;
 namespace {
 
 QPointer<WinBandMap> gMap;
-
 
 QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));

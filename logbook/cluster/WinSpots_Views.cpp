@@ -192,7 +192,6 @@ void SavedSpotsList::paintEvent(QPaintEvent* e) {
 // --- The views ------------------------------------------------------------------------------------
 
 QDateTime WinSpots::UtcClock() {
-    App* app = App::instance();
     MainWindowFace* w = MainWindow::Face();
     const QDateTime now = Clock::now();
     const QDateTime wall(now.date(), now.time(), Qt::UTC);

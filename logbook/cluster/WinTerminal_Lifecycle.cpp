@@ -235,7 +235,8 @@ void WinTerminal::Event_Close() {
     r.SetInteger(QStringLiteral("WinTerminalFontSize"), EditIn->font().pixelSize());
     r.SetInteger(QStringLiteral("WinTerminalStyle"), Style);
     prefs.Save();
-    if (MainWindowFace* main = MainWindow::Face(); app && app->WinMainIsOpen && main) app->ActiveField = main->EditCall;
+    if (MainWindowFace* main = MainWindow::Face(); app && app->WinMainIsOpen && main)
+        app->ActiveField = main->EditCall;
 }
 
 void WinTerminal::_WindowProperties_Action() {

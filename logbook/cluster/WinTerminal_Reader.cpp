@@ -18,7 +18,6 @@
 namespace {
 
 QByteArray myCall() {
-    App* app = App::instance();
     MainWindowFace* w = MainWindow::Face();
     return w ? w->MyCall.toUtf8() : QByteArray();
 }

@@ -8,8 +8,7 @@
 #include "common/platform/ExternalActions.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the entry part.
-#include "logbook/app/WinMain.h"
+#include "logbook/app/WinMain_Entry.h"
 #include "logbook/cluster/AlertMail.h"
 #include "logbook/cluster/AlertSounds.h"
 #include "logbook/cluster/ClusterText.h"
@@ -25,7 +24,6 @@
 #include <QTimer>
 
 namespace {
-
 
 // The per-call window of a call: the first whose title is the call, else a new one.
 WinAnnCall& callWindow(const QString& call) {
@@ -97,7 +95,7 @@ SpotEnvironment WinTerminal::spotEnvironment(bool hiddenList) const {
     SpotEnvironment env;
     env.localNow = Clock::now();
     App* app = App::instance();
-    if (WinMain* w = MainWindow::Window()) {
+    if (MainWindowFace* w = MainWindow::Face()) {
         env.UTCOffset = w->UTCOffset;
         env.SoundMode = w->SoundMode;
         env.MyLocator = w->MyLocator;
@@ -120,9 +118,9 @@ void WinTerminal::CheckForDX(const QByteArray& line) {
     WinAnnDx& dx = WinAnnDx::Get();
     for (const Piece& p : a.dxWindow)
         dx.AddText(p.text, p.colour);
-    if (WinMain* w = MainWindow::Window())
+    if (WinMain_Entry* entry = MainWindow::Get<WinMain_Entry>())
         for (const Piece& p : a.mainWindow)
-            w->AddText(p.text, p.colour);
+            entry->AddText(p.text, p.colour);
 
     // The spot's row is made once and copied into every list, so no re-sorting can mix rows.
     const SpotRow row = SpotPipeline::ListRow(a, false);

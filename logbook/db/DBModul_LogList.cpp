@@ -231,8 +231,9 @@ void setCountLine() {
 
 void LogQuery() {
     if (LogListQuery().isEmpty())
-        SetLogListQuery({QStringLiteral("select * from logbook order by datetime desc limit %1").arg(kDefaultLimit),
-                         LogListQuery().values});
+        SetLogListQuery(
+            {QStringLiteral("select * from logbook order by datetime desc limit %1").arg(kDefaultLimit),
+             LogListQuery().values});
     Statement work = LogListQuery();
     MainWindowLink* w = MainWindow();
     ListView* list = w ? w->ListLog() : nullptr;

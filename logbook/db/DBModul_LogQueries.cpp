@@ -77,7 +77,8 @@ QString statusLetter(const QString& where, const Values& values) {
     QString letter;
     if (count(QString()) > 0) {
         letter = QStringLiteral("W");
-        if (count(QStringLiteral(" and (upper(qsl)='R' or upper(qsl)='X')")) > 0) letter = QStringLiteral("P");
+        if (count(QStringLiteral(" and (upper(qsl)='R' or upper(qsl)='X')")) > 0)
+            letter = QStringLiteral("P");
         if (count(QStringLiteral(" and upper(lotwqsl)='X'")) > 0)
             letter = letter == QLatin1String("P") ? QStringLiteral("X") : QStringLiteral("L");
     }
@@ -94,7 +95,8 @@ std::optional<QString> firstText(const QString& sql, const Values& values = {}) 
 } // namespace
 
 QString LocatorOnBandStatus(const QString& locatorPattern, const QString& band) {
-    return statusLetter(QStringLiteral("locator like ? escape '\\' and band=?"), Values{locatorPattern, band});
+    return statusLetter(QStringLiteral("locator like ? escape '\\' and band=?"),
+                        Values{locatorPattern, band});
 }
 
 QString LocatorBySatelliteStatus(const QString& locatorPattern) {

@@ -27,12 +27,12 @@ Statement CountryQSOsQuery(const QString& dxccKey);
 
 // The search bar's filters; an empty call or note, month 0 or a value left out sets no condition.
 struct LogSearchBar {
-    int month = 0;                                  // 1 to 12
-    std::optional<QString> year;                    // "2024"
-    QString call;                                   // a trailing blank: the call exactly; else a part
+    int month = 0;               // 1 to 12
+    std::optional<QString> year; // "2024"
+    QString call;                // a trailing blank: the call exactly; else a part
     std::optional<QString> band, mode, cnt, dxcc, power;
-    QString note;                                   // a part of the IOTA reference, note, manager or locator
-    int sort = 0;                                   // 0 date, 1 call, 2 band, 3 mode, 4 country, 5 continent
+    QString note; // a part of the IOTA reference, note, manager or locator
+    int sort = 0; // 0 date, 1 call, 2 band, 3 mode, 4 country, 5 continent
 };
 // The search bar's query; empty when no filter is set.
 Statement SearchBarQuery(const LogSearchBar& filters);

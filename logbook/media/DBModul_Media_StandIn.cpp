@@ -1,12 +1,11 @@
 // DBModul_Media_StandIn: the media store's attachment count and storing, until the media window
 // and its store are built.
-#include "logbook/media/DBModul_Media.h"
 #include "common/platform/Resets.h"
+#include "logbook/media/DBModul_Media.h"
 
 #include "common/platform/Notifier.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the entry part.
-#include "logbook/app/WinMain.h"
+#include "logbook/app/WinMain_Entry.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/texts/Localisations.h"
 
@@ -40,8 +39,9 @@ void SaveMedia(const QString& call, const QString& type, const QString& file, co
     }
     bool stored = false;
     if (data.isValid() && DBase() && OpenDB()) {
-        const WinMain* w = MainWindow::Window();
-        const QDateTime now = w ? w->UtcNow() : QDateTime::currentDateTimeUtc();
+        const MainWindowFace* w = MainWindow::Face();
+        const QDateTime now =
+            w ? MainWindow::Get<WinMain_Entry>()->UtcNow() : QDateTime::currentDateTimeUtc();
         LogDatabase* db = DBase();
         stored =
             db->SQLExecute(
@@ -60,5 +60,6 @@ void FillMediaBox(const QString& call) {
 } // namespace DBModul
 
 namespace {
-const Resets::Registration kReset(QStringLiteral("DBModul_Media"), [] { DBModul::mediaAsked.install(nullptr); });
+const Resets::Registration kReset(QStringLiteral("DBModul_Media"),
+                                  [] { DBModul::mediaAsked.install(nullptr); });
 } // namespace

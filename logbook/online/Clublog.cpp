@@ -52,7 +52,6 @@ State& state() {
     return s;
 }
 
-
 QString currentLog() {
     return DBModul::DBase() ? DBModul::DBase()->file() : QString();
 }

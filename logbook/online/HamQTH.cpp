@@ -7,8 +7,6 @@
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the online part.
-#include "logbook/app/WinMain.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/online/WinHamQTH.h"
 #include "logbook/online/WinMain_Online.h"
@@ -60,9 +58,9 @@ void wire(HttpSocket& socket) {
 }
 
 void send(const QString& url, Kind kind) {
-    WinMain* w = MainWindow::Window();
+    MainWindowFace* w = MainWindow::Face();
     if (!w) return;
-    HttpSocket& socket = w->http(WinMain_Online::Http::HamQTH);
+    HttpSocket& socket = MainWindow::Get<WinMain_Online>()->http(WinMain_Online::Http::HamQTH);
     wire(socket);
     pending = kind;
     socket.get(QUrl(url, QUrl::StrictMode));

@@ -7,7 +7,8 @@
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the online part and the window as a widget.
+// Needs the whole main window (WinMain.h), not only its face: it uses the online part and the window as a
+// widget.
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/online/LookupViews.h"

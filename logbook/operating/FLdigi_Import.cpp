@@ -8,8 +8,7 @@
 #include "common/records/DXCC.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the save part.
-#include "logbook/app/WinMain.h"
+#include "logbook/app/WinMain_Save.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/formats/AdifFile.h"
 #include "logbook/texts/Localisations.h"
@@ -118,7 +117,7 @@ bool Import() {
     if (!fresh.empty()) {
         if (!DBModul::SaveAllQSOsToLog(fresh)) return false;
         DBModul::LogQuery();
-        if (WinMain* w = MainWindow::Window()) w->FillYearPopup();
+        if (auto* part = MainWindow::Get<WinMain_Save>()) part->FillYearPopup();
     }
     for (const QString& key : keys) {
         DBModul::UpdateDX(key);

@@ -10,10 +10,9 @@
 #include "common/ui/KeyState.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
-#include "logbook/app/WinMain.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/WinCW_Menu.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -51,7 +50,6 @@ const FormDesign kDesign[] = {
 QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
 }
-
 
 void setOpenFlag(bool open) {
     if (App* app = App::instance()) app->WinCWrunnerIsOpen = open;
@@ -146,7 +144,7 @@ void WinCWrunner::Event_Open() {
 
 void WinCWrunner::Event_Close() {
     App* app = App::instance();
-    WinMain* w = MainWindow::Window();
+    MainWindowFace* w = MainWindow::Face();
     if (app && app->WinMainIsOpen && w) app->ActiveField = w->EditCall;
     plist prefs(prefsFile());
     plistDict& d = *prefs.root;
@@ -178,9 +176,9 @@ void WinCWrunner::SetESM() {
 void WinCWrunner::SendText(int n) {
     QString text = TextJoker(n)->text();
     text.replace(QStringLiteral("%HISCALL"), TextCall->text(), Qt::CaseInsensitive);
-    WinMain* w = MainWindow::Window();
+    MainWindowFace* w = MainWindow::Face();
     text.replace(QStringLiteral("%MYCALL"), w ? w->MyCall : QString(), Qt::CaseInsensitive);
-    if (w) w->SendCW(text);
+    if (w) MainWindow::Get<WinMain_RigPorts>()->SendCW(text);
 }
 
 void WinCWrunner::SendESM() {
@@ -216,11 +214,11 @@ void WinCWrunner::BevelQuick_Action(int index) {
 }
 
 void WinCWrunner::PushCancel_Action() {
-    if (WinMain* w = MainWindow::Window()) w->CancelCW();
+    if (auto* part = MainWindow::Get<WinMain_RigPorts>()) part->CancelCW();
 }
 
 void WinCWrunner::PushLogQSO_Action() {
-    if (WinMain* w = MainWindow::Window()) w->PushSaveQSO->click();
+    if (MainWindowFace* w = MainWindow::Face()) w->PushSaveQSO->click();
 }
 
 void WinCWrunner::TextCall_GotFocus() {
@@ -232,7 +230,7 @@ bool WinCWrunner::TextCall_KeyDown(const QString&) {
 }
 
 void WinCWrunner::TextCall_TextChange() {
-    WinMain* w = MainWindow::Window();
+    MainWindowFace* w = MainWindow::Face();
     if (w && w->EditCall && w->EditCall->text().compare(TextCall->text(), Qt::CaseInsensitive) != 0)
         w->EditCall->setText(TextCall->text());
     SetESM();

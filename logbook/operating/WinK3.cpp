@@ -12,16 +12,15 @@
 #include "common/ui/FormList.h"
 #include "common/ui/RadioBevel.h"
 #include "logbook/app/App.h"
-#include "logbook/app/MenuBar1.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MenuBar1.h"
 #include "logbook/app/Windows.h"
 #include "logbook/operating/WinK3_Form.h"
 #include "logbook/rig/K3PanelModel.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/TrxCommandQueue.h"
 #include "logbook/rig/TrxDecode.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,7 +40,6 @@ QPointer<WinK3> gWindow;
 QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
 }
-
 
 void setOpenFlag(bool on) {
     if (App* app = App::instance()) app->WinK3IsOpen = on;
@@ -175,14 +173,15 @@ void WinK3::Event_Close() {
 
 void WinK3::K3Write(const QByteArray& text) {
     if (TRCVR::TRXType != 14) return;
-    if (WinMain* w = MainWindow::Window()) w->TRXWrite(text);
+    if (auto* part = MainWindow::Get<WinMain_RigPorts>()) part->TRXWrite(text);
 }
 
 void WinK3::SetVFOB(double kHz) {
     // A radio sent somewhere outside the amateur bands would transmit where it must not.
     if (DXCC::QRGtoxBand(kHz) < 0) return;
     const qint64 hz = qRound64(kHz * 1000);
-    if (WinMain* w = MainWindow::Window()) w->TRXWrite("FB" + QByteArray::number(hz).rightJustified(11, '0') + ';');
+    if (auto* part = MainWindow::Get<WinMain_RigPorts>())
+        part->TRXWrite("FB" + QByteArray::number(hz).rightJustified(11, '0') + ';');
 }
 
 void WinK3::WinInit() {

@@ -10,9 +10,10 @@
 #include "common/ui/FormControls.h"
 #include "common/ui/KeyState.h"
 #include "logbook/app/App.h"
-#include "logbook/app/MenuBar1.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the save part, the log-file part and the rig part.
+#include "logbook/app/MenuBar1.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the save part, the log-file part and
+// the rig part.
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/operating/ModemBridge.h"
@@ -105,7 +106,6 @@ void WinRTTY::reset() {
 }
 
 WinMain* WinRTTY::mainWin() const {
-    App* app = App::instance();
     return MainWindow::Window();
 }
 

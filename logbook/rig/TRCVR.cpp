@@ -158,7 +158,6 @@ void guardEnd(WinMain& w, int trx, int type) {
 
 } // namespace
 
-
 void TXInit() {
     cancelPending(1);
     K3isConnected = false;

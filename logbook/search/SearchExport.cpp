@@ -4,8 +4,8 @@
 #include "common/records/Stringfunktionen.h"
 #include "logbook/app/LogListModel.h"
 #include "logbook/cluster/BandMapEntry.h"
-#include "logbook/db/DBModul_QsoRow.h"
 #include "logbook/db/DBModul_ExportBatch.h"
+#include "logbook/db/DBModul_QsoRow.h"
 #include "logbook/formats/ADIF.h"
 
 #include <QDir>
@@ -21,10 +21,6 @@ namespace LogColumn = DBModul::LogColumn;
 namespace SearchExport {
 
 namespace {
-
-int numberOf(const QString& text) {
-    return int(BandMapEntry::LeadingNumber(text));
-}
 
 // Digits with at most one point: a value a fixed-width field must not cut.
 bool isNumber(const QString& text) {

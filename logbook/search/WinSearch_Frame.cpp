@@ -2,21 +2,21 @@
 // page switch, the menu commands it serves and the background click.
 #include "logbook/search/WinSearch.h"
 
-#include "logbook/app/App.h"
-#include "common/ui/MenuTable.h"
-#include "logbook/db/DBModul.h"
-#include "common/ui/FormBuilder.h"
-#include "common/ui/InputMask.h"
-#include "logbook/texts/Localisations.h"
-#include "logbook/app/MenuBar1.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
-#include "common/records/RecordsSettings.h"
-#include "logbook/search/SearchLists.h"
-#include "common/records/Stringfunktionen.h"
-#include "logbook/app/MainWindow.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
+#include "common/records/RecordsSettings.h"
+#include "common/records/Stringfunktionen.h"
+#include "common/ui/FormBuilder.h"
+#include "common/ui/InputMask.h"
+#include "common/ui/MenuTable.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/search/SearchLists.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
 // The page "QSOs": the QSO search and the two former-call pop-ups.
 #include "logbook/search/WinSearch.h"
 
-#include "logbook/app/App.h"
 #include "common/platform/Clock.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/search/SearchLists.h"
-#include "logbook/app/MainWindow.h"
 
 namespace {
 

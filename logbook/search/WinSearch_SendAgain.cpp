@@ -1,11 +1,11 @@
 // The three send-again commands: new status letters for the QSOs of the result.
 #include "logbook/search/WinSearch.h"
 
+#include "common/platform/Notifier.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_QsoRow.h"
-#include "logbook/texts/Localisations.h"
-#include "common/platform/Notifier.h"
 #include "logbook/search/SearchLists.h"
+#include "logbook/texts/Localisations.h"
 
 std::function<void()>& WinSearch::LogQueryHook() {
     static std::function<void()> hook = [] { DBModul::LogQuery(); };

@@ -552,7 +552,8 @@ TEST_F(WinMainEntryTest, ClearFormSetsReportsQslDefaultsAndTheListQuery) {
     w->StaticEdit->setText("Prev. QSOs");
     w->PopLog->setCurrentIndex(1);
     w->ClearForm();
-    EXPECT_EQ(DBModul::LogListQuery().sql, "select * from logbook  where datetime>=? order by datetime desc, id desc");
+    EXPECT_EQ(DBModul::LogListQuery().sql,
+              "select * from logbook  where datetime>=? order by datetime desc, id desc");
     EXPECT_EQ(DBModul::LogListQuery().values, DBModul::Values{QStringLiteral("2024-01-01 00:00:00")});
     EXPECT_EQ(w->StaticEdit->text(), "Logging Mode");
 

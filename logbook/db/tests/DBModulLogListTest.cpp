@@ -105,8 +105,8 @@ TEST_F(LogListTest, TheSortTermActsOnlyOnTheFirstOrderAndDesc) {
 }
 
 TEST_F(LogListTest, BoundValuesTravelWithTheStatement) {
-    DBModul::SetLogListQuery({"select * from logbook where callsign like ? order by datetime desc",
-                                 {QString("DL1%")}});
+    DBModul::SetLogListQuery(
+        {"select * from logbook where callsign like ? order by datetime desc", {QString("DL1%")}});
     DBModul::LogQuery();
     EXPECT_EQ(window.list.column(3), QStringList{"DL1ABC"});
     EXPECT_EQ(window.statistic, "7 QSOs in log, 1 are shown");
@@ -362,7 +362,8 @@ TEST_F(LazyLogListTest, TheLazyListShowsTheRowsOfTheFilledListInTheirOrder) {
 TEST_F(LazyLogListTest, OtherStatementsFillTheListRowByRow) {
     LazyWindow lazy;
     DBModul::SetMainWindow(&lazy);
-    DBModul::SetLogListQuery({"select id, callsign, datetime from logbook where band='20m' order by datetime", {}});
+    DBModul::SetLogListQuery(
+        {"select id, callsign, datetime from logbook where band='20m' order by datetime", {}});
     DBModul::LogQuery();
     EXPECT_FALSE(lazy.lazyList.lazy);
     EXPECT_GT(lazy.lazyList.RowCount(), 0);

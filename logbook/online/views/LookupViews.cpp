@@ -3,8 +3,7 @@
 
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the online part.
-#include "logbook/app/WinMain.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/online/views/ListQrz.h"
 #include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WinDrawer.h"
@@ -108,8 +107,8 @@ void showHtml(LookupWindow& r, Pane pane) {
         w->ListQrz->setVisible(r.listVisible);
         // A filled list is a finished page: the window comes to the front, or the focus goes back.
         if (!r.ListQrz.isEmpty()) {
-            WinMain* main = MainWindow::Window();
-            if (main && main->QRZInfoKeepFocus) {
+            MainWindowFace* main = MainWindow::Face();
+            if (main && MainWindow::Get<WinMain_Online>()->QRZInfoKeepFocus) {
                 w->show();
                 w->raise();
                 w->activateWindow();

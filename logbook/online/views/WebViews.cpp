@@ -5,7 +5,8 @@
 #include "common/platform/Logging.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the online part, the rig part and the window as a widget.
+// Needs the whole main window (WinMain.h), not only its face: it uses the online part, the rig part and the
+// window as a widget.
 #include "logbook/app/WinMain.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/widgets/HTMLViewer.h"
@@ -16,8 +17,7 @@ namespace WebViews {
 
 QString QRZSiteAddress() {
     QString site = QStringLiteral("https://www.qrz.com");
-    if (App* app = App::instance())
-        if (WinMain* w = MainWindow::Window()) site = w->QRZWebHost;
+    if (WinMain* w = MainWindow::Window()) site = w->QRZWebHost;
     site = WinMain_Online::WithScheme(site);
     while (site.endsWith(QLatin1Char('/')))
         site.chop(1);

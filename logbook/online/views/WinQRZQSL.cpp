@@ -5,8 +5,7 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the online part.
-#include "logbook/app/WinMain.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WebViews.h"
 #include "logbook/online/views/WinHTML.h"
@@ -58,8 +57,8 @@ void WinQRZQSL::HTMLViewer1_DocumentBegin(const QString& address) {
 }
 
 void WinQRZQSL::HTMLViewer1_DocumentComplete(const QString&) {
-    WinMain* w = MainWindow::Window();
-    PageLoaded(w && w->QRZQSLKeepFocus);
+    MainWindowFace* w = MainWindow::Face();
+    PageLoaded(w && MainWindow::Get<WinMain_Online>()->QRZQSLKeepFocus);
     HTMLViewer1->setEnabled(true);
 }
 
