@@ -137,6 +137,15 @@ std::optional<QString> QSODateTime(qint64 id) {
     return rs->text(0, 0);
 }
 
+std::optional<qint64> CountSameQSOs(const QString& call, const QString& dateTime, const QString& mode,
+                                    const QString& band) {
+    const std::optional<RecordSet> rs = QueryOnce(
+        QStringLiteral("select count(*) from logbook where callsign = ? and datetime = ? and mode = ? and band = ?"),
+        {call, dateTime, mode, band});
+    if (!rs || rs->empty()) return std::nullopt;
+    return rs->integer(0, 0);
+}
+
 std::optional<QStringList> LoggedModes() {
     const auto rs = Query(QStringLiteral("select distinct mode from logbook order by mode"));
     if (!rs) return std::nullopt;

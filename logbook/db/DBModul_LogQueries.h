@@ -56,6 +56,10 @@ std::optional<QString> FirstQSODateTime();
 std::optional<QString> LastQSODateTime();
 // The stored date-time text of the QSO `id`; nothing when it is no longer in the log.
 std::optional<QString> QSODateTime(qint64 id);
+// How many QSOs of the log have this call, date-time, mode and band; nothing when the log cannot be
+// read.
+std::optional<qint64> CountSameQSOs(const QString& call, const QString& dateTime, const QString& mode,
+                                    const QString& band);
 // The log's modes, sorted, each once; nothing when the log cannot be read. The connection stays open.
 std::optional<QStringList> LoggedModes();
 

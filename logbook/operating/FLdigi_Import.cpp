@@ -153,11 +153,9 @@ void CheckForNewQso() {
 }
 
 bool QsoIsNew(const QSO& qso, bool* ok) {
-    const std::optional<DBModul::RecordSet> rs = DBModul::QueryOnce(
-        QStringLiteral("select count(*) from logbook where callsign = ? and datetime = ? and mode = ? and band = ?"),
-        {qso.Callsign, qso.DateTime, qso.Mode, qso.Band});
-    if (ok) *ok = rs && !rs->empty();
-    return rs && !rs->empty() && rs->integer(0, 0) == 0;
+    const std::optional<qint64> same = DBModul::CountSameQSOs(qso.Callsign, qso.DateTime, qso.Mode, qso.Band);
+    if (ok) *ok = same.has_value();
+    return same && *same == 0;
 }
 
 } // namespace FLdigi
