@@ -7,16 +7,17 @@
 #include "common/ui/InputMask.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/rig/WinMain_RigPorts.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/WinTNC.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/formats/ADIF.h"
 #include "logbook/formats/AdifSettings.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/online/UCSDB.h"
-#include "logbook/online/WinMain_Online.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/rig/TRCVR.h"
-#include "logbook/rig/WinMain_RigPorts.h"
 #include "logbook/settings/WinConfig_Controls.h"
 #include "logbook/settings/WinConfig_Hooks.h"
 #include "logbook/texts/Localisations.h"
@@ -30,6 +31,7 @@
 namespace C = WinConfigControls;
 
 namespace {
+
 
 int wholeNumber(const QString& text) {
     return int(C::numberOfText(text));
@@ -98,20 +100,14 @@ void WinConfig::applyStation() {
     if (w && has("CheckEnterLogQSO")) w->PushSaveQSODefault = on("CheckEnterLogQSO");
     if (w) {
         if (has("EditLotWUser")) MainWindow::Get<WinMain_Online>()->LotWUser = text("EditLotWUser");
-        if (has("EditLotWPassWord"))
-            MainWindow::Get<WinMain_Online>()->LotWPassWord = text("EditLotWPassWord");
+        if (has("EditLotWPassWord")) MainWindow::Get<WinMain_Online>()->LotWPassWord = text("EditLotWPassWord");
         if (has("EditLotWLastQSL")) MainWindow::Get<WinMain_Online>()->LotWLastQSL = text("EditLotWLastQSL");
-        if (has("EditLotWLocation"))
-            MainWindow::Get<WinMain_Online>()->LotWLocation = text("EditLotWLocation");
-        if (has("CheckQSODetails"))
-            MainWindow::Get<WinMain_Online>()->LoTWQSODeatails = on("CheckQSODetails");
-        if (has("CheckQSOMyCallOnly"))
-            MainWindow::Get<WinMain_Online>()->LoTWOwnCallOnly = on("CheckQSOMyCallOnly");
-        if (has("EditLotWSigningPW"))
-            MainWindow::Get<WinMain_Online>()->LoTWSigningPW = text("EditLotWSigningPW");
+        if (has("EditLotWLocation")) MainWindow::Get<WinMain_Online>()->LotWLocation = text("EditLotWLocation");
+        if (has("CheckQSODetails")) MainWindow::Get<WinMain_Online>()->LoTWQSODeatails = on("CheckQSODetails");
+        if (has("CheckQSOMyCallOnly")) MainWindow::Get<WinMain_Online>()->LoTWOwnCallOnly = on("CheckQSOMyCallOnly");
+        if (has("EditLotWSigningPW")) MainWindow::Get<WinMain_Online>()->LoTWSigningPW = text("EditLotWSigningPW");
         if (has("EditeQSLUser")) MainWindow::Get<WinMain_Online>()->eQSLUser = text("EditeQSLUser");
-        if (has("EditeQSLPassWord"))
-            MainWindow::Get<WinMain_Online>()->eQSLPassWord = text("EditeQSLPassWord");
+        if (has("EditeQSLPassWord")) MainWindow::Get<WinMain_Online>()->eQSLPassWord = text("EditeQSLPassWord");
         if (has("EditeQSLComment")) MainWindow::Get<WinMain_Online>()->eQSLComment = text("EditeQSLComment");
         if (has("EditeQSLLastQSL")) MainWindow::Get<WinMain_Online>()->eQSLLastQSL = text("EditeQSLLastQSL");
         if (has("EditeQSLQTH")) MainWindow::Get<WinMain_Online>()->eQSLQTH = text("EditeQSLQTH");
@@ -188,32 +184,25 @@ void WinConfig::applyCluster() {
     QWidget* list = findControl(QStringLiteral("ListCalls"));
     for (int r = 0; r < C::rowCount(list); ++r)
         calls << C::cell(list, r, 0);
-    const QList<WinTerminal*> terminals = WinTerminal::Open();
-    for (WinTerminal* t : terminals) {
-        if (filters) {
-            for (int i = 0; i <= 2; ++i)
-                t->ShowMode[std::size_t(i + 1)] = on(QStringLiteral("CheckMode"), i);
-            for (int i = 0; i <= 12; ++i)
-                t->ShowBand[std::size_t(i)] = on(QStringLiteral("CheckBand"), i);
-            for (int i = 0; i <= 6; ++i) {
-                t->ShowCont[std::size_t(i + 1)] = on(QStringLiteral("CheckCont"), i);
-                t->ShowDXCont[std::size_t(i + 1)] = on(QStringLiteral("CheckDxCont"), i);
-            }
-            t->volume = C::value(findControl(QStringLiteral("SliderVolume")));
-            t->ShowDX = on(QStringLiteral("CheckShowDX"));
-            t->ShowAnn = on(QStringLiteral("CheckShowAnn"));
-            t->ShowWWV = on(QStringLiteral("CheckShowWWV"));
-            t->ShowTalk = on(QStringLiteral("CheckShowTalk"));
-            t->ClusterInitCmd = ClusterInitCmd;
+    // Both cluster terminals take the filters (when their page changed) and the alert switches.
+    auto applyFilters = [&](auto* t) {
+        if (!filters) return;
+        for (int i = 0; i <= 2; ++i)
+            t->ShowMode[std::size_t(i + 1)] = on(QStringLiteral("CheckMode"), i);
+        for (int i = 0; i <= 12; ++i)
+            t->ShowBand[std::size_t(i)] = on(QStringLiteral("CheckBand"), i);
+        for (int i = 0; i <= 6; ++i) {
+            t->ShowCont[std::size_t(i + 1)] = on(QStringLiteral("CheckCont"), i);
+            t->ShowDXCont[std::size_t(i + 1)] = on(QStringLiteral("CheckDxCont"), i);
         }
-    }
-    if (QWidget* c = findControl(QStringLiteral("CheckSaveSpots"))) DXSpots::SaveSpots = C::checked(c);
-    if (MainWindowFace* w = MainWindow::Face())
-        if (QWidget* s = findControl(QStringLiteral("PopSound"))) w->SoundMode = C::index(s);
-    for (WinTerminal* t : terminals) {
+        t->volume = C::value(findControl(QStringLiteral("SliderVolume")));
+        t->ShowDX = on(QStringLiteral("CheckShowDX"));
+        t->ShowAnn = on(QStringLiteral("CheckShowAnn"));
+        t->ShowWWV = on(QStringLiteral("CheckShowWWV"));
+        t->ShowTalk = on(QStringLiteral("CheckShowTalk"));
+    };
+    auto applySwitches = [&](auto* t) {
         t->AnnCalls = calls;
-        t->SpotInExtraWindow = on(QStringLiteral("CheckSpotExtraWindow"));
-        t->MarkForDxMarathon = on(QStringLiteral("CheckDxMarathon"));
         t->NeverCfd = on(QStringLiteral("CheckneverCfd"));
         t->NeverWkd = on(QStringLiteral("CheckNeverWkd"));
         t->ModeNotCfd = on(QStringLiteral("CheckModeNotCfd"));
@@ -221,15 +210,32 @@ void WinConfig::applyCluster() {
         t->BandNotCfd = on(QStringLiteral("CheckBandNotCfd"));
         t->BandNotWkd = on(QStringLiteral("CheckBandNotWkd"));
         t->FromList = on(QStringLiteral("CheckCallsFromList"));
-        t->eMailAddress = C::text(findControl(QStringLiteral("EditEmail"))).trimmed();
         t->BandModeNotCfd = on(QStringLiteral("CheckModeBandNotCfd"));
         t->BandModeNotWkd = on(QStringLiteral("CheckModeBandNotWkd"));
-        t->UseEmailAlert = on(QStringLiteral("CheckUseEmailAlert"));
-        t->UseGrowlAlert = on(QStringLiteral("CheckUseGrowl"));
         t->IotaNotWkd = on(QStringLiteral("CheckIotaNotWkd"));
         t->IotaNotCfd = on(QStringLiteral("CheckIotaNotCfd"));
         t->NewOnesOnly = on(QStringLiteral("CheckNewOnesOnly"));
         t->LoTWonly = on(QStringLiteral("CheckLoTWonly"));
+    };
+    const QList<WinTerminal*> terminals = WinTerminal::Open();
+    for (WinTerminal* t : terminals) {
+        applyFilters(t);
+        if (filters) t->ClusterInitCmd = ClusterInitCmd;
+    }
+    if (WinTNC* tnc = WinTNC::IfOpen()) {
+        applyFilters(tnc);
+        applySwitches(tnc);
+    }
+    if (QWidget* c = findControl(QStringLiteral("CheckSaveSpots"))) DXSpots::SaveSpots = C::checked(c);
+    if (MainWindowFace* w = MainWindow::Face())
+        if (QWidget* s = findControl(QStringLiteral("PopSound"))) w->SoundMode = C::index(s);
+    for (WinTerminal* t : terminals) {
+        applySwitches(t);
+        t->SpotInExtraWindow = on(QStringLiteral("CheckSpotExtraWindow"));
+        t->MarkForDxMarathon = on(QStringLiteral("CheckDxMarathon"));
+        t->eMailAddress = C::text(findControl(QStringLiteral("EditEmail"))).trimmed();
+        t->UseEmailAlert = on(QStringLiteral("CheckUseEmailAlert"));
+        t->UseGrowlAlert = on(QStringLiteral("CheckUseGrowl"));
         t->AnnounceDxMarathon = on(QStringLiteral("CheckDxMarathonAnnounce"));
         t->AnnounceDxMarathonPerBand = on(QStringLiteral("CheckDxMarathonPerBandAnnounce"));
         if (t->UseGrowlAlert) {
@@ -274,8 +280,7 @@ void WinConfig::applyMapsCwClublog() {
     }
     MainWindowFace* w = MainWindow::Face();
     if (w)
-        if (QWidget* p = findControl(QStringLiteral("PopQRZ")))
-            MainWindow::Get<WinMain_Online>()->QRZmode = C::index(p);
+        if (QWidget* p = findControl(QStringLiteral("PopQRZ"))) MainWindow::Get<WinMain_Online>()->QRZmode = C::index(p);
     for (int n = 1; n <= 8; ++n) {
         QWidget* text = findControl(QStringLiteral("EditCW"), n);
         if (w && text) MainWindow::Get<WinMain_RigPorts>()->CW_Text[std::size_t(n)] = C::text(text);
