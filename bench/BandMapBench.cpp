@@ -6,9 +6,9 @@
 #include "common/platform/Clock.h"
 #include "common/records/DXCC.h"
 #include "logbook/app/App.h"
-#include "logbook/app/BandMapEntry.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/WinMain.h"
+#include "logbook/cluster/BandMapEntry.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinBandMap.h"
 

@@ -371,12 +371,12 @@ BENCHMARK(BM_EditWithStatus)->Arg(kQsos)->Arg(1000000)->Unit(benchmark::kMillise
 
 void BM_FillFullLogList(benchmark::State& state) {
     Fixture& f = fixture();
-    DBModul::LogQueryString() = {QStringLiteral("select * from logbook order by datetime desc"), {}};
+    DBModul::SetLogListQuery({QStringLiteral("select * from logbook order by datetime desc"), {}});
     for (auto _ : state)
         DBModul::LogQuery();
     state.counters["rows"] = double(f.window.list.RowCount());
     state.SetItemsProcessed(state.iterations() * f.window.list.RowCount());
-    DBModul::LogQueryString() = {};
+    DBModul::SetLogListQuery({});
 }
 BENCHMARK(BM_FillFullLogList)->Unit(benchmark::kMillisecond)->Iterations(3);
 

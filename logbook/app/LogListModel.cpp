@@ -1,6 +1,8 @@
 // The main log list's rows and view.
 #include "logbook/app/LogListModel.h"
 
+#include "logbook/cluster/BandMapEntry.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
@@ -179,6 +181,51 @@ void LogListModel::SetCell(int row, int column, const QString& text) {
     if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= kColumns) return;
     rows_[std::size_t(row)].set(column, text);
     if (!refilling_) emit dataChanged(index(row, column), index(row, column));
+}
+
+QSO LogListModel::RowQSO(int row) const {
+    QSO q;
+    q.dxcc = std::make_shared<Country>();
+    const auto cell = [this, row](int c) { return Cell(row, c); };
+    q.id = qint32(BandMapEntry::LeadingNumber(cell(DBModul::LogColumn::id)));
+    FillQSO(q, cell);
+    return q;
+}
+
+void LogListModel::FillQSO(QSO& q, const std::function<QString(int column)>& cell) {
+    using namespace DBModul::LogColumn;
+    const auto number = [](const QString& text) { return int(BandMapEntry::LeadingNumber(text)); };
+    Country& c = *q.dxcc;
+    q.Callsign = cell(callsign);
+    q.Band = cell(band);
+    q.QRG = cell(qrg);
+    q.Mode = cell(mode);
+    q.rstTX = cell(rsttx);
+    q.rstRX = cell(rstrx);
+    q.QSL = cell(qsl);
+    q.LotWQSL = cell(lotwqsl);
+    q.eQSL = cell(eqsl);
+    c.DXCC = cell(dxcc);
+    c.Zone = number(cell(cq));
+    c.ITU = number(cell(itu));
+    c.Cnt = cell(cnt);
+    q.State = cell(state);
+    q.note = cell(note);
+    q.Locator = cell(locator);
+    q.Manager = cell(manager);
+    q.QSLInDate = cell(qslindate);
+    q.QSLOutDate = cell(qsloutdate);
+    q.DateTime = cell(datetime);
+    q.Iota = cell(iota);
+    q.SatName = cell(satname);
+    q.SatMode = cell(satmode);
+    q.SatRxBand = cell(satrxband);
+    q.Power = cell(power);
+    c.ADIF = number(cell(dxccadif));
+    q.Name = cell(name);
+    q.QTH = cell(qth);
+    q.Prefix = cell(prefix);
+    q.County = cell(county);
 }
 
 QString LogListModel::Cell(int row, int column) const {

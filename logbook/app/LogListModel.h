@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/records/QSO.h"
 #include "logbook/db/DBModul_Links.h"
+#include "logbook/db/DBModul_QsoRow.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -21,7 +23,7 @@
 // the others when they are asked for, so a list of a million QSOs opens as fast as a short one.
 class LogListModel : public QAbstractTableModel, public DBModul::ListView {
 public:
-    static constexpr int kColumns = 33;
+    static constexpr int kColumns = DBModul::LogColumn::Count;
     // One row's cells packed in one text: a refill of 100,000 rows keeps 100,000 allocations
     // alive, not 3.3 million, which is also what makes the next refill's release of them cheap.
     struct Row {
@@ -50,6 +52,11 @@ public:
     // The first row of the QSO with that id, -1 when none; the texts of column 0 of rows of the
     // model's own are read by `idOfText`.
     int RowOfId(qint64 id, const std::function<qint64(const QString&)>& idOfText) const;
+
+    // A row as a QSO (its country a record of its own): the log's columns by name into the record's
+    // fields. FillQSO does the same from any reader of the log's columns, into `q`'s own country.
+    QSO RowQSO(int row) const;
+    static void FillQSO(QSO& q, const std::function<QString(int column)>& cell);
 
     // ---- Sort state -------------------------------------------------------------------------------
     // The sorted column (-1 none) and its direction (1 ascending, -1 descending).

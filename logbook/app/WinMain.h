@@ -4,6 +4,7 @@
 #include "common/ui/MenuTarget.h"
 #include "logbook/app/App.h"
 #include "logbook/app/LogListModel.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/app/WinMain_Entry.h"
 #include "logbook/app/WinMain_Form.h"
 #include "logbook/app/WinMain_Frame.h"
@@ -58,7 +59,8 @@ class WinMain : public QMainWindow,
                 public WinMain_LogFile,
                 public WinMain_Save,
                 public WinMain_Entry,
-                public WinMain_Frame {
+                public WinMain_Frame,
+                public MainWindowFace {
 public:
     explicit WinMain(QWidget* parent = nullptr);
     ~WinMain() override;
@@ -74,8 +76,6 @@ public:
     QObject* formControl(const QString& name, int index = -1) const;
     // The menu items the window has handlers for: those of its parts' tables.
     bool hasMenuHandler(const QString& name) const override;
-    // Whether the save button answers Return and Enter (a main window has no default button).
-    bool PushSaveQSODefault = true;
 
     // The three links' paths; the sibling programs use these. Tests give their own paths.
     void SetLinkPaths(const QString& router, const QString& mavrette, const QString& cartelle);

@@ -4,8 +4,8 @@
 #include "logbook/app/WinMain.h"
 
 #include "common/records/DXCC.h"
-#include "logbook/app/BandMapEntry.h"
 #include "logbook/app/LogListModel.h"
+#include "logbook/cluster/BandMapEntry.h"
 #include "logbook/cluster/WinBandMap.h"
 
 namespace {
@@ -43,7 +43,8 @@ bool WinMain_LogFile::menu_QSOAddCalltoBandMap_Action() {
         };
         std::vector<Row> rows;
         for (int i : ListLog->selectedRows())
-            rows.push_back({ListLog->cell(i, 3), BandMapEntry::LeadingNumber(ListLog->cell(i, 5))});
+            rows.push_back({ListLog->cell(i, DBModul::LogColumn::callsign),
+                            BandMapEntry::LeadingNumber(ListLog->cell(i, DBModul::LogColumn::qrg))});
         for (const Row& r : rows) {
             const int rowBand = DXCC::QRGtoxBand(r.qrg);
             if (r.call.isEmpty() || !mapBand(rowBand)) continue;

@@ -36,7 +36,7 @@ void WinMain_Frame::Event_Close() {
     d.SetInteger("Autodate", PopupDate->currentIndex());
     d.SetInteger("Logmode", PopLog->currentIndex());
     d.SetWindow("WinMain", &w());
-    d.SetBoolean("WinMainAuto", AutoActivate);
+    d.SetBoolean("WinMainAuto", w().AutoActivate);
     d.SetString(DisclosureLogList->isChecked() ? "ListLogWiths" : "ListLogWithsExpanded",
                 w().ListLogColumnWidths());
     d.SetPopup(PopupMode);

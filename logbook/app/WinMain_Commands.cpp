@@ -5,9 +5,9 @@
 
 #include "common/platform/Notifier.h"
 #include "common/records/Calculations.h"
-#include "logbook/app/BandMapEntry.h"
 #include "logbook/app/LogListModel.h"
 #include "logbook/app/Windows.h"
+#include "logbook/cluster/BandMapEntry.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/online/QRZ.h"
@@ -46,10 +46,10 @@ Station stationOf(WinMain& w) {
     const int row = singleSelection(w.ListLog);
     Station s;
     s.call = !w.EditCall->text().isEmpty() ? w.EditCall->text()
-             : row >= 0                    ? w.ListLog->cell(row, 3)
+             : row >= 0                    ? w.ListLog->cell(row, DBModul::LogColumn::callsign)
                                            : QString();
     s.locator = !w.EditLocator->text().isEmpty() ? w.EditLocator->text()
-                : row >= 0                       ? w.ListLog->cell(row, 18)
+                : row >= 0                       ? w.ListLog->cell(row, DBModul::LogColumn::locator)
                                                  : QString();
     return s;
 }
@@ -143,10 +143,11 @@ bool WinMain_LogFile::menu_QSOAddCalltoDXspotDB_Action() {
         iota = EditIota->text().trimmed();
         manager = EditManager->text().trimmed();
     } else if (const int row = singleSelection(ListLog); row >= 0) {
-        if (!ListLog->cell(row, 19).isEmpty() || !ListLog->cell(row, 23).isEmpty()) {
-            call = ListLog->cell(row, 3);
-            manager = ListLog->cell(row, 19);
-            iota = ListLog->cell(row, 23);
+        if (!ListLog->cell(row, DBModul::LogColumn::manager).isEmpty() ||
+            !ListLog->cell(row, DBModul::LogColumn::iota).isEmpty()) {
+            call = ListLog->cell(row, DBModul::LogColumn::callsign);
+            manager = ListLog->cell(row, DBModul::LogColumn::manager);
+            iota = ListLog->cell(row, DBModul::LogColumn::iota);
         }
         ListLog->clearListSelection();
     }

@@ -366,7 +366,8 @@ void WinMain_Entry::EditCallLostFocus() {
     if (w().mark(QStringLiteral("QSOMenu_AutoQTHcomLookup"))) {
         QString source = call;
         const QList<int> sel = ListLog->selectedRows();
-        if (call.isEmpty() && sel.size() == 1) source = ListLog->cell(sel.front(), 3);
+        if (call.isEmpty() && sel.size() == 1)
+            source = ListLog->cell(sel.front(), DBModul::LogColumn::callsign);
         const QString lookup = LookupCall(source);
         w().QRZInfoKeepFocus = true;
         if (!HamQTH::UserName.isEmpty() && !HamQTH::Password.isEmpty()) {
@@ -445,8 +446,7 @@ void WinMain_Entry::CheckIfNew() {
 void WinMain_Entry::StaticCall_MouseDown() {
     const QString call = StaticCall->text();
     if (call.size() <= 1) return;
-    DBModul::LogQueryString() = DBModul::Statement{
-        QStringLiteral("select * from logbook where callsign=? order by datetime"), {call}};
+    DBModul::SetLogListQuery(DBModul::PreviousQSOsQuery(call));
     StaticEdit->setText(QStringLiteral("Prev. QSOs"));
     setTextColour(StaticEdit, theApp().EditColour);
     StaticEdit->show();
@@ -455,8 +455,7 @@ void WinMain_Entry::StaticCall_MouseDown() {
 
 void WinMain_Entry::StaticDXCCInfo1_MouseDown() {
     const QString key = firstWord(StaticDXCCInfo1->text());
-    DBModul::LogQueryString() =
-        DBModul::Statement{QStringLiteral("select * from logbook where dxcc=? order by datetime"), {key}};
+    DBModul::SetLogListQuery(DBModul::CountryQSOsQuery(key));
     StaticEdit->setText(QStringLiteral("DXCC Search"));
     setTextColour(StaticEdit, theApp().EditColour);
     StaticEdit->show();

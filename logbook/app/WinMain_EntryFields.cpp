@@ -193,31 +193,6 @@ void WinMain_Entry::ComboPower_LostFocus() {
 
 // ---- Locator and IOTA -----------------------------------------------------------------------------------
 
-namespace {
-
-// The worked/confirmed letter of the QSOs a condition selects: "", "W", "P", "L" or "X".
-QString statusLetter(const QString& where, const DBModul::Values& values) {
-    // Without a log there is nothing to count; the window title already says so, and a message on
-    // every key of the field would only stand in the way.
-    if (!DBModul::DBase()) return {};
-    auto count = [&](const QString& extra) -> qint64 {
-        const std::optional<DBModul::RecordSet> r =
-            DBModul::QueryOnce(QStringLiteral("select count(*) from logbook where ") + where + extra, values);
-        return r && !r->empty() ? r->integer(0, 0) : 0;
-    };
-    QString letter;
-    if (count(QString()) > 0) {
-        letter = QStringLiteral("W");
-        if (count(QStringLiteral(" and (upper(qsl)='R' or upper(qsl)='X')")) > 0)
-            letter = QStringLiteral("P");
-        if (count(QStringLiteral(" and upper(lotwqsl)='X'")) > 0)
-            letter = letter == QLatin1String("P") ? QStringLiteral("X") : QStringLiteral("L");
-    }
-    return letter;
-}
-
-} // namespace
-
 void WinMain_Entry::EditLocator_TextChange() {
     const QDateTime utc = UtcNow();
     const QString text = EditLocator->text();
@@ -256,11 +231,9 @@ void WinMain_Entry::EditLocator_TextChange() {
         .replace(QLatin1Char('_'), QStringLiteral("\\_"));
     pattern += QLatin1Char('%');
     if (vhf && !satellite)
-        letter = statusLetter(QStringLiteral("locator like ? escape '\\' and band=?"),
-                              DBModul::Values{pattern, band});
+        letter = DBModul::LocatorOnBandStatus(pattern, band);
     else if (satellite)
-        letter = statusLetter(QStringLiteral("locator like ? escape '\\' and satname<>''"),
-                              DBModul::Values{pattern});
+        letter = DBModul::LocatorBySatelliteStatus(pattern);
     StaticLocCfm->setText(letter);
     if (w().mark(QStringLiteral("LogSpeakcallcheckresults")) && (vhf || satellite)) {
         if (letter.isEmpty())
@@ -274,7 +247,7 @@ void WinMain_Entry::EditIota_TextChange() {
     const QString text = EditIota->text();
     QString letter;
     if (text.size() == 6) {
-        letter = statusLetter(QStringLiteral("iota=?"), DBModul::Values{text});
+        letter = DBModul::IotaStatus(text);
         if (w().mark(QStringLiteral("LogSpeakcallcheckresults"))) {
             if (letter.isEmpty())
                 Talk::Announce(QString(), QStringLiteral("Iota never worked. "));
@@ -320,19 +293,7 @@ void WinMain_Entry::EditState_TextChange() {
 void WinMain_Entry::ShowCountyContextualMenu() {
     w().ContextCounty.clear();
     const QString state = EditState->text().trimmed().toUpper();
-    const QString file = Paths::dataFile(QStringLiteral("IOTA.rsd"));
-    if (QFileInfo(file).isFile()) {
-        try {
-            SQLite::Database db(file.toStdString(), SQLite::OPEN_READONLY);
-            SQLite::Statement q(db, "select county from counties where state=? order by county");
-            q.bind(1, state.toStdString());
-            while (q.executeStep())
-                w().ContextCounty << QString::fromStdString(q.getColumn(0).getString());
-        } catch (const std::exception&) {
-            // A damaged file or one without the table offers no counties.
-            w().ContextCounty.clear();
-        }
-    }
+    w().ContextCounty = DBModul::CountiesOfState(Paths::dataFile(QStringLiteral("IOTA.rsd")), state);
     if (!w().ContextCounty.isEmpty()) {
         StaticCounty1->show();
         StaticCounty2->setText(QStringLiteral("Select County"));

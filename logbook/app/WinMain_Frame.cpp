@@ -111,7 +111,7 @@ void WinMain_Frame::Event_Open() {
     const QDateTime startTime = now();
     // Colours, an empty country, the speech.
     SetColours();
-    CntrySet = Country{};
+    w().CntrySet = Country{};
     Talk::SpellInit();
     // The settings, read only; the start-up never saves this copy.
     const QString prefsPath = Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
@@ -150,11 +150,11 @@ void WinMain_Frame::Event_Open() {
 }
 
 void WinMain_Frame::ReadGeneralSettings(plistDict& d, const QDateTime& startTime) {
-    UTCOffset = (d.GetInteger("UTCOffset", 12) - 12) * 60;
-    AutoUTC = d.GetBoolean("AutoUTC", true);
-    DistancesIn = d.GetInteger("DistancesIn", 0);
-    ResetRST = d.GetBoolean("ResetRST", false);
-    if (AutoUTC) UTCOffset = startTime.offsetFromUtc() / 60;
+    w().UTCOffset = (d.GetInteger("UTCOffset", 12) - 12) * 60;
+    w().AutoUTC = d.GetBoolean("AutoUTC", true);
+    w().DistancesIn = d.GetInteger("DistancesIn", 0);
+    w().ResetRST = d.GetBoolean("ResetRST", false);
+    if (w().AutoUTC) w().UTCOffset = startTime.offsetFromUtc() / 60;
 
     static const char* const formats[4][3] = {{"DMY", "DD-MM-YYYY", "99-99-9999"},
                                               {"MDY", "MM-DD-YYYY", "99-99-9999"},
@@ -162,20 +162,20 @@ void WinMain_Frame::ReadGeneralSettings(plistDict& d, const QDateTime& startTime
                                               {"YMD", "YYYY-MM-DD", "9999-99-99"}};
     const int df = d.GetInteger("DateFormat", 0);
     if (df >= 0 && df <= 3) {
-        DateFormat = QLatin1String(formats[df][0]);
+        w().DateFormat = QLatin1String(formats[df][0]);
         StaticDateFormat->setText(QLatin1String(formats[df][1]));
         setFieldMask(EditDate, QLatin1String(formats[df][2]), 10);
     }
 
     switch (d.GetInteger("SunBelow", 0)) {
     case 0:
-        TwilightHoehe = -6;
+        w().TwilightHoehe = -6;
         break;
     case 1:
-        TwilightHoehe = -12;
+        w().TwilightHoehe = -12;
         break;
     case 2:
-        TwilightHoehe = -18;
+        w().TwilightHoehe = -18;
         break;
     default:
         break;
@@ -192,7 +192,7 @@ void WinMain_Frame::ReadGeneralSettings(plistDict& d, const QDateTime& startTime
     UCSDB::TolvikDLallowed = d.GetBoolean("TolvikDL", false);
     for (int i = 0; i < 4; ++i)
         ADIF::power[i] = leadingInt(d.GetString(QStringLiteral("TX-Power_%1").arg(i), QString()));
-    PowerAsText = d.GetBoolean("PowerAsText", true);
+    w().PowerAsText = d.GetBoolean("PowerAsText", true);
 }
 
 void WinMain_Frame::ReadBandLimits(plistDict& d) {
@@ -293,7 +293,7 @@ void WinMain_Frame::ReadTransceiverSettings(plistDict& d) {
 
 void WinMain_Frame::ReadMapLookupCWSettings(plistDict& d) {
     setMark("TransceiverAutoToggleTRX", d.GetBoolean("AutoTrxToggle", false));
-    SoundMode = d.GetInteger("SoundMode", 2);
+    w().SoundMode = d.GetInteger("SoundMode", 2);
     DXSpots::SaveSpots = d.GetBoolean("SaveDxSpots", true);
     auto scale = [](int p) {
         int r = p;
@@ -309,7 +309,7 @@ void WinMain_Frame::ReadMapLookupCWSettings(plistDict& d) {
     app.GEspeed = double(d.GetInteger("GE_Speed", 2)) / 10.0;
     app.GEtilt = d.GetInteger("GE_Tilt", 0) * 10;
     app.GMzoom = d.GetInteger("GM_Zoom", 6);
-    LastUsedLocator = QStringLiteral("JO62QM");
+    w().LastUsedLocator = QStringLiteral("JO62QM");
     app.GMViewMode = d.GetInteger("GM_ViewMode", 0);
     app.GMViewWhere = d.GetInteger("GM_Where", 0);
     w().QRZmode = d.GetInteger("QRZmode", 2);
@@ -339,7 +339,7 @@ void WinMain_Frame::ReadFormSettings(plistDict& d) {
     }
     w().PopupDate_Change();
     d.GetWindow("WinMain", &w());
-    AutoActivate = d.GetBoolean("WinMainAuto", false);
+    w().AutoActivate = d.GetBoolean("WinMainAuto", false);
 
     QString widths = d.GetString("ListLogWiths", QLatin1String(kDefaultWidths));
     if (widths.contains('*')) widths = QLatin1String(kDefaultWidths);
@@ -374,8 +374,8 @@ void WinMain_Frame::ReadFormSettings(plistDict& d) {
         w().SetListLogSortedColumn(col);
         w().SetListLogSortDirection(d.GetInteger("LogColumnSortDirection", 0));
     }
-    EditQSLDefaultText = d.GetString("PaperQSLdefault", "W");
-    EditQSL->setText(EditQSLDefaultText);
+    w().EditQSLDefaultText = d.GetString("PaperQSLdefault", "W");
+    EditQSL->setText(w().EditQSLDefaultText);
 }
 
 void WinMain_Frame::OpenLogAtStartup(plistDict& d, bool prefsExisted) {

@@ -2,20 +2,16 @@
 
 // The main window's frame: its start-up sequence and the settings it reads, its close, the three
 // local message links and their command dispatcher, the fldigi and cocoaModem links, the clock, the
-// own sun times, colours, menu enabling, keys, geometry and drawer, and the window's state that the
-// rest of the logbook reads and writes. WinMain inherits this part.
+// own sun times, colours, menu enabling, keys, geometry and drawer. The window's state that the rest
+// of the logbook reads and writes is WinMain_State's. WinMain inherits this part.
 
 #include "logbook/app/WinMain_Form.h"
 
 #include "common/platform/Clock.h"
-#include "common/records/Country.h"
-#include "common/records/RecordsSettings.h"
-#include "logbook/formats/AdifSettings.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -107,37 +103,6 @@ public:
     void enableItem(const QString& item, bool on);
     // Whether "tqsl.app" lies in the folder that holds the program; tests replace it.
     std::function<bool()> tqslPresent;
-
-    // ---- Main window state --------------------------------------------------------------------------
-    // The own call and name of the open log: the ADIF module's settings are their storage.
-    QString& MyName = AdifSettings::current().MyName;
-    QString& MyCall = AdifSettings::current().MyCall;
-    QString MyLocator;
-    Country CntrySet;
-    bool QSOedit = false;
-    // The date order and the distance unit: the records' settings are their storage, which the date
-    // and distance helpers read.
-    QString& DateFormat = RecordsSettings::current().DateFormat;
-    int UTCOffset = 0;
-    int hdg = 0;
-    int SoundMode = 0;
-    bool AutoUTC = false;
-    QString qrg, LastQrg, LastNote, LastCall, LastManager, LastRST, LastLoggedQRG, LastUsedLocator;
-    QString LastLocator;
-    bool DoNotSearch = false;
-    qint32& DistancesIn = RecordsSettings::current().DistancesIn;
-    int TwilightHoehe = 0;
-    int LastUsedPowerIndex = 0;
-    bool AutoActivate = false;
-    bool ModeChangeFromExtern = false, EditSearch = false;
-    int IDtoEdit = 0;
-    // Imported watts become a power class: the ADIF module's setting is its storage.
-    bool& PowerAsText = AdifSettings::current().PowerAsText;
-    QString LastUsedPower, EditQSLDefaultText;
-    bool ShowCounties = false, ResetRST = false;
-    QStringList ContextManager, ContextIOTA, ContextCounty;
-    int hdg2station = 0, hdg2country = 0;
-    double qrgAtLastCallChange = 0;
 
 protected:
     WinMain_Frame() = default;

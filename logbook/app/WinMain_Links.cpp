@@ -6,7 +6,7 @@
 #include "common/platform/LocalLink.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
-#include "logbook/app/BandMapEntry.h"
+#include "logbook/cluster/BandMapEntry.h"
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/rig/TRCVR.h"
@@ -114,7 +114,7 @@ void WinMain_Frame::AnalyseCmd(const QByteArray& text) {
         }
     } else if (is("CheckCall") || is("LogCall")) {
         // A logged QSO being edited is not overwritten from outside.
-        if (QSOedit) return;
+        if (w().QSOedit) return;
         w().show();
         w().raise();
         w().activateWindow();
@@ -132,7 +132,7 @@ void WinMain_Frame::AnalyseCmd(const QByteArray& text) {
         s.callsign = call;
         s.qrg = f;
         s.xband = band;
-        s.datetime = BandMapEntry::EntryTime(now(), UTCOffset);
+        s.datetime = BandMapEntry::EntryTime(now(), w().UTCOffset);
         s.spotcolor = BandMapEntry::GreyAddedByHand();
         // Reaching the master band map opens it.
         std::vector<DxSpot>& dx = WinBandMap::Get().dx;

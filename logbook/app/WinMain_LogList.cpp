@@ -89,8 +89,9 @@ const bool registered = MenuTable<WinMain>::add({
 void WinMain_Save::ListLog_Change() {
     const int row = ListLog->currentListRow();
     if (!EditCall->text().isEmpty() || row < 0) return;
-    const QString call = ListLog->cell(row, 3);
-    const QDate day = QDate::fromString(ListLog->cell(row, 22).left(10), QStringLiteral("yyyy-MM-dd"));
+    const QString call = ListLog->cell(row, DBModul::LogColumn::callsign);
+    const QDate day = QDate::fromString(ListLog->cell(row, DBModul::LogColumn::datetime).left(10),
+                                        QStringLiteral("yyyy-MM-dd"));
     const QDateTime date(day.isValid() ? day : w().UtcNow().date(), QTime(12, 0), Qt::UTC);
     w().CheckUserDB(call);
     StaticData->setText(DBModul::MediaDataAvailable(call) ? QStringLiteral("Data") : QString());
@@ -110,7 +111,7 @@ void WinMain_Save::ListLog_Change() {
         StaticStatDXCC->setText(DBModul::GetDXCCInfoString(w().CntrySet.DXCC));
         StaticModeInfo->setText(w().ModeSummary(StaticStatDXCC->text()));
     }
-    QString loc = ListLog->cell(row, 18);
+    QString loc = ListLog->cell(row, DBModul::LogColumn::locator);
     if (loc.size() == 4) loc += QLatin1String("LL");
     if (Calculations::CheckLocatorIsValid(loc)) {
         int heading = 0;
@@ -140,7 +141,7 @@ void WinMain_Save::RestoreCountyBlock(const CountyBlock& kept) {
 void WinMain_Save::ListLog_DoubleClick() {
     const int row = ListLog->currentListRow();
     if (row < 0) return;
-    EditCall->setText(ListLog->cell(row, 3));
+    EditCall->setText(ListLog->cell(row, DBModul::LogColumn::callsign));
     ListLog->clearListSelection();
     EditCall->setFocus();
 }
@@ -219,14 +220,12 @@ void WinMain_Save::ShowViewModeUnfiltered() {
 }
 
 void WinMain_Save::FillYearPopup() {
-    auto year = [](const char* sql) {
-        const auto rs = DBModul::QueryOnce(QLatin1String(sql));
-        if (!rs) return -1;
-        if (rs->empty()) return 0;
-        return int(WinMain::ValueOf(rs->text(0, 0).left(4)));
+    auto year = [](const std::optional<QString>& dateTime) {
+        if (!dateTime) return -1;
+        return int(WinMain::ValueOf(dateTime->left(4)));
     };
-    const int first = year("select min(datetime) from logbook");
-    const int last = first < 0 ? -1 : year("select max(datetime) from logbook");
+    const int first = year(DBModul::FirstQSODateTime());
+    const int last = first < 0 ? -1 : year(DBModul::LastQSODateTime());
     w().DoNotSearch = true;
     if (first >= 1 && last >= 1) {
         PopLogYear->clear();

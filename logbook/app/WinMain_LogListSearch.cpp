@@ -12,53 +12,27 @@ using entry::setTextColour;
 
 void WinMain_Save::SearchQuerry() {
     if (w().DoNotSearch) return;
-    QStringList conditions;
-    DBModul::Values values;
-    if (PopLogMonth->currentIndex() > 0) {
-        conditions << QStringLiteral("substr(datetime,6,2)=?");
-        values.push_back(QStringLiteral("%1").arg(PopLogMonth->currentIndex(), 2, 10, QLatin1Char('0')));
-    }
-    if (PopLogYear->currentIndex() > 0) {
-        conditions << QStringLiteral("substr(datetime,1,4)=?");
-        values.push_back(PopLogYear->currentText());
-    }
-    const QString call = EditLogCall->text();
-    if (call.endsWith(QLatin1Char(' '))) {
-        if (!call.trimmed().isEmpty()) {
-            conditions << QStringLiteral("callsign=?");
-            values.push_back(call.trimmed());
-        }
-    } else if (!call.isEmpty()) {
-        conditions << QStringLiteral("callsign like ?");
-        values.push_back(QLatin1Char('%') + call + QLatin1Char('%'));
-    }
-    const std::pair<QComboBox*, const char*> equal[] = {{PopLogBand, "band"},
-                                                        {PopLogMode, "mode"},
-                                                        {PopLogCnt, "cnt"},
-                                                        {PopLogDXCC, "dxcc"},
-                                                        {PopLogPower, "power"}};
-    for (const auto& [box, column] : equal) {
-        if (box->currentIndex() <= 0) continue;
-        conditions << QLatin1String(column) + QStringLiteral("=?");
-        values.push_back(box->currentText());
-    }
-    const QString note = EditLogNote->text();
-    if (!note.isEmpty()) {
-        conditions << QStringLiteral("(iota like ? or note like ? or manager like ? or locator like ?)");
-        const QString pattern = QLatin1Char('%') + note + QLatin1Char('%');
-        for (int i = 0; i < 4; ++i)
-            values.push_back(pattern);
-    }
-    if (conditions.isEmpty()) return;
-    static const char* const sortColumns[] = {"datetime", "callsign", "band", "mode", "dxcc", "cnt"};
-    const int s = std::clamp(PopLogSort->currentIndex(), 0, 5);
-    const QString sql = QStringLiteral("select * from logbook where ") +
-                        conditions.join(QStringLiteral(" and ")) + QStringLiteral(" order by ") +
-                        QLatin1String(sortColumns[s]) + QStringLiteral(" desc");
+    DBModul::LogSearchBar filters;
+    filters.month = std::max(PopLogMonth->currentIndex(), 0);
+    auto chosen = [](QComboBox* box) -> std::optional<QString> {
+        if (box->currentIndex() <= 0) return std::nullopt;
+        return box->currentText();
+    };
+    filters.year = chosen(PopLogYear);
+    filters.call = EditLogCall->text();
+    filters.band = chosen(PopLogBand);
+    filters.mode = chosen(PopLogMode);
+    filters.cnt = chosen(PopLogCnt);
+    filters.dxcc = chosen(PopLogDXCC);
+    filters.power = chosen(PopLogPower);
+    filters.note = EditLogNote->text();
+    filters.sort = PopLogSort->currentIndex();
+    DBModul::Statement search = DBModul::SearchBarQuery(filters);
+    if (search.isEmpty()) return;
     StaticEdit->setText(QStringLiteral("Search mode"));
     setTextColour(StaticEdit, theApp().EditColour);
     StaticEdit->show();
-    DBModul::LogQueryString() = DBModul::Statement{sql, std::move(values)};
+    DBModul::SetLogListQuery(std::move(search));
     DBModul::LogQuery();
     ListLog->setScrollPosition(0);
 }

@@ -3,11 +3,11 @@
 #include "logbook/app/WinMain.h"
 
 #include "common/ui/MenuTable.h"
-#include "logbook/app/BandMapEntry.h"
 #include "logbook/app/MenuBar1.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/BandMapEntry.h"
 #include "logbook/maps/WinMap.h"
 #include "logbook/online/HamQTH.h"
-#include "logbook/app/Windows.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/operating/WinRTTY.h"
 
@@ -73,7 +73,8 @@ void WinMain::enableMenuItems() {
     if (!PushCancel->isHidden()) enableItem("LogClear", false);
     const bool call = !EditCall->text().isEmpty();
     if (call && (!EditIota->text().isEmpty() || !EditManager->text().isEmpty())) on("QSOAddCalltoDXspotDB");
-    if (oneRow && (!ListLog->cell(sel[0], 19).isEmpty() || !ListLog->cell(sel[0], 23).isEmpty()))
+    if (oneRow && (!ListLog->cell(sel[0], DBModul::LogColumn::manager).isEmpty() ||
+                   !ListLog->cell(sel[0], DBModul::LogColumn::iota).isEmpty()))
         on("QSOAddCalltoDXspotDB");
     if (call) {
         // The frequency as the command itself reads it.
@@ -247,7 +248,7 @@ void WinMain_Frame::Restore() {
 }
 
 void WinMain_Frame::MouseEnter() {
-    if (AutoActivate) {
+    if (w().AutoActivate) {
         w().show();
         w().raise();
         w().activateWindow();
@@ -268,7 +269,7 @@ bool WinMain_Frame::menu_WindowResetPosition_Action() {
 
 bool WinMain_Frame::menu_Window_AutoActivate_Action() {
     setMark("Window_AutoActivate", !mark("Window_AutoActivate"));
-    AutoActivate = mark("Window_AutoActivate");
+    w().AutoActivate = mark("Window_AutoActivate");
     return true;
 }
 
@@ -284,8 +285,8 @@ void WinMain_Frame::DisclosureDrawer_Action() {
 }
 
 void WinMain_Frame::CheckMaps() {
-    const double lat = Calculations::GetLat(LastUsedLocator) * 180 / M_PI;
-    const double lon = Calculations::GetLong(LastUsedLocator) * 180 / M_PI;
+    const double lat = Calculations::GetLat(w().LastUsedLocator) * 180 / M_PI;
+    const double lon = Calculations::GetLong(w().LastUsedLocator) * 180 / M_PI;
     if (mark("MapsAutoGoogleEarth")) theApp().ShowInGoogleEarth(lat, lon, true);
     if (mark("MapsAutoGoogleMaps")) theApp().ShowInGoogleMaps(lat, lon);
 }

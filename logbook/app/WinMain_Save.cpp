@@ -83,7 +83,6 @@ void WinMain_Save::PushSaveQSO_Action() {
     LastSaveStored = false;
     LastSaveFailed = false;
 
-    const QDateTime utcNow = w().UtcNow();
     const bool several = w().QSOedit && EditIDs.size() > 1;
     if (!several) {
         auto refuse = [](QWidget* field) {
@@ -111,7 +110,7 @@ void WinMain_Save::PushSaveQSO_Action() {
 
     SetLogQueryByViewMode();
     if (!w().QSOedit) {
-        SaveNewQSO(utcNow);
+        SaveNewQSO();
     } else {
         if (several)
             SaveEditedQSOs();
@@ -184,7 +183,7 @@ QSO WinMain_Save::FormToQSO(int seconds, bool trimManagerAndPower) {
 
 // ---- New QSO ------------------------------------------------------------------------------------------
 
-void WinMain_Save::SaveNewQSO(const QDateTime& /*utcNow*/) {
+void WinMain_Save::SaveNewQSO() {
     if (EditCall->text().size() <= 2) return;
     if (!DBModul::DBase()) {
         Beep();
@@ -242,15 +241,15 @@ void WinMain_Save::SaveEditedQSO() {
         c->setEnabled(true);
     // The row whose edit began, by its id: the list may have been refilled meanwhile.
     const qint64 id = EditIDs.isEmpty() ? qint64(w().IDtoEdit) : EditIDs.first();
-    const auto rs = DBModul::QueryOnce(QStringLiteral("select datetime from logbook where id=?"), {id});
+    const std::optional<QString> stored = DBModul::QSODateTime(id);
     if (EditCall->text().size() > 2) {
-        if (!rs || rs->empty()) {
+        if (!stored) {
             Beep();
             MsgBox(Localisations::Msg_QSObeingeditedisnolongerinlog());
             LastSaveFailed = true;
             return;
         }
-        const QString dt = rs->text(0, 0);
+        const QString dt = *stored;
         QSO q = FormToQSO(int(WinMain::ValueOf(dt.right(2))), false);
         if (!DBModul::UpdateQSOinLog(id, q)) {
             LastSaveFailed = true;
@@ -309,7 +308,7 @@ void WinMain_Save::SaveEditedQSOs() {
 
 void WinMain_Save::SetLogQueryByViewMode() {
     const DBModul::Statement s = DBModul::ViewModeQuery(PopLog->currentIndex(), w().UtcNow().date().year());
-    if (!s.isEmpty()) DBModul::LogQueryString() = s;
+    if (!s.isEmpty()) DBModul::SetLogListQuery(s);
 }
 
 void WinMain_Save::EndEditMode() {

@@ -40,7 +40,7 @@ public:
     bool menu_LogShowSearchoptions_Action();
     bool menu_LogShowprevQSOs_Action();
     // Save's paths and steps.
-    void SaveNewQSO(const QDateTime& utcNow);
+    void SaveNewQSO();
     void SaveEditedQSO();
     void SaveEditedQSOs();
     void EndEditMode();

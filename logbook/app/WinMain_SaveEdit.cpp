@@ -8,9 +8,11 @@
 #include "common/records/DXCC.h"
 #include "common/records/Stringfunktionen.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_QsoRow.h"
 #include "logbook/texts/Localisations.h"
 
 using entry::setTextColour;
+namespace LogColumn = DBModul::LogColumn;
 
 namespace {
 
@@ -40,8 +42,8 @@ bool WinMain_Save::menu_QSOEditQSO_Action() {
     EditIDs.clear();
     EditKeys.clear();
     for (const int r : rows) {
-        EditIDs << qint64(WinMain::ValueOf(ListLog->cell(r, 0)));
-        const QString key = ListLog->cell(r, 12);
+        EditIDs << qint64(WinMain::ValueOf(ListLog->cell(r, LogColumn::id)));
+        const QString key = ListLog->cell(r, LogColumn::dxcc);
         if (!key.isEmpty() && !EditKeys.contains(key)) EditKeys << key;
     }
     w().LastUsedPowerIndex = ComboPower->currentIndex();
@@ -72,32 +74,32 @@ bool WinMain_Save::menu_QSOEditQSO_Action() {
     EditTime->setEnabled(true);
     w().IDtoEdit = int(EditIDs.first());
     auto cell = [&](int c) { return ListLog->cell(row, c); };
-    EditDate->setText(Stringfunktionen::LogDate(cell(22)));
-    EditTime->setText(cell(2));
-    EditCall->setText(cell(3));
-    EditQRG->setText(cell(5));
-    EditMode->setText(cell(6));
-    EditRSTTX->setText(cell(7));
-    EditRSTRX->setText(cell(8));
-    EditQSL->setText(cell(9));
-    EditLW->setText(cell(10));
-    EditeQSL->setText(cell(11));
-    EditState->setText(cell(16));
-    EditNote->setText(cell(17));
-    EditLocator->setText(cell(18));
-    EditManager->setText(cell(19));
-    EditIota->setText(cell(23));
-    EditName->setText(cell(29));
-    EditQTH->setText(cell(30));
+    EditDate->setText(Stringfunktionen::LogDate(cell(LogColumn::datetime)));
+    EditTime->setText(cell(LogColumn::time));
+    EditCall->setText(cell(LogColumn::callsign));
+    EditQRG->setText(cell(LogColumn::qrg));
+    EditMode->setText(cell(LogColumn::mode));
+    EditRSTTX->setText(cell(LogColumn::rsttx));
+    EditRSTRX->setText(cell(LogColumn::rstrx));
+    EditQSL->setText(cell(LogColumn::qsl));
+    EditLW->setText(cell(LogColumn::lotwqsl));
+    EditeQSL->setText(cell(LogColumn::eqsl));
+    EditState->setText(cell(LogColumn::state));
+    EditNote->setText(cell(LogColumn::note));
+    EditLocator->setText(cell(LogColumn::locator));
+    EditManager->setText(cell(LogColumn::manager));
+    EditIota->setText(cell(LogColumn::iota));
+    EditName->setText(cell(LogColumn::name));
+    EditQTH->setText(cell(LogColumn::qth));
     // The stored zones, not the country's defaults that the call analysis wrote: saving a change of
     // another field must not reset zones the operator once corrected.
-    if (!cell(13).isEmpty()) EditCQ->setText(cell(13));
-    if (!cell(14).isEmpty()) EditITU->setText(cell(14));
-    StaticCounty2->setText(cell(32));
-    StaticCounty1->setVisible(!cell(32).isEmpty());
+    if (!cell(LogColumn::cq).isEmpty()) EditCQ->setText(cell(LogColumn::cq));
+    if (!cell(LogColumn::itu).isEmpty()) EditITU->setText(cell(LogColumn::itu));
+    StaticCounty2->setText(cell(LogColumn::county));
+    StaticCounty1->setVisible(!cell(LogColumn::county).isEmpty());
 
     // Satellite
-    const QString sat = cell(24);
+    const QString sat = cell(LogColumn::satname);
     PopSatName->setCurrentIndex(0);
     if (!sat.isEmpty()) {
         for (int i = 1; i < PopSatName->count(); ++i)
@@ -107,11 +109,11 @@ bool WinMain_Save::menu_QSOEditQSO_Action() {
             }
         PopSatMode->setCurrentIndex(-1);
         for (int i = 0; i < PopSatMode->count(); ++i)
-            if (PopSatMode->itemText(i).compare(cell(25), Qt::CaseInsensitive) == 0) {
+            if (PopSatMode->itemText(i).compare(cell(LogColumn::satmode), Qt::CaseInsensitive) == 0) {
                 PopSatMode->setCurrentIndex(i);
                 break;
             }
-        const int b = DXCC::mBandtox(cell(26));
+        const int b = DXCC::mBandtox(cell(LogColumn::satrxband));
         int r = -1;
         if (b >= 1 && b <= 10)
             r = b - 1;
@@ -123,7 +125,7 @@ bool WinMain_Save::menu_QSOEditQSO_Action() {
     }
 
     // Power
-    const QString power = cell(27);
+    const QString power = cell(LogColumn::power);
     if (WinMain::ValueOf(power) > 0 && power.compare(QLatin1String("2xQRP"), Qt::CaseInsensitive) != 0) {
         ComboPower->setCurrentIndex(-1);
         ComboPower->setEditText(power);
@@ -209,7 +211,7 @@ bool WinMain_Save::RecalculateDXCC(bool withZones) {
     // The ids first: each recalculation may refill the list.
     QList<qint64> ids;
     for (const int r : rows)
-        ids << qint64(WinMain::ValueOf(ListLog->cell(r, 0)));
+        ids << qint64(WinMain::ValueOf(ListLog->cell(r, LogColumn::id)));
     for (const qint64 id : std::as_const(ids))
         DBModul::UpdateDXCC(id, withZones);
     DBModul::LogQuery();
@@ -221,14 +223,14 @@ bool WinMain_Save::RecalculateDXCC(bool withZones) {
 bool WinMain_Save::menu_QSODelete_Action() {
     const QList<int> rows = ListLog->selectedRows();
     if (rows.size() == 1) {
-        const qint64 id = qint64(WinMain::ValueOf(ListLog->cell(rows.first(), 0)));
+        const qint64 id = qint64(WinMain::ValueOf(ListLog->cell(rows.first(), LogColumn::id)));
         if (id >= 0) DBModul::DeleteQSO(id);
     } else if (!rows.isEmpty()) {
         std::vector<qint64> ids;
         QStringList keys;
         for (const int r : rows) {
-            ids.push_back(qint64(WinMain::ValueOf(ListLog->cell(r, 0))));
-            const QString key = ListLog->cell(r, 12);
+            ids.push_back(qint64(WinMain::ValueOf(ListLog->cell(r, LogColumn::id))));
+            const QString key = ListLog->cell(r, LogColumn::dxcc);
             if (!keys.contains(key)) keys << key;
         }
         const QString question = Localisations::Msg_Doyouwantdelete() + QLatin1Char(' ') +

@@ -48,11 +48,11 @@ bool WinMain_Frame::menu_cMSendData_Action() {
 
 void WinMain_Frame::TimerClock_Action() {
     const QDateTime local = now();
-    if (AutoUTC) UTCOffset = local.offsetFromUtc() / 60;
-    if (QSOedit) return;
+    if (w().AutoUTC) w().UTCOffset = local.offsetFromUtc() / 60;
+    if (w().QSOedit) return;
     TimerClock->setInterval(10000);
     // The wall clock read as UTC and moved back by the offset: no local time is ever built.
-    const QDateTime utc = QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(UTCOffset) * 60);
+    const QDateTime utc = QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(w().UTCOffset) * 60);
     const int mode = PopupDate->currentIndex();
     if (!(mode == 1 || (mode == 2 && EditCall->text().isEmpty()) || mode == 3)) return;
     const QString text = w().DateFieldText(utc.date());
@@ -64,17 +64,17 @@ void WinMain_Frame::TimerClock_Action() {
 
 void WinMain_Frame::CalcMySun() {
     const QDateTime local = now();
-    const QDateTime d = QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(UTCOffset) * 60);
-    const double a = TwilightHoehe, s = -0.8333333333;
-    QString t = "My SR: " + Calculations::CalcSunRise(MyLocator, d, a) + "-" +
-                Calculations::CalcSunRise(MyLocator, d, s) +
-                "   My SS: " + Calculations::CalcSunSet(MyLocator, d, s) + "-" +
-                Calculations::CalcSunSet(MyLocator, d, a);
-    if (TwilightHoehe == -6)
+    const QDateTime d = QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(w().UTCOffset) * 60);
+    const double a = w().TwilightHoehe, s = -0.8333333333;
+    QString t = "My SR: " + Calculations::CalcSunRise(w().MyLocator, d, a) + "-" +
+                Calculations::CalcSunRise(w().MyLocator, d, s) +
+                "   My SS: " + Calculations::CalcSunSet(w().MyLocator, d, s) + "-" +
+                Calculations::CalcSunSet(w().MyLocator, d, a);
+    if (w().TwilightHoehe == -6)
         t += " (civil)";
-    else if (TwilightHoehe == -12)
+    else if (w().TwilightHoehe == -12)
         t += " (nautical)";
-    else if (TwilightHoehe == -18)
+    else if (w().TwilightHoehe == -18)
         t += " (astronomical)";
     StaticMySun->setText(t);
     CheckMySun();
@@ -100,7 +100,8 @@ bool within(int now, int from, int to) {
 
 void WinMain_Frame::CheckMySun() {
     const QDateTime local = now();
-    const QTime utc = QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(UTCOffset) * 60).time();
+    const QTime utc =
+        QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(w().UTCOffset) * 60).time();
     const int n = utc.hour() * 60 + utc.minute();
     static const QRegularExpression line(QStringLiteral("^My SR: (\\S+)-(\\S+)   My SS: (\\S+)-(\\S+)"));
     const auto m = line.match(StaticMySun->text());
@@ -130,7 +131,7 @@ void WinMain_Frame::CanDir_Paint(QPainter& g) {
             if ((pic.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) pic.setPixel(x, y, 0);
     g.save();
     g.translate(10, 12);
-    g.rotate(hdg);
+    g.rotate(w().hdg);
     g.drawImage(QPoint(-5, -10), pic);
     g.restore();
 }

@@ -1,6 +1,6 @@
 #include "logbook/cluster/BandMapLayout.h"
 
-#include "logbook/app/BandMapEntry.h"
+#include "logbook/cluster/BandMapEntry.h"
 
 #include <QStringList>
 

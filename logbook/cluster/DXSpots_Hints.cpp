@@ -5,7 +5,7 @@
 #include "common/platform/Clock.h"
 #include "common/platform/Notifier.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -20,8 +20,7 @@ namespace DXSpots {
 namespace {
 
 int utcOffset() {
-    App* app = App::instance();
-    WinMain* w = app ? app->mainWindow() : nullptr;
+    MainWindowFace* w = MainWindow::Face();
     return w ? w->UTCOffset : 0;
 }
 

@@ -6,11 +6,13 @@
 #include "common/platform/Notifier.h"
 #include "common/platform/Resets.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/search/WinProgress.h"
 #include "logbook/texts/Localisations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QMainWindow>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -63,8 +65,7 @@ public:
         , source_(std::move(source)) {}
 
     void start() {
-        App* app = App::instance();
-        WinProgress::instance().ShowWithin(app ? app->mainWindow() : nullptr);
+        WinProgress::instance().ShowWithin(MainWindow::Widget());
         try {
             bound_ = store_->execAndGet("select max(rowid) from dxspot").getInt64();
             indexPresentRows(*store_, bound_);

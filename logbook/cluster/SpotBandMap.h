@@ -5,7 +5,7 @@
 // put in frequency order again. The order comes back by moving the new entry to its place when the
 // rest is in order already (the same result as sorting the whole list, without copying it).
 
-#include "logbook/app/BandMapEntry.h"
+#include "logbook/cluster/BandMapEntry.h"
 #include "logbook/cluster/DxSpot.h"
 #include "logbook/cluster/SkimmerFilter.h"
 #include "logbook/cluster/SpotAnalysis.h"

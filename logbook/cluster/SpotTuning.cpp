@@ -2,6 +2,9 @@
 #include "logbook/cluster/SpotTuning.h"
 
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the entry part, the frame, the rig part
+// and the window as a widget.
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/SpotTextView.h"
 #include "logbook/operating/FLdigi.h"
@@ -18,11 +21,6 @@
 namespace SpotTuning {
 
 namespace {
-
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 // When the last rig command of a tuning went out: the next one waits at least 60 ms after it.
 constexpr int kAfterMs = 60;
@@ -81,7 +79,7 @@ QString FormCall(const QString& cell) {
 
 void FillFormFromSpot(const QString& call, const QString& qrgText, const QString& modeWord,
                       const QString& iota) {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (!w) return;
     for (QLineEdit* f : {w->EditNote, w->EditName, w->EditQTH, w->EditIota, w->EditManager, w->EditState})
         if (f) f->clear();
@@ -111,7 +109,7 @@ void TuneToSpot(double kHz, const QString& modeWord) {
 }
 
 void TuneToSpot(double kHz, const QString& modeWord, std::function<void()> then) {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (kHz <= 100 || !w) {
         if (then) then();
         return;
@@ -175,7 +173,7 @@ void PickSpot(const SpotRow& row) {
 }
 
 bool PickTextLine(const QString& line, const QString& selected) {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (selected.isEmpty() || (w && w->QSOedit)) return false;
     // The line is a copy: lines appended during the pauses do not change it. The grid flag and the
     // main window's state count as they are after the pauses.

@@ -9,7 +9,7 @@
 #include "common/ui/FormControls.h"
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/ClusterWindows.h"
 #include "logbook/texts/Localisations.h"
@@ -237,7 +237,7 @@ void WinAnnDx::closeEvent(QCloseEvent* e) {
     if (App* app = App::instance()) {
         app->WinDxAnnIsOpen = false;
         if (!app->appquitt)
-            if (WinMain* w = app->mainWindow(); w && w->TextDX) w->TextDX->clear();
+            if (MainWindowFace* w = MainWindow::Face(); w && w->TextDX) w->TextDX->clear();
         app->DXGrid = false;
     }
     TimerCollector->stop();

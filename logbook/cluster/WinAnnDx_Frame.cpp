@@ -5,11 +5,13 @@
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Notifier.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/WinMain_Frame.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/ClusterWindows.h"
 #include "logbook/online/QRZ.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QTextEdit>
@@ -18,9 +20,8 @@
 namespace {
 
 bool online() {
-    App* app = App::instance();
-    WinMain* w = app ? app->mainWindow() : nullptr;
-    if (w && w->networkAvailable && !w->networkAvailable()) {
+    WinMain_Frame* frame = MainWindow::Get<WinMain_Frame>();
+    if (frame && frame->networkAvailable && !frame->networkAvailable()) {
         MsgBox(Localisations::Msg_Internetconnectionrequired());
         return false;
     }
@@ -71,12 +72,12 @@ bool WinAnnDx::hasMenuHandler(const QString& name) const {
 
 bool WinAnnDx::menuAction(const QString& name, int) {
     App* app = App::instance();
-    WinMain* w = app ? app->mainWindow() : nullptr;
+    MainWindowFace* w = MainWindow::Face();
     if (name == QLatin1String("MapsShowqrzcom")) {
         if (!online()) return true;
         const QString call = SelectedCall();
         if (call.isEmpty() || !w) return true;
-        w->QRZInfoKeepFocus = true;
+        MainWindow::Get<WinMain_Online>()->QRZInfoKeepFocus = true;
         if (!QRZ::UserName.isEmpty() && !QRZ::Password.isEmpty()) {
             if (!app->WinDrawerIsOpen && !app->WinHtmlIsOpen) Windows::Show(QStringLiteral("WinHTML"));
             QRZ::GetStationData(call);
@@ -84,21 +85,23 @@ bool WinAnnDx::menuAction(const QString& name, int) {
         }
         // The station page's address percent-encodes the call like the QSL page's: a sign in a
         // cluster's text must not change the address.
-        if (w->QRZmode == 0)
-            ExternalActions::openUrl(w->QRZStationPage(call).toString(QUrl::FullyEncoded));
-        else if (w->QRZmode == 1)
-            w->RequestQRZStationPage(call);
+        if (MainWindow::Get<WinMain_Online>()->QRZmode == 0)
+            ExternalActions::openUrl(
+                MainWindow::Get<WinMain_Online>()->QRZStationPage(call).toString(QUrl::FullyEncoded));
+        else if (MainWindow::Get<WinMain_Online>()->QRZmode == 1)
+            MainWindow::Get<WinMain_Online>()->RequestQRZStationPage(call);
         return true;
     }
     if (name == QLatin1String("QSLShowqrzcom")) {
         if (!online()) return true;
         const QString call = SelectedCall();
         if (call.isEmpty() || !w) return true;
-        if (w->QRZmode == 0) {
-            ExternalActions::openUrl(w->QRZQSLPage(call).toString(QUrl::FullyEncoded));
-        } else if (w->QRZmode == 1) {
-            w->QRZQSLKeepFocus = true;
-            w->RequestQRZQSLPage(call);
+        if (MainWindow::Get<WinMain_Online>()->QRZmode == 0) {
+            ExternalActions::openUrl(
+                MainWindow::Get<WinMain_Online>()->QRZQSLPage(call).toString(QUrl::FullyEncoded));
+        } else if (MainWindow::Get<WinMain_Online>()->QRZmode == 1) {
+            MainWindow::Get<WinMain_Online>()->QRZQSLKeepFocus = true;
+            MainWindow::Get<WinMain_Online>()->RequestQRZQSLPage(call);
         }
         return true;
     }

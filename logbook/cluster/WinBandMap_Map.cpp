@@ -12,7 +12,10 @@
 #include "common/ui/FormControls.h"
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
-#include "logbook/app/BandMapEntry.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/cluster/BandMapEntry.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the rig part, the entry part, the frame
+// and the window as a widget.
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/ClusterWindows.h"
@@ -37,11 +40,6 @@ namespace {
 
 QPointer<WinBandMap> gMap;
 
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
-
 QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
 }
@@ -51,7 +49,7 @@ bool drawn(int band) {
 }
 
 double fieldKHz() {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     return w ? WinMain::ValueOf(w->EditQRG->text()) : 0;
 }
 
@@ -320,7 +318,7 @@ void WinBandMap::DrawTRX() {
     const double field = fieldKHz();
     active_xBand = DXCC::QRGtoxBand(field);
     if (!drawn(active_xBand) || !CanMap->scale.exists || CanMap->scale.band != active_xBand) return;
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     const double trx = w ? w->TrxQRG : 0;
     const BandMapCanvas::Scale& s = CanMap->scale;
     CanMap->marker = MarkerOf(trx, DXCC::QRGtoxBand(trx), field, active_xBand, s.range.origin, s.ppk, s.height);
@@ -345,7 +343,7 @@ void WinBandMap::SpotsChanged() {
 void WinBandMap::TimerRemove_Action() {
     const int minutes = LifetimeMinutes(PopTime->currentIndex());
     if (minutes <= 0) return;
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     Sweep(dx, SortArray, CutOff(Clock::now(), w ? w->UTCOffset : 0, minutes));
     if (TableShowing()) PushUpdate();
     DrawSpots();
@@ -371,7 +369,7 @@ void WinBandMap::MapClick(bool master, std::vector<DxSpot>& list, int band, int 
     }
     if (!drawn(band)) return;
     double f = ClickFrequency(DXCC::qrg[band][1], ppk, layerY);
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     QString line;
     if (const int hit = HitTest(list, band, x, layerY); hit >= 0 && w) {
         const DxSpot s = list[std::size_t(hit)];

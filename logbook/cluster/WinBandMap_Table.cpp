@@ -5,7 +5,7 @@
 
 #include "common/records/QSO.h"
 #include "logbook/app/App.h"
-#include "logbook/app/BandMapEntry.h"
+#include "logbook/cluster/BandMapEntry.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QHeaderView>

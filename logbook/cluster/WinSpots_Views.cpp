@@ -5,7 +5,7 @@
 #include "common/platform/Clock.h"
 #include "common/platform/Notifier.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/cluster/SpotColumns.h"
 #include "logbook/texts/Localisations.h"
 
@@ -192,8 +192,7 @@ void SavedSpotsList::paintEvent(QPaintEvent* e) {
 // --- The views ------------------------------------------------------------------------------------
 
 QDateTime WinSpots::UtcClock() {
-    App* app = App::instance();
-    WinMain* w = app ? app->mainWindow() : nullptr;
+    MainWindowFace* w = MainWindow::Face();
     const QDateTime now = Clock::now();
     const QDateTime wall(now.date(), now.time(), Qt::UTC);
     return wall.addSecs(-qint64(w ? w->UTCOffset : 0) * 60);

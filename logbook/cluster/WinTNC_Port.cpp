@@ -10,7 +10,8 @@
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 #include "logbook/cluster/SpotOutput.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/texts/Localisations.h"
@@ -23,10 +24,6 @@ QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
 }
 
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 QString two(int v) {
     return QString::asprintf("%02d", v);
@@ -84,7 +81,7 @@ bool WinTNC::Event_Open() {
 bool WinTNC::TNCIni() {
     // The clock's wall time moved back by the offset, taken once for both commands.
     const QDateTime local = Clock::now();
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     const QDateTime utc =
         QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(w ? w->UTCOffset : 0) * 60);
     plist prefs(prefsFile());
@@ -97,12 +94,12 @@ bool WinTNC::TNCIni() {
     };
     if (port.isEmpty() || port.compare(QLatin1String("No TNC"), Qt::CaseInsensitive) == 0)
         return fail(Localisations::Msg_NoTNCPortSelected());
-    const int at = w ? w->CheckForPort(port) : -1;
+    const int at = w ? MainWindow::Get<WinMain_RigPorts>()->CheckForPort(port) : -1;
     if (at < 0) return fail(Localisations::Msg_CannotfindportforTNC() + u' ' + port);
     int speed = prefs.root->GetInteger(QStringLiteral("TNCBaud"), 5);
     if (speed < 0 || speed >= int(kBaud.size())) speed = 5;
-    TNC->setPortName(w->PortAt(at));
-    TNC->setProperty("location", w->PortAt(at));
+    TNC->setPortName(MainWindow::Get<WinMain_RigPorts>()->PortAt(at));
+    TNC->setProperty("location", MainWindow::Get<WinMain_RigPorts>()->PortAt(at));
     TNC->setBaudRate(kBaud[size_t(speed)]);
     TNC->setDataBits(QSerialPort::Data8);
     TNC->setParity(QSerialPort::NoParity);

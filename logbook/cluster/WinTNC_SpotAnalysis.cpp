@@ -7,7 +7,7 @@
 
 #include "common/platform/Clock.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/cluster/ClusterText.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/SpotOutput.h"
@@ -22,7 +22,7 @@ SpotEnvironment WinTNC::spotEnvironment() const {
     SpotEnvironment env;
     env.localNow = Clock::now();
     App* app = App::instance();
-    if (WinMain* w = app ? app->mainWindow() : nullptr) {
+    if (MainWindowFace* w = MainWindow::Face()) {
         env.UTCOffset = w->UTCOffset;
         env.SoundMode = w->SoundMode;
         env.MyLocator = w->MyLocator;

@@ -6,7 +6,7 @@
 #include "common/platform/Notifier.h"
 #include "common/platform/SMTPsecure.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/cluster/ClusterMacro.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinDxMacro.h"
@@ -32,7 +32,7 @@ void WinTerminal::PushDX_Action(int index) {
     if (index < 1 || index > 8) return;
     ClusterMacro::Values v;
     App* app = App::instance();
-    if (WinMain* w = app ? app->mainWindow() : nullptr) {
+    if (MainWindowFace* w = MainWindow::Face()) {
         const QString rttyRx; // the digital-mode window's receive frequency (not built yet)
         v.Call = w->EditCall->text();
         v.QRG = ClusterMacro::ChooseQRG(w->qrg, app->WinRTTYisOpen, w->EditMode->text(), rttyRx,

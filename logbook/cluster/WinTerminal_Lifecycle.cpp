@@ -8,7 +8,7 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/cluster/ClusterWindows.h"
 #include "logbook/cluster/SpotOutput.h"
 #include "logbook/db/DBModul.h"
@@ -196,7 +196,8 @@ void WinTerminal::Event_Close() {
     r.SetInteger(QStringLiteral("WinTerminalFontSize"), EditIn->font().pixelSize());
     r.SetInteger(QStringLiteral("WinTerminalStyle"), Style);
     prefs.Save();
-    if (app && app->WinMainIsOpen && app->mainWindow()) app->ActiveField = app->mainWindow()->EditCall;
+    if (MainWindowFace* main = MainWindow::Face(); app && app->WinMainIsOpen && main)
+        app->ActiveField = main->EditCall;
 }
 
 void WinTerminal::_WindowProperties_Action() {

@@ -3,7 +3,7 @@
 #include "logbook/cluster/WinTerminal.h"
 
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/cluster/ClusterText.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/Talk.h"
@@ -18,8 +18,7 @@
 namespace {
 
 QByteArray myCall() {
-    App* app = App::instance();
-    WinMain* w = app ? app->mainWindow() : nullptr;
+    MainWindowFace* w = MainWindow::Face();
     return w ? w->MyCall.toUtf8() : QByteArray();
 }
 

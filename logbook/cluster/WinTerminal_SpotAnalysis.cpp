@@ -7,7 +7,8 @@
 #include "common/platform/Clock.h"
 #include "common/platform/ExternalActions.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_Entry.h"
 #include "logbook/cluster/AlertMail.h"
 #include "logbook/cluster/ClusterText.h"
 #include "logbook/cluster/SpotAnalysis.h"
@@ -21,10 +22,6 @@
 
 namespace {
 
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 // The per-call window of a call: the first whose title is the call, else a new one.
 WinAnnCall& callWindow(const QString& call) {
@@ -57,7 +54,7 @@ SpotEnvironment WinTerminal::spotEnvironment(bool hiddenList) const {
     SpotEnvironment env;
     env.localNow = Clock::now();
     App* app = App::instance();
-    if (WinMain* w = mainWindow()) {
+    if (MainWindowFace* w = MainWindow::Face()) {
         env.UTCOffset = w->UTCOffset;
         env.SoundMode = w->SoundMode;
         env.MyLocator = w->MyLocator;
@@ -78,9 +75,9 @@ void WinTerminal::CheckForDX(const QByteArray& line) {
     SpotOutput::Say(a);
     if (!a.shown()) return;
     SpotOutput::WriteLine(a);
-    if (WinMain* w = mainWindow())
+    if (MainWindowFace* w = MainWindow::Face())
         for (const Piece& p : a.mainWindow)
-            w->AddText(p.text, p.colour);
+            MainWindow::Get<WinMain_Entry>()->AddText(p.text, p.colour);
     const SpotRow row = SpotOutput::EnterRows(a);
     if (SpotInExtraWindow && a.watchedCall) enterCallWindow(a, row);
     SpotOutput::EnterBandMap(a, a.utcNow, a.lineText);

@@ -78,8 +78,11 @@ void Reset() {
     s.clublog = nullptr;
 }
 
-Statement& LogQueryString() {
+const Statement& LogListQuery() {
     return state().logQuery;
+}
+void SetLogListQuery(Statement query) {
+    state().logQuery = std::move(query);
 }
 DBSettings& Settings() {
     return state().settings;

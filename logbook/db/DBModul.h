@@ -2,6 +2,7 @@
 
 #include "common/records/QSO.h"
 #include "logbook/db/DBModul_Links.h"
+#include "logbook/db/DBModul_LogQueries.h"
 #include "logbook/db/LogDatabase.h"
 
 #include <QString>
@@ -65,8 +66,7 @@ bool ForEachRow(const QString& sql, const std::function<void(const RowView&)>& r
 // Rows of `logbook`; 0 without a log.
 qint64 CountQSOs();
 
-// The select that fills the main log list, with its bound values. Empty at start.
-Statement& LogQueryString();
+// What the main log list shows is one of the named queries of DBModul_LogQueries.h.
 
 // --- Log file format ------------------------------------------------------------------------------
 

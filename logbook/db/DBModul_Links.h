@@ -32,7 +32,7 @@ public:
     virtual ~ListView() = default;
     // The sorted column, -1 when none; its direction 1 ascending, -1 descending, 0 none.
     virtual int SortedColumn() const { return -1; }
-    virtual int ColumnSortDirection(int /*column*/) const { return 0; }
+    virtual int ColumnSortDirection([[maybe_unused]] int column) const { return 0; }
     virtual void DeleteAllRows() = 0;
     // Inserts an empty row at `position` / appends one; both return the new row's index.
     virtual int InsertRow(int position) = 0;
@@ -41,10 +41,10 @@ public:
     virtual QString Cell(int row, int column) const = 0;
     virtual int RowCount() const = 0;
     // Makes `row` the first visible row.
-    virtual void SetScrollPosition(int /*row*/) {}
+    virtual void SetScrollPosition([[maybe_unused]] int row) {}
     // Takes its rows from `rows` from now on (in place of every row it had); false for a list that
     // takes rows one by one only.
-    virtual bool ShowLazyRows(std::unique_ptr<LazyRows>& /*rows*/) { return false; }
+    virtual bool ShowLazyRows([[maybe_unused]] std::unique_ptr<LazyRows>& rows) { return false; }
 };
 
 // The main logging window, as far as the log database fills it.

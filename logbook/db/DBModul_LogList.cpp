@@ -230,11 +230,11 @@ void setCountLine() {
 } // namespace
 
 void LogQuery() {
-    Statement& stored = LogQueryString();
-    if (stored.isEmpty())
-        stored.sql =
-            QStringLiteral("select * from logbook order by datetime desc limit %1").arg(kDefaultLimit);
-    Statement work = stored;
+    if (LogListQuery().isEmpty())
+        SetLogListQuery(
+            {QStringLiteral("select * from logbook order by datetime desc limit %1").arg(kDefaultLimit),
+             LogListQuery().values});
+    Statement work = LogListQuery();
     MainWindowLink* w = MainWindow();
     ListView* list = w ? w->ListLog() : nullptr;
 

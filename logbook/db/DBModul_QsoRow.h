@@ -10,6 +10,51 @@
 
 #include <string>
 
+namespace DBModul {
+
+// The columns of table `logbook` in table order, as the log list and every reader of its rows
+// address them: a cell is read by its column's name, never by a bare number.
+namespace LogColumn {
+enum Index : int {
+    id,
+    date,
+    time,
+    callsign,
+    band,
+    qrg,
+    mode,
+    rsttx,
+    rstrx,
+    qsl,
+    lotwqsl,
+    eqsl,
+    dxcc,
+    cq,
+    itu,
+    cnt,
+    state,
+    note,
+    locator,
+    manager,
+    qslindate,
+    qsloutdate,
+    datetime,
+    iota,
+    satname,
+    satmode,
+    satrxband,
+    power,
+    dxccadif,
+    name,
+    qth,
+    prefix,
+    county,
+    Count
+};
+} // namespace LogColumn
+
+} // namespace DBModul
+
 namespace DBModul::detail {
 
 // The columns a QSO fills, in binding order, without `id`.
@@ -18,6 +63,7 @@ inline constexpr const char* kQsoColumns =
     "note, locator, manager, qslindate, qsloutdate, datetime, iota, satname, satmode, satrxband, power, "
     "dxccadif, name, qth, prefix, county";
 inline constexpr int kQsoColumnCount = 32;
+static_assert(kQsoColumnCount + 1 == LogColumn::Count, "the QSO columns are the table's without `id`");
 
 // "insert into logbook(...) values(...)" for kQsoColumns, with `id` as the first column when asked.
 // `orFail` makes it "insert or fail": a row that conflicts fails before it writes anything, so

@@ -5,7 +5,8 @@
 #include "common/platform/Notifier.h"
 #include "common/ui/FormList.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_Entry.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/media/WinMedia.h"
 #include "logbook/texts/Localisations.h"
@@ -24,9 +25,8 @@ namespace {
 const QString kIoException = QStringLiteral(" Input/Output Exception");
 
 QDateTime utcNow() {
-    App* app = App::instance();
-    const WinMain* w = app ? app->mainWindow() : nullptr;
-    return w ? w->UtcNow() : QDateTime::currentDateTimeUtc();
+    const WinMain_Entry* entry = MainWindow::Get<WinMain_Entry>();
+    return entry ? entry->UtcNow() : QDateTime::currentDateTimeUtc();
 }
 
 void refillOpenWindow() {

@@ -11,6 +11,8 @@
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
 #include "logbook/app/LogListModel.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the frame and the online part.
 #include "logbook/app/WinMain.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Clublog.h"
@@ -50,11 +52,6 @@ State& state() {
     return s;
 }
 
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
-
 QString currentLog() {
     return DBModul::DBase() ? DBModul::DBase()->file() : QString();
 }
@@ -64,7 +61,7 @@ QString host() {
 }
 
 bool networkUp() {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     return w && w->networkAvailable ? w->networkAvailable() : NetworkStatus::available();
 }
 
@@ -83,7 +80,7 @@ bool paused() {
 void sendNext() {
     State& s = state();
     if (s.outstanding || s.queue.empty()) return;
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (!w) {
         s.queue.clear();
         return;
@@ -253,10 +250,10 @@ void FileUpload() {
     t->LogFile = currentLog();
     t->Host = host();
     t->NetworkUp = networkUp();
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     QObject* context = w ? static_cast<QObject*>(w) : static_cast<QObject*>(t);
     QObject::connect(t, &ThreadFileUpload::status, context, [](const QString& text, const QColor& colour) {
-        if (WinMain* m = mainWindow(); m && m->LabelUCSDB) {
+        if (WinMain* m = MainWindow::Window(); m && m->LabelUCSDB) {
             m->LabelUCSDB->setText(text);
             m->LabelUCSDB->setTextColour(colour);
         }
@@ -293,7 +290,7 @@ void FullFileUploadInit() {
 
 void PartlyFileUploadInit() {
     asked(QStringLiteral("Clublog.PartlyFileUploadInit"));
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (w && w->LabelUCSDB) {
         w->LabelUCSDB->setText(QStringLiteral("Clublog: Preparing for upload ..."));
         w->LabelUCSDB->setTextColour(QColor(Qt::black));
@@ -302,7 +299,7 @@ void PartlyFileUploadInit() {
     if (w && w->ListLog) {
         for (const int row : w->ListLog->selectedRows()) {
             bool ok = false;
-            const qint64 id = w->ListLog->cell(row, 0).toLongLong(&ok);
+            const qint64 id = w->ListLog->cell(row, DBModul::LogColumn::id).toLongLong(&ok);
             if (ok) ids.push_back(id);
         }
         w->ListLog->clearListSelection();

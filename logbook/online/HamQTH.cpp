@@ -6,7 +6,7 @@
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/online/WinHamQTH.h"
 #include "logbook/online/WinMain_Online.h"
@@ -37,10 +37,6 @@ Kind lastKind = Kind::None;
 // a reason to log in once more.
 bool loggedInForLast = false;
 
-WinMain* mainWindow() {
-    return App::instance() ? theApp().mainWindow() : nullptr;
-}
-
 void endBatch() {
     CallsToQuery.clear();
 }
@@ -62,9 +58,9 @@ void wire(HttpSocket& socket) {
 }
 
 void send(const QString& url, Kind kind) {
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     if (!w) return;
-    HttpSocket& socket = w->http(WinMain_Online::Http::HamQTH);
+    HttpSocket& socket = MainWindow::Get<WinMain_Online>()->http(WinMain_Online::Http::HamQTH);
     wire(socket);
     pending = kind;
     socket.get(QUrl(url, QUrl::StrictMode));

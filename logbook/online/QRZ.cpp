@@ -6,7 +6,7 @@
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/texts/Localisations.h"
 
@@ -33,8 +33,11 @@ QString xmlAddress() {
 }
 
 void send(const QString& url) {
-    WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
-    if (w) w->http(WinMain_Online::Http::QRZSub).get(QUrl(url, QUrl::StrictMode));
+    MainWindowFace* w = MainWindow::Face();
+    if (w)
+        MainWindow::Get<WinMain_Online>()
+            ->http(WinMain_Online::Http::QRZSub)
+            .get(QUrl(url, QUrl::StrictMode));
 }
 
 bool isSessionError(const QString& t) {
@@ -186,15 +189,15 @@ void ParseData(const QString& reply) {
         }
     }
     App& app = theApp();
-    WinMain* w = app.mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     if (stationData && w && app.isChecked(QStringLiteral("QSO_ShowWebpage")))
-        LookupResult::ShowStationPage(w->QRZStationPage(record.callsign));
+        LookupResult::ShowStationPage(MainWindow::Get<WinMain_Online>()->QRZStationPage(record.callsign));
     if (stationData) {
         FillTable(record);
         if (!record.grid.isEmpty()) {
-            if (w && w->ShowQRZLocator) {
+            if (w && MainWindow::Get<WinMain_Online>()->ShowQRZLocator) {
                 app.ShowInGoogleEarth(record.lat, record.lon, false);
-                w->ShowQRZLocator = false;
+                MainWindow::Get<WinMain_Online>()->ShowQRZLocator = false;
             }
             if (app.WinDrawerIsOpen || app.WinGMLocatorViewIsOpen ||
                 app.isChecked(QStringLiteral("MapsAutoStationGoogleMaps"))) {

@@ -6,6 +6,9 @@
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the online part and the window as a
+// widget.
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/online/LookupViews.h"
@@ -117,7 +120,7 @@ void Fill(const QList<QStringList>& rows, bool hamQth, const QString& title) {
         view = &WinHTML();
         view->title = title;
         view->HamQTHinfo = hamQth;
-        WinMain* w = app.mainWindow();
+        WinMain* w = MainWindow::Window();
         if (w && w->QRZInfoKeepFocus) {
             Windows::BringToFront(QStringLiteral("WinHTML"));
         } else if (w) {

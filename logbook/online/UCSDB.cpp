@@ -9,9 +9,12 @@
 #include "common/records/DXCC.h"
 #include "common/records/Stringfunktionen.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_Entry.h"
+#include "logbook/app/WinMain_Frame.h"
 #include "logbook/db/LogDatabase.h"
 #include "logbook/online/QRZInfo.h"
+#include "logbook/online/WinMain_Online.h"
 
 #include <QDateTime>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -33,12 +36,8 @@ namespace {
 
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 
-WinMain* mainWindow() {
-    return App::instance() ? theApp().mainWindow() : nullptr;
-}
-
 void status(const QString& text) {
-    if (WinMain* w = mainWindow(); w && w->StaticDXCCInfo2) w->StaticDXCCInfo2->setText(text);
+    if (MainWindowFace* w = MainWindow::Face(); w && w->StaticDXCCInfo2) w->StaticDXCCInfo2->setText(text);
 }
 
 // The database's connection lives as long as the program, so a look-up reuses its page cache.
@@ -53,7 +52,8 @@ DBModul::LogDatabase& database() {
 
 QString todayText() {
     if (!today.isEmpty()) return today;
-    if (WinMain* w = mainWindow()) return w->UtcNow().date().toString(Qt::ISODate);
+    if (WinMain_Entry* entry = MainWindow::Get<WinMain_Entry>())
+        return entry->UtcNow().date().toString(Qt::ISODate);
     return QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate);
 }
 
@@ -105,13 +105,14 @@ QString DatabaseFile() {
 
 void Init() {
     asked(QStringLiteral("UCSDB.Init %1").arg(TolvikDLallowed));
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     if (!w || !w->TimerUCSDB) return;
-    if (!TolvikDLallowed || !w->networkAvailable || !w->networkAvailable()) {
+    if (!TolvikDLallowed || !MainWindow::Get<WinMain_Frame>()->networkAvailable ||
+        !MainWindow::Get<WinMain_Frame>()->networkAvailable()) {
         w->TimerUCSDB->stop();
         return;
     }
-    w->RequestFeed();
+    MainWindow::Get<WinMain_Online>()->RequestFeed();
     w->TimerUCSDB->setSingleShot(false);
     w->TimerUCSDB->start();
 }

@@ -7,7 +7,7 @@
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/LogListModel.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/db/DBModul.h"
 
 #include <QCloseEvent>
@@ -188,7 +188,7 @@ void WinHamQTH::ListData_Change() {
 }
 
 void WinHamQTH::PushSave_Action() {
-    WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
+    MainWindowFace* w = MainWindow::Face();
     if (!w) return;
     LogListView* log = w->ListLog;
     DBModul::DisableModTrigger();
@@ -230,6 +230,6 @@ void WinHamQTH::PushSave_Action() {
 
 void WinHamQTH::PushCancel_Action() {
     close();
-    WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
+    MainWindowFace* w = MainWindow::Face();
     if (w && w->ListLog) w->ListLog->setFocus();
 }

@@ -8,6 +8,7 @@
 #include "common/prefs/plist.h"
 #include "common/ui/MenuTable.h"
 #include "logbook/app/App.h"
+// Implements a part of the main window, so it sees the whole window (WinMain.h).
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 
@@ -197,7 +198,7 @@ QString WinMain_Online::LookupCallOfForm() const {
     const QString call = w.EditCall->text().trimmed();
     if (!call.isEmpty()) return call;
     const QList<int> rows = w.ListLog->selectedRows();
-    return rows.size() == 1 ? w.ListLog->cell(rows.front(), 3) : QString();
+    return rows.size() == 1 ? w.ListLog->cell(rows.front(), DBModul::LogColumn::callsign) : QString();
 }
 
 bool WinMain_Online::menu_QSLLotWin_Action() {

@@ -3,6 +3,7 @@
 
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Notifier.h"
+// Implements a part of the main window, so it sees the whole window (WinMain.h).
 #include "logbook/app/WinMain.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_QslMarks.h"

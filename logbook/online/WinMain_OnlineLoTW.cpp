@@ -9,6 +9,7 @@
 #include "common/platform/SMTPsecure.h"
 #include "common/platform/SaveFile.h"
 #include "common/prefs/plist.h"
+// Implements a part of the main window, so it sees the whole window (WinMain.h).
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/db/DBModul.h"
@@ -100,7 +101,7 @@ QList<qint64> WinMain_Online::selectedIds() const {
     QList<qint64> ids;
     for (const int row : w.ListLog->selectedRows()) {
         bool ok = false;
-        const qint64 id = w.ListLog->cell(row, 0).toLongLong(&ok);
+        const qint64 id = w.ListLog->cell(row, DBModul::LogColumn::id).toLongLong(&ok);
         if (ok) ids << id;
     }
     return ids;
@@ -122,7 +123,7 @@ void WinMain_Online::resend(int listColumn, const QString& column, const QString
         for (const int row : rows) {
             const QString letter = next(w.ListLog->cell(row, listColumn));
             if (letter.isEmpty()) continue;
-            DBModul::UpdateField(column, w.ListLog->cell(row, 0).toLongLong(), letter);
+            DBModul::UpdateField(column, w.ListLog->cell(row, DBModul::LogColumn::id).toLongLong(), letter);
         }
     }
     DBModul::LogQuery();

@@ -5,6 +5,7 @@
 #include "common/platform/Notifier.h"
 #include "common/records/Calculations.h"
 #include "logbook/app/App.h"
+// Implements a part of the main window, so it sees the whole window (WinMain.h).
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/online/HamQTH.h"
@@ -131,7 +132,7 @@ bool WinMain_Online::menu_QSOFillLog_Action() {
     QList<int> rows = w.ListLog->selectedRows();
     std::sort(rows.begin(), rows.end());
     for (const int row : rows) {
-        const QString call = w.ListLog->cell(row, 3);
+        const QString call = w.ListLog->cell(row, DBModul::LogColumn::callsign);
         if (!call.isEmpty() && !HamQTH::CallsToQuery.contains(call)) HamQTH::CallsToQuery << call;
     }
     if (!HamQTH::CallsToQuery.isEmpty()) HamQTH::GetStationData(HamQTH::CallsToQuery.first());

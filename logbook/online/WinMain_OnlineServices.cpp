@@ -3,6 +3,7 @@
 
 #include "common/platform/Notifier.h"
 #include "logbook/app/App.h"
+// Implements a part of the main window, so it sees the whole window (WinMain.h).
 #include "logbook/app/WinMain.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/online/UCSDB.h"

@@ -4,6 +4,8 @@
 #include "logbook/app/App.h"
 
 #include "common/ui/MenuTable.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the window itself.
 #include "logbook/app/WinMain.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/operating/WinRTTY.h"
@@ -31,7 +33,7 @@ App& App_Keying::app() {
 }
 
 WinMain* App_Keying::winMain() {
-    return app().mainWindow();
+    return MainWindow::Window();
 }
 
 bool App_Keying::menu_CW_CW_Keyer_Reset_Action() {

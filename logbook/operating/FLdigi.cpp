@@ -6,6 +6,8 @@
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the window itself.
 #include "logbook/app/WinMain.h"
 
 #include <QNetworkAccessManager>

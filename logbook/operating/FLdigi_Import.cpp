@@ -7,7 +7,8 @@
 #include "common/prefs/plist.h"
 #include "common/records/DXCC.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_Save.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/formats/AdifFile.h"
 #include "logbook/texts/Localisations.h"
@@ -120,7 +121,7 @@ bool Import() {
     if (!fresh.empty()) {
         if (!DBModul::SaveAllQSOsToLog(fresh)) return false;
         DBModul::LogQuery();
-        if (WinMain* w = App::instance() ? App::instance()->mainWindow() : nullptr) w->FillYearPopup();
+        if (auto* part = MainWindow::Get<WinMain_Save>()) part->FillYearPopup();
     }
     for (const QString& key : keys) {
         DBModul::UpdateDX(key);
@@ -156,11 +157,9 @@ void CheckForNewQso() {
 }
 
 bool QsoIsNew(const QSO& qso, bool* ok) {
-    const std::optional<DBModul::RecordSet> rs = DBModul::QueryOnce(
-        QStringLiteral("select count(*) from logbook where callsign = ? and datetime = ? and mode = ? and band = ?"),
-        {qso.Callsign, qso.DateTime, qso.Mode, qso.Band});
-    if (ok) *ok = rs && !rs->empty();
-    return rs && !rs->empty() && rs->integer(0, 0) == 0;
+    const std::optional<qint64> same = DBModul::CountSameQSOs(qso.Callsign, qso.DateTime, qso.Mode, qso.Band);
+    if (ok) *ok = same.has_value();
+    return same && *same == 0;
 }
 
 } // namespace FLdigi

@@ -11,11 +11,12 @@
 #include "common/ui/KeyState.h"
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/operating/WinCW_Menu.h"
 #include "logbook/operating/WinCWrunner.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,11 +34,6 @@ QPointer<WinCW> gWindow;
 
 QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
-}
-
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
 }
 
 bool& openFlag() {
@@ -166,11 +162,11 @@ void WinCW::Event_Open() {
     if (!storedBounds) WindowPlacement::PlaceNew(this);
     setFixedSize(size());
     AutoActivate = d.GetBoolean(QStringLiteral("WinCWAuto"), false);
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     for (int n = 1; n <= kMemories; ++n) {
         BevelCW(n)->setText(
             d.GetString(QStringLiteral("CWBevelText%1").arg(n), QStringLiteral("F%1").arg(n)));
-        BevelCW(n)->setToolTip(w ? w->CW_Text[std::size_t(n)] : QString());
+        BevelCW(n)->setToolTip(w ? MainWindow::Get<WinMain_RigPorts>()->CW_Text[std::size_t(n)] : QString());
     }
     d.GetCheckbox(CheckWord);
     prefs.Save();
@@ -183,8 +179,8 @@ void WinCW::WinInit() {
     plist prefs(prefsFile());
     plistDict& d = *prefs.root;
     ControllInit = true;
-    WinMain* w = mainWindow();
-    const int cwInterface = w ? w->CW_Interface : 0;
+    MainWindowFace* w = MainWindow::Face();
+    const int cwInterface = w ? MainWindow::Get<WinMain_RigPorts>()->CW_Interface : 0;
     auto range = [this](int low, int high) {
         StaticCWMin->setText(QString::number(low));
         StaticCWMax->setText(QString::number(high));
@@ -194,7 +190,7 @@ void WinCW::WinInit() {
         range(d.GetInteger(QStringLiteral("CWMin"), 10), d.GetInteger(QStringLiteral("CWMax"), 40));
     else if (cwInterface == 2)
         range(8, 50);
-    if (w) SliderSpeed->setValue(w->CWSpeed);
+    if (w) SliderSpeed->setValue(MainWindow::Get<WinMain_RigPorts>()->CWSpeed);
     // The slider reports its changes at once, so they were handled while the set-up ran; the label
     // also follows a value that did not change.
     // Until the keyer (or the radio) has told its speed, none is shown: the slider's rest position
@@ -206,7 +202,7 @@ void WinCW::WinInit() {
 
 void WinCW::Event_Close() {
     App* app = App::instance();
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     if (app && app->WinMainIsOpen && w) app->ActiveField = w->EditCall;
     plist prefs(prefsFile());
     plistDict& d = *prefs.root;
@@ -230,11 +226,11 @@ void WinCW::closeEvent(QCloseEvent* e) {
 // ---- Sending --------------------------------------------------------------------------------------
 
 void WinCW::BevelCW_Action(int index) {
-    if (WinMain* w = mainWindow()) w->SendCWMem(index);
+    if (auto* part = MainWindow::Get<WinMain_RigPorts>()) part->SendCWMem(index);
 }
 
 void WinCW::BevelQuick_Action(int index) {
-    if (WinMain* w = mainWindow()) w->SendCW(TextJoker[index]);
+    if (auto* part = MainWindow::Get<WinMain_RigPorts>()) part->SendCW(TextJoker[index]);
 }
 
 void WinCW::TextJoker_GotFocus(int index) {
@@ -245,7 +241,7 @@ bool WinCW::TextKeyboardMode_KeyDown(const QString& key) {
     if (App* app = App::instance()) app->ActiveField = TextKeyboardMode;
     TimerDelete->setSingleShot(true);
     TimerDelete->start();
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     if (key.isEmpty() || !w) return false;
     const ushort code = key.at(0).unicode();
     if (CheckWord->isChecked()) {
@@ -256,11 +252,11 @@ bool WinCW::TextKeyboardMode_KeyDown(const QString& key) {
         else if (code >= 32 && code != 127)
             CWWord += key;
         if (code == 32) {
-            w->SendCW(CWWord);
+            MainWindow::Get<WinMain_RigPorts>()->SendCW(CWWord);
             CWWord.clear();
         }
     } else if (code >= 32 && code != 127) {
-        w->SendCW(key);
+        MainWindow::Get<WinMain_RigPorts>()->SendCW(key);
     }
     return false;
 }
@@ -279,7 +275,7 @@ void WinCW::TimerDelete_Action() {
 }
 
 void WinCW::PushCancel_Action() {
-    if (WinMain* w = mainWindow()) w->CancelCW();
+    if (auto* part = MainWindow::Get<WinMain_RigPorts>()) part->CancelCW();
 }
 
 void WinCW::SliderSpeed_ValueChanged() {
@@ -289,7 +285,7 @@ void WinCW::SliderSpeed_ValueChanged() {
         SpeedSetFromTx = false;
         return;
     }
-    if (WinMain* w = mainWindow()) w->SetCWSpeed(SliderSpeed->value());
+    if (auto* part = MainWindow::Get<WinMain_RigPorts>()) part->SetCWSpeed(SliderSpeed->value());
 }
 
 // ---- Call field -----------------------------------------------------------------------------------
@@ -303,7 +299,7 @@ bool WinCW::TextCall_KeyDown(const QString&) {
 }
 
 void WinCW::TextCall_TextChange() {
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     if (w && w->EditCall && w->EditCall->text().compare(TextCall->text(), Qt::CaseInsensitive) != 0)
         w->EditCall->setText(TextCall->text());
 }
@@ -347,9 +343,10 @@ void WinCW::hideEvent(QHideEvent* e) {
 // ---- Window keys and menu ---------------------------------------------------------------------------
 
 bool WinCW::Event_KeyDown(const QString&) {
-    WinMain* w = mainWindow();
-    if (!w || w->CW_Interface <= 0) return false;
-    if (const int n = KeyState::instance().firstFunctionKeyDown()) w->SendCWMem(n);
+    MainWindowFace* w = MainWindow::Face();
+    if (!w || MainWindow::Get<WinMain_RigPorts>()->CW_Interface <= 0) return false;
+    if (const int n = KeyState::instance().firstFunctionKeyDown())
+        MainWindow::Get<WinMain_RigPorts>()->SendCWMem(n);
     return false;
 }
 
@@ -392,7 +389,7 @@ bool WinCW::menu_LogClear_Action() {
 }
 
 bool WinCW::menu_QSOSaveQSO_Action() {
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     if (!TextCall->text().isEmpty() && w) w->PushSaveQSO->click();
     return true;
 }

@@ -9,9 +9,10 @@
 #include "common/ui/FormEvents.h"
 #include "common/ui/KeyState.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/WinCW_Menu.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -48,11 +49,6 @@ const FormDesign kDesign[] = {
 
 QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
-}
-
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
 }
 
 void setOpenFlag(bool open) {
@@ -148,7 +144,7 @@ void WinCWrunner::Event_Open() {
 
 void WinCWrunner::Event_Close() {
     App* app = App::instance();
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     if (app && app->WinMainIsOpen && w) app->ActiveField = w->EditCall;
     plist prefs(prefsFile());
     plistDict& d = *prefs.root;
@@ -180,9 +176,9 @@ void WinCWrunner::SetESM() {
 void WinCWrunner::SendText(int n) {
     QString text = TextJoker(n)->text();
     text.replace(QStringLiteral("%HISCALL"), TextCall->text(), Qt::CaseInsensitive);
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     text.replace(QStringLiteral("%MYCALL"), w ? w->MyCall : QString(), Qt::CaseInsensitive);
-    if (w) w->SendCW(text);
+    if (w) MainWindow::Get<WinMain_RigPorts>()->SendCW(text);
 }
 
 void WinCWrunner::SendESM() {
@@ -218,11 +214,11 @@ void WinCWrunner::BevelQuick_Action(int index) {
 }
 
 void WinCWrunner::PushCancel_Action() {
-    if (WinMain* w = mainWindow()) w->CancelCW();
+    if (auto* part = MainWindow::Get<WinMain_RigPorts>()) part->CancelCW();
 }
 
 void WinCWrunner::PushLogQSO_Action() {
-    if (WinMain* w = mainWindow()) w->PushSaveQSO->click();
+    if (MainWindowFace* w = MainWindow::Face()) w->PushSaveQSO->click();
 }
 
 void WinCWrunner::TextCall_GotFocus() {
@@ -234,7 +230,7 @@ bool WinCWrunner::TextCall_KeyDown(const QString&) {
 }
 
 void WinCWrunner::TextCall_TextChange() {
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     if (w && w->EditCall && w->EditCall->text().compare(TextCall->text(), Qt::CaseInsensitive) != 0)
         w->EditCall->setText(TextCall->text());
     SetESM();

@@ -13,8 +13,8 @@
 #include "common/ui/RadioBevel.h"
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/operating/WinK3_Form.h"
 #include "logbook/rig/K3PanelModel.h"
@@ -22,6 +22,7 @@
 #include "logbook/rig/TrxCommandQueue.h"
 #include "logbook/rig/TrxDecode.h"
 #include "logbook/rig/TrxK3.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,11 +41,6 @@ QPointer<WinK3> gWindow;
 
 QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
-}
-
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
 }
 
 void setOpenFlag(bool on) {
@@ -181,14 +177,15 @@ void WinK3::Event_Close() {
 
 void WinK3::K3Write(const QByteArray& text) {
     if (TRCVR::TRXType != 14) return;
-    if (WinMain* w = mainWindow()) w->TRXWrite(text);
+    if (auto* part = MainWindow::Get<WinMain_RigPorts>()) part->TRXWrite(text);
 }
 
 void WinK3::SetVFOB(double kHz) {
     // A radio sent somewhere outside the amateur bands would transmit where it must not.
     if (DXCC::QRGtoxBand(kHz) < 0) return;
     const qint64 hz = qRound64(kHz * 1000);
-    if (WinMain* w = mainWindow()) w->TRXWrite("FB" + QByteArray::number(hz).rightJustified(11, '0') + ';');
+    if (auto* part = MainWindow::Get<WinMain_RigPorts>())
+        part->TRXWrite("FB" + QByteArray::number(hz).rightJustified(11, '0') + ';');
 }
 
 void WinK3::WinInit() {

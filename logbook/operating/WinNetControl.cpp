@@ -12,7 +12,7 @@
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/db/NetFile.h"
 #include "logbook/operating/WinNetEdit.h"
 #include "logbook/texts/Localisations.h"
@@ -63,9 +63,10 @@ QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
 }
 
-WinMain* mainWindow() {
+// The main window only while it is open (not during its start or after its close).
+MainWindowFace* openMainWindow() {
     App* app = App::instance();
-    return app && app->WinMainIsOpen ? app->mainWindow() : nullptr;
+    return app && app->WinMainIsOpen ? MainWindow::Face() : nullptr;
 }
 
 // Every word with an upper-case first letter and the rest in lower case, one blank between words.
@@ -101,7 +102,7 @@ WinNetControl::WinNetControl(QWidget* parent)
     setWindowTitle(Localisations::Title_Net_Control());
     LocalNow = [] { return Clock::now(); };
     UTCOffset = [] {
-        WinMain* w = mainWindow();
+        MainWindowFace* w = openMainWindow();
         return w ? w->UTCOffset : int(Clock::now().offsetFromUtc() / 60);
     };
     auto* content = new QWidget(this);
@@ -280,7 +281,7 @@ void WinNetControl::PushDelete_Action() {
 void WinNetControl::ListCalls_DoubleClick() {
     const int row = ListCalls->listIndex();
     if (row < 0 || ListCalls->cellChecked(row, ColActive)) return;
-    if (WinMain* w = mainWindow()) {
+    if (MainWindowFace* w = openMainWindow()) {
         // Setting the call runs the form's analysis as typing does; the main window stays behind.
         w->EditCall->setText(ListCalls->cell(row, ColCall));
         w->EditNote->setText(ListCalls->cell(row, ColName));

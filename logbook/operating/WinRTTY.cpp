@@ -11,7 +11,10 @@
 #include "common/ui/FormEvents.h"
 #include "common/ui/KeyState.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/app/MenuBar1.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the save part, the log-file part and
+// the rig part.
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/operating/ModemBridge.h"
@@ -104,8 +107,7 @@ void WinRTTY::reset() {
 }
 
 WinMain* WinRTTY::mainWin() const {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
+    return MainWindow::Window();
 }
 
 QString WinRTTY::editMode() const {

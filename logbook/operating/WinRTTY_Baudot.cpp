@@ -1,6 +1,8 @@
 // WinRTTY_Baudot: the FSK sender, one ITA2 code per router message, and the K3 poller's tick.
 #include "logbook/operating/WinRTTY.h"
 
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
 #include "logbook/app/WinMain.h"
 
 #include <QTimer>

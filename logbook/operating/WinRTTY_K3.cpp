@@ -2,6 +2,8 @@
 // the echo of what it sent, idle fill and the return to receive.
 #include "logbook/operating/WinRTTY.h"
 
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
 #include "logbook/app/WinMain.h"
 
 #include <QTimer>

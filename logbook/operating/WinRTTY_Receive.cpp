@@ -3,6 +3,8 @@
 #include "logbook/operating/WinRTTY.h"
 
 #include "common/ui/FormControls.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the entry part and the rig part.
 #include "logbook/app/WinMain.h"
 #include "logbook/rig/TRCVR.h"
 

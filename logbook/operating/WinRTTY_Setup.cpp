@@ -8,6 +8,8 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormControls.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the window itself.
 #include "logbook/app/WinMain.h"
 #include "logbook/rig/TRCVR.h"
 

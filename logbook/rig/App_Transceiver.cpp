@@ -5,6 +5,8 @@
 #include "logbook/app/App.h"
 
 #include "common/ui/MenuTable.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
 #include "logbook/app/WinMain.h"
 #include "logbook/rig/TRCVR.h"
 

@@ -5,6 +5,8 @@
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/rig/StepSequencer.h"
@@ -68,7 +70,7 @@ void cancelPending(int trx) {
 }
 
 void runStart(int trx, const QList<Step>& steps) {
-    QPointer<WinMain> w = mainWindow();
+    QPointer<WinMain> w = MainWindow::Window();
     if (!w) return;
     std::vector<StepSequencer::Step> run;
     for (const Step& s : steps) {
@@ -156,11 +158,6 @@ void guardEnd(WinMain& w, int trx, int type) {
 
 } // namespace
 
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
-
 void TXInit() {
     cancelPending(1);
     K3isConnected = false;
@@ -190,7 +187,7 @@ void TXDeInit() {
     // Whatever route keyed the transmitter releases it while the link is still there.
     ReleasePTTForSessionEnd();
     if (app && app->WinK3IsOpen) Windows::Close(QStringLiteral("WinK3"));
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     const int type = TRXType;
     if (!w) {
         DataSideBand1.clear();
@@ -221,7 +218,7 @@ void TXDeInit() {
 void TXDeInit2() {
     ++ends[1];
     cancelPending(2);
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     const int type = TRXType2;
     if (!w) {
         TRXType2 = 0;

@@ -2,6 +2,9 @@
 // transceiver's command queue.
 #include "common/platform/Logging.h"
 #include "common/platform/Resets.h"
+#include "common/records/DXCC.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
 #include "logbook/app/WinMain.h"
 #include "logbook/rig/K3PanelModel.h"
 #include "logbook/rig/TRCVR.h"
@@ -25,7 +28,7 @@ K3PanelModel& K3Panel() {
 }
 
 void WriteStep(int trx, const CatStep& step) {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (!w || step.route == CatStep::Wait) return;
     if (step.route == CatStep::SdrDx) {
         w->SdrDxSend(trx, step.bytes);
@@ -36,7 +39,7 @@ void WriteStep(int trx, const CatStep& step) {
 }
 
 void FlushPort(int trx) {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     QSerialPort* port = w ? (trx == 1 ? w->tx : w->tx2) : nullptr;
     if (port && port->isOpen() && !(trx == 1 && UseMKforTRX)) port->flush();
 }
@@ -48,7 +51,7 @@ void SendSteps(int trx, const QList<CatStep>& steps) {
 namespace {
 
 void tune(int trx, double kHz) {
-    if (!mainWindow()) return;
+    if (!MainWindow::Window()) return;
     // Any frequency the radio's command carries is sent: receivers tune time signals and broadcast
     // stations outside the bands (the band plan only names a band). Below the lowest a transceiver
     // of the type table receives (30 kHz) it is a misread entry ("14.195.000" read as kHz).
@@ -63,7 +66,7 @@ void tune(int trx, double kHz) {
 
 void SetVFOA(double kHz) {
     asked(QStringLiteral("TRCVR.SetVFOA ") + QString::number(kHz, 'g', 12));
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (!w) return;
     // The target is chosen once; every command of the call goes to it.
     if (w->BevelTRX1->isChecked())

@@ -2,6 +2,8 @@
 // carried into the form or the other transceiver's labels, fldigi's queue, the CW keying, the
 // other transceiver and an SdrDx program that follows the K3.
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/operating/FLdigi.h"
@@ -97,7 +99,7 @@ void tail(WinMain& w, int slot, const K3Reply& r) {
 
 void DataFromK3(const QByteArray& reply, int trx) {
     asked(QStringLiteral("TRCVR.DataFromK3 %1 ").arg(trx) + QString::fromLatin1(reply.toHex(' ')));
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     App* app = App::instance();
     K3Context ctx;
     ctx.slot = trx;

@@ -1,6 +1,6 @@
 // Mode setting: the mode commands of the target transceiver's rig type with that transceiver's own
 // options, through its command queue.
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/TRCVR_Internal.h"
 #include "logbook/rig/TrxModeSteps.h"
@@ -25,7 +25,7 @@ ModeOptions optionsOf(int slot) {
 }
 
 void setModeOn(int trx, const QString& mode) {
-    if (!mainWindow()) return;
+    if (!MainWindow::Face()) return;
     SendSteps(trx, buildModeSteps(trx == 1 ? TRXType : TRXType2, trx, mode, optionsOf(trx)));
 }
 
@@ -49,7 +49,7 @@ void ClampModeOptions() {
 void SetMode(const QString& mode) {
     if (mode.isEmpty()) return;
     asked(QStringLiteral("TRCVR.SetMode ") + mode);
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     if (!w) return;
     // The target is chosen once; every command of the call goes to it.
     if (w->BevelTRX1->isChecked())

@@ -5,6 +5,8 @@
 
 #include "common/platform/LocalLink.h"
 #include "common/platform/Logging.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
 #include "logbook/app/WinMain.h"
 #include "logbook/rig/StepSequencer.h"
 #include "logbook/rig/TRCVR_Internal.h"
@@ -31,7 +33,7 @@ bool catDeliverable(WinMain& w) {
 }
 
 bool setLine(Route route, bool on) {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (!w || !w->tx->isOpen()) return false;
     const bool ok = route == RTS ? w->tx->setRequestToSend(on) : w->tx->setDataTerminalReady(on);
     // The port's reset: a refused line change leaves no error behind for the next operation.
@@ -41,7 +43,7 @@ bool setLine(Route route, bool on) {
 }
 
 bool routerPTT(bool on) {
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (!w || !w->IPCRouter->isConnected()) return false;
     return w->IPCRouter->send(on ? QByteArrayLiteral("PTT,1") : QByteArrayLiteral("PTT,0"));
 }
@@ -77,7 +79,7 @@ bool SetPTT(bool on) {
         qCDebug(lcRig) << "no PTT command for rig type" << TRXType;
         return false;
     }
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (!w || !catDeliverable(*w)) return false;
     QPointer<WinMain> wp(w);
     const QByteArray command = on ? r->pttOn : r->pttOff;
@@ -133,7 +135,7 @@ void ReleasePTTForSessionEnd() {
     catPacing().cancel();
     const int route = keyedRoute;
     if (route == CAT) {
-        WinMain* w = mainWindow();
+        WinMain* w = MainWindow::Window();
         const RigType* r = RigTypeOf(TRXType);
         if (w && r && !r->pttOff.isEmpty()) w->TRXWrite(r->pttOff);
         keyedRoute = NoRoute;

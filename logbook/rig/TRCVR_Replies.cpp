@@ -2,6 +2,8 @@
 // the QSO form (active transceiver) or the labels beside it (the other one), queued for fldigi,
 // mirrored to the other transceiver and, for an Elecraft IF reply, shown on the K3 panel.
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the entry part and the rig part.
 #include "logbook/app/WinMain.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/operating/WinRTTY.h"
@@ -141,7 +143,7 @@ void SetLogFromIF(const QByteArray& reply) {
     const DecodeContext ctx{1, TRXType, K3isConnected, IcomPSKMode1, IcomPSKDataMode1, IcomRTTYMode1, IcomRTTYDataMode1};
     TrxReading r = DecodeReply(ctx, reply);
     if (r.sideBandSet) DataSideBand1 = r.sideBand;
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (!r.query.isEmpty()) SendSteps(1, {{CatStep::Writer, r.query, 0}});
     if (r.elecraftIF) applyElecraftIF(r);
     queueForFldigi(r);
@@ -173,7 +175,7 @@ void SetLogFromIF2(const QByteArray& reply) {
     const DecodeContext ctx{2, TRXType2, false, IcomPSKMode2, IcomPSKDataMode2, IcomRTTYMode2, IcomRTTYDataMode2};
     const TrxReading r = DecodeReply(ctx, reply);
     if (!r.query.isEmpty()) SendSteps(2, {{CatStep::Writer, r.query, 0}});
-    WinMain* w = mainWindow();
+    WinMain* w = MainWindow::Window();
     if (!w) return;
     if (!w->QSOedit) {
         const bool active = w->BevelTRX2->isChecked() || w->BevelTRX1->isHidden();

@@ -7,6 +7,7 @@
 #include "common/platform/Logging.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+// Implements a part of the main window, so it sees the whole window (WinMain.h).
 #include "logbook/app/WinMain.h"
 #include "logbook/operating/WinRTTY.h"
 #include "logbook/rig/TRCVR.h"

@@ -5,6 +5,7 @@
 #include "common/platform/LocalLink.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+// Implements a part of the main window, so it sees the whole window (WinMain.h).
 #include "logbook/app/WinMain.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/rig/TRCVR.h"

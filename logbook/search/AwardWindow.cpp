@@ -10,8 +10,8 @@
 #include "common/ui/MenuTable.h"
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/search/WinProgress.h"
@@ -232,12 +232,12 @@ void AwardWindow::SetStatus(int count) {
 void AwardWindow::HandOver(const DBModul::Statement& search) {
     qCDebug(lcSearch()).noquote() << d_.name << "search:" << search.sql;
     App* app = App::instance();
-    if (WinMain* main = app ? app->mainWindow() : nullptr; main && main->StaticEdit) {
+    if (MainWindowFace* main = MainWindow::Face(); main && main->StaticEdit) {
         main->StaticEdit->setText(QStringLiteral("Search mode"));
         main->StaticEdit->setTextColour(app->EditColour.isValid() ? app->EditColour : kEdit);
         main->StaticEdit->show();
     }
-    DBModul::LogQueryString() = search;
+    DBModul::SetLogListQuery(search);
     DBModul::LogQuery();
 }
 

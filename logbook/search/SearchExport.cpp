@@ -2,8 +2,10 @@
 
 #include "common/platform/SaveFile.h"
 #include "common/records/Stringfunktionen.h"
-#include "logbook/app/BandMapEntry.h"
+#include "logbook/app/LogListModel.h"
+#include "logbook/cluster/BandMapEntry.h"
 #include "logbook/db/DBModul_ExportBatch.h"
+#include "logbook/db/DBModul_QsoRow.h"
 #include "logbook/formats/ADIF.h"
 
 #include <QDir>
@@ -14,13 +16,11 @@
 #include <cmath>
 #include <vector>
 
+namespace LogColumn = DBModul::LogColumn;
+
 namespace SearchExport {
 
 namespace {
-
-int numberOf(const QString& text) {
-    return int(BandMapEntry::LeadingNumber(text));
-}
 
 // Digits with at most one point: a value a fixed-width field must not cut.
 bool isNumber(const QString& text) {
@@ -315,15 +315,15 @@ QString SOTAFrequency(const QString& qrg) {
 }
 
 QString SOTALine(const QString& myCall, const Cells& cell) {
-    const QString dt = cell(22);
+    const QString dt = cell(LogColumn::datetime);
     const QChar comma = QLatin1Char(',');
     QString line = CSVField(myCall, comma);
     line += comma + dt.mid(8, 2) + QLatin1Char('/') + dt.mid(5, 2) + QLatin1Char('/') + dt.mid(2, 2);
     line += comma + dt.mid(11, 2) + dt.mid(14, 2);
-    line += comma + CSVField(cell(17), comma);
-    line += comma + SOTAFrequency(cell(5));
-    line += comma + CSVField(cell(6), comma);
-    line += comma + CSVField(cell(3), comma);
+    line += comma + CSVField(cell(LogColumn::note), comma);
+    line += comma + SOTAFrequency(cell(LogColumn::qrg));
+    line += comma + CSVField(cell(LogColumn::mode), comma);
+    line += comma + CSVField(cell(LogColumn::callsign), comma);
     return line + QStringLiteral("\r\n");
 }
 
@@ -335,37 +335,7 @@ bool WriteSOTA(const QString& path, Rows& rows, const QString& myCall, QString* 
 // --- The working QSO and ADIF -----------------------------------------------------------------------
 
 void FillQSO(QSO& q, const Cells& cell) {
-    Country& c = *q.dxcc;
-    q.Callsign = cell(3);
-    q.Band = cell(4);
-    q.QRG = cell(5);
-    q.Mode = cell(6);
-    q.rstTX = cell(7);
-    q.rstRX = cell(8);
-    q.QSL = cell(9);
-    q.LotWQSL = cell(10);
-    q.eQSL = cell(11);
-    c.DXCC = cell(12);
-    c.Zone = numberOf(cell(13));
-    c.ITU = numberOf(cell(14));
-    c.Cnt = cell(15);
-    q.State = cell(16);
-    q.note = cell(17);
-    q.Locator = cell(18);
-    q.Manager = cell(19);
-    q.QSLInDate = cell(20);
-    q.QSLOutDate = cell(21);
-    q.DateTime = cell(22);
-    q.Iota = cell(23);
-    q.SatName = cell(24);
-    q.SatMode = cell(25);
-    q.SatRxBand = cell(26);
-    q.Power = cell(27);
-    c.ADIF = numberOf(cell(28));
-    q.Name = cell(29);
-    q.QTH = cell(30);
-    q.Prefix = cell(31);
-    q.County = cell(32);
+    LogListModel::FillQSO(q, cell);
 }
 
 bool WriteADIF(const QString& path, Rows& rows, QSO& q, QString* error) {

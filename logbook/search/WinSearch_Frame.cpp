@@ -2,22 +2,22 @@
 // page switch, the menu commands it serves and the background click.
 #include "logbook/search/WinSearch.h"
 
-#include "logbook/app/App.h"
-#include "common/ui/MenuTable.h"
-#include "logbook/db/DBModul.h"
-#include "common/ui/FormBuilder.h"
-#include "common/ui/InputMask.h"
-#include "logbook/texts/Localisations.h"
-#include "logbook/app/MenuBar1.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
-#include "common/records/RecordsSettings.h"
-#include "logbook/search/SearchLists.h"
-#include "common/records/Stringfunktionen.h"
-#include "logbook/app/WinMain.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
+#include "common/records/RecordsSettings.h"
+#include "common/records/Stringfunktionen.h"
+#include "common/ui/FormBuilder.h"
+#include "common/ui/InputMask.h"
+#include "common/ui/MenuTable.h"
 #include "common/ui/WindowPlacement.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/search/SearchLists.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -37,8 +37,8 @@ const char* const kStarWidths =
 
 // The main window's date hint and mask, or the ones the date format gives when there is none.
 std::pair<QString, QString> dateHintAndMask() {
-    if (App* app = App::instance(); app && app->mainWindow()) {
-        const WinMain* w = app->mainWindow();
+    if (App* app = App::instance(); app && MainWindow::Face()) {
+        const MainWindowFace* w = MainWindow::Face();
         if (w->StaticDateFormat && w->EditDate) return {w->StaticDateFormat->text(), fieldMask(w->EditDate)};
     }
     const QString f = RecordsSettings::current().DateFormat.toUpper();
@@ -111,9 +111,8 @@ void WinSearch::Event_Open() {
     opened_ = true;
 
     // The log's own modes behind the fixed items.
-    if (const auto modes = DBModul::Query(QStringLiteral("select distinct mode from logbook order by mode"))) {
-        for (int r = 0; r < modes->rowCount(); ++r) {
-            const QString m = modes->text(r, QStringLiteral("mode"));
+    if (const auto modes = DBModul::LoggedModes()) {
+        for (const QString& m : *modes) {
             if (m.size() <= 1) continue;
             PopMode2->addItem(m);
             PopMode->addItem(m);

@@ -1,11 +1,11 @@
 // The page "QSOs": the QSO search and the two former-call pop-ups.
 #include "logbook/search/WinSearch.h"
 
-#include "logbook/app/App.h"
 #include "common/platform/Clock.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/search/SearchLists.h"
-#include "logbook/app/WinMain.h"
 
 namespace {
 
@@ -40,8 +40,7 @@ void WinSearch::PushSearch2_Action() {
 void WinSearch::PopExCalls_Open(QComboBox* pop) {
     ExCalls = DBModul::GetExCalls();
     pop->setCurrentIndex(0);
-    const App* app = App::instance();
-    pop->addItem(app && app->mainWindow() ? app->mainWindow()->MyCall : QString());
+    pop->addItem(MainWindow::Face() ? MainWindow::Face()->MyCall : QString());
     for (const ExCall& c : ExCalls)
         pop->addItem(c.callsign);
 }

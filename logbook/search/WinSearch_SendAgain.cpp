@@ -1,10 +1,11 @@
 // The three send-again commands: new status letters for the QSOs of the result.
 #include "logbook/search/WinSearch.h"
 
-#include "logbook/db/DBModul.h"
-#include "logbook/texts/Localisations.h"
 #include "common/platform/Notifier.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_QsoRow.h"
 #include "logbook/search/SearchLists.h"
+#include "logbook/texts/Localisations.h"
 
 std::function<void()>& WinSearch::LogQueryHook() {
     static std::function<void()> hook = [] { DBModul::LogQuery(); };
@@ -32,7 +33,7 @@ bool WinSearch::SendAgain(DBModul::SendAgainKind kind) {
                 if (selected > 0 && !ListLog->Selected(r)) continue;
                 const QString letter = DBModul::SendAgainLetter(kind, ListLog->Cell(r, column));
                 if (letter.isEmpty()) continue;
-                changes.push_back({ListLog->Cell(r, 0).toLongLong(), letter});
+                changes.push_back({ListLog->Cell(r, DBModul::LogColumn::id).toLongLong(), letter});
                 rows.push_back(r);
             }
             // One transaction: the cells change only for the rows the log took.

@@ -6,7 +6,9 @@
 #include "common/records/RecordsSettings.h"
 #include "common/ui/InputMask.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/rig/WinMain_RigPorts.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinTNC.h"
 #include "logbook/cluster/WinTerminal.h"
@@ -30,10 +32,6 @@ namespace C = WinConfigControls;
 
 namespace {
 
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 int wholeNumber(const QString& text) {
     return int(C::numberOfText(text));
@@ -65,7 +63,7 @@ void WinConfig::applyStation() {
     auto text = [this](const char* name) { return C::text(findControl(QLatin1String(name))); };
     auto on = [this](const char* name) { return C::checked(findControl(QLatin1String(name))); };
     auto has = [this](const char* name) { return findControl(QLatin1String(name)) != nullptr; };
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
 
     if (has("EditMyCall")) AdifSettings::current().MyCall = text("EditMyCall");
     if (w && has("EditLocator")) w->MyLocator = text("EditLocator");
@@ -101,19 +99,19 @@ void WinConfig::applyStation() {
     days("PopIotaLimit", DXSpots::IotaLimit);
     if (w && has("CheckEnterLogQSO")) w->PushSaveQSODefault = on("CheckEnterLogQSO");
     if (w) {
-        if (has("EditLotWUser")) w->LotWUser = text("EditLotWUser");
-        if (has("EditLotWPassWord")) w->LotWPassWord = text("EditLotWPassWord");
-        if (has("EditLotWLastQSL")) w->LotWLastQSL = text("EditLotWLastQSL");
-        if (has("EditLotWLocation")) w->LotWLocation = text("EditLotWLocation");
-        if (has("CheckQSODetails")) w->LoTWQSODeatails = on("CheckQSODetails");
-        if (has("CheckQSOMyCallOnly")) w->LoTWOwnCallOnly = on("CheckQSOMyCallOnly");
-        if (has("EditLotWSigningPW")) w->LoTWSigningPW = text("EditLotWSigningPW");
-        if (has("EditeQSLUser")) w->eQSLUser = text("EditeQSLUser");
-        if (has("EditeQSLPassWord")) w->eQSLPassWord = text("EditeQSLPassWord");
-        if (has("EditeQSLComment")) w->eQSLComment = text("EditeQSLComment");
-        if (has("EditeQSLLastQSL")) w->eQSLLastQSL = text("EditeQSLLastQSL");
-        if (has("EditeQSLQTH")) w->eQSLQTH = text("EditeQSLQTH");
-        if (has("CheckeQSLNote")) w->eQSLuseNote = on("CheckeQSLNote");
+        if (has("EditLotWUser")) MainWindow::Get<WinMain_Online>()->LotWUser = text("EditLotWUser");
+        if (has("EditLotWPassWord")) MainWindow::Get<WinMain_Online>()->LotWPassWord = text("EditLotWPassWord");
+        if (has("EditLotWLastQSL")) MainWindow::Get<WinMain_Online>()->LotWLastQSL = text("EditLotWLastQSL");
+        if (has("EditLotWLocation")) MainWindow::Get<WinMain_Online>()->LotWLocation = text("EditLotWLocation");
+        if (has("CheckQSODetails")) MainWindow::Get<WinMain_Online>()->LoTWQSODeatails = on("CheckQSODetails");
+        if (has("CheckQSOMyCallOnly")) MainWindow::Get<WinMain_Online>()->LoTWOwnCallOnly = on("CheckQSOMyCallOnly");
+        if (has("EditLotWSigningPW")) MainWindow::Get<WinMain_Online>()->LoTWSigningPW = text("EditLotWSigningPW");
+        if (has("EditeQSLUser")) MainWindow::Get<WinMain_Online>()->eQSLUser = text("EditeQSLUser");
+        if (has("EditeQSLPassWord")) MainWindow::Get<WinMain_Online>()->eQSLPassWord = text("EditeQSLPassWord");
+        if (has("EditeQSLComment")) MainWindow::Get<WinMain_Online>()->eQSLComment = text("EditeQSLComment");
+        if (has("EditeQSLLastQSL")) MainWindow::Get<WinMain_Online>()->eQSLLastQSL = text("EditeQSLLastQSL");
+        if (has("EditeQSLQTH")) MainWindow::Get<WinMain_Online>()->eQSLQTH = text("EditeQSLQTH");
+        if (has("CheckeQSLNote")) MainWindow::Get<WinMain_Online>()->eQSLuseNote = on("CheckeQSLNote");
         if (QWidget* tw = findControl(QStringLiteral("PopTwilight"))) {
             static const int depth[] = {-6, -12, -18};
             const int i = C::index(tw);
@@ -142,7 +140,7 @@ void WinConfig::applyTransceiver(int trx) {
     auto num = [&](const char* one, const char* two, int& target) {
         if (QWidget* c = ctl(one, two)) target = wholeNumber(C::text(c));
     };
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     if (w)
         if (QToolButton* b = trx == 1 ? w->BevelTRX1 : w->BevelTRX2)
             if (QWidget* n = ctl("TextTxName1", "TextTxName2")) b->setText(C::text(n));
@@ -229,7 +227,7 @@ void WinConfig::applyCluster() {
         applySwitches(tnc);
     }
     if (QWidget* c = findControl(QStringLiteral("CheckSaveSpots"))) DXSpots::SaveSpots = C::checked(c);
-    if (WinMain* w = mainWindow())
+    if (MainWindowFace* w = MainWindow::Face())
         if (QWidget* s = findControl(QStringLiteral("PopSound"))) w->SoundMode = C::index(s);
     for (WinTerminal* t : terminals) {
         applySwitches(t);
@@ -252,7 +250,7 @@ void WinConfig::applyCluster() {
 }
 
 void WinConfig::applyModeMenus() {
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     QWidget* modes = findControl(QStringLiteral("ListModes"));
     if (!w || !modes || !w->PopupMode || !w->PopLogMode) return;
     w->PopupMode->clear();
@@ -280,12 +278,12 @@ void WinConfig::applyMapsCwClublog() {
         if (QWidget* p = findControl(QStringLiteral("PopGMView"))) app->GMViewMode = C::index(p);
         if (QWidget* p = findControl(QStringLiteral("PopGM"))) app->GMViewWhere = C::index(p);
     }
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     if (w)
-        if (QWidget* p = findControl(QStringLiteral("PopQRZ"))) w->QRZmode = C::index(p);
+        if (QWidget* p = findControl(QStringLiteral("PopQRZ"))) MainWindow::Get<WinMain_Online>()->QRZmode = C::index(p);
     for (int n = 1; n <= 8; ++n) {
         QWidget* text = findControl(QStringLiteral("EditCW"), n);
-        if (w && text) w->CW_Text[std::size_t(n)] = C::text(text);
+        if (w && text) MainWindow::Get<WinMain_RigPorts>()->CW_Text[std::size_t(n)] = C::text(text);
     }
     if (App::instance() && App::instance()->WinCWisOpen)
         if (WinCW* cw = WinCW::IfOpen())

@@ -2,23 +2,20 @@
 
 #include "common/platform/Resets.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_Frame.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/WinRTTY.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 
 #include <QSerialPort>
 #include <QTimer>
 
 namespace {
-
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 const Resets::Registration kReset(QStringLiteral("WinConfigHooks"),
                                   [] { WinConfigHooks::current() = WinConfigHooks::program(); });
@@ -33,32 +30,32 @@ WinConfigHooks& WinConfigHooks::current() {
 WinConfigHooks WinConfigHooks::program() {
     WinConfigHooks h;
     h.CalcMySun = [] {
-        if (WinMain* w = mainWindow()) w->CalcMySun();
+        if (auto* part = MainWindow::Get<WinMain_Frame>()) part->CalcMySun();
     };
     h.TXPortInit = [] {
-        if (WinMain* w = mainWindow()) w->TXPortInit();
+        if (auto* part = MainWindow::Get<WinMain_RigPorts>()) part->TXPortInit();
     };
     h.TXPortInit2 = [] {
-        if (WinMain* w = mainWindow()) w->TXPortInit2();
+        if (auto* part = MainWindow::Get<WinMain_RigPorts>()) part->TXPortInit2();
     };
     h.QRZInit = [] { QRZ::QRZInit(); };
     h.QTHInit = [] { HamQTH::QTHInit(); };
     h.RestartCW = [](int cwInterface) {
-        WinMain* w = mainWindow();
+        MainWindowFace* w = MainWindow::Face();
         if (!w) return;
-        w->DeInitCW();
-        w->CW_Interface_Org = cwInterface;
-        w->InitCW();
+        MainWindow::Get<WinMain_RigPorts>()->DeInitCW();
+        MainWindow::Get<WinMain_RigPorts>()->CW_Interface_Org = cwInterface;
+        MainWindow::Get<WinMain_RigPorts>()->InitCW();
         if (App::instance()->WinCWisOpen)
             if (WinCW* cw = WinCW::IfOpen()) cw->WinInit();
     };
     h.RestartDigital = [] {
         if (App::instance() && App::instance()->WinRTTYisOpen) WinRTTY::instance().RTTYInit();
-        if (WinMain* w = mainWindow()) FLdigi::FldInit(*w);
+        if (WinMain* w = MainWindow::Window()) FLdigi::FldInit(*w);
     };
     h.ReNewDate = [] { DBModul::ReNewDate(); };
     h.StopTransceiver = [](int trx) {
-        WinMain* w = mainWindow();
+        MainWindowFace* w = MainWindow::Face();
         if (!w) return;
         if (QTimer* t = trx == 1 ? w->TimerYaesu : w->TimerYaesu2) t->stop();
         if (QSerialPort* p = trx == 1 ? w->tx : w->tx2) p->close();

@@ -6,7 +6,7 @@
 #include "common/platform/Paths.h"
 #include "common/ui/FormList.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/settings/WinConfig.h"
 #include "logbook/settings/WinConfig_Controls.h"
 #include "logbook/settings/WinTextInput.h"
@@ -141,8 +141,7 @@ void WinConfigHandlers::ListModes_Open() {
             for (int c = 0; c < 3; ++c)
                 list->topLevelItem(r)->setFont(c, bold);
     }
-    const App* app = App::instance();
-    const QComboBox* menu = app && app->mainWindow() ? app->mainWindow()->PopupMode : nullptr;
+    const QComboBox* menu = MainWindow::Face() ? MainWindow::Face()->PopupMode : nullptr;
     for (int i = 0; menu && i < menu->count(); ++i)
         for (int r = 0; r < list->rowCount(); ++r)
             if (list->cell(r, 0).compare(menu->itemText(i), Qt::CaseInsensitive) == 0) {

@@ -7,13 +7,15 @@
 #include "common/prefs/plistDict.h"
 #include "common/records/RecordsSettings.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/cluster/Cluster.h"
 #include "logbook/db/DBModul_MigrationsSupport.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/formats/AdifSettings.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/online/QRZInfo.h"
+#include "logbook/online/WinMain_Online.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 #include "logbook/settings/WinConfig.h"
 #include "logbook/settings/WinConfig_Arrays.h"
 #include "logbook/settings/WinConfig_Controls.h"
@@ -30,15 +32,11 @@ namespace C = WinConfigControls;
 
 namespace {
 
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 } // namespace
 
 std::optional<QString> trxCaption(int trx) {
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     if (!w) return std::nullopt;
     QToolButton* b = trx == 1 ? w->BevelTRX1 : w->BevelTRX2;
     return b ? b->text() : QString();
@@ -48,7 +46,7 @@ QString station(const QString& control) {
     if (control == QLatin1String("EditMyCall")) return AdifSettings::current().MyCall;
     if (control == QLatin1String("EditOp")) return AdifSettings::current().MyName;
     if (control == QLatin1String("EditLocator")) {
-        WinMain* w = mainWindow();
+        MainWindowFace* w = MainWindow::Face();
         return w ? w->MyLocator : QString();
     }
     return {};
@@ -59,34 +57,34 @@ void showStation(QWidget* widget, const QString& c) {
     if (c == QLatin1String("EditCLPassword")) return C::setText(widget, Clublog::Password);
     if (c == QLatin1String("EditCLCalllsign")) return C::setText(widget, Clublog::Callsign);
     if (c == QLatin1String("CheckCLRealTime")) return C::setChecked(widget, Clublog::RealTime);
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     if (!w) return;
     if (c == QLatin1String("EditLotWUser"))
-        C::setText(widget, w->LotWUser);
+        C::setText(widget, MainWindow::Get<WinMain_Online>()->LotWUser);
     else if (c == QLatin1String("EditLotWPassWord"))
-        C::setText(widget, w->LotWPassWord);
+        C::setText(widget, MainWindow::Get<WinMain_Online>()->LotWPassWord);
     else if (c == QLatin1String("EditLotWLastQSL"))
-        C::setText(widget, w->LotWLastQSL);
+        C::setText(widget, MainWindow::Get<WinMain_Online>()->LotWLastQSL);
     else if (c == QLatin1String("EditLotWLocation"))
-        C::setText(widget, w->LotWLocation);
+        C::setText(widget, MainWindow::Get<WinMain_Online>()->LotWLocation);
     else if (c == QLatin1String("CheckQSODetails"))
-        C::setChecked(widget, w->LoTWQSODeatails);
+        C::setChecked(widget, MainWindow::Get<WinMain_Online>()->LoTWQSODeatails);
     else if (c == QLatin1String("CheckQSOMyCallOnly"))
-        C::setChecked(widget, w->LoTWOwnCallOnly);
+        C::setChecked(widget, MainWindow::Get<WinMain_Online>()->LoTWOwnCallOnly);
     else if (c == QLatin1String("EditeQSLUser"))
-        C::setText(widget, w->eQSLUser);
+        C::setText(widget, MainWindow::Get<WinMain_Online>()->eQSLUser);
     else if (c == QLatin1String("EditeQSLPassWord"))
-        C::setText(widget, w->eQSLPassWord);
+        C::setText(widget, MainWindow::Get<WinMain_Online>()->eQSLPassWord);
     else if (c == QLatin1String("EditeQSLComment"))
-        C::setText(widget, w->eQSLComment);
+        C::setText(widget, MainWindow::Get<WinMain_Online>()->eQSLComment);
     else if (c == QLatin1String("EditeQSLLastQSL"))
-        C::setText(widget, w->eQSLLastQSL);
+        C::setText(widget, MainWindow::Get<WinMain_Online>()->eQSLLastQSL);
     else if (c == QLatin1String("EditeQSLQTH"))
-        C::setText(widget, w->eQSLQTH);
+        C::setText(widget, MainWindow::Get<WinMain_Online>()->eQSLQTH);
     else if (c == QLatin1String("CheckeQSLNote"))
-        C::setChecked(widget, w->eQSLuseNote);
+        C::setChecked(widget, MainWindow::Get<WinMain_Online>()->eQSLuseNote);
     else if (c == QLatin1String("EditLotWSigningPW"))
-        C::setText(widget, w->LoTWSigningPW);
+        C::setText(widget, MainWindow::Get<WinMain_Online>()->LoTWSigningPW);
 }
 
 int distancesIn() {
@@ -94,13 +92,14 @@ int distancesIn() {
 }
 
 int soundMode(plistDict& root) {
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     return w ? w->SoundMode : root.GetInteger(QStringLiteral("SoundMode"), 2);
 }
 
 QString cwText(int n, plistDict& root) {
-    WinMain* w = mainWindow();
-    return w ? w->CW_Text[n] : root.GetString(winConfigArrayKey(*winConfigArray(QStringLiteral("EditCW")), n), QString());
+    MainWindowFace* w = MainWindow::Face();
+    return w ? MainWindow::Get<WinMain_RigPorts>()->CW_Text[n]
+             : root.GetString(winConfigArrayKey(*winConfigArray(QStringLiteral("EditCW")), n), QString());
 }
 
 void loadExCalls(QWidget* list) {

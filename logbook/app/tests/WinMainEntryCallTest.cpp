@@ -556,8 +556,9 @@ TEST_F(WinMainEntryTest, ClearFormSetsReportsQslDefaultsAndTheListQuery) {
     w->StaticEdit->setText("Prev. QSOs");
     w->PopLog->setCurrentIndex(1);
     w->ClearForm();
-    EXPECT_EQ(DBModul::LogQueryString().sql, "select * from logbook  where datetime>=? order by datetime desc, id desc");
-    EXPECT_EQ(DBModul::LogQueryString().values, DBModul::Values{QStringLiteral("2024-01-01 00:00:00")});
+    EXPECT_EQ(DBModul::LogListQuery().sql,
+              "select * from logbook  where datetime>=? order by datetime desc, id desc");
+    EXPECT_EQ(DBModul::LogListQuery().values, DBModul::Values{QStringLiteral("2024-01-01 00:00:00")});
     EXPECT_EQ(w->StaticEdit->text(), "Logging Mode");
 
     // After an edit begun from a search result the reset runs that search again, and again.
@@ -567,9 +568,9 @@ TEST_F(WinMainEntryTest, ClearFormSetsReportsQslDefaultsAndTheListQuery) {
     for (int pass = 0; pass < 2; ++pass) {
         w->QSOedit = pass == 0;
         w->EditLogCall->setText("DL1");
-        DBModul::LogQueryString() = {};
+        DBModul::SetLogListQuery({});
         w->ClearForm();
-        EXPECT_EQ(DBModul::LogQueryString().sql,
+        EXPECT_EQ(DBModul::LogListQuery().sql,
                   "select * from logbook where callsign like ? order by datetime desc")
             << pass;
         EXPECT_EQ(w->StaticEdit->text(), "Search mode") << pass;

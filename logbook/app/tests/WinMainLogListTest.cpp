@@ -124,7 +124,7 @@ TEST_F(WinMainLogListTest, FiltersCombineAndResetReturnsToTheViewMode) {
     EXPECT_EQ(w->PopLogSort->currentIndex(), 0);
     EXPECT_TRUE(w->EditLogCall->text().isEmpty());
     EXPECT_EQ(w->ListLog->rowCountShown(), 4);
-    EXPECT_TRUE(DBModul::LogQueryString().values.empty());
+    EXPECT_TRUE(DBModul::LogListQuery().values.empty());
 
     // A view-mode choice ends a search and puts every filter, the power filter too, back on "All".
     w->PopLogPower->setCurrentIndex(3);
@@ -147,8 +147,8 @@ TEST_F(WinMainLogListTest, ViewModesStartAtTheUtcYearAndTheYearListCoversEveryYe
     w->UTCOffset = 60;
     w->PopLog->setCurrentIndex(1);
     EXPECT_EQ(listedCalls(), QStringList{"K1ABC"});
-    EXPECT_TRUE(DBModul::LogQueryString().sql.contains("logbook  where datetime>=?"));
-    EXPECT_EQ(DBModul::LogQueryString().values, DBModul::Values{QStringLiteral("2024-01-01 00:00:00")});
+    EXPECT_TRUE(DBModul::LogListQuery().sql.contains("logbook  where datetime>=?"));
+    EXPECT_EQ(DBModul::LogListQuery().values, DBModul::Values{QStringLiteral("2024-01-01 00:00:00")});
     w->PopLog->setCurrentIndex(2);
     EXPECT_EQ(listedCalls(), (QStringList{"F5XYZ", "K1ABC"})); // the list shows the newest at its end
     w->PopLog->setCurrentIndex(3);

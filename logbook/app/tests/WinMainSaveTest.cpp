@@ -260,7 +260,7 @@ TEST_F(WinMainSaveTest, AnEditLandsOnTheRowItBeganOnEvenAfterARefillAndKeepsZone
     EXPECT_EQ(w->ComboPower->currentText(), "Unknown");
 
     // Another window refills the list in another order meanwhile.
-    DBModul::LogQueryString() = {"select * from logbook order by callsign desc", {}};
+    DBModul::SetLogListQuery({"select * from logbook order by callsign desc", {}});
     DBModul::LogQuery();
     ASSERT_NE(w->ListLog->cell(w->ListLog->currentListRow(), 3), "DL2BBB");
 
@@ -287,7 +287,7 @@ TEST_F(WinMainSaveTest, AMultipleEditWritesOnlyFilledFieldsAndRefreshesTheStatus
     EXPECT_FALSE(w->EditCall->isEnabled());
     EXPECT_TRUE(w->EditQSL->text().isEmpty());
     // A refill meanwhile does not move the edit.
-    DBModul::LogQueryString() = {"select * from logbook where callsign='F5CCC'", {}};
+    DBModul::SetLogListQuery({"select * from logbook where callsign='F5CCC'", {}});
     DBModul::LogQuery();
     w->EditCall->setText("%"); // no check runs for several QSOs
     w->EditQSL->setText("R");

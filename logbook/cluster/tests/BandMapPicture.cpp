@@ -2,9 +2,9 @@
 // page, and an additional 40 m map, into the folder named on the command line. Run on a virtual
 // display (`make screenshot`), in private settings folders.
 #include "logbook/app/App.h"
-#include "logbook/app/BandMapEntry.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/app/tests/PictureSession.h"
+#include "logbook/cluster/BandMapEntry.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinBandMap.h"
 

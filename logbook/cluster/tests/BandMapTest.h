@@ -7,7 +7,7 @@
 #include "logbook/cluster/tests/SpotTestSupport.h"
 
 #include "common/records/DXCC.h"
-#include "logbook/app/BandMapEntry.h"
+#include "logbook/cluster/BandMapEntry.h"
 #include "logbook/cluster/WinBandMap.h"
 
 #include <QLineEdit>

@@ -6,7 +6,7 @@
 #include "logbook/cluster/tests/SpotTestSupport.h"
 
 #include "common/records/DXCC.h"
-#include "logbook/app/BandMapEntry.h"
+#include "logbook/cluster/BandMapEntry.h"
 #include "logbook/cluster/SpotTuning.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinBandMap.h"

@@ -6,8 +6,8 @@
 
 #include "common/records/DXCC.h"
 #include "common/records/QSO.h"
-#include "logbook/app/BandMapEntry.h"
 #include "logbook/app/Windows.h"
+#include "logbook/cluster/BandMapEntry.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/operating/FLdigi.h"

@@ -31,7 +31,7 @@ protected:
 
 TEST_F(LogListTest, TheDefaultListShowsTheFiveNewestWithTheCountLine) {
     DBModul::LogQuery();
-    EXPECT_EQ(DBModul::LogQueryString().sql, "select * from logbook order by datetime desc limit 5");
+    EXPECT_EQ(DBModul::LogListQuery().sql, "select * from logbook order by datetime desc limit 5");
     EXPECT_EQ(window.list.column(3), (QStringList{"DL3ABC", "DL4ABC", "DL5ABC", "DL6ABC", "DL7ABC"}));
     EXPECT_EQ(window.list.scroll, 5);
     EXPECT_EQ(window.statistic, "7 QSOs in log, 5 are shown");
@@ -55,7 +55,7 @@ TEST_F(LogListTest, ASortedColumnOrdersBothWays) {
     EXPECT_EQ(window.list.column(5), (QStringList{"14025", "10110", "7010", "3510", "1830"}));
     EXPECT_EQ(window.list.scroll, 0);
     // The stored statement keeps its own order for the next run.
-    EXPECT_EQ(DBModul::LogQueryString().sql, "select * from logbook order by datetime desc limit 5");
+    EXPECT_EQ(DBModul::LogListQuery().sql, "select * from logbook order by datetime desc limit 5");
 
     // Text columns sort as text; direction 0 leaves the scroll position.
     window.list.sortedColumn = 3;
@@ -87,17 +87,17 @@ TEST_F(LogListTest, TheSortTermActsOnlyOnTheFirstOrderAndDesc) {
         {"SELECT * FROM logbook ORDER BY DATETIME DESC LIMIT 2", 3, 1, {"DL6ABC", "DL7ABC"}, 2},
     };
     for (const Case& c : cases) {
-        DBModul::LogQueryString() = {c.sql, {}};
+        DBModul::SetLogListQuery({c.sql, {}});
         window.list.sortedColumn = c.column;
         window.list.directions = {{c.column, c.direction}};
         DBModul::LogQuery();
         EXPECT_EQ(window.list.column(c.column == 3 ? 3 : 0), c.ids) << c.sql;
         EXPECT_EQ(window.list.scroll, c.scroll) << c.sql;
-        EXPECT_EQ(DBModul::LogQueryString().sql, c.sql);
+        EXPECT_EQ(DBModul::LogListQuery().sql, c.sql);
     }
     // An empty log with a sorted column: an empty list and 0 and 0.
     exec("delete from logbook");
-    DBModul::LogQueryString() = {};
+    DBModul::SetLogListQuery({});
     DBModul::LogQuery();
     EXPECT_EQ(window.list.RowCount(), 0);
     EXPECT_EQ(window.statistic, "0 QSOs in log, 0 are shown");
@@ -105,17 +105,17 @@ TEST_F(LogListTest, TheSortTermActsOnlyOnTheFirstOrderAndDesc) {
 }
 
 TEST_F(LogListTest, BoundValuesTravelWithTheStatement) {
-    DBModul::LogQueryString() = {"select * from logbook where callsign like ? order by datetime desc",
-                                 {QString("DL1%")}};
+    DBModul::SetLogListQuery(
+        {"select * from logbook where callsign like ? order by datetime desc", {QString("DL1%")}});
     DBModul::LogQuery();
     EXPECT_EQ(window.list.column(3), QStringList{"DL1ABC"});
     EXPECT_EQ(window.statistic, "7 QSOs in log, 1 are shown");
 
     // A statement that fails leaves list and count line as they were.
-    DBModul::LogQueryString() = {"select * from logbook order by datetime desc limit ?, ?", {}};
+    DBModul::SetLogListQuery({"select * from logbook order by datetime desc limit ?, ?", {}});
     window.list.sortedColumn = 0;
     window.list.directions[0] = 1;
-    DBModul::LogQueryString().sql = "select * from nosuchtable order by datetime desc";
+    DBModul::SetLogListQuery({"select * from nosuchtable order by datetime desc", {}});
     DBModul::LogQuery();
     EXPECT_EQ(window.list.column(3), QStringList{"DL1ABC"});
     ASSERT_EQ(notes->messages.size(), 1);
@@ -218,7 +218,7 @@ TEST_F(LogListTest, ViewModesSelectByTheBoundYearStartOrByCount) {
         if (!c.yearStart.isEmpty()) {
             EXPECT_EQ(s.values[0].toString(), c.yearStart);
         }
-        DBModul::LogQueryString() = s;
+        DBModul::SetLogListQuery(s);
         DBModul::LogQuery();
         EXPECT_EQ(window.list.rows.size(), std::size_t(c.listed));
     }
@@ -331,7 +331,7 @@ TEST_F(LazyLogListTest, TheLazyListShowsTheRowsOfTheFilledListInTheirOrder) {
                 eager.list.sortedColumn = s.column;
                 eager.list.directions[s.column] = s.direction;
                 DBModul::SetMainWindow(&eager);
-                DBModul::LogQueryString() = st;
+                DBModul::SetLogListQuery(st);
                 DBModul::LogQuery();
 
                 LazyWindow lazy;
@@ -362,7 +362,8 @@ TEST_F(LazyLogListTest, TheLazyListShowsTheRowsOfTheFilledListInTheirOrder) {
 TEST_F(LazyLogListTest, OtherStatementsFillTheListRowByRow) {
     LazyWindow lazy;
     DBModul::SetMainWindow(&lazy);
-    DBModul::LogQueryString() = {"select id, callsign, datetime from logbook where band='20m' order by datetime", {}};
+    DBModul::SetLogListQuery(
+        {"select id, callsign, datetime from logbook where band='20m' order by datetime", {}});
     DBModul::LogQuery();
     EXPECT_FALSE(lazy.lazyList.lazy);
     EXPECT_GT(lazy.lazyList.RowCount(), 0);

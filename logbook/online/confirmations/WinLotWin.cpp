@@ -1,14 +1,16 @@
 // The LoTW confirmation window.
 #include "logbook/online/confirmations/WinLotWin.h"
 
+#include "common/platform/NetworkStatus.h"
 #include "common/platform/Notifier.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_Frame.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/online/Clublog.h"
-#include "common/platform/NetworkStatus.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QCloseEvent>
@@ -25,11 +27,6 @@
 namespace {
 
 const bool registered = WinLotWin::Register(QStringLiteral("WinLotWin"));
-
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 QString currentLog() {
     return DBModul::DBase() ? DBModul::DBase()->file() : QString();
@@ -119,8 +116,8 @@ void WinLotWin::buildForm() {
                                                        QStringLiteral("ADIF (*.adi *.adif);;All (*)"));
         if (!f.isEmpty()) ReadFile(f);
     });
-    if (WinMain* w = mainWindow())
-        PushReadARRL->setEnabled(!w->LotWUser.isEmpty() && !w->LotWPassWord.isEmpty());
+    if (WinMain_Online* online = MainWindow::Get<WinMain_Online>())
+        PushReadARRL->setEnabled(!online->LotWUser.isEmpty() && !online->LotWPassWord.isEmpty());
 
     // The design's places; the list, the web view and the status line follow the window's size.
     const auto place = [this] {
@@ -141,24 +138,27 @@ void WinLotWin::buildForm() {
 
 void WinLotWin::Open() {
     if (!OpenFrame(CheckAuto)) return;
-    WinMain* w = mainWindow();
-    PushReadARRL->setEnabled(w && !w->LotWUser.isEmpty() && !w->LotWPassWord.isEmpty());
+    MainWindowFace* w = MainWindow::Face();
+    PushReadARRL->setEnabled(w && !MainWindow::Get<WinMain_Online>()->LotWUser.isEmpty() &&
+                             !MainWindow::Get<WinMain_Online>()->LotWPassWord.isEmpty());
     // The download needs the user and the password: a disabled button is not pressed.
-    const bool up = w && w->networkAvailable ? w->networkAvailable() : NetworkStatus::available();
+    const bool up = w && MainWindow::Get<WinMain_Frame>()->networkAvailable
+                        ? MainWindow::Get<WinMain_Frame>()->networkAvailable()
+                        : NetworkStatus::available();
     if (up && CheckAuto->isChecked() && PushReadARRL->isEnabled())
         PushReadARRL_Action();
 }
 
 void WinLotWin::PushReadARRL_Action() {
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     Lotw::RequestOptions o;
     o.endpoint = ReportEndpoint;
     if (w) {
-        o.user = w->LotWUser;
-        o.password = w->LotWPassWord;
-        o.since = w->LotWLastQSL;
-        o.details = w->LoTWQSODeatails;
-        o.ownCallOnly = w->LoTWOwnCallOnly;
+        o.user = MainWindow::Get<WinMain_Online>()->LotWUser;
+        o.password = MainWindow::Get<WinMain_Online>()->LotWPassWord;
+        o.since = MainWindow::Get<WinMain_Online>()->LotWLastQSL;
+        o.details = MainWindow::Get<WinMain_Online>()->LoTWQSODeatails;
+        o.ownCallOnly = MainWindow::Get<WinMain_Online>()->LoTWOwnCallOnly;
         o.myCall = w->MyCall;
     }
     if (importing() || client_.busy()) return;
@@ -187,8 +187,8 @@ void WinLotWin::TakePage(const QString& page, bool fromFile) {
     }
     const auto details = [this] {
         if (QsoDetails) return QsoDetails();
-        WinMain* m = mainWindow();
-        return m && m->LoTWQSODeatails;
+        MainWindowFace* m = MainWindow::Face();
+        return m && MainWindow::Get<WinMain_Online>()->LoTWQSODeatails;
     };
     // A file stands alone; a second download in the window adds its rows below the earlier ones.
     if (fromFile || !import_) {
@@ -247,15 +247,16 @@ void WinLotWin::finish() {
     const QString since = fromFile_ ? QString() : import_->SinceToKeep();
     if (!since.isEmpty()) {
         DBModul::SaveLotWLastQSL(since);
-        if (WinMain* w = mainWindow()) w->LotWLastQSL = since;
+        if (auto* part = MainWindow::Get<WinMain_Online>()) part->LotWLastQSL = since;
     } else if (!fromFile_ && !import_->report().complete && import_->report().accepted) {
         StaticText1->setText(StaticText1->text() + QStringLiteral(" (report cut off)"));
     }
     ProgressBar1->hide();
     CheckAuto->show();
     {
-        WinMain* w = mainWindow();
-        PushReadARRL->setEnabled(w && !w->LotWUser.isEmpty() && !w->LotWPassWord.isEmpty());
+        MainWindowFace* w = MainWindow::Face();
+        PushReadARRL->setEnabled(w && !MainWindow::Get<WinMain_Online>()->LotWUser.isEmpty() &&
+                                 !MainWindow::Get<WinMain_Online>()->LotWPassWord.isEmpty());
     }
     if (!import_->entityNotes().isEmpty())
         MsgBox(import_->entityNotes().join(u'\n') + u'\n' + Localisations::Msg_Thisiscorrectedbut_());
@@ -305,7 +306,7 @@ void WinLotWin::paintRow(QTreeWidgetItem* item) {
 void WinLotWin::ListQSO_Change() {
     const auto sel = ListQSO->selectedItems();
     if (sel.isEmpty()) return;
-    if (WinMain* w = mainWindow())
+    if (MainWindowFace* w = MainWindow::Face())
         if (w->EditCall) {
             w->EditCall->setText(sel.first()->text(Lotw::ColCall));
             ClearFields = true;
@@ -313,7 +314,7 @@ void WinLotWin::ListQSO_Change() {
 }
 
 void WinLotWin::clearMainForm() {
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     if (!w) return;
     for (QLineEdit* e : {w->EditCall, w->EditState, w->EditNote, w->EditName, w->EditQTH, w->EditManager,
                          w->EditCQ, w->EditITU})

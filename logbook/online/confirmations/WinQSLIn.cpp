@@ -5,6 +5,8 @@
 #include "common/platform/Notifier.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the window itself.
 #include "logbook/app/WinMain.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/db/DBModul.h"
@@ -38,9 +40,10 @@ public:
     }
 };
 
-WinMain* mainWindow() {
+// The main window only while it is open (not during its start or after its close).
+WinMain* openMainWindow() {
     App* app = App::instance();
-    return app && app->WinMainIsOpen ? app->mainWindow() : nullptr;
+    return app && app->WinMainIsOpen ? MainWindow::Window() : nullptr;
 }
 
 } // namespace
@@ -52,8 +55,7 @@ WinQSLIn::WinQSLIn(QWidget* parent)
     setWindowTitle(Localisations::Title_QSLin());
     LocalNow = [] { return Clock::now(); };
     UTCOffset = [] {
-        App* app = App::instance();
-        WinMain* w = app ? app->mainWindow() : nullptr;
+        WinMain* w = MainWindow::Window();
         return w ? w->UTCOffset : Clock::now().offsetFromUtc() / 60;
     };
     buildForm();
@@ -71,7 +73,7 @@ void WinQSLIn::Open() {
 
 void WinQSLIn::closeEvent(QCloseEvent* e) {
     if (App* app = App::instance(); app && app->WinMainIsOpen)
-        if (WinMain* w = app->mainWindow()) app->ActiveField = w->EditCall;
+        if (WinMain* w = openMainWindow()) app->ActiveField = w->EditCall;
     StoreFrame();
     // The cards changed their QSOs column by column; the log's trigger queued those Club Log had.
     if (Clublog::RealTime) Clublog::ModifyInit();
@@ -80,7 +82,7 @@ void WinQSLIn::closeEvent(QCloseEvent* e) {
 }
 
 void WinQSLIn::showCountryStatus() {
-    WinMain* w = mainWindow();
+    WinMain* w = openMainWindow();
     if (!w || ListQSO->topLevelItemCount() == 0) return;
     const QString prefix = ListQSO->topLevelItem(0)->text(ColDxcc);
     const QString status = DBModul::GetDXCCInfoString(prefix);

@@ -6,7 +6,9 @@
 #include "common/platform/NetworkStatus.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_Entry.h"
+#include "logbook/app/WinMain_Frame.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/online/WinMain_Online.h"
@@ -26,11 +28,6 @@
 namespace {
 
 const bool registered = WineQSLin::Register(QStringLiteral("WineQSLin"));
-
-WinMain* mainWindow() {
-    App* app = App::instance();
-    return app ? app->mainWindow() : nullptr;
-}
 
 QString currentLog() {
     return DBModul::DBase() ? DBModul::DBase()->file() : QString();
@@ -113,8 +110,8 @@ void WineQSLin::buildForm() {
     });
 
     // Fill the nickname pop-up from the main window's list.
-    if (WinMain* w = mainWindow())
-        for (const QString& n : w->eQSLQTH.split(u','))
+    if (WinMain_Online* online = MainWindow::Get<WinMain_Online>())
+        for (const QString& n : online->eQSLQTH.split(u','))
             if (!n.trimmed().isEmpty()) PopNickQTH->addItem(n.trimmed());
     if (PopNickQTH->count() > 0) PopNickQTH->setCurrentIndex(0);
 
@@ -136,8 +133,9 @@ void WineQSLin::buildForm() {
 }
 
 void WineQSLin::enableDownload() {
-    WinMain* w = mainWindow();
-    PushReadeQSL->setEnabled(w && !w->eQSLUser.isEmpty() && !w->eQSLPassWord.isEmpty());
+    MainWindowFace* w = MainWindow::Face();
+    PushReadeQSL->setEnabled(w && !MainWindow::Get<WinMain_Online>()->eQSLUser.isEmpty() &&
+                             !MainWindow::Get<WinMain_Online>()->eQSLPassWord.isEmpty());
 }
 
 void WineQSLin::showNicknames() {
@@ -150,8 +148,10 @@ void WineQSLin::Open() {
     if (!OpenFrame(CheckAutoeQSL)) return;
     enableDownload();
     setAcceptDrops(true);
-    WinMain* w = mainWindow();
-    const bool up = w && w->networkAvailable ? w->networkAvailable() : NetworkStatus::available();
+    MainWindowFace* w = MainWindow::Face();
+    const bool up = w && MainWindow::Get<WinMain_Frame>()->networkAvailable
+                        ? MainWindow::Get<WinMain_Frame>()->networkAvailable()
+                        : NetworkStatus::available();
     if (up && CheckAutoeQSL->isChecked() && PushReadeQSL->isEnabled()) {
         walking_ = false;
         PushReadeQSL_Action();
@@ -160,14 +160,14 @@ void WineQSLin::Open() {
 }
 
 void WineQSLin::PushReadeQSL_Action() {
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     if (!w || importing() || TCPARRL.busy()) return;
     if (!walking_) {
         // A walk (or a single download) asks every nickname with the stamp as it stands now and
         // leaves, when all succeeded, the moment it began.
         walking_ = true;
         walkStart_ = Clock::nowUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        walkSince_ = w->eQSLLastQSL;
+        walkSince_ = MainWindow::Get<WinMain_Online>()->eQSLLastQSL;
         if (CheckAutoeQSL->isChecked() && PopNickQTH->count() > 0) PopNickQTH->setCurrentIndex(0);
     }
     requestedLog_ = currentLog();
@@ -175,8 +175,9 @@ void WineQSLin::PushReadeQSL_Action() {
     ProgressBar1->show();
     CheckAutoeQSL->hide();
     StaticText1->setText(QStringLiteral("Connecting eQSL Server...."));
-    const QStringList nicknames = w->eQSLQTH.split(u',', Qt::SkipEmptyParts);
-    TCPARRL.get(Eqsl::InboxRequest(Host, w->eQSLUser, w->eQSLPassWord, !nicknames.isEmpty(),
+    const QStringList nicknames = MainWindow::Get<WinMain_Online>()->eQSLQTH.split(u',', Qt::SkipEmptyParts);
+    TCPARRL.get(Eqsl::InboxRequest(Host, MainWindow::Get<WinMain_Online>()->eQSLUser,
+                                   MainWindow::Get<WinMain_Online>()->eQSLPassWord, !nicknames.isEmpty(),
                                    PopNickQTH->currentText(), walkSince_));
 }
 
@@ -226,7 +227,7 @@ void WineQSLin::endWalk(bool succeeded) {
     }
     walking_ = false;
     DBModul::SaveeQSLLastQSL(walkStart_);
-    if (WinMain* w = mainWindow()) w->eQSLLastQSL = walkStart_;
+    if (auto* part = MainWindow::Get<WinMain_Online>()) part->eQSLLastQSL = walkStart_;
 }
 
 void WineQSLin::ReadFile(const QString& file) {
@@ -316,7 +317,7 @@ void WineQSLin::paintRow(QTreeWidgetItem* item) {
 
 void WineQSLin::ListQSO_Change() {
     const auto sel = ListQSO->selectedItems();
-    WinMain* w = mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     if (sel.isEmpty() || !w) return;
     for (QLineEdit* e : {w->EditState, w->EditNote, w->EditName, w->EditQTH, w->EditManager, w->EditLocator,
                          w->EditIota})
@@ -326,7 +327,7 @@ void WineQSLin::ListQSO_Change() {
     if (w->StaticCounty1) w->StaticCounty1->hide();
     if (w->StaticCounty2) w->StaticCounty2->setText(QString());
     if (w->EditCall) w->EditCall->setText(sel.first()->text(Eqsl::ColCall));
-    w->EditCallLostFocus();
+    MainWindow::Get<WinMain_Entry>()->EditCallLostFocus();
     ClearFields = true;
     activateWindow();
     ListQSO->setFocus();
@@ -336,7 +337,7 @@ void WineQSLin::closeEvent(QCloseEvent* e) {
     if (RefuseCloseWhileImporting(e)) return;
     if (StoreImportFrame(CheckAutoeQSL)) {
         if (ClearFields)
-            if (WinMain* w = mainWindow()) {
+            if (MainWindowFace* w = MainWindow::Face()) {
                 for (QLineEdit* f : {w->EditCall, w->EditState, w->EditNote, w->EditName, w->EditQTH, w->EditManager,
                                      w->EditCQ, w->EditITU, w->EditLocator, w->EditIota})
                     if (f) f->clear();

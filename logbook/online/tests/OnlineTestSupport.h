@@ -109,7 +109,7 @@ protected:
         for (std::size_t i = 0; i < rows.size(); ++i)
             qsos.push_back(qsoOf(rows[i], int(i)));
         ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
-        DBModul::LogQueryString() = DBModul::ViewModeQuery(0, 2024);
+        DBModul::SetLogListQuery(DBModul::ViewModeQuery(0, 2024));
         DBModul::LogQuery();
     }
     void addQso(const Row& r, int i) { ASSERT_TRUE(DBModul::SaveQSOtoLog(qsoOf(r, i))); }

@@ -3,7 +3,7 @@
 
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/online/QRZInfo.h"
 #include "logbook/online/views/WebViews.h"
 #include "logbook/online/views/WinHTML.h"
@@ -102,7 +102,7 @@ bool ListQrz::ListQrz_CellClick(int row, int column) {
     if (column != 1 || row < 0 || row >= rowCount()) return false;
     const QString label = cell(row, 0);
     const QString value = cell(row, 1);
-    WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
+    MainWindowFace* w = MainWindow::Face();
     auto set = [](QLineEdit* field, const QString& text) {
         if (field) field->setText(text);
     };
@@ -153,7 +153,7 @@ void ListQrz::stationPage(const QString& call) {
 }
 
 void ListQrz::county(const QString& value) {
-    WinMain* w = theApp().mainWindow();
+    MainWindowFace* w = MainWindow::Face();
     QString prefix;
     for (int r = 0; r < rowCount(); ++r) {
         if (!is(cell(r, 0), "State:")) continue;

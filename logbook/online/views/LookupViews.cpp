@@ -2,7 +2,8 @@
 #include "logbook/online/LookupViews.h"
 
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/online/views/ListQrz.h"
 #include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WinDrawer.h"
@@ -106,8 +107,8 @@ void showHtml(LookupWindow& r, Pane pane) {
         w->ListQrz->setVisible(r.listVisible);
         // A filled list is a finished page: the window comes to the front, or the focus goes back.
         if (!r.ListQrz.isEmpty()) {
-            WinMain* main = App::instance() ? theApp().mainWindow() : nullptr;
-            if (main && main->QRZInfoKeepFocus) {
+            MainWindowFace* main = MainWindow::Face();
+            if (main && MainWindow::Get<WinMain_Online>()->QRZInfoKeepFocus) {
                 w->show();
                 w->raise();
                 w->activateWindow();

@@ -4,6 +4,9 @@
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Logging.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the online part, the rig part and the
+// window as a widget.
 #include "logbook/app/WinMain.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/widgets/HTMLViewer.h"
@@ -14,8 +17,7 @@ namespace WebViews {
 
 QString QRZSiteAddress() {
     QString site = QStringLiteral("https://www.qrz.com");
-    if (App* app = App::instance())
-        if (WinMain* w = app->mainWindow()) site = w->QRZWebHost;
+    if (WinMain* w = MainWindow::Window()) site = w->QRZWebHost;
     site = WinMain_Online::WithScheme(site);
     while (site.endsWith(QLatin1Char('/')))
         site.chop(1);
@@ -86,7 +88,7 @@ void Refocus(bool showMain) {
     App* app = App::instance();
     if (!app) return;
     if (showMain) {
-        if (WinMain* w = app->mainWindow()) {
+        if (WinMain* w = MainWindow::Window()) {
             w->show();
             w->raise();
             w->activateWindow();

@@ -6,6 +6,8 @@
 #include "common/ui/FormBuilder.h"
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the window as a widget.
 #include "logbook/app/WinMain.h"
 #include "logbook/online/views/WebViews.h"
 #include "logbook/widgets/HTMLViewer.h"
@@ -62,7 +64,7 @@ void WebWindow::Event_Open() {
     App* app = App::instance();
     if (app) app->SetColours(this);
     setOpenFlag(true);
-    if (WinMain* w = app ? app->mainWindow() : nullptr) {
+    if (WinMain* w = MainWindow::Window()) {
         w->repaint();
         w->update();
     }

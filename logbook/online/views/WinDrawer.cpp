@@ -6,6 +6,8 @@
 #include "common/ui/FormBuilder.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
+// Needs the whole main window (WinMain.h), not only its face: it uses the window as a widget.
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/online/views/ListQrz.h"
@@ -137,7 +139,7 @@ void WinDrawer::SmartSplitter2_Open() {
 }
 
 void WinDrawer::FollowMainWindow() {
-    WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
+    WinMain* w = MainWindow::Window();
     if (!w) return;
     const QRect frame = w->frameGeometry();
     resize(width(), std::max(64, w->height() - 30));
@@ -152,7 +154,7 @@ void WinDrawer::Event_Open() {
     HTMLQRZ->LoadPage(page);
     HTMLQSL->LoadPage(page);
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-    WinMain* w = app ? app->mainWindow() : nullptr;
+    WinMain* w = MainWindow::Window();
     const int screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().width() : 1280;
     const int mainWidth = w ? w->frameGeometry().width() : 0;
     const int mainLeft = w ? w->frameGeometry().left() : 0;

@@ -4,7 +4,8 @@
 #include "common/ui/FormBuilder.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WebViews.h"
 #include "logbook/texts/Localisations.h"
@@ -60,15 +61,15 @@ void WinGMLocatorView::HTMLViewer1_DocumentBegin(const QString&) {
 
 void WinGMLocatorView::HTMLViewer1_DocumentComplete(const QString&) {
     StaticText1->setVisible(windowTitle().size() == 6);
-    WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
-    PageLoaded(w && w->StnGMKeepFocus);
+    MainWindowFace* w = MainWindow::Face();
+    PageLoaded(w && MainWindow::Get<WinMain_Online>()->StnGMKeepFocus);
     HTMLViewer1->setEnabled(true);
 }
 
 bool WinGMLocatorView::MouseDown() {
     if (windowTitle().size() != 6) return false;
     App& app = theApp();
-    if (WinMain* w = app.mainWindow()) w->StnGMKeepFocus = true;
+    if (auto* part = MainWindow::Get<WinMain_Online>()) part->StnGMKeepFocus = true;
     app.ShowBothField = !app.ShowBothField;
     app.ShowLocatorInGoogleMaps(windowTitle(), lat, long_);
     return true;

@@ -4,7 +4,8 @@
 #include "common/ui/FormBuilder.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/online/views/ListQrz.h"
 #include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WebViews.h"
@@ -105,8 +106,8 @@ void WinHTML::HTMLViewer1_DocumentBegin(const QString& address) {
 }
 
 void WinHTML::HTMLViewer1_DocumentComplete(const QString&) {
-    WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
-    PageLoaded(w && w->QRZInfoKeepFocus);
+    MainWindowFace* w = MainWindow::Face();
+    PageLoaded(w && MainWindow::Get<WinMain_Online>()->QRZInfoKeepFocus);
     HTMLViewer1->setEnabled(true);
     HTMLViewer1->setVisible(true);
     ListQrz->setVisible(false);

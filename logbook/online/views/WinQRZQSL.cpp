@@ -4,7 +4,8 @@
 #include "common/ui/FormBuilder.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WebViews.h"
 #include "logbook/online/views/WinHTML.h"
@@ -56,8 +57,8 @@ void WinQRZQSL::HTMLViewer1_DocumentBegin(const QString& address) {
 }
 
 void WinQRZQSL::HTMLViewer1_DocumentComplete(const QString&) {
-    WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
-    PageLoaded(w && w->QRZQSLKeepFocus);
+    MainWindowFace* w = MainWindow::Face();
+    PageLoaded(w && MainWindow::Get<WinMain_Online>()->QRZQSLKeepFocus);
     HTMLViewer1->setEnabled(true);
 }
 

@@ -93,12 +93,12 @@ public:
         w->ListCQ->selectRow(row, true);
         w->ListCQ->scrollToItem(w->ListCQ->topLevelItem(row));
         const QRect r = w->ListCQ->visualItemRect(w->ListCQ->topLevelItem(row));
-        DBModul::LogQueryString() = {};
+        DBModul::SetLogListQuery({});
         WindowDriver::doubleClick(w->ListCQ->viewport(), r.center());
         return handedOver();
     }
     QList<qint64> handedOver() {
-        const DBModul::Statement& st = DBModul::LogQueryString();
+        const DBModul::Statement& st = DBModul::LogListQuery();
         QStringList values;
         for (const QVariant& v : st.values)
             values << v.toString();
@@ -329,15 +329,15 @@ TEST_F(AwardWindowsTest, GridAndIotaTablesEqualTheCellsOwnSelects) {
     w->PopArea->setCurrentIndex(0);
     w->PopQSL->setCurrentIndex(3);
     EXPECT_EQ(doubleClick(w, 0), ref->ids("select id from logbook where iota='EU-011' and lotwqsl='X'"));
-    DBModul::LogQueryString() = {};
+    DBModul::SetLogListQuery({});
     w->PushShow->click();
     EXPECT_EQ(handedOver(), ref->ids("select id from logbook where iota in ('EU-011') and lotwqsl='X'"));
     // Show with no worked island hands over nothing.
     w->PopArea->setCurrentIndex(3);
     w->PopQSL->setCurrentIndex(0);
-    DBModul::LogQueryString() = {};
+    DBModul::SetLogListQuery({});
     w->PushShow->click();
-    EXPECT_TRUE(DBModul::LogQueryString().isEmpty());
+    EXPECT_TRUE(DBModul::LogListQuery().isEmpty());
     w->close();
 }
 
@@ -418,7 +418,7 @@ TEST_F(AwardWindowsTest, EveryRowsSearchListsWhatItsMarksCount) {
                     ADD_FAILURE() << "no search for row " << r;
                     continue;
                 }
-                const DBModul::Statement& st = DBModul::LogQueryString();
+                const DBModul::Statement& st = DBModul::LogListQuery();
                 QStringList values;
                 for (const QVariant& v : st.values)
                     values << v.toString();
@@ -456,9 +456,9 @@ TEST_F(AwardWindowsTest, ADoubleClickPutsTheMainWindowIntoSearchModeWithTheRowsQ
     EXPECT_EQ(main.ListLog->rowCountShown(), want.size());
     // No row selected: nothing is handed over.
     w->ListCQ->clearSelection();
-    DBModul::LogQueryString() = {};
+    DBModul::SetLogListQuery({});
     w->ListCQ_DoubleClick();
-    EXPECT_TRUE(DBModul::LogQueryString().isEmpty());
+    EXPECT_TRUE(DBModul::LogListQuery().isEmpty());
     w->close();
     app.AdoptMainWindow(nullptr);
 }

@@ -1,4 +1,4 @@
-#include "logbook/app/BandMapEntry.h"
+#include "logbook/cluster/BandMapEntry.h"
 
 namespace BandMapEntry {
 

@@ -1,5 +1,5 @@
 // The band map's one entry rule, on plain lists: update in place or append, then one sort.
-#include "logbook/app/BandMapEntry.h"
+#include "logbook/cluster/BandMapEntry.h"
 
 #include <gtest/gtest.h>
 
