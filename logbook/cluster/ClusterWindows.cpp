@@ -30,7 +30,7 @@ bool IsWindowMenuItem(const QString& name) {
            name == QLatin1String("WindowResetPosition") || name == QLatin1String("WindowProperties");
 }
 
-bool WindowMenuAction(QWidget* window, QTextEdit* text, const QString& name) {
+bool WindowMenuAction(QWidget* window, QWidget* text, const QString& name) {
     if (name == QLatin1String("WindowsHide"))
         window->hide();
     else if (name == QLatin1String("WindowsClose"))

@@ -7,7 +7,7 @@
 #include <QString>
 
 class QMainWindow;
-class QTextEdit;
+class QWidget;
 class QWidget;
 
 namespace ClusterWindows {
@@ -20,6 +20,6 @@ QWidget* MakeContent(QMainWindow* window, const QString& name, QSize size, QSize
 bool IsWindowMenuItem(const QString& name);
 // Runs one of them: hide, close, move to left 20, top 50, or open the appearance window for
 // `text`. False for any other item.
-bool WindowMenuAction(QWidget* window, QTextEdit* text, const QString& name);
+bool WindowMenuAction(QWidget* window, QWidget* text, const QString& name);
 
 } // namespace ClusterWindows

@@ -12,7 +12,7 @@
 #include "logbook/online/QRZ.h"
 #include "logbook/texts/Localisations.h"
 
-#include <QTextEdit>
+#include "common/ui/OutputArea.h"
 #include <QUrl>
 
 namespace {

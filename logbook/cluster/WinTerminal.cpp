@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpSocket>
-#include <QTextEdit>
+#include "common/ui/OutputArea.h"
 #include <QTimer>
 #include <QToolButton>
 
@@ -46,7 +46,7 @@ const FormDesign kDesign[] = {
     {.name = "EditCmd", .kind = K::TextField, .rect = {5, 122, 432, 20}, .anchors = "L R B", .tab = 0, .font = {12}, .fill = "CFD5FF"},
     {.name = "PushConnect", .kind = K::PushButton, .rect = {570, 122, 90, 20}, .anchors = "R B", .tab = 2, .font = {12}, .text = "Connect"},
     {.name = "PopCluster", .kind = K::Popup, .rect = {443, 122, 120, 20}, .anchors = "R B", .tab = 3, .font = {12}},
-    {.name = "EditIn", .kind = K::TextArea, .rect = {0, 0, 667, 110}, .anchors = "L T R B", .tab = 4, .font = {12, "Andale Mono"}, .flags = F::ReadOnly, .colour = "000000", .fill = "CEDCB9"},
+    {.name = "EditIn", .kind = K::OutputArea, .rect = {0, 0, 667, 110}, .anchors = "L T R B", .tab = 4, .font = {12, "Andale Mono"}, .flags = F::ReadOnly, .colour = "000000", .fill = "CEDCB9", .length = WinTerminal::kOutputLines},
     {.name = "PushDX", .index = 1, .kind = K::PushButton, .rect = {6, 152, 65, 20}, .anchors = "L B", .tab = 5, .font = {12}, .text = "Macro"},
     {.name = "PushDX", .index = 2, .kind = K::PushButton, .rect = {78, 152, 65, 20}, .anchors = "L B", .tab = 6, .font = {12}, .text = "Macro"},
     {.name = "PushDX", .index = 3, .kind = K::PushButton, .rect = {150, 152, 65, 20}, .anchors = "L B", .tab = 7, .font = {12}, .text = "Macro"},
@@ -136,10 +136,11 @@ void WinTerminal::buildForm() {
     Q_ASSERT_X(built, "WinTerminal", qPrintable(form_->problems().join('\n')));
     Q_UNUSED(built);
 
-    EditIn->setLineWrapMode(QTextEdit::NoWrap);
     EditIn->setFrameShape(QFrame::NoFrame);
-    EditIn->document()->setMaximumBlockCount(kOutputLines);
     EditCmd->installEventFilter(this);
+    // What the node sends waits in the system's buffer while the window works through its lines:
+    // a node faster than the window meets back-pressure, not a growing heap.
+    TCP->setReadBufferSize(kReadBuffer);
 
     // The alert-mail socket: TLS negotiated, secure connection off until the spot analysis sets it.
     SMTPsecure_ = new SMTPsecure(this);
@@ -178,7 +179,7 @@ void WinTerminal::buildForm() {
 
     reader_.onLine = [this](const QByteArray& line) {
         if (TimerOutput->isActive()) TimerOutput->start();
-        routeLine(line);
+        backlog_.push_back(line);
     };
     reader_.send = [this](const QByteArray& bytes) { Send(bytes); };
     reader_.onNamePrompt = [this] {

@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <array>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -30,7 +31,7 @@ class plistDict;
 class QLineEdit;
 class QPushButton;
 class QTcpSocket;
-class QTextEdit;
+class OutputArea;
 class QTimer;
 class QToolButton;
 class SMTPsecure;
@@ -97,7 +98,7 @@ public:
     QLineEdit* EditCmd = nullptr;
     QPushButton* PushConnect = nullptr;
     QComboBox* PopCluster = nullptr;
-    QTextEdit* EditIn = nullptr;
+    OutputArea* EditIn = nullptr;
     QTcpSocket* TCP = nullptr;
     QTimer* TimerKeepAlive = nullptr;
     SMTPsecure* SMTPsecure_ = nullptr; // the alert-mail socket ("SMTPsecure")
@@ -163,6 +164,14 @@ public:
     static void CloseLogSoon();
     // Lines the output area keeps; older ones are dropped.
     static constexpr int kOutputLines = 5000;
+    // The reader's bounds: the socket's buffer, a read, the lines waiting to be routed (beyond
+    // them the oldest are skipped, with a note), and the time one turn of the event loop may take.
+    static constexpr qint64 kReadBuffer = 256 * 1024;
+    static constexpr qint64 kReadSlice = 16 * 1024;
+    static constexpr int kBacklogLines = 2000;
+    static constexpr int kReadTurnMs = 20;
+    // Lines read but not routed yet.
+    size_t backlogSize() const { return backlog_.size(); }
 
     // ---- Skimmer filter and year queries --------------------------------------------------------
     bool ShowSkimmer(const QString& message, const QString& spotter, const QString& call, double frequency,
@@ -192,6 +201,8 @@ private:
     void keepAliveFinish();
     void setConnectedDisplay();
     void routeLine(const QByteArray& line);
+    void dropOldest();
+    void noteSkipped(bool now);
     AlertMail::Queue& alertMail();
     int period(int ms) const;
     QString suffix() const;
@@ -201,6 +212,10 @@ private:
     // The id of this terminal's last spot-alert notification: the next one takes its place.
     uint GrowlId_ = 0;
     ClusterReader reader_;
+    std::deque<QByteArray> backlog_;
+    qint64 skipped_ = 0;
+    QElapsedTimer skippedNote_;
+    bool readScheduled_ = false;
     ReconnectPolicy policy_;
     QElapsedTimer monotonic_;
     ClusterMail::Flags mail_;

@@ -4,10 +4,10 @@
 // style) it edits, and its opening.
 
 #include <QPointer>
-#include <QTextEdit>
+#include <QWidget>
 
 namespace WinAppearance {
-extern QPointer<QTextEdit> edit;
+extern QPointer<QWidget> edit;
 // Fills the window from `edit` and shows it.
 void Read();
 // While the window is a stand-in: how often it was opened.

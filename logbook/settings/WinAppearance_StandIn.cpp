@@ -3,7 +3,7 @@
 
 #include "common/platform/Resets.h"
 
-QPointer<QTextEdit> WinAppearance::edit;
+QPointer<QWidget> WinAppearance::edit;
 int WinAppearance::reads = 0;
 
 namespace {

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include "common/ui/OutputArea.h"
 #include <QTextEdit>
 
 int main(int argc, char** argv) {
