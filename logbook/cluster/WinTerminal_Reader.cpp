@@ -61,6 +61,7 @@ void WinTerminal::ReadTCP() {
         while (!backlog_.empty() && turn.elapsed() < kReadTurnMs) {
             const QByteArray line = std::move(backlog_.front());
             backlog_.pop_front();
+            backlogBytes_ -= line.size();
             noteSkipped(false);
             routeLine(line);
         }
@@ -92,11 +93,11 @@ void WinTerminal::dropOldest() {
     // A node faster than the window: the oldest lines give way, so what is shown stays current and
     // the memory bounded. The spot analysis is what costs; the line assembler has already answered
     // any log-in prompt among them.
-    const size_t keep = size_t(kBacklogLines);
-    if (backlog_.size() <= keep) return;
-    const size_t drop = backlog_.size() - keep;
-    backlog_.erase(backlog_.begin(), backlog_.begin() + qsizetype(drop));
-    skipped_ += qint64(drop);
+    while (backlogBytes_ > kBacklogBytes && !backlog_.empty()) {
+        backlogBytes_ -= backlog_.front().size();
+        backlog_.pop_front();
+        ++skipped_;
+    }
 }
 
 void WinTerminal::noteSkipped(bool now) {
