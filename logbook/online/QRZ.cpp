@@ -34,7 +34,10 @@ QString xmlAddress() {
 
 void send(const QString& url) {
     WinMain* w = App::instance() ? theApp().mainWindow() : nullptr;
-    if (w) w->http(WinMain_Online::Http::QRZSub).get(QUrl(url, QUrl::StrictMode));
+    if (!w) return;
+    HttpSocket::Request r;
+    r.url = QUrl(url, QUrl::StrictMode);
+    w->http(WinMain_Online::Http::QRZSub).sendSecret(r, QStringLiteral("QRZXMLURL"));
 }
 
 bool isSessionError(const QString& t) {
