@@ -24,11 +24,12 @@
 namespace {
 
 QByteArray spot(int i) {
-    // A skimmer network's traffic: a few hundred stations spotted again and again.
+    // A skimmer network's traffic: a thousand stations, each spotted again and again.
     static const char* prefixes[] = {"JA1", "DL", "K1", "VK2", "ZS6", "PY2", "EA5", "UA3", "VE3", "LU1"};
-    const QByteArray call = prefixes[i % 10] + QByteArray(1, char('A' + (i / 10) % 26)) +
-                            QByteArray(1, char('A' + (i / 260) % 26)) + QByteArray(1, char('A' + i % 7));
-    return TelnetNode::spotLine("K1TTT-#", 7000.0 + double((i * 37) % 7000), call,
+    const int station = i % 997;
+    const QByteArray call = prefixes[station % 10] + QByteArray(1, char('A' + (station / 10) % 26)) +
+                            QByteArray(1, char('A' + (station / 260) % 26)) + QByteArray(1, char('A' + station % 7));
+    return TelnetNode::spotLine("K1TTT-#", 7000.0 + double((station * 37) % 7000), call,
                                 "CW 22 dB 25 WPM #" + QByteArray::number(i), "1231Z");
 }
 

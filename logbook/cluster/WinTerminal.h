@@ -174,7 +174,7 @@ public:
     static constexpr qint64 kReadBuffer = 256 * 1024;
     static constexpr qint64 kReadSlice = 16 * 1024;
     static constexpr qint64 kBacklogBytes = 256 * 1024;
-    static constexpr int kReadTurnMs = 20;
+    static constexpr int kReadTurnMs = 12;
     // Lines read but not routed yet, and their bytes.
     size_t backlogSize() const { return backlog_.size(); }
     qint64 backlogBytes() const { return backlogBytes_; }
