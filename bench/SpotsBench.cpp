@@ -1,12 +1,13 @@
 // The spot analysis of one DX spot line after another, as a terminal runs it: parsing, filters, the
 // worked and confirmed status from a generated 100,000-QSO log (calls from MASTER.SCP), IOTA, alerts,
 // colours and output pieces, the list row and the band-map entry. The budget is 20,000 spots a
-// second, also with the DX Marathon marking (four more log queries). The list stage is measured on
-// its own.
+// second, also with the DX Marathon marking (four more log queries), and for the packet-radio
+// terminal's pass. The list stage is measured on its own.
 #include "bench/GeneratedQso.h"
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
 #include "logbook/cluster/DxSpot.h"
+#include "logbook/cluster/RepeatHistory.h"
 #include "logbook/cluster/SpotAnalysis.h"
 #include "logbook/cluster/SpotBandMap.h"
 #include "logbook/db/DBModul.h"
@@ -76,6 +77,19 @@ Fixture& fixture() {
     return f;
 }
 
+// What the windows' timers remove as spots age: recorded spots after two hours (every tenth
+// minute), band-map entries after 15 minutes (every minute).
+void expire(SkimmerFilter::Rows& hidden, std::vector<DxSpot>& map, std::vector<double>& sorts,
+            const QDateTime& now, qint64 n) {
+    if (n % 600 == 0) SkimmerFilter::RemoveOlderThan(hidden, now, 120);
+    const QString limit = SkimmerFilter::SqlTime(now.addSecs(-15 * 60));
+    for (size_t i = map.size(); i-- > 0;)
+        if (map[i].datetime < limit) {
+            map.erase(map.begin() + qsizetype(i));
+            sorts.erase(sorts.begin() + qsizetype(i));
+        }
+}
+
 // The pass and what it hands the windows: the pieces of the DX list window and the main window, the
 // list row, the band-map entry (a 15-minute lifetime, as the map's removal timer keeps it).
 void BM_CheckForDX(benchmark::State& state) {
@@ -110,13 +124,7 @@ void BM_CheckForDX(benchmark::State& state) {
             if (state.range(1)) SpotBandMap::Enter(map, sorts, a, a.utcNow, a.lineText);
         }
         if (n % 60 == 0) {
-            if (n % 600 == 0) SkimmerFilter::RemoveOlderThan(hidden, now, 120);
-            const QString limit = SkimmerFilter::SqlTime(now.addSecs(-15 * 60));
-            for (size_t i = map.size(); i-- > 0;)
-                if (map[i].datetime < limit) {
-                    map.erase(map.begin() + qsizetype(i));
-                    sorts.erase(sorts.begin() + qsizetype(i));
-                }
+            expire(hidden, map, sorts, now, n);
             rows.clear();
         }
         // The log is closed a moment after a burst of lines.
@@ -132,6 +140,46 @@ BENCHMARK(BM_CheckForDX)
     ->ArgNames({"marathon", "bandmap"})
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(3);
+
+// The packet-radio terminal's pass: its repeat history first, then the pass with the packet
+// profile, the row and the band-map entry (no main-window pieces, no grid field).
+void BM_PacketCheckForDX(benchmark::State& state) {
+    Fixture& f = fixture();
+    SpotOptions o;
+    o.packet = true;
+    o.NeverWkd = o.NeverCfd = o.BandNotWkd = o.ModeNotWkd = o.BandModeNotWkd = o.IotaNotWkd = true;
+    SkimmerFilter::Rows hidden;
+    const LoTWUsers lotw(f.calls.mid(0, 20000));
+    SpotEnvironment env;
+    env.SoundMode = 1;
+    env.MyLocator = QStringLiteral("JO62QM");
+    env.lotw = &lotw;
+    env.hiddenList = &hidden;
+    RepeatHistory history;
+    std::vector<DxSpot> map;
+    std::vector<double> sorts;
+    QDateTime now(QDate(2026, 12, 19), QTime(10, 0), QTimeZone::utc());
+    qint64 n = 0, shown = 0;
+    for (auto _ : state) {
+        now = now.addSecs(1);
+        env.localNow = now;
+        const QString& line = f.lines[size_t(n++ % qint64(f.lines.size()))];
+        if (history.Seen(line)) continue;
+        SpotAnalysis a = SpotPipeline::AnalyseDX(line, o, env);
+        if (a.shown()) {
+            ++shown;
+            benchmark::DoNotOptimize(SpotPipeline::ListRow(a, false));
+            SpotBandMap::Enter(map, sorts, a, a.utcNow, a.lineText);
+        }
+        if (n % 60 == 0) expire(hidden, map, sorts, now, n);
+        // The reader closes the log after each slice it read.
+        if (n % 100 == 0) SpotPipeline::EndOfLines();
+        benchmark::DoNotOptimize(a);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["shown"] = double(shown) / double(std::max<qint64>(1, n));
+}
+BENCHMARK(BM_PacketCheckForDX)->Unit(benchmark::kMicrosecond)->MinTime(3);
 
 // The list stage alone: a spot's row into a list of this many rows sorted by age, its older row
 // replaced (the list sorted and scrolled after each).

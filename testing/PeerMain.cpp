@@ -10,6 +10,9 @@
 //   talvor-peer keyer [--type N] [--silent] [--radio FAMILY]
 //       a microHAM keyer on a pseudo-terminal (device type N, 18 by default); prints the path to
 //       open and then each channel byte the router sends
+//   talvor-peer tnc     a packet-radio TNC in terminal mode on a pseudo-terminal; prints the path to
+//       open, then each command ("cmd") and data line ("ch N") the program sends and its line
+//       speed; lines typed on standard input go to the program, each ended by a carriage return
 //   talvor-peer telnet [--call-prompt] [--password TEXT]
 //       a DX-cluster node; prints its port; lines typed on standard input go to the logged-in
 //       clients
@@ -17,6 +20,7 @@
 //       a mail server (Debian's python3-aiosmtpd); prints "PORT n", then one line per mail
 #include "testing/FakeKeyer.h"
 #include "testing/FakeRadio.h"
+#include "testing/FakeTnc.h"
 #include "testing/FakeServices.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/SmtpPeer.h"
@@ -29,6 +33,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +50,7 @@ int usage() {
                         << FakeRadio::families().join('|')
                         << ">\n"
                            "       talvor-peer keyer [--type N] [--silent] [--radio FAMILY]\n"
+                           "       talvor-peer tnc\n"
                            "       talvor-peer telnet [--call-prompt] [--password TEXT]\n"
                            "       talvor-peer smtp [--user NAME --password TEXT] [--cert FILE --key FILE] "
                            "[--drop mail|data]\n";
@@ -54,6 +60,21 @@ int usage() {
 QString option(const QStringList& args, const QString& name, const QString& fallback = {}) {
     const qsizetype at = args.indexOf(name);
     return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
+}
+
+// Each line typed on standard input, without its line end, until the input ends.
+std::unique_ptr<QSocketNotifier> typedLines(std::function<void(const QByteArray&)> take) {
+    auto input = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+    QSocketNotifier* n = input.get();
+    QObject::connect(n, &QSocketNotifier::activated, [n, take] {
+        char line[1024];
+        if (!std::fgets(line, sizeof line, stdin)) {
+            n->setEnabled(false);
+            return;
+        }
+        take(QByteArray(line).trimmed());
+    });
+    return input;
 }
 
 } // namespace
@@ -68,6 +89,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<FakeServices> services;
     std::unique_ptr<FakeRadio> radio;
     std::unique_ptr<TelnetNode> node;
+    std::unique_ptr<FakeTnc> tnc;
     std::unique_ptr<FakeKeyer> keyer;
     std::unique_ptr<FakeRadio> keyerRadio;
     std::unique_ptr<QSocketNotifier> input;
@@ -125,20 +147,24 @@ int main(int argc, char** argv) {
                   << (i.flag ? " +" : "") << Qt::endl;
         });
         out() << keyer->slavePath() << Qt::endl;
+    } else if (what == QLatin1String("tnc")) {
+        tnc = std::make_unique<FakeTnc>();
+        if (!tnc->isOpen()) {
+            QTextStream(stderr) << "no pseudo-terminal: " << tnc->pty().errorString() << '\n';
+            return 1;
+        }
+        QObject::connect(tnc.get(), &FakeTnc::itemReceived, [&](const FakeTnc::Item& i) {
+            out() << (i.command ? QStringLiteral("cmd") : QStringLiteral("ch %1").arg(i.channel)) << ' '
+                  << QString::fromLatin1(i.text) << " (" << tnc->lineSpeed() << " baud)" << Qt::endl;
+        });
+        input = typedLines([&](const QByteArray& line) { tnc->line(line); });
+        out() << tnc->slavePath() << Qt::endl;
     } else if (what == QLatin1String("telnet")) {
         node = std::make_unique<TelnetNode>();
         if (!node->isListening()) return 1;
         if (args.contains(QStringLiteral("--call-prompt"))) node->setPrompt(TelnetNode::kCallPrompt);
         node->setPassword(option(args, QStringLiteral("--password")).toUtf8());
-        input = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(input.get(), &QSocketNotifier::activated, [&] {
-            char line[1024];
-            if (!std::fgets(line, sizeof line, stdin)) {
-                input->setEnabled(false);
-                return;
-            }
-            node->push(QByteArray(line).trimmed());
-        });
+        input = typedLines([&](const QByteArray& line) { node->push(line); });
         out() << node->port() << Qt::endl;
     } else if (what == QLatin1String("smtp")) {
         return QProcess::execute(QStringLiteral("/usr/bin/python3"), QStringList{SmtpPeer::script()} + args.mid(1));

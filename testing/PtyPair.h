@@ -55,6 +55,12 @@ public:
     // Reads what the master has now without waiting for the event loop.
     void drain();
 
+    // The line speed the program set on its side (baud; 0 when it cannot be read). Custom rates
+    // are read exactly, as the kernel holds them.
+    int lineSpeed() const;
+    // Bytes written to the program that it has not read yet (-1 when unknown).
+    int unreadByProgram() const;
+
 signals:
     // Bytes the program wrote, as they arrived.
     void received(const QByteArray& bytes);

@@ -169,25 +169,39 @@ void FormList::setWidthSpec(const QString& spec) {
 }
 
 QList<int> FormList::resolveWidths(const QString& spec, int columns, int total) {
+    // Points are taken first; what is left goes to the shares: "*" (or an empty or unreadable
+    // width) is one share, "1.5*" one and a half.
     QList<int> widths(columns, -1);
+    QList<double> weights(columns, 0.0);
     const QStringList parts = spec.split(',');
     int fixed = 0;
-    for (int c = 0; c < columns && c < parts.size(); ++c) {
+    double shares = 0;
+    for (int c = 0; c < columns; ++c) {
+        const QString part = c < parts.size() ? parts[c].trimmed() : QString();
         bool ok = false;
-        const int w = parts[c].trimmed().toInt(&ok);
+        const int w = part.toInt(&ok);
         if (ok && w >= 0) {
             widths[c] = w;
             fixed += w;
+            continue;
         }
+        double weight = 1.0;
+        if (part.endsWith(QLatin1Char('*')) && part.size() > 1) {
+            const double n = part.chopped(1).toDouble(&ok);
+            if (ok && n > 0) weight = n;
+        }
+        weights[c] = weight;
+        shares += weight;
     }
-    const int shares = int(std::count(widths.cbegin(), widths.cend(), -1));
     const int rest = qMax(0, total - fixed);
-    int given = 0, share = 0;
+    int given = 0;
+    int last = -1;
+    for (int c = 0; c < columns; ++c)
+        if (widths[c] < 0) last = c;
     for (int c = 0; c < columns; ++c) {
         if (widths[c] >= 0) continue;
-        ++share;
         // The last share takes what rounding left over, so the columns fill the width exactly.
-        const int w = share == shares ? rest - given : rest / shares;
+        const int w = c == last ? rest - given : int(rest * weights[c] / shares);
         widths[c] = w;
         given += w;
     }

@@ -11,6 +11,7 @@
 #include "logbook/app/ScriptingInterface.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/media/DBModul_Media.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QAbstractSpinBox>
@@ -133,6 +134,8 @@ void App::SetDefaultColours() {
 void App::Event_Open() {
     // The document kinds the file dialogs offer, before any window needs them.
     FileTypes::Initialize();
+    // Copies handed to outside viewers in the last run are not needed any more.
+    DBModul::EmptyMediaCache();
     // The windowless country module shows its messages in the user's language.
     RecordsTexts& texts = RecordsTexts::current();
     texts.Msg_CannotconnecttodatabaseDXCC = Localisations::Msg_CannotconnecttodatabaseDXCC();

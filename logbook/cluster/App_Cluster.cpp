@@ -11,6 +11,7 @@
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinDxMacro.h"
+#include "logbook/cluster/WinTNC.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/texts/Localisations.h"
@@ -60,7 +61,7 @@ bool App_Cluster::menu_ClusterCommandEditMacros_Action() {
         WinDxMacro::ShowSheet(WinTerminal::Default());
     } else if (WinTNCIsOpen) {
         Windows::ShowSheet(QStringLiteral("WinDxMacro"), QStringLiteral("WinTNC"));
-        WinDxMacro::ShowSheet(nullptr);
+        WinDxMacro::ShowSheet(WinTNC::IfOpen());
     } else {
         Windows::ShowModal(QStringLiteral("WinDxMacro"));
         WinDxMacro::ShowSheet(nullptr);

@@ -8,7 +8,6 @@
 
 class QMainWindow;
 class QWidget;
-class QWidget;
 
 namespace ClusterWindows {
 

@@ -104,7 +104,8 @@ void Country(SpotAnalysis& a, const SpotOptions& o) {
         a.callColor = a.callStatusColor = o.red;
         if (!o.NeverWkd) return;
         if (a.spotSoundMode == 1) {
-            a.sounds.push_back({SoundEvent::SetVolume, QStringLiteral("Alert"), qMax(255, o.volume + 20)});
+            const int raised = o.packet ? qMin(255, o.volume + 20) : qMax(255, o.volume + 20);
+            a.sounds.push_back({SoundEvent::SetVolume, QStringLiteral("Alert"), raised});
             play(a, "Alert", 2);
         }
         if (a.spotSoundMode > 1)
@@ -136,6 +137,15 @@ void BandOrMode(SpotAnalysis& a, const SpotOptions& o) {
                 unit(a.band, " centimeters and also never worked in ", " meters and also never worked in ") +
                 tail,
             p);
+    } else if (a.bandNeverWorked && o.packet) {
+        // The packet terminal sounds for either switch but speaks only for the band's own.
+        const QString spoken = QStringLiteral(" never worked on ") + n + unit(a.band, " centimeters", " meters");
+        if (o.BandNotWkd || o.ModeNotWkd) {
+            a.alertRaised = true;
+            a.alertText = p + spoken;
+            if (a.spotSoundMode == 1) play(a, "Alert");
+        }
+        if (o.BandNotWkd && a.spotSoundMode > 1) a.speech.push_back({p, spoken});
     } else if (a.bandNeverWorked) {
         alert(o.BandNotWkd, "Alert",
               QStringLiteral(" never worked on ") + n + unit(a.band, " centimeters", " meters"));

@@ -42,6 +42,11 @@ struct SpotOptions {
     std::array<bool, 8> ShowCont = filled<8>();
     std::array<bool, 8> ShowDXCont = filled<8>();
     bool LoTWonly = false;
+    // The packet-radio terminal's analysis: the spot text ends at its last "Z" (no grid field), a
+    // spotter ending in "-" is no skimmer, the new-country alert is raised by 20 (at most 255), a
+    // new band of a worked mode speaks only for its own switch, and an unknown mode is marked only
+    // off the VHF range.
+    bool packet = false;
     QStringList AnnCalls;
     bool MarkForDxMarathon = false;
     bool NeverWkd = false, NeverCfd = false, BandNotWkd = false, BandNotCfd = false, ModeNotWkd = false,

@@ -89,8 +89,8 @@ bool ParseAndFilter(SpotAnalysis& a, const QString& line, const SpotOptions& o, 
     };
     // 1. One trailing CR.
     a.lineText = line.endsWith(u'\r') ? line.left(line.size() - 1) : line;
-    // 2. Long lines carry a last field (a grid square).
-    if (a.lineText.size() > 76) {
+    // 2. Long lines carry a last field (a grid square); the packet terminal cuts it with the text.
+    if (!o.packet && a.lineText.size() > 76) {
         if (env.DXGrid) *env.DXGrid = true;
         a.extraField = a.lineText.mid(a.lineText.lastIndexOf(u' ') + 1);
     }
@@ -100,6 +100,12 @@ bool ParseAndFilter(SpotAnalysis& a, const QString& line, const SpotOptions& o, 
     a.spotText = a.lineText.mid(at);
     while (!a.spotText.isEmpty() && a.spotText.back().unicode() < 33)
         a.spotText.chop(1);
+    // The packet terminal's spot text ends with the spot's time and its "Z".
+    if (o.packet) {
+        while (!a.spotText.isEmpty() && a.spotText.back().toUpper() != u'Z')
+            a.spotText.chop(1);
+        if (a.spotText.isEmpty()) return end(SpotExit::Malformed);
+    }
     // 4. The time of the analysis.
     a.spotTime = QString::asprintf("%02d%02dz", a.utcNow.time().hour(), a.utcNow.time().minute());
     // 5. The spotter ends at a colon from position 9 on, or at the first blank there.
@@ -114,7 +120,7 @@ bool ParseAndFilter(SpotAnalysis& a, const QString& line, const SpotOptions& o, 
     a.spotterField = head + u':';
     a.spotter = head.mid(6);
     if (a.spotter.trimmed().isEmpty()) return end(SpotExit::Malformed);
-    if (a.spotter.endsWith(u'-')) a.spotter += u'#';
+    if (!o.packet && a.spotter.endsWith(u'-')) a.spotter += u'#';
     a.isSkimmer = a.spotter.endsWith(QStringLiteral("-#"));
     // 8. Spotter continent.
     // Only the continent filter asks for the spotter's country: with every box checked it passes.

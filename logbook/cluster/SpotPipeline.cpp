@@ -23,6 +23,12 @@ namespace {
 
 const QString kSixBlanks = QStringLiteral("      ");
 
+// The colour of an unknown mode: the packet terminal marks it only below 6 m and above 2 m.
+QColor unknownMode(const SpotAnalysis& a, const SpotOptions& o) {
+    if (!o.packet || a.qrg < 50000 || a.qrg > 140000) return o.magenta;
+    return a.defaultColor;
+}
+
 void setup(SpotAnalysis& a, const SpotEnvironment& env) {
     // The clock's wall time moved back by the offset, so no time zone takes part.
     const QDateTime wall(env.localNow.date(), env.localNow.time(), Qt::UTC);
@@ -42,7 +48,7 @@ void confirmedColours(SpotAnalysis& a, const SpotOptions& o) {
         a.qrgColor = a.bandModeNeverWorked ? o.blue : o.green;
     if (a.band == 0) a.qrgColor = o.magenta;
     if (a.modeClass == 0)
-        a.modeColor = o.magenta;
+        a.modeColor = unknownMode(a, o);
     else if (a.modeUnconfirmed)
         a.modeColor = a.modeNeverWorked ? o.red : o.yellow;
     else if (a.bandModeUnconfirmed && !a.bandUnconfirmed && !a.bandNeverWorked)
@@ -68,9 +74,9 @@ void dxOutput(SpotAnalysis& a, const SpotOptions& o, const SpotEnvironment& env)
     if (unknown) {
         SpotAlerts::Unresolved(a);
         a.callColor = a.callStatusColor = o.magenta;
-        modePiece = a.modeName == QLatin1String("????") ? o.magenta : a.defaultColor;
+        modePiece = a.modeName == QLatin1String("????") ? unknownMode(a, o) : a.defaultColor;
     } else if (newCountry) {
-        a.modeColor = modePiece = a.modeName == QLatin1String("????") ? o.magenta : a.defaultColor;
+        a.modeColor = modePiece = a.modeName == QLatin1String("????") ? unknownMode(a, o) : a.defaultColor;
         SpotAlerts::Country(a, o);
     } else {
         SpotAlerts::BandOrMode(a, o);

@@ -10,6 +10,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/ClusterWindows.h"
+#include "logbook/cluster/SpotOutput.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/settings/WinAppearance.h"
 #include "logbook/texts/Localisations.h"
@@ -110,13 +111,7 @@ bool WinTerminal::Event_Open() {
     opened_ = true;
     App* app = App::instance();
     if (app) {
-        red = app->DXnotWkdDXCC;
-        yellow = app->DXnotCfdDXCC;
-        green = app->DXnotCfdSlot;
-        blue = app->DXnotWkdSlot;
-        magenta = app->DXunknownDXCC;
-        lightred = app->DXannouncedStation;
-        darkgreen = app->DXwkdStation;
+        SpotOutput::CopyColours(*this, *app);
         QPalette p = centralWidget()->palette();
         p.setColor(QPalette::Window, app->WinBGColour);
         centralWidget()->setPalette(p);
@@ -137,11 +132,7 @@ bool WinTerminal::Event_Open() {
     f.setPixelSize(qMax(6, r.GetInteger(QStringLiteral("WinTerminalFontSize"), 12)));
     EditIn->setFont(f);
     Style = r.GetInteger(QStringLiteral("WinTerminalStyle"), 0);
-    ShowDX = r.GetBoolean(QStringLiteral("ShowDX"), true);
-    ShowAnn = r.GetBoolean(QStringLiteral("ShowAnn"), true);
-    ShowWWV = r.GetBoolean(QStringLiteral("ShowWWV"), true);
-    ShowTalk = r.GetBoolean(QStringLiteral("ShowTalk"), true);
-    volume = r.GetInteger(QStringLiteral("AlertVolume"), 127);
+    SpotOutput::ReadSettings(r, *this);
     AutoConnect = OrgAutoConnect = r.GetBoolean(QStringLiteral("AutoConnect"), false);
 
     DXCluster = Cluster::NodeList(r);
@@ -153,18 +144,6 @@ bool WinTerminal::Event_Open() {
         PopCluster->setCurrentIndex(0);
     }
     PopCluster_Change();
-
-    for (int i = 0; i <= 12; ++i)
-        ShowBand[size_t(i)] = r.GetBoolean(QStringLiteral("CheckBand_%1").arg(i), true);
-    ShowMode[0] = true;
-    for (int i = 0; i <= 2; ++i)
-        ShowMode[size_t(i + 1)] = r.GetBoolean(QStringLiteral("CheckMode_%1").arg(i), true);
-    ShowDXCont[0] = true;
-    for (int i = 0; i <= 6; ++i)
-        ShowDXCont[size_t(i + 1)] = r.GetBoolean(QStringLiteral("CheckDXCont_%1").arg(i), true);
-    ShowCont[0] = true;
-    for (int i = 0; i <= 6; ++i)
-        ShowCont[size_t(i + 1)] = r.GetBoolean(QStringLiteral("CheckCont_%1").arg(i), true);
 
     setWindowTitle(Localisations::Title_Terminal());
 
@@ -185,30 +164,12 @@ bool WinTerminal::Event_Open() {
         }
     }
 
-    AnnCalls.clear();
-    const plistNode calls = r.child(QStringLiteral("AnnCalls"));
-    for (qint32 i = 0; i < calls->count(); ++i)
-        AnnCalls << calls->GetString(QString::number(i), QString());
-
     SpotInExtraWindow = r.GetBoolean(QStringLiteral("SpotExtraWindow"), true);
-    NeverCfd = r.GetBoolean(QStringLiteral("CheckneverCfd"), false);
-    NeverWkd = r.GetBoolean(QStringLiteral("CheckNeverWkd"), false);
-    ModeNotCfd = r.GetBoolean(QStringLiteral("CheckModeNotCfd"), false);
-    ModeNotWkd = r.GetBoolean(QStringLiteral("CheckModeNotWkd"), false);
-    BandNotCfd = r.GetBoolean(QStringLiteral("CheckBandNotCfd"), false);
-    BandNotWkd = r.GetBoolean(QStringLiteral("CheckBandNotWkd"), false);
-    FromList = r.GetBoolean(QStringLiteral("CheckCallsFromList"), false);
     eMailAddress = r.GetString(QStringLiteral("EmailTo"), QString()).trimmed();
-    BandModeNotWkd = r.GetBoolean(QStringLiteral("CheckModeBandNotWkd"), false);
-    BandModeNotCfd = r.GetBoolean(QStringLiteral("CheckModeBandNotCfd"), false);
-    IotaNotWkd = r.GetBoolean(QStringLiteral("CheckIotaNotWkd"), false);
-    IotaNotCfd = r.GetBoolean(QStringLiteral("CheckIotaNotCfd"), false);
     UseEmailAlert = r.GetBoolean(QStringLiteral("CheckUseEmailAlert"), false);
     UseGrowlAlert = r.GetBoolean(QStringLiteral("CheckUseGrowl"), false);
     AnnounceDxMarathon = r.GetBoolean(QStringLiteral("CheckDxMarathonAnnounce"), false);
     AnnounceDxMarathonPerBand = r.GetBoolean(QStringLiteral("CheckDxMarathonPerBandAnnounce"), false);
-    NewOnesOnly = r.GetBoolean(QStringLiteral("CheckNewOnesOnly"), false);
-    LoTWonly = r.GetBoolean(QStringLiteral("CheckLoTWonly"), false);
     ClusterInitCmd = CrLfLineEnds(r.GetString(QStringLiteral("ClusterInitCmd"), QStringLiteral("sh/dx/50")));
 
     if (UseGrowlAlert) {

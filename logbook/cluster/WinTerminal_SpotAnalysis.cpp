@@ -9,13 +9,10 @@
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/AlertMail.h"
-#include "logbook/cluster/AlertSounds.h"
 #include "logbook/cluster/ClusterText.h"
-#include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/SpotAnalysis.h"
-#include "logbook/cluster/SpotBandMap.h"
 #include "logbook/cluster/SpotLists.h"
-#include "logbook/cluster/Talk.h"
+#include "logbook/cluster/SpotOutput.h"
 #include "logbook/cluster/WinBandMap.h"
 
 #include <QCoreApplication>
@@ -46,52 +43,13 @@ void enterCallWindow(const SpotAnalysis& a, const SpotRow& row) {
     w.SpotAdded();
 }
 
-void enterBandMap(const SpotAnalysis& a, const QDateTime& when, const QString& text) {
-    WinBandMap& map = WinBandMap::Get();
-    SpotBandMap::Enter(map.dx, map.SortArray, a, when, text);
-    map.SpotsChanged();
-}
-
-void say(const SpotAnalysis& a) {
-    AlertSounds::Perform(a.sounds);
-    for (const Spoken& s : a.speech)
-        Talk::Announce(s.call, s.text);
-}
-
 } // namespace
 
 SpotOptions WinTerminal::spotOptions() const {
-    SpotOptions o;
-    o.ShowDX = ShowDX;
-    o.ShowBand = ShowBand;
-    o.ShowMode = ShowMode;
-    o.ShowCont = ShowCont;
-    o.ShowDXCont = ShowDXCont;
-    o.LoTWonly = LoTWonly;
-    o.AnnCalls = AnnCalls;
+    SpotOptions o = SpotOutput::OptionsOf(*this);
     o.MarkForDxMarathon = MarkForDxMarathon;
-    o.NeverWkd = NeverWkd;
-    o.NeverCfd = NeverCfd;
-    o.BandNotWkd = BandNotWkd;
-    o.BandNotCfd = BandNotCfd;
-    o.ModeNotWkd = ModeNotWkd;
-    o.ModeNotCfd = ModeNotCfd;
-    o.BandModeNotWkd = BandModeNotWkd;
-    o.BandModeNotCfd = BandModeNotCfd;
-    o.IotaNotWkd = IotaNotWkd;
-    o.IotaNotCfd = IotaNotCfd;
-    o.FromList = FromList;
     o.AnnounceDxMarathon = AnnounceDxMarathon;
     o.AnnounceDxMarathonPerBand = AnnounceDxMarathonPerBand;
-    o.NewOnesOnly = NewOnesOnly;
-    o.volume = volume;
-    o.red = red;
-    o.yellow = yellow;
-    o.blue = blue;
-    o.green = green;
-    o.magenta = magenta;
-    o.lightred = lightred;
-    o.darkgreen = darkgreen;
     return o;
 }
 
@@ -117,37 +75,16 @@ void WinTerminal::CheckForDX(const QByteArray& line) {
     const SpotOptions o = spotOptions();
     SpotAnalysis a = SpotPipeline::AnalyseDX(ClusterText::Decode(line), o, spotEnvironment(true));
     // Sounds and speech already given stay given, also for a spot a later filter drops.
-    say(a);
+    SpotOutput::Say(a);
     if (!a.shown()) return;
-    WinAnnDx& dx = WinAnnDx::Get();
-    for (const Piece& p : a.dxWindow)
-        dx.AddText(p.text, p.colour);
+    SpotOutput::WriteLine(a);
     if (WinMain* w = mainWindow())
         for (const Piece& p : a.mainWindow)
             w->AddText(p.text, p.colour);
-
-    // The spot's row is made once and copied into every list, so no re-sorting can mix rows.
-    const SpotRow row = SpotPipeline::ListRow(a, false);
-    SpotRows::EnterLive(dx.ListCollector, row, dx.MouseInList);
-    if (a.band >= 1 && a.band <= 10) {
-        SpotRows::EnterLive(dx.ListBandCollector[size_t(a.band)], SpotPipeline::BandRow(a, row),
-                            dx.MouseInList);
-        QString& caption = dx.TabCaptions[size_t(a.band + 1)];
-        if (dx.TabPanel1 != a.band + 1 && !caption.contains(u'.')) caption += u'.';
-    }
-    dx.Refresh();
+    const SpotRow row = SpotOutput::EnterRows(a);
     if (SpotInExtraWindow && a.watchedCall) enterCallWindow(a, row);
-    enterBandMap(a, a.utcNow, a.lineText);
-
-    if (a.spotRecordWanted) {
-        DXSpots::DxSpotRecord r;
-        r.iota = a.spotRecord.iota;
-        r.manager = a.spotRecord.manager;
-        r.dxcall = a.dxCall;
-        r.datetime = SkimmerFilter::SqlTime(a.utcNow);
-        r.spot = a.lineText;
-        DXSpots::SaveDX(r);
-    }
+    SpotOutput::EnterBandMap(a, a.utcNow, a.lineText);
+    SpotOutput::SaveRecord(a);
     if (!a.alertRaised || (!UseEmailAlert && !UseGrowlAlert)) return;
     // After the line is done (reading the mail settings may wait for the credential store): the
     // mail first, then the notification.
@@ -186,13 +123,13 @@ void WinTerminal::CheckDX(const QByteArray& line) {
             if (open) band.ScrollPosition = band.ListCount() - 1;
         }
         dx.Refresh();
-        enterBandMap(a, a.spotDate, a.lineRest);
+        SpotOutput::EnterBandMap(a, a.spotDate, a.lineRest);
         if (a.watchedCall) enterCallWindow(a, row);
         return;
     }
     // Collecting without showing spots: the band map and the per-call windows only, at the time of
     // the analysis and without a spotter.
-    enterBandMap(a, a.utcNow, a.lineRest);
+    SpotOutput::EnterBandMap(a, a.utcNow, a.lineRest);
     if (a.watchedCall) enterCallWindow(a, SpotPipeline::ListRow(a, true));
 }
 

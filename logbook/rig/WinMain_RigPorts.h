@@ -28,6 +28,8 @@ public:
     // reports and, on Linux, a configured full path to a character device (a pseudo-terminal, a
     // /dev/serial/by-id link), which the system's list does not show.
     int CheckForPort(const QString& name);
+    // The port of that index in the list the last CheckForPort filled (empty when none).
+    QString PortAt(int index) const { return portList_.value(index); }
     // The value of a text of binary digits; a character other than "1" counts as 0.
     static int bin2x(const QString& bits);
 

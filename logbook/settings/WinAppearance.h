@@ -7,6 +7,7 @@
 #include <QWidget>
 
 namespace WinAppearance {
+// A text area: a QTextEdit or a QPlainTextEdit.
 extern QPointer<QWidget> edit;
 // Fills the window from `edit` and shows it.
 void Read();

@@ -8,6 +8,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/DXSpots.h"
+#include "logbook/cluster/WinTNC.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/formats/ADIF.h"
 #include "logbook/formats/AdifSettings.h"
@@ -185,32 +186,25 @@ void WinConfig::applyCluster() {
     QWidget* list = findControl(QStringLiteral("ListCalls"));
     for (int r = 0; r < C::rowCount(list); ++r)
         calls << C::cell(list, r, 0);
-    const QList<WinTerminal*> terminals = WinTerminal::Open();
-    for (WinTerminal* t : terminals) {
-        if (filters) {
-            for (int i = 0; i <= 2; ++i)
-                t->ShowMode[std::size_t(i + 1)] = on(QStringLiteral("CheckMode"), i);
-            for (int i = 0; i <= 12; ++i)
-                t->ShowBand[std::size_t(i)] = on(QStringLiteral("CheckBand"), i);
-            for (int i = 0; i <= 6; ++i) {
-                t->ShowCont[std::size_t(i + 1)] = on(QStringLiteral("CheckCont"), i);
-                t->ShowDXCont[std::size_t(i + 1)] = on(QStringLiteral("CheckDxCont"), i);
-            }
-            t->volume = C::value(findControl(QStringLiteral("SliderVolume")));
-            t->ShowDX = on(QStringLiteral("CheckShowDX"));
-            t->ShowAnn = on(QStringLiteral("CheckShowAnn"));
-            t->ShowWWV = on(QStringLiteral("CheckShowWWV"));
-            t->ShowTalk = on(QStringLiteral("CheckShowTalk"));
-            t->ClusterInitCmd = ClusterInitCmd;
+    // Both cluster terminals take the filters (when their page changed) and the alert switches.
+    auto applyFilters = [&](auto* t) {
+        if (!filters) return;
+        for (int i = 0; i <= 2; ++i)
+            t->ShowMode[std::size_t(i + 1)] = on(QStringLiteral("CheckMode"), i);
+        for (int i = 0; i <= 12; ++i)
+            t->ShowBand[std::size_t(i)] = on(QStringLiteral("CheckBand"), i);
+        for (int i = 0; i <= 6; ++i) {
+            t->ShowCont[std::size_t(i + 1)] = on(QStringLiteral("CheckCont"), i);
+            t->ShowDXCont[std::size_t(i + 1)] = on(QStringLiteral("CheckDxCont"), i);
         }
-    }
-    if (QWidget* c = findControl(QStringLiteral("CheckSaveSpots"))) DXSpots::SaveSpots = C::checked(c);
-    if (WinMain* w = mainWindow())
-        if (QWidget* s = findControl(QStringLiteral("PopSound"))) w->SoundMode = C::index(s);
-    for (WinTerminal* t : terminals) {
+        t->volume = C::value(findControl(QStringLiteral("SliderVolume")));
+        t->ShowDX = on(QStringLiteral("CheckShowDX"));
+        t->ShowAnn = on(QStringLiteral("CheckShowAnn"));
+        t->ShowWWV = on(QStringLiteral("CheckShowWWV"));
+        t->ShowTalk = on(QStringLiteral("CheckShowTalk"));
+    };
+    auto applySwitches = [&](auto* t) {
         t->AnnCalls = calls;
-        t->SpotInExtraWindow = on(QStringLiteral("CheckSpotExtraWindow"));
-        t->MarkForDxMarathon = on(QStringLiteral("CheckDxMarathon"));
         t->NeverCfd = on(QStringLiteral("CheckneverCfd"));
         t->NeverWkd = on(QStringLiteral("CheckNeverWkd"));
         t->ModeNotCfd = on(QStringLiteral("CheckModeNotCfd"));
@@ -218,15 +212,32 @@ void WinConfig::applyCluster() {
         t->BandNotCfd = on(QStringLiteral("CheckBandNotCfd"));
         t->BandNotWkd = on(QStringLiteral("CheckBandNotWkd"));
         t->FromList = on(QStringLiteral("CheckCallsFromList"));
-        t->eMailAddress = C::text(findControl(QStringLiteral("EditEmail"))).trimmed();
         t->BandModeNotCfd = on(QStringLiteral("CheckModeBandNotCfd"));
         t->BandModeNotWkd = on(QStringLiteral("CheckModeBandNotWkd"));
-        t->UseEmailAlert = on(QStringLiteral("CheckUseEmailAlert"));
-        t->UseGrowlAlert = on(QStringLiteral("CheckUseGrowl"));
         t->IotaNotWkd = on(QStringLiteral("CheckIotaNotWkd"));
         t->IotaNotCfd = on(QStringLiteral("CheckIotaNotCfd"));
         t->NewOnesOnly = on(QStringLiteral("CheckNewOnesOnly"));
         t->LoTWonly = on(QStringLiteral("CheckLoTWonly"));
+    };
+    const QList<WinTerminal*> terminals = WinTerminal::Open();
+    for (WinTerminal* t : terminals) {
+        applyFilters(t);
+        if (filters) t->ClusterInitCmd = ClusterInitCmd;
+    }
+    if (WinTNC* tnc = WinTNC::IfOpen()) {
+        applyFilters(tnc);
+        applySwitches(tnc);
+    }
+    if (QWidget* c = findControl(QStringLiteral("CheckSaveSpots"))) DXSpots::SaveSpots = C::checked(c);
+    if (WinMain* w = mainWindow())
+        if (QWidget* s = findControl(QStringLiteral("PopSound"))) w->SoundMode = C::index(s);
+    for (WinTerminal* t : terminals) {
+        applySwitches(t);
+        t->SpotInExtraWindow = on(QStringLiteral("CheckSpotExtraWindow"));
+        t->MarkForDxMarathon = on(QStringLiteral("CheckDxMarathon"));
+        t->eMailAddress = C::text(findControl(QStringLiteral("EditEmail"))).trimmed();
+        t->UseEmailAlert = on(QStringLiteral("CheckUseEmailAlert"));
+        t->UseGrowlAlert = on(QStringLiteral("CheckUseGrowl"));
         t->AnnounceDxMarathon = on(QStringLiteral("CheckDxMarathonAnnounce"));
         t->AnnounceDxMarathonPerBand = on(QStringLiteral("CheckDxMarathonPerBandAnnounce"));
         if (t->UseGrowlAlert) {

@@ -19,12 +19,14 @@ struct Widths {
 
 } // namespace
 
-// Fixed widths in points, "*" and missing entries share what is left, the last share takes the
-// rounding rest.
+// Fixed widths in points, "*" and missing entries share what is left ("2*" two shares), the last
+// share takes the rounding rest.
 TEST(FormList, WidthSpecsShareTheRest) {
     for (const Widths& c : {Widths{"*,100,40,*,*", 5, 350, {70, 100, 40, 70, 70}}, Widths{"50,", 5, 441, {50, 97, 97, 97, 100}},
                             Widths{"80,*", 2, 660, {80, 580}}, Widths{"", 3, 100, {33, 33, 34}},
-                            Widths{"100,*,0", 3, 162, {100, 62, 0}}, Widths{"400,400", 2, 300, {400, 400}}})
+                            Widths{"100,*,0", 3, 162, {100, 62, 0}}, Widths{"400,400", 2, 300, {400, 400}},
+                            Widths{"0,1*,1*,2*,1.5*", 5, 330, {0, 60, 60, 120, 90}},
+                            Widths{"1.5*,4*,*", 3, 130, {30, 80, 20}}, Widths{"x*,*", 2, 10, {5, 5}}})
         EXPECT_EQ(FormList::resolveWidths(QString::fromLatin1(c.spec), c.columns, c.total), c.widths) << c.spec;
 }
 

@@ -128,9 +128,10 @@ TEST(AppQuit, WindowsOpenedFromTheMenusAreStoredAsOpen) {
     plist p(f.prefsPath());
     for (const char* key :
          {"WinCWIsOpen", "WinMapIsOpen", "WinGraylineIsOpen", "WinGraylineSlotIsOpen", "WinWebIsOpen",
-          "WinTNCIsOpen", "WinK3IsOpen", "WinBandMapIsOpen", "WinSunIsOpen"})
+          "WinK3IsOpen", "WinBandMapIsOpen", "WinSunIsOpen"})
         EXPECT_TRUE(p.root->GetBoolean(key, false)) << key;
-    for (const char* key : {"WinTerminalIsOpen", "WinDrawerIsOpen"})
+    // The packet-radio terminal refuses to open without a log (its own tests open it).
+    for (const char* key : {"WinTerminalIsOpen", "WinDrawerIsOpen", "WinTNCIsOpen"})
         EXPECT_FALSE(p.root->GetBoolean(key, true)) << key;
     f.app.AdoptMainWindow(nullptr);
 }

@@ -13,8 +13,6 @@
 #include "logbook/cluster/Talk.h"
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/maps/WinMap.h"
-#include "logbook/media/DBModul_Media.h"
-#include "logbook/media/WinMedia.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
@@ -36,7 +34,7 @@ struct Hooks {
         askedCalls().clear();
         for (AskedHook* h : {&TRCVR::asked, &FLdigi::asked, &QRZ::asked, &HamQTH::asked,
                              &UCSDB::asked, &Clublog::asked, &Talk::asked,
-                             &WinRTTY::asked, &WinMap::asked, &WinMedia::asked, &DBModul::mediaAsked,
+                             &WinRTTY::asked, &WinMap::asked,
                              &WinMain_Online::asked})
             h->install(r);
         Windows::InstallRecorder(r);

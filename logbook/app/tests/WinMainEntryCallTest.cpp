@@ -3,7 +3,9 @@
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/Talk.h"
+#include "common/ui/FormList.h"
 #include "logbook/media/DBModul_Media.h"
+#include "logbook/media/WinMedia.h"
 #include "logbook/online/UCSDB.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/WinCWrunner.h"
@@ -174,12 +176,18 @@ TEST_F(WinMainEntryTest, InformationLabelsListTheCallsAndTheCountrysQsos) {
     w->StaticCall_MouseDown();
     EXPECT_EQ(w->StaticEdit->text(), "DXCC Search");
     w->StaticCall->setText("DL1ABC");
+    ASSERT_EQ(DBModul::StoreMedia("DL1ABC", "a.txt", "Text", QString("73"), QDateTime::currentDateTimeUtc()),
+              DBModul::MediaStored::Stored);
+    ASSERT_EQ(DBModul::StoreMedia("DL2XYZ", "b.txt", "Text", QString("55"), QDateTime::currentDateTimeUtc()),
+              DBModul::MediaStored::Stored);
     w->StaticData->clear();
     w->StaticData_MouseDown();
-    EXPECT_TRUE(entryCalls("DBModul.FillMediaBox").isEmpty());
+    EXPECT_EQ(WinMedia::instance(), nullptr);
     w->StaticData->setText("Data");
     w->StaticData_MouseDown();
-    EXPECT_EQ(entryCalls("DBModul.FillMediaBox"), QStringList{"DBModul.FillMediaBox DL1ABC"});
+    ASSERT_NE(WinMedia::instance(), nullptr);
+    ASSERT_EQ(WinMedia::instance()->ListTable->rowCount(), 1);
+    EXPECT_EQ(WinMedia::instance()->ListTable->cell(0, WinMedia::ColCall), "DL1ABC");
 }
 
 TEST_F(WinMainEntryTest, DropsOnTheCallPanelAreStoredByKind) {
@@ -212,10 +220,6 @@ TEST_F(WinMainEntryTest, DropsOnTheCallPanelAreStoredByKind) {
     drop({}, "QSL via bureau");
     drop({junk});
     w->Rect_DropObject(0, nullptr);
-    EXPECT_EQ(entryCalls("DBModul.SaveMedia"),
-              (QStringList{"DBModul.SaveMedia DL1ABC|PDF|" + pdf + "|",
-                           "DBModul.SaveMedia DL1ABC|Picture|" + png + "|",
-                           "DBModul.SaveMedia DL1ABC|Text||QSL via bureau"}));
     EXPECT_EQ(notes->messages, (QStringList{"File was added: card.pdf", "File was added: card.png",
                                             "File was added: TextClip", "File was not added: notes.xyz"}));
     // Stored in the log under the call, with the file's bytes.

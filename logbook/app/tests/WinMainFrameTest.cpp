@@ -12,6 +12,7 @@
 #include "logbook/operating/WinCW.h"
 #include "logbook/rig/TRCVR.h"
 #include "testing/FakeRadioFamilies.h"
+#include "testing/FakeTnc.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -378,9 +379,12 @@ TEST_F(WinMainTest, CloseKeepsADefaultOnlyAndTheActiveTransceiverOnlyWithTwo) {
 }
 
 TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
-    writePrefs([](plistDict& r) {
+    // The packet-radio terminal reopens on its TNC.
+    FakeTnc tnc;
+    writePrefs([&tnc](plistDict& r) {
         r.child("Cluster")->SetString("0", "One#one.example#7300");
         r.child("Cluster")->SetString("1", "Two#two.example#7300");
+        r.SetString("TNCPort", tnc.slavePath());
     });
     plist p(xdg.path("r.plist"));
     plistDict& d = *p.root;
@@ -421,6 +425,7 @@ TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
     log.close();
     DBModul::SetDBase(xdg.path("l.rsd"));
     w->EditMode->setText("cw");
+    app->AdoptMainWindow(w.get()); // the TNC start-up finds its port through the main window
     w->ReopenWindows(d);
     const QList<WinTerminal*> terminals = WinTerminal::Open();
     ASSERT_EQ(terminals.size(), 2); // 12 is beyond the numbers that come back
@@ -440,6 +445,8 @@ TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
                             "WinBandMapIsOpen", "WinCWIsOpen", "WinAddBandmapIsOpen_2"})
         EXPECT_TRUE(q.root->GetBoolean(key, false)) << key;
     EXPECT_EQ(q.root->GetInteger("WinAddBandMapBandIndex_2", -1), 9);
+    Windows::Close("WinTNC");
+    app->AdoptMainWindow(nullptr);
 }
 
 TEST_F(WinMainTest, ActiveTransceiverComesBackOnlyWhenBothAreInUse) {

@@ -8,6 +8,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/cluster/WinTerminal.h"
+#include "logbook/cluster/WinTNC.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/texts/Localisations.h"
 
@@ -213,7 +214,7 @@ void ConfirmationFrame::SortList(QTreeWidget* list, int column) {
 }
 
 void ConfirmationFrame::ReadHeldBack() {
-    // The packet-radio terminal is not built yet; the telnet terminals are.
     for (WinTerminal* t : WinTerminal::Open())
         if (t->TCP && t->TCP->bytesAvailable() > 0) t->ReadTCP();
+    if (WinTNC* tnc = WinTNC::IfOpen()) tnc->ReadTNC();
 }

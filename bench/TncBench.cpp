@@ -1,0 +1,78 @@
+// The packet-radio terminal's reading: 10 MB of what a TNC's monitor sends (frame headers, spots,
+// bulletins, announcements, link reports, CR LF and LF-only line ends) through the line reader in
+// chunks of 1 to 65,536 bytes, with the Latin-1 text that would be shown; the budget is 0.5 s for
+// the 10 MB at any chunk size. Then one 536-byte read shown in a Monitor area already holding its
+// newest 10,000 characters; the budget is 5 ms.
+#include "bench/BenchMain.h"
+#include "logbook/cluster/TncReader.h"
+#include "logbook/cluster/WinTNC.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QByteArray& monitorText() {
+    static const QByteArray text = [] {
+        const QByteArray sample[] = {
+            "fm DB0XYZ to DL1ABC ctl I12+ pid F0\r",
+            "DX de K1TTT-#:   14025.0  JA1XYZ       CW 22 dB 25 WPM CQ             1231Z\r\n",
+            "DX de EA5XX:      7005.0  VP8ABC       up 2, listening 7010           0815Z\r",
+            "WWV de W0MU <18>:   SFI=150, A=8, K=2, No Storms -> No Storms\r\n",
+            "To ALL de G4ABC: contest this weekend, pse QRX \xe9\x80\r",
+            "cmd:Link state is: CONNECTED to DB0XYZ\r\n",
+            "fm DL1ABC to DB0XYZ ctl RR3v\n",
+        };
+        QByteArray t;
+        t.reserve(10 * 1024 * 1024 + 200);
+        for (int i = 0; t.size() < 10 * 1024 * 1024; ++i)
+            t += sample[i % 7];
+        return t;
+    }();
+    return text;
+}
+
+void BM_TncReader(benchmark::State& state) {
+    const QByteArray& text = monitorText();
+    const qsizetype chunk = state.range(0);
+    for (auto _ : state) {
+        TncReader reader;
+        qint64 lines = 0, links = 0;
+        QByteArray shown;
+        shown.reserve(text.size());
+        reader.onLine = [&](const QByteArray&) { ++lines; };
+        reader.onLink = [&](TncReader::Link, const QString&) { ++links; };
+        for (qsizetype at = 0; at < text.size(); at += chunk)
+            reader.feed(QByteArray::fromRawData(text.constData() + at, std::min(chunk, text.size() - at)), shown);
+        benchmark::DoNotOptimize(lines);
+        benchmark::DoNotOptimize(links);
+        benchmark::DoNotOptimize(shown);
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_TncReader)->Arg(1)->Arg(7)->Arg(536)->Arg(1460)->Arg(65536)->Unit(benchmark::kMillisecond);
+
+void BM_MonitorRead536(benchmark::State& state) {
+    TncTextArea area;
+    area.setCap(WinTNC::kMonitorCharacters, 0);
+    area.resize(608, 264);
+    area.show();
+    const QByteArray& text = monitorText();
+    area.appendShown(TncReader::Shown(text.left(20000)));
+    qsizetype at = 20000;
+    for (auto _ : state) {
+        TncReader reader;
+        const QString shown = TncReader::Shown(reader.feed(text.mid(at, 536)));
+        at = (at + 536) % (text.size() - 536);
+        area.appendShown(shown);
+        // Laid out and painted as the window shows it.
+        area.viewport()->repaint();
+    }
+    state.counters["characters"] = double(area.document()->characterCount());
+}
+BENCHMARK(BM_MonitorRead536)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return runWidgetBenchmarks(argc, argv);
+}

@@ -1,0 +1,79 @@
+// What the TNC sends: read in slices so the window keeps answering during a burst, assembled into
+// lines (TncReader), each line offered to the spot, announcement and WWV analyses, and the text
+// shown in the selected channel's input area.
+#include "logbook/cluster/WinTNC.h"
+
+#include "logbook/app/App.h"
+#include "logbook/cluster/ClusterText.h"
+#include "logbook/cluster/SpotAnalysis.h"
+#include "logbook/cluster/SpotLists.h"
+#include "logbook/cluster/WinAnnText.h"
+
+#include <QElapsedTimer>
+#include <QSerialPort>
+#include <QTimer>
+
+namespace {
+
+// One turn of the event loop reads at most this long, in slices of this size.
+constexpr qint64 kSlice = 8192;
+constexpr qint64 kBudgetMs = 30;
+
+// The kinds of announcement line the window passes on, and where each goes.
+struct Kind {
+    bool (*recognise)(const QByteArray&);
+    void (*window)(const QString&);
+    QString WinAnnDx::*text;
+    int page;
+    const char* caption;
+};
+const Kind kWWV{&ClusterText::IsWWV, &WinAnnWWV::AddText, &WinAnnDx::TextWWV, 12, "WWV."};
+const Kind kAnn{&ClusterText::IsAnn, &WinAnnAnn::AddText, &WinAnnDx::TextAnn, 13, "Ann."};
+
+// A new line of the kind goes to its own window when switched on and to its page of the DX
+// announcement window always; a repeat of a recent one goes nowhere.
+void pass(const Kind& k, RepeatHistory& history, bool on, const QByteArray& line) {
+    if (!k.recognise(line)) return;
+    QString text = ClusterText::Decode(line);
+    if (history.Seen(text)) return;
+    text.replace(u'\r', u'\n');
+    if (on) k.window(text);
+    WinAnnDx& dx = WinAnnDx::Get();
+    dx.*k.text += text;
+    if (dx.TabPanel1 != k.page) dx.TabCaptions[size_t(k.page)] = QString::fromLatin1(k.caption);
+    dx.Refresh();
+}
+
+} // namespace
+
+void WinTNC::TNC_DataAvailable() {
+    App* app = App::instance();
+    // While another window works on the log the bytes wait in the port's buffer.
+    if (app && app->DoNotUseDB) return;
+    ReadTNC();
+}
+
+void WinTNC::ReadTNC() {
+    App* app = App::instance();
+    if (!app || !app->WinMainIsOpen || !TNC || !TNC->isOpen()) return;
+    QElapsedTimer turn;
+    turn.start();
+    QByteArray shown;
+    while (TNC->bytesAvailable() > 0) {
+        reader_.feed(TNC->read(kSlice), shown);
+        if (turn.elapsed() >= kBudgetMs) break;
+    }
+    // The analyses keep the log connected through the slice; it is closed after it.
+    SpotPipeline::EndOfLines();
+    if (!shown.isEmpty()) EditIn(index)->appendShown(TncReader::Shown(shown));
+    // The rest in the next turn, after the events that waited.
+    if (TNC->bytesAvailable() > 0) QTimer::singleShot(0, this, &WinTNC::TNC_DataAvailable);
+}
+
+void WinTNC::CheckForAnn(const QByteArray& line) {
+    pass(kAnn, AnnMsgHistory, ShowAnn, line);
+}
+
+void WinTNC::CheckForWWV(const QByteArray& line) {
+    pass(kWWV, WWVmsgHistory, ShowWWV, line);
+}

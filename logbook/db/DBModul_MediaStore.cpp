@@ -1,0 +1,111 @@
+#include "logbook/db/DBModul_MediaStore.h"
+
+#include "common/platform/Logging.h"
+#include "logbook/db/DBModul.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+namespace DBModul {
+namespace {
+
+// Connects the log for one operation; false when none is open or it cannot be connected (the
+// connection failure has been told).
+LogDatabase* connect() {
+    LogDatabase* db = DBase();
+    return db && OpenDB() ? db : nullptr;
+}
+
+} // namespace
+
+std::optional<std::vector<MediaRow>> MediaRows(const QString& call) {
+    LogDatabase* db = connect();
+    if (!db) return std::nullopt;
+    const std::optional<RecordSet> rs =
+        call.isEmpty()
+            ? db->SQLSelect(QStringLiteral("select id, callsign, type, name, datetime from data"))
+            : db->SQLSelect(QStringLiteral("select id, callsign, type, name, datetime from data where callsign=?"),
+                            Values{call});
+    db->Close();
+    if (!rs) return std::nullopt;
+    std::vector<MediaRow> rows;
+    rows.reserve(std::size_t(rs->rowCount()));
+    for (int r = 0; r < rs->rowCount(); ++r)
+        rows.push_back({rs->integer(r, 0), rs->text(r, 1), rs->text(r, 2), rs->text(r, 3), rs->text(r, 4)});
+    return rows;
+}
+
+bool MediaDataAvailable(const QString& call) {
+    if (call.isEmpty() || !DBase()) return false;
+    LogDatabase* db = connect();
+    if (!db) return false;
+    const std::optional<RecordSet> rs =
+        db->SQLSelect(QStringLiteral("select 1 from data where callsign=? limit 1"), Values{call});
+    db->Close();
+    return rs && !rs->empty();
+}
+
+qint64 MediaSizeLimit() {
+    LogDatabase* db = connect();
+    if (!db || !db->handle()) return 0;
+    const qint64 limit = sqlite3_limit(db->handle()->getHandle(), SQLITE_LIMIT_LENGTH, -1);
+    db->Close();
+    return limit;
+}
+
+MediaStored StoreMedia(const QString& call, const QString& name, const QString& type, const QVariant& content,
+                       const QDateTime& utc) {
+    LogDatabase* db = connect();
+    if (!db) return MediaStored::NoLog;
+    const bool ok = db->SQLExecute(
+        QStringLiteral("insert into data(callsign, name, type, datetime, data) values(?,?,?,?,?)"),
+        Values{call, name, type, utc.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), content});
+    MediaStored result = MediaStored::Stored;
+    if (!ok || !db->Commit()) {
+        ErrorRollback(*db);
+        result = MediaStored::Failed;
+    }
+    db->Close();
+    qCDebug(lcDb()).noquote() << "attachment" << name << "of" << call << (result == MediaStored::Stored ? "stored" : "not stored");
+    return result;
+}
+
+std::optional<QByteArray> MediaContent(qint64 id) {
+    LogDatabase* db = connect();
+    if (!db) return std::nullopt;
+    const std::optional<RecordSet> rs = db->SQLSelect(QStringLiteral("select data from data where id=?"), Values{id});
+    db->Close();
+    if (!rs || rs->empty()) return std::nullopt;
+    const QVariant& v = rs->value(0, 0);
+    if (v.isNull()) return QByteArray();
+    return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+}
+
+void UpdateFieldInData(const QString& column, qint64 id, const QString& value) {
+    // The column name goes into the statement, so only the two the media window edits are taken.
+    if (column != QLatin1String("callsign") && column != QLatin1String("name")) return;
+    LogDatabase* db = connect();
+    if (!db) return;
+    if (db->SQLExecute(QStringLiteral("update data set %1=? where id=?").arg(column), Values{value, id}))
+        db->Commit();
+    db->Close();
+}
+
+void DeleteMediaRecords(const std::vector<qint64>& ids) {
+    if (ids.empty()) return;
+    LogDatabase* db = connect();
+    if (!db) return;
+    bool ok = true;
+    for (qint64 id : ids)
+        ok = ok && db->SQLExecute(QStringLiteral("delete from data where id=?"), Values{id});
+    if (ok) {
+        db->Commit();
+        // The blobs are large: give their pages back to the file system once, after the commit.
+        if (SQLite::Database* h = db->handle()) h->tryExec("VACUUM");
+    } else {
+        db->Rollback();
+    }
+    db->Close();
+}
+
+} // namespace DBModul

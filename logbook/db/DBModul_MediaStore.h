@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The log's attachments, table `data`: pictures, movies, sounds, PDF documents and text clips per
+// call sign. Every operation connects the log, works and closes it again; nothing here holds a
+// statement open across the event loop, so a window filling a list from these rows can never have
+// the connection closed under it.
+namespace DBModul {
+
+struct MediaRow {
+    qint64 id = 0;
+    QString callsign, type, name, datetime;
+};
+
+// The attachments of `call` (exact letter case), or of every call when it is empty, in the table's
+// order. Nothing when no log is open or it cannot be read.
+std::optional<std::vector<MediaRow>> MediaRows(const QString& call);
+// Whether `call` has an attachment (the index Call2Idx answers); false for an empty call.
+bool MediaDataAvailable(const QString& call);
+// The most bytes one attachment may hold (SQLite's length limit of the log's connection); 0 when
+// no log is open.
+qint64 MediaSizeLimit();
+
+enum class MediaStored { NoLog, Stored, Failed };
+// Stores one attachment in one transaction: a file's bytes (a QByteArray) or a clip's text (a
+// QString), both unchanged. A failed insert has been shown ("Database error:") and left nothing.
+MediaStored StoreMedia(const QString& call, const QString& name, const QString& type, const QVariant& content,
+                       const QDateTime& utc);
+// The stored content of one attachment; nothing when no log is open or no row has that id.
+std::optional<QByteArray> MediaContent(qint64 id);
+// Sets column "callsign" or "name" of one attachment (any other column name changes nothing).
+void UpdateFieldInData(const QString& column, qint64 id, const QString& value);
+// Deletes the attachments in one transaction, then compacts the log once.
+void DeleteMediaRecords(const std::vector<qint64>& ids);
+
+} // namespace DBModul

@@ -1,0 +1,147 @@
+#include "logbook/media/DBModul_Media.h"
+
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Logging.h"
+#include "common/platform/Notifier.h"
+#include "common/ui/FormList.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/media/WinMedia.h"
+#include "logbook/texts/Localisations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QUrl>
+
+namespace DBModul {
+namespace {
+
+const QString kIoException = QStringLiteral(" Input/Output Exception");
+
+QDateTime utcNow() {
+    App* app = App::instance();
+    const WinMain* w = app ? app->mainWindow() : nullptr;
+    return w ? w->UtcNow() : QDateTime::currentDateTimeUtc();
+}
+
+void refillOpenWindow() {
+    App* app = App::instance();
+    if (app && app->WinMediaIsOpen)
+        if (WinMedia* m = WinMedia::instance()) FillMediaBox(*m->ListTable, QString());
+}
+
+void told(MediaStored stored, const QString& name) {
+    if (stored == MediaStored::NoLog) return;
+    MsgBox((stored == MediaStored::Stored ? Localisations::Msg_FileAdded() : Localisations::Msg_FileNotAdded()) +
+           QLatin1Char(' ') + name);
+    refillOpenWindow();
+}
+
+} // namespace
+
+void SaveMedia(const QString& call, const QString& type, const QString& file, const QString& text) {
+    const QDateTime now = utcNow();
+    if (!file.isEmpty()) {
+        const QString name = QFileInfo(file).fileName();
+        QFile f(file);
+        const qint64 limit = MediaSizeLimit();
+        if (limit > 0) {
+            // Checked before reading: a file the log cannot hold is never read whole.
+            QByteArray bytes;
+            const bool fits = QFileInfo(file).size() <= limit;
+            if (fits && f.open(QIODevice::ReadOnly)) {
+                bytes = f.readAll();
+                if (f.error() == QFileDevice::NoError)
+                    told(StoreMedia(call, name, type, bytes, now), name);
+                else
+                    told(MediaStored::Failed, name);
+            } else {
+                qCWarning(lcMedia()) << "attachment not stored:" << file << (fits ? "unreadable" : "too large");
+                told(MediaStored::Failed, name);
+            }
+        }
+    }
+    if (!text.isEmpty()) {
+        const QString name = QStringLiteral("TextClip");
+        told(StoreMedia(call, name, type, text, now), name);
+    }
+}
+
+void FillMediaBox(const QString& call) {
+    WinMedia* m = WinMedia::Show();
+    if (m) FillMediaBox(*m->ListTable, call);
+}
+
+void FillMediaBox(FormList& list, const QString& call) {
+    list.removeAllRows();
+    // All rows are read and the statement ended before the list is filled.
+    const std::optional<std::vector<MediaRow>> rows = MediaRows(call);
+    if (!rows) return;
+    list.setUpdatesEnabled(false);
+    for (const MediaRow& r : *rows)
+        list.addRow({QString::number(r.id), r.callsign, r.type, r.name, r.datetime});
+    list.setUpdatesEnabled(true);
+}
+
+QImage LoadPicture(qint64 id) {
+    const std::optional<QByteArray> bytes = MediaContent(id);
+    return bytes ? QImage::fromData(*bytes) : QImage();
+}
+
+QString LoadText(qint64 id) {
+    const std::optional<QByteArray> bytes = MediaContent(id);
+    return bytes ? QString::fromUtf8(*bytes) : QString();
+}
+
+QString MediaCacheFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Talvor");
+}
+
+void EmptyMediaCache() {
+    QDir folder(MediaCacheFolder());
+    if (!folder.exists()) return;
+    for (const QFileInfo& f : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (f.fileName().startsWith(QLatin1String("Talvor_"))) QFile::remove(f.absoluteFilePath());
+}
+
+void LoadPDF(qint64 id) {
+    const std::optional<QByteArray> bytes = MediaContent(id);
+    if (!bytes) return;
+    const QString folder = MediaCacheFolder();
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The viewer reads the copy after we return, so it stays until the next start empties the folder.
+    QTemporaryFile copy(folder + QStringLiteral("/Talvor_XXXXXX.pdf"));
+    copy.setAutoRemove(false);
+    if (!copy.open() || copy.write(*bytes) != bytes->size() || !copy.flush()) {
+        copy.remove();
+        MsgBox(kIoException);
+        return;
+    }
+    copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString path = copy.fileName();
+    copy.close();
+    ExternalActions::openUrl(QUrl::fromLocalFile(path).toString());
+}
+
+bool SaveDataAsFile(qint64 id, const QString& path) {
+    const std::optional<QByteArray> bytes = MediaContent(id);
+    if (!bytes) return false;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit()) {
+        MsgBox(kIoException);
+        return false;
+    }
+    return true;
+}
+
+void DeleteMediaRecord(qint64 id) {
+    DeleteMediaRecords({id});
+}
+
+} // namespace DBModul

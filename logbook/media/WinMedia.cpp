@@ -1,0 +1,192 @@
+#include "logbook/media/WinMedia.h"
+
+#include "common/platform/ExternalActions.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "common/ui/FormList.h"
+#include "common/ui/MenuTable.h"
+#include "logbook/app/App.h"
+#include "logbook/media/DBModul_Media.h"
+#include "logbook/media/MediaPlayerView.h"
+#include "logbook/texts/Localisations.h"
+#include "logbook/widgets/SmartSplitter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+
+// The Windows menu's item and the main window's media label reach the one window.
+const bool registered = WinMedia::Register(QStringLiteral("WinMedia"));
+
+const bool menuItems = MenuTable<WinMedia>::add({
+    {"WindowResetPosition", &WinMedia::menu_WindowResetPosition_Action},
+});
+
+QString prefsFile() {
+    return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
+}
+
+} // namespace
+
+WinMedia::WinMedia(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) {
+    setObjectName(QStringLiteral("WinMedia"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildForm();
+    connect(ListTable, &FormList::selectionChange, this, &WinMedia::ListTable_Change);
+    connect(ListTable, &FormList::cellAction, this, &WinMedia::ListTable_CellAction);
+    connect(ListTable, &QTreeWidget::itemDoubleClicked, this, [this] { ListTable_DoubleClick(); });
+    connect(SmartSplitter1, &SmartSplitter::Moved, this, [this](int) { DrawPicture(); });
+    connect(PushDelete, &QPushButton::clicked, this, &WinMedia::PushDelete_Action);
+    connect(PushSave, &QPushButton::clicked, this, &WinMedia::PushSave_Action);
+    connect(PushCopy, &QPushButton::clicked, this, &WinMedia::PushCopy_Action);
+}
+
+WinMedia::~WinMedia() {
+    if (App* app = App::instance()) app->WinMediaIsOpen = false;
+}
+
+void WinMedia::PlayMovie(const QString& file) {
+    WinMedia* w = Show();
+    if (!w) return;
+    w->ImagePicture->hide();
+    w->TextOut->hide();
+    w->MoviePlayer1->show();
+    w->MoviePlayer1->setFile(file);
+}
+
+void WinMedia::Open() {
+    plist prefs(prefsFile());
+    prefs.root->GetWindow(QStringLiteral("WinMedia"), this);
+    SmartSplitter1->setPosition(prefs.root->GetInteger(QStringLiteral("WinMediaSplitter"), 269));
+    if (App* app = App::instance()) {
+        app->SetColours(this);
+        ListTable->setRowColours(app->LBColour2, app->LBColour1);
+    }
+    DBModul::FillMediaBox(*ListTable, QString());
+    opened_ = true;
+    if (App* app = App::instance()) app->WinMediaIsOpen = true;
+}
+
+void WinMedia::closeEvent(QCloseEvent* e) {
+    MoviePlayer1->stop();
+    plist prefs(prefsFile());
+    prefs.root->SetWindow(QStringLiteral("WinMedia"), this);
+    prefs.root->SetInteger(QStringLiteral("WinMediaSplitter"), SmartSplitter1->position());
+    prefs.Save();
+    if (App* app = App::instance()) app->WinMediaIsOpen = false;
+    QMainWindow::closeEvent(e);
+}
+
+void WinMedia::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    if (opened_) Event_Resized();
+}
+
+void WinMedia::Event_Resized() {
+    const bool pictureShown = !ImagePicture->isHidden();
+    SmartSplitter1->behave();
+    ImagePicture->setVisible(pictureShown);
+    DrawPicture();
+}
+
+QList<int> WinMedia::selectedRows() const {
+    QList<int> rows;
+    for (int r = 0; r < ListTable->rowCount(); ++r)
+        if (ListTable->isRowSelected(r)) rows << r;
+    return rows;
+}
+
+qint64 WinMedia::idOf(int row) const {
+    return ListTable->cell(row, ColId).toLongLong();
+}
+
+void WinMedia::ListTable_Change() {
+    const QList<int> rows = selectedRows();
+    if (rows.size() == 1) {
+        ShowData(rows.front());
+        const QString type = ListTable->cell(rows.front(), ColType);
+        PushSave->setEnabled(true);
+        PushCopy->setEnabled(type.compare(QLatin1String("Picture"), Qt::CaseInsensitive) == 0 ||
+                             type.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0);
+    } else {
+        PushSave->setEnabled(false);
+        PushCopy->setEnabled(false);
+    }
+    PushDelete->setEnabled(!rows.isEmpty());
+}
+
+void WinMedia::ListTable_DoubleClick() {
+    const int row = ListTable->listIndex();
+    if (row >= 0) ShowData(row);
+}
+
+void WinMedia::ListTable_CellAction(int row, int column) {
+    if (column == ColCall) {
+        const QString value = ListTable->cell(row, column).trimmed().toUpper();
+        DBModul::UpdateFieldInData(QStringLiteral("callsign"), idOf(row), value);
+        ListTable->setCell(row, column, value);
+    } else if (column == ColName) {
+        const QString value = ListTable->cell(row, column).trimmed();
+        DBModul::UpdateFieldInData(QStringLiteral("name"), idOf(row), value);
+        ListTable->setCell(row, column, value);
+    }
+}
+
+void WinMedia::PushDelete_Action() {
+    const QString question = Localisations::lookup(QStringLiteral("WinMedia.Msg_DoyoureallywantdeletetheselectedData"),
+                                                   QStringLiteral("Do you really want delete the selected data?"));
+    if (Notifier::current().question(question, {QStringLiteral("OK"), QStringLiteral("Cancel")}, 0, 1) != 0) return;
+    // The ids are taken first, then deleted together and the log compacted once.
+    const QList<int> rows = selectedRows();
+    std::vector<qint64> ids;
+    for (int row : rows)
+        ids.push_back(idOf(row));
+    DBModul::DeleteMediaRecords(ids);
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+        ListTable->removeRow(*it);
+    ListTable_Change();
+}
+
+void WinMedia::PushSave_Action() {
+    const QList<int> rows = selectedRows();
+    if (rows.size() != 1) return;
+    const int row = rows.front();
+    const QString proposed = QDir::home().filePath(ListTable->cell(row, ColName));
+    const QString file = Notifier::current().saveFileName(QString(), proposed, QString());
+    if (file.isEmpty()) return;
+    if (DBModul::SaveDataAsFile(idOf(row), file)) ExternalActions::ShowInFinder(QFileInfo(file).absoluteFilePath());
+}
+
+void WinMedia::PushCopy_Action() {
+    const QList<int> rows = selectedRows();
+    if (rows.size() != 1) return;
+    const QString type = ListTable->cell(rows.front(), ColType);
+    if (type.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0)
+        QApplication::clipboard()->setText(TextOut->toPlainText());
+    else if (type.compare(QLatin1String("Picture"), Qt::CaseInsensitive) == 0)
+        QApplication::clipboard()->setImage(ImagePicture->pixmap().toImage());
+}
+
+bool WinMedia::menu_WindowResetPosition_Action() {
+    move(20, 50);
+    return true;
+}
+
+bool WinMedia::menuAction(const QString& name, int index) {
+    return MenuTable<WinMedia>::run(*this, name, index);
+}
+
+bool WinMedia::hasMenuHandler(const QString& name) const {
+    return MenuTable<WinMedia>::has(name);
+}

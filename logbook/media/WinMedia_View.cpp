@@ -1,0 +1,70 @@
+// The media window's viewers: which one shows an attachment, and the picture scaled into its place.
+#include "logbook/media/WinMedia.h"
+
+#include "common/platform/Notifier.h"
+#include "common/ui/FormList.h"
+#include "logbook/media/DBModul_Media.h"
+#include "logbook/media/MediaPlayerView.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QTextEdit>
+
+#include <new>
+
+void WinMedia::ShowData(int row) {
+    MoviePlayer1->stop();
+    const QString type = ListTable->cell(row, ColType);
+    const qint64 id = idOf(row);
+    auto is = [&](const char* t) { return type.compare(QLatin1String(t), Qt::CaseInsensitive) == 0; };
+    if (is("Picture")) {
+        ImagePicture->show();
+        MoviePlayer1->hide();
+        TextOut->hide();
+        pic = DBModul::LoadPicture(id);
+        if (!pic.isNull()) DrawPicture();
+    } else if (is("Sound") || is("Movie")) {
+        ImagePicture->hide();
+        TextOut->hide();
+        MoviePlayer1->show();
+        // A hint of the format only: the player reads the content itself.
+        const std::optional<QByteArray> bytes = DBModul::MediaContent(id);
+        MoviePlayer1->setContent(bytes.value_or(QByteArray()), is("Sound") ? QStringLiteral("Talvor.mp3")
+                                                                          : QStringLiteral("Talvor.mov"));
+        MoviePlayer1->play();
+    } else if (is("Text")) {
+        ImagePicture->hide();
+        MoviePlayer1->hide();
+        TextOut->show();
+        TextOut->setPlainText(DBModul::LoadText(id));
+    } else if (is("PDF")) {
+        DBModul::LoadPDF(id);
+    }
+}
+
+void WinMedia::DrawPicture() {
+    if (pic.isNull() || ImagePicture->isHidden()) return;
+    const double W = pic.width(), H = pic.height();
+    const double w = ImagePicture->width(), h = ImagePicture->height();
+    if (w <= 0 || h <= 0) return;
+    double tw = 0, th = 0;
+    // The binding side loses 8 pixels after the scaling, whatever the picture's size.
+    if (W / w < H / h) {
+        const double f = H / h;
+        tw = W / f - 8;
+        th = h - 8;
+    } else {
+        const double f = W / w;
+        tw = w - 8;
+        th = H / f - 8;
+    }
+    const int targetW = int(tw), targetH = int(th);
+    if (targetW < 1 || targetH < 1) return;
+    try {
+        const QImage scaled = pic.scaled(targetW, targetH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (scaled.isNull()) throw std::bad_alloc();
+        ImagePicture->setPixmap(QPixmap::fromImage(scaled));
+    } catch (const std::bad_alloc&) {
+        MsgBox(QStringLiteral("Out of Memory"));
+    }
+}

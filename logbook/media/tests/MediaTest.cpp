@@ -1,0 +1,291 @@
+// The media store and the media window on a real log: every kind of attachment stored from a real
+// file and shown in its viewer, the picture's scaling, cell edits, saving, copying and deleting.
+#include "logbook/media/WinMedia.h"
+
+#include "common/ui/FormList.h"
+#include "logbook/app/tests/WinMainEntryTestSupport.h"
+#include "logbook/media/DBModul_Media.h"
+#include "logbook/media/MediaPlayerView.h"
+#include "logbook/widgets/SmartSplitter.h"
+#include "testing/WindowDriver.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QFile>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QtEndian>
+#include <QBuffer>
+
+#include <sqlite3.h>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <cmath>
+
+namespace {
+
+QByteArray sha(const QByteArray& b) {
+    return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One second of a 440 Hz tone, 8 kHz mono 16-bit PCM.
+QByteArray oneSecondWav() {
+    const int rate = 8000, samples = rate;
+    QByteArray pcm(samples * 2, '\0');
+    for (int i = 0; i < samples; ++i)
+        qToLittleEndian<qint16>(qint16(8000 * std::sin(2 * M_PI * 440 * i / rate)), pcm.data() + 2 * i);
+    QByteArray wav;
+    QDataStream s(&wav, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s.writeRawData("RIFF", 4);
+    s << quint32(36 + pcm.size());
+    s.writeRawData("WAVEfmt ", 8);
+    s << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2) << quint16(16);
+    s.writeRawData("data", 4);
+    s << quint32(pcm.size());
+    s.writeRawData(pcm.constData(), pcm.size());
+    return wav;
+}
+
+class MediaTest : public WinMainEntryTest {
+protected:
+    void SetUp() override {
+        WinMainEntryTest::SetUp();
+        app->AdoptMainWindow(w.get());
+        app->WinMainIsOpen = true;
+    }
+    void TearDown() override {
+        WinMedia::CloseInstance();
+        app->AdoptMainWindow(nullptr);
+        WinMainEntryTest::TearDown();
+    }
+    QString file(const QString& name, const QByteArray& bytes) {
+        const QString path = xdg.path(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QByteArray png(int width, int height) {
+        QImage img(width, height, QImage::Format_RGB32);
+        img.fill(QColor(10, 120, 200));
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG");
+        return bytes;
+    }
+    WinMedia* open() {
+        WinMedia* m = WinMedia::Show();
+        EXPECT_TRUE(m && QTest::qWaitForWindowExposed(m));
+        return m;
+    }
+    // Selects one row with a real click on its name cell.
+    void clickRow(WinMedia* m, int row) {
+        FormList* list = m->ListTable;
+        const QRect r = list->visualItemRect(list->topLevelItem(row));
+        const QPoint at(list->header()->sectionViewportPosition(WinMedia::ColType) + 3, r.center().y());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+};
+
+} // namespace
+
+// Each kind stored from a file: one row with the file's name and type and its bytes unchanged, the
+// operator told; the open window lists every attachment afterwards; each row shows in its viewer.
+TEST_F(MediaTest, EveryKindIsStoredByteForByteAndShownInItsViewer) {
+    makeLog();
+    const QByteArray picture = png(40, 30), wav = oneSecondWav(), webm = readAll(sourceDir() + "/logbook/media/tests/data/clip.webm");
+    ASSERT_FALSE(webm.isEmpty());
+    const QByteArray pdf = "%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF\n";
+    struct Kind {
+        QString name, type;
+        QByteArray bytes;
+    };
+    const std::vector<Kind> kinds = {{"card.png", "Picture", picture}, {"tone.wav", "Sound", wav},
+                                     {"clip.webm", "Movie", webm},     {"card.pdf", "PDF", pdf},
+                                     {"empty.png", "Picture", {}}};
+    WinMedia* m = open();
+    for (const Kind& k : kinds)
+        DBModul::SaveMedia("DL1ABC", k.type, file(k.name, k.bytes), QString());
+    DBModul::SaveMedia("G4XYZ", "Text", QString(), "QSL via bureau");
+    EXPECT_EQ(notes->messages, (QStringList{"File was added: card.png", "File was added: tone.wav",
+                                            "File was added: clip.webm", "File was added: card.pdf",
+                                            "File was added: empty.png", "File was added: TextClip"}));
+    const auto rows = DBModul::MediaRows(QString());
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 6u);
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        EXPECT_EQ((*rows)[i].name, kinds[i].name);
+        EXPECT_EQ((*rows)[i].type, kinds[i].type);
+        EXPECT_EQ(sha(DBModul::MediaContent((*rows)[i].id).value_or("missing")), sha(kinds[i].bytes)) << kinds[i].name.toStdString();
+        EXPECT_EQ((*rows)[i].datetime, "2024-06-01 12:00:00");
+    }
+    // The open window shows every attachment after each store.
+    ASSERT_EQ(m->ListTable->rowCount(), 6);
+    EXPECT_EQ(m->ListTable->cell(5, WinMedia::ColName), "TextClip");
+    EXPECT_TRUE(DBModul::MediaDataAvailable("G4XYZ"));
+    EXPECT_FALSE(DBModul::MediaDataAvailable("g4xyz"));
+    EXPECT_FALSE(DBModul::MediaDataAvailable(""));
+
+    clickRow(m, 0);
+    EXPECT_TRUE(m->ImagePicture->isVisible());
+    EXPECT_FALSE(m->MoviePlayer1->isVisible());
+    EXPECT_EQ(m->pic.size(), QSize(40, 30));
+    EXPECT_TRUE(m->PushSave->isEnabled());
+    EXPECT_TRUE(m->PushCopy->isEnabled());
+
+    // The sound plays to its end (about a second) and has no picture.
+    clickRow(m, 1);
+    EXPECT_TRUE(m->MoviePlayer1->isVisible());
+    EXPECT_FALSE(m->ImagePicture->isVisible());
+    EXPECT_FALSE(m->PushCopy->isEnabled());
+    QMediaPlayer* player = m->MoviePlayer1->player();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return player->mediaStatus() == QMediaPlayer::EndOfMedia; }, 10000))
+        << player->mediaStatus() << " " << player->errorString().toStdString();
+    EXPECT_NEAR(player->duration(), 1000, 60);
+    EXPECT_FALSE(player->hasVideo());
+
+    clickRow(m, 2);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return player->hasVideo(); }, 10000)) << player->errorString().toStdString();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !m->MoviePlayer1->frame().isNull(); }, 10000));
+    EXPECT_EQ(m->MoviePlayer1->frame().size(), QSize(64, 48));
+
+    // The PDF goes to the desktop's viewer through a private copy; the viewers stay as they were.
+    clickRow(m, 3);
+    ASSERT_EQ(launches.launches.size(), 1);
+    EXPECT_EQ(launches.launches[0].kind, ExternalActions::Launch::Url);
+    const QString copy = QUrl(launches.launches[0].program).toLocalFile();
+    EXPECT_TRUE(copy.startsWith(DBModul::MediaCacheFolder()));
+    EXPECT_EQ(readAll(copy), pdf);
+    EXPECT_EQ(QFileInfo(copy).permissions() & 0x0077, 0);
+    EXPECT_TRUE(m->MoviePlayer1->isVisible());
+    DBModul::EmptyMediaCache();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+
+    // An empty picture gives no picture; the viewer keeps the image it had.
+    clickRow(m, 4);
+    EXPECT_TRUE(m->pic.isNull());
+    EXPECT_TRUE(m->ImagePicture->isVisible());
+
+    clickRow(m, 5);
+    EXPECT_TRUE(m->TextOut->isVisible());
+    EXPECT_EQ(m->TextOut->toPlainText(), "QSL via bureau");
+    ASSERT_TRUE(WindowDriver(m).click("PushCopy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), "QSL via bureau");
+}
+
+// A file the log cannot hold, or one that cannot be read, is not stored and is told; with no log
+// nothing happens.
+TEST_F(MediaTest, AFileThatCannotBeStoredIsToldAndNothingWithoutALog) {
+    DBModul::SaveMedia("DL1ABC", "Picture", file("a.png", png(4, 4)), "text");
+    EXPECT_TRUE(notes->messages.isEmpty());
+    makeLog();
+    DBModul::SaveMedia("DL1ABC", "Picture", xdg.path("missing.png"), QString());
+    const QString big = file("big.bin", QByteArray(64, 'x'));
+    ASSERT_TRUE(DBModul::DBase()->Connect());
+    sqlite3_limit(DBModul::DBase()->handle()->getHandle(), SQLITE_LIMIT_LENGTH, 32);
+    DBModul::SaveMedia("DL1ABC", "Movie", big, QString());
+    EXPECT_EQ(notes->messages, (QStringList{"File was not added: missing.png", "File was not added: big.bin"}));
+    EXPECT_FALSE(DBModul::MediaDataAvailable("DL1ABC"));
+}
+
+// The picture fills the viewer less 8 pixels on the binding side; the splitter bar redraws it.
+TEST_F(MediaTest, ThePictureIsScaledIntoItsViewer) {
+    makeLog();
+    WinMedia* m = open();
+    m->ImagePicture->resize(360, 264);
+    struct Case {
+        QSize picture, shown;
+    };
+    for (const Case& c : {Case{{720, 360}, {352, 172}}, Case{{300, 528}, {142, 256}}, Case{{90, 66}, {352, 256}}}) {
+        m->pic = QImage(c.picture, QImage::Format_RGB32);
+        m->pic.fill(Qt::red);
+        m->DrawPicture();
+        EXPECT_EQ(m->ImagePicture->pixmap().size(), c.shown) << c.picture.width();
+    }
+    const int before = m->ImagePicture->height();
+    m->SmartSplitter1->setPosition(m->SmartSplitter1->position() - 40);
+    EXPECT_EQ(m->ImagePicture->height(), before - 40);
+    EXPECT_EQ(m->ImagePicture->pixmap().height(), m->ImagePicture->height() - 8);
+}
+
+// Cell edits, Save to File (replacing a file the dialog agreed to), Copy of the shown picture, and
+// Delete of two neighbouring rows after one question.
+TEST_F(MediaTest, EditSaveCopyAndDelete) {
+    makeLog();
+    const QByteArray picture = png(200, 100);
+    for (const char* call : {"DL1ABC", "DL2XYZ", "DL3AAA", "DL4BBB"})
+        DBModul::SaveMedia(call, "Picture", file("card.png", picture), QString());
+    notes->clear();
+    WinMedia* m = open();
+    FormList* list = m->ListTable;
+    ASSERT_EQ(list->rowCount(), 4);
+
+    list->setCell(0, WinMedia::ColCall, "  dl9new ");
+    m->ListTable_CellAction(0, WinMedia::ColCall);
+    list->setCell(0, WinMedia::ColName, " front.png ");
+    m->ListTable_CellAction(0, WinMedia::ColName);
+    EXPECT_EQ(list->cell(0, WinMedia::ColCall), "DL9NEW");
+    EXPECT_TRUE(DBModul::MediaDataAvailable("DL9NEW"));
+    EXPECT_EQ(DBModul::MediaRows("DL9NEW")->front().name, "front.png");
+
+    clickRow(m, 0);
+    const QString target = file("saved.png", "old contents");
+    notes->files = {target};
+    ASSERT_TRUE(WindowDriver(m).click("PushSave"));
+    EXPECT_EQ(readAll(target), picture);
+    // Shown in the file manager (or, without one on the bus, its folder opened).
+    ASSERT_EQ(launches.launches.size(), 1);
+    const ExternalActions::Launch& shown = launches.launches[0];
+    EXPECT_TRUE(shown.arguments.join(' ').contains("saved.png") || shown.program.contains(QFileInfo(target).path()))
+        << shown.action.toStdString() << " " << shown.program.toStdString();
+    ASSERT_TRUE(WindowDriver(m).click("PushCopy"));
+    EXPECT_EQ(QApplication::clipboard()->image().size(), m->ImagePicture->pixmap().size());
+
+    list->topLevelItem(1)->setSelected(true);
+    list->topLevelItem(2)->setSelected(true);
+    list->topLevelItem(0)->setSelected(false);
+    EXPECT_FALSE(m->PushSave->isEnabled());
+    EXPECT_TRUE(m->PushDelete->isEnabled());
+    const QString kept0 = list->cell(0, WinMedia::ColId), kept3 = list->cell(3, WinMedia::ColId);
+    notes->answers = {1};
+    ASSERT_TRUE(WindowDriver(m).click("PushDelete"));
+    EXPECT_EQ(list->rowCount(), 4);
+    notes->answers = {0};
+    ASSERT_TRUE(WindowDriver(m).click("PushDelete"));
+    ASSERT_EQ(notes->questions.size(), 2u);
+    EXPECT_EQ(notes->questions[1].text, "Do you really want delete the selected data?");
+    ASSERT_EQ(list->rowCount(), 2);
+    const auto rows = DBModul::MediaRows(QString());
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ(QString::number((*rows)[0].id), kept0);
+    EXPECT_EQ(QString::number((*rows)[1].id), kept3);
+    EXPECT_EQ(DBModul::QueryOnce("PRAGMA integrity_check")->text(0, 0), "ok");
+    EXPECT_FALSE(m->PushDelete->isEnabled());
+}
+
+// The window's bounds and bar position come back; without a stored bar it stands at 269.
+TEST_F(MediaTest, BoundsAndTheBarComeBack) {
+    makeLog();
+    WinMedia* m = open();
+    EXPECT_EQ(m->SmartSplitter1->position(), 269);
+    EXPECT_TRUE(app->WinMediaIsOpen);
+    m->resize(500, 560);
+    m->SmartSplitter1->setPosition(300);
+    m->close();
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinMedia::instance(); }));
+    EXPECT_FALSE(app->WinMediaIsOpen);
+    m = open();
+    EXPECT_EQ(m->width(), 500);
+    EXPECT_EQ(m->SmartSplitter1->position(), 300);
+}
