@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace {
 
 QByteArray readFile(const QString& path) {
@@ -147,24 +149,13 @@ QString TestCa::serverKeyPath() const {
 
 QSslConfiguration TestCa::serverConfiguration(Certificate kind) const {
     QSslConfiguration c = QSslConfiguration::defaultConfiguration();
-    switch (kind) {
-    case Certificate::Good:
-        c.setLocalCertificate(serverCert_);
-        c.setPrivateKey(serverKey_);
-        break;
-    case Certificate::SelfSigned:
-        c.setLocalCertificate(selfSigned_);
-        c.setPrivateKey(selfSignedKey_);
-        break;
-    case Certificate::Expired:
-        c.setLocalCertificate(expired_);
-        c.setPrivateKey(expiredKey_);
-        break;
-    case Certificate::OtherHost:
-        c.setLocalCertificate(otherHost_);
-        c.setPrivateKey(otherHostKey_);
-        break;
-    }
+    const std::pair<const QSslCertificate*, const QSslKey*> chosen =
+        kind == Certificate::SelfSigned ? std::pair{&selfSigned_, &selfSignedKey_}
+        : kind == Certificate::Expired  ? std::pair{&expired_, &expiredKey_}
+        : kind == Certificate::OtherHost ? std::pair{&otherHost_, &otherHostKey_}
+                                         : std::pair{&serverCert_, &serverKey_};
+    c.setLocalCertificate(*chosen.first);
+    c.setPrivateKey(*chosen.second);
     c.setPeerVerifyMode(QSslSocket::VerifyNone);
     return c;
 }

@@ -64,11 +64,12 @@ QString HttpSocket::ErrorWords(int code) {
     case QNetworkReply::ProtocolFailure:
     case QNetworkReply::ProtocolUnknownError:
     case QNetworkReply::ProtocolInvalidOperationError: return QStringLiteral("the answer was not understood");
+    case QNetworkReply::UnknownNetworkError: return QStringLiteral("an unknown network error");
     case kFileNotWritten: return QStringLiteral("the file could not be written");
     case kTooLarge: return QStringLiteral("the answer was larger than expected");
     case kTooSlow: return QStringLiteral("the answer took too long");
     case kPlainRefused: return QStringLiteral("a password is never sent over plain http");
-    default: return QStringLiteral("network error %1").arg(code);
+    default: return QStringLiteral("a network error");
     }
 }
 
