@@ -1,5 +1,8 @@
 #include "cartelle/CountryLists.h"
 
+#include "common/platform/Clock.h"
+#include "common/platform/SaveFile.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QDir>
@@ -8,8 +11,8 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSet>
-#include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -268,12 +271,65 @@ SaveCheckResult RunSaveChecks(CountryLists& l) {
 
 // ---- Writing ----------------------------------------------------------------------------------
 
+namespace {
+constexpr qsizetype kStampLength = 19; // yyyyMMdd-HHmmss-zzz
+} // namespace
+
+namespace {
+
+// The stamp and the counter of a backup's name (the counter 1 when it has none).
+std::pair<QString, qint64> backupKey(const QString& prefix, const QString& name) {
+    const QString rest = name.mid(prefix.size());
+    const qsizetype dash = rest.indexOf(QLatin1Char('-'), kStampLength);
+    return {rest.left(dash < 0 ? rest.size() : dash), dash < 0 ? 1 : rest.mid(dash + 1).toLongLong()};
+}
+
+} // namespace
+
 QString BackupName(const QString& path) {
-    QString name = path + QLatin1Char('x');
+    const QString stamp = Clock::nowUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString base = path + QStringLiteral(".backup-") + stamp;
+    // Saves within one millisecond count on from the newest backup of that moment, so a removed
+    // older one never makes its name free for a newer copy.
+    qint64 n = 1;
+    const QStringList all = Backups(path);
+    if (!all.isEmpty()) {
+        const auto last = backupKey(QFileInfo(path).fileName() + QStringLiteral(".backup-"), QFileInfo(all.last()).fileName());
+        if (last.first == stamp) n = last.second + 1;
+    }
+    QString name = n > 1 ? base + QLatin1Char('-') + QString::number(n) : base;
     while (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
-        name += QLatin1Char('x');
+        name = base + QLatin1Char('-') + QString::number(++n);
     return name;
 }
+
+QStringList Backups(const QString& path) {
+    const QFileInfo info(path);
+    const QDir folder(info.absolutePath());
+    const QString prefix = info.fileName() + QStringLiteral(".backup-");
+    QStringList names = folder.entryList({prefix + QLatin1Char('*')}, QDir::Files);
+    // By the stamp, then by the counter of saves within one millisecond.
+    std::sort(names.begin(), names.end(),
+              [&](const QString& a, const QString& b) { return backupKey(prefix, a) < backupKey(prefix, b); });
+    QStringList out;
+    for (const QString& n : names)
+        out << folder.filePath(n);
+    return out;
+}
+
+namespace {
+
+// Removes the oldest backups beyond the ones kept. A backup that cannot be removed stays; the
+// next save tries again.
+void pruneBackups(const QString& path) {
+    QStringList all = Backups(path);
+    while (all.size() > kBackupsKept) {
+        const QString oldest = all.takeFirst();
+        if (!QFile::remove(oldest)) qCWarning(lcFile).noquote() << "could not remove the old backup" << oldest;
+    }
+}
+
+} // namespace
 
 namespace {
 
@@ -345,8 +401,7 @@ WriteResult WriteCountryFile(const QString& path, const CountryLists& lists) {
         result.message = QStringLiteral("Failed Folder item");
         return result;
     }
-    const QString temp = folder + QStringLiteral("/.") + info.fileName() + QStringLiteral(".new-") +
-                         QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString temp = SaveFile::workFileName(path);
     auto fail = [&](const QString& reason) {
         QFile::remove(temp);
         QFile::remove(temp + QStringLiteral("-journal"));
@@ -368,8 +423,13 @@ WriteResult WriteCountryFile(const QString& path, const CountryLists& lists) {
             return fail(QStringLiteral("the backup %1 could not be made: %2").arg(backup, QString::fromLocal8Bit(std::strerror(errno))));
         result.backup = backup;
     }
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        if (!result.backup.isEmpty()) QFile::remove(result.backup);
+        return fail(reason);
+    }
+    QFile::remove(temp + QStringLiteral("-journal"));
+    pruneBackups(path);
     result.ok = true;
     return result;
 }

@@ -67,7 +67,12 @@ struct WriteResult {
     QString backup; // the backup's path, when one was made
 };
 WriteResult WriteCountryFile(const QString& path, const CountryLists& lists);
-// The file's name with "x" appended until no file has the name.
+// Each save keeps the file as it was under a backup name that shows the order,
+// "<file>.backup-<yyyyMMdd-HHmmss-zzz>" in UTC (with "-2", "-3", ... for saves within one
+// millisecond); the newest kBackupsKept are kept, older ones are removed after a save.
+constexpr int kBackupsKept = 5;
 QString BackupName(const QString& path);
+// The backups of the file that lie beside it, oldest first.
+QStringList Backups(const QString& path);
 
 } // namespace cartelle

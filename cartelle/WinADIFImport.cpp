@@ -167,7 +167,7 @@ void WinADIFImport::DoIt() {
     const qsizetype header = inn.indexOf(QStringLiteral("<eoh>"), 0, Qt::CaseInsensitive);
     if (header >= 0) inn = inn.mid(header + 5);
     ListModel* out = ListOut->rows();
-    qint32 read = 0;
+    qint32 read = 0, unread = 0;
     QPointer<WinADIFImport> self(this);
     qsizetype at = 0;
     for (qint32 i = 1; i <= maxQSO - 1; ++i) {
@@ -178,6 +178,7 @@ void WinADIFImport::DoIt() {
         const QString record = inn.mid(at, end + 5 - at);
         at = end + 5;
         const QSO q = ADIF::GetADIFQSO(record);
+        if (q.id == -1) ++unread;
         if (q.id != -1) {
             ++read;
             const QDate day = QDate::fromString(q.DateTime.left(10), kSql);
@@ -196,7 +197,9 @@ void WinADIFImport::DoIt() {
     inn = inn.mid(at);
     ProgressBar1->hide();
     QCoreApplication::processEvents();
-    StaticCount->setText(QString::number(read) + QStringLiteral(" QSOs read"));
+    // Records that could not be read are counted, so none goes missing without a word.
+    StaticCount->setText(QString::number(read) + QStringLiteral(" QSOs read") +
+                         (unread > 0 ? QStringLiteral(", %1 not read").arg(unread) : QString()));
 }
 
 void WinADIFImport::Write() {

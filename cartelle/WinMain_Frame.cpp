@@ -7,6 +7,7 @@
 #include "common/platform/NetworkStatus.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
+#include "common/platform/SaveFile.h"
 #include "cartelle/WinADIFImport.h"
 #include "cartelle/WinMain.h"
 #include "common/prefs/plist.h"
@@ -35,6 +36,8 @@ void WinMain::Event_Open() {
     IPCTalvor->connectToPeer();
     IPCPindral->connectToPeer();
 
+    // A save that was killed leaves its half-built file (and journal) beside the data file.
+    SaveFile::removeStaleWorkFiles(DataFilePath());
     template_ += LoadTemplate(DataFilePath());
 
     if (CheckAutoDL->isChecked() && NetworkStatus::available()) PushDownload_Action();

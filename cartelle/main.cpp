@@ -14,9 +14,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Cartelle"));
     // The editor runs once per user: a second start brings the running one to the front and ends.
     SingleInstance instance(QStringLiteral("Cartelle"));
-    if (instance.claim({}) == SingleInstance::Outcome::Forwarded) return 0;
+    const SingleInstance::Outcome claimed = instance.claim({});
+    if (claimed == SingleInstance::Outcome::Forwarded) return 0;
     WidgetNotifier notifier;
     Notifier::install(&notifier);
+    if (claimed == SingleInstance::Outcome::Failed) MsgBox(instance.failureText(QStringLiteral("Cartelle")));
     DXCC::SetVariant(DXCC::Variant::Editor);
     Paths::seedDataFolder();
 

@@ -55,6 +55,37 @@ done
 printf 'Nr Date Time Call Band Mode QSLrcvd QSLsent\n1 05-Mar-2011 1425 DL1ABC 20 SSB - -\n\n  2   06-mar-2011   0701   G4XYZ  40  CW 12-Apr-2011  -  extra\n3 07-MAR-2011 2359 JA1XYZ 15 USB - 13-Apr-2011\n4 08-Mar-2011 0000 VK2ABC 10 FT8 12-Apr-2011 13-Apr-2011\n' >"$seeds/pindral/list"
 printf '\0DL1ABC\n2011-03-05 14:25:00\n20m\nSSB\n14025.5\n\n59\n57' >"$seeds/pindral/row"
 
+# Cabrillo lines as the tests read them (the first byte chooses how the exchange is known).
+mkdir -p "$seeds"/{cabrillo,sibling_log,cluster_spot,cluster_lines,keyer_frames,confirmations,lookup_xml,trx_replies}
+n=0
+grep -ohE '"(  *)?(QSO|qso):[^"]*"' "$src"/logbook/formats/tests/CabrilloTest.cpp | tr -d '"' | sed 's/\\t/\t/g' | head -60 |
+  while IFS= read -r line; do printf "\\$(printf '%03o' $((n % 3)))%s\n" "$line" >"$seeds/cabrillo/line$n"; n=$((n + 1)); done
+printf '\001START-OF-LOG: 3.0\nCONTEST: CQ-WW-CW\nQSO: 14025 CW 2011-11-26 0001 DL1ABC 599 14 F5ABC 599 14\n  QSO: 7012 RY 2011-11-26 0002 DL1ABC 599 14 G4XYZ 599 14 1\n' >"$seeds/cabrillo/log"
+# A sibling log and the same in WAL mode.
+if command -v sqlite3 >/dev/null; then
+  sqlite3 "$seeds/sibling_log/log.db" "create table prefs(entry text, value text); insert into prefs values('AppName','Pindral2011');
+    create table logbook(id integer primary key, callsign text, datetime text, band text, mode text, qrgtx text, qrgrx text, rstrx text, rsttx text, note text);
+    insert into logbook(callsign, datetime, band, mode, qrgtx, qrgrx, rstrx, rsttx) values('G4XYZ','2011-03-05 14:25:37','20m','CW','14025.5','','579','599');" >/dev/null
+  cp "$seeds/sibling_log/log.db" "$seeds/sibling_log/wal.db"
+  sqlite3 "$seeds/sibling_log/wal.db" "pragma journal_mode=wal;" >/dev/null
+  rm -f "$seeds/sibling_log/"*-wal "$seeds/sibling_log/"*-shm
+fi
+# Cluster lines in one stream, with a log-in prompt; the first byte chooses the cuts.
+printf '\005login: \r\nDX de DL1ABC:    14025.0  K1ABC        CW 599                 1200Z\r\nWWV de W0MU <18>:   SFI=70\r\n\nTo ALL de G4XYZ: hello\npassword: ' >"$seeds/cluster_lines/stream"
+printf '\001DX de DL1ABC:    14025.0  K1ABC        CW 599                 1200Z\r\n' >"$seeds/cluster_spot/spot"
+# Keyer frames: a version reply and a keep-alive, as the router tests send them.
+printf '\x00\x80\x80\x80\x40\x80\x80\x85\x00\x80\x80\x80\x48\x80\x80\x81\x00\x80\x80\x80\x41\x80\x80\x85' >"$seeds/keyer_frames/version"
+# A LoTW report and an eQSL inbox (the first byte chooses the reader).
+printf '\001<PROGRAMID:4>LoTW\n<APP_LoTW_LASTQSL:19>2024-03-31 02:30:00\n<eoh>\n<CALL:5>DL1AB<BAND:3>20M<MODE:2>CW<QSO_DATE:8>20140301<TIME_ON:4>1234<QSL_RCVD:1>Y<eor>\n<APP_LoTW_EOF>\n' >"$seeds/confirmations/lotw"
+printf '\000<PROGRAMID:21>eQSL.cc DownloadInBox\n<eoh>\n<CALL:5>DL1AB<BAND:3>20M<MODE:2>CW<QSO_DATE:8>20140301<TIME_ON:4>1234<eor>\n' >"$seeds/confirmations/eqsl"
+# Call-book replies.
+printf '<?xml version="1.0"?><QRZDatabase><Callsign><call>DL1ABC</call><lat>52.5</lat><lon>13.4</lon><cqzone>14</cqzone></Callsign><Session><Key>k</Key></Session></QRZDatabase>' >"$seeds/lookup_xml/qrz"
+printf '<?xml version="1.0"?><HamQTH><search><callsign>DL1ABC</callsign><latitude>52.5</latitude></search></HamQTH>' >"$seeds/lookup_xml/hamqth"
+# Transceiver replies: the first byte chooses the type and stream, the second the cuts.
+printf '\001\003IF00014070000     +00000000002000000;FA00014070000;' >"$seeds/trx_replies/kenwood"
+printf '\002\005\xfe\xfe\xe0\x58\x03\x00\x40\x07\x14\x00\xfd' >"$seeds/trx_replies/icom"
+printf '\032\007\x00\x11\x40\x70\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x00\x11\x40\x70' >"$seeds/trx_replies/ft100"
+
 # --- Runs -----------------------------------------------------------------------------------------
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -66,7 +97,8 @@ for exe in "$build"/bin/fuzz_*; do
   if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" $target "* ]]; then continue; fi
   corpus=$build/fuzz-corpus/$target
   findings=$build/fuzz-findings/$target
-  mkdir -p "$corpus" "$findings"
+  # Every target has a seed folder, even one without seeds: libFuzzer stops at a missing one.
+  mkdir -p "$corpus" "$findings" "$seeds/$target"
   echo "== $target: $seconds s"
   if ! (cd "$findings" && "$exe" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 ${FUZZ_FLAGS:-} \
           -artifact_prefix="$findings/" "$corpus" "$seeds/$target" 2>"$findings/log.txt"); then

@@ -135,11 +135,17 @@ KeyerReader::Result KeyerReader::Place(quint8 b) {
     case 8: {
         const quint8 flag = bininfo[5];
         const quint8 v = quint8((b & 0x7F) | (flag & 0x01 ? 0x80 : 0));
+        // Body and closing bytes count only after an opening byte, and a closing byte only when
+        // it closes that command: stray bytes on the line never make a message.
         if (flag & 0x08) {
-            ControlWord.append(char(v));
+            if (!ControlWord.isEmpty()) ControlWord.append(char(v));
         } else if (flag & 0x01) {
-            ControlWord.append(char(v));
-            r.controlClosed = true;
+            if (!ControlWord.isEmpty() && quint8(ControlWord.at(0)) + 0x80 == v) {
+                ControlWord.append(char(v));
+                r.controlClosed = true;
+            } else {
+                ControlWord.clear();
+            }
         } else if (v > 0) {
             ControlWord = QByteArray(1, char(v));
         }

@@ -66,7 +66,8 @@ public:
     std::array<quint8, 17> bininfo{};
     // Position of the last byte stored; 0 while the reader is out of step.
     int bytes = 0;
-    // The control message being assembled, in order of arrival.
+    // The control message being assembled, in order of arrival, from its opening byte on (empty
+    // while no message is open).
     QByteArray ControlWord;
     // A fifth frame or a data byte past position 16 has no place: everything is dropped until the
     // next first frame brings the reader back in step.

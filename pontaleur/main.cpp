@@ -14,9 +14,11 @@ int main(int argc, char** argv) {
     // The router runs once per user (it owns the keyer's port and the link paths): a second start
     // brings the running one to the front and ends.
     SingleInstance instance(QStringLiteral("Pontaleur"));
-    if (instance.claim({}) == SingleInstance::Outcome::Forwarded) return 0;
+    const SingleInstance::Outcome claimed = instance.claim({});
+    if (claimed == SingleInstance::Outcome::Forwarded) return 0;
     WidgetNotifier notifier;
     Notifier::install(&notifier);
+    if (claimed == SingleInstance::Outcome::Failed) MsgBox(instance.failureText(QStringLiteral("Pontaleur")));
     pontaleur::App app;
     pontaleur::MenuBar1 bar(&app);
     pontaleur::WinMain w;

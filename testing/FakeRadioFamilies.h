@@ -19,6 +19,9 @@ public:
         : FakeRadio(parent) {}
     QString family() const override { return QStringLiteral("icom"); }
     quint8 address = 0x94;
+    // BCD bytes of a frequency, in its replies and in the set-frequency commands it takes: a
+    // command of another length is refused (FA), as the radio ignores it.
+    int frequencyBytes = 5;
     bool echo = false;
     bool transceive = true;
     void tune(qint64 hz);
@@ -70,6 +73,7 @@ public:
         return maker_ == Elecraft ? QStringLiteral("elecraft") : QStringLiteral("kenwood");
     }
     qint64 frequencyB = 7030000;
+    QString modeB = QStringLiteral("USB"); // an Elecraft's sub receiver ("MD$")
     int autoInformation = 0;
     bool transmitting = false, split = false;
     // Elecraft

@@ -26,12 +26,13 @@ QByteArray FakeIcom::answer(const QByteArray& frame) {
     const QByteArray head = QByteArray("\xFE\xFE") + char(from ? from : kController) + char(address);
     switch (command) {
     case 0x03:
-        return reply + head + '\x03' + FakeRadioBcd::encode(frequency, 10, true) + '\xFD';
+        return reply + head + '\x03' + FakeRadioBcd::encode(frequency, 2 * frequencyBytes, true) + '\xFD';
     case 0x04:
         return reply + head + '\x04' + char(modeCodeIn(kModes, mode)) + '\x01' + '\xFD';
     case 0x00: // transceive: a new frequency, never answered
     case 0x05:
-        if (data.size() >= 5) frequency = FakeRadioBcd::decode(data.left(5), true);
+        if (data.size() != frequencyBytes) return command == 0x00 ? reply : reply + head + '\xFA' + '\xFD';
+        frequency = FakeRadioBcd::decode(data, true);
         return command == 0x00 ? reply : reply + head + '\xFB' + '\xFD';
     case 0x01:
     case 0x06:
@@ -65,6 +66,6 @@ void FakeIcom::tune(qint64 hz) {
     frequency = hz;
     // Transceive: the new frequency to every unit on the bus, unasked.
     if (transceive)
-        send(QByteArray("\xFE\xFE\x00", 3) + char(address) + '\x00' + FakeRadioBcd::encode(hz, 10, true) +
+        send(QByteArray("\xFE\xFE\x00", 3) + char(address) + '\x00' + FakeRadioBcd::encode(hz, 2 * frequencyBytes, true) +
              '\xFD');
 }

@@ -48,8 +48,15 @@ QByteArray FakeKenwood::answer(const QByteArray& frame) {
         return {};
     }
     if (command == "MD") {
-        if (value.isEmpty()) return "MD" + QByteArray::number(modeCodeIn(kModes, mode)) + ';';
-        mode = modeNameIn(kModes, value.toInt());
+        // "MD$" is an Elecraft's sub receiver: its own mode, asked or set, never the main one's.
+        const bool sub = value.startsWith('$');
+        QString& m = sub ? modeB : mode;
+        const QByteArray code = sub ? value.mid(1) : value;
+        if (code.isEmpty()) return (sub ? "MD$" : "MD") + QByteArray::number(modeCodeIn(kModes, m)) + ';';
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        if (!ok) return "?;";
+        m = modeNameIn(kModes, n);
         return {};
     }
     if (command == "IF") return informationReply();

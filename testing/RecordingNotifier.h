@@ -18,6 +18,7 @@ public:
     QStringList messages;
     std::vector<Question> questions;
     QStringList dialogs; // captions of file dialogs, in order
+    QStringList saveFilters; // the filters of save dialogs, in order
     int beeps = 0;
 
     std::deque<int> answers;   // button indexes for question()
@@ -35,7 +36,8 @@ public:
     QString openFileName(const QString& caption, const QString&, const QString&) override {
         return nextFile(caption);
     }
-    QString saveFileName(const QString& caption, const QString&, const QString&) override {
+    QString saveFileName(const QString& caption, const QString&, const QString& filter) override {
+        saveFilters << filter;
         return nextFile(caption);
     }
     QString folderName(const QString& caption, const QString&) override { return nextFile(caption); }

@@ -12,7 +12,7 @@ packages=(
   libcurl4-openssl-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev libbenchmark-dev libhamlib-dev libhamlib-utils
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools socat sqlite3 poppler-utils python3 python3-aiosmtpd openssl
-  hamradio-files trustedqsl fldigi
+  hamradio-files trustedqsl fldigi xplanet-images
 )
 # Node with npm runs a second ADIF reader in the export tests. Some machines carry a Node build that
 # bundles npm, which Debian's separate npm package would conflict with: ask for them only if absent.

@@ -96,7 +96,8 @@ TEST(CartelleAdifImport, DisagreementsBecomeDatedFullCallRows) {
     EXPECT_EQ(e.session.notifier.dialogs.size(), 1);
 
     w->PushOkay->click();
-    EXPECT_EQ(w->StaticCount->text(), "6 QSOs read");
+    // The record without a call is counted apart, so the counts add up to the file's records.
+    EXPECT_EQ(w->StaticCount->text(), "6 QSOs read, 1 not read");
     EXPECT_EQ(w->PushOkay->text(), "Write");
     const ListModel& out = *w->ListOut->rows();
     ASSERT_EQ(out.RowCount(), 4);

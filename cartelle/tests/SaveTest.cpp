@@ -3,6 +3,7 @@
 #include "cartelle/WinChangeDXCC.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -83,7 +84,7 @@ TEST(CartelleSave, EditsOfEveryKindReachTheLogbooksResolution) {
     e.win->PushSave->click();
     EXPECT_TRUE(e.session.notifier.messages.isEmpty()) << e.session.notifier.messages.join(" / ").toStdString();
     EXPECT_FALSE(e.app->Datachanged);
-    EXPECT_TRUE(QFile::exists(e.dataFile() + "x"));
+    EXPECT_EQ(Backups(e.dataFile()).size(), 1);
     expectResolutions(e.dataFile(), {{"DL1ABC", d2010, "F"}, {"DA1XX", d2010, "??"}, {"OH1AA", d2005, "OH"},
                                      {"OH0X", d2005, "OHA"}, {"W1AW", d2010, "W"}, {"K1XYZ", d2010, "DL"},
                                      {"F5XX", d2010, "DL"}, {"F5XX", QDate(2011, 6, 1), "F"}, {"K9ZZ", d2010, "F"}});
@@ -110,11 +111,11 @@ TEST(CartelleSave, TheFileHoldsTheListsInDisplayOrderWithTheTemplateAndPrivateMa
     e.win->template_.clear();
     e.win->PushSave->click();
     EXPECT_TRUE(column(f, "select name from sqlite_master where name = 'template'").isEmpty());
-    EXPECT_TRUE(QFile::exists(f + "x"));
-    EXPECT_TRUE(QFile::exists(f + "xx"));
-    EXPECT_FALSE(QFile::exists(f + "xxx"));
+    const QStringList backups = Backups(f);
+    ASSERT_EQ(backups.size(), 2);
     // The first backup is the file as it was before the first save.
-    EXPECT_EQ(column(f + "x", "select count(*) from template"), QStringList{"2"});
+    EXPECT_EQ(column(backups[0], "select count(*) from template"), QStringList{"2"});
+    EXPECT_EQ(column(backups[1], "select count(*) from template"), QStringList{"2"});
 }
 
 TEST(CartelleSave, AFailedCheckShowsTheListScrolledAboveItsLastMarkedRow) {
@@ -138,7 +139,7 @@ TEST(CartelleSave, AFailedCheckShowsTheListScrolledAboveItsLastMarkedRow) {
     EXPECT_EQ(e.win->StaticStatus->text(), "");
     EXPECT_TRUE(e.app->Datachanged);
     EXPECT_EQ(fileBytes(e.dataFile()), before);
-    EXPECT_FALSE(QFile::exists(e.dataFile() + "x"));
+    EXPECT_TRUE(Backups(e.dataFile()).isEmpty());
 }
 
 TEST(CartelleSave, AFailingSaveLeavesTheFileAsItWas) {
@@ -188,10 +189,57 @@ TEST(CartelleSave, NoDataFileYetMeansNoBackup) {
     const WriteResult r = WriteCountryFile(f, {d.get(), p.get(), c.get(), a.get(), {}});
     EXPECT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_TRUE(r.backup.isEmpty());
-    EXPECT_FALSE(QFile::exists(f + "x"));
+    EXPECT_TRUE(Backups(f).isEmpty());
     EXPECT_EQ(column(f, "select * from dxcc"), QStringList{"DL|Germany|14|28|EU|230|JO51IJ"});
     EXPECT_EQ(WriteCountryFile(dir.filePath("no/such/DXCC.rsd"), {d.get(), p.get(), c.get(), a.get(), {}}).message,
               "Failed Folder item");
+}
+
+// Hundreds of saves in a row: each succeeds and the folder keeps only the newest backups, in order.
+TEST(CartelleSave, ManySavesKeepABoundedSetOfBackups) {
+    Editor e;
+    const QString f = e.dataFile();
+    CountryLists lists = e.win->Lists();
+    for (int n = 0; n < 300; ++n) {
+        lists.dxcc->SetCell(0, 1, QStringLiteral("Name %1").arg(n));
+        const WriteResult r = WriteCountryFile(f, lists);
+        ASSERT_TRUE(r.ok) << n << ": " << r.message.toStdString();
+        ASSERT_EQ(Backups(f).last(), r.backup) << n;
+    }
+    const QStringList backups = Backups(f);
+    ASSERT_EQ(backups.size(), kBackupsKept);
+    // Oldest first: each holds the name the save before it wrote.
+    for (int i = 0; i < kBackupsKept; ++i)
+        EXPECT_EQ(column(backups[i], "select cntry from dxcc limit 1"),
+                  QStringList{QStringLiteral("Name %1").arg(300 - kBackupsKept - 1 + i)});
+    EXPECT_EQ(column(f, "select cntry from dxcc limit 1"), QStringList{"Name 299"});
+    EXPECT_EQ(QDir(QFileInfo(f).absolutePath()).entryList({"DXCC.rsd*", ".DXCC.rsd*"}, QDir::Files | QDir::Hidden).size(),
+              kBackupsKept + 1);
+}
+
+// A save that was killed left its half-built file and journal; the next start removes them.
+TEST(CartelleSave, TheNextStartRemovesWhatAKilledSaveLeft) {
+    QStringList stale, kept;
+    Editor e(QStringLiteral("small.sql"), true, [&] {
+        QProcess gone;
+        gone.start(QStringLiteral("true"));
+        gone.waitForFinished(10000);
+        const QString folder = QFileInfo(Paths::dataFile(QStringLiteral("DXCC.rsd"))).absolutePath();
+        QDir().mkpath(folder);
+        const QString work = folder + QStringLiteral("/.DXCC.rsd.new-");
+        stale = {work + QString::number(gone.processId()) + "-77", work + QString::number(gone.processId()) + "-77-journal",
+                 work + "a1b2c3d4e5f6", work + "a1b2c3d4e5f6-journal"};
+        kept = {work + "1-88"}; // a save of a program that still runs
+        for (const QString& f : stale + kept) {
+            QFile out(f);
+            out.open(QIODevice::WriteOnly);
+            out.write("half");
+        }
+    });
+    for (const QString& f : stale)
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+    for (const QString& f : kept)
+        EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
 }
 
 // The shipped file, read into the lists and written again, resolves every call as before.

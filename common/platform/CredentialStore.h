@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Secrets (service passwords) live in the platform's credential store, never in a file: on Linux
 // the Secret Service (gnome-keyring, KWallet) through QtKeychain.
 //
@@ -15,8 +17,11 @@
 // key; every later password of a log goes the same way. Secrets that belong to the program rather
 // than to a log use a key without "|".
 //
-// All calls wait for the store's answer with a local event loop. Never call them while a database
-// transaction is open or while a record set is being walked: the loop delivers other events.
+// All calls wait for the store's answer with a local event loop (timers and painting go on, input
+// is held), for up to 30 s; a store that shows a prompt may take that long. Never call them while
+// a database transaction is open or while a record set is being walked: the loop delivers other
+// events. A call that gives up leaves its request with the store: the answer, when it comes, is
+// dropped safely (a late write is then in the store).
 namespace CredentialStore {
 
 enum class Status {
@@ -40,11 +45,18 @@ QString logItemName(const QString& logFile, const QString& entry);
 ReadResult read(const QString& key);
 
 // Stores `text` as a text secret under `key`, replacing whatever the item held (a binary item of
-// the same key is removed first: text and binary secrets are separate items). On failure returns
+// the same key is removed first: text and binary secrets are separate items); an item that holds
+// the text already is left as it is. On failure returns
 // false and puts the store's message into `error` when given.
 bool write(const QString& key, const QString& text, QString* error = nullptr);
 
 // Removes the item; a missing item counts as removed.
 bool remove(const QString& key, QString* error = nullptr);
+
+// Called with true when a call has waited for a while (the program shows a note: "waiting for the
+// keyring") and with false when the wait ends. Empty: nothing is shown.
+void setWaitNote(std::function<void(bool waiting)> note);
+// How many answers came after their call had given up (for the log and the tests).
+int lateAnswers();
 
 } // namespace CredentialStore

@@ -1,5 +1,8 @@
 #include "common/platform/LocalLink.h"
 
+#include "common/platform/Logging.h"
+#include "common/platform/Notifier.h"
+
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -8,6 +11,7 @@
 
 #include <cerrno>
 
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,6 +58,42 @@ bool LocalLink::peerIsOwnUser(qintptr descriptor) {
     return cred.uid == ::geteuid();
 }
 
+namespace {
+
+QString userName(uid_t uid) {
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    char buf[1024];
+    if (::getpwuid_r(uid, &pw, buf, sizeof buf, &found) == 0 && found && found->pw_name)
+        return QStringLiteral("%1 (uid %2)").arg(QString::fromLocal8Bit(found->pw_name)).arg(uid);
+    return QStringLiteral("uid %1").arg(uid);
+}
+
+} // namespace
+
+QString LocalLink::describeTakenPath(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    const QString what = S_ISSOCK(st.st_mode) ? QStringLiteral("a socket")
+                         : S_ISREG(st.st_mode) ? QStringLiteral("a regular file")
+                         : S_ISDIR(st.st_mode) ? QStringLiteral("a folder")
+                         : S_ISLNK(st.st_mode) ? QStringLiteral("a symbolic link")
+                                               : QStringLiteral("a special file");
+    if (S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid()) return {};
+    return QStringLiteral("%1 of user %2").arg(what, userName(st.st_uid));
+}
+
+void LocalLink::tellTakenOnce(const QString& byWhom) {
+    if (told_ || byWhom.isEmpty()) return;
+    told_ = true;
+    const QString text = QStringLiteral("The link path %1 is taken by %2; this link stays down until the path "
+                                        "is free.")
+                             .arg(path_, byWhom);
+    qCWarning(lcPlatform).noquote() << text;
+    // From the event loop: a message box must not open inside the socket's own call.
+    QMetaObject::invokeMethod(this, [text] { MsgBox(text); }, Qt::QueuedConnection);
+}
+
 bool LocalLink::removeStaleSocket(const QString& path) {
     const QByteArray p = QFile::encodeName(path);
     struct stat st {};
@@ -78,9 +118,14 @@ void LocalLink::adopt(QLocalSocket* s) {
     connect(s, &QLocalSocket::connected, this, [this, s] {
         if (s != socket_) return;
         if (!peerIsOwnUser(s->socketDescriptor())) {
+            struct ucred cred {};
+            socklen_t len = sizeof cred;
+            ::getsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len);
+            tellTakenOnce(QStringLiteral("a program of user %1 listening on it").arg(userName(cred.uid)));
             socketDown(s);
             return;
         }
+        told_ = false;
         state_ = State::Connected;
         emit connected();
     });
@@ -122,9 +167,12 @@ bool LocalLink::listen() {
         if (server_->listen(path_)) {
             ::chmod(QFile::encodeName(path_).constData(), S_IRUSR | S_IWUSR);
             state_ = State::Listening;
+            told_ = false;
             return true;
         }
         dropServer();
+    } else {
+        tellTakenOnce(describeTakenPath(path_));
     }
     state_ = State::Closed;
     retry_->start(retryMs_);
@@ -146,6 +194,7 @@ void LocalLink::onNewConnection() {
         }
         s->setParent(this);
         adopt(s);
+        told_ = false;
         state_ = State::Connected;
         // One peer per link: stop listening (this also removes the path).
         dropServer();

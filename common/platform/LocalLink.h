@@ -16,7 +16,8 @@ class QTimer;
 //
 // The listening side creates the socket owner-only (0600), removes a stale path only when it is
 // a socket of the same user, and accepts a peer only when it runs as the same user. The
-// connecting side checks the listener the same way.
+// connecting side checks the listener the same way. A path that another user holds (or a file
+// that is no socket) keeps the link down; the user is told once which path and by whom.
 class LocalLink : public QObject {
     Q_OBJECT
 public:
@@ -58,6 +59,9 @@ public:
     static bool peerIsOwnUser(qintptr descriptor);
     // Removes `path` when it is a socket owned by this user; true when the path is free afterwards.
     static bool removeStaleSocket(const QString& path);
+    // What holds `path` when it is not free for this user ("a regular file of user op (uid 1000)");
+    // empty when nothing is there or it is a socket of this user.
+    static QString describeTakenPath(const QString& path);
 
 signals:
     // The link is up (this side connected, or accepted a peer while listening).
@@ -69,6 +73,8 @@ signals:
 
 private:
     void adopt(QLocalSocket* s);
+    // Tells the user once (until the link is up again) that the path is someone else's.
+    void tellTakenOnce(const QString& byWhom);
     void socketDown(QLocalSocket* s);
     void onNewConnection();
     void onReadyRead();
@@ -82,6 +88,7 @@ private:
     QTimer* retry_ = nullptr;
     QByteArray buffer_;
     int retryMs_ = 1000;
+    bool told_ = false;
     // Counts closes, connects and listens, so an error report queued before one of them is dropped.
     quint64 generation_ = 0;
 };

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -37,15 +39,56 @@ SingleInstance::~SingleInstance() {
     if (server_) server_->close(); // removes the socket file
 }
 
+namespace {
+
+// A folder only this user can reach: a real folder (no link), owned by the user, mode 0700.
+bool isPrivateFolder(const QString& folder) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+} // namespace
+
+QString SingleInstance::guardFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && isPrivateFolder(runtime)) return runtime;
+    // In the shared temporary folder anyone can plant a file under a name we would use; a folder
+    // of the user's own keeps the socket and its lock out of other users' reach.
+    return QDir::tempPath() + QStringLiteral("/talvor-") + QString::number(::geteuid());
+}
+
+bool SingleInstance::makeGuardFolder() {
+    const QString folder = QFileInfo(path_).absolutePath();
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        failure_ = QStringLiteral("the folder %1 cannot be made: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+        ::chmod(name.constData(), 0700);
+    if (!isPrivateFolder(folder)) {
+        failure_ = QStringLiteral("the folder %1 belongs to another user or is open to others").arg(folder);
+        return false;
+    }
+    return true;
+}
+
 QString SingleInstance::socketPath(const QString& program) {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::tempPath();
+    const QString folder = guardFolder();
     const QByteArray settings =
         QCryptographicHash::hash(QFile::encodeName(Paths::preferencesFolder()), QCryptographicHash::Sha1)
             .toHex()
             .left(12);
     return QStringLiteral("%1/%2-%3-%4.instance")
         .arg(folder, program, QString::number(::geteuid()), QString::fromLatin1(settings));
+}
+
+QString SingleInstance::failureText(const QString& program) const {
+    return QStringLiteral("%1 cannot tell whether it runs already (%2). A second start of it would open "
+                          "the same log a second time.")
+        .arg(program, failure_);
 }
 
 QByteArray SingleInstance::request(const QStringList& files) {
@@ -73,14 +116,22 @@ bool SingleInstance::parseRequest(const QByteArray& bytes, QStringList* files) {
 }
 
 SingleInstance::Outcome SingleInstance::claim(const QStringList& files, int timeoutMs) {
+    failure_.clear();
+    if (!makeGuardFolder()) {
+        qCWarning(lcPlatform).noquote() << "single instance:" << failure_;
+        return Outcome::Failed;
+    }
     QLockFile lock(path_ + QStringLiteral(".lock"));
     lock.setStaleLockTime(30000);
     if (!lock.tryLock(timeoutMs)) {
-        qCWarning(lcPlatform) << "single instance: the lock" << path_ << "stays held";
+        failure_ = QStringLiteral("the lock %1.lock stays held").arg(path_);
+        qCWarning(lcPlatform).noquote() << "single instance:" << failure_;
         return Outcome::Failed;
     }
     if (forward(files, timeoutMs)) return Outcome::Forwarded;
-    return listen() ? Outcome::Running : Outcome::Failed;
+    if (listen()) return Outcome::Running;
+    if (failure_.isEmpty()) failure_ = QStringLiteral("the socket %1 cannot be used").arg(path_);
+    return Outcome::Failed;
 }
 
 bool SingleInstance::forward(const QStringList& files, int timeoutMs) {
@@ -105,6 +156,7 @@ bool SingleInstance::forward(const QStringList& files, int timeoutMs) {
 
 bool SingleInstance::listen() {
     if (!LocalLink::removeStaleSocket(path_)) {
+        failure_ = QStringLiteral("%1 is taken by a file that is no socket of this user").arg(path_);
         qCWarning(lcPlatform) << "single instance: cannot use" << path_;
         return false;
     }
@@ -113,6 +165,7 @@ bool SingleInstance::listen() {
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
     if (!server_->listen(path_)) {
         qCWarning(lcPlatform) << "single instance: cannot listen on" << path_ << server_->errorString();
+        failure_ = QStringLiteral("cannot listen on %1: %2").arg(path_, server_->errorString());
         delete server_;
         server_ = nullptr;
         return false;

@@ -11,8 +11,10 @@ class QLocalSocket;
 // finds the running one on its local socket, asks it to come to the front and to open the files
 // named on the second command line, and ends.
 //
-// The socket lies in $XDG_RUNTIME_DIR (else the temporary folder), named after the program, the
-// user and the settings folder, so test runs with their own folders never meet the user's
+// The socket and its lock lie in a folder only the user can write: $XDG_RUNTIME_DIR when it is
+// such a folder, else "talvor-<uid>" in the temporary folder (made with mode 0700; one of that
+// name that is not the user's private folder makes the claim fail). They are named after the
+// program, the user and the settings folder, so test runs with their own folders never meet the user's
 // program. Both sides accept the other only when it runs as the same user; the socket is
 // owner-only, and a stale one is removed only when it is the same user's.
 class SingleInstance : public QObject {
@@ -32,6 +34,12 @@ public:
     Outcome claim(const QStringList& files, int timeoutMs = 5000);
 
     QString path() const { return path_; }
+    // Why the last claim failed, for the log.
+    QString failure() const { return failure_; }
+    // What to tell the user after a failed claim: the guard is off, and why.
+    QString failureText(const QString& program) const;
+    // The folder the guard lives in (see above).
+    static QString guardFolder();
     // The socket path of a program for this user and the current settings folder.
     static QString socketPath(const QString& program);
 
@@ -45,11 +53,13 @@ signals:
     void activationRequested(const QStringList& files);
 
 private:
+    bool makeGuardFolder();
     bool forward(const QStringList& files, int timeoutMs);
     bool listen();
     void onNewConnection();
     void serve(QLocalSocket* s);
 
     QString path_;
+    QString failure_;
     QLocalServer* server_ = nullptr;
 };

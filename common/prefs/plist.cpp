@@ -4,12 +4,13 @@
 #include "common/prefs/plistReader.h"
 
 #include "common/platform/Notifier.h"
+#include "common/platform/Resets.h"
 #include "common/platform/SaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
+#include <QSet>
 
 namespace {
 
@@ -28,18 +29,32 @@ const QStringList& defaultHeaders() {
 
 } // namespace
 
-// Writes `bytes` to `path` through a temporary file renamed into place, so the old file stays
-// whole until the new one is complete. 0: written; 1: could not be created; 2: could not be written.
+// Writes `bytes` to `path` through a work file renamed into place, so the old file stays whole
+// until the new one is complete. 0: written; 1: could not be created; 2: could not be written.
 int plistWriteFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return 1;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return 2;
-    }
-    return SaveFile::commitWhole(f) ? 0 : 2;
+    return SaveFile::writeWhole(path, bytes);
 }
+
+namespace {
+
+// A save that was killed leaves its work file beside the settings file; the first load of a file
+// in this process removes those whose writer is gone.
+QSet<QString>& cleanedFiles() {
+    static QSet<QString> done;
+    return done;
+}
+const Resets::Registration kReset(QStringLiteral("plist.StaleWorkFiles"), [] { cleanedFiles().clear(); });
+
+void removeStaleWorkFilesOnce(const QString& file) {
+    QSet<QString>& done = cleanedFiles();
+    const QString path = QFileInfo(file).absoluteFilePath();
+    if (done.contains(path)) return;
+    done.insert(path);
+    if (const int n = SaveFile::removeStaleWorkFiles(path))
+        qCInfo(lcPrefs).noquote() << "removed" << n << "work file(s) of an interrupted save of" << path;
+}
+
+} // namespace
 
 plist::plist(const QString& file)
     : plist(file, file) {}
@@ -69,6 +84,7 @@ void plist::Load(const QString& file, const QString& fallbackFile) {
     damagedFile_.clear();
     damagedBytes_.clear();
 
+    removeStaleWorkFilesOnce(file);
     const QString read = QFileInfo::exists(file) ? file : fallbackFile;
     if (!QFileInfo::exists(read)) {
         error = true;

@@ -149,7 +149,10 @@ QString SubTimes2(double a, double b) {
     double d = a - b;
     if (d >= 24) d -= 24;
     const double fl = std::floor(d);
-    return QString::number(qint64(fl)) + QLatin1Char(':') + two(std::clamp(int((d - fl) * 60), 0, 59));
+    // The minutes are cut, but a difference that is a whole minute in decimal hours (0.7 h) must
+    // not lose that minute to the binary fraction.
+    return QString::number(qint64(fl)) + QLatin1Char(':') +
+           two(std::clamp(int(std::floor((d - fl) * 60 + 1e-9)), 0, 59));
 }
 
 QString DezTime2String(double x) {

@@ -26,6 +26,11 @@ struct PrefixParts {
 };
 
 PrefixParts prefixParts(QStringView call) {
+    // Operating suffixes at the end go first, so "RD3ARX/0/P" reads as "RD3ARX/0".
+    for (qsizetype last = call.lastIndexOf(QLatin1Char('/'));
+         last > 0 && call.indexOf(QLatin1Char('/')) != last && isOperatingSuffix(call.sliced(last + 1));
+         last = call.lastIndexOf(QLatin1Char('/')))
+        call = call.left(last);
     QStringView work = call;
     QChar replacement; // null: no replacement digit
     const qsizetype slash = call.indexOf(QLatin1Char('/'));

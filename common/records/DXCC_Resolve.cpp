@@ -119,11 +119,16 @@ Search searchText(QStringView call, bool editor, const Day& day, bool retry1978)
             text = before;
             if (!editor) s.numericSuffix = number;
         } else {
-            if (after.size() != before.size())
+            // The side that is itself a prefix wins over one that only starts with one, whatever
+            // their lengths (M0M/PY0F works from PY0F as PY0F/M0M does); else the shorter side.
+            const bool afterListed = listedPrefix(after, day, retry1978);
+            const bool beforeListed = listedPrefix(before, day, retry1978);
+            if (afterListed != beforeListed)
+                text = afterListed ? after : before;
+            else if (after.size() != before.size())
                 text = after.size() < before.size() ? after : before;
-            else // the side that is itself a prefix wins over one that only starts with one
-                text = listedPrefix(after, day, retry1978) && !listedPrefix(before, day, retry1978) ? after
-                                                                                                  : before;
+            else
+                text = before;
             if (!text.isEmpty()) s.areaCall = text;
         }
     }
@@ -262,7 +267,13 @@ Country GetDXCC(const QString& givenCall, QDate date) {
         key = k;
         entry = -1;
     };
-    if (key.isEmpty()) {
+    if (!key.isEmpty()) {
+        // A full call that works under another call area takes that area's zones and continent
+        // as every other call of its country does: the rules read it without its operating
+        // suffixes (R9KC/6/M as R9KC/6).
+        while (endsWith(areaCall, "/M") || endsWith(areaCall, "/P") || (!editor && endsWith(areaCall, "/R")))
+            areaCall.chop(2);
+    } else {
         if (endsWith(call, "/M") || endsWith(call, "/P") || (!editor && endsWith(call, "/R"))) call.chop(2);
 
         const Search how = searchText(call, editor, day, year <= 1978);

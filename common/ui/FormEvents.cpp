@@ -80,3 +80,8 @@ void FormEvents::onGotFocus(QWidget* control, std::function<void()> handler) {
 void FormEvents::onLostFocus(QWidget* control, std::function<void()> handler) {
     Filter::of(control)->lostFocus = std::move(handler);
 }
+
+bool FormEvents::inPopupList(const QObject* receiver) {
+    const auto* w = qobject_cast<const QWidget*>(receiver);
+    return w && w->window()->windowType() == Qt::Popup;
+}

@@ -22,4 +22,9 @@ void onKeyDown(QWidget* control, std::function<bool(const QString& key)> handler
 void onGotFocus(QWidget* control, std::function<void()> handler);
 void onLostFocus(QWidget* control, std::function<void()> handler);
 
+// Whether a key went to an open pop-up list (a pop-up menu's, a completer's, a menu). Its Escape
+// closes that list and goes no further: a window's Escape-to-cancel route that sees the keys of
+// its controls' lists (an event filter on every child) leaves such a key alone.
+bool inPopupList(const QObject* receiver);
+
 } // namespace FormEvents

@@ -52,7 +52,9 @@ public:
         const QRect r = o.rect.adjusted(3, 0, -1, 0);
         const QFontMetrics fm(o.font);
         int x = r.left();
-        if (align == 1) {
+        if (align == 3) {
+            x = r.left() + (r.width() - fm.horizontalAdvance(text)) / 2;
+        } else if (align == 1) {
             x = r.right() - list_->alignmentOffset(column) - fm.horizontalAdvance(text);
         } else if (align == 2) {
             const qsizetype point = text.indexOf('.');
@@ -153,6 +155,7 @@ void FormList::setDesign(const FormListDesign& d) {
     masked_ = formColumns(QLatin1String(d.masked), n);
     setRightAligned(formColumns(QLatin1String(d.right), n), d.rightOffset);
     setDecimalAligned(formColumns(QLatin1String(d.decimal), n), d.decimalOffset);
+    setCentred(formColumns(QLatin1String(d.centred), n));
     setWidthSpec(QLatin1String(d.widths));
 }
 
@@ -226,6 +229,7 @@ void FormList::setDecimalAligned(const QSet<int>& columns, int offset) {
 }
 
 int FormList::columnAlignment(int column) const {
+    if (centred_.contains(column)) return 3;
     if (decimal_.contains(column)) return 2;
     if (right_.contains(column)) return 1;
     return 0;
@@ -243,8 +247,28 @@ void FormList::setRowColours(const QColor& even, const QColor& odd) {
     viewport()->update();
 }
 
+namespace {
+
+// A row that asks its list's row order before the text order.
+class FormListItem final : public QTreeWidgetItem {
+public:
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const auto* list = static_cast<const FormList*>(treeWidget());
+        const int column = list ? list->QTreeWidget::sortColumn() : 0;
+        if (list && list->compareRows)
+            if (const std::optional<bool> before = list->compareRows(*this, other, column)) return *before;
+        return QTreeWidgetItem::operator<(other);
+    }
+};
+
+} // namespace
+
+void FormList::sortAgain() {
+    if (sortedBy_ >= 0) sortItems(sortedBy_, order_);
+}
+
 QTreeWidgetItem* FormList::makeItem(const QStringList& cells) const {
-    auto* item = new QTreeWidgetItem;
+    QTreeWidgetItem* item = new FormListItem;
     // Rows never take drops, so a dragged row lands between rows, never inside one.
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     if (dragDropMode() == QAbstractItemView::InternalMove) flags |= Qt::ItemIsDragEnabled;
@@ -280,6 +304,14 @@ void FormList::setCellChecked(int row, int column, bool checked) {
 
 void FormList::addRow(const QStringList& cells) {
     addTopLevelItem(makeItem(cells));
+}
+
+void FormList::addRows(const QList<QStringList>& rows) {
+    QList<QTreeWidgetItem*> items;
+    items.reserve(rows.size());
+    for (const QStringList& cells : rows)
+        items.append(makeItem(cells));
+    addTopLevelItems(items);
 }
 
 void FormList::insertRow(int row, const QStringList& cells) {

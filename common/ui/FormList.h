@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
 
 // Yes-or-no settings of a list box design.
 namespace FormListFlag {
@@ -22,7 +23,8 @@ enum : unsigned {
 // as column numbers separated by commas ("1,2,3,4"); "*" is every column.
 struct FormListDesign {
     int columns = 1;
-    const char* widths = "";   // "*,100,40,*,*": points, or "*"/empty for a share of what is left
+    const char* widths = "";   // "*,100,40,1.5*,*": points, or "*"/empty for a share of what is
+                               // left ("1.5*" one and a half shares)
     const char* headings = ""; // one per column, separated by carriage returns
     const char* rows = "";     // rows separated by carriage returns, cells by tabs
     QList<QStringList> (*rowSource)() = nullptr; // rows computed from program data, after `rows`
@@ -33,6 +35,7 @@ struct FormListDesign {
     int rightOffset = 0;
     const char* decimal = "";  // decimal-aligned columns: the decimal point (or a whole number's
     int decimalOffset = 0;     // end) `decimalOffset` points left of the right edge
+    const char* centred = "";  // centred columns
     unsigned flags = FormListFlag::Heading;
 };
 
@@ -61,13 +64,21 @@ public:
     bool isMaskedColumn(int column) const { return masked_.contains(column); }
     void setRightAligned(const QSet<int>& columns, int offset);
     void setDecimalAligned(const QSet<int>& columns, int offset);
-    // The column's alignment: 0 left, 1 right, 2 decimal; and its offset from the right edge.
+    void setCentred(const QSet<int>& columns) { centred_ = columns; }
+    // The column's alignment: 0 left, 1 right, 2 decimal, 3 centred; and its offset from the right
+    // edge.
     int columnAlignment(int column) const;
     int alignmentOffset(int column) const;
 
     // Row colours: even rows (0, 2, ...) and odd rows.
     void setRowColours(const QColor& even, const QColor& odd);
-    QColor rowColour(int row) const { return row % 2 == 0 ? even_ : odd_; }
+    QColor rowColour(int row) const {
+        if (rowColourFor)
+            if (const std::optional<QColor> own = rowColourFor(row)) return *own;
+        return row % 2 == 0 ? even_ : odd_;
+    }
+    // A window's own colour for a row (a marked row), or none for the alternating colours.
+    std::function<std::optional<QColor>(int row)> rowColourFor;
 
     int rowCount() const { return topLevelItemCount(); }
     QString cell(int row, int column) const;
@@ -75,6 +86,8 @@ public:
     bool cellChecked(int row, int column) const;
     void setCellChecked(int row, int column, bool checked);
     void addRow(const QStringList& cells);
+    // Adds many rows at once (the view learns of them in one step).
+    void addRows(const QList<QStringList>& rows);
     void insertRow(int row, const QStringList& cells);
     void removeRow(int row);
     void removeAllRows();
@@ -88,6 +101,16 @@ public:
 
     // Asked when a heading is clicked; returning true keeps the rows in their order.
     std::function<bool(int column)> headerPressedHandler;
+    // The window's row order for a column: whether row `a` comes before row `b` when sorted
+    // ascending, or no answer (the cells' text order then holds). It must be a strict order: equal
+    // rows answer false both ways and keep their places.
+    std::function<std::optional<bool>(const QTreeWidgetItem& a, const QTreeWidgetItem& b, int column)>
+        compareRows;
+    // The column the rows were last sorted by (-1 none) and its direction.
+    int sortedColumn() const { return sortedBy_; }
+    Qt::SortOrder sortOrder() const { return order_; }
+    // Sorts the rows again by that column and direction (after the rows were rebuilt).
+    void sortAgain();
 
 signals:
     void cellAction(int row, int column);               // an edit was committed, a check box clicked
@@ -110,7 +133,7 @@ private:
     void applyWidths();
 
     QString widthSpec_;
-    QSet<int> editable_, checks_, masked_, right_, decimal_;
+    QSet<int> editable_, checks_, masked_, right_, decimal_, centred_;
     int rightOffset_ = 0, decimalOffset_ = 0;
     QColor even_{240, 240, 240}, odd_{206, 220, 185};
     Qt::SortOrder order_ = Qt::AscendingOrder;

@@ -1,6 +1,42 @@
 #include "common/ui/InputMask.h"
 
+#include <algorithm>
+
+#include <QKeyEvent>
 #include <QLineEdit>
+
+namespace {
+
+// Typing over a full masked field: the character under the cursor is selected, so the typed one
+// takes its place (without it, a full field refuses every key).
+class OverwriteWhenFull final : public QObject {
+public:
+    explicit OverwriteWhenFull(QLineEdit* field)
+        : QObject(field) {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        const auto* mask = field ? qobject_cast<const MaskValidator*>(field->validator()) : nullptr;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const QString typed = k->text();
+        if (!mask || typed.size() != 1 || !typed.at(0).isPrint() || field->isReadOnly() ||
+            field->hasSelectedText() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        const QString text = field->text();
+        if (text.size() < field->maxLength()) return false;
+        int at = field->cursorPosition();
+        while (at < text.size() && mask->inputMask().isFixedAt(at) && text.at(at) != typed.at(0))
+            ++at;
+        if (at < text.size()) field->setSelection(at, 1);
+        return false;
+    }
+};
+
+} // namespace
 
 InputMask::InputMask(const QString& mask)
     : mask_(mask) {
@@ -114,6 +150,10 @@ void setFieldMask(QLineEdit* field, const QString& mask, int maxLength) {
     }
     auto* validator = new MaskValidator(mask, field);
     field->setValidator(validator);
+    const QObjectList& children = field->children();
+    if (std::none_of(children.begin(), children.end(),
+                     [](const QObject* c) { return dynamic_cast<const OverwriteWhenFull*>(c); }))
+        new OverwriteWhenFull(field);
     int limit = validator->inputMask().positions();
     if (maxLength > 0) limit = qMin(limit, maxLength);
     field->setMaxLength(limit);

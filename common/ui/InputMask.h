@@ -27,6 +27,10 @@ public:
 
     // True when every position is filled with a fitting character.
     bool isComplete(const QString& text) const;
+    // True when `position` holds a fixed character ("-" in "99-99-9999").
+    bool isFixedAt(int position) const {
+        return position >= 0 && position < slots_.size() && slots_[position].slot == Slot::Fixed;
+    }
 
 private:
     enum class Slot { Any, Digit, Alnum, Fixed };
@@ -56,7 +60,9 @@ private:
 
 // Gives `field` the mask (an empty mask removes it): installs the validator, limits the length to
 // the mask's positions (or to `maxLength` when that is smaller and positive) and records the mask
-// in the field's "formMask" property. The field's current text is left alone.
+// in the field's "formMask" property. The field's current text is left alone. A character typed
+// into a full field replaces the one under the cursor (a fixed character is stepped over), as a
+// masked field does.
 void setFieldMask(QLineEdit* field, const QString& mask, int maxLength = 0);
 
 // A validator that bounds typing only: the mask's rules for its positions (beyond them a character

@@ -2,9 +2,20 @@
 
 #include "common/platform/Notifier.h"
 
-// The Notifier of the running programs: real message boxes, questions and file dialogs.
+#include <QString>
+
+// The Notifier of the running programs: real message boxes, questions and file dialogs. A text
+// longer than a box can show (a list of QSOs or entities) keeps its head as the box's text and
+// puts the rest into a scrolling text inside the box, so the box fits the screen and its buttons
+// stay in reach.
 class WidgetNotifier final : public Notifier {
 public:
+    // The lines a box shows as plain text; a longer text is split.
+    static constexpr int kMaxPlainLines = 20;
+    // The head and the list of a long text: the head is the text up to its first blank line (at
+    // most three lines), else its first line. A short text is all head.
+    static void splitLongText(const QString& text, QString* head, QString* list);
+
     void message(const QString& text) override;
     int question(const QString& text, const QStringList& buttons, int defaultButton, int cancelButton) override;
     void beep() override;

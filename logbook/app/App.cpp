@@ -1,4 +1,5 @@
 #include "logbook/app/App.h"
+#include "logbook/settings/WinConfig_Sources.h"
 
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Logging.h"
@@ -142,6 +143,9 @@ void App::Event_Open() {
     texts.Msg_CannotopenIOTADataFile = Localisations::Msg_CannotopenIOTADataFile();
     texts.Msg_CannotfindDXCC = Localisations::Msg_CannotfindDXCC();
 
+    // Secrets that an older settings file kept in the clear or in Base64 go into the store now,
+    // before anything reads them (the file is rewritten only when something moved).
+    WinConfigSources::moveOlderSecretsAtStart();
     // Read only: start-up never saves this copy, so a first start writes no settings file.
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     plistDict& d = *prefs.root;

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include "logbook/cluster/WinTerminal.h"
+#include "logbook/operating/ModemBridge.h"
 #include "logbook/operating/WinRTTY.h"
 #include "logbook/rig/TRCVR.h"
 
@@ -121,11 +122,16 @@ void App::RunQuitSequence(std::function<void()> then) {
         self->quitDone = true;
         if (then) then();
     };
-    LocalLink* router = winMain_ ? winMain_->IPCRouter : nullptr;
-    if (router && router->isConnected()) {
-        router->send(QByteArrayLiteral("Quit,Talvor"));
-        QTimer::singleShot(quitWaitMs, this, std::move(finish));
-    } else {
-        finish();
-    }
+    // fldigi's return to receive leaves before anything else (bounded: a modem that does not
+    // answer holds the quit for at most a second).
+    ModemBridge::instance().whenIdle(1000, [self, finish = std::move(finish)]() mutable {
+        if (!self) return;
+        LocalLink* router = self->winMain_ ? self->winMain_->IPCRouter : nullptr;
+        if (router && router->isConnected()) {
+            router->send(QByteArrayLiteral("Quit,Talvor"));
+            QTimer::singleShot(self->quitWaitMs, self.data(), std::move(finish));
+        } else {
+            finish();
+        }
+    });
 }

@@ -19,6 +19,16 @@
 QString menuCaption(const QString& key, const QString& english); // MenuBar1_Captions.cpp
 
 namespace {
+
+// The operator works in a modal dialog without the menu bar (a message, a macro editor over its
+// panel): its keys are its own, and the windows behind it take no shortcut. Window-modal dialogs
+// leave the other windows unblocked, so Qt would still fire their application-wide shortcuts.
+bool inModalDialog() {
+    QWidget* active = QApplication::activeWindow();
+    if (!active) active = QApplication::activeModalWidget();
+    if (!active || !(active->isModal() || active == QApplication::activeModalWidget())) return false;
+    return !active->findChild<QMenuBar*>(QStringLiteral("MenuBar1"));
+}
 QPointer<MenuBar1>& currentBar() {
     static QPointer<MenuBar1> bar;
     return bar;
@@ -335,6 +345,11 @@ bool MenuBar1::dispatch(int row) {
 }
 
 void MenuBar1::triggered(int row) {
+    if (inModalDialog()) {
+        // The shortcut is refused; a checkable action's flip is undone.
+        if (QAction* a = items_[row].action; a->isCheckable()) a->setChecked(!a->isChecked());
+        return;
+    }
     // Qt flips a checkable action just before it reports the trigger; the mark is the handler's
     // to change, so the flip is undone first.
     QAction* a = items_[row].action;
@@ -344,6 +359,7 @@ void MenuBar1::triggered(int row) {
 }
 
 void MenuBar1::routeShortcut(const QKeySequence& keys) {
+    if (inModalDialog()) return;
     for (int row = 0; row < count(); ++row)
         if (!items_[row].keys.isEmpty() && items_[row].keys == keys && isAvailable(row)) {
             dispatch(row);
@@ -381,6 +397,7 @@ bool MenuBar1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+        if (inModalDialog()) return false;
         // One pass per key press, although the event visits the window and then its focus widget.
         const auto stamp = qMakePair(key->timestamp(), key->keyCombination().toCombined());
         if (stamp != lastPassKey_) {

@@ -187,9 +187,10 @@ bool WinMain_Entry::EditCall_KeyDown(const QString& key) {
     if (code == 13 || code == 3) {
         const double f = ValueOf(EditCall->text());
         if (f <= 50) return false;
+        // Outside the band plan there is no mode to choose: the form and the radio keep theirs.
         const QString mode = DXCC::QRGtoMode(f);
         const bool sideband = mode == QLatin1String("LSB") || mode == QLatin1String("USB");
-        EditMode->setText(sideband ? QStringLiteral("SSB") : mode);
+        if (!mode.isEmpty()) EditMode->setText(sideband ? QStringLiteral("SSB") : mode);
         int type = -1;
         if (BevelTRX1->isChecked())
             type = TRCVR::TRXType;
@@ -201,10 +202,10 @@ bool WinMain_Entry::EditCall_KeyDown(const QString& key) {
             if (type == 14) {
                 TRCVR::SetVFOA(f);
                 QTimer::singleShot(750, &w(), [this, seq, mode] {
-                    if (seq == TuneSequence) TRCVR::SetMode(mode);
+                    if (seq == TuneSequence && !mode.isEmpty()) TRCVR::SetMode(mode);
                 });
             } else {
-                TRCVR::SetMode(mode);
+                if (!mode.isEmpty()) TRCVR::SetMode(mode);
                 QTimer::singleShot(1000, &w(), [this, seq, f] {
                     if (seq == TuneSequence) TRCVR::SetVFOA(f);
                 });

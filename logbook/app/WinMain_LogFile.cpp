@@ -15,9 +15,11 @@
 #include "logbook/db/DBModul_CleanClose.h"
 #include "logbook/db/DBModul_Migrations.h"
 #include "logbook/db/DBModul_MyInfo.h"
+#include "logbook/db/DBModul_StatusCache.h"
 #include "logbook/formats/AdifSettings.h"
 #include "logbook/formats/Pindral.h"
 #include "logbook/online/Clublog.h"
+#include "logbook/operating/WinRTTY.h"
 #include "logbook/search/WinProgress.h"
 #include "logbook/texts/Localisations.h"
 
@@ -169,7 +171,8 @@ void WinMain_LogFile::LogInit(const QString& file) {
         break;
     }
 
-    // The common opening steps.
+    // The common opening steps. A transmission of the last log's station ends with it.
+    if (WinRTTY* digital = WinRTTY::IfOpen()) digital->EndTransmission();
     w().setWindowTitle(path);
     DBModul::SetDBase(path);
     DBModul::DBase()->MarkFoundSound();
@@ -209,6 +212,8 @@ void WinMain_LogFile::LogInit(const QString& file) {
 
     Clublog::Init();
     DBModul::CheckDxccChanges();
+    // A confirmation import that was cut off left the country statuses behind its marks.
+    DBModul::RepairStatusCache();
     DBModul::LogQuery();
     ListLog->viewport()->repaint();
     w().repaint();

@@ -1,3 +1,4 @@
+#include "common/platform/CredentialStore.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/SingleInstance.h"
 #include "common/ui/WidgetNotifier.h"
@@ -7,6 +8,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QPointer>
 
 namespace {
 
@@ -24,15 +27,37 @@ QStringList logFilesOf(const QStringList& arguments) {
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("Talvor");
+    QApplication::setApplicationVersion(QStringLiteral(TALVOR_VERSION));
     // The logbook runs once per user: a second start hands its log file to the running one, which
     // comes to the front, and ends here.
     const QStringList files = logFilesOf(QCoreApplication::arguments());
     SingleInstance instance(QStringLiteral("Talvor"));
-    if (instance.claim(files) == SingleInstance::Outcome::Forwarded) return 0;
+    const SingleInstance::Outcome claimed = instance.claim(files);
+    if (claimed == SingleInstance::Outcome::Forwarded) return 0;
     // The main window's close ends the program; other windows closing must not.
     QApplication::setQuitOnLastWindowClosed(false);
     WidgetNotifier notifier;
     Notifier::install(&notifier);
+    // A keyring that waits for its own prompt keeps a call waiting: the operator sees why.
+    QPointer<QLabel> keyringNote;
+    CredentialStore::setWaitNote([&keyringNote](bool waiting) {
+        if (!waiting) {
+            if (keyringNote) keyringNote->hide();
+            return;
+        }
+        if (!keyringNote) {
+            keyringNote = new QLabel(QStringLiteral("Waiting for the keyring: answer its prompt to go on."));
+            keyringNote->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+            keyringNote->setMargin(12);
+            keyringNote->setAttribute(Qt::WA_DeleteOnClose, false);
+        }
+        keyringNote->adjustSize();
+        if (QWidget* front = QApplication::activeWindow())
+            keyringNote->move(front->geometry().center() - keyringNote->rect().center());
+        keyringNote->show();
+        keyringNote->repaint();
+    });
+    if (claimed == SingleInstance::Outcome::Failed) MsgBox(instance.failureText(QStringLiteral("Talvor")));
 
     App app;
     QObject::connect(&instance, &SingleInstance::activationRequested, &app, &App::ActivationRequested);
@@ -47,6 +72,8 @@ int main(int argc, char** argv) {
     // The log closes while the settings can still be written: its clean close spares the next
     // start the reading of every page.
     DBModul::ClearDBase();
+    CredentialStore::setWaitNote({});
+    delete keyringNote;
     Notifier::install(nullptr);
     return code;
 }

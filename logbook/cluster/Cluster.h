@@ -13,7 +13,8 @@ class plistDict;
 // The settings keep the list under "Cluster" as texts "name#address#port#LogInName#Password"; the
 // password field is written empty, because each node's password lives in the credential store under
 // CredentialKey() (the settings window and the terminal share that helper). Older settings files may
-// still hold the password in the fifth field, which is read when the store holds none.
+// still hold the password in the fifth field: the start of the program moves it into the store
+// (WinConfigSources::moveOlderSecrets); the node's password is read from the store only.
 struct Cluster {
     QString name;
     QString address;
@@ -23,8 +24,8 @@ struct Cluster {
 
     static constexpr qint32 kDefaultPort = 8000;
 
-    // The node of one stored element (missing pieces empty, a port that is no number 0). The fifth
-    // piece is taken as the password as it stands; LoadPassword() replaces it from the store.
+    // The node of one stored element (missing pieces empty, a port that is no number 0), without a
+    // password: LoadPassword() reads it from the store.
     static Cluster FromStored(const QString& element);
     // The stored element of this node, with the password field empty.
     QString Stored() const;
@@ -35,7 +36,7 @@ struct Cluster {
     QString CredentialKey() const { return CredentialKey(address, port, LogInName); }
 
     // Password from the credential store; when the store holds none (or cannot be reached), the
-    // password that the stored element carried stays.
+    // password stays as it was.
     void LoadPassword();
     // Writes the password into the store (an empty one removes the item). False when the store
     // refuses; `error` then holds its message.

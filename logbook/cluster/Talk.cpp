@@ -17,7 +17,7 @@ std::array<QString, 27> SpellLetter;
 } // namespace
 
 // The start-up order of the main window is traced here.
-AskedHook asked{lcCluster};
+AskedHook asked{lcCluster, AskedHook::Kind::Built};
 
 void SpellInit() {
     asked(QStringLiteral("Talk.SpellInit"));

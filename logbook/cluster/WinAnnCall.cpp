@@ -4,6 +4,7 @@
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/SpotTextView.h"
@@ -94,7 +95,9 @@ WinAnnCall::WinAnnCall() {
         taken.push_back(w->idx);
     idx = LowestFree(taken);
     Open().push_back(this);
+    const bool storedBounds = root.Exists(recordKey(idx));
     root.GetWindow(recordKey(idx), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     TimerCollector = new QTimer(this);
     TimerCollector->setInterval(30000);
     connect(TimerCollector, &QTimer::timeout, this, [this] { RecalcTimesInCollector(); });

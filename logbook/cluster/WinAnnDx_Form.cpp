@@ -7,6 +7,7 @@
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormBuilder.h"
 #include "common/ui/FormControls.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
@@ -176,7 +177,9 @@ void WinAnnDx::buildForm() {
 void WinAnnDx::openSettings() {
     plist prefs(prefsFile());
     plistDict& root = *prefs.root;
+    const bool storedBounds = root.Exists(QStringLiteral("WinAnnDx"));
     root.GetWindow(QStringLiteral("WinAnnDx"), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     const int size = root.GetInteger(QStringLiteral("WinDXFontSize"), 12);
     setTextSize(EditOutView, size);
     for (int list = 0; list <= 10; ++list)

@@ -5,6 +5,7 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormBuilder.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/ClusterWindows.h"
@@ -78,7 +79,9 @@ WinAnnText::WinAnnText(const char* key, const char* sizeKey, const QString& titl
     Q_UNUSED(built);
 
     plist prefs(prefsFile());
+    const bool storedBounds = prefs.root->Exists(QString::fromLatin1(key_));
     prefs.root->GetWindow(QString::fromLatin1(key_), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     QFont f = EditOut->font();
     f.setPixelSize(qMax(6, prefs.root->GetInteger(QString::fromLatin1(sizeKey_), 12)));
     EditOut->setFont(f);

@@ -10,6 +10,7 @@
 #include "common/records/DXCC.h"
 #include "common/ui/FormBuilder.h"
 #include "common/ui/FormControls.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/BandMapEntry.h"
 #include "logbook/app/WinMain.h"
@@ -189,7 +190,9 @@ WinBandMap::WinBandMap() {
     // Opening: bounds, lifetime, resolution, then the band of the main window.
     plist prefs(prefsFile());
     plistDict& d = *prefs.root;
+    const bool storedBounds = d.Exists(QStringLiteral("WinBandMap"));
     d.GetWindow(QStringLiteral("WinBandMap"), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     PopTime->setCurrentIndex(ValidIndex(d.GetInteger(QStringLiteral("BM_Time"), 2), PopTime->count(), 2));
     PopPpK->setCurrentIndex(
         ValidIndex(d.GetInteger(QStringLiteral("BM_PPK"), kDefaultPpkIndex), kPpkCount, kDefaultPpkIndex));

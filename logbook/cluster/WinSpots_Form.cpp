@@ -6,6 +6,7 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormBuilder.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/ClusterWindows.h"
@@ -111,7 +112,9 @@ WinSpots::WinSpots() {
     ListSpots->installEventFilter(this);
 
     plist prefs(prefsFile());
+    const bool storedBounds = prefs.root->Exists(QStringLiteral("WinSpots"));
     prefs.root->GetWindow(QStringLiteral("WinSpots"), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     App* app = App::instance();
     if (app) {
         app->WinSavedSpotsIsOpen = true;

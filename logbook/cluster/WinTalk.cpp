@@ -5,6 +5,7 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormBuilder.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/ClusterText.h"
@@ -78,7 +79,9 @@ WinTalk::WinTalk() {
     EditCmd->installEventFilter(this);
 
     plist prefs(prefsFile());
+    const bool storedBounds = prefs.root->Exists(QStringLiteral("WinTalk"));
     prefs.root->GetWindow(QStringLiteral("WinTalk"), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     QFont f = EditOut->font();
     f.setPixelSize(qMax(6, prefs.root->GetInteger(QStringLiteral("WinTalkFontSize"), 12)));
     EditOut->setFont(f);

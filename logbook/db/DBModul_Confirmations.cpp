@@ -9,6 +9,10 @@ namespace DBModul {
 using detail::RawStatement;
 using detail::RefreshStatus;
 
+namespace {
+constexpr const char* kLotwImportMark = "lotw";
+} // namespace
+
 QString LogContinent(const QString& continent) {
     static const char* const kMapped[] = {"AN", "AS", "AF", "EU", "OC"};
     const QString upper = continent.toUpper();
@@ -25,6 +29,8 @@ WriteLotwRecords(const std::vector<LotwRecord>& records,
     std::vector<LotwMatch> out;
     out.reserve(records.size());
     const bool written = detail::WriteInTransaction(db, [&] {
+        // The countries are recounted after the last slice: until then the cache may be behind.
+        if (!detail::MarkStatusCacheUnsure(db, kLotwImportMark)) return false;
         // The first QSO the log returns for the minute wins; further ones of that minute stay alone.
         RawStatement find(db, "select id,dxcc from logbook where datetime like ? escape '\\' and callsign=? "
                               "and band=? order by id limit 1");
@@ -163,10 +169,11 @@ std::optional<std::map<QString, QString>> ReadStatusCache() {
 }
 
 bool RecountStatuses(const QStringList& keys) {
-    if (keys.isEmpty()) return true;
     if (!DBase() || !OpenDB()) return false;
     LogDatabase& db = *DBase();
-    const bool written = detail::WriteInTransaction(db, [&] { return detail::RefreshStatuses(db, keys); });
+    const bool written = detail::WriteInTransaction(db, [&] {
+        return detail::RefreshStatuses(db, keys) && detail::ClearStatusCacheMark(db, kLotwImportMark);
+    });
     db.Close();
     return written;
 }

@@ -61,7 +61,10 @@ struct ConfirmedSets {
 std::optional<ConfirmedSets> ReadConfirmedSets();
 // Every country's cached worked/confirmed text, by key prefix, read once for a whole import.
 std::optional<std::map<QString, QString>> ReadStatusCache();
-// Recounts the cached status of each key in one transaction. False when it could not be written.
+// The last slice of a LoTW import: recounts the cached status of each key in one transaction.
+// Each WriteLotwRecords marks the cache as behind, in its own transaction, and this clears the mark,
+// so an import cut off in between (killed, failed, closed) has the cache counted anew at the next
+// opening of the log (RepairStatusCache). False when it could not be written.
 bool RecountStatuses(const QStringList& keys);
 
 // One paper QSL card: the status letter, the received date and the five field values of one QSO,

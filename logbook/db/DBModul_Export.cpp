@@ -7,6 +7,7 @@
 
 #include "common/platform/Notifier.h"
 #include "common/records/DXCC.h"
+#include "common/records/FileTypes.h"
 #include "common/records/Stringfunktionen.h"
 #include "logbook/texts/Localisations.h"
 
@@ -20,14 +21,16 @@ namespace DBModul {
 using namespace detail;
 
 std::optional<QString> CreateNewDB() {
-    const QString chosen =
-        Notifier::current().saveFileName(QString(), QDir::homePath() + QStringLiteral("/Export"), QString());
+    const QString chosen = Notifier::current().saveFileName(
+        QString(), QDir::homePath() + QStringLiteral("/Export"), FileTypes::pLogFile.dialogFilter());
     if (chosen.isEmpty()) return std::nullopt;
     return CreateNewDBFile(chosen);
 }
 
 std::optional<QString> CreateNewDBFile(const QString& chosenPath) {
-    const QString path = QFileInfo(chosenPath + QStringLiteral(".rsd")).absoluteFilePath();
+    // The log's extension is added only where the chosen name lacks it.
+    const bool named = chosenPath.endsWith(QLatin1String(".rsd"), Qt::CaseInsensitive);
+    const QString path = QFileInfo(named ? chosenPath : chosenPath + QStringLiteral(".rsd")).absoluteFilePath();
     LogDatabase out(path);
     const bool existed = QFileInfo::exists(path);
     if (!out.ConnectCreate()) {

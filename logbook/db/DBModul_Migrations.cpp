@@ -1,6 +1,7 @@
 #include "logbook/db/DBModul_Migrations.h"
 
 #include "logbook/db/DBModul_MigrationsSupport.h"
+#include "logbook/db/DBModul_MyInfo.h"
 
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
@@ -589,6 +590,9 @@ MigrationResult MigrateOneStep(const QString& file) {
     }
     r.beep = false;
     r.fromVersion = r.toVersion = v.version;
+    // The passwords of an older file go into the store before any step copies the file into a
+    // backup; without a store they stay, and the user is told.
+    if (v.version < 8) MoveLogPasswordsToStore(file);
     if (v.version == 8) {
         r.outcome = MigrationResult::Current;
         return r;

@@ -6,6 +6,7 @@
 #include "logbook/db/LogDatabase.h"
 
 #include "common/platform/CredentialStore.h"
+#include "common/platform/Resets.h"
 #include "logbook/texts/Localisations.h"
 #include "common/platform/Notifier.h"
 
@@ -13,6 +14,7 @@
 #include <QDate>
 #include <QFile>
 #include <QMap>
+#include <QSet>
 #include <QTimeZone>
 
 namespace DBModul {
@@ -112,7 +114,81 @@ void forgetPasswordsIn(const QString& backup, const KeptPasswords& kept) {
     }
 }
 
+// Files whose passwords the store could not take in this run: the user is told once per file.
+QSet<QString>& toldStayInFile() {
+    static QSet<QString> told;
+    return told;
+}
+const Resets::Registration kReset(QStringLiteral("DBModul.MyInfo.StayInFile"), [] { toldStayInFile().clear(); });
+
 } // namespace
+
+bool MoveLogPasswordsToStore(const QString& file) {
+    // The rows first, on a connection of its own: the store answers through the event loop, which
+    // must never run while the file is open in a transaction.
+    QMap<int, QString> inRows;
+    try {
+        SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY);
+        for (int pos : kPasswordPositions) {
+            QString value;
+            if (selectPrefsRow(db, MyInfoEntries()[pos], &value) && !value.isEmpty())
+                inRows.insert(pos, decodeStoredPassword(value));
+        }
+    } catch (const std::exception&) {
+        return false; // no log, or no settings table: nothing of ours to move
+    }
+    if (inRows.isEmpty()) return true;
+
+    QList<int> moved;
+    QString storeError;
+    for (auto it = inRows.cbegin(); it != inRows.cend() && storeError.isEmpty(); ++it) {
+        const QString key = CredentialStore::logItemName(file, MyInfoEntries()[it.key()]);
+        const CredentialStore::ReadResult r = CredentialStore::read(key);
+        if (r.status == CredentialStore::Status::Failed) {
+            storeError = r.error;
+        } else if (r.status == CredentialStore::Status::NotFound) {
+            if (it.value().isEmpty() || CredentialStore::write(key, it.value(), &storeError)) moved << it.key();
+        } else if (r.text == it.value()) {
+            moved << it.key();
+        }
+        // A store that holds another password for the entry keeps it (it is the one in use); the
+        // row's older one is not the store's to drop.
+    }
+    if (!storeError.isEmpty()) {
+        // Nothing is blanked then: losing a password is worse than keeping it where it was.
+        if (!toldStayInFile().contains(file)) {
+            toldStayInFile().insert(file);
+            MsgBox(Localisations::Msg_Passwordsstayinfile_().arg(file, storeError));
+        }
+        return false;
+    }
+    if (moved.isEmpty()) return true;
+
+    KeptPasswords kept;
+    bool blanked = false;
+    try {
+        SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
+        db.setBusyTimeout(5000);
+        {
+            SecureDelete wipe(db);
+            SQLite::Transaction tx(db, SQLite::TransactionBehavior::IMMEDIATE);
+            for (int pos : moved) {
+                setPrefsRow(db, MyInfoEntries()[pos], QString(), true);
+                if (!inRows.value(pos).isEmpty()) kept[MyInfoEntries()[pos]] << inRows.value(pos);
+            }
+            tx.commit();
+        }
+        // What the freed pages held goes with them.
+        db.exec("VACUUM");
+        blanked = true;
+    } catch (const std::exception&) {
+    }
+    // Only with the log itself clean: until then the backups are the second copy.
+    if (blanked && !kept.isEmpty())
+        for (const QString& backup : BackupFiles())
+            forgetPasswordsIn(backup, kept);
+    return blanked;
+}
 
 const QStringList& MyInfoEntries() {
     static const QStringList entries = {
@@ -136,6 +212,9 @@ bool FlagIsOn(const QString& text) {
 std::optional<QStringList> ReadMyInfo() {
     const QString file = LogFilePath();
     if (file.isEmpty()) return std::nullopt;
+
+    // Passwords an older version left in the file's rows move into the store at this first read.
+    MoveLogPasswordsToStore(file);
 
     // The store first, while nothing of the log is open: its answers come through the event loop.
     QMap<int, QString> stored;
@@ -167,7 +246,9 @@ std::optional<QStringList> ReadMyInfo() {
         ReportDatabaseError(*log, QString::fromUtf8(e.what()));
     }
     CloseLog();
-    if (!storeError.isEmpty()) MsgBox(Localisations::Msg_Passwordsnotreadfromstore().arg(storeError));
+    // Told already, with what became of the rows, when they could not move.
+    if (!storeError.isEmpty() && !toldStayInFile().contains(file))
+        MsgBox(Localisations::Msg_Passwordsnotreadfromstore().arg(storeError));
     return values;
 }
 
@@ -181,8 +262,10 @@ void SaveMyInfo(const QStringList& values) {
     QStringList refused;
     for (int pos : kPasswordPositions) {
         QString error;
-        const bool ok = CredentialStore::write(CredentialStore::logItemName(file, MyInfoEntries()[pos]),
-                                               values[pos], &error);
+        // An empty password is no item: removing is one answer to wait for, and nothing is stored.
+        const QString key = CredentialStore::logItemName(file, MyInfoEntries()[pos]);
+        const bool ok = values[pos].isEmpty() ? CredentialStore::remove(key, &error)
+                                              : CredentialStore::write(key, values[pos], &error);
         keptInStore.insert(pos, ok);
         if (!ok) refused << passwordLabel(pos) + QStringLiteral(": ") + error;
     }

@@ -16,8 +16,9 @@
 //     service "Talvor", key "<entry>|<absolute path of the log file>"
 // (CredentialStore::logItemName). Every password a later part of the program keeps for a log goes
 // the same way, so two log files never share an item. Older log files hold the passwords as Base64
-// rows of `prefs`; they are still read when the store has no item, moved into the store at the next
-// save and blanked in the file then, and in the migration backups ("YourLogBackup_*.rsd") that
+// rows of `prefs`; they are moved into the store when the file is first read (before a migration
+// step backs it up, and when its settings are read) and blanked in the file then, and in the
+// migration backups ("YourLogBackup_*.rsd") that
 // still hold the same password, with the freed space overwritten. When the store refuses an item
 // the user is told, the password goes into no file, and the old rows and backups stay as they are.
 namespace DBModul {
@@ -55,6 +56,13 @@ const QStringList& MyInfoEntries();
 bool IsPasswordPosition(int position);
 // A flag text counts as on when it is "True" in any letter case.
 bool FlagIsOn(const QString& text);
+
+// Moves the passwords that the rows of `file` still hold (older versions kept them there as Base64)
+// into the store and blanks the rows, in the file (its freed space overwritten) and in every
+// migration backup that holds the same password. Run at the first read of a file: before a
+// migration step copies it into a backup, and by ReadMyInfo. When the store cannot take them the
+// user is told once per file and nothing changes. True when the file holds no password row after.
+bool MoveLogPasswordsToStore(const QString& file);
 
 // The 21 settings texts of the open log; nothing when the log cannot be connected.
 std::optional<QStringList> ReadMyInfo();

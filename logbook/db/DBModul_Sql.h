@@ -162,6 +162,12 @@ template <class Work> bool WriteInTransaction(LogDatabase& db, Work&& work) {
 bool RefreshStatus(LogDatabase& db, const QString& key);
 // The same for several keys, each once.
 bool RefreshStatuses(LogDatabase& db, const QStringList& keys);
+// An operation that writes QSOs in several transactions and brings the country status cache up to
+// date only in its last one marks the cache in each of its transactions, inside the caller's open
+// transaction (`operation`: a fixed name); its last transaction clears the mark. A mark that is
+// still there when the log opens next means the operation was cut off (RepairStatusCache).
+bool MarkStatusCacheUnsure(LogDatabase& db, const char* operation);
+bool ClearStatusCacheMark(LogDatabase& db, const char* operation);
 // The cached status of the countries of `count` QSOs just inserted with the ids from `firstId` on,
 // inside the caller's transaction: each country's cached status takes in its new QSOs; a country
 // without a cached status is counted from its new QSOs when it has no earlier one, else recomputed.

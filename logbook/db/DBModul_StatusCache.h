@@ -10,4 +10,9 @@ namespace DBModul {
 // user is told once ("Can't open log file!") and the result is empty.
 QHash<QString, QString> GetAllDXCCInfo();
 
+// Part of the opening of a log: when an operation that writes in slices (the LoTW report import)
+// was cut off before its last slice recounted the countries, counts every country of the cache
+// anew from the QSOs, in one transaction, and clears the marks. True when it rebuilt the cache.
+bool RepairStatusCache();
+
 } // namespace DBModul

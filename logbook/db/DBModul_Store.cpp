@@ -325,14 +325,19 @@ bool UpdateField(const QString& column, qint64 id, const QString& value) {
     if (c <= 0) return false;
     if (!OpenDB()) return false;
     LogDatabase& db = *DBase();
-    const auto rs = db.SQLSelect(QStringLiteral("select id from logbook where id=?"), {id});
+    const auto rs = db.SQLSelect(QStringLiteral("select id, dxcc from logbook where id=?"), {id});
     if (!rs || rs->empty()) {
         db.Close();
         return false;
     }
+    // A column the country's worked and confirmed status counts changes the cache in the same
+    // transaction: an edit of many QSOs cut off half-way leaves no country behind its QSOs.
+    static const QStringList kCounted = {QStringLiteral("qsl"), QStringLiteral("lotwqsl"), QStringLiteral("band"),
+                                         QStringLiteral("mode")};
+    const bool counted = kCounted.contains(columns[c]);
     const bool failed =
         !db.SQLExecute(QStringLiteral("update logbook set %1=? where id=?").arg(columns[c]), {value, id}) ||
-        !db.Commit();
+        (counted && !detail::RefreshStatus(db, rs->text(0, 1))) || !db.Commit();
     if (failed) ErrorRollback(db);
     db.Close();
     return !failed;

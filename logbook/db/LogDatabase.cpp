@@ -106,9 +106,15 @@ bool LogDatabase::open(int flags) {
         // Enough pages for the status scans of a large log to stay in memory between operations.
         db_->exec("PRAGMA cache_size=-65536");
         struct stat st {};
-        if (::stat(QFile::encodeName(file_).constData(), &st) == 0) {
+        const QByteArray path = QFile::encodeName(file_);
+        if (::stat(path.constData(), &st) == 0) {
             device_ = quint64(st.st_dev);
             inode_ = quint64(st.st_ino);
+            // A log that another program made keeps the mode it gave (often readable by all);
+            // the log holds the station's data and is the user's own, as the files we create are.
+            if ((flags & SQLite::OPEN_READWRITE) && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
+                (st.st_mode & 0777) != 0600)
+                ::chmod(path.constData(), 0600);
         }
         connected_ = true;
         return true;

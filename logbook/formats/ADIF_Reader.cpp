@@ -284,6 +284,7 @@ qint32 logBandIndex(QStringView adifBand) {
 void build(const ScannedRecord& r, QSO& qso, Texts& t) {
     qso.dxcc = t.country();
     qso.dxcc->ADIF = -1; // the record named no entity
+    if (r.damage != detail::Damage::None) return fail(qso, detail::damageReason(r.damage));
     const auto present = [&r](Field f) { return r[f].present; };
     const auto value = [&r](Field f) { return r[f].value; };
 

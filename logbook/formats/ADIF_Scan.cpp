@@ -231,6 +231,7 @@ template <typename Unit> void RecordScanner<Unit>::start(qint64 at) {
     pos_ = at;
     take_ = false;
     anyField_ = false;
+    damage_ = Damage::None;
     seen_ = {};
     collectedCount_ = 0;
 }
@@ -255,8 +256,107 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
     return Event::End;
 }
 
+namespace {
+
+bool tagNameChar(unsigned c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Whether a tag starts at data[i]: "<eor>", "<eoh>" or "<name:digits" (letter case ignored), read
+// no further than `size`.
+template <typename Unit> bool tagStartsAt(const Unit* data, qsizetype i, qsizetype size) {
+    if (data[i] != '<') return false;
+    qsizetype k = i + 1;
+    while (k < size && k - i <= kMaxName + 1 && tagNameChar(unsigned(data[k])))
+        ++k;
+    const qsizetype name = k - i - 1;
+    if (name == 0 || k >= size) return false;
+    if (data[k] == '>' && name == 3) {
+        const char a = lowerAscii(data[i + 1]), b = lowerAscii(data[i + 2]), c = lowerAscii(data[i + 3]);
+        return a == 'e' && b == 'o' && (c == 'r' || c == 'h');
+    }
+    return data[k] == ':' && k + 1 < size && data[k + 1] >= '0' && data[k + 1] <= '9';
+}
+
+// The UTF-8 bytes of one UTF-16 unit (a surrogate half counts two: its pair makes four).
+constexpr qint64 utf8Bytes(char16_t c) {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isSurrogate(c) ? 2 : 3;
+}
+
+} // namespace
+
+const char* damageReason(Damage damage) {
+    switch (damage) {
+    case Damage::None:
+        return "";
+    case Damage::LengthOverTag:
+        return "A field's length runs over the next tag";
+    }
+    return "";
+}
+
+template <typename Unit> qint64 RecordScanner<Unit>::byteCounted(qint64 end, Encoding* encoding) {
+    // Only a value that lies in the window can be looked at (keepFrom() keeps it there).
+    const qsizetype from = qsizetype(valueStart_ - base_), to = qsizetype(end - base_);
+    if (valueStart_ < base_ || to > size_ || to - from <= 0) return end;
+    const Unit* const data = data_;
+    // Nearly every value holds no "<" at all.
+    qsizetype open = -1;
+    if constexpr (std::is_same_v<Unit, unsigned char>) {
+        if (const void* p = std::memchr(data + from, '<', std::size_t(to - from)))
+            open = static_cast<const unsigned char*>(p) - data;
+    } else {
+        for (qsizetype k = from; k < to && open < 0; ++k)
+            if (data[k] == '<') open = k;
+    }
+    if (open < 0) return end;
+    while (open < to && !(data[open] == '<' && tagStartsAt(data, open, size_)))
+        ++open;
+    if (open == to) return end; // no tag inside: a "<" of the text
+    // The value would swallow a tag: its end by the declared length counted in UTF-8 bytes (the
+    // same end for a value of ASCII).
+    qsizetype byteEnd = -1;
+    if constexpr (std::is_same_v<Unit, unsigned char>) {
+        byteEnd = to - from > length_ ? from + qsizetype(length_) : to;
+    } else {
+        qint64 bytes = 0;
+        qsizetype k = from;
+        while (k < to && bytes < length_)
+            bytes += utf8Bytes(data[k++]);
+        if (bytes == length_ && !(k > from && QChar::isHighSurrogate(data[k - 1]))) byteEnd = k;
+    }
+    // An end is clean where a tag (or the end of the stream) follows it after blanks.
+    const auto endsAtTag = [&](qsizetype at) {
+        while (at < size_ && (data[at] == ' ' || data[at] == '\t' || data[at] == '\r' || data[at] == '\n'))
+            ++at;
+        return at < size_ ? tagStartsAt(data, at, size_) : final_;
+    };
+    // A value of the characters it declares that ends at a tag holds that tag's text: as written.
+    if (endsAtTag(to)) return end;
+    bool clean = byteEnd >= 0;
+    if (clean) {
+        if constexpr (std::is_same_v<Unit, unsigned char>) {
+            // A cut inside a character is no clean end.
+            clean = isUtf8(QByteArrayView(reinterpret_cast<const char*>(data + from), byteEnd - from));
+        }
+    }
+    clean = clean && endsAtTag(byteEnd);
+    if (!clean) {
+        // The record is rejected; the scan goes on at the first tag the value would swallow, so
+        // an "<eor>" in it still ends this record and the next records read.
+        damage_ = Damage::LengthOverTag;
+        byteEnd = open;
+    }
+    if constexpr (std::is_same_v<Unit, unsigned char>)
+        *encoding = isUtf8(QByteArrayView(reinterpret_cast<const char*>(data + from), byteEnd - from))
+                        ? Encoding::Utf8
+                        : Encoding::Latin1;
+    return base_ + byteEnd;
+}
+
 template <typename Unit>
 typename RecordScanner<Unit>::Event RecordScanner<Unit>::valueDone(qint64 end, Encoding encoding) {
+    if (encoding != Encoding::Latin1 && phase_ != Phase::ValueToEor) end = byteCounted(end, &encoding);
     valueEnd_ = end;
     encoding_ = encoding;
     pos_ = end;
@@ -515,6 +615,7 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
                 }
                 if (nameUsable_ && nameLength_ == 3 && std::memcmp(name_, "eoh", 3) == 0) {
                     anyField_ = false;
+                    damage_ = Damage::None;
                     seen_ = {};
                     collectedCount_ = 0;
                     return Event::Eoh;
@@ -755,6 +856,7 @@ TextRecord scanText(QStringView text, qsizetype from) {
         case RecordScanner<char16_t>::Event::NeedMore: // the whole text is one window
             r.end = qMin<qsizetype>(scanner.position(), text.size());
             r.fields.anyField = scanner.anyField();
+            r.fields.damage = scanner.damage();
             return r;
         }
     }

@@ -65,9 +65,19 @@ struct FieldValue {
     bool present = false;
 };
 
+// Why a record cannot be read as it stands, found while its tags were scanned.
+enum class Damage : std::uint8_t {
+    None,
+    LengthOverTag, // a value's declared length would swallow "<eor>" or another field's tag, and its
+                   // length in UTF-8 bytes ends at no tag either
+};
+// The reason a damaged record is rejected with.
+const char* damageReason(Damage damage);
+
 struct ScannedRecord {
     std::array<FieldValue, static_cast<std::size_t>(Field::Count)> fields{};
     bool anyField = false; // a field tag (of any name) after the header
+    Damage damage = Damage::None;
 
     const FieldValue& operator[](Field f) const { return fields[static_cast<std::size_t>(f)]; }
     FieldValue& operator[](Field f) { return fields[static_cast<std::size_t>(f)]; }
@@ -124,9 +134,13 @@ struct Utf8Check {
 // Tags are read in order, each value skipped by its declared length in characters. A text's
 // characters are code points (a surrogate pair is one). In bytes, a value whose declared number of
 // characters is valid UTF-8 is UTF-8; any other value is Latin-1, one byte per character, so one
-// damaged byte changes only its own value. A value whose declared length runs past the end of the
-// stream ends at the next "<eor>" after its start (or the end), so the records after it still
-// read. Positions are absolute: a window holds the units [base, base + size) of the stream.
+// damaged byte changes only its own value. Some programs count the bytes of UTF-8 instead: a value
+// whose declared number of characters would swallow "<eor>" or the start of another field tag is
+// its declared number of UTF-8 bytes when those end at a tag (after blanks); else the record is
+// damaged() and the scan goes on at the first tag it would swallow, so no record after it is
+// swallowed. A value whose declared length runs past the end of the stream ends at the next
+// "<eor>" after its start (or the end), so the records after it still read. Positions are
+// absolute: a window holds the units [base, base + size) of the stream.
 template <typename Unit> class RecordScanner {
 public:
     enum class Event : std::uint8_t {
@@ -162,8 +176,11 @@ public:
     Event next();
 
     qint64 position() const { return pos_; }
-    // The first position that a later event refers to: the start of a value the reader takes.
-    qint64 keepFrom() const { return inValue() && take_ ? valueStart_ : pos_; }
+    // The first position that a later event refers to or the scan looks at again: the start of
+    // the value being read (its characters may have to be counted again as bytes).
+    qint64 keepFrom() const { return inValue() ? valueStart_ : pos_; }
+    // Why the record cannot be read as it stands (since start() or the last header).
+    Damage damage() const { return damage_; }
 
     Field field() const { return field_; }
     bool takeValue() const { return take_; } // a field the reader takes, at its first occurrence
@@ -182,6 +199,7 @@ private:
     Fast utf8Value(qsizetype j, qint64 length);
     Event endOfStream();
     Event valueDone(qint64 end, Encoding encoding);
+    qint64 byteCounted(qint64 end, Encoding* encoding);
     bool walkValue(qsizetype& i, Event* event);
     bool walkToEor(qsizetype& i, Event* event);
     void note();
@@ -211,6 +229,7 @@ private:
     Encoding encoding_ = Encoding::Utf16;
     bool ascii_ = false;
     bool anyField_ = false;
+    Damage damage_ = Damage::None;
     bool everyValue_ = false;
     bool collecting_ = false;
     std::array<bool, static_cast<std::size_t>(Field::Count)> seen_{};

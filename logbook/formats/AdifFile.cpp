@@ -229,6 +229,7 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
                 record[s.taken[k]] = {QStringView(s.values.data() + offset, size), true};
             }
             record.anyField = scanner.anyField();
+            record.damage = scanner.damage();
             ADIF::detail::convertRecord(record, qso, &s.repeated);
             for (std::size_t k = 0; k < s.takenCount; ++k)
                 record[s.taken[k]] = {};

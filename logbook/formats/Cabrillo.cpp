@@ -8,16 +8,51 @@
 
 namespace Cabrillo {
 
+namespace {
+
+// The line without its leading blanks: some programs indent their QSO lines.
+QStringView unindented(QStringView line) {
+    qsizetype i = 0;
+    while (i < line.size() && (line.at(i) == u' ' || line.at(i) == u'\t'))
+        ++i;
+    return line.sliced(i);
+}
+
+} // namespace
+
 bool IsQSOLine(QStringView line) {
-    return line.startsWith(u"QSO:", Qt::CaseInsensitive);
+    return unindented(line).startsWith(u"QSO:", Qt::CaseInsensitive);
 }
 
 qint64 CountQSOMarks(QStringView text) {
     qint64 count = 0;
-    for (qsizetype at = text.indexOf(u"qso:", 0, Qt::CaseInsensitive); at >= 0;
-         at = text.indexOf(u"qso:", at + 4, Qt::CaseInsensitive))
-        ++count;
+    for (qsizetype from = 0; from <= text.size();) {
+        qsizetype end = text.indexOf(u'\n', from);
+        if (end < 0) end = text.size();
+        if (IsQSOLine(text.sliced(from, end - from))) ++count;
+        from = end + 1;
+    }
     return count;
+}
+
+QString ContestOfHeader(QStringView line) {
+    const QStringView rest = unindented(line);
+    if (!rest.startsWith(u"CONTEST:", Qt::CaseInsensitive)) return {};
+    return rest.sliced(8).trimmed().toString().toUpper();
+}
+
+Exchange ExchangeOfContest(QStringView contest) {
+    // Contests whose exchange opens with a signal report, and those that have none.
+    static const char* const withReport[] = {"CQ-WW",  "CQ-WPX",   "ARRL-DX",    "IARU-HF",  "CQ-160",
+                                             "ARRL-10", "ARRL-160", "DARC-WAEDC", "ARRL-RTTY", "RDXC",
+                                             "JIDX",    "OCEANIA",  "UBA",        "EU-HF",     "REF"};
+    static const char* const withoutReport[] = {"ARRL-SS", "NAQP", "ARRL-FD", "WFD", "NA-SPRINT",
+                                                "ARRL-VHF", "CQ-VHF", "STEW-PERRY", "CWOPS"};
+    for (const char* name : withReport)
+        if (contest.startsWith(QLatin1String(name), Qt::CaseInsensitive)) return Exchange::WithReport;
+    for (const char* name : withoutReport)
+        if (contest.startsWith(QLatin1String(name), Qt::CaseInsensitive)) return Exchange::WithoutReport;
+    return Exchange::ByShape;
 }
 
 QString BandOfFrequency(const QString& field, QString* qrg) {
@@ -39,7 +74,8 @@ QString BandOfFrequency(const QString& field, QString* qrg) {
     }
     if (qrg) *qrg = field;
     const double kHz = ImportRules::NumericValue(field);
-    if (kHz <= 0) return QStringLiteral("??");
+    // Beyond every band of the log (and beyond what a whole number of kHz holds): no band.
+    if (!(kHz > 0) || kHz > 1e9) return QStringLiteral("??");
     return DXCC::QRGtomBand(double(qint64(kHz)));
 }
 
@@ -62,6 +98,36 @@ bool looksLikeReport(const QString& field, bool phone) {
         if (c != QLatin1Char('N') && (c < QLatin1Char('1') || c > QLatin1Char('9'))) return false;
     }
     return true;
+}
+
+// A field that reads as a call: letters, digits and "/", its longest part (the home call of a
+// portable one) at least three characters long, with a letter, a digit after its first character
+// and a letter at its end. Reports (599, 5NN), serials, zones, sections and grids are none.
+bool looksLikeCall(const QString& field) {
+    QStringView longest;
+    for (const QStringView part : QStringView(field).split(u'/'))
+        if (part.size() > longest.size()) longest = part;
+    if (longest.size() < 3 || longest.size() > 12) return false;
+    bool letter = false, laterDigit = false;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const QChar c = field.at(i);
+        if (!(c == u'/' || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))) return false;
+    }
+    for (qsizetype i = 0; i < longest.size(); ++i) {
+        const QChar c = longest.at(i);
+        if (c >= u'A' && c <= u'Z') letter = true;
+        if (i > 0 && c >= u'0' && c <= u'9') laterDigit = true;
+    }
+    const QChar last = longest.back();
+    return letter && laterDigit && last >= u'A' && last <= u'Z';
+}
+
+// A date of exactly "yyyy-MM-dd": QDate::fromString also takes a sign before the year.
+QDate strictDate(const QString& text) {
+    if (text.size() != 10 || text.at(4) != u'-' || text.at(7) != u'-') return {};
+    for (qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (text.at(i) < u'0' || text.at(i) > u'9') return {};
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
 }
 
 bool twoDigits(QStringView text, int& value) {
@@ -98,7 +164,7 @@ bool aligned(const QList<Field>& f) {
 
 } // namespace
 
-Line ReadQSOLine(QStringView text) {
+Line ReadQSOLine(QStringView text, Exchange exchange) {
     Line out;
     const QString upper = text.toString().toUpper();
     const QList<Field> fields = fieldsOf(upper);
@@ -111,7 +177,7 @@ Line ReadQSOLine(QStringView text) {
     out.modeCode = fields.at(2).text;
     q.Mode = ModeOfCode(out.modeCode);
 
-    const QDate date = QDate::fromString(fields.at(3).text, QStringLiteral("yyyy-MM-dd"));
+    const QDate date = strictDate(fields.at(3).text);
     if (!date.isValid()) {
         out.error = QStringLiteral("Bad date");
         return out;
@@ -126,25 +192,44 @@ Line ReadQSOLine(QStringView text) {
     q.DateTime = ImportRules::SqlDateTime(date, hour, minute);
 
     const bool phone = out.modeCode == QLatin1String("PH") || out.modeCode == QLatin1String("FM");
+    auto field = [&](qsizetype i) { return i < fields.size() ? fields.at(i).text : QString(); };
+    // The sent and the received call with their exchanges have the same number of fields; an odd
+    // field at the end is the transmitter number. The received call must read as a call: a line
+    // with a part of an exchange missing would otherwise give a report or a zone as the call.
+    const qsizetype half = (fields.size() - 5) / 2;
+    const bool transmitter = (fields.size() - 5) % 2 == 1;
+    const QString rxCall = field(5 + half);
+    if (!looksLikeCall(rxCall) || (transmitter && !fields.back().text.at(0).isDigit())) {
+        out.error = QStringLiteral("Sent and received exchanges do not match");
+        return out;
+    }
+    QString sent, rcvd;
     if (aligned(fields)) {
         // The aligned layout: the reports are whatever their columns hold.
-        q.Callsign = fields.at(8).text;
-        q.rstTX = upper.mid(44, 3).trimmed();
-        q.rstRX = upper.mid(69, 3).trimmed();
+        sent = upper.mid(44, 3).trimmed();
+        rcvd = upper.mid(69, 3).trimmed();
     } else {
-        // The sent and the received call with their exchanges have the same number of fields; an
-        // odd field at the end is the transmitter number.
-        const qsizetype half = (fields.size() - 5) / 2;
-        auto field = [&](qsizetype i) { return i < fields.size() ? fields.at(i).text : QString(); };
-        q.Callsign = field(5 + half);
-        const QString sent = half > 1 ? field(6) : QString();
-        const QString rcvd = half > 1 ? field(6 + half) : QString();
+        sent = half > 1 ? field(6) : QString();
+        rcvd = half > 1 ? field(6 + half) : QString();
+    }
+    q.Callsign = rxCall;
+    // A report only where the exchange has one: by the contest, or else by the line's shape (both
+    // halves open with a report), so a serial number is never taken for one.
+    // The aligned layout's columns are those of a report.
+    bool reports = exchange == Exchange::WithReport || (exchange == Exchange::ByShape && aligned(fields));
+    if (exchange == Exchange::ByShape && !aligned(fields))
+        reports = looksLikeReport(sent, phone) && looksLikeReport(rcvd, phone);
+    if (reports && !aligned(fields)) {
         q.rstTX = looksLikeReport(sent, phone) ? sent : QString();
         q.rstRX = looksLikeReport(rcvd, phone) ? rcvd : QString();
+    } else if (reports) {
+        q.rstTX = sent;
+        q.rstRX = rcvd;
     }
     const QString report = phone ? QStringLiteral("59") : QStringLiteral("599");
     if (ImportRules::NumericValue(q.rstRX) == 0) q.rstRX = report;
     if (ImportRules::NumericValue(q.rstTX) == 0) q.rstTX = report;
+    q.SetPrefix();
     out.ok = true;
     return out;
 }

@@ -8,6 +8,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QFile>
+#include <QUrl>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <vector>
@@ -183,7 +185,17 @@ LogFile::Check LogFile::Open(const QString& path) {
     Close();
     std::unique_ptr<SQLite::Database> db;
     try {
-        db = std::make_unique<SQLite::Database>(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
+        // Nothing is ever written beside the sibling's log: a log in WAL mode opened for reading
+        // would leave "-wal" and "-shm" files next to it. Without a "-wal" file (the sibling is
+        // not running) the file alone holds the log and is opened immutable; with one, the
+        // sibling's own journal files are there already and hold its newest QSOs.
+        const bool sharedJournal = QFileInfo::exists(path + QStringLiteral("-wal"));
+        const std::string target =
+            sharedJournal ? QFile::encodeName(path).toStdString()
+                          : (QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1")
+                                .toStdString();
+        db = std::make_unique<SQLite::Database>(
+            target, SQLite::OPEN_READONLY | (sharedJournal ? 0 : SQLite::OPEN_URI));
     } catch (const std::exception&) {
         return Check::NoDatabaseFile;
     }

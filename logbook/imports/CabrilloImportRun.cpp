@@ -39,6 +39,8 @@ bool CabrilloImportRun::readSome(const QElapsedTimer& slice) {
     while (!timeUp(slice)) {
         if (cancelled()) return false;
         if (!in_->readLineInto(&line)) return false;
+        if (const QString contest = Cabrillo::ContestOfHeader(line); !contest.isEmpty())
+            exchange_ = Cabrillo::ExchangeOfContest(contest);
         if (!Cabrillo::IsQSOLine(line)) continue;
         ++lines_;
         take(line);
@@ -54,7 +56,7 @@ bool CabrilloImportRun::saveAll() {
 
 void CabrilloImportRun::take(const QString& text) {
     ++counts_.read;
-    Cabrillo::Line line = Cabrillo::ReadQSOLine(text);
+    Cabrillo::Line line = Cabrillo::ReadQSOLine(text, exchange_);
     const QString upper = text.toUpper();
     if (!line.ok) {
         reject(line.error, upper);

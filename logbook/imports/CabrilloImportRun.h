@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logbook/formats/Cabrillo.h"
 #include "logbook/formats/ImportRules.h"
 #include "logbook/imports/ImportRun.h"
 
@@ -18,8 +19,8 @@ class CabrilloImportRun : public ImportRun {
 public:
     CabrilloImportRun(const QString& file, ImportRules::PaperRule rule, QObject* parent = nullptr);
 
-    // The count the window shows when it opens: the occurrences of "qso:" anywhere in the file, in
-    // any letter case. Nothing when the file cannot be read.
+    // The count the window shows when it opens: the QSO lines of the file (leading blanks allowed),
+    // each of which the run reads or rejects. Nothing when the file cannot be read.
     static std::optional<qint64> CountQSOMarks(const QString& file);
 
 protected:
@@ -39,6 +40,7 @@ private:
     std::unique_ptr<QTextStream> in_;
     qint64 maximum_ = 0;
     qint64 lines_ = 0; // QSO lines read
+    Cabrillo::Exchange exchange_ = Cabrillo::Exchange::ByShape; // by the header's CONTEST:
 };
 
 } // namespace Imports

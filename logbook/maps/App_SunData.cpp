@@ -6,6 +6,7 @@
 #include "common/platform/Notifier.h"
 #include "common/ui/MenuTable.h"
 #include "logbook/app/Windows.h"
+#include "logbook/maps/SolarPage.h"
 #include "logbook/maps/WinSunDataVHF.h"
 #include "logbook/texts/Localisations.h"
 
@@ -40,22 +41,13 @@ bool App_SunData::menu_WindowSunDataPic_Action() {
 }
 
 QString App_SunData::SolarVHFLink(const QString& kindex) const {
-    const QString base = QStringLiteral("http://") + SolarBannerHost;
     const QString query = kindex.isEmpty() ? QString() : QStringLiteral("?kindex=") + kindex;
-    return QStringLiteral(
-               "<a href=\"%1/solar.html\" title=\"Click to add Solar-Terrestrial Data to your website!\">"
-               "<img src=\"%1/solar101vhf.php%2\"></a>")
-        .arg(base, query);
+    return SolarPage::Anchor(SolarBannerHost, QStringLiteral("/solar101vhf.php") + query);
 }
 
 namespace {
 void setVHFLink(const QString& link) {
-    // Referring to the shared instance opens it; an open window is neither raised nor reloaded.
-    if (!WinSunDataVHF::open) {
-        WinSunDataVHF::open = true;
-        Windows::Show(QStringLiteral("WinSunDataVHF"));
-    }
-    WinSunDataVHF::link = link;
+    WinSunDataVHF::SetLink(link);
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormList.h"
 #include "common/ui/MenuTable.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/media/DBModul_Media.h"
 #include "logbook/media/MediaPlayerView.h"
@@ -67,7 +68,9 @@ void WinMedia::PlayMovie(const QString& file) {
 
 void WinMedia::Open() {
     plist prefs(prefsFile());
+    const bool storedBounds = prefs.root->Exists(QStringLiteral("WinMedia"));
     prefs.root->GetWindow(QStringLiteral("WinMedia"), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     SmartSplitter1->setPosition(prefs.root->GetInteger(QStringLiteral("WinMediaSplitter"), 269));
     if (App* app = App::instance()) {
         app->SetColours(this);

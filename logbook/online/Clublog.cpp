@@ -33,7 +33,7 @@ namespace Clublog {
 QString UserName, Password, Callsign, ApiKey;
 bool RealTime = false;
 bool AutomaticRequestsPaused = false;
-AskedHook asked{lcOnline};
+AskedHook asked{lcOnline, AskedHook::Kind::Built};
 
 namespace {
 

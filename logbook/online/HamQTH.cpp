@@ -18,7 +18,7 @@ QString UserName, Password, SessionKey, LastCmd;
 QStringList CallsToQuery;
 bool HideWarning = false, LastSessionError = false;
 const QString ProgramTag = QStringLiteral("Talvor_by_Nelbrand");
-AskedHook asked{lcOnline};
+AskedHook asked{lcOnline, AskedHook::Kind::Built};
 
 namespace {
 

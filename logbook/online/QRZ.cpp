@@ -17,7 +17,7 @@ namespace QRZ {
 
 QString UserName, Password, SessionKey, LastCmd, SubExp, Count;
 bool HideWarning = false, LastSessionError = false;
-AskedHook asked{lcOnline};
+AskedHook asked{lcOnline, AskedHook::Kind::Built};
 
 namespace {
 

@@ -21,7 +21,7 @@ namespace UCSDB {
 
 bool TolvikDLallowed = false;
 int error302 = 0;
-AskedHook asked{lcOnline};
+AskedHook asked{lcOnline, AskedHook::Kind::Built};
 std::map<QString, Entry> entries;
 QString today;
 

@@ -4,6 +4,7 @@
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "common/ui/FormBuilder.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/LogListModel.h"
 #include "logbook/app/WinMain.h"
@@ -137,7 +138,9 @@ WinHamQTH* WinHamQTH::Open() {
 
 void WinHamQTH::Event_Open() {
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    const bool storedBounds = p.root->Exists(QStringLiteral("WinHamQTH"));
     p.root->GetWindow(QStringLiteral("WinHamQTH"), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     if (App* app = App::instance()) app->SetColours(this);
 }
 

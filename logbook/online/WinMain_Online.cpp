@@ -18,7 +18,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-AskedHook WinMain_Online::asked{lcOnline};
+AskedHook WinMain_Online::asked{lcOnline, AskedHook::Kind::Built};
 
 namespace {
 

@@ -227,8 +227,9 @@ bool WinMain_Online::menu_QSLLOTwTQ8out_Action() {
     }
     QStringList args{QStringLiteral("-d")};
     if (!LotWLocation.isEmpty()) args << QStringLiteral("-l") << LotWLocation;
-    // Debian's tqsl takes the key's password only as an argument; empty: tqsl asks for it.
-    if (!LoTWSigningPW.isEmpty()) args << QStringLiteral("-p") << LoTWSigningPW;
+    // The key's password never goes on the command line, where every local user reads it in the
+    // process list while tqsl runs. tqsl takes it no other way (no pipe, file or variable), so tqsl
+    // asks for it in its own prompt.
     if (run_.mailApp == 2) args << QStringLiteral("-u");
     args << run_.adif << QStringLiteral("-x");
     QFile::remove(run_.tq8);

@@ -32,7 +32,7 @@ QStringList FldigiCommand;
 constexpr int kSocketPort = 7362;
 int FldPort = kSocketPort;
 QStringList sent;
-AskedHook asked{lcOperating};
+AskedHook asked{lcOperating, AskedHook::Kind::Built};
 
 namespace {
 

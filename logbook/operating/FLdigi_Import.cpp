@@ -100,7 +100,11 @@ bool Import() {
     // From the last record, the newest, back to the first.
     for (auto it = records->rbegin(); it != records->rend(); ++it, yield()) {
         QSO& qso = *it;
-        if (qso.id < 0) continue;
+        if (qso.id < 0) {
+            // Said, so that a record of fldigi's log never goes missing without a word.
+            qCWarning(lcOperating()).noquote() << "fldigi log record not imported:" << qso.note;
+            continue;
+        }
         const QDateTime when = qsoDateTime(qso.DateTime);
         if (!when.isValid()) continue;
         if (when > newest) newest = when;

@@ -9,9 +9,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QUrl>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -37,6 +39,8 @@ void ModemBridge::reset() {
     ++b.generation_;
     b.queue_.clear();
     b.inFlight_ = false;
+    b.transmitAsked_ = b.owed_ = false;
+    if (b.retry_) b.retry_->stop();
     if (b.reply_) b.reply_->abort();
     b.rxCarrier_ = b.txCarrier_ = -1;
 }
@@ -143,9 +147,38 @@ void ModemBridge::sayOnce(const QString& name, const char* why) {
     qCInfo(lcOperating).noquote() << "modem script" << name << "does nothing:" << why;
 }
 
+void ModemBridge::returnToReceive() {
+    if (!transmitAsked_ && !owed_) return;
+    owed_ = true;
+    // One return at a time: a retry waits for the one in flight.
+    for (const Job& job : queue_)
+        if (job.name == QLatin1String("ReturnToReceive")) return;
+    queue_.push_back({QStringLiteral("ReturnToReceive"),
+                      {Call{QStringLiteral("text.clear_tx"), {}, {}}, Call{QStringLiteral("main.abort"), {}, {}},
+                       Call{QStringLiteral("main.rx"), {}, {}}},
+                      {}});
+    qCDebug(lcOperating) << "fldigi returned to receive";
+    pump();
+}
+
+void ModemBridge::whenIdle(int limitMs, std::function<void()> then) {
+    auto deadline = std::make_shared<QElapsedTimer>();
+    deadline->start();
+    auto check = std::make_shared<std::function<void()>>();
+    *check = [this, deadline, limitMs, then = std::move(then), weak = std::weak_ptr(check)]() {
+        if (idle() || deadline->elapsed() >= limitMs) {
+            then();
+            return;
+        }
+        if (auto again = weak.lock()) QTimer::singleShot(10, this, [again] { (*again)(); });
+    };
+    (*check)();
+}
+
 void ModemBridge::run(const QString& name, const QVariantList& params, Answer answer) {
     bool known = true;
     QList<Call> calls = callsFor(name, params, &known);
+    if (name.compare(QLatin1String("TXCocoa"), Qt::CaseInsensitive) == 0) transmitAsked_ = true;
     if (!known) qCWarning(lcOperating).noquote() << "unknown modem script" << name;
     qCDebug(lcOperating).noquote() << "modem script" << name << params;
     queue_.push_back({name, std::move(calls), std::move(answer)});
@@ -182,6 +215,18 @@ void ModemBridge::sendNext() {
         if (g != generation_) return;
         if (r->error() != QNetworkReply::NoError) {
             qCDebug(lcOperating) << "fldigi did not answer" << r->errorString();
+            // A return to receive that did not get through is tried again until it does.
+            if (queue_.front().name == QLatin1String("ReturnToReceive")) {
+                if (!retry_) {
+                    retry_ = new QTimer(this);
+                    retry_->setSingleShot(true);
+                    retry_->setInterval(kReturnRetryMs);
+                    connect(retry_, &QTimer::timeout, this, [this] {
+                        if (owed_) returnToReceive();
+                    });
+                }
+                retry_->start();
+            }
             // The script's other calls would fail alike.
             finishJob({});
             return;
@@ -196,6 +241,11 @@ void ModemBridge::sendNext() {
 void ModemBridge::finishJob(const QString& lastValue) {
     Job job = std::move(queue_.front());
     queue_.pop_front();
+    if (job.name == QLatin1String("ReturnToReceive") && callIndex_ >= job.calls.size()) {
+        // fldigi took the abort: it receives.
+        owed_ = transmitAsked_ = false;
+        if (retry_) retry_->stop();
+    }
     inFlight_ = false;
     callIndex_ = 0;
     const QString answer = answerOf(job.name, lastValue);

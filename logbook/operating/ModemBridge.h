@@ -20,6 +20,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 class ModemBridge final : public QObject {
     Q_OBJECT
@@ -35,6 +36,20 @@ public:
     void run(const QString& name, const QVariantList& params = {}, Answer answer = {});
     // Nothing waiting and nothing in flight.
     bool idle() const { return queue_.empty() && !inFlight_; }
+
+    // Every way out of a transmission (the window closed, the program quitting, the log switched)
+    // returns fldigi to receive at once: what it still has to send is dropped and the
+    // transmission aborted. Nothing is sent when fldigi was not asked to transmit since it last
+    // returned so. When fldigi cannot be reached, the return is tried again every
+    // kReturnRetryMs until it gets through (the link lost and back), so fldigi never stays on
+    // the air behind the program.
+    void returnToReceive();
+    // A return to receive is due and has not got through yet.
+    bool receiveOwed() const { return owed_; }
+    static constexpr int kReturnRetryMs = 250;
+    // Calls `then` once nothing is waiting or in flight, or after `limitMs` (the program quits:
+    // the return to receive must leave first).
+    void whenIdle(int limitMs, std::function<void()> then);
 
     // One XML-RPC call: method and one optional typed parameter ("string", "i4", "boolean").
     struct Call {
@@ -74,4 +89,8 @@ private:
     // fldigi's receive and transmit audio frequencies as last set (-1 unknown).
     int rxCarrier_ = -1, txCarrier_ = -1;
     QStringList said_;
+    // fldigi was asked to transmit and has not been returned to receive by an abort since.
+    bool transmitAsked_ = false;
+    bool owed_ = false;
+    QTimer* retry_ = nullptr;
 };

@@ -7,7 +7,9 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormControls.h"
+#include "common/ui/FormEvents.h"
 #include "common/ui/KeyState.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/WinMain.h"
@@ -159,7 +161,9 @@ void WinCW::Event_Open() {
     plist prefs(prefsFile());
     plistDict& d = *prefs.root;
     // The stored bounds give the place; the size is the design's whatever was stored.
+    const bool storedBounds = d.Exists(QStringLiteral("WinCW"));
     d.GetWindow(QStringLiteral("WinCW"), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     setFixedSize(size());
     AutoActivate = d.GetBoolean(QStringLiteral("WinCWAuto"), false);
     WinMain* w = mainWindow();
@@ -193,7 +197,10 @@ void WinCW::WinInit() {
     if (w) SliderSpeed->setValue(w->CWSpeed);
     // The slider reports its changes at once, so they were handled while the set-up ran; the label
     // also follows a value that did not change.
-    StaticCWSpeed->setText(QStringLiteral("Speed: %1").arg(SliderSpeed->value()));
+    // Until the keyer (or the radio) has told its speed, none is shown: the slider's rest position
+    // is no speed of the keyer's.
+    StaticCWSpeed->setText(w && w->CWSpeed > 0 ? QStringLiteral("Speed: %1").arg(SliderSpeed->value())
+                                               : QStringLiteral("Speed: --"));
     ControllInit = false;
 }
 
@@ -350,7 +357,8 @@ bool WinCW::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress && opened_) {
         auto* k = static_cast<QKeyEvent*>(e);
         // "Cancel TX" is the window's cancel button.
-        if (k->key() == Qt::Key_Escape) {
+        // An open list takes its own Escape.
+        if (k->key() == Qt::Key_Escape && !FormEvents::inPopupList(watched)) {
             PushCancel->click();
             return true;
         }

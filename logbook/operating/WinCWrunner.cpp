@@ -256,7 +256,9 @@ bool WinCWrunner::Event_KeyDown(int key) {
 }
 
 bool WinCWrunner::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && opened_) Event_KeyDown(static_cast<QKeyEvent*>(e)->key());
+    // An open list takes its own keys (its Escape closes it).
+    if (e->type() == QEvent::KeyPress && opened_ && !FormEvents::inPopupList(watched))
+        Event_KeyDown(static_cast<QKeyEvent*>(e)->key());
     return QMainWindow::eventFilter(watched, e);
 }
 

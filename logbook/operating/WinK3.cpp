@@ -11,6 +11,7 @@
 #include "common/ui/FormControls.h"
 #include "common/ui/FormList.h"
 #include "common/ui/RadioBevel.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/WinMain.h"
@@ -20,6 +21,7 @@
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/TrxCommandQueue.h"
 #include "logbook/rig/TrxDecode.h"
+#include "logbook/rig/TrxK3.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -136,16 +138,18 @@ void WinK3::Event_Open() {
     }
 
     plist prefs(prefsFile());
+    const bool storedBounds = prefs.root->Exists(QStringLiteral("WinK3"));
     prefs.root->GetWindow(QStringLiteral("WinK3"), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     AutoActivate = prefs.root->GetBoolean(QStringLiteral("WinK3Auto"), false);
     TimerPeriod = prefs.root->GetInteger(QStringLiteral("YaesuPollTime"), 3000);
     for (int n = 1; n <= 12; ++n) {
-        TxMacro[n] = prefs.root->GetString(QStringLiteral("K3CmdMcr_%1").arg(n), QString());
+        TxMacro[n] = TRCVR::TerminatedK3Macro(prefs.root->GetString(QStringLiteral("K3CmdMcr_%1").arg(n), QString()));
         BevelTXMcr(n)->setText(prefs.root->GetString(QStringLiteral("K3CmdMcrTxt_%1").arg(n), QStringLiteral("Mcr %1").arg(n)));
         ShortCut[n] = prefs.root->GetInteger(QStringLiteral("K3CmdSC_%1").arg(n), 0);
     }
     for (int n = 1; n <= 3; ++n)
-        TxModeMacro[n] = prefs.root->GetString(QStringLiteral("K3xModeMcr_%1").arg(n), QString());
+        TxModeMacro[n] = TRCVR::TerminatedK3Macro(prefs.root->GetString(QStringLiteral("K3xModeMcr_%1").arg(n), QString()));
     // The defaults the reads added stay in memory: opening writes no settings.
 
     LoadMemoryPad();
@@ -324,7 +328,7 @@ bool WinK3::Event_KeyDown(int qtKey, Qt::KeyboardModifiers modifiers, const QStr
         for (int n = 1; n <= 12; ++n)
             if (ShortCut[n] == code) {
                 ++macrosSent_;
-                K3Write(TxMacro[n].toLatin1());
+                K3Write(TRCVR::TerminatedK3Macro(TxMacro[n]).toLatin1());
                 break;
             }
     }

@@ -10,6 +10,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/Windows.h"
 #include "logbook/operating/WinK3.h"
+#include "logbook/rig/TrxK3.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -179,7 +180,9 @@ void WinK3Config::PushSave_Action() {
     prefs.errorMessage.clear();
     for (int n = 1; n <= 12; ++n) {
         const int code = EncodeShortCut(PopQualifier(n)->currentIndex(), TextShortCut(n)->text());
-        const QString command = TextMacro(n)->text().trimmed();
+        // The editor shows the macro as it will be sent.
+        const QString command = TRCVR::TerminatedK3Macro(TextMacro(n)->text());
+        TextMacro(n)->setText(command);
         const QString caption = TextBevelText(n)->text().trimmed();
         panel_.TxMacro[std::size_t(n)] = command;
         panel_.BevelTXMcr(n)->setText(caption);
@@ -189,7 +192,8 @@ void WinK3Config::PushSave_Action() {
         prefs.root->SetInteger(QStringLiteral("K3CmdSC_%1").arg(n), code);
     }
     for (int n = 1; n <= 3; ++n) {
-        const QString text = TextXModeMacro(n)->text().trimmed();
+        const QString text = TRCVR::TerminatedK3Macro(TextXModeMacro(n)->text());
+        TextXModeMacro(n)->setText(text);
         prefs.root->SetString(QStringLiteral("K3xModeMcr_%1").arg(n), text);
         panel_.TxModeMacro[std::size_t(n)] = text;
     }

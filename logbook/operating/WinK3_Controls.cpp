@@ -13,6 +13,7 @@
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/TrxCommandQueue.h"
 #include "logbook/rig/TrxDecode.h"
+#include "logbook/rig/TrxK3.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -120,7 +121,7 @@ void WinK3::BindHandlers() {
     for (const auto& [button, name] : toggles) {
         button->setCheckable(true);
         const QString n = QLatin1String(name);
-        connect(button, &QToolButton::clicked, this, [this, button, n] {
+        connect(button, &QToolButton::clicked, this, [this, button = button, n] {
             button->setChecked(ModelPressed(n));
             ToggleButton_Action(n);
         });
@@ -208,6 +209,8 @@ bool WinK3::PanelKey(QWidget* receiver, QKeyEvent* k) {
     const bool field = qobject_cast<QLineEdit*>(receiver) != nullptr;
     // Escape presses the shown group's Abort, as the window's cancel button.
     if (k->key() == Qt::Key_Escape && !field) {
+        // An open pop-up list takes its Escape.
+        if (FormEvents::inPopupList(receiver)) return false;
         PushAbort_Action();
         return true;
     }
@@ -418,7 +421,7 @@ void WinK3::BevelMem_Push(int index, bool longPush) {
 
 void WinK3::BevelTXMcr_Action(int index) {
     if (index < 1 || index > 12) return;
-    K3Write(TxMacro[std::size_t(index)].toLatin1());
+    K3Write(TRCVR::TerminatedK3Macro(TxMacro[std::size_t(index)]).toLatin1());
 }
 
 void WinK3::PushEditMacro_Action() {

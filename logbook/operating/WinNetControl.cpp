@@ -9,6 +9,7 @@
 #include "common/ui/FormControls.h"
 #include "common/ui/FormList.h"
 #include "common/ui/MenuTable.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/WinMain.h"
@@ -164,7 +165,9 @@ void WinNetControl::Open() {
         ListCalls->setRowColours(app->LBColour2, app->LBColour1);
     }
     plist prefs(prefsFile());
+    const bool storedBounds = prefs.root->Exists(QStringLiteral("WinNetControl"));
     prefs.root->GetWindow(QStringLiteral("WinNetControl"), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     const QString widths = prefs.root->GetString(QStringLiteral("WinNetControlListWidths"), QString());
     if (!widths.isEmpty()) ListCalls->setWidthSpec(widths);
     SearchForNets();

@@ -8,6 +8,7 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormControls.h"
+#include "common/ui/FormEvents.h"
 #include "common/ui/KeyState.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
@@ -27,7 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-AskedHook WinRTTY::asked{lcOperating};
+AskedHook WinRTTY::asked{lcOperating, AskedHook::Kind::Built};
 std::function<void(bool)> WinRTTY::K3PanelTimer;
 
 namespace {
@@ -249,6 +250,15 @@ void WinRTTY::ReleaseForClose() {
         SetK3PanelTimer(true);
     }
     if (TimerK3SendRTTY) TimerK3SendRTTY->stop();
+    // fldigi goes on sending what it was given with the window's transmit button off: it is
+    // told to drop that and receive.
+    ModemBridge::instance().returnToReceive();
+}
+
+void WinRTTY::EndTransmission() {
+    if (!opened_) return;
+    CancelNow();
+    ReleaseForClose();
 }
 
 void WinRTTY::closeEvent(QCloseEvent* e) {
@@ -333,6 +343,8 @@ bool WinRTTY::eventFilter(QObject* watched, QEvent* e) {
     }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
+        // An open pop-up list takes its Escape; the transmission goes on.
+        if (k->key() == Qt::Key_Escape && FormEvents::inPopupList(watched)) return false;
         const QString key = keyText(k);
         bool handled = false;
         if (watched == EditRTTYTX || watched == EditRTTYTX->viewport())

@@ -70,6 +70,9 @@ public:
     void RTTYInit() const;
     void AddText(const QString& text, const QColor& colour);
     void CancelTX() const;
+    // Ends whatever is being sent on every interface and returns each to receive (the log was
+    // switched); the window stays open.
+    void EndTransmission();
     void Transmit();
     void Receive();
     void SendMemory(int n) const;

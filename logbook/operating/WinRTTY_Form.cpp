@@ -100,9 +100,8 @@ void WinRTTY::Build() {
     content_->setObjectName(QStringLiteral("WinRTTYContent"));
     setCentralWidget(content_);
     setBackgroundColour(content_, rgb("F3FFE7"));
-    // The title and the panel keep the modem program's name the operator knows; fldigi stands
-    // behind it on Linux (ModemBridge).
-    setWindowTitle(QStringLiteral("RTTY & PSK - cocoaModem"));
+    // The title names the modem program in use on Linux.
+    setWindowTitle(QStringLiteral("RTTY & PSK - fldigi"));
     setWindowFlags((windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) &
                    ~Qt::WindowMaximizeButtonHint);
 

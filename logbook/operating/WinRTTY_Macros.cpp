@@ -179,7 +179,7 @@ void WinRTTY::SendMemoryNow(int n) {
     const bool tx = text.contains(QLatin1String("%TX"), ci);
     const qsizetype p = text.indexOf(QLatin1String("%RX"), 0, ci);
     const bool marker = m == Mode::RTTY && RTTYInterface == 2;
-    const QString endMarker(QChar(RTTYCalc::kEndMarker));
+    const QString endMarker{QChar(RTTYCalc::kEndMarker)};
     if (!tx && p < 0) {
         appendTo(EditRTTYTX, text);
         RTTYTextToSend += text;

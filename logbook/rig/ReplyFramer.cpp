@@ -90,6 +90,7 @@ void ReplyFramer::clear() {
     buffer_.clear();
     start_ = scanFrom_ = 0;
     recordTaken_ = false;
+    echoChecked_ = false;
 }
 
 void ReplyFramer::frameText(Family f, int rigType, const Sink& sink) {
@@ -112,7 +113,11 @@ void ReplyFramer::frameText(Family f, int rigType, const Sink& sink) {
                 if (length < n + 6) continue;
             }
         }
-        const QByteArray reply = buffer_.mid(start_, end + 1 - start_);
+        // No reply of any family is longer than kKeep: of a longer stretch (line noise before a
+        // reply) only its last kKeep bytes are one, the same bytes whether or not the stretch was
+        // capped while it came in.
+        const qsizetype from = qMax(start_, end + 1 - kKeep);
+        const QByteArray reply = buffer_.mid(from, end + 1 - from);
         start_ = end + 1;
         route(f, rigType, reply, sink);
     }
@@ -137,15 +142,19 @@ void ReplyFramer::frameRecords(Family f, int rigType, const QByteArray& piece, c
             if (reply != FrequencyModePoll()) sink(Decoder::LogFromIF, reply);
         }
     } else if (f == Family::FT100) {
-        if (size() >= 16) {
-            const QByteArray block = bytes();
-            start_ = buffer_.size();
-            sink(Decoder::LogFromIF, block);
+        // Counted in records, so the replies do not depend on how the bytes were cut into reads.
+        while (size() >= length) {
+            const QByteArray record = buffer_.mid(start_, length);
+            start_ += length;
+            sink(Decoder::LogFromIF, record);
         }
     } else if (!recordTaken_) {
-        // Status records: the poll's echo may lead the answer; one record per poll.
-        if (size() >= StatusPoll().size() && buffer_.mid(start_, StatusPoll().size()) == StatusPoll())
-            start_ += StatusPoll().size();
+        // Status records: the poll's echo may lead the answer (looked for once, at its start,
+        // however the bytes were cut into reads); one record per poll.
+        if (!echoChecked_ && size() >= StatusPoll().size()) {
+            echoChecked_ = true;
+            if (buffer_.mid(start_, StatusPoll().size()) == StatusPoll()) start_ += StatusPoll().size();
+        }
         if (size() >= length) {
             const QByteArray record = buffer_.mid(start_, length);
             start_ += length;

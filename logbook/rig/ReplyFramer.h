@@ -81,4 +81,6 @@ private:
     qsizetype scanFrom_ = 0; // where the search for the next terminator goes on
     // A status record was taken since the last poll: the rest of that answer waits for the poll.
     bool recordTaken_ = false;
+    // The start of the answer was looked at for the poll's echo.
+    bool echoChecked_ = false;
 };

@@ -2,7 +2,6 @@
 // transceiver's command queue.
 #include "common/platform/Logging.h"
 #include "common/platform/Resets.h"
-#include "common/records/DXCC.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/rig/K3PanelModel.h"
 #include "logbook/rig/TRCVR.h"
@@ -13,7 +12,7 @@
 
 namespace TRCVR {
 
-AskedHook asked{lcRig};
+AskedHook asked{lcRig, AskedHook::Kind::Built};
 
 TrxCommandQueue& CommandQueue(int trx) {
     static TrxCommandQueue one, two;
@@ -50,9 +49,11 @@ namespace {
 
 void tune(int trx, double kHz) {
     if (!mainWindow()) return;
-    // A radio sent somewhere outside the amateur bands would transmit where it must not.
-    if (DXCC::QRGtoxBand(kHz) < 0) {
-        qCDebug(lcRig) << "not tuned: outside every band:" << kHz;
+    // Any frequency the radio's command carries is sent: receivers tune time signals and broadcast
+    // stations outside the bands (the band plan only names a band). Below the lowest a transceiver
+    // of the type table receives (30 kHz) it is a misread entry ("14.195.000" read as kHz).
+    if (kHz < 30) {
+        qCDebug(lcRig) << "not tuned: below every radio's range:" << kHz;
         return;
     }
     SendSteps(trx, FrequencyCommand(trx == 1 ? TRXType : TRXType2, trx, kHz));

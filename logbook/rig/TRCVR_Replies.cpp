@@ -8,6 +8,7 @@
 #include "logbook/rig/K3PanelModel.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/TRCVR_Internal.h"
+#include "logbook/rig/TrxK3.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,7 +133,7 @@ bool ShowInactive(WinMain& w, double kHz, const QString& qrgText, const QString&
 void SendCrossModeMacro(int group) {
     if (group < 1 || group > 3) return;
     K3CurrentXmode = group;
-    SendSteps(1, {{CatStep::Wait, {}, 1000}, {CatStep::Writer, K3Panel().TxModeMacro[group].toLatin1(), 0}});
+    SendSteps(1, {{CatStep::Wait, {}, 1000}, {CatStep::Writer, TerminatedK3Macro(K3Panel().TxModeMacro[group]).toLatin1(), 0}});
 }
 
 void SetLogFromIF(const QByteArray& reply) {

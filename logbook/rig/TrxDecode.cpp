@@ -525,7 +525,7 @@ double LeadingNumber(QByteArrayView text) {
 }
 
 QString MakeQRG(const QByteArray& field, int rigType) {
-    return bcdDigits(field, rigType == 16 || rigType == 17 ? 4 : 5, true);
+    return bcdDigits(field, CivFrequencyBytes(rigType), true);
 }
 
 QString MakeYaesuQRG(const QByteArray& field) {
@@ -552,6 +552,11 @@ double MakeYaesu100QRG(const QByteArray& field) {
     for (int k = 0; k < 4; ++k)
         count = (count << 8) | quint8(k < field.size() ? field[k] : 0);
     return double(count) * 1.25;
+}
+
+int CivFrequencyBytes(int rigType) {
+    // The IC-735 and the IC-751; the IC-765 takes five as the later radios do.
+    return rigType == 16 || rigType == 17 ? 4 : 5;
 }
 
 int CivAddress(int rigType) {
@@ -609,19 +614,27 @@ TrxReading DecodeReply(const DecodeContext& ctx, const QByteArray& reply) {
 }
 
 QList<CatStep> FrequencyCommand(int rigType, int trx, double kHz) {
-    if (!(kHz >= 0) || !std::isfinite(kHz)) return {};
+    // Beyond what any field holds (and what a whole number of hertz holds): no command.
+    if (!(kHz >= 0) || !std::isfinite(kHz) || kHz > 1e12) return {};
     const qint64 hz = roundHalfUp(kHz * 1000);
+    // A frequency with more digits than its field has gives no command: a longer one would be
+    // read by the radio as another command or another frequency.
+    const auto text = [](const char* head, qint64 value, int width, char end) -> QList<CatStep> {
+        const QByteArray digits = padded(value, width);
+        if (digits.size() > width) return {};
+        return {{CatStep::Writer, head + digits + end, 0}};
+    };
     switch (rigType) {
     case 1:
     case 14:
     case 21:
-        return {{CatStep::Writer, "FA" + padded(hz, 11) + ';', 0}};
+        return text("FA", hz, 11, ';');
     case 12:
-        return {{CatStep::Writer, "FA" + padded(hz, 8) + ';', 0}};
+        return text("FA", hz, 8, ';');
     case 15:
-        return {{CatStep::Writer, "*AF" + padded(hz, 8) + '\r', 0}};
+        return text("*AF", hz, 8, '\r');
     case 20:
-        return {{CatStep::Writer, "ZZFA" + padded(hz, 11) + ';', 0}};
+        return text("ZZFA", hz, 11, ';');
     case 23:
         return {{CatStep::SdrDx, "freq:" + QByteArray::number(hz) + QByteArray(1, '\0'), 0}};
     case 5:
@@ -646,8 +659,7 @@ QList<CatStep> FrequencyCommand(int rigType, int trx, double kHz) {
     }
     const int address = CivAddress(rigType);
     if (address < 0) return {};
-    const bool four = rigType == 16 || rigType == 17 || rigType == 24;
-    const int width = four ? 8 : 10;
+    const int width = 2 * CivFrequencyBytes(rigType);
     const QByteArray d = padded(hz, width);
     if (d.size() > width) return {};
     const QByteArray head = QByteArray("\xFE\xFE", 2) + char(address) + '\xE0';

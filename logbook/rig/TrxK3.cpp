@@ -298,4 +298,9 @@ K3Reply DecodeK3(const QByteArray& r, const K3Context& ctx, K3State& s, K3PanelM
     return out;
 }
 
+QString TerminatedK3Macro(const QString& macro) {
+    const QString m = macro.trimmed();
+    return m.isEmpty() || m.endsWith(QLatin1Char(';')) ? m : m + QLatin1Char(';');
+}
+
 } // namespace TRCVR

@@ -48,6 +48,10 @@ struct K3Reply {
     QString centre, width, ifCentre, vfoBDigits;
 };
 
+// A macro as the K3 is sent it: its last command ended by ";" (the radio would read the next poll
+// as part of an open command). An empty macro stays empty.
+QString TerminatedK3Macro(const QString& macro);
+
 // Reads one reply of transceiver `ctx.slot`; `state` and `panel` (only while the panel is open)
 // are updated as the reply says. `autoOpen` is the setting that opens the panel when a K3 answers.
 K3Reply DecodeK3(const QByteArray& reply, const K3Context& ctx, K3State& state, K3PanelModel& panel,

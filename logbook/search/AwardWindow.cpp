@@ -8,6 +8,7 @@
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormBuilder.h"
 #include "common/ui/MenuTable.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/WinMain.h"
@@ -98,7 +99,9 @@ DBModul::Awards::Filter AwardWindow::filter() const {
 void AwardWindow::StartUp() {
     {
         plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        const bool storedBounds = prefs.root->Exists(QLatin1String(d_.prefsKey));
         prefs.root->GetWindow(QLatin1String(d_.prefsKey), this);
+        if (!storedBounds) WindowPlacement::PlaceNew(this);
     }
     if (App* app = App::instance()) {
         app->SetColours(this);

@@ -176,7 +176,7 @@ void ResultListView::SetColumnWidths(const QString& widths) {
 }
 
 const QList<int>& ResultListView::ShowWidths() {
-    static const QList<int> w = {45, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 35, 42,
+    static const QList<int> w = {45, 86, 42, 88, 50, 80, 48, 32, 32, 29, 31, 29, 44, 30, 30, 35, 42,
                                  69, 65, 73, 88, 88, 148, 52, 56, 41, 52, 60, 40, 60, 80, 50, 80};
     return w;
 }

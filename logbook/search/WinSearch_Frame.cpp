@@ -17,6 +17,7 @@
 #include "logbook/app/WinMain.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
+#include "common/ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -28,10 +29,11 @@ QPointer<WinSearch>& theWindow() {
     return w;
 }
 
+// The frequency column holds a frequency with its decimals ("10136.500", "145500.000").
 const char* const kDefaultWidths =
-    "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, 0, 52, 0, 0, 0, 60,0,50,60,0,0";
+    "0, 86, 42, 88, 50, 80, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, 0, 52, 0, 0, 0, 60,0,50,60,0,0";
 const char* const kStarWidths =
-    "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 32, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, 0, 52, 0, 0, 0, 60,0";
+    "0, 86, 42, 88, 50, 80, 48, 32, 32, 29, 32, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, 0, 52, 0, 0, 0, 60,0";
 
 // The main window's date hint and mask, or the ones the date format gives when there is none.
 std::pair<QString, QString> dateHintAndMask() {
@@ -120,7 +122,9 @@ void WinSearch::Event_Open() {
     if (DBModul::LogDatabase* db = DBModul::DBase()) db->Close();
 
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    const bool storedBounds = prefs.root->Exists(QStringLiteral("SearchWindow"));
     prefs.root->GetWindow(QStringLiteral("SearchWindow"), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     QString w = prefs.root->GetString(QStringLiteral("LogListWiths"), QLatin1String(kDefaultWidths));
     if (w.contains(QLatin1Char('*'))) w = QLatin1String(kStarWidths);
     if (w.split(QLatin1Char(',')).size() == 28) w += QLatin1String(",0,50,60,0,0");

@@ -16,7 +16,7 @@ void WinSearch::ListLog_Open() {
             a->setCheckable(true);
             a->setChecked(checked);
             connect(a, &QAction::triggered, this,
-                    [this, heading, checked] { ListLog_ContextualMenuAction(heading, checked); });
+                    [this, heading = heading, checked = checked] { ListLog_ContextualMenuAction(heading, checked); });
         }
         menu->popup(at);
     });

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSerialPortInfo>
 #include <QStyledItemDelegate>
@@ -167,6 +168,19 @@ void WinConfig::fillPortLists() {
         C::addItem(port2, name);
         C::addItem(tnc, name);
         C::addItem(cw, name);
+    }
+    // A device the system does not list (a pseudo-terminal, a link under /dev/serial/by-id) is
+    // typed in; its text is the port.
+    const std::pair<QWidget*, Group> typed[] = {{port1, Group::Trx1}, {port2, Group::Trx2}, {cw, Group::CW}};
+    for (auto [control, group] : typed) {
+        auto* box = qobject_cast<QComboBox*>(control);
+        if (!box || box->isEditable()) continue;
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setCompleter(nullptr);
+        connect(box, &QComboBox::editTextChanged, this, [this, group = group] {
+            if (!loading) markChanged(group);
+        });
     }
 }
 

@@ -109,8 +109,8 @@ void addTransceiver(std::vector<Row>& rows, int trx) {
         [rigControl, portControl, portKey](WinConfig& w, plistDict& root) {
             const QString name = root.GetString(portKey, QString());
             QWidget* pop = w.findControl(portControl);
-            const bool select = C::index(w.findControl(rigControl)) >= 1 && !name.isEmpty();
-            C::setIndex(pop, select ? C::findItem(pop, name) : -1);
+            const bool select = C::index(w.findControl(rigControl)) >= 1;
+            C::showStoredPort(pop, select ? name : QString());
         },
         [portControl, portKey](WinConfig& w, plistDict& root) {
             root.SetString(portKey, C::text(w.findControl(portControl)));
@@ -467,10 +467,10 @@ std::vector<Row> build() {
             }
             rows.push_back(special(
                 name, -1, g, s,
-                [name, secret](WinConfig& w, plistDict& root) {
+                [name, secret = secret](WinConfig& w, plistDict& root) {
                     C::setText(w.findControl(name), S::readSecret(secret, root));
                 },
-                [name, secret](WinConfig& w, plistDict& root) {
+                [name, secret = secret](WinConfig& w, plistDict& root) {
                     S::storeSecret(w, secret, root, C::text(w.findControl(name)));
                 }));
         }
@@ -498,9 +498,8 @@ std::vector<Row> build() {
             "PopCWPort", -1, g, s,
             [](WinConfig& w, plistDict&) {
                 QWidget* pop = w.findControl(QStringLiteral("PopCWPort"));
-                const bool select = C::index(w.findControl(QStringLiteral("PopCWInterface"))) > 0 &&
-                                    !w.loadedCWPort.isEmpty();
-                C::setIndex(pop, select ? C::findItem(pop, w.loadedCWPort) : -1);
+                const bool select = C::index(w.findControl(QStringLiteral("PopCWInterface"))) > 0;
+                C::showStoredPort(pop, select ? w.loadedCWPort : QString());
             },
             [](WinConfig& w, plistDict& root) {
                 root.SetString(QStringLiteral("CWPortName"),

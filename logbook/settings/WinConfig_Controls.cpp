@@ -4,6 +4,7 @@
 #include "common/ui/FormControls.h"
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,13 +66,34 @@ int findItem(const QWidget* w, const QString& text) {
     return -1;
 }
 
+void showStoredPort(QWidget* w, const QString& name) {
+    auto* c = qobject_cast<QComboBox*>(w);
+    if (!c) return;
+    if (name.isEmpty()) {
+        setIndex(c, -1);
+        if (c->isEditable()) c->setEditText(QString());
+        return;
+    }
+    int i = findItem(c, name);
+    if (i < 0) {
+        c->addItem(name);
+        i = c->count() - 1;
+        c->setItemData(i, QColor(Qt::gray), Qt::ForegroundRole);
+        c->setItemData(i, QStringLiteral("Not present now"), Qt::ToolTipRole);
+    }
+    setIndex(c, i);
+    c->setToolTip(c->itemData(i, Qt::ToolTipRole).toString());
+}
+
 QString text(const QWidget* w) {
     if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
     if (auto* e = qobject_cast<const QTextEdit*>(w)) return e->toPlainText();
     if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->toPlainText();
     if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
-    if (auto* c = qobject_cast<const QComboBox*>(w))
+    if (auto* c = qobject_cast<const QComboBox*>(w)) {
+        if (c->isEditable()) return c->currentText().trimmed();
         return c->currentIndex() < 0 ? QString() : c->currentText();
+    }
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
     return {};
 }

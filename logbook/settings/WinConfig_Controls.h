@@ -28,7 +28,13 @@ void addItem(QWidget* w, const QString& text);
 // The position of the first item whose text equals `text` (letter case ignored), or -1.
 int findItem(const QWidget* w, const QString& text);
 
-// Text fields, text areas, labels, buttons; a pop-up gives its selected item's text.
+// Shows a stored serial port in a port list. A port the system does not list now (an adapter
+// unplugged, a pseudo-terminal, a link under /dev/serial/by-id) is kept as an item of its own,
+// greyed and saying so, so that a save stores it again. An empty name selects nothing.
+void showStoredPort(QWidget* w, const QString& name);
+
+// Text fields, text areas, labels, buttons; a pop-up gives its selected item's text, a pop-up
+// that takes typing (a port list) the text it shows.
 QString text(const QWidget* w);
 void setText(QWidget* w, const QString& text);
 

@@ -5,11 +5,35 @@
 #include "common/ui/FormList.h"
 #include "logbook/settings/WinConfig_Texts.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QWidget>
 
+#include <functional>
+
 namespace {
+
+// A plain Escape that reaches the window, that is one no control (nor an open list) took.
+class EscapeFilter final : public QObject {
+public:
+    EscapeFilter(QWidget* window, std::function<void()> cancel)
+        : QObject(window)
+        , cancel_(std::move(cancel)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Escape || k->modifiers() != Qt::NoModifier) return false;
+        cancel_();
+        return true;
+    }
+
+private:
+    std::function<void()> cancel_;
+};
 
 const std::array<std::span<const FormDesign> (*)(), 3> kBatches{&winConfigFormBatch1, &winConfigFormBatch2,
                                                                 &winConfigFormBatch3};
@@ -101,9 +125,9 @@ QPushButton* WinConfigFrame::cancelButton() const {
 }
 
 void WinConfigFrame::routeEscapeToCancel(QWidget* window) {
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
-    escape->setContext(Qt::WindowShortcut);
-    QObject::connect(escape, &QShortcut::activated, window, [this, window] {
+    // An Escape that no control took reaches the window. A shortcut would be tried before the
+    // controls see the key, and an open list that closes on it would hand it on as well.
+    new EscapeFilter(window, [this, window] {
         if (QPushButton* cancel = cancelButton(); cancel && cancel->isEnabled())
             cancel->click();
         else

@@ -56,6 +56,9 @@ public:
     void PushDeleteExCall_Action();
     void CheckAutoUTC_Action();
     static void ExCallsRule(WinConfig& w);
+    // The message for a transceiver tab whose rig type talks over a serial port but has none
+    // chosen; empty when the tab is fine.
+    static QString MissingPortNote(WinConfig& w, int trx);
     static void AutoUtcRule(WinConfig& w);
 
     // ---- LoTW/eQSL and Maps/QRZ tabs -----------------------------------------------------------

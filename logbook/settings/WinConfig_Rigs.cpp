@@ -134,6 +134,17 @@ int typeOf(WinConfig& w, const TrxNames& n) {
 
 } // namespace
 
+QString WinConfigHandlers::MissingPortNote(WinConfig& w, int trx) {
+    const TrxNames& n = kTrx[trx];
+    const int t = typeOf(w, n);
+    if (t < 0 || noSerialPort(t) || !C::text(find(w, n.port)).isEmpty()) return {};
+    // The microKeyer's own port serves transceiver 1 then.
+    if (*n.mk && C::checked(find(w, n.mk))) return {};
+    return QStringLiteral("TRX #%1 has a transceiver type but no port: it will not be controlled until one is "
+                          "chosen.")
+        .arg(trx + 1);
+}
+
 void WinConfigHandlers::PopTRCVR_Change(int trx) {
     const TrxNames& n = kTrx[trx];
     const int t = typeOf(w_, n);
@@ -141,7 +152,7 @@ void WinConfigHandlers::PopTRCVR_Change(int trx) {
     // The operator's choice presets what that rig's CAT port uses; a stored format read after the
     // type replaces it while the window opens.
     if (noSerialPort(t)) {
-        C::setIndex(find(w_, n.port), -1);
+        C::showStoredPort(find(w_, n.port), QString());
         C::setChecked(find(w_, n.mk), false);
     }
     switch (kTypes[t].format) {

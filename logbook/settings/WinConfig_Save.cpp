@@ -8,6 +8,7 @@
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/settings/WinConfig_Bindings.h"
 #include "logbook/settings/WinConfig_Controls.h"
+#include "logbook/settings/WinConfig_Handlers.h"
 #include "logbook/settings/WinConfig_Hooks.h"
 #include "logbook/settings/WinConfig_Sources.h"
 #include "logbook/texts/Localisations.h"
@@ -149,6 +150,12 @@ void WinConfig::PushSave_Action() {
     }
     // 3. Band edges; then the node cells and the port numbers.
     if (!CheckQRGs() || !CheckClusterCells() || !CheckPorts()) return;
+
+    // A rig type without a port is stored as chosen, but not in silence.
+    for (int trx = 0; trx < 2; ++trx)
+        if (changed(trx == 0 ? Group::Trx1 : Group::Trx2))
+            if (const QString note = WinConfigHandlers::MissingPortNote(*this, trx); !note.isEmpty())
+                MsgBox(note);
 
     saving_ = true;
     storeRefusals.clear();

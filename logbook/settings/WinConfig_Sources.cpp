@@ -1,6 +1,9 @@
 #include "logbook/settings/WinConfig_Sources.h"
 
 #include "common/platform/CredentialStore.h"
+#include "common/platform/Notifier.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/records/RecordsSettings.h"
 #include "logbook/app/App.h"
@@ -14,7 +17,10 @@
 #include "logbook/settings/WinConfig.h"
 #include "logbook/settings/WinConfig_Arrays.h"
 #include "logbook/settings/WinConfig_Controls.h"
+#include "logbook/texts/Localisations.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <QTimeZone>
 #include <QToolButton>
 
@@ -142,19 +148,34 @@ void loadNodes(QWidget* list, plistDict& root) {
 }
 
 void saveNodes(WinConfig& w, QWidget* list, plistDict& root) {
+    // The passwords that older entries still carry because the store could not take them yet.
+    QHash<QString, QString> older;
+    if (root.Exists(QStringLiteral("Cluster"))) {
+        const plistNode old = root.child(QStringLiteral("Cluster"));
+        for (qint32 i = 0; i < old->count(); ++i) {
+            const QString element = old->GetString(QString::number(i), QString());
+            const QString fifth = element.section(u'#', 4, 4);
+            if (!fifth.isEmpty()) older.insert(Cluster::FromStored(element).CredentialKey(), fifth);
+        }
+    }
     const plistNode nodes = C::freshArray(root, QStringLiteral("Cluster"));
     for (int r = 0; r < C::rowCount(list); ++r) {
-        const QStringList cells{C::cell(list, r, 0), C::cell(list, r, 1), C::cell(list, r, 2),
-                                C::cell(list, r, 3), QString()};
-        nodes->AppendString(cells.join(u'#'));
+        QStringList cells{C::cell(list, r, 0), C::cell(list, r, 1), C::cell(list, r, 2),
+                          C::cell(list, r, 3), QString()};
         Cluster node;
         node.address = cells[1];
         node.port = qint32(C::numberOfText(cells[2]));
         node.LogInName = cells[3];
         node.Password = C::cell(list, r, 4);
         QString error;
-        if (!node.SavePassword(&error))
+        if (!node.SavePassword(&error)) {
             w.storeRefusals << QStringLiteral("%1 (%2): %3").arg(cells[0], cells[1], error);
+            // An older entry's password that the store could not take stays where it was; a new
+            // one goes into no file.
+            const auto it = older.constFind(node.CredentialKey());
+            if (it != older.cend() && *it == node.Password) cells[4] = *it;
+        }
+        nodes->AppendString(cells.join(u'#'));
     }
 }
 
@@ -218,7 +239,8 @@ QString readSecret(Secret s, plistDict& root) {
 
 void storeSecret(WinConfig& w, Secret s, plistDict& root, const QString& text) {
     QString error;
-    if (!CredentialStore::write(itemName(s), text, &error)) {
+    // An empty password is no item: it is removed, never written.
+    if (!(text.isEmpty() ? CredentialStore::remove(itemName(s), &error) : CredentialStore::write(itemName(s), text, &error))) {
         // The older copy stays as it was; the new password goes into no file.
         w.storeRefusals << label(s) + QStringLiteral(": ") + error;
         return;
@@ -226,22 +248,25 @@ void storeSecret(WinConfig& w, Secret s, plistDict& root, const QString& text) {
     if (root.Exists(olderKey(s))) root.Remove(olderKey(s));
 }
 
-void migrateOlderSecrets(WinConfig& w, plistDict& root) {
+bool moveOlderSecrets(plistDict& root, QStringList& refusals) {
+    bool changed = false;
     for (Secret s : {Secret::Mail, Secret::QRZ, Secret::HamQTH}) {
         if (!root.Exists(olderKey(s))) continue;
+        const QString older = decodeOlder(root, olderKey(s));
         const CredentialStore::ReadResult r = CredentialStore::read(itemName(s));
         if (r.status == CredentialStore::Status::Failed) {
-            w.storeRefusals << label(s) + QStringLiteral(": ") + r.error;
+            refusals << label(s) + QStringLiteral(": ") + r.error;
             continue;
         }
-        if (r.status == CredentialStore::Status::NotFound) {
+        if (r.status == CredentialStore::Status::NotFound && !older.isEmpty()) {
             QString error;
-            if (!CredentialStore::write(itemName(s), decodeOlder(root, olderKey(s)), &error)) {
-                w.storeRefusals << label(s) + QStringLiteral(": ") + error;
+            if (!CredentialStore::write(itemName(s), older, &error)) {
+                refusals << label(s) + QStringLiteral(": ") + error;
                 continue;
             }
         }
         root.Remove(olderKey(s));
+        changed = true;
     }
     // The look-up services' session keys belong to the store as well; an older file's copy is
     // moved there (the services' own reader does the same when they log in).
@@ -256,6 +281,54 @@ void migrateOlderSecrets(WinConfig& w, plistDict& root) {
             !CredentialStore::write(name, root.GetString(k, QString())))
             continue;
         root.Remove(k);
+        changed = true;
+    }
+    // The nodes' passwords in the fifth field of older entries.
+    if (root.Exists(QStringLiteral("Cluster"))) {
+        const plistNode nodes = root.child(QStringLiteral("Cluster"));
+        const qint32 n = nodes->count();
+        for (qint32 i = 0; i < n; ++i) {
+            const QString element = nodes->GetString(QString::number(i), QString());
+            QStringList f = element.split(u'#');
+            if (f.size() < 5 || f[4].isEmpty()) continue;
+            const Cluster node = Cluster::FromStored(element);
+            const CredentialStore::ReadResult r = CredentialStore::read(node.CredentialKey());
+            QString error = r.error;
+            if (r.status == CredentialStore::Status::NotFound &&
+                CredentialStore::write(node.CredentialKey(), f[4], &error))
+                error.clear();
+            else if (r.status == CredentialStore::Status::Ok)
+                error.clear();
+            if (!error.isEmpty()) {
+                refusals << QStringLiteral("%1 (%2): %3").arg(node.name, node.address, error);
+                continue;
+            }
+            // A store that held a password for the node already keeps it: it is the one in use.
+            if (r.status == CredentialStore::Status::Ok && r.text != f[4]) continue;
+            f[4].clear();
+            nodes->SetString(QString::number(i), f.join(u'#'));
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void migrateOlderSecrets(WinConfig& w, plistDict& root) {
+    moveOlderSecrets(root, w.storeRefusals);
+}
+
+void moveOlderSecretsAtStart() {
+    const QString file = Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
+    if (!QFileInfo::exists(file)) return;
+    plist prefs(file);
+    if (prefs.error) return; // a file that did not load is never written over
+    QStringList refusals;
+    if (moveOlderSecrets(*prefs.root, refusals)) prefs.Save();
+    // Without a store the secrets stay in the file, as they were; the user hears it once a run.
+    static bool told = false;
+    if (!refusals.isEmpty() && !told) {
+        told = true;
+        MsgBox(Localisations::Msg_Passwordsstayinfile_().arg(file, refusals.join(QStringLiteral("; "))));
     }
 }
 

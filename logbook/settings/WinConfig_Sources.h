@@ -5,6 +5,7 @@
 // cluster node list, and the credential store (mail, QRZ, HamQTH and node passwords).
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -45,11 +46,19 @@ QString olderKey(Secret s);
 // The secret from the store; when the store holds none, the older key's value decoded. Reads only:
 // the opening leaves the file as it was.
 QString readSecret(Secret s, plistDict& root);
-// Stores the secret (an empty one too); once the store holds it, the older key goes from the file.
+// Stores the secret (an empty one removes the item); once the store holds it, the older key goes
+// from the file.
 // A refusal is remembered in the window (told at the end of the save) and nothing goes to the file.
 void storeSecret(WinConfig& w, Secret s, plistDict& root, const QString& text);
-// Moves an older key's secret into the store when the store holds none (every save); the key goes
-// only when the store took it.
+// Moves what older settings files kept in the clear or in Base64 into the store: the mail, QRZ
+// and HamQTH passwords, the look-up session keys and the nodes' passwords in the fifth field of
+// "Cluster". A key (or field) goes only when the store holds its secret; a refusal is added to
+// `refusals` and the secret stays where it was. True when `root` changed.
+bool moveOlderSecrets(plistDict& root, QStringList& refusals);
+// The same at every save of the settings window, its refusals told at the end of the save.
 void migrateOlderSecrets(WinConfig& w, plistDict& root);
+// The same at the start of the program, on the settings file itself, saved only when something
+// moved; without a store the user is told once that the secrets stay in the file.
+void moveOlderSecretsAtStart();
 
 } // namespace WinConfigSources

@@ -419,6 +419,7 @@ void HTMLViewer::follow(const QUrl& link) {
         return;
     }
     const QString resolved = resolve(raw).toString();
+    if (CancelLoad && CancelLoad(resolved)) return;
     if (newWindowLinks_.contains(raw)) {
         HTMLViewer* other = NewWindow ? NewWindow() : nullptr;
         if (other) other->LoadURL(resolved);

@@ -63,6 +63,10 @@ public:
     QString shownText() const { return shown_; }
     bool isLoading() const { return bool(page_); }
 
+    // Asked before a link of the page is followed (never for LoadURL or LoadPage): true keeps the
+    // view where it is.
+    std::function<bool(const QString& address)> CancelLoad;
+
     // The window's answer to a link that asks for a window of its own: the view of a new window,
     // or null (the link is then not followed).
     std::function<HTMLViewer*()> NewWindow;

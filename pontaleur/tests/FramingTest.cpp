@@ -138,3 +138,18 @@ TEST_F(RouterTest, ControlMessageWithAWrongClosingByteIsDropped) {
     EXPECT_FALSE(log().contains("Type detected"));
     EXPECT_TRUE(w->ControlWord.isEmpty());
 }
+
+// Body and closing bytes without their opening byte are no message: "7E FE" alone is not the
+// keep-alive, and a message that follows them still counts.
+TEST_F(RouterTest, ControlBytesWithoutTheirOpeningByteAreNoMessage) {
+    start(18);
+    w->KeepAlive = false;
+    const QByteArray stray = pontaleur::KeyerFrame::Control(0x7E, true) + pontaleur::KeyerFrame::Control(0xFE, false);
+    keyer.send(stray);
+    keyer.sendControl(hex("01 81"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log().contains("TRX Port Init ok"); }, 2000));
+    EXPECT_FALSE(w->KeepAlive);
+    EXPECT_TRUE(w->ControlWord.isEmpty());
+    keyer.send(stray + pontaleur::KeyerFrame::ControlMessage(0x7E, {}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->KeepAlive; }, 2000));
+}

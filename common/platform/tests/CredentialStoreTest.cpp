@@ -1,6 +1,11 @@
 #include "common/platform/CredentialStore.h"
+#include "testing/SlowKeyring.h"
+#include "testing/TickGapWatch.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTest>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -92,4 +97,74 @@ TEST(CredentialStore, NoSessionBusFailsAtOnceAndSaysSo) {
     ASSERT_TRUE(p.waitForFinished(40000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(out.contains("RESULT 0 2 error")) << out.toStdString();
+}
+
+namespace {
+constexpr const char* kSlowChildVar = "TALVOR_SLOW_KEYRING_CHILD";
+}
+
+// The child, on a bus of its own with the slow keyring as its only Secret Service: a write whose
+// prompt is answered after 40 s, as a real one is when the operator is away.
+TEST(CredentialStoreSlow, ChildWithASlowKeyring) {
+    if (qEnvironmentVariableIsEmpty(kSlowChildVar)) GTEST_SKIP() << "only run as the child of ALateKeyringAnswer...";
+    SlowKeyring keyring(40000);
+    ASSERT_TRUE(keyring.start()) << "the bus name is taken";
+    int notes = 0, open = 0;
+    CredentialStore::setWaitNote([&](bool waiting) {
+        if (waiting) ++notes;
+        open += waiting ? 1 : -1;
+    });
+    // The event loop keeps turning while the call waits: a window would keep painting.
+    TickGapWatch ticks(100);
+    ticks.start();
+    QElapsedTimer t;
+    t.start();
+    QString error;
+    const bool written = CredentialStore::write(QStringLiteral("late|/tmp/late.rsd"), QStringLiteral("late-secret"), &error);
+    const qint64 waited = t.elapsed();
+    ticks.stop();
+    std::printf("WRITTEN %d WAITED %lld ERROR %s\n", written ? 1 : 0, waited, error.toUtf8().constData());
+    std::printf("NOTES %d OPEN %d GAP %lld\n", notes, open, ticks.longestGapMs());
+    std::fflush(stdout);
+    // The prompt completes later; the job is still there to take its answer.
+    const bool late = QTest::qWaitFor([] { return CredentialStore::lateAnswers() > 0; }, 30000);
+    std::printf("LATE %d STORED %s\n", late ? 1 : 0, keyring.stored.value(QStringLiteral("late|/tmp/late.rsd")).constData());
+    std::printf("CALLS %s\n", keyring.calls.join(QLatin1Char(' ')).toUtf8().constData());
+    std::fflush(stdout);
+    // The rest of the program goes on with the store: a read is answered at once.
+    const CredentialStore::ReadResult r = CredentialStore::read(QStringLiteral("other|/tmp/late.rsd"));
+    std::printf("READ %d\n", int(r.status));
+    std::fflush(stdout);
+}
+
+// A keyring that answers its prompt long after the call gave up: the call reports it was not kept
+// (the caller tells the user), the window's loop keeps turning with a note up, and the late answer
+// reaches a job that is still alive (no freed memory; the sanitizers watch) and is dropped.
+TEST(CredentialStoreSlow, ALateKeyringAnswerIsTakenSafelyAndTheLoopKeepsTurning) {
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty())
+        GTEST_SKIP() << "needs dbus-run-session";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kSlowChildVar, QStringLiteral("1"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QStringLiteral("dbus-run-session"),
+                {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                 QStringLiteral("--gtest_filter=CredentialStoreSlow.ChildWithASlowKeyring")});
+    ASSERT_TRUE(child.waitForFinished(150000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << err.toStdString();
+    EXPECT_FALSE(err.contains(QLatin1String("AddressSanitizer"))) << err.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("WRITTEN 0 "))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("did not answer in time"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("NOTES 1 OPEN 0 "))) << out.toStdString();
+    const QRegularExpressionMatch gap = QRegularExpression(QStringLiteral("GAP (\\d+)")).match(out);
+    ASSERT_TRUE(gap.hasMatch()) << out.toStdString();
+    EXPECT_LT(gap.captured(1).toInt(), 2000) << "the loop stood still while the call waited";
+    // The prompt was really shown over the bus and completed after the wait.
+    EXPECT_TRUE(out.contains(QLatin1String("org.freedesktop.Secret.Prompt.Prompt"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("LATE 1 STORED late-secret"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QLatin1String("READ 1"))) << out.toStdString(); // not found, answered
 }

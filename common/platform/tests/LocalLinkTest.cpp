@@ -1,5 +1,6 @@
 #include "common/platform/LocalLink.h"
 #include "testing/PlainPeer.h"
+#include "testing/RecordingNotifier.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,31 @@ TEST_F(LocalLinkSocket, StaleSocketOfOursIsRemovedOtherFilesAreNot) {
     EXPECT_TRUE(QFile::exists(path("plain")));
     QFile::remove(path("plain"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return blocked.state() == LocalLink::State::Listening; }, 5000));
+}
+
+// A path that is not ours keeps the link down; the user hears once which path and whose it is.
+TEST_F(LocalLinkSocket, ATakenPathIsToldOnceWithItsOwner) {
+    ScopedRecordingNotifier rec;
+    QFile plain(path("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const passwd* nobody = ::getpwnam("nobody");
+    const bool asOther = ::geteuid() == 0 && nobody;
+    if (asOther) ASSERT_EQ(::chown(QFile::encodeName(path("plain")).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    LocalLink blocked(path("plain"));
+    blocked.setRetryInterval(10);
+    EXPECT_FALSE(blocked.listen());
+    // Many retries, one message.
+    QTest::qWait(200);
+    ASSERT_EQ(rec->messages.size(), 1) << rec->messages.join(" / ").toStdString();
+    EXPECT_TRUE(rec->messages[0].contains(path("plain"))) << rec->messages[0].toStdString();
+    EXPECT_TRUE(rec->messages[0].contains("a regular file of user")) << rec->messages[0].toStdString();
+    if (asOther) EXPECT_TRUE(rec->messages[0].contains("nobody")) << rec->messages[0].toStdString();
+    // Once the path is free the link comes up; a later block is told again.
+    QFile::remove(path("plain"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return blocked.state() == LocalLink::State::Listening; }, 5000));
+    EXPECT_EQ(rec->messages.size(), 1);
+    EXPECT_TRUE(LocalLink::describeTakenPath(path("none")).isEmpty());
 }
 
 TEST_F(LocalLinkSocket, PeerOfAnotherUserIsRefused) {

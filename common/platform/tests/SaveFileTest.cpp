@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QProcess>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -78,4 +81,47 @@ TEST(SaveFile, AWholeWriteReplacesTheFile) {
     QSaveFile never(path);
     EXPECT_FALSE(SaveFile::commitWhole(never)) << "a file never opened is no save";
     EXPECT_EQ(readAll(path), QByteArray("new\n"));
+}
+
+TEST(SaveFile, WholeWritesAreOwnOnlyAndLeaveNoWorkFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.txt"));
+    ASSERT_EQ(SaveFile::writeWhole(path, "one\n"), 0);
+    EXPECT_EQ(readAll(path), QByteArray("one\n"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    {
+        FileSizeLimit limit(1000);
+        EXPECT_EQ(SaveFile::writeWhole(path, QByteArray(5000, 'x')), 2);
+    }
+    EXPECT_EQ(readAll(path), QByteArray("one\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("file.txt")});
+    EXPECT_EQ(SaveFile::writeWhole(dir.filePath(QStringLiteral("no/such/file")), "x"), 1);
+}
+
+// What a killed save leaves is removed; what a running save writes, and what is not ours, stays.
+TEST(SaveFile, StaleWorkFilesOfGoneProcessesAreRemoved) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("DXCC.rsd"));
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    ASSERT_TRUE(gone.waitForFinished(10000));
+    const QString deadPid = QString::number(gone.processId() ? gone.processId() : 999999);
+    const QString prefix = dir.filePath(QStringLiteral(".DXCC.rsd.new-"));
+    const QStringList stale = {prefix + deadPid + "-1a2b", prefix + deadPid + "-1a2b-journal",
+                               prefix + "0123456789ab", prefix + "0123456789ab-journal"};
+    // Process 1 always runs; our own process is a running save too.
+    const QStringList kept = {prefix + "1-ffff", prefix + QString::number(QCoreApplication::applicationPid()) + "-9",
+                              prefix + "notours", dir.filePath(QStringLiteral("DXCC.rsd.new-5-1")),
+                              dir.filePath(QStringLiteral(".Other.rsd.new-") + deadPid + "-1")};
+    for (const QString& f : stale + kept) {
+        QFile out(f);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(SaveFile::removeStaleWorkFiles(target), 4);
+    for (const QString& f : stale)
+        EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
+    for (const QString& f : kept)
+        EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
 }

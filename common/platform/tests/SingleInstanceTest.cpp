@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -94,4 +95,53 @@ TEST_F(SingleInstanceTest, AStaleSocketIsReplacedAndAFileThatIsNoSocketIsLeftAlo
     EXPECT_EQ(router.claim({}, 300), SingleInstance::Outcome::Failed);
     ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
     EXPECT_EQ(plain.readAll(), "mine");
+}
+
+// Without a private runtime folder the guard lives in a folder of the user's own: what another
+// user plants in the shared temporary folder neither turns it off nor goes unsaid.
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheGuardKeepsToAPrivateFolder) {
+    QTemporaryDir shared;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(shared.path()));
+    ::chmod(QFile::encodeName(shared.path()).constData(), 01777);
+    for (const QByteArray& runtimeDir : {QByteArray(), QFile::encodeName(shared.path())}) {
+        SCOPED_TRACE(runtimeDir.toStdString());
+        // None, or one open to everybody: neither is where the guard may live.
+        qputenv("XDG_RUNTIME_DIR", runtimeDir);
+        const QString own = shared.path() + "/talvor-" + QString::number(::geteuid());
+        EXPECT_EQ(SingleInstance::guardFolder(), own);
+        // The lock name the guard used to take in the shared folder, planted by someone else.
+        const QString planted = shared.path() + "/" + QFileInfo(SingleInstance::socketPath("Talvor")).fileName() + ".lock";
+        {
+            QFile f(planted);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("99999\nTalvor\nelsewhere\n");
+        }
+        if (::geteuid() == 0) ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 54321, 54321), 0);
+
+        SingleInstance first(QStringLiteral("Talvor"));
+        ASSERT_EQ(first.claim({}, 300), SingleInstance::Outcome::Running) << first.failure().toStdString();
+        EXPECT_EQ(QFileInfo(first.path()).absolutePath(), own);
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(own).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        SingleInstance second(QStringLiteral("Talvor"));
+        EXPECT_EQ(second.claim({}, 300), SingleInstance::Outcome::Forwarded);
+        QFile::remove(planted);
+    }
+
+    // A folder of that name that someone else made is not used, and the user is told why.
+    if (::geteuid() == 0) {
+        qputenv("XDG_RUNTIME_DIR", QByteArray());
+        const QString own = SingleInstance::guardFolder();
+        QDir(own).removeRecursively();
+        ASSERT_TRUE(QDir().mkdir(own));
+        ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 54321, 54321), 0);
+        SingleInstance third(QStringLiteral("Talvor"));
+        EXPECT_EQ(third.claim({}, 300), SingleInstance::Outcome::Failed);
+        EXPECT_TRUE(third.failureText("Talvor").contains(own)) << third.failureText("Talvor").toStdString();
+        EXPECT_TRUE(third.failureText("Talvor").contains("another user"));
+        ::chown(QFile::encodeName(own).constData(), ::geteuid(), ::getegid());
+    }
+    qputenv("TMPDIR", oldTmp);
 }

@@ -5,12 +5,20 @@
 #include "common/prefs/tests/PlistTestSupport.h"
 #include "testing/TempXdg.h"
 
+#include "common/platform/Resets.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <chrono>
+#include <random>
+#include <thread>
 #include <sys/stat.h>
 
 namespace {
@@ -420,8 +428,76 @@ TEST(PlistFile, saveReplacesTheFileWholeAndKeepsNoTemporaryFiles) {
         p.Save();
         p.Save();
     }
-    EXPECT_EQ(QDir(xdg.path("prefs")).entryList(QDir::Files), QStringList{"p.plist"});
+    EXPECT_EQ(QDir(xdg.path("prefs")).entryList(QDir::Files | QDir::Hidden), QStringList{"p.plist"});
     plist p(path);
     EXPECT_EQ(p.root->count(), 199);
     EXPECT_FALSE(p.root->Exists("k5"));
+}
+
+namespace {
+constexpr const char* kKillFileVar = "TALVOR_PLIST_KILL_FILE";
+}
+
+// The child of killedSavesLeaveNoWorkFilesAfterTheNextLoad: saves a large file until it is killed.
+TEST(PlistFile, ChildSavingUntilKilled) {
+    const QString path = qEnvironmentVariable(kKillFileVar);
+    if (path.isEmpty()) GTEST_SKIP() << "only run as the child of killedSavesLeaveNoWorkFilesAfterTheNextLoad";
+    plist p(path);
+    for (int i = 0; i < 20000; ++i)
+        p.root->SetString(QStringLiteral("key %1").arg(i), QStringLiteral("a value of some length, number %1").arg(i));
+    bool told = false;
+    for (int round = 0; round < 100000; ++round) {
+        p.root->SetInteger(QStringLiteral("round"), round);
+        p.Save();
+        if (!told) {
+            std::printf("saving\n");
+            std::fflush(stdout);
+            told = true;
+        }
+    }
+    _exit(0);
+}
+
+TEST(PlistFile, killedSavesLeaveNoWorkFilesAfterTheNextLoad) {
+    TempXdg xdg;
+    QDir(xdg.root()).mkdir("prefs");
+    const QString path = xdg.path("prefs/TalvorOwn.plist");
+    // A file of the user's own beside it, named like a work file of another tool: not ours.
+    writeAll(xdg.path("prefs/TalvorOwn.plist.backup"), "mine");
+    std::mt19937 rng(std::random_device{}());
+    int leftBehind = 0;
+    for (int kill = 0; kill < 12; ++kill) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kKillFileVar, path);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PlistFile.ChildSavingUntilKilled"});
+        ASSERT_TRUE(child.waitForStarted(20000));
+        QByteArray said;
+        while (!(said += child.readAllStandardOutput()).contains("saving"))
+            ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
+        const QDir prefs(xdg.path("prefs"));
+        if (kill % 2 == 0) {
+            // Inside a save: once its work file is there.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (prefs.entryList({".TalvorOwn.plist.new-*"}, QDir::Files | QDir::Hidden).isEmpty() &&
+                   std::chrono::steady_clock::now() < end)
+                std::this_thread::yield();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 80)(rng)));
+        }
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(20000));
+        leftBehind += QDir(xdg.path("prefs")).entryList({".TalvorOwn.plist.new-*"}, QDir::Files | QDir::Hidden).size();
+
+        // The next start: its first load of the file removes what the killed save left.
+        Resets::all();
+        plist p(path);
+        EXPECT_FALSE(p.error) << p.errorMessage.toStdString();
+        EXPECT_EQ(p.root->GetString("key 19999"), "a value of some length, number 19999");
+        EXPECT_EQ(QDir(xdg.path("prefs")).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"TalvorOwn.plist", "TalvorOwn.plist.backup"}));
+    }
+    // The kills inside a save left their work files behind.
+    EXPECT_GT(leftBehind, 0);
 }

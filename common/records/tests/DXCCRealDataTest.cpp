@@ -160,6 +160,55 @@ TEST_F(RealData, CallsWorkedAwayFromHomeOnRealData) {
     EXPECT_EQ(ve0.ITU, DXCC::SearchForDXCC(ve0.DXCC).ITU);
 }
 
+// A full call that works under another call area takes that area's zones and continent, as every
+// other call of its country does; a two-part call whose one side is a prefix works from that side.
+TEST_F(RealData, FullCallsUnderAnotherAreaAndPrefixSides) {
+    const QDate today(2024, 6, 1);
+    struct Case {
+        const char* call;
+        qint32 adif, cq, itu;
+        const char* cnt;
+    };
+    // RD3ARX/0 reads as every call of area 0 with the suffix letter A does (CQ 18).
+    const Case cases[] = {
+        {"R9KC/6/M", 54, 16, 29, "Eu"},   {"r9kc/6/m", 54, 16, 29, "Eu"},   {"RD3ARX/0/P", 15, 18, 0, "As"},
+        {"rd3arx/0/p", 15, 18, 0, "As"},  {"TA1BX/3/M", 390, 0, 0, "As"},   {"ta1bx/3/m", 390, 0, 0, "As"},
+        {"M0M/PY0F", 56, 11, 13, "SA"},   {"PY0F/M0M", 56, 11, 13, "SA"},   {"DL/K1ABC", 230, 14, 28, "Eu"},
+        {"K1ABC/VE3", 1, 4, 4, "NA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        const Country r = DXCC::GetDXCC(QLatin1String(c.call), today);
+        EXPECT_EQ(r.ADIF, c.adif);
+        if (c.cq) EXPECT_EQ(r.Zone, c.cq);
+        if (c.itu) EXPECT_EQ(r.ITU, c.itu);
+        EXPECT_EQ(r.Cnt.toStdString(), c.cnt);
+    }
+    // Every full-call entry of the shipped data that works under an area (/digit, /digit/M,
+    // /digit/P), in either letter case, has the zones and continent of the same call without its
+    // operating suffix when that resolves to the same entity.
+    const Cty cty = readCty();
+    ASSERT_FALSE(cty.fullCalls.isEmpty());
+    static const QRegularExpression area(QStringLiteral("^[A-Z0-9]+/[0-9](/[MP])?$"));
+    int checked = 0;
+    for (auto it = cty.fullCalls.constBegin(); it != cty.fullCalls.constEnd(); ++it) {
+        const QString& call = it.key();
+        if (!area.match(call).hasMatch()) continue;
+        QString bareCall = call;
+        if (bareCall.endsWith(QLatin1String("/M")) || bareCall.endsWith(QLatin1String("/P"))) bareCall.chop(2);
+        for (const QString& spelled : {call, call.toLower()}) {
+            const Country got = DXCC::GetDXCC(spelled, today);
+            const Country want = DXCC::GetDXCC(bareCall, today);
+            if (got.ADIF != want.ADIF) continue;
+            ++checked;
+            EXPECT_EQ(got.Zone, want.Zone) << spelled.toStdString();
+            EXPECT_EQ(got.ITU, want.ITU) << spelled.toStdString();
+            EXPECT_EQ(got.Cnt, want.Cnt) << spelled.toStdString();
+        }
+    }
+    EXPECT_GT(checked, 200);
+}
+
 TEST_F(RealData, OldQsosResolveToTheEntityOfTheirDate) {
     struct Case {
         const char* call;
@@ -267,11 +316,12 @@ TEST_F(RealData, EveryCallOfTheSuperCheckListResolvesAsTheListSays) {
                     continue;
                 }
             } else {
-                // Of two sides of one length, the one the list holds as a prefix wins.
-                const QString side =
-                    after.size() != before.size() ? (after.size() < before.size() ? after : before)
-                    : cty.prefixes.contains(after) && !cty.prefixes.contains(before) ? after
-                                                                                     : before;
+                // The side the list holds as a prefix wins over one it does not, whatever their
+                // lengths; else the shorter side (the first of two of one length).
+                const bool afterListed = cty.prefixes.contains(after), beforeListed = cty.prefixes.contains(before);
+                const QString side = afterListed != beforeListed ? (afterListed ? after : before)
+                                     : after.size() != before.size() ? (after.size() < before.size() ? after : before)
+                                                                     : before;
                 want = byPrefix(cty, side.isEmpty() ? c : side);
             }
         } else {

@@ -54,6 +54,7 @@ TEST(Records, WpxPrefix) {
         {"K/4", "K0"},        {"/K1ABC", "0"},       {"", "0"},         {"K1ABC/QRPP", "QR0"},
         {"k1abc", "k1"},      {"DL/K1ABC/P", "DL0"}, {"K", "K0"},       {"KA", "KA0"},
         {"K1ABC/44", "44"},   {"VP2E/W1ABC", "VP2"}, {"W1ABC/R", "R0"},
+        {"RD3ARX/0/P", "RD0"}, {"R9KC/6/M", "R6"},   {"K1ABC/4/QRP", "K4"},
     };
     for (const auto& [call, prefix] : cases) {
         EXPECT_EQ(DXCC::GetPrefix(QString::fromLatin1(call)).toStdString(), prefix) << call;

@@ -56,6 +56,10 @@ TEST(Sun, TimeTexts) {
     EXPECT_EQ(Calculations::SubTimes2(1.5, 23.25), QStringLiteral("2:15"));
     EXPECT_EQ(Calculations::SubTimes2(23.25, 1.5), QStringLiteral("21:45"));
     EXPECT_EQ(Calculations::SubTimes2(7, 7), QStringLiteral("0:00"));
+    // Minutes are cut, not rounded, and a whole minute in decimal hours keeps it.
+    EXPECT_EQ(Calculations::SubTimes2(0.999, 0), QStringLiteral("0:59"));
+    EXPECT_EQ(Calculations::SubTimes2(23.7, 23), QStringLiteral("0:42"));
+    EXPECT_EQ(Calculations::SubTimes2(24.4, 0.2), QStringLiteral("0:12"));
     EXPECT_EQ(Calculations::DezTime2String(25.5), QStringLiteral("0130z"));
     EXPECT_EQ(Calculations::DezTime2String(-0.25), QStringLiteral("2345z"));
     EXPECT_EQ(Calculations::DezTime2String(7.999), QStringLiteral("0759z"));

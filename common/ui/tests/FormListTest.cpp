@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
 
@@ -92,6 +93,43 @@ TEST(FormList, CheckColumnsAndSelection) {
     EXPECT_GE(changes, 2);
     list.removeRow(0);
     EXPECT_EQ(list.rowCount(), 2);
+}
+
+// A heading click sorts by the window's row order where it answers, by text elsewhere; equal rows
+// keep their places in both directions, and rebuilt rows are sorted again the same way.
+TEST(FormList, RowOrderOfTheWindowAndSortAgain) {
+    QWidget window;
+    window.resize(400, 300);
+    auto* list = new FormList(&window);
+    list->setGeometry(0, 0, 400, 300);
+    list->setDesign(FormListDesign{.columns = 2, .flags = FormListFlag::Heading | FormListFlag::Sortable});
+    list->compareRows = [](const QTreeWidgetItem& a, const QTreeWidgetItem& b, int column) -> std::optional<bool> {
+        if (column != 1) return std::nullopt;
+        return a.text(1).toInt() < b.text(1).toInt();
+    };
+    for (const char* row : {"b\t10", "a\t9", "c\t10", "d\t2"})
+        list->addRow(QString::fromLatin1(row).split('\t'));
+    window.show();
+    const auto column0 = [&] {
+        QStringList out;
+        for (int r = 0; r < list->rowCount(); ++r)
+            out << list->cell(r, 0);
+        return out;
+    };
+    const int middle = list->header()->sectionPosition(1) + 5;
+    QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, QPoint(middle, 5));
+    EXPECT_EQ(column0(), (QStringList{"d", "a", "b", "c"}));
+    QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, QPoint(middle, 5));
+    EXPECT_EQ(column0(), (QStringList{"b", "c", "a", "d"}));
+    EXPECT_EQ(list->sortedColumn(), 1);
+    EXPECT_EQ(list->sortOrder(), Qt::DescendingOrder);
+    list->removeAllRows();
+    for (const char* row : {"x\t1", "y\t3"})
+        list->addRow(QString::fromLatin1(row).split('\t'));
+    list->sortAgain();
+    EXPECT_EQ(column0(), (QStringList{"y", "x"}));
+    QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(column0(), (QStringList{"x", "y"}));
 }
 
 // A list row of a form: headings and cells are split before their texts are looked up, so a text

@@ -291,6 +291,9 @@ TEST(AppMenuCommands, BandMapsAndSolarBanners) {
     EXPECT_EQ(WinAddBandMap::all()[1]->active_xBand, 5);
     EXPECT_EQ(WinAddBandMap::all()[2]->active_xBand, 1);
 
+    // The solar windows that open here would fetch their pictures from this host: a closed port
+    // of the loopback address.
+    f.app.SolarBannerHost = "127.0.0.1:9";
     f.app.networkAvailable = [] { return false; };
     askedCalls().clear();
     f.app.menuAction("WindowSunData", -1);
@@ -298,12 +301,11 @@ TEST(AppMenuCommands, BandMapsAndSolarBanners) {
     EXPECT_EQ(f.notifier->messages, QStringList{"Internet connection required!"});
     EXPECT_EQ(askedCalls(), QStringList{"show:WinSunDataPic"});
 
-    f.app.SolarBannerHost = "banner.test";
     askedCalls().clear();
     f.app.menuAction("Menu_SolarTerrestrialDataVHFNOAA", -1);
     EXPECT_EQ(WinSunDataVHF::link,
-              "<a href=\"http://banner.test/solar.html\" title=\"Click to add Solar-Terrestrial Data to your "
-              "website!\"><img src=\"http://banner.test/solar101vhf.php\"></a>");
+              "<a href=\"http://127.0.0.1:9/solar.html\" title=\"Click to add Solar-Terrestrial Data to your "
+              "website!\"><img src=\"http://127.0.0.1:9/solar101vhf.php\"></a>");
     f.app.menuAction("Menu_SolarTerrestrialDataVHFTromso", -1);
     EXPECT_TRUE(WinSunDataVHF::link.contains("solar101vhf.php?kindex=tromso\""));
     f.app.menuAction("Menu_SolarTerrestrialDataVHFDombas", -1);

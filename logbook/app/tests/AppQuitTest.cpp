@@ -115,6 +115,11 @@ TEST(AppQuit, WithoutTheRouterNothingIsSentAndNothingWaits) {
 
 TEST(AppQuit, WindowsOpenedFromTheMenusAreStoredAsOpen) {
     AppFixture f;
+    // The gray-line map opens only with its pictures.
+    QDir().mkpath(f.xdg.dataFolder());
+    for (const char* name : {"Weltkarte_Mit.jpg", "Weltkarte_Ohne.jpg", "sun.bmp", "Pin_Blue.bmp",
+                             "Pin_Blue_Mirror.bmp", "Pin_Red.bmp", "Pin_Red_Mirror.bmp"})
+        QFile::copy(QString::fromLocal8Bit(f.oldShare) + "/" + name, f.xdg.dataFolder() + "/" + name);
     WinMain w;
     f.app.AdoptMainWindow(&w);
     for (const char* item : {"CWShow_Controls", "WindowGraylineMap", "WindowsGrayline", "WindowGraylineSlots",

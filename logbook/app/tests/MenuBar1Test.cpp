@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -476,19 +477,63 @@ TEST(MenuBar1, CheckMarksAreSetByCodeAndSharedByEveryWindow) {
     EXPECT_FALSE(bar.action("LogClear")->isCheckable());
 }
 
-TEST(MenuBar1, EachKeyPressRunsExactlyOneHandler) {
+// While a modal dialog is up, the windows behind it take no shortcut, and the dialog's fields keep
+// their keys; once it is gone the shortcuts work again.
+// The bar on a shown and active window of one text field, which handles "LogClear" itself.
+struct ActiveWindow {
     MenuBar1 bar;
     RecordingTarget app;
     TargetWindow window;
-    window.handles = {"LogClear"};
-    bar.setApplicationTarget(&app);
-    bar.attach(&window);
-    auto* field = new QLineEdit(&window);
-    window.setCentralWidget(field);
-    window.resize(400, 300);
-    window.show();
+    QLineEdit* field = nullptr;
+    bool open() {
+        window.handles = {"LogClear"};
+        bar.setApplicationTarget(&app);
+        bar.attach(&window);
+        field = new QLineEdit(&window);
+        window.setCentralWidget(field);
+        window.resize(400, 300);
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+
+TEST(MenuBar1, AModalDialogKeepsTheShortcutsFromTheWindowsBehindIt) {
+    ActiveWindow front;
+    ASSERT_TRUE(front.open());
+    RecordingTarget& app = front.app;
+    TargetWindow& window = front.window;
+    // Modal over a window of its own, as the K3 macro editor over its panel: the main window
+    // beside them is not blocked, yet its shortcuts must not fire from the dialog.
+    QMainWindow panel;
+    panel.show();
+    QDialog dialog(&panel);
+    auto* field = new QLineEdit(&dialog);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    field->setFocus();
+    field->setText("FA00014025000;");
+    QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_L, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(app.calls.isEmpty() && window.calls.isEmpty());
+    EXPECT_TRUE(field->hasSelectedText()); // Ctrl+A stayed the field's
+    dialog.close();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.centralWidget(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(app.calls.size() + window.calls.size(), 1);
+}
+
+TEST(MenuBar1, EachKeyPressRunsExactlyOneHandler) {
+    ActiveWindow front;
+    ASSERT_TRUE(front.open());
+    MenuBar1& bar = front.bar;
+    RecordingTarget& app = front.app;
+    TargetWindow& window = front.window;
+    QLineEdit* field = front.field;
     field->setFocus();
     field->setText("DL1ABC");
 

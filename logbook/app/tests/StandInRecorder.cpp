@@ -4,7 +4,6 @@
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinTerminal.h"
-#include "logbook/maps/WinSunDataVHF.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/search/WinProgress.h"
@@ -12,7 +11,6 @@
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/Talk.h"
 #include "logbook/cluster/WinBandMap.h"
-#include "logbook/maps/WinMap.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
@@ -34,7 +32,7 @@ struct Hooks {
         askedCalls().clear();
         for (AskedHook* h : {&TRCVR::asked, &FLdigi::asked, &QRZ::asked, &HamQTH::asked,
                              &UCSDB::asked, &Clublog::asked, &Talk::asked,
-                             &WinRTTY::asked, &WinMap::asked,
+                             &WinRTTY::asked,
                              &WinMain_Online::asked})
             h->install(r);
         Windows::InstallRecorder(r);

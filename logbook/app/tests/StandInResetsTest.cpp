@@ -10,6 +10,7 @@
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
 #include "logbook/online/UCSDB.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/WinRTTY.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QLoggingCategory>
 
 TEST(StandInResets, EveryStandInIsBackAtItsStartAfterTheResets) {
     TRCVR::TRXType = 3;
@@ -59,4 +61,33 @@ TEST(StandInResets, EveryStandInIsBackAtItsStartAfterTheResets) {
     TRCVR::SetVFOA(14025);
     Windows::Show("WinSearch");
     EXPECT_TRUE(heard.isEmpty());
+}
+
+// Only a stand-in says "stand-in asked:"; a built module's trace names the step it takes, under
+// its folder's category.
+TEST(StandInResets, BuiltModulesDoNotLogAsStandIns) {
+    static QStringList lines;
+    lines.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("talvor.*.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            lines << QString::fromLatin1(context.category) + QLatin1Char(' ') + text;
+        });
+    for (AskedHook* built : {&TRCVR::asked, &FLdigi::asked, &QRZ::asked, &HamQTH::asked, &UCSDB::asked,
+                             &Clublog::asked, &WinRTTY::asked, &WinMain_Online::asked})
+        (*built)(QStringLiteral("probe"));
+    const AskedHook standIn([]() -> const QLoggingCategory& {
+        static const QLoggingCategory category("talvor.test");
+        return category;
+    });
+    standIn(QStringLiteral("stand-in probe"));
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    ASSERT_EQ(lines.size(), 9);
+    for (qsizetype i = 0; i < 8; ++i) {
+        EXPECT_TRUE(lines[i].endsWith(QLatin1String(" probe"))) << lines[i].toStdString();
+        EXPECT_FALSE(lines[i].contains(QLatin1String("stand-in"))) << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].startsWith(QLatin1String("talvor."))) << lines[i].toStdString();
+    }
+    EXPECT_TRUE(lines[8].contains(QLatin1String("stand-in asked: stand-in probe")));
 }

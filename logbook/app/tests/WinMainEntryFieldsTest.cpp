@@ -31,6 +31,25 @@ template <class Pane> void select(Pane* pane, int from, int to) {
 
 } // namespace
 
+// Post QSO mode: digits typed at the start of the full date field replace the date's digits, the
+// dashes stepped over; the time field is typed over the same way.
+TEST_F(WinMainEntryTest, DigitsTypedOverAFullDateReplaceItsDigits) {
+    showActive();
+    w->PopupDate->setCurrentIndex(0);
+    ASSERT_FALSE(fieldMask(w->EditDate).isEmpty());
+    w->EditDate->setText("12-03-2024");
+    ASSERT_EQ(w->EditDate->text().size(), w->EditDate->maxLength());
+    w->EditDate->setFocus();
+    w->EditDate->setCursorPosition(0);
+    QTest::keyClicks(w->EditDate, "0702");
+    EXPECT_EQ(w->EditDate->text(), "07-02-2024");
+    EXPECT_EQ(w->EditDate->cursorPosition(), 5);
+    // A full field with the cursor at its end takes nothing more.
+    w->EditDate->end(false);
+    QTest::keyClicks(w->EditDate, "9");
+    EXPECT_EQ(w->EditDate->text(), "07-02-2024");
+}
+
 TEST_F(WinMainEntryTest, ModeShortcutsSetReportsMasksAndWindows) {
     showActive();
     WinCW::Open();

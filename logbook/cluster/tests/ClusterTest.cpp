@@ -21,7 +21,8 @@ TEST(ClusterNode, StoredElements) {
         const char* password;
     };
     const Case cases[] = {
-        {"Node#dx.example.org#7300#op#pw", "Node", "dx.example.org", 7300, "op", "pw"},
+        // The fifth piece of an older entry is no password: the store is the only source.
+        {"Node#dx.example.org#7300#op#pw", "Node", "dx.example.org", 7300, "op", ""},
         {"Node#dx.example.org#7300", "Node", "dx.example.org", 7300, "", ""},
         {"Node#dx.example.org", "Node", "dx.example.org", 0, "", ""},
         {"Node#host#telnet#op", "Node", "host", 0, "op", ""},
@@ -62,8 +63,8 @@ TEST(ClusterNode, NodeListFromSettings) {
     EXPECT_EQ(nodes[0].port, 8000);
     EXPECT_EQ(nodes[0].name, "Local node");
     EXPECT_EQ(nodes[1].name, "One");
-    // Without an item in the store the old fifth field is the password.
-    EXPECT_EQ(nodes[1].Password, "old");
+    // The old fifth field is not read: the start has moved it into the store.
+    EXPECT_EQ(nodes[1].Password, "");
     EXPECT_EQ(nodes[2].address, "two.example");
 }
 

@@ -1,5 +1,7 @@
 #include "logbook/cluster/tests/ClusterWindowTest.h"
 
+#include "logbook/cluster/Cluster.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,12 +37,14 @@ TEST_F(Terminal, LogInWithPromptsSplitAtEveryByte) {
             n.splitNextWriteAt(at);
             n.splitNextWriteAt(at % 10); // "password: " (or the greeting)
             settings(true, c.login, c.password);
+            // The node's password lives in the keyring only.
+            Cluster node = Cluster::FromStored(
+                QStringLiteral("Test#127.0.0.1#%1#%2").arg(n.port()).arg(QString::fromUtf8(c.login)));
+            node.Password = QString::fromUtf8(c.password);
+            ASSERT_TRUE(node.SavePassword());
             {
                 plist p(prefsPath());
-                p.root->child("Cluster")->SetString(
-                    "0", QStringLiteral("Test#127.0.0.1#%1#%2#%3")
-                             .arg(n.port())
-                             .arg(QString::fromUtf8(c.login), QString::fromUtf8(c.password)));
+                p.root->child("Cluster")->SetString("0", node.Stored());
                 p.Save();
             }
             WinTerminal* t = open();
@@ -52,6 +56,8 @@ TEST_F(Terminal, LogInWithPromptsSplitAtEveryByte) {
             // The start-up command follows the name line by the start-up period (4 s scaled).
             EXPECT_GE(times.last() - times.first(), 4000 * 0.05 * 0.8);
             delete t;
+            node.Password.clear();
+            node.SavePassword();
         }
     }
 }

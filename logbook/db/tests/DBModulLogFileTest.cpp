@@ -82,6 +82,19 @@ TEST_F(LogFileTest, AnExistingFileIsLeftAloneAndTheOpenLogStays) {
     EXPECT_EQ(DBModul::DBase()->file(), first);
 }
 
+// A log that another program made readable by all becomes the user's own when it is written.
+TEST_F(LogFileTest, ALogOpenedForWritingBecomesPrivate) {
+    const QString file = makeLog();
+    DBModul::ClearDBase();
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    DBModul::SetDBase(file);
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(makeQso("DL1ABC", "DL", "20m", "CW")));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(DBModul::CountQSOs(), 1);
+}
+
 TEST_F(LogFileTest, AFolderThatCannotBeWrittenGivesTheNameButNoFile) {
     const QString ro = xdg.path("ro");
     QDir().mkpath(ro);

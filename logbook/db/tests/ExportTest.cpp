@@ -4,6 +4,9 @@
 
 #include "logbook/db/tests/WatchingNotifier.h"
 #include "testing/RecordingNotifier.h"
+#include "common/records/FileTypes.h"
+
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -219,4 +222,21 @@ TEST_F(ExportEnv, AQsoWithoutAQueueRowIsToldAfterTheExportFileIsFree) {
     EXPECT_EQ(watch.whileLocked, 0);
     // The QSO itself is kept.
     EXPECT_EQ(scalar(*file, "select callsign from logbook"), "DL7ZZ");
+}
+
+// A name chosen with the log's extension keeps one; the dialog lists logs.
+TEST_F(ExportEnv, TheExportsNameGetsTheLogsExtensionOnce) {
+    for (const char* name : {"newlog.rsd", "newlog.RSD", "plain"}) {
+        rec->saveFilters.clear();
+        rec->files.push_back(xdg.path(name));
+        const auto file = DBModul::CreateNewDB();
+        ASSERT_TRUE(file.has_value()) << name;
+        const QString want = QString::fromLatin1(name).endsWith(".rsd", Qt::CaseInsensitive)
+                                 ? xdg.path(name)
+                                 : xdg.path(name) + QStringLiteral(".rsd");
+        EXPECT_EQ(QFileInfo(*file).absoluteFilePath(), QFileInfo(want).absoluteFilePath()) << name;
+        EXPECT_TRUE(QFile::exists(want)) << name;
+        EXPECT_FALSE(QFile::exists(want + QStringLiteral(".rsd"))) << name;
+        EXPECT_EQ(rec->saveFilters, QStringList{FileTypes::pLogFile.dialogFilter()});
+    }
 }

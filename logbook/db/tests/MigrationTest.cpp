@@ -1,5 +1,6 @@
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Migrations.h"
+#include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/tests/MigrationTestSupport.h"
 
 #include "common/platform/Paths.h"
@@ -166,6 +167,8 @@ TEST_F(MigrationEnv, AFailingStepLeavesTheFileAtItsOldVersionAndIsRefused) {
         SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READWRITE);
         db.exec("create view aux as select 1");
     }
+    // The passwords leave the file first, whatever becomes of the step.
+    DBModul::MoveLogPasswordsToStore(file);
     const QByteArray original = readAll(file);
     const auto r = DBModul::MigrateOneStep(file);
     EXPECT_EQ(r.outcome, DBModul::MigrationResult::Failed);
@@ -181,6 +184,7 @@ TEST_F(MigrationEnv, AStepWhoseBackupFailsDoesNotRun) {
     const QString file = xdg.path("v3.rsd");
     makeOldLog(3, file);
     ASSERT_TRUE(QDir().mkpath(DBModul::BackupFile(3, 4))); // a folder where the copy should go
+    DBModul::MoveLogPasswordsToStore(file);
     const QByteArray original = readAll(file);
     const auto r = DBModul::MigrateOneStep(file);
     EXPECT_EQ(r.outcome, DBModul::MigrationResult::Failed);

@@ -8,6 +8,8 @@
 #include "testing/RecordingNotifier.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QUrl>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimeZone>
@@ -167,18 +169,25 @@ TEST_F(MyInfoEnv, OldBase64PasswordsAreReadThenMovedIntoTheKeyring) {
 
 TEST_F(MyInfoEnv, PasswordsMovedIntoTheKeyringLeaveTheBackupsToo) {
     if (!haveKeyring()) GTEST_SKIP() << "needs the session keyring (testing/run-tests.sh)";
-    useOldLog(2); // 2-4, 4-5, 5-6 and 6-8: four backups, each with the Base64 rows
-    const QStringList own = DBModul::BackupFiles();
-    ASSERT_EQ(own.size(), 4);
+    // Backups an earlier version made of this log, each with the Base64 rows.
+    QStringList own;
+    for (auto [from, to] : {std::pair{2, 4}, std::pair{4, 5}, std::pair{5, 6}, std::pair{6, 8}}) {
+        makeOldLog(from, DBModul::BackupFile(from, to));
+        own << DBModul::BackupFile(from, to);
+    }
+    log = xdg.path("old.rsd");
+    makeOldLog(7, log);
+    loadCountries(xdg);
+    ASSERT_EQ(DBModul::MigrateOneStep(log).toVersion, 8);
+    own << DBModul::BackupFile(7, 8);
+    DBModul::SetDBase(log);
     const QString other = otherLogsBackup();
     const QByteArray otherBytes = readAll(other);
-    for (const QString& b : own)
-        ASSERT_TRUE(readAll(b).contains("bG90dy1TZWNyZXQhMQ==")) << b.toStdString();
     rec->messages.clear(); // those of the steps
 
     const auto v = DBModul::ReadMyInfo();
     ASSERT_TRUE(v.has_value());
-    DBModul::SaveMyInfo(*v);
+    EXPECT_EQ((*v)[LotWPassword], "lotw-Secret!1");
     EXPECT_EQ(secretTool(log, "lotwpassword"), "lotw-Secret!1");
     EXPECT_TRUE(rec->messages.isEmpty()) << rec->messages.join('|').toStdString();
 
@@ -196,15 +205,87 @@ TEST_F(MyInfoEnv, PasswordsMovedIntoTheKeyringLeaveTheBackupsToo) {
     EXPECT_EQ(readAll(other), otherBytes);
 }
 
+namespace {
+
+QStringList gDebugLog;
+void captureDebug(QtMsgType, const QMessageLogContext& context, const QString& text) {
+    gDebugLog << QString::fromLatin1(context.category ? context.category : "") + QLatin1Char(' ') + text;
+}
+
+// A secret as the files or the log could hold it: clear, Base64 (whole and its first part, as
+// the older rows broke it into lines), hex, percent-encoded, UTF-16.
+QList<QByteArray> encodings(const QString& secret) {
+    const QByteArray u8 = secret.toUtf8();
+    return {u8,
+            u8.toBase64(),
+            u8.toBase64().left(16),
+            u8.toHex(),
+            u8.toHex().toUpper(),
+            QUrl::toPercentEncoding(secret),
+            QByteArray(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2)};
+}
+
+const QString kClearSecrets[] = {QStringLiteral("lotw-Secret!1"), QStringLiteral("eqsl p\u00e4ss"),
+                                 QStringLiteral("club#log"),
+                                 QStringLiteral("a-very-long-signing-password-that-spans-more-than-fifty-seven-bytes-xyz")};
+
+} // namespace
+
+// A version-1 log opened start after start up to the current version: its passwords leave the
+// file at the first read, so no backup ever takes them, and nothing of them reaches the debug log.
+TEST_F(MyInfoEnv, AVersionOneLogsPasswordsLeaveEveryFileAtTheFirstRead) {
+    if (!haveKeyring()) GTEST_SKIP() << "needs the session keyring (testing/run-tests.sh)";
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    gDebugLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&captureDebug);
+    log = xdg.path("v1.rsd");
+    makeOldLog(1, log);
+    loadCountries(xdg);
+    // Each start runs one step, then reads the log's settings.
+    for (int start = 0; start < 6; ++start) {
+        const auto r = DBModul::MigrateOneStep(log);
+        if (r.outcome == DBModul::MigrationResult::Current) break;
+        ASSERT_EQ(r.outcome, DBModul::MigrationResult::Migrated) << r.message.toStdString();
+    }
+    ASSERT_EQ(DBModul::ReadLogVersion(log).version, 8);
+    DBModul::SetDBase(log);
+    const auto v = DBModul::ReadMyInfo();
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ((*v)[LoTWSigningPW], kClearSecrets[3]);
+
+    const QStringList files = DBModul::BackupFiles() + QStringList{log};
+    ASSERT_EQ(files.size(), 5); // 2-4, 4-5, 5-6, 6-8 and the log
+    const QString debugLog = gDebugLog.join(QLatin1Char('\n'));
+    for (const QString& secret : kClearSecrets) {
+        for (const QByteArray& form : encodings(secret)) {
+            for (const QString& f : files)
+                EXPECT_FALSE(readAll(f).contains(form)) << f.toStdString() << ": " << form.toStdString();
+            EXPECT_FALSE(debugLog.toUtf8().contains(form)) << form.toStdString();
+        }
+    }
+    int entry = 0;
+    for (const char* e : {"lotwpassword", "eqslpassword", "ClublogPassword", "LoTWSigningPW"})
+        EXPECT_EQ(secretTool(log, QString::fromLatin1(e)), kClearSecrets[entry++]) << e;
+    EXPECT_EQ(scalar(log, "select value from prefs where entry='lotwuser'"), "dl1abc");
+}
+
 TEST_F(MyInfoEnv, ChildWithoutAKeyring) {
     const QString file = qEnvironmentVariable("TALVOR_MYINFO_CHILD_LOG");
     if (file.isEmpty()) GTEST_SKIP() << "only run as the child of ARefusedStoreKeepsPasswordsOutOfTheFile";
     // The parent's data folder, where the backups of the log lie.
     qputenv("XDG_DATA_HOME", qgetenv("TALVOR_MYINFO_CHILD_DATA"));
     Paths::reset();
+    DXCC::DXCCInitFrom(qEnvironmentVariable("TALVOR_MYINFO_CHILD_DXCC"), qEnvironmentVariable("TALVOR_MYINFO_CHILD_IOTA"));
+    // The opening: the step to version 8 (with its backup), then the settings, read and saved.
+    const auto step = DBModul::MigrateOneStep(file);
+    std::printf("STEP %d\n", step.toVersion);
     std::printf("BACKUPS %d\n", int(DBModul::BackupFiles().size()));
     DBModul::SetDBase(file);
     QStringList v = *DBModul::ReadMyInfo();
+    std::printf("READ %s\n", v[LotWPassword].toUtf8().constData());
+    std::printf("OPENING %s\n", rec->messages.join(" / ").toUtf8().constData());
     v[LotWPassword] = "brand-new-secret";
     rec->messages.clear();
     DBModul::SaveMyInfo(v);
@@ -214,29 +295,38 @@ TEST_F(MyInfoEnv, ChildWithoutAKeyring) {
 }
 
 TEST_F(MyInfoEnv, ARefusedStoreKeepsPasswordsOutOfTheFile) {
-    useOldLog();
-    const QString backup = DBModul::BackupFile(7, 8);
-    const QByteArray backupBytes = readAll(backup);
-    ASSERT_TRUE(backupBytes.contains("bG90dy1TZWNyZXQhMQ=="));
+    log = xdg.path("old.rsd");
+    makeOldLog(7, log);
+    loadCountries(xdg);
+    const char* const passwordRows = "select entry, value from prefs where entry in ('lotwpassword', 'eqslpassword', "
+                                     "'ClublogPassword', 'LoTWSigningPW') order by entry";
+    const QStringList before = rows(log, passwordRows);
+    ASSERT_EQ(before.size(), 4);
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     env.insert("TALVOR_MYINFO_CHILD_LOG", log);
     env.insert("TALVOR_MYINFO_CHILD_DATA", qEnvironmentVariable("XDG_DATA_HOME"));
+    env.insert("TALVOR_MYINFO_CHILD_DXCC", xdg.path("DXCC-test.rsd"));
+    env.insert("TALVOR_MYINFO_CHILD_IOTA", xdg.path("IOTA-test.rsd"));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=MyInfoEnv.ChildWithoutAKeyring"});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString out = QString::fromUtf8(child.readAllStandardOutput());
-    EXPECT_TRUE(out.contains("MESSAGES ")) << out.toStdString();
+    EXPECT_TRUE(out.contains("STEP 8")) << out.toStdString();
     EXPECT_TRUE(out.contains("BACKUPS 1")) << out.toStdString();
+    // The old password is still used, and the user hears once that it stays where it is.
+    EXPECT_TRUE(out.contains("READ lotw-Secret!1")) << out.toStdString();
+    EXPECT_EQ(out.count("They stay where they are"), 1) << out.toStdString();
     EXPECT_TRUE(out.contains("credential store")) << out.toStdString();
     EXPECT_TRUE(out.contains("LoTW password")) << out.toStdString();
     // The new password is nowhere in the file; the old rows are as they were.
     EXPECT_FALSE(readAll(log).contains("brand-new-secret"));
     EXPECT_EQ(scalar(log, "select value from prefs where entry='lotwpassword'"), "bG90dy1TZWNyZXQhMQ==");
     EXPECT_EQ(scalar(log, "select value from prefs where entry='lotwuser'"), "dl1abc");
-    // The backup still holds what the store could not take: nothing is lost.
-    EXPECT_EQ(readAll(backup), backupBytes);
+    EXPECT_EQ(rows(log, passwordRows), before);
+    // The backup holds what the store could not take: nothing is lost.
+    EXPECT_TRUE(readAll(DBModul::BackupFile(7, 8)).contains("bG90dy1TZWNyZXQhMQ=="));
 }
 
 TEST_F(MyInfoEnv, FormerCallsPairWithTheirOwnDates) {

@@ -80,6 +80,18 @@ TEST_F(StoreKill, ChildWritingUntilKilled) {
                 if (!keys.contains(q.dxcc->DXCC)) keys << q.dxcc->DXCC;
             for (const QString& k : keys)
                 DBModul::UpdateDX(k);
+        } else if (mode == "fields") {
+            // The edit of several QSOs at once: one column after the other, the countries
+            // refreshed only after the last (as the multiple edit does).
+            const auto rs = DBModul::Query(QStringLiteral("select id from logbook order by random() limit 8"));
+            DBModul::DBase()->Close();
+            if (!rs || rs->empty()) continue;
+            for (int r = 0; r < rs->rowCount(); ++r)
+                for (const char* column : {"qsl", "lotwqsl", "band"}) {
+                    const char* value = QByteArray(column) == "band" ? kBands[std::uniform_int_distribution<std::size_t>(0, 7)(rng)]
+                                                                     : kLetters[std::uniform_int_distribution<std::size_t>(0, 4)(rng)];
+                    if (*value) ASSERT_TRUE(DBModul::UpdateField(QString::fromLatin1(column), rs->integer(r, 0), QString::fromLatin1(value)));
+                }
         } else {
             // Edits and deletions of a QSO already in the log.
             const auto rs =
@@ -108,10 +120,10 @@ TEST_F(StoreKill, KillingAWriterKeepsTheCacheTrue) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    for (const char* mode : {"single", "bulk", "change"}) {
+    for (const char* mode : {"single", "bulk", "change", "fields"}) {
         SCOPED_TRACE(mode);
         const QString file = makeLog(QStringLiteral("kill-%1").arg(QLatin1String(mode)));
-        if (QByteArray(mode) == "change") {
+        if (QByteArray(mode) == "change" || QByteArray(mode) == "fields") {
             // Something to edit and delete from the start.
             std::vector<QSO> qsos;
             for (int i = 0; i < 40; ++i)

@@ -262,6 +262,101 @@ TEST_F(AdifFileReaderTest, TheRecordReaderReadsEachRecordAsTheFileReader) {
     }
 }
 
+// Lengths that count the bytes of UTF-8, as several programs write them: a value that would
+// swallow "<eor>" or another field's tag reads by its bytes when they end at a tag, else the record
+// is rejected with its reason; the records after it read, and none vanishes.
+TEST_F(AdifFileReaderTest, ByteCountedValuesAndMergedRecords) {
+    const QByteArray polish = "\xC5\x81ukasz \xC5\xBB\xC3\xB3\xC5\x82w";  // Łukasz Żółw, 11 characters, 15 bytes
+    const QByteArray german = "J\xC3\xBCrgen M\xC3\xBCller";              // Jürgen Müller
+    const QByteArray japanese = "\xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA\xE9\x83\x8E"; // 山田太郎
+    const QByteArray qth = "K\xC3\xB6ln-S\xC3\xBC\x64";                  // Köln-Süd
+    const QString damaged = QStringLiteral("A field's length runs over the next tag");
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QStringList names; // of every record, in order
+        QStringList fails; // the reasons, of every rejected record
+    } cases[] = {
+        {"byte counts, three records",
+         record(polish, polish.size()) + record(german, german.size()) + record(japanese, japanese.size()),
+         {u("Łukasz Żółw"), u("Jürgen Müller"), u("山田太郎")},
+         {}},
+        {"byte counts in a QTH and a comment, at the end of the record",
+         kBase + "<name:3>Udo <qth:" + QByteArray::number(qth.size()) + ">" + qth + "<eor>\r\n" + kBase +
+             "<comment:" + QByteArray::number(polish.size()) + ">" + polish + "\r\n<eor>\r\n" + record("Eva"),
+         {"Udo", "", "Eva"},
+         {}},
+        {"character counts still read as characters", record(polish) + record(japanese), {u("Łukasz Żółw"), u("山田太郎")}, {}},
+        {"a byte count that cuts a character: rejected, the next record reads",
+         record(polish, polish.size() - 1) + record("Eva"),
+         {"", "Eva"},
+         {damaged}},
+        {"an <eor> inside a declared length of ASCII: the file says so both ways",
+         kBase + "<name:11>Udo <eor>xy <eor>\r\n" + record("Eva"),
+         {"Udo <eor>xy", "Eva"},
+         {}},
+        {"an <eor> inside a length that neither count ends at a tag",
+         kBase + "<name:30>J\xC3\xB6rg <eor>\r\n" + record("Eva") + record("Ida"),
+         {"", "Eva", "Ida"},
+         {damaged}},
+        {"an ASCII length that swallows the next record",
+         kBase + "<name:20>Fritz <eor>\r\n" + record("Eva") + record("Ida"),
+         {"", "Eva", "Ida"},
+         {damaged}},
+        // The first occurrence of a field wins, as everywhere in the reader: the record is imported.
+        {"a second call inside one record", kBase + "<name:3>Udo <call:5>G4XYZ <eor>\r\n" + record("Eva"),
+         {"Udo", "Eva"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool withText : {false, true}) {
+            const Read r = readFile(c.bytes, withText);
+            EXPECT_EQ(r.names, c.names);
+            EXPECT_EQ(r.failed, c.fails.size());
+            EXPECT_TRUE(r.error.isEmpty());
+        }
+        // The count before an import equals the records read.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("in.adi");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        const auto count = AdifFileReader::CountRecords(path);
+        ASSERT_TRUE(count);
+        EXPECT_EQ(count->records, c.names.size());
+        // The record reader given each record's text reads it as the file reader does.
+        AdifFileReader reader(path);
+        ASSERT_TRUE(reader.open());
+        QSO q;
+        QString text;
+        QStringList fails;
+        while (reader.next(q, &text)) {
+            // A rejected record's text, cut out, has a value running past its end: that rule
+            // (the value ends at the record's "<eor>") is the record reader's own.
+            if (q.id < 0)
+                fails << q.note;
+            else
+                expectSameQSO(q, ADIF::GetADIFQSO(text), text);
+        }
+        EXPECT_EQ(fails, c.fails);
+    }
+}
+
+// A text of UTF-16 whose lengths count UTF-8 bytes (the record reader of the online services).
+TEST_F(AdifFileReaderTest, ByteCountedValuesInARecordText) {
+    const QString record = u("<qso_date:8>20240305 <time_on:4>1407 <call:5>DL1AB <mode:2>CW <band:2>2m "
+                             "<name:15>Łukasz Żółw <qth:8>Warszawa <eor>");
+    const QSO q = ADIF::GetADIFQSO(record);
+    EXPECT_EQ(q.id, 0) << q.note.toStdString();
+    EXPECT_EQ(q.Name, u("Łukasz Żółw"));
+    EXPECT_EQ(q.QTH, QStringLiteral("Warszawa"));
+    const QSO cut = ADIF::GetADIFQSO(u("<qso_date:8>20240305 <time_on:4>1407 <call:5>DL1AB <mode:2>CW "
+                                       "<name:13>Łukasz Żółw <qth:8>Warszawa <eor>"));
+    EXPECT_EQ(cut.id, -1);
+    EXPECT_EQ(cut.note, QStringLiteral("A field's length runs over the next tag"));
+}
+
 TEST_F(AdifFileReaderTest, TagNamesReadAsTheRecordReaderReadsThem) {
     // Tag names in every spelling, short and long, near the end of the file (where the reader
     // cannot look eight bytes ahead) and cut by a chunk: the file reader takes the same fields.

@@ -176,9 +176,93 @@ TEST(Cabrillo, LinesThatDoNotRead) {
 TEST(Cabrillo, QSOLinesAndMarks) {
     EXPECT_TRUE(Cabrillo::IsQSOLine(u"QSO: 14025"));
     EXPECT_TRUE(Cabrillo::IsQSOLine(u"qSo: 14025"));
+    EXPECT_TRUE(Cabrillo::IsQSOLine(u"  \tQSO: 14025"));
     EXPECT_FALSE(Cabrillo::IsQSOLine(u"X-QSO: 14025"));
     EXPECT_FALSE(Cabrillo::IsQSOLine(u"QSO"));
-    EXPECT_EQ(Cabrillo::CountQSOMarks(u"QSO: a\nX-QSO: b\nqso: c SOAPBOX: qSo: d\nQSO"), 4);
+    // The count is that of the lines the import reads, so the two agree.
+    EXPECT_EQ(Cabrillo::CountQSOMarks(u"QSO: a\nX-QSO: b\nqso: c SOAPBOX: qSo: d\n   QSO: e\nQSO"), 3);
+    EXPECT_EQ(Cabrillo::ContestOfHeader(u"CONTEST: arrl-ss-cw "), QStringLiteral("ARRL-SS-CW"));
+    EXPECT_EQ(Cabrillo::ContestOfHeader(u"CATEGORY: SINGLE-OP"), QString());
+}
+
+// Lines of the published form, each stored field against the expected row, and the lines that
+// must be rejected with their reasons.
+TEST(Cabrillo, ContestExchanges) {
+    using X = Cabrillo::Exchange;
+    const struct {
+        const char* contest; // the header's CONTEST: ("" none)
+        const char* line;
+        const char* call;   // empty: rejected with `error`
+        const char* rstTX;
+        const char* rstRX;
+        const char* prefix;
+        const char* error;
+    } cases[] = {
+        // CQ WW: report and zone, aligned and single-spaced, with a transmitter number.
+        {"CQ-WW-CW", "QSO:  3799 CW 1999-03-06 0711 HC8N          579 10     W1AW          589 05     0", "W1AW",
+         "579", "589", "W1", ""},
+        {"CQ-WW-SSB", "QSO: 14200 PH 2024-10-26 0001 DL1AUD 57 14 K9MIS 58 4", "K9MIS", "57", "58", "K9", ""},
+        // ARRL DX: report and state or power.
+        {"ARRL-DX-CW", "QSO: 14030 CW 2024-02-17 0010 DL1AUD 599 100 K9MIS 579 IL", "K9MIS", "599", "579", "K9",
+         ""},
+        {"", "QSO: 21250 PH 2024-03-02 1500 W1AW 59 CT DL1AUD 55 KW", "DL1AUD", "59", "55", "DL1", ""},
+        // Sweepstakes: serial, precedence, check, section; a three-digit serial is no report.
+        {"ARRL-SS-CW", "QSO: 14034 CW 1997-11-01 2110 N5KO 2 B 74 STX W1AW 123 U 36 CT", "W1AW", "599", "599",
+         "W1", ""},
+        {"", "QSO: 14034 CW 1997-11-01 2111 N5KO 3 B 74 STX K9MIS 345 A 99 IL", "K9MIS", "599", "599", "K9", ""},
+        {"", "  QSO: 7040 CW 1997-11-01 2112 N5KO 4 B 74 STX W9XYZ 599 Q 01 WI", "W9XYZ", "599", "599", "W9", ""},
+        // WPX: report and serial.
+        {"CQ-WPX-CW", "QSO: 7005 CW 2024-05-25 0000 DL1AUD 599 1 JA1XYZ 599 123", "JA1XYZ", "599", "599", "JA1",
+         ""},
+        {"CQ-WPX-SSB", "QSO: 7150 PH 2024-03-30 0001 DL1AUD 59 2 RD3ARX/0/P 57 999 1", "RD3ARX/0/P", "59", "57",
+         "RD0", ""},
+        // RTTY and SSB reports without a contest.
+        {"", "QSO: 14085 RY 2024-09-28 1200 DL1AUD 599 14 G4XYZ 579 GA", "G4XYZ", "599", "579", "G4", ""},
+        {"", "QSO: 3750 PH 2024-09-28 1201 DL1AUD 59 001 F5ABC 44 034", "F5ABC", "59", "44", "F5", ""},
+        // Leading blanks.
+        {"", "   QSO: 14025 CW 2011-11-26 0001 DL1ABC 599 14 F5ABC 599 14", "F5ABC", "599", "599", "F5", ""},
+        // A received exchange missing: the halves do not match.
+        {"", "QSO: 14030 CW 2024-02-10 1206 DL1AUD 599 14 K9MIS 599", "", "", "", "",
+         "Sent and received exchanges do not match"},
+        {"CQ-WW-CW", "QSO: 14030 CW 2024-02-10 1207 DL1AUD 599 14 K9MIS", "", "", "", "",
+         "Sent and received exchanges do not match"},
+        {"", "QSO: 14030 CW 2024-02-10 1208 DL1AUD 599 14 599 14 X", "", "", "", "",
+         "Sent and received exchanges do not match"},
+        // A date with a sign, a year of five digits.
+        {"", "QSO: 14030 CW -2011-11-24 1206 DL1AUD 599 14 K9MIS 599 05", "", "", "", "", "Bad date"},
+        {"", "QSO: 14030 CW +2011-11-24 1206 DL1AUD 599 14 K9MIS 599 05", "", "", "", "", "Bad date"},
+    };
+    for (const auto& c : cases) {
+        const auto exchange = Cabrillo::ExchangeOfContest(QString::fromLatin1(c.contest));
+        const Cabrillo::Line got = Cabrillo::ReadQSOLine(QString::fromLatin1(c.line), exchange);
+        const std::string where = c.line;
+        if (!*c.call) {
+            EXPECT_FALSE(got.ok) << where;
+            EXPECT_EQ(got.error, QString::fromLatin1(c.error)) << where;
+            continue;
+        }
+        ASSERT_TRUE(got.ok) << where << ": " << got.error.toStdString();
+        EXPECT_EQ(got.qso.Callsign, QString::fromLatin1(c.call)) << where;
+        EXPECT_EQ(got.qso.rstTX, QString::fromLatin1(c.rstTX)) << where;
+        EXPECT_EQ(got.qso.rstRX, QString::fromLatin1(c.rstRX)) << where;
+        EXPECT_EQ(got.qso.Prefix, QString::fromLatin1(c.prefix)) << where;
+    }
+    EXPECT_EQ(Cabrillo::ExchangeOfContest(u"ARRL-SS-SSB"), X::WithoutReport);
+    EXPECT_EQ(Cabrillo::ExchangeOfContest(u"CQ-WW-RTTY"), X::WithReport);
+    EXPECT_EQ(Cabrillo::ExchangeOfContest(u"MY-CLUB-SPRINT"), X::ByShape);
+}
+
+// A frequency beyond every band (and beyond a whole number of kHz) is no band, never a conversion
+// out of range.
+TEST(Cabrillo, HugeFrequencies) {
+    for (const char* f : {"99999999999999999999", "1e300", "9223372036854775808", "-14025"}) {
+        QString qrg;
+        EXPECT_EQ(Cabrillo::BandOfFrequency(QString::fromLatin1(f), &qrg), QStringLiteral("??")) << f;
+    }
+    const Cabrillo::Line got =
+        Cabrillo::ReadQSOLine(u"QSO: 99999999999999999999 CW 2011-11-24 1206 DL1AUD 599 14 K9MIS 599 05");
+    ASSERT_TRUE(got.ok);
+    EXPECT_EQ(got.qso.Band, QStringLiteral("??"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -186,6 +187,41 @@ TEST_F(PindralLogFile, RowsInDateOrderAndTheFileUntouched) {
     EXPECT_EQ(digest(), before);
     EXPECT_EQ(QFileInfo(path).lastModified(), modified);
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+}
+
+// A log in WAL mode is read without a file appearing beside it; while the sibling has it open (its
+// "-wal" file there), its newest rows, still in that file, are read too.
+TEST_F(PindralLogFile, ALogInWalModeLeavesNoFilesBesideIt) {
+    const QString path = makeSiblingLog(xdg.path(QStringLiteral("wal.db")), "Pindral2011");
+    {
+        SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("pragma journal_mode=wal");
+    }
+    ASSERT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+    const QStringList before = QDir(xdg.path(QString())).entryList(QDir::Files);
+    for (int pass = 0; pass < 2; ++pass) {
+        Pindral::LogFile log;
+        ASSERT_EQ(log.Open(path), Pindral::LogFile::Check::Ok);
+        EXPECT_EQ(log.maxQSO(), 6);
+        ASSERT_TRUE(log.SelectAll());
+        Pindral::Row row;
+        int rows = 0;
+        while (log.NextRow(row))
+            ++rows;
+        EXPECT_EQ(rows, 6);
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-shm")));
+    }
+    EXPECT_EQ(QDir(xdg.path(QString())).entryList(QDir::Files), before);
+
+    // The sibling running: a row in its journal not yet in the file.
+    SQLite::Database sibling(QFile::encodeName(path).toStdString(), SQLite::OPEN_READWRITE);
+    sibling.exec("pragma wal_autocheckpoint=0");
+    sibling.exec("insert into logbook(callsign, datetime, band, mode) values('OH2XYZ','2011-03-09 00:00:00','20m','CW')");
+    ASSERT_TRUE(QFile::exists(path + QStringLiteral("-wal")));
+    Pindral::LogFile log;
+    ASSERT_EQ(log.Open(path), Pindral::LogFile::Check::Ok);
+    EXPECT_EQ(log.maxQSO(), 7);
 }
 
 } // namespace

@@ -47,34 +47,40 @@ TEST_F(CabrilloRunTest, QSOLinesStoredOneByOne) {
                   "QSO: 14025 DG 2011-11-26 0005 DL1ABC        599 14     ZZ9ZZ         599 14\n"
                   "QSO: 1.2G PH 2011-11-26 0006 DL1ABC JO62 F6XYZ JN18\n"
                   "QSO: 144 FM 2011-11-26 0007 DL1ABC JO62 F6XYZ JN18\n"
+                  "   QSO: 14025 CW 2011-11-26 0008 DL1ABC 599 14 F6ABC 579 14\n"
+                  "QSO: 14030 CW 2011-11-26 0009 DL1ABC 599 14 K9MIS 599\n"
                   "END-OF-LOG:\n");
-    EXPECT_EQ(Imports::CabrilloImportRun::CountQSOMarks(file), 7);
+    // The count equals the lines read: the X-QSO line is none.
+    EXPECT_EQ(Imports::CabrilloImportRun::CountQSOMarks(file), 8);
     Imports::CabrilloImportRun run(file, ImportRules::PaperRule::NotPaperConfirmed);
     int refreshed = 0;
     Imports::SetYearPopupRefresh([&] { ++refreshed; });
     runToEnd(run);
-    EXPECT_EQ(run.counts().read, 6);
-    EXPECT_EQ(run.counts().imported, 5);
-    EXPECT_EQ(run.counts().rejected, 1);
-    EXPECT_EQ(rows("select callsign, band, qrg, mode, rsttx, rstrx, qsl, lotwqsl, dxcc, datetime from "
+    EXPECT_EQ(run.counts().read, 8);
+    EXPECT_EQ(run.counts().imported, 6);
+    EXPECT_EQ(run.counts().rejected, 2);
+    // The WPX prefix is stored with each QSO, as the ADIF import stores it.
+    EXPECT_EQ(rows("select callsign, band, qrg, mode, rsttx, rstrx, qsl, lotwqsl, dxcc, datetime, prefix from "
                    "logbook order by id"),
-              (QStringList{"F5ABC|20m|14025|CW|599|599|W|W|F|2011-11-26 00:01:00",
-                           "G4XYZ|40m|7012|RTTY|599|599|W|W|G|2011-11-26 00:02:00",
-                           "ZZ9ZZ|20m|14025||599|599|W|W|??|2011-11-26 00:05:00",
-                           "F6XYZ|23cm|1240000|SSB|59|59||W|F|2011-11-26 00:06:00",
-                           "F6XYZ|2m|144000|FM|59|59|W|W|F|2011-11-26 00:07:00"}));
-    EXPECT_EQ(
-        texts(run, Entry::Kind::Rejected),
-        QStringList{"Bad date: QSO: 14025 CW 2011-13-26 0004 DL1ABC        599 14     G4BBB         599 14"});
+              (QStringList{"F5ABC|20m|14025|CW|599|599|W|W|F|2011-11-26 00:01:00|F5",
+                           "G4XYZ|40m|7012|RTTY|599|599|W|W|G|2011-11-26 00:02:00|G4",
+                           "ZZ9ZZ|20m|14025||599|599|W|W|??|2011-11-26 00:05:00|ZZ9",
+                           "F6XYZ|23cm|1240000|SSB|59|59||W|F|2011-11-26 00:06:00|F6",
+                           "F6XYZ|2m|144000|FM|59|59|W|W|F|2011-11-26 00:07:00|F6",
+                           "F6ABC|20m|14025|CW|599|579|W|W|F|2011-11-26 00:08:00|F6"}));
+    EXPECT_EQ(texts(run, Entry::Kind::Rejected),
+              (QStringList{"Bad date: QSO: 14025 CW 2011-13-26 0004 DL1ABC        599 14     G4BBB         599 14",
+                           "Sent and received exchanges do not match: QSO: 14030 CW 2011-11-26 0009 DL1ABC 599 14 "
+                           "K9MIS 599"}));
     EXPECT_EQ(texts(run, Entry::Kind::Unresolved),
               QStringList{"QSO: 14025 DG 2011-11-26 0005 DL1ABC        599 14     ZZ9ZZ         599 14"});
     EXPECT_EQ(texts(run, Entry::Kind::CountryNote),
               (QStringList{"F not paper confirmed on 20m in CW", "G not paper confirmed on 40m in RTTY",
-                           "F not paper confirmed on 2m in FM"}));
+                           "F not paper confirmed on 2m in FM", "F not paper confirmed on 20m in CW"}));
     EXPECT_EQ(run.DXtoUpdate(), (QStringList{"F", "G"}));
     EXPECT_EQ(uploads.starts, 1); // once, after the loop
     EXPECT_EQ(refreshed, 1);
-    EXPECT_EQ(run.entries().back().text, QStringLiteral("Read 6, imported 5, duplicates 0, rejected 1"));
+    EXPECT_EQ(run.entries().back().text, QStringLiteral("Read 8, imported 6, duplicates 0, rejected 2"));
     const auto after = cache();
     DBModul::RenewDX();
     EXPECT_EQ(cache(), after);

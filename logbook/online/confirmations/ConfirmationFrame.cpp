@@ -5,6 +5,7 @@
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/cluster/WinTerminal.h"
@@ -96,7 +97,9 @@ bool ConfirmationFrame::OpenFrame(QCheckBox* checkBox) {
     }
     plist prefs(prefsFile());
     if (checkBox) prefs.root->GetCheckbox(checkBox);
+    const bool storedBounds = prefs.root->Exists(boundsKey_);
     prefs.root->GetWindow(boundsKey_, this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     if (App* app = App::instance()) {
         app->SetColours(this);
         // The result lists stripe their rows in the scheme's list colours: even rows the second,

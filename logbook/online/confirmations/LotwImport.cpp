@@ -32,11 +32,13 @@ QChar Cell(const QString& s, int band, int mode) {
 } // namespace
 
 QString NextSince(const QString& lastQsl) {
-    // Read as UTC: local time would lose or repeat an hour at a daylight-saving change.
-    QDateTime t = QDateTime::fromString(lastQsl, kDateTime);
-    if (!t.isValid()) return {};
-    t = QDateTime(t.date(), t.time(), QTimeZone::utc());
-    return t.addSecs(1).toString(kDateTime);
+    // Read as UTC from its fields: QDateTime::fromString reads the local clock's time, which has
+    // no 02:30 on the night the clocks go forward.
+    if (lastQsl.size() != 19 || lastQsl.at(10) != u' ' || !lastQsl.at(0).isDigit()) return {};
+    const QDate date = QDate::fromString(lastQsl.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(lastQsl.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid()) return {};
+    return QDateTime(date, time, QTimeZone::utc()).addSecs(1).toString(kDateTime);
 }
 
 Report ParseReport(const QString& page) {

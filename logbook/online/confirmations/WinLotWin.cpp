@@ -45,7 +45,8 @@ WinLotWin::WinLotWin(QWidget* parent)
     : ConfirmationFrame(QStringLiteral("LoTWIn"), true, parent) {
     setObjectName(QStringLiteral("WinLotWin"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Localisations::Title_DropanADIFfile());
+    // The two confirmation windows look alike: the title says which service's file this one reads.
+    setWindowTitle(QStringLiteral("LoTW - ") + Localisations::Title_DropanADIFfile());
     setAcceptDrops(true);
     buildForm();
     ReportEndpoint = WinMain_Online::ServiceAddress(QStringLiteral("LoTWReportURL"), Lotw::kDefaultReportUrl);
@@ -92,6 +93,8 @@ void WinLotWin::buildForm() {
     StaticText1 = new QLabel(content);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setAlignment(Qt::AlignCenter);
+    // The summary of a large report is longer than the window is wide: it goes over two lines.
+    StaticText1->setWordWrap(true);
     CheckAuto =
         new QCheckBox(QStringLiteral("Download file from ARRL whenever this window is opened"), content);
     CheckAuto->setObjectName(QStringLiteral("CheckAuto"));
@@ -123,9 +126,9 @@ void WinLotWin::buildForm() {
     // The design's places; the list, the web view and the status line follow the window's size.
     const auto place = [this] {
         const int w = centralWidget()->width(), h = centralWidget()->height();
-        ListQSO->setGeometry(20, 14, w - 40, h - 119);
-        HTMLView->setGeometry(20, 8, w - 40, h - 113);
-        StaticText1->setGeometry(20, h - 97, w - 40, 20);
+        ListQSO->setGeometry(20, 14, w - 40, h - 135);
+        HTMLView->setGeometry(20, 8, w - 40, h - 129);
+        StaticText1->setGeometry(20, h - 116, w - 40, 38);
         CheckAuto->setGeometry(20, h - 68, w - 25, 20);
         ProgressBar1->setGeometry(20, h - 70, w - 40, 20);
         PushOpen->setGeometry(20, h - 38, 136, 24);

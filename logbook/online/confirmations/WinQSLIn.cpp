@@ -166,6 +166,11 @@ void WinQSLIn::buildForm() {
         p.setColor(QPalette::Base, LocatorLooksValid(t) ? QColor(Qt::white) : QColor(255, 102, 102));
         EditLocator->setPalette(p);
     });
+    // A click leaves the focus where it is: a press that moved it out of the call field would run
+    // the search (which turns "Search" into "Got QSL") before the click, and the click would then
+    // mark the first QSO found. The buttons still take the focus by Tab.
+    for (QPushButton* b : {Push, PushCancel, PushClose})
+        b->setFocusPolicy(Qt::TabFocus);
     connect(Push, &QPushButton::clicked, this, &WinQSLIn::Push_Action);
     connect(PushCancel, &QPushButton::clicked, this, &WinQSLIn::PushCancel_Action);
     connect(PushClose, &QPushButton::clicked, this, &QWidget::close);
@@ -222,6 +227,7 @@ bool WinQSLIn::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WinQSLIn::EditCall_LostFocus() {
+    ++searches_;
     DBModul::SearchForQSLIn(EditCall->text());
     Push->setText(QStringLiteral("Got QSL"));
     if (ListQSO->topLevelItemCount() == 0) {
@@ -284,8 +290,11 @@ bool WinQSLIn::markRow(int row, const QString& letter, const QString& qslInDate)
 void WinQSLIn::Push_Action() {
     const QString today = UtcDate(LocalNow(), UTCOffset());
     if (Push->text() == QLatin1String("Search")) {
+        // Leaving the call field runs the search; where no focus change followed (an inactive
+        // window), it runs here.
+        const int before = searches_;
         ListQSO->setFocus();
-        if (EditCall->hasFocus() || QApplication::focusWidget() != ListQSO) EditCall_LostFocus();
+        if (searches_ == before) EditCall_LostFocus();
         return;
     }
     QTreeWidgetItem* cur = ListQSO->currentItem();

@@ -65,4 +65,5 @@ private:
     int RowCount() const override;
 
     int LastListSelect = -1;
+    int searches_ = 0; // counts the searches, so a click runs one only
 };

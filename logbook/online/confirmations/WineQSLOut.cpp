@@ -5,6 +5,7 @@
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/Windows.h"
@@ -73,7 +74,9 @@ WineQSLOut::WineQSLOut(QWidget* parent) : QMainWindow(parent, Qt::Tool) {
     LoadPage(QStringLiteral("<html>\n<body bgcolor=\"#%1\">\nWait ...\n</body>\n</html>\n")
                  .arg(bg.name().mid(1).toUpper()));
     plist prefs(prefsFile());
+    const bool storedBounds = prefs.root->Exists(QStringLiteral("WineQSLout"));
     prefs.root->GetWindow(QStringLiteral("WineQSLout"), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     if (App* a = App::instance()) a->SetColours(this);
 }
 

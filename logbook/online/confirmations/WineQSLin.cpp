@@ -44,7 +44,7 @@ const char* const kHeadings[] = {"Date", "Time",     "Call", "Band", "Mode", "QS
 WineQSLin::WineQSLin(QWidget* parent) : ConfirmationFrame(QStringLiteral("eQSLin"), true, parent) {
     setObjectName(QStringLiteral("WineQSLin"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Localisations::Title_DropanADIFfile());
+    setWindowTitle(QStringLiteral("eQSL - ") + Localisations::Title_DropanADIFfile());
     buildForm();
     Host = WinMain_Online::ServiceAddress(QStringLiteral("eQSLURL"), QStringLiteral("https://www.eqsl.cc"));
     TCPARRL.setLogCategory(lcOnline);
@@ -92,6 +92,8 @@ void WineQSLin::buildForm() {
     StaticText1 = new QLabel(content);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setAlignment(Qt::AlignCenter);
+    // The summary of a large inbox is longer than the window is wide: it goes over two lines.
+    StaticText1->setWordWrap(true);
     setTabOrder(ListQSO, PushOpen);
     setTabOrder(PushOpen, PushClose);
     setTabOrder(PushClose, PushReadeQSL);
@@ -118,8 +120,8 @@ void WineQSLin::buildForm() {
 
     const auto place = [this] {
         const int w = centralWidget()->width(), h = centralWidget()->height();
-        ListQSO->setGeometry(20, 18, w - 40, h - 146);
-        StaticText1->setGeometry(20, h - 122, w - 40, 20);
+        ListQSO->setGeometry(20, 18, w - 40, h - 162);
+        StaticText1->setGeometry(20, h - 140, w - 40, 38);
         ProgressBar1->setGeometry(20, h - 99, w - 40, 20);
         CheckAutoeQSL->setGeometry(20, h - 97, 375, 20);
         LabelQTH->setGeometry(20, h - 69, 102, 20);

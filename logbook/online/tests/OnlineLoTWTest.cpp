@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QUrl>
 
 namespace {
 
@@ -114,12 +115,18 @@ TEST_F(LoTW, EveryExitCodeInEveryModeGivesItsMessagesLettersAndFiles) {
     }
 }
 
-TEST_F(LoTW, TheSigningPasswordGoesOnlyAsItsArgument) {
+TEST_F(LoTW, TheSigningPasswordNeverReachesTheCommandLine) {
     openLog({{"DL1ABC", "W"}});
     setMail(2, false);
     w->LoTWSigningPW = QStringLiteral("key pw; rm -rf ~");
     sign();
-    EXPECT_EQ(tqslArgs(), (QStringList{"-d", "-p", "key pw; rm -rf ~", "-u", temp("LotW_Temp.adif"), "-x"}));
+    // The signing program's own prompt asks for it; no argument carries it, in no form.
+    const QStringList args = tqslArgs();
+    EXPECT_EQ(args, (QStringList{"-d", "-u", temp("LotW_Temp.adif"), "-x"}));
+    for (const QString& a : args)
+        for (const QString& form : {QStringLiteral("key pw"), QString::fromLatin1(QByteArray("key pw; rm -rf ~").toBase64()),
+                                    QString::fromLatin1(QUrl::toPercentEncoding("key pw; rm -rf ~"))})
+            EXPECT_FALSE(a.contains(form)) << a.toStdString();
     for (const QString& m : s.notifier.messages)
         EXPECT_FALSE(m.contains("key pw"));
 }

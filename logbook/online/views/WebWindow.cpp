@@ -4,6 +4,7 @@
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "common/ui/FormBuilder.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/online/views/WebViews.h"
@@ -55,7 +56,9 @@ void WebWindow::PageLoaded(bool keepFocus) {
 void WebWindow::Event_Open() {
     if (Timer1) connect(Timer1, &QTimer::timeout, this, &WebWindow::Timer1_Action);
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    const bool storedBounds = p.root->Exists(boundsKey_);
     p.root->GetWindow(boundsKey_, this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     App* app = App::instance();
     if (app) app->SetColours(this);
     setOpenFlag(true);

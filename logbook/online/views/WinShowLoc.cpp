@@ -6,6 +6,7 @@
 #include "common/records/Calculations.h"
 #include "common/ui/FormBuilder.h"
 #include "common/ui/FormControls.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/Windows.h"
 #include "logbook/texts/Localisations.h"
@@ -70,7 +71,9 @@ WinShowLoc::WinShowLoc()
 
 void WinShowLoc::Event_Open() {
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    const bool storedBounds = p.root->Exists(QStringLiteral("WinShowLoc"));
     p.root->GetWindow(QStringLiteral("WinShowLoc"), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     p.root->GetCheckbox(CheckGE);
     p.root->GetCheckbox(CheckGM);
     if (App* app = App::instance()) app->SetColours(this);

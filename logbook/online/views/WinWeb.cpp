@@ -5,6 +5,7 @@
 #include "common/prefs/plist.h"
 #include "common/ui/FormBuilder.h"
 #include "common/ui/FormControls.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/Windows.h"
 #include "logbook/online/views/WebViews.h"
@@ -73,7 +74,9 @@ WinWeb::WinWeb()
 
 void WinWeb::Event_Open() {
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    const bool storedBounds = p.root->Exists(QStringLiteral("WinWeb"));
     p.root->GetWindow(QStringLiteral("WinWeb"), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     App* app = App::instance();
     if (app) {
         app->SetColours(this);

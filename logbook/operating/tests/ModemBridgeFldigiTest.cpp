@@ -3,6 +3,9 @@
 #include "logbook/operating/tests/WinRTTYTest.h"
 
 #include "testing/FldigiSuite.h"
+#include "logbook/db/DBModul.h"
+
+#include <QTcpServer>
 
 class ModemBridgeFldigiTest : public WithFldigi<WinRTTYTest> {
 protected:
@@ -52,4 +55,70 @@ TEST_F(ModemBridgeFldigiTest, AMacroTransmitsThroughFldigiAndTheCatPttFollows) {
     EXPECT_FALSE(rt->PTTshouldBeOn);
     EXPECT_FALSE(rt->BevelTX->isChecked());
     w->tx->close();
+}
+
+// Every way out of a transmission returns fldigi to receive within a second, with PTT left to
+// fldigi: the window closed, the program quitting, the log switched, the link lost and back.
+class FldigiReturnTest : public ModemBridgeFldigiTest {
+protected:
+    // The window on fldigi with a macro that keeps fldigi sending for many seconds.
+    void transmit() {
+        open("RTTY", [](plistDict& d) {
+            d.SetInteger("RTTYInterface", 1);
+            d.SetInteger("RTTYPTT", 0);
+            d.SetString("RTTYText1", "%TXCQ CQ CQ DE DL1ABC DL1ABC DL1ABC CQ CQ CQ DE DL1ABC DL1ABC DL1ABC PSE K %RX");
+        });
+        ASSERT_TRUE(modemIdle(10000));
+        rt->SendMemory(1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state() == "TX"; }, 5000));
+        ASSERT_TRUE(modemIdle());
+        ASSERT_EQ(state(), "TX"); // the macro is far from sent
+    }
+    QString state() { return fldigi->call("main.get_trx_state").value_or(QString()); }
+    // fldigi receives within `ms` of now.
+    bool receivesWithin(int ms) { return QTest::qWaitFor([&] { return state() == "RX"; }, ms); }
+};
+
+TEST_F(FldigiReturnTest, ClosingTheWindow) {
+    transmit();
+    ASSERT_FALSE(HasFatalFailure());
+    rt->close();
+    EXPECT_TRUE(receivesWithin(1000));
+}
+
+TEST_F(FldigiReturnTest, Quitting) {
+    transmit();
+    ASSERT_FALSE(HasFatalFailure());
+    app->WinRTTYisOpen = true;
+    bool done = false;
+    app->RunQuitSequence([&] { done = true; });
+    EXPECT_TRUE(receivesWithin(1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 2000));
+}
+
+TEST_F(FldigiReturnTest, SwitchingTheLog) {
+    transmit();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::optional<QString> other = DBModul::CreateDBFile(xdg.path("other"));
+    ASSERT_TRUE(other);
+    w->LogInit(*other);
+    EXPECT_TRUE(receivesWithin(1000));
+    EXPECT_TRUE(rt->isVisible()); // the window stays, receiving
+}
+
+TEST_F(FldigiReturnTest, TheLinkLostAndBack) {
+    transmit();
+    ASSERT_FALSE(HasFatalFailure());
+    // fldigi cannot be reached when the window closes: the return waits for the link.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    FLdigi::Port = closed.serverPort();
+    closed.close();
+    rt->close();
+    ASSERT_TRUE(QTest::qWaitFor([] { return ModemBridge::instance().idle(); }, 3000));
+    EXPECT_TRUE(ModemBridge::instance().receiveOwed());
+    EXPECT_EQ(state(), "TX");
+    FLdigi::Port = fldigi->port();
+    EXPECT_TRUE(receivesWithin(1000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !ModemBridge::instance().receiveOwed(); }, 1000));
 }

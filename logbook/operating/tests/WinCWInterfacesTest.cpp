@@ -39,7 +39,9 @@ TEST_F(CWWindowTest, TheSpeedRangeFollowsTheInterface) {
         EXPECT_EQ(cw->SliderSpeed->value(), r.value);
         EXPECT_EQ(cw->StaticCWMin->text(), r.minLabel);
         EXPECT_EQ(cw->StaticCWMax->text(), r.maxLabel);
-        EXPECT_EQ(cw->StaticCWSpeed->text(), QStringLiteral("Speed: %1").arg(r.value));
+        // A speed not reported yet is not shown as the slider's rest position.
+        EXPECT_EQ(cw->StaticCWSpeed->text(),
+                  r.speed > 0 ? QStringLiteral("Speed: %1").arg(r.value) : QStringLiteral("Speed: --"));
         cw->close();
     }
 }

@@ -81,6 +81,8 @@ TEST_F(WinK3ConfigTest, TheEditorOpensFromThePanelAndSavesIntoItAndTheFile) {
     e.PopQualifier(8)->setCurrentIndex(3);
     e.TextShortCut(8)->setText("F");
     e.TextXModeMacro(3)->setText(" MD2; ");
+    e.TextMacro(9)->setText("FA00014025000;MD3");
+    e.TextXModeMacro(1)->setText("MD3 ");
     e.PushSave->click();
     EXPECT_EQ(WinK3Config::IfOpen(), nullptr);
 
@@ -93,6 +95,9 @@ TEST_F(WinK3ConfigTest, TheEditorOpensFromThePanelAndSavesIntoItAndTheFile) {
     EXPECT_EQ(k3.ShortCut[7], 0);
     EXPECT_EQ(k3.ShortCut[8], 3070);
     EXPECT_EQ(k3.TxModeMacro[3], QStringLiteral("MD2;"));
+    // A macro's last command is ended by the save, and shown so.
+    EXPECT_EQ(k3.TxMacro[9], QStringLiteral("FA00014025000;MD3;"));
+    EXPECT_EQ(k3.TxModeMacro[1], QStringLiteral("MD3;"));
     // The next Ctrl+Shift+M sends the new text to the radio.
     pty.discardBuffered();
     QWidget* focus = QApplication::focusWidget();

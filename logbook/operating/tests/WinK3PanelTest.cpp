@@ -1,6 +1,7 @@
 // The K3 panel: its opening queries with their pauses, the poll, and the bytes of every button,
 // label, band, mode, memory, stereo item, macro and shortcut at the radio's pseudo-terminal.
 #include "logbook/operating/tests/WinK3Test.h"
+#include "testing/FakeRadioFamilies.h"
 #include "testing/TickGapWatch.h"
 
 #include <QApplication>
@@ -86,6 +87,68 @@ TEST_F(WinK3Test, ThePollSendsThirteenQueriesAtItsPeriodNeverBelow100Ms) {
     }
 }
 
+// Against the K3 fake radio: after each mode button and after a macro that sets the mode, the
+// radio's next information reply shows its mode in the panel and in the form.
+TEST_F(WinK3Test, ThePanelAndTheFormShowTheRadiosModeAfterEachChange) {
+    FakeKenwood radio(FakeKenwood::Elecraft);
+    radio.frequency = 14025000;
+    radio.mode = QStringLiteral("USB");
+    attach(1, radio.pty(), 14);
+    WinK3& k3 = WinK3::Open();
+    ASSERT_TRUE(runUntil([] { return !TRCVR::CommandQueue(1).busy(); }, 5000));
+    k3.TimerK3->stop();
+    auto poll = [&](int times) {
+        for (int n = 0; n < times; ++n) {
+            k3.TimerK3_Action();
+            runUntil([] { return !TRCVR::CommandQueue(1).busy(); }, 3000);
+            QTest::qWait(20);
+        }
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> action;
+        const char* radioMode;
+        const char* panel;
+        const char* form;
+    };
+    k3.TxMacro[4] = "FA00014025000;MD3;";
+    const Step steps[] = {
+        {"CW", [&] { hold(k3.BevelModeCW, 30); }, "CW", "CW", "CW"},
+        {"SSB", [&] { hold(k3.BevelModeSSB, 30); }, "USB", "USB", "SSB"},
+        {"macro FA...;MD3;", [&] { k3.BevelTXMcr_Action(4); }, "CW", "CW", "CW"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.action();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return radio.mode == QLatin1String(s.radioMode); }, 3000)) << radio.mode.toStdString();
+        poll(5);
+        EXPECT_EQ(radio.mode, QLatin1String(s.radioMode));
+        EXPECT_EQ(model().text("StaticModeA"), QLatin1String(s.panel));
+        EXPECT_EQ(w->EditMode->text(), QLatin1String(s.form));
+    }
+    w->tx->close();
+}
+
+// Escape in the stereo pop-up's open list closes the list; the panel's Escape (Abort: "RX;IC;")
+// is the panel's only when no list is open.
+TEST_F(WinK3Test, EscapeInAnOpenListClosesTheListAndSendsNoAbort) {
+    WinK3& k3 = openSettled();
+    k3.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&k3));
+    k3.PopSound->setFocus();
+    k3.PopSound->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    const QByteArray bytes = sent([&] {
+        QWidget* list = QApplication::activePopupWidget();
+        QTest::keyClick(list->focusWidget() ? list->focusWidget() : list, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+    EXPECT_FALSE(bytes.contains("RX;IC;")) << bytes.toStdString();
+    EXPECT_TRUE(k3.isVisible());
+    // With the list closed, Escape is the panel's Abort.
+    EXPECT_EQ(sent([&] { QTest::keyClick(k3.PopSound, Qt::Key_Escape); }), QByteArray("RX;IC;"));
+}
+
 TEST_F(WinK3Test, EveryButtonAndLabelSendsItsCommand) {
     WinK3& k3 = openSettled();
     WindowDriver d(&k3);
@@ -152,6 +215,9 @@ TEST_F(WinK3Test, EveryButtonAndLabelSendsItsCommand) {
         {"Main LR, Sub R", {}, [&] { k3.PopSound->setCurrentIndex(3); }, "!bed3;"},
         {"macro with two commands", [&] { k3.TxMacro[2] = "KY CQ;KY TEST;"; }, click("BevelTXMcr", 2), "KY CQ;KY TEST;"},
         {"empty macro", {}, click("BevelTXMcr", 7), ""},
+        // The last command is ended, or the radio reads its next poll into it.
+        {"macro without its last ;", [&] { k3.TxMacro[3] = "FA00014025000;MD3"; }, click("BevelTXMcr", 3),
+         "FA00014025000;MD3;"},
     };
     for (const Case& c : cases) {
         for (const char* n : {"BevelPre", "BevelAtt", "BevelLink", "BevelSplit", "BevelSub", "BevelDiversity", "BevelBank1"})

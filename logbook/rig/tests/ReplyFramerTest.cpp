@@ -6,6 +6,8 @@
 #include <QSerialPort>
 #include <QTest>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +69,12 @@ std::vector<Case> cases() {
          hex("12fefee05803fd"),
          {{D::LogFromIF, hex("03")}},
          ""},
+        {"CI-V frame cut off by a whole one: the whole one only",
+         icom,
+         S::Port1,
+         hex("fefee0580300") + hex("fefee058000050021400fd"),
+         {{D::LogFromIF, hex("000050021400")}},
+         ""},
         {"CI-V collision, then a frame",
          icom,
          S::Port2,
@@ -116,6 +124,12 @@ std::vector<Case> cases() {
          {{D::LogFromIF, record16}},
          record32.mid(16)},
         {"FT-100: the block", {26}, S::Port1, record16, {{D::LogFromIF, record16}}, ""},
+        {"FT-100: 20 bytes are one record and the start of the next",
+         {26},
+         S::Port1,
+         record16 + hex("01020304"),
+         {{D::LogFromIF, record16}},
+         hex("01020304")},
         {"FT-100 is not offered on transceiver 2", {26}, S::Port2, record16, {}, ""},
         {"FT-2000: IF, FA and MD only",
          {12},
@@ -311,3 +325,50 @@ TEST(ReplyFramer, ALineThatNeverEndsAReplyIsCappedAndFramesAgain) {
     EXPECT_EQ(y.size() % 16, 0);
     EXPECT_EQ(y.bytes().left(16), record);
 }
+
+// The replies of a stream never depend on how its bytes were cut into reads: for every rig type
+// and stream, bytes of every family's replies mixed with noise (and stretches longer than the
+// cap) give the same replies in one read and in random reads.
+TEST(ReplyFramer, RepliesDoNotDependOnReadBoundaries) {
+    std::mt19937 rng(58);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const QByteArray parts[] = {kIF,
+                                "FA00014070000;",
+                                "TB005ab;de;",
+                                "@AF14070000\r",
+                                hex("fefe58e003004007140000fd"),
+                                hex("00114070000102030405060708090a0b"),
+                                hex("0000000003"),
+                                hex("0000000210"),
+                                hex("00000002100000000210"),
+                                QByteArray(5000, 'x'),
+                                QByteArray(300, '\xFE')};
+    for (int round = 0; round < 80; ++round) {
+        QByteArray input = round == 0 ? hex("00000002100000000210") + parts[5] : QByteArray();
+        for (int k = round == 0 ? 0 : pick(1, 8); k > 0; --k) {
+            input += parts[pick(0, std::size(parts) - 1)];
+            if (pick(0, 2) == 0) input += char(pick(0, 255));
+        }
+        for (int type = 0; type <= 27; ++type) {
+            for (const S stream : {S::Port1, S::Port2}) {
+                ReplyFramer whole(stream);
+                const QList<Out> once = feedAll(whole, type, {input});
+                QList<QByteArray> pieces;
+                for (qsizetype at = 0; at < input.size();) {
+                    const qsizetype n = std::min<qsizetype>(pick(1, 40), input.size() - at);
+                    pieces.append(input.mid(at, n));
+                    at += n;
+                }
+                ReplyFramer cut(stream);
+                const QList<Out> inPieces = feedAll(cut, type, pieces);
+                ASSERT_EQ(inPieces, once) << "type " << type << " round " << round << ": " << show(inPieces)
+                                          << " / " << show(once);
+                // What waits for its terminator is the same too, unless a stretch without one
+                // was capped (then the newest bytes are kept, as many as the cap left).
+                if (whole.size() < ReplyFramer::kKeep && cut.size() < ReplyFramer::kKeep)
+                    ASSERT_EQ(cut.bytes().toHex(), whole.bytes().toHex()) << "type " << type << " round " << round;
+            }
+        }
+    }
+}
+

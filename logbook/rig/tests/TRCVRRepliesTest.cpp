@@ -201,7 +201,7 @@ TEST_F(TRCVRRepliesTest, TransceiverTwoFollowsTransceiverOneByName) {
     EXPECT_EQ(program.receiveDatagram().data(), QByteArray("xmit:1", 7));
 }
 
-TEST_F(TRCVRRepliesTest, TuningReachesTheChosenTransceiverOnlyAndOnlyInsideABand) {
+TEST_F(TRCVRRepliesTest, TuningReachesTheChosenTransceiverOnly) {
     PtyPair pty1, pty2;
     attach(1, pty1, 21);
     attach(2, pty2, 12);
@@ -215,14 +215,29 @@ TEST_F(TRCVRRepliesTest, TuningReachesTheChosenTransceiverOnlyAndOnlyInsideABand
     w->BevelTRX1->setChecked(false);
     w->BevelTRX2->setChecked(false);
     TRCVR::SetVFOA(7020);
-    // Outside every band nothing goes out.
+    // Outside every band too: a receiver tunes WWV on 5 MHz.
     configure(*w, true, 1);
     TRCVR::SetVFOA(5000);
     TRCVR::SetVFOA(7030);
     ASSERT_TRUE(runUntil([&] { return pty1.buffered().contains("FA00007030000;"); }, 3000));
     EXPECT_FALSE(pty1.buffered().contains("FA00007020000;"));
     EXPECT_FALSE(pty2.buffered().contains("FA00007020000;"));
-    EXPECT_FALSE(pty1.buffered().contains("FA00005000000;"));
+    EXPECT_TRUE(pty1.buffered().contains("FA00005000000;"));
+}
+
+// 10 MHz typed into the call field, outside the band plan: the radio is tuned there, and the
+// form's mode stays as the radio has it (a QSO saved then keeps its mode).
+TEST_F(TRCVRRepliesTest, AFrequencyOutsideTheBandPlanTypedIntoTheCallFieldTunesAndKeepsTheMode) {
+    PtyPair pty;
+    attach(1, pty, 21);
+    configure(*w, false);
+    w->EditMode->setText("CW");
+    w->EditCall->setFocus();
+    QTest::keyClicks(w->EditCall, "10000");
+    QTest::keyClick(w->EditCall, Qt::Key_Return);
+    ASSERT_TRUE(runUntil([&] { return pty.buffered().contains("FA00010000000;"); }, 3000));
+    EXPECT_EQ(w->EditMode->text(), "CW");
+    EXPECT_FALSE(pty.buffered().contains("MD"));
 }
 
 TEST_F(TRCVRRepliesTest, CommandsToOneTransceiverNeverInterleave) {
@@ -237,6 +252,28 @@ TEST_F(TRCVRRepliesTest, CommandsToOneTransceiverNeverInterleave) {
     EXPECT_EQ(radio.frames(), (QList<QByteArray>{hex("FEFE04E00500550214FD"), hex("FEFE04E003FD"),
                                                  hex("FEFE04E00500000107FD"), hex("FEFE04E003FD")}));
     EXPECT_TRUE(QTest::qWaitFor([] { return !TRCVR::CommandQueue(1).busy(); }, 3000));
+}
+
+// Each Icom type is tuned with as many frequency bytes as its replies carry: a radio refuses a
+// command of another length.
+TEST_F(TRCVRRepliesTest, IcomTypesAreTunedWithTheFrameLengthTheirRadiosTake) {
+    struct Case {
+        int type;
+        quint8 address;
+        int bytes;
+    };
+    for (const Case c : {Case{24, 0x2C, 5}, Case{16, 0x04, 4}, Case{17, 0x1C, 4}, Case{2, 0x58, 5}}) {
+        FakeIcom radio;
+        radio.address = c.address;
+        radio.frequencyBytes = c.bytes;
+        radio.transceive = false;
+        attach(1, radio.pty(), c.type);
+        configure(*w, false);
+        TRCVR::SetVFOA(14025);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return radio.frequency == 14025000; }, 3000)) << c.type;
+        EXPECT_TRUE(QTest::qWaitFor([] { return !TRCVR::CommandQueue(1).busy(); }, 3000));
+        w->tx->close();
+    }
 }
 
 TEST_F(TRCVRRepliesTest, AnElecraftIfReplyKeepsTheOpenPanelAndSendsTheMacroOnce) {

@@ -223,7 +223,15 @@ TEST(TrxDecode, SetFrequencyCommandsOfEveryType) {
         {21, 2, 14025.5, {w("FA00014025500;")}},
         {14, 1, 14025.5006, {w("FA00014025501;")}},
         {12, 1, 7040.0004, {w("FA07040000;")}},
-        {12, 1, 123456.789, {w("FA123456789;")}},
+        {12, 1, 99999.999, {w("FA99999999;")}},
+        // A frequency with more digits than the field: no command (nine digits would be another
+        // command to the radio).
+        {12, 1, 123456.789, {}},
+        {12, 1, 144300, {}},
+        {15, 1, 144300, {}},
+        {1, 1, 1e9, {}},
+        {20, 1, 1e9, {}},
+        {1, 1, 1e30, {}},
         {15, 1, 14025.5, {w("*AF14025500\r")}},
         {20, 1, 0, {w("ZZFA00000000000;")}},
         // Yaesu binary
@@ -246,7 +254,9 @@ TEST(TrxDecode, SetFrequencyCommandsOfEveryType) {
         {8, 1, 7000.0004, {w(hex("FEFE74E0050000000700FD"), 20), w(hex("FEFE74E003FD"), 20)}},
         {8, 1, 7000.0006, {w(hex("FEFE74E0050100000700FD"), 20), w(hex("FEFE74E003FD"), 20)}},
         {13, 2, 7010, {w(hex("FEFE5AE0050000010700FD"), 100), w(hex("FEFE5AE003FD"), 100)}},
-        {24, 1, 100000, {}},
+        // The IC-765 takes five bytes like its replies; the IC-735's four cannot carry 100 MHz.
+        {24, 1, 100000, {w(hex("FEFE2CE0050000000001FD"), 200), w(hex("FEFE2CE003FD"), 200)}},
+        {16, 1, 100000, {}},
         // SdrDx
         {23, 1, 7010.5, {{CatStep::SdrDx, QByteArray("freq:7010500", 13), 0}}},
         {23, 2, 3573.0006, {{CatStep::SdrDx, QByteArray("freq:3573001", 13), 0}}},

@@ -10,6 +10,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <QHeaderView>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
@@ -61,7 +62,7 @@ TEST_F(SearchWindowTest, TheWidthListIsCompletedAndStoredOnClosing) {
     } cases[] = {
         {"0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 32, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, 0, 52, 0, 0, 0, 60",
          "0,86,42,88,50,54,48,32,32,29,32,29,44,30,30,0,42,69,65,73,0,0,0,52,0,0,0,60,0,50,60,0,0"},
-        {"*", "0,86,42,88,50,54,48,32,32,29,32,29,44,30,30,0,42,69,65,73,0,0,0,52,0,0,0,60,0,0,0,0,0"},
+        {"*", "0,86,42,88,50,80,48,32,32,29,32,29,44,30,30,0,42,69,65,73,0,0,0,52,0,0,0,60,0,0,0,0,0"},
         {"10,86,42,88,50,54,48,32,32,29,32,29,44,30,30,0,42,69,65,73,0,0,0,52,0,0,0,60,0,50,60,7,9",
          "10,86,42,88,50,54,48,32,32,29,32,29,44,30,30,0,42,69,65,73,0,0,0,52,0,0,0,60,0,50,60,7,9"},
     };
@@ -73,6 +74,15 @@ TEST_F(SearchWindowTest, TheWidthListIsCompletedAndStoredOnClosing) {
         EXPECT_EQ(storedWidths(), c.shown);
         WindowDriver::waitUntil([] { return WinSearch::instance() == nullptr; });
     }
+}
+
+// Without stored widths the frequency column shows a frequency with its decimals whole.
+TEST_F(SearchWindowTest, TheDefaultFrequencyColumnHoldsAFrequencyWhole) {
+    standardLog();
+    ASSERT_TRUE(open());
+    const QFontMetrics fm(w->ListLog->font());
+    const int needed = fm.horizontalAdvance(QStringLiteral("145500.000")) + 2 * fm.horizontalAdvance(QLatin1Char(' '));
+    EXPECT_GE(w->ListLog->header()->sectionSize(5), needed);
 }
 
 TEST_F(SearchWindowTest, TheDateFormatOrdersTheDateFieldsAndTheirColour) {

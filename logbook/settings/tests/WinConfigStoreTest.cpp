@@ -8,9 +8,11 @@
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/online/QRZInfo.h"
 #include "logbook/settings/WinConfig_Bindings.h"
+#include "logbook/settings/WinConfig_Sources.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QUrl>
 
 #include <QTimeZone>
 #include <cstdio>
@@ -190,7 +192,10 @@ TEST_F(ConfigFixture, EverySettingIsStoredAndNoSecretReachesAFile) {
         w->markChanged(static_cast<Group>(g));
 
     w->PushSave_Action();
-    EXPECT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
+    // The IC-7700 on TRX #2 has no port: it is stored so, and said.
+    EXPECT_EQ(session.notifier.messages,
+              QStringList({"TRX #2 has a transceiver type but no port: it will not be controlled until one is chosen."}));
+    session.notifier.messages.clear();
     ASSERT_TRUE(WinConfig::IfOpen() == nullptr || !WinConfig::IfOpen()->isVisible());
     EXPECT_EQ(reinit,
               (QStringList{"StopTransceiver 1", "StopTransceiver 2", "CalcMySun", "TXPortInit", "TXPortInit2",
@@ -290,19 +295,109 @@ TEST_F(ConfigFixture, ChildWithoutAKeyring) {
     _exit(0);
 }
 
-TEST(WinConfigStore, ARefusedStoreIsToldAndNoSecretGoesToAFile) {
+namespace {
+
+// Runs one test of this program as a child without a session bus, so no credential store answers;
+// `flag` tells the child it is one. Its standard output.
+QString runWithoutKeyring(const char* flag, const char* test) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    env.insert("TALVOR_WINCONFIG_CHILD", "1");
+    env.insert(QString::fromLatin1(flag), "1");
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=ConfigFixture.ChildWithoutAKeyring"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(test)});
+    if (!child.waitForFinished(60000)) return QStringLiteral("<timeout>");
+    return QString::fromUtf8(child.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(WinConfigStore, ARefusedStoreIsToldAndNoSecretGoesToAFile) {
+    const QString out = runWithoutKeyring("TALVOR_WINCONFIG_CHILD", "ConfigFixture.ChildWithoutAKeyring");
     // The operator is told which passwords the store did not keep; the rest of the save went on.
     EXPECT_TRUE(out.contains("MESSAGES The credential store did not keep")) << out.toStdString();
     for (const char* what : {"Mail: ", "QRZ: ", "Home (dx.example.org): "})
         EXPECT_TRUE(out.contains(what)) << what;
     EXPECT_TRUE(out.contains("LEAKS 0 USER 1")) << out.toStdString();
+}
+
+namespace {
+
+// An older settings file: the mail and QRZ passwords in Base64, a node's in the clear.
+void writeOlderSettings() {
+    QFile::remove(ConfigFixture::prefsFile());
+    ConfigFixture::writePrefs([](plistDict& d) {
+        d.SetString("QRZPassword", QString::fromLatin1(QByteArray("qrz-start-1").toBase64()));
+        d.SetString("MailPassword", QString::fromLatin1(QByteArray("mail-start-2").toBase64()));
+        d.AddArray("Cluster");
+        d.child("Cluster")->AppendString("Old#old.example.org#23#N0OLD#node-start-3");
+        d.child("Cluster")->AppendString("Plain#plain.example.org#7300#N0PL#");
+    });
+}
+
+// Each secret in the forms a file could hold it.
+QList<QByteArray> encodingsOf(const QString& secret) {
+    const QByteArray u8 = secret.toUtf8();
+    return {u8, u8.toBase64(), u8.toHex(), QUrl::toPercentEncoding(secret),
+            QByteArray(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2)};
+}
+
+const char* const kStartSecrets[] = {"qrz-start-1", "mail-start-2", "node-start-3"};
+
+} // namespace
+
+// The start moves what an older settings file holds into the store, before anything reads it; the
+// nodes' passwords come from the store only.
+TEST_F(ConfigFixture, TheStartMovesAnOlderSettingsFilesSecretsIntoTheStore) {
+    if (!haveKeyring()) GTEST_SKIP() << "needs the session keyring (testing/run-tests.sh)";
+    const QString qrzItem = LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword);
+    const QString nodeKey = Cluster::CredentialKey("old.example.org", 23, "N0OLD");
+    for (const QString& k : {qrzItem, QStringLiteral("MailPassword"), nodeKey})
+        CredentialStore::remove(k);
+    writeOlderSettings();
+    WinConfigSources::moveOlderSecretsAtStart();
+    EXPECT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
+    const QByteArray file = bytesOf(prefsFile());
+    for (const char* s : kStartSecrets)
+        for (const QByteArray& form : encodingsOf(QString::fromLatin1(s)))
+            EXPECT_FALSE(file.contains(form)) << form.toStdString();
+    EXPECT_EQ(secretTool(qrzItem), "qrz-start-1");
+    EXPECT_EQ(secretTool("MailPassword"), "mail-start-2");
+    EXPECT_EQ(secretTool(nodeKey), "node-start-3");
+    plist p(prefsFile());
+    EXPECT_EQ(p.root->child("Cluster")->GetString("0", "?"), "Old#old.example.org#23#N0OLD#");
+    EXPECT_EQ(p.root->child("Cluster")->GetString("1", "?"), "Plain#plain.example.org#7300#N0PL#");
+    const std::vector<Cluster> nodes = Cluster::NodeList(*p.root);
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(nodes[1].Password, "node-start-3");
+    // A second start finds nothing to move and leaves the file alone.
+    const QByteArray moved = bytesOf(prefsFile());
+    WinConfigSources::moveOlderSecretsAtStart();
+    EXPECT_EQ(bytesOf(prefsFile()), moved);
+    for (const QString& k : {qrzItem, QStringLiteral("MailPassword"), nodeKey})
+        CredentialStore::remove(k);
+}
+
+TEST_F(ConfigFixture, ChildStartingWithoutAKeyring) {
+    if (qEnvironmentVariableIsEmpty("TALVOR_WINCONFIG_START_CHILD"))
+        GTEST_SKIP() << "only run as the child of WithoutAKeyringTheStartLeavesTheSettingsFileAlone";
+    writeOlderSettings();
+    const QByteArray before = bytesOf(prefsFile());
+    WinConfigSources::moveOlderSecretsAtStart();
+    WinConfigSources::moveOlderSecretsAtStart();
+    std::printf("UNCHANGED %d\n", bytesOf(prefsFile()) == before ? 1 : 0);
+    std::printf("MESSAGES %d %s\n", int(session.notifier.messages.size()),
+                session.notifier.messages.join(" / ").toUtf8().constData());
+    std::fflush(stdout);
+    _exit(0);
+}
+
+TEST(WinConfigStore, WithoutAKeyringTheStartLeavesTheSettingsFileAlone) {
+    const QString out = runWithoutKeyring("TALVOR_WINCONFIG_START_CHILD", "ConfigFixture.ChildStartingWithoutAKeyring");
+    EXPECT_TRUE(out.contains("UNCHANGED 1")) << out.toStdString();
+    // Told once, naming what stays.
+    EXPECT_TRUE(out.contains("MESSAGES 1 ")) << out.toStdString();
+    EXPECT_TRUE(out.contains("They stay where they are")) << out.toStdString();
+    for (const char* what : {"Mail: ", "QRZ: ", "Old (old.example.org): "})
+        EXPECT_TRUE(out.contains(what)) << what << out.toStdString();
 }

@@ -7,6 +7,7 @@
 #include "logbook/app/Windows.h"
 #include "logbook/settings/WinConfig_Bindings.h"
 #include "logbook/settings/WinConfig_Form.h"
+#include "testing/PtyPair.h"
 #include "testing/WindowDriver.h"
 
 #include <QAbstractButton>
@@ -143,6 +144,73 @@ TEST_F(RealForm, EscapeAndTheCloseBoxStoreNothing) {
         EXPECT_EQ(checksum(), before) << way;
         if (alive) delete alive.data();
     }
+}
+
+// A stored port the system does not list (here a pseudo-terminal) is shown, said to be absent, and
+// stored again by a save of its tab; a typed device path is taken; a rig type with no port is told.
+TEST_F(RealForm, AStoredPortMissingFromTheSystemListSurvivesASaveAndAPathCanBeTyped) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.isOpen()) << pty.errorString().toStdString();
+    writePrefs([&](plistDict& d) {
+        d.SetInteger("TRCVRType", 5);
+        d.SetString("TRCVRPortName", pty.slavePath());
+        d.SetInteger("TRCVRType2", 8);
+        d.SetString("TRCVRPortName2", "/dev/ttyUSB0");
+    });
+    WinConfig* w = openByName();
+    ASSERT_NE(w, nullptr);
+    auto* port = qobject_cast<QComboBox*>(ctl(w, "PopupPort"));
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->currentText(), pty.slavePath());
+    EXPECT_EQ(port->toolTip(), "Not present now");
+    w->markChanged(Group::Trx1);
+    // The second transceiver's port is typed: a link the system's list does not show.
+    WindowDriver d(w);
+    w->ShowPage(Page::Trx2);
+    ASSERT_TRUE(d.replace("PopupPort2", "/dev/serial/by-id/usb-FTDI-if00-port0"));
+    EXPECT_TRUE(w->TabChanged[static_cast<int>(Group::Trx2)]);
+    w->PushSave_Action();
+    EXPECT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
+    plist stored(prefsFile());
+    EXPECT_EQ(stored.root->GetString("TRCVRPortName", ""), pty.slavePath());
+    EXPECT_EQ(stored.root->GetString("TRCVRPortName2", ""), "/dev/serial/by-id/usb-FTDI-if00-port0");
+
+    // A type with its port emptied: stored so, and said.
+    w = openByName();
+    ASSERT_NE(w, nullptr);
+    WindowDriver d2(w);
+    w->ShowPage(Page::Trx1);
+    ASSERT_TRUE(d2.replace("PopupPort", ""));
+    w->PushSave_Action();
+    EXPECT_EQ(session.notifier.messages,
+              QStringList({"TRX #1 has a transceiver type but no port: it will not be controlled until one is chosen."}));
+}
+
+// Escape in an open pop-up list closes that list only: the window stays with its changes.
+TEST_F(RealForm, EscapeInAnOpenListClosesTheListOnly) {
+    WinConfig* w = openByName();
+    ASSERT_NE(w, nullptr);
+    QPointer<WinConfig> alive(w);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    C::setText(ctl(w, "EditOp"), "changed");
+    QComboBox* box = nullptr;
+    for (QComboBox* c : w->findChildren<QComboBox*>())
+        if (!box && c->isVisible() && c->isEnabled()) box = c;
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    // The key goes where the window system sends it while a list is open: into the list.
+    QWidget* list = QApplication::activePopupWidget();
+    QTest::keyClick(list->focusWidget() ? list->focusWidget() : list, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+    ASSERT_TRUE(alive && alive->isVisible());
+    EXPECT_EQ(C::text(ctl(w, "EditOp")), "changed");
+    // The next Escape is the window's again.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alive || !alive->isVisible(); }, 2000));
+    if (alive) delete alive.data();
 }
 
 // Every plain setting given a value other than its default and saved; that file opened, every

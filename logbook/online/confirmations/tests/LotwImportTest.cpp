@@ -57,6 +57,25 @@ protected:
     Import imp{[this] { return details; }};
 };
 
+// The stamp is UTC: one in the hour the local clock skips (or repeats) gives the next second all
+// the same, so the next download does not start over.
+TEST(LotwReport, TheStampIsReadAsUtcWhateverTheLocalClock) {
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    EXPECT_EQ(NextSince(QStringLiteral("2024-03-31 02:30:00")), QStringLiteral("2024-03-31 02:30:01"));
+    EXPECT_EQ(NextSince(QStringLiteral("2024-10-27 02:30:00")), QStringLiteral("2024-10-27 02:30:01"));
+    EXPECT_EQ(NextSince(QStringLiteral("2024-12-31 23:59:59")), QStringLiteral("2025-01-01 00:00:00"));
+    for (const char* bad : {"-024-03-31 02:30:00", "2024-03-31T02:30:00", "2024-02-30 10:00:00", "2024-03-31 24:00:00",
+                            "2024-03-31 02:30"})
+        EXPECT_EQ(NextSince(QString::fromLatin1(bad)), QString()) << bad;
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
+}
+
 TEST(LotwReport, AcceptanceMarkersStampAndTrailer) {
     struct Case {
         QString page;

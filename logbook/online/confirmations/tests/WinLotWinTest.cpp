@@ -2,6 +2,9 @@
 #include "logbook/db/tests/DbTestSupport.h"
 #include "logbook/app/Windows.h"
 #include "logbook/online/confirmations/WinLotWin.h"
+#include "logbook/online/confirmations/WineQSLin.h"
+#include "logbook/online/confirmations/WinQSLIn.h"
+#include "common/ui/WindowPlacement.h"
 #include "testing/FakeServices.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/TestCa.h"
@@ -11,6 +14,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMimeData>
 #include <QUrl>
 
@@ -60,6 +64,57 @@ TEST_F(WinLotWinTest, OpenedByNameAndAFileIsImported) {
     ASSERT_EQ(w->ListQSO->topLevelItemCount(), 1);
     EXPECT_EQ(w->ListQSO->topLevelItem(0)->text(Lotw::ColCall), "DL2AB");
     EXPECT_TRUE(w->PushClose->isEnabled());
+}
+
+// A large report's summary is shown whole at the windows' default size, in both confirmation
+// windows, and their titles tell them apart.
+TEST_F(WinLotWinTest, ALargeSummaryIsShownWholeAtTheDefaultSize) {
+    Windows::Show(QStringLiteral("WinLotWin"));
+    Windows::Show(QStringLiteral("WineQSLin"));
+    QWidget* lotw = WinLotWin::instance();
+    QWidget* eqsl = WineQSLin::instance();
+    ASSERT_TRUE(lotw && eqsl);
+    EXPECT_NE(lotw->windowTitle(), eqsl->windowTitle());
+    const QString summary = QStringLiteral("2628 QSO(s) read, 28 QSO(s) not in log and 2600 QSL(s) received");
+    for (QWidget* w : {lotw, eqsl}) {
+        auto* label = w->findChild<QLabel*>(QStringLiteral("StaticText1"));
+        ASSERT_NE(label, nullptr);
+        label->setText(summary);
+        const QRect room = label->contentsRect();
+        const QRect needed =
+            label->fontMetrics().boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, summary);
+        EXPECT_TRUE(room.contains(needed)) << w->objectName().toStdString() << " needs " << needed.width() << "x"
+                                           << needed.height() << " in " << room.width() << "x" << room.height();
+    }
+    WineQSLin::CloseInstance();
+}
+
+// Opened for the first time (no stored bounds), the confirmation windows open over the window
+// they came from, each a step from the last, not stacked in the screen's corner.
+TEST_F(WinLotWinTest, WindowsWithoutStoredBoundsOpenOverTheirWindowCascaded) {
+    WindowPlacement::Reset();
+    QWidget main;
+    main.setGeometry(120, 120, 900, 640);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QList<QPoint> places;
+    for (const char* name : {"WinLotWin", "WineQSLin", "WinQSLIn"}) {
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        Windows::Show(QLatin1String(name));
+        QWidget* w = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->objectName() == QLatin1String(name) && t->isVisible()) w = t;
+        ASSERT_NE(w, nullptr) << name;
+        // Over the middle of its window (a wide one is kept on the screen).
+        EXPECT_TRUE(w->frameGeometry().contains(main.frameGeometry().center())) << name;
+        places << w->pos();
+    }
+    EXPECT_NE(places[0], places[1]);
+    EXPECT_NE(places[1], places[2]);
+    WineQSLin::CloseInstance();
+    WinQSLIn::CloseInstance();
 }
 
 // A file dragged in is read: only the drag's first file, and only a local one.

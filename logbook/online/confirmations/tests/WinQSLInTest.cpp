@@ -86,4 +86,33 @@ TEST_F(WinQSLInTest, CancelClearsThenCloses) {
     EXPECT_TRUE(WindowDriver::waitUntil([] { return WinQSLIn::instance() == nullptr; }));
 }
 
+// A press on "Search" while the call field has the focus: the search runs and the list takes the
+// focus, but no card is marked until the operator chose a row and pressed "Got QSL".
+TEST_F(WinQSLInTest, AClickOnSearchFromTheCallFieldSearchesAndMarksNothing) {
+    exec("insert into logbook(id,datetime,callsign,band,mode,dxcc,qsl) values"
+         "(1,'2014-03-01 12:00:00','DL1AB','20m','CW','DL','W'),(2,'2014-03-02 12:00:00','DL1AB','40m','CW','DL','W')");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    WindowDriver d(w);
+    ASSERT_TRUE(d.type("EditCall", "DL1AB"));
+    ASSERT_TRUE(w->EditCall->hasFocus());
+    ASSERT_TRUE(d.click("Push"));
+    EXPECT_EQ(w->ListQSO->topLevelItemCount(), 2);
+    EXPECT_EQ(d.text("Push"), "Got QSL");
+    EXPECT_TRUE(w->ListQSO->hasFocus());
+    EXPECT_EQ(rows("select qsl,qslindate from logbook order by id"), QStringList({"W|<null>", "W|<null>"}));
+    EXPECT_TRUE(w->EditHistory->toPlainText().isEmpty());
+    // The chosen row, then "Got QSL": that card only.
+    w->ListQSO->setCurrentItem(w->ListQSO->topLevelItem(1));
+    ASSERT_TRUE(d.click("Push"));
+    EXPECT_EQ(rows("select qsl,qslindate from logbook order by id"), QStringList({"W|<null>", "R|2014-03-01"}));
+    // Cancel from the call field clears without a search (and without its beep for a call not in the log).
+    ASSERT_TRUE(d.replace("EditCall", "K1XX"));
+    notes->clear();
+    ASSERT_TRUE(d.click("PushCancel"));
+    EXPECT_TRUE(w->EditCall->text().isEmpty());
+    EXPECT_EQ(w->ListQSO->topLevelItemCount(), 0);
+    EXPECT_EQ(notes->beeps, 0);
+}
+
 } // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+// Where a window opens that has no stored bounds yet (its first opening): centred on `over` (by
+// default the active window, from which it was opened; the screen when there is none), each further such window a step down and to the
+// right of the one before, so they do not lie on one another at the screen's corner. The window
+// stays on the screen's available area.
+namespace WindowPlacement {
+
+void PlaceNew(QWidget* window, const QWidget* over = nullptr);
+
+// Forgets the cascade (a test, or the main window's new start).
+void Reset();
+
+} // namespace WindowPlacement

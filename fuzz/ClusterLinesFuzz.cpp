@@ -1,0 +1,69 @@
+// What a DX-cluster node sends, cut into reads in any way: the same lines (each of printable
+// bytes, ending with one CR, no longer than the cap) and the same line being assembled as in one
+// read, and a log-in prompt answered however it was cut. The first byte says where the reads are
+// cut.
+#include "FuzzSupport.h"
+
+#include "logbook/cluster/ClusterReader.h"
+
+#include <QList>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+struct Run {
+    QList<QByteArray> lines;
+    QByteArray sent;
+    QByteArray partial;
+};
+
+Run feed(const QByteArray& stream, const QList<qsizetype>& cuts) {
+    Run run;
+    ClusterReader reader;
+    reader.setMyCall("DL1ABC");
+    reader.setNode("dl1abc", "secret");
+    reader.setConnected(true);
+    reader.startConnection(true);
+    reader.onLine = [&run](const QByteArray& line) { run.lines << line; };
+    reader.send = [&run](const QByteArray& bytes) { run.sent += bytes; };
+    qsizetype from = 0;
+    for (const qsizetype cut : cuts) {
+        reader.feed(stream.mid(from, cut - from));
+        from = cut;
+    }
+    reader.feed(stream.mid(from));
+    run.partial = reader.partial();
+    return run;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::Init();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    const QByteArray stream(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
+    const int step = 1 + data[0] % 17;
+    QList<qsizetype> cuts;
+    for (qsizetype at = step; at < stream.size(); at += step + (at % 3))
+        cuts << at;
+    const Run once = feed(stream, {});
+    const Run cut = feed(stream, cuts);
+    FUZZ_CHECK(once.lines == cut.lines, QStringLiteral("lines differ with reads of %1").arg(step));
+    FUZZ_CHECK(once.partial == cut.partial, QStringLiteral("the open line differs"));
+    // A prompt is looked for in the line being assembled (a node's prompt has no line end), so a
+    // line cut early may look like a prompt before its rest comes; a prompt found in one read is
+    // found in any cut.
+    FUZZ_CHECK(once.sent.isEmpty() || !cut.sent.isEmpty(), QStringLiteral("the log-in was not answered when cut"));
+    for (const QByteArray& line : once.lines) {
+        FUZZ_CHECK(line.endsWith('\r') && line.size() <= ClusterReader::kMaxLine + 1, QString::fromLatin1(line));
+        for (qsizetype i = 0; i + 1 < line.size(); ++i)
+            FUZZ_CHECK(quint8(line[i]) >= 32, QString::fromLatin1(line));
+    }
+    return 0;
+}

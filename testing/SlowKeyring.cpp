@@ -1,0 +1,144 @@
+#include "testing/SlowKeyring.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QTimer>
+
+namespace {
+
+constexpr const char* kRoot = "/org/freedesktop/secrets";
+constexpr const char* kCollection = "/org/freedesktop/secrets/collection/login";
+constexpr const char* kSession = "/org/freedesktop/secrets/session/s1";
+const QString kService = QStringLiteral("org.freedesktop.Secret.Service");
+const QString kCollectionIface = QStringLiteral("org.freedesktop.Secret.Collection");
+const QString kPromptIface = QStringLiteral("org.freedesktop.Secret.Prompt");
+const QString kItemIface = QStringLiteral("org.freedesktop.Secret.Item");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+QVariant paths(const QStringList& list) {
+    QList<QDBusObjectPath> out;
+    for (const QString& p : list)
+        out << QDBusObjectPath(p);
+    return QVariant::fromValue(out);
+}
+
+QMap<QString, QString> stringMap(const QVariant& v) {
+    QMap<QString, QString> out;
+    if (v.canConvert<QDBusArgument>()) v.value<QDBusArgument>() >> out;
+    return out;
+}
+
+} // namespace
+
+SlowKeyring::SlowKeyring(int promptDelayMs, QObject* parent)
+    : QDBusVirtualObject(parent)
+    , delayMs_(promptDelayMs)
+    , bus_(QDBusConnection::sessionBus()) {
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    qDBusRegisterMetaType<QList<QDBusObjectPath>>();
+}
+
+SlowKeyring::~SlowKeyring() {
+    bus_.unregisterObject(QString::fromLatin1(kRoot), QDBusConnection::UnregisterTree);
+    bus_.unregisterService(QStringLiteral("org.freedesktop.secrets"));
+}
+
+bool SlowKeyring::start() {
+    if (!bus_.isConnected()) return false;
+    if (!bus_.registerVirtualObject(QString::fromLatin1(kRoot), this, QDBusConnection::SubPath)) return false;
+    return bus_.registerService(QStringLiteral("org.freedesktop.secrets"));
+}
+
+QString SlowKeyring::introspect(const QString&) const {
+    return {};
+}
+
+bool SlowKeyring::handleMessage(const QDBusMessage& m, const QDBusConnection& connection) {
+    const QString call = m.interface() + QLatin1Char('.') + m.member();
+    calls << call;
+    const QList<QVariant> args = m.arguments();
+    auto reply = [&](const QList<QVariant>& out) {
+        QDBusMessage r = m.createReply(out);
+        connection.send(r);
+        return true;
+    };
+    auto refuse = [&](const char* name) {
+        connection.send(m.createErrorReply(QString::fromLatin1(name), call));
+        return true;
+    };
+    if (m.interface() == kProperties && m.member() == QLatin1String("GetAll")) {
+        QVariantMap props;
+        if (m.path() == QLatin1String(kRoot)) props.insert(QStringLiteral("Collections"), paths({QString::fromLatin1(kCollection)}));
+        if (m.path() == QLatin1String(kCollection)) {
+            props.insert(QStringLiteral("Label"), QStringLiteral("Login"));
+            props.insert(QStringLiteral("Locked"), false);
+            props.insert(QStringLiteral("Items"), paths(items_.keys()));
+        }
+        return reply({props});
+    }
+    if (m.interface() == kService && m.member() == QLatin1String("OpenSession")) {
+        // Only the plain transfer: the client falls back to it when its first offer is refused.
+        if (args.value(0).toString() != QLatin1String("plain")) return refuse("org.freedesktop.DBus.Error.NotSupported");
+        return reply({QVariant::fromValue(QDBusVariant(QString())), QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(kSession)))});
+    }
+    if (m.interface() == kService && m.member() == QLatin1String("ReadAlias"))
+        return reply({QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(kCollection)))});
+    if (m.interface() == kService && m.member() == QLatin1String("SearchItems")) {
+        const QMap<QString, QString> wanted = stringMap(args.value(0));
+        QStringList found;
+        for (auto it = items_.cbegin(); it != items_.cend(); ++it) {
+            bool all = true;
+            for (auto w = wanted.cbegin(); w != wanted.cend(); ++w)
+                all = all && it->attributes.value(w.key()) == w.value();
+            if (all) found << it.key();
+        }
+        return reply({paths(found), paths({})});
+    }
+    if (m.interface() == kService && m.member() == QLatin1String("Unlock"))
+        return reply({args.value(0), QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))});
+    if (m.interface() == kCollectionIface && m.member() == QLatin1String("CreateItem")) {
+        Item item;
+        QVariantMap props;
+        if (args.value(0).canConvert<QDBusArgument>()) args.value(0).value<QDBusArgument>() >> props;
+        item.attributes = stringMap(props.value(QStringLiteral("org.freedesktop.Secret.Item.Attributes")));
+        if (args.value(1).canConvert<QDBusArgument>()) {
+            const QDBusArgument secret = args.value(1).value<QDBusArgument>();
+            QDBusObjectPath session;
+            QByteArray parameters;
+            QString contentType;
+            secret.beginStructure();
+            secret >> session >> parameters >> item.secret >> contentType;
+            secret.endStructure();
+        }
+        // Every write asks first, as a keyring that is still to be made does.
+        const QString prompt = QStringLiteral("/org/freedesktop/secrets/prompt/p%1").arg(++nextPrompt_);
+        pending_.insert(prompt, item);
+        return reply({QVariant::fromValue(QDBusObjectPath(QStringLiteral("/"))), QVariant::fromValue(QDBusObjectPath(prompt))});
+    }
+    if (m.interface() == kPromptIface && m.member() == QLatin1String("Prompt")) {
+        const QString prompt = m.path();
+        QTimer::singleShot(delayMs_, this, [this, prompt] { completePrompt(prompt); });
+        return reply({});
+    }
+    if (m.interface() == kPromptIface && m.member() == QLatin1String("Dismiss")) return reply({});
+    if (m.interface() == kItemIface && m.member() == QLatin1String("Delete")) {
+        items_.remove(m.path());
+        return reply({QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))});
+    }
+    return refuse("org.freedesktop.DBus.Error.UnknownMethod");
+}
+
+void SlowKeyring::completePrompt(const QString& promptPath) {
+    if (!pending_.contains(promptPath)) return;
+    const Item item = pending_.take(promptPath);
+    const QString path = QString::fromLatin1(kCollection) + QStringLiteral("/i%1").arg(items_.size() + 1);
+    items_.insert(path, item);
+    stored.insert(item.attributes.value(QStringLiteral("user")), item.secret);
+    ++promptsCompleted;
+    QDBusMessage done = QDBusMessage::createSignal(promptPath, kPromptIface, QStringLiteral("Completed"));
+    done << false << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusObjectPath(path))));
+    bus_.send(done);
+}

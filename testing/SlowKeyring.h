@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+#include <QMap>
+#include <QStringList>
+
+// A desktop keyring that keeps the user waiting: a small Secret Service (org.freedesktop.secrets)
+// on a session bus, enough for the credential store's reads, writes and removals, whose every
+// write asks through a prompt that completes only `promptDelayMs` after it was shown, as the
+// "new keyring" prompt of a real keyring does while the operator looks elsewhere. Real D-Bus
+// traffic: the client reaches it through the bus daemon like any keyring.
+//
+// It takes the bus name, so it runs on a bus of its own (dbus-run-session), never beside a real
+// keyring. `calls` lists each method asked for ("Interface.Method"), `stored` what the completed
+// prompts wrote (the item's "user" attribute and its secret).
+class SlowKeyring : public QDBusVirtualObject {
+    Q_OBJECT
+public:
+    explicit SlowKeyring(int promptDelayMs, QObject* parent = nullptr);
+    ~SlowKeyring() override;
+
+    // Registers on the session bus; false when the name is taken or there is no bus.
+    bool start();
+
+    QStringList calls;
+    QMap<QString, QByteArray> stored;
+    int promptsCompleted = 0;
+
+    QString introspect(const QString& path) const override;
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+private:
+    struct Item {
+        QMap<QString, QString> attributes;
+        QByteArray secret;
+    };
+    void completePrompt(const QString& promptPath);
+
+    int delayMs_;
+    int nextPrompt_ = 0;
+    QMap<QString, Item> pending_; // by prompt path
+    QMap<QString, Item> items_;   // by item path
+    QDBusConnection bus_;
+};
