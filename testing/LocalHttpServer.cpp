@@ -228,6 +228,10 @@ void LocalHttpServer::parse(QTcpSocket* socket) {
             guard->abort();
             return;
         }
+        if (reply.streamBytes != 0) {
+            stream(guard, reply);
+            return;
+        }
         if (!reply.raw.isEmpty()) {
             guard->write(reply.raw);
             guard->flush();
@@ -248,6 +252,52 @@ void LocalHttpServer::parse(QTcpSocket* socket) {
         QTimer::singleShot(reply.delayMs, socket, finish);
     else
         finish();
+}
+
+void LocalHttpServer::setCertificate(TestCa::Certificate kind) {
+    if (auto* ssl = qobject_cast<QSslServer*>(server_)) ssl->setSslConfiguration(TestCa::shared().serverConfiguration(kind));
+}
+
+void LocalHttpServer::stream(QTcpSocket* socket, const Reply& reply) {
+    const bool length = reply.streamLength && reply.streamBytes > 0;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
+    if (!reply.contentType.isEmpty()) head += "Content-Type: " + reply.contentType + "\r\n";
+    head += length ? "Content-Length: " + QByteArray::number(reply.streamBytes) + "\r\n\r\n"
+                   : QByteArray("Transfer-Encoding: chunked\r\n\r\n");
+    socket->write(head);
+    struct State {
+        qint64 left;
+        QByteArray piece;
+    };
+    auto state = std::make_shared<State>(State{reply.streamBytes, QByteArray(qMax(1, reply.streamPiece), 'x')});
+    QPointer<QTcpSocket> guard(socket);
+    // One piece, unless the socket still holds enough to send; false once the body is complete.
+    auto pump = [this, guard, state, length] {
+        if (!guard) return false;
+        if (state->left == 0) return false;
+        const qsizetype n = state->left < 0 ? state->piece.size() : qsizetype(qMin<qint64>(state->left, state->piece.size()));
+        const QByteArray bytes = state->piece.left(n);
+        guard->write(length ? bytes : QByteArray::number(n, 16) + "\r\n" + bytes + "\r\n");
+        streamed_ += n;
+        if (state->left > 0) state->left -= n;
+        if (state->left == 0 && !length) guard->write("0\r\n\r\n");
+        return state->left != 0;
+    };
+    if (reply.streamGapMs > 0) {
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [timer, pump] {
+            if (!pump()) timer->deleteLater();
+        });
+        timer->start(reply.streamGapMs);
+        return;
+    }
+    // As fast as the client reads: a few pieces in flight, more as they go out.
+    auto refill = [guard, pump] {
+        while (guard && guard->bytesToWrite() < 4 * 64 * 1024)
+            if (!pump()) return;
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+    refill();
 }
 
 void LocalHttpServer::send(QTcpSocket* socket, const Reply& reply) {

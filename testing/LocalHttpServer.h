@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUrlQuery>
 
+#include "testing/TestCa.h"
+
 #include <functional>
 #include <memory>
 
@@ -45,6 +47,13 @@ public:
         int chunkSize = 16;             // bytes per chunk when chunked
         bool closeWithoutReply = false; // drop the connection instead of answering
         QByteArray raw;                 // non-empty: these bytes instead of an HTTP reply, then close
+        // A body made as it goes (of 'x'): streamBytes bytes (-1: it never ends), in pieces of
+        // streamPiece bytes, streamGapMs apart (0: as fast as the client takes them). The length is
+        // announced when it is known and streamLength is set, else the body comes chunked.
+        qint64 streamBytes = 0;
+        int streamPiece = 64 * 1024;
+        int streamGapMs = 0;
+        bool streamLength = true;
 
         static Reply text(int status, QByteArray body) {
             Reply r;
@@ -83,6 +92,10 @@ public:
 
     // HTTPS: the client side's configuration trusting the server's CA (the default one for HTTP).
     QSslConfiguration clientConfiguration() const;
+    // HTTPS: the certificate presented from now on (a self-signed, expired or other host's one).
+    void setCertificate(TestCa::Certificate kind);
+    // Bytes of streamed bodies written so far.
+    qint64 streamedBytes() const { return streamed_; }
 
 signals:
     void requestReceived(const LocalHttpServer::Request& request);
@@ -92,6 +105,8 @@ private:
     void accept(QTcpSocket* socket);
     void parse(QTcpSocket* socket);
     static void send(QTcpSocket* socket, const Reply& reply);
+    void stream(QTcpSocket* socket, const Reply& reply);
+    qint64 streamed_ = 0;
 
     Scheme scheme_;
     QTcpServer* server_ = nullptr;

@@ -115,7 +115,10 @@ void TelnetNode::setRate(int linesPerSecond) {
         sendQueued();
         return;
     }
-    rateTimer_.start(1000 / linesPerSecond);
+    rate_ = linesPerSecond;
+    rateSent_ = 0;
+    rateClock_.start();
+    rateTimer_.start(qMax(1, 1000 / linesPerSecond));
 }
 
 void TelnetNode::setSplit(int bytes, int gapMs) {
@@ -138,15 +141,22 @@ void TelnetNode::sendQueued() {
     for (const Client& c : clients_)
         anyone = anyone || (c.socket && c.state == Client::State::LoggedIn);
     if (!anyone) return;
-    // At a rate: one line per tick; otherwise all of them.
-    const bool oneOnly = rateTimer_.isActive();
+    // At a rate: the lines due by the clock since the rate was set (a late tick catches up, so a
+    // busy client meets the whole rate); otherwise all of them.
+    const bool paced = rateTimer_.isActive();
+    qint64 due = paced ? qMax<qint64>(1, rateClock_.elapsed() * rate_ / 1000 - rateSent_) : 0;
     while (!queue_.empty()) {
         const QByteArray line = queue_.front();
         queue_.pop_front();
         for (Client& c : clients_)
             if (c.state == Client::State::LoggedIn) write(c, line);
-        if (oneOnly) break;
+        if (paced) {
+            ++rateSent_;
+            if (--due <= 0) break;
+        }
     }
+    // An idle queue builds up no credit: lines pushed later keep the rate from then on.
+    if (paced && queue_.empty()) rateSent_ = rateClock_.elapsed() * rate_ / 1000;
 }
 
 void TelnetNode::write(Client& c, const QByteArray& bytes) {

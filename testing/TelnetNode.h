@@ -42,7 +42,8 @@ public:
     void push(const QByteArray& line);
     // Sends raw bytes to every connected client at once, logged in or not.
     void sendRaw(const QByteArray& bytes);
-    // Lines per second for the queue; 0 sends each pushed line at once.
+    // Lines per second for the queue, kept by the clock however late the ticks come; 0 sends each
+    // pushed line at once.
     void setRate(int linesPerSecond);
     // Splits every write into pieces of `bytes` bytes, `gapMs` apart (0: whole writes).
     void setSplit(int bytes, int gapMs = 5);
@@ -115,6 +116,8 @@ private:
     QByteArray greeting_ = "Hello %1, this is TEST-1\r\n%1 de TEST-1 >\r\n";
     std::deque<QByteArray> queue_;
     QTimer rateTimer_;
+    QElapsedTimer rateClock_;
+    qint64 rate_ = 0, rateSent_ = 0;
     int split_ = 0;
     int gapMs_ = 5;
     bool silent_ = false;

@@ -28,8 +28,9 @@ public:
     // The key is written (mode 0600, in the run's private folder) only when asked for.
     QString serverKeyPath() const;
 
-    // What a server presents.
-    QSslConfiguration serverConfiguration() const;
+    // What a server presents: its good certificate, or one a client must refuse.
+    enum class Certificate { Good, SelfSigned, Expired, OtherHost };
+    QSslConfiguration serverConfiguration(Certificate kind = Certificate::Good) const;
     // The default client configuration with this CA added to the trusted ones.
     QSslConfiguration clientConfiguration() const;
 
@@ -53,4 +54,7 @@ private:
     QSslCertificate ca_;
     QSslCertificate serverCert_;
     QSslKey serverKey_;
+    // The refused ones, each with its own key: self-signed, expired (a year ago), for another host.
+    QSslCertificate selfSigned_, expired_, otherHost_;
+    QSslKey selfSignedKey_, expiredKey_, otherHostKey_;
 };

@@ -5,8 +5,10 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QHostAddress>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QSslError>
 #include <QTimer>
 
 #include <memory>
@@ -15,10 +17,82 @@ HttpSocket::HttpSocket(const QString& name, QNetworkAccessManager* manager, QObj
     : QObject(parent)
     , manager_(manager ? manager : new QNetworkAccessManager(this))
     , timer_(new QTimer(this))
+    , deadline_(new QTimer(this))
     , category_(&lcPlatform) {
     setObjectName(name);
     timer_->setSingleShot(true);
+    deadline_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] { fail(QNetworkReply::TimeoutError); });
+    connect(deadline_, &QTimer::timeout, this, [this] { fail(kTooSlow); });
+}
+
+namespace {
+
+QString certificateWords(const QSslError& e) {
+    switch (e.error()) {
+    case QSslError::SelfSignedCertificate:
+    case QSslError::SelfSignedCertificateInChain: return QStringLiteral("self-signed");
+    case QSslError::CertificateExpired: return QStringLiteral("expired");
+    case QSslError::CertificateNotYetValid: return QStringLiteral("not valid yet");
+    case QSslError::HostNameMismatch: return QStringLiteral("for another host");
+    case QSslError::CertificateRevoked: return QStringLiteral("revoked");
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToGetIssuerCertificate:
+    case QSslError::CertificateUntrusted: return QStringLiteral("issued by an unknown authority");
+    default: return e.errorString();
+    }
+}
+
+} // namespace
+
+QString HttpSocket::ErrorWords(int code) {
+    switch (code) {
+    case QNetworkReply::NoError: return {};
+    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("the connection was refused");
+    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("the connection was closed");
+    case QNetworkReply::HostNotFoundError: return QStringLiteral("host not found");
+    case QNetworkReply::TimeoutError: return QStringLiteral("the server stopped answering");
+    case QNetworkReply::OperationCanceledError: return QStringLiteral("the request was cancelled");
+    case QNetworkReply::SslHandshakeFailedError: return QStringLiteral("the server's certificate is not trusted");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError: return QStringLiteral("the network is not available");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError: return QStringLiteral("the proxy failed");
+    case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError: return QStringLiteral("the answer was not understood");
+    case QNetworkReply::UnknownNetworkError: return QStringLiteral("an unknown network error");
+    case kFileNotWritten: return QStringLiteral("the file could not be written");
+    case kTooLarge: return QStringLiteral("the answer was larger than expected");
+    case kTooSlow: return QStringLiteral("the answer took too long");
+    case kPlainRefused: return QStringLiteral("a password is never sent over plain http");
+    default: return QStringLiteral("a network error");
+    }
+}
+
+bool HttpSocket::IsPlainRemote(const QUrl& url) {
+    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0) return false;
+    const QString host = url.host();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return false;
+    const QHostAddress address(host);
+    return address.isNull() || !address.isLoopback();
+}
+
+void HttpSocket::sendSecret(const Request& request, const QString& setting) {
+    if (!IsPlainRemote(request.url)) {
+        send(request);
+        return;
+    }
+    abandon();
+    request_ = request;
+    qCDebug(category_()).noquote() << objectName() << "refused plain http to" << request.url.host();
+    errorText_ = QStringLiteral("%1 to %2; use an https address in the setting \"%3\"")
+                     .arg(ErrorWords(kPlainRefused), request.url.host(), setting);
+    // After the caller's command has returned, as any other failure.
+    QTimer::singleShot(0, this, [this, request] { emit error(kPlainRefused, request); });
 }
 
 HttpSocket::~HttpSocket() {
@@ -71,6 +145,7 @@ bool HttpSocket::busy() const {
 
 void HttpSocket::abandon() {
     timer_->stop();
+    deadline_->stop();
     if (reply_) {
         QNetworkReply* old = reply_;
         reply_ = nullptr;
@@ -92,6 +167,10 @@ void HttpSocket::send(const Request& request) {
     request_ = request;
     connected_ = false;
     fileFailed_ = false;
+    body_.clear();
+    received_ = 0;
+    errorText_.clear();
+    sslWords_.clear();
     QNetworkRequest q(request.url);
     // A redirect is an answer like any other: the caller decides (the feed counts them).
     q.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -127,16 +206,35 @@ void HttpSocket::send(const Request& request) {
         r.request = request_;
         r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         r.headers = reply->rawHeaderPairs();
+        // An answer that says it is too large is given up before its body comes.
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > MaxBytes) {
+            fail(kTooLarge);
+            return;
+        }
         emit headersReceived(r);
+    });
+    connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
+        if (!errors.isEmpty() && sslWords_.isEmpty()) sslWords_ = certificateWords(errors.first());
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         timer_->start(TimeoutMs);
-        if (!file_) return;
+        // Taken as it comes, so the reply's own buffer never holds more than one piece.
         const QByteArray chunk = reply->readAll();
+        received_ += chunk.size();
+        if (received_ > MaxBytes) {
+            fail(kTooLarge);
+            return;
+        }
+        if (!file_) {
+            body_ += chunk;
+            return;
+        }
         if (!fileFailed_ && file_->write(chunk) != chunk.size()) fileFailed_ = true;
     });
     connect(reply, &QNetworkReply::finished, this, &HttpSocket::finished);
     timer_->start(TimeoutMs);
+    deadline_->start(DeadlineMs);
 }
 
 void HttpSocket::fail(int code) {
@@ -144,13 +242,26 @@ void HttpSocket::fail(int code) {
     qCDebug(category_()).noquote() << objectName() << "failed" << code << request.method
                                    << where(request.url);
     abandon();
+    describe(code);
     emit error(code, request);
+}
+
+void HttpSocket::describe(int code) {
+    if (code == QNetworkReply::SslHandshakeFailedError && !sslWords_.isEmpty())
+        errorText_ = ErrorWords(code) + QStringLiteral(": ") + sslWords_;
+    else if (code == kTooLarge)
+        errorText_ = QStringLiteral("the answer was larger than %1 MB").arg(double(MaxBytes) / (1024 * 1024), 0, 'f', 1);
+    else if (code == kTooSlow)
+        errorText_ = QStringLiteral("the answer took longer than %1 s").arg(DeadlineMs / 1000.0);
+    else
+        errorText_ = ErrorWords(code);
 }
 
 void HttpSocket::finished() {
     QNetworkReply* reply = reply_;
     if (!reply || reply != sender()) return;
     timer_->stop();
+    deadline_->stop();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         // No HTTP answer at all: refused, lost, a malformed reply, a certificate not trusted.
@@ -165,11 +276,17 @@ void HttpSocket::finished() {
     r.headers = reply->rawHeaderPairs();
     const bool cut = reply->error() == QNetworkReply::RemoteHostClosedError ||
                      reply->error() == QNetworkReply::ProtocolFailure;
+    const QByteArray rest = reply->readAll();
+    received_ += rest.size();
+    if (received_ > MaxBytes) {
+        fail(kTooLarge);
+        return;
+    }
     if (file_) {
-        const QByteArray rest = reply->readAll();
         if (!fileFailed_ && file_->write(rest) != rest.size()) fileFailed_ = true;
     } else {
-        r.body = reply->readAll();
+        r.body = body_ + rest;
+        body_.clear();
     }
     reply_ = nullptr;
     reply->deleteLater();
@@ -181,6 +298,7 @@ void HttpSocket::finished() {
             file_ = nullptr;
         }
         qCDebug(category_()).noquote() << objectName() << "answer broken off" << where(r.request.url);
+        describe(int(reply->error()));
         emit error(int(reply->error()), r.request);
         return;
     }
@@ -203,6 +321,7 @@ void HttpSocket::finishDownload(Reply& r) {
     }
     if (fileFailed_ || !SaveFile::commitWhole(*file)) {
         qCDebug(category_()).noquote() << objectName() << "file not written:" << file->errorString();
+        describe(kFileNotWritten);
         emit error(kFileNotWritten, r.request);
         return;
     }

@@ -46,6 +46,9 @@ public:
     // The codes of error(): those of QNetworkReply::NetworkError, and these of our own.
     static constexpr int kTimeout = 4;           // no complete answer within TimeoutMs
     static constexpr int kFileNotWritten = 1000; // a download that could not be written to its file
+    static constexpr int kTooLarge = 1001;       // the answer passed MaxBytes
+    static constexpr int kTooSlow = 1002;        // the answer was not complete within DeadlineMs
+    static constexpr int kPlainRefused = 1003;   // a secret for another host over plain http
 
     // `manager` carries the requests (the window's socket control); nullptr: one of its own.
     explicit HttpSocket(const QString& name, QNetworkAccessManager* manager = nullptr,
@@ -55,6 +58,22 @@ public:
     // Time a request may go without any progress (bytes sent or received) before it fails, so a
     // long download on a slow link goes on while a silent server is given up.
     int TimeoutMs = 30000;
+    // The most an answer may hold, and the time the whole answer may take however steadily it
+    // comes: past either the request is given up and nothing of it is kept. Each service sets what
+    // fits it (a look-up page, a user list, the confirmation report of a big log).
+    qint64 MaxBytes = 16 * 1024 * 1024;
+    int DeadlineMs = 120000;
+    // The last error of this socket in words ("the server's certificate is not trusted:
+    // self-signed", "the connection was closed", ...), empty when the last request succeeded.
+    QString errorText() const { return errorText_; }
+    // Words for an error code of error() (without the certificate details errorText() has).
+    static QString ErrorWords(int code);
+    // A plain http address of a host that is not this computer: a request carrying a password
+    // must not go there.
+    static bool IsPlainRemote(const QUrl& url);
+    // Sends `request` unless IsPlainRemote(its url): then nothing goes out and error(kPlainRefused)
+    // follows, its words naming `setting`.
+    void sendSecret(const Request& request, const QString& setting);
     // The category the socket's traffic is logged under (the owning folder's).
     void setLogCategory(const QLoggingCategory& (*category)()) { category_ = category; }
 
@@ -86,6 +105,7 @@ signals:
 private:
     void finished();
     void fail(int code);
+    void describe(int code);
     void finishDownload(Reply& r);
     QString where(const QUrl& url) const;
 
@@ -96,6 +116,11 @@ private:
     bool fileFailed_ = false;
     bool connected_ = false;
     QTimer* timer_ = nullptr;
+    QTimer* deadline_ = nullptr;
+    QByteArray body_;
+    qint64 received_ = 0;
+    QString errorText_;
+    QString sslWords_;
     const QLoggingCategory& (*category_)();
 };
 

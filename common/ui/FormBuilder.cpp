@@ -6,6 +6,7 @@
 #include "common/ui/FormControls.h"
 #include "common/ui/FormList.h"
 #include "common/ui/InputMask.h"
+#include "common/ui/OutputArea.h"
 #include "common/platform/LocalLink.h"
 
 #include <QCheckBox>
@@ -213,6 +214,19 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
         if (d.length > 0) area->setProperty("maxLength", d.length);
         if (*d.text) area->setPlainText(resolve(str(d.text)));
         if (d.length > 0 && has(d, FormFlag::TypingLimit)) limitTyping(area, d.length);
+        return area;
+    }
+    case FormKind::OutputArea: {
+        auto* area = new OutputArea(host);
+        area->setReadOnly(has(d, FormFlag::ReadOnly));
+        area->setFrameShape(QFrame::StyledPanel);
+        setColours(area, d);
+        const bool wrap = has(d, FormFlag::WordWrap);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        area->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        area->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        area->setLineCap(d.length);
+        if (*d.text) area->append(resolve(str(d.text)));
         return area;
     }
     case FormKind::Popup: {

@@ -13,6 +13,7 @@ enum class FormKind {
     Label,       // FormLabel: text, alignment, colour, fill, word wrap, selectable
     TextField,   // QLineEdit: text, alignment, mask, length, colours
     TextArea,    // QTextEdit: text, colours, read-only, plain text, word wrap; length as "maxLength"
+    OutputArea,  // OutputArea: lines that arrive; colours, read-only, word wrap; length is the lines kept
     Popup,       // QComboBox as a pop-up menu: items ("-" items are separator lines), values, selected
     ComboBox,    // editable QComboBox: items (a "-" item is a row of that text), selected, text
     CheckBox,    // QCheckBox: text, checked

@@ -230,7 +230,9 @@ public:
     // True when downloaded bytes look like a user list (text, one call sign per line).
     static bool LooksLikeUserList(const QByteArray& bytes);
     // Installs downloaded bytes as the list file and reloads it; the message the operator sees.
-    void UserListDownloaded(bool lotw, int httpStatus, const QByteArray& body, int networkError);
+    // `words` say what a network error was ("the server's certificate is not trusted: expired").
+    void UserListDownloaded(bool lotw, int httpStatus, const QByteArray& body, int networkError,
+                            const QString& words = {});
 
     void AddToAddressBook(bool automatic);
     void AddQRZDataToLog();

@@ -1,6 +1,7 @@
 // The LoTW and eQSL user lists: read from their files, and replaced by a download.
 #include "logbook/app/App.h"
 
+#include "common/platform/HttpSocket.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/platform/SaveFile.h"
@@ -102,11 +103,13 @@ void App::startUserListDownload(bool lotw) {
     });
 }
 
-void App::UserListDownloaded(bool lotw, int httpStatus, const QByteArray& body, int networkError) {
+void App::UserListDownloaded(bool lotw, int httpStatus, const QByteArray& body, int networkError,
+                             const QString& words) {
     if (networkError != 0) {
+        const QString why = words.isEmpty() ? HttpSocket::ErrorWords(networkError) : words;
         MsgBox(
             (lotw ? Localisations::Msg_LoTWUserDBnotLoaded2() : Localisations::Msg_eQSLUserDBnotLoaded2()) +
-            QLatin1Char(' ') + QString::number(networkError));
+            QLatin1Char(' ') + QString::number(networkError) + QStringLiteral(" (") + why + u')');
         return;
     }
     const QString notLoaded =

@@ -261,7 +261,7 @@ void WinMain_Entry::wireEntry() {
     w().connect(PopupMode, &QComboBox::currentIndexChanged, &w(), live([this] { PopupMode_Change(); }));
     w().connect(PopSatName, &QComboBox::currentIndexChanged, &w(), live([this] { PopSatName_Change(); }));
     w().connect(BevelRTTY, &QToolButton::clicked, &w(), live([this] { BevelRTTY_Action(); }));
-    w().connect(TextDX, &QTextEdit::selectionChanged, &w(), live([this] { TextDX_SelChange(); }));
+    w().connect(TextDX, &QPlainTextEdit::selectionChanged, &w(), live([this] { TextDX_SelChange(); }));
     w().connect(TextRTTY, &QTextEdit::selectionChanged, &w(), live([this] { TextRTTY_SelChange(); }));
     w().connect(TimerGetFrequency, &QTimer::timeout, &w(),
                 live([this] { w().qrgAtLastCallChange = ValueOf(EditQRG->text()); }));

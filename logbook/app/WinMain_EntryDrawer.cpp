@@ -5,7 +5,6 @@
 
 #include "logbook/rig/TRCVR.h"
 
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
@@ -16,17 +15,10 @@ using namespace entry;
 
 void WinMain_Entry::AddText(const QString& text, const QColor& colour) {
     const QColor c = colour.isValid() && colour.rgb() != qRgb(0, 0, 0) ? colour : theApp().ClusterTextColour;
-    QTextCursor cursor(TextDX->document());
-    cursor.movePosition(QTextCursor::End);
     QTextCharFormat format;
     format.setForeground(c);
-    // The text's own line breaks become the pane's paragraphs.
-    const QStringList lines =
-        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QRegularExpression("[\r\n]"));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0) cursor.insertBlock();
-        cursor.insertText(lines[i], format);
-    }
+    // The text's own line breaks become the pane's lines; the pane keeps the newest of them.
+    TextDX->append(text, format);
 }
 
 void WinMain_Entry::BevelRTTY_Action() {

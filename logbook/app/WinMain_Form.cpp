@@ -217,7 +217,7 @@ const FormDesign kDesign[] = {
     {.name = "BevelRTTY", .kind = K::BevelButton, .rect = {772, 239, 30, 18}, .anchors = "T R", .tab = 65, .font = {10}, .flags = F::Hidden, .text = "Digi"},
     {.name = "HTTPLoTWUser", .kind = K::HTTPSocket, .value = 0},
     {.name = "HTTPeQSL", .kind = K::HTTPSocket, .value = 0},
-    {.name = "TextDX", .kind = K::TextArea, .rect = {747, 148, 14, 110}, .anchors = "L T R", .tab = 67, .font = {10, "Andale Mono"}, .flags = F::ReadOnly, .colour = "000000", .fill = "CEDCB9"},
+    {.name = "TextDX", .kind = K::OutputArea, .rect = {747, 148, 14, 110}, .anchors = "L T R", .tab = 67, .font = {10, "Andale Mono"}, .flags = F::ReadOnly, .colour = "000000", .fill = "CEDCB9", .length = 5000},
     {.name = "TextRTTY", .kind = K::TextArea, .rect = {747, 148, 14, 110}, .anchors = "L T R", .tab = 0, .parent = "TextDX", .font = {10}, .flags = F::Hidden | F::ReadOnly | F::WordWrap, .colour = "000000", .fill = "1A234C", .length = 5000},
     {.name = "HTTPRPC", .kind = K::HTTPSocket, .value = 7362},
     {.name = "TimerFldigi", .kind = K::Timer, .flags = F::Running, .value = 250},

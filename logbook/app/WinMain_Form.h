@@ -4,6 +4,7 @@
 // its type. WinMain inherits them; the form (WinMain_Form.cpp) fills them in.
 
 #include "common/ui/FormControls.h"
+#include "common/ui/OutputArea.h"
 #include "logbook/app/LogListModel.h"
 
 #include <QComboBox>
@@ -72,7 +73,8 @@ public:
     // Disclosure triangles: checked is the value True.
     DisclosureTriangle *DisclosureLogList = nullptr, *DisclosureDrawer = nullptr;
     FormCanvas* CanDir = nullptr;
-    QTextEdit *TextDX = nullptr, *TextRTTY = nullptr;
+    OutputArea* TextDX = nullptr;
+    QTextEdit* TextRTTY = nullptr;
     QTimer *TimerClock = nullptr, *TimerSun = nullptr, *TimerCalcSun = nullptr, *TimerYaesu = nullptr,
            *TimerYaesu2 = nullptr, *TimerK3askKY = nullptr, *TimerFldigi = nullptr,
            *TimerCheckFlDigiLog = nullptr, *TimerFldigiReadQRG = nullptr, *TimerInit = nullptr,

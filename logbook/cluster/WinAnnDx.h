@@ -22,7 +22,7 @@
 #include <utility>
 
 class FormTabPanel;
-class QTextEdit;
+class OutputArea;
 class QTimer;
 
 class WinAnnDx final : public QMainWindow, public MenuTarget {
@@ -70,8 +70,8 @@ public:
 
     // ---- Controls ----------------------------------------------------------------------------
     FormTabPanel* TabPanel1View = nullptr;
-    QTextEdit* EditOutView = nullptr;
-    QTextEdit *TextWWVView = nullptr, *TextAnnView = nullptr;
+    OutputArea* EditOutView = nullptr;
+    OutputArea *TextWWVView = nullptr, *TextAnnView = nullptr;
     SpotListView* ListCollectorView = nullptr;
     std::array<SpotListView*, 11> ListBandCollectorView{};
     QTimer* TimerCollector = nullptr;
@@ -118,7 +118,7 @@ private:
     void buildForm();
     void openSettings();
     void refreshList(int list);
-    void refreshText(QTextEdit* view, QString& data, qsizetype& shown);
+    void refreshText(OutputArea* view, QString& data, qsizetype& shown);
     std::array<std::array<QString, 3>, 11> selectedKey_{};
     std::array<std::pair<int, int>, 11> scrolled_{};
     qsizetype wwvShown_ = 0, annShown_ = 0;

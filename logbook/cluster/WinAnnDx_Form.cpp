@@ -17,7 +17,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 #include <QTabBar>
-#include <QTextEdit>
+#include "common/ui/OutputArea.h"
 #include <QTimer>
 
 #include <utility>
@@ -68,17 +68,17 @@ namespace F = FormFlag;
 const FormDesign kDesign[] = {
     {.name = "TabPanel1", .kind = K::TabPanel, .rect = {10, 7, 684, 220}, .anchors = "L T R B", .font = {12}, .flags = F::SmallTabs,
      .items = "Text View\rAll\r160m\r80m\r40m\r30m\r20m\r17m\r15m\r12m\r10m\r6m\rWWV\rAnn", .selected = 0},
-    {.name = "EditOut", .kind = K::TextArea, .rect = {10, 39, 684, 188}, .anchors = "L T R B", .parent = "TabPanel1", .page = 0,
-     .font = {12, "Andale Mono"}, .flags = F::ReadOnly, .colour = "000000", .fill = "CEDCB9"},
+    {.name = "EditOut", .kind = K::OutputArea, .rect = {10, 39, 684, 188}, .anchors = "L T R B", .parent = "TabPanel1", .page = 0,
+     .font = {12, "Andale Mono"}, .flags = F::ReadOnly, .colour = "000000", .fill = "CEDCB9", .length = WinAnnDx::kLines},
     {.name = "ListCollector", .kind = K::Custom, .rect = {10, 37, 684, 190}, .anchors = "L T R B", .parent = "TabPanel1", .page = 1,
      .font = {12, "Andale Mono"}, .create = makeSpotList},
     {.name = "TimerCollector", .kind = K::Timer, .flags = F::Running, .value = 30000},
     BAND_LIST(1), BAND_LIST(2), BAND_LIST(3), BAND_LIST(4), BAND_LIST(5),
     BAND_LIST(6), BAND_LIST(7), BAND_LIST(8), BAND_LIST(9), BAND_LIST(10),
-    {.name = "TextWWV", .kind = K::TextArea, .rect = {10, 39, 684, 179}, .anchors = "L T R B", .parent = "TabPanel1", .page = 12,
-     .font = {12, "Andale Mono"}, .flags = F::WordWrap, .colour = "000000", .fill = "CEDCB9"},
-    {.name = "TextAnn", .kind = K::TextArea, .rect = {10, 39, 684, 179}, .anchors = "L T R B", .parent = "TabPanel1", .page = 13,
-     .font = {12, "Andale Mono"}, .flags = F::WordWrap, .colour = "000000", .fill = "CEDCB9"},
+    {.name = "TextWWV", .kind = K::OutputArea, .rect = {10, 39, 684, 179}, .anchors = "L T R B", .parent = "TabPanel1", .page = 12,
+     .font = {12, "Andale Mono"}, .flags = F::WordWrap, .colour = "000000", .fill = "CEDCB9", .length = WinAnnDx::kLines},
+    {.name = "TextAnn", .kind = K::OutputArea, .rect = {10, 39, 684, 179}, .anchors = "L T R B", .parent = "TabPanel1", .page = 13,
+     .font = {12, "Andale Mono"}, .flags = F::WordWrap, .colour = "000000", .fill = "CEDCB9", .length = WinAnnDx::kLines},
     {.name = "TimerRemoveDXmsg", .kind = K::Timer, .flags = F::Running, .value = 60000},
 };
 // clang-format on
@@ -94,7 +94,7 @@ void setTextSize(QWidget* w, int size) {
     w->setFont(f);
 }
 
-void setColours(QTextEdit* edit, const App& app) {
+void setColours(QWidget* edit, const App& app) {
     QPalette p = edit->palette();
     if (app.ClusterColour.isValid()) p.setColor(QPalette::Base, app.ClusterColour);
     if (app.ClusterTextColour.isValid()) p.setColor(QPalette::Text, app.ClusterTextColour);
@@ -156,19 +156,13 @@ void WinAnnDx::buildForm() {
     Q_ASSERT_X(built, "WinAnnDx", qPrintable(form->problems().join('\n')));
     Q_UNUSED(built);
 
-    EditOutView->document()->setMaximumBlockCount(kLines);
-    TextWWVView->document()->setMaximumBlockCount(kLines);
-    TextAnnView->document()->setMaximumBlockCount(kLines);
-    EditOutView->setLineWrapMode(QTextEdit::NoWrap);
     EditOutView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     EditOutView->setMouseTracking(true);
     EditOutView->viewport()->setMouseTracking(true);
     EditOutView->viewport()->installEventFilter(this);
-    TextWWVView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    TextAnnView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     connect(TabPanel1View, &FormTabPanel::pageChanged, this, [this](int page) { TabPanel1_Change(page); });
-    connect(EditOutView, &QTextEdit::selectionChanged, this, [this] { EditOut_SelChange(); });
+    connect(EditOutView, &QPlainTextEdit::selectionChanged, this, [this] { EditOut_SelChange(); });
     for (int list = 0; list <= 10; ++list) {
         SpotListView* v = viewOf(list);
         v->picked = [this, list](int row) { SetQRG(row, list); };

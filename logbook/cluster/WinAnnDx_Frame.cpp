@@ -14,7 +14,7 @@
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/texts/Localisations.h"
 
-#include <QTextEdit>
+#include "common/ui/OutputArea.h"
 #include <QUrl>
 
 namespace {

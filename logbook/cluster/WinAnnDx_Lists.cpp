@@ -13,7 +13,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QTabBar>
-#include <QTextEdit>
+#include "common/ui/OutputArea.h"
 #include <QTimer>
 
 namespace {
@@ -83,13 +83,12 @@ void WinAnnDx::refreshList(int list) {
         v->scrollToBottom();
 }
 
-void WinAnnDx::refreshText(QTextEdit* view, QString& data, qsizetype& shown) {
+void WinAnnDx::refreshText(OutputArea* view, QString& data, qsizetype& shown) {
     if (shown > data.size()) {
-        view->setPlainText(data);
+        view->clearLines();
+        view->append(data);
     } else if (shown < data.size()) {
-        QTextCursor c(view->document());
-        c.movePosition(QTextCursor::End);
-        c.insertText(data.mid(shown));
+        view->append(data.mid(shown));
     }
     keepLastLines(data, kLines);
     shown = data.size();

@@ -10,7 +10,7 @@
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextEdit>
+#include "common/ui/OutputArea.h"
 
 namespace {
 
@@ -33,13 +33,8 @@ void WinAnnDx::AddText(const QString& text, const QColor& colour) {
     const QColor textColour =
         plain ? (app && app->ClusterTextColour.isValid() ? app->ClusterTextColour : QColor(Qt::black)) : colour;
     f.setForeground(textColour);
-    // Appended at the end by a cursor of its own: the view's scroll position and selection stay.
-    QTextCursor c(EditOutView->document());
-    c.movePosition(QTextCursor::End);
-    QString t = text;
     // The cluster's carriage returns end lines like line feeds.
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    c.insertText(t, f);
+    EditOutView->append(text, f);
 }
 
 void WinAnnDx::EditOut_SelChange() {

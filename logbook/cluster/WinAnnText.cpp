@@ -14,7 +14,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 #include <QTextCursor>
-#include <QTextEdit>
+#include "common/ui/OutputArea.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ namespace F = FormFlag;
 
 // clang-format off
 const FormDesign kDesign[] = {
-    {.name = "EditOut", .kind = K::TextArea, .rect = {0, 0, 611, 219}, .anchors = "L T R B", .tab = 0, .font = {12, "Andale Mono"}, .flags = F::ReadOnly | F::WordWrap, .colour = "000000", .fill = "CEDCB9"},
+    {.name = "EditOut", .kind = K::OutputArea, .rect = {0, 0, 611, 219}, .anchors = "L T R B", .tab = 0, .font = {12, "Andale Mono"}, .flags = F::ReadOnly | F::WordWrap, .colour = "000000", .fill = "CEDCB9", .length = WinAnnText::kLines},
 };
 // clang-format on
 
@@ -77,9 +77,6 @@ WinAnnText::WinAnnText(const char* key, const char* sizeKey, const QString& titl
     const bool built = form->build(kDesign, bindings);
     Q_ASSERT_X(built, "WinAnnText", qPrintable(form->problems().join('\n')));
     Q_UNUSED(built);
-    EditOut->document()->setMaximumBlockCount(kLines);
-    EditOut->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    EditOut->setTabChangesFocus(true);
 
     plist prefs(prefsFile());
     const bool storedBounds = prefs.root->Exists(QString::fromLatin1(key_));
@@ -108,11 +105,8 @@ void WinAnnText::closeEvent(QCloseEvent* e) {
 }
 
 void WinAnnText::Append(const QString& text) {
-    QTextCursor c(EditOut->document());
-    c.movePosition(QTextCursor::End);
     // No colour or style of its own: the text takes the area's.
-    c.setCharFormat(QTextCharFormat());
-    c.insertText(text);
+    EditOut->append(text);
 }
 
 bool WinAnnText::hasMenuHandler(const QString& name) const {

@@ -8,11 +8,11 @@
 
 #include <QMainWindow>
 
-class QTextEdit;
+class OutputArea;
 
 class WinAnnText : public QMainWindow, public MenuTarget {
 public:
-    QTextEdit* EditOut = nullptr;
+    OutputArea* EditOut = nullptr;
     // Lines the text area keeps; older ones are dropped.
     static constexpr int kLines = 5000;
 

@@ -19,7 +19,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTextCursor>
-#include <QTextEdit>
+#include "common/ui/OutputArea.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ namespace F = FormFlag;
 
 // clang-format off
 const FormDesign kDesign[] = {
-    {.name = "EditOut", .kind = K::TextArea, .rect = {0, 0, 611, 174}, .anchors = "L T R B", .tab = 0, .font = {12, "Andale Mono"}, .flags = F::ReadOnly | F::WordWrap, .colour = "000000", .fill = "CEDCB9"},
+    {.name = "EditOut", .kind = K::OutputArea, .rect = {0, 0, 611, 174}, .anchors = "L T R B", .tab = 0, .font = {12, "Andale Mono"}, .flags = F::ReadOnly | F::WordWrap, .colour = "000000", .fill = "CEDCB9", .length = WinTalk::kLines},
     {.name = "EditCmd", .kind = K::TextField, .rect = {20, 186, 571, 20}, .anchors = "L R B", .tab = 1, .font = {12}, .colour = "000000", .fill = "CFD5FF"},
 };
 // clang-format on
@@ -76,8 +76,6 @@ WinTalk::WinTalk() {
     const bool built = form->build(kDesign, bindings);
     Q_ASSERT_X(built, "WinTalk", qPrintable(form->problems().join('\n')));
     Q_UNUSED(built);
-    EditOut->document()->setMaximumBlockCount(kLines);
-    EditOut->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     EditCmd->installEventFilter(this);
 
     plist prefs(prefsFile());
@@ -118,11 +116,7 @@ void WinTalk::closeEvent(QCloseEvent* e) {
 }
 
 void WinTalk::AddText(const QByteArray& text) {
-    QString t = ClusterText::Decode(text);
-    t.replace(QStringLiteral("\r"), QStringLiteral("\n"));
-    QTextCursor c(EditOut->document());
-    c.movePosition(QTextCursor::End);
-    c.insertText(t);
+    EditOut->append(ClusterText::Decode(text));
 }
 
 bool WinTalk::EditCmd_KeyDown(const QString& key) {

@@ -8,7 +8,7 @@
 #include <QMainWindow>
 
 class QLineEdit;
-class QTextEdit;
+class OutputArea;
 
 class WinTalk : public QMainWindow, public MenuTarget {
 public:
@@ -18,7 +18,7 @@ public:
     static WinTalk* IfOpen();
     ~WinTalk() override;
 
-    QTextEdit* EditOut = nullptr;
+    OutputArea* EditOut = nullptr;
     QLineEdit* EditCmd = nullptr;
 
     // Appends the received bytes (UTF-8 when valid, else Latin-1); a carriage return ends a line.

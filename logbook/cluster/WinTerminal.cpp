@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpSocket>
-#include <QTextEdit>
+#include "common/ui/OutputArea.h"
 #include <QTimer>
 #include <QToolButton>
 
@@ -46,7 +46,7 @@ const FormDesign kDesign[] = {
     {.name = "EditCmd", .kind = K::TextField, .rect = {5, 122, 432, 20}, .anchors = "L R B", .tab = 0, .font = {12}, .fill = "CFD5FF"},
     {.name = "PushConnect", .kind = K::PushButton, .rect = {570, 122, 90, 20}, .anchors = "R B", .tab = 2, .font = {12}, .text = "Connect"},
     {.name = "PopCluster", .kind = K::Popup, .rect = {443, 122, 120, 20}, .anchors = "R B", .tab = 3, .font = {12}},
-    {.name = "EditIn", .kind = K::TextArea, .rect = {0, 0, 667, 110}, .anchors = "L T R B", .tab = 4, .font = {12, "Andale Mono"}, .flags = F::ReadOnly, .colour = "000000", .fill = "CEDCB9"},
+    {.name = "EditIn", .kind = K::OutputArea, .rect = {0, 0, 667, 110}, .anchors = "L T R B", .tab = 4, .font = {12, "Andale Mono"}, .flags = F::ReadOnly, .colour = "000000", .fill = "CEDCB9", .length = WinTerminal::kOutputLines},
     {.name = "PushDX", .index = 1, .kind = K::PushButton, .rect = {6, 152, 65, 20}, .anchors = "L B", .tab = 5, .font = {12}, .text = "Macro"},
     {.name = "PushDX", .index = 2, .kind = K::PushButton, .rect = {78, 152, 65, 20}, .anchors = "L B", .tab = 6, .font = {12}, .text = "Macro"},
     {.name = "PushDX", .index = 3, .kind = K::PushButton, .rect = {150, 152, 65, 20}, .anchors = "L B", .tab = 7, .font = {12}, .text = "Macro"},
@@ -136,10 +136,11 @@ void WinTerminal::buildForm() {
     Q_ASSERT_X(built, "WinTerminal", qPrintable(form_->problems().join('\n')));
     Q_UNUSED(built);
 
-    EditIn->setLineWrapMode(QTextEdit::NoWrap);
     EditIn->setFrameShape(QFrame::NoFrame);
-    EditIn->document()->setMaximumBlockCount(kOutputLines);
     EditCmd->installEventFilter(this);
+    // What the node sends waits in the system's buffer while the window works through its lines:
+    // a node faster than the window meets back-pressure, not a growing heap.
+    TCP->setReadBufferSize(kReadBuffer);
 
     // The alert-mail socket: TLS negotiated, secure connection off until the spot analysis sets it.
     SMTPsecure_ = new SMTPsecure(this);
@@ -161,7 +162,10 @@ void WinTerminal::buildForm() {
     connect(TCP, &QTcpSocket::connected, this, &WinTerminal::TCP_Connected);
     // One report per end: a failed attempt gives an error, a closed link "disconnected" (often
     // after a "remote host closed" error); the first of them is the end.
-    connect(TCP, &QTcpSocket::errorOccurred, this, [this] { connectionEnded(); });
+    connect(TCP, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+        if (!endWhy_) endWhy_ = e;
+        connectionEnded();
+    });
     connect(TCP, &QTcpSocket::disconnected, this, [this] { connectionEnded(); });
     connect(TCP, &QTcpSocket::readyRead, this, &WinTerminal::TCP_DataAvailable);
     connect(TimerKeepAlive, &QTimer::timeout, this, &WinTerminal::TimerKeepAlive_Action);
@@ -178,7 +182,8 @@ void WinTerminal::buildForm() {
 
     reader_.onLine = [this](const QByteArray& line) {
         if (TimerOutput->isActive()) TimerOutput->start();
-        routeLine(line);
+        backlog_.push_back(line);
+        backlogBytes_ += line.size();
     };
     reader_.send = [this](const QByteArray& bytes) { Send(bytes); };
     reader_.onNamePrompt = [this] {
@@ -194,6 +199,11 @@ bool WinTerminal::eventFilter(QObject* watched, QEvent* e) {
             auto* k = static_cast<QKeyEvent*>(e);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 EditCmd_KeyDown(QStringLiteral("\r"));
+                return true;
+            }
+            // The command line keeps the focus: Ctrl+End there brings the output to its newest line.
+            if (k->key() == Qt::Key_End && (k->modifiers() & Qt::ControlModifier)) {
+                EditIn->scrollToEnd();
                 return true;
             }
         }
@@ -239,6 +249,8 @@ void WinTerminal::connectTo() {
     if (row < int(DXCluster.size()))
         reader_.setNode(DXCluster[size_t(row)].LogInName.toUtf8(), DXCluster[size_t(row)].Password.toUtf8());
     reader_.startConnection(AutoConnect);
+    endWhy_.reset();
+    endedByOperator_ = false;
     qCDebug(lcCluster) << "connecting to" << TCP->property("Address").toString()
                        << TCP->property("Port").toInt();
     emit connectRequested();
@@ -258,6 +270,7 @@ void WinTerminal::PushConnect_Action() {
     }
     TimerKeepAlive->stop();
     const bool alreadyEnded = endReported_;
+    endedByOperator_ = true;
     if (TCP->state() == QAbstractSocket::ConnectedState)
         TCP->disconnectFromHost();
     else
@@ -297,6 +310,8 @@ void WinTerminal::connectionEnded() {
     if (endReported_ || closing_) return;
     endReported_ = true;
     policy_.ended(monotonic_.elapsed());
+    AddText(QStringLiteral("\r*** ") + Localisations::Title_Disconnected() + QStringLiteral(": ") + EndReason() +
+            u'\r');
     TCP_Error();
 }
 
@@ -335,6 +350,7 @@ void WinTerminal::TimerKeepAlive_Action() {
     PushConnect->setText(QStringLiteral("Connect"));
     // A link that stayed silent after its probe is dead: it is dropped, so a reconnection is not
     // blocked by a half-open socket.
+    if (!endWhy_) endWhy_ = QAbstractSocket::SocketTimeoutError;
     if (TCP->state() != QAbstractSocket::UnconnectedState) TCP->abort();
     connectionEnded();
     if (!OrgAutoConnect) {
@@ -364,4 +380,17 @@ void WinTerminal::keepAliveFinish() {
         TimerKeepAlive->setInterval(period(60000));
     }
     KeepAlive = false;
+}
+
+QString WinTerminal::EndReason() const {
+    if (endedByOperator_) return QStringLiteral("closed by the operator");
+    switch (endWhy_.value_or(QAbstractSocket::UnknownSocketError)) {
+    case QAbstractSocket::ConnectionRefusedError: return QStringLiteral("the node refused the connection");
+    case QAbstractSocket::HostNotFoundError: return QStringLiteral("host not found");
+    case QAbstractSocket::SocketTimeoutError: return QStringLiteral("timed out, the node did not answer");
+    case QAbstractSocket::RemoteHostClosedError: return QStringLiteral("closed by the node");
+    case QAbstractSocket::NetworkError: return QStringLiteral("the network is unreachable");
+    case QAbstractSocket::UnknownSocketError: return QStringLiteral("closed");
+    default: return TCP->errorString();
+    }
 }

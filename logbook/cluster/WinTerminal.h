@@ -19,8 +19,10 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QAbstractSocket>
 
 #include <array>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -30,7 +32,7 @@ class plistDict;
 class QLineEdit;
 class QPushButton;
 class QTcpSocket;
-class QTextEdit;
+class OutputArea;
 class QTimer;
 class QToolButton;
 class SMTPsecure;
@@ -97,7 +99,7 @@ public:
     QLineEdit* EditCmd = nullptr;
     QPushButton* PushConnect = nullptr;
     QComboBox* PopCluster = nullptr;
-    QTextEdit* EditIn = nullptr;
+    OutputArea* EditIn = nullptr;
     QTcpSocket* TCP = nullptr;
     QTimer* TimerKeepAlive = nullptr;
     SMTPsecure* SMTPsecure_ = nullptr; // the alert-mail socket ("SMTPsecure")
@@ -113,6 +115,9 @@ public:
     void TCP_Error();
     void TCP_DataAvailable();
     void TimerKeepAlive_Action();
+    // Why the last connection or attempt ended, in words ("the node refused the connection",
+    // "host not found", "timed out, ...", "closed by the node", "closed by the operator").
+    QString EndReason() const;
 
     // ---- Command line and macros -----------------------------------------------------------------
     bool EditCmd_KeyDown(const QString& key);
@@ -163,6 +168,16 @@ public:
     static void CloseLogSoon();
     // Lines the output area keeps; older ones are dropped.
     static constexpr int kOutputLines = 5000;
+    // The reader's bounds: the socket's buffer, a read, the bytes of the lines waiting to be
+    // routed (some seconds of a busy node; beyond them the oldest are skipped, with a note), and
+    // the time one turn of the event loop may take.
+    static constexpr qint64 kReadBuffer = 256 * 1024;
+    static constexpr qint64 kReadSlice = 16 * 1024;
+    static constexpr qint64 kBacklogBytes = 256 * 1024;
+    static constexpr int kReadTurnMs = 12;
+    // Lines read but not routed yet, and their bytes.
+    size_t backlogSize() const { return backlog_.size(); }
+    qint64 backlogBytes() const { return backlogBytes_; }
 
     // ---- Skimmer filter and year queries --------------------------------------------------------
     bool ShowSkimmer(const QString& message, const QString& spotter, const QString& call, double frequency,
@@ -192,6 +207,8 @@ private:
     void keepAliveFinish();
     void setConnectedDisplay();
     void routeLine(const QByteArray& line);
+    void dropOldest();
+    void noteSkipped(bool now);
     AlertMail::Queue& alertMail();
     int period(int ms) const;
     QString suffix() const;
@@ -201,12 +218,19 @@ private:
     // The id of this terminal's last spot-alert notification: the next one takes its place.
     uint GrowlId_ = 0;
     ClusterReader reader_;
+    std::deque<QByteArray> backlog_;
+    qint64 backlogBytes_ = 0;
+    qint64 skipped_ = 0;
+    QElapsedTimer skippedNote_;
+    bool readScheduled_ = false;
     ReconnectPolicy policy_;
     QElapsedTimer monotonic_;
     ClusterMail::Flags mail_;
     bool DataToRead = false;
     bool CollectorInit_ = false;
-    bool endReported_ = true; // the end of the current attempt or connection was handled
+    bool endReported_ = true;
+    std::optional<QAbstractSocket::SocketError> endWhy_;
+    bool endedByOperator_ = false; // the end of the current attempt or connection was handled
     bool closing_ = false;
     bool opened_ = false;
 };

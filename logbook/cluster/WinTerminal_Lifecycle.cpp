@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTcpSocket>
-#include <QTextEdit>
+#include "common/ui/OutputArea.h"
 #include <QTimer>
 #include <QToolButton>
 #include <memory>

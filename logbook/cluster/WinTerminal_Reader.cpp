@@ -12,7 +12,8 @@
 #include <QLineEdit>
 #include <QTcpSocket>
 #include <QTextCursor>
-#include <QTextEdit>
+#include "common/ui/OutputArea.h"
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -32,27 +33,89 @@ QString shown(const QByteArray& bytes) {
 } // namespace
 
 void WinTerminal::ReadTCP() {
+    // One turn: what the socket holds is read (its buffer is bounded), then lines are routed until
+    // the turn's time is up; the rest waits for the next turn, after the window has answered.
+    if (DoNotRead) {
+        DataToRead = true;
+        return;
+    }
+    DoNotRead = true;
+    QElapsedTimer turn;
+    turn.start();
     do {
-        KeepAlive = true;
-        if (TimerKeepAlive->isActive()) TimerKeepAlive->start();
-        const QByteArray chunk = TCP->readAll();
         DataToRead = false;
-        DoNotRead = true;
-        reader_.setMyCall(myCall());
-        reader_.setConnected(TCP->state() == QAbstractSocket::ConnectedState);
-        reader_.setLoginPending(AutoConnect);
-        reader_.feed(chunk);
-        AutoConnect = reader_.loginPending();
-        if (reader_.hasPartial()) {
-            TimerOutput->setSingleShot(true);
-            TimerOutput->start();
+        if (TCP->bytesAvailable() > 0) {
+            KeepAlive = true;
+            if (TimerKeepAlive->isActive()) TimerKeepAlive->start();
+            reader_.setMyCall(myCall());
+            reader_.setConnected(TCP->state() == QAbstractSocket::ConnectedState);
+            reader_.setLoginPending(AutoConnect);
+            // Reading takes at most half the turn, so a flood still leaves time for its lines.
+            do
+                reader_.feed(TCP->read(kReadSlice));
+            while (TCP->bytesAvailable() > 0 && turn.elapsed() < kReadTurnMs / 2);
+            AutoConnect = reader_.loginPending();
+            dropOldest();
         }
-    } while (DataToRead);
+        while (!backlog_.empty() && turn.elapsed() < kReadTurnMs) {
+            const QByteArray line = std::move(backlog_.front());
+            backlog_.pop_front();
+            backlogBytes_ -= line.size();
+            noteSkipped(false);
+            routeLine(line);
+        }
+    } while ((DataToRead || TCP->bytesAvailable() > 0) && turn.elapsed() < kReadTurnMs);
+    noteSkipped(backlog_.empty());
+    if (reader_.hasPartial() && backlog_.empty()) {
+        TimerOutput->setSingleShot(true);
+        TimerOutput->start();
+    }
     DoNotRead = false;
+    if (!backlog_.empty() || TCP->bytesAvailable() > 0 || DataToRead) {
+        if (!readScheduled_) {
+            readScheduled_ = true;
+            QTimer::singleShot(0, this, [this] {
+                readScheduled_ = false;
+                App* app = App::instance();
+                if (app && app->DoNotUseDB) {
+                    DataToRead = true;
+                    return;
+                }
+                ReadTCP();
+            });
+        }
+    }
     CloseLogSoon();
 }
 
+void WinTerminal::dropOldest() {
+    // A node faster than the window: the oldest lines give way, so what is shown stays current and
+    // the memory bounded. The spot analysis is what costs; the line assembler has already answered
+    // any log-in prompt among them.
+    while (backlogBytes_ > kBacklogBytes && !backlog_.empty()) {
+        backlogBytes_ -= backlog_.front().size();
+        backlog_.pop_front();
+        ++skipped_;
+    }
+}
+
+void WinTerminal::noteSkipped(bool now) {
+    if (skipped_ == 0) return;
+    // At most one note a second while a flood lasts, and one when it has been worked off.
+    if (!now && skippedNote_.isValid() && skippedNote_.elapsed() < 1000) return;
+    AddText(QStringLiteral("*** %1 line(s) skipped: the node sends faster than they can be shown\r")
+                .arg(skipped_),
+            red);
+    skipped_ = 0;
+    skippedNote_.start();
+}
+
 void WinTerminal::TimerOutput_Action() {
+    // Lines still waiting come first: the part of a line never overtakes them.
+    if (!backlog_.empty()) {
+        TimerOutput->start();
+        return;
+    }
     const QByteArray pending = reader_.takePartial();
     if (!pending.isEmpty()) AddText(pending);
 }
@@ -83,11 +146,7 @@ void WinTerminal::AddText(const QString& text, const QColor& colour) {
     f.setForeground(plain
                         ? (app && app->ClusterTextColour.isValid() ? app->ClusterTextColour : QColor(0, 0, 0))
                         : colour);
-    QTextCursor c(EditIn->document());
-    c.movePosition(QTextCursor::End);
-    QString t = text;
-    t.replace(QStringLiteral("\r"), QStringLiteral("\n"));
-    c.insertText(t, f);
+    EditIn->append(text, f);
 }
 
 namespace {

@@ -368,16 +368,46 @@ std::optional<ResultRows> SearchRows(const Statement& statement) {
     return rows;
 }
 
-CustomSearchResult CustomSearch(const QString& condition) {
-    CustomSearchResult out;
+QString CustomSearchFile(QString* error) {
     LogDatabase* log = DBase();
     if (!log) {
-        out.error = Localisations::Msg_Youhavennotselectedadatabaseyet();
-        return out;
+        if (error) *error = Localisations::Msg_Youhavennotselectedadatabaseyet();
+        return {};
     }
+    return log->file();
+}
+
+CustomSearchResult CustomSearch(const QString& condition) {
+    CustomSearchResult out;
+    const QString file = CustomSearchFile(&out.error);
+    if (file.isEmpty()) return out;
+    return CustomSearchIn(file, condition);
+}
+
+namespace {
+
+int stopWhenCancelled(void* cancel) {
+    return static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
+}
+
+// The operator's condition reads: no attaching of other files and no pragmas, whatever it holds.
+int onlyReading(void*, int action, const char*, const char*, const char*, const char*) {
+    switch (action) {
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_PRAGMA: return SQLITE_DENY;
+    default: return SQLITE_OK;
+    }
+}
+
+} // namespace
+
+CustomSearchResult CustomSearchIn(const QString& logFile, const QString& condition,
+                                  const std::atomic<bool>* cancel, size_t maxRows) {
+    CustomSearchResult out;
     // A connection of its own that cannot write, whatever the condition holds.
     sqlite3* h = nullptr;
-    const QByteArray file = QFile::encodeName(log->file());
+    const QByteArray file = QFile::encodeName(logFile);
     if (sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         out.error = h ? QString::fromUtf8(sqlite3_errmsg(h)) : Localisations::Msg_Thelogfileisnotconnected();
         sqlite3_close(h);
@@ -385,6 +415,10 @@ CustomSearchResult CustomSearch(const QString& condition) {
     }
     sqlite3_busy_timeout(h, 2000);
     sqlite3_exec(h, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_set_authorizer(h, onlyReading, nullptr);
+    if (cancel) sqlite3_progress_handler(h, 1000, stopWhenCancelled, const_cast<std::atomic<bool>*>(cancel));
     const QByteArray sql = (QStringLiteral("select * from logbook where ") + condition).toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
@@ -399,6 +433,10 @@ CustomSearchResult CustomSearch(const QString& condition) {
         const int n = std::min(sqlite3_column_count(st), kResultColumns);
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (rows.size() >= maxRows) {
+                out.capped = true;
+                break;
+            }
             ResultRow row;
             for (int k = 0; k < n; ++k)
                 row.append(QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st, k)),
@@ -406,10 +444,18 @@ CustomSearchResult CustomSearch(const QString& condition) {
             row.finish();
             rows.push_back(std::move(row));
         }
-        if (rc == SQLITE_DONE)
+        if (out.capped) {
+            out.error = QStringLiteral("The search stopped at %L1 QSOs; a narrower condition shows the rest.")
+                            .arg(qulonglong(maxRows));
             out.rows = std::move(rows);
-        else
+        } else if (rc == SQLITE_DONE) {
+            out.rows = std::move(rows);
+        } else if (rc == SQLITE_INTERRUPT && cancel && cancel->load()) {
+            out.cancelled = true;
+            out.error = QStringLiteral("The search was cancelled.");
+        } else {
             out.error = QString::fromUtf8(sqlite3_errmsg(h));
+        }
     }
     sqlite3_finalize(st);
     sqlite3_close(h);

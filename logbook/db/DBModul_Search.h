@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -106,9 +107,21 @@ std::optional<ResultRows> SearchRows(const Statement& statement);
 // connection, one statement that only reads; the rows in the select's order with the stored texts.
 struct CustomSearchResult {
     std::optional<ResultRows> rows;
-    QString error; // the database's message (or why the statement was refused) when rows is empty
+    QString error;          // the database's message (or why the statement was refused) when rows is
+                            // empty; with rows, why they are not all (the cap)
+    bool capped = false;    // the rows stop at the cap
+    bool cancelled = false; // stopped by `cancel`
 };
+// Rows a custom search keeps; a larger result stops there with a message.
+constexpr size_t kCustomSearchRows = 100000;
 CustomSearchResult CustomSearch(const QString& condition);
+// The same in two steps, so the search can run off the window's thread: the open log's file (on
+// the window's thread; empty with `error` set when there is none), then the search on that file on
+// a connection of its own, which stops soon after `cancel` turns true.
+QString CustomSearchFile(QString* error);
+CustomSearchResult CustomSearchIn(const QString& file, const QString& condition,
+                                  const std::atomic<bool>* cancel = nullptr,
+                                  size_t maxRows = kCustomSearchRows);
 // The column names of `logbook`, for the custom search's field pop-up; empty without a log.
 QStringList SearchColumnNames();
 

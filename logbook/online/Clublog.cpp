@@ -88,7 +88,7 @@ void sendNext() {
     HttpSocket::Request r = std::move(s.queue.front());
     s.queue.pop_front();
     s.outstanding = true;
-    w->http(WinMain_Online::Http::clubLog).send(r);
+    w->http(WinMain_Online::Http::clubLog).sendSecret(r, QStringLiteral("ClublogURL"));
 }
 
 void post(HttpSocket::Request r) {

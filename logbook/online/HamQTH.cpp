@@ -63,7 +63,9 @@ void send(const QString& url, Kind kind) {
     HttpSocket& socket = MainWindow::Get<WinMain_Online>()->http(WinMain_Online::Http::HamQTH);
     wire(socket);
     pending = kind;
-    socket.get(QUrl(url, QUrl::StrictMode));
+    HttpSocket::Request r;
+    r.url = QUrl(url, QUrl::StrictMode);
+    socket.sendSecret(r, QStringLiteral("HamQTHURL"));
 }
 
 QString xmlAddress() {

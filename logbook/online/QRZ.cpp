@@ -33,11 +33,11 @@ QString xmlAddress() {
 }
 
 void send(const QString& url) {
-    MainWindowFace* w = MainWindow::Face();
-    if (w)
-        MainWindow::Get<WinMain_Online>()
-            ->http(WinMain_Online::Http::QRZSub)
-            .get(QUrl(url, QUrl::StrictMode));
+    WinMain_Online* online = MainWindow::Get<WinMain_Online>();
+    if (!online) return;
+    HttpSocket::Request r;
+    r.url = QUrl(url, QUrl::StrictMode);
+    online->http(WinMain_Online::Http::QRZSub).sendSecret(r, QStringLiteral("QRZXMLURL"));
 }
 
 bool isSessionError(const QString& t) {

@@ -2,6 +2,7 @@
 // its commands.
 #include "logbook/online/WinMain_Online.h"
 
+#include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 #include "common/platform/SMTPsecure.h"
@@ -11,6 +12,7 @@
 // Implements a part of the main window, so it sees the whole window (WinMain.h).
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/texts/Localisations.h"
 
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -85,6 +87,22 @@ HttpSocket& WinMain_Online::http(Http which) {
     sockets_[i] = std::make_unique<HttpSocket>(name, manager);
     HttpSocket* s = sockets_[i].get();
     s->setLogCategory(&lcOnline);
+    // What each service answers: look-up pages of some kilobytes, user lists of a few megabytes.
+    switch (which) {
+    case Http::LoTWUser:
+    case Http::eQSLUser:
+        s->MaxBytes = 64 * 1024 * 1024;
+        s->DeadlineMs = 10 * 60 * 1000;
+        break;
+    case Http::UCSDB:
+        s->MaxBytes = 32 * 1024 * 1024;
+        s->DeadlineMs = 5 * 60 * 1000;
+        break;
+    default:
+        s->MaxBytes = 4 * 1024 * 1024;
+        s->DeadlineMs = 60 * 1000;
+        break;
+    }
     const auto page = [this, s](void (WinMain_Online::*handler)(const HttpSocket::Reply&)) {
         QObject::connect(s, &HttpSocket::pageReceived, s,
                          [this, handler](const HttpSocket::Reply& r) { (this->*handler)(r); });
@@ -100,6 +118,11 @@ HttpSocket& WinMain_Online::http(Http which) {
         break;
     case Http::QRZSub:
         page(&WinMain_Online::HTTPQRZSub_PageReceived);
+        // A look-up that fails stays quiet (it runs at every call); a refused address is told.
+        QObject::connect(s, &HttpSocket::error, s, [s](int code, const HttpSocket::Request&) {
+            if (code == HttpSocket::kPlainRefused)
+                MsgBox(Localisations::Msg_qrz_com_XML_Error() + QLatin1Char(' ') + s->errorText());
+        });
         break;
     case Http::QRZQSL:
         page(&WinMain_Online::HTTPQRZQSL_PageReceived);
@@ -107,6 +130,9 @@ HttpSocket& WinMain_Online::http(Http which) {
         break;
     case Http::HamQTH:
         page(&WinMain_Online::HTTPHamQTH_PageReceived);
+        QObject::connect(s, &HttpSocket::error, s, [s](int code, const HttpSocket::Request&) {
+            if (code == HttpSocket::kPlainRefused) MsgBox(QStringLiteral("HamQTH.com: ") + s->errorText());
+        });
         break;
     case Http::LoTWUser:
     case Http::eQSLUser: {

@@ -186,5 +186,6 @@ void WinMain_Online::HTTPeQSL_PageReceived(const HttpSocket::Reply& reply) {
 
 void WinMain_Online::HTTPeQSL_Error(int code) {
     EqslUploadRunning = false;
-    MsgBox(QStringLiteral("eQSL HTTP error: ") + QString::number(code));
+    MsgBox(QStringLiteral("eQSL HTTP error: ") + QString::number(code) + QStringLiteral(" (") +
+           http(Http::eQSL).errorText() + u')');
 }

@@ -37,7 +37,7 @@ void WinMain_Online::HTTPLoTWUser_DownloadComplete(const HttpSocket::Reply& repl
 }
 
 void WinMain_Online::HTTPLoTWUser_Error(int code) {
-    theApp().UserListDownloaded(true, 0, {}, code);
+    theApp().UserListDownloaded(true, 0, {}, code, http(Http::LoTWUser).errorText());
 }
 
 void WinMain_Online::HTTPeQSLUser_DownloadComplete(const HttpSocket::Reply& reply) {
@@ -45,7 +45,7 @@ void WinMain_Online::HTTPeQSLUser_DownloadComplete(const HttpSocket::Reply& repl
 }
 
 void WinMain_Online::HTTPeQSLUser_Error(int code) {
-    theApp().UserListDownloaded(false, 0, {}, code);
+    theApp().UserListDownloaded(false, 0, {}, code, http(Http::eQSLUser).errorText());
 }
 
 // ---- Club Log -------------------------------------------------------------------------------------
@@ -97,7 +97,8 @@ void WinMain_Online::HTTPclubLog_PageReceived(const HttpSocket::Reply& reply) {
 
 void WinMain_Online::HTTPclubLog_Error(int code) {
     WinMain& w = self();
-    w.LabelUCSDB->setText(QStringLiteral("Clublog Error: ") + QString::number(code));
+    w.LabelUCSDB->setText(QStringLiteral("Clublog Error: ") + QString::number(code) + QStringLiteral(" (") +
+                          http(Http::clubLog).errorText() + u')');
     w.LabelUCSDB->setTextColour(ClublogRed());
     Clublog::RequestEnded();
 }

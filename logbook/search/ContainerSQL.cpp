@@ -7,7 +7,13 @@
 #include "logbook/search/SearchLists.h"
 #include "logbook/search/WinSearch.h"
 
+#include "logbook/search/WinProgress.h"
+
 #include <QPointer>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -87,17 +93,60 @@ void ContainerSQL::PopDBfields_Change() {
     TextSQLquery->setText(TextSQLquery->text() + QLatin1Char(' ') + PopDBfields->currentText() + QLatin1Char(' '));
 }
 
+namespace {
+
+// A search running off the window's thread: its stop flag and, once done, its result.
+struct SearchJob {
+    std::atomic<bool> cancel{false};
+    DBModul::CustomSearchResult result;
+};
+
+void showOutcome(WinSearch* search, DBModul::CustomSearchResult& r) {
+    qCDebug(lcSearch) << "custom search" << (r.rows ? qsizetype(r.rows->size()) : -1) << r.error;
+    if (r.rows)
+        search->ShowResult(std::move(*r.rows));
+    else
+        search->ShowCount();
+    // The database's own words, so the operator can correct the condition; or why rows are missing.
+    if (!r.error.isEmpty()) MsgBox(r.error);
+}
+
+} // namespace
+
 void ContainerSQL::PushQuery_Action() {
     const QString condition = TextSQLquery->text();
-    DBModul::CustomSearchResult r = DBModul::CustomSearch(condition);
-    qCDebug(lcSearch) << "custom search" << condition << (r.rows ? qsizetype(r.rows->size()) : -1) << r.error;
-    if (r.rows)
-        search_->ShowResult(std::move(*r.rows));
-    else {
-        // The database's own words, so the operator can correct the condition.
-        MsgBox(r.error);
-        search_->ShowCount();
-    }
     search_->LastQuery = condition;
+    QString error;
+    const QString file = DBModul::CustomSearchFile(&error);
+    if (file.isEmpty()) {
+        MsgBox(error);
+        search_->ShowCount();
+        close();
+        return;
+    }
+    // The condition is the operator's: it may run for ever. It runs on a connection of its own in a
+    // worker, while the window answers and the progress window's Cancel stops it.
+    auto job = std::make_shared<SearchJob>();
+    QThread* worker = QThread::create([job, file, condition] {
+        job->result = DBModul::CustomSearchIn(file, condition, &job->cancel);
+    });
+    QPointer<WinSearch> search = search_;
+    WinProgress& progress = WinProgress::instance();
+    progress.SetMaximum(0);
+    progress.SetLabel(QStringLiteral("Searching the log ..."));
+    progress.SetCancel([job] { job->cancel = true; });
+    progress.ShowWithin(search_);
+    connect(worker, &QThread::finished, search_, [job, search, worker] {
+        worker->deleteLater();
+        if (WinProgress* p = WinProgress::existing()) p->Close();
+        if (search) showOutcome(search, job->result);
+    });
+    // A window closed meanwhile stops the search and waits the moment it takes to stop.
+    connect(search_, &QObject::destroyed, worker, [job, worker] {
+        job->cancel = true;
+        worker->wait();
+        worker->deleteLater();
+    });
     close();
+    worker->start();
 }

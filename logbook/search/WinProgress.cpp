@@ -16,6 +16,8 @@ using K = FormKind;
 const FormDesign kDesign[] = {
     {.name = "StaticCancel", .kind = K::Label, .rect = {20, 79, 493, 20}, .anchors = "L T R", .tab = 1, .font = {12}, .align = Qt::AlignCenter,
      .text = "Press Escape or Command-period to cancel import", .colour = "000000"},
+    {.name = "PushCancel", .kind = K::PushButton, .rect = {433, 12, 80, 24}, .anchors = "R T", .tab = 2, .font = {12},
+     .flags = FormFlag::Hidden | FormFlag::Cancel, .text = "Cancel"},
 };
 // clang-format on
 
@@ -91,12 +93,29 @@ WinProgress::WinProgress()
     ProgBar->setRange(0, 100);
     ProgBar->setValue(0);
     ProgBar->setTextVisible(false);
-    const FormBinding bindings[] = {{"StaticCancel", StaticCancel}};
+    const FormBinding bindings[] = {{"StaticCancel", StaticCancel}, {"PushCancel", PushCancel}};
     auto* form = new FormBuilder(this, size(), this);
     const bool built = form->build(kDesign, bindings);
     Q_ASSERT_X(built, "WinProgress", qPrintable(form->problems().join('\n')));
     Q_UNUSED(built);
+    connect(PushCancel, &QPushButton::clicked, this, [this] { reject(); });
     Event_Open();
+}
+
+void WinProgress::SetCancel(std::function<void()> cancel) {
+    cancel_ = std::move(cancel);
+    PushCancel->setVisible(bool(cancel_));
+}
+
+void WinProgress::reject() {
+    // Escape and the button ask the running work to stop; it closes the window when it has.
+    if (cancel_) {
+        record(QStringLiteral("cancel"));
+        PushCancel->setEnabled(false);
+        cancel_();
+        return;
+    }
+    QDialog::reject();
 }
 
 void WinProgress::Event_Open() {

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include <functional>
 
@@ -32,6 +33,9 @@ public:
     void SetValue(int value);
     void SetLabel(const QString& text) { StaticCancel->setText(text); }
     void SetLabelVisible(bool visible) { StaticCancel->setVisible(visible); }
+    // Work that can be stopped: a Cancel button (and Escape) calls `cancel`; none: no button.
+    void SetCancel(std::function<void()> cancel);
+    void reject() override;
     // Closes and destroys the window; the next instance() is a fresh one.
     void Close();
 
@@ -44,10 +48,12 @@ public:
 
     QProgressBar* ProgBar = nullptr;
     FormLabel* StaticCancel = nullptr;
+    QPushButton* PushCancel = nullptr;
 
     void Event_Open();
 
 private:
     WinProgress();
     static void record(const QString& what);
+    std::function<void()> cancel_;
 };

@@ -4,6 +4,7 @@
 #include "testing/TempXdg.h"
 #include "testing/TestCa.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkReply>
@@ -207,3 +208,140 @@ TEST(HttpSocket, APostReportsItsConnectionAndProgress) {
 }
 
 } // namespace
+
+namespace {
+
+// A body the server makes as it goes.
+LocalHttpServer::Reply streamed(qint64 bytes, int piece = 64 * 1024, int gapMs = 0, bool length = true) {
+    LocalHttpServer::Reply r;
+    r.streamBytes = bytes;
+    r.streamPiece = piece;
+    r.streamGapMs = gapMs;
+    r.streamLength = length;
+    return r;
+}
+
+} // namespace
+
+// Answers past their limits: each is given up within its bounds, nothing of it is kept, and the
+// words say what happened.
+TEST(HttpSocket, AnswersTooLargeOrTooSlowAreGivenUpWithNothingKept) {
+    TempXdg xdg;
+    LocalHttpServer server;
+    server.route("GET", "/endless", streamed(-1));
+    server.route("GET", "/gib", streamed(qint64(1) << 30));
+    server.route("GET", "/gib-unannounced", streamed(qint64(1) << 30, 64 * 1024, 0, false));
+    server.route("GET", "/trickle", streamed(1000, 1, 500));
+    struct Case {
+        const char* path;
+        bool download;
+        int code;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"/endless", false, HttpSocket::kTooLarge, "the answer was larger than 2.0 MB"},
+        {"/gib", false, HttpSocket::kTooLarge, "the answer was larger than 2.0 MB"},
+        {"/gib-unannounced", true, HttpSocket::kTooLarge, "the answer was larger than 2.0 MB"},
+        {"/endless", true, HttpSocket::kTooLarge, "the answer was larger than 2.0 MB"},
+        {"/trickle", false, HttpSocket::kTooSlow, "the answer took longer than 1.5 s"},
+        {"/trickle", true, HttpSocket::kTooSlow, "the answer took longer than 1.5 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + (c.download ? " download" : " page"));
+        HttpSocket socket(QStringLiteral("HTTPtest"));
+        socket.MaxBytes = 2 * 1024 * 1024;
+        socket.DeadlineMs = 1500;
+        Events e(socket);
+        const QString file = xdg.path(QStringLiteral("list.txt"));
+        QElapsedTimer clock;
+        clock.start();
+        if (c.download)
+            socket.download(QUrl(server.url(QLatin1String(c.path))), file);
+        else
+            socket.get(QUrl(server.url(QLatin1String(c.path))));
+        ASSERT_TRUE(e.waitFor(1, 10000));
+        EXPECT_LT(clock.elapsed(), 5000);
+        ASSERT_EQ(e.errors.size(), 1);
+        EXPECT_EQ(e.errors[0], c.code);
+        EXPECT_EQ(socket.errorText(), QLatin1String(c.words));
+        EXPECT_FALSE(socket.busy());
+        EXPECT_FALSE(QFile::exists(file)) << "no partial file";
+        EXPECT_TRUE(QDir(xdg.path(QString())).entryList(QDir::Files).isEmpty());
+    }
+    // The announced gibibyte was refused at its headers: little of it was ever sent.
+    EXPECT_LT(server.streamedBytes(), qint64(200) * 1024 * 1024);
+}
+
+// A redirect to itself is one answer handed to the caller, never a loop.
+TEST(HttpSocket, ARedirectLoopIsOneAnswer) {
+    LocalHttpServer server;
+    LocalHttpServer::Reply loop = Reply::text(302, "again");
+    loop.headers = {{"Location", server.url("/loop").toUtf8()}};
+    server.route("GET", "/loop", loop);
+    HttpSocket socket(QStringLiteral("HTTPtest"));
+    Events e(socket);
+    socket.get(QUrl(server.url("/loop")));
+    ASSERT_TRUE(e.waitFor(1));
+    QTest::qWait(100);
+    ASSERT_EQ(e.pages.size(), 1);
+    EXPECT_EQ(e.pages[0].status, 302);
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+// Certificates a client must refuse, and a closed connection, in words.
+TEST(HttpSocket, RefusedCertificatesAndAClosedConnectionAreToldInWords) {
+    TestCa::TrustedByDefault trusted;
+    struct Case {
+        TestCa::Certificate kind;
+        const char* words;
+    };
+    const Case cases[] = {
+        {TestCa::Certificate::SelfSigned, "the server's certificate is not trusted: self-signed"},
+        {TestCa::Certificate::Expired, "the server's certificate is not trusted: expired"},
+        {TestCa::Certificate::OtherHost, "the server's certificate is not trusted: for another host"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        LocalHttpServer server(LocalHttpServer::Scheme::Https);
+        ASSERT_TRUE(server.isListening()) << server.errorString().toStdString();
+        server.setCertificate(c.kind);
+        server.route("GET", "/page", Reply::text(200, "never"));
+        HttpSocket socket(QStringLiteral("HTTPtest"));
+        Events e(socket);
+        socket.get(QUrl(server.url("/page")));
+        ASSERT_TRUE(e.waitFor(1));
+        ASSERT_EQ(e.errors.size(), 1);
+        EXPECT_EQ(e.errors[0], QNetworkReply::SslHandshakeFailedError);
+        EXPECT_EQ(socket.errorText(), QLatin1String(c.words));
+        EXPECT_TRUE(server.requests().isEmpty());
+    }
+    LocalHttpServer server;
+    LocalHttpServer::Reply cut;
+    cut.closeWithoutReply = true;
+    server.route("GET", "/cut", cut);
+    HttpSocket socket(QStringLiteral("HTTPtest"));
+    Events e(socket);
+    socket.get(QUrl(server.url("/cut")));
+    ASSERT_TRUE(e.waitFor(1));
+    EXPECT_EQ(socket.errorText(), QStringLiteral("the connection was closed"));
+}
+
+// A password goes to another host only over https.
+TEST(HttpSocket, ASecretForAnotherHostIsNeverSentOverPlainHttp) {
+    EXPECT_TRUE(HttpSocket::IsPlainRemote(QUrl("http://xmldata.example.com/xml")));
+    EXPECT_TRUE(HttpSocket::IsPlainRemote(QUrl("HTTP://192.0.2.7/")));
+    EXPECT_FALSE(HttpSocket::IsPlainRemote(QUrl("https://xmldata.example.com/xml")));
+    EXPECT_FALSE(HttpSocket::IsPlainRemote(QUrl("http://127.0.0.1:8080/")));
+    EXPECT_FALSE(HttpSocket::IsPlainRemote(QUrl("http://localhost/")));
+    EXPECT_FALSE(HttpSocket::IsPlainRemote(QUrl("http://[::1]/")));
+    HttpSocket socket(QStringLiteral("HTTPtest"));
+    Events e(socket);
+    HttpSocket::Request r;
+    r.url = QUrl("http://xmldata.example.com/xml?password=secret");
+    socket.sendSecret(r, QStringLiteral("QRZXMLHost"));
+    ASSERT_TRUE(e.waitFor(1));
+    EXPECT_EQ(e.errors.value(0), HttpSocket::kPlainRefused);
+    EXPECT_EQ(socket.errorText(), QStringLiteral("a password is never sent over plain http to xmldata.example.com; use "
+                                                 "an https address in the setting \"QRZXMLHost\""));
+    EXPECT_EQ(e.connects, 0);
+}

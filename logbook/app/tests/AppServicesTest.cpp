@@ -239,7 +239,7 @@ TEST(AppUserLists, DownloadReplacesTheListOnlyWithAUserList) {
     f.app.UserListDownloaded(false, 0, {}, 99);
     EXPECT_EQ(f.notifier->messages,
               (QStringList{"LoTW user database loaded: 4", "LoTW user database loaded: 1 (-3)",
-                           "Can't load eQSL User Database! Error code: 99"}));
+                           "Can't load eQSL User Database! Error code: 99 (an unknown network error)"}));
 
     f.notifier->messages.clear();
     f.app.networkAvailable = [] { return false; };

@@ -22,7 +22,7 @@ namespace {
 const QString kNormal = QColor(207, 213, 255).name();
 const QString kRed = QColor(255, 102, 102).name();
 
-void select(QTextEdit* pane, int from, int to) {
+template <class Pane> void select(Pane* pane, int from, int to) {
     QTextCursor c(pane->document());
     c.setPosition(from);
     c.setPosition(to, QTextCursor::KeepAnchor);

@@ -161,7 +161,7 @@ const ControlRef kControls[] = {
     {"BevelRTTY", -1, "QToolButton", {772, 239, 30, 18}, "T R", 65, 10, false, true},
     {"HTTPLoTWUser", -1, "QNetworkAccessManager", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"HTTPeQSL", -1, "QNetworkAccessManager", {0, 0, 0, 0}, "", -1, 0, false, true},
-    {"TextDX", -1, "QTextEdit", {747, 148, 14, 110}, "L T R", 67, 10, true, true},
+    {"TextDX", -1, "OutputArea", {747, 148, 14, 110}, "L T R", 67, 10, true, true},
     {"TextRTTY", -1, "QTextEdit", {747, 148, 14, 110}, "L T R", 0, 10, false, true},
     {"HTTPRPC", -1, "QNetworkAccessManager", {0, 0, 0, 0}, "", -1, 0, false, true},
     {"TimerFldigi", -1, "QTimer", {0, 0, 0, 0}, "", -1, 0, false, true},

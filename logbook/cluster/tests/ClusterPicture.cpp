@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include "common/ui/OutputArea.h"
 #include <QTextEdit>
 
 int main(int argc, char** argv) {
@@ -49,6 +50,12 @@ int main(int argc, char** argv) {
     t->AddText(
         QStringLiteral("  14080.0  5B4AHJ      19-Dec-2026 0700Z RTTY                       <G4ABC>\r"),
         t->green);
+    // Two hundred lines more: the terminal shows the newest of them.
+    for (int i = 1; i <= 200; ++i)
+        t->AddText(QStringLiteral("DX de K1TTT-#:    %1  JA%2XYZ       CW 22 dB 25 WPM CQ  line %3 of 200  0714Z\r")
+                       .arg(14000.0 + i, 0, 'f', 1)
+                       .arg(i % 10)
+                       .arg(i));
     t->setWindowTitle(QStringLiteral("Connected to  DB0XYZ"));
     t->PushConnect->setText(QStringLiteral("Disconnect"));
     WinTalk& talk = WinTalk::Get();
@@ -151,7 +158,6 @@ int main(int argc, char** argv) {
     }
     dx.TabCaptions[6] += u'.';
     dx.Refresh();
-    dx.resize(800, 240);
     QPointer<WinAnnDx> dxWindow = &dx;
 
     int rc = 1;

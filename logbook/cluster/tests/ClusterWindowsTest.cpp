@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include "common/ui/OutputArea.h"
 #include <QTextEdit>
 #include <QToolButton>
 

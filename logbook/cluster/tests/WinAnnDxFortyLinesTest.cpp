@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
+#include "common/ui/OutputArea.h"
 #include <QTextEdit>
 #include <QTimeZone>
 

@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
+#include "common/ui/OutputArea.h"
 #include <QTextEdit>
 #include <QTimer>
 

@@ -12,6 +12,7 @@
 #include "testing/TestSession.h"
 
 #include <QTest>
+#include "common/ui/OutputArea.h"
 #include <QTextEdit>
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include "common/ui/OutputArea.h"
 #include <QTextEdit>
 
 namespace {

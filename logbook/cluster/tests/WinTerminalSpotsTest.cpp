@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTextBlock>
+#include "common/ui/OutputArea.h"
 #include <QTextEdit>
 
 namespace {
@@ -58,7 +59,7 @@ protected:
     }
 
     // The colour of the first characters of `needle` in a text area.
-    static QString colourOf(const QTextEdit* edit, const QString& needle) {
+    static QString colourOf(const QPlainTextEdit* edit, const QString& needle) {
         QTextCursor c = edit->document()->find(needle);
         if (c.isNull()) return QStringLiteral("missing");
         c.setPosition(c.selectionStart() + 1);

@@ -20,6 +20,9 @@ QUrl ReportUrl(const RequestOptions& o) {
 
 ReportClient::ReportClient(QObject* parent) : QObject(parent), socket_(QStringLiteral("TCPARRL"), nullptr, this) {
     socket_.setLogCategory(lcLotwReport);
+    // The confirmation report of a big log: some hundred megabytes, read for up to half an hour.
+    socket_.MaxBytes = qint64(512) * 1024 * 1024;
+    socket_.DeadlineMs = 30 * 60 * 1000;
     connect(&socket_, &HttpSocket::headersReceived, this, [this](const HttpSocket::Reply&) { emit connected(); });
     connect(&socket_, &HttpSocket::error, this, [this](int code, const HttpSocket::Request&) { emit failed(code); });
     connect(&socket_, &HttpSocket::pageReceived, this, [this](const HttpSocket::Reply& r) {
@@ -29,7 +32,10 @@ ReportClient::ReportClient(QObject* parent) : QObject(parent), socket_(QStringLi
 
 bool ReportClient::request(const RequestOptions& o, int generation) {
     if (socket_.busy()) return false;
-    socket_.get(ReportUrl(o), generation);
+    HttpSocket::Request r;
+    r.url = ReportUrl(o);
+    r.context = generation;
+    socket_.sendSecret(r, QStringLiteral("LoTWReportURL"));
     return true;
 }
 

@@ -50,7 +50,8 @@ WinLotWin::WinLotWin(QWidget* parent)
     connect(&client_, &Lotw::ReportClient::connected, this,
             [this] { StaticText1->setText(QStringLiteral("Connecting ARRL Server.... connected")); });
     connect(&client_, &Lotw::ReportClient::failed, this, [this](int code) {
-        StaticText1->setText(QStringLiteral("TCP Error - ") + QString::number(code));
+        StaticText1->setText(QStringLiteral("TCP Error - ") + QString::number(code) + QStringLiteral(" (") +
+                             client_.socket().errorText() + u')');
         ProgressBar1->hide();
         CheckAuto->show();
         PushReadARRL->setEnabled(true);

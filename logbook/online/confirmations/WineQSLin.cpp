@@ -182,7 +182,8 @@ void WineQSLin::PushReadeQSL_Action() {
 }
 
 void WineQSLin::TCPARRL_Error(int code) {
-    StaticText1->setText(QStringLiteral("TCP Error - ") + QString::number(code));
+    StaticText1->setText(QStringLiteral("TCP Error - ") + QString::number(code) + QStringLiteral(" (") +
+                         TCPARRL.errorText() + u')');
     walking_ = false;
 }
 

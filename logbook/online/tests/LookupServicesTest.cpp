@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QNetworkProxy>
 #include <QTableWidget>
 
 namespace {
@@ -407,6 +408,43 @@ TEST_F(Lookups2, SecretsLiveInTheCredentialStoreOnly) {
         for (const QString& line : logLines())
             EXPECT_FALSE(line.contains(QString::fromUtf8(secret))) << line.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A log-in to a look-up service named by a plain http address of another host is refused before a
+// byte goes out: every request of the program passes a proxy here, which sees none.
+TEST_F(Lookups2, APlainHttpAddressOfAnotherHostGetsNoLogIn) {
+    LocalHttpServer proxy;
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", proxy.port()));
+    struct Case {
+        const char* key;
+        Lookup service;
+        const char* message;
+    };
+    for (const Case c : {Case{"QRZXMLURL", Lookup::QRZ, "QRZ.com XML Error: "}, Case{"HamQTHURL", Lookup::HamQTH, "HamQTH.com: "}}) {
+        SCOPED_TRACE(c.key);
+        s.notifier.messages.clear();
+        writePrefs([&](plistDict& d) { d.SetString(c.key, "http://xmldata.example.com"); });
+        if (c.service == Lookup::QRZ) {
+            QRZ::SessionKey.clear();
+            QRZ::GetStationData("T2AB");
+        } else {
+            HamQTH::SessionKey.clear();
+            HamQTH::GetStationData("T2AB");
+        }
+        ASSERT_TRUE(waitUntil([&] { return !s.notifier.messages.isEmpty(); }));
+        QTest::qWait(200);
+        EXPECT_EQ(s.notifier.messages,
+                  QStringList{QLatin1String(c.message) +
+                              "a password is never sent over plain http to xmldata.example.com; use an https "
+                              "address in the setting \"" + QLatin1String(c.key) + "\""});
+        EXPECT_TRUE(proxy.requests().isEmpty());
+        EXPECT_TRUE(tls.requests().isEmpty());
+    }
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
 }
 
 } // namespace

@@ -101,7 +101,7 @@ TEST_F(Eqsl, OneUploadAtATimeAndAFailureMarksNothing) {
     closed.closeWithoutReply = true;
     services.answer(QStringLiteral("/qslcard/"), closed);
     upload();
-    EXPECT_EQ(s.notifier.messages, QStringList{"eQSL HTTP error: 2"});
+    EXPECT_EQ(s.notifier.messages, QStringList{"eQSL HTTP error: 2 (the connection was closed)"});
     EXPECT_EQ(letters("eqsl"), "W");
 }
 

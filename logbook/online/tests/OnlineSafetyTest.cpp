@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 using Reply = LocalHttpServer::Reply;
@@ -48,18 +50,31 @@ TEST_F(Safety, ASilentServerARefusedLinkOrABadCertificateFailWhileTheWindowKeeps
         LocalHttpServer gone;
         unused = gone.port();
     }
-    LocalHttpServer untrusted(LocalHttpServer::Scheme::Https);
+    LocalHttpServer untrusted(LocalHttpServer::Scheme::Https), selfSigned(LocalHttpServer::Scheme::Https),
+        expired(LocalHttpServer::Scheme::Https), otherHost(LocalHttpServer::Scheme::Https);
     ASSERT_TRUE(untrusted.isListening());
+    selfSigned.setCertificate(TestCa::Certificate::SelfSigned);
+    expired.setCertificate(TestCa::Certificate::Expired);
+    otherHost.setCertificate(TestCa::Certificate::OtherHost);
     const struct {
         QString host;
         int code;
         bool connected; // the request reached the server, so the upload window opened
+        QString words;
+        bool trustTheCa; // the test CA trusted: what is wrong is the certificate itself
     } cases[] = {
-        {server.url(QString()), 4, true},
-        {QStringLiteral("http://127.0.0.1:%1").arg(unused), 1, false},
-        {untrusted.url(QString()), 6, false},
+        {server.url(QString()), 4, true, "the server stopped answering", false},
+        {QStringLiteral("http://127.0.0.1:%1").arg(unused), 1, false, "the connection was refused", false},
+        {untrusted.url(QString()), 6, false, "the server's certificate is not trusted: issued by an unknown authority",
+         false},
+        {selfSigned.url(QString()), 6, false, "the server's certificate is not trusted: self-signed", true},
+        {expired.url(QString()), 6, false, "the server's certificate is not trusted: expired", true},
+        {otherHost.url(QString()), 6, false, "the server's certificate is not trusted: for another host", true},
     };
+    std::optional<TestCa::TrustedByDefault> trusted;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.toStdString());
+        if (c.trustTheCa && !trusted) trusted.emplace();
         writePrefs([&](plistDict& d) {
             for (const char* key : {"eQSLURL", "ClublogURL"})
                 d.SetString(QLatin1String(key), c.host);
@@ -78,12 +93,13 @@ TEST_F(Safety, ASilentServerARefusedLinkOrABadCertificateFailWhileTheWindowKeeps
             },
             [&] { return s.notifier.messages.size() == 2 && !w->LabelUCSDB->text().isEmpty(); });
         EXPECT_LE(gap, 250) << c.code;
-        EXPECT_TRUE(s.notifier.messages.contains(QStringLiteral("eQSL HTTP error: %1").arg(c.code)))
-            << c.code;
+        EXPECT_TRUE(
+            s.notifier.messages.contains(QStringLiteral("eQSL HTTP error: %1 (%2)").arg(c.code).arg(c.words)))
+            << s.notifier.messages.join(" | ").toStdString();
         EXPECT_TRUE(s.notifier.messages.contains(
-            QStringLiteral("Can't load LoTW User Database! Error code: %1").arg(c.code)))
-            << c.code;
-        EXPECT_EQ(w->LabelUCSDB->text(), QStringLiteral("Clublog Error: %1").arg(c.code));
+            QStringLiteral("Can't load LoTW User Database! Error code: %1 (%2)").arg(c.code).arg(c.words)))
+            << s.notifier.messages.join(" | ").toStdString();
+        EXPECT_EQ(w->LabelUCSDB->text(), QStringLiteral("Clublog Error: %1 (%2)").arg(c.code).arg(c.words));
         EXPECT_EQ(letters("eqsl"), "W");
         EXPECT_EQ(WineQSLOut::IfOpen() != nullptr, c.connected) << c.code;
         if (WineQSLOut* out = WineQSLOut::IfOpen()) {

@@ -55,7 +55,7 @@ TEST_F(Services, AClubLogRequestWithoutAnAnswerOnlyShowsItsCode) {
     services.answer(QStringLiteral("/putlogs.php"), closed);
     w->http(WinMain_Online::Http::clubLog).postForm(QUrl(server.url("/putlogs.php")), {});
     ASSERT_TRUE(waitUntil([&] { return w->LabelUCSDB->text().startsWith("Clublog Error"); }));
-    EXPECT_EQ(w->LabelUCSDB->text(), "Clublog Error: 2");
+    EXPECT_EQ(w->LabelUCSDB->text(), "Clublog Error: 2 (the connection was closed)");
     EXPECT_EQ(w->LabelUCSDB->palette().color(QPalette::WindowText), QColor(224, 0, 0));
     EXPECT_TRUE(asked.isEmpty());
 }
@@ -129,7 +129,7 @@ TEST_F(Services, TheUserListsAreDownloadedIntoTheirFileAndInstalled) {
         .download(QUrl(server.url("/qslcard/DownloadedFiles/AGMemberList.txt")),
                   s.xdg.path("eQSL_Users.txt"));
     ASSERT_TRUE(waitUntil([&] { return s.notifier.messages.size() == 3; }));
-    EXPECT_EQ(s.notifier.messages[2], "Can't load eQSL User Database! Error code: 2");
+    EXPECT_EQ(s.notifier.messages[2], "Can't load eQSL User Database! Error code: 2 (the connection was closed)");
     EXPECT_TRUE(app->eQSL_Users.isEmpty());
 }
 

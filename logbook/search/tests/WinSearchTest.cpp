@@ -6,11 +6,13 @@
 #include "logbook/app/Windows.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/DBModul_Migrations.h"
+#include "testing/TickGapWatch.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QHeaderView>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 
 TEST_F(SearchWindowTest, WithoutALogItSaysSoAndKeepsTheStoredWidths) {
@@ -297,6 +299,7 @@ TEST_F(SearchWindowTest, TheCustomSearchFillsTheListAndCannotWrite) {
     EXPECT_EQ(sql.text("TextSQLquery"), "band = '20m' or mode ");
     ASSERT_TRUE(sql.type("TextSQLquery", "= 'FT8' order by datetime desc"));
     ASSERT_TRUE(sql.click("PushQuery"));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return d.text("Static3") == "3 QSOs found"; }));
     EXPECT_EQ(column(3), (QStringList{"JA1ZZ", "VE3XY", "DL1AA"}));
     EXPECT_EQ(d.text("Static3"), "3 QSOs found");
     WindowDriver::waitUntil([] { return ContainerSQL::instance() == nullptr; });
@@ -307,7 +310,7 @@ TEST_F(SearchWindowTest, TheCustomSearchFillsTheListAndCannotWrite) {
         WindowDriver again(ContainerSQL::instance());
         ASSERT_TRUE(again.replace("TextSQLquery", bad));
         ASSERT_TRUE(again.click("PushQuery"));
-        EXPECT_EQ(s.notifier.messages.size(), 1) << bad;
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return s.notifier.messages.size() == 1; })) << bad;
         EXPECT_EQ(column(3).size(), 3);
         EXPECT_EQ(d.text("Static3"), "3 QSOs found");
         WindowDriver::waitUntil([] { return ContainerSQL::instance() == nullptr; });
@@ -409,4 +412,49 @@ TEST_F(SearchWindowTest, ShowQSOsAfterPaperOnlyListsTheQSOsConfirmedOnlyOnPaper)
     ASSERT_TRUE(d.click("PushShowQSO"));
     EXPECT_EQ(column(3), (QStringList{"F5AA", "F5BB"}));
     EXPECT_EQ(d.text("Static3"), "2 QSOs found");
+}
+
+// The operator's condition runs while the window answers: one that never ends is cancelled from the
+// progress window, and a result of millions of rows stops at the cap with its message.
+TEST_F(SearchWindowTest, TheCustomSearchCanBeCancelledAndStopsAtItsCap) {
+    standardLog();
+    {
+        // Ten thousand QSOs.
+        SQLite::Database db(QFile::encodeName(DBModul::DBase()->file()).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                "INSERT INTO logbook(callsign, band, mode, datetime) "
+                "SELECT 'DL' || i || 'X', '20m', 'CW', '2026-01-01 00:00:00' FROM n");
+    }
+    ASSERT_TRUE(open());
+    WindowDriver d(w);
+    const auto run = [&](const char* condition) {
+        s.notifier.clear();
+        EXPECT_TRUE(d.click("PushSQL"));
+        WindowDriver sql(ContainerSQL::instance());
+        EXPECT_TRUE(sql.replace("TextSQLquery", condition));
+        EXPECT_TRUE(sql.click("PushQuery"));
+    };
+
+    run("exists (with recursive c(x) as (select 1 union all select x + 1 from c) select 1 from c where x < 0)");
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return WinProgress::existing() != nullptr; }));
+    TickGapWatch watch(20);
+    watch.start();
+    QTest::qWait(300);
+    ASSERT_NE(WinProgress::existing(), nullptr) << "still searching";
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(WindowDriver(WinProgress::existing()).click("PushCancel"));
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return WinProgress::existing() == nullptr; }, 5000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    watch.stop();
+    EXPECT_LE(watch.longestGapMs(), 20 + 100);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !s.notifier.messages.isEmpty(); }));
+    EXPECT_EQ(s.notifier.messages, QStringList{"The search was cancelled."});
+
+    run("0 union all select logbook.* from logbook, (with recursive c(x) as (select 1 union all select x + 1 "
+        "from c where x < 500) select x from c)");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !s.notifier.messages.isEmpty(); }, 60000));
+    EXPECT_EQ(s.notifier.messages, QStringList{"The search stopped at 100,000 QSOs; a narrower condition shows the rest."});
+    EXPECT_EQ(d.text("Static3"), "100000 QSOs found");
+    EXPECT_EQ(WinProgress::existing(), nullptr);
 }

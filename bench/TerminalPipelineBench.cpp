@@ -1,0 +1,97 @@
+// Ten thousand spot lines from a node on 127.0.0.1 at a thousand lines a second through the whole
+// terminal: the reader, the spot analysis with the country data and a log, the DX window's lists
+// and text view, the main window's spot pane and the band map. The budget: the event loop never
+// blocked more than 50 ms, every line shown (none skipped).
+#include "bench/BenchMain.h"
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "common/records/DXCC.h"
+#include "common/ui/OutputArea.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/cluster/WinBandMap.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/db/DBModul.h"
+#include "testing/TelnetNode.h"
+#include "testing/TickGapWatch.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+
+QByteArray spot(int i) {
+    // A skimmer network's traffic: a thousand stations, each spotted again and again.
+    static const char* prefixes[] = {"JA1", "DL", "K1", "VK2", "ZS6", "PY2", "EA5", "UA3", "VE3", "LU1"};
+    const int station = i % 997;
+    const QByteArray call = prefixes[station % 10] + QByteArray(1, char('A' + (station / 10) % 26)) +
+                            QByteArray(1, char('A' + (station / 260) % 26)) + QByteArray(1, char('A' + station % 7));
+    return TelnetNode::spotLine("K1TTT-#", 7000.0 + double((station * 37) % 7000), call,
+                                "CW 22 dB 25 WPM #" + QByteArray::number(i), "1231Z");
+}
+
+void BM_TenThousandSpotsAtAThousandASecond(benchmark::State& state) {
+    for (auto _ : state) {
+        QTemporaryDir home;
+        DBModul::Reset();
+        MenuBar1 bar;
+        App app;
+        app.networkAvailable = [] { return true; };
+        WinMain w;
+        w.MyCall = QStringLiteral("DL1ABC");
+        w.MyLocator = QStringLiteral("JO62QM");
+        app.AdoptMainWindow(&w);
+        DXCC::DXCCInitFrom(QStringLiteral(PIPELINE_BENCH_SHARE_DIR "/DXCC.rsd"), QString());
+        DBModul::CreateDBFile(home.filePath(QStringLiteral("Log")));
+        TelnetNode node;
+        {
+            plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+            p.root->SetBoolean("AutoConnect", true);
+            p.root->child("Cluster")->SetString("0", QStringLiteral("Bench#127.0.0.1#%1##").arg(node.port()));
+            p.root->SetInteger("ClusterIndex", 1);
+            p.root->SetString("ClusterInitCmd", QStringLiteral("sh/dx/50"));
+            p.Save();
+        }
+        WinTerminal::setTimeScale(1);
+        WinTerminal* t = WinTerminal::OpenDefault();
+        WinBandMap::Get();
+        if (!t || !node.waitForReceived("sh/dx/50", 10000)) {
+            state.SkipWithError("the terminal did not log in");
+            return;
+        }
+        constexpr int kSpots = 10000;
+        int shown = 0;
+        QObject::connect(t->EditIn->document(), &QTextDocument::blockCountChanged, t, [&] { ++shown; });
+        TickGapWatch watch(10);
+        watch.start();
+        node.setRate(1000);
+        for (int i = 0; i < kSpots; ++i)
+            node.push(spot(i));
+        node.push("end of the spots");
+        const bool done = QTest::qWaitFor(
+            [&] {
+                const QTextBlock last = t->EditIn->document()->lastBlock().previous();
+                return last.text() == QLatin1String("end of the spots");
+            },
+            60000);
+        watch.stop();
+        const QString all = t->EditIn->toPlainText();
+        state.counters["longest_gap_ms"] = double(watch.worstLatenessMs() + 10);
+        state.counters["skipped_notes"] = double(all.count(QStringLiteral(" line(s) skipped")));
+        state.counters["done"] = done ? 1 : 0;
+        delete t;
+        if (WinBandMap* m = WinBandMap::IfOpen()) delete m;
+        app.AdoptMainWindow(nullptr);
+        DBModul::Reset();
+    }
+}
+BENCHMARK(BM_TenThousandSpotsAtAThousandASecond)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return runWidgetBenchmarks(argc, argv);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QTextCharFormat>
+
+// A read-only output area that keeps only its last lines: the terminals, the spot text views and
+// the announcement windows. A plain-text view lays out only the lines it shows, so a line costs the
+// same whether the area is empty or full (a rich-text view lays its whole document out again
+// whenever the cap drops a line).
+//
+// It follows the newest line while the operator reads at the end; once they scroll up, the lines
+// they look at stay in place (even while old ones are dropped above them) until they scroll back
+// to the end or press Ctrl+End.
+class OutputArea : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit OutputArea(QWidget* parent = nullptr);
+
+    // Lines kept; older ones are dropped. 0 keeps every line.
+    void setLineCap(int lines);
+    int lineCap() const { return cap_; }
+
+    // Appends `text` (its line ends are "\n", "\r\n" or "\r") at the end in `format`, by a cursor of
+    // its own: the operator's selection and reading place stay.
+    void append(const QString& text, const QTextCharFormat& format = QTextCharFormat());
+    // Removes every line; the area follows the end again.
+    void clearLines();
+
+    // True while the area shows its newest line as lines arrive.
+    bool following() const { return follow_; }
+    // Shows the newest line and follows again (Ctrl+End).
+    void scrollToEnd();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void userScrolled(int value);
+    void rangeChanged();
+
+    int cap_ = 0;
+    bool follow_ = true;
+    bool appending_ = false;
+};
