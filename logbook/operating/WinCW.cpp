@@ -195,7 +195,7 @@ void WinCW::WinInit() {
     // also follows a value that did not change.
     // Until the keyer (or the radio) has told its speed, none is shown: the slider's rest position
     // is no speed of the keyer's.
-    StaticCWSpeed->setText(w && w->CWSpeed > 0 ? QStringLiteral("Speed: %1").arg(SliderSpeed->value())
+    StaticCWSpeed->setText(w && MainWindow::Get<WinMain_RigPorts>()->CWSpeed > 0 ? QStringLiteral("Speed: %1").arg(SliderSpeed->value())
                                                : QStringLiteral("Speed: --"));
     ControllInit = false;
 }
