@@ -6,6 +6,7 @@
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
+#include "common/ui/WindowPlacement.h"
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
@@ -42,7 +43,9 @@ void restore(WinTerminal* t, int n, plistDict* settings) {
     const QString suffix = n == 1 ? QString() : QStringLiteral("_%1").arg(n);
     const int row = settings->GetInteger(QStringLiteral("ClusterIndex") + suffix, 0);
     if (row >= 0 && row < t->PopCluster->count()) t->PopCluster->setCurrentIndex(row);
+    const bool storedBounds = settings->Exists(QStringLiteral("WinTerminal") + suffix);
     settings->GetWindow(QStringLiteral("WinTerminal") + suffix, t);
+    if (!storedBounds) WindowPlacement::PlaceNew(t);
     if (t->AutoConnect) t->PushConnect->click();
 }
 

@@ -7,6 +7,7 @@
 #include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
+#include "common/ui/WindowPlacement.h"
 #include "common/ui/FormControls.h"
 #include "common/ui/FormEvents.h"
 #include "common/ui/KeyState.h"
@@ -159,7 +160,9 @@ void WinRTTY::Event_Open() {
     KeyState::instance();
     plist prefs(prefsFile());
     plistDict& d = *prefs.root;
+    const bool storedBounds = d.Exists(QStringLiteral("WinRTTY"));
     d.GetWindow(QStringLiteral("WinRTTY"), this);
+    if (!storedBounds) WindowPlacement::PlaceNew(this);
     AutoActivate = d.GetBoolean(QStringLiteral("WinRTTYAuto"), false);
     restoreChoice(PopFilter, d, QStringLiteral("SpectrumWidth"), 0);
     BevelTxLock->setChecked(d.GetBoolean(QStringLiteral("TXLock"), false));
