@@ -66,7 +66,7 @@ TEST(QslAdif, recordsHoldTheQueuedFieldsAndReadBack) {
     EXPECT_TRUE(bytes.contains("<qsl_via:4>W1AW"));
     EXPECT_TRUE(bytes.contains("<sat_name:4>AO-7"));
 
-    // Every tag is a field of the ADIF specification.
+    // Every tag is a field of ADIF 3.1.6.
     QFile list(sourceDir() + "/logbook/qsl/tests/data/adif-3.1.6-fields.txt");
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     QSet<QString> known;
