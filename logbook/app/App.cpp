@@ -145,9 +145,10 @@ void App::Event_Open() {
 
     // Secrets that an older settings file kept in the clear or in Base64 go into the store now,
     // before anything reads them (the file is rewritten only when something moved).
-    WinConfigSources::moveOlderSecretsAtStart();
-    // Read only: start-up never saves this copy, so a first start writes no settings file.
+    // Read only but for that move: start-up never saves this copy otherwise, so a first start
+    // writes no settings file.
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    WinConfigSources::moveOlderSecretsAtStart(prefs);
     plistDict& d = *prefs.root;
     for (const ColourKey& row : colourScheme()) {
         const QString key = QString::fromLatin1(row.key);

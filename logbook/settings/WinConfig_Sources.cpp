@@ -320,7 +320,12 @@ void moveOlderSecretsAtStart() {
     const QString file = Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
     if (!QFileInfo::exists(file)) return;
     plist prefs(file);
-    if (prefs.error) return; // a file that did not load is never written over
+    moveOlderSecretsAtStart(prefs);
+}
+
+void moveOlderSecretsAtStart(plist& prefs) {
+    if (prefs.error) return; // a file that did not load (or is not there) is never written over
+    const QString file = Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
     QStringList refusals;
     if (moveOlderSecrets(*prefs.root, refusals)) prefs.Save();
     // Without a store the secrets stay in the file, as they were; the user hears it once a run.

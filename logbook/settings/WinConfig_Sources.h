@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class plist;
 class plistDict;
 class QWidget;
 class WinConfig;
@@ -60,5 +61,7 @@ void migrateOlderSecrets(WinConfig& w, plistDict& root);
 // The same at the start of the program, on the settings file itself, saved only when something
 // moved; without a store the user is told once that the secrets stay in the file.
 void moveOlderSecretsAtStart();
+// The same on the settings file the start-up has read already (saved only when something moved).
+void moveOlderSecretsAtStart(plist& prefs);
 
 } // namespace WinConfigSources
