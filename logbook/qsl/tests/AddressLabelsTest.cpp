@@ -19,6 +19,14 @@ QStringList row(QStringList cells) {
     return cells;
 }
 
+bool printPdf(const QString& file, const LabelPrinter::Geometry& g, int start, const QList<QStringList>& rows) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    return Print(printer, g, start, rows);
+}
+
 LabelPrinter::Geometry label198() {
     return LabelPrinter::Geometry{}; // 198 × 102, margin 10, 8 × 3
 }
@@ -78,11 +86,7 @@ TEST(AddressLabels, sheetsFromAStartLabelWithEachAddressInItsLabel) {
     // A long line shrinks the block and moves it to the margin.
     rows[2][Addr1] = QStringLiteral("Apartment 1234, Building of the Radio Amateurs Club, Long Road");
     const QString pdf = s.xdg.path("addresses.pdf");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    ASSERT_TRUE(Print(printer, g, 5, rows));
+    ASSERT_TRUE(printPdf(pdf, g, 5, rows));
     EXPECT_EQ(pages(pdf), 2);
 
     const QList<Word> w = words(pdf);
@@ -141,15 +145,9 @@ TEST(AddressLabels, aLabelNoLargerThanItsMarginsStaysEmpty) {
     LabelPrinter::Geometry g = label198();
     g.rand = 60;
     const QString pdf = s.xdg.path("empty.pdf");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    ASSERT_TRUE(Print(printer, g, 1, {row({"K1ABC", "John", "Smith"})}));
+    ASSERT_TRUE(printPdf(pdf, g, 1, {row({"K1ABC", "John", "Smith"})}));
     EXPECT_EQ(pages(pdf), 1);
     EXPECT_TRUE(words(pdf).isEmpty());
     // A printer that cannot be opened is reported, not taken as printed.
-    QPrinter nowhere(QPrinter::HighResolution);
-    nowhere.setOutputFormat(QPrinter::PdfFormat);
-    nowhere.setOutputFileName(s.xdg.path("missing/folder/out.pdf"));
-    EXPECT_FALSE(Print(nowhere, label198(), 1, {row({"K1ABC"})}));
+    EXPECT_FALSE(printPdf(s.xdg.path("missing/folder/out.pdf"), label198(), 1, {row({"K1ABC"})}));
 }

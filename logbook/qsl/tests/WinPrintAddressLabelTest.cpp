@@ -81,8 +81,19 @@ struct AddressWindow : ::testing::Test {
             500);
         return editor && editor->isVisible() ? editor : nullptr;
     }
-    QPageLayout letter() const {
-        return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
+    static QPageLayout letter() { return QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()); }
+    // Prints through the dialogs: Letter in the page setup, `file` in the print dialog, then the
+    // answer to the question (-1: none queued).
+    void print(const QString& file, int answer) {
+        s.notifier.clear();
+        s.notifier.pageLayouts.push_back(letter());
+        s.notifier.printFiles.push_back(file);
+        if (answer >= 0) s.notifier.answers.push_back(answer);
+        d().click("PrintButton");
+    }
+    void deleteRow(int row) {
+        QTest::mouseClick(w->ListAddress->viewport(), Qt::LeftButton, {}, cellCentre(row, 0));
+        d().click("PushDelete");
     }
 };
 
@@ -170,14 +181,14 @@ TEST_F(AddressWindow, printsTheListAsShownAndYesRemovesOnlyWhatItListed) {
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_TRUE(w->isVisible()) << "Return in a cell editor commits the edit, it does not print";
     ASSERT_TRUE(d().dragRow("ListAddress", 3, 0));
-    QTest::mouseClick(w->ListAddress->viewport(), Qt::LeftButton, {}, cellCentre(2, 0));
     ASSERT_EQ(w->ListAddress->cell(2, 0), "K2A");
-    ASSERT_TRUE(d().click("PushDelete"));
+    deleteRow(2);
     EXPECT_EQ(w->ListAddress->rowCount(), 3);
     d().click("Bevel", 7);
     // Queued from a look-up while the window is open: not listed, so not printed or removed.
     app.AddressToPrint.append(address("K5A"));
 
+    // Return prints.
     const QString pdf = s.xdg.path("addresses.pdf");
     s.notifier.pageLayouts.push_back(letter());
     s.notifier.printFiles.push_back(pdf);
@@ -227,27 +238,19 @@ TEST_F(AddressWindow, cancelledDialogsNoAndCancelKeepTheQueue) {
     EXPECT_TRUE(w->printersettings.contains("Letter"));
 
     // A printer that cannot be opened is no print either.
-    s.notifier.clear();
-    s.notifier.pageLayouts.push_back(letter());
-    s.notifier.printFiles.push_back(s.xdg.path("no/such/folder/out.pdf"));
-    d().click("PrintButton");
+    print(s.xdg.path("no/such/folder/out.pdf"), -1);
     EXPECT_EQ(s.notifier.messages, QStringList{"Can't open Printer!"});
     EXPECT_TRUE(s.notifier.questions.empty());
 
     // Printed, answered No: list and queue stay.
-    s.notifier.clear();
-    s.notifier.pageLayouts.push_back(letter());
-    s.notifier.printFiles.push_back(s.xdg.path("one.pdf"));
-    s.notifier.answers.push_back(1);
-    d().click("PrintButton");
+    print(s.xdg.path("one.pdf"), 1);
     EXPECT_EQ(s.notifier.questions.size(), 1u);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->ListAddress->rowCount(), 2);
     EXPECT_EQ(app.AddressToPrint.size(), 2);
 
     // A removed row comes back at the next opening after Escape (Cancel).
-    QTest::mouseClick(w->ListAddress->viewport(), Qt::LeftButton, {}, cellCentre(0, 0));
-    d().click("PushDelete");
+    deleteRow(0);
     EXPECT_EQ(w->ListAddress->rowCount(), 1);
     d().key("ListAddress", Qt::Key_Escape);
     ASSERT_TRUE(WindowDriver::waitUntil([this] { return w.isNull(); }));
@@ -261,16 +264,10 @@ TEST_F(AddressWindow, cancelledDialogsNoAndCancelKeepTheQueue) {
     EXPECT_TRUE(w->printersettings.contains("Letter"));
 
     // Every row removed: both dialogs, the question, and Yes empties the queue.
-    for (int i = 0; i < 2; ++i) {
-        QTest::mouseClick(w->ListAddress->viewport(), Qt::LeftButton, {}, cellCentre(0, 0));
-        d().click("PushDelete");
-    }
+    deleteRow(0);
+    deleteRow(0);
     EXPECT_EQ(w->ListAddress->rowCount(), 0);
-    s.notifier.clear();
-    s.notifier.pageLayouts.push_back(letter());
-    s.notifier.printFiles.push_back(s.xdg.path("empty.pdf"));
-    s.notifier.answers.push_back(0);
-    d().click("PrintButton");
+    print(s.xdg.path("empty.pdf"), 0);
     EXPECT_EQ(s.notifier.questions.size(), 1u);
     ASSERT_TRUE(WindowDriver::waitUntil([this] { return w.isNull(); }));
     EXPECT_TRUE(app.AddressToPrint.isEmpty());
