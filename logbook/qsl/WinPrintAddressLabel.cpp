@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPrinter>
 
 namespace {
@@ -115,7 +116,24 @@ void WinPrintAddressLabel::keyPressEvent(QKeyEvent* e) {
 
 bool WinPrintAddressLabel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::MouseButtonPress) ListAddress->clearSelection();
+    if (watched == ListAddress->viewport() && event->type() == QEvent::Paint) PaintEmptyRows();
     return QMainWindow::eventFilter(watched, event);
+}
+
+void WinPrintAddressLabel::PaintEmptyRows() {
+    // The rows' stripes go on below the last address to the list's bottom; the list paints its
+    // rows over what lies above.
+    QWidget* view = ListAddress->viewport();
+    const int rows = ListAddress->rowCount();
+    int y = 0, height = QFontMetrics(ListAddress->font()).height() + 4;
+    if (rows > 0) {
+        const QRect last = ListAddress->visualItemRect(ListAddress->topLevelItem(rows - 1));
+        y = last.bottom() + 1;
+        height = qMax(1, last.height());
+    }
+    QPainter p(view);
+    for (int row = rows; y < view->height(); ++row, y += height)
+        p.fillRect(QRect(0, y, view->width(), height), ListAddress->rowColour(row));
 }
 
 void WinPrintAddressLabel::CancelButton_Action() {

@@ -67,6 +67,7 @@ protected:
 
 private:
     void buildForm();
+    void PaintEmptyRows();
     FormBuilder* form_ = nullptr;
     bool opened_ = false, closed_ = false, printing_ = false;
     // How many addresses of the queue the list was filled from: the ones a confirmed print removes.

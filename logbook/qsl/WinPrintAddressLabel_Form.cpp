@@ -58,6 +58,7 @@ void WinPrintAddressLabel::buildForm() {
     ListAddress->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A press on the window's background, outside every control, reaches the content widget.
     content->installEventFilter(this);
+    ListAddress->viewport()->installEventFilter(this);
 }
 
 void WinPrintAddressLabel::BuildPicker() {

@@ -45,6 +45,7 @@ struct AddressWindow : ::testing::Test {
     QPointer<WinPrintAddressLabel> w;
 
     void open() {
+        app.SetDefaultColours();
         Windows::Show(QStringLiteral("WinPrintAddressLabel"));
         w = WinPrintAddressLabel::instance();
         ASSERT_TRUE(w);
@@ -134,6 +135,15 @@ TEST_F(AddressWindow, opensWithTheQueueThePickerAndTheForm) {
     EXPECT_TRUE(w->Bevel(7)->isChecked());
     EXPECT_EQ(w->startlabel, 7);
 
+    // Rows striped from the first in the second colour, on below the last address.
+    const QImage list0 = w->ListAddress->viewport()->grab().toImage();
+    const int rowHeight = w->ListAddress->visualItemRect(w->ListAddress->topLevelItem(0)).height();
+    for (int row = 0; row < 6; ++row) {
+        SCOPED_TRACE(row);
+        const QColor want = row % 2 == 0 ? app.LBColour2 : app.LBColour1;
+        EXPECT_EQ(QColor(list0.pixel(list0.width() - 3, row * rowHeight + rowHeight / 2)), want);
+    }
+
     // "Call" to "ZIP" are edited in place, "City" and "Country" are not.
     for (int column : {1, 0, 0, 2, 3, 4, 5, 6, 7, 8, 9}) {
         SCOPED_TRACE(column);
@@ -152,6 +162,7 @@ TEST_F(AddressWindow, opensWithTheQueueThePickerAndTheForm) {
     QTest::mouseClick(w->centralWidget(), Qt::LeftButton, {}, QPoint(220, 320));
     EXPECT_FALSE(w->PushDelete->isEnabled());
     EXPECT_EQ(w->ListAddress->listIndex(), -1);
+
 
     // The list grows with the window, the buttons keep to the bottom (and right) edges.
     const QRect list = w->ListAddress->geometry(), print = w->PrintButton->geometry(),
