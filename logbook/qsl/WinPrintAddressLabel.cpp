@@ -70,7 +70,7 @@ void WinPrintAddressLabel::Event_Open() {
         prefs.root->GetWindow(kBoundsKey, this);
         printersettings = prefs.root->GetString(kPageKey, QString());
     }
-    geometry = LabelPrinter::ReadGeometry(LabelLayout::ReadFile(LabelLayout::CurrentFile()));
+    sheet = LabelPrinter::ReadGeometry(LabelLayout::ReadFile(LabelLayout::CurrentFile()));
     BuildPicker();
     FillLabel_List();
     opened_ = true;
@@ -160,7 +160,7 @@ bool WinPrintAddressLabel::Print() {
     QList<QStringList> rows;
     for (int r = 0; r < ListAddress->rowCount(); ++r)
         rows << ListAddress->rowCells(r);
-    if (!chosen || !AddressLabels::Print(printer, geometry, startlabel, rows)) {
+    if (!chosen || !AddressLabels::Print(printer, sheet, startlabel, rows)) {
         Notifier::current().beep();
         MsgBox(Localisations::lookup(QStringLiteral("Localisations.Msg_CannotopenPrinter"),
                                      QStringLiteral("Can't open Printer!")));

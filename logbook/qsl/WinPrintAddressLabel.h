@@ -27,7 +27,7 @@ public:
 
     // ---- State ------------------------------------------------------------------------------
     int startlabel = 0;
-    LabelPrinter::Geometry geometry;
+    LabelPrinter::Geometry sheet; // the label sheet of the current layout
     QString printersettings;
 
     // ---- Controls ---------------------------------------------------------------------------

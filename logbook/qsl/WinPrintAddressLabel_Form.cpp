@@ -64,7 +64,7 @@ void WinPrintAddressLabel::buildForm() {
 void WinPrintAddressLabel::BuildPicker() {
     QToolButton* pattern = Bevel(0);
     const QPoint origin = GroupBox1->geometry().topLeft();
-    const QList<QRect> places = LabelPicker::ButtonRects(geometry.rows, geometry.columns);
+    const QList<QRect> places = LabelPicker::ButtonRects(sheet.rows, sheet.columns);
     for (int n = 1; n <= places.size(); ++n) {
         QToolButton* b = makeBevelButton(GroupBox1, QString(), true);
         b->setFont(pattern->font());

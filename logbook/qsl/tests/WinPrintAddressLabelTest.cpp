@@ -180,6 +180,19 @@ TEST_F(AddressWindow, opensWithTheQueueThePickerAndTheForm) {
     w->move(300, 300);
     EXPECT_TRUE(w->menuAction("WindowResetPosition", -1));
     EXPECT_EQ(w->pos(), QPoint(20, 50));
+    w->close();
+    ASSERT_TRUE(WindowDriver::waitUntil([this] { return w.isNull(); }));
+
+    // The sheet of the current layout: 15 rows of 6 labels.
+    LabelLayout::Layout layout;
+    layout.rows = 14;
+    layout.columns = 5;
+    writeLayout(LabelLayout::CurrentFile(), layout);
+    open();
+    EXPECT_EQ(w->sheet.rows, 15);
+    EXPECT_EQ(w->sheet.columns, 6);
+    EXPECT_EQ(w->Bevel.count(), 91);
+    EXPECT_EQ(w->Bevel(90)->size(), QSize(24, 12));
 }
 
 TEST_F(AddressWindow, printsTheListAsShownAndYesRemovesOnlyWhatItListed) {
