@@ -27,3 +27,6 @@ public:
 private:
     QLocale old_;
 };
+
+// The number of pages of a PDF file as pdfinfo reads it (-1 when it cannot).
+int pdfPages(const QString& pdf);
