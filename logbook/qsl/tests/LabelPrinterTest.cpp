@@ -2,6 +2,7 @@
 // walk, each text inside its label, alignment, to-radio forms, header and rows in one column,
 // fillers, the satellite line and the rig texts.
 #include "logbook/qsl/LabelPrinter.h"
+#include "logbook/qsl/tests/QslTestSupport.h"
 #include "testing/TestSession.h"
 
 #include <QPainter>
@@ -40,14 +41,6 @@ QList<Word> words(const QString& pdf) {
                     m.captured(4).toDouble(), m.captured(5)};
     }
     return out;
-}
-
-int pages(const QString& pdf) {
-    QProcess p;
-    p.start("pdfinfo", {pdf});
-    p.waitForFinished(20000);
-    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 QslLabels::Label label(const QString& call, int qsos, const QString& manager = {}, const QString& band = "20m") {
@@ -142,7 +135,7 @@ TEST(LabelPrinter, sheetsFromAStartLabelAndTextsInsideTheirLabels) {
     labels[1] = label("DL1ABC", 1, "K4ABC");
     const QString pdf = s.xdg.path("sheet.pdf");
     print(pdf, g, style, labels, 5);
-    EXPECT_EQ(pages(pdf), 3);
+    EXPECT_EQ(pdfPages(pdf), 3);
 
     const QList<Word> w = words(pdf);
     auto find = [&](const QString& text, int page = 1) {

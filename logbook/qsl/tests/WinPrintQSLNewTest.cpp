@@ -324,6 +324,28 @@ TEST_F(WinPrintQSLNewTest, theAdifFileIsWrittenShownAndMarkedOnlyOnceItIsWritten
     EXPECT_EQ(letters("ifnull(qsloutdate,'')"), "2024-06-01,2024-06-01,");
 }
 
+TEST_F(WinPrintQSLNewTest, anEmptyQueuePrintsNothingAndExportsOnlyTheHeader) {
+    openLog(rows({"S", "X"}));
+    WinPrintQSLNew* p = open();
+    ASSERT_TRUE(p);
+    WindowDriver d(p);
+    EXPECT_EQ(d.text("StaticText1"), "0 QSOs found and 0 Labels to print    (0 full sheets +0)");
+    ASSERT_TRUE(d.click("PrintButton"));
+    EXPECT_EQ(s.notifier.pageSetups, 0);
+    EXPECT_TRUE(s.notifier.questions.empty());
+    EXPECT_TRUE(s.notifier.messages.isEmpty());
+
+    const QString file = s.xdg.path("DL9XYZ-QSLs.adi");
+    s.notifier.files.push_back(file);
+    s.notifier.answers = {0};
+    ASSERT_TRUE(d.click("PushADIF"));
+    const QByteArray adif = readBytes(file);
+    EXPECT_TRUE(adif.endsWith("<eoh>\r\n\r\n\r\n")) << adif.right(20).toStdString();
+    EXPECT_FALSE(adif.contains("<eor>"));
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return WinPrintQSLNew::instance() == nullptr; }));
+    EXPECT_EQ(letters("qsl"), "S,X");
+}
+
 namespace {
 
 // The window on a log whose QSOs wait for Club Log, with the service's fake on 127.0.0.1.
