@@ -102,6 +102,10 @@ TEST_F(WinPrintQSLNewTest, opensFromTheMenuOnTheDefaultsAndCancelKeepsWhatItRead
     EXPECT_EQ(p->ListQSO->cell(0, 11), "X");
     EXPECT_EQ(p->ListQSO->cell(0, 12), "2024-05-02");
     EXPECT_TRUE(s.notifier.questions.empty());
+    // The scheme's row colours by position alone.
+    EXPECT_EQ(p->ListQSO->rowColour(0), QColor(240, 240, 240));
+    EXPECT_EQ(p->ListQSO->rowColour(1), QColor(206, 220, 185));
+    EXPECT_EQ(p->ListQSO->rowColour(2), QColor(240, 240, 240));
 
     // The picker: a click on another label moves the choice, a click on the chosen one keeps it.
     ASSERT_TRUE(d.click("Bevel", 7));
