@@ -92,6 +92,7 @@ public:
         dialogs.clear();
         beeps = 0;
         answers.clear();
+        whileAsking = nullptr;
         files.clear();
         pageSetups = 0;
         pageLayouts.clear();

@@ -153,10 +153,12 @@ TEST_F(WinPrintQSLNewTest, theLayoutSetsThePickerAndCountsOutsideTheDesignersRan
         QRect first;
         int lines;
         const char* count;
+        const char* upperGap;
+        int top;
     };
     const Case cases[] = {
-        {"one label", 0, 0, 1, 1, {25, 35, 170, 263}, 2, "4 QSOs found and 2 Labels to print    (2 full sheets +0)"},
-        {"damaged", 20, -1, 98, 24, {25, 35, 53, 28}, 4, "4 QSOs found and 1 Labels to print    (0 full sheets +1)"},
+        {"one label", 0, 0, 1, 1, {25, 35, 170, 263}, 2, "4 QSOs found and 2 Labels to print    (2 full sheets +0)", "10", 28},
+        {"damaged", 20, -1, 98, 24, {25, 35, 53, 28}, 4, "4 QSOs found and 1 Labels to print    (0 full sheets +1)", "abc", 0},
     };
     openLog({{"DL1ABC"}, {"DL1ABC"}, {"DL1ABC"}, {"DL1ABC"}});
     for (const Case& c : cases) {
@@ -167,6 +169,7 @@ TEST_F(WinPrintQSLNewTest, theLayoutSetsThePickerAndCountsOutsideTheDesignersRan
             layout.root->SetInteger("Rows", c.rows);
             layout.root->SetInteger("Columns", c.columns);
             layout.root->SetInteger("QSOLines", c.qsoLines);
+            layout.root->SetString("UpperGap", c.upperGap);
             layout.Save();
         }
         WinPrintQSLNew* p = open();
@@ -174,6 +177,7 @@ TEST_F(WinPrintQSLNewTest, theLayoutSetsThePickerAndCountsOutsideTheDesignersRan
         EXPECT_EQ(p->Bevel.count(), c.buttons + 1);
         EXPECT_EQ(inContent(p, p->Bevel(1)), c.first);
         EXPECT_EQ(p->style.qsoLines, c.lines);
+        EXPECT_EQ(p->geometry.top, c.top);
         EXPECT_EQ(WindowDriver(p).text("StaticText1"), c.count);
         WinPrintQSLNew::CloseInstance();
     }
@@ -270,10 +274,18 @@ TEST_F(WinPrintQSLNewTest, cancelledDialogsAndNoLeaveTheLogAsItWas) {
     EXPECT_EQ(s.notifier.beeps, 1);
     EXPECT_EQ(s.notifier.messages, QStringList{"Can't open Printer!"});
     EXPECT_TRUE(s.notifier.questions.empty());
-
-    // Printed, but the operator says it did not come out: nothing marked, the window stays.
     EXPECT_TRUE(p->printersettings.contains("A5")) << p->printersettings.toStdString();
     EXPECT_TRUE(p->printersettings.contains("landscape"));
+
+    // A print job that cannot start is no print to confirm.
+    s.notifier.pageLayouts.push_back(a4());
+    s.notifier.printFiles.push_back(s.xdg.path("no/such/folder/labels.pdf"));
+    ASSERT_TRUE(d.click("PrintButton"));
+    EXPECT_EQ(s.notifier.beeps, 2);
+    EXPECT_EQ(s.notifier.messages, (QStringList{"Can't open Printer!", "Can't open Printer!"}));
+    EXPECT_TRUE(s.notifier.questions.empty());
+
+    // Printed, but the operator says it did not come out: nothing marked, the window stays.
     s.notifier.pageLayouts.push_back(a4());
     s.notifier.printFiles.push_back(s.xdg.path("labels.pdf"));
     s.notifier.answers = {1};
