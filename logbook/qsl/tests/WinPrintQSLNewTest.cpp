@@ -410,7 +410,9 @@ protected:
         EXPECT_EQ(letters("qsl"), "S,X,S");
         const int expected = exportAdif && realTime ? 1 : 0;
         EXPECT_EQ(asked.count("Clublog.NewFileUploadInit"), expected);
-        if (expected) EXPECT_TRUE(tls.waitForRequests(1));
+        if (expected) {
+            EXPECT_TRUE(tls.waitForRequests(1));
+        }
         ASSERT_TRUE(waitUntil([] { return !Clublog::UploadRunning() && Clublog::QueuedRequests() == 0; }));
         EXPECT_EQ(uploads(), expected);
     }
