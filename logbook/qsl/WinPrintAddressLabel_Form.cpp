@@ -68,6 +68,7 @@ void WinPrintAddressLabel::BuildPicker() {
     for (int n = 1; n <= places.size(); ++n) {
         QToolButton* b = makeBevelButton(GroupBox1, QString(), true);
         b->setFont(pattern->font());
+        b->setStyleSheet(QLatin1String(LabelPicker::kButtonStyle));
         b->setGeometry(places[n - 1].translated(-origin));
         Bevel.add(n, b);
         connect(b, &QToolButton::clicked, this, [this, n] { Bevel_Action(n); });

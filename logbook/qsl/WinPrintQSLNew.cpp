@@ -53,10 +53,6 @@ const FormDesign kDesign[] = {
 };
 // clang-format on
 
-// The chosen label stands out from the others at a glance, in every style.
-const char kPickerStyle[] = "QToolButton { background: #FFFFFF; border: 1px solid #8C8C8C; border-radius: 3px; }"
-                            "QToolButton:checked { background: #4A7FC1; border: 2px solid #23446E; }";
-
 } // namespace
 
 WinPrintQSLNew::WinPrintQSLNew(QWidget* parent)
@@ -158,7 +154,7 @@ void WinPrintQSLNew::BuildPicker() {
         const int index = i + 1;
         QToolButton* b = makeBevelButton(GroupBox1, QString(), true);
         b->setFont(font);
-        b->setStyleSheet(QLatin1String(kPickerStyle));
+        b->setStyleSheet(QLatin1String(LabelPicker::kButtonStyle));
         Bevel.add(index, b);
         b->setGeometry(rects[i].translated(-origin));
         b->show();
