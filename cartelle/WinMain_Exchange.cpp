@@ -48,13 +48,22 @@ QString WinMain::ServiceUrl(const char* path) const {
     return base + QLatin1String(path);
 }
 
+namespace {
+
+HttpSocket* exchangeSocket(const QString& name, QNetworkAccessManager* manager, qint64 maxBytes, QObject* owner) {
+    auto* socket = new HttpSocket(name, manager, owner);
+    socket->setLogCategory(lcExchange);
+    socket->TimeoutMs = kSilentMs;
+    socket->MaxBytes = maxBytes;
+    socket->DeadlineMs = kDeadlineMs;
+    return socket;
+}
+
+} // namespace
+
 HttpSocket& WinMain::DownloadSocket() {
     if (!downloadSocket_) {
-        downloadSocket_ = new HttpSocket(QStringLiteral("HTTPDownload"), HTTPDownload, this);
-        downloadSocket_->setLogCategory(lcExchange);
-        downloadSocket_->TimeoutMs = kSilentMs;
-        downloadSocket_->MaxBytes = kListMaxBytes;
-        downloadSocket_->DeadlineMs = kDeadlineMs;
+        downloadSocket_ = exchangeSocket(QStringLiteral("HTTPDownload"), HTTPDownload, kListMaxBytes, this);
         connect(downloadSocket_, &HttpSocket::pageReceived, this, [this](const HttpSocket::Reply& r) {
             HTTPDownload_PageReceived(r.status, QString::fromUtf8(r.body));
         });
@@ -67,11 +76,7 @@ HttpSocket& WinMain::DownloadSocket() {
 
 HttpSocket& WinMain::UploadSocket() {
     if (!uploadSocket_) {
-        uploadSocket_ = new HttpSocket(QStringLiteral("HTTPUpload"), HTTPUpload, this);
-        uploadSocket_->setLogCategory(lcExchange);
-        uploadSocket_->TimeoutMs = kSilentMs;
-        uploadSocket_->MaxBytes = kAnswerMaxBytes;
-        uploadSocket_->DeadlineMs = kDeadlineMs;
+        uploadSocket_ = exchangeSocket(QStringLiteral("HTTPUpload"), HTTPUpload, kAnswerMaxBytes, this);
         connect(uploadSocket_, &HttpSocket::connected, this, &WinMain::HTTPUpload_Connected);
         connect(uploadSocket_, &HttpSocket::pageReceived, this, [this](const HttpSocket::Reply& r) {
             HTTPUpload_PageReceived(r.status, QString::fromUtf8(r.body));

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QMap>
+#include <QString>
 #include <QStringList>
 
 // A desktop keyring that keeps the user waiting: a small Secret Service (org.freedesktop.secrets)
@@ -22,6 +23,17 @@ public:
 
     // Registers on the session bus; false when the name is taken or there is no bus.
     bool start();
+
+    // What a test program run as its own child on a bus of its own said: the child sets up a
+    // SlowKeyring there (it takes the bus name, so it never runs beside a real keyring).
+    struct Child {
+        bool available = false; // dbus-run-session is there
+        bool ran = false;       // and the child ended within the time
+        int exitCode = -1;
+        QString out, err;
+    };
+    // Runs this test program's `gtestFilter` under dbus-run-session with `childVariable` set.
+    static Child RunOnOwnBus(const QString& gtestFilter, const char* childVariable, int timeoutMs);
 
     QStringList calls;
     QMap<QString, QByteArray> stored;

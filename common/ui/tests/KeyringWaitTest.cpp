@@ -8,9 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -108,19 +106,13 @@ TEST(KeyringWaitSlow, ChildTwoWindowsDuringASlowSave) {
 // A slow keyring save: the window it came from waits with a note over it, every other window takes
 // clicks, keys and shortcuts, and the save runs once.
 TEST(KeyringWaitSlow, AnotherWindowStaysUsableWhileASaveWaits) {
-    if (QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty())
-        GTEST_SKIP() << "needs dbus-run-session";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QLatin1String(kChildVar), QStringLiteral("1"));
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    child.setProcessEnvironment(env);
-    child.start(QStringLiteral("dbus-run-session"),
-                {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=KeyringWaitSlow.ChildTwoWindowsDuringASlowSave")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
-    const QString err = QString::fromUtf8(child.readAllStandardError());
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << err.toStdString();
+    const SlowKeyring::Child child =
+        SlowKeyring::RunOnOwnBus(QStringLiteral("KeyringWaitSlow.ChildTwoWindowsDuringASlowSave"), kChildVar, 60000);
+    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
+    ASSERT_TRUE(child.ran);
+    const QString& out = child.out;
+    const QString& err = child.err;
+    EXPECT_EQ(child.exitCode, 0) << out.toStdString() << err.toStdString();
+    EXPECT_FALSE(err.contains(QLatin1String("AddressSanitizer"))) << err.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString() << err.toStdString();
 }
