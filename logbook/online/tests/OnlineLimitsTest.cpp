@@ -86,7 +86,7 @@ TEST_F(Limits, AnswersTooLargeOrTooSlowAreGivenUpToldAndNotKept) {
             EXPECT_FALSE(socket.busy());
             // Nothing of the answer is kept: not in memory past the limit, not as a file.
             EXPECT_LT(server.streamedBytes() - streamedBefore, qint64(64) * 1024 * 1024);
-            EXPECT_EQ(QDir(Paths::dataFolder()).entryList({QStringLiteral("*.download")}, QDir::Files),
+            EXPECT_EQ(QDir(Paths::dataFolder()).entryList({QStringLiteral("*.download*")}, QDir::Files | QDir::Hidden),
                       QStringList());
             app->AdoptMainWindow(w.get());
         }
