@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 // A desktop keyring that keeps the user waiting: a small Secret Service (org.freedesktop.secrets)
 // on a session bus, enough for the credential store's reads, writes and removals, whose every
 // write asks through a prompt that completes only `promptDelayMs` after it was shown, as the
@@ -31,6 +33,9 @@ public:
         bool ran = false;       // and the child ended within the time
         int exitCode = -1;
         QString out, err;
+        // Ended by itself with success and no sanitizer report.
+        bool clean() const { return ran && exitCode == 0 && !err.contains(QLatin1String("AddressSanitizer")); }
+        std::string said() const { return (out + err).toStdString(); }
     };
     // Runs this test program's `gtestFilter` under dbus-run-session with `childVariable` set.
     static Child RunOnOwnBus(const QString& gtestFilter, const char* childVariable, int timeoutMs);

@@ -144,11 +144,8 @@ TEST(CredentialStoreSlow, ALateKeyringAnswerIsTakenSafelyAndTheLoopKeepsTurning)
     const SlowKeyring::Child child =
         SlowKeyring::RunOnOwnBus(QStringLiteral("CredentialStoreSlow.ChildWithASlowKeyring"), kSlowChildVar, 150000);
     if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
-    ASSERT_TRUE(child.ran);
+    EXPECT_TRUE(child.clean()) << child.said();
     const QString& out = child.out;
-    const QString& err = child.err;
-    EXPECT_EQ(child.exitCode, 0) << out.toStdString() << err.toStdString();
-    EXPECT_FALSE(err.contains(QLatin1String("AddressSanitizer"))) << err.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String("WRITTEN 0 "))) << out.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String("did not answer in time"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String("NOTES 1 OPEN 0 "))) << out.toStdString();

@@ -109,10 +109,6 @@ TEST(KeyringWaitSlow, AnotherWindowStaysUsableWhileASaveWaits) {
     const SlowKeyring::Child child =
         SlowKeyring::RunOnOwnBus(QStringLiteral("KeyringWaitSlow.ChildTwoWindowsDuringASlowSave"), kChildVar, 60000);
     if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
-    ASSERT_TRUE(child.ran);
-    const QString& out = child.out;
-    const QString& err = child.err;
-    EXPECT_EQ(child.exitCode, 0) << out.toStdString() << err.toStdString();
-    EXPECT_FALSE(err.contains(QLatin1String("AddressSanitizer"))) << err.toStdString();
-    EXPECT_TRUE(out.contains(QLatin1String("[  PASSED  ] 1 test"))) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE(child.clean()) << child.said();
+    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
 }
