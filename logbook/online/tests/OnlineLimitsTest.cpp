@@ -11,6 +11,8 @@
 
 namespace {
 
+using Reply = LocalHttpServer::Reply;
+
 class Limits : public OnlineTest {};
 
 TEST_F(Limits, AnswersTooLargeOrTooSlowAreGivenUpToldAndNotKept) {
@@ -97,6 +99,29 @@ TEST_F(Limits, AnswersTooLargeOrTooSlowAreGivenUpToldAndNotKept) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), goodList) << name;
     }
+}
+
+// A redirect to itself is one answer, said as such, whether the main window carries the request
+// or not; the list in place stays.
+TEST_F(Limits, AUserListRedirectLoopIsOneRequestAndTold) {
+    app->networkAvailable = [] { return true; };
+    Reply loop = Reply::text(302, "moved");
+    loop.headers = {{"Location", server.url(QStringLiteral("/loop")).toUtf8()}};
+    server.route("GET", QStringLiteral("/loop"), loop);
+    for (const bool window : {true, false}) {
+        SCOPED_TRACE(window ? "main window's socket" : "no main window");
+        app->AdoptMainWindow(window ? w.get() : nullptr);
+        s.notifier.messages.clear();
+        server.clearRequests();
+        app->LoTWUserListURL = server.url(QStringLiteral("/loop"));
+        app->menu_FileUpdateLoTWUserDB_Action();
+        ASSERT_TRUE(waitUntil([&] { return !s.notifier.messages.isEmpty(); }));
+        EXPECT_EQ(s.notifier.messages, QStringList{"Can't load LoTW User Database! http error: 302"});
+        QTest::qWait(100);
+        EXPECT_EQ(server.requests().size(), 1);
+        EXPECT_TRUE(app->LoTW_Users.isEmpty());
+    }
+    app->AdoptMainWindow(w.get());
 }
 
 } // namespace
