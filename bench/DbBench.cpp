@@ -1,13 +1,15 @@
 // The log database on generated logs: the bulk save of 100,000 QSOs beside a plain prepared insert of
 // the same rows into the same schema and into bare tables, the recount of every country and the
 // status cache, the cached status read, one save with its status refresh at 10,000, 100,000 and
-// (BIG=1) a million QSOs, the edit of a QSO of the largest country at 100,000 and (BIG=1) a million,
+// (BIG=1) a million QSOs, the edit of a QSO of the largest country at 100,000 and (BIG=1) a million
+// (one that adds to its status and one that takes away),
 // and the full log list. Each check prints its limit beside its figure.
 #include "bench/BigLog.h"
 #include "bench/GeneratedQso.h"
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_StatusCache.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
@@ -368,6 +370,68 @@ void BM_EditWithStatus(benchmark::State& state) {
     DBModul::SetDBase(f.fullLog);
 }
 BENCHMARK(BM_EditWithStatus)->Arg(kQsos)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// Edits that take something from the largest country's status, on the generated log of 100,000
+// and (BIG=1) a million QSOs opened as the program opens a log (with its status index): each QSO
+// first gets both confirmations (not timed), then loses them and moves to another band, which
+// empties or weakens the cells it left. Limit: 5 ms at a million, flat.
+std::map<int, double> takeAwayMs;
+
+void BM_EditTakingAway(benchmark::State& state) {
+    Fixture& f = fixture();
+    const int n = int(state.range(0));
+    if (n > kQsos && !bench::bigRuns()) {
+        state.SkipWithError("BIG=1 runs the million-QSO case");
+        return;
+    }
+    const QString log = f.copyOf(bench::generatedLog(n), QStringLiteral("TakeAway.rsd"));
+    std::vector<qint64> ids;
+    QString largest;
+    {
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement top(db, "select dxcc from logbook group by dxcc order by count(*) desc limit 1");
+        if (top.executeStep()) largest = QString::fromStdString(top.getColumn(0).getString());
+        SQLite::Statement q(db, "select id from logbook where dxcc=? and id<=100000 order by id");
+        q.bind(1, largest.toStdString());
+        while (q.executeStep())
+            ids.push_back(q.getColumn(0).getInt64());
+    }
+    if (ids.empty()) {
+        state.SkipWithError("no QSOs of the largest country");
+        return;
+    }
+    DBModul::SetDBase(log);
+    DBModul::PrepareStatusIndex();
+    static const char* const otherBand[] = {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m"};
+    std::size_t i = 0;
+    QElapsedTimer t;
+    double ms = 0;
+    for (auto _ : state) {
+        const std::size_t k = i++;
+        const qint64 id = ids[(k * 7919) % ids.size()];
+        QSO q = bench::generatedQsos(int(id - 1), 1).front();
+        state.PauseTiming();
+        q.QSL = QStringLiteral("X");
+        q.LotWQSL = QStringLiteral("X");
+        if (!DBModul::UpdateQSOinLog(id, q)) state.SkipWithError("edit failed");
+        state.ResumeTiming();
+        q.QSL.clear();
+        q.LotWQSL.clear();
+        q.Band = QString::fromLatin1(otherBand[k % std::size(otherBand)]);
+        t.start();
+        if (!DBModul::UpdateQSOinLog(id, q)) state.SkipWithError("edit failed");
+        ms += double(t.nsecsElapsed()) / 1e6;
+    }
+    takeAwayMs[n] = ms / double(state.iterations());
+    state.counters["qsos"] = double(n);
+    state.counters["edit_ms"] = takeAwayMs[n];
+    if (n == 1000000) {
+        state.counters["limit_ms"] = 5;
+        if (takeAwayMs.count(kQsos)) state.counters["x_100k"] = takeAwayMs[n] / takeAwayMs[kQsos];
+    }
+    DBModul::SetDBase(f.fullLog);
+}
+BENCHMARK(BM_EditTakingAway)->Arg(kQsos)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 void BM_FillFullLogList(benchmark::State& state) {
     Fixture& f = fixture();

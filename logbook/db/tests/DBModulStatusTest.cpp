@@ -236,6 +236,7 @@ TEST_P(EditStatusTest, EditsKeepTheCacheEqualToAFullCount) {
         e.edit(q);
         ASSERT_TRUE(DBModul::UpdateQSOinLog(e.id, q));
         EXPECT_EQ(cache(), rebuiltCache());
+        EXPECT_EQ(countedByStore(), rebuiltCache());
     }
     EXPECT_EQ(DBModul::GetDXCCInfo("DL").mid(16, 3), "L..");
     // The deletion of one of two QSOs of a cell, then of the other.
@@ -272,6 +273,7 @@ TEST_P(EditStatusTest, EditsKeepTheCacheEqualToAFullCount) {
         if (o.before) exec(o.before);
         ASSERT_TRUE(o.run());
         EXPECT_EQ(cache(), rebuiltCache());
+        EXPECT_EQ(countedByStore(), rebuiltCache());
     }
     EXPECT_TRUE(cache().isEmpty());
 }

@@ -230,8 +230,29 @@ protected:
         db.exec(sql.toStdString());
     }
 
-    // The cache as a full rebuild from the log would make it.
+    // The cache as a full rebuild from the log would make it: every row of each country read and
+    // counted here, apart from the store's own ways of counting.
     QStringList rebuiltCache() {
+        QStringList out;
+        SQLite::Database db(DBModul::DBase()->file().toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement q(db, "select band, mode, qsl, lotwqsl from logbook where dxcc=?");
+        auto text = [&](int i) {
+            return q.getColumn(i).isNull() ? QString() : QString::fromUtf8(q.getColumn(i).getText());
+        };
+        for (const QString& key :
+             rows(QStringLiteral("select distinct dxcc from logbook where dxcc not in ('', '\?\?') "
+                                 "order by dxcc"))) {
+            DBModul::StatusBuilder b;
+            q.bind(1, key.toStdString());
+            while (q.executeStep())
+                b.Add(text(0), text(1), text(2), text(3));
+            q.reset();
+            out << key + QLatin1Char('|') + (b.IsEmpty() ? QStringLiteral("... ").repeated(12) : b.Text());
+        }
+        return out;
+    }
+    // The same through the store's count of a country from the log.
+    QStringList countedByStore() {
         QStringList out;
         for (const QString& key :
              rows(QStringLiteral("select distinct dxcc from logbook where dxcc not in ('', '\?\?') "
