@@ -2,8 +2,9 @@
 // the same rows into the same schema and into bare tables, the recount of every country and the
 // status cache, the cached status read, one save with its status refresh at 10,000, 100,000 and
 // (BIG=1) a million QSOs, the edit of a QSO of the largest country at 100,000 and (BIG=1) a million
-// (one that adds to its status and one that takes away),
-// and the full log list. Each check prints its limit beside its figure.
+// (one that adds to its status and one that takes away), the country's status counted for the call
+// check of Tab at 100,000 and (BIG=1) a million, and the full log list. Each check prints its limit
+// beside its figure.
 #include "bench/BigLog.h"
 #include "bench/GeneratedQso.h"
 #include "common/records/DXCC.h"
@@ -432,6 +433,50 @@ void BM_EditTakingAway(benchmark::State& state) {
     DBModul::SetDBase(f.fullLog);
 }
 BENCHMARK(BM_EditTakingAway)->Arg(kQsos)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// The call check of Tab and the date change: the status of the log's largest country counted from
+// the log (as the form shows it), on the generated log of 100,000 and (BIG=1) a million QSOs
+// opened as the program opens a log. Limit: 5 ms at both sizes, flat.
+std::map<int, double> tabMs;
+
+void BM_CountryStatusOnTab(benchmark::State& state) {
+    Fixture& f = fixture();
+    const int n = int(state.range(0));
+    if (n > kQsos && !bench::bigRuns()) {
+        state.SkipWithError("BIG=1 runs the million-QSO case");
+        return;
+    }
+    const QString log = f.copyOf(bench::generatedLog(n), QStringLiteral("Tab.rsd"));
+    QString largest;
+    int count = 0;
+    {
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement top(db, "select dxcc, count(*) from logbook group by dxcc order by 2 desc limit 1");
+        if (top.executeStep()) {
+            largest = QString::fromStdString(top.getColumn(0).getString());
+            count = top.getColumn(1).getInt();
+        }
+    }
+    DBModul::SetDBase(log);
+    DBModul::PrepareStatusIndex();
+    if (DBModul::GetDXCCInfoString(largest) != DBModul::GetDXCCInfo(largest))
+        state.SkipWithError("the count differs from the cache");
+    QElapsedTimer t;
+    double ms = 0;
+    for (auto _ : state) {
+        t.start();
+        benchmark::DoNotOptimize(DBModul::GetDXCCInfoString(largest));
+        ms += double(t.nsecsElapsed()) / 1e6;
+    }
+    tabMs[n] = ms / double(state.iterations());
+    state.counters["qsos"] = double(n);
+    state.counters["country_qsos"] = double(count);
+    state.counters["tab_ms"] = tabMs[n];
+    state.counters["limit_ms"] = 5;
+    if (n == 1000000 && tabMs.count(kQsos)) state.counters["x_100k"] = tabMs[n] / tabMs[kQsos];
+    DBModul::SetDBase(f.fullLog);
+}
+BENCHMARK(BM_CountryStatusOnTab)->Arg(kQsos)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_FillFullLogList(benchmark::State& state) {
     Fixture& f = fixture();
