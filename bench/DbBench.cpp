@@ -313,6 +313,29 @@ BENCHMARK(BM_SaveWithStatus)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
 
+// The largest country of a log: its key, its number of QSOs and the ids of its QSOs among the
+// first 100,000, so both sizes of a bench work on the same ones.
+struct Largest {
+    QString key;
+    int count = 0;
+    std::vector<qint64> ids;
+};
+
+Largest largestCountryOf(const QString& log) {
+    Largest l;
+    SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement top(db, "select dxcc, count(*) from logbook group by dxcc order by 2 desc limit 1");
+    if (top.executeStep()) {
+        l.key = QString::fromStdString(top.getColumn(0).getString());
+        l.count = top.getColumn(1).getInt();
+    }
+    SQLite::Statement q(db, "select id from logbook where dxcc=? and id<=100000 order by id");
+    q.bind(1, l.key.toStdString());
+    while (q.executeStep())
+        l.ids.push_back(q.getColumn(0).getInt64());
+    return l;
+}
+
 // The edit of one QSO of the log's largest country from the form (a paper confirmation and a note
 // added) with the update of its country's status, on the generated log of 100,000 and (BIG=1) a
 // million QSOs. Limits: 5 ms at a million, and there at most twice the time at 100,000.
@@ -326,22 +349,9 @@ void BM_EditWithStatus(benchmark::State& state) {
         return;
     }
     const QString log = f.copyOf(bench::generatedLog(n), QStringLiteral("Edit.rsd"));
-    std::vector<qint64> ids;
-    QString largest;
-    int count = 0;
-    {
-        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
-        SQLite::Statement top(db, "select dxcc, count(*) from logbook group by dxcc order by 2 desc limit 1");
-        if (top.executeStep()) {
-            largest = QString::fromStdString(top.getColumn(0).getString());
-            count = top.getColumn(1).getInt();
-        }
-        // Among the first 100,000 QSOs, so both sizes edit the same ones.
-        SQLite::Statement q(db, "select id from logbook where dxcc=? and id<=100000 order by id");
-        q.bind(1, largest.toStdString());
-        while (q.executeStep())
-            ids.push_back(q.getColumn(0).getInt64());
-    }
+    const Largest largest = largestCountryOf(log);
+    const std::vector<qint64>& ids = largest.ids;
+    const int count = largest.count;
     if (ids.empty()) {
         state.SkipWithError("no QSOs of the largest country");
         return;
@@ -386,17 +396,7 @@ void BM_EditTakingAway(benchmark::State& state) {
         return;
     }
     const QString log = f.copyOf(bench::generatedLog(n), QStringLiteral("TakeAway.rsd"));
-    std::vector<qint64> ids;
-    QString largest;
-    {
-        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
-        SQLite::Statement top(db, "select dxcc from logbook group by dxcc order by count(*) desc limit 1");
-        if (top.executeStep()) largest = QString::fromStdString(top.getColumn(0).getString());
-        SQLite::Statement q(db, "select id from logbook where dxcc=? and id<=100000 order by id");
-        q.bind(1, largest.toStdString());
-        while (q.executeStep())
-            ids.push_back(q.getColumn(0).getInt64());
-    }
+    const std::vector<qint64> ids = largestCountryOf(log).ids;
     if (ids.empty()) {
         state.SkipWithError("no QSOs of the largest country");
         return;
@@ -447,16 +447,9 @@ void BM_CountryStatusOnTab(benchmark::State& state) {
         return;
     }
     const QString log = f.copyOf(bench::generatedLog(n), QStringLiteral("Tab.rsd"));
-    QString largest;
-    int count = 0;
-    {
-        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
-        SQLite::Statement top(db, "select dxcc, count(*) from logbook group by dxcc order by 2 desc limit 1");
-        if (top.executeStep()) {
-            largest = QString::fromStdString(top.getColumn(0).getString());
-            count = top.getColumn(1).getInt();
-        }
-    }
+    const Largest l = largestCountryOf(log);
+    const QString& largest = l.key;
+    const int count = l.count;
     DBModul::SetDBase(log);
     DBModul::PrepareStatusIndex();
     if (DBModul::GetDXCCInfoString(largest) != DBModul::GetDXCCInfo(largest))

@@ -687,9 +687,10 @@ TEST_F(WinMainEntryTest, TabAndTheDateShowTheStatusACountOfTheLogGives) {
         if (c.date) ASSERT_TRUE(driver.replace("EditDate", c.date));
         const QString key = w->CntrySet.DXCC;
         keys << key;
-        EXPECT_EQ(w->StaticStatDXCC->text(), dbtest::countedStatus(DBModul::DBase()->file(), key)) << key.toStdString();
+        EXPECT_EQ(w->StaticStatDXCC->text(), dbtest::countedStatus(DBModul::DBase()->file(), key))
+            << key.toStdString();
     }
-    // The entity of the call changed with the date, and each case reached a country of its own.
+    // The entity of the call changed with the date; the last call's country has no QSOs.
     EXPECT_NE(keys[4], keys[5]);
     EXPECT_EQ(w->StaticStatDXCC->text(), "");
 }
