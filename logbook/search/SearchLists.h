@@ -9,12 +9,13 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <deque>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 // The lists of the search window: rows striped in the colour scheme's two list colours, the result
-// list's model of packed rows (a million rows are a few hundred megabytes and load in one step), the
-// result list itself and the two country lists.
+// list's model, the result list itself and the two country lists.
 
 // The list colours of the colour scheme (the defaults without an application object).
 QColor searchListColour1();
@@ -28,7 +29,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
-// The result rows: the 33 columns of `logbook` as texts, column 0 the QSO id.
+// The result rows: the 33 columns of `logbook` as texts, column 0 the QSO id. A small result is
+// kept whole; a large one as its QSO ids, with the few pages of rows last shown, so the list shows
+// its first rows at once and keeps little. Sorting, removing and reading act on every row alike.
 class SearchResultModel final : public QAbstractTableModel {
 public:
     explicit SearchResultModel(QObject* parent = nullptr);
@@ -41,8 +44,12 @@ public:
 
     // Replaces every row.
     void setRows(DBModul::ResultRows rows);
-    const DBModul::ResultRows& rows() const { return rows_; }
+    void setResult(DBModul::SearchResult result);
+    // Whether the rows are read from the log by id as they are wanted.
+    bool readsById() const { return byId_; }
     QString cell(int row, int column) const;
+    // A row read by id takes the text while its page is kept; the log's own text (which the
+    // send-again commands have written first) comes with the next read.
     void setCell(int row, int column, const QString& text);
     // Removes the rows whose flag is set (one pass, the others keep their order).
     void removeRows(const std::vector<bool>& remove);
@@ -54,7 +61,18 @@ public:
     static bool isNumericColumn(int column);
 
 private:
+    // The row, its page read from the log when it is not kept; nullptr when the log cannot be
+    // read now (the next look tries again).
+    DBModul::ResultRow* rowAt(int row) const;
+    void forgetPages();
+
     DBModul::ResultRows rows_;
+    bool byId_ = false;
+    std::vector<qint64> ids_;
+    QString logFile_;
+    static constexpr int kPageRows = 256, kPagesKept = 32;
+    mutable std::unordered_map<int, DBModul::ResultRows> pages_;
+    mutable std::deque<int> pageOrder_; // oldest first
 };
 
 // The result list `ListLog`: the model's rows, column widths as one comma-separated text (0 hides a
