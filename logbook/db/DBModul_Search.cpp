@@ -453,13 +453,14 @@ QString quotedName(QString name) {
 
 } // namespace
 
-std::optional<ResultRows> SearchRows(const Statement& statement) {
-    auto result = RunSearch(statement, std::numeric_limits<size_t>::max());
-    if (!result) return std::nullopt;
-    return std::move(result->rows);
+size_t& WholeResultRows() {
+    static size_t rows = 2000;
+    return rows;
 }
 
-std::optional<SearchResult> RunSearch(const Statement& statement, size_t wholeRows) {
+namespace {
+
+std::optional<SearchResult> runSearch(const Statement& statement, size_t wholeRows) {
     if (!OpenDB()) return std::nullopt;
     LogDatabase& db = *DBase();
     SearchResult out;
@@ -500,6 +501,18 @@ std::optional<SearchResult> RunSearch(const Statement& statement, size_t wholeRo
     std::reverse(out.rows.begin(), out.rows.end());
     std::reverse(out.ids.begin(), out.ids.end());
     return out;
+}
+
+} // namespace
+
+std::optional<ResultRows> SearchRows(const Statement& statement) {
+    auto result = runSearch(statement, std::numeric_limits<size_t>::max());
+    if (!result) return std::nullopt;
+    return std::move(result->rows);
+}
+
+std::optional<SearchResult> RunSearch(const Statement& statement) {
+    return runSearch(statement, WholeResultRows());
 }
 
 std::optional<ResultRows> ResultRowsOf(const QString& logFile, const qint64* ids, size_t n) {

@@ -112,11 +112,11 @@ struct SearchResult {
     bool byId = false;
     QString logFile;         // the log the ids belong to
 };
-// Results up to this many rows are kept whole.
-constexpr size_t kWholeResultRows = 2000;
+// Results up to this many rows are kept whole (2,000; tests change it).
+size_t& WholeResultRows();
 // Runs a search select of whole `logbook` rows (a select of anything else is read whole). Nothing
 // when no log can be connected or the select fails.
-std::optional<SearchResult> RunSearch(const Statement& statement, size_t wholeRows = kWholeResultRows);
+std::optional<SearchResult> RunSearch(const Statement& statement);
 // The rows of the QSOs `ids`, in that order, as a search lists them; a QSO deleted since, or ids
 // of another log than the one open, give a row with no text but its id. Nothing when the log
 // cannot be read now.
