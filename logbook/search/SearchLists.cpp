@@ -229,17 +229,24 @@ void SearchResultModel::keepRows(const std::function<bool(const DBModul::ResultR
 // --- The result list ------------------------------------------------------------------------------
 
 ResultListView::ResultListView(QWidget* parent)
-    : QTreeView(parent)
+    : QTableView(parent)
     , model_(new SearchResultModel(this)) {
     setModel(model_);
     setItemDelegate(new StripeDelegate(this));
-    setRootIsDecorated(false);
-    setUniformRowHeights(true);
-    setItemsExpandable(false);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    updateRowHeight();
+    header()->setHighlightSections(false);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->setStretchLastSection(false);
     header()->setMinimumSectionSize(1);
     header()->setSectionsMovable(false);
@@ -247,6 +254,21 @@ ResultListView::ResultListView(QWidget* parent)
     header()->setSortIndicatorShown(true);
     header()->setSortIndicator(-1, Qt::AscendingOrder);
     connect(header(), &QHeaderView::sectionClicked, this, &ResultListView::SortByHeading);
+}
+
+void ResultListView::updateRowHeight() {
+    // A one-line item's height, as a list of uniform rows lays them out.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("Xg");
+    const int height = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+    verticalHeader()->setDefaultSectionSize(std::max(height, 1));
+}
+
+void ResultListView::changeEvent(QEvent* e) {
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) updateRowHeight();
 }
 
 bool ResultListView::Selected(int row) const {

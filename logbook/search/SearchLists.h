@@ -6,6 +6,8 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QStyledItemDelegate>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -76,11 +78,13 @@ private:
 };
 
 // The result list `ListLog`: the model's rows, column widths as one comma-separated text (0 hides a
-// column), a heading click on "Date" sorting by "DateTime", the column menu on a context click.
-class ResultListView final : public QTreeView {
+// column), a heading click on "Date" sorting by "DateTime", the column menu on a context click. A
+// table of uniform rows keeps nothing per row, so a million rows cost the list no memory.
+class ResultListView final : public QTableView {
     Q_OBJECT
 public:
     explicit ResultListView(QWidget* parent = nullptr);
+    QHeaderView* header() const { return horizontalHeader(); }
     SearchResultModel* model() const { return model_; }
     int RowCount() const { return model_->rowCount(); }
     QString Cell(int row, int column) const { return model_->cell(row, column); }
@@ -103,8 +107,10 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    void updateRowHeight();
     SearchResultModel* model_;
     int sortColumn_ = -1;
     Qt::SortOrder order_ = Qt::AscendingOrder;
