@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -99,8 +100,9 @@ void BM_AllQSOsFirstRowsShown(benchmark::State& state) {
 BENCHMARK(BM_AllQSOsFirstRowsShown)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The "Call is" search as the window runs it, against the same statement in a bare sqlite3_step
-// loop that reads every cell of every row on a connection of its own, and in the sqlite3 shell
-// (its own timer, the statement repeated, output to /dev/null). Alternating runs; medians.
+// loop that reads every cell of every row on a connection of its own (without SQLite's mutex, as
+// the log's own connection), and in the sqlite3 shell
+// (its own timer, the statement repeated, output to /dev/null). Medians.
 void BM_CallIs(benchmark::State& state) {
     fixture();
     DBModul::QSOSearch search;
@@ -109,7 +111,7 @@ void BM_CallIs(benchmark::State& state) {
     const DBModul::Statement st = DBModul::QSOSearchStatement(search);
     const QString file = DBModul::DBase()->file();
     sqlite3* h = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_exec(h, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     const QByteArray sql = st.sql.toUtf8();
     std::vector<QByteArray> values;
@@ -136,19 +138,35 @@ void BM_CallIs(benchmark::State& state) {
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     std::vector<double> ours, bare;
     std::size_t rows = 0;
+    // Each iteration runs both twice, which of them first changing, and keeps each one's faster run.
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        auto found = DBModul::RunSearch(st);
-        const auto t1 = Clock::now();
-        state.PauseTiming();
-        rows = stepLoop();
-        const auto t2 = Clock::now();
-        stepLoop();
-        const auto t3 = Clock::now();
-        state.ResumeTiming();
-        if (!found || found->byId || found->rows.size() != rows) state.SkipWithError("not the same rows");
-        ours.push_back(ms(t1 - t0));
-        bare.push_back(std::min(ms(t2 - t1), ms(t3 - t2)));
+        double search = 1e9, loop = 1e9;
+        for (int k = 0; k < 2; ++k) {
+            std::optional<DBModul::SearchResult> found;
+            const auto runSearch = [&] {
+                const auto t0 = Clock::now();
+                found = DBModul::RunSearch(st);
+                search = std::min(search, ms(Clock::now() - t0));
+            };
+            const auto runLoop = [&] {
+                const auto t0 = Clock::now();
+                rows = stepLoop();
+                loop = std::min(loop, ms(Clock::now() - t0));
+            };
+            if (k == 0) {
+                runSearch();
+                runLoop();
+            } else {
+                runLoop();
+                runSearch();
+            }
+            if (!found || found->byId || found->rows.size() != rows) state.SkipWithError("not the same rows");
+            state.PauseTiming();
+            found.reset();
+            state.ResumeTiming();
+        }
+        ours.push_back(search);
+        bare.push_back(loop);
     }
     sqlite3_close(h);
     // The shell: the statement with its values written in, 200 times, each run timed by the shell.

@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace DBModul {
@@ -311,6 +312,24 @@ ResultRow::ResultRow(const QStringList& cells) {
         append(cells.value(c).toUtf8());
 }
 
+void ResultRow::assign(const QByteArrayView* cells, int n) {
+    n = std::clamp(n, 0, kResultColumns);
+    qsizetype size = 0;
+    for (int c = 0; c < n; ++c)
+        size += cells[c].size();
+    data_.resize(size);
+    char* out = data_.data();
+    quint32 end = 0;
+    for (int c = 0; c < n; ++c) {
+        if (!cells[c].isEmpty()) std::memcpy(out + end, cells[c].data(), std::size_t(cells[c].size()));
+        end += quint32(cells[c].size());
+        ends_[std::size_t(c)] = end;
+    }
+    for (int c = n; c < kResultColumns; ++c)
+        ends_[std::size_t(c)] = end;
+    filled_ = kResultColumns;
+}
+
 void ResultRow::append(QByteArrayView text) {
     if (filled_ >= kResultColumns) return;
     data_.append(text);
@@ -335,6 +354,47 @@ void ResultRow::setCell(int column, const QString& text) {
 
 namespace {
 
+// Stringfunktionen::LogDate of `datetime` texts, for many rows: LogDate reads the first ten
+// characters by their places, so the form it gives a probe of ten marked characters, taken once,
+// writes the date of a plain ASCII text straight into bytes. Other texts go through LogDate.
+class DisplayDate {
+public:
+    DisplayDate() {
+        QString probe;
+        for (char16_t k = 0; k < kProbe; ++k)
+            probe += QChar(char16_t(kMark + k));
+        for (QChar c : Stringfunktionen::LogDate(probe)) {
+            const int place = int(c.unicode()) - kMark;
+            if (place >= 0 && place < kProbe)
+                form_.push_back(qint16(-1 - place));
+            else if (c.unicode() < 0x80)
+                form_.push_back(qint16(c.unicode()));
+            else
+                direct_ = false;
+        }
+    }
+    // The date's UTF-8 into `out`, which the view then shows.
+    QByteArrayView of(QByteArrayView dt, QByteArray& out) const {
+        bool ascii = direct_ && dt.size() >= kProbe;
+        for (qsizetype k = 0; ascii && k < kProbe; ++k)
+            ascii = uchar(dt[k]) < 0x80;
+        if (!ascii) {
+            out = Stringfunktionen::LogDate(QString::fromUtf8(dt)).toUtf8();
+            return out;
+        }
+        out.resize(qsizetype(form_.size()));
+        for (std::size_t k = 0; k < form_.size(); ++k)
+            out[qsizetype(k)] = form_[k] >= 0 ? char(form_[k]) : dt[-1 - form_[k]];
+        return out;
+    }
+
+private:
+    static constexpr int kProbe = 10;
+    static constexpr int kMark = 0xE000; // private-use characters that no form writes
+    std::vector<qint16> form_;           // a byte, or -1 - the place it is read from
+    bool direct_ = true;
+};
+
 // The list's rows from a running select of whole log rows: the single NUL character as no text,
 // cell 1 the display date made from `datetime`.
 class RowReader {
@@ -343,20 +403,21 @@ public:
         : q_(q)
         , n_(std::min(q.columnCount(), kResultColumns)) {
         for (int k = 0; k < n_; ++k)
-            if (q.columnName(k).compare(QLatin1String("datetime"), Qt::CaseInsensitive) == 0) dateTime_ = k;
+            if (qstricmp(sqlite3_column_name(q.handle(), k), "datetime") == 0) dateTime_ = k;
     }
     ResultRow row() const {
-        ResultRow row;
+        std::array<QByteArrayView, kResultColumns> cells;
         for (int k = 0; k < n_; ++k) {
-            if (k == 1 && dateTime_ >= 0) {
-                row.append(Stringfunktionen::LogDate(q_.text(dateTime_)).toUtf8());
-                continue;
-            }
             const auto t = q_.utf8(k);
             const QByteArrayView v(t.data(), qsizetype(t.size()));
-            row.append(isNulCell(v) ? QByteArrayView() : v);
+            cells[std::size_t(k)] = isNulCell(v) ? QByteArrayView() : v;
         }
-        row.finish();
+        if (dateTime_ >= 0 && n_ > 1) {
+            const auto t = q_.utf8(dateTime_);
+            cells[1] = date_.of(QByteArrayView(t.data(), qsizetype(t.size())), dateText_);
+        }
+        ResultRow row;
+        row.assign(cells.data(), n_);
         return row;
     }
 
@@ -364,6 +425,8 @@ private:
     const RawStatement& q_;
     int n_;
     int dateTime_ = -1;
+    DisplayDate date_;
+    mutable QByteArray dateText_;
 };
 
 // A select that the list can read again by id: whole rows of `logbook`, as every search builds it.
@@ -473,6 +536,7 @@ std::optional<SearchResult> runSearch(const Statement& statement, size_t wholeRo
             q.bind(statement.values);
             const RowReader read(q);
             const bool byIdPossible = readsWholeLogRows(statement.sql);
+            out.rows.reserve(std::min<size_t>(wholeRows, 256));
             int rc;
             while ((rc = q.step()) == SQLITE_ROW) {
                 if (byIdPossible && out.rows.size() >= wholeRows) break;
@@ -539,6 +603,18 @@ std::optional<ResultRows> ResultRowsOf(const QString& logFile, const qint64* ids
 }
 
 std::optional<ColumnTexts> ResultColumnOf(const QString& logFile, const std::vector<qint64>& ids, int column) {
+    if (column == 0) {
+        // The id, as a row shows it whether or not its QSO is still there.
+        const LogDatabase* open = DBase();
+        if (!open || open->file() != logFile) return std::nullopt;
+        ColumnTexts out;
+        out.ends.reserve(ids.size());
+        for (const qint64 id : ids) {
+            out.data += QByteArray::number(id);
+            out.ends.push_back(quint32(out.data.size()));
+        }
+        return out;
+    }
     std::vector<std::pair<quint32, quint32>> spans(ids.size(), {0, 0}); // in `scanned`
     QByteArray scanned;
     const bool ok = withLog(logFile, [&](LogDatabase& db) {
@@ -550,10 +626,13 @@ std::optional<ColumnTexts> ResultColumnOf(const QString& logFile, const std::vec
             if (names[k].compare(QLatin1String("datetime"), Qt::CaseInsensitive) == 0) dateTime = k;
         const bool date = column == 1 && dateTime >= 0;
         const QString what = quotedName(names[date ? dateTime : column]) + QStringLiteral(", id");
+        const DisplayDate display;
+        QByteArray dateText;
         return forEachById(db, what, sortedIds(ids.data(), ids.size()), [&](const RawStatement& q, quint32 at) {
             const quint32 begin = quint32(scanned.size());
             if (date) {
-                scanned += Stringfunktionen::LogDate(q.text(0)).toUtf8();
+                const auto t = q.utf8(0);
+                scanned += display.of(QByteArrayView(t.data(), qsizetype(t.size())), dateText);
             } else {
                 const auto t = q.utf8(0);
                 const QByteArrayView v(t.data(), qsizetype(t.size()));

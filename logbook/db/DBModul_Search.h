@@ -87,6 +87,8 @@ public:
     void setCell(int column, const QString& text);
     qint64 id() const { return cell(0).toLongLong(); }
 
+    // The whole row at once, in one allocation; columns past `n` are empty.
+    void assign(const QByteArrayView* cells, int n);
     // Building a row cell by cell, in column order.
     void append(QByteArrayView text);
     void finish(); // fills the cells not appended with empty texts
