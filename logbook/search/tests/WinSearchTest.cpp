@@ -392,19 +392,10 @@ TEST_F(SearchWindowTest, WithoutFormerCallsTheOwnCallStartsAfterTodayIn1900) {
 }
 
 TEST_F(SearchWindowTest, ShowQSOsAfterPaperOnlyListsTheQSOsConfirmedOnlyOnPaper) {
-    makeLog({
-        {"F5AA", "F", "Eu", "20m", "CW", "X", "W", "W", "2020-01-01 10:00:00"},
-        {"F5BB", "F", "Eu", "40m", "CW", "R", "S", "W", "2020-01-02 10:00:00"},
-        {"F5CC", "F", "Eu", "40m", "CW", "W", "W", "W", "2020-01-03 10:00:00"},
-        {"DL1AA", "DL", "Eu", "20m", "CW", "R", "X", "W", "2020-01-04 10:00:00"},
-        {"G4AA", "G", "Eu", "20m", "CW", "X", "W", "W", "2020-01-05 10:00:00"},
-    });
+    paperOnlyLog();
     ASSERT_TRUE(open());
     WindowDriver d(w);
-    w->TabPanel1->setCurrentPage(1);
-    ASSERT_TRUE(d.select("PopSearchfor", "Confirmed DXCCs"));
-    ASSERT_TRUE(d.select("PopQSL", "Paper only"));
-    ASSERT_TRUE(d.click("PushSearch"));
+    ASSERT_TRUE(paperOnlySearch(d));
     EXPECT_EQ(d.items("ListSelDXCC"), (QStringList{"F\tFrance", "G\tEngland"}));
     // A country taken out of the selection loses its QSOs too.
     w->ListSelDXCC->SetSelected(1, true);
@@ -422,19 +413,10 @@ TEST_F(SearchWindowTest, ResultsReadByIdShowQSOsAndTakeSendAgainAsWholeOnes) {
         ~Whole() { DBModul::WholeResultRows() = old; }
     } restore;
     DBModul::WholeResultRows() = 1;
-    makeLog({
-        {"F5AA", "F", "Eu", "20m", "CW", "X", "W", "W", "2020-01-01 10:00:00"},
-        {"F5BB", "F", "Eu", "40m", "CW", "R", "S", "W", "2020-01-02 10:00:00"},
-        {"F5CC", "F", "Eu", "40m", "CW", "W", "W", "W", "2020-01-03 10:00:00"},
-        {"DL1AA", "DL", "Eu", "20m", "CW", "R", "X", "W", "2020-01-04 10:00:00"},
-        {"G4AA", "G", "Eu", "20m", "CW", "X", "W", "W", "2020-01-05 10:00:00"},
-    });
+    paperOnlyLog();
     ASSERT_TRUE(open());
     WindowDriver d(w);
-    w->TabPanel1->setCurrentPage(1);
-    ASSERT_TRUE(d.select("PopSearchfor", "Confirmed DXCCs"));
-    ASSERT_TRUE(d.select("PopQSL", "Paper only"));
-    ASSERT_TRUE(d.click("PushSearch"));
+    ASSERT_TRUE(paperOnlySearch(d));
     w->ListSelDXCC->SetSelected(1, true);
     w->ListSelDXCC_DoubleClick();
     ASSERT_TRUE(d.click("PushShowQSO"));
