@@ -1,7 +1,7 @@
 // The log search window on a generated log of 1,000,000 QSOs: "All QSOs" until the result list shows
-// its first rows (and the memory it then holds), the same result read whole as a reference, the
-// "Call is" search against a bare sqlite3_step loop and the sqlite3 shell running the same
-// statement, each DXCC kind, and a send-again command written for 10,000 rows.
+// its first rows (and the memory it then holds) and sorted by call, the "Call is" search against a
+// bare sqlite3_step loop and the sqlite3 shell running the same statement, every row read whole as
+// a reference, each DXCC kind, and a send-again command written for 10,000 rows.
 #include "bench/BenchMain.h"
 #include "bench/GeneratedQso.h"
 #include "common/records/DXCC.h"
@@ -98,6 +98,26 @@ void BM_AllQSOsFirstRowsShown(benchmark::State& state) {
     state.counters["memory_growth_MB"] = growth / 1e6;
 }
 BENCHMARK(BM_AllQSOsFirstRowsShown)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A heading click on "Callsign" with every QSO listed: the whole result's column read and its ids
+// ordered, as the rows would be.
+void BM_AllQSOsSortedByCall(benchmark::State& state) {
+    fixture();
+    SearchResultModel model;
+    auto found = DBModul::RunSearch(DBModul::QSOSearchStatement({}));
+    if (!found) {
+        state.SkipWithError("search failed");
+        return;
+    }
+    model.setResult(std::move(*found));
+    int k = 0;
+    for (auto _ : state) {
+        model.sort(3, k++ % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+        benchmark::DoNotOptimize(model.cell(0, 3));
+    }
+    state.counters["rows"] = model.rowCount();
+}
+BENCHMARK(BM_AllQSOsSortedByCall)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The "Call is" search as the window runs it, against the same statement in a bare sqlite3_step
 // loop that reads every cell of every row on a connection of its own (without SQLite's mutex, as
