@@ -1,8 +1,8 @@
 #pragma once
 
 // The log search window's statements and its reads and writes of the log: a filter in, a
-// Statement out, every compared value a bound parameter; the result rows read whole before any
-// window sees them.
+// Statement out, every compared value a bound parameter; a small result's rows read whole, a large
+// one's read by id as the window shows them.
 #include "logbook/db/LogDatabase.h"
 
 #include <QByteArray>
@@ -123,7 +123,8 @@ std::optional<SearchResult> RunSearch(const Statement& statement);
 // of another log than the one open, give a row with no text but its id. Nothing when the log
 // cannot be read now.
 std::optional<ResultRows> ResultRowsOf(const QString& logFile, const qint64* ids, size_t n);
-// One column of those rows, as its cells would hold the texts (column 1 the display date).
+// One column of those rows, as its cells would hold the texts (column 1 the display date); nothing
+// for ids of another log or when the log cannot be read now.
 struct ColumnTexts {
     QByteArray data;
     std::vector<quint32> ends;
