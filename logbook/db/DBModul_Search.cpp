@@ -579,7 +579,8 @@ std::optional<SearchResult> RunSearch(const Statement& statement) {
     return runSearch(statement, WholeResultRows());
 }
 
-std::optional<ResultRows> ResultRowsOf(const QString& logFile, const qint64* ids, size_t n) {
+std::optional<ResultRows> ResultRowsOf(const QString& logFile, const qint64* ids, size_t n,
+                                       std::vector<bool>* foundOut) {
     ResultRows rows(n);
     std::vector<bool> found(n, false);
     const LogDatabase* open = DBase();
@@ -599,6 +600,7 @@ std::optional<ResultRows> ResultRowsOf(const QString& logFile, const qint64* ids
         rows[k].append(QByteArray::number(ids[k]));
         rows[k].finish();
     }
+    if (foundOut) *foundOut = std::move(found);
     return rows;
 }
 

@@ -120,9 +120,10 @@ size_t& WholeResultRows();
 // when no log can be connected or the select fails.
 std::optional<SearchResult> RunSearch(const Statement& statement);
 // The rows of the QSOs `ids`, in that order, as a search lists them; a QSO deleted since, or ids
-// of another log than the one open, give a row with no text but its id. Nothing when the log
-// cannot be read now.
-std::optional<ResultRows> ResultRowsOf(const QString& logFile, const qint64* ids, size_t n);
+// of another log than the one open, give a row with no text but its id, and false in `found`
+// (when given). Nothing when the log cannot be read now.
+std::optional<ResultRows> ResultRowsOf(const QString& logFile, const qint64* ids, size_t n,
+                                       std::vector<bool>* found = nullptr);
 // One column of those rows, as its cells would hold the texts (column 1 the display date); nothing
 // for ids of another log or when the log cannot be read now.
 struct ColumnTexts {

@@ -63,24 +63,37 @@ int SearchResultModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : DBModul::kResultColumns;
 }
 
-DBModul::ResultRow* SearchResultModel::rowAt(int row) const {
-    if (row < 0 || row >= rowCount()) return nullptr;
-    if (!byId_) return const_cast<DBModul::ResultRow*>(&rows_[std::size_t(row)]);
+SearchResultModel::Page* SearchResultModel::pageOf(int row) const {
     const int page = row / kPageRows;
     auto it = pages_.find(page);
     if (it == pages_.end()) {
         const std::size_t first = std::size_t(page) * kPageRows;
-        auto read = DBModul::ResultRowsOf(logFile_, ids_.data() + first,
-                                          std::min<std::size_t>(kPageRows, ids_.size() - first));
-        if (!read) return nullptr;
+        Page read;
+        auto rows = DBModul::ResultRowsOf(logFile_, ids_.data() + first,
+                                          std::min<std::size_t>(kPageRows, ids_.size() - first), &read.found);
+        if (!rows) return nullptr;
+        read.rows = std::move(*rows);
         if (pageOrder_.size() >= std::size_t(kPagesKept)) {
             pages_.erase(pageOrder_.front());
             pageOrder_.pop_front();
         }
-        it = pages_.emplace(page, std::move(*read)).first;
+        it = pages_.emplace(page, std::move(read)).first;
         pageOrder_.push_back(page);
     }
-    return &it->second[std::size_t(row % kPageRows)];
+    return &it->second;
+}
+
+DBModul::ResultRow* SearchResultModel::rowAt(int row) const {
+    if (row < 0 || row >= rowCount()) return nullptr;
+    if (!byId_) return const_cast<DBModul::ResultRow*>(&rows_[std::size_t(row)]);
+    Page* page = pageOf(row);
+    return page ? &page->rows[std::size_t(row % kPageRows)] : nullptr;
+}
+
+bool SearchResultModel::isGone(int row) const {
+    if (!byId_ || row < 0 || row >= rowCount()) return false;
+    const Page* page = pageOf(row);
+    return page && !page->found[std::size_t(row % kPageRows)];
 }
 
 void SearchResultModel::forgetPages() {
@@ -183,7 +196,7 @@ void SearchResultModel::setCell(int row, int column, const QString& text) {
     if (!byId_)
         rows_[std::size_t(row)].setCell(column, text);
     else if (auto it = pages_.find(row / kPageRows); it != pages_.end())
-        it->second[std::size_t(row % kPageRows)].setCell(column, text);
+        it->second.rows[std::size_t(row % kPageRows)].setCell(column, text);
     emit dataChanged(index(row, column), index(row, column));
 }
 

@@ -50,6 +50,8 @@ public:
     // Whether the rows are read from the log by id as they are wanted.
     bool readsById() const { return byId_; }
     QString cell(int row, int column) const;
+    // Whether the row's QSO was deleted from the log before the row was read (it shows only its id).
+    bool isGone(int row) const;
     // A row read by id takes the text while its page is kept; the log's own text (which the
     // send-again commands have written first) comes with the next read.
     void setCell(int row, int column, const QString& text);
@@ -63,8 +65,13 @@ public:
     static bool isNumericColumn(int column);
 
 private:
-    // The row, its page read from the log when it is not kept; nullptr when the log cannot be
-    // read now (the next look tries again).
+    struct Page {
+        DBModul::ResultRows rows;
+        std::vector<bool> found;
+    };
+    // The row's page, read from the log when it is not kept; nullptr when the log cannot be read
+    // now (the next look tries again).
+    Page* pageOf(int row) const;
     DBModul::ResultRow* rowAt(int row) const;
     void forgetPages();
 
@@ -73,7 +80,7 @@ private:
     std::vector<qint64> ids_;
     QString logFile_;
     static constexpr int kPageRows = 256, kPagesKept = 32;
-    mutable std::unordered_map<int, DBModul::ResultRows> pages_;
+    mutable std::unordered_map<int, Page> pages_;
     mutable std::deque<int> pageOrder_; // oldest first
 };
 

@@ -406,7 +406,8 @@ TEST_F(SearchWindowTest, ShowQSOsAfterPaperOnlyListsTheQSOsConfirmedOnlyOnPaper)
 }
 
 // Results read by id (every result but one row, here) do what whole ones do: "Show QSOs" keeps only
-// the rows its confirmation kind wants, and a send-again command writes and shows its letters.
+// the rows its confirmation kind wants, a send-again command writes and shows its letters; a QSO
+// deleted meanwhile is left out of the exports.
 TEST_F(SearchWindowTest, ResultsReadByIdShowQSOsAndTakeSendAgainAsWholeOnes) {
     struct Whole {
         size_t old = DBModul::WholeResultRows();
@@ -436,6 +437,23 @@ TEST_F(SearchWindowTest, ResultsReadByIdShowQSOsAndTakeSendAgainAsWholeOnes) {
     EXPECT_EQ(file.execAndGet("select group_concat(qsl, '') from (select qsl from logbook order by datetime)")
                   .getString(),
               "RRWRR");
+
+    // A QSO deleted before its row is read again (a sort reads them again) shows only its id, and
+    // no export writes it.
+    SQLite::Database(DBModul::DBase()->file().toStdString(), SQLite::OPEN_READWRITE)
+        .exec("delete from logbook where callsign = 'F5CC'");
+    w->ListLog->SortByHeading(3);
+    EXPECT_EQ(column(3), (QStringList{"", "DL1AA", "F5AA", "F5BB", "G4AA"}));
+    EXPECT_EQ(d.text("Static3"), "5 QSOs found");
+    const QString path = s.xdg.path("left.adif");
+    ASSERT_TRUE(d.select("PopOut", "ADIF File"));
+    s.notifier.files.push_back(path);
+    ASSERT_TRUE(d.click("PushSave"));
+    QFile adif(path);
+    ASSERT_TRUE(adif.open(QIODevice::ReadOnly));
+    const QByteArray written = adif.readAll();
+    EXPECT_EQ(written.count("<eor>"), 4);
+    EXPECT_TRUE(written.contains("G4AA") && !written.contains("F5CC"));
     EXPECT_TRUE(s.notifier.messages.isEmpty()) << s.notifier.messages.join('|').toStdString();
 }
 
