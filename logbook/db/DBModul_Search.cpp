@@ -469,7 +469,8 @@ bool forEachById(LogDatabase& db, const QString& what, const std::vector<IdAt>& 
     for (std::size_t first = 0; first < sorted.size();) {
         const std::size_t end = std::min(sorted.size(), first + std::size_t(kIdChunk));
         const qint64 low = sorted[first].first, high = sorted[end - 1].first;
-        RawStatement& q = high - low < 4 * kIdChunk ? range : ids;
+        // Unsigned, so ids far apart (rowids may be negative) cannot overflow the difference.
+        RawStatement& q = quint64(high) - quint64(low) < quint64(4 * kIdChunk) ? range : ids;
         if (&q == &range) {
             range.bind(1, low);
             range.bind(2, high);

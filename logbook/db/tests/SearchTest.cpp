@@ -273,10 +273,12 @@ TEST_F(SearchTest, TheDisplayDateIsLogDatesUnderEveryDateFormat) {
     }
 }
 
-// The rows and columns a large result reads by id are the search's own rows and cells; a QSO
-// deleted since, or ids of another log, give rows with nothing but the id.
+// The rows and columns a large result reads by id are the search's own rows and cells, whatever
+// the ids (a negative one and one far beyond it among them); a QSO deleted since, or ids of another
+// log, give rows with nothing but the id.
 TEST_F(SearchTest, RowsAndColumnsReadByIdAreTheSearchsOwn) {
-    exec("update logbook set note = char(0) where callsign = 'DL0END'");
+    exec("update logbook set note = char(0), id = -9000000000000000000 where callsign = 'DL0END'");
+    exec("update logbook set id = 9000000000000000000 where callsign = 'DL0NXT'");
     const auto rows = DBModul::SearchRows(DBModul::QSOSearchStatement({}));
     ASSERT_TRUE(rows.has_value());
     std::vector<qint64> ids;
