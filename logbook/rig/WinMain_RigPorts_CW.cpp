@@ -166,7 +166,7 @@ void WinMain_RigPorts::InitCW() {
         InitWinKeyer();
         break;
     case 2:
-        if (TRCVR::TRXType == 14) TRXWrite("KS;");
+        if (TRCVR::IsElecraft(TRCVR::TRXType)) TRXWrite("KS;");
         break;
     case 3:
         InitMK2WinKeyer();
@@ -218,7 +218,7 @@ void WinMain_RigPorts::SendCW(const QString& text) {
         }
         break;
     case 2:
-        if (TRCVR::TRXType != 14) break;
+        if (!TRCVR::IsElecraft(TRCVR::TRXType)) break;
         if (CWtoSend.isEmpty() && !TRCVR::K3CWBufferFull) {
             TRXWrite("K22;");
             TRXWrite("KY " + cw.left(kK3Piece) + ';');
