@@ -139,8 +139,9 @@ QList<RigType> builtIn() {
     t << withModes(withFrequency(text(15, "Ten-Tec Orion/Eagle", P::TenTec, {pollOn()}, "*TK\r", "*TU\r"), "*AF", 8,
                                  "\r"),
                    "*RMM", {"3", "2", "6", "1", "1", "0", "1"}, "\r");
+    // Only the IC-735 takes four frequency bytes; the other Icom radios, the IC-751 among them, take five.
     t << icomRow(16, "IC-735 (04h)", 0x04, 4, nullptr, 0, 500, 500, 500, false, slow, M::AskBack);
-    t << icomRow(17, "IC-751 (1Ch)", 0x1C, 4, nullptr, 0, 200, 200, 0, false, {200, 20, 200}, M::AskBack);
+    t << icomRow(17, "IC-751 (1Ch)", 0x1C, 5, nullptr, 0, 200, 200, 0, false, {200, 20, 200}, M::AskBack);
     {
         RigType r = yaesu(18, "FT-990", P::YaesuStatus, YaesuField::Binary24, 8, 0x07, kFt1000Modes,
                           {2, 2, 8, 0, 0, 1, 0}, {pollOn()});
