@@ -196,11 +196,11 @@ void TXDeInit() {
         return;
     }
     w->TimerYaesu->stop();
-    if (w->CW_Interface == 2) w->TimerK3askKY->stop();
+    if (w->CW_Interface == WinMain::CWK3) w->TimerK3askKY->stop();
     if (const RigType* r = RigTypeOf(type); r && !r->end.isEmpty()) w->TRXWrite(r->end);
     // Handed to the system now: a quit right after the end must not lose the command.
     if (!UsesSdrDxLink(type) && w->tx->isOpen()) w->tx->flush();
-    if (w->CW_Interface == 2) w->CW_Interface = 0;
+    if (w->CW_Interface == WinMain::CWK3) w->CW_Interface = WinMain::CWNone;
     guardEnd(*w, 1, type);
     QPointer<WinMain> wp(w);
     sequencer(1).start({{nullptr, 200},

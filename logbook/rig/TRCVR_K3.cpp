@@ -103,7 +103,7 @@ void DataFromK3(const QByteArray& reply, int trx) {
     App* app = App::instance();
     K3Context ctx;
     ctx.slot = trx;
-    ctx.k3KeysCw = w && w->CW_Interface == 2;
+    ctx.k3KeysCw = w && w->CW_Interface == WinMain::CWK3;
     ctx.rttyWindowOpen = app && app->WinRTTYisOpen;
     ctx.panelOpen = app && app->WinK3IsOpen;
     ctx.sendTrxData = FLdigi::SendTrxData;
@@ -124,7 +124,7 @@ void DataFromK3(const QByteArray& reply, int trx) {
         if (r.speed >= 0) {
             w->CWSpeed = r.speed;
             // The slider follows the radio; the flag keeps the slider from sending the speed back.
-            if (trx == 1 && w->CW_Interface == 2)
+            if (trx == 1 && w->CW_Interface == WinMain::CWK3)
                 if (WinCW* cw = WinCW::IfOpen()) {
                     cw->SpeedSetFromTx = true;
                     cw->Slider = r.speed;

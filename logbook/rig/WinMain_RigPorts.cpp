@@ -259,9 +259,9 @@ void WinMain_RigPorts::portLost(QSerialPort* port) {
         switchOffTRX2();
         arrangeTRXButtons();
         MsgBox(Localisations::Msg_TRX2Controlportlost() + name);
-    } else if (port == win.WinKeyer && CW_Interface == 1) {
+    } else if (port == win.WinKeyer && CW_Interface == CWWinKeyer) {
         ++keyerGeneration_;
-        CW_Interface = 0;
+        CW_Interface = CWNone;
         CWtoSend.clear();
         MsgBox(Localisations::Msg_WinKeyerportlost() + name);
     }
