@@ -34,18 +34,19 @@ ReplyFramer::Family ReplyFramer::familyOf(const TRCVR::RigType& t) const {
 void ReplyFramer::feed(const QByteArray& piece, int rigType, const Sink& sink) {
     const TRCVR::RigType* t = TRCVR::RigTypeOf(rigType);
     if (!t || piece.isEmpty()) return;
-    switch (familyOf(*t)) {
+    const Family f = familyOf(*t);
+    switch (f) {
     case Family::None:
     case Family::SdrDx:
         return;
     case Family::YaesuStatus:
     case Family::Yaesu5:
     case Family::YaesuCount:
-        frameRecords(*t, piece, sink);
+        frameRecords(f, *t, piece, sink);
         break;
     default:
         buffer_ += piece;
-        frameText(*t, sink);
+        frameText(f, *t, sink);
         break;
     }
 }
@@ -57,8 +58,7 @@ void ReplyFramer::clear() {
     echoChecked_ = false;
 }
 
-void ReplyFramer::frameText(const TRCVR::RigType& t, const Sink& sink) {
-    const Family f = familyOf(t);
+void ReplyFramer::frameText(Family f, const TRCVR::RigType& t, const Sink& sink) {
     const char terminator = f == Family::Icom ? '\xFD' : f == Family::TenTec ? '\r' : ';';
     const bool textBufferRule = f == Family::Elecraft && stream_ != Stream::Port2;
     for (;;) {
@@ -84,13 +84,12 @@ void ReplyFramer::frameText(const TRCVR::RigType& t, const Sink& sink) {
         const qsizetype from = qMax(start_, end + 1 - kKeep);
         const QByteArray reply = buffer_.mid(from, end + 1 - from);
         start_ = end + 1;
-        route(t, reply, sink);
+        route(f, t, reply, sink);
     }
     compact(0);
 }
 
-void ReplyFramer::frameRecords(const TRCVR::RigType& t, const QByteArray& piece, const Sink& sink) {
-    const Family f = familyOf(t);
+void ReplyFramer::frameRecords(Family f, const TRCVR::RigType& t, const QByteArray& piece, const Sink& sink) {
     const qsizetype length = f == Family::Yaesu5 ? 5 : stream_ == Stream::Port2 ? t.statusLength2 : t.statusLength;
     buffer_ += piece;
     if (stream_ == Stream::Relayed) {
@@ -131,8 +130,8 @@ void ReplyFramer::frameRecords(const TRCVR::RigType& t, const QByteArray& piece,
     compact(length);
 }
 
-void ReplyFramer::route(const TRCVR::RigType& t, QByteArray reply, const Sink& sink) const {
-    switch (familyOf(t)) {
+void ReplyFramer::route(Family f, const TRCVR::RigType& t, QByteArray reply, const Sink& sink) const {
+    switch (f) {
     case Family::KenwoodIF:
         if (startsWithNoCase(reply, "IF")) sink(Decoder::LogFromIF, reply);
         break;

@@ -59,9 +59,9 @@ private:
     using Family = TRCVR::RigProtocol;
     // The protocol this stream reads of the type; None where the stream carries nothing to read.
     Family familyOf(const TRCVR::RigType& t) const;
-    void frameText(const TRCVR::RigType& t, const Sink& sink);
-    void frameRecords(const TRCVR::RigType& t, const QByteArray& piece, const Sink& sink);
-    void route(const TRCVR::RigType& t, QByteArray reply, const Sink& sink) const;
+    void frameText(Family f, const TRCVR::RigType& t, const Sink& sink);
+    void frameRecords(Family f, const TRCVR::RigType& t, const QByteArray& piece, const Sink& sink);
+    void route(Family f, const TRCVR::RigType& t, QByteArray reply, const Sink& sink) const;
     // Drops what was consumed from the front; bounds what is left.
     // A record family gives its record length, so whole records are dropped at the cap.
     void compact(qsizetype recordLength);

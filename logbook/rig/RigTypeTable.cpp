@@ -88,7 +88,9 @@ constexpr ModeCodes<const char*> kKenwoodModes{"3;FS1;", "7;FS1;", "6;FS1;", "1;
 constexpr ModeCodes<const char*> kTs590Modes{"3;FS1;",     "7;FS1;",     "6;FS1;",    "1;FS1;DA1;",
                                              "1;FS0;DA0;", "2;FS0;DA0;", "1;FS1;DA1;"};
 
-QList<RigType> builtIn() {
+} // namespace
+
+QList<RigType> BuiltInRigTypes() {
     using P = RigProtocol;
     using M = IcomModeSet;
     const FrequencyPauses quick, slow{200, 200, 200};
@@ -182,13 +184,6 @@ QList<RigType> builtIn() {
     return t;
 }
 
-QList<RigType>& rows() {
-    static QList<RigType> table = builtIn();
-    return table;
-}
-
-} // namespace
-
 namespace RigRows {
 
 QByteArray civ(int address, const char* hexCommand) {
@@ -214,24 +209,10 @@ RigType icom(int type, const char* caption, int address, int bytes, const char* 
 
 } // namespace RigRows
 
-const QList<RigType>& RigTypes() {
-    return rows();
-}
-
-const RigType* RigTypeOf(int type) {
-    const QList<RigType>& t = rows();
-    return type >= 1 && type <= t.size() ? &t[type - 1] : nullptr;
-}
-
-RigProtocol ProtocolOf(int type) {
-    const RigType* r = RigTypeOf(type);
-    return r ? r->protocol : RigProtocol::None;
-}
-
 const char* RigTypeItems() {
     static const QByteArray items = [] {
         QByteArray text("{P_No_TRX}");
-        for (const RigType& r : rows())
+        for (const RigType& r : detail::rigRows())
             text += '\r' + r.caption.toLatin1();
         return text;
     }();
@@ -239,15 +220,15 @@ const char* RigTypeItems() {
 }
 
 int AddRigType(RigType row) {
-    QList<RigType>& t = rows();
+    QList<RigType>& t = detail::rigRows();
     row.type = int(t.size()) + 1;
     t << std::move(row);
     return int(t.size());
 }
 
 void ResetRigTypes() {
-    static const qsizetype builtInRows = builtIn().size();
-    QList<RigType>& t = rows();
+    static const qsizetype builtInRows = BuiltInRigTypes().size();
+    QList<RigType>& t = detail::rigRows();
     if (t.size() > builtInRows) t.erase(t.begin() + builtInRows, t.end());
 }
 

@@ -130,12 +130,31 @@ struct RigType {
     QByteArray end;
 };
 
-// The row of a rig type, or nullptr for 0 and every number outside the table.
-const RigType* RigTypeOf(int type);
+// The built-in rows in the order of the pop-up.
+QList<RigType> BuiltInRigTypes();
+namespace detail {
+// The rows in use; only AddRigType and ResetRigTypes change them. Inline, because the framing
+// looks a row up for every piece a port reads.
+inline QList<RigType>& rigRows() {
+    static QList<RigType> rows = BuiltInRigTypes();
+    return rows;
+}
+} // namespace detail
+
 // The rows in the order of the pop-up.
-const QList<RigType>& RigTypes();
+inline const QList<RigType>& RigTypes() {
+    return detail::rigRows();
+}
+// The row of a rig type, or nullptr for 0 and every number outside the table.
+inline const RigType* RigTypeOf(int type) {
+    const QList<RigType>& t = detail::rigRows();
+    return type >= 1 && type <= t.size() ? &t[type - 1] : nullptr;
+}
 // The protocol of a type; None for 0 and every number outside the table.
-RigProtocol ProtocolOf(int type);
+inline RigProtocol ProtocolOf(int type) {
+    const RigType* r = RigTypeOf(type);
+    return r ? r->protocol : RigProtocol::None;
+}
 // Whether the type talks to the SdrDx program over its link rather than through a serial port.
 inline bool UsesSdrDxLink(int type) {
     return ProtocolOf(type) == RigProtocol::SdrDx;
