@@ -18,6 +18,58 @@ Step pollOn() {
     return {Step::PollOn, {}, 0};
 }
 
+constexpr ModeReading kIcomReadModes[] = {
+    {0x00, "SSB", "LSB", "LSBC"},
+    {0x01, "SSB", "USB", "USBC"},
+    {0x02, "AM", "AM", ""},
+    {0x03, "CW", "CW", ""},
+    {0x04, "RTTY", "RTTY", "LSB"},
+    {0x05, "FM", "FM", ""},
+    {0x06, "FM", "FM", ""},
+    {0x07, "CW", "CW", ""},
+    {0x08, "RTTY", "RTTY", "USB"},
+    {0x0C, "SSB", "USB", "USBC"},
+    {0x0D, "SSB", "LSB", "LSBC"},
+    {0x12, "PSK31", "", ""},
+    {0x13, "PSK31", "", ""}};
+constexpr ModeReading kKenwoodReadModes[] = {
+    {1, "SSB", "LSB", "LSBC"},
+    {2, "SSB", "USB", "USBC"},
+    {3, "CW", "CW", ""},
+    {4, "FM", "FM", ""},
+    {5, "AM", "AM", ""},
+    {6, "RTTY", "RTTY", "LSB"},
+    {7, "CW", "CW", ""},
+    {9, "RTTY", "RTTY", "USB"}};
+constexpr ModeReading kPowerSdrReadModes[] = {
+    {3, "CW", "CW", nullptr},
+    {4, "CW", "CW", nullptr},
+    {7, "RTTY", "RTTY", nullptr},
+    {9, "RTTY", "RTTY", nullptr},
+    {5, "FM", "FM", nullptr},
+    {6, "AM", "AM", nullptr},
+    {10, "AM", "AM", nullptr}};
+// A character that is no digit (-2) names no mode but reads as the upper side band.
+constexpr ModeReading kOrionReadModes[] = {
+    {0, "SSB", "USB", "USBC"},
+    {1, "SSB", "LSB", "LSBC"},
+    {2, "CW", "CW", ""},
+    {3, "CW", "CW", ""},
+    {4, "AM", "AM", ""},
+    {5, "FM", "FM", ""},
+    {6, "RTTY", "RTTY", "LSB"},
+    {-2, "", "USB", "USBC"}};
+constexpr ModeReading kSdrDxReadModes[] = {
+    {0, "AM", "AM", ""},
+    {1, "AM", "AM", ""},
+    {2, "FM", "FM", ""},
+    {3, "SSB", "USB", "USBC"},
+    {4, "SSB", "LSB", "LSBC"},
+    {5, "CW", "CW", ""},
+    {6, "CW", "CW", ""}};
+constexpr ModeReading kOtherIsSsb{-1, "SSB", "SSB", ""};
+// The side band is not the PowerSDR mode's business: it stays as it was.
+constexpr ModeReading kPowerSdrOther{-1, "SSB", "SSB", nullptr};
 // Mode fields of the binary Yaesu replies.
 constexpr ModeReading kFt1000Modes[] = {{0, "SSB", "LSB", "LSBC"}, {1, "SSB", "USB", "USBC"}, {2, "CW", "CW", ""},
                                         {3, "AM", "AM", ""},       {4, "FM", "FM", ""},       {5, "RTTY", "RTTY", "LSB"}};
@@ -47,6 +99,12 @@ RigType withFrequency(RigType r, const char* head, int digits, const char* end) 
     r.freqHead = head;
     r.freqDigits = digits;
     r.freqEnd = end;
+    return r;
+}
+
+RigType reading(RigType r, std::span<const ModeReading> modes, const ModeReading* other = &kNoModeReading) {
+    r.readModes = modes;
+    r.readModeOther = other;
     return r;
 }
 
@@ -95,8 +153,10 @@ QList<RigType> BuiltInRigTypes() {
     using M = IcomModeSet;
     const FrequencyPauses quick, slow{200, 200, 200};
     QList<RigType> t;
-    t << withModes(withFrequency(text(1, "TS-570", P::KenwoodIF, {write("AI1;")}, "TX;", "RX;", "AI0;"), "FA", 11, ";"),
-                   "MD", kKenwoodModes);
+    t << reading(withModes(withFrequency(text(1, "TS-570", P::KenwoodIF, {write("AI1;")}, "TX;", "RX;", "AI0;"), "FA",
+                                         11, ";"),
+                           "MD", kKenwoodModes),
+                 kKenwoodReadModes, &kOtherIsSsb);
     t << icomRow(2, "IC-706MKIIG (58h)", 0x58, 5, nullptr, 0, 80, 80, 0, false, quick, M::Plain);
     t << icomRow(3, "IC-7400 (66h)", 0x66, 5, "1A053601", 80, 80, 80, 0, true, quick, M::DataCommand);
     t << icomRow(4, "IC-7000 (70h)", 0x70, 5, "1A05009201", 80, 80, 80, 0, true, {60, 60, 60}, M::Plain);
@@ -119,10 +179,11 @@ QList<RigType> BuiltInRigTypes() {
         r.civReadBack = false;
         t << r;
     }
-    t << withModes(withFrequency(text(12, "FT-2000/FT-450/FT-950", P::YaesuText,
-                                      {wait(15), write("AI1;", 15), write("IF;")}, "TX1;", "TX0;", "AI0;"),
-                                 "FA", 8, ";"),
-                   "MD0", {"3;", "7;", "6;", "1;", "1;", "2;", "8;"});
+    t << reading(withModes(withFrequency(text(12, "FT-2000/FT-450/FT-950", P::YaesuText,
+                                              {wait(15), write("AI1;", 15), write("IF;")}, "TX1;", "TX0;", "AI0;"),
+                                         "FA", 8, ";"),
+                           "MD0", {"3;", "7;", "6;", "1;", "1;", "2;", "8;"}),
+                 kKenwoodReadModes, &kOtherIsSsb);
     t << icomRow(13, "R-75 (5Ah)", 0x5A, 5, "1A021301", 120, 120, 120, 0, false, {100, 100, 100}, M::Plain);
     {
         RigType k3 = withFrequency(text(14, "Elecraft K2/K3", P::Elecraft, {}, "TX;", "RX;", "AI0;K30;"), "FA", 11, ";");
@@ -138,9 +199,10 @@ QList<RigType> BuiltInRigTypes() {
         k3.pttPauseMs = 50;
         t << k3;
     }
-    t << withModes(withFrequency(text(15, "Ten-Tec Orion/Eagle", P::TenTec, {pollOn()}, "*TK\r", "*TU\r"), "*AF", 8,
-                                 "\r"),
-                   "*RMM", {"3", "2", "6", "1", "1", "0", "1"}, "\r");
+    t << reading(withModes(withFrequency(text(15, "Ten-Tec Orion/Eagle", P::TenTec, {pollOn()}, "*TK\r", "*TU\r"),
+                                         "*AF", 8, "\r"),
+                           "*RMM", {"3", "2", "6", "1", "1", "0", "1"}, "\r"),
+                 kOrionReadModes);
     // Only the IC-735 takes four frequency bytes; the other Icom radios, the IC-751 among them, take five.
     t << icomRow(16, "IC-735 (04h)", 0x04, 4, nullptr, 0, 500, 500, 500, false, slow, M::AskBack);
     t << icomRow(17, "IC-751 (1Ch)", 0x1C, 5, nullptr, 0, 200, 200, 0, false, {200, 20, 200}, M::AskBack);
@@ -155,14 +217,16 @@ QList<RigType> BuiltInRigTypes() {
         RigType r = withModes(
             withFrequency(text(20, "PowerSDR", P::PowerSdr, {write("ZZAI1;"), pollOn()}, {}, {}), "ZZFA", 11, ";"),
             "ZZMD", {"03;", "04;", "09;", "09;", "00;", "01;", "09;"});
+        r = reading(r, kPowerSdrReadModes, &kPowerSdrOther);
         // The router's relay of a PowerSDR carries nothing the logbook reads.
         r.readsRelay = false;
         t << r;
     }
-    t << withModes(withFrequency(text(21, "TS-590/TS-2000", P::KenwoodAll, {write("IF;", 100), write("AI2;")}, "TX;",
-                                      "RX;", "AI0;"),
-                                 "FA", 11, ";"),
-                   "MD", kTs590Modes);
+    t << reading(withModes(withFrequency(text(21, "TS-590/TS-2000", P::KenwoodAll, {write("IF;", 100), write("AI2;")},
+                                              "TX;", "RX;", "AI0;"),
+                                         "FA", 11, ";"),
+                           "MD", kTs590Modes),
+                 kKenwoodReadModes, &kOtherIsSsb);
     {
         RigType r = yaesu(22, "FT-847", P::Yaesu5, YaesuField::Bcd, 5, 0x0F, kFt847Modes, {2, 3, 0, 0, 0, 1, 0},
                           {pollOn(), write(hex("0000000000"))});
@@ -170,8 +234,9 @@ QList<RigType> BuiltInRigTypes() {
         r.relayKeepsAnswer = true;
         t << r;
     }
-    t << withModes(withFrequency(text(23, "SdrDx", P::SdrDx, {{Step::SdrPoll, {}, 0}}, {}, {}), "freq:", 0, ""),
-                   "mode:", {"6", "5", "4", "4", "4", "3", "4"});
+    t << reading(withModes(withFrequency(text(23, "SdrDx", P::SdrDx, {{Step::SdrPoll, {}, 0}}, {}, {}), "freq:", 0, ""),
+                           "mode:", {"6", "5", "4", "4", "4", "3", "4"}),
+                 kSdrDxReadModes);
     t << icomRow(24, "IC-765 (2Ch)", 0x2C, 5, nullptr, 0, 500, 500, 500, false, slow, M::AskBack);
     t << icomRow(25, "IC-7100 (88h)", 0x88, 5, "1A05009501", 80, 80, 80, 0, true, {60, 60, 60}, M::Plain);
     {
@@ -198,6 +263,8 @@ RigType icom(int type, const char* caption, int address, int bytes, const char* 
     start << write(civ(address, "03"), freqMs) << write(civ(address, "04"), modeMs);
     RigType r = text(type, caption, RigProtocol::Icom, start, {}, {});
     r.civAddress = address;
+    r.readModes = kIcomReadModes;
+    r.readModeOther = &kOtherIsSsb;
     r.freqDigits = 2 * bytes;
     r.freqLowFirst = true;
     if (ptt) {

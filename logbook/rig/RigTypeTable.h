@@ -69,13 +69,15 @@ template <typename T> struct ModeCodes {
     T cw, cwReverse, rtty, rttyMapped, lsb, usb, other;
 };
 
-// One code of a reply's mode field: the form's mode, fldigi's mode and the data side band.
+// One code of a reply's mode field: the form's mode, fldigi's mode and the data side band
+// (nullptr: the side band stays as it was).
 struct ModeReading {
     int value;
     const char* mode;
     const char* fldigi;
     const char* sideBand;
 };
+inline constexpr ModeReading kNoModeReading{-1, "", "", ""};
 
 // Pauses after the frequency command and after the read-back that follows it.
 struct FrequencyPauses {
@@ -106,10 +108,13 @@ struct RigType {
     IcomModeSet icomModeSet = IcomModeSet::Plain;
     int civDataCommand = 0x06; // DataCommand: the 1A sub-command of the data mode
 
+    // ---- The mode field of its replies: the codes, and what a code outside them reads as
+    std::span<const ModeReading> readModes;
+    const ModeReading* readModeOther = &kNoModeReading;
+
     // ---- Binary Yaesu replies and mode commands
     YaesuField yaesuField = YaesuField::None;
     int modeByte = 0, modeMask = 0; // the reply byte (from 1) and bits of the mode
-    std::span<const ModeReading> readModes;
     int modeOpcode = 0; // 0x0C: the mode in the fourth byte; 0x07: in the first
     ModeCodes<int> modeBytes{};
     // A status record is this long on transceiver 1 and 2.

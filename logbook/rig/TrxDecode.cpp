@@ -57,9 +57,6 @@ bool applyRow(TrxReading& out, std::span<const ModeRow> rows, int value, const M
     if (hit->sideBand) setSideBand(out, hit->sideBand);
     return true;
 }
-bool applyRow(TrxReading& out, std::initializer_list<ModeRow> rows, int value, const ModeRow* fallback) {
-    return applyRow(out, std::span<const ModeRow>(rows.begin(), rows.size()), value, fallback);
-}
 
 QString bcdDigits(const QByteArray& field, int n, bool littleEndian);
 
@@ -71,22 +68,7 @@ void decodeIcom(const RigType& t, const DecodeContext& ctx, const QByteArray& r,
         const QString digits = bcdDigits(r.mid(1), t.freqDigits / 2, true);
         if (!digits.isEmpty()) setFrequency(out, digits.toDouble());
     } else if (r.size() >= 2 && (command == 0x01 || command == 0x04 || command == 0x06)) {
-        static const ModeRow other{-1, "SSB", "SSB", ""};
-        applyRow(out,
-                 {{0x00, "SSB", "LSB", "LSBC"},
-                  {0x01, "SSB", "USB", "USBC"},
-                  {0x02, "AM", "AM", ""},
-                  {0x03, "CW", "CW", ""},
-                  {0x04, "RTTY", "RTTY", "LSB"},
-                  {0x05, "FM", "FM", ""},
-                  {0x06, "FM", "FM", ""},
-                  {0x07, "CW", "CW", ""},
-                  {0x08, "RTTY", "RTTY", "USB"},
-                  {0x0C, "SSB", "USB", "USBC"},
-                  {0x0D, "SSB", "LSB", "LSBC"},
-                  {0x12, "PSK31", "", ""},
-                  {0x13, "PSK31", "", ""}},
-                 byteAt(r, 2), &other);
+        applyRow(out, t.readModes, byteAt(r, 2), t.readModeOther);
         // The IC-7700 and IC-7800 tell a data mode only when asked: the side band waits for it.
         if (out.ModeText == QLatin1String("SSB") && t.icomModeSet == IcomModeSet::DataSideBand) {
             out.ModeText.clear();
@@ -130,39 +112,28 @@ void decodeYaesu(const RigType& t, const QByteArray& r, TrxReading& out) {
     }
     const int value = byteAt(r, t.modeByte) & t.modeMask;
     if (!digits.isEmpty()) hz = digits.toDouble();
-    static const ModeRow none{-1, "", "", ""};
-    applyRow(out, t.readModes, value, &none);
+    applyRow(out, t.readModes, value, t.readModeOther);
     setFrequency(out, hz);
     out.QrgToFldigi = true;
 }
 
 // ---- Kenwood-style text -----------------------------------------------------------------------------
 
-void kenwoodDigit(TrxReading& out, char c) {
-    static const ModeRow other{-1, "SSB", "SSB", ""};
-    applyRow(out,
-             {{1, "SSB", "LSB", "LSBC"},
-              {2, "SSB", "USB", "USBC"},
-              {3, "CW", "CW", ""},
-              {4, "FM", "FM", ""},
-              {5, "AM", "AM", ""},
-              {6, "RTTY", "RTTY", "LSB"},
-              {7, "CW", "CW", ""},
-              {9, "RTTY", "RTTY", "USB"}},
-             isDigit(c) ? c - '0' : 0, &other);
+void kenwoodDigit(const RigType& t, TrxReading& out, char c) {
+    applyRow(out, t.readModes, isDigit(c) ? c - '0' : 0, t.readModeOther);
 }
 
 void decodeKenwood(const RigType& t, const QByteArray& r, TrxReading& out) {
     switch (t.protocol) {
     case RigProtocol::KenwoodIF:
         setFrequency(out, LeadingNumber(field(r, 3, 13)));
-        kenwoodDigit(out, charAt(r, 30));
+        kenwoodDigit(t, out, charAt(r, 30));
         out.QrgToFldigi = true;
         return;
     case RigProtocol::YaesuText:
         if (headIs(r, "IF")) {
             setFrequency(out, LeadingNumber(field(r, 6, 13)));
-            kenwoodDigit(out, charAt(r, 21));
+            kenwoodDigit(t, out, charAt(r, 21));
         } else if (headIs(r, "FA")) {
             setFrequency(out, LeadingNumber(field(r, 3, 10)));
         } else if (headIs(r, "MD")) {
@@ -212,17 +183,7 @@ void decodeKenwood(const RigType& t, const QByteArray& r, TrxReading& out) {
             setFrequency(out, LeadingNumber(field(r, 5, 15)));
             out.QrgToFldigi = true;
         } else if (headIs(r, "ZZMD")) {
-            // The side band is not the mode's business here: it stays as it was.
-            static const ModeRow other{-1, "SSB", "SSB", nullptr};
-            applyRow(out,
-                     {{3, "CW", "CW", nullptr},
-                      {4, "CW", "CW", nullptr},
-                      {7, "RTTY", "RTTY", nullptr},
-                      {9, "RTTY", "RTTY", nullptr},
-                      {5, "FM", "FM", nullptr},
-                      {6, "AM", "AM", nullptr},
-                      {10, "AM", "AM", nullptr}},
-                     int(LeadingNumber(field(r, 5, 6))), &other);
+            applyRow(out, t.readModes, int(LeadingNumber(field(r, 5, 6))), t.readModeOther);
             out.QrgToFldigi = true;
         }
         return;
@@ -230,10 +191,10 @@ void decodeKenwood(const RigType& t, const QByteArray& r, TrxReading& out) {
         if (headIs(r, "FA")) {
             setFrequency(out, LeadingNumber(field(r, 3, 13)));
         } else if (headIs(r, "MD")) {
-            kenwoodDigit(out, charAt(r, 3));
+            kenwoodDigit(t, out, charAt(r, 3));
         } else if (headIs(r, "IF")) {
             setFrequency(out, LeadingNumber(field(r, 3, 13)));
-            kenwoodDigit(out, charAt(r, 30));
+            kenwoodDigit(t, out, charAt(r, 30));
         }
         out.QrgToFldigi = true;
         return;
@@ -339,23 +300,12 @@ void decodeElecraft(const DecodeContext& ctx, const QByteArray& r, TrxReading& o
 
 // ---- Orion and SdrDx --------------------------------------------------------------------------------
 
-void decodeOrion(const QByteArray& r, TrxReading& out) {
+void decodeOrion(const RigType& t, const QByteArray& r, TrxReading& out) {
     if (headIs(r, "@AF")) {
         setFrequency(out, LeadingNumber(QByteArrayView(r).sliced(3)));
     } else if (headIs(r, "@RMM")) {
         const char c = charAt(r, 5);
-        // A character that is no digit names no mode but reads as the upper side band.
-        static const ModeRow none{-1, "", "", ""};
-        applyRow(out,
-                 {{0, "SSB", "USB", "USBC"},
-                  {1, "SSB", "LSB", "LSBC"},
-                  {2, "CW", "CW", ""},
-                  {3, "CW", "CW", ""},
-                  {4, "AM", "AM", ""},
-                  {5, "FM", "FM", ""},
-                  {6, "RTTY", "RTTY", "LSB"},
-                  {-2, "", "USB", "USBC"}},
-                 isDigit(c) ? c - '0' : -2, &none);
+        applyRow(out, t.readModes, isDigit(c) ? c - '0' : -2, t.readModeOther);
     }
     // A reply without a mode digit says nothing about the side band: it stays as it was.
     out.QrgToFldigi = true;
@@ -375,22 +325,13 @@ qsizetype findItem(const QByteArray& text, const char* name, bool asCommand) {
     }
 }
 
-void decodeSdrDx(const QByteArray& r, TrxReading& out) {
+void decodeSdrDx(const RigType& t, const QByteArray& r, TrxReading& out) {
     if (const qsizetype p = findItem(r, "freq:", false); p >= 0) {
         setFrequency(out, LeadingNumber(QByteArrayView(r).sliced(p + 5)));
         out.QrgToFldigi = true;
     }
     if (const qsizetype p = findItem(r, "mode:", false); p >= 0) {
-        static const ModeRow none{-1, "", "", ""};
-        applyRow(out,
-                 {{0, "AM", "AM", ""},
-                  {1, "AM", "AM", ""},
-                  {2, "FM", "FM", ""},
-                  {3, "SSB", "USB", "USBC"},
-                  {4, "SSB", "LSB", "LSBC"},
-                  {5, "CW", "CW", ""},
-                  {6, "CW", "CW", ""}},
-                 int(LeadingNumber(QByteArrayView(r).sliced(p + 5))), &none);
+        applyRow(out, t.readModes, int(LeadingNumber(QByteArrayView(r).sliced(p + 5))), t.readModeOther);
     }
     out.logRequest = findItem(r, "log:", true) >= 0;
 }
@@ -501,10 +442,10 @@ TrxReading DecodeReply(const DecodeContext& ctx, const QByteArray& reply) {
         decodeElecraft(ctx, reply, out);
         break;
     case RigProtocol::TenTec:
-        decodeOrion(reply, out);
+        decodeOrion(*t, reply, out);
         break;
     case RigProtocol::SdrDx:
-        decodeSdrDx(reply, out);
+        decodeSdrDx(*t, reply, out);
         break;
     case RigProtocol::Icom:
         decodeIcom(*t, ctx, reply, out);
