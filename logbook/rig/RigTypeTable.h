@@ -169,6 +169,14 @@ inline bool IsElecraft(int type) {
     return ProtocolOf(type) == RigProtocol::Elecraft;
 }
 
+// Whether the type has data modes of its own that its mode command sets from the transceiver's
+// RTTY and PSK options (an Icom with a data-mode setting, an Elecraft): the digital-mode window
+// then sets the radio's mode.
+inline bool SetsDataModes(int type) {
+    const RigType* r = RigTypeOf(type);
+    return r && (r->icomModeSet == IcomModeSet::DataSideBand || r->protocol == RigProtocol::Elecraft);
+}
+
 // The pop-up's items as the settings form stores them: "{P_No_TRX}" and each caption, separated by
 // carriage returns.
 const char* RigTypeItems();
