@@ -90,7 +90,9 @@ void ReplyFramer::frameText(Family f, const TRCVR::RigType& t, const Sink& sink)
 }
 
 void ReplyFramer::frameRecords(Family f, const TRCVR::RigType& t, const QByteArray& piece, const Sink& sink) {
-    const qsizetype length = f == Family::Yaesu5 ? 5 : stream_ == Stream::Port2 ? t.statusLength2 : t.statusLength;
+    const qsizetype length = f == Family::Yaesu5        ? 5
+                             : stream_ == Stream::Port2 ? t.statusLength2
+                                                        : t.statusLength;
     buffer_ += piece;
     if (stream_ == Stream::Relayed) {
         // The router relays byte by byte: every record's worth of bytes is one reply.

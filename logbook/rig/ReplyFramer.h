@@ -7,9 +7,9 @@
 #include <functional>
 
 // Cuts complete transceiver replies out of one stream of received bytes, by the rules of the
-// transceiver's protocol (the rig type's row), and hands each one on in arrival order. There are three streams:
-// transceiver 1's serial port, transceiver 2's serial port, and transceiver 1's bytes relayed one
-// at a time by the keyer router.
+// transceiver's protocol (its rig type's row), and hands each one on in arrival order. There are
+// three streams: transceiver 1's serial port, transceiver 2's serial port, and transceiver 1's
+// bytes relayed one at a time by the keyer router.
 //
 // Bytes arrive in any pieces (a serial read on Linux often holds part of a reply, or the end of one
 // and the start of the next), so every family is framed by its terminator or by counting bytes,

@@ -65,9 +65,7 @@ enum class IcomModeSet {
 
 // What a mode command carries for each kind of mode: CW (reverse off, on), RTTY (mapping off, on),
 // LSB, USB and any other mode.
-template <typename T> struct ModeCodes {
-    T cw, cwReverse, rtty, rttyMapped, lsb, usb, other;
-};
+template <typename T> struct ModeCodes { T cw, cwReverse, rtty, rttyMapped, lsb, usb, other; };
 
 // One code of a reply's mode field: the form's mode, fldigi's mode and the data side band
 // (nullptr: the side band stays as it was).
@@ -94,7 +92,8 @@ struct RigType {
     bool readsRelay = true;
 
     // ---- Frequency: the digits of the field both ways, and their order
-    int freqDigits = 0;        // digits of the set-frequency field (BCD digits, Icom and Yaesu); 0: as many as needed
+    // Digits of the frequency field both ways (BCD digits for Icom and Yaesu); 0: as many as needed.
+    int freqDigits = 0;
     bool freqLowFirst = false; // binary and BCD fields: least significant byte first
     const char* freqHead = ""; // text: what precedes the digits
     const char* freqEnd = "";  // text: what follows them
@@ -115,7 +114,7 @@ struct RigType {
     // ---- Binary Yaesu replies and mode commands
     YaesuField yaesuField = YaesuField::None;
     int modeByte = 0, modeMask = 0; // the reply byte (from 1) and bits of the mode
-    int modeOpcode = 0; // 0x0C: the mode in the fourth byte; 0x07: in the first
+    int modeOpcode = 0;             // 0x0C: the mode in the fourth byte; 0x07: in the first
     ModeCodes<int> modeBytes{};
     // A status record is this long on transceiver 1 and 2.
     int statusLength = 16, statusLength2 = 16;

@@ -38,8 +38,6 @@ extern int K3CurrentXmode, K3LastMenuNumber;
 // The K3's last CW buffer report said full (only the K3 reply handling changes it).
 extern bool K3CWBufferFull;
 
-// ---- Rig types: logbook/rig/RigTypeTable.h -----------------------------------------------------------
-
 // ---- Sessions ----------------------------------------------------------------------------------------
 // A start cancels what an earlier start or end of the same transceiver still had to do; its pauses
 // run on single-shot timers, so the caller returns at once.

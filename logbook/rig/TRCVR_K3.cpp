@@ -51,7 +51,8 @@ void sdr(WinMain& w, const QString& text) {
 
 // The K3's receiving state for an SdrDx program on transceiver 2 that follows it.
 void mirrorToSdr(WinMain& w, const K3Reply& r) {
-    if (!w.BevelTRX1->isChecked() || w.BevelTRX2->isHidden() || !Synch1To2 || !UsesSdrDxLink(TRXType2)) return;
+    if (!w.BevelTRX1->isChecked() || w.BevelTRX2->isHidden() || !Synch1To2 || !UsesSdrDxLink(TRXType2))
+        return;
     if (r.splitReported) sdr(w, r.splitOn ? QStringLiteral("split:1") : QStringLiteral("split:0"));
     if (r.centreReported) sdr(w, QStringLiteral("k3ifcenter:") + r.centre);
     if (r.widthReported) sdr(w, QStringLiteral("k3ifwidth:") + r.width);

@@ -37,11 +37,16 @@ QByteArray civ(int address, std::initializer_list<int> body) {
 
 template <typename T> T codeOf(const ModeCodes<T>& c, Kind k, const ModeOptions& o) {
     switch (k) {
-    case Kind::CW: return o.cwReverse ? c.cwReverse : c.cw;
-    case Kind::RTTY: return o.rttyMapping ? c.rttyMapped : c.rtty;
-    case Kind::LSB: return c.lsb;
-    case Kind::USB: return c.usb;
-    case Kind::Other: break;
+    case Kind::CW:
+        return o.cwReverse ? c.cwReverse : c.cw;
+    case Kind::RTTY:
+        return o.rttyMapping ? c.rttyMapped : c.rtty;
+    case Kind::LSB:
+        return c.lsb;
+    case Kind::USB:
+        return c.usb;
+    case Kind::Other:
+        break;
     }
     return c.other;
 }
