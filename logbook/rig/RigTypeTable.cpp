@@ -187,7 +187,6 @@ QList<RigType> BuiltInRigTypes() {
     t << icom(10, "IC-7800 (6Ah)", 0x6A, 5, "1A05010101", 80, 80, 80).icomModes(M::DataSideBand);
     t << icom(11, "IC-756 PRO III (6Eh)", 0x6E, 5, "1A054201", 80, 60, 80)
              .icomModes(M::DataCommand)
-             .icomPauses({0, 0, 0})
              .set(&RigType::civSetCommand, 0x00)
              .set(&RigType::civReadBack, false);
     t << Row(12, "FT-2000/FT-450/FT-950", P::YaesuText)
