@@ -126,6 +126,10 @@ TEST_F(WinK3Test, ThePanelAndTheFormShowTheRadiosModeAfterEachChange) {
         EXPECT_EQ(model().text("StaticModeA"), QLatin1String(s.panel));
         EXPECT_EQ(w->EditMode->text(), QLatin1String(s.form));
     }
+    // The panel's opening questions went out once, at the opening: neither a mode change nor the
+    // polls send them again.
+    EXPECT_EQ(radio.frames().count("RVM;"), 1);
+    EXPECT_EQ(radio.frames().count("OM;"), 1);
     w->tx->close();
 }
 
