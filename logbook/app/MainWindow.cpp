@@ -91,6 +91,12 @@ void SetReceiveQRGSource(std::function<QString()> source) {
     if (WinMain* w = Window()) w->RTTYReceiveQRG = std::move(source);
 }
 
+std::optional<bool> NetworkAvailable() {
+    const WinMain* w = Window();
+    if (!w || !w->networkAvailable) return std::nullopt;
+    return w->networkAvailable();
+}
+
 double ValueOf(const QString& text) {
     return WinMain::ValueOf(text);
 }

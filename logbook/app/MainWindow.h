@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QMainWindow;
 class WinMain;
@@ -62,6 +63,9 @@ double TrxQRG();
 // The save part: where a saved QSO takes the digital-mode window's receive frequency from (an
 // empty function: from nowhere).
 void SetReceiveQRGSource(std::function<QString()> source);
+// The frame's own network check (tests and benches set one); nothing while no window, or no check,
+// exists.
+std::optional<bool> NetworkAvailable();
 // A number as the form's fields read it: leading blanks, then digits with one point; 0 for none.
 double ValueOf(const QString& text);
 
