@@ -5,7 +5,8 @@
 // and, by its class, the one part of the window they serve (its own header included beside this
 // one). Each is null while no main window exists, so a caller checks once and never crashes between
 // windows. Editing a part's header then recompiles that part's folder and logbook/app, not every
-// window of the program.
+// window of the program. What a subsystem starts on another part (the entry form's call analysis,
+// a command to the transceiver) is a function here, so it need not include that part's header.
 
 #include "logbook/app/WinMain_Form.h"
 #include "logbook/app/WinMain_State.h"
