@@ -6,10 +6,6 @@ using namespace winconfig_rows;
 
 namespace {
 
-using K = FormKind;
-constexpr const char* LT = "L T";
-constexpr const char* TP = "TabPanel1";
-
 const FormDesign kCWRows[] = {
     {.name = "StaticText11", .kind = K::Label, .rect = {29, 46, 80, 20}, .anchors = LT, .tab = 0,
      .parent = TP, .page = kCW, .font = F12, .flags = FormFlag::Disabled, .align = kRight,

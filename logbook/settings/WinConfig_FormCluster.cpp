@@ -17,10 +17,6 @@ constexpr FormListDesign kListCalls{.columns = 1,
                                     .editable = "0",
                                     .flags = FormListFlag::DragReorder | FormListFlag::MultiSelect};
 
-using K = FormKind;
-constexpr const char* LT = "L T";
-constexpr const char* TP = "TabPanel1";
-
 const FormDesign kClusterRows[] = {
     {.name = "GroupBox3", .kind = K::GroupBox, .rect = {400, 57, 360, 226}, .anchors = LT, .tab = 10, .parent = TP,
      .page = kCluster, .font = F12, .text = "Telnet"},

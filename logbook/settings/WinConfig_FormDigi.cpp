@@ -6,10 +6,6 @@ using namespace winconfig_rows;
 
 namespace {
 
-using K = FormKind;
-constexpr const char* LT = "L T";
-constexpr const char* TP = "TabPanel1";
-
 const FormDesign kDigiRows[] = {
     {.name = "GroupBox17", .kind = K::GroupBox, .rect = {40, 47, 260, 130}, .anchors = LT, .tab = 0,
      .parent = TP, .page = kDigi, .font = F10, .text = "RTTY"},

@@ -12,10 +12,6 @@ constexpr FormListDesign kListExCalls{.columns = 3,
                                       .flags = FormListFlag::Heading | FormListFlag::Sortable |
                                                FormListFlag::DragReorder};
 
-using K = FormKind;
-constexpr const char* LT = "L T";
-constexpr const char* TP = "TabPanel1";
-
 const FormDesign kWindowRows[] = {
     {.name = "PushSave", .kind = K::PushButton, .rect = {617, 422, 80, 20}, .anchors = LT, .tab = 1, .font = F12,
      .flags = FormFlag::Default, .text = "{B_Save}"},

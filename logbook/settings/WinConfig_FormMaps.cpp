@@ -6,10 +6,6 @@ using namespace winconfig_rows;
 
 namespace {
 
-using K = FormKind;
-constexpr const char* LT = "L T";
-constexpr const char* TP = "TabPanel1";
-
 const FormDesign kMapsRows[] = {
     {.name = "GroupBox11", .kind = K::GroupBox, .rect = {47, 63, 314, 280}, .anchors = LT, .tab = 33, .parent = TP,
      .page = kMaps, .font = F12, .text = "Google Earth"},

@@ -79,10 +79,6 @@ constexpr FormListDesign kListModes{.columns = 3,
                                     .checks = "1",
                                     .flags = FormListFlag::Heading | FormListFlag::DragReorder};
 
-using K = FormKind;
-constexpr const char* LT = "L T";
-constexpr const char* TP = "TabPanel1";
-
 const FormDesign kQrgsRows[] = {
     {.name = "ListQRG", .kind = K::ListBox, .rect = {78, 54, 441, 198}, .anchors = LT, .tab = 11, .parent = TP,
      .page = kQrgs, .font = F12, .list = &kListQRG},

@@ -15,10 +15,6 @@ constexpr FormListDesign kListRig{.columns = 2,
                                   .right = "0",
                                   .rightOffset = 10};
 
-using K = FormKind;
-constexpr const char* LT = "L T";
-constexpr const char* TP = "TabPanel1";
-
 const FormDesign kQslRows[] = {
     {.name = "GroupBox4", .kind = K::GroupBox, .rect = {41, 52, 351, 199}, .anchors = LT, .tab = 14, .parent = TP,
      .page = kLotw, .font = F12, .text = "{T_LoTW_Download}"},

@@ -6,10 +6,6 @@ using namespace winconfig_rows;
 
 namespace {
 
-using K = FormKind;
-constexpr const char* LT = "L T";
-constexpr const char* TP = "TabPanel1";
-
 const FormDesign kTrxRows[] = {
     {.name = "GroupBox1", .kind = K::GroupBox, .rect = {373, 60, 355, 330}, .anchors = LT, .tab = 0, .parent = TP,
      .page = kTrx1, .font = F12, .text = "{T_Serial_Port}"},
