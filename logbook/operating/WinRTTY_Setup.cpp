@@ -127,7 +127,7 @@ int activeRigType(const MainWindowFace* w) {
 }
 
 bool setsMode(int type) {
-    return type == 8 || type == 10 || type == 14;
+    return TRCVR::SetsDataModes(type);
 }
 
 } // namespace

@@ -32,7 +32,7 @@ WinMain_RigPorts* App_Transceiver::rig() {
 bool App_Transceiver::menu_TransceiverReInit_Action() {
     if (rig()) {
         rig()->TXPortInit();
-        if (rig()->CW_Interface_Org == 2) rig()->InitCW();
+        if (rig()->CW_Interface_Org == WinMain_RigPorts::CWK3) rig()->InitCW();
     }
     return false;
 }
