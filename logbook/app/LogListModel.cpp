@@ -192,6 +192,11 @@ QSO LogListModel::RowQSO(int row) const {
     return q;
 }
 
+LogListModel::FormRow LogListModel::RowForForm(int row) const {
+    namespace C = DBModul::LogColumn;
+    return {RowQSO(row), Cell(row, C::time), Cell(row, C::cq), Cell(row, C::itu)};
+}
+
 void LogListModel::FillQSO(QSO& q, const std::function<QString(int column)>& cell) {
     using namespace DBModul::LogColumn;
     const auto number = [](const QString& text) { return int(BandMapEntry::LeadingNumber(text)); };

@@ -57,6 +57,13 @@ public:
     // fields. FillQSO does the same from any reader of the log's columns, into `q`'s own country.
     QSO RowQSO(int row) const;
     static void FillQSO(QSO& q, const std::function<QString(int column)>& cell);
+    // A row as the QSO form takes it: the record, and the cells a QSO cannot hold as the list
+    // shows them: the time cell, and the zone cells (an empty one is no zone, not zone 0).
+    struct FormRow {
+        QSO qso;
+        QString time, cq, itu;
+    };
+    FormRow RowForForm(int row) const;
 
     // ---- Sort state -------------------------------------------------------------------------------
     // The sorted column (-1 none) and its direction (1 ascending, -1 descending).

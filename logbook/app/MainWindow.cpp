@@ -5,6 +5,15 @@
 
 namespace MainWindow {
 
+namespace {
+
+// Every face is a main window's own: WinMain is the only class that may make one.
+WinMain& whole(MainWindowFace& face) {
+    return static_cast<WinMain&>(face);
+}
+
+} // namespace
+
 WinMain* Window() {
     App* app = App::instance();
     return app ? app->mainWindow() : nullptr;
@@ -29,5 +38,67 @@ template WinMain_LogFile* Get<WinMain_LogFile>();
 template WinMain_Save* Get<WinMain_Save>();
 template WinMain_Entry* Get<WinMain_Entry>();
 template WinMain_Frame* Get<WinMain_Frame>();
+
+void CallFieldLeft(MainWindowFace& window) {
+    whole(window).EditCallLostFocus();
+}
+
+void CheckIfNew(MainWindowFace& window) {
+    whole(window).CheckIfNew();
+}
+
+void ClearForm(MainWindowFace& window) {
+    whole(window).ClearForm();
+}
+
+void CallFieldLeft() {
+    if (WinMain* w = Window()) w->EditCallLostFocus();
+}
+
+void CheckIfNew() {
+    if (WinMain* w = Window()) w->CheckIfNew();
+}
+
+int NextTuneSequence() {
+    WinMain* w = Window();
+    return w ? ++w->TuneSequence : 0;
+}
+
+int TuneSequence() {
+    const WinMain* w = Window();
+    return w ? w->TuneSequence : 0;
+}
+
+bool Mark(const QString& item) {
+    const WinMain* w = Window();
+    return w && w->mark(item);
+}
+
+void SetColours() {
+    if (WinMain* w = Window()) w->SetColours();
+}
+
+void TRXWrite(const QByteArray& command) {
+    if (WinMain* w = Window()) w->TRXWrite(command);
+}
+
+double TrxQRG() {
+    const WinMain* w = Window();
+    return w ? w->TrxQRG : 0;
+}
+
+void SetReceiveQRGSource(std::function<QString()> source) {
+    if (WinMain* w = Window()) w->RTTYReceiveQRG = std::move(source);
+}
+
+std::optional<bool> NetworkAvailable() {
+    const WinMain* w = Window();
+    if (!w || !w->networkAvailable) return std::nullopt;
+    return w->networkAvailable();
+}
+
+double ValueOf(const QString& text) {
+    return WinMain::ValueOf(text);
+}
 
 } // namespace MainWindow

@@ -1,5 +1,10 @@
 #pragma once
 
+// The whole main window. It includes every part's header (they are its base classes), so a file
+// that includes it is recompiled whenever any part changes. Outside logbook/app only the parts' own
+// files include it, and files that hold the window as one object, each saying why on the line above;
+// every other subsystem reaches the window through MainWindow.h and its own part's header.
+
 #include "common/ui/FormControls.h"
 #include "common/ui/MenuTarget.h"
 #include "logbook/app/App.h"

@@ -8,6 +8,7 @@
 #include "logbook/app/WinMain_Form.h"
 
 #include "common/records/QSO.h"
+#include "logbook/app/LogListModel.h"
 
 #include <QList>
 #include <QPalette>
@@ -52,6 +53,8 @@ public:
     std::function<QString()> RTTYReceiveQRG;
     // The QSO that the form describes (Save's field table), its date-time with `seconds`.
     QSO FormToQSO(int seconds, bool trimManagerAndPower);
+    // The other way: a logged row into the form's fields, for the edit of one QSO.
+    void QSOToForm(const LogListModel::FormRow& row);
     // The log list's query by the view mode (`PopLog`), with the first instant of the UTC year.
     void SetLogQueryByViewMode();
     // Log list

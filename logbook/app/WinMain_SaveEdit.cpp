@@ -73,33 +73,40 @@ bool WinMain_Save::menu_QSOEditQSO_Action() {
     EditDate->setEnabled(true);
     EditTime->setEnabled(true);
     w().IDtoEdit = int(EditIDs.first());
-    auto cell = [&](int c) { return ListLog->cell(row, c); };
-    EditDate->setText(Stringfunktionen::LogDate(cell(LogColumn::datetime)));
-    EditTime->setText(cell(LogColumn::time));
-    EditCall->setText(cell(LogColumn::callsign));
-    EditQRG->setText(cell(LogColumn::qrg));
-    EditMode->setText(cell(LogColumn::mode));
-    EditRSTTX->setText(cell(LogColumn::rsttx));
-    EditRSTRX->setText(cell(LogColumn::rstrx));
-    EditQSL->setText(cell(LogColumn::qsl));
-    EditLW->setText(cell(LogColumn::lotwqsl));
-    EditeQSL->setText(cell(LogColumn::eqsl));
-    EditState->setText(cell(LogColumn::state));
-    EditNote->setText(cell(LogColumn::note));
-    EditLocator->setText(cell(LogColumn::locator));
-    EditManager->setText(cell(LogColumn::manager));
-    EditIota->setText(cell(LogColumn::iota));
-    EditName->setText(cell(LogColumn::name));
-    EditQTH->setText(cell(LogColumn::qth));
+    QSOToForm(ListLog->listModel()->RowForForm(row));
+    EditCall->setFocus();
+    EditCall->setCursorPosition(int(EditCall->text().size()));
+    return true;
+}
+
+void WinMain_Save::QSOToForm(const LogListModel::FormRow& row) {
+    const QSO& q = row.qso;
+    EditDate->setText(Stringfunktionen::LogDate(q.DateTime));
+    EditTime->setText(row.time);
+    EditCall->setText(q.Callsign);
+    EditQRG->setText(q.QRG);
+    EditMode->setText(q.Mode);
+    EditRSTTX->setText(q.rstTX);
+    EditRSTRX->setText(q.rstRX);
+    EditQSL->setText(q.QSL);
+    EditLW->setText(q.LotWQSL);
+    EditeQSL->setText(q.eQSL);
+    EditState->setText(q.State);
+    EditNote->setText(q.note);
+    EditLocator->setText(q.Locator);
+    EditManager->setText(q.Manager);
+    EditIota->setText(q.Iota);
+    EditName->setText(q.Name);
+    EditQTH->setText(q.QTH);
     // The stored zones, not the country's defaults that the call analysis wrote: saving a change of
     // another field must not reset zones the operator once corrected.
-    if (!cell(LogColumn::cq).isEmpty()) EditCQ->setText(cell(LogColumn::cq));
-    if (!cell(LogColumn::itu).isEmpty()) EditITU->setText(cell(LogColumn::itu));
-    StaticCounty2->setText(cell(LogColumn::county));
-    StaticCounty1->setVisible(!cell(LogColumn::county).isEmpty());
+    if (!row.cq.isEmpty()) EditCQ->setText(row.cq);
+    if (!row.itu.isEmpty()) EditITU->setText(row.itu);
+    StaticCounty2->setText(q.County);
+    StaticCounty1->setVisible(!q.County.isEmpty());
 
     // Satellite
-    const QString sat = cell(LogColumn::satname);
+    const QString sat = q.SatName;
     PopSatName->setCurrentIndex(0);
     if (!sat.isEmpty()) {
         for (int i = 1; i < PopSatName->count(); ++i)
@@ -109,11 +116,11 @@ bool WinMain_Save::menu_QSOEditQSO_Action() {
             }
         PopSatMode->setCurrentIndex(-1);
         for (int i = 0; i < PopSatMode->count(); ++i)
-            if (PopSatMode->itemText(i).compare(cell(LogColumn::satmode), Qt::CaseInsensitive) == 0) {
+            if (PopSatMode->itemText(i).compare(q.SatMode, Qt::CaseInsensitive) == 0) {
                 PopSatMode->setCurrentIndex(i);
                 break;
             }
-        const int b = DXCC::mBandtox(cell(LogColumn::satrxband));
+        const int b = DXCC::mBandtox(q.SatRxBand);
         int r = -1;
         if (b >= 1 && b <= 10)
             r = b - 1;
@@ -125,7 +132,7 @@ bool WinMain_Save::menu_QSOEditQSO_Action() {
     }
 
     // Power
-    const QString power = cell(LogColumn::power);
+    const QString power = q.Power;
     if (WinMain::ValueOf(power) > 0 && power.compare(QLatin1String("2xQRP"), Qt::CaseInsensitive) != 0) {
         ComboPower->setCurrentIndex(-1);
         ComboPower->setEditText(power);
@@ -137,9 +144,6 @@ bool WinMain_Save::menu_QSOEditQSO_Action() {
                 break;
             }
     }
-    EditCall->setFocus();
-    EditCall->setCursorPosition(int(EditCall->text().size()));
-    return true;
 }
 
 // ---- Cancel ----------------------------------------------------------------------------------------------

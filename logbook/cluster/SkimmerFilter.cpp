@@ -2,7 +2,7 @@
 
 #include "common/platform/Clock.h"
 #include "common/records/DXCC.h"
-#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_SpotQueries.h"
 
 #include <QHash>
 #include <QTimeZone>
@@ -123,16 +123,6 @@ void RemoveOlderThan(Rows& rows, const QDateTime& nowUtc, int minutes) {
 
 namespace DxMarathon {
 
-namespace {
-
-bool noneSince(const QString& condition, const DBModul::Values& values) {
-    const std::optional<DBModul::RecordSet> rows = DBModul::Query(
-        QStringLiteral("SELECT 1 FROM logbook WHERE %1 AND datetime >= ? LIMIT 1").arg(condition), values);
-    return rows && rows->rowCount() == 0;
-}
-
-} // namespace
-
 QString YearStart() {
     const QDate today = Clock::nowUtc().date();
     return QStringLiteral("%1-01-01 00:00:00").arg(today.year(), 4, 10, QLatin1Char('0'));
@@ -140,22 +130,22 @@ QString YearStart() {
 
 bool DxNewThisYear(bool marking, int country) {
     if (!marking || country == 0) return false;
-    return noneSince(QStringLiteral("dxccadif = ?"), {country, YearStart()});
+    return DBModul::NoCountryQSOSince(country, YearStart());
 }
 
 bool ZoneNewThisYear(bool marking, int zone) {
     if (!marking || zone == 0) return false;
-    return noneSince(QStringLiteral("cq = ?"), {zone, YearStart()});
+    return DBModul::NoZoneQSOSince(zone, YearStart());
 }
 
 bool DxNewThisYearBand(bool marking, int country, const QString& band) {
     if (!marking || country == 0) return false;
-    return noneSince(QStringLiteral("band = ? AND dxccadif = ?"), {band, country, YearStart()});
+    return DBModul::NoCountryQSOOnBandSince(country, band, YearStart());
 }
 
 bool ZoneNewThisYearBand(bool marking, int zone, const QString& band) {
     if (!marking || zone == 0) return false;
-    return noneSince(QStringLiteral("band = ? AND cq = ?"), {band, zone, YearStart()});
+    return DBModul::NoZoneQSOOnBandSince(zone, band, YearStart());
 }
 
 } // namespace DxMarathon

@@ -3,85 +3,13 @@
 // parameter; without a log nothing is asked and nothing is shown, and the status reads empty.
 #include "logbook/cluster/SpotAnalysis.h"
 
-#include "common/platform/Logging.h"
 #include "logbook/db/DBModul.h"
-
-#include <SQLiteCpp/SQLiteCpp.h>
-
-#include <array>
+#include "logbook/db/DBModul_SpotQueries.h"
 
 namespace {
 
 bool logOpen() {
     return DBModul::DBase() != nullptr;
-}
-
-QString modeClassCondition(int modeClass);
-
-// The one statement of the pass, by mode class and with or without the year queries.
-const char* statement(int modeClass, bool marathon) {
-    static const std::array<std::array<QByteArray, 2>, 4> texts = [] {
-        std::array<std::array<QByteArray, 2>, 4> t;
-        for (int c = 0; c < 4; ++c)
-            for (int m = 0; m < 2; ++m) {
-                QString sql =
-                    QStringLiteral(
-                        "select (select count(*) from logbook where callsign = ?1 and band = ?2 and ") +
-                    modeClassCondition(c) +
-                    QStringLiteral("), (select info from dxlist where dxcc = ?3), "
-                                   "(select count(*) from logbook where iota = ?4), "
-                                   "(select count(*) from logbook where iota = ?4 and "
-                                   "(qsl in ('R','X') or lotwqsl = 'X'))");
-                if (m)
-                    sql += QStringLiteral(
-                        ", not exists(select 1 from logbook where dxccadif = ?5 and datetime >= ?7), "
-                        "not exists(select 1 from logbook where band = ?2 and dxccadif = ?5 and datetime >= "
-                        "?7), "
-                        "not exists(select 1 from logbook where cq = ?6 and datetime >= ?7), "
-                        "not exists(select 1 from logbook where band = ?2 and cq = ?6 and datetime >= ?7)");
-                t[size_t(c)][size_t(m)] = sql.toUtf8();
-            }
-        return t;
-    }();
-    return texts[size_t(qBound(0, modeClass, 3))][marathon ? 1 : 0].constData();
-}
-
-// Runs the statement on the log, kept prepared while the log stays connected (the terminal closes
-// it after the lines of each read); nothing when the log cannot be read.
-std::optional<std::array<QVariant, 8>> askOnce(const char* sql, const DBModul::Values& values, int columns) {
-    if (!DBModul::OpenDB()) return std::nullopt;
-    DBModul::LogDatabase& db = *DBModul::DBase();
-    try {
-        SQLite::Statement& st = db.Prepared(sql);
-        DBModul::LogDatabase::Bind(st, values);
-        std::optional<std::array<QVariant, 8>> out;
-        if (st.executeStep()) {
-            out.emplace();
-            for (int i = 0; i < columns; ++i) {
-                const SQLite::Column c = st.getColumn(i);
-                (*out)[size_t(i)] =
-                    c.isText() ? QVariant(QString::fromUtf8(c.getText())) : QVariant(qint64(c.getInt64()));
-            }
-        }
-        st.reset();
-        return out;
-    } catch (const SQLite::Exception& e) {
-        qCDebug(lcCluster) << "status query failed:" << e.what();
-        return std::nullopt;
-    }
-}
-
-// The logged mode by the status string's own rule, so a call worked in FT8 or AM counts as the
-// country's cell does.
-QString modeClassCondition(int modeClass) {
-    switch (modeClass) {
-    case 1:
-        return QStringLiteral("upper(mode) = 'CW'");
-    case 3:
-        return QStringLiteral("upper(mode) in ('SSB','FM','AM','LSB','USB')");
-    default:
-        return QStringLiteral("upper(mode) not in ('CW','SSB','FM','AM','LSB','USB')");
-    }
 }
 
 QChar cell(const QString& status, int band, int modeClass) {
@@ -109,7 +37,7 @@ bool any(const QString& status, bool (*test)(QChar)) {
 namespace SpotPipeline {
 void AskLog(SpotAnalysis& a, const SpotOptions& o, bool changeSound, bool marathon, bool readStatus);
 void EndOfLines() {
-    if (DBModul::LogDatabase* db = DBModul::DBase()) db->Close();
+    DBModul::EndOfSpotLines();
 }
 
 } // namespace SpotPipeline
@@ -224,13 +152,15 @@ void AskLog(SpotAnalysis& a, const SpotOptions& o, bool changeSound, bool marath
     }
     const bool call = a.band > 0 && a.modeClass > 0;
     const bool iota = !a.iotaRef.trimmed().isEmpty();
-    DBModul::Values values{
-        call ? QVariant(a.dxCall.toUpper()) : QVariant(), a.bandName,
-        !readStatus || a.dxCountry.DXCC == QLatin1String("??") ? QVariant() : QVariant(a.dxCountry.DXCC),
-        iota ? QVariant(a.iotaRef) : QVariant()};
-    if (marathon) values.insert(values.end(), {a.dxCountry.ADIF, a.dxCountry.Zone, DxMarathon::YearStart()});
-    const std::optional<std::array<QVariant, 8>> rs =
-        askOnce(statement(a.modeClass, marathon), values, marathon ? 8 : 4);
+    DBModul::SpotQuestion question{.call = call ? QVariant(a.dxCall.toUpper()) : QVariant(),
+                                   .band = a.bandName,
+                                   .countryKey = !readStatus || a.dxCountry.DXCC == QLatin1String("??")
+                                                     ? QVariant()
+                                                     : QVariant(a.dxCountry.DXCC),
+                                   .iota = iota ? QVariant(a.iotaRef) : QVariant(),
+                                   .modeClass = a.modeClass};
+    if (marathon) question.year = {a.dxCountry.ADIF, a.dxCountry.Zone, DxMarathon::YearStart()};
+    const std::optional<std::array<QVariant, 8>> rs = DBModul::AskSpotLog(question);
     const bool answered = rs.has_value();
     auto number = [&](int i) { return answered ? (*rs)[size_t(i)].toLongLong() : 0; };
     if (call && number(0) > 0) {

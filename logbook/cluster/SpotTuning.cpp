@@ -3,15 +3,14 @@
 
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the entry part, the frame, the rig part
-// and the window as a widget.
-#include "logbook/app/WinMain.h"
 #include "logbook/cluster/SpotTextView.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/rig/TRCVR.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
@@ -34,11 +33,11 @@ QElapsedTimer& monotonic() {
 }
 qint64 gLastSent = -kAfterMs;
 
-// Runs `step` after `ms` while tuning `seq` is the newest one.
-void later(WinMain* w, int ms, int seq, std::function<void()> step) {
-    QPointer<WinMain> guard(w);
+// Runs `step` after `ms` while tuning `seq` is the newest one of the window it was taken on.
+void later(QMainWindow* w, int ms, int seq, std::function<void()> step) {
+    QPointer<QMainWindow> guard(w);
     QTimer::singleShot(ms, w, [guard, seq, step = std::move(step)] {
-        if (guard && seq == guard->TuneSequence) step();
+        if (guard && guard == MainWindow::Widget() && seq == MainWindow::TuneSequence()) step();
     });
 }
 
@@ -79,7 +78,7 @@ QString FormCall(const QString& cell) {
 
 void FillFormFromSpot(const QString& call, const QString& qrgText, const QString& modeWord,
                       const QString& iota) {
-    WinMain* w = MainWindow::Window();
+    MainWindowFace* w = MainWindow::Face();
     if (!w) return;
     for (QLineEdit* f : {w->EditNote, w->EditName, w->EditQTH, w->EditIota, w->EditManager, w->EditState})
         if (f) f->clear();
@@ -91,13 +90,14 @@ void FillFormFromSpot(const QString& call, const QString& qrgText, const QString
     if (w->EditMode && w->EditMode->text() != modeWord) w->EditMode->setText(modeWord);
     setText(w->EditCall, call);
     FLdigi::FldigiCommand << QStringLiteral("SendCallsign");
-    w->EditCallLostFocus();
-    if (w->mark(QStringLiteral("LogSpeakcallcheckresults"))) w->CheckIfNew();
+    MainWindow::CallFieldLeft();
+    if (MainWindow::Mark(QStringLiteral("LogSpeakcallcheckresults"))) MainWindow::CheckIfNew();
     if (w->EditMode && w->EditMode->text() == QLatin1String("PSK"))
         w->EditMode->setText(QStringLiteral("PSK31"));
-    w->show();
-    w->raise();
-    w->activateWindow();
+    QMainWindow* window = MainWindow::Widget();
+    window->show();
+    window->raise();
+    window->activateWindow();
     if (w->EditNote) {
         w->EditNote->setFocus();
         w->EditNote->setCursorPosition(qMin(99, int(w->EditNote->text().size())));
@@ -109,7 +109,8 @@ void TuneToSpot(double kHz, const QString& modeWord) {
 }
 
 void TuneToSpot(double kHz, const QString& modeWord, std::function<void()> then) {
-    WinMain* w = MainWindow::Window();
+    MainWindowFace* face = MainWindow::Face();
+    QMainWindow* w = MainWindow::Widget();
     if (kHz <= 100 || !w) {
         if (then) then();
         return;
@@ -118,16 +119,16 @@ void TuneToSpot(double kHz, const QString& modeWord, std::function<void()> then)
     // The transceiver is chosen once: both commands go to the one whose type decided their order,
     // even when the operator switches transceivers during the pause.
     int trx = 0, type = -1;
-    if (w->BevelTRX1 && w->BevelTRX1->isChecked()) {
+    if (face->BevelTRX1 && face->BevelTRX1->isChecked()) {
         trx = 1;
         type = TRCVR::TRXType;
-    } else if (w->BevelTRX2 && w->BevelTRX2->isChecked()) {
+    } else if (face->BevelTRX2 && face->BevelTRX2->isChecked()) {
         trx = 2;
         type = TRCVR::TRXType2;
     }
     // Each pick counts; the steps of an earlier one still waiting give way, so the commands of two
     // picks never interleave, and a pick's first command keeps 60 ms after the last one sent.
-    const int seq = ++w->TuneSequence;
+    const int seq = MainWindow::NextTuneSequence();
     if (type < 0) {
         later(w, kAfterMs, seq, [then] {
             if (then) then();
@@ -173,7 +174,7 @@ void PickSpot(const SpotRow& row) {
 }
 
 bool PickTextLine(const QString& line, const QString& selected) {
-    WinMain* w = MainWindow::Window();
+    const MainWindowFace* w = MainWindow::Face();
     if (selected.isEmpty() || (w && w->QSOedit)) return false;
     // The line is a copy: lines appended during the pauses do not change it. The grid flag and the
     // main window's state count as they are after the pauses.

@@ -13,11 +13,8 @@
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-#include "logbook/cluster/BandMapEntry.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the rig part, the entry part, the frame
-// and the window as a widget.
-#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/cluster/BandMapEntry.h"
 #include "logbook/cluster/ClusterWindows.h"
 #include "logbook/cluster/SpotTuning.h"
 #include "logbook/cluster/WinAddBandMap.h"
@@ -49,8 +46,8 @@ bool drawn(int band) {
 }
 
 double fieldKHz() {
-    WinMain* w = MainWindow::Window();
-    return w ? WinMain::ValueOf(w->EditQRG->text()) : 0;
+    const MainWindowFace* w = MainWindow::Face();
+    return w ? MainWindow::ValueOf(w->EditQRG->text()) : 0;
 }
 
 void deleteMap() {
@@ -318,8 +315,7 @@ void WinBandMap::DrawTRX() {
     const double field = fieldKHz();
     active_xBand = DXCC::QRGtoxBand(field);
     if (!drawn(active_xBand) || !CanMap->scale.exists || CanMap->scale.band != active_xBand) return;
-    WinMain* w = MainWindow::Window();
-    const double trx = w ? w->TrxQRG : 0;
+    const double trx = MainWindow::TrxQRG();
     const BandMapCanvas::Scale& s = CanMap->scale;
     CanMap->marker = MarkerOf(trx, DXCC::QRGtoxBand(trx), field, active_xBand, s.range.origin, s.ppk, s.height);
     CanMap->hasMarker = true;
@@ -343,7 +339,7 @@ void WinBandMap::SpotsChanged() {
 void WinBandMap::TimerRemove_Action() {
     const int minutes = LifetimeMinutes(PopTime->currentIndex());
     if (minutes <= 0) return;
-    WinMain* w = MainWindow::Window();
+    const MainWindowFace* w = MainWindow::Face();
     Sweep(dx, SortArray, CutOff(Clock::now(), w ? w->UTCOffset : 0, minutes));
     if (TableShowing()) PushUpdate();
     DrawSpots();
@@ -369,7 +365,7 @@ void WinBandMap::MapClick(bool master, std::vector<DxSpot>& list, int band, int 
     }
     if (!drawn(band)) return;
     double f = ClickFrequency(DXCC::qrg[band][1], ppk, layerY);
-    WinMain* w = MainWindow::Window();
+    MainWindowFace* w = MainWindow::Face();
     QString line;
     if (const int hit = HitTest(list, band, x, layerY); hit >= 0 && w) {
         const DxSpot s = list[std::size_t(hit)];
@@ -379,11 +375,11 @@ void WinBandMap::MapClick(bool master, std::vector<DxSpot>& list, int band, int 
         f = s.qrg;
         w->EditCall->setFocus();
         if (master) {
-            w->EditCallLostFocus();
-            if (w->mark(QStringLiteral("LogSpeakcallcheckresults"))) w->CheckIfNew();
+            MainWindow::CallFieldLeft();
+            if (MainWindow::Mark(QStringLiteral("LogSpeakcallcheckresults"))) MainWindow::CheckIfNew();
         }
-        w->show();
-        w->raise();
+        MainWindow::Widget()->show();
+        MainWindow::Widget()->raise();
         if (App* app = App::instance()) app->WinMainIsHidden = false;
     }
     const QString m = DXCC::QRGtoMode(f);

@@ -1,18 +1,12 @@
 #include "logbook/imports/LogSnapshot.h"
 
-#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_ImportQueries.h"
 #include "logbook/formats/ImportRules.h"
 
 namespace Imports {
 
 std::optional<QHash<QString, QString>> ReadStatusCache() {
-    const auto rs = DBModul::Query(QStringLiteral("select dxcc, info from dxlist"));
-    if (!rs) return std::nullopt;
-    QHash<QString, QString> cache;
-    cache.reserve(rs->rowCount());
-    for (int r = 0; r < rs->rowCount(); ++r)
-        cache.insert(rs->text(r, 0), rs->text(r, 1));
-    return cache;
+    return DBModul::CountryStatusTexts();
 }
 
 namespace {
@@ -28,30 +22,26 @@ bool isAscii(std::string_view text) {
 }
 
 std::optional<QSet<QString>> readKeys(bool minute) {
-    // Counted first, so the set is sized once.
-    qint64 rows = 0;
-    if (!DBModul::ForEachRow(QStringLiteral("select count(*) from logbook"),
-                             [&](const DBModul::RowView& row) { rows = row.text(0).toLongLong(); }))
-        return std::nullopt;
+    const std::optional<qint64> rows = DBModul::LoggedQSOCount();
+    if (!rows) return std::nullopt;
     QSet<QString> keys;
-    keys.reserve(qsizetype(qMin<qint64>(rows, 1 << 24)));
+    keys.reserve(qsizetype(qMin<qint64>(*rows, 1 << 24)));
     std::string ascii;
-    const bool ok = DBModul::ForEachRow(
-        QStringLiteral("select callsign, band, mode, datetime from logbook"), [&](const DBModul::RowView& row) {
-            const auto call = row.utf8(0), band = row.utf8(1), mode = row.utf8(2), at = row.utf8(3);
-            if (call && band && mode && at && isAscii(*call) && isAscii(*band) && isAscii(*mode) &&
-                isAscii(*at)) {
-                // Plain ASCII, the usual case: its bytes are its characters, so the key is put
-                // together from the stored bytes and converted once.
-                ascii.assign(*call).append(1, char(kSeparator)).append(*band).append(1, char(kSeparator));
-                ascii.append(*mode).append(1, char(kSeparator));
-                ascii.append(minute ? at->substr(0, 16) : *at);
-                keys.insert(QString::fromLatin1(ascii.data(), qsizetype(ascii.size())));
-                return;
-            }
-            const QString c = row.text(0), b = row.text(1), m = row.text(2), d = row.text(3);
-            keys.insert(minute ? ImportRules::MinuteKey(c, b, m, d) : ImportRules::ExactKey(c, b, m, d));
-        });
+    const bool ok = DBModul::ForEachQSOKey([&](const DBModul::RowView& row) {
+        const auto call = row.utf8(0), band = row.utf8(1), mode = row.utf8(2), at = row.utf8(3);
+        if (call && band && mode && at && isAscii(*call) && isAscii(*band) && isAscii(*mode) &&
+            isAscii(*at)) {
+            // Plain ASCII, the usual case: its bytes are its characters, so the key is put
+            // together from the stored bytes and converted once.
+            ascii.assign(*call).append(1, char(kSeparator)).append(*band).append(1, char(kSeparator));
+            ascii.append(*mode).append(1, char(kSeparator));
+            ascii.append(minute ? at->substr(0, 16) : *at);
+            keys.insert(QString::fromLatin1(ascii.data(), qsizetype(ascii.size())));
+            return;
+        }
+        const QString c = row.text(0), b = row.text(1), m = row.text(2), d = row.text(3);
+        keys.insert(minute ? ImportRules::MinuteKey(c, b, m, d) : ImportRules::ExactKey(c, b, m, d));
+    });
     if (!ok) return std::nullopt;
     return keys;
 }

@@ -2,8 +2,7 @@
 
 #include "common/platform/Clock.h"
 #include "common/records/RecordsSettings.h"
-#include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/db/DBModul_Links.h"
 #include "logbook/formats/AdifSettings.h"
 
@@ -11,8 +10,7 @@
 
 OwnStation OwnStation::current() {
     OwnStation s;
-    App* app = App::instance();
-    const WinMain* w = app ? app->mainWindow() : nullptr;
+    const MainWindowFace* w = MainWindow::Face();
     s.MyCall = AdifSettings::current().MyCall;
     s.DistancesIn = RecordsSettings::current().DistancesIn;
     if (w) {

@@ -12,18 +12,18 @@
 #include "logbook/app/App.h"
 #include "logbook/app/LogListModel.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the frame and the online part.
-#include "logbook/app/WinMain.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Clublog.h"
 #include "logbook/db/DBModul_Links.h"
 #include "logbook/formats/ADIF.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/online/ThreadFileUpload.h"
 
 #include <QElapsedTimer>
+#include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -61,8 +61,8 @@ QString host() {
 }
 
 bool networkUp() {
-    WinMain* w = MainWindow::Window();
-    return w && w->networkAvailable ? w->networkAvailable() : NetworkStatus::available();
+    if (const std::optional<bool> up = MainWindow::NetworkAvailable()) return *up;
+    return NetworkStatus::available();
 }
 
 // Automatic requests (real-time saves, edits, deletions, the log opening) wait after a refusal of
@@ -80,7 +80,7 @@ bool paused() {
 void sendNext() {
     State& s = state();
     if (s.outstanding || s.queue.empty()) return;
-    WinMain* w = MainWindow::Window();
+    WinMain_Online* w = MainWindow::Get<WinMain_Online>();
     if (!w) {
         s.queue.clear();
         return;
@@ -250,10 +250,10 @@ void FileUpload() {
     t->LogFile = currentLog();
     t->Host = host();
     t->NetworkUp = networkUp();
-    WinMain* w = MainWindow::Window();
+    QMainWindow* w = MainWindow::Widget();
     QObject* context = w ? static_cast<QObject*>(w) : static_cast<QObject*>(t);
     QObject::connect(t, &ThreadFileUpload::status, context, [](const QString& text, const QColor& colour) {
-        if (WinMain* m = MainWindow::Window(); m && m->LabelUCSDB) {
+        if (MainWindowFace* m = MainWindow::Face(); m && m->LabelUCSDB) {
             m->LabelUCSDB->setText(text);
             m->LabelUCSDB->setTextColour(colour);
         }
@@ -290,7 +290,7 @@ void FullFileUploadInit() {
 
 void PartlyFileUploadInit() {
     asked(QStringLiteral("Clublog.PartlyFileUploadInit"));
-    WinMain* w = MainWindow::Window();
+    MainWindowFace* w = MainWindow::Face();
     if (w && w->LabelUCSDB) {
         w->LabelUCSDB->setText(QStringLiteral("Clublog: Preparing for upload ..."));
         w->LabelUCSDB->setTextColour(QColor(Qt::black));

@@ -7,15 +7,14 @@
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the online part and the window as a
-// widget.
-#include "logbook/app/WinMain.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/app/Windows.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/online/WinMain_Online.h"
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QMainWindow>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -120,8 +119,9 @@ void Fill(const QList<QStringList>& rows, bool hamQth, const QString& title) {
         view = &WinHTML();
         view->title = title;
         view->HamQTHinfo = hamQth;
-        WinMain* w = MainWindow::Window();
-        if (w && w->QRZInfoKeepFocus) {
+        const WinMain_Online* online = MainWindow::Get<WinMain_Online>();
+        QMainWindow* w = MainWindow::Widget();
+        if (w && online->QRZInfoKeepFocus) {
             Windows::BringToFront(QStringLiteral("WinHTML"));
         } else if (w) {
             // The operator goes on typing in the main window: it comes back to the front shortly.

@@ -5,10 +5,9 @@
 
 #include "common/ui/MenuTable.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the window itself.
-#include "logbook/app/WinMain.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/operating/WinRTTY.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 
 #include <QTimer>
 
@@ -32,22 +31,22 @@ App& App_Keying::app() {
     return static_cast<App&>(*this);
 }
 
-WinMain* App_Keying::winMain() {
-    return MainWindow::Window();
+WinMain_RigPorts* App_Keying::rig() {
+    return MainWindow::Get<WinMain_RigPorts>();
 }
 
 bool App_Keying::menu_CW_CW_Keyer_Reset_Action() {
-    if (winMain()) winMain()->InitCW();
+    if (rig()) rig()->InitCW();
     return true;
 }
 
 bool App_Keying::menu_CWSendMemory_Action(int index) {
-    if (winMain()) winMain()->SendCWMem(index);
+    if (rig()) rig()->SendCWMem(index);
     return true;
 }
 
 bool App_Keying::menu_CWAbort_Action() {
-    if (winMain()) winMain()->CancelCW();
+    if (rig()) rig()->CancelCW();
     return true;
 }
 
@@ -68,12 +67,13 @@ bool App_Keying::menu_Menu_DigiFldigi_Action() {
 
 bool App_Keying::menu_Menu_DigiMenu_Fldigi_AutoCheckLog_Action() {
     app().toggleCheck(QStringLiteral("Menu_DigiMenu_Fldigi_AutoCheckLog"));
-    if (winMain() && winMain()->TimerCheckFlDigiLog) {
+    MainWindowFace* w = MainWindow::Face();
+    if (w && w->TimerCheckFlDigiLog) {
         if (app().isChecked(QStringLiteral("Menu_DigiMenu_Fldigi_AutoCheckLog"))) {
-            winMain()->TimerCheckFlDigiLog->setSingleShot(false);
-            winMain()->TimerCheckFlDigiLog->start();
+            w->TimerCheckFlDigiLog->setSingleShot(false);
+            w->TimerCheckFlDigiLog->start();
         } else {
-            winMain()->TimerCheckFlDigiLog->stop();
+            w->TimerCheckFlDigiLog->stop();
         }
     }
     return true;

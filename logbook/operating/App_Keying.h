@@ -4,7 +4,7 @@
 // CW, digital-mode and fldigi items. App inherits this part; its menu table is in App_Keying.cpp.
 
 class App;
-class WinMain;
+class WinMain_RigPorts;
 
 class App_Keying {
 public:
@@ -25,5 +25,6 @@ protected:
 
 private:
     App& app();
-    WinMain* winMain();
+    // The rig part of the main window, which keys CW; null while no window exists.
+    WinMain_RigPorts* rig();
 };

@@ -7,8 +7,6 @@
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the window itself.
-#include "logbook/app/WinMain.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -61,7 +59,7 @@ void abandonInFlight() {
     old->abort();
 }
 
-void post(WinMain& w, const QString& name, const QByteArray& body) {
+void post(MainWindowFace& w, const QString& name, const QByteArray& body) {
     const Server server = ServerOf(Host, Port);
     const QUrl url = RpcUrl(server.host, server.port);
     QNetworkRequest request(url);
@@ -95,7 +93,7 @@ void removeWaiting(const QString& command) {
 
 } // namespace
 
-void FldInit(WinMain& w) {
+void FldInit(MainWindowFace& w) {
     asked(QStringLiteral("FLdigi.FldInit"));
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     plistDict& d = *prefs.root;
@@ -118,7 +116,7 @@ void FldInit(WinMain& w) {
     }
 }
 
-void SendTimedCommand(WinMain& w) {
+void SendTimedCommand(MainWindowFace& w) {
     if (FldigiCommand.isEmpty()) return;
     // Taken off first, so every entry is used once whether or not its request goes out.
     const QString entry = FldigiCommand.takeFirst();
@@ -149,36 +147,36 @@ void QueueSetMode(const QString& mode, bool replaceWaiting) {
     FldigiCommand << QStringLiteral("SetMode,") + mode;
 }
 
-void SetQRG(WinMain& w, const QString& hertz) {
+void SetQRG(MainWindowFace& w, const QString& hertz) {
     if (!sendsTransceiverData(hertz)) return;
     post(w, QStringLiteral("SetQRG"), RequestBody(QStringLiteral("main.set_frequency"), QStringLiteral("double"), hertz));
     // The next frequency question comes a full period after the frequency was sent.
     if (w.TimerFldigiReadQRG->isActive()) w.TimerFldigiReadQRG->start();
 }
 
-void SetMode(WinMain& w, const QString& mode) {
+void SetMode(MainWindowFace& w, const QString& mode) {
     if (!sendsTransceiverData(mode)) return;
     post(w, QStringLiteral("SetMode"), RequestBody(QStringLiteral("main.set_rig_mode"), QStringLiteral("string"), mode));
 }
 
-void SetCallsign(WinMain& w, const QString& call) {
+void SetCallsign(MainWindowFace& w, const QString& call) {
     if (call.isEmpty()) return;
     post(w, QStringLiteral("SetCallsign"), RequestBody(QStringLiteral("log.set_call"), QStringLiteral("string"), call));
 }
 
-void AskForQRG(WinMain& w) {
+void AskForQRG(MainWindowFace& w) {
     post(w, QStringLiteral("AskForQRG"), RequestBody(QStringLiteral("main.get_frequency")));
 }
 
-void AskForMode(WinMain& w) {
+void AskForMode(MainWindowFace& w) {
     post(w, QStringLiteral("AskForMode"), RequestBody(QStringLiteral("modem.get_name")));
 }
 
-void AskForCall(WinMain& w) {
+void AskForCall(MainWindowFace& w) {
     post(w, QStringLiteral("AskForCall"), RequestBody(QStringLiteral("log.get_call")));
 }
 
-void ParseData(WinMain& w, const QByteArray& content) {
+void ParseData(MainWindowFace& w, const QByteArray& content) {
     // Only the request in flight can have finished unhandled: every older one was aborted first.
     if (!inFlight || !inFlight->isFinished()) {
         qCDebug(lcOperating()) << "fldigi reply of no request in flight dropped";

@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <QUrl>
 
-class WinMain;
+class MainWindowFace;
 
 namespace FLdigi {
 
@@ -43,9 +43,9 @@ extern QStringList FldigiCommand;
 
 // Loads the settings, resets the log-change mark and LastCmd, switches the read-back timer. The
 // queue is left as it is.
-void FldInit(WinMain& w);
+void FldInit(MainWindowFace& w);
 // Sends the first queued command, if any (one per tick of the main window's TimerFldigi).
-void SendTimedCommand(WinMain& w);
+void SendTimedCommand(MainWindowFace& w);
 
 // The transceiver producers' queue rules. A frequency replaces the one waiting (at most one
 // "SetQRG" entry waits, the newest, at the end); a mode replaces the waiting one when asked to.
@@ -56,12 +56,12 @@ void QueueSetMode(const QString& mode, bool replaceWaiting);
 
 // Each posts one request and returns at once; the guards (SendTrxData, an empty argument) send
 // nothing and leave LastCmd as it is. Only SendTimedCommand calls them.
-void SetQRG(WinMain& w, const QString& hertz);
-void SetMode(WinMain& w, const QString& mode);
-void SetCallsign(WinMain& w, const QString& call);
-void AskForQRG(WinMain& w);
-void AskForMode(WinMain& w);
-void AskForCall(WinMain& w);
+void SetQRG(MainWindowFace& w, const QString& hertz);
+void SetMode(MainWindowFace& w, const QString& mode);
+void SetCallsign(MainWindowFace& w, const QString& call);
+void AskForQRG(MainWindowFace& w);
+void AskForMode(MainWindowFace& w);
+void AskForCall(MainWindowFace& w);
 
 // The XML-RPC body of a call: "methodCall" with "methodName" and, when `type` is given ("double",
 // "string"), one parameter of that type whose text is `argument` unchanged (escaped as XML needs).
@@ -102,9 +102,9 @@ QString KHzText(double kHz);
 
 // The body of a reply with status 200 as the answer of the request in flight. A reply that no
 // request in flight carries (one overtaken by a newer request) is dropped.
-void ParseData(WinMain& w, const QByteArray& content);
+void ParseData(MainWindowFace& w, const QByteArray& content);
 // The same for a reply known to answer `request` (the name LastCmd would hold).
-void ParseData(WinMain& w, const QString& request, const QByteArray& content);
+void ParseData(MainWindowFace& w, const QString& request, const QByteArray& content);
 
 // --- Import of fldigi's log -----------------------------------------------------------------------
 

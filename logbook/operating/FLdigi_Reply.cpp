@@ -4,30 +4,28 @@
 
 #include "common/platform/Logging.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the entry part.
-#include "logbook/app/WinMain.h"
 #include "logbook/rig/TRCVR.h"
 
 namespace FLdigi {
 
 namespace {
 
-bool inEditMode(const WinMain& w) {
+bool inEditMode(const MainWindowFace& w) {
     return w.StaticEdit->text() == QLatin1String("Edit mode");
 }
 
-void takeCall(WinMain& w, const QString& value) {
+void takeCall(MainWindowFace& w, const QString& value) {
     if (value.isEmpty()) return;
-    w.ClearForm();
+    MainWindow::ClearForm(w);
     w.EditCall->setText(value.trimmed().toUpper());
-    w.EditCallLostFocus();
+    MainWindow::CallFieldLeft(w);
 }
 
-void takeMode(WinMain& w, const QString& value) {
+void takeMode(MainWindowFace& w, const QString& value) {
     if (!inEditMode(w)) w.EditMode->setText(LogModeOf(value));
 }
 
-void takeFrequency(WinMain& w, const QString& value) {
+void takeFrequency(MainWindowFace& w, const QString& value) {
     if (value.isEmpty() || value == LastQRG) return;
     const double kHz = ReplyKHz(value);
     // A reply that is no frequency (fldigi not yet tuned, a damaged reply) must not tune the radio
@@ -46,7 +44,7 @@ void takeFrequency(WinMain& w, const QString& value) {
 
 } // namespace
 
-void ParseData(WinMain& w, const QString& request, const QByteArray& content) {
+void ParseData(MainWindowFace& w, const QString& request, const QByteArray& content) {
     const ReplyValue reply = ReadReply(content);
     switch (reply.kind) {
     case ReplyValue::Kind::Malformed:

@@ -14,9 +14,6 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/MenuBar1.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the save part, the log-file part and
-// the rig part.
-#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/operating/ModemBridge.h"
 #include "logbook/operating/WinCW_Menu.h"
@@ -81,7 +78,7 @@ WinRTTY::~WinRTTY() {
     if (opened_) {
         ReleaseForClose();
         openFlag() = false;
-        if (WinMain* w = mainWin()) w->RTTYReceiveQRG = nullptr;
+        if (mainWin()) MainWindow::SetReceiveQRGSource(nullptr);
     }
 }
 
@@ -107,12 +104,12 @@ void WinRTTY::reset() {
     if (gWindow) delete gWindow.data();
 }
 
-WinMain* WinRTTY::mainWin() const {
-    return MainWindow::Window();
+MainWindowFace* WinRTTY::mainWin() const {
+    return MainWindow::Face();
 }
 
 QString WinRTTY::editMode() const {
-    WinMain* w = mainWin();
+    MainWindowFace* w = mainWin();
     return w && w->EditMode ? w->EditMode->text() : QString();
 }
 
@@ -184,13 +181,12 @@ void WinRTTY::Event_Open() {
     App* app = App::instance();
     if (app && app->WinBGColour.isValid()) setBackgroundColour(content_, app->WinBGColour);
     bd = RTTYCalc::kLetterCodes;
-    if (WinMain* w = mainWin()) {
-        if (w->width() >= 1140 && w->BevelRTTY) w->BevelRTTY->show();
+    if (MainWindowFace* w = mainWin()) {
+        if (MainWindow::Widget()->width() >= 1140 && w->BevelRTTY) w->BevelRTTY->show();
         // QSO saving reads the receive frequency while the window is open.
         QPointer<WinRTTY> self(this);
-        w->RTTYReceiveQRG = [self] {
-            return self && self->StaticRXQRG ? self->StaticRXQRG->text() : QString();
-        };
+        MainWindow::SetReceiveQRGSource(
+            [self] { return self && self->StaticRXQRG ? self->StaticRXQRG->text() : QString(); });
     }
     EditRTTYTX->setFocus();
 }
@@ -205,7 +201,7 @@ void WinRTTY::Event_CancelClose() {
 
 void WinRTTY::Event_Close() {
     App* app = App::instance();
-    WinMain* w = mainWin();
+    MainWindowFace* w = mainWin();
     openFlag() = false;
     if (app && app->WinMainIsOpen && w) app->ActiveField = w->EditCall;
     StopPoll();
@@ -224,14 +220,14 @@ void WinRTTY::Event_Close() {
     d.SetInteger(QStringLiteral("PSKMode"), PopPSKMode->currentIndex());
     d.SetBoolean(QStringLiteral("cMWindow"), BevelCmWindow->isChecked());
     prefs.Save();
-    if (w) w->RTTYReceiveQRG = nullptr;
+    if (w) MainWindow::SetReceiveQRGSource(nullptr);
     if (!(app && app->appquitt) && w) {
         if (w->BevelRTTY) {
             w->BevelRTTY->hide();
             w->BevelRTTY->setText(QStringLiteral("Digi"));
         }
         if (w->TextRTTY) w->TextRTTY->hide();
-        if (w->width() >= 1140 && w->TextDX) w->TextDX->show();
+        if (MainWindow::Widget()->width() >= 1140 && w->TextDX) w->TextDX->show();
     }
     opened_ = false;
 }
@@ -250,7 +246,7 @@ void WinRTTY::ReleaseForClose() {
     }
     const bool k3 = RTTYInterface == 3 || RTTYInterface == 4 || PSKInterface == 2;
     if (k3 && PTTshouldBeOn) {
-        if (WinMain* w = mainWin()) w->TRXWrite(QByteArrayLiteral("RX;"));
+        if (mainWin()) MainWindow::TRXWrite(QByteArrayLiteral("RX;"));
         PTTshouldBeOn = RXtoGo = false;
         SetK3PanelTimer(true);
     }
@@ -414,7 +410,7 @@ bool WinRTTY::menu_Window_AutoActivate_Action() {
 bool WinRTTY::menu_LogClear_Action() {
     EditRTTY->clear();
     EditRTTYTX->clear();
-    if (WinMain* w = mainWin(); w && w->TextRTTY) w->TextRTTY->clear();
+    if (MainWindowFace* w = mainWin(); w && w->TextRTTY) w->TextRTTY->clear();
     return true;
 }
 

@@ -30,7 +30,7 @@ class QTextEdit;
 class QTimer;
 class QToolButton;
 class SmartSplitter;
-class WinMain;
+class MainWindowFace;
 
 class WinRTTY : public QMainWindow, public MenuTarget {
 public:
@@ -219,7 +219,7 @@ private:
     void SetK3PanelTimer(bool on);
     void StopPoll();
     void PaintCanvas(FormCanvas* canvas, const QImage& image, QPainter& p);
-    WinMain* mainWin() const;
+    MainWindowFace* mainWin() const;
     QString editMode() const;
 
     bool opened_ = false;

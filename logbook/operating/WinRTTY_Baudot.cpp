@@ -2,8 +2,6 @@
 #include "logbook/operating/WinRTTY.h"
 
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
-#include "logbook/app/WinMain.h"
 
 #include <QTimer>
 #include <QToolButton>
@@ -58,5 +56,5 @@ void WinRTTY::EndFskTransmission() {
 
 void WinRTTY::TimerK3SendRTTY_Action() {
     if (TimerK3SendRTTY->interval() == 10) TimerK3SendRTTY->setInterval(100);
-    if (WinMain* w = mainWin()) w->TRXWrite(QByteArrayLiteral("TB;"));
+    if (mainWin()) MainWindow::TRXWrite(QByteArrayLiteral("TB;"));
 }

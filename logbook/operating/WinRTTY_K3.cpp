@@ -3,8 +3,6 @@
 #include "logbook/operating/WinRTTY.h"
 
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
-#include "logbook/app/WinMain.h"
 
 #include <QTimer>
 #include <QToolButton>
@@ -38,14 +36,14 @@ void WinRTTY::TB(const QByteArray& replyIn) {
     if (!text.isEmpty() && k3Receives) AddText(text, QColor(230, 230, 40));
     const bool k3 = RTTYInterface == 3 || k3Receives;
     if (!k3 || !PTTshouldBeOn) return;
-    WinMain* w = mainWin();
+    MainWindowFace* w = mainWin();
     if (t == 0 && RTTYTextToSend.isEmpty() && !RXtoGo) {
         IdleTime += TimerK3SendRTTY->interval();
         if (IdleTime > 3000) RTTYTextToSend += QLatin1Char('.');
     }
     if (t == 0 && RTTYTextToSend.isEmpty() && RXtoGo) {
         if (TimerK3SendRTTY->interval() == 500) {
-            if (w) w->TRXWrite(QByteArrayLiteral("RX;"));
+            if (w) MainWindow::TRXWrite(QByteArrayLiteral("RX;"));
             PTTshouldBeOn = RXtoGo = false;
             TimerK3SendRTTY->setInterval(100);
             BevelTX->setChecked(false);
@@ -69,7 +67,7 @@ void WinRTTY::TB(const QByteArray& replyIn) {
         const QString part = sendable(RTTYTextToSend.left(5));
         RTTYTextToSend.remove(0, 5);
         if (!part.isEmpty()) {
-            if (w) w->TRXWrite("KY " + part.toLatin1() + ';');
+            if (w) MainWindow::TRXWrite("KY " + part.toLatin1() + ';');
             IdleTime = 0;
             SentText2K3 += part;
             SentxText2K3 += int(part.size());

@@ -5,8 +5,6 @@
 #include "common/ui/KeyState.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the window itself.
-#include "logbook/app/WinMain.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -168,7 +166,7 @@ void WinRTTY::SendMemoryNow(int n) {
         text = PSKText[std::size_t(n)];
     else
         return;
-    WinMain* w = mainWin();
+    MainWindowFace* w = mainWin();
     auto field = [](QLineEdit* f) { return f ? f->text() : QString(); };
     const Qt::CaseSensitivity ci = Qt::CaseInsensitive;
     text.replace(QLatin1String("%HISCALL"), w ? field(w->EditCall) : QString(), ci);

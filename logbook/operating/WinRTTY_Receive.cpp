@@ -4,8 +4,6 @@
 
 #include "common/ui/FormControls.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the entry part and the rig part.
-#include "logbook/app/WinMain.h"
 #include "logbook/rig/TRCVR.h"
 
 #include <QComboBox>
@@ -33,7 +31,7 @@ void appendColoured(QTextEdit* area, const QString& text, const QColor& colour) 
 void WinRTTY::AddText(const QString& text, const QColor& colour) {
     if (!opened_ || text.isEmpty()) return;
     appendColoured(EditRTTY, text, colour);
-    WinMain* w = mainWin();
+    MainWindowFace* w = mainWin();
     // The control's own visibility: a hidden main window still collects the text.
     if (w && w->TextRTTY && !w->TextRTTY->isHidden()) appendColoured(w->TextRTTY, text, colour);
 }
@@ -92,11 +90,11 @@ void WinRTTY::EditRTTY_SelChange() {
     sel.replace(QChar(0x2029), QChar(13));
     if (sel.size() < 3 || sel.size() > 14) return;
     sel.remove(QLatin1Char('\'')).remove(QChar(13)).remove(QChar(10));
-    WinMain* w = mainWin();
+    MainWindowFace* w = mainWin();
     if (!w || !w->EditCall) return;
     w->EditCall->setText(sel);
     if (w->EditNote) w->EditNote->setFocus();
-    w->EditCallLostFocus();
+    MainWindow::CallFieldLeft(*w);
     EditRTTYTX->setFocus();
 }
 
@@ -129,7 +127,7 @@ void WinRTTY::PopPSKMode_Change() {
     Script(QStringLiteral("SetPSKMode"), {item});
     QString logged = item;
     if (logged.startsWith(QLatin1String("BPSK"))) logged = logged.mid(1);
-    WinMain* w = mainWin();
+    MainWindowFace* w = mainWin();
     if (w && !w->QSOedit && w->EditMode) {
         w->ModeChangeFromExtern = true;
         w->EditMode->setText(logged);
@@ -141,11 +139,11 @@ void WinRTTY::PopFilter_Change() {
 }
 
 void WinRTTY::BeveRTTY_Action() {
-    if (WinMain* w = mainWin(); w && w->EditMode) w->EditMode->setText(QStringLiteral("RTTY"));
+    if (MainWindowFace* w = mainWin(); w && w->EditMode) w->EditMode->setText(QStringLiteral("RTTY"));
 }
 
 void WinRTTY::BevelPSK_Action() {
-    if (WinMain* w = mainWin(); w && w->EditMode) w->EditMode->setText(PopPSKMode->currentText());
+    if (MainWindowFace* w = mainWin(); w && w->EditMode) w->EditMode->setText(PopPSKMode->currentText());
 }
 
 void WinRTTY::BevelCmControls_Action() {
@@ -230,7 +228,6 @@ void WinRTTY::AdjustRxFrequency(const QString& key, Qt::KeyboardModifiers modifi
 
 void WinRTTY::CalculateRX_QRG() {
     if (!opened_) return;
-    WinMain* w = mainWin();
-    StaticRXQRG->setText(RTTYCalc::RxQrgText(w ? w->TrxQRG : 0, mode(), tones.markRX, tones.toneRX, RTTYTones,
-                                             TRCVR::DataSideBand1));
+    StaticRXQRG->setText(RTTYCalc::RxQrgText(MainWindow::TrxQRG(), mode(), tones.markRX, tones.toneRX,
+                                             RTTYTones, TRCVR::DataSideBand1));
 }

@@ -9,8 +9,6 @@
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the window itself.
-#include "logbook/app/WinMain.h"
 #include "logbook/rig/TRCVR.h"
 
 #include <QComboBox>
@@ -40,7 +38,7 @@ void WinRTTY::RTTYInit() const {
 }
 
 bool WinRTTY::routerConnected() const {
-    WinMain* w = mainWin();
+    MainWindowFace* w = mainWin();
     return w && w->IPCRouter && w->IPCRouter->isConnected();
 }
 
@@ -84,7 +82,7 @@ void WinRTTY::RTTYInitNow() {
     RTTYWaitForSpace.clear();
     EditRTTY->clear();
     EditRTTYTX->clear();
-    if (WinMain* w = mainWin(); w && w->TextRTTY) w->TextRTTY->clear();
+    if (MainWindowFace* w = mainWin(); w && w->TextRTTY) w->TextRTTY->clear();
     PTTshouldBeOn = RXtoGo = false;
 
     if (m != Mode::RTTY) RTTYInterface = 0;
@@ -123,7 +121,7 @@ void WinRTTY::RTTYInitNow() {
 namespace {
 
 // The active transceiver's rig type, for the mode setting.
-int activeRigType(WinMain* w) {
+int activeRigType(const MainWindowFace* w) {
     const bool first = !w || !w->BevelTRX1 || w->BevelTRX1->isChecked();
     return first ? TRCVR::TRXType : TRCVR::TRXType2;
 }

@@ -4,8 +4,6 @@
 
 #include "common/ui/FormControls.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
-#include "logbook/app/WinMain.h"
 #include "logbook/rig/TRCVR.h"
 
 #include <QComboBox>
@@ -108,11 +106,10 @@ void WinRTTY::DrawTones() {
 
 bool WinRTTY::CanSpectrum_MouseDown(int x, int y, Qt::KeyboardModifiers modifiers) {
     const RTTYCalc::Span s = span();
-    WinMain* w = mainWin();
     // The original's Command key is Ctrl here, its Control key Meta.
     if (modifiers & Qt::ControlModifier) {
         const double kHz =
-            RTTYCalc::ClickTuneKHz(s, x, tones.markRX, w ? w->TrxQRG : 0, TRCVR::DataSideBand1);
+            RTTYCalc::ClickTuneKHz(s, x, tones.markRX, MainWindow::TrxQRG(), TRCVR::DataSideBand1);
         if (kHz != 0) TRCVR::SetVFOA(kHz);
         return false;
     }

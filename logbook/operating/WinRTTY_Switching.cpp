@@ -6,8 +6,6 @@
 #include "common/platform/LocalLink.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
-#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/rig/TRCVR.h"
 
@@ -127,7 +125,7 @@ void WinRTTY::CancelNow() {
     RTTYWaitForSpace.clear();
     BevelTX->setChecked(false);
     auto k3Reset = [this] {
-        if (WinMain* w = mainWin()) w->TRXWrite(QByteArrayLiteral("RX;"));
+        if (mainWin()) MainWindow::TRXWrite(QByteArrayLiteral("RX;"));
         PTTshouldBeOn = RXtoGo = false;
         SentText2K3.clear();
         SentxText2K3 = 0;
@@ -165,7 +163,7 @@ void WinRTTY::ResumeRttyReceive() {
 void WinRTTY::PTTSwitch(bool on) {
     const Mode m = mode();
     const int route = m == Mode::RTTY ? RTTYPTTMode : m == Mode::PSK ? PSKPTTMode : 0;
-    WinMain* w = mainWin();
+    MainWindowFace* w = mainWin();
     bool done = false;
     switch (route) {
     case 1:

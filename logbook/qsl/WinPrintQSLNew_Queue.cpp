@@ -6,7 +6,6 @@
 #include "common/platform/Notifier.h"
 #include "logbook/app/LogListModel.h"
 #include "logbook/app/MainWindow.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/DBModul_QslMarks.h"
@@ -71,7 +70,7 @@ bool WinPrintQSLNew::FillQSO_List() {
         MsgBox(Localisations::Msg_ThereisnoopenLogfile());
         return false;
     }
-    WinMain* main = MainWindow::Window();
+    const MainWindowFace* main = MainWindow::Face();
     const LogListView* list = main ? main->ListLog : nullptr;
     const QList<int> selected = list ? list->selectedRows() : QList<int>();
     const bool selectedOnly = !selected.isEmpty() && askYes(Localisations::Msg_SendAllQSLs());

@@ -6,9 +6,8 @@
 
 #include "common/ui/MenuTable.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
-#include "logbook/app/WinMain.h"
 #include "logbook/rig/TRCVR.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 
 #include <QToolButton>
 
@@ -26,20 +25,20 @@ const bool registered = MenuTable<App>::add({
 
 } // namespace
 
-WinMain* App_Transceiver::winMain() {
-    return static_cast<App&>(*this).mainWindow();
+WinMain_RigPorts* App_Transceiver::rig() {
+    return MainWindow::Get<WinMain_RigPorts>();
 }
 
 bool App_Transceiver::menu_TransceiverReInit_Action() {
-    if (winMain()) {
-        winMain()->TXPortInit();
-        if (winMain()->CW_Interface_Org == WinMain::CWK3) winMain()->InitCW();
+    if (rig()) {
+        rig()->TXPortInit();
+        if (rig()->CW_Interface_Org == WinMain_RigPorts::CWK3) rig()->InitCW();
     }
     return false;
 }
 
 bool App_Transceiver::menu_TransceiverReInitTX2_Action() {
-    if (winMain()) winMain()->TXPortInit2();
+    if (rig()) rig()->TXPortInit2();
     return true;
 }
 
@@ -55,23 +54,24 @@ bool App_Transceiver::menu_TRCVR_DisconnectTX2_Action() {
 
 namespace {
 // Makes one transceiver's bevel the checked one; the form swaps only when that changes.
-void useTransceiver(WinMain* w, bool first) {
+void useTransceiver(bool first) {
+    MainWindowFace* w = MainWindow::Face();
     if (!w || !w->BevelTRX1 || !w->BevelTRX2) return;
     auto* use = first ? w->BevelTRX1 : w->BevelTRX2;
     auto* other = first ? w->BevelTRX2 : w->BevelTRX1;
     if (use->isChecked()) return;
     use->setChecked(true);
     other->setChecked(false);
-    w->SwapTRX();
+    MainWindow::Get<WinMain_RigPorts>()->SwapTRX();
 }
 } // namespace
 
 bool App_Transceiver::menu_TransceiverUseTRX1_Action() {
-    useTransceiver(winMain(), true);
+    useTransceiver(true);
     return true;
 }
 
 bool App_Transceiver::menu_TransceiverUseTRX2_Action() {
-    useTransceiver(winMain(), false);
+    useTransceiver(false);
     return true;
 }

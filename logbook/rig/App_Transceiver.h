@@ -4,7 +4,7 @@
 // re-initialise and disconnect the two transceivers and choose the one the form follows. App
 // inherits this part; its menu table is in App_Transceiver.cpp.
 
-class WinMain;
+class WinMain_RigPorts;
 
 class App_Transceiver {
 public:
@@ -22,5 +22,6 @@ protected:
     ~App_Transceiver() = default;
 
 private:
-    WinMain* winMain();
+    // The rig part of the main window; null while no window exists.
+    WinMain_RigPorts* rig();
 };

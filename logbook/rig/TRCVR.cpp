@@ -6,7 +6,7 @@
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
+// Needs the whole window (WinMain.h): queued steps hold it across pauses and use its controls and rig part.
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/rig/StepSequencer.h"

@@ -4,12 +4,11 @@
 #include "common/platform/Resets.h"
 #include "common/records/DXCC.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
-#include "logbook/app/WinMain.h"
 #include "logbook/rig/K3PanelModel.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/TRCVR_Internal.h"
 #include "logbook/rig/TrxCommandQueue.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 
 #include <QSerialPort>
 
@@ -28,7 +27,7 @@ K3PanelModel& K3Panel() {
 }
 
 void WriteStep(int trx, const CatStep& step) {
-    WinMain* w = MainWindow::Window();
+    WinMain_RigPorts* w = MainWindow::Get<WinMain_RigPorts>();
     if (!w || step.route == CatStep::Wait) return;
     if (step.route == CatStep::SdrDx) {
         w->SdrDxSend(trx, step.bytes);
@@ -39,7 +38,7 @@ void WriteStep(int trx, const CatStep& step) {
 }
 
 void FlushPort(int trx) {
-    WinMain* w = MainWindow::Window();
+    const MainWindowFace* w = MainWindow::Face();
     QSerialPort* port = w ? (trx == 1 ? w->tx : w->tx2) : nullptr;
     if (port && port->isOpen() && !(trx == 1 && UseMKforTRX)) port->flush();
 }
@@ -51,7 +50,7 @@ void SendSteps(int trx, const QList<CatStep>& steps) {
 namespace {
 
 void tune(int trx, double kHz) {
-    if (!MainWindow::Window()) return;
+    if (!MainWindow::Face()) return;
     // Any frequency the radio's command carries is sent: receivers tune time signals and broadcast
     // stations outside the bands (the band plan only names a band). Below the lowest a transceiver
     // of the type table receives (30 kHz) it is a misread entry ("14.195.000" read as kHz).
@@ -66,7 +65,7 @@ void tune(int trx, double kHz) {
 
 void SetVFOA(double kHz) {
     asked(QStringLiteral("TRCVR.SetVFOA ") + QString::number(kHz, 'g', 12));
-    WinMain* w = MainWindow::Window();
+    const MainWindowFace* w = MainWindow::Face();
     if (!w) return;
     // The target is chosen once; every command of the call goes to it.
     if (w->BevelTRX1->isChecked())

@@ -3,7 +3,7 @@
 // other transceiver and an SdrDx program that follows the K3.
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
+// Needs the whole window (WinMain.h): a K3 reply uses its controls, shared state and rig part as one.
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/operating/FLdigi.h"

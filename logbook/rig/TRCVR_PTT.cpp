@@ -6,11 +6,10 @@
 #include "common/platform/LocalLink.h"
 #include "common/platform/Logging.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the rig part.
-#include "logbook/app/WinMain.h"
 #include "logbook/rig/StepSequencer.h"
 #include "logbook/rig/TRCVR_Internal.h"
 
+#include <QMainWindow>
 #include <QPointer>
 #include <QSerialPort>
 
@@ -28,12 +27,12 @@ StepSequencer& catPacing() {
 }
 
 // Whether transceiver 1's writer can deliver now.
-bool catDeliverable(WinMain& w) {
+bool catDeliverable(const MainWindowFace& w) {
     return UseMKforTRX ? w.IPCRouter->isConnected() : w.tx->isOpen();
 }
 
 bool setLine(Route route, bool on) {
-    WinMain* w = MainWindow::Window();
+    MainWindowFace* w = MainWindow::Face();
     if (!w || !w->tx->isOpen()) return false;
     const bool ok = route == RTS ? w->tx->setRequestToSend(on) : w->tx->setDataTerminalReady(on);
     // The port's reset: a refused line change leaves no error behind for the next operation.
@@ -43,7 +42,7 @@ bool setLine(Route route, bool on) {
 }
 
 bool routerPTT(bool on) {
-    WinMain* w = MainWindow::Window();
+    MainWindowFace* w = MainWindow::Face();
     if (!w || !w->IPCRouter->isConnected()) return false;
     return w->IPCRouter->send(on ? QByteArrayLiteral("PTT,1") : QByteArrayLiteral("PTT,0"));
 }
@@ -79,18 +78,18 @@ bool SetPTT(bool on) {
         qCDebug(lcRig) << "no PTT command for rig type" << TRXType;
         return false;
     }
-    WinMain* w = MainWindow::Window();
+    const MainWindowFace* w = MainWindow::Face();
     if (!w || !catDeliverable(*w)) return false;
-    QPointer<WinMain> wp(w);
+    QPointer<QMainWindow> wp(MainWindow::Widget());
     const QByteArray command = on ? r->pttOn : r->pttOff;
     // Commands after a K2/K3 one wait out its pause, in the order they came.
     if (r->pttPauseMs > 0 || catPacing().busy())
         catPacing().append({{[wp, command] {
-                                 if (wp) wp->TRXWrite(command);
+                                 if (wp) MainWindow::TRXWrite(command);
                              },
                              r->pttPauseMs}});
     else
-        w->TRXWrite(command);
+        MainWindow::TRXWrite(command);
     noteResult(CAT, on, true);
     return true;
 }
@@ -135,9 +134,8 @@ void ReleasePTTForSessionEnd() {
     catPacing().cancel();
     const int route = keyedRoute;
     if (route == CAT) {
-        WinMain* w = MainWindow::Window();
         const RigType* r = RigTypeOf(TRXType);
-        if (w && r && !r->pttOff.isEmpty()) w->TRXWrite(r->pttOff);
+        if (MainWindow::Face() && r && !r->pttOff.isEmpty()) MainWindow::TRXWrite(r->pttOff);
         keyedRoute = NoRoute;
         return;
     }

@@ -3,7 +3,7 @@
 // mirrored to the other transceiver and, for an Elecraft IF reply, shown on the K3 panel.
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the entry part and the rig part.
+// Needs the whole window (WinMain.h): a reply uses its controls, state, entry and rig parts as one.
 #include "logbook/app/WinMain.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/operating/WinRTTY.h"

@@ -10,8 +10,8 @@
 #include "common/ui/FormControls.h"
 #include "common/ui/FormList.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/SpotOutput.h"
 #include "logbook/cluster/WinTNC.h"
@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QTextCursor>
@@ -341,8 +342,8 @@ void WinColors::PushSave_Action() {
     App* app = App::instance();
     if (!app) return;
     copyIntoApp();
-    if (WinMain* w = app->mainWindow()) {
-        w->SetColours();
+    if (QMainWindow* w = MainWindow::Widget()) {
+        MainWindow::SetColours();
         w->update();
         w->repaint();
     }

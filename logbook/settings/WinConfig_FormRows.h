@@ -17,6 +17,10 @@ constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 // Text fields and areas: black text on light blue.
 constexpr const char* kFieldFill = "CFD5FF";
 constexpr const char* kBlack = "000000";
+// Every control keeps its left and top distance; the pages' controls lie in the one tab panel.
+using K = FormKind;
+constexpr const char* LT = "L T";
+constexpr const char* TP = "TabPanel1";
 
 constexpr int kGeneral = int(Page::General);
 constexpr int kLotw = int(Page::LotwEqsl);

@@ -35,15 +35,16 @@ private:
     std::function<void()> cancel_;
 };
 
-const std::array<std::span<const FormDesign> (*)(), 3> kBatches{&winConfigFormBatch1, &winConfigFormBatch2,
-                                                                &winConfigFormBatch3};
+const std::array<std::span<const FormDesign> (*)(), 9> kTables{
+    &winConfigFormWindow, &winConfigFormGeneral, &winConfigFormQsl,  &winConfigFormTrx, &winConfigFormQrgs,
+    &winConfigFormCluster, &winConfigFormMaps,  &winConfigFormCW, &winConfigFormDigi};
 
 } // namespace
 
 std::vector<const FormDesign*> WinConfigFrame::designRows() {
     std::vector<const FormDesign*> rows;
-    for (auto batch : kBatches)
-        for (const FormDesign& d : batch())
+    for (auto table : kTables)
+        for (const FormDesign& d : table())
             rows.push_back(&d);
     return rows;
 }
@@ -53,8 +54,8 @@ void WinConfigFrame::buildForm(QWidget* content) {
     content_ = content;
     form_ = new FormBuilder(content, kDesignSize, content);
     form_->setTextSource([](const QString& name) { return WinConfigTexts::text(name); });
-    for (auto batch : kBatches)
-        form_->build(batch());
+    for (auto table : kTables)
+        form_->build(table());
     for (const FormDesign* d : designRows()) {
         if (d->index < 0) continue;
         const QString name = QString::fromUtf8(d->name);

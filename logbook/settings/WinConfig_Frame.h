@@ -67,7 +67,7 @@ public:
     // the window while there is none, as the close box does.
     void routeEscapeToCancel(QWidget* window);
 
-    // Every row of the form in build order, and the rows of each batch of build steps.
+    // Every row of the form in build order.
     static std::vector<const FormDesign*> designRows();
 
 private:
@@ -76,7 +76,14 @@ private:
     QHash<QString, ControlArray<QObject>> arrays_;
 };
 
-// The design tables of the build steps: steps 1 to 6, 7 to 14 and 15 to 17.
-std::span<const FormDesign> winConfigFormBatch1();
-std::span<const FormDesign> winConfigFormBatch2();
-std::span<const FormDesign> winConfigFormBatch3();
+// The design tables, one per tab or group of tabs, in build order: the window's own controls first,
+// as every page control lies in its tab panel.
+std::span<const FormDesign> winConfigFormWindow();
+std::span<const FormDesign> winConfigFormGeneral();
+std::span<const FormDesign> winConfigFormQsl();
+std::span<const FormDesign> winConfigFormTrx();
+std::span<const FormDesign> winConfigFormQrgs();
+std::span<const FormDesign> winConfigFormCluster();
+std::span<const FormDesign> winConfigFormMaps();
+std::span<const FormDesign> winConfigFormCW();
+std::span<const FormDesign> winConfigFormDigi();

@@ -51,7 +51,7 @@ WinConfigHooks WinConfigHooks::program() {
     };
     h.RestartDigital = [] {
         if (App::instance() && App::instance()->WinRTTYisOpen) WinRTTY::instance().RTTYInit();
-        if (WinMain* w = MainWindow::Window()) FLdigi::FldInit(*w);
+        if (MainWindowFace* w = MainWindow::Face()) FLdigi::FldInit(*w);
     };
     h.ReNewDate = [] { DBModul::ReNewDate(); };
     h.StopTransceiver = [](int trx) {

@@ -426,3 +426,26 @@ TEST_F(WinMainSaveTest, AnEditWhoseQSOWasDeletedMeanwhileSaysSoAndStaysOpen) {
         w->PopLog_Change();
     }
 }
+
+// The edit of one QSO fills the form from the row: the list's own time cell (not one made from the
+// date-time), the stored texts, and a zone cell left empty is no zone: the field keeps what it
+// holds rather than showing 0.
+TEST_F(WinMainSaveTest, TheEditFillsTheFormFromTheRowAndAnEmptyZoneCellIsNoZone) {
+    makeLog();
+    logQSO("DL2BBB", "40m", "CW");
+    const qint64 id = count("select id from logbook where callsign='DL2BBB'");
+    ASSERT_TRUE(DBModul::UpdateField("cq", id, ""));
+    ASSERT_TRUE(DBModul::UpdateField("itu", id, "28"));
+    ASSERT_TRUE(DBModul::UpdateField("time", id, "0931"));
+    ASSERT_TRUE(DBModul::UpdateField("county", id, "Kreis Steinfurt"));
+    w->PopLog_Change();
+    selectCalls({"DL2BBB"});
+    w->EditCQ->setText("14");
+    ASSERT_TRUE(w->menu_QSOEditQSO_Action());
+    EXPECT_EQ(w->EditCall->text(), "DL2BBB");
+    EXPECT_EQ(w->EditTime->text(), "0931");
+    EXPECT_EQ(w->EditCQ->text(), "14");
+    EXPECT_EQ(w->EditITU->text(), "28");
+    EXPECT_EQ(w->StaticCounty2->text(), "Kreis Steinfurt");
+    EXPECT_TRUE(w->StaticCounty1->isVisibleTo(w.get()));
+}

@@ -6,8 +6,6 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the window itself.
-#include "logbook/app/WinMain.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Confirmations.h"
@@ -41,9 +39,9 @@ public:
 };
 
 // The main window only while it is open (not during its start or after its close).
-WinMain* openMainWindow() {
+MainWindowFace* openMainWindow() {
     App* app = App::instance();
-    return app && app->WinMainIsOpen ? MainWindow::Window() : nullptr;
+    return app && app->WinMainIsOpen ? MainWindow::Face() : nullptr;
 }
 
 } // namespace
@@ -55,7 +53,7 @@ WinQSLIn::WinQSLIn(QWidget* parent)
     setWindowTitle(Localisations::Title_QSLin());
     LocalNow = [] { return Clock::now(); };
     UTCOffset = [] {
-        WinMain* w = MainWindow::Window();
+        const MainWindowFace* w = MainWindow::Face();
         return w ? w->UTCOffset : Clock::now().offsetFromUtc() / 60;
     };
     buildForm();
@@ -73,7 +71,7 @@ void WinQSLIn::Open() {
 
 void WinQSLIn::closeEvent(QCloseEvent* e) {
     if (App* app = App::instance(); app && app->WinMainIsOpen)
-        if (WinMain* w = openMainWindow()) app->ActiveField = w->EditCall;
+        if (MainWindowFace* w = openMainWindow()) app->ActiveField = w->EditCall;
     StoreFrame();
     // The cards changed their QSOs column by column; the log's trigger queued those Club Log had.
     if (Clublog::RealTime) Clublog::ModifyInit();
@@ -82,7 +80,7 @@ void WinQSLIn::closeEvent(QCloseEvent* e) {
 }
 
 void WinQSLIn::showCountryStatus() {
-    WinMain* w = openMainWindow();
+    MainWindowFace* w = openMainWindow();
     if (!w || ListQSO->topLevelItemCount() == 0) return;
     const QString prefix = ListQSO->topLevelItem(0)->text(ColDxcc);
     const QString status = DBModul::GetDXCCInfoString(prefix);

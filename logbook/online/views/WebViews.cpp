@@ -5,19 +5,18 @@
 #include "common/platform/Logging.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the online part, the rig part and the
-// window as a widget.
-#include "logbook/app/WinMain.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/widgets/HTMLViewer.h"
 
+#include <QMainWindow>
 #include <QUrl>
 
 namespace WebViews {
 
 QString QRZSiteAddress() {
     QString site = QStringLiteral("https://www.qrz.com");
-    if (WinMain* w = MainWindow::Window()) site = w->QRZWebHost;
+    if (const WinMain_Online* w = MainWindow::Get<WinMain_Online>()) site = w->QRZWebHost;
     site = WinMain_Online::WithScheme(site);
     while (site.endsWith(QLatin1Char('/')))
         site.chop(1);
@@ -88,7 +87,7 @@ void Refocus(bool showMain) {
     App* app = App::instance();
     if (!app) return;
     if (showMain) {
-        if (WinMain* w = MainWindow::Window()) {
+        if (QMainWindow* w = MainWindow::Widget()) {
             w->show();
             w->raise();
             w->activateWindow();

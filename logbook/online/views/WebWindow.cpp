@@ -7,12 +7,11 @@
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the window as a widget.
-#include "logbook/app/WinMain.h"
 #include "logbook/online/views/WebViews.h"
 #include "logbook/widgets/HTMLViewer.h"
 
 #include <QCloseEvent>
+#include <QMainWindow>
 #include <QTimer>
 
 WebWindow::WebWindow(const QString& name, const QString& boundsKey, const QSize& design)
@@ -64,7 +63,7 @@ void WebWindow::Event_Open() {
     App* app = App::instance();
     if (app) app->SetColours(this);
     setOpenFlag(true);
-    if (WinMain* w = MainWindow::Window()) {
+    if (QMainWindow* w = MainWindow::Widget()) {
         w->repaint();
         w->update();
     }

@@ -7,8 +7,6 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-// Needs the whole main window (WinMain.h), not only its face: it uses the window as a widget.
-#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
 #include "logbook/online/views/ListQrz.h"
 #include "logbook/online/views/LookupRecords.h"
@@ -21,6 +19,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -139,7 +138,7 @@ void WinDrawer::SmartSplitter2_Open() {
 }
 
 void WinDrawer::FollowMainWindow() {
-    WinMain* w = MainWindow::Window();
+    QMainWindow* w = MainWindow::Widget();
     if (!w) return;
     const QRect frame = w->frameGeometry();
     resize(width(), std::max(64, w->height() - 30));
@@ -154,7 +153,7 @@ void WinDrawer::Event_Open() {
     HTMLQRZ->LoadPage(page);
     HTMLQSL->LoadPage(page);
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-    WinMain* w = MainWindow::Window();
+    QMainWindow* w = MainWindow::Widget();
     const int screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().width() : 1280;
     const int mainWidth = w ? w->frameGeometry().width() : 0;
     const int mainLeft = w ? w->frameGeometry().left() : 0;

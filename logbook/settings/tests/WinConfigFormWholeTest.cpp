@@ -40,8 +40,12 @@ TEST_F(WinConfigFormWhole, TheWalkFindsEveryPageItsControls) {
         {int(Page::Trx1), 65}, {int(Page::Trx2), 63}, {int(Page::QrgsModes), 7}, {int(Page::DxCluster), 55},
         {int(Page::DxAlerts), 32}, {int(Page::MapsQrz), 39}, {int(Page::CW), 52}, {int(Page::Digi), 92},
         {int(Page::ClubLog), 8}};
-    EXPECT_EQ(winConfigFormBatch2().size(), 240u);
-    EXPECT_EQ(winConfigFormBatch3().size(), 90u);
+    const std::pair<std::span<const FormDesign> (*)(), size_t> tableSizes[] = {
+        {&winConfigFormWindow, 3}, {&winConfigFormGeneral, 32}, {&winConfigFormQsl, 70},
+        {&winConfigFormTrx, 128},  {&winConfigFormQrgs, 7},     {&winConfigFormCluster, 87},
+        {&winConfigFormMaps, 39},  {&winConfigFormCW, 52},      {&winConfigFormDigi, 92}};
+    for (const auto& [rows, size] : tableSizes)
+        EXPECT_EQ(rows().size(), size);
     std::map<int, int> counted;
     std::set<QString> names;
     for (const FormDesign* d : WinConfigFrame::designRows()) {

@@ -1,4 +1,4 @@
-// The settings window's form, first six build steps: what the offscreen window shows, walked.
+// The settings window's form, table by table: what the offscreen window shows, walked.
 #include "logbook/settings/tests/WinConfigFormHost.h"
 
 #include "common/records/DXCC.h"
@@ -28,7 +28,7 @@ QString key(const FormDesign& d) {
     return d.index < 0 ? QString::fromUtf8(d.name) : QStringLiteral("%1(%2)").arg(d.name).arg(d.index);
 }
 
-class WinConfigFormBatch1 : public ::testing::Test {
+class WinConfigFormPages : public ::testing::Test {
 protected:
     WinConfigFormHost w;
     WindowDriver drive{&w};
@@ -36,49 +36,68 @@ protected:
 
 } // namespace
 
-// Every control of the first six build steps: on its page, in its parent, at its window place,
-// with its kind and its caption resolved; 180 of them, none twice.
-TEST_F(WinConfigFormBatch1, TheWalkFindsEachPageItsControls) {
+// Every control of each tab's design table: on that table's pages, in its parent, at its window
+// place, with its kind and its caption resolved; none twice.
+TEST_F(WinConfigFormPages, TheWalkFindsEachPageItsControls) {
     ASSERT_TRUE(w.formProblems().isEmpty()) << w.formProblems().join('\n').toStdString();
-    const std::map<int, int> expected{{-1, 2}, {int(Page::General), 16}, {int(Page::LotwEqsl), 26},
-                                      {int(Page::QslRig), 1}, {int(Page::Trx1), 27}, {int(Page::QrgsModes), 3},
-                                      {int(Page::DxCluster), 54}, {int(Page::DxAlerts), 27},
-                                      {int(Page::MapsQrz), 24}};
-    std::map<int, int> counted;
+    struct Table {
+        const char* name;
+        std::span<const FormDesign> (*rows)();
+        std::map<int, int> pages;
+    };
+    const Table tables[] = {
+        {"window", &winConfigFormWindow, {{-1, 3}}},
+        {"General", &winConfigFormGeneral, {{int(Page::General), 32}}},
+        {"QSL", &winConfigFormQsl, {{int(Page::LotwEqsl), 50}, {int(Page::QslRig), 12}, {int(Page::ClubLog), 8}}},
+        {"TRX", &winConfigFormTrx, {{int(Page::Trx1), 65}, {int(Page::Trx2), 63}}},
+        {"QRGs", &winConfigFormQrgs, {{int(Page::QrgsModes), 7}}},
+        {"cluster", &winConfigFormCluster, {{int(Page::DxCluster), 55}, {int(Page::DxAlerts), 32}}},
+        {"maps", &winConfigFormMaps, {{int(Page::MapsQrz), 39}}},
+        {"CW", &winConfigFormCW, {{int(Page::CW), 52}}},
+        {"Digi", &winConfigFormDigi, {{int(Page::Digi), 92}}},
+    };
     std::set<QString> names;
-    int rows = 0;
-    for (const FormDesign& d : winConfigFormBatch1()) {
-        ++rows;
-        const QString name = key(d);
-        EXPECT_TRUE(names.insert(name).second) << name.toStdString() << " twice";
-        auto* widget = w.control<QWidget>(QString::fromUtf8(d.name), d.index);
-        ASSERT_NE(widget, nullptr) << name.toStdString();
-        EXPECT_EQ(widget->objectName(), name);
-        EXPECT_TRUE(formKindFits(d.kind, widget)) << name.toStdString();
-        const int page = mainPage(w, widget);
-        ++counted[page];
-        if (*d.parent) {
-            // A control in a group lies in the group on the group's page; one on the panel, on its page.
-            const FormDesign* parent = w.designRow(QString::fromUtf8(d.parent));
-            ASSERT_NE(parent, nullptr);
-            if (parent->kind == FormKind::GroupBox) {
-                EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromUtf8(d.parent)) << name.toStdString();
-                EXPECT_EQ(page, parent->page) << name.toStdString();
-            } else {
-                EXPECT_EQ(page, d.page) << name.toStdString();
+    for (const Table& table : tables) {
+        SCOPED_TRACE(table.name);
+        std::map<int, int> counted;
+        for (const FormDesign& d : table.rows()) {
+            const QString name = key(d);
+            EXPECT_TRUE(names.insert(name).second) << name.toStdString() << " twice";
+            auto* widget = w.control<QWidget>(QString::fromUtf8(d.name), d.index);
+            ASSERT_NE(widget, nullptr) << name.toStdString();
+            EXPECT_EQ(widget->objectName(), name);
+            EXPECT_TRUE(formKindFits(d.kind, widget)) << name.toStdString();
+            const int page = mainPage(w, widget);
+            ++counted[page];
+            if (*d.parent) {
+                // A control in a group lies in the group on the group's page; one on the panel, on its page.
+                const FormDesign* parent = w.designRow(QString::fromUtf8(d.parent));
+                ASSERT_NE(parent, nullptr);
+                if (parent->kind == FormKind::GroupBox) {
+                    EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromUtf8(d.parent)) << name.toStdString();
+                    EXPECT_EQ(page, parent->page) << name.toStdString();
+                } else if (parent == w.designRow(QStringLiteral("TabPanel1"))) {
+                    EXPECT_EQ(page, d.page) << name.toStdString();
+                } else if (parent->kind == FormKind::TabPanel) {
+                    // A panel within a page (the SDR links): on the inner panel's own page.
+                    EXPECT_EQ(panelPage(widget, w.control<FormTabPanel>(QString::fromUtf8(d.parent))), d.page)
+                        << name.toStdString();
+                } else {
+                    EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromUtf8(d.parent)) << name.toStdString();
+                }
             }
+            EXPECT_EQ(windowRect(w, widget), d.rect) << name.toStdString();
+            EXPECT_EQ(widget->property("tabIndex").toInt(), d.tab) << name.toStdString();
+            const QString caption = drive.text(QString::fromUtf8(d.name), d.index);
+            EXPECT_FALSE(caption.contains('{')) << name.toStdString() << ": " << caption.toStdString();
         }
-        EXPECT_EQ(windowRect(w, widget), d.rect) << name.toStdString();
-        EXPECT_EQ(widget->property("tabIndex").toInt(), d.tab) << name.toStdString();
-        const QString caption = drive.text(QString::fromUtf8(d.name), d.index);
-        EXPECT_FALSE(caption.contains('{')) << name.toStdString() << ": " << caption.toStdString();
+        EXPECT_EQ(counted, table.pages);
     }
-    EXPECT_EQ(rows, 180);
-    EXPECT_EQ(counted, expected);
+    EXPECT_EQ(names.size(), 510u);
 }
 
 // The rows whose design is odd, and a sample of captions, items and states.
-TEST_F(WinConfigFormBatch1, OddPlacesItemsAndStates) {
+TEST_F(WinConfigFormPages, OddPlacesItemsAndStates) {
     struct Place {
         const char* name;
         int index;
@@ -148,7 +167,7 @@ TEST_F(WinConfigFormBatch1, OddPlacesItemsAndStates) {
 }
 
 // The band-edge lists hold the program's default band plan; the rig list its fourteen rows.
-TEST_F(WinConfigFormBatch1, ListsHoldTheDefaultBandPlanAndRigRows) {
+TEST_F(WinConfigFormPages, ListsHoldTheDefaultBandPlanAndRigRows) {
     auto* qrg = w.control<FormList>(QStringLiteral("ListQRG"));
     ASSERT_EQ(qrg->rowCount(), 12);
     EXPECT_EQ(qrg->rowCells(0), (QStringList{"160m:", "1800", "1835", "1835", "1950"}));
@@ -181,7 +200,7 @@ TEST_F(WinConfigFormBatch1, ListsHoldTheDefaultBandPlanAndRigRows) {
 
 // Tab walks the General page in the design's order: the UTC offset before the former-call group,
 // the disabled Delete skipped, then the date format and auto UTC.
-TEST_F(WinConfigFormBatch1, TabWalksTheGeneralPageInItsOrder) {
+TEST_F(WinConfigFormPages, TabWalksTheGeneralPageInItsOrder) {
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.showPage(Page::General);
@@ -198,7 +217,7 @@ TEST_F(WinConfigFormBatch1, TabWalksTheGeneralPageInItsOrder) {
 }
 
 // Typing is bounded by mask and limit; a text the program sets is shown whole.
-TEST_F(WinConfigFormBatch1, TypedTextKeepsToMasksAndLimits) {
+TEST_F(WinConfigFormPages, TypedTextKeepsToMasksAndLimits) {
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.showPage(Page::General);
@@ -229,7 +248,7 @@ TEST_F(WinConfigFormBatch1, TypedTextKeepsToMasksAndLimits) {
 
 // Handlers bind by (control, event) after the design values are set, so building runs none; a
 // member of an array reaches the array's one handler with its index.
-TEST_F(WinConfigFormBatch1, HandlersBindByControlAndEvent) {
+TEST_F(WinConfigFormPages, HandlersBindByControlAndEvent) {
     QList<int> bands;
     EXPECT_TRUE(w.on(QStringLiteral("CheckBand"), FormEvent::Action, [&](const FormEventArgs& a) {
         bands << a.index;
@@ -264,7 +283,7 @@ TEST_F(WinConfigFormBatch1, HandlersBindByControlAndEvent) {
 }
 
 // The window grows; the panel, the buttons and the controls in the pages stay where they are.
-TEST_F(WinConfigFormBatch1, ControlsStayPutWhenTheWindowGrows) {
+TEST_F(WinConfigFormPages, ControlsStayPutWhenTheWindowGrows) {
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.resize(1200, 900);
@@ -276,7 +295,7 @@ TEST_F(WinConfigFormBatch1, ControlsStayPutWhenTheWindowGrows) {
 }
 
 // showPage turns the panel; Escape closes the window as its close box does.
-TEST_F(WinConfigFormBatch1, PagesAndEscape) {
+TEST_F(WinConfigFormPages, PagesAndEscape) {
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.showPage(Page::DxCluster);
@@ -290,7 +309,7 @@ TEST_F(WinConfigFormBatch1, PagesAndEscape) {
 }
 
 // The rows are painted in the two list colours, even rows in the second.
-TEST_F(WinConfigFormBatch1, ListRowsAlternateTheListColours) {
+TEST_F(WinConfigFormPages, ListRowsAlternateTheListColours) {
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.showPage(Page::QslRig);
