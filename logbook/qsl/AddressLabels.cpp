@@ -74,9 +74,18 @@ void DrawLabel(QPainter& p, QPoint corner, const LabelPrinter::Geometry& g, cons
             widest = std::max(widest, fm.horizontalAdvance(line));
     }
     const int w = int(widest);
-    p.setFont(formFont(QStringLiteral("Arial"), FittedSize(g, w)));
-    const int h = int(QFontMetricsF(p.font(), device).height());
-    const QPoint offset = Offset(g, w, h);
+    // The size the width allows can still be too tall: a face with a large line height (an Arial
+    // stand-in) or an address of five or six lines would print into the label below.
+    const int n = std::max(1, int(lines.size()));
+    int size = FittedSize(g, w);
+    int h = 0;
+    for (;; --size) {
+        p.setFont(formFont(QStringLiteral("Arial"), size));
+        h = int(QFontMetricsF(p.font(), device).height());
+        if (size <= 1 || g.rand + n * h <= g.labelHeight) break;
+    }
+    QPoint offset = Offset(g, w, h);
+    offset.setY(std::max(0, std::min(offset.y(), g.labelHeight - g.rand - n * h)));
     const double x = corner.x() + offset.x();
     double y = corner.y() + g.rand + offset.y() + h;
     for (const QString& line : lines) {

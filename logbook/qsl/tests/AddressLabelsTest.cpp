@@ -151,3 +151,37 @@ TEST(AddressLabels, aLabelNoLargerThanItsMarginsStaysEmpty) {
     // A printer that cannot be opened is reported, not taken as printed.
     EXPECT_FALSE(printPdf(s.xdg.path("missing/folder/out.pdf"), label198(), 1, {row({"K1ABC"})}));
 }
+
+TEST(AddressLabels, aTallAddressStaysInsideItsOwnLabel) {
+    TestSession s;
+    const LabelPrinter::Geometry g = label198();
+    // Six lines each, one label above the other in the first column.
+    QList<QStringList> rows;
+    for (int i = 0; i < 9; ++i) {
+        const QString tag = QStringLiteral("T%1").arg(i);
+        rows << row({"DL" + tag, "", "Max " + tag, "Haus " + tag, "Hof " + tag, "Weg " + tag, "", "12345",
+                     "Berlin", "GERMANY" + tag, "X"});
+    }
+    const QString pdf = s.xdg.path("tall.pdf");
+    ASSERT_TRUE(printPdf(pdf, g, 1, rows));
+    const QList<Word> w = words(pdf);
+    ASSERT_FALSE(w.isEmpty());
+    for (int i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int r = i / 3, c = i % 3;
+        const double x0 = g.left + c * g.distHori, y0 = g.top + r * g.distVert;
+        const QString tag = QStringLiteral("T%1").arg(i);
+        int seen = 0;
+        for (const Word& x : w) {
+            if (!x.text.endsWith(tag)) continue;
+            ++seen;
+            // A word belongs to the label its middle lies in.
+            const double middle = (x.y0 + x.y1) / 2;
+            EXPECT_GE(middle, y0) << x.text.toStdString();
+            EXPECT_LT(middle, y0 + g.labelHeight) << x.text.toStdString();
+            EXPECT_GE(x.x0, x0);
+            EXPECT_LE(x.x1, x0 + g.labelWidth);
+        }
+        EXPECT_EQ(seen, 5); // the call, the three address lines, the country
+    }
+}
