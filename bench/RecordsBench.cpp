@@ -105,8 +105,34 @@ void BM_PlainPrefixLookup_MasterScp(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPrefixLookup_MasterScp)->Unit(benchmark::kMillisecond);
 
-// All calls of the super-check list, one resolution each; the time is reported per call, with its
-// ratio to the plain look-up's and the limit of that ratio.
+// All calls of the super-check list, one resolution each, as the spot and entry paths resolve
+// them (the entity's row, no copy of it); the time is reported per call, with its ratio to the
+// plain look-up's and the limit of that ratio.
+void BM_ResolveCall_MasterScp(benchmark::State& state) {
+    DXCC::DXCCInitFrom(dxccFile, iotaFile);
+    const std::vector<QString> calls = masterCalls();
+    if (calls.empty() || !DXCC::DXCCBaseValid()) {
+        state.SkipWithError("no MASTER.SCP or country data");
+        return;
+    }
+    const QDate today = QDate::currentDate();
+    qint64 sum = 0;
+    QElapsedTimer t;
+    t.start();
+    for (auto _ : state) {
+        for (const QString& c : calls)
+            sum += DXCC::ResolveCall(c, today).adif();
+        benchmark::DoNotOptimize(sum);
+    }
+    const double ns = double(t.nsecsElapsed()) / (double(state.iterations()) * double(calls.size()));
+    state.counters["ns_per_call"] = ns;
+    if (plainNsPerCall > 0) state.counters["x_plain"] = ns / plainNsPerCall;
+    state.counters["limit_x_plain"] = 1.2;
+    state.counters["calls"] = double(calls.size());
+}
+BENCHMARK(BM_ResolveCall_MasterScp)->Unit(benchmark::kMillisecond);
+
+// The same with the whole record copied out per call, as GetDXCC hands it to a QSO.
 void BM_GetDXCC_MasterScp(benchmark::State& state) {
     DXCC::DXCCInitFrom(dxccFile, iotaFile);
     const std::vector<QString> calls = masterCalls();
@@ -126,7 +152,6 @@ void BM_GetDXCC_MasterScp(benchmark::State& state) {
     const double ns = double(t.nsecsElapsed()) / (double(state.iterations()) * double(calls.size()));
     state.counters["ns_per_call"] = ns;
     if (plainNsPerCall > 0) state.counters["x_plain"] = ns / plainNsPerCall;
-    state.counters["limit_x_plain"] = 1.5;
     state.SetItemsProcessed(state.iterations() * qint64(calls.size()));
     state.counters["per_call"] = benchmark::Counter(double(state.iterations()) * double(calls.size()),
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
