@@ -83,14 +83,21 @@ QString RemoveNull(const QString& text) {
     return text;
 }
 
-ModeSplit LookupMode(const QString& mode) {
+namespace detail {
+
+const ModeSplit* findMode(const QString& mode) {
     ModeIndex& index = modeIndex();
     if (!index.built || (!index.source.isSharedWith(subModes) && index.source != subModes)) rebuild(index);
-    const ModeSplit* found = nullptr;
-    if (const auto exact = index.byExact.constFind(mode); exact != index.byExact.cend())
-        found = &*exact;
-    else if (const auto folded = index.byText.constFind(mode.toCaseFolded()); folded != index.byText.cend())
-        found = &*folded;
+    if (const auto exact = index.byExact.constFind(mode); exact != index.byExact.cend()) return &*exact;
+    if (const auto folded = index.byText.constFind(mode.toCaseFolded()); folded != index.byText.cend())
+        return &*folded;
+    return nullptr;
+}
+
+} // namespace detail
+
+ModeSplit LookupMode(const QString& mode) {
+    const ModeSplit* found = detail::findMode(mode);
     if (!found) return ModeSplit{mode, QString(), ModeSplit::Match::None};
     if (found->match == ModeSplit::Match::Mode)
         return ModeSplit{mode, QString(), ModeSplit::Match::Mode}; // as the QSO spells it
