@@ -8,6 +8,10 @@
 
 #include <QByteArray>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -95,9 +99,11 @@ QLatin1StringView megahertz(QStringView kHzText, char (&buf)[32]) {
 }
 
 bool isAscii(QStringView s) {
-    for (const QChar c : s)
-        if (c.unicode() >= 0x80) return false;
-    return true;
+    const char16_t* p = s.utf16();
+    char16_t any = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        any |= p[i];
+    return any < 0x80;
 }
 
 // Where a record goes: UTF-16 units at the end of a QString (the text the record functions
@@ -106,6 +112,7 @@ bool isAscii(QStringView s) {
 template <class Buffer> class Out {
 public:
     using Unit = std::conditional_t<std::is_same_v<Buffer, QString>, char16_t, char>;
+    static constexpr bool kBytes = std::is_same_v<Unit, char>;
 
     Out(Buffer& buffer, qsizetype used, qsizetype expected)
         : buffer_(buffer) {
@@ -117,8 +124,7 @@ public:
 
     void ascii(QLatin1StringView s) {
         need(s.size());
-        for (const char c : s)
-            *p_++ = Unit(static_cast<unsigned char>(c));
+        p_ = copyAscii(p_, s);
     }
     void put(char c) {
         need(1);
@@ -126,61 +132,146 @@ public:
     }
     void text(QStringView s) {
         if (s.isEmpty()) return;
-        if constexpr (std::is_same_v<Unit, char16_t>) {
+        if constexpr (!kBytes) {
             need(s.size());
             std::memcpy(p_, s.utf16(), std::size_t(s.size()) * sizeof(char16_t));
             p_ += s.size();
         } else {
             need(3 * s.size());
-            const char16_t* in = s.utf16();
-            const char16_t* const end = in + s.size();
-            while (in < end) {
-                const char16_t u = *in++;
-                if (u < 0x80) {
-                    *p_++ = char(u);
-                } else if (u < 0x800) {
-                    *p_++ = char(0xc0 | (u >> 6));
-                    *p_++ = char(0x80 | (u & 0x3f));
-                } else if (QChar::isSurrogate(u)) {
-                    // A pair as its code point; a lone half as '?', as QString::toUtf8 writes it.
-                    if (QChar::isHighSurrogate(u) && in < end && QChar::isLowSurrogate(*in)) {
-                        const char32_t c = QChar::surrogateToUcs4(u, *in++);
-                        *p_++ = char(0xf0 | (c >> 18));
-                        *p_++ = char(0x80 | ((c >> 12) & 0x3f));
-                        *p_++ = char(0x80 | ((c >> 6) & 0x3f));
-                        *p_++ = char(0x80 | (c & 0x3f));
-                    } else {
-                        *p_++ = '?';
-                    }
-                } else {
-                    *p_++ = char(0xe0 | (u >> 12));
-                    *p_++ = char(0x80 | ((u >> 6) & 0x3f));
-                    *p_++ = char(0x80 | (u & 0x3f));
-                }
-            }
+            p_ = encode(p_, s);
         }
     }
     void number(qint64 n) {
-        char buf[24];
-        char* const end = buf + sizeof buf;
-        const char* const from = digitsOf(n, end);
-        ascii(QLatin1StringView(from, end));
+        need(24);
+        p_ = digits(p_, n);
     }
-    // "<name:length>value": the length in characters.
-    void field(QLatin1StringView open, QStringView value) {
-        ascii(open);
-        number(detail::charCount(value));
-        put('>');
-        text(value);
+    // "<name:length>value", the length in characters, and then `after` unless it is 0.
+    void field(QLatin1StringView open, QStringView value, char after = 0) {
+        if constexpr (kBytes) {
+            // One pass: the value goes where a length of as many characters as units puts it,
+            // and the characters are counted on the way (a pair of surrogates is one). A smaller
+            // count with fewer digits moves the value back.
+            need(open.size() + 3 * value.size() + 24);
+            Unit* const length = copyAscii(p_, open);
+            const int width = digitCount(value.size());
+            Unit* const at = length + width + 1;
+            const qsizetype plain = narrowAscii(at, value);
+            Unit* end = at + plain;
+            qsizetype characters = value.size();
+            if (plain < value.size()) {
+                qsizetype pairs = 0;
+                end = encode(end, value.sliced(plain), pairs);
+                characters -= pairs;
+            }
+            const int used = digitCount(characters);
+            if (used != width) {
+                std::memmove(length + used + 1, at, std::size_t(end - at));
+                end -= width - used;
+            }
+            digits(length, characters);
+            length[used] = '>';
+            if (after) *end++ = after;
+            p_ = end;
+        } else {
+            ascii(open);
+            number(detail::charCount(value));
+            put('>');
+            text(value);
+            if (after) put(after);
+        }
     }
-    void field(QLatin1StringView open, QLatin1StringView value) {
-        ascii(open);
-        number(value.size());
-        put('>');
-        ascii(value);
+    void field(QLatin1StringView open, QLatin1StringView value, char after = 0) {
+        need(open.size() + value.size() + 24);
+        Unit* p = copyAscii(p_, open);
+        p = digits(p, value.size());
+        *p++ = Unit('>');
+        p = copyAscii(p, value);
+        if (after) *p++ = Unit(static_cast<unsigned char>(after));
+        p_ = p;
     }
 
 private:
+    // The writers below take the room as made: a local pointer in and the new end out, so a
+    // store through it cannot change this object's own pointer.
+    static Unit* copyAscii(Unit* p, QLatin1StringView s) {
+        const char* const in = s.data();
+        for (qsizetype i = 0; i < s.size(); ++i)
+            p[i] = Unit(static_cast<unsigned char>(in[i]));
+        return p + s.size();
+    }
+    static Unit* digits(Unit* p, qint64 n) {
+        if (n >= 0 && n < 10) {
+            *p = Unit('0' + n);
+            return p + 1;
+        }
+        if (n >= 10 && n < 100) {
+            p[0] = Unit('0' + n / 10);
+            p[1] = Unit('0' + n % 10);
+            return p + 2;
+        }
+        char buf[24];
+        char* const end = buf + sizeof buf;
+        return copyAscii(p, QLatin1StringView(digitsOf(n, end), end));
+    }
+    static int digitCount(qint64 n) {
+        int w = 1;
+        for (; n >= 10; n /= 10)
+            ++w;
+        return w;
+    }
+    // Copies the ASCII start of a text one byte a unit; returns how many units that was.
+    static qsizetype narrowAscii(Unit* p, QStringView s) {
+        const char16_t* const in = s.utf16();
+        const qsizetype n = s.size();
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        const __m128i high = _mm_set1_epi16(qint16(0xff80));
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 8 <= n; i += 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)) != 0xffff) break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(units, units));
+        }
+#endif
+        for (; i < n && in[i] < 0x80; ++i)
+            p[i] = Unit(in[i]);
+        return i;
+    }
+    static Unit* encode(Unit* p, QStringView s) {
+        qsizetype pairs = 0;
+        return encode(p, s, pairs);
+    }
+    // UTF-8 of a text, at most three bytes a unit; `pairs` counts the surrogate pairs.
+    static Unit* encode(Unit* p, QStringView s, qsizetype& pairs) {
+        const char16_t* in = s.utf16();
+        const char16_t* const end = in + s.size();
+        while (in < end) {
+            const char16_t u = *in++;
+            if (u < 0x80) {
+                *p++ = char(u);
+            } else if (u < 0x800) {
+                *p++ = char(0xc0 | (u >> 6));
+                *p++ = char(0x80 | (u & 0x3f));
+            } else if (QChar::isSurrogate(u)) {
+                // A pair as its code point; a lone half as '?', as QString::toUtf8 writes it.
+                if (QChar::isHighSurrogate(u) && in < end && QChar::isLowSurrogate(*in)) {
+                    const char32_t c = QChar::surrogateToUcs4(u, *in++);
+                    ++pairs;
+                    *p++ = char(0xf0 | (c >> 18));
+                    *p++ = char(0x80 | ((c >> 12) & 0x3f));
+                    *p++ = char(0x80 | ((c >> 6) & 0x3f));
+                    *p++ = char(0x80 | (c & 0x3f));
+                } else {
+                    *p++ = '?';
+                }
+            } else {
+                *p++ = char(0xe0 | (u >> 12));
+                *p++ = char(0x80 | ((u >> 6) & 0x3f));
+                *p++ = char(0x80 | (u & 0x3f));
+            }
+        }
+        return p;
+    }
     Unit* begin() { return reinterpret_cast<Unit*>(buffer_.data()); }
     void point(qsizetype used) {
         p_ = begin() + used;
@@ -235,7 +326,11 @@ template <class O> void appendTime(O& out, QStringView dateTime) {
 }
 
 bool is(const QString& letter, char c) {
-    return letter.size() == 1 && letter.at(0).toUpper() == QLatin1Char(c);
+    if (letter.size() != 1) return false;
+    const char16_t u = letter.at(0).unicode();
+    // Outside ASCII as Qt has it: some letters there have an ASCII capital.
+    if (u >= 0x80) return letter.at(0).toUpper() == QLatin1Char(c);
+    return (u >= u'a' && u <= u'z' ? char16_t(u - 32) : u) == char16_t(c);
 }
 
 // How an online service's state letter is exported as "sent": "X" (confirmed) and "S" (sent) as
@@ -246,8 +341,7 @@ char onlineSent(const QString& state) {
 
 // A field and the blank that separates it from the next one on its line.
 template <class O, class V> void appendSpaced(O& out, QLatin1StringView open, const V& value) {
-    out.field(open, value);
-    out.put(' ');
+    out.field(open, value, ' ');
 }
 
 // The same for a field that is left out when its value is empty.
@@ -370,7 +464,8 @@ template <class O> void writeRecord(O& out, QSO& qso) {
     for (QString* field : {&qso.State, &qso.note, &qso.Iota, &qso.QSLInDate, &qso.QSLOutDate, &qso.Manager,
                            &qso.QRG, &qso.SatName, &qso.SatMode, &qso.SatRxBand})
         if (field->size() == 1 && field->at(0).unicode() == 0) field->clear(); // as RemoveNull
-    if (qso.QRG.contains(QLatin1Char(','))) qso.QRG.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (std::find(qso.QRG.cbegin(), qso.QRG.cend(), QLatin1Char(',')) != qso.QRG.cend())
+        qso.QRG.replace(QLatin1Char(','), QLatin1Char('.'));
 
     const Country& country = *qso.dxcc;
 
