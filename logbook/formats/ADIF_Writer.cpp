@@ -126,6 +126,10 @@ public:
         need(s.size());
         p_ = copyAscii(p_, s);
     }
+    void ascii(QLatin1StringView s, QLatin1StringView then) {
+        need(s.size() + then.size());
+        p_ = copyAscii(copyAscii(p_, s), then);
+    }
     void put(char c) {
         need(1);
         *p_++ = Unit(static_cast<unsigned char>(c));
@@ -146,13 +150,28 @@ public:
         p_ = digits(p_, n);
     }
     // "<name:length>value", the length in characters, and then `after` unless it is 0.
-    void field(QLatin1StringView open, QStringView value, char after = 0) {
+    // Inlined where it is called, so the tag's copy has its length fixed there.
+    Q_ALWAYS_INLINE void field(QLatin1StringView open, QStringView value, char after = 0) {
         if constexpr (kBytes) {
+            need(open.size() + 3 * value.size() + 24);
+            std::memcpy(p_, open.data(), std::size_t(open.size()));
+            p_ += open.size();
+            lengthAndValue(value, after);
+        } else {
+            ascii(open);
+            number(detail::charCount(value));
+            put('>');
+            text(value);
+            if (after) put(after);
+        }
+    }
+    // The rest of a field, room made: "length>value" and `after` unless it is 0.
+    void lengthAndValue(QStringView value, char after) {
+        {
             // One pass: the value goes where a length of as many characters as units puts it,
             // and the characters are counted on the way (a pair of surrogates is one). A smaller
             // count with fewer digits moves the value back.
-            need(open.size() + 3 * value.size() + 24);
-            Unit* const length = copyAscii(p_, open);
+            Unit* const length = p_;
             const int width = digitCount(value.size());
             Unit* const at = length + width + 1;
             const qsizetype plain = narrowAscii(at, value);
@@ -172,12 +191,6 @@ public:
             length[used] = '>';
             if (after) *end++ = after;
             p_ = end;
-        } else {
-            ascii(open);
-            number(detail::charCount(value));
-            put('>');
-            text(value);
-            if (after) put(after);
         }
     }
     void field(QLatin1StringView open, QLatin1StringView value, char after = 0) {
@@ -299,9 +312,10 @@ template <class O> void appendDate(O& out, QStringView date) {
     date = date.left(10);
     const bool standard = date.size() == 10 && date[4] == QLatin1Char('-') && date[7] == QLatin1Char('-');
     if (standard && isAscii(date)) {
-        out.text(date.sliced(0, 4));
-        out.text(date.sliced(5, 2));
-        out.text(date.sliced(8, 2));
+        const char digits[8] = {char(date[0].unicode()), char(date[1].unicode()), char(date[2].unicode()),
+                                char(date[3].unicode()), char(date[5].unicode()), char(date[6].unicode()),
+                                char(date[8].unicode()), char(date[9].unicode())};
+        out.ascii(QLatin1StringView(digits, 8));
         return;
     }
     QString joined;
@@ -314,9 +328,9 @@ template <class O> void appendDate(O& out, QStringView date) {
 template <class O> void appendTime(O& out, QStringView dateTime) {
     const QStringView t = dateTime.size() > 11 ? dateTime.sliced(11).left(8) : QStringView();
     if (t.size() == 8 && t[2] == QLatin1Char(':') && t[5] == QLatin1Char(':') && isAscii(t)) {
-        out.text(t.sliced(0, 2));
-        out.text(t.sliced(3, 2));
-        out.text(t.sliced(6, 2));
+        const char digits[6] = {char(t[0].unicode()), char(t[1].unicode()), char(t[3].unicode()),
+                                char(t[4].unicode()), char(t[6].unicode()), char(t[7].unicode())};
+        out.ascii(QLatin1StringView(digits, 6));
         return;
     }
     QString joined;
@@ -381,9 +395,8 @@ template <class O> void appendSpacedNumber(O& out, QLatin1StringView open, qint6
 
 // A field of one letter whose length the tag already holds ("<qsl_sent:1>").
 template <class O> void appendLetter(O& out, QLatin1StringView tag, char letter) {
-    out.ascii(tag);
-    out.put(letter);
-    out.put(' ');
+    const char value[2] = {letter, ' '};
+    out.ascii(tag, QLatin1StringView(value, 2));
 }
 
 // What every record opens with: the call, the date under `dateTag` and the time.
@@ -409,7 +422,7 @@ template <class O> void appendBand(O& out, QLatin1StringView open, const QString
         {QLatin1StringView("1.2cm"), QLatin1StringView("1.25cm")},
     };
     for (const auto& [log, adif] : kAliases)
-        if (logBand.compare(log, Qt::CaseInsensitive) == 0) {
+        if (logBand.size() == log.size() && logBand.compare(log, Qt::CaseInsensitive) == 0) {
             appendSpaced(out, open, adif);
             return;
         }
@@ -503,8 +516,10 @@ template <class O> void writeRecord(O& out, QSO& qso) {
     appendSpacedIfSet(out, QLatin1StringView("<qslmsg:"), qso.QSLmsg);
     appendSpacedIfSet(out, QLatin1StringView("<state:"), qso.State);
     qint32 entity = 0;
-    if (!country.DXCC.isEmpty() && country.DXCC != QLatin1String("??") &&
-        country.DXCC != QLatin1String("##")) {
+    const auto twoOf = [](const QString& text, char c) {
+        return text.size() == 2 && text[0] == QLatin1Char(c) && text[1] == QLatin1Char(c);
+    };
+    if (!country.DXCC.isEmpty() && !twoOf(country.DXCC, '?') && !twoOf(country.DXCC, '#')) {
         entity = country.ADIF != 0 ? country.ADIF : DXCC::GetAdifNumber(country.DXCC);
         // Entity 0 means "no DXCC entity" in ADIF; a country we cannot number is left out instead.
         if (entity > 0) appendSpacedNumber(out, QLatin1StringView("<dxcc:"), entity);
@@ -516,8 +531,10 @@ template <class O> void writeRecord(O& out, QSO& qso) {
     {
         const Country* implied = entity > 0 ? DXCC::EntryOfAdif(entity) : nullptr;
         const QStringView impliedCnt = implied ? QStringView(implied->Cnt) : QStringView();
-        const bool unknown = entity <= 0 && country.Cnt == QLatin1String("??");
-        if (country.Cnt != impliedCnt && !unknown) appendSpaced(out, QLatin1StringView("<cont:"), country.Cnt);
+        const bool unknown = entity <= 0 && twoOf(country.Cnt, '?');
+        const bool same = country.Cnt.size() == impliedCnt.size() &&
+                          std::equal(country.Cnt.cbegin(), country.Cnt.cend(), impliedCnt.cbegin());
+        if (!same && !unknown) appendSpaced(out, QLatin1StringView("<cont:"), country.Cnt);
     }
     if (country.Zone > 0) appendSpacedNumber(out, QLatin1StringView("<cqz:"), country.Zone);
     if (country.ITU > 0) appendSpacedNumber(out, QLatin1StringView("<ituz:"), country.ITU);
@@ -540,11 +557,15 @@ template <class O> void writeRecord(O& out, QSO& qso) {
         const bool numeric = digits && detail::onlyBlanksFrom(qso.Power, consumed);
         if (!numeric || watts == 0) {
             appendSpaced(out, QLatin1StringView("<app_talvor_power:"), qso.Power);
-            // A class whose wattage was never set (0) has no power to tell.
-            const QString classWatts = ClassWattage(qso.Power);
-            const bool unsetClass = classWatts != qso.Power && !(detail::leadingNumber(classWatts) > 0);
-            if (detail::isNumber(classWatts) && !unsetClass)
-                appendSpaced(out, QLatin1StringView("<tx_pwr:"), classWatts);
+            // A class goes out with its wattage (ClassWattage), unless that was never set (0) and
+            // there is no power to tell; a wattage of 0 written as a number goes out as it is.
+            const int powerClass = detail::powerClassIndex(qso.Power);
+            if (powerClass >= 0) {
+                if (power[std::size_t(powerClass)] > 0)
+                    appendSpacedNumber(out, QLatin1StringView("<tx_pwr:"), power[std::size_t(powerClass)]);
+            } else if (numeric) {
+                appendSpaced(out, QLatin1StringView("<tx_pwr:"), qso.Power);
+            }
         } else {
             appendSpaced(out, QLatin1StringView("<tx_pwr:"), qso.Power);
         }
