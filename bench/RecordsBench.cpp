@@ -105,10 +105,9 @@ void BM_PlainPrefixLookup_MasterScp(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPrefixLookup_MasterScp)->Unit(benchmark::kMillisecond);
 
-// All calls of the super-check list, one resolution each, as the spot and entry paths resolve
-// them (the entity's row, no copy of it); the time is reported per call, with its ratio to the
-// plain look-up's and the limit of that ratio.
-void BM_ResolveCall_MasterScp(benchmark::State& state) {
+// All calls of the super-check list, one resolution each by `entity` (its ADIF number); the time
+// is reported per call, with its ratio to the plain look-up's.
+template <class Entity> void resolveAll(benchmark::State& state, Entity&& entity) {
     DXCC::DXCCInitFrom(dxccFile, iotaFile);
     const std::vector<QString> calls = masterCalls();
     if (calls.empty() || !DXCC::DXCCBaseValid()) {
@@ -121,32 +120,7 @@ void BM_ResolveCall_MasterScp(benchmark::State& state) {
     t.start();
     for (auto _ : state) {
         for (const QString& c : calls)
-            sum += DXCC::ResolveCall(c, today).adif();
-        benchmark::DoNotOptimize(sum);
-    }
-    const double ns = double(t.nsecsElapsed()) / (double(state.iterations()) * double(calls.size()));
-    state.counters["ns_per_call"] = ns;
-    if (plainNsPerCall > 0) state.counters["x_plain"] = ns / plainNsPerCall;
-    state.counters["limit_x_plain"] = 1.2;
-    state.counters["calls"] = double(calls.size());
-}
-BENCHMARK(BM_ResolveCall_MasterScp)->Unit(benchmark::kMillisecond);
-
-// The same with the whole record copied out per call, as GetDXCC hands it to a QSO.
-void BM_GetDXCC_MasterScp(benchmark::State& state) {
-    DXCC::DXCCInitFrom(dxccFile, iotaFile);
-    const std::vector<QString> calls = masterCalls();
-    if (calls.empty() || !DXCC::DXCCBaseValid()) {
-        state.SkipWithError("no MASTER.SCP or country data");
-        return;
-    }
-    const QDate today = QDate::currentDate();
-    qint64 sum = 0;
-    QElapsedTimer t;
-    t.start();
-    for (auto _ : state) {
-        for (const QString& c : calls)
-            sum += DXCC::GetDXCC(c, today).ADIF;
+            sum += entity(c, today);
         benchmark::DoNotOptimize(sum);
     }
     const double ns = double(t.nsecsElapsed()) / (double(state.iterations()) * double(calls.size()));
@@ -157,6 +131,19 @@ void BM_GetDXCC_MasterScp(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
                                                     benchmark::Counter::kIs1000);
     state.counters["calls"] = double(calls.size());
+}
+
+// As the spot and entry paths resolve calls: the entity's row, no copy of it. Its ratio to the
+// plain look-up has a limit.
+void BM_ResolveCall_MasterScp(benchmark::State& state) {
+    resolveAll(state, [](const QString& c, QDate d) { return DXCC::ResolveCall(c, d).adif(); });
+    state.counters["limit_x_plain"] = 1.2;
+}
+BENCHMARK(BM_ResolveCall_MasterScp)->Unit(benchmark::kMillisecond);
+
+// The same with the whole record copied out per call, as GetDXCC hands it to a QSO.
+void BM_GetDXCC_MasterScp(benchmark::State& state) {
+    resolveAll(state, [](const QString& c, QDate d) { return DXCC::GetDXCC(c, d).ADIF; });
 }
 BENCHMARK(BM_GetDXCC_MasterScp)->Unit(benchmark::kMillisecond);
 
