@@ -165,34 +165,6 @@ public:
             if (after) put(after);
         }
     }
-    // The rest of a field, room made: "length>value" and `after` unless it is 0.
-    void lengthAndValue(QStringView value, char after) {
-        {
-            // One pass: the value goes where a length of as many characters as units puts it,
-            // and the characters are counted on the way (a pair of surrogates is one). A smaller
-            // count with fewer digits moves the value back.
-            Unit* const length = p_;
-            const int width = digitCount(value.size());
-            Unit* const at = length + width + 1;
-            const qsizetype plain = narrowAscii(at, value);
-            Unit* end = at + plain;
-            qsizetype characters = value.size();
-            if (plain < value.size()) {
-                qsizetype pairs = 0;
-                end = encode(end, value.sliced(plain), pairs);
-                characters -= pairs;
-            }
-            const int used = digitCount(characters);
-            if (used != width) {
-                std::memmove(length + used + 1, at, std::size_t(end - at));
-                end -= width - used;
-            }
-            digits(length, characters);
-            length[used] = '>';
-            if (after) *end++ = after;
-            p_ = end;
-        }
-    }
     void field(QLatin1StringView open, QLatin1StringView value, char after = 0) {
         need(open.size() + value.size() + 24);
         Unit* p = copyAscii(p_, open);
@@ -204,6 +176,32 @@ public:
     }
 
 private:
+    // The rest of a field, room made: "length>value" and `after` unless it is 0. One pass: the
+    // value goes where a length of as many characters as units puts it, and the characters are
+    // counted on the way (a pair of surrogates is one); a smaller count with fewer digits moves
+    // the value back.
+    void lengthAndValue(QStringView value, char after) {
+        Unit* const length = p_;
+        const int width = digitCount(value.size());
+        Unit* const at = length + width + 1;
+        const qsizetype plain = narrowAscii(at, value);
+        Unit* end = at + plain;
+        qsizetype characters = value.size();
+        if (plain < value.size()) {
+            qsizetype pairs = 0;
+            end = encode(end, value.sliced(plain), pairs);
+            characters -= pairs;
+        }
+        const int used = digitCount(characters);
+        if (used != width) {
+            std::memmove(length + used + 1, at, std::size_t(end - at));
+            end -= width - used;
+        }
+        digits(length, characters);
+        length[used] = '>';
+        if (after) *end++ = after;
+        p_ = end;
+    }
     // The writers below take the room as made: a local pointer in and the new end out, so a
     // store through it cannot change this object's own pointer.
     static Unit* copyAscii(Unit* p, QLatin1StringView s) {
