@@ -1,13 +1,16 @@
 // The log database on generated logs: the bulk save of 100,000 QSOs beside a plain prepared insert of
 // the same rows into the same schema and into bare tables, the recount of every country and the
 // status cache, the cached status read, one save with its status refresh at 10,000, 100,000 and
-// (BIG=1) a million QSOs, the edit of a QSO of the largest country at 100,000 and (BIG=1) a million,
-// and the full log list. Each check prints its limit beside its figure.
+// (BIG=1) a million QSOs, the edit of a QSO of the largest country at 100,000 and (BIG=1) a million
+// (one that adds to its status and one that takes away), the country's status counted for the call
+// check of Tab at 100,000 and (BIG=1) a million, and the full log list. Each check prints its limit
+// beside its figure.
 #include "bench/BigLog.h"
 #include "bench/GeneratedQso.h"
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_StatusCache.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <benchmark/benchmark.h>
@@ -310,6 +313,29 @@ BENCHMARK(BM_SaveWithStatus)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
 
+// The largest country of a log: its key, its number of QSOs and the ids of its QSOs among the
+// first 100,000, so both sizes of a bench work on the same ones.
+struct Largest {
+    QString key;
+    int count = 0;
+    std::vector<qint64> ids;
+};
+
+Largest largestCountryOf(const QString& log) {
+    Largest l;
+    SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement top(db, "select dxcc, count(*) from logbook group by dxcc order by 2 desc limit 1");
+    if (top.executeStep()) {
+        l.key = QString::fromStdString(top.getColumn(0).getString());
+        l.count = top.getColumn(1).getInt();
+    }
+    SQLite::Statement q(db, "select id from logbook where dxcc=? and id<=100000 order by id");
+    q.bind(1, l.key.toStdString());
+    while (q.executeStep())
+        l.ids.push_back(q.getColumn(0).getInt64());
+    return l;
+}
+
 // The edit of one QSO of the log's largest country from the form (a paper confirmation and a note
 // added) with the update of its country's status, on the generated log of 100,000 and (BIG=1) a
 // million QSOs. Limits: 5 ms at a million, and there at most twice the time at 100,000.
@@ -323,22 +349,9 @@ void BM_EditWithStatus(benchmark::State& state) {
         return;
     }
     const QString log = f.copyOf(bench::generatedLog(n), QStringLiteral("Edit.rsd"));
-    std::vector<qint64> ids;
-    QString largest;
-    int count = 0;
-    {
-        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
-        SQLite::Statement top(db, "select dxcc, count(*) from logbook group by dxcc order by 2 desc limit 1");
-        if (top.executeStep()) {
-            largest = QString::fromStdString(top.getColumn(0).getString());
-            count = top.getColumn(1).getInt();
-        }
-        // Among the first 100,000 QSOs, so both sizes edit the same ones.
-        SQLite::Statement q(db, "select id from logbook where dxcc=? and id<=100000 order by id");
-        q.bind(1, largest.toStdString());
-        while (q.executeStep())
-            ids.push_back(q.getColumn(0).getInt64());
-    }
+    const Largest largest = largestCountryOf(log);
+    const std::vector<qint64>& ids = largest.ids;
+    const int count = largest.count;
     if (ids.empty()) {
         state.SkipWithError("no QSOs of the largest country");
         return;
@@ -368,6 +381,95 @@ void BM_EditWithStatus(benchmark::State& state) {
     DBModul::SetDBase(f.fullLog);
 }
 BENCHMARK(BM_EditWithStatus)->Arg(kQsos)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// Edits that take something from the largest country's status, on the generated log of 100,000
+// and (BIG=1) a million QSOs opened as the program opens a log (with its status index): each QSO
+// first gets both confirmations (not timed), then loses them and moves to another band, which
+// empties or weakens the cells it left. Limit: 5 ms at a million, flat.
+std::map<int, double> takeAwayMs;
+
+void BM_EditTakingAway(benchmark::State& state) {
+    Fixture& f = fixture();
+    const int n = int(state.range(0));
+    if (n > kQsos && !bench::bigRuns()) {
+        state.SkipWithError("BIG=1 runs the million-QSO case");
+        return;
+    }
+    const QString log = f.copyOf(bench::generatedLog(n), QStringLiteral("TakeAway.rsd"));
+    const std::vector<qint64> ids = largestCountryOf(log).ids;
+    if (ids.empty()) {
+        state.SkipWithError("no QSOs of the largest country");
+        return;
+    }
+    DBModul::SetDBase(log);
+    DBModul::PrepareStatusIndex();
+    static const char* const otherBand[] = {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m"};
+    std::size_t i = 0;
+    QElapsedTimer t;
+    double ms = 0;
+    for (auto _ : state) {
+        const std::size_t k = i++;
+        const qint64 id = ids[(k * 7919) % ids.size()];
+        QSO q = bench::generatedQsos(int(id - 1), 1).front();
+        state.PauseTiming();
+        q.QSL = QStringLiteral("X");
+        q.LotWQSL = QStringLiteral("X");
+        if (!DBModul::UpdateQSOinLog(id, q)) state.SkipWithError("edit failed");
+        state.ResumeTiming();
+        q.QSL.clear();
+        q.LotWQSL.clear();
+        q.Band = QString::fromLatin1(otherBand[k % std::size(otherBand)]);
+        t.start();
+        if (!DBModul::UpdateQSOinLog(id, q)) state.SkipWithError("edit failed");
+        ms += double(t.nsecsElapsed()) / 1e6;
+    }
+    takeAwayMs[n] = ms / double(state.iterations());
+    state.counters["qsos"] = double(n);
+    state.counters["edit_ms"] = takeAwayMs[n];
+    if (n == 1000000) {
+        state.counters["limit_ms"] = 5;
+        if (takeAwayMs.count(kQsos)) state.counters["x_100k"] = takeAwayMs[n] / takeAwayMs[kQsos];
+    }
+    DBModul::SetDBase(f.fullLog);
+}
+BENCHMARK(BM_EditTakingAway)->Arg(kQsos)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+// The call check of Tab and the date change: the status of the log's largest country counted from
+// the log (as the form shows it), on the generated log of 100,000 and (BIG=1) a million QSOs
+// opened as the program opens a log. Limit: 5 ms at both sizes, flat.
+std::map<int, double> tabMs;
+
+void BM_CountryStatusOnTab(benchmark::State& state) {
+    Fixture& f = fixture();
+    const int n = int(state.range(0));
+    if (n > kQsos && !bench::bigRuns()) {
+        state.SkipWithError("BIG=1 runs the million-QSO case");
+        return;
+    }
+    const QString log = f.copyOf(bench::generatedLog(n), QStringLiteral("Tab.rsd"));
+    const Largest l = largestCountryOf(log);
+    const QString& largest = l.key;
+    const int count = l.count;
+    DBModul::SetDBase(log);
+    DBModul::PrepareStatusIndex();
+    if (DBModul::GetDXCCInfoString(largest) != DBModul::GetDXCCInfo(largest))
+        state.SkipWithError("the count differs from the cache");
+    QElapsedTimer t;
+    double ms = 0;
+    for (auto _ : state) {
+        t.start();
+        benchmark::DoNotOptimize(DBModul::GetDXCCInfoString(largest));
+        ms += double(t.nsecsElapsed()) / 1e6;
+    }
+    tabMs[n] = ms / double(state.iterations());
+    state.counters["qsos"] = double(n);
+    state.counters["country_qsos"] = double(count);
+    state.counters["tab_ms"] = tabMs[n];
+    state.counters["limit_ms"] = 5;
+    if (n == 1000000 && tabMs.count(kQsos)) state.counters["x_100k"] = tabMs[n] / tabMs[kQsos];
+    DBModul::SetDBase(f.fullLog);
+}
+BENCHMARK(BM_CountryStatusOnTab)->Arg(kQsos)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_FillFullLogList(benchmark::State& state) {
     Fixture& f = fixture();

@@ -9,6 +9,7 @@
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_StatusCache.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,6 +86,8 @@ struct Fixture {
         if (!DBModul::CreateDBFile(dir.path() + "/Bench")) qFatal("no log");
         if (!DBModul::SaveAllQSOsToLog(qsos)) qFatal("log not written");
         DBModul::RenewDX();
+        // The log as the program's opening leaves it.
+        DBModul::PrepareStatusIndex();
         w->DateFormat = QStringLiteral("DMY");
         w->MyLocator = QStringLiteral("JO62QM");
         w->networkAvailable = [] { return false; };

@@ -2,7 +2,9 @@
 // the log named in the settings opened in "Show all QSOs", the window shown and its list painted),
 // each run a program of its own, on an empty log, 100,000 QSOs and (BIG=1) a million, each after a
 // start that closed the log as the program's quit does. The million's limits: at most 1 s, at most
-// twice the empty log's time, at most 300 MB of peak memory.
+// twice the empty log's time, at most 300 MB of peak memory. Every size beside an empty Qt window
+// launched in the same run, from launch to first paint: at most three times its time (and, for
+// reference, beside an empty window of the bench's own program, which links all of the logbook).
 #include "bench/BigLog.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
@@ -17,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QWindow>
 
 #include <sys/resource.h>
@@ -51,6 +54,23 @@ int startOnce(int argc, char** argv) {
     // The log closed as the program's quit closes it, so the next start finds it as a user's
     // next start does.
     DBModul::ClearDBase();
+    std::_Exit(0);
+}
+
+// The child of the bench's own program showing only an empty window: the same linking and static
+// start as the logbook's start, so the two differ by what the logbook does until its first paint.
+int emptyWindowOnce(int argc, char** argv) {
+    QElapsedTimer t;
+    t.start();
+    QApplication qapp(argc, argv);
+    QWidget w;
+    w.resize(1024, 768);
+    w.show();
+    while (!(w.windowHandle() && w.windowHandle()->isExposed()) && t.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    benchmark::DoNotOptimize(w.grab());
+    std::printf("%f %d\n", double(t.nsecsElapsed()) / 1e6, w.width());
+    std::fflush(stdout);
     std::_Exit(0);
 }
 
@@ -97,23 +117,46 @@ void BM_StartUp(benchmark::State& state) {
         return;
     }
     Home home(log);
-    auto start = [&home] {
+    // Each start timed from the parent as well, from the program's launch to its printed first
+    // paint, so its linking and static start count too.
+    double wallMs = 0;
+    auto launch = [&home, &wallMs](const QString& program, const QStringList& args) {
+        QElapsedTimer wall;
+        wall.start();
         QProcess p;
         p.setProcessEnvironment(home.env);
-        p.start(self, {"--startup"});
+        p.start(program, args);
+        while (p.state() != QProcess::NotRunning && !p.canReadLine() && wall.elapsed() < 120000)
+            p.waitForReadyRead(100);
+        wallMs = double(wall.nsecsElapsed()) / 1e6;
         p.waitForFinished(120000);
         return p.readAllStandardOutput().trimmed().split(' ');
     };
+    auto start = [&launch] { return launch(self, {"--startup"}); };
     // The session before, unmeasured: the log as a user's earlier session left it.
     start();
-    double total = 0, peakKb = 0;
+    double total = 0, peakKb = 0, totalWall = 0, emptyWall = 0, linkedEmptyWall = 0;
     int rows = -1;
     for (auto _ : state) {
+        // The empty Qt window in the same run, right before the start it is compared with.
+        state.PauseTiming();
+        if (launch(QStringLiteral(STARTUP_EMPTY_WINDOW), {}).size() != 2) {
+            state.SkipWithError("the empty window did not show");
+            return;
+        }
+        emptyWall += wallMs;
+        if (launch(self, {"--empty-window"}).size() != 2) {
+            state.SkipWithError("the bench's own empty window did not show");
+            return;
+        }
+        linkedEmptyWall += wallMs;
+        state.ResumeTiming();
         const QList<QByteArray> out = start();
         if (out.size() != 3) {
             state.SkipWithError("the start did not finish");
             return;
         }
+        totalWall += wallMs;
         const double ms = out[0].toDouble();
         state.SetIterationTime(ms / 1000);
         total += ms;
@@ -123,6 +166,11 @@ void BM_StartUp(benchmark::State& state) {
     const double ms = total / double(state.iterations());
     startMs[n] = ms;
     state.counters["rows"] = rows;
+    state.counters["wall_ms"] = totalWall / double(state.iterations());
+    state.counters["empty_window_ms"] = emptyWall / double(state.iterations());
+    state.counters["x_empty_window"] = totalWall / emptyWall;
+    state.counters["limit_x_empty_window"] = 3;
+    state.counters["x_linked_empty_window"] = totalWall / linkedEmptyWall;
     state.counters["peak_MB"] = peakKb / 1024;
     if (n >= 1000000) {
         state.counters["limit_ms"] = 1000;
@@ -137,6 +185,7 @@ BENCHMARK(BM_StartUp)->Arg(0)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(
 
 int main(int argc, char** argv) {
     if (argc >= 2 && QByteArray(argv[1]) == "--startup") return startOnce(argc, argv);
+    if (argc >= 2 && QByteArray(argv[1]) == "--empty-window") return emptyWindowOnce(argc, argv);
     QCoreApplication app(argc, argv);
     self = QCoreApplication::applicationFilePath();
     RecordsSettings::current().DateFormat = QStringLiteral("DMY");

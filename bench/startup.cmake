@@ -5,4 +5,11 @@ if(TARGET bench_startup)
   target_compile_definitions(bench_startup PRIVATE BENCH_DATA_DIR="${CMAKE_BINARY_DIR}/bench-data"
                                                    STARTUP_BENCH_SHARE_DIR="${TALVOR_SHARE_DIR}")
   add_dependencies(bench_startup country_data)
+  # The empty Qt window every start is compared with, a program of its own so it pays only Qt's
+  # linking and start.
+  add_executable(bench_startup_empty_window ${CMAKE_CURRENT_LIST_DIR}/StartupEmptyWindow.cpp)
+  target_link_libraries(bench_startup_empty_window PRIVATE Qt6::Widgets)
+  add_dependencies(bench_startup bench_startup_empty_window)
+  target_compile_definitions(bench_startup PRIVATE
+                             STARTUP_EMPTY_WINDOW="$<TARGET_FILE:bench_startup_empty_window>")
 endif()

@@ -212,6 +212,7 @@ void WinMain_LogFile::LogInit(const QString& file) {
 
     Clublog::Init();
     DBModul::CheckDxccChanges();
+    DBModul::PrepareStatusIndex();
     // A confirmation import that was cut off left the country statuses behind its marks.
     DBModul::RepairStatusCache();
     DBModul::LogQuery();

@@ -132,6 +132,8 @@ public:
     // Takes in the cells of a status string (as Text() writes it, or all dots); false, with
     // nothing taken, for any other text.
     bool AddText(const QString& status);
+    // Puts `letter` ('W', 'P', 'L', 'X', or 0 for none) in a cell, whatever it held.
+    void SetCell(int bandIndex, int modeClass, char letter);
     bool IsEmpty() const { return !any_; }
     QString Text() const; // "" when nothing was added
     // Whether `text` is just `letter`, in either case.

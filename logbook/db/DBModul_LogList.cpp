@@ -219,10 +219,21 @@ int countOf(LogDatabase& db, const QString& sql, const Values& values) {
     return q.step() == SQLITE_ROW ? int(q.integer(0)) : -1;
 }
 
-void setCountLine() {
+// Whether a list select reads every row of the log (no condition, no limit): its count is the
+// log's own, so the count line needs no second count of a large log.
+bool readsEveryLogRow(const QString& sql) {
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+logbook(\\s+order\\s+by\\s[^'\"()]*)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression limit(QStringLiteral("\\blimit\\b"), QRegularExpression::CaseInsensitiveOption);
+    return form.match(sql).hasMatch() && !limit.match(sql).hasMatch();
+}
+
+// `inLog`: the log's number of QSOs when the list's count gave it already, else -1.
+void setCountLine(qint64 inLog = -1) {
     MainWindowLink* w = MainWindow();
     if (!w) return;
-    const qint64 inLog = CountQSOs();
+    if (inLog < 0) inLog = CountQSOs();
     ListView* list = w->ListLog();
     w->SetStaticStatistic(CountLine(inLog, list ? list->RowCount() : 0));
 }
@@ -237,6 +248,7 @@ void LogQuery() {
     Statement work = LogListQuery();
     MainWindowLink* w = MainWindow();
     ListView* list = w ? w->ListLog() : nullptr;
+    qint64 logCount = -1;
 
     if (OpenDB()) {
         LogDatabase& db = *DBase();
@@ -260,6 +272,7 @@ void LogQuery() {
         q.bind(work.values);
         if (list) {
             const int count = readsWholeLogRows(work.sql) ? countOf(db, work.sql, work.values) : -1;
+            if (count >= 0 && work.values.empty() && readsEveryLogRow(work.sql)) logCount = count;
             std::unique_ptr<LazyRows> lazy;
             if (count >= 0) lazy = std::make_unique<LogRows>(work, count);
             if (!lazy || !list->ShowLazyRows(lazy)) {
@@ -280,7 +293,7 @@ void LogQuery() {
             }
         }
     }
-    setCountLine();
+    setCountLine(logCount);
 }
 
 int LogCallQuery(const QString& call) {

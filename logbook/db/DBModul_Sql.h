@@ -12,6 +12,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -177,10 +178,15 @@ struct StatusRow {
     QString key, band, mode, qsl, lotwqsl;
 };
 // The cached status after an edit turned the row `before` into `after`, inside the caller's
-// transaction: an edit that only adds to what the row counted (its cell kept, no confirmation
-// lost, the country kept) is merged into the cached status from the row; any other edit has the
-// countries involved counted anew.
+// transaction (the row as `after` already written): what the row adds is merged into the cached
+// status; a cell the row left or lost a confirmation in is decided anew from the rows left in it.
+// A country without a usable cached status is counted anew.
 bool EditStatus(LogDatabase& db, const StatusRow& before, const StatusRow& after);
+// The same after the rows `removed` were deleted.
+bool RemovedStatus(LogDatabase& db, const std::vector<StatusRow>& removed);
+// The row of `id` as its country's status counts it; nothing when there is no such row (or on an
+// error, which is then the log's error).
+std::optional<StatusRow> ReadStatusRow(LogDatabase& db, qint64 id);
 
 // How far into its select a lazy list reads rows by their position; further rows are read through
 // the select's ids. A setting of its own so the tests can reach both ways with a small log.

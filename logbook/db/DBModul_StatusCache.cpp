@@ -70,6 +70,16 @@ bool ClearStatusCacheMark(LogDatabase& db, const char* operation) {
 
 } // namespace detail
 
+void PrepareStatusIndex() {
+    if (!DBase() || !OpenDB()) return;
+    LogDatabase& db = *DBase();
+    if (!db.SQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS StatusIdx ON logbook(dxcc, band, mode, qsl, "
+                                      "lotwqsl)")) ||
+        !db.Commit())
+        db.Rollback();
+    db.Close();
+}
+
 bool RepairStatusCache() {
     if (!DBase() || !OpenDB()) return false;
     LogDatabase& db = *DBase();

@@ -281,13 +281,11 @@ bool DeleteQSO(qint64 id) {
     if (!OpenDB()) return false;
     LogDatabase& db = *DBase();
     bool deleted = false;
-    const auto rs = db.SQLSelect(QStringLiteral("select dxcc from logbook where id=?"), {id});
-    if (rs && !rs->empty()) {
-        const QString key = rs->text(0, 0);
+    if (const std::optional<detail::StatusRow> row = detail::ReadStatusRow(db, id)) {
         // The row goes together with its share of the country's cached status.
         if (!detail::WriteInTransaction(db, [&] {
                 return db.SQLExecute(QStringLiteral("delete from logbook where id=?"), {id}) &&
-                       detail::RefreshStatus(db, key);
+                       detail::RemovedStatus(db, {*row});
             })) {
             db.Close();
             return false;
@@ -310,13 +308,16 @@ bool DeleteQSOs(const std::vector<qint64>& ids, const QStringList& keys) {
     // Every deletion of the call and the cached status of every country touched form one
     // transaction: a failure brings all of them back.
     const bool done = detail::WriteInTransaction(db, [&] {
+        std::vector<detail::StatusRow> removed;
         for (const qint64 id : ids) {
-            const auto rs = db.SQLSelect(QStringLiteral("select dxcc from logbook where id=?"), {id});
-            if (!rs || rs->empty()) continue;
-            if (!refresh.contains(rs->text(0, 0))) refresh << rs->text(0, 0);
+            std::optional<detail::StatusRow> row = detail::ReadStatusRow(db, id);
+            if (!row) continue;
+            refresh.removeAll(row->key);
+            removed.push_back(std::move(*row));
             if (!db.SQLExecute(QStringLiteral("delete from logbook where id=?"), {id})) return false;
         }
-        return detail::RefreshStatuses(db, refresh);
+        // A key the caller named that none of the deleted rows had is counted anew, as asked.
+        return detail::RemovedStatus(db, removed) && detail::RefreshStatuses(db, refresh);
     });
     db.Close();
     if (!done) {
@@ -335,8 +336,8 @@ bool UpdateField(const QString& column, qint64 id, const QString& value) {
     if (c <= 0) return false;
     if (!OpenDB()) return false;
     LogDatabase& db = *DBase();
-    const auto rs = db.SQLSelect(QStringLiteral("select id, dxcc from logbook where id=?"), {id});
-    if (!rs || rs->empty()) {
+    const std::optional<detail::StatusRow> before = detail::ReadStatusRow(db, id);
+    if (!before) {
         db.Close();
         return false;
     }
@@ -345,9 +346,14 @@ bool UpdateField(const QString& column, qint64 id, const QString& value) {
     static const QStringList kCounted = {QStringLiteral("qsl"), QStringLiteral("lotwqsl"), QStringLiteral("band"),
                                          QStringLiteral("mode")};
     const bool counted = kCounted.contains(columns[c]);
+    auto statusKept = [&] {
+        if (!counted) return true;
+        const std::optional<detail::StatusRow> after = detail::ReadStatusRow(db, id);
+        return after && detail::EditStatus(db, *before, *after);
+    };
     const bool failed =
         !db.SQLExecute(QStringLiteral("update logbook set %1=? where id=?").arg(columns[c]), {value, id}) ||
-        (counted && !detail::RefreshStatus(db, rs->text(0, 1))) || !db.Commit();
+        !statusKept() || !db.Commit();
     if (failed) ErrorRollback(db);
     db.Close();
     return !failed;

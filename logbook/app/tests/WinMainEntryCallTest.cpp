@@ -10,6 +10,8 @@
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/WinCWrunner.h"
 #include "logbook/rig/TRCVR.h"
+#include "logbook/db/DBModul_StatusCache.h"
+#include "testing/WindowDriver.h"
 
 #include <QLineEdit>
 #include <QImage>
@@ -619,4 +621,76 @@ TEST_F(WinMainEntryTest, DateAndTimeFieldsColourAndCheckOnLeaving) {
     w->EditDate->setText("02-05-2024");
     EXPECT_EQ(bg(w->EditDate), QColor(207, 213, 255).name());
     EXPECT_EQ(w->StaticStatDXCC->text(), "cached");
+}
+
+// Leaving the call field with Tab and a change of the date show the country's status as counting
+// its QSOs one by one gives it, on a log opened as the program opens one (with its status index):
+// a country worked, one confirmed, one worked on another band or in another mode only, an entity
+// the date decides, and cached statuses left behind their QSOs (a stale text, a missing row, the
+// mark of a cut-off import).
+TEST_F(WinMainEntryTest, TabAndTheDateShowTheStatusACountOfTheLogGives) {
+    makeLog();
+    DBModul::PrepareStatusIndex();
+    logQSO("F1ABC", "20m", "CW");
+    logQSO("DL1ABC", "20m", "CW", "R", "X");
+    logQSO("DL2ABC", "40m", "SSB", "W", "X");
+    logQSO("G1ABC", "40m", "CW");
+    logQSO("I1ABC", "20m", "SSB", "X");
+    for (const char* day : {"1990-01-01", "2024-05-01"}) {
+        QSO q = dbtest::statusQso("OK1ABC", "20m", "CW", "R", "W");
+        q.DateTime = QString::fromLatin1(day) + " 12:00:00";
+        q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(q.Callsign, QDate::fromString(day, Qt::ISODate)));
+        ASSERT_TRUE(DBModul::SaveQSOtoLog(q));
+    }
+    const QString stale = DBModul::GetDXCCInfo("F");
+    logQSO("F2ABC", "15m", "RTTY", "X", "X");
+    logQSO("SP1ABC", "10m", "FT8", "R");
+    logQSO("HB9ABC", "80m", "CW", "W", "X");
+    ASSERT_TRUE(DBModul::OpenDB());
+    for (const char* sql : {"update dxlist set info=? where dxcc='F'", "delete from dxlist where dxcc='SP'",
+                            "update dxlist set info='W' || substr(info, 2) where dxcc='HB'",
+                            "insert into prefs(entry, value) values('statuscacheunsure-lotwimport', '1')"})
+        ASSERT_TRUE(DBModul::DBase()->SQLExecute(sql, QString(sql).contains('?') ? DBModul::Values{stale}
+                                                                                 : DBModul::Values{}));
+    ASSERT_TRUE(DBModul::DBase()->Commit());
+    DBModul::DBase()->Close();
+    ASSERT_NE(DBModul::GetDXCCInfo("F"), dbtest::countedStatus(DBModul::DBase()->file(), "F"));
+
+    showActive();
+    WindowDriver driver(w.get());
+    ASSERT_TRUE(driver.select("PopupDate", w->PopupDate->itemText(0)));
+    ASSERT_TRUE(w->EditDate->isEnabled());
+    ASSERT_TRUE(driver.replace("EditDate", "01-06-2024"));
+    const struct {
+        const char* what;
+        const char* call;
+        const char* date; // typed after Tab, or nullptr
+    } cases[] = {
+        {"worked", "F1ABC", nullptr},
+        {"confirmed on paper and by LoTW", "DL3XYZ", nullptr},
+        {"worked on another band only", "G4XYZ", nullptr},
+        {"worked in another mode only", "I4XYZ", nullptr},
+        {"an entity the date decides, now", "OK1XYZ", nullptr},
+        {"the same call before the entity's change", "OK1XYZ", "01-01-1990"},
+        {"a cached text behind its QSOs", "F5XYZ", "02-06-2024"},
+        {"a country whose cached row went", "SP2XYZ", nullptr},
+        {"a cached letter the QSOs do not give", "HB9XYZ", nullptr},
+        {"a country without QSOs", "JA1XYZ", nullptr},
+    };
+    QStringList keys;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(driver.replace("EditDate", "01-06-2024"));
+        ASSERT_TRUE(driver.replace("EditCall", c.call));
+        ASSERT_TRUE(driver.key("EditCall", Qt::Key_Tab));
+        ASSERT_FALSE(w->EditCall->hasFocus());
+        if (c.date) ASSERT_TRUE(driver.replace("EditDate", c.date));
+        const QString key = w->CntrySet.DXCC;
+        keys << key;
+        EXPECT_EQ(w->StaticStatDXCC->text(), dbtest::countedStatus(DBModul::DBase()->file(), key))
+            << key.toStdString();
+    }
+    // The entity of the call changed with the date; the last call's country has no QSOs.
+    EXPECT_NE(keys[4], keys[5]);
+    EXPECT_EQ(w->StaticStatDXCC->text(), "");
 }

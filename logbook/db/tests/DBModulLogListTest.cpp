@@ -188,6 +188,30 @@ TEST_F(LogListTest, TheSearchAndPaperQslLists) {
     EXPECT_EQ(qslIn.Cell(0, 3), "K1ABC");
 }
 
+// The count line for lists of every row (whose count is the log's), of some rows, and of every
+// row again after another program deleted one.
+TEST_F(LogListTest, TheCountLineCountsTheLogWhateverTheListShows) {
+    window.list.sortedColumn = -1;
+    const struct {
+        const char* sql;
+        const char* before; // run on the file first, or nullptr
+        const char* line;
+    } cases[] = {
+        {"select * from logbook order by datetime desc, id desc", nullptr, "7 QSOs in log, 7 are shown"},
+        {"select * from logbook where id<4 order by id", nullptr, "7 QSOs in log, 3 are shown"},
+        {"select * from logbook order by datetime desc limit 2", nullptr, "7 QSOs in log, 2 are shown"},
+        {"select * from logbook order by datetime desc", "delete from logbook where id=7",
+         "6 QSOs in log, 6 are shown"},
+        {"select * from logbook order by datetime desc limit 2", nullptr, "6 QSOs in log, 2 are shown"},
+    };
+    for (const auto& c : cases) {
+        if (c.before) exec(c.before);
+        DBModul::SetLogListQuery({c.sql, {}});
+        DBModul::LogQuery();
+        EXPECT_EQ(window.statistic, c.line) << c.sql;
+    }
+}
+
 TEST_F(LogListTest, WithoutALogTheCountLineStillComes) {
     DBModul::ClearDBase();
     window.list.AddRow();

@@ -1,4 +1,5 @@
 // The country status strings, the cache in `dxlist` and the recount, against a real log file.
+#include "logbook/db/DBModul_StatusCache.h"
 #include "logbook/db/tests/DbTestSupport.h"
 
 #include <QCoreApplication>
@@ -146,9 +147,21 @@ TEST_F(StatusTest, SavesEditsAndDeletionsKeepTheCacheEqualToARebuild) {
 }
 
 // An edit merges the changed row into the cached status when it only adds to what the row
-// counted, and has the countries counted anew when it takes something away: either way the cache
-// is what a full count gives.
-TEST_F(StatusTest, EditsKeepTheCacheEqualToAFullCount) {
+// counted, and decides the cells it took something from anew from the rows left there: either way
+// the cache is what a full count gives, with the status index of an opened log and without it.
+class EditStatusTest : public StatusTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        StatusTest::SetUp();
+        if (GetParam()) DBModul::PrepareStatusIndex();
+        ASSERT_EQ(scalar("select count(*) from sqlite_master where name='StatusIdx'"), GetParam() ? "1" : "0");
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Index, EditStatusTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithIndex" : "WithoutIndex"; });
+
+TEST_P(EditStatusTest, EditsKeepTheCacheEqualToAFullCount) {
     std::map<qint64, QSO> log;
     auto add = [&](qint64 id, const char* call, const char* key, const char* band, const char* mode,
                    const char* qsl = "", const char* lotw = "") {
@@ -163,6 +176,11 @@ TEST_F(StatusTest, EditsKeepTheCacheEqualToAFullCount) {
     add(3, "DL3CCC", "DL", "40m", "SSB");
     add(4, "F1ABC", "F", "20m", "CW", "", "X");
     add(5, "DL4DDD", "DL", "11m", "CW");
+    add(6, "DL5EEE", "DL", "10m", "CW", "R", "X");
+    add(7, "DL6FFF", "DL", "10m", "CW", "x");
+    add(8, "G1ABC", "G", "80m", "RTTY", "", "X");
+    add(9, "G2ABC", "G", "80m", "PSK31");
+    add(10, "G3ABC", "G", "80m", "PSK31", "R");
     ASSERT_EQ(cache(), rebuiltCache());
     const struct {
         const char* what;
@@ -192,6 +210,24 @@ TEST_F(StatusTest, EditsKeepTheCacheEqualToAFullCount) {
          3,
          [](QSO& q) { q.QSL = "X"; },
          "delete from dxlist where dxcc='DL'"},
+        {"paper taken from one of two confirming QSOs", 6, [](QSO& q) { q.QSL = ""; }, nullptr},
+        {"LoTW taken from the cell's only LoTW QSO", 6, [](QSO& q) { q.LotWQSL = "W"; }, nullptr},
+        {"a band changed away from a cell another QSO keeps", 7, [](QSO& q) { q.Band = "12m"; }, nullptr},
+        {"a mode class changed away from a cell a NULL mode keeps",
+         9,
+         [](QSO& q) { q.Mode = "CW"; },
+         "update logbook set mode=null where id=8"},
+        {"the NULL mode's cell emptied", 8, [](QSO& q) { q.Band = "30m"; }, nullptr},
+        {"a removal from a cached text that is no status",
+         10,
+         [](QSO& q) { q.QSL = ""; },
+         "update dxlist set info='junk' where dxcc='G'"},
+        {"a removal from a missing cached status", 7, [](QSO& q) { q.QSL = ""; },
+         "delete from dxlist where dxcc='DL'"},
+        {"into a country without QSOs", 10, [](QSO& q) { q.dxcc->DXCC = "JA"; }, nullptr},
+        {"into a country with QSOs but no cached status", 9, [](QSO& q) { q.dxcc->DXCC = "F"; },
+         "delete from dxlist where dxcc='F'"},
+        {"a country's last counted QSO off the table", 10, [](QSO& q) { q.Band = "11m"; }, nullptr},
     };
     for (const auto& e : edits) {
         SCOPED_TRACE(e.what);
@@ -200,6 +236,7 @@ TEST_F(StatusTest, EditsKeepTheCacheEqualToAFullCount) {
         e.edit(q);
         ASSERT_TRUE(DBModul::UpdateQSOinLog(e.id, q));
         EXPECT_EQ(cache(), rebuiltCache());
+        EXPECT_EQ(countedByStore(), rebuiltCache());
     }
     EXPECT_EQ(DBModul::GetDXCCInfo("DL").mid(16, 3), "L..");
     // The deletion of one of two QSOs of a cell, then of the other.
@@ -209,6 +246,36 @@ TEST_F(StatusTest, EditsKeepTheCacheEqualToAFullCount) {
     ASSERT_TRUE(DBModul::DeleteQSO(1));
     EXPECT_EQ(cache(), rebuiltCache());
     EXPECT_EQ(DBModul::GetDXCCInfo("DL").mid(16, 3), "...");
+
+    // Changes and deletions by the other ways into the log.
+    const struct {
+        const char* what;
+        std::function<bool()> run;
+        const char* before;
+    } others[] = {
+        {"one column, a confirmation taken away", [] { return DBModul::UpdateField("lotwqsl", 6, ""); }, nullptr},
+        {"one column, the band off the table", [] { return DBModul::UpdateField("band", 7, "11m"); }, nullptr},
+        {"one column, the mode", [] { return DBModul::UpdateField("mode", 8, "SSB"); }, nullptr},
+        {"the country resolved again",
+         [] {
+             DBModul::UpdateDXCC(6, false);
+             return true;
+         },
+         "update logbook set callsign='F6ABC' where id=6"},
+        {"a deletion over several countries and cells", [] { return DBModul::DeleteQSOs({3, 7, 8}, {"DL"}); },
+         nullptr},
+        {"a deletion whose country has no usable cached status", [] { return DBModul::DeleteQSOs({4}, {}); },
+         "update dxlist set info='junk' where dxcc='F'"},
+        {"the last QSOs of their countries", [] { return DBModul::DeleteQSOs({5, 6, 9, 10}, {}); }, nullptr},
+    };
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.what);
+        if (o.before) exec(o.before);
+        ASSERT_TRUE(o.run());
+        EXPECT_EQ(cache(), rebuiltCache());
+        EXPECT_EQ(countedByStore(), rebuiltCache());
+    }
+    EXPECT_TRUE(cache().isEmpty());
 }
 
 // A save merges its QSOs into the cached status of their countries; the result is what counting

@@ -155,6 +155,25 @@ inline QSO statusQso(const QString& call, const QString& band, const QString& mo
     return q;
 }
 
+// The status of `key` in the log `file` as counting its rows one by one gives it, apart from the
+// store's own ways of counting ("" without rows).
+inline QString countedStatus(const QString& file, const QString& key) {
+    SQLite::Database db(QFile::encodeName(file).toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement q(db, "select band, mode, qsl, lotwqsl from logbook where dxcc=?");
+    auto text = [&](int i) {
+        return q.getColumn(i).isNull() ? QString() : QString::fromUtf8(q.getColumn(i).getText());
+    };
+    q.bind(1, key.toStdString());
+    DBModul::StatusBuilder b;
+    bool any = false;
+    while (q.executeStep()) {
+        any = true;
+        b.Add(text(0), text(1), text(2), text(3));
+    }
+    if (!any) return {};
+    return b.IsEmpty() ? QStringLiteral("... ").repeated(12) : b.Text();
+}
+
 // Every test runs in its own folders with a recording Notifier and starts without a log.
 class DbTest : public ::testing::Test {
 protected:
@@ -230,8 +249,18 @@ protected:
         db.exec(sql.toStdString());
     }
 
-    // The cache as a full rebuild from the log would make it.
+    // The cache as a full rebuild from the log would make it: every row of each country read and
+    // counted here, apart from the store's own ways of counting.
     QStringList rebuiltCache() {
+        QStringList out;
+        for (const QString& key :
+             rows(QStringLiteral("select distinct dxcc from logbook where dxcc not in ('', '\?\?') "
+                                 "order by dxcc")))
+            out << key + QLatin1Char('|') + countedStatus(DBModul::DBase()->file(), key);
+        return out;
+    }
+    // The same through the store's count of a country from the log.
+    QStringList countedByStore() {
         QStringList out;
         for (const QString& key :
              rows(QStringLiteral("select distinct dxcc from logbook where dxcc not in ('', '\?\?') "
