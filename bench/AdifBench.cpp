@@ -3,6 +3,7 @@
 // file's size. Two damaged files, generated into the build folder, show that reading stays linear
 // in the file's size: about 100 MB of records without "<eor>" (one record to the end of the file)
 // and a record with one field of 200 MB; their time per MB is printed next to the normal file's.
+#include "common/platform/SaveFile.h"
 #include "logbook/formats/ADIF.h"
 #include "logbook/formats/AdifFile.h"
 #include "logbook/formats/AdifSettings.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -158,12 +160,55 @@ template <typename Op> long peakGrowthKiB(Op op) {
     return kib("VmHWM:") - before;
 }
 
+// The reference of the write: the same file's bytes, each record made once beforehand, copied
+// with memcpy into a buffer that goes to the file as the writer's does (the same kind of file,
+// the same commit). Milliseconds per write.
+double memcpyWriteMs = 0;
+
+void BM_MemcpyWriter(benchmark::State& state) {
+    const QByteArray head = ADIF::MakeADIFHead().toUtf8();
+    std::vector<QByteArray> records;
+    for (QSO q : pool)
+        records.push_back(ADIF::MakeADIFQSO(q).toUtf8());
+    const QString path = folder->filePath("memcpy.adi");
+    constexpr std::size_t kBuffer = 1 << 20;
+    std::vector<char> buffer(kBuffer + 4096);
+    QElapsedTimer t;
+    t.start();
+    for (auto _ : state) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) std::abort();
+        std::size_t used = 0;
+        const auto put = [&](const QByteArray& bytes) {
+            if (used + std::size_t(bytes.size()) > kBuffer) {
+                file.write(buffer.data(), qint64(used));
+                used = 0;
+            }
+            std::memcpy(buffer.data() + used, bytes.constData(), std::size_t(bytes.size()));
+            used += std::size_t(bytes.size());
+        };
+        put(head);
+        for (int i = 0; i < kQsos; ++i)
+            put(records[std::size_t(i % kPool)]);
+        file.write(buffer.data(), qint64(used));
+        if (!SaveFile::commitWhole(file)) std::abort();
+    }
+    memcpyWriteMs = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
+    if (QFileInfo(path).size() != QFileInfo(filePath).size()) state.SkipWithError("not the writer's file");
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+
 void BM_WriteAdif(benchmark::State& state) {
     const QString path = folder->filePath("write.adi");
+    QElapsedTimer t;
+    t.start();
     for (auto _ : state)
         writeFile(path);
+    const double ms = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
     state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
     state.counters["qsos"] = kQsos;
+    if (memcpyWriteMs > 0) state.counters["x_memcpy"] = ms / memcpyWriteMs;
+    state.counters["limit_x_memcpy"] = 2;
 }
 
 // The reference of the read: the same file read whole and cut into its fields with memchr (name,
@@ -241,6 +286,7 @@ void BM_ReadAdifSingleField(benchmark::State& state) {
     readDamaged(state, singleFieldPath);
 }
 
+BENCHMARK(BM_MemcpyWriter)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_WriteAdif)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_MemchrTokenizer)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReadAdif)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -305,6 +351,13 @@ int main(int argc, char** argv) {
         int n = 0;
         readFile(only, false, &n);
         std::printf("read %d QSOs\n", n);
+        return 0;
+    }
+    // The same for the write: ADIF_BENCH_WRITE=<file> only writes the file there, ten times.
+    if (const QString only = qEnvironmentVariable("ADIF_BENCH_WRITE"); !only.isEmpty()) {
+        for (int round = 0; round < 10; ++round)
+            writeFile(only);
+        std::printf("wrote %d QSOs ten times\n", kQsos);
         return 0;
     }
     const long writeKiB = peakGrowthKiB([] { writeFile(filePath); });

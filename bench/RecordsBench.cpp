@@ -105,9 +105,9 @@ void BM_PlainPrefixLookup_MasterScp(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPrefixLookup_MasterScp)->Unit(benchmark::kMillisecond);
 
-// All calls of the super-check list, one resolution each; the time is reported per call, with its
-// ratio to the plain look-up's and the limit of that ratio.
-void BM_GetDXCC_MasterScp(benchmark::State& state) {
+// All calls of the super-check list, one resolution each by `entity` (its ADIF number); the time
+// is reported per call, with its ratio to the plain look-up's.
+template <class Entity> void resolveAll(benchmark::State& state, Entity&& entity) {
     DXCC::DXCCInitFrom(dxccFile, iotaFile);
     const std::vector<QString> calls = masterCalls();
     if (calls.empty() || !DXCC::DXCCBaseValid()) {
@@ -120,18 +120,30 @@ void BM_GetDXCC_MasterScp(benchmark::State& state) {
     t.start();
     for (auto _ : state) {
         for (const QString& c : calls)
-            sum += DXCC::GetDXCC(c, today).ADIF;
+            sum += entity(c, today);
         benchmark::DoNotOptimize(sum);
     }
     const double ns = double(t.nsecsElapsed()) / (double(state.iterations()) * double(calls.size()));
     state.counters["ns_per_call"] = ns;
     if (plainNsPerCall > 0) state.counters["x_plain"] = ns / plainNsPerCall;
-    state.counters["limit_x_plain"] = 1.5;
     state.SetItemsProcessed(state.iterations() * qint64(calls.size()));
     state.counters["per_call"] = benchmark::Counter(double(state.iterations()) * double(calls.size()),
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
                                                     benchmark::Counter::kIs1000);
     state.counters["calls"] = double(calls.size());
+}
+
+// As the spot and entry paths resolve calls: the entity's row, no copy of it. Its ratio to the
+// plain look-up has a limit.
+void BM_ResolveCall_MasterScp(benchmark::State& state) {
+    resolveAll(state, [](const QString& c, QDate d) { return DXCC::ResolveCall(c, d).adif(); });
+    state.counters["limit_x_plain"] = 1.2;
+}
+BENCHMARK(BM_ResolveCall_MasterScp)->Unit(benchmark::kMillisecond);
+
+// The same with the whole record copied out per call, as GetDXCC hands it to a QSO.
+void BM_GetDXCC_MasterScp(benchmark::State& state) {
+    resolveAll(state, [](const QString& c, QDate d) { return DXCC::GetDXCC(c, d).ADIF; });
 }
 BENCHMARK(BM_GetDXCC_MasterScp)->Unit(benchmark::kMillisecond);
 

@@ -79,14 +79,14 @@ TEST(CartelleLinks, AReloadClickSendsTheMessageAndTheButtonsFollowTheirLinks) {
     for (auto [path, button] : {std::pair{l.talvor, l.e.win->PushRelodLog}, {l.pindral, l.e.win->PushRelodPindral}}) {
         const int fd = connectPlain(path);
         ASSERT_GE(fd, 0) << path.toStdString();
-        ASSERT_TRUE(WindowDriver::waitUntil([&] { return button->isEnabled(); }));
+        ASSERT_TRUE(WindowDriver::waitUntil([&, button = button] { return button->isEnabled(); }));
         button->click();
         EXPECT_EQ(readPlain(fd, 16), kReloadBytes);
         QTest::qWait(20);
         char extra[8];
         EXPECT_LT(::recv(fd, extra, sizeof extra, MSG_DONTWAIT), 1);
         ::close(fd);
-        ASSERT_TRUE(WindowDriver::waitUntil([&] { return !button->isEnabled(); }));
+        ASSERT_TRUE(WindowDriver::waitUntil([&, button = button] { return !button->isEnabled(); }));
     }
 }
 

@@ -67,8 +67,29 @@ void ResetBandPlan();
 
 // --- Call-sign resolution -------------------------------------------------------------------------
 
+// What the resolution of a call answers without copying the entity's record, for the paths that
+// resolve many calls (every spot, every typed character): the entity's row of the tables and what
+// the call's area changes. Valid until the next load of the tables.
+struct Resolution {
+    const Country* entity = nullptr; // nullptr: the unknown country
+    qint32 Zone = 0;                 // CQ zone, after the area rules
+    qint32 ITU = 0;                  // ITU zone, after the area rules
+    bool europe = false;             // the area lies in Europe whatever the entity's continent
+    bool areaLocator = false;        // the area gives the locator below in place of the entity's
+    QString Locator;
+
+    bool known() const { return entity && !entity->DXCC.isEmpty(); }
+    qint32 adif() const { return entity ? entity->ADIF : 0; }
+    const QString& key() const;       // "??" when unknown
+    const QString& continent() const; // "??" when unknown
+    const QString& locator() const;
+    // The whole record, as GetDXCC gives it.
+    Country country() const;
+};
+
 // The country of a call at a date (only the date's day counts). Never fails: a call that matches
 // nothing is the unknown country ("??", "??", "Unknown DXCC").
+Resolution ResolveCall(QStringView call, QDate date);
 Country GetDXCC(const QString& call, const QDateTime& date);
 Country GetDXCC(const QString& call, QDate date);
 // Key prefix of the first full-call exception / exact prefix row valid on the date, or "".
@@ -123,6 +144,8 @@ QString ADIFtoDxcc(qint32 adif);          // "" when unknown
 // A new Country with key, continent and zones of the entity (name, locator and IOTA empty);
 // key "??" (the editor: "##") and ADIF 0 when unknown or not above 0.
 Country ADIFtoCountry(qint32 adif);
+// The entry ADIFtoCountry takes its values from, or nullptr; valid until the next load.
+const Country* EntryOfAdif(qint32 adif);
 // The editor's form of ADIFtoDxcc: "##" for an unknown number and for 0 or less.
 QString AdifToDXCC(qint32 adif);
 

@@ -154,14 +154,19 @@ QString AdifToDXCC(qint32 adif) {
     return key.isEmpty() ? QStringLiteral("##") : key;
 }
 
+const Country* EntryOfAdif(qint32 adif) {
+    if (adif <= 0) return nullptr;
+    const detail::Tables& t = detail::tables();
+    const auto it = t.adifIndex.constFind(adif);
+    return it == t.adifIndex.constEnd() ? nullptr : &t.DXEntry[std::size_t(*it)];
+}
+
 Country ADIFtoCountry(qint32 adif) {
     Country c;
     c.DXCC = variant() == Variant::Editor ? QStringLiteral("##") : QStringLiteral("??");
-    if (adif <= 0) return c;
-    const detail::Tables& t = detail::tables();
-    const auto it = t.adifIndex.constFind(adif);
-    if (it == t.adifIndex.constEnd()) return c;
-    const Country& e = t.DXEntry[std::size_t(*it)];
+    const Country* found = EntryOfAdif(adif);
+    if (!found) return c;
+    const Country& e = *found;
     c.DXCC = e.DXCC;
     c.Cnt = e.Cnt;
     c.Zone = e.Zone;

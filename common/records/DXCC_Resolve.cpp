@@ -72,10 +72,22 @@ const detail::DatedRow* prefixSearch(QStringView upperText, const Day& day) {
 // down to 1. Texts longer than the longest prefix of the table cannot match and are skipped, and
 // n beyond the length searches the whole text again, which changes nothing.
 const detail::DatedRow* longestPrefix(QStringView upperSearch, const Day& day) {
-    const qsizetype longest = detail::tables().longestPrefix;
-    for (qsizetype n = std::min(upperSearch.size(), longest); n >= 1; --n)
-        if (const detail::DatedRow* r = prefixSearch(upperSearch.left(n), day)) return r;
-    return nullptr;
+    const detail::Tables& t = detail::tables();
+    return t.prefixIndex.longestStart(upperSearch, t.longestPrefix, [&](detail::DatedIndex::Rows rows) {
+        const detail::DatedRow* r = detail::firstValid(t.Prefix, rows, day);
+        return r && !r->key->isEmpty() ? r : nullptr;
+    });
+}
+
+// The day of a date as the rows compare it, converted once for a run of calls of one date.
+const Day& dayOf(QDate date) {
+    thread_local QDate last;
+    thread_local Day day = Day::of(last);
+    if (date != last) {
+        day = Day::of(date);
+        last = date;
+    }
+    return day;
 }
 
 const Day& day1978() {
@@ -239,35 +251,78 @@ QChar firstSuffix(QStringView call) {
 
 } // namespace detail
 
-Country GetDXCC(const QString& call, const QDateTime& date) {
-    return GetDXCC(call, date.date());
+const QString& Resolution::key() const {
+    static const QString unknown = QStringLiteral("??");
+    return known() ? entity->DXCC : unknown;
 }
 
-Country GetDXCC(const QString& givenCall, QDate date) {
-    const bool editor = variant() == Variant::Editor;
-    // Scripts and imports hand calls with blanks around them.
-    const QString passedCall = givenCall.trimmed();
-    if (noEntitySuffix(passedCall)) return UnknownCountry();
-    const detail::Tables& t = detail::tables();
-    if (!t.valid) return UnknownCountry();
+const QString& Resolution::continent() const {
+    static const QString unknown = QStringLiteral("??"), europe = QStringLiteral("Eu");
+    if (!known()) return unknown;
+    return this->europe ? europe : entity->Cnt;
+}
 
-    const Day day = Day::of(date);
+const QString& Resolution::locator() const {
+    static const QString none;
+    return areaLocator ? Locator : entity ? entity->Locator : none;
+}
+
+Country Resolution::country() const {
+    Country c = entity ? *entity : Country();
+    c.Zone = Zone;
+    c.ITU = ITU;
+    if (europe) c.Cnt = QStringLiteral("Eu");
+    if (areaLocator) c.Locator = Locator;
+    if (c.DXCC.isEmpty()) {
+        c.Cntry = QStringLiteral("Unknown DXCC");
+        c.DXCC = QStringLiteral("??");
+        c.Cnt = QStringLiteral("??");
+    }
+    return c;
+}
+
+Country GetDXCC(const QString& call, const QDateTime& date) {
+    return ResolveCall(call, date.date()).country();
+}
+
+Country GetDXCC(const QString& call, QDate date) {
+    return ResolveCall(call, date).country();
+}
+
+Resolution ResolveCall(QStringView givenCall, QDate date) {
+    const bool editor = variant() == Variant::Editor;
+    Resolution result;
+    // Scripts and imports hand calls with blanks around them.
+    const QStringView passedCall = givenCall.trimmed();
+    if (noEntitySuffix(passedCall)) return result;
+    const detail::Tables& t = detail::tables();
+    if (!t.valid) return result;
+
+    // A copy: a message box of a missing key below runs events that may resolve other dates.
+    const Day day = dayOf(date);
     const int year = day.plain ? day.number / 10000 : date.year();
+    // Upper case keeps every position, so a part of the call is the same part of this copy.
+    const Upper upperCall(passedCall);
+    const auto upperOf = [&](QStringView part) {
+        if (part.isEmpty()) return QStringView();
+        return upperCall.view().sliced(part.data() - passedCall.data(), part.size());
+    };
     QStringView call = passedCall;
     QStringView areaCall = passedCall;
-    Country result;
     bool zone17 = false;
 
     // The key found, and its entry while it is the key of the row found (-1: none, or look it up).
-    const detail::DatedRow* found = detail::searchDated(t.FullCall, t.fullCallIndex, Upper(call).view(), day);
-    QString key = found ? *found->key : QString();
+    const detail::DatedRow* found = detail::searchDated(t.FullCall, t.fullCallIndex, upperCall.view(), day);
+    QString keyHolder; // a key that is no row's
+    const QString* key = found ? found->key : &keyHolder;
     qint32 entry = found ? found->entry : -1;
-    auto adifOfKey = [&] { return entry >= 0 ? t.DXEntry[std::size_t(entry)].ADIF : GetAdifNumber(key); };
-    auto setKey = [&](const QString& k) {
-        key = k;
+    auto adifOfKey = [&] { return entry >= 0 ? t.DXEntry[std::size_t(entry)].ADIF : GetAdifNumber(*key); };
+    auto setKey = [&](QString k) {
+        keyHolder = std::move(k);
+        key = &keyHolder;
         entry = -1;
     };
-    if (!key.isEmpty()) {
+    if (!key->isEmpty()) {
         // A full call that works under another call area takes that area's zones and continent
         // as every other call of its country does: the rules read it without its operating
         // suffixes (R9KC/6/M as R9KC/6).
@@ -277,14 +332,13 @@ Country GetDXCC(const QString& givenCall, QDate date) {
         if (endsWith(call, "/M") || endsWith(call, "/P") || (!editor && endsWith(call, "/R"))) call.chop(2);
 
         const Search how = searchText(call, editor, day, year <= 1978);
-        const Upper upperSearch(how.text);
-        const QStringView search = upperSearch.view();
+        const QStringView search = upperOf(how.text);
         const std::optional<qint32>& numericSuffix = how.numericSuffix;
         areaCall = how.areaCall;
 
         found = longestPrefix(search, day);
         if (found) {
-            key = *found->key;
+            key = found->key;
             entry = found->entry;
         }
         if (found && numericSuffix) {
@@ -296,16 +350,20 @@ Country GetDXCC(const QString& givenCall, QDate date) {
                 to = *numericSuffix == 5 ? 45 : *numericSuffix == 9 ? 40 : 236;
             if (to > 0) setKey(ADIFtoDxcc(to));
         }
-        bool fromPrefix = !key.isEmpty();
-        if (key.isEmpty() && year <= 1978) {
+        bool fromPrefix = !key->isEmpty();
+        if (key->isEmpty() && year <= 1978) {
             found = longestPrefix(search, day1978());
-            key = found ? *found->key : QString();
-            entry = found ? found->entry : -1;
-            fromPrefix = !key.isEmpty();
+            if (found) {
+                key = found->key;
+                entry = found->entry;
+            } else {
+                setKey(QString());
+            }
+            fromPrefix = !key->isEmpty();
         }
 
         if (fromPrefix && editor) {
-            if (key.compare(QLatin1String("UA"), Qt::CaseInsensitive) == 0) {
+            if (key->compare(QLatin1String("UA"), Qt::CaseInsensitive) == 0) {
                 const qint32 d = russianAreaDigit(search);
                 if (d == 0 || d == 7 || d == 8 || d == 9) setKey(QStringLiteral("UA9"));
             }
@@ -333,24 +391,31 @@ Country GetDXCC(const QString& givenCall, QDate date) {
         }
     }
 
-    if (!key.isEmpty()) {
-        if (const Country* c = entry >= 0 ? &t.DXEntry[std::size_t(entry)] : entryOrReport(key)) result = *c;
+    if (!key->isEmpty()) {
+        result.entity = entry >= 0 ? &t.DXEntry[std::size_t(entry)] : entryOrReport(*key);
+        if (result.entity) {
+            result.Zone = result.entity->Zone;
+            result.ITU = result.entity->ITU;
+        }
         if (zone17) result.Zone = 17;
     }
     const qint32 entityZone = result.Zone, entityITU = result.ITU;
 
     if (!editor) {
-        if (result.ADIF == 390 && GetNumber(areaCall) == 1) result.Cnt = QStringLiteral("Eu");
-        switch (result.ADIF) {
+        const qint32 adif = result.adif();
+        if (adif == 390 && GetNumber(areaCall) == 1) result.europe = true;
+        switch (adif) {
         case 1:
             result.Zone = GetVECQ(areaCall);
             result.ITU = GetVEITU(areaCall);
             result.Locator = GetVELocator(areaCall);
+            result.areaLocator = true;
             break;
         case 291:
             result.Zone = GetWCQ(areaCall);
             result.ITU = GetWITU(areaCall);
             result.Locator = GetWLocator(areaCall);
+            result.areaLocator = true;
             break;
         case 150:
             result.Zone = GetVKCQ(areaCall);
@@ -360,10 +425,12 @@ Country GetDXCC(const QString& givenCall, QDate date) {
             result.Zone = GetUA9CQ(areaCall);
             result.ITU = GetUA9ITU(areaCall);
             result.Locator = GetUA9Locator(result.ITU);
+            result.areaLocator = true;
             break;
         case 54:
             result.ITU = GetUAITU(areaCall);
             result.Locator = GetUALocator(result.ITU);
+            result.areaLocator = true;
             break;
         default:
             break;
@@ -372,12 +439,6 @@ Country GetDXCC(const QString& givenCall, QDate date) {
 
     result.Zone = zoneInRange(result.Zone, entityZone, 40);
     result.ITU = zoneInRange(result.ITU, entityITU, 90);
-
-    if (result.DXCC.isEmpty()) {
-        result.Cntry = QStringLiteral("Unknown DXCC");
-        result.DXCC = QStringLiteral("??");
-        result.Cnt = QStringLiteral("??");
-    }
     return result;
 }
 

@@ -13,6 +13,7 @@
 #include <QStringView>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,24 +93,35 @@ struct DatedRow {
 // mostly only its slot.
 class DatedIndex {
 public:
-    void add(QStringView upperText, const DatedRow& row) { building_[std::u16string(u16(upperText))].push_back(row); }
-    // Ends the adding; `entryOf` gives the entry of a key (-1 when none).
-    template <class EntryOf> void finish(EntryOf&& entryOf) {
+    void add(QStringView upperText, const DatedRow& row) { building_[std::u16string(u16(upperText))].rows.push_back(row); }
+    // Ends the adding; `entryOf` gives the entry of a key (-1 when none). With `startsKnown`, every
+    // text that begins a longer text of the index gets a slot of its own (without rows), so a
+    // longest-prefix walk stops at the first text that begins none.
+    template <class EntryOf> void finish(EntryOf&& entryOf, bool startsKnown = false) {
+        if (startsKnown) {
+            std::vector<std::u16string> starts;
+            for (const auto& [text, rows] : building_)
+                for (std::size_t n = 1; n < text.size(); ++n)
+                    starts.emplace_back(text.substr(0, n));
+            for (const std::u16string& start : starts)
+                building_.try_emplace(start).first->second.longer = true;
+        }
         std::size_t size = 16;
         while (size < building_.size() * 2)
             size *= 2;
         slots_.assign(size, Slot());
         mask_ = size - 1;
-        for (auto& [text, rows] : building_) {
+        for (auto& [text, building] : building_) {
             Slot s;
             s.hash = hash(text);
             s.keyAt = quint32(keys_.size());
             s.keyLength = quint32(text.size());
             s.rowsAt = quint32(rows_.size());
-            s.rowCount = quint32(rows.size());
+            s.rowCount = quint32(building.rows.size());
             s.used = true;
+            s.longer = building.longer;
             keys_.insert(keys_.end(), text.begin(), text.end());
-            for (DatedRow& r : rows) {
+            for (DatedRow& r : building.rows) {
                 r.entry = entryOf(*r.key);
                 rows_.push_back(r);
             }
@@ -120,37 +132,71 @@ public:
         }
         building_.clear();
     }
+    using Rows = std::pair<const DatedRow*, const DatedRow*>;
     // The rows of a text, in list order; none when it is not in the index.
-    std::pair<const DatedRow*, const DatedRow*> find(QStringView upperText) const {
-        if (slots_.empty()) return {nullptr, nullptr};
+    Rows find(QStringView upperText) const {
         const std::u16string_view t = u16(upperText);
-        const quint64 h = hash(t);
-        for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
-            const Slot& s = slots_[i];
-            if (!s.used) return {nullptr, nullptr};
-            if (s.hash == h && s.keyLength == t.size() &&
-                std::u16string_view(keys_.data() + s.keyAt, s.keyLength) == t)
-                return {rows_.data() + s.rowsAt, rows_.data() + s.rowsAt + s.rowCount};
+        const Slot* s = slot(t, mixed(running(t)));
+        return s ? rows(*s) : Rows{nullptr, nullptr};
+    }
+    // The first row, in the order of the texts from the longest start of `upperText` (up to
+    // `longest` characters) down to the shortest, that `accept` takes; nullptr when none does. The
+    // starts are hashed in one pass, and only those the index knows are looked at (the index must
+    // have been finished with `startsKnown`).
+    template <class Accept>
+    const DatedRow* longestStart(QStringView upperText, qsizetype longest, Accept&& accept) const {
+        const std::u16string_view t = u16(upperText).substr(0, std::size_t(std::max<qsizetype>(longest, 0)));
+        QVarLengthArray<const Slot*, 16> found;
+        quint64 h = kBasis;
+        for (std::size_t n = 1; n <= t.size(); ++n) {
+            h = step(h, t[n - 1]);
+            const Slot* s = slot(t.substr(0, n), mixed(h));
+            if (!s) break;
+            if (s->rowCount > 0) found.append(s);
+            if (!s->longer) break;
         }
+        for (qsizetype k = found.size() - 1; k >= 0; --k)
+            if (const DatedRow* r = accept(rows(*found[k]))) return r;
+        return nullptr;
     }
 
 private:
-    static quint64 hash(std::u16string_view t) {
-        quint64 h = 14695981039346656037ull;
+    static constexpr quint64 kBasis = 14695981039346656037ull;
+    static quint64 step(quint64 h, char16_t c) { return (h ^ c) * 1099511628211ull; }
+    static quint64 running(std::u16string_view t) {
+        quint64 h = kBasis;
         for (const char16_t c : t)
-            h = (h ^ c) * 1099511628211ull;
-        return h ^ (h >> 29);
+            h = step(h, c);
+        return h;
     }
+    static quint64 mixed(quint64 h) { return h ^ (h >> 29); }
+    static quint64 hash(std::u16string_view t) { return mixed(running(t)); }
     struct Slot {
         quint64 hash = 0;
         quint32 keyAt = 0, keyLength = 0, rowsAt = 0, rowCount = 0;
         bool used = false;
+        bool longer = false; // the text begins a longer text of the index
+    };
+    const Slot* slot(std::u16string_view t, quint64 h) const {
+        if (slots_.empty()) return nullptr;
+        for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (!s.used) return nullptr;
+            if (s.hash == h && s.keyLength == t.size() &&
+                std::u16string_view(keys_.data() + s.keyAt, s.keyLength) == t)
+                return &s;
+        }
+    }
+    Rows rows(const Slot& s) const { return {rows_.data() + s.rowsAt, rows_.data() + s.rowsAt + s.rowCount}; }
+    struct Building {
+        std::vector<DatedRow> rows;
+        bool longer = false;
     };
     std::vector<Slot> slots_;
     std::vector<char16_t> keys_;
     std::vector<DatedRow> rows_;
     std::size_t mask_ = 0;
-    ViewMap<std::vector<DatedRow>> building_;
+    ViewMap<Building> building_;
 };
 
 struct Tables {
@@ -181,6 +227,8 @@ void replaceTables(std::unique_ptr<Tables> t);
 // The first row of `index` valid on the day, or nullptr.
 const DatedRow* searchDated(const std::vector<Prefixtype>& rows, const DatedIndex& index, QStringView upperText,
                             const Day& day);
+// The first of the found rows valid on the day, or nullptr.
+const DatedRow* firstValid(const std::vector<Prefixtype>& rows, DatedIndex::Rows found, const Day& day);
 
 // Upper case one character at a time, so positions never move (toUpper turns some letters into
 // two). Every comparison of calls, prefixes and keys in the module goes through it.

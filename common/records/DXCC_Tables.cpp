@@ -123,7 +123,8 @@ void replaceTables(std::unique_ptr<Tables> t) {
 
 namespace {
 
-void indexRows(const std::vector<Prefixtype>& rows, DatedIndex& index, const ViewMap<qint32>& keys) {
+void indexRows(const std::vector<Prefixtype>& rows, DatedIndex& index, const ViewMap<qint32>& keys,
+               bool startsKnown) {
     for (qint32 i = 1; i < qint32(rows.size()); ++i) {
         const Prefixtype& p = rows[std::size_t(i)];
         DatedRow r;
@@ -135,7 +136,7 @@ void indexRows(const std::vector<Prefixtype>& rows, DatedIndex& index, const Vie
     index.finish([&](const QString& key) {
         const auto it = keys.find(u16(upper(key)));
         return it == keys.end() ? -1 : it->second;
-    });
+    }, startsKnown);
 }
 
 } // namespace
@@ -150,15 +151,19 @@ void Tables::buildIndexes() {
         keyIndex.try_emplace(std::u16string(u16(upper(DXEntry[std::size_t(i)].DXCC))), i);
         if (!adifIndex.contains(DXEntry[i].ADIF)) adifIndex.insert(DXEntry[i].ADIF, i);
     }
-    indexRows(Prefix, prefixIndex, keyIndex);
+    indexRows(Prefix, prefixIndex, keyIndex, true);
     for (qint32 i = 1; i < qint32(Prefix.size()); ++i)
         longestPrefix = std::max(longestPrefix, Prefix[std::size_t(i)].Pre.size());
-    indexRows(FullCall, fullCallIndex, keyIndex);
+    indexRows(FullCall, fullCallIndex, keyIndex, false);
 }
 
 const DatedRow* searchDated(const std::vector<Prefixtype>& rows, const DatedIndex& index, QStringView upperText,
                             const Day& day) {
-    const auto [begin, end] = index.find(upperText);
+    return firstValid(rows, index.find(upperText), day);
+}
+
+const DatedRow* firstValid(const std::vector<Prefixtype>& rows, DatedIndex::Rows found, const Day& day) {
+    const auto [begin, end] = found;
     for (const DatedRow* r = begin; r != end; ++r) {
         const bool valid = r->plain && day.plain
                                ? r->from <= day.number && r->to >= day.number

@@ -8,7 +8,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <QVarLengthArray>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace ADIF {
 
@@ -23,12 +28,29 @@ namespace {
 
 const QString kModeTableFile = QStringLiteral("Modes&Submodes.txt");
 
+// Texts looked up by a view with a short hash: the writer looks up every record's mode, and the
+// texts are a few letters long.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view t) const noexcept {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const char16_t c : t)
+            h = (h ^ c) * 1099511628211ull;
+        return std::size_t(h ^ (h >> 29));
+    }
+};
+using TextMap = std::unordered_map<std::u16string, ModeSplit, TextHash, std::equal_to<>>;
+
+std::u16string_view u16(QStringView s) {
+    return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};
+}
+
 // The mode table as a map from the case-folded text to what the writer writes. It is rebuilt when
 // subModes has changed since it was built (the list is public).
 struct ModeIndex {
-    QStringList source;                // the subModes this index was built from
-    QHash<QString, ModeSplit> byText;  // case-folded text -> result
-    QHash<QString, ModeSplit> byExact; // each field as the table spells it -> the same result
+    QStringList source; // the subModes this index was built from
+    TextMap byText;     // case-folded text -> result
+    TextMap byExact;    // each field as the table spells it -> the same result
     bool built = false;
 };
 
@@ -39,26 +61,35 @@ ModeIndex& modeIndex() {
 
 void rebuild(ModeIndex& index) {
     index.byText.clear();
-    for (const QString& line : subModes) {
+    const QStringList& table = subModes;
+    for (const QString& line : table) {
         const QStringList fields = line.split(QLatin1Char(','));
         // A line's mode is compared before its submodes, and an earlier line wins over a later one.
-        const QString mode = fields.first().toCaseFolded();
-        if (!index.byText.contains(mode))
-            index.byText.insert(mode, ModeSplit{QString(), QString(), ModeSplit::Match::Mode});
-        for (qsizetype k = 1; k < fields.size(); ++k) {
-            const QString sub = fields[k].toCaseFolded();
-            if (!index.byText.contains(sub))
-                index.byText.insert(sub, ModeSplit{fields.first(), fields[k], ModeSplit::Match::Submode});
-        }
+        index.byText.try_emplace(std::u16string(u16(fields.first().toCaseFolded())), ModeSplit{QString(), QString(), ModeSplit::Match::Mode});
+        for (qsizetype k = 1; k < fields.size(); ++k)
+            index.byText.try_emplace(std::u16string(u16(fields[k].toCaseFolded())),
+                                     ModeSplit{fields.first(), fields[k], ModeSplit::Match::Submode});
     }
     // Most QSOs spell their mode as the table does: those need no case folding.
     index.byExact.clear();
-    for (const QString& line : subModes)
+    for (const QString& line : table)
         for (const QString& field : line.split(QLatin1Char(',')))
-            if (!index.byExact.contains(field))
-                index.byExact.insert(field, index.byText.value(field.toCaseFolded()));
+            if (!index.byExact.count(u16(field)))
+                index.byExact.try_emplace(std::u16string(u16(field)), index.byText.at(std::u16string(u16(field.toCaseFolded()))));
     index.source = subModes;
     index.built = true;
+}
+
+// The case-folded text of a mode into `buf` when it is ASCII (folding is then lowering A to Z);
+// false for any other text, which Qt folds.
+bool foldAscii(QStringView mode, QVarLengthArray<char16_t, 32>& buf) {
+    buf.resize(mode.size());
+    for (qsizetype i = 0; i < mode.size(); ++i) {
+        const char16_t c = mode[i].unicode();
+        if (c >= 0x80) return false;
+        buf[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    return true;
 }
 
 } // namespace
@@ -83,14 +114,31 @@ QString RemoveNull(const QString& text) {
     return text;
 }
 
-ModeSplit LookupMode(const QString& mode) {
+namespace detail {
+
+const ModeSplit* findMode(const QString& mode) {
     ModeIndex& index = modeIndex();
-    if (!index.built || (!index.source.isSharedWith(subModes) && index.source != subModes)) rebuild(index);
-    const ModeSplit* found = nullptr;
-    if (const auto exact = index.byExact.constFind(mode); exact != index.byExact.cend())
-        found = &*exact;
-    else if (const auto folded = index.byText.constFind(mode.toCaseFolded()); folded != index.byText.cend())
-        found = &*folded;
+    if (!index.built) {
+        rebuild(index);
+    } else if (!index.source.isSharedWith(subModes)) {
+        // The list was copied or changed. Unchanged, it is shared again, so the next record does
+        // not compare the whole table.
+        if (index.source == subModes)
+            index.source = subModes;
+        else
+            rebuild(index);
+    }
+    if (const auto exact = index.byExact.find(u16(mode)); exact != index.byExact.end()) return &exact->second;
+    QVarLengthArray<char16_t, 32> ascii;
+    const auto folded = foldAscii(mode, ascii) ? index.byText.find(std::u16string_view(ascii.data(), std::size_t(ascii.size())))
+                                               : index.byText.find(u16(mode.toCaseFolded()));
+    return folded == index.byText.end() ? nullptr : &folded->second;
+}
+
+} // namespace detail
+
+ModeSplit LookupMode(const QString& mode) {
+    const ModeSplit* found = detail::findMode(mode);
     if (!found) return ModeSplit{mode, QString(), ModeSplit::Match::None};
     if (found->match == ModeSplit::Match::Mode)
         return ModeSplit{mode, QString(), ModeSplit::Match::Mode}; // as the QSO spells it

@@ -11,7 +11,23 @@
 #include <cstdint>
 #include <system_error>
 
+class QByteArray;
+struct QSO;
+
+namespace ADIF {
+struct ModeSplit;
+}
+
 namespace ADIF::detail {
+
+// The table entry of a mode text (its `mode` and `submode` empty for a mode of its own), or
+// nullptr; valid until the table changes. What LookupMode answers, without copies.
+const ModeSplit* findMode(const QString& mode);
+
+// The full record of MakeADIFQSO, in UTF-8, written at `used` of `buffer` (which grows as needed;
+// its bytes from `used` on are the writer's), cleaning the QSO as MakeADIFQSO does. Returns the
+// new end. Nothing is written for a QSO without a country.
+qsizetype appendADIFQSO(QByteArray& buffer, qsizetype used, QSO& qso);
 
 // The power class a text names ("High Power", "Mid Power", "QRP" or "2xQRP", "QRPP", any letter
 // case), as the index of its wattage in ADIF::power; -1 for every other text.

@@ -3,6 +3,7 @@
 #include "common/platform/SaveFile.h"
 #include "logbook/formats/ADIF.h"
 #include "logbook/formats/ADIF_Scan.h"
+#include "logbook/formats/ADIF_Text.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,7 +22,7 @@ using ADIF::detail::Field;
 using ByteScanner = ADIF::detail::RecordScanner<unsigned char>;
 
 constexpr qint64 kChunkBytes = 1 << 20;
-constexpr qsizetype kPendingChars = 1 << 19;
+constexpr qsizetype kPendingBytes = 1 << 20;
 
 } // namespace
 
@@ -300,7 +301,7 @@ bool AdifFileWriter::open() {
         failed_ = true;
         return false;
     }
-    pending_.reserve(kPendingChars + 4096);
+    pending_.resize(kPendingBytes + 4096);
     return true;
 }
 
@@ -309,24 +310,26 @@ void AdifFileWriter::writeHeader() {
 }
 
 void AdifFileWriter::writeQSO(QSO& qso) {
-    writeText(ADIF::MakeADIFQSO(qso));
+    // Straight into the buffer in UTF-8: no text of the record on the way.
+    used_ = ADIF::detail::appendADIFQSO(pending_, used_, qso);
+    flush(false);
 }
 
 void AdifFileWriter::writeText(const QString& text) {
-    pending_ += text;
+    const QByteArray bytes = text.toUtf8();
+    if (pending_.size() < used_ + bytes.size()) pending_.resize(used_ + bytes.size());
+    std::memcpy(pending_.data() + used_, bytes.constData(), std::size_t(bytes.size()));
+    used_ += bytes.size();
     flush(false);
 }
 
 void AdifFileWriter::flush(bool force) {
-    if (pending_.isEmpty() || (!force && pending_.size() < kPendingChars)) return;
-    if (!failed_) {
-        const QByteArray bytes = pending_.toUtf8();
-        if (file_.write(bytes) != bytes.size()) {
-            failed_ = true;
-            error_ = file_.errorString();
-        }
+    if (used_ == 0 || (!force && used_ < kPendingBytes)) return;
+    if (!failed_ && file_.write(pending_.constData(), used_) != used_) {
+        failed_ = true;
+        error_ = file_.errorString();
     }
-    pending_.clear();
+    used_ = 0;
 }
 
 bool AdifFileWriter::commit() {

@@ -80,7 +80,9 @@ private:
     void flush(bool force);
 
     QSaveFile file_;
-    QString pending_;
+    // UTF-8 bytes waiting for the file: pending_[0, used_); the array is kept at its full size.
+    QByteArray pending_;
+    qsizetype used_ = 0;
     bool failed_ = false;
     QString error_;
 };

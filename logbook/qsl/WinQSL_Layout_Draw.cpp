@@ -362,8 +362,8 @@ void WinQSL_Layout::bindHandlers() {
     };
     for (const auto& [control, target] : arrows) {
         const auto [row, label] = target;
-        connect(control, &UpDownArrows::down, this, [this, row, label] { MoveRow(this->*row, this->*label, 1); });
-        connect(control, &UpDownArrows::up, this, [this, row, label] { MoveRow(this->*row, this->*label, -1); });
+        connect(control, &UpDownArrows::down, this, [this, row = row, label = label] { MoveRow(this->*row, this->*label, 1); });
+        connect(control, &UpDownArrows::up, this, [this, row = row, label = label] { MoveRow(this->*row, this->*label, -1); });
     }
     // Every edit of the sheet returns the paper templates to their caption row.
     for (QLineEdit* f : {TextPaperWidth, TextPaperHeight, TextVertical, TextHorizontal, TextLeftGap, TextRightGap,

@@ -65,7 +65,7 @@ TEST_F(RouterTest, ModeButtonsAreTheModeCommands) {
         SCOPED_TRACE(name);
         keyer.clear();
         ASSERT_TRUE(drive.click(name));
-        ASSERT_TRUE(keyer.waitFor([&] { return keyer.controlMessages().size() >= messages.size(); }));
+        ASSERT_TRUE(keyer.waitFor([&, &messages = messages] { return keyer.controlMessages().size() >= messages.size(); }));
         rawQuiet();
         EXPECT_EQ(keyer.controlMessages(), messages);
     }

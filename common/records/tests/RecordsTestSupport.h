@@ -58,6 +58,15 @@ inline void expectResolves(const ResolveCase& c) {
     if (r.ADIF == 0) {
         EXPECT_EQ(r.Cntry, QStringLiteral("Unknown DXCC"));
     }
+    // The resolution without a copy of the entity answers the same.
+    const DXCC::Resolution s = DXCC::ResolveCall(QString::fromLatin1(c.call), isoDay(c.date));
+    EXPECT_EQ(s.country(), r);
+    EXPECT_EQ(s.key(), r.DXCC);
+    EXPECT_EQ(s.adif(), r.ADIF);
+    EXPECT_EQ(s.Zone, r.Zone);
+    EXPECT_EQ(s.ITU, r.ITU);
+    EXPECT_EQ(s.continent(), r.Cnt);
+    EXPECT_EQ(s.locator(), r.Locator);
 }
 
 // Leaves the country module, the settings and the texts as a fresh program has them.

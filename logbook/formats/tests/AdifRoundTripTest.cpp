@@ -110,6 +110,60 @@ TEST_F(AdifRoundTripTest, RecordsReadBackAsWritten) {
     }
 }
 
+// The file writer puts the records straight into its buffer in UTF-8: its file holds exactly the
+// text of the record function, also for letters outside ASCII, pairs of surrogates, halves of a
+// pair alone and a pair that the removal of a date's "-" brings together, and across the points
+// where the buffer goes to the file.
+TEST_F(AdifRoundTripTest, TheFileHoldsTheRecordTextsInUtf8) {
+    TestCountryList list;
+    ADIF::subModes.clear();
+    ADIF::InitModesArray();
+    const auto countries = generatedCountries();
+    QsoGenerator gen(23, countries.data(), int(countries.size()), true);
+    std::vector<QSO> qsos;
+    for (int i = 0; i < 2500; ++i)
+        qsos.push_back(gen.next());
+    const QChar high(0xD83D), low(0xDCFB);
+    const std::function<void(QSO&)> changes[] = {
+        [](QSO& q) { q.Name = QString::fromUtf8("\u0141ukasz \u017b\u00f3\u0142w"), q.QTH = QString::fromUtf8("\u6771\u4eac"); },
+        [&](QSO& q) { q.note = QString("radio ") + high + low + " end " + high; },
+        [&](QSO& q) { q.Manager = QString(low) + "DL1ABC", q.County = QString(high) + high; },
+        [&](QSO& q) { q.QSL = "X", q.QSLOutDate = QString("202") + high + "-" + low + "3-05"; },
+        [&](QSO& q) { q.QSLInDate = QString("2024-0") + high + "-" + low + "1"; },
+        [&](QSO& q) { q.DateTime = QString("2024-03-0") + high + " " + low + "4:07:09"; },
+        [](QSO& q) { q.Band = QString::fromUtf8("20\u039c"), q.Mode = QString::fromUtf8("\u00dcSB"); },
+        [](QSO& q) { q.Power = QString::fromUtf8("f\u00fcnf Watt"), q.SatName = "AO-7", q.SatRxBand = "2.2KM"; },
+    };
+    for (std::size_t k = 0; k < std::size(changes); ++k)
+        changes[k](qsos[k * 300]);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.adi");
+    AdifFileWriter writer(path);
+    ASSERT_TRUE(writer.open());
+    writer.writeHeader();
+    QByteArray expected = ADIF::MakeADIFHead().toUtf8();
+    for (const QSO& q : qsos) {
+        QSO forFile = q, forText = q;
+        writer.writeQSO(forFile);
+        expected += ADIF::MakeADIFQSO(forText).toUtf8();
+        ASSERT_EQ(forFile.QRG, forText.QRG); // both cleaned alike
+    }
+    ASSERT_TRUE(writer.commit());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray got = f.readAll();
+    ASSERT_GT(got.size(), 1 << 20); // more than one buffer
+    if (got != expected) {
+        qsizetype at = 0;
+        while (at < got.size() && at < expected.size() && got[at] == expected[at])
+            ++at;
+        FAIL() << "first difference at byte " << at << ": "
+               << got.mid(std::max<qsizetype>(0, at - 60), 120).toStdString() << "\nexpected "
+               << expected.mid(std::max<qsizetype>(0, at - 60), 120).toStdString();
+    }
+}
+
 TEST_F(AdifRoundTripTest, GeneratedQsosComeBackEqual) {
     TestCountryList list;
     ADIF::subModes.clear(); // the shipped mode table

@@ -238,7 +238,7 @@ TEST_F(WinMapTest, BaseMapByWidthAndTheUtcMoment) {
     w->centralWidget()->setMaximumSize(32000, 32000);
     for (const auto& [width, picture] : {std::pair{800, "Weltkarte_Ohne.jpg"}, {801, "Weltkarte_Mit.jpg"}}) {
         w->resize(width, 600);
-        ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->p.width() == width; }, 3000)) << width;
+        ASSERT_TRUE(WindowDriver::waitUntil([&, width = width] { return w->p.width() == width; }, 3000)) << width;
         QImage expected(w->p.size(), QImage::Format_RGB32);
         {
             QPainter g(&expected);

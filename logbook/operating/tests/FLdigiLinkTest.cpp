@@ -77,7 +77,7 @@ TEST_F(FLdigiLinkTest, SettingsLoadWithTheirDefaultsAndLeaveTheQueue) {
     const std::pair<QVariant, int> ports[] = {{7401, 7401}, {QString("7400"), 7400}, {QString("abc"), 0}};
     for (const auto& [stored, port] : ports) {
         QFile::remove(prefsPath());
-        writePrefs([&](plistDict& d) {
+        writePrefs([&, &stored = stored](plistDict& d) {
             if (stored.typeId() == QMetaType::Int)
                 d.SetInteger("FldPort", stored.toInt());
             else

@@ -73,7 +73,7 @@ TEST_F(WinK3Test, AKX3GetsItsLayoutAndNoK3MenuQueries) {
 
 TEST_F(WinK3Test, ThePollSendsThirteenQueriesAtItsPeriodNeverBelow100Ms) {
     for (const auto& [stored, period] : {std::pair{-1, 3000}, std::pair{500, 500}, std::pair{0, 100}}) {
-        writePrefs([&](plistDict& d) {
+        writePrefs([&, stored = stored](plistDict& d) {
             if (stored >= 0) d.SetInteger("YaesuPollTime", stored);
         });
         WinK3& k3 = WinK3::Open();
