@@ -1,5 +1,6 @@
 // The paper QSL printing on a generated log of 100,000 QSOs, 20,000 of them due: the queue read
-// and grouped into labels, 2,000 twelve-line labels printed to PDF, and 20,000 QSOs marked sent.
+// and grouped into labels, the print window opened on them, 2,000 twelve-line labels printed to
+// PDF, and 20,000 QSOs marked sent.
 #include "bench/BenchMain.h"
 #include "bench/BigLog.h"
 #include "common/records/DXCC.h"
@@ -7,6 +8,7 @@
 #include "logbook/db/DBModul_QslMarks.h"
 #include "logbook/qsl/LabelPrinter.h"
 #include "logbook/qsl/QslLabels.h"
+#include "logbook/qsl/WinPrintQSLNew.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -54,6 +56,17 @@ void BM_QueueToLabels(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_QueueToLabels)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The window's opening over the same queue: labels, the list of 20,000 rows and the picker.
+void BM_PrintWindowOpens(benchmark::State& state) {
+    fixture();
+    for (auto _ : state) {
+        WinPrintQSLNew* w = WinPrintQSLNew::Show();
+        if (!w || w->ListQSO->rowCount() != 20000) state.SkipWithError("window");
+        WinPrintQSLNew::CloseInstance();
+    }
+}
+BENCHMARK(BM_PrintWindowOpens)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Print2000Labels(benchmark::State& state) {
     LabelLayout::Layout layout;

@@ -1,18 +1,28 @@
-// The log search window on a generated log of 1,000,000 QSOs: "All QSOs" read into the result list
-// (with the memory the list takes), each DXCC kind, and a send-again command written for 10,000 rows.
+// The log search window on a generated log of 1,000,000 QSOs: "All QSOs" until the result list shows
+// its first rows (and the memory it then holds) and sorted by call, the "Call is" search against a
+// bare sqlite3_step loop and the sqlite3 shell running the same statement, every row read whole as
+// a reference, each DXCC kind, and a send-again command written for 10,000 rows.
 #include "bench/BenchMain.h"
 #include "bench/GeneratedQso.h"
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Search.h"
+#include "logbook/db/LogDatabase.h"
 #include "logbook/search/SearchLists.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -56,6 +66,165 @@ Fixture& fixture() {
     return f;
 }
 
+// From the search's start to the result list painted with its first rows; the memory the shown
+// result holds.
+void BM_AllQSOsFirstRowsShown(benchmark::State& state) {
+    fixture();
+    double growth = 0, rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = std::make_unique<ResultListView>();
+        view->resize(930, 346);
+        view->show();
+        QApplication::processEvents();
+        const double before = residentBytes();
+        state.ResumeTiming();
+        auto found = DBModul::RunSearch(DBModul::QSOSearchStatement({}));
+        if (!found) {
+            state.SkipWithError("search failed");
+            break;
+        }
+        view->model()->setResult(std::move(*found));
+        view->repaint();
+        benchmark::DoNotOptimize(view->model()->cell(0, 3));
+        state.PauseTiming();
+        growth = residentBytes() - before;
+        rows = view->model()->rowCount();
+        if (!view->model()->readsById()) state.SkipWithError("the result was read whole");
+        view.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+    state.counters["memory_growth_MB"] = growth / 1e6;
+}
+BENCHMARK(BM_AllQSOsFirstRowsShown)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A heading click on "Callsign" with every QSO listed: the whole result's column read and its ids
+// ordered, as the rows would be.
+void BM_AllQSOsSortedByCall(benchmark::State& state) {
+    fixture();
+    SearchResultModel model;
+    auto found = DBModul::RunSearch(DBModul::QSOSearchStatement({}));
+    if (!found) {
+        state.SkipWithError("search failed");
+        return;
+    }
+    model.setResult(std::move(*found));
+    int k = 0;
+    for (auto _ : state) {
+        model.sort(3, k++ % 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+        benchmark::DoNotOptimize(model.cell(0, 3));
+    }
+    state.counters["rows"] = model.rowCount();
+}
+BENCHMARK(BM_AllQSOsSortedByCall)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The "Call is" search as the window runs it, against the same statement in a bare sqlite3_step
+// loop that reads every cell of every row on a connection of its own (without SQLite's mutex, as
+// the log's own connection), and in the sqlite3 shell
+// (its own timer, the statement repeated, output to /dev/null). Medians.
+void BM_CallIs(benchmark::State& state) {
+    fixture();
+    DBModul::QSOSearch search;
+    search.criterion = 0;
+    search.text = QStringLiteral("DL1ABC");
+    const DBModul::Statement st = DBModul::QSOSearchStatement(search);
+    const QString file = DBModul::DBase()->file();
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(h, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    const QByteArray sql = st.sql.toUtf8();
+    std::vector<QByteArray> values;
+    for (const QVariant& v : st.values)
+        values.push_back(v.toString().toUtf8());
+    const auto stepLoop = [&] {
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &q, nullptr);
+        for (std::size_t k = 0; k < values.size(); ++k)
+            sqlite3_bind_text(q, int(k) + 1, values[k].constData(), int(values[k].size()), SQLITE_STATIC);
+        std::size_t bytes = 0, n = 0;
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(q); ++c) {
+                benchmark::DoNotOptimize(sqlite3_column_text(q, c));
+                bytes += std::size_t(sqlite3_column_bytes(q, c));
+            }
+            ++n;
+        }
+        sqlite3_finalize(q);
+        benchmark::DoNotOptimize(bytes);
+        return n;
+    };
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::vector<double> ours, bare;
+    std::size_t rows = 0;
+    // Each iteration runs both twice, which of them first changing, and keeps each one's faster run.
+    for (auto _ : state) {
+        double search = 1e9, loop = 1e9;
+        for (int k = 0; k < 2; ++k) {
+            std::optional<DBModul::SearchResult> found;
+            const auto runSearch = [&] {
+                const auto t0 = Clock::now();
+                found = DBModul::RunSearch(st);
+                search = std::min(search, ms(Clock::now() - t0));
+            };
+            const auto runLoop = [&] {
+                const auto t0 = Clock::now();
+                rows = stepLoop();
+                loop = std::min(loop, ms(Clock::now() - t0));
+            };
+            if (k == 0) {
+                runSearch();
+                runLoop();
+            } else {
+                runLoop();
+                runSearch();
+            }
+            if (!found || found->byId || found->rows.size() != rows) state.SkipWithError("not the same rows");
+            state.PauseTiming();
+            found.reset();
+            state.ResumeTiming();
+        }
+        ours.push_back(search);
+        bare.push_back(loop);
+    }
+    sqlite3_close(h);
+    // The shell: the statement with its values written in, 200 times, each run timed by the shell.
+    QString literal = st.sql;
+    for (const QVariant& v : st.values)
+        literal.replace(literal.indexOf(QLatin1Char('?')), 1, QLatin1Char('\'') + v.toString() + QLatin1Char('\''));
+    QString script = QStringLiteral(".timer on\n.output /dev/null\n");
+    for (int k = 0; k < 200; ++k)
+        script += literal + QStringLiteral(";\n");
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file});
+    shell.write(script.toUtf8());
+    shell.closeWriteChannel();
+    shell.waitForFinished(120000);
+    std::vector<double> shellRuns;
+    static const QRegularExpression runTime(QStringLiteral("Run Time: real ([0-9.]+)"));
+    const QString timings = QString::fromUtf8(shell.readAllStandardOutput() + shell.readAllStandardError());
+    for (auto it = runTime.globalMatch(timings); it.hasNext();)
+        shellRuns.push_back(it.next().captured(1).toDouble() * 1000.0);
+    const auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    // The shell times to the millisecond: its mean over the runs.
+    double shellMean = 0;
+    for (double t : shellRuns)
+        shellMean += t / double(shellRuns.size());
+    state.counters["rows"] = double(rows);
+    state.counters["search_ms"] = median(ours);
+    state.counters["step_loop_ms"] = median(bare);
+    state.counters["vs_step_loop"] = median(bare) > 0 ? median(ours) / median(bare) : 0;
+    state.counters["shell_ms"] = shellMean;
+    state.counters["vs_shell"] = shellMean > 0 ? median(ours) / shellMean : 0;
+}
+BENCHMARK(BM_CallIs)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// Today's reference: every row read whole into the model.
 void BM_AllQSOsListed(benchmark::State& state) {
     fixture();
     double growth = 0, rows = 0;

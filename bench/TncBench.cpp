@@ -52,18 +52,18 @@ void BM_TncReader(benchmark::State& state) {
 BENCHMARK(BM_TncReader)->Arg(1)->Arg(7)->Arg(536)->Arg(1460)->Arg(65536)->Unit(benchmark::kMillisecond);
 
 void BM_MonitorRead536(benchmark::State& state) {
-    TncTextArea area;
-    area.setCap(WinTNC::kMonitorCharacters, 0);
+    OutputArea area;
+    area.setCharacterCap(WinTNC::kMonitorCharacters);
     area.resize(608, 264);
     area.show();
     const QByteArray& text = monitorText();
-    area.appendShown(TncReader::Shown(text.left(20000)));
+    area.append(TncReader::Shown(text.left(20000)));
     qsizetype at = 20000;
     for (auto _ : state) {
         TncReader reader;
         const QString shown = TncReader::Shown(reader.feed(text.mid(at, 536)));
         at = (at + 536) % (text.size() - 536);
-        area.appendShown(shown);
+        area.append(shown);
         // Laid out and painted as the window shows it.
         area.viewport()->repaint();
     }

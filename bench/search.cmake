@@ -1,4 +1,5 @@
-# The log search on a generated log of 1,000,000 QSOs: every QSO listed into the result list, each
+# The log search on a generated log of 1,000,000 QSOs: every QSO until the result list shows its first
+# rows, sorted by call and read whole, the "Call is" search against SQLite alone and the shell, each
 # DXCC kind, and a send-again command on 10,000 rows.
 talvor_bench(bench_search SOURCES ${CMAKE_CURRENT_LIST_DIR}/SearchBench.cpp DEPS talvor_windows)
 if(TARGET bench_search)

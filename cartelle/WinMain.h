@@ -14,8 +14,9 @@
 
 class FormBuilder;
 class LocalLink;
+class HttpSocket;
 class QNetworkAccessManager;
-class QNetworkReply;
+class QUrl;
 
 namespace cartelle {
 
@@ -133,6 +134,10 @@ public:
     void HTTPDownload_PageReceived(int status, const QString& content, const QString& failure = {});
     void HTTPUpload_Connected();
     void HTTPUpload_PageReceived(int status, const QString& content, const QString& failure = {});
+    // The exchange's two requests, each on its own socket over the form's socket control (made at
+    // the first use): a list of some thousand short lines down, a one-line answer to an upload.
+    HttpSocket& DownloadSocket();
+    HttpSocket& UploadSocket();
     void InitDlList();
     void InitUlList();
     // The service's address for `path` from the setting "DXCallListHost"; empty while unset.
@@ -161,12 +166,13 @@ private:
     bool RemoveSelectedRow(EditorList* list, int nameColumn);
     void ShowPosition(EditorList* list, int column);
     void SetPosition(EditorList* list, int column);
-    bool StartRequest(QPointer<QNetworkReply>& slot, QNetworkReply* reply);
+    // The words of a request that got no whole answer, naming the service.
+    static QString FailureWords(const HttpSocket& socket, const QUrl& url);
 
     QPersistentModelIndex areaPlaceholder_;
     bool databaseReported_ = false;
     bool saving_ = false;
-    QPointer<QNetworkReply> downloadReply_, uploadReply_;
+    HttpSocket *downloadSocket_ = nullptr, *uploadSocket_ = nullptr;
 };
 
 } // namespace cartelle

@@ -9,11 +9,10 @@
 #include "common/platform/Resets.h"
 #include "cartelle/WinHTML.h"
 #include "cartelle/WinMain.h"
+#include "common/platform/HttpSocket.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 namespace cartelle {
 
@@ -23,19 +22,14 @@ Q_LOGGING_CATEGORY(lcExchange, "talvor.cartelle.dxcalls")
 
 // A request that has heard nothing for this long fails.
 constexpr int kSilentMs = 30000;
+// The whole list is some thousand lines of at most 74 characters, the upload's answer one line:
+// anything far beyond is not the service answering, and is given up before it fills the memory.
+constexpr qint64 kListMaxBytes = 8 * 1024 * 1024;
+constexpr qint64 kAnswerMaxBytes = 1024 * 1024;
+constexpr int kDeadlineMs = 120000;
 
 bool gToldNoHost = false;
 const Resets::Registration kReset(QStringLiteral("cartelle::DXCallListHost"), [] { gToldNoHost = false; });
-
-int statusOf(QNetworkReply* reply) {
-    const QVariant s = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    return s.isValid() ? s.toInt() : 0;
-}
-
-// The reason of a request that got no answer at all, empty when an answer came.
-QString failureOf(QNetworkReply* reply) {
-    return statusOf(reply) == 0 && reply->error() != QNetworkReply::NoError ? reply->errorString() : QString();
-}
 
 } // namespace
 
@@ -54,26 +48,56 @@ QString WinMain::ServiceUrl(const char* path) const {
     return base + QLatin1String(path);
 }
 
-bool WinMain::StartRequest(QPointer<QNetworkReply>& slot, QNetworkReply* reply) {
-    slot = reply;
-    return reply != nullptr;
+namespace {
+
+HttpSocket* exchangeSocket(const QString& name, QNetworkAccessManager* manager, qint64 maxBytes, QObject* owner) {
+    auto* socket = new HttpSocket(name, manager, owner);
+    socket->setLogCategory(lcExchange);
+    socket->TimeoutMs = kSilentMs;
+    socket->MaxBytes = maxBytes;
+    socket->DeadlineMs = kDeadlineMs;
+    return socket;
+}
+
+} // namespace
+
+HttpSocket& WinMain::DownloadSocket() {
+    if (!downloadSocket_) {
+        downloadSocket_ = exchangeSocket(QStringLiteral("HTTPDownload"), HTTPDownload, kListMaxBytes, this);
+        connect(downloadSocket_, &HttpSocket::pageReceived, this, [this](const HttpSocket::Reply& r) {
+            HTTPDownload_PageReceived(r.status, QString::fromUtf8(r.body));
+        });
+        connect(downloadSocket_, &HttpSocket::error, this, [this](int, const HttpSocket::Request& r) {
+            HTTPDownload_PageReceived(0, QString(), FailureWords(*downloadSocket_, r.url));
+        });
+    }
+    return *downloadSocket_;
+}
+
+HttpSocket& WinMain::UploadSocket() {
+    if (!uploadSocket_) {
+        uploadSocket_ = exchangeSocket(QStringLiteral("HTTPUpload"), HTTPUpload, kAnswerMaxBytes, this);
+        connect(uploadSocket_, &HttpSocket::connected, this, &WinMain::HTTPUpload_Connected);
+        connect(uploadSocket_, &HttpSocket::pageReceived, this, [this](const HttpSocket::Reply& r) {
+            HTTPUpload_PageReceived(r.status, QString::fromUtf8(r.body));
+        });
+        connect(uploadSocket_, &HttpSocket::error, this, [this](int, const HttpSocket::Request& r) {
+            HTTPUpload_PageReceived(0, QString(), FailureWords(*uploadSocket_, r.url));
+        });
+    }
+    return *uploadSocket_;
+}
+
+QString WinMain::FailureWords(const HttpSocket& socket, const QUrl& url) {
+    return QStringLiteral("the DX-call list service at %1: %2").arg(url.host(), socket.errorText());
 }
 
 void WinMain::PushDownload_Action() {
     if (!NetworkStatus::available()) return;
-    if (downloadReply_) return; // one download at a time
+    if (DownloadSocket().busy()) return; // one download at a time
     const QString url = ServiceUrl(DxCalls::kDownloadPath);
     if (url.isEmpty()) return;
-    QNetworkRequest request{QUrl(url)};
-    request.setTransferTimeout(kSilentMs);
-    qCDebug(lcExchange) << "GET" << url;
-    QNetworkReply* reply = HTTPDownload->get(request);
-    StartRequest(downloadReply_, reply);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        downloadReply_ = nullptr;
-        HTTPDownload_PageReceived(statusOf(reply), QString::fromUtf8(reply->readAll()), failureOf(reply));
-    });
+    DownloadSocket().get(QUrl(url));
 }
 
 void WinMain::HTTPDownload_PageReceived(int status, const QString& content, const QString& failure) {
@@ -114,29 +138,23 @@ void WinMain::PushUpload_Action() {
         MsgBox(QStringLiteral("Internet connection required!"));
         return;
     }
-    if (uploadReply_) return; // one upload at a time
+    if (UploadSocket().busy()) return; // one upload at a time
     const QString url = ServiceUrl(DxCalls::kUploadPath);
     if (url.isEmpty()) return;
     StaticCallsULStatus->setText(QStringLiteral("Please wait ..."));
     const QByteArray body = DxCalls::UploadBody(*ListCallsUL->rows(), TextCall->text(), utcDate);
-    QNetworkRequest request{QUrl(url)};
-    request.setTransferTimeout(kSilentMs);
-    request.setRawHeader("Connection", "keep-alive");
-    request.setRawHeader("Accept", "application/xml,application/xhtml+xml,text/html;q=0.9,text/plain;q=0.8,"
-                                   "image/png,*/*;q=0.5");
-    request.setRawHeader("Accept-Language", "de-de");
-    request.setRawHeader("Origin", "file://");
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArray("multipart/form-data; boundary=") + DxCalls::kBoundary);
-    qCDebug(lcExchange) << "POST" << url << body.size() << "bytes";
-    QNetworkReply* reply = HTTPUpload->post(request, body);
-    StartRequest(uploadReply_, reply);
-    connect(reply, &QNetworkReply::requestSent, this, &WinMain::HTTPUpload_Connected);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        uploadReply_ = nullptr;
-        HTTPUpload_PageReceived(statusOf(reply), QString::fromUtf8(reply->readAll()), failureOf(reply));
-    });
+    HttpSocket::Request request;
+    request.method = "POST";
+    request.url = QUrl(url);
+    request.body = body;
+    request.contentType = QByteArray("multipart/form-data; boundary=") + DxCalls::kBoundary;
+    request.headers = {
+        {"Connection", "keep-alive"},
+        {"Accept", "application/xml,application/xhtml+xml,text/html;q=0.9,text/plain;q=0.8,image/png,*/*;q=0.5"},
+        {"Accept-Language", "de-de"},
+        {"Origin", "file://"},
+    };
+    UploadSocket().send(request);
 }
 
 void WinMain::HTTPUpload_Connected() {

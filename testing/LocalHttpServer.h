@@ -61,7 +61,29 @@ public:
             r.body = std::move(body);
             return r;
         }
+        static Reply streamed(qint64 bytes, int piece = 64 * 1024, int gapMs = 0, bool length = true) {
+            Reply r;
+            r.streamBytes = bytes;
+            r.streamPiece = piece;
+            r.streamGapMs = gapMs;
+            r.streamLength = length;
+            return r;
+        }
     };
+
+    // The answers a client must give up within its limits rather than keep: a body that never
+    // ends, one that announces a gibibyte, one byte every half second. `tooSlow`: the one a time
+    // limit stops (the others pass a byte limit).
+    struct Hostile {
+        const char* name;
+        Reply reply;
+        bool tooSlow;
+    };
+    static QList<Hostile> hostileAnswers() {
+        return {{"endless body", Reply::streamed(-1), false},
+                {"announced gibibyte", Reply::streamed(qint64(1) << 30), false},
+                {"a byte every 0.5 s", Reply::streamed(100000, 1, 500), true}};
+    }
 
     using Handler = std::function<Reply(const Request&)>;
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 // Records what the user would have seen and answers from queues the test fills.
@@ -25,6 +26,8 @@ public:
     int beeps = 0;
 
     std::deque<int> answers;   // button indexes for question()
+    // Runs while a question is open, as the operator could act then (press a button again).
+    std::function<void()> whileAsking;
     std::deque<QString> files; // results for the file dialogs
     // Answers of the colour picker (0xRRGGBB; nothing: cancelled), and the colours it started at.
     std::deque<std::optional<unsigned>> colours;
@@ -40,6 +43,7 @@ public:
     void message(const QString& text) override { messages << text; }
     int question(const QString& text, const QStringList& buttons, int defaultButton, int) override {
         questions.push_back({text, buttons});
+        if (whileAsking) whileAsking();
         if (answers.empty()) return defaultButton;
         const int a = answers.front();
         answers.pop_front();
@@ -88,6 +92,7 @@ public:
         dialogs.clear();
         beeps = 0;
         answers.clear();
+        whileAsking = nullptr;
         files.clear();
         pageSetups = 0;
         pageLayouts.clear();

@@ -5,6 +5,9 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -141,4 +144,27 @@ void SlowKeyring::completePrompt(const QString& promptPath) {
     QDBusMessage done = QDBusMessage::createSignal(promptPath, kPromptIface, QStringLiteral("Completed"));
     done << false << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusObjectPath(path))));
     bus_.send(done);
+}
+
+SlowKeyring::Child SlowKeyring::RunOnOwnBus(const QString& gtestFilter, const char* childVariable, int timeoutMs) {
+    Child c;
+    c.available = !QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty();
+    if (!c.available) return c;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(childVariable), QStringLiteral("1"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QStringLiteral("dbus-run-session"), {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                                                     QStringLiteral("--gtest_filter=") + gtestFilter});
+    c.ran = child.waitForFinished(timeoutMs);
+    if (!c.ran) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    c.exitCode = child.exitCode();
+    c.out = QString::fromUtf8(child.readAllStandardOutput());
+    c.err = QString::fromUtf8(child.readAllStandardError());
+    return c;
 }

@@ -3,7 +3,10 @@
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QMap>
+#include <QString>
 #include <QStringList>
+
+#include <string>
 
 // A desktop keyring that keeps the user waiting: a small Secret Service (org.freedesktop.secrets)
 // on a session bus, enough for the credential store's reads, writes and removals, whose every
@@ -22,6 +25,20 @@ public:
 
     // Registers on the session bus; false when the name is taken or there is no bus.
     bool start();
+
+    // What a test program run as its own child on a bus of its own said: the child sets up a
+    // SlowKeyring there (it takes the bus name, so it never runs beside a real keyring).
+    struct Child {
+        bool available = false; // dbus-run-session is there
+        bool ran = false;       // and the child ended within the time
+        int exitCode = -1;
+        QString out, err;
+        // Ended by itself with success and no sanitizer report.
+        bool clean() const { return ran && exitCode == 0 && !err.contains(QLatin1String("AddressSanitizer")); }
+        std::string said() const { return (out + err).toStdString(); }
+    };
+    // Runs this test program's `gtestFilter` under dbus-run-session with `childVariable` set.
+    static Child RunOnOwnBus(const QString& gtestFilter, const char* childVariable, int timeoutMs);
 
     QStringList calls;
     QMap<QString, QByteArray> stored;

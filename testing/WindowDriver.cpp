@@ -64,6 +64,25 @@ bool WindowDriver::click(const QString& name, int index) {
     return true;
 }
 
+bool WindowDriver::dragRow(const QString& name, int from, int to, int index) {
+    auto* list = qobject_cast<QTreeWidget*>(require(name, index));
+    if (!list) return false;
+    QTreeWidgetItem* dragged = list->topLevelItem(from);
+    if (!dragged || !list->topLevelItem(to) || from == to || !list->dragEnabled() ||
+        list->dragDropMode() != QAbstractItemView::InternalMove)
+        return false;
+    QWidget* view = list->viewport();
+    const QPoint start = list->visualItemRect(dragged).center();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(view, start + QPoint(0, QApplication::startDragDistance() + 2));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, start);
+    // Qt's item views take an internal move only from a drag the platform runs, which the
+    // offscreen platform does not: the row is moved as the view's own internal move does.
+    list->insertTopLevelItem(to, list->takeTopLevelItem(from));
+    list->setCurrentItem(dragged);
+    return true;
+}
+
 void WindowDriver::doubleClick(QWidget* w, QPoint at) {
     QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);

@@ -34,6 +34,12 @@ public:
              int index = -1);
     // Clicks the control with the left mouse button (a button, check box, label).
     bool click(const QString& name, int index = -1);
+    // Drags row `from` of a list whose rows can be reordered so that it lands as row `to`: a press
+    // on the row and a move past the drag distance start the list's own drag. Qt's views accept an
+    // internal move only from a drag the platform runs, which the offscreen platform has not, so
+    // the row is then moved as the view's internal move moves it. False for a list that takes no
+    // such drag.
+    bool dragRow(const QString& name, int from, int to, int index = -1);
     // Picks the item with this text in a pop-up menu (combo box), as the operator's choice.
     bool select(const QString& name, const QString& item, int index = -1);
     // The text the control shows: a field's, a label's, a button's, a pop-up's current item.

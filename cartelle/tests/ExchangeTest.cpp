@@ -4,10 +4,12 @@
 #include "testing/LocalHttpServer.h"
 #include "common/platform/NetworkStatus.h"
 #include "cartelle/WinHTML.h"
+#include "common/platform/HttpSocket.h"
 #include "testing/WindowDriver.h"
 #include "common/prefs/plist.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimeZone>
 
 using namespace cartelle;
@@ -258,4 +260,46 @@ TEST(CartelleDownload, OneRequestPerDirectionAtATime) {
     // Once answered, the next press asks again.
     s.e.win->PushDownload->click();
     EXPECT_TRUE(s.server.waitForRequests(3));
+}
+
+// The service answering too much or too slowly: both requests are given up within their limits,
+// the lists stay as they were, and the operator is told which service it was.
+TEST(CartelleExchange, AnswersTooLargeOrTooSlowAreGivenUpAndTheServiceNamed) {
+    Service s;
+    s.e.win->TextCall->setText("DL9XX");
+    s.e.win->ListCallsDLOrg->AddRow({"9", "ZZ9Z", "F"});
+    s.e.win->InitUlList();
+    const int uploads = s.e.win->ListCallsUL->rows()->RowCount();
+    ASSERT_GT(uploads, 0);
+    for (HttpSocket* socket : {&s.e.win->DownloadSocket(), &s.e.win->UploadSocket()}) {
+        socket->MaxBytes = 1024 * 1024;
+        socket->DeadlineMs = 1500;
+    }
+    for (const bool upload : {false, true}) {
+        for (const LocalHttpServer::Hostile& h : LocalHttpServer::hostileAnswers()) {
+            SCOPED_TRACE(std::string(upload ? "upload, " : "download, ") + h.name);
+            s.server.route(upload ? "POST" : "GET", upload ? DxCalls::kUploadPath : DxCalls::kDownloadPath, h.reply);
+            s.e.session.notifier.messages.clear();
+            s.e.win->StaticCallsULStatus->clear();
+            const auto told = [&] {
+                return upload ? (s.e.win->StaticCallsULStatus->text().startsWith("HTTP error")
+                                     ? s.e.win->StaticCallsULStatus->text()
+                                     : QString())
+                              : s.e.session.notifier.messages.value(0);
+            };
+            QElapsedTimer clock;
+            clock.start();
+            (upload ? s.e.win->PushUpload : s.e.win->PushDownload)->click();
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return !told().isEmpty(); }, 10000));
+            EXPECT_LT(clock.elapsed(), 5000);
+            const QString words = h.tooSlow ? QStringLiteral("the answer took longer than 1.5 s")
+                                            : QStringLiteral("the answer was larger than 1.0 MB");
+            EXPECT_EQ(told(), (upload ? QStringLiteral("HTTP error: 0 - ") : QStringLiteral("Download failure - HTTP error: 0\n")) +
+                                  QStringLiteral("the DX-call list service at 127.0.0.1: ") + words);
+            EXPECT_FALSE(s.e.win->DownloadSocket().busy());
+            EXPECT_FALSE(s.e.win->UploadSocket().busy());
+            EXPECT_EQ(s.e.win->ListCallsDLOrg->RowCount(), 1);
+            EXPECT_EQ(s.e.win->ListCallsUL->rows()->RowCount(), uploads);
+        }
+    }
 }

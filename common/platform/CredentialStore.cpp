@@ -26,9 +26,11 @@ constexpr int kTimeoutMs = 30000;
 constexpr int kNoteAfterMs = 700;
 
 std::function<void(bool)> gWaitNote;
+std::function<void(bool)> gInputHold;
 int gLateAnswers = 0;
 const Resets::Registration kReset(QStringLiteral("CredentialStore"), [] {
     gWaitNote = {};
+    gInputHold = {};
     gLateAnswers = 0;
 });
 
@@ -79,10 +81,14 @@ std::shared_ptr<Answer> runJob(QKeychain::Job* job, bool readsText) {
     QObject::connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
     note.start(kNoteAfterMs);
     limit.start(kTimeoutMs);
-    // Input stays held: the callers go on from where they asked, so a click meanwhile must not
-    // start a second save; the store's own prompt is another program's window and takes input.
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    // The callers go on from where they asked, so a click meanwhile must not start a second save:
+    // the program's hold keeps the asking window's input back while the other windows take theirs;
+    // without one all input waits. The store's own prompt is another program's window either way.
+    const std::function<void(bool)> hold = gInputHold;
+    if (hold) hold(true);
+    wait.exec(hold ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     *loop = nullptr;
+    if (hold) hold(false);
     if (noted && gWaitNote) gWaitNote(false);
     if (!answer->answered) {
         answer->gaveUp = true;
@@ -100,6 +106,10 @@ QString describe(const Answer& a) {
 
 void setWaitNote(std::function<void(bool waiting)> note) {
     gWaitNote = std::move(note);
+}
+
+void setInputHold(std::function<void(bool waiting)> hold) {
+    gInputHold = std::move(hold);
 }
 
 int lateAnswers() {

@@ -17,10 +17,11 @@
 // key; every later password of a log goes the same way. Secrets that belong to the program rather
 // than to a log use a key without "|".
 //
-// All calls wait for the store's answer with a local event loop (timers and painting go on, input
-// is held), for up to 30 s; a store that shows a prompt may take that long. Never call them while
-// a database transaction is open or while a record set is being walked: the loop delivers other
-// events. A call that gives up leaves its request with the store: the answer, when it comes, is
+// All calls wait for the store's answer with a local event loop (timers and painting go on), for
+// up to 30 s; a store that shows a prompt may take that long. Input is held meanwhile: only that
+// of the asking window when the program installed a hold (setInputHold), else all of it. Never
+// call them while a database transaction is open or while a record set is being walked: the loop
+// delivers other events, and with a hold also other windows' clicks and keys. A call that gives up leaves its request with the store: the answer, when it comes, is
 // dropped safely (a late write is then in the store).
 namespace CredentialStore {
 
@@ -56,6 +57,10 @@ bool remove(const QString& key, QString* error = nullptr);
 // Called with true when a call has waited for a while (the program shows a note: "waiting for the
 // keyring") and with false when the wait ends. Empty: nothing is shown.
 void setWaitNote(std::function<void(bool waiting)> note);
+// Called with true when a call begins to wait and with false when it ends (nested calls nest):
+// the program keeps back the input of the window the call came from, and the call's loop lets
+// every other window's input through. Empty: all input waits with the call.
+void setInputHold(std::function<void(bool waiting)> hold);
 // How many answers came after their call had given up (for the log and the tests).
 int lateAnswers();
 

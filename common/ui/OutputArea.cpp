@@ -42,6 +42,14 @@ void OutputArea::append(const QString& text, const QTextCharFormat& format) {
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
     c.insertText(t, format);
+    if (characterCap_ > 0) {
+        const int excess = document()->characterCount() - 1 - characterCap_;
+        if (excess > 0) {
+            QTextCursor front(document());
+            front.setPosition(excess, QTextCursor::KeepAnchor);
+            front.removeSelectedText();
+        }
+    }
     // Lines the cap dropped above the operator's place: the place moves up by as many, so the
     // lines they read stay where they are.
     const int dropped = blocksBefore + newLines - document()->blockCount();

@@ -19,6 +19,10 @@ public:
     // Lines kept; older ones are dropped. 0 keeps every line.
     void setLineCap(int lines);
     int lineCap() const { return cap_; }
+    // Characters kept (a monitor of raw traffic, whose lines may be endless); the oldest go, cut
+    // at the front. 0 keeps every character.
+    void setCharacterCap(int characters) { characterCap_ = qMax(0, characters); }
+    int characterCap() const { return characterCap_; }
 
     // Appends `text` (its line ends are "\n", "\r\n" or "\r") at the end in `format`, by a cursor of
     // its own: the operator's selection and reading place stay.
@@ -40,6 +44,7 @@ private:
     void rangeChanged();
 
     int cap_ = 0;
+    int characterCap_ = 0;
     bool follow_ = true;
     bool appending_ = false;
 };

@@ -23,8 +23,8 @@
 #include <memory>
 #include <vector>
 
+class HttpSocket;
 class QAction;
-class QNetworkAccessManager;
 class ScriptingInterface;
 class WinMain;
 
@@ -233,6 +233,12 @@ public:
     // `words` say what a network error was ("the server's certificate is not trusted: expired").
     void UserListDownloaded(bool lotw, int httpStatus, const QByteArray& body, int networkError,
                             const QString& words = {});
+    // The same for a download into `file`, which goes once read.
+    void UserListFileDownloaded(bool lotw, int httpStatus, const QString& file);
+    // What a user list may be: a few megabytes today, read over a slow link.
+    static void SetUserListLimits(HttpSocket& socket);
+    // The socket a user list comes by while there is no main window.
+    HttpSocket& UserListSocket(bool lotw);
 
     void AddToAddressBook(bool automatic);
     void AddQRZDataToLog();
@@ -248,7 +254,7 @@ private:
     WinMain* winMain_ = nullptr;
     std::unique_ptr<ScriptingInterface> scripting_;
     QString scriptingService_;
-    QNetworkAccessManager* http_ = nullptr;
+    HttpSocket* userListSockets_[2] = {};
     QHash<QString, QAction*> ownItems_;
     bool makingCFD_ = false;
     bool quitting_ = false;

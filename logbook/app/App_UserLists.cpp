@@ -9,9 +9,6 @@
 #include "logbook/texts/Localisations.h"
 
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -68,39 +65,52 @@ bool App::menu_FileMenu_UpdateeQSLUserDB_Action() {
     return true;
 }
 
+void App::SetUserListLimits(HttpSocket& socket) {
+    socket.MaxBytes = 64 * 1024 * 1024;
+    socket.DeadlineMs = 10 * 60 * 1000;
+}
+
+HttpSocket& App::UserListSocket(bool lotw) {
+    HttpSocket*& socket = userListSockets_[lotw ? 0 : 1];
+    if (socket) return *socket;
+    socket = new HttpSocket(QLatin1String(lotw ? "HTTPLoTWUser" : "HTTPeQSLUser"), nullptr, this);
+    SetUserListLimits(*socket);
+    connect(socket, &HttpSocket::downloadComplete, this,
+            [this, lotw](const HttpSocket::Reply& r) { UserListFileDownloaded(lotw, r.status, r.file); });
+    connect(socket, &HttpSocket::error, this, [this, lotw, socket](int code, const HttpSocket::Request&) {
+        UserListDownloaded(lotw, 0, {}, code, socket->errorText());
+    });
+    return *socket;
+}
+
 void App::startUserListDownload(bool lotw) {
     if (!networkAvailable()) {
         MsgBox(Localisations::Msg_Internetconnectionrequired());
         return;
     }
-    // The main window's socket downloads into a file of the program's own folder (not the shared
-    // temporary folder, where another user could put a file of that name); its handlers install.
-    if (WinMain* w = mainWindow()) {
-        HttpSocket& socket = w->http(lotw ? WinMain::Http::LoTWUser : WinMain::Http::eQSLUser);
-        if (socket.busy()) return;
-        socket.download(
-            QUrl(lotw ? LoTWUserListURL : eQSLUserListURL),
-            Paths::dataFile(QString::fromLatin1(lotw ? kLoTWFile : kEqslFile) + QStringLiteral(".download")));
-        return;
-    }
-    if (!http_) http_ = new QNetworkAccessManager(this);
+    // The download goes into a file of the program's own folder (not the shared temporary folder,
+    // where another user could put a file of that name), never into the list itself: only a whole
+    // answer that is a user list replaces it. The main window's socket carries it when there is one.
+    WinMain* w = mainWindow();
+    HttpSocket& socket = w ? w->http(lotw ? WinMain::Http::LoTWUser : WinMain::Http::eQSLUser) : UserListSocket(lotw);
     // A second command while the same list still loads is ignored.
-    const char* busy = lotw ? "lotwBusy" : "eqslBusy";
-    if (property(busy).toBool()) return;
-    setProperty(busy, true);
-    QNetworkRequest request(QUrl(lotw ? LoTWUserListURL : eQSLUserListURL));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = http_->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, lotw, busy] {
-        reply->deleteLater();
-        setProperty(busy, false);
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) {
-            UserListDownloaded(lotw, 0, {}, int(reply->error()));
+    if (socket.busy()) return;
+    socket.download(QUrl(lotw ? LoTWUserListURL : eQSLUserListURL),
+                    Paths::dataFile(QString::fromLatin1(lotw ? kLoTWFile : kEqslFile) + QStringLiteral(".download")));
+}
+
+void App::UserListFileDownloaded(bool lotw, int httpStatus, const QString& file) {
+    QByteArray bytes;
+    if (httpStatus == 200) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            UserListDownloaded(lotw, 0, {}, HttpSocket::kFileNotWritten);
             return;
         }
-        UserListDownloaded(lotw, status.toInt(), reply->readAll(), 0);
-    });
+        bytes = f.readAll();
+        f.remove(); // installed below as a copy of its own
+    }
+    UserListDownloaded(lotw, httpStatus, bytes, 0);
 }
 
 void App::UserListDownloaded(bool lotw, int httpStatus, const QByteArray& body, int networkError,

@@ -20,6 +20,9 @@ QString menuCaption(const QString& key, const QString& english); // MenuBar1_Cap
 
 namespace {
 
+// The width a bar of all twelve menus takes, measured when it is attached.
+constexpr const char* kFullWidth = "talvorFullWidth";
+
 // The operator works in a modal dialog without the menu bar (a message, a macro editor over its
 // panel): its keys are its own, and the windows behind it take no shortcut. Window-modal dialogs
 // leave the other windows unblocked, so Qt would still fire their application-wide shortcuts.
@@ -386,6 +389,14 @@ QMenuBar* MenuBar1::attach(QMainWindow* window) {
     bar->setObjectName(QStringLiteral("MenuBar1"));
     for (int row : topLevelMenus())
         bar->addMenu(items_[row].menu);
+    // A window too narrow for the twelve menus shows them as one, each whole behind it, rather
+    // than the first few and the rest behind an extension arrow. The items stay in this window's
+    // bar either way, so their shortcuts work from it as from every other window.
+    bar->setProperty(kFullWidth, bar->sizeHint().width());
+    auto* compact = new QMenu(QStringLiteral("Menus"), bar);
+    compact->setObjectName(QStringLiteral("MenuBar1Compact"));
+    for (int row : topLevelMenus())
+        compact->addMenu(items_[row].menu);
     bar->installEventFilter(this);
     window->setMenuBar(bar);
     for (QAction* router : routers_)
@@ -420,5 +431,24 @@ bool MenuBar1::eventFilter(QObject* watched, QEvent* event) {
         isCommandKey(static_cast<QKeyEvent*>(event)))
         return true;
     if (event->type() == QEvent::MouseButtonPress && qobject_cast<QMenuBar*>(watched)) runEnablingPass();
+    if (event->type() == QEvent::Resize)
+        if (auto* bar = qobject_cast<QMenuBar*>(watched)) fit(bar);
     return false;
+}
+
+void MenuBar1::fit(QMenuBar* bar) {
+    auto* compact = bar->findChild<QMenu*>(QStringLiteral("MenuBar1Compact"), Qt::FindDirectChildrenOnly);
+    if (!compact) return;
+    const bool isCompact = bar->actions().size() == 1 && bar->actions().first() == compact->menuAction();
+    const bool wantCompact = bar->width() < bar->property(kFullWidth).toInt();
+    if (isCompact == wantCompact) return;
+    // Only this bar's entries go: the menus are shared with every other window's bar.
+    for (QAction* a : bar->actions())
+        bar->removeAction(a);
+    if (wantCompact) {
+        bar->addMenu(compact);
+        return;
+    }
+    for (int row : topLevelMenus())
+        bar->addMenu(items_[row].menu);
 }

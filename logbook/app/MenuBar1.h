@@ -121,6 +121,8 @@ private:
     bool hasHandler(int row) const;
     void triggered(int row);
     void routeShortcut(const QKeySequence& keys);
+    // Shows the twelve menus in the bar, or all of them behind one when they do not fit.
+    void fit(QMenuBar* bar);
     bool dispatch(int row);
     int topMenuOf(int row) const;
 

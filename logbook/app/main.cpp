@@ -1,6 +1,6 @@
-#include "common/platform/CredentialStore.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/SingleInstance.h"
+#include "common/ui/KeyringWait.h"
 #include "common/ui/WidgetNotifier.h"
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
@@ -8,8 +8,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
-#include <QPointer>
 
 namespace {
 
@@ -38,25 +36,9 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     WidgetNotifier notifier;
     Notifier::install(&notifier);
-    // A keyring that waits for its own prompt keeps a call waiting: the operator sees why.
-    QPointer<QLabel> keyringNote;
-    CredentialStore::setWaitNote([&keyringNote](bool waiting) {
-        if (!waiting) {
-            if (keyringNote) keyringNote->hide();
-            return;
-        }
-        if (!keyringNote) {
-            keyringNote = new QLabel(QStringLiteral("Waiting for the keyring: answer its prompt to go on."));
-            keyringNote->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-            keyringNote->setMargin(12);
-            keyringNote->setAttribute(Qt::WA_DeleteOnClose, false);
-        }
-        keyringNote->adjustSize();
-        if (QWidget* front = QApplication::activeWindow())
-            keyringNote->move(front->geometry().center() - keyringNote->rect().center());
-        keyringNote->show();
-        keyringNote->repaint();
-    });
+    // A keyring that waits for its own prompt keeps a call waiting: the operator sees why, and the
+    // windows the call did not come from stay usable.
+    KeyringWait keyringWait;
     if (claimed == SingleInstance::Outcome::Failed) MsgBox(instance.failureText(QStringLiteral("Talvor")));
 
     App app;
@@ -72,8 +54,6 @@ int main(int argc, char** argv) {
     // The log closes while the settings can still be written: its clean close spares the next
     // start the reading of every page.
     DBModul::ClearDBase();
-    CredentialStore::setWaitNote({});
-    delete keyringNote;
     Notifier::install(nullptr);
     return code;
 }

@@ -8,6 +8,7 @@
 
 #include "common/ui/ControlArray.h"
 #include "common/ui/MenuTarget.h"
+#include "common/ui/OutputArea.h"
 #include "logbook/cluster/RepeatHistory.h"
 #include "logbook/cluster/TncReader.h"
 
@@ -25,21 +26,6 @@ class SmartSplitter;
 class WinTNCCmd;
 struct SpotEnvironment;
 struct SpotOptions;
-
-// A read-only text area that keeps only its newest text (a number of characters or of lines) and
-// follows the newest line unless the operator has scrolled up.
-class TncTextArea : public QPlainTextEdit {
-    Q_OBJECT
-public:
-    explicit TncTextArea(QWidget* parent = nullptr);
-    // At most `characters` characters (0: no such limit) and `lines` lines (0: none).
-    void setCap(int characters, int lines);
-    // Appends at the end (a partial line continues the last one).
-    void appendShown(const QString& text);
-
-private:
-    int characters_ = 0;
-};
 
 class WinTNC : public QMainWindow, public MenuTarget {
     Q_OBJECT
@@ -78,7 +64,7 @@ public:
     FormTabPanel* TabChannel = nullptr;
     ControlArray<QPlainTextEdit> EditOut{QStringLiteral("EditOut")};
     ControlArray<SmartSplitter> Splitter{QStringLiteral("Splitter")};
-    ControlArray<TncTextArea> EditIn{QStringLiteral("EditIn")};
+    ControlArray<OutputArea> EditIn{QStringLiteral("EditIn")};
     QSerialPort* TNC = nullptr;
 
     // ---- Opening and closing ---------------------------------------------------------------------

@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSerialPort>
 #include <QTextBlock>
 
@@ -54,8 +53,10 @@ QWidget* makeOut(QWidget* parent) {
 }
 
 QWidget* makeIn(QWidget* parent) {
-    auto* e = new TncTextArea(parent);
+    auto* e = new OutputArea(parent);
     e->setFont(mono(12));
+    e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return e;
 }
 
@@ -92,40 +93,6 @@ void setColours(QWidget* w, const QColor& base, const QColor& text) {
 }
 
 } // namespace
-
-// ---- The capped text area -----------------------------------------------------------------------
-
-TncTextArea::TncTextArea(QWidget* parent)
-    : QPlainTextEdit(parent) {
-    setReadOnly(true);
-    setUndoRedoEnabled(false);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-}
-
-void TncTextArea::setCap(int characters, int lines) {
-    characters_ = characters;
-    setMaximumBlockCount(lines);
-}
-
-void TncTextArea::appendShown(const QString& text) {
-    if (text.isEmpty()) return;
-    QScrollBar* bar = verticalScrollBar();
-    const bool follow = bar->value() >= bar->maximum();
-    QTextCursor c(document());
-    c.movePosition(QTextCursor::End);
-    c.insertText(text);
-    if (characters_ > 0) {
-        // The newest characters stay; one cut in front, so the area lays out only what it keeps.
-        const int excess = document()->characterCount() - 1 - characters_;
-        if (excess > 0) {
-            QTextCursor front(document());
-            front.setPosition(excess, QTextCursor::KeepAnchor);
-            front.removeSelectedText();
-        }
-    }
-    if (follow) bar->setValue(bar->maximum());
-}
 
 // ---- The window -----------------------------------------------------------------------------------
 
@@ -174,7 +141,9 @@ void WinTNC::buildForm() {
     Q_UNUSED(built);
     TabChannel->setCurrentPage(0);
     for (int n = 0; n <= 4; ++n) {
-        EditIn(n)->setCap(n == 0 ? kMonitorCharacters : 0, n == 0 ? 0 : kChannelLines);
+        // The monitor shows the raw traffic, whose lines need not end: its newest characters stay.
+        EditIn(n)->setCharacterCap(n == 0 ? kMonitorCharacters : 0);
+        EditIn(n)->setLineCap(n == 0 ? 0 : kChannelLines);
         if (n == 0) EditIn(n)->setFrameShape(QFrame::NoFrame);
         EditOut(n)->installEventFilter(this);
         // Each tab's splitter trades height between its own two areas.

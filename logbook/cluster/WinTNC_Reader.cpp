@@ -65,7 +65,7 @@ void WinTNC::ReadTNC() {
     }
     // The analyses keep the log connected through the slice; it is closed after it.
     SpotPipeline::EndOfLines();
-    if (!shown.isEmpty()) EditIn(index)->appendShown(TncReader::Shown(shown));
+    if (!shown.isEmpty()) EditIn(index)->append(TncReader::Shown(shown));
     // The rest in the next turn, after the events that waited.
     if (TNC->bytesAvailable() > 0) QTimer::singleShot(0, this, &WinTNC::TNC_DataAvailable);
 }

@@ -11,6 +11,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace DBModul {
 
@@ -310,6 +312,24 @@ ResultRow::ResultRow(const QStringList& cells) {
         append(cells.value(c).toUtf8());
 }
 
+void ResultRow::assign(const QByteArrayView* cells, int n) {
+    n = std::clamp(n, 0, kResultColumns);
+    qsizetype size = 0;
+    for (int c = 0; c < n; ++c)
+        size += cells[c].size();
+    data_.resize(size);
+    char* out = data_.data();
+    quint32 end = 0;
+    for (int c = 0; c < n; ++c) {
+        if (!cells[c].isEmpty()) std::memcpy(out + end, cells[c].data(), std::size_t(cells[c].size()));
+        end += quint32(cells[c].size());
+        ends_[std::size_t(c)] = end;
+    }
+    for (int c = n; c < kResultColumns; ++c)
+        ends_[std::size_t(c)] = end;
+    filled_ = kResultColumns;
+}
+
 void ResultRow::append(QByteArrayView text) {
     if (filled_ >= kResultColumns) return;
     data_.append(text);
@@ -332,40 +352,307 @@ void ResultRow::setCell(int column, const QString& text) {
         ends_[std::size_t(c)] = quint32(qint64(ends_[std::size_t(c)]) + delta);
 }
 
-std::optional<ResultRows> SearchRows(const Statement& statement) {
+namespace {
+
+// Stringfunktionen::LogDate of `datetime` texts, for many rows: LogDate reads the first ten
+// characters by their places, so the form it gives a probe of ten marked characters, taken once,
+// writes the date of a plain ASCII text straight into bytes. Other texts go through LogDate.
+class DisplayDate {
+public:
+    DisplayDate() {
+        QString probe;
+        for (char16_t k = 0; k < kProbe; ++k)
+            probe += QChar(char16_t(kMark + k));
+        for (QChar c : Stringfunktionen::LogDate(probe)) {
+            const int place = int(c.unicode()) - kMark;
+            if (place >= 0 && place < kProbe)
+                form_.push_back(qint16(-1 - place));
+            else if (c.unicode() < 0x80)
+                form_.push_back(qint16(c.unicode()));
+            else
+                direct_ = false;
+        }
+    }
+    // The date's UTF-8 into `out`, which the view then shows.
+    QByteArrayView of(QByteArrayView dt, QByteArray& out) const {
+        bool ascii = direct_ && dt.size() >= kProbe;
+        for (qsizetype k = 0; ascii && k < kProbe; ++k)
+            ascii = uchar(dt[k]) < 0x80;
+        if (!ascii) {
+            out = Stringfunktionen::LogDate(QString::fromUtf8(dt)).toUtf8();
+            return out;
+        }
+        out.resize(qsizetype(form_.size()));
+        for (std::size_t k = 0; k < form_.size(); ++k)
+            out[qsizetype(k)] = form_[k] >= 0 ? char(form_[k]) : dt[-1 - form_[k]];
+        return out;
+    }
+
+private:
+    static constexpr int kProbe = 10;
+    static constexpr int kMark = 0xE000; // private-use characters that no form writes
+    std::vector<qint16> form_;           // a byte, or -1 - the place it is read from
+    bool direct_ = true;
+};
+
+// The list's rows from a running select of whole log rows: the single NUL character as no text,
+// cell 1 the display date made from `datetime`.
+class RowReader {
+public:
+    explicit RowReader(const RawStatement& q)
+        : q_(q)
+        , n_(std::min(q.columnCount(), kResultColumns)) {
+        for (int k = 0; k < n_; ++k)
+            if (qstricmp(sqlite3_column_name(q.handle(), k), "datetime") == 0) dateTime_ = k;
+    }
+    ResultRow row() const {
+        std::array<QByteArrayView, kResultColumns> cells;
+        for (int k = 0; k < n_; ++k) {
+            const auto t = q_.utf8(k);
+            const QByteArrayView v(t.data(), qsizetype(t.size()));
+            cells[std::size_t(k)] = isNulCell(v) ? QByteArrayView() : v;
+        }
+        if (dateTime_ >= 0 && n_ > 1) {
+            const auto t = q_.utf8(dateTime_);
+            cells[1] = date_.of(QByteArrayView(t.data(), qsizetype(t.size())), dateText_);
+        }
+        ResultRow row;
+        row.assign(cells.data(), n_);
+        return row;
+    }
+
+private:
+    const RawStatement& q_;
+    int n_;
+    int dateTime_ = -1;
+    DisplayDate date_;
+    mutable QByteArray dateText_;
+};
+
+// A select that the list can read again by id: whole rows of `logbook`, as every search builds it.
+bool readsWholeLogRows(const QString& sql) {
+    return sql.trimmed().startsWith(QLatin1String("select * from logbook "), Qt::CaseInsensitive);
+}
+
+// Runs `read` on the log the ids belong to; a log that was not connected is disconnected again
+// afterwards, one that was (a list painted inside another operation) is left as it was.
+template <class Read> bool withLog(const QString& logFile, Read&& read) {
+    LogDatabase* db = DBase();
+    if (!db || db->file() != logFile) return false;
+    const bool wasConnected = db->IsConnected();
+    if (!wasConnected && !db->Connect()) return false;
+    const bool ok = read(*db);
+    if (!wasConnected) db->Close();
+    return ok;
+}
+
+using IdAt = std::pair<qint64, quint32>; // a QSO id and its place in the caller's list
+
+constexpr qint64 kIdChunk = 500;
+
+// Runs "select <what> from logbook" for the ids of `sorted` (ascending), a chunk at a time: a
+// range of ids where they lie close together, a list of them where they do not, so reading every
+// id of a large log costs about one pass over it. `what` ends with the id; `take(row, place)` runs
+// for every place whose id the log holds.
+template <class Take>
+bool forEachById(LogDatabase& db, const QString& what, const std::vector<IdAt>& sorted, Take&& take) {
+    const QString select = QStringLiteral("select ") + what + QStringLiteral(" from logbook where ");
+    const QByteArray rangeSql = (select + QStringLiteral("id >= ? and id <= ? order by id")).toUtf8();
+    QString list = select + QStringLiteral("id in (?");
+    for (qint64 k = 1; k < kIdChunk; ++k)
+        list += QStringLiteral(",?");
+    const QByteArray listSql = (list + QStringLiteral(") order by id")).toUtf8();
+    RawStatement range(db, rangeSql.constData());
+    RawStatement ids(db, listSql.constData());
+    if (!range.ok() || !ids.ok()) return false;
+    const int idColumn = range.columnCount() - 1;
+    for (std::size_t first = 0; first < sorted.size();) {
+        const std::size_t end = std::min(sorted.size(), first + std::size_t(kIdChunk));
+        const qint64 low = sorted[first].first, high = sorted[end - 1].first;
+        // Unsigned, so ids far apart (rowids may be negative) cannot overflow the difference.
+        RawStatement& q = quint64(high) - quint64(low) < quint64(4 * kIdChunk) ? range : ids;
+        if (&q == &range) {
+            range.bind(1, low);
+            range.bind(2, high);
+        } else {
+            for (qint64 k = 0; k < kIdChunk; ++k)
+                ids.bind(int(k) + 1, sorted[std::min(first + std::size_t(k), end - 1)].first);
+        }
+        std::size_t at = first;
+        int rc;
+        while ((rc = q.step()) == SQLITE_ROW) {
+            const qint64 id = q.integer(idColumn);
+            while (at < end && sorted[at].first < id)
+                ++at;
+            for (; at < end && sorted[at].first == id; ++at)
+                take(q, sorted[at].second);
+        }
+        q.reset();
+        if (rc != SQLITE_DONE) return false;
+        first = end;
+    }
+    return true;
+}
+
+std::vector<IdAt> sortedIds(const qint64* ids, size_t n) {
+    std::vector<IdAt> sorted(n);
+    for (size_t k = 0; k < n; ++k)
+        sorted[k] = {ids[k], quint32(k)};
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+// The column names of `logbook` in its order.
+QStringList logColumnNames(LogDatabase& db) {
+    RawStatement q(db, "select * from logbook limit 0");
+    QStringList names;
+    for (int k = 0; q.ok() && k < q.columnCount(); ++k)
+        names << q.columnName(k);
+    return names;
+}
+
+QString quotedName(QString name) {
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
+
+size_t& WholeResultRows() {
+    static size_t rows = 2000;
+    return rows;
+}
+
+namespace {
+
+std::optional<SearchResult> runSearch(const Statement& statement, size_t wholeRows) {
     if (!OpenDB()) return std::nullopt;
     LogDatabase& db = *DBase();
-    ResultRows rows;
+    SearchResult out;
+    out.logFile = db.file();
     bool ok = false;
     {
         const QByteArray sql = statement.sql.toUtf8();
         RawStatement q(db, sql.constData());
         if (q.ok()) {
             q.bind(statement.values);
-            const int n = std::min(q.columnCount(), kResultColumns);
-            int dateTime = -1;
-            for (int k = 0; k < n; ++k)
-                if (q.columnName(k).compare(QLatin1String("datetime"), Qt::CaseInsensitive) == 0) dateTime = k;
+            const RowReader read(q);
+            const bool byIdPossible = readsWholeLogRows(statement.sql);
+            out.rows.reserve(std::min<size_t>(wholeRows, 256));
             int rc;
             while ((rc = q.step()) == SQLITE_ROW) {
-                ResultRow row;
-                for (int k = 0; k < n; ++k) {
-                    const auto t = q.utf8(k);
-                    row.append(isNulCell(QByteArrayView(t.data(), qsizetype(t.size())))
-                                   ? QByteArrayView()
-                                   : QByteArrayView(t.data(), qsizetype(t.size())));
-                }
-                row.finish();
-                if (dateTime >= 0) row.setCell(1, Stringfunktionen::LogDate(q.text(dateTime)));
-                rows.push_back(std::move(row));
+                if (byIdPossible && out.rows.size() >= wholeRows) break;
+                out.rows.push_back(read.row());
             }
             ok = rc == SQLITE_DONE;
+            if (rc == SQLITE_ROW) {
+                // Too many to keep whole: the same select's ids, in the same order.
+                q.reset();
+                ResultRows().swap(out.rows);
+                out.byId = true;
+                const QByteArray idSql = (QStringLiteral("select id from (") + statement.sql + QLatin1Char(')')).toUtf8();
+                RawStatement ids(db, idSql.constData());
+                if (ids.ok()) {
+                    ids.bind(statement.values);
+                    while ((rc = ids.step()) == SQLITE_ROW)
+                        out.ids.push_back(ids.integer(0));
+                    ok = rc == SQLITE_DONE;
+                }
+            }
         }
     }
     db.Close();
     if (!ok) return std::nullopt;
-    std::reverse(rows.begin(), rows.end());
+    // Each row goes to the top of the list.
+    std::reverse(out.rows.begin(), out.rows.end());
+    std::reverse(out.ids.begin(), out.ids.end());
+    return out;
+}
+
+} // namespace
+
+std::optional<ResultRows> SearchRows(const Statement& statement) {
+    auto result = runSearch(statement, std::numeric_limits<size_t>::max());
+    if (!result) return std::nullopt;
+    return std::move(result->rows);
+}
+
+std::optional<SearchResult> RunSearch(const Statement& statement) {
+    return runSearch(statement, WholeResultRows());
+}
+
+std::optional<ResultRows> ResultRowsOf(const QString& logFile, const qint64* ids, size_t n,
+                                       std::vector<bool>* foundOut) {
+    ResultRows rows(n);
+    std::vector<bool> found(n, false);
+    const LogDatabase* open = DBase();
+    if (open && open->file() == logFile) {
+        const bool ok = withLog(logFile, [&](LogDatabase& db) {
+            std::optional<RowReader> read;
+            return forEachById(db, QStringLiteral("*, id"), sortedIds(ids, n), [&](const RawStatement& q, quint32 at) {
+                if (!read) read.emplace(q);
+                rows[at] = read->row();
+                found[at] = true;
+            });
+        });
+        if (!ok) return std::nullopt;
+    }
+    for (size_t k = 0; k < n; ++k) {
+        if (found[k]) continue;
+        rows[k].append(QByteArray::number(ids[k]));
+        rows[k].finish();
+    }
+    if (foundOut) *foundOut = std::move(found);
     return rows;
+}
+
+std::optional<ColumnTexts> ResultColumnOf(const QString& logFile, const std::vector<qint64>& ids, int column) {
+    if (column == 0) {
+        // The id, as a row shows it whether or not its QSO is still there.
+        const LogDatabase* open = DBase();
+        if (!open || open->file() != logFile) return std::nullopt;
+        ColumnTexts out;
+        out.ends.reserve(ids.size());
+        for (const qint64 id : ids) {
+            out.data += QByteArray::number(id);
+            out.ends.push_back(quint32(out.data.size()));
+        }
+        return out;
+    }
+    std::vector<std::pair<quint32, quint32>> spans(ids.size(), {0, 0}); // in `scanned`
+    QByteArray scanned;
+    const bool ok = withLog(logFile, [&](LogDatabase& db) {
+        const QStringList names = logColumnNames(db);
+        if (column < 0 || column >= std::min(int(names.size()), kResultColumns)) return false;
+        // Cell 1 shows the date of `datetime`, as the rows do.
+        qsizetype dateTime = -1;
+        for (qsizetype k = 0; k < names.size(); ++k)
+            if (names[k].compare(QLatin1String("datetime"), Qt::CaseInsensitive) == 0) dateTime = k;
+        const bool date = column == 1 && dateTime >= 0;
+        const QString what = quotedName(names[date ? dateTime : column]) + QStringLiteral(", id");
+        const DisplayDate display;
+        QByteArray dateText;
+        return forEachById(db, what, sortedIds(ids.data(), ids.size()), [&](const RawStatement& q, quint32 at) {
+            const quint32 begin = quint32(scanned.size());
+            if (date) {
+                const auto t = q.utf8(0);
+                scanned += display.of(QByteArrayView(t.data(), qsizetype(t.size())), dateText);
+            } else {
+                const auto t = q.utf8(0);
+                const QByteArrayView v(t.data(), qsizetype(t.size()));
+                if (!isNulCell(v)) scanned += v;
+            }
+            spans[at] = {begin, quint32(scanned.size()) - begin};
+        });
+    });
+    if (!ok) return std::nullopt;
+    ColumnTexts out;
+    out.data.reserve(scanned.size());
+    out.ends.reserve(ids.size());
+    for (const auto& [begin, size] : spans) {
+        out.data.append(scanned.constData() + begin, size);
+        out.ends.push_back(quint32(out.data.size()));
+    }
+    return out;
 }
 
 QString CustomSearchFile(QString* error) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The log search window's statements and its reads and writes of the log: a filter in, a
-// Statement out, every compared value a bound parameter; the result rows read whole before any
-// window sees them.
+// Statement out, every compared value a bound parameter; a small result's rows read whole, a large
+// one's read by id as the window shows them.
 #include "logbook/db/LogDatabase.h"
 
 #include <QByteArray>
@@ -87,6 +87,8 @@ public:
     void setCell(int column, const QString& text);
     qint64 id() const { return cell(0).toLongLong(); }
 
+    // The whole row at once, in one allocation; columns past `n` are empty.
+    void assign(const QByteArrayView* cells, int n);
     // Building a row cell by cell, in column order.
     void append(QByteArrayView text);
     void finish(); // fills the cells not appended with empty texts
@@ -102,6 +104,37 @@ using ResultRows = std::vector<ResultRow>;
 // goes to the top), a cell holding the single NUL character empty, cell 1 the display date made from
 // `datetime`. Nothing when no log can be connected or the select fails (then nothing is shown).
 std::optional<ResultRows> SearchRows(const Statement& statement);
+
+// A search's result in the list's order, as the search window keeps it: a small result whole (a
+// snapshot, as SearchRows reads it); a larger one as the ids of its QSOs alone, whose rows
+// ResultRowsOf reads when they are shown or exported, so a million rows cost 8 bytes each.
+struct SearchResult {
+    ResultRows rows;         // the whole result when `byId` is false
+    std::vector<qint64> ids; // every row's QSO id when `byId` is true
+    bool byId = false;
+    QString logFile;         // the log the ids belong to
+};
+// Results up to this many rows are kept whole (2,000; tests change it).
+size_t& WholeResultRows();
+// Runs a search select of whole `logbook` rows (a select of anything else is read whole). Nothing
+// when no log can be connected or the select fails.
+std::optional<SearchResult> RunSearch(const Statement& statement);
+// The rows of the QSOs `ids`, in that order, as a search lists them; a QSO deleted since, or ids
+// of another log than the one open, give a row with no text but its id, and false in `found`
+// (when given). Nothing when the log cannot be read now.
+std::optional<ResultRows> ResultRowsOf(const QString& logFile, const qint64* ids, size_t n,
+                                       std::vector<bool>* found = nullptr);
+// One column of those rows, as its cells would hold the texts (column 1 the display date); nothing
+// for ids of another log or when the log cannot be read now.
+struct ColumnTexts {
+    QByteArray data;
+    std::vector<quint32> ends;
+    QByteArrayView at(size_t i) const {
+        const quint32 begin = i == 0 ? 0 : ends[i - 1];
+        return QByteArrayView(data.constData() + begin, qsizetype(ends[i] - begin));
+    }
+};
+std::optional<ColumnTexts> ResultColumnOf(const QString& logFile, const std::vector<qint64>& ids, int column);
 
 // The custom search: "select * from logbook where " and the typed condition, on a read-only
 // connection, one statement that only reads; the rows in the select's order with the stored texts.

@@ -420,7 +420,10 @@ QString Load(Item item) {
 
 void Store(Item item, const QString& text) {
     QString error;
-    if (!CredentialStore::write(ItemName(item), text, &error))
+    // No session yet (or no password) is nothing to keep: a write would make an empty item, and on
+    // a fresh keyring ask through its prompt at every quit.
+    if (text.isEmpty() ? !CredentialStore::remove(ItemName(item), &error)
+                       : !CredentialStore::write(ItemName(item), text, &error))
         qCWarning(lcOnline) << "credential store refused" << ItemName(item) << error;
 }
 

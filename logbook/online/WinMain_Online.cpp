@@ -51,6 +51,11 @@ const bool registered = M::add({
     {"LogClublogNewUpload", on(&WinMain_Online::menu_LogClublogNewUpload_Action)},
 });
 
+// The failures of the quiet look-ups the operator hears of.
+bool toldFailure(int code) {
+    return code == HttpSocket::kPlainRefused || code == HttpSocket::kTooLarge || code == HttpSocket::kTooSlow;
+}
+
 const char* const kSocketNames[] = {"HTTPQRZ",      "HTTPQRZSub", "HTTPQRZQSL",  "HTTPHamQTH", "HTTPLoTWUser",
                                     "HTTPeQSLUser", "HTTPUCSDB",  "HTTPclubLog", "HTTPeQSL"};
 
@@ -91,8 +96,7 @@ HttpSocket& WinMain_Online::http(Http which) {
     switch (which) {
     case Http::LoTWUser:
     case Http::eQSLUser:
-        s->MaxBytes = 64 * 1024 * 1024;
-        s->DeadlineMs = 10 * 60 * 1000;
+        App::SetUserListLimits(*s);
         break;
     case Http::UCSDB:
         s->MaxBytes = 32 * 1024 * 1024;
@@ -118,9 +122,10 @@ HttpSocket& WinMain_Online::http(Http which) {
         break;
     case Http::QRZSub:
         page(&WinMain_Online::HTTPQRZSub_PageReceived);
-        // A look-up that fails stays quiet (it runs at every call); a refused address is told.
+        // A look-up that fails stays quiet (it runs at every call); a refused address is told, and
+        // so is an answer past its limits (a service gone wrong, not one that is down).
         QObject::connect(s, &HttpSocket::error, s, [s](int code, const HttpSocket::Request&) {
-            if (code == HttpSocket::kPlainRefused)
+            if (toldFailure(code))
                 MsgBox(Localisations::Msg_qrz_com_XML_Error() + QLatin1Char(' ') + s->errorText());
         });
         break;
@@ -131,7 +136,7 @@ HttpSocket& WinMain_Online::http(Http which) {
     case Http::HamQTH:
         page(&WinMain_Online::HTTPHamQTH_PageReceived);
         QObject::connect(s, &HttpSocket::error, s, [s](int code, const HttpSocket::Request&) {
-            if (code == HttpSocket::kPlainRefused) MsgBox(QStringLiteral("HamQTH.com: ") + s->errorText());
+            if (toldFailure(code)) MsgBox(QStringLiteral("HamQTH.com: ") + s->errorText());
         });
         break;
     case Http::LoTWUser:

@@ -206,8 +206,10 @@ void WinMain_Online::HTTPQRZ_PageReceived(const HttpSocket::Reply& reply) {
 
 void WinMain_Online::HTTPQRZ_Error(int) {
     if (!theApp().WinHtmlIsOpen) Windows::Show(QStringLiteral("WinHTML"));
+    // Why it failed, so an answer too large or too slow is told apart from a service that is down.
     WinHTML().loadedHtml = QStringLiteral("<html><h2>ERROR during reading data from ") + kServiceName +
-                           QStringLiteral("</h2></html>");
+                           QStringLiteral("</h2><p>") + http(Http::QRZ).errorText().toHtmlEscaped() +
+                           QStringLiteral("</p></html>");
     LookupViews::Show(WinHTML(), LookupViews::Pane::Lookup);
 }
 

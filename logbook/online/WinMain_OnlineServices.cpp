@@ -9,31 +9,12 @@
 #include "logbook/online/UCSDB.h"
 #include "logbook/texts/Localisations.h"
 
-#include <QFile>
 #include <QTimer>
 
 // ---- User lists: the application object installs them -------------------------------------------
 
-namespace {
-
-void userListDownloaded(bool lotw, const HttpSocket::Reply& reply) {
-    QByteArray bytes;
-    if (reply.status == 200) {
-        QFile f(reply.file);
-        if (!f.open(QIODevice::ReadOnly)) {
-            theApp().UserListDownloaded(lotw, 0, {}, HttpSocket::kFileNotWritten);
-            return;
-        }
-        bytes = f.readAll();
-        f.remove(); // the application object installs its own copy
-    }
-    theApp().UserListDownloaded(lotw, reply.status, bytes, 0);
-}
-
-} // namespace
-
 void WinMain_Online::HTTPLoTWUser_DownloadComplete(const HttpSocket::Reply& reply) {
-    userListDownloaded(true, reply);
+    theApp().UserListFileDownloaded(true, reply.status, reply.file);
 }
 
 void WinMain_Online::HTTPLoTWUser_Error(int code) {
@@ -41,7 +22,7 @@ void WinMain_Online::HTTPLoTWUser_Error(int code) {
 }
 
 void WinMain_Online::HTTPeQSLUser_DownloadComplete(const HttpSocket::Reply& reply) {
-    userListDownloaded(false, reply);
+    theApp().UserListFileDownloaded(false, reply.status, reply.file);
 }
 
 void WinMain_Online::HTTPeQSLUser_Error(int code) {

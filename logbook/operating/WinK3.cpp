@@ -176,7 +176,7 @@ void WinK3::Event_Close() {
 // ---- Commands ------------------------------------------------------------------------------------
 
 void WinK3::K3Write(const QByteArray& text) {
-    if (TRCVR::TRXType != 14) return;
+    if (!TRCVR::IsElecraft(TRCVR::TRXType)) return;
     if (auto* part = MainWindow::Get<WinMain_RigPorts>()) part->TRXWrite(text);
 }
 

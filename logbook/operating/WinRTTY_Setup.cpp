@@ -129,7 +129,7 @@ int activeRigType(WinMain* w) {
 }
 
 bool setsMode(int type) {
-    return type == 8 || type == 10 || type == 14;
+    return TRCVR::SetsDataModes(type);
 }
 
 } // namespace

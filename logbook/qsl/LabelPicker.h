@@ -12,4 +12,9 @@ namespace LabelPicker {
 // The buttons' places (window content coordinates), button 1 first.
 QList<QRect> ButtonRects(int rows, int columns);
 
+// The buttons' style sheet: the chosen label stands out from the others at a glance, in every
+// widget style.
+inline constexpr char kButtonStyle[] = "QToolButton { background: #FFFFFF; border: 1px solid #8C8C8C; border-radius: 3px; }"
+                                       "QToolButton:checked { background: #4A7FC1; border: 2px solid #23446E; }";
+
 } // namespace LabelPicker

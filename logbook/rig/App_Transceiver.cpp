@@ -33,7 +33,7 @@ WinMain* App_Transceiver::winMain() {
 bool App_Transceiver::menu_TransceiverReInit_Action() {
     if (winMain()) {
         winMain()->TXPortInit();
-        if (winMain()->CW_Interface_Org == 2) winMain()->InitCW();
+        if (winMain()->CW_Interface_Org == WinMain::CWK3) winMain()->InitCW();
     }
     return false;
 }

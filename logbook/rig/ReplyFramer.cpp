@@ -1,7 +1,5 @@
 #include "logbook/rig/ReplyFramer.h"
 
-#include "logbook/rig/TrxDecode.h"
-
 #include <QtGlobal>
 
 namespace {
@@ -27,61 +25,28 @@ const QByteArray& ReplyFramer::FrequencyModePoll() {
     return poll;
 }
 
-ReplyFramer::Family ReplyFramer::familyOf(int rigType) const {
-    switch (rigType) {
-    case 1:
-        return Family::KenwoodIF;
-    case 2:
-    case 3:
-    case 4:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 13:
-    case 16:
-    case 17:
-    case 19:
-    case 24:
-    case 25:
-        return Family::Icom;
-    case 5:
-    case 18:
-        return Family::YaesuStatus;
-    case 6:
-    case 7:
-    case 22:
-        return Family::Yaesu5;
-    case 12:
-        return Family::YaesuText;
-    case 14:
-        return Family::Elecraft;
-    case 15:
-        return Family::TenTec;
-    case 20:
-        // The router's relay of a PowerSDR carries nothing the logbook reads.
-        return stream_ == Stream::Relayed ? Family::None : Family::PowerSDR;
-    case 21:
-        return Family::KenwoodAll;
-    case 26:
-        return stream_ == Stream::Port2 ? Family::None : Family::FT100;
-    default:
-        return Family::None;
-    }
+ReplyFramer::Family ReplyFramer::familyOf(const TRCVR::RigType& t) const {
+    if (stream_ == Stream::Relayed && !t.readsRelay) return Family::None;
+    if (stream_ == Stream::Port2 && t.trx1Only) return Family::None;
+    return t.protocol;
 }
 
 void ReplyFramer::feed(const QByteArray& piece, int rigType, const Sink& sink) {
-    const Family f = familyOf(rigType);
-    if (f == Family::None || piece.isEmpty()) return;
+    const TRCVR::RigType* t = TRCVR::RigTypeOf(rigType);
+    if (!t || piece.isEmpty()) return;
+    const Family f = familyOf(*t);
     switch (f) {
+    case Family::None:
+    case Family::SdrDx:
+        return;
     case Family::YaesuStatus:
     case Family::Yaesu5:
-    case Family::FT100:
-        frameRecords(f, rigType, piece, sink);
+    case Family::YaesuCount:
+        frameRecords(f, *t, piece, sink);
         break;
     default:
         buffer_ += piece;
-        frameText(f, rigType, sink);
+        frameText(f, *t, sink);
         break;
     }
 }
@@ -93,7 +58,7 @@ void ReplyFramer::clear() {
     echoChecked_ = false;
 }
 
-void ReplyFramer::frameText(Family f, int rigType, const Sink& sink) {
+void ReplyFramer::frameText(Family f, const TRCVR::RigType& t, const Sink& sink) {
     const char terminator = f == Family::Icom ? '\xFD' : f == Family::TenTec ? '\r' : ';';
     const bool textBufferRule = f == Family::Elecraft && stream_ != Stream::Port2;
     for (;;) {
@@ -119,13 +84,15 @@ void ReplyFramer::frameText(Family f, int rigType, const Sink& sink) {
         const qsizetype from = qMax(start_, end + 1 - kKeep);
         const QByteArray reply = buffer_.mid(from, end + 1 - from);
         start_ = end + 1;
-        route(f, rigType, reply, sink);
+        route(f, t, reply, sink);
     }
     compact(0);
 }
 
-void ReplyFramer::frameRecords(Family f, int rigType, const QByteArray& piece, const Sink& sink) {
-    const qsizetype length = f == Family::Yaesu5 ? 5 : (rigType == 18 && stream_ == Stream::Port2 ? 32 : 16);
+void ReplyFramer::frameRecords(Family f, const TRCVR::RigType& t, const QByteArray& piece, const Sink& sink) {
+    const qsizetype length = f == Family::Yaesu5        ? 5
+                             : stream_ == Stream::Port2 ? t.statusLength2
+                                                        : t.statusLength;
     buffer_ += piece;
     if (stream_ == Stream::Relayed) {
         // The router relays byte by byte: every record's worth of bytes is one reply.
@@ -141,7 +108,7 @@ void ReplyFramer::frameRecords(Family f, int rigType, const QByteArray& piece, c
             // The echo of the poll on a single-wire line.
             if (reply != FrequencyModePoll()) sink(Decoder::LogFromIF, reply);
         }
-    } else if (f == Family::FT100) {
+    } else if (f == Family::YaesuCount) {
         // Counted in records, so the replies do not depend on how the bytes were cut into reads.
         while (size() >= length) {
             const QByteArray record = buffer_.mid(start_, length);
@@ -165,7 +132,7 @@ void ReplyFramer::frameRecords(Family f, int rigType, const QByteArray& piece, c
     compact(length);
 }
 
-void ReplyFramer::route(Family f, int rigType, QByteArray reply, const Sink& sink) const {
+void ReplyFramer::route(Family f, const TRCVR::RigType& t, QByteArray reply, const Sink& sink) const {
     switch (f) {
     case Family::KenwoodIF:
         if (startsWithNoCase(reply, "IF")) sink(Decoder::LogFromIF, reply);
@@ -185,8 +152,8 @@ void ReplyFramer::route(Family f, int rigType, QByteArray reply, const Sink& sin
         const qsizetype frame = reply.size() - at;
         // On a CI-V line shared by several radios, a frame neither from nor to this rig type's
         // address belongs to another radio.
-        if (frame > 5 && rigType >= 0) {
-            const int address = TRCVR::CivAddress(rigType);
+        if (frame > 5) {
+            const int address = t.civAddress;
             if (quint8(reply[at + 2]) != address && quint8(reply[at + 3]) != address) break;
         }
         sink(Decoder::LogFromIF, frame > 5 ? reply.mid(at + 4, frame - 5) : QByteArray());
@@ -197,7 +164,7 @@ void ReplyFramer::route(Family f, int rigType, QByteArray reply, const Sink& sin
         if (stream_ == Stream::Relayed) reply.chop(1);
         sink(Decoder::LogFromIF, reply);
         break;
-    case Family::PowerSDR:
+    case Family::PowerSdr:
     case Family::KenwoodAll:
         sink(Decoder::LogFromIF, reply);
         break;

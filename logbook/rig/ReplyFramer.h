@@ -1,13 +1,15 @@
 #pragma once
 
+#include "logbook/rig/RigTypeTable.h"
+
 #include <QByteArray>
 
 #include <functional>
 
 // Cuts complete transceiver replies out of one stream of received bytes, by the rules of the
-// transceiver's protocol family, and hands each one on in arrival order. There are three streams:
-// transceiver 1's serial port, transceiver 2's serial port, and transceiver 1's bytes relayed one
-// at a time by the keyer router.
+// transceiver's protocol (its rig type's row), and hands each one on in arrival order. There are
+// three streams: transceiver 1's serial port, transceiver 2's serial port, and transceiver 1's
+// bytes relayed one at a time by the keyer router.
 //
 // Bytes arrive in any pieces (a serial read on Linux often holds part of a reply, or the end of one
 // and the start of the next), so every family is framed by its terminator or by counting bytes,
@@ -54,23 +56,12 @@ public:
     bool isEmpty() const { return size() == 0; }
 
 private:
-    enum class Family {
-        None,
-        KenwoodIF,
-        Icom,
-        YaesuStatus,
-        Yaesu5,
-        YaesuText,
-        Elecraft,
-        TenTec,
-        PowerSDR,
-        KenwoodAll,
-        FT100
-    };
-    Family familyOf(int rigType) const;
-    void frameText(Family f, int rigType, const Sink& sink);
-    void frameRecords(Family f, int rigType, const QByteArray& piece, const Sink& sink);
-    void route(Family f, int rigType, QByteArray reply, const Sink& sink) const;
+    using Family = TRCVR::RigProtocol;
+    // The protocol this stream reads of the type; None where the stream carries nothing to read.
+    Family familyOf(const TRCVR::RigType& t) const;
+    void frameText(Family f, const TRCVR::RigType& t, const Sink& sink);
+    void frameRecords(Family f, const TRCVR::RigType& t, const QByteArray& piece, const Sink& sink);
+    void route(Family f, const TRCVR::RigType& t, QByteArray reply, const Sink& sink) const;
     // Drops what was consumed from the front; bounds what is left.
     // A record family gives its record length, so whole records are dropped at the cap.
     void compact(qsizetype recordLength);

@@ -114,7 +114,7 @@ void runStart(int trx, const QList<Step>& steps) {
 
 // The device whose closing by someone else means a new set-up has taken the link over.
 QIODevice* linkOf(WinMain& w, int trx, int type) {
-    if (type == 23) {
+    if (UsesSdrDxLink(type)) {
         const bool tcp = trx == 1 ? SdrDxUsesTCP1 : SdrDxUsesTCP2;
         if (tcp) return trx == 1 ? static_cast<QIODevice*>(w.TCPSdrDx1) : w.TCPSdrDx2;
         return trx == 1 ? w.UDPSdrRX1 : w.UDPSdrRX2;
@@ -124,7 +124,7 @@ QIODevice* linkOf(WinMain& w, int trx, int type) {
 
 void closeLink(WinMain& w, int trx, int type) {
     dropEndGuard(trx);
-    if (type == 23) {
+    if (UsesSdrDxLink(type)) {
         const bool tcp = trx == 1 ? SdrDxUsesTCP1 : SdrDxUsesTCP2;
         if (tcp) {
             QTcpSocket* s = trx == 1 ? w.TCPSdrDx1 : w.TCPSdrDx2;
@@ -196,11 +196,11 @@ void TXDeInit() {
         return;
     }
     w->TimerYaesu->stop();
-    if (w->CW_Interface == 2) w->TimerK3askKY->stop();
+    if (w->CW_Interface == WinMain::CWK3) w->TimerK3askKY->stop();
     if (const RigType* r = RigTypeOf(type); r && !r->end.isEmpty()) w->TRXWrite(r->end);
     // Handed to the system now: a quit right after the end must not lose the command.
-    if (type != 23 && w->tx->isOpen()) w->tx->flush();
-    if (w->CW_Interface == 2) w->CW_Interface = 0;
+    if (!UsesSdrDxLink(type) && w->tx->isOpen()) w->tx->flush();
+    if (w->CW_Interface == WinMain::CWK3) w->CW_Interface = WinMain::CWNone;
     guardEnd(*w, 1, type);
     QPointer<WinMain> wp(w);
     sequencer(1).start({{nullptr, 200},
@@ -226,9 +226,9 @@ void TXDeInit2() {
     }
     w->TimerYaesu2->stop();
     if (const RigType* r = RigTypeOf(type); r && !r->end.isEmpty()) w->TRXWrite2(r->end);
-    if (type != 23 && w->tx2->isOpen()) w->tx2->flush();
+    if (!UsesSdrDxLink(type) && w->tx2->isOpen()) w->tx2->flush();
     TRXType2 = 0;
-    if (type == 23) {
+    if (UsesSdrDxLink(type)) {
         closeLink(*w, 2, type);
         hideButton(*w, 2);
         return;
@@ -250,6 +250,7 @@ const Resets::Registration kReset(QStringLiteral("TRCVR"), [] {
     cancelPending(2);
     ends[0] = ends[1] = 0;
     ResetPTT();
+    ResetRigTypes();
     ShowK3Layout = nullptr;
     RTTYMapping = RTTYMapping2 = UseMKforTRX = false;
     for (int* v : {&IcomRTTYMode1,         &IcomRTTYDataMode1,   &IcomRTTYFilter1,       &IcomPSKMode1,

@@ -4,6 +4,7 @@
 // mode setting.
 
 #include "logbook/app/AskedHook.h"
+#include "logbook/rig/RigTypeTable.h"
 
 #include <QByteArray>
 #include <QList>
@@ -36,40 +37,6 @@ extern bool K3isConnected, KX3isConnected, K3AutoOpen, K3DataMode, K3DataModeRev
 extern int K3CurrentXmode, K3LastMenuNumber;
 // The K3's last CW buffer report said full (only the K3 reply handling changes it).
 extern bool K3CWBufferFull;
-
-// ---- Rig types -------------------------------------------------------------------------------------
-// One step of a session start: an action, then a pause of at least `pauseMs` with the event loop
-// running before the next step.
-struct Step {
-    enum Kind {
-        Write,   // `bytes` to the transceiver's writer
-        Wait,    // nothing; only the pause
-        PollOn,  // the transceiver's poll timer to repeating
-        SdrPoll, // "poll:0" and a 00 byte to the SdrDx program
-        K3Setup, // the K3 panel preference into K3AutoOpen (and, on transceiver 1, K3DataMode off)
-    };
-    Kind kind;
-    QByteArray bytes;
-    int pauseMs = 0;
-};
-
-// One row of the rig pop-up: its caption, command family, Icom CI-V address (-1 for none), start
-// steps on each transceiver (empty on transceiver 2: not a type of transceiver 2), PTT commands
-// (empty: none) and end command.
-struct RigType {
-    int type;
-    QString caption;
-    QString family;
-    int civAddress;
-    QList<Step> start1, start2;
-    QByteArray pttOn, pttOff;
-    int pttPauseMs;
-    QByteArray end;
-};
-// The row of a rig type, or nullptr for 0 and every number outside the table.
-const RigType* RigTypeOf(int type);
-// The 26 rows in the order of the pop-up.
-const QList<RigType>& RigTypes();
 
 // ---- Sessions ----------------------------------------------------------------------------------------
 // A start cancels what an earlier start or end of the same transceiver still had to do; its pauses

@@ -51,7 +51,8 @@ void sdr(WinMain& w, const QString& text) {
 
 // The K3's receiving state for an SdrDx program on transceiver 2 that follows it.
 void mirrorToSdr(WinMain& w, const K3Reply& r) {
-    if (!w.BevelTRX1->isChecked() || w.BevelTRX2->isHidden() || !Synch1To2 || TRXType2 != 23) return;
+    if (!w.BevelTRX1->isChecked() || w.BevelTRX2->isHidden() || !Synch1To2 || !UsesSdrDxLink(TRXType2))
+        return;
     if (r.splitReported) sdr(w, r.splitOn ? QStringLiteral("split:1") : QStringLiteral("split:0"));
     if (r.centreReported) sdr(w, QStringLiteral("k3ifcenter:") + r.centre);
     if (r.widthReported) sdr(w, QStringLiteral("k3ifwidth:") + r.width);
@@ -103,7 +104,7 @@ void DataFromK3(const QByteArray& reply, int trx) {
     App* app = App::instance();
     K3Context ctx;
     ctx.slot = trx;
-    ctx.k3KeysCw = w && w->CW_Interface == 2;
+    ctx.k3KeysCw = w && w->CW_Interface == WinMain::CWK3;
     ctx.rttyWindowOpen = app && app->WinRTTYisOpen;
     ctx.panelOpen = app && app->WinK3IsOpen;
     ctx.sendTrxData = FLdigi::SendTrxData;
@@ -124,7 +125,7 @@ void DataFromK3(const QByteArray& reply, int trx) {
         if (r.speed >= 0) {
             w->CWSpeed = r.speed;
             // The slider follows the radio; the flag keeps the slider from sending the speed back.
-            if (trx == 1 && w->CW_Interface == 2)
+            if (trx == 1 && w->CW_Interface == WinMain::CWK3)
                 if (WinCW* cw = WinCW::IfOpen()) {
                     cw->SpeedSetFromTx = true;
                     cw->Slider = r.speed;

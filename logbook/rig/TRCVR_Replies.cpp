@@ -81,7 +81,7 @@ void mirrorTo2(WinMain& w, const TrxReading& r) {
     if (!Synch1To2) return;
     const bool oneDown = w.BevelTRX1->isChecked();
     const bool twoShown = !w.BevelTRX2->isHidden();
-    if (oneDown && twoShown && TRXType2 == 23 && r.TxStateKnown)
+    if (oneDown && twoShown && UsesSdrDxLink(TRXType2) && r.TxStateKnown)
         w.SdrDxSend(2, r.TxOn ? QByteArray("xmit:1", 7) : QByteArray("xmit:0", 7));
     if (r.QrgKHz > 0 && oneDown && twoShown && !same(w.StaticTRX2QRG->text(), r.QrgText + kKHz))
         SetVFOAOn(2, r.QrgKHz);

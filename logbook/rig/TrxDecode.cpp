@@ -1,5 +1,7 @@
 #include "logbook/rig/TrxDecode.h"
 
+#include "logbook/rig/RigTypeTable.h"
+
 #include <QtGlobal>
 
 #include <cmath>
@@ -40,14 +42,9 @@ void setSideBand(TrxReading& out, const char* band) {
     out.sideBand = QString::fromLatin1(band);
 }
 
-struct ModeRow {
-    int value;
-    const char* mode;
-    const char* fldigi;
-    const char* sideBand;
-};
+using ModeRow = ModeReading;
 // Applies the row of `value`; `fallback` (may be null) when no row has it.
-bool applyRow(TrxReading& out, std::initializer_list<ModeRow> rows, int value, const ModeRow* fallback) {
+bool applyRow(TrxReading& out, std::span<const ModeRow> rows, int value, const ModeRow* fallback) {
     const ModeRow* hit = fallback;
     for (const ModeRow& r : rows)
         if (r.value == value) {
@@ -57,38 +54,25 @@ bool applyRow(TrxReading& out, std::initializer_list<ModeRow> rows, int value, c
     if (!hit) return false;
     out.ModeText = QString::fromLatin1(hit->mode);
     out.FldigiMode = QString::fromLatin1(hit->fldigi);
-    setSideBand(out, hit->sideBand);
+    if (hit->sideBand) setSideBand(out, hit->sideBand);
     return true;
 }
 
+QString bcdDigits(const QByteArray& field, int n, bool littleEndian);
+
 // ---- Icom CI-V --------------------------------------------------------------------------------------
 
-void decodeIcom(const DecodeContext& ctx, const QByteArray& r, TrxReading& out) {
+void decodeIcom(const RigType& t, const DecodeContext& ctx, const QByteArray& r, TrxReading& out) {
     const quint8 command = byteAt(r, 1);
     if (r.size() >= 5 && (command == 0x00 || command == 0x03 || command == 0x05)) {
-        const QString digits = MakeQRG(r.mid(1), ctx.rigType);
+        const QString digits = bcdDigits(r.mid(1), t.freqDigits / 2, true);
         if (!digits.isEmpty()) setFrequency(out, digits.toDouble());
     } else if (r.size() >= 2 && (command == 0x01 || command == 0x04 || command == 0x06)) {
-        static const ModeRow other{-1, "SSB", "SSB", ""};
-        applyRow(out,
-                 {{0x00, "SSB", "LSB", "LSBC"},
-                  {0x01, "SSB", "USB", "USBC"},
-                  {0x02, "AM", "AM", ""},
-                  {0x03, "CW", "CW", ""},
-                  {0x04, "RTTY", "RTTY", "LSB"},
-                  {0x05, "FM", "FM", ""},
-                  {0x06, "FM", "FM", ""},
-                  {0x07, "CW", "CW", ""},
-                  {0x08, "RTTY", "RTTY", "USB"},
-                  {0x0C, "SSB", "USB", "USBC"},
-                  {0x0D, "SSB", "LSB", "LSBC"},
-                  {0x12, "PSK31", "", ""},
-                  {0x13, "PSK31", "", ""}},
-                 byteAt(r, 2), &other);
+        applyRow(out, t.readModes, byteAt(r, 2), t.readModeOther);
         // The IC-7700 and IC-7800 tell a data mode only when asked: the side band waits for it.
-        if (out.ModeText == QLatin1String("SSB") && (ctx.rigType == 8 || ctx.rigType == 10)) {
+        if (out.ModeText == QLatin1String("SSB") && t.icomModeSet == IcomModeSet::DataSideBand) {
             out.ModeText.clear();
-            out.query = QByteArray("\xFE\xFE", 2) + char(CivAddress(ctx.rigType)) + QByteArray("\xE0\x1A\x06\xFD", 4);
+            out.query = QByteArray("\xFE\xFE", 2) + char(t.civAddress) + QByteArray("\xE0\x1A\x06\xFD", 4);
         }
     } else if (r.size() >= 3 && command == 0x1A && byteAt(r, 2) == 0x06) {
         const int data = byteAt(r, 3);
@@ -105,111 +89,51 @@ void decodeIcom(const DecodeContext& ctx, const QByteArray& r, TrxReading& out) 
 
 // ---- Yaesu binary -----------------------------------------------------------------------------------
 
-void decodeYaesu(const DecodeContext& ctx, const QByteArray& r, TrxReading& out) {
+void decodeYaesu(const RigType& t, const QByteArray& r, TrxReading& out) {
     QString digits;
     double hz = 0;
-    int value = 0;
-    switch (ctx.rigType) {
-    case 5:
+    switch (t.yaesuField) {
+    case YaesuField::Binary32:
         digits = MakeYaesuQRG(r.mid(1, 4));
-        value = byteAt(r, 8) & 0x07;
         break;
-    case 18:
+    case YaesuField::Binary24:
         digits = MakeYaesu990QRG(r.mid(1, 3));
-        value = byteAt(r, 8) & 0x07;
         break;
-    case 26:
+    case YaesuField::Count125:
         hz = MakeYaesu100QRG(r.mid(1, 4));
-        value = byteAt(r, 6) & 0x07;
         break;
-    default: // 6, 7, 22
+    case YaesuField::Bcd:
         digits = MakeYaesuTwoQRG(r.left(4));
         // A damaged BCD field: the whole reply is out of step and says nothing.
         if (digits.isEmpty()) return;
-        value = byteAt(r, 5) & 0x0F;
         break;
+    case YaesuField::None:
+        return;
     }
+    const int value = byteAt(r, t.modeByte) & t.modeMask;
     if (!digits.isEmpty()) hz = digits.toDouble();
-    static const ModeRow none{-1, "", "", ""};
-    switch (ctx.rigType) {
-    case 5:
-    case 18:
-        applyRow(out,
-                 {{0, "SSB", "LSB", "LSBC"},
-                  {1, "SSB", "USB", "USBC"},
-                  {2, "CW", "CW", ""},
-                  {3, "AM", "AM", ""},
-                  {4, "FM", "FM", ""},
-                  {5, "RTTY", "RTTY", "LSB"}},
-                 value, &none);
-        break;
-    case 26:
-        applyRow(out,
-                 {{0, "SSB", "LSB", "LSBC"},
-                  {1, "SSB", "USB", "USBC"},
-                  {2, "CW", "CW", ""},
-                  {3, "CW", "CW", ""},
-                  {4, "AM", "AM", ""},
-                  {5, "RTTY", "RTTY", "LSB"},
-                  {6, "FM", "FM", ""},
-                  {7, "FM", "FM", ""}},
-                 value, &none);
-        break;
-    case 22:
-        applyRow(out,
-                 {{0, "SSB", "LSB", "LSBC"},
-                  {1, "SSB", "USB", "USBC"},
-                  {2, "CW", "CW", ""},
-                  {3, "CW", "CW", ""},
-                  {4, "AM", "AM", ""},
-                  {8, "FM", "FM", ""}},
-                 value, &none);
-        break;
-    default:
-        applyRow(out,
-                 {{0, "SSB", "LSB", "LSBC"},
-                  {1, "SSB", "USB", "USBC"},
-                  {2, "CW", "CW", ""},
-                  {3, "CW", "CW", ""},
-                  {4, "AM", "AM", ""},
-                  {6, "FM", "FM", ""},
-                  {8, "FM", "FM", ""},
-                  {10, "", "", "LSBC"},
-                  {12, "PKT", "PKT", "USBC"}},
-                 value, &none);
-        break;
-    }
+    applyRow(out, t.readModes, value, t.readModeOther);
     setFrequency(out, hz);
     out.QrgToFldigi = true;
 }
 
 // ---- Kenwood-style text -----------------------------------------------------------------------------
 
-void kenwoodDigit(TrxReading& out, char c) {
-    static const ModeRow other{-1, "SSB", "SSB", ""};
-    applyRow(out,
-             {{1, "SSB", "LSB", "LSBC"},
-              {2, "SSB", "USB", "USBC"},
-              {3, "CW", "CW", ""},
-              {4, "FM", "FM", ""},
-              {5, "AM", "AM", ""},
-              {6, "RTTY", "RTTY", "LSB"},
-              {7, "CW", "CW", ""},
-              {9, "RTTY", "RTTY", "USB"}},
-             isDigit(c) ? c - '0' : 0, &other);
+void kenwoodDigit(const RigType& t, TrxReading& out, char c) {
+    applyRow(out, t.readModes, isDigit(c) ? c - '0' : 0, t.readModeOther);
 }
 
-void decodeKenwood(const DecodeContext& ctx, const QByteArray& r, TrxReading& out) {
-    switch (ctx.rigType) {
-    case 1:
+void decodeKenwood(const RigType& t, const QByteArray& r, TrxReading& out) {
+    switch (t.protocol) {
+    case RigProtocol::KenwoodIF:
         setFrequency(out, LeadingNumber(field(r, 3, 13)));
-        kenwoodDigit(out, charAt(r, 30));
+        kenwoodDigit(t, out, charAt(r, 30));
         out.QrgToFldigi = true;
         return;
-    case 12:
+    case RigProtocol::YaesuText:
         if (headIs(r, "IF")) {
             setFrequency(out, LeadingNumber(field(r, 6, 13)));
-            kenwoodDigit(out, charAt(r, 21));
+            kenwoodDigit(t, out, charAt(r, 21));
         } else if (headIs(r, "FA")) {
             setFrequency(out, LeadingNumber(field(r, 3, 10)));
         } else if (headIs(r, "MD")) {
@@ -254,43 +178,23 @@ void decodeKenwood(const DecodeContext& ctx, const QByteArray& r, TrxReading& ou
         if (out.FldigiMode.isEmpty() || out.ModeText != QLatin1String("SSB")) out.FldigiMode = out.ModeText;
         out.QrgToFldigi = true;
         return;
-    case 20:
+    case RigProtocol::PowerSdr:
         if (headIs(r, "ZZFA")) {
             setFrequency(out, LeadingNumber(field(r, 5, 15)));
             out.QrgToFldigi = true;
         } else if (headIs(r, "ZZMD")) {
-            switch (int(LeadingNumber(field(r, 5, 6)))) {
-            case 3:
-            case 4:
-                out.ModeText = QStringLiteral("CW");
-                break;
-            case 7:
-            case 9:
-                out.ModeText = QStringLiteral("RTTY");
-                break;
-            case 5:
-                out.ModeText = QStringLiteral("FM");
-                break;
-            case 6:
-            case 10:
-                out.ModeText = QStringLiteral("AM");
-                break;
-            default:
-                out.ModeText = QStringLiteral("SSB");
-                break;
-            }
-            out.FldigiMode = out.ModeText;
+            applyRow(out, t.readModes, int(LeadingNumber(field(r, 5, 6))), t.readModeOther);
             out.QrgToFldigi = true;
         }
         return;
-    default: // 21
+    default: // KenwoodAll
         if (headIs(r, "FA")) {
             setFrequency(out, LeadingNumber(field(r, 3, 13)));
         } else if (headIs(r, "MD")) {
-            kenwoodDigit(out, charAt(r, 3));
+            kenwoodDigit(t, out, charAt(r, 3));
         } else if (headIs(r, "IF")) {
             setFrequency(out, LeadingNumber(field(r, 3, 13)));
-            kenwoodDigit(out, charAt(r, 30));
+            kenwoodDigit(t, out, charAt(r, 30));
         }
         out.QrgToFldigi = true;
         return;
@@ -396,49 +300,12 @@ void decodeElecraft(const DecodeContext& ctx, const QByteArray& r, TrxReading& o
 
 // ---- Orion and SdrDx --------------------------------------------------------------------------------
 
-void decodeOrion(const QByteArray& r, TrxReading& out) {
+void decodeOrion(const RigType& t, const QByteArray& r, TrxReading& out) {
     if (headIs(r, "@AF")) {
         setFrequency(out, LeadingNumber(QByteArrayView(r).sliced(3)));
     } else if (headIs(r, "@RMM")) {
         const char c = charAt(r, 5);
-        switch (c) {
-        case '0':
-        case '1':
-            out.ModeText = QStringLiteral("SSB");
-            break;
-        case '2':
-        case '3':
-            out.ModeText = QStringLiteral("CW");
-            break;
-        case '4':
-            out.ModeText = QStringLiteral("AM");
-            break;
-        case '5':
-            out.ModeText = QStringLiteral("FM");
-            break;
-        case '6':
-            out.ModeText = QStringLiteral("RTTY");
-            break;
-        default:
-            break;
-        }
-        out.FldigiMode = out.ModeText;
-        switch (digitOf(c)) {
-        case 0:
-            setSideBand(out, "USBC");
-            out.FldigiMode = QStringLiteral("USB");
-            break;
-        case 1:
-            setSideBand(out, "LSBC");
-            out.FldigiMode = QStringLiteral("LSB");
-            break;
-        case 6:
-            setSideBand(out, "LSB");
-            break;
-        default:
-            setSideBand(out, "");
-            break;
-        }
+        applyRow(out, t.readModes, isDigit(c) ? c - '0' : -2, t.readModeOther);
     }
     // A reply without a mode digit says nothing about the side band: it stays as it was.
     out.QrgToFldigi = true;
@@ -458,22 +325,13 @@ qsizetype findItem(const QByteArray& text, const char* name, bool asCommand) {
     }
 }
 
-void decodeSdrDx(const QByteArray& r, TrxReading& out) {
+void decodeSdrDx(const RigType& t, const QByteArray& r, TrxReading& out) {
     if (const qsizetype p = findItem(r, "freq:", false); p >= 0) {
         setFrequency(out, LeadingNumber(QByteArrayView(r).sliced(p + 5)));
         out.QrgToFldigi = true;
     }
     if (const qsizetype p = findItem(r, "mode:", false); p >= 0) {
-        static const ModeRow none{-1, "", "", ""};
-        applyRow(out,
-                 {{0, "AM", "AM", ""},
-                  {1, "AM", "AM", ""},
-                  {2, "FM", "FM", ""},
-                  {3, "SSB", "USB", "USBC"},
-                  {4, "SSB", "LSB", "LSBC"},
-                  {5, "CW", "CW", ""},
-                  {6, "CW", "CW", ""}},
-                 int(LeadingNumber(QByteArrayView(r).sliced(p + 5))), &none);
+        applyRow(out, t.readModes, int(LeadingNumber(QByteArrayView(r).sliced(p + 5))), t.readModeOther);
     }
     out.logRequest = findItem(r, "log:", true) >= 0;
 }
@@ -555,140 +413,95 @@ double MakeYaesu100QRG(const QByteArray& field) {
 }
 
 int CivFrequencyBytes(int rigType) {
-    // The IC-735 and the IC-751; the IC-765 takes five as the later radios do.
-    return rigType == 16 || rigType == 17 ? 4 : 5;
+    const RigType* t = RigTypeOf(rigType);
+    return t && t->protocol == RigProtocol::Icom ? t->freqDigits / 2 : 5;
 }
 
 int CivAddress(int rigType) {
-    switch (rigType) {
-    case 2: return 0x58;
-    case 3: return 0x66;
-    case 4: return 0x70;
-    case 8: return 0x74;
-    case 9: return 0x68;
-    case 10: return 0x6A;
-    case 11: return 0x6E;
-    case 13: return 0x5A;
-    case 16: return 0x04;
-    case 17: return 0x1C;
-    case 19: return 0x76;
-    case 24: return 0x2C;
-    case 25: return 0x88;
-    default: return -1;
-    }
+    const RigType* t = RigTypeOf(rigType);
+    return t ? t->civAddress : -1;
 }
 
 TrxReading DecodeReply(const DecodeContext& ctx, const QByteArray& reply) {
     TrxReading out;
-    switch (ctx.rigType) {
-    case 1:
-    case 12:
-    case 20:
-    case 21:
-        decodeKenwood(ctx, reply, out);
+    const RigType* t = RigTypeOf(ctx.rigType);
+    if (!t || (t->trx1Only && ctx.trx != 1)) return out;
+    switch (t->protocol) {
+    case RigProtocol::KenwoodIF:
+    case RigProtocol::KenwoodAll:
+    case RigProtocol::YaesuText:
+    case RigProtocol::PowerSdr:
+        decodeKenwood(*t, reply, out);
         break;
-    case 5:
-    case 6:
-    case 7:
-    case 18:
-    case 22:
-        decodeYaesu(ctx, reply, out);
+    case RigProtocol::YaesuStatus:
+    case RigProtocol::Yaesu5:
+    case RigProtocol::YaesuCount:
+        decodeYaesu(*t, reply, out);
         break;
-    case 26:
-        if (ctx.trx == 1) decodeYaesu(ctx, reply, out);
-        break;
-    case 14:
+    case RigProtocol::Elecraft:
         decodeElecraft(ctx, reply, out);
         break;
-    case 15:
-        decodeOrion(reply, out);
+    case RigProtocol::TenTec:
+        decodeOrion(*t, reply, out);
         break;
-    case 23:
-        decodeSdrDx(reply, out);
+    case RigProtocol::SdrDx:
+        decodeSdrDx(*t, reply, out);
         break;
-    default:
-        if (CivAddress(ctx.rigType) >= 0) decodeIcom(ctx, reply, out);
+    case RigProtocol::Icom:
+        decodeIcom(*t, ctx, reply, out);
+        break;
+    case RigProtocol::None:
         break;
     }
     return out;
 }
 
 QList<CatStep> FrequencyCommand(int rigType, int trx, double kHz) {
+    const RigType* t = RigTypeOf(rigType);
+    if (!t || (t->trx1Only && trx != 1)) return {};
     // Beyond what any field holds (and what a whole number of hertz holds): no command.
     if (!(kHz >= 0) || !std::isfinite(kHz) || kHz > 1e12) return {};
     const qint64 hz = roundHalfUp(kHz * 1000);
-    // A frequency with more digits than its field has gives no command: a longer one would be
-    // read by the radio as another command or another frequency.
-    const auto text = [](const char* head, qint64 value, int width, char end) -> QList<CatStep> {
-        const QByteArray digits = padded(value, width);
-        if (digits.size() > width) return {};
-        return {{CatStep::Writer, head + digits + end, 0}};
-    };
-    switch (rigType) {
-    case 1:
-    case 14:
-    case 21:
-        return text("FA", hz, 11, ';');
-    case 12:
-        return text("FA", hz, 8, ';');
-    case 15:
-        return text("*AF", hz, 8, '\r');
-    case 20:
-        return text("ZZFA", hz, 11, ';');
-    case 23:
-        return {{CatStep::SdrDx, "freq:" + QByteArray::number(hz) + QByteArray(1, '\0'), 0}};
-    case 5:
-    case 6:
-    case 7:
-    case 18:
-    case 22:
-    case 26: {
-        if (rigType == 26 && trx != 1) return {};
-        const QByteArray d = padded(roundHalfUp(kHz * 100), 8);
-        if (d.size() > 8) return {};
-        QByteArray pairs[4];
-        for (int i = 0; i < 4; ++i)
-            pairs[i] = QByteArray(1, char((d[2 * i] - '0') * 16 + (d[2 * i + 1] - '0')));
-        const bool lowFirst = rigType == 5 || rigType == 18 || rigType == 26;
-        QByteArray frame = lowFirst ? pairs[3] + pairs[2] + pairs[1] + pairs[0] : pairs[0] + pairs[1] + pairs[2] + pairs[3];
-        frame += lowFirst ? '\x0A' : '\x01';
+    switch (t->protocol) {
+    case RigProtocol::None:
+        return {};
+    case RigProtocol::SdrDx:
+        return {{CatStep::SdrDx, t->freqHead + QByteArray::number(hz) + QByteArray(1, '\0'), 0}};
+    case RigProtocol::YaesuStatus:
+    case RigProtocol::Yaesu5:
+    case RigProtocol::YaesuCount: {
+        const QByteArray d = padded(roundHalfUp(kHz * 100), t->freqDigits);
+        if (d.size() > t->freqDigits) return {};
+        QByteArray frame;
+        for (int i = 0; i < t->freqDigits; i += 2) {
+            const char pair = char((d[i] - '0') * 16 + (d[i + 1] - '0'));
+            t->freqLowFirst ? frame.prepend(pair) : frame.append(pair);
+        }
+        frame += char(t->freqOpcode);
         return {{CatStep::Writer, frame, 0}};
     }
-    default:
+    case RigProtocol::Icom:
         break;
+    default: {
+        // A frequency with more digits than its field has gives no command: a longer one would be
+        // read by the radio as another command or another frequency.
+        const QByteArray digits = padded(hz, t->freqDigits);
+        if (digits.size() > t->freqDigits) return {};
+        return {{CatStep::Writer, t->freqHead + digits + t->freqEnd, 0}};
     }
-    const int address = CivAddress(rigType);
-    if (address < 0) return {};
-    const int width = 2 * CivFrequencyBytes(rigType);
+    }
+    const int width = t->freqDigits;
     const QByteArray d = padded(hz, width);
     if (d.size() > width) return {};
-    const QByteArray head = QByteArray("\xFE\xFE", 2) + char(address) + '\xE0';
-    QByteArray set = head + (rigType == 11 ? '\x00' : '\x05');
+    const QByteArray head = QByteArray("\xFE\xFE", 2) + char(t->civAddress) + '\xE0';
+    QByteArray set = head + char(t->civSetCommand);
     for (int i = width - 2; i >= 0; i -= 2)
         set += char((d[i] - '0') * 16 + (d[i + 1] - '0'));
     set += '\xFD';
-    if (rigType == 11) return {{CatStep::Writer, set, 0}};
-    int first = 20, second = 20;
-    switch (rigType) {
-    case 4:
-    case 25:
-        first = second = 60;
-        break;
-    case 13:
-        first = second = 100;
-        break;
-    case 16:
-    case 24:
-        first = second = 200;
-        break;
-    case 17:
-        first = 200;
-        second = trx == 1 ? 20 : 200;
-        break;
-    default:
-        break;
-    }
-    return {{CatStep::Writer, set, first}, {CatStep::Writer, head + QByteArray("\x03\xFD", 2), second}};
+    if (!t->civReadBack) return {{CatStep::Writer, set, 0}};
+    const FrequencyPauses& p = t->freqPauses;
+    return {{CatStep::Writer, set, p.set},
+            {CatStep::Writer, head + QByteArray("\x03\xFD", 2), trx == 1 ? p.readBack1 : p.readBack2}};
 }
 
 QList<QByteArray> SdrTextFramer::feed(const QByteArray& piece) {

@@ -85,7 +85,7 @@ QList<CatStep> FrequencyCommand(int rigType, int trx, double kHz);
 // The CI-V address of an Icom rig type, -1 for the others.
 int CivAddress(int rigType);
 // How many BCD bytes an Icom rig type's frequencies take, in its replies and in the set-frequency
-// command alike: 4 for the oldest radios, 5 for the others.
+// command alike (its row's frequency digits): 4 for the IC-735, 5 for the others.
 int CivFrequencyBytes(int rigType);
 
 // Cuts the SdrDx program's TCP text into its messages, each ended by a zero byte, whatever the

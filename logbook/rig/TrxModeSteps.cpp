@@ -1,5 +1,7 @@
 #include "logbook/rig/TrxModeSteps.h"
 
+#include "logbook/rig/RigTypeTable.h"
+
 #include <QtGlobal>
 
 namespace TRCVR {
@@ -33,28 +35,28 @@ QByteArray civ(int address, std::initializer_list<int> body) {
     return f;
 }
 
-QList<CatStep> kenwood(int type, Kind k, const ModeOptions& o) {
-    const bool ts590 = type == 21;
-    if (type == 12) {
-        const char* tail = "8;";
-        switch (k) {
-        case Kind::CW: tail = o.cwReverse ? "7;" : "3;"; break;
-        case Kind::RTTY: tail = o.rttyMapping ? "1;" : "6;"; break;
-        case Kind::LSB: tail = "1;"; break;
-        case Kind::USB: tail = "2;"; break;
-        case Kind::Other: break;
-        }
-        return {text(QByteArray("MD0") + tail)};
-    }
-    const char* tail = nullptr;
+template <typename T> T codeOf(const ModeCodes<T>& c, Kind k, const ModeOptions& o) {
     switch (k) {
-    case Kind::CW: tail = o.cwReverse ? "7;FS1;" : "3;FS1;"; break;
-    case Kind::RTTY: tail = o.rttyMapping ? (ts590 ? "1;FS1;DA1;" : "1;FS1;") : "6;FS1;"; break;
-    case Kind::LSB: tail = ts590 ? "1;FS0;DA0;" : "1;FS0;"; break;
-    case Kind::USB: tail = ts590 ? "2;FS0;DA0;" : "2;FS0;"; break;
-    case Kind::Other: tail = ts590 ? "1;FS1;DA1;" : "1;FS1;"; break;
+    case Kind::CW:
+        return o.cwReverse ? c.cwReverse : c.cw;
+    case Kind::RTTY:
+        return o.rttyMapping ? c.rttyMapped : c.rtty;
+    case Kind::LSB:
+        return c.lsb;
+    case Kind::USB:
+        return c.usb;
+    case Kind::Other:
+        break;
     }
-    return {text(QByteArray("MD") + tail)};
+    return c.other;
+}
+
+// The text families: the row's head, the code of the mode's kind, its end; the SdrDx program's
+// messages end with a zero byte.
+QList<CatStep> textFamily(const RigType& t, Kind k, const ModeOptions& o) {
+    const QByteArray command = QByteArray(t.modeHead) + codeOf(t.modeText, k, o) + t.modeEnd;
+    if (t.protocol == RigProtocol::SdrDx) return {{CatStep::SdrDx, command + QByteArray(1, '\0'), 0}};
+    return {text(command)};
 }
 
 QByteArray k3Data(int modeChoice, int sub, bool psk) {
@@ -81,78 +83,27 @@ QList<CatStep> elecraft(int slot, const QString& mode, const ModeOptions& o) {
     return {text("MD" + tail)};
 }
 
-QList<CatStep> textFamily(int type, Kind k, const ModeOptions& o) {
-    // PowerSDR, Orion, SdrDx codes by kind: CW (reverse off, on), RTTY (mapping off, on), LSB, USB, other.
-    struct Codes {
-        const char *cw, *cwR, *rtty, *rttyM, *lsb, *usb, *other;
-    };
-    static const Codes power{"03;", "04;", "09;", "09;", "00;", "01;", "09;"};
-    static const Codes orion{"3", "2", "6", "1", "1", "0", "1"};
-    static const Codes sdr{"6", "5", "4", "4", "4", "3", "4"};
-    const Codes& c = type == 20 ? power : type == 15 ? orion : sdr;
-    const char* code = c.other;
-    switch (k) {
-    case Kind::CW: code = o.cwReverse ? c.cwR : c.cw; break;
-    case Kind::RTTY: code = type == 15 && o.rttyMapping ? c.rttyM : c.rtty; break;
-    case Kind::LSB: code = c.lsb; break;
-    case Kind::USB: code = c.usb; break;
-    case Kind::Other: break;
-    }
-    if (type == 20) return {text(QByteArray("ZZMD") + code)};
-    if (type == 15) return {text(QByteArray("*RMM") + code + '\r')};
-    return {{CatStep::SdrDx, QByteArray("mode:") + code + QByteArray(1, '\0'), 0}};
-}
-
-QList<CatStep> yaesu(int type, Kind k, const ModeOptions& o) {
-    int m = 0;
-    const bool opcode0C = type == 5 || type == 18 || type == 26;
-    switch (k) {
-    case Kind::CW:
-        m = opcode0C ? 0x02 : (o.cwReverse ? 0x03 : 0x02);
-        break;
-    case Kind::RTTY:
-        if (type == 5 || type == 18) m = o.rttyMapping ? 0x00 : 0x08;
-        else if (type == 26) m = o.rttyMapping ? 0x00 : 0x05;
-        else if (type == 7) m = o.rttyMapping ? 0x00 : 0x0A;
-        else if (type == 6) m = 0x0A;
-        else m = 0x00; // 22
-        break;
-    case Kind::LSB: m = 0x00; break;
-    case Kind::USB: m = 0x01; break;
-    case Kind::Other: m = type == 6 || type == 7 ? 0x0A : 0x00; break;
-    }
+QList<CatStep> yaesu(const RigType& t, Kind k, const ModeOptions& o) {
+    const int m = codeOf(t.modeBytes, k, o);
     QByteArray block(5, '\0');
-    if (opcode0C) {
-        block[3] = char(m);
-        block[4] = '\x0C';
-    } else {
-        block[0] = char(m);
-        block[4] = '\x07';
-    }
+    block[t.modeOpcode == 0x0C ? 3 : 0] = char(m);
+    block[4] = char(t.modeOpcode);
     return {text(block)};
 }
 
-QList<CatStep> icom(int type, Kind k, const ModeOptions& o) {
-    const int a = CivAddress(type);
+QList<CatStep> icom(const RigType& t, Kind k, const ModeOptions& o) {
+    const int a = t.civAddress;
     auto mode = [a](int byte, int pause = 0) { return CatStep{CatStep::Writer, civ(a, {0x06, byte}), pause}; };
-    const int basic = k == Kind::CW     ? (o.cwReverse ? 0x07 : 0x03)
-                      : k == Kind::RTTY ? (o.rttyMapping ? 0x00 : 0x04)
-                      : k == Kind::USB  ? 0x01
-                                        : 0x00;
-    switch (type) {
-    case 16:
-    case 17:
-    case 24:
-        // The radio is asked back for the mode it took.
+    static constexpr ModeCodes<int> kCodes{0x03, 0x07, 0x04, 0x00, 0x00, 0x01, 0x00};
+    const int basic = codeOf(kCodes, k, o);
+    switch (t.icomModeSet) {
+    case IcomModeSet::AskBack:
         return {mode(basic, 200), {CatStep::Writer, civ(a, {0x04}), 200}};
-    case 3:
-    case 9:
-    case 11:
+    case IcomModeSet::DataCommand:
         if ((k == Kind::RTTY && o.rttyMapping) || k == Kind::Other)
-            return {mode(0x00, 20), text(civ(a, {0x1A, type == 9 ? 0x04 : 0x06, 0x01}))};
+            return {mode(0x00, 20), text(civ(a, {0x1A, t.civDataCommand, 0x01}))};
         return {mode(basic)};
-    case 8:
-    case 10: {
+    case IcomModeSet::DataSideBand: {
         // A side band with a data mode and filter, or the radio's own RTTY or PSK mode.
         auto sideBand = [&](int choice, int data, int filter, int own) -> QList<CatStep> {
             if (choice == 0) return {mode(own)};
@@ -164,9 +115,10 @@ QList<CatStep> icom(int type, Kind k, const ModeOptions& o) {
         if (k == Kind::Other) return sideBand(o.icomPskMode, o.icomPskData, o.icomPskFilter, 0x12);
         return {mode(basic)};
     }
-    default:
-        return {mode(basic)};
+    case IcomModeSet::Plain:
+        break;
     }
+    return {mode(basic)};
 }
 
 } // namespace
@@ -188,30 +140,23 @@ ModeOptions ModeOptions::clamped() const {
 
 QList<CatStep> buildModeSteps(int type, int slot, const QString& mode, const ModeOptions& options) {
     if (mode.isEmpty()) return {};
+    const RigType* t = RigTypeOf(type);
+    if (!t || (t->trx1Only && slot != 1)) return {};
     const ModeOptions o = options.clamped();
     const Kind k = kindOf(mode);
-    switch (type) {
-    case 1:
-    case 12:
-    case 21:
-        return kenwood(type, k, o);
-    case 14:
+    switch (t->protocol) {
+    case RigProtocol::None:
+        return {};
+    case RigProtocol::Elecraft:
         return elecraft(slot, mode, o);
-    case 15:
-    case 20:
-    case 23:
-        return textFamily(type, k, o);
-    case 26:
-        if (slot != 1) return {};
-        [[fallthrough]];
-    case 5:
-    case 6:
-    case 7:
-    case 18:
-    case 22:
-        return yaesu(type, k, o);
+    case RigProtocol::YaesuStatus:
+    case RigProtocol::Yaesu5:
+    case RigProtocol::YaesuCount:
+        return yaesu(*t, k, o);
+    case RigProtocol::Icom:
+        return icom(*t, k, o);
     default:
-        return CivAddress(type) >= 0 ? icom(type, k, o) : QList<CatStep>{};
+        return textFamily(*t, k, o);
     }
 }
 

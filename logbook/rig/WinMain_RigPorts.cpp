@@ -149,9 +149,9 @@ void WinMain_RigPorts::TXPortInit() {
     win.UDPSdrTX1->close();
     win.UDPSdrRX1->close();
     win.TCPSdrDx1->abort();
-    if (type == 23) {
+    if (TRCVR::UsesSdrDxLink(type)) {
         openSdrLink(1);
-        TRCVR::TRXType = 23;
+        TRCVR::TRXType = type;
         TRCVR::TXInit();
     }
     // The session starts once the port or the router had a moment; a later set-up, or a session
@@ -195,7 +195,7 @@ void WinMain_RigPorts::TXPortInit() {
             startSessionAfter(250);
             win.BevelTRX1->show();
         }
-    } else if (type != 23) {
+    } else if (!TRCVR::UsesSdrDxLink(type)) {
         switchOffTRX1();
     }
     arrangeTRXButtons();
@@ -214,9 +214,9 @@ void WinMain_RigPorts::TXPortInit2() {
     win.UDPSdrTX2->close();
     win.UDPSdrRX2->close();
     win.TCPSdrDx2->abort();
-    if (type == 23) {
+    if (TRCVR::UsesSdrDxLink(type)) {
         openSdrLink(2);
-        TRCVR::TRXType2 = 23;
+        TRCVR::TRXType2 = type;
         TRCVR::TXInit2();
     }
     if (!portName.isEmpty() && type > 0) {
@@ -234,7 +234,7 @@ void WinMain_RigPorts::TXPortInit2() {
             MsgBox(Localisations::Msg_CannotopenTRX2ControlPort());
             switchOffTRX2();
         }
-    } else if (type != 23) {
+    } else if (!TRCVR::UsesSdrDxLink(type)) {
         switchOffTRX2();
     }
     arrangeTRXButtons();
@@ -259,9 +259,9 @@ void WinMain_RigPorts::portLost(QSerialPort* port) {
         switchOffTRX2();
         arrangeTRXButtons();
         MsgBox(Localisations::Msg_TRX2Controlportlost() + name);
-    } else if (port == win.WinKeyer && CW_Interface == 1) {
+    } else if (port == win.WinKeyer && CW_Interface == CWWinKeyer) {
         ++keyerGeneration_;
-        CW_Interface = 0;
+        CW_Interface = CWNone;
         CWtoSend.clear();
         MsgBox(Localisations::Msg_WinKeyerportlost() + name);
     }

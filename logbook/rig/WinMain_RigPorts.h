@@ -101,7 +101,9 @@ public:
     QString qrg2;
     // The CW queue: keyable text accepted and not yet handed to the keyer.
     QByteArray CWtoSend;
-    int CW_Interface = 0;
+    // The route CW is keyed through, as the settings store it ("CWInterface").
+    enum CWRoute : int { CWNone = 0, CWWinKeyer = 1, CWK3 = 2, CWRouter = 3 };
+    int CW_Interface = CWNone;
     std::array<QString, 9> CW_Text;
     bool WinKeyerJustReseted = false;
     int CW_Interface_Org = 0, CWSpeed = 0, MinPoti = 0;
@@ -128,7 +130,9 @@ private:
     void sdrTcpError(QTcpSocket* s, int trx);
     void pollTRX(int trx);
     void writeKeyer(const QByteArray& bytes);
-    void keyerInitStep(int step, int generation);
+    // The keyer's initialisation, step by step.
+    enum class KeyerStep { Wake, ReadPot, Open, Setup };
+    void keyerInitStep(KeyerStep step, int generation);
     void sendToRouter(const QByteArray& text);
 
     QStringList portList_;

@@ -55,7 +55,7 @@ void WinMain_RigPorts::InitWinKeyer() {
     if (index < 0) {
         Beep();
         MsgBox(Localisations::Msg_Cant_find_WinKeyer_port() + QStringLiteral(": ") + name);
-        CW_Interface = 0;
+        CW_Interface = CWNone;
         return;
     }
     QSerialPort* port = win.WinKeyer;
@@ -68,7 +68,7 @@ void WinMain_RigPorts::InitWinKeyer() {
     if (!port->open(QIODevice::ReadWrite)) {
         Beep();
         MsgBox(Localisations::Msg_Cant_open_WinKeyerPort() + QStringLiteral(": ") + name);
-        CW_Interface = 0;
+        CW_Interface = CWNone;
         return;
     }
     // Modem lines a pseudo-terminal or a bare adapter refuses are no failure; DTR handshaking has
@@ -76,15 +76,15 @@ void WinMain_RigPorts::InitWinKeyer() {
     port->setDataTerminalReady(p.root->GetBoolean("CheckCWDataTermReady", false));
     port->setRequestToSend(p.root->GetBoolean("CheckCWReqToSend", false));
     port->clearError();
-    keyerInitStep(0, generation);
+    keyerInitStep(KeyerStep::Wake, generation);
 }
 
 // The initialisation's timed steps: the keyer wakes up (1.5 s, then 1 s), is opened and answers
 // its version (0.4 s), then takes its settings.
-void WinMain_RigPorts::keyerInitStep(int step, int generation) {
+void WinMain_RigPorts::keyerInitStep(KeyerStep step, int generation) {
     WinMain& win = w();
     if (generation != keyerGeneration_ || !win.WinKeyer->isOpen()) return;
-    auto next = [this, &win, generation](int ms, int step) {
+    auto next = [this, &win, generation](int ms, KeyerStep step) {
         QTimer::singleShot(ms, &win,
                            [this, generation, step, alive = std::weak_ptr<const bool>(win.EntryAlive)] {
                                if (!alive.expired()) keyerInitStep(step, generation);
@@ -93,30 +93,28 @@ void WinMain_RigPorts::keyerInitStep(int step, int generation) {
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     const WinKeyerProtocol::Settings s = keyerSettings(*p.root);
     switch (step) {
-    case 0:
-        next(1500, 1);
+    case KeyerStep::Wake:
+        next(1500, KeyerStep::ReadPot);
         break;
-    case 1:
+    case KeyerStep::ReadPot:
         MinPoti = s.cwMin;
-        next(1000, 2);
+        next(1000, KeyerStep::Open);
         break;
-    case 2:
+    case KeyerStep::Open:
         for (int i = 0; i < 4; ++i)
             writeKeyer(QByteArray(1, WinKeyerProtocol::kNull));
         WinKeyerJustReseted = true;
         writeKeyer(WinKeyerProtocol::HostOpen());
         writeKeyer(QByteArray(1, WinKeyerProtocol::kNull));
         writeKeyer(QByteArray(1, WinKeyerProtocol::kNull));
-        next(400, 3);
+        next(400, KeyerStep::Setup);
         break;
-    case 3:
+    case KeyerStep::Setup:
         writeKeyer(WinKeyerProtocol::SetMode(bin2x(WinKeyerProtocol::ModeString(s))));
         writeKeyer(WinKeyerProtocol::SetupSpeedPot(s.cwMin, s.cwMax));
         writeKeyer(WinKeyerProtocol::SetWeighting(s.weighting));
         writeKeyer(WinKeyerProtocol::Sidetone(s.sideTone, s.paddleToneOnly));
         writeKeyer(WinKeyerProtocol::GetSpeedPot());
-        break;
-    default:
         break;
     }
 }
@@ -162,13 +160,13 @@ void WinMain_RigPorts::InitCW() {
     CWtoSend.clear();
     CW_Interface = CW_Interface_Org;
     switch (CW_Interface) {
-    case 1:
+    case CWWinKeyer:
         InitWinKeyer();
         break;
-    case 2:
-        if (TRCVR::TRXType == 14) TRXWrite("KS;");
+    case CWK3:
+        if (TRCVR::IsElecraft(TRCVR::TRXType)) TRXWrite("KS;");
         break;
-    case 3:
+    case CWRouter:
         InitMK2WinKeyer();
         break;
     default:
@@ -177,16 +175,16 @@ void WinMain_RigPorts::InitCW() {
 }
 
 void WinMain_RigPorts::DeInitCW() {
-    if (CW_Interface == 1) {
+    if (CW_Interface == CWWinKeyer) {
         ++keyerGeneration_;
         writeKeyer(WinKeyerProtocol::SetSpeed(2));
         writeKeyer(WinKeyerProtocol::HostClose());
         if (w().WinKeyer->isOpen()) w().WinKeyer->flush();
         w().WinKeyer->close();
-    } else if (CW_Interface == 3) {
+    } else if (CW_Interface == CWRouter) {
         SetCWSpeed(0);
     }
-    CW_Interface = 0;
+    CW_Interface = CWNone;
     CW_Interface_Org = 0;
 }
 
@@ -209,7 +207,7 @@ void WinMain_RigPorts::SendCW(const QString& text) {
     // Only what Morse can send: no keyer command byte and no second K3 command.
     const QByteArray cw = KeyableCW(text);
     switch (CW_Interface) {
-    case 1:
+    case CWWinKeyer:
         if (!CWtoSend.isEmpty()) {
             CWtoSend += cw;
         } else {
@@ -217,8 +215,8 @@ void WinMain_RigPorts::SendCW(const QString& text) {
             CWtoSend = cw.mid(kWinKeyerPiece);
         }
         break;
-    case 2:
-        if (TRCVR::TRXType != 14) break;
+    case CWK3:
+        if (!TRCVR::IsElecraft(TRCVR::TRXType)) break;
         if (CWtoSend.isEmpty() && !TRCVR::K3CWBufferFull) {
             TRXWrite("K22;");
             TRXWrite("KY " + cw.left(kK3Piece) + ';');
@@ -237,7 +235,7 @@ void WinMain_RigPorts::SendCW(const QString& text) {
             }
         }
         break;
-    case 3:
+    case CWRouter:
         for (qsizetype at = 0; at < cw.size(); at += kRouterPiece)
             sendToRouter("SendCW," + cw.mid(at, kRouterPiece));
         break;
@@ -278,15 +276,15 @@ void WinMain_RigPorts::SendCWMem(int n) {
 
 void WinMain_RigPorts::CancelCW() {
     switch (CW_Interface) {
-    case 1:
+    case CWWinKeyer:
         CWtoSend.clear();
         writeKeyer(WinKeyerProtocol::ClearBuffer());
         break;
-    case 2:
+    case CWK3:
         CWtoSend.clear();
         TRXWrite(TRCVR::K3isConnected ? "RX;" : "RX;KY @;");
         break;
-    case 3:
+    case CWRouter:
         sendToRouter("CancelCW,");
         break;
     default:
@@ -296,13 +294,13 @@ void WinMain_RigPorts::CancelCW() {
 
 void WinMain_RigPorts::SetCWSpeed(int speed) {
     switch (CW_Interface) {
-    case 1:
+    case CWWinKeyer:
         writeKeyer(WinKeyerProtocol::SetSpeed(speed));
         break;
-    case 2:
+    case CWK3:
         TRXWrite("KS" + QByteArray::number(speed).rightJustified(3, '0') + ';');
         break;
-    case 3:
+    case CWRouter:
         sendToRouter("SetCWSpeed," + QByteArray(1, char(speed)));
         break;
     default:

@@ -95,38 +95,36 @@ void WinMain_RigPorts::TimerYaesu2_Action() {
 }
 
 void WinMain_RigPorts::pollTRX(int trx) {
-    const int type = trx == 1 ? TRCVR::TRXType : TRCVR::TRXType2;
+    const TRCVR::RigType* t = TRCVR::RigTypeOf(trx == 1 ? TRCVR::TRXType : TRCVR::TRXType2);
+    if (!t || (t->trx1Only && trx == 2)) return;
     auto write = [this, trx](const QByteArray& b) { trx == 1 ? TRXWrite(b) : TRXWrite2(b); };
     ReplyFramer& port = trx == 1 ? serin : TX2serin;
-    switch (type) {
-    case 5:
-    case 18:
-    case 26:
-        if (type == 26 && trx == 2) return;
+    using P = TRCVR::RigProtocol;
+    switch (t->protocol) {
+    case P::YaesuStatus:
+    case P::YaesuCount:
         port.clear();
         if (trx == 1) serin2.clear();
         write(ReplyFramer::StatusPoll());
         return;
-    case 6:
-    case 7:
-    case 22:
-        // The serial answer is counted in 5-byte replies from the poll on; the router's relay
-        // of an FT-847 keeps what it collected.
+    case P::Yaesu5:
+        // The serial answer is counted in 5-byte replies from the poll on; a relay that keeps
+        // its answer keeps what it collected.
         port.clear();
-        if (trx == 1 && type != 22) serin2.clear();
+        if (trx == 1 && !t->relayKeepsAnswer) serin2.clear();
         write(ReplyFramer::FrequencyModePoll());
         return;
-    case 15: {
+    case P::TenTec: {
         write("?AF\r");
         // The mode query follows 100 ms later, while the loop frames what arrives meanwhile.
         WinMain& win = w();
         QTimer::singleShot(100, &win, [this, trx, write, alive = std::weak_ptr<const bool>(win.EntryAlive)] {
             if (alive.expired()) return;
-            if ((trx == 1 ? TRCVR::TRXType : TRCVR::TRXType2) == 15) write("?RMM\r");
+            if (TRCVR::ProtocolOf(trx == 1 ? TRCVR::TRXType : TRCVR::TRXType2) == P::TenTec) write("?RMM\r");
         });
         return;
     }
-    case 20:
+    case P::PowerSdr:
         write("ZZMD;");
         write("ZZFA;");
         return;

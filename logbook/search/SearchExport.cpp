@@ -164,7 +164,7 @@ void ForEachExportedRow(Rows& rows, const std::function<bool(int)>& take) {
         return after != selected.begin() && std::prev(after)->second >= row;
     };
     for (int row = 0; row < rows.RowCount(); ++row) {
-        if (selected.empty() || isSelected(row))
+        if ((selected.empty() || isSelected(row)) && !rows.Gone(row))
             if (!take(row)) return;
         if (row % 64 == 63) {
             rows.Yield();

@@ -36,12 +36,14 @@ public:
     virtual QString Cell(int row, int column) const = 0;
     // The selected rows.
     virtual RowRanges SelectedRows() const = 0;
+    // A row whose QSO the log no longer holds, which no export writes.
+    virtual bool Gone([[maybe_unused]] int row) const { return false; }
     // Lets the event loop run once.
     virtual void Yield() = 0;
 };
 
 // Runs `take` for every exported row: the selected ones, or every row when none is selected, in
-// the list's order. The row count is read on every pass; the event loop runs every 64 rows, and
+// the list's order, but for the rows gone from the log. The row count is read on every pass; the event loop runs every 64 rows, and
 // the selection is read again after it, since only then can it have changed. `take` returns false
 // to stop.
 void ForEachExportedRow(Rows& rows, const std::function<bool(int row)>& take);

@@ -57,15 +57,56 @@ bool SearchResultModel::isNumericColumn(int column) {
 }
 
 int SearchResultModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(byId_ ? ids_.size() : rows_.size());
 }
 int SearchResultModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : DBModul::kResultColumns;
 }
 
+SearchResultModel::Page* SearchResultModel::pageOf(int row) const {
+    const int page = row / kPageRows;
+    auto it = pages_.find(page);
+    if (it == pages_.end()) {
+        const std::size_t first = std::size_t(page) * kPageRows;
+        Page read;
+        auto rows = DBModul::ResultRowsOf(logFile_, ids_.data() + first,
+                                          std::min<std::size_t>(kPageRows, ids_.size() - first), &read.found);
+        if (!rows) return nullptr;
+        read.rows = std::move(*rows);
+        if (pageOrder_.size() >= std::size_t(kPagesKept)) {
+            pages_.erase(pageOrder_.front());
+            pageOrder_.pop_front();
+        }
+        it = pages_.emplace(page, std::move(read)).first;
+        pageOrder_.push_back(page);
+    }
+    return &it->second;
+}
+
+DBModul::ResultRow* SearchResultModel::rowAt(int row) const {
+    if (row < 0 || row >= rowCount()) return nullptr;
+    if (!byId_) return const_cast<DBModul::ResultRow*>(&rows_[std::size_t(row)]);
+    Page* page = pageOf(row);
+    return page ? &page->rows[std::size_t(row % kPageRows)] : nullptr;
+}
+
+bool SearchResultModel::isGone(int row) const {
+    if (!byId_ || row < 0 || row >= rowCount()) return false;
+    const Page* page = pageOf(row);
+    return page && !page->found[std::size_t(row % kPageRows)];
+}
+
+void SearchResultModel::forgetPages() {
+    pages_.clear();
+    pageOrder_.clear();
+}
+
 QVariant SearchResultModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || std::size_t(index.row()) >= rows_.size()) return {};
-    if (role == Qt::DisplayRole) return rows_[std::size_t(index.row())].cell(index.column());
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    if (role == Qt::DisplayRole) {
+        const DBModul::ResultRow* r = rowAt(index.row());
+        return r ? r->cell(index.column()) : QString();
+    }
     if (role == Qt::TextAlignmentRole) return QVariant::fromValue(LogListModel::ColumnAlignment(index.column()));
     return {};
 }
@@ -77,66 +118,148 @@ QVariant SearchResultModel::headerData(int section, Qt::Orientation orientation,
 
 void SearchResultModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= DBModul::kResultColumns) return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const bool numeric = isNumericColumn(column);
-    const auto less = [column, numeric](const DBModul::ResultRow& a, const DBModul::ResultRow& b) {
-        if (numeric) return leadingNumber(a.utf8(column)) < leadingNumber(b.utf8(column));
-        // UTF-8 bytes sort in the order of their characters.
-        return a.utf8(column) < b.utf8(column);
+    if (!byId_) {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const auto less = [column, numeric](const DBModul::ResultRow& a, const DBModul::ResultRow& b) {
+            if (numeric) return leadingNumber(a.utf8(column)) < leadingNumber(b.utf8(column));
+            // UTF-8 bytes sort in the order of their characters.
+            return a.utf8(column) < b.utf8(column);
+        };
+        if (order == Qt::AscendingOrder)
+            std::stable_sort(rows_.begin(), rows_.end(), less);
+        else
+            std::stable_sort(rows_.begin(), rows_.end(), [&](const auto& a, const auto& b) { return less(b, a); });
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        return;
+    }
+    // The column of every row, read in one pass, orders the ids the way the rows would be ordered.
+    const auto texts = DBModul::ResultColumnOf(logFile_, ids_, column);
+    if (!texts) return;
+    std::vector<double> numbers;
+    if (numeric) {
+        numbers.resize(ids_.size());
+        for (std::size_t k = 0; k < ids_.size(); ++k)
+            numbers[k] = leadingNumber(texts->at(k));
+    }
+    std::vector<quint32> place(ids_.size());
+    for (std::size_t k = 0; k < place.size(); ++k)
+        place[k] = quint32(k);
+    const auto less = [&](quint32 a, quint32 b) {
+        if (numeric) return numbers[a] < numbers[b];
+        return texts->at(a) < texts->at(b);
     };
     if (order == Qt::AscendingOrder)
-        std::stable_sort(rows_.begin(), rows_.end(), less);
+        std::stable_sort(place.begin(), place.end(), less);
     else
-        std::stable_sort(rows_.begin(), rows_.end(), [&](const auto& a, const auto& b) { return less(b, a); });
+        std::stable_sort(place.begin(), place.end(), [&](quint32 a, quint32 b) { return less(b, a); });
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<qint64> sorted(ids_.size());
+    for (std::size_t k = 0; k < place.size(); ++k)
+        sorted[k] = ids_[place[k]];
+    ids_ = std::move(sorted);
+    forgetPages();
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void SearchResultModel::setRows(DBModul::ResultRows rows) {
     beginResetModel();
     rows_ = std::move(rows);
+    byId_ = false;
+    std::vector<qint64>().swap(ids_);
+    logFile_.clear();
+    forgetPages();
+    endResetModel();
+}
+
+void SearchResultModel::setResult(DBModul::SearchResult result) {
+    if (!result.byId) {
+        setRows(std::move(result.rows));
+        return;
+    }
+    beginResetModel();
+    DBModul::ResultRows().swap(rows_);
+    byId_ = true;
+    ids_ = std::move(result.ids);
+    logFile_ = std::move(result.logFile);
+    forgetPages();
     endResetModel();
 }
 
 QString SearchResultModel::cell(int row, int column) const {
-    if (row < 0 || std::size_t(row) >= rows_.size()) return {};
-    return rows_[std::size_t(row)].cell(column);
+    const DBModul::ResultRow* r = rowAt(row);
+    return r ? r->cell(column) : QString();
 }
 
 void SearchResultModel::setCell(int row, int column, const QString& text) {
-    if (row < 0 || std::size_t(row) >= rows_.size()) return;
-    rows_[std::size_t(row)].setCell(column, text);
+    if (row < 0 || row >= rowCount()) return;
+    if (!byId_)
+        rows_[std::size_t(row)].setCell(column, text);
+    else if (auto it = pages_.find(row / kPageRows); it != pages_.end())
+        it->second.rows[std::size_t(row % kPageRows)].setCell(column, text);
     emit dataChanged(index(row, column), index(row, column));
 }
 
 void SearchResultModel::removeRows(const std::vector<bool>& remove) {
-    std::size_t i = 0;
-    keepRows([&](const DBModul::ResultRow&) { return !(i < remove.size() && remove[i++]); });
+    if (!byId_) {
+        std::size_t i = 0;
+        keepRows([&](const DBModul::ResultRow&) { return !(i < remove.size() && remove[i++]); });
+        return;
+    }
+    beginResetModel();
+    std::vector<qint64> kept;
+    kept.reserve(ids_.size());
+    for (std::size_t k = 0; k < ids_.size(); ++k)
+        if (!(k < remove.size() && remove[k])) kept.push_back(ids_[k]);
+    ids_ = std::move(kept);
+    forgetPages();
+    endResetModel();
 }
 
 void SearchResultModel::keepRows(const std::function<bool(const DBModul::ResultRow&)>& keep) {
     beginResetModel();
-    DBModul::ResultRows kept;
-    kept.reserve(rows_.size());
-    for (auto& r : rows_)
-        if (keep(r)) kept.push_back(std::move(r));
-    rows_ = std::move(kept);
+    if (byId_) {
+        std::vector<qint64> kept;
+        for (std::size_t first = 0; first < ids_.size(); first += kPageRows) {
+            const std::size_t n = std::min<std::size_t>(kPageRows, ids_.size() - first);
+            const auto page = DBModul::ResultRowsOf(logFile_, ids_.data() + first, n);
+            for (std::size_t k = 0; k < n; ++k)
+                // A row that cannot be read now stays.
+                if (!page || keep((*page)[k])) kept.push_back(ids_[first + k]);
+        }
+        ids_ = std::move(kept);
+        forgetPages();
+    } else {
+        DBModul::ResultRows kept;
+        kept.reserve(rows_.size());
+        for (auto& r : rows_)
+            if (keep(r)) kept.push_back(std::move(r));
+        rows_ = std::move(kept);
+    }
     endResetModel();
 }
 
 // --- The result list ------------------------------------------------------------------------------
 
 ResultListView::ResultListView(QWidget* parent)
-    : QTreeView(parent)
+    : QTableView(parent)
     , model_(new SearchResultModel(this)) {
     setModel(model_);
     setItemDelegate(new StripeDelegate(this));
-    setRootIsDecorated(false);
-    setUniformRowHeights(true);
-    setItemsExpandable(false);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    updateRowHeight();
+    header()->setHighlightSections(false);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->setStretchLastSection(false);
     header()->setMinimumSectionSize(1);
     header()->setSectionsMovable(false);
@@ -144,6 +267,21 @@ ResultListView::ResultListView(QWidget* parent)
     header()->setSortIndicatorShown(true);
     header()->setSortIndicator(-1, Qt::AscendingOrder);
     connect(header(), &QHeaderView::sectionClicked, this, &ResultListView::SortByHeading);
+}
+
+void ResultListView::updateRowHeight() {
+    // A one-line item's height, as a list of uniform rows lays them out.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("Xg");
+    const int height = style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height();
+    verticalHeader()->setDefaultSectionSize(std::max(height, 1));
+}
+
+void ResultListView::changeEvent(QEvent* e) {
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) updateRowHeight();
 }
 
 bool ResultListView::Selected(int row) const {

@@ -6,15 +6,18 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QStyledItemDelegate>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <deque>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 // The lists of the search window: rows striped in the colour scheme's two list colours, the result
-// list's model of packed rows (a million rows are a few hundred megabytes and load in one step), the
-// result list itself and the two country lists.
+// list's model, the result list itself and the two country lists.
 
 // The list colours of the colour scheme (the defaults without an application object).
 QColor searchListColour1();
@@ -28,7 +31,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
-// The result rows: the 33 columns of `logbook` as texts, column 0 the QSO id.
+// The result rows: the 33 columns of `logbook` as texts, column 0 the QSO id. A small result is
+// kept whole; a large one as its QSO ids, with the few pages of rows last shown, so the list shows
+// its first rows at once and keeps little. Sorting, removing and reading act on every row alike.
 class SearchResultModel final : public QAbstractTableModel {
 public:
     explicit SearchResultModel(QObject* parent = nullptr);
@@ -41,8 +46,14 @@ public:
 
     // Replaces every row.
     void setRows(DBModul::ResultRows rows);
-    const DBModul::ResultRows& rows() const { return rows_; }
+    void setResult(DBModul::SearchResult result);
+    // Whether the rows are read from the log by id as they are wanted.
+    bool readsById() const { return byId_; }
     QString cell(int row, int column) const;
+    // Whether the row's QSO was deleted from the log before the row was read (it shows only its id).
+    bool isGone(int row) const;
+    // A row read by id takes the text while its page is kept; the log's own text (which the
+    // send-again commands have written first) comes with the next read.
     void setCell(int row, int column, const QString& text);
     // Removes the rows whose flag is set (one pass, the others keep their order).
     void removeRows(const std::vector<bool>& remove);
@@ -54,15 +65,33 @@ public:
     static bool isNumericColumn(int column);
 
 private:
+    struct Page {
+        DBModul::ResultRows rows;
+        std::vector<bool> found;
+    };
+    // The row's page, read from the log when it is not kept; nullptr when the log cannot be read
+    // now (the next look tries again).
+    Page* pageOf(int row) const;
+    DBModul::ResultRow* rowAt(int row) const;
+    void forgetPages();
+
     DBModul::ResultRows rows_;
+    bool byId_ = false;
+    std::vector<qint64> ids_;
+    QString logFile_;
+    static constexpr int kPageRows = 256, kPagesKept = 32;
+    mutable std::unordered_map<int, Page> pages_;
+    mutable std::deque<int> pageOrder_; // oldest first
 };
 
 // The result list `ListLog`: the model's rows, column widths as one comma-separated text (0 hides a
-// column), a heading click on "Date" sorting by "DateTime", the column menu on a context click.
-class ResultListView final : public QTreeView {
+// column), a heading click on "Date" sorting by "DateTime", the column menu on a context click. A
+// table of uniform rows keeps nothing per row, so a million rows cost the list no memory.
+class ResultListView final : public QTableView {
     Q_OBJECT
 public:
     explicit ResultListView(QWidget* parent = nullptr);
+    QHeaderView* header() const { return horizontalHeader(); }
     SearchResultModel* model() const { return model_; }
     int RowCount() const { return model_->rowCount(); }
     QString Cell(int row, int column) const { return model_->cell(row, column); }
@@ -85,8 +114,10 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    void updateRowHeight();
     SearchResultModel* model_;
     int sortColumn_ = -1;
     Qt::SortOrder order_ = Qt::AscendingOrder;

@@ -76,8 +76,8 @@ void WinSearch::PushShowQSO_Action() {
     if (!statement) {
         // No country to show the QSOs of.
         ListLog->model()->setRows({});
-    } else if (auto rows = DBModul::SearchRows(*statement)) {
-        ListLog->model()->setRows(std::move(*rows));
+    } else if (auto result = DBModul::RunSearch(*statement)) {
+        ListLog->model()->setResult(std::move(*result));
         ListLog->scrollToTop();
     }
     const int qsl = PopQSL->currentIndex();

@@ -36,6 +36,7 @@ public:
         return SearchExport::SelectedRanges(list_.selectionModel());
     }
     void Yield() override { DoEventsOnce(); }
+    bool Gone(int row) const override { return list_.model()->isGone(row); }
 
 private:
     const ResultListView& list_;

@@ -30,9 +30,10 @@ DBModul::QSOSearch WinSearch::QSOFilter() const {
 
 void WinSearch::PushSearch2_Action() {
     const DBModul::Statement statement = DBModul::QSOSearchStatement(QSOFilter());
-    auto rows = DBModul::SearchRows(statement);
-    qCDebug(lcSearch) << "QSO search" << statement.sql << (rows ? qsizetype(rows->size()) : -1);
-    if (rows) ListLog->model()->setRows(std::move(*rows));
+    auto result = DBModul::RunSearch(statement);
+    qCDebug(lcSearch) << "QSO search" << statement.sql
+                      << (result ? qsizetype(result->byId ? result->ids.size() : result->rows.size()) : -1);
+    if (result) ListLog->model()->setResult(std::move(*result));
     ListLog->scrollToTop();
     ShowCount();
 }

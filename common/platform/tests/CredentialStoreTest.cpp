@@ -141,22 +141,11 @@ TEST(CredentialStoreSlow, ChildWithASlowKeyring) {
 // (the caller tells the user), the window's loop keeps turning with a note up, and the late answer
 // reaches a job that is still alive (no freed memory; the sanitizers watch) and is dropped.
 TEST(CredentialStoreSlow, ALateKeyringAnswerIsTakenSafelyAndTheLoopKeepsTurning) {
-    if (QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty())
-        GTEST_SKIP() << "needs dbus-run-session";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kSlowChildVar, QStringLiteral("1"));
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QStringLiteral("dbus-run-session"),
-                {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=CredentialStoreSlow.ChildWithASlowKeyring")});
-    ASSERT_TRUE(child.waitForFinished(150000));
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
-    const QString err = QString::fromUtf8(child.readAllStandardError());
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << err.toStdString();
-    EXPECT_FALSE(err.contains(QLatin1String("AddressSanitizer"))) << err.toStdString();
+    const SlowKeyring::Child child =
+        SlowKeyring::RunOnOwnBus(QStringLiteral("CredentialStoreSlow.ChildWithASlowKeyring"), kSlowChildVar, 150000);
+    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
+    EXPECT_TRUE(child.clean()) << child.said();
+    const QString& out = child.out;
     EXPECT_TRUE(out.contains(QLatin1String("WRITTEN 0 "))) << out.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String("did not answer in time"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String("NOTES 1 OPEN 0 "))) << out.toStdString();

@@ -209,29 +209,15 @@ TEST(HttpSocket, APostReportsItsConnectionAndProgress) {
 
 } // namespace
 
-namespace {
-
-// A body the server makes as it goes.
-LocalHttpServer::Reply streamed(qint64 bytes, int piece = 64 * 1024, int gapMs = 0, bool length = true) {
-    LocalHttpServer::Reply r;
-    r.streamBytes = bytes;
-    r.streamPiece = piece;
-    r.streamGapMs = gapMs;
-    r.streamLength = length;
-    return r;
-}
-
-} // namespace
-
 // Answers past their limits: each is given up within its bounds, nothing of it is kept, and the
 // words say what happened.
 TEST(HttpSocket, AnswersTooLargeOrTooSlowAreGivenUpWithNothingKept) {
     TempXdg xdg;
     LocalHttpServer server;
-    server.route("GET", "/endless", streamed(-1));
-    server.route("GET", "/gib", streamed(qint64(1) << 30));
-    server.route("GET", "/gib-unannounced", streamed(qint64(1) << 30, 64 * 1024, 0, false));
-    server.route("GET", "/trickle", streamed(1000, 1, 500));
+    server.route("GET", "/endless", LocalHttpServer::Reply::streamed(-1));
+    server.route("GET", "/gib", LocalHttpServer::Reply::streamed(qint64(1) << 30));
+    server.route("GET", "/gib-unannounced", LocalHttpServer::Reply::streamed(qint64(1) << 30, 64 * 1024, 0, false));
+    server.route("GET", "/trickle", LocalHttpServer::Reply::streamed(1000, 1, 500));
     struct Case {
         const char* path;
         bool download;

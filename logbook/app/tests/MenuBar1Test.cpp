@@ -1,6 +1,7 @@
 #include "logbook/app/MenuBar1.h"
 #include "common/ui/MenuTarget.h"
 #include "logbook/texts/Localisations.h"
+#include "testing/WindowDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QSet>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -490,6 +492,7 @@ struct ActiveWindow {
         bar.setApplicationTarget(&app);
         bar.attach(&window);
         field = new QLineEdit(&window);
+        field->setObjectName(QStringLiteral("Field"));
         window.setCentralWidget(field);
         window.resize(400, 300);
         window.show();
@@ -585,4 +588,42 @@ TEST(MenuBar1, EachKeyPressRunsExactlyOneHandler) {
     field->selectAll();
     EXPECT_EQ(press(Qt::Key_C, Qt::ControlModifier), Calls());
     EXPECT_EQ(QApplication::clipboard()->text(), "DL1ABC");
+}
+
+// A window narrower than the twelve menus shows them behind one "Menus" (nothing cut off behind an
+// extension arrow), its keys still reach the main menu's items, and widened it shows them all.
+TEST(MenuBar1, ASmallWindowsBarFitsAndItsShortcutsWork) {
+    ActiveWindow front;
+    ASSERT_TRUE(front.open());
+    front.window.resize(300, 200);
+    QMenuBar* bar = front.window.menuBar();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return bar->width() <= 300; }));
+    const auto arrowShown = [bar] {
+        auto* arrow = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        return arrow && arrow->isVisible();
+    };
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return bar->actions().size() == 1; }));
+    EXPECT_EQ(bar->actions()[0]->text(), "Menus");
+    EXPECT_FALSE(arrowShown());
+    const QList<QAction*> menus = bar->actions()[0]->menu()->actions();
+    ASSERT_EQ(menus.size(), 12);
+    EXPECT_EQ(menus[9]->text(), "Window");
+    EXPECT_LE(bar->actionGeometry(bar->actions()[0]).right(), bar->width());
+
+    // A real key press in the small window's field runs the main menu's item of that key once.
+    const auto pressed = [&front] {
+        front.window.calls.clear();
+        front.app.calls.clear();
+        WindowDriver(&front.window).key(QStringLiteral("Field"), Qt::Key_L, Qt::ControlModifier);
+        return front.window.calls + front.app.calls;
+    };
+    const auto calls = pressed();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(front.bar.action(calls[0].first)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+
+    // Wide enough, the twelve are back, and they still answer their keys.
+    front.window.resize(1400, 300);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return bar->actions().size() == 12; }));
+    EXPECT_FALSE(arrowShown());
+    EXPECT_EQ(pressed(), calls);
 }

@@ -342,12 +342,12 @@ TEST_F(WinTNCTest, NothingIsReadWhileTheMainWindowIsClosed) {
     EXPECT_EQ(t->EditIn(0)->toPlainText(), QStringLiteral("first line\nsecond line\n"));
 }
 
-TEST(TncTextArea, KeepsItsNewestTextAndFollowsUnlessScrolledUp) {
-    TncTextArea monitor;
-    monitor.setCap(WinTNC::kMonitorCharacters, 0);
+TEST(TncOutputAreas, KeepTheirNewestTextAndFollowUnlessScrolledUp) {
+    OutputArea monitor;
+    monitor.setCharacterCap(WinTNC::kMonitorCharacters);
     monitor.resize(300, 100);
     for (int i = 0; i < 600; ++i)
-        monitor.appendShown(QStringLiteral("line %1 of the monitor\n").arg(i, 3, 10, QChar(u'0')));
+        monitor.append(QStringLiteral("line %1 of the monitor\n").arg(i, 3, 10, QChar(u'0')));
     EXPECT_EQ(monitor.document()->characterCount() - 1, WinTNC::kMonitorCharacters);
     EXPECT_TRUE(monitor.toPlainText().endsWith(QStringLiteral("line 599 of the monitor\n")));
     QScrollBar* bar = monitor.verticalScrollBar();
@@ -355,13 +355,13 @@ TEST(TncTextArea, KeepsItsNewestTextAndFollowsUnlessScrolledUp) {
     // Scrolled up, the view stays where the operator put it.
     bar->setValue(bar->maximum() / 2);
     const int kept = bar->value();
-    monitor.appendShown(QStringLiteral("one more\n"));
+    monitor.append(QStringLiteral("one more\n"));
     EXPECT_EQ(bar->value(), kept);
 
-    TncTextArea channel;
-    channel.setCap(0, WinTNC::kChannelLines);
+    OutputArea channel;
+    channel.setLineCap(WinTNC::kChannelLines);
     for (int i = 0; i < WinTNC::kChannelLines + 50; ++i)
-        channel.appendShown(QStringLiteral("%1\n").arg(i));
+        channel.append(QStringLiteral("%1\n").arg(i));
     EXPECT_LE(channel.document()->blockCount(), WinTNC::kChannelLines);
     EXPECT_TRUE(channel.toPlainText().contains(QStringLiteral("\n%1\n").arg(WinTNC::kChannelLines + 49)));
     EXPECT_FALSE(channel.toPlainText().startsWith(QStringLiteral("0\n")));

@@ -3,7 +3,11 @@
 #include "logbook/db/DBModul_Search.h"
 #include "logbook/db/tests/DbTestSupport.h"
 
+#include "common/records/Stringfunktionen.h"
+
 #include <QCryptographicHash>
+
+#include <map>
 
 using namespace dbtest;
 using DBModul::DXCCKind;
@@ -240,6 +244,71 @@ TEST_F(SearchTest, RowsCarryTheLogColumnsWithTheDisplayDate) {
     EXPECT_EQ(r.cell(12), "DL");
     // A failing select gives nothing.
     EXPECT_FALSE(DBModul::SearchRows({"select * from logbook where nosuchcolumn = 1", {}}).has_value());
+}
+
+TEST_F(SearchTest, TheDisplayDateIsLogDatesUnderEveryDateFormat) {
+    // Odd stored date-times beside the usual ones: short, empty, the NUL cell, a letter that
+    // takes two bytes, no separators.
+    const std::map<QString, QString> odd = {{"DL0END", "2015-06"},
+                                            {"DL0NXT", ""},
+                                            {"O'BRIEN", QString(QChar(0))},
+                                            {"DL1AB", "2015-\u00e46-01 12:00:00"},
+                                            {"W2AB", "20150601"}};
+    for (const auto& [call, when] : odd)
+        ASSERT_TRUE(DBModul::DBase()->Connect() &&
+                    DBModul::DBase()->SQLExecute("update logbook set datetime = ? where callsign = ?", {when, call}));
+    DBModul::DBase()->Commit();
+    DBModul::DBase()->Close();
+    for (const char* format : {"DMY", "MDY", "YDM", "YMD", "none"}) {
+        SCOPED_TRACE(format);
+        RecordsSettings::current().DateFormat = QLatin1String(format);
+        const auto rows = DBModul::SearchRows({"select * from logbook order by id", {}});
+        ASSERT_TRUE(rows.has_value());
+        ASSERT_EQ(rows->size(), 43u);
+        for (const auto& r : *rows) {
+            const QString call = r.cell(3);
+            const QString stored = odd.count(call) ? odd.at(call) : r.cell(22);
+            EXPECT_EQ(r.cell(1), Stringfunktionen::LogDate(stored)) << call.toStdString();
+        }
+    }
+}
+
+// The rows and columns a large result reads by id are the search's own rows and cells, whatever
+// the ids (a negative one and one far beyond it among them); a QSO deleted since, or ids of another
+// log, give rows with nothing but the id.
+TEST_F(SearchTest, RowsAndColumnsReadByIdAreTheSearchsOwn) {
+    exec("update logbook set note = char(0), id = -9000000000000000000 where callsign = 'DL0END'");
+    exec("update logbook set id = 9000000000000000000 where callsign = 'DL0NXT'");
+    const auto rows = DBModul::SearchRows(DBModul::QSOSearchStatement({}));
+    ASSERT_TRUE(rows.has_value());
+    std::vector<qint64> ids;
+    for (const auto& r : *rows)
+        ids.push_back(r.id());
+    // Scattered and out of order: each id's row where the id stands.
+    std::reverse(ids.begin() + 5, ids.end());
+    ids.push_back(99999);
+    const QString log = DBModul::DBase()->file();
+    const auto read = DBModul::ResultRowsOf(log, ids.data(), ids.size());
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->size(), ids.size());
+    for (int column : {0, 1, 3, 4, 17, 22, 32}) {
+        SCOPED_TRACE(column);
+        const auto texts = DBModul::ResultColumnOf(log, ids, column);
+        ASSERT_TRUE(texts.has_value());
+        for (std::size_t k = 0; k + 1 < ids.size(); ++k) {
+            const auto& want = *std::find_if(rows->begin(), rows->end(), [&](const auto& r) { return r.id() == ids[k]; });
+            EXPECT_EQ((*read)[k].utf8(column), want.utf8(column)) << ids[k];
+            EXPECT_EQ(texts->at(k), want.utf8(column)) << ids[k];
+        }
+        EXPECT_EQ(texts->at(ids.size() - 1), column == 0 ? QByteArrayView("99999") : QByteArrayView());
+    }
+    EXPECT_EQ(read->back().cell(0), "99999");
+    EXPECT_EQ(read->back().cell(3), "");
+    const auto other = DBModul::ResultRowsOf(log + "-other", ids.data(), 2);
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ(other->at(1).cell(0), QString::number(ids[1]));
+    EXPECT_EQ(other->at(1).cell(3), "");
+    EXPECT_FALSE(DBModul::ResultColumnOf(log + "-other", ids, 3).has_value());
 }
 
 TEST_F(SearchTest, ShowQSOsListsWhatEachKindFound) {

@@ -408,6 +408,11 @@ TEST_F(Lookups2, SecretsLiveInTheCredentialStoreOnly) {
         for (const QString& line : logLines())
             EXPECT_FALSE(line.contains(QString::fromUtf8(secret))) << line.toStdString();
     }
+    // A quit without a session leaves no empty item behind (and asks the keyring nothing to write).
+    HamQTH::SessionKey.clear();
+    HamQTH::QTHDeInit();
+    EXPECT_EQ(CredentialStore::read(LookupSecrets::ItemName(LookupSecrets::Item::HamQTHSessionKey)).status,
+              CredentialStore::Status::NotFound);
 }
 
 } // namespace

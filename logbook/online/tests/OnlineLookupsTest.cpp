@@ -89,7 +89,8 @@ TEST_F(Lookups, WithTheDrawerOpenThePageGoesThereAndAnErrorToTheLookUpWindow) {
     services.answer(QStringLiteral("/db/"), closed);
     w->menu_MapsShowqrzcom_Action();
     ASSERT_TRUE(waitUntil([&] { return !WinHTML().loadedHtml.isEmpty(); }));
-    EXPECT_EQ(WinHTML().loadedHtml, "<html><h2>ERROR during reading data from QRZ.com</h2></html>");
+    EXPECT_EQ(WinHTML().loadedHtml,
+              "<html><h2>ERROR during reading data from QRZ.com</h2><p>the connection was closed</p></html>");
     EXPECT_TRUE(app->WinHtmlIsOpen);
     EXPECT_TRUE(w->ShowQRZWin) << "a failed request leaves the flag for the next answer";
 }

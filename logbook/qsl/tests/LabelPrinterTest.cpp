@@ -2,53 +2,17 @@
 // walk, each text inside its label, alignment, to-radio forms, header and rows in one column,
 // fillers, the satellite line and the rig texts.
 #include "logbook/qsl/LabelPrinter.h"
+#include "logbook/qsl/tests/QslTestSupport.h"
 #include "testing/TestSession.h"
 
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 using namespace LabelPrinter;
 
 namespace {
-
-struct Word {
-    int page;
-    double x0, y0, x1, y1;
-    QString text;
-};
-
-QList<Word> words(const QString& pdf) {
-    QProcess p;
-    p.start("pdftotext", {"-bbox", pdf, "-"});
-    p.waitForFinished(20000);
-    const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    QList<Word> out;
-    int page = 0;
-    static const QRegularExpression tag(
-        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>");
-    for (auto it = tag.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0).startsWith("<page")) {
-            ++page;
-            continue;
-        }
-        out << Word{page, m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                    m.captured(4).toDouble(), m.captured(5)};
-    }
-    return out;
-}
-
-int pages(const QString& pdf) {
-    QProcess p;
-    p.start("pdfinfo", {pdf});
-    p.waitForFinished(20000);
-    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
 
 QslLabels::Label label(const QString& call, int qsos, const QString& manager = {}, const QString& band = "20m") {
     QslLabels::Label l{"K", manager, call, "DL9XYZ", {}, {}};

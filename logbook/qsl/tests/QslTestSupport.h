@@ -2,6 +2,7 @@
 
 #include "logbook/qsl/LabelLayout.h"
 
+#include <QList>
 #include <QLocale>
 #include <QString>
 
@@ -27,3 +28,13 @@ public:
 private:
     QLocale old_;
 };
+
+// A word of a PDF as pdftotext -bbox reads it: its page (from 1) and box in points.
+struct Word {
+    int page;
+    double x0, y0, x1, y1;
+    QString text;
+};
+QList<Word> words(const QString& pdf);
+// The PDF's page count from pdfinfo; -1 when it cannot be read.
+int pages(const QString& pdf);

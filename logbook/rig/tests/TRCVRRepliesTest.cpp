@@ -254,23 +254,26 @@ TEST_F(TRCVRRepliesTest, CommandsToOneTransceiverNeverInterleave) {
     EXPECT_TRUE(QTest::qWaitFor([] { return !TRCVR::CommandQueue(1).busy(); }, 3000));
 }
 
-// Each Icom type is tuned with as many frequency bytes as its replies carry: a radio refuses a
-// command of another length.
+// Each Icom type is tuned with as many frequency bytes as its replies carry, and reads the radio's
+// answer of that length: a radio refuses a command of another length.
 TEST_F(TRCVRRepliesTest, IcomTypesAreTunedWithTheFrameLengthTheirRadiosTake) {
     struct Case {
         int type;
         quint8 address;
         int bytes;
     };
-    for (const Case c : {Case{24, 0x2C, 5}, Case{16, 0x04, 4}, Case{17, 0x1C, 4}, Case{2, 0x58, 5}}) {
+    for (const Case c : {Case{24, 0x2C, 5}, Case{16, 0x04, 4}, Case{17, 0x1C, 5}, Case{2, 0x58, 5}}) {
         FakeIcom radio;
         radio.address = c.address;
         radio.frequencyBytes = c.bytes;
         radio.transceive = false;
         attach(1, radio.pty(), c.type);
         configure(*w, false);
+        w->EditQRG->clear();
         TRCVR::SetVFOA(14025);
         EXPECT_TRUE(QTest::qWaitFor([&] { return radio.frequency == 14025000; }, 3000)) << c.type;
+        // The read-back's answer carries the same number of bytes, and the form shows it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w->EditQRG->text() == "14025.0"; }, 3000)) << c.type;
         EXPECT_TRUE(QTest::qWaitFor([] { return !TRCVR::CommandQueue(1).busy(); }, 3000));
         w->tx->close();
     }

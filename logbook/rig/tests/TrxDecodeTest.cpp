@@ -54,6 +54,7 @@ TEST(TrxDecode, RepliesOfEveryFamilyOnTransceiver1) {
         {2, hex("030050231400"), "14235.0|||="},
         {2, hex("0300502314"), "14235.0|||="},
         {16, hex("0000502314"), "14235.0|||="},
+        {17, hex("030050231401"), "114235.0|||="},
         {2, hex("03"), "|||="},
         {2, hex("030A50231400"), "|||="},
         {2, hex("040301"), "|CW|CW|"},
@@ -249,13 +250,14 @@ TEST(TrxDecode, SetFrequencyCommandsOfEveryType) {
         {11, 1, 14025.5, {w(hex("FEFE6EE0000055021400FD"))}},
         {3, 1, 1836.6, {w(hex("FEFE66E0050066830100FD"), 20), w(hex("FEFE66E003FD"), 20)}},
         {4, 1, 144300, {w(hex("FEFE70E0050000304401FD"), 60), w(hex("FEFE70E003FD"), 60)}},
-        {17, 1, 3573, {w(hex("FEFE1CE00500305703FD"), 200), w(hex("FEFE1CE003FD"), 20)}},
-        {17, 2, 3573, {w(hex("FEFE1CE00500305703FD"), 200), w(hex("FEFE1CE003FD"), 200)}},
+        {17, 1, 3573, {w(hex("FEFE1CE0050030570300FD"), 200), w(hex("FEFE1CE003FD"), 20)}},
+        {17, 2, 3573, {w(hex("FEFE1CE0050030570300FD"), 200), w(hex("FEFE1CE003FD"), 200)}},
         {8, 1, 7000.0004, {w(hex("FEFE74E0050000000700FD"), 20), w(hex("FEFE74E003FD"), 20)}},
         {8, 1, 7000.0006, {w(hex("FEFE74E0050100000700FD"), 20), w(hex("FEFE74E003FD"), 20)}},
         {13, 2, 7010, {w(hex("FEFE5AE0050000010700FD"), 100), w(hex("FEFE5AE003FD"), 100)}},
-        // The IC-765 takes five bytes like its replies; the IC-735's four cannot carry 100 MHz.
+        // The IC-765 and IC-751 take five bytes like their replies; the IC-735's four cannot carry 100 MHz.
         {24, 1, 100000, {w(hex("FEFE2CE0050000000001FD"), 200), w(hex("FEFE2CE003FD"), 200)}},
+        {17, 1, 100000, {w(hex("FEFE1CE0050000000001FD"), 200), w(hex("FEFE1CE003FD"), 20)}},
         {16, 1, 100000, {}},
         // SdrDx
         {23, 1, 7010.5, {{CatStep::SdrDx, QByteArray("freq:7010500", 13), 0}}},

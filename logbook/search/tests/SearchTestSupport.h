@@ -82,6 +82,22 @@ protected:
             {"DL2BB", "DL", "Eu", "6m", "SSB", "B", "X", "R", "2021-05-01 15:00:00"},
         });
     }
+    // Five QSOs of three countries: France's and England's confirmed on paper only, Germany's by LoTW.
+    void paperOnlyLog() {
+        makeLog({
+            {"F5AA", "F", "Eu", "20m", "CW", "X", "W", "W", "2020-01-01 10:00:00"},
+            {"F5BB", "F", "Eu", "40m", "CW", "R", "S", "W", "2020-01-02 10:00:00"},
+            {"F5CC", "F", "Eu", "40m", "CW", "W", "W", "W", "2020-01-03 10:00:00"},
+            {"DL1AA", "DL", "Eu", "20m", "CW", "R", "X", "W", "2020-01-04 10:00:00"},
+            {"G4AA", "G", "Eu", "20m", "CW", "X", "W", "W", "2020-01-05 10:00:00"},
+        });
+    }
+    // The DXCC search for the countries confirmed on paper only.
+    bool paperOnlySearch(WindowDriver& d) {
+        w->TabPanel1->setCurrentPage(1);
+        return d.select("PopSearchfor", "Confirmed DXCCs") && d.select("PopQSL", "Paper only") &&
+               d.click("PushSearch");
+    }
     WinSearch* open() {
         w = WinSearch::Open();
         return w;

@@ -392,19 +392,10 @@ TEST_F(SearchWindowTest, WithoutFormerCallsTheOwnCallStartsAfterTodayIn1900) {
 }
 
 TEST_F(SearchWindowTest, ShowQSOsAfterPaperOnlyListsTheQSOsConfirmedOnlyOnPaper) {
-    makeLog({
-        {"F5AA", "F", "Eu", "20m", "CW", "X", "W", "W", "2020-01-01 10:00:00"},
-        {"F5BB", "F", "Eu", "40m", "CW", "R", "S", "W", "2020-01-02 10:00:00"},
-        {"F5CC", "F", "Eu", "40m", "CW", "W", "W", "W", "2020-01-03 10:00:00"},
-        {"DL1AA", "DL", "Eu", "20m", "CW", "R", "X", "W", "2020-01-04 10:00:00"},
-        {"G4AA", "G", "Eu", "20m", "CW", "X", "W", "W", "2020-01-05 10:00:00"},
-    });
+    paperOnlyLog();
     ASSERT_TRUE(open());
     WindowDriver d(w);
-    w->TabPanel1->setCurrentPage(1);
-    ASSERT_TRUE(d.select("PopSearchfor", "Confirmed DXCCs"));
-    ASSERT_TRUE(d.select("PopQSL", "Paper only"));
-    ASSERT_TRUE(d.click("PushSearch"));
+    ASSERT_TRUE(paperOnlySearch(d));
     EXPECT_EQ(d.items("ListSelDXCC"), (QStringList{"F\tFrance", "G\tEngland"}));
     // A country taken out of the selection loses its QSOs too.
     w->ListSelDXCC->SetSelected(1, true);
@@ -412,6 +403,58 @@ TEST_F(SearchWindowTest, ShowQSOsAfterPaperOnlyListsTheQSOsConfirmedOnlyOnPaper)
     ASSERT_TRUE(d.click("PushShowQSO"));
     EXPECT_EQ(column(3), (QStringList{"F5AA", "F5BB"}));
     EXPECT_EQ(d.text("Static3"), "2 QSOs found");
+}
+
+// Results read by id (every result but one row, here) do what whole ones do: "Show QSOs" keeps only
+// the rows its confirmation kind wants, a send-again command writes and shows its letters; a QSO
+// deleted meanwhile is left out of the exports.
+TEST_F(SearchWindowTest, ResultsReadByIdShowQSOsAndTakeSendAgainAsWholeOnes) {
+    struct Whole {
+        size_t old = DBModul::WholeResultRows();
+        ~Whole() { DBModul::WholeResultRows() = old; }
+    } restore;
+    DBModul::WholeResultRows() = 1;
+    paperOnlyLog();
+    ASSERT_TRUE(open());
+    WindowDriver d(w);
+    ASSERT_TRUE(paperOnlySearch(d));
+    w->ListSelDXCC->SetSelected(1, true);
+    w->ListSelDXCC_DoubleClick();
+    ASSERT_TRUE(d.click("PushShowQSO"));
+    EXPECT_TRUE(w->ListLog->model()->readsById());
+    EXPECT_EQ(column(3), (QStringList{"F5AA", "F5BB"}));
+    EXPECT_EQ(d.text("Static3"), "2 QSOs found");
+
+    ASSERT_TRUE(d.click("PushDeselectall"));
+    w->TabPanel1->setCurrentPage(0);
+    ASSERT_TRUE(d.click("PushSearch2"));
+    ASSERT_TRUE(w->ListLog->model()->readsById());
+    EXPECT_EQ(column(9), (QStringList{"X", "R", "W", "R", "X"}));
+    s.notifier.answers = {0};
+    EXPECT_TRUE(w->menuAction("QSLSendPaperQSLagn", -1));
+    EXPECT_EQ(column(9), (QStringList{"R", "R", "W", "R", "R"}));
+    SQLite::Database file(DBModul::DBase()->file().toStdString());
+    EXPECT_EQ(file.execAndGet("select group_concat(qsl, '') from (select qsl from logbook order by datetime)")
+                  .getString(),
+              "RRWRR");
+
+    // A QSO deleted before its row is read again (a sort reads them again) shows only its id, and
+    // no export writes it.
+    SQLite::Database(DBModul::DBase()->file().toStdString(), SQLite::OPEN_READWRITE)
+        .exec("delete from logbook where callsign = 'F5CC'");
+    w->ListLog->SortByHeading(3);
+    EXPECT_EQ(column(3), (QStringList{"", "DL1AA", "F5AA", "F5BB", "G4AA"}));
+    EXPECT_EQ(d.text("Static3"), "5 QSOs found");
+    const QString path = s.xdg.path("left.adif");
+    ASSERT_TRUE(d.select("PopOut", "ADIF File"));
+    s.notifier.files.push_back(path);
+    ASSERT_TRUE(d.click("PushSave"));
+    QFile adif(path);
+    ASSERT_TRUE(adif.open(QIODevice::ReadOnly));
+    const QByteArray written = adif.readAll();
+    EXPECT_EQ(written.count("<eor>"), 4);
+    EXPECT_TRUE(written.contains("G4AA") && !written.contains("F5CC"));
+    EXPECT_TRUE(s.notifier.messages.isEmpty()) << s.notifier.messages.join('|').toStdString();
 }
 
 // The operator's condition runs while the window answers: one that never ends is cancelled from the

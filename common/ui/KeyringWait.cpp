@@ -1,0 +1,100 @@
+#include "common/ui/KeyringWait.h"
+
+#include "common/platform/CredentialStore.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QWidget>
+#include <QWindow>
+
+KeyringWait::KeyringWait() {
+    CredentialStore::setInputHold([this](bool waiting) { hold(waiting); });
+    CredentialStore::setWaitNote([this](bool waiting) { showNote(waiting); });
+}
+
+KeyringWait::~KeyringWait() {
+    CredentialStore::setInputHold({});
+    CredentialStore::setWaitNote({});
+    if (!held_.isEmpty()) qApp->removeEventFilter(this);
+    delete note_;
+}
+
+QLabel* KeyringWait::note() const {
+    return note_ && note_->isVisible() ? note_.data() : nullptr;
+}
+
+void KeyringWait::hold(bool waiting) {
+    if (waiting) {
+        // The window the operator acted in; a call that came from none (start-up, a timer) holds
+        // every window, as nothing tells which one would start it again.
+        QWidget* window = QApplication::activeWindow();
+        if (held_.isEmpty()) qApp->installEventFilter(this);
+        held_.append({window, window == nullptr});
+        return;
+    }
+    if (!held_.isEmpty()) held_.removeLast();
+    if (held_.isEmpty()) qApp->removeEventFilter(this);
+}
+
+bool KeyringWait::isHeld(const QWidget* window) const {
+    for (const Hold& h : held_)
+        if (h.all || (window && h.window == window)) return true;
+    return false;
+}
+
+void KeyringWait::showNote(bool waiting) {
+    if (!waiting) {
+        if (note_) note_->hide();
+        return;
+    }
+    if (!note_) {
+        note_ = new QLabel(QString::fromLatin1(kNoteText));
+        note_->setObjectName(QStringLiteral("KeyringNote"));
+        note_->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+        note_->setMargin(12);
+    }
+    note_->adjustSize();
+    QWidget* over = !held_.isEmpty() && held_.last().window ? held_.last().window.data() : QApplication::activeWindow();
+    if (over) note_->move(over->geometry().center() - note_->rect().center());
+    note_->show();
+    note_->repaint();
+}
+
+bool KeyringWait::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::InputMethod:
+    case QEvent::Close:
+        break;
+    case QEvent::Shortcut:
+        // An application-wide shortcut acts for the window it was pressed in.
+        if (isHeld(QApplication::activeWindow())) return true;
+        return false;
+    default:
+        return false;
+    }
+    const QWidget* window = nullptr;
+    if (watched->isWidgetType())
+        window = static_cast<QWidget*>(watched)->window();
+    else if (auto* w = qobject_cast<QWindow*>(watched))
+        for (const Hold& h : held_)
+            if (h.window && h.window->windowHandle() == w) window = h.window;
+    if (window && window == note_) return false;
+    if (!isHeld(window)) return false;
+    // A close asked for meanwhile is refused, not lost: the window stays for its caller.
+    if (event->type() == QEvent::Close) event->ignore();
+    return true;
+}

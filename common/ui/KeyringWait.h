@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QLabel;
+class QWidget;
+
+// What the windows do while a keyring call waits for its answer (a keyring showing its own prompt
+// may keep it waiting half a minute): the window the call came from takes no clicks, keys,
+// shortcuts or closing until the answer is there, so a save cannot start twice or its window go
+// away under it, while every other window stays usable; after a moment a note says what the
+// program waits for. One per program, installed for its lifetime.
+class KeyringWait : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kNoteText = "Waiting for the keyring: answer its prompt to go on.";
+
+    KeyringWait();
+    ~KeyringWait() override;
+
+    // The note while it is up, else nullptr.
+    QLabel* note() const;
+    // Whether the input of `window` waits now.
+    bool isHeld(const QWidget* window) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void hold(bool waiting);
+    void showNote(bool waiting);
+
+    struct Hold {
+        QPointer<QWidget> window;
+        bool all = false; // a call from no window: every window's input waits, as at start-up
+    };
+    QList<Hold> held_; // the innermost call's last
+    QPointer<QLabel> note_;
+};

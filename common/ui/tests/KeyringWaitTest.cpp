@@ -1,0 +1,114 @@
+// The windows while a keyring save waits for a prompt the operator has not answered yet.
+#include "common/platform/CredentialStore.h"
+#include "common/ui/KeyringWait.h"
+#include "testing/SlowKeyring.h"
+#include "testing/WindowDriver.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* kChildVar = "TALVOR_KEYRING_WAIT_CHILD";
+
+} // namespace
+
+// The child, on a bus of its own with the slow keyring as its only Secret Service: window A saves
+// a password whose prompt is answered after 2.5 s; meanwhile the operator works in window B and
+// presses A's Save again.
+TEST(KeyringWaitSlow, ChildTwoWindowsDuringASlowSave) {
+    if (qEnvironmentVariableIsEmpty(kChildVar)) GTEST_SKIP() << "only run as the child of AnotherWindow...";
+    SlowKeyring keyring(2500);
+    ASSERT_TRUE(keyring.start()) << "the bus name is taken";
+    KeyringWait wait;
+
+    QWidget a;
+    a.setObjectName(QStringLiteral("A"));
+    auto* save = new QPushButton(QStringLiteral("Save"), &a);
+    save->setObjectName(QStringLiteral("Save"));
+    int saves = 0;
+    bool written = false;
+    QString error;
+    QObject::connect(save, &QPushButton::clicked, &a, [&] {
+        ++saves;
+        written = CredentialStore::write(QStringLiteral("wait|/tmp/wait.rsd"), QStringLiteral("s3cret"), &error);
+    });
+    QWidget b;
+    b.setObjectName(QStringLiteral("B"));
+    auto* field = new QLineEdit(&b);
+    field->setObjectName(QStringLiteral("Field"));
+    auto* count = new QPushButton(QStringLiteral("Count"), &b);
+    count->setObjectName(QStringLiteral("Count"));
+    count->move(0, 40);
+    int counted = 0, shortcuts = 0;
+    QObject::connect(count, &QPushButton::clicked, &b, [&] { ++counted; });
+    auto* command = new QAction(&b);
+    command->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    command->setShortcutContext(Qt::ApplicationShortcut);
+    b.addAction(command);
+    QObject::connect(command, &QAction::triggered, &b, [&] { ++shortcuts; });
+    a.setGeometry(100, 100, 200, 100);
+    b.setGeometry(400, 100, 200, 100);
+    b.show();
+    a.show();
+    a.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
+
+    bool noteUp = false, aHeld = false, bHeld = true, closed = true, savedMeanwhile = true;
+    QString noteText;
+    // Runs in the save's own wait, once the note is up.
+    QTimer::singleShot(1300, &b, [&] {
+        noteUp = wait.note() && wait.note()->isVisible();
+        if (noteUp) noteText = wait.note()->text();
+        WindowDriver da(&a);
+        da.click(QStringLiteral("Save"));
+        aHeld = wait.isHeld(&a);
+        closed = a.close();
+        b.activateWindow();
+        QTest::qWaitForWindowActive(&b);
+        WindowDriver db(&b);
+        db.click(QStringLiteral("Count"));
+        db.type(QStringLiteral("Field"), QStringLiteral("DL1ABC"));
+        db.key(QStringLiteral("Field"), Qt::Key_K, Qt::ControlModifier);
+        bHeld = wait.isHeld(&b);
+        savedMeanwhile = saves > 1 || written;
+    });
+    WindowDriver(&a).click(QStringLiteral("Save"));
+    // The click returns once the keyring has answered.
+    EXPECT_TRUE(written) << error.toStdString();
+    EXPECT_EQ(keyring.stored.value(QStringLiteral("wait|/tmp/wait.rsd")), "s3cret");
+    EXPECT_EQ(keyring.promptsCompleted, 1);
+    EXPECT_TRUE(noteUp);
+    EXPECT_EQ(noteText, QLatin1String(KeyringWait::kNoteText));
+    EXPECT_EQ(wait.note(), nullptr) << "the note goes with the answer";
+    // The asking window took neither the second Save nor a close; the other window took all.
+    EXPECT_TRUE(aHeld);
+    EXPECT_FALSE(savedMeanwhile);
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(a.isVisible());
+    EXPECT_FALSE(bHeld);
+    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(field->text(), QStringLiteral("DL1ABC"));
+    EXPECT_EQ(shortcuts, 1);
+    // Once answered, the window is the operator's again.
+    EXPECT_FALSE(wait.isHeld(&a));
+    EXPECT_TRUE(a.close());
+}
+
+// A slow keyring save: the window it came from waits with a note over it, every other window takes
+// clicks, keys and shortcuts, and the save runs once.
+TEST(KeyringWaitSlow, AnotherWindowStaysUsableWhileASaveWaits) {
+    const SlowKeyring::Child child =
+        SlowKeyring::RunOnOwnBus(QStringLiteral("KeyringWaitSlow.ChildTwoWindowsDuringASlowSave"), kChildVar, 60000);
+    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
+    EXPECT_TRUE(child.clean()) << child.said();
+    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
+}

@@ -1,0 +1,153 @@
+// Address labels: the line forms of both look-up services, the size and place of the block, and
+// whole sheets printed to PDF and read back with pdfinfo and pdftotext.
+#include "logbook/qsl/AddressLabels.h"
+#include "logbook/qsl/tests/QslTestSupport.h"
+#include "testing/TestSession.h"
+
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+using namespace AddressLabels;
+
+namespace {
+
+// Cells in list order: call, first name, name, address 1-3, state, ZIP, city, country, HamQTH.
+QStringList row(QStringList cells) {
+    while (cells.size() < ColumnCount)
+        cells << QString();
+    return cells;
+}
+
+bool printPdf(const QString& file, const LabelPrinter::Geometry& g, int start, const QList<QStringList>& rows) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    return Print(printer, g, start, rows);
+}
+
+LabelPrinter::Geometry label198() {
+    return LabelPrinter::Geometry{}; // 198 × 102, margin 10, 8 × 3
+}
+
+} // namespace
+
+TEST(AddressLabels, lineFormsOfBothServices) {
+    struct Case {
+        const char* name;
+        QStringList cells;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"second service with a state",
+         row({"W1AW", "", "Hiram Percy", "225 Main St", "", "", "CT", "06111", "Newington", "USA", "X"}),
+         {"Hiram Percy, W1AW", "225 Main St", "Newington, CT 06111", "USA"}},
+        {"second service without a state, three address lines",
+         row({"DL1ABC", "", "Max Muster", "Haus 2", "Hof", "Weg 3", "", "12345", "Berlin", "GERMANY", "X"}),
+         {"Max Muster, DL1ABC", "Haus 2", "Hof", "Weg 3", "12345 Berlin", "GERMANY"}},
+        {"second service without a call", row({"", "", "Max Muster", "", "", "", "", "", "", "", "X"}),
+         {"Max Muster", " "}},
+        {"first service", row({"K1ABC", "John", "Smith", "1 Elm St", "Boston", "", "MA", "02101", "", "USA"}),
+         {"John Smith, K1ABC", "1 Elm St", "Boston MA, 02101", "USA"}},
+        {"first service leaves address 3 and the town out",
+         row({"K1ABC", "John", "Smith", "", "", "Attic", "", "", "Boston", ""}), {"John Smith, K1ABC", ""}},
+        {"first service, only a postal code", row({"", "John", "Smith", "", "", "", "", "02101", "", ""}),
+         {"John Smith", ", 02101"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Lines(c.cells), c.lines);
+    }
+}
+
+TEST(AddressLabels, sizeAndPlaceOfTheBlock) {
+    const LabelPrinter::Geometry g = label198();
+    EXPECT_EQ(StartSize(g), 20);
+    EXPECT_EQ(FittedSize(g, 250), 14);
+    EXPECT_EQ(FittedSize(g, 120), 20);
+    EXPECT_EQ(Offset(g, 250, 17).x(), 10);
+    EXPECT_EQ(Offset(g, 120, 17).x(), 39);
+    EXPECT_EQ(Offset(g, 120, 17).y(), 7);
+    EXPECT_EQ(Offset(g, 120, 23).y(), 0);
+    // However wide the line, the font keeps a size.
+    EXPECT_EQ(FittedSize(g, 1000000), 1);
+    LabelPrinter::Geometry tiny = g;
+    tiny.labelHeight = 20;
+    EXPECT_EQ(FittedSize(tiny, 10), 1);
+}
+
+TEST(AddressLabels, sheetsFromAStartLabelWithEachAddressInItsLabel) {
+    TestSession s;
+    const LabelPrinter::Geometry g = label198();
+    QList<QStringList> rows;
+    for (int i = 0; i < 25; ++i)
+        rows << row({QStringLiteral("K%1AB").arg(i), "Al", "Li", "1 Elm St", "Rye", "", "", "03870", "", "USA"});
+    // A long line shrinks the block and moves it to the margin.
+    rows[2][Addr1] = QStringLiteral("Apartment 1234, Building of the Radio Amateurs Club, Long Road");
+    const QString pdf = s.xdg.path("addresses.pdf");
+    ASSERT_TRUE(printPdf(pdf, g, 5, rows));
+    EXPECT_EQ(pages(pdf), 2);
+
+    const QList<Word> w = words(pdf);
+    QList<double> heights;
+    for (int i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int label = 5 + i - 1; // position on the sheets from 0
+        const int page = label / 24 + 1, r = (label % 24) / 3, c = label % 3;
+        const double x0 = g.left + c * g.distHori, y0 = g.top + r * g.distVert;
+        const QString call = QStringLiteral("K%1AB").arg(i);
+        QList<Word> found;
+        for (const Word& x : w)
+            if (x.text == call) found << x;
+        ASSERT_EQ(found.size(), 1);
+        const Word& k = found.front();
+        EXPECT_EQ(k.page, page);
+        EXPECT_GT(k.y0, y0 + g.rand - 1);
+        EXPECT_LT(k.y1, y0 + g.labelHeight);
+        EXPECT_LT(k.x1, x0 + g.labelWidth);
+        // The block starts inside the label; every line at the same x.
+        const Word* first = nullptr;
+        const Word* last = nullptr;
+        for (const Word& x : w)
+            if (x.page == page && x.x0 >= x0 && x.x0 < x0 + g.labelWidth && x.y0 >= y0 && x.y0 < y0 + g.labelHeight) {
+                if (x.text == "Al") first = &x;
+                if (x.text == "USA") last = &x;
+            }
+        ASSERT_TRUE(first && last);
+        EXPECT_NEAR(first->x0, last->x0, 0.5);
+        heights << first->y1 - first->y0;
+        if (i == 2)
+            EXPECT_NEAR(first->x0, x0 + g.rand, 1) << "a shrunk block starts at the margin";
+        else
+            EXPECT_GT(first->x0, x0 + 30) << "a narrow block is centred";
+    }
+    EXPECT_LT(heights[2], heights[0] - 3);
+    // Four lines, one text height apart: the country line lies three heights below the name.
+    const Word* name = nullptr;
+    const Word* country = nullptr;
+    for (const Word& x : w)
+        if (x.page == 2 && x.x0 < g.distHori && x.y0 < g.top + g.distVert) {
+            if (x.text == "Al") name = &x;
+            if (x.text == "USA") country = &x;
+        }
+    ASSERT_TRUE(name && country);
+    const double h = name->y1 - name->y0;
+    EXPECT_NEAR(country->y0 - name->y0, 3 * h, h * 0.25);
+    int onPage2 = 0;
+    for (const Word& x : w)
+        if (x.page == 2 && x.text == "USA") ++onPage2;
+    EXPECT_EQ(onPage2, 5);
+}
+
+TEST(AddressLabels, aLabelNoLargerThanItsMarginsStaysEmpty) {
+    TestSession s;
+    LabelPrinter::Geometry g = label198();
+    g.rand = 60;
+    const QString pdf = s.xdg.path("empty.pdf");
+    ASSERT_TRUE(printPdf(pdf, g, 1, {row({"K1ABC", "John", "Smith"})}));
+    EXPECT_EQ(pages(pdf), 1);
+    EXPECT_TRUE(words(pdf).isEmpty());
+    // A printer that cannot be opened is reported, not taken as printed.
+    EXPECT_FALSE(printPdf(s.xdg.path("missing/folder/out.pdf"), label198(), 1, {row({"K1ABC"})}));
+}
