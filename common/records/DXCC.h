@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
+#include <memory>
+
 // The country module: the country tables loaded from the country data file, the resolution of a
 // call sign at a date to its country, zones, continent and locator, and the band, mode, continent
 // and entity numbering with the band plan.
@@ -34,6 +37,19 @@ Variant variant();
 void DXCCInit();
 // The same from the given files; an empty iotaFile reads no IOTA references and says nothing.
 void DXCCInitFrom(const QString& dxccFile, const QString& iotaFile);
+
+// A start that must not wait for the tables: DXCCInit's load on a worker thread, into tables of its
+// own. They replace the module's tables on the thread that asked, from its event loop once the
+// worker is done, or earlier at the first use of the tables there, which then waits for the worker.
+// The load's messages are shown and `done` runs from that thread's event loop. A later load or
+// Reset() drops a load still running (a later load still runs its `done`).
+struct LoadedTables;
+// Any thread: reads the files, touches no module state, shows nothing.
+std::shared_ptr<LoadedTables> LoadTables(const QString& dxccFile, const QString& iotaFile);
+void DXCCInitInBackground(std::function<void()> done = {});
+void DXCCInitInBackground(std::function<std::shared_ptr<LoadedTables>()> load, std::function<void()> done);
+// A load in the background whose tables are not in yet.
+bool DXCCLoading();
 
 // Empties the tables, puts the band plan back to its defaults and the variant to Logbook (tests).
 void Reset();

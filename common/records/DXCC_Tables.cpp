@@ -7,11 +7,24 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <thread>
 
 namespace DXCC {
+
+// What a load read and what it has to say, kept apart from the module's tables until installed.
+struct LoadedTables {
+    std::unique_ptr<detail::Tables> tables = std::make_unique<detail::Tables>();
+    bool editor = false;
+    bool connected = false;
+    bool havePrefixes = false;
+    bool iotaFailed = false;
+};
 
 namespace {
 
@@ -87,7 +100,8 @@ bool loadCountries(SQLite::Database& db, std::vector<Country>& rows) {
     }
 }
 
-void loadIota(const QString& iotaFile, detail::Tables& t) {
+// False when the file is no readable database.
+bool loadIota(const QString& iotaFile, detail::Tables& t) {
     try {
         SQLite::Database db(QFile::encodeName(iotaFile).toStdString(), SQLite::OPEN_READONLY);
         db.exec("select count(*) from sqlite_master"); // a file that is no database fails here
@@ -95,7 +109,7 @@ void loadIota(const QString& iotaFile, detail::Tables& t) {
         try {
             q = std::make_unique<SQLite::Statement>(db, "select reference from islands where dxcc=?");
         } catch (const SQLite::Exception&) {
-            return; // no island table: no references, no message
+            return true; // no island table: no references, no message
         }
         for (std::size_t i = 1; i < t.DXEntry.size(); ++i) {
             Country& c = t.DXEntry[i];
@@ -104,9 +118,72 @@ void loadIota(const QString& iotaFile, detail::Tables& t) {
             q->bind(1, c.ADIF);
             if (q->executeStep()) c.Iota = QString::fromUtf8(q->getColumn(0).getText());
         }
+        return true;
     } catch (const SQLite::Exception&) {
-        MsgBox(RecordsTexts::current().Msg_CannotopenIOTADataFile);
+        return false;
     }
+}
+
+// A load on a worker: its result, and what is left to do on the thread that asked once it is in.
+struct Pending {
+    quint64 id = 0;
+    std::thread::id owner;
+    std::future<std::shared_ptr<LoadedTables>> result;
+    std::shared_ptr<LoadedTables> loaded; // installed, its messages not shown yet
+    std::function<void()> done;
+};
+
+std::unique_ptr<Pending>& pendingSlot() {
+    static std::unique_ptr<Pending> p;
+    return p;
+}
+// Read on every use of the tables: whether a worker's tables are still to be installed.
+std::atomic<bool> tablesWaiting{false};
+
+void install(LoadedTables& l) {
+    if (!l.connected) {
+        detail::replaceTables(std::make_unique<detail::Tables>());
+        return;
+    }
+    // A file without prefixes keeps the validity of the tables it replaces.
+    if (!l.editor && !l.havePrefixes) l.tables->valid = tablesSlot()->valid;
+    detail::replaceTables(std::move(l.tables));
+}
+
+void showMessages(const LoadedTables& l) {
+    if (!l.connected)
+        MsgBox(l.editor ? QStringLiteral("Can't open DXCC Data File!")
+                        : RecordsTexts::current().Msg_CannotconnecttodatabaseDXCC);
+    else if (l.iotaFailed)
+        MsgBox(RecordsTexts::current().Msg_CannotopenIOTADataFile);
+}
+
+// Waits for the worker and installs its tables; only the thread that asked installs them.
+void installWaitingTables() {
+    Pending* p = pendingSlot().get();
+    if (!p || std::this_thread::get_id() != p->owner) return;
+    p->loaded = p->result.get();
+    if (!p->loaded) p->loaded = std::make_shared<LoadedTables>();
+    tablesWaiting.store(false);
+    install(*p->loaded);
+}
+
+// From the event loop once the worker is done; a load dropped meanwhile has another id.
+void finishLoad(quint64 id) {
+    if (!pendingSlot() || pendingSlot()->id != id) return;
+    if (tablesWaiting.load()) installWaitingTables();
+    const std::unique_ptr<Pending> p = std::move(pendingSlot());
+    showMessages(*p->loaded);
+    if (p->done) p->done();
+}
+
+// Waits out a load still running and drops its tables; what it was to run when done is returned.
+std::function<void()> dropPendingLoad() {
+    const std::unique_ptr<Pending> p = std::move(pendingSlot());
+    tablesWaiting.store(false);
+    if (!p) return {};
+    if (p->result.valid()) p->result.wait();
+    return std::move(p->done);
 }
 
 } // namespace
@@ -114,6 +191,8 @@ void loadIota(const QString& iotaFile, detail::Tables& t) {
 namespace detail {
 
 Tables& tables() {
+    if (tablesWaiting.load(std::memory_order_relaxed)) [[unlikely]]
+        installWaitingTables();
     return *tablesSlot();
 }
 
@@ -188,41 +267,70 @@ void DXCCInit() {
                  variant() == Variant::Editor ? QString() : Paths::dataFile(QStringLiteral("IOTA.rsd")));
 }
 
-void DXCCInitFrom(const QString& dxccFile, const QString& iotaFile) {
-    const bool editor = variant() == Variant::Editor;
-    auto t = std::make_unique<detail::Tables>();
-    const bool wasValid = detail::tables().valid;
-    bool connected = false;
+std::shared_ptr<LoadedTables> LoadTables(const QString& dxccFile, const QString& iotaFile) {
+    auto l = std::make_shared<LoadedTables>();
+    l->editor = variant() == Variant::Editor;
+    detail::Tables& t = *l->tables;
     try {
         // Read-only: a missing file must not be created, and the logbook never writes it.
         SQLite::Database db(QFile::encodeName(dxccFile).toStdString(), SQLite::OPEN_READONLY);
         db.exec("select count(*) from sqlite_master"); // a file that is no database fails here
-        if (editor) t->valid = true;
-        const bool havePrefixes = loadDated(db, "select * from  prefix order by prefix", t->Prefix);
-        const bool haveFullCalls = loadDated(db, "select * from  fullcalls ", t->FullCall);
-        const bool haveCountries = loadCountries(db, t->DXEntry);
-        if (!editor) t->valid = havePrefixes ? true : wasValid;
+        if (l->editor) t.valid = true;
+        l->havePrefixes = loadDated(db, "select * from  prefix order by prefix", t.Prefix);
+        const bool haveFullCalls = loadDated(db, "select * from  fullcalls ", t.FullCall);
+        const bool haveCountries = loadCountries(db, t.DXEntry);
+        if (!l->editor && l->havePrefixes) t.valid = true;
         // A database without any of the three tables is not a country data file at all.
-        connected = havePrefixes || haveFullCalls || haveCountries;
+        l->connected = l->havePrefixes || haveFullCalls || haveCountries;
     } catch (const SQLite::Exception&) {
-        connected = false;
+        l->connected = false;
     }
+    if (!l->connected) return l;
+    if (!l->editor && !iotaFile.isEmpty()) l->iotaFailed = !loadIota(iotaFile, t);
+    t.buildIndexes();
+    return l;
+}
 
-    if (!connected) {
-        t = std::make_unique<detail::Tables>();
-        t->valid = false;
-        detail::replaceTables(std::move(t));
-        MsgBox(editor ? QStringLiteral("Can't open DXCC Data File!")
-                      : RecordsTexts::current().Msg_CannotconnecttodatabaseDXCC);
-        return;
-    }
+void DXCCInitFrom(const QString& dxccFile, const QString& iotaFile) {
+    const std::function<void()> done = dropPendingLoad();
+    const std::shared_ptr<LoadedTables> l = LoadTables(dxccFile, iotaFile);
+    install(*l);
+    showMessages(*l);
+    if (done) done();
+}
 
-    if (!editor && !iotaFile.isEmpty()) loadIota(iotaFile, *t);
-    t->buildIndexes();
-    detail::replaceTables(std::move(t));
+void DXCCInitInBackground(std::function<void()> done) {
+    const QString dxccFile = Paths::dataFile(QStringLiteral("DXCC.rsd"));
+    const QString iotaFile = variant() == Variant::Editor ? QString() : Paths::dataFile(QStringLiteral("IOTA.rsd"));
+    DXCCInitInBackground([dxccFile, iotaFile] { return LoadTables(dxccFile, iotaFile); }, std::move(done));
+}
+
+void DXCCInitInBackground(std::function<std::shared_ptr<LoadedTables>()> load, std::function<void()> done) {
+    static quint64 lastId = 0;
+    auto p = std::make_unique<Pending>();
+    p->id = ++lastId;
+    p->owner = std::this_thread::get_id();
+    const std::function<void()> earlier = dropPendingLoad();
+    p->done = [earlier, done = std::move(done)] {
+        if (earlier) earlier();
+        if (done) done();
+    };
+    QObject* receiver = QCoreApplication::instance();
+    p->result = std::async(std::launch::async, [load = std::move(load), receiver, id = p->id] {
+        std::shared_ptr<LoadedTables> l = load();
+        if (receiver) QMetaObject::invokeMethod(receiver, [id] { finishLoad(id); }, Qt::QueuedConnection);
+        return l;
+    });
+    pendingSlot() = std::move(p);
+    tablesWaiting.store(true);
+}
+
+bool DXCCLoading() {
+    return tablesWaiting.load();
 }
 
 void Reset() {
+    dropPendingLoad();
     detail::replaceTables(std::make_unique<detail::Tables>());
     ResetBandPlan();
     SetVariant(Variant::Logbook);

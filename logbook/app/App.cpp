@@ -164,7 +164,11 @@ void App::Event_Open() {
     HamQTHDomain = d.GetString(QStringLiteral("HamQTHWebDomain"), HamQTHDomain);
     QRZDomain = d.GetString(QStringLiteral("QRZWebDomain"), QRZDomain);
 
-    DXCC::DXCCInit();
+    // The first paint does not need the country tables: they load meanwhile, and the main window
+    // holds its entry form until they are in.
+    DXCC::DXCCInitInBackground([self = QPointer<App>(this)] {
+        if (self && self->winMain_) self->winMain_->ReleaseEntryForCountryData();
+    });
     ReadLoTWUser();
     ReadEqslUser();
 }
@@ -183,6 +187,7 @@ WinMain* App::OpenMainWindow() {
         mainWindowReady_ = false;
     });
     InterceptMainWindowClose();
+    winMain_->DeferToFirstPaint = true;
     // Its start-up shows messages, and scripts are served meanwhile: they see no main window until
     // the start-up has read the settings and opened the log.
     winMain_->Event_Open();

@@ -28,6 +28,8 @@ void WinMain::closeEvent(QCloseEvent* e) {
 void WinMain_Frame::Event_Close() {
     if (w().closed_) return;
     w().closed_ = true;
+    // A close before the first paint: the look-ups' state is read before it is written back.
+    RunAfterFirstPaint();
     // A fresh load: what is on disk now, not what the start-up read.
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     plistDict& d = *prefs.root;

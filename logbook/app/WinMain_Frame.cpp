@@ -8,9 +8,12 @@
 #include "common/platform/Paths.h"
 #include "common/records/RecordsSettings.h"
 #include "common/ui/Anchoring.h"
+#include "common/ui/FormBuilder.h"
 #include "common/ui/InputMask.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/Talk.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_Check.h"
 #include "logbook/db/DBModul_Links.h"
 #include "logbook/formats/AdifSettings.h"
 #include "logbook/online/HamQTH.h"
@@ -19,12 +22,15 @@
 #include "logbook/operating/FLdigi.h"
 #include "logbook/rig/TRCVR.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileInfo>
 #include <QNetworkInformation>
 #include <QNetworkReply>
 #include <QScrollBar>
 #include <QSignalBlocker>
+
+#include <utility>
 
 namespace {
 
@@ -143,10 +149,68 @@ void WinMain_Frame::Event_Open() {
     // The call field takes the focus; the window is drawn.
     EditCall->setFocus();
     EditCall->end(false);
+    if (DXCC::DXCCLoading()) HoldEntryForCountryData();
     w().update();
     w().repaint();
     // The start-up timer.
     TimerInit->start();
+}
+
+void WinMain_Frame::HoldEntryForCountryData() {
+    // The fields and buttons the design places on the entry panel, and Save; only those enabled
+    // now, so what a mode keeps disabled stays so after.
+    QList<QWidget*> controls{PushSaveQSO};
+    for (QWidget* c : Form->content()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const FormDesign* row = Form->row(c->objectName());
+        if (row && QLatin1String(row->parent) == QLatin1String("Rect(2)") &&
+            (qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractButton*>(c)))
+            controls << c;
+    }
+    for (QWidget* c : controls)
+        if (c->isEnabled()) {
+            c->setEnabled(false);
+            heldControls_.push_back(c);
+        }
+}
+
+void WinMain_Frame::ReleaseEntryForCountryData() {
+    if (PopLogDXCC->count() <= 1) w().PopLogDXCC_Open();
+    if (std::exchange(CountryCheckAfterLoad, false) && DBModul::DBase()) {
+        auto keys = [] {
+            const auto rs = DBModul::Query(QStringLiteral("select group_concat(dxcc) from dxlist"));
+            return rs && !rs->empty() ? rs->text(0, 0) : QString();
+        };
+        const QString before = keys();
+        DBModul::CheckDxccChanges();
+        // Renamed countries show in the list and the status lines only when read again.
+        if (keys() != before) {
+            DBModul::LogQuery();
+            w().RefreshStatusLabels();
+        }
+    }
+    if (heldControls_.empty()) return;
+    for (const QPointer<QWidget>& c : std::exchange(heldControls_, {}))
+        if (c) c->setEnabled(true);
+    // The call field takes the focus it could not take while held, unless the operator is typing
+    // elsewhere meanwhile.
+    const auto* typing = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+    if (!typing || typing->text().isEmpty()) {
+        EditCall->setFocus();
+        EditCall->end(false);
+    }
+}
+
+void WinMain_Frame::AfterFirstPaint(std::function<void()> task) {
+    if (DeferToFirstPaint)
+        afterFirstPaint_.push_back(std::move(task));
+    else
+        task();
+}
+
+void WinMain_Frame::RunAfterFirstPaint() {
+    DeferToFirstPaint = false;
+    for (const std::function<void()>& task : std::exchange(afterFirstPaint_, {}))
+        task();
 }
 
 void WinMain_Frame::ReadGeneralSettings(plistDict& d, const QDateTime& startTime) {
@@ -313,8 +377,10 @@ void WinMain_Frame::ReadMapLookupCWSettings(plistDict& d) {
     app.GMViewMode = d.GetInteger("GM_ViewMode", 0);
     app.GMViewWhere = d.GetInteger("GM_Where", 0);
     w().QRZmode = d.GetInteger("QRZmode", 2);
-    QRZ::QRZInit();
-    HamQTH::QTHInit();
+    AfterFirstPaint([] {
+        QRZ::QRZInit();
+        HamQTH::QTHInit();
+    });
     for (int n = 1; n <= 8; ++n)
         w().CW_Text[n] = d.GetString(QStringLiteral("CWText%1").arg(n), QString());
     w().CW_Interface_Org = d.GetInteger("CWInterface", 0);

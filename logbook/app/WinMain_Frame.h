@@ -10,10 +10,13 @@
 #include "common/platform/Clock.h"
 
 #include <QByteArray>
+#include <QPointer>
+#include <QWidget>
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QPainter;
 class WinMain;
@@ -42,6 +45,18 @@ public:
     void ConnectLinks();
     void ApplySearchBarVisibility();
     void ReopenWindows(plistDict& d);
+    // While the country tables load, the entry form is held: a QSO logged then would get no country.
+    void HoldEntryForCountryData();
+    void ReleaseEntryForCountryData();
+    // The opened log's country keys are still to be checked against the tables being loaded.
+    bool CountryCheckAfterLoad = false;
+    // Start-up work the first paint does not need (the look-up services' keyring reads) waits for
+    // the window's first exposure when the program opens it (App::OpenMainWindow sets this);
+    // otherwise it runs in its place in the start-up.
+    bool DeferToFirstPaint = false;
+    void AfterFirstPaint(std::function<void()> task);
+    bool WaitsForFirstPaint() const { return !afterFirstPaint_.empty(); }
+    void RunAfterFirstPaint();
 
     // ---- Local links -----------------------------------------------------------------------------
     void IPCRouter_Connected();
@@ -111,4 +126,6 @@ protected:
 private:
     WinMain& w();
     const WinMain& w() const;
+    std::vector<std::function<void()>> afterFirstPaint_;
+    std::vector<QPointer<QWidget>> heldControls_;
 };

@@ -7,6 +7,7 @@
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
+#include "common/records/DXCC.h"
 #include "common/records/FileTypes.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/WinTerminal.h"
@@ -211,7 +212,11 @@ void WinMain_LogFile::LogInit(const QString& file) {
     w().LoTWSigningPW = at(P::LoTWSigningPW);
 
     Clublog::Init();
-    DBModul::CheckDxccChanges();
+    // The log's country keys against the country tables: at start-up once the tables are in.
+    if (DXCC::DXCCLoading())
+        w().CountryCheckAfterLoad = true;
+    else
+        DBModul::CheckDxccChanges();
     DBModul::PrepareStatusIndex();
     // A confirmation import that was cut off left the country statuses behind its marks.
     DBModul::RepairStatusCache();

@@ -64,8 +64,8 @@ void WinMain_Save::wireSaveAndLogList() {
     LogListModel* m = ListLog->listModel();
     m->OddColour = theApp().LBColour1.isValid() ? theApp().LBColour1 : m->OddColour;
     m->EvenColour = theApp().LBColour2.isValid() ? theApp().LBColour2 : m->EvenColour;
-    // The country pop-up lists the country table the application loaded before the window opened.
-    PopLogDXCC_Open();
+    // The country pop-up lists the country table; one still loading fills it once it is in.
+    if (!DXCC::DXCCLoading()) PopLogDXCC_Open();
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "logbook/operating/WinRTTY.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 #include <QKeyEvent>
 
 bool WinMain_Frame::mark(const QString& item) const {
@@ -124,6 +125,10 @@ bool WinMain::eventFilter(QObject* watched, QEvent* e) {
         (e->type() == QEvent::ApplicationStateChange &&
          static_cast<QApplicationStateChangeEvent*>(e)->applicationState() != Qt::ApplicationActive))
         heldFunctionKeys_.clear();
+    // The exposure paints the window; what waits for that paint runs right after it.
+    if (e->type() == QEvent::Expose && WaitsForFirstPaint() && watched == windowHandle() &&
+        windowHandle()->isExposed())
+        QMetaObject::invokeMethod(this, [this] { RunAfterFirstPaint(); }, Qt::QueuedConnection);
     if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F8 && !k->isAutoRepeat()) {

@@ -78,6 +78,11 @@ void WinMain_Save::PushSaveQSO_Action() {
         Beep();
         return;
     }
+    // A QSO saved before the country tables are in would be stored with the unknown country.
+    if (DXCC::DXCCLoading()) {
+        Beep();
+        return;
+    }
     SaveRunning = true;
     const auto done = qScopeGuard([this] { SaveRunning = false; });
     LastSaveStored = false;

@@ -1,5 +1,6 @@
 #include "common/platform/Notifier.h"
 #include "common/platform/SingleInstance.h"
+#include "common/records/DXCC.h"
 #include "common/ui/KeyringWait.h"
 #include "common/ui/WidgetNotifier.h"
 #include "logbook/app/App.h"
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
     // A quit asked for while start-up still showed its messages has ended the program already.
     if (!app.quitDone) app.OpenMainWindow();
     const int code = app.RunMainLoop();
+    // A country-table load still running (a quit during start-up) ends before the application
+    // object it reports to: a use of the tables waits for it.
+    (void)DXCC::DXCCBaseValid();
     // The log closes while the settings can still be written: its clean close spares the next
     // start the reading of every page.
     DBModul::ClearDBase();

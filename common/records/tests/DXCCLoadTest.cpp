@@ -3,7 +3,14 @@
 #include "common/records/tests/RecordsTestSupport.h"
 #include "testing/RecordingNotifier.h"
 
+#include "testing/RunLoop.h"
+
+#include <QCoreApplication>
 #include <QFileInfo>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -98,6 +105,104 @@ TEST_F(LoadTest, DefaultPlaceIsTheDataFolderSeededFromTheShippedFiles) {
     EXPECT_TRUE(DXCC::DXCCBaseValid());
     EXPECT_GT(DXCC::dxcount(), 300);
     EXPECT_TRUE(QFileInfo::exists(Paths::dataFile(QStringLiteral("DXCC.rsd"))));
+}
+
+// A load on a worker held until the test lets it go (bounded, so a use that waits cannot hang).
+struct HeldLoad {
+    std::promise<void> gate;
+    std::shared_future<void> open = gate.get_future().share();
+    std::thread::id worker;
+    std::thread::id doneOn;
+    int doneRuns = 0;
+    void start(const QString& dxccFile) {
+        DXCC::DXCCInitInBackground(
+            [this, dxccFile, open = open] {
+                open.wait_for(std::chrono::seconds(10));
+                worker = std::this_thread::get_id();
+                return DXCC::LoadTables(dxccFile, QString());
+            },
+            [this] {
+                doneOn = std::this_thread::get_id();
+                ++doneRuns;
+            });
+    }
+};
+
+// Either way in (the worker's event first, or a use of the tables first, which waits for the worker),
+// the tables are installed on the thread that asked, the load's message is shown from its event
+// loop only, and `done` runs there once.
+TEST_F(LoadTest, BackgroundLoadIsInstalledOnTheAskingThreadAndSpeaksFromItsEventLoop) {
+    QTemporaryDir dir;
+    const QString good = fixtureDb(dir, QStringLiteral("dated.sql"), QStringLiteral("good.rsd"));
+    const QString missing = dir.filePath(QStringLiteral("DXCC.rsd"));
+    const struct {
+        const char* name;
+        QString file;
+        bool useFirst;
+        int entries;
+        QStringList messages;
+    } cases[] = {
+        {"good, event first", good, false, 17, {}},
+        {"good, used first", good, true, 17, {}},
+        {"missing, used first", missing, true, 0, {QStringLiteral("Can't connect to database 'DXCC.rsd'!")}},
+        {"missing, event first", missing, false, 0, {QStringLiteral("Can't connect to database 'DXCC.rsd'!")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedRecordingNotifier note;
+        DXCC::Reset();
+        HeldLoad load;
+        load.start(c.file);
+        EXPECT_TRUE(DXCC::DXCCLoading());
+        load.gate.set_value();
+        if (c.useFirst) {
+            // The use waits for the worker and installs its tables, but says nothing yet.
+            EXPECT_EQ(DXCC::dxcount(), c.entries);
+            EXPECT_FALSE(DXCC::DXCCLoading());
+            EXPECT_TRUE(note->messages.isEmpty());
+            EXPECT_EQ(load.doneRuns, 0);
+        }
+        ASSERT_TRUE(RunLoop::until([&] { return load.doneRuns > 0; }, 5000));
+        EXPECT_FALSE(DXCC::DXCCLoading());
+        EXPECT_EQ(DXCC::dxcount(), c.entries);
+        EXPECT_EQ(DXCC::DXCCBaseValid(), c.entries > 0);
+        EXPECT_EQ(note->messages, c.messages);
+        EXPECT_NE(load.worker, std::this_thread::get_id());
+        EXPECT_EQ(load.doneOn, std::this_thread::get_id());
+        // Nothing more arrives later.
+        bool later = false;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { later = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(RunLoop::until([&] { return later; }, 5000));
+        EXPECT_EQ(load.doneRuns, 1);
+        EXPECT_EQ(note->messages, c.messages);
+    }
+}
+
+// A load dropped while its worker runs leaves nothing behind: Reset() drops it whole; a load from
+// the files meanwhile wins and still runs what the dropped one was to run.
+TEST_F(LoadTest, ALaterLoadOrResetDropsTheBackgroundLoad) {
+    QTemporaryDir dir;
+    const QString good = fixtureDb(dir, QStringLiteral("dated.sql"), QStringLiteral("good.rsd"));
+    ScopedRecordingNotifier note;
+    for (const bool reset : {true, false}) {
+        SCOPED_TRACE(reset ? "reset" : "load from the files");
+        DXCC::Reset();
+        HeldLoad load;
+        load.start(dir.filePath(QStringLiteral("DXCC.rsd"))); // missing: its message would show
+        load.gate.set_value();
+        if (reset)
+            DXCC::Reset();
+        else
+            DXCC::DXCCInitFrom(good, QString());
+        EXPECT_FALSE(DXCC::DXCCLoading());
+        EXPECT_EQ(load.doneRuns, reset ? 0 : 1);
+        bool later = false;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { later = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(RunLoop::until([&] { return later; }, 5000));
+        EXPECT_TRUE(note->messages.isEmpty());
+        EXPECT_EQ(load.doneRuns, reset ? 0 : 1);
+        EXPECT_EQ(DXCC::dxcount(), reset ? 0 : 17);
+    }
 }
 
 } // namespace

@@ -2,12 +2,17 @@
 
 #include "common/prefs/plist.h"
 #include "common/records/DXCC.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/online/HamQTH.h"
+#include "logbook/online/QRZ.h"
+#include "testing/RunLoop.h"
 
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +28,8 @@ TEST(AppStartup, FirstStartTakesEveryDefaultSaysOnlyTheCountryFileIsMissingAndWr
     AppFixture f;
     DXCC::Reset();
     f.app.Event_Open();
+    // The country data loads while the window comes up; its message follows from the event loop.
+    ASSERT_TRUE(RunLoop::until([&] { return !f.notifier->messages.isEmpty(); }, 5000));
     EXPECT_EQ(f.notifier->messages, QStringList{"Can't connect to database 'DXCC.rsd'!"});
     EXPECT_FALSE(QFileInfo::exists(f.prefsPath()));
     EXPECT_FALSE(DXCC::DXCCBaseValid());
@@ -52,6 +59,34 @@ TEST(AppStartup, FirstStartTakesEveryDefaultSaysOnlyTheCountryFileIsMissingAndWr
     EXPECT_TRUE(f.app.LoTW_Users.isEmpty());
     EXPECT_TRUE(f.app.eQSL_Users.isEmpty());
     EXPECT_TRUE(f.app.AddressToPrint.isEmpty());
+}
+
+// The program's own opening of its main window reads the keyring for the look-up services only once
+// the window is painted, each once.
+TEST(AppStartup, TheLookUpServicesReadTheKeyringOnlyAfterTheFirstPaint) {
+    AppFixture f;
+    f.app.Event_Open();
+    WinMain* w = nullptr;
+    QList<bool> exposedAt;
+    auto record = [&](const QString& s) {
+        if (s.startsWith("QRZ.QRZInit") || s.startsWith("HamQTH.QTHInit"))
+            exposedAt << (w && w->windowHandle() && w->windowHandle()->isExposed());
+    };
+    QRZ::asked.install(record);
+    HamQTH::asked.install(record);
+    w = f.app.OpenMainWindow();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(exposedAt.isEmpty());
+    EXPECT_TRUE(RunLoop::until([&] { return exposedAt.size() >= 2; }, 5000));
+    bool later = false;
+    QMetaObject::invokeMethod(w, [&] { later = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(RunLoop::until([&] { return later; }, 5000));
+    EXPECT_EQ(exposedAt, (QList<bool>{true, true}));
+    QRZ::asked.install({});
+    HamQTH::asked.install({});
+    f.app.AdoptMainWindow(nullptr);
+    w->removeEventFilter(&f.app);
+    delete w;
 }
 
 TEST(AppStartup, StoredColoursAreReadUnderTheirOwnKeysOnly) {

@@ -2,7 +2,12 @@
 // form, one Save at a time, single and multiple edits and deletion against a real log file.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 
+#include "testing/WindowDriver.h"
+
 #include <QTimeZone>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -111,6 +116,48 @@ TEST_F(WinMainSaveTest, TypedCallTabSaveIsLoggedListedCountedQueuedAndStillThere
     w->Event_Open();
     ASSERT_EQ(w->ListLog->rowCountShown(), 2);
     EXPECT_EQ(w->ListLog->cell(0, 3), "DL1ABC");
+}
+
+// While the country tables load, the form is held: the operator's typing, Return and Save log
+// nothing; once they are in, the call field has the focus and the QSO is logged with its country.
+TEST_F(WinMainSaveTest, NothingIsLoggedBeforeTheCountryDataIsInAndTheQSOIsAfter) {
+    makeLog();
+    const QString log = DBModul::DBase()->file();
+    writePrefs([&](plistDict& d) {
+        d.SetString("LogName", log);
+        d.SetInteger("Autodate", 0);
+    });
+    DXCC::Reset();
+    std::promise<void> gate;
+    const std::shared_future<void> open = gate.get_future().share();
+    const QString file = qEnvironmentVariable("TALVOR_SHARE_DIR") + QStringLiteral("/DXCC.rsd");
+    DXCC::DXCCInitInBackground(
+        [open, file] {
+            open.wait_for(std::chrono::seconds(10)); // bounded, should the window wait for the tables
+            return DXCC::LoadTables(file, QString());
+        },
+        [this] { w->ReleaseEntryForCountryData(); });
+    w->Event_Open();
+    showActive();
+    fillFormButCall();
+    WindowDriver driver(w.get());
+    driver.type("EditCall", "DL1ABC");
+    driver.key("EditCall", Qt::Key_Return);
+    driver.click("PushSaveQSO");
+    EXPECT_TRUE(w->EditCall->text().isEmpty());
+    EXPECT_FALSE(w->EditCall->isEnabled());
+    EXPECT_EQ(count("select count(*) from logbook"), 0);
+    EXPECT_TRUE(DXCC::DXCCLoading());
+
+    gate.set_value();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->PushSaveQSO->isEnabled(); }));
+    EXPECT_TRUE(w->EditCall->hasFocus());
+    w->EditCall->clear();
+    driver.type("EditCall", "DL1ABC");
+    driver.key("EditCall", Qt::Key_Tab);
+    driver.click("PushSaveQSO");
+    EXPECT_EQ(count("select count(*) from logbook where callsign='DL1ABC'"), 1);
+    EXPECT_EQ(text("select dxcc from logbook where callsign='DL1ABC'"), "DL");
 }
 
 // With the settings of a first run (real-time clock, "Show all QSOs", no sorted column) the list
