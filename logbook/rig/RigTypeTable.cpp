@@ -141,6 +141,8 @@ Row yaesu(int type, const char* caption, RigProtocol protocol) {
     row.r.freqLowFirst = status;
     row.r.freqOpcode = status ? 0x0A : 0x01;
     row.r.modeOpcode = status ? 0x0C : 0x07;
+    row.r.serialPreset = SerialPreset::Yaesu;
+    row.r.pollSlider = true;
     return row;
 }
 
@@ -175,16 +177,24 @@ QList<RigType> BuiltInRigTypes() {
     t << icom(4, "IC-7000 (70h)", 0x70, 5, "1A05009201", 80, 80, 80).icomPauses({60, 60, 60});
     t << yaesu(5, "FT-1000MP", P::YaesuStatus)
              .yaesuReply(Y::Binary32, 8, 0x07, kFt1000Modes)
-             .yaesuModes({2, 2, 8, 0, 0, 1, 0});
+             .yaesuModes({2, 2, 8, 0, 0, 1, 0})
+             .set(&RigType::cwReverse, false);
     t << yaesu(6, "FT-897/FT-857", P::Yaesu5)
              .yaesuReply(Y::Bcd, 5, 0x0F, kFt817Modes)
-             .yaesuModes({2, 3, 0x0A, 0x0A, 0, 1, 0x0A});
+             .yaesuModes({2, 3, 0x0A, 0x0A, 0, 1, 0x0A})
+             .set(&RigType::forceAfsk, false);
     t << yaesu(7, "FT-817", P::Yaesu5)
              .yaesuReply(Y::Bcd, 5, 0x0F, kFt817Modes)
              .yaesuModes({2, 3, 0x0A, 0, 0, 1, 0x0A});
-    t << icom(8, "IC-7700 (74h)", 0x74, 5, "1A05009501", 80, 80, 80).icomModes(M::DataSideBand);
+    t << icom(8, "IC-7700 (74h)", 0x74, 5, "1A05009501", 80, 80, 80)
+             .icomModes(M::DataSideBand)
+             .set(&RigType::dataGroup, DataModeGroup::Icom)
+             .set(&RigType::forceAfsk, false);
     t << icom(9, "IC-703 (68h)", 0x68, 5, nullptr, 0, 80, 80).icomModes(M::DataCommand, 0x04);
-    t << icom(10, "IC-7800 (6Ah)", 0x6A, 5, "1A05010101", 80, 80, 80).icomModes(M::DataSideBand);
+    t << icom(10, "IC-7800 (6Ah)", 0x6A, 5, "1A05010101", 80, 80, 80)
+             .icomModes(M::DataSideBand)
+             .set(&RigType::dataGroup, DataModeGroup::Icom)
+             .set(&RigType::forceAfsk, false);
     t << icom(11, "IC-756 PRO III (6Eh)", 0x6E, 5, "1A054201", 80, 60, 80)
              .icomModes(M::DataCommand)
              .set(&RigType::civSetCommand, 0x00)
@@ -208,14 +218,19 @@ QList<RigType> BuiltInRigTypes() {
                  .ptt("TX;", "RX;")
                  .set(&RigType::pttPauseMs, 50)
                  .end("AI0;K30;")
-                 .frequency("FA", 11, ";");
+                 .frequency("FA", 11, ";")
+                 .set(&RigType::pollSlider, true)
+                 .set(&RigType::dataGroup, DataModeGroup::K3)
+                 .set(&RigType::forceAfsk, false);
     }
     t << Row(15, "Ten-Tec Orion/Eagle", P::TenTec)
              .start({pollOn()})
              .ptt("*TK\r", "*TU\r")
              .frequency("*AF", 8, "\r")
              .modes("*RMM", {"3", "2", "6", "1", "1", "0", "1"}, "\r")
-             .reads(kOrionReadModes);
+             .reads(kOrionReadModes)
+             .set(&RigType::serialPreset, SerialPreset::Orion)
+             .set(&RigType::pollSlider, true);
     // Only the IC-735 takes four frequency bytes; the other Icom radios, the IC-751 among them, take five.
     t << icom(16, "IC-735 (04h)", 0x04, 4, nullptr, 0, 500, 500, 500, false)
              .icomPauses(slow)
@@ -226,7 +241,8 @@ QList<RigType> BuiltInRigTypes() {
     t << yaesu(18, "FT-990", P::YaesuStatus)
              .yaesuReply(Y::Binary24, 8, 0x07, kFt1000Modes)
              .yaesuModes({2, 2, 8, 0, 0, 1, 0})
-             .set(&RigType::statusLength2, 32);
+             .set(&RigType::statusLength2, 32)
+             .set(&RigType::cwReverse, false);
     t << icom(19, "IC-7200 (76h)", 0x76, 5, "1A034801", 80, 80, 80);
     // The router's relay of a PowerSDR carries nothing the logbook reads.
     t << Row(20, "PowerSDR", P::PowerSdr)
@@ -234,7 +250,8 @@ QList<RigType> BuiltInRigTypes() {
              .frequency("ZZFA", 11, ";")
              .modes("ZZMD", {"03;", "04;", "09;", "09;", "00;", "01;", "09;"})
              .reads(kPowerSdrReadModes, &kPowerSdrOther)
-             .set(&RigType::readsRelay, false);
+             .set(&RigType::readsRelay, false)
+             .set(&RigType::pollSlider, true);
     t << Row(21, "TS-590/TS-2000", P::KenwoodAll)
              .start({write("IF;", 100), write("AI2;")})
              .ptt("TX;", "RX;")
@@ -247,7 +264,9 @@ QList<RigType> BuiltInRigTypes() {
              .end(hex("0000000080"))
              .yaesuReply(Y::Bcd, 5, 0x0F, kFt847Modes)
              .yaesuModes({2, 3, 0, 0, 0, 1, 0})
-             .set(&RigType::relayKeepsAnswer, true);
+             .set(&RigType::relayKeepsAnswer, true)
+             .set(&RigType::serialPreset, SerialPreset::Keep)
+             .set(&RigType::forceAfsk, false);
     t << Row(23, "SdrDx", P::SdrDx)
              .start({{Step::SdrPoll, {}, 0}})
              .frequency("freq:", 0, "")
@@ -261,7 +280,9 @@ QList<RigType> BuiltInRigTypes() {
              .yaesuReply(Y::Count125, 6, 0x07, kFt100Modes)
              .yaesuModes({2, 2, 5, 0, 0, 1, 0})
              .set(&RigType::trx1Only, true)
-             .set(&RigType::start2, QList<Step>{});
+             .set(&RigType::start2, QList<Step>{})
+             .set(&RigType::serialPreset, SerialPreset::Keep)
+             .set(&RigType::pollSlider, false);
     return t;
 }
 
@@ -278,6 +299,7 @@ RigType icom(int type, const char* caption, int address, int bytes, const char* 
     if (setting) start << write(civ(address, setting), settingMs);
     start << write(civ(address, "03"), freqMs) << write(civ(address, "04"), modeMs);
     RigType r = Row(type, caption, RigProtocol::Icom).start(start);
+    r.serialPreset = SerialPreset::Icom;
     r.civAddress = address;
     r.readModes = kIcomReadModes;
     r.readModeOther = &kOtherIsSsb;

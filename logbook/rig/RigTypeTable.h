@@ -82,6 +82,17 @@ struct FrequencyPauses {
     int set = 20, readBack1 = 20, readBack2 = 20;
 };
 
+// The serial format that choosing a type in the settings window presets.
+enum class SerialPreset {
+    Keep,  // the port's settings stay as they are
+    Icom,  // 8 bits, no parity, 1 stop bit
+    Yaesu, // 4800 baud, 8 bits, no parity, 2 stop bits
+    Orion, // 57600 baud, 8 bits, no parity, 1 stop bit, no handshake lines
+};
+
+// The data-mode group of the settings window that a type shows.
+enum class DataModeGroup { None, Icom, K3 };
+
 struct RigType {
     int type = 0;
     QString caption;
@@ -132,6 +143,13 @@ struct RigType {
     QByteArray pttOn, pttOff;
     int pttPauseMs = 0;
     QByteArray end;
+
+    // ---- The settings window: what choosing the type presets and which controls apply
+    SerialPreset serialPreset = SerialPreset::Keep;
+    bool pollSlider = false; // the poll-time slider applies
+    DataModeGroup dataGroup = DataModeGroup::None;
+    bool forceAfsk = true; // "Force AFSK" applies
+    bool cwReverse = true; // CW reverse can be set
 };
 
 // The built-in rows in the order of the pop-up.

@@ -1,5 +1,6 @@
 #include "logbook/settings/WinConfig_Bindings.h"
 
+#include "logbook/rig/RigTypeTable.h"
 #include "logbook/settings/WinConfig.h"
 #include "logbook/settings/WinConfig_Arrays.h"
 #include "logbook/settings/WinConfig_Controls.h"
@@ -708,9 +709,10 @@ const std::vector<Row>& rows() {
 }
 
 Family rigFamily(int rigType) {
-    if (rigType == 8 || rigType == 10) return Family::Icom;
-    if (rigType == 14) return Family::K3;
-    if (rigType == 23) return Family::SdrDx;
+    if (TRCVR::UsesSdrDxLink(rigType)) return Family::SdrDx;
+    const TRCVR::RigType* r = TRCVR::RigTypeOf(rigType);
+    if (r && r->dataGroup == TRCVR::DataModeGroup::Icom) return Family::Icom;
+    if (r && r->dataGroup == TRCVR::DataModeGroup::K3) return Family::K3;
     return Family::All;
 }
 

@@ -7,6 +7,8 @@
 #include "logbook/settings/WinConfig_Controls.h"
 #include "logbook/settings/WinConfig_Form.h"
 
+#include "logbook/rig/RigTypeTable.h"
+
 #include <QComboBox>
 #include <QLocale>
 
@@ -61,52 +63,19 @@ constexpr TrxNames kTrx[2] = {
      Group::Trx2},
 };
 
-enum class Format { Keep, Icom, Yaesu, Orion };
-enum class DataGroup { None, Icom, K3 };
+using TRCVR::DataModeGroup;
+using TRCVR::RigType;
+using TRCVR::SerialPreset;
 
-// What a rig type presets and shows (index: the rig type).
-struct RigType {
-    Format format;
-    bool poll;      // the poll-time slider applies
-    DataGroup data; // its data-mode group
-    bool afsk;      // "Force AFSK" applies
-    bool reverse;   // CW reverse can be set
-};
-
-constexpr RigType kTypes[27] = {
-    /* 0 No TRX   */ {Format::Keep, false, DataGroup::None, true, true},
-    /* 1 TS-570   */ {Format::Keep, false, DataGroup::None, true, true},
-    /* 2 IC-706   */ {Format::Icom, false, DataGroup::None, true, true},
-    /* 3 IC-7400  */ {Format::Icom, false, DataGroup::None, true, true},
-    /* 4 IC-7000  */ {Format::Icom, false, DataGroup::None, true, true},
-    /* 5 FT-1000MP*/ {Format::Yaesu, true, DataGroup::None, true, false},
-    /* 6 FT-897   */ {Format::Yaesu, true, DataGroup::None, false, true},
-    /* 7 FT-817   */ {Format::Yaesu, true, DataGroup::None, true, true},
-    /* 8 IC-7700  */ {Format::Icom, false, DataGroup::Icom, false, true},
-    /* 9 IC-703   */ {Format::Icom, false, DataGroup::None, true, true},
-    /* 10 IC-7800 */ {Format::Icom, false, DataGroup::Icom, false, true},
-    /* 11 IC-756  */ {Format::Icom, false, DataGroup::None, true, true},
-    /* 12 FT-2000 */ {Format::Keep, false, DataGroup::None, true, true},
-    /* 13 R-75    */ {Format::Icom, false, DataGroup::None, true, true},
-    /* 14 K2/K3   */ {Format::Keep, true, DataGroup::K3, false, true},
-    /* 15 Orion   */ {Format::Orion, true, DataGroup::None, true, true},
-    /* 16 IC-735  */ {Format::Icom, false, DataGroup::None, true, true},
-    /* 17 IC-751  */ {Format::Icom, false, DataGroup::None, true, true},
-    /* 18 FT-990  */ {Format::Yaesu, true, DataGroup::None, true, false},
-    /* 19 IC-7200 */ {Format::Icom, false, DataGroup::None, true, true},
-    /* 20 PowerSDR*/ {Format::Keep, true, DataGroup::None, true, true},
-    /* 21 TS-590  */ {Format::Keep, false, DataGroup::None, true, true},
-    /* 22 FT-847  */ {Format::Keep, true, DataGroup::None, false, true},
-    /* 23 SdrDx   */ {Format::Keep, false, DataGroup::None, true, true},
-    /* 24 IC-765  */ {Format::Icom, false, DataGroup::None, true, true},
-    /* 25 IC-7100 */ {Format::Icom, false, DataGroup::None, true, true},
-    /* 26 FT-100  */ {Format::Keep, false, DataGroup::None, true, true},
-};
-
-constexpr int kOrion = 15;
+// What a rig type presets and shows comes from its row of the transceiver-type table; "no
+// transceiver" has no row and takes a row's defaults; a number the table does not hold has none.
+const RigType* rowOf(int type) {
+    static const RigType none;
+    return type == 0 ? &none : TRCVR::RigTypeOf(type);
+}
 
 bool noSerialPort(int type) {
-    return type == 0 || type == 23;
+    return type == 0 || TRCVR::UsesSdrDxLink(type);
 }
 
 QWidget* find(WinConfig& w, const char* name) {
@@ -148,28 +117,29 @@ QString WinConfigHandlers::MissingPortNote(WinConfig& w, int trx) {
 void WinConfigHandlers::PopTRCVR_Change(int trx) {
     const TrxNames& n = kTrx[trx];
     const int t = typeOf(w_, n);
-    if (t < 0 || t >= int(std::size(kTypes))) return;
+    const RigType* r = t < 0 ? nullptr : rowOf(t);
+    if (!r) return;
     // The operator's choice presets what that rig's CAT port uses; a stored format read after the
     // type replaces it while the window opens.
     if (noSerialPort(t)) {
         C::showStoredPort(find(w_, n.port), QString());
         C::setChecked(find(w_, n.mk), false);
     }
-    switch (kTypes[t].format) {
-    case Format::Keep:
+    switch (r->serialPreset) {
+    case SerialPreset::Keep:
         break;
-    case Format::Icom:
+    case SerialPreset::Icom:
         choose(w_, n.bits, "8");
         choose(w_, n.parity, "None");
         choose(w_, n.stop, "1");
         break;
-    case Format::Yaesu:
+    case SerialPreset::Yaesu:
         choose(w_, n.baud, "4800");
         choose(w_, n.bits, "8");
         choose(w_, n.parity, "None");
         choose(w_, n.stop, "2");
         break;
-    case Format::Orion:
+    case SerialPreset::Orion:
         choose(w_, n.baud, "57600");
         choose(w_, n.bits, "8");
         choose(w_, n.stop, "1");
@@ -206,8 +176,9 @@ void WinConfigHandlers::LineOption_Action(int trx, const char* box) {
 void WinConfigHandlers::RigRule(WinConfig& w, int trx) {
     const TrxNames& n = kTrx[trx];
     const int t = typeOf(w, n);
-    if (t < 0 || t >= int(std::size(kTypes))) return;
-    const RigType& r = kTypes[t];
+    const RigType* row = t < 0 ? nullptr : rowOf(t);
+    if (!row) return;
+    const RigType& r = *row;
     const bool serial = !noSerialPort(t);
     const bool mk = trx == 0 && C::checked(find(w, n.mk));
     enable(w, n.port, serial && !mk);
@@ -217,18 +188,18 @@ void WinConfigHandlers::RigRule(WinConfig& w, int trx) {
     // fixed whatever the box says.
     enable(w, n.parity, !mk);
     for (const char* box : {n.xon, n.rts, n.dtr})
-        enable(w, box, t != kOrion && !mk);
+        enable(w, box, r.serialPreset != SerialPreset::Orion && !mk);
     enable(w, n.useDtr, !mk);
-    show(w, n.poll, r.poll);
-    show(w, n.pollValue, r.poll);
-    show(w, n.pollCaption, r.poll);
-    show(w, n.k3, r.data == DataGroup::K3);
-    show(w, n.icom, r.data == DataGroup::Icom);
-    show(w, n.afsk, r.afsk);
-    show(w, n.afskCaption, r.afsk);
-    enable(w, n.reverse, r.reverse);
-    enable(w, n.reverseCaption, r.reverse);
-    show(w, n.sdr, t == 23);
+    show(w, n.poll, r.pollSlider);
+    show(w, n.pollValue, r.pollSlider);
+    show(w, n.pollCaption, r.pollSlider);
+    show(w, n.k3, r.dataGroup == DataModeGroup::K3);
+    show(w, n.icom, r.dataGroup == DataModeGroup::Icom);
+    show(w, n.afsk, r.forceAfsk);
+    show(w, n.afskCaption, r.forceAfsk);
+    enable(w, n.reverse, r.cwReverse);
+    enable(w, n.reverseCaption, r.cwReverse);
+    show(w, n.sdr, TRCVR::UsesSdrDxLink(t));
     PollRule(w, trx);
 }
 

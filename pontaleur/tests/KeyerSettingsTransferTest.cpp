@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -156,10 +157,13 @@ TEST_F(RouterTest, MicroKeyerApplySendsTheBlockAndWelcomeLinesAndStoresEverythin
 
     // Reopened, the window shows what was stored.
     const Form::StoredKeys before = Form::Snapshot(mk->X, mk->options());
+    // A new window, not the closed one: the closed one is gone (its address may be reused).
+    const QPointer<WinMK> closed(mk);
     mk->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(closed.isNull());
     WinMK* again = WinMK::instance();
-    ASSERT_NE(again, mk);
+    ASSERT_TRUE(again);
     KeyerBlock reopened = X;
     for (int b = 17; b <= 24; ++b)
         reopened[std::size_t(b)] = 0; // folded again at the next press
