@@ -129,8 +129,18 @@ struct Pending {
     quint64 id = 0;
     std::thread::id owner;
     std::future<std::shared_ptr<LoadedTables>> result;
+    // Joined, not only waited for: a thread still ending when the program exits trips the leak
+    // checker's stop of all threads.
+    std::thread worker;
     std::shared_ptr<LoadedTables> loaded; // installed, its messages not shown yet
     std::function<void()> done;
+
+    Pending() = default;
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+    ~Pending() {
+        if (worker.joinable()) worker.join();
+    }
 };
 
 std::unique_ptr<Pending>& pendingSlot() {
@@ -316,10 +326,15 @@ void DXCCInitInBackground(std::function<std::shared_ptr<LoadedTables>()> load, s
         if (done) done();
     };
     QObject* receiver = QCoreApplication::instance();
-    p->result = std::async(std::launch::async, [load = std::move(load), receiver, id = p->id] {
-        std::shared_ptr<LoadedTables> l = load();
+    std::promise<std::shared_ptr<LoadedTables>> promise;
+    p->result = promise.get_future();
+    p->worker = std::thread([load = std::move(load), receiver, id = p->id, promise = std::move(promise)]() mutable {
+        try {
+            promise.set_value(load());
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
         if (receiver) QMetaObject::invokeMethod(receiver, [id] { finishLoad(id); }, Qt::QueuedConnection);
-        return l;
     });
     pendingSlot() = std::move(p);
     tablesWaiting.store(true);
