@@ -1,6 +1,7 @@
 // 10 MB of node text (spots, WWV, announcements, talk, show-DX replies, prompts) through the line
 // reader and the routing, in chunks of different sizes. The budget is 0.5 s for the 10 MB at any
 // chunk size.
+#include "bench/SampleText.h"
 #include "logbook/cluster/ClusterReader.h"
 #include "logbook/cluster/ClusterText.h"
 
@@ -19,11 +20,7 @@ const QByteArray& nodeText() {
             " 14025.0  JA1XYZ      19-Dec-2026 0712Z  CW                         <K1TTT-#>\r\n",
             "DL1ABC de DB0SDX 19-Dec-2026 0712Z dxspider >\n",
         };
-        QByteArray t;
-        t.reserve(10 * 1024 * 1024 + 200);
-        for (int i = 0; t.size() < 10 * 1024 * 1024; ++i)
-            t += sample[i % 7];
-        return t;
+        return RepeatedLines(sample, 10 * 1024 * 1024);
     }();
     return text;
 }

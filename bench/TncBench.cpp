@@ -4,6 +4,7 @@
 // the 10 MB at any chunk size. Then one 536-byte read shown in a Monitor area already holding its
 // newest 10,000 characters; the budget is 5 ms.
 #include "bench/BenchMain.h"
+#include "bench/SampleText.h"
 #include "logbook/cluster/TncReader.h"
 #include "logbook/cluster/WinTNC.h"
 
@@ -22,11 +23,7 @@ const QByteArray& monitorText() {
             "cmd:Link state is: CONNECTED to DB0XYZ\r\n",
             "fm DL1ABC to DB0XYZ ctl RR3v\n",
         };
-        QByteArray t;
-        t.reserve(10 * 1024 * 1024 + 200);
-        for (int i = 0; t.size() < 10 * 1024 * 1024; ++i)
-            t += sample[i % 7];
-        return t;
+        return RepeatedLines(sample, 10 * 1024 * 1024);
     }();
     return text;
 }
