@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -80,6 +81,14 @@ void limitTyping(QTextEdit* area, int limit) {
         *last = now;
     });
 }
+
+// A pop-up answers a change of its font by building its list window at once, with that font; made
+// later, on first use, the window takes the pop-up's font then. A pop-up just made has no list
+// window yet, so its design font reaches it without that answer and the list waits for its use.
+class FreshPopupFont final : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::FontChange; }
+};
 
 bool isContainer(FormKind kind) {
     return kind == FormKind::GroupBox || kind == FormKind::TabPanel;
@@ -166,10 +175,39 @@ FormBuilder::Host FormBuilder::hostOf(const FormDesign& d) {
     return Host{widget, origin, a};
 }
 
+const QFont* FormBuilder::fontOf(const FormDesign& d) {
+    const FormFont& f = d.font;
+    if (f.points <= 0) return nullptr;
+    for (const auto& [key, font] : fonts_)
+        if (key.points == f.points && key.bold == f.bold && key.underline == f.underline &&
+            qstrcmp(key.family, f.family) == 0)
+            return &font;
+    QFont font = formFont(str(f.family), f.points, f.bold);
+    font.setUnderline(f.underline);
+    fonts_.push_back({f, font});
+    return &fonts_.back().second;
+}
+
+// The row's font goes to a control as soon as it exists: its texts, items and pages then are laid
+// out once, in that font, not first in the toolkit's and again when the font arrives.
+template <class W> W* FormBuilder::made(W* w, const FormDesign& d) {
+    const QFont* font = w ? fontOf(d) : nullptr;
+    if (!font) return w;
+    if constexpr (std::is_base_of_v<QComboBox, W>) {
+        FreshPopupFont fresh;
+        w->installEventFilter(&fresh);
+        w->setFont(*font);
+        w->removeEventFilter(&fresh);
+    } else {
+        w->setFont(*font);
+    }
+    return w;
+}
+
 QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
     switch (d.kind) {
     case FormKind::Label: {
-        auto* label = new FormLabel(host);
+        auto* label = made(new FormLabel(host), d);
         // A carriage return in a caption is a line break (a two-line label).
         label->setText(resolve(str(d.text)).replace('\r', '\n'));
         label->setAlignment(d.align);
@@ -181,7 +219,7 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
         return label;
     }
     case FormKind::TextField: {
-        auto* field = new QLineEdit(host);
+        auto* field = made(new QLineEdit(host), d);
         field->setText(resolve(str(d.text)));
         if (has(d, FormFlag::Password)) field->setEchoMode(QLineEdit::Password);
         field->setAlignment(d.align);
@@ -200,7 +238,7 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
         return field;
     }
     case FormKind::TextArea: {
-        auto* area = new QTextEdit(host);
+        auto* area = made(new QTextEdit(host), d);
         area->setReadOnly(has(d, FormFlag::ReadOnly));
         area->setAcceptRichText(!has(d, FormFlag::PlainText));
         area->setTabChangesFocus(true);
@@ -217,7 +255,7 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
         return area;
     }
     case FormKind::OutputArea: {
-        auto* area = new OutputArea(host);
+        auto* area = made(new OutputArea(host), d);
         area->setReadOnly(has(d, FormFlag::ReadOnly));
         area->setFrameShape(QFrame::StyledPanel);
         setColours(area, d);
@@ -230,7 +268,7 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
         return area;
     }
     case FormKind::Popup: {
-        auto* box = new QComboBox(host);
+        auto* box = made(new QComboBox(host), d);
         QStringList items = resolveItems(str(d.items));
         if (d.itemLimit > 0 && items.size() > d.itemLimit) items.resize(d.itemLimit);
         fillPopup(box, items, d.selected);
@@ -240,7 +278,7 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
         return box;
     }
     case FormKind::ComboBox: {
-        auto* box = new QComboBox(host);
+        auto* box = made(new QComboBox(host), d);
         // Only a pop-up menu draws "-" as a separator line; here it is a row of that text.
         box->addItems(resolveItems(str(d.items)));
         box->setEditable(true);
@@ -251,13 +289,13 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
         return box;
     }
     case FormKind::CheckBox: {
-        auto* box = new QCheckBox(resolve(str(d.text)), host);
+        auto* box = made(new QCheckBox(resolve(str(d.text)), host), d);
         box->setChecked(has(d, FormFlag::Checked));
         if (has(d, FormFlag::NoClickFocus)) box->setFocusPolicy(Qt::TabFocus);
         return box;
     }
     case FormKind::PushButton: {
-        auto* button = new QPushButton(resolve(str(d.text)), host);
+        auto* button = made(new QPushButton(resolve(str(d.text)), host), d);
         // Only a dialog's default button answers Return; a main window routes Return by hand.
         button->setAutoDefault(has(d, FormFlag::Default));
         button->setDefault(has(d, FormFlag::Default));
@@ -267,12 +305,12 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
         return button;
     }
     case FormKind::BevelButton: {
-        QToolButton* button = makeBevelButton(host, resolve(str(d.text)), has(d, FormFlag::Toggle));
+        QToolButton* button = made(makeBevelButton(host, resolve(str(d.text)), has(d, FormFlag::Toggle)), d);
         if (has(d, FormFlag::Toggle)) button->setChecked(has(d, FormFlag::Checked));
         return button;
     }
     case FormKind::RadioBevel: {
-        auto* button = new RadioBevel(host);
+        auto* button = made(new RadioBevel(host), d);
         button->setText(resolve(str(d.text)));
         button->setChecked(has(d, FormFlag::Checked));
         if (*d.fill) {
@@ -283,14 +321,14 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
         return button;
     }
     case FormKind::UpDownArrows:
-        return new UpDownArrows(host);
+        return made(new UpDownArrows(host), d);
     case FormKind::Disclosure: {
-        auto* triangle = new DisclosureTriangle(host);
+        auto* triangle = made(new DisclosureTriangle(host), d);
         triangle->setOpen(has(d, FormFlag::Checked));
         return triangle;
     }
     case FormKind::Slider: {
-        auto* slider = new QSlider(d.rect.height() > d.rect.width() ? Qt::Vertical : Qt::Horizontal, host);
+        auto* slider = made(new QSlider(d.rect.height() > d.rect.width() ? Qt::Vertical : Qt::Horizontal, host), d);
         slider->setRange(d.minimum, qMax(d.minimum, d.maximum));
         slider->setValue(d.value);
         if (d.step > 0) slider->setSingleStep(d.step);
@@ -299,30 +337,32 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
         return slider;
     }
     case FormKind::Separator: {
-        auto* line = new QFrame(host);
+        auto* line = made(new QFrame(host), d);
         line->setFrameShape(d.rect.height() > d.rect.width() ? QFrame::VLine : QFrame::HLine);
         line->setFrameShadow(QFrame::Sunken);
         return line;
     }
     case FormKind::Panel: {
-        auto* panel = new FramedPanel(host);
+        auto* panel = made(new FramedPanel(host), d);
         panel->setColours(rgb(d.fill), rgb(d.topLeft), rgb(d.bottomRight), d.value);
         return panel;
     }
     case FormKind::Canvas:
-        return new FormCanvas(host);
+        return made(new FormCanvas(host), d);
     case FormKind::GroupBox:
-        return new QGroupBox(resolve(str(d.text)), host);
+        return made(new QGroupBox(resolve(str(d.text)), host), d);
     case FormKind::TabPanel: {
+        // A tab panel and a list take their font once whole, as their styled tabs and scroll bars
+        // were worked out for.
         auto* panel = new FormTabPanel(host);
         panel->setPages(resolveItems(str(d.items)));
         if (has(d, FormFlag::SmallTabs)) panel->setSmallTabs(true);
         panel->setCurrentPage(d.selected);
-        return panel;
+        return made(panel, d);
     }
     case FormKind::ListBox: {
         auto* list = new FormList(host);
-        if (!d.list) return list;
+        if (!d.list) return made(list, d);
         list->setDesign(*d.list);
         list->setHeadings(resolveItems(str(d.list->headings)));
         // Rows are split into rows and cells before the texts are looked up.
@@ -336,7 +376,7 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
             for (const QStringList& cells : d.list->rowSource())
                 list->addRow(cells);
         list->setListIndex(-1);
-        return list;
+        return made(list, d);
     }
     case FormKind::Custom:
         if (!d.create) {
@@ -344,7 +384,8 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
                         .arg(controlName(str(d.name), d.index)));
             return nullptr;
         }
-        return d.create(host);
+        // The window's own control is whole when it is made: its font comes after.
+        return made(d.create(host), d);
     case FormKind::Timer: {
         auto* timer = new QTimer(owner_);
         timer->setInterval(d.value);
@@ -400,11 +441,6 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
 }
 
 void FormBuilder::setUpWidget(QWidget* w, const FormDesign& d, const Host& host) {
-    if (d.font.points > 0) {
-        QFont font = formFont(str(d.font.family), d.font.points, d.font.bold);
-        font.setUnderline(d.font.underline);
-        w->setFont(font);
-    }
     if (*d.tooltip) w->setToolTip(resolve(str(d.tooltip)).replace('\r', '\n'));
     w->setProperty("tabIndex", d.tab);
     w->setProperty("designParent", str(d.parent));
@@ -471,8 +507,17 @@ void FormBuilder::orderTabs() {
         return key;
     };
     focusable_.removeIf([](const Focusable& f) { return f.widget.isNull(); });
-    std::stable_sort(focusable_.begin(), focusable_.end(),
-                     [&](const Focusable& a, const Focusable& b) { return path(a.row) < path(b.row); });
+    // Each control's place in the order is worked out once, not at every comparison of the sort.
+    std::vector<std::pair<QList<int>, qsizetype>> keyed;
+    keyed.reserve(size_t(focusable_.size()));
+    for (qsizetype i = 0; i < focusable_.size(); ++i)
+        keyed.emplace_back(path(focusable_[i].row), i);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<Focusable> ordered;
+    ordered.reserve(focusable_.size());
+    for (const auto& k : keyed)
+        ordered.append(focusable_[k.second]);
+    focusable_ = std::move(ordered);
     for (int i = 1; i < focusable_.size(); ++i)
         QWidget::setTabOrder(focusable_[i - 1].widget, focusable_[i].widget);
 }

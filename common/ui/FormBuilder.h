@@ -3,6 +3,7 @@
 #include "common/ui/ControlArray.h"
 #include "common/ui/FormDesign.h"
 
+#include <QFont>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <span>
+#include <vector>
 
 class Anchoring;
 class QWidget;
@@ -112,6 +114,10 @@ private:
         Anchoring* anchoring;
     };
     Host hostOf(const FormDesign& d);
+    // The row's font (nullptr: the toolkit's), made once per form for each design font; the
+    // pointer holds until the next call.
+    const QFont* fontOf(const FormDesign& d);
+    template <class W> W* made(W* w, const FormDesign& d);
     QObject* create(const FormDesign& d, QWidget* host);
     void setUpWidget(QWidget* w, const FormDesign& d, const Host& host);
     void orderTabs();
@@ -131,4 +137,5 @@ private:
     QList<Focusable> focusable_;
     QStringList problems_;
     std::function<QString(const QString&)> textSource_;
+    std::vector<std::pair<FormFont, QFont>> fonts_;
 };

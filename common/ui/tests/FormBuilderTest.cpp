@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -324,6 +325,38 @@ TEST(FormBuilder, KeyboardOrderFollowsTabWithinEachParent) {
     EXPECT_EQ(chain, expected);
     EXPECT_EQ(win.widget("Call")->property("tabIndex").toInt(), 1);
     EXPECT_EQ(win.widget("Call")->property("designParent").toString(), "Frame");
+}
+
+// A pop-up's list window is made on first use, after the build: it shows the items in the row's
+// font, as a pop-up given that font by hand does, and follows a later change of it.
+TEST(FormBuilder, PopupListsShowTheRowsFont) {
+    // clang-format off
+    const FormDesign design[] = {
+        {.name = "Mode", .kind = K::Popup, .rect = {10, 10, 80, 20}, .tab = 0, .font = {12, "Courier"}, .items = "CW\rSSB\r-\rRTTY"},
+        {.name = "Power", .kind = K::ComboBox, .rect = {10, 40, 80, 20}, .tab = 1, .font = {.points = 14, .bold = true}, .text = "QRP", .items = "High\rQRP"},
+    };
+    // clang-format on
+    Window win;
+    ASSERT_TRUE(win.form->build(design));
+    for (const char* name : {"Mode", "Power"}) {
+        SCOPED_TRACE(name);
+        auto* box = win.form->control<QComboBox>(name);
+        ASSERT_TRUE(box);
+        QComboBox byHand(win.content);
+        for (int i = 0; i < box->count(); ++i)
+            byHand.addItem(box->itemText(i));
+        byHand.setEditable(box->isEditable());
+        byHand.setFont(box->font());
+        EXPECT_EQ(box->font().pixelSize(), design[name[0] == 'M' ? 0 : 1].font.points);
+        EXPECT_EQ(box->view()->font(), box->font());
+        EXPECT_EQ(box->view()->parentWidget()->font(), box->font());
+        EXPECT_EQ(box->view()->sizeHintForRow(0), byHand.view()->sizeHintForRow(0));
+        EXPECT_EQ(box->sizeHint(), byHand.sizeHint());
+        QFont larger = box->font();
+        larger.setPixelSize(20);
+        box->setFont(larger);
+        EXPECT_EQ(box->view()->font(), larger);
+    }
 }
 
 TEST(FormBuilder, FaultyDesignsAndBindingsAreReportedAndTheRestIsBuilt) {
