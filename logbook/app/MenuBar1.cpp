@@ -16,7 +16,9 @@
 #include <QTimer>
 #include <QWindow>
 
-QString menuCaption(const QString& key, const QString& english); // MenuBar1_Captions.cpp
+// MenuBar1_Captions.cpp: the operator's language, and an item's caption in it.
+QString menuLanguage();
+QString menuCaption(const char* key, const QString& english, const QString& language);
 
 namespace {
 
@@ -103,8 +105,13 @@ QKeySequence MenuBar1::keySequence(const QString& notation) {
         else if (m == QLatin1String("Control"))
             mods |= Qt::ControlModifier | Qt::ShiftModifier;
     }
-    // The key itself is the last part ("," and "?" included); "Cmd++" does not occur.
-    const QKeySequence key(parts.last());
+    // The key itself is the last part ("," and "?" included); "Cmd++" does not occur. A single
+    // printable character is its own key code (a letter's capital), which saves parsing the
+    // two hundred keys of the bar at every start.
+    const QString& last = parts.last();
+    if (last.size() == 1 && last[0].unicode() > 0x20 && last[0].unicode() < 0x7f)
+        return QKeySequence(QKeyCombination(mods, Qt::Key(last[0].toUpper().unicode())));
+    const QKeySequence key(last);
     if (key.isEmpty()) return {};
     return QKeySequence(QKeyCombination(mods, key[0].key()));
 }
@@ -112,13 +119,13 @@ QKeySequence MenuBar1::keySequence(const QString& notation) {
 void MenuBar1::build() {
     const auto& recs = records();
     items_.resize(recs.size());
+    const QString language = menuLanguage();
     for (size_t row = 0; row < recs.size(); ++row) {
         Item& it = items_[row];
         const MenuItemRecord& r = recs[row];
         it.rec = &r;
-        const QString key = QLatin1String(r.captionKey);
-        it.caption = key.isEmpty() ? QString::fromUtf8(r.defaultCaption)
-                                   : menuCaption(key, QString::fromUtf8(r.defaultCaption));
+        it.caption = !*r.captionKey ? QString::fromUtf8(r.defaultCaption)
+                                    : menuCaption(r.captionKey, QString::fromUtf8(r.defaultCaption), language);
         it.keys = keySequence(QLatin1String(r.shortcut));
         const int irow = int(row);
         if (r.kind == MenuItemKind::Menu || r.kind == MenuItemKind::Submenu) {
