@@ -328,7 +328,8 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
         return triangle;
     }
     case FormKind::Slider: {
-        auto* slider = made(new QSlider(d.rect.height() > d.rect.width() ? Qt::Vertical : Qt::Horizontal, host), d);
+        auto* slider =
+            made(new QSlider(d.rect.height() > d.rect.width() ? Qt::Vertical : Qt::Horizontal, host), d);
         slider->setRange(d.minimum, qMax(d.minimum, d.maximum));
         slider->setValue(d.value);
         if (d.step > 0) slider->setSingleStep(d.step);
@@ -512,7 +513,8 @@ void FormBuilder::orderTabs() {
     keyed.reserve(size_t(focusable_.size()));
     for (qsizetype i = 0; i < focusable_.size(); ++i)
         keyed.emplace_back(path(focusable_[i].row), i);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<Focusable> ordered;
     ordered.reserve(focusable_.size());
     for (const auto& k : keyed)

@@ -124,8 +124,9 @@ void MenuBar1::build() {
         Item& it = items_[row];
         const MenuItemRecord& r = recs[row];
         it.rec = &r;
-        it.caption = !*r.captionKey ? QString::fromUtf8(r.defaultCaption)
-                                    : menuCaption(r.captionKey, QString::fromUtf8(r.defaultCaption), language);
+        it.caption = !*r.captionKey
+                         ? QString::fromUtf8(r.defaultCaption)
+                         : menuCaption(r.captionKey, QString::fromUtf8(r.defaultCaption), language);
         it.keys = keySequence(QLatin1String(r.shortcut));
         const int irow = int(row);
         if (r.kind == MenuItemKind::Menu || r.kind == MenuItemKind::Submenu) {
