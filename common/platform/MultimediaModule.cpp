@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 namespace Multimedia {
@@ -30,6 +31,11 @@ const Resets::Registration kReset(QStringLiteral("Multimedia"), [] { state() = S
 Module* LoadFile(const QString& path, QString* why) {
     // Never unloaded: its widgets and sounds live until the program ends, and the QLibrary object
     // going out of scope leaves the library mapped.
+    // A missing file said plainly; the loader's own message names the variants it tried instead.
+    if (!QFileInfo::exists(path)) {
+        if (why) *why = QStringLiteral("%1 is missing").arg(QDir::toNativeSeparators(path));
+        return nullptr;
+    }
     QLibrary library(path);
     if (!library.load()) {
         if (why) *why = library.errorString();

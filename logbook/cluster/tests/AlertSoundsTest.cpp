@@ -5,6 +5,7 @@
 #include "testing/TestSession.h"
 
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTest>
 #include <QUrl>
 
@@ -89,9 +90,9 @@ TEST(AlertSounds, WithoutTheModuleTheSoundsAreSilent) {
     EXPECT_EQ(warnings, 1);
     QString why;
     EXPECT_EQ(Multimedia::Load(&why), nullptr);
-    EXPECT_TRUE(why.contains("libtalvor_multimedia.so")) << why.toStdString();
+    EXPECT_TRUE(why.endsWith("/no-module/libtalvor_multimedia.so is missing")) << why.toStdString();
     // A library that is there but holds no module.
-    EXPECT_EQ(Multimedia::LoadFile(QStringLiteral("libz.so.1"), &why), nullptr);
+    EXPECT_EQ(Multimedia::LoadFile(QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libQt6Core.so.6", &why), nullptr);
     EXPECT_TRUE(why.contains("has no multimedia module")) << why.toStdString();
     Multimedia::setFolderForTests(QString());
 }

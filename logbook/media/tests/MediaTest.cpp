@@ -212,7 +212,7 @@ TEST_F(MediaTest, WithoutTheMultimediaModuleThePlayerSaysItCannotPlay) {
     EXPECT_EQ(m->MoviePlayer1->player(), nullptr);
     EXPECT_TRUE(m->MoviePlayer1->unavailableText().startsWith("Movies and sounds cannot be played: "))
         << m->MoviePlayer1->unavailableText().toStdString();
-    EXPECT_TRUE(m->MoviePlayer1->unavailableText().contains("libtalvor_multimedia.so"));
+    EXPECT_TRUE(m->MoviePlayer1->unavailableText().endsWith("/no-module/libtalvor_multimedia.so is missing"));
     EXPECT_FALSE(m->MoviePlayer1->hasMovie());
     EXPECT_TRUE(m->MoviePlayer1->frame().isNull());
     m->close();
