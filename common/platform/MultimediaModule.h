@@ -69,8 +69,8 @@ protected:
     ~Module() = default;
 };
 
-// The module, loaded from the program's own folder at the first call and kept for the program's
-// life. Null when it cannot be loaded, with the reason in `why`; the first failure is logged once.
+// The module, loaded from the program's own folder at the first call (on the window's thread, as
+// sounds and players live there) and kept for the program's life. Null when it cannot be loaded, with the reason in `why`; the first failure is logged once.
 Module* Load(QString* why = nullptr);
 
 // Loads a module file (a test's missing one); null with the reason when it cannot be loaded or

@@ -18,7 +18,7 @@
 // refused a command (log-in, sender, recipient, data), followed by error() with code 102 because the
 // server's refusal ends the session; error() alone for every other failure, its code in
 // LastErrorCode() mapped onto the socket codes the callers know:
-//   100 the library could not start, 102 the connection was refused, lost or closed, 103 the name
+//   100 the library could not be loaded or start, 102 the connection was refused, lost or closed, 103 the name
 //   was not resolved, 105 the local address is in use, 106 a state or TLS failure, 107 a bad server
 //   address or port, 108 out of memory, 104 anything else.
 class SMTPsecure : public QObject {
