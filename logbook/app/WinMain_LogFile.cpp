@@ -180,11 +180,12 @@ void WinMain_LogFile::LogInit(const QString& file) {
     bool fixedFonts = FixedWidthFonts;
     {
         plist p(Paths::preferencesFile(kPrefsFile));
-        p.root->SetString(QStringLiteral("LogName"), path);
         fixedFonts = p.root->GetBoolean(QStringLiteral("FixedWidthFonts"), FixedWidthFonts);
         w().ShowLinkStatus = p.root->GetBoolean(QStringLiteral("ShowLinkStatus"), w().ShowLinkStatus);
-        p.Save();
     }
+    // The next start opens this log. At start-up the settings file it was named in is written
+    // again only after the first paint: the write waits for the disk.
+    w().AfterFirstPaint([path] { rememberLogName(path); });
 
     namespace P = DBModul::MyInfoPos;
     const QStringList v =

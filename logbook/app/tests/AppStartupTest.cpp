@@ -3,6 +3,8 @@
 #include "common/prefs/plist.h"
 #include "common/records/DXCC.h"
 #include "logbook/app/WinMain.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/LogDatabase.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
 #include "testing/RunLoop.h"
@@ -87,6 +89,38 @@ TEST(AppStartup, TheLookUpServicesReadTheKeyringOnlyAfterTheFirstPaint) {
     f.app.AdoptMainWindow(nullptr);
     w->removeEventFilter(&f.app);
     delete w;
+}
+
+// The settings file that named the log is written again only after the first paint (a name stored
+// unclean is stored clean then); the log itself is open before.
+TEST(AppStartup, TheLogsNameIsWrittenBackOnlyAfterTheFirstPaint) {
+    AppFixture f;
+    ASSERT_TRUE(DBModul::CreateDBFile(f.xdg.path("Station")).has_value());
+    const QString log = DBModul::DBase()->file();
+    DBModul::ClearDBase();
+    const QString unclean = QFileInfo(log).absolutePath() + "/./" + QFileInfo(log).fileName();
+    auto stored = [&f] {
+        plist p(f.prefsPath());
+        return p.root->GetString("LogName", QString());
+    };
+    {
+        plist p(f.prefsPath());
+        p.root->SetString("LogName", unclean);
+        p.Save();
+    }
+    f.app.Event_Open();
+    WinMain* w = f.app.OpenMainWindow();
+    ASSERT_TRUE(w);
+    ASSERT_FALSE(w->windowHandle() && w->windowHandle()->isExposed());
+    ASSERT_TRUE(DBModul::DBase());
+    EXPECT_EQ(DBModul::DBase()->file(), log);
+    EXPECT_EQ(stored(), unclean);
+    EXPECT_TRUE(RunLoop::until([&] { return stored() == log; }, 5000)) << stored().toStdString();
+    EXPECT_TRUE(w->windowHandle()->isExposed());
+    f.app.AdoptMainWindow(nullptr);
+    w->removeEventFilter(&f.app);
+    delete w;
+    DBModul::ClearDBase();
 }
 
 TEST(AppStartup, StoredColoursAreReadUnderTheirOwnKeysOnly) {
