@@ -154,6 +154,33 @@ TEST(AppStartup, UserListsAreReadLineByLineAsTheyStand) {
     EXPECT_TRUE(f.notifier->messages.isEmpty());
 }
 
+TEST(AppStartup, AUserListLineIsItsBytesWithoutTheLineEnd) {
+    const std::pair<QByteArray, QStringList> cases[] = {
+        {"", {}},           {"\n", {""}},        {"DL1ABC", {"DL1ABC"}},       {"DL1ABC\r", {"DL1ABC"}},
+        {"\r\n", {""}},     {"a\n\n", {"a", ""}}, {"a\r\r\n", {"a\r"}},        {"\xC4\n", {"\u00C4"}},
+    };
+    AppFixture f;
+    for (const auto& [bytes, lines] : cases) {
+        f.writeData("LoTW_Users.txt", bytes);
+        EXPECT_EQ(App::ReadUserList(f.xdg.dataFolder() + "/LoTW_Users.txt"), lines) << bytes.toStdString();
+    }
+}
+
+// Both lists are read while the main window is built, and are in when it is shown.
+TEST(AppStartup, TheUserListsAreInWhenTheMainWindowIsShown) {
+    AppFixture f;
+    f.writeData("LoTW_Users.txt", "DL1ABC\nK1ABC\n");
+    f.writeData("eQSL_Users.txt", "G4ABC\r\n");
+    f.app.Event_Open();
+    WinMain* w = f.app.OpenMainWindow();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(f.app.LoTW_Users, (QStringList{"DL1ABC", "K1ABC"}));
+    EXPECT_EQ(f.app.eQSL_Users, QStringList{"G4ABC"});
+    f.app.AdoptMainWindow(nullptr);
+    w->removeEventFilter(&f.app);
+    delete w;
+}
+
 TEST(AppColours, WindowsTakeTheSchemeByControlKind) {
     AppFixture f;
     f.app.Event_Open();
