@@ -230,7 +230,8 @@ private:
             ++w;
         return w;
     }
-    // Copies the ASCII start of a text one byte a unit; returns how many units that was.
+    // Copies the ASCII start of a text one byte a unit; returns how many units that was. The room
+    // made for the value holds three bytes a unit, so the vector stores may write past the value.
     static qsizetype narrowAscii(Unit* p, QStringView s) {
         const char16_t* const in = s.utf16();
         const qsizetype n = s.size();
@@ -238,10 +239,36 @@ private:
 #if defined(__SSE2__)
         const __m128i high = _mm_set1_epi16(qint16(0xff80));
         const __m128i zero = _mm_setzero_si128();
-        for (; i + 8 <= n; i += 8) {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)) != 0xffff) break;
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(units, units));
+        const auto ascii = [&](__m128i units) {
+            return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)) == 0xffff;
+        };
+        if (n >= 8) {
+            for (; i + 8 <= n; i += 8) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+                if (!ascii(units)) break;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(units, units));
+            }
+            // The last units of a value that is no multiple of eight long: the last eight again,
+            // which overlap what is written, rather than one unit at a time (values are short).
+            if (i < n && i + 8 > n) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 8));
+                if (ascii(units)) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + n - 8), _mm_packus_epi16(units, units));
+                    return n;
+                }
+            }
+        } else if (n >= 4) {
+            // Four to seven units: the first four and the last four, which may overlap.
+            const __m128i units = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)),
+                                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + n - 4)));
+            if (ascii(units)) {
+                const __m128i bytes = _mm_packus_epi16(units, units);
+                const int first = _mm_cvtsi128_si32(bytes);
+                const int last = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 4));
+                std::memcpy(p, &first, 4);
+                std::memcpy(p + n - 4, &last, 4);
+                return n;
+            }
         }
 #endif
         for (; i < n && in[i] < 0x80; ++i)
@@ -351,13 +378,15 @@ char onlineSent(const QString& state) {
     return (is(state, 'X') || is(state, 'S')) ? 'Y' : is(state, '-') ? 'I' : 'N';
 }
 
-// A field and the blank that separates it from the next one on its line.
-template <class O, class V> void appendSpaced(O& out, QLatin1StringView open, const V& value) {
+// A field and the blank that separates it from the next one on its line. Inlined, so each tag is
+// copied with its length known where it is written.
+template <class O, class V> Q_ALWAYS_INLINE void appendSpaced(O& out, QLatin1StringView open, const V& value) {
     out.field(open, value, ' ');
 }
 
 // The same for a field that is left out when its value is empty.
-template <class O, class V> void appendSpacedIfSet(O& out, QLatin1StringView open, const V& value) {
+template <class O, class V>
+Q_ALWAYS_INLINE void appendSpacedIfSet(O& out, QLatin1StringView open, const V& value) {
     if (!value.isEmpty()) appendSpaced(out, open, value);
 }
 

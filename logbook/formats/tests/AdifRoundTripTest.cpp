@@ -4,7 +4,9 @@
 
 #include "logbook/formats/AdifFile.h"
 #include "logbook/formats/tests/QsoGenerator.h"
+#include "testing/FileSizeLimit.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -162,6 +164,45 @@ TEST_F(AdifRoundTripTest, TheFileHoldsTheRecordTextsInUtf8) {
                << got.mid(std::max<qsizetype>(0, at - 60), 120).toStdString() << "\nexpected "
                << expected.mid(std::max<qsizetype>(0, at - 60), 120).toStdString();
     }
+}
+
+// A disk that refuses the file part-way (here a buffer past the first, written while the next
+// fills) fails the export: commit() says so with the reason, the file that was there stays as it
+// was and no partial file is left beside it.
+TEST_F(AdifRoundTripTest, AWriteRefusedPartWayLeavesTheOldFile) {
+    TestCountryList list;
+    ADIF::subModes.clear();
+    ADIF::InitModesArray();
+    const auto countries = generatedCountries();
+    QsoGenerator gen(5, countries.data(), int(countries.size()), true);
+    std::vector<QSO> qsos;
+    for (int i = 0; i < 8000; ++i) // about 4 MB
+        qsos.push_back(gen.next());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.adi");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the earlier export\r\n");
+    }
+    bool committed = true;
+    QString reason;
+    {
+        const FileSizeLimit limit(3 << 19); // one and a half buffers
+        AdifFileWriter writer(path);
+        ASSERT_TRUE(writer.open());
+        writer.writeHeader();
+        for (QSO& q : qsos)
+            writer.writeQSO(q);
+        committed = writer.commit();
+        reason = writer.errorString();
+    }
+    EXPECT_FALSE(committed);
+    EXPECT_FALSE(reason.isEmpty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the earlier export\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"log.adi"});
 }
 
 TEST_F(AdifRoundTripTest, GeneratedQsosComeBackEqual) {
