@@ -398,6 +398,35 @@ TEST_F(SearchTest, TheCustomSearchCannotChangeTheLog) {
     EXPECT_EQ(DBModul::SearchColumnNames(), DBModul::LogbookColumns());
 }
 
+// The rows of one search keep their texts together (a small log's rows already fill several
+// blocks): a cell replaced in one row, or in a copy of a row, changes no other row.
+TEST_F(SearchTest, ACellReplacedInOneRowLeavesTheOthers) {
+    auto found = DBModul::SearchRows(DBModul::QSOSearchStatement({}));
+    ASSERT_TRUE(found.has_value());
+    ASSERT_EQ(found->size(), 43u);
+    const auto cells = [](const DBModul::ResultRow& r) {
+        QStringList all;
+        for (int c = 0; c < DBModul::kResultColumns; ++c)
+            all << r.cell(c);
+        return all;
+    };
+    std::vector<QStringList> expected;
+    for (const auto& r : *found)
+        expected.push_back(cells(r));
+    EXPECT_FALSE(expected[20][3].isEmpty());
+    DBModul::ResultRow copy = (*found)[20];
+    (*found)[20].setCell(3, QStringLiteral("Ünïcode, longer than any call"));
+    expected[20][3] = QStringLiteral("Ünïcode, longer than any call");
+    (*found)[42].setCell(0, QString());
+    expected[42][0] = QString();
+    QStringList copied = cells(copy);
+    copy.setCell(32, QStringLiteral("x"));
+    copied[32] = QStringLiteral("x");
+    for (std::size_t k = 0; k < found->size(); ++k)
+        EXPECT_EQ(cells((*found)[k]), expected[k]) << "row " << k;
+    EXPECT_EQ(cells(copy), copied);
+}
+
 TEST(ResultRowTest, CellsCanBeReplaced) {
     DBModul::ResultRow r(QStringList{"1", "a", "bb"});
     r.setCell(1, QStringLiteral("Ünïcode"));
