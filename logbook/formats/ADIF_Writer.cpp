@@ -206,8 +206,13 @@ private:
     // store through it cannot change this object's own pointer.
     static Unit* copyAscii(Unit* p, QLatin1StringView s) {
         const char* const in = s.data();
-        for (qsizetype i = 0; i < s.size(); ++i)
-            p[i] = Unit(static_cast<unsigned char>(in[i]));
+        if constexpr (kBytes) {
+            // A tag's length is known where it is inlined: a few moves.
+            std::memcpy(p, in, std::size_t(s.size()));
+        } else {
+            for (qsizetype i = 0; i < s.size(); ++i)
+                p[i] = Unit(static_cast<unsigned char>(in[i]));
+        }
         return p + s.size();
     }
     static Unit* digits(Unit* p, qint64 n) {
@@ -315,12 +320,15 @@ private:
         p_ = begin() + used;
         end_ = begin() + buffer_.size();
     }
-    void need(qsizetype n) {
-        if (end_ - p_ < n) {
-            const qsizetype used = this->used();
-            buffer_.resize(std::max(2 * buffer_.size(), used + n + 1024));
-            point(used);
-        }
+    // Checked before every field, so inlined; the growth itself is rare and is not.
+    Q_ALWAYS_INLINE void need(qsizetype n) {
+        if (end_ - p_ < n) [[unlikely]]
+            grow(n);
+    }
+    Q_NEVER_INLINE void grow(qsizetype n) {
+        const qsizetype used = this->used();
+        buffer_.resize(std::max(2 * buffer_.size(), used + n + 1024));
+        point(used);
     }
     Buffer& buffer_;
     Unit* p_ = nullptr;
@@ -364,7 +372,7 @@ template <class O> void appendTime(O& out, QStringView dateTime) {
     out.text(joined);
 }
 
-bool is(const QString& letter, char c) {
+inline bool is(const QString& letter, char c) {
     if (letter.size() != 1) return false;
     const char16_t u = letter.at(0).unicode();
     // Outside ASCII as Qt has it: some letters there have an ASCII capital.
@@ -374,7 +382,7 @@ bool is(const QString& letter, char c) {
 
 // How an online service's state letter is exported as "sent": "X" (confirmed) and "S" (sent) as
 // Y, "-" (not to be sent) as I, anything else as N.
-char onlineSent(const QString& state) {
+inline char onlineSent(const QString& state) {
     return (is(state, 'X') || is(state, 'S')) ? 'Y' : is(state, '-') ? 'I' : 'N';
 }
 
@@ -413,7 +421,17 @@ template <class O> void appendQslDate(O& out, QLatin1StringView open, const QStr
     appendSpaced(out, open, d);
 }
 
-template <class O> void appendSpacedNumber(O& out, QLatin1StringView open, qint64 n) {
+template <class O> Q_ALWAYS_INLINE void appendSpacedNumber(O& out, QLatin1StringView open, qint64 n) {
+    if (n >= 0 && n < 1000) {
+        // Zones and entity numbers: the length and the digits straight after the tag.
+        const int width = n < 10 ? 1 : n < 100 ? 2 : 3;
+        char field[6] = {char('0' + width), '>'};
+        for (int k = width - 1, v = int(n); k >= 0; --k, v /= 10)
+            field[2 + k] = char('0' + v % 10);
+        field[2 + width] = ' ';
+        out.ascii(open, QLatin1StringView(field, 3 + width));
+        return;
+    }
     char buf[24];
     char* const end = buf + sizeof buf;
     const char* const from = digitsOf(n, end);
