@@ -398,10 +398,15 @@ public:
     // For selects of the columns of `q`.
     explicit RowReader(const RawStatement& q)
         : n_(std::min(q.columnCount(), kResultColumns)) {
-        for (int k = 0; k < n_; ++k)
+        for (int k = 0; k < n_; ++k) {
             if (qstricmp(sqlite3_column_name(q.handle(), k), "datetime") == 0) dateTime_ = k;
+            const char* type = sqlite3_column_decltype(q.handle(), k);
+            if (type && qstricmp(type, "integer") == 0 && integers_ < int(std::size(integerColumn_)))
+                integerColumn_[integers_++] = k;
+        }
     }
     size_t count() const { return placed_.size(); }
+    void reserve(size_t rows) { placed_.reserve(rows); }
     // The current row of `q`, as the next of the rows read. The cells' places are kept in plain
     // arrays and the row's size summed as they are read: nothing is cleared first or read back
     // wider than it was written.
@@ -410,7 +415,21 @@ public:
         const char* text[kResultColumns];
         quint32 length[kResultColumns];
         qsizetype size = 0;
+        // The id and the entity number are stored as integers: their digits are written here,
+        // as SQLite would write them, without its making a text of each on the way.
+        int nextInteger = 0;
         for (int k = 0; k < n_; ++k) {
+            if (nextInteger < integers_ && integerColumn_[nextInteger] == k) {
+                char* const digitsEnd = number_[nextInteger] + sizeof number_[nextInteger];
+                ++nextInteger;
+                if (sqlite3_column_type(st, k) == SQLITE_INTEGER) {
+                    const char* from = digitsOf(sqlite3_column_int64(st, k), digitsEnd);
+                    text[k] = from;
+                    length[k] = quint32(digitsEnd - from);
+                    size += length[k];
+                    continue;
+                }
+            }
             const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, k));
             quint32 n = p ? quint32(sqlite3_column_bytes(st, k)) : 0;
             if (n == 1 && p[0] == '\0') n = 0; // the single NUL character: no text
@@ -466,8 +485,22 @@ private:
         used_ = 0;
     }
 
+    // Decimal digits of a number into the end of `end`'s buffer; where they start.
+    static const char* digitsOf(sqlite3_int64 n, char* end) {
+        quint64 u = n < 0 ? quint64(0) - quint64(n) : quint64(n);
+        do {
+            *--end = char('0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (n < 0) *--end = '-';
+        return end;
+    }
+
     int n_;
     int dateTime_ = -1;
+    int integerColumn_[4] = {}; // the columns declared integer, ascending
+    int integers_ = 0;
+    char number_[4][24];
     DisplayDate date_;
     QByteArray dateText_;
     std::vector<QByteArray> blocks_;
@@ -584,6 +617,7 @@ std::optional<SearchResult> runSearch(const Statement& statement, size_t wholeRo
             q.bind(statement.values);
             RowReader read(q);
             const bool byIdPossible = readsWholeLogRows(statement.sql);
+            read.reserve(std::min<size_t>(wholeRows, 256));
             int rc;
             while ((rc = q.step()) == SQLITE_ROW) {
                 if (byIdPossible && read.count() >= wholeRows) break;
@@ -637,7 +671,10 @@ std::optional<ResultRows> ResultRowsOf(const QString& logFile, const qint64* ids
             std::vector<quint32> places; // of the rows read, in their order
             const bool ok =
                 forEachById(db, QStringLiteral("*, id"), sortedIds(ids, n), [&](const RawStatement& q, quint32 at) {
-                    if (!read) read.emplace(q);
+                    if (!read) {
+                        read.emplace(q);
+                        read->reserve(n);
+                    }
                     read->read(q);
                     places.push_back(at);
                     found[at] = true;
