@@ -22,6 +22,19 @@ std::vector<GeneratedCountry> generatedCountries() {
     return out;
 }
 
+// `count` generated QSOs (power as text) with the shipped mode table in place; the caller holds
+// the TestCountryList.
+std::vector<QSO> generatedQsos(std::uint32_t seed, int count) {
+    ADIF::subModes.clear();
+    ADIF::InitModesArray();
+    const auto countries = generatedCountries();
+    QsoGenerator gen(seed, countries.data(), int(countries.size()), true);
+    std::vector<QSO> qsos;
+    for (int i = 0; i < count; ++i)
+        qsos.push_back(gen.next());
+    return qsos;
+}
+
 void roundTrip(bool powerAsText, int count, std::uint32_t seed) {
     QTemporaryDir dir;
     const QString path = dir.filePath("log.adi");
@@ -118,13 +131,7 @@ TEST_F(AdifRoundTripTest, RecordsReadBackAsWritten) {
 // where the buffer goes to the file.
 TEST_F(AdifRoundTripTest, TheFileHoldsTheRecordTextsInUtf8) {
     TestCountryList list;
-    ADIF::subModes.clear();
-    ADIF::InitModesArray();
-    const auto countries = generatedCountries();
-    QsoGenerator gen(23, countries.data(), int(countries.size()), true);
-    std::vector<QSO> qsos;
-    for (int i = 0; i < 2500; ++i)
-        qsos.push_back(gen.next());
+    std::vector<QSO> qsos = generatedQsos(23, 2500);
     const QChar high(0xD83D), low(0xDCFB);
     const std::function<void(QSO&)> changes[] = {
         [](QSO& q) { q.Name = QString::fromUtf8("\u0141ukasz \u017b\u00f3\u0142w"), q.QTH = QString::fromUtf8("\u6771\u4eac"); },
@@ -171,13 +178,7 @@ TEST_F(AdifRoundTripTest, TheFileHoldsTheRecordTextsInUtf8) {
 // was and no partial file is left beside it.
 TEST_F(AdifRoundTripTest, AWriteRefusedPartWayLeavesTheOldFile) {
     TestCountryList list;
-    ADIF::subModes.clear();
-    ADIF::InitModesArray();
-    const auto countries = generatedCountries();
-    QsoGenerator gen(5, countries.data(), int(countries.size()), true);
-    std::vector<QSO> qsos;
-    for (int i = 0; i < 8000; ++i) // about 4 MB
-        qsos.push_back(gen.next());
+    std::vector<QSO> qsos = generatedQsos(5, 8000); // about 4 MB
     QTemporaryDir dir;
     const QString path = dir.filePath("log.adi");
     {
