@@ -312,8 +312,8 @@ ResultRow::ResultRow(const QStringList& cells) {
         append(cells.value(c).toUtf8());
 }
 
-void ResultRow::share(const QByteArray& block, quint32 base, const Ends& ends) {
-    data_ = block;
+void ResultRow::share(quint32 base, const Ends& ends) {
+    data_.clear();
     base_ = base;
     ends_ = ends;
     filled_ = kResultColumns;
@@ -405,8 +405,8 @@ public:
                 integerColumn_[integers_++] = k;
         }
     }
-    size_t count() const { return placed_.size(); }
-    void reserve(size_t rows) { placed_.reserve(rows); }
+    size_t count() const { return rows_.size(); }
+    void reserve(size_t rows) { rows_.reserve(rows); }
     // The current row of `q`, as the next of the rows read. The cells' places are kept in plain
     // arrays and the row's size summed as they are read: nothing is cleared first or read back
     // wider than it was written.
@@ -446,41 +446,37 @@ public:
         }
         if (blockSize_ - used_ < size) startBlock(size);
         char* const out = write_ + used_;
-        Placed& row = placed_.emplace_back();
-        row.block = blocks_.size() - 1;
-        row.base = quint32(used_);
+        ResultRow::Ends ends;
         quint32 end = 0;
         for (int k = 0; k < n_; ++k) {
             if (length[k]) std::memcpy(out + end, text[k], length[k]);
             end += length[k];
-            row.ends[std::size_t(k)] = end;
+            ends[std::size_t(k)] = end;
         }
         for (int k = n_; k < kResultColumns; ++k)
-            row.ends[std::size_t(k)] = end;
+            ends[std::size_t(k)] = end;
+        rows_.emplace_back().share(quint32(used_), ends);
         used_ += size;
     }
-    // The rows read, in their order.
+    // The rows read, in their order, each given its block.
     ResultRows take() {
-        ResultRows rows(placed_.size());
-        for (std::size_t k = 0; k < placed_.size(); ++k)
-            rows[k].share(blocks_[placed_[k].block], placed_[k].base, placed_[k].ends);
-        placed_.clear();
-        return rows;
+        for (std::size_t b = 0; b < blocks_.size(); ++b) {
+            const std::size_t last = b + 1 < blocks_.size() ? firstRow_[b + 1] : rows_.size();
+            for (std::size_t k = firstRow_[b]; k < last; ++k)
+                rows_[k].attach(blocks_[b]);
+        }
+        blocks_.clear();
+        firstRow_.clear();
+        return std::move(rows_);
     }
 
 private:
     static constexpr qsizetype kFirstBlock = 4096, kLargestBlock = 65536;
-    // Where a row read lies; every field is set as it is read (none is cleared first).
-    struct Placed {
-        Placed() {}
-        std::size_t block;
-        quint32 base;
-        ResultRow::Ends ends;
-    };
     void startBlock(qsizetype size) {
         blockSize_ = std::max(nextBlock_, size);
         nextBlock_ = std::min(2 * nextBlock_, kLargestBlock);
         blocks_.emplace_back(blockSize_, Qt::Uninitialized);
+        firstRow_.push_back(rows_.size());
         write_ = blocks_.back().data(); // not shared yet: no copy
         used_ = 0;
     }
@@ -503,8 +499,9 @@ private:
     char number_[4][24];
     DisplayDate date_;
     QByteArray dateText_;
+    ResultRows rows_;                 // their blocks attached by take()
     std::vector<QByteArray> blocks_;
-    std::vector<Placed> placed_;
+    std::vector<std::size_t> firstRow_; // of each block
     char* write_ = nullptr;
     qsizetype blockSize_ = 0, used_ = 0, nextBlock_ = kFirstBlock;
 };

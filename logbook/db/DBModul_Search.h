@@ -89,10 +89,11 @@ public:
     void setCell(int column, const QString& text);
     qint64 id() const { return cell(0).toLongLong(); }
 
-    // The whole row as the bytes of `block` from `base` on, cut at `ends` (counted from `base`):
-    // the block is shared, not copied, so rows read together cost no allocation each. The caller
-    // never changes those bytes afterwards.
-    void share(const QByteArray& block, quint32 base, const Ends& ends);
+    // The whole row as the bytes of a block from `base` on, cut at `ends` (counted from `base`),
+    // the block given by attach() before the row is read: the block is shared, not copied, so rows
+    // read together cost no allocation each. Nothing changes those bytes afterwards.
+    void share(quint32 base, const Ends& ends);
+    void attach(const QByteArray& block) { data_ = block; }
     // Building a row cell by cell, in column order.
     void append(QByteArrayView text);
     void finish(); // fills the cells not appended with empty texts
