@@ -312,21 +312,10 @@ ResultRow::ResultRow(const QStringList& cells) {
         append(cells.value(c).toUtf8());
 }
 
-void ResultRow::assign(const QByteArrayView* cells, int n) {
-    n = std::clamp(n, 0, kResultColumns);
-    qsizetype size = 0;
-    for (int c = 0; c < n; ++c)
-        size += cells[c].size();
-    data_.resize(size);
-    char* out = data_.data();
-    quint32 end = 0;
-    for (int c = 0; c < n; ++c) {
-        if (!cells[c].isEmpty()) std::memcpy(out + end, cells[c].data(), std::size_t(cells[c].size()));
-        end += quint32(cells[c].size());
-        ends_[std::size_t(c)] = end;
-    }
-    for (int c = n; c < kResultColumns; ++c)
-        ends_[std::size_t(c)] = end;
+void ResultRow::share(quint32 base, const Ends& ends) {
+    data_.clear();
+    base_ = base;
+    ends_ = ends;
     filled_ = kResultColumns;
 }
 
@@ -343,6 +332,11 @@ void ResultRow::finish() {
 
 void ResultRow::setCell(int column, const QString& text) {
     if (column < 0 || column >= kResultColumns) return;
+    if (base_ != 0 || data_.size() != qsizetype(ends_.back())) {
+        // A row in a shared block takes its own copy of its texts, not of the block.
+        data_ = QByteArray(data_.constData() + base_, qsizetype(ends_.back()));
+        base_ = 0;
+    }
     const QByteArray t = text.toUtf8();
     const QByteArrayView old = utf8(column);
     const qsizetype begin = old.data() - data_.constData();
@@ -396,37 +390,120 @@ private:
 };
 
 // The list's rows from a running select of whole log rows: the single NUL character as no text,
-// cell 1 the display date made from `datetime`.
+// cell 1 the display date made from `datetime`. The rows of one reader share blocks of bytes
+// (growing from 4 KiB to 64 KiB, so a small result keeps little), written through the reader's own
+// pointer while only the reader holds them; the rows are given their blocks when they are taken.
 class RowReader {
 public:
+    // For selects of the columns of `q`.
     explicit RowReader(const RawStatement& q)
-        : q_(q)
-        , n_(std::min(q.columnCount(), kResultColumns)) {
-        for (int k = 0; k < n_; ++k)
-            if (qstricmp(sqlite3_column_name(q.handle(), k), "datetime") == 0) dateTime_ = k;
-    }
-    ResultRow row() const {
-        std::array<QByteArrayView, kResultColumns> cells;
+        : n_(std::min(q.columnCount(), kResultColumns)) {
         for (int k = 0; k < n_; ++k) {
-            const auto t = q_.utf8(k);
-            const QByteArrayView v(t.data(), qsizetype(t.size()));
-            cells[std::size_t(k)] = isNulCell(v) ? QByteArrayView() : v;
+            if (qstricmp(sqlite3_column_name(q.handle(), k), "datetime") == 0) dateTime_ = k;
+            const char* type = sqlite3_column_decltype(q.handle(), k);
+            if (type && qstricmp(type, "integer") == 0 && integers_ < int(std::size(integerColumn_)))
+                integerColumn_[integers_++] = k;
+        }
+    }
+    size_t count() const { return rows_.size(); }
+    void reserve(size_t rows) { rows_.reserve(rows); }
+    // The current row of `q`, as the next of the rows read. The cells' places are kept in plain
+    // arrays and the row's size summed as they are read: nothing is cleared first or read back
+    // wider than it was written.
+    void read(const RawStatement& q) {
+        sqlite3_stmt* const st = q.handle();
+        const char* text[kResultColumns];
+        quint32 length[kResultColumns];
+        qsizetype size = 0;
+        // The id and the entity number are stored as integers: their digits are written here,
+        // as SQLite would write them, without its making a text of each on the way.
+        int nextInteger = 0;
+        for (int k = 0; k < n_; ++k) {
+            if (nextInteger < integers_ && integerColumn_[nextInteger] == k) {
+                char* const digitsEnd = number_[nextInteger] + sizeof number_[nextInteger];
+                ++nextInteger;
+                if (sqlite3_column_type(st, k) == SQLITE_INTEGER) {
+                    const char* from = digitsOf(sqlite3_column_int64(st, k), digitsEnd);
+                    text[k] = from;
+                    length[k] = quint32(digitsEnd - from);
+                    size += length[k];
+                    continue;
+                }
+            }
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, k));
+            quint32 n = p ? quint32(sqlite3_column_bytes(st, k)) : 0;
+            if (n == 1 && p[0] == '\0') n = 0; // the single NUL character: no text
+            text[k] = p;
+            length[k] = n;
+            size += n;
         }
         if (dateTime_ >= 0 && n_ > 1) {
-            const auto t = q_.utf8(dateTime_);
-            cells[1] = date_.of(QByteArrayView(t.data(), qsizetype(t.size())), dateText_);
+            const auto t = q.utf8(dateTime_);
+            const QByteArrayView date = date_.of(QByteArrayView(t.data(), qsizetype(t.size())), dateText_);
+            size += date.size() - qsizetype(length[1]);
+            text[1] = date.data();
+            length[1] = quint32(date.size());
         }
-        ResultRow row;
-        row.assign(cells.data(), n_);
-        return row;
+        if (blockSize_ - used_ < size) startBlock(size);
+        char* const out = write_ + used_;
+        ResultRow::Ends ends;
+        quint32 end = 0;
+        for (int k = 0; k < n_; ++k) {
+            if (length[k]) std::memcpy(out + end, text[k], length[k]);
+            end += length[k];
+            ends[std::size_t(k)] = end;
+        }
+        for (int k = n_; k < kResultColumns; ++k)
+            ends[std::size_t(k)] = end;
+        rows_.emplace_back().share(quint32(used_), ends);
+        used_ += size;
+    }
+    // The rows read, in their order, each given its block.
+    ResultRows take() {
+        for (std::size_t b = 0; b < blocks_.size(); ++b) {
+            const std::size_t last = b + 1 < blocks_.size() ? firstRow_[b + 1] : rows_.size();
+            for (std::size_t k = firstRow_[b]; k < last; ++k)
+                rows_[k].attach(blocks_[b]);
+        }
+        blocks_.clear();
+        firstRow_.clear();
+        return std::move(rows_);
     }
 
 private:
-    const RawStatement& q_;
+    static constexpr qsizetype kFirstBlock = 4096, kLargestBlock = 65536;
+    void startBlock(qsizetype size) {
+        blockSize_ = std::max(nextBlock_, size);
+        nextBlock_ = std::min(2 * nextBlock_, kLargestBlock);
+        blocks_.emplace_back(blockSize_, Qt::Uninitialized);
+        firstRow_.push_back(rows_.size());
+        write_ = blocks_.back().data(); // not shared yet: no copy
+        used_ = 0;
+    }
+
+    // Decimal digits of a number into the end of `end`'s buffer; where they start.
+    static const char* digitsOf(sqlite3_int64 n, char* end) {
+        quint64 u = n < 0 ? quint64(0) - quint64(n) : quint64(n);
+        do {
+            *--end = char('0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (n < 0) *--end = '-';
+        return end;
+    }
+
     int n_;
     int dateTime_ = -1;
+    int integerColumn_[4] = {}; // the columns declared integer, ascending
+    int integers_ = 0;
+    char number_[4][24];
     DisplayDate date_;
-    mutable QByteArray dateText_;
+    QByteArray dateText_;
+    ResultRows rows_;                 // their blocks attached by take()
+    std::vector<QByteArray> blocks_;
+    std::vector<std::size_t> firstRow_; // of each block
+    char* write_ = nullptr;
+    qsizetype blockSize_ = 0, used_ = 0, nextBlock_ = kFirstBlock;
 };
 
 // A select that the list can read again by id: whole rows of `logbook`, as every search builds it.
@@ -535,19 +612,19 @@ std::optional<SearchResult> runSearch(const Statement& statement, size_t wholeRo
         RawStatement q(db, sql.constData());
         if (q.ok()) {
             q.bind(statement.values);
-            const RowReader read(q);
+            RowReader read(q);
             const bool byIdPossible = readsWholeLogRows(statement.sql);
-            out.rows.reserve(std::min<size_t>(wholeRows, 256));
+            read.reserve(std::min<size_t>(wholeRows, 256));
             int rc;
             while ((rc = q.step()) == SQLITE_ROW) {
-                if (byIdPossible && out.rows.size() >= wholeRows) break;
-                out.rows.push_back(read.row());
+                if (byIdPossible && read.count() >= wholeRows) break;
+                read.read(q);
             }
             ok = rc == SQLITE_DONE;
+            if (rc != SQLITE_ROW) out.rows = read.take();
             if (rc == SQLITE_ROW) {
                 // Too many to keep whole: the same select's ids, in the same order.
                 q.reset();
-                ResultRows().swap(out.rows);
                 out.byId = true;
                 const QByteArray idSql = (QStringLiteral("select id from (") + statement.sql + QLatin1Char(')')).toUtf8();
                 RawStatement ids(db, idSql.constData());
@@ -588,11 +665,23 @@ std::optional<ResultRows> ResultRowsOf(const QString& logFile, const qint64* ids
     if (open && open->file() == logFile) {
         const bool ok = withLog(logFile, [&](LogDatabase& db) {
             std::optional<RowReader> read;
-            return forEachById(db, QStringLiteral("*, id"), sortedIds(ids, n), [&](const RawStatement& q, quint32 at) {
-                if (!read) read.emplace(q);
-                rows[at] = read->row();
-                found[at] = true;
-            });
+            std::vector<quint32> places; // of the rows read, in their order
+            const bool ok =
+                forEachById(db, QStringLiteral("*, id"), sortedIds(ids, n), [&](const RawStatement& q, quint32 at) {
+                    if (!read) {
+                        read.emplace(q);
+                        read->reserve(n);
+                    }
+                    read->read(q);
+                    places.push_back(at);
+                    found[at] = true;
+                });
+            if (read) {
+                ResultRows got = read->take();
+                for (std::size_t k = 0; k < got.size(); ++k)
+                    rows[places[k]] = std::move(got[k]);
+            }
+            return ok;
         });
         if (!ok) return std::nullopt;
     }

@@ -73,29 +73,35 @@ std::optional<Statement> ShowQSOsStatement(const Statement& dxccQuery, DXCCKind 
 constexpr int kResultColumns = 33;
 
 // One row of the result list: the 33 texts of a `logbook` row kept in one UTF-8 buffer, so a list
-// of a million rows stays small.
+// of a million rows stays small. Rows read from the log together share one buffer.
 class ResultRow {
 public:
-    ResultRow() { ends_.fill(0); }
+    using Ends = std::array<quint32, kResultColumns>;
+
+    ResultRow() = default;
     explicit ResultRow(const QStringList& cells);
     QString cell(int column) const { return QString::fromUtf8(utf8(column)); }
     QByteArrayView utf8(int column) const {
         if (column < 0 || column >= kResultColumns) return {};
         const quint32 begin = column == 0 ? 0 : ends_[std::size_t(column) - 1];
-        return QByteArrayView(data_.constData() + begin, qsizetype(ends_[std::size_t(column)] - begin));
+        return QByteArrayView(data_.constData() + base_ + begin, qsizetype(ends_[std::size_t(column)] - begin));
     }
     void setCell(int column, const QString& text);
     qint64 id() const { return cell(0).toLongLong(); }
 
-    // The whole row at once, in one allocation; columns past `n` are empty.
-    void assign(const QByteArrayView* cells, int n);
+    // The whole row as the bytes of a block from `base` on, cut at `ends` (counted from `base`),
+    // the block given by attach() before the row is read: the block is shared, not copied, so rows
+    // read together cost no allocation each. Nothing changes those bytes afterwards.
+    void share(quint32 base, const Ends& ends);
+    void attach(const QByteArray& block) { data_ = block; }
     // Building a row cell by cell, in column order.
     void append(QByteArrayView text);
     void finish(); // fills the cells not appended with empty texts
 
 private:
-    QByteArray data_;
-    std::array<quint32, kResultColumns> ends_{};
+    QByteArray data_; // the row's texts from base_ on (a shared block's, or the row's own)
+    quint32 base_ = 0;
+    Ends ends_{};
     int filled_ = 0;
 };
 using ResultRows = std::vector<ResultRow>;

@@ -206,8 +206,13 @@ private:
     // store through it cannot change this object's own pointer.
     static Unit* copyAscii(Unit* p, QLatin1StringView s) {
         const char* const in = s.data();
-        for (qsizetype i = 0; i < s.size(); ++i)
-            p[i] = Unit(static_cast<unsigned char>(in[i]));
+        if constexpr (kBytes) {
+            // A tag's length is known where it is inlined: a few moves.
+            std::memcpy(p, in, std::size_t(s.size()));
+        } else {
+            for (qsizetype i = 0; i < s.size(); ++i)
+                p[i] = Unit(static_cast<unsigned char>(in[i]));
+        }
         return p + s.size();
     }
     static Unit* digits(Unit* p, qint64 n) {
@@ -230,7 +235,8 @@ private:
             ++w;
         return w;
     }
-    // Copies the ASCII start of a text one byte a unit; returns how many units that was.
+    // Copies the ASCII start of a text one byte a unit; returns how many units that was. The room
+    // made for the value holds three bytes a unit, so the vector stores may write past the value.
     static qsizetype narrowAscii(Unit* p, QStringView s) {
         const char16_t* const in = s.utf16();
         const qsizetype n = s.size();
@@ -238,10 +244,36 @@ private:
 #if defined(__SSE2__)
         const __m128i high = _mm_set1_epi16(qint16(0xff80));
         const __m128i zero = _mm_setzero_si128();
-        for (; i + 8 <= n; i += 8) {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)) != 0xffff) break;
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(units, units));
+        const auto ascii = [&](__m128i units) {
+            return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), zero)) == 0xffff;
+        };
+        if (n >= 8) {
+            for (; i + 8 <= n; i += 8) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+                if (!ascii(units)) break;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(units, units));
+            }
+            // The last units of a value that is no multiple of eight long: the last eight again,
+            // which overlap what is written, rather than one unit at a time (values are short).
+            if (i < n && i + 8 > n) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + n - 8));
+                if (ascii(units)) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + n - 8), _mm_packus_epi16(units, units));
+                    return n;
+                }
+            }
+        } else if (n >= 4) {
+            // Four to seven units: the first four and the last four, which may overlap.
+            const __m128i units = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in)),
+                                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + n - 4)));
+            if (ascii(units)) {
+                const __m128i bytes = _mm_packus_epi16(units, units);
+                const int first = _mm_cvtsi128_si32(bytes);
+                const int last = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 4));
+                std::memcpy(p, &first, 4);
+                std::memcpy(p + n - 4, &last, 4);
+                return n;
+            }
         }
 #endif
         for (; i < n && in[i] < 0x80; ++i)
@@ -288,12 +320,15 @@ private:
         p_ = begin() + used;
         end_ = begin() + buffer_.size();
     }
-    void need(qsizetype n) {
-        if (end_ - p_ < n) {
-            const qsizetype used = this->used();
-            buffer_.resize(std::max(2 * buffer_.size(), used + n + 1024));
-            point(used);
-        }
+    // Checked before every field, so inlined; the growth itself is rare and is not.
+    Q_ALWAYS_INLINE void need(qsizetype n) {
+        if (end_ - p_ < n) [[unlikely]]
+            grow(n);
+    }
+    Q_NEVER_INLINE void grow(qsizetype n) {
+        const qsizetype used = this->used();
+        buffer_.resize(std::max(2 * buffer_.size(), used + n + 1024));
+        point(used);
     }
     Buffer& buffer_;
     Unit* p_ = nullptr;
@@ -337,7 +372,7 @@ template <class O> void appendTime(O& out, QStringView dateTime) {
     out.text(joined);
 }
 
-bool is(const QString& letter, char c) {
+inline bool is(const QString& letter, char c) {
     if (letter.size() != 1) return false;
     const char16_t u = letter.at(0).unicode();
     // Outside ASCII as Qt has it: some letters there have an ASCII capital.
@@ -347,17 +382,19 @@ bool is(const QString& letter, char c) {
 
 // How an online service's state letter is exported as "sent": "X" (confirmed) and "S" (sent) as
 // Y, "-" (not to be sent) as I, anything else as N.
-char onlineSent(const QString& state) {
+inline char onlineSent(const QString& state) {
     return (is(state, 'X') || is(state, 'S')) ? 'Y' : is(state, '-') ? 'I' : 'N';
 }
 
-// A field and the blank that separates it from the next one on its line.
-template <class O, class V> void appendSpaced(O& out, QLatin1StringView open, const V& value) {
+// A field and the blank that separates it from the next one on its line. Inlined, so each tag is
+// copied with its length known where it is written.
+template <class O, class V> Q_ALWAYS_INLINE void appendSpaced(O& out, QLatin1StringView open, const V& value) {
     out.field(open, value, ' ');
 }
 
 // The same for a field that is left out when its value is empty.
-template <class O, class V> void appendSpacedIfSet(O& out, QLatin1StringView open, const V& value) {
+template <class O, class V>
+Q_ALWAYS_INLINE void appendSpacedIfSet(O& out, QLatin1StringView open, const V& value) {
     if (!value.isEmpty()) appendSpaced(out, open, value);
 }
 
@@ -384,7 +421,17 @@ template <class O> void appendQslDate(O& out, QLatin1StringView open, const QStr
     appendSpaced(out, open, d);
 }
 
-template <class O> void appendSpacedNumber(O& out, QLatin1StringView open, qint64 n) {
+template <class O> Q_ALWAYS_INLINE void appendSpacedNumber(O& out, QLatin1StringView open, qint64 n) {
+    if (n >= 0 && n < 1000) {
+        // Zones and entity numbers: the length and the digits straight after the tag.
+        const int width = n < 10 ? 1 : n < 100 ? 2 : 3;
+        char field[6] = {char('0' + width), '>'};
+        for (int k = width - 1, v = int(n); k >= 0; --k, v /= 10)
+            field[2 + k] = char('0' + v % 10);
+        field[2 + width] = ' ';
+        out.ascii(open, QLatin1StringView(field, 3 + width));
+        return;
+    }
     char buf[24];
     char* const end = buf + sizeof buf;
     const char* const from = digitsOf(n, end);

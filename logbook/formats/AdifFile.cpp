@@ -11,9 +11,14 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -292,8 +297,71 @@ std::optional<AdifFileReader::Count> AdifFileReader::CountRecords(const QString&
     }
 }
 
+// Writes the full buffers of a writer on a thread of its own, one at a time, while the writer fills
+// the next: formatting and the kernel's copy of the bytes overlap. The writer's file and its
+// failure state belong to this thread from hand() until idle() returns.
+class AdifFileWriter::Flusher {
+public:
+    explicit Flusher(AdifFileWriter& writer)
+        : writer_(writer)
+        , thread_([this] { run(); }) {}
+    ~Flusher() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    Flusher(const Flusher&) = delete;
+    Flusher& operator=(const Flusher&) = delete;
+
+    // Waits until the buffer handed last is in the file (or failed).
+    void idle() {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return !busy_; });
+    }
+    // Takes `buffer`'s first `size` bytes to write and gives back the buffer written before (empty
+    // the first time). Only when idle.
+    void hand(QByteArray& buffer, qsizetype size) {
+        {
+            const std::lock_guard lock(mutex_);
+            buffer_.swap(buffer);
+            size_ = size;
+            busy_ = true;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return busy_ || stop_; });
+            if (!busy_) return;
+            lock.unlock();
+            writer_.writeNow(buffer_.constData(), size_);
+            lock.lock();
+            busy_ = false;
+            done_.notify_one();
+        }
+    }
+
+    AdifFileWriter& writer_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    QByteArray buffer_;
+    qsizetype size_ = 0;
+    bool busy_ = false, stop_ = false;
+    std::thread thread_; // last: it runs on the members above
+};
+
 AdifFileWriter::AdifFileWriter(const QString& path)
     : file_(path) {}
+
+AdifFileWriter::~AdifFileWriter() {
+    flusher_.reset(); // the thread is done with the file before the file goes
+}
 
 bool AdifFileWriter::open() {
     if (!file_.open(QIODevice::WriteOnly)) {
@@ -323,17 +391,42 @@ void AdifFileWriter::writeText(const QString& text) {
     flush(false);
 }
 
-void AdifFileWriter::flush(bool force) {
-    if (used_ == 0 || (!force && used_ < kPendingBytes)) return;
-    if (!failed_ && file_.write(pending_.constData(), used_) != used_) {
+bool AdifFileWriter::writeNow(const char* data, qsizetype size) {
+    if (failed_) return false;
+    if (file_.write(data, size) != size || !file_.flush()) {
         failed_ = true;
         error_ = file_.errorString();
+        return false;
+    }
+    // The disk starts on these bytes now rather than all of them at the commit's sync; a file
+    // system that cannot say so just takes them at the sync.
+    ::sync_file_range(file_.handle(), written_, size, SYNC_FILE_RANGE_WRITE);
+    written_ += size;
+    return true;
+}
+
+void AdifFileWriter::flush(bool force) {
+    if (used_ == 0 || (!force && used_ < kPendingBytes)) return;
+    if (force) {
+        flusher_.reset();
+        writeNow(pending_.constData(), used_);
+        used_ = 0;
+        return;
+    }
+    if (!flusher_)
+        flusher_ = std::make_unique<Flusher>(*this);
+    else
+        flusher_->idle();
+    if (!failed_) {
+        flusher_->hand(pending_, used_);
+        if (pending_.size() < kPendingBytes + 4096) pending_.resize(kPendingBytes + 4096);
     }
     used_ = 0;
 }
 
 bool AdifFileWriter::commit() {
     flush(true);
+    flusher_.reset();
     if (failed_) {
         file_.cancelWriting();
         file_.commit();

@@ -61,10 +61,16 @@ private:
 };
 
 // Writes an ADIF file: the header once, then one record per QSO, through a temporary file that
-// replaces the target only on commit(), so a failed export never leaves half a file.
+// replaces the target only on commit(), so a failed export never leaves half a file. A file of
+// more than one buffer (1 MiB) is written by a thread of the writer's own while the next buffer
+// fills, and the disk is asked to take each written buffer at once, so commit() waits for little
+// more than the last one.
 class AdifFileWriter {
 public:
     explicit AdifFileWriter(const QString& path);
+    ~AdifFileWriter();
+    AdifFileWriter(const AdifFileWriter&) = delete;
+    AdifFileWriter& operator=(const AdifFileWriter&) = delete;
 
     bool open();
     void writeHeader();
@@ -77,12 +83,16 @@ public:
     QString errorString() const { return error_; }
 
 private:
+    class Flusher;
     void flush(bool force);
+    bool writeNow(const char* data, qsizetype size);
 
     QSaveFile file_;
+    std::unique_ptr<Flusher> flusher_; // started by the first full buffer
     // UTF-8 bytes waiting for the file: pending_[0, used_); the array is kept at its full size.
     QByteArray pending_;
     qsizetype used_ = 0;
+    qint64 written_ = 0; // bytes in the file
     bool failed_ = false;
     QString error_;
 };

@@ -1,5 +1,6 @@
 // Whole files or none: a write the disk refuses at the last flush keeps the old file.
 #include "common/platform/SaveFile.h"
+#include "testing/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -10,32 +11,9 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
-
-// Lowers the file-size limit of this process for one scope, so a write past it fails with EFBIG
-// as on a full disk; the old limit comes back afterwards.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lower = old_;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 QByteArray readAll(const QString& path) {
     QFile f(path);

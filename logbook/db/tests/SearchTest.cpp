@@ -398,6 +398,56 @@ TEST_F(SearchTest, TheCustomSearchCannotChangeTheLog) {
     EXPECT_EQ(DBModul::SearchColumnNames(), DBModul::LogbookColumns());
 }
 
+// The rows of one search keep their texts together (a small log's rows already fill several
+// blocks): a cell replaced in one row, or in a copy of a row, changes no other row.
+TEST_F(SearchTest, ACellReplacedInOneRowLeavesTheOthers) {
+    auto found = DBModul::SearchRows(DBModul::QSOSearchStatement({}));
+    ASSERT_TRUE(found.has_value());
+    ASSERT_EQ(found->size(), 43u);
+    const auto cells = [](const DBModul::ResultRow& r) {
+        QStringList all;
+        for (int c = 0; c < DBModul::kResultColumns; ++c)
+            all << r.cell(c);
+        return all;
+    };
+    std::vector<QStringList> expected;
+    for (const auto& r : *found)
+        expected.push_back(cells(r));
+    EXPECT_FALSE(expected[20][3].isEmpty());
+    DBModul::ResultRow copy = (*found)[20];
+    (*found)[20].setCell(3, QStringLiteral("Ünïcode, longer than any call"));
+    expected[20][3] = QStringLiteral("Ünïcode, longer than any call");
+    (*found)[42].setCell(0, QString());
+    expected[42][0] = QString();
+    QStringList copied = cells(copy);
+    copy.setCell(32, QStringLiteral("x"));
+    copied[32] = QStringLiteral("x");
+    for (std::size_t k = 0; k < found->size(); ++k)
+        EXPECT_EQ(cells((*found)[k]), expected[k]) << "row " << k;
+    EXPECT_EQ(cells(copy), copied);
+}
+
+// The id and the entity number are stored as integers; their cells hold the text SQLite gives
+// them, as do the other values such a column may hold.
+TEST_F(SearchTest, IntegerColumnsReadAsTheirText) {
+    ASSERT_EQ(scalar("select min(id) from logbook"), "1");
+    exec("update logbook set dxccadif = case id when 1 then -5 when 2 then 0 when 3 then 9223372036854775807 "
+         "when 4 then -9223372036854775807 - 1 when 5 then null when 6 then 'abc' when 7 then 2.5 when 8 then '' "
+         "else dxccadif end");
+    const int column = int(DBModul::SearchColumnNames().indexOf("dxccadif"));
+    ASSERT_GT(column, 0);
+    const auto found = DBModul::SearchRows(DBModul::QSOSearchStatement({}));
+    ASSERT_TRUE(found.has_value());
+    QStringList got;
+    for (const auto& r : *found)
+        got << r.cell(0) + "|" + r.cell(column);
+    QStringList expected = rows("select id, ifnull(dxccadif, '') from logbook");
+    got.sort();
+    expected.sort();
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(expected.contains("4|-9223372036854775808"));
+}
+
 TEST(ResultRowTest, CellsCanBeReplaced) {
     DBModul::ResultRow r(QStringList{"1", "a", "bb"});
     r.setCell(1, QStringLiteral("Ünïcode"));

@@ -4,7 +4,9 @@
 
 #include "logbook/formats/AdifFile.h"
 #include "logbook/formats/tests/QsoGenerator.h"
+#include "testing/FileSizeLimit.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -18,6 +20,19 @@ std::vector<GeneratedCountry> generatedCountries() {
     for (const TestCountry& c : kTestCountries)
         out.push_back({c.key, c.cnt, c.adif});
     return out;
+}
+
+// `count` generated QSOs (power as text) with the shipped mode table in place; the caller holds
+// the TestCountryList.
+std::vector<QSO> generatedQsos(std::uint32_t seed, int count) {
+    ADIF::subModes.clear();
+    ADIF::InitModesArray();
+    const auto countries = generatedCountries();
+    QsoGenerator gen(seed, countries.data(), int(countries.size()), true);
+    std::vector<QSO> qsos;
+    for (int i = 0; i < count; ++i)
+        qsos.push_back(gen.next());
+    return qsos;
 }
 
 void roundTrip(bool powerAsText, int count, std::uint32_t seed) {
@@ -116,13 +131,7 @@ TEST_F(AdifRoundTripTest, RecordsReadBackAsWritten) {
 // where the buffer goes to the file.
 TEST_F(AdifRoundTripTest, TheFileHoldsTheRecordTextsInUtf8) {
     TestCountryList list;
-    ADIF::subModes.clear();
-    ADIF::InitModesArray();
-    const auto countries = generatedCountries();
-    QsoGenerator gen(23, countries.data(), int(countries.size()), true);
-    std::vector<QSO> qsos;
-    for (int i = 0; i < 2500; ++i)
-        qsos.push_back(gen.next());
+    std::vector<QSO> qsos = generatedQsos(23, 2500);
     const QChar high(0xD83D), low(0xDCFB);
     const std::function<void(QSO&)> changes[] = {
         [](QSO& q) { q.Name = QString::fromUtf8("\u0141ukasz \u017b\u00f3\u0142w"), q.QTH = QString::fromUtf8("\u6771\u4eac"); },
@@ -162,6 +171,39 @@ TEST_F(AdifRoundTripTest, TheFileHoldsTheRecordTextsInUtf8) {
                << got.mid(std::max<qsizetype>(0, at - 60), 120).toStdString() << "\nexpected "
                << expected.mid(std::max<qsizetype>(0, at - 60), 120).toStdString();
     }
+}
+
+// A disk that refuses the file part-way (here a buffer past the first, written while the next
+// fills) fails the export: commit() says so with the reason, the file that was there stays as it
+// was and no partial file is left beside it.
+TEST_F(AdifRoundTripTest, AWriteRefusedPartWayLeavesTheOldFile) {
+    TestCountryList list;
+    std::vector<QSO> qsos = generatedQsos(5, 8000); // about 4 MB
+    QTemporaryDir dir;
+    const QString path = dir.filePath("log.adi");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the earlier export\r\n");
+    }
+    bool committed = true;
+    QString reason;
+    {
+        const FileSizeLimit limit(3 << 19); // one and a half buffers
+        AdifFileWriter writer(path);
+        ASSERT_TRUE(writer.open());
+        writer.writeHeader();
+        for (QSO& q : qsos)
+            writer.writeQSO(q);
+        committed = writer.commit();
+        reason = writer.errorString();
+    }
+    EXPECT_FALSE(committed);
+    EXPECT_FALSE(reason.isEmpty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the earlier export\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"log.adi"});
 }
 
 TEST_F(AdifRoundTripTest, GeneratedQsosComeBackEqual) {
