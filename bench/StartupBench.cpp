@@ -6,6 +6,7 @@
 // launched in the same run, from launch to first paint: at most three times its time (and, for
 // reference, beside an empty window of the bench's own program, which links all of the logbook).
 #include "bench/BigLog.h"
+#include "bench/FirstPaint.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "common/records/RecordsSettings.h"
@@ -41,20 +42,21 @@ int startOnce(int argc, char** argv) {
     App app;
     app.Event_Open();
     WinMain* w = app.OpenMainWindow();
-    while (w && !(w->windowHandle() && w->windowHandle()->isExposed()) && t.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (!w) return 1;
-    // The list painted with its visible rows, as the window's first paint does.
-    benchmark::DoNotOptimize(w->ListLog->viewport()->grab());
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    std::printf("%f %ld %d\n", ms, u.ru_maxrss, w->ListLog->rowCountShown());
-    std::fflush(stdout);
-    // The log closed as the program's quit closes it, so the next start finds it as a user's
-    // next start does.
-    DBModul::ClearDBase();
-    std::_Exit(0);
+    bench::atFirstPaint(w, t, 60000, [&t, w] {
+        // The list painted with its visible rows, as the window's first paint does.
+        benchmark::DoNotOptimize(w->ListLog->viewport()->grab());
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        std::printf("%f %ld %d\n", ms, u.ru_maxrss, w->ListLog->rowCountShown());
+        std::fflush(stdout);
+        // The log closed as the program's quit closes it, so the next start finds it as a user's
+        // next start does.
+        DBModul::ClearDBase();
+        std::_Exit(0);
+    });
+    return 1;
 }
 
 // The child of the bench's own program showing only an empty window: the same linking and static
@@ -66,12 +68,13 @@ int emptyWindowOnce(int argc, char** argv) {
     QWidget w;
     w.resize(1024, 768);
     w.show();
-    while (!(w.windowHandle() && w.windowHandle()->isExposed()) && t.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    benchmark::DoNotOptimize(w.grab());
-    std::printf("%f %d\n", double(t.nsecsElapsed()) / 1e6, w.width());
-    std::fflush(stdout);
-    std::_Exit(0);
+    bench::atFirstPaint(&w, t, 60000, [&t, &w] {
+        benchmark::DoNotOptimize(w.grab());
+        std::printf("%f %d\n", double(t.nsecsElapsed()) / 1e6, w.width());
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+    return 1;
 }
 
 // A private home for the child: the settings naming `log` in "Show all QSOs", the country data.

@@ -1,6 +1,8 @@
 // The measure the logbook's start-up is held against: a program that links Qt's widgets only and
 // shows one empty window of the main window's size, until its first paint. It prints the time from
 // its own start on, as the logbook's start-up bench does.
+#include "bench/FirstPaint.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
@@ -16,10 +18,11 @@ int main(int argc, char** argv) {
     QWidget w;
     w.resize(1024, 768);
     w.show();
-    while (!(w.windowHandle() && w.windowHandle()->isExposed()) && t.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const QPixmap painted = w.grab();
-    std::printf("%f %d\n", double(t.nsecsElapsed()) / 1e6, painted.width());
-    std::fflush(stdout);
-    std::_Exit(0);
+    bench::atFirstPaint(&w, t, 60000, [&t, &w] {
+        const QPixmap painted = w.grab();
+        std::printf("%f %d\n", double(t.nsecsElapsed()) / 1e6, painted.width());
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+    return 1;
 }

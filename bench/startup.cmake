@@ -9,6 +9,7 @@ if(TARGET bench_startup)
   # linking and start.
   add_executable(bench_startup_empty_window ${CMAKE_CURRENT_LIST_DIR}/StartupEmptyWindow.cpp)
   target_link_libraries(bench_startup_empty_window PRIVATE Qt6::Widgets)
+  target_include_directories(bench_startup_empty_window PRIVATE ${CMAKE_SOURCE_DIR})
   add_dependencies(bench_startup bench_startup_empty_window)
   target_compile_definitions(bench_startup PRIVATE
                              STARTUP_EMPTY_WINDOW="$<TARGET_FILE:bench_startup_empty_window>")
