@@ -1,5 +1,6 @@
 #include "common/platform/SMTPsecure.h"
 
+#include "common/platform/CurlLibrary.h"
 #include "common/platform/Logging.h"
 
 #include <QDateTime>
@@ -7,10 +8,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QUuid>
-
-#include <curl/curl.h>
-
-#include <mutex>
 
 struct SMTPsecure::Job {
     // Inputs, fixed before the worker starts.
@@ -25,11 +22,10 @@ struct SMTPsecure::Job {
     CURLcode result = CURLE_OK;
     long response = 0;
     QByteArray lastReply; // the server's first refusal
+    QString failure;      // why the library could not be used
 };
 
 namespace {
-
-std::once_flag gCurlInit;
 
 size_t readPayload(char* buffer, size_t size, size_t count, void* user) {
     auto* job = static_cast<SMTPsecure::Job*>(user);
@@ -136,50 +132,50 @@ QByteArray buildPayload(const SMTPsecure::Message& m, const QByteArray& from,
 }
 
 void perform(SMTPsecure::Job& job) {
-    CURL* curl = curl_easy_init();
+    // Loaded here, on the worker, at the first sending: the window's thread never waits for it.
+    const CurlLibrary::Api* c = CurlLibrary::Get(&job.failure);
+    CURL* curl = c ? c->easy_init() : nullptr;
     if (!curl) {
         job.result = CURLE_FAILED_INIT;
         return;
     }
     curl_slist* rcpt = nullptr;
     for (const QByteArray& r : job.recipients)
-        rcpt = curl_slist_append(rcpt, r.constData());
-    curl_easy_setopt(curl, CURLOPT_URL, job.url.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, job.timeout);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, job.timeout * 2);
+        rcpt = c->slist_append(rcpt, r.constData());
+    c->easy_setopt(curl, CURLOPT_URL, job.url.constData());
+    c->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    c->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, job.timeout);
+    c->easy_setopt(curl, CURLOPT_TIMEOUT, job.timeout * 2);
     if (!job.user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, job.user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, job.password.constData());
+        c->easy_setopt(curl, CURLOPT_USERNAME, job.user.constData());
+        c->easy_setopt(curl, CURLOPT_PASSWORD, job.password.constData());
     }
     if (job.tls)
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        c->easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     else if (job.tlsWhenOffered)
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    if (!job.caFile.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, job.caFile.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, job.from.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readPayload);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &job);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &job);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, debug);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &job);
-    job.result = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &job.response);
-    curl_slist_free_all(rcpt);
-    curl_easy_cleanup(curl);
+        c->easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    if (!job.caFile.isEmpty()) c->easy_setopt(curl, CURLOPT_CAINFO, job.caFile.constData());
+    c->easy_setopt(curl, CURLOPT_MAIL_FROM, job.from.constData());
+    c->easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+    c->easy_setopt(curl, CURLOPT_READFUNCTION, readPayload);
+    c->easy_setopt(curl, CURLOPT_READDATA, &job);
+    c->easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    c->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    c->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    c->easy_setopt(curl, CURLOPT_XFERINFODATA, &job);
+    c->easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    c->easy_setopt(curl, CURLOPT_DEBUGFUNCTION, debug);
+    c->easy_setopt(curl, CURLOPT_DEBUGDATA, &job);
+    job.result = c->easy_perform(curl);
+    c->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &job.response);
+    c->slist_free_all(rcpt);
+    c->easy_cleanup(curl);
 }
 
 } // namespace
 
 SMTPsecure::SMTPsecure(QObject* parent)
-    : QObject(parent) {
-    std::call_once(gCurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+    : QObject(parent) {}
 
 SMTPsecure::~SMTPsecure() {
     Close();
@@ -263,6 +259,7 @@ bool SMTPsecure::SendMail() {
     job_ = job;
     sending_ = true;
     lastError_ = 0;
+    lastErrorText_.clear();
     qCDebug(lcPlatform) << "sending to" << Address << Port << (Secure ? "with TLS" : "without TLS");
     // The destructor ends and joins the worker, so `this` outlives it; a result posted just before
     // is dropped with the object's pending events.
@@ -288,7 +285,13 @@ void SMTPsecure::finish(const std::shared_ptr<Job>& job) {
         emit mailSent();
         return;
     }
-    qCDebug(lcPlatform) << "failed:" << curl_easy_strerror(job->result) << job->response;
+    if (!job->failure.isEmpty()) {
+        lastErrorText_ = job->failure;
+    } else {
+        const CurlLibrary::Api* c = CurlLibrary::Get();
+        lastErrorText_ = QString::fromUtf8(c ? c->easy_strerror(job->result) : "");
+    }
+    qCDebug(lcPlatform) << "failed:" << lastErrorText_ << job->response;
     if (job->response >= 400) {
         lastError_ = 102;
         emit serverError(int(job->response), QString::fromUtf8(job->lastReply));

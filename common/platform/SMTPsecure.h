@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-// A small SMTP client with optional TLS for alert mails, on libcurl. Sending runs on a worker
+// A small SMTP client with optional TLS for alert mails, on libcurl (loaded at the first sending). Sending runs on a worker
 // thread; its outcome comes back on the owner's thread as signals, so the caller's event loop keeps
 // running and no nested loop is needed.
 //
@@ -18,7 +18,7 @@
 // refused a command (log-in, sender, recipient, data), followed by error() with code 102 because the
 // server's refusal ends the session; error() alone for every other failure, its code in
 // LastErrorCode() mapped onto the socket codes the callers know:
-//   100 the library could not start, 102 the connection was refused, lost or closed, 103 the name
+//   100 the library could not be loaded or start, 102 the connection was refused, lost or closed, 103 the name
 //   was not resolved, 105 the local address is in use, 106 a state or TLS failure, 107 a bad server
 //   address or port, 108 out of memory, 104 anything else.
 class SMTPsecure : public QObject {
@@ -62,6 +62,9 @@ public:
     // Bytes not yet handed to the server (0 when idle), as callers that wait for the end ask.
     qint64 BytesLeftToSend() const { return sending_ ? 1 : 0; }
     int LastErrorCode() const { return lastError_; }
+    // What the last failed sending's error was, in words (libcurl's, or "libcurl could not be
+    // loaded: …" with code 100); empty after a refusal before sending or a success.
+    const QString& LastErrorText() const { return lastErrorText_; }
     // Ends a sending under way; no signal follows.
     void Close();
 
@@ -84,4 +87,5 @@ private:
     std::thread worker_;
     bool sending_ = false;
     int lastError_ = 0;
+    QString lastErrorText_;
 };

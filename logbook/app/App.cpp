@@ -169,8 +169,7 @@ void App::Event_Open() {
     DXCC::DXCCInitInBackground([self = QPointer<App>(this)] {
         if (self && self->winMain_) self->winMain_->ReleaseEntryForCountryData();
     });
-    ReadLoTWUser();
-    ReadEqslUser();
+    ReadUserListsMeanwhile();
 }
 
 WinMain* App::OpenMainWindow() {
@@ -193,6 +192,7 @@ WinMain* App::OpenMainWindow() {
     winMain_->Event_Open();
     if (!winMain_) return nullptr;
     mainWindowReady_ = true;
+    UserListsIn();
     winMain_->show();
     if (!pendingLogFile_.isEmpty()) {
         const QString file = std::exchange(pendingLogFile_, QString());

@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -225,6 +226,10 @@ public:
 
     void ReadLoTWUser();
     void ReadEqslUser();
+    // The start-up's read of both lists (megabytes at a station that keeps them) runs on a worker
+    // while the main window is built; UserListsIn puts them in place before the window is shown.
+    void ReadUserListsMeanwhile();
+    void UserListsIn();
     // Reads a user-list file, one entry per line, nothing trimmed.
     static QStringList ReadUserList(const QString& path);
     // True when downloaded bytes look like a user list (text, one call sign per line).
@@ -249,6 +254,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::future<std::pair<QStringList, QStringList>> userListsRead_;
     void startUserListDownload(bool lotw);
 
     WinMain* winMain_ = nullptr;

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <tuple>
+
 namespace {
 
 const char* const kLoTWFile = "LoTW_Users.txt";
@@ -23,12 +25,18 @@ QStringList App::ReadUserList(const QString& path) {
     QStringList list;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return list;
-    QList<QByteArray> lines = file.readAll().split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the last line end closes the last entry
-    for (QByteArray& line : lines) {
-        if (line.endsWith('\r')) line.chop(1);
-        list << QString::fromLatin1(line); // the bytes as they are, no decoding
+    // A downloaded list holds some hundred thousand calls: each line goes straight from the file's
+    // bytes into its entry.
+    const QByteArray bytes = file.readAll();
+    list.reserve(bytes.count('\n') + 1);
+    // The last line end closes the last entry; a line ending in "\r\n" loses both.
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0) end = bytes.size();
+        qsizetype length = end - start;
+        if (length > 0 && bytes[end - 1] == '\r') --length;
+        list << QString::fromLatin1(bytes.constData() + start, length); // the bytes as they are, no decoding
+        start = end + 1;
     }
     return list;
 }
@@ -39,6 +47,19 @@ void App::ReadLoTWUser() {
 
 void App::ReadEqslUser() {
     eQSL_Users = ReadUserList(Paths::dataFile(QString::fromLatin1(kEqslFile)));
+}
+
+void App::ReadUserListsMeanwhile() {
+    const QString lotw = Paths::dataFile(QString::fromLatin1(kLoTWFile));
+    const QString eqsl = Paths::dataFile(QString::fromLatin1(kEqslFile));
+    userListsRead_ = std::async(std::launch::async, [lotw, eqsl] {
+        return std::pair(ReadUserList(lotw), ReadUserList(eqsl));
+    });
+}
+
+void App::UserListsIn() {
+    if (!userListsRead_.valid()) return;
+    std::tie(LoTW_Users, eQSL_Users) = userListsRead_.get();
 }
 
 bool App::LooksLikeUserList(const QByteArray& bytes) {

@@ -145,38 +145,55 @@ void WinMain_LogFile::LogInit(const QString& file) {
     bool fixedFonts = FixedWidthFonts;
     {
         plist p(Paths::preferencesFile(kPrefsFile));
-        p.root->SetString(QStringLiteral("LogName"), path);
         fixedFonts = p.root->GetBoolean(QStringLiteral("FixedWidthFonts"), FixedWidthFonts);
         w().ShowLinkStatus = p.root->GetBoolean(QStringLiteral("ShowLinkStatus"), w().ShowLinkStatus);
-        p.Save();
     }
+    // The next start opens this log. At start-up the settings file it was named in is written
+    // again only after the first paint: the write waits for the disk.
+    w().AfterFirstPaint([path] { rememberLogName(path); });
 
     namespace P = DBModul::MyInfoPos;
-    const QStringList v = DBModul::ReadMyInfo().value_or(QStringList(DBModul::kMyInfoSize));
+    const QStringList v =
+        DBModul::ReadMyInfo(DBModul::MyInfoPart::WithoutPasswords).value_or(QStringList(DBModul::kMyInfoSize));
     auto at = [&v](int pos) { return v.value(pos); };
     auto flag = [&v](int pos) { return DBModul::FlagIsOn(v.value(pos)); };
     w().MyCall = at(P::MyCall);
     w().MyName = at(P::MyName);
     w().MyLocator = at(P::MyLocator);
     w().LotWUser = at(P::LotWUser);
-    w().LotWPassWord = at(P::LotWPassword);
     w().LotWLastQSL = at(P::LotWLastQSL);
     w().LotWLocation = at(P::LotWLocation);
     w().LoTWQSODeatails = flag(P::LotWQSODetails);
     w().eQSLUser = at(P::EQSLUser);
-    w().eQSLPassWord = at(P::EQSLPassword);
     w().eQSLComment = at(P::EQSLComment);
     w().eQSLLastQSL = at(P::EQSLLastQSL);
     w().LoTWOwnCallOnly = flag(P::LotWOwnCallOnly);
     w().eQSLQTH = at(P::EQSLQTH);
     Clublog::UserName = at(P::ClublogUser);
-    Clublog::Password = at(P::ClublogPassword);
     Clublog::Callsign = at(P::ClublogCallsign);
     Clublog::RealTime = flag(P::ClublogRealTime);
     w().eQSLuseNote = flag(P::EQSLuseNote);
-    w().LoTWSigningPW = at(P::LoTWSigningPW);
 
+    // Nothing of the last log's passwords stays with this one while its own are read.
+    w().LotWPassWord.clear();
+    w().eQSLPassWord.clear();
+    Clublog::Password.clear();
+    w().LoTWSigningPW.clear();
+    w().AwaitLogPasswords([this, log = DBModul::DBase()->file()] {
+        const QStringList pw = DBModul::ReadMyInfo(DBModul::MyInfoPart::PasswordsOnly).value_or(QStringList());
+        return std::function<void()>([this, log, pw] {
+            // A failed opening meanwhile closed the log: its passwords are no one's now.
+            if (!DBModul::DBase() || DBModul::DBase()->file() != log) return;
+            w().LotWPassWord = pw.value(P::LotWPassword);
+            w().eQSLPassWord = pw.value(P::EQSLPassword);
+            Clublog::Password = pw.value(P::ClublogPassword);
+            w().LoTWSigningPW = pw.value(P::LoTWSigningPW);
+        });
+    });
+    // Its uploads of the opening wait for the passwords.
     Clublog::Init();
+    // A round trip to the keyring each: at start-up after the first paint.
+    w().AfterFirstPaint([this] { w().NeedLogPasswords(); });
     // The log's country keys against the country tables: at start-up once the tables are in.
     if (DXCC::DXCCLoading())
         w().CountryCheckAfterLoad = true;

@@ -1,13 +1,11 @@
 #include "logbook/cluster/AlertSounds.h"
 
 #include "common/platform/Logging.h"
+#include "common/platform/MultimediaModule.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"
 
-#include <QAudioOutput>
 #include <QFile>
-#include <QMediaPlayer>
-#include <QSoundEffect>
 #include <QUrl>
 
 #include <map>
@@ -17,11 +15,10 @@ namespace {
 
 AlertSounds::Recorder* gRecorder = nullptr;
 
-// One kept sound: a sound effect for the built-in tone, a media player for an operator's file.
+// One kept sound: a sound effect for the built-in tone, a media player for an operator's file;
+// none (silent) when the multimedia module cannot be loaded.
 struct Sound {
-    std::unique_ptr<QSoundEffect> effect;
-    std::unique_ptr<QMediaPlayer> player;
-    std::unique_ptr<QAudioOutput> output;
+    std::unique_ptr<Multimedia::Sound> sound;
     float volume = AlertSounds::PlayerVolume(127);
 };
 
@@ -45,15 +42,14 @@ Sound& sound(const QString& name) {
     auto it = sounds().find(name);
     if (it != sounds().end()) return it->second;
     Sound& s = sounds()[name];
+    // The loader says once in the log why there is no module; the sounds are then silent.
+    Multimedia::Module* module = Multimedia::Load();
+    if (!module) return s;
     if (const QString file = operatorFile(name); !file.isEmpty()) {
-        s.output = std::make_unique<QAudioOutput>();
-        s.player = std::make_unique<QMediaPlayer>();
-        s.player->setAudioOutput(s.output.get());
-        s.player->setSource(QUrl::fromLocalFile(file));
+        s.sound = module->createFilePlayer(QUrl::fromLocalFile(file));
         qCDebug(lcCluster) << "alert sound" << name << "from" << file;
     } else {
-        s.effect = std::make_unique<QSoundEffect>();
-        s.effect->setSource(QUrl(AlertSounds::Source(name)));
+        s.sound = module->createEffect(QUrl(AlertSounds::Source(name)));
     }
     return s;
 }
@@ -85,8 +81,7 @@ void SetVolume(const QString& name, int volume) {
     if (!known(name)) return;
     Sound& s = sound(name);
     s.volume = PlayerVolume(volume);
-    if (s.effect) s.effect->setVolume(s.volume);
-    if (s.output) s.output->setVolume(s.volume);
+    if (s.sound) s.sound->setVolume(s.volume);
 }
 
 void Play(const QString& name, int times) {
@@ -97,16 +92,9 @@ void Play(const QString& name, int times) {
     if (!known(name)) return;
     Sound& s = sound(name);
     // Started and left to play; a second play of one spot follows the first.
-    if (s.effect) {
-        s.effect->setVolume(s.volume);
-        s.effect->setLoopCount(qMax(1, times));
-        s.effect->play();
-    } else {
-        s.output->setVolume(s.volume);
-        s.player->setLoops(qMax(1, times));
-        s.player->setPosition(0);
-        s.player->play();
-    }
+    if (!s.sound) return;
+    s.sound->setVolume(s.volume);
+    s.sound->play(times);
 }
 
 void Perform(const std::vector<SoundEvent>& events) {

@@ -209,17 +209,20 @@ bool FlagIsOn(const QString& text) {
     return text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
 }
 
-std::optional<QStringList> ReadMyInfo() {
+std::optional<QStringList> ReadMyInfo(MyInfoPart part) {
     const QString file = LogFilePath();
     if (file.isEmpty()) return std::nullopt;
+    const bool passwords = part != MyInfoPart::WithoutPasswords;
+    const bool others = part != MyInfoPart::PasswordsOnly;
 
     // Passwords an older version left in the file's rows move into the store at this first read.
-    MoveLogPasswordsToStore(file);
+    if (passwords) MoveLogPasswordsToStore(file);
 
     // The store first, while nothing of the log is open: its answers come through the event loop.
     QMap<int, QString> stored;
     QString storeError;
     for (int pos : kPasswordPositions) {
+        if (!passwords) break;
         const auto r = CredentialStore::read(CredentialStore::logItemName(file, MyInfoEntries()[pos]));
         if (r.status == CredentialStore::Status::Ok)
             stored.insert(pos, r.text);
@@ -233,6 +236,7 @@ std::optional<QStringList> ReadMyInfo() {
     SQLite::Database* db = log->handle();
     try {
         for (int pos = 1; pos < kMyInfoSize; ++pos) {
+            if (IsPasswordPosition(pos) ? !passwords : !others) continue;
             QString value;
             const bool exists = selectPrefsRow(*db, MyInfoEntries()[pos], &value);
             if (IsPasswordPosition(pos))

@@ -64,8 +64,12 @@ bool FlagIsOn(const QString& text);
 // user is told once per file and nothing changes. True when the file holds no password row after.
 bool MoveLogPasswordsToStore(const QString& file);
 
-// The 21 settings texts of the open log; nothing when the log cannot be connected.
-std::optional<QStringList> ReadMyInfo();
+// Which of the open log's settings a read fills: the passwords come from the credential store (a
+// round trip each), the others from the log alone.
+enum class MyInfoPart { All, WithoutPasswords, PasswordsOnly };
+// The 21 settings texts of the open log (the positions `part` leaves out empty); nothing when the
+// log cannot be connected.
+std::optional<QStringList> ReadMyInfo(MyInfoPart part = MyInfoPart::All);
 // Writes all twenty settings (a list of 21 texts).
 void SaveMyInfo(const QStringList& values);
 

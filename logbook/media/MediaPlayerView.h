@@ -1,25 +1,22 @@
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
 
-class QAudioOutput;
-class QBuffer;
-class QMediaPlayer;
-class QSlider;
-class QToolButton;
-class QVideoSink;
+class QLabel;
+
+namespace Multimedia {
+class Player;
+}
 
 // The media window's movie and sound player: the picture above a controller with play, step
-// back and forward, the position and the volume. A stored attachment plays from memory (a buffer
-// the player reads), so no copy of it is ever left in a folder.
+// back and forward, the position and the volume. The player itself comes from the multimedia
+// module, loaded when the first view is made; without the module the view says it cannot play
+// and its calls do nothing.
 class MediaPlayerView final : public QWidget {
     Q_OBJECT
 public:
     explicit MediaPlayerView(QWidget* parent = nullptr);
-    ~MediaPlayerView() override;
 
     // The content to play; `name` hints at its format ("x.mov", "x.mp3"). An empty content leaves
     // the player without a movie.
@@ -31,24 +28,14 @@ public:
     void play();
     void stop();
 
-    QMediaPlayer* player() const { return player_; }
+    // The module's player; null when the module could not be loaded.
+    Multimedia::Player* player() const { return player_; }
     // The frame last shown (null before the first one).
-    const QImage& frame() const { return frame_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    const QImage& frame() const;
+    // What the view says instead of playing (empty while it can play).
+    QString unavailableText() const;
 
 private:
-    void stepBy(qint64 ms);
-
-    QMediaPlayer* player_ = nullptr;
-    QAudioOutput* audio_ = nullptr;
-    // The picture is drawn here from the sink's frames: no window of the toolkit's own, so the
-    // player behaves alike on every display (and headless).
-    QWidget* video_ = nullptr;
-    QVideoSink* sink_ = nullptr;
-    QImage frame_;
-    QToolButton *play_ = nullptr, *back_ = nullptr, *forward_ = nullptr;
-    QSlider *position_ = nullptr, *volume_ = nullptr;
-    QPointer<QBuffer> buffer_;
+    Multimedia::Player* player_ = nullptr;
+    QLabel* unavailable_ = nullptr;
 };

@@ -68,6 +68,8 @@ bool networkUp() {
 // Automatic requests (real-time saves, edits, deletions, the log opening) wait after a refusal of
 // the account until it changes; the operator's own uploads clear the wait.
 bool paused() {
+    // Every request of the account passes here first: none goes out without the log's password.
+    if (WinMain_Online* w = MainWindow::Get<WinMain_Online>()) w->NeedLogPasswords();
     State& s = state();
     if (!AutomaticRequestsPaused) return false;
     if (UserName != s.refusedUser || Password != s.refusedPassword || Callsign != s.refusedCall) {
@@ -229,10 +231,17 @@ void Init() {
     ApiKey = p.root->GetString(QStringLiteral("ClublogApiKey"), QString()).trimmed();
     DBModul::SetClublog(&storeLink());
     DBModul::PrepareQueueTriggers();
-    if (RealTime && !paused()) {
-        DeletedUploadInit();
-        FileUpload();
-    }
+    auto uploads = [] {
+        if (RealTime && !paused()) {
+            DeletedUploadInit();
+            FileUpload();
+        }
+    };
+    // The log's opening may still be waiting for its password from the keyring.
+    if (WinMain_Online* w = MainWindow::Get<WinMain_Online>())
+        w->AfterLogPasswords(uploads);
+    else
+        uploads();
 }
 
 void FileUpload() {

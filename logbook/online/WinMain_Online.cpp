@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <utility>
+
 AskedHook WinMain_Online::asked{lcOnline, AskedHook::Kind::Built};
 
 namespace {
@@ -74,6 +76,33 @@ WinMain_Online::~WinMain_Online() {
     delete smtp_;
     for (auto& s : sockets_)
         s.reset();
+}
+
+void WinMain_Online::AwaitLogPasswords(std::function<std::function<void()>()> read) {
+    ++passwordsOpening_;
+    passwordsRead_ = std::move(read);
+    afterPasswords_.clear();
+}
+
+void WinMain_Online::NeedLogPasswords() {
+    if (!passwordsRead_) return;
+    // The keyring answers through the event loop: what runs meanwhile may need the passwords as
+    // well (and reads them itself), or open another log. Only the first answer for the log still
+    // open is put in place, so a later one never brings back what was changed after it.
+    const quint64 opening = passwordsOpening_;
+    const std::function<void()> put = std::function(passwordsRead_)();
+    if (opening != passwordsOpening_ || !passwordsRead_) return;
+    passwordsRead_ = nullptr;
+    if (put) put();
+    for (const std::function<void()>& task : std::exchange(afterPasswords_, {}))
+        task();
+}
+
+void WinMain_Online::AfterLogPasswords(std::function<void()> task) {
+    if (passwordsRead_)
+        afterPasswords_.push_back(std::move(task));
+    else
+        task();
 }
 
 WinMain& WinMain_Online::self() {

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QProcess;
 class SMTPsecure;
@@ -24,6 +25,16 @@ public:
     bool LoTWQSODeatails = false, LoTWOwnCallOnly = false;
     QString eQSLUser, eQSLPassWord, eQSLComment, eQSLLastQSL, eQSLQTH;
     bool eQSLuseNote = false;
+    // The open log's passwords (LoTW, eQSL, Club Log, the signing key) come from the keyring, a
+    // round trip each, so the start-up reads them after the window's first paint. The log's opening
+    // hands over how they are read: `read` asks the keyring and gives what puts them in place.
+    // Whatever needs one of them calls NeedLogPasswords first, which reads them then and there
+    // while they are still out; AfterLogPasswords runs a task once they are in (at once when they
+    // are). A log opened meanwhile replaces the read and drops the tasks of the one before.
+    void AwaitLogPasswords(std::function<std::function<void()>()> read);
+    void NeedLogPasswords();
+    void AfterLogPasswords(std::function<void()> task);
+    bool LogPasswordsPending() const { return bool(passwordsRead_); }
     // The log ids of the QSOs that went into the last signed LoTW file and the last eQSL upload:
     // only these are marked when the run is confirmed, whether it was limited to the selection or
     // not, so a QSO logged meanwhile stays waiting.
@@ -148,6 +159,9 @@ private:
     // True while the command itself runs (the credential store's answer is awaited in it).
     bool runStarting_ = false;
     QProcess* tqsl_ = nullptr;
+    std::function<std::function<void()>()> passwordsRead_;
+    quint64 passwordsOpening_ = 0;
+    std::vector<std::function<void()>> afterPasswords_;
     SMTPsecure* smtp_ = nullptr;
     std::unique_ptr<HttpSocket> sockets_[9];
     void finishSignedUpload(int exitCode);

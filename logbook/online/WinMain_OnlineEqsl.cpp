@@ -105,6 +105,7 @@ bool WinMain_Online::menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action() {
         MsgBox(Localisations::Msg_ThereisnoopenLogfile());
         return true;
     }
+    NeedLogPasswords();
     if (w.networkAvailable && !w.networkAvailable()) {
         MsgBox(Localisations::Msg_Internetconnectionrequired());
         return true;

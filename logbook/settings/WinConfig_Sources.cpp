@@ -53,6 +53,8 @@ QString station(const QString& control) {
 }
 
 void showStation(QWidget* widget, const QString& c) {
+    // The log's passwords are shown, and saved back, as they are: never the blanks of a read to come.
+    if (auto* online = MainWindow::Get<WinMain_Online>()) online->NeedLogPasswords();
     if (c == QLatin1String("EditCLUser")) return C::setText(widget, Clublog::UserName);
     if (c == QLatin1String("EditCLPassword")) return C::setText(widget, Clublog::Password);
     if (c == QLatin1String("EditCLCalllsign")) return C::setText(widget, Clublog::Callsign);

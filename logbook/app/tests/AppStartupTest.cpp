@@ -3,6 +3,8 @@
 #include "common/prefs/plist.h"
 #include "common/records/DXCC.h"
 #include "logbook/app/WinMain.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/db/LogDatabase.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
 #include "testing/RunLoop.h"
@@ -89,6 +91,38 @@ TEST(AppStartup, TheLookUpServicesReadTheKeyringOnlyAfterTheFirstPaint) {
     delete w;
 }
 
+// The settings file that named the log is written again only after the first paint (a name stored
+// unclean is stored clean then); the log itself is open before.
+TEST(AppStartup, TheLogsNameIsWrittenBackOnlyAfterTheFirstPaint) {
+    AppFixture f;
+    ASSERT_TRUE(DBModul::CreateDBFile(f.xdg.path("Station")).has_value());
+    const QString log = DBModul::DBase()->file();
+    DBModul::ClearDBase();
+    const QString unclean = QFileInfo(log).absolutePath() + "/./" + QFileInfo(log).fileName();
+    auto stored = [&f] {
+        plist p(f.prefsPath());
+        return p.root->GetString("LogName", QString());
+    };
+    {
+        plist p(f.prefsPath());
+        p.root->SetString("LogName", unclean);
+        p.Save();
+    }
+    f.app.Event_Open();
+    WinMain* w = f.app.OpenMainWindow();
+    ASSERT_TRUE(w);
+    ASSERT_FALSE(w->windowHandle() && w->windowHandle()->isExposed());
+    ASSERT_TRUE(DBModul::DBase());
+    EXPECT_EQ(DBModul::DBase()->file(), log);
+    EXPECT_EQ(stored(), unclean);
+    EXPECT_TRUE(RunLoop::until([&] { return stored() == log; }, 5000)) << stored().toStdString();
+    EXPECT_TRUE(w->windowHandle()->isExposed());
+    f.app.AdoptMainWindow(nullptr);
+    w->removeEventFilter(&f.app);
+    delete w;
+    DBModul::ClearDBase();
+}
+
 TEST(AppStartup, StoredColoursAreReadUnderTheirOwnKeysOnly) {
     AppFixture f;
     {
@@ -118,6 +152,33 @@ TEST(AppStartup, UserListsAreReadLineByLineAsTheyStand) {
     f.app.ReadLoTWUser();
     EXPECT_TRUE(f.app.LoTW_Users.isEmpty());
     EXPECT_TRUE(f.notifier->messages.isEmpty());
+}
+
+TEST(AppStartup, AUserListLineIsItsBytesWithoutTheLineEnd) {
+    const std::pair<QByteArray, QStringList> cases[] = {
+        {"", {}},           {"\n", {""}},        {"DL1ABC", {"DL1ABC"}},       {"DL1ABC\r", {"DL1ABC"}},
+        {"\r\n", {""}},     {"a\n\n", {"a", ""}}, {"a\r\r\n", {"a\r"}},        {"\xC4\n", {"\u00C4"}},
+    };
+    AppFixture f;
+    for (const auto& [bytes, lines] : cases) {
+        f.writeData("LoTW_Users.txt", bytes);
+        EXPECT_EQ(App::ReadUserList(f.xdg.dataFolder() + "/LoTW_Users.txt"), lines) << bytes.toStdString();
+    }
+}
+
+// Both lists are read while the main window is built, and are in when it is shown.
+TEST(AppStartup, TheUserListsAreInWhenTheMainWindowIsShown) {
+    AppFixture f;
+    f.writeData("LoTW_Users.txt", "DL1ABC\nK1ABC\n");
+    f.writeData("eQSL_Users.txt", "G4ABC\r\n");
+    f.app.Event_Open();
+    WinMain* w = f.app.OpenMainWindow();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(f.app.LoTW_Users, (QStringList{"DL1ABC", "K1ABC"}));
+    EXPECT_EQ(f.app.eQSL_Users, QStringList{"G4ABC"});
+    f.app.AdoptMainWindow(nullptr);
+    w->removeEventFilter(&f.app);
+    delete w;
 }
 
 TEST(AppColours, WindowsTakeTheSchemeByControlKind) {

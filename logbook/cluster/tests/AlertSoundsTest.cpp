@@ -1,10 +1,11 @@
 #include "logbook/cluster/AlertSounds.h"
 
+#include "common/platform/MultimediaModule.h"
 #include "common/platform/Paths.h"
 #include "testing/TestSession.h"
 
 #include <QFile>
-#include <QSoundEffect>
+#include <QLibraryInfo>
 #include <QTest>
 #include <QUrl>
 
@@ -62,14 +63,38 @@ TEST(AlertSounds, RecorderKeepsTheRequests) {
 
 namespace {
 
-// The built-in tone loads as a sound effect (what the program plays).
+// The built-in tone loads as a sound effect of the multimedia module (what the program plays).
 TEST(AlertSounds, BuiltInToneLoads) {
-    QSoundEffect effect;
-    effect.setSource(QUrl(AlertSounds::Source(QStringLiteral("Glass"))));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return effect.status() != QSoundEffect::Loading && effect.status() != QSoundEffect::Null; },
-        5000));
-    EXPECT_EQ(effect.status(), QSoundEffect::Ready);
+    QString why;
+    Multimedia::Module* module = Multimedia::Load(&why);
+    ASSERT_NE(module, nullptr) << why.toStdString();
+    const auto effect = module->createEffect(QUrl(AlertSounds::Source(QStringLiteral("Glass"))));
+    using S = Multimedia::SoundStatus;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return effect->status() != S::Loading && effect->status() != S::Null; }, 5000));
+    EXPECT_EQ(effect->status(), S::Ready);
+}
+
+// Without the module every sound is silent: no crash, one warning for all of them, and a
+// module file that is not one is told apart from a missing one.
+TEST(AlertSounds, WithoutTheModuleTheSoundsAreSilent) {
+    TestSession s;
+    Multimedia::setFolderForTests(s.xdg.path("no-module"));
+    static int warnings = 0;
+    warnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (type == QtWarningMsg && m.contains("sounds and movies cannot be played")) ++warnings;
+    });
+    AlertSounds::Perform({{SoundEvent::SetVolume, "Alert", 255}, {SoundEvent::Play, "Alert", 2}});
+    AlertSounds::Play(QStringLiteral("Temple"));
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, 1);
+    QString why;
+    EXPECT_EQ(Multimedia::Load(&why), nullptr);
+    EXPECT_TRUE(why.endsWith("/no-module/libtalvor_multimedia.so is missing")) << why.toStdString();
+    // A library that is there but holds no module.
+    EXPECT_EQ(Multimedia::LoadFile(QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libQt6Core.so.6", &why), nullptr);
+    EXPECT_TRUE(why.contains("has no multimedia module")) << why.toStdString();
+    Multimedia::setFolderForTests(QString());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
-// Draws the media window (a picture, a text clip), the net control window with five check-ins and
+// Draws the media window (a picture, a text clip, a sound in the player and the player without
+// the multimedia module), the net control window with five check-ins and
 // the net editor as the operator sees them, on a display.
+#include "common/platform/MultimediaModule.h"
 #include "common/platform/Paths.h"
 #include "common/ui/FormList.h"
 #include "logbook/app/App.h"
@@ -56,6 +58,9 @@ int main(int argc, char** argv) {
     DBModul::SaveMedia(QStringLiteral("DL1ABC"), QStringLiteral("Picture"), picture, QString());
     DBModul::SaveMedia(QStringLiteral("DL1ABC"), QStringLiteral("Text"), QString(),
                        QStringLiteral("Met on 20 m CW at the field day.\nSends cards through the bureau."));
+    const QString sound = xdg.path(QStringLiteral("greeting.wav"));
+    QFile::copy(QStringLiteral(":/sounds/Glass.wav"), sound);
+    DBModul::SaveMedia(QStringLiteral("DL1ABC"), QStringLiteral("Sound"), sound, QString());
 
     WinMedia* m = WinMedia::Show();
     m->move(40, 40);
@@ -65,7 +70,18 @@ int main(int argc, char** argv) {
     m->ListTable->setListIndex(1);
     QTest::qWait(200);
     m->grab().save(dir.filePath(QStringLiteral("WinMedia_Text.png")));
+    m->ListTable->setListIndex(2);
+    QTest::qWait(300);
+    m->grab().save(dir.filePath(QStringLiteral("WinMedia_Player.png")));
     WinMedia::CloseInstance();
+    Multimedia::setFolderForTests(xdg.path(QStringLiteral("no-module")));
+    m = WinMedia::Show();
+    m->move(40, 40);
+    m->ListTable->setListIndex(2);
+    QTest::qWait(200);
+    m->grab().save(dir.filePath(QStringLiteral("WinMedia_NoPlayer.png")));
+    WinMedia::CloseInstance();
+    Multimedia::setFolderForTests(QString());
 
     NetFile::AddNet(QStringLiteral("Sunday Net"));
     NetFile::AddNet(QStringLiteral("Monday Rag Chew"));

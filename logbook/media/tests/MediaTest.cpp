@@ -2,6 +2,7 @@
 // file and shown in its viewer, the picture's scaling, cell edits, saving, copying and deleting.
 #include "logbook/media/WinMedia.h"
 
+#include "common/platform/MultimediaModule.h"
 #include "common/ui/FormList.h"
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 #include "logbook/media/DBModul_Media.h"
@@ -15,7 +16,6 @@
 #include <QDataStream>
 #include <QFile>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QtEndian>
@@ -149,9 +149,10 @@ TEST_F(MediaTest, EveryKindIsStoredByteForByteAndShownInItsViewer) {
     EXPECT_TRUE(m->MoviePlayer1->isVisible());
     EXPECT_FALSE(m->ImagePicture->isVisible());
     EXPECT_FALSE(m->PushCopy->isEnabled());
-    QMediaPlayer* player = m->MoviePlayer1->player();
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return player->mediaStatus() == QMediaPlayer::EndOfMedia; }, 10000))
-        << player->mediaStatus() << " " << player->errorString().toStdString();
+    Multimedia::Player* player = m->MoviePlayer1->player();
+    ASSERT_NE(player, nullptr) << m->MoviePlayer1->unavailableText().toStdString();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return player->mediaStatus() == Multimedia::MediaStatus::EndOfMedia; }, 10000))
+        << int(player->mediaStatus()) << " " << player->errorString().toStdString();
     EXPECT_NEAR(player->duration(), 1000, 60);
     EXPECT_FALSE(player->hasVideo());
 
@@ -197,6 +198,26 @@ TEST_F(MediaTest, AFileThatCannotBeStoredIsToldAndNothingWithoutALog) {
     DBModul::SaveMedia("DL1ABC", "Movie", big, QString());
     EXPECT_EQ(notes->messages, (QStringList{"File was not added: missing.png", "File was not added: big.bin"}));
     EXPECT_FALSE(DBModul::MediaDataAvailable("DL1ABC"));
+}
+
+// Without the multimedia module beside the program the player says so where the movie would
+// be, and a sound clicked in the list plays nothing and breaks nothing.
+TEST_F(MediaTest, WithoutTheMultimediaModuleThePlayerSaysItCannotPlay) {
+    makeLog();
+    Multimedia::setFolderForTests(xdg.path("no-module"));
+    DBModul::SaveMedia("DL1ABC", "Sound", file("tone.wav", oneSecondWav()), QString());
+    WinMedia* m = open();
+    clickRow(m, 0);
+    EXPECT_TRUE(m->MoviePlayer1->isVisible());
+    EXPECT_EQ(m->MoviePlayer1->player(), nullptr);
+    EXPECT_TRUE(m->MoviePlayer1->unavailableText().startsWith("Movies and sounds cannot be played: "))
+        << m->MoviePlayer1->unavailableText().toStdString();
+    EXPECT_TRUE(m->MoviePlayer1->unavailableText().endsWith("/no-module/libtalvor_multimedia.so is missing"));
+    EXPECT_FALSE(m->MoviePlayer1->hasMovie());
+    EXPECT_TRUE(m->MoviePlayer1->frame().isNull());
+    m->close();
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinMedia::instance(); }));
+    Multimedia::setFolderForTests(QString());
 }
 
 // The picture fills the viewer less 8 pixels on the binding side; the splitter bar redraws it.

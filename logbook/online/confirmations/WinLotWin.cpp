@@ -139,6 +139,7 @@ void WinLotWin::buildForm() {
 
 void WinLotWin::Open() {
     if (!OpenFrame(CheckAuto)) return;
+    if (auto* online = MainWindow::Get<WinMain_Online>()) online->NeedLogPasswords();
     MainWindowFace* w = MainWindow::Face();
     PushReadARRL->setEnabled(w && !MainWindow::Get<WinMain_Online>()->LotWUser.isEmpty() &&
                              !MainWindow::Get<WinMain_Online>()->LotWPassWord.isEmpty());
@@ -151,6 +152,7 @@ void WinLotWin::Open() {
 }
 
 void WinLotWin::PushReadARRL_Action() {
+    if (auto* online = MainWindow::Get<WinMain_Online>()) online->NeedLogPasswords();
     MainWindowFace* w = MainWindow::Face();
     Lotw::RequestOptions o;
     o.endpoint = ReportEndpoint;

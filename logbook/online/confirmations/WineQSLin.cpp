@@ -133,6 +133,7 @@ void WineQSLin::buildForm() {
 }
 
 void WineQSLin::enableDownload() {
+    if (auto* online = MainWindow::Get<WinMain_Online>()) online->NeedLogPasswords();
     MainWindowFace* w = MainWindow::Face();
     PushReadeQSL->setEnabled(w && !MainWindow::Get<WinMain_Online>()->eQSLUser.isEmpty() &&
                              !MainWindow::Get<WinMain_Online>()->eQSLPassWord.isEmpty());
@@ -162,6 +163,7 @@ void WineQSLin::Open() {
 void WineQSLin::PushReadeQSL_Action() {
     MainWindowFace* w = MainWindow::Face();
     if (!w || importing() || TCPARRL.busy()) return;
+    if (auto* online = MainWindow::Get<WinMain_Online>()) online->NeedLogPasswords();
     if (!walking_) {
         // A walk (or a single download) asks every nickname with the stamp as it stands now and
         // leaves, when all succeeded, the moment it began.

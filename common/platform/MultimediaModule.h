@@ -1,0 +1,87 @@
+#pragma once
+
+// Sound and movie playing live in a module of their own, libtalvor_multimedia.so beside the
+// programs, loaded at the first alert sound or media player: the programs start without Qt
+// Multimedia and the sound server's and codecs' libraries it brings. Both sides include this
+// header, so it names no Multimedia type; the module links Qt only, none of our libraries (a
+// second copy of their globals inside it would be a second program state).
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <memory>
+
+class QUrl;
+class QWidget;
+
+namespace Multimedia {
+
+// A player's media state, in the order of Qt's.
+enum class MediaStatus { NoMedia, Loading, Loaded, Stalled, Buffering, Buffered, EndOfMedia, InvalidMedia };
+// A sound's state, in the order of Qt's sound effect.
+enum class SoundStatus { Null, Loading, Ready, Error };
+
+// The media window's movie and sound player: the picture above a controller with play, step back
+// and forward, the position and the volume. It is a widget of the module; deleting the widget
+// (with its parent) deletes the player.
+class Player {
+public:
+    virtual QWidget* widget() = 0;
+    // The content to play; `name` hints at its format ("x.mov", "x.mp3"). Played from memory.
+    virtual void setContent(const QByteArray& bytes, const QString& name) = 0;
+    virtual void setFile(const QString& path) = 0;
+    virtual void clear() = 0;
+    virtual bool hasMovie() const = 0;
+    virtual void play() = 0;
+    virtual void stop() = 0;
+    virtual MediaStatus mediaStatus() const = 0;
+    virtual qint64 duration() const = 0;
+    virtual bool hasVideo() const = 0;
+    virtual QString errorString() const = 0;
+    // The frame last shown (null before the first one).
+    virtual const QImage& frame() const = 0;
+
+protected:
+    ~Player() = default;
+};
+
+// One alert sound, made once and played again and again.
+class Sound {
+public:
+    virtual ~Sound() = default;
+    // 0.0 to 1.0, for the plays that follow.
+    virtual void setVolume(float volume) = 0;
+    // Starts the sound `times` times in a row (at least once) from its beginning.
+    virtual void play(int times) = 0;
+    virtual SoundStatus status() const = 0;
+};
+
+class Module {
+public:
+    virtual Player* createPlayer(QWidget* parent) = 0;
+    // A short tone (a WAV file or resource) as a sound effect.
+    virtual std::unique_ptr<Sound> createEffect(const QUrl& source) = 0;
+    // An operator's file of any format the media player reads.
+    virtual std::unique_ptr<Sound> createFilePlayer(const QUrl& file) = 0;
+
+protected:
+    ~Module() = default;
+};
+
+// The module, loaded from the program's own folder at the first call (on the window's thread, as
+// sounds and players live there) and kept for the program's life. Null when it cannot be loaded, with the reason in `why`; the first failure is logged once.
+Module* Load(QString* why = nullptr);
+
+// Loads a module file (a test's missing one); null with the reason when it cannot be loaded or
+// lacks the factory.
+Module* LoadFile(const QString& path, QString* why);
+
+// Tests: Load() looks in `folder` instead (empty: the program's folder again) and forgets what it
+// found. A module already loaded stays loaded.
+void setFolderForTests(const QString& folder);
+
+} // namespace Multimedia
+
+// The module's one exported function.
+extern "C" Multimedia::Module* talvor_multimedia_module();

@@ -1,0 +1,175 @@
+#include "logbook/media/module/PlayerWidget.h"
+
+#include <QAudioOutput>
+#include <QBoxLayout>
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QMediaPlayer>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace {
+
+// The texts keep the context they had in the program's own player view.
+QString viewText(const char* text) {
+    return QCoreApplication::translate("MediaPlayerView", text);
+}
+
+static_assert(int(Multimedia::MediaStatus::EndOfMedia) == QMediaPlayer::EndOfMedia &&
+              int(Multimedia::MediaStatus::InvalidMedia) == QMediaPlayer::InvalidMedia);
+
+} // namespace
+
+PlayerWidget::PlayerWidget(QWidget* parent)
+    : QWidget(parent) {
+    player_ = new QMediaPlayer(this);
+    audio_ = new QAudioOutput(this);
+    player_->setAudioOutput(audio_);
+    video_ = new QWidget(this);
+    video_->installEventFilter(this);
+    sink_ = new QVideoSink(this);
+    player_->setVideoOutput(sink_);
+    connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
+        frame_ = f.toImage();
+        video_->update();
+    });
+
+    auto tool = [this](QStyle::StandardPixmap icon, const QString& tip) {
+        auto* b = new QToolButton(this);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolTip(tip);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    play_ = tool(QStyle::SP_MediaPlay, viewText("Play"));
+    back_ = tool(QStyle::SP_MediaSeekBackward, viewText("Step back"));
+    forward_ = tool(QStyle::SP_MediaSeekForward, viewText("Step forward"));
+    position_ = new QSlider(Qt::Horizontal, this);
+    position_->setFocusPolicy(Qt::NoFocus);
+    volume_ = new QSlider(Qt::Horizontal, this);
+    volume_->setRange(0, 100);
+    volume_->setValue(100);
+    volume_->setFixedWidth(60);
+    volume_->setToolTip(viewText("Volume"));
+    volume_->setFocusPolicy(Qt::NoFocus);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(2, 0, 2, 0);
+    bar->setSpacing(2);
+    bar->addWidget(play_);
+    bar->addWidget(back_);
+    bar->addWidget(forward_);
+    bar->addWidget(position_, 1);
+    bar->addWidget(volume_);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(video_, 1);
+    column->addLayout(bar);
+
+    connect(play_, &QToolButton::clicked, this, [this] {
+        if (player_->playbackState() == QMediaPlayer::PlayingState)
+            player_->pause();
+        else
+            player_->play();
+    });
+    connect(back_, &QToolButton::clicked, this, [this] { stepBy(-1000); });
+    connect(forward_, &QToolButton::clicked, this, [this] { stepBy(1000); });
+    connect(player_, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState s) {
+        play_->setIcon(style()->standardIcon(s == QMediaPlayer::PlayingState ? QStyle::SP_MediaPause
+                                                                              : QStyle::SP_MediaPlay));
+    });
+    connect(player_, &QMediaPlayer::durationChanged, this, [this](qint64 d) { position_->setRange(0, int(d)); });
+    connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 p) {
+        if (!position_->isSliderDown()) position_->setValue(int(p));
+    });
+    connect(position_, &QSlider::sliderMoved, this, [this](int p) { player_->setPosition(p); });
+    connect(volume_, &QSlider::valueChanged, this, [this](int v) { audio_->setVolume(v / 100.0f); });
+}
+
+PlayerWidget::~PlayerWidget() {
+    player_->stop();
+    player_->setSource(QUrl());
+    player_->setVideoOutput(nullptr);
+}
+
+void PlayerWidget::setContent(const QByteArray& bytes, const QString& name) {
+    clear();
+    if (bytes.isEmpty()) return;
+    buffer_ = new QBuffer(this);
+    buffer_->setData(bytes);
+    buffer_->open(QIODevice::ReadOnly);
+    player_->setSourceDevice(buffer_, QUrl(name));
+}
+
+void PlayerWidget::setFile(const QString& path) {
+    clear();
+    player_->setSource(QUrl::fromLocalFile(path));
+}
+
+void PlayerWidget::clear() {
+    player_->stop();
+    player_->setSource(QUrl());
+    if (buffer_) {
+        player_->setSourceDevice(nullptr);
+        delete buffer_.data();
+    }
+    position_->setRange(0, 0);
+    frame_ = QImage();
+    video_->update();
+}
+
+bool PlayerWidget::hasMovie() const {
+    return !player_->source().isEmpty() || player_->sourceDevice() != nullptr;
+}
+
+void PlayerWidget::play() {
+    if (hasMovie()) player_->play();
+}
+
+void PlayerWidget::stop() {
+    player_->stop();
+}
+
+Multimedia::MediaStatus PlayerWidget::mediaStatus() const {
+    return Multimedia::MediaStatus(player_->mediaStatus());
+}
+
+qint64 PlayerWidget::duration() const {
+    return player_->duration();
+}
+
+bool PlayerWidget::hasVideo() const {
+    return player_->hasVideo();
+}
+
+QString PlayerWidget::errorString() const {
+    return player_->errorString();
+}
+
+void PlayerWidget::stepBy(qint64 ms) {
+    player_->setPosition(qBound<qint64>(0, player_->position() + ms, player_->duration()));
+}
+
+bool PlayerWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == video_ && event->type() == QEvent::Paint) {
+        QPainter p(video_);
+        p.fillRect(video_->rect(), Qt::black);
+        if (!frame_.isNull()) {
+            // Scaled to fit, the picture's proportions kept, in the middle.
+            const QSize size = frame_.size().scaled(video_->size(), Qt::KeepAspectRatio);
+            QRect target(QPoint(0, 0), size);
+            target.moveCenter(video_->rect().center());
+            p.drawImage(target, frame_);
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
