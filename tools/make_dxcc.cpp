@@ -8,6 +8,9 @@
 // (award_regions.txt); the islands, DOKs, counties, RDA and SP-PA districts stay empty, since
 // there is no public list of them here.
 //
+// Its SQL text stays here, outside logbook/db: a generator writes the data files at build time and
+// links no library of the programs but the records.
+//
 //   make_dxcc --cty cty.csv --entities config.xml --deleted deleted_entities.txt --out DXCC.rsd
 //             [--iota-out IOTA.rsd [--regions award_regions.txt]]
 //

@@ -1,3 +1,5 @@
+// SQL text outside logbook/db: this is the country data file's own reader, which sits below the log
+// database and is shared with the country-list editor.
 #include "common/records/DXCC_AreaTable.h"
 
 #include "common/platform/Paths.h"

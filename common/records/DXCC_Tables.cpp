@@ -1,3 +1,5 @@
+// SQL text outside logbook/db: this is the country data file's own reader, which sits below the log
+// database and is shared with the country-list editor.
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/platform/Resets.h"

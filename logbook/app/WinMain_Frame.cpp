@@ -176,10 +176,7 @@ void WinMain_Frame::HoldEntryForCountryData() {
 void WinMain_Frame::ReleaseEntryForCountryData() {
     if (PopLogDXCC->count() <= 1) w().PopLogDXCC_Open();
     if (std::exchange(CountryCheckAfterLoad, false) && DBModul::DBase()) {
-        auto keys = [] {
-            const auto rs = DBModul::Query(QStringLiteral("select group_concat(dxcc) from dxlist"));
-            return rs && !rs->empty() ? rs->text(0, 0) : QString();
-        };
+        const auto keys = &DBModul::CountryListKeys;
         const QString before = keys();
         DBModul::CheckDxccChanges();
         // Renamed countries show in the list and the status lines only when read again.

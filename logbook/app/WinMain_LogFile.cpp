@@ -34,9 +34,6 @@
 #include <QScrollBar>
 #include <QTextEdit>
 
-#include <SQLiteCpp/SQLiteCpp.h>
-#include <sqlite3.h>
-
 namespace {
 
 const QString kPrefsFile = QStringLiteral("TalvorOwn.plist");
@@ -45,38 +42,6 @@ void rememberLogName(const QString& path) {
     plist p(Paths::preferencesFile(kPrefsFile));
     p.root->SetString(QStringLiteral("LogName"), path);
     p.Save();
-}
-
-// The health of the file's pages, read before anything of it is changed. Empty when the file is
-// sound or when it is no SQLite database at all (that is the version check's to say); otherwise
-// what the database reports.
-QString damageReport(const QString& file) {
-    std::unique_ptr<SQLite::Database> db;
-    const std::string path = QFile::encodeName(file).toStdString();
-    try {
-        // Read-write where allowed, as the version check opens it: a journal left by a cut-off
-        // transaction is rolled back first, so a sound log interrupted in a write counts as sound.
-        try {
-            db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE);
-        } catch (const std::exception&) {
-            db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READONLY);
-        }
-    } catch (const std::exception&) {
-        return {};
-    }
-    try {
-        SQLite::Statement q(*db, "PRAGMA quick_check");
-        QStringList problems;
-        while (q.executeStep()) {
-            const QString line = QString::fromUtf8(q.getColumn(0).getText());
-            if (line.compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0) return {};
-            if (problems.size() < 3) problems << line;
-        }
-        return problems.join(QLatin1Char('\n'));
-    } catch (const SQLite::Exception& e) {
-        if ((e.getErrorCode() & 0xFF) == SQLITE_NOTADB) return {};
-        return QString::fromUtf8(e.what());
-    }
 }
 
 void failOpening(WinMain& w, const QString& message, bool clearSun) {
@@ -133,7 +98,7 @@ void WinMain_LogFile::LogInit(const QString& file) {
     // A damaged file is refused before any step could rewrite it. Reading every page costs most of
     // the opening of a large log, so a file exactly as the program's last clean close left it is
     // taken as sound.
-    const QString damage = DBModul::UnchangedSinceCleanClose(path) ? QString() : damageReport(path);
+    const QString damage = DBModul::UnchangedSinceCleanClose(path) ? QString() : DBModul::DamageReport(path);
     if (!damage.isEmpty()) {
         failOpening(
             w(), Localisations::T_Logfileisdamaged() + QLatin1Char('\n') + path + QLatin1Char('\n') + damage,

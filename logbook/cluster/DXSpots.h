@@ -4,6 +4,8 @@
 // file "Cluster.rsd" of the data folder and searched by call. No connection stays open between
 // operations; each checks the file's kind marker after opening it.
 
+#include "logbook/db/SpotStore_Queries.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -27,9 +29,7 @@ extern bool SaveSpots;
 
 // One row of the table `dxspot`. A null value of `iota`, `datetime` or `spot` is stored as NULL;
 // `dxcall` and `manager` are always written as text.
-struct DxSpotRecord {
-    QString dxcall, manager, iota, datetime, spot;
-};
+using DxSpotRecord = SpotStoreQueries::SpotRow;
 
 // The store's full path.
 QString StorePath();
@@ -44,10 +44,7 @@ void CreateDxDB();
 void SaveDX(DxSpotRecord& record);
 void Flush();
 // A stored row.
-struct StoredSpot {
-    qint64 rowid = 0;
-    DxSpotRecord record;
-};
+using StoredSpot = SpotStoreQueries::StoredSpotRow;
 // The stored spots in the order they were saved, of one call when `call` is not empty (waiting
 // saves are written first). Empty when there is no store or it is no store.
 std::vector<StoredSpot> Spots(const QString& call = {});
@@ -95,10 +92,7 @@ std::optional<std::vector<ViewRow>> AllView(const QString& call, const QString& 
 
 // What one selected row deletes: the spot `id` when it is 1 or more, else the spots of the call with
 // that manager (when not empty) or that IOTA reference, of every age.
-struct DeleteKey {
-    qint64 id = 0;
-    QString call, manager, iota;
-};
+using DeleteKey = SpotStoreQueries::DeleteKey;
 enum class DeleteResult { NoStore, Deleted, Failed };
 // Deletes in one transaction: on a failure nothing is deleted and `error` gets the engine's message.
 DeleteResult DeleteSpots(const std::vector<DeleteKey>& keys, QString* error = nullptr);

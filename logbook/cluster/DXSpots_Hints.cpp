@@ -50,15 +50,7 @@ QStringList search(const QString& call, bool managers, int limit) {
             return {};
         }
         if (marker != Marker::Ok) return {};
-        // The column's name cannot be bound: one of two fixed texts.
-        std::string sql = managers ? "SELECT manager FROM dxspot WHERE dxcall = ?1 AND manager <> ''"
-                                   : "SELECT iota FROM dxspot WHERE dxcall = ?1 AND iota <> ''";
-        if (!cutOff.isEmpty()) sql += " AND datetime >= ?2";
-        SQLite::Statement q(*db, sql);
-        q.bind(1, call.toStdString());
-        if (!cutOff.isEmpty()) q.bind(2, cutOff.toStdString());
-        while (q.executeStep())
-            values << QString::fromStdString(q.getColumn(0).getString());
+        values = SpotStoreQueries::HintValues(*db, managers, call, cutOff);
     } catch (const std::exception& e) {
         MsgBox(shown + QString::fromUtf8(e.what()));
         return {};

@@ -29,35 +29,6 @@ namespace {
 const QString kOperatorLine = QStringLiteral("Added by operator");
 constexpr int kSliceMs = 20;
 
-// ASCII letters folded as SQLite's LIKE and NOCASE fold them; other bytes kept.
-std::string folded(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
-}
-
-// The rows present before the start, indexed once, so each spot's look-up is a single index step
-// and the merge stays linear in the spots. Their first 60 characters suffice: a received line is
-// looked up by its first 60 at most.
-void indexPresentRows(SQLite::Database& store, qint64 bound) {
-    store.exec("DROP TABLE IF EXISTS temp.import_lines");
-    store.exec("DROP TABLE IF EXISTS temp.import_values");
-    store.exec("CREATE TEMP TABLE import_lines(k COLLATE NOCASE)");
-    store.exec("CREATE TEMP TABLE import_values(c, m, i, d)");
-    SQLite::Statement lines(store, "INSERT INTO temp.import_lines SELECT substr(spot, 1, 60) FROM main.dxspot "
-                                   "WHERE rowid <= ?1 AND spot IS NOT NULL AND spot <> ''");
-    lines.bind(1, static_cast<int64_t>(bound));
-    lines.exec();
-    SQLite::Statement values(store, "INSERT INTO temp.import_values SELECT ifnull(dxcall, ''), ifnull(manager, ''), "
-                                    "ifnull(iota, ''), ifnull(datetime, '') FROM main.dxspot WHERE rowid <= ?1 AND "
-                                    "(spot IS NULL OR spot = '' OR spot = ?2)");
-    values.bind(1, static_cast<int64_t>(bound));
-    values.bind(2, kOperatorLine.toStdString());
-    values.exec();
-    store.exec("CREATE INDEX temp.import_lines_k ON import_lines(k)");
-    store.exec("CREATE INDEX temp.import_values_cmid ON import_values(c, m, i, d)");
-}
-
 class Import : public QObject {
 public:
     Import(std::unique_ptr<SQLite::Database> store, std::unique_ptr<SQLite::Database> source)
@@ -67,15 +38,17 @@ public:
     void start() {
         WinProgress::instance().ShowWithin(MainWindow::Widget());
         try {
-            bound_ = store_->execAndGet("select max(rowid) from dxspot").getInt64();
-            indexPresentRows(*store_, bound_);
+            // The rows present before the start, indexed once, so the merge stays linear in the
+            // spots.
+            bound_ = SpotStoreQueries::LastRowid(*store_);
+            SpotStoreQueries::IndexPresentRows(*store_, bound_, kOperatorLine);
         } catch (const std::exception& e) {
             MsgBox(QString::fromUtf8(e.what()));
             finish();
             return;
         }
         try {
-            const int count = source_->execAndGet("select count() from dxspot").getInt();
+            const int count = SpotStoreQueries::SpotCount(*source_);
             WinProgress::instance().SetMaximum(count);
             WinProgress::instance().SetLabel(QString::number(count) + QStringLiteral(" entries to import"));
         } catch (const std::exception& e) {
@@ -92,25 +65,14 @@ private:
         bool more = true;
         try {
             SQLite::Transaction t(*store_);
-            SQLite::Statement rows(*source_,
-                                   "SELECT rowid, dxcall, manager, iota, datetime, spot FROM dxspot "
-                                   "WHERE rowid > ?1 ORDER BY rowid LIMIT 100");
-            // In NOCASE order the lines beginning with a text follow it at once: the first line not
-            // before it tells.
-            SQLite::Statement byLine(*store_, "SELECT k FROM temp.import_lines WHERE k >= ?1 ORDER BY k LIMIT 1");
-            SQLite::Statement byValues(*store_, "SELECT 1 FROM temp.import_values WHERE c = ?1 AND m = ?2 AND "
-                                                "i = ?3 AND d = ?4 LIMIT 1");
-            SQLite::Statement insert(
-                *store_,
-                "INSERT INTO dxspot(dxcall, manager, iota, datetime, spot) VALUES(?1, ?2, ?3, ?4, ?5)");
+            SpotStoreQueries::MergeSlice merge(*source_, *store_);
             while (clock.elapsed() < kSliceMs) {
-                rows.reset();
-                rows.bind(1, static_cast<int64_t>(last_));
+                merge.batchAfter(last_);
                 int n = 0;
-                while (rows.executeStep()) {
+                while (merge.nextRow()) {
                     ++n;
-                    last_ = rows.getColumn(0).getInt64();
-                    one(rows, byLine, byValues, insert);
+                    last_ = merge.rowid();
+                    one(merge);
                 }
                 if (n == 0) {
                     more = false;
@@ -128,39 +90,16 @@ private:
             finish();
     }
 
-    void one(SQLite::Statement& rows, SQLite::Statement& byLine, SQLite::Statement& byValues,
-             SQLite::Statement& insert) {
-        auto text = [&rows](int i) {
-            const SQLite::Column c = rows.getColumn(i);
-            return c.isNull() ? QString() : QString::fromStdString(c.getString());
-        };
-        const QString line = text(5);
+    void one(SpotStoreQueries::MergeSlice& merge) {
+        const QString line = merge.text(5);
         try {
-            // A row without a received line only repeats a row of equal values.
-            bool known = false;
-            if (line.isEmpty() || line == kOperatorLine) {
-                byValues.reset();
-                for (int i = 1; i <= 4; ++i)
-                    byValues.bind(i, text(i).toStdString());
-                known = byValues.executeStep();
-                byValues.reset();
-            } else {
-                const std::string prefix = line.left(60).toStdString();
-                byLine.reset();
-                byLine.bind(1, prefix);
-                known = byLine.executeStep() && folded(byLine.getColumn(0).getString()).starts_with(folded(prefix));
-                byLine.reset();
-            }
+            // A row without a received line only repeats a row of equal values; a received line is
+            // looked up by its first 60 characters at most.
+            const bool known = (line.isEmpty() || line == kOperatorLine)
+                                   ? merge.valuesPresent()
+                                   : merge.linePresent(line.left(60).toStdString());
             if (!known) {
-                insert.reset();
-                for (int i = 1; i <= 5; ++i) {
-                    const SQLite::Column c = rows.getColumn(i);
-                    if (c.isNull())
-                        insert.bind(i);
-                    else
-                        insert.bind(i, c.getString());
-                }
-                insert.exec();
+                merge.insertCurrent();
                 ++imported_;
             }
         } catch (const std::exception& e) {

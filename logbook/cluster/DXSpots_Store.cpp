@@ -57,21 +57,7 @@ QString removeQuotes(const QString& text) {
 // Builds a store in `tempPath`, an empty file of this user.
 void buildStore(const QString& tempPath) {
     SQLite::Database db(nativePath(tempPath), SQLite::OPEN_READWRITE);
-    db.exec(
-        "CREATE TABLE dxspot(rowid integer PRIMARY KEY AUTOINCREMENT, dxcall VarChar, manager VarChar, iota "
-        "VarChar, datetime VarChar, spot VarChar)");
-    db.exec("CREATE TABLE prefs(entry VarChar, value VarChar, PRIMARY KEY(entry))");
-    db.exec("CREATE INDEX DxCallIdx ON dxspot(dxcall)");
-    SQLite::Transaction t(db);
-    SQLite::Statement row(db, "INSERT INTO prefs(entry, value) VALUES(?, ?)");
-    for (const auto& [entry, value] :
-         {std::pair{"appname", "Talvor2008-Manager"}, std::pair{"dbversion", "1"}}) {
-        row.bind(1, entry);
-        row.bind(2, value);
-        row.exec();
-        row.reset();
-    }
-    t.commit();
+    SpotStoreQueries::CreateSchema(db, kMarker);
 }
 
 void insertWaiting(std::vector<DxSpotRecord> records) {
@@ -94,26 +80,7 @@ void insertWaiting(std::vector<DxSpotRecord> records) {
             return;
         }
         try {
-            // One wait for the disk less per save; a crash of the program still loses nothing.
-            db.exec("PRAGMA synchronous=NORMAL");
-            SQLite::Transaction t(db);
-            SQLite::Statement insert(
-                db, "INSERT INTO dxspot(dxcall, manager, iota, datetime, spot) VALUES(?, ?, ?, ?, ?)");
-            for (const DxSpotRecord& r : records) {
-                insert.bind(1, r.dxcall.toStdString());
-                insert.bind(2, r.manager.toStdString());
-                int column = 3;
-                for (const QString* v : {&r.iota, &r.datetime, &r.spot}) {
-                    if (v->isNull())
-                        insert.bind(column);
-                    else
-                        insert.bind(column, v->toStdString());
-                    ++column;
-                }
-                insert.exec();
-                insert.reset();
-            }
-            t.commit();
+            SpotStoreQueries::InsertSpots(db, records);
         } catch (const std::exception& e) {
             fail(Insert, QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
             return;
@@ -145,11 +112,9 @@ QString StorePath() {
 
 Marker ReadMarker(SQLite::Database& db, QString* error) {
     try {
-        SQLite::Statement q(db, "Select * from prefs where entry='appname'");
-        if (!q.executeStep()) return Marker::NoRow;
-        const QString value =
-            q.getColumnCount() > 1 ? QString::fromStdString(q.getColumn(1).getString()) : QString();
-        return value.compare(kMarker, Qt::CaseInsensitive) == 0 ? Marker::Ok : Marker::Other;
+        const std::optional<QString> value = SpotStoreQueries::KindMarker(db);
+        if (!value) return Marker::NoRow;
+        return value->compare(kMarker, Qt::CaseInsensitive) == 0 ? Marker::Ok : Marker::Other;
     } catch (const std::exception& e) {
         if (error) *error = QString::fromUtf8(e.what());
         return Marker::QueryFailed;
@@ -215,17 +180,7 @@ std::vector<StoredSpot> Spots(const QString& call) {
     try {
         SQLite::Database db(nativePath(path), SQLite::OPEN_READONLY, kBusyMs);
         if (ReadMarker(db) != Marker::Ok) return out;
-        std::string sql = "SELECT rowid, dxcall, manager, iota, datetime, spot FROM dxspot";
-        if (!call.isEmpty()) sql += " WHERE dxcall = ?1";
-        sql += " ORDER BY rowid";
-        SQLite::Statement q(db, sql);
-        if (!call.isEmpty()) q.bind(1, call.toStdString());
-        auto text = [&q](int i) {
-            const SQLite::Column c = q.getColumn(i);
-            return c.isNull() ? QString() : QString::fromStdString(c.getString());
-        };
-        while (q.executeStep())
-            out.push_back({q.getColumn(0).getInt64(), {text(1), text(2), text(3), text(4), text(5)}});
+        SpotStoreQueries::AppendSpots(db, call, out);
     } catch (const std::exception& e) {
         qCWarning(lcCluster) << "spot store not read:" << e.what();
     }

@@ -34,23 +34,6 @@ std::unique_ptr<SQLite::Database> openStore(int flags) {
     }
 }
 
-QString text(const SQLite::Column& c) {
-    return c.isNull() ? QString() : QString::fromStdString(c.getString());
-}
-
-// The conditions of the time window and the call filter, as bound names ":cut" and ":like".
-std::string conditions(const QString& filter, const QString& cutOff) {
-    std::string where = " WHERE 1";
-    if (!cutOff.isEmpty()) where += " AND datetime >= :cut";
-    if (!filter.isEmpty()) where += " AND dxcall LIKE :like";
-    return where;
-}
-
-void bindConditions(SQLite::Statement& q, const QString& filter, const QString& cutOff) {
-    if (!cutOff.isEmpty()) q.bind(":cut", cutOff.toStdString());
-    if (!filter.isEmpty()) q.bind(":like", (u'%' + filter + u'%').toStdString());
-}
-
 struct CallValues {
     std::vector<std::pair<std::string, qint64>> managers, iotas;
 };
@@ -63,31 +46,23 @@ std::optional<std::vector<ViewRow>> SimpleView(const QString& filter, const QStr
     std::vector<ViewRow> rows;
     // Calls in byte order, as the engine orders text; std::string compares the same way.
     std::map<std::string, CallValues> calls;
-    const std::string where = conditions(filter, cutOff);
+    const SpotStoreQueries::SpotFilter spots{filter, cutOff};
     for (const bool managers : {true, false}) {
-        // The column's name cannot be bound: one of two fixed texts.
-        const std::string column = managers ? "manager" : "iota";
         try {
-            SQLite::Statement q(*db, "SELECT dxcall, " + column + ", count(*) FROM dxspot" + where + " AND " +
-                                         column + " <> '' GROUP BY dxcall, " + column);
-            bindConditions(q, filter, cutOff);
-            while (q.executeStep()) {
-                CallValues& v = calls[q.getColumn(0).getString()];
-                (managers ? v.managers : v.iotas)
-                    .emplace_back(q.getColumn(1).getString(), q.getColumn(2).getInt64());
-            }
+            SpotStoreQueries::ForEachValueCount(
+                *db, managers, spots, [&](const std::string& call, const std::string& value, qint64 count) {
+                    CallValues& v = calls[call];
+                    (managers ? v.managers : v.iotas).emplace_back(value, count);
+                });
         } catch (const std::exception& e) {
-            qCWarning(lcCluster) << "spot store: the" << column.c_str() << "rows not read:" << e.what();
+            qCWarning(lcCluster) << "spot store: the" << (managers ? "manager" : "iota") << "rows not read:" << e.what();
         }
     }
     // A call with one stored spot of all times: that spot's rowid.
     std::unordered_map<std::string, qint64> ids;
     try {
-        SQLite::Statement q(*db, "SELECT dxcall, min(rowid) FROM dxspot" + conditions(filter, {}) +
-                                     " GROUP BY dxcall HAVING count(*) = 1");
-        bindConditions(q, filter, {});
-        while (q.executeStep())
-            ids.emplace(q.getColumn(0).getString(), q.getColumn(1).getInt64());
+        SpotStoreQueries::ForEachSingleSpotCall(*db, filter,
+                                                [&](const std::string& call, qint64 id) { ids.emplace(call, id); });
     } catch (const std::exception& e) {
         qCWarning(lcCluster) << "spot store: the ids not read:" << e.what();
     }
@@ -121,26 +96,18 @@ std::optional<std::vector<ViewRow>> AllView(const QString& call, const QString& 
     std::unique_ptr<SQLite::Database> db = openStore(SQLite::OPEN_READONLY);
     if (!db) return std::nullopt;
     std::vector<ViewRow> rows;
-    std::string sql = "SELECT rowid, dxcall, manager, iota, datetime, spot FROM dxspot";
-    if (!call.isEmpty()) {
-        sql += conditions({}, cutOff) + " AND dxcall = :call ORDER BY datetime, rowid";
-    } else {
-        sql += conditions(filter, cutOff);
-        sql += filter.isEmpty() ? " ORDER BY dxcall, datetime, rowid" : " ORDER BY datetime, rowid";
-    }
     try {
-        SQLite::Statement q(*db, sql);
-        bindConditions(q, call.isEmpty() ? filter : QString(), cutOff);
-        if (!call.isEmpty()) q.bind(":call", call.toStdString());
         IslandNames islands;
-        while (q.executeStep()) {
+        SpotStoreQueries::ForEachViewSpot(*db, call, {filter, cutOff}, [&](const StoredSpot& spot) {
             ViewRow& r = rows.emplace_back();
-            r[0] = QString::number(q.getColumn(0).getInt64());
-            for (int c = 1; c <= 4; ++c)
-                r[size_t(c)] = text(q.getColumn(c));
+            r[0] = QString::number(spot.rowid);
+            r[1] = spot.record.dxcall;
+            r[2] = spot.record.manager;
+            r[3] = spot.record.iota;
+            r[4] = spot.record.datetime;
             r[5] = islands.name(r[3]);
-            r[6] = text(q.getColumn(5));
-        }
+            r[6] = spot.record.spot;
+        });
     } catch (const std::exception& e) {
         qCWarning(lcCluster) << "spot store: the spots not read:" << e.what();
     }
@@ -151,24 +118,9 @@ DeleteResult DeleteSpots(const std::vector<DeleteKey>& keys, QString* error) {
     std::unique_ptr<SQLite::Database> db = openStore(SQLite::OPEN_READWRITE);
     if (!db) return DeleteResult::NoStore;
     try {
-        SQLite::Transaction t(*db);
-        SQLite::Statement byId(*db, "DELETE FROM dxspot WHERE rowid = ?1");
-        SQLite::Statement byManager(*db, "DELETE FROM dxspot WHERE dxcall = ?1 AND manager = ?2");
-        SQLite::Statement byIota(*db, "DELETE FROM dxspot WHERE dxcall = ?1 AND iota = ?2");
-        for (const DeleteKey& k : keys) {
-            SQLite::Statement& q = k.id >= 1 ? byId : !k.manager.isEmpty() ? byManager : byIota;
-            if (k.id >= 1) {
-                q.bind(1, static_cast<int64_t>(k.id));
-            } else {
-                q.bind(1, k.call.toStdString());
-                q.bind(2, (k.manager.isEmpty() ? k.iota : k.manager).toStdString());
-            }
-            q.exec();
-            q.reset();
-        }
-        t.commit();
+        SpotStoreQueries::DeleteSpots(*db, keys);
     } catch (const std::exception& e) {
-        // The transaction's end rolls every deletion back.
+        // Nothing is deleted then.
         if (error) *error = QString::fromUtf8(e.what());
         return DeleteResult::Failed;
     }
@@ -178,7 +130,7 @@ DeleteResult DeleteSpots(const std::vector<DeleteKey>& keys, QString* error) {
 struct IslandNames::Data {
     bool tried = false;
     std::unique_ptr<SQLite::Database> db;
-    std::unique_ptr<SQLite::Statement> query;
+    std::unique_ptr<SpotStoreQueries::IslandQuery> query;
     QHash<QString, QString> known;
 };
 
@@ -197,8 +149,7 @@ QString IslandNames::name(const QString& reference) {
         if (QFileInfo::exists(path)) {
             try {
                 d_->db = std::make_unique<SQLite::Database>(nativePath(path), SQLite::OPEN_READONLY);
-                d_->query = std::make_unique<SQLite::Statement>(
-                    *d_->db, "SELECT name FROM islands WHERE reference = ?1 LIMIT 1");
+                d_->query = std::make_unique<SpotStoreQueries::IslandQuery>(*d_->db);
             } catch (const std::exception& e) {
                 qCWarning(lcCluster) << "IOTA.rsd not read:" << e.what();
                 d_->query.reset();
@@ -209,10 +160,7 @@ QString IslandNames::name(const QString& reference) {
     if (!d_->query) return {};
     QString name;
     try {
-        d_->query->reset();
-        d_->query->bind(1, reference.toStdString());
-        name = d_->query->executeStep() ? text(d_->query->getColumn(0))
-                                        : QStringLiteral("Unknown reference number");
+        name = d_->query->name(reference).value_or(QStringLiteral("Unknown reference number"));
     } catch (const std::exception& e) {
         qCWarning(lcCluster) << "IOTA.rsd look-up failed:" << e.what();
         return {};

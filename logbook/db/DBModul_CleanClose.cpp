@@ -5,8 +5,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +71,35 @@ void RecordCleanClose(const QString& file) {
     if (p.error) return;
     p.root->SetString(kKey, now);
     p.Save();
+}
+
+QString DamageReport(const QString& file) {
+    std::unique_ptr<SQLite::Database> db;
+    const std::string path = QFile::encodeName(file).toStdString();
+    try {
+        // Read-write where allowed, as the version check opens it: a journal left by a cut-off
+        // transaction is rolled back first, so a sound log interrupted in a write counts as sound.
+        try {
+            db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE);
+        } catch (const std::exception&) {
+            db = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READONLY);
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    try {
+        SQLite::Statement q(*db, "PRAGMA quick_check");
+        QStringList problems;
+        while (q.executeStep()) {
+            const QString line = QString::fromUtf8(q.getColumn(0).getText());
+            if (line.compare(QLatin1String("ok"), Qt::CaseInsensitive) == 0) return {};
+            if (problems.size() < 3) problems << line;
+        }
+        return problems.join(QLatin1Char('\n'));
+    } catch (const SQLite::Exception& e) {
+        if ((e.getErrorCode() & 0xFF) == SQLITE_NOTADB) return {};
+        return QString::fromUtf8(e.what());
+    }
 }
 
 } // namespace DBModul

@@ -16,4 +16,9 @@ bool UnchangedSinceCleanClose(const QString& file);
 // Records `file` as closed cleanly now (it must be closed by every connection of the program).
 void RecordCleanClose(const QString& file);
 
+// The health of the file's pages, read before anything of it is changed. Empty when the file is
+// sound or when it is no SQLite database at all (that is the version check's to say); otherwise
+// what the database reports, three problems at most.
+QString DamageReport(const QString& file);
+
 } // namespace DBModul

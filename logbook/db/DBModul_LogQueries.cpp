@@ -155,4 +155,9 @@ std::optional<QStringList> LoggedModes() {
     return modes;
 }
 
+QString CountryListKeys() {
+    const auto rs = Query(QStringLiteral("select group_concat(dxcc) from dxlist"));
+    return rs && !rs->empty() ? rs->text(0, 0) : QString();
+}
+
 } // namespace DBModul

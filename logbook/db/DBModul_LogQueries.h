@@ -63,4 +63,10 @@ std::optional<qint64> CountSameQSOs(const QString& call, const QString& dateTime
 // The log's modes, sorted, each once; nothing when the log cannot be read. The connection stays open.
 std::optional<QStringList> LoggedModes();
 
+// ---- The log's country list ----------------------------------------------------------------------
+
+// The keys of the country list joined by commas, in the engine's order; "" when it cannot be read.
+// Two reads differ when a key of the list was renamed, added or dropped in between.
+QString CountryListKeys();
+
 } // namespace DBModul

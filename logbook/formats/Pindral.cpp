@@ -3,6 +3,7 @@
 #include "common/platform/Resets.h"
 #include "common/records/DXCC.h"
 #include "common/records/Stringfunktionen.h"
+#include "logbook/db/DBModul_SiblingLog.h"
 #include "logbook/formats/ImportRules.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -200,17 +201,16 @@ LogFile::Check LogFile::Open(const QString& path) {
         return Check::NoDatabaseFile;
     }
     try {
-        SQLite::Statement q(*db, "select value from prefs where entry='AppName'");
-        if (!q.executeStep() || QString::fromUtf8(q.getColumn(0).getText())
-                                    .compare(QLatin1String("Pindral2011"), Qt::CaseInsensitive))
+        const std::optional<QString> marker = DBModul::SiblingLogMarker(*db);
+        if (!marker || marker->compare(QLatin1String("Pindral2011"), Qt::CaseInsensitive))
             return Check::NoPindralLogfile;
     } catch (const std::exception&) {
         return Check::WrongDatabaseFile;
     }
     try {
-        SQLite::Statement count(*db, "select count(*) from logbook");
-        if (!count.executeStep()) return Check::CountFailed;
-        maxQSO_ = qint32(count.getColumn(0).getInt64());
+        const std::optional<qint64> count = DBModul::SiblingLogQSOCount(*db);
+        if (!count) return Check::CountFailed;
+        maxQSO_ = qint32(*count);
     } catch (const std::exception&) {
         return Check::CountFailed;
     }
@@ -223,7 +223,7 @@ bool LogFile::SelectAll() {
     rows_.reset();
     if (!db_) return false;
     try {
-        rows_ = std::make_unique<SQLite::Statement>(*db_, "select * from logbook order by datetime");
+        rows_ = DBModul::SiblingLogQSOs(*db_);
         return true;
     } catch (const std::exception& e) {
         error_ = QString::fromUtf8(e.what());

@@ -12,6 +12,7 @@
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/WinMain_Entry.h"
 #include "logbook/app/WinMain_Frame.h"
+#include "logbook/db/DBModul_ManagerList.h"
 #include "logbook/db/LogDatabase.h"
 #include "logbook/online/QRZInfo.h"
 #include "logbook/online/WinMain_Online.h"
@@ -27,10 +28,6 @@ int error302 = 0;
 AskedHook asked{lcOnline, AskedHook::Kind::Built};
 std::map<QString, Entry> entries;
 QString today;
-
-const char* const kCreateTable =
-    "CREATE TABLE data (rowid integer NOT NULL PRIMARY KEY AUTOINCREMENT UNIQUE,callsign text,manager text,"
-    "iota text,startdate date,enddate date,adif integer)";
 
 namespace {
 
@@ -78,15 +75,12 @@ int addFullCalls(const QList<FeedEntry>& list) {
         QDate start = QDate::fromString(e.startdate, Qt::ISODate);
         if (!start.isValid()) start = QDate::fromString(todayText(), Qt::ISODate);
         if (DXCC::GetDXCC(e.call, start).ADIF == e.adif) continue;
-        const auto rows = dxcc.SQLSelect(QStringLiteral("select fromdate, todate from fullcalls where prefix = ?"),
-                                         {e.call});
+        const auto rows = DBModul::FullCallPeriods(dxcc, e.call);
         bool inTheWay = false;
         for (int r = 0; rows && r < rows->rowCount() && !inTheWay; ++r)
             inTheWay = overlaps(rows->text(r, 0), rows->text(r, 1), e.startdate, e.enddate);
         if (inTheWay) continue;
-        if (dxcc.SQLExecute(QStringLiteral("insert into fullcalls (prefix, dxcc, fromdate, todate, privat) "
-                                           "values (?, ?, ?, ?, ?)"),
-                            {e.call, DXCC::ADIFtoDxcc(qint32(e.adif)), e.startdate, e.enddate, false}))
+        if (DBModul::AddFullCall(dxcc, e.call, DXCC::ADIFtoDxcc(qint32(e.adif)), e.startdate, e.enddate))
             ++added;
     }
     if (!dxcc.Commit()) {
@@ -183,12 +177,10 @@ void DataArrived(const QString& xml) {
     }
     // One transaction: the list is replaced when the whole new list is in, never half.
     db.Begin();
-    bool ok = db.SQLExecute(QStringLiteral("DROP TABLE IF EXISTS data")) && db.SQLExecute(QLatin1String(kCreateTable));
+    bool ok = DBModul::RecreateManagerList(db);
     for (qsizetype i = 0; ok && i < list.size(); ++i) {
         const FeedEntry& e = list[i];
-        ok = db.SQLExecute(QStringLiteral("insert into data (callsign, manager, iota, startdate, enddate, adif) "
-                                          "values (?, ?, ?, ?, ?, ?)"),
-                           {e.call, e.manager, e.iota, e.startdate, e.enddate, e.adif});
+        ok = DBModul::AddManagerListRow(db, {e.call, e.manager, e.iota, e.startdate, e.enddate, e.adif});
     }
     ok = ok && db.Commit();
     if (!ok) {
@@ -199,7 +191,7 @@ void DataArrived(const QString& xml) {
         return;
     }
     try {
-        if (SQLite::Database* h = db.handle()) h->exec("Vacuum");
+        DBModul::CompactManagerList(db);
     } catch (const SQLite::Exception& e) {
         qCWarning(lcOnline) << "QSL-manager database not compacted:" << e.what();
     }
@@ -226,9 +218,7 @@ QSO Query(QSO qso) {
     } else {
         DBModul::LogDatabase& db = database();
         if (!db.Connect()) return qso;
-        const auto rows = db.SQLSelect(
-            QStringLiteral("select manager, iota, startdate, enddate from data where callsign = ? order by rowid limit 1"),
-            {qso.Callsign});
+        const auto rows = DBModul::ManagerListEntry(db, qso.Callsign);
         db.Close();
         if (!rows || rows->empty()) return qso;
         qso.Manager = rows->text(0, 0);

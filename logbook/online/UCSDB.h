@@ -25,9 +25,8 @@ extern int error302;
 // row); `id` 1 when today (UTC, the main window's clock) lies within the activity.
 QSO Query(QSO qso);
 
-// The database file and the statement that creates its table.
+// The database file.
 QString DatabaseFile();
-extern const char* const kCreateTable;
 
 // One entry of a feed, as its six quoted values give it.
 struct FeedEntry {
