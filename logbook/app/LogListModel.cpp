@@ -121,18 +121,21 @@ bool LogListModel::ShowLazyRows(std::unique_ptr<DBModul::LazyRows>& rows) {
 
 const QString& LogListModel::lazyCell(int row, int column) const {
     static const QString none;
-    const int page = row / kPageRows;
+    // Pages are counted from the list's end, where it opens: the rows shown first are one read.
+    const int n = lazy_->RowCount();
+    const int page = (n - 1 - row) / kPageRows;
+    const int last = n - 1 - page * kPageRows, first = std::max(0, last - kPageRows + 1);
     auto it = pages_.find(page);
     if (it == pages_.end()) {
         if (int(pages_.size()) >= kPagesKept) {
             pages_.erase(pageOrder_.front());
             pageOrder_.pop_front();
         }
-        it = pages_.emplace(page, lazy_->Rows(page * kPageRows, kPageRows)).first;
+        it = pages_.emplace(page, lazy_->Rows(first, last - first + 1)).first;
         pageOrder_.push_back(page);
     }
     const auto& rows = it->second;
-    const auto r = std::size_t(row - page * kPageRows);
+    const auto r = std::size_t(row - first);
     if (r >= rows.size() || std::size_t(column) >= rows[r].size()) return none;
     return rows[r][std::size_t(column)];
 }
@@ -326,9 +329,25 @@ QVariant LogListModel::headerData(int section, Qt::Orientation orientation, int 
 
 // ---- View -------------------------------------------------------------------------------------------
 
+QSize LogListHeader::sectionSizeFromContents(int logicalIndex) const {
+    if (logicalIndex < 0 || logicalIndex >= LogListModel::kColumns)
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    // What the measurement depends on besides the fixed heading; the style is polished first, as
+    // the measurement itself does.
+    ensurePolished();
+    Measured& m = measured_[std::size_t(logicalIndex)];
+    const QString font = this->font().key();
+    const int dpi = logicalDpiY();
+    if (!m.size.isValid() || m.font != font || m.dpi != dpi || m.style != style() ||
+        m.sortIndicator != isSortIndicatorShown())
+        m = {font, dpi, style(), isSortIndicatorShown(), QHeaderView::sectionSizeFromContents(logicalIndex)};
+    return m.size;
+}
+
 LogListView::LogListView(QWidget* parent)
     : QTableView(parent)
     , model_(new LogListModel(this)) {
+    setHorizontalHeader(new LogListHeader(this));
     setModel(model_);
     setItemDelegate(new LogListDelegate(this));
     model_->scrollRequested = [this](int row) { setScrollPosition(row); };

@@ -140,3 +140,25 @@ public:
 private:
     LogListModel* model_;
 };
+
+// The log list's column header. Its headings never change, so a section's size from its contents
+// is measured once for each font, resolution, style and sort-indicator state: every refill of the list resets
+// the header, and measuring all headings again each time costs a start-up and every query.
+class LogListHeader : public QHeaderView {
+public:
+    explicit LogListHeader(QWidget* parent = nullptr)
+        : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+
+private:
+    struct Measured {
+        QString font;
+        int dpi = 0;
+        const QStyle* style = nullptr;
+        bool sortIndicator = false;
+        QSize size;
+    };
+    mutable std::array<Measured, LogListModel::kColumns> measured_{};
+};

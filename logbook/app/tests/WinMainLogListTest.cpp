@@ -388,3 +388,31 @@ TEST_F(WinMainLogListTest, TheLazyListShowsEveryRowAndTakesItsRowsWholeForChange
     EXPECT_EQ(m->RowCount(), 300);
     EXPECT_EQ(m->Cell(299, 0), last);
 }
+
+// The list's header keeps its measured headings across refills; what it gives must still be what
+// a header measuring every time gives, after each change the measurement depends on.
+TEST_F(WinMainLogListTest, TheHeadersKeptSizesFollowItsFontAndSortIndicator) {
+    fixtureLog();
+    LogListView* list = w->ListLog;
+    QHeaderView* header = list->header();
+    QHeaderView fresh(Qt::Horizontal);
+    fresh.setModel(list->listModel());
+    fresh.setFont(header->font());
+    fresh.setMinimumSectionSize(header->minimumSectionSize());
+    QFont big = header->font();
+    big.setPointSize(big.pointSize() + 6);
+    const std::vector<std::pair<const char*, std::function<void(QHeaderView*)>>> steps = {
+        {"as opened", [](QHeaderView*) {}},
+        {"sort indicator shown", [](QHeaderView* h) { h->setSortIndicatorShown(true); }},
+        {"larger font", [&big](QHeaderView* h) { h->setFont(big); }},
+        {"sort indicator hidden", [](QHeaderView* h) { h->setSortIndicatorShown(false); }},
+    };
+    for (const auto& [what, change] : steps) {
+        change(header);
+        change(&fresh);
+        w->PopLog_Change(); // a refill resets the header
+        for (int c = 0; c < LogListModel::kColumns; ++c)
+            if (!header->isSectionHidden(c))
+                EXPECT_EQ(header->sectionSizeHint(c), fresh.sectionSizeHint(c)) << what << ", column " << c;
+    }
+}
