@@ -336,7 +336,7 @@ QSize LogListHeader::sectionSizeFromContents(int logicalIndex) const {
     // the measurement itself does.
     ensurePolished();
     Measured& m = measured_[std::size_t(logicalIndex)];
-    const QString font = this->font().key();
+    const QFont& font = this->font();
     const int dpi = logicalDpiY();
     if (!m.size.isValid() || m.font != font || m.dpi != dpi || m.style != style() ||
         m.sortIndicator != isSortIndicatorShown())

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QFont>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -154,7 +155,7 @@ protected:
 
 private:
     struct Measured {
-        QString font;
+        QFont font;
         int dpi = 0;
         const QStyle* style = nullptr;
         bool sortIndicator = false;
