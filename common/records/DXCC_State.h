@@ -137,8 +137,10 @@ private:
     }
     static quint64 mixed(quint64 h) { return h ^ (h >> 29); }
     static quint64 hash(std::u16string_view t) { return mixed(running(t)); }
+    // 24 bytes: the hash's low half is kept, enough to place the slot (the table never reaches
+    // 2^32 slots) and to skip nearly every other text without comparing it.
     struct Slot {
-        quint64 hash = 0;
+        quint32 hash = 0;
         quint32 keyAt = 0, keyLength = 0, rowsAt = 0, rowCount = 0;
         bool used = false;
         bool longer = false; // the text begins a longer text of the index
@@ -148,7 +150,7 @@ private:
         for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
             const Slot& s = slots_[i];
             if (!s.used) return nullptr;
-            if (s.hash == h && s.keyLength == t.size() &&
+            if (s.hash == quint32(h) && s.keyLength == t.size() &&
                 std::u16string_view(keys_.data() + s.keyAt, s.keyLength) == t)
                 return &s;
         }

@@ -246,17 +246,52 @@ void replaceTables(std::unique_ptr<Tables> t) {
     tablesSlot() = std::move(t);
 }
 
+namespace {
+
+// Day::parse for the dates of the dated rows, which share a few texts: the same memory as the text
+// before gives the same answer.
+class DayTexts {
+public:
+    bool parse(const QString& t, qint32& number) {
+        for (Seen& s : seen_)
+            if (s.data == t.constData() && s.size == t.size()) {
+                number = s.number;
+                return s.plain;
+            }
+        Seen& s = seen_[next_++ % 2];
+        s.data = t.constData();
+        s.size = t.size();
+        s.number = 0;
+        s.plain = Day::parse(t, s.number);
+        number = s.number;
+        return s.plain;
+    }
+
+private:
+    struct Seen {
+        const QChar* data = nullptr;
+        qsizetype size = -1;
+        qint32 number = 0;
+        bool plain = false;
+    };
+    Seen seen_[2]; // the last from and to dates
+    unsigned next_ = 0;
+};
+
+} // namespace
+
 DatedIndex::Slot& DatedIndex::place(std::u16string_view t, quint64 h, quint32 keyAt, quint32 group, bool& added) {
     std::size_t i = h & mask_;
     for (; slots_[i].used; i = (i + 1) & mask_) {
         Slot& s = slots_[i];
-        if (s.hash == h && s.keyLength == t.size() && std::u16string_view(keys_.data() + s.keyAt, s.keyLength) == t) {
+        if (s.hash == quint32(h) && s.keyLength == t.size() &&
+            std::u16string_view(keys_.data() + s.keyAt, s.keyLength) == t) {
             added = false;
             return s;
         }
     }
     Slot& s = slots_[i];
-    s.hash = h;
+    s.hash = quint32(h);
     s.keyAt = keyAt;
     s.keyLength = quint32(t.size());
     s.rowsAt = group;
@@ -297,9 +332,10 @@ void DatedIndex::build(const std::vector<Prefixtype>& list, const ViewMap<qint32
     slots_.assign(size, Slot());
     mask_ = size - 1;
 
-    // While building, a slot's rowsAt holds its text's number and rowCount counts its rows.
+    // While building, a slot's rowsAt holds its text's number; `rowsOf` counts each text's rows.
     std::vector<quint32> textOf(count + 1);
-    quint32 texts = 0;
+    std::vector<quint32> rowsOf;
+    rowsOf.reserve(count);
     for (std::size_t i = 1; i <= count; ++i) {
         const quint32 at = quint32(keys_.size());
         quint64 h = kBasis;
@@ -310,41 +346,39 @@ void DatedIndex::build(const std::vector<Prefixtype>& list, const ViewMap<qint32
         }
         const std::u16string_view t(keys_.data() + at, keys_.size() - at);
         bool added = false;
-        Slot& s = place(t, mixed(h), at, texts, added);
-        ++s.rowCount;
-        textOf[i] = s.rowsAt;
+        const quint32 text = place(t, mixed(h), at, quint32(rowsOf.size()), added).rowsAt;
+        if (added) rowsOf.push_back(0);
+        ++rowsOf[text];
+        textOf[i] = text;
         if (!added) {
             keys_.resize(at);
-        } else {
-            ++texts;
-            if (startsKnown) {
-                quint64 hs = kBasis;
-                for (std::size_t n = 1; n < t.size(); ++n) {
-                    hs = step(hs, t[n - 1]);
-                    if (used_ * 2 >= slots_.size()) grow();
-                    bool startAdded = false;
-                    place(t.substr(0, n), mixed(hs), at, texts, startAdded).longer = true;
-                    if (startAdded) ++texts;
-                }
+        } else if (startsKnown) {
+            quint64 hs = kBasis;
+            for (std::size_t n = 1; n < t.size(); ++n) {
+                hs = step(hs, t[n - 1]);
+                if (used_ * 2 >= slots_.size()) grow();
+                bool startAdded = false;
+                place(t.substr(0, n), mixed(hs), at, quint32(rowsOf.size()), startAdded).longer = true;
+                if (startAdded) rowsOf.push_back(0);
             }
         }
         if (used_ * 2 >= slots_.size()) grow();
     }
 
-    std::vector<quint32> next(texts);
+    // Each text's rows one after the other: `next` is where its next row goes.
+    std::vector<quint32> next(rowsOf.size());
     quint32 at = 0;
-    {
-        std::vector<quint32> counts(texts);
-        for (const Slot& s : slots_)
-            if (s.used) counts[s.rowsAt] = s.rowCount;
-        for (quint32 k = 0; k < texts; ++k) {
-            next[k] = at;
-            at += counts[k];
-        }
+    for (std::size_t k = 0; k < rowsOf.size(); ++k) {
+        next[k] = at;
+        at += rowsOf[k];
     }
-    for (Slot& s : slots_)
-        if (s.used) s.rowsAt = next[s.rowsAt];
+    for (Slot& s : slots_) {
+        if (!s.used) continue;
+        s.rowCount = rowsOf[s.rowsAt];
+        s.rowsAt = next[s.rowsAt];
+    }
 
+    DayTexts dates;
     // Rows of one key mostly follow each other and share its text (the load reads each repeated
     // text once), so the last key's entry is reused while the text is the same memory.
     QStringView lastKey;
@@ -355,7 +389,7 @@ void DatedIndex::build(const std::vector<Prefixtype>& list, const ViewMap<qint32
         const Prefixtype& p = list[i];
         DatedRow r;
         r.row = qint32(i);
-        r.plain = Day::parse(p.fromdate, r.from) && Day::parse(p.todate, r.to);
+        r.plain = dates.parse(p.fromdate, r.from) && dates.parse(p.todate, r.to);
         r.key = &p.DXCC;
         if (!haveLast || p.DXCC.constData() != lastKey.data() || p.DXCC.size() != lastKey.size()) {
             const auto it = entries.find(u16(Upper(p.DXCC).view()));
