@@ -87,8 +87,14 @@ private:
     std::unordered_map<std::string, QString, Hash, std::equal_to<>> seen_;
 };
 
-// Runs one of the dated-row queries; false when the table is not there (no result set).
-bool loadDated(SQLite::Database& db, const char* sql, std::vector<Prefixtype>& rows) {
+// Runs one of the dated-row queries; false when the table is not there (no result set). The rows
+// are counted first so the list is allocated once; a count that fails leaves the read to fail or
+// not on its own, as it would without it.
+bool loadDated(SQLite::Database& db, const char* countSql, const char* sql, std::vector<Prefixtype>& rows) {
+    try {
+        rows.reserve(rows.size() + std::size_t(std::max<qint64>(db.execAndGet(countSql).getInt64(), 0)));
+    } catch (const std::exception&) {
+    }
     try {
         SQLite::Statement q(db, sql);
         const int cPre = columnIndex(q, "prefix");
@@ -460,8 +466,8 @@ std::shared_ptr<LoadedTables> LoadTables(const QString& dxccFile, const QString&
         SQLite::Database db(QFile::encodeName(dxccFile).toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX);
         db.exec("select count(*) from sqlite_master"); // a file that is no database fails here
         if (l->editor) t.valid = true;
-        l->havePrefixes = loadDated(db, "select * from  prefix order by prefix", t.Prefix);
-        const bool haveFullCalls = loadDated(db, "select * from  fullcalls ", t.FullCall);
+        l->havePrefixes = loadDated(db, "select count(*) from prefix", "select * from  prefix order by prefix", t.Prefix);
+        const bool haveFullCalls = loadDated(db, "select count(*) from fullcalls", "select * from  fullcalls ", t.FullCall);
         const bool haveCountries = loadCountries(db, t.DXEntry);
         if (!l->editor && l->havePrefixes) t.valid = true;
         // A database without any of the three tables is not a country data file at all.
