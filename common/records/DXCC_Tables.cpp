@@ -14,11 +14,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <future>
 #include <thread>
+#include <unordered_map>
 
 namespace DXCC {
 
@@ -63,8 +63,8 @@ qint32 intAt(SQLite::Statement& q, int col) {
 }
 
 // The keys and dates of the dated rows: a few hundred texts repeated over tens of thousands of
-// rows, each converted once and then shared by every row that holds it.
-// One per column: neighbouring rows mostly repeat the text of the row before.
+// rows, each converted once and then shared by every row that holds it. One per column, as
+// neighbouring rows mostly repeat the text of the row before.
 class SharedTexts {
 public:
     QString at(SQLite::Statement& q, int col) {
