@@ -93,45 +93,11 @@ struct DatedRow {
 // mostly only its slot.
 class DatedIndex {
 public:
-    void add(QStringView upperText, const DatedRow& row) { building_[std::u16string(u16(upperText))].rows.push_back(row); }
-    // Ends the adding; `entryOf` gives the entry of a key (-1 when none). With `startsKnown`, every
-    // text that begins a longer text of the index gets a slot of its own (without rows), so a
-    // longest-prefix walk stops at the first text that begins none.
-    template <class EntryOf> void finish(EntryOf&& entryOf, bool startsKnown = false) {
-        if (startsKnown) {
-            std::vector<std::u16string> starts;
-            for (const auto& [text, rows] : building_)
-                for (std::size_t n = 1; n < text.size(); ++n)
-                    starts.emplace_back(text.substr(0, n));
-            for (const std::u16string& start : starts)
-                building_.try_emplace(start).first->second.longer = true;
-        }
-        std::size_t size = 16;
-        while (size < building_.size() * 2)
-            size *= 2;
-        slots_.assign(size, Slot());
-        mask_ = size - 1;
-        for (auto& [text, building] : building_) {
-            Slot s;
-            s.hash = hash(text);
-            s.keyAt = quint32(keys_.size());
-            s.keyLength = quint32(text.size());
-            s.rowsAt = quint32(rows_.size());
-            s.rowCount = quint32(building.rows.size());
-            s.used = true;
-            s.longer = building.longer;
-            keys_.insert(keys_.end(), text.begin(), text.end());
-            for (DatedRow& r : building.rows) {
-                r.entry = entryOf(*r.key);
-                rows_.push_back(r);
-            }
-            std::size_t i = s.hash & mask_;
-            while (slots_[i].used)
-                i = (i + 1) & mask_;
-            slots_[i] = s;
-        }
-        building_.clear();
-    }
+    // Indexes `list` (from position 1, position 0 being the placeholder) by the upper-case texts
+    // of its rows; `entries` gives the entry of a row's key (-1 when none). With `startsKnown`,
+    // every text that begins a longer text of the index gets a slot of its own (without rows), so
+    // a longest-prefix walk stops at the first text that begins none.
+    void build(const std::vector<Prefixtype>& list, const ViewMap<qint32>& entries, bool startsKnown);
     using Rows = std::pair<const DatedRow*, const DatedRow*>;
     // The rows of a text, in list order; none when it is not in the index.
     Rows find(QStringView upperText) const {
@@ -171,8 +137,10 @@ private:
     }
     static quint64 mixed(quint64 h) { return h ^ (h >> 29); }
     static quint64 hash(std::u16string_view t) { return mixed(running(t)); }
+    // 24 bytes: the hash's low half is kept, enough to place the slot (the table never reaches
+    // 2^32 slots) and to skip nearly every other text without comparing it.
     struct Slot {
-        quint64 hash = 0;
+        quint32 hash = 0;
         quint32 keyAt = 0, keyLength = 0, rowsAt = 0, rowCount = 0;
         bool used = false;
         bool longer = false; // the text begins a longer text of the index
@@ -182,21 +150,21 @@ private:
         for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
             const Slot& s = slots_[i];
             if (!s.used) return nullptr;
-            if (s.hash == h && s.keyLength == t.size() &&
+            if (s.hash == quint32(h) && s.keyLength == t.size() &&
                 std::u16string_view(keys_.data() + s.keyAt, s.keyLength) == t)
                 return &s;
         }
     }
     Rows rows(const Slot& s) const { return {rows_.data() + s.rowsAt, rows_.data() + s.rowsAt + s.rowCount}; }
-    struct Building {
-        std::vector<DatedRow> rows;
-        bool longer = false;
-    };
+    // While building: the slot of the text at `keyAt` of the pool, added (with `group` in
+    // `rowsAt`) when missing; `added` tells which.
+    Slot& place(std::u16string_view t, quint64 h, quint32 keyAt, quint32 group, bool& added);
+    void grow();
     std::vector<Slot> slots_;
     std::vector<char16_t> keys_;
     std::vector<DatedRow> rows_;
     std::size_t mask_ = 0;
-    ViewMap<Building> building_;
+    std::size_t used_ = 0;
 };
 
 struct Tables {

@@ -15,7 +15,10 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 
 namespace DXCC {
 
@@ -59,16 +62,53 @@ qint32 intAt(SQLite::Statement& q, int col) {
     return q.getColumn(col).getInt();
 }
 
-// Runs one of the dated-row queries; false when the table is not there (no result set).
-bool loadDated(SQLite::Database& db, const char* sql, std::vector<Prefixtype>& rows) {
+// The keys and dates of the dated rows: a few hundred texts repeated over tens of thousands of
+// rows, each converted once and then shared by every row that holds it. One per column, as
+// neighbouring rows mostly repeat the text of the row before.
+class SharedTexts {
+public:
+    QString at(SQLite::Statement& q, int col) {
+        if (col < 0) return {};
+        const std::string_view bytes(q.getColumn(col).getText());
+        if (last_ && last_->first == bytes) return last_->second;
+        auto it = seen_.find(bytes);
+        if (it == seen_.end())
+            it = seen_.emplace(std::string(bytes), QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))).first;
+        last_ = &*it; // nodes stay put while the map grows
+        return it->second;
+    }
+
+private:
+    const std::pair<const std::string, QString>* last_ = nullptr;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view v) const noexcept { return std::hash<std::string_view>{}(v); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> seen_;
+};
+
+// Runs one of the dated-row queries; false when the table is not there (no result set). The rows
+// are counted first so the list is allocated once; a count that fails leaves the read to fail or
+// not on its own, as it would without it.
+bool loadDated(SQLite::Database& db, const char* countSql, const char* sql, std::vector<Prefixtype>& rows) {
+    try {
+        rows.reserve(rows.size() + std::size_t(std::max<qint64>(db.execAndGet(countSql).getInt64(), 0)));
+    } catch (const std::exception&) {
+    }
     try {
         SQLite::Statement q(db, sql);
         const int cPre = columnIndex(q, "prefix");
         const int cKey = columnIndex(q, "DXCC");
         const int cFrom = columnIndex(q, "fromdate");
         const int cTo = columnIndex(q, "todate");
-        while (q.executeStep())
-            rows.push_back({textAt(q, cPre), textAt(q, cKey), textAt(q, cFrom), textAt(q, cTo)});
+        SharedTexts keys, froms, tos;
+        while (q.executeStep()) {
+            Prefixtype& p = rows.emplace_back();
+            p.Pre = textAt(q, cPre);
+            p.DXCC = keys.at(q, cKey);
+            p.fromdate = froms.at(q, cFrom);
+            p.todate = tos.at(q, cTo);
+        }
         return true;
     } catch (const SQLite::Exception&) {
         return false;
@@ -214,38 +254,175 @@ void replaceTables(std::unique_ptr<Tables> t) {
 
 namespace {
 
-void indexRows(const std::vector<Prefixtype>& rows, DatedIndex& index, const ViewMap<qint32>& keys,
-               bool startsKnown) {
-    for (qint32 i = 1; i < qint32(rows.size()); ++i) {
-        const Prefixtype& p = rows[std::size_t(i)];
-        DatedRow r;
-        r.row = i;
-        r.plain = Day::parse(p.fromdate, r.from) && Day::parse(p.todate, r.to);
-        r.key = &p.DXCC;
-        index.add(upper(p.Pre), r);
+// Day::parse for the dates of the dated rows, which share a few texts: the same memory as the text
+// before gives the same answer.
+class DayTexts {
+public:
+    bool parse(const QString& t, qint32& number) {
+        for (Seen& s : seen_)
+            if (s.data == t.constData() && s.size == t.size()) {
+                number = s.number;
+                return s.plain;
+            }
+        Seen& s = seen_[next_++ % 2];
+        s.data = t.constData();
+        s.size = t.size();
+        s.number = 0;
+        s.plain = Day::parse(t, s.number);
+        number = s.number;
+        return s.plain;
     }
-    index.finish([&](const QString& key) {
-        const auto it = keys.find(u16(upper(key)));
-        return it == keys.end() ? -1 : it->second;
-    }, startsKnown);
-}
+
+private:
+    struct Seen {
+        const QChar* data = nullptr;
+        qsizetype size = -1;
+        qint32 number = 0;
+        bool plain = false;
+    };
+    Seen seen_[2]; // the last from and to dates
+    unsigned next_ = 0;
+};
 
 } // namespace
+
+DatedIndex::Slot& DatedIndex::place(std::u16string_view t, quint64 h, quint32 keyAt, quint32 group, bool& added) {
+    std::size_t i = h & mask_;
+    for (; slots_[i].used; i = (i + 1) & mask_) {
+        Slot& s = slots_[i];
+        if (s.hash == quint32(h) && s.keyLength == t.size() &&
+            std::u16string_view(keys_.data() + s.keyAt, s.keyLength) == t) {
+            added = false;
+            return s;
+        }
+    }
+    Slot& s = slots_[i];
+    s.hash = quint32(h);
+    s.keyAt = keyAt;
+    s.keyLength = quint32(t.size());
+    s.rowsAt = group;
+    s.used = true;
+    added = true;
+    ++used_;
+    return s;
+}
+
+void DatedIndex::grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (!s.used) continue;
+        std::size_t i = s.hash & mask_;
+        while (slots_[i].used)
+            i = (i + 1) & mask_;
+        slots_[i] = s;
+    }
+}
+
+// One pass over the rows: each text is upper-cased straight into the pool (and dropped again when
+// the index has it already), its slot found by a hash computed once, and its starts hashed on the
+// way. The rows are then laid out per text in list order by counting, so nothing is allocated per
+// row.
+void DatedIndex::build(const std::vector<Prefixtype>& list, const ViewMap<qint32>& entries, bool startsKnown) {
+    *this = {};
+    const std::size_t count = list.empty() ? 0 : list.size() - 1;
+    std::size_t chars = 0;
+    for (std::size_t i = 1; i <= count; ++i)
+        chars += std::size_t(list[i].Pre.size());
+    // Reserved once: slots point into the pool while it is being filled.
+    keys_.reserve(chars);
+    std::size_t size = 16;
+    while (size < count * 2)
+        size *= 2;
+    slots_.assign(size, Slot());
+    mask_ = size - 1;
+
+    // While building, a slot's rowsAt holds its text's number; `rowsOf` counts each text's rows.
+    std::vector<quint32> textOf(count + 1);
+    std::vector<quint32> rowsOf;
+    rowsOf.reserve(count);
+    for (std::size_t i = 1; i <= count; ++i) {
+        const quint32 at = quint32(keys_.size());
+        quint64 h = kBasis;
+        for (const QChar c : list[i].Pre) {
+            const char16_t u = upperChar(c).unicode();
+            keys_.push_back(u);
+            h = step(h, u);
+        }
+        const std::u16string_view t(keys_.data() + at, keys_.size() - at);
+        bool added = false;
+        const quint32 text = place(t, mixed(h), at, quint32(rowsOf.size()), added).rowsAt;
+        if (added) rowsOf.push_back(0);
+        ++rowsOf[text];
+        textOf[i] = text;
+        if (!added) {
+            keys_.resize(at);
+        } else if (startsKnown) {
+            quint64 hs = kBasis;
+            for (std::size_t n = 1; n < t.size(); ++n) {
+                hs = step(hs, t[n - 1]);
+                if (used_ * 2 >= slots_.size()) grow();
+                bool startAdded = false;
+                place(t.substr(0, n), mixed(hs), at, quint32(rowsOf.size()), startAdded).longer = true;
+                if (startAdded) rowsOf.push_back(0);
+            }
+        }
+        if (used_ * 2 >= slots_.size()) grow();
+    }
+
+    // Each text's rows one after the other: `next` is where its next row goes.
+    std::vector<quint32> next(rowsOf.size());
+    quint32 at = 0;
+    for (std::size_t k = 0; k < rowsOf.size(); ++k) {
+        next[k] = at;
+        at += rowsOf[k];
+    }
+    for (Slot& s : slots_) {
+        if (!s.used) continue;
+        s.rowCount = rowsOf[s.rowsAt];
+        s.rowsAt = next[s.rowsAt];
+    }
+
+    DayTexts dates;
+    // Rows of one key mostly follow each other and share its text (the load reads each repeated
+    // text once), so the last key's entry is reused while the text is the same memory.
+    QStringView lastKey;
+    bool haveLast = false;
+    qint32 lastEntry = -1;
+    rows_.resize(count);
+    for (std::size_t i = 1; i <= count; ++i) {
+        const Prefixtype& p = list[i];
+        DatedRow r;
+        r.row = qint32(i);
+        r.plain = dates.parse(p.fromdate, r.from) && dates.parse(p.todate, r.to);
+        r.key = &p.DXCC;
+        if (!haveLast || p.DXCC.constData() != lastKey.data() || p.DXCC.size() != lastKey.size()) {
+            const auto it = entries.find(u16(Upper(p.DXCC).view()));
+            lastEntry = it == entries.end() ? -1 : it->second;
+            lastKey = p.DXCC;
+            haveLast = true;
+        }
+        r.entry = lastEntry;
+        rows_[next[textOf[i]]++] = r;
+    }
+}
 
 void Tables::buildIndexes() {
     prefixIndex = {};
     fullCallIndex = {};
     keyIndex.clear();
+    keyIndex.reserve(DXEntry.size());
     adifIndex.clear();
     longestPrefix = 0;
     for (qint32 i = 1; i < qint32(DXEntry.size()); ++i) {
         keyIndex.try_emplace(std::u16string(u16(upper(DXEntry[std::size_t(i)].DXCC))), i);
         if (!adifIndex.contains(DXEntry[i].ADIF)) adifIndex.insert(DXEntry[i].ADIF, i);
     }
-    indexRows(Prefix, prefixIndex, keyIndex, true);
+    prefixIndex.build(Prefix, keyIndex, true);
     for (qint32 i = 1; i < qint32(Prefix.size()); ++i)
         longestPrefix = std::max(longestPrefix, Prefix[std::size_t(i)].Pre.size());
-    indexRows(FullCall, fullCallIndex, keyIndex, false);
+    fullCallIndex.build(FullCall, keyIndex, false);
 }
 
 const DatedRow* searchDated(const std::vector<Prefixtype>& rows, const DatedIndex& index, QStringView upperText,
@@ -284,12 +461,13 @@ std::shared_ptr<LoadedTables> LoadTables(const QString& dxccFile, const QString&
     l->editor = variant() == Variant::Editor;
     detail::Tables& t = *l->tables;
     try {
-        // Read-only: a missing file must not be created, and the logbook never writes it.
-        SQLite::Database db(QFile::encodeName(dxccFile).toStdString(), SQLite::OPEN_READONLY);
+        // Read-only: a missing file must not be created, and the logbook never writes it. The
+        // connection never leaves this call, so SQLite need not lock it for every column read.
+        SQLite::Database db(QFile::encodeName(dxccFile).toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOMUTEX);
         db.exec("select count(*) from sqlite_master"); // a file that is no database fails here
         if (l->editor) t.valid = true;
-        l->havePrefixes = loadDated(db, "select * from  prefix order by prefix", t.Prefix);
-        const bool haveFullCalls = loadDated(db, "select * from  fullcalls ", t.FullCall);
+        l->havePrefixes = loadDated(db, "select count(*) from prefix", "select * from  prefix order by prefix", t.Prefix);
+        const bool haveFullCalls = loadDated(db, "select count(*) from fullcalls", "select * from  fullcalls ", t.FullCall);
         const bool haveCountries = loadCountries(db, t.DXEntry);
         if (!l->editor && l->havePrefixes) t.valid = true;
         // A database without any of the three tables is not a country data file at all.

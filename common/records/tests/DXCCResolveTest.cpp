@@ -103,6 +103,33 @@ TEST_F(DatedFixture, ResolvesEveryRuleOfTheLogbook) {
     EXPECT_EQ(note->beeps, 0);
 }
 
+// Rows whose texts differ only in letter case sort after every upper-case row, so their text can
+// be known first as the start of a longer prefix; a hundred generated prefixes give the index more
+// starts than it was first sized for.
+TEST_F(DatedFixture, LowerCaseRowsJoinTheirTextInListOrder) {
+    {
+        SQLite::Database db(QFile::encodeName(dxcc).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("insert into prefix values ('OX7', 'OX', '1945-11-15', '9999-12-31');"
+                "insert into prefix values ('ox', 'ox', '1945-11-15', '9999-12-31');"
+                "insert into prefix values ('to', 'z8', '1990-01-01', '2020-12-31');");
+        for (int i = 100; i < 200; ++i)
+            db.exec("insert into prefix values ('QA" + std::to_string(i) + "', 'DL', '1945-11-15', '9999-12-31')");
+    }
+    DXCC::DXCCInitFrom(dxcc, iota);
+    ASSERT_TRUE(note->messages.isEmpty()) << note->messages.join('|').toStdString();
+    const ResolveCase cases[] = {
+        {"OX3XY", "2020-01-01", "OX", 237, 40, 5, "NA", nullptr},
+        {"OX7AB", "2020-01-01", "OX", 237, 40, 5, "NA", nullptr},
+        {"TO5A", "2007-06-01", "DL", 230, 14, 28, "Eu", nullptr},
+        {"TO5A", "2012-06-01", "F", 227, 14, 27, "Eu", nullptr},
+        {"TO5A", "1995-06-01", "Z8", 521, 34, 48, "Af", nullptr},
+        {"QA123XY", "2020-01-01", "DL", 230, 14, 28, "Eu", nullptr},
+        {"QA1", "2020-01-01", "??", 0, 0, 0, "??", nullptr},
+    };
+    for (const ResolveCase& c : cases)
+        expectResolves(c);
+}
+
 TEST_F(DatedFixture, AnswersAreCopiesThatOutliveZoneChangesAndReloads) {
     const Country r9 = DXCC::GetDXCC(QStringLiteral("R9FAB"), isoDay("2012-03-01"));
     EXPECT_EQ(r9.Zone, 17);
