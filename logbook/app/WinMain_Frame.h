@@ -55,7 +55,10 @@ public:
     // otherwise it runs in its place in the start-up.
     bool DeferToFirstPaint = false;
     void AfterFirstPaint(std::function<void()> task);
-    bool WaitsForFirstPaint() const { return !afterFirstPaint_.empty(); }
+    // Until the first paint, whether or not anything has been queued for it yet: a start that
+    // queued nothing before its exposure must still end the wait, or what a later opening queues
+    // (the log's name remembered, its passwords) would wait for a paint that has already been.
+    bool WaitsForFirstPaint() const { return DeferToFirstPaint; }
     void RunAfterFirstPaint();
 
     // ---- Local links -----------------------------------------------------------------------------

@@ -150,7 +150,12 @@ void WinMain_LogFile::LogInit(const QString& file) {
     }
     // The next start opens this log. At start-up the settings file it was named in is written
     // again only after the first paint: the write waits for the disk.
-    w().AfterFirstPaint([path] { rememberLogName(path); });
+    // The name is written only while this log is still the open one: the wait for the first paint
+    // can turn the event loop (a keyring prompt), and a log opened meanwhile by a later start or a
+    // link has remembered its own name already.
+    w().AfterFirstPaint([path] {
+        if (DBModul::DBase() && DBModul::DBase()->file() == path) rememberLogName(path);
+    });
 
     namespace P = DBModul::MyInfoPos;
     const QStringList v =
