@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <span>
+#include <deque>
 #include <vector>
 
 class Anchoring;
@@ -114,8 +115,7 @@ private:
         Anchoring* anchoring;
     };
     Host hostOf(const FormDesign& d);
-    // The row's font (nullptr: the toolkit's), made once per form for each design font; the
-    // pointer holds until the next call.
+    // The row's font (nullptr: the toolkit's), made once per form for each design font.
     const QFont* fontOf(const FormDesign& d);
     template <class W> W* made(W* w, const FormDesign& d);
     QObject* create(const FormDesign& d, QWidget* host);
@@ -137,5 +137,5 @@ private:
     QList<Focusable> focusable_;
     QStringList problems_;
     std::function<QString(const QString&)> textSource_;
-    std::vector<std::pair<FormFont, QFont>> fonts_;
+    std::deque<std::pair<FormFont, QFont>> fonts_; // a deque: the fonts handed out stay where they are
 };
