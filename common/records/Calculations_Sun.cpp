@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace Calculations {
 
@@ -103,6 +104,8 @@ int leadingNumber(const QString& s) {
 // walking its picture column by column and each column row by row in the same order: the
 // moment's sun, the hour angle of the column's longitude and the sine and cosine of the n-th
 // latitude of a column come back again and again. Any other caller simply misses.
+// It is some 200 KB, so each thread makes its own on first use: as a thread-local object it would
+// be copied into every thread the program starts, the workers of Qt's painting included.
 struct HoeheCache {
     qint64 minute = std::numeric_limits<qint64>::min();
     int spec = -1;
@@ -160,7 +163,9 @@ QString DezTime2String(double x) {
 }
 
 double CalcHoehe(const QDateTime& date, double lon, double lat) {
-    thread_local HoeheCache cache;
+    thread_local std::unique_ptr<HoeheCache> made;
+    if (!made) made = std::make_unique<HoeheCache>();
+    HoeheCache& cache = *made;
     const qint64 minute = date.toMSecsSinceEpoch() / 60000;
     const int spec = int(date.timeSpec());
     if (minute != cache.minute || spec != cache.spec) {
