@@ -34,7 +34,17 @@ namespace {
 QString self;
 std::map<int, double> startMs;
 
-// The child: one start of the program on the log its settings name, then its time and peak memory.
+// Counts the paints of a widget, to tell that the first paint drew it.
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// The child: one start of the program on the log its settings name, then its time, its peak memory
+// and the rows of its list (-1 when the first paint did not draw the list).
 int startOnce(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
@@ -43,13 +53,16 @@ int startOnce(int argc, char** argv) {
     app.Event_Open();
     WinMain* w = app.OpenMainWindow();
     if (!w) return 1;
-    bench::atFirstPaint(w, t, 60000, [&t, w] {
-        // The list painted with its visible rows, as the window's first paint does.
-        benchmark::DoNotOptimize(w->ListLog->viewport()->grab());
+    PaintCount listPaints;
+    w->ListLog->viewport()->installEventFilter(&listPaints);
+    bench::atFirstPaint(w, t, 60000, [&t, w, &listPaints] {
         const double ms = double(t.nsecsElapsed()) / 1e6;
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
-        std::printf("%f %ld %d\n", ms, u.ru_maxrss, w->ListLog->rowCountShown());
+        // The list's visible rows are drawn by that paint; a start that left them for later would
+        // not count as painted.
+        const int rows = listPaints.paints > 0 ? w->ListLog->rowCountShown() : -1;
+        std::printf("%f %ld %d\n", ms, u.ru_maxrss, rows);
         std::fflush(stdout);
         // The log closed as the program's quit closes it, so the next start finds it as a user's
         // next start does.
@@ -69,7 +82,6 @@ int emptyWindowOnce(int argc, char** argv) {
     w.resize(1024, 768);
     w.show();
     bench::atFirstPaint(&w, t, 60000, [&t, &w] {
-        benchmark::DoNotOptimize(w.grab());
         std::printf("%f %d\n", double(t.nsecsElapsed()) / 1e6, w.width());
         std::fflush(stdout);
         std::_Exit(0);
@@ -157,6 +169,10 @@ void BM_StartUp(benchmark::State& state) {
         const QList<QByteArray> out = start();
         if (out.size() != 3) {
             state.SkipWithError("the start did not finish");
+            return;
+        }
+        if (out[2].toInt() < 0) {
+            state.SkipWithError("the first paint did not draw the list");
             return;
         }
         totalWall += wallMs;

@@ -19,8 +19,7 @@ int main(int argc, char** argv) {
     w.resize(1024, 768);
     w.show();
     bench::atFirstPaint(&w, t, 60000, [&t, &w] {
-        const QPixmap painted = w.grab();
-        std::printf("%f %d\n", double(t.nsecsElapsed()) / 1e6, painted.width());
+        std::printf("%f %d\n", double(t.nsecsElapsed()) / 1e6, w.width());
         std::fflush(stdout);
         std::_Exit(0);
     });
