@@ -442,15 +442,17 @@ void WinMain_Frame::ReadFormSettings(plistDict& d) {
 }
 
 void WinMain_Frame::OpenLogAtStartup(plistDict& d, bool prefsExisted) {
+    // The list is read once, in the saved view mode, by the step after this one.
+    constexpr auto list = WinMain::ListAfterOpening::LeftToCaller;
     if (prefsExisted) {
         const QString name = d.GetString("LogName", QString());
-        w().LogInit(name.isEmpty() ? QString() : QFileInfo(name).absoluteFilePath());
+        w().LogInit(name.isEmpty() ? QString() : QFileInfo(name).absoluteFilePath(), list);
         return;
     }
     Beep();
     MsgBox(Localisations::Msg_Preferencesnotfound_());
     // As the Log menu's new log: a chosen name that already ends with ".rsd" keeps only one.
-    if (const std::optional<QString> created = w().CreateNewLog()) w().LogInit(*created);
+    if (const std::optional<QString> created = w().CreateNewLog()) w().LogInit(*created, list);
 }
 
 void WinMain_Frame::ReadOperatingState(plistDict& d) {

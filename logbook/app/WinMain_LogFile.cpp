@@ -76,7 +76,7 @@ const WinMain& WinMain_LogFile::w() const {
     return static_cast<const WinMain&>(*this);
 }
 
-void WinMain_LogFile::LogInit(const QString& file) {
+void WinMain_LogFile::LogInit(const QString& file, ListAfterOpening list) {
     const QString path = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
 
     // The previous log stays the open one while the new file is checked.
@@ -207,11 +207,13 @@ void WinMain_LogFile::LogInit(const QString& file) {
     DBModul::PrepareStatusIndex();
     // A confirmation import that was cut off left the country statuses behind its marks.
     DBModul::RepairStatusCache();
-    DBModul::LogQuery();
-    ListLog->viewport()->repaint();
-    w().repaint();
-    DoEventsOnce();
-    ListLog->setScrollPosition(ListLog->rowCountShown());
+    if (list == ListAfterOpening::Read) {
+        DBModul::LogQuery();
+        ListLog->viewport()->repaint();
+        w().repaint();
+        DoEventsOnce();
+        ListLog->setScrollPosition(ListLog->rowCountShown());
+    }
     // Every status display is this log's now: the call panel's marks, the own sun times.
     w().RefreshStatusLabels();
     if (w().MyLocator.size() == 6)

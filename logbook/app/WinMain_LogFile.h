@@ -16,8 +16,11 @@ class WinMain;
 
 class WinMain_LogFile : public virtual WinMain_Form {
 public:
+    // What an opening does with the QSO list: reads it in the view it shows, or leaves it to the
+    // caller, whose next step reads it in another view anyway (the start-up's saved view mode).
+    enum class ListAfterOpening { Read, LeftToCaller };
     // Opens a log: the version check and its one upgrade step, then the common opening steps.
-    void LogInit(const QString& file);
+    void LogInit(const QString& file, ListAfterOpening list = ListAfterOpening::Read);
     // Opens a log as the open command does once a file is chosen: when it cannot be opened, the log
     // open before is opened again. Refused (with a beep) while a QSO is edited or saved, or an export
     // or import runs. True when the file is the open log afterwards.
