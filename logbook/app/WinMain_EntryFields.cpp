@@ -41,11 +41,13 @@ void WinMain_Entry::EditQRG_TextChange() {
     const int kHz = int(std::clamp(v, double(INT_MIN), double(INT_MAX)));
     setBackground(EditQRG, CheckQRG(kHz) ? normalBackground() : kWarning);
     const int band = DXCC::QRGtoxBand(v);
-    if (band > 0 && !w().QSOedit) {
-        if (WinBandMap::Get().active_xBand == band)
-            WinBandMap::Get().DrawTRX();
+    // A band map not made yet draws the field's band when it is made: none is made for this.
+    WinBandMap* map = WinBandMap::IfOpen();
+    if (map && band > 0 && !w().QSOedit) {
+        if (map->active_xBand == band)
+            map->DrawTRX();
         else
-            WinBandMap::Get().DrawScale();
+            map->DrawScale();
     }
 }
 

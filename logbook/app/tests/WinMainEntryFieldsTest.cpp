@@ -113,13 +113,17 @@ TEST_F(WinMainEntryTest, FrequencyFieldFiltersKeysColoursAndMovesTheBandMap) {
     showActive();
     w->EditQRG->clear();
     EXPECT_EQ(bg(w->EditQRG), kRed);
+    // The field makes no band map; one made later starts on the field's band.
+    w->EditQRG->setText("7025");
+    EXPECT_FALSE(WinBandMap::Exists());
+    WinBandMap& map = WinBandMap::Get();
+    EXPECT_EQ(map.active_xBand, 3);
+    w->EditQRG->clear();
     w->EditQRG->setFocus();
     QTest::keyClicks(w->EditQRG, "14a0-2,5");
     EXPECT_EQ(w->EditQRG->text(), "14025");
     EXPECT_EQ(bg(w->EditQRG), kNormal);
-    // Typing 14025: the band map follows to 20 m, with the mark once it shows.
-    ASSERT_TRUE(WinBandMap::Exists());
-    WinBandMap& map = WinBandMap::Get();
+    // Typing 14025: the (hidden) band map follows to 20 m, with the mark once it shows.
     EXPECT_EQ(map.active_xBand, 5);
     EXPECT_EQ(map.CanMap->scale.band, 5);
     map.show();
