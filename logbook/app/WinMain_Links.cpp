@@ -35,7 +35,11 @@ void WinMain::recoverLink(LocalLink* link, QLabel* label) {
     setLinkLabel(label, false);
     // While the program quits the links go down for good.
     if (theApp().appquitt) return;
-    link->recoverByListening();
+    // At start-up a peer that is not running is waited for only after the first paint; a link
+    // that is up again by then (connecting, connected or listening) stays as it is.
+    AfterFirstPaint([this, link = QPointer<LocalLink>(link)] {
+        if (link && link->state() == LocalLink::State::Closed && !theApp().appquitt) link->recoverByListening();
+    });
 }
 
 void WinMain_Frame::IPCRouter_Connected() {
