@@ -8,6 +8,7 @@
 #include "common/records/DXCC.h"
 #include "common/records/FileTypes.h"
 #include "common/records/RecordsTexts.h"
+#include "common/ui/AppStyle.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/ScriptingInterface.h"
 #include "logbook/app/WinMain.h"
@@ -38,6 +39,7 @@ App* gInstance = nullptr;
 
 App::App(QObject* parent)
     : QObject(parent) {
+    AppStyle::install();
     previous_ = gInstance;
     gInstance = this;
     networkAvailable = [] {
