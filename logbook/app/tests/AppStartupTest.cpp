@@ -3,6 +3,8 @@
 #include "common/prefs/plist.h"
 #include "common/records/DXCC.h"
 #include "logbook/app/WinMain.h"
+#include "logbook/cluster/WinBandMap.h"
+#include "common/platform/LocalLink.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/LogDatabase.h"
 #include "logbook/online/HamQTH.h"
@@ -16,6 +18,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,6 +124,74 @@ TEST(AppStartup, TheLogsNameIsWrittenBackOnlyAfterTheFirstPaint) {
     w->removeEventFilter(&f.app);
     delete w;
     DBModul::ClearDBase();
+}
+
+// The start-up reads the list once, in the saved view mode: a log of more QSOs than a plain
+// opening shows, in "Show all QSOs", opens with every one and the count line of the log. The
+// frequency field takes the last QSO's frequency without making a band map for it.
+TEST(AppStartup, TheListOpensInTheSavedViewModeWithTheLogsCount) {
+    AppFixture f;
+    ASSERT_TRUE(DBModul::CreateDBFile(f.xdg.path("Station")).has_value());
+    const QString log = DBModul::DBase()->file();
+    DBModul::ClearDBase();
+    {
+        SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+        for (int i = 1; i <= 7; ++i)
+            db.exec(QStringLiteral("insert into logbook (callsign, datetime, band, mode, qrg) "
+                                   "values ('DL%1ABC', '2024-05-0%1 10:00:00', '20', 'CW', '14025')")
+                        .arg(i)
+                        .toStdString());
+        plist p(f.prefsPath());
+        p.root->SetString("LogName", log);
+        p.root->SetInteger("Logmode", 0);
+        p.Save();
+    }
+    f.app.Event_Open();
+    WinMain* w = f.app.OpenMainWindow();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->ListLog->rowCountShown(), 7);
+    EXPECT_EQ(w->StaticStatistic->text(), "7 QSOs in log, 7 are shown");
+    EXPECT_EQ(w->EditQRG->text(), "14025");
+    EXPECT_FALSE(WinBandMap::Exists());
+    f.app.AdoptMainWindow(nullptr);
+    w->removeEventFilter(&f.app);
+    delete w;
+    DBModul::ClearDBase();
+}
+
+// With none of the other programs running, each link listens for its program instead: at start-up
+// only once the window is painted (until then the link waits, closed).
+TEST(AppStartup, TheLinksListenForTheirProgramsOnlyAfterTheFirstPaint) {
+    AppFixture f;
+    f.app.Event_Open();
+    WinMain* w = f.app.OpenMainWindow();
+    ASSERT_TRUE(w);
+    const QList<LocalLink*> links{w->IPCRouter, w->IPCMavrette, w->IPCCartelle};
+    QList<LocalLink::State> atExposure;
+    struct Watch : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Expose && seen) std::exchange(seen, nullptr)();
+            return false;
+        }
+    } watch;
+    watch.seen = [&] {
+        for (LocalLink* l : links)
+            atExposure << l->state();
+    };
+    ASSERT_TRUE(RunLoop::until([&] { return w->windowHandle(); }, 5000));
+    w->windowHandle()->installEventFilter(&watch);
+    ASSERT_TRUE(RunLoop::until([&] { return !atExposure.isEmpty(); }, 5000));
+    EXPECT_EQ(atExposure, QList<LocalLink::State>(3, LocalLink::State::Closed));
+    EXPECT_TRUE(RunLoop::until(
+        [&] {
+            return std::all_of(links.begin(), links.end(),
+                               [](LocalLink* l) { return l->state() == LocalLink::State::Listening; });
+        },
+        5000));
+    f.app.AdoptMainWindow(nullptr);
+    w->removeEventFilter(&f.app);
+    delete w;
 }
 
 TEST(AppStartup, StoredColoursAreReadUnderTheirOwnKeysOnly) {
