@@ -27,6 +27,13 @@ QRgb rgb(const QColor& c) {
     return c.rgb() & 0xFFFFFF;
 }
 
+// The main window the application opened, closed again without the quit sequence.
+void closeMainWindow(AppFixture& f, WinMain* w) {
+    f.app.AdoptMainWindow(nullptr);
+    w->removeEventFilter(&f.app);
+    delete w;
+}
+
 } // namespace
 
 TEST(AppStartup, FirstStartTakesEveryDefaultSaysOnlyTheCountryFileIsMissingAndWritesNothing) {
@@ -89,9 +96,7 @@ TEST(AppStartup, TheLookUpServicesReadTheKeyringOnlyAfterTheFirstPaint) {
     EXPECT_EQ(exposedAt, (QList<bool>{true, true}));
     QRZ::asked.install({});
     HamQTH::asked.install({});
-    f.app.AdoptMainWindow(nullptr);
-    w->removeEventFilter(&f.app);
-    delete w;
+    closeMainWindow(f, w);
 }
 
 // The settings file that named the log is written again only after the first paint (a name stored
@@ -120,9 +125,7 @@ TEST(AppStartup, TheLogsNameIsWrittenBackOnlyAfterTheFirstPaint) {
     EXPECT_EQ(stored(), unclean);
     EXPECT_TRUE(RunLoop::until([&] { return stored() == log; }, 5000)) << stored().toStdString();
     EXPECT_TRUE(w->windowHandle()->isExposed());
-    f.app.AdoptMainWindow(nullptr);
-    w->removeEventFilter(&f.app);
-    delete w;
+    closeMainWindow(f, w);
     DBModul::ClearDBase();
 }
 
@@ -153,9 +156,7 @@ TEST(AppStartup, TheListOpensInTheSavedViewModeWithTheLogsCount) {
     EXPECT_EQ(w->StaticStatistic->text(), "7 QSOs in log, 7 are shown");
     EXPECT_EQ(w->EditQRG->text(), "14025");
     EXPECT_FALSE(WinBandMap::Exists());
-    f.app.AdoptMainWindow(nullptr);
-    w->removeEventFilter(&f.app);
-    delete w;
+    closeMainWindow(f, w);
     DBModul::ClearDBase();
 }
 
@@ -189,9 +190,7 @@ TEST(AppStartup, TheLinksListenForTheirProgramsOnlyAfterTheFirstPaint) {
                                [](LocalLink* l) { return l->state() == LocalLink::State::Listening; });
         },
         5000));
-    f.app.AdoptMainWindow(nullptr);
-    w->removeEventFilter(&f.app);
-    delete w;
+    closeMainWindow(f, w);
 }
 
 TEST(AppStartup, StoredColoursAreReadUnderTheirOwnKeysOnly) {
@@ -247,9 +246,7 @@ TEST(AppStartup, TheUserListsAreInWhenTheMainWindowIsShown) {
     ASSERT_TRUE(w);
     EXPECT_EQ(f.app.LoTW_Users, (QStringList{"DL1ABC", "K1ABC"}));
     EXPECT_EQ(f.app.eQSL_Users, QStringList{"G4ABC"});
-    f.app.AdoptMainWindow(nullptr);
-    w->removeEventFilter(&f.app);
-    delete w;
+    closeMainWindow(f, w);
 }
 
 TEST(AppColours, WindowsTakeTheSchemeByControlKind) {
