@@ -51,8 +51,8 @@ private:
 
 } // namespace
 
-AppStyle::AppStyle()
-    : QProxyStyle() {}
+AppStyle::AppStyle(const QString& baseKey)
+    : QProxyStyle(baseKey) {}
 
 QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const {
     if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
@@ -65,5 +65,6 @@ QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, co
 }
 
 void AppStyle::install() {
-    if (!dynamic_cast<AppStyle*>(QApplication::style())) QApplication::setStyle(new AppStyle);
+    QStyle* current = QApplication::style();
+    if (!dynamic_cast<AppStyle*>(current)) QApplication::setStyle(new AppStyle(current->name()));
 }

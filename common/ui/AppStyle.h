@@ -9,10 +9,12 @@
 
 class AppStyle : public QProxyStyle {
 public:
-    AppStyle();
+    // Over the style of that key ("fusion"), or the platform's default without one.
+    explicit AppStyle(const QString& baseKey = QString());
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
 
-    // Makes it the application's style, unless it is already.
+    // Makes it the application's style, over the style the application had (the operator's
+    // choice of -style or QT_STYLE_OVERRIDE included), unless it is already.
     static void install();
 };

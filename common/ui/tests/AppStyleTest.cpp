@@ -38,11 +38,14 @@ TEST(AppStyle, DrawsTheBaseStylesIconsTheExtensionArrowsOnFirstUse) {
     }
 }
 
-// Installed as the application's style, a menu bar too narrow for its menus shows the arrow.
+// Installed as the application's style, over the style the application had, a menu bar too narrow
+// for its menus shows the arrow.
 TEST(AppStyle, AMenuBarsExtensionShowsItsArrow) {
+    QApplication::setStyle(QStringLiteral("windows"));
     AppStyle::install();
     AppStyle::install(); // once is enough: the second keeps it
     ASSERT_TRUE(dynamic_cast<AppStyle*>(QApplication::style()));
+    EXPECT_EQ(static_cast<AppStyle*>(QApplication::style())->baseStyle()->name(), "windows");
     QMenuBar bar;
     bar.setNativeMenuBar(false);
     for (int i = 0; i < 12; ++i)
