@@ -75,6 +75,10 @@ int main(int argc, char** argv) {
         m.PushTable_Action();
         QTimer::singleShot(300, &m, [&] {
             if (!m.grab().save(folder + QStringLiteral("/WinBandMapTable.png"), "PNG")) rc = 1;
+            // The band map refuses a close outside the program's quit (it hides), and the toolkit's
+            // quit stops at the first window that refuses: the windows go first.
+            add.close();
+            m.hide();
             qapp.quit();
         });
     });
