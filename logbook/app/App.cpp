@@ -35,6 +35,9 @@ namespace {
 
 App* gInstance = nullptr;
 
+// How long the steps that wait for the main window's first paint wait for a window never painted.
+constexpr int kFirstPaintFallbackMs = 3000;
+
 } // namespace
 
 App::App(QObject* parent)
@@ -196,6 +199,11 @@ WinMain* App::OpenMainWindow() {
     mainWindowReady_ = true;
     UserListsIn();
     winMain_->show();
+    // A window the system does not expose (on another workspace, under some window managers)
+    // still gets what waits for its first paint, a moment later.
+    QTimer::singleShot(kFirstPaintFallbackMs, winMain_, [w = winMain_] {
+        if (w->WaitsForFirstPaint()) w->RunAfterFirstPaint();
+    });
     if (!pendingLogFile_.isEmpty()) {
         const QString file = std::exchange(pendingLogFile_, QString());
         winMain_->OpenLogFile(file);

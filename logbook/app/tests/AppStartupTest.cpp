@@ -11,6 +11,7 @@
 #include "logbook/online/QRZ.h"
 #include "testing/RunLoop.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +191,27 @@ TEST(AppStartup, TheLinksListenForTheirProgramsOnlyAfterTheFirstPaint) {
                                [](LocalLink* l) { return l->state() == LocalLink::State::Listening; });
         },
         5000));
+    closeMainWindow(f, w);
+}
+
+// A window the system never exposes still gets what waits for its first paint, a moment later:
+// the links listen.
+TEST(AppStartup, AWindowNeverExposedStillGetsWhatWaitsForItsFirstPaint) {
+    AppFixture f;
+    f.app.Event_Open();
+    WinMain* w = f.app.OpenMainWindow();
+    ASSERT_TRUE(w);
+    // Installed after the window's own filter, so it sees the exposure first and swallows it.
+    struct NoExposure : QObject {
+        QObject* window = nullptr;
+        bool eventFilter(QObject* o, QEvent* e) override { return o == window && e->type() == QEvent::Expose; }
+    } noExposure;
+    noExposure.window = w->windowHandle();
+    qApp->installEventFilter(&noExposure);
+    EXPECT_TRUE(w->WaitsForFirstPaint());
+    EXPECT_TRUE(RunLoop::until([&] { return w->IPCRouter->state() == LocalLink::State::Listening; }, 10000));
+    EXPECT_FALSE(w->WaitsForFirstPaint());
+    qApp->removeEventFilter(&noExposure);
     closeMainWindow(f, w);
 }
 
