@@ -36,9 +36,11 @@ void WinMain::recoverLink(LocalLink* link, QLabel* label) {
     // While the program quits the links go down for good.
     if (theApp().appquitt) return;
     // At start-up a peer that is not running is waited for only after the first paint; a link
-    // that is up again by then (connecting, connected or listening) stays as it is.
+    // that is up again by then (connecting, connected or listening) stays as it is, and a window
+    // closed before its first paint (which runs what waited for it) listens for no one.
     AfterFirstPaint([this, link = QPointer<LocalLink>(link)] {
-        if (link && link->state() == LocalLink::State::Closed && !theApp().appquitt) link->recoverByListening();
+        if (link && link->state() == LocalLink::State::Closed && !closed_ && !theApp().appquitt)
+            link->recoverByListening();
     });
 }
 
