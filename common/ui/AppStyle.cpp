@@ -65,6 +65,9 @@ QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, co
 }
 
 void AppStyle::install() {
+    // Without a widget application (a console tool's or a test's core application) there is no
+    // style to lay it over.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     QStyle* current = QApplication::style();
     if (!dynamic_cast<AppStyle*>(current)) QApplication::setStyle(new AppStyle(current->name()));
 }
