@@ -1,10 +1,10 @@
 #include "logbook/app/tests/AppTest.h"
 
+#include "common/platform/LocalLink.h"
 #include "common/prefs/plist.h"
 #include "common/records/DXCC.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/WinBandMap.h"
-#include "common/platform/LocalLink.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/LogDatabase.h"
 #include "logbook/online/HamQTH.h"
