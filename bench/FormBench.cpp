@@ -2,12 +2,15 @@
 // as the program's start builds them before the first paint. Each iteration builds and destroys
 // the whole thing in a running application (warm: fonts and styles already loaded).
 #include "bench/BenchMain.h"
+#include "common/ui/AppStyle.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/WinMain.h"
 
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScrollBar>
+#include <QStyleFactory>
 
 #include <memory>
 
@@ -43,6 +46,27 @@ void BM_MenuBarAttach(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MenuBarAttach)->Unit(benchmark::kMillisecond);
+
+// A list's two scroll bars painted again (984 and 434 pixels long, as the main window's list has
+// them): 0 in Fusion itself, 1 in the programs' style over Fusion, which draws them in pieces.
+void BM_ListScrollBarsPaint(benchmark::State& state) {
+    std::unique_ptr<QStyle> style(state.range(0) ? static_cast<QStyle*>(new AppStyle(QStringLiteral("fusion")))
+                                                 : QStyleFactory::create(QStringLiteral("fusion")));
+    QWidget window;
+    window.resize(1000, 460);
+    QScrollBar across(Qt::Horizontal, &window), down(Qt::Vertical, &window);
+    across.setGeometry(0, 440, 984, 14);
+    down.setGeometry(984, 0, 14, 434);
+    down.setRange(0, 100000);
+    for (QScrollBar* bar : {&across, &down}) bar->setStyle(style.get());
+    window.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        across.repaint();
+        down.repaint();
+    }
+}
+BENCHMARK(BM_ListScrollBarsPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleOption>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +52,11 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// The length of a scroll bar's piece, in device pixels: a piece's outline (its two edges along the
+// bar and one across it, a bar being at most some 20 pixels thick) stays under the 96 spans at which
+// the raster engine starts handing a fill to other threads.
+constexpr int kPieceLength = 40;
+
 } // namespace
 
 AppStyle::AppStyle(const QString& baseKey)
@@ -62,6 +70,49 @@ QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, co
     return QIcon(new DeferredIcon([base = QPointer<QStyle>(baseStyle()), icon] {
         return base ? base->standardIcon(icon) : QIcon();
     }));
+}
+
+void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                  const QWidget* widget) const {
+    if (control != CC_ScrollBar || !option || !painter || !painter->device())
+        return QProxyStyle::drawComplexControl(control, option, painter, widget);
+    const QRect bar = option->rect;
+    const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    const bool along = slider ? slider->orientation == Qt::Horizontal : bar.width() >= bar.height();
+    const qreal dpr = painter->device()->devicePixelRatio();
+    const QTransform& world = painter->worldTransform();
+    const int step = int(kPieceLength / dpr);
+    // Pieces composed onto the window give the bar's own pixels only where the bar's first fill
+    // covers it opaquely and the pieces meet on whole device pixels: Fusion's bar (not its
+    // fading one) in an opaque palette, painted unscaled, at whole pixels, at full opacity. The
+    // bar's parts are placed from the origin, as the bar's own painting places the bar.
+    const bool inPieces = bar.topLeft() == QPoint(0, 0) && baseStyle() && baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0
+        && !proxy()->styleHint(SH_ScrollBar_Transient, option, widget)
+        && option->palette.color(QPalette::Button).alpha() == 255 && dpr == qreal(int(dpr)) && step > 0
+        && world.type() <= QTransform::TxTranslate && world.dx() == qreal(int(world.dx()))
+        && world.dy() == qreal(int(world.dy())) && painter->opacity() == 1.0
+        && painter->compositionMode() == QPainter::CompositionMode_SourceOver
+        && (along ? bar.width() : bar.height()) > step;
+    if (!inPieces) return QProxyStyle::drawComplexControl(control, option, painter, widget);
+    const int length = along ? bar.width() : bar.height();
+    const QSize pieceSize = along ? QSize(step, bar.height()) : QSize(bar.width(), step);
+    QImage piece(pieceSize * int(dpr), QImage::Format_ARGB32_Premultiplied);
+    piece.setDevicePixelRatio(dpr);
+    for (int at = 0; at < length; at += step) {
+        const QRect part = along ? QRect(bar.x() + at, bar.y(), std::min(step, length - at), bar.height())
+                                 : QRect(bar.x(), bar.y() + at, bar.width(), std::min(step, length - at));
+        piece.fill(Qt::transparent);
+        {
+            QPainter p(&piece);
+            p.setRenderHints(painter->renderHints());
+            p.setFont(painter->font());
+            p.setLayoutDirection(painter->layoutDirection());
+            p.translate(-part.topLeft());
+            p.setBrushOrigin(painter->brushOrigin());
+            QProxyStyle::drawComplexControl(control, option, &p, widget);
+        }
+        painter->drawImage(part.topLeft(), piece, QRect(QPoint(0, 0), part.size() * int(dpr)));
+    }
 }
 
 void AppStyle::install() {
