@@ -10,7 +10,9 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStyleFactory>
+#include <QTableView>
 
 #include <memory>
 
@@ -67,6 +69,29 @@ void BM_ListScrollBarsPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ListScrollBarsPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A list's visible cells painted again (15 columns of some 28 rows of short texts, as the main
+// window's list shows them): 0 in Fusion itself, 1 in the programs' style over Fusion.
+void BM_ListCellsPaint(benchmark::State& state) {
+    std::unique_ptr<QStyle> style(state.range(0) ? static_cast<QStyle*>(new AppStyle(QStringLiteral("fusion")))
+                                                 : QStyleFactory::create(QStringLiteral("fusion")));
+    QStandardItemModel model(1000, 15);
+    for (int r = 0; r < 60; ++r)
+        for (int c = 0; c < 15; ++c) {
+            auto* item = new QStandardItem(QStringLiteral("W%1ABC %2").arg(r).arg(c * 7));
+            item->setTextAlignment(c % 3 == 0 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+            model.setItem(r, c, item);
+        }
+    QTableView list;
+    list.setStyle(style.get());
+    list.viewport()->setStyle(style.get());
+    list.setModel(&model);
+    list.resize(1000, 450);
+    list.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) list.viewport()->repaint();
+}
+BENCHMARK(BM_ListCellsPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

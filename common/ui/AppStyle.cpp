@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOption>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <functional>
@@ -70,6 +71,54 @@ QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, co
     return QIcon(new DeferredIcon([base = QPointer<QStyle>(baseStyle()), icon] {
         return base ? base->standardIcon(icon) : QIcon();
     }));
+}
+
+void AppStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                           const QWidget* widget) const {
+    const auto* cell = element == CE_ItemViewItem ? qstyleoption_cast<const QStyleOptionViewItem*>(option) : nullptr;
+    const QString base = baseStyle() ? baseStyle()->name().toLower() : QString();
+    // Fusion and Windows draw a cell as the common style does; a plain cell (left to right, its
+    // text on one line that it holds whole) is its background and that line in the cell less the
+    // focus frame's margins.
+    const bool plain = cell && painter && (base == QLatin1String("fusion") || base == QLatin1String("windows"))
+        && !(cell->features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))
+        && !(cell->state & (State_HasFocus | State_Editing)) && cell->direction == Qt::LeftToRight
+        && !cell->text.contains(QLatin1Char('\n')) && !cell->text.contains(QChar::LineSeparator);
+    if (!plain) return QProxyStyle::drawControl(element, option, painter, widget);
+    const int margin = proxy()->pixelMetric(PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = cell->rect.adjusted(margin, 0, -margin, 0);
+    QTextOption wrap;
+    const bool wraps = cell->features & QStyleOptionViewItem::WrapText;
+    wrap.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    wrap.setTextDirection(cell->direction);
+    wrap.setAlignment(QStyle::visualAlignment(cell->direction, cell->displayAlignment));
+    QTextLayout layout(cell->text, cell->font);
+    layout.setTextOption(wrap);
+    QTextLine line;
+    if (!cell->text.isEmpty()) {
+        layout.beginLayout();
+        line = layout.createLine();
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, 0));
+        // A text that wraps to more lines, or that does not fit and is shortened, is the base
+        // style's to lay out.
+        const bool fits = line.textLength() == cell->text.size() && line.naturalTextWidth() <= textRect.width();
+        layout.endLayout();
+        if (!fits) return QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    painter->save();
+    painter->setClipRect(cell->rect);
+    proxy()->drawPrimitive(PE_PanelItemViewItem, cell, painter, widget);
+    if (line.isValid()) {
+        QPalette::ColorGroup group = cell->state & State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(cell->state & State_Active)) group = QPalette::Inactive;
+        painter->setPen(cell->palette.color(group, cell->state & State_Selected ? QPalette::HighlightedText
+                                                                                : QPalette::Text));
+        const QRect placed = QStyle::alignedRect(cell->direction, cell->displayAlignment,
+                                                 layout.boundingRect().size().toSize(), textRect);
+        if (line.height() + placed.top() > textRect.top()) line.draw(painter, placed.topLeft());
+    }
+    painter->restore();
 }
 
 void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
+#include <QStyleOptionViewItem>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -172,4 +173,70 @@ TEST(AppStyle, DrawsAScrollBarAwayFromTheOriginWhole) {
     QStyleOptionSlider option = bar.option();
     option.rect.translate(3, 5);
     EXPECT_EQ(drawn(mine, option), drawn(*fusion, option));
+}
+
+// A plain cell of a list is the base style's cell to the pixel: background, selection, colours,
+// alignment and elision; cells that are not plain are the base style's own drawing.
+TEST(AppStyle, DrawsAListsCellAsItsBaseStyleDoes) {
+    for (const char* key : {"fusion", "windows"}) {
+        const std::unique_ptr<QStyle> base(QStyleFactory::create(QLatin1String(key)));
+        AppStyle mine{QLatin1String(key)};
+        struct Case {
+            QString text;
+            Qt::Alignment align;
+            QStyle::State state;
+            QStyleOptionViewItem::ViewItemFeatures features;
+            Qt::LayoutDirection direction;
+            QBrush background;
+            QSize size;
+        };
+        const QStyle::State normal = QStyle::State_Enabled | QStyle::State_Active;
+        const Case cases[] = {
+            {"DL1ABC", Qt::AlignLeft | Qt::AlignVCenter, normal, {}, Qt::LeftToRight, QBrush(), {80, 16}},
+            {"14.074", Qt::AlignRight | Qt::AlignVCenter, normal, {}, Qt::LeftToRight, QColor(0xf0, 0xf0, 0xff), {60, 16}},
+            {"FT8", Qt::AlignHCenter | Qt::AlignVCenter, normal | QStyle::State_Selected, {}, Qt::LeftToRight, QBrush(), {40, 15}},
+            {"2026-12-20", Qt::AlignLeft | Qt::AlignVCenter, QStyle::State_Enabled | QStyle::State_Selected, {}, Qt::LeftToRight, QBrush(), {90, 16}},
+            {"disabled", Qt::AlignLeft | Qt::AlignTop, QStyle::State_None, {}, Qt::LeftToRight, QBrush(), {70, 18}},
+            {"a note far too long for its narrow column", Qt::AlignLeft | Qt::AlignVCenter, normal, {}, Qt::LeftToRight, QBrush(), {90, 16}},
+            {"Dolnoslaskie", Qt::AlignHCenter | Qt::AlignVCenter, normal, {}, Qt::LeftToRight, QBrush(), {60, 14}},
+            {"Mazowieckie", Qt::AlignRight | Qt::AlignVCenter, normal | QStyle::State_Selected, {}, Qt::LeftToRight, QBrush(), {50, 14}},
+            {"مرحبا بالعالم", Qt::AlignLeft | Qt::AlignVCenter, normal, {}, Qt::RightToLeft, QBrush(), {70, 16}},
+            {"", Qt::AlignLeft | Qt::AlignVCenter, normal | QStyle::State_Selected, {}, Qt::LeftToRight, QBrush(Qt::yellow), {50, 16}},
+            {"tall", Qt::AlignLeft | Qt::AlignBottom, normal, {}, Qt::LeftToRight, QBrush(), {40, 8}},
+            // A list that wraps its texts, with one that fits on its line.
+            {"DL1ABC", Qt::AlignLeft | Qt::AlignVCenter, normal, QStyleOptionViewItem::WrapText, Qt::LeftToRight, QBrush(), {80, 16}},
+            {"Longestwordofthem", Qt::AlignLeft | Qt::AlignVCenter, normal, QStyleOptionViewItem::WrapText, Qt::LeftToRight, QBrush(), {50, 16}},
+            // Not plain: the base style draws them itself.
+            {"two\nlines", Qt::AlignLeft | Qt::AlignVCenter, normal, QStyleOptionViewItem::WrapText, Qt::LeftToRight, QBrush(), {80, 32}},
+            {"a note that wraps to two lines", Qt::AlignLeft | Qt::AlignVCenter, normal, QStyleOptionViewItem::WrapText, Qt::LeftToRight, QBrush(), {90, 32}},
+            {"current", Qt::AlignLeft | Qt::AlignVCenter, normal | QStyle::State_HasFocus, {}, Qt::LeftToRight, QBrush(), {80, 16}},
+            {"ticked", Qt::AlignLeft | Qt::AlignVCenter, normal, QStyleOptionViewItem::HasCheckIndicator, Qt::LeftToRight, QBrush(), {80, 16}},
+        };
+        for (const Case& c : cases) {
+            QStyleOptionViewItem cell;
+            cell.rect = QRect(QPoint(5, 3), c.size);
+            cell.text = c.text;
+            cell.displayAlignment = c.align;
+            cell.state = c.state;
+            cell.features = c.features | (c.text.isEmpty() ? QStyleOptionViewItem::None : QStyleOptionViewItem::HasDisplay);
+            cell.checkState = Qt::Checked;
+            cell.direction = c.direction;
+            cell.backgroundBrush = c.background;
+            cell.palette = base->standardPalette();
+            cell.font = QFont(QStringLiteral("DejaVu Sans"));
+            cell.font.setPixelSize(12);
+            cell.fontMetrics = QFontMetrics(cell.font);
+            cell.textElideMode = Qt::ElideRight;
+            cell.showDecorationSelected = true;
+            auto draw = [&cell](const QStyle& style) {
+                QImage image(cell.rect.size() + QSize(10, 6), QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                QPainter p(&image);
+                style.drawControl(QStyle::CE_ItemViewItem, &cell, &p);
+                p.end();
+                return image;
+            };
+            EXPECT_EQ(draw(mine), draw(*base)) << key << " " << qPrintable(c.text);
+        }
+    }
 }
