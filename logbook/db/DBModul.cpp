@@ -76,6 +76,7 @@ void Reset() {
     s.searchList = nullptr;
     s.qslInList = nullptr;
     s.clublog = nullptr;
+    ForgetKnownQSOCount();
 }
 
 const Statement& LogListQuery() {
@@ -216,9 +217,15 @@ bool ForEachRow(const QString& sql, const std::function<void(const RowView&)>& r
 qint64 CountQSOs() {
     if (!OpenDB()) return 0;
     LogDatabase* db = DBase();
-    qint64 n = 0;
-    if (const auto rs = db->SQLSelect(QStringLiteral("select count(*) from logbook")); rs && !rs->empty())
-        n = rs->integer(0, 0);
+    qint64 n = KnownQSOCount(db->file());
+    if (n < 0) {
+        n = 0;
+        const QString before = Fingerprint(db->file());
+        if (const auto rs = db->SQLSelect(QStringLiteral("select count(*) from logbook")); rs && !rs->empty()) {
+            n = rs->integer(0, 0);
+            SetKnownQSOCount(db->file(), before, n);
+        }
+    }
     db->Close();
     return n;
 }

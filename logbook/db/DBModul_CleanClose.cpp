@@ -20,6 +20,7 @@ namespace DBModul {
 namespace {
 
 const QString kKey = QStringLiteral("LogCleanClose");
+const QString kQSOsKey = QStringLiteral("LogCleanCloseQSOs");
 
 QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
@@ -30,9 +31,20 @@ bool besideExists(const QString& file, const char* suffix) {
     return ::stat(QFile::encodeName(file + QLatin1String(suffix)).constData(), &st) == 0;
 }
 
-// The fingerprint of `file` as it is now; empty when it cannot be read whole or a journal or
-// write-ahead log lies beside it.
-QString fingerprint(const QString& file) {
+// The last count of the whole logbook of one file, with the file's fingerprint when it was made.
+struct Counted {
+    QString file;
+    QString fingerprint;
+    qint64 qsos = -1;
+};
+Counted& counted() {
+    static Counted c;
+    return c;
+}
+
+} // namespace
+
+QString Fingerprint(const QString& file) {
     const QString path = QFileInfo(file).absoluteFilePath();
     if (besideExists(path, "-journal") || besideExists(path, "-wal")) return {};
     const QByteArray name = QFile::encodeName(path);
@@ -56,21 +68,52 @@ QString fingerprint(const QString& file) {
            QString::fromLatin1(QByteArray(header, sizeof header).toHex());
 }
 
-} // namespace
-
 bool UnchangedSinceCleanClose(const QString& file) {
-    const QString now = fingerprint(file);
+    const QString now = Fingerprint(file);
     if (now.isEmpty()) return false;
     plist p(prefsFile());
     return p.root->GetString(kKey, QString()) == now;
 }
 
 void RecordCleanClose(const QString& file) {
-    const QString now = fingerprint(file);
+    const QString now = Fingerprint(file);
+    const qint64 qsos = KnownQSOCount(file);
     plist p(prefsFile());
     if (p.error) return;
     p.root->SetString(kKey, now);
+    // The count carries the fingerprint it belongs to: a program that records clean closes
+    // without counts leaves it standing, and it must not vouch for the file that program left.
+    if (qsos >= 0 && !now.isEmpty())
+        p.root->SetString(kQSOsKey, QString::number(qsos) + QLatin1Char('|') + now);
+    else
+        p.root->Remove(kQSOsKey);
     p.Save();
+}
+
+qint64 KnownQSOCount(const QString& file) {
+    const QString path = QFileInfo(file).absoluteFilePath();
+    Counted& c = counted();
+    if (c.file != path) {
+        // Not counted yet in this run: the last clean close's count, for the file as it left it.
+        plist p(prefsFile());
+        const QString recorded = p.root->GetString(kQSOsKey, QString());
+        const qsizetype bar = recorded.indexOf(QLatin1Char('|'));
+        bool number = false;
+        const qint64 qsos = bar > 0 ? recorded.left(bar).toLongLong(&number) : -1;
+        c = {path, bar > 0 ? recorded.mid(bar + 1) : QString(), number && qsos >= 0 ? qsos : -1};
+        if (c.fingerprint.isEmpty()) c.qsos = -1;
+    }
+    if (c.qsos < 0) return -1;
+    const QString now = Fingerprint(path);
+    return !now.isEmpty() && now == c.fingerprint ? c.qsos : -1;
+}
+
+void ForgetKnownQSOCount() {
+    counted() = {};
+}
+
+void SetKnownQSOCount(const QString& file, const QString& fingerprint, qint64 qsos) {
+    counted() = {QFileInfo(file).absoluteFilePath(), fingerprint, fingerprint.isEmpty() ? -1 : qsos};
 }
 
 QString DamageReport(const QString& file) {

@@ -13,8 +13,21 @@ namespace DBModul {
 
 // True when `file` is, by its fingerprint, what the last clean close recorded.
 bool UnchangedSinceCleanClose(const QString& file);
-// Records `file` as closed cleanly now (it must be closed by every connection of the program).
+// Records `file` as closed cleanly now (it must be closed by every connection of the program),
+// with the number of its QSOs when that is known for the file as it is now.
 void RecordCleanClose(const QString& file);
+
+// The number of QSOs in `file`'s logbook as last counted, while the file is, by its fingerprint,
+// still as it was then (a count of a log unchanged since its last clean close is that close's);
+// -1 when unknown. Counting a large log reads all of its index, some milliseconds a 100,000 QSOs.
+qint64 KnownQSOCount(const QString& file);
+// A count of all of `file`'s QSOs made while the file had `fingerprint` (taken before the count).
+void SetKnownQSOCount(const QString& file, const QString& fingerprint, qint64 qsos);
+// Forgets the last count, as a new start of the program knows none but the last clean close's.
+void ForgetKnownQSOCount();
+// The fingerprint of `file` as it is now; empty when it cannot be read whole or a journal or
+// write-ahead log lies beside it.
+QString Fingerprint(const QString& file);
 
 // The health of the file's pages, read before anything of it is changed. Empty when the file is
 // sound or when it is no SQLite database at all (that is the version check's to say); otherwise

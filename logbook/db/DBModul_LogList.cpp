@@ -1,6 +1,7 @@
 // The lists that show logged QSOs: the main log list with its count line, the earlier QSOs of a
 // call, the search window's result list and the paper-QSL window's list.
 #include "logbook/db/DBModul.h"
+#include "logbook/db/DBModul_CleanClose.h"
 #include "logbook/db/DBModul_Sql.h"
 
 #include "common/platform/Notifier.h"
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -271,8 +273,17 @@ void LogQuery() {
         }
         q.bind(work.values);
         if (list) {
-            const int count = readsWholeLogRows(work.sql) ? countOf(db, work.sql, work.values) : -1;
-            if (count >= 0 && work.values.empty() && readsEveryLogRow(work.sql)) logCount = count;
+            // A count of every QSO is the log's: known while the file is as it was last counted.
+            const bool whole = readsWholeLogRows(work.sql);
+            const bool everyRow = whole && work.values.empty() && readsEveryLogRow(work.sql);
+            const qint64 known = everyRow ? KnownQSOCount(db.file()) : -1;
+            int count = known >= 0 && known <= std::numeric_limits<int>::max() ? int(known) : -1;
+            if (count < 0 && whole) {
+                const QString before = everyRow ? Fingerprint(db.file()) : QString();
+                count = countOf(db, work.sql, work.values);
+                if (everyRow && count >= 0) SetKnownQSOCount(db.file(), before, count);
+            }
+            if (everyRow) logCount = count;
             std::unique_ptr<LazyRows> lazy;
             if (count >= 0) lazy = std::make_unique<LogRows>(work, count);
             if (!lazy || !list->ShowLazyRows(lazy)) {

@@ -3,6 +3,9 @@
 #include "logbook/db/DBModul_CleanClose.h"
 #include "logbook/db/tests/DbTestSupport.h"
 
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+
 #include <QFile>
 
 #include <fcntl.h>
@@ -118,3 +121,62 @@ TEST_F(CleanCloseTest, OnlyALogFoundSoundAndClosedWithoutACutOffTransactionIsRec
 }
 
 } // namespace
+
+// The log's count is known from its last clean close while the file is still as that close left
+// it, and from the last count while it is as it was then; any write since, even one in the same
+// clock tick, makes it unknown, and the log is counted again.
+TEST_F(CleanCloseTest, TheLogsCountIsKnownOnlyWhileTheFileIsAsItWasCounted) {
+    const QString f = closedLog();
+    DBModul::ForgetKnownQSOCount(); // the next start of the program
+    EXPECT_EQ(DBModul::KnownQSOCount(f), 3);
+    DBModul::SetDBase(f);
+    EXPECT_EQ(DBModul::CountQSOs(), 3);
+    // Our own save, and a write by anything else, are counted.
+    ASSERT_TRUE(DBModul::SaveQSOtoLog(makeQso("DL4DDD", "DL", "20m", "CW")));
+    EXPECT_EQ(DBModul::KnownQSOCount(f), -1);
+    EXPECT_EQ(DBModul::CountQSOs(), 4);
+    EXPECT_EQ(DBModul::KnownQSOCount(f), 4);
+    {
+        SQLite::Database db(QFile::encodeName(f).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("delete from logbook where callsign='DL1AAA'");
+    }
+    EXPECT_EQ(DBModul::KnownQSOCount(f), -1);
+    EXPECT_EQ(DBModul::CountQSOs(), 3);
+    DBModul::DBase()->MarkFoundSound();
+    DBModul::ClearDBase();
+    // Changed after the close the record is not this file's any more.
+    DBModul::ForgetKnownQSOCount();
+    EXPECT_EQ(DBModul::KnownQSOCount(f), 3);
+    {
+        SQLite::Database db(QFile::encodeName(f).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("delete from logbook where callsign='DL2BBB'");
+    }
+    DBModul::ForgetKnownQSOCount();
+    EXPECT_EQ(DBModul::KnownQSOCount(f), -1);
+    DBModul::SetDBase(f);
+    EXPECT_EQ(DBModul::CountQSOs(), 2);
+    // A copy of a log closed cleanly is another file: its count is not known by the record.
+    DBModul::DBase()->MarkFoundSound();
+    DBModul::ClearDBase();
+    ASSERT_TRUE(QFile::copy(f, f + ".copy"));
+    DBModul::ForgetKnownQSOCount();
+    EXPECT_EQ(DBModul::KnownQSOCount(f), 2);
+    EXPECT_EQ(DBModul::KnownQSOCount(f + ".copy"), -1);
+    QFile::remove(f + ".copy");
+    // A program that records clean closes without counts (an older one) leaves the count
+    // standing when it changes the log: the count vouches only for the file it was recorded with.
+    {
+        SQLite::Database db(QFile::encodeName(f).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("delete from logbook where callsign='DL3CCC'");
+    }
+    {
+        plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        p.root->SetString(QStringLiteral("LogCleanClose"), DBModul::Fingerprint(f));
+        p.Save();
+    }
+    ASSERT_TRUE(DBModul::UnchangedSinceCleanClose(f));
+    DBModul::ForgetKnownQSOCount();
+    EXPECT_EQ(DBModul::KnownQSOCount(f), -1);
+    DBModul::SetDBase(f);
+    EXPECT_EQ(DBModul::CountQSOs(), 1);
+}
