@@ -10,6 +10,7 @@
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "common/records/RecordsSettings.h"
+#include "common/ui/FontConfigWarmUp.h"
 #include "logbook/app/App.h"
 #include "logbook/app/WinMain.h"
 
@@ -43,11 +44,13 @@ struct PaintCount : QObject {
     }
 };
 
-// The child: one start of the program on the log its settings name, then its time, its peak memory
-// and the rows of its list (-1 when the first paint did not draw the list).
+// The child: one start of the program on the log its settings name, as the program's main starts
+// it, then its time, its peak memory and the rows of its list (-1 when the first paint did not
+// draw the list).
 int startOnce(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
+    FontConfigWarmUp fonts;
     QApplication qapp(argc, argv);
     App app;
     app.Event_Open();

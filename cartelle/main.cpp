@@ -4,12 +4,15 @@
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 #include "common/platform/SingleInstance.h"
+#include "common/ui/FontConfigWarmUp.h"
 #include "common/ui/WidgetNotifier.h"
 #include "cartelle/WinMain.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // Read while the toolkit starts, for the window's first text.
+    FontConfigWarmUp fonts;
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cartelle"));
     // The editor runs once per user: a second start brings the running one to the front and ends.

@@ -2,6 +2,7 @@
 #include "pontaleur/MenuBar1.h"
 #include "common/platform/Notifier.h"
 #include "common/platform/SingleInstance.h"
+#include "common/ui/FontConfigWarmUp.h"
 #include "common/ui/WidgetNotifier.h"
 #include "pontaleur/WinMain.h"
 
@@ -9,6 +10,8 @@
 #include <QMenuBar>
 
 int main(int argc, char** argv) {
+    // Read while the toolkit starts, for the window's first text.
+    FontConfigWarmUp fonts;
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pontaleur"));
     // The router runs once per user (it owns the keyer's port and the link paths): a second start

@@ -1,6 +1,7 @@
 #include "common/platform/Notifier.h"
 #include "common/platform/SingleInstance.h"
 #include "common/records/DXCC.h"
+#include "common/ui/FontConfigWarmUp.h"
 #include "common/ui/KeyringWait.h"
 #include "common/ui/WidgetNotifier.h"
 #include "logbook/app/App.h"
@@ -24,6 +25,8 @@ QStringList logFilesOf(const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Read while the toolkit starts, for the window's first text.
+    FontConfigWarmUp fonts;
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("Talvor");
     QApplication::setApplicationVersion(QStringLiteral(TALVOR_VERSION));
