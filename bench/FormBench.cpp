@@ -52,15 +52,17 @@ BENCHMARK(BM_MenuBarAttach)->Unit(benchmark::kMillisecond);
 // A list's two scroll bars painted again (984 and 434 pixels long, as the main window's list has
 // them): 0 in Fusion itself, 1 in the programs' style over Fusion, which draws them in pieces.
 void BM_ListScrollBarsPaint(benchmark::State& state) {
-    std::unique_ptr<QStyle> style(state.range(0) ? static_cast<QStyle*>(new AppStyle(QStringLiteral("fusion")))
-                                                 : QStyleFactory::create(QStringLiteral("fusion")));
+    std::unique_ptr<QStyle> style(state.range(0)
+                                      ? static_cast<QStyle*>(new AppStyle(QStringLiteral("fusion")))
+                                      : QStyleFactory::create(QStringLiteral("fusion")));
     QWidget window;
     window.resize(1000, 460);
     QScrollBar across(Qt::Horizontal, &window), down(Qt::Vertical, &window);
     across.setGeometry(0, 440, 984, 14);
     down.setGeometry(984, 0, 14, 434);
     down.setRange(0, 100000);
-    for (QScrollBar* bar : {&across, &down}) bar->setStyle(style.get());
+    for (QScrollBar* bar : {&across, &down})
+        bar->setStyle(style.get());
     window.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
@@ -73,13 +75,15 @@ BENCHMARK(BM_ListScrollBarsPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
 // A list's visible cells painted again (15 columns of some 28 rows of short texts, as the main
 // window's list shows them): 0 in Fusion itself, 1 in the programs' style over Fusion.
 void BM_ListCellsPaint(benchmark::State& state) {
-    std::unique_ptr<QStyle> style(state.range(0) ? static_cast<QStyle*>(new AppStyle(QStringLiteral("fusion")))
-                                                 : QStyleFactory::create(QStringLiteral("fusion")));
+    std::unique_ptr<QStyle> style(state.range(0)
+                                      ? static_cast<QStyle*>(new AppStyle(QStringLiteral("fusion")))
+                                      : QStyleFactory::create(QStringLiteral("fusion")));
     QStandardItemModel model(1000, 15);
     for (int r = 0; r < 60; ++r)
         for (int c = 0; c < 15; ++c) {
             auto* item = new QStandardItem(QStringLiteral("W%1ABC %2").arg(r).arg(c * 7));
-            item->setTextAlignment(c % 3 == 0 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+            item->setTextAlignment(c % 3 == 0 ? Qt::AlignRight | Qt::AlignVCenter
+                                              : Qt::AlignLeft | Qt::AlignVCenter);
             model.setItem(r, c, item);
         }
     QTableView list;
@@ -89,7 +93,8 @@ void BM_ListCellsPaint(benchmark::State& state) {
     list.resize(1000, 450);
     list.show();
     QCoreApplication::processEvents();
-    for (auto _ : state) list.viewport()->repaint();
+    for (auto _ : state)
+        list.viewport()->repaint();
 }
 BENCHMARK(BM_ListCellsPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -68,22 +68,24 @@ QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, co
         return QProxyStyle::standardIcon(icon, option, widget);
     // The option and the widget are the caller's and may be gone by the first drawing: the arrow
     // takes the application's direction.
-    return QIcon(new DeferredIcon([base = QPointer<QStyle>(baseStyle()), icon] {
-        return base ? base->standardIcon(icon) : QIcon();
-    }));
+    return QIcon(new DeferredIcon(
+        [base = QPointer<QStyle>(baseStyle()), icon] { return base ? base->standardIcon(icon) : QIcon(); }));
 }
 
 void AppStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                            const QWidget* widget) const {
-    const auto* cell = element == CE_ItemViewItem ? qstyleoption_cast<const QStyleOptionViewItem*>(option) : nullptr;
+    const auto* cell =
+        element == CE_ItemViewItem ? qstyleoption_cast<const QStyleOptionViewItem*>(option) : nullptr;
+    if (!cell) return QProxyStyle::drawControl(element, option, painter, widget);
     const QString base = baseStyle() ? baseStyle()->name().toLower() : QString();
     // Fusion and Windows draw a cell as the common style does; a plain cell (left to right, its
     // text on one line that it holds whole) is its background and that line in the cell less the
     // focus frame's margins.
-    const bool plain = cell && painter && (base == QLatin1String("fusion") || base == QLatin1String("windows"))
-        && !(cell->features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration))
-        && !(cell->state & (State_HasFocus | State_Editing)) && cell->direction == Qt::LeftToRight
-        && !cell->text.contains(QLatin1Char('\n')) && !cell->text.contains(QChar::LineSeparator);
+    const bool plain =
+        painter && (base == QLatin1String("fusion") || base == QLatin1String("windows")) &&
+        !(cell->features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)) &&
+        !(cell->state & (State_HasFocus | State_Editing)) && cell->direction == Qt::LeftToRight &&
+        !cell->text.contains(QLatin1Char('\n')) && !cell->text.contains(QChar::LineSeparator);
     if (!plain) return QProxyStyle::drawControl(element, option, painter, widget);
     const int margin = proxy()->pixelMetric(PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect textRect = cell->rect.adjusted(margin, 0, -margin, 0);
@@ -102,7 +104,8 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
         line.setPosition(QPointF(0, 0));
         // A text that wraps to more lines, or that does not fit and is shortened, is the base
         // style's to lay out.
-        const bool fits = line.textLength() == cell->text.size() && line.naturalTextWidth() <= textRect.width();
+        const bool fits =
+            line.textLength() == cell->text.size() && line.naturalTextWidth() <= textRect.width();
         layout.endLayout();
         if (!fits) return QProxyStyle::drawControl(element, option, painter, widget);
     }
@@ -121,8 +124,8 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
     painter->restore();
 }
 
-void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                                  const QWidget* widget) const {
+void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                  QPainter* painter, const QWidget* widget) const {
     if (control != CC_ScrollBar || !option || !painter || !painter->device())
         return QProxyStyle::drawComplexControl(control, option, painter, widget);
     const QRect bar = option->rect;
@@ -135,13 +138,16 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
     // covers it opaquely and the pieces meet on whole device pixels: Fusion's bar (not its
     // fading one) in an opaque palette, painted unscaled, at whole pixels, at full opacity. The
     // bar's parts are placed from the origin, as the bar's own painting places the bar.
-    const bool inPieces = bar.topLeft() == QPoint(0, 0) && baseStyle() && baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0
-        && !proxy()->styleHint(SH_ScrollBar_Transient, option, widget)
-        && option->palette.color(QPalette::Button).alpha() == 255 && dpr == qreal(int(dpr)) && step > 0
-        && world.type() <= QTransform::TxTranslate && world.dx() == qreal(int(world.dx()))
-        && world.dy() == qreal(int(world.dy())) && painter->opacity() == 1.0
-        && painter->compositionMode() == QPainter::CompositionMode_SourceOver
-        && (along ? bar.width() : bar.height()) > step;
+    const bool fusion =
+        baseStyle() && baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+    const bool inPieces = fusion && bar.topLeft() == QPoint(0, 0) &&
+                          !proxy()->styleHint(SH_ScrollBar_Transient, option, widget) &&
+                          option->palette.color(QPalette::Button).alpha() == 255 && dpr == qreal(int(dpr)) &&
+                          step > 0 && world.type() <= QTransform::TxTranslate &&
+                          world.dx() == qreal(int(world.dx())) && world.dy() == qreal(int(world.dy())) &&
+                          painter->opacity() == 1.0 &&
+                          painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+                          (along ? bar.width() : bar.height()) > step;
     if (!inPieces) return QProxyStyle::drawComplexControl(control, option, painter, widget);
     const int length = along ? bar.width() : bar.height();
     const QSize pieceSize = along ? QSize(step, bar.height()) : QSize(bar.width(), step);

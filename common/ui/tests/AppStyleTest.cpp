@@ -65,9 +65,9 @@ TEST(AppStyle, DrawsTheBaseStylesIconsTheExtensionArrowsOnFirstUse) {
     AppStyle style;
     QStyle* base = style.baseStyle();
     ASSERT_TRUE(base);
-    for (QStyle::StandardPixmap icon : {QStyle::SP_ToolBarHorizontalExtensionButton,
-                                        QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_DialogOkButton,
-                                        QStyle::SP_ArrowUp}) {
+    for (QStyle::StandardPixmap icon :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+          QStyle::SP_DialogOkButton, QStyle::SP_ArrowUp}) {
         const QIcon mine = style.standardIcon(icon);
         const QIcon theirs = base->standardIcon(icon);
         EXPECT_EQ(mine.isNull(), theirs.isNull()) << icon;
@@ -143,7 +143,8 @@ TEST(AppStyle, DrawsAScrollBarInPiecesAsItsBaseStyleDoes) {
             option.activeSubControls = c.active;
             for (qreal dpr : {1.0, 2.0}) {
                 const auto [pixels, most] = difference(drawn(mine, option, dpr), drawn(*fusion, option, dpr));
-                EXPECT_LE(pixels, 4 * int(dpr * dpr)) << c.length << " " << c.value << " " << enabled << " " << dpr;
+                EXPECT_LE(pixels, 4 * int(dpr * dpr))
+                    << c.length << " " << c.value << " " << enabled << " " << dpr;
                 EXPECT_LE(most, 16) << c.length << " " << c.value << " " << enabled << " " << dpr;
             }
             // Moved by whole pixels the bar is still drawn in pieces, by a fraction or scaled as a
@@ -151,7 +152,8 @@ TEST(AppStyle, DrawsAScrollBarInPiecesAsItsBaseStyleDoes) {
             const auto moved = difference(drawn(mine, option, 1, QTransform::fromTranslate(7, -2)),
                                           drawn(*fusion, option, 1, QTransform::fromTranslate(7, -2)));
             EXPECT_LE(moved.first, 4);
-            for (const QTransform& world : {QTransform::fromTranslate(0.5, 0), QTransform::fromScale(1.5, 1.5)})
+            for (const QTransform& world :
+                 {QTransform::fromTranslate(0.5, 0), QTransform::fromScale(1.5, 1.5)})
                 EXPECT_EQ(drawn(mine, option, 1, world), drawn(*fusion, option, 1, world));
         }
     }
@@ -191,6 +193,7 @@ TEST(AppStyle, DrawsAListsCellAsItsBaseStyleDoes) {
             QSize size;
         };
         const QStyle::State normal = QStyle::State_Enabled | QStyle::State_Active;
+        // clang-format off
         const Case cases[] = {
             {"DL1ABC", Qt::AlignLeft | Qt::AlignVCenter, normal, {}, Qt::LeftToRight, QBrush(), {80, 16}},
             {"14.074", Qt::AlignRight | Qt::AlignVCenter, normal, {}, Qt::LeftToRight, QColor(0xf0, 0xf0, 0xff), {60, 16}},
@@ -212,13 +215,15 @@ TEST(AppStyle, DrawsAListsCellAsItsBaseStyleDoes) {
             {"current", Qt::AlignLeft | Qt::AlignVCenter, normal | QStyle::State_HasFocus, {}, Qt::LeftToRight, QBrush(), {80, 16}},
             {"ticked", Qt::AlignLeft | Qt::AlignVCenter, normal, QStyleOptionViewItem::HasCheckIndicator, Qt::LeftToRight, QBrush(), {80, 16}},
         };
+        // clang-format on
         for (const Case& c : cases) {
             QStyleOptionViewItem cell;
             cell.rect = QRect(QPoint(5, 3), c.size);
             cell.text = c.text;
             cell.displayAlignment = c.align;
             cell.state = c.state;
-            cell.features = c.features | (c.text.isEmpty() ? QStyleOptionViewItem::None : QStyleOptionViewItem::HasDisplay);
+            cell.features = c.features | (c.text.isEmpty() ? QStyleOptionViewItem::None
+                                                           : QStyleOptionViewItem::HasDisplay);
             cell.checkState = Qt::Checked;
             cell.direction = c.direction;
             cell.backgroundBrush = c.background;
