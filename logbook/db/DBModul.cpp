@@ -217,17 +217,12 @@ bool ForEachRow(const QString& sql, const std::function<void(const RowView&)>& r
 qint64 CountQSOs() {
     if (!OpenDB()) return 0;
     LogDatabase* db = DBase();
-    qint64 n = KnownQSOCount(db->file());
-    if (n < 0) {
-        n = 0;
-        const QString before = Fingerprint(db->file());
-        if (const auto rs = db->SQLSelect(QStringLiteral("select count(*) from logbook")); rs && !rs->empty()) {
-            n = rs->integer(0, 0);
-            SetKnownQSOCount(db->file(), before, n);
-        }
-    }
+    const qint64 n = QSOCount(db->file(), [db]() -> qint64 {
+        const auto rs = db->SQLSelect(QStringLiteral("select count(*) from logbook"));
+        return rs && !rs->empty() ? rs->integer(0, 0) : -1;
+    });
     db->Close();
-    return n;
+    return n < 0 ? 0 : n;
 }
 
 // --- Log file format ------------------------------------------------------------------------------

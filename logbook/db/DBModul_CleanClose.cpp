@@ -112,8 +112,13 @@ void ForgetKnownQSOCount() {
     counted() = {};
 }
 
-void SetKnownQSOCount(const QString& file, const QString& fingerprint, qint64 qsos) {
-    counted() = {QFileInfo(file).absoluteFilePath(), fingerprint, fingerprint.isEmpty() ? -1 : qsos};
+qint64 QSOCount(const QString& file, const std::function<qint64()>& count) {
+    if (const qint64 known = KnownQSOCount(file); known >= 0) return known;
+    // Taken first: a change while counting leaves the count unknown, never wrong.
+    const QString before = Fingerprint(file);
+    const qint64 n = count();
+    if (n >= 0) counted() = {QFileInfo(file).absoluteFilePath(), before, before.isEmpty() ? -1 : n};
+    return n;
 }
 
 QString DamageReport(const QString& file) {

@@ -9,6 +9,8 @@
 // was cut off.
 #include <QString>
 
+#include <functional>
+
 namespace DBModul {
 
 // True when `file` is, by its fingerprint, what the last clean close recorded.
@@ -21,8 +23,9 @@ void RecordCleanClose(const QString& file);
 // still as it was then (a count of a log unchanged since its last clean close is that close's);
 // -1 when unknown. Counting a large log reads all of its index, some milliseconds a 100,000 QSOs.
 qint64 KnownQSOCount(const QString& file);
-// A count of all of `file`'s QSOs made while the file had `fingerprint` (taken before the count).
-void SetKnownQSOCount(const QString& file, const QString& fingerprint, qint64 qsos);
+// The number of QSOs in `file`'s logbook: the known count, or else `count`'s (-1 when it fails),
+// kept with the fingerprint the file had before it counted.
+qint64 QSOCount(const QString& file, const std::function<qint64()>& count);
 // Forgets the last count, as a new start of the program knows none but the last clean close's.
 void ForgetKnownQSOCount();
 // The fingerprint of `file` as it is now; empty when it cannot be read whole or a journal or

@@ -276,13 +276,9 @@ void LogQuery() {
             // A count of every QSO is the log's: known while the file is as it was last counted.
             const bool whole = readsWholeLogRows(work.sql);
             const bool everyRow = whole && work.values.empty() && readsEveryLogRow(work.sql);
-            const qint64 known = everyRow ? KnownQSOCount(db.file()) : -1;
-            int count = known >= 0 && known <= std::numeric_limits<int>::max() ? int(known) : -1;
-            if (count < 0 && whole) {
-                const QString before = everyRow ? Fingerprint(db.file()) : QString();
-                count = countOf(db, work.sql, work.values);
-                if (everyRow && count >= 0) SetKnownQSOCount(db.file(), before, count);
-            }
+            auto counted = [&] { return countOf(db, work.sql, work.values); };
+            const qint64 n = everyRow ? QSOCount(db.file(), counted) : whole ? counted() : -1;
+            const int count = n >= 0 && n <= std::numeric_limits<int>::max() ? int(n) : -1;
             if (everyRow) logCount = count;
             std::unique_ptr<LazyRows> lazy;
             if (count >= 0) lazy = std::make_unique<LogRows>(work, count);
