@@ -58,6 +58,10 @@ private:
 // the raster engine starts handing a fill to other threads.
 constexpr int kPieceLength = 40;
 
+bool isStyle(const QStyle* style, QLatin1String name) {
+    return style && style->name().compare(name, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 AppStyle::AppStyle(const QString& baseKey)
@@ -77,12 +81,12 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
     const auto* cell =
         element == CE_ItemViewItem ? qstyleoption_cast<const QStyleOptionViewItem*>(option) : nullptr;
     if (!cell) return QProxyStyle::drawControl(element, option, painter, widget);
-    const QString base = baseStyle() ? baseStyle()->name().toLower() : QString();
     // Fusion and Windows draw a cell as the common style does; a plain cell (left to right, its
     // text on one line that it holds whole) is its background and that line in the cell less the
     // focus frame's margins.
     const bool plain =
-        painter && (base == QLatin1String("fusion") || base == QLatin1String("windows")) &&
+        painter &&
+        (isStyle(baseStyle(), QLatin1String("fusion")) || isStyle(baseStyle(), QLatin1String("windows"))) &&
         !(cell->features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)) &&
         !(cell->state & (State_HasFocus | State_Editing)) && cell->direction == Qt::LeftToRight &&
         !cell->text.contains(QLatin1Char('\n')) && !cell->text.contains(QChar::LineSeparator);
@@ -138,9 +142,7 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
     // covers it opaquely and the pieces meet on whole device pixels: Fusion's bar (not its
     // fading one) in an opaque palette, painted unscaled, at whole pixels, at full opacity. The
     // bar's parts are placed from the origin, as the bar's own painting places the bar.
-    const bool fusion =
-        baseStyle() && baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
-    const bool inPieces = fusion && bar.topLeft() == QPoint(0, 0) &&
+    const bool inPieces = isStyle(baseStyle(), QLatin1String("fusion")) && bar.topLeft() == QPoint(0, 0) &&
                           !proxy()->styleHint(SH_ScrollBar_Transient, option, widget) &&
                           option->palette.color(QPalette::Button).alpha() == 255 && dpr == qreal(int(dpr)) &&
                           step > 0 && world.type() <= QTransform::TxTranslate &&

@@ -12,8 +12,9 @@
 //   fills stay on the window's thread. A piece is drawn where it is, so gradients and shapes fall
 //   on the same pixels; only the outline's two closing corners of a cut outline differ by a shade;
 // - a list's plain cell (a line of text left to right that the cell holds whole, no icon, no check
-//   box, not the current or an edited one) is drawn as the base style draws it but without laying its text
-//   out a second time for its size, which the cell does not need: lists paint about 40 % faster.
+//   box, not the current or an edited one) is drawn as the base style draws it but without laying
+//   its text out a second time for its size, which the cell does not need: lists paint about a
+//   third faster.
 
 #include <QProxyStyle>
 
