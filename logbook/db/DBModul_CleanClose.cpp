@@ -80,13 +80,15 @@ void RecordCleanClose(const QString& file) {
     const qint64 qsos = KnownQSOCount(file);
     plist p(prefsFile());
     if (p.error) return;
+    // Both removed first: the settings keep a key's type, and a value of another type stored
+    // under either name would refuse every later record.
+    p.root->Remove(kKey);
+    p.root->Remove(kQSOsKey);
     p.root->SetString(kKey, now);
     // The count carries the fingerprint it belongs to: a program that records clean closes
     // without counts leaves it standing, and it must not vouch for the file that program left.
     if (qsos >= 0 && !now.isEmpty())
         p.root->SetString(kQSOsKey, QString::number(qsos) + QLatin1Char('|') + now);
-    else
-        p.root->Remove(kQSOsKey);
     p.Save();
 }
 

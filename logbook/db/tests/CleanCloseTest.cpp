@@ -179,4 +179,24 @@ TEST_F(CleanCloseTest, TheLogsCountIsKnownOnlyWhileTheFileIsAsItWasCounted) {
     EXPECT_EQ(DBModul::KnownQSOCount(f), -1);
     DBModul::SetDBase(f);
     EXPECT_EQ(DBModul::CountQSOs(), 1);
+    // Values of another type under the record's names (numbers, as a hand-edited file may have
+    // them) vouch for nothing and do not stop the next clean close from recording.
+    {
+        plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        for (const QString key : {QStringLiteral("LogCleanClose"), QStringLiteral("LogCleanCloseQSOs")}) {
+            p.root->Remove(key);
+            p.root->SetInteger(key, 1);
+        }
+        p.Save();
+    }
+    DBModul::ForgetKnownQSOCount();
+    EXPECT_FALSE(DBModul::UnchangedSinceCleanClose(f));
+    EXPECT_EQ(DBModul::KnownQSOCount(f), -1);
+    DBModul::SetDBase(f);
+    EXPECT_EQ(DBModul::CountQSOs(), 1);
+    DBModul::DBase()->MarkFoundSound();
+    DBModul::ClearDBase();
+    DBModul::ForgetKnownQSOCount();
+    EXPECT_TRUE(DBModul::UnchangedSinceCleanClose(f));
+    EXPECT_EQ(DBModul::KnownQSOCount(f), 1);
 }
