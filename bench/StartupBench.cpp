@@ -4,7 +4,9 @@
 // start that closed the log as the program's quit does. The million's limits: at most 1 s, at most
 // twice the empty log's time, at most 300 MB of peak memory. Every size beside an empty Qt window
 // launched in the same run, from launch to first paint: at most three times its time (and, for
-// reference, beside an empty window of the bench's own program, which links all of the logbook).
+// reference, beside an empty window of the bench's own program, which links all of the logbook, and
+// beside the main window's visible controls made of plain Qt widgets, the toolkit's own time for
+// such a window, itself shown against the empty window).
 #include "bench/BigLog.h"
 #include "bench/FirstPaint.h"
 #include "common/platform/Paths.h"
@@ -153,7 +155,7 @@ void BM_StartUp(benchmark::State& state) {
     auto start = [&launch] { return launch(self, {"--startup"}); };
     // The session before, unmeasured: the log as a user's earlier session left it.
     start();
-    double total = 0, peakKb = 0, totalWall = 0, emptyWall = 0, linkedEmptyWall = 0;
+    double total = 0, peakKb = 0, totalWall = 0, emptyWall = 0, linkedEmptyWall = 0, plainWall = 0;
     int rows = -1;
     for (auto _ : state) {
         // The empty Qt window in the same run, right before the start it is compared with.
@@ -168,6 +170,11 @@ void BM_StartUp(benchmark::State& state) {
             return;
         }
         linkedEmptyWall += wallMs;
+        if (launch(QStringLiteral(STARTUP_PLAIN_WINDOW), {}).size() != 2) {
+            state.SkipWithError("the plain window did not show");
+            return;
+        }
+        plainWall += wallMs;
         state.ResumeTiming();
         const QList<QByteArray> out = start();
         if (out.size() != 3) {
@@ -193,6 +200,9 @@ void BM_StartUp(benchmark::State& state) {
     state.counters["x_empty_window"] = totalWall / emptyWall;
     state.counters["limit_x_empty_window"] = 3;
     state.counters["x_linked_empty_window"] = totalWall / linkedEmptyWall;
+    state.counters["plain_window_ms"] = plainWall / double(state.iterations());
+    state.counters["plain_window_x_empty_window"] = plainWall / emptyWall;
+    state.counters["x_plain_window"] = totalWall / plainWall;
     state.counters["peak_MB"] = peakKb / 1024;
     if (n >= 1000000) {
         state.counters["limit_ms"] = 1000;

@@ -10,7 +10,13 @@ if(TARGET bench_startup)
   add_executable(bench_startup_empty_window ${CMAKE_CURRENT_LIST_DIR}/StartupEmptyWindow.cpp)
   target_link_libraries(bench_startup_empty_window PRIVATE Qt6::Widgets)
   target_include_directories(bench_startup_empty_window PRIVATE ${CMAKE_SOURCE_DIR})
-  add_dependencies(bench_startup bench_startup_empty_window)
+  # The main window's visible controls made of plain Qt widgets: what the toolkit alone takes to
+  # show a window like the logbook's.
+  add_executable(bench_startup_plain_window ${CMAKE_CURRENT_LIST_DIR}/StartupPlainWindow.cpp)
+  target_link_libraries(bench_startup_plain_window PRIVATE Qt6::Widgets)
+  target_include_directories(bench_startup_plain_window PRIVATE ${CMAKE_SOURCE_DIR})
+  add_dependencies(bench_startup bench_startup_empty_window bench_startup_plain_window)
   target_compile_definitions(bench_startup PRIVATE
-                             STARTUP_EMPTY_WINDOW="$<TARGET_FILE:bench_startup_empty_window>")
+                             STARTUP_EMPTY_WINDOW="$<TARGET_FILE:bench_startup_empty_window>"
+                             STARTUP_PLAIN_WINDOW="$<TARGET_FILE:bench_startup_plain_window>")
 endif()
