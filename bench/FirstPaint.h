@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace bench {
@@ -48,6 +50,17 @@ inline bool atFirstPaint(QWidget* w, const QElapsedTimer& since, qint64 limitMs,
     while (since.elapsed() < limitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     watch.window->removeEventFilter(&watch);
     return false;
+}
+
+// A reference window's end: at its first paint the time since `since` and the window's width are
+// printed for the bench that launched it, and the process ends. Returns only if it was not painted.
+inline int reportFirstPaint(QWidget* w, const QElapsedTimer& since) {
+    atFirstPaint(w, since, 60000, [&since, w] {
+        std::printf("%f %d\n", double(since.nsecsElapsed()) / 1e6, w->width());
+        std::fflush(stdout);
+        std::_Exit(0);
+    });
+    return 1;
 }
 
 } // namespace bench

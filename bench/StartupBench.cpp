@@ -86,12 +86,7 @@ int emptyWindowOnce(int argc, char** argv) {
     QWidget w;
     w.resize(1024, 768);
     w.show();
-    bench::atFirstPaint(&w, t, 60000, [&t, &w] {
-        std::printf("%f %d\n", double(t.nsecsElapsed()) / 1e6, w.width());
-        std::fflush(stdout);
-        std::_Exit(0);
-    });
-    return 1;
+    return bench::reportFirstPaint(&w, t);
 }
 
 // A private home for the child: the settings naming `log` in "Show all QSOs", the country data.

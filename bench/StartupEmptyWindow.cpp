@@ -8,9 +8,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <cstdio>
-#include <cstdlib>
-
 int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
@@ -18,10 +15,5 @@ int main(int argc, char** argv) {
     QWidget w;
     w.resize(1024, 768);
     w.show();
-    bench::atFirstPaint(&w, t, 60000, [&t, &w] {
-        std::printf("%f %d\n", double(t.nsecsElapsed()) / 1e6, w.width());
-        std::fflush(stdout);
-        std::_Exit(0);
-    });
-    return 1;
+    return bench::reportFirstPaint(&w, t);
 }

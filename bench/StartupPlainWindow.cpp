@@ -22,9 +22,6 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
 
 enum Kind { Label, Field, Popup, Combo, Push, Bevel, Panel, Output, Canvas, Disclosure, Separator };
@@ -272,10 +269,5 @@ int main(int argc, char** argv) {
     }
     list->setGeometry(10, 274, 1004, 293);
     window.show();
-    bench::atFirstPaint(&window, t, 60000, [&t, &window] {
-        std::printf("%f %d\n", double(t.nsecsElapsed()) / 1e6, window.width());
-        std::fflush(stdout);
-        std::_Exit(0);
-    });
-    return 1;
+    return bench::reportFirstPaint(&window, t);
 }
