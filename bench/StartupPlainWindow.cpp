@@ -1,9 +1,9 @@
 // A second measure for the logbook's start-up: the main window's visible controls (their kinds,
-// places, fonts and texts), a menu bar of as many menus and a list of as many columns with a
-// screenful of rows, made of plain Qt widgets by a program that links Qt's widgets only. It opens
-// no log, reads no settings and no country data: what it takes to its first paint is what the
-// toolkit itself takes to show such a window. It prints the time from its own start on, as the
-// logbook's start-up bench does.
+// places and fonts, with texts like those the window shows at start-up), a menu bar of as many
+// menus and a list of as many columns with a screenful of rows, made of plain Qt widgets by a
+// program that links Qt's widgets only. It opens no log, reads no settings and no country data:
+// what it takes to its first paint is what the toolkit itself takes to show such a window. It
+// prints the time from its own start on, as the logbook's start-up bench does.
 #include "bench/FirstPaint.h"
 
 #include <QApplication>
