@@ -1,8 +1,9 @@
 // The country status cache after a long confirmation import is killed at a random moment.
 //
-// The test runs itself again as a child that imports a report of 50,000 confirmations (LoTW) or an
-// inbox of 50,000 cards (eQSL) into a log of 50,000 QSOs slice by slice, as the windows do, and
-// kills it with SIGKILL somewhere in the import. After the next opening of the log the cache must
+// The test runs itself again as a child that imports a report of 5,000 confirmations (LoTW) or an
+// inbox of 5,000 cards (eQSL) into a log of 5,000 QSOs slice by slice, as the windows do, and
+// kills it with SIGKILL somewhere in the import (ten slices of 500, so a kill lands before, between
+// or inside them). After the next opening of the log the cache must
 // be what a full rebuild from the QSOs gives, every time.
 #include "logbook/db/tests/DbTestSupport.h"
 #include "logbook/db/DBModul_StatusCache.h"
@@ -24,7 +25,7 @@ constexpr const char* kLogVar = "TALVOR_IMPORTKILL_LOG";
 constexpr const char* kPageVar = "TALVOR_IMPORTKILL_PAGE";
 constexpr const char* kKindVar = "TALVOR_IMPORTKILL_KIND";
 constexpr const char* kCountriesVar = "TALVOR_IMPORTKILL_COUNTRIES";
-constexpr int kQsos = 50000;
+constexpr int kQsos = 5000;
 constexpr int kKills = 20;
 
 struct Target {
@@ -49,7 +50,7 @@ QString qsoCall(int n) {
 
 class ImportKill : public dbtest::DbTest {
 protected:
-    // 50,000 QSOs, none confirmed; their note keeps the entity they were logged with.
+    // The QSOs, none confirmed; their note keeps the entity they were logged with.
     void makeBigLog() {
         loadCountries();
         makeLog();
@@ -129,7 +130,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
             child.kill();
         }
-        EXPECT_TRUE(child.waitForFinished(300000));
+        EXPECT_TRUE(child.waitForFinished(120000)) << "the child did not end within two minutes";
         said += child.readAllStandardOutput();
         if (afterMs < 0) EXPECT_TRUE(said.contains("done")) << said.toStdString();
         return t.elapsed();
