@@ -1,10 +1,13 @@
 #include "testing/PtyPair.h"
 
+#include "testing/RunQueueWait.h"
+
 #include <QFile>
-#include <QSocketNotifier>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -62,14 +65,64 @@ PtyPair::PtyPair(QObject* parent)
     lockName.replace(QLatin1Char('/'), QLatin1Char('_'));
     for (const char* dir : {"/var/lock", "/run/lock", "/tmp", "/var/tmp"})
         QFile::remove(QLatin1String(dir) + QLatin1String("/LCK..") + lockName);
-    notifier_ = new QSocketNotifier(master_, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &PtyPair::drain);
+    if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error_ = systemError("pipe2");
+        return;
+    }
+    reader_ = std::thread([this] { readLoop(); });
 }
 
 PtyPair::~PtyPair() {
-    delete notifier_;
+    if (reader_.joinable()) {
+        const char end = 0;
+        (void)!::write(wake_[1], &end, 1);
+        reader_.join();
+    }
+    for (int fd : wake_)
+        if (fd >= 0) ::close(fd);
     if (slaveKeeper_ >= 0) ::close(slaveKeeper_);
     if (master_ >= 0) ::close(master_);
+}
+
+void PtyPair::readLoop() {
+    for (;;) {
+        const qint64 lostBefore = runQueueWaitNs();
+        const qint64 sleptAtNs = clock_.nsecsElapsed();
+        pollfd p[2] = {{master_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        if (::poll(p, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (p[1].revents) return;
+        if (!(p[0].revents & POLLIN)) {
+            // Not readable but woken (an error state of the master): look again a little later.
+            ::poll(&p[1], 1, 10);
+            continue;
+        }
+        // Woken by the bytes: the time this thread then stood in the run queue came after they
+        // arrived, so it is taken off (never back past the moment it went to sleep).
+        const qint64 lost = runQueueWaitNs() - lostBefore;
+        const qint64 atNs = std::max(sleptAtNs, clock_.nsecsElapsed() - lost);
+        readNow(atNs / 1000000);
+    }
+}
+
+bool PtyPair::readNow(qint64 stampMs) {
+    bool any = false;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n <= 0) break;
+            pending_.push_back(Chunk{stampMs, QByteArray(buf, n)});
+            any = true;
+        }
+    }
+    read_.notify_all();
+    if (any && !posted_.exchange(true))
+        QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection);
+    return any;
 }
 
 bool PtyPair::write(const QByteArray& bytes) {
@@ -94,14 +147,32 @@ bool PtyPair::write(const QByteArray& bytes) {
 
 void PtyPair::drain() {
     if (master_ < 0) return;
-    char buf[4096];
+    posted_ = false;
+    // A look at the master also hands it what the slave wrote and the kernel has not passed on
+    // yet (a count of waiting bytes would not), so bytes written before this call are found.
+    const auto unread = [this] {
+        pollfd p{master_, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+    };
+    if (unread()) {
+        // Bytes are there and the reader was woken for them: let it stamp and read them.
+        std::unique_lock<std::mutex> lock(mutex_);
+        const bool taken = read_.wait_for(lock, std::chrono::seconds(2), [&] { return !unread(); });
+        lock.unlock();
+        if (!taken) readNow(clock_.elapsed());
+    }
+    // One piece at a time: a receiver that drains again from its slot takes the next in order.
     for (;;) {
-        const ssize_t n = ::read(master_, buf, sizeof buf);
-        if (n <= 0) break;
-        const QByteArray bytes(buf, n);
-        buffer_ += bytes;
-        chunks_.append(Chunk{clock_.elapsed(), bytes});
-        emit received(bytes);
+        Chunk c;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (pending_.empty()) break;
+            c = std::move(pending_.front());
+            pending_.pop_front();
+        }
+        buffer_ += c.bytes;
+        chunks_.append(c);
+        emit received(c.bytes);
     }
 }
 

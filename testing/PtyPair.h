@@ -6,7 +6,11 @@
 #include <QObject>
 #include <QString>
 
-class QSocketNotifier;
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 // A pseudo-terminal pair standing in for a serial device: the program under test opens the slave
 // path (/dev/pts/N) with QSerialPort, the test (or a FakeRadio) reads and writes the master side.
@@ -16,7 +20,10 @@ class PtyPair : public QObject {
     Q_OBJECT
 public:
     // One piece of what the slave side wrote, as the master read it, with the time since the pair
-    // was opened.
+    // was opened at which it arrived. A thread of the pair's own waits on the master and stamps a
+    // piece with the moment the kernel woke it for the bytes (its clock less the time it then
+    // waited for a CPU), so a test thread that gets to the bytes late, or a loaded machine that
+    // runs the reader late, never makes two writes look closer together than they were.
     struct Chunk {
         qint64 msecs = 0;
         QByteArray bytes;
@@ -52,7 +59,8 @@ public:
     const QList<Chunk>& chunks() const { return chunks_; }
     void clearChunks() { chunks_.clear(); }
 
-    // Reads what the master has now without waiting for the event loop.
+    // Takes what the master has now without waiting for the event loop (waiting, bounded, for
+    // the reader to read what is already there).
     void drain();
 
     // The line speed the program set on its side (baud; 0 when it cannot be read). Custom rates
@@ -70,7 +78,16 @@ private:
     int slaveKeeper_ = -1; // keeps the slave side open so reads on the master never see a hang-up
     QString slavePath_;
     QString error_;
-    QSocketNotifier* notifier_ = nullptr;
+    void readLoop();
+    // Reads what the master has into `pending_` as one chunk per read; false when nothing was there.
+    bool readNow(qint64 stampMs);
+
+    int wake_[2] = {-1, -1}; // tells the reader to end
+    std::thread reader_;
+    std::mutex mutex_;
+    std::condition_variable read_;
+    std::deque<Chunk> pending_; // read by the reader, not yet handed to the test's thread
+    std::atomic<bool> posted_{false};
     QElapsedTimer clock_;
     QByteArray buffer_;
     QList<Chunk> chunks_;

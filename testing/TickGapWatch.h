@@ -1,7 +1,8 @@
 #pragma once
 
+#include "testing/RunQueueWait.h"
+
 #include <QElapsedTimer>
-#include <QFile>
 #include <QObject>
 #include <QTimer>
 
@@ -35,13 +36,7 @@ public:
     qint64 worstLatenessMs() const { return std::max<qint64>(0, longestMs_ - timer_.interval()); }
 
     // Nanoseconds this thread has been runnable but waiting for a CPU, since it started.
-    static qint64 runQueueWaitNs() {
-        // The second field: nanoseconds this thread was runnable but waiting for a CPU.
-        QFile f(QStringLiteral("/proc/thread-self/schedstat"));
-        if (!f.open(QIODevice::ReadOnly)) return 0;
-        const QList<QByteArray> fields = f.readAll().simplified().split(' ');
-        return fields.size() >= 2 ? fields[1].toLongLong() : 0;
-    }
+    static qint64 runQueueWaitNs() { return ::runQueueWaitNs(); }
 
 private:
 

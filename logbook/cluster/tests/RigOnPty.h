@@ -58,8 +58,9 @@ struct Expect {
     int afterMs = 0;
 };
 
-// How much shorter a gap may read at the pty than the pause that made it: the reader stamps a piece
-// when the loop gets to it, on a machine shared with other work.
+// How much shorter a gap may read at the pty than the pause that made it: the pty stamps a piece
+// when the kernel wakes its reader, which the kernel's own hand-over to the reader can delay a
+// little on a machine shared with other work.
 inline int readerSlackMs(int pauseMs) {
     return std::max(10, pauseMs / 8);
 }

@@ -13,10 +13,11 @@
 
 namespace {
 
-// The chunk time at which `marker` first arrived. The pty is read on the same loop that writes,
-// so on a loaded machine a read can come late and a pause read short by tens of milliseconds:
-// the tests below ask for well over half of each pause (100 and 150 ms), which a queue that
-// skipped its pause would not reach; the command queue's own tests hold the exact minimum.
+// The time at which `marker` first arrived at the radio's pty, as the pty stamps a piece: when the
+// kernel woke the pty's own reader for it, so a test thread that is late to the bytes never reads a
+// pause short. The tests below ask for well over half of each pause (100 and 150 ms), which a queue
+// that skipped its pause would not reach (its commands would leave in one write); the command
+// queue's own tests hold the exact minimum.
 qint64 arrival(const PtyPair& pty, const QByteArray& marker) {
     QByteArray all;
     for (const PtyPair::Chunk& c : pty.chunks()) {

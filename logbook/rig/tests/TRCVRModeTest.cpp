@@ -20,8 +20,10 @@ TEST_F(TRCVRModeTest, AnIcomWithCwReverseGetsTheModeFrameAndThePauseLaterTheRead
     clock.start();
     const qint64 calledMs = clock.elapsed();
     TRCVR::SetMode("CW");
-    const qint64 returnedMs = clock.elapsed();
-    EXPECT_LT(returnedMs - calledMs, 50) << "the pauses run on timers, not in the call";
+    // The pauses run on timers, not in the call: when it returns, only the mode frame is out.
+    pty.drain();
+    EXPECT_EQ(pty.buffered().toHex(' '), hex("FEFE1CE00607FD").toHex(' ')) << "the pauses run on timers, not in the call";
+    EXPECT_EQ(w->tx->bytesToWrite(), 0);
     ASSERT_TRUE(pty.waitForContains(hex("FEFE1CE004FD"), 3000));
     EXPECT_EQ(pty.buffered(), hex("FEFE1CE00607FD") + hex("FEFE1CE004FD"));
     const qint64 readSeenMs = clock.elapsed();

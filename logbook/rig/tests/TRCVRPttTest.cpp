@@ -87,7 +87,8 @@ TEST_F(TRCVRPttTest, AK3HoldsTheNextPttCommandForFiftyMilliseconds) {
     EXPECT_TRUE(TRCVR::PTTSwitch(true));
     ASSERT_TRUE(runUntil([&] { return pty.buffered().size() >= 9; }, 2000));
     EXPECT_EQ(pty.buffered(), "TX;RX;TX;");
-    // Stamped by the pty's reader when the loop gets to it: a few milliseconds of slack.
+    // Stamped when each piece reached the pty (its own reader, woken by the kernel): a few
+    // milliseconds of slack for the kernel's hand-over on a loaded machine.
     const QList<PtyPair::Chunk>& c = pty.chunks();
     ASSERT_EQ(c.size(), 3);
     EXPECT_GE(c[1].msecs - c[0].msecs, 40);

@@ -17,8 +17,9 @@
 
 namespace {
 
-// How much shorter a gap may read at the pty than the pause that made it: the reader stamps a
-// piece when the event loop gets to it, on a machine shared with other work.
+// How much shorter a gap may read at the pty than the pause that made it: the pty stamps a piece
+// when the kernel wakes its reader, which the kernel's own hand-over to the reader can delay a
+// little on a machine shared with other work.
 int readerSlackMs(int pauseMs) {
     return std::max(10, pauseMs / 8);
 }
@@ -133,7 +134,12 @@ TEST_F(TRCVRSessionTest, EveryRigTypeStartsWithItsBytesInOrderAndNoPauseIsShorte
             poll->setInterval(60000); // no tick while the start is watched
             const qint64 startMs = clock.elapsed();
             trx == 1 ? TRCVR::TXInit() : TRCVR::TXInit2();
-            EXPECT_LT(clock.elapsed() - startMs, 15) << "the start waits on timers, not in the call";
+            // The start waits on timers, not in the call: when it returns, only what needs no
+            // pause before it has been handed to the port.
+            pty.drain();
+            const QByteArray atOnce = !expected.isEmpty() && expected[0].afterMs == 0 ? expected[0].bytes : QByteArray();
+            EXPECT_EQ(pty.buffered().toHex(' '), atOnce.toHex(' ')) << "the start waits on timers, not in the call";
+            EXPECT_EQ((trx == 1 ? w->tx : w->tx2)->bytesToWrite(), 0);
             ASSERT_TRUE(runUntil([] { return !TRCVR::SessionBusy(1) && !TRCVR::SessionBusy(2); }, 5000));
             const qint64 totalMs = clock.elapsed() - startMs;
             QElapsedTimer after;
