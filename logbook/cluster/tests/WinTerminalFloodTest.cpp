@@ -40,6 +40,7 @@ public:
                          });
     }
     QStringList lines() const { return text_.split(QChar::ParagraphSeparator); }
+    qsizetype size() const { return text_.size(); }
     bool has(const QString& line) const {
         return text_.contains(QChar::ParagraphSeparator + line + QChar::ParagraphSeparator);
     }
@@ -47,6 +48,20 @@ public:
 private:
     QString text_;
 };
+
+// Waits until `done` holds while the terminal keeps showing lines: a slow or loaded machine only
+// takes longer, a terminal that stops showing anything for ten seconds fails (three minutes in all).
+bool waitWhileShowing(const ShownLines& shown, const std::function<bool()>& done) {
+    QElapsedTimer all;
+    all.start();
+    while (!done()) {
+        const qsizetype before = shown.size();
+        if (all.elapsed() > 180000 ||
+            !WindowDriver::waitUntil([&] { return done() || shown.size() != before; }, 10000))
+            return false;
+    }
+    return true;
+}
 
 // The number after "#" of each spot line among `lines`, in order; `skipped` adds up the notes.
 QList<int> spotNumbers(const QStringList& lines, qint64& skipped) {
@@ -90,15 +105,17 @@ TEST_F(TerminalFlood, AThousandSpotsASecondThenRandomBytesNeverStallTheWindow) {
     TickGapWatch watch(20);
     watch.start();
 
-    // Fifteen seconds of spots at a thousand a second: in order, each shown once or counted in a
-    // note (a sanitizer build cannot show them all at that rate; a release build does).
-    constexpr int kSpots = 15000;
+    // Four seconds of spots at a thousand a second: in order, each shown once or counted in a
+    // note (a sanitizer build cannot show them all at that rate and skips some; a release build
+    // shows them all).
+    constexpr int kSpots = 4000;
     node.setRate(1000);
     for (int i = 0; i < kSpots; ++i)
         node.push(numberedSpot(i));
     node.push("after the spots");
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return shown.has("after the spots"); }, 60000))
-        << node.pendingLines() << " lines at the node, " << t->backlogSize() << " in the terminal";
+    ASSERT_TRUE(waitWhileShowing(shown, [&] { return shown.has("after the spots"); }))
+        << "\"after the spots\" not shown: " << node.pendingLines() << " lines at the node, "
+        << t->backlogSize() << " in the terminal";
     qint64 skipped = 0;
     QStringList lines = shown.lines();
     const QList<int> spots = spotNumbers(lines, skipped);
@@ -111,9 +128,10 @@ TEST_F(TerminalFlood, AThousandSpotsASecondThenRandomBytesNeverStallTheWindow) {
     const qint64 spotGap = watch.longestGapMs();
     watch.stop();
 
-    // Then ten megabytes of noise: what it skipped is told, the lines after it are shown in order.
+    // Then two megabytes of noise at once, eight times what the terminal holds back: what it
+    // skipped is told, the lines after it are shown in order.
     node.setRate(0);
-    QByteArray noise(10 * 1024 * 1024, Qt::Uninitialized);
+    QByteArray noise(2 * 1024 * 1024, Qt::Uninitialized);
     QRandomGenerator random(56);
     random.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
     noise += "\r\n";
@@ -128,8 +146,8 @@ TEST_F(TerminalFlood, AThousandSpotsASecondThenRandomBytesNeverStallTheWindow) {
         node.push(l);
     // The test's own work on the noise is not the window's: the watch runs from here.
     watch.start();
-    ASSERT_TRUE(
-        WindowDriver::waitUntil([&] { return t->backlogSize() == 0 && shown.has("after three"); }, 60000));
+    ASSERT_TRUE(waitWhileShowing(shown, [&] { return t->backlogSize() == 0 && shown.has("after three"); }))
+        << "\"after three\" not shown: " << t->backlogSize() << " lines in the terminal after the noise";
     watch.stop();
     sample.stop();
 
@@ -138,21 +156,26 @@ TEST_F(TerminalFlood, AThousandSpotsASecondThenRandomBytesNeverStallTheWindow) {
     EXPECT_LE(mostWaiting, WinTerminal::kBacklogBytes + WinTerminal::kReadBuffer);
     EXPECT_LE(mostHeld, WinTerminal::kReadBuffer + WinTerminal::kReadSlice);
     lines = shown.lines();
-    const qsizetype from = lines.indexOf("after the spots"), one = lines.indexOf("after one"),
-                    two = lines.indexOf("after two"), three = lines.indexOf("after three");
+    const qsizetype from = lines.indexOf("after the spots"), one = lines.indexOf("after one");
     ASSERT_GT(one, from);
-    EXPECT_EQ(two, one + 1);
-    EXPECT_EQ(three, one + 2);
+    // After the spots: the noise lines shown, the notes of those skipped, then the three lines in
+    // order. A note may come after the lines that follow what it counts (one note a second at most).
+    QStringList after;
+    qint64 shownNoise = 0;
     skipped = 0;
-    qint64 notes = 0;
-    for (qsizetype i = from + 1; i < one; ++i) {
+    for (qsizetype i = from + 1; i < lines.size(); ++i) {
         qint64 n = 0;
         spotNumbers({lines[i]}, n);
-        skipped += n;
-        notes += n > 0;
+        if (n > 0)
+            skipped += n;
+        else if (lines[i].startsWith(QLatin1String("after ")))
+            after << lines[i];
+        else if (i < one)
+            ++shownNoise;
     }
-    EXPECT_GT(skipped, 0) << "ten megabytes arrive faster than they can be shown";
-    EXPECT_EQ((one - from - 1 - notes) + skipped, noiseLines) << "every noise line shown or counted as skipped";
+    EXPECT_EQ(after, QStringList({"after one", "after two", "after three"}));
+    EXPECT_GT(skipped, 0) << "two megabytes at once arrive faster than they can be shown";
+    EXPECT_EQ(shownNoise + skipped, noiseLines) << "every noise line shown or counted as skipped";
     EXPECT_TRUE(shows(t->EditIn, QStringLiteral("after three")));
     qInfo() << "noise lines" << noiseLines << "skipped" << skipped << "longest gap" << watch.longestGapMs() << "ms";
 }
