@@ -118,11 +118,12 @@ TEST_F(SearchWindowTest, OnlyTheResultListGrowsWithTheWindow) {
 TEST_F(SearchWindowTest, ALargeResultReadAsShownSortsRemovesAndExportsAsTheWholeResult) {
     ASSERT_TRUE(DBModul::CreateDBFile(s.xdg.path("Log")).has_value());
     {
-        // 200,000 QSOs: the first half two to a minute in id order, the second half's times shuffled
-        // against their ids; five bands, so the sort keeps the order of many equal rows; empty
-        // cells stored as the NUL character, and a few notes that ADIF must quote by length.
+        // 40,000 QSOs, five times the rows the list keeps read at a time: the first half two to a
+        // minute in id order, the second half's times shuffled against their ids; five bands, so
+        // the sort keeps the order of many equal rows; empty cells stored as the NUL character, and
+        // a few notes that ADIF must quote by length.
         SQLite::Database db(QFile::encodeName(DBModul::DBase()->file()).toStdString(), SQLite::OPEN_READWRITE);
-        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
                 "INSERT INTO logbook(callsign, band, qrg, mode, rsttx, rstrx, qsl, lotwqsl, eqsl, dxcc, cq, itu, "
                 "cnt, note, locator, manager, datetime, power, dxccadif, name) "
                 "SELECT 'DL' || (i % 997) || 'AB', "
@@ -130,8 +131,8 @@ TEST_F(SearchWindowTest, ALargeResultReadAsShownSortsRemovesAndExportsAsTheWhole
                 "ELSE '2.2km' END, '14025', CASE i % 3 WHEN 0 THEN 'CW' WHEN 1 THEN 'SSB' ELSE 'FT8' END, "
                 "'599', '579', CASE i % 4 WHEN 0 THEN 'X' ELSE 'W' END, 'W', '-', 'DL', 14, 28, 'EU', "
                 "CASE WHEN i % 1000 = 0 THEN 'note; \"' || i || '\"' ELSE char(0) END, 'JO31', char(0), "
-                "datetime('2000-01-01', '+' || (CASE WHEN i <= 100000 THEN i / 2 "
-                "ELSE 100000 + (i * 7919) % 100000 END) || ' minutes'), '100', 230, 'Name ' || i FROM n");
+                "datetime('2000-01-01', '+' || (CASE WHEN i <= 20000 THEN i / 2 "
+                "ELSE 20000 + (i * 7919) % 20000 END) || ' minutes'), '100', 230, 'Name ' || i FROM n");
     }
     const auto run = [&](const QString& path, bool byId) {
         ASSERT_TRUE(open());
@@ -139,27 +140,27 @@ TEST_F(SearchWindowTest, ALargeResultReadAsShownSortsRemovesAndExportsAsTheWhole
         WindowDriver d(w);
         ASSERT_TRUE(d.click("PushSearch2"));
         ASSERT_EQ(w->ListLog->model()->readsById(), byId);
-        EXPECT_EQ(d.text("Static3"), "200000 QSOs found");
+        EXPECT_EQ(d.text("Static3"), "40000 QSOs found");
         QHeaderView* h = w->ListLog->header();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                           QPoint(h->sectionViewportPosition(4) + h->sectionSize(4) / 2, h->height() / 2));
         ASSERT_EQ(w->ListLog->ColumnSortDirection(4), 1);
         EXPECT_EQ(w->ListLog->Cell(0, 4), "2m");
-        EXPECT_EQ(w->ListLog->Cell(199999, 4), "160m");
+        EXPECT_EQ(w->ListLog->Cell(39999, 4), "160m");
         const auto clickRow = [&](int row, Qt::KeyboardModifiers modifiers) {
             const QModelIndex at = w->ListLog->model()->index(row, 3);
             w->ListLog->scrollTo(at);
             QTest::mouseClick(w->ListLog->viewport(), Qt::LeftButton, modifiers, w->ListLog->visualRect(at).center());
         };
         clickRow(10, Qt::NoModifier);
-        clickRow(150000, Qt::ControlModifier);
+        clickRow(30000, Qt::ControlModifier);
         ASSERT_EQ(w->ListLog->SelCount(), 2);
-        const QString gone1 = w->ListLog->Cell(10, 0), gone2 = w->ListLog->Cell(150000, 0),
-                      stays = w->ListLog->Cell(150001, 0);
+        const QString gone1 = w->ListLog->Cell(10, 0), gone2 = w->ListLog->Cell(30000, 0),
+                      stays = w->ListLog->Cell(30001, 0);
         ASSERT_TRUE(d.click("PushRemoveQSOs"));
-        EXPECT_EQ(d.text("Static3"), "199998 QSOs found");
+        EXPECT_EQ(d.text("Static3"), "39998 QSOs found");
         EXPECT_NE(w->ListLog->Cell(10, 0), gone1);
-        EXPECT_EQ(w->ListLog->Cell(149999, 0), stays);
+        EXPECT_EQ(w->ListLog->Cell(29999, 0), stays);
         EXPECT_NE(gone1, gone2);
         ASSERT_TRUE(d.select("PopOut", "ADIF File"));
         s.notifier.files.push_back(path);
@@ -174,7 +175,7 @@ TEST_F(SearchWindowTest, ALargeResultReadAsShownSortsRemovesAndExportsAsTheWhole
     QFile a(s.xdg.path("whole.adif")), b(s.xdg.path("paged.adif"));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     const QByteArray wholeFile = a.readAll();
-    EXPECT_EQ(wholeFile.count("<eor>"), 199998);
+    EXPECT_EQ(wholeFile.count("<eor>"), 39998);
     EXPECT_TRUE(wholeFile == b.readAll()) << "the files differ";
     EXPECT_TRUE(s.notifier.messages.isEmpty()) << s.notifier.messages.join('|').toStdString();
 }
