@@ -96,16 +96,18 @@ TEST(TelnetNode, SplitWritesRateSilenceClosingAndRefusing) {
     t.send("DL1ABC\r\n");
     ASSERT_TRUE(t.waitFor(">\r\n"));
 
-    // Two lines a second: the second line comes about half a second after the first.
-    node.setRate(2);
+    // Two lines a second: each leaves at a tick of the rate, the first half a second after the
+    // rate began and the second a second after (a coarse timer may fire 5 % early), as seen on a
+    // clock started before the rate: a late reader can only make that later, never sooner.
     QElapsedTimer clock;
     clock.start();
+    node.setRate(2);
     node.push("line one");
     node.push("line two");
     ASSERT_TRUE(t.waitFor("line one\r\n"));
-    const qint64 first = clock.elapsed();
+    EXPECT_GE(clock.elapsed(), 475);
     ASSERT_TRUE(t.waitFor("line two\r\n"));
-    EXPECT_GE(clock.elapsed() - first, 350);
+    EXPECT_GE(clock.elapsed(), 950);
     node.setRate(0);
 
     // Silent: nothing arrives until it speaks again.
