@@ -388,7 +388,12 @@ void WinQSL_Layout::SelectFontFromList(QComboBox* popup, const QString& name) {
             popup->setCurrentIndex(i);
             return;
         }
-    if (popup->currentIndex() < 0 && popup->count() > 0) popup->setCurrentIndex(0);
+    // A stored font this system does not offer stays the element's font, as a row of this pop-up
+    // alone: a save the operator did not edit writes what was read, on a system where the face is
+    // installed the label prints in it, and here the preview draws what stands in for it. An
+    // element stored without a font keeps none.
+    if (!name.isEmpty()) popup->addItem(name);
+    popup->setCurrentIndex(name.isEmpty() ? -1 : popup->count() - 1);
 }
 
 QString WinQSL_Layout::MakeSystemFormat(const QString& text) const {

@@ -89,8 +89,8 @@ public:
     void Event_Close();
     // The layout the controls show, as a writer stores it (label sizes from the sheet geometry).
     LabelLayout::Layout LayoutFromControls() const;
-    // Puts a layout's keys into the controls (`fonts`: a name missing from a font list falls back
-    // to its first font, as after a refill).
+    // Puts a layout's keys into the controls; a font that is not offered becomes its pop-up's own
+    // row (`SelectFontFromList`).
     void ApplyLayout(const LabelLayout::Layout& layout, bool paperOnly);
     void PushSaveLabel_Action();
     void PushSaveLabelAs_Action();
