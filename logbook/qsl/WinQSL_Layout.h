@@ -31,6 +31,8 @@ class WinQSL_Layout final : public QMainWindow, public MenuTarget, public Single
     Q_OBJECT
 public:
     static constexpr int kWidth = 1054, kHeight = 570;
+    // The paper (A4, points) and the label margin a length no page can hold falls back to.
+    static constexpr int kDefaultPaperWidth = 595, kDefaultPaperHeight = 842, kDefaultLabelMargin = 10;
 
     explicit WinQSL_Layout(QWidget* parent = nullptr);
     ~WinQSL_Layout() override;
@@ -40,7 +42,7 @@ public:
     QImage PicLabel;
     int RowToRadioTop = 0, RowIsgladTop = 0, RowHeaderTop = 0, RowQSO1Top = 0, RowQSO2Top = 0, RowRigTop = 0,
         RowTnxQsoTop = 0;
-    int PaperHeigth = 842, PaperWidth = 595;
+    int PaperHeigth = kDefaultPaperHeight, PaperWidth = kDefaultPaperWidth;
     bool WinInit = false;
     int rand = 0;
     int PrintTopMargin = 0, PrintButtonMargin = 0, PrintLeftMargin = 0, PrintRightMargin = 0;

@@ -516,6 +516,86 @@ TEST(WinQSLLayout, tooLargeSheetsAndLabelsAreShownRed) {
     EXPECT_EQ(w->RectPageLabel.count(), 7);
 }
 
+TEST(WinQSLLayout, numbersNoPageCanHoldOpenLoadAndCommitAsTheirDefaults) {
+    const QString huge = "99999999999";
+    struct Case {
+        const char* key;
+        QString value;
+        const char* field; // the control that shows the key
+        QString shown;     // its default
+    };
+    const Case cases[] = {
+        {"LabelMargin", huge, "TextLabelMargin", "10"},
+        {"HorGap", huge, "TextHorizontal", "0.0"},
+        {"VertGap", "-" + huge, "TextVertical", "0.0"},
+        {"LeftGap", "-" + huge, "TextLeftGap", "0.0"},
+        {"UpperGap", QString(400, '9'), "TextUpperGap", "5.0"},
+        {"PaperWidth", huge, "TextPaperWidth", "210.0"},
+        {"PaperHeigth", "-" + huge, "TextPaperHeight", "297.0"},
+        {"ToRadioTop", huge + " px", "PopToRadioFont", "Arial"},
+        {"QSO1Top", "-" + huge + " px", "PopToRadioFont", "Arial"},
+        {"QSO2Top", huge + " px", "PopToRadioFont", "Arial"},
+        {"RigTop", "-" + huge + " px", "PopToRadioFont", "Arial"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        TestSession s;
+        // As the current layout, as a full template and, for a sheet key, as a paper template.
+        const QDir folder(LabelLayout::TemplateFolder());
+        for (const QString& file : {LabelLayout::CurrentFile(), folder.filePath("full"), folder.filePath("paper")}) {
+            writeLayout(file, LabelLayout::Layout(),
+                        file.endsWith("paper") ? LabelLayout::Keys::Paper : LabelLayout::Keys::Full);
+            plist layout(file);
+            layout.root->SetString(c.key, c.value);
+            layout.Save();
+        }
+        Designer g;
+        WinQSL_Layout* w = g.w;
+        ASSERT_TRUE(w);
+        auto expectDefaults = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(g.d().text(c.field), c.shown);
+            EXPECT_EQ(w->rand, 10);
+            EXPECT_EQ(w->PaperWidth, 595);
+            EXPECT_EQ(w->MaxLabel, 24);
+            EXPECT_EQ(w->CanLabel->size(), QSize(198, 102));
+            for (int row : {w->RowToRadioTop, w->RowIsgladTop, w->RowHeaderTop, w->RowQSO1Top, w->RowQSO2Top,
+                            w->RowTnxQsoTop, w->RowRigTop})
+                EXPECT_TRUE(row >= 0 && row <= 102) << row;
+        };
+        expectDefaults("opened");
+        g.d().select("PopLoadFullLabel", "full");
+        expectDefaults("a full template");
+        if (w->PopLoadLabel->findText("paper") > 0) {
+            g.d().select("PopLoadLabel", "paper");
+            expectDefaults("a paper template");
+        }
+        EXPECT_TRUE(s.notifier.messages.isEmpty());
+    }
+
+    // The same numbers typed: the paper and the margin fall back to their defaults; a sheet whose
+    // margins leave no page is shown red and not saved.
+    TestSession s;
+    Designer g;
+    WinQSL_Layout* w = g.w;
+    ASSERT_TRUE(w);
+    g.commit("TextPaperWidth", huge);
+    EXPECT_EQ(g.d().text("TextPaperWidth"), "210.0");
+    EXPECT_EQ(w->PaperWidth, 595);
+    g.commit("TextLabelMargin", huge);
+    EXPECT_EQ(g.d().text("TextLabelMargin"), "10");
+    EXPECT_EQ(w->rand, 10);
+    g.commit("TextLeftGap", "-" + huge);
+    EXPECT_EQ(w->MaxLabel, 0);
+    EXPECT_EQ(w->RectSheet->fillColour(), QColor(0xFF, 0, 0));
+    g.commit("TextRightGap", huge);
+    g.commit("TextUpperGap", "-" + huge);
+    g.d().click("PushSaveLabel");
+    EXPECT_EQ(s.notifier.messages.size(), 1);
+    EXPECT_TRUE(g.w);
+    EXPECT_FALSE(QFileInfo::exists(LabelLayout::CurrentFile()));
+}
+
 TEST(WinQSLLayout, theLabelEditorMenuShowsOneWindow) {
     TestSession s;
     Windows::Show("WinQSL_Layout");
