@@ -85,6 +85,16 @@ printf '<?xml version="1.0"?><HamQTH><search><callsign>DL1ABC</callsign><latitud
 printf '\001\003IF00014070000     +00000000002000000;FA00014070000;' >"$seeds/trx_replies/kenwood"
 printf '\002\005\xfe\xfe\xe0\x58\x03\x00\x40\x07\x14\x00\xfd' >"$seeds/trx_replies/icom"
 printf '\032\007\x00\x11\x40\x70\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x00\x11\x40\x70' >"$seeds/trx_replies/ft100"
+# A label layout as the designer writes it (some keys of each kind) and a paper-only template in inches.
+mkdir -p "$seeds"/{label_layout,label_template}
+plist_head='<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">\n<plist version="1.0">\n<dict>\n'
+printf "$plist_head"'\t<key>Talvor</key>\n\t<string>PaperAndLabel</string>\n\t<key>Version</key>\n\t<integer>1</integer>\n\t<key>Unit</key>\n\t<integer>0</integer>\n\t<key>PaperWidth</key>\n\t<string>210.0</string>\n\t<key>LabelWidth</key>\n\t<integer>198</integer>\n\t<key>Rows</key>\n\t<integer>7</integer>\n\t<key>HorGap</key>\n\t<string>2.5</string>\n\t<key>LabelMargin</key>\n\t<string>12,7</string>\n\t<key>ToRadioTop</key>\n\t<string>16 px</string>\n\t<key>ToRadioBold</key>\n\t<true/>\n\t<key>IsGladText</key>\n\t<string>Nelbrand is glad to confirm the following QSO(s)</string>\n\t<key>HeaderFont</key>\n\t<string>Andale Mono</string>\n</dict>\n</plist>\n' >"$seeds/label_layout/layout.plist"
+printf "$plist_head"'\t<key>Talvor</key>\n\t<string>LabelFormat</string>\n\t<key>Version</key>\n\t<integer>1</integer>\n\t<key>Unit</key>\n\t<integer>1</integer>\n\t<key>PaperWidth</key>\n\t<string>8.500</string>\n\t<key>PaperHeigth</key>\n\t<string>11.000</string>\n\t<key>Columns</key>\n\t<integer>2</integer>\n\t<key>UpperGap</key>\n\t<string>0.500</string>\n\t<key>LabelMargin</key>\n\t<string>10</string>\n</dict>\n</plist>\n' >"$seeds/label_template/letter.plist"
+plistutil -i "$seeds/label_layout/layout.plist" -o "$seeds/label_layout/layout.bplist" -f bin >/dev/null 2>&1 || true
+# And one with numbers no page can hold, as the tests' damaged layouts have them.
+sed -e 's|<string>2.5</string>|<string>99999999999</string>|' -e 's|<string>16 px</string>|<string>-99999999999 px</string>|' \
+  "$seeds/label_layout/layout.plist" >"$seeds/label_layout/huge.plist"
+sed 's|<string>0.500</string>|<string>-99999999999</string>|' "$seeds/label_template/letter.plist" >"$seeds/label_template/huge.plist"
 
 # --- Runs -----------------------------------------------------------------------------------------
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:symbolize=1"

@@ -27,6 +27,13 @@ QStringList metricFaces(const QString& name) {
     return {};
 }
 
+// A family as fontconfig names it, without the foundry the toolkit adds when several foundries
+// make a face of that name ("Nimbus Sans [urw]" is the family "Nimbus Sans").
+QString withoutFoundry(const QString& family) {
+    const qsizetype open = family.lastIndexOf(QLatin1String(" ["));
+    return open > 0 && family.endsWith(QLatin1Char(']')) ? family.left(open) : family;
+}
+
 bool isMonospacedName(const QString& name) {
     const QString n = name.toLower();
     return n == "andale mono" || n == "menlo regular" || n == "monaco";
@@ -55,12 +62,14 @@ QStringList Offered() {
     const Source& s = current();
     QStringList offered;
     auto has = [&offered](const QString& name) { return offered.contains(name, Qt::CaseInsensitive); };
-    for (const QString& family : s.families ? s.families() : QStringList())
+    for (const QString& spelled : s.families ? s.families() : QStringList()) {
+        const QString family = withoutFoundry(spelled);
         if (KnownNames().contains(family, Qt::CaseInsensitive) && !has(family)) offered << family;
+    }
     for (const QString& name : KnownNames()) {
         if (has(name)) continue;
         const QStringList faces = metricFaces(name);
-        if (!faces.isEmpty() && s.resolve && faces.contains(s.resolve(name), Qt::CaseInsensitive))
+        if (!faces.isEmpty() && s.resolve && faces.contains(withoutFoundry(s.resolve(name)), Qt::CaseInsensitive))
             offered << name;
         else if (isMonospacedName(name) && s.monospaced && s.monospaced(name))
             offered << name;

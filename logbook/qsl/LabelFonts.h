@@ -10,7 +10,8 @@
 // when fontconfig resolves it to a face with the same metrics (Arial and Helvetica to Nimbus Sans
 // or Liberation Sans, Times and Times New Roman to Nimbus Roman or Liberation Serif, Courier to
 // Nimbus Mono PS or Liberation Mono), and the three monospaced names when a monospaced face stands
-// in for them. The stored name is always the listed one.
+// in for them. Families are compared without the foundry the toolkit may add ("Nimbus Sans [urw]").
+// The stored name is always the listed one.
 namespace LabelFonts {
 
 // The fifteen names in their fixed order.
@@ -28,7 +29,7 @@ Source SystemSource();
 void SetSource(Source source);
 
 // The names offered: installed families of the list in the system's order, as the system spells
-// them, then the names drawn by a stand-in face, in the list's order.
+// them (without a foundry), then the names drawn by a stand-in face, in the list's order.
 QStringList Offered();
 
 } // namespace LabelFonts

@@ -2,6 +2,7 @@
 
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
+#include "logbook/qsl/LabelSheet.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <variant>
 
 namespace LabelLayout {
@@ -17,33 +19,40 @@ namespace {
 
 using L = Layout;
 
+// What a number text of a key measures: nothing (free text, font), a sheet length in the layout's
+// unit, or points inside a label.
+enum class Length { None, Sheet, Points };
+
 // One key of the layout: its name, its member and, for a list index, the highest index of its list.
 struct Key {
     const char* name;
     std::variant<QString L::*, int L::*, bool L::*> member;
     int maxIndex = -1;
     bool paper = false;  // one of the 12 sheet keys
+    Length length = Length::None;
     bool written = true; // label sizes: written, never read by the designer
 };
+
+constexpr Length S = Length::Sheet, P = Length::Points;
 
 // Writing order of the full layout (after "Talvor" and "Version").
 const std::vector<Key>& keys() {
     static const std::vector<Key> k = {
         {"Unit", &L::unit, 1, true},
-        {"PaperWidth", &L::paperWidth, -1, true},
-        {"PaperHeigth", &L::paperHeigth, -1, true},
-        {"LabelWidth", &L::labelWidth},
-        {"LabelHeigth", &L::labelHeigth},
+        {"PaperWidth", &L::paperWidth, -1, true, S},
+        {"PaperHeigth", &L::paperHeigth, -1, true, S},
+        {"LabelWidth", &L::labelWidth, -1, false, P},
+        {"LabelHeigth", &L::labelHeigth, -1, false, P},
         {"Rows", &L::rows, 14, true},
         {"Columns", &L::columns, 5, true},
-        {"VertGap", &L::vertGap, -1, true},
-        {"HorGap", &L::horGap, -1, true},
-        {"LeftGap", &L::leftGap, -1, true},
-        {"RightGap", &L::rightGap, -1, true},
-        {"UpperGap", &L::upperGap, -1, true},
-        {"LowerGap", &L::lowerGap, -1, true},
-        {"LabelMargin", &L::labelMargin, -1, true},
-        {"ToRadioTop", &L::toRadioTop},
+        {"VertGap", &L::vertGap, -1, true, S},
+        {"HorGap", &L::horGap, -1, true, S},
+        {"LeftGap", &L::leftGap, -1, true, S},
+        {"RightGap", &L::rightGap, -1, true, S},
+        {"UpperGap", &L::upperGap, -1, true, S},
+        {"LowerGap", &L::lowerGap, -1, true, S},
+        {"LabelMargin", &L::labelMargin, -1, true, P},
+        {"ToRadioTop", &L::toRadioTop, -1, false, P},
         {"ToRadioAlign", &L::toRadioAlign, 2},
         {"ToRadioBold", &L::toRadioBold},
         {"ToRadioItalic", &L::toRadioItalic},
@@ -52,33 +61,33 @@ const std::vector<Key>& keys() {
         {"ToRadioPrintManager", &L::toRadioPrintManager},
         {"IsGladPrint", &L::isGladPrint},
         {"IsGladText", &L::isGladText},
-        {"IsGladTop", &L::isGladTop},
+        {"IsGladTop", &L::isGladTop, -1, false, P},
         {"IsGladAlign", &L::isGladAlign, 2},
         {"IsGladBold", &L::isGladBold},
         {"IsGladItalic", &L::isGladItalic},
         {"IsGladFontSize", &L::isGladFontSize, 13},
         {"IsGladFont", &L::isGladFont},
         {"HeaderPrint", &L::headerPrint},
-        {"HeaderTop", &L::headerTop},
+        {"HeaderTop", &L::headerTop, -1, false, P},
         {"HeaderAlign", &L::headerAlign, 2},
         {"HeaderBold", &L::headerBold},
         {"HeaderItalic", &L::headerItalic},
         {"HeaderUnderline", &L::headerUnderline},
         {"HeaderFontSize", &L::headerFontSize, 13},
         {"HeaderFont", &L::headerFont},
-        {"QSO1Top", &L::qso1Top},
-        {"QSO2Top", &L::qso2Top},
+        {"QSO1Top", &L::qso1Top, -1, false, P},
+        {"QSO2Top", &L::qso2Top, -1, false, P},
         {"QSOLines", &L::qsoLines, 8},
         {"TnxQSOPrint", &L::tnxQSOPrint},
         {"TnxQSOText", &L::tnxQSOText},
-        {"TnxQSOTop", &L::tnxQSOTop},
+        {"TnxQSOTop", &L::tnxQSOTop, -1, false, P},
         {"TnxQSOAlign", &L::tnxQSOAlign, 2},
         {"TnxQSOBold", &L::tnxQSOBold},
         {"TnxQSOItalic", &L::tnxQSOItalic},
         {"TnxQSOFontSize", &L::tnxQSOFontSize, 13},
         {"TnxQSOFont", &L::tnxQSOFont},
         {"RigPrint", &L::rigPrint},
-        {"RigTop", &L::rigTop},
+        {"RigTop", &L::rigTop, -1, false, P},
         {"RigAlign", &L::rigAlign, 2},
         {"RigBold", &L::rigBold},
         {"RigItalic", &L::rigItalic},
@@ -148,15 +157,21 @@ QString TemplateFolder() {
 Layout Read(const plistNode& root, Keys which) {
     Layout l;
     l.kind = root->GetString(QStringLiteral("Talvor"), QString());
+    // "Unit" comes first in the table, so the sheet lengths after it are measured in it.
+    auto onPage = [&l](Length length, double value) {
+        return length == Length::None || OnPage(length == Length::Sheet ? value * LabelSheet::UnitFactor(l.unit) : value);
+    };
     for (const Key& k : keys()) {
         if (which == Keys::Paper && !k.paper) continue;
         if (isLabelSize(k) && !root->Exists(QLatin1String(k.name))) continue;
         const QString name = QLatin1String(k.name);
         if (auto s = std::get_if<QString L::*>(&k.member)) {
-            l.*(*s) = root->GetString(name, l.*(*s));
+            const QString v = root->GetString(name, l.*(*s));
+            if (onPage(k.length, PointReading(v))) l.*(*s) = v;
+            else if (k.length == Length::Sheet) l.*(*s) = SheetDefault(l.*(*s), l.unit);
         } else if (auto n = std::get_if<int L::*>(&k.member)) {
             const int v = root->GetInteger(name, l.*(*n));
-            if (k.maxIndex < 0 || (v >= 0 && v <= k.maxIndex)) l.*(*n) = v;
+            if ((k.maxIndex < 0 || (v >= 0 && v <= k.maxIndex)) && onPage(k.length, v)) l.*(*n) = v;
         } else if (auto b = std::get_if<bool L::*>(&k.member)) {
             l.*(*b) = root->GetBoolean(name, l.*(*b));
         }
@@ -232,8 +247,21 @@ double PointReading(const QString& text) {
     return leadingNumber(text, QLatin1Char('.'));
 }
 
-int PositionReading(const QString& text) {
-    return int(PointReading(text));
+bool OnPage(double points) {
+    return std::isfinite(points) && std::abs(points) <= kLargestLength;
+}
+
+int WholePoints(double points, int fallback) {
+    return OnPage(points) ? int(points) : fallback;
+}
+
+QString SheetDefault(const QString& millimetres, int unit) {
+    if (unit == 0) return millimetres;
+    return QString::number(PointReading(millimetres) / LabelSheet::kMmPerInch, 'f', 3);
+}
+
+int PositionReading(const QString& text, int fallback) {
+    return WholePoints(PointReading(text), fallback);
 }
 
 double SystemReading(const QString& text) {

@@ -71,13 +71,16 @@ struct Layout {
     bool rigBold = false, rigItalic = false;
     int rigFontSize = 1;
     QString rigFont = QStringLiteral("Arial");
+
+    bool operator==(const Layout&) const = default;
 };
 
 // Which keys a read or a write covers: the 12 sheet keys of a paper-only template, or the whole
 // layout (a write adds the two label sizes).
 enum class Keys { Paper, Full };
 
-// Reads the keys from `root`, each missing key, or a list index outside its list, as its default.
+// Reads the keys from `root`, each missing key, a list index outside its list, or a length, gap,
+// margin, position or label size beyond what a page can hold (`OnPage`), as its default.
 Layout Read(const plistNode& root, Keys keys = Keys::Full);
 // Writes "Talvor", "Version" and the keys into `root`; a key holding another type is replaced.
 void Write(const plistNode& root, const Layout& layout, Keys keys);
@@ -96,10 +99,22 @@ QString KindOf(const QString& file);
 QStringList TemplateNames(const char* kind);
 
 // ---- Number texts ------------------------------------------------------------------------------
+// The longest length of a sheet, in points: 200 inches, the largest page a PDF can describe.
+// Layouts and templates come from other operators; a length beyond it, either way, is none a page
+// can hold, and no sum of a few such lengths leaves the range of an integer.
+inline constexpr double kLargestLength = 14400;
+// Whether `points` is a number within that length either way.
+bool OnPage(double points);
+// `points` made whole (fraction dropped), or `fallback` when it is not `OnPage`.
+int WholePoints(double points, int fallback);
+// The stored text of a sheet length of the default layout (millimetres) in `unit`: unchanged for
+// millimetres, in inches with three decimals ("210" gives "8.268"), so a fallback stays A4's.
+QString SheetDefault(const QString& millimetres, int unit);
 // Point reading: the leading decimal number with "." as separator (0 when there is none).
 double PointReading(const QString& text);
-// The whole number at the start of a position text ("23 px" gives 23, "-3 px" -3).
-int PositionReading(const QString& text);
+// The whole number at the start of a position text ("23 px" gives 23, "-3 px" -3), or `fallback`
+// for a number no page can hold.
+int PositionReading(const QString& text, int fallback = 0);
 // System reading: the leading number with the decimal separator of the system's number format.
 double SystemReading(const QString& text);
 // The number with `decimals` decimals in the system's number format, without group separators.

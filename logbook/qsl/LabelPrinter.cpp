@@ -4,6 +4,7 @@
 #include "common/records/Stringfunktionen.h"
 #include "common/ui/FormControls.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
@@ -17,20 +18,26 @@ namespace {
 const QString kHeader = QStringLiteral("Day Mon Year Time   Band  2way  RST");
 const QString kFiller = QStringLiteral("              -  -  -              ");
 
-double points(const QString& text, int units) {
-    const double v = LabelLayout::PointReading(text);
-    return units == 0 ? v / 25.4 * 72 : v * 72;
+// A sheet length in points, or the default's when no page can hold it (a layout from another
+// operator, or one not read through the layout reader).
+double points(const QString& text, int units, const QString& fallback) {
+    const auto inPoints = [units](const QString& t) {
+        const double v = LabelLayout::PointReading(t);
+        return units == 0 ? v / 25.4 * 72 : v * 72;
+    };
+    const double v = inPoints(text);
+    return LabelLayout::OnPage(v) ? v : inPoints(LabelLayout::SheetDefault(fallback, units));
 }
 
-Element element(const QString& font, int sizeIndex, bool bold, bool italic, int align, const QString& top, bool print,
-                const QString& text = {}) {
+Element element(const QString& font, int sizeIndex, bool bold, bool italic, int align, const QString& top,
+                const QString& defaultTop, bool print, const QString& text = {}) {
     Element e;
     e.font = font;
     e.size = LabelLayout::FontSizeIndex2FontSize(sizeIndex);
     e.bold = bold;
     e.italic = italic;
     e.align = align;
-    e.top = LabelLayout::PositionReading(top);
+    e.top = LabelLayout::PositionReading(top, LabelLayout::PositionReading(defaultTop));
     e.print = print;
     e.text = text;
     return e;
@@ -46,33 +53,38 @@ QFont fontOf(const Element& e, bool bold, bool underline = false) {
 } // namespace
 
 Geometry ReadGeometry(const LabelLayout::Layout& l) {
+    using LabelLayout::OnPage;
+    const LabelLayout::Layout d;
     Geometry g;
     g.units = l.unit;
-    g.labelWidth = l.labelWidth > 0 ? l.labelWidth : 198;
-    g.labelHeight = l.labelHeigth > 0 ? l.labelHeigth : 102;
+    g.labelWidth = l.labelWidth > 0 && OnPage(l.labelWidth) ? l.labelWidth : 198;
+    g.labelHeight = l.labelHeigth > 0 && OnPage(l.labelHeigth) ? l.labelHeigth : 102;
     g.rows = l.rows + 1;
     g.columns = l.columns + 1;
-    g.distHori = int(points(l.horGap, l.unit) + g.labelWidth);
-    g.distVert = int(points(l.vertGap, l.unit) + g.labelHeight);
-    g.top = qRound(points(l.upperGap, l.unit));
-    g.left = qRound(points(l.leftGap, l.unit));
-    g.rand = int(LabelLayout::PointReading(l.labelMargin));
+    // Each length is within a page, so their sums stay far inside an integer.
+    g.distHori = int(points(l.horGap, l.unit, d.horGap) + g.labelWidth);
+    g.distVert = int(points(l.vertGap, l.unit, d.vertGap) + g.labelHeight);
+    g.top = qRound(points(l.upperGap, l.unit, d.upperGap));
+    g.left = qRound(points(l.leftGap, l.unit, d.leftGap));
+    g.rand = LabelLayout::WholePoints(LabelLayout::PointReading(l.labelMargin), g.rand);
     return g;
 }
 
 QslStyle ReadStyle(const LabelLayout::Layout& l) {
+    const LabelLayout::Layout d;
     QslStyle s;
-    s.toRadio = element(l.toRadioFont, l.toRadioFontSize, l.toRadioBold, l.toRadioItalic, l.toRadioAlign, l.toRadioTop, true);
+    s.toRadio = element(l.toRadioFont, l.toRadioFontSize, l.toRadioBold, l.toRadioItalic, l.toRadioAlign, l.toRadioTop,
+                        d.toRadioTop, true);
     s.isGlad = element(l.isGladFont, l.isGladFontSize, l.isGladBold, l.isGladItalic, l.isGladAlign, l.isGladTop,
-                       l.isGladPrint, l.isGladText);
+                       d.isGladTop, l.isGladPrint, l.isGladText);
     s.header = element(l.headerFont, l.headerFontSize, l.headerBold, l.headerItalic, l.headerAlign, l.headerTop,
-                       l.headerPrint, kHeader);
+                       d.headerTop, l.headerPrint, kHeader);
     s.header.underline = l.headerUnderline;
     s.tnx = element(l.tnxQSOFont, l.tnxQSOFontSize, l.tnxQSOBold, l.tnxQSOItalic, l.tnxQSOAlign, l.tnxQSOTop,
-                    l.tnxQSOPrint, l.tnxQSOText);
-    s.rig = element(l.rigFont, l.rigFontSize, l.rigBold, l.rigItalic, l.rigAlign, l.rigTop, l.rigPrint);
-    s.qso1Top = LabelLayout::PositionReading(l.qso1Top);
-    s.qso2Top = LabelLayout::PositionReading(l.qso2Top);
+                    d.tnxQSOTop, l.tnxQSOPrint, l.tnxQSOText);
+    s.rig = element(l.rigFont, l.rigFontSize, l.rigBold, l.rigItalic, l.rigAlign, l.rigTop, d.rigTop, l.rigPrint);
+    s.qso1Top = LabelLayout::PositionReading(l.qso1Top, LabelLayout::PositionReading(d.qso1Top));
+    s.qso2Top = LabelLayout::PositionReading(l.qso2Top, LabelLayout::PositionReading(d.qso2Top));
     s.qsoLines = l.qsoLines + 1;
     s.printManager = l.toRadioPrintManager;
     return s;
@@ -139,7 +151,11 @@ void PlaceText(QPainter& p, const QPaintDevice* device, QPoint corner, const Geo
     if (dx < g.rand) dx = g.rand;
     const double limit = g.labelWidth - 2 * g.rand;
     if (limit <= 0) return;
-    p.drawText(QPointF(corner.x() + dx, corner.y() + top), fm.elidedText(text, Qt::ElideRight, limit));
+    // Never above the label's top edge: a baseline nearer to it than the face's ascent comes down
+    // to the ascent + 1, where the designer's sample label draws such a line (the built-in
+    // layout's 14-point to-radio line at 5 points would print into the label above).
+    const int below = QFontMetrics(p.font(), const_cast<QPaintDevice*>(device)).ascent() + 1;
+    p.drawText(QPointF(corner.x() + dx, corner.y() + qMax(top, below)), fm.elidedText(text, Qt::ElideRight, limit));
 }
 
 QString RigText(const QslLabels::Label& label, const std::array<QString, 14>& rig) {

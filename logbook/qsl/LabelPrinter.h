@@ -27,6 +27,8 @@ struct Geometry {
     int distHori = 198, distVert = 102; // pitch: gap + label size
     int top = 14, left = 0;
     int rand = 10; // the label's inner margin
+
+    bool operator==(const Geometry&) const = default;
 };
 
 // One text element of a QSL label.
@@ -38,12 +40,16 @@ struct Element {
     int top = 0;   // baseline below the label's top edge
     bool print = true;
     QString text;
+
+    bool operator==(const Element&) const = default;
 };
 
 struct QslStyle {
     Element toRadio, isGlad, header, tnx, rig;
     int qso1Top = 40, qso2Top = 80, qsoLines = 4;
     bool printManager = true;
+
+    bool operator==(const QslStyle&) const = default;
 };
 
 // The geometry of a layout; a label size the file lacks is 198 × 102 points.
@@ -64,7 +70,8 @@ void WalkSheets(const Geometry& g, int startLabel, int count, const std::functio
                 const std::function<void()>& newPage);
 
 // Places one text in a label at `corner`: aligned, never left of the margin, shortened with an
-// ellipsis to the label's text width, its baseline `top` below the label's top edge.
+// ellipsis to the label's text width, its baseline `top` below the label's top edge, and at least
+// the font's ascent + 1 below it.
 void PlaceText(QPainter& p, const QPaintDevice* device, QPoint corner, const Geometry& g, const QString& text,
                int align, int top);
 

@@ -29,6 +29,10 @@ QList<QRect> PreviewRects(const Sheet& s) {
     const QSizeF size = LabelSize(s);
     if (!(size.width() > 0 && size.height() > 0)) return rects;
     const double f = UnitFactor(s.unit);
+    // Margins and gaps are the operator's texts: a sheet with one that no page holds has no
+    // rectangle to show (and none whose corner leaves the range of an integer).
+    for (double length : {s.left * f, s.upper * f, s.horizontalGap * f, s.verticalGap * f, size.width(), size.height()})
+        if (!LabelLayout::OnPage(length)) return rects;
     const int columns = qMax(1, s.columns), rows = qMax(1, s.rows);
     rects.reserve(columns * rows);
     for (int c = 0; c < columns; ++c)

@@ -32,7 +32,8 @@ QSizeF LabelSize(const Sheet& sheet);
 // Whether the paper fits the preview (a third of it within 230 × 320 pixels).
 bool FitsPreview(const Sheet& sheet);
 // The preview's label rectangles relative to the sheet's corner, column by column, each column
-// from top to bottom; none when a label has no positive size.
+// from top to bottom; none when a label has no positive size, or a length of the sheet is none a
+// page can hold.
 QList<QRect> PreviewRects(const Sheet& sheet);
 // The size text of a length of points in the unit: whole millimetres ("70") or inches with three
 // decimals in the system's number format ("2.755").

@@ -8,6 +8,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cmath>
 
 namespace QslLabels {
 
@@ -70,8 +71,10 @@ QString GetMyCall(const QDateTime& at, const std::vector<ExCall>& excalls, const
 QString Report(const QString& mode, const QString& rst) {
     if (mode == QLatin1String("FSK441") || mode.startsWith(QLatin1String("JT")) || mode == QLatin1String("WSPR"))
         return rst;
-    const int n = int(LabelLayout::PointReading(rst));
-    return n == 0 ? QString() : QString::number(n);
+    // The whole-number part, written without passing through an integer: a report from another
+    // logger may hold any number of digits.
+    const double n = std::trunc(LabelLayout::PointReading(rst));
+    return n == 0 || !std::isfinite(n) ? QString() : QString::number(n, 'f', 0);
 }
 
 QueueRow FromLog(const DBModul::PaperQslRow& q, bool printManager, const std::vector<ExCall>& excalls,

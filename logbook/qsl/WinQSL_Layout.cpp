@@ -130,8 +130,8 @@ LabelLayout::Layout WinQSL_Layout::LayoutFromControls() const {
     l.paperHeigth = MakeWithDot(TextPaperHeight->text());
     // The label size the geometry gives, to the nearest point, whatever the preview can show.
     const QSizeF size = LabelSheet::LabelSize(CurrentSheet());
-    l.labelWidth = size.width() > 0 ? qRound(size.width()) : 0;
-    l.labelHeigth = size.height() > 0 ? qRound(size.height()) : 0;
+    l.labelWidth = size.width() > 0 && LabelLayout::OnPage(size.width()) ? qRound(size.width()) : 0;
+    l.labelHeigth = size.height() > 0 && LabelLayout::OnPage(size.height()) ? qRound(size.height()) : 0;
     l.rows = PopRows->currentIndex();
     l.columns = PopColumns->currentIndex();
     l.vertGap = MakeWithDot(TextVertical->text());
@@ -194,8 +194,8 @@ void WinQSL_Layout::ApplyLayout(const LabelLayout::Layout& l, bool paperOnly) {
     TextPaperWidth->setText(MakeSystemFormat(l.paperWidth));
     TextPaperHeight->setText(MakeSystemFormat(l.paperHeigth));
     const double f = PopUnit->currentIndex() == 0 ? 72.0 / 25.4 : 72.0;
-    PaperWidth = int(SystemReading(TextPaperWidth->text()) * f);
-    PaperHeigth = int(SystemReading(TextPaperHeight->text()) * f);
+    PaperWidth = WholePoints(SystemReading(TextPaperWidth->text()) * f, kDefaultPaperWidth);
+    PaperHeigth = WholePoints(SystemReading(TextPaperHeight->text()) * f, kDefaultPaperHeight);
     PopRows->setCurrentIndex(l.rows);
     PopColumns->setCurrentIndex(l.columns);
     TextVertical->setText(MakeSystemFormat(l.vertGap));
@@ -205,7 +205,7 @@ void WinQSL_Layout::ApplyLayout(const LabelLayout::Layout& l, bool paperOnly) {
     TextUpperGap->setText(MakeSystemFormat(l.upperGap));
     TextLowerGap->setText(MakeSystemFormat(l.lowerGap));
     TextLabelMargin->setText(l.labelMargin);
-    rand = int(PointReading(TextLabelMargin->text()));
+    rand = WholePoints(PointReading(TextLabelMargin->text()), kDefaultLabelMargin);
     if (paperOnly) return;
 
     auto position = [](FormLabel* label, int& row, const QString& text) {
@@ -388,7 +388,12 @@ void WinQSL_Layout::SelectFontFromList(QComboBox* popup, const QString& name) {
             popup->setCurrentIndex(i);
             return;
         }
-    if (popup->currentIndex() < 0 && popup->count() > 0) popup->setCurrentIndex(0);
+    // A stored font this system does not offer stays the element's font, as a row of this pop-up
+    // alone: a save the operator did not edit writes what was read, on a system where the face is
+    // installed the label prints in it, and here the preview draws what stands in for it. An
+    // element stored without a font keeps none.
+    if (!name.isEmpty()) popup->addItem(name);
+    popup->setCurrentIndex(name.isEmpty() ? -1 : popup->count() - 1);
 }
 
 QString WinQSL_Layout::MakeSystemFormat(const QString& text) const {

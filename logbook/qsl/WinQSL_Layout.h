@@ -31,6 +31,8 @@ class WinQSL_Layout final : public QMainWindow, public MenuTarget, public Single
     Q_OBJECT
 public:
     static constexpr int kWidth = 1054, kHeight = 570;
+    // The paper (A4, points) and the label margin a length no page can hold falls back to.
+    static constexpr int kDefaultPaperWidth = 595, kDefaultPaperHeight = 842, kDefaultLabelMargin = 10;
 
     explicit WinQSL_Layout(QWidget* parent = nullptr);
     ~WinQSL_Layout() override;
@@ -40,7 +42,7 @@ public:
     QImage PicLabel;
     int RowToRadioTop = 0, RowIsgladTop = 0, RowHeaderTop = 0, RowQSO1Top = 0, RowQSO2Top = 0, RowRigTop = 0,
         RowTnxQsoTop = 0;
-    int PaperHeigth = 842, PaperWidth = 595;
+    int PaperHeigth = kDefaultPaperHeight, PaperWidth = kDefaultPaperWidth;
     bool WinInit = false;
     int rand = 0;
     int PrintTopMargin = 0, PrintButtonMargin = 0, PrintLeftMargin = 0, PrintRightMargin = 0;
@@ -89,8 +91,8 @@ public:
     void Event_Close();
     // The layout the controls show, as a writer stores it (label sizes from the sheet geometry).
     LabelLayout::Layout LayoutFromControls() const;
-    // Puts a layout's keys into the controls (`fonts`: a name missing from a font list falls back
-    // to its first font, as after a refill).
+    // Puts a layout's keys into the controls; a font that is not offered becomes its pop-up's own
+    // row (`SelectFontFromList`).
     void ApplyLayout(const LabelLayout::Layout& layout, bool paperOnly);
     void PushSaveLabel_Action();
     void PushSaveLabelAs_Action();

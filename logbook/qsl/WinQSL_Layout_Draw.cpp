@@ -215,20 +215,22 @@ void WinQSL_Layout::DrawPicture() {
                  lower = LabelLayout::SystemReading(TextLowerGap->text()) * f,
                  left = LabelLayout::SystemReading(TextLeftGap->text()) * f,
                  right = LabelLayout::SystemReading(TextRightGap->text()) * f;
+    // Only a border that ends inside the label has a line on it (the gaps are the operator's
+    // texts, of any size).
     p.setPen(kRed);
-    if (PrintTopMargin > upper) {
+    if (PrintTopMargin > upper && PrintTopMargin - upper < H) {
         const int y = int(PrintTopMargin - upper);
         p.drawLine(0, y, W, y);
     }
-    if (PrintButtonMargin > lower) {
+    if (PrintButtonMargin > lower && PrintButtonMargin - lower < H) {
         const int y = int(H - (PrintButtonMargin - lower));
         p.drawLine(0, y, W, y);
     }
-    if (PrintLeftMargin > left) {
+    if (PrintLeftMargin > left && PrintLeftMargin - left < W) {
         const int x = int(PrintLeftMargin - left);
         p.drawLine(x, 0, x, H);
     }
-    if (PrintRightMargin > right) {
+    if (PrintRightMargin > right && PrintRightMargin - right < W) {
         const int x = int(W - (PrintRightMargin - right));
         p.drawLine(x, 0, x, H);
     }
@@ -261,13 +263,25 @@ void WinQSL_Layout::TemplateReset() {
 void WinQSL_Layout::PaperCommit(QLineEdit* field, int& property) {
     const bool mm = PopUnit->currentIndex() == 0;
     if (LabelLayout::PointReading(field->text()) < (mm ? 10 : 1)) field->setText(mm ? QStringLiteral("10") : QStringLiteral("1"));
-    const double value = LabelLayout::SystemReading(field->text());
-    property = int(mm ? value / 25.4 * 72 : value * 72);
+    const auto points = [mm](const QString& text) {
+        const double value = LabelLayout::SystemReading(text);
+        return mm ? value / 25.4 * 72 : value * 72;
+    };
+    // A length no page can hold falls back to the default paper's.
+    if (!LabelLayout::OnPage(points(field->text()))) {
+        const LabelLayout::Layout d;
+        const double fallback = LabelLayout::PointReading(field == TextPaperWidth ? d.paperWidth : d.paperHeigth);
+        field->setText(mm ? LabelLayout::SystemFormat(fallback, 1) : LabelLayout::SystemFormat(fallback / 25.4, 3));
+    }
+    property = LabelLayout::WholePoints(points(field->text()),
+                                        field == TextPaperWidth ? kDefaultPaperWidth : kDefaultPaperHeight);
     DrawLabelIntoPage();
 }
 
 void WinQSL_Layout::TextLabelMargin_LostFocus() {
-    rand = int(LabelLayout::PointReading(TextLabelMargin->text()));
+    if (!LabelLayout::OnPage(LabelLayout::PointReading(TextLabelMargin->text())))
+        TextLabelMargin->setText(LabelLayout::Layout().labelMargin);
+    rand = LabelLayout::WholePoints(LabelLayout::PointReading(TextLabelMargin->text()), kDefaultLabelMargin);
     RepaintLabel();
 }
 

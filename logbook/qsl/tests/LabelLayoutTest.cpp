@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace LabelLayout;
@@ -74,22 +76,11 @@ Layout changedLayout() {
     return l;
 }
 
+// Every key alike; the kind aside.
 bool same(const Layout& a, const Layout& b) {
-    auto tie = [](const Layout& l) {
-        return std::tuple(l.unit, l.paperWidth, l.paperHeigth, l.labelWidth, l.labelHeigth, l.rows, l.columns,
-                          l.vertGap, l.horGap, l.leftGap, l.rightGap, l.upperGap, l.lowerGap, l.labelMargin,
-                          l.toRadioTop, l.toRadioAlign, l.toRadioBold, l.toRadioItalic, l.toRadioFontSize,
-                          l.toRadioFont, l.toRadioPrintManager, l.isGladPrint, l.isGladText, l.isGladTop,
-                          l.isGladAlign, l.isGladBold, l.isGladItalic, l.isGladFontSize, l.isGladFont);
-    };
-    auto tie2 = [](const Layout& l) {
-        return std::tuple(l.headerPrint, l.headerTop, l.headerAlign, l.headerBold, l.headerItalic, l.headerUnderline,
-                          l.headerFontSize, l.headerFont, l.qso1Top, l.qso2Top, l.qsoLines, l.tnxQSOPrint,
-                          l.tnxQSOText, l.tnxQSOTop, l.tnxQSOAlign, l.tnxQSOBold, l.tnxQSOItalic, l.tnxQSOFontSize,
-                          l.tnxQSOFont, l.rigPrint, l.rigTop, l.rigAlign, l.rigBold, l.rigItalic, l.rigFontSize,
-                          l.rigFont);
-    };
-    return tie(a) == tie(b) && tie2(a) == tie2(b);
+    Layout kindless = a;
+    kindless.kind = b.kind;
+    return kindless == b;
 }
 
 } // namespace
@@ -175,6 +166,53 @@ TEST(LabelLayout, readersTakeDefaultsAndReadNumbersFromTheStart) {
     }
     EXPECT_EQ(FontSizeIndex2FontSize(10), 16);
     EXPECT_EQ(FontSizeIndex2FontSize(13), 22);
+}
+
+TEST(LabelLayout, numbersNoPageCanHoldReadAsTheirDefaults) {
+    TestSession s;
+    const QString file = s.xdg.path("huge.plist");
+    const QByteArray endless(400, '9'); // beyond any double: an infinite reading
+    struct Case {
+        const char* name;
+        QByteArray dict;
+        std::function<void(Layout&)> kept; // what the reading keeps of the file
+    };
+    const Case cases[] = {
+        {"label margin", "<key>LabelMargin</key><string>99999999999</string>", {}},
+        {"gaps", "<key>HorGap</key><string>99999999999</string><key>VertGap</key><string>-99999999999</string>"
+                 "<key>LeftGap</key><string>" + endless + "</string><key>UpperGap</key><string>-" + endless + "</string>",
+         {}},
+        {"paper", "<key>PaperWidth</key><string>99999999999</string><key>PaperHeigth</key><string>6000</string>", {}},
+        {"paper in inches", "<key>Unit</key><integer>1</integer><key>PaperWidth</key><string>201</string>"
+                            "<key>RightGap</key><string>199.5</string>",
+         [](Layout& l) {
+             l.unit = 1;
+             l.paperWidth = "8.268"; // A4's width, in the file's unit
+             l.paperHeigth = "11.693"; // the missing key's 297 would be inches too
+             l.rightGap = "199.5";
+         }},
+        {"label sizes", "<key>LabelWidth</key><integer>2147483647</integer><key>LabelHeigth</key><integer>-14401</integer>",
+         {}},
+        {"positions", "<key>ToRadioTop</key><string>99999999999 px</string><key>QSO2Top</key><string>-99999999999 px</string>"
+                      "<key>RigTop</key><string>" + endless + " px</string>",
+         {}},
+        {"the largest page's lengths are kept", "<key>LabelMargin</key><string>14400</string>"
+                                                "<key>IsGladTop</key><string>-14400 px</string>"
+                                                "<key>LowerGap</key><string>5000</string>",
+         [](Layout& l) { l.labelMargin = "14400"; l.isGladTop = "-14400 px"; l.lowerGap = "5000"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" + c.dict +
+                            "\n</dict>\n</plist>\n");
+        Layout expected;
+        if (c.kept) c.kept(expected);
+        EXPECT_TRUE(same(ReadFile(file), expected));
+        if (!c.kept) EXPECT_TRUE(same(ReadFile(file, Keys::Paper), Layout())) << "a paper template reads the same";
+    }
+    EXPECT_EQ(PositionReading("99999999999 px", 23), 23);
+    EXPECT_EQ(PositionReading("-14400 px", 23), -14400);
+    EXPECT_EQ(WholePoints(std::numeric_limits<double>::quiet_NaN(), 7), 7);
 }
 
 TEST(LabelLayout, aSaveKeepsOtherKeysTheBinaryFlavourAndReplacesKeysOfAnotherType) {

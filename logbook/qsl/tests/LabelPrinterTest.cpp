@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace LabelPrinter;
@@ -139,6 +141,60 @@ TEST(LabelPrinter, sheetsFromAStartLabelAndTextsInsideTheirLabels) {
     for (const Word& x : w)
         if (x.page == 3 && x.text == "Radio:") ++onPage3;
     EXPECT_EQ(onPage3, 6);
+}
+
+TEST(LabelPrinter, numbersNoPageCanHoldFallBackToTheDefaultsAndPrintInsideTheLabels) {
+    TestSession s;
+    const QString huge = "99999999999", endless(400, '9');
+    struct Case {
+        const char* name;
+        std::function<void(LabelLayout::Layout&)> damage;
+    };
+    const Case cases[] = {
+        {"label margin", [&](LabelLayout::Layout& l) { l.labelMargin = huge; }},
+        {"gaps", [&](LabelLayout::Layout& l) { l.horGap = huge; l.vertGap = "-" + huge; }},
+        {"margins", [&](LabelLayout::Layout& l) { l.upperGap = endless; l.leftGap = "-" + endless; }},
+        {"margins in inches", [&](LabelLayout::Layout& l) { l.unit = 1; l.upperGap = huge; }},
+        {"label sizes", [](LabelLayout::Layout& l) {
+             l.labelWidth = std::numeric_limits<int>::max();
+             l.labelHeigth = std::numeric_limits<int>::min();
+         }},
+        {"positions", [&](LabelLayout::Layout& l) {
+             l.toRadioTop = huge + " px";
+             l.qso1Top = "-" + huge + " px";
+             l.qso2Top = huge + " px";
+             l.rigTop = endless + " px";
+         }},
+    };
+    const Geometry defaults = ReadGeometry(LabelLayout::Layout());
+    const QslStyle style = ReadStyle(LabelLayout::Layout());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LabelLayout::Layout damaged;
+        c.damage(damaged);
+        Geometry expected = defaults;
+        expected.units = damaged.unit;
+        EXPECT_EQ(ReadGeometry(damaged), expected);
+        EXPECT_EQ(ReadStyle(damaged), style);
+
+        // The same numbers in the current layout file: printed where the default layout prints.
+        writeLayout(LabelLayout::CurrentFile(), damaged);
+        const LabelLayout::Layout read = LabelLayout::ReadFile(LabelLayout::CurrentFile());
+        const Geometry g = ReadGeometry(read);
+        EXPECT_EQ(g, expected);
+        const QString pdf = s.xdg.path("damaged.pdf");
+        print(pdf, g, ReadStyle(read), {label("DL1ABC", 2), label("K4ABC", 1)}, 1);
+        const QList<Word> w = words(pdf);
+        EXPECT_EQ(pages(pdf), 1);
+        ASSERT_FALSE(w.isEmpty());
+        for (const Word& x : w) {
+            SCOPED_TRACE(x.text.toStdString());
+            EXPECT_GE(x.x0, g.left);
+            EXPECT_LE(x.x1, g.left + 2 * g.distHori);
+            EXPECT_GE(x.y0, g.top) << "nothing above the first row's top edge";
+            EXPECT_LE(x.y1, g.top + g.labelHeight);
+        }
+    }
 }
 
 TEST(LabelPrinter, satelliteLinesAndRigTexts) {

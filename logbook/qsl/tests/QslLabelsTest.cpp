@@ -49,6 +49,10 @@ TEST_F(QslLabelsTest, reportsDatesAreasAndOwnCalls) {
     EXPECT_EQ(Report("SSB", "59 "), "59");
     EXPECT_EQ(Report("CW", ""), "");
     EXPECT_EQ(Report("WSPR", "-25 dB"), "-25 dB");
+    // A report of any length from another logger, as its number.
+    EXPECT_EQ(Report("CW", "99999999999"), "99999999999");
+    EXPECT_EQ(Report("CW", "-5"), "-5");
+    EXPECT_EQ(Report("CW", QString(400, '9')), "");
     EXPECT_EQ(QSLDate("2011-07-04"), "04-Jul-2011");
     EXPECT_EQ(QSLDate("2010-12-12"), "12-Dec-2010");
     EXPECT_EQ(GetWNumber("K4ABC"), 4);

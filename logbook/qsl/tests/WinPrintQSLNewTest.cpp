@@ -253,6 +253,36 @@ TEST_F(WinPrintQSLNewTest, aConfirmedPrintToPdfMarksTheQueueOnTheUtcDateAndClose
     EXPECT_TRUE(s.notifier.messages.isEmpty());
 }
 
+TEST_F(WinPrintQSLNewTest, withNoLayoutFileEveryLineIsPrintedInsideItsLabel) {
+    // The built-in layout: 3 × 8 labels of 198 × 102 points from 14 points down, its 14-point
+    // to-radio line stored 5 points below a label's top edge.
+    openLog(rows({"W", "W", "W", "W"}));
+    WinPrintQSLNew* p = open();
+    ASSERT_TRUE(p);
+    WindowDriver d(p);
+    ASSERT_EQ(p->qsl.size(), 4u);
+    const QString pdf = s.xdg.path("labels.pdf");
+    s.notifier.pageLayouts.push_back(a4());
+    s.notifier.printFiles.push_back(pdf);
+    s.notifier.answers = {1};
+    ASSERT_TRUE(d.click("PrintButton"));
+    ASSERT_EQ(pages(pdf), 1);
+    const QList<Word> w = words(pdf);
+    int calls = 0;
+    for (const Word& x : w) {
+        SCOPED_TRACE(x.text.toStdString());
+        // Row r of the labels spans 14 + 102 r to 14 + 102 (r + 1).
+        const int row = qBound(0, int((x.y0 - 14) / 102), 7);
+        EXPECT_GE(x.y0, 14 + 102 * row);
+        EXPECT_LE(x.y1, 14 + 102 * (row + 1));
+        if (x.text == "Radio:") {
+            ++calls;
+            EXPECT_EQ(row, calls <= 3 ? 0 : 1) << "the to-radio line in its own label";
+        }
+    }
+    EXPECT_EQ(calls, 4);
+}
+
 TEST_F(WinPrintQSLNewTest, cancelledDialogsAndNoLeaveTheLogAsItWas) {
     openLog(rows({"W", "R"}));
     WinPrintQSLNew* p = open();

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFontMetrics>
 
 #include <gtest/gtest.h>
@@ -93,7 +94,9 @@ TEST(WinQSLLayout, opensOnNoFileWithTheDefaultSheetAndLabel) {
     EXPECT_FALSE(w->RectPageLabel(0)->isVisible());
     EXPECT_EQ(w->RectPageLabel(1)->geometry(), QRect(20, 18, 66, 33));
     EXPECT_EQ(w->RectPageLabel(9)->x(), 86) << "column by column";
-    EXPECT_EQ(g.d().text("StaticQSO1Top"), "40 px");
+    // The first QSO row at its stored 40 px, or below the header where this system's face is taller.
+    EXPECT_EQ(w->RowQSO1Top, qMax(40, w->RowHeaderTop + ascent(w->PopHeaderFont, 8, false) + 1));
+    EXPECT_EQ(g.d().text("StaticQSO1Top"), QString("%1 px").arg(w->RowQSO1Top));
     EXPECT_EQ(g.d().text("StaticRigTop"), QString("%1 px").arg(w->RowRigTop));
     EXPECT_FALSE(w->PicLabel.isNull());
     EXPECT_FALSE(QFileInfo::exists(LabelLayout::CurrentFile()));
@@ -132,9 +135,10 @@ TEST(WinQSLLayout, theSampleLabelKeepsItsRowsInsideAndInOrder) {
 
     // A switched-off row takes the place of the one above (confirmation) or the label's height
     // (equipment); its position label stays.
+    const QString gladTop = g.d().text("StaticIsGladTop");
     g.d().click("CheckIsGladShow");
     EXPECT_EQ(w->RowIsgladTop, w->RowToRadioTop);
-    EXPECT_EQ(g.d().text("StaticIsGladTop"), "23 px");
+    EXPECT_EQ(g.d().text("StaticIsGladTop"), gladTop);
     g.d().click("CheckRigShow");
     EXPECT_EQ(w->RowRigTop, H);
     g.d().click("CheckIsGladShow");
@@ -350,7 +354,10 @@ TEST(WinQSLLayout, fontsOfferWhatTheSystemCanDraw) {
     const Case cases[] = {
         {"two known ones", {"Arial", "DejaVu Sans", "Monaco"}, {"Arial", "Monaco"}, "Arial"},
         {"spelled in lower case", {"arial"}, {"arial"}, "arial"},
-        {"none", {"DejaVu Sans"}, {}, ""},
+        {"named with their foundry", {"Arial [Monotype]", "Arial [urw]", "Courier [Adobe]"}, {"Arial", "Courier"},
+         "Arial"},
+        // Nothing offered: each element keeps its stored font as its pop-up's own row.
+        {"none", {"DejaVu Sans"}, {}, "Arial"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -359,8 +366,9 @@ TEST(WinQSLLayout, fontsOfferWhatTheSystemCanDraw) {
                                [](const QString&) { return false; }});
         Designer g;
         ASSERT_TRUE(g.w);
-        EXPECT_EQ(g.d().items("PopToRadioFont"), c.offered);
-        EXPECT_EQ(g.d().items("PopRigFont"), c.offered);
+        const QStringList listed = c.offered.isEmpty() ? QStringList{"Arial"} : c.offered;
+        EXPECT_EQ(g.d().items("PopToRadioFont"), listed);
+        EXPECT_EQ(g.d().items("PopRigFont"), listed);
         EXPECT_EQ(g.d().text("PopIsGladFont"), c.selected);
         g.d().click("PushSaveLabel");
         ASSERT_TRUE(WindowDriver::waitUntil([&] { return g.w.isNull(); }));
@@ -372,6 +380,67 @@ TEST(WinQSLLayout, fontsOfferWhatTheSystemCanDraw) {
                            [](const QString& n) { return n == "Arial" ? QString("Liberation Sans") : QString(); },
                            [](const QString& n) { return n == "Monaco"; }});
     EXPECT_EQ(LabelFonts::Offered(), (QStringList{"Arial", "Monaco"}));
+}
+
+TEST(WinQSLLayout, anUntouchedSaveKeepsEveryStoredFontOnTheSystemsOwnFonts) {
+    TestSession s;
+    // This machine's font configuration as the program meets it: fontconfig draws Arial and the
+    // other metric names with the URW faces, which the toolkit names with their foundry.
+    ASSERT_TRUE(QFontInfo(QFont("Arial")).family().startsWith("Nimbus Sans"))
+        << "the URW faces (fonts-urw-base35, tools/install-deps.sh) are not installed: Arial is drawn by "
+        << QFontInfo(QFont("Arial")).family().toStdString();
+    {
+        Designer g;
+        ASSERT_TRUE(g.w);
+        const QStringList offered = g.d().items("PopToRadioFont");
+        for (const char* name : {"Arial", "Helvetica", "Times", "Times New Roman", "Courier"})
+            EXPECT_EQ(offered.count(name), 1) << name << " in " << offered.join(", ").toStdString();
+        EXPECT_EQ(g.d().text("PopToRadioFont"), "Arial");
+        EXPECT_EQ(g.d().text("PopHeaderFont"), "Andale Mono");
+        g.d().click("PushSaveLabel");
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return g.w.isNull(); }));
+    }
+    LabelLayout::Layout saved = LabelLayout::ReadFile(LabelLayout::CurrentFile());
+    for (const QString& font : {saved.toRadioFont, saved.isGladFont, saved.tnxQSOFont, saved.rigFont})
+        EXPECT_EQ(font, "Arial");
+    EXPECT_EQ(saved.headerFont, "Andale Mono");
+
+    // Fonts the system offers, one it lacks and an element without a font, as another operator
+    // stored them; opening and saving untouched writes the same bytes.
+    {
+        plist file(LabelLayout::CurrentFile());
+        file.root->SetString("ToRadioFont", "Helvetica");
+        file.root->SetString("IsGladFont", "Times");
+        file.root->SetString("HeaderFont", "Courier");
+        file.root->SetString("TnxQSOFont", "Comic Sans MS");
+        file.root->SetString("RigFont", "");
+        file.Save();
+    }
+    const QByteArray before = readBytes(LabelLayout::CurrentFile());
+    {
+        Designer g;
+        ASSERT_TRUE(g.w);
+        EXPECT_EQ(g.d().text("PopToRadioFont"), "Helvetica");
+        EXPECT_EQ(g.d().text("PopIsGladFont"), "Times");
+        EXPECT_EQ(g.d().text("PopHeaderFont"), "Courier");
+        EXPECT_EQ(g.d().text("PopTnxQSOFont"), "Comic Sans MS");
+        EXPECT_EQ(g.d().text("PopRigFont"), "");
+        EXPECT_FALSE(g.d().items("PopRigFont").contains("Comic Sans MS")) << "the lacking font is its element's own";
+        g.d().click("PushSaveLabel");
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return g.w.isNull(); }));
+    }
+    EXPECT_EQ(readBytes(LabelLayout::CurrentFile()), before);
+    {
+        // The operator's choice still replaces the kept font.
+        Designer g;
+        ASSERT_TRUE(g.w);
+        g.d().select("PopTnxQSOFont", "Times New Roman");
+        g.d().click("PushSaveLabel");
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return g.w.isNull(); }));
+    }
+    saved = LabelLayout::ReadFile(LabelLayout::CurrentFile());
+    EXPECT_EQ(saved.tnxQSOFont, "Times New Roman");
+    EXPECT_EQ(saved.rigFont, "");
 }
 
 TEST(WinQSLLayout, saveLayoutWritesTheGeometrysLabelSizeAndClosesOnlyWhenSaved) {
@@ -445,6 +514,86 @@ TEST(WinQSLLayout, tooLargeSheetsAndLabelsAreShownRed) {
     EXPECT_EQ(w->RectPageLabel.count(), 91);
     g.d().select("PopRows", "1");
     EXPECT_EQ(w->RectPageLabel.count(), 7);
+}
+
+TEST(WinQSLLayout, numbersNoPageCanHoldOpenLoadAndCommitAsTheirDefaults) {
+    const QString huge = "99999999999";
+    struct Case {
+        const char* key;
+        QString value;
+        const char* field; // the control that shows the key
+        QString shown;     // its default
+    };
+    const Case cases[] = {
+        {"LabelMargin", huge, "TextLabelMargin", "10"},
+        {"HorGap", huge, "TextHorizontal", "0.0"},
+        {"VertGap", "-" + huge, "TextVertical", "0.0"},
+        {"LeftGap", "-" + huge, "TextLeftGap", "0.0"},
+        {"UpperGap", QString(400, '9'), "TextUpperGap", "5.0"},
+        {"PaperWidth", huge, "TextPaperWidth", "210.0"},
+        {"PaperHeigth", "-" + huge, "TextPaperHeight", "297.0"},
+        {"ToRadioTop", huge + " px", "PopToRadioFont", "Arial"},
+        {"QSO1Top", "-" + huge + " px", "PopToRadioFont", "Arial"},
+        {"QSO2Top", huge + " px", "PopToRadioFont", "Arial"},
+        {"RigTop", "-" + huge + " px", "PopToRadioFont", "Arial"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        TestSession s;
+        // As the current layout, as a full template and, for a sheet key, as a paper template.
+        const QDir folder(LabelLayout::TemplateFolder());
+        for (const QString& file : {LabelLayout::CurrentFile(), folder.filePath("full"), folder.filePath("paper")}) {
+            writeLayout(file, LabelLayout::Layout(),
+                        file.endsWith("paper") ? LabelLayout::Keys::Paper : LabelLayout::Keys::Full);
+            plist layout(file);
+            layout.root->SetString(c.key, c.value);
+            layout.Save();
+        }
+        Designer g;
+        WinQSL_Layout* w = g.w;
+        ASSERT_TRUE(w);
+        auto expectDefaults = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(g.d().text(c.field), c.shown);
+            EXPECT_EQ(w->rand, 10);
+            EXPECT_EQ(w->PaperWidth, 595);
+            EXPECT_EQ(w->MaxLabel, 24);
+            EXPECT_EQ(w->CanLabel->size(), QSize(198, 102));
+            for (int row : {w->RowToRadioTop, w->RowIsgladTop, w->RowHeaderTop, w->RowQSO1Top, w->RowQSO2Top,
+                            w->RowTnxQsoTop, w->RowRigTop})
+                EXPECT_TRUE(row >= 0 && row <= 102) << row;
+        };
+        expectDefaults("opened");
+        g.d().select("PopLoadFullLabel", "full");
+        expectDefaults("a full template");
+        if (w->PopLoadLabel->findText("paper") > 0) {
+            g.d().select("PopLoadLabel", "paper");
+            expectDefaults("a paper template");
+        }
+        EXPECT_TRUE(s.notifier.messages.isEmpty());
+    }
+
+    // The same numbers typed: the paper and the margin fall back to their defaults; a sheet whose
+    // margins leave no page is shown red and not saved.
+    TestSession s;
+    Designer g;
+    WinQSL_Layout* w = g.w;
+    ASSERT_TRUE(w);
+    g.commit("TextPaperWidth", huge);
+    EXPECT_EQ(g.d().text("TextPaperWidth"), "210.0");
+    EXPECT_EQ(w->PaperWidth, 595);
+    g.commit("TextLabelMargin", huge);
+    EXPECT_EQ(g.d().text("TextLabelMargin"), "10");
+    EXPECT_EQ(w->rand, 10);
+    g.commit("TextLeftGap", "-" + huge);
+    EXPECT_EQ(w->MaxLabel, 0);
+    EXPECT_EQ(w->RectSheet->fillColour(), QColor(0xFF, 0, 0));
+    g.commit("TextRightGap", huge);
+    g.commit("TextUpperGap", "-" + huge);
+    g.d().click("PushSaveLabel");
+    EXPECT_EQ(s.notifier.messages.size(), 1);
+    EXPECT_TRUE(g.w);
+    EXPECT_FALSE(QFileInfo::exists(LabelLayout::CurrentFile()));
 }
 
 TEST(WinQSLLayout, theLabelEditorMenuShowsOneWindow) {
