@@ -278,14 +278,19 @@ template <typename Unit> bool tagStartsAt(const Unit* data, qsizetype i, qsizety
     return data[k] == ':' && k + 1 < size && data[k + 1] >= '0' && data[k + 1] <= '9';
 }
 
+// The first position from `at` before `stop` that holds no blank.
+template <typename Unit> qsizetype skipBlanks(const Unit* data, qsizetype at, qsizetype stop) {
+    while (at < stop && (data[at] == ' ' || data[at] == '\t' || data[at] == '\r' || data[at] == '\n'))
+        ++at;
+    return at;
+}
+
 // Whether a tag follows `at` after at most kBlanks blanks (or the stream ends there), looking no
 // further than kLookahead units: the verdict never depends on how far a window reaches.
 constexpr qsizetype kBlanks = 32;
 static_assert(kBlanks + kMaxName + 8 <= kLookahead);
 template <typename Unit> bool tagFollows(const Unit* data, qsizetype at, qsizetype size, bool final) {
-    const qsizetype stop = std::min(size, at + kBlanks);
-    while (at < stop && (data[at] == ' ' || data[at] == '\t' || data[at] == '\r' || data[at] == '\n'))
-        ++at;
+    at = skipBlanks(data, at, std::min(size, at + kBlanks));
     if (at == size) return final;
     return tagStartsAt(data, at, std::min(size, at + kMaxName + 8));
 }
@@ -297,6 +302,33 @@ template <typename Unit> bool eorWithin(const Unit* data, qsizetype from, qsizet
             lowerAscii(data[k + 3]) == 'r' && data[k + 4] == '>')
             return true;
     return false;
+}
+
+// Whether [from, to) holds only blanks and whole tags ("<eor>", "<eoh>", or a field tag with the
+// value of its declared length): what a value read by its characters took beyond its reading by
+// bytes when that is nothing but the record's own end or fields, and no text of the value.
+template <typename Unit> bool onlyWholeTags(const Unit* data, qsizetype from, qsizetype to) {
+    qsizetype k = from;
+    for (;;) {
+        k = skipBlanks(data, k, to);
+        if (k == to) return true;
+        if (!tagStartsAt(data, k, to)) return false;
+        ++k;
+        while (k < to && tagNameChar(unsigned(data[k])))
+            ++k;
+        if (k < to && data[k] == '>') { // "<eor>" or "<eoh>"
+            ++k;
+            continue;
+        }
+        ++k; // the ":" of a field tag
+        qint64 length = 0;
+        while (k < to && data[k] >= '0' && data[k] <= '9' && length <= to - k)
+            length = length * 10 + (data[k++] - '0');
+        while (k < to && data[k] != '>' && data[k] != '<') // a type indicator
+            ++k;
+        if (k == to || data[k] != '>' || length > to - k - 1) return false;
+        k += 1 + qsizetype(length);
+    }
 }
 
 // The UTF-8 bytes of one UTF-16 unit (a surrogate half counts two: its pair makes four).
@@ -351,8 +383,6 @@ template <typename Unit> qint64 RecordScanner<Unit>::byteCounted(qint64 end, Enc
     const auto endsAtTag = [&](qsizetype at) {
         return tagFollows(data, at, size_, final_ && !eorWithin(data, open, at, size_));
     };
-    // A value of the characters it declares that ends at a tag holds that tag's text: as written.
-    if (endsAtTag(to)) return end;
     bool clean = byteEnd >= 0;
     if (clean) {
         if constexpr (std::is_same_v<Unit, unsigned char>) {
@@ -361,6 +391,18 @@ template <typename Unit> qint64 RecordScanner<Unit>::byteCounted(qint64 end, Enc
         }
     }
     clean = clean && endsAtTag(byteEnd);
+    // The bytes end cleanly before the first tag that the characters swallow, and the characters
+    // take nothing more than whole tags: those are the record's own (its "<eor>", its next field)
+    // and the characters would run on into what follows them, the next record's first field
+    // included, unless what follows them still belongs to this record. Characters that take text
+    // besides the tags hold that text as written.
+    if (clean && byteEnd <= open && onlyWholeTags(data, byteEnd, to) &&
+        !continuesRecord(end, eorWithin(data, byteEnd, to, size_))) {
+        if constexpr (std::is_same_v<Unit, unsigned char>) *encoding = Encoding::Utf8;
+        return base_ + byteEnd;
+    }
+    // A value of the characters it declares that ends at a tag holds that tag's text: as written.
+    if (endsAtTag(to)) return end;
     if (!clean) {
         // The record is rejected; the scan goes on at the first tag the value would swallow, so
         // an "<eor>" in it still ends this record and the next records read.
@@ -372,6 +414,26 @@ template <typename Unit> qint64 RecordScanner<Unit>::byteCounted(qint64 end, Enc
                         ? Encoding::Utf8
                         : Encoding::Latin1;
     return base_ + byteEnd;
+}
+
+template <typename Unit> bool RecordScanner<Unit>::continuesRecord(qint64 end, bool swallowedEor) const {
+    const Unit* const data = data_;
+    const qsizetype from = qsizetype(end - base_);
+    const qsizetype at = skipBlanks(data, from, std::min(size_, from + kBlanks));
+    if (at >= size_ || data[at] != '<') return false;
+    qsizetype k = at + 1;
+    while (k < size_ && k - at <= kMaxName + 1 && tagNameChar(unsigned(data[k])))
+        ++k;
+    if (k >= size_) return false;
+    const std::size_t n = std::size_t(k - at - 1);
+    // This record's "<eor>" after one the characters took as text: read by bytes, the record
+    // would be followed by an empty one.
+    if (data[k] == '>') return swallowedEor && n == 3 && lowerAscii(data[at + 1]) == 'e' &&
+                               lowerAscii(data[at + 2]) == 'o' && lowerAscii(data[at + 3]) == 'r';
+    // A field the reader takes that this record has not held yet; a record begins with fields it
+    // has (its call, its date), and an unknown name tells nothing.
+    const Field field = data[k] == ':' ? lookupAt(data + at + 1, n, size_ - at - 1) : Field::Count;
+    return field != Field::Count && !seen_[std::size_t(field)];
 }
 
 template <typename Unit>

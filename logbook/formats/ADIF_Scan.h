@@ -140,9 +140,13 @@ struct Utf8Check {
 // characters is valid UTF-8 is UTF-8; any other value is Latin-1, one byte per character, so one
 // damaged byte changes only its own value. Some programs count the bytes of UTF-8 instead: a value
 // whose declared number of characters would swallow "<eor>" or the start of another field tag is
-// its declared number of UTF-8 bytes when those end at a tag (after blanks); else the record is
-// damaged() and the scan goes on at the first tag it would swallow, so no record after it is
-// swallowed; so is one whose declared length runs past the end of the stream. A value that runs
+// its declared number of UTF-8 bytes when those end at a tag (after blanks) before the first tag
+// swallowed, the characters take nothing more than whole tags, and the tag after the characters
+// does not continue the record (a field it has not held, or its "<eor>" after a swallowed one):
+// the swallowed tags are then the record's own. Otherwise characters that end at a tag hold that
+// tag's text as written, and bytes that end at one are taken; else the record is damaged() and
+// the scan goes on at the first tag it would swallow, so no record after it is swallowed; so is
+// one whose declared length runs past the end of the stream. A value that runs
 // past the end and swallows no tag ends at the end. Positions are
 // absolute: a window holds the units [base, base + size) of the stream.
 template <typename Unit> class RecordScanner {
@@ -204,6 +208,8 @@ private:
     Event endOfStream();
     Event valueDone(qint64 end, Encoding encoding);
     qint64 byteCounted(qint64 end, Encoding* encoding);
+    // Whether the tag after `end` (after blanks) still belongs to the record being read.
+    bool continuesRecord(qint64 end, bool swallowedEor) const;
     bool walkValue(qsizetype& i, Event* event);
     bool walkToEor(qsizetype& i, Event* event);
     void note();

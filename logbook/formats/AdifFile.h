@@ -18,7 +18,8 @@
 // it ends). A byte-order mark is skipped. Each value is decoded on its own: a value that is valid
 // UTF-8 is UTF-8, any other one Latin-1, so a Latin-1 file reads as Latin-1 and one damaged byte in
 // a UTF-8 file changes only its own value. A value whose declared length would swallow a tag is
-// read by its UTF-8 bytes when they end at a tag, else its record fails with the reason and the
+// read as ADIF::GetADIFQSO reads it (by its UTF-8 bytes where its characters would run into the
+// next record); where neither count ends at a tag its record fails with the reason and the
 // reading goes on at that tag, so the records after a damaged one still read.
 class AdifFileReader {
 public:

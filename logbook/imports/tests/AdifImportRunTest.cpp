@@ -404,3 +404,48 @@ TEST_F(AdifImportRunTest, ByteCountedValuesAndAnEorInsideALength) {
     EXPECT_TRUE(rejected[0].startsWith(QStringLiteral("A field's length runs over the next tag: <CALL:5>G4XYZ")))
         << rejected[0].toStdString();
 }
+
+// A byte-counted last value whose characters would take the record's " <eor>" (or a whole
+// field) and end just before the next record: each record is imported on its own, and the count
+// the run reports equals the file's records.
+TEST_F(AdifImportRunTest, AByteCountedValueBeforeItsRecordsEndTakesNoRecordAfterIt) {
+    const auto qso = [](const char* call, const char* time, const QByteArray& extra) {
+        return QByteArray("<CALL:") + QByteArray::number(qstrlen(call)) + '>' + call +
+               " <QSO_DATE:8>20240305 <TIME_ON:4>" + time + " <BAND:3>20m <MODE:2>CW " + extra;
+    };
+    struct Shape {
+        const char* what;
+        const char* between; // after the byte-counted value, up to the next record
+        bool last;           // the record is the file's last
+    } shapes[] = {
+        {"before \" <eor>\" and a line end", " <eor>\n", false},
+        {"before \" <eor>\" and CR LF", " <eor>\r\n", false},
+        {"before another field", " <COMMENT:4>test <eor>\n", false},
+        {"before a field as long as \" <eor>\"", " <X:0> <eor>\n", false},
+        {"at the end of the file", " <eor>", true},
+    };
+    int logs = 0;
+    for (const QString& value : {QString::fromUtf8("東京都"), QString::fromUtf8("ÄÖÜäöü")}) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(value.toStdString() + ", " + shape.what);
+            // Each shape into a log of its own.
+            DBModul::Reset();
+            const auto fresh = DBModul::CreateDBFile(session.xdg.path(QStringLiteral("Log %1").arg(++logs)));
+            ASSERT_TRUE(fresh.has_value());
+            log = *fresh;
+            const QByteArray first = qso("JA3BYTE", "1000", byteCounted("NAME", QString::fromUtf8("山田太郎"))) +
+                                     "<QTH:" + QByteArray::number(value.toUtf8().size()) + '>' + value.toUtf8() +
+                                     shape.between;
+            const QByteArray others = qso("DL1ABC", "1001", "<QTH:4>Bonn <eor>\n") +
+                                      qso("F5ABC", "1002", "<QTH:5>Paris <eor>\n");
+            const QString file = writeFile(QStringLiteral("bytes.adi"),
+                                           "<ADIF_VER:5>3.1.4 <eoh>\n" + (shape.last ? others + first : first + others));
+            EXPECT_EQ(AdifImportRun::CountRecords(file), 3);
+            AdifImportRun run(file, options(false));
+            runToEnd(run);
+            EXPECT_EQ(run.entries().back().text, QStringLiteral("Read 3, imported 3, duplicates 0, rejected 0"));
+            EXPECT_EQ(rows("select callsign, name, qth from logbook order by datetime"),
+                      (QStringList{QString::fromUtf8("JA3BYTE|山田太郎|") + value, "DL1ABC||Bonn", "F5ABC||Paris"}));
+        }
+    }
+}
