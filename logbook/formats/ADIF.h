@@ -73,6 +73,13 @@ QString MakeeQSLADIFQSO(const QSO& qso);
 // ("Date not found", ...), with the fields read so far kept.
 QSO GetADIFQSO(QStringView record);
 
+// Which zones a record gave itself (a cqz or ituz field with a zone in range). Where it named an
+// entity and left a zone out, the QSO holds the entity's default zone there.
+struct RecordZones {
+    bool cq = false;
+    bool itu = false;
+};
+
 // --- Bands at the ADIF boundary -------------------------------------------------------------
 
 // The ADIF band name of a log band name ("2.2km" -> "2190m", "1.2cm" -> "1.25cm", others as they

@@ -364,10 +364,8 @@ void build(const ScannedRecord& r, QSO& qso, Texts& t) {
     if (present(Field::dxcc)) *qso.dxcc = DXCC::ADIFtoCountry(wholeNumber(value(Field::dxcc), 0, 9999));
     // A zone outside its range is no zone: the entity's stays (an export leaves a zone of 0 out,
     // so a QSO comes back with the zones it was logged with).
-    if (const qint32 zone = present(Field::cqz) ? wholeNumber(value(Field::cqz), 1, 40) : 0; zone > 0)
-        qso.dxcc->Zone = zone;
-    if (const qint32 itu = present(Field::ituz) ? wholeNumber(value(Field::ituz), 1, 90) : 0; itu > 0)
-        qso.dxcc->ITU = itu;
+    if (const qint32 zone = detail::cqZoneOf(r); zone > 0) qso.dxcc->Zone = zone;
+    if (const qint32 itu = detail::ituZoneOf(r); itu > 0) qso.dxcc->ITU = itu;
     if (present(Field::cont)) qso.dxcc->Cnt = t.continent(value(Field::cont));
     if (present(Field::iota)) qso.Iota = t.copy(&QSO::Iota, value(Field::iota));
     if (present(Field::gridsquare)) qso.Locator = t.upper(&QSO::Locator, value(Field::gridsquare));
@@ -553,6 +551,14 @@ QString RepeatedTexts::get(Kind kind, QStringView text) {
         same = kept[k] == text[k].unicode();
     if (!same) slot = text.toString();
     return slot;
+}
+
+qint32 cqZoneOf(const ScannedRecord& r) {
+    return r[Field::cqz].present ? wholeNumber(r[Field::cqz].value, 1, 40) : 0;
+}
+
+qint32 ituZoneOf(const ScannedRecord& r) {
+    return r[Field::ituz].present ? wholeNumber(r[Field::ituz].value, 1, 90) : 0;
 }
 
 void convertRecord(const ScannedRecord& r, QSO& qso, RepeatedTexts* repeated) {

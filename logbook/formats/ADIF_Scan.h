@@ -295,6 +295,10 @@ private:
     std::array<std::array<QString, kSlots>, Kinds> slots_;
 };
 
+// The CQ and ITU zones a record gives itself; 0 where it gives none in range (1 to 40, 1 to 90).
+qint32 cqZoneOf(const ScannedRecord& record);
+qint32 ituZoneOf(const ScannedRecord& record);
+
 // Turns the fields of a scanned record into a QSO (the reader's conversions and checks).
 QSO convertRecord(const ScannedRecord& record);
 // The same into `qso`, which it replaces whole; its texts are built in the buffers of the QSO

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/records/QSO.h"
+#include "logbook/formats/ADIF.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -38,6 +39,8 @@ public:
     // Whether the record next() gave last was closed by "<eor>" (false for the fields after the
     // last one).
     bool endedWithEor() const { return endedWithEor_; }
+    // The zones that the record next() gave last held itself.
+    ADIF::RecordZones recordZones() const { return recordZones_; }
     // Bytes of the file read so far (for progress).
     qint64 position() const;
 
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<State> state_;
     QString error_;
     bool endedWithEor_ = false;
+    ADIF::RecordZones recordZones_;
 };
 
 // Writes an ADIF file: the header once, then one record per QSO, through a temporary file that
