@@ -392,12 +392,12 @@ template <typename Unit> qint64 RecordScanner<Unit>::byteCounted(qint64 end, Enc
     }
     clean = clean && endsAtTag(byteEnd);
     // The bytes end cleanly before the first tag that the characters swallow, and the characters
-    // take nothing more than whole tags: those are the record's own (its "<eor>", its next field)
-    // and the characters would run on into what follows them, the next record's first field
-    // included, unless what follows them still belongs to this record. Characters that take text
-    // besides the tags hold that text as written.
+    // take nothing more than whole tags: the bytes are the value, and the tags the record's own
+    // (its next field; its "<eor>" when a record like this one begins after the characters, which
+    // would run on into it). An "<eor>" that the characters take, with the record going on after
+    // them, is text of the value; so is whatever else they take besides tags: as written.
     if (clean && byteEnd <= open && onlyWholeTags(data, byteEnd, to) &&
-        !continuesRecord(end, eorWithin(data, byteEnd, to, size_))) {
+        (!eorWithin(data, byteEnd, to, size_) || beginsRecord(end))) {
         if constexpr (std::is_same_v<Unit, unsigned char>) *encoding = Encoding::Utf8;
         return base_ + byteEnd;
     }
@@ -416,24 +416,28 @@ template <typename Unit> qint64 RecordScanner<Unit>::byteCounted(qint64 end, Enc
     return base_ + byteEnd;
 }
 
-template <typename Unit> bool RecordScanner<Unit>::continuesRecord(qint64 end, bool swallowedEor) const {
+template <typename Unit>
+template <typename C>
+void RecordScanner<Unit>::noteFirstName(const C* name, std::size_t n) {
+    // A name outside ASCII or longer than any the reader takes is no name to compare with.
+    firstNameLength_ = 0;
+    if (n > std::size_t(kMaxName)) return;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (static_cast<std::make_unsigned_t<C>>(name[k]) >= 0x80) return;
+        firstName_[k] = lowerAscii(name[k]);
+    }
+    firstNameLength_ = std::uint8_t(n);
+}
+
+template <typename Unit> bool RecordScanner<Unit>::beginsRecord(qint64 end) const {
     const Unit* const data = data_;
     const qsizetype from = qsizetype(end - base_);
     const qsizetype at = skipBlanks(data, from, std::min(size_, from + kBlanks));
-    if (at >= size_ || data[at] != '<') return false;
-    qsizetype k = at + 1;
-    while (k < size_ && k - at <= kMaxName + 1 && tagNameChar(unsigned(data[k])))
-        ++k;
-    if (k >= size_) return false;
-    const std::size_t n = std::size_t(k - at - 1);
-    // This record's "<eor>" after one the characters took as text: read by bytes, the record
-    // would be followed by an empty one.
-    if (data[k] == '>') return swallowedEor && n == 3 && lowerAscii(data[at + 1]) == 'e' &&
-                               lowerAscii(data[at + 2]) == 'o' && lowerAscii(data[at + 3]) == 'r';
-    // A field the reader takes that this record has not held yet; a record begins with fields it
-    // has (its call, its date), and an unknown name tells nothing.
-    const Field field = data[k] == ':' ? lookupAt(data + at + 1, n, size_ - at - 1) : Field::Count;
-    return field != Field::Count && !seen_[std::size_t(field)];
+    const qsizetype n = firstNameLength_;
+    if (n == 0 || size_ - at < n + 3 || data[at] != '<' || data[at + 1 + n] != ':') return false;
+    for (qsizetype k = 0; k < n; ++k)
+        if (lowerAscii(data[at + 1 + k]) != firstName_[k]) return false;
+    return data[at + 2 + n] >= '0' && data[at + 2 + n] <= '9';
 }
 
 template <typename Unit>
@@ -528,6 +532,7 @@ template <typename Unit> typename RecordScanner<Unit>::Fast RecordScanner<Unit>:
 
     // A field tag: as the Type step of next() ends it.
     length_ = length;
+    if (!anyField_) noteFirstName(data + i, std::size_t(nameLength));
     anyField_ = true;
     field_ = lookupAt(data + i, std::size_t(nameLength), size - i);
     take_ = field_ != Field::Count && !seen_[std::size_t(field_)]; // the first occurrence wins
@@ -751,6 +756,7 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
                 phase_ = Phase::Name;
                 continue;
             }
+            if (!anyField_) noteFirstName(name_, nameUsable_ ? nameLength_ : 0);
             anyField_ = true;
             field_ = nameUsable_ ? lookup(name_, nameLength_) : Field::Count;
             take_ = field_ != Field::Count && !seen_[std::size_t(field_)]; // the first occurrence wins

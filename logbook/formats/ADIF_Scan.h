@@ -208,8 +208,10 @@ private:
     Event endOfStream();
     Event valueDone(qint64 end, Encoding encoding);
     qint64 byteCounted(qint64 end, Encoding* encoding);
-    // Whether the tag after `end` (after blanks) still belongs to the record being read.
-    bool continuesRecord(qint64 end, bool swallowedEor) const;
+    // Whether a field tag of the name that began this record follows `end` (after blanks): the
+    // start of a record like this one.
+    bool beginsRecord(qint64 end) const;
+    template <typename C> void noteFirstName(const C* name, std::size_t n);
     bool walkValue(qsizetype& i, Event* event);
     bool walkToEor(qsizetype& i, Event* event);
     void note();
@@ -239,6 +241,9 @@ private:
     Encoding encoding_ = Encoding::Utf16;
     bool ascii_ = false;
     bool anyField_ = false;
+    // The name of the record's first field tag, in lower case (length 0: none usable).
+    char firstName_[24] = {};
+    std::uint8_t firstNameLength_ = 0;
     Damage damage_ = Damage::None;
     bool everyValue_ = false;
     bool collecting_ = false;

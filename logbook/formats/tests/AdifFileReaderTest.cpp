@@ -420,6 +420,12 @@ TEST_F(AdifFileReaderTest, ByteCountsThatWouldSwallowATagAsCharacters) {
         EXPECT_EQ(r.failed, 0);
         EXPECT_EQ(r.qths, QStringList({QString::fromUtf8(greek + " <eor>"), "Bonn"}));
     }
+    // The same in records that lost their "<eor>": the file is one record, whatever its fields
+    // repeat.
+    const Read merged = readFile(qso("SV1AB") + "<comment:3>abc " + qso("SV2AB") + "<qth:11>" + greek +
+                                     " <eor> <comment:3>def " + qso("DL1AB") + "<qth:4>Bonn ",
+                                 false);
+    EXPECT_EQ(merged.qths, QStringList({QString::fromUtf8(greek + " <eor>")}));
 }
 
 // A text of UTF-16 whose lengths count UTF-8 bytes (the record reader of the online services).
