@@ -202,9 +202,14 @@ Stops16 stopsOf16(const unsigned char* p) {
             unsigned(_mm_movemask_epi8(angles))};
 }
 
-// Bit k set when byte k of the sixteen at p has its high bit set (is not ASCII).
-unsigned highBitsOf16(const unsigned char* p) {
-    return unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+// Of the sixteen bytes at p: bit k set when byte k has its high bit set (is not ASCII), and when
+// it is "<".
+struct Value16 {
+    unsigned high, opens;
+};
+Value16 valueOf16(const unsigned char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return {unsigned(_mm_movemask_epi8(v)), unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('<'))))};
 }
 #endif
 
@@ -236,10 +241,12 @@ template <typename Unit> void RecordScanner<Unit>::start(qint64 at) {
     collectedCount_ = 0;
 }
 
-template <typename Unit> void RecordScanner<Unit>::note() {
-    // Each field is taken once per record (and the list cleared with the fields at a header).
+template <typename Unit> void RecordScanner<Unit>::note(qint64 end, Encoding encoding) {
+    // Each field is taken once per record (and the list cleared with the fields at a header). The
+    // end comes as it was found: loaded back whole with the start, the two just stored would wait
+    // for the stores to finish.
     if (collectedCount_ < collected_.size())
-        collected_[collectedCount_++] = {valueStart_, valueEnd_, field_, encoding_, ascii_};
+        collected_[collectedCount_++] = {valueStart_, end, field_, encoding, ascii_};
 }
 
 template <typename Unit>
@@ -441,12 +448,13 @@ template <typename Unit> bool RecordScanner<Unit>::beginsRecord(qint64 end) cons
 }
 
 template <typename Unit>
-typename RecordScanner<Unit>::Event RecordScanner<Unit>::valueDone(qint64 end, Encoding encoding) {
-    if (phase_ != Phase::ValueToEor) end = byteCounted(end, &encoding);
+typename RecordScanner<Unit>::Event RecordScanner<Unit>::valueDone(qint64 end, Encoding encoding, bool noOpen) {
+    if (phase_ != Phase::ValueToEor && !noOpen) end = byteCounted(end, &encoding);
     valueEnd_ = end;
     encoding_ = encoding;
     pos_ = end;
     phase_ = Phase::Seek;
+    if (collecting_ && take_) note(end, encoding);
     return take_ || everyValue_ ? Event::Value : Event::Skipped;
 }
 
@@ -553,11 +561,14 @@ template <typename Unit> typename RecordScanner<Unit>::Fast RecordScanner<Unit>:
         if (length + kLookahead <= size - j || (final_ && length <= size - j)) {
             const qsizetype end = j + qsizetype(length);
 #if defined(__SSE2__)
-            // The usual short value: its high bits read in one load.
+            // The usual short value: its high bits read in one load, and whether it holds a "<"
+            // (without one it swallows no tag).
             if (length <= 16 && size - j >= 16) {
-                if ((highBitsOf16(data + j) & ((1u << length) - 1)) == 0) {
+                const Value16 v = valueOf16(data + j);
+                const unsigned in = (1u << length) - 1;
+                if ((v.high & in) == 0) {
                     ascii_ = true;
-                    valueDone(base_ + end, Encoding::Utf8);
+                    valueDone(base_ + end, Encoding::Utf8, (v.opens & in) == 0);
                     return Fast::Value;
                 }
                 return utf8Value(j, length);
@@ -651,10 +662,8 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
             case Fast::Field:
                 break; // the value is read below
             case Fast::Value:
-                if (take_ || everyValue_) {
-                    if (!collecting_) return Event::Value;
-                    note();
-                }
+                // A value collected is noted already.
+                if ((take_ || everyValue_) && !collecting_) return Event::Value;
                 break;
             }
             continue;
@@ -773,18 +782,14 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
         }
         case Phase::Value: {
             Event event;
-            if (walkValue(i, &event) && event != Event::Skipped) {
-                if (event != Event::Value || !collecting_) return event;
-                note();
-            }
+            if (walkValue(i, &event) && event != Event::Skipped && (event != Event::Value || !collecting_))
+                return event;
             continue;
         }
         case Phase::ValueToEor: {
             Event event;
-            if (walkToEor(i, &event) && event != Event::Skipped) {
-                if (event != Event::Value || !collecting_) return event;
-                note();
-            }
+            if (walkToEor(i, &event) && event != Event::Skipped && (event != Event::Value || !collecting_))
+                return event;
             continue;
         }
         case Phase::Done:

@@ -4,6 +4,7 @@
 // the ADIF module.
 
 #include "common/records/QSO.h"
+#include "logbook/formats/ADIF.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -206,7 +207,8 @@ private:
     Fast fastTag(qsizetype i);
     Fast utf8Value(qsizetype j, qint64 length);
     Event endOfStream();
-    Event valueDone(qint64 end, Encoding encoding);
+    // `noOpen`: the value is known to hold no "<" (so it swallows no tag).
+    Event valueDone(qint64 end, Encoding encoding, bool noOpen = false);
     qint64 byteCounted(qint64 end, Encoding* encoding);
     // Whether a field tag of the name that began this record follows `end` (after blanks): the
     // start of a record like this one.
@@ -214,7 +216,7 @@ private:
     template <typename C> void noteFirstName(const C* name, std::size_t n);
     bool walkValue(qsizetype& i, Event* event);
     bool walkToEor(qsizetype& i, Event* event);
-    void note();
+    void note(qint64 end, Encoding encoding);
 
     const Unit* data_ = nullptr;
     qint64 base_ = 0;
@@ -300,15 +302,12 @@ private:
     std::array<std::array<QString, kSlots>, Kinds> slots_;
 };
 
-// The CQ and ITU zones a record gives itself; 0 where it gives none in range (1 to 40, 1 to 90).
-qint32 cqZoneOf(const ScannedRecord& record);
-qint32 ituZoneOf(const ScannedRecord& record);
-
 // Turns the fields of a scanned record into a QSO (the reader's conversions and checks).
 QSO convertRecord(const ScannedRecord& record);
 // The same into `qso`, which it replaces whole; its texts are built in the buffers of the QSO
 // there before wherever nothing else shares them, so a file read record after record into one
-// QSO allocates nothing per field. Texts that repeat come from `repeated` when given.
-void convertRecord(const ScannedRecord& record, QSO& qso, RepeatedTexts* repeated);
+// QSO allocates nothing per field. Texts that repeat come from `repeated` when given; `zones`,
+// when given, receives which zones the record gave itself (none for a record that failed before).
+void convertRecord(const ScannedRecord& record, QSO& qso, RepeatedTexts* repeated, RecordZones* zones = nullptr);
 
 } // namespace ADIF::detail
