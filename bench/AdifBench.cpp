@@ -1,6 +1,7 @@
-// Writing and reading a 100,000-QSO ADIF file. Before timing, one full round trip checks that every
-// QSO comes back equal, and the peak memory of a write and of a read is measured against the
-// file's size. Two damaged files, generated into the build folder, show that reading stays linear
+// Writing and reading a 100,000-QSO ADIF file, and reading one of 100,000 plain records (ASCII
+// texts, no tag inside a value), each read beside a memchr tokenizer of the same file. Before
+// timing, one full round trip of each file checks that every QSO comes back equal, and the peak
+// memory of a write and of a read is measured against the file's size. Two damaged files, generated into the build folder, show that reading stays linear
 // in the file's size: about 100 MB of records without "<eor>" (one record to the end of the file)
 // and a record with one field of 200 MB; their time per MB is printed next to the normal file's.
 #include "common/platform/SaveFile.h"
