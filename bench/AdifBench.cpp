@@ -1,6 +1,7 @@
-// Writing and reading a 100,000-QSO ADIF file. Before timing, one full round trip checks that every
-// QSO comes back equal, and the peak memory of a write and of a read is measured against the
-// file's size. Two damaged files, generated into the build folder, show that reading stays linear
+// Writing and reading a 100,000-QSO ADIF file, and reading one of 100,000 plain records (ASCII
+// texts, no tag inside a value), each read beside a memchr tokenizer of the same file. Before
+// timing, one full round trip of each file checks that every QSO comes back equal, and the peak
+// memory of a write and of a read is measured against the file's size. Two damaged files, generated into the build folder, show that reading stays linear
 // in the file's size: about 100 MB of records without "<eor>" (one record to the end of the file)
 // and a record with one field of 200 MB; their time per MB is printed next to the normal file's.
 #include "common/platform/SaveFile.h"
@@ -34,7 +35,9 @@ constexpr int kPool = 2000; // distinct QSOs, written in turn
 
 QTemporaryDir* folder = nullptr;
 std::vector<QSO> pool;
+std::vector<QSO> plainPool; // the same QSOs with plain texts: ASCII, no tag inside a value
 QString filePath;
+QString plainPath;
 QString noEorPath;
 QString singleFieldPath;
 
@@ -48,27 +51,43 @@ std::vector<GeneratedCountry> countries() {
     return out;
 }
 
-void writeFile(const QString& path) {
+void writeFile(const QString& path, std::vector<QSO>& qsos = pool) {
     AdifFileWriter writer(path);
     if (!writer.open()) std::abort();
     writer.writeHeader();
     for (int i = 0; i < kQsos; ++i) {
         // The writer cleans a QSO in place; a pool entry is clean after its first record.
-        writer.writeQSO(pool[std::size_t(i % kPool)]);
+        writer.writeQSO(qsos[std::size_t(i % kPool)]);
     }
     if (!writer.commit()) std::abort();
 }
 
+// A QSO as most logs hold them: the generated one with its texts made plain.
+QSO plain(QSO q, int i) {
+    static const char* names[] = {"Fritz", "John", "Hiroshi", "Maria", "Ed", "Jean-Pierre"};
+    static const char* places[] = {"Bonn", "Tokyo", "Madrid nr Toledo", "Perth", "Springfield IL"};
+    const auto pick = [i](const QString& text, const char* const* from, int n) {
+        return text.isEmpty() ? QString() : QString::fromLatin1(from[i % n]);
+    };
+    q.Name = pick(q.Name, names, 6);
+    q.QTH = pick(q.QTH, places, 5);
+    q.note = i % 4 == 0 ? QStringLiteral("tnx fer QSO, 73") : QString();
+    q.Manager = q.Manager.isEmpty() ? QString() : QStringLiteral("EA5XX");
+    q.County = q.County.isEmpty() ? QString() : QStringLiteral("Bareck, Cty:%1").arg(i % 90);
+    if (!q.SatName.isEmpty()) q.SatName = QStringLiteral("QO-100");
+    return q;
+}
+
 // Reads the file; with `check`, compares every QSO with the one written and returns the number of
 // differences.
-int readFile(const QString& path, bool check, int* count) {
+int readFile(const QString& path, bool check, int* count, const std::vector<QSO>& written = pool) {
     AdifFileReader reader(path);
     if (!reader.open()) std::abort();
     QSO q;
     int n = 0, differences = 0;
     while (reader.next(q)) {
         if (check) {
-            const QSO& w = pool[std::size_t(n % kPool)];
+            const QSO& w = written[std::size_t(n % kPool)];
             const bool same =
                 q.id == 0 && w.DateTime == q.DateTime && w.Callsign == q.Callsign && w.Band == q.Band &&
                 w.rstRX == q.rstRX && w.rstTX == q.rstTX && w.QRG == q.QRG && w.Mode == q.Mode &&
@@ -241,33 +260,53 @@ qint64 tokenize(const QByteArray& bytes) {
     return records * 1000 + fields;
 }
 
-void BM_MemchrTokenizer(benchmark::State& state) {
+double tokenizeMs(benchmark::State& state, const QString& path) {
     QElapsedTimer t;
     t.start();
     qint64 sum = 0;
     for (auto _ : state) {
-        QFile f(filePath);
+        QFile f(path);
         f.open(QIODevice::ReadOnly);
         sum += tokenize(f.readAll());
     }
     benchmark::DoNotOptimize(sum);
-    tokenizerMs = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
-    state.SetBytesProcessed(state.iterations() * QFileInfo(filePath).size());
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+    return double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
 }
 
-void BM_ReadAdif(benchmark::State& state) {
+double readMsOf(benchmark::State& state, const QString& path, double tokenizer, double limit) {
     int n = 0;
     QElapsedTimer t;
     t.start();
     for (auto _ : state)
-        readFile(filePath, false, &n);
+        readFile(path, false, &n);
     const double ms = double(t.nsecsElapsed()) / 1e6 / double(state.iterations());
-    readMs = ms;
-    state.SetBytesProcessed(state.iterations() * QFileInfo(filePath).size());
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
     state.counters["qsos"] = n;
-    // Limit: at most three times the tokenizer's time on the same file.
-    if (tokenizerMs > 0) state.counters["x_tokenizer"] = ms / tokenizerMs;
-    state.counters["limit_x_tokenizer"] = 3;
+    // Limit: the tokenizer's time on the same file, times `limit`.
+    if (tokenizer > 0) state.counters["x_tokenizer"] = ms / tokenizer;
+    state.counters["limit_x_tokenizer"] = limit;
+    return ms;
+}
+
+void BM_MemchrTokenizer(benchmark::State& state) {
+    tokenizerMs = tokenizeMs(state, filePath);
+}
+
+void BM_ReadAdif(benchmark::State& state) {
+    readMs = readMsOf(state, filePath, tokenizerMs, 3);
+}
+
+// The same on the file of plain records, the tokenizer and the read run one after the other.
+double plainTokenizerMs = 0, plainReadMs = 0;
+constexpr double kPlainLimit = 1.5;
+
+void BM_MemchrTokenizerPlain(benchmark::State& state) {
+    plainTokenizerMs = tokenizeMs(state, plainPath);
+}
+
+void BM_ReadAdifPlain(benchmark::State& state) {
+    plainReadMs = readMsOf(state, plainPath, plainTokenizerMs, kPlainLimit);
 }
 
 void readDamaged(benchmark::State& state, const QString& path) {
@@ -290,6 +329,8 @@ BENCHMARK(BM_MemcpyWriter)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_WriteAdif)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_MemchrTokenizer)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReadAdif)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_MemchrTokenizerPlain)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReadAdifPlain)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReadAdifWithoutEor)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReadAdifSingleField)->Unit(benchmark::kMillisecond)->MinTime(2);
 
@@ -342,15 +383,18 @@ int main(int argc, char** argv) {
     QsoGenerator gen(42, cs.data(), int(cs.size()), true);
     for (int i = 0; i < kPool; ++i)
         pool.push_back(gen.next());
+    for (int i = 0; i < kPool; ++i)
+        plainPool.push_back(plain(pool[std::size_t(i)], i));
 
     filePath = dir.filePath("log.adi");
     // Diagnosis (a profiler on the read alone): ADIF_BENCH_READ=<file> writes the file there once
-    // and then only reads it.
+    // (of plain records with ADIF_BENCH_PLAIN=1) and then only reads it, ten times.
     if (const QString only = qEnvironmentVariable("ADIF_BENCH_READ"); !only.isEmpty()) {
-        if (!QFileInfo::exists(only)) writeFile(only);
+        if (!QFileInfo::exists(only)) writeFile(only, qEnvironmentVariableIsSet("ADIF_BENCH_PLAIN") ? plainPool : pool);
         int n = 0;
-        readFile(only, false, &n);
-        std::printf("read %d QSOs\n", n);
+        for (int round = 0; round < 10; ++round)
+            readFile(only, false, &n);
+        std::printf("read %d QSOs ten times\n", n);
         return 0;
     }
     // The same for the write: ADIF_BENCH_WRITE=<file> only writes the file there, ten times.
@@ -372,6 +416,12 @@ int main(int argc, char** argv) {
                 writeKiB / 1024.0, writeKiB * 1024.0 / double(size), readKiB / 1024.0,
                 readKiB * 1024.0 / double(size));
     if (differences != 0 || n != kQsos) return 1;
+    plainPath = dir.filePath("plain.adi");
+    writeFile(plainPath, plainPool);
+    const int plainDifferences = readFile(plainPath, true, &n, plainPool);
+    std::printf("plain records: %.1f MB; round trip: %d read back, %d differ\n", QFileInfo(plainPath).size() / 1e6,
+                n, plainDifferences);
+    if (plainDifferences != 0 || n != kQsos) return 1;
 
     // The damaged files, in the build folder beside the benchmark programs.
     const QString data = QCoreApplication::applicationDirPath() + QStringLiteral("/../bench-data");
@@ -407,5 +457,8 @@ int main(int argc, char** argv) {
         std::printf(
             "ADIF read of the %d-QSO file: %.1f ms, %.2f x the memchr tokenizer's %.1f ms (limit 3 x)\n",
             kQsos, readMs, readMs / tokenizerMs, tokenizerMs);
+    if (plainReadMs > 0 && plainTokenizerMs > 0)
+        std::printf("ADIF read of %d plain records: %.1f ms, %.2f x the memchr tokenizer's %.1f ms (limit %.1f x)\n",
+                    kQsos, plainReadMs, plainReadMs / plainTokenizerMs, plainTokenizerMs, kPlainLimit);
     return 0;
 }

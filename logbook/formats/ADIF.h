@@ -64,12 +64,21 @@ QString MakeeQSLADIFQSO(const QSO& qso);
 // Reads one record into a new QSO. Fields are taken in one pass, each value by its declared length,
 // so text inside a value is never read as a field; a file header before the record and the record's
 // "<eor>" may be present. A value whose declared length (counted in characters) would swallow a
-// tag ("<eor>", another field) is its declared number of UTF-8 bytes when those end at a tag, else
-// the record fails ("A field's length runs over the next tag"); one that runs past the end of the
-// text and swallows no tag ends there. A frequency must lie in a band of the log's band plan
+// tag ("<eor>", another field) is its declared number of UTF-8 bytes when those end at a tag and
+// the characters would take nothing but whole tags and then run into what is no longer this
+// record; else it is its characters when they end at a tag (a value holding a tag's text, as
+// written), or its bytes when only they do; else the record fails ("A field's length runs over the
+// next tag"). One that runs past the end of the text and swallows no tag ends there. A frequency must lie in a band of the log's band plan
 // (DXCC::qrg and the other band-edge tables). On failure `id` is -1 and `note` holds the reason
 // ("Date not found", ...), with the fields read so far kept.
 QSO GetADIFQSO(QStringView record);
+
+// Which zones a record gave itself (a cqz or ituz field with a zone in range). Where it named an
+// entity and left a zone out, the QSO holds the entity's default zone there.
+struct RecordZones {
+    bool cq = false;
+    bool itu = false;
+};
 
 // --- Bands at the ADIF boundary -------------------------------------------------------------
 

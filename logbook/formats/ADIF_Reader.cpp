@@ -281,7 +281,7 @@ qint32 logBandIndex(QStringView adifBand) {
 }
 
 // The record's QSO, built into `qso` (fresh), its texts in the old QSO's buffers where they fit.
-void build(const ScannedRecord& r, QSO& qso, Texts& t) {
+void build(const ScannedRecord& r, QSO& qso, Texts& t, RecordZones* zones) {
     qso.dxcc = t.country();
     qso.dxcc->ADIF = -1; // the record named no entity
     if (r.damage != detail::Damage::None) return fail(qso, detail::damageReason(r.damage));
@@ -364,10 +364,11 @@ void build(const ScannedRecord& r, QSO& qso, Texts& t) {
     if (present(Field::dxcc)) *qso.dxcc = DXCC::ADIFtoCountry(wholeNumber(value(Field::dxcc), 0, 9999));
     // A zone outside its range is no zone: the entity's stays (an export leaves a zone of 0 out,
     // so a QSO comes back with the zones it was logged with).
-    if (const qint32 zone = present(Field::cqz) ? wholeNumber(value(Field::cqz), 1, 40) : 0; zone > 0)
-        qso.dxcc->Zone = zone;
-    if (const qint32 itu = present(Field::ituz) ? wholeNumber(value(Field::ituz), 1, 90) : 0; itu > 0)
-        qso.dxcc->ITU = itu;
+    const qint32 zone = present(Field::cqz) ? wholeNumber(value(Field::cqz), 1, 40) : 0;
+    const qint32 itu = present(Field::ituz) ? wholeNumber(value(Field::ituz), 1, 90) : 0;
+    if (zones) *zones = {zone > 0, itu > 0};
+    if (zone > 0) qso.dxcc->Zone = zone;
+    if (itu > 0) qso.dxcc->ITU = itu;
     if (present(Field::cont)) qso.dxcc->Cnt = t.continent(value(Field::cont));
     if (present(Field::iota)) qso.Iota = t.copy(&QSO::Iota, value(Field::iota));
     if (present(Field::gridsquare)) qso.Locator = t.upper(&QSO::Locator, value(Field::gridsquare));
@@ -555,10 +556,11 @@ QString RepeatedTexts::get(Kind kind, QStringView text) {
     return slot;
 }
 
-void convertRecord(const ScannedRecord& r, QSO& qso, RepeatedTexts* repeated) {
+void convertRecord(const ScannedRecord& r, QSO& qso, RepeatedTexts* repeated, RecordZones* zones) {
     QSO fresh;
     Texts texts(qso, repeated);
-    build(r, fresh, texts);
+    if (zones) *zones = {};
+    build(r, fresh, texts, zones);
     qso = std::move(fresh);
 }
 
@@ -566,7 +568,7 @@ QSO convertRecord(const ScannedRecord& r) {
     QSO fresh;
     QSO none;
     Texts texts(none, nullptr);
-    build(r, fresh, texts);
+    build(r, fresh, texts, nullptr);
     return fresh;
 }
 

@@ -202,9 +202,14 @@ Stops16 stopsOf16(const unsigned char* p) {
             unsigned(_mm_movemask_epi8(angles))};
 }
 
-// Bit k set when byte k of the sixteen at p has its high bit set (is not ASCII).
-unsigned highBitsOf16(const unsigned char* p) {
-    return unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+// Of the sixteen bytes at p: bit k set when byte k has its high bit set (is not ASCII), and when
+// it is "<".
+struct Value16 {
+    unsigned high, opens;
+};
+Value16 valueOf16(const unsigned char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return {unsigned(_mm_movemask_epi8(v)), unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('<'))))};
 }
 #endif
 
@@ -236,10 +241,12 @@ template <typename Unit> void RecordScanner<Unit>::start(qint64 at) {
     collectedCount_ = 0;
 }
 
-template <typename Unit> void RecordScanner<Unit>::note() {
-    // Each field is taken once per record (and the list cleared with the fields at a header).
+template <typename Unit> void RecordScanner<Unit>::note(qint64 end, Encoding encoding) {
+    // Each field is taken once per record (and the list cleared with the fields at a header). The
+    // end comes as it was found: loaded back whole with the start, the two just stored would wait
+    // for the stores to finish.
     if (collectedCount_ < collected_.size())
-        collected_[collectedCount_++] = {valueStart_, valueEnd_, field_, encoding_, ascii_};
+        collected_[collectedCount_++] = {valueStart_, end, field_, encoding, ascii_};
 }
 
 template <typename Unit>
@@ -278,14 +285,19 @@ template <typename Unit> bool tagStartsAt(const Unit* data, qsizetype i, qsizety
     return data[k] == ':' && k + 1 < size && data[k + 1] >= '0' && data[k + 1] <= '9';
 }
 
+// The first position from `at` before `stop` that holds no blank.
+template <typename Unit> qsizetype skipBlanks(const Unit* data, qsizetype at, qsizetype stop) {
+    while (at < stop && (data[at] == ' ' || data[at] == '\t' || data[at] == '\r' || data[at] == '\n'))
+        ++at;
+    return at;
+}
+
 // Whether a tag follows `at` after at most kBlanks blanks (or the stream ends there), looking no
 // further than kLookahead units: the verdict never depends on how far a window reaches.
 constexpr qsizetype kBlanks = 32;
 static_assert(kBlanks + kMaxName + 8 <= kLookahead);
 template <typename Unit> bool tagFollows(const Unit* data, qsizetype at, qsizetype size, bool final) {
-    const qsizetype stop = std::min(size, at + kBlanks);
-    while (at < stop && (data[at] == ' ' || data[at] == '\t' || data[at] == '\r' || data[at] == '\n'))
-        ++at;
+    at = skipBlanks(data, at, std::min(size, at + kBlanks));
     if (at == size) return final;
     return tagStartsAt(data, at, std::min(size, at + kMaxName + 8));
 }
@@ -297,6 +309,33 @@ template <typename Unit> bool eorWithin(const Unit* data, qsizetype from, qsizet
             lowerAscii(data[k + 3]) == 'r' && data[k + 4] == '>')
             return true;
     return false;
+}
+
+// Whether [from, to) holds only blanks and whole tags ("<eor>", "<eoh>", or a field tag with the
+// value of its declared length): what a value read by its characters took beyond its reading by
+// bytes when that is nothing but the record's own end or fields, and no text of the value.
+template <typename Unit> bool onlyWholeTags(const Unit* data, qsizetype from, qsizetype to) {
+    qsizetype k = from;
+    for (;;) {
+        k = skipBlanks(data, k, to);
+        if (k == to) return true;
+        if (!tagStartsAt(data, k, to)) return false;
+        ++k;
+        while (k < to && tagNameChar(unsigned(data[k])))
+            ++k;
+        if (k < to && data[k] == '>') { // "<eor>" or "<eoh>"
+            ++k;
+            continue;
+        }
+        ++k; // the ":" of a field tag
+        qint64 length = 0;
+        while (k < to && data[k] >= '0' && data[k] <= '9' && length <= to - k)
+            length = length * 10 + (data[k++] - '0');
+        while (k < to && data[k] != '>' && data[k] != '<') // a type indicator
+            ++k;
+        if (k == to || data[k] != '>' || length > to - k - 1) return false;
+        k += 1 + qsizetype(length);
+    }
 }
 
 // The UTF-8 bytes of one UTF-16 unit (a surrogate half counts two: its pair makes four).
@@ -351,8 +390,6 @@ template <typename Unit> qint64 RecordScanner<Unit>::byteCounted(qint64 end, Enc
     const auto endsAtTag = [&](qsizetype at) {
         return tagFollows(data, at, size_, final_ && !eorWithin(data, open, at, size_));
     };
-    // A value of the characters it declares that ends at a tag holds that tag's text: as written.
-    if (endsAtTag(to)) return end;
     bool clean = byteEnd >= 0;
     if (clean) {
         if constexpr (std::is_same_v<Unit, unsigned char>) {
@@ -361,6 +398,18 @@ template <typename Unit> qint64 RecordScanner<Unit>::byteCounted(qint64 end, Enc
         }
     }
     clean = clean && endsAtTag(byteEnd);
+    // The bytes end cleanly before the first tag that the characters swallow, and the characters
+    // take nothing more than whole tags: the bytes are the value, and the tags the record's own
+    // (its next field; its "<eor>" when a record like this one begins after the characters, which
+    // would run on into it). An "<eor>" that the characters take, with the record going on after
+    // them, is text of the value; so is whatever else they take besides tags: as written.
+    if (clean && byteEnd <= open && onlyWholeTags(data, byteEnd, to) &&
+        (!eorWithin(data, byteEnd, to, size_) || beginsRecord(end))) {
+        if constexpr (std::is_same_v<Unit, unsigned char>) *encoding = Encoding::Utf8;
+        return base_ + byteEnd;
+    }
+    // A value of the characters it declares that ends at a tag holds that tag's text: as written.
+    if (endsAtTag(to)) return end;
     if (!clean) {
         // The record is rejected; the scan goes on at the first tag the value would swallow, so
         // an "<eor>" in it still ends this record and the next records read.
@@ -375,12 +424,37 @@ template <typename Unit> qint64 RecordScanner<Unit>::byteCounted(qint64 end, Enc
 }
 
 template <typename Unit>
-typename RecordScanner<Unit>::Event RecordScanner<Unit>::valueDone(qint64 end, Encoding encoding) {
-    if (phase_ != Phase::ValueToEor) end = byteCounted(end, &encoding);
+template <typename C>
+void RecordScanner<Unit>::noteFirstName(const C* name, std::size_t n) {
+    // A name outside ASCII or longer than any the reader takes is no name to compare with.
+    firstNameLength_ = 0;
+    if (n > std::size_t(kMaxName)) return;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (static_cast<std::make_unsigned_t<C>>(name[k]) >= 0x80) return;
+        firstName_[k] = lowerAscii(name[k]);
+    }
+    firstNameLength_ = std::uint8_t(n);
+}
+
+template <typename Unit> bool RecordScanner<Unit>::beginsRecord(qint64 end) const {
+    const Unit* const data = data_;
+    const qsizetype from = qsizetype(end - base_);
+    const qsizetype at = skipBlanks(data, from, std::min(size_, from + kBlanks));
+    const qsizetype n = firstNameLength_;
+    if (n == 0 || size_ - at < n + 3 || data[at] != '<' || data[at + 1 + n] != ':') return false;
+    for (qsizetype k = 0; k < n; ++k)
+        if (lowerAscii(data[at + 1 + k]) != firstName_[k]) return false;
+    return data[at + 2 + n] >= '0' && data[at + 2 + n] <= '9';
+}
+
+template <typename Unit>
+typename RecordScanner<Unit>::Event RecordScanner<Unit>::valueDone(qint64 end, Encoding encoding, bool noOpen) {
+    if (phase_ != Phase::ValueToEor && !noOpen) end = byteCounted(end, &encoding);
     valueEnd_ = end;
     encoding_ = encoding;
     pos_ = end;
     phase_ = Phase::Seek;
+    if (collecting_ && take_) note(end, encoding);
     return take_ || everyValue_ ? Event::Value : Event::Skipped;
 }
 
@@ -466,6 +540,7 @@ template <typename Unit> typename RecordScanner<Unit>::Fast RecordScanner<Unit>:
 
     // A field tag: as the Type step of next() ends it.
     length_ = length;
+    if (!anyField_) noteFirstName(data + i, std::size_t(nameLength));
     anyField_ = true;
     field_ = lookupAt(data + i, std::size_t(nameLength), size - i);
     take_ = field_ != Field::Count && !seen_[std::size_t(field_)]; // the first occurrence wins
@@ -486,11 +561,14 @@ template <typename Unit> typename RecordScanner<Unit>::Fast RecordScanner<Unit>:
         if (length + kLookahead <= size - j || (final_ && length <= size - j)) {
             const qsizetype end = j + qsizetype(length);
 #if defined(__SSE2__)
-            // The usual short value: its high bits read in one load.
+            // The usual short value: its high bits read in one load, and whether it holds a "<"
+            // (without one it swallows no tag).
             if (length <= 16 && size - j >= 16) {
-                if ((highBitsOf16(data + j) & ((1u << length) - 1)) == 0) {
+                const Value16 v = valueOf16(data + j);
+                const unsigned in = (1u << length) - 1;
+                if ((v.high & in) == 0) {
                     ascii_ = true;
-                    valueDone(base_ + end, Encoding::Utf8);
+                    valueDone(base_ + end, Encoding::Utf8, (v.opens & in) == 0);
                     return Fast::Value;
                 }
                 return utf8Value(j, length);
@@ -584,10 +662,8 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
             case Fast::Field:
                 break; // the value is read below
             case Fast::Value:
-                if (take_ || everyValue_) {
-                    if (!collecting_) return Event::Value;
-                    note();
-                }
+                // A value collected is noted already.
+                if ((take_ || everyValue_) && !collecting_) return Event::Value;
                 break;
             }
             continue;
@@ -689,6 +765,7 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
                 phase_ = Phase::Name;
                 continue;
             }
+            if (!anyField_) noteFirstName(name_, nameUsable_ ? nameLength_ : 0);
             anyField_ = true;
             field_ = nameUsable_ ? lookup(name_, nameLength_) : Field::Count;
             take_ = field_ != Field::Count && !seen_[std::size_t(field_)]; // the first occurrence wins
@@ -705,18 +782,14 @@ template <typename Unit> typename RecordScanner<Unit>::Event RecordScanner<Unit>
         }
         case Phase::Value: {
             Event event;
-            if (walkValue(i, &event) && event != Event::Skipped) {
-                if (event != Event::Value || !collecting_) return event;
-                note();
-            }
+            if (walkValue(i, &event) && event != Event::Skipped && (event != Event::Value || !collecting_))
+                return event;
             continue;
         }
         case Phase::ValueToEor: {
             Event event;
-            if (walkToEor(i, &event) && event != Event::Skipped) {
-                if (event != Event::Value || !collecting_) return event;
-                note();
-            }
+            if (walkToEor(i, &event) && event != Event::Skipped && (event != Event::Value || !collecting_))
+                return event;
             continue;
         }
         case Phase::Done:

@@ -4,6 +4,7 @@
 // the ADIF module.
 
 #include "common/records/QSO.h"
+#include "logbook/formats/ADIF.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -140,9 +141,13 @@ struct Utf8Check {
 // characters is valid UTF-8 is UTF-8; any other value is Latin-1, one byte per character, so one
 // damaged byte changes only its own value. Some programs count the bytes of UTF-8 instead: a value
 // whose declared number of characters would swallow "<eor>" or the start of another field tag is
-// its declared number of UTF-8 bytes when those end at a tag (after blanks); else the record is
-// damaged() and the scan goes on at the first tag it would swallow, so no record after it is
-// swallowed; so is one whose declared length runs past the end of the stream. A value that runs
+// its declared number of UTF-8 bytes when those end at a tag (after blanks) before the first tag
+// swallowed, the characters take nothing more than whole tags, and the tag after the characters
+// does not continue the record (a field it has not held, or its "<eor>" after a swallowed one):
+// the swallowed tags are then the record's own. Otherwise characters that end at a tag hold that
+// tag's text as written, and bytes that end at one are taken; else the record is damaged() and
+// the scan goes on at the first tag it would swallow, so no record after it is swallowed; so is
+// one whose declared length runs past the end of the stream. A value that runs
 // past the end and swallows no tag ends at the end. Positions are
 // absolute: a window holds the units [base, base + size) of the stream.
 template <typename Unit> class RecordScanner {
@@ -202,11 +207,16 @@ private:
     Fast fastTag(qsizetype i);
     Fast utf8Value(qsizetype j, qint64 length);
     Event endOfStream();
-    Event valueDone(qint64 end, Encoding encoding);
+    // `noOpen`: the value is known to hold no "<" (so it swallows no tag).
+    Event valueDone(qint64 end, Encoding encoding, bool noOpen = false);
     qint64 byteCounted(qint64 end, Encoding* encoding);
+    // Whether a field tag of the name that began this record follows `end` (after blanks): the
+    // start of a record like this one.
+    bool beginsRecord(qint64 end) const;
+    template <typename C> void noteFirstName(const C* name, std::size_t n);
     bool walkValue(qsizetype& i, Event* event);
     bool walkToEor(qsizetype& i, Event* event);
-    void note();
+    void note(qint64 end, Encoding encoding);
 
     const Unit* data_ = nullptr;
     qint64 base_ = 0;
@@ -233,6 +243,9 @@ private:
     Encoding encoding_ = Encoding::Utf16;
     bool ascii_ = false;
     bool anyField_ = false;
+    // The name of the record's first field tag, in lower case (length 0: none usable).
+    char firstName_[24] = {};
+    std::uint8_t firstNameLength_ = 0;
     Damage damage_ = Damage::None;
     bool everyValue_ = false;
     bool collecting_ = false;
@@ -293,7 +306,8 @@ private:
 QSO convertRecord(const ScannedRecord& record);
 // The same into `qso`, which it replaces whole; its texts are built in the buffers of the QSO
 // there before wherever nothing else shares them, so a file read record after record into one
-// QSO allocates nothing per field. Texts that repeat come from `repeated` when given.
-void convertRecord(const ScannedRecord& record, QSO& qso, RepeatedTexts* repeated);
+// QSO allocates nothing per field. Texts that repeat come from `repeated` when given; `zones`,
+// when given, receives which zones the record gave itself (none for a record that failed before).
+void convertRecord(const ScannedRecord& record, QSO& qso, RepeatedTexts* repeated, RecordZones* zones = nullptr);
 
 } // namespace ADIF::detail

@@ -236,7 +236,7 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
             }
             record.anyField = scanner.anyField();
             record.damage = scanner.damage();
-            ADIF::detail::convertRecord(record, qso, &s.repeated);
+            ADIF::detail::convertRecord(record, qso, &s.repeated, &recordZones_);
             for (std::size_t k = 0; k < s.takenCount; ++k)
                 record[s.taken[k]] = {};
             if (wantText) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/records/QSO.h"
+#include "logbook/formats/ADIF.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -18,7 +19,8 @@
 // it ends). A byte-order mark is skipped. Each value is decoded on its own: a value that is valid
 // UTF-8 is UTF-8, any other one Latin-1, so a Latin-1 file reads as Latin-1 and one damaged byte in
 // a UTF-8 file changes only its own value. A value whose declared length would swallow a tag is
-// read by its UTF-8 bytes when they end at a tag, else its record fails with the reason and the
+// read as ADIF::GetADIFQSO reads it (by its UTF-8 bytes where its characters would run into the
+// next record); where neither count ends at a tag its record fails with the reason and the
 // reading goes on at that tag, so the records after a damaged one still read.
 class AdifFileReader {
 public:
@@ -37,6 +39,8 @@ public:
     // Whether the record next() gave last was closed by "<eor>" (false for the fields after the
     // last one).
     bool endedWithEor() const { return endedWithEor_; }
+    // The zones that the record next() gave last held itself.
+    ADIF::RecordZones recordZones() const { return recordZones_; }
     // Bytes of the file read so far (for progress).
     qint64 position() const;
 
@@ -58,6 +62,7 @@ private:
     std::unique_ptr<State> state_;
     QString error_;
     bool endedWithEor_ = false;
+    ADIF::RecordZones recordZones_;
 };
 
 // Writes an ADIF file: the header once, then one record per QSO, through a temporary file that

@@ -96,13 +96,17 @@ void FillNoteAndPower(QSO& qso, const Defaults& defaults) {
     if (qso.Power.trimmed().isEmpty()) qso.Power = defaults.power;
 }
 
-QString CompleteAdifQSO(QSO& qso, const Defaults& defaults, const StatusLookup& status) {
+QString CompleteAdifQSO(QSO& qso, const Defaults& defaults, const StatusLookup& status,
+                        ADIF::RecordZones given) {
     if (!qso.dxcc) {
         qso.dxcc = std::make_shared<Country>();
         qso.dxcc->ADIF = -1;
     }
     Country& c = *qso.dxcc;
-    if (c.DXCC.isEmpty() || c.Zone < 1 || c.ITU < 1) {
+    // A record that names its entity (a known one) holds the entity's default zones where it gave
+    // none.
+    const bool named = c.ADIF > 0 && !c.DXCC.isEmpty();
+    if (c.DXCC.isEmpty() || c.Zone < 1 || c.ITU < 1 || (named && !(given.cq && given.itu))) {
         const Country r = DXCC::GetDXCC(qso.Callsign, SqlDate(qso.DateTime));
         if (c.DXCC.isEmpty()) {
             c.Cnt = r.Cnt;
@@ -110,8 +114,9 @@ QString CompleteAdifQSO(QSO& qso, const Defaults& defaults, const StatusLookup& 
             c.ADIF = r.ADIF;
             c.Cntry = r.Cntry;
         }
-        if (c.Zone < 1) c.Zone = r.Zone;
-        if (c.ITU < 1) c.ITU = r.ITU;
+        const bool callsEntity = named && r.ADIF == c.ADIF;
+        if (c.Zone < 1 || (callsEntity && !given.cq)) c.Zone = r.Zone;
+        if (c.ITU < 1 || (callsEntity && !given.itu)) c.ITU = r.ITU;
     }
     if (qso.LotWQSL.isEmpty()) qso.LotWQSL = QStringLiteral("W");
     QString note;

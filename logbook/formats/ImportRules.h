@@ -6,6 +6,7 @@
 // from a function the caller gives (the cache as it stood before the run).
 
 #include "common/records/QSO.h"
+#include "logbook/formats/ADIF.h"
 
 #include <QDate>
 #include <QString>
@@ -53,10 +54,13 @@ struct Defaults {
 void FillNoteAndPower(QSO& qso, const Defaults& defaults);
 
 // Completes an ADIF record's QSO: country, continent and ADIF number from the call at the QSO's
-// date when the record gave no country; missing zones from the same resolution; "W" for an empty
-// LoTW letter; the paper-QSL rule for an empty letter; the note and power defaults. Returns the
-// country note of the rule (empty when none). The QSO's date must be valid.
-QString CompleteAdifQSO(QSO& qso, const Defaults& defaults, const StatusLookup& status);
+// date when the record gave no country; missing zones from the same resolution, and so are the
+// zones that a record naming the entity the call resolves to did not give itself (`given`): the
+// call's area or full call has zones of its own where the entity's are its defaults; "W" for an
+// empty LoTW letter; the paper-QSL rule for an empty letter; the note and power defaults. Returns
+// the country note of the rule (empty when none). The QSO's date must be valid.
+QString CompleteAdifQSO(QSO& qso, const Defaults& defaults, const StatusLookup& status,
+                        ADIF::RecordZones given);
 
 // The key of a QSO in the log for the duplicate test of the ADIF import: call, band, mode and the
 // date-time to the minute, compared exactly.

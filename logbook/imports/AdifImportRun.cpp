@@ -63,7 +63,7 @@ void AdifImportRun::take(QSO& qso, const QString& text) {
         ++counts_.duplicates;
         return;
     }
-    const QString countryNote = ImportRules::CompleteAdifQSO(qso, options_.defaults, cachedStatus());
+    const QString countryNote = ImportRules::CompleteAdifQSO(qso, options_.defaults, cachedStatus(), reader_->recordZones());
     if (!countryNote.isEmpty()) addEntry({Entry::Kind::CountryNote, {}, countryNote, NoteColour()});
     touch(qso.dxcc->DXCC);
     accepted_.push_back(std::move(qso));

@@ -344,6 +344,90 @@ TEST_F(AdifFileReaderTest, ByteCountedValuesAndMergedRecords) {
     }
 }
 
+// A byte count whose value, read as characters, would swallow the record's " <eor>" (or a whole
+// field) and end just before the next record's first tag: the reading that swallows a tag loses
+// to the one that ends cleanly, in the file reader, the record splitter and the record reader
+// alike, and no record after it is merged into it.
+TEST_F(AdifFileReaderTest, ByteCountsThatWouldSwallowATagAsCharacters) {
+    const QByteArray cjk = "\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD"; // 東京都: 3 characters, 9 bytes
+    const QByteArray latin = "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4\xC3\xB6\xC3\xBC"; // ÄÖÜäöü: 6, 12
+    const auto qso = [](const char* call) {
+        return "<call:" + QByteArray::number(qstrlen(call)) + ">" + call +
+               " <qso_date:8>20240305 <time_on:4>1407 <mode:2>CW <band:3>20m ";
+    };
+    struct Shape {
+        const char* what;
+        QByteArray (*bytes)(const QByteArray& first, const QByteArray& second, const QByteArray& third);
+    } shapes[] = {
+        {"before \" <eor>\" and a line end",
+         [](const QByteArray& a, const QByteArray& b, const QByteArray& c) { return a + " <eor>\n" + b + c; }},
+        {"before \" <eor>\" and CR LF",
+         [](const QByteArray& a, const QByteArray& b, const QByteArray& c) { return a + " <eor>\r\n" + b + c; }},
+        {"before another field",
+         [](const QByteArray& a, const QByteArray& b, const QByteArray& c) {
+             return a + " <name:4>Taro <eor>\n" + b + c;
+         }},
+        {"before a field as long as \"<eor>\"",
+         [](const QByteArray& a, const QByteArray& b, const QByteArray& c) {
+             return a + " <x:0> <eor>\n" + b + c;
+         }},
+        {"at the end of the file",
+         [](const QByteArray& a, const QByteArray& b, const QByteArray& c) { return b + c + a + " <eor>"; }},
+        {"at the end of the file after a line end",
+         [](const QByteArray& a, const QByteArray& b, const QByteArray& c) { return b + c + a + " <eor>\r\n"; }},
+    };
+    for (const QByteArray& value : {cjk, latin}) {
+        const QByteArray first = qso("JA3BYTE") + "<name:3>Ken <qth:" + QByteArray::number(value.size()) + ">" + value;
+        const QByteArray second = qso("DL1AB") + "<qth:4>Bonn <eor>\n";
+        const QByteArray third = qso("F5XYZ") + "<qth:5>Paris <eor>\n";
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(QString::fromUtf8(value).toStdString() + ", " + shape.what);
+            const QByteArray bytes = "<adif_ver:5>3.1.4 <eoh>\n" + shape.bytes(first, second, third);
+            const QStringList want{QString::fromUtf8(value), "Bonn", "Paris"};
+            const auto sorted = [](QStringList l) {
+                l.sort();
+                return l;
+            };
+            for (const bool withText : {false, true}) {
+                const Read r = readFile(bytes, withText);
+                EXPECT_EQ(r.failed, 0);
+                EXPECT_EQ(sorted(r.qths), sorted(want));
+            }
+            QTemporaryDir dir;
+            const auto count = AdifFileReader::CountRecords(writeAdi(dir, bytes));
+            ASSERT_TRUE(count);
+            EXPECT_EQ(count->records, 3);
+            // The text of the file, split into records and read one by one (the online services).
+            const QString text = QString::fromUtf8(bytes);
+            QStringList qths;
+            for (const QStringView rec : ADIF::SplitRecords(text)) {
+                const QSO q = ADIF::GetADIFQSO(rec);
+                EXPECT_EQ(q.id, 0) << q.note.toStdString();
+                qths << q.QTH;
+            }
+            EXPECT_EQ(sorted(qths), sorted(want));
+        }
+    }
+    // A value of characters that holds an "<eor>" of its own, as this logbook writes one: it reads
+    // as written where what follows it still belongs to its record, though its bytes would end
+    // cleanly before that "<eor>".
+    const QByteArray greek = "\xCE\x96\xCE\xAE\xCE\xBD\xCF\x89\xCE\xBD"; // Ζήνων: 5 characters, 10 bytes
+    for (const QByteArray& after : {QByteArray(" <comment:3>abc <eor>\n"), QByteArray(" <eor>\n")}) {
+        SCOPED_TRACE(after.toStdString());
+        const QByteArray bytes = qso("SV1AB") + "<qth:11>" + greek + " <eor>" + after + qso("DL1AB") +
+                                 "<qth:4>Bonn <eor>\n";
+        const Read r = readFile(bytes, true);
+        EXPECT_EQ(r.failed, 0);
+        EXPECT_EQ(r.qths, QStringList({QString::fromUtf8(greek + " <eor>"), "Bonn"}));
+    }
+    // The same in records that lost their "<eor>": the file is one record, whatever its fields
+    // repeat.
+    const Read merged = readFile(qso("SV1AB") + "<comment:3>abc " + qso("SV2AB") + "<qth:11>" + greek +
+                                     " <eor> <comment:3>def " + qso("DL1AB") + "<qth:4>Bonn ",
+                                 false);
+    EXPECT_EQ(merged.qths, QStringList({QString::fromUtf8(greek + " <eor>")}));
+}
+
 // A text of UTF-16 whose lengths count UTF-8 bytes (the record reader of the online services).
 TEST_F(AdifFileReaderTest, ByteCountedValuesInARecordText) {
     const QString record = u("<qso_date:8>20240305 <time_on:4>1407 <call:5>DL1AB <mode:2>CW <band:2>2m "

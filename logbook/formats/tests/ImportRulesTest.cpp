@@ -179,7 +179,7 @@ TEST(ImportRules, AdifCompletionAtTheQSOsDate) {
     old.Mode = QStringLiteral("CW");
     old.dxcc = std::make_shared<Country>();
     old.dxcc->ADIF = -1;
-    EXPECT_EQ(ImportRules::CompleteAdifQSO(old, d, none),
+    EXPECT_EQ(ImportRules::CompleteAdifQSO(old, d, none, {}),
               QStringLiteral("Y2 not paper confirmed on 20m in CW"));
     EXPECT_EQ(old.dxcc->DXCC, QStringLiteral("Y2"));
     EXPECT_EQ(old.dxcc->ADIF, 229);
@@ -194,7 +194,7 @@ TEST(ImportRules, AdifCompletionAtTheQSOsDate) {
     later.DateTime = QStringLiteral("1995-04-01 10:00:00");
     later.QSL = QStringLiteral("R"); // the record's own letters stay
     later.LotWQSL = QStringLiteral("Y");
-    EXPECT_TRUE(ImportRules::CompleteAdifQSO(later, d, none).isEmpty());
+    EXPECT_TRUE(ImportRules::CompleteAdifQSO(later, d, none, {}).isEmpty());
     EXPECT_EQ(later.dxcc->DXCC, QStringLiteral("DL"));
     EXPECT_EQ(later.QSL, QStringLiteral("R"));
     EXPECT_EQ(later.LotWQSL, QStringLiteral("Y"));
@@ -207,7 +207,7 @@ TEST(ImportRules, AdifCompletionAtTheQSOsDate) {
     unknown.dxcc->ADIF = 999;
     unknown.Callsign = QStringLiteral("DL1ABC");
     unknown.QSL.clear();
-    ImportRules::CompleteAdifQSO(unknown, d, none);
+    ImportRules::CompleteAdifQSO(unknown, d, none, {.cq = true, .itu = false});
     EXPECT_EQ(unknown.dxcc->DXCC, QStringLiteral("??"));
     EXPECT_EQ(unknown.dxcc->ADIF, 999);
     EXPECT_EQ(unknown.dxcc->Zone, 3);

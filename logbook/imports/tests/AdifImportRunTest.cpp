@@ -177,13 +177,19 @@ TEST_F(AdifImportRunTest, AFailedDuplicateQueryStopsTheRun) {
 // LF line ends, some without DXCC or ITUZ, 1% duplicates of a 10,000-QSO log, 0.5% bad) into a
 // real log.
 TEST_F(AdifImportRunTest, AHundredThousandRecordsOfAnotherProgram) {
+    // The zones of the call areas 0 to 9 of the entities that have them (CQ, ITU).
+    static const int usa[10][2] = {{4, 7}, {5, 8}, {5, 8}, {5, 8}, {5, 8}, {4, 7}, {3, 6}, {3, 6}, {4, 8}, {4, 8}};
+    static const int australia[10][2] = {{30, 59}, {30, 59}, {30, 59}, {30, 59}, {30, 55},
+                                         {30, 59}, {29, 58}, {30, 59}, {29, 55}, {30, 59}};
     struct Entity {
         const char* prefix;
         const char* key;
         int adif, cq, itu;
+        const int (*areas)[2] = nullptr;
     };
-    const Entity entities[] = {{"DL", "DL", 230, 14, 28}, {"F", "F", 227, 14, 27}, {"G", "G", 223, 14, 27},
-                               {"JA", "JA", 339, 25, 45}, {"W", "K", 291, 5, 8},   {"VK", "VK", 150, 30, 59},
+    const Entity entities[] = {{"DL", "DL", 230, 14, 28},       {"F", "F", 227, 14, 27},
+                               {"G", "G", 223, 14, 27},         {"JA", "JA", 339, 25, 45},
+                               {"W", "K", 291, 5, 8, usa},      {"VK", "VK", 150, 30, 59, australia},
                                {"EA", "EA", 281, 14, 37}};
     auto letters = [](int n) {
         QString s;
@@ -283,8 +289,11 @@ TEST_F(AdifImportRunTest, AHundredThousandRecordsOfAnotherProgram) {
         w.mode = QString::fromLatin1(b.logMode);
         w.key = QString::fromLatin1(e.key);
         const bool withDxcc = i % 10 != 3, withItu = i % 10 != 4;
-        w.cq = i % 13 == 0 ? 33 : e.cq; // an own zone stays
-        w.itu = e.itu;
+        // An own zone stays; one the record leaves out is the call area's (the entity's, which
+        // has no areas).
+        const int* area = e.areas ? e.areas[i % 10] : nullptr;
+        w.cq = i % 13 == 0 ? 33 : area ? area[0] : e.cq;
+        w.itu = withItu || !area ? e.itu : area[1];
         if (i % 1000 == 999) w.note = QStringLiteral("a note with <eor> inside");
         text += field("CALL", w.call.toLower(), "S") + field("QSO_DATE", date, "D") +
                 field("TIME_ON", time, "T") + field("FREQ", QString::number(b.mhz, 'f', 6), "N") +
@@ -403,4 +412,83 @@ TEST_F(AdifImportRunTest, ByteCountedValuesAndAnEorInsideALength) {
     ASSERT_EQ(rejected.size(), 1);
     EXPECT_TRUE(rejected[0].startsWith(QStringLiteral("A field's length runs over the next tag: <CALL:5>G4XYZ")))
         << rejected[0].toStdString();
+}
+
+// A byte-counted last value whose characters would take the record's " <eor>" (or a whole
+// field) and end just before the next record: each record is imported on its own, and the count
+// the run reports equals the file's records.
+TEST_F(AdifImportRunTest, AByteCountedValueBeforeItsRecordsEndTakesNoRecordAfterIt) {
+    const auto qso = [](const char* call, const char* time, const QByteArray& extra) {
+        return QByteArray("<CALL:") + QByteArray::number(qstrlen(call)) + '>' + call +
+               " <QSO_DATE:8>20240305 <TIME_ON:4>" + time + " <BAND:3>20m <MODE:2>CW " + extra;
+    };
+    struct Shape {
+        const char* what;
+        const char* between; // after the byte-counted value, up to the next record
+        bool last;           // the record is the file's last
+    } shapes[] = {
+        {"before \" <eor>\" and a line end", " <eor>\n", false},
+        {"before \" <eor>\" and CR LF", " <eor>\r\n", false},
+        {"before another field", " <COMMENT:4>test <eor>\n", false},
+        {"before a field as long as \" <eor>\"", " <X:0> <eor>\n", false},
+        {"at the end of the file", " <eor>", true},
+    };
+    int logs = 0;
+    for (const QString& value : {QString::fromUtf8("東京都"), QString::fromUtf8("ÄÖÜäöü")}) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(value.toStdString() + ", " + shape.what);
+            // Each shape into a log of its own.
+            DBModul::Reset();
+            const auto fresh = DBModul::CreateDBFile(session.xdg.path(QStringLiteral("Log %1").arg(++logs)));
+            ASSERT_TRUE(fresh.has_value());
+            log = *fresh;
+            const QByteArray first = qso("JA3BYTE", "1000", byteCounted("NAME", QString::fromUtf8("山田太郎"))) +
+                                     "<QTH:" + QByteArray::number(value.toUtf8().size()) + '>' + value.toUtf8() +
+                                     shape.between;
+            const QByteArray others = qso("DL1ABC", "1001", "<QTH:4>Bonn <eor>\n") +
+                                      qso("F5ABC", "1002", "<QTH:5>Paris <eor>\n");
+            const QString file = writeFile(QStringLiteral("bytes.adi"),
+                                           "<ADIF_VER:5>3.1.4 <eoh>\n" + (shape.last ? others + first : first + others));
+            EXPECT_EQ(AdifImportRun::CountRecords(file), 3);
+            AdifImportRun run(file, options(false));
+            runToEnd(run);
+            EXPECT_EQ(run.entries().back().text, QStringLiteral("Read 3, imported 3, duplicates 0, rejected 0"));
+            EXPECT_EQ(rows("select callsign, name, qth from logbook order by datetime"),
+                      (QStringList{QString::fromUtf8("JA3BYTE|山田太郎|") + value, "DL1ABC||Bonn", "F5ABC||Paris"}));
+        }
+    }
+}
+
+// Zones of records that name their entity, as a web service's export writes them: where the
+// entity is the call's own, a zone the record leaves out comes from the call's area, as it does
+// for a record that names no entity; a zone the record gives stays, and so do the entity's zones
+// for a call of another entity.
+TEST_F(AdifImportRunTest, ARecordNamingItsEntityKeepsTheCallAreasZones) {
+    struct Case {
+        const char* call;
+        const char* fields;
+        const char* zones; // "cq|itu" as stored
+    } cases[] = {
+        {"WD9DUI", "<dxcc:3>291 ", "4|8"},
+        {"KA9FOX", "", "4|8"},
+        {"W6ABC", "<dxcc:3>291 <cont:2>NA ", "3|6"},
+        {"W6ABD", "<DXCC:3>291 <CQZ:1>5 ", "5|6"},
+        {"W6ABE", "<dxcc:3>291 <ituz:1>8 ", "3|8"},
+        {"W6ABF", "<dxcc:3>291 <cqz:1>5 <ituz:1>8 ", "5|8"},
+        {"W6ABG", "<dxcc:3>291 <cqz:1>0 <ituz:2>99 ", "3|6"}, // zones out of range are none
+        {"DL1ABC", "<dxcc:3>291 ", "5|8"},                  // the record's entity, not the call's
+        {"W6ABH", "<dxcc:3>230 ", "14|28"},
+    };
+    QByteArray bytes = "<ADIF_VER:5>3.1.4 <eoh>\n";
+    QStringList want;
+    int minute = 10;
+    for (const Case& c : cases) {
+        bytes += "<call:" + QByteArray::number(qstrlen(c.call)) + '>' + c.call + " <qso_date:8>20240305 <time_on:4>10" +
+                 QByteArray::number(minute++) + " <band:3>20m <mode:2>CW " + c.fields + "<eor>\n";
+        want << QString::fromLatin1(c.call) + '|' + c.zones;
+    }
+    AdifImportRun run(writeFile(QStringLiteral("zones.adi"), bytes), options(false));
+    runToEnd(run);
+    EXPECT_EQ(run.counts().imported, qint64(std::size(cases)));
+    EXPECT_EQ(rows("select callsign, cq, itu from logbook order by datetime"), want);
 }
