@@ -47,8 +47,10 @@ void WinColors::PushSaveAs_Action() {
     App* app = App::instance();
     const QString file = Notifier::current().saveFileName(QStringLiteral("Save as"), QString(), QString());
     if (file.isEmpty() || !app) return;
-    // A property list that is there already keeps its other keys.
+    // A property list that is there already keeps its other keys; the mark and the scheme's own
+    // keys take their values whatever the file held under those names.
     plist p(file);
+    p.replaceOtherTypes = true;
     p.root->SetString(kMarker, kSchemeMark);
     writeScheme(p);
 }
@@ -56,6 +58,9 @@ void WinColors::PushSaveAs_Action() {
 void WinColors::writeScheme(plist& file) {
     App* app = App::instance();
     if (!app) return;
+    // The scheme's keys are its own: a value of another type under one of them (a hand-edited
+    // file, another program's) is replaced, never left to refuse the store.
+    file.replaceOtherTypes = true;
     plistDict& root = *file.root;
     for (const App::ColourKey& k : App::colourScheme()) {
         const QString key = QString::fromLatin1(k.key);
