@@ -195,6 +195,9 @@ void WinConfig::PushSave_Action() {
 bool WinConfig::storeGroups() {
     using WinConfigBinding::save;
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    // Every key stored here is the window's own: what the operator set is written even where an
+    // older or hand-edited file holds another type under its name.
+    prefs.replaceOtherTypes = true;
     plistDict& root = *prefs.root;
     WinConfigSources::migrateOlderSecrets(*this, root);
 
@@ -253,7 +256,7 @@ bool WinConfig::storeGroups() {
     if (changed(Group::CW)) save(*this, root, Group::CW);
     if (changed(Group::Digi)) save(*this, root, Group::Digi);
 
-    // Only the file's own failure counts here: a key refused for its type keeps its old value.
+    // Only the file's own failure counts here.
     prefs.error = false;
     prefs.errorMessage.clear();
     prefs.Save();

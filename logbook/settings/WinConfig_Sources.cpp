@@ -329,6 +329,7 @@ void moveOlderSecretsAtStart(plist& prefs) {
     if (prefs.error) return; // a file that did not load (or is not there) is never written over
     const QString file = Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
     QStringList refusals;
+    prefs.replaceOtherTypes = true;
     if (moveOlderSecrets(*prefs.root, refusals)) prefs.Save();
     // Without a store the secrets stay in the file, as they were; the user hears it once a run.
     static bool told = false;

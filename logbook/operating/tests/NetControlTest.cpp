@@ -11,6 +11,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -294,4 +295,40 @@ TEST_F(NetControlTest, BoundsAndColumnWidthsComeBackAndHidingKeepsTheList) {
     EXPECT_EQ(net->width(), 700);
     EXPECT_EQ(net->ListCalls->columnWidth(1), 90);
     EXPECT_EQ(net->ListCalls->rowCount(), 0);
+}
+
+// A net's table made by another program: no key constraint, a date and a number column. A
+// check-in and its cells are stored there all the same; a text that the number column would
+// turn into another text ("007" into 7) is not kept, and the operator is told so.
+TEST_F(NetControlTest, ANetTableMadeElsewhereTakesTheCellsOrSaysItCannot) {
+    const QString file = NetFile::Path();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    sqliteShell(file, "create table Tuesday(callsign VarChar, name VarChar, qth VarChar, date DATE, note INTEGER);"
+                      "insert into Tuesday(callsign, name, note) values('G4XYZ', 'Jim', 5);");
+    ASSERT_EQ(sqliteShell(file, "select count(*) from Tuesday"), "1");
+    open();
+    ASSERT_EQ(net->PopNets->currentText(), "Tuesday");
+    checkIn("dl1abc hans");
+    checkIn("g4xyz");
+    ASSERT_EQ(net->ListCalls->rowCount(), 2);
+    EXPECT_EQ(row(1)[WinNetControl::ColNote], "5");
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join('|').toStdString();
+
+    net->ListCalls->setCell(0, WinNetControl::ColDate, "2026-12-28");
+    net->ListCalls_CellAction(0, WinNetControl::ColDate);
+    net->ListCalls->setCell(1, WinNetControl::ColNote, "12");
+    net->ListCalls_CellAction(1, WinNetControl::ColNote);
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join('|').toStdString();
+    EXPECT_EQ(sqliteShell(file, "select callsign, name, date from Tuesday where callsign='DL1ABC'"),
+              "DL1ABC|Hans|2026-12-28");
+    EXPECT_EQ(NetFile::Find("Tuesday", "G4XYZ")->note, "12");
+
+    net->ListCalls->setCell(1, WinNetControl::ColNote, "007");
+    net->ListCalls_CellAction(1, WinNetControl::ColNote);
+    ASSERT_EQ(notes->messages.size(), 1);
+    EXPECT_TRUE(notes->messages[0].startsWith("G4XYZ was not stored in the net \"Tuesday\""))
+        << notes->messages[0].toStdString();
+    EXPECT_EQ(net->ListCalls->cell(1, WinNetControl::ColNote), "007") << "the cell keeps the text";
+    EXPECT_EQ(NetFile::Find("Tuesday", "G4XYZ")->note, "12") << "the table keeps what it held";
+    EXPECT_EQ(sqliteShell(file, "select count(*) from Tuesday"), "2");
 }
