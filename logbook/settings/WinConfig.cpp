@@ -10,6 +10,7 @@
 #include "logbook/settings/WinConfig_Bindings.h"
 #include "logbook/settings/WinConfig_Controls.h"
 #include "logbook/settings/WinConfig_Form.h"
+#include "logbook/settings/WinConfig_Sources.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -124,10 +125,27 @@ public:
 
 } // namespace
 
+const QStringList& WinConfig::SecretFields() {
+    static const QStringList names = {"EditLotWPassWord", "EditeQSLPassWord", "EditLotWSigningPW", "EditMailPassword",
+                                      "EditQRZPassWord",  "EditQTHPassWord",  "EditCLPassword"};
+    return names;
+}
+
+void WinConfig::RememberShownSecrets() {
+    shownSecrets.clear();
+    for (const QString& name : SecretFields())
+        if (QWidget* field = findControl(name)) shownSecrets.insert(name, C::text(field));
+    shownNodeSecrets = WinConfigSources::nodeSecrets(findControl(QStringLiteral("ListCluster")));
+}
+
+bool WinConfig::SecretChanged(const QString& name) const {
+    const auto it = shownSecrets.constFind(name);
+    return it == shownSecrets.cend() || *it != C::text(findControl(name));
+}
+
 void WinConfig::MaskSecrets() {
-    for (const char* name : {"EditLotWPassWord", "EditeQSLPassWord", "EditLotWSigningPW", "EditMailPassword",
-                             "EditQRZPassWord", "EditQTHPassWord", "EditCLPassword"})
-        if (auto* field = control<QLineEdit>(QLatin1String(name))) field->setEchoMode(QLineEdit::Password);
+    for (const QString& name : SecretFields())
+        if (auto* field = control<QLineEdit>(name)) field->setEchoMode(QLineEdit::Password);
     if (auto* nodes = control<QAbstractItemView>(QStringLiteral("ListCluster")))
         nodes->setItemDelegateForColumn(4, new MaskedCellDelegate(nodes));
 }
@@ -200,6 +218,7 @@ void WinConfig::Event_Open() {
     // make every dependent control agree with what is shown, once, before the marks are cleared.
     RunStateRules();
     TabChanged.fill(false);
+    RememberShownSecrets();
     loading = false;
     // The designed form marks its tabs through its own handlers; a plain form (no handlers) gets
     // the generic marks, one per bound control.

@@ -225,14 +225,16 @@ bool WinConfig::storeGroups() {
                                               "CheckeQSLNote",
                                               "EditLotWSigningPW"};
         QStringList values(DBModul::kMyInfoSize);
+        QList<int> unchanged;
         for (int pos = 1; pos < DBModul::kMyInfoSize; ++pos) {
             const QString name = QLatin1String(sources[pos]);
             QWidget* c = findControl(name);
             values[pos] = name.startsWith(QLatin1String("Check"))
                               ? (C::checked(c) ? QStringLiteral("True") : QStringLiteral("False"))
                               : C::text(c);
+            if (DBModul::IsPasswordPosition(pos) && !SecretChanged(name)) unchanged << pos;
         }
-        DBModul::SaveMyInfo(values);
+        DBModul::SaveMyInfo(values, unchanged);
     }
     if (changed(Group::LotwEqsl)) save(*this, root, Group::LotwEqsl);
     if (changed(Group::QslRig)) save(*this, root, Group::QslRig);

@@ -401,3 +401,50 @@ TEST(WinConfigStore, WithoutAKeyringTheStartLeavesTheSettingsFileAlone) {
     for (const char* what : {"Mail: ", "QRZ: ", "Old (old.example.org): "})
         EXPECT_TRUE(out.contains(what)) << what << out.toStdString();
 }
+
+// The child of OnlyTheChangedPasswordsAskTheStore: no credential store answers. A log is open, a
+// node without a password is listed; the operator enters the QRZ account, changes the operator's
+// call and adds a node with a password, and saves.
+TEST_F(ConfigFixture, ChildSavingSomePasswordsWithoutAKeyring) {
+    if (qEnvironmentVariableIsEmpty("TALVOR_WINCONFIG_CHANGED_CHILD"))
+        GTEST_SKIP() << "only run as the child of OnlyTheChangedPasswordsAskTheStore";
+    ASSERT_TRUE(DBModul::CreateDBFile(session.xdg.path("station")).has_value());
+    writePrefs([](plistDict& d) {
+        d.AddArray("Cluster");
+        d.child("Cluster")->AppendString("Old#old.example.org#23#N0OLD#");
+    });
+    WinConfig* w = open();
+    session.notifier.messages.clear();
+    C::setText(ctl(w, "EditOp"), "DL2OP");
+    C::setText(ctl(w, "EditQRZUser"), "dl1abc");
+    C::setText(ctl(w, "EditQRZPassWord"), "qrz-typed-1");
+    QWidget* nodes = ctl(w, "ListCluster");
+    const int r = C::addRow(nodes, "Home");
+    for (int c = 1; c <= 4; ++c)
+        C::setCell(nodes, r, c, QStringList{"", "dx.example.org", "7300", "N0CALL", "node-typed-2"}[c]);
+    for (Group g : {Group::General, Group::MapsQrz, Group::DxCluster})
+        w->markChanged(g);
+    w->PushSave_Action();
+    // On one line: the parent reads the messages up to its end.
+    std::printf("MESSAGES %s\n", session.notifier.messages.join(" / ").replace('\n', " | ").toUtf8().constData());
+    plist p(prefsFile());
+    std::printf("USER %s\n", p.root->GetString("QRZUser", "").toUtf8().constData());
+    std::fflush(stdout);
+    _exit(0);
+}
+
+// A save asks the store only for the passwords the operator changed: with no store answering,
+// the refusal names the QRZ password and the new node's, never the HamQTH or mail password, the
+// log's passwords or the listed node that has none, none of which was touched.
+TEST(WinConfigStore, OnlyTheChangedPasswordsAskTheStore) {
+    const QString out =
+        runWithoutKeyring("TALVOR_WINCONFIG_CHANGED_CHILD", "ConfigFixture.ChildSavingSomePasswordsWithoutAKeyring");
+    EXPECT_TRUE(out.contains("MESSAGES The credential store did not keep")) << out.toStdString();
+    for (const char* named : {"QRZ: ", "Home (dx.example.org): "})
+        EXPECT_TRUE(out.contains(named)) << named << "\n" << out.toStdString();
+    const QString messages = out.section("MESSAGES ", 1).section('\n', 0, 0);
+    for (const char* unnamed : {"HamQTH", "Mail", "LoTW", "eQSL", "Club", "Old ("})
+        EXPECT_FALSE(messages.contains(QLatin1String(unnamed), Qt::CaseInsensitive))
+            << unnamed << "\n" << out.toStdString();
+    EXPECT_TRUE(out.contains("USER dl1abc")) << out.toStdString();
+}
