@@ -5,6 +5,7 @@
 #include "common/prefs/plist.h"
 #include "common/ui/FormBuilder.h"
 #include "common/ui/FormControls.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/Windows.h"
 #include "logbook/settings/WinConfig_Bindings.h"
@@ -155,6 +156,8 @@ WinConfig* WinConfig::Open(Page page) {
     auto* w = new WinConfig();
     openInstance() = w;
     w->Event_Open();
+    // It keeps no bounds: each opening is centred over the window it was opened from.
+    WindowPlacement::PlaceNew(w);
     if (page != Page::General) w->ShowPage(page);
     showApplicationModal(w);
     return w;

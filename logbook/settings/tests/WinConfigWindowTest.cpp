@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QStyle>
 
 namespace {
 
@@ -361,4 +362,35 @@ TEST_F(RealForm, ASaveWritesWhatWasSetOverKeysOfAnotherType) {
     EXPECT_EQ(C::index(ctl(w, "PopQRZ")), 1);
     EXPECT_EQ(C::checked(ctl(w, "CheckQrzWarnings")), warnings);
     EXPECT_EQ(C::value(ctl(w, "SliderZoom")), 9);
+}
+
+// What the window shows fits where it shows it: a five-digit node port whole and a ten-letter
+// transceiver name from its first letter.
+TEST_F(RealForm, TextsFitTheirPlaces) {
+    writePrefs([](plistDict& d) {
+        d.AddArray("Cluster");
+        d.child("Cluster")->AppendString("Home#dx.example.org#42000#N0CALL");
+    });
+    WinConfig* w = openByName();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+
+    w->ShowPage(Page::DxCluster);
+    auto* nodes = qobject_cast<QTreeWidget*>(ctl(w, "ListCluster"));
+    ASSERT_NE(nodes, nullptr);
+    ASSERT_EQ(nodes->topLevelItemCount(), 1);
+    EXPECT_EQ(nodes->topLevelItem(0)->text(2), "42000");
+    // The item view's text room: the cell less the style's text margin on either side.
+    const int margin = nodes->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, nodes) + 1;
+    EXPECT_GE(nodes->columnWidth(2) - 2 * margin, nodes->fontMetrics().horizontalAdvance("42000")) << "the port is cut";
+
+    w->ShowPage(Page::Trx1);
+    WindowDriver d(w);
+    ASSERT_TRUE(d.replace("TextTxName1", "IC706 main"));
+    auto* name = qobject_cast<QLineEdit*>(ctl(w, "TextTxName1"));
+    ASSERT_NE(name, nullptr);
+    // A line field's text room: the field less its frame and the toolkit's two-pixel margins.
+    const int frame = name->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, name);
+    EXPECT_GE(name->width() - 2 * frame - 4, name->fontMetrics().horizontalAdvance(name->text()))
+        << "the name is scrolled";
 }
