@@ -15,6 +15,7 @@
 
 class FormBuilder;
 class plist;
+class plistDict;
 class FormList;
 class FramedPanel;
 class QComboBox;
@@ -56,6 +57,18 @@ public:
     void PopLoad_Change();
     // A property list that carries the scheme files' mark.
     static bool CheckColourFile(const QString& file);
+    // The 32 values of a scheme as the editor takes them from a file: every swatch's colour (its
+    // slot's default for a missing key) and the two border widths as the pop-ups' rows (0 to 6,
+    // 2 when missing).
+    struct SchemeValues {
+        std::array<QColor, kSwatches> colours{};
+        int rectBorderWidth = 2;
+        int infoBoxBorderWidth = 2;
+        bool operator==(const SchemeValues&) const = default;
+    };
+    static SchemeValues ReadScheme(plistDict& root);
+    // The 32 keys into `file`'s root (not the mark), whatever types the file held under them.
+    static void WriteScheme(plist& file, const SchemeValues& values);
     // $XDG_DATA_HOME/Talvor/Colours; read, never created.
     static QString coloursFolder();
     // The whole preview from the swatches.
