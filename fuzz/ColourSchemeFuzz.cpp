@@ -5,6 +5,8 @@
 #include "FuzzSupport.h"
 
 #include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "logbook/app/App.h"
 #include "logbook/settings/WinColors.h"
 
 #include <cstddef>
@@ -12,17 +14,12 @@
 
 namespace {
 
-// What "Save as" writes over the file; false when the save was refused (the file is then as it was).
+// "Save as" over the file; false when the save was refused (the file is then as it was).
 bool saveAs(const QString& path, const WinColors::SchemeValues& values) {
-    plist p(path);
-    p.replaceOtherTypes = true;
-    p.root->SetString(QStringLiteral("Talvor"), QStringLiteral("2009"));
-    WinColors::WriteScheme(p, values);
-    p.error = false;
-    p.Save(true);
-    if (p.errorMessage.startsWith(QLatin1String("Not saved"))) return false;
-    FUZZ_CHECK(!p.error, "the save failed: " + p.errorMessage);
-    return true;
+    QString error;
+    if (WinColors::SaveSchemeFile(path, values, &error)) return true;
+    FUZZ_CHECK(error.startsWith(QLatin1String("Not saved")), "the save failed: " + error);
+    return false;
 }
 
 WinColors::SchemeValues load(const QString& path) {
@@ -60,6 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::TakeDamagedCopies(path);
     const QByteArray saved = fuzz::ReadFile(path);
     FUZZ_CHECK(WinColors::CheckColourFile(path), "a saved scheme is not offered:\n" + QString::fromUtf8(saved));
+    {
+        // Every value was written, as its own type: none was left to a reading's fallback.
+        plist p(path);
+        for (const App::ColourKey& k : App::colourScheme()) {
+            const QString key = QString::fromLatin1(k.key);
+            FUZZ_CHECK(p.root->GetType(key) == QLatin1String(k.colour ? "string" : "integer"),
+                       key + " is a " + p.root->GetType(key) + " after the save:\n" + QString::fromUtf8(saved));
+        }
+        p.Cleanup();
+    }
     const WinColors::SchemeValues again = load(path);
     FUZZ_CHECK(again == first, "read: " + describe(first) + "\nsaved and read again: " + describe(again) + "\n" +
                                    QString::fromUtf8(saved));

@@ -69,6 +69,12 @@ public:
     static SchemeValues ReadScheme(plistDict& root);
     // The 32 keys into `file`'s root (not the mark), whatever types the file held under them.
     static void WriteScheme(plist& file, const SchemeValues& values);
+    // "Save as" into `file`: a property list there keeps its other keys, the mark and the 32
+    // values take theirs. False, with the reason in `error`, when the file could not be written
+    // (one that holds no settings is never written over).
+    static bool SaveSchemeFile(const QString& file, const SchemeValues& values, QString* error = nullptr);
+    // The scheme in force.
+    static SchemeValues AppScheme();
     // $XDG_DATA_HOME/Talvor/Colours; read, never created.
     static QString coloursFolder();
     // The whole preview from the swatches.

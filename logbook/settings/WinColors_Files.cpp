@@ -44,15 +44,34 @@ void WinColors::copyIntoApp() {
 
 void WinColors::PushSaveAs_Action() {
     copyIntoApp();
-    App* app = App::instance();
     const QString file = Notifier::current().saveFileName(QStringLiteral("Save as"), QString(), QString());
-    if (file.isEmpty() || !app) return;
-    // A property list that is there already keeps its other keys; the mark and the scheme's own
-    // keys take their values whatever the file held under those names.
+    if (file.isEmpty() || !App::instance()) return;
+    QString error;
+    if (!SaveSchemeFile(file, AppScheme(), &error))
+        MsgBox(QStringLiteral("The colour scheme could not be saved: ") + error);
+}
+
+bool WinColors::SaveSchemeFile(const QString& file, const SchemeValues& values, QString* error) {
     plist p(file);
     p.replaceOtherTypes = true;
     p.root->SetString(kMarker, kSchemeMark);
-    writeScheme(p);
+    WriteScheme(p, values);
+    // Only this save's own failure counts (a file that was missing is no failure of it).
+    p.error = false;
+    p.Save(true);
+    if (error) *error = p.error ? p.errorMessage : QString();
+    return !p.error;
+}
+
+WinColors::SchemeValues WinColors::AppScheme() {
+    SchemeValues v;
+    const App* app = App::instance();
+    if (!app) return v;
+    for (const App::ColourKey& k : App::colourScheme())
+        if (k.colour && k.swatch >= 0 && k.swatch < kSwatches) v.colours[size_t(k.swatch)] = app->*k.colour;
+    v.rectBorderWidth = app->RectBorderWidth;
+    v.infoBoxBorderWidth = app->InfoBoxBorderWidth;
+    return v;
 }
 
 WinColors::SchemeValues WinColors::ReadScheme(plistDict& root) {
@@ -83,14 +102,8 @@ void WinColors::WriteScheme(plist& file, const SchemeValues& values) {
 }
 
 void WinColors::writeScheme(plist& file) {
-    App* app = App::instance();
-    if (!app) return;
-    SchemeValues v;
-    for (const App::ColourKey& k : App::colourScheme())
-        if (k.colour && k.swatch >= 0 && k.swatch < kSwatches) v.colours[size_t(k.swatch)] = app->*k.colour;
-    v.rectBorderWidth = app->RectBorderWidth;
-    v.infoBoxBorderWidth = app->InfoBoxBorderWidth;
-    WriteScheme(file, v);
+    if (!App::instance()) return;
+    WriteScheme(file, AppScheme());
     // Only this save's own failure is told (a file that was missing is no failure of it). The
     // scheme stays in force for the run either way.
     file.error = false;
