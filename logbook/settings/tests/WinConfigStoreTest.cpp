@@ -9,6 +9,7 @@
 #include "logbook/online/QRZInfo.h"
 #include "logbook/settings/WinConfig_Bindings.h"
 #include "logbook/settings/WinConfig_Sources.h"
+#include "testing/SlowKeyring.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -447,4 +448,49 @@ TEST(WinConfigStore, OnlyTheChangedPasswordsAskTheStore) {
         EXPECT_FALSE(messages.contains(QLatin1String(unnamed), Qt::CaseInsensitive))
             << unnamed << "\n" << out.toStdString();
     EXPECT_TRUE(out.contains("USER dl1abc")) << out.toStdString();
+}
+
+// The child of AnUnchangedPasswordCostsNoKeyringCall, on a bus of its own with a keyring that asks
+// before every write and has its prompt answered after a moment: the QRZ account entered and the
+// operator's call changed, beside a listed node without a password, then Save.
+TEST_F(ConfigFixture, ChildSavingTheQrzAccountWithAPromptingKeyring) {
+    if (qEnvironmentVariableIsEmpty("TALVOR_WINCONFIG_PROMPT_CHILD"))
+        GTEST_SKIP() << "only run as the child of AnUnchangedPasswordCostsNoKeyringCall";
+    SlowKeyring keyring(400);
+    ASSERT_TRUE(keyring.start()) << "the bus name is taken";
+    ASSERT_TRUE(DBModul::CreateDBFile(session.xdg.path("station")).has_value());
+    writePrefs([](plistDict& d) {
+        d.AddArray("Cluster");
+        d.child("Cluster")->AppendString("Old#old.example.org#23#N0OLD#");
+    });
+    WinConfig* w = open();
+    session.notifier.messages.clear();
+    keyring.asked.clear();
+    C::setText(ctl(w, "EditOp"), "DL2OP");
+    C::setText(ctl(w, "EditQRZUser"), "dl1abc");
+    C::setText(ctl(w, "EditQRZPassWord"), "qrz-typed-1");
+    for (Group g : {Group::General, Group::MapsQrz, Group::DxCluster})
+        w->markChanged(g);
+    w->PushSave_Action();
+    keyring.asked.removeDuplicates();
+    std::printf("ASKED %s\n", keyring.asked.join(',').toUtf8().constData());
+    std::printf("STORED %s\n", keyring.stored.value(LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword)).constData());
+    std::printf("MESSAGES %d\n", int(session.notifier.messages.size()));
+    std::fflush(stdout);
+}
+
+// With a keyring that asks before every write, a save of the QRZ account asks it for the QRZ
+// password alone: the HamQTH and mail passwords, the log's and the listed node's, none of which the
+// operator touched, cost no call.
+TEST(WinConfigStore, AnUnchangedPasswordCostsNoKeyringCall) {
+    const SlowKeyring::Child child = SlowKeyring::RunOnOwnBus(
+        QStringLiteral("ConfigFixture.ChildSavingTheQrzAccountWithAPromptingKeyring"), "TALVOR_WINCONFIG_PROMPT_CHILD",
+        90000);
+    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
+    EXPECT_TRUE(child.clean()) << child.said();
+    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
+    const QString item = LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword);
+    EXPECT_TRUE(child.out.contains("\nASKED " + item + "\n")) << child.said();
+    EXPECT_TRUE(child.out.contains("\nSTORED qrz-typed-1\n")) << child.said();
+    EXPECT_TRUE(child.out.contains("\nMESSAGES 0\n")) << child.said();
 }
