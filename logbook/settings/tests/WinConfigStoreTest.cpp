@@ -403,28 +403,39 @@ TEST(WinConfigStore, WithoutAKeyringTheStartLeavesTheSettingsFileAlone) {
         EXPECT_TRUE(out.contains(what)) << what << out.toStdString();
 }
 
+namespace {
+
+// A log and a listed node without a password; the window opened, then the operator changes the
+// operator's call and enters the QRZ account, on pages whose groups are marked for the save.
+WinConfig* openAndEnterTheQrzAccount(ConfigFixture& f) {
+    EXPECT_TRUE(DBModul::CreateDBFile(f.session.xdg.path("station")).has_value());
+    ConfigFixture::writePrefs([](plistDict& d) {
+        d.AddArray("Cluster");
+        d.child("Cluster")->AppendString("Old#old.example.org#23#N0OLD#");
+    });
+    WinConfig* w = f.open();
+    f.session.notifier.messages.clear();
+    C::setText(ConfigFixture::ctl(w, "EditOp"), "DL2OP");
+    C::setText(ConfigFixture::ctl(w, "EditQRZUser"), "dl1abc");
+    C::setText(ConfigFixture::ctl(w, "EditQRZPassWord"), "qrz-typed-1");
+    for (Group g : {Group::General, Group::MapsQrz, Group::DxCluster})
+        w->markChanged(g);
+    return w;
+}
+
+} // namespace
+
 // The child of OnlyTheChangedPasswordsAskTheStore: no credential store answers. A log is open, a
 // node without a password is listed; the operator enters the QRZ account, changes the operator's
 // call and adds a node with a password, and saves.
 TEST_F(ConfigFixture, ChildSavingSomePasswordsWithoutAKeyring) {
     if (qEnvironmentVariableIsEmpty("TALVOR_WINCONFIG_CHANGED_CHILD"))
         GTEST_SKIP() << "only run as the child of OnlyTheChangedPasswordsAskTheStore";
-    ASSERT_TRUE(DBModul::CreateDBFile(session.xdg.path("station")).has_value());
-    writePrefs([](plistDict& d) {
-        d.AddArray("Cluster");
-        d.child("Cluster")->AppendString("Old#old.example.org#23#N0OLD#");
-    });
-    WinConfig* w = open();
-    session.notifier.messages.clear();
-    C::setText(ctl(w, "EditOp"), "DL2OP");
-    C::setText(ctl(w, "EditQRZUser"), "dl1abc");
-    C::setText(ctl(w, "EditQRZPassWord"), "qrz-typed-1");
+    WinConfig* w = openAndEnterTheQrzAccount(*this);
     QWidget* nodes = ctl(w, "ListCluster");
     const int r = C::addRow(nodes, "Home");
     for (int c = 1; c <= 4; ++c)
         C::setCell(nodes, r, c, QStringList{"", "dx.example.org", "7300", "N0CALL", "node-typed-2"}[c]);
-    for (Group g : {Group::General, Group::MapsQrz, Group::DxCluster})
-        w->markChanged(g);
     w->PushSave_Action();
     // On one line: the parent reads the messages up to its end.
     std::printf("MESSAGES %s\n", session.notifier.messages.join(" / ").replace('\n', " | ").toUtf8().constData());
@@ -458,19 +469,9 @@ TEST_F(ConfigFixture, ChildSavingTheQrzAccountWithAPromptingKeyring) {
         GTEST_SKIP() << "only run as the child of AnUnchangedPasswordCostsNoKeyringCall";
     SlowKeyring keyring(400);
     ASSERT_TRUE(keyring.start()) << "the bus name is taken";
-    ASSERT_TRUE(DBModul::CreateDBFile(session.xdg.path("station")).has_value());
-    writePrefs([](plistDict& d) {
-        d.AddArray("Cluster");
-        d.child("Cluster")->AppendString("Old#old.example.org#23#N0OLD#");
-    });
-    WinConfig* w = open();
-    session.notifier.messages.clear();
+    WinConfig* w = openAndEnterTheQrzAccount(*this);
+    // What the opening read is no part of the save.
     keyring.asked.clear();
-    C::setText(ctl(w, "EditOp"), "DL2OP");
-    C::setText(ctl(w, "EditQRZUser"), "dl1abc");
-    C::setText(ctl(w, "EditQRZPassWord"), "qrz-typed-1");
-    for (Group g : {Group::General, Group::MapsQrz, Group::DxCluster})
-        w->markChanged(g);
     w->PushSave_Action();
     keyring.asked.removeDuplicates();
     std::printf("ASKED %s\n", keyring.asked.join(',').toUtf8().constData());
