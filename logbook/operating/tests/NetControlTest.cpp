@@ -2,6 +2,9 @@
 // operations and the hand-over to the main window's QSO form, driven through the windows.
 #include "logbook/operating/WinNetControl.h"
 
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
 #include "common/ui/FormList.h"
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 #include "logbook/db/NetFile.h"
@@ -331,4 +334,43 @@ TEST_F(NetControlTest, ANetTableMadeElsewhereTakesTheCellsOrSaysItCannot) {
     EXPECT_EQ(net->ListCalls->cell(1, WinNetControl::ColNote), "007") << "the cell keeps the text";
     EXPECT_EQ(NetFile::Find("Tuesday", "G4XYZ")->note, "12") << "the table keeps what it held";
     EXPECT_EQ(sqliteShell(file, "select count(*) from Tuesday"), "2");
+}
+
+// A settings file with other types under the window's keys (a text for the bounds record, a
+// dictionary for the column widths, a number for a bound): closing the window writes its bounds
+// and widths all the same, and the next opening takes them.
+TEST_F(NetControlTest, TheWindowsRecordIsWrittenOverKeysOfAnotherType) {
+    ASSERT_EQ(NetFile::AddNet("Monday"), NetFile::AddResult::Added);
+    const QString file = Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
+    for (int shape = 0; shape < 2; ++shape) {
+        SCOPED_TRACE(shape);
+        {
+            plist p(file);
+            p.root->Remove("WinNetControl");
+            p.root->Remove("WinNetControlListWidths");
+            if (shape == 0) {
+                p.root->SetString("WinNetControl", "a window");
+            } else {
+                p.root->AddChild("WinNetControl");
+                p.root->child("WinNetControl")->SetBoolean("WindowPos", true);
+            }
+            p.root->AddChild("WinNetControlListWidths");
+            p.Save();
+        }
+        open();
+        net->resize(640 + 20 * shape, 400);
+        net->ListCalls->header()->resizeSection(1, 80 + shape);
+        ASSERT_TRUE(net->menuAction("WindowsClose", -1));
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return !net; }));
+        {
+            plist p(file);
+            EXPECT_EQ(p.root->GetType("WinNetControl"), "dict");
+            EXPECT_EQ(p.root->child("WinNetControl")->child("WindowPos")->GetInteger("width", 0), 640 + 20 * shape);
+            EXPECT_EQ(p.root->GetType("WinNetControlListWidths"), "string");
+        }
+        open();
+        EXPECT_EQ(net->width(), 640 + 20 * shape);
+        EXPECT_EQ(net->ListCalls->columnWidth(1), 80 + shape);
+        delete net.data();
+    }
 }
