@@ -96,6 +96,18 @@ sed -e 's|<string>2.5</string>|<string>99999999999</string>|' -e 's|<string>16 p
   "$seeds/label_layout/layout.plist" >"$seeds/label_layout/huge.plist"
 sed 's|<string>0.500</string>|<string>-99999999999</string>|' "$seeds/label_template/letter.plist" >"$seeds/label_template/huge.plist"
 
+# A colour scheme with a value of another type under one of its keys, and the settings tests' file.
+mkdir -p "$seeds"/{colour_scheme,net_file}
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n\t<key>Talvor</key>\n\t<string>2009</string>\n\t<key>WinBGColour</key>\n\t<string>F3FFE7</string>\n\t<key>DXColour</key>\n\t<dict/>\n\t<key>RectBorderWidth</key>\n\t<integer>4</integer>\n</dict>\n</plist>\n' >"$seeds/colour_scheme/scheme"
+cp "$plist_tests" "$seeds/colour_scheme/"
+# A net file as the editor makes it, and one whose net another program made (no key, typed columns).
+if command -v sqlite3 >/dev/null; then
+  sqlite3 "$seeds/net_file/nets.rsd" 'create table "Monday"(callsign VarChar, name VarChar, qth VarChar, date Varchar, note VarChar, PRIMARY KEY(callsign));
+    insert into "Monday" values('"'"'DL1ABC'"'"','"'"'Hans'"'"','"'"'Berlin'"'"','"'"'2026-12-28'"'"','"'"'first time'"'"'), ('"'"'G4XYZ'"'"','"'"'Jim'"'"',NULL,NULL,NULL);' >/dev/null
+  sqlite3 "$seeds/net_file/other.rsd" 'create table Tuesday(callsign VarChar, name VarChar, qth VarChar, date DATE, note INTEGER);
+    insert into Tuesday values('"'"'K1ABC'"'"','"'"'Bob'"'"','"'"'Boston'"'"',20261228,7), ('"'"'K1ABC'"'"','"'"'Rob'"'"',NULL,NULL,1.5);' >/dev/null
+fi
+
 # --- Runs -----------------------------------------------------------------------------------------
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

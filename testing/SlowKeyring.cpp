@@ -91,6 +91,7 @@ bool SlowKeyring::handleMessage(const QDBusMessage& m, const QDBusConnection& co
         return reply({QVariant::fromValue(QDBusObjectPath(QString::fromLatin1(kCollection)))});
     if (m.interface() == kService && m.member() == QLatin1String("SearchItems")) {
         const QMap<QString, QString> wanted = stringMap(args.value(0));
+        asked << wanted.value(QStringLiteral("user"));
         QStringList found;
         for (auto it = items_.cbegin(); it != items_.cend(); ++it) {
             bool all = true;
@@ -107,6 +108,7 @@ bool SlowKeyring::handleMessage(const QDBusMessage& m, const QDBusConnection& co
         QVariantMap props;
         if (args.value(0).canConvert<QDBusArgument>()) args.value(0).value<QDBusArgument>() >> props;
         item.attributes = stringMap(props.value(QStringLiteral("org.freedesktop.Secret.Item.Attributes")));
+        asked << item.attributes.value(QStringLiteral("user"));
         if (args.value(1).canConvert<QDBusArgument>()) {
             const QDBusArgument secret = args.value(1).value<QDBusArgument>();
             QDBusObjectPath session;
@@ -128,6 +130,7 @@ bool SlowKeyring::handleMessage(const QDBusMessage& m, const QDBusConnection& co
     }
     if (m.interface() == kPromptIface && m.member() == QLatin1String("Dismiss")) return reply({});
     if (m.interface() == kItemIface && m.member() == QLatin1String("Delete")) {
+        asked << items_.value(m.path()).attributes.value(QStringLiteral("user"));
         items_.remove(m.path());
         return reply({QVariant::fromValue(QDBusObjectPath(QStringLiteral("/")))});
     }

@@ -15,8 +15,8 @@
 // traffic: the client reaches it through the bus daemon like any keyring.
 //
 // It takes the bus name, so it runs on a bus of its own (dbus-run-session), never beside a real
-// keyring. `calls` lists each method asked for ("Interface.Method"), `stored` what the completed
-// prompts wrote (the item's "user" attribute and its secret).
+// keyring. `calls` lists each method asked for ("Interface.Method"), `asked` the items they named,
+// `stored` what the completed prompts wrote (the item's "user" attribute and its secret).
 class SlowKeyring : public QDBusVirtualObject {
     Q_OBJECT
 public:
@@ -41,6 +41,8 @@ public:
     static Child RunOnOwnBus(const QString& gtestFilter, const char* childVariable, int timeoutMs);
 
     QStringList calls;
+    // The item (its "user" attribute) that each search, write and removal named, in order.
+    QStringList asked;
     QMap<QString, QByteArray> stored;
     int promptsCompleted = 0;
 

@@ -53,6 +53,11 @@ public:
     QString org;
     // When true, node errors are also shown to the user (through the Notifier).
     bool debug = false;
+    // For a writer that owns the keys it stores, in a file that someone else may have written or
+    // edited: a store (a typed value, a colour, a window record) on a key that holds another type
+    // replaces what the key held (a child with all below it included), in the key's place, instead
+    // of being refused. Off by default: then a store keeps the key's type and is refused.
+    bool replaceOtherTypes = false;
 
     // Search state (Find, FindNext): the node, key, stored text and type of the last hit.
     plistNode foundDict;

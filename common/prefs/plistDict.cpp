@@ -72,6 +72,30 @@ plistNode plistDict::child(const QString& key) {
     return detached;
 }
 
+bool plistDict::emptyForStore(const QString& key) {
+    const plist* file = owner();
+    if (!file || !file->replaceOtherTypes) return false;
+    values.remove(key);
+    if (const auto* pos = childPositions(key)) {
+        const std::vector<int> at = *pos;
+        for (auto p = at.rbegin(); p != at.rend(); ++p)
+            removeChildAt(size_t(*p));
+        reindexChildren();
+    }
+    return true;
+}
+
+plistNode plistDict::recordChild(const QString& key) {
+    const QString type = types.value(key);
+    if (type.isEmpty()) {
+        AddChild(key);
+    } else if (type.compare(kDict, Qt::CaseInsensitive) != 0 && emptyForStore(key)) {
+        types.insert(key, kDict);
+        makeChild(key, false);
+    }
+    return child(key);
+}
+
 plistNode plistDict::index(qint32 i) {
     if (const auto* pos = childPositions(QString::number(i))) return children[size_t(pos->front())];
     return nullptr;

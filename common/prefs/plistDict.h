@@ -293,6 +293,7 @@ protected:
     // False (and "Illegal Type: k is a dict") when the key names a child.
     bool TypeOK(const QString& key);
     // 2: key missing, 1: same type, 0: other type ("Type Mismatch: ..."). Clears the error first.
+    // With the file's `replaceOtherTypes`, a key of another type is emptied and counts as missing.
     qint32 CheckType(const QString& key, const QString& typeName);
 
     std::vector<plistNode> children;   // position 0 is a placeholder, real children from 1
@@ -301,6 +302,12 @@ protected:
 
 private:
     void BuildPath(const plistNode& ancestor);
+    // With the file's `replaceOtherTypes`: drops the value and any child of `key` (its entry in
+    // `types` keeps its place for the store that follows) and gives true; else false.
+    bool emptyForStore(const QString& key);
+    // The child dictionary under `key` for a record's store, made when missing; a key of another
+    // type is turned into one under the file's `replaceOtherTypes`, else the refusal of `child`.
+    plistNode recordChild(const QString& key);
     plistNode makeChild(const QString& key, bool array);
     void appendScalar(const QString& type, const QString& text);
     void removeElement(qint64 i);

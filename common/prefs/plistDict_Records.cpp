@@ -74,12 +74,10 @@ void plistList::setCell(int row, int column, const QString& text) {
 // ---- Windows ----
 
 void plistDict::SetWindow(const QString& key, const plistWindow& window) {
-    if (!Exists(key)) AddChild(key);
+    const plistNode c = recordChild(key);
     searched.insert(key, false);
-    const plistNode c = child(key);
     c->SetString(QStringLiteral("windowName"), window.title);
-    if (!c->Exists(QStringLiteral("WindowPos"))) c->AddChild(QStringLiteral("WindowPos"));
-    const plistNode pos = c->child(QStringLiteral("WindowPos"));
+    const plistNode pos = c->recordChild(QStringLiteral("WindowPos"));
     pos->SetInteger(QStringLiteral("left"), window.left);
     pos->SetInteger(QStringLiteral("top"), window.top);
     pos->SetInteger(QStringLiteral("width"), window.width);

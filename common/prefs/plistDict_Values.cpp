@@ -148,6 +148,7 @@ qint32 plistDict::CheckType(const QString& key, const QString& typeName) {
     const int p = types.find(key);
     if (p < 0) return 2;
     if (sameType(types.valueAt(p), typeName)) return 1;
+    if (emptyForStore(key)) return 2;
     SetError(true, QStringLiteral("Type Mismatch: ") + key + QStringLiteral(" is a ") + types.valueAt(p));
     return 0;
 }

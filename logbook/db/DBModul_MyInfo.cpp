@@ -256,7 +256,7 @@ std::optional<QStringList> ReadMyInfo(MyInfoPart part) {
     return values;
 }
 
-void SaveMyInfo(const QStringList& values) {
+void SaveMyInfo(const QStringList& values, const QList<int>& unchanged) {
     const QString file = LogFilePath();
     if (file.isEmpty() || values.size() < kMyInfoSize) return;
 
@@ -265,6 +265,7 @@ void SaveMyInfo(const QStringList& values) {
     QMap<int, bool> keptInStore;
     QStringList refused;
     for (int pos : kPasswordPositions) {
+        if (unchanged.contains(pos)) continue;
         QString error;
         // An empty password is no item: removing is one answer to wait for, and nothing is stored.
         const QString key = CredentialStore::logItemName(file, MyInfoEntries()[pos]);

@@ -3,6 +3,7 @@
 #include "common/records/ExCall.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <optional>
@@ -71,7 +72,9 @@ enum class MyInfoPart { All, WithoutPasswords, PasswordsOnly };
 // log cannot be connected.
 std::optional<QStringList> ReadMyInfo(MyInfoPart part = MyInfoPart::All);
 // Writes all twenty settings (a list of 21 texts).
-void SaveMyInfo(const QStringList& values);
+// The password positions in `unchanged` are shown as they were read: the store is not asked for
+// them and their rows stay as they are.
+void SaveMyInfo(const QStringList& values, const QList<int>& unchanged = {});
 
 void SaveExCalls(const std::vector<ExCall>& calls);
 std::vector<ExCall> GetExCalls();

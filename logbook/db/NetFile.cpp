@@ -145,21 +145,39 @@ std::optional<Station> Find(const QString& net, const QString& call) {
     }
 }
 
-Outcome Store(const QString& net, const QString& call, Column column, const QString& value) {
+Outcome Store(const QString& net, const QString& call, Column column, const QString& value, QString* error) {
     std::unique_ptr<SQLite::Database> db = open();
     if (!db) return Outcome::CannotOpen;
     if (call.isEmpty()) return Outcome::Failed;
+    const std::string table = identifier(net);
+    const std::string name = columnName(column);
     try {
-        // One upsert: the row is made with the call alone when missing, then the one column set.
-        SQLite::Statement q(*db, "insert into " + identifier(net) + "(callsign, " + columnName(column) +
-                                     ") values(?, ?) on conflict(callsign) do update set " + columnName(column) +
-                                     "=excluded." + columnName(column));
-        q.bind(1, utf8(call));
-        q.bind(2, utf8(value));
-        q.exec();
+        SQLite::Transaction t(*db);
+        // The row is made with the call alone when missing, then the one column set. No key
+        // constraint is relied on: a net's table made by another program may have none.
+        SQLite::Statement update(*db, "update " + table + " set " + name + "=? where callsign=?");
+        update.bind(1, utf8(value));
+        update.bind(2, utf8(call));
+        if (update.exec() == 0) {
+            SQLite::Statement insert(*db, "insert into " + table + "(callsign, " + name + ") values(?, ?)");
+            insert.bind(1, utf8(call));
+            insert.bind(2, utf8(value));
+            insert.exec();
+        }
+        // A table made elsewhere may give the column another type, which turns a text that looks
+        // like a number into one ("007" would come back as 7): such a store is not kept.
+        SQLite::Statement back(*db, "select " + name + " from " + table + " where callsign=?");
+        back.bind(1, utf8(call));
+        if (!back.executeStep() || text(back.getColumn(0)) != value) {
+            if (error) *error = QStringLiteral("the column %1 does not keep the text as it was typed")
+                                    .arg(QString::fromLatin1(name.c_str()));
+            return Outcome::Failed;
+        }
+        t.commit();
         return Outcome::Done;
     } catch (const SQLite::Exception& e) {
         qCDebug(lcDb()) << "net store:" << e.what();
+        if (error) *error = QString::fromUtf8(e.what());
         return Outcome::Failed;
     }
 }

@@ -42,8 +42,10 @@ enum class Column { Name, Qth, Date, Note };
 enum class Outcome { Done, CannotOpen, Failed };
 // The station's row of the net, nothing when it has none (or the file cannot be read).
 std::optional<Station> Find(const QString& net, const QString& call);
-// Stores one column of the station (its row made first when missing): one statement.
-Outcome Store(const QString& net, const QString& call, Column column, const QString& text);
+// Stores one column of the station (its row made first when missing), in one transaction. Failed,
+// with the reason in `error`, when the table refuses it or would keep another text than `text`.
+Outcome Store(const QString& net, const QString& call, Column column, const QString& text,
+              QString* error = nullptr);
 // Every station of the net ordered by call sign; nothing when the file cannot be opened or the
 // net is gone.
 std::optional<std::vector<Station>> Stations(const QString& net);

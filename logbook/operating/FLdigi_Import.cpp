@@ -130,6 +130,7 @@ bool Import() {
     LastQSO = newest;
     if (LastQSO != start) {
         plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        prefs.replaceOtherTypes = true;
         prefs.root->SetString(QStringLiteral("FldLastQSO"), LastQSO.toString(kSqlFormat));
         prefs.Save();
     }

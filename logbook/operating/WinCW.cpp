@@ -205,6 +205,7 @@ void WinCW::Event_Close() {
     MainWindowFace* w = MainWindow::Face();
     if (app && app->WinMainIsOpen && w) app->ActiveField = w->EditCall;
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     plistDict& d = *prefs.root;
     d.SetWindow(QStringLiteral("WinCW"), this);
     d.SetBoolean(QStringLiteral("WinCWAuto"), AutoActivate);

@@ -147,6 +147,7 @@ void WinCWrunner::Event_Close() {
     MainWindowFace* w = MainWindow::Face();
     if (app && app->WinMainIsOpen && w) app->ActiveField = w->EditCall;
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     plistDict& d = *prefs.root;
     d.SetBoolean(QStringLiteral("WinCWrunnerAuto"), AutoActivate);
     for (int n = 1; n <= 3; ++n)

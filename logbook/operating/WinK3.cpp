@@ -165,6 +165,7 @@ void WinK3::closeEvent(QCloseEvent* e) {
 
 void WinK3::Event_Close() {
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     prefs.root->SetWindow(QStringLiteral("WinK3"), this);
     prefs.root->SetBoolean(QStringLiteral("WinK3Auto"), AutoActivate);
     prefs.Save();

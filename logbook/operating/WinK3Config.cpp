@@ -175,6 +175,7 @@ void WinK3Config::Event_Open() {
 
 void WinK3Config::PushSave_Action() {
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    prefs.replaceOtherTypes = true;
     // A missing file is no failure: it is written now.
     prefs.error = false;
     prefs.errorMessage.clear();

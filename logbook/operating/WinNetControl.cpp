@@ -178,6 +178,7 @@ void WinNetControl::Open() {
 void WinNetControl::closeEvent(QCloseEvent* e) {
     if (editor_) editor_->close();
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     prefs.root->SetWindow(QStringLiteral("WinNetControl"), this);
     prefs.root->SetString(QStringLiteral("WinNetControlListWidths"), ListWidths());
     prefs.Save();
@@ -231,8 +232,20 @@ void WinNetControl::SaveCall(int row, int column) {
     const QString call = ListCalls->cell(row, ColCall).toUpper();
     // A row without a call has no station to store it under.
     if (call.isEmpty()) return;
-    if (NetFile::Store(currentNet(), call, *stored, ListCalls->cell(row, column)) == NetFile::Outcome::CannotOpen)
+    QString error;
+    switch (NetFile::Store(currentNet(), call, *stored, ListCalls->cell(row, column), &error)) {
+    case NetFile::Outcome::Done:
+        break;
+    case NetFile::Outcome::CannotOpen:
         MsgBox(Localisations::msg_NoConnectionToNetDatabase());
+        break;
+    case NetFile::Outcome::Failed:
+        // The cell keeps the text; the operator is told that the net's table does not hold it.
+        MsgBox(Localisations::lookup(QStringLiteral("WinNetControl.Msg_NotStored"),
+                                     QStringLiteral("%1 was not stored in the net \"%2\": %3"))
+                   .arg(call, currentNet(), error));
+        break;
+    }
 }
 
 void WinNetControl::AskForCall(int row) {

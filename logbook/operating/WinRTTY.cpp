@@ -208,6 +208,7 @@ void WinRTTY::Event_Close() {
     TimerSendRTTY->stop();
     ReleaseForClose();
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     plistDict& d = *prefs.root;
     d.SetWindow(QStringLiteral("WinRTTY"), this);
     d.SetBoolean(QStringLiteral("WinRTTYAuto"), AutoActivate);

@@ -60,7 +60,7 @@ const FormDesign kDesign[] = {
     {.name = "BevelTxLock", .kind = K::BevelButton, .rect = {579, 168, 45, 18}, .anchors = "L T", .parent = "GroupRX", .font = {10}, .flags = F::Toggle, .align = kCentre, .text = "Tx Lock"},
     {.name = "BevelTXRev", .kind = K::BevelButton, .rect = {628, 168, 45, 18}, .anchors = "L T", .parent = "GroupRX", .font = {10}, .flags = F::Toggle | F::Hidden, .align = kCentre, .text = "TX Rev."},
     {.name = "BevelRXRev", .kind = K::BevelButton, .rect = {677, 168, 45, 18}, .anchors = "L T", .parent = "GroupRX", .font = {10}, .flags = F::Toggle | F::Hidden, .align = kCentre, .text = "RX Rev."},
-    {.name = "GroupBoxCM", .kind = K::GroupBox, .rect = {526, 201, 200, 92}, .anchors = "T R", .font = {10}, .text = "cocoaModem"},
+    {.name = "GroupBoxCM", .kind = K::GroupBox, .rect = {526, 201, 200, 92}, .anchors = "T R", .font = {10}, .text = "Fldigi"},
     {.name = "BeveRTTY", .kind = K::BevelButton, .rect = {541, 222, 80, 18}, .anchors = "L T", .parent = "GroupBoxCM", .font = {10}, .align = kCentre, .text = "RTTY"},
     {.name = "BevelPSK", .kind = K::BevelButton, .rect = {633, 222, 80, 18}, .anchors = "L T", .parent = "GroupBoxCM", .font = {10}, .align = kCentre, .text = "PSK"},
     {.name = "BevelCmWindow", .kind = K::BevelButton, .rect = {541, 245, 80, 18}, .anchors = "L T", .parent = "GroupBoxCM", .font = {10}, .flags = F::Toggle, .align = kCentre, .text = "Window"},

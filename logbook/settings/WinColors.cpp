@@ -358,6 +358,7 @@ void WinColors::PushSave_Action() {
 
 void WinColors::closeEvent(QCloseEvent* e) {
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     prefs.root->SetWindow(QStringLiteral("WinColours"), this);
     prefs.Save();
     e->accept();

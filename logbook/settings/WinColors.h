@@ -15,6 +15,7 @@
 
 class FormBuilder;
 class plist;
+class plistDict;
 class FormList;
 class FramedPanel;
 class QComboBox;
@@ -56,6 +57,24 @@ public:
     void PopLoad_Change();
     // A property list that carries the scheme files' mark.
     static bool CheckColourFile(const QString& file);
+    // The 32 values of a scheme as the editor takes them from a file: every swatch's colour (its
+    // slot's default for a missing key) and the two border widths as the pop-ups' rows (0 to 6,
+    // 2 when missing).
+    struct SchemeValues {
+        std::array<QColor, kSwatches> colours{};
+        int rectBorderWidth = 2;
+        int infoBoxBorderWidth = 2;
+        bool operator==(const SchemeValues&) const = default;
+    };
+    static SchemeValues ReadScheme(plistDict& root);
+    // The 32 keys into `file`'s root (not the mark), whatever types the file held under them.
+    static void WriteScheme(plist& file, const SchemeValues& values);
+    // "Save as" into `file`: a property list there keeps its other keys, the mark and the 32
+    // values take theirs. False, with the reason in `error`, when the file could not be written
+    // (one that holds no settings is never written over).
+    static bool SaveSchemeFile(const QString& file, const SchemeValues& values, QString* error = nullptr);
+    // The scheme in force.
+    static SchemeValues AppScheme();
     // $XDG_DATA_HOME/Talvor/Colours; read, never created.
     static QString coloursFolder();
     // The whole preview from the swatches.

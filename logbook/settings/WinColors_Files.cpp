@@ -44,26 +44,66 @@ void WinColors::copyIntoApp() {
 
 void WinColors::PushSaveAs_Action() {
     copyIntoApp();
-    App* app = App::instance();
     const QString file = Notifier::current().saveFileName(QStringLiteral("Save as"), QString(), QString());
-    if (file.isEmpty() || !app) return;
-    // A property list that is there already keeps its other keys.
-    plist p(file);
-    p.root->SetString(kMarker, kSchemeMark);
-    writeScheme(p);
+    if (file.isEmpty() || !App::instance()) return;
+    QString error;
+    if (!SaveSchemeFile(file, AppScheme(), &error))
+        MsgBox(QStringLiteral("The colour scheme could not be saved: ") + error);
 }
 
-void WinColors::writeScheme(plist& file) {
-    App* app = App::instance();
-    if (!app) return;
+bool WinColors::SaveSchemeFile(const QString& file, const SchemeValues& values, QString* error) {
+    plist p(file);
+    p.replaceOtherTypes = true;
+    p.root->SetString(kMarker, kSchemeMark);
+    WriteScheme(p, values);
+    // Only this save's own failure counts (a file that was missing is no failure of it).
+    p.error = false;
+    p.Save(true);
+    if (error) *error = p.error ? p.errorMessage : QString();
+    return !p.error;
+}
+
+WinColors::SchemeValues WinColors::AppScheme() {
+    SchemeValues v;
+    const App* app = App::instance();
+    if (!app) return v;
+    for (const App::ColourKey& k : App::colourScheme())
+        if (k.colour && k.swatch >= 0 && k.swatch < kSwatches) v.colours[size_t(k.swatch)] = app->*k.colour;
+    v.rectBorderWidth = app->RectBorderWidth;
+    v.infoBoxBorderWidth = app->InfoBoxBorderWidth;
+    return v;
+}
+
+WinColors::SchemeValues WinColors::ReadScheme(plistDict& root) {
+    SchemeValues v;
+    for (const App::ColourKey& k : App::colourScheme())
+        if (k.colour && k.swatch >= 0 && k.swatch < kSwatches)
+            v.colours[size_t(k.swatch)] = root.GetColor(QString::fromLatin1(k.key), QColor::fromRgb(QRgb(k.defaultRgb)));
+    // The pop-ups offer the rows 0 to 6 only.
+    v.rectBorderWidth = qBound(0, root.GetInteger(QStringLiteral("RectBorderWidth"), 2), 6);
+    v.infoBoxBorderWidth = qBound(0, root.GetInteger(QStringLiteral("InfoBoxBorderWidth"), 2), 6);
+    return v;
+}
+
+void WinColors::WriteScheme(plist& file, const SchemeValues& values) {
+    // The scheme's keys are its own: a value of another type under one of them (a hand-edited
+    // file, another program's) is replaced, never left to refuse the store.
+    file.replaceOtherTypes = true;
     plistDict& root = *file.root;
     for (const App::ColourKey& k : App::colourScheme()) {
         const QString key = QString::fromLatin1(k.key);
-        if (k.colour)
-            root.SetColor(key, app->*k.colour);
-        else
-            root.SetInteger(key, app->*k.width);
+        if (k.colour && k.swatch >= 0 && k.swatch < kSwatches)
+            root.SetColor(key, values.colours[size_t(k.swatch)]);
+        else if (key == QLatin1String("RectBorderWidth"))
+            root.SetInteger(key, values.rectBorderWidth);
+        else if (key == QLatin1String("InfoBoxBorderWidth"))
+            root.SetInteger(key, values.infoBoxBorderWidth);
     }
+}
+
+void WinColors::writeScheme(plist& file) {
+    if (!App::instance()) return;
+    WriteScheme(file, AppScheme());
     // Only this save's own failure is told (a file that was missing is no failure of it). The
     // scheme stays in force for the run either way.
     file.error = false;
@@ -97,14 +137,12 @@ void WinColors::PopLoad_Change() {
     const QString file = QDir(coloursFolder()).filePath(PopLoad->itemText(row));
     if (QFileInfo::exists(file)) {
         plist p(file);
-        plistDict& root = *p.root;
-        for (const App::ColourKey& k : App::colourScheme()) {
-            if (!k.colour) continue;
-            setSwatch(k.swatch, root.GetColor(QString::fromLatin1(k.key), QColor::fromRgb(QRgb(k.defaultRgb))));
-        }
+        const SchemeValues v = ReadScheme(*p.root);
+        for (int i = 0; i < kSwatches; ++i)
+            setSwatch(i, v.colours[size_t(i)]);
         SetAllColours();
-        PopBorderRect->setCurrentIndex(qBound(0, root.GetInteger(QStringLiteral("RectBorderWidth"), 2), 6));
-        PopBorderBox->setCurrentIndex(qBound(0, root.GetInteger(QStringLiteral("InfoBoxBorderWidth"), 2), 6));
+        PopBorderRect->setCurrentIndex(v.rectBorderWidth);
+        PopBorderBox->setCurrentIndex(v.infoBoxBorderWidth);
         p.Cleanup();
     }
     const QSignalBlocker quiet(PopLoad);

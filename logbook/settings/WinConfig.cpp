@@ -5,11 +5,13 @@
 #include "common/prefs/plist.h"
 #include "common/ui/FormBuilder.h"
 #include "common/ui/FormControls.h"
+#include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/Windows.h"
 #include "logbook/settings/WinConfig_Bindings.h"
 #include "logbook/settings/WinConfig_Controls.h"
 #include "logbook/settings/WinConfig_Form.h"
+#include "logbook/settings/WinConfig_Sources.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -124,10 +126,27 @@ public:
 
 } // namespace
 
+const QStringList& WinConfig::SecretFields() {
+    static const QStringList names = {"EditLotWPassWord", "EditeQSLPassWord", "EditLotWSigningPW", "EditMailPassword",
+                                      "EditQRZPassWord",  "EditQTHPassWord",  "EditCLPassword"};
+    return names;
+}
+
+void WinConfig::RememberShownSecrets() {
+    shownSecrets.clear();
+    for (const QString& name : SecretFields())
+        if (QWidget* field = findControl(name)) shownSecrets.insert(name, C::text(field));
+    shownNodeSecrets = WinConfigSources::nodeSecrets(findControl(QStringLiteral("ListCluster")));
+}
+
+bool WinConfig::SecretChanged(const QString& name) const {
+    const auto it = shownSecrets.constFind(name);
+    return it == shownSecrets.cend() || *it != C::text(findControl(name));
+}
+
 void WinConfig::MaskSecrets() {
-    for (const char* name : {"EditLotWPassWord", "EditeQSLPassWord", "EditLotWSigningPW", "EditMailPassword",
-                             "EditQRZPassWord", "EditQTHPassWord", "EditCLPassword"})
-        if (auto* field = control<QLineEdit>(QLatin1String(name))) field->setEchoMode(QLineEdit::Password);
+    for (const QString& name : SecretFields())
+        if (auto* field = control<QLineEdit>(name)) field->setEchoMode(QLineEdit::Password);
     if (auto* nodes = control<QAbstractItemView>(QStringLiteral("ListCluster")))
         nodes->setItemDelegateForColumn(4, new MaskedCellDelegate(nodes));
 }
@@ -137,6 +156,8 @@ WinConfig* WinConfig::Open(Page page) {
     auto* w = new WinConfig();
     openInstance() = w;
     w->Event_Open();
+    // It keeps no bounds: each opening is centred over the window it was opened from.
+    WindowPlacement::PlaceNew(w);
     if (page != Page::General) w->ShowPage(page);
     showApplicationModal(w);
     return w;
@@ -200,6 +221,7 @@ void WinConfig::Event_Open() {
     // make every dependent control agree with what is shown, once, before the marks are cleared.
     RunStateRules();
     TabChanged.fill(false);
+    RememberShownSecrets();
     loading = false;
     // The designed form marks its tabs through its own handlers; a plain form (no handlers) gets
     // the generic marks, one per bound control.

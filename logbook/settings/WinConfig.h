@@ -22,6 +22,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QHash>
 #include <QStringList>
 
 #include <array>
@@ -78,6 +79,17 @@ public:
     bool loading = false;
     // What the credential store refused during a save (told once, at its end).
     QStringList storeRefusals;
+    // The passwords as the opening showed them, by field name, and the node list's by the node's
+    // store key: a save asks the credential store only for the passwords that were changed.
+    QHash<QString, QString> shownSecrets;
+    QHash<QString, QString> shownNodeSecrets;
+    // The password fields of the window.
+    static const QStringList& SecretFields();
+    // Takes what the password fields and the node list show now as what the store holds.
+    void RememberShownSecrets();
+    // False while the password field `name` shows what it showed at the opening (or at the last
+    // save that stored it).
+    bool SecretChanged(const QString& name) const;
 
     // ---- Events and methods -----------------------------------------------------------------------
     void Event_Open();

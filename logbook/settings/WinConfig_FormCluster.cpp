@@ -8,7 +8,9 @@ namespace {
 
 constexpr FormListDesign kListCluster{
     .columns = 5,
-    .widths = "*,100,40,*,*",
+    // The port column holds five digits in the toolkit's font (40 as designed cuts them); the
+    // name column gives up the room, so the user name heading keeps its width.
+    .widths = "60,100,50,*,*",
     .headings = "{T_Name}\r{T_Address}\r{T_Port2}\r{T_User_Name2}\r{T_Password2}",
     .editable = "*",
     .masked = "4",

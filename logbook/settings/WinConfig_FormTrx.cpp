@@ -128,9 +128,10 @@ const FormDesign kTrxRows[] = {
      .parent = TP, .page = kTrx2, .font = F12, .flags = FormFlag::Hidden, .align = kCentre, .text = "1sec"},
     {.name = "StaticText70", .kind = K::Label, .rect = {42, 92, 100, 20}, .anchors = LT, .tab = 4,
      .parent = TP, .page = kTrx1, .font = F12, .align = kRight, .text = "{T_Button_Text}"},
-    {.name = "TextTxName1", .kind = K::TextField, .rect = {156, 92, 70, 22}, .anchors = LT, .tab = 3,
+    // The name fields are wider than designed (70): a ten-letter name fits the toolkit's font.
+    {.name = "TextTxName1", .kind = K::TextField, .rect = {156, 92, 100, 22}, .anchors = LT, .tab = 3,
      .parent = TP, .page = kTrx1, .font = F12, .text = "TRX #1", .colour = kBlack, .fill = kFieldFill},
-    {.name = "TextTxName2", .kind = K::TextField, .rect = {156, 92, 70, 22}, .anchors = LT, .tab = 3,
+    {.name = "TextTxName2", .kind = K::TextField, .rect = {156, 92, 100, 22}, .anchors = LT, .tab = 3,
      .parent = TP, .page = kTrx2, .font = F12, .text = "TRX #2", .colour = kBlack, .fill = kFieldFill},
     {.name = "StaticText71", .kind = K::Label, .rect = {42, 92, 100, 20}, .anchors = LT, .tab = 4,
      .parent = TP, .page = kTrx2, .font = F12, .align = kRight, .text = "{T_Button_Text}"},

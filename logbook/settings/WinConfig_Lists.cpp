@@ -37,11 +37,12 @@ void WinConfigHandlers::PushSetCommand_Action() {
 
 void WinConfigHandlers::PushAdd_Action() {
     // A placeholder node the operator overwrites in place; adding it marks nothing until a cell
-    // of it is edited.
+    // of it is edited. Its password cell stays empty: a placeholder word there would show as a
+    // password of eight bullets, and be stored as one, for a node the operator gave none.
     auto* list = w_.control<FormList>(QStringLiteral("ListCluster"));
     if (!list) return;
     const QStringList row{QStringLiteral("Name"), QStringLiteral("Address"), QStringLiteral("Port"),
-                          QStringLiteral("Log in"), QStringLiteral("Password")};
+                          QStringLiteral("Log in"), QString()};
     int at = list->listIndex();
     if (at >= 0) {
         list->insertRow(at, row);

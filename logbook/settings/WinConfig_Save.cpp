@@ -195,6 +195,9 @@ void WinConfig::PushSave_Action() {
 bool WinConfig::storeGroups() {
     using WinConfigBinding::save;
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    // Every key stored here is the window's own: what the operator set is written even where an
+    // older or hand-edited file holds another type under its name.
+    prefs.replaceOtherTypes = true;
     plistDict& root = *prefs.root;
     WinConfigSources::migrateOlderSecrets(*this, root);
 
@@ -222,14 +225,16 @@ bool WinConfig::storeGroups() {
                                               "CheckeQSLNote",
                                               "EditLotWSigningPW"};
         QStringList values(DBModul::kMyInfoSize);
+        QList<int> unchanged;
         for (int pos = 1; pos < DBModul::kMyInfoSize; ++pos) {
             const QString name = QLatin1String(sources[pos]);
             QWidget* c = findControl(name);
             values[pos] = name.startsWith(QLatin1String("Check"))
                               ? (C::checked(c) ? QStringLiteral("True") : QStringLiteral("False"))
                               : C::text(c);
+            if (DBModul::IsPasswordPosition(pos) && !SecretChanged(name)) unchanged << pos;
         }
-        DBModul::SaveMyInfo(values);
+        DBModul::SaveMyInfo(values, unchanged);
     }
     if (changed(Group::LotwEqsl)) save(*this, root, Group::LotwEqsl);
     if (changed(Group::QslRig)) save(*this, root, Group::QslRig);
@@ -253,7 +258,7 @@ bool WinConfig::storeGroups() {
     if (changed(Group::CW)) save(*this, root, Group::CW);
     if (changed(Group::Digi)) save(*this, root, Group::Digi);
 
-    // Only the file's own failure counts here: a key refused for its type keeps its old value.
+    // Only the file's own failure counts here.
     prefs.error = false;
     prefs.errorMessage.clear();
     prefs.Save();

@@ -169,7 +169,13 @@ void saveNodes(WinConfig& w, QWidget* list, plistDict& root) {
         node.LogInName = cells[3];
         node.Password = C::cell(list, r, 4);
         QString error;
-        if (!node.SavePassword(&error)) {
+        const auto shown = w.shownNodeSecrets.constFind(node.CredentialKey());
+        if (shown != w.shownNodeSecrets.cend() && *shown == node.Password) {
+            // Unchanged: the store is not asked; an older entry's password that it could not
+            // take yet stays where it was.
+            const auto it = older.constFind(node.CredentialKey());
+            if (it != older.cend() && *it == node.Password) cells[4] = *it;
+        } else if (!node.SavePassword(&error)) {
             w.storeRefusals << QStringLiteral("%1 (%2): %3").arg(cells[0], cells[1], error);
             // An older entry's password that the store could not take stays where it was; a new
             // one goes into no file.
@@ -178,6 +184,29 @@ void saveNodes(WinConfig& w, QWidget* list, plistDict& root) {
         }
         nodes->AppendString(cells.join(u'#'));
     }
+}
+
+QHash<QString, QString> nodeSecrets(QWidget* list) {
+    QHash<QString, QString> shown;
+    for (int r = 0; r < C::rowCount(list); ++r)
+        shown.insert(Cluster::CredentialKey(C::cell(list, r, 1), qint32(C::numberOfText(C::cell(list, r, 2))),
+                                            C::cell(list, r, 3)),
+                     C::cell(list, r, 4));
+    return shown;
+}
+
+QString fieldName(Secret s) {
+    switch (s) {
+    case Secret::Mail:
+        return QStringLiteral("EditMailPassword");
+    case Secret::QRZ:
+        return QStringLiteral("EditQRZPassWord");
+    case Secret::HamQTH:
+        return QStringLiteral("EditQTHPassWord");
+    case Secret::None:
+        break;
+    }
+    return {};
 }
 
 QString itemName(Secret s) {
@@ -239,6 +268,10 @@ QString readSecret(Secret s, plistDict& root) {
 }
 
 void storeSecret(WinConfig& w, Secret s, plistDict& root, const QString& text) {
+    const QString field = fieldName(s);
+    // A password the operator did not change costs no call (a keyring still asking for its own
+    // password would keep the whole save waiting for it) and is never told as refused.
+    if (!w.SecretChanged(field)) return;
     QString error;
     // An empty password is no item: it is removed, never written.
     if (!(text.isEmpty() ? CredentialStore::remove(itemName(s), &error) : CredentialStore::write(itemName(s), text, &error))) {
@@ -246,6 +279,7 @@ void storeSecret(WinConfig& w, Secret s, plistDict& root, const QString& text) {
         w.storeRefusals << label(s) + QStringLiteral(": ") + error;
         return;
     }
+    w.shownSecrets.insert(field, text);
     if (root.Exists(olderKey(s))) root.Remove(olderKey(s));
 }
 
@@ -329,6 +363,7 @@ void moveOlderSecretsAtStart(plist& prefs) {
     if (prefs.error) return; // a file that did not load (or is not there) is never written over
     const QString file = Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
     QStringList refusals;
+    prefs.replaceOtherTypes = true;
     if (moveOlderSecrets(*prefs.root, refusals)) prefs.Save();
     // Without a store the secrets stay in the file, as they were; the user hears it once a run.
     static bool told = false;

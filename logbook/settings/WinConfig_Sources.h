@@ -4,6 +4,7 @@
 // go: the main window's running values, the open log's former calls, the Club Log module, the
 // cluster node list, and the credential store (mail, QRZ, HamQTH and node passwords).
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -36,10 +37,15 @@ void saveExCalls(QWidget* list);
 // The node list from "Cluster", each node's password from the credential store (or an older
 // entry's fifth field).
 void loadNodes(QWidget* list, plistDict& root);
-// Rebuilds "Cluster" from the list with empty password fields; the passwords go to the store.
+// Rebuilds "Cluster" from the list with empty password fields; the passwords go to the store,
+// except those the window shows as it opened with them.
 void saveNodes(WinConfig& w, QWidget* list, plistDict& root);
+// The passwords the node list shows, by each node's store key.
+QHash<QString, QString> nodeSecrets(QWidget* list);
 
 enum class Secret { None, Mail, QRZ, HamQTH };
+// The window's password field of a secret.
+QString fieldName(Secret s);
 // The credential item of a secret (the name its other readers use too).
 QString itemName(Secret s);
 // The older settings key that held it Base64-encoded.
@@ -47,8 +53,8 @@ QString olderKey(Secret s);
 // The secret from the store; when the store holds none, the older key's value decoded. Reads only:
 // the opening leaves the file as it was.
 QString readSecret(Secret s, plistDict& root);
-// Stores the secret (an empty one removes the item); once the store holds it, the older key goes
-// from the file.
+// Stores the secret (an empty one removes the item) unless its field shows it as the window
+// opened with it; once the store holds it, the older key goes from the file.
 // A refusal is remembered in the window (told at the end of the save) and nothing goes to the file.
 void storeSecret(WinConfig& w, Secret s, plistDict& root, const QString& text);
 // Moves what older settings files kept in the clear or in Base64 into the store: the mail, QRZ

@@ -178,3 +178,70 @@ TEST(PlistValues, debugShowsNodeErrors) {
     f.root.AppendString("x");
     EXPECT_EQ(rec->messages, QStringList{"root is not an array"});
 }
+
+// A writer that owns its keys, in a file written elsewhere: every store writes its value over a
+// key of another type (a child with all below it included) in the key's place, and the file read
+// again holds the stored values; without the choice the same stores are refused, as above.
+TEST(PlistValues, aWriterThatOwnsItsKeysReplacesValuesOfAnotherType) {
+    TempXdg xdg;
+    const QString path = xdg.path("written elsewhere.plist");
+    plisttest::writeAll(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                              "\t<key>First</key>\n\t<string>stays</string>\n"
+                              "\t<key>S</key>\n\t<dict>\n\t\t<key>deep</key>\n\t\t<array>\n\t\t\t<string>x</string>\n"
+                              "\t\t</array>\n\t</dict>\n"
+                              "\t<key>I</key>\n\t<true/>\n"
+                              "\t<key>R</key>\n\t<date>2001-02-03T04:05:06Z</date>\n"
+                              "\t<key>B</key>\n\t<array>\n\t\t<integer>1</integer>\n\t</array>\n"
+                              "\t<key>D</key>\n\t<string>soon</string>\n"
+                              "\t<key>C</key>\n\t<integer>7</integer>\n"
+                              "\t<key>W</key>\n\t<string>a window</string>\n"
+                              "\t<key>P</key>\n\t<dict>\n\t\t<key>WindowPos</key>\n\t\t<real>1</real>\n\t</dict>\n"
+                              "\t<key>Last</key>\n\t<string>stays too</string>\n"
+                              "</dict>\n</plist>\n");
+    const QDateTime when(QDate(2026, 12, 28), QTime(1, 2, 3), Qt::UTC);
+    auto store = [&](plistDict& r) {
+        r.SetString("S", "text");
+        r.SetInteger("I", 42);
+        r.SetDouble("R", 2.5);
+        r.SetBoolean("B", true);
+        r.SetDate("D", when);
+        r.SetColor("C", QColor(0xF3, 0xFF, 0xE7));
+        r.SetWindow("W", plistWindow{"Log", 10, 20, 300, 400});
+        r.SetWindow("P", plistWindow{"Map", 1, 2, 3, 4});
+    };
+    const QString written = "First:string=stays\nS:string=text\nI:integer=42\nR:real=2.5\nB:boolean=true\n"
+                            "D:date=2026-12-28T01:02:03Z\nC:string=F3FFE7\n"
+                            "W:dict\n windowName:string=Log\n WindowPos:dict\n  left:integer=10\n  top:integer=20\n"
+                            "  width:integer=300\n  height:integer=400\n"
+                            "P:dict\n WindowPos:dict\n  left:integer=1\n  top:integer=2\n  width:integer=3\n"
+                            "  height:integer=4\n windowName:string=Map\n"
+                            "Last:string=stays too\n";
+    {
+        plist refusing(path);
+        store(*refusing.root);
+        plistDict& r = *refusing.root;
+        EXPECT_EQ(r.GetType("S"), QStringLiteral("dict"));
+        EXPECT_EQ(r.GetType("I"), QStringLiteral("boolean"));
+        EXPECT_EQ(r.GetType("R"), QStringLiteral("date"));
+        EXPECT_EQ(r.GetType("B"), QStringLiteral("array"));
+        EXPECT_EQ(r.GetType("D"), QStringLiteral("string"));
+        EXPECT_EQ(r.GetType("C"), QStringLiteral("integer"));
+        EXPECT_EQ(r.GetType("W"), QStringLiteral("string"));
+        EXPECT_EQ(r.child("P")->GetType("WindowPos"), QStringLiteral("real"));
+    }
+    {
+        plist p(path);
+        p.replaceOtherTypes = true;
+        store(*p.root);
+        EXPECT_FALSE(p.error) << p.errorMessage.toStdString();
+        EXPECT_EQ(plisttest::describe(*p.root), written);
+        p.Save();
+        ASSERT_FALSE(p.error) << p.errorMessage.toStdString();
+    }
+    plist again(path);
+    EXPECT_EQ(plisttest::describe(*again.root), written);
+    // Stored again as they are, nothing moves.
+    again.replaceOtherTypes = true;
+    store(*again.root);
+    EXPECT_EQ(plisttest::describe(*again.root), written);
+}

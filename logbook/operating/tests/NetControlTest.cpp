@@ -2,6 +2,9 @@
 // operations and the hand-over to the main window's QSO form, driven through the windows.
 #include "logbook/operating/WinNetControl.h"
 
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
 #include "common/ui/FormList.h"
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 #include "logbook/db/NetFile.h"
@@ -11,6 +14,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -294,4 +298,79 @@ TEST_F(NetControlTest, BoundsAndColumnWidthsComeBackAndHidingKeepsTheList) {
     EXPECT_EQ(net->width(), 700);
     EXPECT_EQ(net->ListCalls->columnWidth(1), 90);
     EXPECT_EQ(net->ListCalls->rowCount(), 0);
+}
+
+// A net's table made by another program: no key constraint, a date and a number column. A
+// check-in and its cells are stored there all the same; a text that the number column would
+// turn into another text ("007" into 7) is not kept, and the operator is told so.
+TEST_F(NetControlTest, ANetTableMadeElsewhereTakesTheCellsOrSaysItCannot) {
+    const QString file = NetFile::Path();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    sqliteShell(file, "create table Tuesday(callsign VarChar, name VarChar, qth VarChar, date DATE, note INTEGER);"
+                      "insert into Tuesday(callsign, name, note) values('G4XYZ', 'Jim', 5);");
+    ASSERT_EQ(sqliteShell(file, "select count(*) from Tuesday"), "1");
+    open();
+    ASSERT_EQ(net->PopNets->currentText(), "Tuesday");
+    checkIn("dl1abc hans");
+    checkIn("g4xyz");
+    ASSERT_EQ(net->ListCalls->rowCount(), 2);
+    EXPECT_EQ(row(1)[WinNetControl::ColNote], "5");
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join('|').toStdString();
+
+    net->ListCalls->setCell(0, WinNetControl::ColDate, "2026-12-28");
+    net->ListCalls_CellAction(0, WinNetControl::ColDate);
+    net->ListCalls->setCell(1, WinNetControl::ColNote, "12");
+    net->ListCalls_CellAction(1, WinNetControl::ColNote);
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join('|').toStdString();
+    EXPECT_EQ(sqliteShell(file, "select callsign, name, date from Tuesday where callsign='DL1ABC'"),
+              "DL1ABC|Hans|2026-12-28");
+    EXPECT_EQ(NetFile::Find("Tuesday", "G4XYZ")->note, "12");
+
+    net->ListCalls->setCell(1, WinNetControl::ColNote, "007");
+    net->ListCalls_CellAction(1, WinNetControl::ColNote);
+    ASSERT_EQ(notes->messages.size(), 1);
+    EXPECT_TRUE(notes->messages[0].startsWith("G4XYZ was not stored in the net \"Tuesday\""))
+        << notes->messages[0].toStdString();
+    EXPECT_EQ(net->ListCalls->cell(1, WinNetControl::ColNote), "007") << "the cell keeps the text";
+    EXPECT_EQ(NetFile::Find("Tuesday", "G4XYZ")->note, "12") << "the table keeps what it held";
+    EXPECT_EQ(sqliteShell(file, "select count(*) from Tuesday"), "2");
+}
+
+// A settings file with other types under the window's keys (a text for the bounds record, a
+// dictionary for the column widths, a number for a bound): closing the window writes its bounds
+// and widths all the same, and the next opening takes them.
+TEST_F(NetControlTest, TheWindowsRecordIsWrittenOverKeysOfAnotherType) {
+    ASSERT_EQ(NetFile::AddNet("Monday"), NetFile::AddResult::Added);
+    const QString file = Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
+    for (int shape = 0; shape < 2; ++shape) {
+        SCOPED_TRACE(shape);
+        {
+            plist p(file);
+            p.root->Remove("WinNetControl");
+            p.root->Remove("WinNetControlListWidths");
+            if (shape == 0) {
+                p.root->SetString("WinNetControl", "a window");
+            } else {
+                p.root->AddChild("WinNetControl");
+                p.root->child("WinNetControl")->SetBoolean("WindowPos", true);
+            }
+            p.root->AddChild("WinNetControlListWidths");
+            p.Save();
+        }
+        open();
+        net->resize(640 + 20 * shape, 400);
+        net->ListCalls->header()->resizeSection(1, 80 + shape);
+        ASSERT_TRUE(net->menuAction("WindowsClose", -1));
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return !net; }));
+        {
+            plist p(file);
+            EXPECT_EQ(p.root->GetType("WinNetControl"), "dict");
+            EXPECT_EQ(p.root->child("WinNetControl")->child("WindowPos")->GetInteger("width", 0), 640 + 20 * shape);
+            EXPECT_EQ(p.root->GetType("WinNetControlListWidths"), "string");
+        }
+        open();
+        EXPECT_EQ(net->width(), 640 + 20 * shape);
+        EXPECT_EQ(net->ListCalls->columnWidth(1), 80 + shape);
+        delete net.data();
+    }
 }

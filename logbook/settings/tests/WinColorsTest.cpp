@@ -377,3 +377,59 @@ TEST_F(WinColorsTest, SaveAsNeverOverwritesAFileThatIsNoPropertyList) {
 }
 
 } // namespace
+
+namespace {
+
+// A file whose keys under the scheme's names hold other types (a dictionary, a Boolean, a date
+// under the mark; a dictionary and a date under two colours, a string under a width): "Save as"
+// over it writes the scheme, the file's other keys stay, and the editor then offers and loads it.
+TEST_F(WinColorsTest, SaveAsOverKeysOfAnotherTypeWritesTheSchemeAndOffersIt) {
+    const QDir folder(WinColors::coloursFolder());
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    const struct {
+        const char* file;
+        const char* mark;
+    } cases[] = {{"dict", "<dict>\n\t\t<key>a</key>\n\t\t<string>b</string>\n\t</dict>"},
+                 {"boolean", "<true/>"},
+                 {"date", "<date>2009-01-01T00:00:00Z</date>"}};
+    for (const auto& k : cases) {
+        QFile f(folder.filePath(k.file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                           "\t<key>Other</key>\n\t<string>kept</string>\n"
+                           "\t<key>Talvor</key>\n\t") +
+                k.mark +
+                "\n\t<key>WinBGColour</key>\n\t<dict/>\n"
+                "\t<key>DXColour</key>\n\t<date>2001-01-01T00:00:00Z</date>\n"
+                "\t<key>RectBorderWidth</key>\n\t<string>wide</string>\n"
+                "</dict>\n</plist>\n");
+    }
+    WinColors& c = open();
+    EXPECT_EQ(c.PopLoad->count(), 1) << "none of them is a scheme yet";
+    for (int i = 0; i < WinColors::kSwatches; ++i)
+        c.setSwatch(i, QColor::fromRgb(QRgb(0x030303u * unsigned(i + 1))));
+    c.PopBorderRect->setCurrentIndex(4);
+    for (const auto& k : cases) {
+        s.notifier.files.push_back(folder.filePath(k.file));
+        ASSERT_TRUE(WindowDriver(&c).click("PushSaveAs"));
+    }
+    EXPECT_TRUE(s.notifier.messages.isEmpty()) << s.notifier.messages.join('\n').toStdString();
+    c.close();
+
+    WinColors& again = open();
+    EXPECT_EQ(again.PopLoad->count(), 1 + 3);
+    for (const auto& k : cases) {
+        plist p(folder.filePath(k.file));
+        EXPECT_EQ(p.root->GetType("Talvor"), "string") << k.file;
+        EXPECT_EQ(p.root->GetString("Talvor", ""), "2009") << k.file;
+        EXPECT_EQ(p.root->GetString("Other", ""), "kept") << k.file;
+        EXPECT_EQ(p.root->GetInteger("RectBorderWidth", 0), 4) << k.file;
+        again.PushDefault_Action();
+        ASSERT_TRUE(WindowDriver(&again).select("PopLoad", k.file));
+        EXPECT_EQ(again.swatch(0), QColor(0x030303)) << k.file;
+        EXPECT_EQ(again.swatch(10), QColor::fromRgb(0x212121)) << k.file;
+        EXPECT_EQ(again.PopBorderRect->currentIndex(), 4) << k.file;
+    }
+}
+
+} // namespace

@@ -188,9 +188,9 @@ TEST_F(WinConfigFormPages, ListsHoldTheDefaultBandPlanAndRigRows) {
     EXPECT_FALSE(rig->isEditableColumn(0));
     auto* cluster = w.control<FormList>(QStringLiteral("ListCluster"));
     EXPECT_EQ(cluster->columnCount(), 5);
-    EXPECT_EQ(cluster->widthSpec(), QStringLiteral("*,100,40,*,*"));
+    EXPECT_EQ(cluster->widthSpec(), QStringLiteral("60,100,50,*,*"));
     EXPECT_EQ(cluster->columnWidth(1), 100);
-    EXPECT_EQ(cluster->columnWidth(2), 40);
+    EXPECT_EQ(cluster->columnWidth(2), 50);
     EXPECT_TRUE(cluster->isMaskedColumn(4));
     auto* calls = w.control<FormList>(QStringLiteral("ListCalls"));
     EXPECT_TRUE(calls->isHeaderHidden());

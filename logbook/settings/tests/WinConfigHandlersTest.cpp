@@ -407,7 +407,8 @@ TEST_F(Handlers, NodeAndCallListsAddAndDelete) {
     // Nodes: a placeholder row appended or put at the selected row, selected.
     EXPECT_FALSE(ctl(w, "PushDelete")->isEnabled());
     press("PushAdd");
-    EXPECT_EQ(nodes->rowCells(0), (QStringList{"Name", "Address", "Port", "Log in", "Password"}));
+    // No password in the placeholder: a node shows bullets only for one the operator typed.
+    EXPECT_EQ(nodes->rowCells(0), (QStringList{"Name", "Address", "Port", "Log in", ""}));
     EXPECT_EQ(nodes->listIndex(), 0);
     EXPECT_TRUE(ctl(w, "PushDelete")->isEnabled());
     nodes->setCell(0, 0, "First");

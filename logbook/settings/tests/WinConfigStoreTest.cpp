@@ -9,6 +9,7 @@
 #include "logbook/online/QRZInfo.h"
 #include "logbook/settings/WinConfig_Bindings.h"
 #include "logbook/settings/WinConfig_Sources.h"
+#include "testing/SlowKeyring.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -400,4 +401,97 @@ TEST(WinConfigStore, WithoutAKeyringTheStartLeavesTheSettingsFileAlone) {
     EXPECT_TRUE(out.contains("They stay where they are")) << out.toStdString();
     for (const char* what : {"Mail: ", "QRZ: ", "Old (old.example.org): "})
         EXPECT_TRUE(out.contains(what)) << what << out.toStdString();
+}
+
+namespace {
+
+// A log and a listed node without a password; the window opened, then the operator changes the
+// operator's call and enters the QRZ account, on pages whose groups are marked for the save.
+WinConfig* openAndEnterTheQrzAccount(ConfigFixture& f) {
+    EXPECT_TRUE(DBModul::CreateDBFile(f.session.xdg.path("station")).has_value());
+    ConfigFixture::writePrefs([](plistDict& d) {
+        d.AddArray("Cluster");
+        d.child("Cluster")->AppendString("Old#old.example.org#23#N0OLD#");
+    });
+    WinConfig* w = f.open();
+    f.session.notifier.messages.clear();
+    C::setText(ConfigFixture::ctl(w, "EditOp"), "DL2OP");
+    C::setText(ConfigFixture::ctl(w, "EditQRZUser"), "dl1abc");
+    C::setText(ConfigFixture::ctl(w, "EditQRZPassWord"), "qrz-typed-1");
+    for (Group g : {Group::General, Group::MapsQrz, Group::DxCluster})
+        w->markChanged(g);
+    return w;
+}
+
+} // namespace
+
+// The child of OnlyTheChangedPasswordsAskTheStore: no credential store answers. A log is open, a
+// node without a password is listed; the operator enters the QRZ account, changes the operator's
+// call and adds a node with a password, and saves.
+TEST_F(ConfigFixture, ChildSavingSomePasswordsWithoutAKeyring) {
+    if (qEnvironmentVariableIsEmpty("TALVOR_WINCONFIG_CHANGED_CHILD"))
+        GTEST_SKIP() << "only run as the child of OnlyTheChangedPasswordsAskTheStore";
+    WinConfig* w = openAndEnterTheQrzAccount(*this);
+    QWidget* nodes = ctl(w, "ListCluster");
+    const int r = C::addRow(nodes, "Home");
+    for (int c = 1; c <= 4; ++c)
+        C::setCell(nodes, r, c, QStringList{"", "dx.example.org", "7300", "N0CALL", "node-typed-2"}[c]);
+    w->PushSave_Action();
+    // On one line: the parent reads the messages up to its end.
+    std::printf("MESSAGES %s\n", session.notifier.messages.join(" / ").replace('\n', " | ").toUtf8().constData());
+    plist p(prefsFile());
+    std::printf("USER %s\n", p.root->GetString("QRZUser", "").toUtf8().constData());
+    std::fflush(stdout);
+    _exit(0);
+}
+
+// A save asks the store only for the passwords the operator changed: with no store answering,
+// the refusal names the QRZ password and the new node's, never the HamQTH or mail password, the
+// log's passwords or the listed node that has none, none of which was touched.
+TEST(WinConfigStore, OnlyTheChangedPasswordsAskTheStore) {
+    const QString out =
+        runWithoutKeyring("TALVOR_WINCONFIG_CHANGED_CHILD", "ConfigFixture.ChildSavingSomePasswordsWithoutAKeyring");
+    EXPECT_TRUE(out.contains("MESSAGES The credential store did not keep")) << out.toStdString();
+    for (const char* named : {"QRZ: ", "Home (dx.example.org): "})
+        EXPECT_TRUE(out.contains(named)) << named << "\n" << out.toStdString();
+    const QString messages = out.section("MESSAGES ", 1).section('\n', 0, 0);
+    for (const char* unnamed : {"HamQTH", "Mail", "LoTW", "eQSL", "Club", "Old ("})
+        EXPECT_FALSE(messages.contains(QLatin1String(unnamed), Qt::CaseInsensitive))
+            << unnamed << "\n" << out.toStdString();
+    EXPECT_TRUE(out.contains("USER dl1abc")) << out.toStdString();
+}
+
+// The child of AnUnchangedPasswordCostsNoKeyringCall, on a bus of its own with a keyring that asks
+// before every write and has its prompt answered after a moment: the QRZ account entered and the
+// operator's call changed, beside a listed node without a password, then Save.
+TEST_F(ConfigFixture, ChildSavingTheQrzAccountWithAPromptingKeyring) {
+    if (qEnvironmentVariableIsEmpty("TALVOR_WINCONFIG_PROMPT_CHILD"))
+        GTEST_SKIP() << "only run as the child of AnUnchangedPasswordCostsNoKeyringCall";
+    SlowKeyring keyring(400);
+    ASSERT_TRUE(keyring.start()) << "the bus name is taken";
+    WinConfig* w = openAndEnterTheQrzAccount(*this);
+    // What the opening read is no part of the save.
+    keyring.asked.clear();
+    w->PushSave_Action();
+    keyring.asked.removeDuplicates();
+    std::printf("ASKED %s\n", keyring.asked.join(',').toUtf8().constData());
+    std::printf("STORED %s\n", keyring.stored.value(LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword)).constData());
+    std::printf("MESSAGES %d\n", int(session.notifier.messages.size()));
+    std::fflush(stdout);
+}
+
+// With a keyring that asks before every write, a save of the QRZ account asks it for the QRZ
+// password alone: the HamQTH and mail passwords, the log's and the listed node's, none of which the
+// operator touched, cost no call.
+TEST(WinConfigStore, AnUnchangedPasswordCostsNoKeyringCall) {
+    const SlowKeyring::Child child = SlowKeyring::RunOnOwnBus(
+        QStringLiteral("ConfigFixture.ChildSavingTheQrzAccountWithAPromptingKeyring"), "TALVOR_WINCONFIG_PROMPT_CHILD",
+        90000);
+    if (!child.available) GTEST_SKIP() << "needs dbus-run-session";
+    EXPECT_TRUE(child.clean()) << child.said();
+    EXPECT_TRUE(child.out.contains(QLatin1String("[  PASSED  ] 1 test"))) << child.said();
+    const QString item = LookupSecrets::ItemName(LookupSecrets::Item::QRZPassword);
+    EXPECT_TRUE(child.out.contains("\nASKED " + item + "\n")) << child.said();
+    EXPECT_TRUE(child.out.contains("\nSTORED qrz-typed-1\n")) << child.said();
+    EXPECT_TRUE(child.out.contains("\nMESSAGES 0\n")) << child.said();
 }

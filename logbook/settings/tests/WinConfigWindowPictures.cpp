@@ -1,6 +1,8 @@
 // Pictures for `make screenshot`: the settings window with its handlers as it opens on a fresh
 // installation (the TRX 1, CW and Digi pages, where the handlers decide what is shown), and the
 // start-up command dialog over it. Private settings folders; file names beside the one given.
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/settings/WinConfig.h"
@@ -30,13 +32,22 @@ int main(int argc, char** argv) {
     WinConfig::serialPorts() = [] { return QStringList{"/dev/ttyS0", "/dev/ttyUSB0"}; };
 
     bool ok = true;
+    // A node on a five-digit port without a password, and a transceiver named at some length.
+    {
+        plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        prefs.root->AddArray(QStringLiteral("Cluster"));
+        prefs.root->child(QStringLiteral("Cluster"))->AppendString(QStringLiteral("Home#dx.example.org#42000#N0CALL"));
+        prefs.Save();
+    }
     WinConfig* w = WinConfig::Open(Page::Trx1);
     if (!QTest::qWaitForWindowExposed(w)) return 1;
     WinConfigControls::setIndex(w->findControl("PopTRCVR"), 8); // an Icom with its mode mapping
+    WinConfigControls::setText(w->findControl("TextTxName1"), QStringLiteral("IC706 main"));
     const struct {
         Page page;
         const char* name;
     } pages[] = {{Page::Trx1, "WinConfigReal-TRX1.png"},
+                 {Page::DxCluster, "WinConfigReal-Cluster.png"},
                  {Page::CW, "WinConfigReal-CW.png"},
                  {Page::Digi, "WinConfigReal-Digi.png"}};
     for (const auto& p : pages) {

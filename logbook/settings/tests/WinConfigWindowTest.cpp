@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QStyle>
 
 namespace {
 
@@ -308,4 +309,88 @@ TEST_F(RealForm, ASavedFileOpenedAndSavedAgainIsTheSameFile) {
             ADD_FAILURE() << a[i].toStdString() << "\n--- saved again ---\n" << b[i].toStdString();
             break;
         }
+}
+
+// A settings file (older, or edited by hand) with values of other types under the keys of the
+// Maps/QRZ page and under the start-up command: what the operator sets there is saved all the
+// same, the file's other keys stay, and the window opened again shows it.
+TEST_F(RealForm, ASaveWritesWhatWasSetOverKeysOfAnotherType) {
+    writePrefs([](plistDict& d) {
+        d.SetString("Other", "kept");
+        d.AddChild("QRZUser");
+        d.child("QRZUser")->SetString("a", "b");
+        d.SetBoolean("QRZmode", true);
+        d.SetDate("CheckQrzWarnings", QDateTime(QDate(2009, 1, 1), QTime(0, 0), Qt::UTC));
+        d.SetString("GM_Zoom", "far");
+        d.AddArray("ClusterInitCmd");
+        d.child("ClusterInitCmd")->AppendInteger(3);
+    });
+    WinConfig* w = openByName();
+    ASSERT_NE(w, nullptr);
+    w->ShowPage(Page::MapsQrz);
+    WindowDriver d(w);
+    ASSERT_TRUE(d.replace("EditQRZUser", "DL1ABC"));
+    auto* mode = qobject_cast<QComboBox*>(ctl(w, "PopQRZ"));
+    ASSERT_NE(mode, nullptr);
+    ASSERT_GT(mode->count(), 1);
+    ASSERT_TRUE(d.select("PopQRZ", mode->itemText(1)));
+    ASSERT_TRUE(d.click("CheckQrzWarnings"));
+    const bool warnings = C::checked(ctl(w, "CheckQrzWarnings"));
+    C::setValue(ctl(w, "SliderZoom"), 9);
+    ASSERT_TRUE(w->TabChanged[static_cast<int>(Group::MapsQrz)]);
+    ASSERT_TRUE(d.click("PushSave"));
+    EXPECT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
+
+    {
+        plist stored(prefsFile());
+        plistDict& r = *stored.root;
+        EXPECT_EQ(r.GetType("QRZUser"), "string");
+        EXPECT_EQ(r.GetString("QRZUser", ""), "DL1ABC");
+        EXPECT_EQ(r.GetType("QRZmode"), "integer");
+        EXPECT_EQ(r.GetInteger("QRZmode", -1), 1);
+        EXPECT_EQ(r.GetType("CheckQrzWarnings"), "boolean");
+        EXPECT_EQ(r.GetBoolean("CheckQrzWarnings", !warnings), warnings);
+        EXPECT_EQ(r.GetType("GM_Zoom"), "integer");
+        EXPECT_EQ(r.GetInteger("GM_Zoom", 0), 9);
+        EXPECT_EQ(r.GetType("ClusterInitCmd"), "string");
+        EXPECT_EQ(r.GetString("Other", ""), "kept");
+    }
+    if (WinConfig* old = WinConfig::IfOpen()) delete old;
+    w = openByName();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(C::text(ctl(w, "EditQRZUser")), "DL1ABC");
+    EXPECT_EQ(C::index(ctl(w, "PopQRZ")), 1);
+    EXPECT_EQ(C::checked(ctl(w, "CheckQrzWarnings")), warnings);
+    EXPECT_EQ(C::value(ctl(w, "SliderZoom")), 9);
+}
+
+// What the window shows fits where it shows it: a five-digit node port whole and a ten-letter
+// transceiver name from its first letter.
+TEST_F(RealForm, TextsFitTheirPlaces) {
+    writePrefs([](plistDict& d) {
+        d.AddArray("Cluster");
+        d.child("Cluster")->AppendString("Home#dx.example.org#42000#N0CALL");
+    });
+    WinConfig* w = openByName();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+
+    w->ShowPage(Page::DxCluster);
+    auto* nodes = qobject_cast<QTreeWidget*>(ctl(w, "ListCluster"));
+    ASSERT_NE(nodes, nullptr);
+    ASSERT_EQ(nodes->topLevelItemCount(), 1);
+    EXPECT_EQ(nodes->topLevelItem(0)->text(2), "42000");
+    // The item view's text room: the cell less the style's text margin on either side.
+    const int margin = nodes->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, nodes) + 1;
+    EXPECT_GE(nodes->columnWidth(2) - 2 * margin, nodes->fontMetrics().horizontalAdvance("42000")) << "the port is cut";
+
+    w->ShowPage(Page::Trx1);
+    WindowDriver d(w);
+    ASSERT_TRUE(d.replace("TextTxName1", "IC706 main"));
+    auto* name = qobject_cast<QLineEdit*>(ctl(w, "TextTxName1"));
+    ASSERT_NE(name, nullptr);
+    // A line field's text room: the field less its frame and the toolkit's two-pixel margins.
+    const int frame = name->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, name);
+    EXPECT_GE(name->width() - 2 * frame - 4, name->fontMetrics().horizontalAdvance(name->text()))
+        << "the name is scrolled";
 }
