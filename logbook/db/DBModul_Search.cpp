@@ -744,6 +744,16 @@ std::optional<ColumnTexts> ResultColumnOf(const QString& logFile, const std::vec
     return out;
 }
 
+std::optional<size_t> HeldResultIds(const QString& logFile, const std::vector<qint64>& ids) {
+    size_t held = 0;
+    const bool ok = withLog(logFile, [&](LogDatabase& db) {
+        return forEachById(db, QStringLiteral("id"), sortedIds(ids.data(), ids.size()),
+                           [&](const RawStatement&, quint32) { ++held; });
+    });
+    if (!ok) return std::nullopt;
+    return held;
+}
+
 QString CustomSearchFile(QString* error) {
     LogDatabase* log = DBase();
     if (!log) {

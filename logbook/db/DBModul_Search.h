@@ -141,6 +141,9 @@ struct ColumnTexts {
     }
 };
 std::optional<ColumnTexts> ResultColumnOf(const QString& logFile, const std::vector<qint64>& ids, int column);
+// How many of the QSOs `ids` (each once) the log still holds; nothing for ids of another log or when
+// the log cannot be read now.
+std::optional<size_t> HeldResultIds(const QString& logFile, const std::vector<qint64>& ids);
 
 // The custom search: "select * from logbook where " and the typed condition, on a read-only
 // connection, one statement that only reads; the rows in the select's order with the stored texts.

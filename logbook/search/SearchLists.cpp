@@ -181,6 +181,7 @@ void SearchResultModel::setResult(DBModul::SearchResult result) {
     DBModul::ResultRows().swap(rows_);
     byId_ = true;
     ids_ = std::move(result.ids);
+    held_ = ids_.size(); // just read from the log
     logFile_ = std::move(result.logFile);
     forgetPages();
     endResetModel();
@@ -212,20 +213,33 @@ void SearchResultModel::removeRows(const std::vector<bool>& remove) {
     for (std::size_t k = 0; k < ids_.size(); ++k)
         if (!(k < remove.size() && remove[k])) kept.push_back(ids_[k]);
     ids_ = std::move(kept);
+    held_ = std::min(held_, ids_.size());
     forgetPages();
     endResetModel();
+    // The rows left are counted by what the log holds now: a QSO deleted since is no longer found.
+    countHeld();
+}
+
+int SearchResultModel::countHeld() {
+    if (byId_) held_ = DBModul::HeldResultIds(logFile_, ids_).value_or(held_);
+    return qsoCount();
 }
 
 void SearchResultModel::keepRows(const std::function<bool(const DBModul::ResultRow&)>& keep) {
     beginResetModel();
     if (byId_) {
         std::vector<qint64> kept;
+        held_ = 0;
+        std::vector<bool> found;
         for (std::size_t first = 0; first < ids_.size(); first += kPageRows) {
             const std::size_t n = std::min<std::size_t>(kPageRows, ids_.size() - first);
-            const auto page = DBModul::ResultRowsOf(logFile_, ids_.data() + first, n);
-            for (std::size_t k = 0; k < n; ++k)
-                // A row that cannot be read now stays.
-                if (!page || keep((*page)[k])) kept.push_back(ids_[first + k]);
+            const auto page = DBModul::ResultRowsOf(logFile_, ids_.data() + first, n, &found);
+            for (std::size_t k = 0; k < n; ++k) {
+                // A row that cannot be read now stays, and counts.
+                if (page && !keep((*page)[k])) continue;
+                kept.push_back(ids_[first + k]);
+                if (!page || found[k]) ++held_;
+            }
         }
         ids_ = std::move(kept);
         forgetPages();

@@ -52,6 +52,13 @@ public:
     QString cell(int row, int column) const;
     // Whether the row's QSO was deleted from the log before the row was read (it shows only its id).
     bool isGone(int row) const;
+    // The QSOs the result holds, as "N QSOs found" counts them: every row of a whole result (its
+    // rows keep their texts); of a result read by id, the rows whose QSO the log still held when the
+    // result was last filled, filtered or had rows removed (a deleted QSO's row shows only its id,
+    // and no export writes it).
+    int qsoCount() const { return byId_ ? int(held_) : rowCount(); }
+    // The same, the log asked again now.
+    int countHeld();
     // A row read by id takes the text while its page is kept; the log's own text (which the
     // send-again commands have written first) comes with the next read.
     void setCell(int row, int column, const QString& text);
@@ -78,6 +85,7 @@ private:
     DBModul::ResultRows rows_;
     bool byId_ = false;
     std::vector<qint64> ids_;
+    std::size_t held_ = 0; // of ids_, when read by id
     QString logFile_;
     static constexpr int kPageRows = 256, kPagesKept = 32;
     mutable std::unordered_map<int, Page> pages_;

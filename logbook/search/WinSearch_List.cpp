@@ -67,5 +67,5 @@ void WinSearch::ShowResult(DBModul::ResultRows rows) {
 }
 
 void WinSearch::ShowCount() {
-    Static3->setText(QString::number(ListLog->RowCount()) + QStringLiteral(" QSOs found"));
+    Static3->setText(QString::number(ListLog->model()->qsoCount()) + QStringLiteral(" QSOs found"));
 }

@@ -454,6 +454,16 @@ TEST_F(SearchWindowTest, ResultsReadByIdShowQSOsAndTakeSendAgainAsWholeOnes) {
     const QByteArray written = adif.readAll();
     EXPECT_EQ(written.count("<eor>"), 4);
     EXPECT_TRUE(written.contains("G4AA") && !written.contains("F5CC"));
+
+    // Nor does it count among the QSOs found once a command writes the count: a row clicked and
+    // removed leaves three QSOs in four rows.
+    w->show();
+    const QModelIndex dl1aa = w->ListLog->model()->index(1, 3);
+    QTest::mouseClick(w->ListLog->viewport(), Qt::LeftButton, {}, w->ListLog->visualRect(dl1aa).center());
+    ASSERT_EQ(w->ListLog->SelCount(), 1);
+    ASSERT_TRUE(d.click("PushRemoveQSOs"));
+    EXPECT_EQ(column(3), (QStringList{"", "F5AA", "F5BB", "G4AA"}));
+    EXPECT_EQ(d.text("Static3"), "3 QSOs found");
     EXPECT_TRUE(s.notifier.messages.isEmpty()) << s.notifier.messages.join('|').toStdString();
 }
 
