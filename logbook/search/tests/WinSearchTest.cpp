@@ -445,13 +445,7 @@ TEST_F(SearchWindowTest, ResultsReadByIdShowQSOsAndTakeSendAgainAsWholeOnes) {
     w->ListLog->SortByHeading(3);
     EXPECT_EQ(column(3), (QStringList{"", "DL1AA", "F5AA", "F5BB", "G4AA"}));
     EXPECT_EQ(d.text("Static3"), "5 QSOs found");
-    const QString path = s.xdg.path("left.adif");
-    ASSERT_TRUE(d.select("PopOut", "ADIF File"));
-    s.notifier.files.push_back(path);
-    ASSERT_TRUE(d.click("PushSave"));
-    QFile adif(path);
-    ASSERT_TRUE(adif.open(QIODevice::ReadOnly));
-    const QByteArray written = adif.readAll();
+    const QByteArray written = savedAdif(d, "left.adif");
     EXPECT_EQ(written.count("<eor>"), 4);
     EXPECT_TRUE(written.contains("G4AA") && !written.contains("F5CC"));
 
