@@ -1,5 +1,6 @@
 // The log database on generated logs: the bulk save of 100,000 QSOs beside a plain prepared insert of
-// the same rows into the same schema and into bare tables, the recount of every country and the
+// the same rows into the same schema and into bare tables, the bulk save into a new log with its
+// status index beside the same save without it (100,000 and, BIG=1, a million), the recount of every country and the
 // status cache, the cached status read, one save with its status refresh at 10,000, 100,000 and
 // (BIG=1) a million QSOs, the edit of a QSO of the largest country at 100,000 and (BIG=1) a million
 // (one that adds to its status and one that takes away), the country's status counted for the call
@@ -21,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -217,6 +219,47 @@ void BM_BulkSave(benchmark::State& state) {
     DBModul::SetDBase(f.fullLog);
 }
 BENCHMARK(BM_BulkSave)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The bulk save into a new log as the program has opened it, with its status index, beside the
+// same save into a new log without that index, in the same run: the fixture's 100,000 QSOs and
+// (BIG=1) a million generated ones, each in one save as an import makes it. Limit: 1.1 times the
+// save without the index.
+void BM_BulkSaveIntoNewLogWithStatusIndex(benchmark::State& state) {
+    Fixture& f = fixture();
+    const int n = int(state.range(0));
+    if (n > kQsos && !bench::bigRuns()) {
+        state.SkipWithError("BIG=1 runs the million-QSO case");
+        return;
+    }
+    const std::vector<QSO> million = n > kQsos ? bench::generatedQsos(0, n) : std::vector<QSO>();
+    const std::vector<QSO>& qsos = n > kQsos ? million : f.qsos;
+    double withMs = 0, withoutMs = 0;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        for (const bool indexed : {false, true}) {
+            state.PauseTiming();
+            DBModul::SetDBase(f.freshLog(QStringLiteral("NewLog.rsd")));
+            if (indexed) DBModul::PrepareStatusIndex();
+            state.ResumeTiming();
+            t.start();
+            if (!DBModul::SaveAllQSOsToLog(qsos)) state.SkipWithError("bulk save failed");
+            (indexed ? withMs : withoutMs) += double(t.nsecsElapsed()) / 1e6;
+        }
+    }
+    const double runs = double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * 2 * int64_t(qsos.size()));
+    state.counters["qsos"] = double(qsos.size());
+    state.counters["with_index_ms"] = withMs / runs;
+    state.counters["without_index_ms"] = withoutMs / runs;
+    if (withoutMs > 0) state.counters["x_without_index"] = withMs / withoutMs;
+    state.counters["limit_x"] = 1.1;
+    DBModul::SetDBase(f.fullLog);
+}
+BENCHMARK(BM_BulkSaveIntoNewLogWithStatusIndex)
+    ->Arg(kQsos)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The same bulk save into a log that already holds the fixture's 100,000 QSOs, as an import saves.
 void BM_BulkSaveIntoFullLog(benchmark::State& state) {
@@ -436,7 +479,8 @@ BENCHMARK(BM_EditTakingAway)->Arg(kQsos)->Arg(1000000)->Unit(benchmark::kMillise
 
 // The call check of Tab and the date change: the status of the log's largest country counted from
 // the log (as the form shows it), on the generated log of 100,000 and (BIG=1) a million QSOs
-// opened as the program opens a log. Limit: 5 ms at both sizes, flat.
+// opened as the program opens a log. Limit: 2 ms at both sizes, in every run of the bench (the
+// mean of the run against it; the slowest single check beside it, which a loaded machine stretches).
 std::map<int, double> tabMs;
 
 void BM_CountryStatusOnTab(benchmark::State& state) {
@@ -455,17 +499,21 @@ void BM_CountryStatusOnTab(benchmark::State& state) {
     if (DBModul::GetDXCCInfoString(largest) != DBModul::GetDXCCInfo(largest))
         state.SkipWithError("the count differs from the cache");
     QElapsedTimer t;
-    double ms = 0;
+    double ms = 0, slowest = 0;
     for (auto _ : state) {
         t.start();
         benchmark::DoNotOptimize(DBModul::GetDXCCInfoString(largest));
-        ms += double(t.nsecsElapsed()) / 1e6;
+        const double one = double(t.nsecsElapsed()) / 1e6;
+        ms += one;
+        slowest = std::max(slowest, one);
     }
     tabMs[n] = ms / double(state.iterations());
     state.counters["qsos"] = double(n);
     state.counters["country_qsos"] = double(count);
     state.counters["tab_ms"] = tabMs[n];
-    state.counters["limit_ms"] = 5;
+    state.counters["slowest_ms"] = slowest;
+    state.counters["limit_ms"] = 2;
+    state.counters["x_limit"] = tabMs[n] / 2;
     if (n == 1000000 && tabMs.count(kQsos)) state.counters["x_100k"] = tabMs[n] / tabMs[kQsos];
     DBModul::SetDBase(f.fullLog);
 }

@@ -1,6 +1,6 @@
 // The log search window on a generated log of 1,000,000 QSOs: "All QSOs" until the result list shows
-// its first rows (and the memory it then holds) and sorted by call, the "Call is" search against a
-// bare sqlite3_step loop and the sqlite3 shell running the same statement, every row read whole as
+// its first rows, the window's longest wait while the rest comes in (and the memory it then holds)
+// and sorted by call, the "Call is" search against a bare sqlite3_step loop and the sqlite3 shell running the same statement, every row read whole as
 // a reference, each DXCC kind, and a send-again command written for 10,000 rows.
 #include "bench/BenchMain.h"
 #include "bench/GeneratedQso.h"
@@ -10,12 +10,15 @@
 #include "logbook/db/DBModul_Search.h"
 #include "logbook/db/LogDatabase.h"
 #include "logbook/search/SearchLists.h"
+#include "logbook/search/WinSearch.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QElapsedTimer>
 
 #include <sqlite3.h>
 
@@ -66,11 +69,15 @@ Fixture& fixture() {
     return f;
 }
 
-// From the search's start to the result list painted with its first rows; the memory the shown
-// result holds.
+// From the search's start to the result list painted with its first rows, as the window searches
+// (its own pass over the ids within its time, the rest read off its thread); then, until the rest
+// has come in and the list is whole, the longest wait of the window's event loop (a timer due every
+// millisecond, the list repainted at each turn), and the memory the whole result holds. Limits:
+// 100 ms for the first rows, 100 ms for the longest wait.
 void BM_AllQSOsFirstRowsShown(benchmark::State& state) {
     fixture();
-    double growth = 0, rows = 0;
+    double growth = 0, rows = 0, firstMs = 0, longestWaitMs = 0, wholeMs = 0;
+    QElapsedTimer t;
     for (auto _ : state) {
         state.PauseTiming();
         auto view = std::make_unique<ResultListView>();
@@ -79,23 +86,47 @@ void BM_AllQSOsFirstRowsShown(benchmark::State& state) {
         QApplication::processEvents();
         const double before = residentBytes();
         state.ResumeTiming();
-        auto found = DBModul::RunSearch(DBModul::QSOSearchStatement({}));
+        t.start();
+        auto found = DBModul::StartSearch(DBModul::QSOSearchStatement({}), WinSearch::FirstRowsMs());
         if (!found) {
             state.SkipWithError("search failed");
             break;
         }
         view->model()->setResult(std::move(*found));
         view->repaint();
-        benchmark::DoNotOptimize(view->model()->cell(0, 3));
+        benchmark::DoNotOptimize(view->model()->data(view->model()->index(0, 3), Qt::DisplayRole));
+        firstMs = std::max(firstMs, double(t.nsecsElapsed()) / 1e6);
         state.PauseTiming();
+        // The rest, while the window's event loop turns.
+        QElapsedTimer turn;
+        turn.start();
+        QTimer tick;
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longestWaitMs = std::max(longestWaitMs, double(turn.nsecsElapsed()) / 1e6);
+            view->viewport()->repaint();
+            turn.start();
+        });
+        tick.start();
+        while (view->model()->fetching() && t.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        tick.stop();
+        longestWaitMs = std::max(longestWaitMs, double(turn.nsecsElapsed()) / 1e6);
+        wholeMs = std::max(wholeMs, double(t.nsecsElapsed()) / 1e6);
         growth = residentBytes() - before;
         rows = view->model()->rowCount();
         if (!view->model()->readsById()) state.SkipWithError("the result was read whole");
+        if (view->model()->fetching()) state.SkipWithError("the rest of the ids never came in");
         view.reset();
         state.ResumeTiming();
     }
     state.counters["rows"] = rows;
     state.counters["memory_growth_MB"] = growth / 1e6;
+    state.counters["first_rows_ms"] = firstMs;
+    state.counters["first_rows_x_limit"] = firstMs / 100;
+    state.counters["longest_wait_ms"] = longestWaitMs;
+    state.counters["longest_wait_x_limit"] = longestWaitMs / 100;
+    state.counters["whole_ms"] = wholeMs;
 }
 BENCHMARK(BM_AllQSOsFirstRowsShown)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -8,6 +8,7 @@
 #include "common/platform/Notifier.h"
 #include "common/records/Stringfunktionen.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
@@ -601,7 +602,12 @@ size_t& WholeResultRows() {
 
 namespace {
 
-std::optional<SearchResult> runSearch(const Statement& statement, size_t wholeRows) {
+// No budget: the ids are read to the end.
+constexpr int kNoBudget = -1;
+
+std::optional<SearchResult> runSearch(const Statement& statement, size_t wholeRows, int budgetMs = kNoBudget) {
+    QElapsedTimer clock;
+    clock.start();
     if (!OpenDB()) return std::nullopt;
     LogDatabase& db = *DBase();
     SearchResult out;
@@ -630,8 +636,17 @@ std::optional<SearchResult> runSearch(const Statement& statement, size_t wholeRo
                 RawStatement ids(db, idSql.constData());
                 if (ids.ok()) {
                     ids.bind(statement.values);
-                    while ((rc = ids.step()) == SQLITE_ROW)
+                    while ((rc = ids.step()) == SQLITE_ROW) {
                         out.ids.push_back(ids.integer(0));
+                        if (budgetMs != kNoBudget && out.ids.size() % kIdsPerLook == 0 &&
+                            clock.elapsed() >= budgetMs) {
+                            // The rest on a connection of its own, off the window's thread.
+                            out.idsToFollow = true;
+                            out.statement = statement;
+                            rc = SQLITE_DONE;
+                            break;
+                        }
+                    }
                     ok = rc == SQLITE_DONE;
                 }
             }
@@ -655,6 +670,65 @@ std::optional<ResultRows> SearchRows(const Statement& statement) {
 
 std::optional<SearchResult> RunSearch(const Statement& statement) {
     return runSearch(statement, WholeResultRows());
+}
+
+std::optional<SearchResult> StartSearch(const Statement& statement, int budgetMs) {
+    return runSearch(statement, WholeResultRows(), std::max(0, budgetMs));
+}
+
+namespace {
+
+int stopWhenAsked(void* cancel) {
+    return static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0;
+}
+
+} // namespace
+
+std::optional<std::vector<qint64>> ReadResultIds(const QString& logFile, const Statement& statement,
+                                                 const std::atomic<bool>* cancel) {
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(logFile).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(h);
+        return std::nullopt;
+    }
+    // A save on the window's thread waits for this read, as this read waits for a save.
+    sqlite3_busy_timeout(h, 2000);
+    if (cancel) sqlite3_progress_handler(h, 1000, stopWhenAsked, const_cast<std::atomic<bool>*>(cancel));
+    std::optional<std::vector<qint64>> out;
+    const QByteArray sql = (QStringLiteral("select id from (") + statement.sql + QLatin1Char(')')).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK && st) {
+        bool bound = true;
+        for (std::size_t k = 0; k < statement.values.size(); ++k) {
+            const int i = int(k) + 1;
+            int rc = SQLITE_OK;
+            BindValue(statement.values[k],
+                      Overloaded{[&](std::nullptr_t) { rc = sqlite3_bind_null(st, i); },
+                                 [&](qint64 n) { rc = sqlite3_bind_int64(st, i, n); },
+                                 [&](double d) { rc = sqlite3_bind_double(st, i, d); },
+                                 [&](const QByteArray& b) {
+                                     rc = sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                                 },
+                                 [&](const QString& t) {
+                                     const QByteArray u = t.toUtf8();
+                                     rc = sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+                                 }});
+            bound = bound && rc == SQLITE_OK;
+        }
+        std::vector<qint64> ids;
+        int rc = SQLITE_ERROR;
+        if (bound)
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                ids.push_back(sqlite3_column_int64(st, 0));
+        if (rc == SQLITE_DONE) {
+            // Each row goes to the top of the list.
+            std::reverse(ids.begin(), ids.end());
+            out = std::move(ids);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return out;
 }
 
 std::optional<ResultRows> ResultRowsOf(const QString& logFile, const qint64* ids, size_t n,
@@ -742,6 +816,16 @@ std::optional<ColumnTexts> ResultColumnOf(const QString& logFile, const std::vec
         out.ends.push_back(quint32(out.data.size()));
     }
     return out;
+}
+
+std::optional<size_t> HeldResultIds(const QString& logFile, const std::vector<qint64>& ids) {
+    size_t held = 0;
+    const bool ok = withLog(logFile, [&](LogDatabase& db) {
+        return forEachById(db, QStringLiteral("id"), sortedIds(ids.data(), ids.size()),
+                           [&](const RawStatement&, quint32) { ++held; });
+    });
+    if (!ok) return std::nullopt;
+    return held;
 }
 
 QString CustomSearchFile(QString* error) {

@@ -119,12 +119,26 @@ struct SearchResult {
     std::vector<qint64> ids; // every row's QSO id when `byId` is true
     bool byId = false;
     QString logFile;         // the log the ids belong to
+    // With `byId`, from StartSearch: `ids` holds only the first ids the select gave (in the list's
+    // order), and every id is still to be read from `statement` with ReadResultIds.
+    bool idsToFollow = false;
+    Statement statement{};
 };
 // Results up to this many rows are kept whole (2,000; tests change it).
 size_t& WholeResultRows();
 // Runs a search select of whole `logbook` rows (a select of anything else is read whole). Nothing
 // when no log can be connected or the select fails.
 std::optional<SearchResult> RunSearch(const Statement& statement);
+// The same, but the pass over a large result's ids ends once it has taken `budgetMs` (the clock is
+// read every kIdsPerLook ids, so a result of fewer ids is always read whole here): then the result
+// holds the ids read so far, and the rest is read off the window's thread.
+constexpr size_t kIdsPerLook = 4096;
+std::optional<SearchResult> StartSearch(const Statement& statement, int budgetMs);
+// Every id of a search select in the list's order (the reverse of the select's), read on a
+// read-only connection of its own, so on any thread; stops soon after `cancel` turns true. Nothing
+// when the file cannot be read, the select fails or it was cancelled.
+std::optional<std::vector<qint64>> ReadResultIds(const QString& logFile, const Statement& statement,
+                                                 const std::atomic<bool>* cancel = nullptr);
 // The rows of the QSOs `ids`, in that order, as a search lists them; a QSO deleted since, or ids
 // of another log than the one open, give a row with no text but its id, and false in `found`
 // (when given). Nothing when the log cannot be read now.
@@ -141,6 +155,9 @@ struct ColumnTexts {
     }
 };
 std::optional<ColumnTexts> ResultColumnOf(const QString& logFile, const std::vector<qint64>& ids, int column);
+// How many of the QSOs `ids` (each once) the log still holds; nothing for ids of another log or when
+// the log cannot be read now.
+std::optional<size_t> HeldResultIds(const QString& logFile, const std::vector<qint64>& ids);
 
 // The custom search: "select * from logbook where " and the typed condition, on a read-only
 // connection, one statement that only reads; the rows in the select's order with the stored texts.

@@ -139,6 +139,29 @@ private:
     QString message_;
 };
 
+// One read transaction across the selects of its lifetime on the connected log, where none is open:
+// outside a transaction every statement takes and drops the file's shared lock and checks its page
+// cache anew, which costs a run of small index probes more than the probes themselves. Nothing is
+// written in it, so its end only lets the lock go.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(LogDatabase& db) {
+        sqlite3* h = db.handle() ? db.handle()->getHandle() : nullptr;
+        if (h && !db.InTransaction() && sqlite3_get_autocommit(h) &&
+            sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+            db_ = h;
+    }
+    ~ReadTransaction() {
+        if (db_ && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
 // Runs `work` (true when it succeeded, false after it set the log's error) in one transaction of
 // the connected log and commits it. An SQLite exception's text becomes the log's error; a failure
 // rolls everything back and tells the user. The caller closes the log. Returns whether it committed.

@@ -22,6 +22,7 @@
 namespace DBModul {
 
 using detail::RawStatement;
+using detail::ReadTransaction;
 
 // --- Status strings -------------------------------------------------------------------------------
 
@@ -403,7 +404,12 @@ void yieldNow(QElapsedTimer& t) {
 QString GetDXCCInfoString(const QString& key) {
     if (!OpenDB()) return {};
     LogDatabase& db = *DBase();
-    const std::optional<QString> s = countryStatus(db, key);
+    std::optional<QString> s;
+    {
+        // A large country's status takes a few hundred probes.
+        const ReadTransaction together(db);
+        s = countryStatus(db, key);
+    }
     db.Close();
     return s.value_or(QString());
 }

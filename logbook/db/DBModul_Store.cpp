@@ -102,6 +102,18 @@ bool insertRows(LogDatabase& db, const QSO* qsos, std::size_t count, qint64& id,
     return true;
 }
 
+// The statement of the status index, when the log has one and no QSO yet: a bulk save into such a
+// log builds the index once after its rows (a sort of the finished table) instead of keeping it in
+// order row by row, which costs as much as the rest of the save. Empty otherwise.
+QString statusIndexToBuildAfter(LogDatabase& db, std::size_t count) {
+    if (count < 2) return {};
+    RawStatement any(db, "select 1 from logbook limit 1");
+    if (!any.ok() || any.step() != SQLITE_DONE) return {};
+    RawStatement index(db, "select sql from sqlite_master where type='index' and name='StatusIdx' "
+                           "and tbl_name='logbook' and sql is not null");
+    return index.ok() && index.step() == SQLITE_ROW ? index.text(0) : QString();
+}
+
 // Inserts the QSOs and refreshes the cached status of their countries in one transaction on the
 // connected log. False (after telling the user, with everything rolled back) when any of them fails.
 bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
@@ -117,8 +129,12 @@ bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
         const QueueFill fill = count > 1 ? queueFillOf(db) : QueueFill::Trigger;
         if (fill == QueueFill::SchemaQueue && !db.SQLExecute(QStringLiteral("DROP TRIGGER QSO_New")))
             return false;
+        // The index comes back with the file's own statement, in this transaction.
+        const QString statusIndex = statusIndexToBuildAfter(db, count);
+        if (!statusIndex.isEmpty() && !db.SQLExecute(QStringLiteral("DROP INDEX StatusIdx"))) return false;
         qint64 id = firstId;
         if (!insertRows(db, qsos, count, id, fill == QueueFill::Trigger)) return false;
+        if (!statusIndex.isEmpty() && !db.SQLExecute(statusIndex)) return false;
         if (fill == QueueFill::SchemaQueue &&
             (!db.SQLExecute(QStringLiteral("insert into aux select id, 'W', '', '' from logbook "
                                            "where id >= ? and id < ? order by id"),

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QThread>
 
 #include <algorithm>
 
@@ -39,8 +40,67 @@ double leadingNumber(QByteArrayView t) {
 
 } // namespace
 
+// The rest of a result's ids, read on a thread of its own.
+struct SearchResultModel::IdFetch {
+    std::atomic<bool> cancel{false};
+    std::optional<std::vector<qint64>> ids;
+    QThread* thread = nullptr;
+    quint64 number = 0;
+};
+
 SearchResultModel::SearchResultModel(QObject* parent)
     : QAbstractTableModel(parent) {}
+
+SearchResultModel::~SearchResultModel() {
+    stopFetch();
+}
+
+void SearchResultModel::stopFetch() {
+    if (!fetch_) return;
+    const std::shared_ptr<IdFetch> job = std::move(fetch_);
+    job->cancel = true;
+    job->thread->wait();
+    delete job->thread;
+}
+
+void SearchResultModel::whole() {
+    if (!fetch_) return;
+    fetch_->thread->wait();
+    takeFetched();
+}
+
+void SearchResultModel::takeFetched() {
+    if (!fetch_) return;
+    const std::shared_ptr<IdFetch> job = std::move(fetch_);
+    job->thread->wait();
+    delete job->thread;
+    std::optional<std::vector<qint64>> all = std::move(job->ids);
+    if (!all) {
+        // The reading of its own failed (the file was busy too long): the log's own connection
+        // reads them.
+        qCWarning(lcSearch) << "the search's ids were not read off the window's thread; reading them here";
+        if (auto again = DBModul::RunSearch(fetchStatement_); again && again->byId) all = std::move(again->ids);
+    }
+    fetchStatement_ = {};
+    if (all) {
+        const std::size_t had = ids_.size();
+        // The ids read first are the list's last rows: the others come in above them.
+        if (all->size() > had && std::equal(ids_.begin(), ids_.end(), all->end() - qsizetype(had))) {
+            beginInsertRows({}, 0, int(all->size() - had) - 1);
+            ids_ = std::move(*all);
+            held_ += ids_.size() - had;
+            forgetPages();
+            endInsertRows();
+        } else if (all->size() != had || !std::equal(ids_.begin(), ids_.end(), all->begin())) {
+            beginResetModel();
+            ids_ = std::move(*all);
+            held_ = ids_.size();
+            forgetPages();
+            endResetModel();
+        }
+    }
+    emit madeWhole();
+}
 
 const QStringList& SearchResultModel::headings() {
     // The main log list's headings; this list writes "Iota" where that one writes "IOTA".
@@ -118,6 +178,7 @@ QVariant SearchResultModel::headerData(int section, Qt::Orientation orientation,
 
 void SearchResultModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= DBModul::kResultColumns) return;
+    whole();
     const bool numeric = isNumericColumn(column);
     if (!byId_) {
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -163,6 +224,7 @@ void SearchResultModel::sort(int column, Qt::SortOrder order) {
 }
 
 void SearchResultModel::setRows(DBModul::ResultRows rows) {
+    stopFetch();
     beginResetModel();
     rows_ = std::move(rows);
     byId_ = false;
@@ -177,13 +239,29 @@ void SearchResultModel::setResult(DBModul::SearchResult result) {
         setRows(std::move(result.rows));
         return;
     }
+    stopFetch();
     beginResetModel();
     DBModul::ResultRows().swap(rows_);
     byId_ = true;
     ids_ = std::move(result.ids);
+    held_ = ids_.size(); // just read from the log
     logFile_ = std::move(result.logFile);
     forgetPages();
     endResetModel();
+    if (result.idsToFollow) {
+        auto job = std::make_shared<IdFetch>();
+        job->number = ++fetches_;
+        fetchStatement_ = result.statement;
+        job->thread = QThread::create([job = job.get(), file = logFile_, statement = result.statement] {
+            job->ids = DBModul::ReadResultIds(file, statement, &job->cancel);
+        });
+        // Queued to this thread: the ids come in between two turns of the event loop.
+        connect(job->thread, &QThread::finished, this, [this, number = job->number] {
+            if (fetch_ && fetch_->number == number) takeFetched();
+        });
+        fetch_ = std::move(job);
+        fetch_->thread->start();
+    }
 }
 
 QString SearchResultModel::cell(int row, int column) const {
@@ -201,6 +279,7 @@ void SearchResultModel::setCell(int row, int column, const QString& text) {
 }
 
 void SearchResultModel::removeRows(const std::vector<bool>& remove) {
+    whole();
     if (!byId_) {
         std::size_t i = 0;
         keepRows([&](const DBModul::ResultRow&) { return !(i < remove.size() && remove[i++]); });
@@ -212,20 +291,35 @@ void SearchResultModel::removeRows(const std::vector<bool>& remove) {
     for (std::size_t k = 0; k < ids_.size(); ++k)
         if (!(k < remove.size() && remove[k])) kept.push_back(ids_[k]);
     ids_ = std::move(kept);
+    held_ = std::min(held_, ids_.size());
     forgetPages();
     endResetModel();
+    // The rows left are counted by what the log holds now: a QSO deleted since is no longer found.
+    countHeld();
+}
+
+int SearchResultModel::countHeld() {
+    whole();
+    if (byId_) held_ = DBModul::HeldResultIds(logFile_, ids_).value_or(held_);
+    return qsoCount();
 }
 
 void SearchResultModel::keepRows(const std::function<bool(const DBModul::ResultRow&)>& keep) {
+    whole();
     beginResetModel();
     if (byId_) {
         std::vector<qint64> kept;
+        held_ = 0;
+        std::vector<bool> found;
         for (std::size_t first = 0; first < ids_.size(); first += kPageRows) {
             const std::size_t n = std::min<std::size_t>(kPageRows, ids_.size() - first);
-            const auto page = DBModul::ResultRowsOf(logFile_, ids_.data() + first, n);
-            for (std::size_t k = 0; k < n; ++k)
-                // A row that cannot be read now stays.
-                if (!page || keep((*page)[k])) kept.push_back(ids_[first + k]);
+            const auto page = DBModul::ResultRowsOf(logFile_, ids_.data() + first, n, &found);
+            for (std::size_t k = 0; k < n; ++k) {
+                // A row that cannot be read now stays, and counts.
+                if (page && !keep((*page)[k])) continue;
+                kept.push_back(ids_[first + k]);
+                if (!page || found[k]) ++held_;
+            }
         }
         ids_ = std::move(kept);
         forgetPages();

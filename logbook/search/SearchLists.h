@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -35,8 +36,10 @@ public:
 // kept whole; a large one as its QSO ids, with the few pages of rows last shown, so the list shows
 // its first rows at once and keeps little. Sorting, removing and reading act on every row alike.
 class SearchResultModel final : public QAbstractTableModel {
+    Q_OBJECT
 public:
     explicit SearchResultModel(QObject* parent = nullptr);
+    ~SearchResultModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -46,12 +49,27 @@ public:
 
     // Replaces every row.
     void setRows(DBModul::ResultRows rows);
+    // A result whose ids are still to follow shows the ids it holds at once; the rest are read off
+    // the window's thread and come in at the top of the list, as each row of a search does.
     void setResult(DBModul::SearchResult result);
+    // Whether the rest of the result's ids are still being read.
+    bool fetching() const { return bool(fetch_); }
+    // Waits for the rest of the ids and takes them in: every command that acts on the whole result
+    // (sorting, removing, filtering, counting, the window's own reading of the rows) first makes it
+    // whole.
+    void whole();
     // Whether the rows are read from the log by id as they are wanted.
     bool readsById() const { return byId_; }
     QString cell(int row, int column) const;
     // Whether the row's QSO was deleted from the log before the row was read (it shows only its id).
     bool isGone(int row) const;
+    // The QSOs the result holds, as "N QSOs found" counts them: every row of a whole result (its
+    // rows keep their texts); of a result read by id, the rows whose QSO the log still held when the
+    // result was last filled, filtered or had rows removed (a deleted QSO's row shows only its id,
+    // and no export writes it).
+    int qsoCount() const { return byId_ ? int(held_) : rowCount(); }
+    // The same, the log asked again now.
+    int countHeld();
     // A row read by id takes the text while its page is kept; the log's own text (which the
     // send-again commands have written first) comes with the next read.
     void setCell(int row, int column, const QString& text);
@@ -64,7 +82,14 @@ public:
     // Columns sorted by the number their text starts with.
     static bool isNumericColumn(int column);
 
+signals:
+    // The rest of a result's ids came in: the result is whole.
+    void madeWhole();
+
 private:
+    struct IdFetch;
+    void stopFetch();
+    void takeFetched();
     struct Page {
         DBModul::ResultRows rows;
         std::vector<bool> found;
@@ -78,6 +103,10 @@ private:
     DBModul::ResultRows rows_;
     bool byId_ = false;
     std::vector<qint64> ids_;
+    std::size_t held_ = 0; // of ids_, when read by id
+    std::shared_ptr<IdFetch> fetch_;
+    quint64 fetches_ = 0; // started, so a late word of a stopped one is told apart
+    DBModul::Statement fetchStatement_;
     QString logFile_;
     static constexpr int kPageRows = 256, kPagesKept = 32;
     mutable std::unordered_map<int, Page> pages_;
@@ -93,9 +122,19 @@ public:
     explicit ResultListView(QWidget* parent = nullptr);
     QHeaderView* header() const { return horizontalHeader(); }
     SearchResultModel* model() const { return model_; }
-    int RowCount() const { return model_->rowCount(); }
-    QString Cell(int row, int column) const { return model_->cell(row, column); }
-    void SetCell(int row, int column, const QString& text) { model_->setCell(row, column, text); }
+    // The list as the window's commands read it: the whole result.
+    int RowCount() const {
+        model_->whole();
+        return model_->rowCount();
+    }
+    QString Cell(int row, int column) const {
+        model_->whole();
+        return model_->cell(row, column);
+    }
+    void SetCell(int row, int column, const QString& text) {
+        model_->whole();
+        model_->setCell(row, column, text);
+    }
     bool Selected(int row) const;
     int SelCount() const;
     void DeselectAll() { clearSelection(); }

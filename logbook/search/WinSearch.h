@@ -93,6 +93,11 @@ public:
     // Replaces the list's rows and shows their count in Static3.
     void ShowResult(DBModul::ResultRows rows);
     void ShowCount();
+    // The count now, or once the rest of the result's ids came in.
+    void ShowCountOfWhole();
+    // What a search's own pass over a large result's ids may take before the list shows the rows
+    // read so far and the rest is read off the window's thread (30 ms; tests change it).
+    static int& FirstRowsMs();
 
     // ---- DXCC search --------------------------------------------------------------------------------
     void PushSearch_Action();

@@ -76,7 +76,7 @@ void WinSearch::PushShowQSO_Action() {
     if (!statement) {
         // No country to show the QSOs of.
         ListLog->model()->setRows({});
-    } else if (auto result = DBModul::RunSearch(*statement)) {
+    } else if (auto result = DBModul::StartSearch(*statement, FirstRowsMs())) {
         ListLog->model()->setResult(std::move(*result));
         ListLog->scrollToTop();
     }
@@ -92,5 +92,5 @@ void WinSearch::PushShowQSO_Action() {
             return paper != QLatin1String("X") && paper != QLatin1String("R");
         });
     }
-    ShowCount();
+    ShowCountOfWhole();
 }

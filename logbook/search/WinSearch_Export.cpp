@@ -28,8 +28,11 @@ namespace {
 // The result list as the exports read it.
 class ResultRows final : public SearchExport::Rows {
 public:
+    // Every export writes the whole result: the rest of its ids first.
     explicit ResultRows(const ResultListView& list)
-        : list_(list) {}
+        : list_(list) {
+        list_.model()->whole();
+    }
     int RowCount() const override { return list_.RowCount(); }
     QString Cell(int row, int column) const override { return list_.Cell(row, column); }
     SearchExport::RowRanges SelectedRows() const override {

@@ -169,7 +169,8 @@ void WinSearch::TabPanel1_Change() {
 }
 
 void WinSearch::Event_EnableMenuItems() {
-    if (ListLog->RowCount() == 0) return;
+    // The rows shown so far: a result still being read has rows from its start.
+    if (ListLog->model()->rowCount() == 0) return;
     MenuBar1* bar = MenuBar1::instance();
     for (const char* item : {"QSLSendPaperQSLagn", "QSLSendeQSLagn", "QSLSendLotWQSlagn"})
         bar->enable(QLatin1String(item));

@@ -7,6 +7,8 @@
 #include <QMenu>
 
 void WinSearch::ListLog_Open() {
+    // A result whose ids followed is counted once it is whole.
+    connect(ListLog->model(), &SearchResultModel::madeWhole, this, &WinSearch::ShowCount);
     connect(ListLog, &ResultListView::contextMenuWanted, this, [this](const QPoint& at) {
         auto* menu = new QMenu(this);
         menu->setObjectName(QStringLiteral("ListLogColumns"));
@@ -66,6 +68,15 @@ void WinSearch::ShowResult(DBModul::ResultRows rows) {
     ShowCount();
 }
 
+int& WinSearch::FirstRowsMs() {
+    static int ms = 30;
+    return ms;
+}
+
+void WinSearch::ShowCountOfWhole() {
+    if (!ListLog->model()->fetching()) ShowCount();
+}
+
 void WinSearch::ShowCount() {
-    Static3->setText(QString::number(ListLog->RowCount()) + QStringLiteral(" QSOs found"));
+    Static3->setText(QString::number(ListLog->model()->qsoCount()) + QStringLiteral(" QSOs found"));
 }

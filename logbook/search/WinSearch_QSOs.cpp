@@ -30,12 +30,13 @@ DBModul::QSOSearch WinSearch::QSOFilter() const {
 
 void WinSearch::PushSearch2_Action() {
     const DBModul::Statement statement = DBModul::QSOSearchStatement(QSOFilter());
-    auto result = DBModul::RunSearch(statement);
+    auto result = DBModul::StartSearch(statement, FirstRowsMs());
     qCDebug(lcSearch) << "QSO search" << statement.sql
-                      << (result ? qsizetype(result->byId ? result->ids.size() : result->rows.size()) : -1);
+                      << (result ? qsizetype(result->byId ? result->ids.size() : result->rows.size()) : -1)
+                      << (result && result->idsToFollow ? "and more to follow" : "");
     if (result) ListLog->model()->setResult(std::move(*result));
     ListLog->scrollToTop();
-    ShowCount();
+    ShowCountOfWhole();
 }
 
 void WinSearch::PopExCalls_Open(QComboBox* pop) {

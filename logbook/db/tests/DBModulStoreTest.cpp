@@ -1,6 +1,7 @@
 // Saving, updating, deleting and field updates of QSOs in a real log file.
 #include "logbook/db/tests/DbTestSupport.h"
 #include "logbook/db/tests/WatchingNotifier.h"
+#include "logbook/db/DBModul_StatusCache.h"
 
 using namespace dbtest;
 
@@ -190,6 +191,44 @@ TEST_F(StoreTest, ABulkSaveOfManyRowsWritesWhatSingleSavesWrite) {
         ASSERT_TRUE(DBModul::SaveQSOtoLog(q));
     EXPECT_EQ(bulk, content());
     EXPECT_EQ(scalar("select count(*) from logbook"), "438");
+}
+
+// A bulk save into a log without QSOs takes its status index down for the rows and builds it again
+// after them, in the same transaction: the index stands afterwards with the file's own statement and
+// answers the status probes; a save that fails leaves the index as it was; a log holding QSOs keeps
+// its index throughout.
+TEST_F(StoreTest, ABulkSaveIntoAnEmptyLogLeavesTheStatusIndexAsTheFileHadIt) {
+    DBModul::PrepareStatusIndex();
+    const QString index = "select sql from sqlite_master where name='StatusIdx'";
+    const QString before = scalar(index);
+    ASSERT_NE(before, "<none>");
+    std::vector<QSO> qsos;
+    for (const char* band : {"20m", "40m", "15m"}) {
+        QSO q = full();
+        q.Band = QString::fromLatin1(band);
+        q.QSL = q.Band == "40m" ? QStringLiteral("R") : QStringLiteral("-");
+        q.LotWQSL = q.Band == "15m" ? QStringLiteral("X") : QString();
+        qsos.push_back(q);
+    }
+
+    exec("create trigger NoSuchCall before insert on logbook when new.band='15m' "
+         "begin select raise(abort, 'refused'); end");
+    EXPECT_FALSE(DBModul::SaveAllQSOsToLog(qsos));
+    EXPECT_EQ(scalar(index), before);
+    EXPECT_EQ(scalar("select count(*) from logbook"), "0");
+    exec("drop trigger NoSuchCall");
+
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    EXPECT_EQ(scalar(index), before);
+    EXPECT_EQ(scalar("pragma integrity_check"), "ok");
+    const QString status = DBModul::GetDXCCInfoString("DL");
+    EXPECT_EQ(status, DBModul::GetDXCCInfo("DL"));
+    EXPECT_EQ(status.count('W') + status.count('P') + status.count('L'), 3) << status.toStdString();
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    EXPECT_EQ(scalar(index), before);
+    EXPECT_EQ(scalar("select count(*) from logbook indexed by StatusIdx where dxcc='DL'"), "6");
+    EXPECT_TRUE(notes->messages.size() == 1 && notes->messages[0].endsWith("refused"))
+        << notes->messages.join('|').toStdString();
 }
 
 TEST_F(StoreTest, AFailedSaveIsReportedToTheCaller) {

@@ -102,6 +102,16 @@ protected:
         w = WinSearch::Open();
         return w;
     }
+    // The result list saved as an ADIF file through "Save", as the operator saves it; the file's
+    // bytes (empty when none was written).
+    QByteArray savedAdif(WindowDriver& d, const QString& name) {
+        const QString path = s.xdg.path(name);
+        if (!d.select("PopOut", "ADIF File")) return {};
+        s.notifier.files.push_back(path);
+        if (!d.click("PushSave")) return {};
+        QFile adif(path);
+        return adif.open(QIODevice::ReadOnly) ? adif.readAll() : QByteArray();
+    }
     QStringList column(int c) const {
         QStringList out;
         for (int r = 0; r < w->ListLog->RowCount(); ++r)

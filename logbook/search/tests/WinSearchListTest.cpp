@@ -112,9 +112,10 @@ TEST_F(SearchWindowTest, OnlyTheResultListGrowsWithTheWindow) {
     EXPECT_GE(content->height(), 450);
 }
 
-// A result too large to keep whole is read from the log by id as it is shown: sorted by a heading
-// click, two rows removed through a real selection and exported to ADIF, it gives the file of the
-// same steps on the same result read whole.
+// A result too large to keep whole is read from the log by id as it is shown, its ids read off the
+// window's thread after the first ones: sorted by a heading click while they are still coming in,
+// two rows removed through a real selection and exported to ADIF, it gives the count and the file of
+// the same steps on the same result read whole.
 TEST_F(SearchWindowTest, ALargeResultReadAsShownSortsRemovesAndExportsAsTheWholeResult) {
     ASSERT_TRUE(DBModul::CreateDBFile(s.xdg.path("Log")).has_value());
     {
@@ -140,11 +141,13 @@ TEST_F(SearchWindowTest, ALargeResultReadAsShownSortsRemovesAndExportsAsTheWhole
         WindowDriver d(w);
         ASSERT_TRUE(d.click("PushSearch2"));
         ASSERT_EQ(w->ListLog->model()->readsById(), byId);
-        EXPECT_EQ(d.text("Static3"), "40000 QSOs found");
+        // The first rows are there at once.
+        EXPECT_GE(w->ListLog->model()->rowCount(), byId ? int(DBModul::kIdsPerLook) : 40000);
         QHeaderView* h = w->ListLog->header();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                           QPoint(h->sectionViewportPosition(4) + h->sectionSize(4) / 2, h->height() / 2));
         ASSERT_EQ(w->ListLog->ColumnSortDirection(4), 1);
+        EXPECT_EQ(d.text("Static3"), "40000 QSOs found");
         EXPECT_EQ(w->ListLog->Cell(0, 4), "2m");
         EXPECT_EQ(w->ListLog->Cell(39999, 4), "160m");
         const auto clickRow = [&](int row, Qt::KeyboardModifiers modifiers) {
@@ -171,11 +174,59 @@ TEST_F(SearchWindowTest, ALargeResultReadAsShownSortsRemovesAndExportsAsTheWhole
     DBModul::WholeResultRows() = size_t(-1);
     run(s.xdg.path("whole.adif"), false);
     DBModul::WholeResultRows() = whole;
+    // No time for the search's own pass: every id after the first few thousand follows.
+    const int firstRows = std::exchange(WinSearch::FirstRowsMs(), 0);
     run(s.xdg.path("paged.adif"), true);
+    WinSearch::FirstRowsMs() = firstRows;
     QFile a(s.xdg.path("whole.adif")), b(s.xdg.path("paged.adif"));
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     const QByteArray wholeFile = a.readAll();
     EXPECT_EQ(wholeFile.count("<eor>"), 39998);
     EXPECT_TRUE(wholeFile == b.readAll()) << "the files differ";
+    EXPECT_TRUE(s.notifier.messages.isEmpty()) << s.notifier.messages.join('|').toStdString();
+}
+
+// The commands taken while a large result's ids are still coming in act on the whole result: an
+// export at once writes every QSO, and a row clicked at once and removed is that QSO, every other
+// row staying in its place.
+TEST_F(SearchWindowTest, CommandsTakenWhileTheIdsComeInActOnTheWholeResult) {
+    ASSERT_TRUE(DBModul::CreateDBFile(s.xdg.path("Log")).has_value());
+    constexpr int kQsos = 20000;
+    {
+        SQLite::Database db(QFile::encodeName(DBModul::DBase()->file()).toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                "INSERT INTO logbook(callsign, band, mode, qsl, lotwqsl, eqsl, dxcc, datetime) "
+                "SELECT 'DL' || i || 'X', '20m', 'CW', 'X', 'W', '-', 'DL', "
+                "datetime('2000-01-01', '+' || i || ' minutes') FROM n");
+    }
+    const int firstRows = std::exchange(WinSearch::FirstRowsMs(), 0);
+    struct Restore {
+        int ms;
+        ~Restore() { WinSearch::FirstRowsMs() = ms; }
+    } restore{firstRows};
+    ASSERT_TRUE(open());
+    w->show();
+    WindowDriver d(w);
+    // Oldest first, as the list shows the newest-first select: ids 1 to 20000.
+    QStringList all;
+    for (int id = 1; id <= kQsos; ++id)
+        all << QString::number(id);
+
+    ASSERT_TRUE(d.click("PushSearch2"));
+    ASSERT_TRUE(w->ListLog->model()->readsById());
+    const QByteArray written = savedAdif(d, "all.adif");
+    EXPECT_EQ(written.count("<eor>"), kQsos);
+    EXPECT_LT(written.indexOf("DL1X"), written.indexOf("DL20000X"));
+    EXPECT_EQ(d.text("Static3"), "20000 QSOs found");
+
+    ASSERT_TRUE(d.click("PushSearch2"));
+    const QModelIndex top = w->ListLog->model()->index(0, 0);
+    const QString clicked = w->ListLog->model()->data(top, Qt::DisplayRole).toString();
+    QTest::mouseClick(w->ListLog->viewport(), Qt::LeftButton, {},
+                      w->ListLog->visualRect(w->ListLog->model()->index(0, 3)).center());
+    ASSERT_TRUE(d.click("PushRemoveQSOs"));
+    all.removeOne(clicked);
+    EXPECT_EQ(column(0), all);
+    EXPECT_EQ(d.text("Static3"), "19999 QSOs found");
     EXPECT_TRUE(s.notifier.messages.isEmpty()) << s.notifier.messages.join('|').toStdString();
 }

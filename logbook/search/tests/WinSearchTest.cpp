@@ -445,15 +445,19 @@ TEST_F(SearchWindowTest, ResultsReadByIdShowQSOsAndTakeSendAgainAsWholeOnes) {
     w->ListLog->SortByHeading(3);
     EXPECT_EQ(column(3), (QStringList{"", "DL1AA", "F5AA", "F5BB", "G4AA"}));
     EXPECT_EQ(d.text("Static3"), "5 QSOs found");
-    const QString path = s.xdg.path("left.adif");
-    ASSERT_TRUE(d.select("PopOut", "ADIF File"));
-    s.notifier.files.push_back(path);
-    ASSERT_TRUE(d.click("PushSave"));
-    QFile adif(path);
-    ASSERT_TRUE(adif.open(QIODevice::ReadOnly));
-    const QByteArray written = adif.readAll();
+    const QByteArray written = savedAdif(d, "left.adif");
     EXPECT_EQ(written.count("<eor>"), 4);
     EXPECT_TRUE(written.contains("G4AA") && !written.contains("F5CC"));
+
+    // Nor does it count among the QSOs found once a command writes the count: a row clicked and
+    // removed leaves three QSOs in four rows.
+    w->show();
+    const QModelIndex dl1aa = w->ListLog->model()->index(1, 3);
+    QTest::mouseClick(w->ListLog->viewport(), Qt::LeftButton, {}, w->ListLog->visualRect(dl1aa).center());
+    ASSERT_EQ(w->ListLog->SelCount(), 1);
+    ASSERT_TRUE(d.click("PushRemoveQSOs"));
+    EXPECT_EQ(column(3), (QStringList{"", "F5AA", "F5BB", "G4AA"}));
+    EXPECT_EQ(d.text("Static3"), "3 QSOs found");
     EXPECT_TRUE(s.notifier.messages.isEmpty()) << s.notifier.messages.join('|').toStdString();
 }
 
