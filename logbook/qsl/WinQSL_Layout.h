@@ -16,6 +16,8 @@
 #include <QMainWindow>
 #include <QPushButton>
 
+#include <array>
+
 class FormBuilder;
 
 // The QSL label designer: the sheet of labels (paper, unit, grid, margins, gaps, label margin)
@@ -140,6 +142,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls of one text element: the element of the layout they edit, and the working
+    // position of its row with the label that shows it.
+    struct ElementControls {
+        LabelLayout::TextElement LabelLayout::Layout::*element;
+        QComboBox *size, *font, *align;
+        QCheckBox *bold, *italic;
+        QCheckBox* print;     // "Print Line"; none for the to-radio line, which always prints
+        QCheckBox* underline; // the header's alone
+        QLineEdit* text;      // the confirmation and thanks lines'
+        UpDownArrows* arrows;
+        FormLabel* position;
+        int WinQSL_Layout::*row;
+    };
+    // The five text elements in the layout's order, bound once the form is built.
+    std::array<ElementControls, 5> elements_{};
+
     void buildForm();
     void bindHandlers();
     FormBuilder* form_ = nullptr;

@@ -355,30 +355,23 @@ void WinQSL_Layout::PopUnit_Change() {
 
 void WinQSL_Layout::bindHandlers() {
     connect(CanLabel, &FormCanvas::paint, this, [this](QPainter& g, const QRect&) { CanLabel_Paint(g); });
-    // The element controls only have the sample label drawn again.
-    for (QComboBox* pop : {PopToRadioFontSize, PopToRadioFont, PopToRadioAlign, PopIsGladFontSize, PopIsGladFont,
-                           PopIsGladAlign, PopHeaderFontSize, PopHeaderFont, PopHeaderAlign, PopQSOs, PopRigFontSize,
-                           PopRigFont, PopRigAlign, PopTnxQSOFontSize, PopTnxQSOFont, PopTnxQSOAlign})
-        connect(pop, &QComboBox::currentIndexChanged, this, [this] { RepaintLabel(); });
-    for (QCheckBox* box : {CheckToRadioBold, CheckToRadioItalic, CheckToRadioPrintManager, CheckIsGladBold,
-                           CheckIsGladItalic, CheckIsGladShow, CheckHeaderBold, CheckHeaderItalic, CheckHeaderShow,
-                           CheckHeaderUnderline, CheckRigBold, CheckRigItalic, CheckRigShow, CheckTnxQSOBold,
-                           CheckTnxQSOItalic, CheckTnxQSOShow})
-        connect(box, &QCheckBox::toggled, this, [this] { RepaintLabel(); });
-    const std::pair<UpDownArrows*, std::pair<int WinQSL_Layout::*, FormLabel* WinQSL_Layout::*>> arrows[] = {
-        {UpDownToRadio, {&WinQSL_Layout::RowToRadioTop, &WinQSL_Layout::StaticToRadioTop}},
-        {UpDownIsGlad, {&WinQSL_Layout::RowIsgladTop, &WinQSL_Layout::StaticIsGladTop}},
-        {UpDownHeader, {&WinQSL_Layout::RowHeaderTop, &WinQSL_Layout::StaticHeaderTop}},
-        {UpDownQSO1, {&WinQSL_Layout::RowQSO1Top, &WinQSL_Layout::StaticQSO1Top}},
-        {UpDownQSO2, {&WinQSL_Layout::RowQSO2Top, &WinQSL_Layout::StaticQSO2Top}},
-        {UpDownRig, {&WinQSL_Layout::RowRigTop, &WinQSL_Layout::StaticRigTop}},
-        {UpDownTnxQSO, {&WinQSL_Layout::RowTnxQsoTop, &WinQSL_Layout::StaticTnxQSOTop}},
+    // The element controls only have the sample label drawn again; an arrow press moves its row.
+    auto repaint = [this] { RepaintLabel(); };
+    auto arrows = [this](UpDownArrows* control, int WinQSL_Layout::*row, FormLabel* label) {
+        connect(control, &UpDownArrows::down, this, [this, row, label] { MoveRow(this->*row, label, 1); });
+        connect(control, &UpDownArrows::up, this, [this, row, label] { MoveRow(this->*row, label, -1); });
     };
-    for (const auto& [control, target] : arrows) {
-        const auto [row, label] = target;
-        connect(control, &UpDownArrows::down, this, [this, row = row, label = label] { MoveRow(this->*row, this->*label, 1); });
-        connect(control, &UpDownArrows::up, this, [this, row = row, label = label] { MoveRow(this->*row, this->*label, -1); });
+    for (const ElementControls& c : elements_) {
+        for (QComboBox* pop : {c.size, c.font, c.align})
+            connect(pop, &QComboBox::currentIndexChanged, this, repaint);
+        for (QCheckBox* box : {c.bold, c.italic, c.print, c.underline})
+            if (box) connect(box, &QCheckBox::toggled, this, repaint);
+        arrows(c.arrows, c.row, c.position);
     }
+    connect(PopQSOs, &QComboBox::currentIndexChanged, this, repaint);
+    connect(CheckToRadioPrintManager, &QCheckBox::toggled, this, repaint);
+    arrows(UpDownQSO1, &WinQSL_Layout::RowQSO1Top, StaticQSO1Top);
+    arrows(UpDownQSO2, &WinQSL_Layout::RowQSO2Top, StaticQSO2Top);
     // Every edit of the sheet returns the paper templates to their caption row.
     for (QLineEdit* f : {TextPaperWidth, TextPaperHeight, TextVertical, TextHorizontal, TextLeftGap, TextRightGap,
                          TextUpperGap, TextLowerGap, TextLabelMargin})

@@ -291,7 +291,7 @@ TEST(WinQSLLayout, templatesAreListedLoadedAndLeaveNoWorkCopies) {
     inches.paperHeigth = "11";
     inches.upperGap = "0.5";
     inches.lowerGap = "0.5";
-    inches.toRadioTop = "9 px";
+    inches.toRadio.top = "9 px";
     writeLayout(folder.filePath("b"), inches);
     ASSERT_TRUE(toBinary(folder.filePath("b"), folder.filePath("c.bin")));
     writeText(folder.filePath("notes.txt"), "PaperAndLabel\n");
@@ -372,7 +372,7 @@ TEST(WinQSLLayout, fontsOfferWhatTheSystemCanDraw) {
         EXPECT_EQ(g.d().text("PopIsGladFont"), c.selected);
         g.d().click("PushSaveLabel");
         ASSERT_TRUE(WindowDriver::waitUntil([&] { return g.w.isNull(); }));
-        EXPECT_EQ(LabelLayout::ReadFile(LabelLayout::CurrentFile()).rigFont, c.selected);
+        EXPECT_EQ(LabelLayout::ReadFile(LabelLayout::CurrentFile()).rig.font, c.selected);
     }
     // Stand-in faces: a metric twin for Arial, a monospaced face for Monaco.
     TestSession s;
@@ -401,9 +401,9 @@ TEST(WinQSLLayout, anUntouchedSaveKeepsEveryStoredFontOnTheSystemsOwnFonts) {
         ASSERT_TRUE(WindowDriver::waitUntil([&] { return g.w.isNull(); }));
     }
     LabelLayout::Layout saved = LabelLayout::ReadFile(LabelLayout::CurrentFile());
-    for (const QString& font : {saved.toRadioFont, saved.isGladFont, saved.tnxQSOFont, saved.rigFont})
+    for (const QString& font : {saved.toRadio.font, saved.isGlad.font, saved.tnxQSO.font, saved.rig.font})
         EXPECT_EQ(font, "Arial");
-    EXPECT_EQ(saved.headerFont, "Andale Mono");
+    EXPECT_EQ(saved.header.font, "Andale Mono");
 
     // Fonts the system offers, one it lacks and an element without a font, as another operator
     // stored them; opening and saving untouched writes the same bytes.
@@ -439,8 +439,8 @@ TEST(WinQSLLayout, anUntouchedSaveKeepsEveryStoredFontOnTheSystemsOwnFonts) {
         ASSERT_TRUE(WindowDriver::waitUntil([&] { return g.w.isNull(); }));
     }
     saved = LabelLayout::ReadFile(LabelLayout::CurrentFile());
-    EXPECT_EQ(saved.tnxQSOFont, "Times New Roman");
-    EXPECT_EQ(saved.rigFont, "");
+    EXPECT_EQ(saved.tnxQSO.font, "Times New Roman");
+    EXPECT_EQ(saved.rig.font, "");
 }
 
 TEST(WinQSLLayout, saveLayoutWritesTheGeometrysLabelSizeAndClosesOnlyWhenSaved) {
