@@ -7,6 +7,7 @@
 #include "logbook/app/SingleWindow.h"
 #include "logbook/qsl/LabelLayout.h"
 #include "logbook/qsl/LabelSheet.h"
+#include "logbook/qsl/QslLabels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -117,6 +118,10 @@ public:
     LabelSheet::Sheet CurrentSheet() const;
 
     // ---- Previews ------------------------------------------------------------------------------
+    // The label the sample shows: `qsos` rows of one QSO, with or without a QSL manager; and its
+    // equipment texts (the general one alone).
+    static QslLabels::Label SampleLabel(int qsos, bool viaManager);
+    static std::array<QString, 14> SampleRig();
     void DrawLabelIntoPage();
     void DrawPicture();
     void CanLabel_Paint(QPainter& g);
