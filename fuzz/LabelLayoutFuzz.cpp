@@ -29,8 +29,8 @@ void checkBounded(const Layout& l) {
     for (const QString& t : {l.paperWidth, l.paperHeigth, l.vertGap, l.horGap, l.leftGap, l.rightGap, l.upperGap,
                              l.lowerGap})
         FUZZ_CHECK(onPage(LabelLayout::PointReading(t) * f), "a sheet length beyond a page: " + t);
-    for (const QString& t : {l.labelMargin, l.toRadioTop, l.isGladTop, l.headerTop, l.qso1Top, l.qso2Top,
-                             l.tnxQSOTop, l.rigTop})
+    for (const QString& t : {l.labelMargin, l.toRadio.top, l.isGlad.top, l.header.top, l.qso1Top, l.qso2Top,
+                             l.tnxQSO.top, l.rig.top})
         FUZZ_CHECK(onPage(LabelLayout::PointReading(t)), "a label length beyond a page: " + t);
     FUZZ_CHECK(onPage(l.labelWidth) && onPage(l.labelHeigth),
                QStringLiteral("label size %1 x %2").arg(l.labelWidth).arg(l.labelHeigth));

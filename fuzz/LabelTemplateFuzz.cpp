@@ -27,14 +27,14 @@ using LabelLayout::Layout;
 // A full layout whose element keys all differ from the defaults.
 Layout elements() {
     Layout l;
-    l.toRadioTop = QStringLiteral("17 px");
-    l.toRadioFont = QStringLiteral("Courier");
-    l.isGladText = QStringLiteral("Glad");
-    l.headerUnderline = false;
+    l.toRadio.top = QStringLiteral("17 px");
+    l.toRadio.font = QStringLiteral("Courier");
+    l.isGlad.text = QStringLiteral("Glad");
+    l.header.underline = false;
     l.qsoLines = 8;
-    l.tnxQSOText = QStringLiteral("Tnx");
-    l.rigFontSize = 13;
-    l.rigPrint = false;
+    l.tnxQSO.text = QStringLiteral("Tnx");
+    l.rig.fontSize = 13;
+    l.rig.print = false;
     return l;
 }
 

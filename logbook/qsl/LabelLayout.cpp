@@ -18,6 +18,22 @@ namespace LabelLayout {
 namespace {
 
 using L = Layout;
+using E = TextElement;
+
+// A value of the layout: one of its own members, or a member of one of its text elements.
+template <typename T>
+struct Field {
+    Field(T L::*own)
+        : own(own) {}
+    Field(E L::*element, T E::*member)
+        : element(element), member(member) {}
+    T& of(L& l) const { return element ? l.*element.*member : l.*own; }
+    const T& of(const L& l) const { return element ? l.*element.*member : l.*own; }
+
+    T L::*own = nullptr;
+    E L::*element = nullptr;
+    T E::*member = nullptr;
+};
 
 // What a number text of a key measures: nothing (free text, font), a sheet length in the layout's
 // unit, or points inside a label.
@@ -26,7 +42,7 @@ enum class Length { None, Sheet, Points };
 // One key of the layout: its name, its member and, for a list index, the highest index of its list.
 struct Key {
     const char* name;
-    std::variant<QString L::*, int L::*, bool L::*> member;
+    std::variant<Field<QString>, Field<int>, Field<bool>> member;
     int maxIndex = -1;
     bool paper = false;  // one of the 12 sheet keys
     Length length = Length::None;
@@ -52,54 +68,54 @@ const std::vector<Key>& keys() {
         {"UpperGap", &L::upperGap, -1, true, S},
         {"LowerGap", &L::lowerGap, -1, true, S},
         {"LabelMargin", &L::labelMargin, -1, true, P},
-        {"ToRadioTop", &L::toRadioTop, -1, false, P},
-        {"ToRadioAlign", &L::toRadioAlign, 2},
-        {"ToRadioBold", &L::toRadioBold},
-        {"ToRadioItalic", &L::toRadioItalic},
-        {"ToRadioFontSize", &L::toRadioFontSize, 13},
-        {"ToRadioFont", &L::toRadioFont},
+        {"ToRadioTop", Field<QString>(&L::toRadio, &E::top), -1, false, P},
+        {"ToRadioAlign", Field<int>(&L::toRadio, &E::align), 2},
+        {"ToRadioBold", Field<bool>(&L::toRadio, &E::bold)},
+        {"ToRadioItalic", Field<bool>(&L::toRadio, &E::italic)},
+        {"ToRadioFontSize", Field<int>(&L::toRadio, &E::fontSize), 13},
+        {"ToRadioFont", Field<QString>(&L::toRadio, &E::font)},
         {"ToRadioPrintManager", &L::toRadioPrintManager},
-        {"IsGladPrint", &L::isGladPrint},
-        {"IsGladText", &L::isGladText},
-        {"IsGladTop", &L::isGladTop, -1, false, P},
-        {"IsGladAlign", &L::isGladAlign, 2},
-        {"IsGladBold", &L::isGladBold},
-        {"IsGladItalic", &L::isGladItalic},
-        {"IsGladFontSize", &L::isGladFontSize, 13},
-        {"IsGladFont", &L::isGladFont},
-        {"HeaderPrint", &L::headerPrint},
-        {"HeaderTop", &L::headerTop, -1, false, P},
-        {"HeaderAlign", &L::headerAlign, 2},
-        {"HeaderBold", &L::headerBold},
-        {"HeaderItalic", &L::headerItalic},
-        {"HeaderUnderline", &L::headerUnderline},
-        {"HeaderFontSize", &L::headerFontSize, 13},
-        {"HeaderFont", &L::headerFont},
+        {"IsGladPrint", Field<bool>(&L::isGlad, &E::print)},
+        {"IsGladText", Field<QString>(&L::isGlad, &E::text)},
+        {"IsGladTop", Field<QString>(&L::isGlad, &E::top), -1, false, P},
+        {"IsGladAlign", Field<int>(&L::isGlad, &E::align), 2},
+        {"IsGladBold", Field<bool>(&L::isGlad, &E::bold)},
+        {"IsGladItalic", Field<bool>(&L::isGlad, &E::italic)},
+        {"IsGladFontSize", Field<int>(&L::isGlad, &E::fontSize), 13},
+        {"IsGladFont", Field<QString>(&L::isGlad, &E::font)},
+        {"HeaderPrint", Field<bool>(&L::header, &E::print)},
+        {"HeaderTop", Field<QString>(&L::header, &E::top), -1, false, P},
+        {"HeaderAlign", Field<int>(&L::header, &E::align), 2},
+        {"HeaderBold", Field<bool>(&L::header, &E::bold)},
+        {"HeaderItalic", Field<bool>(&L::header, &E::italic)},
+        {"HeaderUnderline", Field<bool>(&L::header, &E::underline)},
+        {"HeaderFontSize", Field<int>(&L::header, &E::fontSize), 13},
+        {"HeaderFont", Field<QString>(&L::header, &E::font)},
         {"QSO1Top", &L::qso1Top, -1, false, P},
         {"QSO2Top", &L::qso2Top, -1, false, P},
         {"QSOLines", &L::qsoLines, 8},
-        {"TnxQSOPrint", &L::tnxQSOPrint},
-        {"TnxQSOText", &L::tnxQSOText},
-        {"TnxQSOTop", &L::tnxQSOTop, -1, false, P},
-        {"TnxQSOAlign", &L::tnxQSOAlign, 2},
-        {"TnxQSOBold", &L::tnxQSOBold},
-        {"TnxQSOItalic", &L::tnxQSOItalic},
-        {"TnxQSOFontSize", &L::tnxQSOFontSize, 13},
-        {"TnxQSOFont", &L::tnxQSOFont},
-        {"RigPrint", &L::rigPrint},
-        {"RigTop", &L::rigTop, -1, false, P},
-        {"RigAlign", &L::rigAlign, 2},
-        {"RigBold", &L::rigBold},
-        {"RigItalic", &L::rigItalic},
-        {"RigFontSize", &L::rigFontSize, 13},
-        {"RigFont", &L::rigFont},
+        {"TnxQSOPrint", Field<bool>(&L::tnxQSO, &E::print)},
+        {"TnxQSOText", Field<QString>(&L::tnxQSO, &E::text)},
+        {"TnxQSOTop", Field<QString>(&L::tnxQSO, &E::top), -1, false, P},
+        {"TnxQSOAlign", Field<int>(&L::tnxQSO, &E::align), 2},
+        {"TnxQSOBold", Field<bool>(&L::tnxQSO, &E::bold)},
+        {"TnxQSOItalic", Field<bool>(&L::tnxQSO, &E::italic)},
+        {"TnxQSOFontSize", Field<int>(&L::tnxQSO, &E::fontSize), 13},
+        {"TnxQSOFont", Field<QString>(&L::tnxQSO, &E::font)},
+        {"RigPrint", Field<bool>(&L::rig, &E::print)},
+        {"RigTop", Field<QString>(&L::rig, &E::top), -1, false, P},
+        {"RigAlign", Field<int>(&L::rig, &E::align), 2},
+        {"RigBold", Field<bool>(&L::rig, &E::bold)},
+        {"RigItalic", Field<bool>(&L::rig, &E::italic)},
+        {"RigFontSize", Field<int>(&L::rig, &E::fontSize), 13},
+        {"RigFont", Field<QString>(&L::rig, &E::font)},
     };
     return k;
 }
 
 bool isLabelSize(const Key& k) {
-    return std::holds_alternative<int L::*>(k.member) &&
-           (std::get<int L::*>(k.member) == &L::labelWidth || std::get<int L::*>(k.member) == &L::labelHeigth);
+    const auto* n = std::get_if<Field<int>>(&k.member);
+    return n && (n->own == &L::labelWidth || n->own == &L::labelHeigth);
 }
 
 // Stores a value under `key`, first removing a value of another type, which the settings layer
@@ -165,15 +181,15 @@ Layout Read(const plistNode& root, Keys which) {
         if (which == Keys::Paper && !k.paper) continue;
         if (isLabelSize(k) && !root->Exists(QLatin1String(k.name))) continue;
         const QString name = QLatin1String(k.name);
-        if (auto s = std::get_if<QString L::*>(&k.member)) {
-            const QString v = root->GetString(name, l.*(*s));
-            if (onPage(k.length, PointReading(v))) l.*(*s) = v;
-            else if (k.length == Length::Sheet) l.*(*s) = SheetDefault(l.*(*s), l.unit);
-        } else if (auto n = std::get_if<int L::*>(&k.member)) {
-            const int v = root->GetInteger(name, l.*(*n));
-            if ((k.maxIndex < 0 || (v >= 0 && v <= k.maxIndex)) && onPage(k.length, v)) l.*(*n) = v;
-        } else if (auto b = std::get_if<bool L::*>(&k.member)) {
-            l.*(*b) = root->GetBoolean(name, l.*(*b));
+        if (auto s = std::get_if<Field<QString>>(&k.member)) {
+            const QString v = root->GetString(name, s->of(l));
+            if (onPage(k.length, PointReading(v))) s->of(l) = v;
+            else if (k.length == Length::Sheet) s->of(l) = SheetDefault(s->of(l), l.unit);
+        } else if (auto n = std::get_if<Field<int>>(&k.member)) {
+            const int v = root->GetInteger(name, n->of(l));
+            if ((k.maxIndex < 0 || (v >= 0 && v <= k.maxIndex)) && onPage(k.length, v)) n->of(l) = v;
+        } else if (auto b = std::get_if<Field<bool>>(&k.member)) {
+            b->of(l) = root->GetBoolean(name, b->of(l));
         }
     }
     return l;
@@ -188,15 +204,15 @@ void Write(const plistNode& root, const Layout& l, Keys which) {
     for (const Key& k : keys()) {
         if (which == Keys::Paper && !k.paper) continue;
         const QString name = QLatin1String(k.name);
-        if (auto s = std::get_if<QString L::*>(&k.member)) {
+        if (auto s = std::get_if<Field<QString>>(&k.member)) {
             put(root, name, "string");
-            root->SetString(name, l.*(*s));
-        } else if (auto n = std::get_if<int L::*>(&k.member)) {
+            root->SetString(name, s->of(l));
+        } else if (auto n = std::get_if<Field<int>>(&k.member)) {
             put(root, name, "integer");
-            root->SetInteger(name, l.*(*n));
-        } else if (auto b = std::get_if<bool L::*>(&k.member)) {
+            root->SetInteger(name, n->of(l));
+        } else if (auto b = std::get_if<Field<bool>>(&k.member)) {
             put(root, name, "boolean");
-            root->SetBoolean(name, l.*(*b));
+            root->SetBoolean(name, b->of(l));
         }
     }
 }

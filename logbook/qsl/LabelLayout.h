@@ -21,6 +21,22 @@ inline constexpr auto kPaperKind = "LabelFormat";
 QString CurrentFile();
 QString TemplateFolder();
 
+// One text element of a label as the files hold it, under the element's name followed by the
+// member's: "Print" (not the to-radio line's, which always prints), "Text" (the confirmation and
+// thanks lines; the others' texts are made as they print), "Top", "Align", "Bold", "Italic",
+// "Underline" (the header's only), "FontSize" and "Font".
+struct TextElement {
+    bool print = true;
+    QString text = QString();
+    QString top = QString(); // the baseline below the label's top edge, as typed ("23 px")
+    int align = 0;    // 0 left, 1 centre, 2 right
+    bool bold = false, italic = false, underline = false;
+    int fontSize = 0; // index into the 14 sizes: 0 is 5 points
+    QString font = QStringLiteral("Arial");
+
+    bool operator==(const TextElement&) const = default;
+};
+
 // One whole layout as the files hold it (keys and defaults of a missing file).
 struct Layout {
     QString kind;
@@ -32,45 +48,19 @@ struct Layout {
             rightGap = QStringLiteral("0"), upperGap = QStringLiteral("5"), lowerGap = QStringLiteral("5");
     QString labelMargin = QStringLiteral("10"); // points, as typed
 
-    QString toRadioTop = QStringLiteral("5 px");
-    int toRadioAlign = 2;
-    bool toRadioBold = true, toRadioItalic = false;
-    int toRadioFontSize = 9;
-    QString toRadioFont = QStringLiteral("Arial");
+    TextElement toRadio{.top = QStringLiteral("5 px"), .align = 2, .bold = true, .fontSize = 9};
     bool toRadioPrintManager = true;
-
-    bool isGladPrint = true;
-    QString isGladText = QStringLiteral("Nelbrand is glad to confirm the following QSO(s)");
-    QString isGladTop = QStringLiteral("23 px");
-    int isGladAlign = 0;
-    bool isGladBold = false, isGladItalic = true;
-    int isGladFontSize = 2;
-    QString isGladFont = QStringLiteral("Arial");
-
-    bool headerPrint = true;
-    QString headerTop = QStringLiteral("30 px");
-    int headerAlign = 1;
-    bool headerBold = false, headerItalic = false, headerUnderline = true;
-    int headerFontSize = 3;
-    QString headerFont = QStringLiteral("Andale Mono");
+    TextElement isGlad{.text = QStringLiteral("Nelbrand is glad to confirm the following QSO(s)"),
+                       .top = QStringLiteral("23 px"), .italic = true, .fontSize = 2};
+    TextElement header{.top = QStringLiteral("30 px"), .align = 1, .underline = true, .fontSize = 3,
+                       .font = QStringLiteral("Andale Mono")};
 
     QString qso1Top = QStringLiteral("40 px"), qso2Top = QStringLiteral("80 px");
     int qsoLines = 3; // lines - 1
 
-    bool tnxQSOPrint = true;
-    QString tnxQSOText = QStringLiteral("Thanks for the QSOs, 73 de Mara, Nelbrand");
-    QString tnxQSOTop = QStringLiteral("92 px");
-    int tnxQSOAlign = 0;
-    bool tnxQSOBold = false, tnxQSOItalic = false;
-    int tnxQSOFontSize = 2;
-    QString tnxQSOFont = QStringLiteral("Arial");
-
-    bool rigPrint = true;
-    QString rigTop = QStringLiteral("98 px");
-    int rigAlign = 0;
-    bool rigBold = false, rigItalic = false;
-    int rigFontSize = 1;
-    QString rigFont = QStringLiteral("Arial");
+    TextElement tnxQSO{.text = QStringLiteral("Thanks for the QSOs, 73 de Mara, Nelbrand"),
+                       .top = QStringLiteral("92 px"), .fontSize = 2};
+    TextElement rig{.top = QStringLiteral("98 px"), .fontSize = 1};
 
     bool operator==(const Layout&) const = default;
 };

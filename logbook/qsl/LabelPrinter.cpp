@@ -29,25 +29,20 @@ double points(const QString& text, int units, const QString& fallback) {
     return LabelLayout::OnPage(v) ? v : inPoints(LabelLayout::SheetDefault(fallback, units));
 }
 
-Element element(const QString& font, int sizeIndex, bool bold, bool italic, int align, const QString& top,
-                const QString& defaultTop, bool print, const QString& text = {}) {
-    Element e;
-    e.font = font;
-    e.size = LabelLayout::FontSizeIndex2FontSize(sizeIndex);
-    e.bold = bold;
-    e.italic = italic;
-    e.align = align;
-    e.top = LabelLayout::PositionReading(top, LabelLayout::PositionReading(defaultTop));
-    e.print = print;
-    e.text = text;
-    return e;
-}
-
-QFont fontOf(const Element& e, bool bold, bool underline = false) {
-    QFont f = formFont(e.font, qMax(1, e.size), bold);
-    f.setItalic(e.italic);
-    f.setUnderline(underline);
-    return f;
+// An element of the layout as it prints: its size in points and its position as a number, or the
+// default layout's position for one no page can hold.
+Element element(const LabelLayout::TextElement& e, const LabelLayout::TextElement& defaults, const QString& text) {
+    Element out;
+    out.font = e.font;
+    out.size = LabelLayout::FontSizeIndex2FontSize(e.fontSize);
+    out.bold = e.bold;
+    out.italic = e.italic;
+    out.underline = e.underline;
+    out.align = e.align;
+    out.top = LabelLayout::PositionReading(e.top, LabelLayout::PositionReading(defaults.top));
+    out.print = e.print;
+    out.text = text;
+    return out;
 }
 
 } // namespace
@@ -73,21 +68,25 @@ Geometry ReadGeometry(const LabelLayout::Layout& l) {
 QslStyle ReadStyle(const LabelLayout::Layout& l) {
     const LabelLayout::Layout d;
     QslStyle s;
-    s.toRadio = element(l.toRadioFont, l.toRadioFontSize, l.toRadioBold, l.toRadioItalic, l.toRadioAlign, l.toRadioTop,
-                        d.toRadioTop, true);
-    s.isGlad = element(l.isGladFont, l.isGladFontSize, l.isGladBold, l.isGladItalic, l.isGladAlign, l.isGladTop,
-                       d.isGladTop, l.isGladPrint, l.isGladText);
-    s.header = element(l.headerFont, l.headerFontSize, l.headerBold, l.headerItalic, l.headerAlign, l.headerTop,
-                       d.headerTop, l.headerPrint, kHeader);
-    s.header.underline = l.headerUnderline;
-    s.tnx = element(l.tnxQSOFont, l.tnxQSOFontSize, l.tnxQSOBold, l.tnxQSOItalic, l.tnxQSOAlign, l.tnxQSOTop,
-                    d.tnxQSOTop, l.tnxQSOPrint, l.tnxQSOText);
-    s.rig = element(l.rigFont, l.rigFontSize, l.rigBold, l.rigItalic, l.rigAlign, l.rigTop, d.rigTop, l.rigPrint);
+    // The to-radio line always prints; the header's text is fixed; the rig line's is chosen per label.
+    s.toRadio = element(l.toRadio, d.toRadio, {});
+    s.toRadio.print = true;
+    s.isGlad = element(l.isGlad, d.isGlad, l.isGlad.text);
+    s.header = element(l.header, d.header, kHeader);
+    s.tnx = element(l.tnxQSO, d.tnxQSO, l.tnxQSO.text);
+    s.rig = element(l.rig, d.rig, {});
     s.qso1Top = LabelLayout::PositionReading(l.qso1Top, LabelLayout::PositionReading(d.qso1Top));
     s.qso2Top = LabelLayout::PositionReading(l.qso2Top, LabelLayout::PositionReading(d.qso2Top));
     s.qsoLines = l.qsoLines + 1;
     s.printManager = l.toRadioPrintManager;
     return s;
+}
+
+QFont ElementFont(const Element& e, bool bold, bool underline) {
+    QFont f = formFont(e.font, qMax(1, e.size), bold);
+    f.setItalic(e.italic);
+    f.setUnderline(underline);
+    return f;
 }
 
 QString PageSetupText(const QPrinter& printer) {
@@ -180,7 +179,7 @@ void DrawQslLabel(QPainter& p, QPoint corner, const Geometry& g, const QslStyle&
     const double limit = g.labelWidth - 2 * g.rand;
     auto width = [&](const QString& t) { return QFontMetricsF(p.font(), const_cast<QPaintDevice*>(device)).horizontalAdvance(t); };
 
-    p.setFont(fontOf(s.toRadio, s.toRadio.bold));
+    p.setFont(ElementFont(s.toRadio, s.toRadio.bold));
     QString to;
     if (label.manager.isEmpty()) {
         to = QStringLiteral("To Radio: ") + label.call;
@@ -188,19 +187,19 @@ void DrawQslLabel(QPainter& p, QPoint corner, const Geometry& g, const QslStyle&
     } else {
         to = QStringLiteral("To ") + label.call + QStringLiteral(" via ") + label.manager;
         if (width(to) > limit) {
-            p.setFont(fontOf(s.toRadio, false));
+            p.setFont(ElementFont(s.toRadio, false));
             if (width(to) > limit) to = label.call + QStringLiteral(" via ") + label.manager;
         }
     }
     PlaceText(p, device, corner, g, to, s.toRadio.align, s.toRadio.top);
 
     if (s.isGlad.print) {
-        p.setFont(fontOf(s.isGlad, s.isGlad.bold));
+        p.setFont(ElementFont(s.isGlad, s.isGlad.bold));
         PlaceText(p, device, corner, g, s.isGlad.text, s.isGlad.align, s.isGlad.top);
     }
-    p.setFont(fontOf(s.header, s.header.bold, s.header.underline));
+    p.setFont(ElementFont(s.header, s.header.bold, s.header.underline));
     if (s.header.print) PlaceText(p, device, corner, g, s.header.text, s.header.align, s.header.top);
-    p.setFont(fontOf(s.header, s.header.bold, false));
+    p.setFont(ElementFont(s.header, s.header.bold, false));
 
     const int lines = qMax(1, s.qsoLines);
     const int step = lines > 1 ? int(double(s.qso2Top - s.qso1Top) / (lines - 1)) : 0;
@@ -224,11 +223,11 @@ void DrawQslLabel(QPainter& p, QPoint corner, const Geometry& g, const QslStyle&
         y += step;
     }
     if (s.tnx.print) {
-        p.setFont(fontOf(s.tnx, s.tnx.bold));
+        p.setFont(ElementFont(s.tnx, s.tnx.bold));
         PlaceText(p, device, corner, g, s.tnx.text, s.tnx.align, s.tnx.top);
     }
     if (s.rig.print) {
-        p.setFont(fontOf(s.rig, s.rig.bold));
+        p.setFont(ElementFont(s.rig, s.rig.bold));
         PlaceText(p, device, corner, g, RigText(label, rig), s.rig.align, s.rig.top);
     }
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 
+class QFont;
 class QPainter;
 class QPaintDevice;
 class QPrinter;
@@ -51,6 +52,10 @@ struct QslStyle {
 
     bool operator==(const QslStyle&) const = default;
 };
+
+// The font an element prints in, with its own bold and underline or those the caller chose (a
+// manager line too wide drops bold; the QSO rows take the header's font without its underline).
+QFont ElementFont(const Element& e, bool bold, bool underline = false);
 
 // The geometry of a layout; a label size the file lacks is 198 × 102 points.
 Geometry ReadGeometry(const LabelLayout::Layout& layout);

@@ -141,47 +141,22 @@ LabelLayout::Layout WinQSL_Layout::LayoutFromControls() const {
     l.upperGap = MakeWithDot(TextUpperGap->text());
     l.lowerGap = MakeWithDot(TextLowerGap->text());
     l.labelMargin = TextLabelMargin->text();
-    l.toRadioTop = StaticToRadioTop->text();
-    l.toRadioAlign = PopToRadioAlign->currentIndex();
-    l.toRadioBold = CheckToRadioBold->isChecked();
-    l.toRadioItalic = CheckToRadioItalic->isChecked();
-    l.toRadioFontSize = PopToRadioFontSize->currentIndex();
-    l.toRadioFont = PopToRadioFont->currentText();
+    for (const ElementControls& c : elements_) {
+        LabelLayout::TextElement& e = l.*c.element;
+        if (c.print) e.print = c.print->isChecked();
+        if (c.text) e.text = c.text->text();
+        e.top = c.position->text();
+        e.align = c.align->currentIndex();
+        e.bold = c.bold->isChecked();
+        e.italic = c.italic->isChecked();
+        if (c.underline) e.underline = c.underline->isChecked();
+        e.fontSize = c.size->currentIndex();
+        e.font = c.font->currentText();
+    }
     l.toRadioPrintManager = CheckToRadioPrintManager->isChecked();
-    l.isGladPrint = CheckIsGladShow->isChecked();
-    l.isGladText = TextIsGlad->text();
-    l.isGladTop = StaticIsGladTop->text();
-    l.isGladAlign = PopIsGladAlign->currentIndex();
-    l.isGladBold = CheckIsGladBold->isChecked();
-    l.isGladItalic = CheckIsGladItalic->isChecked();
-    l.isGladFontSize = PopIsGladFontSize->currentIndex();
-    l.isGladFont = PopIsGladFont->currentText();
-    l.headerPrint = CheckHeaderShow->isChecked();
-    l.headerTop = StaticHeaderTop->text();
-    l.headerAlign = PopHeaderAlign->currentIndex();
-    l.headerBold = CheckHeaderBold->isChecked();
-    l.headerItalic = CheckHeaderItalic->isChecked();
-    l.headerUnderline = CheckHeaderUnderline->isChecked();
-    l.headerFontSize = PopHeaderFontSize->currentIndex();
-    l.headerFont = PopHeaderFont->currentText();
     l.qso1Top = StaticQSO1Top->text();
     l.qso2Top = StaticQSO2Top->text();
     l.qsoLines = PopQSOs->currentIndex();
-    l.tnxQSOPrint = CheckTnxQSOShow->isChecked();
-    l.tnxQSOText = TextTnxQSO->text();
-    l.tnxQSOTop = StaticTnxQSOTop->text();
-    l.tnxQSOAlign = PopTnxQSOAlign->currentIndex();
-    l.tnxQSOBold = CheckTnxQSOBold->isChecked();
-    l.tnxQSOItalic = CheckTnxQSOItalic->isChecked();
-    l.tnxQSOFontSize = PopTnxQSOFontSize->currentIndex();
-    l.tnxQSOFont = PopTnxQSOFont->currentText();
-    l.rigPrint = CheckRigShow->isChecked();
-    l.rigTop = StaticRigTop->text();
-    l.rigAlign = PopRigAlign->currentIndex();
-    l.rigBold = CheckRigBold->isChecked();
-    l.rigItalic = CheckRigItalic->isChecked();
-    l.rigFontSize = PopRigFontSize->currentIndex();
-    l.rigFont = PopRigFont->currentText();
     return l;
 }
 
@@ -212,52 +187,22 @@ void WinQSL_Layout::ApplyLayout(const LabelLayout::Layout& l, bool paperOnly) {
         label->setText(text);
         row = PositionReading(text);
     };
-    position(StaticToRadioTop, RowToRadioTop, l.toRadioTop);
-    PopToRadioAlign->setCurrentIndex(l.toRadioAlign);
-    CheckToRadioBold->setChecked(l.toRadioBold);
-    CheckToRadioItalic->setChecked(l.toRadioItalic);
-    PopToRadioFontSize->setCurrentIndex(l.toRadioFontSize);
-    SelectFontFromList(PopToRadioFont, l.toRadioFont);
+    for (const ElementControls& c : elements_) {
+        const LabelLayout::TextElement& e = l.*c.element;
+        if (c.print) c.print->setChecked(e.print);
+        if (c.text) c.text->setText(e.text);
+        position(c.position, this->*c.row, e.top);
+        c.align->setCurrentIndex(e.align);
+        c.bold->setChecked(e.bold);
+        c.italic->setChecked(e.italic);
+        if (c.underline) c.underline->setChecked(e.underline);
+        c.size->setCurrentIndex(e.fontSize);
+        SelectFontFromList(c.font, e.font);
+    }
     CheckToRadioPrintManager->setChecked(l.toRadioPrintManager);
-
-    CheckIsGladShow->setChecked(l.isGladPrint);
-    TextIsGlad->setText(l.isGladText);
-    position(StaticIsGladTop, RowIsgladTop, l.isGladTop);
-    PopIsGladAlign->setCurrentIndex(l.isGladAlign);
-    CheckIsGladBold->setChecked(l.isGladBold);
-    CheckIsGladItalic->setChecked(l.isGladItalic);
-    PopIsGladFontSize->setCurrentIndex(l.isGladFontSize);
-    SelectFontFromList(PopIsGladFont, l.isGladFont);
-
-    CheckHeaderShow->setChecked(l.headerPrint);
-    position(StaticHeaderTop, RowHeaderTop, l.headerTop);
-    PopHeaderAlign->setCurrentIndex(l.headerAlign);
-    CheckHeaderBold->setChecked(l.headerBold);
-    CheckHeaderItalic->setChecked(l.headerItalic);
-    CheckHeaderUnderline->setChecked(l.headerUnderline);
-    PopHeaderFontSize->setCurrentIndex(l.headerFontSize);
-    SelectFontFromList(PopHeaderFont, l.headerFont);
-
     position(StaticQSO1Top, RowQSO1Top, l.qso1Top);
     position(StaticQSO2Top, RowQSO2Top, l.qso2Top);
     PopQSOs->setCurrentIndex(l.qsoLines);
-
-    CheckTnxQSOShow->setChecked(l.tnxQSOPrint);
-    TextTnxQSO->setText(l.tnxQSOText);
-    position(StaticTnxQSOTop, RowTnxQsoTop, l.tnxQSOTop);
-    PopTnxQSOAlign->setCurrentIndex(l.tnxQSOAlign);
-    CheckTnxQSOBold->setChecked(l.tnxQSOBold);
-    CheckTnxQSOItalic->setChecked(l.tnxQSOItalic);
-    PopTnxQSOFontSize->setCurrentIndex(l.tnxQSOFontSize);
-    SelectFontFromList(PopTnxQSOFont, l.tnxQSOFont);
-
-    CheckRigShow->setChecked(l.rigPrint);
-    position(StaticRigTop, RowRigTop, l.rigTop);
-    PopRigAlign->setCurrentIndex(l.rigAlign);
-    CheckRigBold->setChecked(l.rigBold);
-    CheckRigItalic->setChecked(l.rigItalic);
-    PopRigFontSize->setCurrentIndex(l.rigFontSize);
-    SelectFontFromList(PopRigFont, l.rigFont);
 }
 
 namespace {
@@ -368,18 +313,18 @@ void WinQSL_Layout::FillFullLabelList() {
 }
 
 void WinQSL_Layout::FillFonts() {
-    for (QComboBox* pop : {PopToRadioFont, PopIsGladFont, PopHeaderFont, PopTnxQSOFont, PopRigFont})
-        pop->clear();
+    for (const ElementControls& c : elements_)
+        c.font->clear();
     for (const QString& name : LabelFonts::Offered())
         Addfont(name);
     // Nothing selected: the caller selects each element's font.
-    for (QComboBox* pop : {PopToRadioFont, PopIsGladFont, PopHeaderFont, PopTnxQSOFont, PopRigFont})
-        pop->setCurrentIndex(-1);
+    for (const ElementControls& c : elements_)
+        c.font->setCurrentIndex(-1);
 }
 
 void WinQSL_Layout::Addfont(const QString& name) {
-    for (QComboBox* pop : {PopToRadioFont, PopIsGladFont, PopHeaderFont, PopTnxQSOFont, PopRigFont})
-        pop->addItem(name);
+    for (const ElementControls& c : elements_)
+        c.font->addItem(name);
 }
 
 void WinQSL_Layout::SelectFontFromList(QComboBox* popup, const QString& name) {

@@ -7,6 +7,7 @@
 #include "logbook/app/SingleWindow.h"
 #include "logbook/qsl/LabelLayout.h"
 #include "logbook/qsl/LabelSheet.h"
+#include "logbook/qsl/QslLabels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+
+#include <array>
 
 class FormBuilder;
 
@@ -115,6 +118,10 @@ public:
     LabelSheet::Sheet CurrentSheet() const;
 
     // ---- Previews ------------------------------------------------------------------------------
+    // The label the sample shows: `qsos` rows of one QSO, with or without a QSL manager; and its
+    // equipment texts (the general one alone).
+    static QslLabels::Label SampleLabel(int qsos, bool viaManager);
+    static std::array<QString, 14> SampleRig();
     void DrawLabelIntoPage();
     void DrawPicture();
     void CanLabel_Paint(QPainter& g);
@@ -140,6 +147,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls of one text element: the element of the layout they edit, and the working
+    // position of its row with the label that shows it.
+    struct ElementControls {
+        LabelLayout::TextElement LabelLayout::Layout::*element;
+        QComboBox *size, *font, *align;
+        QCheckBox *bold, *italic;
+        QCheckBox* print;     // "Print Line"; none for the to-radio line, which always prints
+        QCheckBox* underline; // the header's alone
+        QLineEdit* text;      // the confirmation and thanks lines'
+        UpDownArrows* arrows;
+        FormLabel* position;
+        int WinQSL_Layout::*row;
+    };
+    // The five text elements in the layout's order, bound once the form is built.
+    std::array<ElementControls, 5> elements_{};
+
     void buildForm();
     void bindHandlers();
     FormBuilder* form_ = nullptr;

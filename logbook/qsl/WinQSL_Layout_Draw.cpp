@@ -4,9 +4,10 @@
 #include "common/platform/Notifier.h"
 #include "common/ui/Anchoring.h"
 #include "common/ui/FormBuilder.h"
+#include "logbook/qsl/LabelPrinter.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
@@ -21,20 +22,27 @@ const QColor kRed(0xFF, 0x00, 0x00), kSheet(0xF8, 0xF8, 0xF8), kLabel(0xEF, 0xFF
 // Drawing larger than this is refused by the painting system.
 constexpr int kLargestPicture = 32767;
 
-const QString kSampleCall = QStringLiteral("3D2AB");
-const QString kHeaderText = QStringLiteral("Day Mon Year Time   Band  2way  RST");
-const QString kSampleQso = QStringLiteral(" 12-Dec-2010 1013   160m  RTTY  599");
-const QString kRigText = QStringLiteral("This row shows the used equipment");
-
 void fill(FramedPanel* panel, const QColor& colour) {
     panel->setColours(colour, panel->topLeftColour(), panel->bottomRightColour(), panel->borderWidth());
 }
 
-int sizeOf(const QComboBox* pop) {
-    return int(LabelLayout::PointReading(pop->currentText()));
+} // namespace
+
+QslLabels::Label WinQSL_Layout::SampleLabel(int qsos, bool viaManager) {
+    QslLabels::Label l;
+    l.call = QStringLiteral("3D2AB");
+    if (viaManager) l.manager = QStringLiteral("Nelbrand");
+    // A row that prints as " 12-Dec-2010 1013   160m  RTTY  599", under the header's columns.
+    l.rows.assign(std::size_t(qMax(1, qsos)), {QStringLiteral("12-Dec-2010"), QStringLiteral("1013"), QStringLiteral("160m"),
+                                              QStringLiteral("RTTY"), QStringLiteral("599")});
+    return l;
 }
 
-} // namespace
+std::array<QString, 14> WinQSL_Layout::SampleRig() {
+    std::array<QString, 14> rig;
+    rig[0] = QStringLiteral("This row shows the used equipment");
+    return rig;
+}
 
 void WinQSL_Layout::DrawLabelIntoPage() {
     if (WinInit) return;
@@ -106,8 +114,6 @@ void WinQSL_Layout::DrawPicture() {
     }
     picture.fill(Qt::white);
     PicLabel = picture;
-    const int m = rand;
-    const int limit = W - 2 * m;
 
     QPainter p(&PicLabel);
     p.setRenderHint(QPainter::Antialiasing);
@@ -115,99 +121,65 @@ void WinQSL_Layout::DrawPicture() {
     p.drawRoundedRect(QRectF(0.5, 0.5, W - 1, H - 1), 7.5, 7.5);
     p.setRenderHint(QPainter::Antialiasing, false);
 
-    const int rigSize = sizeOf(PopRigFontSize), tnxSize = sizeOf(PopTnxQSOFontSize),
-              headerSize = sizeOf(PopHeaderFontSize);
-    if (RowRigTop == 0) RowRigTop = H - rigSize;
-    if (RowTnxQsoTop == 0) RowTnxQsoTop = H - rigSize - tnxSize;
-    if (RowQSO2Top == 0) RowQSO2Top = H - rigSize - tnxSize - headerSize;
+    // The elements as the printing reads them from the layout the controls hold; the rows at the
+    // working positions, which are kept inside the label and in order here.
+    LabelPrinter::QslStyle s = LabelPrinter::ReadStyle(LayoutFromControls());
+    if (RowRigTop == 0) RowRigTop = H - s.rig.size;
+    if (RowTnxQsoTop == 0) RowTnxQsoTop = H - s.rig.size - s.tnx.size;
+    if (RowQSO2Top == 0) RowQSO2Top = H - s.rig.size - s.tnx.size - s.header.size;
 
-    QFont font;
-    int a = 0;
-    auto style = [&](const QComboBox* family, const QComboBox* sizePop, const QCheckBox* bold, const QCheckBox* italic,
-                     bool underline) {
-        font = formFont(family->currentText(), qMax(1, sizeOf(sizePop)), bold->isChecked());
-        font.setItalic(italic->isChecked());
-        font.setUnderline(underline);
-        p.setFont(font);
-        a = QFontMetrics(font).ascent();
+    auto ascent = [](const LabelPrinter::Element& e, bool underline = false) {
+        return QFontMetrics(LabelPrinter::ElementFont(e, e.bold, underline)).ascent();
     };
     auto place = [](int& row, int lower, std::optional<int> upper, FormLabel* label) {
         if (row < lower) row = lower;
         if (upper && row > *upper) row = *upper;
         label->setText(QStringLiteral("%1 px").arg(row));
     };
-    // Draws one row at its alignment and returns its x.
-    auto draw = [&](const QString& text, int align, int y) {
-        const QFontMetricsF fm(font);
-        const double t = fm.horizontalAdvance(text);
-        double x = align == 1 ? (W - t) / 2 : align == 2 ? W - t - m : m;
-        if (x < m) x = m;
-        if (limit > 0) p.drawText(int(x), y, fm.elidedText(text, Qt::ElideRight, limit));
-        return int(x);
-    };
-    p.setPen(kBlack);
+    place(RowToRadioTop, ascent(s.toRadio) + 1, H - 2, StaticToRadioTop);
+    if (s.isGlad.print) place(RowIsgladTop, RowToRadioTop + ascent(s.isGlad) + 1, H - 2, StaticIsGladTop);
+    else RowIsgladTop = RowToRadioTop;
+    if (s.header.print)
+        place(RowHeaderTop, RowIsgladTop + ascent(s.header, s.header.underline) + 1, H - 2, StaticHeaderTop);
+    else RowHeaderTop = RowIsgladTop;
+    // The QSO lines take the header's style without its underline.
+    place(RowQSO1Top, RowHeaderTop + ascent(s.header) + 1, std::nullopt, StaticQSO1Top);
 
-    style(PopToRadioFont, PopToRadioFontSize, CheckToRadioBold, CheckToRadioItalic, false);
-    place(RowToRadioTop, a + 1, H - 2, StaticToRadioTop);
-    draw(CheckToRadioPrintManager->isChecked() ? QStringLiteral("To: ") + kSampleCall + QStringLiteral(" via Nelbrand")
-                                               : QStringLiteral("To Radio: ") + kSampleCall,
-         PopToRadioAlign->currentIndex(), RowToRadioTop);
-
-    if (CheckIsGladShow->isChecked()) {
-        style(PopIsGladFont, PopIsGladFontSize, CheckIsGladBold, CheckIsGladItalic, false);
-        place(RowIsgladTop, RowToRadioTop + a + 1, H - 2, StaticIsGladTop);
-        draw(TextIsGlad->text(), PopIsGladAlign->currentIndex(), RowIsgladTop);
-    } else {
-        RowIsgladTop = RowToRadioTop;
-    }
-
-    // The header's style holds for the QSO lines too, without the underline.
-    style(PopHeaderFont, PopHeaderFontSize, CheckHeaderBold, CheckHeaderItalic, CheckHeaderUnderline->isChecked());
-    if (CheckHeaderShow->isChecked()) {
-        place(RowHeaderTop, RowIsgladTop + a + 1, H - 2, StaticHeaderTop);
-        draw(kHeaderText, PopHeaderAlign->currentIndex(), RowHeaderTop);
-    } else {
-        RowHeaderTop = RowIsgladTop;
-    }
-    font.setUnderline(false);
-    p.setFont(font);
-    a = QFontMetrics(font).ascent();
-    place(RowQSO1Top, RowHeaderTop + a + 1, std::nullopt, StaticQSO1Top);
-    int qsoX = draw(kSampleQso, PopHeaderAlign->currentIndex(), RowQSO1Top);
-
-    if (!CheckTnxQSOShow->isChecked()) RowTnxQsoTop = RowQSO2Top;
+    if (!s.tnx.print) RowTnxQsoTop = RowQSO2Top;
     std::optional<int> rigLimit;
-    if (CheckRigShow->isChecked()) {
-        style(PopRigFont, PopRigFontSize, CheckRigBold, CheckRigItalic, false);
+    if (s.rig.print) {
+        const int a = ascent(s.rig);
         place(RowRigTop, RowTnxQsoTop + a + 1, H - 2, StaticRigTop);
-        draw(kRigText, PopRigAlign->currentIndex(), RowRigTop);
         rigLimit = RowRigTop - a - 1;
     } else {
         RowRigTop = H;
     }
     std::optional<int> tnxLimit;
-    if (CheckTnxQSOShow->isChecked()) {
-        style(PopTnxQSOFont, PopTnxQSOFontSize, CheckTnxQSOBold, CheckTnxQSOItalic, false);
+    if (s.tnx.print) {
+        const int a = ascent(s.tnx);
         place(RowTnxQsoTop, RowQSO2Top + a + 1, rigLimit ? *rigLimit : H - 2, StaticTnxQSOTop);
-        draw(TextTnxQSO->text(), PopTnxQSOAlign->currentIndex(), RowTnxQsoTop);
         tnxLimit = RowTnxQsoTop - a - 1;
     }
-
     const int lines = PopQSOs->currentIndex();
-    if (lines >= 1) {
-        style(PopHeaderFont, PopHeaderFontSize, CheckHeaderBold, CheckHeaderItalic, false);
+    if (lines >= 1)
         place(RowQSO2Top, std::numeric_limits<int>::min(), tnxLimit ? *tnxLimit : rigLimit ? *rigLimit : H - 2,
               StaticQSO2Top);
-        qsoX = draw(kSampleQso, PopHeaderAlign->currentIndex(), RowQSO2Top);
-    }
-    if (lines >= 2) {
-        const double step = double(RowQSO2Top - RowQSO1Top) / lines;
-        int y = RowQSO1Top;
-        for (int i = 1; i < lines; ++i) {
-            y = int(y + step);
-            if (limit > 0) p.drawText(qsoX, y, QFontMetricsF(font).elidedText(kSampleQso, Qt::ElideRight, limit));
-        }
-    }
+
+    // The sample label drawn as the printing draws a label, so each line stands where it prints.
+    s.toRadio.top = RowToRadioTop;
+    s.isGlad.top = RowIsgladTop;
+    s.header.top = RowHeaderTop;
+    s.qso1Top = RowQSO1Top;
+    s.qso2Top = RowQSO2Top;
+    s.tnx.top = RowTnxQsoTop;
+    s.rig.top = RowRigTop;
+    LabelPrinter::Geometry g;
+    g.labelWidth = W;
+    g.labelHeight = H;
+    g.rand = rand;
+    p.setPen(kBlack);
+    LabelPrinter::DrawQslLabel(p, QPoint(0, 0), g, s, SampleLabel(qMax(0, lines) + 1, CheckToRadioPrintManager->isChecked()),
+                               SampleRig());
 
     // Where the printer's unprintable border reaches into a label at that edge of the sheet.
     const double f = LabelSheet::UnitFactor(PopUnit->currentIndex());
@@ -355,30 +327,23 @@ void WinQSL_Layout::PopUnit_Change() {
 
 void WinQSL_Layout::bindHandlers() {
     connect(CanLabel, &FormCanvas::paint, this, [this](QPainter& g, const QRect&) { CanLabel_Paint(g); });
-    // The element controls only have the sample label drawn again.
-    for (QComboBox* pop : {PopToRadioFontSize, PopToRadioFont, PopToRadioAlign, PopIsGladFontSize, PopIsGladFont,
-                           PopIsGladAlign, PopHeaderFontSize, PopHeaderFont, PopHeaderAlign, PopQSOs, PopRigFontSize,
-                           PopRigFont, PopRigAlign, PopTnxQSOFontSize, PopTnxQSOFont, PopTnxQSOAlign})
-        connect(pop, &QComboBox::currentIndexChanged, this, [this] { RepaintLabel(); });
-    for (QCheckBox* box : {CheckToRadioBold, CheckToRadioItalic, CheckToRadioPrintManager, CheckIsGladBold,
-                           CheckIsGladItalic, CheckIsGladShow, CheckHeaderBold, CheckHeaderItalic, CheckHeaderShow,
-                           CheckHeaderUnderline, CheckRigBold, CheckRigItalic, CheckRigShow, CheckTnxQSOBold,
-                           CheckTnxQSOItalic, CheckTnxQSOShow})
-        connect(box, &QCheckBox::toggled, this, [this] { RepaintLabel(); });
-    const std::pair<UpDownArrows*, std::pair<int WinQSL_Layout::*, FormLabel* WinQSL_Layout::*>> arrows[] = {
-        {UpDownToRadio, {&WinQSL_Layout::RowToRadioTop, &WinQSL_Layout::StaticToRadioTop}},
-        {UpDownIsGlad, {&WinQSL_Layout::RowIsgladTop, &WinQSL_Layout::StaticIsGladTop}},
-        {UpDownHeader, {&WinQSL_Layout::RowHeaderTop, &WinQSL_Layout::StaticHeaderTop}},
-        {UpDownQSO1, {&WinQSL_Layout::RowQSO1Top, &WinQSL_Layout::StaticQSO1Top}},
-        {UpDownQSO2, {&WinQSL_Layout::RowQSO2Top, &WinQSL_Layout::StaticQSO2Top}},
-        {UpDownRig, {&WinQSL_Layout::RowRigTop, &WinQSL_Layout::StaticRigTop}},
-        {UpDownTnxQSO, {&WinQSL_Layout::RowTnxQsoTop, &WinQSL_Layout::StaticTnxQSOTop}},
+    // The element controls only have the sample label drawn again; an arrow press moves its row.
+    auto repaint = [this] { RepaintLabel(); };
+    auto arrows = [this](UpDownArrows* control, int WinQSL_Layout::*row, FormLabel* label) {
+        connect(control, &UpDownArrows::down, this, [this, row, label] { MoveRow(this->*row, label, 1); });
+        connect(control, &UpDownArrows::up, this, [this, row, label] { MoveRow(this->*row, label, -1); });
     };
-    for (const auto& [control, target] : arrows) {
-        const auto [row, label] = target;
-        connect(control, &UpDownArrows::down, this, [this, row = row, label = label] { MoveRow(this->*row, this->*label, 1); });
-        connect(control, &UpDownArrows::up, this, [this, row = row, label = label] { MoveRow(this->*row, this->*label, -1); });
+    for (const ElementControls& c : elements_) {
+        for (QComboBox* pop : {c.size, c.font, c.align})
+            connect(pop, &QComboBox::currentIndexChanged, this, repaint);
+        for (QCheckBox* box : {c.bold, c.italic, c.print, c.underline})
+            if (box) connect(box, &QCheckBox::toggled, this, repaint);
+        arrows(c.arrows, c.row, c.position);
     }
+    connect(PopQSOs, &QComboBox::currentIndexChanged, this, repaint);
+    connect(CheckToRadioPrintManager, &QCheckBox::toggled, this, repaint);
+    arrows(UpDownQSO1, &WinQSL_Layout::RowQSO1Top, StaticQSO1Top);
+    arrows(UpDownQSO2, &WinQSL_Layout::RowQSO2Top, StaticQSO2Top);
     // Every edit of the sheet returns the paper templates to their caption row.
     for (QLineEdit* f : {TextPaperWidth, TextPaperHeight, TextVertical, TextHorizontal, TextLeftGap, TextRightGap,
                          TextUpperGap, TextLowerGap, TextLabelMargin})

@@ -273,9 +273,24 @@ void WinQSL_Layout::buildForm() {
     const bool built = form_->build(design(), bindings);
     Q_ASSERT_X(built, "WinQSL_Layout", qPrintable(form_->problems().join('\n')));
     Q_UNUSED(built);
+    using L = LabelLayout::Layout;
+    using W = WinQSL_Layout;
+    elements_ = {{
+        {&L::toRadio, PopToRadioFontSize, PopToRadioFont, PopToRadioAlign, CheckToRadioBold, CheckToRadioItalic, nullptr,
+         nullptr, nullptr, UpDownToRadio, StaticToRadioTop, &W::RowToRadioTop},
+        {&L::isGlad, PopIsGladFontSize, PopIsGladFont, PopIsGladAlign, CheckIsGladBold, CheckIsGladItalic,
+         CheckIsGladShow, nullptr, TextIsGlad, UpDownIsGlad, StaticIsGladTop, &W::RowIsgladTop},
+        {&L::header, PopHeaderFontSize, PopHeaderFont, PopHeaderAlign, CheckHeaderBold, CheckHeaderItalic,
+         CheckHeaderShow, CheckHeaderUnderline, nullptr, UpDownHeader, StaticHeaderTop, &W::RowHeaderTop},
+        {&L::tnxQSO, PopTnxQSOFontSize, PopTnxQSOFont, PopTnxQSOAlign, CheckTnxQSOBold, CheckTnxQSOItalic,
+         CheckTnxQSOShow, nullptr, TextTnxQSO, UpDownTnxQSO, StaticTnxQSOTop, &W::RowTnxQsoTop},
+        {&L::rig, PopRigFontSize, PopRigFont, PopRigAlign, CheckRigBold, CheckRigItalic, CheckRigShow, nullptr,
+         nullptr, UpDownRig, StaticRigTop, &W::RowRigTop},
+    }};
     // Opaque position labels, as the design draws them.
-    for (FormLabel* l : {StaticToRadioTop, StaticIsGladTop, StaticHeaderTop, StaticQSO1Top, StaticQSO2Top,
-                         StaticRigTop, StaticTnxQSOTop})
+    for (const ElementControls& c : elements_)
+        c.position->setAutoFillBackground(true);
+    for (FormLabel* l : {StaticQSO1Top, StaticQSO2Top})
         l->setAutoFillBackground(true);
     CanLabel->setFocusPolicy(Qt::NoFocus);
     for (QLineEdit* f : {TextPaperWidth, TextPaperHeight, TextVertical, TextHorizontal, TextLeftGap, TextRightGap,

@@ -32,47 +32,47 @@ Layout changedLayout() {
     l.upperGap = "0.5";
     l.lowerGap = "0.4";
     l.labelMargin = "12,7";
-    l.toRadioTop = "7 px";
-    l.toRadioAlign = 0;
-    l.toRadioBold = false;
-    l.toRadioItalic = true;
-    l.toRadioFontSize = 13;
-    l.toRadioFont = "Monaco";
+    l.toRadio.top = "7 px";
+    l.toRadio.align = 0;
+    l.toRadio.bold = false;
+    l.toRadio.italic = true;
+    l.toRadio.fontSize = 13;
+    l.toRadio.font = "Monaco";
     l.toRadioPrintManager = false;
-    l.isGladPrint = false;
-    l.isGladText = "Hello";
-    l.isGladTop = "-3 px";
-    l.isGladAlign = 2;
-    l.isGladBold = true;
-    l.isGladItalic = false;
-    l.isGladFontSize = 4;
-    l.isGladFont = "Courier";
-    l.headerPrint = false;
-    l.headerTop = "31 px";
-    l.headerAlign = 0;
-    l.headerBold = true;
-    l.headerItalic = true;
-    l.headerUnderline = false;
-    l.headerFontSize = 5;
-    l.headerFont = "Monaco";
+    l.isGlad.print = false;
+    l.isGlad.text = "Hello";
+    l.isGlad.top = "-3 px";
+    l.isGlad.align = 2;
+    l.isGlad.bold = true;
+    l.isGlad.italic = false;
+    l.isGlad.fontSize = 4;
+    l.isGlad.font = "Courier";
+    l.header.print = false;
+    l.header.top = "31 px";
+    l.header.align = 0;
+    l.header.bold = true;
+    l.header.italic = true;
+    l.header.underline = false;
+    l.header.fontSize = 5;
+    l.header.font = "Monaco";
     l.qso1Top = "41 px";
     l.qso2Top = "81 px";
     l.qsoLines = 8;
-    l.tnxQSOPrint = false;
-    l.tnxQSOText = "Tnx";
-    l.tnxQSOTop = "93 px";
-    l.tnxQSOAlign = 2;
-    l.tnxQSOBold = true;
-    l.tnxQSOItalic = true;
-    l.tnxQSOFontSize = 6;
-    l.tnxQSOFont = "";
-    l.rigPrint = false;
-    l.rigTop = "99 px";
-    l.rigAlign = 1;
-    l.rigBold = true;
-    l.rigItalic = true;
-    l.rigFontSize = 7;
-    l.rigFont = "Helvetica";
+    l.tnxQSO.print = false;
+    l.tnxQSO.text = "Tnx";
+    l.tnxQSO.top = "93 px";
+    l.tnxQSO.align = 2;
+    l.tnxQSO.bold = true;
+    l.tnxQSO.italic = true;
+    l.tnxQSO.fontSize = 6;
+    l.tnxQSO.font = "";
+    l.rig.print = false;
+    l.rig.top = "99 px";
+    l.rig.align = 1;
+    l.rig.bold = true;
+    l.rig.italic = true;
+    l.rig.fontSize = 7;
+    l.rig.font = "Helvetica";
     return l;
 }
 
@@ -126,14 +126,14 @@ TEST(LabelLayout, readersTakeDefaultsAndReadNumbersFromTheStart) {
          [](const Layout& l) {
              EXPECT_EQ(l.rows, 7);
              EXPECT_EQ(l.unit, 0);
-             EXPECT_EQ(l.rigFontSize, 1);
+             EXPECT_EQ(l.rig.fontSize, 1);
              EXPECT_EQ(l.columns, 2);
          }},
         {"stored texts as stored", "<key>LabelMargin</key><string>12,7</string><key>IsGladTop</key><string>-3 px</string>",
          [](const Layout& l) {
              EXPECT_EQ(l.labelMargin, "12,7");
              EXPECT_EQ(int(PointReading(l.labelMargin)), 12);
-             EXPECT_EQ(PositionReading(l.isGladTop), -3);
+             EXPECT_EQ(PositionReading(l.isGlad.top), -3);
          }},
     };
     for (const Case& c : cases) {
@@ -199,7 +199,7 @@ TEST(LabelLayout, numbersNoPageCanHoldReadAsTheirDefaults) {
         {"the largest page's lengths are kept", "<key>LabelMargin</key><string>14400</string>"
                                                 "<key>IsGladTop</key><string>-14400 px</string>"
                                                 "<key>LowerGap</key><string>5000</string>",
-         [](Layout& l) { l.labelMargin = "14400"; l.isGladTop = "-14400 px"; l.lowerGap = "5000"; }},
+         [](Layout& l) { l.labelMargin = "14400"; l.isGlad.top = "-14400 px"; l.lowerGap = "5000"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -47,8 +47,8 @@ LabelLayout::Layout twoByThree() {
     l.vertGap = "5";
     l.upperGap = "10";
     l.leftGap = "10";
-    l.headerFont = "Courier";
-    l.toRadioTop = "16 px"; // as the designer places a 14-point line
+    l.header.font = "Courier";
+    l.toRadio.top = "16 px"; // as the designer places a 14-point line
     return l;
 }
 
@@ -160,10 +160,10 @@ TEST(LabelPrinter, numbersNoPageCanHoldFallBackToTheDefaultsAndPrintInsideTheLab
              l.labelHeigth = std::numeric_limits<int>::min();
          }},
         {"positions", [&](LabelLayout::Layout& l) {
-             l.toRadioTop = huge + " px";
+             l.toRadio.top = huge + " px";
              l.qso1Top = "-" + huge + " px";
              l.qso2Top = huge + " px";
-             l.rigTop = endless + " px";
+             l.rig.top = endless + " px";
          }},
     };
     const Geometry defaults = ReadGeometry(LabelLayout::Layout());

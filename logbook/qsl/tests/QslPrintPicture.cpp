@@ -97,13 +97,13 @@ int main(int argc, char** argv) {
     // The default sheet with the lines where the designer puts them for their fonts: each line's
     // tallest letters below the one above it.
     LabelLayout::Layout layout;
-    layout.toRadioTop = QStringLiteral("16 px");
-    layout.isGladTop = QStringLiteral("25 px");
-    layout.headerTop = QStringLiteral("34 px");
+    layout.toRadio.top = QStringLiteral("16 px");
+    layout.isGlad.top = QStringLiteral("25 px");
+    layout.header.top = QStringLiteral("34 px");
     layout.qso1Top = QStringLiteral("44 px");
     layout.qso2Top = QStringLiteral("77 px");
-    layout.tnxQSOTop = QStringLiteral("89 px");
-    layout.rigTop = QStringLiteral("97 px");
+    layout.tnxQSO.top = QStringLiteral("89 px");
+    layout.rig.top = QStringLiteral("97 px");
     QDir().mkpath(QFileInfo(LabelLayout::CurrentFile()).path());
     LabelLayout::WriteFile(LabelLayout::CurrentFile(), layout, LabelLayout::Keys::Full);
     if (!DBModul::CreateDBFile(xdg.path(QStringLiteral("log"))) || !DBModul::SaveAllQSOsToLog(queuedQsos())) {

@@ -5,6 +5,7 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/Windows.h"
 #include "logbook/qsl/LabelFonts.h"
+#include "logbook/qsl/LabelPrinter.h"
 #include "logbook/qsl/WinQSL_Layout.h"
 #include "logbook/qsl/tests/QslTestSupport.h"
 #include "testing/TestSession.h"
@@ -14,6 +15,9 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QPainter>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +65,113 @@ bool inkInRows(const QImage& img, int from, int to, int x0 = 0, int x1 = -1) {
     return false;
 }
 
+// Where two pictures of one label differ inside the sample's outline (its frame and rounded
+// corners left out); empty when they are the same there.
+QString difference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return QString("sizes %1 x %2 and %3 x %4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
+    int n = 0;
+    QPoint first;
+    for (int y = 3; y < a.height() - 3; ++y)
+        for (int x = 3; x < a.width() - 3; ++x) {
+            const bool corner = (x < 8 || x >= a.width() - 8) && (y < 8 || y >= a.height() - 8);
+            if (!corner && a.pixel(x, y) != b.pixel(x, y) && n++ == 0) first = QPoint(x, y);
+        }
+    return n ? QString("%1 pixels differ, the first at (%2, %3)").arg(n).arg(first.x()).arg(first.y()) : QString();
+}
+
 } // namespace
+
+TEST(WinQSLLayout, theSampleLabelStandsWhereThePrintingPutsItsLayout) {
+    using LabelLayout::Layout;
+    struct Case {
+        const char* name;
+        std::function<void(Layout&)> change;
+    };
+    const Case cases[] = {
+        {"the built-in layout", [](Layout&) {}},
+        {"centred and right-aligned rows, a fixed-pitch header, nine lines", [](Layout& l) {
+             l.toRadio.align = 1;
+             l.isGlad.align = 1;
+             l.header.font = "Courier";
+             l.header.align = 2;
+             l.header.bold = true;
+             l.qsoLines = 8;
+             l.qso1Top = "37 px";
+             l.qso2Top = "84 px"; // a step of 5.875 points
+             l.tnxQSO.align = 1;
+             l.rig.align = 2;
+             l.rig.italic = true;
+         }},
+        {"rows to correct on a small label in inches", [](Layout& l) {
+             l.unit = 1;
+             l.paperWidth = "8.5";
+             l.paperHeigth = "11";
+             l.upperGap = "0";
+             l.lowerGap = "0";
+             l.columns = 3;
+             l.rows = 9; // 153 x 79 points
+             l.labelMargin = "8";
+             l.toRadio.top = "0 px";
+             l.isGlad.top = "1 px";
+             l.header.top = "2 px";
+             l.qsoLines = 5;
+             l.rig.top = "500 px";
+         }},
+        {"long texts, no manager, rows switched off", [](Layout& l) {
+             l.toRadioPrintManager = false;
+             l.isGlad.text = QString(120, QLatin1Char('W'));
+             l.isGlad.align = 1;
+             l.tnxQSO.text = "Thanks for the many fine QSOs on all the bands, 73 and good DX";
+             l.tnxQSO.align = 2;
+             l.header.print = false;
+             l.rig.print = false;
+             l.labelMargin = "14";
+         }},
+        {"one line in large faces", [](Layout& l) {
+             l.toRadio.fontSize = 13;
+             l.toRadio.align = 0;
+             l.isGlad.fontSize = 10;
+             l.isGlad.bold = true;
+             l.isGlad.align = 2;
+             l.header.underline = false;
+             l.qsoLines = 0;
+             l.tnxQSO.print = false;
+             l.rig.fontSize = 7;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSession s;
+        Layout stored;
+        c.change(stored);
+        writeLayout(LabelLayout::CurrentFile(), stored);
+        QImage preview;
+        {
+            Designer g;
+            ASSERT_TRUE(g.w);
+            g.w->RepaintLabel();
+            preview = g.w->PicLabel;
+            g.d().click("PushSaveLabel");
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return g.w.isNull(); })) << "the window closes once saved";
+        }
+        // The layout as saved, printed as the print window prints it, onto a picture.
+        const Layout saved = LabelLayout::ReadFile(LabelLayout::CurrentFile());
+        const LabelPrinter::Geometry geometry = LabelPrinter::ReadGeometry(saved);
+        QImage printed(geometry.labelWidth, geometry.labelHeight, QImage::Format_ARGB32_Premultiplied);
+        printed.fill(Qt::white);
+        {
+            QPainter p(&printed);
+            p.setPen(Qt::black);
+            LabelPrinter::DrawQslLabel(p, QPoint(0, 0), geometry, LabelPrinter::ReadStyle(saved),
+                                       WinQSL_Layout::SampleLabel(saved.qsoLines + 1, saved.toRadioPrintManager),
+                                       WinQSL_Layout::SampleRig());
+        }
+        ASSERT_TRUE(inkInRows(printed, 0, printed.height() - 1)) << "the label was printed";
+        const QString differs = difference(preview, printed);
+        EXPECT_TRUE(differs.isEmpty()) << differs.toStdString();
+    }
+}
 
 TEST(WinQSLLayout, opensOnNoFileWithTheDefaultSheetAndLabel) {
     TestSession s;
@@ -291,7 +401,7 @@ TEST(WinQSLLayout, templatesAreListedLoadedAndLeaveNoWorkCopies) {
     inches.paperHeigth = "11";
     inches.upperGap = "0.5";
     inches.lowerGap = "0.5";
-    inches.toRadioTop = "9 px";
+    inches.toRadio.top = "9 px";
     writeLayout(folder.filePath("b"), inches);
     ASSERT_TRUE(toBinary(folder.filePath("b"), folder.filePath("c.bin")));
     writeText(folder.filePath("notes.txt"), "PaperAndLabel\n");
@@ -372,7 +482,7 @@ TEST(WinQSLLayout, fontsOfferWhatTheSystemCanDraw) {
         EXPECT_EQ(g.d().text("PopIsGladFont"), c.selected);
         g.d().click("PushSaveLabel");
         ASSERT_TRUE(WindowDriver::waitUntil([&] { return g.w.isNull(); }));
-        EXPECT_EQ(LabelLayout::ReadFile(LabelLayout::CurrentFile()).rigFont, c.selected);
+        EXPECT_EQ(LabelLayout::ReadFile(LabelLayout::CurrentFile()).rig.font, c.selected);
     }
     // Stand-in faces: a metric twin for Arial, a monospaced face for Monaco.
     TestSession s;
@@ -401,9 +511,9 @@ TEST(WinQSLLayout, anUntouchedSaveKeepsEveryStoredFontOnTheSystemsOwnFonts) {
         ASSERT_TRUE(WindowDriver::waitUntil([&] { return g.w.isNull(); }));
     }
     LabelLayout::Layout saved = LabelLayout::ReadFile(LabelLayout::CurrentFile());
-    for (const QString& font : {saved.toRadioFont, saved.isGladFont, saved.tnxQSOFont, saved.rigFont})
+    for (const QString& font : {saved.toRadio.font, saved.isGlad.font, saved.tnxQSO.font, saved.rig.font})
         EXPECT_EQ(font, "Arial");
-    EXPECT_EQ(saved.headerFont, "Andale Mono");
+    EXPECT_EQ(saved.header.font, "Andale Mono");
 
     // Fonts the system offers, one it lacks and an element without a font, as another operator
     // stored them; opening and saving untouched writes the same bytes.
@@ -439,8 +549,8 @@ TEST(WinQSLLayout, anUntouchedSaveKeepsEveryStoredFontOnTheSystemsOwnFonts) {
         ASSERT_TRUE(WindowDriver::waitUntil([&] { return g.w.isNull(); }));
     }
     saved = LabelLayout::ReadFile(LabelLayout::CurrentFile());
-    EXPECT_EQ(saved.tnxQSOFont, "Times New Roman");
-    EXPECT_EQ(saved.rigFont, "");
+    EXPECT_EQ(saved.tnxQSO.font, "Times New Roman");
+    EXPECT_EQ(saved.rig.font, "");
 }
 
 TEST(WinQSLLayout, saveLayoutWritesTheGeometrysLabelSizeAndClosesOnlyWhenSaved) {
