@@ -8,9 +8,9 @@
 // Turns what a packet-radio TNC in terminal mode sends into the text to show, the lines to analyse
 // and the link-state reports that title the window.
 //
-// A chunk is first searched for the TNC's link-state reports ("cmd:Link state is: DISCONNECTED",
-// then "cmd:Link state is: CONNECTED to " up to the next line feed, so a chunk holding both leaves
-// the connected state). Then bytes of value 32 and up are kept, a carriage return ends a line and
+// What the TNC sends is first searched for its link-state reports ("cmd:Link state is:
+// DISCONNECTED" and "cmd:Link state is: CONNECTED to " with the node up to the next carriage return
+// or line feed), each reported in the order it came, however the reads cut it. Then bytes of value 32 and up are kept, a carriage return ends a line and
 // every other byte is dropped, from the line and from the text shown alike (so line feeds never
 // split lines). A completed line that reports a connection ("cmd:*** CONNECTED to ") or its end
 // ("cmd:*** DISCONNECTED", or a line beginning "*** DISCONNECTED") sets the state and is not
@@ -44,6 +44,8 @@ public:
     static QString ConnectedTitle(const QString& text);
 
 private:
+    void findLinkReports(const QByteArray& chunk);
     void endLine();
     QByteArray zeile_;
+    QByteArray scan_; // the stream's end that may still begin (or end) a link report
 };
