@@ -182,7 +182,7 @@ void WinTerminal::buildForm() {
 
     reader_.onLine = [this](const QByteArray& line) {
         if (TimerOutput->isActive()) TimerOutput->start();
-        backlog_.push_back(line);
+        backlog_.push_back({line, readAt_});
         backlogBytes_ += line.size();
     };
     reader_.send = [this](const QByteArray& bytes) { Send(bytes); };
