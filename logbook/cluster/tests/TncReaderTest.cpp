@@ -66,10 +66,11 @@ TEST(TncReader, LinesTitlesAndShownTextOfEachCase) {
 TEST(TncReader, ReportsAndLinesDoNotDependOnWhereTheReadsCut) {
     const QByteArray stream = kSpot + "\r\ncmd:Link state is: CONNECTED to DB0XYZ\r\n" + kSpot +
                               "\rcmd:Link state is: DISCONNECTED\r\n"
-                              "cmd:link STATE is: connected to DB0ABC-1\r\ncmd:Link state is: DISCONNECTED\r\n";
+                              "cmd:link STATE is: connected to DB0ABC-1\r\ncmd:*** CONNECTED to DB0QQQ\r"
+                              "cmd:Link state is: DISCONNECTED\r\n";
     const Fed whole = feed({stream});
-    EXPECT_EQ(whole.titles,
-              (QStringList{"CONNECTED to DB0XYZ", "Disconnected", "CONNECTED to DB0ABC-1", "Disconnected"}));
+    EXPECT_EQ(whole.titles, (QStringList{"CONNECTED to DB0XYZ", "Disconnected", "CONNECTED to DB0ABC-1",
+                                         "CONNECTED to DB0QQQ", "Disconnected"}));
     EXPECT_EQ(whole.lines.size(), 6);
     for (qsizetype cut = 1; cut < stream.size(); ++cut) {
         SCOPED_TRACE(cut);
