@@ -109,6 +109,11 @@ public:
     QToolButton* BevelEdit = nullptr;
 
     // ---- Connection ----------------------------------------------------------------------------
+    // The opening's automatic connect: with auto-connect on, connects as the connect button does,
+    // as soon as the nodes' passwords are in, whatever state the button is in.
+    void ConnectAtOpen();
+    // The nodes' passwords have been read (or the keyring gave up); connecting waits for them.
+    bool PasswordsRead() const { return passwordsRead_; }
     void PushConnect_Action();
     void PopCluster_Change();
     void TCP_Connected();
@@ -204,7 +209,9 @@ protected:
 
 private:
     void buildForm();
-    void connectTo(); // one attempt, when none is running
+    void connectTo(); // one attempt, when none is running (once the passwords are in)
+    void connectNow(); // the connect button's connect
+    void loadPasswords();
     void connectionEnded();
     void keepAliveFinish();
     void setConnectedDisplay();
@@ -240,4 +247,7 @@ private:
     bool endedByOperator_ = false; // the end of the current attempt or connection was handled
     bool closing_ = false;
     bool opened_ = false;
+    bool passwordsRead_ = false;
+    bool loadingPasswords_ = false;
+    bool connectWaiting_ = false; // a connect asked for before the passwords were in
 };
