@@ -573,3 +573,45 @@ TEST_F(WinAnnDxNode, TheTextViewShowsWholeLinesAtItsFirstSize) {
 }
 
 } // namespace
+
+namespace {
+
+// A list that took rows while another page was shown stands at its newest row when its page is
+// chosen, and so when the window is shown again on it.
+TEST_F(WinAnnDxTest, AListFilledWhileHiddenShowsItsNewestRowWhenItsPageIsChosen) {
+    WinAnnDx& dx = WinAnnDx::Get();
+    dx.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dx));
+    dx.TabPanel1View->setCurrentPage(0);
+    for (int i = 0; i < 300; ++i) {
+        SpotRow r;
+        r.cells[3] = QStringLiteral("K%1ABC").arg(i);
+        r.cells[2] = QStringLiteral("CW");
+        r.cells[9] = QStringLiteral("20m");
+        dx.ListCollector.Append(r);
+    }
+    dx.ListCollector.ScrollPosition = dx.ListCollector.ListCount();
+    dx.Refresh();
+    QTabBar* bar = dx.TabPanel1View->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    ASSERT_EQ(dx.TabPanel1, 1);
+    QScrollBar* scroll = dx.ListCollectorView->verticalScrollBar();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return scroll->maximum() > 0 && scroll->value() == scroll->maximum(); }))
+        << "the list at its end: " << scroll->value() << " of " << scroll->maximum();
+    // Hidden, given more rows, shown again on the same page: at its end again.
+    dx.hide();
+    for (int i = 300; i < 400; ++i) {
+        SpotRow r;
+        r.cells[3] = QStringLiteral("K%1ABC").arg(i);
+        dx.ListCollector.Append(r);
+    }
+    dx.ListCollector.ScrollPosition = dx.ListCollector.ListCount();
+    dx.Refresh();
+    dx.show();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] {
+        const QModelIndex last = dx.ListCollectorView->model()->index(399, 3);
+        return dx.ListCollectorView->viewport()->rect().intersects(dx.ListCollectorView->visualRect(last));
+    })) << "the newest row on screen";
+}
+
+} // namespace
