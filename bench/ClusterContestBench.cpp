@@ -6,6 +6,7 @@
 // ratio (analysed_ratio: analysed per second over the lesser of the offered rate and 2,000, goal
 // >= 1; wait_ratio: the longest wait over 100 ms, goal <= 1).
 #include "bench/BenchMain.h"
+#include "bench/ClusterBenchSession.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
@@ -59,30 +60,10 @@ void fillViews(WinTerminal* t) {
 void BM_TenThousandStationsAfterTheViewsAreFull(benchmark::State& state) {
     const int rate = int(state.range(0));
     for (auto _ : state) {
-        QTemporaryDir home;
-        DBModul::Reset();
-        MenuBar1 bar;
-        App app;
-        app.networkAvailable = [] { return true; };
-        WinMain w;
-        w.MyCall = QStringLiteral("DL1ABC");
-        w.MyLocator = QStringLiteral("JO62QM");
-        app.AdoptMainWindow(&w);
-        DXCC::DXCCInitFrom(QStringLiteral(CONTEST_BENCH_SHARE_DIR "/DXCC.rsd"), QString());
-        DBModul::CreateDBFile(home.filePath(QStringLiteral("Log")));
-        TelnetNode node;
-        {
-            plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-            p.root->SetBoolean("AutoConnect", true);
-            p.root->child("Cluster")->SetString("0", QStringLiteral("Bench#127.0.0.1#%1##").arg(node.port()));
-            p.root->SetInteger("ClusterIndex", 1);
-            p.root->SetString("ClusterInitCmd", QStringLiteral("sh/dx/50"));
-            p.Save();
-        }
-        WinTerminal::setTimeScale(1);
-        WinTerminal* t = WinTerminal::OpenDefault();
-        WinBandMap::Get();
-        if (!t || !node.waitForReceived("sh/dx/50", 10000)) {
+        ClusterBenchSession session(QStringLiteral(CONTEST_BENCH_SHARE_DIR "/DXCC.rsd"));
+        TelnetNode& node = session.node;
+        WinTerminal* t = session.open();
+        if (!t) {
             state.SkipWithError("the terminal did not log in");
             return;
         }
@@ -126,10 +107,6 @@ void BM_TenThousandStationsAfterTheViewsAreFull(benchmark::State& state) {
         state.counters["longest_wait_ms"] = longest;
         state.counters["wait_ratio"] = longest / 100.0;
         state.counters["done"] = done ? 1 : 0;
-        delete t;
-        if (WinBandMap* m = WinBandMap::IfOpen()) delete m;
-        app.AdoptMainWindow(nullptr);
-        DBModul::Reset();
     }
 }
 BENCHMARK(BM_TenThousandStationsAfterTheViewsAreFull)
