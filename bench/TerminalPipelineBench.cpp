@@ -3,6 +3,7 @@
 // and text view, the main window's spot pane and the band map. The budget: the event loop never
 // blocked more than 50 ms, every line shown (none skipped).
 #include "bench/BenchMain.h"
+#include "bench/ClusterBenchSession.h"
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
@@ -35,30 +36,10 @@ QByteArray spot(int i) {
 
 void BM_TenThousandSpotsAtAThousandASecond(benchmark::State& state) {
     for (auto _ : state) {
-        QTemporaryDir home;
-        DBModul::Reset();
-        MenuBar1 bar;
-        App app;
-        app.networkAvailable = [] { return true; };
-        WinMain w;
-        w.MyCall = QStringLiteral("DL1ABC");
-        w.MyLocator = QStringLiteral("JO62QM");
-        app.AdoptMainWindow(&w);
-        DXCC::DXCCInitFrom(QStringLiteral(PIPELINE_BENCH_SHARE_DIR "/DXCC.rsd"), QString());
-        DBModul::CreateDBFile(home.filePath(QStringLiteral("Log")));
-        TelnetNode node;
-        {
-            plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-            p.root->SetBoolean("AutoConnect", true);
-            p.root->child("Cluster")->SetString("0", QStringLiteral("Bench#127.0.0.1#%1##").arg(node.port()));
-            p.root->SetInteger("ClusterIndex", 1);
-            p.root->SetString("ClusterInitCmd", QStringLiteral("sh/dx/50"));
-            p.Save();
-        }
-        WinTerminal::setTimeScale(1);
-        WinTerminal* t = WinTerminal::OpenDefault();
-        WinBandMap::Get();
-        if (!t || !node.waitForReceived("sh/dx/50", 10000)) {
+        ClusterBenchSession session(QStringLiteral(PIPELINE_BENCH_SHARE_DIR "/DXCC.rsd"));
+        TelnetNode& node = session.node;
+        WinTerminal* t = session.open();
+        if (!t) {
             state.SkipWithError("the terminal did not log in");
             return;
         }
@@ -82,10 +63,6 @@ void BM_TenThousandSpotsAtAThousandASecond(benchmark::State& state) {
         state.counters["longest_gap_ms"] = double(watch.worstLatenessMs() + 10);
         state.counters["skipped_notes"] = double(all.count(QStringLiteral(" line(s) skipped")));
         state.counters["done"] = done ? 1 : 0;
-        delete t;
-        if (WinBandMap* m = WinBandMap::IfOpen()) delete m;
-        app.AdoptMainWindow(nullptr);
-        DBModul::Reset();
     }
 }
 BENCHMARK(BM_TenThousandSpotsAtAThousandASecond)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -73,6 +73,9 @@ fi
 # Cluster lines in one stream, with a log-in prompt; the first byte chooses the cuts.
 printf '\005login: \r\nDX de DL1ABC:    14025.0  K1ABC        CW 599                 1200Z\r\nWWV de W0MU <18>:   SFI=70\r\n\nTo ALL de G4XYZ: hello\npassword: ' >"$seeds/cluster_lines/stream"
 printf '\001DX de DL1ABC:    14025.0  K1ABC        CW 599                 1200Z\r\n' >"$seeds/cluster_spot/spot"
+# A TNC's stream: link reports, monitor lines, a connect line; the first byte chooses the cuts.
+mkdir -p "$seeds/tnc_stream"
+printf '\011cmd:Link state is: CONNECTED to DB0XYZ\r\nDX de DL1ABC:    14025.0  K1ABC        CW 599                 1200Z\r\ncmd:*** CONNECTED to DB0ABC\r\ncmd:Link state is: DISCONNECTED\r\n*** DISCONNECTED\r' >"$seeds/tnc_stream/stream"
 # Keyer frames: a version reply and a keep-alive, as the router tests send them.
 printf '\x00\x80\x80\x80\x40\x80\x80\x85\x00\x80\x80\x80\x48\x80\x80\x81\x00\x80\x80\x80\x41\x80\x80\x85' >"$seeds/keyer_frames/version"
 # A LoTW report and an eQSL inbox (the first byte chooses the reader).

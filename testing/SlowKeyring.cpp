@@ -99,6 +99,12 @@ bool SlowKeyring::handleMessage(const QDBusMessage& m, const QDBusConnection& co
                 all = all && it->attributes.value(w.key()) == w.value();
             if (all) found << it.key();
         }
+        if (searchDelayMs_ > 0) {
+            QTimer::singleShot(searchDelayMs_, this, [m, connection, found] {
+                QDBusConnection(connection).send(m.createReply({paths(found), paths({})}));
+            });
+            return true;
+        }
         return reply({paths(found), paths({})});
     }
     if (m.interface() == kService && m.member() == QLatin1String("Unlock"))

@@ -25,6 +25,9 @@ public:
 
     // Registers on the session bus; false when the name is taken or there is no bus.
     bool start();
+    // Every search for items (the first step of a read) is answered only this long after it came,
+    // as a keyring that is still being unlocked answers.
+    void setSearchDelay(int ms) { searchDelayMs_ = ms; }
 
     // What a test program run as its own child on a bus of its own said: the child sets up a
     // SlowKeyring there (it takes the bus name, so it never runs beside a real keyring).
@@ -57,6 +60,7 @@ private:
     void completePrompt(const QString& promptPath);
 
     int delayMs_;
+    int searchDelayMs_ = 0;
     int nextPrompt_ = 0;
     QMap<QString, Item> pending_; // by prompt path
     QMap<QString, Item> items_;   // by item path

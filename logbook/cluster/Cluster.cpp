@@ -44,13 +44,13 @@ Cluster Cluster::DefaultNode(plistDict& root) {
     return c;
 }
 
-std::vector<Cluster> Cluster::NodeList(plistDict& root) {
+std::vector<Cluster> Cluster::NodeList(plistDict& root, bool passwords) {
     std::vector<Cluster> nodes{DefaultNode(root)};
     const plistNode list = root.child(QStringLiteral("Cluster"));
     const qint32 n = list->count();
     for (qint32 i = 0; i < n; ++i) {
         Cluster c = FromStored(list->GetString(QString::number(i), QString()));
-        c.LoadPassword();
+        if (passwords) c.LoadPassword();
         nodes.push_back(std::move(c));
     }
     return nodes;

@@ -45,6 +45,7 @@ struct Cluster {
     // The built-in default node (row 0 of every node list): its name and address are settings
     // ("ClusterDefaultName", "ClusterDefaultAddress"), its port 8000, no log-in name or password.
     static Cluster DefaultNode(plistDict& root);
-    // Row 0 the default node, then one node per element of the array "Cluster", passwords loaded.
-    static std::vector<Cluster> NodeList(plistDict& root);
+    // Row 0 the default node, then one node per element of the array "Cluster", passwords loaded
+    // (or left for the caller to load, when `passwords` is false).
+    static std::vector<Cluster> NodeList(plistDict& root, bool passwords = true);
 };

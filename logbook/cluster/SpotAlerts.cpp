@@ -104,7 +104,8 @@ void Country(SpotAnalysis& a, const SpotOptions& o) {
         a.callColor = a.callStatusColor = o.red;
         if (!o.NeverWkd) return;
         if (a.spotSoundMode == 1) {
-            const int raised = o.packet ? qMin(255, o.volume + 20) : qMax(255, o.volume + 20);
+            // Raised above the other alerts, but never past the sound's full scale.
+            const int raised = qMin(255, o.volume + 20);
             a.sounds.push_back({SoundEvent::SetVolume, QStringLiteral("Alert"), raised});
             play(a, "Alert", 2);
         }

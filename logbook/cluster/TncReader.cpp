@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -16,13 +17,14 @@ char lower(char c) {
     return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
 }
 
-// Where `needle` first stands in `hay`, ASCII letter case ignored; -1 when it does not.
-qsizetype find(const QByteArray& hay, const QByteArray& needle) {
+// Where `needle` first stands in `hay` at or after `from`, ASCII letter case ignored; -1 when it
+// does not.
+qsizetype find(const QByteArray& hay, const QByteArray& needle, qsizetype from = 0) {
     const qsizetype n = needle.size(), end = hay.size() - n;
-    if (n == 0) return 0;
+    if (n == 0) return from;
     const char first = lower(needle[0]), firstUpper = char(first >= 'a' && first <= 'z' ? first - 32 : first);
     const char* h = hay.constData();
-    for (qsizetype i = 0; i <= end; ++i) {
+    for (qsizetype i = from; i <= end; ++i) {
         if (h[i] != first && h[i] != firstUpper) continue;
         qsizetype k = 1;
         while (k < n && lower(h[i + k]) == lower(needle[k]))
@@ -66,19 +68,46 @@ QString TncReader::ConnectedTitle(const QString& text) {
     return QStringLiteral("CONNECTED to ") + text;
 }
 
-void TncReader::feed(const QByteArray& chunk, QByteArray& shown) {
-    // The link reports of the whole chunk, before any line is assembled.
-    if (onLink && chunk.size() >= kLinkDown.size()) {
-        if (find(chunk, kLinkDown) >= 0) onLink(Link::Disconnected, {});
-        if (const qsizetype at = find(chunk, kLinkUp); at >= 0) {
-            const qsizetype from = at + kLinkUp.size();
-            qsizetype lf = chunk.indexOf('\n', from);
-            if (lf < 0) lf = chunk.size();
-            onLink(Link::Connected, withoutCR(Shown(chunk.mid(from, lf - from))).remove(u'\n'));
+void TncReader::findLinkReports(const QByteArray& chunk, std::vector<Report>& found) {
+    // The reports are searched in the stream, not in one read: the end of the last read that could
+    // begin a report (or a connect report still waiting for its node's line end) is kept and
+    // searched again with the next one. Each report is placed where it ended in this read.
+    const qsizetype carried = scan_.size();
+    scan_.append(chunk);
+    auto at = [carried](qsizetype end) { return qMax<qsizetype>(0, end - carried); };
+    qsizetype from = 0, keep = -1;
+    for (;;) {
+        const qsizetype down = find(scan_, kLinkDown, from);
+        const qsizetype up = find(scan_, kLinkUp, from);
+        if (down < 0 && up < 0) break;
+        if (down >= 0 && (up < 0 || down < up)) {
+            from = down + kLinkDown.size();
+            found.push_back({at(from), Link::Disconnected, {}});
+            continue;
         }
+        // The node's call runs to the report's line end; until that has come the report waits,
+        // up to a line's cap (then the cap's worth is its text).
+        const qsizetype text = up + kLinkUp.size();
+        const qsizetype cap = qMin(scan_.size(), text + kMaxLine);
+        qsizetype end = text;
+        while (end < cap && scan_[end] != '\r' && scan_[end] != '\n')
+            ++end;
+        if (end == scan_.size() && end - text < kMaxLine) {
+            keep = up;
+            break;
+        }
+        found.push_back({at(end), Link::Connected, withoutCR(Shown(scan_.mid(text, end - text))).remove(u'\n')});
+        from = end;
     }
+    if (keep < 0) keep = qMax(from, scan_.size() - (qMax(kLinkDown.size(), kLinkUp.size()) - 1));
+    scan_.remove(0, keep);
+}
+
+void TncReader::feed(const QByteArray& chunk, QByteArray& shown) {
+    // The link reports, each told where it ends in the stream, among the lines' own reports.
+    std::vector<Report> reports;
+    if (onLink) findLinkReports(chunk, reports);
     const char* p = chunk.constData();
-    const qsizetype n = chunk.size();
     qsizetype run = -1; // start of a run of kept bytes not yet appended to the line
     auto flush = [&](qsizetype end) {
         if (run < 0) return;
@@ -86,19 +115,28 @@ void TncReader::feed(const QByteArray& chunk, QByteArray& shown) {
         shown.append(p + run, end - run);
         run = -1;
     };
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(p[i]);
-        if (c >= 32 || c == '\r') {
-            if (run < 0) run = i;
-            if (c == '\r' || zeile_.size() + (i - run + 1) >= kMaxLine) {
-                flush(i + 1);
-                endLine();
+    auto take = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            const unsigned char c = static_cast<unsigned char>(p[i]);
+            if (c >= 32 || c == '\r') {
+                if (run < 0) run = i;
+                if (c == '\r' || zeile_.size() + (i - run + 1) >= kMaxLine) {
+                    flush(i + 1);
+                    endLine();
+                }
+                continue;
             }
-            continue;
+            flush(i);
         }
-        flush(i);
+        flush(to);
+    };
+    qsizetype done = 0;
+    for (const Report& r : reports) {
+        take(done, r.at);
+        done = qMax(done, r.at);
+        onLink(r.link, r.text);
     }
-    flush(n);
+    take(done, chunk.size());
 }
 
 void TncReader::endLine() {

@@ -4,14 +4,16 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 // Turns what a packet-radio TNC in terminal mode sends into the text to show, the lines to analyse
 // and the link-state reports that title the window.
 //
-// A chunk is first searched for the TNC's link-state reports ("cmd:Link state is: DISCONNECTED",
-// then "cmd:Link state is: CONNECTED to " up to the next line feed, so a chunk holding both leaves
-// the connected state). Then bytes of value 32 and up are kept, a carriage return ends a line and
-// every other byte is dropped, from the line and from the text shown alike (so line feeds never
+// What the TNC sends is searched for its link-state reports ("cmd:Link state is: DISCONNECTED"
+// and "cmd:Link state is: CONNECTED to " with the node up to the next carriage return or line feed,
+// at most a line's cap), each reported where it ends in the stream, however the reads cut it, so
+// it keeps its place among the lines' own reports below. Bytes of value 32 and up are kept, a
+// carriage return ends a line and every other byte is dropped, from the line and from the text shown alike (so line feeds never
 // split lines). A completed line that reports a connection ("cmd:*** CONNECTED to ") or its end
 // ("cmd:*** DISCONNECTED", or a line beginning "*** DISCONNECTED") sets the state and is not
 // analysed; every other line goes on with its carriage return. A line longer than kMaxLine bytes is
@@ -44,6 +46,13 @@ public:
     static QString ConnectedTitle(const QString& text);
 
 private:
+    struct Report {
+        qsizetype at; // where it ended in the read
+        Link link;
+        QString text;
+    };
+    void findLinkReports(const QByteArray& chunk, std::vector<Report>& found);
     void endLine();
     QByteArray zeile_;
+    QByteArray scan_; // the stream's end that may still begin (or end) a link report
 };

@@ -36,6 +36,9 @@ public:
 
     // Lines each text area keeps; older ones are dropped.
     static constexpr int kLines = 5000;
+    // Characters of the longest spot line: the columns up to the country (94 with the locator's
+    // filler), the longest country name (32) and the distance (" (359 deg,20037km", 17).
+    static constexpr int kLineChars = 94 + 1 + 32 + 17;
     static constexpr const char* kWidths = "0.7*,0.8*,0.5*,1*,2.1*,0.7*,0.6*,0.6*,0.4*,0,0.55*,0*,0*,0*";
 
     // ---- Data the terminals write -----------------------------------------------------------
@@ -109,6 +112,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -117,6 +121,8 @@ private:
     WinAnnDx();
     void buildForm();
     void openSettings();
+    // A window without stored bounds grows to show whole spot lines in its text view.
+    void widenForWholeLines();
     void refreshList(int list);
     void refreshText(OutputArea* view, QString& data, qsizetype& shown);
     std::array<std::array<QString, 3>, 11> selectedKey_{};

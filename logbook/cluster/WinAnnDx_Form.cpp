@@ -16,6 +16,8 @@
 
 #include <QCloseEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include "common/ui/OutputArea.h"
 #include <QTimer>
@@ -174,16 +176,30 @@ void WinAnnDx::buildForm() {
     connect(TimerRemoveDXmsg, &QTimer::timeout, this, [this] { TimerRemoveDXmsg_Action(); });
 }
 
+void WinAnnDx::widenForWholeLines() {
+    // The text view is anchored on both sides: the window grows by what the view lacks, up to the
+    // screen's width.
+    const int text = QFontMetrics(EditOutView->font()).horizontalAdvance(QString(kLineChars, u'0'));
+    const int view = text + 2 * int(EditOutView->document()->documentMargin()) + 2 * EditOutView->frameWidth() +
+                     EditOutView->verticalScrollBar()->sizeHint().width();
+    int wanted = width() + qMax(0, view - EditOutView->width());
+    if (const QScreen* s = screen()) wanted = qMin(wanted, s->availableGeometry().width());
+    if (wanted > width()) resize(wanted, height());
+}
+
 void WinAnnDx::openSettings() {
     plist prefs(prefsFile());
     plistDict& root = *prefs.root;
     const bool storedBounds = root.Exists(QStringLiteral("WinAnnDx"));
     root.GetWindow(QStringLiteral("WinAnnDx"), this);
-    if (!storedBounds) WindowPlacement::PlaceNew(this);
     const int size = root.GetInteger(QStringLiteral("WinDXFontSize"), 12);
     setTextSize(EditOutView, size);
     for (int list = 0; list <= 10; ++list)
         setTextSize(viewOf(list), size);
+    if (!storedBounds) {
+        widenForWholeLines();
+        WindowPlacement::PlaceNew(this);
+    }
     Style = paint.Style = root.GetInteger(QStringLiteral("WinDXFontStyle"), 0);
     TableStyle = paint.TableStyle = root.GetInteger(QStringLiteral("WinDXTableStyle"), 0);
     // A stored page outside the fourteen opens the text view.

@@ -72,8 +72,9 @@ void WinAnnDx::refreshList(int list) {
         }
     }
     // The list does not move under the pointer; -1 shows the top, else the end. A list whose
-    // writers asked for no new place stays where the operator scrolled it.
-    if (MouseInList) return;
+    // writers asked for no new place stays where the operator scrolled it. A list not on screen
+    // is scrolled when it is shown: scrolling lays out every row, thousands per spot.
+    if (MouseInList || !v->isVisible()) return;
     const std::pair<int, int> wanted{l.ScrollPosition, l.ListCount()};
     if (scrolled_[size_t(list)] == wanted) return;
     scrolled_[size_t(list)] = wanted;
@@ -99,6 +100,12 @@ void WinAnnDx::TabPanel1_Change(int page) {
     TabPanel1 = page;
     TabCaptions[size_t(page)].remove(u'.');
     TabPanel1View->tabBar()->setTabText(page, TabCaptions[size_t(page)]);
+    if (page >= 1 && page <= 11) refreshList(page - 1);
+}
+
+void WinAnnDx::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (TabPanel1 >= 1 && TabPanel1 <= 11) refreshList(TabPanel1 - 1);
 }
 
 void WinAnnDx::RecalcTimesInCollector() {

@@ -182,7 +182,7 @@ void WinTerminal::buildForm() {
 
     reader_.onLine = [this](const QByteArray& line) {
         if (TimerOutput->isActive()) TimerOutput->start();
-        backlog_.push_back(line);
+        backlog_.push_back({line, readAt_});
         backlogBytes_ += line.size();
     };
     reader_.send = [this](const QByteArray& bytes) { Send(bytes); };
@@ -239,6 +239,12 @@ void WinTerminal::Send(const QByteArray& bytes) {
 }
 
 void WinTerminal::connectTo() {
+    // The log-in needs the node's password: the attempt waits until the keyring has answered.
+    if (!passwordsRead_) {
+        connectWaiting_ = true;
+        loadPasswords();
+        return;
+    }
     // One connection or attempt at a time.
     if (TCP->state() != QAbstractSocket::UnconnectedState) return;
     const qint64 now = monotonic_.elapsed();
@@ -257,17 +263,22 @@ void WinTerminal::connectTo() {
     TCP->connectToHost(TCP->property("Address").toString(), quint16(TCP->property("Port").toInt()));
 }
 
+void WinTerminal::connectNow() {
+    AutoConnect = OrgAutoConnect;
+    // The operator's own press waits for no back-off; a silent link still open is dropped
+    // first, so there is never a second connection.
+    policy_.clear();
+    if (TCP->state() != QAbstractSocket::UnconnectedState) TCP->abort();
+    connectTo();
+    EditCmd->setFocus();
+}
+
 void WinTerminal::PushConnect_Action() {
     if (PushConnect->text().compare(QStringLiteral("Connect"), Qt::CaseInsensitive) == 0) {
-        AutoConnect = OrgAutoConnect;
-        // The operator's own press waits for no back-off; a silent link still open is dropped
-        // first, so there is never a second connection.
-        policy_.clear();
-        if (TCP->state() != QAbstractSocket::UnconnectedState) TCP->abort();
-        connectTo();
-        EditCmd->setFocus();
+        connectNow();
         return;
     }
+    connectWaiting_ = false;
     TimerKeepAlive->stop();
     const bool alreadyEnded = endReported_;
     endedByOperator_ = true;

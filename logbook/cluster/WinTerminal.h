@@ -109,6 +109,11 @@ public:
     QToolButton* BevelEdit = nullptr;
 
     // ---- Connection ----------------------------------------------------------------------------
+    // The opening's automatic connect: with auto-connect on, connects as the connect button does,
+    // as soon as the nodes' passwords are in, whatever state the button is in.
+    void ConnectAtOpen();
+    // The nodes' passwords have been read (or the keyring gave up); connecting waits for them.
+    bool PasswordsRead() const { return passwordsRead_; }
     void PushConnect_Action();
     void PopCluster_Change();
     void TCP_Connected();
@@ -169,11 +174,13 @@ public:
     // Lines the output area keeps; older ones are dropped.
     static constexpr int kOutputLines = 5000;
     // The reader's bounds: the socket's buffer, a read, the bytes of the lines waiting to be
-    // routed (some seconds of a busy node; beyond them the oldest are skipped, with a note), and
-    // the time one turn of the event loop may take.
+    // routed (some seconds of a busy node; beyond them the oldest are skipped, with a note), how
+    // long a line may wait (an older one is skipped and counted in the same note, so what the node
+    // sends after a flood is shown at once), and the time one turn of the event loop may take.
     static constexpr qint64 kReadBuffer = 256 * 1024;
     static constexpr qint64 kReadSlice = 16 * 1024;
     static constexpr qint64 kBacklogBytes = 256 * 1024;
+    static constexpr qint64 kBacklogAgeMs = 500;
     static constexpr int kReadTurnMs = 12;
     // Lines read but not routed yet, and their bytes.
     size_t backlogSize() const { return backlog_.size(); }
@@ -202,12 +209,14 @@ protected:
 
 private:
     void buildForm();
-    void connectTo(); // one attempt, when none is running
+    void connectTo(); // one attempt, when none is running (once the passwords are in)
+    void connectNow(); // the connect button's connect
+    void loadPasswords();
     void connectionEnded();
     void keepAliveFinish();
     void setConnectedDisplay();
     void routeLine(const QByteArray& line);
-    void dropOldest();
+    void dropOldest(qint64 now);
     void noteSkipped(bool now);
     AlertMail::Queue& alertMail();
     int period(int ms) const;
@@ -218,8 +227,13 @@ private:
     // The id of this terminal's last spot-alert notification: the next one takes its place.
     uint GrowlId_ = 0;
     ClusterReader reader_;
-    std::deque<QByteArray> backlog_;
+    struct Waiting {
+        QByteArray line;
+        qint64 readAt = 0; // when it was read, ms since the epoch of the program's clock
+    };
+    std::deque<Waiting> backlog_;
     qint64 backlogBytes_ = 0;
+    qint64 readAt_ = 0; // the time of the read being taken apart
     qint64 skipped_ = 0;
     QElapsedTimer skippedNote_;
     bool readScheduled_ = false;
@@ -233,4 +247,7 @@ private:
     bool endedByOperator_ = false; // the end of the current attempt or connection was handled
     bool closing_ = false;
     bool opened_ = false;
+    bool passwordsRead_ = false;
+    bool loadingPasswords_ = false;
+    bool connectWaiting_ = false; // a connect asked for before the passwords were in
 };

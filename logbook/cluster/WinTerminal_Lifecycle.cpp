@@ -17,6 +17,7 @@
 #include "logbook/texts/Localisations.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -46,7 +48,7 @@ void restore(WinTerminal* t, int n, plistDict* settings) {
     const bool storedBounds = settings->Exists(QStringLiteral("WinTerminal") + suffix);
     settings->GetWindow(QStringLiteral("WinTerminal") + suffix, t);
     if (!storedBounds) WindowPlacement::PlaceNew(t);
-    if (t->AutoConnect) t->PushConnect->click();
+    t->ConnectAtOpen();
 }
 
 WinTerminal* createTerminal() {
@@ -138,7 +140,12 @@ bool WinTerminal::Event_Open() {
     SpotOutput::ReadSettings(r, *this);
     AutoConnect = OrgAutoConnect = r.GetBoolean(QStringLiteral("AutoConnect"), false);
 
-    DXCluster = Cluster::NodeList(r);
+    // The nodes' passwords are the keyring's, which may take its time (a prompt, a keyring still
+    // locked): they are read once the window is up, when a connection first needs them (or soon
+    // after the opening), and the connection waits for them.
+    DXCluster = Cluster::NodeList(r, false);
+    passwordsRead_ = false;
+    QTimer::singleShot(0, this, &WinTerminal::loadPasswords);
     {
         const QSignalBlocker block(PopCluster);
         PopCluster->clear();
@@ -184,6 +191,34 @@ bool WinTerminal::Event_Open() {
         }
     }
     return true;
+}
+
+void WinTerminal::loadPasswords() {
+    if (passwordsRead_ || loadingPasswords_ || closing_) return;
+    // Each read turns the event loop while it waits: the window may close meanwhile, a connect
+    // asked for meanwhile waits for the end, and the list is only written while it is still the
+    // one that was read.
+    loadingPasswords_ = true;
+    const QPointer<WinTerminal> self(this);
+    const std::vector<Cluster> asked = DXCluster;
+    for (size_t i = 1; i < asked.size(); ++i) {
+        Cluster c = asked[i];
+        c.LoadPassword();
+        if (!self) return;
+        if (closing_) break;
+        if (i < DXCluster.size() && DXCluster[i].CredentialKey() == c.CredentialKey())
+            DXCluster[i].Password = c.Password;
+    }
+    loadingPasswords_ = false;
+    if (closing_) return;
+    passwordsRead_ = true;
+    if (std::exchange(connectWaiting_, false)) connectTo();
+}
+
+void WinTerminal::ConnectAtOpen() {
+    // The opening's connect is the button's, made whatever state the button is in: the window may
+    // not be able to take a press yet, and the passwords may still be on their way.
+    if (AutoConnect) connectNow();
 }
 
 void WinTerminal::Event_Close() {

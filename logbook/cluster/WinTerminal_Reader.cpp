@@ -2,6 +2,7 @@
 // the WWV/WCY, announcement and talk recognisers and the output area.
 #include "logbook/cluster/WinTerminal.h"
 
+#include "common/platform/Clock.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/cluster/ClusterText.h"
@@ -50,15 +51,16 @@ void WinTerminal::ReadTCP() {
             reader_.setMyCall(myCall());
             reader_.setConnected(TCP->state() == QAbstractSocket::ConnectedState);
             reader_.setLoginPending(AutoConnect);
+            readAt_ = Clock::nowUtc().toMSecsSinceEpoch();
             // Reading takes at most half the turn, so a flood still leaves time for its lines.
             do
                 reader_.feed(TCP->read(kReadSlice));
             while (TCP->bytesAvailable() > 0 && turn.elapsed() < kReadTurnMs / 2);
             AutoConnect = reader_.loginPending();
-            dropOldest();
         }
+        dropOldest(Clock::nowUtc().toMSecsSinceEpoch());
         while (!backlog_.empty() && turn.elapsed() < kReadTurnMs) {
-            const QByteArray line = std::move(backlog_.front());
+            const QByteArray line = std::move(backlog_.front().line);
             backlog_.pop_front();
             backlogBytes_ -= line.size();
             noteSkipped(false);
@@ -88,12 +90,13 @@ void WinTerminal::ReadTCP() {
     CloseLogSoon();
 }
 
-void WinTerminal::dropOldest() {
+void WinTerminal::dropOldest(qint64 now) {
     // A node faster than the window: the oldest lines give way, so what is shown stays current and
     // the memory bounded. The spot analysis is what costs; the line assembler has already answered
-    // any log-in prompt among them.
-    while (backlogBytes_ > kBacklogBytes && !backlog_.empty()) {
-        backlogBytes_ -= backlog_.front().size();
+    // any log-in prompt among them. Lines wait in arrival order, so the old ones are in front.
+    while (!backlog_.empty() &&
+           (backlogBytes_ > kBacklogBytes || now - backlog_.front().readAt > kBacklogAgeMs)) {
+        backlogBytes_ -= backlog_.front().line.size();
         backlog_.pop_front();
         ++skipped_;
     }

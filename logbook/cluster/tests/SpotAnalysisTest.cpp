@@ -72,10 +72,10 @@ TEST_F(SpotTest, RealSpotLines) {
         EXPECT_EQ(a.alertText, c.alert);
         EXPECT_EQ(a.alertRaised, *c.alert != 0);
     }
-    // The new country's double alert plays at 255 whatever lower volume the terminal has.
+    // The new country's double alert plays 20 above the terminal's volume.
     const SpotAnalysis& e7 = seen[1];
     EXPECT_EQ(e7.sounds.back(), (SoundEvent{SoundEvent::Play, "Alert", 2}));
-    EXPECT_EQ(e7.sounds[e7.sounds.size() - 2], (SoundEvent{SoundEvent::SetVolume, "Alert", 255}));
+    EXPECT_EQ(e7.sounds[e7.sounds.size() - 2], (SoundEvent{SoundEvent::SetVolume, "Alert", o.volume + 20}));
     // The skimmer's field is cut to 15 characters, the mode piece red for the digital mode class.
     EXPECT_EQ(seen[4].spotterField, "DX de EA8/DF4UE");
     EXPECT_EQ(seen[3].modeColor.name(), o.red.name());
@@ -417,11 +417,11 @@ TEST_F(SpotTest, SoundsAndSpeechOfTheEdgeCases) {
         std::vector<Spoken> speech;
         const char* alert;
     } cases[] = {
-        // A new country at a high volume plays above 255.
+        // A new country at a high volume plays at full scale, never above it.
         {"DX de SQ5AM:      7170.5  E79Q",
          1,
          250,
-         {"Purr=250", "Glass=250", "Alert=250", "Alert=270", "Alert x2"},
+         {"Purr=250", "Glass=250", "Alert=250", "Alert=255", "Alert x2"},
          {},
          "E7  never worked before on any band in any mode"},
         // No aurals: nothing heard, the alert still raised.

@@ -61,6 +61,42 @@ TEST(TncReader, LinesTitlesAndShownTextOfEachCase) {
     }
 }
 
+// The TNC's reads cut its stream anywhere: the same stream cut at any one byte, or read byte by
+// byte, gives the same link reports in the order they came, the same lines and the same text.
+TEST(TncReader, ReportsAndLinesDoNotDependOnWhereTheReadsCut) {
+    const QByteArray stream = kSpot + "\r\ncmd:Link state is: CONNECTED to DB0XYZ\r\n" + kSpot +
+                              "\rcmd:Link state is: DISCONNECTED\r\n"
+                              "cmd:link STATE is: connected to DB0ABC-1\r\ncmd:*** CONNECTED to DB0QQQ\r"
+                              "cmd:Link state is: DISCONNECTED\r\n";
+    const Fed whole = feed({stream});
+    EXPECT_EQ(whole.titles, (QStringList{"CONNECTED to DB0XYZ", "Disconnected", "CONNECTED to DB0ABC-1",
+                                         "CONNECTED to DB0QQQ", "Disconnected"}));
+    EXPECT_EQ(whole.lines.size(), 6);
+    for (qsizetype cut = 1; cut < stream.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        const Fed two = feed({stream.left(cut), stream.mid(cut)});
+        EXPECT_EQ(two.titles, whole.titles);
+        EXPECT_EQ(two.lines, whole.lines);
+        EXPECT_EQ(two.shown, whole.shown);
+    }
+    QList<QByteArray> bytes;
+    for (const char c : stream)
+        bytes << QByteArray(1, c);
+    const Fed single = feed(bytes);
+    EXPECT_EQ(single.titles, whole.titles);
+    EXPECT_EQ(single.lines, whole.lines);
+}
+
+// A connect report whose line end never comes is reported once a line's worth has come.
+TEST(TncReader, AConnectReportWithoutLineEndWaitsAtMostALine) {
+    const QByteArray head = "cmd:Link state is: CONNECTED to DB0XYZ";
+    EXPECT_TRUE(feed({head}).titles.isEmpty());
+    EXPECT_EQ(feed({head, "\r"}).titles, QStringList{"CONNECTED to DB0XYZ"});
+    const Fed f = feed({head, QByteArray(TncReader::kMaxLine, 'x')});
+    ASSERT_EQ(f.titles.size(), 1);
+    EXPECT_TRUE(f.titles[0].startsWith("CONNECTED to DB0XYZxxx"));
+}
+
 TEST(TncReader, ALineWithoutEndIsCutAtItsCap) {
     const Fed f = feed({QByteArray(TncReader::kMaxLine * 2 + 10, 'x')});
     ASSERT_EQ(f.lines.size(), 2);

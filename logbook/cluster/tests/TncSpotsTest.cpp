@@ -241,13 +241,16 @@ TEST_F(TncProfile, ParsingDiffersOnlyWhereThePacketTerminalDoes) {
 
 TEST_F(TncProfile, AlertsOfTheNewCountryAndOfANewBandOfAWorkedMode) {
     o.NeverWkd = true;
-    for (const auto& [volume, raised] : {std::pair{127, 147}, {250, 255}}) {
-        o.volume = volume;
-        const SpotAnalysis a = both(QString::fromLatin1(spotLine("DL1XYZ", 7012.0, "E79Q", "CW")), true);
-        EXPECT_EQ(plays(a), QStringList{"Alertx2"});
-        EXPECT_NE(std::find(a.sounds.begin(), a.sounds.end(), SoundEvent{SoundEvent::SetVolume, "Alert", raised}),
-                  a.sounds.end());
-    }
+    // The raised volume is the same through either terminal, and never past full scale.
+    for (const bool packet : {true, false})
+        for (const auto& [volume, raised] : {std::pair{127, 147}, {235, 255}, {250, 255}, {255, 255}}) {
+            SCOPED_TRACE(testing::Message() << (packet ? "packet " : "telnet ") << volume);
+            o.volume = volume;
+            const SpotAnalysis a = both(QString::fromLatin1(spotLine("DL1XYZ", 7012.0, "E79Q", "CW")), packet);
+            EXPECT_EQ(plays(a), QStringList{"Alertx2"});
+            EXPECT_NE(std::find(a.sounds.begin(), a.sounds.end(), SoundEvent{SoundEvent::SetVolume, "Alert", raised}),
+                      a.sounds.end());
+        }
     // Italy is confirmed on 20 m CW only: 40 m CW is a new band of a worked mode.
     const QString line = QString::fromLatin1(spotLine("DL1XYZ", 7012.0, "I2XYZ", "CW"));
     o.NeverWkd = o.NeverCfd = o.BandNotWkd = false;

@@ -11,6 +11,7 @@
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinHelp.h"
 
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTextBlock>
@@ -528,6 +529,89 @@ TEST_F(WinAnnDxNode, MenuItemsHideResetAndTheQrzPagesOfTheSelectedCall) {
     QTest::qWait(0);
     EXPECT_FALSE(WinAnnDx::Exists());
     EXPECT_FALSE(app->WinDxAnnIsOpen);
+}
+
+} // namespace
+
+namespace {
+
+// At the window's first size the text view shows whole spot lines: the country's name and the
+// distance after it are not cut off behind a horizontal scroll. (A 10-point text, so that whole
+// lines fit on the test's small screen and still not in the design's width.)
+TEST_F(WinAnnDxNode, TheTextViewShowsWholeLinesAtItsFirstSize) {
+    settings(true);
+    {
+        plist p(prefsPath());
+        p.root->SetInteger("WinDXFontSize", 10);
+        p.Save();
+    }
+    WinTerminal* t = open();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
+    node.push(TelnetNode::spotLine("SQ5AM", 14025.0, "VK2ABC", "CW 599 loud and clear here", "1117Z"));
+    node.push(TelnetNode::spotLine("SQ5AM", 14026.0, "ZS6ABC", "CW 599 loud and clear here", "1118Z"));
+    WinAnnDx* dx = nullptr;
+    ASSERT_TRUE(WindowDriver::waitUntil([&] {
+        dx = WinAnnDx::IfOpen();
+        return dx && dx->EditOutView->toPlainText().contains(QStringLiteral("ZS6ABC"));
+    })) << "the two spots in the text view";
+    dx->TabPanel1View->setCurrentPage(0);
+    dx->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dx));
+    const QFontMetrics fm(dx->EditOutView->font());
+    const int room = dx->EditOutView->viewport()->width();
+    QStringList shown;
+    for (QTextBlock b = dx->EditOutView->document()->begin(); b.isValid(); b = b.next())
+        if (!b.text().isEmpty()) shown << b.text();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Australia"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("South Africa"))) << shown[1].toStdString();
+    for (const QString& line : shown)
+        EXPECT_LE(fm.horizontalAdvance(line) + 2 * dx->EditOutView->document()->documentMargin(), room)
+            << line.toStdString() << " " << line.size() << " chars in " << room;
+    EXPECT_EQ(dx->EditOutView->horizontalScrollBar()->maximum(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A list that took rows while another page was shown stands at its newest row when its page is
+// chosen, and so when the window is shown again on it.
+TEST_F(WinAnnDxTest, AListFilledWhileHiddenShowsItsNewestRowWhenItsPageIsChosen) {
+    WinAnnDx& dx = WinAnnDx::Get();
+    dx.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dx));
+    dx.TabPanel1View->setCurrentPage(0);
+    for (int i = 0; i < 300; ++i) {
+        SpotRow r;
+        r.cells[3] = QStringLiteral("K%1ABC").arg(i);
+        r.cells[2] = QStringLiteral("CW");
+        r.cells[9] = QStringLiteral("20m");
+        dx.ListCollector.Append(r);
+    }
+    dx.ListCollector.ScrollPosition = dx.ListCollector.ListCount();
+    dx.Refresh();
+    QTabBar* bar = dx.TabPanel1View->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    ASSERT_EQ(dx.TabPanel1, 1);
+    QScrollBar* scroll = dx.ListCollectorView->verticalScrollBar();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return scroll->maximum() > 0 && scroll->value() == scroll->maximum(); }))
+        << "the list at its end: " << scroll->value() << " of " << scroll->maximum();
+    // Hidden, given more rows, shown again on the same page: at its end again.
+    dx.hide();
+    for (int i = 300; i < 400; ++i) {
+        SpotRow r;
+        r.cells[3] = QStringLiteral("K%1ABC").arg(i);
+        dx.ListCollector.Append(r);
+    }
+    dx.ListCollector.ScrollPosition = dx.ListCollector.ListCount();
+    dx.Refresh();
+    dx.show();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] {
+        const QModelIndex last = dx.ListCollectorView->model()->index(399, 3);
+        return dx.ListCollectorView->viewport()->rect().intersects(dx.ListCollectorView->visualRect(last));
+    })) << "the newest row on screen";
 }
 
 } // namespace

@@ -306,6 +306,12 @@ TEST_F(WinTNCTest, ReadingTitlesShowsCp1252AndHoldsLinesWhileBusy) {
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->windowTitle() == QStringLiteral("CONNECTED to DB0XYZ"); }));
     ASSERT_TRUE(tnc->send("*** DISCONNECTED\r"));
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->windowTitle() == QStringLiteral("Disconnected"); }));
+    // A link report cut over two reads titles the window all the same.
+    ASSERT_TRUE(tnc->sendSplit("cmd:Link state is: CONNECTED to DB0ABC\r\n", {9}));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->windowTitle() == QStringLiteral("CONNECTED to DB0ABC"); }));
+    ASSERT_TRUE(tnc->sendSplit("cmd:Link state is: DISCONNECTED\r\n", {9, 23}));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->windowTitle() == QStringLiteral("Disconnected"); }))
+        << t->windowTitle().toStdString();
 
     // Shown as Windows Latin-1, analysed as the bytes came.
     ASSERT_TRUE(tnc->send("WWV de W0MU <18Z> : SFI=150 \x80 A=5\r"));
