@@ -96,8 +96,7 @@ void FillNoteAndPower(QSO& qso, const Defaults& defaults) {
     if (qso.Power.trimmed().isEmpty()) qso.Power = defaults.power;
 }
 
-QString CompleteAdifQSO(QSO& qso, const Defaults& defaults, const StatusLookup& status,
-                        ADIF::RecordZones given) {
+void CompleteAdifCountry(QSO& qso, ADIF::RecordZones given) {
     if (!qso.dxcc) {
         qso.dxcc = std::make_shared<Country>();
         qso.dxcc->ADIF = -1;
@@ -118,10 +117,15 @@ QString CompleteAdifQSO(QSO& qso, const Defaults& defaults, const StatusLookup& 
         if (c.Zone < 1 || (callsEntity && !given.cq)) c.Zone = r.Zone;
         if (c.ITU < 1 || (callsEntity && !given.itu)) c.ITU = r.ITU;
     }
+}
+
+QString CompleteAdifQSO(QSO& qso, const Defaults& defaults, const StatusLookup& status,
+                        ADIF::RecordZones given) {
+    CompleteAdifCountry(qso, given);
     if (qso.LotWQSL.isEmpty()) qso.LotWQSL = QStringLiteral("W");
     QString note;
     if (qso.QSL.isEmpty()) {
-        const PaperDecision d = PaperQSL(defaults.rule, Source::Adif, c.DXCC, qso.Band, qso.Mode, status);
+        const PaperDecision d = PaperQSL(defaults.rule, Source::Adif, qso.dxcc->DXCC, qso.Band, qso.Mode, status);
         qso.QSL = d.qsl;
         note = d.note;
     }

@@ -53,12 +53,16 @@ struct Defaults {
 // left empty takes the power text unchanged.
 void FillNoteAndPower(QSO& qso, const Defaults& defaults);
 
-// Completes an ADIF record's QSO: country, continent and ADIF number from the call at the QSO's
-// date when the record gave no country; missing zones from the same resolution, and so are the
-// zones that a record naming the entity the call resolves to did not give itself (`given`): the
-// call's area or full call has zones of its own where the entity's are its defaults; "W" for an
-// empty LoTW letter; the paper-QSL rule for an empty letter; the note and power defaults. Returns
-// the country note of the rule (empty when none). The QSO's date must be valid.
+// Completes the country of an ADIF record's QSO: country, continent and ADIF number from the call
+// at the QSO's date when the record gave no country; missing zones from the same resolution, and
+// so are the zones that a record naming the entity the call resolves to did not give itself
+// (`given`): the call's area or full call has zones of its own where the entity's are its
+// defaults. The QSO's date must be valid.
+void CompleteAdifCountry(QSO& qso, ADIF::RecordZones given);
+
+// Completes an ADIF record's QSO: its country as CompleteAdifCountry does; "W" for an empty LoTW
+// letter; the paper-QSL rule for an empty letter; the note and power defaults. Returns the country
+// note of the rule (empty when none). The QSO's date must be valid.
 QString CompleteAdifQSO(QSO& qso, const Defaults& defaults, const StatusLookup& status,
                         ADIF::RecordZones given);
 

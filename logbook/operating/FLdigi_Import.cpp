@@ -11,6 +11,7 @@
 #include "logbook/app/WinMain_Save.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/formats/AdifFile.h"
+#include "logbook/formats/ImportRules.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QElapsedTimer>
@@ -46,37 +47,33 @@ private:
     QElapsedTimer slice_;
 };
 
-// A QSO of fldigi's completed as the log keeps it: the country where the record gives none, and
-// the QSL letters of a card still to be sent.
-void complete(QSO& qso, const QDateTime& when) {
-    if (!qso.dxcc) qso.dxcc = std::make_shared<Country>();
-    Country& c = *qso.dxcc;
-    if (c.DXCC.isEmpty() || c.Zone < 1 || c.ITU < 1) {
-        const Country resolved = DXCC::GetDXCC(qso.Callsign, when);
-        if (c.DXCC.isEmpty()) {
-            c.DXCC = resolved.DXCC;
-            c.Cnt = resolved.Cnt;
-            c.ADIF = resolved.ADIF;
-        }
-        if (c.Zone < 1) c.Zone = resolved.Zone;
-        if (c.ITU < 1) c.ITU = resolved.ITU;
-    }
+// A record of fldigi's log and the zones it gave itself.
+struct Record {
+    QSO qso;
+    ADIF::RecordZones zones;
+};
+
+// A QSO of fldigi's completed as the log keeps it: the country and zones as an ADIF import
+// completes them, and the QSL letters of a card still to be sent.
+void complete(Record& record) {
+    QSO& qso = record.qso;
+    ImportRules::CompleteAdifCountry(qso, record.zones);
     if (qso.LotWQSL.isEmpty()) qso.LotWQSL = QStringLiteral("W");
     if (qso.QSL.isEmpty()) qso.QSL = QStringLiteral("W");
 }
 
 // The records of fldigi's log that an end-of-record mark closes, in file order; nothing when the
 // file cannot be read.
-std::optional<std::vector<QSO>> readRecords(const QString& path) {
+std::optional<std::vector<Record>> readRecords(const QString& path) {
     AdifFileReader reader(path);
     if (!reader.open()) {
         qCWarning(lcOperating()).noquote() << "fldigi log" << path << "cannot be read:" << reader.errorString();
         return std::nullopt;
     }
-    std::vector<QSO> records;
+    std::vector<Record> records;
     QSO qso;
     while (reader.next(qso))
-        if (reader.endedWithEor()) records.push_back(qso);
+        if (reader.endedWithEor()) records.push_back({qso, reader.recordZones()});
     if (!reader.errorString().isEmpty()) {
         qCWarning(lcOperating()).noquote() << "fldigi log" << path << "read only in part:" << reader.errorString();
         return std::nullopt;
@@ -92,7 +89,7 @@ bool Import() {
         MsgBox(Localisations::Msg_ThereisnoopenLogfile());
         return true;
     }
-    std::optional<std::vector<QSO>> records = readRecords(FlDigiPath);
+    std::optional<std::vector<Record>> records = readRecords(FlDigiPath);
     if (!records) return false;
     Yield yield;
     QDateTime newest = LastQSO;
@@ -100,7 +97,7 @@ bool Import() {
     QStringList keys;
     // From the last record, the newest, back to the first.
     for (auto it = records->rbegin(); it != records->rend(); ++it, yield()) {
-        QSO& qso = *it;
+        QSO& qso = it->qso;
         if (qso.id < 0) {
             // Said, so that a record of fldigi's log never goes missing without a word.
             qCWarning(lcOperating()).noquote() << "fldigi log record not imported:" << qso.note;
@@ -114,7 +111,7 @@ bool Import() {
         const bool isNew = QsoIsNew(qso, &asked);
         if (!asked) return false;
         if (!isNew) continue;
-        complete(qso, when);
+        complete(*it);
         fresh.push_back(qso);
         if (!qso.dxcc->DXCC.isEmpty() && !keys.contains(qso.dxcc->DXCC)) keys << qso.dxcc->DXCC;
     }

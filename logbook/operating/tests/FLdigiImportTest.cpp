@@ -113,6 +113,40 @@ TEST_F(FLdigiImportTest, RecordsAreCompletedAsTheLogKeepsThem) {
     EXPECT_EQ(r[1], "DL2BBB 2024-06-01 10:05:00 R W W DL EU 14 28 230");
     EXPECT_EQ(FLdigi::LastQSO, QDateTime(QDate(2024, 6, 1), QTime(10, 15), QTimeZone::utc()));
     EXPECT_FALSE(DBModul::GetDXCCInfo("DL").isEmpty());
+
+    // Zones of records that name their entity: where it is the call's own, a zone the record
+    // leaves out is the call area's, as for a record that names none; a zone it gives stays, and
+    // so do the entity's zones for a call of another entity.
+    struct Case {
+        const char* call;
+        const char* fields;
+        const char* stored; // "call dxcc cq itu"
+    } cases[] = {
+        {"W9DUI", "<DXCC:3>291", "W9DUI K 4 8"},
+        {"W6ABC", "<DXCC:3>291<CONT:2>NA", "W6ABC K 3 6"},
+        {"W6ABD", "<DXCC:3>291<CQZ:1>5", "W6ABD K 5 6"},
+        {"W6ABE", "<DXCC:3>291<ITUZ:1>8", "W6ABE K 3 8"},
+        {"W6ABF", "<DXCC:3>291<CQZ:1>5<ITUZ:1>8", "W6ABF K 5 8"},
+        {"W6ABG", "<DXCC:3>291<CQZ:1>0<ITUZ:2>99", "W6ABG K 3 6"}, // zones out of range are none
+        {"W6ABH", "", "W6ABH K 3 6"},
+        {"W6ABI", "<DXCC:3>230", "W6ABI DL 14 28"},  // the record's entity, not the call's
+        {"DL1ABC", "<DXCC:3>291", "DL1ABC K 5 8"},
+    };
+    QString zoned;
+    QStringList want;
+    int hour = 10;
+    for (const Case& c : cases) {
+        zoned += record(c.call, "20240602", QByteArray::number(hour++).append("0000").constData(), c.fields);
+        want.prepend(QString::fromLatin1(c.stored)); // saved newest first
+    }
+    writeFldigiLog(zoned, 10);
+    FLdigi::CheckForNewQso();
+    QStringList got;
+    for (const QString& row : rows().mid(3)) {
+        const QStringList f = row.split(' ');
+        got << QStringList{f[0], f[6], f[8], f[9]}.join(' ');
+    }
+    EXPECT_EQ(got, want);
 }
 
 TEST_F(FLdigiImportTest, NoFileNoLogOrAFailedStepLeaveTheMarks) {
