@@ -12,8 +12,9 @@ class App;
 // The logbook's scripting service on the session bus (service "org.talvor.Talvor", object
 // "/Scripting", interface "org.talvor.Talvor.Scripting"): one method per event of the scripting
 // interface, which also runs when it comes as a signal to the object (dbus-send sends one unless
-// told --type=method_call or --print-reply). Only processes of the same user are served. A refused event (a setter while a logged
-// QSO is edited, an unknown QSL letter) answers with the error "org.talvor.Talvor.Scripting.Refused".
+// told --type=method_call or --print-reply). Only processes of the same user are served. A refused
+// event (a setter while a logged QSO is edited, an unknown QSL letter) answers a caller that waits
+// with the error "org.talvor.Talvor.Scripting.Refused".
 // While a caller keeps the transmitter keyed, its leaving the bus unkeys it.
 class ScriptingInterface : public QObject, protected QDBusContext {
     Q_OBJECT
