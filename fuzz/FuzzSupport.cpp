@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -29,7 +30,7 @@ QTemporaryDir& scratchDir() {
 
 } // namespace
 
-void Init() {
+void Init(bool gui) {
     static bool done = false;
     if (done) return;
     done = true;
@@ -41,7 +42,9 @@ void Init() {
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    static auto app = std::make_unique<QCoreApplication>(argc, argv);
+    if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static std::unique_ptr<QCoreApplication> app =
+        gui ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
 }
 
 void LoadCountries() {

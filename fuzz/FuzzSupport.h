@@ -11,8 +11,9 @@
 namespace fuzz {
 
 // Once per process: no Qt messages on the terminal (unless FUZZ_VERBOSE is set), XDG folders and shipped data
-// of the fuzz build, a core application object.
-void Init();
+// of the fuzz build, a core application object; with `gui` a GUI one (offscreen unless a platform
+// is set), as readers that decode pictures need, which the programs decode with one.
+void Init(bool gui = false);
 // Loads the country data file this build made (and stops when it cannot).
 void LoadCountries();
 // A path in this process's scratch folder.

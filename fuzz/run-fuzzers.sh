@@ -111,6 +111,32 @@ if command -v sqlite3 >/dev/null; then
     insert into Tuesday values('"'"'K1ABC'"'"','"'"'Bob'"'"','"'"'Boston'"'"',20261228,7), ('"'"'K1ABC'"'"','"'"'Rob'"'"',NULL,NULL,1.5);' >/dev/null
 fi
 
+# Media attachments: the first byte chooses the type (0 picture, 1 sound, 2 movie, 3 PDF, 4 text)
+# and the call, the second the length of the file name that comes before the content.
+mkdir -p "$seeds/media_attachment"
+if command -v python3 >/dev/null; then
+  python3 - "$seeds/media_attachment" <<'PY'
+import struct, sys, zlib
+out = sys.argv[1]
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+def png(w, h, colour_type, depth, row):
+    raw = b"".join(b"\0" + row for _ in range(h))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, colour_type, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+def seed(name, kind, file, content):
+    with open(out + "/" + name, "wb") as f:
+        f.write(bytes([kind, len(file)]) + file + content)
+seed("rgba", 0, b"card.png", png(3, 2, 6, 8, b"\x10\x80\xf0\x80" * 3))
+seed("grey16", 0, b"grey.png", png(2, 2, 0, 16, b"\x12\x34\xff\xff"))
+seed("gif", 8, b"dot.gif", b"GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;")
+seed("svg", 16, b"logo.svg", b'<svg xmlns="http://www.w3.org/2000/svg" width="8" height="6"><rect width="8" height="6" fill="#3a7" fill-opacity="0.5"/></svg>')
+seed("text", 4, b"TextClip", "QSL via bureau, 73 de Jörg".encode())
+seed("pdf", 3, b"card.pdf", b"%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF\n")
+PY
+fi
+{ printf '\002\011clip.webm'; head -c 3000 "$src/logbook/media/tests/data/clip.webm"; } >"$seeds/media_attachment/webm"
+
 # --- Runs -----------------------------------------------------------------------------------------
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

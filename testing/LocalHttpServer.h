@@ -11,6 +11,7 @@
 
 #include "testing/TestCa.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -116,7 +117,7 @@ public:
     QSslConfiguration clientConfiguration() const;
     // HTTPS: the certificate presented from now on (a self-signed, expired or other host's one).
     void setCertificate(TestCa::Certificate kind);
-    // Bytes of streamed bodies written so far.
+    // Bytes of streamed bodies written so far (also from another thread than the server's).
     qint64 streamedBytes() const { return streamed_; }
 
 signals:
@@ -128,7 +129,7 @@ private:
     void parse(QTcpSocket* socket);
     static void send(QTcpSocket* socket, const Reply& reply);
     void stream(QTcpSocket* socket, const Reply& reply);
-    qint64 streamed_ = 0;
+    std::atomic<qint64> streamed_ = 0;
 
     Scheme scheme_;
     QTcpServer* server_ = nullptr;

@@ -184,6 +184,9 @@ void HttpSocket::send(const Request& request) {
     QNetworkReply* reply = request.method == "GET"
                                ? manager_->get(q)
                                : manager_->sendCustomRequest(q, request.method, request.body);
+    // The network thread reads no further ahead than this, so a byte limit holds within it instead
+    // of within whatever the thread read before the answer's pieces were counted here.
+    reply->setReadBufferSize(kReadAheadBytes);
     reply_ = reply;
     qCDebug(category_()).noquote() << objectName() << request.method << where(request.url)
                                    << request.body.size() << "bytes";

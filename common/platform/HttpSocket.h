@@ -62,6 +62,10 @@ public:
     // comes: past either the request is given up and nothing of it is kept. Each service sets what
     // fits it (a look-up page, a user list, the confirmation report of a big log).
     qint64 MaxBytes = 16 * 1024 * 1024;
+    // The most of an answer that the network thread reads ahead of this socket's counting, so that
+    // an answer past MaxBytes is given up having read a few times this past it, not tens of
+    // mebibytes (the thread's own buffer has no bound).
+    static constexpr qint64 kReadAheadBytes = 512 * 1024;
     int DeadlineMs = 120000;
     // The last error of this socket in words ("the server's certificate is not trusted:
     // self-signed", "the connection was closed", ...), empty when the last request succeeded.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusServiceWatcher>
 #include <QObject>
@@ -10,8 +11,10 @@ class App;
 
 // The logbook's scripting service on the session bus (service "org.talvor.Talvor", object
 // "/Scripting", interface "org.talvor.Talvor.Scripting"): one method per event of the scripting
-// interface. Only processes of the same user are served. A refused event (a setter while a logged
-// QSO is edited, an unknown QSL letter) answers with the error "org.talvor.Talvor.Scripting.Refused".
+// interface, which also runs when it comes as a signal to the object (dbus-send sends one unless
+// told --type=method_call or --print-reply). Only processes of the same user are served. A refused
+// event (a setter while a logged QSO is edited, an unknown QSL letter) answers a caller that waits
+// with the error "org.talvor.Talvor.Scripting.Refused".
 // While a caller keeps the transmitter keyed, its leaving the bus unkeys it.
 class ScriptingInterface : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -20,7 +23,12 @@ public:
     explicit ScriptingInterface(App& app);
 
     static constexpr const char* objectPath = "/Scripting";
+    static constexpr const char* interfaceName = "org.talvor.Talvor.Scripting";
     static constexpr const char* refusedError = "org.talvor.Talvor.Scripting.Refused";
+
+    // Carries out the signals of the interface's method names at the object's path on `bus` (the
+    // session bus is listened to from the start).
+    void listenForSignals(QDBusConnection bus);
 
 public slots:
     Q_SCRIPTABLE int GHdg();
@@ -56,6 +64,8 @@ private:
     // Runs one event for a permitted caller; false (with an error reply sent) otherwise.
     bool event(const char* id, const QVariant& param, QVariant* reply = nullptr, bool* saved = nullptr);
     bool callerAllowed();
+    // The error answer to a caller that waits for one.
+    void refuse(const QString& name, const QString& text);
     void callerLeft(const QString& service);
 
     App& app_;

@@ -177,7 +177,7 @@ void WinMedia::PushCopy_Action() {
     const QString type = ListTable->cell(rows.front(), ColType);
     if (type.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0)
         QApplication::clipboard()->setText(TextOut->toPlainText());
-    else if (type.compare(QLatin1String("Picture"), Qt::CaseInsensitive) == 0)
+    else if (type.compare(QLatin1String("Picture"), Qt::CaseInsensitive) == 0 && !ImagePicture->pixmap().isNull())
         QApplication::clipboard()->setImage(ImagePicture->pixmap().toImage());
 }
 

@@ -21,8 +21,13 @@ void WinMedia::ShowData(int row) {
         ImagePicture->show();
         MoviePlayer1->hide();
         TextOut->hide();
+        // The previous attachment's picture never stands for this one, whether or not it draws.
+        ImagePicture->clear();
         pic = DBModul::LoadPicture(id);
-        if (!pic.isNull()) DrawPicture();
+        if (pic.isNull())
+            ImagePicture->setText(tr("This attachment cannot be shown: it is not a picture this computer can read."));
+        else
+            DrawPicture();
     } else if (is("Sound") || is("Movie")) {
         ImagePicture->hide();
         TextOut->hide();

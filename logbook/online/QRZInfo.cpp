@@ -350,6 +350,9 @@ void FetchPicture(const QString& address, const QString& call) {
     request.setTransferTimeout(30000);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = pictureClient().get(request);
+    // The picture is taken whole when it is finished: the network thread reads one byte past the
+    // limit at most, which the progress below sees and gives up.
+    reply->setReadBufferSize(kPictureMaxBytes + 1);
     pictureReply() = reply;
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > kPictureMaxBytes || total > kPictureMaxBytes) reply->abort();

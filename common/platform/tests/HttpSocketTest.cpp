@@ -1,6 +1,8 @@
 #include "common/platform/HttpSocket.h"
 
 #include "testing/LocalHttpServer.h"
+#include "testing/LocalHttpServerThread.h"
+#include "testing/ProcessReads.h"
 #include "testing/TempXdg.h"
 #include "testing/TestCa.h"
 
@@ -330,4 +332,30 @@ TEST(HttpSocket, ASecretForAnotherHostIsNeverSentOverPlainHttp) {
     EXPECT_EQ(socket.errorText(), QStringLiteral("a password is never sent over plain http to xmldata.example.com; use "
                                                  "an https address in the setting \"QRZXMLHost\""));
     EXPECT_EQ(e.connects, 0);
+}
+
+// However fast the answer comes, the network thread reads it no further than a little past the
+// limit before the answer is given up.
+TEST(HttpSocket, AnAnswerPastTheLimitIsReadNoFurtherThanALittlePastIt) {
+    if (ProcessReadBytes() < 0) GTEST_SKIP() << "no count of the bytes read in /proc/self/io";
+    LocalHttpServerThread server([](LocalHttpServer& s) { s.route("GET", "/endless", Reply::streamed(-1)); });
+    ASSERT_TRUE(server.isListening());
+    TempXdg xdg;
+    for (bool download : {false, true}) {
+        SCOPED_TRACE(download ? "download" : "page");
+        HttpSocket socket(QStringLiteral("HTTPtest"));
+        socket.MaxBytes = 32 * 1024 * 1024;
+        Events e(socket);
+        const qint64 before = ProcessReadBytes();
+        if (download)
+            socket.download(QUrl(server.url("/endless")), xdg.path(QStringLiteral("list.txt")));
+        else
+            socket.get(QUrl(server.url("/endless")));
+        ASSERT_TRUE(e.waitFor(1, 60000)) << "the endless answer was not given up within 60 s";
+        const qint64 read = ProcessReadBytes() - before;
+        ASSERT_EQ(e.errors, QList<int>{HttpSocket::kTooLarge});
+        // The read-ahead, what the network thread read before it saw the answer given up, the
+        // socket's own buffer and the process's other reads; without a bound it is many mebibytes.
+        EXPECT_LE(read, socket.MaxBytes + 4 * HttpSocket::kReadAheadBytes) << read << " bytes read";
+    }
 }

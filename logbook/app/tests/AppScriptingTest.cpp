@@ -4,6 +4,7 @@
 #include "logbook/app/WinMain.h"
 #include "logbook/rig/TRCVR.h"
 #include "testing/FakeRadioFamilies.h"
+#include "testing/OtherUserBus.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <QSerialPort>
 #include <QTest>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -218,17 +220,113 @@ TEST(AppScripting, KeyingEndsWhenTheCallerLeavesTheBus) {
     EXPECT_EQ(f.radio.frames(), (QList<QByteArray>{"TX;", "RX;"}));
 }
 
-TEST(AppScripting, TheRealDbusSendProgramCanDriveTheLogbook) {
+namespace {
+
+// How a script's dbus-send sends: waiting for the answer (--print-reply), a call it does not wait
+// for, or, given neither, a signal to the object.
+enum class Send { Waits, CallOnly, Signal };
+const std::pair<Send, const char*> kSendings[] = {
+    {Send::Waits, "with --print-reply"},
+    {Send::CallOnly, "--type=method_call without --print-reply"},
+    {Send::Signal, "without --print-reply: a signal"},
+};
+
+// Runs dbus-send to its end. A sender that waits for the answer needs this event loop to turn; one
+// that does not is run to its end before the loop turns again, so it has left the bus when its call
+// is handled, as a script's dbus-send has.
+void dbusSend(QProcess& send, Send how, const QStringList& call, const QString& bus = QStringLiteral("--session"),
+              bool asOtherUser = false) {
+    QStringList args{bus};
+    if (how == Send::Waits) args << QStringLiteral("--print-reply");
+    if (how == Send::CallOnly) args << QStringLiteral("--type=method_call");
+    args << call;
+    if (asOtherUser) {
+        OtherUserBus::runAsOtherUser(send, QStringLiteral("dbus-send"), args);
+    } else {
+        send.setProgram(QStringLiteral("dbus-send"));
+        send.setArguments(args);
+    }
+    send.start();
+    ASSERT_TRUE(send.waitForStarted(5000)) << "dbus-send did not start";
+    if (how == Send::Waits)
+        ASSERT_TRUE(QTest::qWaitFor([&] { return send.state() == QProcess::NotRunning; }, 10000))
+            << "dbus-send did not end within 10 s";
+    else
+        ASSERT_TRUE(send.waitForFinished(10000)) << "dbus-send did not end within 10 s";
+}
+
+QStringList scriptingCall(const QString& service, const char* method, const QStringList& args = {}) {
+    return QStringList{"--dest=" + service, QStringLiteral("/Scripting"), kInterface + "." + method} + args;
+}
+
+} // namespace
+
+// A script's call is carried out whether or not its dbus-send waits for the answer; a keying whose
+// caller has left at once ends at once, and Quit quits.
+TEST(AppScripting, TheRealDbusSendProgramDrivesTheLogbookWhetherOrNotItWaits) {
+    for (const auto& [how, trace] : kSendings) {
+        SCOPED_TRACE(trace);
+        ScriptingFixture f;
+        if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
+        ASSERT_TRUE(f.app.RegisterScripting(kService));
+        {
+            QProcess send;
+            dbusSend(send, how, scriptingCall(kService, "call", {"string: g4abc "}));
+            EXPECT_EQ(send.exitCode(), 0) << send.readAllStandardError().toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return f.w.EditCall->text() == "G4ABC"; }, 5000))
+                << "the call field shows " << f.w.EditCall->text().toStdString();
+        }
+        {
+            QProcess send;
+            dbusSend(send, how, scriptingCall(kService, "txon"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return f.radio.frames().size() >= 2; }, 5000))
+                << "the radio was not keyed and unkeyed";
+            EXPECT_EQ(f.radio.frames(), (QList<QByteArray>{"TX;", "RX;"}));
+            EXPECT_FALSE(f.radio.transmitting);
+        }
+        {
+            QProcess send;
+            dbusSend(send, how, scriptingCall(kService, "Quit"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return f.quits == 1; }, 5000)) << "the logbook did not quit";
+        }
+    }
+}
+
+// On a bus that admits every user, another user's call is refused however it is sent; this user's
+// call on the same bus is still served while its sender is there to be asked.
+TEST(AppScripting, AnotherUsersCallIsRefusedWhetherOrNotItWaits) {
+    OtherUserBus other;
+    if (!other.available()) GTEST_SKIP() << other.whyNot().toStdString();
     ScriptingFixture f;
-    if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
-    ASSERT_TRUE(f.app.RegisterScripting(kService));
-    QProcess send;
-    send.start("dbus-send", {"--session", "--print-reply", "--dest=" + kService, "/Scripting",
-                             kInterface + ".call", "string: g4abc "});
-    ASSERT_TRUE(send.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return send.state() == QProcess::NotRunning; }, 10000));
-    EXPECT_EQ(send.exitCode(), 0) << send.readAllStandardError().toStdString();
-    EXPECT_EQ(f.w.EditCall->text(), "G4ABC");
+    const QString connectionName = QStringLiteral("other-user-bus");
+    QDBusConnection bus = QDBusConnection::connectToBus(other.address(), connectionName);
+    ASSERT_TRUE(bus.isConnected()) << bus.lastError().message().toStdString();
+    ScriptingInterface iface(f.app);
+    iface.listenForSignals(bus);
+    ASSERT_TRUE(bus.registerObject(QString::fromLatin1(ScriptingInterface::objectPath), &iface,
+                                   QDBusConnection::ExportScriptableSlots));
+    ASSERT_TRUE(bus.registerService(kService));
+    const QString onBus = "--bus=" + other.address();
+    f.w.EditCall->setText("DL1ABC");
+    for (const auto& [how, trace] : kSendings) {
+        SCOPED_TRACE(trace);
+        QProcess send;
+        dbusSend(send, how, scriptingCall(kService, "call", {"string:k1abc"}), onBus, true);
+        if (how == Send::Waits) {
+            EXPECT_NE(send.exitCode(), 0);
+            EXPECT_THAT(send.readAllStandardError().toStdString(), testing::HasSubstr("AccessDenied"));
+        }
+        // This user's call after it: once it is done, the other user's call has been handled too.
+        QProcess own;
+        dbusSend(own, Send::Waits, scriptingCall(kService, "sqth", {"string:Bonn"}), onBus);
+        EXPECT_EQ(own.exitCode(), 0) << own.readAllStandardError().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.w.EditQTH->text() == "Bonn"; }, 5000));
+        EXPECT_EQ(f.w.EditCall->text(), "DL1ABC");
+        f.w.EditQTH->clear();
+    }
+    bus.unregisterService(kService);
+    bus.unregisterObject(QString::fromLatin1(ScriptingInterface::objectPath));
+    QDBusConnection::disconnectFromBus(connectionName);
 }
 
 TEST(AppScripting, SaveIsHandledAndTellsThatTheChecksRefusedIt) {

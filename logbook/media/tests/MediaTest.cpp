@@ -173,7 +173,7 @@ TEST_F(MediaTest, EveryKindIsStoredByteForByteAndShownInItsViewer) {
     DBModul::EmptyMediaCache();
     EXPECT_FALSE(QFileInfo::exists(copy));
 
-    // An empty picture gives no picture; the viewer keeps the image it had.
+    // An empty picture gives no picture (what the viewer then shows is the test below).
     clickRow(m, 4);
     EXPECT_TRUE(m->pic.isNull());
     EXPECT_TRUE(m->ImagePicture->isVisible());
@@ -183,6 +183,46 @@ TEST_F(MediaTest, EveryKindIsStoredByteForByteAndShownInItsViewer) {
     EXPECT_EQ(m->TextOut->toPlainText(), "QSL via bureau");
     ASSERT_TRUE(WindowDriver(m).click("PushCopy"));
     EXPECT_EQ(QApplication::clipboard()->text(), "QSL via bureau");
+}
+
+// A stored picture that cannot be read, selected after one that can: the viewer no longer shows
+// the other attachment's picture but says this one cannot be shown, a resize brings the other back
+// neither, and Copy puts nothing on the clipboard. The next good picture shows again.
+TEST_F(MediaTest, APictureThatCannotBeReadClearsTheViewerAndSaysSo) {
+    makeLog();
+    const QByteArray good = png(200, 100);
+    struct Bad {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Bad bad[] = {{"text.png", "not a picture at all"}, {"cut.png", good.left(good.size() / 2)}, {"empty.png", {}}};
+    DBModul::SaveMedia("DL1ABC", "Picture", file("card.png", good), QString());
+    for (const Bad& b : bad)
+        DBModul::SaveMedia("DL1ABC", "Picture", file(b.name, b.bytes), QString());
+    WinMedia* m = open();
+    ASSERT_EQ(m->ListTable->rowCount(), 4);
+    const QString cannot = "This attachment cannot be shown: it is not a picture this computer can read.";
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(bad[row - 1].name);
+        clickRow(m, 0);
+        ASSERT_FALSE(m->ImagePicture->pixmap().isNull());
+        EXPECT_TRUE(m->ImagePicture->text().isEmpty());
+        QApplication::clipboard()->setText("kept");
+
+        clickRow(m, row);
+        ASSERT_TRUE(m->ListTable->isRowSelected(row));
+        EXPECT_TRUE(m->ImagePicture->isVisible());
+        EXPECT_TRUE(m->ImagePicture->pixmap().isNull());
+        EXPECT_EQ(m->ImagePicture->text(), cannot);
+        m->resize(m->width() + 20, m->height() + 10);
+        EXPECT_TRUE(m->ImagePicture->pixmap().isNull());
+        EXPECT_EQ(m->ImagePicture->text(), cannot);
+        ASSERT_TRUE(WindowDriver(m).click("PushCopy"));
+        EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+    }
+    clickRow(m, 0);
+    EXPECT_FALSE(m->ImagePicture->pixmap().isNull());
+    EXPECT_TRUE(m->ImagePicture->text().isEmpty());
 }
 
 // A file the log cannot hold, or one that cannot be read, is not stored and is told; with no log

@@ -1,0 +1,31 @@
+#include "testing/LocalHttpServerThread.h"
+
+#include <QMetaObject>
+
+LocalHttpServerThread::LocalHttpServerThread(const std::function<void(LocalHttpServer&)>& setUp)
+    : anchor_(new QObject) {
+    anchor_->moveToThread(&thread_);
+    thread_.start();
+    QMetaObject::invokeMethod(
+        anchor_,
+        [this, &setUp] {
+            server_ = new LocalHttpServer;
+            listening_ = server_->isListening();
+            base_ = server_->url(QString());
+            setUp(*server_);
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+LocalHttpServerThread::~LocalHttpServerThread() {
+    QMetaObject::invokeMethod(
+        anchor_,
+        [this] {
+            delete server_;
+            server_ = nullptr;
+        },
+        Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+    delete anchor_;
+}
