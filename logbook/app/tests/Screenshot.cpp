@@ -1,5 +1,5 @@
 // Writes a picture of the main window with a few logged QSOs to the file named on the command line
-// (and beside it the wide main window and the About window).
+// (and beside it the wide main window, a longer log scrolled to its newest QSO and the About window).
 // Run on a virtual display (`make screenshot`), in private settings folders.
 #include "logbook/app/App.h"
 #include "logbook/app/tests/PictureSession.h"
@@ -89,7 +89,28 @@ int main(int argc, char** argv) {
                         QLatin1String("-wide"));
             if (rc == 0 && !w.grab().save(wide, "PNG")) rc = 1;
             if (rc == 0) std::printf("%s\n", qPrintable(wide));
-            // A third picture: the About window beside the main window's pictures.
+            // A third picture: a log longer than the list, scrolled to its newest QSO as after a
+            // save, at the design size.
+            MenuBar1::instance()->setChecked(QStringLiteral("LogShowSearchoptions"), false);
+            w.ApplySearchBarVisibility();
+            w.resize(w.width() - 176, w.height());
+            LogListModel* m = w.ListLog->listModel();
+            for (int n = 8; n <= 40; ++n) {
+                const int r = m->AddRow();
+                for (int c = 0; c < LogListModel::kColumns; ++c)
+                    m->SetCell(r, c, m->Cell(r % 7, c));
+                m->SetCell(r, 0, QString::number(n));
+                m->SetCell(r, 3, QStringLiteral("DL%1NEW").arg(n));
+                m->SetCell(r, 27, QStringLiteral("Mid Power"));
+            }
+            w.ListLog->setScrollPosition(w.ListLog->rowCountShown());
+            QTimer::singleShot(300, &w, [&] {
+                QString scrolled = out;
+                scrolled.insert(scrolled.endsWith(QLatin1String(".png")) ? scrolled.size() - 4 : scrolled.size(),
+                                QLatin1String("-scrolled"));
+                if (rc == 0 && !w.grab().save(scrolled, "PNG")) rc = 1;
+                if (rc == 0) std::printf("%s\n", qPrintable(scrolled));
+            // A fourth picture: the About window beside the main window's pictures.
             WinAbout* about = WinAbout::showModal();
             QTimer::singleShot(300, &w, [&, about] {
                 QString name = QFileInfo(out).dir().filePath(QStringLiteral("WinAbout.png"));
@@ -97,6 +118,7 @@ int main(int argc, char** argv) {
                 if (rc == 0) std::printf("%s\n", qPrintable(name));
                 about->close();
                 qapp.quit();
+            });
             });
         });
     });
