@@ -65,6 +65,13 @@ int main(int argc, char** argv) {
     w.show();
 
     int rc = 1;
+    // The window's picture beside the first one, its name marked by `suffix`.
+    const auto saveBeside = [&](const char* suffix) {
+        QString name = out;
+        name.insert(name.endsWith(QLatin1String(".png")) ? name.size() - 4 : name.size(), QLatin1String(suffix));
+        if (rc == 0 && !w.grab().save(name, "PNG")) rc = 1;
+        if (rc == 0) std::printf("%s\n", qPrintable(name));
+    };
     QTimer::singleShot(1500, &w, [&] {
         const QPixmap picture = w.grab();
         // The window opens at its design size: the content below the menu bar is 1024 by 568.
@@ -84,11 +91,7 @@ int main(int argc, char** argv) {
         w.TextDX->setPlainText(QStringLiteral("DX de EA8TL: 21074.0 5B4AHJ FT8 -12 dB"));
         w.resize(w.width() + 176, w.height());
         QTimer::singleShot(500, &w, [&] {
-            QString wide = out;
-            wide.insert(wide.endsWith(QLatin1String(".png")) ? wide.size() - 4 : wide.size(),
-                        QLatin1String("-wide"));
-            if (rc == 0 && !w.grab().save(wide, "PNG")) rc = 1;
-            if (rc == 0) std::printf("%s\n", qPrintable(wide));
+            saveBeside("-wide");
             // A third picture: a log longer than the list, scrolled to its newest QSO as after a
             // save, at the design size.
             MenuBar1::instance()->setChecked(QStringLiteral("LogShowSearchoptions"), false);
@@ -105,11 +108,7 @@ int main(int argc, char** argv) {
             }
             w.ListLog->setScrollPosition(w.ListLog->rowCountShown());
             QTimer::singleShot(300, &w, [&] {
-                QString scrolled = out;
-                scrolled.insert(scrolled.endsWith(QLatin1String(".png")) ? scrolled.size() - 4 : scrolled.size(),
-                                QLatin1String("-scrolled"));
-                if (rc == 0 && !w.grab().save(scrolled, "PNG")) rc = 1;
-                if (rc == 0) std::printf("%s\n", qPrintable(scrolled));
+                saveBeside("-scrolled");
             // A fourth picture: the About window beside the main window's pictures.
             WinAbout* about = WinAbout::showModal();
             QTimer::singleShot(300, &w, [&, about] {

@@ -10,24 +10,11 @@
 #include <QApplication>
 #include <QSerialPort>
 
-namespace {
-
-QString text(const QString& sql, const DBModul::Values& v = {}) {
-    const auto rs = DBModul::Query(sql, v);
-    if (DBModul::DBase()) DBModul::DBase()->Close();
-    return rs && !rs->empty() ? rs->text(0, 0) : QStringLiteral("<none>");
-}
-
-} // namespace
-
 class WinMainEditNextQsoTest : public WinMainEntryTest {
 protected:
     void SetUp() override {
         WinMainEntryTest::SetUp();
-        app->quitProgram = [] {};
-        app->quitWaitMs = 0;
-        app->AdoptMainWindow(w.get());
-        bar->setFrontWindowProvider([this] { return static_cast<QWidget*>(w.get()); });
+        adoptInFront();
         TRCVR::asked.install([this](const QString& s) { trcvr << s; });
     }
     void TearDown() override {

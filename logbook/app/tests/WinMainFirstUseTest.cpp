@@ -35,10 +35,7 @@ class WinMainFirstUseTest : public WinMainEntryTest {
 protected:
     void SetUp() override {
         WinMainEntryTest::SetUp();
-        app->quitProgram = [] {};
-        app->quitWaitMs = 0;
-        app->AdoptMainWindow(w.get());
-        bar->setFrontWindowProvider([this] { return static_cast<QWidget*>(w.get()); });
+        adoptInFront();
     }
     void TearDown() override {
         app->AdoptMainWindow(nullptr);
