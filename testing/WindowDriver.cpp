@@ -56,6 +56,17 @@ bool WindowDriver::key(const QString& name, Qt::Key k, Qt::KeyboardModifiers mod
     return true;
 }
 
+bool WindowDriver::popupKey(Qt::Key k, Qt::KeyboardModifiers modifiers) {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup) {
+        ADD_FAILURE() << "no pop-up is open for key " << k;
+        return false;
+    }
+    QWidget* target = popup->focusWidget() ? popup->focusWidget() : popup;
+    QTest::keyClick(target, k, modifiers);
+    return true;
+}
+
 bool WindowDriver::click(const QString& name, int index) {
     QWidget* w = require(name, index);
     if (!w) return false;

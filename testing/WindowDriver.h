@@ -32,6 +32,9 @@ public:
     // Presses one key with modifiers on the control (Return, Tab, Escape ...).
     bool key(const QString& name, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
              int index = -1);
+    // Presses one key in the open pop-up (a menu, a pop-up's list), which has the keyboard while it
+    // is open; false when none is open.
+    static bool popupKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Clicks the control with the left mouse button (a button, check box, label).
     bool click(const QString& name, int index = -1);
     // Drags row `from` of a list whose rows can be reordered so that it lands as row `to`: a press

@@ -4,6 +4,7 @@
 
 #include "common/ui/Anchoring.h"
 #include "common/ui/FormControls.h"
+#include "common/ui/FormKeys.h"
 #include "common/ui/FormList.h"
 #include "common/ui/InputMask.h"
 #include "common/ui/OutputArea.h"
@@ -104,7 +105,11 @@ FormBuilder::FormBuilder(QWidget* content, QSize designSize, QObject* owner)
     : QObject(content)
     , content_(content)
     , owner_(owner)
-    , anchoring_(new Anchoring(content, designSize)) {}
+    , anchoring_(new Anchoring(content, designSize)) {
+    FormKeys::install();
+    // Also for a button the window makes its default later.
+    FormKeys::routeReturnToDefault(content);
+}
 
 QString FormBuilder::controlName(const QString& name, int index) {
     return index < 0 ? name : QStringLiteral("%1(%2)").arg(name).arg(index);
@@ -296,7 +301,8 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
     }
     case FormKind::PushButton: {
         auto* button = made(new QPushButton(resolve(str(d.text)), host), d);
-        // Only a dialog's default button answers Return; a main window routes Return by hand.
+        // The default button answers Return: a dialog's by itself, any other window's through the
+        // content's route (FormKeys).
         button->setAutoDefault(has(d, FormFlag::Default));
         button->setDefault(has(d, FormFlag::Default));
         // Escape is routed to the cancel button by the window (Qt has no cancel-button mark).

@@ -436,3 +436,47 @@ void LogListView::setScrollPosition(int row) {
 int LogListView::scrollPosition() const {
     return verticalScrollBar()->value();
 }
+
+int LogListView::columnWidthFor(const QString& text) const {
+    // The style's text rectangle in a wide cell, less the margin the style keeps inside it on
+    // either side when it draws the text (the right-aligned columns keep 2 pixels, never more).
+    QStyleOptionViewItem o;
+    initViewItemOption(&o);
+    constexpr int kWide = 1000;
+    o.rect = QRect(0, 0, kWide, verticalHeader()->defaultSectionSize());
+    o.text = text;
+    o.features |= QStyleOptionViewItem::HasDisplay;
+    const QRect r = style()->subElementRect(QStyle::SE_ItemViewItemText, &o, this);
+    const int textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return kWide - r.width() + 2 * std::max(textMargin, 1) + o.fontMetrics.horizontalAdvance(text) + 1;
+}
+
+void LogListView::fitColumnToTexts(int column, const QStringList& texts) {
+    if (column < 0 || column >= columnCount() || isColumnHidden(column)) return;
+    int needed = 0;
+    for (const QString& t : texts)
+        needed = std::max(needed, columnWidthFor(t));
+    if (columnWidth(column) < needed) setColumnWidth(column, needed);
+}
+
+void LogListView::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy) alignTopRow();
+}
+
+void LogListView::updateGeometries() {
+    QTableView::updateGeometries();
+    alignTopRow();
+}
+
+void LogListView::alignTopRow() {
+    if (verticalScrollMode() != ScrollPerItem) return;
+    const QScrollBar* bar = verticalScrollBar();
+    const int value = bar->value();
+    if (value <= 0 || value != bar->maximum() || value >= model_->RowCount()) return;
+    // The scroll bar's range is in whole rows: at its end, the rows from `value` on fit whole.
+    const int top = verticalHeader()->sectionPosition(value);
+    if (verticalHeader()->offset() == top) return;
+    verticalHeader()->setOffset(top);
+    viewport()->update();
+}

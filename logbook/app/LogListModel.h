@@ -137,8 +137,21 @@ public:
     int scrollPosition() const;
     QString cell(int row, int column) const { return model_->Cell(row, column); }
     int rowCountShown() const { return model_->RowCount(); }
+    // The width a column needs to show `text` whole in a cell.
+    int columnWidthFor(const QString& text) const;
+    // Widens a column that is too narrow for the widest of `texts` (a narrower width is never
+    // kept for a column whose fixed texts it would cut).
+    void fitColumnToTexts(int column, const QStringList& texts);
+
+protected:
+    // Scrolled to its end, the list shows its last rows below a whole top row, so the newest QSO
+    // and the one above the others are both read whole (the toolkit would align the last row with
+    // the bottom and cut the top row).
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
 private:
+    void alignTopRow();
     LogListModel* model_;
 };
 

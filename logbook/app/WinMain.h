@@ -88,6 +88,11 @@ public:
     // The log list's column widths as comma-separated text, and its sort.
     QString ListLogColumnWidths() const;
     void SetListLogColumnWidths(const QString& w);
+    // A stored set of widths: one of 28 (the first start's defaults, older versions' sets) gets
+    // the five later columns' first-start widths and a Power column wide enough for its texts.
+    void SetStoredListLogColumnWidths(const QString& w);
+    // The Power column widened to show the power box's texts ("High Power") whole.
+    void FitListLogPowerColumn();
     int ListLogSortedColumn() const;
     void SetListLogSortedColumn(int c);
     int ListLogSortDirection() const;

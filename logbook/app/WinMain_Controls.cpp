@@ -29,6 +29,19 @@ void WinMain::SetListLogColumnWidths(const QString& text) {
     }
 }
 
+void WinMain::SetStoredListLogColumnWidths(const QString& text) {
+    const bool firstStartSet = text.split(',').size() == 28;
+    SetListLogColumnWidths(firstStartSet ? text + QStringLiteral(",0,50,60,0,0") : text);
+    if (firstStartSet) FitListLogPowerColumn();
+}
+
+void WinMain::FitListLogPowerColumn() {
+    QStringList texts;
+    for (int i = 0; i < ComboPower->count(); ++i)
+        texts << ComboPower->itemText(i);
+    ListLog->fitColumnToTexts(DBModul::LogColumn::power, texts);
+}
+
 // The list never sorts itself: the log's queries bring the rows in order. The header's sort
 // indicator is what the user sees and what is stored; the list's model follows it for the queries.
 int WinMain::ListLogSortedColumn() const {

@@ -11,6 +11,7 @@
 #include "common/ui/FormControls.h"
 #include "common/ui/FormEvents.h"
 #include "logbook/app/MenuBar1.h"
+#include "logbook/rig/TRCVR.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -333,6 +334,16 @@ void WinMain_Entry::ClearForm() {
     w().ContextIOTA.clear();
     w().ContextManager.clear();
     LabelUCSDB->clear();
+    // An edit ends, with the power of the last QSO logged.
+    if (w().QSOedit) {
+        w().QSOedit = false;
+        MenuBar1::instance()->requestEnablingPass();
+        ComboPower->setCurrentIndex(w().LastUsedPowerIndex);
+    }
+    // The next QSO begins where the station is: the form as it was before an edit, then what the
+    // radios last reported (while an edit lasts the form does not follow them).
+    w().GiveBackFormBeforeEdit();
+    TRCVR::ShowLastReports(w());
     // The reports back to their mode's default.
     if (w().ResetRST) {
         const QString r = isPhoneMode(EditMode->text()) ? QStringLiteral("59") : QStringLiteral("599");
@@ -352,12 +363,6 @@ void WinMain_Entry::ClearForm() {
         EditQSL->setText(w().EditQSLDefaultText);
         EditLW->setText(QStringLiteral("W"));
         EditeQSL->setText(QStringLiteral("W"));
-    }
-    // An edit ends, with the power of the last QSO logged.
-    if (w().QSOedit) {
-        w().QSOedit = false;
-        MenuBar1::instance()->requestEnablingPass();
-        ComboPower->setCurrentIndex(w().LastUsedPowerIndex);
     }
     // An edit begun from a search result runs that search again.
     if (w().EditSearch) {

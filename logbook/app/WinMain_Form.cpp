@@ -312,6 +312,7 @@ void WinMain::createFormControls() {
     Q_ASSERT_X(built, "WinMain", qPrintable(Form->problems().join('\n')));
     Q_UNUSED(built);
     FormAnchoring = Form->anchoring();
+    FitListLogPowerColumn();
 }
 
 QObject* WinMain::formControl(const QString& name, int index) const {

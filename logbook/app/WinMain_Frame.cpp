@@ -45,7 +45,7 @@ int leadingInt(const QString& s) {
 }
 
 const char* const kDefaultWidths = "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, "
-                                   "65, 73, 0, 0, 0, 52, 0, 0, 0, 60,0,50,60,0,0";
+                                   "65, 73, 0, 0, 0, 52, 0, 0, 0, 60";
 
 } // namespace
 
@@ -406,8 +406,7 @@ void WinMain_Frame::ReadFormSettings(plistDict& d) {
 
     QString widths = d.GetString("ListLogWiths", QLatin1String(kDefaultWidths));
     if (widths.contains('*')) widths = QLatin1String(kDefaultWidths);
-    if (widths.split(',').size() == 28) widths += QStringLiteral(",0,50,60,0,0");
-    w().SetListLogColumnWidths(widths);
+    w().SetStoredListLogColumnWidths(widths);
 
     setMark("Menu_Log_ClearAfterQSY", d.GetBoolean("ClearAfterQSY", true));
     setMark("QSOMenu_QSO_Add2Log", d.GetBoolean("AutoQRZ2Log", false));

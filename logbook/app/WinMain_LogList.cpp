@@ -244,24 +244,17 @@ void WinMain_Save::DisclosureLogList_Action() {
     static const char* const kExpanded =
         "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, "
         "65, 73, 0, 0, 0, 58, 56, 36, 38, 60";
-    // A set of 28 widths (the defaults, and sets stored by older versions) ends at Power: the five
-    // later columns take their first-start widths, as when the window opens.
-    auto incoming = [](QString w) {
-        if (w.split(QLatin1Char(',')).size() == 28) w += QStringLiteral(",0,50,60,0,0");
-        return w;
-    };
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     plistDict& d = *p.root;
     if (DisclosureLogList->isChecked()) {
         d.SetString(QStringLiteral("ListLogWithsExpanded"), w().ListLogColumnWidths());
         p.Save();
-        w().SetListLogColumnWidths(
-            incoming(d.GetString(QStringLiteral("ListLogWiths"), QLatin1String(kShort))));
+        w().SetStoredListLogColumnWidths(d.GetString(QStringLiteral("ListLogWiths"), QLatin1String(kShort)));
     } else {
         d.SetString(QStringLiteral("ListLogWiths"), w().ListLogColumnWidths());
         p.Save();
-        w().SetListLogColumnWidths(
-            incoming(d.GetString(QStringLiteral("ListLogWithsExpanded"), QLatin1String(kExpanded))));
+        w().SetStoredListLogColumnWidths(
+            d.GetString(QStringLiteral("ListLogWithsExpanded"), QLatin1String(kExpanded)));
     }
     ListLog->viewport()->update();
 }

@@ -92,6 +92,19 @@ public:
     // a refill of the list meanwhile cannot move the edit to other rows.
     QList<qint64> EditIDs;
     QStringList EditKeys;
+    // What the form held for the next QSO when edit mode began, given back to the form when the
+    // edit ends (by Save or Cancel), so that nothing of an edited QSO stays in the form for the
+    // next one: the frequency, mode and reports, the confirmation letters, the typed date and
+    // time, the satellite. The power has its own pair (LastUsedPowerIndex, LastUsedPower).
+    struct FormBeforeEdit {
+        bool held = false;
+        QString qrg, mode, rstTX, rstRX, qsl, lotw, eqsl, date, time;
+        int satName = 0, satMode = -1, satRxBand = -1;
+    };
+    FormBeforeEdit BeforeEdit;
+    void KeepFormBeforeEdit();
+    // Gives back what KeepFormBeforeEdit kept (nothing when it kept nothing) and forgets it.
+    void GiveBackFormBeforeEdit();
     // True while Save runs: a second press (another window, a queued key) is refused.
     bool SaveRunning = false;
     // Whether the last Save stored or wrote what it was asked; shown to the operator otherwise.

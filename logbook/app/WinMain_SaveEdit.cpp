@@ -11,6 +11,8 @@
 #include "logbook/db/DBModul_QsoRow.h"
 #include "logbook/texts/Localisations.h"
 
+#include <utility>
+
 using entry::setTextColour;
 namespace LogColumn = DBModul::LogColumn;
 
@@ -37,6 +39,7 @@ bool WinMain_Save::menu_QSOEditQSO_Action() {
             c->setEnabled(false);
     }
     if (rows.isEmpty()) return true;
+    KeepFormBeforeEdit();
     const int row = rows.first();
     // The rows are fixed now by their ids, whatever happens to the list before the save.
     EditIDs.clear();
@@ -144,6 +147,44 @@ void WinMain_Save::QSOToForm(const LogListModel::FormRow& row) {
                 break;
             }
     }
+}
+
+void WinMain_Save::KeepFormBeforeEdit() {
+    if (BeforeEdit.held) return;
+    BeforeEdit = {true,
+                  EditQRG->text(),
+                  EditMode->text(),
+                  EditRSTTX->text(),
+                  EditRSTRX->text(),
+                  EditQSL->text(),
+                  EditLW->text(),
+                  EditeQSL->text(),
+                  EditDate->text(),
+                  EditTime->text(),
+                  PopSatName->currentIndex(),
+                  PopSatMode->currentIndex(),
+                  PopSatRxBand->currentIndex()};
+}
+
+void WinMain_Save::GiveBackFormBeforeEdit() {
+    if (!BeforeEdit.held) return;
+    const FormBeforeEdit kept = std::exchange(BeforeEdit, {});
+    EditQRG->setText(kept.qrg);
+    // The mode first: a mode sets the reports to its own default, the kept reports go over it.
+    EditMode->setText(kept.mode);
+    EditRSTTX->setText(kept.rstTX);
+    EditRSTRX->setText(kept.rstRX);
+    EditQSL->setText(kept.qsl);
+    EditLW->setText(kept.lotw);
+    EditeQSL->setText(kept.eqsl);
+    // A clock mode writes the date and time itself; "Post QSO" takes them as typed.
+    if (PopupDate->currentIndex() == 0) {
+        EditDate->setText(kept.date);
+        EditTime->setText(kept.time);
+    }
+    PopSatName->setCurrentIndex(kept.satName);
+    PopSatMode->setCurrentIndex(kept.satMode);
+    PopSatRxBand->setCurrentIndex(kept.satRxBand);
 }
 
 // ---- Cancel ----------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QSerialPort;
+class WinMain;
 class K3PanelModel;
 class TrxCommandQueue;
 
@@ -95,6 +96,11 @@ void ClampModeOptions();
 // Elecraft reply other than "IF" with the transceiver it came from.
 void SetLogFromIF(const QByteArray& reply);
 void SetLogFromIF2(const QByteArray& reply);
+// The form's frequency and mode from the active transceiver's last report, and the other
+// transceiver's labels from its own: the form begins each new QSO where the station is, also after
+// an edit of a logged QSO, while which the form did not follow the radios. What no transceiver has
+// reported stays as the form holds it.
+void ShowLastReports(WinMain& w);
 void DataFromK3(const QByteArray& reply, int trx);
 
 // The commands waiting for transceiver 1 or 2 (frequency, mode, macros), sent one operation after

@@ -100,6 +100,15 @@ void mirrorTo1(WinMain& w, const TrxReading& r) {
         SetModeOn(1, r.ModeText == QLatin1String("SSB") ? sideBandAt(numberIn(w.EditQRG->text())) : r.ModeText);
 }
 
+// A reply's frequency and mode kept as the transceiver's last report.
+void keep(WinMain_RigPorts::TrxReport& last, const TrxReading& r) {
+    if (r.QrgKHz > 0) {
+        last.kHz = r.QrgKHz;
+        last.qrgText = r.QrgText;
+    }
+    if (!r.ModeText.isEmpty()) last.mode = r.ModeText;
+}
+
 } // namespace
 
 void ShowFrequency(WinMain& w, double kHz, const QString& qrgText) {
@@ -148,6 +157,7 @@ void SetLogFromIF(const QByteArray& reply) {
     if (r.elecraftIF) applyElecraftIF(r);
     queueForFldigi(r);
     if (!w) return;
+    keep(w->LastReport1, r);
     if (!w->QSOedit) {
         const bool active = w->BevelTRX2->isHidden() || w->BevelTRX1->isChecked();
         bool inactiveChanged = false;
@@ -177,6 +187,7 @@ void SetLogFromIF2(const QByteArray& reply) {
     if (!r.query.isEmpty()) SendSteps(2, {{CatStep::Writer, r.query, 0}});
     WinMain* w = MainWindow::Window();
     if (!w) return;
+    keep(w->LastReport2, r);
     if (!w->QSOedit) {
         const bool active = w->BevelTRX2->isChecked() || w->BevelTRX1->isHidden();
         bool inactiveChanged = false;
@@ -198,6 +209,26 @@ void SetLogFromIF2(const QByteArray& reply) {
         }
     }
     saveOnRequest(*w, r);
+}
+
+void ShowLastReports(WinMain& w) {
+    const bool oneActive = w.BevelTRX2->isHidden() || w.BevelTRX1->isChecked();
+    const WinMain_RigPorts::TrxReport& active = oneActive ? w.LastReport1 : w.LastReport2;
+    const WinMain_RigPorts::TrxReport& other = oneActive ? w.LastReport2 : w.LastReport1;
+    // Set as a report sets them, but without the clearing after a move: the form is being made
+    // ready for the next QSO already.
+    if (active.kHz > 0) {
+        w.TrxQRG = active.kHz;
+        w.qrg = active.qrgText;
+        if (!same(w.EditQRG->text(), active.qrgText)) w.EditQRG->setText(active.qrgText);
+        if (WinRTTY* rtty = WinRTTY::IfOpen()) rtty->CalculateRX_QRG();
+    }
+    if (oneActive)
+        ShowMode(w, active.mode, IgnoreSSB1, true);
+    else
+        ShowMode(w, active.mode, IgnoreSSB2);
+    const bool otherShown = oneActive ? !w.BevelTRX2->isHidden() : !w.BevelTRX1->isHidden();
+    if (otherShown) ShowInactive(w, other.kHz, other.qrgText, other.mode);
 }
 
 } // namespace TRCVR

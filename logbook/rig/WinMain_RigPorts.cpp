@@ -117,6 +117,7 @@ void WinMain_RigPorts::switchOffTRX1() {
     TRCVR::TRXType = 0;
     win.qrg.clear();
     TrxQRG = 0;
+    LastReport1 = {};
     win.BevelTRX1->hide();
     win.BevelTRX1->setChecked(false);
 }
@@ -126,6 +127,7 @@ void WinMain_RigPorts::switchOffTRX2() {
     TRCVR::TRXType2 = 0;
     qrg2.clear();
     TrxQRG2 = 0;
+    LastReport2 = {};
     win.BevelTRX2->hide();
     win.BevelTRX2->setChecked(false);
 }
@@ -142,6 +144,8 @@ void WinMain_RigPorts::arrangeTRXButtons() {
 void WinMain_RigPorts::TXPortInit() {
     WinMain& win = w();
     const int generation = ++trx1Generation_;
+    // What the radio said on an earlier connection is no report of this one.
+    LastReport1 = {};
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     const QString portName = p.root->GetString("TRCVRPortName", QString());
     const int type = p.root->GetInteger("TRCVRType", 0);
@@ -207,6 +211,7 @@ void WinMain_RigPorts::TXPortInit() {
 
 void WinMain_RigPorts::TXPortInit2() {
     WinMain& win = w();
+    LastReport2 = {};
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     const QString portName = p.root->GetString("TRCVRPortName2", QString());
     const int type = p.root->GetInteger("TRCVRType2", 0);

@@ -98,6 +98,14 @@ public:
     TRCVR::SdrTextFramer sdrTcp1, sdrTcp2;
     QByteArray MK_TRX_Init_String;
     double TrxQRG = 0, TrxQRG2 = 0;
+    // What transceivers 1 and 2 last reported since their ports opened, also while a logged QSO is
+    // edited and the form does not follow them: the frequency (0 until known) and the mode (empty
+    // until known).
+    struct TrxReport {
+        double kHz = 0;
+        QString qrgText, mode;
+    };
+    TrxReport LastReport1, LastReport2;
     QString qrg2;
     // The CW queue: keyable text accepted and not yet handed to the keyer.
     QByteArray CWtoSend;

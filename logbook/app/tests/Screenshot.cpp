@@ -1,5 +1,5 @@
 // Writes a picture of the main window with a few logged QSOs to the file named on the command line
-// (and beside it the wide main window and the About window).
+// (and beside it the wide main window, a longer log scrolled to its newest QSO and the About window).
 // Run on a virtual display (`make screenshot`), in private settings folders.
 #include "logbook/app/App.h"
 #include "logbook/app/tests/PictureSession.h"
@@ -65,6 +65,13 @@ int main(int argc, char** argv) {
     w.show();
 
     int rc = 1;
+    // The window's picture beside the first one, its name marked by `suffix`.
+    const auto saveBeside = [&](const char* suffix) {
+        QString name = out;
+        name.insert(name.endsWith(QLatin1String(".png")) ? name.size() - 4 : name.size(), QLatin1String(suffix));
+        if (rc == 0 && !w.grab().save(name, "PNG")) rc = 1;
+        if (rc == 0) std::printf("%s\n", qPrintable(name));
+    };
     QTimer::singleShot(1500, &w, [&] {
         const QPixmap picture = w.grab();
         // The window opens at its design size: the content below the menu bar is 1024 by 568.
@@ -84,12 +91,25 @@ int main(int argc, char** argv) {
         w.TextDX->setPlainText(QStringLiteral("DX de EA8TL: 21074.0 5B4AHJ FT8 -12 dB"));
         w.resize(w.width() + 176, w.height());
         QTimer::singleShot(500, &w, [&] {
-            QString wide = out;
-            wide.insert(wide.endsWith(QLatin1String(".png")) ? wide.size() - 4 : wide.size(),
-                        QLatin1String("-wide"));
-            if (rc == 0 && !w.grab().save(wide, "PNG")) rc = 1;
-            if (rc == 0) std::printf("%s\n", qPrintable(wide));
-            // A third picture: the About window beside the main window's pictures.
+            saveBeside("-wide");
+            // A third picture: a log longer than the list, scrolled to its newest QSO as after a
+            // save, at the design size.
+            MenuBar1::instance()->setChecked(QStringLiteral("LogShowSearchoptions"), false);
+            w.ApplySearchBarVisibility();
+            w.resize(w.width() - 176, w.height());
+            LogListModel* m = w.ListLog->listModel();
+            for (int n = 8; n <= 40; ++n) {
+                const int r = m->AddRow();
+                for (int c = 0; c < LogListModel::kColumns; ++c)
+                    m->SetCell(r, c, m->Cell(r % 7, c));
+                m->SetCell(r, 0, QString::number(n));
+                m->SetCell(r, 3, QStringLiteral("DL%1NEW").arg(n));
+                m->SetCell(r, 27, QStringLiteral("Mid Power"));
+            }
+            w.ListLog->setScrollPosition(w.ListLog->rowCountShown());
+            QTimer::singleShot(300, &w, [&] {
+                saveBeside("-scrolled");
+            // A fourth picture: the About window beside the main window's pictures.
             WinAbout* about = WinAbout::showModal();
             QTimer::singleShot(300, &w, [&, about] {
                 QString name = QFileInfo(out).dir().filePath(QStringLiteral("WinAbout.png"));
@@ -97,6 +117,7 @@ int main(int argc, char** argv) {
                 if (rc == 0) std::printf("%s\n", qPrintable(name));
                 about->close();
                 qapp.quit();
+            });
             });
         });
     });

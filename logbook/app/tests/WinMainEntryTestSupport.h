@@ -85,4 +85,19 @@ protected:
     static QString bg(QWidget* field) { return field->palette().color(QPalette::Base).name(); }
     static QString fg(QLabel* label) { return label->palette().color(QPalette::WindowText).name(); }
     QStringList entryCalls(const QString& prefix) const { return askedCalls().filter(prefix); }
+
+    // The first cell of a select on the log ("<none>" without a row), the log disconnected again.
+    static QString text(const QString& sql, const DBModul::Values& v = {}) {
+        const auto rs = DBModul::Query(sql, v);
+        if (DBModul::DBase()) DBModul::DBase()->Close();
+        return rs && !rs->empty() ? rs->text(0, 0) : QStringLiteral("<none>");
+    }
+    // The window as the program's main window in front, the menu bar's items going to it; a quit
+    // ends nothing.
+    void adoptInFront() {
+        app->quitProgram = [] {};
+        app->quitWaitMs = 0;
+        app->AdoptMainWindow(w.get());
+        bar->setFrontWindowProvider([this] { return static_cast<QWidget*>(w.get()); });
+    }
 };

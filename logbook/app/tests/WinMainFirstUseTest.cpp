@@ -7,7 +7,10 @@
 #include "testing/WindowDriver.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <map>
 
@@ -32,10 +35,7 @@ class WinMainFirstUseTest : public WinMainEntryTest {
 protected:
     void SetUp() override {
         WinMainEntryTest::SetUp();
-        app->quitProgram = [] {};
-        app->quitWaitMs = 0;
-        app->AdoptMainWindow(w.get());
-        bar->setFrontWindowProvider([this] { return static_cast<QWidget*>(w.get()); });
+        adoptInFront();
     }
     void TearDown() override {
         app->AdoptMainWindow(nullptr);
@@ -115,6 +115,35 @@ TEST_F(WinMainFirstUseTest, TheExportOfAFirstRunLogHasNoZeroPowerAndNoPlaceholde
     EXPECT_TRUE(set.contains("<tx_pwr:3>750"));
     EXPECT_TRUE(set.contains("<tx_pwr:1>5"));
     ADIF::power = {0, 0, 0, 0};
+}
+
+// The keyboard alone reaches the menus: F10 opens the bar, Right goes from menu to menu, Down from
+// item to item, Return runs the item (here "Export ADIF ...", which has no shortcut).
+TEST_F(WinMainFirstUseTest, F10AndTheArrowKeysReachExportADIF) {
+    startOn(logWithQSOs("Keyboard", "W"));
+    w->resize(1400, w->height()); // every menu title in the bar
+    QMenuBar* menus = w->menuBar();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return menus->actions().size() == 12; }));
+    QMenu* log = bar->menu(QStringLiteral("LogMenu"));
+    QAction* exportAdif = bar->action(QStringLiteral("LogExportADIF"));
+    ASSERT_TRUE(log && exportAdif);
+    const QString adif = xdg.path("keyboard.adif");
+    notes->files.push_back(adif);
+
+    WindowDriver drive(w.get());
+    ASSERT_TRUE(drive.key("EditCall", Qt::Key_F10));
+    ASSERT_TRUE(WindowDriver::waitUntil([] { return QApplication::activePopupWidget() != nullptr; }))
+        << "F10 opened no menu";
+    for (int i = 0; i < 12 && QApplication::activePopupWidget() != log; ++i)
+        ASSERT_TRUE(WindowDriver::popupKey(Qt::Key_Right));
+    ASSERT_EQ(QApplication::activePopupWidget(), log);
+    for (int i = 0; i < log->actions().size() && log->activeAction() != exportAdif; ++i)
+        ASSERT_TRUE(WindowDriver::popupKey(Qt::Key_Down));
+    ASSERT_EQ(log->activeAction(), exportAdif);
+    ASSERT_TRUE(WindowDriver::popupKey(Qt::Key_Return));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return QFile::exists(adif); })) << "no export written";
+    EXPECT_EQ(contents(adif).count("<eor>"), 2);
+    EXPECT_TRUE(w->EditCall->text().isEmpty());
 }
 
 TEST_F(WinMainFirstUseTest, MenuTitlesAfterEditSaveAndCancelAreThoseOfAFreshWindow) {

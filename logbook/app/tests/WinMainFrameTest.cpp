@@ -224,19 +224,31 @@ TEST_F(WinMainTest, SettingConversionsAtStartUp) {
     EXPECT_EQ(ADIF::power[3], 0);
 }
 
+// A set of 28 (the first start's defaults, older versions' sets) gets the five later columns and a
+// Power column that shows "High Power" whole (the defaults' 60 pixels cut it); one of this
+// program's own sets of 33 is shown as stored.
 TEST_F(WinMainTest, WidthListsOfOlderLogsAndDamagedOnes) {
+    WinMain probe;
+    const int power = probe.ListLog->columnWidthFor("High Power");
+    ASSERT_GT(power, 60);
     const QString def = "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, "
-                        "0, 52, 0, 0, 0, 60, 0, 50, "
+                        "0, 52, 0, 0, 0, " + QString::number(power) + ", 0, 50, "
                         "60, 0, 0";
     QStringList old28;
     for (int i = 0; i < 28; ++i)
         old28 << QString::number(10 + i);
+    QStringList wide28 = old28;
+    wide28[27] = QString::number(power + 9);
+    QStringList own33 = old28;
+    own33 << "0" << "50" << "60" << "0" << "0";
     struct Case {
         QString stored;
         QString shown;
     };
     const std::vector<Case> cases{
-        {old28.join(","), old28.join(", ") + ", 0, 50, 60, 0, 0"},
+        {old28.join(","), old28.mid(0, 27).join(", ") + ", " + QString::number(power) + ", 0, 50, 60, 0, 0"},
+        {wide28.join(","), wide28.join(", ") + ", 0, 50, 60, 0, 0"},
+        {own33.join(","), own33.join(", ")},
         {"1,2,*,4", def},
     };
     for (const Case& c : cases) {
@@ -244,7 +256,7 @@ TEST_F(WinMainTest, WidthListsOfOlderLogsAndDamagedOnes) {
         p.root->SetString("ListLogWiths", c.stored);
         WinMain m;
         m.ReadFormSettings(*p.root);
-        EXPECT_EQ(m.ListLogColumnWidths(), c.shown);
+        EXPECT_EQ(m.ListLogColumnWidths(), c.shown) << c.stored.toStdString();
     }
 }
 

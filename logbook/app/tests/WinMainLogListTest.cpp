@@ -3,6 +3,7 @@
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 
 #include "common/records/Stringfunktionen.h"
+#include "testing/WindowDriver.h"
 
 #include <QScrollBar>
 #include <QTimeZone>
@@ -415,4 +416,48 @@ TEST_F(WinMainLogListTest, TheHeadersKeptSizesFollowItsFontAndSortIndicator) {
             if (!header->isSectionHidden(c))
                 EXPECT_EQ(header->sectionSizeHint(c), fresh.sectionSizeHint(c)) << what << ", column " << c;
     }
+}
+
+// Scrolled to the newest QSO, as after a save, the list shows whole rows from its top on and the
+// newest row whole; the first start's widths give the Power column room for "High Power", while a
+// width the operator stored stays his.
+TEST_F(WinMainLogListTest, ScrolledToTheNewestQSOTheTopRowIsWholeAndPowerTextsFit) {
+    makeLog();
+    for (int n = 0; n < 40; ++n)
+        logAt(QStringLiteral("DL%1ABC").arg(n % 10) + QChar('A' + n / 10),
+              QStringLiteral("2023-05-01 10:%1:00").arg(n, 2, 10, QLatin1Char('0')));
+    const QString log = DBModul::DBase()->file();
+    writePrefs([&](plistDict& d) {
+        d.SetString("LogName", log);
+        d.SetInteger("LogSortedColumn", 1); // oldest first: the newest is the last row
+        d.SetInteger("LogColumnSortDirection", 0);
+    });
+    w->Event_Open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    LogListView* list = w->ListLog;
+    ASSERT_EQ(list->rowCountShown(), 40);
+    const int power = DBModul::LogColumn::power;
+    EXPECT_GE(list->columnWidth(power), list->columnWidthFor("High Power"));
+    EXPECT_GT(list->columnWidthFor("High Power"), list->fontMetrics().horizontalAdvance("High Power"));
+
+    // Heights where the rows fill the viewport whole and where they do not.
+    for (const int extra : {0, 5, 11}) {
+        SCOPED_TRACE(extra);
+        const QRect g = list->geometry();
+        list->setGeometry(QRect(g.topLeft(), QSize(g.width(), 200 + extra)));
+        list->setScrollPosition(list->rowCountShown());
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return list->rowAt(0) > 0; })) << "the list did not scroll";
+        const int top = list->rowAt(0);
+        EXPECT_EQ(list->rowViewportPosition(top), 0) << "the top row is cut";
+        const int last = list->rowCountShown() - 1;
+        EXPECT_LE(list->rowViewportPosition(last) + list->rowHeight(last), list->viewport()->height());
+        EXPECT_GE(list->rowViewportPosition(last), 0);
+        // What the mouse finds under a row is that row.
+        EXPECT_EQ(list->rowAt(list->rowViewportPosition(last) + 1), last);
+    }
+
+    // A set of widths stored by this program is the operator's, however narrow.
+    w->SetStoredListLogColumnWidths(w->ListLogColumnWidths().split(',').mid(0, 27).join(',') + ",40,0,50,60,0,0");
+    EXPECT_EQ(list->columnWidth(power), 40);
 }

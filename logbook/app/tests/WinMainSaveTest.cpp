@@ -31,12 +31,6 @@ qint64 count(const QString& sql, const DBModul::Values& v = {}) {
     return rs && !rs->empty() ? rs->integer(0, 0) : -1;
 }
 
-QString text(const QString& sql, const DBModul::Values& v = {}) {
-    const auto rs = DBModul::Query(sql, v);
-    if (DBModul::DBase()) DBModul::DBase()->Close();
-    return rs && !rs->empty() ? rs->text(0, 0) : QStringLiteral("<none>");
-}
-
 } // namespace
 
 class WinMainSaveTest : public WinMainEntryTest {

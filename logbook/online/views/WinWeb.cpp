@@ -60,8 +60,7 @@ WinWeb::WinWeb()
     Q_ASSERT_X(built, "WinWeb", qPrintable(form_->problems().join('\n')));
     Q_UNUSED(built);
     connect(PushLoad, &QPushButton::clicked, this, &WinWeb::PushLoad_Action);
-    // The window has no default button of its own: Return in the address field loads it.
-    connect(TextURL, &QLineEdit::returnPressed, this, &WinWeb::PushLoad_Action);
+    // Return in the address field presses the default button "Load" (the form's route), once.
     connect(PushBack, &QPushButton::clicked, this, &WinWeb::PushBack_Action);
     connect(PushFwd, &QPushButton::clicked, this, &WinWeb::PushFwd_Action);
     connect(HTMLView, &HTMLViewer::DocumentComplete, this, &WinWeb::HTMLView_DocumentComplete);
