@@ -176,11 +176,13 @@ public:
     // The reader's bounds: the socket's buffer, a read, the bytes of the lines waiting to be
     // routed (some seconds of a busy node; beyond them the oldest are skipped, with a note), how
     // long a line may wait (an older one is skipped and counted in the same note, so what the node
-    // sends after a flood is shown at once), and the time one turn of the event loop may take.
+    // sends after a flood is shown at once; a few lines left waiting when the window was busy for a
+    // moment are no flood and are all shown), and the time one turn of the event loop may take.
     static constexpr qint64 kReadBuffer = 256 * 1024;
     static constexpr qint64 kReadSlice = 16 * 1024;
     static constexpr qint64 kBacklogBytes = 256 * 1024;
     static constexpr qint64 kBacklogAgeMs = 500;
+    static constexpr size_t kBacklogAgeFloorLines = 64;
     static constexpr int kReadTurnMs = 12;
     // Lines read but not routed yet, and their bytes.
     size_t backlogSize() const { return backlog_.size(); }

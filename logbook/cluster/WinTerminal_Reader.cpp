@@ -94,8 +94,11 @@ void WinTerminal::dropOldest(qint64 now) {
     // A node faster than the window: the oldest lines give way, so what is shown stays current and
     // the memory bounded. The spot analysis is what costs; the line assembler has already answered
     // any log-in prompt among them. Lines wait in arrival order, so the old ones are in front.
+    // Age counts only behind a flood: a line or two that waited while the window was busy elsewhere
+    // (a mail's handshake, a save) are shown within a turn or two, not lost.
     while (!backlog_.empty() &&
-           (backlogBytes_ > kBacklogBytes || now - backlog_.front().readAt > kBacklogAgeMs)) {
+           (backlogBytes_ > kBacklogBytes ||
+            (backlog_.size() > kBacklogAgeFloorLines && now - backlog_.front().readAt > kBacklogAgeMs))) {
         backlogBytes_ -= backlog_.front().line.size();
         backlog_.pop_front();
         ++skipped_;

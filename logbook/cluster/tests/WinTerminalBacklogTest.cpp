@@ -53,8 +53,8 @@ TEST_F(TerminalBacklog, LinesThatWaitedTooLongAreSkippedAndCountedAndTheNextOnes
     ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
     for (int i = 0; i < kFlood; ++i)
         node.push(floodLine("flood", i));
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->backlogSize() > 0; }))
-        << "flood lines waiting in the terminal";
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->backlogSize() > WinTerminal::kBacklogAgeFloorLines; }))
+        << "more flood lines waiting in the terminal than a busy moment leaves";
     const qint64 waiting = qint64(t->backlogSize());
     Clock::advance(WinTerminal::kBacklogAgeMs + 1);
     for (int i = 0; i < kAfter; ++i)
@@ -68,8 +68,9 @@ TEST_F(TerminalBacklog, LinesThatWaitedTooLongAreSkippedAndCountedAndTheNextOnes
         << seen(t->EditIn->toPlainText()).after.size() << " of the lines after the flood shown, "
         << t->backlogSize() << " waiting";
     const Seen s = seen(t->EditIn->toPlainText());
-    // What waited past the bound when the clock moved on was skipped, and said so.
-    EXPECT_GE(s.skipped, waiting);
+    // What waited past the bound when the clock moved on was skipped, and said so, but for the last
+    // few, which a busy moment leaves too.
+    EXPECT_GE(s.skipped, waiting - qint64(WinTerminal::kBacklogAgeFloorLines));
     EXPECT_LT(s.flood.size(), kFlood);
     // Every flood line is shown once, in order, or counted; the lines after it all shown, after it.
     EXPECT_EQ(s.flood.size() + s.skipped, kFlood);
