@@ -22,7 +22,7 @@ struct LotwRecord {
     QString callsign, band;
     bool confirmed = false; // the record's QSL letter is "R"
     bool details = false;   // the QSO-details option, read for this row
-    qint64 cq = 0, itu = 0;
+    qint64 cq = 0, itu = 0; // the zones the record itself gives, 0 where it gives none
     QString dxcc;           // the report's entity key; empty when the record names none
     qint64 dxccAdif = 0;
     QString iota, cnt, state, county, locator;

@@ -4,6 +4,7 @@
 #include "common/records/DXCC.h"
 #include "common/records/Stringfunktionen.h"
 #include "logbook/formats/ADIF.h"
+#include "logbook/formats/ADIF_Scan.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QDateTime>
@@ -62,7 +63,12 @@ Report ParseReport(const QString& page) {
     return r;
 }
 
-QStringList MakeRow(const QSO& record, bool details) {
+QStringList MakeRow(QStringView text, bool details) {
+    // Read as ADIF::GetADIFQSO reads it, keeping what the record gave itself.
+    const ADIF::detail::ScannedRecord fields = ADIF::detail::scanText(text, 0).fields;
+    QSO record;
+    ADIF::RecordZones given;
+    ADIF::detail::convertRecord(fields, record, nullptr, &given);
     QStringList row(ColumnCount);
     row[ColDate] = Stringfunktionen::LogDate(record.DateTime);
     row[ColTime] = Stringfunktionen::LogTime(record.DateTime);
@@ -73,11 +79,11 @@ QStringList MakeRow(const QSO& record, bool details) {
     row[ColDateTime] = record.DateTime;
     if (details && record.dxcc) {
         const Country& c = *record.dxcc;
-        row[ColCq] = QString::number(c.Zone);
-        row[ColItu] = QString::number(c.ITU);
+        row[ColCq] = QString::number(given.cq ? c.Zone : 0);
+        row[ColItu] = QString::number(given.itu ? c.ITU : 0);
         if (c.ADIF >= 0) row[ColDxcc] = DXCC::ADIFtoCountry(c.ADIF).DXCC;
         row[ColIota] = record.Iota;
-        row[ColCnt] = c.Cnt;
+        if (fields[ADIF::detail::Field::cont].present) row[ColCnt] = c.Cnt;
         row[ColState] = record.State;
         row[ColCounty] = record.County;
         row[ColLocator] = record.Locator;
@@ -202,7 +208,7 @@ bool Import::Step(int rows) {
 void Import::listSome(int count) {
     const std::size_t end = std::min(report_.records.size(), next_ - first_ + std::size_t(count));
     for (std::size_t k = next_ - first_; k < end; ++k)
-        rows_.push_back(MakeRow(ADIF::GetADIFQSO(report_.records[k]), details_()));
+        rows_.push_back(MakeRow(report_.records[k], details_()));
     next_ = first_ + end;
     if (end == report_.records.size()) {
         state_ = State::Matching;

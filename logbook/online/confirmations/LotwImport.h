@@ -34,8 +34,11 @@ Report ParseReport(const QString& page);
 // The since-date for the next request: `lastQsl` ("YYYY-MM-DD hh:mm:ss") plus one second.
 QString NextSince(const QString& lastQsl);
 
-// One list row of a record; the detail columns only with `details`.
-QStringList MakeRow(const QSO& record, bool details);
+// One list row of a record's text; the detail columns only with `details`. The zones ("0" for
+// none) and the continent are those the record itself gives: the entity's defaults that the reader
+// fills in for a record naming its entity are no news about the QSO, and the zones and continent
+// the log took from the call (a W9 call's zone 4, a TA1 call's Europe) must stay.
+QStringList MakeRow(QStringView record, bool details);
 
 // The new-ones text of a confirmation. `status` is the country's cached worked/confirmed text (as
 // it stood before the import); `sets` the log's confirmed IOTA references and squares.

@@ -135,6 +135,59 @@ TEST_F(LotwImportTest, ImportTableOnARealLog) {
     EXPECT_EQ(imp.SinceToKeep(), "2014-03-01 10:00:01");
 }
 
+// Only what a record itself gives replaces the log's zones and continent. The reader fills in the
+// entity's defaults for a record that names its entity, and those are not the QSO's: a W6 call is
+// in zones 3 and 6, not the USA's 5 and 8, and a TA1 call in Europe, not Turkey's Asia.
+TEST_F(LotwImportTest, DetailsWriteOnlyTheZonesAndContinentTheRecordGives) {
+    {
+        const QString f = xdg.path(QStringLiteral("DXCC.rsd"));
+        SQLite::Database db(f.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("insert into dxcc values('TA','Turkey','As',39,20,390,'KM69')");
+        db.exec("insert into prefix values('TA','TA','1900-01-01','2099-12-31')");
+        DXCC::DXCCInitFrom(f, QString());
+    }
+    const QString usa = field("DXCC", "291");
+    struct Case {
+        QString call, logged; // cq|itu|cnt
+        QString fields;
+        QString stored, listed; // cq|itu|cnt, and the row's CQ|ITU|CNT
+    } cases[] = {
+        {"W6AAA", "3|6|NA", usa + field("CQZ", "4") + field("ITUZ", "7"), "4|7|NA", "4|7|"},
+        {"W6AAB", "3|6|NA", usa, "3|6|NA", "0|0|"},
+        {"W6AAC", "3|6|NA", usa + field("CQZ", "41") + field("ITUZ", "91"), "3|6|NA", "0|0|"},
+        {"W6AAD", "3|6|NA", usa + field("CQZ", "0") + field("ITUZ", "-7"), "3|6|NA", "0|0|"},
+        {"W6AAE", "3|6|NA", usa + field("CQZ", "4"), "4|6|NA", "4|0|"},
+        {"W6AAF", "3|6|NA", usa + field("ITUZ", "7"), "3|7|NA", "0|7|"},
+        {"W6AAG", "3|6|NA", field("CQZ", "4"), "4|6|NA", "4|0|"},
+        {"TA1AA", "20|39|Eu", field("DXCC", "390"), "20|39|Eu", "0|0|"},
+        {"TA1AB", "20|39|Eu", field("DXCC", "390") + field("CONT", "AS"), "20|39|As", "0|0|AS"},
+    };
+    std::vector<Rec> recs;
+    QStringList stored;
+    int minute = 0;
+    for (const Case& c : cases) {
+        const QStringList z = c.logged.split('|');
+        const QString hhmm = QStringLiteral("12%1").arg(minute++, 2, 10, QLatin1Char('0'));
+        qso(QStringLiteral("2014-03-01 %1:%2:00").arg(hhmm.left(2), hhmm.mid(2)), c.call, "20m", "CW",
+            c.call.startsWith('T') ? "TA" : "K",
+            QStringLiteral("update logbook set cq=%1,itu=%2,cnt='%3' where callsign='%4'")
+                .arg(z[0], z[1], z[2], c.call));
+        recs.push_back({c.call, "20M", "CW", "20140301", hhmm, c.fields});
+        stored << c.call + '|' + c.stored;
+    }
+    run(imp, report(recs));
+    ASSERT_FALSE(imp.failed()) << notes->messages.join('\n').toStdString();
+    EXPECT_EQ(rows("select callsign,cq,itu,cnt from logbook order by id").join(' ').toStdString(),
+              stored.join(' ').toStdString());
+    ASSERT_EQ(imp.rows().size(), std::size(cases));
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const QStringList& row = imp.rows()[k];
+        EXPECT_EQ(row[ColFlag], "Z") << row[ColCall].toStdString();
+        EXPECT_EQ((row[ColCq] + '|' + row[ColItu] + '|' + row[ColCnt]).toStdString(), cases[k].listed.toStdString())
+            << row[ColCall].toStdString();
+    }
+}
+
 TEST_F(LotwImportTest, DetailsOffWritesOnlyTheMark) {
     qso("2014-03-01 12:34:00", "DL1AB", "20m", "CW");
     details = false;
