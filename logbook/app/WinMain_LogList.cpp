@@ -251,6 +251,7 @@ void WinMain_Save::DisclosureLogList_Action() {
         return w;
     };
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    p.replaceOtherTypes = true;
     plistDict& d = *p.root;
     if (DisclosureLogList->isChecked()) {
         d.SetString(QStringLiteral("ListLogWithsExpanded"), w().ListLogColumnWidths());

@@ -247,6 +247,30 @@ TEST_F(RouterTest, ClosingWritesThePortAndTheBoundsHidingKeepsEverythingRunning)
     EXPECT_EQ(w->IPCTalvor->state(), LocalLink::State::Closed);
 }
 
+// A settings file with values of other types under the keys the close stores: the port and the
+// bounds are written over them, and the file's other keys stay.
+TEST_F(RouterTest, ClosingWritesThePortAndTheBoundsOverKeysOfAnotherType) {
+    start(18);
+    {
+        plist p(Paths::preferencesFile("PontaleurOwn.plist"));
+        p.root->SetString("Other", "kept");
+        p.root->SetInteger("RouterPort", 3);
+        p.root->SetString("WinMain", "a window");
+        p.Save();
+    }
+    w->resize(300, 420);
+    WindowDriver drive(w.get());
+    ASSERT_TRUE(drive.select("PopPort", "Close Port"));
+    w->close();
+    EXPECT_EQ(quits, 1);
+    plist p(Paths::preferencesFile("PontaleurOwn.plist"));
+    EXPECT_EQ(p.root->GetString("Other", ""), "kept");
+    EXPECT_EQ(p.root->GetType("RouterPort"), "string");
+    EXPECT_EQ(p.root->GetString("RouterPort"), "Close Port");
+    ASSERT_EQ(p.root->GetType("WinMain"), "dict");
+    EXPECT_EQ(p.root->child("WinMain")->child("WindowPos")->GetInteger("width", 0), 300);
+}
+
 TEST_F(RouterTest, LogAreaKeepsItsNewestLinesWithinItsLimit) {
     for (int i = 0; i < 400; ++i)
         w->AppendLog(QStringLiteral("line %1 of the log\n").arg(i, 3, 10, QLatin1Char('0')));
