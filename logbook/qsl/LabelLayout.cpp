@@ -204,7 +204,6 @@ bool WriteFile(const QString& file, const Layout& layout, Keys which, QString* e
     // A missing file is no failure: it is written now.
     p->error = false;
     p->errorMessage.clear();
-    p->replaceOtherTypes = true;
     Write(p->root, layout, which);
     p->Save(true);
     if (error) *error = p->error ? p->errorMessage : QString();

@@ -7,8 +7,11 @@
 #include "common/prefs/plist.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/db/DBModul.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QWidget>
 
@@ -37,6 +40,21 @@ const WindowCase kWindows[] = {
     {"WinShowLoc", "WinShowLoc", {}},
     {"WinDrawer", nullptr, {{"WinDrawer_Width", "integer"}, {"WinDrawer_Splitter1", "integer"}}},
     {"WinCW", "WinCW", {{"WinCWAuto", "boolean"}}},
+    {"WinMedia", "WinMedia", {{"WinMediaSplitter", "integer"}}},
+    {"WinGrayLineSlot", "WinGraylineSlot", {{"MinDistance", "integer"}}},
+    {"WinSunDataPic", "WinSunDataPic", {{"SunPicture", "integer"}}},
+    {"WinSunData", "WinSunData", {}},
+    {"WinLocator", "WinLocator", {}},
+    {"WinDirection", "WinDirection", {}},
+    {"WinGrayline", "WinGrayline", {}},
+    {"WinMap", "WinMap", {}},
+    {"WinDXCCMap", "WinDXCCMap", {}},
+    {"WinPrintAddressLabel", "WinPrintAddress", {{"PrinterSettings", "string"}}},
+    {"WinPrintQSLNew", "NewPrintWindow", {{"PrinterSettings", "string"}}},
+    {"WinQSL_Layout", "LabelLayoutWindow", {}},
+    {"WinQSLIn", "WinQSLin", {}},
+    {"WinLotWin", "LoTWIn", {}},
+    {"WineQSLin", "eQSLin", {}},
 };
 
 // Every key the case writes, seeded with another type: the record as a text, each value as a
@@ -66,40 +84,51 @@ QWidget* shownWindow(const QWidget* main) {
     return shown;
 }
 
+void openAndClose(const WindowCase& c) {
+    AppFixture f;
+    // The maps open only with their pictures, and some windows only with a log.
+    QDir().mkpath(f.xdg.dataFolder());
+    for (const char* picture : {"Weltkarte_Mit.jpg", "Weltkarte_Ohne.jpg", "sun.bmp", "Pin_Blue.bmp",
+                                "Pin_Blue_Mirror.bmp", "Pin_Red.bmp", "Pin_Red_Mirror.bmp"})
+        QFile::copy(QString::fromLocal8Bit(f.oldShare) + "/" + picture, f.xdg.dataFolder() + "/" + picture);
+    DBModul::SetDBase(f.xdg.path("Log.rsd"));
+    WinMain w;
+    f.app.AdoptMainWindow(&w);
+    seedOtherTypes(f.prefsPath(), c);
+    const QString name = QString::fromLatin1(c.name);
+    Windows::Show(name);
+    QWidget* window = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (window = shownWindow(&w)) != nullptr; }, 5000))
+        << "the window to be shown";
+    // Closed as its close button closes it, or as the quit closes it.
+    if (c.quitCloses)
+        Windows::Close(name);
+    else
+        window->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow(&w) == nullptr; }, 5000)) << "the window to close";
+
+    plist p(f.prefsPath());
+    plistDict& d = *p.root;
+    EXPECT_EQ(d.GetString("Other", ""), "kept");
+    if (c.record) {
+        EXPECT_EQ(d.GetType(c.record), "dict");
+        if (d.GetType(c.record) == "dict") {
+            const plistNode record = d.child(c.record);
+            EXPECT_EQ(record->GetType("WindowPos"), "dict");
+            // A value of another type read at the opening restored no bounds: a real width.
+            EXPECT_GT(record->child("WindowPos")->GetInteger("width", 0), 0);
+        }
+    }
+    for (const auto& [key, type] : c.values)
+        EXPECT_EQ(d.GetType(key), type) << key;
+    Windows::CloseAll();
+    f.app.AdoptMainWindow(nullptr);
+}
+
 TEST(WindowRecords, aClosingWindowWritesItsRecordOverKeysOfAnotherType) {
     for (const WindowCase& c : kWindows) {
         SCOPED_TRACE(c.name);
-        AppFixture f;
-        WinMain w;
-        f.app.AdoptMainWindow(&w);
-        seedOtherTypes(f.prefsPath(), c);
-        const QString name = QString::fromLatin1(c.name);
-        Windows::Show(name);
-        QWidget* window = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (window = shownWindow(&w)) != nullptr; }, 5000))
-            << "the window to be shown";
-        // Closed as its close button closes it, or as the quit closes it.
-        if (c.quitCloses)
-            Windows::Close(name);
-        else
-            window->close();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow(&w) == nullptr; }, 5000)) << "the window to close";
-
-        plist p(f.prefsPath());
-        plistDict& d = *p.root;
-        EXPECT_EQ(d.GetString("Other", ""), "kept");
-        if (c.record) {
-            EXPECT_EQ(d.GetType(c.record), "dict");
-            if (d.GetType(c.record) == "dict") {
-                const plistNode record = d.child(c.record);
-                EXPECT_EQ(record->GetType("WindowPos"), "dict");
-                EXPECT_GT(record->child("WindowPos")->GetInteger("width", 0), 0);
-            }
-        }
-        for (const auto& [key, type] : c.values)
-            EXPECT_EQ(d.GetType(key), type) << key;
-        Windows::CloseAll();
-        f.app.AdoptMainWindow(nullptr);
+        openAndClose(c);
     }
 }
 
@@ -139,9 +168,10 @@ TEST(WindowRecords, theQuitWritesTheOpenFlagsAndRecordsOverKeysOfAnotherType) {
     plist p(f.prefsPath());
     plistDict& d = *p.root;
     EXPECT_EQ(d.GetString("Other", ""), "kept");
-    const std::pair<const char*, bool> flags[] = {
-        {"WinCWIsOpen", true}, {"WinMapIsOpen", false}, {"WinAddBandmapIsOpen_1", true},
-        {"WinTerminalIsOpen_2", false}};
+    const std::pair<const char*, bool> flags[] = {{"WinCWIsOpen", true},
+                                                  {"WinMapIsOpen", false},
+                                                  {"WinAddBandmapIsOpen_1", true},
+                                                  {"WinTerminalIsOpen_2", false}};
     for (const auto& [key, value] : flags) {
         EXPECT_EQ(d.GetType(key), "boolean") << key;
         EXPECT_EQ(d.GetBoolean(key, !value), value) << key;
