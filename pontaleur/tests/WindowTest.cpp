@@ -224,6 +224,14 @@ TEST_F(RouterTest, UnpluggedKeyerClosesThePortWithALogLine) {
     EXPECT_TRUE(session.notifier.messages.isEmpty());
 }
 
+// The operator sizes the window to 300 x 420, picks "Close Port" and closes the window.
+static void closeOnTheClosePortItem(pontaleur::WinMain& w) {
+    w.resize(300, 420);
+    WindowDriver drive(&w);
+    ASSERT_TRUE(drive.select("PopPort", "Close Port"));
+    w.close();
+}
+
 TEST_F(RouterTest, ClosingWritesThePortAndTheBoundsHidingKeepsEverythingRunning) {
     start(18);
     auto logbook = peer(w->IPCTalvor);
@@ -234,10 +242,7 @@ TEST_F(RouterTest, ClosingWritesThePortAndTheBoundsHidingKeepsEverythingRunning)
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->microKeyer->isOpen());
     EXPECT_TRUE(w->IPCTalvor->isConnected());
-    w->resize(300, 420);
-    WindowDriver drive(w.get());
-    ASSERT_TRUE(drive.select("PopPort", "Close Port"));
-    w->close();
+    closeOnTheClosePortItem(*w);
     EXPECT_EQ(quits, 1);
     plist p(Paths::preferencesFile("PontaleurOwn.plist"));
     EXPECT_EQ(p.root->GetString("RouterPort"), "Close Port");
@@ -258,10 +263,7 @@ TEST_F(RouterTest, ClosingWritesThePortAndTheBoundsOverKeysOfAnotherType) {
         p.root->SetString("WinMain", "a window");
         p.Save();
     }
-    w->resize(300, 420);
-    WindowDriver drive(w.get());
-    ASSERT_TRUE(drive.select("PopPort", "Close Port"));
-    w->close();
+    closeOnTheClosePortItem(*w);
     EXPECT_EQ(quits, 1);
     plist p(Paths::preferencesFile("PontaleurOwn.plist"));
     EXPECT_EQ(p.root->GetString("Other", ""), "kept");
