@@ -53,6 +53,7 @@ bool WinMain::Event_CancelClose() {
 
 void WinMain::Event_Close() {
     plist prefs(Paths::preferencesFile(kSettingsFile));
+    prefs.replaceOtherTypes = true;
     prefs.root->SetWindow(QStringLiteral("WinMain"), this);
     prefs.root->SetString(QStringLiteral("MyCall"), TextCall->text());
     prefs.root->SetCheckbox(QStringLiteral("CheckAutoDL"), CheckAutoDL->isChecked());

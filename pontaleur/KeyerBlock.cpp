@@ -15,6 +15,7 @@ KeyerBlock Load(const QString& name) {
 
 void Save(const QString& name, const KeyerBlock& block) {
     plist prefs(Paths::preferencesFile(name));
+    prefs.replaceOtherTypes = true;
     for (int i = 0; i < int(block.size()); ++i)
         prefs.root->SetInteger(QStringLiteral("X_%1").arg(i), block[std::size_t(i)]);
     prefs.Save();

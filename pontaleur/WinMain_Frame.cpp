@@ -106,6 +106,7 @@ bool WinMain::Event_CancelClose(bool) {
 
 void WinMain::Event_Close() {
     plist prefs(Paths::preferencesFile(kSettingsFile));
+    prefs.replaceOtherTypes = true;
     if (PopPort->currentIndex() >= 0)
         prefs.root->SetString(QStringLiteral("RouterPort"), PopPort->currentText());
     prefs.root->SetWindow(QStringLiteral("WinMain"), this);

@@ -33,6 +33,30 @@ TEST(CartelleFrame, AFirstStartKeepsTheDesignAndClosingStoresTheSettings) {
     EXPECT_FALSE(prefs.root->Exists("IgnoreDL"));
 }
 
+// A settings file with values of other types under the keys the close stores: the editor's record
+// and values are written over them, and the file's other keys stay.
+TEST(CartelleFrame, ClosingStoresTheSettingsOverKeysOfAnotherType) {
+    Editor e;
+    {
+        plist p(Paths::preferencesFile("CartelleOwn.plist"));
+        p.root->SetString("Other", "kept");
+        p.root->SetString("WinMain", "a window");
+        p.root->AddChild("MyCall");
+        p.root->child("MyCall")->SetString("stale", "x");
+        p.root->SetDate("CheckAutoDL", QDateTime(QDate(2009, 1, 1), QTime(0, 0), Qt::UTC));
+        p.Save();
+    }
+    e.win->TextCall->setText("dl9xx");
+    e.win->close();
+    plist prefs(Paths::preferencesFile("CartelleOwn.plist"));
+    EXPECT_EQ(prefs.root->GetString("Other", ""), "kept");
+    EXPECT_EQ(prefs.root->GetType("MyCall"), "string");
+    EXPECT_EQ(prefs.root->GetString("MyCall", "-"), "DL9XX");
+    EXPECT_EQ(prefs.root->GetType("CheckAutoDL"), "boolean");
+    ASSERT_EQ(prefs.root->GetType("WinMain"), "dict");
+    EXPECT_EQ(prefs.root->child("WinMain")->GetString("windowName", ""), "Edit country list by Nelbrand");
+}
+
 TEST(CartelleFrame, UnsavedChangesAreAskedAboutBeforeClosing) {
     Editor e;
     EXPECT_FALSE(e.win->Event_CancelClose());

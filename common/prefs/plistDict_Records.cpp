@@ -87,8 +87,13 @@ void plistDict::SetWindow(const QString& key, const plistWindow& window) {
 void plistDict::GetWindow(const QString& key, plistWindow& window, plistWindowRestore how,
                           const QList<QRect>& screens) {
     if (!Exists(key)) SetWindow(key, window);
+    // A value of another type (a file written elsewhere) is no record: the window keeps its bounds,
+    // and its next record is written over it.
+    if (!same(types.value(key), QStringLiteral("dict"))) return;
     const plistNode c = child(key);
     if (how == plistWindowRestore::TitleAndBounds) window.title = c->GetString(QStringLiteral("windowName"));
+    const QString posType = c->types.value(QStringLiteral("WindowPos"));
+    if (!posType.isEmpty() && !same(posType, QStringLiteral("dict"))) return;
     const plistNode pos = c->child(QStringLiteral("WindowPos"));
     window.left = pos->GetInteger(QStringLiteral("left"), 0);
     window.top = pos->GetInteger(QStringLiteral("top"), 0);

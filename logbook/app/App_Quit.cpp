@@ -100,6 +100,7 @@ void App::RunQuitSequence(std::function<void()> then) {
         if (!self) return;
         // One block: open, write every key, save.
         plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        prefs.replaceOtherTypes = true;
         plistDict& d = *prefs.root;
         for (const auto& [key, value] : snap->flags)
             d.SetBoolean(key, value);

@@ -32,6 +32,7 @@ void WinMain_Frame::Event_Close() {
     RunAfterFirstPaint();
     // A fresh load: what is on disk now, not what the start-up read.
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    prefs.replaceOtherTypes = true;
     plistDict& d = *prefs.root;
     theApp().appquitt = true;
 

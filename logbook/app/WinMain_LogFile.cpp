@@ -40,6 +40,7 @@ const QString kPrefsFile = QStringLiteral("TalvorOwn.plist");
 
 void rememberLogName(const QString& path) {
     plist p(Paths::preferencesFile(kPrefsFile));
+    p.replaceOtherTypes = true;
     p.root->SetString(QStringLiteral("LogName"), path);
     p.Save();
 }

@@ -245,6 +245,7 @@ void WinMain_Save::DisclosureLogList_Action() {
         "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, "
         "65, 73, 0, 0, 0, 58, 56, 36, 38, 60";
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    p.replaceOtherTypes = true;
     plistDict& d = *p.root;
     if (DisclosureLogList->isChecked()) {
         d.SetString(QStringLiteral("ListLogWithsExpanded"), w().ListLogColumnWidths());

@@ -140,6 +140,7 @@ void WinAddBandMap::PopPpK_Change() {
     ppk = PpkOf(PopPpK->currentIndex());
     DrawScale();
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     prefs.root->SetInteger(QStringLiteral("PpkIndexOnBand_%1").arg(active_xBand), PopPpK->currentIndex());
     prefs.Save();
 }

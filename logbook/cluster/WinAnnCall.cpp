@@ -152,6 +152,7 @@ void WinAnnCall::ListAnn_Change() {
 
 void WinAnnCall::closeEvent(QCloseEvent* e) {
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     plistDict& root = *prefs.root;
     root.SetInteger(QStringLiteral("WinDXFontStyle"), paint.Style);
     root.SetInteger(QStringLiteral("WinDXTableStyle"), paint.TableStyle);

@@ -236,6 +236,7 @@ WinAnnDx::~WinAnnDx() {
 
 void WinAnnDx::closeEvent(QCloseEvent* e) {
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     plistDict& root = *prefs.root;
     root.SetWindow(QStringLiteral("WinAnnDx"), this);
     root.SetInteger(QStringLiteral("WinDXFontSize"), EditOutView->font().pixelSize());

@@ -98,6 +98,7 @@ WinAnnText::WinAnnText(const char* key, const char* sizeKey, const QString& titl
 
 void WinAnnText::closeEvent(QCloseEvent* e) {
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     prefs.root->SetWindow(QString::fromLatin1(key_), this);
     prefs.root->SetInteger(QString::fromLatin1(sizeKey_), EditOut->font().pixelSize());
     prefs.Save();

@@ -204,6 +204,7 @@ WinBandMap::~WinBandMap() = default;
 
 void WinBandMap::saveSettings() {
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     plistDict& d = *prefs.root;
     d.SetWindow(QStringLiteral("WinBandMap"), this);
     d.SetInteger(QStringLiteral("BM_Time"), PopTime->currentIndex());
@@ -304,6 +305,7 @@ void WinBandMap::DrawScale() {
 
 void WinBandMap::PopPpK_Change() {
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     prefs.root->SetInteger(QStringLiteral("PpkIndexMasterOnBand_%1").arg(active_xBand), PopPpK->currentIndex());
     prefs.Save();
     ppk = PpkOf(PopPpK->currentIndex());

@@ -145,11 +145,13 @@ void WinDxMacro::Event_Open() {
 
 bool WinDxMacro::PushSave_Action() {
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     for (int i = 1; i <= 8; ++i) {
         prefs.root->SetString(QStringLiteral("DxCaption_%1").arg(i), EditCaption(i)->text());
         prefs.root->SetString(QStringLiteral("DxText_%1").arg(i), EditText(i)->text());
     }
-    // A key of another type refuses its store (and keeps its value); only the file's write counts.
+    // The macros' keys are this window's: a value of another type there is written over. A missing
+    // file is no failure; only the file's write counts.
     prefs.error = false;
     prefs.Save();
     if (prefs.error) {

@@ -135,6 +135,7 @@ WinSpots::~WinSpots() {
 
 void WinSpots::closeEvent(QCloseEvent* e) {
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     prefs.root->SetWindow(QStringLiteral("WinSpots"), this);
     prefs.Save();
     if (App* app = App::instance()) app->WinSavedSpotsIsOpen = false;

@@ -148,6 +148,7 @@ void WinTNC::Event_Close() {
 
 void WinTNC::storeBounds() {
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     plistDict& r = *prefs.root;
     r.SetWindow(QStringLiteral("WinTNC"), this);
     for (int n = 0; n <= 4; ++n)

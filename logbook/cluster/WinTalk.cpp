@@ -108,6 +108,7 @@ WinTalk::~WinTalk() {
 
 void WinTalk::closeEvent(QCloseEvent* e) {
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     prefs.root->SetWindow(QStringLiteral("WinTalk"), this);
     prefs.root->SetInteger(QStringLiteral("WinTalkFontSize"), EditOut->font().pixelSize());
     prefs.Save();

@@ -226,6 +226,7 @@ void WinTerminal::Event_Close() {
     if (myindex == 1 && app) app->WinTerminalIsOpen = false;
     if (TCP) TCP->abort();
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     plistDict& r = *prefs.root;
     if (myindex >= 1) {
         r.SetInteger(QStringLiteral("ClusterIndex") + suffix(), PopCluster->currentIndex());

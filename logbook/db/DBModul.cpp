@@ -317,6 +317,7 @@ namespace {
 void rememberLogName(const QString& path) {
 #ifdef TALVOR_HAVE_PREFS
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    prefs.replaceOtherTypes = true;
     prefs.root->SetString(QStringLiteral("LogName"), path);
     prefs.Save();
 #else

@@ -27,6 +27,7 @@ int WithBar(const QMainWindow& window, int height) {
 
 void StoreBounds(const QString& key, QWidget& window) {
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    prefs.replaceOtherTypes = true;
     prefs.root->SetWindow(key, &window);
     prefs.Save();
 }

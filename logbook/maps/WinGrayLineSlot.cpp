@@ -317,6 +317,7 @@ void WinGrayLineSlot::Event_Open() {
 
 void WinGrayLineSlot::closeEvent(QCloseEvent* event) {
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    prefs.replaceOtherTypes = true;
     prefs.root->SetWindow(QStringLiteral("WinGraylineSlot"), this);
     prefs.root->SetInteger(QStringLiteral("MinDistance"), PopMinDistance->currentIndex());
     prefs.Save();

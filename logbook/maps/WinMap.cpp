@@ -614,6 +614,7 @@ void WinMap::Event_Open() {
 
 void WinMap::closeEvent(QCloseEvent* event) {
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    prefs.replaceOtherTypes = true;
     prefs.root->SetWindow(QStringLiteral("WinMap"), this);
     prefs.Save();
     if (App* app = App::instance()) app->WinMapIsOpen = false;

@@ -148,6 +148,7 @@ void WinSunDataPic::Event_Open() {
 
 void WinSunDataPic::closeEvent(QCloseEvent* event) {
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    prefs.replaceOtherTypes = true;
     prefs.root->SetInteger(QStringLiteral("SunPicture"), PopSunPic->currentIndex());
     prefs.root->SetWindow(QStringLiteral("WinSunDataPic"), this);
     prefs.Save();

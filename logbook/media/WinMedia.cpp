@@ -84,6 +84,7 @@ void WinMedia::Open() {
 void WinMedia::closeEvent(QCloseEvent* e) {
     MoviePlayer1->stop();
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     prefs.root->SetWindow(QStringLiteral("WinMedia"), this);
     prefs.root->SetInteger(QStringLiteral("WinMediaSplitter"), SmartSplitter1->position());
     prefs.Save();

@@ -157,6 +157,7 @@ void DataArrived(const QString& xml) {
     asked(QStringLiteral("UCSDB.DataArrived %1").arg(xml.size()));
     error302 = 0;
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    p.replaceOtherTypes = true;
     const QString stored = p.root->GetString(QStringLiteral("UCSDBlastUpdate"), QStringLiteral("xxx"));
     QList<FeedEntry> list;
     QString effective, error;

@@ -146,6 +146,7 @@ void WinHamQTH::Event_Open() {
 
 void WinHamQTH::closeEvent(QCloseEvent* e) {
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    p.replaceOtherTypes = true;
     p.root->SetWindow(QStringLiteral("WinHamQTH"), this);
     p.Save();
     QWidget::closeEvent(e);

@@ -96,6 +96,7 @@ void WinPrintAddressLabel::closeEvent(QCloseEvent* e) {
 
 void WinPrintAddressLabel::Event_Close() {
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     prefs.root->SetWindow(kBoundsKey, this);
     prefs.root->SetString(kPageKey, printersettings);
     prefs.Save();

@@ -191,6 +191,7 @@ void WinPrintQSLNew::closeEvent(QCloseEvent* e) {
 void WinPrintQSLNew::Event_Close() {
     // Read again: what other windows stored meanwhile stays.
     plist prefs(settingsFile());
+    prefs.replaceOtherTypes = true;
     prefs.error = false;
     prefs.root->SetWindow(QStringLiteral("NewPrintWindow"), this);
     prefs.root->SetString(QStringLiteral("PrinterSettings"), printersettings);

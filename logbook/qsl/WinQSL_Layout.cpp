@@ -100,6 +100,7 @@ void WinQSL_Layout::closeEvent(QCloseEvent* e) {
 void WinQSL_Layout::Event_Close() {
     WinInit = true;
     plist prefs(settingsFile());
+    prefs.replaceOtherTypes = true;
     prefs.error = false;
     prefs.root->SetWindow(QStringLiteral("LabelLayoutWindow"), this);
     prefs.Save();

@@ -257,6 +257,7 @@ bool AwardWindow::ListCQ_CellBackgroundPaint(QPainter& g, const QRect& area, int
 
 void AwardWindow::saveBounds() {
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    prefs.replaceOtherTypes = true;
     prefs.root->SetWindow(QLatin1String(d_.prefsKey), this);
     prefs.Save();
 }

@@ -104,6 +104,7 @@ void WinSave::PushSave_Action() {
     saving_ = true;
     {
         plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        prefs.replaceOtherTypes = true;
         for (int i = 0; i < kBoxes; ++i)
             prefs.root->SetBoolean(prefsKey(i), CheckSave[std::size_t(i)]->isChecked());
         prefs.Save();

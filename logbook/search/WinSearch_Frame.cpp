@@ -148,6 +148,7 @@ void WinSearch::Event_Close() {
     // A window that closed at once without a log has nothing of its own to keep.
     if (!opened_) return;
     plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    prefs.replaceOtherTypes = true;
     prefs.root->SetString(QStringLiteral("LogListWiths"), ListLog->ColumnWidths());
     prefs.root->SetWindow(QStringLiteral("SearchWindow"), this);
     prefs.Save();

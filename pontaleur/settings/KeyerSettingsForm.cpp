@@ -80,6 +80,7 @@ void RestoreBounds(QWidget* window, const QString& key) {
 
 void StoreBounds(QWidget* window, const QString& key) {
     plist prefs(Paths::preferencesFile(kRouterFile));
+    prefs.replaceOtherTypes = true;
     prefs.root->SetWindow(key, window);
     prefs.Save();
 }
@@ -147,6 +148,7 @@ StoredKeys Snapshot(const KeyerBlock& X, const std::vector<Option>& options) {
 
 void WriteSettingsFile(const QString& name, const StoredKeys& keys) {
     plist settings(Paths::preferencesFile(name));
+    settings.replaceOtherTypes = true;
     for (const auto& [key, v] : keys) {
         if (v.typeId() == QMetaType::Bool)
             settings.root->SetBoolean(key, v.toBool());

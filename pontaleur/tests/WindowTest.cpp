@@ -224,6 +224,14 @@ TEST_F(RouterTest, UnpluggedKeyerClosesThePortWithALogLine) {
     EXPECT_TRUE(session.notifier.messages.isEmpty());
 }
 
+// The operator sizes the window to 300 x 420, picks "Close Port" and closes the window.
+static void closeOnTheClosePortItem(pontaleur::WinMain& w) {
+    w.resize(300, 420);
+    WindowDriver drive(&w);
+    ASSERT_TRUE(drive.select("PopPort", "Close Port"));
+    w.close();
+}
+
 TEST_F(RouterTest, ClosingWritesThePortAndTheBoundsHidingKeepsEverythingRunning) {
     start(18);
     auto logbook = peer(w->IPCTalvor);
@@ -234,10 +242,7 @@ TEST_F(RouterTest, ClosingWritesThePortAndTheBoundsHidingKeepsEverythingRunning)
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->microKeyer->isOpen());
     EXPECT_TRUE(w->IPCTalvor->isConnected());
-    w->resize(300, 420);
-    WindowDriver drive(w.get());
-    ASSERT_TRUE(drive.select("PopPort", "Close Port"));
-    w->close();
+    closeOnTheClosePortItem(*w);
     EXPECT_EQ(quits, 1);
     plist p(Paths::preferencesFile("PontaleurOwn.plist"));
     EXPECT_EQ(p.root->GetString("RouterPort"), "Close Port");
@@ -245,6 +250,27 @@ TEST_F(RouterTest, ClosingWritesThePortAndTheBoundsHidingKeepsEverythingRunning)
     EXPECT_EQ(pos->GetInteger("width", 0), 300);
     EXPECT_EQ(pos->GetInteger("height", 0), 420);
     EXPECT_EQ(w->IPCTalvor->state(), LocalLink::State::Closed);
+}
+
+// A settings file with values of other types under the keys the close stores: the port and the
+// bounds are written over them, and the file's other keys stay.
+TEST_F(RouterTest, ClosingWritesThePortAndTheBoundsOverKeysOfAnotherType) {
+    start(18);
+    {
+        plist p(Paths::preferencesFile("PontaleurOwn.plist"));
+        p.root->SetString("Other", "kept");
+        p.root->SetInteger("RouterPort", 3);
+        p.root->SetString("WinMain", "a window");
+        p.Save();
+    }
+    closeOnTheClosePortItem(*w);
+    EXPECT_EQ(quits, 1);
+    plist p(Paths::preferencesFile("PontaleurOwn.plist"));
+    EXPECT_EQ(p.root->GetString("Other", ""), "kept");
+    EXPECT_EQ(p.root->GetType("RouterPort"), "string");
+    EXPECT_EQ(p.root->GetString("RouterPort"), "Close Port");
+    ASSERT_EQ(p.root->GetType("WinMain"), "dict");
+    EXPECT_EQ(p.root->child("WinMain")->child("WindowPos")->GetInteger("width", 0), 300);
 }
 
 TEST_F(RouterTest, LogAreaKeepsItsNewestLinesWithinItsLimit) {

@@ -94,6 +94,16 @@ TEST(PlistRecords, windowRecordAndTheOnScreenRule) {
     EXPECT_EQ(z.left, 0);
     EXPECT_EQ(z.top, 50);
     EXPECT_EQ(z.width, 0);
+    // A value of another type under the key or under its bounds is no record: the window keeps its
+    // bounds (a text would restore a window of no size).
+    r.SetString("Text", "a window");
+    r.AddChild("NoBounds");
+    r.child("NoBounds")->SetDouble("WindowPos", 1.5);
+    for (const char* key : {"Text", "NoBounds"}) {
+        plistWindow kept{"K", 200, 300, 400, 500};
+        r.GetWindow(key, kept, plistWindowRestore::Logbook, one);
+        EXPECT_EQ(QRect(kept.left, kept.top, kept.width, kept.height), QRect(200, 300, 400, 500)) << key;
+    }
 
     r.AddArray("Wins");
     r.child("Wins")->AppendWindow(plistWindow{"A", 1, 2, 3, 4});

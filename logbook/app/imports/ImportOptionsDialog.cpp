@@ -49,6 +49,7 @@ void ImportOptionsDialog::openOptions() {
 void ImportOptionsDialog::Event_Close() {
     closed_ = true;
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     prefs.root->SetBoolean(QString::fromLatin1(noDupesKey_), CheckNoDupes->isChecked());
     prefs.Save();
 }

@@ -207,6 +207,39 @@ TEST_F(Windowed, MacroEditorDefaultsSaveAndCancel) {
     EXPECT_EQ(p.root->GetString("DxCaption_5", "?"), "");
 }
 
+// A settings file with values of other types under the macros' keys: what the operator typed is
+// saved over them, the terminals take it, and the file's other keys stay.
+TEST_F(Windowed, MacrosAreSavedOverKeysOfAnotherType) {
+    {
+        plist p(prefsPath());
+        p.root->SetString("Other", "kept");
+        p.root->AddChild("DxCaption_3");
+        p.root->child("DxCaption_3")->SetString("stale", "x");
+        p.root->SetInteger("DxText_3", 7);
+        p.root->SetBoolean("DxText_4", true);
+        p.Save();
+    }
+    WinTerminal* t = WinTerminal::OpenDefault();
+    ASSERT_NE(t, nullptr);
+    WinDxMacro* e = WinDxMacro::ShowSheet(t);
+    WindowDriver d(e);
+    ASSERT_TRUE(d.replace("EditCaption", "ann", 3));
+    ASSERT_TRUE(d.replace("EditText", "sh/ann %tx", 3));
+    ASSERT_TRUE(d.replace("EditText", "sh/qsl %tx", 4));
+    ASSERT_TRUE(d.click("PushSave"));
+    EXPECT_TRUE(s.notifier.messages.isEmpty()) << s.notifier.messages.join('|').toStdString();
+    EXPECT_EQ(WinDxMacro::IfOpen(), nullptr);
+    EXPECT_EQ(t->PushDX(3)->text(), "ann");
+    EXPECT_EQ(t->Macro[3], "sh/ann %tx");
+    EXPECT_EQ(t->Macro[4], "sh/qsl %tx");
+    plist p(prefsPath());
+    EXPECT_EQ(p.root->GetString("Other", ""), "kept");
+    EXPECT_EQ(p.root->GetType("DxCaption_3"), "string");
+    EXPECT_EQ(p.root->GetString("DxCaption_3", "?"), "ann");
+    EXPECT_EQ(p.root->GetString("DxText_3", "?"), "sh/ann %tx");
+    EXPECT_EQ(p.root->GetString("DxText_4", "?"), "sh/qsl %tx");
+}
+
 TEST_F(Windowed, FailedMacroSaveIsShownAndTheEditorStays) {
     WinTerminal* t = WinTerminal::OpenDefault();
     ASSERT_NE(t, nullptr);

@@ -147,6 +147,7 @@ void ConfirmationFrame::StoreFrame(QCheckBox* checkBox) {
     // replace what is stored.
     if (!opened_) return;
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     prefs.root->SetWindow(boundsKey_, this);
     if (checkBox) prefs.root->SetCheckbox(checkBox);
     prefs.Save();

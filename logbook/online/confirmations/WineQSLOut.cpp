@@ -108,6 +108,7 @@ void WineQSLOut::LoadPage(const QString& html) {
 
 void WineQSLOut::closeEvent(QCloseEvent* e) {
     plist prefs(prefsFile());
+    prefs.replaceOtherTypes = true;
     prefs.root->SetWindow(QStringLiteral("WineQSLout"), this);
     prefs.Save();
     QMainWindow::closeEvent(e);

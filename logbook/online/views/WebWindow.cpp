@@ -72,6 +72,7 @@ void WebWindow::Event_Open() {
 void WebWindow::closeEvent(QCloseEvent* e) {
     setOpenFlag(false);
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    p.replaceOtherTypes = true;
     p.root->SetWindow(boundsKey_, this);
     p.Save();
     QWidget::closeEvent(e);

@@ -289,6 +289,7 @@ void WinDrawer::Event_Close() {
     if (App* app = App::instance()) app->WinDrawerIsOpen = false;
     LookupViews::Forget(QStringLiteral("WinDrawer"));
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    p.replaceOtherTypes = true;
     p.root->SetInteger(QStringLiteral("WinDrawer_Width"), width());
     p.root->SetInteger(QStringLiteral("WinDrawer_Splitter1"), SmartSplitter1->position());
     p.root->SetInteger(QStringLiteral("WinDrawer_Splitter2"), SmartSplitter2->position());

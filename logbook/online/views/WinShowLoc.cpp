@@ -81,6 +81,7 @@ void WinShowLoc::Event_Open() {
 
 void WinShowLoc::closeEvent(QCloseEvent* e) {
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    p.replaceOtherTypes = true;
     p.root->SetWindow(QStringLiteral("WinShowLoc"), this);
     p.root->SetCheckbox(CheckGE);
     p.root->SetCheckbox(CheckGM);

@@ -88,6 +88,7 @@ void WinWeb::Event_Open() {
 void WinWeb::closeEvent(QCloseEvent* e) {
     if (App* app = App::instance()) app->WinWebIsOpen = false;
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    p.replaceOtherTypes = true;
     p.root->SetWindow(QStringLiteral("WinWeb"), this);
     p.root->SetString(QStringLiteral("WinWebURL"), TextURL->text());
     p.Save();

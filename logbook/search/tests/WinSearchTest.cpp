@@ -357,6 +357,29 @@ TEST_F(SearchWindowTest, TheWindowOpensByNameThroughTheRegistry) {
     EXPECT_TRUE(w->isVisible());
 }
 
+// A settings file with values of other types under the keys the close stores: the window's record
+// and its column widths are written over them, and the file's other keys stay.
+TEST_F(SearchWindowTest, ClosingWritesTheRecordOverKeysOfAnotherType) {
+    standardLog();
+    {
+        plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        p.root->SetString("Other", "kept");
+        p.root->SetString("SearchWindow", "a window");
+        p.root->AddChild("LogListWiths");
+        p.root->child("LogListWiths")->SetString("stale", "x");
+        p.Save();
+    }
+    Windows::Show("WinSearch");
+    ASSERT_TRUE(WinSearch::instance());
+    w = WinSearch::instance();
+    w->close();
+    plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    EXPECT_EQ(p.root->GetString("Other", ""), "kept");
+    EXPECT_EQ(p.root->GetType("LogListWiths"), "string");
+    ASSERT_EQ(p.root->GetType("SearchWindow"), "dict");
+    EXPECT_EQ(p.root->child("SearchWindow")->child("WindowPos")->GetType("width"), "integer");
+}
+
 TEST_F(SearchWindowTest, AFormerCallSetsTheDatesOfItsPeriod) {
     standardLog();
     const QDateTime utc(QDate(2024, 2, 29), QTime(12, 0), Qt::UTC);
