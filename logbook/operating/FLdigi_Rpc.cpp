@@ -3,6 +3,7 @@
 #include "logbook/operating/FLdigi.h"
 
 #include "common/platform/Logging.h"
+#include "common/platform/ReplyBody.h"
 
 #include <QNetworkReply>
 #include <QRegularExpression>
@@ -175,20 +176,9 @@ QString KHzText(double kHz) {
 
 namespace {
 
-const char* const kBodyName = "talvorFldigiBody";
 const char* const kGivenUp = "talvorFldigiGivenUp";
 // The most of an answer the network thread reads ahead of what is taken here.
 constexpr qint64 kReadAheadBytes = 64 * 1024;
-
-// What came of an answer so far; a child of its reply, gone with it.
-class Body : public QObject {
-public:
-    explicit Body(QNetworkReply* reply)
-        : QObject(reply) {
-        setObjectName(QLatin1String(kBodyName));
-    }
-    QByteArray bytes;
-};
 
 void giveUp(QNetworkReply* reply, const QString& method, const QString& why) {
     if (reply->property(kGivenUp).toBool() || reply->isFinished()) return;
@@ -200,18 +190,14 @@ void giveUp(QNetworkReply* reply, const QString& method, const QString& why) {
 } // namespace
 
 void BoundReply(QNetworkReply* reply, const QString& method) {
-    reply->setReadBufferSize(kReadAheadBytes);
-    auto* body = new Body(reply);
-    QObject::connect(reply, &QNetworkReply::readyRead, body, [reply, body, method] {
-        if (reply->property(kGivenUp).toBool()) return;
-        body->bytes += reply->readAll();
-        if (body->bytes.size() > kReplyMaxBytes)
+    ReplyBody::Collect(reply, kReadAheadBytes, [reply, method](qint64 size) {
+        if (size > kReplyMaxBytes)
             giveUp(reply, method, QStringLiteral("it is larger than %1 KiB").arg(kReplyMaxBytes / 1024));
     });
     // The time since it was asked, however steadily it comes: an answer that never ends is given up.
-    auto* deadline = new QTimer(body);
+    auto* deadline = new QTimer(reply);
     deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, body, [reply, method] {
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, method] {
         giveUp(reply, method, QStringLiteral("it did not end within %1 s").arg(kReplyDeadlineMs / 1000));
     });
     deadline->start(kReplyDeadlineMs);
@@ -221,11 +207,7 @@ Answer TakeReply(QNetworkReply* reply) {
     if (reply->property(kGivenUp).toBool()) return {};
     Answer a;
     a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // By name: the holder declares no meta-object of its own to be told apart by.
-    if (auto* body = static_cast<Body*>(reply->findChild<QObject*>(QLatin1String(kBodyName),
-                                                                   Qt::FindDirectChildrenOnly)))
-        a.body = std::exchange(body->bytes, {});
-    a.body += reply->readAll();
+    a.body = ReplyBody::Take(reply);
     return a;
 }
 

@@ -1,6 +1,8 @@
 // HTMLViewer: pages and pictures over http(s) into a rich-text browser, with history and events.
 #include "logbook/widgets/HTMLViewer.h"
 
+#include "common/platform/ReplyBody.h"
+
 #include <QImage>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -28,26 +30,6 @@ const char* const kTooBig = "talvorTooBig";
 // The most of a reply that the network thread reads ahead of what is taken here, so that a reply
 // past its limit is given up having read about this past it (the thread's own buffer has no bound).
 constexpr qint64 kReadAheadBytes = 256 * 1024;
-
-// What came of a reply so far, taken as it comes so that the network thread reads on; a child of
-// the reply, gone with it.
-class ReplyBody : public QObject {
-public:
-    explicit ReplyBody(QNetworkReply* reply)
-        : QObject(reply) {
-        setObjectName(QStringLiteral("talvorReplyBody"));
-    }
-    QByteArray bytes;
-};
-
-QByteArray wholeBody(QNetworkReply* reply) {
-    // By name: the class declares no meta-object of its own to be told apart by.
-    auto* body = static_cast<ReplyBody*>(
-        reply->findChild<QObject*>(QStringLiteral("talvorReplyBody"), Qt::FindDirectChildrenOnly));
-    if (!body) return reply->readAll();
-    body->bytes += reply->readAll();
-    return std::exchange(body->bytes, {});
-}
 
 bool isWeb(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
@@ -220,8 +202,6 @@ QNetworkReply* HTMLViewer::get(const QUrl& url, qint64 limit) {
     request.setMaximumRedirectsAllowed(5);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Talvor"));
     QNetworkReply* reply = network_->get(request);
-    // The network thread reads no further ahead than this, so the limit holds within it.
-    reply->setReadBufferSize(kReadAheadBytes);
     reply->setProperty(kGeneration, generation_);
     auto tooBig = [reply, limit](qint64 received) {
         if (received > limit && !reply->property(kTooBig).toBool()) {
@@ -233,12 +213,8 @@ QNetworkReply* HTMLViewer::get(const QUrl& url, qint64 limit) {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid()) tooBig(length.toLongLong());
     });
-    auto* body = new ReplyBody(reply);
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, body, tooBig] {
-        if (reply->property(kTooBig).toBool()) return;
-        body->bytes += reply->readAll();
-        tooBig(body->bytes.size());
-    });
+    // Taken as it comes, so the limit holds within the read-ahead.
+    ReplyBody::Collect(reply, kReadAheadBytes, tooBig);
     return reply;
 }
 
@@ -284,7 +260,7 @@ void HTMLViewer::pageArrived(QNetworkReply* reply) {
         emit LoadFailed(address, reason);
         return;
     }
-    const QByteArray body = wholeBody(reply);
+    const QByteArray body = ReplyBody::Take(reply);
     const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     const QUrl where = reply->url();
     if (pendingHistory_) pushHistory({address, QString()});
@@ -496,7 +472,7 @@ void HTMLViewer::imageArrived(QNetworkReply* reply, const QUrl& key) {
     requestPictures();
     if (reply->error() != QNetworkReply::NoError) return;
     QImage image;
-    if (!image.loadFromData(wholeBody(reply))) return;
+    if (!image.loadFromData(ReplyBody::Take(reply))) return;
     document()->addResource(QTextDocument::ImageResource, key, image);
     arrived_.insert(key.toString());
     if (!relayout_->isActive()) relayout_->start();

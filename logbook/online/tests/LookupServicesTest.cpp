@@ -133,6 +133,21 @@ TEST_F(Lookups2, AFillGoesToTheOpenViewOnly) {
     }
 }
 
+namespace {
+
+// A station picture of 400 x 300 as a service serves it.
+QByteArray stationPng() {
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
 TEST(LookupPicture, ScaledByTheLargerRatioLessTen) {
     EXPECT_EQ(LookupResult::ScaledSize({400, 300}, {200, 100}), QSize(123, 90));
     EXPECT_EQ(LookupResult::ScaledSize({300, 400}, {200, 100}), QSize(65, 90));
@@ -140,12 +155,7 @@ TEST(LookupPicture, ScaledByTheLargerRatioLessTen) {
 }
 
 TEST_F(Lookups2, TheStationPictureArrivesScaledWhileTheDrawerShowsThatCall) {
-    QImage picture(400, 300, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = stationPng();
     LocalHttpServer::Reply image = LocalHttpServer::Reply::text(200, png);
     image.contentType = "image/png";
     xml.answer("/pictures/", image);
@@ -171,12 +181,7 @@ TEST_F(Lookups2, TheStationPictureArrivesScaledWhileTheDrawerShowsThatCall) {
 // Through the drawer: a station whose picture cannot be read after one whose picture showed gets an
 // empty well saying so, not the other station's picture under the other call.
 TEST_F(Lookups2, AStationWhosePictureCannotBeReadClearsTheOtherStationsPicture) {
-    QImage picture(400, 300, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = stationPng();
     LocalHttpServer::Reply good = LocalHttpServer::Reply::text(200, png);
     good.contentType = "image/png";
     xml.answer("/pictures/", good);
