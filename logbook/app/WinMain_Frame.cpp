@@ -94,10 +94,9 @@ void WinMain::wireFrame() {
     connect(TimerCheckFlDigiLog, &QTimer::timeout, this, [this] { TimerCheckFlDigiLog_Action(); });
     connect(TimerFldigiReadQRG, &QTimer::timeout, this, [this] { TimerFldigiReadQRG_Action(); });
     connect(HTTPRPC, &QNetworkAccessManager::finished, this, [this](QNetworkReply* r) {
-        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray body = r->readAll();
+        const FLdigi::Answer answer = FLdigi::TakeReply(r);
         r->deleteLater();
-        HTTPRPC_PageReceived(status, body);
+        HTTPRPC_PageReceived(answer.status, answer.body);
     });
     connect(DisclosureDrawer, &QToolButton::toggled, this, [this] { DisclosureDrawer_Action(); });
     qApp->installEventFilter(this);

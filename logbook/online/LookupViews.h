@@ -37,6 +37,8 @@ public:
     bool listVisible = false, pageVisible = false;
     QImage picture;
     QString pictureCaption;
+    // Said in the well when there is no picture (the station's could not be shown).
+    QString pictureText;
     QSize imageWell{200, 100};
     // The drawer's bounds, taken from the main window's while it is open.
     int height = 0, top = 0;

@@ -327,6 +327,18 @@ void showPicture(const QImage& image, const QString& call) {
     p.end();
     d.picture = shown;
     d.pictureCaption = call;
+    d.pictureText.clear();
+    d.qslPaneVisible = false;
+    d.imageVisible = true;
+    LookupViews::Show(d, LookupViews::Pane::Picture);
+}
+
+// The previous station's picture never stands for this one: the well is emptied and says so.
+void showNoPicture(const QString& call) {
+    LookupWindow& d = WinDrawer();
+    d.picture = QImage();
+    d.pictureCaption.clear();
+    d.pictureText = QStringLiteral("No picture of %1 could be shown.").arg(call);
     d.qslPaneVisible = false;
     d.imageVisible = true;
     LookupViews::Show(d, LookupViews::Pane::Picture);
@@ -360,12 +372,16 @@ void FetchPicture(const QString& address, const QString& call) {
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, call] {
         reply->deleteLater();
         if (pictureReply() == reply) pictureReply() = nullptr;
-        if (reply->error() != QNetworkReply::NoError) return;
-        const QByteArray body = reply->read(kPictureMaxBytes + 1);
-        if (body.size() > kPictureMaxBytes) return;
-        const std::optional<QImage> image = DecodePicture(body);
-        if (!image || !drawerShows(call)) return;
-        showPicture(*image, call);
+        std::optional<QImage> image;
+        if (reply->error() == QNetworkReply::NoError) {
+            const QByteArray body = reply->read(kPictureMaxBytes + 1);
+            if (body.size() <= kPictureMaxBytes) image = DecodePicture(body);
+        }
+        if (!drawerShows(call)) return;
+        if (image)
+            showPicture(*image, call);
+        else
+            showNoPicture(call);
     });
 }
 

@@ -75,6 +75,7 @@ void post(MainWindowFace& w, const QString& name, const QByteArray& body) {
     if (sent.size() > kSentKept) sent.removeFirst();
     qCDebug(lcOperating()).noquote() << "fldigi request" << name << "to" << url.toString();
     inFlight = w.HTTPRPC->post(request, body);
+    BoundReply(inFlight, name);
 }
 
 // The transceiver's values go to fldigi only while the settings ask for it; the reply that has

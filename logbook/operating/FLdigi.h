@@ -15,6 +15,7 @@
 #include <QUrl>
 
 class MainWindowFace;
+class QNetworkReply;
 
 namespace FLdigi {
 
@@ -79,6 +80,20 @@ Server ServerOf(const QString& host, int port);
 QUrl RpcUrl(const QString& host, int port);
 
 // --- Replies --------------------------------------------------------------------------------------
+
+// fldigi answers with one value or a short list at once: an answer past this size, or not ended
+// this long after it was asked, is given up (with a warning saying which) and nothing of it is read.
+constexpr qint64 kReplyMaxBytes = 1024 * 1024;
+constexpr int kReplyDeadlineMs = 10000;
+// Holds a reply to fldigi (to the call `method`) to those bounds; its body is then taken as it
+// comes, so the network thread reads no more than a little past the size.
+void BoundReply(QNetworkReply* reply, const QString& method);
+// A finished reply held by BoundReply: its HTTP status (0 when it was given up) and its body.
+struct Answer {
+    int status = 0;
+    QByteArray body;
+};
+Answer TakeReply(QNetworkReply* reply);
 
 // What a reply body holds, taking the first node at each level (whitespace-only text is none).
 struct ReplyValue {

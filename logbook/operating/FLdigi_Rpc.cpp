@@ -2,7 +2,12 @@
 // the value of a reply, and the modem-name and frequency conversions.
 #include "logbook/operating/FLdigi.h"
 
+#include "common/platform/Logging.h"
+#include "common/platform/ReplyBody.h"
+
+#include <QNetworkReply>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -167,6 +172,43 @@ double ReplyKHz(const QString& value) {
 
 QString KHzText(double kHz) {
     return QString::number(kHz, 'f', 1);
+}
+
+namespace {
+
+const char* const kGivenUp = "talvorFldigiGivenUp";
+// The most of an answer the network thread reads ahead of what is taken here.
+constexpr qint64 kReadAheadBytes = 64 * 1024;
+
+void giveUp(QNetworkReply* reply, const QString& method, const QString& why) {
+    if (reply->property(kGivenUp).toBool() || reply->isFinished()) return;
+    reply->setProperty(kGivenUp, true);
+    qCWarning(lcOperating()).noquote() << "fldigi's answer to" << method << "was given up:" << why;
+    reply->abort();
+}
+
+} // namespace
+
+void BoundReply(QNetworkReply* reply, const QString& method) {
+    ReplyBody::Collect(reply, kReadAheadBytes, [reply, method](qint64 size) {
+        if (size > kReplyMaxBytes)
+            giveUp(reply, method, QStringLiteral("it is larger than %1 KiB").arg(kReplyMaxBytes / 1024));
+    });
+    // The time since it was asked, however steadily it comes: an answer that never ends is given up.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, method] {
+        giveUp(reply, method, QStringLiteral("it did not end within %1 s").arg(kReplyDeadlineMs / 1000));
+    });
+    deadline->start(kReplyDeadlineMs);
+}
+
+Answer TakeReply(QNetworkReply* reply) {
+    if (reply->property(kGivenUp).toBool()) return {};
+    Answer a;
+    a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    a.body = ReplyBody::Take(reply);
+    return a;
 }
 
 } // namespace FLdigi

@@ -210,6 +210,7 @@ void ModemBridge::sendNext() {
     request.setTransferTimeout(3000);
     const Call& c = job.calls.at(callIndex_);
     reply_ = net_->post(request, FLdigi::RequestBody(c.method, c.type, c.argument));
+    FLdigi::BoundReply(reply_, c.method);
     connect(reply_, &QNetworkReply::finished, this, [this, g = generation_, r = reply_.data()] {
         r->deleteLater();
         if (g != generation_) return;
@@ -231,7 +232,7 @@ void ModemBridge::sendNext() {
             finishJob({});
             return;
         }
-        const FLdigi::ReplyValue v = FLdigi::ReadReply(r->readAll());
+        const FLdigi::ReplyValue v = FLdigi::ReadReply(FLdigi::TakeReply(r).body);
         lastValue_ = v.kind == FLdigi::ReplyValue::Kind::Value ? v.text : QString();
         ++callIndex_;
         sendNext();

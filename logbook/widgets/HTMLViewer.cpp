@@ -1,6 +1,8 @@
 // HTMLViewer: pages and pictures over http(s) into a rich-text browser, with history and events.
 #include "logbook/widgets/HTMLViewer.h"
 
+#include "common/platform/ReplyBody.h"
+
 #include <QImage>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -25,6 +27,9 @@ namespace {
 
 const char* const kGeneration = "talvorGeneration";
 const char* const kTooBig = "talvorTooBig";
+// The most of a reply that the network thread reads ahead of what is taken here, so that a reply
+// past its limit is given up having read about this past it (the thread's own buffer has no bound).
+constexpr qint64 kReadAheadBytes = 256 * 1024;
 
 bool isWeb(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
@@ -208,7 +213,8 @@ QNetworkReply* HTMLViewer::get(const QUrl& url, qint64 limit) {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid()) tooBig(length.toLongLong());
     });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [tooBig](qint64 received, qint64) { tooBig(received); });
+    // Taken as it comes, so the limit holds within the read-ahead.
+    ReplyBody::Collect(reply, kReadAheadBytes, tooBig);
     return reply;
 }
 
@@ -254,7 +260,7 @@ void HTMLViewer::pageArrived(QNetworkReply* reply) {
         emit LoadFailed(address, reason);
         return;
     }
-    const QByteArray body = reply->readAll();
+    const QByteArray body = ReplyBody::Take(reply);
     const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     const QUrl where = reply->url();
     if (pendingHistory_) pushHistory({address, QString()});
@@ -466,7 +472,7 @@ void HTMLViewer::imageArrived(QNetworkReply* reply, const QUrl& key) {
     requestPictures();
     if (reply->error() != QNetworkReply::NoError) return;
     QImage image;
-    if (!image.loadFromData(reply->readAll())) return;
+    if (!image.loadFromData(ReplyBody::Take(reply))) return;
     document()->addResource(QTextDocument::ImageResource, key, image);
     arrived_.insert(key.toString());
     if (!relayout_->isActive()) relayout_->start();

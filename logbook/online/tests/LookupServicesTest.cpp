@@ -6,11 +6,14 @@
 #include "logbook/online/LookupViews.h"
 #include "logbook/online/QRZInfo.h"
 #include "logbook/online/WinHamQTH.h"
+#include "logbook/online/views/WinDrawer.h"
 #include "testing/TestCa.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QNetworkProxy>
 #include <QTableWidget>
 
@@ -130,6 +133,21 @@ TEST_F(Lookups2, AFillGoesToTheOpenViewOnly) {
     }
 }
 
+namespace {
+
+// A station picture of 400 x 300 as a service serves it.
+QByteArray stationPng() {
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
 TEST(LookupPicture, ScaledByTheLargerRatioLessTen) {
     EXPECT_EQ(LookupResult::ScaledSize({400, 300}, {200, 100}), QSize(123, 90));
     EXPECT_EQ(LookupResult::ScaledSize({300, 400}, {200, 100}), QSize(65, 90));
@@ -137,12 +155,7 @@ TEST(LookupPicture, ScaledByTheLargerRatioLessTen) {
 }
 
 TEST_F(Lookups2, TheStationPictureArrivesScaledWhileTheDrawerShowsThatCall) {
-    QImage picture(400, 300, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = stationPng();
     LocalHttpServer::Reply image = LocalHttpServer::Reply::text(200, png);
     image.contentType = "image/png";
     xml.answer("/pictures/", image);
@@ -163,6 +176,41 @@ TEST_F(Lookups2, TheStationPictureArrivesScaledWhileTheDrawerShowsThatCall) {
     for (const auto& r : tls.requests())
         fetched += r.path.startsWith(QLatin1String("/pictures/"));
     EXPECT_EQ(fetched, 1);
+}
+
+// Through the drawer: a station whose picture cannot be read after one whose picture showed gets an
+// empty well saying so, not the other station's picture under the other call.
+TEST_F(Lookups2, AStationWhosePictureCannotBeReadClearsTheOtherStationsPicture) {
+    const QByteArray png = stationPng();
+    LocalHttpServer::Reply good = LocalHttpServer::Reply::text(200, png);
+    good.contentType = "image/png";
+    xml.answer("/pictures/", good);
+    LocalHttpServer::Reply bad = LocalHttpServer::Reply::text(200, png.left(png.size() / 2));
+    bad.contentType = "image/png";
+    xml.answer("/damaged/", bad);
+    xml.addStation(Lookup::HamQTH, {"T2PIC", {{"callsign", "T2PIC"}, {"picture", tls.url("/pictures/t2pic.png")}}});
+    xml.addStation(Lookup::HamQTH, {"T2BAD", {{"callsign", "T2BAD"}, {"picture", tls.url("/damaged/t2bad.png")}}});
+    xml.setSessionKey(Lookup::HamQTH, "k");
+    HamQTH::SessionKey = "k";
+    class WinDrawer& drawer = WinDrawer::Shared();
+    ASSERT_TRUE(app->WinDrawerIsOpen);
+    HamQTH::GetStationData("T2PIC");
+    ASSERT_TRUE(waitUntil([&] { return !drawer.ImageQrz->pixmap().isNull(); })) << "the first picture did not show";
+    EXPECT_EQ(drawer.GroupBox3->title(), "T2PIC");
+    EXPECT_TRUE(drawer.ImageQrz->isVisible());
+
+    HamQTH::GetStationData("T2BAD");
+    ASSERT_TRUE(waitUntil([&] { return drawer.ImageQrz->pixmap().isNull(); }))
+        << "the first station's picture still shows for the second";
+    EXPECT_EQ(drawer.ImageQrz->text(), "No picture of T2BAD could be shown.");
+    EXPECT_EQ(drawer.GroupBox3->title(), "");
+    EXPECT_TRUE(drawer.ImageQrz->isVisible());
+    EXPECT_TRUE(WinDrawer().picture.isNull());
+    int fetched = 0;
+    for (const auto& r : tls.requests())
+        fetched += r.path.startsWith(QLatin1String("/damaged/"));
+    EXPECT_EQ(fetched, 1);
+    WinDrawer::CloseShared();
 }
 
 // ---- Replies ----------------------------------------------------------------------------------------

@@ -85,7 +85,10 @@ void showDrawer(LookupWindow& r, Pane pane) {
         break;
     case Pane::Picture:
         d->GroupBox3->setTitle(r.pictureCaption);
-        d->ImageQrz->setPixmap(QPixmap::fromImage(r.picture));
+        if (r.picture.isNull())
+            d->ImageQrz->setText(r.pictureText);
+        else
+            d->ImageQrz->setPixmap(QPixmap::fromImage(r.picture));
         d->HTMLQSL->setVisible(r.qslPaneVisible);
         d->ImageQrz->setVisible(r.imageVisible);
         break;

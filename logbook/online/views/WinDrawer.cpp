@@ -39,6 +39,7 @@ QWidget* makeList(QWidget* parent) {
 QWidget* makeImage(QWidget* parent) {
     auto* well = new QLabel(parent);
     well->setAlignment(Qt::AlignCenter);
+    well->setWordWrap(true); // for the words said instead of a picture
     return well;
 }
 

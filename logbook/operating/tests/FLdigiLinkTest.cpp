@@ -2,6 +2,7 @@
 #include "logbook/operating/tests/FLdigiTestSupport.h"
 
 #include "testing/LocalHttpServer.h"
+#include "testing/LogCatcher.h"
 
 namespace {
 
@@ -212,6 +213,38 @@ TEST_F(FLdigiLinkTest, FaultsAndOtherStatusesChangeNothing) {
     QTest::qWait(300);
     EXPECT_EQ(w->EditMode->text(), "CW");
     EXPECT_EQ(FLdigi::LastCmd, "AskForMode");
+}
+
+// An answer that never ends, fast or slow, is given up past its size or its time with a warning
+// saying which; nothing of it reaches the form and the next answer is taken as ever.
+TEST_F(FLdigiLinkTest, AnAnswerPastItsSizeOrTimeIsGivenUpAndSaysWhy) {
+    useServer(rpc.server.port());
+    const struct Case {
+        const char* name;
+        LocalHttpServer::Reply reply;
+        QString warning;
+    } cases[] = {
+        {"endless", LocalHttpServer::Reply::streamed(-1),
+         "fldigi's answer to AskForMode was given up: it is larger than 1024 KiB"},
+        {"endless and slow", LocalHttpServer::Reply::streamed(-1, 64, 100, false),
+         "fldigi's answer to AskForMode was given up: it did not end within 10 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCatcher log;
+        w->EditMode->setText("CW");
+        rpc.replies["modem.get_name"] = c.reply;
+        FLdigi::FldigiCommand << "AskForMode";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(c.warning); }, FLdigi::kReplyDeadlineMs + 20000))
+            << "no warning that the answer was given up; warnings: " << log.warnings().join('|').toStdString();
+        EXPECT_EQ(w->EditMode->text(), "CW");
+        EXPECT_EQ(FLdigi::LastCmd, "AskForMode");
+
+        rpc.answer("modem.get_name", "BPSK31");
+        FLdigi::FldigiCommand << "AskForMode";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->EditMode->text() == "PSK31"; }, 5000))
+            << "the next answer was not taken";
+    }
 }
 
 TEST_F(FLdigiLinkTest, ReadBackAlternatesAndASentFrequencyPushesItBack) {

@@ -2,6 +2,8 @@
 // calls reach the server one at a time in the order asked.
 #include "logbook/operating/tests/WinRTTYTest.h"
 
+#include "testing/LogCatcher.h"
+
 using Call = ModemBridge::Call;
 
 TEST_F(WinRTTYTest, ModemBridgeMapsEachScriptToItsCalls) {
@@ -72,4 +74,29 @@ TEST_F(WinRTTYTest, ModemBridgeCallsInOrderAndAnswersEmptyWhenNobodyListens) {
     b.run("GetPTT", {"WIDERTTY"}, [&](const QString& a) { got << (a.isEmpty() ? "empty" : a); });
     ASSERT_TRUE(modemIdle(8000));
     EXPECT_EQ(got, QStringList{"empty"});
+}
+
+// A script's call whose answer never ends is given up past its size with a warning, and the script
+// answers empty as for a modem that is not there; the next call is answered as ever.
+TEST_F(WinRTTYTest, ModemBridgeGivesUpAnEndlessAnswer) {
+    ModemBridge& b = ModemBridge::instance();
+    LocalHttpServer endless;
+    endless.route("POST", "/RPC2", LocalHttpServer::Reply::streamed(-1));
+    ASSERT_TRUE(endless.isListening());
+    const int port = FLdigi::Port;
+    FLdigi::Port = endless.port();
+    LogCatcher log;
+    QStringList got;
+    b.run("GetPTT", {"WIDERTTY"}, [&](const QString& a) { got << (a.isEmpty() ? "empty" : a); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !got.isEmpty(); }, FLdigi::kReplyDeadlineMs + 20000))
+        << "the script did not answer";
+    EXPECT_EQ(got, QStringList{"empty"});
+    EXPECT_TRUE(log.contains("fldigi's answer to main.get_trx_state was given up: it is larger than 1024 KiB"))
+        << log.warnings().join('|').toStdString();
+
+    FLdigi::Port = port;
+    answers["main.get_trx_state"] = "RX";
+    b.run("GetPTT", {"WIDERTTY"}, [&](const QString& a) { got << a; });
+    ASSERT_TRUE(modemIdle());
+    EXPECT_EQ(got, (QStringList{"empty", "False"}));
 }

@@ -2,6 +2,8 @@
 #include "logbook/widgets/HTMLViewer.h"
 
 #include "testing/LocalHttpServer.h"
+#include "testing/LocalHttpServerThread.h"
+#include "testing/ProcessReads.h"
 #include "testing/TestCa.h"
 #include "testing/WindowDriver.h"
 
@@ -148,6 +150,55 @@ TEST(HTMLViewer, LoadsThatFailKeepThePageShown) {
     view.LoadURL(https.url("/secure"));
     ASSERT_TRUE(complete.wait(5000));
     EXPECT_TRUE(view.toPlainText().contains("secure"));
+}
+
+// However fast an endless page or picture comes, it is read no further than a little past its
+// limit before it is given up.
+TEST(HTMLViewer, AnAnswerPastTheLimitIsReadNoFurtherThanALittlePastIt) {
+    if (ProcessReadBytes() < 0) GTEST_SKIP() << "no count of the bytes read in /proc/self/io";
+    LocalHttpServerThread server([](LocalHttpServer& s) {
+        s.route("GET", "/endless", LocalHttpServer::Reply::streamed(-1));
+        LocalHttpServer::Reply page = html("<p>page</p><img src=\"/endless.png\">");
+        s.route("GET", "/page", page);
+        LocalHttpServer::Reply endlessPicture = LocalHttpServer::Reply::streamed(-1);
+        endlessPicture.contentType = "image/png";
+        s.route("GET", "/endless.png", endlessPicture);
+    });
+    ASSERT_TRUE(server.isListening());
+    HTMLViewer::Limits limits;
+    limits.pageBytes = 8 * 1024 * 1024;
+    limits.imageBytes = 8 * 1024 * 1024;
+    const qint64 margin = 2 * 1024 * 1024; // the process's other reads and the socket's own buffer
+    {
+        SCOPED_TRACE("page");
+        HTMLViewer view;
+        view.setLimits(limits);
+        QSignalSpy failed(&view, &HTMLViewer::LoadFailed);
+        const qint64 before = ProcessReadBytes();
+        view.LoadURL(server.url("/endless"));
+        ASSERT_TRUE(failed.count() > 0 || failed.wait(60000)) << "the endless page was not given up within 60 s";
+        const qint64 read = ProcessReadBytes() - before;
+        EXPECT_EQ(failed[0][1].toString(), "too big");
+        EXPECT_LE(read, limits.pageBytes + margin) << read << " bytes read";
+    }
+    {
+        SCOPED_TRACE("picture");
+        HTMLViewer view;
+        view.setLimits(limits);
+        QSignalSpy complete(&view, &HTMLViewer::DocumentComplete);
+        const qint64 before = ProcessReadBytes();
+        const qint64 sentBefore = server.streamedBytes();
+        view.LoadURL(server.url("/page"));
+        ASSERT_TRUE(complete.wait(5000)) << "the page did not come";
+        // The picture is given up once the server has sent past its limit and no more is read.
+        ASSERT_TRUE(waitUntil([&] { return server.streamedBytes() - sentBefore > limits.imageBytes; }, 60000))
+            << "the server did not send the picture's limit within 60 s";
+        ASSERT_TRUE(waitUntil([&] { return view.findChildren<QNetworkReply*>().isEmpty(); }, 60000))
+            << "the endless picture was not given up within 60 s";
+        const qint64 read = ProcessReadBytes() - before;
+        EXPECT_LE(read, limits.imageBytes + margin) << read << " bytes read";
+        EXPECT_TRUE(view.toPlainText().contains("page"));
+    }
 }
 
 TEST(HTMLViewer, TextPageCompletesAfterTheCallAndResolvesLinksAgainstThePlaceholder) {
