@@ -78,8 +78,11 @@ QString CutOff(int days, const QDateTime& utcNow);
 // --- The saved-spots window's reading and deleting ----------------------------------------------
 //
 // A row of the window's list: "id", "DX-Call", "Manager", "Iota", "Logged at", "Island Group",
-// "Full Spot".
-using ViewRow = std::array<QString, 7>;
+// "Full Spot"; the views write and the window reads a cell by its column's name.
+namespace ViewColumn {
+enum Index : int { Id, DxCall, Manager, Iota, LoggedAt, IslandGroup, FullSpot, Count };
+} // namespace ViewColumn
+using ViewRow = std::array<QString, ViewColumn::Count>;
 // The simple view: per call (ascending) its managers, then its IOTA references, of the rows whose
 // `datetime` is not before `cutOff` (empty: all), each "value  (count)", "X" in the last column
 // when the call has several; calls containing `filter` (an SQL LIKE pattern, ASCII case ignored)

@@ -73,19 +73,20 @@ std::optional<std::vector<ViewRow>> SimpleView(const QString& filter, const QStr
         const QString idText = id == ids.end() ? QString() : QString::number(id->second);
         for (const auto& [manager, n] : v.managers) {
             ViewRow& r = rows.emplace_back();
-            r[0] = idText;
-            r[1] = c;
-            r[2] = QString::fromStdString(manager) + QStringLiteral("  (") + QString::number(n) + u')';
-            if (v.managers.size() > 1) r[6] = QStringLiteral("X");
+            r[ViewColumn::Id] = idText;
+            r[ViewColumn::DxCall] = c;
+            r[ViewColumn::Manager] =
+                QString::fromStdString(manager) + QStringLiteral("  (") + QString::number(n) + u')';
+            if (v.managers.size() > 1) r[ViewColumn::FullSpot] = QStringLiteral("X");
         }
         for (const auto& [iota, n] : v.iotas) {
             ViewRow& r = rows.emplace_back();
             const QString ref = QString::fromStdString(iota);
-            r[0] = idText;
-            r[1] = c;
-            r[3] = ref + QStringLiteral("  (") + QString::number(n) + u')';
-            r[5] = islands.name(ref);
-            if (v.iotas.size() > 1) r[6] = QStringLiteral("X");
+            r[ViewColumn::Id] = idText;
+            r[ViewColumn::DxCall] = c;
+            r[ViewColumn::Iota] = ref + QStringLiteral("  (") + QString::number(n) + u')';
+            r[ViewColumn::IslandGroup] = islands.name(ref);
+            if (v.iotas.size() > 1) r[ViewColumn::FullSpot] = QStringLiteral("X");
         }
     }
     return rows;
@@ -100,13 +101,13 @@ std::optional<std::vector<ViewRow>> AllView(const QString& call, const QString& 
         IslandNames islands;
         SpotStoreQueries::ForEachViewSpot(*db, call, {filter, cutOff}, [&](const StoredSpot& spot) {
             ViewRow& r = rows.emplace_back();
-            r[0] = QString::number(spot.rowid);
-            r[1] = spot.record.dxcall;
-            r[2] = spot.record.manager;
-            r[3] = spot.record.iota;
-            r[4] = spot.record.datetime;
-            r[5] = islands.name(r[3]);
-            r[6] = spot.record.spot;
+            r[ViewColumn::Id] = QString::number(spot.rowid);
+            r[ViewColumn::DxCall] = spot.record.dxcall;
+            r[ViewColumn::Manager] = spot.record.manager;
+            r[ViewColumn::Iota] = spot.record.iota;
+            r[ViewColumn::LoggedAt] = spot.record.datetime;
+            r[ViewColumn::IslandGroup] = islands.name(r[ViewColumn::Iota]);
+            r[ViewColumn::FullSpot] = spot.record.spot;
         });
     } catch (const std::exception& e) {
         qCWarning(lcCluster) << "spot store: the spots not read:" << e.what();

@@ -81,8 +81,10 @@ QVariant SpotListModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) return list_->rows[size_t(index.row())].cells[size_t(c)];
     if (role == Qt::TextAlignmentRole) {
         // The frequencies line up on their decimal point: right-aligned, they all carry one decimal.
-        if (c == 1 || c == 8) return int(Qt::AlignRight | Qt::AlignVCenter);
-        if (c == 2 || c == 5 || c == 6 || c == 7 || c == 10) return int(Qt::AlignCenter);
+        if (c == SpotRow::Qrg || c == SpotRow::Deg) return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (c == SpotRow::Mode || c == SpotRow::Iota || c == SpotRow::Utc || c == SpotRow::For ||
+            c == SpotRow::Dxcc)
+            return int(Qt::AlignCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     }
     return {};

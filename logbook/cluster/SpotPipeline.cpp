@@ -271,40 +271,41 @@ SpotRow ListRow(const SpotAnalysis& a, bool showDX) {
     SpotRow r;
     auto& c = r.cells;
     auto& t = r.tags;
-    c[0] = a.spotter;
-    if (!showDX && !a.extraField.isEmpty()) c[0] += u'>' + a.extraField;
-    c[1] = a.qrgText;
-    t[1] = a.qrgColor;
-    c[2] = a.modeName.trimmed();
-    t[2] = a.modeColor;
-    c[3] = a.markedCall.trimmed();
-    t[3] = a.callColor;
+    c[SpotRow::DxDe] = a.spotter;
+    if (!showDX && !a.extraField.isEmpty()) c[SpotRow::DxDe] += u'>' + a.extraField;
+    c[SpotRow::Qrg] = a.qrgText;
+    t[SpotRow::Qrg] = a.qrgColor;
+    c[SpotRow::Mode] = a.modeName.trimmed();
+    t[SpotRow::Mode] = a.modeColor;
+    c[SpotRow::DxCall] = a.markedCall.trimmed();
+    t[SpotRow::DxCall] = a.callColor;
     if (showDX) {
-        c[4] = a.comment.trimmed();
+        c[SpotRow::Note] = a.comment.trimmed();
     } else {
         // The 30 characters that begin 13 characters after the call's first one.
         const QString note = a.comment.mid(qMax<qsizetype>(0, 13 - a.dxCall.size()), 30);
-        c[4] = note.trimmed().isEmpty() ? QString() : note;
+        c[SpotRow::Note] = note.trimmed().isEmpty() ? QString() : note;
     }
-    c[5] = a.iotaRef.trimmed();
-    t[5] = a.iotaColor;
-    c[6] = a.spotTime.toLower();
-    c[7] = showDX ? QString() : QStringLiteral("Now");
-    c[8] = showDX || a.headingText.isEmpty() ? a.headingText : a.headingText.left(a.headingText.size() - 4);
-    c[9] = a.bandName.trimmed();
-    c[10] = a.dxCountry.DXCC;
-    t[10] = a.marathonCountryColor;
-    c[11] = QString::number(a.dxCountry.Zone);
-    t[11] = a.marathonZoneColor;
-    c[12] = a.dxCountry.Cntry;
-    c[13] = SkimmerFilter::SqlTime(showDX ? a.spotDate : a.utcNow);
+    c[SpotRow::Iota] = a.iotaRef.trimmed();
+    t[SpotRow::Iota] = a.iotaColor;
+    c[SpotRow::Utc] = a.spotTime.toLower();
+    c[SpotRow::For] = showDX ? QString() : QStringLiteral("Now");
+    c[SpotRow::Deg] =
+        showDX || a.headingText.isEmpty() ? a.headingText : a.headingText.left(a.headingText.size() - 4);
+    c[SpotRow::Band] = a.bandName.trimmed();
+    c[SpotRow::Dxcc] = a.dxCountry.DXCC;
+    t[SpotRow::Dxcc] = a.marathonCountryColor;
+    c[SpotRow::Cq] = QString::number(a.dxCountry.Zone);
+    t[SpotRow::Cq] = a.marathonZoneColor;
+    c[SpotRow::Country] = a.dxCountry.Cntry;
+    c[SpotRow::TimeStamp] = SkimmerFilter::SqlTime(showDX ? a.spotDate : a.utcNow);
     return r;
 }
 
 SpotRow BandRow(const SpotAnalysis& a, const SpotRow& allBands) {
     SpotRow r = allBands;
-    r.tags[10] = a.marathonCountryBandColor;
-    r.tags[11] = a.marathonZoneBandColor;
+    r.tags[SpotRow::Dxcc] = a.marathonCountryBandColor;
+    r.tags[SpotRow::Cq] = a.marathonZoneBandColor;
     return r;
 }
 

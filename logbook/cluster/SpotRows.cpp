@@ -59,14 +59,14 @@ QString AgeText(qint64 minutes) {
 bool RecalcTimes(SpotList& list, const QDateTime& utcNow) {
     const qint64 now = utcNow.toSecsSinceEpoch();
     // The ages change the texts of the age column: an order by it must be established again.
-    if (list.orderedColumn == 7) list.orderedColumn = -1;
+    if (list.orderedColumn == SpotRow::For) list.orderedColumn = -1;
     bool removed = false;
     size_t kept = 0;
     for (size_t i = 0; i < list.rows.size(); ++i) {
         SpotRow& r = list.rows[i];
-        const qint64 at = sqlSeconds(r.cells[13]);
+        const qint64 at = sqlSeconds(r.cells[SpotRow::TimeStamp]);
         const qint64 minutes = at == kNoTime ? 0 : (now - at) / 60;
-        r.cells[7] = AgeText(minutes);
+        r.cells[SpotRow::For] = AgeText(minutes);
         if (minutes > 120) {
             removed = true;
             continue;
@@ -80,7 +80,7 @@ bool RecalcTimes(SpotList& list, const QDateTime& utcNow) {
 }
 
 void SortByAge(SpotList& list, bool scroll) {
-    list.SortedColumn = 7;
+    list.SortedColumn = SpotRow::For;
     list.ColumnSortDirection = -1;
     list.Sort();
     list.SortedColumn = -1;
@@ -107,10 +107,10 @@ void EnterLive(SpotList& list, const SpotRow& row, bool mouseInWindow) {
 namespace {
 
 bool numericColumn(size_t c) {
-    return c == 1 || c == 7 || c == 8;
+    return c == SpotRow::Qrg || c == SpotRow::For || c == SpotRow::Deg;
 }
 double numericKey(const SpotRow& r, size_t c) {
-    return c == 7 ? SpotRows::AgeMinutes(r.cells[7]) : number(r.cells[c]);
+    return c == SpotRow::For ? SpotRows::AgeMinutes(r.cells[SpotRow::For]) : number(r.cells[c]);
 }
 
 } // namespace
@@ -230,21 +230,21 @@ QStringView trimmedCell(const QString& t) {
 } // namespace
 
 int SpotList::FindSame(const SpotRow& row, bool trimAll) const {
-    const QStringView call = trimmedCell(row.cells[3]);
+    const QStringView call = trimmedCell(row.cells[SpotRow::DxCall]);
     auto cell = [trimAll](const QString& t) { return trimAll ? trimmedCell(t) : QStringView(t); };
-    const QStringView mode = cell(row.cells[2]), band = cell(row.cells[9]);
+    const QStringView mode = cell(row.cells[SpotRow::Mode]), band = cell(row.cells[SpotRow::Band]);
     // The rows lie apart in memory and each call's text apart from its row: the walk asks for a row
     // ahead, and for the text of a nearer one whose row has come.
     constexpr size_t kRowAhead = 16, kTextAhead = 8;
     const size_t n = rows.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kRowAhead < n) __builtin_prefetch(&rows[i + kRowAhead].cells[3]);
-        if (i + kTextAhead < n) __builtin_prefetch(rows[i + kTextAhead].cells[3].constData());
+        if (i + kRowAhead < n) __builtin_prefetch(&rows[i + kRowAhead].cells[SpotRow::DxCall]);
+        if (i + kTextAhead < n) __builtin_prefetch(rows[i + kTextAhead].cells[SpotRow::DxCall].constData());
         const SpotRow& r = rows[i];
-        const QStringView rowCall = trimmedCell(r.cells[3]);
+        const QStringView rowCall = trimmedCell(r.cells[SpotRow::DxCall]);
         if (rowCall.size() == call.size() && rowCall.compare(call, Qt::CaseInsensitive) == 0 &&
-            cell(r.cells[2]).compare(mode, Qt::CaseInsensitive) == 0 &&
-            cell(r.cells[9]).compare(band, Qt::CaseInsensitive) == 0)
+            cell(r.cells[SpotRow::Mode]).compare(mode, Qt::CaseInsensitive) == 0 &&
+            cell(r.cells[SpotRow::Band]).compare(band, Qt::CaseInsensitive) == 0)
             return int(i);
     }
     return -1;

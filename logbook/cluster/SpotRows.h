@@ -19,7 +19,25 @@
 #include <vector>
 
 struct SpotRow {
-    static constexpr int kColumns = 14;
+    // The columns in the order the lists show them; the row's writer and every reader name a cell
+    // by its column, never by a bare number.
+    enum Column : int {
+        DxDe,
+        Qrg,
+        Mode,
+        DxCall,
+        Note,
+        Iota,
+        Utc,
+        For,
+        Deg,
+        Band,
+        Dxcc,
+        Cq,
+        Country,
+        TimeStamp,
+    };
+    static constexpr int kColumns = TimeStamp + 1;
     std::array<QString, kColumns> cells;
     std::array<QColor, kColumns> tags; // invalid: no tag
 };
@@ -146,7 +164,7 @@ struct SpotList {
 
     int ListCount() const { return int(rows.size()); }
     bool ascending() const { return SortedColumn >= 0 && ColumnSortDirection == 1; }
-    // Sorts by the sorted column (columns 1 and 8 by number, 7 by age in minutes, the others as
+    // Sorts by the sorted column ("QRG" and "deg" by number, "For" by age in minutes, the others as
     // text); keeps the order without a sorted column. Equal rows keep their order.
     void Sort();
     // The first row of the same call, mode and band as `row` ("DX Call" trimmed, "Mode" and "Band"

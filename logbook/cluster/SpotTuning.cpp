@@ -165,7 +165,8 @@ void TuneToSpot(double kHz, const QString& modeWord, std::function<void()> then)
 }
 
 void PickSpot(const SpotRow& row) {
-    const QString qrg = row.cells[1], modeCell = row.cells[2], callCell = row.cells[3], iota = row.cells[5];
+    const QString qrg = row.cells[SpotRow::Qrg], modeCell = row.cells[SpotRow::Mode],
+                  callCell = row.cells[SpotRow::DxCall], iota = row.cells[SpotRow::Iota];
     const QString mode = MapModeWord(modeCell);
     App* app = App::instance();
     if (app && !app->WinMainIsHidden)

@@ -143,8 +143,9 @@ void WinAnnCall::SetQRG(int row, int) {
 
 void WinAnnCall::ListAnn_Change() {
     const QModelIndexList s = ListAnnView->selectionModel()->selectedRows();
-    QString call =
-        s.isEmpty() ? QString() : SpotTuning::FormCall(ListAnn.rows[size_t(s.first().row())].cells[3]);
+    QString call = s.isEmpty()
+                       ? QString()
+                       : SpotTuning::FormCall(ListAnn.rows[size_t(s.first().row())].cells[SpotRow::DxCall]);
     const QStringList lines =
         call.isEmpty() ? QStringList() : SpotTextView::History(WinAnnDx::Get().ListDx, call);
     WinHelp::ShowOrClose(call, lines, WinHelp::Over::SpotLists, QCursor::pos());

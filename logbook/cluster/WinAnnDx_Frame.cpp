@@ -49,7 +49,7 @@ QString WinAnnDx::SelectedCall() const {
     const QModelIndexList s = v->selectionModel()->selectedRows();
     const SpotList& l = list == 0 ? ListCollector : ListBandCollector[size_t(list)];
     if (s.isEmpty() || s.first().row() >= l.ListCount()) return {};
-    return LookupCall(l.rows[size_t(s.first().row())].cells[3]);
+    return LookupCall(l.rows[size_t(s.first().row())].cells[SpotRow::DxCall]);
 }
 
 bool WinAnnDx::LookupItemsEnabled() const {

@@ -63,7 +63,9 @@ void WinAnnDx::refreshList(int list) {
     if (old >= 0) {
         for (int r = 0; r < l.ListCount(); ++r) {
             const SpotRow& row = l.rows[size_t(r)];
-            if (row.cells[3] != key[0] || row.cells[2] != key[1] || row.cells[13] != key[2]) continue;
+            if (row.cells[SpotRow::DxCall] != key[0] || row.cells[SpotRow::Mode] != key[1] ||
+                row.cells[SpotRow::TimeStamp] != key[2])
+                continue;
             const QSignalBlocker quiet(v->selectionModel());
             v->selectionModel()->select(v->spotModel()->index(r, 0),
                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -144,12 +146,14 @@ void WinAnnDx::List_Change(int list) {
     // The rows change under the selection; the spot's call, mode and time find it again.
     selectedKey_[size_t(list)] = row < 0 || row >= l.ListCount()
                                      ? std::array<QString, 3>{}
-                                     : std::array<QString, 3>{l.rows[size_t(row)].cells[3],
-                                                              l.rows[size_t(row)].cells[2],
-                                                              l.rows[size_t(row)].cells[13]};
-    const QString call = row < 0 || row >= l.ListCount() ? QString() : SpotTuning::FormCall(l.rows[size_t(row)].cells[3]);
+                                     : std::array<QString, 3>{l.rows[size_t(row)].cells[SpotRow::DxCall],
+                                                              l.rows[size_t(row)].cells[SpotRow::Mode],
+                                                              l.rows[size_t(row)].cells[SpotRow::TimeStamp]};
+    const QString call = row < 0 || row >= l.ListCount()
+                             ? QString()
+                             : SpotTuning::FormCall(l.rows[size_t(row)].cells[SpotRow::DxCall]);
     // A band list shows that band's spots only.
-    const QString band = list == 0 || row < 0 ? QString() : l.rows[size_t(row)].cells[9];
+    const QString band = list == 0 || row < 0 ? QString() : l.rows[size_t(row)].cells[SpotRow::Band];
     const QStringList lines = call.isEmpty() ? QStringList() : SpotTextView::History(ListDx, call, band);
     WinHelp::ShowOrClose(call, lines, WinHelp::Over::SpotLists, QCursor::pos());
 }

@@ -62,25 +62,28 @@ int SavedSpotsModel::rowCount(const QModelIndex& parent) const {
 }
 
 int SavedSpotsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : 7;
+    return parent.isValid() ? 0 : DXSpots::ViewColumn::Count;
 }
 
 QVariant SavedSpotsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(rows_.size())) return {};
     if (role == Qt::DisplayRole) return rows_[size_t(index.row())][size_t(index.column())];
-    if (role == Qt::TextAlignmentRole && index.column() == 4) return int(Qt::AlignCenter);
+    if (role == Qt::TextAlignmentRole && index.column() == DXSpots::ViewColumn::LoggedAt)
+        return int(Qt::AlignCenter);
     return {};
 }
 
 QVariant SavedSpotsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     static const char* const kHeadings[] = {"id",        "DX-Call",      "Manager",  "Iota",
                                             "Logged at", "Island Group", "Full Spot"};
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 7) return {};
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= DXSpots::ViewColumn::Count)
+        return {};
     return QString::fromLatin1(kHeadings[section]);
 }
 
 void SavedSpotsModel::sort(int column, Qt::SortOrder order) {
-    if (column < 0 || column >= 7) return;
+    if (column < 0 || column >= DXSpots::ViewColumn::Count) return;
     emit layoutAboutToBeChanged();
     const auto c = size_t(column);
     std::stable_sort(rows_.begin(), rows_.end(),
@@ -283,6 +286,7 @@ void WinSpots::ListSpots_Change() {
 }
 
 void WinSpots::ListSpots_DoubleClick() {
+    namespace ViewColumn = DXSpots::ViewColumn;
     const QModelIndexList selected = ListSpots->selectionModel()->selectedRows();
     if (selected.isEmpty()) return;
     const int first =
@@ -291,14 +295,15 @@ void WinSpots::ListSpots_DoubleClick() {
         })->row();
     const DXSpots::ViewRow row = ListSpots->model()->rows()[size_t(first)];
     if (AllShown) {
-        MsgBox(row[6]);
+        MsgBox(row[ViewColumn::FullSpot]);
     } else if (SimpleShown) {
-        ShowAll(row[1]);
-        setWindowTitle(Localisations::Title_SavedSpots() + u' ' + row[1]);
+        ShowAll(row[ViewColumn::DxCall]);
+        setWindowTitle(Localisations::Title_SavedSpots() + u' ' + row[ViewColumn::DxCall]);
     }
 }
 
 void WinSpots::BevelDelete_Action() {
+    namespace ViewColumn = DXSpots::ViewColumn;
     const std::vector<DXSpots::ViewRow>& rows = ListSpots->model()->rows();
     std::vector<bool> selected(rows.size(), false);
     // By the selection's ranges: asking row by row costs the square of the ranges.
@@ -309,8 +314,9 @@ void WinSpots::BevelDelete_Action() {
     for (size_t r = 0; r < rows.size(); ++r) {
         if (!selected[r]) continue;
         bool ok = false;
-        const qint64 id = rows[r][0].toLongLong(&ok);
-        keys.push_back({ok ? id : 0, rows[r][1], upToBlank(rows[r][2]), upToBlank(rows[r][3])});
+        const qint64 id = rows[r][ViewColumn::Id].toLongLong(&ok);
+        keys.push_back({ok ? id : 0, rows[r][ViewColumn::DxCall], upToBlank(rows[r][ViewColumn::Manager]),
+                        upToBlank(rows[r][ViewColumn::Iota])});
     }
     if (keys.empty()) return;
     QString error;

@@ -3,6 +3,7 @@
 
 #include "common/records/DXCC.h"
 #include "common/platform/Notifier.h"
+#include "logbook/db/DBModul_QsoRow.h"
 #include "logbook/search/SearchLists.h"
 
 void WinSearch::ListAllDXCC_Open() {
@@ -85,10 +86,11 @@ void WinSearch::PushShowQSO_Action() {
         QSet<QString> keys;
         for (const QString& k : countries)
             keys.insert(k.toUpper());
+        namespace LogColumn = DBModul::LogColumn;
         ListLog->model()->keepRows([&](const DBModul::ResultRow& r) {
-            if (!keys.contains(r.cell(12).toUpper())) return false;
-            if (qsl == 4) return r.cell(10).toUpper() != QLatin1String("X");
-            const QString paper = r.cell(9).toUpper();
+            if (!keys.contains(r.cell(LogColumn::dxcc).toUpper())) return false;
+            if (qsl == 4) return r.cell(LogColumn::lotwqsl).toUpper() != QLatin1String("X");
+            const QString paper = r.cell(LogColumn::qsl).toUpper();
             return paper != QLatin1String("X") && paper != QLatin1String("R");
         });
     }
