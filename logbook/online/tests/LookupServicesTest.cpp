@@ -182,12 +182,7 @@ TEST_F(Lookups2, TheStationPictureArrivesScaledWhileTheDrawerShowsThatCall) {
 // picture showed gets an empty well (saying so when a picture was offered), not the other station's
 // picture under the other call.
 TEST_F(Lookups2, AStationWhosePictureCannotBeReadClearsTheOtherStationsPicture) {
-    QImage picture(400, 300, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = stationPng();
     LocalHttpServer::Reply good = LocalHttpServer::Reply::text(200, png);
     good.contentType = "image/png";
     xml.answer("/pictures/", good);
