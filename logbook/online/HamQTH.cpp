@@ -229,6 +229,8 @@ void ParseData(const QString& reply) {
         LookupResult::ShowStationPage(QUrl(ServiceAddress() + QLatin1Char('/') + LookupResult::Encoded(record.callsign)));
     if (!record.picture.isEmpty() && theApp().WinDrawerIsOpen)
         LookupResult::FetchPicture(record.picture, record.callsign);
+    else if (stationData)
+        LookupResult::ClearPicture();
     if (stationData) {
         if (!forBatch) {
             FillTable(record);

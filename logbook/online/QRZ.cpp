@@ -211,7 +211,10 @@ void ParseData(const QString& reply) {
         LookupResult::ClearLists();
     }
     LastSessionError = sessionError;
-    if (!record.picture.isEmpty() && app.WinDrawerIsOpen) LookupResult::FetchPicture(record.picture, record.callsign);
+    if (!record.picture.isEmpty() && app.WinDrawerIsOpen)
+        LookupResult::FetchPicture(record.picture, record.callsign);
+    else if (stationData)
+        LookupResult::ClearPicture();
 }
 
 const Resets::Registration kReset(QStringLiteral("QRZ"), [] {

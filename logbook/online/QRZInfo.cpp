@@ -344,18 +344,35 @@ void showNoPicture(const QString& call) {
     LookupViews::Show(d, LookupViews::Pane::Picture);
 }
 
-} // namespace
-
-void FetchPicture(const QString& address, const QString& call) {
+void abandonFetch() {
     if (QNetworkReply* old = pictureReply()) {
         old->disconnect();
         old->abort();
         old->deleteLater();
     }
+}
+
+} // namespace
+
+void ClearPicture() {
+    if (!theApp().WinDrawerIsOpen) return;
+    abandonFetch();
+    LookupWindow& d = WinDrawer();
+    d.picture = QImage();
+    d.pictureText.clear();
+    // A QSL page shown in the pane keeps its caption; the emptied well waits hidden behind it.
+    if (d.qslPaneVisible) return;
+    d.pictureCaption.clear();
+    LookupViews::Show(d, LookupViews::Pane::Picture);
+}
+
+void FetchPicture(const QString& address, const QString& call) {
+    abandonFetch();
     const QUrl url(address);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         qCInfo(lcOnline) << "station picture skipped: not an http address";
+        if (theApp().WinDrawerIsOpen) showNoPicture(call);
         return;
     }
     QNetworkRequest request(url);

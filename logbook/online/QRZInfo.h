@@ -96,6 +96,9 @@ constexpr int kPictureAllocationLimitMb = 64;
 // in the drawer's well when it arrives, if the drawer still shows that call. A later fetch
 // supersedes an earlier one.
 void FetchPicture(const QString& address, const QString& call);
+// Empties the drawer's well and its caption for a station that has no picture, and drops a fetch
+// still under way for the one before.
+void ClearPicture();
 // The decoded picture of a body, or none (not a picture, too large).
 std::optional<QImage> DecodePicture(const QByteArray& body);
 

@@ -178,8 +178,9 @@ TEST_F(Lookups2, TheStationPictureArrivesScaledWhileTheDrawerShowsThatCall) {
     EXPECT_EQ(fetched, 1);
 }
 
-// Through the drawer: a station whose picture cannot be read after one whose picture showed gets an
-// empty well saying so, not the other station's picture under the other call.
+// Through the drawer: a station whose picture cannot be read, or that has none, after one whose
+// picture showed gets an empty well (saying so when a picture was offered), not the other station's
+// picture under the other call.
 TEST_F(Lookups2, AStationWhosePictureCannotBeReadClearsTheOtherStationsPicture) {
     const QByteArray png = stationPng();
     LocalHttpServer::Reply good = LocalHttpServer::Reply::text(200, png);
@@ -190,26 +191,42 @@ TEST_F(Lookups2, AStationWhosePictureCannotBeReadClearsTheOtherStationsPicture) 
     xml.answer("/damaged/", bad);
     xml.addStation(Lookup::HamQTH, {"T2PIC", {{"callsign", "T2PIC"}, {"picture", tls.url("/pictures/t2pic.png")}}});
     xml.addStation(Lookup::HamQTH, {"T2BAD", {{"callsign", "T2BAD"}, {"picture", tls.url("/damaged/t2bad.png")}}});
+    xml.addStation(Lookup::HamQTH, {"T2FTP", {{"callsign", "T2FTP"}, {"picture", "ftp://127.0.0.1/t2ftp.png"}}});
+    xml.addStation(Lookup::HamQTH, {"T2NON", {{"callsign", "T2NON"}}});
     xml.setSessionKey(Lookup::HamQTH, "k");
     HamQTH::SessionKey = "k";
     class WinDrawer& drawer = WinDrawer::Shared();
     ASSERT_TRUE(app->WinDrawerIsOpen);
-    HamQTH::GetStationData("T2PIC");
-    ASSERT_TRUE(waitUntil([&] { return !drawer.ImageQrz->pixmap().isNull(); })) << "the first picture did not show";
-    EXPECT_EQ(drawer.GroupBox3->title(), "T2PIC");
-    EXPECT_TRUE(drawer.ImageQrz->isVisible());
+    const struct {
+        const char* call;
+        QString said;
+        int damagedFetches;
+    } cases[] = {
+        {"T2BAD", "No picture of T2BAD could be shown.", 1},
+        {"T2FTP", "No picture of T2FTP could be shown.", 0},
+        {"T2NON", "", 0},
+    };
+    int damagedBefore = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        HamQTH::GetStationData("T2PIC");
+        ASSERT_TRUE(waitUntil([&] { return !drawer.ImageQrz->pixmap().isNull(); })) << "the first picture did not show";
+        EXPECT_EQ(drawer.GroupBox3->title(), "T2PIC");
+        EXPECT_TRUE(drawer.ImageQrz->isVisible());
 
-    HamQTH::GetStationData("T2BAD");
-    ASSERT_TRUE(waitUntil([&] { return drawer.ImageQrz->pixmap().isNull(); }))
-        << "the first station's picture still shows for the second";
-    EXPECT_EQ(drawer.ImageQrz->text(), "No picture of T2BAD could be shown.");
-    EXPECT_EQ(drawer.GroupBox3->title(), "");
-    EXPECT_TRUE(drawer.ImageQrz->isVisible());
-    EXPECT_TRUE(WinDrawer().picture.isNull());
-    int fetched = 0;
-    for (const auto& r : tls.requests())
-        fetched += r.path.startsWith(QLatin1String("/damaged/"));
-    EXPECT_EQ(fetched, 1);
+        HamQTH::GetStationData(c.call);
+        ASSERT_TRUE(waitUntil([&] { return drawer.ImageQrz->pixmap().isNull(); }))
+            << "the first station's picture still shows for the second";
+        EXPECT_EQ(drawer.ImageQrz->text(), c.said);
+        EXPECT_EQ(drawer.GroupBox3->title(), "");
+        EXPECT_TRUE(drawer.ImageQrz->isVisible());
+        EXPECT_TRUE(WinDrawer().picture.isNull());
+        int damaged = 0;
+        for (const auto& r : tls.requests())
+            damaged += r.path.startsWith(QLatin1String("/damaged/"));
+        EXPECT_EQ(damaged - damagedBefore, c.damagedFetches);
+        damagedBefore = damaged;
+    }
     WinDrawer::CloseShared();
 }
 

@@ -85,10 +85,14 @@ void showDrawer(LookupWindow& r, Pane pane) {
         break;
     case Pane::Picture:
         d->GroupBox3->setTitle(r.pictureCaption);
-        if (r.picture.isNull())
+        if (r.picture.isNull()) {
+            // The label ignores a text equal to the one it last held, which keeps the picture
+            // put in since: empty it first.
+            d->ImageQrz->clear();
             d->ImageQrz->setText(r.pictureText);
-        else
+        } else {
             d->ImageQrz->setPixmap(QPixmap::fromImage(r.picture));
+        }
         d->HTMLQSL->setVisible(r.qslPaneVisible);
         d->ImageQrz->setVisible(r.imageVisible);
         break;
