@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const QString& record : r.records) {
             const QSO q = ADIF::GetADIFQSO(record);
             FUZZ_CHECK(q.id >= 0 || !q.note.isEmpty(), "refused without a reason: " + record);
-            FUZZ_CHECK(Lotw::MakeRow(q, data[0] & 2).size() == Lotw::ColumnCount, "row of " + record);
+            FUZZ_CHECK(Lotw::MakeRow(record, data[0] & 2).size() == Lotw::ColumnCount, "row of " + record);
         }
         // A stamp of the right form is a real moment in UTC, whatever the local clock.
         const QString stamp = page.left(19);
