@@ -117,6 +117,7 @@ void TelnetNode::setRate(int linesPerSecond) {
     }
     rate_ = linesPerSecond;
     rateSent_ = 0;
+    rateSendTimes_.clear();
     rateClock_.start();
     rateTimer_.start(qMax(1, 1000 / linesPerSecond));
 }
@@ -151,6 +152,7 @@ void TelnetNode::sendQueued() {
         for (Client& c : clients_)
             if (c.state == Client::State::LoggedIn) write(c, line);
         if (paced) {
+            rateSendTimes_ << rateClock_.elapsed();
             ++rateSent_;
             if (--due <= 0) break;
         }

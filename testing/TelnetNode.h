@@ -45,6 +45,8 @@ public:
     // Lines per second for the queue, kept by the clock however late the ticks come; 0 sends each
     // pushed line at once.
     void setRate(int linesPerSecond);
+    // When each line since setRate left, on the node's own rate clock (ms since the rate was set).
+    const QList<qint64>& rateSendTimes() const { return rateSendTimes_; }
     // Splits every write into pieces of `bytes` bytes, `gapMs` apart (0: whole writes).
     void setSplit(int bytes, int gapMs = 5);
     // Stops sending anything (the queue is kept) until set back.
@@ -118,6 +120,7 @@ private:
     QTimer rateTimer_;
     QElapsedTimer rateClock_;
     qint64 rate_ = 0, rateSent_ = 0;
+    QList<qint64> rateSendTimes_;
     int split_ = 0;
     int gapMs_ = 5;
     bool silent_ = false;

@@ -1,6 +1,5 @@
 #include "testing/TelnetNode.h"
 
-#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -97,17 +96,15 @@ TEST(TelnetNode, SplitWritesRateSilenceClosingAndRefusing) {
     ASSERT_TRUE(t.waitFor(">\r\n"));
 
     // Two lines a second: each leaves at a tick of the rate, the first half a second after the
-    // rate began and the second a second after (a coarse timer may fire 5 % early), as seen on a
-    // clock started before the rate: a late reader can only make that later, never sooner.
-    QElapsedTimer clock;
-    clock.start();
+    // rate began and the second a second after (a coarse timer may fire 5 % early), as the node's
+    // own clock saw it leave: a late reader or a late tick can only make that later, never sooner.
     node.setRate(2);
     node.push("line one");
     node.push("line two");
-    ASSERT_TRUE(t.waitFor("line one\r\n"));
-    EXPECT_GE(clock.elapsed(), 475);
-    ASSERT_TRUE(t.waitFor("line two\r\n"));
-    EXPECT_GE(clock.elapsed(), 950);
+    ASSERT_TRUE(t.waitFor("line one\r\nline two\r\n"));
+    ASSERT_EQ(node.rateSendTimes().size(), 2);
+    EXPECT_GE(node.rateSendTimes()[0], 475);
+    EXPECT_GE(node.rateSendTimes()[1], 950);
     node.setRate(0);
 
     // Silent: nothing arrives until it speaks again.
