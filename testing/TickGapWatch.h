@@ -16,6 +16,11 @@
 // wait, a synchronous call) or computes too long still counts in full.
 class TickGapWatch {
 public:
+    // A gap this long is the loop held up (a nested wait, a synchronous call, a whole flood worked
+    // off in one turn), not a slow or busy machine, whose CPU work alone can take several times a
+    // quiet machine's. How quickly a window answers is measured in the benches, not here.
+    static constexpr qint64 kBlockedMs = 500;
+
     explicit TickGapWatch(int intervalMs = 100) {
         timer_.setInterval(intervalMs);
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });

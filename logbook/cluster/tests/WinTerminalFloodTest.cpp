@@ -151,8 +151,8 @@ TEST_F(TerminalFlood, AThousandSpotsASecondThenRandomBytesNeverStallTheWindow) {
     watch.stop();
     sample.stop();
 
-    EXPECT_LE(spotGap, 20 + 100) << "the window stalled under the spots";
-    EXPECT_LE(watch.longestGapMs(), 20 + 100) << "the window stalled under the noise";
+    EXPECT_LE(spotGap, TickGapWatch::kBlockedMs) << "the window stalled under the spots";
+    EXPECT_LE(watch.longestGapMs(), TickGapWatch::kBlockedMs) << "the window stalled under the noise";
     EXPECT_LE(mostWaiting, WinTerminal::kBacklogBytes + WinTerminal::kReadBuffer);
     EXPECT_LE(mostHeld, WinTerminal::kReadBuffer + WinTerminal::kReadSlice);
     lines = shown.lines();

@@ -321,7 +321,7 @@ TEST_F(AdifImportRunTest, AHundredThousandRecordsOfAnotherProgram) {
     runToEnd(run);
     watch.stop();
     const qint64 worst = watch.worstLatenessMs();
-    EXPECT_LT(worst, 250) << "the timer was " << worst << " ms late";
+    EXPECT_LT(worst, TickGapWatch::kBlockedMs) << "the timer was " << worst << " ms late";
     RecordProperty("TimerLateMs", int(worst));
 
     const Imports::Counts& c = run.counts();

@@ -92,7 +92,7 @@ TEST_F(Safety, ASilentServerARefusedLinkOrABadCertificateFailWhileTheWindowKeeps
                     .download(QUrl(c.host + "/lotw/lotw1.txt"), s.xdg.path("l.txt"));
             },
             [&] { return s.notifier.messages.size() == 2 && !w->LabelUCSDB->text().isEmpty(); });
-        EXPECT_LE(gap, 250) << c.code;
+        EXPECT_LE(gap, TickGapWatch::kBlockedMs) << c.code;
         EXPECT_TRUE(
             s.notifier.messages.contains(QStringLiteral("eQSL HTTP error: %1 (%2)").arg(c.code).arg(c.words)))
             << s.notifier.messages.join(" | ").toStdString();

@@ -517,7 +517,7 @@ TEST_F(SearchWindowTest, TheCustomSearchCanBeCancelledAndStopsAtItsCap) {
     ASSERT_TRUE(WindowDriver::waitUntil([] { return WinProgress::existing() == nullptr; }, 5000));
     EXPECT_LT(clock.elapsed(), 1000);
     watch.stop();
-    EXPECT_LE(watch.longestGapMs(), 20 + 100);
+    EXPECT_LE(watch.longestGapMs(), TickGapWatch::kBlockedMs);
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !s.notifier.messages.isEmpty(); }));
     EXPECT_EQ(s.notifier.messages, QStringList{"The search was cancelled."});
 
