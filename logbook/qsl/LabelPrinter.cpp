@@ -165,8 +165,8 @@ QString RigText(const QslLabels::Label& label, const std::array<QString, 14>& ri
         text = rig[13];
     } else if (label.rows.size() == 1) {
         const int band = DXCC::mBandtox(label.rows.front().band);
-        // Index 13 is the satellite text: a 23 cm QSO takes the general one, as the export does.
-        text = band >= 1 && band <= 12 ? rig[std::size_t(band)] : QString();
+        // Band index 13 is 23 cm, whose row the settings share with satellite QSOs.
+        text = band >= 1 && band <= 13 ? rig[std::size_t(band)] : QString();
     }
     return text.isEmpty() ? rig[0] : text;
 }

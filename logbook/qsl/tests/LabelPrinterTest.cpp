@@ -215,7 +215,7 @@ TEST(LabelPrinter, satelliteLinesAndRigTexts) {
     EXPECT_EQ(RigText(label("A", 1, {}, "20m"), rig), "twenty");
     EXPECT_EQ(RigText(label("A", 1, {}, "20m"), noTwenty), "general");
     EXPECT_EQ(RigText(label("A", 1, {}, "60m"), rig), "general");
-    EXPECT_EQ(RigText(label("A", 1, {}, "23cm"), rig), "general");
+    EXPECT_EQ(RigText(label("A", 1, {}, "23cm"), rig), "satellite");
     EXPECT_EQ(RigText(sat, rig), "satellite");
     EXPECT_EQ(RigText(label("A", 3), rig), "general");
 
