@@ -74,8 +74,11 @@ struct ProgressScope {
 // then laid out from these keys when the main window opens next.
 class SettingsFilePrefs final : public MigrationPrefs {
 public:
+    // The reset owns these keys: a value of another type under one gives way rather than refusing.
     SettingsFilePrefs()
-        : file_(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"))) {}
+        : file_(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"))) {
+        file_.replaceOtherTypes = true;
+    }
     int GetInteger(const QString& key, int defaultValue) override {
         return file_.root->GetInteger(key, defaultValue);
     }

@@ -10,6 +10,8 @@
 #include "common/prefs/plistDict.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
@@ -425,5 +427,29 @@ TEST(MigrationSettingsFile, WithoutAWindowTheStepResetsTheSettingsFileItself) {
     EXPECT_EQ(prefs.root->GetString("ListLogWiths", ""),
               "0, 86, 42, 94, 50, 54, 48, 32, 32, 29, 32, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, 0, 52, 0, "
               "0, 0, 60");
+    EXPECT_EQ(prefs.root->GetString("WinDXBackColor", ""), "CEDCB9");
+}
+
+// The reset owns its keys: a value of another type under one (another program's, or damage) gives
+// way to the reset's value instead of refusing the store and leaving the columns unset.
+TEST(MigrationSettingsFile, KeysOfAnotherTypeGiveWayToTheReset) {
+    TempXdg xdg;
+    ScopedRecordingNotifier rec;
+    const QString settings = Paths::preferencesFile("TalvorOwn.plist");
+    QDir().mkpath(QFileInfo(settings).path());
+    QFile f(settings);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+            "<key>ListLogWiths</key><dict><key>a</key><integer>1</integer></dict>\n"
+            "<key>WinDXBackColor</key><true/>\n<key>LogListWiths</key><array><string>x</string></array>\n"
+            "</dict>\n</plist>\n");
+    f.close();
+    const QString file = xdg.path("v3.rsd");
+    makeOldLog(3, file);
+    ASSERT_EQ(DBModul::MigrateOneStep(file).toVersion, 4);
+    plist prefs(settings);
+    EXPECT_EQ(prefs.root->GetInteger("PlistVersion", 0), 1);
+    EXPECT_EQ(prefs.root->GetString("ListLogWiths", "").left(12), "0, 86, 42, 9");
+    EXPECT_EQ(prefs.root->GetString("LogListWiths", "").left(12), "0, 86, 42, 8");
     EXPECT_EQ(prefs.root->GetString("WinDXBackColor", ""), "CEDCB9");
 }
