@@ -351,9 +351,10 @@ template <class O> void appendDate(O& out, QStringView date) {
         out.ascii(QLatin1StringView(digits, 8));
         return;
     }
+    // Of a log date only its two separators go: a "-" inside a part is the value's own.
     QString joined;
-    for (QChar c : date)
-        if (c != QLatin1Char('-')) joined += c;
+    for (qsizetype i = 0; i < date.size(); ++i)
+        if (standard ? i != 4 && i != 7 : date[i] != QLatin1Char('-')) joined += date[i];
     out.text(joined);
 }
 

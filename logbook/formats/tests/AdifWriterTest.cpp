@@ -139,6 +139,10 @@ TEST_F(AdifWriterTest, FieldRules) {
         // QSL dates and NUL-only fields
         {[](QSO& q) { q.QSLOutDate = "2021-02-03"; }, "<qslsdate:8>20210203 ", nullptr},
         {[](QSO& q) { q.QSLInDate = "2021-02-04"; }, "<qslrdate:8>20210204 ", nullptr},
+        // a "-" that is the value's own stays, beyond ASCII too (it was read as "2x-40305")
+        {[](QSO& q) { q.QSLOutDate = "2x-4-03-05"; }, "<qslsdate:8>2x-40305 ", nullptr},
+        {[](QSO& q) { q.QSLOutDate = QString::fromUtf8("2\xC3\xA4-4-03-05"); },
+         "<qslsdate:8>2\u00e4-40305 ", nullptr},
         {[](QSO& q) { q.Manager = QString(QChar(0)); }, nullptr, "<qsl_via:"},
         {[](QSO& q) { q.QSLmsg = "TNX"; }, "<qslmsg:3>TNX ", nullptr},
         // power
@@ -172,7 +176,7 @@ TEST_F(AdifWriterTest, FieldRules) {
     for (const Case& c : cases) {
         const QString r = record(c.change);
         if (c.contains) {
-            EXPECT_TRUE(r.contains(QLatin1String(c.contains))) << c.contains << "\n" << r;
+            EXPECT_TRUE(r.contains(QString::fromUtf8(c.contains))) << c.contains << "\n" << r;
         }
         if (c.absent) {
             EXPECT_FALSE(r.contains(QLatin1String(c.absent))) << c.absent << "\n" << r;
