@@ -144,18 +144,22 @@ bool buildIndexInRuns(LogDatabase& db, const QString& sql, std::size_t rows) {
                        value("PRAGMA temp_store", &tempStore) && cacheSize != 0;
     const int workers = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 5)) - 1;
     // Each step only where the ones before it took.
-    if (known && workers > 0 && pragma("PRAGMA temp_store=FILE") &&
-        (spill == 0 || pragma("PRAGMA cache_spill=OFF")) &&
-        pragma("PRAGMA threads=" + std::to_string(workers)))
+    const bool runs = known && workers > 0 && pragma("PRAGMA temp_store=FILE") &&
+                      (spill == 0 || pragma("PRAGMA cache_spill=OFF")) &&
+                      pragma("PRAGMA threads=" + std::to_string(workers));
+    if (runs)
         pragma("PRAGMA cache_size=-" +
                std::to_string(std::clamp<std::size_t>(rows * kIndexBytesPerRow / 8 / 1024, 1024, 4096)));
-    const bool ok = db.SQLExecute(sql);
+    bool ok = db.SQLExecute(sql);
     if (known) {
         pragma("PRAGMA cache_size=" + std::to_string(cacheSize));
         if (spill != 0) pragma("PRAGMA cache_spill=ON");
         pragma("PRAGMA threads=" + std::to_string(threads));
         pragma("PRAGMA temp_store=" + std::to_string(tempStore));
     }
+    // The runs need a temporary folder SQLite can write; without one the index is built in memory,
+    // as it was before, rather than the save failing (the failed statement left the rows as they were).
+    if (!ok && runs) ok = db.SQLExecute(sql);
     return ok;
 }
 
