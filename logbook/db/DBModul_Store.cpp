@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 namespace DBModul {
 
@@ -114,6 +115,54 @@ QString statusIndexToBuildAfter(LogDatabase& db, std::size_t count) {
     return index.ok() && index.step() == SQLITE_ROW ? index.text(0) : QString();
 }
 
+// About what a row of the status index takes in SQLite's sort.
+constexpr std::size_t kIndexBytesPerRow = 64;
+
+// Builds an index of the finished table of `rows` rows inside the caller's transaction. CREATE
+// INDEX sorts all its rows in one piece on this thread when its sort may take as much memory as
+// the page cache (which a bulk save makes large) or when temporary files are kept in memory. With
+// sorted runs of 1 to 4 MiB (about an eighth of the index, at least SQLite's smallest run) in
+// temporary files (SQLite's own, 0600, deleted as they are opened), SQLite sorts the runs on
+// worker threads and merges them: a million rows take about half the time. For this statement
+// only: the cache's limit comes back after it, and meanwhile the pages the transaction changed
+// stay in memory (spilling is off), never written into the file before the commit, however far
+// they exceed the lower limit. Where a setting cannot be changed the index builds as before.
+bool buildIndexInRuns(LogDatabase& db, const QString& sql, std::size_t rows) {
+    SQLite::Database* h = db.handle();
+    const auto pragma = [h](const std::string& text) { return h && h->tryExec(text.c_str()) == SQLITE_OK; };
+    const auto value = [h](const char* text, int* out) {
+        try {
+            *out = h->execAndGet(text).getInt();
+            return true;
+        } catch (const SQLite::Exception&) {
+            return false;
+        }
+    };
+    int cacheSize = 0, spill = 0, threads = 0, tempStore = 0;
+    const bool known = h && value("PRAGMA cache_size", &cacheSize) &&
+                       value("PRAGMA cache_spill", &spill) && value("PRAGMA threads", &threads) &&
+                       value("PRAGMA temp_store", &tempStore) && cacheSize != 0;
+    const int workers = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 5)) - 1;
+    // Each step only where the ones before it took.
+    const bool runs = known && workers > 0 && pragma("PRAGMA temp_store=FILE") &&
+                      (spill == 0 || pragma("PRAGMA cache_spill=OFF")) &&
+                      pragma("PRAGMA threads=" + std::to_string(workers));
+    if (runs)
+        pragma("PRAGMA cache_size=-" +
+               std::to_string(std::clamp<std::size_t>(rows * kIndexBytesPerRow / 8 / 1024, 1024, 4096)));
+    bool ok = db.SQLExecute(sql);
+    if (known) {
+        pragma("PRAGMA cache_size=" + std::to_string(cacheSize));
+        if (spill != 0) pragma("PRAGMA cache_spill=ON");
+        pragma("PRAGMA threads=" + std::to_string(threads));
+        pragma("PRAGMA temp_store=" + std::to_string(tempStore));
+    }
+    // The runs need a temporary folder SQLite can write; without one the index is built in memory,
+    // as it was before, rather than the save failing (the failed statement left the rows as they were).
+    if (!ok && runs) ok = db.SQLExecute(sql);
+    return ok;
+}
+
 // Inserts the QSOs and refreshes the cached status of their countries in one transaction on the
 // connected log. False (after telling the user, with everything rolled back) when any of them fails.
 bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
@@ -134,7 +183,7 @@ bool insertAll(LogDatabase& db, const QSO* qsos, std::size_t count) {
         if (!statusIndex.isEmpty() && !db.SQLExecute(QStringLiteral("DROP INDEX StatusIdx"))) return false;
         qint64 id = firstId;
         if (!insertRows(db, qsos, count, id, fill == QueueFill::Trigger)) return false;
-        if (!statusIndex.isEmpty() && !db.SQLExecute(statusIndex)) return false;
+        if (!statusIndex.isEmpty() && !buildIndexInRuns(db, statusIndex, count)) return false;
         if (fill == QueueFill::SchemaQueue &&
             (!db.SQLExecute(QStringLiteral("insert into aux select id, 'W', '', '' from logbook "
                                            "where id >= ? and id < ? order by id"),

@@ -231,6 +231,51 @@ TEST_F(StoreTest, ABulkSaveIntoAnEmptyLogLeavesTheStatusIndexAsTheFileHadIt) {
         << notes->messages.join('|').toStdString();
 }
 
+// The status index of a bulk save into an empty log is sorted in several runs, on worker threads:
+// it holds every row in the index's order, and the connection gets back its page cache, its
+// spilling, its threads and its temporary storage as they were before the save.
+TEST_F(StoreTest, AStatusIndexBuiltInSortedRunsHoldsEveryRowAndTheConnectionKeepsItsSettings) {
+    DBModul::PrepareStatusIndex();
+    const char* const keys[] = {"DL", "F", "G", "JA", "W", "VK", "EA"};
+    const char* const bands[] = {"20m", "40m", "15m", "2m", "80m"};
+    const char* const modes[] = {"CW", "SSB", "FT8"};
+    const char* const letters[] = {"W", "S", "R", "X", "-"};
+    std::vector<QSO> qsos;
+    std::uint32_t mix = 12345;
+    const auto pick = [&mix](auto& from) {
+        mix = mix * 1103515245u + 12345u;
+        return QString::fromLatin1(from[(mix >> 16) % std::size(from)]);
+    };
+    // Enough rows for several runs of SQLite's sort (a run holds at least 1 MiB), in an order that is not the index's.
+    for (int i = 0; i < 40000; ++i) {
+        QSO q = full();
+        q.Callsign = QStringLiteral("DL%1X%2").arg(i % 10).arg(i);
+        q.dxcc->DXCC = pick(keys);
+        q.Band = pick(bands);
+        q.Mode = pick(modes);
+        q.QSL = pick(letters);
+        q.LotWQSL = pick(letters);
+        qsos.push_back(q);
+    }
+    const auto settings = [] {
+        EXPECT_TRUE(DBModul::OpenDB());
+        QStringList out;
+        for (const char* pragma : {"PRAGMA cache_size", "PRAGMA cache_spill", "PRAGMA threads", "PRAGMA temp_store"})
+            out << QString::fromUtf8(DBModul::DBase()->handle()->execAndGet(pragma).getText());
+        DBModul::DBase()->Close();
+        return out;
+    };
+    const QStringList before = settings();
+    ASSERT_TRUE(DBModul::SaveAllQSOsToLog(qsos));
+    EXPECT_EQ(settings(), before);
+    EXPECT_EQ(scalar("pragma integrity_check"), "ok");
+    const QStringList indexed =
+        rows("select id from logbook indexed by StatusIdx where dxcc >= '' order by dxcc, band, mode, qsl, lotwqsl");
+    EXPECT_EQ(indexed.size(), 40000);
+    EXPECT_EQ(indexed, rows("select id from logbook not indexed order by dxcc, band, mode, qsl, lotwqsl, id"));
+    EXPECT_EQ(notes->messages, QStringList());
+}
+
 TEST_F(StoreTest, AFailedSaveIsReportedToTheCaller) {
     exec("create trigger Refuse before insert on logbook begin select raise(abort, 'disk says no'); end");
     EXPECT_FALSE(DBModul::SaveQSOtoLog(full()));
