@@ -20,7 +20,9 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
+struct Piece;
 class FormTabPanel;
 class OutputArea;
 class QTimer;
@@ -65,6 +67,8 @@ public:
     // Appends a piece to the text view in `colour` (invalid or black 0: the cluster text colour,
     // never highlighted), highlighted by Style.
     void AddText(const QString& text, const QColor& colour);
+    // Appends a line's pieces as AddText does each, the view taking them as one change.
+    void AddPieces(const std::vector<Piece>& pieces);
     void RecalcTimesInCollector();
     void SortAllLists();
     // Brings the controls up to the data: page captions and page shown, the WWV and announcement
