@@ -62,7 +62,7 @@ void WinAnnDx::refreshList(int list) {
     v->spotModel()->refresh();
     if (old >= 0) {
         for (int r = 0; r < l.ListCount(); ++r) {
-            const SpotRow& row = l.rows[size_t(r)];
+            const SpotRow& row = std::as_const(l.rows)[size_t(r)];
             if (row.cells[SpotRow::DxCall] != key[0] || row.cells[SpotRow::Mode] != key[1] ||
                 row.cells[SpotRow::TimeStamp] != key[2])
                 continue;
