@@ -128,8 +128,10 @@ private:
     // A window without stored bounds grows to show whole spot lines in its text view.
     void widenForWholeLines();
     void refreshList(int list);
+    void scrollList(int list);
     void refreshText(OutputArea* view, QString& data, qsizetype& shown);
     std::array<std::array<QString, 3>, 11> selectedKey_{};
     std::array<std::pair<int, int>, 11> scrolled_{};
+    bool scrollPending_ = false;
     qsizetype wwvShown_ = 0, annShown_ = 0;
 };
