@@ -5,6 +5,8 @@
 // Printed: the spots analysed per second and the window's longest wait, each beside its goal as a
 // ratio (analysed_ratio: analysed per second over the lesser of the offered rate and 2,000, goal
 // >= 1; wait_ratio: the longest wait over 100 ms, goal <= 1).
+// Beside it, one spot line in five coloured pieces into the DX window's full text view against a
+// bare QPlainTextEdit of the same cap, size, font and wrapping in the same run (ratio, goal <= 1.5).
 #include "bench/BenchMain.h"
 #include "bench/ClusterBenchSession.h"
 #include "common/platform/Paths.h"
@@ -15,14 +17,18 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/WinMain.h"
+#include "logbook/cluster/SpotAnalysis.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
 #include "testing/TelnetNode.h"
+#include "testing/RunLoop.h"
 #include "testing/TickGapWatch.h"
 
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -92,11 +98,11 @@ void BM_TenThousandStationsAfterTheViewsAreFull(benchmark::State& state) {
                                            "CW 22 dB contest #" + QByteArray::number(i), "1231Z"));
         // The stream's end: everything offered has been sent and worked off (shown or skipped);
         // then a line sent after the flood must show.
-        const bool drained = QTest::qWaitFor(
+        const bool drained = RunLoop::until(
             [&] { return node.pendingLines() == 0 && t->backlogSize() == 0 && t->TCP->bytesAvailable() == 0; }, 120000);
         const double seconds = double(clock.elapsed()) / 1000.0;
         node.push("end of the spots");
-        const bool done = drained && QTest::qWaitFor([&] { return ended; }, 10000);
+        const bool done = drained && RunLoop::until([&] { return ended; }, 10000);
         watch.stop();
         const double perSecond = seconds > 0 ? analysed / seconds : 0;
         const double longest = double(watch.worstLatenessMs() + 10);
@@ -115,6 +121,88 @@ BENCHMARK(BM_TenThousandStationsAfterTheViewsAreFull)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The pieces of one spot line as the analysis gives them to the DX window: spotter, frequency, mode,
+// call and the rest, each in its colour.
+std::vector<Piece> linePieces(qint64 i) {
+    return {{QStringLiteral("DX de K1TTT-#:  "), QColor(0, 0, 0)},
+            {QString::number(14000.0 + double(i % 300), 'f', 1).rightJustified(10), QColor(255, 10, 10)},
+            {QStringLiteral("  CW   "), QColor(0, 138, 10)},
+            {QStringLiteral("JA1XYZ       "), QColor(255, 10, 10)},
+            {QStringLiteral("CQ 22 dB 25 WPM                 0712Z\n"), QColor(0, 0, 0)}};
+}
+
+void BM_DxTextViewLineAgainstBarePlainTextEdit(benchmark::State& state) {
+    constexpr int kRound = 2000, kTurn = 16;
+    WinAnnDx& dx = WinAnnDx::Get();
+    OutputArea* view = dx.EditOutView;
+    dx.show();
+    // The peer: the same cap, size, font and wrapping, the line put in by one cursor in one edit,
+    // following the end as the view does.
+    QPlainTextEdit bare;
+    bare.setReadOnly(true);
+    bare.setUndoRedoEnabled(false);
+    bare.setFont(view->font());
+    bare.setLineWrapMode(view->lineWrapMode());
+    bare.setWordWrapMode(view->wordWrapMode());
+    bare.document()->setMaximumBlockCount(view->document()->maximumBlockCount());
+    bare.resize(view->size());
+    bare.show();
+    std::vector<std::vector<Piece>> lines;
+    std::vector<std::vector<QTextCharFormat>> formats;
+    for (qint64 i = 0; i < kRound; ++i) {
+        lines.push_back(linePieces(i));
+        std::vector<QTextCharFormat> f;
+        for (const Piece& p : lines.back()) {
+            QTextCharFormat one;
+            one.setForeground(p.colour);
+            f.push_back(one);
+        }
+        formats.push_back(f);
+    }
+    auto toBare = [&](size_t k) {
+        QScrollBar* bar = bare.verticalScrollBar();
+        const bool atEnd = bar->value() >= bar->maximum();
+        QTextCursor c(bare.document());
+        c.beginEditBlock();
+        c.setPosition(bare.document()->characterCount() - 1);
+        for (size_t p = 0; p < lines[k].size(); ++p)
+            c.insertText(lines[k][p].text, formats[k][p]);
+        c.endEditBlock();
+        if (atEnd) bar->setValue(bar->maximum());
+    };
+    // Both full before the clocks run.
+    for (int i = 0; i < view->document()->maximumBlockCount(); ++i) {
+        dx.AddPieces(lines[size_t(i % kRound)]);
+        toBare(size_t(i % kRound));
+    }
+    QCoreApplication::processEvents();
+    double subjectNs = 0, peerNs = 0;
+    qint64 n = 0;
+    for (auto _ : state) {
+        // Rounds alternate, so a change of the machine's load falls on both.
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < kRound; ++i) {
+            dx.AddPieces(lines[size_t(i)]);
+            if (i % kTurn == kTurn - 1) QCoreApplication::processEvents();
+        }
+        subjectNs += double(clock.nsecsElapsed());
+        clock.restart();
+        for (int i = 0; i < kRound; ++i) {
+            toBare(size_t(i));
+            if (i % kTurn == kTurn - 1) QCoreApplication::processEvents();
+        }
+        peerNs += double(clock.nsecsElapsed());
+        n += kRound;
+    }
+    state.counters["view_us_per_line"] = subjectNs / double(n) / 1000.0;
+    state.counters["bare_us_per_line"] = peerNs / double(n) / 1000.0;
+    state.counters["ratio"] = peerNs > 0 ? subjectNs / peerNs : 0;
+    state.counters["goal_ratio"] = 1.5;
+    dx.hide();
+}
+BENCHMARK(BM_DxTextViewLineAgainstBarePlainTextEdit)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -6,6 +6,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 OutputArea::OutputArea(QWidget* parent)
     : QPlainTextEdit(parent) {
     setReadOnly(true);
@@ -27,21 +29,42 @@ void OutputArea::userScrolled(int value) {
 }
 
 void OutputArea::rangeChanged() {
+    // An append scrolls once, when its lines are in and the cap has dropped the oldest.
+    if (appending_) return;
     if (follow_) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void OutputArea::append(const QString& text, const QTextCharFormat& format) {
-    if (text.isEmpty()) return;
-    QString t = text;
-    if (t.contains(u'\r')) t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    const Piece piece{text, format};
+    append(&piece, 1);
+}
+
+void OutputArea::append(const Piece* pieces, qsizetype count) {
+    if (std::all_of(pieces, pieces + count, [](const Piece& p) { return p.text.isEmpty(); })) return;
     QScrollBar* bar = verticalScrollBar();
     const int place = bar->value();
     const int blocksBefore = document()->blockCount();
-    const int newLines = int(t.count(u'\n'));
+    int newLines = 0;
     appending_ = true;
     QTextCursor c(document());
-    c.movePosition(QTextCursor::End);
-    c.insertText(t, format);
+    // Inside one edit the cursor lays nothing out (a move to the end would first lay out the block
+    // it starts in, the first, new after every dropped line), and the document is laid out and its
+    // size told once, when the edit ends.
+    c.beginEditBlock();
+    c.setPosition(document()->characterCount() - 1);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString& text = pieces[i].text;
+        if (text.isEmpty()) continue;
+        if (text.contains(u'\r')) {
+            QString t = text;
+            t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+            newLines += int(t.count(u'\n'));
+            c.insertText(t, pieces[i].format);
+        } else {
+            newLines += int(text.count(u'\n'));
+            c.insertText(text, pieces[i].format);
+        }
+    }
     if (characterCap_ > 0) {
         const int excess = document()->characterCount() - 1 - characterCap_;
         if (excess > 0) {
@@ -50,6 +73,7 @@ void OutputArea::append(const QString& text, const QTextCharFormat& format) {
             front.removeSelectedText();
         }
     }
+    c.endEditBlock();
     // Lines the cap dropped above the operator's place: the place moves up by as many, so the
     // lines they read stay where they are.
     const int dropped = blocksBefore + newLines - document()->blockCount();

@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 #include <QTextCharFormat>
 
+#include <initializer_list>
+
 // A read-only output area that keeps only its last lines: the terminals, the spot text views and
 // the announcement windows. A plain-text view lays out only the lines it shows, so a line costs the
 // same whether the area is empty or full (a rich-text view lays its whole document out again
@@ -27,6 +29,14 @@ public:
     // Appends `text` (its line ends are "\n", "\r\n" or "\r") at the end in `format`, by a cursor of
     // its own: the operator's selection and reading place stay.
     void append(const QString& text, const QTextCharFormat& format = QTextCharFormat());
+    // Appends a line given in pieces of their own formats as one change: the line is laid out and
+    // the view scrolled once, not once a piece.
+    struct Piece {
+        QString text;
+        QTextCharFormat format;
+    };
+    void append(const Piece* pieces, qsizetype count);
+    void append(std::initializer_list<Piece> pieces) { append(pieces.begin(), qsizetype(pieces.size())); }
     // Removes every line; the area follows the end again.
     void clearLines();
 

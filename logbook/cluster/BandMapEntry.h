@@ -47,9 +47,23 @@ enum class Fullspot {
 
 // The index of the first entry of `call` (letter case ignored) on band `band`; -1 when none.
 template <class List> int Find(const List& dx, const QString& call, int band) {
+    // Texts equal without letter case have the same length, and an ASCII letter or digit first
+    // equals no other ASCII character than itself in either case: both are read before the texts
+    // are compared, so an entry of another call costs no comparison (thousands of entries are
+    // passed for each spot). A first character beyond ASCII (a Kelvin sign is a "k") is compared.
+    const char16_t first = call.isEmpty() ? 0 : call.front().unicode();
+    const bool plainFirst =
+        ((first | 0x20) >= u'a' && (first | 0x20) <= u'z') || (first >= u'0' && first <= u'9');
     // The size is read on every pass: the list may be changed by whoever runs between passes.
-    for (std::size_t i = 0; i < std::size_t(dx.size()); ++i)
-        if (dx[i].xband == band && dx[i].callsign.compare(call, Qt::CaseInsensitive) == 0) return int(i);
+    for (std::size_t i = 0; i < std::size_t(dx.size()); ++i) {
+        const auto& e = dx[i];
+        if (e.xband != band || e.callsign.size() != call.size()) continue;
+        if (plainFirst) {
+            const char16_t c = e.callsign.front().unicode();
+            if (c < 0x80 && (c | 0x20) != (first | 0x20)) continue;
+        }
+        if (e.callsign.compare(call, Qt::CaseInsensitive) == 0) return int(i);
+    }
     return -1;
 }
 

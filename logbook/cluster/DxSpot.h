@@ -8,9 +8,10 @@
 // expire spots by comparing texts.
 struct DxSpot {
     QString callsign;
+    // Beside the call: the search for a call's entry reads the two of every entry.
+    int xband = 0; // 1 to 12 for 160 m to 70 cm; 0 for a cluster spot outside them
     double qrg = 0; // kHz
     QString datetime;
-    int xband = 0; // 1 to 12 for 160 m to 70 cm; 0 for a cluster spot outside them
     QColor spotcolor = QColor(0, 0, 0);
     int x = 0;        // where the label was last drawn (canvas pixels): left edge
     int y = 0;        // and text baseline

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -26,6 +27,8 @@ Rows::Rows(std::initializer_list<Row> rows) {
 }
 
 void Rows::push_back(Row row) {
+    if (!wide_)
+        wide_ = std::any_of(row.call.cbegin(), row.call.cend(), [](QChar c) { return c.unicode() > 0xFF; });
     row.key = row.call.toUpper();
     byKey_[row.key].push_back(rows_.size());
     rows_.push_back(std::move(row));
@@ -34,6 +37,7 @@ void Rows::push_back(Row row) {
 void Rows::clear() {
     rows_.clear();
     byKey_.clear();
+    wide_ = false;
 }
 
 size_t Rows::RemoveIf(const std::function<bool(const Row&)>& gone) {
@@ -101,12 +105,33 @@ bool ShowSkimmer(Rows& rows, bool showDX, const QString& message, const QString&
     bool show = true;
     if (spotter.endsWith(QStringLiteral("-#"))) {
         const qint64 limit = t.toSecsSinceEpoch() - 15 * 60;
-        for (size_t i = rows.size(); i-- > 0;) {
-            const Row& row = rows[i];
-            if (row.secs <= limit) break;
-            if (row.shown == QStringLiteral("x") && row.call.compare(call, Qt::CaseInsensitive) == 0) {
-                show = std::fabs(row.qrg.toDouble() - frequency) > 0.3;
-                break;
+        // Walking back from the newest row, the first shown row of the call decides, unless a row
+        // older than the window comes first.
+        const auto decide = [&](size_t at) {
+            for (size_t i = rows.size(); i-- > at;)
+                if (rows[i].secs <= limit) return;
+            show = std::fabs(rows[at].qrg.toDouble() - frequency) > 0.3;
+        };
+        const bool ascii = std::all_of(call.cbegin(), call.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (ascii && !rows.wideCalls()) {
+            // An ASCII call equals, letter case ignored, only calls of the same upper case among
+            // calls of Latin-1 characters: the record's index holds all it can equal.
+            const std::vector<size_t>& at = rows.PositionsOf(call.toUpper());
+            for (size_t k = at.size(); k-- > 0;) {
+                const Row& row = rows[at[k]];
+                if (row.shown == QStringLiteral("x") && row.call.compare(call, Qt::CaseInsensitive) == 0) {
+                    decide(at[k]);
+                    break;
+                }
+            }
+        } else {
+            for (size_t i = rows.size(); i-- > 0;) {
+                const Row& row = rows[i];
+                if (row.secs <= limit) break;
+                if (row.shown == QStringLiteral("x") && row.call.compare(call, Qt::CaseInsensitive) == 0) {
+                    show = std::fabs(row.qrg.toDouble() - frequency) > 0.3;
+                    break;
+                }
             }
         }
     }

@@ -55,10 +55,14 @@ public:
 
     // The positions of the rows whose `key` is `key`, in record order; empty when none.
     const std::vector<size_t>& PositionsOf(const QString& key) const;
+    // True when some row's call has a character beyond Latin-1 (since the last clear): its upper
+    // case may then file it apart from a call it equals with letter case ignored.
+    bool wideCalls() const { return wide_; }
 
 private:
     std::vector<Row> rows_;
     QHash<QString, std::vector<size_t>> byKey_;
+    bool wide_ = false;
 };
 
 // Records the spot in `rows` and tells whether to show it (marking the row "x" then). With `showDX`

@@ -78,7 +78,7 @@ int SpotListModel::columnCount(const QModelIndex& parent) const {
 QVariant SpotListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= list_->ListCount()) return {};
     const int c = index.column();
-    if (role == Qt::DisplayRole) return list_->rows[size_t(index.row())].cells[size_t(c)];
+    if (role == Qt::DisplayRole) return std::as_const(list_->rows)[size_t(index.row())].cells[size_t(c)];
     if (role == Qt::TextAlignmentRole) {
         // The frequencies line up on their decimal point: right-aligned, they all carry one decimal.
         if (c == SpotRow::Qrg || c == SpotRow::Deg) return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -16,9 +16,7 @@ void Say(const SpotAnalysis& a) {
 }
 
 void WriteLine(const SpotAnalysis& a) {
-    WinAnnDx& dx = WinAnnDx::Get();
-    for (const Piece& p : a.dxWindow)
-        dx.AddText(p.text, p.colour);
+    WinAnnDx::Get().AddPieces(a.dxWindow);
 }
 
 SpotRow EnterRows(const SpotAnalysis& a) {

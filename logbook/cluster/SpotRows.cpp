@@ -60,21 +60,15 @@ bool RecalcTimes(SpotList& list, const QDateTime& utcNow) {
     const qint64 now = utcNow.toSecsSinceEpoch();
     // The ages change the texts of the age column: an order by it must be established again.
     if (list.orderedColumn == SpotRow::For) list.orderedColumn = -1;
-    bool removed = false;
-    size_t kept = 0;
-    for (size_t i = 0; i < list.rows.size(); ++i) {
-        SpotRow& r = list.rows[i];
-        const qint64 at = sqlSeconds(r.cells[SpotRow::TimeStamp]);
+    const SpotRowList& rows = list.rows;
+    std::vector<bool> old(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const qint64 at = sqlSeconds(rows[i].cells[SpotRow::TimeStamp]);
         const qint64 minutes = at == kNoTime ? 0 : (now - at) / 60;
-        r.cells[SpotRow::For] = AgeText(minutes);
-        if (minutes > 120) {
-            removed = true;
-            continue;
-        }
-        if (kept != i) list.rows[kept] = std::move(r);
-        ++kept;
+        list.rows.setCell(i, SpotRow::For, AgeText(minutes));
+        old[i] = minutes > 120;
     }
-    list.rows.resize(kept);
+    const bool removed = list.rows.removeIf([&old](const SpotRow&, size_t i) { return old[i]; }) > 0;
     if (removed) list.ScrollPosition = list.ascending() ? -1 : list.ListCount();
     return removed;
 }
@@ -97,7 +91,7 @@ void EnterLive(SpotList& list, const SpotRow& row, bool mouseInWindow) {
         list.ScrollPosition = list.ascending() ? -1 : list.ListCount();
         return;
     }
-    if (old >= 0) list.rows.erase(list.rows.begin() + old);
+    if (old >= 0) list.rows.erase(list.rows.cbegin() + old);
     list.Enter(row);
     if (!mouseInWindow) list.Settle();
 }
@@ -132,23 +126,77 @@ SpotRowList& SpotRowList::operator=(const SpotRowList& other) {
     return *this;
 }
 
-SpotRowList::iterator SpotRowList::insert(const_iterator at, SpotRow row) {
-    const auto i = at.base() - slots_.cbegin();
-    return iterator(slots_.insert(slots_.cbegin() + i, std::make_unique<SpotRow>(std::move(row))));
+// The rows move with their slots, so the index's row addresses stay right.
+SpotRowList::SpotRowList(SpotRowList&& other) noexcept
+    : slots_(std::move(other.slots_))
+    , index_(std::move(other.index_))
+    , indexValid_(other.indexValid_) {
+    other.slots_.clear();
+    other.index_.clear();
+    other.indexValid_ = false;
 }
 
-SpotRowList::iterator SpotRowList::erase(const_iterator at) {
-    return iterator(slots_.erase(at.base()));
+SpotRowList& SpotRowList::operator=(SpotRowList&& other) noexcept {
+    if (this == &other) return *this;
+    slots_ = std::move(other.slots_);
+    index_ = std::move(other.index_);
+    indexValid_ = other.indexValid_;
+    other.slots_.clear();
+    other.index_.clear();
+    other.indexValid_ = false;
+    return *this;
+}
+
+void SpotRowList::push_back(SpotRow row) {
+    slots_.push_back(std::make_unique<SpotRow>(std::move(row)));
+    index(*slots_.back());
+}
+
+void SpotRowList::pop_back() {
+    unindex(*slots_.back());
+    slots_.pop_back();
+}
+
+size_t SpotRowList::insert(const_iterator at, SpotRow row) {
+    const auto i = at.base() - slots_.cbegin();
+    const auto placed = slots_.insert(slots_.cbegin() + i, std::make_unique<SpotRow>(std::move(row)));
+    index(**placed);
+    return size_t(placed - slots_.begin());
+}
+
+void SpotRowList::erase(const_iterator at) {
+    unindex(**at.base());
+    slots_.erase(at.base());
+}
+
+void SpotRowList::clear() {
+    slots_.clear();
+    index_.clear();
+    indexValid_ = true;
 }
 
 void SpotRowList::resize(size_t n) {
     if (n <= slots_.size()) {
-        slots_.resize(n);
+        while (slots_.size() > n)
+            pop_back();
         return;
     }
     slots_.reserve(n);
     while (slots_.size() < n)
-        slots_.push_back(std::make_unique<SpotRow>());
+        push_back(SpotRow());
+}
+
+void SpotRowList::set(size_t i, SpotRow row) {
+    unindex(*slots_[i]);
+    *slots_[i] = std::move(row);
+    index(*slots_[i]);
+}
+
+void SpotRowList::setCell(size_t i, int column, QString text) {
+    const bool key = column == SpotRow::DxCall || column == SpotRow::Mode || column == SpotRow::Band;
+    if (key) unindex(*slots_[i]);
+    slots_[i]->cells[size_t(column)] = std::move(text);
+    if (key) index(*slots_[i]);
 }
 
 void SpotRowList::MoveRow(size_t from, size_t to) {
@@ -179,15 +227,16 @@ int SpotList::PlaceInOrder(const SpotRow& row, int replacing) {
         const int cmp = a.cells[c].compare(b.cells[c], Qt::CaseInsensitive);
         return up ? cmp < 0 : cmp > 0;
     };
-    const auto at = up ? std::lower_bound(rows.begin(), rows.end(), row, before)
-                       : std::upper_bound(rows.begin(), rows.end(), row, before);
-    int q = int(at - rows.begin());
-    if (replacing < 0 || replacing >= ListCount()) return int(rows.insert(at, row) - rows.begin());
+    const SpotRowList& ordered = rows;
+    const auto at = up ? std::lower_bound(ordered.begin(), ordered.end(), row, before)
+                       : std::upper_bound(ordered.begin(), ordered.end(), row, before);
+    int q = int(at - ordered.begin());
+    if (replacing < 0 || replacing >= ListCount()) return int(rows.insert(at, row));
     // The replaced row moves to the new place and takes the new content: only the rows between the
     // two places shift. Without the replaced row the place is one less when it lay before it.
     if (replacing < q) --q;
     rows.MoveRow(size_t(replacing), size_t(q));
-    rows[size_t(q)] = row;
+    rows.set(size_t(q), row);
     return q;
 }
 
@@ -197,6 +246,7 @@ void SpotList::Sort() {
     orderedDirection = ColumnSortDirection;
     if (rows.size() < 2) return;
     const size_t c = size_t(SortedColumn);
+    const SpotRowList& rows = this->rows;
     // Each row's key is read once; the rows then move by index.
     const bool numeric = numericColumn(c);
     std::vector<double> number(numeric ? rows.size() : 0);
@@ -214,7 +264,7 @@ void SpotList::Sort() {
     auto inOrder = [&](size_t a, size_t b) { return up ? less(a, b) : less(b, a); };
     if (std::is_sorted(order.begin(), order.end(), inOrder)) return;
     std::stable_sort(order.begin(), order.end(), inOrder);
-    rows.Reorder(order);
+    this->rows.Reorder(order);
 }
 
 namespace {
@@ -229,31 +279,97 @@ QStringView trimmedCell(const QString& t) {
 
 } // namespace
 
-int SpotList::FindSame(const SpotRow& row, bool trimAll) const {
+namespace {
+
+// A code unit without letter case, as a case-insensitive comparison folds it (the Kelvin sign is
+// a "k"); what folds to other than ASCII counts as one value, so such keys share a bucket and the
+// comparison tells them apart.
+char16_t folded(char16_t c) {
+    if (c >= u'A' && c <= u'Z') return char16_t(c + 32);
+    if (c < 128) return c;
+    const char16_t f = QChar(c).toCaseFolded().unicode();
+    if (f >= u'A' && f <= u'Z') return char16_t(f + 32);
+    return f < 128 ? f : char16_t(0xFFFF);
+}
+
+size_t mix(size_t h, QStringView text) {
+    for (const QChar c : text)
+        h = (h ^ folded(c.unicode())) * 1099511628211ull;
+    return (h ^ 0x1F) * 1099511628211ull;
+}
+
+// The test of FindSame: the call trimmed, mode and band as they stand or trimmed.
+bool same(const SpotRow& r, QStringView call, QStringView mode, QStringView band, bool trimAll) {
+    auto cell = [trimAll](const QString& t) { return trimAll ? trimmedCell(t) : QStringView(t); };
+    const QStringView rowCall = trimmedCell(r.cells[SpotRow::DxCall]);
+    return rowCall.size() == call.size() && rowCall.compare(call, Qt::CaseInsensitive) == 0 &&
+           cell(r.cells[SpotRow::Mode]).compare(mode, Qt::CaseInsensitive) == 0 &&
+           cell(r.cells[SpotRow::Band]).compare(band, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+size_t SpotRowList::keyOf(const SpotRow& row) {
+    size_t h = 14695981039346656037ull;
+    h = mix(h, trimmedCell(row.cells[SpotRow::DxCall]));
+    h = mix(h, trimmedCell(row.cells[SpotRow::Mode]));
+    return mix(h, trimmedCell(row.cells[SpotRow::Band]));
+}
+
+void SpotRowList::index(const SpotRow& row) {
+    if (indexValid_) index_.emplace(keyOf(row), &row);
+}
+
+void SpotRowList::unindex(const SpotRow& row) {
+    if (!indexValid_) return;
+    auto [from, to] = index_.equal_range(keyOf(row));
+    for (auto it = from; it != to; ++it)
+        if (it->second == &row) {
+            index_.erase(it);
+            return;
+        }
+}
+
+void SpotRowList::buildIndex() const {
+    index_.clear();
+    index_.reserve(slots_.size());
+    for (const auto& r : slots_)
+        index_.emplace(keyOf(*r), r.get());
+    indexValid_ = true;
+}
+
+int SpotRowList::FindFirst(const SpotRow& row, bool trimAll) const {
+    if (!indexValid_) buildIndex();
     const QStringView call = trimmedCell(row.cells[SpotRow::DxCall]);
     auto cell = [trimAll](const QString& t) { return trimAll ? trimmedCell(t) : QStringView(t); };
     const QStringView mode = cell(row.cells[SpotRow::Mode]), band = cell(row.cells[SpotRow::Band]);
-    // The rows lie apart in memory and each call's text apart from its row: the walk asks for a row
-    // ahead, and for the text of a nearer one whose row has come.
-    constexpr size_t kRowAhead = 16, kTextAhead = 8;
-    const size_t n = rows.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kRowAhead < n) __builtin_prefetch(&rows[i + kRowAhead].cells[SpotRow::DxCall]);
-        if (i + kTextAhead < n) __builtin_prefetch(rows[i + kTextAhead].cells[SpotRow::DxCall].constData());
-        const SpotRow& r = rows[i];
-        const QStringView rowCall = trimmedCell(r.cells[SpotRow::DxCall]);
-        if (rowCall.size() == call.size() && rowCall.compare(call, Qt::CaseInsensitive) == 0 &&
-            cell(r.cells[SpotRow::Mode]).compare(mode, Qt::CaseInsensitive) == 0 &&
-            cell(r.cells[SpotRow::Band]).compare(band, Qt::CaseInsensitive) == 0)
-            return int(i);
+    // The index's key trims mode and band, so it holds every row either test can match.
+    auto [from, to] = index_.equal_range(keyOf(row));
+    const SpotRow* first = nullptr;
+    int matches = 0;
+    for (auto it = from; it != to; ++it)
+        if (same(*it->second, call, mode, band, trimAll)) {
+            first = it->second;
+            ++matches;
+        }
+    if (matches == 0) return -1;
+    // The matching rows' places: the first of them is wanted (nearly always the only one).
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        const SpotRow* r = slots_[i].get();
+        if (r == first) return int(i);
+        if (matches > 1 && same(*r, call, mode, band, trimAll)) return int(i);
     }
     return -1;
+}
+
+int SpotList::FindSame(const SpotRow& row, bool trimAll) const {
+    return rows.FindFirst(row, trimAll);
 }
 
 int SpotList::Enter(const SpotRow& row) {
     if (!ascending()) return Append(row);
     orderedColumn = -1;
-    rows.insert(rows.begin(), row);
+    rows.insert(rows.cbegin(), row);
     LastIndex = 0;
     return 0;
 }

@@ -16,6 +16,8 @@
 #include <iterator>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct SpotRow {
@@ -45,6 +47,11 @@ struct SpotRow {
 // A list's rows, read and written like a vector of rows. Each row is held on its own, so a row moving
 // to another place (a live spot into a sorted list of thousands, a sort) moves pointers, never the 14
 // texts and colours of every row between. Copies copy the rows.
+//
+// The rows are also found by their call, mode and band (FindFirst), through an index that the list's
+// own inserts, removals and writes keep in step. A row reached for writing by another way (a
+// non-constant row, iterator, front or back) may change under the index: that sets it aside, and the
+// next search builds it again from the rows.
 class SpotRowList {
     using Slots = std::vector<std::unique_ptr<SpotRow>>;
 
@@ -115,40 +122,87 @@ public:
     SpotRowList(std::initializer_list<SpotRow> rows);
     SpotRowList(const SpotRowList& other);
     SpotRowList& operator=(const SpotRowList& other);
-    SpotRowList(SpotRowList&&) noexcept = default;
-    SpotRowList& operator=(SpotRowList&&) noexcept = default;
+    SpotRowList(SpotRowList&& other) noexcept;
+    SpotRowList& operator=(SpotRowList&& other) noexcept;
 
     size_t size() const { return slots_.size(); }
     bool empty() const { return slots_.empty(); }
-    SpotRow& operator[](size_t i) { return *slots_[i]; }
+    SpotRow& operator[](size_t i) {
+        indexValid_ = false;
+        return *slots_[i];
+    }
     const SpotRow& operator[](size_t i) const { return *slots_[i]; }
-    SpotRow& front() { return *slots_.front(); }
+    SpotRow& front() {
+        indexValid_ = false;
+        return *slots_.front();
+    }
     const SpotRow& front() const { return *slots_.front(); }
-    SpotRow& back() { return *slots_.back(); }
+    SpotRow& back() {
+        indexValid_ = false;
+        return *slots_.back();
+    }
     const SpotRow& back() const { return *slots_.back(); }
-    iterator begin() { return iterator(slots_.begin()); }
-    iterator end() { return iterator(slots_.end()); }
+    iterator begin() {
+        indexValid_ = false;
+        return iterator(slots_.begin());
+    }
+    iterator end() {
+        indexValid_ = false;
+        return iterator(slots_.end());
+    }
     const_iterator begin() const { return const_iterator(slots_.cbegin()); }
     const_iterator end() const { return const_iterator(slots_.cend()); }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
 
-    void push_back(SpotRow row) { slots_.push_back(std::make_unique<SpotRow>(std::move(row))); }
-    void pop_back() { slots_.pop_back(); }
-    iterator insert(const_iterator at, SpotRow row);
-    iterator erase(const_iterator at);
-    void clear() { slots_.clear(); }
+    void push_back(SpotRow row);
+    void pop_back();
+    // Returns the inserted row's place.
+    size_t insert(const_iterator at, SpotRow row);
+    void erase(const_iterator at);
+    void clear();
     void reserve(size_t n) { slots_.reserve(n); }
     // Shortens to `n` rows, or lengthens with empty ones.
     void resize(size_t n);
+    // Writes row `i` whole, or one of its cells; the index follows.
+    void set(size_t i, SpotRow row);
+    void setCell(size_t i, int column, QString text);
+    // Removes the rows for which `drop` holds (given each row and its place); the others keep their
+    // order. Returns how many went.
+    template <class Drop> size_t removeIf(Drop drop) {
+        size_t kept = 0;
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            if (drop(std::as_const(*slots_[i]), i)) {
+                unindex(*slots_[i]);
+                continue;
+            }
+            if (kept != i) slots_[kept] = std::move(slots_[i]);
+            ++kept;
+        }
+        const size_t gone = slots_.size() - kept;
+        slots_.resize(kept);
+        return gone;
+    }
 
     // Moves row `from` to place `to` (of the list without it); the rows between shift by one.
     void MoveRow(size_t from, size_t to);
     // Puts the rows in the order of `order` (every index once): row i becomes the former row order[i].
     void Reorder(const std::vector<size_t>& order);
 
+    // The first row whose "DX Call" (trimmed) and "Mode" and "Band" (as they stand, or trimmed with
+    // `trimAll`) are those of `row`, letter case ignored; -1 when none.
+    int FindFirst(const SpotRow& row, bool trimAll) const;
+
 private:
+    // A row's index key: its call, mode and band, trimmed and without letter case.
+    static size_t keyOf(const SpotRow& row);
+    void index(const SpotRow& row);
+    void unindex(const SpotRow& row);
+    void buildIndex() const;
+
     Slots slots_;
+    mutable std::unordered_multimap<size_t, const SpotRow*> index_;
+    mutable bool indexValid_ = false;
 };
 
 // One list control's rows and sort state.

@@ -137,7 +137,7 @@ void WinAnnCall::RecalcTimesInCollector() {
 void WinAnnCall::SetQRG(int row, int) {
     if (row < 0 || row >= ListAnn.ListCount()) return;
     // A copy: the tuning's pauses let new spots move the rows.
-    const SpotRow picked = ListAnn.rows[size_t(row)];
+    const SpotRow picked = std::as_const(ListAnn.rows)[size_t(row)];
     SpotTuning::PickSpot(picked);
 }
 
@@ -145,7 +145,7 @@ void WinAnnCall::ListAnn_Change() {
     const QModelIndexList s = ListAnnView->selectionModel()->selectedRows();
     QString call = s.isEmpty()
                        ? QString()
-                       : SpotTuning::FormCall(ListAnn.rows[size_t(s.first().row())].cells[SpotRow::DxCall]);
+                       : SpotTuning::FormCall(std::as_const(ListAnn.rows)[size_t(s.first().row())].cells[SpotRow::DxCall]);
     const QStringList lines =
         call.isEmpty() ? QStringList() : SpotTextView::History(WinAnnDx::Get().ListDx, call);
     WinHelp::ShowOrClose(call, lines, WinHelp::Over::SpotLists, QCursor::pos());

@@ -20,7 +20,9 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
+struct Piece;
 class FormTabPanel;
 class OutputArea;
 class QTimer;
@@ -65,6 +67,8 @@ public:
     // Appends a piece to the text view in `colour` (invalid or black 0: the cluster text colour,
     // never highlighted), highlighted by Style.
     void AddText(const QString& text, const QColor& colour);
+    // Appends a line's pieces as AddText does each, the view taking them as one change.
+    void AddPieces(const std::vector<Piece>& pieces);
     void RecalcTimesInCollector();
     void SortAllLists();
     // Brings the controls up to the data: page captions and page shown, the WWV and announcement
@@ -124,8 +128,10 @@ private:
     // A window without stored bounds grows to show whole spot lines in its text view.
     void widenForWholeLines();
     void refreshList(int list);
+    void scrollList(int list);
     void refreshText(OutputArea* view, QString& data, qsizetype& shown);
     std::array<std::array<QString, 3>, 11> selectedKey_{};
     std::array<std::pair<int, int>, 11> scrolled_{};
+    bool scrollPending_ = false;
     qsizetype wwvShown_ = 0, annShown_ = 0;
 };

@@ -62,7 +62,7 @@ void WinAnnDx::refreshList(int list) {
     v->spotModel()->refresh();
     if (old >= 0) {
         for (int r = 0; r < l.ListCount(); ++r) {
-            const SpotRow& row = l.rows[size_t(r)];
+            const SpotRow& row = std::as_const(l.rows)[size_t(r)];
             if (row.cells[SpotRow::DxCall] != key[0] || row.cells[SpotRow::Mode] != key[1] ||
                 row.cells[SpotRow::TimeStamp] != key[2])
                 continue;
@@ -73,10 +73,27 @@ void WinAnnDx::refreshList(int list) {
             break;
         }
     }
+    // A list on screen is scrolled once the event loop turns, once for every spot that came in
+    // that turn: scrolling lays out every row, thousands per spot.
+    if (MouseInList || !v->isVisible() || scrollPending_) return;
+    scrollPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            scrollPending_ = false;
+            for (int list = 0; list <= 10; ++list)
+                scrollList(list);
+        },
+        Qt::QueuedConnection);
+}
+
+void WinAnnDx::scrollList(int list) {
+    SpotListView* v = viewOf(list);
+    const SpotList& l = listOf(list);
     // The list does not move under the pointer; -1 shows the top, else the end. A list whose
     // writers asked for no new place stays where the operator scrolled it. A list not on screen
-    // is scrolled when it is shown: scrolling lays out every row, thousands per spot.
-    if (MouseInList || !v->isVisible()) return;
+    // is scrolled when it is shown.
+    if (!v || MouseInList || !v->isVisible()) return;
     const std::pair<int, int> wanted{l.ScrollPosition, l.ListCount()};
     if (scrolled_[size_t(list)] == wanted) return;
     scrolled_[size_t(list)] = wanted;

@@ -3,6 +3,7 @@
 #include "logbook/cluster/WinAnnDx.h"
 
 #include "logbook/app/App.h"
+#include "logbook/cluster/SpotAnalysis.h"
 #include "logbook/cluster/SpotTextView.h"
 #include "logbook/cluster/SpotTuning.h"
 #include "logbook/cluster/WinHelp.h"
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QVarLengthArray>
 #include "common/ui/OutputArea.h"
 
 namespace {
@@ -20,21 +22,30 @@ constexpr qsizetype kPieces = qsizetype(WinAnnDx::kLines) * 8;
 } // namespace
 
 void WinAnnDx::AddText(const QString& text, const QColor& colour) {
-    EditOut << colour.name() + u':' + text;
+    AddPieces({Piece{text, colour}});
+}
+
+void WinAnnDx::AddPieces(const std::vector<Piece>& pieces) {
+    for (const Piece& p : pieces)
+        EditOut << p.colour.name() + u':' + p.text;
     while (EditOut.size() > kPieces)
         EditOut.removeFirst();
     if (!EditOutView) return;
-    // Colour 0 is the cluster windows' text colour, never highlighted.
-    const bool plain = !colour.isValid() || colour == QColor(Qt::black);
-    QTextCharFormat f;
-    f.setFontItalic(!plain && Style == 1);
-    f.setFontWeight(!plain && Style == 2 ? QFont::Bold : QFont::Normal);
     App* app = App::instance();
-    const QColor textColour =
-        plain ? (app && app->ClusterTextColour.isValid() ? app->ClusterTextColour : QColor(Qt::black)) : colour;
-    f.setForeground(textColour);
-    // The cluster's carriage returns end lines like line feeds.
-    EditOutView->append(text, f);
+    const QColor clusterText =
+        app && app->ClusterTextColour.isValid() ? app->ClusterTextColour : QColor(Qt::black);
+    QVarLengthArray<OutputArea::Piece, 8> shown;
+    for (const Piece& p : pieces) {
+        // Colour 0 is the cluster windows' text colour, never highlighted.
+        const bool plain = !p.colour.isValid() || p.colour == QColor(Qt::black);
+        QTextCharFormat f;
+        f.setFontItalic(!plain && Style == 1);
+        f.setFontWeight(!plain && Style == 2 ? QFont::Bold : QFont::Normal);
+        f.setForeground(plain ? clusterText : p.colour);
+        // The cluster's carriage returns end lines like line feeds.
+        shown.push_back({p.text, f});
+    }
+    EditOutView->append(shown.constData(), shown.size());
 }
 
 void WinAnnDx::EditOut_SelChange() {

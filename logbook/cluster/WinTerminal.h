@@ -36,6 +36,7 @@ class OutputArea;
 class QTimer;
 class QToolButton;
 class SMTPsecure;
+struct Piece;
 struct SpotEnvironment;
 struct SpotOptions;
 namespace AlertMail {
@@ -159,6 +160,8 @@ public:
     // never takes `Style`. Bytes are shown as UTF-8 when valid, else Latin-1.
     void AddText(const QByteArray& text, const QColor& colour = {});
     void AddText(const QString& text, const QColor& colour = {});
+    // A line's pieces, as AddText gives each, taken by the output area as one change.
+    void AddPieces(const std::vector<Piece>& pieces);
     void CheckForWWV(const QByteArray& line);
     void CheckForAnn(const QByteArray& line);
     void CheckForTalk(const QByteArray& line);

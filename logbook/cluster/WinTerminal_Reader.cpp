@@ -6,6 +6,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/cluster/ClusterText.h"
+#include "logbook/cluster/SpotAnalysis.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/Talk.h"
 #include "logbook/cluster/WinTalk.h"
@@ -16,6 +17,7 @@
 #include "common/ui/OutputArea.h"
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -143,16 +145,25 @@ void WinTerminal::AddText(const QByteArray& text, const QColor& colour) {
 
 void WinTerminal::AddText(const QString& text, const QColor& colour) {
     if (text.isEmpty()) return;
-    const bool plain = !colour.isValid() || (colour.rgb() & 0xFFFFFF) == 0;
-    QTextCharFormat f;
-    f.setFont(EditIn->font());
-    f.setFontItalic(!plain && Style == 1);
-    f.setFontWeight(!plain && Style == 2 ? QFont::Bold : QFont::Normal);
+    AddPieces({Piece{text, colour}});
+}
+
+void WinTerminal::AddPieces(const std::vector<Piece>& pieces) {
     App* app = App::instance();
-    f.setForeground(plain
-                        ? (app && app->ClusterTextColour.isValid() ? app->ClusterTextColour : QColor(0, 0, 0))
-                        : colour);
-    EditIn->append(text, f);
+    const QColor clusterText =
+        app && app->ClusterTextColour.isValid() ? app->ClusterTextColour : QColor(0, 0, 0);
+    QVarLengthArray<OutputArea::Piece, 8> shown;
+    for (const Piece& p : pieces) {
+        if (p.text.isEmpty()) continue;
+        const bool plain = !p.colour.isValid() || (p.colour.rgb() & 0xFFFFFF) == 0;
+        QTextCharFormat f;
+        f.setFont(EditIn->font());
+        f.setFontItalic(!plain && Style == 1);
+        f.setFontWeight(!plain && Style == 2 ? QFont::Bold : QFont::Normal);
+        f.setForeground(plain ? clusterText : p.colour);
+        shown.push_back({p.text, f});
+    }
+    if (!shown.isEmpty()) EditIn->append(shown.constData(), shown.size());
 }
 
 namespace {

@@ -35,7 +35,7 @@ void enterCallWindow(const SpotAnalysis& a, const SpotRow& row) {
     w.setWindowTitle(a.dxCall);
     SpotRow own = row;
     own.tags[3] = a.callStatusColor;
-    if (const int old = w.ListAnn.FindSame(own); old >= 0) w.ListAnn.rows.erase(w.ListAnn.rows.begin() + old);
+    if (const int old = w.ListAnn.FindSame(own); old >= 0) w.ListAnn.rows.erase(w.ListAnn.rows.cbegin() + old);
     w.ListAnn.Enter(own);
     w.SpotAdded();
 }
@@ -98,8 +98,7 @@ void WinTerminal::CheckDX(const QByteArray& line) {
     const bool collecting = ShowDX && CollectorInit_;
     SpotAnalysis a =
         SpotPipeline::AnalyseShowDX(ClusterText::Decode(line), o, spotEnvironment(false), collecting);
-    for (const Piece& p : a.terminal)
-        AddText(p.text, p.colour);
+    AddPieces(a.terminal);
     if (!CollectorInit_) return;
     if (collecting) {
         TimerCollectorInit->start();

@@ -11,6 +11,8 @@
 #include <QTextBlock>
 #include <QWidget>
 
+#include <iterator>
+
 namespace {
 
 QString lineText(int i) {
@@ -76,6 +78,64 @@ TEST(OutputArea, FollowsTheEndKeepsAScrolledPlaceAndCtrlEndReturns) {
     a->append(lineText(452));
     EXPECT_TRUE(a->following());
     EXPECT_TRUE(shows(*a, QStringLiteral("line 00452")));
+}
+
+// A line given in pieces at once reads as the same pieces given one by one: the text, each piece's
+// format, the lines the cap keeps, and the view's place, following the end and scrolled up while the
+// cap drops lines above it.
+TEST(OutputArea, ALineInPiecesAtOnceIsItsPiecesOneByOne) {
+    QWidget host;
+    host.resize(800, 200);
+    OutputArea* areas[2];
+    for (int k = 0; k < 2; ++k) {
+        areas[k] = new OutputArea(&host);
+        areas[k]->setGeometry(k * 400, 0, 400, 200);
+        areas[k]->setLineWrapMode(QPlainTextEdit::NoWrap);
+        areas[k]->setLineCap(300);
+    }
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QTextCharFormat red, bold;
+    red.setForeground(QColor(200, 0, 0));
+    bold.setFontWeight(QFont::Bold);
+    auto feed = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            // Line ends inside and between pieces, of every kind, and an empty piece.
+            const OutputArea::Piece line[] = {{QStringLiteral("DX de A:  "), {}},
+                                              {QString::number(14000 + i), red},
+                                              {QString(), bold},
+                                              {i % 7 == 0   ? QStringLiteral(" E79Q\nmore")
+                                               : i % 7 == 3 ? QStringLiteral(" E79Q\r\nmore")
+                                                            : QStringLiteral(" E79Q"),
+                                               bold},
+                                              {i % 5 == 0 ? QStringLiteral(" cq\r") : QStringLiteral(" cq\n"), {}}};
+            areas[0]->append(line, qsizetype(std::size(line)));
+            for (const OutputArea::Piece& p : line)
+                areas[1]->append(p.text, p.format);
+        }
+    };
+    auto same = [&](const char* when) {
+        EXPECT_EQ(areas[0]->toPlainText(), areas[1]->toPlainText()) << when;
+        EXPECT_EQ(areas[0]->document()->blockCount(), areas[1]->document()->blockCount()) << when;
+        EXPECT_EQ(areas[0]->verticalScrollBar()->value(), areas[1]->verticalScrollBar()->value()) << when;
+        EXPECT_EQ(areas[0]->following(), areas[1]->following()) << when;
+        QStringList formats[2];
+        for (int k = 0; k < 2; ++k)
+            for (QTextBlock b = areas[k]->document()->firstBlock(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it)
+                    formats[k] << it.fragment().text() + u'|' + it.fragment().charFormat().foreground().color().name() +
+                                      u'|' + QString::number(it.fragment().charFormat().fontWeight());
+        EXPECT_EQ(formats[0], formats[1]) << when;
+    };
+    feed(0, 250);
+    same("following");
+    EXPECT_TRUE(areas[0]->following());
+    for (OutputArea* a : areas)
+        a->verticalScrollBar()->setValue(250);
+    feed(250, 400);
+    same("scrolled up while the cap drops lines");
+    EXPECT_EQ(areas[0]->document()->blockCount(), 300);
+    EXPECT_FALSE(areas[0]->following());
 }
 
 TEST(OutputArea, PiecesKeepTheirColoursAndLineEndsOfEveryKind) {

@@ -51,14 +51,31 @@ struct Case {
     std::vector<Spot> before;
     std::vector<Step> steps;
     bool sortAfter;
-    const char* after;
+    std::string after;
 };
 
 } // namespace
 
 TEST(BandMapEntry, RuleCases) {
     using F = BandMapEntry::Fullspot;
+    // A call written with a Kelvin sign, which equals "K" without letter case.
+    Spot kelvin = spot("K1ABC", 14025, 5);
+    kelvin.callsign = QChar(0x212A) + QStringLiteral("1ABC");
     const std::vector<Case> cases{
+        {"calls of another length, first letter or later letter are passed by",
+         {spot("K1AB", 14021, 5), spot("J1ABC", 14022, 5), spot("K1ABD", 14023, 5)},
+         {{spot("k1abc", 14025, 5), F::Replace, true}},
+         true,
+         "K1AB@14021 J1ABC@14022 K1ABD@14023 k1abc@14025 "},
+        {"a first letter in the other case and a first digit are the same call",
+         {spot("k1abc", 14025, 5), spot("9a1a", 14026, 5)},
+         {{spot("K1ABC", 14030, 5), F::Replace, false}, {spot("9A1A", 14031, 5), F::Replace, false}},
+         false,
+         "k1abc@14030 9a1a@14031 "},
+        {"a Kelvin sign first is a K", {kelvin}, {{spot("k1abc", 14030, 5), F::Replace, false}}, false,
+         kelvin.callsign.toStdString() + "@14030 "},
+        {"an empty call finds the empty entry", {spot("", 14025, 5)}, {{spot("", 14030, 5), F::Replace, false}},
+         false, "@14030 "},
         {"first entry", {}, {{spot("K1ABC", 14025, 5), F::Replace, true}}, true, "K1ABC@14025 "},
         {"same call other case same band updates, call text kept",
          {spot("K1ABC", 14025, 5)},

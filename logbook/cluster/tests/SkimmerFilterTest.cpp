@@ -9,6 +9,9 @@
 
 #include <QTimeZone>
 
+#include <cmath>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,6 +66,52 @@ TEST(SkimmerFilter, RepeatedSkimmerSpotsAreSuppressed) {
         ASSERT_EQ(rows.size(), c.spots.size());
         EXPECT_EQ(rows[0].band, "20m");
         EXPECT_EQ(rows[0].datetime, QString::fromLatin1(c.spots[0].time));
+    }
+}
+
+// The repeat test walking the whole record back from its newest row, as a reference for the one that
+// reads only the call's rows.
+bool walkedBack(const std::vector<SkimmerFilter::Row>& rows, const QString& spotter, const QString& call,
+                double frequency, qint64 secs) {
+    if (!spotter.endsWith(QStringLiteral("-#"))) return true;
+    for (size_t i = rows.size(); i-- > 0;) {
+        if (rows[i].secs <= secs - 15 * 60) break;
+        if (rows[i].shown == QStringLiteral("x") && rows[i].call.compare(call, Qt::CaseInsensitive) == 0)
+            return std::fabs(rows[i].qrg.toDouble() - frequency) > 0.3;
+    }
+    return true;
+}
+
+// A long mixed stream (skimmers and others, calls in both letter cases, times going back and forth
+// across the 15 minutes, pruning now and then, and late in the stream a call written with a Kelvin
+// sign, which equals "K1ABC" without letter case): every spot is shown or kept back exactly as the
+// walk over the whole record decides.
+TEST(SkimmerFilter, TheRepeatTestAnswersAsAWalkOverTheWholeRecord) {
+    const QStringList calls = {"K1ABC", "k1abc", "DL1XYZ", "dl1xyz", "JA1AAA"};
+    unsigned seed = 5;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    const QDateTime start = utc("2026-12-19 12:00:00");
+    SkimmerFilter::Rows rows;
+    std::vector<SkimmerFilter::Row> plain;
+    qint64 at = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // Mostly forward by seconds, now and then a jump back or over the window.
+        const unsigned step = next() % 20;
+        at += step == 0 ? -600 : step == 1 ? 1000 : qint64(next() % 30);
+        const QDateTime t = start.addSecs(at);
+        QString call = calls[int(next() % calls.size())];
+        if (i >= 2500 && i % 50 == 0) call = QString(QChar(0x212A)) + "1ABC";
+        const QString spotter = next() % 4 == 0 ? QStringLiteral("W3LPL") : QStringLiteral("K1TTT-#");
+        const double qrg = 14000.0 + double(next() % 8) * 0.2;
+        const bool expected = walkedBack(plain, spotter, call, qrg, t.toSecsSinceEpoch());
+        const bool shown = SkimmerFilter::ShowSkimmer(rows, true, QStringLiteral("spot %1").arg(i), spotter, call,
+                                                      qrg, QStringLiteral("CW"), t);
+        ASSERT_EQ(shown, expected) << i << " " << call.toStdString() << " at " << at;
+        plain.push_back(rows.back());
+        if (i % 700 == 699) {
+            SkimmerFilter::RemoveOlderThan(rows, t, 20);
+            plain.assign(rows.begin(), rows.end());
+        }
     }
 }
 

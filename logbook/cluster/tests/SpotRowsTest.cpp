@@ -1,9 +1,13 @@
 // The spot lists' rows: the age texts and the removal after 120 minutes, the sorting by age,
-// frequency and heading, and the re-sorting after a terminal's start-up collection.
+// frequency and heading, the re-sorting after a terminal's start-up collection, and the search of a
+// spot's earlier row through the list's index against a plain walk over the rows.
 #include "logbook/cluster/SpotRows.h"
 
 #include <QLocale>
 #include <QTimeZone>
+
+#include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +139,123 @@ TEST(SpotRows, LiveSpotsTakeTheirPlaceAsASortWould) {
                 ASSERT_EQ(column(fast, 0), column(slow, 0)) << sortColumn << " " << direction << " " << i;
             }
         }
+    }
+}
+
+// The first row of the same call, mode and band, found by walking every row: what the index must
+// answer.
+int plainScan(const SpotList& l, const SpotRow& row, bool trimAll) {
+    auto cell = [trimAll](const QString& t) { return trimAll ? QStringView(t).trimmed() : QStringView(t); };
+    const QStringView call = QStringView(row.cells[SpotRow::DxCall]).trimmed();
+    const SpotRowList& rows = l.rows;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const SpotRow& r = rows[i];
+        if (QStringView(r.cells[SpotRow::DxCall]).trimmed().compare(call, Qt::CaseInsensitive) == 0 &&
+            cell(r.cells[SpotRow::Mode]).compare(cell(row.cells[SpotRow::Mode]), Qt::CaseInsensitive) == 0 &&
+            cell(r.cells[SpotRow::Band]).compare(cell(row.cells[SpotRow::Band]), Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+// Inserts, duplicates, live spots into unsorted and sorted lists, aging, removals, writes through a
+// row, shortening, clearing, copies and moves, one after the other on the same list: after each,
+// every probe (calls, modes and bands in other letter cases and with blanks, the Kelvin sign, both
+// trimming rules) finds the row a plain walk finds.
+TEST(SpotRows, TheIndexFindsTheRowAPlainWalkFinds) {
+    const QStringList calls = {"K1ABC", "k1abc ", " DL1XYZ", "JA1AAA", QString(QChar(0x212A)) + "1ABC", "VK2ZZ"};
+    const QStringList modes = {"CW", "cw", " CW", "SSB"};
+    const QStringList bands = {"20m", "20M", "20m ", "40m"};
+    unsigned seed = 11;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    auto row = [&](int minutesAgo) {
+        SpotRow r = spot(calls[int(next() % calls.size())], minutesAgo,
+                         QString::number(14000 + int(next() % 50), 'f', 1));
+        r.cells[SpotRow::Mode] = modes[int(next() % modes.size())];
+        r.cells[SpotRow::Band] = bands[int(next() % bands.size())];
+        r.cells[SpotRow::DxDe] = QString::number(next());
+        return r;
+    };
+    auto many = [&](int n, const std::function<void(SpotList&, const SpotRow&)>& put) {
+        return [&, n, put](SpotList& l) {
+            for (int i = 0; i < n; ++i)
+                put(l, row(int(next() % 200)));
+        };
+    };
+    auto sorted = [](int column, int direction) {
+        return [column, direction](SpotList& l) {
+            l.SortedColumn = column;
+            l.ColumnSortDirection = direction;
+            l.Settle();
+        };
+    };
+    const struct Step {
+        const char* what;
+        std::function<void(SpotList&)> apply;
+    } steps[] = {
+        {"appended, duplicates kept", many(120, [](SpotList& l, const SpotRow& r) { l.Append(r); })},
+        {"live spots into the unsorted list",
+         many(120, [](SpotList& l, const SpotRow& r) { SpotRows::EnterLive(l, r, false); })},
+        {"sorted by frequency", sorted(SpotRow::Qrg, 1)},
+        {"live spots into rows in order",
+         many(120, [](SpotList& l, const SpotRow& r) { SpotRows::EnterLive(l, r, false); })},
+        {"sorted by call, descending", sorted(SpotRow::DxCall, -1)},
+        {"live spots with the pointer in the window",
+         many(60, [](SpotList& l, const SpotRow& r) { SpotRows::EnterLive(l, r, true); })},
+        {"aged: the rows past 120 minutes gone", [](SpotList& l) { SpotRows::RecalcTimes(l, kNow); }},
+        {"sorted by age", [](SpotList& l) { SpotRows::SortByAge(l, true); }},
+        {"every third row removed",
+         [](SpotList& l) {
+             for (size_t i = l.rows.size(); i-- > 0;)
+                 if (i % 3 == 0) l.rows.erase(l.rows.cbegin() + std::ptrdiff_t(i));
+         }},
+        {"a call and a band written through the rows",
+         [](SpotList& l) {
+             l.rows[2].cells[SpotRow::DxCall] = QStringLiteral("JA1AAA");
+             l.rows.front().cells[SpotRow::Band] = QStringLiteral("40m");
+         }},
+        {"entered at the top and appended", many(40, [](SpotList& l, const SpotRow& r) {
+             l.SortedColumn = SpotRow::Qrg;
+             l.ColumnSortDirection = 1;
+             l.Enter(r);
+             l.rows.push_back(r);
+         })},
+        {"shortened, the last taken off, lengthened",
+         [](SpotList& l) {
+             l.rows.resize(l.rows.size() / 2);
+             l.rows.pop_back();
+             l.rows.resize(l.rows.size() + 3);
+         }},
+        {"copied and moved back",
+         [](SpotList& l) {
+             SpotList copy = l;
+             l = SpotList();
+             l = std::move(copy);
+         }},
+        {"cleared", [](SpotList& l) { l.rows.clear(); }},
+        {"live spots after the clearing",
+         many(80, [](SpotList& l, const SpotRow& r) { SpotRows::EnterLive(l, r, false); })},
+    };
+    SpotList l;
+    for (const Step& step : steps) {
+        step.apply(l);
+        int found = 0;
+        for (const QString& call : calls)
+            for (const QString& mode : modes)
+                for (const QString& band : bands)
+                    for (bool trimAll : {false, true}) {
+                        SpotRow probe;
+                        probe.cells[SpotRow::DxCall] = call;
+                        probe.cells[SpotRow::Mode] = mode;
+                        probe.cells[SpotRow::Band] = band;
+                        const int expected = plainScan(l, probe, trimAll);
+                        found += expected >= 0;
+                        ASSERT_EQ(l.FindSame(probe, trimAll), expected)
+                            << step.what << ": " << call.toStdString() << "/" << mode.toStdString() << "/"
+                            << band.toStdString() << (trimAll ? " trimmed" : "");
+                    }
+        // Each step but the clearing leaves rows to be found.
+        if (!l.rows.empty()) EXPECT_GT(found, 0) << step.what;
     }
 }
 
