@@ -4,20 +4,13 @@
 
 #include "common/platform/Notifier.h"
 #include "logbook/app/App.h"
-#include "logbook/app/MainWindow.h"
 #include "logbook/rig/TRCVR.h"
-#include "logbook/rig/WinMain_RigPorts.h"
 
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QUdpSocket>
-
-TransceiverPorts* TransceiverPorts::Current() {
-    WinMain_RigPorts* part = MainWindow::Get<WinMain_RigPorts>();
-    return part ? &part->ports() : nullptr;
-}
 
 // ---- Writing ----------------------------------------------------------------------------------------
 

@@ -69,6 +69,12 @@ WinMain_RigPorts::WinMain_RigPorts()
 
 WinMain_RigPorts::~WinMain_RigPorts() = default;
 
+// The main window's, for the transceiver module: it lives as long as the window.
+TransceiverPorts* TransceiverPorts::Current() {
+    WinMain_RigPorts* part = MainWindow::Get<WinMain_RigPorts>();
+    return part ? &part->ports() : nullptr;
+}
+
 WinMain& WinMain_RigPorts::w() {
     return static_cast<WinMain&>(*this);
 }
@@ -321,8 +327,8 @@ namespace {
 // Passes a show or hide of a TRX button on, whoever made it.
 class ShownWatch : public QObject {
 public:
-    ShownWatch(std::function<void(QObject*)> f, QObject* parent)
-        : QObject(parent), f_(std::move(f)) {}
+    explicit ShownWatch(std::function<void(QObject*)> f)
+        : f_(std::move(f)) {}
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) f_(watched);
         return false;
@@ -352,12 +358,9 @@ void WinMain_RigPorts::bindTRXButtons() {
     };
     // A press or a state set on a button is the choice's: the toggle comes before the click's
     // handler, which then settles the other button.
-    buttonWatch_ = std::make_unique<ShownWatch>(
-        [buttons, &p](QObject* b) {
-            const int trx = b == buttons[0] ? 1 : 2;
-            p.SetShown(trx, !static_cast<QWidget*>(b)->isHidden());
-        },
-        nullptr);
+    buttonWatch_ = std::make_unique<ShownWatch>([buttons, &p](QObject* b) {
+        p.SetShown(b == buttons[0] ? 1 : 2, !static_cast<QWidget*>(b)->isHidden());
+    });
     for (int trx : {1, 2}) {
         button(trx)->installEventFilter(buttonWatch_.get());
         QObject::connect(button(trx), &QToolButton::toggled, buttonWatch_.get(),

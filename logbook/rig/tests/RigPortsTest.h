@@ -12,7 +12,6 @@
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/rig/TRCVR.h"
-#include "logbook/rig/TransceiverPorts.h"
 #include "testing/FakeRadio.h"
 #include "testing/FakeRadioFamilies.h"
 #include "testing/LocalPeer.h"
