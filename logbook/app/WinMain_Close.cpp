@@ -6,6 +6,7 @@
 #include "common/platform/Paths.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
+#include "logbook/rig/TransceiverPorts.h"
 
 #include <QCloseEvent>
 
@@ -70,11 +71,9 @@ void WinMain_Frame::Event_Close() {
     const QString qsl = EditQSL->text();
     if (qsl.compare("W", Qt::CaseInsensitive) == 0 || qsl == "-") d.SetString("PaperQSLdefault", qsl);
 
-    if (!BevelTRX1->isHidden() && !BevelTRX2->isHidden()) {
-        if (BevelTRX1->isChecked())
-            d.SetInteger("ActiveTRX", 1);
-        else if (BevelTRX2->isChecked())
-            d.SetInteger("ActiveTRX", 2);
+    const TransceiverPorts& trx = w().ports();
+    if (trx.Shown(1) && trx.Shown(2)) {
+        if (const int active = trx.Active()) d.SetInteger("ActiveTRX", active);
     } else {
         d.SetInteger("ActiveTRX", 0);
     }

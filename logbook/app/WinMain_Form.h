@@ -23,16 +23,14 @@ class LocalLink;
 
 class WinMain_Form {
 public:
-    // The non-visible controls that only their subsystems use.
-    class QSerialPort *tx = nullptr, *tx2 = nullptr, *WinKeyer = nullptr;
+    // The non-visible controls that only their subsystems use. The serial ports and the SdrDx
+    // sockets are the rig module's (WinMain_RigPorts names them).
     QNetworkAccessManager *HTTPQRZ = nullptr, *HTTPQRZQSL = nullptr, *HTTPQRZ2 = nullptr,
                           *HTTPLoTWUser = nullptr, *HTTPeQSL = nullptr, *HTTPeQSLUser = nullptr,
                           *HTTPQRZSub = nullptr, *HTTPHamQTH = nullptr, *HTTPUCSDB = nullptr,
                           *HTTPclubLog = nullptr;
     // The mail socket's design settings are its properties; the mail code sets the rest per send.
     QObject* SMTPsecure = nullptr;
-    class QUdpSocket *UDPSdrTX1 = nullptr, *UDPSdrRX1 = nullptr, *UDPSdrTX2 = nullptr, *UDPSdrRX2 = nullptr;
-    class QTcpSocket *TCPSdrDx1 = nullptr, *TCPSdrDx2 = nullptr;
     class QProcess* ShellTQSL = nullptr;
     // Builds the controls from the window's design table and finds them by name.
     class FormBuilder* Form = nullptr;

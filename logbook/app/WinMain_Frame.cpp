@@ -21,6 +21,7 @@
 #include "logbook/online/UCSDB.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/rig/TRCVR.h"
+#include "logbook/rig/TransceiverPorts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -340,15 +341,8 @@ void WinMain_Frame::ReadTransceiverSettings(plistDict& d) {
     w().TXPortInit2();
 
     const int active = d.GetInteger("ActiveTRX", 1);
-    if (!BevelTRX1->isHidden() && !BevelTRX2->isHidden()) {
-        if (active == 1) {
-            BevelTRX1->setChecked(true);
-            BevelTRX2->setChecked(false);
-        } else if (active == 2) {
-            BevelTRX2->setChecked(true);
-            BevelTRX1->setChecked(false);
-        }
-    }
+    TransceiverPorts& trx = w().ports();
+    if (trx.Shown(1) && trx.Shown(2) && (active == 1 || active == 2)) trx.Choose(active);
 }
 
 void WinMain_Frame::ReadMapLookupCWSettings(plistDict& d) {

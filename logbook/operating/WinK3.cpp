@@ -18,6 +18,7 @@
 #include "logbook/app/Windows.h"
 #include "logbook/operating/WinK3_Form.h"
 #include "logbook/rig/K3PanelModel.h"
+#include "logbook/rig/RigTypeTable.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/TrxCommandQueue.h"
 #include "logbook/rig/TrxDecode.h"

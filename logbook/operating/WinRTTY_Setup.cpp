@@ -9,6 +9,7 @@
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/rig/RigTypeTable.h"
 #include "logbook/rig/TRCVR.h"
 
 #include <QComboBox>

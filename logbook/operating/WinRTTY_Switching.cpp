@@ -8,6 +8,7 @@
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/Windows.h"
 #include "logbook/rig/TRCVR.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 
 #include <QSerialPort>
 
@@ -171,13 +172,13 @@ void WinRTTY::PTTSwitch(bool on) {
         break;
     case 2:
     case 3:
-        if (w && w->tx && w->tx->isOpen()) {
+        if (QSerialPort* tx = w ? MainWindow::Get<WinMain_RigPorts>()->tx : nullptr; tx && tx->isOpen()) {
             if (route == 2)
-                w->tx->setRequestToSend(on);
+                tx->setRequestToSend(on);
             else
-                w->tx->setDataTerminalReady(on);
+                tx->setDataTerminalReady(on);
             // The port's reset: a line a pseudo-terminal refuses leaves no error for the next use.
-            w->tx->clearError();
+            tx->clearError();
             done = true;
         }
         break;

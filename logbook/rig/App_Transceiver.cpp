@@ -7,9 +7,8 @@
 #include "common/ui/MenuTable.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/rig/TRCVR.h"
+#include "logbook/rig/TransceiverPorts.h"
 #include "logbook/rig/WinMain_RigPorts.h"
-
-#include <QToolButton>
 
 namespace {
 
@@ -53,16 +52,13 @@ bool App_Transceiver::menu_TRCVR_DisconnectTX2_Action() {
 }
 
 namespace {
-// Makes one transceiver's bevel the checked one; the form swaps only when that changes.
+// Makes one transceiver the chosen one; the form swaps only when that changes.
 void useTransceiver(bool first) {
-    MainWindowFace* w = MainWindow::Face();
-    if (!w || !w->BevelTRX1 || !w->BevelTRX2) return;
-    auto* use = first ? w->BevelTRX1 : w->BevelTRX2;
-    auto* other = first ? w->BevelTRX2 : w->BevelTRX1;
-    if (use->isChecked()) return;
-    use->setChecked(true);
-    other->setChecked(false);
-    MainWindow::Get<WinMain_RigPorts>()->SwapTRX();
+    WinMain_RigPorts* rig = MainWindow::Get<WinMain_RigPorts>();
+    const int trx = first ? 1 : 2;
+    if (!rig || rig->ports().Down(trx)) return;
+    rig->ports().Choose(trx);
+    rig->SwapTRX();
 }
 } // namespace
 

@@ -9,15 +9,16 @@
 // Needs the whole window (WinMain.h): queued steps hold it across pauses and use its controls and rig part.
 #include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/rig/RigTypeTable.h"
 #include "logbook/rig/StepSequencer.h"
 #include "logbook/rig/TRCVR_Internal.h"
+#include "logbook/rig/TransceiverPorts.h"
 #include "logbook/rig/TrxCommandQueue.h"
 
 #include <QPointer>
 #include <QSerialPort>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QToolButton>
 #include <QUdpSocket>
 
 namespace TRCVR {
@@ -79,8 +80,8 @@ void runStart(int trx, const QList<Step>& steps) {
         case Step::Write:
             act = [w, trx, bytes = s.bytes] {
                 if (!w) return;
-                trx == 1 ? w->TRXWrite(bytes) : w->TRXWrite2(bytes);
-                FlushPort(trx); // the radio sees the pause that follows
+                w->ports().Write(trx, bytes);
+                w->ports().Flush(trx); // the radio sees the pause that follows
             };
             break;
         case Step::Wait:
@@ -96,7 +97,7 @@ void runStart(int trx, const QList<Step>& steps) {
             break;
         case Step::SdrPoll:
             act = [w, trx] {
-                if (w) w->SdrDxSend(trx, QByteArray("poll:0", 7));
+                if (w) w->ports().SdrDxSend(trx, QByteArray("poll:0", 7));
             };
             break;
         case Step::K3Setup:
@@ -113,46 +114,40 @@ void runStart(int trx, const QList<Step>& steps) {
 }
 
 // The device whose closing by someone else means a new set-up has taken the link over.
-QIODevice* linkOf(WinMain& w, int trx, int type) {
+QIODevice* linkOf(TransceiverPorts& p, int trx, int type) {
     if (UsesSdrDxLink(type)) {
         const bool tcp = trx == 1 ? SdrDxUsesTCP1 : SdrDxUsesTCP2;
-        if (tcp) return trx == 1 ? static_cast<QIODevice*>(w.TCPSdrDx1) : w.TCPSdrDx2;
-        return trx == 1 ? w.UDPSdrRX1 : w.UDPSdrRX2;
+        if (tcp) return trx == 1 ? static_cast<QIODevice*>(p.TCPSdrDx1) : p.TCPSdrDx2;
+        return trx == 1 ? p.UDPSdrRX1 : p.UDPSdrRX2;
     }
-    return trx == 1 ? w.tx : w.tx2;
+    return p.Port(trx);
 }
 
-void closeLink(WinMain& w, int trx, int type) {
+void closeLink(TransceiverPorts& p, int trx, int type) {
     dropEndGuard(trx);
     if (UsesSdrDxLink(type)) {
         const bool tcp = trx == 1 ? SdrDxUsesTCP1 : SdrDxUsesTCP2;
         if (tcp) {
-            QTcpSocket* s = trx == 1 ? w.TCPSdrDx1 : w.TCPSdrDx2;
-            w.SdrDxSend(trx, QByteArray("Close:0", 8));
+            QTcpSocket* s = trx == 1 ? p.TCPSdrDx1 : p.TCPSdrDx2;
+            p.SdrDxSend(trx, QByteArray("Close:0", 8));
             s->flush();
             s->disconnectFromHost();
         } else {
-            (trx == 1 ? w.UDPSdrRX1 : w.UDPSdrRX2)->close();
-            (trx == 1 ? w.UDPSdrTX1 : w.UDPSdrTX2)->close();
+            (trx == 1 ? p.UDPSdrRX1 : p.UDPSdrRX2)->close();
+            (trx == 1 ? p.UDPSdrTX1 : p.UDPSdrTX2)->close();
         }
         return;
     }
-    QSerialPort* port = trx == 1 ? w.tx : w.tx2;
+    QSerialPort* port = p.Port(trx);
     // A port that never opened (the router's route, a failed set-up) has nothing to close.
     if (!port->isOpen()) return;
     port->flush();
     port->close();
 }
 
-void hideButton(WinMain& w, int trx) {
-    QToolButton* b = trx == 1 ? w.BevelTRX1 : w.BevelTRX2;
-    b->hide();
-    b->setChecked(false);
-}
-
 void guardEnd(WinMain& w, int trx, int type) {
     dropEndGuard(trx);
-    endGuard(trx) = QObject::connect(linkOf(w, trx, type), &QIODevice::aboutToClose, &w,
+    endGuard(trx) = QObject::connect(linkOf(w.ports(), trx, type), &QIODevice::aboutToClose, &w,
                                      [trx] { cancelPending(trx); });
 }
 
@@ -197,7 +192,7 @@ void TXDeInit() {
     }
     w->TimerYaesu->stop();
     if (w->CW_Interface == WinMain::CWK3) w->TimerK3askKY->stop();
-    if (const RigType* r = RigTypeOf(type); r && !r->end.isEmpty()) w->TRXWrite(r->end);
+    if (const RigType* r = RigTypeOf(type); r && !r->end.isEmpty()) w->ports().Write(1, r->end);
     // Handed to the system now: a quit right after the end must not lose the command.
     if (!UsesSdrDxLink(type) && w->tx->isOpen()) w->tx->flush();
     if (w->CW_Interface == WinMain::CWK3) w->CW_Interface = WinMain::CWNone;
@@ -209,8 +204,8 @@ void TXDeInit() {
                              K3isConnected = false;
                              TRXType = 0;
                              if (!wp) return;
-                             closeLink(*wp, 1, type);
-                             hideButton(*wp, 1);
+                             closeLink(wp->ports(), 1, type);
+                             wp->ports().SwitchOff(1);
                          },
                          0}});
 }
@@ -225,12 +220,12 @@ void TXDeInit2() {
         return;
     }
     w->TimerYaesu2->stop();
-    if (const RigType* r = RigTypeOf(type); r && !r->end.isEmpty()) w->TRXWrite2(r->end);
+    if (const RigType* r = RigTypeOf(type); r && !r->end.isEmpty()) w->ports().Write(2, r->end);
     if (!UsesSdrDxLink(type) && w->tx2->isOpen()) w->tx2->flush();
     TRXType2 = 0;
     if (UsesSdrDxLink(type)) {
-        closeLink(*w, 2, type);
-        hideButton(*w, 2);
+        closeLink(w->ports(), 2, type);
+        w->ports().SwitchOff(2);
         return;
     }
     guardEnd(*w, 2, type);
@@ -238,8 +233,8 @@ void TXDeInit2() {
     sequencer(2).start({{nullptr, 200},
                         {[wp, type] {
                              if (!wp) return;
-                             closeLink(*wp, 2, type);
-                             hideButton(*wp, 2);
+                             closeLink(wp->ports(), 2, type);
+                             wp->ports().SwitchOff(2);
                          },
                          0}});
 }

@@ -4,7 +4,6 @@
 // mode setting.
 
 #include "logbook/app/AskedHook.h"
-#include "logbook/rig/RigTypeTable.h"
 
 #include <QByteArray>
 #include <QList>

@@ -7,10 +7,8 @@
 #include "logbook/rig/K3PanelModel.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/TRCVR_Internal.h"
+#include "logbook/rig/TransceiverPorts.h"
 #include "logbook/rig/TrxCommandQueue.h"
-#include "logbook/rig/WinMain_RigPorts.h"
-
-#include <QSerialPort>
 
 namespace TRCVR {
 
@@ -27,20 +25,18 @@ K3PanelModel& K3Panel() {
 }
 
 void WriteStep(int trx, const CatStep& step) {
-    WinMain_RigPorts* w = MainWindow::Get<WinMain_RigPorts>();
-    if (!w || step.route == CatStep::Wait) return;
+    TransceiverPorts* p = TransceiverPorts::Current();
+    if (!p || step.route == CatStep::Wait) return;
     if (step.route == CatStep::SdrDx) {
-        w->SdrDxSend(trx, step.bytes);
+        p->SdrDxSend(trx, step.bytes);
         return;
     }
-    trx == 1 ? w->TRXWrite(step.bytes) : w->TRXWrite2(step.bytes);
-    if (step.pauseMs > 0) FlushPort(trx);
+    p->Write(trx, step.bytes);
+    if (step.pauseMs > 0) p->Flush(trx);
 }
 
 void FlushPort(int trx) {
-    const MainWindowFace* w = MainWindow::Face();
-    QSerialPort* port = w ? (trx == 1 ? w->tx : w->tx2) : nullptr;
-    if (port && port->isOpen() && !(trx == 1 && UseMKforTRX)) port->flush();
+    if (TransceiverPorts* p = TransceiverPorts::Current()) p->Flush(trx);
 }
 
 void SendSteps(int trx, const QList<CatStep>& steps) {
@@ -65,13 +61,9 @@ void tune(int trx, double kHz) {
 
 void SetVFOA(double kHz) {
     asked(QStringLiteral("TRCVR.SetVFOA ") + QString::number(kHz, 'g', 12));
-    const MainWindowFace* w = MainWindow::Face();
-    if (!w) return;
+    const TransceiverPorts* p = TransceiverPorts::Current();
     // The target is chosen once; every command of the call goes to it.
-    if (w->BevelTRX1->isChecked())
-        tune(1, kHz);
-    else if (w->BevelTRX2->isChecked())
-        tune(2, kHz);
+    if (const int trx = p ? p->Active() : 0) tune(trx, kHz);
 }
 
 void SetVFOAOn(int trx, double kHz) {

@@ -10,13 +10,14 @@
 #include "logbook/operating/WinRTTY.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/rig/K3PanelModel.h"
+#include "logbook/rig/RigTypeTable.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/TRCVR_Internal.h"
+#include "logbook/rig/TransceiverPorts.h"
 #include "logbook/rig/TrxK3.h"
 
 #include <QLineEdit>
 #include <QTimer>
-#include <QToolButton>
 
 
 namespace TRCVR {
@@ -51,7 +52,7 @@ void sdr(WinMain& w, const QString& text) {
 
 // The K3's receiving state for an SdrDx program on transceiver 2 that follows it.
 void mirrorToSdr(WinMain& w, const K3Reply& r) {
-    if (!w.BevelTRX1->isChecked() || w.BevelTRX2->isHidden() || !Synch1To2 || !UsesSdrDxLink(TRXType2))
+    if (!w.ports().Down(1) || !w.ports().Shown(2) || !Synch1To2 || !UsesSdrDxLink(TRXType2))
         return;
     if (r.splitReported) sdr(w, r.splitOn ? QStringLiteral("split:1") : QStringLiteral("split:0"));
     if (r.centreReported) sdr(w, QStringLiteral("k3ifcenter:") + r.centre);
@@ -65,8 +66,8 @@ void tail(WinMain& w, int slot, const K3Reply& r) {
     if (w.QSOedit) return;
     // The other transceiver follows, named as the target: the buttons stay as they are.
     if (r.qrgKHz > 0) {
-        const bool oneDown = w.BevelTRX1->isChecked(), twoDown = w.BevelTRX2->isChecked();
-        const bool oneShown = !w.BevelTRX1->isHidden(), twoShown = !w.BevelTRX2->isHidden();
+        const bool oneDown = w.ports().Down(1), twoDown = w.ports().Down(2);
+        const bool oneShown = w.ports().Shown(1), twoShown = w.ports().Shown(2);
         const QString label = r.qrgText + kKHz;
         if (slot == 1 && Synch1To2) {
             if (oneDown && twoShown && !same(w.StaticTRX2QRG->text(), label)) SetVFOAOn(2, r.qrgKHz);
@@ -76,8 +77,7 @@ void tail(WinMain& w, int slot, const K3Reply& r) {
             else if (oneDown && twoShown && !same(w.EditQRG->text(), r.qrgText)) SetVFOAOn(1, r.qrgKHz);
         }
     }
-    const bool main = slot == 1 ? w.BevelTRX2->isHidden() || w.BevelTRX1->isChecked()
-                                : w.BevelTRX1->isHidden() || w.BevelTRX2->isChecked();
+    const bool main = w.ports().OnForm(slot);
     bool otherChanged = false;
     if (main) {
         ShowFrequency(w, r.qrgKHz, r.qrgText);
@@ -90,8 +90,8 @@ void tail(WinMain& w, int slot, const K3Reply& r) {
     mirrorToSdr(w, r);
     App* app = App::instance();
     if (otherChanged && app && app->isChecked(QStringLiteral("TransceiverAutoToggleTRX"))) {
-        w.BevelTRX1->setChecked(slot == 1);
-        w.BevelTRX2->setChecked(slot == 2);
+        w.ports().SetDown(1, slot == 1);
+        w.ports().SetDown(2, slot == 2);
         w.SwapTRX();
     }
 }

@@ -3,9 +3,8 @@
 #include "logbook/app/MainWindow.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/TRCVR_Internal.h"
+#include "logbook/rig/TransceiverPorts.h"
 #include "logbook/rig/TrxModeSteps.h"
-
-#include <QToolButton>
 
 namespace TRCVR {
 namespace {
@@ -49,13 +48,9 @@ void ClampModeOptions() {
 void SetMode(const QString& mode) {
     if (mode.isEmpty()) return;
     asked(QStringLiteral("TRCVR.SetMode ") + mode);
-    MainWindowFace* w = MainWindow::Face();
-    if (!w) return;
+    const TransceiverPorts* p = TransceiverPorts::Current();
     // The target is chosen once; every command of the call goes to it.
-    if (w->BevelTRX1->isChecked())
-        setModeOn(1, mode);
-    else if (w->BevelTRX2->isChecked())
-        setModeOn(2, mode);
+    if (const int trx = p ? p->Active() : 0) setModeOn(trx, mode);
 }
 
 void SetModeOn(int trx, const QString& mode) {

@@ -7,7 +7,9 @@
 #include "common/platform/Logging.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/rig/StepSequencer.h"
+#include "logbook/rig/RigTypeTable.h"
 #include "logbook/rig/TRCVR_Internal.h"
+#include "logbook/rig/TransceiverPorts.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -28,16 +30,22 @@ StepSequencer& catPacing() {
 
 // Whether transceiver 1's writer can deliver now.
 bool catDeliverable(const MainWindowFace& w) {
-    return UseMKforTRX ? w.IPCRouter->isConnected() : w.tx->isOpen();
+    const TransceiverPorts* p = TransceiverPorts::Current();
+    return UseMKforTRX ? w.IPCRouter->isConnected() : p && p->tx->isOpen();
+}
+
+void writeCat(const QByteArray& command) {
+    if (TransceiverPorts* p = TransceiverPorts::Current()) p->Write(1, command);
 }
 
 bool setLine(Route route, bool on) {
-    MainWindowFace* w = MainWindow::Face();
-    if (!w || !w->tx->isOpen()) return false;
-    const bool ok = route == RTS ? w->tx->setRequestToSend(on) : w->tx->setDataTerminalReady(on);
+    TransceiverPorts* p = TransceiverPorts::Current();
+    QSerialPort* port = p ? p->tx : nullptr;
+    if (!port || !port->isOpen()) return false;
+    const bool ok = route == RTS ? port->setRequestToSend(on) : port->setDataTerminalReady(on);
     // The port's reset: a refused line change leaves no error behind for the next operation.
-    w->tx->clearError();
-    if (!ok) qCWarning(lcRig) << "PTT line" << (route == RTS ? "RTS" : "DTR") << "refused on" << w->tx->portName();
+    port->clearError();
+    if (!ok) qCWarning(lcRig) << "PTT line" << (route == RTS ? "RTS" : "DTR") << "refused on" << port->portName();
     return ok;
 }
 
@@ -85,11 +93,11 @@ bool SetPTT(bool on) {
     // Commands after a K2/K3 one wait out its pause, in the order they came.
     if (r->pttPauseMs > 0 || catPacing().busy())
         catPacing().append({{[wp, command] {
-                                 if (wp) MainWindow::TRXWrite(command);
+                                 if (wp) writeCat(command);
                              },
                              r->pttPauseMs}});
     else
-        MainWindow::TRXWrite(command);
+        writeCat(command);
     noteResult(CAT, on, true);
     return true;
 }
@@ -135,7 +143,7 @@ void ReleasePTTForSessionEnd() {
     const int route = keyedRoute;
     if (route == CAT) {
         const RigType* r = RigTypeOf(TRXType);
-        if (MainWindow::Face() && r && !r->pttOff.isEmpty()) MainWindow::TRXWrite(r->pttOff);
+        if (MainWindow::Face() && r && !r->pttOff.isEmpty()) writeCat(r->pttOff);
         keyedRoute = NoRoute;
         return;
     }

@@ -8,14 +8,15 @@
 #include "logbook/operating/FLdigi.h"
 #include "logbook/operating/WinRTTY.h"
 #include "logbook/rig/K3PanelModel.h"
+#include "logbook/rig/RigTypeTable.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/TRCVR_Internal.h"
+#include "logbook/rig/TransceiverPorts.h"
 #include "logbook/rig/TrxK3.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QToolButton>
 
 #include <cmath>
 
@@ -79,8 +80,8 @@ void saveOnRequest(WinMain& w, const TrxReading& r) {
 // Transceiver 2 follows transceiver 1; the target is named, the buttons stay as they are.
 void mirrorTo2(WinMain& w, const TrxReading& r) {
     if (!Synch1To2) return;
-    const bool oneDown = w.BevelTRX1->isChecked();
-    const bool twoShown = !w.BevelTRX2->isHidden();
+    const bool oneDown = w.ports().Down(1);
+    const bool twoShown = w.ports().Shown(2);
     if (oneDown && twoShown && UsesSdrDxLink(TRXType2) && r.TxStateKnown)
         w.SdrDxSend(2, r.TxOn ? QByteArray("xmit:1", 7) : QByteArray("xmit:0", 7));
     if (r.QrgKHz > 0 && oneDown && twoShown && !same(w.StaticTRX2QRG->text(), r.QrgText + kKHz))
@@ -89,12 +90,12 @@ void mirrorTo2(WinMain& w, const TrxReading& r) {
     const bool ssb = r.ModeText == QLatin1String("SSB");
     if (oneDown && twoShown && !same(w.StaticTRX2Mode->text(), r.ModeText))
         SetModeOn(2, ssb ? sideBandAt(numberIn(w.EditQRG->text())) : r.ModeText);
-    else if (w.BevelTRX2->isChecked() && !w.BevelTRX1->isHidden() && !same(w.EditMode->text(), r.ModeText))
+    else if (w.ports().Down(2) && w.ports().Shown(1) && !same(w.EditMode->text(), r.ModeText))
         SetModeOn(2, ssb ? sideBandAt(numberIn(w.StaticTRX2QRG->text())) : r.ModeText);
 }
 
 void mirrorTo1(WinMain& w, const TrxReading& r) {
-    if (!Synch2To1 || !w.BevelTRX2->isChecked() || w.BevelTRX1->isHidden()) return;
+    if (!Synch2To1 || !w.ports().Down(2) || !w.ports().Shown(1)) return;
     if (r.QrgKHz > 0 && !same(w.StaticTRX2QRG->text(), r.QrgText + kKHz)) SetVFOAOn(1, r.QrgKHz);
     if (mirrored(r.ModeText) && !same(w.StaticTRX2Mode->text(), r.ModeText))
         SetModeOn(1, r.ModeText == QLatin1String("SSB") ? sideBandAt(numberIn(w.EditQRG->text())) : r.ModeText);
@@ -159,7 +160,7 @@ void SetLogFromIF(const QByteArray& reply) {
     if (!w) return;
     keep(w->LastReport1, r);
     if (!w->QSOedit) {
-        const bool active = w->BevelTRX2->isHidden() || w->BevelTRX1->isChecked();
+        const bool active = w->ports().OnForm(1);
         bool inactiveChanged = false;
         if (active) {
             ShowFrequency(*w, r.QrgKHz, r.QrgText);
@@ -172,8 +173,7 @@ void SetLogFromIF(const QByteArray& reply) {
         }
         mirrorTo2(*w, r);
         if (inactiveChanged && menuChecked("TransceiverAutoToggleTRX")) {
-            w->BevelTRX1->setChecked(true);
-            w->BevelTRX2->setChecked(false);
+            w->ports().Choose(1);
             w->SwapTRX();
         }
     }
@@ -189,7 +189,7 @@ void SetLogFromIF2(const QByteArray& reply) {
     if (!w) return;
     keep(w->LastReport2, r);
     if (!w->QSOedit) {
-        const bool active = w->BevelTRX2->isChecked() || w->BevelTRX1->isHidden();
+        const bool active = w->ports().OnForm(2);
         bool inactiveChanged = false;
         if (active) {
             ShowFrequency(*w, r.QrgKHz, r.QrgText);
@@ -203,8 +203,7 @@ void SetLogFromIF2(const QByteArray& reply) {
         }
         mirrorTo1(*w, r);
         if (inactiveChanged && menuChecked("TransceiverAutoToggleTRX")) {
-            w->BevelTRX2->setChecked(true);
-            w->BevelTRX1->setChecked(false);
+            w->ports().Choose(2);
             w->SwapTRX();
         }
     }
@@ -212,7 +211,7 @@ void SetLogFromIF2(const QByteArray& reply) {
 }
 
 void ShowLastReports(WinMain& w) {
-    const bool oneActive = w.BevelTRX2->isHidden() || w.BevelTRX1->isChecked();
+    const bool oneActive = w.ports().OnForm(1);
     const WinMain_RigPorts::TrxReport& active = oneActive ? w.LastReport1 : w.LastReport2;
     const WinMain_RigPorts::TrxReport& other = oneActive ? w.LastReport2 : w.LastReport1;
     // Set as a report sets them, but without the clearing after a move: the form is being made
@@ -227,7 +226,7 @@ void ShowLastReports(WinMain& w) {
         ShowMode(w, active.mode, IgnoreSSB1, true);
     else
         ShowMode(w, active.mode, IgnoreSSB2);
-    const bool otherShown = oneActive ? !w.BevelTRX2->isHidden() : !w.BevelTRX1->isHidden();
+    const bool otherShown = oneActive ? w.ports().Shown(2) : w.ports().Shown(1);
     if (otherShown) ShowInactive(w, other.kHz, other.qrgText, other.mode);
 }
 

@@ -1,6 +1,6 @@
-// The main window's transceiver ports: opening the connections of transceivers 1 and 2 from the
-// settings, the CAT write path, the choice of the active transceiver, and the wiring of the
-// ports, sockets, timers and buttons to their handlers.
+// The main window's transceiver part: opening the connections of transceivers 1 and 2 from the
+// settings, the TRX buttons over the ports object's choice of the active transceiver, and the
+// wiring of the ports, sockets, timers and buttons to their handlers.
 #include "logbook/rig/WinMain_RigPorts.h"
 
 #include "common/platform/LocalLink.h"
@@ -10,7 +10,9 @@
 // Implements a part of the main window, so it sees the whole window (WinMain.h).
 #include "logbook/app/WinMain.h"
 #include "logbook/operating/WinRTTY.h"
+#include "logbook/rig/RigTypeTable.h"
 #include "logbook/rig/TRCVR.h"
+#include "logbook/rig/TransceiverPorts.h"
 #include "logbook/rig/WinKeyerProtocol.h"
 #include "logbook/texts/Localisations.h"
 
@@ -49,6 +51,29 @@ bool isCharacterDevice(const QString& path) {
 }
 
 } // namespace
+
+WinMain_RigPorts::WinMain_RigPorts()
+    : ports_(std::make_unique<TransceiverPorts>()),
+      tx(ports_->tx),
+      tx2(ports_->tx2),
+      WinKeyer(ports_->WinKeyer),
+      UDPSdrTX1(ports_->UDPSdrTX1),
+      UDPSdrRX1(ports_->UDPSdrRX1),
+      UDPSdrTX2(ports_->UDPSdrTX2),
+      UDPSdrRX2(ports_->UDPSdrRX2),
+      TCPSdrDx1(ports_->TCPSdrDx1),
+      TCPSdrDx2(ports_->TCPSdrDx2),
+      serin(ports_->serin),
+      serin2(ports_->serin2),
+      TX2serin(ports_->TX2serin) {}
+
+WinMain_RigPorts::~WinMain_RigPorts() = default;
+
+// The main window's, for the transceiver module: it lives as long as the window.
+TransceiverPorts* TransceiverPorts::Current() {
+    WinMain_RigPorts* part = MainWindow::Get<WinMain_RigPorts>();
+    return part ? &part->ports() : nullptr;
+}
 
 WinMain& WinMain_RigPorts::w() {
     return static_cast<WinMain&>(*this);
@@ -108,33 +133,29 @@ bool WinMain_RigPorts::openTRXPort(QSerialPort* port, int index, const QString& 
     if (!cts) port->setRequestToSend(rts);
     port->setDataTerminalReady(dtr);
     port->clearError();
-    if (port == w().tx) TRCVR::PTTPortOpened(port);
+    if (port == tx) TRCVR::PTTPortOpened(port);
     return true;
 }
 
 void WinMain_RigPorts::switchOffTRX1() {
-    WinMain& win = w();
     TRCVR::TRXType = 0;
-    win.qrg.clear();
+    w().qrg.clear();
     TrxQRG = 0;
     LastReport1 = {};
-    win.BevelTRX1->hide();
-    win.BevelTRX1->setChecked(false);
+    ports_->SwitchOff(1);
 }
 
 void WinMain_RigPorts::switchOffTRX2() {
-    WinMain& win = w();
     TRCVR::TRXType2 = 0;
     qrg2.clear();
     TrxQRG2 = 0;
     LastReport2 = {};
-    win.BevelTRX2->hide();
-    win.BevelTRX2->setChecked(false);
+    ports_->SwitchOff(2);
 }
 
 void WinMain_RigPorts::arrangeTRXButtons() {
     WinMain& win = w();
-    const bool both = !win.BevelTRX1->isHidden() && !win.BevelTRX2->isHidden();
+    const bool both = ports_->Shown(1) && ports_->Shown(2);
     win.BevelTRX1->setCheckable(true);
     win.BevelTRX2->setCheckable(true);
     win.StaticTRX2Mode->setVisible(both);
@@ -150,9 +171,9 @@ void WinMain_RigPorts::TXPortInit() {
     const QString portName = p.root->GetString("TRCVRPortName", QString());
     const int type = p.root->GetInteger("TRCVRType", 0);
     win.TimerYaesu->stop();
-    win.UDPSdrTX1->close();
-    win.UDPSdrRX1->close();
-    win.TCPSdrDx1->abort();
+    UDPSdrTX1->close();
+    UDPSdrRX1->close();
+    TCPSdrDx1->abort();
     if (TRCVR::UsesSdrDxLink(type)) {
         openSdrLink(1);
         TRCVR::TRXType = type;
@@ -175,12 +196,12 @@ void WinMain_RigPorts::TXPortInit() {
             Beep();
             MsgBox(Localisations::Msg_CannotfindportforTRCVR() + QLatin1Char(' ') + portName);
             switchOffTRX1();
-        } else if (openTRXPort(win.tx, index, QString())) {
+        } else if (openTRXPort(tx, index, QString())) {
             // Bytes of the earlier connection can be part of no reply on this one.
             serin.clear();
             TRCVR::TRXType = type;
             startSessionAfter(50);
-            win.BevelTRX1->show();
+            ports_->SetShown(1, true);
         } else {
             MsgBox(Localisations::Msg_CannotopenTRX1ControlPort());
             switchOffTRX1();
@@ -197,16 +218,13 @@ void WinMain_RigPorts::TXPortInit() {
         if (win.IPCRouter->isConnected()) {
             win.SendToRouter(MK_TRX_Init_String);
             startSessionAfter(250);
-            win.BevelTRX1->show();
+            ports_->SetShown(1, true);
         }
     } else if (!TRCVR::UsesSdrDxLink(type)) {
         switchOffTRX1();
     }
     arrangeTRXButtons();
-    if (!win.BevelTRX1->isHidden()) {
-        win.BevelTRX1->setChecked(true);
-        win.BevelTRX2->setChecked(false);
-    }
+    if (ports_->Shown(1)) ports_->Choose(1);
 }
 
 void WinMain_RigPorts::TXPortInit2() {
@@ -216,9 +234,9 @@ void WinMain_RigPorts::TXPortInit2() {
     const QString portName = p.root->GetString("TRCVRPortName2", QString());
     const int type = p.root->GetInteger("TRCVRType2", 0);
     win.TimerYaesu2->stop();
-    win.UDPSdrTX2->close();
-    win.UDPSdrRX2->close();
-    win.TCPSdrDx2->abort();
+    UDPSdrTX2->close();
+    UDPSdrRX2->close();
+    TCPSdrDx2->abort();
     if (TRCVR::UsesSdrDxLink(type)) {
         openSdrLink(2);
         TRCVR::TRXType2 = type;
@@ -230,11 +248,11 @@ void WinMain_RigPorts::TXPortInit2() {
             Beep();
             MsgBox(Localisations::Msg_CannotfindportforTRCVR2() + QLatin1Char(' ') + portName);
             switchOffTRX2();
-        } else if (openTRXPort(win.tx2, index, QStringLiteral("2"))) {
+        } else if (openTRXPort(tx2, index, QStringLiteral("2"))) {
             TX2serin.clear();
             TRCVR::TRXType2 = type;
             TRCVR::TXInit2();
-            win.BevelTRX2->show();
+            ports_->SetShown(2, true);
         } else {
             MsgBox(Localisations::Msg_CannotopenTRX2ControlPort());
             switchOffTRX2();
@@ -243,10 +261,7 @@ void WinMain_RigPorts::TXPortInit2() {
         switchOffTRX2();
     }
     arrangeTRXButtons();
-    if (!win.BevelTRX2->isHidden()) {
-        win.BevelTRX2->setChecked(true);
-        win.BevelTRX1->setChecked(false);
-    }
+    if (ports_->Shown(2)) ports_->Choose(2);
 }
 
 void WinMain_RigPorts::portLost(QSerialPort* port) {
@@ -254,17 +269,17 @@ void WinMain_RigPorts::portLost(QSerialPort* port) {
     const QString name = port->property(kLocation).toString();
     port->close();
     // An unplugged adapter: that connection is off until it is set up again.
-    if (port == win.tx && TRCVR::TRXType != 0 && !TRCVR::UseMKforTRX) {
+    if (port == tx && TRCVR::TRXType != 0 && !TRCVR::UseMKforTRX) {
         win.TimerYaesu->stop();
         switchOffTRX1();
         arrangeTRXButtons();
         MsgBox(Localisations::Msg_TRX1Controlportlost() + name);
-    } else if (port == win.tx2 && TRCVR::TRXType2 != 0) {
+    } else if (port == tx2 && TRCVR::TRXType2 != 0) {
         win.TimerYaesu2->stop();
         switchOffTRX2();
         arrangeTRXButtons();
         MsgBox(Localisations::Msg_TRX2Controlportlost() + name);
-    } else if (port == win.WinKeyer && CW_Interface == CWWinKeyer) {
+    } else if (port == WinKeyer && CW_Interface == CWWinKeyer) {
         ++keyerGeneration_;
         CW_Interface = CWNone;
         CWtoSend.clear();
@@ -275,22 +290,15 @@ void WinMain_RigPorts::portLost(QSerialPort* port) {
 // ---- CAT write path ---------------------------------------------------------------------------------
 
 void WinMain_RigPorts::TRXWrite(const QByteArray& command) {
-    WinMain& win = w();
-    if (TRCVR::UseMKforTRX) {
-        const QByteArray text = "SendToTrx," + command;
-        if (text.size() > 255) {
-            MsgBox(QStringLiteral("TRX Control command >255 bytes !"));
-            return;
-        }
-        win.SendToRouter(text);
-        return;
-    }
-    // A closed port (never opened, or lost) takes nothing.
-    if (win.tx->isOpen()) win.tx->write(command);
+    ports_->Write(1, command);
 }
 
 void WinMain_RigPorts::TRXWrite2(const QByteArray& command) {
-    if (w().tx2->isOpen()) w().tx2->write(command);
+    ports_->Write(2, command);
+}
+
+void WinMain_RigPorts::SdrDxSend(int trx, const QByteArray& command) {
+    ports_->SdrDxSend(trx, command);
 }
 
 void WinMain_RigPorts::SwapTRX() {
@@ -307,22 +315,56 @@ void WinMain_RigPorts::SwapTRX() {
 }
 
 void WinMain_RigPorts::BevelTRX1_Action() {
-    WinMain& win = w();
-    if (!win.BevelTRX2->isHidden()) {
-        win.BevelTRX2->setChecked(!win.BevelTRX1->isChecked());
-        SwapTRX();
-    } else {
-        win.BevelTRX1->setChecked(true);
-    }
+    if (ports_->Pressed(1)) SwapTRX();
 }
 
 void WinMain_RigPorts::BevelTRX2_Action() {
+    if (ports_->Pressed(2)) SwapTRX();
+}
+
+namespace {
+
+// Passes a show or hide of a TRX button on, whoever made it.
+class ShownWatch : public QObject {
+public:
+    explicit ShownWatch(std::function<void(QObject*)> f)
+        : f_(std::move(f)) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) f_(watched);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*)> f_;
+};
+
+} // namespace
+
+void WinMain_RigPorts::bindTRXButtons() {
     WinMain& win = w();
-    if (!win.BevelTRX1->isHidden()) {
-        win.BevelTRX1->setChecked(!win.BevelTRX2->isChecked());
-        SwapTRX();
-    } else {
-        win.BevelTRX2->setChecked(true);
+    TransceiverPorts& p = *ports_;
+    QToolButton* const buttons[] = {win.BevelTRX1, win.BevelTRX2};
+    auto button = [buttons](int trx) { return buttons[trx == 1 ? 0 : 1]; };
+    // The buttons as the form made them are where the choice starts.
+    for (int trx : {1, 2}) {
+        p.SetShown(trx, !button(trx)->isHidden());
+        p.SetDown(trx, button(trx)->isChecked());
+    }
+    // A change of the choice shows on its button.
+    p.changed = [button, &p](int trx) {
+        QToolButton* b = button(trx);
+        if (b->isHidden() == p.Shown(trx)) b->setVisible(p.Shown(trx));
+        if (b->isChecked() != p.Down(trx)) b->setChecked(p.Down(trx));
+    };
+    // A press or a state set on a button is the choice's: the toggle comes before the click's
+    // handler, which then settles the other button.
+    buttonWatch_ = std::make_unique<ShownWatch>([buttons, &p](QObject* b) {
+        p.SetShown(b == buttons[0] ? 1 : 2, !static_cast<QWidget*>(b)->isHidden());
+    });
+    for (int trx : {1, 2}) {
+        button(trx)->installEventFilter(buttonWatch_.get());
+        QObject::connect(button(trx), &QToolButton::toggled, buttonWatch_.get(),
+                         [&p, trx](bool down) { p.SetDown(trx, down); });
     }
 }
 
@@ -354,7 +396,9 @@ void WinMain_RigPorts::wireRigPorts() {
             if (!alive.expired()) f();
         };
     };
-    for (QSerialPort* port : {win.tx, win.tx2, win.WinKeyer}) {
+    ports_->toRouter = [&win](const QByteArray& text) { win.SendToRouter(text); };
+    bindTRXButtons();
+    for (QSerialPort* port : {tx, tx2, WinKeyer}) {
         QObject::connect(port, &QSerialPort::errorOccurred, &win,
                          [this, alive, port](QSerialPort::SerialPortError e) {
                              if (alive.expired() || e == QSerialPort::NoError) return;
@@ -364,28 +408,28 @@ void WinMain_RigPorts::wireRigPorts() {
                                  portLost(port);
                          });
     }
-    QObject::connect(win.tx, &QSerialPort::readyRead, &win, live([this] { tx_DataAvailable(); }));
-    QObject::connect(win.tx2, &QSerialPort::readyRead, &win, live([this] { tx2_DataAvailable(); }));
-    QObject::connect(win.WinKeyer, &QSerialPort::readyRead, &win, live([this] { WinKeyer_DataAvailable(); }));
-    QObject::connect(win.UDPSdrRX1, &QUdpSocket::readyRead, &win,
+    QObject::connect(tx, &QSerialPort::readyRead, &win, live([this] { tx_DataAvailable(); }));
+    QObject::connect(tx2, &QSerialPort::readyRead, &win, live([this] { tx2_DataAvailable(); }));
+    QObject::connect(WinKeyer, &QSerialPort::readyRead, &win, live([this] { WinKeyer_DataAvailable(); }));
+    QObject::connect(UDPSdrRX1, &QUdpSocket::readyRead, &win,
                      live([this] { UDPSdrRX1_DataAvailable(); }));
-    QObject::connect(win.UDPSdrRX2, &QUdpSocket::readyRead, &win,
+    QObject::connect(UDPSdrRX2, &QUdpSocket::readyRead, &win,
                      live([this] { UDPSdrRX2_DataAvailable(); }));
-    QObject::connect(win.UDPSdrTX1, &QUdpSocket::readyRead, &win,
+    QObject::connect(UDPSdrTX1, &QUdpSocket::readyRead, &win,
                      live([this] { UDPSdrTX1_DataAvailable(); }));
-    QObject::connect(win.UDPSdrTX2, &QUdpSocket::readyRead, &win,
+    QObject::connect(UDPSdrTX2, &QUdpSocket::readyRead, &win,
                      live([this] { UDPSdrTX2_DataAvailable(); }));
-    QObject::connect(win.UDPSdrRX1, &QUdpSocket::errorOccurred, &win, live([this] { UDPSdrRX1_Error(); }));
-    QObject::connect(win.UDPSdrRX2, &QUdpSocket::errorOccurred, &win, live([this] { UDPSdrRX2_Error(); }));
-    QObject::connect(win.UDPSdrTX1, &QUdpSocket::errorOccurred, &win, live([this] { UDPSdrTX1_Error(); }));
-    QObject::connect(win.UDPSdrTX2, &QUdpSocket::errorOccurred, &win, live([this] { UDPSdrTX2_Error(); }));
-    QObject::connect(win.TCPSdrDx1, &QTcpSocket::connected, &win, live([this] { TCPSdrDx1_Connected(); }));
-    QObject::connect(win.TCPSdrDx2, &QTcpSocket::connected, &win, live([this] { TCPSdrDx2_Connected(); }));
-    QObject::connect(win.TCPSdrDx1, &QTcpSocket::errorOccurred, &win, live([this] { TCPSdrDx1_Error(); }));
-    QObject::connect(win.TCPSdrDx2, &QTcpSocket::errorOccurred, &win, live([this] { TCPSdrDx2_Error(); }));
-    QObject::connect(win.TCPSdrDx1, &QTcpSocket::readyRead, &win,
+    QObject::connect(UDPSdrRX1, &QUdpSocket::errorOccurred, &win, live([this] { UDPSdrRX1_Error(); }));
+    QObject::connect(UDPSdrRX2, &QUdpSocket::errorOccurred, &win, live([this] { UDPSdrRX2_Error(); }));
+    QObject::connect(UDPSdrTX1, &QUdpSocket::errorOccurred, &win, live([this] { UDPSdrTX1_Error(); }));
+    QObject::connect(UDPSdrTX2, &QUdpSocket::errorOccurred, &win, live([this] { UDPSdrTX2_Error(); }));
+    QObject::connect(TCPSdrDx1, &QTcpSocket::connected, &win, live([this] { TCPSdrDx1_Connected(); }));
+    QObject::connect(TCPSdrDx2, &QTcpSocket::connected, &win, live([this] { TCPSdrDx2_Connected(); }));
+    QObject::connect(TCPSdrDx1, &QTcpSocket::errorOccurred, &win, live([this] { TCPSdrDx1_Error(); }));
+    QObject::connect(TCPSdrDx2, &QTcpSocket::errorOccurred, &win, live([this] { TCPSdrDx2_Error(); }));
+    QObject::connect(TCPSdrDx1, &QTcpSocket::readyRead, &win,
                      live([this] { TCPSdrDx1_DataAvailable(); }));
-    QObject::connect(win.TCPSdrDx2, &QTcpSocket::readyRead, &win,
+    QObject::connect(TCPSdrDx2, &QTcpSocket::readyRead, &win,
                      live([this] { TCPSdrDx2_DataAvailable(); }));
     QObject::connect(win.TimerYaesu, &QTimer::timeout, &win, live([this] { TimerYaesu_Action(); }));
     QObject::connect(win.TimerYaesu2, &QTimer::timeout, &win, live([this] { TimerYaesu2_Action(); }));

@@ -1,26 +1,33 @@
 #pragma once
 
-// The main window's rig and keyer ports: the connections of transceivers 1 and 2 (a serial port,
-// the keyer router or an SdrDx program over UDP or TCP), the CAT write path, the framing of what
-// the transceivers send, their polling, the WinKeyer link and CW sending on the chosen interface.
-// WinMain inherits this part.
-
-#include "logbook/rig/ReplyFramer.h"
-#include "logbook/rig/TrxDecode.h"
+// The main window's rig and keyer part: setting up the connections of transceivers 1 and 2 (a
+// serial port, the keyer router or an SdrDx program over UDP or TCP) from the settings, their
+// polling, the TRX buttons, the WinKeyer link and CW sending on the chosen interface. The ports,
+// the framing of what the transceivers send and the active-transceiver choice are the rig
+// module's (TransceiverPorts); this part holds that object and forwards the window's names for
+// it. WinMain inherits this part.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
 class WinMain;
+class QObject;
 class QSerialPort;
 class QUdpSocket;
 class QTcpSocket;
+class ReplyFramer;
+class TransceiverPorts;
 
 class WinMain_RigPorts {
 public:
+    // The transceiver connections of this window.
+    TransceiverPorts& ports() { return *ports_; }
+    const TransceiverPorts& ports() const { return *ports_; }
+
     // ---- Port set-up --------------------------------------------------------------------------------
     void TXPortInit();
     void TXPortInit2();
@@ -34,16 +41,17 @@ public:
     static int bin2x(const QString& bits);
 
     // ---- CAT write path and the active transceiver ----------------------------------------------------
+    // Commands to transceiver 1 and 2 (the ports object writes them).
     void TRXWrite(const QByteArray& command);
     void TRXWrite2(const QByteArray& command);
     // Exchanges the form's frequency and mode with those shown for the other transceiver.
     void SwapTRX();
+    // The TRX buttons: a press changes the choice of the active transceiver.
     void BevelTRX1_Action();
     void BevelTRX2_Action();
 
     // ---- SdrDx links -----------------------------------------------------------------------------------
-    // A command to the SdrDx program of transceiver 1 or 2: over its TCP link, or as a datagram to
-    // its configured address (never a broadcast).
+    // A command to the SdrDx program of transceiver 1 or 2 (the ports object sends it).
     void SdrDxSend(int trx, const QByteArray& command);
     void UDPSdrRX1_DataAvailable();
     void UDPSdrRX2_DataAvailable();
@@ -89,13 +97,17 @@ public:
     // Connects the ports, sockets, timers and buttons to the handlers above (once, at creation).
     void wireRigPorts();
 
-    // Reply buffers: transceiver 1's port, transceiver 1's bytes relayed by the router, transceiver
-    // 2's port.
-    ReplyFramer serin{ReplyFramer::Stream::Port1};
-    ReplyFramer serin2{ReplyFramer::Stream::Relayed};
-    ReplyFramer TX2serin{ReplyFramer::Stream::Port2};
-    // The SdrDx programs' TCP text of transceivers 1 and 2, cut at the messages' zero bytes.
-    TRCVR::SdrTextFramer sdrTcp1, sdrTcp2;
+private:
+    // Declared before the names that refer into it, so it is made first.
+    std::unique_ptr<TransceiverPorts> ports_;
+
+public:
+    // The window's names for the ports object's ports and reply buffers.
+    QSerialPort *&tx, *&tx2, *&WinKeyer;
+    QUdpSocket *&UDPSdrTX1, *&UDPSdrRX1, *&UDPSdrTX2, *&UDPSdrRX2;
+    QTcpSocket *&TCPSdrDx1, *&TCPSdrDx2;
+    ReplyFramer &serin, &serin2, &TX2serin;
+
     QByteArray MK_TRX_Init_String;
     double TrxQRG = 0, TrxQRG2 = 0;
     // What transceivers 1 and 2 last reported since their ports opened, also while a logged QSO is
@@ -117,8 +129,8 @@ public:
     int CW_Interface_Org = 0, CWSpeed = 0, MinPoti = 0;
 
 protected:
-    WinMain_RigPorts() = default;
-    ~WinMain_RigPorts() = default;
+    WinMain_RigPorts();
+    ~WinMain_RigPorts();
 
 private:
     WinMain& w();
@@ -132,7 +144,8 @@ private:
     void selectPort(QSerialPort* port, int index);
     void openSdrLink(int trx);
     void portLost(QSerialPort* port);
-    void routeReply(int trx, ReplyFramer::Decoder d, const QByteArray& reply);
+    // The TRX buttons show the ports object's choice, and pass on a change made to them.
+    void bindTRXButtons();
     void sdrDatagrams(QUdpSocket* s, int trx, bool commandSocket);
     void sdrUdpError(QUdpSocket* s, int trx, bool commandSocket);
     void sdrTcpError(QTcpSocket* s, int trx);
@@ -144,6 +157,8 @@ private:
     void sendToRouter(const QByteArray& text);
 
     QStringList portList_;
+    // Watches the TRX buttons for a show or hide; gone with this part, before the buttons.
+    std::unique_ptr<QObject> buttonWatch_;
     // Counts re-initialisations, so a delayed step of an earlier one is dropped.
     int trx1Generation_ = 0;
     int keyerGeneration_ = 0;

@@ -8,6 +8,7 @@
 // Implements a part of the main window, so it sees the whole window (WinMain.h).
 #include "logbook/app/WinMain.h"
 #include "logbook/operating/WinCW.h"
+#include "logbook/rig/RigTypeTable.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/WinKeyerProtocol.h"
 

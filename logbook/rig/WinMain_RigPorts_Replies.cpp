@@ -7,9 +7,10 @@
 #include "common/platform/Notifier.h"
 // Implements a part of the main window, so it sees the whole window (WinMain.h).
 #include "logbook/app/WinMain.h"
+#include "logbook/rig/RigTypeTable.h"
 #include "logbook/rig/TRCVR.h"
+#include "logbook/rig/TransceiverPorts.h"
 
-#include <QHostInfo>
 #include <QNetworkDatagram>
 #include <QPointer>
 #include <QSerialPort>
@@ -18,19 +19,8 @@
 
 namespace {
 
-// The SdrDx program's machine: the configured address, this machine when none is set.
-QHostAddress sdrAddress(int trx) {
-    const QString text = (trx == 1 ? TRCVR::SdrDxAddress1 : TRCVR::SdrDxAddress2).trimmed();
-    if (text.isEmpty() || text.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return QHostAddress(QHostAddress::LocalHost);
-    const QHostAddress literal(text);
-    if (!literal.isNull()) return literal;
-    const QList<QHostAddress> found = QHostInfo::fromName(text).addresses();
-    return found.isEmpty() ? QHostAddress() : found.first();
-}
-
 bool fromSdr(const QHostAddress& sender, int trx) {
-    const QHostAddress expected = sdrAddress(trx);
+    const QHostAddress expected = TransceiverPorts::SdrDxPeer(trx);
     return !expected.isNull() && sender.isEqual(expected, QHostAddress::TolerantConversion);
 }
 
@@ -58,31 +48,16 @@ Failure failureOf(QAbstractSocket::SocketError e) {
 
 } // namespace
 
-void WinMain_RigPorts::routeReply(int trx, ReplyFramer::Decoder d, const QByteArray& reply) {
-    if (d == ReplyFramer::Decoder::FromK3)
-        TRCVR::DataFromK3(reply, trx);
-    else if (trx == 1)
-        TRCVR::SetLogFromIF(reply);
-    else
-        TRCVR::SetLogFromIF2(reply);
-}
-
 void WinMain_RigPorts::tx_DataAvailable() {
-    const QByteArray piece = w().tx->readAll();
-    serin.feed(piece, TRCVR::TRXType,
-               [this](ReplyFramer::Decoder d, const QByteArray& r) { routeReply(1, d, r); });
+    ports_->PortReadable(1);
 }
 
 void WinMain_RigPorts::tx2_DataAvailable() {
-    const QByteArray piece = w().tx2->readAll();
-    TX2serin.feed(piece, TRCVR::TRXType2,
-                  [this](ReplyFramer::Decoder d, const QByteArray& r) { routeReply(2, d, r); });
+    ports_->PortReadable(2);
 }
 
 void WinMain_RigPorts::TrxInfoFromMK(const QByteArray& b) {
-    if (!TRCVR::UseMKforTRX) return;
-    serin2.feed(b, TRCVR::TRXType,
-                [this](ReplyFramer::Decoder d, const QByteArray& r) { routeReply(1, d, r); });
+    ports_->Relayed(b);
 }
 
 // ---- Polling ----------------------------------------------------------------------------------------
@@ -136,38 +111,23 @@ void WinMain_RigPorts::pollTRX(int trx) {
 // ---- SdrDx links ------------------------------------------------------------------------------------
 
 void WinMain_RigPorts::openSdrLink(int trx) {
-    WinMain& win = w();
-    QUdpSocket* command = trx == 1 ? win.UDPSdrTX1 : win.UDPSdrTX2;
-    QUdpSocket* receive = trx == 1 ? win.UDPSdrRX1 : win.UDPSdrRX2;
-    QTcpSocket* tcp = trx == 1 ? win.TCPSdrDx1 : win.TCPSdrDx2;
+    QUdpSocket* command = trx == 1 ? UDPSdrTX1 : UDPSdrTX2;
+    QUdpSocket* receive = trx == 1 ? UDPSdrRX1 : UDPSdrRX2;
+    QTcpSocket* tcp = trx == 1 ? TCPSdrDx1 : TCPSdrDx2;
     if (trx == 1 ? TRCVR::SdrDxUsesTCP1 : TRCVR::SdrDxUsesTCP2) {
         tcp->connectToHost(trx == 1 ? TRCVR::SdrDxAddress1 : TRCVR::SdrDxAddress2,
                            quint16(trx == 1 ? TRCVR::SdrDxTcpPort1 : TRCVR::SdrDxTcpPort2));
         return;
     }
-    (trx == 1 ? win.BevelTRX1 : win.BevelTRX2)->show();
+    ports_->SetShown(trx, true);
     // Only this machine's loop-back is listened on when the program runs here.
-    const QHostAddress peer = sdrAddress(trx);
+    const QHostAddress peer = TransceiverPorts::SdrDxPeer(trx);
     const bool v6 = peer.protocol() == QAbstractSocket::IPv6Protocol;
     const QHostAddress local = peer.isLoopback()
                                    ? QHostAddress(v6 ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost)
                                    : QHostAddress(v6 ? QHostAddress::AnyIPv6 : QHostAddress::AnyIPv4);
     command->bind(local, 0);
     receive->bind(local, quint16(trx == 1 ? TRCVR::RxPort1 : TRCVR::RxPort2));
-}
-
-void WinMain_RigPorts::SdrDxSend(int trx, const QByteArray& command) {
-    WinMain& win = w();
-    if (trx == 1 ? TRCVR::SdrDxUsesTCP1 : TRCVR::SdrDxUsesTCP2) {
-        QTcpSocket* tcp = trx == 1 ? win.TCPSdrDx1 : win.TCPSdrDx2;
-        // Written while the link still connects, it goes out once connected.
-        if (tcp->state() != QAbstractSocket::UnconnectedState) tcp->write(command);
-        return;
-    }
-    const QHostAddress peer = sdrAddress(trx);
-    if (peer.isNull()) return;
-    (trx == 1 ? win.UDPSdrTX1 : win.UDPSdrTX2)
-        ->writeDatagram(command, peer, quint16(trx == 1 ? TRCVR::TxPort1 : TRCVR::TxPort2));
 }
 
 void WinMain_RigPorts::sdrDatagrams(QUdpSocket* s, int trx, bool commandSocket) {
@@ -190,68 +150,64 @@ void WinMain_RigPorts::sdrDatagrams(QUdpSocket* s, int trx, bool commandSocket) 
 }
 
 void WinMain_RigPorts::UDPSdrRX1_DataAvailable() {
-    sdrDatagrams(w().UDPSdrRX1, 1, false);
+    sdrDatagrams(UDPSdrRX1, 1, false);
 }
 void WinMain_RigPorts::UDPSdrRX2_DataAvailable() {
-    sdrDatagrams(w().UDPSdrRX2, 2, false);
+    sdrDatagrams(UDPSdrRX2, 2, false);
 }
 void WinMain_RigPorts::UDPSdrTX1_DataAvailable() {
-    sdrDatagrams(w().UDPSdrTX1, 1, true);
+    sdrDatagrams(UDPSdrTX1, 1, true);
 }
 void WinMain_RigPorts::UDPSdrTX2_DataAvailable() {
-    sdrDatagrams(w().UDPSdrTX2, 2, true);
+    sdrDatagrams(UDPSdrTX2, 2, true);
 }
 
 void WinMain_RigPorts::sdrUdpError(QUdpSocket* s, int trx, bool commandSocket) {
     MsgBox(QStringLiteral("SdrDx #%1 %2 Socket Failure:\n").arg(trx).arg(commandSocket ? "TX" : "RX") +
            failureOf(s->error()).reason);
-    (trx == 1 ? w().BevelTRX1 : w().BevelTRX2)->hide();
+    ports_->SetShown(trx, false);
 }
 
 void WinMain_RigPorts::UDPSdrRX1_Error() {
-    sdrUdpError(w().UDPSdrRX1, 1, false);
+    sdrUdpError(UDPSdrRX1, 1, false);
 }
 void WinMain_RigPorts::UDPSdrRX2_Error() {
-    sdrUdpError(w().UDPSdrRX2, 2, false);
+    sdrUdpError(UDPSdrRX2, 2, false);
 }
 void WinMain_RigPorts::UDPSdrTX1_Error() {
-    sdrUdpError(w().UDPSdrTX1, 1, true);
+    sdrUdpError(UDPSdrTX1, 1, true);
 }
 void WinMain_RigPorts::UDPSdrTX2_Error() {
-    sdrUdpError(w().UDPSdrTX2, 2, true);
+    sdrUdpError(UDPSdrTX2, 2, true);
 }
 
 void WinMain_RigPorts::TCPSdrDx1_Connected() {
-    sdrTcp1.clear();
-    w().BevelTRX1->show();
+    ports_->sdrTcp1.clear();
+    ports_->SetShown(1, true);
 }
 void WinMain_RigPorts::TCPSdrDx2_Connected() {
-    sdrTcp2.clear();
-    w().BevelTRX2->show();
+    ports_->sdrTcp2.clear();
+    ports_->SetShown(2, true);
 }
 
 void WinMain_RigPorts::sdrTcpError(QTcpSocket* s, int trx) {
-    (trx == 1 ? w().BevelTRX1 : w().BevelTRX2)->hide();
+    ports_->SetShown(trx, false);
     // The code as the message has always shown it, then the system's words for it.
     MsgBox(QStringLiteral("SdrDx #%1 TCP Control Error: %2\n").arg(trx).arg(failureOf(s->error()).code) +
            s->errorString());
 }
 
 void WinMain_RigPorts::TCPSdrDx1_Error() {
-    sdrTcpError(w().TCPSdrDx1, 1);
+    sdrTcpError(TCPSdrDx1, 1);
 }
 void WinMain_RigPorts::TCPSdrDx2_Error() {
-    sdrTcpError(w().TCPSdrDx2, 2);
+    sdrTcpError(TCPSdrDx2, 2);
 }
 
 // A TCP read holds any part of the program's messages: each is decoded once its zero byte came.
 void WinMain_RigPorts::TCPSdrDx1_DataAvailable() {
-    if (theApp().appquitt) return;
-    for (const QByteArray& m : sdrTcp1.feed(w().TCPSdrDx1->readAll()))
-        TRCVR::SetLogFromIF(m);
+    ports_->SdrTcpReadable(1);
 }
 void WinMain_RigPorts::TCPSdrDx2_DataAvailable() {
-    if (theApp().appquitt) return;
-    for (const QByteArray& m : sdrTcp2.feed(w().TCPSdrDx2->readAll()))
-        TRCVR::SetLogFromIF2(m);
+    ports_->SdrTcpReadable(2);
 }

@@ -58,7 +58,8 @@ WinConfigHooks WinConfigHooks::program() {
         MainWindowFace* w = MainWindow::Face();
         if (!w) return;
         if (QTimer* t = trx == 1 ? w->TimerYaesu : w->TimerYaesu2) t->stop();
-        if (QSerialPort* p = trx == 1 ? w->tx : w->tx2) p->close();
+        WinMain_RigPorts* rig = MainWindow::Get<WinMain_RigPorts>();
+        if (QSerialPort* p = trx == 1 ? rig->tx : rig->tx2) p->close();
     };
     return h;
 }

@@ -3,6 +3,8 @@
 // answers, the polls and an adapter that is unplugged.
 #include "logbook/rig/tests/RigPortsTest.h"
 
+#include "logbook/rig/ReplyFramer.h"
+
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
