@@ -133,9 +133,7 @@ void WinMain::CreateControls() {
         {"StaticStatus", StaticStatus},
     };
     Form = new FormBuilder(centralWidget(), kDesignSize, this);
-    const bool built = Form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "cartelle::WinMain", qPrintable(Form->problems().join('\n')));
-    Q_UNUSED(built);
+    Form->buildWindow("cartelle::WinMain", kDesign, bindings);
 
     // The lists' rows and columns.
     ListDXCC->setRows(newListDXCC(this));

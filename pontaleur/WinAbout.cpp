@@ -43,9 +43,7 @@ WinAbout::WinAbout(QWidget* parent)
                                     {"StaticText2", StaticText2}, {"StaticLink", StaticLink},
                                     {"Canvas1", Canvas1},         {"PushOkay", PushOkay}};
     auto* form = new FormBuilder(this, size(), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "pontaleur::WinAbout", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("pontaleur::WinAbout", kDesign, bindings);
     Canvas1->setFocusPolicy(Qt::NoFocus);
     Canvas1->setCursor(Qt::PointingHandCursor);
     Canvas1->installEventFilter(this);

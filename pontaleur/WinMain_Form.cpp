@@ -100,9 +100,7 @@ void WinMain::BuildForm() {
         {"BevelButton4", BevelButton4},
     };
     form = new FormBuilder(content, kDesignSize, this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "pontaleur::WinMain", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("pontaleur::WinMain", kDesign, bindings);
 
     // The port's settings never change; DTR stays off (a pty refuses modem-line calls, which is
     // harmless).

@@ -458,6 +458,14 @@ void FormBuilder::setUpWidget(QWidget* w, const FormDesign& d, const Host& host)
     if (w->focusPolicy() != Qt::NoFocus) focusable_.append({w, &d});
 }
 
+bool FormBuilder::buildWindow(const char* window, std::span<const FormDesign> design,
+                              std::span<const FormBinding> bindings) {
+    const bool built = build(design, bindings);
+    Q_ASSERT_X(built, window, qPrintable(problems_.join(QLatin1Char('\n'))));
+    Q_UNUSED(window);
+    return built;
+}
+
 bool FormBuilder::build(std::span<const FormDesign> design, std::span<const FormBinding> bindings) {
     const int before = int(problems_.size());
     QMultiHash<QString, const FormBinding*> byName;

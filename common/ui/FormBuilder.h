@@ -83,6 +83,11 @@ public:
     // binding without a row); problems() says which, and the rest of the form is still built.
     // The rows are kept by address: the design is a table that outlives the form (a static one).
     bool build(std::span<const FormDesign> design, std::span<const FormBinding> bindings = {});
+    // build() for a window's own table: a faulty row or binding there is a programming fault, so a
+    // debug build stops at once with the problems listed under `window`; a release build keeps
+    // the rest of the form, as build() does.
+    bool buildWindow(const char* window, std::span<const FormDesign> design,
+                     std::span<const FormBinding> bindings = {});
 
     // Where the rows' "{Name}" texts come from (a window's table of translatable texts). Without a
     // source the rows' texts are taken as written.

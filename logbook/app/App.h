@@ -2,6 +2,7 @@
 
 #include "common/records/AddressInfo.h"
 #include "common/ui/MenuTarget.h"
+#include "logbook/app/Windows.h"
 #include "logbook/cluster/App_Cluster.h"
 #include "logbook/maps/App_SunData.h"
 #include "logbook/operating/App_Keying.h"
@@ -95,7 +96,9 @@ public:
 
     // ---- Window-open flags ------------------------------------------------------------------------
     bool WinMainIsOpen = false, WinMainIsHidden = false, WinDrawerIsOpen = false, WinHtmlIsOpen = false,
-         WinMediaIsOpen = false, WinWebIsOpen = false;
+         WinWebIsOpen = false;
+    // Asked of the window's instance.
+    OpenState WinMediaIsOpen{"WinMedia"};
 
     // ---- Map-view settings ------------------------------------------------------------------------
     int GEdistance = 0, GECallDistance = 0, GEtilt = 0, GEazimuth = 0;

@@ -4,6 +4,8 @@
 #include "logbook/app/Windows.h"
 
 #include <QPointer>
+
+#include <concepts>
 #include <QString>
 
 // The one open instance of a window class `W` that exists at most once; `W` derives from this. A
@@ -43,9 +45,13 @@ public:
     // resets; a source file's static initialisation calls it once.
     static bool Register(const QString& name) {
         Resets::add(name, [] { W::CloseInstance(); });
-        Windows::Register(name, {[](int) { W::Show(); },
-                                 [] { return W::instance() && W::instance()->isVisible(); },
-                                 [] { W::CloseInstance(); }});
+        Windows::Opener opener{[](int) { W::Show(); },
+                               [] { return W::instance() && W::instance()->isVisible(); },
+                               [] { W::CloseInstance(); }};
+        // A window built on the tool-window base answers whether it is open from its instance.
+        if constexpr (requires(const W& w) { { w.isOpenWindow() } -> std::same_as<bool>; })
+            opener.opened = [] { return W::instance() && W::instance()->isOpenWindow(); };
+        Windows::Register(name, std::move(opener));
         return true;
     }
 };

@@ -55,9 +55,7 @@ WinAbout::WinAbout(QWidget* parent)
                                     {"StaticText10", StaticText10}, {"StaticText61", StaticText61},
                                     {"StaticText6", StaticText6},   {"PushOkay", PushOkay}};
     auto* form = new FormBuilder(this, size(), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinAbout", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("WinAbout", kDesign, bindings);
     makeLink(StaticText5, kMail);
     makeLink(StaticLink, kWeb);
     makeLink(StaticText61, kDownload);

@@ -308,9 +308,7 @@ void WinMain::createFormControls() {
         {"ShellTQSL", ShellTQSL}};
     // clang-format on
     Form = new FormBuilder(c, QSize(1024, 568), this);
-    const bool built = Form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinMain", qPrintable(Form->problems().join('\n')));
-    Q_UNUSED(built);
+    Form->buildWindow("WinMain", kDesign, bindings);
     FormAnchoring = Form->anchoring();
     FitListLogPowerColumn();
 }

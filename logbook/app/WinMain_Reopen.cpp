@@ -30,17 +30,18 @@ void WinMain_Frame::ReopenWindows(plistDict& d) {
             if (d.GetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), false))
                 WinTerminal::OpenNumbered(n, &d);
 
-    // The other windows set their own flags when they open.
-    auto open = [&](const char* key, const char* window, bool& flag) {
+    // The other windows: one whose open state the application object keeps as a flag has it set
+    // first; the others answer from their instance once shown.
+    auto open = [&](const char* key, const char* window, bool* flag = nullptr) {
         if (!d.GetBoolean(QLatin1String(key), false)) return;
-        flag = true;
+        if (flag) *flag = true;
         Windows::Show(QLatin1String(window));
     };
-    if (logOpen()) open("WinTNCIsOpen", "WinTNC", app.WinTNCIsOpen);
-    open("WinSunIsOpen", "WinSunData", app.WinSunIsOpen);
-    open("WinMapIsOpen", "WinMap", app.WinMapIsOpen);
-    open("WinGraylineIsOpen", "WinGrayline", app.WinGraylineIsOpen);
-    open("WinGraylineSlotIsOpen", "WinGrayLineSlot", app.WinGraylineSlotIsOpen);
+    if (logOpen()) open("WinTNCIsOpen", "WinTNC", &app.WinTNCIsOpen);
+    open("WinSunIsOpen", "WinSunData", &app.WinSunIsOpen);
+    open("WinMapIsOpen", "WinMap");
+    open("WinGraylineIsOpen", "WinGrayline", &app.WinGraylineIsOpen);
+    open("WinGraylineSlotIsOpen", "WinGrayLineSlot");
     if (d.GetBoolean("WinBandMapIsOpen", false)) {
         Windows::Show(QStringLiteral("WinBandMap"));
     }
@@ -50,7 +51,7 @@ void WinMain_Frame::ReopenWindows(plistDict& d) {
         if (WinCW* cw = WinCW::IfOpen(); cw && EditMode->text().compare("CW", Qt::CaseInsensitive) != 0)
             cw->Show(false);
     }
-    open("WinWebIsOpen", "WinWeb", app.WinWebIsOpen);
+    open("WinWebIsOpen", "WinWeb", &app.WinWebIsOpen);
     for (int n = 1; n <= 15; ++n) {
         if (!d.GetBoolean(QStringLiteral("WinAddBandmapIsOpen_%1").arg(n), false)) continue;
         WinAddBandMap& map = WinAddBandMap::Create();

@@ -47,27 +47,25 @@ bool* OpenFlag(const QString& name) {
     static const std::pair<const char*, bool App::*> flags[] = {
         {"WinTerminal", &App::WinTerminalIsOpen},
         {"WinTNC", &App::WinTNCIsOpen},
-        {"WinSpots", &App::WinSavedSpotsIsOpen},
         {"WinDrawer", &App::WinDrawerIsOpen},
         {"WinHTML", &App::WinHtmlIsOpen},
-        {"WinAnnDx", &App::WinDxAnnIsOpen},
         {"WinSunData", &App::WinSunIsOpen},
-        {"WinMap", &App::WinMapIsOpen},
         {"WinGrayline", &App::WinGraylineIsOpen},
-        {"WinGrayLineSlot", &App::WinGraylineSlotIsOpen},
-        {"WinTalk", &App::WinTalkIsOpen},
         {"WinCW", &App::WinCWisOpen},
         {"WinRTTY", &App::WinRTTYisOpen},
         {"WinK3", &App::WinK3IsOpen},
         {"WinGMLocatorView", &App::WinGMLocatorViewIsOpen},
-        {"WinMedia", &App::WinMediaIsOpen},
-        {"WinStates", &App::WinStatesIsOpen},
         {"WinCWrunner", &App::WinCWrunnerIsOpen},
         {"WinWeb", &App::WinWebIsOpen},
     };
     for (const auto& [window, flag] : flags)
         if (name == QLatin1String(window)) return &(app->*flag);
     return nullptr;
+}
+
+bool Opened(const QString& name) {
+    const auto it = registry().constFind(name);
+    return it != registry().constEnd() && it->opened && it->opened();
 }
 
 void Show(const QString& name, int instance) {

@@ -13,11 +13,13 @@ namespace Windows {
 
 // How a registered window opens, how it is asked whether it is open, and how it closes; what is
 // left empty falls back to the window's open flag. `show` gets the instance number (0 for a window
-// with one instance).
+// with one instance). `isOpen` answers whether it is shown; `opened` whether an instance is open at
+// all, shown or hidden, from its opening to its close (what the quit writes and the menus read).
 struct Opener {
     std::function<void(int instance)> show;
     std::function<bool()> isOpen;
     std::function<void()> close;
+    std::function<bool()> opened = {};
 };
 void Register(const QString& name, Opener opener);
 // A window that only needs closing with the others; true, for a static constant.
@@ -42,9 +44,23 @@ void Close(const QString& name);
 // The application object's open flag of a window; null for a window without one or while there
 // is no application object.
 bool* OpenFlag(const QString& name);
+// Whether an instance of the window is open, hidden or not, asked of the window itself; false for
+// a window that is not registered or answers only whether it is shown.
+bool Opened(const QString& name);
 
 // Every request as it was made ("show:WinSearch", "modal:WinConfig", "sheet:WinDxMacro:WinTNC",
 // "front:WinTerminal:1", "show:WinAddBandMap:2"), for tests; none by default.
 void InstallRecorder(std::function<void(const QString&)> recorder);
 
 } // namespace Windows
+
+// The application object's "is open" state of a window under the name its flag had: asked of the
+// window's instances each time it is read, so no window keeps it in step by hand.
+class OpenState {
+public:
+    explicit constexpr OpenState(const char* window) : window_(window) {}
+    operator bool() const { return Windows::Opened(QLatin1String(window_)); }
+
+private:
+    const char* window_;
+};

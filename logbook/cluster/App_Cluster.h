@@ -4,10 +4,13 @@
 // the items of the telnet terminals, their macros, the master band map and the additional ones.
 // App inherits this part; its menu table is in App_Cluster.cpp.
 
+#include "logbook/app/Windows.h"
+
 class App_Cluster {
 public:
-    bool WinTerminalIsOpen = false, WinTNCIsOpen = false, WinSavedSpotsIsOpen = false, WinDxAnnIsOpen = false,
-         WinTalkIsOpen = false;
+    bool WinTerminalIsOpen = false, WinTNCIsOpen = false;
+    // Asked of the windows' instances.
+    OpenState WinSavedSpotsIsOpen{"WinSpots"}, WinDxAnnIsOpen{"WinAnnDx"}, WinTalkIsOpen{"WinTalk"};
 
     bool menu_WindowsTelnetCluster_Action();
     bool menu_Window_Telnet_DXCluster_New_Action();

@@ -25,23 +25,9 @@ QWidget* MakeContent(QMainWindow* window, const QString& name, QSize size, QSize
     return content;
 }
 
-bool IsWindowMenuItem(const QString& name) {
-    return name == QLatin1String("WindowsHide") || name == QLatin1String("WindowsClose") ||
-           name == QLatin1String("WindowResetPosition") || name == QLatin1String("WindowProperties");
-}
-
-bool WindowMenuAction(QWidget* window, QWidget* text, const QString& name) {
-    if (name == QLatin1String("WindowsHide"))
-        window->hide();
-    else if (name == QLatin1String("WindowsClose"))
-        window->close();
-    else if (name == QLatin1String("WindowResetPosition"))
-        window->move(20, 50);
-    else if (name == QLatin1String("WindowProperties")) {
-        WinAppearance::edit = text;
-        WinAppearance::Read();
-    } else
-        return false;
+bool Properties(QWidget* text) {
+    WinAppearance::edit = text;
+    WinAppearance::Read();
     return true;
 }
 

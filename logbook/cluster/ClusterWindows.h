@@ -1,7 +1,7 @@
 #pragma once
 
 // What the cluster windows (terminal, talk window) share: their content widget and the Window
-// menu's items they handle themselves.
+// menu's "Properties" (their frame items come from the tool-window base).
 
 #include <QSize>
 #include <QString>
@@ -15,10 +15,7 @@ namespace ClusterWindows {
 // background (the colour scheme replaces it when the window opens); the program's menu bar above.
 QWidget* MakeContent(QMainWindow* window, const QString& name, QSize size, QSize minimum);
 
-// "WindowsHide", "WindowsClose", "WindowResetPosition" and "WindowProperties".
-bool IsWindowMenuItem(const QString& name);
-// Runs one of them: hide, close, move to left 20, top 50, or open the appearance window for
-// `text`. False for any other item.
-bool WindowMenuAction(QWidget* window, QWidget* text, const QString& name);
+// "WindowProperties": opens the appearance window for `text`; true (handled).
+bool Properties(QWidget* text);
 
 } // namespace ClusterWindows

@@ -61,6 +61,7 @@ const bool kRegistered = [] {
     return true;
 }();
 const Resets::Registration kReset(QStringLiteral("WinAddBandMap"), &WinAddBandMap::reset);
+const bool kMenuItems = WinAddBandMap::AddMenuItems(ToolFrame{});
 
 } // namespace
 
@@ -95,9 +96,7 @@ WinAddBandMap::WinAddBandMap() {
     setWindowTitle(Localisations::Title_BandMap());
     const FormBinding bindings[] = {{"CanMap", CanMap}, {"PopBand", PopBand}, {"PopPpK", PopPpK}};
     auto* form = new FormBuilder(content, kSize, this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinAddBandMap", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("WinAddBandMap", kDesign, bindings);
     // Each new window a little below and right of the one before.
     const int k = int(all().size());
     move(50 + 20 * (k % 15), 50 + 20 * (k % 15));
@@ -194,19 +193,3 @@ void WinAddBandMap::closeEvent(QCloseEvent* e) {
     }
 }
 
-bool WinAddBandMap::hasMenuHandler(const QString& name) const {
-    return name == QLatin1String("WindowsHide") || name == QLatin1String("WindowsClose") ||
-           name == QLatin1String("WindowResetPosition");
-}
-
-bool WinAddBandMap::menuAction(const QString& name, int) {
-    if (name == QLatin1String("WindowsHide"))
-        hide();
-    else if (name == QLatin1String("WindowsClose"))
-        close();
-    else if (name == QLatin1String("WindowResetPosition"))
-        move(20, 50);
-    else
-        return false;
-    return true;
-}

@@ -4,7 +4,7 @@
 // on its own scale and resolution. Any number may be open, several for one band; each draws from a
 // fresh copy of the master's list and removes from the master's list. Closing destroys it.
 
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/app/SoleInstance.h"
 #include "logbook/cluster/BandMapCanvas.h"
 #include "logbook/cluster/DxSpot.h"
@@ -15,7 +15,7 @@
 
 class QComboBox;
 
-class WinAddBandMap : public QMainWindow, public MenuTarget, public Instances<WinAddBandMap> {
+class WinAddBandMap : public ToolWindow<WinAddBandMap>, public Instances<WinAddBandMap> {
 public:
     // A new window, created hidden and kept in all() (the program's window order).
     static WinAddBandMap& Create();
@@ -42,9 +42,6 @@ public:
     void DrawSpots();
     void PopBand_Change();
     void PopPpK_Change();
-
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -8,7 +8,7 @@
 // and then call Refresh(), which brings the controls up to date; the controls are views on that
 // data, so code without a screen (the terminal's tests) reads the same members.
 
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/cluster/SkimmerFilter.h"
 #include "logbook/cluster/SpotListView.h"
 #include "logbook/cluster/SpotRows.h"
@@ -27,7 +27,7 @@ class FormTabPanel;
 class OutputArea;
 class QTimer;
 
-class WinAnnDx final : public QMainWindow, public MenuTarget {
+class WinAnnDx final : public ToolWindow<WinAnnDx> {
 public:
     static WinAnnDx& Get();
     static bool Exists();

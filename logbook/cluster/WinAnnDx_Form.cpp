@@ -42,9 +42,12 @@ const bool kRegistered = [] {
                            w.raise();
                            w.activateWindow();
                        },
-                       [] { return WinAnnDx::IfOpen() != nullptr; }, &closeAnnDx});
+                       [] { return WinAnnDx::IfOpen() != nullptr; }, &closeAnnDx,
+                       [] { return WinAnnDx::IsOpen(); }});
     return true;
 }();
+const bool kMenuItems = WinAnnDx::AddMenuItems(
+    ToolFrame{}, {{"WindowProperties", [](WinAnnDx& w, int) { return ClusterWindows::Properties(w.EditOutView); }}});
 
 // The spot lists are made in design order: all bands first, then band 1 to 10. The window being
 // built hands each its rows.
@@ -153,10 +156,8 @@ void WinAnnDx::buildForm() {
                                     {"TextAnn", TextAnnView},
                                     {"TimerRemoveDXmsg", TimerRemoveDXmsg}};
     auto* form = new FormBuilder(content, QSize(704, 240), this);
-    const bool built = form->build(kDesign, bindings);
+    form->buildWindow("WinAnnDx", kDesign, bindings);
     gBuilding = nullptr;
-    Q_ASSERT_X(built, "WinAnnDx", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
 
     EditOutView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     EditOutView->setMouseTracking(true);
@@ -217,12 +218,10 @@ void WinAnnDx::openSettings() {
         setColours(EditOutView, *app);
         setColours(TextWWVView, *app);
         setColours(TextAnnView, *app);
-        app->WinDxAnnIsOpen = true;
     }
 }
 
 WinAnnDx::~WinAnnDx() {
-    if (App* app = App::instance()) app->WinDxAnnIsOpen = false;
     // The lists die with this object, before the base class hides and deletes the children: a view
     // with a layout pending would read the rows at that moment, so the views go first.
     for (int list = 0; list <= 10; ++list) {
@@ -246,7 +245,6 @@ void WinAnnDx::closeEvent(QCloseEvent* e) {
     root.SetString(QStringLiteral("WinDXTableWidth"), ListCollectorView->columnWidths());
     prefs.Save();
     if (App* app = App::instance()) {
-        app->WinDxAnnIsOpen = false;
         if (!app->appquitt)
             if (MainWindowFace* w = MainWindow::Face(); w && w->TextDX) w->TextDX->clear();
         app->DXGrid = false;

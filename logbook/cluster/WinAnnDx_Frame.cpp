@@ -66,11 +66,11 @@ void WinAnnDx::enableMenuItems() {
 }
 
 bool WinAnnDx::hasMenuHandler(const QString& name) const {
-    return ClusterWindows::IsWindowMenuItem(name) || name == QLatin1String("MapsShowqrzcom") ||
+    return ToolWindow::hasMenuHandler(name) || name == QLatin1String("MapsShowqrzcom") ||
            name == QLatin1String("QSLShowqrzcom");
 }
 
-bool WinAnnDx::menuAction(const QString& name, int) {
+bool WinAnnDx::menuAction(const QString& name, int index) {
     App* app = App::instance();
     MainWindowFace* w = MainWindow::Face();
     if (name == QLatin1String("MapsShowqrzcom")) {
@@ -105,5 +105,5 @@ bool WinAnnDx::menuAction(const QString& name, int) {
         }
         return true;
     }
-    return ClusterWindows::WindowMenuAction(this, EditOutView, name);
+    return ToolWindow::menuAction(name, index);
 }

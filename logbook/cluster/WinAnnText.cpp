@@ -31,6 +31,8 @@ void closeAnn() {
 const Resets::Registration kResetWWV(QStringLiteral("WinAnnWWV"), &closeWWV);
 const Resets::Registration kResetAnn(QStringLiteral("WinAnnAnn"), &closeAnn);
 // The Window menu's "WWV Spots" and "Announcements" open them through the registry.
+const bool kMenuItems = WinAnnText::AddMenuItems(
+    ToolFrame{}, {{"WindowProperties", [](WinAnnText& w, int) { return ClusterWindows::Properties(w.EditOut); }}});
 const bool kRegistered = [] {
     Windows::Register(QStringLiteral("WinAnnWWV"),
                       {[](int) {
@@ -38,14 +40,14 @@ const bool kRegistered = [] {
                            w.show();
                            w.raise();
                        },
-                       [] { return WinAnnWWV::IfOpen() != nullptr; }, &closeWWV});
+                       [] { return WinAnnWWV::IfOpen() != nullptr; }, &closeWWV, [] { return WinAnnWWV::IfOpen() && WinAnnWWV::IfOpen()->isOpenWindow(); }});
     Windows::Register(QStringLiteral("WinAnnAnn"),
                       {[](int) {
                            WinAnnAnn& w = WinAnnAnn::Get();
                            w.show();
                            w.raise();
                        },
-                       [] { return WinAnnAnn::IfOpen() != nullptr; }, &closeAnn});
+                       [] { return WinAnnAnn::IfOpen() != nullptr; }, &closeAnn, [] { return WinAnnAnn::IfOpen() && WinAnnAnn::IfOpen()->isOpenWindow(); }});
     return true;
 }();
 
@@ -74,9 +76,7 @@ WinAnnText::WinAnnText(const char* key, const char* sizeKey, const QString& titl
     setWindowTitle(title);
     const FormBinding bindings[] = {{"EditOut", EditOut}};
     auto* form = new FormBuilder(content, QSize(611, 219), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinAnnText", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("WinAnnText", kDesign, bindings);
 
     plist prefs(prefsFile());
     const bool storedBounds = prefs.root->Exists(QString::fromLatin1(key_));
@@ -108,14 +108,6 @@ void WinAnnText::closeEvent(QCloseEvent* e) {
 void WinAnnText::Append(const QString& text) {
     // No colour or style of its own: the text takes the area's.
     EditOut->append(text);
-}
-
-bool WinAnnText::hasMenuHandler(const QString& name) const {
-    return ClusterWindows::IsWindowMenuItem(name);
-}
-
-bool WinAnnText::menuAction(const QString& name, int) {
-    return ClusterWindows::WindowMenuAction(this, EditOut, name);
 }
 
 WinAnnWWV::WinAnnWWV()

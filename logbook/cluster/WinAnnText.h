@@ -4,13 +4,13 @@
 // WWV/WCY lines and `WinAnnAnn` the announcements, each in one read-only text area. One of each at
 // most; a line routed to a closed window opens it. The text lives only in the window.
 
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 
 #include <QMainWindow>
 
 class OutputArea;
 
-class WinAnnText : public QMainWindow, public MenuTarget {
+class WinAnnText : public ToolWindow<WinAnnText> {
 public:
     OutputArea* EditOut = nullptr;
     // Lines the text area keeps; older ones are dropped.
@@ -18,9 +18,6 @@ public:
 
     // Appends the text as it came (it ends in its own line end).
     void Append(const QString& text);
-
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
 protected:
     // `key` names the window record, `sizeKey` the text size setting.

@@ -5,7 +5,7 @@
 // list. It is created hidden when first asked for (so the list collects spots from the first one
 // on) and hides instead of closing, except when the program quits.
 
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/cluster/BandMapCanvas.h"
 #include "logbook/cluster/DxSpot.h"
 
@@ -21,7 +21,7 @@ class QTimer;
 class QTreeWidget;
 struct QSO;
 
-class WinBandMap : public QMainWindow, public MenuTarget {
+class WinBandMap : public ToolWindow<WinBandMap> {
 public:
     // The one window, created hidden when there is none yet.
     static WinBandMap& Get();
@@ -90,9 +90,6 @@ public:
     // Places the spots of `list` for the canvas's scale and hands the marks to the canvas.
     static void PlaceOn(BandMapCanvas* canvas, std::vector<DxSpot>& list, int gapPpk, int width,
                         std::vector<int>& scratch);
-
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

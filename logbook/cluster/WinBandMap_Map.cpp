@@ -119,9 +119,15 @@ const bool kRegistered = [] {
                            m.show();
                            m.raise();
                        },
-                       [] { return gMap && gMap->isVisible(); }, &closeBandMapForQuit});
+                       [] { return gMap && gMap->isVisible(); }, &closeBandMapForQuit,
+                       [] { return gMap && gMap->isOpenWindow(); }});
     return true;
 }();
+// The master band map stays for the program's life: Close only hides it, as Hide does.
+const bool kMenuItems = WinBandMap::AddMenuItems(ToolFrame{}, {{"WindowsClose", [](WinBandMap& m, int) {
+                                                                    m.hide();
+                                                                    return true;
+                                                                }}});
 } // namespace
 
 WinBandMap& WinBandMap::Get() {
@@ -151,7 +157,7 @@ WinBandMap::WinBandMap() {
 
     const FormBinding windowBindings[] = {{"PagePan", PagePan}, {"TimerRemove", TimerRemove}};
     auto* form = new FormBuilder(content, kSize, this);
-    bool built = form->build(kWindow, windowBindings);
+    form->buildWindow("WinBandMap", kWindow, windowBindings);
     QWidget* mapPage = PagePan->widget(0);
     QWidget* tablePage = PagePan->widget(1);
     mapPage->resize(kSize);
@@ -159,12 +165,10 @@ WinBandMap::WinBandMap() {
     const FormBinding mapBindings[] = {{"CanMap", CanMap},           {"PopTime", PopTime},
                                        {"StaticText2", StaticText2}, {"PopPpK", PopPpK},
                                        {"StaticText1", StaticText1}, {"PushTable", PushTable}};
-    built = (new FormBuilder(mapPage, kSize, this))->build(kMapPage, mapBindings) && built;
+    (new FormBuilder(mapPage, kSize, this))->buildWindow("WinBandMap", kMapPage, mapBindings);
     const FormBinding tableBindings[] = {
         {"ListTable", ListTable}, {"PushUpdate", PushUpdateButton}, {"PushMap", PushMap}};
-    built = (new FormBuilder(tablePage, kSize, this))->build(kTablePage, tableBindings) && built;
-    Q_ASSERT_X(built, "WinBandMap", "form");
-    Q_UNUSED(built);
+    (new FormBuilder(tablePage, kSize, this))->buildWindow("WinBandMap", kTablePage, tableBindings);
     PagePan->setCurrentIndex(0);
     buildTable();
 
@@ -232,20 +236,6 @@ void WinBandMap::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     // The mark follows the frequency only while the map shows; showing catches up with it.
     DrawTRX();
-}
-
-bool WinBandMap::hasMenuHandler(const QString& name) const {
-    return name == QLatin1String("WindowsHide") || name == QLatin1String("WindowsClose") ||
-           name == QLatin1String("WindowResetPosition");
-}
-
-bool WinBandMap::menuAction(const QString& name, int) {
-    if (!hasMenuHandler(name)) return false;
-    if (name == QLatin1String("WindowResetPosition"))
-        move(20, 50);
-    else
-        hide();
-    return true;
 }
 
 // ---- Scale, mark, spots ---------------------------------------------------------------------------

@@ -114,9 +114,7 @@ WinDxMacro::WinDxMacro(QWidget* parent)
                                     {"PushCancel", PushCancel},
                                     {"PushSave", PushSave}};
     auto* form = new FormBuilder(this, size(), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinDxMacro", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("WinDxMacro", kDesign, bindings);
     PushSave->setDefault(true);
     PushSave->setAutoDefault(true);
     connect(PushSave, &QPushButton::clicked, this, [this] { PushSave_Action(); });

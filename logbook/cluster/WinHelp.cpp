@@ -45,9 +45,7 @@ WinHelp::WinHelp()
     resize(595, 130);
     const FormBinding bindings[] = {{"StaticText1", StaticText1}};
     auto* form = new FormBuilder(this, QSize(595, 130), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinHelp", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("WinHelp", kDesign, bindings);
     setAutoFillBackground(true);
     QPalette p = palette();
     App* app = App::instance();

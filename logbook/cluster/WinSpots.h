@@ -5,7 +5,7 @@
 // be deleted from the database. One at most; the spot store rebuilds it after new spots.
 
 #include "common/ui/FormControls.h"
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/cluster/DXSpots.h"
 
 #include <QAbstractTableModel>
@@ -64,7 +64,7 @@ private:
     Qt::SortOrder order_ = Qt::AscendingOrder;
 };
 
-class WinSpots final : public QMainWindow, public MenuTarget {
+class WinSpots final : public ToolWindow<WinSpots> {
 public:
     // The one window, created and opened when there is none; IfOpen never creates it.
     static WinSpots& Get();
@@ -97,9 +97,6 @@ public:
     void PopTime_Change();
     void BevelDelete_Action();
     void Escape();
-
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

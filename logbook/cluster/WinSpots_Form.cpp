@@ -38,9 +38,11 @@ const bool kRegistered = [] {
                            w.raise();
                            w.activateWindow();
                        },
-                       [] { return WinSpots::IfOpen() != nullptr; }, &closeSpots});
+                       [] { return WinSpots::IfOpen() != nullptr; }, &closeSpots,
+                       [] { return WinSpots::IsOpen(); }});
     return true;
 }();
+const bool kMenuItems = WinSpots::AddMenuItems(ToolFrame{});
 
 QWidget* makeList(QWidget* parent) {
     return new SavedSpotsList(parent);
@@ -92,9 +94,7 @@ WinSpots::WinSpots() {
                                     {"BevelDelete", BevelDelete},    {"PopTime", PopTime},
                                     {"StaticCounter", StaticCounter}};
     auto* form = new FormBuilder(content, QSize(600, 400), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinSpots", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("WinSpots", kDesign, bindings);
 
     // The list is passed over by the Tab key; the column "Logged at" is centred by the model.
     ListSpots->setFocusPolicy(Qt::ClickFocus);
@@ -116,10 +116,7 @@ WinSpots::WinSpots() {
     prefs.root->GetWindow(QStringLiteral("WinSpots"), this);
     if (!storedBounds) WindowPlacement::PlaceNew(this);
     App* app = App::instance();
-    if (app) {
-        app->WinSavedSpotsIsOpen = true;
-        app->SetColours(this);
-    }
+    if (app) app->SetColours(this);
     // The store rebuilds the window after every batch of saves and after an import.
     DXSpots::setSavedHandler([] {
         App* a = App::instance();
@@ -130,7 +127,6 @@ WinSpots::WinSpots() {
 
 WinSpots::~WinSpots() {
     DXSpots::setSavedHandler({});
-    if (App* app = App::instance()) app->WinSavedSpotsIsOpen = false;
 }
 
 void WinSpots::closeEvent(QCloseEvent* e) {
@@ -138,7 +134,6 @@ void WinSpots::closeEvent(QCloseEvent* e) {
     prefs.replaceOtherTypes = true;
     prefs.root->SetWindow(QStringLiteral("WinSpots"), this);
     prefs.Save();
-    if (App* app = App::instance()) app->WinSavedSpotsIsOpen = false;
     e->accept();
 }
 
@@ -160,13 +155,4 @@ bool WinSpots::eventFilter(QObject* watched, QEvent* e) {
 void WinSpots::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) Escape();
     QMainWindow::keyPressEvent(e);
-}
-
-bool WinSpots::hasMenuHandler(const QString& name) const {
-    return ClusterWindows::IsWindowMenuItem(name) && name != QLatin1String("WindowProperties");
-}
-
-bool WinSpots::menuAction(const QString& name, int) {
-    if (!hasMenuHandler(name)) return false;
-    return ClusterWindows::WindowMenuAction(this, nullptr, name);
 }

@@ -7,7 +7,7 @@
 // open log.
 
 #include "common/ui/ControlArray.h"
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "common/ui/OutputArea.h"
 #include "logbook/cluster/RepeatHistory.h"
 #include "logbook/cluster/TncReader.h"
@@ -27,7 +27,7 @@ class WinTNCCmd;
 struct SpotEnvironment;
 struct SpotOptions;
 
-class WinTNC : public QMainWindow, public MenuTarget {
+class WinTNC : public ToolWindow<WinTNC> {
     Q_OBJECT
 public:
     // Opens the window (or brings it to the front); null when it could not open (no log, no port).
@@ -74,8 +74,6 @@ public:
     bool TNCIni();
     // The seven spot colours from the colour scheme (opening, and the colour editor's save).
     void CopySpotColours();
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
     // ---- Channels and typing ---------------------------------------------------------------------
     void TabChannel_Change();

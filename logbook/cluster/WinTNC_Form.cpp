@@ -30,9 +30,13 @@ void closeWindow() {
 }
 
 const Resets::Registration kReset(QStringLiteral("WinTNC"), [] { delete gWindow.data(); });
+// Properties edits the text of the channel shown.
+const bool kMenuItems = WinTNC::AddMenuItems(ToolFrame{}, {{"WindowProperties", [](WinTNC& w, int) {
+    return ClusterWindows::Properties(w.EditIn(qBound(0, w.TabChannel->currentPage(), 4)));
+}}});
 const bool kRegistered = [] {
     Windows::Register(QStringLiteral("WinTNC"),
-                      {[](int) { WinTNC::Show(); }, [] { return WinTNC::IfOpen() != nullptr; }, &closeWindow});
+                      {[](int) { WinTNC::Show(); }, [] { return WinTNC::IfOpen() != nullptr; }, &closeWindow, [] { return WinTNC::IfOpen() && WinTNC::IfOpen()->isOpenWindow(); }});
     return true;
 }();
 
@@ -97,7 +101,7 @@ void setColours(QWidget* w, const QColor& base, const QColor& text) {
 // ---- The window -----------------------------------------------------------------------------------
 
 WinTNC::WinTNC()
-    : QMainWindow(nullptr) {
+    : ToolWindow(nullptr) {
     setObjectName(QStringLiteral("WinTNC"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildForm();
@@ -136,9 +140,7 @@ void WinTNC::buildForm() {
         {"EditIn", EditIn},         {"TNC", TNC},
     };
     form_ = new FormBuilder(content, QSize(660, 440), this);
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinTNC", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("WinTNC", kDesign, bindings);
     TabChannel->setCurrentPage(0);
     for (int n = 0; n <= 4; ++n) {
         // The monitor shows the raw traffic, whose lines need not end: its newest characters stay.
@@ -183,14 +185,6 @@ void WinTNC::resizeEvent(QResizeEvent* e) {
     if (!opened_) return;
     for (int n = 0; n <= 4; ++n)
         if (SmartSplitter* s = Splitter(n); s && s->isVisible()) s->behave();
-}
-
-bool WinTNC::hasMenuHandler(const QString& name) const {
-    return ClusterWindows::IsWindowMenuItem(name);
-}
-
-bool WinTNC::menuAction(const QString& name, int) {
-    return ClusterWindows::WindowMenuAction(this, EditIn(qBound(0, TabChannel->currentPage(), 4)), name);
 }
 
 // ---- Channels and typing -------------------------------------------------------------------------

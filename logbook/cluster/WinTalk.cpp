@@ -33,9 +33,12 @@ const Resets::Registration kReset(QStringLiteral("WinTalk"), &closeTalk);
 // The Window menu's "Talks" opens it through the registry.
 const bool kRegistered = [] {
     Windows::Register(QStringLiteral("WinTalk"), {[](int) { WinTalk::Get().raise(); },
-                                                  [] { return WinTalk::IfOpen() != nullptr; }, &closeTalk});
+                                                  [] { return WinTalk::IfOpen() != nullptr; }, &closeTalk,
+                                                  [] { return WinTalk::IsOpen(); }});
     return true;
 }();
+const bool kMenuItems = WinTalk::AddMenuItems(
+    ToolFrame{}, {{"WindowProperties", [](WinTalk& w, int) { return ClusterWindows::Properties(w.EditOut); }}});
 
 using K = FormKind;
 namespace F = FormFlag;
@@ -73,9 +76,7 @@ WinTalk::WinTalk() {
     setWindowTitle(Localisations::Title_Private_Talk());
     const FormBinding bindings[] = {{"EditOut", EditOut}, {"EditCmd", EditCmd}};
     auto* form = new FormBuilder(content, QSize(611, 219), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinTalk", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("WinTalk", kDesign, bindings);
     EditCmd->installEventFilter(this);
 
     plist prefs(prefsFile());
@@ -98,13 +99,10 @@ WinTalk::WinTalk() {
         e.setColor(QPalette::Base, app->EditFieldBGColour);
         e.setColor(QPalette::Text, app->EditTextColour);
         EditCmd->setPalette(e);
-        app->WinTalkIsOpen = true;
     }
 }
 
-WinTalk::~WinTalk() {
-    if (App* app = App::instance()) app->WinTalkIsOpen = false;
-}
+WinTalk::~WinTalk() = default;
 
 void WinTalk::closeEvent(QCloseEvent* e) {
     plist prefs(prefsFile());
@@ -112,7 +110,6 @@ void WinTalk::closeEvent(QCloseEvent* e) {
     prefs.root->SetWindow(QStringLiteral("WinTalk"), this);
     prefs.root->SetInteger(QStringLiteral("WinTalkFontSize"), EditOut->font().pixelSize());
     prefs.Save();
-    if (App* app = App::instance()) app->WinTalkIsOpen = false;
     e->accept();
 }
 
@@ -137,12 +134,4 @@ bool WinTalk::eventFilter(QObject* watched, QEvent* e) {
             return EditCmd_KeyDown(QStringLiteral("\r"));
     }
     return QMainWindow::eventFilter(watched, e);
-}
-
-bool WinTalk::hasMenuHandler(const QString& name) const {
-    return ClusterWindows::IsWindowMenuItem(name);
-}
-
-bool WinTalk::menuAction(const QString& name, int) {
-    return ClusterWindows::WindowMenuAction(this, EditOut, name);
 }

@@ -3,14 +3,12 @@
 // The private talk window: the talk messages other stations send to the operator through a node,
 // and a command line whose lines go to the node through the default terminal. One at most.
 
-#include "common/ui/MenuTarget.h"
-
-#include <QMainWindow>
+#include "common/ui/ToolWindow.h"
 
 class QLineEdit;
 class OutputArea;
 
-class WinTalk : public QMainWindow, public MenuTarget {
+class WinTalk : public ToolWindow<WinTalk> {
 public:
     // The one window, opened when it is not open.
     static WinTalk& Get();
@@ -26,9 +24,6 @@ public:
     bool EditCmd_KeyDown(const QString& key);
     // Lines the window keeps; older ones are dropped.
     static constexpr int kLines = 2000;
-
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

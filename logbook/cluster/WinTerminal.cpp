@@ -68,7 +68,7 @@ const QString kReconnecting = QStringLiteral("Reconnecting ...");
 } // namespace
 
 WinTerminal::WinTerminal(QWidget* parent)
-    : QMainWindow(parent) {
+    : ToolWindow(parent) {
     setObjectName(QStringLiteral("WinTerminal"));
     setAttribute(Qt::WA_DeleteOnClose);
     monotonic_.start();
@@ -132,9 +132,7 @@ void WinTerminal::buildForm() {
         {"TimerCollectorInit", TimerCollectorInit},
     };
     form_ = new FormBuilder(content, QSize(667, 180), this);
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinTerminal", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("WinTerminal", kDesign, bindings);
 
     EditIn->setFrameShape(QFrame::NoFrame);
     EditCmd->installEventFilter(this);

@@ -6,7 +6,7 @@
 // reports. Several may be open: number 1 is the default terminal, 2 to 100 further ones.
 
 #include "common/ui/ControlArray.h"
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/cluster/Cluster.h"
 #include "logbook/cluster/ClusterMail.h"
 #include "logbook/cluster/ClusterReader.h"
@@ -43,7 +43,7 @@ namespace AlertMail {
 class Queue;
 }
 
-class WinTerminal : public QMainWindow, public MenuTarget {
+class WinTerminal : public ToolWindow<WinTerminal> {
     Q_OBJECT
 public:
     explicit WinTerminal(QWidget* parent = nullptr);
@@ -151,8 +151,6 @@ public:
     void _WindowResetPosition_Action() { move(20, 50); }
     void _WindowProperties_Action();
     // The Window menu's items this window handles itself.
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
     // ---- Reader ----------------------------------------------------------------------------------
     void ReadTCP();

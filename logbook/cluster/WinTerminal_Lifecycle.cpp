@@ -34,6 +34,9 @@ QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
 }
 
+const bool kMenuItems = WinTerminal::AddMenuItems(
+    ToolFrame{}, {{"WindowProperties", [](WinTerminal& w, int) { return ClusterWindows::Properties(w.EditIn); }}});
+
 // The opener's steps after the window is up: number, node row, bounds, Connect.
 void restore(WinTerminal* t, int n, plistDict* settings) {
     t->myindex = n;
@@ -242,12 +245,4 @@ void WinTerminal::Event_Close() {
 void WinTerminal::_WindowProperties_Action() {
     WinAppearance::edit = EditIn;
     WinAppearance::Read();
-}
-
-bool WinTerminal::hasMenuHandler(const QString& name) const {
-    return ClusterWindows::IsWindowMenuItem(name);
-}
-
-bool WinTerminal::menuAction(const QString& name, int) {
-    return ClusterWindows::WindowMenuAction(this, EditIn, name);
 }

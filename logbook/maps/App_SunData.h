@@ -4,14 +4,17 @@
 // banner provider and the items of the solar-data windows and the VHF banners. App inherits this
 // part; its menu table is in App_SunData.cpp.
 
+#include "logbook/app/Windows.h"
+
 #include <QString>
 
 class App;
 
 class App_SunData {
 public:
-    bool WinSunIsOpen = false, WinMapIsOpen = false, WinGraylineIsOpen = false, WinGraylineSlotIsOpen = false,
-         WinGMLocatorViewIsOpen = false;
+    bool WinSunIsOpen = false, WinGraylineIsOpen = false, WinGMLocatorViewIsOpen = false;
+    // Asked of the windows' instances.
+    OpenState WinMapIsOpen{"WinMap"}, WinGraylineSlotIsOpen{"WinGrayLineSlot"};
     // The solar banner provider's host, setting "SolarBannerHost".
     QString SolarBannerHost = QStringLiteral("www.hamqsl.com");
 

@@ -32,9 +32,4 @@ void StoreBounds(const QString& key, QWidget& window) {
     prefs.Save();
 }
 
-void ResetPosition(QWidget& window) {
-    window.move(window.x(), 50);
-    window.move(20, window.y());
-}
-
 } // namespace MapsFrame

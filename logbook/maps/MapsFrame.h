@@ -16,7 +16,5 @@ QWidget* Content(QMainWindow& window, const QString& name, QSize design, const Q
 int WithBar(const QMainWindow& window, int height);
 // Stores the window's bounds under `key` in the preferences file and saves it.
 void StoreBounds(const QString& key, QWidget& window);
-// The Window menu's Reset Position: top 50, then left 20; the size stays.
-void ResetPosition(QWidget& window);
 
 } // namespace MapsFrame

@@ -13,7 +13,7 @@
 #include "logbook/widgets/HTMLViewer.h"
 
 SolarWindow::SolarWindow(const QString& name, QSize content, QColor background, std::span<const FormDesign> design)
-    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : ToolWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                Qt::WindowMinimizeButtonHint)
     , name_(name) {
     setObjectName(name);
@@ -22,9 +22,7 @@ SolarWindow::SolarWindow(const QString& name, QSize content, QColor background, 
     QWidget* area = MapsFrame::Content(*this, name + QStringLiteral("Content"), content, background);
     form_ = new FormBuilder(area, content, this);
     const FormBinding bindings[] = {{"HTMLView", HTMLView}, {"TimerReload", TimerReload}, {"Timer1", Timer1}};
-    const bool built = form_->build(design, bindings);
-    Q_ASSERT_X(built, "SolarWindow", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("SolarWindow", design, bindings);
     area->setMinimumSize(64, 64);
     resize(content.width(), content.height() + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
 
@@ -80,33 +78,6 @@ void SolarWindow::storeBounds() {
     MapsFrame::StoreBounds(name_, *this);
 }
 
-bool SolarWindow::menu_WindowsClose_Action() {
-    close();
-    return true;
-}
-
-bool SolarWindow::menu_WindowsHide_Action() {
-    hide();
-    return true;
-}
-
-bool SolarWindow::menu_WindowResetPosition_Action() {
-    MapsFrame::ResetPosition(*this);
-    return true;
-}
-
 namespace {
-const bool menuItems = MenuTable<SolarWindow>::add({
-    {"WindowsClose", &SolarWindow::menu_WindowsClose_Action},
-    {"WindowsHide", &SolarWindow::menu_WindowsHide_Action},
-    {"WindowResetPosition", &SolarWindow::menu_WindowResetPosition_Action},
-});
+const bool menuItems = SolarWindow::AddMenuItems(ToolFrame{ToolFrame::All});
 } // namespace
-
-bool SolarWindow::menuAction(const QString& name, int index) {
-    return MenuTable<SolarWindow>::run(*this, name, index);
-}
-
-bool SolarWindow::hasMenuHandler(const QString& name) const {
-    return MenuTable<SolarWindow>::has(name);
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 
 #include <QMainWindow>
 #include <QSize>
@@ -16,7 +16,7 @@ struct FormDesign;
 // the solar-data image service, rebuilt by a reload timer (10 ms after opening or a new choice,
 // then every 11 minutes), a click on the image handed once to the browser while the view stays,
 // the focus given back to the last entry field 50 ms after each page, and the Window menu items.
-class SolarWindow : public QMainWindow, public MenuTarget {
+class SolarWindow : public ToolWindow<SolarWindow> {
     Q_OBJECT
 public:
     HTMLViewer* HTMLView = nullptr;
@@ -30,12 +30,6 @@ public:
     void HTMLView_DocumentComplete();
     bool HTMLView_CancelLoad(const QString& address);
     void Timer1_Action();
-    bool menu_WindowsClose_Action();
-    bool menu_WindowsHide_Action();
-    bool menu_WindowResetPosition_Action();
-
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
     // The page the window builds now (empty: no page, for a host setting that is no plain host).
     QString PageText() const;

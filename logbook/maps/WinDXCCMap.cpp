@@ -66,7 +66,7 @@ const FormDesign kDesign[] = {
 } // namespace
 
 WinDXCCMap::WinDXCCMap()
-    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : ToolWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint) {
     setObjectName(QStringLiteral("WinDXCCMap"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -97,9 +97,7 @@ void WinDXCCMap::buildForm() {
     form_ = new FormBuilder(centralWidget(), QSize(512, 360), this);
     const FormBinding bindings[] = {{"PopSearchfor", PopSearchfor}, {"PopMode", PopMode}, {"PopBand", PopBand},
                                     {"PopQSL", PopQSL},             {"PopPower", PopPower}};
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinDXCCMap", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("WinDXCCMap", kDesign, bindings);
 }
 
 QPoint WinDXCCMap::Pixel(double latitude, double longitude) const {
@@ -259,34 +257,6 @@ void WinDXCCMap::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-bool WinDXCCMap::menu_WindowsClose_Action() {
-    close();
-    return true;
-}
-
-bool WinDXCCMap::menu_WindowsHide_Action() {
-    hide();
-    return true;
-}
-
-bool WinDXCCMap::menu_WindowResetPosition_Action() {
-    MapsFrame::ResetPosition(*this);
-    resize(512, 360 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
-    return true;
-}
-
 namespace {
-const bool menuItems = MenuTable<WinDXCCMap>::add({
-    {"WindowsClose", &WinDXCCMap::menu_WindowsClose_Action},
-    {"WindowsHide", &WinDXCCMap::menu_WindowsHide_Action},
-    {"WindowResetPosition", &WinDXCCMap::menu_WindowResetPosition_Action},
-});
+const bool menuItems = WinDXCCMap::AddMenuItems(ToolFrame{ToolFrame::All, QSize(512, 360)});
 } // namespace
-
-bool WinDXCCMap::menuAction(const QString& name, int index) {
-    return MenuTable<WinDXCCMap>::run(*this, name, index);
-}
-
-bool WinDXCCMap::hasMenuHandler(const QString& name) const {
-    return MenuTable<WinDXCCMap>::has(name);
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/app/SingleWindow.h"
 
 #include <QComboBox>
@@ -14,7 +14,7 @@ class QTimer;
 // (worked, confirmed, not worked, not confirmed, worked but not confirmed), narrowed by mode, band,
 // power class and kind of QSL. The search runs when the window opens, after each resize and at
 // every filter change. One instance; it stores only its bounds.
-class WinDXCCMap final : public QMainWindow, public MenuTarget, public SingleWindow<WinDXCCMap> {
+class WinDXCCMap final : public ToolWindow<WinDXCCMap>, public SingleWindow<WinDXCCMap> {
     Q_OBJECT
 public:
     WinDXCCMap();
@@ -39,11 +39,6 @@ public:
     void Event_Resized();
     // The map pixel of a position (degrees), with this map's geometry.
     QPoint Pixel(double latitude, double longitude) const;
-    bool menu_WindowsClose_Action();
-    bool menu_WindowsHide_Action();
-    bool menu_WindowResetPosition_Action();
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

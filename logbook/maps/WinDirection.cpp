@@ -33,7 +33,7 @@ QString twoDigits(int n) {
 } // namespace
 
 WinDirection::WinDirection(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : ToolWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                               Qt::WindowMinimizeButtonHint) {
     setObjectName(QStringLiteral("WinDirection"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -327,23 +327,9 @@ bool WinDirection::menu_WindowsHide_Action() {
     return false;
 }
 
-bool WinDirection::menu_WindowResetPosition_Action() {
-    MapsFrame::ResetPosition(*this);
-    return true;
-}
-
 namespace {
-const bool menuItems = MenuTable<WinDirection>::add({
+const bool menuItems = WinDirection::AddMenuItems(ToolFrame{ToolFrame::ResetPosition}, {
     {"WindowsClose", &WinDirection::menu_WindowsClose_Action},
     {"WindowsHide", &WinDirection::menu_WindowsHide_Action},
-    {"WindowResetPosition", &WinDirection::menu_WindowResetPosition_Action},
 });
 } // namespace
-
-bool WinDirection::menuAction(const QString& name, int index) {
-    return MenuTable<WinDirection>::run(*this, name, index);
-}
-
-bool WinDirection::hasMenuHandler(const QString& name) const {
-    return MenuTable<WinDirection>::has(name);
-}

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/ui/FormControls.h"
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/app/SingleWindow.h"
 
 #include <QComboBox>
@@ -19,7 +19,7 @@ class QTreeWidgetItem;
 // sunset, twilight and daylight seen from a viewpoint (the own station, or the country of a call
 // typed here) on a chosen UTC day; the gray-line view keeps only the areas in the gray line at the
 // chosen hour and minute. One instance; it stores only its bounds.
-class WinDirection final : public QMainWindow, public MenuTarget, public SingleWindow<WinDirection> {
+class WinDirection final : public ToolWindow<WinDirection>, public SingleWindow<WinDirection> {
     Q_OBJECT
 public:
     explicit WinDirection(QWidget* parent = nullptr);
@@ -70,10 +70,6 @@ public:
     void Event_Open();
     bool menu_WindowsClose_Action();
     bool menu_WindowsHide_Action();
-    bool menu_WindowResetPosition_Action();
-
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
     // The state the table is computed from.
     QString locator;

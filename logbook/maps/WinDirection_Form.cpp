@@ -49,7 +49,5 @@ void WinDirection::buildForm() {
         {"StaticText2", StaticText2}, {"StaticGayInfo", StaticGayInfo}, {"StaticText3", StaticText3},
         {"BevelGrayLine", BevelGrayLine}, {"PushNow", PushNow},   {"TimerCallChange", TimerCallChange},
     };
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinDirection", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("WinDirection", kDesign, bindings);
 }

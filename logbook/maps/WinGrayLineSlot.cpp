@@ -75,7 +75,7 @@ const QColor kMarkedOdd(180, 228, 179), kMarkedEven(156, 209, 158);
 } // namespace
 
 WinGrayLineSlot::WinGrayLineSlot(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : ToolWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                               Qt::WindowMinimizeButtonHint) {
     setObjectName(QStringLiteral("WinGrayLineSlot"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -116,9 +116,7 @@ void WinGrayLineSlot::buildForm() {
         {"EditCall", EditCall},       {"StaticText1", StaticText1},   {"StaticDXCC1", StaticDXCC1},
         {"Timer1", Timer1},           {"StaticSR", StaticSR},         {"StaticSS", StaticSS},
     };
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinGrayLineSlot", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("WinGrayLineSlot", kDesign, bindings);
 }
 
 // ---- The work list --------------------------------------------------------------------------------
@@ -312,7 +310,6 @@ void WinGrayLineSlot::Event_Open() {
     PopTwilight->setCurrentIndex(below >= 0 && below < PopTwilight->count() ? below : 0);
     CalcGrayline();
     InitFinished = true;
-    if (App* app = App::instance()) app->WinGraylineSlotIsOpen = true;
 }
 
 void WinGrayLineSlot::closeEvent(QCloseEvent* event) {
@@ -321,37 +318,9 @@ void WinGrayLineSlot::closeEvent(QCloseEvent* event) {
     prefs.root->SetWindow(QStringLiteral("WinGraylineSlot"), this);
     prefs.root->SetInteger(QStringLiteral("MinDistance"), PopMinDistance->currentIndex());
     prefs.Save();
-    if (App* app = App::instance()) app->WinGraylineSlotIsOpen = false;
     QMainWindow::closeEvent(event);
 }
 
-bool WinGrayLineSlot::menu_WindowsClose_Action() {
-    close();
-    return true;
-}
-
-bool WinGrayLineSlot::menu_WindowsHide_Action() {
-    hide();
-    return true;
-}
-
-bool WinGrayLineSlot::menu_WindowResetPosition_Action() {
-    MapsFrame::ResetPosition(*this);
-    return true;
-}
-
 namespace {
-const bool menuItems = MenuTable<WinGrayLineSlot>::add({
-    {"WindowsClose", &WinGrayLineSlot::menu_WindowsClose_Action},
-    {"WindowsHide", &WinGrayLineSlot::menu_WindowsHide_Action},
-    {"WindowResetPosition", &WinGrayLineSlot::menu_WindowResetPosition_Action},
-});
+const bool menuItems = WinGrayLineSlot::AddMenuItems(ToolFrame{ToolFrame::All});
 } // namespace
-
-bool WinGrayLineSlot::menuAction(const QString& name, int index) {
-    return MenuTable<WinGrayLineSlot>::run(*this, name, index);
-}
-
-bool WinGrayLineSlot::hasMenuHandler(const QString& name) const {
-    return MenuTable<WinGrayLineSlot>::has(name);
-}

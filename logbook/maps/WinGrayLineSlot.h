@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/ui/FormControls.h"
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/app/SingleWindow.h"
 
 #include <QComboBox>
@@ -17,7 +17,7 @@ class QTreeWidgetItem;
 // the country of a call typed here) and the twilight at every place of the country data are open
 // together, for places at least a chosen distance away; a timer marks the rows whose slot holds
 // the current UTC time. One instance; it stores its bounds, the minimum distance and its open flag.
-class WinGrayLineSlot final : public QMainWindow, public MenuTarget, public SingleWindow<WinGrayLineSlot> {
+class WinGrayLineSlot final : public ToolWindow<WinGrayLineSlot>, public SingleWindow<WinGrayLineSlot> {
     Q_OBJECT
 public:
     explicit WinGrayLineSlot(QWidget* parent = nullptr);
@@ -50,12 +50,6 @@ public:
     std::optional<bool> ListGrayline_CompareRows(const QTreeWidgetItem& a, const QTreeWidgetItem& b,
                                                  int column) const;
     void Event_Open();
-    bool menu_WindowsClose_Action();
-    bool menu_WindowsHide_Action();
-    bool menu_WindowResetPosition_Action();
-
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
     // The minimum distance of the chosen row, in the distance unit.
     double MinDistance() const;

@@ -56,7 +56,7 @@ QString cellOf(double hours) {
 } // namespace
 
 WinGrayline::WinGrayline(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : ToolWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                               Qt::WindowMinimizeButtonHint) {
     setObjectName(QStringLiteral("WinGrayline"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -81,9 +81,7 @@ void WinGrayline::buildForm() {
                                     {"ListGrayline", ListGrayline},
                                     {"List", List},
                                     {"Timer1", Timer1}};
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinGrayline", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("WinGrayline", kDesign, bindings);
 }
 
 void WinGrayline::List_Open() {
@@ -187,33 +185,6 @@ void WinGrayline::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-bool WinGrayline::menu_WindowsClose_Action() {
-    close();
-    return true;
-}
-
-bool WinGrayline::menu_WindowsHide_Action() {
-    hide();
-    return true;
-}
-
-bool WinGrayline::menu_WindowResetPosition_Action() {
-    MapsFrame::ResetPosition(*this);
-    return true;
-}
-
 namespace {
-const bool menuItems = MenuTable<WinGrayline>::add({
-    {"WindowsClose", &WinGrayline::menu_WindowsClose_Action},
-    {"WindowsHide", &WinGrayline::menu_WindowsHide_Action},
-    {"WindowResetPosition", &WinGrayline::menu_WindowResetPosition_Action},
-});
+const bool menuItems = WinGrayline::AddMenuItems(ToolFrame{ToolFrame::All});
 } // namespace
-
-bool WinGrayline::menuAction(const QString& name, int index) {
-    return MenuTable<WinGrayline>::run(*this, name, index);
-}
-
-bool WinGrayline::hasMenuHandler(const QString& name) const {
-    return MenuTable<WinGrayline>::has(name);
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/app/SingleWindow.h"
 
 #include <QComboBox>
@@ -16,7 +16,7 @@ class QTreeWidgetItem;
 // sunrise, sunset, dawn and dusk of the UTC day, and the visible list of those in the gray line
 // with how long they stay there, rebuilt every 20 seconds. One instance; it stores its bounds and
 // its open flag (it reopens at start).
-class WinGrayline final : public QMainWindow, public MenuTarget, public SingleWindow<WinGrayline> {
+class WinGrayline final : public ToolWindow<WinGrayline>, public SingleWindow<WinGrayline> {
     Q_OBJECT
 public:
     explicit WinGrayline(QWidget* parent = nullptr);
@@ -42,12 +42,6 @@ public:
     std::optional<bool> ListGrayline_CompareRows(const QTreeWidgetItem& a, const QTreeWidgetItem& b,
                                                  int column) const;
     void Event_Open();
-    bool menu_WindowsClose_Action();
-    bool menu_WindowsHide_Action();
-    bool menu_WindowResetPosition_Action();
-
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -42,7 +42,7 @@ void writeCoordinate(QLineEdit* field, const QString& text) {
 } // namespace
 
 WinLocator::WinLocator(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : ToolWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                               Qt::WindowMinimizeButtonHint) {
     setObjectName(QStringLiteral("WinLocator"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -329,33 +329,6 @@ void WinLocator::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-bool WinLocator::menu_WindowsClose_Action() {
-    close();
-    return true;
-}
-
-bool WinLocator::menu_WindowsHide_Action() {
-    hide();
-    return true;
-}
-
-bool WinLocator::menu_WindowResetPosition_Action() {
-    MapsFrame::ResetPosition(*this);
-    return true;
-}
-
 namespace {
-const bool menuItems = MenuTable<WinLocator>::add({
-    {"WindowsClose", &WinLocator::menu_WindowsClose_Action},
-    {"WindowsHide", &WinLocator::menu_WindowsHide_Action},
-    {"WindowResetPosition", &WinLocator::menu_WindowResetPosition_Action},
-});
+const bool menuItems = WinLocator::AddMenuItems(ToolFrame{ToolFrame::All});
 } // namespace
-
-bool WinLocator::menuAction(const QString& name, int index) {
-    return MenuTable<WinLocator>::run(*this, name, index);
-}
-
-bool WinLocator::hasMenuHandler(const QString& name) const {
-    return MenuTable<WinLocator>::has(name);
-}

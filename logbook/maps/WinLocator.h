@@ -2,7 +2,7 @@
 
 #include "common/ui/ControlArray.h"
 #include "common/ui/FormControls.h"
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/app/SingleWindow.h"
 
 #include <QComboBox>
@@ -20,7 +20,7 @@ class FormBuilder;
 // from field to field through the fields' change handlers (a text written by the program runs its
 // field's handler at once); the leave handlers run when the focus leaves a field. One instance; it
 // stores only its bounds.
-class WinLocator final : public QMainWindow, public MenuTarget, public SingleWindow<WinLocator> {
+class WinLocator final : public ToolWindow<WinLocator>, public SingleWindow<WinLocator> {
     Q_OBJECT
 public:
     explicit WinLocator(QWidget* parent = nullptr);
@@ -75,12 +75,6 @@ public:
     void BevelShowInGM_Action(int s);
     void BevelReadFromGE_Action(int s);
     void Event_Open();
-    bool menu_WindowsClose_Action();
-    bool menu_WindowsHide_Action();
-    bool menu_WindowResetPosition_Action();
-
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -141,7 +141,5 @@ void WinLocator::buildForm() {
         {"BevelShowInGM1", BevelShowInGM1}, {"BevelShowInGM2", BevelShowInGM2},
         {"BevelReadFromGE1", BevelReadFromGE1}, {"BevelReadFromGE2", BevelReadFromGE2},
     };
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinLocator", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("WinLocator", kDesign, bindings);
 }

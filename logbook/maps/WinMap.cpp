@@ -113,7 +113,7 @@ QString ownLocator() {
 } // namespace
 
 WinMap::WinMap()
-    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : ToolWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint) {
     setObjectName(QStringLiteral("WinMap"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -179,9 +179,7 @@ void WinMap::buildForm() {
     const FormBinding bindings[] = {{"TimerMap", TimerMap}, {"PopMonth", PopMonth},   {"PopDay", PopDay},
                                     {"BevelNow", BevelNow}, {"PopMinute", PopMinute}, {"PopHour", PopHour},
                                     {"StaticLocator", StaticLocator}};
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinMap", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("WinMap", kDesign, bindings);
 }
 
 namespace {
@@ -245,7 +243,6 @@ void WinMap::outOfMemory() {
     cancel();
     closedAtOpen_ = true;
     MsgBox(Localisations::Msg_Insufficientmemorytodrawthemap());
-    if (App* app = App::instance()) app->WinMapIsOpen = false;
     close();
 }
 
@@ -606,10 +603,7 @@ void WinMap::Event_Open() {
     InitReady = true;
     Event_Resized();
     if (closedAtOpen_) return; // closed for want of its pictures
-    if (App* app = App::instance()) {
-        app->WinMapIsOpen = true;
-        app->SetColours(this);
-    }
+    if (App* app = App::instance()) app->SetColours(this);
 }
 
 void WinMap::closeEvent(QCloseEvent* event) {
@@ -617,40 +611,10 @@ void WinMap::closeEvent(QCloseEvent* event) {
     prefs.replaceOtherTypes = true;
     prefs.root->SetWindow(QStringLiteral("WinMap"), this);
     prefs.Save();
-    if (App* app = App::instance()) app->WinMapIsOpen = false;
     cancel();
     QMainWindow::closeEvent(event);
 }
 
-bool WinMap::menu_WindowsClose_Action() {
-    close();
-    return true;
-}
-
-bool WinMap::menu_WindowsHide_Action() {
-    hide();
-    return true;
-}
-
-bool WinMap::menu_WindowResetPosition_Action() {
-    move(x(), 50);
-    move(20, y());
-    resize(512, 360 + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
-    return true;
-}
-
 namespace {
-const bool menuItems = MenuTable<WinMap>::add({
-    {"WindowsClose", &WinMap::menu_WindowsClose_Action},
-    {"WindowsHide", &WinMap::menu_WindowsHide_Action},
-    {"WindowResetPosition", &WinMap::menu_WindowResetPosition_Action},
-});
+const bool menuItems = WinMap::AddMenuItems(ToolFrame{ToolFrame::All, QSize(512, 360)});
 } // namespace
-
-bool WinMap::menuAction(const QString& name, int index) {
-    return MenuTable<WinMap>::run(*this, name, index);
-}
-
-bool WinMap::hasMenuHandler(const QString& name) const {
-    return MenuTable<WinMap>::has(name);
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/app/SingleWindow.h"
 #include "logbook/maps/MapShading.h"
 
@@ -22,7 +22,7 @@ class QKeyEvent;
 // measurements. The shading is computed in slices of columns between events, so the window keeps
 // answering; a resize, a new chosen time or closing abandons a computation. One instance; it
 // stores its bounds and its open flag (it reopens at start).
-class WinMap final : public QMainWindow, public MenuTarget, public SingleWindow<WinMap> {
+class WinMap final : public ToolWindow<WinMap>, public SingleWindow<WinMap> {
     Q_OBJECT
 public:
     WinMap();
@@ -81,11 +81,6 @@ public:
     void Pop_Change();
     bool Event_KeyDown(const QString& key);
     void Event_Open();
-    bool menu_WindowsClose_Action();
-    bool menu_WindowsHide_Action();
-    bool menu_WindowResetPosition_Action();
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
     // The full-size world-map pictures, sun and pins (read once from the data folder).
     static const QImage& Picture(const QString& name);

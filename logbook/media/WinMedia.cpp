@@ -28,9 +28,7 @@ namespace {
 // The Windows menu's item and the main window's media label reach the one window.
 const bool registered = WinMedia::Register(QStringLiteral("WinMedia"));
 
-const bool menuItems = MenuTable<WinMedia>::add({
-    {"WindowResetPosition", &WinMedia::menu_WindowResetPosition_Action},
-});
+const bool menuItems = WinMedia::AddMenuItems(ToolFrame{ToolFrame::ResetPosition});
 
 QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
@@ -39,7 +37,7 @@ QString prefsFile() {
 } // namespace
 
 WinMedia::WinMedia(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : ToolWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) {
     setObjectName(QStringLiteral("WinMedia"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -53,9 +51,7 @@ WinMedia::WinMedia(QWidget* parent)
     connect(PushCopy, &QPushButton::clicked, this, &WinMedia::PushCopy_Action);
 }
 
-WinMedia::~WinMedia() {
-    if (App* app = App::instance()) app->WinMediaIsOpen = false;
-}
+WinMedia::~WinMedia() = default;
 
 void WinMedia::PlayMovie(const QString& file) {
     WinMedia* w = Show();
@@ -78,7 +74,6 @@ void WinMedia::Open() {
     }
     DBModul::FillMediaBox(*ListTable, QString());
     opened_ = true;
-    if (App* app = App::instance()) app->WinMediaIsOpen = true;
 }
 
 void WinMedia::closeEvent(QCloseEvent* e) {
@@ -88,7 +83,6 @@ void WinMedia::closeEvent(QCloseEvent* e) {
     prefs.root->SetWindow(QStringLiteral("WinMedia"), this);
     prefs.root->SetInteger(QStringLiteral("WinMediaSplitter"), SmartSplitter1->position());
     prefs.Save();
-    if (App* app = App::instance()) app->WinMediaIsOpen = false;
     QMainWindow::closeEvent(e);
 }
 
@@ -180,17 +174,4 @@ void WinMedia::PushCopy_Action() {
         QApplication::clipboard()->setText(TextOut->toPlainText());
     else if (type.compare(QLatin1String("Picture"), Qt::CaseInsensitive) == 0 && !ImagePicture->pixmap().isNull())
         QApplication::clipboard()->setImage(ImagePicture->pixmap().toImage());
-}
-
-bool WinMedia::menu_WindowResetPosition_Action() {
-    move(20, 50);
-    return true;
-}
-
-bool WinMedia::menuAction(const QString& name, int index) {
-    return MenuTable<WinMedia>::run(*this, name, index);
-}
-
-bool WinMedia::hasMenuHandler(const QString& name) const {
-    return MenuTable<WinMedia>::has(name);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/app/SingleWindow.h"
 
 #include <QImage>
@@ -18,7 +18,7 @@ class SmartSplitter;
 // share one place above the splitter bar, the picture, the movie and sound player and the text.
 // The operator corrects an attachment's call sign and name in place, saves one to a file, copies
 // a text or the shown picture, and deletes attachments.
-class WinMedia final : public QMainWindow, public MenuTarget, public SingleWindow<WinMedia> {
+class WinMedia final : public ToolWindow<WinMedia>, public SingleWindow<WinMedia> {
     Q_OBJECT
 public:
     enum Col { ColId = 0, ColCall, ColType, ColName, ColDate };
@@ -49,10 +49,6 @@ public:
     void PushDelete_Action();
     void PushSave_Action();
     void PushCopy_Action();
-
-    bool menu_WindowResetPosition_Action();
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

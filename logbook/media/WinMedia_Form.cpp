@@ -89,9 +89,7 @@ void WinMedia::buildForm() {
                                     {"TextOut", TextOut},           {"PushDelete", PushDelete},
                                     {"PushSave", PushSave},         {"PushCopy", PushCopy}};
     form_ = new FormBuilder(content, QSize(400, 446), this);
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinMedia", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("WinMedia", kDesign, bindings);
     // The three viewers are siblings of one another (each shown or hidden alone), the list's rows
     // can be dragged into another order.
     connect(SmartSplitter1, &SmartSplitter::Open, this, &WinMedia::SmartSplitter1_Open);

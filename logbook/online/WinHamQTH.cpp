@@ -98,9 +98,7 @@ WinHamQTH::WinHamQTH(QWidget* parent)
     setPalette(pal);
     const FormBinding bindings[] = {{"ListData", ListData}, {"PushSave", PushSave}, {"PushCancel", PushCancel}};
     auto* form = new FormBuilder(this, size(), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinHamQTH", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("WinHamQTH", kDesign, bindings);
     QStringList headings;
     for (const char* h : kHeadings)
         headings << QLatin1String(h);

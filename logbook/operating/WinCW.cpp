@@ -44,7 +44,7 @@ bool& openFlag() {
 
 const bool kRegistered = [] {
     Windows::Register(QStringLiteral("WinCW"),
-                      {[](int) { WinCW::Open(); }, [] { return WinCW::IfOpen() != nullptr; }, &WinCW::reset});
+                      {[](int) { WinCW::Open(); }, [] { return WinCW::IfOpen() != nullptr; }, &WinCW::reset, [] { return WinCW::IfOpen() && WinCW::IfOpen()->isOpenWindow(); }});
     return true;
 }();
 const Resets::Registration kReset(QStringLiteral("WinCW"), &WinCW::reset);
@@ -52,6 +52,13 @@ const Resets::Registration kReset(QStringLiteral("WinCW"), &WinCW::reset);
 // The memory keys F1 to F8.
 constexpr int kMemories = 8;
 
+const bool kMenuItems = WinCW::AddMenuItems(
+    ToolFrame{}, {
+                     {"FilePreferences", &WinCW::menu_FilePreferences_Action},
+                     {"LogClear", &WinCW::menu_LogClear_Action},
+                     {"QSOSaveQSO", &WinCW::menu_QSOSaveQSO_Action},
+                     {"Window_AutoActivate", &WinCW::menu_Window_AutoActivate_Action},
+                 });
 } // namespace
 
 // ---- The instance ------------------------------------------------------------------------------
@@ -378,6 +385,10 @@ void WinCW::Event_EnableMenuItems() {
     CWWindowMenu::Mark(AutoActivate);
 }
 
+bool WinCW::menu_Window_AutoActivate_Action() {
+    return CWWindowMenu::AutoActivate(AutoActivate);
+}
+
 bool WinCW::menu_FilePreferences_Action() {
     // The settings window opens at its "CW" page.
     Windows::ShowModal(QStringLiteral("WinConfig"), int(Page::CW));
@@ -393,16 +404,4 @@ bool WinCW::menu_QSOSaveQSO_Action() {
     MainWindowFace* w = MainWindow::Face();
     if (!TextCall->text().isEmpty() && w) w->PushSaveQSO->click();
     return true;
-}
-
-bool WinCW::hasMenuHandler(const QString& name) const {
-    return CWWindowMenu::IsItem(name) || name == QLatin1String("FilePreferences") ||
-           name == QLatin1String("LogClear") || name == QLatin1String("QSOSaveQSO");
-}
-
-bool WinCW::menuAction(const QString& name, int) {
-    if (name == QLatin1String("FilePreferences")) return menu_FilePreferences_Action();
-    if (name == QLatin1String("LogClear")) return menu_LogClear_Action();
-    if (name == QLatin1String("QSOSaveQSO")) return menu_QSOSaveQSO_Action();
-    return CWWindowMenu::Run(this, AutoActivate, name);
 }

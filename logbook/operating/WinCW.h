@@ -7,7 +7,7 @@
 // window's CW interface.
 
 #include "common/ui/ControlArray.h"
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -25,7 +25,7 @@ class QSlider;
 class QTimer;
 class QToolButton;
 
-class WinCW : public QMainWindow, public MenuTarget {
+class WinCW : public ToolWindow<WinCW> {
 public:
     static constexpr int kWidth = 780, kHeight = 153;
 
@@ -117,9 +117,8 @@ public:
     bool menu_FilePreferences_Action();
     bool menu_LogClear_Action();
     bool menu_QSOSaveQSO_Action();
+    bool menu_Window_AutoActivate_Action();
 
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
     void enableMenuItems() override { Event_EnableMenuItems(); }
 
 protected:

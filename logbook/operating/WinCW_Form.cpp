@@ -88,9 +88,7 @@ void WinCW::Build() {
         {"DisclosureTriangle1", DisclosureTriangle1},
     };
     auto* form = new FormBuilder(content_, QSize(kWidth, kHeight), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinCW", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("WinCW", kDesign, bindings);
     StaticCWin.label = echo;
     StaticCWin.clear();
     SliderSpeed->setTickPosition(QSlider::TicksBelow);

@@ -58,10 +58,13 @@ void setOpenFlag(bool open) {
 // The messages as first shown.
 const char* const kDefaults[] = {"", "CQ CQ %MYCALL %MYCALL", "%HISCALL 5nn", "TU %MYCALL"};
 
+const bool kMenuItems = WinCWrunner::AddMenuItems(
+    ToolFrame{},
+    {{"Window_AutoActivate", [](WinCWrunner& w, int) { return CWWindowMenu::AutoActivate(w.AutoActivate); }}});
 } // namespace
 
 WinCWrunner::WinCWrunner(WinCW& owner)
-    : QMainWindow(&owner, Qt::Tool | Qt::FramelessWindowHint) {
+    : ToolWindow(&owner, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("WinCWrunner"));
     setAttribute(Qt::WA_DeleteOnClose);
     Build();
@@ -110,9 +113,7 @@ void WinCWrunner::Build() {
         {"Label2", Label2},
     };
     auto* form = new FormBuilder(content, QSize(kWidth, kHeight), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinCWrunner", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("WinCWrunner", kDesign, bindings);
     setFixedSize(kWidth, kHeight);
 
     // Return, Escape and F1 to F3 act from any of the fields; every key still reaches the field.
@@ -270,12 +271,4 @@ void WinCWrunner::enterEvent(QEnterEvent* e) {
 
 void WinCWrunner::Event_EnableMenuItems() {
     CWWindowMenu::Mark(AutoActivate);
-}
-
-bool WinCWrunner::hasMenuHandler(const QString& name) const {
-    return CWWindowMenu::IsItem(name);
-}
-
-bool WinCWrunner::menuAction(const QString& name, int) {
-    return CWWindowMenu::Run(this, AutoActivate, name);
 }

@@ -6,7 +6,7 @@
 // followed by saving the QSO through the main window.
 
 #include "common/ui/ControlArray.h"
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 
 #include <QMainWindow>
 
@@ -16,7 +16,7 @@ class QPushButton;
 class QToolButton;
 class WinCW;
 
-class WinCWrunner : public QMainWindow, public MenuTarget {
+class WinCWrunner : public ToolWindow<WinCWrunner> {
 public:
     static constexpr int kWidth = 750, kHeight = 153;
 
@@ -55,8 +55,6 @@ public:
     bool Event_KeyDown(int key);
     void Event_EnableMenuItems();
 
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
     void enableMenuItems() override { Event_EnableMenuItems(); }
 
 protected:

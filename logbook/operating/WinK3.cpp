@@ -50,7 +50,8 @@ void setOpenFlag(bool on) {
 
 const bool kRegistered = [] {
     Windows::Register(QStringLiteral("WinK3"), {[](int) { WinK3::Open(); }, [] { return WinK3::IfOpen() != nullptr; },
-                                                &WinK3::CloseIfOpen});
+                                                &WinK3::CloseIfOpen,
+                                                [] { return WinK3::IfOpen() && WinK3::IfOpen()->isOpenWindow(); }});
     return true;
 }();
 const Resets::Registration kReset(QStringLiteral("WinK3"), &WinK3::reset);
@@ -59,6 +60,21 @@ quint32 argbOf(const QColor& c) {
     return c.isValid() ? c.rgba() : 0u;
 }
 
+// Reset Position gives the window its design height again; Auto Activate turns over and marks.
+const bool kMenuItems = WinK3::AddMenuItems(ToolFrame{ToolFrame::Close | ToolFrame::Hide},
+                                            {
+                                                {"WindowResetPosition",
+                                                 [](WinK3& w, int) {
+                                                     w.setGeometry(20, 50, w.width(), 400);
+                                                     return true;
+                                                 }},
+                                                {"Window_AutoActivate",
+                                                 [](WinK3& w, int) {
+                                                     w.AutoActivate = !w.AutoActivate;
+                                                     w.Event_EnableMenuItems();
+                                                     return true;
+                                                 }},
+                                            });
 } // namespace
 
 QString WinK3::MemoryPadFile() {
@@ -362,26 +378,4 @@ void WinK3::enterEvent(QEnterEvent* e) {
 
 void WinK3::Event_EnableMenuItems() {
     if (MenuBar1* bar = MenuBar1::instance()) bar->setChecked(QStringLiteral("Window_AutoActivate"), AutoActivate);
-}
-
-bool WinK3::hasMenuHandler(const QString& name) const {
-    return name == QLatin1String("WindowsHide") || name == QLatin1String("WindowsClose") ||
-           name == QLatin1String("WindowResetPosition") || name == QLatin1String("Window_AutoActivate");
-}
-
-bool WinK3::menuAction(const QString& name, int index) {
-    Q_UNUSED(index);
-    if (name == QLatin1String("WindowsHide")) {
-        hide();
-    } else if (name == QLatin1String("WindowsClose")) {
-        close();
-    } else if (name == QLatin1String("WindowResetPosition")) {
-        setGeometry(20, 50, width(), 400);
-    } else if (name == QLatin1String("Window_AutoActivate")) {
-        AutoActivate = !AutoActivate;
-        Event_EnableMenuItems();
-    } else {
-        return false;
-    }
-    return true;
 }

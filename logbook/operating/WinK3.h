@@ -7,7 +7,7 @@
 // stored radio states in a settings file of its own.
 
 #include "common/ui/ControlArray.h"
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -28,7 +28,7 @@ class QToolButton;
 class RadioBevel;
 class K3PanelModel;
 
-class WinK3 : public QMainWindow, public MenuTarget {
+class WinK3 : public ToolWindow<WinK3> {
 public:
     static constexpr int kWidth = 881, kHeight = 462;
     static constexpr int kMinWidth = 440, kMinHeight = 185, kMaxWidth = 890, kMaxHeight = 475;
@@ -139,8 +139,6 @@ public:
     QStringList FixedEntry() const;
     QByteArray VfoARecall(double* hz, QString* modeCell) const;
 
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
     void enableMenuItems() override { Event_EnableMenuItems(); }
 
 protected:

@@ -123,9 +123,7 @@ void WinK3Config::Build() {
         {"PushCancel", PushCancel},
     };
     form_ = new FormBuilder(this, QSize(kWidth, kHeight), this);
-    const bool built = form_->build(design(), bindings);
-    Q_ASSERT_X(built, "WinK3Config", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("WinK3Config", design(), bindings);
     resize(kWidth, kHeight);
     setMinimumSize(64, 64);
     connect(PushSave, &QPushButton::clicked, this, [this] { PushSave_Action(); });

@@ -86,11 +86,8 @@ void WinK3::Build() {
     form_ = new FormBuilder(content_, QSize(kWidth, kHeight), this);
     const auto batches = WinK3Form::Batches();
     const std::span<const FormBinding> bindings[] = {bindings0, bindings1, bindings2, bindings3, bindings4};
-    bool built = true;
     for (int i = 0; i < 5; ++i)
-        built = form_->build(batches[std::size_t(i)], bindings[i]) && built;
-    Q_ASSERT_X(built, "WinK3", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+        form_->buildWindow("WinK3", batches[std::size_t(i)], bindings[i]);
 
     const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
     resize(kWidth, kHeight + menuHeight);

@@ -53,11 +53,7 @@ const FormDesign kDesign[] = {
 };
 // clang-format on
 
-const bool menuItems = MenuTable<WinNetControl>::add({
-    {"WindowResetPosition", &WinNetControl::menu_WindowResetPosition_Action},
-    {"WindowsClose", &WinNetControl::menu_WindowsClose_Action},
-    {"WindowsHide", &WinNetControl::menu_WindowsHide_Action},
-});
+const bool menuItems = WinNetControl::AddMenuItems(ToolFrame{ToolFrame::All});
 
 QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
@@ -95,7 +91,7 @@ std::optional<NetFile::Column> storedColumn(int listColumn) {
 } // namespace
 
 WinNetControl::WinNetControl(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : ToolWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) {
     setObjectName(QStringLiteral("WinNetControl"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -117,9 +113,7 @@ WinNetControl::WinNetControl(QWidget* parent)
                                     {"PushAdd", PushAdd},       {"PushShowDB", PushShowDB}, {"PopNets", PopNets},
                                     {"PushEdit", PushEdit},     {"PushDelete", PushDelete}};
     form_ = new FormBuilder(content, QSize(450, 343), this);
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinNetControl", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("WinNetControl", kDesign, bindings);
 
     // The Joined and Active columns are centred.
     ListCalls->headerItem()->setTextAlignment(ColJoined, Qt::AlignCenter);
@@ -371,26 +365,3 @@ void WinNetControl::ListCalls_Change() {
 }
 
 // ---- Menu items -------------------------------------------------------------------------------
-
-bool WinNetControl::menu_WindowResetPosition_Action() {
-    move(20, 50);
-    return true;
-}
-
-bool WinNetControl::menu_WindowsClose_Action() {
-    close();
-    return true;
-}
-
-bool WinNetControl::menu_WindowsHide_Action() {
-    hide();
-    return true;
-}
-
-bool WinNetControl::menuAction(const QString& name, int index) {
-    return MenuTable<WinNetControl>::run(*this, name, index);
-}
-
-bool WinNetControl::hasMenuHandler(const QString& name) const {
-    return MenuTable<WinNetControl>::has(name);
-}

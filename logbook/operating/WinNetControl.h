@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/app/SingleWindow.h"
 
 #include <QDateTime>
@@ -20,7 +20,7 @@ class WinNetEdit;
 // and name typed in one line; what the net's table knows of it (name, QTH, date, note) is filled
 // in at once, and every edit of those cells is stored in the net file. The list itself lives only
 // in the window: hiding keeps it, closing discards it.
-class WinNetControl final : public QMainWindow, public MenuTarget, public SingleWindow<WinNetControl> {
+class WinNetControl final : public ToolWindow<WinNetControl>, public SingleWindow<WinNetControl> {
     Q_OBJECT
 public:
     // Check-in list columns.
@@ -58,12 +58,6 @@ public:
     // Sorting by "Active": checked rows first ascending, last descending; other columns sort as
     // the list does. True when the column was sorted here.
     bool ListCalls_HeaderPressed(int column);
-
-    bool menu_WindowResetPosition_Action();
-    bool menu_WindowsClose_Action();
-    bool menu_WindowsHide_Action();
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
     // The net editor while it is open.
     WinNetEdit* editor() const;

@@ -40,9 +40,7 @@ WinNetEdit::WinNetEdit(QWidget* parent)
                                     {"PushDelete", PushDelete},
                                     {"TextNet", TextNet}};
     auto* form = new FormBuilder(this, size(), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinNetEdit", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("WinNetEdit", kDesign, bindings);
     ListNets->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(ListNets, &FormList::selectionChange, this, &WinNetEdit::ListNets_Change);
     connect(TextNet, &QLineEdit::textChanged, this, &WinNetEdit::TextNet_TextChange);

@@ -49,7 +49,7 @@ bool& openFlag() {
 const bool kRegistered = [] {
     Windows::Register(
         QStringLiteral("WinRTTY"),
-        {[](int) { WinRTTY::Open(); }, [] { return WinRTTY::IfOpen() != nullptr; }, &WinRTTY::reset});
+        {[](int) { WinRTTY::Open(); }, [] { return WinRTTY::IfOpen() != nullptr; }, &WinRTTY::reset, [] { return WinRTTY::IfOpen() && WinRTTY::IfOpen()->isOpenWindow(); }});
     return true;
 }();
 const Resets::Registration kReset(QStringLiteral("WinRTTY"), [] {
@@ -384,11 +384,6 @@ bool WinRTTY::menu_WindowsClose_Action() {
     return true;
 }
 
-bool WinRTTY::menu_WindowsHide_Action() {
-    hide();
-    return true;
-}
-
 bool WinRTTY::menu_FilePreferences_Action() {
     Windows::ShowModal(QStringLiteral("WinConfig"), int(Page::Digi));
     return true;
@@ -405,7 +400,7 @@ bool WinRTTY::menu_DigiMenuReceive_Action() {
 }
 
 bool WinRTTY::menu_Window_AutoActivate_Action() {
-    return CWWindowMenu::Run(this, AutoActivate, QStringLiteral("Window_AutoActivate"));
+    return CWWindowMenu::AutoActivate(AutoActivate);
 }
 
 bool WinRTTY::menu_LogClear_Action() {
@@ -415,21 +410,16 @@ bool WinRTTY::menu_LogClear_Action() {
     return true;
 }
 
-bool WinRTTY::hasMenuHandler(const QString& name) const {
-    static const QStringList kItems{"WindowResetPosition", "WindowsClose",      "WindowsHide",
-                                    "FilePreferences",     "DigiMenu_Transmit", "DigiMenuReceive",
-                                    "Window_AutoActivate", "LogClear"};
-    return kItems.contains(name);
-}
-
-bool WinRTTY::menuAction(const QString& name, int) {
-    if (name == QLatin1String("WindowResetPosition")) return menu_WindowResetPosition_Action();
-    if (name == QLatin1String("WindowsClose")) return menu_WindowsClose_Action();
-    if (name == QLatin1String("WindowsHide")) return menu_WindowsHide_Action();
-    if (name == QLatin1String("FilePreferences")) return menu_FilePreferences_Action();
-    if (name == QLatin1String("DigiMenu_Transmit")) return menu_DigiMenu_Transmit_Action();
-    if (name == QLatin1String("DigiMenuReceive")) return menu_DigiMenuReceive_Action();
-    if (name == QLatin1String("Window_AutoActivate")) return menu_Window_AutoActivate_Action();
-    if (name == QLatin1String("LogClear")) return menu_LogClear_Action();
-    return false;
-}
+namespace {
+// Reset Position gives back the design size as well; Close stops the polling and the sending first.
+const bool kMenuItems = WinRTTY::AddMenuItems(ToolFrame{ToolFrame::Hide},
+                                              {
+                                                  {"WindowResetPosition", &WinRTTY::menu_WindowResetPosition_Action},
+                                                  {"WindowsClose", &WinRTTY::menu_WindowsClose_Action},
+                                                  {"FilePreferences", &WinRTTY::menu_FilePreferences_Action},
+                                                  {"DigiMenu_Transmit", &WinRTTY::menu_DigiMenu_Transmit_Action},
+                                                  {"DigiMenuReceive", &WinRTTY::menu_DigiMenuReceive_Action},
+                                                  {"Window_AutoActivate", &WinRTTY::menu_Window_AutoActivate_Action},
+                                                  {"LogClear", &WinRTTY::menu_LogClear_Action},
+                                              });
+} // namespace

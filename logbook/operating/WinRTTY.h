@@ -8,7 +8,7 @@
 // Every wait is a timer continuation; no handler runs a nested event loop.
 
 #include "common/ui/ControlArray.h"
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/app/AskedHook.h"
 #include "logbook/operating/WinRTTY_Calc.h"
 
@@ -32,7 +32,7 @@ class QToolButton;
 class SmartSplitter;
 class MainWindowFace;
 
-class WinRTTY : public QMainWindow, public MenuTarget {
+class WinRTTY : public ToolWindow<WinRTTY> {
 public:
     static constexpr int kWidth = 751, kHeight = 416;
 
@@ -157,15 +157,12 @@ public:
 
     bool menu_WindowResetPosition_Action();
     bool menu_WindowsClose_Action();
-    bool menu_WindowsHide_Action();
     bool menu_FilePreferences_Action();
     bool menu_DigiMenu_Transmit_Action();
     bool menu_DigiMenuReceive_Action();
     bool menu_Window_AutoActivate_Action();
     bool menu_LogClear_Action();
 
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
     void enableMenuItems() override { Event_EnableMenuItems(); }
 
     // ---- Engine -------------------------------------------------------------------------------

@@ -144,9 +144,7 @@ void WinRTTY::Build() {
         {"TimerK3SendRTTY", TimerK3SendRTTY},
     };
     auto* form = new FormBuilder(content_, QSize(kWidth, kHeight), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinRTTY", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("WinRTTY", kDesign, bindings);
     const int menuHeight = menuBar() ? menuBar()->sizeHint().height() : 0;
     setMinimumSize(kWidth, kHeight + menuHeight);
     setMaximumSize(32000, 32000);

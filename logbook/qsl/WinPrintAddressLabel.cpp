@@ -23,9 +23,7 @@ namespace {
 // The QSL menu's "Print Saved Addresses ..." shows it by name.
 const bool registered = WinPrintAddressLabel::Register(QStringLiteral("WinPrintAddressLabel"));
 
-const bool menuItems = MenuTable<WinPrintAddressLabel>::add({
-    {"WindowResetPosition", &WinPrintAddressLabel::menu_WindowResetPosition_Action},
-});
+const bool menuItems = WinPrintAddressLabel::AddMenuItems(ToolFrame{ToolFrame::ResetPosition});
 
 QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
@@ -42,7 +40,7 @@ QStringList cellsOf(const AddressInfo& a) {
 } // namespace
 
 WinPrintAddressLabel::WinPrintAddressLabel(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : ToolWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                               Qt::WindowMinimizeButtonHint) {
     setObjectName(QStringLiteral("WinPrintAddressLabel"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -187,17 +185,4 @@ void WinPrintAddressLabel::PrintButton_Action() {
         listed_ = 0;
     }
     close();
-}
-
-bool WinPrintAddressLabel::menu_WindowResetPosition_Action() {
-    move(20, 50);
-    return true;
-}
-
-bool WinPrintAddressLabel::menuAction(const QString& name, int index) {
-    return MenuTable<WinPrintAddressLabel>::run(*this, name, index);
-}
-
-bool WinPrintAddressLabel::hasMenuHandler(const QString& name) const {
-    return MenuTable<WinPrintAddressLabel>::has(name);
 }

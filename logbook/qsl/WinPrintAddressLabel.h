@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/ui/ControlArray.h"
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/app/SingleWindow.h"
 #include "logbook/qsl/LabelPrinter.h"
 
@@ -17,7 +17,7 @@ class FormList;
 // operator can correct them, put them in another order or leave some out, printed onto the label
 // sheet of the current layout from a chosen first label. A confirmed print takes the listed
 // addresses off the queue and closes the window.
-class WinPrintAddressLabel final : public QMainWindow, public MenuTarget, public SingleWindow<WinPrintAddressLabel> {
+class WinPrintAddressLabel final : public ToolWindow<WinPrintAddressLabel>, public SingleWindow<WinPrintAddressLabel> {
     Q_OBJECT
 public:
     static constexpr int kWidth = 785, kHeight = 330;
@@ -55,10 +55,6 @@ public:
     // Page setup, print dialog and the labels; false when either dialog was cancelled or the
     // printer could not be opened.
     bool Print();
-
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
-    bool menu_WindowResetPosition_Action();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

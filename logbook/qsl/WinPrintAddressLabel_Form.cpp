@@ -50,9 +50,7 @@ void WinPrintAddressLabel::buildForm() {
                                     {"PrintButton", PrintButton},   {"CancelButton", CancelButton},
                                     {"ListAddress", ListAddress},   {"PushDelete", PushDelete}};
     form_ = new FormBuilder(content, QSize(kWidth, kHeight), this);
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinPrintAddressLabel", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("WinPrintAddressLabel", kDesign, bindings);
     ListAddress->header()->setSectionResizeMode(QHeaderView::Interactive);
     ListAddress->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListAddress->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -21,10 +21,7 @@ namespace {
 
 const bool registered = WinPrintQSLNew::Register(QStringLiteral("WinPrintQSLNew"));
 
-const bool menuItems = MenuTable<WinPrintQSLNew>::add({
-    {"WindowsClose", &WinPrintQSLNew::menu_WindowsClose_Action},
-    {"WindowResetPosition", &WinPrintQSLNew::menu_WindowResetPosition_Action},
-});
+const bool menuItems = WinPrintQSLNew::AddMenuItems(ToolFrame{ToolFrame::Close | ToolFrame::ResetPosition});
 
 QString settingsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
@@ -56,7 +53,7 @@ const FormDesign kDesign[] = {
 } // namespace
 
 WinPrintQSLNew::WinPrintQSLNew(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : ToolWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                               Qt::WindowMinimizeButtonHint) {
     setObjectName(QStringLiteral("WinPrintQSLNew"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -93,9 +90,7 @@ void WinPrintQSLNew::buildForm() {
                                     {"PrintButton", PrintButton}, {"CancelButton", CancelButton},
                                     {"ListQSO", ListQSO},         {"StaticText1", StaticText1},
                                     {"PushADIF", PushADIF}};
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinPrintQSLNew", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("WinPrintQSLNew", kDesign, bindings);
     ListQSO->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListQSO->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ListQSO->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -198,22 +193,4 @@ void WinPrintQSLNew::Event_Close() {
     prefs.Save();
     App* app = App::instance();
     if (app && app->WinMainIsOpen) DBModul::LogQuery();
-}
-
-bool WinPrintQSLNew::menu_WindowResetPosition_Action() {
-    move(20, 50);
-    return true;
-}
-
-bool WinPrintQSLNew::menu_WindowsClose_Action() {
-    close();
-    return true;
-}
-
-bool WinPrintQSLNew::menuAction(const QString& name, int index) {
-    return MenuTable<WinPrintQSLNew>::run(*this, name, index);
-}
-
-bool WinPrintQSLNew::hasMenuHandler(const QString& name) const {
-    return MenuTable<WinPrintQSLNew>::has(name);
 }

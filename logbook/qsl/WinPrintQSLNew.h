@@ -4,7 +4,7 @@
 #include "common/ui/ControlArray.h"
 #include "common/ui/FormControls.h"
 #include "common/ui/FormList.h"
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/app/SingleWindow.h"
 #include "logbook/qsl/LabelPrinter.h"
 #include "logbook/qsl/QslLabels.h"
@@ -29,7 +29,7 @@ class FormBuilder;
 // is taken once while the window opens and never changes while it is open: both work on that
 // snapshot without letting other events run between labels or rows, and a second press while a
 // dialog of the first is open does nothing.
-class WinPrintQSLNew final : public QMainWindow, public MenuTarget, public SingleWindow<WinPrintQSLNew> {
+class WinPrintQSLNew final : public ToolWindow<WinPrintQSLNew>, public SingleWindow<WinPrintQSLNew> {
     Q_OBJECT
 public:
     static constexpr int kWidth = 718, kHeight = 339;
@@ -74,11 +74,6 @@ public:
     bool Print();
     void PrintButton_Action();
     void PushADIF_Action();
-
-    bool menu_WindowResetPosition_Action();
-    bool menu_WindowsClose_Action();
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

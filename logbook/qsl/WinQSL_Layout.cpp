@@ -21,10 +21,7 @@ namespace {
 
 const bool registered = WinQSL_Layout::Register(QStringLiteral("WinQSL_Layout"));
 
-const bool menuItems = MenuTable<WinQSL_Layout>::add({
-    {"WindowsClose", &WinQSL_Layout::menu_WindowsClose_Action},
-    {"WindowResetPosition", &WinQSL_Layout::menu_WindowResetPosition_Action},
-});
+const bool menuItems = WinQSL_Layout::AddMenuItems(ToolFrame{ToolFrame::Close | ToolFrame::ResetPosition});
 
 QString settingsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
@@ -33,7 +30,7 @@ QString settingsFile() {
 } // namespace
 
 WinQSL_Layout::WinQSL_Layout(QWidget* parent)
-    : QMainWindow(parent) {
+    : ToolWindow(parent) {
     setObjectName(QStringLiteral("WinQSL_Layout"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Localisations::Win_LabelEditor());
@@ -352,22 +349,4 @@ void WinQSL_Layout::Convert2mm(QLineEdit* field) {
 
 void WinQSL_Layout::Convert2In(QLineEdit* field) {
     field->setText(LabelLayout::SystemFormat(LabelLayout::SystemReading(field->text()) / 25.4, 3));
-}
-
-bool WinQSL_Layout::menu_WindowsClose_Action() {
-    close();
-    return true;
-}
-
-bool WinQSL_Layout::menu_WindowResetPosition_Action() {
-    move(20, 50);
-    return true;
-}
-
-bool WinQSL_Layout::menuAction(const QString& name, int index) {
-    return MenuTable<WinQSL_Layout>::run(*this, name, index);
-}
-
-bool WinQSL_Layout::hasMenuHandler(const QString& name) const {
-    return MenuTable<WinQSL_Layout>::has(name);
 }

@@ -2,7 +2,7 @@
 
 #include "common/ui/ControlArray.h"
 #include "common/ui/FormControls.h"
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "common/ui/UpDownArrows.h"
 #include "logbook/app/SingleWindow.h"
 #include "logbook/qsl/LabelLayout.h"
@@ -30,7 +30,7 @@ class FormBuilder;
 // The controls hold the layout being edited. `WinInit` is set while the program itself fills
 // them: the previews are not drawn then and the sheet handlers leave the paper-template pop-up
 // alone. Qt's change signals run at once, so the flag is simply held across each programmatic fill.
-class WinQSL_Layout final : public QMainWindow, public MenuTarget, public SingleWindow<WinQSL_Layout> {
+class WinQSL_Layout final : public ToolWindow<WinQSL_Layout>, public SingleWindow<WinQSL_Layout> {
     Q_OBJECT
 public:
     static constexpr int kWidth = 1054, kHeight = 570;
@@ -136,11 +136,6 @@ public:
     void TextLabelMargin_LostFocus();
     void PopPapersize_Change();
     void PopUnit_Change();
-
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
-    bool menu_WindowsClose_Action();
-    bool menu_WindowResetPosition_Action();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -270,9 +270,7 @@ void WinQSL_Layout::buildForm() {
         {"PushSaveLabel", PushSaveLabel},
         {"PushCancel", PushCancel},
     };
-    const bool built = form_->build(design(), bindings);
-    Q_ASSERT_X(built, "WinQSL_Layout", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("WinQSL_Layout", design(), bindings);
     using L = LabelLayout::Layout;
     using W = WinQSL_Layout;
     elements_ = {{

@@ -1,11 +1,14 @@
 #pragma once
 
-// The application object's statistics part: the open flag of the states list and the item of the
+// The application object's statistics part: the open state of the states list and the item of the
 // DXCC statistics window. App inherits this part; its menu table is in App_Statistics.cpp.
+
+#include "logbook/app/Windows.h"
 
 class App_Statistics {
 public:
-    bool WinStatesIsOpen = false;
+    // Asked of the window's instance.
+    OpenState WinStatesIsOpen{"WinStates"};
 
     // The running application object's part; null while there is none.
     static App_Statistics* instance();

@@ -26,11 +26,7 @@ namespace {
 // The scheme's defaults while no application object holds a scheme (tools, tests).
 const QColor kRowEven(0xF0, 0xF0, 0xF0), kRowOdd(0xCE, 0xDC, 0xB9), kEdit(0x99, 0x0F, 0x0F);
 
-const bool menuItems = MenuTable<AwardWindow>::add({
-    {"WindowsHide", &AwardWindow::menu_WindowsHide_Action},
-    {"WindowsClose", &AwardWindow::menu_WindowsClose_Action},
-    {"WindowResetPosition", &AwardWindow::menu_WindowResetPosition_Action},
-});
+const bool menuItems = AwardWindow::AddMenuItems(ToolFrame{ToolFrame::All});
 
 } // namespace
 
@@ -39,13 +35,13 @@ QWidget* awardform::makeList(QWidget* parent) {
 }
 
 void registerAwardWindow(const char* name, std::function<void()> show, std::function<bool()> isOpen,
-                         std::function<void()> close) {
-    Windows::Register(QString::fromLatin1(name),
-                      {[show = std::move(show)](int) { show(); }, std::move(isOpen), std::move(close)});
+                         std::function<void()> close, std::function<bool()> opened) {
+    Windows::Register(QString::fromLatin1(name), {[show = std::move(show)](int) { show(); }, std::move(isOpen),
+                                                  std::move(close), std::move(opened)});
 }
 
 AwardWindow::AwardWindow(const Descriptor& d, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+    : ToolWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                               Qt::WindowMinimizeButtonHint)
     , d_(d) {
     setObjectName(QLatin1String(d.name));
@@ -76,7 +72,7 @@ AwardWindow::~AwardWindow() = default;
 
 void AwardWindow::buildForm() {
     form_ = new FormBuilder(centralWidget(), d_.size, this);
-    const bool built = form_->build(d_.form);
+    form_->buildWindow(d_.name, d_.form);
     ListCQ = form_->control<AwardList>(QLatin1String(d_.list));
     PopMode = form_->control<QComboBox>(QStringLiteral("PopMode"));
     PopQSL = form_->control<QComboBox>(QStringLiteral("PopQSL"));
@@ -84,8 +80,7 @@ void AwardWindow::buildForm() {
     StaticStatus = form_->control<FormLabel>(QStringLiteral("StaticStatus"));
     if (!StaticStatus) StaticStatus = form_->control<FormLabel>(QStringLiteral("Label1"));
     Timer1 = form_->control<QTimer>(QStringLiteral("Timer1"));
-    Q_ASSERT_X(built && ListCQ, d_.name, qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    Q_ASSERT_X(ListCQ, d_.name, "the design has no list of this window's kind");
     ListCQ->setColumns(d_.headings, QLatin1String(d_.widths));
     ListCQ->setNumericColumn(d_.numericColumn);
     ListCQ->setColumnsResizable(d_.resizableColumns);
@@ -272,27 +267,4 @@ void AwardWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     // A running fill ends at its next pass and deletes the window; else it goes now.
     if (!filling_) deleteLater();
-}
-
-bool AwardWindow::menu_WindowsHide_Action() {
-    hide();
-    return true;
-}
-
-bool AwardWindow::menu_WindowsClose_Action() {
-    close();
-    return true;
-}
-
-bool AwardWindow::menu_WindowResetPosition_Action() {
-    move(20, 50);
-    return true;
-}
-
-bool AwardWindow::menuAction(const QString& name, int index) {
-    return MenuTable<AwardWindow>::run(*this, name, index);
-}
-
-bool AwardWindow::hasMenuHandler(const QString& name) const {
-    return MenuTable<AwardWindow>::has(name);
 }

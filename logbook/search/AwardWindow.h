@@ -2,7 +2,7 @@
 
 #include "common/ui/FormControls.h"
 #include "common/ui/FormDesign.h"
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/db/DBModul_Awards.h"
 #include "logbook/search/AwardList.h"
 
@@ -26,7 +26,7 @@ class FormBuilder;
 //
 // One fill at a time: a pop-up change or the timer during a fill runs one more fill after it;
 // closing during a fill ends it at its next pass and the window goes when it has ended.
-class AwardWindow : public QMainWindow, public MenuTarget {
+class AwardWindow : public ToolWindow<AwardWindow> {
     Q_OBJECT
 public:
     // What a window's form and start-up are; everything per award that is not code.
@@ -77,12 +77,6 @@ public:
     void ListCQ_DoubleClick();
     virtual void PushShow_Action() {}
     bool ListCQ_CellBackgroundPaint(QPainter& g, const QRect& area, int row);
-    bool menu_WindowsHide_Action();
-    bool menu_WindowsClose_Action();
-    bool menu_WindowResetPosition_Action();
-
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
     bool isFilling() const { return filling_; }
     // Fills run so far (tests wait for one).
@@ -174,7 +168,7 @@ template <class W> void AwardWindow::CloseInstance() {
 }
 
 void registerAwardWindow(const char* name, std::function<void()> show, std::function<bool()> isOpen,
-                         std::function<void()> close);
+                         std::function<void()> close, std::function<bool()> opened);
 
 template <class W> bool AwardWindow::Register() {
     registerAwardWindow(
@@ -183,6 +177,10 @@ template <class W> bool AwardWindow::Register() {
             W* w = Instance<W>();
             return w && w->isVisible();
         },
-        [] { CloseInstance<W>(); });
+        [] { CloseInstance<W>(); },
+        [] {
+            W* w = Instance<W>();
+            return w && w->isOpenWindow();
+        });
     return true;
 }

@@ -63,9 +63,7 @@ ContainerSQL::ContainerSQL(WinSearch* search)
                                     {"Label1", Label1},
                                     {"PushCancel", PushCancel}};
     auto* form = new FormBuilder(this, QSize(850, 102), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "ContainerSQL", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("ContainerSQL", kDesign, bindings);
     PushQuery->setDefault(true);
     connect(PushQuery, &QPushButton::clicked, this, &ContainerSQL::PushQuery_Action);
     connect(PushCancel, &QPushButton::clicked, this, &ContainerSQL::PushCancel_Action);

@@ -27,7 +27,7 @@ const QColor kRowEven(0xF0, 0xF0, 0xF0), kRowOdd(0xCE, 0xDC, 0xB9);
 } // namespace
 
 WinDXCCList::WinDXCCList(QWidget* parent)
-    : QMainWindow(parent,
+    : ToolWindow(parent,
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("WinDXCCList"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -154,34 +154,7 @@ void WinDXCCList::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
-bool WinDXCCList::menu_WindowsHide_Action() {
-    hide();
-    return true;
-}
-
-bool WinDXCCList::menu_WindowsClose_Action() {
-    close();
-    return true;
-}
-
-bool WinDXCCList::menu_WindowResetPosition_Action() {
-    move(20, 50);
-    return true;
-}
-
 namespace {
 // The window's items of the Windows menu.
-const bool menuItems = MenuTable<WinDXCCList>::add({
-    {"WindowsHide", &WinDXCCList::menu_WindowsHide_Action},
-    {"WindowsClose", &WinDXCCList::menu_WindowsClose_Action},
-    {"WindowResetPosition", &WinDXCCList::menu_WindowResetPosition_Action},
-});
+const bool menuItems = WinDXCCList::AddMenuItems(ToolFrame{ToolFrame::All});
 } // namespace
-
-bool WinDXCCList::menuAction(const QString& name, int index) {
-    return MenuTable<WinDXCCList>::run(*this, name, index);
-}
-
-bool WinDXCCList::hasMenuHandler(const QString& name) const {
-    return MenuTable<WinDXCCList>::has(name);
-}

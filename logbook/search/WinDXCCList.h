@@ -2,7 +2,7 @@
 
 #include "common/ui/ControlArray.h"
 #include "common/ui/FormControls.h"
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/app/SingleWindow.h"
 #include "logbook/search/StatisticsList.h"
 
@@ -22,7 +22,7 @@ class FormBuilder;
 // that the number of countries worked and confirmed per band and mode class, and the award
 // totals. One instance at a time; it counts when it opens and when the confirmation rule changes,
 // keeps nothing in the settings, and writes its summary as a text file.
-class WinDXCCList final : public QMainWindow, public MenuTarget, public SingleWindow<WinDXCCList> {
+class WinDXCCList final : public ToolWindow<WinDXCCList>, public SingleWindow<WinDXCCList> {
     Q_OBJECT
 public:
     // Builds the window and runs its opening: the count under "Either", the title, the colours.
@@ -82,13 +82,8 @@ public:
     bool Event_KeyDown(const QString& key);
     // Writes "DXCC-Summary.txt" where the user chooses and shows it in the file manager.
     void PushSave_Action();
-    bool menu_WindowsHide_Action();
-    bool menu_WindowsClose_Action();
-    bool menu_WindowResetPosition_Action();
 
     // MenuTarget
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
     // The summary file's text for what the window shows now, at `utc`.
     QString SummaryText(const QDateTime& utc) const;

@@ -95,9 +95,7 @@ WinProgress::WinProgress()
     ProgBar->setTextVisible(false);
     const FormBinding bindings[] = {{"StaticCancel", StaticCancel}, {"PushCancel", PushCancel}};
     auto* form = new FormBuilder(this, size(), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinProgress", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("WinProgress", kDesign, bindings);
     connect(PushCancel, &QPushButton::clicked, this, [this] { reject(); });
     Event_Open();
 }

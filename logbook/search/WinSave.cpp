@@ -77,9 +77,7 @@ WinSave::WinSave(WinSearch* search)
     const FormBinding bindings[] = {
         {"CheckSave", CheckSave}, {"CheckCSV", CheckCSV}, {"PushSave", PushSave}, {"PushCancel", PushCancel}};
     auto* form = new FormBuilder(this, QSize(524, 355), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinSave", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("WinSave", kDesign, bindings);
     PushSave->setDefault(true);
     connect(PushSave, &QPushButton::clicked, this, &WinSave::PushSave_Action);
     connect(PushCancel, &QPushButton::clicked, this, &WinSave::PushCancel_Action);

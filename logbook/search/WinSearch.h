@@ -4,7 +4,7 @@
 #include "common/records/ExCall.h"
 #include "common/records/QSO.h"
 #include "common/ui/FormControls.h"
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -24,7 +24,7 @@ class ResultListView;
 // The log search window: a QSO search and a DXCC search on the two pages of a tab panel, the full
 // and the selected country lists, and the result list of QSOs with its commands. One instance at a
 // time (Open()); Hide keeps it, closing ends it.
-class WinSearch final : public QMainWindow, public MenuTarget {
+class WinSearch final : public ToolWindow<WinSearch> {
     Q_OBJECT
 public:
     // The window, created and opened when there is none; shown and in front.
@@ -75,12 +75,9 @@ public:
     bool Event_MouseDown(int x, int y);
     bool _WindowsClose_Action();
     bool _WindowsHide_Action();
-    bool _WindowResetPosition_Action();
 
     // MenuTarget
-    bool menuAction(const QString& name, int index) override;
     static void LinkMenus();
-    bool hasMenuHandler(const QString& name) const override;
     void enableMenuItems() override { Event_EnableMenuItems(); }
 
     // ---- Result list --------------------------------------------------------------------------------

@@ -122,7 +122,5 @@ void WinSearch::buildForm() {
         {"ListLog", ListLog}, {"PushSQL", PushSQL}, {"PushRemoveQSOs", PushRemoveQSOs},
     };
     form_ = new FormBuilder(content_, QSize(950, 600), this);
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinSearch", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("WinSearch", kDesign, bindings);
 }

@@ -72,6 +72,7 @@ WinSearch* WinSearch::Open() {
 }
 
 WinSearch::WinSearch() {
+    LinkMenus();
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("WinSearch"));
     setWindowTitle(Localisations::Title_TalvorSearch());
@@ -204,20 +205,6 @@ bool WinSearch::_WindowsClose_Action() {
 bool WinSearch::_WindowsHide_Action() {
     hide();
     return true;
-}
-
-bool WinSearch::_WindowResetPosition_Action() {
-    move(20, 50);
-    return true;
-}
-
-bool WinSearch::hasMenuHandler(const QString& name) const {
-    return MenuTable<WinSearch>::has(name);
-}
-
-bool WinSearch::menuAction(const QString& name, int index) {
-    LinkMenus();
-    return MenuTable<WinSearch>::run(*this, name, index);
 }
 
 QString WinSearch::displayDate(const QString& sqlDate) {

@@ -11,7 +11,8 @@ const bool registered = [] {
                        [] { return WinSearch::instance() != nullptr; },
                        [] {
                            if (WinSearch* w = WinSearch::instance()) w->close();
-                       }});
+                       },
+                       [] { return WinSearch::instance() && WinSearch::instance()->isOpenWindow(); }});
     return true;
 }();
 

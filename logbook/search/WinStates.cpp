@@ -1,12 +1,13 @@
 #include "logbook/search/WinStates.h"
 
-#include "logbook/search/App_Statistics.h"
 #include "logbook/search/AwardForms.h"
 #include "logbook/texts/Localisations.h"
 
 using namespace DBModul::Awards;
 
 namespace {
+
+const bool registered = AwardWindow::Register<WinStates>();
 
 struct Area {
     const char* prefix;
@@ -50,19 +51,9 @@ WinStates::WinStates()
     for (const Area& a : kAreas)
         for (const QString& s : a.states)
             ListCQ->addRow({QLatin1String(a.prefix), s});
-    // From the window's opening to its close, hidden or not.
-    if (App_Statistics* app = App_Statistics::instance()) app->WinStatesIsOpen = true;
 }
 
-WinStates::~WinStates() {
-    if (App_Statistics* app = App_Statistics::instance()) app->WinStatesIsOpen = false;
-}
-
-void WinStates::closeEvent(QCloseEvent* event) {
-    // The flag goes before the bounds are stored.
-    if (App_Statistics* app = App_Statistics::instance()) app->WinStatesIsOpen = false;
-    AwardWindow::closeEvent(event);
-}
+WinStates::~WinStates() = default;
 
 WinStates& WinStates::instance() {
     if (!Instance<WinStates>()) Show<WinStates>();

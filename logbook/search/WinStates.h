@@ -25,5 +25,4 @@ public:
 protected:
     bool Fill() override;
     std::optional<DBModul::Statement> Search(int row) const override;
-    void closeEvent(QCloseEvent* event) override;
 };

@@ -40,7 +40,8 @@ void closeWindow() {
 const Resets::Registration kReset(QStringLiteral("WinColors"), [] { delete gWindow.data(); });
 const bool kRegistered = [] {
     Windows::Register(QStringLiteral("WinColors"),
-                      {[](int) { WinColors::Show(); }, [] { return gWindow != nullptr; }, &closeWindow});
+                      {[](int) { WinColors::Show(); }, [] { return gWindow != nullptr; }, &closeWindow,
+                       [] { return gWindow && gWindow->isOpenWindow(); }});
     return true;
 }();
 
@@ -88,6 +89,8 @@ void setFill(FramedPanel* panel, const QColor& fill) {
 int widthRow(int width) {
     return qBound(0, width, 6);
 }
+
+const bool kMenuItems = WinColors::AddMenuItems(ToolFrame{});
 
 } // namespace
 
@@ -373,21 +376,4 @@ void WinColors::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QMainWindow::keyPressEvent(e);
-}
-
-bool WinColors::hasMenuHandler(const QString& name) const {
-    return name == QLatin1String("WindowResetPosition") || name == QLatin1String("WindowsClose") ||
-           name == QLatin1String("WindowsHide");
-}
-
-bool WinColors::menuAction(const QString& name, int) {
-    if (name == QLatin1String("WindowResetPosition"))
-        move(20, 50);
-    else if (name == QLatin1String("WindowsClose"))
-        close();
-    else if (name == QLatin1String("WindowsHide"))
-        hide();
-    else
-        return false;
-    return true;
 }

@@ -5,7 +5,7 @@
 // the working scheme; Save makes it the scheme in force and stores it, Default and Reset replace it.
 // One window at most, opened through the Windows registry ("WinColors").
 
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -24,7 +24,7 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 
-class WinColors final : public QMainWindow, public MenuTarget {
+class WinColors final : public ToolWindow<WinColors> {
 public:
     // The one window, created and opened when there is none; shown and brought to the front.
     static WinColors& Show();
@@ -83,9 +83,6 @@ public:
     void AddText(const QString& text, const QColor& colour);
     // The eight lines of the cluster sample.
     void BuildClusterSample();
-
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
     // ---- Controls ---------------------------------------------------------------------------------
     std::array<FramedPanel*, kSwatches> Rect{};

@@ -58,9 +58,7 @@ WinADIFImport::WinADIFImport(QWidget* parent)
                                     {"PushCancel", PushCancel},
                                     {"PushOkay", PushOkay}};
     auto* form = new FormBuilder(this, size(), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinADIFImport", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("WinADIFImport", kDesign, bindings);
     connect(PushOkay, &QPushButton::clicked, this, &WinADIFImport::PushOkay_Action);
     connectControls();
     Event_Open();

@@ -41,9 +41,7 @@ WinCabrillo::WinCabrillo(QWidget* parent)
                                     {"StaticText1", StaticText1},   {"PopQSL", PopQSL},
                                     {"PushCancel", PushCancel},     {"PushOkay", PushOkay}};
     auto* form = new FormBuilder(this, size(), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinCabrillo", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("WinCabrillo", kDesign, bindings);
     connect(PushOkay, &QPushButton::clicked, this, &WinCabrillo::PushOkay_Action);
     connect(PushCancel, &QPushButton::clicked, this, &WinCabrillo::PushCancel_Action);
     auto* period = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Period), this);

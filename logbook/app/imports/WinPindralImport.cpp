@@ -54,9 +54,7 @@ WinPindralImport::WinPindralImport(QWidget* parent)
                                     {"PushCancel", PushCancel},
                                     {"PushOkay", PushOkay}};
     auto* form = new FormBuilder(this, size(), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinPindralImport", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("WinPindralImport", kDesign, bindings);
     setBackgroundColour(this, QColor(243, 255, 231));
     connect(PushSelect, &QPushButton::clicked, this, &WinPindralImport::SelectFile);
     connect(PushOkay, &QPushButton::clicked, this, &WinPindralImport::PushOkay_Action);

@@ -66,9 +66,7 @@ WinRecount::WinRecount(QWidget* parent)
                                     {"PushCancel", PushCancel},   {"StaticCancel", StaticCancel},
                                     {"CheckZones", CheckZones}};
     auto* form = new FormBuilder(this, size(), this);
-    const bool built = form->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinRecount", qPrintable(form->problems().join('\n')));
-    Q_UNUSED(built);
+    form->buildWindow("WinRecount", kDesign, bindings);
     const int w = ListError->viewport()->width() > 0 ? 400 - 18 : 382;
     ListError->setColumnWidth(0, w / 2);
     ListError->setColumnWidth(1, w / 4);

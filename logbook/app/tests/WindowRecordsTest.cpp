@@ -2,7 +2,7 @@
 // the keys a window stores when it closes. The window owns those keys: its record and its values
 // are written over them, and the file's other keys stay.
 
-#include "logbook/app/tests/AppTest.h"
+#include "logbook/app/tests/OpenedWindows.h"
 
 #include "common/prefs/plist.h"
 #include "logbook/app/WinMain.h"
@@ -73,25 +73,9 @@ void seedOtherTypes(const QString& file, const WindowCase& c) {
     ASSERT_FALSE(p.error) << p.errorMessage.toStdString();
 }
 
-// The one window shown beside the main window, or null.
-QWidget* shownWindow(const QWidget* main) {
-    QWidget* shown = nullptr;
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (t != main && t->isVisible() && !t->inherits("QMenu")) {
-            if (shown) return nullptr;
-            shown = t;
-        }
-    return shown;
-}
-
 void openAndClose(const WindowCase& c) {
     AppFixture f;
-    // The maps open only with their pictures, and some windows only with a log.
-    QDir().mkpath(f.xdg.dataFolder());
-    for (const char* picture : {"Weltkarte_Mit.jpg", "Weltkarte_Ohne.jpg", "sun.bmp", "Pin_Blue.bmp",
-                                "Pin_Blue_Mirror.bmp", "Pin_Red.bmp", "Pin_Red_Mirror.bmp"})
-        QFile::copy(QString::fromLocal8Bit(f.oldShare) + "/" + picture, f.xdg.dataFolder() + "/" + picture);
-    DBModul::SetDBase(f.xdg.path("Log.rsd"));
+    seedWindowSurroundings(f);
     WinMain w;
     f.app.AdoptMainWindow(&w);
     seedOtherTypes(f.prefsPath(), c);

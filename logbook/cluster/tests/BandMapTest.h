@@ -7,12 +7,11 @@
 #include "logbook/cluster/tests/SpotTestSupport.h"
 
 #include "common/records/DXCC.h"
-#include "logbook/cluster/BandMapEntry.h"
-#include "logbook/cluster/WinBandMap.h"
-
-#include <QLineEdit>
 
 #include <vector>
+
+// Built in BandMapTest.cpp.
+class WinBandMap;
 
 class BandMapTest : public ClusterWindowTest {
 protected:
@@ -30,14 +29,5 @@ protected:
         return bandMapSpot(call, qrg, line);
     }
     // The master on 20 m, shown, with spots entered the writers' way.
-    WinBandMap& master(const std::vector<DxSpot>& spots) {
-        w->EditQRG->setText(QStringLiteral("14000"));
-        WinBandMap& m = WinBandMap::Get();
-        m.show();
-        for (const DxSpot& s : spots)
-            if (BandMapEntry::Enter(m.dx, m.SortArray, s, BandMapEntry::Fullspot::Replace))
-                BandMapEntry::SortByFrequency(m.dx, m.SortArray);
-        m.SpotsChanged();
-        return m;
-    }
+    WinBandMap& master(const std::vector<DxSpot>& spots);
 };

@@ -2,6 +2,7 @@
 // the radio receives with at least their pauses, a logged QSO being edited, Ctrl-clicks, and a click
 // during a tuning's wait.
 #include "logbook/cluster/tests/BandMapTest.h"
+#include "logbook/app/WinMain.h"
 #include "logbook/cluster/tests/RigOnPty.h"
 #include "logbook/cluster/tests/SpotTestSupport.h"
 

@@ -2,6 +2,12 @@
 // 127.0.0.1: painted pixels, node spots on the master and two additional maps, the table, the
 // lifetime at a fixed clock, clicks and hover, quit and restart.
 #include "logbook/cluster/tests/BandMapTest.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "testing/WindowDriver.h"
 #include "logbook/cluster/tests/SpotTestSupport.h"
 
 #include "common/records/DXCC.h"

@@ -1,4 +1,10 @@
 #include "logbook/cluster/tests/ClusterWindowTest.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "logbook/app/App.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/db/DBModul.h"
+#include "testing/WindowDriver.h"
 
 #include "common/platform/SMTPsecure.h"
 #include "logbook/app/Windows.h"

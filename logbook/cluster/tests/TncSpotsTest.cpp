@@ -9,6 +9,13 @@
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/cluster/tests/ClusterWindowTest.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "testing/WindowDriver.h"
+#include <QTest>
 #include "logbook/cluster/tests/SpotTestSupport.h"
 #include "testing/FakeTnc.h"
 

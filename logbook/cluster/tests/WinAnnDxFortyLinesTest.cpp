@@ -4,6 +4,12 @@
 // kept beside this test. The lines come in four bursts minutes apart on a fixed clock, so that the
 // replacements carry newer times and the ages differ.
 #include "logbook/cluster/tests/ClusterWindowTest.h"
+#include "common/ui/FormControls.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "testing/WindowDriver.h"
 #include "logbook/cluster/tests/SpotTestSupport.h"
 
 #include "logbook/cluster/SpotLists.h"

@@ -2,6 +2,13 @@
 // tab marks, the text view's pieces and history pop-up, the look-up call of a selected spot, the
 // pruning of the spot record; and real node lines through a real terminal into its lists.
 #include "logbook/cluster/tests/ClusterWindowTest.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "testing/WindowDriver.h"
 #include "logbook/cluster/tests/NoonAppTest.h"
 #include "logbook/cluster/tests/SpotTestSupport.h"
 

@@ -1,6 +1,8 @@
 // The terminal's lines waiting behind a flood: what waited too long gives way to what the node sends
 // next, and every line is either shown once, in order, or counted in the skipped-lines note.
 #include "logbook/cluster/tests/ClusterWindowTest.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "testing/WindowDriver.h"
 
 #include "common/platform/Clock.h"
 #include "common/ui/OutputArea.h"

@@ -1,4 +1,11 @@
 #include "logbook/cluster/tests/ClusterWindowTest.h"
+#include "common/ui/OutputArea.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "logbook/app/App.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "testing/WindowDriver.h"
+#include <QTest>
 
 #include "logbook/cluster/Cluster.h"
 

@@ -2,6 +2,11 @@
 // answering whatever the node sends, lines keep their order, the output follows the newest line
 // unless the operator has scrolled up, and an ended link says why.
 #include "logbook/cluster/tests/ClusterWindowTest.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "testing/WindowDriver.h"
+#include <QTest>
 
 #include "common/ui/OutputArea.h"
 #include "logbook/cluster/ClusterReader.h"

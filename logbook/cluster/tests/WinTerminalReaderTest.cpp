@@ -1,4 +1,9 @@
 #include "logbook/cluster/tests/ClusterWindowTest.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "testing/WindowDriver.h"
+#include <QTest>
 
 #include "logbook/app/EntrySpeech.h"
 #include "logbook/cluster/SpotLists.h"

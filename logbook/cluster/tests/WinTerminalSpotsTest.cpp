@@ -2,6 +2,12 @@
 // window's rows, the main window's cluster text and the band map, in their colours; sounds and
 // speech are recorded.
 #include "logbook/cluster/tests/ClusterWindowTest.h"
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "logbook/app/App.h"
+#include "logbook/app/WinMain.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "testing/WindowDriver.h"
 #include "logbook/cluster/tests/SpotTestSupport.h"
 
 #include "logbook/app/EntrySpeech.h"

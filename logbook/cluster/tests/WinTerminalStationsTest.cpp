@@ -2,6 +2,8 @@
 // spot is analysed at most once and in the order it came (the rest counted as skipped), and what
 // the node sends after the flood is all shown.
 #include "logbook/cluster/tests/ClusterWindowTest.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "testing/WindowDriver.h"
 
 #include "common/ui/OutputArea.h"
 #include "logbook/cluster/SpotLists.h"

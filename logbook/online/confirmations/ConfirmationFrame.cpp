@@ -30,10 +30,15 @@ namespace {
 QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
 }
+
+// Hide is the window's own: an import window closes instead.
+const bool kMenuItems = ConfirmationFrame::AddMenuItems(
+    ToolFrame{ToolFrame::Close | ToolFrame::ResetPosition},
+    {{"WindowsHide", &ConfirmationFrame::menu_WindowsHide_Action}});
 } // namespace
 
 ConfirmationFrame::ConfirmationFrame(const QString& boundsKey, bool hideCloses, QWidget* parent)
-    : QMainWindow(parent), boundsKey_(boundsKey), hideCloses_(hideCloses) {
+    : ToolWindow(parent), boundsKey_(boundsKey), hideCloses_(hideCloses) {
     if (MenuBar1* bar = MenuBar1::instance()) bar->attach(this);
     slices_.setInterval(0);
     connect(&slices_, &QTimer::timeout, this, [this] {
@@ -159,28 +164,6 @@ bool ConfirmationFrame::menu_WindowsHide_Action() {
     else
         hide();
     return true;
-}
-
-bool ConfirmationFrame::menu_WindowsClose_Action() {
-    close();
-    return true;
-}
-
-bool ConfirmationFrame::menu_WindowResetPosition_Action() {
-    move(20, 50);
-    return true;
-}
-
-bool ConfirmationFrame::menuAction(const QString& name, int) {
-    if (name == QLatin1String("WindowsHide")) return menu_WindowsHide_Action();
-    if (name == QLatin1String("WindowsClose")) return menu_WindowsClose_Action();
-    if (name == QLatin1String("WindowResetPosition")) return menu_WindowResetPosition_Action();
-    return false;
-}
-
-bool ConfirmationFrame::hasMenuHandler(const QString& name) const {
-    return name == QLatin1String("WindowsHide") || name == QLatin1String("WindowsClose") ||
-           name == QLatin1String("WindowResetPosition");
 }
 
 void ConfirmationFrame::StartSlices(const QList<QWidget*>& controls, std::function<bool()> step,

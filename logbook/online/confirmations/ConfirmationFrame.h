@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -21,7 +21,7 @@ class QTreeWidgetItem;
 // window's timer. While the slices run, the log is marked busy for others (`App.DoNotUseDB`), the
 // window's buttons and list are off and the cluster terminals hold back what arrives; at the end
 // the terminals read what waits.
-class ConfirmationFrame : public QMainWindow, public MenuTarget {
+class ConfirmationFrame : public ToolWindow<ConfirmationFrame> {
     Q_OBJECT
 public:
     // `boundsKey`: the window's bounds in the settings file; `hideCloses`: the Window menu's Hide
@@ -30,10 +30,6 @@ public:
     ~ConfirmationFrame() override;
 
     bool menu_WindowsHide_Action();
-    bool menu_WindowsClose_Action();
-    bool menu_WindowResetPosition_Action();
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
 
     // Whether the slices of an import are running.
     bool importing() const { return running_; }

@@ -15,7 +15,7 @@
 #include <QTimer>
 
 WebWindow::WebWindow(const QString& name, const QString& boundsKey, const QSize& design)
-    : QWidget(nullptr, Qt::Window), boundsKey_(boundsKey) {
+    : ToolWindow(nullptr, Qt::Window), boundsKey_(boundsKey) {
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(design);
@@ -25,9 +25,7 @@ WebWindow::WebWindow(const QString& name, const QString& boundsKey, const QSize&
 }
 
 void WebWindow::BuildForm(std::span<const FormDesign> design, std::span<const FormBinding> bindings) {
-    const bool built = form_->build(design, bindings);
-    Q_ASSERT_X(built, qPrintable(objectName()), qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow(qPrintable(objectName()), design, bindings);
 }
 
 void WebWindow::SetBackground(const QColor& colour) {
@@ -82,23 +80,9 @@ void WebWindow::Timer1_Action() {
     WebViews::Refocus(true);
 }
 
-bool WebWindow::menu_WindowsClose_Action() {
-    close();
-    return true;
-}
-
-bool WebWindow::menu_WindowsHide_Action() {
-    hide();
-    return true;
-}
-
-bool WebWindow::menu_WindowResetPosition_Action() {
-    move(x(), 50);
-    move(20, y());
-    return true;
-}
-
 namespace {
+const bool kMenuItems = WebWindow::AddMenuItems(ToolFrame{});
+
 // The web view with the focus answers the Edit menu's cut, copy and paste itself.
 HTMLViewer* focusedView(const QWidget* window) {
     for (QWidget* f = window->focusWidget(); f; f = f->parentWidget())
@@ -112,11 +96,10 @@ bool isEdit(const QString& name) {
 
 bool WebWindow::hasMenuHandler(const QString& name) const {
     if (isEdit(name)) return focusedView(this) != nullptr;
-    return name == QLatin1String("WindowsClose") || name == QLatin1String("WindowsHide") ||
-           name == QLatin1String("WindowResetPosition");
+    return ToolWindow::hasMenuHandler(name);
 }
 
-bool WebWindow::menuAction(const QString& name, int) {
+bool WebWindow::menuAction(const QString& name, int index) {
     if (isEdit(name)) {
         HTMLViewer* v = focusedView(this);
         if (!v) return false;
@@ -124,8 +107,5 @@ bool WebWindow::menuAction(const QString& name, int) {
         if (name != QLatin1String("EditPaste")) v->copy();
         return true;
     }
-    if (name == QLatin1String("WindowsClose")) return menu_WindowsClose_Action();
-    if (name == QLatin1String("WindowsHide")) return menu_WindowsHide_Action();
-    if (name == QLatin1String("WindowResetPosition")) return menu_WindowResetPosition_Action();
-    return false;
+    return ToolWindow::menuAction(name, index);
 }

@@ -5,7 +5,7 @@
 // Reset Position, the main window painted again when it opens, and the refocus timer `Timer1`.
 
 #include "common/ui/FormBuilder.h"
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/app/Windows.h"
 #include "logbook/online/views/SharedWebWindow.h"
 
@@ -19,15 +19,11 @@ class HTMLViewer;
 class QColor;
 class QTimer;
 
-class WebWindow : public QWidget, public MenuTarget {
+class WebWindow : public ToolWindow<WebWindow, QWidget> {
     Q_OBJECT
 public:
     bool menuAction(const QString& name, int index) override;
     bool hasMenuHandler(const QString& name) const override;
-
-    bool menu_WindowsClose_Action();
-    bool menu_WindowsHide_Action();
-    bool menu_WindowResetPosition_Action();
 
     // The window's form, for tests and the windows' own code.
     FormBuilder* form() const { return form_; }
@@ -70,7 +66,8 @@ public:
                                      w.show();
                                      w.raise();
                                  },
-                                 [] { return W::IfOpen() != nullptr; }, close});
+                                 [] { return W::IfOpen() != nullptr; }, close,
+                                 [] { return W::IfOpen() && W::IfOpen()->isOpenWindow(); }});
         return true;
     }
 

@@ -103,9 +103,7 @@ WinDrawer::WinDrawer()
         {"Placard2", Placard2},             {"HTMLQRZ", HTMLQRZ},               {"ListQrz", ListQrz},
         {"GroupBox3", GroupBox3},           {"Placard3", Placard3},             {"HTMLQSL", HTMLQSL},
         {"ImageQrz", ImageQrz},             {"Timer1", Timer1}};
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinDrawer", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("WinDrawer", kDesign, bindings);
     setUp(SmartSplitter2, 30);
     setUp(SmartSplitter1, 10);
     connect(SmartSplitter1, &SmartSplitter::Open, this, &WinDrawer::SmartSplitter1_Open);

@@ -40,14 +40,17 @@ const bool registered = [] {
                                                          w.activateWindow();
                                                      },
                                                      [] { return WinShowLoc::IfOpen() != nullptr; },
-                                                     &WinShowLoc::CloseShared});
+                                                     &WinShowLoc::CloseShared,
+                                                     [] { return WinShowLoc::IfOpen() && WinShowLoc::IfOpen()->isOpenWindow(); }});
     return true;
 }();
+
+const bool kMenuItems = WinShowLoc::AddMenuItems(ToolFrame{ToolFrame::Close | ToolFrame::ResetPosition});
 
 } // namespace
 
 WinShowLoc::WinShowLoc()
-    : QWidget(nullptr, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) {
+    : ToolWindow(nullptr, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) {
     setObjectName(QStringLiteral("WinShowLoc"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Localisations::Title_EnteraLocator());
@@ -60,9 +63,7 @@ WinShowLoc::WinShowLoc()
     const FormBinding bindings[] = {{"StaticText1", StaticText1}, {"EditLocator1", EditLocator1},
                                     {"CheckGE", CheckGE},         {"CheckGM", CheckGM},
                                     {"PushClose", PushClose},     {"PushShow", PushShow}};
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinShowLoc", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("WinShowLoc", kDesign, bindings);
     connect(EditLocator1, &QLineEdit::textChanged, this, &WinShowLoc::EditLocator1_TextChange);
     connect(PushShow, &QPushButton::clicked, this, &WinShowLoc::PushShow_Action);
     connect(PushClose, &QPushButton::clicked, this, &WinShowLoc::PushClose_Action);
@@ -123,21 +124,4 @@ void WinShowLoc::PushShow_Action() {
 
 void WinShowLoc::PushClose_Action() {
     close();
-}
-
-bool WinShowLoc::hasMenuHandler(const QString& name) const {
-    return name == QLatin1String("WindowsClose") || name == QLatin1String("WindowResetPosition");
-}
-
-bool WinShowLoc::menuAction(const QString& name, int) {
-    if (name == QLatin1String("WindowsClose")) {
-        close();
-        return true;
-    }
-    if (name == QLatin1String("WindowResetPosition")) {
-        move(x(), 50);
-        move(20, y());
-        return true;
-    }
-    return false;
 }

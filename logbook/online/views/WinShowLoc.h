@@ -2,7 +2,7 @@
 
 // The show-locator dialog: a locator typed by hand, shown on the globe view, on a map, or both.
 
-#include "common/ui/MenuTarget.h"
+#include "common/ui/ToolWindow.h"
 #include "logbook/online/views/SharedWebWindow.h"
 
 #include <QWidget>
@@ -13,7 +13,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-class WinShowLoc final : public QWidget, public MenuTarget, public SharedWebWindow<class WinShowLoc, false> {
+class WinShowLoc final : public ToolWindow<WinShowLoc, QWidget>, public SharedWebWindow<class WinShowLoc, false> {
     Q_OBJECT
 public:
     // Shared() (the dialog, created when it is not open; the caller shows it), IfOpen() and
@@ -32,8 +32,6 @@ public:
     // The locator as shown: four characters completed with "LL".
     static QString Completed(const QString& text);
 
-    bool menuAction(const QString& name, int index) override;
-    bool hasMenuHandler(const QString& name) const override;
     FormBuilder* form() const { return form_; }
 
 protected:

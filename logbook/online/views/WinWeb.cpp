@@ -56,9 +56,7 @@ WinWeb::WinWeb()
     form_ = new FormBuilder(this, size(), this);
     const FormBinding bindings[] = {{"TextURL", TextURL},   {"PushBack", PushBack}, {"PushFwd", PushFwd},
                                     {"PushLoad", PushLoad}, {"HTMLView", HTMLView}, {"Timer1", Timer1}};
-    const bool built = form_->build(kDesign, bindings);
-    Q_ASSERT_X(built, "WinWeb", qPrintable(form_->problems().join('\n')));
-    Q_UNUSED(built);
+    form_->buildWindow("WinWeb", kDesign, bindings);
     connect(PushLoad, &QPushButton::clicked, this, &WinWeb::PushLoad_Action);
     // Return in the address field presses the default button "Load" (the form's route), once.
     connect(PushBack, &QPushButton::clicked, this, &WinWeb::PushBack_Action);

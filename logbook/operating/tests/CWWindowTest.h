@@ -1,38 +1,22 @@
 #pragma once
 
-// The rig ports' main window, taken as the program's, with the CW keyer window opened on it.
+// The rig ports' main window, taken as the program's, with the CW keyer window opened on it. The
+// window is built in CWWindowTest.cpp: a test includes the window's header itself.
 
-#include "logbook/operating/WinCW.h"
 #include "logbook/rig/tests/RigPortsTest.h"
 #include "testing/WindowDriver.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QSlider>
+#include <initializer_list>
+
+class WinCW;
 
 class CWWindowTest : public RigPortsTest {
 protected:
-    void SetUp() override {
-        RigPortsTest::SetUp();
-        app->AdoptMainWindow(w.get());
-        app->WinMainIsOpen = true;
-    }
-    void TearDown() override {
-        WinCW::reset();
-        app->AdoptMainWindow(nullptr);
-        RigPortsTest::TearDown();
-    }
+    void SetUp() override;
+    void TearDown() override;
     // Opens the window on the interface in use and drives it.
-    WindowDriver open() {
-        cw = &WinCW::Open();
-        return WindowDriver(cw);
-    }
+    WindowDriver open();
     // The speed slider dragged by the operator through `speeds`, a step each.
-    void drag(std::initializer_list<int> speeds) {
-        cw->SliderSpeed->setSliderDown(true);
-        for (int s : speeds)
-            cw->SliderSpeed->setSliderPosition(s);
-        cw->SliderSpeed->setSliderDown(false);
-    }
+    void drag(std::initializer_list<int> speeds);
     WinCW* cw = nullptr;
 };

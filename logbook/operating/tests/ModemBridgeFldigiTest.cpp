@@ -1,6 +1,7 @@
 // The digital-mode window on the real fldigi: a macro with %TX and %RX makes fldigi transmit, its
 // echo shows in white, fldigi returns to receive by itself and the transceiver's CAT PTT follows.
 #include "logbook/operating/tests/WinRTTYTest.h"
+#include "logbook/operating/WinRTTY.h"
 
 #include "testing/FldigiSuite.h"
 #include "logbook/db/DBModul.h"

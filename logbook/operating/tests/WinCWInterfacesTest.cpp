@@ -1,6 +1,10 @@
 // The CW keyer window's speed range per interface, the K3's and the keyer router's speed and cancel,
 // its form, keys, menu items, settings and the drawer.
 #include "logbook/operating/tests/CWWindowTest.h"
+#include "logbook/operating/WinCW.h"
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QSlider>
 
 #include "common/ui/FormControls.h"
 #include "logbook/operating/WinCWrunner.h"

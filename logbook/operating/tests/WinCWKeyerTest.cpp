@@ -1,6 +1,10 @@
 // The CW keyer window on a WinKeyer on a pseudo-terminal: what the keyer receives from the memory,
 // quick and keyboard sending, the slider and Cancel TX, and what its reports do to the window.
 #include "logbook/operating/tests/CWWindowTest.h"
+#include "logbook/operating/WinCW.h"
+#include <QLineEdit>
+#include <QCheckBox>
+#include <QSlider>
 
 #include "common/ui/FormControls.h"
 

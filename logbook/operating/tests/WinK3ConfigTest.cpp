@@ -2,6 +2,7 @@
 // settings file, Cancel and the close box, and the form as the operator walks it.
 #include "logbook/operating/WinK3Config.h"
 #include "logbook/operating/tests/WinK3Test.h"
+#include "logbook/operating/WinK3.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,6 +3,7 @@
 #include "common/ui/FormBuilder.h"
 #include "logbook/operating/WinK3_Form.h"
 #include "logbook/operating/tests/WinK3Test.h"
+#include "logbook/operating/WinK3.h"
 
 #include <QComboBox>
 #include <QGroupBox>

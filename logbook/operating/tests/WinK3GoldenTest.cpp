@@ -2,6 +2,7 @@
 // what the open panel shows afterwards: every label's text, every control's visibility and every
 // button's pressed state, against a golden record.
 #include "logbook/operating/tests/WinK3Test.h"
+#include "logbook/operating/WinK3.h"
 
 #include "common/ui/FormControls.h"
 #include "testing/Golden.h"

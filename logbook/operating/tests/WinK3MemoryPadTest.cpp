@@ -1,6 +1,7 @@
 // The K3 panel's memory pad: the stored rows and their recall commands, the Quick list's eleven
 // rows, the Fixed list's insert point and names, numeric sorting, selection rules and its file.
 #include "logbook/operating/tests/WinK3Test.h"
+#include "logbook/operating/WinK3.h"
 
 #include <QFileInfo>
 #include <QPushButton>

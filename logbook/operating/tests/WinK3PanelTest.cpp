@@ -1,6 +1,7 @@
 // The K3 panel: its opening queries with their pauses, the poll, and the bytes of every button,
 // label, band, mode, memory, stereo item, macro and shortcut at the radio's pseudo-terminal.
 #include "logbook/operating/tests/WinK3Test.h"
+#include "logbook/operating/WinK3.h"
 #include "testing/FakeRadioFamilies.h"
 #include "testing/TickGapWatch.h"
 

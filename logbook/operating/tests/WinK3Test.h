@@ -2,17 +2,19 @@
 
 // The K3 panel with transceiver 1 on a pseudo-terminal: what the panel writes arrives at the pty's
 // master side, what the radio replies goes through the real framing and reply handling into the
-// panel model the window shows.
+// panel model the window shows. The panel is built in WinK3Test.cpp: a test includes its header
+// itself.
 
 #include "common/ui/FormList.h"
 #include "common/ui/RadioBevel.h"
-#include "logbook/operating/WinK3.h"
 #include "logbook/rig/K3PanelModel.h"
 #include "logbook/rig/TrxCommandQueue.h"
 #include "logbook/rig/tests/RigPortsTest.h"
 #include "testing/WindowDriver.h"
 
 #include <QToolButton>
+
+class WinK3;
 
 class WinK3Test : public RigPortsTest {
 protected:
@@ -27,24 +29,10 @@ protected:
         w->BevelTRX1->setChecked(true);
         w->BevelTRX2->hide();
     }
-    void TearDown() override {
-        WinK3::reset();
-        RadioBevel::tickSource() = nullptr;
-        TRCVR::KX3isConnected = false;
-        TRCVR::K3LastMenuNumber = 0;
-        RigPortsTest::TearDown();
-    }
+    void TearDown() override;
 
     // Opens the panel and lets its opening queries go out; what they sent is forgotten.
-    WinK3& openSettled() {
-        WinK3& k3 = WinK3::Open();
-        EXPECT_TRUE(runUntil([] { return !TRCVR::CommandQueue(1).busy(); }, 5000));
-        EXPECT_TRUE(pty.waitForContains("KS;"));
-        k3.TimerK3->stop();
-        pty.discardBuffered();
-        pty.clearChunks();
-        return k3;
-    }
+    WinK3& openSettled();
     // What the panel wrote after `action`, once nothing more is on its way.
     QByteArray sent(const std::function<void()>& action) {
         pty.discardBuffered();

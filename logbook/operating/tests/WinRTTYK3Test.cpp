@@ -1,6 +1,7 @@
 // The K3's own encoder and decoder through its text buffer, with a K3 on a pseudo-terminal whose
 // buffer sends a character every 100 ms and which decodes text of its own.
 #include "logbook/operating/tests/WinRTTYTest.h"
+#include "logbook/operating/WinRTTY.h"
 
 #include <QTextBlock>
 

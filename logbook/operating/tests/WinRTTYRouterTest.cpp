@@ -1,6 +1,7 @@
 // FSK through the keyer router: the codes of each text, one per message, their pacing, the PTT
 // messages around a transmission, the reverse, a link that is down and a window closed mid-way.
 #include "logbook/operating/tests/WinRTTYTest.h"
+#include "logbook/operating/WinRTTY.h"
 
 #include "testing/ModemLineCatcher.h"
 

@@ -6,7 +6,6 @@
 
 #include "logbook/operating/FLdigi.h"
 #include "logbook/operating/ModemBridge.h"
-#include "logbook/operating/WinRTTY.h"
 #include "logbook/rig/tests/RigPortsTest.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/RouterPeer.h"
@@ -18,6 +17,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QXmlStreamReader>
+
+// The window is opened and closed in WinRTTYTest.cpp: a test includes its header itself.
+class WinRTTY;
 
 class WinRTTYTest : public RigPortsTest {
 protected:
@@ -57,20 +59,10 @@ protected:
         FLdigi::Host = QStringLiteral("127.0.0.1");
         FLdigi::Port = modem.port();
     }
-    void TearDown() override {
-        WinRTTY::reset();
-        ModemBridge::reset();
-        RigPortsTest::TearDown();
-    }
+    void TearDown() override;
 
     // Settings for the digital modes, then the window opened in `mode`.
-    WinRTTY& open(const QString& mode, std::function<void(plistDict&)> settings = {}) {
-        if (settings) writePrefs(settings);
-        w->EditMode->setText(mode);
-        rt = &WinRTTY::Open();
-        modemIdle();
-        return *rt;
-    }
+    WinRTTY& open(const QString& mode, std::function<void(plistDict&)> settings = {});
     // The modem has answered everything asked so far.
     bool modemIdle(int timeoutMs = 5000) {
         return QTest::qWaitFor([] { return ModemBridge::instance().idle(); }, timeoutMs);

@@ -1,6 +1,7 @@
 // The digital-mode window on a main window: the set-up per mode and interface, the macro tokens
 // per interface, the transmit editor's filter, the form and the settings it restores and stores.
 #include "logbook/operating/tests/WinRTTYTest.h"
+#include "logbook/operating/WinRTTY.h"
 
 #include "common/ui/FormControls.h"
 #include "logbook/widgets/SmartSplitter.h"

@@ -4,17 +4,16 @@
 // notifier, the application object with its menu bar and a main window; every window the test
 // opened goes at the end.
 
-#include "common/platform/Resets.h"
-#include "logbook/app/App.h"
-#include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
-#include "logbook/cluster/WinTerminal.h"
-#include "logbook/db/DBModul.h"
 #include "testing/TestSession.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// Built in SchemeWindowTest.cpp: a test includes the headers of the windows it drives itself.
+class App;
+class MenuBar1;
+class WinMain;
 
 class SchemeWindowTest : public ::testing::Test {
 protected:
@@ -23,22 +22,8 @@ protected:
     std::unique_ptr<App> app;
     std::unique_ptr<WinMain> w;
 
-    void SetUp() override {
-        DBModul::Reset();
-        bar = std::make_unique<MenuBar1>();
-        app = std::make_unique<App>();
-        app->SetDefaultColours();
-        w = std::make_unique<WinMain>();
-        app->AdoptMainWindow(w.get());
-    }
-    void TearDown() override {
-        for (WinTerminal* t : WinTerminal::Open())
-            delete t;
-        Resets::all();
-        app->AdoptMainWindow(nullptr);
-        w.reset();
-        app.reset();
-        bar.reset();
-        DBModul::Reset();
-    }
+    SchemeWindowTest();
+    ~SchemeWindowTest() override;
+    void SetUp() override;
+    void TearDown() override;
 };
