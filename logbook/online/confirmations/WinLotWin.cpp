@@ -317,22 +317,7 @@ void WinLotWin::ListQSO_Change() {
 }
 
 void WinLotWin::clearMainForm() {
-    MainWindowFace* w = MainWindow::Face();
-    if (!w) return;
-    for (QLineEdit* e : {w->EditCall, w->EditState, w->EditNote, w->EditName, w->EditQTH, w->EditManager,
-                         w->EditCQ, w->EditITU})
-        if (e) e->clear();
-    if (w->EditCall) w->EditCall->setFocus();
-    if (w->StaticDastrel) w->StaticDastrel->hide();
-    if (w->StaticManager) w->StaticManager->setText(QString());
-    if (w->StaticIota) w->StaticIota->setText(QString());
-    if (w->StaticIOTAInfo) w->StaticIOTAInfo->hide();
-    if (w->EditLocator) w->EditLocator->clear();
-    if (w->EditIota) w->EditIota->clear();
-    w->ContextIOTA.clear();
-    w->ContextManager.clear();
-    if (w->StaticCounty1) w->StaticCounty1->hide();
-    if (w->StaticCounty2) w->StaticCounty2->setText(QString());
+    MainWindow::EmptyQSOForm();
 }
 
 QString WinLotWin::CheckNewOne(const QSO& qso) {

@@ -71,7 +71,7 @@ void WinQSLIn::Open() {
 
 void WinQSLIn::closeEvent(QCloseEvent* e) {
     if (App* app = App::instance(); app && app->WinMainIsOpen)
-        if (MainWindowFace* w = openMainWindow()) app->ActiveField = w->EditCall;
+        if (openMainWindow()) MainWindow::MakeCallFieldActive();
     StoreFrame();
     // The cards changed their QSOs column by column; the log's trigger queued those Club Log had.
     if (Clublog::RealTime) Clublog::ModifyInit();
@@ -80,14 +80,10 @@ void WinQSLIn::closeEvent(QCloseEvent* e) {
 }
 
 void WinQSLIn::showCountryStatus() {
-    MainWindowFace* w = openMainWindow();
-    if (!w || ListQSO->topLevelItemCount() == 0) return;
+    if (!openMainWindow() || ListQSO->topLevelItemCount() == 0) return;
     const QString prefix = ListQSO->topLevelItem(0)->text(ColDxcc);
     const QString status = DBModul::GetDXCCInfoString(prefix);
-    if (w->StaticStatDXCC) w->StaticStatDXCC->setText(status);
-    if (w->StaticDXCCInfo1) w->StaticDXCCInfo1->setText(prefix);
-    if (w->StaticDXCCInfo2) w->StaticDXCCInfo2->setText(QString());
-    if (w->StaticModeInfo) w->StaticModeInfo->setText(CountrySummary(status));
+    MainWindow::ShowCountryStatus(status, prefix, CountrySummary(status));
 }
 
 void WinQSLIn::buildForm() {

@@ -322,13 +322,7 @@ void WineQSLin::ListQSO_Change() {
     const auto sel = ListQSO->selectedItems();
     MainWindowFace* w = MainWindow::Face();
     if (sel.isEmpty() || !w) return;
-    for (QLineEdit* e : {w->EditState, w->EditNote, w->EditName, w->EditQTH, w->EditManager, w->EditLocator,
-                         w->EditIota})
-        if (e) e->clear();
-    if (w->StaticManager) w->StaticManager->setText(QString());
-    if (w->StaticIota) w->StaticIota->setText(QString());
-    if (w->StaticCounty1) w->StaticCounty1->hide();
-    if (w->StaticCounty2) w->StaticCounty2->setText(QString());
+    MainWindow::EmptyLookedUpFields();
     if (w->EditCall) w->EditCall->setText(sel.first()->text(Eqsl::ColCall));
     MainWindow::Get<WinMain_Entry>()->EditCallLostFocus();
     ClearFields = true;
@@ -339,21 +333,7 @@ void WineQSLin::ListQSO_Change() {
 void WineQSLin::closeEvent(QCloseEvent* e) {
     if (RefuseCloseWhileImporting(e)) return;
     if (StoreImportFrame(CheckAutoeQSL)) {
-        if (ClearFields)
-            if (MainWindowFace* w = MainWindow::Face()) {
-                for (QLineEdit* f : {w->EditCall, w->EditState, w->EditNote, w->EditName, w->EditQTH, w->EditManager,
-                                     w->EditCQ, w->EditITU, w->EditLocator, w->EditIota})
-                    if (f) f->clear();
-                if (w->EditCall) w->EditCall->setFocus();
-                if (w->StaticDastrel) w->StaticDastrel->hide();
-                if (w->StaticManager) w->StaticManager->setText(QString());
-                if (w->StaticIota) w->StaticIota->setText(QString());
-                if (w->StaticIOTAInfo) w->StaticIOTAInfo->hide();
-                w->ContextIOTA.clear();
-                w->ContextManager.clear();
-                if (w->StaticCounty1) w->StaticCounty1->hide();
-                if (w->StaticCounty2) w->StaticCounty2->setText(QString());
-            }
+        if (ClearFields) MainWindow::EmptyQSOForm();
     }
     QMainWindow::closeEvent(e);
 }
