@@ -299,20 +299,12 @@ void FullFileUploadInit() {
 
 void PartlyFileUploadInit() {
     asked(QStringLiteral("Clublog.PartlyFileUploadInit"));
-    MainWindowFace* w = MainWindow::Face();
-    if (w && w->LabelUCSDB) {
-        w->LabelUCSDB->setText(QStringLiteral("Clublog: Preparing for upload ..."));
-        w->LabelUCSDB->setTextColour(QColor(Qt::black));
-    }
+    if (WinMain_Online* online = MainWindow::Get<WinMain_Online>())
+        online->ShowClublogStatus(QStringLiteral("Clublog: Preparing for upload ..."), QColor(Qt::black));
     std::vector<qint64> ids;
-    if (w && w->ListLog) {
-        for (const int row : w->ListLog->selectedRows()) {
-            bool ok = false;
-            const qint64 id = w->ListLog->cell(row, DBModul::LogColumn::id).toLongLong(&ok);
-            if (ok) ids.push_back(id);
-        }
-        w->ListLog->clearListSelection();
-    }
+    for (const qint64 id : MainWindow::SelectedLogIds())
+        ids.push_back(id);
+    MainWindow::ClearLogSelection();
     prepareThen(ids.empty() ? std::vector<Item>{} : plain(DBModul::ReadClublogQsos(DBModul::ClublogSet::All, &ids)),
                 [] { FileUpload(); });
 }

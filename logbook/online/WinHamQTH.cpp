@@ -231,6 +231,5 @@ void WinHamQTH::PushSave_Action() {
 
 void WinHamQTH::PushCancel_Action() {
     close();
-    MainWindowFace* w = MainWindow::Face();
-    if (w && w->ListLog) w->ListLog->setFocus();
+    MainWindow::FocusLogList();
 }

@@ -36,10 +36,7 @@ namespace {
 } // namespace
 
 std::optional<QString> trxCaption(int trx) {
-    MainWindowFace* w = MainWindow::Face();
-    if (!w) return std::nullopt;
-    QToolButton* b = trx == 1 ? w->BevelTRX1 : w->BevelTRX2;
-    return b ? b->text() : QString();
+    return MainWindow::TrxCaption(trx);
 }
 
 QString station(const QString& control) {
@@ -61,32 +58,33 @@ void showStation(QWidget* widget, const QString& c) {
     if (c == QLatin1String("CheckCLRealTime")) return C::setChecked(widget, Clublog::RealTime);
     MainWindowFace* w = MainWindow::Face();
     if (!w) return;
+    const OnlineSettings o = MainWindow::Get<WinMain_Online>()->Settings();
     if (c == QLatin1String("EditLotWUser"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->LotWUser);
+        C::setText(widget, o.LotWUser);
     else if (c == QLatin1String("EditLotWPassWord"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->LotWPassWord);
+        C::setText(widget, o.LotWPassWord);
     else if (c == QLatin1String("EditLotWLastQSL"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->LotWLastQSL);
+        C::setText(widget, o.LotWLastQSL);
     else if (c == QLatin1String("EditLotWLocation"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->LotWLocation);
+        C::setText(widget, o.LotWLocation);
     else if (c == QLatin1String("CheckQSODetails"))
-        C::setChecked(widget, MainWindow::Get<WinMain_Online>()->LoTWQSODeatails);
+        C::setChecked(widget, o.LoTWQSODeatails);
     else if (c == QLatin1String("CheckQSOMyCallOnly"))
-        C::setChecked(widget, MainWindow::Get<WinMain_Online>()->LoTWOwnCallOnly);
+        C::setChecked(widget, o.LoTWOwnCallOnly);
     else if (c == QLatin1String("EditeQSLUser"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->eQSLUser);
+        C::setText(widget, o.eQSLUser);
     else if (c == QLatin1String("EditeQSLPassWord"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->eQSLPassWord);
+        C::setText(widget, o.eQSLPassWord);
     else if (c == QLatin1String("EditeQSLComment"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->eQSLComment);
+        C::setText(widget, o.eQSLComment);
     else if (c == QLatin1String("EditeQSLLastQSL"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->eQSLLastQSL);
+        C::setText(widget, o.eQSLLastQSL);
     else if (c == QLatin1String("EditeQSLQTH"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->eQSLQTH);
+        C::setText(widget, o.eQSLQTH);
     else if (c == QLatin1String("CheckeQSLNote"))
-        C::setChecked(widget, MainWindow::Get<WinMain_Online>()->eQSLuseNote);
+        C::setChecked(widget, o.eQSLuseNote);
     else if (c == QLatin1String("EditLotWSigningPW"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->LoTWSigningPW);
+        C::setText(widget, o.LoTWSigningPW);
 }
 
 int distancesIn() {
