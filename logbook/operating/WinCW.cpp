@@ -201,9 +201,7 @@ void WinCW::WinInit() {
 }
 
 void WinCW::Event_Close() {
-    App* app = App::instance();
-    MainWindowFace* w = MainWindow::Face();
-    if (app && app->WinMainIsOpen && w) app->ActiveField = w->EditCall;
+    if (App* app = App::instance(); app && app->WinMainIsOpen) MainWindow::MakeCallFieldActive();
     plist prefs(prefsFile());
     prefs.replaceOtherTypes = true;
     plistDict& d = *prefs.root;
@@ -390,8 +388,7 @@ bool WinCW::menu_LogClear_Action() {
 }
 
 bool WinCW::menu_QSOSaveQSO_Action() {
-    MainWindowFace* w = MainWindow::Face();
-    if (!TextCall->text().isEmpty() && w) w->PushSaveQSO->click();
+    if (!TextCall->text().isEmpty()) MainWindow::PressSave();
     return true;
 }
 

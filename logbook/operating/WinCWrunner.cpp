@@ -143,9 +143,7 @@ void WinCWrunner::Event_Open() {
 }
 
 void WinCWrunner::Event_Close() {
-    App* app = App::instance();
-    MainWindowFace* w = MainWindow::Face();
-    if (app && app->WinMainIsOpen && w) app->ActiveField = w->EditCall;
+    if (App* app = App::instance(); app && app->WinMainIsOpen) MainWindow::MakeCallFieldActive();
     plist prefs(prefsFile());
     prefs.replaceOtherTypes = true;
     plistDict& d = *prefs.root;
@@ -219,7 +217,7 @@ void WinCWrunner::PushCancel_Action() {
 }
 
 void WinCWrunner::PushLogQSO_Action() {
-    if (MainWindowFace* w = MainWindow::Face()) w->PushSaveQSO->click();
+    MainWindow::PressSave();
 }
 
 void WinCWrunner::TextCall_GotFocus() {
