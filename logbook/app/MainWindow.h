@@ -1,15 +1,12 @@
 #pragma once
 
 // The main window's narrow face. Subsystems outside logbook/app reach the main window through this
-// header, not through WinMain.h: the form's controls (WinMain_Form), the shared state (WinMain_State)
-// and, by its class, the one part of the window they serve (its own header included beside this
-// one). Each is null while no main window exists, so a caller checks once and never crashes between
-// windows. Editing a part's header then recompiles that part's folder and logbook/app, not every
-// window of the program. What a subsystem starts on another part (the entry form's call analysis,
-// a command to the transceiver) is a function here, so it need not include that part's header.
-
-#include "logbook/app/WinMain_Form.h"
-#include "logbook/app/WinMain_State.h"
+// header, not through WinMain.h: verbs for what they want done to the QSO form, the log list and
+// the frame, the shared state (WinMain_State.h, included by its readers) and, by its class, the one
+// part of the window they serve (its own header included beside this one). Each is null, or does
+// nothing, while no main window exists, so a caller checks once and never crashes between windows.
+// The header includes neither the form nor the state, so a change of either recompiles only the
+// files that use it.
 
 #include <QByteArray>
 #include <QList>
@@ -22,20 +19,16 @@
 
 class QColor;
 class QMainWindow;
+class MainWindowFace;
 class WinMain;
-
-// What every subsystem sees of the main window: its controls and its shared state. WinMain inherits
-// it, so a face is the window itself seen through these two parts.
-class MainWindowFace : public virtual WinMain_Form, public WinMain_State {
-protected:
-    MainWindowFace() = default;
-    ~MainWindowFace() = default;
-};
+class WinMain_State;
 
 namespace MainWindow {
 
-// The controls and the state; the window as a widget; null while no window exists.
+// The controls and the state (MainWindowFace.h); the state alone (WinMain_State.h); the window as
+// a widget; null while no window exists.
 MainWindowFace* Face();
+WinMain_State* State();
 QMainWindow* Widget();
 // The window itself, for the few callers that need the whole of it (they include WinMain.h).
 WinMain* Window();
@@ -78,7 +71,7 @@ double ValueOf(const QString& text);
 // Each reads as empty (or does nothing) while no window exists.
 
 // The form's text fields by what they hold.
-enum class Field { Call, Name, QTH, State, CQ, ITU, Locator, Iota, Manager, Note, RSTTX, Mode };
+enum class Field { Call, Name, QTH, State, CQ, ITU, Locator, Iota, Manager, Note, RSTTX, RSTRX, Mode, QRG };
 QString FieldText(Field field);
 void SetFieldText(Field field, const QString& text);
 void FocusField(Field field);
@@ -134,6 +127,8 @@ void CheckFldigiLog(bool on);
 void ShowDigitalButton();
 void CloseDigitalText();
 void ClearDigitalText();
+// The DX area beside the form emptied.
+void ClearDXText();
 void AddDigitalText(const QString& text, const QColor& colour);
 
 } // namespace MainWindow

@@ -27,7 +27,9 @@ QLineEdit* fieldOf(WinMain& w, Field field) {
     case Field::Manager: return w.EditManager;
     case Field::Note: return w.EditNote;
     case Field::RSTTX: return w.EditRSTTX;
+    case Field::RSTRX: return w.EditRSTRX;
     case Field::Mode: return w.EditMode;
+    case Field::QRG: return w.EditQRG;
     }
     return nullptr;
 }

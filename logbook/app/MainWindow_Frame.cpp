@@ -109,6 +109,10 @@ void ClearDigitalText() {
     if (WinMain* w = Window(); w && w->TextRTTY) w->TextRTTY->clear();
 }
 
+void ClearDXText() {
+    if (WinMain* w = Window(); w && w->TextDX) w->TextDX->clear();
+}
+
 void AddDigitalText(const QString& text, const QColor& colour) {
     WinMain* w = Window();
     // The control's own visibility: a hidden main window still collects the text.

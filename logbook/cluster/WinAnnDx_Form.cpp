@@ -248,7 +248,7 @@ void WinAnnDx::closeEvent(QCloseEvent* e) {
     if (App* app = App::instance()) {
         app->WinDxAnnIsOpen = false;
         if (!app->appquitt)
-            if (MainWindowFace* w = MainWindow::Face(); w && w->TextDX) w->TextDX->clear();
+            MainWindow::ClearDXText();
         app->DXGrid = false;
     }
     TimerCollector->stop();

@@ -262,10 +262,7 @@ void FileUpload() {
     QMainWindow* w = MainWindow::Widget();
     QObject* context = w ? static_cast<QObject*>(w) : static_cast<QObject*>(t);
     QObject::connect(t, &ThreadFileUpload::status, context, [](const QString& text, const QColor& colour) {
-        if (MainWindowFace* m = MainWindow::Face(); m && m->LabelUCSDB) {
-            m->LabelUCSDB->setText(text);
-            m->LabelUCSDB->setTextColour(colour);
-        }
+        if (WinMain_Online* online = MainWindow::Get<WinMain_Online>()) online->ShowClublogStatus(text, colour);
     });
     QObject::connect(t, &ThreadFileUpload::message, context, [](const QString& text) { MsgBox(text); });
     QObject::connect(t, &ThreadFileUpload::request, context, [](const HttpSocket::Request& r) { post(r); });

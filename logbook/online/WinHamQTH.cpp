@@ -8,6 +8,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/LogListModel.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 #include "logbook/db/DBModul.h"
 
 #include <QCloseEvent>

@@ -12,6 +12,7 @@
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/Windows.h"
 #include "logbook/operating/WinCW_Menu.h"

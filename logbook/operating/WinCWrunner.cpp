@@ -10,6 +10,7 @@
 #include "common/ui/KeyState.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/WinCW_Menu.h"
 #include "logbook/rig/WinMain_RigPorts.h"

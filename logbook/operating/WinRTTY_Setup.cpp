@@ -43,7 +43,7 @@ bool WinRTTY::routerConnected() const {
 
 void WinRTTY::SendRouter(const QByteArray& text) {
     // Framed by the link: the length byte, then the text; dropped while the router is away.
-    if (routerConnected()) mainWin()->IPCRouter->send(text);
+    if (routerConnected()) MainWindow::SendToRouter(text);
 }
 
 void WinRTTY::RTTYInitNow() {

@@ -7,6 +7,7 @@
 #include "common/ui/InputMask.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/rig/WinMain_RigPorts.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/cluster/DXSpots.h"
@@ -63,7 +64,7 @@ void WinConfig::applyStation() {
     auto text = [this](const char* name) { return C::text(findControl(QLatin1String(name))); };
     auto on = [this](const char* name) { return C::checked(findControl(QLatin1String(name))); };
     auto has = [this](const char* name) { return findControl(QLatin1String(name)) != nullptr; };
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
 
     if (has("EditMyCall")) AdifSettings::current().MyCall = text("EditMyCall");
     if (w && has("EditLocator")) w->MyLocator = text("EditLocator");
@@ -148,7 +149,7 @@ void WinConfig::applyTransceiver(int trx) {
     auto num = [&](const char* one, const char* two, int& target) {
         if (QWidget* c = ctl(one, two)) target = wholeNumber(C::text(c));
     };
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     if (w)
         if (QWidget* n = ctl("TextTxName1", "TextTxName2")) MainWindow::SetTrxCaption(trx, C::text(n));
     WinConfigHooks& hooks = WinConfigHooks::current();
@@ -233,7 +234,7 @@ void WinConfig::applyCluster() {
         applySwitches(tnc);
     }
     if (QWidget* c = findControl(QStringLiteral("CheckSaveSpots"))) DXSpots::SaveSpots = C::checked(c);
-    if (MainWindowFace* w = MainWindow::Face())
+    if (WinMain_State* w = MainWindow::State())
         if (QWidget* s = findControl(QStringLiteral("PopSound"))) w->SoundMode = C::index(s);
     for (WinTerminal* t : terminals) {
         applySwitches(t);
@@ -278,7 +279,7 @@ void WinConfig::applyMapsCwClublog() {
         if (QWidget* p = findControl(QStringLiteral("PopGMView"))) app->GMViewMode = C::index(p);
         if (QWidget* p = findControl(QStringLiteral("PopGM"))) app->GMViewWhere = C::index(p);
     }
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     if (w)
         if (QWidget* p = findControl(QStringLiteral("PopQRZ"))) {
             WinMain_Online* online = MainWindow::Get<WinMain_Online>();

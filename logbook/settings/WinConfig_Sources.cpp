@@ -8,6 +8,7 @@
 #include "common/records/RecordsSettings.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/cluster/Cluster.h"
 #include "logbook/db/DBModul_MigrationsSupport.h"
 #include "logbook/db/DBModul_MyInfo.h"
@@ -43,7 +44,7 @@ QString station(const QString& control) {
     if (control == QLatin1String("EditMyCall")) return AdifSettings::current().MyCall;
     if (control == QLatin1String("EditOp")) return AdifSettings::current().MyName;
     if (control == QLatin1String("EditLocator")) {
-        MainWindowFace* w = MainWindow::Face();
+        WinMain_State* w = MainWindow::State();
         return w ? w->MyLocator : QString();
     }
     return {};
@@ -56,7 +57,7 @@ void showStation(QWidget* widget, const QString& c) {
     if (c == QLatin1String("EditCLPassword")) return C::setText(widget, Clublog::Password);
     if (c == QLatin1String("EditCLCalllsign")) return C::setText(widget, Clublog::Callsign);
     if (c == QLatin1String("CheckCLRealTime")) return C::setChecked(widget, Clublog::RealTime);
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     if (!w) return;
     const OnlineSettings o = MainWindow::Get<WinMain_Online>()->Settings();
     if (c == QLatin1String("EditLotWUser"))
@@ -92,12 +93,12 @@ int distancesIn() {
 }
 
 int soundMode(plistDict& root) {
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     return w ? w->SoundMode : root.GetInteger(QStringLiteral("SoundMode"), 2);
 }
 
 QString cwText(int n, plistDict& root) {
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     return w ? MainWindow::Get<WinMain_RigPorts>()->CW_Text[n]
              : root.GetString(winConfigArrayKey(*winConfigArray(QStringLiteral("EditCW")), n), QString());
 }

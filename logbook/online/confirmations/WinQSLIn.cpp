@@ -6,6 +6,7 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Confirmations.h"
@@ -39,9 +40,9 @@ public:
 };
 
 // The main window only while it is open (not during its start or after its close).
-MainWindowFace* openMainWindow() {
+WinMain_State* openMainWindow() {
     App* app = App::instance();
-    return app && app->WinMainIsOpen ? MainWindow::Face() : nullptr;
+    return app && app->WinMainIsOpen ? MainWindow::State() : nullptr;
 }
 
 } // namespace
@@ -53,7 +54,7 @@ WinQSLIn::WinQSLIn(QWidget* parent)
     setWindowTitle(Localisations::Title_QSLin());
     LocalNow = [] { return Clock::now(); };
     UTCOffset = [] {
-        const MainWindowFace* w = MainWindow::Face();
+        const WinMain_State* w = MainWindow::State();
         return w ? w->UTCOffset : Clock::now().offsetFromUtc() / 60;
     };
     buildForm();

@@ -7,6 +7,8 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/app/WinMain_Entry.h"
 #include "logbook/app/WinMain_Frame.h"
 #include "logbook/db/DBModul.h"
@@ -134,7 +136,7 @@ void WineQSLin::buildForm() {
 
 void WineQSLin::enableDownload() {
     if (auto* online = MainWindow::Get<WinMain_Online>()) online->NeedLogPasswords();
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     PushReadeQSL->setEnabled(w && !MainWindow::Get<WinMain_Online>()->eQSLUser.isEmpty() &&
                              !MainWindow::Get<WinMain_Online>()->eQSLPassWord.isEmpty());
 }
@@ -149,7 +151,7 @@ void WineQSLin::Open() {
     if (!OpenFrame(CheckAutoeQSL)) return;
     enableDownload();
     setAcceptDrops(true);
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     const bool up = w && MainWindow::Get<WinMain_Frame>()->networkAvailable
                         ? MainWindow::Get<WinMain_Frame>()->networkAvailable()
                         : NetworkStatus::available();
@@ -161,7 +163,7 @@ void WineQSLin::Open() {
 }
 
 void WineQSLin::PushReadeQSL_Action() {
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     if (!w || importing() || TCPARRL.busy()) return;
     if (auto* online = MainWindow::Get<WinMain_Online>()) online->NeedLogPasswords();
     if (!walking_) {
