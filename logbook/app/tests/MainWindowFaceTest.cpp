@@ -103,7 +103,7 @@ TEST_F(WinMainTest, TheFormsVerbsWriteAndReadTheFieldsTheyName) {
         {F::Note, w->EditNote},       {F::RSTTX, w->EditRSTTX}, {F::RSTRX, w->EditRSTRX},
         {F::Mode, w->EditMode},       {F::QRG, w->EditQRG}};
     for (const auto& [field, edit] : fields) {
-        const QString text = QStringLiteral("v%1").arg(int(field));
+        const QString text = QStringLiteral("V%1").arg(int(field));
         MainWindow::SetFieldText(field, text);
         EXPECT_EQ(edit->text(), text) << int(field);
         EXPECT_EQ(MainWindow::FieldText(field), text) << int(field);
