@@ -11,7 +11,6 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/WinMain_Entry.h"
-#include "logbook/app/WinMain_Frame.h"
 #include "logbook/db/DBModul_ManagerList.h"
 #include "logbook/db/LogDatabase.h"
 #include "logbook/online/QRZInfo.h"
