@@ -23,6 +23,10 @@ MainWindowFace* Face() {
     return Window();
 }
 
+WinMain_State* State() {
+    return Window();
+}
+
 QMainWindow* Widget() {
     return Window();
 }

@@ -1,37 +1,34 @@
 #pragma once
 
 // The main window's narrow face. Subsystems outside logbook/app reach the main window through this
-// header, not through WinMain.h: the form's controls (WinMain_Form), the shared state (WinMain_State)
-// and, by its class, the one part of the window they serve (its own header included beside this
-// one). Each is null while no main window exists, so a caller checks once and never crashes between
-// windows. Editing a part's header then recompiles that part's folder and logbook/app, not every
-// window of the program. What a subsystem starts on another part (the entry form's call analysis,
-// a command to the transceiver) is a function here, so it need not include that part's header.
-
-#include "logbook/app/WinMain_Form.h"
-#include "logbook/app/WinMain_State.h"
+// header, not through WinMain.h: verbs for what they want done to the QSO form, the log list and
+// the frame, the shared state (WinMain_State.h, included by its readers) and, by its class, the one
+// part of the window they serve (its own header included beside this one). Each is null, or does
+// nothing, while no main window exists, so a caller checks once and never crashes between windows.
+// The header includes neither the form nor the state, so a change of either recompiles only the
+// files that use it.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
+class QColor;
 class QMainWindow;
+class MainWindowFace;
 class WinMain;
-
-// What every subsystem sees of the main window: its controls and its shared state. WinMain inherits
-// it, so a face is the window itself seen through these two parts.
-class MainWindowFace : public virtual WinMain_Form, public WinMain_State {
-protected:
-    MainWindowFace() = default;
-    ~MainWindowFace() = default;
-};
+class WinMain_State;
 
 namespace MainWindow {
 
-// The controls and the state; the window as a widget; null while no window exists.
+// The controls and the state (MainWindowFace.h); the state alone (WinMain_State.h); the window as
+// a widget; null while no window exists.
 MainWindowFace* Face();
+WinMain_State* State();
 QMainWindow* Widget();
 // The window itself, for the few callers that need the whole of it (they include WinMain.h).
 WinMain* Window();
@@ -69,5 +66,69 @@ void SetReceiveQRGSource(std::function<QString()> source);
 std::optional<bool> NetworkAvailable();
 // A number as the form's fields read it: leading blanks, then digits with one point; 0 for none.
 double ValueOf(const QString& text);
+
+// ---- The QSO form: what the other windows read of it and do to it ----------------------------------
+// Each reads as empty (or does nothing) while no window exists.
+
+// The form's text fields by what they hold.
+enum class Field { Call, Name, QTH, State, CQ, ITU, Locator, Iota, Manager, Note, RSTTX, RSTRX, Mode, QRG };
+QString FieldText(Field field);
+void SetFieldText(Field field, const QString& text);
+void FocusField(Field field);
+// The call field becomes the field the program's keys go to (App.ActiveField).
+void MakeCallFieldActive();
+// The save button pressed, as the operator presses it.
+void PressSave();
+// The form emptied after a confirmation window filled it: the station's fields, their hints and
+// the context menus' lists, the focus in the call field.
+void EmptyQSOForm();
+// The looked-up fields emptied before another call is put in (the call itself stays).
+void EmptyLookedUpFields();
+// The county hint under the state field, shown with its text in the look-up's blue.
+void ShowCounty(const QString& text);
+// The country line: its status, prefix and summary; the feed's line (the second info label).
+void ShowCountryStatus(const QString& status, const QString& prefix, const QString& summary);
+void SetFeedStatus(const QString& text);
+// The edit label saying that the log list shows a search, in the given colour.
+void ShowSearchMode(const QColor& colour);
+// The date field's hint ("DD-MM-YYYY") and its mask ("99-99-9999"); nothing while no window.
+std::optional<std::pair<QString, QString>> DateHintAndMask();
+void SetDateHintAndMask(const QString& hint, const QString& mask);
+// The mode menu's items; the mode menu and the log list's mode filter ("All" first) filled anew.
+QStringList ModeMenu();
+void SetModeMenus(const QStringList& modes);
+
+// ---- The log list ---------------------------------------------------------------------------------
+// The log ids of the selected rows, in the list's order; the selection emptied; the focus given.
+QList<qint64> SelectedLogIds();
+void ClearLogSelection();
+void FocusLogList();
+
+// ---- The frame: clock, transceiver buttons, links, the digital-mode text ----------------------------
+void SetClockInterval(int ms);
+// A transceiver button's caption (1 or 2); nothing while no window.
+std::optional<QString> TrxCaption(int trx);
+void SetTrxCaption(int trx, const QString& caption);
+// Whether transceiver 1 is the one in use (also while no window exists).
+bool Trx1Active();
+// A transceiver's poll interval; its polling stopped and its port closed.
+void SetTrxPollInterval(int trx, int ms);
+void StopTransceiver(int trx);
+// A modem line of transceiver 1's port (RTS, else DTR) keyed; false while the port is closed.
+bool KeyTrx1Line(bool rts, bool on);
+// The router link: whether it is up, and a line sent over it.
+bool RouterConnected();
+bool SendToRouter(const QByteArray& line);
+// fldigi's log checked periodically, or no longer.
+void CheckFldigiLog(bool on);
+// The digital-mode window's text in the main window: its button shown (on a window wide enough);
+// the text and the button put away at the window's close; the text emptied; text added in a colour
+// while the text shows.
+void ShowDigitalButton();
+void CloseDigitalText();
+void ClearDigitalText();
+// The DX area beside the form emptied.
+void ClearDXText();
+void AddDigitalText(const QString& text, const QColor& colour);
 
 } // namespace MainWindow

@@ -9,7 +9,7 @@
 #include "common/ui/MenuTarget.h"
 #include "logbook/app/App.h"
 #include "logbook/app/LogListModel.h"
-#include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 #include "logbook/app/WinMain_Entry.h"
 #include "logbook/app/WinMain_Form.h"
 #include "logbook/app/WinMain_Frame.h"

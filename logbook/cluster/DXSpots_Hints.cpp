@@ -6,6 +6,7 @@
 #include "common/platform/Notifier.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -20,7 +21,7 @@ namespace DXSpots {
 namespace {
 
 int utcOffset() {
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     return w ? w->UTCOffset : 0;
 }
 

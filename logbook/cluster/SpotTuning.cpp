@@ -3,6 +3,7 @@
 
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 #include "logbook/cluster/SpotTextView.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/rig/TRCVR.h"

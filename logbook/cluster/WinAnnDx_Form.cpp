@@ -246,7 +246,7 @@ void WinAnnDx::closeEvent(QCloseEvent* e) {
     prefs.Save();
     if (App* app = App::instance()) {
         if (!app->appquitt)
-            if (MainWindowFace* w = MainWindow::Face(); w && w->TextDX) w->TextDX->clear();
+            MainWindow::ClearDXText();
         app->DXGrid = false;
     }
     TimerCollector->stop();

@@ -6,6 +6,7 @@
 #include "common/platform/Notifier.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/WinMain_Frame.h"
 #include "logbook/app/Windows.h"
@@ -72,7 +73,7 @@ bool WinAnnDx::hasMenuHandler(const QString& name) const {
 
 bool WinAnnDx::menuAction(const QString& name, int index) {
     App* app = App::instance();
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     if (name == QLatin1String("MapsShowqrzcom")) {
         if (!online()) return true;
         const QString call = SelectedCall();

@@ -13,6 +13,7 @@
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/BandMapEntry.h"
 #include "logbook/cluster/ClusterWindows.h"
@@ -46,8 +47,7 @@ bool drawn(int band) {
 }
 
 double fieldKHz() {
-    const MainWindowFace* w = MainWindow::Face();
-    return w ? MainWindow::ValueOf(w->EditQRG->text()) : 0;
+    return MainWindow::ValueOf(MainWindow::FieldText(MainWindow::Field::QRG));
 }
 
 void deleteMap() {

@@ -6,6 +6,7 @@
 #include "common/platform/Notifier.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/cluster/SpotColumns.h"
 #include "logbook/texts/Localisations.h"
 
@@ -195,7 +196,7 @@ void SavedSpotsList::paintEvent(QPaintEvent* e) {
 // --- The views ------------------------------------------------------------------------------------
 
 QDateTime WinSpots::UtcClock() {
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     const QDateTime now = Clock::now();
     const QDateTime wall(now.date(), now.time(), Qt::UTC);
     return wall.addSecs(-qint64(w ? w->UTCOffset : 0) * 60);

@@ -11,6 +11,7 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/rig/WinMain_RigPorts.h"
 #include "logbook/cluster/SpotOutput.h"
 #include "logbook/db/DBModul.h"
@@ -81,7 +82,7 @@ bool WinTNC::Event_Open() {
 bool WinTNC::TNCIni() {
     // The clock's wall time moved back by the offset, taken once for both commands.
     const QDateTime local = Clock::now();
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     const QDateTime utc =
         QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(w ? w->UTCOffset : 0) * 60);
     plist prefs(prefsFile());

@@ -8,6 +8,7 @@
 #include "common/platform/Clock.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/cluster/ClusterText.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/SpotOutput.h"
@@ -22,7 +23,7 @@ SpotEnvironment WinTNC::spotEnvironment() const {
     SpotEnvironment env;
     env.localNow = Clock::now();
     App* app = App::instance();
-    if (MainWindowFace* w = MainWindow::Face()) {
+    if (WinMain_State* w = MainWindow::State()) {
         env.UTCOffset = w->UTCOffset;
         env.SoundMode = w->SoundMode;
         env.MyLocator = w->MyLocator;

@@ -7,6 +7,7 @@
 #include "common/platform/SMTPsecure.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/cluster/ClusterMacro.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinDxMacro.h"
@@ -32,15 +33,16 @@ void WinTerminal::PushDX_Action(int index) {
     if (index < 1 || index > 8) return;
     ClusterMacro::Values v;
     App* app = App::instance();
-    if (MainWindowFace* w = MainWindow::Face()) {
+    if (WinMain_State* w = MainWindow::State()) {
         const QString rttyRx; // the digital-mode window's receive frequency (not built yet)
-        v.Call = w->EditCall->text();
-        v.QRG = ClusterMacro::ChooseQRG(w->qrg, app->WinRTTYisOpen, w->EditMode->text(), rttyRx,
-                                        w->EditQRG->text());
-        v.RST = w->EditRSTRX->text();
-        v.Note = w->EditNote->text();
-        v.Manager = w->EditManager->text();
-        v.DXLocator = w->EditLocator->text();
+        using F = MainWindow::Field;
+        v.Call = MainWindow::FieldText(F::Call);
+        v.QRG = ClusterMacro::ChooseQRG(w->qrg, app->WinRTTYisOpen, MainWindow::FieldText(F::Mode), rttyRx,
+                                        MainWindow::FieldText(F::QRG));
+        v.RST = MainWindow::FieldText(F::RSTRX);
+        v.Note = MainWindow::FieldText(F::Note);
+        v.Manager = MainWindow::FieldText(F::Manager);
+        v.DXLocator = MainWindow::FieldText(F::Locator);
         v.LastCall = w->LastCall;
         v.LastQRG = ClusterMacro::ChooseLastQRG(w->LastQrg, w->LastLoggedQRG);
         v.LastRST = w->LastRST;

@@ -238,8 +238,7 @@ void WinTerminal::Event_Close() {
     r.SetInteger(QStringLiteral("WinTerminalFontSize"), EditIn->font().pixelSize());
     r.SetInteger(QStringLiteral("WinTerminalStyle"), Style);
     prefs.Save();
-    if (MainWindowFace* main = MainWindow::Face(); app && app->WinMainIsOpen && main)
-        app->ActiveField = main->EditCall;
+    if (app && app->WinMainIsOpen) MainWindow::MakeCallFieldActive();
 }
 
 void WinTerminal::_WindowProperties_Action() {

@@ -5,6 +5,7 @@
 #include "common/platform/Clock.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/cluster/ClusterText.h"
 #include "logbook/cluster/SpotAnalysis.h"
 #include "logbook/cluster/SpotLists.h"
@@ -22,7 +23,7 @@
 namespace {
 
 QByteArray myCall() {
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     return w ? w->MyCall.toUtf8() : QByteArray();
 }
 

@@ -8,6 +8,7 @@
 #include "common/platform/ExternalActions.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/app/WinMain_Entry.h"
 #include "logbook/cluster/AlertMail.h"
 #include "logbook/cluster/ClusterText.h"
@@ -54,7 +55,7 @@ SpotEnvironment WinTerminal::spotEnvironment(bool hiddenList) const {
     SpotEnvironment env;
     env.localNow = Clock::now();
     App* app = App::instance();
-    if (MainWindowFace* w = MainWindow::Face()) {
+    if (WinMain_State* w = MainWindow::State()) {
         env.UTCOffset = w->UTCOffset;
         env.SoundMode = w->SoundMode;
         env.MyLocator = w->MyLocator;
@@ -75,7 +76,7 @@ void WinTerminal::CheckForDX(const QByteArray& line) {
     SpotOutput::Say(a);
     if (!a.shown()) return;
     SpotOutput::WriteLine(a);
-    if (MainWindowFace* w = MainWindow::Face())
+    if (WinMain_State* w = MainWindow::State())
         for (const Piece& p : a.mainWindow)
             MainWindow::Get<WinMain_Entry>()->AddText(p.text, p.colour);
     const SpotRow row = SpotOutput::EnterRows(a);

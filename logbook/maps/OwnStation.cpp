@@ -3,6 +3,7 @@
 #include "common/platform/Clock.h"
 #include "common/records/RecordsSettings.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/db/DBModul_Links.h"
 #include "logbook/formats/AdifSettings.h"
 
@@ -10,7 +11,7 @@
 
 OwnStation OwnStation::current() {
     OwnStation s;
-    const MainWindowFace* w = MainWindow::Face();
+    const WinMain_State* w = MainWindow::State();
     s.MyCall = AdifSettings::current().MyCall;
     s.DistancesIn = RecordsSettings::current().DistancesIn;
     if (w) {

@@ -262,10 +262,7 @@ void FileUpload() {
     QMainWindow* w = MainWindow::Widget();
     QObject* context = w ? static_cast<QObject*>(w) : static_cast<QObject*>(t);
     QObject::connect(t, &ThreadFileUpload::status, context, [](const QString& text, const QColor& colour) {
-        if (MainWindowFace* m = MainWindow::Face(); m && m->LabelUCSDB) {
-            m->LabelUCSDB->setText(text);
-            m->LabelUCSDB->setTextColour(colour);
-        }
+        if (WinMain_Online* online = MainWindow::Get<WinMain_Online>()) online->ShowClublogStatus(text, colour);
     });
     QObject::connect(t, &ThreadFileUpload::message, context, [](const QString& text) { MsgBox(text); });
     QObject::connect(t, &ThreadFileUpload::request, context, [](const HttpSocket::Request& r) { post(r); });
@@ -299,20 +296,12 @@ void FullFileUploadInit() {
 
 void PartlyFileUploadInit() {
     asked(QStringLiteral("Clublog.PartlyFileUploadInit"));
-    MainWindowFace* w = MainWindow::Face();
-    if (w && w->LabelUCSDB) {
-        w->LabelUCSDB->setText(QStringLiteral("Clublog: Preparing for upload ..."));
-        w->LabelUCSDB->setTextColour(QColor(Qt::black));
-    }
+    if (WinMain_Online* online = MainWindow::Get<WinMain_Online>())
+        online->ShowClublogStatus(QStringLiteral("Clublog: Preparing for upload ..."), QColor(Qt::black));
     std::vector<qint64> ids;
-    if (w && w->ListLog) {
-        for (const int row : w->ListLog->selectedRows()) {
-            bool ok = false;
-            const qint64 id = w->ListLog->cell(row, DBModul::LogColumn::id).toLongLong(&ok);
-            if (ok) ids.push_back(id);
-        }
-        w->ListLog->clearListSelection();
-    }
+    for (const qint64 id : MainWindow::SelectedLogIds())
+        ids.push_back(id);
+    MainWindow::ClearLogSelection();
     prepareThen(ids.empty() ? std::vector<Item>{} : plain(DBModul::ReadClublogQsos(DBModul::ClublogSet::All, &ids)),
                 [] { FileUpload(); });
 }

@@ -7,6 +7,7 @@
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/online/WinHamQTH.h"
 #include "logbook/online/WinMain_Online.h"
@@ -58,7 +59,7 @@ void wire(HttpSocket& socket) {
 }
 
 void send(const QString& url, Kind kind) {
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     if (!w) return;
     HttpSocket& socket = MainWindow::Get<WinMain_Online>()->http(WinMain_Online::Http::HamQTH);
     wire(socket);

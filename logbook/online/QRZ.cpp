@@ -7,6 +7,7 @@
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/texts/Localisations.h"
 
@@ -189,7 +190,7 @@ void ParseData(const QString& reply) {
         }
     }
     App& app = theApp();
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     if (stationData && w && app.isChecked(QStringLiteral("QSO_ShowWebpage")))
         LookupResult::ShowStationPage(MainWindow::Get<WinMain_Online>()->QRZStationPage(record.callsign));
     if (stationData) {

@@ -11,7 +11,6 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/WinMain_Entry.h"
-#include "logbook/app/WinMain_Frame.h"
 #include "logbook/db/DBModul_ManagerList.h"
 #include "logbook/db/LogDatabase.h"
 #include "logbook/online/QRZInfo.h"
@@ -34,7 +33,7 @@ namespace {
 constexpr Qt::CaseSensitivity CI = Qt::CaseInsensitive;
 
 void status(const QString& text) {
-    if (MainWindowFace* w = MainWindow::Face(); w && w->StaticDXCCInfo2) w->StaticDXCCInfo2->setText(text);
+    MainWindow::SetFeedStatus(text);
 }
 
 // The database's connection lives as long as the program, so a look-up reuses its page cache.
@@ -99,16 +98,7 @@ QString DatabaseFile() {
 
 void Init() {
     asked(QStringLiteral("UCSDB.Init %1").arg(TolvikDLallowed));
-    MainWindowFace* w = MainWindow::Face();
-    if (!w || !w->TimerUCSDB) return;
-    if (!TolvikDLallowed || !MainWindow::Get<WinMain_Frame>()->networkAvailable ||
-        !MainWindow::Get<WinMain_Frame>()->networkAvailable()) {
-        w->TimerUCSDB->stop();
-        return;
-    }
-    MainWindow::Get<WinMain_Online>()->RequestFeed();
-    w->TimerUCSDB->setSingleShot(false);
-    w->TimerUCSDB->start();
+    if (WinMain_Online* online = MainWindow::Get<WinMain_Online>()) online->RunFeed(TolvikDLallowed);
 }
 
 bool ParseFeed(const QString& xml, QList<FeedEntry>* list, QString* effective, QString* error) {

@@ -8,6 +8,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/LogListModel.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 #include "logbook/db/DBModul.h"
 
 #include <QCloseEvent>
@@ -229,6 +230,5 @@ void WinHamQTH::PushSave_Action() {
 
 void WinHamQTH::PushCancel_Action() {
     close();
-    MainWindowFace* w = MainWindow::Face();
-    if (w && w->ListLog) w->ListLog->setFocus();
+    MainWindow::FocusLogList();
 }

@@ -6,6 +6,7 @@
 
 #include "common/platform/HttpSocket.h"
 #include "logbook/app/AskedHook.h"
+#include "logbook/online/OnlineSettings.h"
 
 #include <QColor>
 #include <QList>
@@ -20,11 +21,21 @@ class SMTPsecure;
 class WinMain;
 
 class WinMain_Online {
+    OnlineSettings settings_;
+
 public:
-    QString LotWUser, LotWPassWord, LotWLastQSL, LotWLocation, LoTWSigningPW;
-    bool LoTWQSODeatails = false, LoTWOwnCallOnly = false;
-    QString eQSLUser, eQSLPassWord, eQSLComment, eQSLLastQSL, eQSLQTH;
-    bool eQSLuseNote = false;
+    // The accounts and choices the Preferences window sets: a copy of them, and the set it hands
+    // back. The members below are their storage's names.
+    OnlineSettings Settings() const { return settings_; }
+    void TakeSettings(const OnlineSettings& settings) { settings_ = settings; }
+    QString &LotWUser = settings_.LotWUser, &LotWPassWord = settings_.LotWPassWord,
+            &LotWLastQSL = settings_.LotWLastQSL, &LotWLocation = settings_.LotWLocation,
+            &LoTWSigningPW = settings_.LoTWSigningPW;
+    bool &LoTWQSODeatails = settings_.LoTWQSODeatails, &LoTWOwnCallOnly = settings_.LoTWOwnCallOnly;
+    QString &eQSLUser = settings_.eQSLUser, &eQSLPassWord = settings_.eQSLPassWord,
+            &eQSLComment = settings_.eQSLComment, &eQSLLastQSL = settings_.eQSLLastQSL,
+            &eQSLQTH = settings_.eQSLQTH;
+    bool& eQSLuseNote = settings_.eQSLuseNote;
     // The open log's passwords (LoTW, eQSL, Club Log, the signing key) come from the keyring, a
     // round trip each, so the start-up reads them after the window's first paint. The log's opening
     // hands over how they are read: `read` asks the keyring and gives what puts them in place.
@@ -42,7 +53,7 @@ public:
     bool SMTPError = false, MailSentOkay = false;
     // The look-ups of the call: which service, whether their windows and locators are used, which
     // window keeps the focus.
-    int QRZmode = 0;
+    int& QRZmode = settings_.QRZmode;
     bool ShowQRZWin = false, ShowQRZLocator = false, UseQRZLocatorInMaps = false;
     bool QRZQSLKeepFocus = false, QRZInfoKeepFocus = false, StnGMKeepFocus = false;
     // Address of the QRZ web pages with its scheme (setting "QRZWebHost"; a value without a scheme
@@ -70,6 +81,11 @@ public:
     void RequestQRZQSLPage(const QString& call);
     // The QSL-manager feed on its socket.
     void RequestFeed();
+    // The feed's timer: with `allowed` and the network up, the feed is requested now and the timer
+    // repeats it; otherwise the timer stops. Nothing while the form has no timer.
+    void RunFeed(bool allowed);
+    // The Club Log status line.
+    void ShowClublogStatus(const QString& text, const QColor& colour);
 
     // ---- Menu commands ------------------------------------------------------------------------
     bool menu_QSOHamQTHcomLookup_Action();

@@ -51,9 +51,8 @@ bool WinMain_Online::menu_LogClublogNewUpload_Action() {
 }
 
 void WinMain_Online::HTTPclubLog_PageReceived(const HttpSocket::Reply& reply) {
-    WinMain& w = self();
-    w.LabelUCSDB->setText(QStringLiteral("Clublog: ") + QString::fromUtf8(reply.body));
-    w.LabelUCSDB->setTextColour(reply.status == 200 ? ClublogGreen() : ClublogRed());
+    ShowClublogStatus(QStringLiteral("Clublog: ") + QString::fromUtf8(reply.body),
+                      reply.status == 200 ? ClublogGreen() : ClublogRed());
     const QString host = ServiceAddress(QStringLiteral("ClublogURL"), QStringLiteral("https://clublog.org"));
     const auto is = [&](const char* path) {
         return reply.url().compare(host + QLatin1String(path), Qt::CaseInsensitive) == 0;
@@ -77,11 +76,17 @@ void WinMain_Online::HTTPclubLog_PageReceived(const HttpSocket::Reply& reply) {
 }
 
 void WinMain_Online::HTTPclubLog_Error(int code) {
-    WinMain& w = self();
-    w.LabelUCSDB->setText(QStringLiteral("Clublog Error: ") + QString::number(code) + QStringLiteral(" (") +
-                          http(Http::clubLog).errorText() + u')');
-    w.LabelUCSDB->setTextColour(ClublogRed());
+    ShowClublogStatus(QStringLiteral("Clublog Error: ") + QString::number(code) + QStringLiteral(" (") +
+                          http(Http::clubLog).errorText() + u')',
+                      ClublogRed());
     Clublog::RequestEnded();
+}
+
+void WinMain_Online::ShowClublogStatus(const QString& text, const QColor& colour) {
+    WinMain& w = self();
+    if (!w.LabelUCSDB) return;
+    w.LabelUCSDB->setText(text);
+    w.LabelUCSDB->setTextColour(colour);
 }
 
 // ---- QSL-manager feed -----------------------------------------------------------------------------
@@ -95,6 +100,18 @@ void WinMain_Online::RequestFeed() {
     http(Http::UCSDB)
         .get(QUrl(ServiceAddress(QStringLiteral("TolvikURL"), QStringLiteral("https://www.tolvik.net")) +
                   QStringLiteral("/scl.xml")));
+}
+
+void WinMain_Online::RunFeed(bool allowed) {
+    WinMain& w = self();
+    if (!w.TimerUCSDB) return;
+    if (!allowed || !w.networkAvailable || !w.networkAvailable()) {
+        w.TimerUCSDB->stop();
+        return;
+    }
+    RequestFeed();
+    w.TimerUCSDB->setSingleShot(false);
+    w.TimerUCSDB->start();
 }
 
 void WinMain_Online::TimerUCSDB_Action() {

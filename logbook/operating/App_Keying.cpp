@@ -67,15 +67,7 @@ bool App_Keying::menu_Menu_DigiFldigi_Action() {
 
 bool App_Keying::menu_Menu_DigiMenu_Fldigi_AutoCheckLog_Action() {
     app().toggleCheck(QStringLiteral("Menu_DigiMenu_Fldigi_AutoCheckLog"));
-    MainWindowFace* w = MainWindow::Face();
-    if (w && w->TimerCheckFlDigiLog) {
-        if (app().isChecked(QStringLiteral("Menu_DigiMenu_Fldigi_AutoCheckLog"))) {
-            w->TimerCheckFlDigiLog->setSingleShot(false);
-            w->TimerCheckFlDigiLog->start();
-        } else {
-            w->TimerCheckFlDigiLog->stop();
-        }
-    }
+    MainWindow::CheckFldigiLog(app().isChecked(QStringLiteral("Menu_DigiMenu_Fldigi_AutoCheckLog")));
     return true;
 }
 

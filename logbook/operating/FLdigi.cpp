@@ -7,6 +7,7 @@
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

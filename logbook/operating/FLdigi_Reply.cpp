@@ -4,6 +4,7 @@
 
 #include "common/platform/Logging.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 #include "logbook/rig/TRCVR.h"
 
 namespace FLdigi {

@@ -12,6 +12,7 @@
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/Windows.h"
 #include "logbook/operating/WinCW_Menu.h"
@@ -208,9 +209,7 @@ void WinCW::WinInit() {
 }
 
 void WinCW::Event_Close() {
-    App* app = App::instance();
-    MainWindowFace* w = MainWindow::Face();
-    if (app && app->WinMainIsOpen && w) app->ActiveField = w->EditCall;
+    if (App* app = App::instance(); app && app->WinMainIsOpen) MainWindow::MakeCallFieldActive();
     plist prefs(prefsFile());
     prefs.replaceOtherTypes = true;
     plistDict& d = *prefs.root;
@@ -401,7 +400,6 @@ bool WinCW::menu_LogClear_Action() {
 }
 
 bool WinCW::menu_QSOSaveQSO_Action() {
-    MainWindowFace* w = MainWindow::Face();
-    if (!TextCall->text().isEmpty() && w) w->PushSaveQSO->click();
+    if (!TextCall->text().isEmpty()) MainWindow::PressSave();
     return true;
 }

@@ -10,6 +10,7 @@
 #include "common/ui/KeyState.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/WinCW_Menu.h"
 #include "logbook/rig/WinMain_RigPorts.h"
@@ -144,9 +145,7 @@ void WinCWrunner::Event_Open() {
 }
 
 void WinCWrunner::Event_Close() {
-    App* app = App::instance();
-    MainWindowFace* w = MainWindow::Face();
-    if (app && app->WinMainIsOpen && w) app->ActiveField = w->EditCall;
+    if (App* app = App::instance(); app && app->WinMainIsOpen) MainWindow::MakeCallFieldActive();
     plist prefs(prefsFile());
     prefs.replaceOtherTypes = true;
     plistDict& d = *prefs.root;
@@ -220,7 +219,7 @@ void WinCWrunner::PushCancel_Action() {
 }
 
 void WinCWrunner::PushLogQSO_Action() {
-    if (MainWindowFace* w = MainWindow::Face()) w->PushSaveQSO->click();
+    MainWindow::PressSave();
 }
 
 void WinCWrunner::TextCall_GotFocus() {

@@ -13,6 +13,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 #include "logbook/db/NetFile.h"
 #include "logbook/operating/WinNetEdit.h"
 #include "logbook/texts/Localisations.h"

@@ -109,8 +109,7 @@ MainWindowFace* WinRTTY::mainWin() const {
 }
 
 QString WinRTTY::editMode() const {
-    MainWindowFace* w = mainWin();
-    return w && w->EditMode ? w->EditMode->text() : QString();
+    return MainWindow::FieldText(MainWindow::Field::Mode);
 }
 
 RTTYCalc::Mode WinRTTY::mode() const {
@@ -181,8 +180,8 @@ void WinRTTY::Event_Open() {
     App* app = App::instance();
     if (app && app->WinBGColour.isValid()) setBackgroundColour(content_, app->WinBGColour);
     bd = RTTYCalc::kLetterCodes;
-    if (MainWindowFace* w = mainWin()) {
-        if (MainWindow::Widget()->width() >= 1140 && w->BevelRTTY) w->BevelRTTY->show();
+    if (mainWin()) {
+        MainWindow::ShowDigitalButton();
         // QSO saving reads the receive frequency while the window is open.
         QPointer<WinRTTY> self(this);
         MainWindow::SetReceiveQRGSource(
@@ -203,7 +202,7 @@ void WinRTTY::Event_Close() {
     App* app = App::instance();
     MainWindowFace* w = mainWin();
     openFlag() = false;
-    if (app && app->WinMainIsOpen && w) app->ActiveField = w->EditCall;
+    if (app && app->WinMainIsOpen) MainWindow::MakeCallFieldActive();
     StopPoll();
     TimerSendRTTY->stop();
     ReleaseForClose();
@@ -222,14 +221,7 @@ void WinRTTY::Event_Close() {
     d.SetBoolean(QStringLiteral("cMWindow"), BevelCmWindow->isChecked());
     prefs.Save();
     if (w) MainWindow::SetReceiveQRGSource(nullptr);
-    if (!(app && app->appquitt) && w) {
-        if (w->BevelRTTY) {
-            w->BevelRTTY->hide();
-            w->BevelRTTY->setText(QStringLiteral("Digi"));
-        }
-        if (w->TextRTTY) w->TextRTTY->hide();
-        if (MainWindow::Widget()->width() >= 1140 && w->TextDX) w->TextDX->show();
-    }
+    if (!(app && app->appquitt)) MainWindow::CloseDigitalText();
     opened_ = false;
 }
 
@@ -406,7 +398,7 @@ bool WinRTTY::menu_Window_AutoActivate_Action() {
 bool WinRTTY::menu_LogClear_Action() {
     EditRTTY->clear();
     EditRTTYTX->clear();
-    if (MainWindowFace* w = mainWin(); w && w->TextRTTY) w->TextRTTY->clear();
+    MainWindow::ClearDigitalText();
     return true;
 }
 

@@ -166,12 +166,12 @@ void WinRTTY::SendMemoryNow(int n) {
         text = PSKText[std::size_t(n)];
     else
         return;
-    MainWindowFace* w = mainWin();
     auto field = [](QLineEdit* f) { return f ? f->text() : QString(); };
     const Qt::CaseSensitivity ci = Qt::CaseInsensitive;
-    text.replace(QLatin1String("%HISCALL"), w ? field(w->EditCall) : QString(), ci);
-    text.replace(QLatin1String("%HISNAME"), w ? field(w->EditName) : QString(), ci);
-    text.replace(QLatin1String("%RST"), w ? field(w->EditRSTTX) : QString(), ci);
+    using F = MainWindow::Field;
+    text.replace(QLatin1String("%HISCALL"), MainWindow::FieldText(F::Call), ci);
+    text.replace(QLatin1String("%HISNAME"), MainWindow::FieldText(F::Name), ci);
+    text.replace(QLatin1String("%RST"), MainWindow::FieldText(F::RSTTX), ci);
     for (int j = 1; j <= 4; ++j)
         text.replace(QStringLiteral("%%1").arg(j), field(TextJoker(j)), ci);
     const bool save = text.contains(QLatin1String("%SAVE"), ci);
@@ -210,7 +210,7 @@ void WinRTTY::SendMemoryNow(int n) {
             RTTYTextToSend += after.remove(QLatin1String("%TX"), ci);
         }
     }
-    if (save && w && w->PushSaveQSO) w->PushSaveQSO->click();
+    if (save) MainWindow::PressSave();
 }
 
 bool WinRTTY::CheckFKeys() {

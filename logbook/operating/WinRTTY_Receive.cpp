@@ -4,6 +4,7 @@
 
 #include "common/ui/FormControls.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 #include "logbook/rig/TRCVR.h"
 
 #include <QComboBox>
@@ -31,9 +32,7 @@ void appendColoured(QTextEdit* area, const QString& text, const QColor& colour) 
 void WinRTTY::AddText(const QString& text, const QColor& colour) {
     if (!opened_ || text.isEmpty()) return;
     appendColoured(EditRTTY, text, colour);
-    MainWindowFace* w = mainWin();
-    // The control's own visibility: a hidden main window still collects the text.
-    if (w && w->TextRTTY && !w->TextRTTY->isHidden()) appendColoured(w->TextRTTY, text, colour);
+    MainWindow::AddDigitalText(text, colour);
 }
 
 void WinRTTY::TimerCocoaPoll_Action() {

@@ -39,13 +39,12 @@ void WinRTTY::RTTYInit() const {
 }
 
 bool WinRTTY::routerConnected() const {
-    MainWindowFace* w = mainWin();
-    return w && w->IPCRouter && w->IPCRouter->isConnected();
+    return MainWindow::RouterConnected();
 }
 
 void WinRTTY::SendRouter(const QByteArray& text) {
     // Framed by the link: the length byte, then the text; dropped while the router is away.
-    if (routerConnected()) mainWin()->IPCRouter->send(text);
+    if (routerConnected()) MainWindow::SendToRouter(text);
 }
 
 void WinRTTY::RTTYInitNow() {
@@ -83,7 +82,7 @@ void WinRTTY::RTTYInitNow() {
     RTTYWaitForSpace.clear();
     EditRTTY->clear();
     EditRTTYTX->clear();
-    if (MainWindowFace* w = mainWin(); w && w->TextRTTY) w->TextRTTY->clear();
+    MainWindow::ClearDigitalText();
     PTTshouldBeOn = RXtoGo = false;
 
     if (m != Mode::RTTY) RTTYInterface = 0;
@@ -122,9 +121,8 @@ void WinRTTY::RTTYInitNow() {
 namespace {
 
 // The active transceiver's rig type, for the mode setting.
-int activeRigType(const MainWindowFace* w) {
-    const bool first = !w || !w->BevelTRX1 || w->BevelTRX1->isChecked();
-    return first ? TRCVR::TRXType : TRCVR::TRXType2;
+int activeRigType() {
+    return MainWindow::Trx1Active() ? TRCVR::TRXType : TRCVR::TRXType2;
 }
 
 bool setsMode(int type) {
@@ -139,7 +137,7 @@ void WinRTTY::SetUpRTTY() {
     GroupBoxCM->setVisible(RTTYInterface != 4);
     if (RTTYInterface == 2 && !routerConnected())
         ExternalActions::RunScript(QStringLiteral("StartPontaleur"), {});
-    if (setsMode(activeRigType(mainWin()))) TRCVR::SetMode(QStringLiteral("RTTY"));
+    if (setsMode(activeRigType())) TRCVR::SetMode(QStringLiteral("RTTY"));
     BevelRXRev->show();
     BevelTXRev->setVisible(RTTYInterface != 3 && RTTYInterface != 4);
     if (RTTYInterface >= 1 && RTTYInterface <= 3) {
@@ -171,7 +169,7 @@ void WinRTTY::SetUpPSK() {
     BevelPSK->setChecked(true);
     GroupRX->show();
     GroupBoxCM->show();
-    if (setsMode(activeRigType(mainWin()))) TRCVR::SetMode(QStringLiteral("PSK"));
+    if (setsMode(activeRigType())) TRCVR::SetMode(QStringLiteral("PSK"));
     for (QWidget* c : {static_cast<QWidget*>(BevelCmControls), static_cast<QWidget*>(BevelCMSpectrum),
                        static_cast<QWidget*>(BevelRestore), static_cast<QWidget*>(BevelRXRev),
                        static_cast<QWidget*>(BevelTXRev)})

@@ -8,7 +8,6 @@
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/Windows.h"
 #include "logbook/rig/TRCVR.h"
-#include "logbook/rig/WinMain_RigPorts.h"
 
 #include <QSerialPort>
 
@@ -164,7 +163,6 @@ void WinRTTY::ResumeRttyReceive() {
 void WinRTTY::PTTSwitch(bool on) {
     const Mode m = mode();
     const int route = m == Mode::RTTY ? RTTYPTTMode : m == Mode::PSK ? PSKPTTMode : 0;
-    MainWindowFace* w = mainWin();
     bool done = false;
     switch (route) {
     case 1:
@@ -172,19 +170,11 @@ void WinRTTY::PTTSwitch(bool on) {
         break;
     case 2:
     case 3:
-        if (QSerialPort* tx = w ? MainWindow::Get<WinMain_RigPorts>()->tx : nullptr; tx && tx->isOpen()) {
-            if (route == 2)
-                tx->setRequestToSend(on);
-            else
-                tx->setDataTerminalReady(on);
-            // The port's reset: a line a pseudo-terminal refuses leaves no error for the next use.
-            tx->clearError();
-            done = true;
-        }
+        done = MainWindow::KeyTrx1Line(route == 2, on);
         break;
     case 4:
         if (routerConnected())
-            done = w->IPCRouter->send(on ? QByteArrayLiteral("PTT,1") : QByteArrayLiteral("PTT,0"));
+            done = MainWindow::SendToRouter(on ? QByteArrayLiteral("PTT,1") : QByteArrayLiteral("PTT,0"));
         break;
     default:
         break;

@@ -6,6 +6,7 @@
 #include "common/platform/Notifier.h"
 #include "logbook/app/LogListModel.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/DBModul_QslMarks.h"

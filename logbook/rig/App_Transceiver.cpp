@@ -6,6 +6,7 @@
 
 #include "common/ui/MenuTable.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/TransceiverPorts.h"
 #include "logbook/rig/WinMain_RigPorts.h"

@@ -4,6 +4,7 @@
 #include "common/platform/Resets.h"
 #include "common/records/DXCC.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 #include "logbook/rig/K3PanelModel.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/TRCVR_Internal.h"

@@ -1,6 +1,7 @@
 // Mode setting: the mode commands of the target transceiver's rig type with that transceiver's own
 // options, through its command queue.
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/TRCVR_Internal.h"
 #include "logbook/rig/TransceiverPorts.h"

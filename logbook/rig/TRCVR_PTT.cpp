@@ -6,6 +6,7 @@
 #include "common/platform/LocalLink.h"
 #include "common/platform/Logging.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 #include "logbook/rig/StepSequencer.h"
 #include "logbook/rig/RigTypeTable.h"
 #include "logbook/rig/TRCVR_Internal.h"

@@ -227,11 +227,7 @@ void AwardWindow::SetStatus(int count) {
 void AwardWindow::HandOver(const DBModul::Statement& search) {
     qCDebug(lcSearch()).noquote() << d_.name << "search:" << search.sql;
     App* app = App::instance();
-    if (MainWindowFace* main = MainWindow::Face(); main && main->StaticEdit) {
-        main->StaticEdit->setText(QStringLiteral("Search mode"));
-        main->StaticEdit->setTextColour(app->EditColour.isValid() ? app->EditColour : kEdit);
-        main->StaticEdit->show();
-    }
+    if (MainWindow::Face()) MainWindow::ShowSearchMode(app->EditColour.isValid() ? app->EditColour : kEdit);
     DBModul::SetLogListQuery(search);
     DBModul::LogQuery();
 }

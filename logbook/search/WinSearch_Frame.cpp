@@ -37,10 +37,8 @@ const char* const kStarWidths =
 
 // The main window's date hint and mask, or the ones the date format gives when there is none.
 std::pair<QString, QString> dateHintAndMask() {
-    if (App* app = App::instance(); app && MainWindow::Face()) {
-        const MainWindowFace* w = MainWindow::Face();
-        if (w->StaticDateFormat && w->EditDate) return {w->StaticDateFormat->text(), fieldMask(w->EditDate)};
-    }
+    if (App::instance())
+        if (auto shown = MainWindow::DateHintAndMask()) return *shown;
     const QString f = RecordsSettings::current().DateFormat.toUpper();
     if (f == QLatin1String("MDY")) return {QStringLiteral("MM-DD-YYYY"), QStringLiteral("99-99-9999")};
     if (f == QLatin1String("YDM")) return {QStringLiteral("YYYY-DD-MM"), QStringLiteral("9999-99-99")};

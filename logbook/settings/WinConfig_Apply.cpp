@@ -7,6 +7,7 @@
 #include "common/ui/InputMask.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/rig/WinMain_RigPorts.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/cluster/DXSpots.h"
@@ -63,13 +64,13 @@ void WinConfig::applyStation() {
     auto text = [this](const char* name) { return C::text(findControl(QLatin1String(name))); };
     auto on = [this](const char* name) { return C::checked(findControl(QLatin1String(name))); };
     auto has = [this](const char* name) { return findControl(QLatin1String(name)) != nullptr; };
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
 
     if (has("EditMyCall")) AdifSettings::current().MyCall = text("EditMyCall");
     if (w && has("EditLocator")) w->MyLocator = text("EditLocator");
     if (has("EditOp")) AdifSettings::current().MyName = text("EditOp");
     if (w && has("PopupUTC")) w->UTCOffset = wholeNumber(text("PopupUTC")) * 60;
-    if (w && w->TimerClock) w->TimerClock->setInterval(1000);
+    if (w) MainWindow::SetClockInterval(1000);
     if (w && has("CheckAutoUTC")) w->AutoUTC = on("CheckAutoUTC");
     if (has("PopDistancesIn"))
         RecordsSettings::current().DistancesIn = C::index(findControl(QStringLiteral("PopDistancesIn")));
@@ -82,8 +83,7 @@ void WinConfig::applyStation() {
         const int i = C::index(df);
         if (i >= 0 && i <= 3) {
             RecordsSettings::current().DateFormat = QLatin1String(formats[i][0]);
-            if (w && w->StaticDateFormat) w->StaticDateFormat->setText(QLatin1String(formats[i][1]));
-            if (w && w->EditDate) setFieldMask(w->EditDate, QLatin1String(formats[i][2]), 10);
+            MainWindow::SetDateHintAndMask(QLatin1String(formats[i][1]), QLatin1String(formats[i][2]));
         }
     }
     // The age limits: the number their item begins with ("No limit" is 0).
@@ -99,19 +99,28 @@ void WinConfig::applyStation() {
     days("PopIotaLimit", DXSpots::IotaLimit);
     if (w && has("CheckEnterLogQSO")) w->PushSaveQSODefault = on("CheckEnterLogQSO");
     if (w) {
-        if (has("EditLotWUser")) MainWindow::Get<WinMain_Online>()->LotWUser = text("EditLotWUser");
-        if (has("EditLotWPassWord")) MainWindow::Get<WinMain_Online>()->LotWPassWord = text("EditLotWPassWord");
-        if (has("EditLotWLastQSL")) MainWindow::Get<WinMain_Online>()->LotWLastQSL = text("EditLotWLastQSL");
-        if (has("EditLotWLocation")) MainWindow::Get<WinMain_Online>()->LotWLocation = text("EditLotWLocation");
-        if (has("CheckQSODetails")) MainWindow::Get<WinMain_Online>()->LoTWQSODeatails = on("CheckQSODetails");
-        if (has("CheckQSOMyCallOnly")) MainWindow::Get<WinMain_Online>()->LoTWOwnCallOnly = on("CheckQSOMyCallOnly");
-        if (has("EditLotWSigningPW")) MainWindow::Get<WinMain_Online>()->LoTWSigningPW = text("EditLotWSigningPW");
-        if (has("EditeQSLUser")) MainWindow::Get<WinMain_Online>()->eQSLUser = text("EditeQSLUser");
-        if (has("EditeQSLPassWord")) MainWindow::Get<WinMain_Online>()->eQSLPassWord = text("EditeQSLPassWord");
-        if (has("EditeQSLComment")) MainWindow::Get<WinMain_Online>()->eQSLComment = text("EditeQSLComment");
-        if (has("EditeQSLLastQSL")) MainWindow::Get<WinMain_Online>()->eQSLLastQSL = text("EditeQSLLastQSL");
-        if (has("EditeQSLQTH")) MainWindow::Get<WinMain_Online>()->eQSLQTH = text("EditeQSLQTH");
-        if (has("CheckeQSLNote")) MainWindow::Get<WinMain_Online>()->eQSLuseNote = on("CheckeQSLNote");
+        WinMain_Online* online = MainWindow::Get<WinMain_Online>();
+        OnlineSettings s = online->Settings();
+        auto take = [&](const char* name, QString& target) {
+            if (has(name)) target = text(name);
+        };
+        auto takeCheck = [&](const char* name, bool& target) {
+            if (has(name)) target = on(name);
+        };
+        take("EditLotWUser", s.LotWUser);
+        take("EditLotWPassWord", s.LotWPassWord);
+        take("EditLotWLastQSL", s.LotWLastQSL);
+        take("EditLotWLocation", s.LotWLocation);
+        takeCheck("CheckQSODetails", s.LoTWQSODeatails);
+        takeCheck("CheckQSOMyCallOnly", s.LoTWOwnCallOnly);
+        take("EditLotWSigningPW", s.LoTWSigningPW);
+        take("EditeQSLUser", s.eQSLUser);
+        take("EditeQSLPassWord", s.eQSLPassWord);
+        take("EditeQSLComment", s.eQSLComment);
+        take("EditeQSLLastQSL", s.eQSLLastQSL);
+        take("EditeQSLQTH", s.eQSLQTH);
+        takeCheck("CheckeQSLNote", s.eQSLuseNote);
+        online->TakeSettings(s);
         if (QWidget* tw = findControl(QStringLiteral("PopTwilight"))) {
             static const int depth[] = {-6, -12, -18};
             const int i = C::index(tw);
@@ -140,10 +149,9 @@ void WinConfig::applyTransceiver(int trx) {
     auto num = [&](const char* one, const char* two, int& target) {
         if (QWidget* c = ctl(one, two)) target = wholeNumber(C::text(c));
     };
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     if (w)
-        if (QToolButton* b = trx == 1 ? w->BevelTRX1 : w->BevelTRX2)
-            if (QWidget* n = ctl("TextTxName1", "TextTxName2")) b->setText(C::text(n));
+        if (QWidget* n = ctl("TextTxName1", "TextTxName2")) MainWindow::SetTrxCaption(trx, C::text(n));
     WinConfigHooks& hooks = WinConfigHooks::current();
     // Silent until the Save button opens both ports again from the stored settings.
     if (hooks.StopTransceiver) hooks.StopTransceiver(trx);
@@ -153,8 +161,7 @@ void WinConfig::applyTransceiver(int trx) {
     idx("PopTRCVR", "PopTRCVR2", one ? TRCVR::TRXType : TRCVR::TRXType2);
     if (one) flag("CheckMKTRX", "", TRCVR::UseMKforTRX);
     if (w)
-        if (QTimer* t = one ? w->TimerYaesu : w->TimerYaesu2)
-            if (QWidget* s = ctl("SliderYaesuPollTime", "SliderYaesuPollTime2")) t->setInterval(C::value(s));
+        if (QWidget* s = ctl("SliderYaesuPollTime", "SliderYaesuPollTime2")) MainWindow::SetTrxPollInterval(trx, C::value(s));
     idx("PopRTTYMode1", "PopRTTYMode2", one ? TRCVR::IcomRTTYMode1 : TRCVR::IcomRTTYMode2);
     idx("PopRTTYData1", "PopRTTYData2", one ? TRCVR::IcomRTTYDataMode1 : TRCVR::IcomRTTYDataMode2);
     idx("PopRTTYFilter1", "PopRTTYFilter2", one ? TRCVR::IcomRTTYFilter1 : TRCVR::IcomRTTYFilter2);
@@ -227,7 +234,7 @@ void WinConfig::applyCluster() {
         applySwitches(tnc);
     }
     if (QWidget* c = findControl(QStringLiteral("CheckSaveSpots"))) DXSpots::SaveSpots = C::checked(c);
-    if (MainWindowFace* w = MainWindow::Face())
+    if (WinMain_State* w = MainWindow::State())
         if (QWidget* s = findControl(QStringLiteral("PopSound"))) w->SoundMode = C::index(s);
     for (WinTerminal* t : terminals) {
         applySwitches(t);
@@ -250,18 +257,12 @@ void WinConfig::applyCluster() {
 }
 
 void WinConfig::applyModeMenus() {
-    MainWindowFace* w = MainWindow::Face();
     QWidget* modes = findControl(QStringLiteral("ListModes"));
-    if (!w || !modes || !w->PopupMode || !w->PopLogMode) return;
-    w->PopupMode->clear();
-    w->PopLogMode->clear();
-    w->PopLogMode->addItem(QStringLiteral("All"));
+    if (!MainWindow::Face() || !modes) return;
+    QStringList checked;
     for (int r = 0; r < C::rowCount(modes); ++r)
-        if (C::cellChecked(modes, r, 1)) {
-            w->PopupMode->addItem(C::cell(modes, r, 0));
-            w->PopLogMode->addItem(C::cell(modes, r, 0));
-        }
-    w->PopLogMode->setCurrentIndex(0);
+        if (C::cellChecked(modes, r, 1)) checked << C::cell(modes, r, 0);
+    MainWindow::SetModeMenus(checked);
 }
 
 void WinConfig::applyMapsCwClublog() {
@@ -278,9 +279,14 @@ void WinConfig::applyMapsCwClublog() {
         if (QWidget* p = findControl(QStringLiteral("PopGMView"))) app->GMViewMode = C::index(p);
         if (QWidget* p = findControl(QStringLiteral("PopGM"))) app->GMViewWhere = C::index(p);
     }
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     if (w)
-        if (QWidget* p = findControl(QStringLiteral("PopQRZ"))) MainWindow::Get<WinMain_Online>()->QRZmode = C::index(p);
+        if (QWidget* p = findControl(QStringLiteral("PopQRZ"))) {
+            WinMain_Online* online = MainWindow::Get<WinMain_Online>();
+            OnlineSettings s = online->Settings();
+            s.QRZmode = C::index(p);
+            online->TakeSettings(s);
+        }
     for (int n = 1; n <= 8; ++n) {
         QWidget* text = findControl(QStringLiteral("EditCW"), n);
         if (w && text) MainWindow::Get<WinMain_RigPorts>()->CW_Text[std::size_t(n)] = C::text(text);

@@ -55,11 +55,7 @@ WinConfigHooks WinConfigHooks::program() {
     };
     h.ReNewDate = [] { DBModul::ReNewDate(); };
     h.StopTransceiver = [](int trx) {
-        MainWindowFace* w = MainWindow::Face();
-        if (!w) return;
-        if (QTimer* t = trx == 1 ? w->TimerYaesu : w->TimerYaesu2) t->stop();
-        WinMain_RigPorts* rig = MainWindow::Get<WinMain_RigPorts>();
-        if (QSerialPort* p = trx == 1 ? rig->tx : rig->tx2) p->close();
+        MainWindow::StopTransceiver(trx);
     };
     return h;
 }

@@ -142,10 +142,9 @@ void WinConfigHandlers::ListModes_Open() {
             for (int c = 0; c < 3; ++c)
                 list->topLevelItem(r)->setFont(c, bold);
     }
-    const QComboBox* menu = MainWindow::Face() ? MainWindow::Face()->PopupMode : nullptr;
-    for (int i = 0; menu && i < menu->count(); ++i)
+    for (const QString& item : MainWindow::ModeMenu())
         for (int r = 0; r < list->rowCount(); ++r)
-            if (list->cell(r, 0).compare(menu->itemText(i), Qt::CaseInsensitive) == 0) {
+            if (list->cell(r, 0).compare(item, Qt::CaseInsensitive) == 0) {
                 list->setCellChecked(r, 1, true);
                 break;
             }

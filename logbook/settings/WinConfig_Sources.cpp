@@ -8,6 +8,7 @@
 #include "common/records/RecordsSettings.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/cluster/Cluster.h"
 #include "logbook/db/DBModul_MigrationsSupport.h"
 #include "logbook/db/DBModul_MyInfo.h"
@@ -36,17 +37,14 @@ namespace {
 } // namespace
 
 std::optional<QString> trxCaption(int trx) {
-    MainWindowFace* w = MainWindow::Face();
-    if (!w) return std::nullopt;
-    QToolButton* b = trx == 1 ? w->BevelTRX1 : w->BevelTRX2;
-    return b ? b->text() : QString();
+    return MainWindow::TrxCaption(trx);
 }
 
 QString station(const QString& control) {
     if (control == QLatin1String("EditMyCall")) return AdifSettings::current().MyCall;
     if (control == QLatin1String("EditOp")) return AdifSettings::current().MyName;
     if (control == QLatin1String("EditLocator")) {
-        MainWindowFace* w = MainWindow::Face();
+        WinMain_State* w = MainWindow::State();
         return w ? w->MyLocator : QString();
     }
     return {};
@@ -59,34 +57,35 @@ void showStation(QWidget* widget, const QString& c) {
     if (c == QLatin1String("EditCLPassword")) return C::setText(widget, Clublog::Password);
     if (c == QLatin1String("EditCLCalllsign")) return C::setText(widget, Clublog::Callsign);
     if (c == QLatin1String("CheckCLRealTime")) return C::setChecked(widget, Clublog::RealTime);
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     if (!w) return;
+    const OnlineSettings o = MainWindow::Get<WinMain_Online>()->Settings();
     if (c == QLatin1String("EditLotWUser"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->LotWUser);
+        C::setText(widget, o.LotWUser);
     else if (c == QLatin1String("EditLotWPassWord"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->LotWPassWord);
+        C::setText(widget, o.LotWPassWord);
     else if (c == QLatin1String("EditLotWLastQSL"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->LotWLastQSL);
+        C::setText(widget, o.LotWLastQSL);
     else if (c == QLatin1String("EditLotWLocation"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->LotWLocation);
+        C::setText(widget, o.LotWLocation);
     else if (c == QLatin1String("CheckQSODetails"))
-        C::setChecked(widget, MainWindow::Get<WinMain_Online>()->LoTWQSODeatails);
+        C::setChecked(widget, o.LoTWQSODeatails);
     else if (c == QLatin1String("CheckQSOMyCallOnly"))
-        C::setChecked(widget, MainWindow::Get<WinMain_Online>()->LoTWOwnCallOnly);
+        C::setChecked(widget, o.LoTWOwnCallOnly);
     else if (c == QLatin1String("EditeQSLUser"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->eQSLUser);
+        C::setText(widget, o.eQSLUser);
     else if (c == QLatin1String("EditeQSLPassWord"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->eQSLPassWord);
+        C::setText(widget, o.eQSLPassWord);
     else if (c == QLatin1String("EditeQSLComment"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->eQSLComment);
+        C::setText(widget, o.eQSLComment);
     else if (c == QLatin1String("EditeQSLLastQSL"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->eQSLLastQSL);
+        C::setText(widget, o.eQSLLastQSL);
     else if (c == QLatin1String("EditeQSLQTH"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->eQSLQTH);
+        C::setText(widget, o.eQSLQTH);
     else if (c == QLatin1String("CheckeQSLNote"))
-        C::setChecked(widget, MainWindow::Get<WinMain_Online>()->eQSLuseNote);
+        C::setChecked(widget, o.eQSLuseNote);
     else if (c == QLatin1String("EditLotWSigningPW"))
-        C::setText(widget, MainWindow::Get<WinMain_Online>()->LoTWSigningPW);
+        C::setText(widget, o.LoTWSigningPW);
 }
 
 int distancesIn() {
@@ -94,12 +93,12 @@ int distancesIn() {
 }
 
 int soundMode(plistDict& root) {
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     return w ? w->SoundMode : root.GetInteger(QStringLiteral("SoundMode"), 2);
 }
 
 QString cwText(int n, plistDict& root) {
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     return w ? MainWindow::Get<WinMain_RigPorts>()->CW_Text[n]
              : root.GetString(winConfigArrayKey(*winConfigArray(QStringLiteral("EditCW")), n), QString());
 }

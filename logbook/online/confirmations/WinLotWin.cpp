@@ -6,6 +6,8 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/app/WinMain_Frame.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_MyInfo.h"
@@ -140,7 +142,7 @@ void WinLotWin::buildForm() {
 void WinLotWin::Open() {
     if (!OpenFrame(CheckAuto)) return;
     if (auto* online = MainWindow::Get<WinMain_Online>()) online->NeedLogPasswords();
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     PushReadARRL->setEnabled(w && !MainWindow::Get<WinMain_Online>()->LotWUser.isEmpty() &&
                              !MainWindow::Get<WinMain_Online>()->LotWPassWord.isEmpty());
     // The download needs the user and the password: a disabled button is not pressed.
@@ -153,7 +155,7 @@ void WinLotWin::Open() {
 
 void WinLotWin::PushReadARRL_Action() {
     if (auto* online = MainWindow::Get<WinMain_Online>()) online->NeedLogPasswords();
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     Lotw::RequestOptions o;
     o.endpoint = ReportEndpoint;
     if (w) {
@@ -190,7 +192,7 @@ void WinLotWin::TakePage(const QString& page, bool fromFile) {
     }
     const auto details = [this] {
         if (QsoDetails) return QsoDetails();
-        MainWindowFace* m = MainWindow::Face();
+        WinMain_State* m = MainWindow::State();
         return m && MainWindow::Get<WinMain_Online>()->LoTWQSODeatails;
     };
     // A file stands alone; a second download in the window adds its rows below the earlier ones.
@@ -257,7 +259,7 @@ void WinLotWin::finish() {
     ProgressBar1->hide();
     CheckAuto->show();
     {
-        MainWindowFace* w = MainWindow::Face();
+        WinMain_State* w = MainWindow::State();
         PushReadARRL->setEnabled(w && !MainWindow::Get<WinMain_Online>()->LotWUser.isEmpty() &&
                                  !MainWindow::Get<WinMain_Online>()->LotWPassWord.isEmpty());
     }
@@ -317,22 +319,7 @@ void WinLotWin::ListQSO_Change() {
 }
 
 void WinLotWin::clearMainForm() {
-    MainWindowFace* w = MainWindow::Face();
-    if (!w) return;
-    for (QLineEdit* e : {w->EditCall, w->EditState, w->EditNote, w->EditName, w->EditQTH, w->EditManager,
-                         w->EditCQ, w->EditITU})
-        if (e) e->clear();
-    if (w->EditCall) w->EditCall->setFocus();
-    if (w->StaticDastrel) w->StaticDastrel->hide();
-    if (w->StaticManager) w->StaticManager->setText(QString());
-    if (w->StaticIota) w->StaticIota->setText(QString());
-    if (w->StaticIOTAInfo) w->StaticIOTAInfo->hide();
-    if (w->EditLocator) w->EditLocator->clear();
-    if (w->EditIota) w->EditIota->clear();
-    w->ContextIOTA.clear();
-    w->ContextManager.clear();
-    if (w->StaticCounty1) w->StaticCounty1->hide();
-    if (w->StaticCounty2) w->StaticCounty2->setText(QString());
+    MainWindow::EmptyQSOForm();
 }
 
 QString WinLotWin::CheckNewOne(const QSO& qso) {

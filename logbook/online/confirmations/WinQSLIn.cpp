@@ -6,6 +6,7 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_Confirmations.h"
@@ -39,9 +40,9 @@ public:
 };
 
 // The main window only while it is open (not during its start or after its close).
-MainWindowFace* openMainWindow() {
+WinMain_State* openMainWindow() {
     App* app = App::instance();
-    return app && app->WinMainIsOpen ? MainWindow::Face() : nullptr;
+    return app && app->WinMainIsOpen ? MainWindow::State() : nullptr;
 }
 
 } // namespace
@@ -53,7 +54,7 @@ WinQSLIn::WinQSLIn(QWidget* parent)
     setWindowTitle(Localisations::Title_QSLin());
     LocalNow = [] { return Clock::now(); };
     UTCOffset = [] {
-        const MainWindowFace* w = MainWindow::Face();
+        const WinMain_State* w = MainWindow::State();
         return w ? w->UTCOffset : Clock::now().offsetFromUtc() / 60;
     };
     buildForm();
@@ -71,7 +72,7 @@ void WinQSLIn::Open() {
 
 void WinQSLIn::closeEvent(QCloseEvent* e) {
     if (App* app = App::instance(); app && app->WinMainIsOpen)
-        if (MainWindowFace* w = openMainWindow()) app->ActiveField = w->EditCall;
+        if (openMainWindow()) MainWindow::MakeCallFieldActive();
     StoreFrame();
     // The cards changed their QSOs column by column; the log's trigger queued those Club Log had.
     if (Clublog::RealTime) Clublog::ModifyInit();
@@ -80,14 +81,10 @@ void WinQSLIn::closeEvent(QCloseEvent* e) {
 }
 
 void WinQSLIn::showCountryStatus() {
-    MainWindowFace* w = openMainWindow();
-    if (!w || ListQSO->topLevelItemCount() == 0) return;
+    if (!openMainWindow() || ListQSO->topLevelItemCount() == 0) return;
     const QString prefix = ListQSO->topLevelItem(0)->text(ColDxcc);
     const QString status = DBModul::GetDXCCInfoString(prefix);
-    if (w->StaticStatDXCC) w->StaticStatDXCC->setText(status);
-    if (w->StaticDXCCInfo1) w->StaticDXCCInfo1->setText(prefix);
-    if (w->StaticDXCCInfo2) w->StaticDXCCInfo2->setText(QString());
-    if (w->StaticModeInfo) w->StaticModeInfo->setText(CountrySummary(status));
+    MainWindow::ShowCountryStatus(status, prefix, CountrySummary(status));
 }
 
 void WinQSLIn::buildForm() {

@@ -7,6 +7,8 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/app/WinMain_Entry.h"
 #include "logbook/app/WinMain_Frame.h"
 #include "logbook/db/DBModul.h"
@@ -134,7 +136,7 @@ void WineQSLin::buildForm() {
 
 void WineQSLin::enableDownload() {
     if (auto* online = MainWindow::Get<WinMain_Online>()) online->NeedLogPasswords();
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     PushReadeQSL->setEnabled(w && !MainWindow::Get<WinMain_Online>()->eQSLUser.isEmpty() &&
                              !MainWindow::Get<WinMain_Online>()->eQSLPassWord.isEmpty());
 }
@@ -149,7 +151,7 @@ void WineQSLin::Open() {
     if (!OpenFrame(CheckAutoeQSL)) return;
     enableDownload();
     setAcceptDrops(true);
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     const bool up = w && MainWindow::Get<WinMain_Frame>()->networkAvailable
                         ? MainWindow::Get<WinMain_Frame>()->networkAvailable()
                         : NetworkStatus::available();
@@ -161,7 +163,7 @@ void WineQSLin::Open() {
 }
 
 void WineQSLin::PushReadeQSL_Action() {
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     if (!w || importing() || TCPARRL.busy()) return;
     if (auto* online = MainWindow::Get<WinMain_Online>()) online->NeedLogPasswords();
     if (!walking_) {
@@ -322,13 +324,7 @@ void WineQSLin::ListQSO_Change() {
     const auto sel = ListQSO->selectedItems();
     MainWindowFace* w = MainWindow::Face();
     if (sel.isEmpty() || !w) return;
-    for (QLineEdit* e : {w->EditState, w->EditNote, w->EditName, w->EditQTH, w->EditManager, w->EditLocator,
-                         w->EditIota})
-        if (e) e->clear();
-    if (w->StaticManager) w->StaticManager->setText(QString());
-    if (w->StaticIota) w->StaticIota->setText(QString());
-    if (w->StaticCounty1) w->StaticCounty1->hide();
-    if (w->StaticCounty2) w->StaticCounty2->setText(QString());
+    MainWindow::EmptyLookedUpFields();
     if (w->EditCall) w->EditCall->setText(sel.first()->text(Eqsl::ColCall));
     MainWindow::Get<WinMain_Entry>()->EditCallLostFocus();
     ClearFields = true;
@@ -339,21 +335,7 @@ void WineQSLin::ListQSO_Change() {
 void WineQSLin::closeEvent(QCloseEvent* e) {
     if (RefuseCloseWhileImporting(e)) return;
     if (StoreImportFrame(CheckAutoeQSL)) {
-        if (ClearFields)
-            if (MainWindowFace* w = MainWindow::Face()) {
-                for (QLineEdit* f : {w->EditCall, w->EditState, w->EditNote, w->EditName, w->EditQTH, w->EditManager,
-                                     w->EditCQ, w->EditITU, w->EditLocator, w->EditIota})
-                    if (f) f->clear();
-                if (w->EditCall) w->EditCall->setFocus();
-                if (w->StaticDastrel) w->StaticDastrel->hide();
-                if (w->StaticManager) w->StaticManager->setText(QString());
-                if (w->StaticIota) w->StaticIota->setText(QString());
-                if (w->StaticIOTAInfo) w->StaticIOTAInfo->hide();
-                w->ContextIOTA.clear();
-                w->ContextManager.clear();
-                if (w->StaticCounty1) w->StaticCounty1->hide();
-                if (w->StaticCounty2) w->StaticCounty2->setText(QString());
-            }
+        if (ClearFields) MainWindow::EmptyQSOForm();
     }
     QMainWindow::closeEvent(e);
 }

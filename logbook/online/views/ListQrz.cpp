@@ -102,36 +102,35 @@ bool ListQrz::ListQrz_CellClick(int row, int column) {
     if (column != 1 || row < 0 || row >= rowCount()) return false;
     const QString label = cell(row, 0);
     const QString value = cell(row, 1);
-    MainWindowFace* w = MainWindow::Face();
-    auto set = [](QLineEdit* field, const QString& text) {
-        if (field) field->setText(text);
-    };
+    using F = MainWindow::Field;
+    const bool hasWindow = MainWindow::Face() != nullptr;
+    const auto set = [](F field, const QString& text) { MainWindow::SetFieldText(field, text); };
     if (is(label, "Callsign:")) {
         stationPage(value);
     } else if (is(label, "Web:")) {
         WebViews::OpenExternally(WebViews::WithWebScheme(value));
     } else if (is(label, "e-mail:")) {
         WebViews::OpenExternally(WebViews::MailAddress(value));
-    } else if (!w) {
+    } else if (!hasWindow) {
         return false;
     } else if (is(label, "Name:") || is(label, "Nick:")) {
-        set(w->EditName, value);
+        set(F::Name, value);
     } else if (is(label, "QTH:")) {
-        set(w->EditQTH, value);
+        set(F::QTH, value);
     } else if (is(label, "State:")) {
-        set(w->EditState, value);
+        set(F::State, value);
     } else if (is(label, "CQ zone:")) {
-        set(w->EditCQ, value);
+        set(F::CQ, value);
     } else if (is(label, "ITU zone:")) {
-        set(w->EditITU, value);
+        set(F::ITU, value);
     } else if (is(label, "County:")) {
         county(value);
     } else if (is(label, "Locator:")) {
-        set(w->EditLocator, value);
+        set(F::Locator, value);
     } else if (is(label, "IOTA:")) {
-        set(w->EditIota, value);
+        set(F::Iota, value);
     } else if (is(label, "QSL via:")) {
-        set(w->EditManager, value.toUpper());
+        set(F::Manager, value.toUpper());
     }
     if (is(label, "Image:")) {
         const QString address = WebViews::WithWebScheme(value);
@@ -153,17 +152,12 @@ void ListQrz::stationPage(const QString& call) {
 }
 
 void ListQrz::county(const QString& value) {
-    MainWindowFace* w = MainWindow::Face();
     QString prefix;
     for (int r = 0; r < rowCount(); ++r) {
         if (!is(cell(r, 0), "State:")) continue;
-        if (w->EditState) w->EditState->setText(cell(r, 1).toUpper());
+        MainWindow::SetFieldText(MainWindow::Field::State, cell(r, 1).toUpper());
         prefix = cell(r, 1) + QLatin1Char(',');
         break;
     }
-    if (w->StaticCounty1) w->StaticCounty1->setVisible(true);
-    if (w->StaticCounty2) {
-        w->StaticCounty2->setText(prefix + value);
-        w->StaticCounty2->setTextColour(QColor(16, 16, 255));
-    }
+    MainWindow::ShowCounty(prefix + value);
 }

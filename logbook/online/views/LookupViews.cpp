@@ -3,6 +3,7 @@
 
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/online/views/ListQrz.h"
 #include "logbook/online/views/LookupRecords.h"
@@ -114,7 +115,7 @@ void showHtml(LookupWindow& r, Pane pane) {
         w->ListQrz->setVisible(r.listVisible);
         // A filled list is a finished page: the window comes to the front, or the focus goes back.
         if (!r.ListQrz.isEmpty()) {
-            MainWindowFace* main = MainWindow::Face();
+            WinMain_State* main = MainWindow::State();
             if (main && MainWindow::Get<WinMain_Online>()->QRZInfoKeepFocus) {
                 w->show();
                 w->raise();

@@ -5,6 +5,7 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WebViews.h"
@@ -61,7 +62,7 @@ void WinGMLocatorView::HTMLViewer1_DocumentBegin(const QString&) {
 
 void WinGMLocatorView::HTMLViewer1_DocumentComplete(const QString&) {
     StaticText1->setVisible(windowTitle().size() == 6);
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     PageLoaded(w && MainWindow::Get<WinMain_Online>()->StnGMKeepFocus);
     HTMLViewer1->setEnabled(true);
 }

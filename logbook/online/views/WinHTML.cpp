@@ -5,6 +5,7 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/online/views/ListQrz.h"
 #include "logbook/online/views/LookupRecords.h"
@@ -106,7 +107,7 @@ void WinHTML::HTMLViewer1_DocumentBegin(const QString& address) {
 }
 
 void WinHTML::HTMLViewer1_DocumentComplete(const QString&) {
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     PageLoaded(w && MainWindow::Get<WinMain_Online>()->QRZInfoKeepFocus);
     HTMLViewer1->setEnabled(true);
     HTMLViewer1->setVisible(true);

@@ -5,6 +5,7 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/online/views/LookupRecords.h"
 #include "logbook/online/views/WebViews.h"
@@ -57,7 +58,7 @@ void WinQRZQSL::HTMLViewer1_DocumentBegin(const QString& address) {
 }
 
 void WinQRZQSL::HTMLViewer1_DocumentComplete(const QString&) {
-    MainWindowFace* w = MainWindow::Face();
+    WinMain_State* w = MainWindow::State();
     PageLoaded(w && MainWindow::Get<WinMain_Online>()->QRZQSLKeepFocus);
     HTMLViewer1->setEnabled(true);
 }

@@ -1,0 +1,127 @@
+// What the other windows do to the main window's frame: its clock, the transceiver buttons and
+// polls, the router link, fldigi's log check and the digital-mode text beside the DX area.
+
+#include "logbook/app/MainWindow.h"
+
+#include "common/platform/LocalLink.h"
+#include "logbook/app/WinMain.h"
+
+#include <QColor>
+#include <QSerialPort>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+namespace MainWindow {
+
+namespace {
+
+// The DX area and the digital-mode button show only on a window this wide.
+constexpr int kWideWindow = 1140;
+
+QToolButton* trxButton(WinMain& w, int trx) {
+    return trx == 1 ? w.BevelTRX1 : w.BevelTRX2;
+}
+
+} // namespace
+
+void SetClockInterval(int ms) {
+    if (WinMain* w = Window(); w && w->TimerClock) w->TimerClock->setInterval(ms);
+}
+
+std::optional<QString> TrxCaption(int trx) {
+    WinMain* w = Window();
+    if (!w) return std::nullopt;
+    const QToolButton* b = trxButton(*w, trx);
+    return b ? b->text() : QString();
+}
+
+void SetTrxCaption(int trx, const QString& caption) {
+    if (WinMain* w = Window())
+        if (QToolButton* b = trxButton(*w, trx)) b->setText(caption);
+}
+
+bool Trx1Active() {
+    const WinMain* w = Window();
+    return !w || !w->BevelTRX1 || w->BevelTRX1->isChecked();
+}
+
+void SetTrxPollInterval(int trx, int ms) {
+    if (WinMain* w = Window())
+        if (QTimer* t = trx == 1 ? w->TimerYaesu : w->TimerYaesu2) t->setInterval(ms);
+}
+
+void StopTransceiver(int trx) {
+    WinMain* w = Window();
+    if (!w) return;
+    if (QTimer* t = trx == 1 ? w->TimerYaesu : w->TimerYaesu2) t->stop();
+    if (QSerialPort* p = trx == 1 ? w->tx : w->tx2) p->close();
+}
+
+bool KeyTrx1Line(bool rts, bool on) {
+    WinMain* w = Window();
+    if (!w || !w->tx || !w->tx->isOpen()) return false;
+    if (rts)
+        w->tx->setRequestToSend(on);
+    else
+        w->tx->setDataTerminalReady(on);
+    // The port's reset: a line a pseudo-terminal refuses leaves no error for the next use.
+    w->tx->clearError();
+    return true;
+}
+
+bool RouterConnected() {
+    const WinMain* w = Window();
+    return w && w->IPCRouter && w->IPCRouter->isConnected();
+}
+
+bool SendToRouter(const QByteArray& line) {
+    WinMain* w = Window();
+    return w && w->IPCRouter && w->IPCRouter->send(line);
+}
+
+void CheckFldigiLog(bool on) {
+    WinMain* w = Window();
+    if (!w || !w->TimerCheckFlDigiLog) return;
+    if (on) {
+        w->TimerCheckFlDigiLog->setSingleShot(false);
+        w->TimerCheckFlDigiLog->start();
+    } else {
+        w->TimerCheckFlDigiLog->stop();
+    }
+}
+
+void ShowDigitalButton() {
+    if (WinMain* w = Window(); w && w->width() >= kWideWindow && w->BevelRTTY) w->BevelRTTY->show();
+}
+
+void CloseDigitalText() {
+    WinMain* w = Window();
+    if (!w) return;
+    if (w->BevelRTTY) {
+        w->BevelRTTY->hide();
+        w->BevelRTTY->setText(QStringLiteral("Digi"));
+    }
+    if (w->TextRTTY) w->TextRTTY->hide();
+    if (w->width() >= kWideWindow && w->TextDX) w->TextDX->show();
+}
+
+void ClearDigitalText() {
+    if (WinMain* w = Window(); w && w->TextRTTY) w->TextRTTY->clear();
+}
+
+void ClearDXText() {
+    if (WinMain* w = Window(); w && w->TextDX) w->TextDX->clear();
+}
+
+void AddDigitalText(const QString& text, const QColor& colour) {
+    WinMain* w = Window();
+    // The control's own visibility: a hidden main window still collects the text.
+    if (!w || !w->TextRTTY || w->TextRTTY->isHidden()) return;
+    QTextCursor c(w->TextRTTY->document());
+    c.movePosition(QTextCursor::End);
+    QTextCharFormat f;
+    f.setForeground(colour);
+    c.insertText(text, f);
+}
+
+} // namespace MainWindow
