@@ -8,6 +8,7 @@
 #include "common/platform/Notifier.h"
 #include "common/platform/Paths.h"
 // Implements a part of the main window, so it sees the whole window (WinMain.h).
+#include "logbook/app/MainWindow.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/operating/WinRTTY.h"
 #include "logbook/rig/RigTypeTable.h"
