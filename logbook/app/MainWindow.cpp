@@ -59,16 +59,6 @@ void CheckIfNew() {
     if (WinMain* w = Window()) w->CheckIfNew();
 }
 
-int NextTuneSequence() {
-    WinMain* w = Window();
-    return w ? ++w->TuneSequence : 0;
-}
-
-int TuneSequence() {
-    const WinMain* w = Window();
-    return w ? w->TuneSequence : 0;
-}
-
 bool Mark(const QString& item) {
     const WinMain* w = Window();
     return w && w->mark(item);

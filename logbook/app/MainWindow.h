@@ -51,10 +51,6 @@ void CheckIfNew(MainWindowFace& window);
 void ClearForm(MainWindowFace& window);
 void CallFieldLeft();
 void CheckIfNew();
-// The entry part's tuning count: each tuning to a call or a spot takes the next number, and a step
-// still waiting runs only while its number is the newest.
-int NextTuneSequence();
-int TuneSequence();
 // The frame: a menu item's mark; the colours of the settings applied to the window again.
 bool Mark(const QString& item);
 void SetColours();

@@ -98,8 +98,6 @@ public:
     void BevelRTTY_Action();
     void TextDX_SelChange();
     void TextRTTY_SelChange();
-    // Counts tuning sequences, so a later one supersedes the steps still pending of an earlier one.
-    int TuneSequence = 0;
     // Lives as long as the window's members: the form's callbacks stop once it is gone, while the
     // base class still deletes the controls (a focused field loses its focus then).
     std::shared_ptr<const bool> EntryAlive = std::make_shared<const bool>(true);

@@ -19,7 +19,7 @@
 #include "logbook/online/UCSDB.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/WinCWrunner.h"
-#include "logbook/rig/TRCVR.h"
+#include "logbook/rig/TRCVR_Tune.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -191,26 +191,7 @@ bool WinMain_Entry::EditCall_KeyDown(const QString& key) {
         const QString mode = DXCC::QRGtoMode(f);
         const bool sideband = mode == QLatin1String("LSB") || mode == QLatin1String("USB");
         if (!mode.isEmpty()) EditMode->setText(sideband ? QStringLiteral("SSB") : mode);
-        int type = -1;
-        if (BevelTRX1->isChecked())
-            type = TRCVR::TRXType;
-        else if (BevelTRX2->isChecked())
-            type = TRCVR::TRXType2;
-        if (type >= 0) {
-            // The second command follows after the rig's pause; a newer tuning drops it.
-            const int seq = ++TuneSequence;
-            if (type == 14) {
-                TRCVR::SetVFOA(f);
-                QTimer::singleShot(750, &w(), [this, seq, mode] {
-                    if (seq == TuneSequence && !mode.isEmpty()) TRCVR::SetMode(mode);
-                });
-            } else {
-                if (!mode.isEmpty()) TRCVR::SetMode(mode);
-                QTimer::singleShot(1000, &w(), [this, seq, f] {
-                    if (seq == TuneSequence) TRCVR::SetVFOA(f);
-                });
-            }
-        }
+        TRCVR::Tune(f, mode, TRCVR::TuneFrom::Typed);
         // Emptied now, not after the pause, so a call typed meanwhile stays.
         EditCall->clear();
         return true;

@@ -5,49 +5,17 @@
 #include "logbook/app/MainWindow.h"
 #include "logbook/cluster/SpotTextView.h"
 #include "logbook/operating/FLdigi.h"
-#include "logbook/rig/TRCVR.h"
+#include "logbook/rig/TRCVR_Tune.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPointer>
-#include <QTimer>
-#include <QToolButton>
 
 #include <functional>
 
 namespace SpotTuning {
 
 namespace {
-
-// When the last rig command of a tuning went out: the next one waits at least 60 ms after it.
-constexpr int kAfterMs = 60;
-QElapsedTimer& monotonic() {
-    static QElapsedTimer t = [] {
-        QElapsedTimer e;
-        e.start();
-        return e;
-    }();
-    return t;
-}
-qint64 gLastSent = -kAfterMs;
-
-// Runs `step` after `ms` while tuning `seq` is the newest one of the window it was taken on.
-void later(QMainWindow* w, int ms, int seq, std::function<void()> step) {
-    QPointer<QMainWindow> guard(w);
-    QTimer::singleShot(ms, w, [guard, seq, step = std::move(step)] {
-        if (guard && guard == MainWindow::Widget() && seq == MainWindow::TuneSequence()) step();
-    });
-}
-
-// A command just handed to the transceiver module: out to the line now, so the radio sees the whole
-// pause that follows. Left to the event loop, a command could wait behind repaints and call
-// analysis and reach the radio closer to the next one than the pause.
-void sent(int trx) {
-    TRCVR::FlushPort(trx);
-    gLastSent = monotonic().elapsed();
-}
 
 void setText(QLineEdit* field, const QString& text) {
     if (field) field->setText(text);
@@ -109,59 +77,11 @@ void TuneToSpot(double kHz, const QString& modeWord) {
 }
 
 void TuneToSpot(double kHz, const QString& modeWord, std::function<void()> then) {
-    MainWindowFace* face = MainWindow::Face();
-    QMainWindow* w = MainWindow::Widget();
-    if (kHz <= 100 || !w) {
+    if (kHz <= 100) {
         if (then) then();
         return;
     }
-    const QString mode = RigMode(kHz, modeWord);
-    // The transceiver is chosen once: both commands go to the one whose type decided their order,
-    // even when the operator switches transceivers during the pause.
-    int trx = 0, type = -1;
-    if (face->BevelTRX1 && face->BevelTRX1->isChecked()) {
-        trx = 1;
-        type = TRCVR::TRXType;
-    } else if (face->BevelTRX2 && face->BevelTRX2->isChecked()) {
-        trx = 2;
-        type = TRCVR::TRXType2;
-    }
-    // Each pick counts; the steps of an earlier one still waiting give way, so the commands of two
-    // picks never interleave, and a pick's first command keeps 60 ms after the last one sent.
-    const int seq = MainWindow::NextTuneSequence();
-    if (type < 0) {
-        later(w, kAfterMs, seq, [then] {
-            if (then) then();
-        });
-        return;
-    }
-    const bool k3 = type == 14;
-    const int gap = k3 ? 750 : 100;
-    auto first = [trx, kHz, mode, k3] {
-        if (k3)
-            TRCVR::SetVFOAOn(trx, kHz);
-        else
-            TRCVR::SetModeOn(trx, mode);
-        sent(trx);
-    };
-    auto second = [w, seq, trx, kHz, mode, k3, then] {
-        if (k3)
-            TRCVR::SetModeOn(trx, mode);
-        else
-            TRCVR::SetVFOAOn(trx, kHz);
-        sent(trx);
-        if (then) later(w, kAfterMs, seq, then);
-    };
-    const qint64 wait = gLastSent + kAfterMs - monotonic().elapsed();
-    if (wait <= 0) {
-        first();
-        later(w, gap, seq, second);
-    } else {
-        later(w, int(wait), seq, [w, gap, seq, first, second] {
-            first();
-            later(w, gap, seq, second);
-        });
-    }
+    TRCVR::Tune(kHz, RigMode(kHz, modeWord), TRCVR::TuneFrom::Spot, std::move(then));
 }
 
 void PickSpot(const SpotRow& row) {
