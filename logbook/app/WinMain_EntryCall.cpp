@@ -17,6 +17,7 @@
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
 #include "logbook/online/UCSDB.h"
+#include "logbook/operating/FLdigi.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/WinCWrunner.h"
 #include "logbook/rig/TRCVR_Tune.h"
@@ -208,6 +209,41 @@ void WinMain_Entry::EditCall_LostFocus() {
         TimerClock->stop();
         setBackground(EditTime, kClockStopped);
     }
+}
+
+// ---- Calls and spots from other windows ------------------------------------------------------------
+
+void WinMain_Entry::TakeSpot(const QString& call, const QString& qrgText, const QString& modeWord,
+                             const QString& iota) {
+    for (QLineEdit* f : {EditNote, EditName, EditQTH, EditIota, EditManager, EditState})
+        f->clear();
+    EditIota->setText(iota);
+    EditQRG->setText(qrgText);
+    StaticCounty1->setVisible(false);
+    StaticCounty2->setText(QString());
+    if (EditMode->text() != modeWord) EditMode->setText(modeWord);
+    EditCall->setText(call);
+    FLdigi::FldigiCommand << QStringLiteral("SendCallsign");
+    EditCallLostFocus();
+    if (w().mark(QStringLiteral("LogSpeakcallcheckresults"))) CheckIfNew();
+    if (EditMode->text() == QLatin1String("PSK")) EditMode->setText(QStringLiteral("PSK31"));
+    w().show();
+    w().raise();
+    w().activateWindow();
+    EditNote->setFocus();
+    EditNote->setCursorPosition(qMin(99, int(EditNote->text().size())));
+}
+
+void WinMain_Entry::TakeCall(const QString& call) {
+    EditCall->setText(call);
+}
+
+void WinMain_Entry::TakeQRG(const QString& qrgText) {
+    EditQRG->setText(qrgText);
+}
+
+void WinMain_Entry::TakeMode(const QString& mode, bool keepHeld) {
+    if (!keepHeld || EditMode->text().compare(mode, Qt::CaseInsensitive) != 0) EditMode->setText(mode);
 }
 
 // ---- Call check ----------------------------------------------------------------------------------------

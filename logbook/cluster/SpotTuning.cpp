@@ -3,25 +3,13 @@
 
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_Entry.h"
 #include "logbook/cluster/SpotTextView.h"
-#include "logbook/operating/FLdigi.h"
 #include "logbook/rig/TRCVR_Tune.h"
-
-#include <QLabel>
-#include <QLineEdit>
-#include <QMainWindow>
 
 #include <functional>
 
 namespace SpotTuning {
-
-namespace {
-
-void setText(QLineEdit* field, const QString& text) {
-    if (field) field->setText(text);
-}
-
-} // namespace
 
 QString RigMode(double kHz, const QString& modeWord) {
     if (modeWord.compare(QLatin1String("SSB"), Qt::CaseInsensitive) != 0) return modeWord;
@@ -46,30 +34,7 @@ QString FormCall(const QString& cell) {
 
 void FillFormFromSpot(const QString& call, const QString& qrgText, const QString& modeWord,
                       const QString& iota) {
-    MainWindowFace* w = MainWindow::Face();
-    if (!w) return;
-    for (QLineEdit* f : {w->EditNote, w->EditName, w->EditQTH, w->EditIota, w->EditManager, w->EditState})
-        if (f) f->clear();
-    setText(w->EditIota, iota);
-    setText(w->EditQRG, qrgText);
-    if (w->StaticCounty1) w->StaticCounty1->setVisible(false);
-    if (w->StaticCounty2) w->StaticCounty2->setText(QString());
-    // A mode the form already holds (in any case) is not written again.
-    if (w->EditMode && w->EditMode->text() != modeWord) w->EditMode->setText(modeWord);
-    setText(w->EditCall, call);
-    FLdigi::FldigiCommand << QStringLiteral("SendCallsign");
-    MainWindow::CallFieldLeft();
-    if (MainWindow::Mark(QStringLiteral("LogSpeakcallcheckresults"))) MainWindow::CheckIfNew();
-    if (w->EditMode && w->EditMode->text() == QLatin1String("PSK"))
-        w->EditMode->setText(QStringLiteral("PSK31"));
-    QMainWindow* window = MainWindow::Widget();
-    window->show();
-    window->raise();
-    window->activateWindow();
-    if (w->EditNote) {
-        w->EditNote->setFocus();
-        w->EditNote->setCursorPosition(qMin(99, int(w->EditNote->text().size())));
-    }
+    if (WinMain_Entry* entry = MainWindow::Get<WinMain_Entry>()) entry->TakeSpot(call, qrgText, modeWord, iota);
 }
 
 void TuneToSpot(double kHz, const QString& modeWord) {

@@ -6,6 +6,7 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/WinMain_Entry.h"
 #include "logbook/app/WinMain_Frame.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_MyInfo.h"
@@ -311,7 +312,7 @@ void WinLotWin::ListQSO_Change() {
     if (sel.isEmpty()) return;
     if (MainWindowFace* w = MainWindow::Face())
         if (w->EditCall) {
-            w->EditCall->setText(sel.first()->text(Lotw::ColCall));
+            MainWindow::Get<WinMain_Entry>()->TakeCall(sel.first()->text(Lotw::ColCall));
             ClearFields = true;
         }
 }

@@ -329,7 +329,7 @@ void WineQSLin::ListQSO_Change() {
     if (w->StaticIota) w->StaticIota->setText(QString());
     if (w->StaticCounty1) w->StaticCounty1->hide();
     if (w->StaticCounty2) w->StaticCounty2->setText(QString());
-    if (w->EditCall) w->EditCall->setText(sel.first()->text(Eqsl::ColCall));
+    MainWindow::Get<WinMain_Entry>()->TakeCall(sel.first()->text(Eqsl::ColCall));
     MainWindow::Get<WinMain_Entry>()->EditCallLostFocus();
     ClearFields = true;
     activateWindow();
