@@ -51,6 +51,10 @@ void ClearForm(MainWindowFace& window) {
     whole(window).ClearForm();
 }
 
+WinMain_Entry& EntryOf(MainWindowFace& window) {
+    return whole(window);
+}
+
 void CallFieldLeft() {
     if (WinMain* w = Window()) w->EditCallLostFocus();
 }

@@ -19,6 +19,7 @@
 
 class QMainWindow;
 class WinMain;
+class WinMain_Entry;
 
 // What every subsystem sees of the main window: its controls and its shared state. WinMain inherits
 // it, so a face is the window itself seen through these two parts.
@@ -49,6 +50,8 @@ template <class Part> Part* Get();
 void CallFieldLeft(MainWindowFace& window);
 void CheckIfNew(MainWindowFace& window);
 void ClearForm(MainWindowFace& window);
+// The entry part of the window behind `window`, for its verbs (take a call, a frequency, a mode).
+WinMain_Entry& EntryOf(MainWindowFace& window);
 void CallFieldLeft();
 void CheckIfNew();
 // The frame: a menu item's mark; the colours of the settings applied to the window again.

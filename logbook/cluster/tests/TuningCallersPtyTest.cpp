@@ -4,15 +4,9 @@
 // commands in its family's order, with at least the caller's pause between them.
 #include "logbook/cluster/SpotTuning.h"
 
-#include "common/platform/Resets.h"
-#include "common/records/DXCC.h"
-#include "logbook/app/App.h"
-#include "logbook/app/MenuBar1.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/tests/RigOnPty.h"
-#include "logbook/operating/FLdigi.h"
 #include "logbook/rig/TRCVR.h"
-#include "testing/TestSession.h"
 #include "testing/WindowDriver.h"
 
 #include <QLineEdit>
@@ -22,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <functional>
 
 using RigOnPty::Expect;
 using RigOnPty::hex;
@@ -40,35 +34,14 @@ const char* name(Caller c) {
     return "";
 }
 
-class TuningCallersPty : public ::testing::Test {
+class TuningCallersPty : public RigOnPty::MainWindowTest {
 protected:
-    TestSession s;
-    std::unique_ptr<MenuBar1> bar;
-    std::unique_ptr<App> app;
-    std::unique_ptr<WinMain> w;
-
     void SetUp() override {
-        DXCC::ResetBandPlan();
-        bar = std::make_unique<MenuBar1>();
-        app = std::make_unique<App>();
-        w = std::make_unique<WinMain>();
-        app->AdoptMainWindow(w.get());
-        // Wide enough for the drawer's spot pane.
+        RigOnPty::MainWindowTest::SetUp();
+        // Wide enough for the drawer's spot pane, and in front for the typed keys.
         w->resize(1200, w->height());
-        w->show();
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-        FLdigi::FldigiCommand.clear();
-    }
-    void TearDown() override {
-        w->tx->close();
-        w->tx2->close();
-        TRCVR::TRXType = TRCVR::TRXType2 = 0;
-        Resets::all();
-        app->AdoptMainWindow(nullptr);
-        w.reset();
-        app.reset();
-        bar.reset();
     }
 
     // The caller asks for 14025 kHz in CW, as the operator asks it.
