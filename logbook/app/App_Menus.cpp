@@ -74,7 +74,7 @@ std::vector<App::ItemState> App::MenuEnabling(const MenuState& s) {
     const bool cluster = s.WinTerminalIsOpen || s.WinTNCIsOpen;
     const bool cw = s.editMode.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0;
     const bool cwKeyer =
-        cw && (s.cwInterface == 1 || s.cwInterface == 3 || (s.cwInterface == 2 && s.trxType == 14));
+        cw && (s.cwInterface == 1 || s.cwInterface == 3 || (s.cwInterface == 2 && TRCVR::IsElecraft(s.trxType)));
     add("QSL_PrintStoredAddresses", m && s.addresses > 0);
     add("QSO_Add_Data2AB", m && lookupShown);
     add("QSL_AddAddressToPrinter", m && lookupShown);

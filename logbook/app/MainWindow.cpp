@@ -55,22 +55,16 @@ void ClearForm(MainWindowFace& window) {
     whole(window).ClearForm();
 }
 
+WinMain_Entry& EntryOf(MainWindowFace& window) {
+    return whole(window);
+}
+
 void CallFieldLeft() {
     if (WinMain* w = Window()) w->EditCallLostFocus();
 }
 
 void CheckIfNew() {
     if (WinMain* w = Window()) w->CheckIfNew();
-}
-
-int NextTuneSequence() {
-    WinMain* w = Window();
-    return w ? ++w->TuneSequence : 0;
-}
-
-int TuneSequence() {
-    const WinMain* w = Window();
-    return w ? w->TuneSequence : 0;
 }
 
 bool Mark(const QString& item) {

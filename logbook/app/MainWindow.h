@@ -22,6 +22,7 @@ class QMainWindow;
 class MainWindowFace;
 class WinMain;
 class WinMain_State;
+class WinMain_Entry;
 
 namespace MainWindow {
 
@@ -46,12 +47,10 @@ template <class Part> Part* Get();
 void CallFieldLeft(MainWindowFace& window);
 void CheckIfNew(MainWindowFace& window);
 void ClearForm(MainWindowFace& window);
+// The entry part of the window behind `window`, for its verbs (take a call, a frequency, a mode).
+WinMain_Entry& EntryOf(MainWindowFace& window);
 void CallFieldLeft();
 void CheckIfNew();
-// The entry part's tuning count: each tuning to a call or a spot takes the next number, and a step
-// still waiting runs only while its number is the newest.
-int NextTuneSequence();
-int TuneSequence();
 // The frame: a menu item's mark; the colours of the settings applied to the window again.
 bool Mark(const QString& item);
 void SetColours();

@@ -93,13 +93,26 @@ public:
     // Satellite
     void PopSatName_Open();
     void PopSatName_Change();
+    // What other windows hand to the form: they call these rather than write its fields.
+    // A spot taken from a spot list or the spot text view: the station fields of the previous call
+    // cleared, the spot's IOTA reference, frequency text, mode word (not written again when the
+    // form holds it) and call written, the call analysis run and, when the Log menu asks for it, the
+    // spoken check; "PSK" then reads "PSK31". The window comes to the front with the caret at the
+    // end of the note.
+    void TakeSpot(const QString& call, const QString& qrgText, const QString& modeWord, const QString& iota);
+    // A call from another window into the call field; its change handling runs as on typing.
+    void TakeCall(const QString& call);
+    // A frequency text into the frequency field.
+    void TakeQRG(const QString& qrgText);
+    // A mode into the mode field, whose change handling sets the reports' defaults; with
+    // `keepHeld`, a mode the field holds already (in any letter case) is not written again, so the
+    // reports stay as they are.
+    void TakeMode(const QString& mode, bool keepHeld = false);
     // Drawer panes
     void AddText(const QString& text, const QColor& colour);
     void BevelRTTY_Action();
     void TextDX_SelChange();
     void TextRTTY_SelChange();
-    // Counts tuning sequences, so a later one supersedes the steps still pending of an earlier one.
-    int TuneSequence = 0;
     // Lives as long as the window's members: the form's callbacks stop once it is gone, while the
     // base class still deletes the controls (a focused field loses its focus then).
     std::shared_ptr<const bool> EntryAlive = std::make_shared<const bool>(true);

@@ -17,9 +17,10 @@
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
 #include "logbook/online/UCSDB.h"
+#include "logbook/operating/FLdigi.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/WinCWrunner.h"
-#include "logbook/rig/TRCVR.h"
+#include "logbook/rig/TRCVR_Tune.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -191,26 +192,7 @@ bool WinMain_Entry::EditCall_KeyDown(const QString& key) {
         const QString mode = DXCC::QRGtoMode(f);
         const bool sideband = mode == QLatin1String("LSB") || mode == QLatin1String("USB");
         if (!mode.isEmpty()) EditMode->setText(sideband ? QStringLiteral("SSB") : mode);
-        int type = -1;
-        if (BevelTRX1->isChecked())
-            type = TRCVR::TRXType;
-        else if (BevelTRX2->isChecked())
-            type = TRCVR::TRXType2;
-        if (type >= 0) {
-            // The second command follows after the rig's pause; a newer tuning drops it.
-            const int seq = ++TuneSequence;
-            if (type == 14) {
-                TRCVR::SetVFOA(f);
-                QTimer::singleShot(750, &w(), [this, seq, mode] {
-                    if (seq == TuneSequence && !mode.isEmpty()) TRCVR::SetMode(mode);
-                });
-            } else {
-                if (!mode.isEmpty()) TRCVR::SetMode(mode);
-                QTimer::singleShot(1000, &w(), [this, seq, f] {
-                    if (seq == TuneSequence) TRCVR::SetVFOA(f);
-                });
-            }
-        }
+        TRCVR::Tune(f, mode, TRCVR::TuneFrom::Typed);
         // Emptied now, not after the pause, so a call typed meanwhile stays.
         EditCall->clear();
         return true;
@@ -227,6 +209,41 @@ void WinMain_Entry::EditCall_LostFocus() {
         TimerClock->stop();
         setBackground(EditTime, kClockStopped);
     }
+}
+
+// ---- Calls and spots from other windows ------------------------------------------------------------
+
+void WinMain_Entry::TakeSpot(const QString& call, const QString& qrgText, const QString& modeWord,
+                             const QString& iota) {
+    for (QLineEdit* f : {EditNote, EditName, EditQTH, EditIota, EditManager, EditState})
+        f->clear();
+    EditIota->setText(iota);
+    EditQRG->setText(qrgText);
+    StaticCounty1->setVisible(false);
+    StaticCounty2->setText(QString());
+    if (EditMode->text() != modeWord) EditMode->setText(modeWord);
+    EditCall->setText(call);
+    FLdigi::FldigiCommand << QStringLiteral("SendCallsign");
+    EditCallLostFocus();
+    if (w().mark(QStringLiteral("LogSpeakcallcheckresults"))) CheckIfNew();
+    if (EditMode->text() == QLatin1String("PSK")) EditMode->setText(QStringLiteral("PSK31"));
+    w().show();
+    w().raise();
+    w().activateWindow();
+    EditNote->setFocus();
+    EditNote->setCursorPosition(qMin(99, int(EditNote->text().size())));
+}
+
+void WinMain_Entry::TakeCall(const QString& call) {
+    EditCall->setText(call);
+}
+
+void WinMain_Entry::TakeQRG(const QString& qrgText) {
+    EditQRG->setText(qrgText);
+}
+
+void WinMain_Entry::TakeMode(const QString& mode, bool keepHeld) {
+    if (!keepHeld || EditMode->text().compare(mode, Qt::CaseInsensitive) != 0) EditMode->setText(mode);
 }
 
 // ---- Call check ----------------------------------------------------------------------------------------

@@ -3,11 +3,10 @@
 #include "logbook/app/WinMain.h"
 #include "logbook/app/WinMain_EntrySupport.h"
 
-#include "logbook/rig/TRCVR.h"
+#include "logbook/rig/TRCVR_Tune.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTimer>
 
 #include <cmath>
 
@@ -76,33 +75,8 @@ void WinMain_Entry::TextDX_SelChange() {
     }
     const QString rigMode =
         mode == QLatin1String("SSB") ? (f < 10000 ? QStringLiteral("LSB") : QStringLiteral("USB")) : mode;
-    int type = -1;
-    if (BevelTRX1->isChecked())
-        type = TRCVR::TRXType;
-    else if (BevelTRX2->isChecked())
-        type = TRCVR::TRXType2;
-    const int seq = ++TuneSequence;
-    // The steps chain on the event loop; the line was taken apart before the first wait.
-    auto after = [this, seq, fill](int ms, std::function<void()> step) {
-        QTimer::singleShot(ms, &w(), [this, seq, fill, step] {
-            if (seq != TuneSequence) return;
-            step();
-            QTimer::singleShot(60, &w(), [this, seq, fill] {
-                if (seq == TuneSequence) fill();
-            });
-        });
-    };
-    if (type == 14) {
-        TRCVR::SetVFOA(f);
-        after(750, [rigMode] { TRCVR::SetMode(rigMode); });
-    } else if (type >= 0) {
-        TRCVR::SetMode(rigMode);
-        after(100, [f] { TRCVR::SetVFOA(f); });
-    } else {
-        QTimer::singleShot(60, &w(), [this, seq, fill] {
-            if (seq == TuneSequence) fill();
-        });
-    }
+    // The line was taken apart before the tuning's pauses: spots appended meanwhile change nothing.
+    TRCVR::Tune(f, rigMode, TRCVR::TuneFrom::Spot, fill);
 }
 
 void WinMain_Entry::TextRTTY_SelChange() {

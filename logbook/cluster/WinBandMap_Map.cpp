@@ -14,6 +14,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/MainWindowFace.h"
+#include "logbook/app/WinMain_Entry.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/BandMapEntry.h"
 #include "logbook/cluster/ClusterWindows.h"
@@ -361,7 +362,7 @@ void WinBandMap::MapClick(bool master, std::vector<DxSpot>& list, int band, int 
     QString line;
     if (const int hit = HitTest(list, band, x, layerY); hit >= 0 && w) {
         const DxSpot s = list[std::size_t(hit)];
-        w->EditCall->setText(s.callsign);
+        MainWindow::Get<WinMain_Entry>()->TakeCall(s.callsign);
         if (master) FLdigi::FldigiCommand.append(QStringLiteral("SendCallsign"));
         line = s.fullspot;
         f = s.qrg;
@@ -379,8 +380,9 @@ void WinBandMap::MapClick(bool master, std::vector<DxSpot>& list, int band, int 
     if (w && !w->QSOedit) {
         const ClickMode mode = ModeFor(m, line);
         rig = mode.rig;
-        w->EditQRG->setText(Khz(f));
-        if (w->EditMode->text().compare(mode.field, Qt::CaseInsensitive) != 0) w->EditMode->setText(mode.field);
+        WinMain_Entry* entry = MainWindow::Get<WinMain_Entry>();
+        entry->TakeQRG(Khz(f));
+        entry->TakeMode(mode.field, true);
     }
     SpotTuning::TuneToSpot(f, rig);
 }

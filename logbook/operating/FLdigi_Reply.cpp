@@ -5,6 +5,7 @@
 #include "common/platform/Logging.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/MainWindowFace.h"
+#include "logbook/app/WinMain_Entry.h"
 #include "logbook/rig/TRCVR.h"
 
 namespace FLdigi {
@@ -18,12 +19,12 @@ bool inEditMode(const MainWindowFace& w) {
 void takeCall(MainWindowFace& w, const QString& value) {
     if (value.isEmpty()) return;
     MainWindow::ClearForm(w);
-    w.EditCall->setText(value.trimmed().toUpper());
+    MainWindow::EntryOf(w).TakeCall(value.trimmed().toUpper());
     MainWindow::CallFieldLeft(w);
 }
 
 void takeMode(MainWindowFace& w, const QString& value) {
-    if (!inEditMode(w)) w.EditMode->setText(LogModeOf(value));
+    if (!inEditMode(w)) MainWindow::EntryOf(w).TakeMode(LogModeOf(value));
 }
 
 void takeFrequency(MainWindowFace& w, const QString& value) {
@@ -36,7 +37,7 @@ void takeFrequency(MainWindowFace& w, const QString& value) {
         return;
     }
     if (TRCVR::TRXType == 0 && TRCVR::TRXType2 == 0) {
-        if (!inEditMode(w)) w.EditQRG->setText(KHzText(kHz));
+        if (!inEditMode(w)) MainWindow::EntryOf(w).TakeQRG(KHzText(kHz));
     } else {
         TRCVR::SetVFOA(kHz);
     }

@@ -13,6 +13,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/MainWindowFace.h"
+#include "logbook/app/WinMain_Entry.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/Windows.h"
 #include "logbook/operating/WinCW_Menu.h"
@@ -308,7 +309,7 @@ bool WinCW::TextCall_KeyDown(const QString&) {
 void WinCW::TextCall_TextChange() {
     MainWindowFace* w = MainWindow::Face();
     if (w && w->EditCall && w->EditCall->text().compare(TextCall->text(), Qt::CaseInsensitive) != 0)
-        w->EditCall->setText(TextCall->text());
+        MainWindow::Get<WinMain_Entry>()->TakeCall(TextCall->text());
 }
 
 // ---- The runner drawer ------------------------------------------------------------------------------

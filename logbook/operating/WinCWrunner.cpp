@@ -11,6 +11,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/MainWindowFace.h"
+#include "logbook/app/WinMain_Entry.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/WinCW_Menu.h"
 #include "logbook/rig/WinMain_RigPorts.h"
@@ -233,7 +234,7 @@ bool WinCWrunner::TextCall_KeyDown(const QString&) {
 void WinCWrunner::TextCall_TextChange() {
     MainWindowFace* w = MainWindow::Face();
     if (w && w->EditCall && w->EditCall->text().compare(TextCall->text(), Qt::CaseInsensitive) != 0)
-        w->EditCall->setText(TextCall->text());
+        MainWindow::Get<WinMain_Entry>()->TakeCall(TextCall->text());
     SetESM();
 }
 

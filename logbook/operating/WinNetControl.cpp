@@ -14,6 +14,7 @@
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/MainWindowFace.h"
+#include "logbook/app/WinMain_Entry.h"
 #include "logbook/db/NetFile.h"
 #include "logbook/operating/WinNetEdit.h"
 #include "logbook/texts/Localisations.h"
@@ -291,7 +292,7 @@ void WinNetControl::ListCalls_DoubleClick() {
     if (row < 0 || ListCalls->cellChecked(row, ColActive)) return;
     if (MainWindowFace* w = openMainWindow()) {
         // Setting the call runs the form's analysis as typing does; the main window stays behind.
-        w->EditCall->setText(ListCalls->cell(row, ColCall));
+        MainWindow::Get<WinMain_Entry>()->TakeCall(ListCalls->cell(row, ColCall));
         w->EditNote->setText(ListCalls->cell(row, ColName));
     }
     PushRemove_Action();

@@ -5,6 +5,7 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/MainWindowFace.h"
+#include "logbook/app/WinMain_Entry.h"
 #include "logbook/rig/TRCVR.h"
 
 #include <QComboBox>
@@ -91,7 +92,7 @@ void WinRTTY::EditRTTY_SelChange() {
     sel.remove(QLatin1Char('\'')).remove(QChar(13)).remove(QChar(10));
     MainWindowFace* w = mainWin();
     if (!w || !w->EditCall) return;
-    w->EditCall->setText(sel);
+    MainWindow::Get<WinMain_Entry>()->TakeCall(sel);
     if (w->EditNote) w->EditNote->setFocus();
     MainWindow::CallFieldLeft(*w);
     EditRTTYTX->setFocus();
@@ -129,7 +130,7 @@ void WinRTTY::PopPSKMode_Change() {
     MainWindowFace* w = mainWin();
     if (w && !w->QSOedit && w->EditMode) {
         w->ModeChangeFromExtern = true;
-        w->EditMode->setText(logged);
+        MainWindow::Get<WinMain_Entry>()->TakeMode(logged);
     }
 }
 
@@ -138,11 +139,11 @@ void WinRTTY::PopFilter_Change() {
 }
 
 void WinRTTY::BeveRTTY_Action() {
-    if (MainWindowFace* w = mainWin(); w && w->EditMode) w->EditMode->setText(QStringLiteral("RTTY"));
+    if (mainWin()) MainWindow::Get<WinMain_Entry>()->TakeMode(QStringLiteral("RTTY"));
 }
 
 void WinRTTY::BevelPSK_Action() {
-    if (MainWindowFace* w = mainWin(); w && w->EditMode) w->EditMode->setText(PopPSKMode->currentText());
+    if (mainWin()) MainWindow::Get<WinMain_Entry>()->TakeMode(PopPSKMode->currentText());
 }
 
 void WinRTTY::BevelCmControls_Action() {

@@ -219,6 +219,7 @@ QList<RigType> BuiltInRigTypes() {
                  .set(&RigType::pttPauseMs, 50)
                  .end("AI0;K30;")
                  .frequency("FA", 11, ";")
+                 .set(&RigType::tune, TuneSteps{true, 750, 750})
                  .set(&RigType::pollSlider, true)
                  .set(&RigType::dataGroup, DataModeGroup::K3)
                  .set(&RigType::forceAfsk, false);

@@ -82,6 +82,19 @@ struct FrequencyPauses {
     int set = 20, readBack1 = 20, readBack2 = 20;
 };
 
+// Who asks for a tuning: a spot taken from a list, a text pane or a band map, or a frequency the
+// operator typed into the call field and sent with Return.
+enum class TuneFrom { Spot, Typed };
+
+// How a type is tuned to a frequency and a mode: which of the two commands leads, and how long the
+// radio is given after the first before the second, by who asks: a frequency typed into the call
+// field is often on another band than the radio, and a band change gets the longer pause.
+struct TuneSteps {
+    bool frequencyFirst = false; // the frequency command leads; otherwise the mode command
+    int spotMs = 100, typedMs = 1000;
+    int pauseMs(TuneFrom from) const { return from == TuneFrom::Typed ? typedMs : spotMs; }
+};
+
 // The serial format that choosing a type in the settings window presets.
 enum class SerialPreset {
     Keep,  // the port's settings stay as they are
@@ -143,6 +156,8 @@ struct RigType {
     QByteArray pttOn, pttOff;
     int pttPauseMs = 0;
     QByteArray end;
+    // ---- Tuning to a frequency and mode together
+    TuneSteps tune;
 
     // ---- The settings window: what choosing the type presets and which controls apply
     SerialPreset serialPreset = SerialPreset::Keep;

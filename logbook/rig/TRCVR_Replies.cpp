@@ -117,7 +117,7 @@ void ShowFrequency(WinMain& w, double kHz, const QString& qrgText) {
     w.TrxQRG = kHz;
     w.qrg = qrgText;
     if (!same(w.EditQRG->text(), qrgText)) {
-        w.EditQRG->setText(qrgText);
+        w.TakeQRG(qrgText);
         clearAfterMove(w, qrgText);
     }
 }
@@ -126,7 +126,7 @@ void ShowMode(WinMain& w, const QString& mode, bool ignoreSSB, bool keepPsk) {
     if (mode.isEmpty()) return;
     if (keepPsk && mode == QLatin1String("PSK31") && w.EditMode->text().contains(QLatin1String("PSK"), Qt::CaseInsensitive))
         return;
-    if (!same(w.EditMode->text(), mode) && !(mode == QLatin1String("SSB") && ignoreSSB)) w.EditMode->setText(mode);
+    if (!(mode == QLatin1String("SSB") && ignoreSSB)) w.TakeMode(mode, true);
 }
 
 bool ShowInactive(WinMain& w, double kHz, const QString& qrgText, const QString& mode) {
@@ -219,7 +219,7 @@ void ShowLastReports(WinMain& w) {
     if (active.kHz > 0) {
         w.TrxQRG = active.kHz;
         w.qrg = active.qrgText;
-        if (!same(w.EditQRG->text(), active.qrgText)) w.EditQRG->setText(active.qrgText);
+        if (!same(w.EditQRG->text(), active.qrgText)) w.TakeQRG(active.qrgText);
         if (WinRTTY* rtty = WinRTTY::IfOpen()) rtty->CalculateRX_QRG();
     }
     if (oneActive)

@@ -8,6 +8,7 @@
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/Windows.h"
+#include "logbook/rig/RigTypeTable.h"
 #include "logbook/settings/WinConfig_Bindings.h"
 #include "logbook/settings/WinConfig_Controls.h"
 #include "logbook/settings/WinConfig_Form.h"
@@ -235,8 +236,12 @@ void WinConfig::Event_Open() {
     };
     hideUnless("GroupDigiIcom1", type1 == 8 || type1 == 10);
     hideUnless("GroupDigiIcom2", type2 == 8 || type2 == 10);
-    hideUnless("GroupDigiK31", type1 == 14);
-    hideUnless("GroupDigiK32", type2 == 14);
+    auto k3Group = [](int type) {
+        const TRCVR::RigType* r = TRCVR::RigTypeOf(type);
+        return r && r->dataGroup == TRCVR::DataModeGroup::K3;
+    };
+    hideUnless("GroupDigiK31", k3Group(type1));
+    hideUnless("GroupDigiK32", k3Group(type2));
 }
 
 void WinConfig::PushCancel_Action() {

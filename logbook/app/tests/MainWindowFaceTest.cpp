@@ -12,8 +12,6 @@ TEST(MainWindowFace, EveryCallIsHarmlessWithoutAWindow) {
     EXPECT_EQ(MainWindow::Get<WinMain_RigPorts>(), nullptr);
     EXPECT_EQ(MainWindow::Get<WinMain_Online>(), nullptr);
     EXPECT_EQ(MainWindow::TrxQRG(), 0);
-    EXPECT_EQ(MainWindow::NextTuneSequence(), 0);
-    EXPECT_EQ(MainWindow::TuneSequence(), 0);
     EXPECT_FALSE(MainWindow::Mark(QStringLiteral("LogSpeakcallcheckresults")));
     EXPECT_FALSE(MainWindow::NetworkAvailable().has_value());
     MainWindow::CallFieldLeft();
@@ -32,10 +30,6 @@ TEST_F(WinMainTest, TheFaceIsTheWindowAndItsCallsReachIt) {
 
     w->TrxQRG = 14074;
     EXPECT_EQ(MainWindow::TrxQRG(), 14074);
-    const int before = w->TuneSequence;
-    EXPECT_EQ(MainWindow::NextTuneSequence(), before + 1);
-    EXPECT_EQ(w->TuneSequence, before + 1);
-    EXPECT_EQ(MainWindow::TuneSequence(), before + 1);
     EXPECT_EQ(MainWindow::NetworkAvailable(), std::optional<bool>(true));
     w->networkAvailable = nullptr;
     EXPECT_FALSE(MainWindow::NetworkAvailable().has_value());

@@ -237,6 +237,12 @@ TEST_F(WinMainEntryTest, DropsOnTheCallPanelAreStoredByKind) {
 }
 
 TEST_F(WinMainEntryTest, AFrequencyTypedIntoTheCallFieldTunesTheActiveTransceiver) {
+    // The tuning goes to the transceivers of the application's main window.
+    struct Adopted {
+        App& a;
+        ~Adopted() { a.AdoptMainWindow(nullptr); }
+    } adopted{*app};
+    app->AdoptMainWindow(w.get());
     showActive();
     w->BevelTRX1->setChecked(true);
     w->BevelTRX2->setChecked(false);
@@ -246,14 +252,14 @@ TEST_F(WinMainEntryTest, AFrequencyTypedIntoTheCallFieldTunesTheActiveTransceive
     EXPECT_EQ(bg(w->EditCall), QColor(207, 213, 255).name());
     QTest::keyClick(w->EditCall, Qt::Key_Return);
     // The mode command first, the field emptied at once, the frequency after the rig's pause.
-    EXPECT_EQ(entryCalls("TRCVR."), QStringList{"TRCVR.SetMode CW"});
+    EXPECT_EQ(entryCalls("TRCVR."), QStringList{"TRCVR.SetModeOn 1 CW"});
     EXPECT_EQ(w->EditMode->text(), "CW");
     EXPECT_EQ(w->EditCall->text(), "");
     EXPECT_TRUE(notes->beeps == 0);
     // A call typed during the pause stays.
     QTest::keyClicks(w->EditCall, "G4ABC");
     ASSERT_TRUE(QTest::qWaitFor([&] { return entryCalls("TRCVR.").size() == 2; }, 3000));
-    EXPECT_EQ(entryCalls("TRCVR."), (QStringList{"TRCVR.SetMode CW", "TRCVR.SetVFOA 14025"}));
+    EXPECT_EQ(entryCalls("TRCVR."), (QStringList{"TRCVR.SetModeOn 1 CW", "TRCVR.SetVFOAOn 1 14025"}));
     EXPECT_EQ(w->EditCall->text(), "G4ABC");
 
     // An Elecraft on transceiver 2: frequency first; "SSB" shown for the band plan's sideband.
@@ -265,9 +271,9 @@ TEST_F(WinMainEntryTest, AFrequencyTypedIntoTheCallFieldTunesTheActiveTransceive
     typeCall("7150");
     QTest::keyClick(w->EditCall, Qt::Key_Enter);
     EXPECT_EQ(w->EditMode->text(), "SSB");
-    EXPECT_EQ(entryCalls("TRCVR."), QStringList{"TRCVR.SetVFOA 7150"});
+    EXPECT_EQ(entryCalls("TRCVR."), QStringList{"TRCVR.SetVFOAOn 2 7150"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return entryCalls("TRCVR.").size() == 2; }, 3000));
-    EXPECT_EQ(entryCalls("TRCVR.").last(), "TRCVR.SetMode LSB");
+    EXPECT_EQ(entryCalls("TRCVR.").last(), "TRCVR.SetModeOn 2 LSB");
     TRCVR::TRXType = 0;
     TRCVR::TRXType2 = 0;
 }

@@ -359,6 +359,12 @@ TEST_F(WinMainEntryTest, SpotPaneLinesFillTheFormAndTuneFromTheSelectedFrequency
     // With a log, whose earlier-QSO list empties the IOTA field during the call check.
     makeLog();
     logQSO("DL1ABC", "20m", "CW");
+    // The tuning goes to the transceivers of the application's main window.
+    struct Adopted {
+        App& a;
+        ~Adopted() { a.AdoptMainWindow(nullptr); }
+    } adopted{*app};
+    app->AdoptMainWindow(w.get());
     showActive();
     theApp().ClusterTextColour = QColor(1, 2, 3);
     w->AddText("\nDL1ABC.   ", QColor(0, 0, 0));
@@ -379,9 +385,9 @@ TEST_F(WinMainEntryTest, SpotPaneLinesFillTheFormAndTuneFromTheSelectedFrequency
     TRCVR::TRXType = 2;
     const int at = line.position() + int(line.text().indexOf("14025.3"));
     select(w->TextDX, at, at + 7);
-    EXPECT_EQ(entryCalls("TRCVR."), QStringList{"TRCVR.SetMode CW"});
+    EXPECT_EQ(entryCalls("TRCVR."), QStringList{"TRCVR.SetModeOn 1 CW"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->EditCall->text() == "DL1ABC"; }, 2000));
-    EXPECT_EQ(entryCalls("TRCVR."), (QStringList{"TRCVR.SetMode CW", "TRCVR.SetVFOA 14025.3"}));
+    EXPECT_EQ(entryCalls("TRCVR."), (QStringList{"TRCVR.SetModeOn 1 CW", "TRCVR.SetVFOAOn 1 14025.3"}));
     EXPECT_EQ(w->EditQRG->text(), "14025");
     EXPECT_EQ(w->EditMode->text(), "CW");
     EXPECT_EQ(w->EditIota->text(), "EU-005");
@@ -401,7 +407,7 @@ TEST_F(WinMainEntryTest, SpotPaneLinesFillTheFormAndTuneFromTheSelectedFrequency
     w->EditCall->clear();
     select(w->TextDX, f, f + 6);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->EditCall->text() == "EA8XX"; }, 2000));
-    EXPECT_EQ(entryCalls("TRCVR.").first(), "TRCVR.SetMode LSB");
+    EXPECT_EQ(entryCalls("TRCVR.").first(), "TRCVR.SetModeOn 1 LSB");
 
     // A PSK spot ends as PSK31 in the form; the rig is told "PSK". Too short a selection: nothing.
     w->AddText("\nG4ABC     14070.0   PSK        1250z", QColor(0, 0, 0));
@@ -413,7 +419,7 @@ TEST_F(WinMainEntryTest, SpotPaneLinesFillTheFormAndTuneFromTheSelectedFrequency
     EXPECT_TRUE(entryCalls("TRCVR.").isEmpty());
     select(w->TextDX, g, g + 7);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->EditCall->text() == "G4ABC"; }, 2000));
-    EXPECT_EQ(entryCalls("TRCVR.").first(), "TRCVR.SetMode PSK");
+    EXPECT_EQ(entryCalls("TRCVR.").first(), "TRCVR.SetModeOn 1 PSK");
     EXPECT_EQ(w->EditMode->text(), "PSK31");
     TRCVR::TRXType = 0;
 }

@@ -4,11 +4,17 @@
 // from a spot: the bytes it received with their arrival times, checked against the expected
 // commands and the least pause before each.
 
+#include "common/platform/Resets.h"
+#include "common/records/DXCC.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
 #include "logbook/app/WinMain.h"
+#include "logbook/operating/FLdigi.h"
 #include "logbook/rig/TRCVR.h"
 #include "testing/FakeRadio.h"
 #include "testing/FakeRadioFamilies.h"
 #include "testing/RunLoop.h"
+#include "testing/TestSession.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +26,41 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace RigOnPty {
+
+// The program's main window, shown, with the band plan and an empty fldigi queue; the radios'
+// ports are attached by each test.
+class MainWindowTest : public ::testing::Test {
+protected:
+    TestSession s;
+    std::unique_ptr<MenuBar1> bar;
+    std::unique_ptr<App> app;
+    std::unique_ptr<WinMain> w;
+
+    void SetUp() override {
+        DXCC::ResetBandPlan();
+        bar = std::make_unique<MenuBar1>();
+        app = std::make_unique<App>();
+        w = std::make_unique<WinMain>();
+        app->AdoptMainWindow(w.get());
+        w->show();
+        FLdigi::FldigiCommand.clear();
+    }
+    void TearDown() override {
+        w->tx->close();
+        w->tx2->close();
+        TRCVR::TRXType = TRCVR::TRXType2 = 0;
+        Resets::all();
+        app->AdoptMainWindow(nullptr);
+        w.reset();
+        app.reset();
+        bar.reset();
+    }
+};
 
 // Opens transceiver `trx`'s port on the radio's pty with rig type `type` and makes it the active
 // one, as a port set-up would, without a session start.

@@ -26,21 +26,10 @@ using RigOnPty::hex;
 
 namespace {
 
-class SpotTuningPty : public ::testing::Test {
+class SpotTuningPty : public RigOnPty::MainWindowTest {
 protected:
-    TestSession s;
-    std::unique_ptr<MenuBar1> bar;
-    std::unique_ptr<App> app;
-    std::unique_ptr<WinMain> w;
-
     void SetUp() override {
-        DXCC::ResetBandPlan();
-        bar = std::make_unique<MenuBar1>();
-        app = std::make_unique<App>();
-        w = std::make_unique<WinMain>();
-        app->AdoptMainWindow(w.get());
-        w->show();
-        FLdigi::FldigiCommand.clear();
+        RigOnPty::MainWindowTest::SetUp();
         // The data modes the K3s are set to for RTTY and PSK.
         TRCVR::K3_RTTY_DataMode_1 = TRCVR::K3_RTTY_DataMode_2 = 2;
         TRCVR::K3_RTTY_DataSubMode_1 = TRCVR::K3_RTTY_DataSubMode_2 = 1;
@@ -48,18 +37,11 @@ protected:
         TRCVR::K3_PSK_DataSubMode_1 = TRCVR::K3_PSK_DataSubMode_2 = 1;
     }
     void TearDown() override {
-        w->tx->close();
-        w->tx2->close();
-        TRCVR::TRXType = TRCVR::TRXType2 = 0;
         TRCVR::K3_RTTY_DataMode_1 = TRCVR::K3_RTTY_DataMode_2 = 0;
         TRCVR::K3_RTTY_DataSubMode_1 = TRCVR::K3_RTTY_DataSubMode_2 = 0;
         TRCVR::K3_PSK_DataMode_1 = TRCVR::K3_PSK_DataMode_2 = 0;
         TRCVR::K3_PSK_DataSubMode_1 = TRCVR::K3_PSK_DataSubMode_2 = 0;
-        Resets::all();
-        app->AdoptMainWindow(nullptr);
-        w.reset();
-        app.reset();
-        bar.reset();
+        RigOnPty::MainWindowTest::TearDown();
     }
     static SpotRow row(const QString& qrg, const QString& mode, const QString& call) {
         SpotRow r;

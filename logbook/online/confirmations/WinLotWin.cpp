@@ -8,6 +8,7 @@
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/MainWindowFace.h"
 #include "logbook/app/WinMain_State.h"
+#include "logbook/app/WinMain_Entry.h"
 #include "logbook/app/WinMain_Frame.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_MyInfo.h"
@@ -313,7 +314,7 @@ void WinLotWin::ListQSO_Change() {
     if (sel.isEmpty()) return;
     if (MainWindowFace* w = MainWindow::Face())
         if (w->EditCall) {
-            w->EditCall->setText(sel.first()->text(Lotw::ColCall));
+            MainWindow::Get<WinMain_Entry>()->TakeCall(sel.first()->text(Lotw::ColCall));
             ClearFields = true;
         }
 }

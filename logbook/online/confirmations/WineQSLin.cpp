@@ -325,7 +325,7 @@ void WineQSLin::ListQSO_Change() {
     MainWindowFace* w = MainWindow::Face();
     if (sel.isEmpty() || !w) return;
     MainWindow::EmptyLookedUpFields();
-    if (w->EditCall) w->EditCall->setText(sel.first()->text(Eqsl::ColCall));
+    MainWindow::Get<WinMain_Entry>()->TakeCall(sel.first()->text(Eqsl::ColCall));
     MainWindow::Get<WinMain_Entry>()->EditCallLostFocus();
     ClearFields = true;
     activateWindow();
