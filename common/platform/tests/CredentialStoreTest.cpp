@@ -1,4 +1,5 @@
 #include "common/platform/CredentialStore.h"
+#include "common/platform/KeyringModule.h"
 #include "testing/SlowKeyring.h"
 #include "testing/TickGapWatch.h"
 
@@ -156,4 +157,26 @@ TEST(CredentialStoreSlow, ALateKeyringAnswerIsTakenSafelyAndTheLoopKeepsTurning)
     EXPECT_TRUE(out.contains(QLatin1String("org.freedesktop.Secret.Prompt.Prompt"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String("LATE 1 STORED late-secret"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String("READ 1"))) << out.toStdString(); // not found, answered
+}
+
+// Without its module the store is not reached: every call fails at once, says which file is
+// missing, and the program tells it once in its log.
+TEST(CredentialStore, WithoutTheKeyringModuleEveryCallFailsAtOnceSayingWhy) {
+    QTemporaryDir empty;
+    Keyring::setFolderForTests(empty.path());
+    static int warnings = 0;
+    warnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (type == QtWarningMsg && m.contains("the credential store cannot be reached")) ++warnings;
+    });
+    const auto r = CredentialStore::read(uniqueKey("lotwpassword"));
+    QString error;
+    const bool written = CredentialStore::write(uniqueKey("lotwpassword"), "x", &error);
+    qInstallMessageHandler(previous);
+    Keyring::setFolderForTests(QString());
+    EXPECT_EQ(r.status, CredentialStore::Status::Failed);
+    EXPECT_TRUE(r.error.endsWith("/libtalvor_keyring.so is missing")) << r.error.toStdString();
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, r.error);
+    EXPECT_EQ(warnings, 1);
 }
