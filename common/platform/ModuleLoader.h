@@ -6,6 +6,8 @@
 // A module links Qt and its own library only, none of ours (a second copy of their globals inside
 // it would be a second program state), and offers one exported factory function.
 
+#include "common/platform/Resets.h"
+
 #include <QString>
 
 namespace ModuleLoader {
@@ -37,21 +39,41 @@ struct Cache {
 };
 void* Factory(Cache& cache, const Kind& kind, QString* why);
 
-// One module's factory and what it made, kept by the module's own static (which its reset
-// forgets). `get` makes the module at the first call that finds the factory.
-template <class Module> struct Loaded {
-    Cache cache;
-    Module* module = nullptr;
-    Module* get(const Kind& kind, QString* why) {
+// One module's factory and what it made, behind the module's Load and setFolderForTests: `get`
+// makes the module at the first call that finds the factory; the program's reset (registered
+// under `resetName`) and a test's folder forget both.
+template <class Module> class Loaded {
+public:
+    Loaded(const Kind& kind, const QString& resetName)
+        : kind_(kind)
+        , reset_(resetName, [this] { forget(); }) {}
+    Module* get(QString* why) {
         using Make = Module* (*)();
-        if (!module)
-            if (const auto make = reinterpret_cast<Make>(Factory(cache, kind, why))) module = make();
-        return module;
+        if (!module_)
+            if (const auto make = reinterpret_cast<Make>(Factory(cache_, kind_, why))) module_ = make();
+        return module_;
     }
+    void setFolderForTests(const QString& folder);
+    const Kind& kind() const { return kind_; }
+
+private:
+    void forget() {
+        cache_ = {};
+        module_ = nullptr;
+    }
+    Kind kind_;
+    Resets::Registration reset_;
+    Cache cache_;
+    Module* module_ = nullptr;
 };
 
 // Tests: modules are looked for in `folder` instead (empty: the program's folder again). A
 // module's cache must be forgotten by its own reset for this to take effect.
 void setFolderForTests(const QString& folder);
+
+template <class Module> void Loaded<Module>::setFolderForTests(const QString& folder) {
+    forget();
+    ModuleLoader::setFolderForTests(folder);
+}
 
 } // namespace ModuleLoader

@@ -1,5 +1,6 @@
 #include "common/platform/CredentialStore.h"
 #include "common/platform/KeyringModule.h"
+#include "testing/LogCatcher.h"
 #include "testing/SlowKeyring.h"
 #include "testing/TickGapWatch.h"
 
@@ -13,6 +14,8 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -164,19 +167,16 @@ TEST(CredentialStoreSlow, ALateKeyringAnswerIsTakenSafelyAndTheLoopKeepsTurning)
 TEST(CredentialStore, WithoutTheKeyringModuleEveryCallFailsAtOnceSayingWhy) {
     QTemporaryDir empty;
     Keyring::setFolderForTests(empty.path());
-    static int warnings = 0;
-    warnings = 0;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
-        if (type == QtWarningMsg && m.contains("the credential store cannot be reached")) ++warnings;
-    });
+    auto log = std::make_unique<LogCatcher>();
     const auto r = CredentialStore::read(uniqueKey("lotwpassword"));
     QString error;
     const bool written = CredentialStore::write(uniqueKey("lotwpassword"), "x", &error);
-    qInstallMessageHandler(previous);
+    const QStringList warnings = log->warnings().filter("the credential store cannot be reached");
+    log.reset();
     Keyring::setFolderForTests(QString());
     EXPECT_EQ(r.status, CredentialStore::Status::Failed);
     EXPECT_TRUE(r.error.endsWith("/libtalvor_keyring.so is missing")) << r.error.toStdString();
     EXPECT_FALSE(written);
     EXPECT_EQ(error, r.error);
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
 }

@@ -1,5 +1,6 @@
 #include "common/platform/SpeechModule.h"
 #include "logbook/app/EntrySpeech.h"
+#include "testing/LogCatcher.h"
 
 #include <QTemporaryDir>
 
@@ -17,16 +18,15 @@ TEST(SpeechModule, TheEnginesComeFromTheModuleAndWithoutItNothingIsSpoken) {
 
     QTemporaryDir empty;
     Speech::setFolderForTests(empty.path());
-    static int warnings = 0;
-    warnings = 0;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
-        if (type == QtWarningMsg && m.contains("nothing can be spoken")) ++warnings;
-    });
-    EXPECT_TRUE(SystemSpeech::engine().isEmpty());
-    EXPECT_EQ(SystemSpeech::voice(QStringLiteral("flite")), nullptr);
-    EXPECT_EQ(Speech::Load(&why), nullptr);
-    qInstallMessageHandler(previous);
+    QStringList warnings;
+    {
+        LogCatcher log;
+        EXPECT_TRUE(SystemSpeech::engine().isEmpty());
+        EXPECT_EQ(SystemSpeech::voice(QStringLiteral("flite")), nullptr);
+        EXPECT_EQ(Speech::Load(&why), nullptr);
+        warnings = log.warnings().filter("nothing can be spoken");
+    }
     Speech::setFolderForTests(QString());
     EXPECT_TRUE(why.endsWith("/libtalvor_speech.so is missing")) << why.toStdString();
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
 }
