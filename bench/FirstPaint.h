@@ -13,9 +13,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 
 namespace bench {
+
+// The CPU time the calling thread has used since it began, in milliseconds. Called on the main
+// thread it counts the dynamic loader's work before main as well, and none of the waits for the
+// display server or for other threads: on a loaded machine it moves far less than the wall clock.
+inline double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
 
 // Runs `painted` right after the first exposure of `w`'s window has been handled (the window is
 // painted then), from inside that event, so nothing queued meanwhile has run yet. `painted` is
@@ -52,11 +62,12 @@ inline bool atFirstPaint(QWidget* w, const QElapsedTimer& since, qint64 limitMs,
     return false;
 }
 
-// A reference window's end: at its first paint the time since `since` and the window's width are
-// printed for the bench that launched it, and the process ends. Returns only if it was not painted.
+// A reference window's end: at its first paint the time since `since`, the window's width and the
+// main thread's CPU time are printed for the bench that launched it, and the process ends. Returns
+// only if it was not painted.
 inline int reportFirstPaint(QWidget* w, const QElapsedTimer& since) {
     atFirstPaint(w, since, 60000, [&since, w] {
-        std::printf("%f %d\n", double(since.nsecsElapsed()) / 1e6, w->width());
+        std::printf("%f %d %f\n", double(since.nsecsElapsed()) / 1e6, w->width(), threadCpuMs());
         std::fflush(stdout);
         std::_Exit(0);
     });

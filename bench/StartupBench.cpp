@@ -6,10 +6,12 @@
 // launched in the same run, from launch to first paint: at most three times its time (and, for
 // reference, beside an empty window of the bench's own program, which links all of the logbook, and
 // beside the main window's visible controls made of plain Qt widgets, the toolkit's own time for
-// such a window, itself shown against the empty window).
+// such a window, itself shown against the empty window). The main thread's CPU time to the first
+// paint is held against the plain window's of the same iteration: at most 1.15 times it.
 #include "bench/BigLog.h"
 #include "bench/FirstPaint.h"
 #include "common/platform/Paths.h"
+#include "common/platform/SingleInstance.h"
 #include "common/prefs/plist.h"
 #include "common/records/RecordsSettings.h"
 #include "common/ui/FontConfigWarmUp.h"
@@ -47,13 +49,16 @@ struct PaintCount : QObject {
 };
 
 // The child: one start of the program on the log its settings name, as the program's main starts
-// it, then its time, its peak memory and the rows of its list (-1 when the first paint did not
-// draw the list).
+// it, then its time, its peak memory, the rows of its list (-1 when the first paint did not draw
+// the list) and its main thread's CPU time.
 int startOnce(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     FontConfigWarmUp fonts;
     QApplication qapp(argc, argv);
+    // The program's own check that it runs once, as its main makes it.
+    SingleInstance instance(QStringLiteral("Talvor"));
+    if (instance.claim({}) == SingleInstance::Outcome::Forwarded) return 1;
     App app;
     app.Event_Open();
     WinMain* w = app.OpenMainWindow();
@@ -67,7 +72,7 @@ int startOnce(int argc, char** argv) {
         // The list's visible rows are drawn by that paint; a start that left them for later would
         // not count as painted.
         const int rows = listPaints.paints > 0 ? w->ListLog->rowCountShown() : -1;
-        std::printf("%f %ld %d\n", ms, u.ru_maxrss, rows);
+        std::printf("%f %ld %d %f\n", ms, u.ru_maxrss, rows, bench::threadCpuMs());
         std::fflush(stdout);
         // The log closed as the program's quit closes it, so the next start finds it as a user's
         // next start does.
@@ -97,7 +102,9 @@ struct Home {
         env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
         env.insert("XDG_DATA_HOME", dir.filePath("data"));
         env.insert("HOME", dir.path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        // The platform the bench is given (xcb under xvfb-run, for a real X server's round
+        // trips), offscreen when none.
+        if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "offscreen");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
         QDir().mkpath(QFileInfo(Paths::dataFile("DXCC.rsd")).absolutePath());
@@ -151,28 +158,34 @@ void BM_StartUp(benchmark::State& state) {
     // The session before, unmeasured: the log as a user's earlier session left it.
     start();
     double total = 0, peakKb = 0, totalWall = 0, emptyWall = 0, linkedEmptyWall = 0, plainWall = 0;
+    // The main thread's CPU time to the first paint, of the start and of the plain window launched
+    // right before it, and the largest ratio of the two within one iteration.
+    double cpu = 0, plainCpu = 0, worstCpuRatio = 0;
     int rows = -1;
     for (auto _ : state) {
         // The empty Qt window in the same run, right before the start it is compared with.
         state.PauseTiming();
-        if (launch(QStringLiteral(STARTUP_EMPTY_WINDOW), {}).size() != 2) {
+        if (launch(QStringLiteral(STARTUP_EMPTY_WINDOW), {}).size() != 3) {
             state.SkipWithError("the empty window did not show");
             return;
         }
         emptyWall += wallMs;
-        if (launch(self, {"--empty-window"}).size() != 2) {
+        if (launch(self, {"--empty-window"}).size() != 3) {
             state.SkipWithError("the bench's own empty window did not show");
             return;
         }
         linkedEmptyWall += wallMs;
-        if (launch(QStringLiteral(STARTUP_PLAIN_WINDOW), {}).size() != 2) {
+        const QList<QByteArray> plain = launch(QStringLiteral(STARTUP_PLAIN_WINDOW), {});
+        if (plain.size() != 3) {
             state.SkipWithError("the plain window did not show");
             return;
         }
         plainWall += wallMs;
+        const double plainCpuMs = plain[2].toDouble();
+        plainCpu += plainCpuMs;
         state.ResumeTiming();
         const QList<QByteArray> out = start();
-        if (out.size() != 3) {
+        if (out.size() != 4) {
             state.SkipWithError("the start did not finish");
             return;
         }
@@ -186,6 +199,8 @@ void BM_StartUp(benchmark::State& state) {
         total += ms;
         peakKb = std::max(peakKb, out[1].toDouble());
         rows = out[2].toInt();
+        cpu += out[3].toDouble();
+        if (plainCpuMs > 0) worstCpuRatio = std::max(worstCpuRatio, out[3].toDouble() / plainCpuMs);
     }
     const double ms = total / double(state.iterations());
     startMs[n] = ms;
@@ -199,6 +214,11 @@ void BM_StartUp(benchmark::State& state) {
     state.counters["plain_window_x_empty_window"] = plainWall / emptyWall;
     state.counters["x_plain_window"] = totalWall / plainWall;
     state.counters["peak_MB"] = peakKb / 1024;
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
+    state.counters["plain_window_cpu_ms"] = plainCpu / double(state.iterations());
+    state.counters["x_plain_window_cpu"] = cpu / plainCpu;
+    state.counters["x_plain_window_cpu_worst"] = worstCpuRatio;
+    state.counters["limit_x_plain_window_cpu"] = 1.15;
     if (n >= 1000000) {
         state.counters["limit_ms"] = 1000;
         state.counters["limit_peak_MB"] = 300;

@@ -90,3 +90,25 @@ function(talvor_screenshot name)
     VERBATIM)
   add_dependencies(screenshot ${name}_pictures)
 endfunction()
+
+# talvor_module(NAME SOURCES ... DEPS ... FOR target): a module the programs load at its first use
+# (common/platform/ModuleLoader.h), lib<NAME>.so beside the programs. It links the libraries of
+# DEPS alone, none of ours, and leaves nothing unresolved for the program to give; every program,
+# test and bench that holds FOR finds it beside it.
+function(talvor_module name)
+  cmake_parse_arguments(A "" "FOR" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} MODULE ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  set_target_properties(${name} PROPERTIES
+    AUTOMOC ON
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  # clang's sanitizers leave their runtime to the program, so only without them is every symbol
+  # required here.
+  if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (TALVOR_SANITIZE OR TALVOR_FUZZ)))
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
+  add_dependencies(${A_FOR} ${name})
+  install(TARGETS ${name} LIBRARY DESTINATION bin)
+endfunction()

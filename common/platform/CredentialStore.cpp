@@ -3,7 +3,7 @@
 #include "common/platform/Logging.h"
 #include "common/platform/Resets.h"
 
-#include <qt6keychain/keychain.h>
+#include "common/platform/KeyringModule.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,38 +34,37 @@ const Resets::Registration kReset(QStringLiteral("CredentialStore"), [] {
     gLateAnswers = 0;
 });
 
-// What a job answered, kept apart from the job: the job deletes itself when it finishes, however
-// long after the caller stopped waiting.
+// What the store answered, kept apart from the operation: the operation lives until the store
+// answers, however long after the caller stopped waiting.
 struct Answer {
     bool answered = false;
     bool gaveUp = false;
-    QKeychain::Error error = QKeychain::OtherError;
-    QString errorString;
-    QString text;
+    Keyring::Reply reply;
 };
 
-// Starts `job` and waits for its answer, the timers and the windows' painting going on meanwhile.
-// The job lives until the store answers: one destroyed while its call is pending would be called
-// back into freed memory. A late answer finds the caller gone and is dropped (a late write is then
-// in the store, which is where the password belongs; the caller has told the user it was not).
-std::shared_ptr<Answer> runJob(QKeychain::Job* job, bool readsText) {
+// Starts the operation and waits for its answer, the timers and the windows' painting going on
+// meanwhile. A late answer finds the caller gone and is dropped (a late write is then in the
+// store, which is where the password belongs; the caller has told the user it was not).
+std::shared_ptr<Answer> runJob(Keyring::Operation operation, const QString& key, const QString& text = {}) {
     auto answer = std::make_shared<Answer>();
+    QString why;
+    Keyring::Module* keyring = Keyring::Load(&why);
+    if (!keyring) {
+        answer->answered = true;
+        answer->reply.error = why;
+        return answer;
+    }
     auto loop = std::make_shared<QPointer<QEventLoop>>();
-    job->setAutoDelete(true);
-    QObject::connect(job, &QKeychain::Job::finished, job, [answer, loop, readsText](QKeychain::Job* j) {
+    keyring->start(operation, service(), key, text, [answer, loop](const Keyring::Reply& reply) {
         if (answer->gaveUp) {
             ++gLateAnswers;
             qCInfo(lcPlatform) << "the credential store answered after the wait ended; the answer is dropped";
             return;
         }
         answer->answered = true;
-        answer->error = j->error();
-        answer->errorString = j->errorString();
-        if (readsText && j->error() == QKeychain::NoError)
-            answer->text = static_cast<QKeychain::ReadPasswordJob*>(j)->textData();
+        answer->reply = reply;
         if (*loop) (*loop)->quit();
     });
-    job->start();
     if (answer->answered) return answer;
     QEventLoop wait;
     *loop = &wait;
@@ -92,14 +91,14 @@ std::shared_ptr<Answer> runJob(QKeychain::Job* job, bool readsText) {
     if (noted && gWaitNote) gWaitNote(false);
     if (!answer->answered) {
         answer->gaveUp = true;
-        answer->error = QKeychain::OtherError;
-        answer->errorString = QStringLiteral("The credential store did not answer in time");
+        answer->reply = {};
+        answer->reply.error = QStringLiteral("The credential store did not answer in time");
     }
     return answer;
 }
 
 QString describe(const Answer& a) {
-    return a.errorString.isEmpty() ? QStringLiteral("credential store error %1").arg(int(a.error)) : a.errorString;
+    return a.reply.error.isEmpty() ? QStringLiteral("credential store error %1").arg(a.reply.code) : a.reply.error;
 }
 
 } // namespace
@@ -129,18 +128,16 @@ QString logItemName(const QString& logFile, const QString& entry) {
 
 ReadResult read(const QString& key) {
     ReadResult r;
-    auto* job = new QKeychain::ReadPasswordJob(service());
-    job->setKey(key);
-    const auto a = runJob(job, true);
-    switch (a->error) {
-    case QKeychain::NoError:
+    const auto a = runJob(Keyring::Operation::Read, key);
+    switch (a->reply.result) {
+    case Keyring::Reply::Result::Ok:
         r.status = Status::Ok;
-        r.text = a->text;
+        r.text = a->reply.text;
         break;
-    case QKeychain::EntryNotFound:
+    case Keyring::Reply::Result::NotFound:
         r.status = Status::NotFound;
         break;
-    default:
+    case Keyring::Reply::Result::Failed:
         r.status = Status::Failed;
         r.error = describe(*a);
         break;
@@ -149,10 +146,8 @@ ReadResult read(const QString& key) {
 }
 
 bool remove(const QString& key, QString* error) {
-    auto* job = new QKeychain::DeletePasswordJob(service());
-    job->setKey(key);
-    const auto a = runJob(job, false);
-    if (a->error == QKeychain::NoError || a->error == QKeychain::EntryNotFound) return true;
+    const auto a = runJob(Keyring::Operation::Remove, key);
+    if (a->reply.result != Keyring::Reply::Result::Failed) return true;
     if (error) *error = describe(*a);
     return false;
 }
@@ -167,11 +162,8 @@ bool write(const QString& key, const QString& text, QString* error) {
     }
     // Writing a text secret over a binary one would leave two items; start from none.
     if (now.status == Status::Ok && !remove(key, error)) return false;
-    auto* job = new QKeychain::WritePasswordJob(service());
-    job->setKey(key);
-    job->setTextData(text);
-    const auto a = runJob(job, false);
-    if (a->error == QKeychain::NoError) return true;
+    const auto a = runJob(Keyring::Operation::Write, key, text);
+    if (a->reply.result == Keyring::Reply::Result::Ok) return true;
     if (error) *error = describe(*a);
     return false;
 }

@@ -192,6 +192,9 @@ WinMain* App::OpenMainWindow() {
     });
     InterceptMainWindowClose();
     winMain_->DeferToFirstPaint = true;
+    // Of a long log's list the first paint needs a screenful; the view takes the other rows after.
+    winMain_->ListLog->showFirstScreenfulOfNextList();
+    winMain_->AfterFirstPaint([w = winMain_] { w->ListLog->listModel()->ShowEveryRowFromNowOn(); });
     // Its start-up shows messages, and scripts are served meanwhile: they see no main window until
     // the start-up has read the settings and opened the log.
     winMain_->Event_Open();

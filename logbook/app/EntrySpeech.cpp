@@ -1,7 +1,7 @@
 #include "logbook/app/EntrySpeech.h"
 #include "common/platform/Resets.h"
 
-#include <QTextToSpeech>
+#include "common/platform/SpeechModule.h"
 
 // ---- Speech ------------------------------------------------------------------------------------------
 
@@ -20,11 +20,18 @@ void EntrySpeech::install(EntrySpeech* speaker) {
 }
 
 QString SystemSpeech::engine() {
+    Speech::Module* module = Speech::Load();
+    if (!module) return {};
     // Speech Dispatcher first (the desktop's own voice), then flite, which needs no daemon.
-    const QStringList engines = QTextToSpeech::availableEngines();
+    const QStringList engines = module->availableEngines();
     for (const char* name : {"speechd", "flite"})
         if (engines.contains(QLatin1String(name))) return QLatin1String(name);
     return engines.isEmpty() ? QString() : engines.first();
+}
+
+std::unique_ptr<Speech::Voice> SystemSpeech::voice(const QString& engine) {
+    Speech::Module* module = Speech::Load();
+    return module ? module->createVoice(engine) : nullptr;
 }
 
 SystemSpeech::SystemSpeech() = default;
@@ -34,9 +41,10 @@ void SystemSpeech::say(const QString& text) {
     if (!tts_) {
         const QString name = engine();
         if (name.isEmpty()) return;
-        tts_ = std::make_unique<QTextToSpeech>(name);
+        tts_ = voice(name);
+        if (!tts_) return;
     }
-    if (tts_->state() == QTextToSpeech::Error) return;
+    if (tts_->state() == Speech::State::Error) return;
     tts_->say(text);
 }
 

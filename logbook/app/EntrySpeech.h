@@ -5,7 +5,9 @@
 
 #include <memory>
 
-class QTextToSpeech;
+namespace Speech {
+class Voice;
+}
 
 // ---- Speech ------------------------------------------------------------------------------------------
 // Everything the logbook says goes through one speaker: the system's speech for real, a recording
@@ -20,19 +22,21 @@ public:
     static void install(EntrySpeech* speaker);
 };
 
-// The system's speech through QTextToSpeech; the engine is chosen by name, since an engine left to
-// Qt's default may be none at all.
+// The system's speech through the speech module; the engine is chosen by name, since an engine
+// left to Qt's default may be none at all.
 class SystemSpeech final : public EntrySpeech {
 public:
     SystemSpeech();
     ~SystemSpeech() override;
     void say(const QString& text) override;
     // The engine to speak with: Speech Dispatcher, else flite, else whatever Qt offers; empty when
-    // there is none.
+    // there is none (or no speech module).
     static QString engine();
+    // A voice of that engine; null without the speech module.
+    static std::unique_ptr<Speech::Voice> voice(const QString& engine);
 
 private:
-    std::unique_ptr<QTextToSpeech> tts_;
+    std::unique_ptr<Speech::Voice> tts_;
 };
 
 // Keeps every sentence instead of speaking it.

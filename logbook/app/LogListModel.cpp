@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -107,6 +108,8 @@ void LogListModel::Flush() {
 
 void LogListModel::DeleteAllRows() {
     beginRefill();
+    // Inside the reset: the view takes the whole new list at its end.
+    firstRowsOnly_ = false;
     rows_.clear();
     lazy_.reset();
     pages_.clear();
@@ -116,7 +119,32 @@ void LogListModel::DeleteAllRows() {
 bool LogListModel::ShowLazyRows(std::unique_ptr<DBModul::LazyRows>& rows) {
     DeleteAllRows();
     lazy_ = std::move(rows);
+    const int n = lazy_->RowCount();
+    if (std::exchange(firstRowsNext_, 0) > 0 && n > kFirstRowsAbove) {
+        firstRowsOnly_ = true;
+        viewRows_ = std::min(std::max(firstRowsNext_, kFirstRowsMin), n);
+        // Where the list opens (its end) until the refill's scroll request says otherwise.
+        viewFirst_ = n - viewRows_;
+    }
     return true;
+}
+
+bool LogListModel::ViewHolds(int row) const {
+    return !firstRowsOnly_ || (row >= viewFirst_ && row <= viewFirst_ + viewRows_);
+}
+
+void LogListModel::ShowAllRows() {
+    if (!firstRowsOnly_) return;
+    if (refilling_) {
+        // The reset that is open gives the view the whole list when it ends.
+        firstRowsOnly_ = false;
+        return;
+    }
+    const int top = shownTopRow ? shownTopRow() : RowCount();
+    beginResetModel();
+    firstRowsOnly_ = false;
+    endResetModel();
+    if (scrollRequested) scrollRequested(top);
 }
 
 const QString& LogListModel::lazyCell(int row, int column) const {
@@ -142,6 +170,8 @@ const QString& LogListModel::lazyCell(int row, int column) const {
 
 void LogListModel::materialize() {
     if (!lazy_) return;
+    // Rows change by their list positions from here on, which the view must hold all of.
+    ShowAllRows();
     const int n = lazy_->RowCount();
     std::deque<Row> rows;
     for (int first = 0; first < n; first += 4096)
@@ -243,6 +273,8 @@ QString LogListModel::Cell(int row, int column) const {
 }
 
 void LogListModel::SetScrollPosition(int row) {
+    // A refill still open places its first rows around the row asked for.
+    if (firstRowsOnly_ && refilling_) viewFirst_ = std::clamp(row, 0, RowCount() - viewRows_);
     Flush();
     if (scrollRequested) scrollRequested(row);
 }
@@ -264,6 +296,7 @@ bool LogListModel::Less(QStringView a, QStringView b, int column) {
 void LogListModel::SortRows(int column, int direction) {
     if (column < 0 || column >= kColumns) return;
     Flush();
+    ShowAllRows();
     beginResetModel();
     materialize();
     const int c = column;
@@ -277,7 +310,7 @@ void LogListModel::SortRows(int column, int direction) {
 }
 
 int LogListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : RowCount();
+    return parent.isValid() ? 0 : firstRowsOnly_ ? viewRows_ : RowCount();
 }
 
 int LogListModel::columnCount(const QModelIndex& parent) const {
@@ -285,7 +318,8 @@ int LogListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant LogListModel::data(const QModelIndex& index, int role) const {
-    const int row = index.row(), column = index.column();
+    if (index.row() >= rowCount()) return {};
+    const int row = listRow(index.row()), column = index.column();
     if (row < 0 || row >= RowCount() || column < 0 || column >= kColumns) return {};
     switch (role) {
     case Qt::DisplayRole:
@@ -351,6 +385,11 @@ LogListView::LogListView(QWidget* parent)
     setModel(model_);
     setItemDelegate(new LogListDelegate(this));
     model_->scrollRequested = [this](int row) { setScrollPosition(row); };
+    model_->shownTopRow = [this] {
+        const QScrollBar* bar = verticalScrollBar();
+        const bool atEnd = bar->maximum() > 0 && bar->value() == bar->maximum();
+        return atEnd ? model_->RowCount() : model_->ViewOffset() + bar->value();
+    };
     verticalHeader()->hide();
     // Every row has the same height, so the view never measures rows it does not show.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -394,7 +433,16 @@ void LogListView::sortByColumn(int column, Qt::SortOrder order) {
     model_->SetSort(column == 1 ? 22 : column, order == Qt::AscendingOrder ? 1 : -1);
 }
 
+void LogListView::showFirstScreenfulOfNextList() {
+    // A screenful of the screen the window is on, as tall as it may be made.
+    const QScreen* s = screen();
+    const int height = s ? s->availableGeometry().height() : 0;
+    model_->ShowFirstRowsOfNextList(height / std::max(1, verticalHeader()->defaultSectionSize()) + 2);
+}
+
 QList<int> LogListView::selectedRows() const {
+    // Selections are made and read in list rows, which the view holds all of from then on.
+    model_->ShowAllRows();
     QList<int> rows;
     if (!selectionModel()) return rows;
     for (const QModelIndex& i : selectionModel()->selectedRows())
@@ -410,6 +458,7 @@ int LogListView::currentListRow() const {
 
 void LogListView::selectListRow(int row) {
     model_->Flush();
+    model_->ShowAllRows();
     if (row < 0 || row >= model_->RowCount()) {
         clearListSelection();
         return;
@@ -420,21 +469,23 @@ void LogListView::selectListRow(int row) {
 }
 
 void LogListView::clearListSelection() {
+    model_->ShowAllRows();
     if (selectionModel()) selectionModel()->clearSelection();
 }
 
 void LogListView::setScrollPosition(int row) {
     model_->Flush();
-    const int n = model_->RowCount();
+    if (!model_->ViewHolds(row)) model_->ShowAllRows();
+    const int n = model_->rowCount();
     if (n == 0) return;
     // The scroll bar counts rows; its range is brought up to date first, as a refill leaves it to
     // the next layout pass.
     updateGeometries();
-    verticalScrollBar()->setValue(std::clamp(row, 0, n));
+    verticalScrollBar()->setValue(std::clamp(row - model_->ViewOffset(), 0, n));
 }
 
 int LogListView::scrollPosition() const {
-    return verticalScrollBar()->value();
+    return model_->ViewOffset() + verticalScrollBar()->value();
 }
 
 int LogListView::columnWidthFor(const QString& text) const {
@@ -473,7 +524,7 @@ void LogListView::alignTopRow() {
     if (verticalScrollMode() != ScrollPerItem) return;
     const QScrollBar* bar = verticalScrollBar();
     const int value = bar->value();
-    if (value <= 0 || value != bar->maximum() || value >= model_->RowCount()) return;
+    if (value <= 0 || value != bar->maximum() || value >= model_->rowCount()) return;
     // The scroll bar's range is in whole rows: at its end, the rows from `value` on fit whole.
     const int top = verticalHeader()->sectionPosition(value);
     if (verticalHeader()->offset() == top) return;

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <functional>
@@ -82,6 +83,30 @@ public:
     // Ends a refill that is still open, so the view shows the rows now.
     void Flush();
 
+    // ---- The first screenful ---------------------------------------------------------------------
+    // A view's reset costs a step per row (its header keeps one section per row), which a million
+    // rows make the longest part of the window's start-up. Armed, the next lazy list of more than
+    // kFirstRowsAbove rows shows the view only `rows` of them (at least kFirstRowsMin) around the
+    // row it is scrolled to, until ShowAllRows; everything else (RowCount, Cell, the count line)
+    // is the whole list's all along. Any change of rows, selection or scrolling beyond those rows
+    // shows every row first.
+    static constexpr int kFirstRowsAbove = 2000, kFirstRowsMin = 128;
+    void ShowFirstRowsOfNextList(int rows) { firstRowsNext_ = std::max(rows, kFirstRowsMin); }
+    void ShowAllRows();
+    // Every list from now on is shown whole (the arming is forgotten too).
+    void ShowEveryRowFromNowOn() {
+        firstRowsNext_ = 0;
+        ShowAllRows();
+    }
+    bool ShowsFirstRowsOnly() const { return firstRowsOnly_; }
+    // The list row of the view's row 0; whether the view holds the list row `row` (the list's
+    // end, RowCount(), counts when the view holds the last row).
+    int ViewOffset() const { return firstRowsOnly_ ? viewFirst_ : 0; }
+    bool ViewHolds(int row) const;
+    // The list row at the view's top, RowCount() when it is scrolled to its end (for the view to
+    // come back to after ShowAllRows).
+    std::function<int()> shownTopRow;
+
     // Row backgrounds of odd and even rows (row numbers from 0).
     QColor OddColour{0xE6, 0xE6, 0xFF}, EvenColour{0xFF, 0xFF, 0xFF};
     // Called with the row that a refill wants as the first visible one.
@@ -102,8 +127,14 @@ private:
     // The cell of a lazy list, its page read when needed.
     const QString& lazyCell(int row, int column) const;
 
+    // The list row a view row stands for.
+    int listRow(int viewRow) const { return viewRow + ViewOffset(); }
+
     std::deque<Row> rows_;
     std::unique_ptr<DBModul::LazyRows> lazy_;
+    int firstRowsNext_ = 0;
+    bool firstRowsOnly_ = false;
+    int viewFirst_ = 0, viewRows_ = 0;
     static constexpr int kPageRows = 128, kPagesKept = 64;
     mutable std::unordered_map<int, std::vector<std::vector<QString>>> pages_;
     mutable std::deque<int> pageOrder_; // oldest first
@@ -134,6 +165,8 @@ public:
     void clearListSelection();
     // Makes `row` the first visible row (clamped).
     void setScrollPosition(int row);
+    // The next lazy list shows the view its first screenful only, until the model's ShowAllRows.
+    void showFirstScreenfulOfNextList();
     int scrollPosition() const;
     QString cell(int row, int column) const { return model_->Cell(row, column); }
     int rowCountShown() const { return model_->RowCount(); }

@@ -3,7 +3,7 @@
 #include "common/platform/Resets.h"
 #include "logbook/app/EntrySpeech.h"
 
-#include <QTextToSpeech>
+#include "common/platform/SpeechModule.h"
 
 #include <deque>
 #include <memory>
@@ -12,7 +12,7 @@ namespace {
 
 // The system's voice of the queue; its state tells when the next sentence may start.
 struct Voice {
-    std::unique_ptr<QTextToSpeech> tts;
+    std::unique_ptr<Speech::Voice> tts;
     std::deque<QString> waiting;
     bool failed = false;
 
@@ -23,15 +23,19 @@ struct Voice {
             failed = true;
             return false;
         }
-        tts = std::make_unique<QTextToSpeech>(engine);
-        QObject::connect(tts.get(), &QTextToSpeech::stateChanged, tts.get(), [this](QTextToSpeech::State s) {
-            if (s == QTextToSpeech::Ready) next();
-            if (s == QTextToSpeech::Error) waiting.clear();
+        tts = SystemSpeech::voice(engine);
+        if (!tts) {
+            failed = true;
+            return false;
+        }
+        tts->onStateChanged([this](Speech::State s) {
+            if (s == Speech::State::Ready) next();
+            if (s == Speech::State::Error) waiting.clear();
         });
         return true;
     }
     void next() {
-        if (waiting.empty() || !tts || tts->state() == QTextToSpeech::Speaking) return;
+        if (waiting.empty() || !tts || tts->state() == Speech::State::Speaking) return;
         const QString s = waiting.front();
         waiting.pop_front();
         tts->say(s);

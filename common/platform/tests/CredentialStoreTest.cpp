@@ -1,4 +1,6 @@
 #include "common/platform/CredentialStore.h"
+#include "common/platform/KeyringModule.h"
+#include "testing/LogCatcher.h"
 #include "testing/SlowKeyring.h"
 #include "testing/TickGapWatch.h"
 
@@ -12,6 +14,8 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -156,4 +160,23 @@ TEST(CredentialStoreSlow, ALateKeyringAnswerIsTakenSafelyAndTheLoopKeepsTurning)
     EXPECT_TRUE(out.contains(QLatin1String("org.freedesktop.Secret.Prompt.Prompt"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String("LATE 1 STORED late-secret"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String("READ 1"))) << out.toStdString(); // not found, answered
+}
+
+// Without its module the store is not reached: every call fails at once, says which file is
+// missing, and the program tells it once in its log.
+TEST(CredentialStore, WithoutTheKeyringModuleEveryCallFailsAtOnceSayingWhy) {
+    QTemporaryDir empty;
+    Keyring::setFolderForTests(empty.path());
+    auto log = std::make_unique<LogCatcher>();
+    const auto r = CredentialStore::read(uniqueKey("lotwpassword"));
+    QString error;
+    const bool written = CredentialStore::write(uniqueKey("lotwpassword"), "x", &error);
+    const QStringList warnings = log->warnings().filter("the credential store cannot be reached");
+    log.reset();
+    Keyring::setFolderForTests(QString());
+    EXPECT_EQ(r.status, CredentialStore::Status::Failed);
+    EXPECT_TRUE(r.error.endsWith("/libtalvor_keyring.so is missing")) << r.error.toStdString();
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, r.error);
+    EXPECT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
 }

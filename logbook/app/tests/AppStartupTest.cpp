@@ -3,6 +3,7 @@
 #include "common/platform/LocalLink.h"
 #include "common/prefs/plist.h"
 #include "common/records/DXCC.h"
+#include "logbook/app/LogListModel.h"
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/db/DBModul.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QWidget>
 #include <QWindow>
@@ -33,6 +35,31 @@ void closeMainWindow(AppFixture& f, WinMain* w) {
     f.app.AdoptMainWindow(nullptr);
     w->removeEventFilter(&f.app);
     delete w;
+}
+
+// The log the settings name, in "Show all QSOs": `n` QSOs "DL0" to "DL<n-1>", a minute apart,
+// the newest last.
+bool makeStartupLog(AppFixture& f, int n) {
+    if (!DBModul::CreateDBFile(f.xdg.path("Station"))) return false;
+    const QString log = DBModul::DBase()->file();
+    DBModul::ClearDBase();
+    SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READWRITE);
+    SQLite::Transaction t(db);
+    SQLite::Statement insert(db, "insert into logbook (callsign, datetime, band, mode, qrg) "
+                                 "values (?, ?, '20', 'CW', '14025')");
+    const QDateTime start(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+    for (int i = 0; i < n; ++i) {
+        insert.bind(1, QStringLiteral("DL%1").arg(i).toStdString());
+        insert.bind(2, start.addSecs(qint64(i) * 60).toString("yyyy-MM-dd HH:mm:ss").toStdString());
+        insert.exec();
+        insert.reset();
+    }
+    t.commit();
+    plist p(f.prefsPath());
+    p.root->SetString("LogName", log);
+    p.root->SetInteger("Logmode", 0);
+    p.Save();
+    return true;
 }
 
 } // namespace
@@ -157,6 +184,94 @@ TEST(AppStartup, TheListOpensInTheSavedViewModeWithTheLogsCount) {
     EXPECT_EQ(w->StaticStatistic->text(), "7 QSOs in log, 7 are shown");
     EXPECT_EQ(w->EditQRG->text(), "14025");
     EXPECT_FALSE(WinBandMap::Exists());
+    closeMainWindow(f, w);
+    DBModul::ClearDBase();
+}
+
+// A long log's list opens with a screenful of its rows in the view, the newest at the bottom, and
+// the log's count; once the window is painted the view holds every row, still at the newest, and a
+// selection made then is of the row asked for.
+TEST(AppStartup, ALongLogsFirstPaintShowsItsNewestRowsAndCountAndTheViewTakesEveryRowAfter) {
+    AppFixture f;
+    constexpr int kQsos = LogListModel::kFirstRowsAbove + 500;
+    ASSERT_TRUE(makeStartupLog(f, kQsos));
+    f.app.Event_Open();
+    WinMain* w = f.app.OpenMainWindow();
+    ASSERT_TRUE(w);
+    LogListView* list = w->ListLog;
+    QAbstractItemModel* view = list->model();
+    const QString newest = QStringLiteral("DL%1").arg(kQsos - 1);
+    // The callsign in the view's bottom row.
+    auto bottomCall = [&] {
+        return view->index(view->rowCount() - 1, 3).data().toString();
+    };
+    // The window as its first paint shows it.
+    struct Painted {
+        int viewRows = -1;
+        QString bottom, count;
+    } painted;
+    struct Watch : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Expose && seen) std::exchange(seen, nullptr)();
+            return false;
+        }
+    } watch;
+    watch.seen = [&] { painted = {view->rowCount(), bottomCall(), w->StaticStatistic->text()}; };
+    ASSERT_TRUE(RunLoop::until([&] { return w->windowHandle(); }, 5000));
+    w->windowHandle()->installEventFilter(&watch);
+    ASSERT_TRUE(RunLoop::until([&] { return painted.viewRows >= 0; }, 5000)) << "the first exposure";
+    const QString count = QStringLiteral("%1 QSOs in log, %1 are shown").arg(kQsos);
+    EXPECT_GE(painted.viewRows, LogListModel::kFirstRowsMin);
+    EXPECT_LT(painted.viewRows, kQsos);
+    EXPECT_EQ(painted.bottom, newest);
+    EXPECT_EQ(painted.count, count);
+    EXPECT_EQ(list->rowCountShown(), kQsos);
+
+    ASSERT_TRUE(RunLoop::until([&] { return !w->WaitsForFirstPaint(); }, 10000)) << "the tasks after the paint";
+    EXPECT_EQ(view->rowCount(), kQsos);
+    EXPECT_EQ(bottomCall(), newest);
+    EXPECT_EQ(list->scrollPosition(), list->verticalScrollBar()->maximum());
+    EXPECT_EQ(w->StaticStatistic->text(), count);
+    list->selectListRow(7);
+    EXPECT_EQ(list->currentListRow(), 7);
+    EXPECT_EQ(view->index(7, 3).data().toString(), QStringLiteral("DL%1").arg(7));
+    closeMainWindow(f, w);
+    DBModul::ClearDBase();
+}
+
+// Before the paint, whatever needs the list's rows by their places (a selection, a scroll beyond
+// the screenful, a sort) gets the whole list in the view first.
+TEST(AppStartup, ASelectionOrScrollBeforeTheFirstPaintTakesTheWholeList) {
+    AppFixture f;
+    constexpr int kQsos = LogListModel::kFirstRowsAbove + 10;
+    ASSERT_TRUE(makeStartupLog(f, kQsos));
+    const std::vector<std::function<void(LogListView*)>> steps{
+        [](LogListView* l) { l->selectListRow(3); },
+        [](LogListView* l) { l->setScrollPosition(0); },
+        [](LogListView* l) { l->listModel()->SortRows(3, 1); },
+    };
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        SCOPED_TRACE(k);
+        f.app.Event_Open();
+        WinMain* w = f.app.OpenMainWindow();
+        ASSERT_TRUE(w);
+        ASSERT_LT(w->ListLog->model()->rowCount(), kQsos);
+        steps[k](w->ListLog);
+        EXPECT_EQ(w->ListLog->model()->rowCount(), kQsos);
+        EXPECT_EQ(w->ListLog->rowCountShown(), kQsos);
+        closeMainWindow(f, w);
+        DBModul::ClearDBase();
+    }
+    // A selection lands on its row; a scroll to the top shows the oldest QSO.
+    f.app.Event_Open();
+    WinMain* w = f.app.OpenMainWindow();
+    ASSERT_TRUE(w);
+    w->ListLog->selectListRow(3);
+    EXPECT_EQ(w->ListLog->currentListRow(), 3);
+    w->ListLog->setScrollPosition(0);
+    EXPECT_EQ(w->ListLog->scrollPosition(), 0);
+    EXPECT_EQ(w->ListLog->model()->index(0, 3).data().toString(), "DL0");
     closeMainWindow(f, w);
     DBModul::ClearDBase();
 }
