@@ -68,37 +68,60 @@ struct AdifFileReader::State {
         used = 0;
         takenCount = 0;
     }
-    // Decodes a value the reader takes.
-    void take(Field field, QByteArrayView value, Encoding encoding, bool ascii) {
-        // Room for the value and sixteen units more (what one widening step writes).
-        if (qsizetype(values.size()) < used + value.size() + 16)
-            values.resize(std::max(2 * values.size(), std::size_t(used + value.size() + 16)));
-        char16_t* const out = values.data() + used;
-        qsizetype size;
+    // Decodes a value into `out`, which has room for its bytes and sixteen units more (what one
+    // widening step writes); `end` is the end of the bytes that may be read. Returns the units.
+    static qsizetype widen(char16_t* out, QByteArrayView value, Encoding encoding, bool ascii, const char* end) {
 #if defined(__SSE2__)
         // The usual short ASCII (or Latin-1) value widened in one step, where sixteen bytes may be
         // read from its start.
-        if ((ascii || encoding == Encoding::Latin1) && value.size() <= 16 &&
-            buffer.constData() + buffer.size() - value.data() >= 16) {
+        if ((ascii || encoding == Encoding::Latin1) && value.size() <= 16 && end - value.data() >= 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data()));
             const __m128i zero = _mm_setzero_si128();
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
-            size = value.size();
-        } else
-#endif
-        {
-            size = ADIF::detail::decodeValueInto(out, value, encoding, ascii);
+            return value.size();
         }
+#else
+        Q_UNUSED(end);
+#endif
+        return ADIF::detail::decodeValueInto(out, value, encoding, ascii);
+    }
+    // Decodes a value the reader takes.
+    void take(Field field, QByteArrayView value, Encoding encoding, bool ascii) {
+        if (qsizetype(values.size()) < used + value.size() + 16)
+            values.resize(std::max(2 * values.size(), std::size_t(used + value.size() + 16)));
+        const qsizetype size =
+            widen(values.data() + used, value, encoding, ascii, buffer.constData() + buffer.size());
         spans[std::size_t(field)] = {used, size};
         used += size;
         if (takenCount < taken.size()) taken[takenCount++] = field;
     }
-    // Decodes the values the scanner noted, while their bytes are in the buffer.
+    // Decodes the values the scanner noted, while their bytes are in the buffer: room for all of
+    // them made once, then each widened in a loop on locals (stores of UTF-16 units could alias
+    // the members, which would be loaded again for every value).
     void takeCollected() {
         const ByteScanner::Taken* const noted = scanner.collected();
-        for (std::size_t k = 0, n = scanner.collectedCount(); k < n; ++k)
-            take(noted[k].field, bytes(noted[k].start, noted[k].end), noted[k].encoding, noted[k].ascii);
+        const std::size_t n = scanner.collectedCount();
+        if (n == 0) return;
+        qsizetype room = used;
+        for (std::size_t k = 0; k < n; ++k)
+            room += qsizetype(noted[k].end - noted[k].start) + 16;
+        if (qsizetype(values.size()) < room) values.resize(std::max(2 * values.size(), std::size_t(room)));
+        char16_t* const out = values.data();
+        const char* const data = buffer.constData();
+        const char* const dataEnd = data + buffer.size();
+        qsizetype at = used;
+        std::size_t count = takenCount;
+        for (std::size_t k = 0; k < n; ++k) {
+            const ByteScanner::Taken& t = noted[k];
+            const qsizetype size = widen(out + at, QByteArrayView(data + (t.start - base), t.end - t.start),
+                                         t.encoding, t.ascii, dataEnd);
+            spans[std::size_t(t.field)] = {at, size};
+            at += size;
+            if (count < taken.size()) taken[count++] = t.field;
+        }
+        used = at;
+        takenCount = count;
         scanner.clearCollected();
     }
 };

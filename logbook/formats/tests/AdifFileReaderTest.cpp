@@ -443,13 +443,27 @@ TEST_F(AdifFileReaderTest, ByteCountedValuesInARecordText) {
 }
 
 TEST_F(AdifFileReaderTest, TagNamesReadAsTheRecordReaderReadsThem) {
-    // Tag names in every spelling, short and long, near the end of the file (where the reader
-    // cannot look eight bytes ahead) and cut by a chunk: the file reader takes the same fields.
+    // Tag names in every spelling, short and long, and lengths in every form, near the end of
+    // the file (where the reader cannot look eight bytes ahead) and cut by a chunk: the file
+    // reader takes the same fields.
     struct Case {
         const char* what;
         QByteArray tag; // the name field's tag, before its value "Fritz"
         QString name;   // the name read
+        QString qth = {};
     } cases[] = {
+        {"a length with a leading zero", "<name:05>", "Fritz"},
+        {"a length of three digits", "<name:005>", "Fritz"},
+        {"an empty value", "<name:0>", ""},
+        {"a length shorter than the text", "<name:4>", "Frit"},
+        {"a length with letters after its digits", "<name:5x>", "Fritz"},
+        {"a length of two digits before", "<qth:10>Bonn-Beuel <name:5>", "Fritz", "Bonn-Beuel"},
+        {"two digits and a type before", "<QTH:13:S>Bad Godesberg <name:5>", "Fritz", "Bad Godesberg"},
+        {"unknown names of every length before",
+         "<abc:1>x <abcdefgh:1>x <abcdefghi:1>x <abcdefghijklmnop:1>x <abcdefghijklmnopq:1>x "
+         "<abcdefghijklmnopqrstuvwx:1>x <abcdefghijklmnopqrstuvwxy:1>x <name:5>",
+         "Fritz"},
+        {"names that begin like the reader's own", "<name_of_the_op:3>Udo <qth_x:3>Ulm <na:2>No <name:5>", "Fritz"},
         {"lower case", "<name:5>", "Fritz"},
         {"capitals", "<NAME:5>", "Fritz"},
         {"mixed case and a type", "<NaMe:5:S>", "Fritz"},
@@ -466,6 +480,7 @@ TEST_F(AdifFileReaderTest, TagNamesReadAsTheRecordReaderReadsThem) {
             const Read r = readFile(bytes, true);
             ASSERT_EQ(r.names.size(), 1);
             EXPECT_EQ(r.names[0], c.name);
+            EXPECT_EQ(r.qths[0], c.qth);
             EXPECT_EQ(r.failed, 0);
             expectSameQSO(ADIF::GetADIFQSO(QString::fromUtf8(rec)), ADIF::GetADIFQSO(r.texts[0]), r.texts[0]);
         }
