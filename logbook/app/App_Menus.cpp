@@ -19,6 +19,7 @@
 #include "logbook/online/LookupViews.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/operating/WinRTTY.h"
+#include "logbook/rig/RigTypeTable.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/texts/Localisations.h"
 

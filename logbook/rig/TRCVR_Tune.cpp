@@ -4,12 +4,12 @@
 #include "common/platform/Resets.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/rig/TRCVR.h"
+#include "logbook/rig/TransceiverPorts.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
-#include <QToolButton>
 
 namespace TRCVR {
 
@@ -42,11 +42,8 @@ void later(QMainWindow* w, int ms, int seq, std::function<void()> step) {
 }
 
 int activeTransceiver() {
-    const MainWindowFace* face = MainWindow::Face();
-    if (!face) return 0;
-    if (face->BevelTRX1 && face->BevelTRX1->isChecked()) return 1;
-    if (face->BevelTRX2 && face->BevelTRX2->isChecked()) return 2;
-    return 0;
+    const TransceiverPorts* ports = TransceiverPorts::Current();
+    return ports ? ports->Active() : 0;
 }
 
 const Resets::Registration kReset(QStringLiteral("TRCVR tuning"), [] { gFreeAt = 0; });
