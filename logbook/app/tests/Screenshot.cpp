@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
                 m->SetCell(r, 3, QStringLiteral("DL%1NEW").arg(n));
                 m->SetCell(r, 27, QStringLiteral("Mid Power"));
             }
+            w.StaticStatistic->setText(QStringLiteral("40 QSOs in log, 40 are shown"));
             w.ListLog->setScrollPosition(w.ListLog->rowCountShown());
             QTimer::singleShot(300, &w, [&] {
                 saveBeside("-scrolled");
