@@ -82,13 +82,13 @@ void BM_NewSpotPlacedAndPaintedOnFourMaps(benchmark::State& state) {
         const auto at = std::upper_bound(m.SortArray.begin(), m.SortArray.end() - 1, s.qrg);
         const auto i = at - m.SortArray.begin();
         std::rotate(at, m.SortArray.end() - 1, m.SortArray.end());
-        std::rotate(m.dx.begin() + i, m.dx.end() - 1, m.dx.end());
+        m.dx.moveLastTo(std::size_t(i));
         m.SpotsChanged();
         paint(m.CanMap, img);
         for (const auto& add : WinAddBandMap::all())
             paint(add->CanMap, img);
         state.PauseTiming();
-        m.dx.erase(m.dx.begin() + i);
+        m.dx.erase(m.dx.entries().begin() + i);
         m.SortArray.erase(m.SortArray.begin() + i);
         state.ResumeTiming();
     }

@@ -22,7 +22,7 @@ bool WinMain_LogFile::menu_QSOAddCalltoBandMap_Action() {
     const double frequency = w().TrxQRG > 0 ? w().TrxQRG : BandMapEntry::LeadingNumber(EditQRG->text());
     const int band = DXCC::QRGtoxBand(frequency);
 
-    std::vector<DxSpot>& dx = WinBandMap::Get().dx;
+    BandMapEntryList& dx = WinBandMap::Get().dx;
     std::vector<double>& sorts = WinBandMap::Get().SortArray;
     if (!call.isEmpty() && mapBand(band)) {
         DxSpot s;

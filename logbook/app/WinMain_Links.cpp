@@ -141,7 +141,7 @@ void WinMain_Frame::AnalyseCmd(const QByteArray& text) {
         s.datetime = BandMapEntry::EntryTime(now(), w().UTCOffset);
         s.spotcolor = BandMapEntry::GreyAddedByHand();
         // Reaching the master band map opens it.
-        std::vector<DxSpot>& dx = WinBandMap::Get().dx;
+        BandMapEntryList& dx = WinBandMap::Get().dx;
         std::vector<double>& sorts = WinBandMap::Get().SortArray;
         if (BandMapEntry::Enter(dx, sorts, s, BandMapEntry::Fullspot::Replace))
             BandMapEntry::SortByFrequency(dx, sorts);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 // The one rule by which every writer puts a call into the master band map's spot list: the
@@ -47,6 +48,8 @@ enum class Fullspot {
 
 // The index of the first entry of `call` (letter case ignored) on band `band`; -1 when none.
 template <class List> int Find(const List& dx, const QString& call, int band) {
+    // A list with its own index (BandMapEntryList) is asked; a plain one walked.
+    if constexpr (requires { dx.Find(call, band); }) return dx.Find(call, band);
     // Texts equal without letter case have the same length, and an ASCII letter or digit first
     // equals no other ASCII character than itself in either case: both are read before the texts
     // are compared, so an entry of another call costs no comparison (thousands of entries are
@@ -84,12 +87,17 @@ bool Enter(List& dx, Sorts& sortArray, const typename List::value_type& spot, Fu
     Realign(dx, sortArray);
     const int i = Find(dx, spot.callsign, spot.xband);
     if (i >= 0) {
-        auto& e = dx[std::size_t(i)];
+        // Written whole through the list, so a list with an index keeps it.
+        auto e = std::as_const(dx)[std::size_t(i)];
         e.qrg = spot.qrg;
         sortArray[std::size_t(i)] = spot.qrg;
         e.datetime = spot.datetime;
         e.spotcolor = spot.spotcolor;
         if (fullspot == Fullspot::Replace) e.fullspot = spot.fullspot;
+        if constexpr (requires { dx.set(std::size_t(i), e); })
+            dx.set(std::size_t(i), std::move(e));
+        else
+            dx[std::size_t(i)] = std::move(e);
         return false;
     }
     dx.push_back(spot);
@@ -109,7 +117,7 @@ template <class List, class Sorts> void SortByFrequency(List& dx, Sorts& sortArr
     List sortedDx;
     Sorts sortedQrg;
     for (std::size_t k : order) {
-        sortedDx.push_back(dx[k]);
+        sortedDx.push_back(std::as_const(dx)[k]);
         sortedQrg.push_back(sortArray[k]);
     }
     dx = std::move(sortedDx);

@@ -219,6 +219,18 @@ int Sweep(std::vector<DxSpot>& dx, std::vector<double>& sortArray, const QString
     return removed;
 }
 
+int Sweep(BandMapEntryList& dx, std::vector<double>& sortArray, const QString& cutOff) {
+    BandMapEntry::Realign(dx, sortArray);
+    std::size_t kept = 0;
+    const std::size_t removed = dx.removeIf([&](const DxSpot& e, std::size_t i) {
+        if (cutOff > e.datetime) return true;
+        sortArray[kept++] = sortArray[i];
+        return false;
+    });
+    sortArray.resize(kept);
+    return int(removed);
+}
+
 int CompareFrequency(const QString& a, const QString& b) {
     const double x = BandMapEntry::LeadingNumber(a), y = BandMapEntry::LeadingNumber(b);
     return x < y ? -1 : (x > y ? 1 : 0);

@@ -6,6 +6,7 @@
 // a frequency f lies at y = (f - origin) * ppk + 10, the origin being the band's lower edge rounded
 // down to a multiple of 10 kHz.
 
+#include "logbook/cluster/BandMapEntryList.h"
 #include "logbook/cluster/DxSpot.h"
 
 #include <QColor>
@@ -124,6 +125,7 @@ QString CutOff(const QDateTime& localNow, int utcOffsetMinutes, int minutes);
 // Removes every spot older than the cut-off (text compare), keeping the order of the rest; the two
 // lists stay parallel. Returns how many went.
 int Sweep(std::vector<DxSpot>& dx, std::vector<double>& sortArray, const QString& cutOff);
+int Sweep(BandMapEntryList& dx, std::vector<double>& sortArray, const QString& cutOff);
 
 // The table's frequency order: -1, 0 or 1 by the leading numbers of the two texts.
 int CompareFrequency(const QString& a, const QString& b);

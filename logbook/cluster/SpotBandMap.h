@@ -15,8 +15,9 @@
 
 namespace SpotBandMap {
 
-inline void Enter(std::vector<DxSpot>& dx, std::vector<double>& sortArray, const SpotAnalysis& a,
-                  const QDateTime& when, const QString& text) {
+template <class List>
+void Enter(List& dx, std::vector<double>& sortArray, const SpotAnalysis& a, const QDateTime& when,
+           const QString& text) {
     DxSpot s;
     s.callsign = a.dxCall;
     s.qrg = a.qrg;
@@ -25,7 +26,10 @@ inline void Enter(std::vector<DxSpot>& dx, std::vector<double>& sortArray, const
     s.spotcolor = a.spotColor;
     s.fullspot = text;
     if (!BandMapEntry::Enter(dx, sortArray, s, BandMapEntry::Fullspot::Replace)) return;
-    if (!std::is_sorted(sortArray.begin(), sortArray.end() - 1)) {
+    // A list that knows its order answers without reading every frequency.
+    bool inOrder = false;
+    if constexpr (requires { dx.inOrderButLast(); }) inOrder = dx.inOrderButLast();
+    if (!inOrder && !std::is_sorted(sortArray.begin(), sortArray.end() - 1)) {
         BandMapEntry::SortByFrequency(dx, sortArray);
         return;
     }
@@ -33,7 +37,10 @@ inline void Enter(std::vector<DxSpot>& dx, std::vector<double>& sortArray, const
     const auto at = std::upper_bound(sortArray.begin(), sortArray.end() - 1, s.qrg);
     const auto i = at - sortArray.begin();
     std::rotate(at, sortArray.end() - 1, sortArray.end());
-    std::rotate(dx.begin() + i, dx.end() - 1, dx.end());
+    if constexpr (requires { dx.moveLastTo(std::size_t(i)); })
+        dx.moveLastTo(std::size_t(i));
+    else
+        std::rotate(dx.begin() + i, dx.end() - 1, dx.end());
 }
 
 } // namespace SpotBandMap

@@ -158,7 +158,7 @@ void WinAddBandMap::DrawSpots() {
         // A fresh copy of the master's spots of this band, in the master's order (reading the
         // list creates the master when there is none). Only they are drawn and hit; a removal names
         // the master's spot by call and band, so the copy needs no others.
-        const std::vector<DxSpot>& master = WinBandMap::Get().dx;
+        const std::vector<DxSpot>& master = WinBandMap::Get().dx.entries();
         std::size_t n = 0;
         for (const DxSpot& s : master)
             n += s.xband == active_xBand;

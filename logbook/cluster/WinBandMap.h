@@ -7,6 +7,7 @@
 
 #include "common/ui/ToolWindow.h"
 #include "logbook/cluster/BandMapCanvas.h"
+#include "logbook/cluster/BandMapEntryList.h"
 #include "logbook/cluster/DxSpot.h"
 
 #include <QMainWindow>
@@ -33,7 +34,7 @@ public:
     ~WinBandMap() override;
 
     // The spot list: the spots and their frequencies, two parallel lists (BandMapEntry's rules).
-    std::vector<DxSpot> dx;
+    BandMapEntryList dx;
     std::vector<double> SortArray;
     // The band shown (1 to 11 are drawn; 0 until the first drawing) and the pixels per kHz, the
     // selected resolution's number from construction on.
@@ -82,7 +83,7 @@ public:
 
     // The click and hover of both kinds of map on their own list: `master` queues the call for
     // fldigi and runs the Tab analysis, and removes from its own list.
-    static void MapClick(bool master, std::vector<DxSpot>& list, int band, int ppk, int top, int x, int y,
+    static void MapClick(bool master, const std::vector<DxSpot>& list, int band, int ppk, int top, int x, int y,
                          Qt::KeyboardModifiers modifiers);
     static void MapHover(BandMapCanvas* canvas, const std::vector<DxSpot>& list, int band, int top, int x, int y);
     // The scale layer of band `band` at `ppk` for a window `width` wide.

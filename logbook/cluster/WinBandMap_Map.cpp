@@ -318,7 +318,7 @@ void WinBandMap::DrawTRX() {
 
 void WinBandMap::DrawSpots() {
     if (drawn(active_xBand) && CanMap->scale.exists && CanMap->scale.band == active_xBand)
-        PlaceOn(CanMap, dx, PpkOf(PopPpK->currentIndex()), width(), scratch_);
+        PlaceOn(CanMap, dx.forPlacement(), PpkOf(PopPpK->currentIndex()), width(), scratch_);
     CanMap->update();
     for (const auto& map : WinAddBandMap::all())
         if (map->isVisible()) map->DrawSpots();
@@ -341,7 +341,7 @@ void WinBandMap::TimerRemove_Action() {
 
 // ---- Clicks, hover, wheel -------------------------------------------------------------------------
 
-void WinBandMap::MapClick(bool master, std::vector<DxSpot>& list, int band, int ppk, int top, int x, int y,
+void WinBandMap::MapClick(bool master, const std::vector<DxSpot>& list, int band, int ppk, int top, int x, int y,
                           Qt::KeyboardModifiers modifiers) {
     const int layerY = y - top;
     if (modifiers & Qt::ControlModifier) {
@@ -351,7 +351,7 @@ void WinBandMap::MapClick(bool master, std::vector<DxSpot>& list, int band, int 
         // An additional map names the spot by call and band: the master may have changed since its copy.
         const int at = master ? hit : BandMapEntry::Find(m.dx, list[std::size_t(hit)].callsign, band);
         if (at < 0 || at >= int(m.dx.size())) return;
-        m.dx.erase(m.dx.begin() + at);
+        m.dx.erase(m.dx.entries().begin() + at);
         if (at < int(m.SortArray.size())) m.SortArray.erase(m.SortArray.begin() + at);
         m.SpotsChanged();
         return;
@@ -400,11 +400,11 @@ void WinBandMap::MapHover(BandMapCanvas* canvas, const std::vector<DxSpot>& list
 }
 
 void WinBandMap::CanMap_MouseDown(int x, int y, Qt::KeyboardModifiers modifiers) {
-    MapClick(true, dx, active_xBand, ppk, CanMap->PicturesTop, x, y, modifiers);
+    MapClick(true, dx.entries(), active_xBand, ppk, CanMap->PicturesTop, x, y, modifiers);
 }
 
 void WinBandMap::CanMap_MouseMove(int x, int y) {
-    MapHover(CanMap, dx, active_xBand, CanMap->PicturesTop, x, y);
+    MapHover(CanMap, dx.entries(), active_xBand, CanMap->PicturesTop, x, y);
 }
 
 void WinBandMap::CanMap_MouseWheel(int steps) {

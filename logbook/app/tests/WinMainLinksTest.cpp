@@ -239,7 +239,7 @@ TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
 
 TEST_F(WinMainTest, AddToMapMovesOneEntryPerBandAndIgnoresWhatCannotBePlaced) {
     struct Map {
-        std::vector<DxSpot>& dx = WinBandMap::Get().dx;
+        BandMapEntryList& dx = WinBandMap::Get().dx;
         std::vector<double>& SortArray = WinBandMap::Get().SortArray;
     } win;
     win.dx.clear();

@@ -9,7 +9,7 @@
 
 class WinMainLogFileBandMapTest : public WinMainLogFileTest {
 protected:
-    std::vector<DxSpot>& dx() { return WinBandMap::Get().dx; }
+    BandMapEntryList& dx() { return WinBandMap::Get().dx; }
 
     void SetUp() override {
         WinMainLogFileTest::SetUp();

@@ -101,7 +101,7 @@ TEST_F(BandMapTuning, ClicksOnSpotsAndTheScaleFillTheFormAndTuneTheRadio) {
         ASSERT_TRUE(RigOnPty::attach(*w, c.trx, radio, c.type));
         FLdigi::FldigiCommand.clear();
         w->QSOedit = c.editing;
-        const QPoint at = c.spot ? on(named(m.dx, c.spot), m.PicturesTop()) : QPoint(200, 10 + 3 * 3 + m.PicturesTop());
+        const QPoint at = c.spot ? on(named(m.dx.entries(), c.spot), m.PicturesTop()) : QPoint(200, 10 + 3 * 3 + m.PicturesTop());
         press(m.CanMap, at);
         // The fldigi link works its queue off meanwhile: seen at once.
         EXPECT_EQ(FLdigi::FldigiCommand.join(u' '), c.queued ? QStringLiteral("SendCallsign") : QString());
@@ -128,7 +128,7 @@ TEST_F(BandMapTuning, CtrlClicksRemoveAndSendNothing) {
     FakeKenwood k3(FakeKenwood::Elecraft);
     ASSERT_TRUE(RigOnPty::attach(*w, 1, k3, 14));
     w->EditCall->setText(QStringLiteral("DL1XYZ"));
-    press(m.CanMap, on(named(m.dx, "K1ABC"), m.PicturesTop()), Qt::ControlModifier);
+    press(m.CanMap, on(named(m.dx.entries(), "K1ABC"), m.PicturesTop()), Qt::ControlModifier);
     press(add.CanMap, on(named(add.dx, "IK2JET"), add.PicturesTop()), Qt::ControlModifier);
     press(m.CanMap, QPoint(200, 10 + 3 * 3 + m.PicturesTop()), Qt::ControlModifier);
     RigOnPty::expectCommands(k3, {}, 900);
@@ -155,11 +155,11 @@ TEST_F(BandMapTuning, AClickDuringATuningsWaitSupersedesIt) {
         SCOPED_TRACE(c.type);
         FakeKenwood radio(c.type == 14 ? FakeKenwood::Elecraft : FakeKenwood::Kenwood);
         ASSERT_TRUE(RigOnPty::attach(*w, 1, radio, c.type));
-        press(m.CanMap, on(named(m.dx, "IK2JET"), m.PicturesTop()));
+        press(m.CanMap, on(named(m.dx.entries(), "IK2JET"), m.PicturesTop()));
         ASSERT_TRUE(RigOnPty::runUntil([&] { return !RigOnPty::received(radio).isEmpty(); }, 3000));
         form("IK2JET", "14025.0", "CW");
         RigOnPty::settle(c.secondAfterMs);
-        press(m.CanMap, on(named(m.dx, "K1ABC"), m.PicturesTop()));
+        press(m.CanMap, on(named(m.dx.entries(), "K1ABC"), m.PicturesTop()));
         RigOnPty::expectCommands(radio, c.frames, 900);
         form("K1ABC", "14200.0", "SSB");
         EXPECT_EQ(radio.frequency, 14200000);
@@ -179,7 +179,7 @@ TEST_F(BandMapTuning, AClickDuringASpotListPicksWaitSupersedesItToo) {
     SpotTuning::PickSpot(row);
     ASSERT_TRUE(RigOnPty::runUntil([&] { return !RigOnPty::received(k3).isEmpty(); }, 3000));
     RigOnPty::settle(200);
-    press(m.CanMap, on(named(m.dx, "K1ABC"), m.PicturesTop()));
+    press(m.CanMap, on(named(m.dx.entries(), "K1ABC"), m.PicturesTop()));
     RigOnPty::expectCommands(k3, {{"FA00014025000;", 0}, {"FA00014200000;", 200}, {"MD2;", 750}}, 900);
     EXPECT_EQ(k3.mode, QStringLiteral("USB"));
     form("K1ABC", "14200.0", "SSB");

@@ -140,7 +140,7 @@ TEST_F(BandMapWindow, NodeSpotsOnTheMasterTwoFortyMetreMapsAndTheTable) {
             at[list[std::size_t(mk.index)].callsign] = {mk.fits ? mk.x : 0, mk.fits ? mk.baseline : 0};
         return at;
     };
-    EXPECT_EQ(shown(m.CanMap, m.dx), expected(sent20, 5, m.ppk, m.width()));
+    EXPECT_EQ(shown(m.CanMap, m.dx.entries()), expected(sent20, 5, m.ppk, m.width()));
     for (const auto& map : WinAddBandMap::all()) {
         EXPECT_EQ(map->active_xBand, 3);
         EXPECT_EQ(map->windowTitle(), QStringLiteral("Band Map 40m"));
@@ -254,7 +254,7 @@ TEST_F(BandMapWindow, CtrlClickRemovesTheMastersSpotOfThatCallAndBand) {
     ASSERT_EQ(add.dx.size(), 3u);
     const DxSpot b = add.dx[1];
     // The master changes after the copy: a new lower spot moves every index up by one.
-    m.dx.insert(m.dx.begin(), spot("Z9ZZ", 7010.0));
+    m.dx.insert(m.dx.entries().begin(), spot("Z9ZZ", 7010.0));
     m.SortArray.insert(m.SortArray.begin(), 7010.0);
     add.CanMap->mouseDown(inside(b, add.PicturesTop()).x(), inside(b, add.PicturesTop()).y(), Qt::ControlModifier);
     QStringList left;
