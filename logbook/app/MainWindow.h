@@ -19,6 +19,8 @@
 
 class QColor;
 class QMainWindow;
+class QNetworkReply;
+class QNetworkRequest;
 class MainWindowFace;
 class WinMain;
 class WinMain_State;
@@ -100,6 +102,9 @@ void SetModeMenus(const QStringList& modes);
 // ---- The log list ---------------------------------------------------------------------------------
 // The log ids of the selected rows, in the list's order; the selection emptied; the focus given.
 QList<qint64> SelectedLogIds();
+// The selected rows' cells of the given columns (DBModul::LogColumn), one list per row in the
+// list's order; nothing while no window.
+QList<QStringList> SelectedLogCells(const QList<int>& columns);
 void ClearLogSelection();
 void FocusLogList();
 
@@ -113,6 +118,11 @@ bool Trx1Active();
 // A transceiver's poll interval; its polling stopped and its port closed.
 void SetTrxPollInterval(int trx, int ms);
 void StopTransceiver(int trx);
+// A transceiver's polling on (repeating; already running, it keeps its period and phase) or off.
+void PollTrx(int trx, bool on);
+// The K3's keyer-buffer question: stopped; or, while it repeats, its period counted from now.
+void StopK3KeyAsk();
+void RenewK3KeyAsk();
 // A modem line of transceiver 1's port (RTS, else DTR) keyed; false while the port is closed.
 bool KeyTrx1Line(bool rts, bool on);
 // The router link: whether it is up, and a line sent over it.
@@ -120,6 +130,12 @@ bool RouterConnected();
 bool SendToRouter(const QByteArray& line);
 // fldigi's log checked periodically, or no longer.
 void CheckFldigiLog(bool on);
+// fldigi's XML-RPC link of the window behind `window`: a request posted (the reply is the
+// caller's to bound); its frequency asked periodically, or no longer; while it is asked, the next
+// question a full period from now.
+QNetworkReply* PostToFldigi(MainWindowFace& window, const QNetworkRequest& request, const QByteArray& body);
+void ReadFldigiQRG(MainWindowFace& window, bool on);
+void RenewFldigiReadQRG(MainWindowFace& window);
 // The digital-mode window's text in the main window: its button shown (on a window wide enough);
 // the text and the button put away at the window's close; the text emptied; text added in a colour
 // while the text shows.

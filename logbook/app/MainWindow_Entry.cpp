@@ -178,6 +178,19 @@ QList<qint64> SelectedLogIds() {
     return ids;
 }
 
+QList<QStringList> SelectedLogCells(const QList<int>& columns) {
+    const WinMain* w = Window();
+    QList<QStringList> rows;
+    if (!w || !w->ListLog) return rows;
+    for (const int row : w->ListLog->selectedRows()) {
+        QStringList cells;
+        cells.reserve(columns.size());
+        for (const int column : columns) cells << w->ListLog->cell(row, column);
+        rows << cells;
+    }
+    return rows;
+}
+
 void ClearLogSelection() {
     if (WinMain* w = Window(); w && w->ListLog) w->ListLog->clearListSelection();
 }

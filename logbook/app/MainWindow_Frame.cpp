@@ -7,6 +7,7 @@
 #include "logbook/app/WinMain.h"
 
 #include <QColor>
+#include <QNetworkAccessManager>
 #include <QSerialPort>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -55,6 +56,45 @@ void StopTransceiver(int trx) {
     if (!w) return;
     if (QTimer* t = trx == 1 ? w->TimerYaesu : w->TimerYaesu2) t->stop();
     if (QSerialPort* p = trx == 1 ? w->tx : w->tx2) p->close();
+}
+
+void PollTrx(int trx, bool on) {
+    WinMain* w = Window();
+    QTimer* t = w ? (trx == 1 ? w->TimerYaesu : w->TimerYaesu2) : nullptr;
+    if (!t) return;
+    if (!on) {
+        t->stop();
+        return;
+    }
+    t->setSingleShot(false);
+    if (!t->isActive()) t->start();
+}
+
+void StopK3KeyAsk() {
+    if (WinMain* w = Window(); w && w->TimerK3askKY) w->TimerK3askKY->stop();
+}
+
+void RenewK3KeyAsk() {
+    WinMain* w = Window();
+    if (w && w->TimerK3askKY && w->TimerK3askKY->isActive() && !w->TimerK3askKY->isSingleShot())
+        w->TimerK3askKY->start();
+}
+
+QNetworkReply* PostToFldigi(MainWindowFace& window, const QNetworkRequest& request, const QByteArray& body) {
+    return window.HTTPRPC->post(request, body);
+}
+
+void ReadFldigiQRG(MainWindowFace& window, bool on) {
+    if (on) {
+        window.TimerFldigiReadQRG->setSingleShot(false);
+        window.TimerFldigiReadQRG->start();
+    } else {
+        window.TimerFldigiReadQRG->stop();
+    }
+}
+
+void RenewFldigiReadQRG(MainWindowFace& window) {
+    if (window.TimerFldigiReadQRG->isActive()) window.TimerFldigiReadQRG->start();
 }
 
 bool KeyTrx1Line(bool rts, bool on) {

@@ -9,12 +9,10 @@
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/MainWindowFace.h"
 
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimeZone>
-#include <QTimer>
 #include <QUrl>
 
 namespace FLdigi {
@@ -75,7 +73,7 @@ void post(MainWindowFace& w, const QString& name, const QByteArray& body) {
     sent << name;
     if (sent.size() > kSentKept) sent.removeFirst();
     qCDebug(lcOperating()).noquote() << "fldigi request" << name << "to" << url.toString();
-    inFlight = w.HTTPRPC->post(request, body);
+    inFlight = MainWindow::PostToFldigi(w, request, body);
     BoundReply(inFlight, name);
 }
 
@@ -110,12 +108,7 @@ void FldInit(MainWindowFace& w) {
     // So the next log check reads fldigi's log whatever its time.
     LastChange = kLongAgo;
     LastCmd.clear();
-    if (ReadTRXData) {
-        w.TimerFldigiReadQRG->setSingleShot(false);
-        w.TimerFldigiReadQRG->start();
-    } else {
-        w.TimerFldigiReadQRG->stop();
-    }
+    MainWindow::ReadFldigiQRG(w, ReadTRXData);
 }
 
 void SendTimedCommand(MainWindowFace& w) {
@@ -153,7 +146,7 @@ void SetQRG(MainWindowFace& w, const QString& hertz) {
     if (!sendsTransceiverData(hertz)) return;
     post(w, QStringLiteral("SetQRG"), RequestBody(QStringLiteral("main.set_frequency"), QStringLiteral("double"), hertz));
     // The next frequency question comes a full period after the frequency was sent.
-    if (w.TimerFldigiReadQRG->isActive()) w.TimerFldigiReadQRG->start();
+    MainWindow::RenewFldigiReadQRG(w);
 }
 
 void SetMode(MainWindowFace& w, const QString& mode) {

@@ -4,9 +4,7 @@
 #include "common/platform/Clock.h"
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Notifier.h"
-#include "logbook/app/LogListModel.h"
 #include "logbook/app/MainWindow.h"
-#include "logbook/app/MainWindowFace.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/DBModul_QslMarks.h"
@@ -28,29 +26,38 @@ bool askYes(const QString& text) {
     return Notifier::current().question(text, {QStringLiteral("Yes"), QStringLiteral("No")}, 0, 1) == 0;
 }
 
-// A selected row of the log list as the queue reads a due QSO.
-DBModul::PaperQslRow fromLogList(const LogListView& list, int row) {
+// The log list's columns a due QSO is read from, in the order fromLogList takes them.
+const QList<int>& dueColumns() {
     namespace C = DBModul::LogColumn;
+    static const QList<int> columns{C::id,      C::datetime, C::time,    C::callsign,  C::band,
+                                    C::mode,    C::rsttx,    C::qsl,     C::manager,   C::dxcc,
+                                    C::satname, C::satmode,  C::satrxband, C::qrg};
+    return columns;
+}
+
+// A selected row of the log list (its dueColumns() cells) as the queue reads a due QSO.
+DBModul::PaperQslRow fromLogList(const QStringList& cells) {
     // Older logs hold a single NUL character for "no value".
-    const auto cell = [&](int column) {
-        const QString text = list.cell(row, column);
+    int next = 0;
+    const auto cell = [&] {
+        const QString text = cells.value(next++);
         return text == QString(QChar(0)) ? QString() : text;
     };
     DBModul::PaperQslRow q;
-    q.id = cell(C::id).toLongLong();
-    q.datetime = cell(C::datetime);
-    q.time = cell(C::time);
-    q.callsign = cell(C::callsign);
-    q.band = cell(C::band);
-    q.mode = cell(C::mode);
-    q.rsttx = cell(C::rsttx);
-    q.qsl = cell(C::qsl);
-    q.manager = cell(C::manager);
-    q.dxcc = cell(C::dxcc);
-    q.satname = cell(C::satname);
-    q.satmode = cell(C::satmode);
-    q.satrxband = cell(C::satrxband);
-    q.qrg = cell(C::qrg);
+    q.id = cell().toLongLong();
+    q.datetime = cell();
+    q.time = cell();
+    q.callsign = cell();
+    q.band = cell();
+    q.mode = cell();
+    q.rsttx = cell();
+    q.qsl = cell();
+    q.manager = cell();
+    q.dxcc = cell();
+    q.satname = cell();
+    q.satmode = cell();
+    q.satrxband = cell();
+    q.qrg = cell();
     return q;
 }
 
@@ -71,9 +78,8 @@ bool WinPrintQSLNew::FillQSO_List() {
         MsgBox(Localisations::Msg_ThereisnoopenLogfile());
         return false;
     }
-    const MainWindowFace* main = MainWindow::Face();
-    const LogListView* list = main ? main->ListLog : nullptr;
-    const QList<int> selected = list ? list->selectedRows() : QList<int>();
+    // Read before the question: what the operator selected, whatever the list shows after it.
+    const QList<QStringList> selected = MainWindow::SelectedLogCells(dueColumns());
     const bool selectedOnly = !selected.isEmpty() && askYes(Localisations::Msg_SendAllQSLs());
     // The question let other events run: the log may have gone meanwhile.
     if (!DBModul::DBase()) {
@@ -83,8 +89,8 @@ bool WinPrintQSLNew::FillQSO_List() {
     excalls = DBModul::GetExCalls();
     std::vector<DBModul::PaperQslRow> due;
     if (selectedOnly) {
-        for (const int row : selected)
-            due.push_back(fromLogList(*list, row));
+        for (const QStringList& cells : selected)
+            due.push_back(fromLogList(cells));
     } else if (auto rows = DBModul::PaperQslQueue()) {
         due = std::move(*rows);
     }

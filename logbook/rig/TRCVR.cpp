@@ -88,11 +88,8 @@ void runStart(int trx, const QList<Step>& steps) {
             break;
         case Step::PollOn:
             act = [w, trx] {
-                if (!w) return;
-                QTimer* t = trx == 1 ? w->TimerYaesu : w->TimerYaesu2;
-                t->setSingleShot(false);
                 // Already repeating: it keeps its period and its phase.
-                if (!t->isActive()) t->start();
+                if (w) MainWindow::PollTrx(trx, true);
             };
             break;
         case Step::SdrPoll:
@@ -190,8 +187,8 @@ void TXDeInit() {
         TRXType = 0;
         return;
     }
-    w->TimerYaesu->stop();
-    if (w->CW_Interface == WinMain::CWK3) w->TimerK3askKY->stop();
+    MainWindow::PollTrx(1, false);
+    if (w->CW_Interface == WinMain::CWK3) MainWindow::StopK3KeyAsk();
     if (const RigType* r = RigTypeOf(type); r && !r->end.isEmpty()) w->ports().Write(1, r->end);
     // Handed to the system now: a quit right after the end must not lose the command.
     if (!UsesSdrDxLink(type) && w->tx->isOpen()) w->tx->flush();
@@ -219,7 +216,7 @@ void TXDeInit2() {
         TRXType2 = 0;
         return;
     }
-    w->TimerYaesu2->stop();
+    MainWindow::PollTrx(2, false);
     if (const RigType* r = RigTypeOf(type); r && !r->end.isEmpty()) w->ports().Write(2, r->end);
     if (!UsesSdrDxLink(type) && w->tx2->isOpen()) w->tx2->flush();
     TRXType2 = 0;

@@ -71,10 +71,10 @@ void tail(WinMain& w, int slot, const K3Reply& r) {
         const QString label = r.qrgText + kKHz;
         if (slot == 1 && Synch1To2) {
             if (oneDown && twoShown && !same(w.StaticTRX2QRG->text(), label)) SetVFOAOn(2, r.qrgKHz);
-            else if (twoDown && oneShown && !same(w.EditQRG->text(), r.qrgText)) SetVFOAOn(2, r.qrgKHz);
+            else if (twoDown && oneShown && !same(MainWindow::FieldText(MainWindow::Field::QRG), r.qrgText)) SetVFOAOn(2, r.qrgKHz);
         } else if (slot == 2 && Synch2To1) {
             if (twoDown && oneShown && !same(w.StaticTRX2QRG->text(), label)) SetVFOAOn(1, r.qrgKHz);
-            else if (oneDown && twoShown && !same(w.EditQRG->text(), r.qrgText)) SetVFOAOn(1, r.qrgKHz);
+            else if (oneDown && twoShown && !same(MainWindow::FieldText(MainWindow::Field::QRG), r.qrgText)) SetVFOAOn(1, r.qrgKHz);
         }
     }
     const bool main = w.ports().OnForm(slot);
@@ -119,7 +119,7 @@ void DataFromK3(const QByteArray& reply, int trx) {
         if (WinRTTY* rtty = WinRTTY::IfOpen()) rtty->TB(reply);
     if (w) {
         if (r.kyReported) {
-            if (w->TimerK3askKY->isActive() && !w->TimerK3askKY->isSingleShot()) w->TimerK3askKY->start();
+            MainWindow::RenewK3KeyAsk();
             if (r.cwRoom) w->SendCWnext6();
         }
         if (r.speed >= 0) {

@@ -3,10 +3,8 @@
 // same way, whatever the setting says by then.
 #include "logbook/rig/TRCVR.h"
 
-#include "common/platform/LocalLink.h"
 #include "common/platform/Logging.h"
 #include "logbook/app/MainWindow.h"
-#include "logbook/app/MainWindowFace.h"
 #include "logbook/rig/StepSequencer.h"
 #include "logbook/rig/RigTypeTable.h"
 #include "logbook/rig/TRCVR_Internal.h"
@@ -30,9 +28,9 @@ StepSequencer& catPacing() {
 }
 
 // Whether transceiver 1's writer can deliver now.
-bool catDeliverable(const MainWindowFace& w) {
+bool catDeliverable() {
     const TransceiverPorts* p = TransceiverPorts::Current();
-    return UseMKforTRX ? w.IPCRouter->isConnected() : p && p->tx->isOpen();
+    return UseMKforTRX ? MainWindow::RouterConnected() : p && p->tx->isOpen();
 }
 
 void writeCat(const QByteArray& command) {
@@ -51,9 +49,8 @@ bool setLine(Route route, bool on) {
 }
 
 bool routerPTT(bool on) {
-    MainWindowFace* w = MainWindow::Face();
-    if (!w || !w->IPCRouter->isConnected()) return false;
-    return w->IPCRouter->send(on ? QByteArrayLiteral("PTT,1") : QByteArrayLiteral("PTT,0"));
+    if (!MainWindow::RouterConnected()) return false;
+    return MainWindow::SendToRouter(on ? QByteArrayLiteral("PTT,1") : QByteArrayLiteral("PTT,0"));
 }
 
 // One request on one route, without the bookkeeping of the keyed route.
@@ -87,8 +84,7 @@ bool SetPTT(bool on) {
         qCDebug(lcRig) << "no PTT command for rig type" << TRXType;
         return false;
     }
-    const MainWindowFace* w = MainWindow::Face();
-    if (!w || !catDeliverable(*w)) return false;
+    if (!MainWindow::Face() || !catDeliverable()) return false;
     QPointer<QMainWindow> wp(MainWindow::Widget());
     const QByteArray command = on ? r->pttOn : r->pttOff;
     // Commands after a K2/K3 one wait out its pause, in the order they came.

@@ -74,7 +74,7 @@ void queueForFldigi(const TrxReading& r) {
 // The SdrDx "log:" command saves the QSO the form holds once the form has taken the message's
 // frequency.
 void saveOnRequest(WinMain& w, const TrxReading& r) {
-    if (r.logRequest && same(w.StaticEdit->text(), QStringLiteral("Logging mode"))) w.PushSaveQSO->click();
+    if (r.logRequest && same(w.StaticEdit->text(), QStringLiteral("Logging mode"))) MainWindow::PressSave();
 }
 
 // Transceiver 2 follows transceiver 1; the target is named, the buttons stay as they are.
@@ -89,8 +89,8 @@ void mirrorTo2(WinMain& w, const TrxReading& r) {
     if (!mirrored(r.ModeText)) return;
     const bool ssb = r.ModeText == QLatin1String("SSB");
     if (oneDown && twoShown && !same(w.StaticTRX2Mode->text(), r.ModeText))
-        SetModeOn(2, ssb ? sideBandAt(numberIn(w.EditQRG->text())) : r.ModeText);
-    else if (w.ports().Down(2) && w.ports().Shown(1) && !same(w.EditMode->text(), r.ModeText))
+        SetModeOn(2, ssb ? sideBandAt(numberIn(MainWindow::FieldText(MainWindow::Field::QRG))) : r.ModeText);
+    else if (w.ports().Down(2) && w.ports().Shown(1) && !same(MainWindow::FieldText(MainWindow::Field::Mode), r.ModeText))
         SetModeOn(2, ssb ? sideBandAt(numberIn(w.StaticTRX2QRG->text())) : r.ModeText);
 }
 
@@ -98,7 +98,7 @@ void mirrorTo1(WinMain& w, const TrxReading& r) {
     if (!Synch2To1 || !w.ports().Down(2) || !w.ports().Shown(1)) return;
     if (r.QrgKHz > 0 && !same(w.StaticTRX2QRG->text(), r.QrgText + kKHz)) SetVFOAOn(1, r.QrgKHz);
     if (mirrored(r.ModeText) && !same(w.StaticTRX2Mode->text(), r.ModeText))
-        SetModeOn(1, r.ModeText == QLatin1String("SSB") ? sideBandAt(numberIn(w.EditQRG->text())) : r.ModeText);
+        SetModeOn(1, r.ModeText == QLatin1String("SSB") ? sideBandAt(numberIn(MainWindow::FieldText(MainWindow::Field::QRG))) : r.ModeText);
 }
 
 // A reply's frequency and mode kept as the transceiver's last report.
@@ -116,7 +116,7 @@ void ShowFrequency(WinMain& w, double kHz, const QString& qrgText) {
     if (!(kHz > 0)) return;
     w.TrxQRG = kHz;
     w.qrg = qrgText;
-    if (!same(w.EditQRG->text(), qrgText)) {
+    if (!same(MainWindow::FieldText(MainWindow::Field::QRG), qrgText)) {
         w.TakeQRG(qrgText);
         clearAfterMove(w, qrgText);
     }
@@ -124,7 +124,7 @@ void ShowFrequency(WinMain& w, double kHz, const QString& qrgText) {
 
 void ShowMode(WinMain& w, const QString& mode, bool ignoreSSB, bool keepPsk) {
     if (mode.isEmpty()) return;
-    if (keepPsk && mode == QLatin1String("PSK31") && w.EditMode->text().contains(QLatin1String("PSK"), Qt::CaseInsensitive))
+    if (keepPsk && mode == QLatin1String("PSK31") && MainWindow::FieldText(MainWindow::Field::Mode).contains(QLatin1String("PSK"), Qt::CaseInsensitive))
         return;
     if (!(mode == QLatin1String("SSB") && ignoreSSB)) w.TakeMode(mode, true);
 }
@@ -219,7 +219,7 @@ void ShowLastReports(WinMain& w) {
     if (active.kHz > 0) {
         w.TrxQRG = active.kHz;
         w.qrg = active.qrgText;
-        if (!same(w.EditQRG->text(), active.qrgText)) w.TakeQRG(active.qrgText);
+        if (!same(MainWindow::FieldText(MainWindow::Field::QRG), active.qrgText)) w.TakeQRG(active.qrgText);
         if (WinRTTY* rtty = WinRTTY::IfOpen()) rtty->CalculateRX_QRG();
     }
     if (oneActive)
