@@ -76,7 +76,7 @@ void WinTerminal::CheckForDX(const QByteArray& line) {
     SpotOutput::Say(a);
     if (!a.shown()) return;
     SpotOutput::WriteLine(a);
-    if (WinMain_State* w = MainWindow::State())
+    if (MainWindow::State())
         for (const Piece& p : a.mainWindow)
             MainWindow::Get<WinMain_Entry>()->AddText(p.text, p.colour);
     const SpotRow row = SpotOutput::EnterRows(a);
