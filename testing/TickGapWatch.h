@@ -32,6 +32,7 @@ public:
         clock_.start();
         lastMs_ = -1;
         longestMs_ = 0;
+        ticks_ = 0;
         timer_.start();
     }
     void stop() { timer_.stop(); }
@@ -39,6 +40,8 @@ public:
     // The longest gap between two measured ticks, and how far it lies beyond the interval.
     qint64 longestGapMs() const { return longestMs_; }
     qint64 worstLatenessMs() const { return std::max<qint64>(0, longestMs_ - timer_.interval()); }
+    // How many measured ticks came: the loop turned at least that often while `counts` held.
+    int ticks() const { return ticks_; }
 
     // Nanoseconds this thread has been runnable but waiting for a CPU, since it started.
     static qint64 runQueueWaitNs() { return ::runQueueWaitNs(); }
@@ -48,6 +51,7 @@ private:
     void tick() {
         const qint64 now = clock_.elapsed(), waited = runQueueWaitNs();
         const bool counts = !counts_ || counts_();
+        if (counts) ++ticks_;
         if (counts && lastMs_ >= 0)
             longestMs_ = std::max(longestMs_, now - lastMs_ - (waited - lastWaitNs_) / 1000000);
         lastMs_ = counts ? now : -1;
@@ -58,4 +62,5 @@ private:
     QElapsedTimer clock_;
     std::function<bool()> counts_;
     qint64 lastMs_ = -1, lastWaitNs_ = 0, longestMs_ = 0;
+    int ticks_ = 0;
 };
