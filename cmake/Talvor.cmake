@@ -9,6 +9,14 @@ function(talvor_library name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
 endfunction()
 
+# A test or picture program of the logbook's windows also links the main window's test kit
+# (logbook/app/tests/kit), which builds the window so that its tests need not include it.
+function(talvor_link_window_kit name)
+  if("talvor_windows" IN_LIST ARGN)
+    target_link_libraries(${name} PRIVATE talvor_mainwindow_kit)
+  endif()
+endfunction()
+
 # talvor_test(NAME SOURCES ... DEPS ... [GUI]): a GoogleTest executable run by ctest, headless.
 # The shared main (testing/TestMain.cpp) gives each run private XDG folders; every test program links
 # the shared peers and drivers (talvor_testing).
@@ -20,6 +28,7 @@ function(talvor_test name)
   # (look-up and mail passwords), so they never run beside another KEYRING program's tests.
   cmake_parse_arguments(A "GUI;KEYRING" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  talvor_link_window_kit(${name} ${A_DEPS})
   if(A_GUI)
     target_link_libraries(${name} PRIVATE ${A_DEPS} talvor_testing talvor_testmain_gui)
   else()
@@ -81,6 +90,7 @@ function(talvor_screenshot name)
   cmake_parse_arguments(A "" "SOURCE;PICTURE" "DEPS;NEEDS" ${ARGN})
   add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCE})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
+  talvor_link_window_kit(${name} ${A_DEPS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/testing)
   add_custom_target(${name}_pictures
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0

@@ -10,7 +10,6 @@
 #include "common/records/RecordsSettings.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/formats/AdifSettings.h"
 #include "testing/TestSession.h"
 #include "testing/WindowDriver.h"
@@ -24,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+class QMainWindow;
 
 namespace maps {
 
@@ -48,30 +49,17 @@ protected:
     TestSession s;
     std::unique_ptr<MenuBar1> bar;
     std::unique_ptr<App> app;
-    std::unique_ptr<WinMain> main;
+    std::unique_ptr<QMainWindow> main;
 
-    void SetUp() override {
-        writeFixture(QStringLiteral("dxcc.sql"), Paths::dataFile(QStringLiteral("DXCC.rsd")));
-        DXCC::DXCCInit();
-        bar = std::make_unique<MenuBar1>();
-        app = std::make_unique<App>();
-        bar->setApplicationTarget(app.get());
-        app->SetDefaultColours();
-        main = std::make_unique<WinMain>();
-        app->AdoptMainWindow(main.get());
-        main->MyCall = QStringLiteral("DL1ABC");
-        main->MyLocator = QStringLiteral("JO40HD");
-        main->UTCOffset = 0;
-        // The clock stands in UTC unless a test moves it.
-        s.fixClock(utc("2024-06-21T02:30:00"));
-    }
-    void TearDown() override {
-        Resets::all();
-        app->AdoptMainWindow(nullptr);
-        main.reset();
-        app.reset();
-        bar.reset();
-    }
+    // MapsTestSupport.cpp builds the window, so the tests are not recompiled with its form.
+    MapsTest();
+    ~MapsTest() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    // The own station as the main window holds it.
+    void setOwnLocator(const QString& locator);
+    void setUTCOffset(int minutes);
 };
 
 } // namespace maps

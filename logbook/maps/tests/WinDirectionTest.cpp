@@ -143,7 +143,7 @@ TEST_F(WinDirectionTest, DatePopupsRollOver) {
 // The pop-ups open on UTC now: 00:30 local two hours east of UTC is the evening before.
 TEST_F(WinDirectionTest, PopupsOpenOnUtcNow) {
     s.fixClock(QDateTime(QDate(2024, 6, 1), QTime(0, 30), Qt::OffsetFromUTC, 7200));
-    main->UTCOffset = 120;
+    setUTCOffset(120);
     WinDirection* w = open();
     WindowDriver d(w);
     EXPECT_EQ(d.text("PopDay"), QStringLiteral("31"));

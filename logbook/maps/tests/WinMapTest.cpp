@@ -44,7 +44,7 @@ protected:
                                  "Pin_Blue_Mirror.bmp", "Pin_Red.bmp", "Pin_Red_Mirror.bmp"})
             QFile::copy(QStringLiteral(TALVOR_MAPS_SHARE "/") + QLatin1String(name),
                         Paths::dataFile(QLatin1String(name)));
-        main->MyLocator = QStringLiteral("JO62QM");
+        setOwnLocator(QStringLiteral("JO62QM"));
         s.fixClock(utc("2024-03-20T09:05:00"));
     }
     WinMap* open() {
@@ -250,6 +250,6 @@ TEST_F(WinMapTest, BaseMapByWidthAndTheUtcMoment) {
         EXPECT_EQ(w->p.pixel(at), expected.pixel(at)) << width;
     }
     s.fixClock(QDateTime(QDate(2024, 6, 1), QTime(0, 30), Qt::OffsetFromUTC, 3600));
-    main->UTCOffset = 60;
+    setUTCOffset(60);
     EXPECT_EQ(w->Moment(), utc("2024-05-31T23:30:00"));
 }
