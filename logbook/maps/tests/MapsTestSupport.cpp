@@ -1,7 +1,5 @@
 #include "logbook/maps/tests/MapsTestSupport.h"
 
-#include "logbook/app/MainWindow.h"
-#include "logbook/app/WinMain_State.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 
 #include <QMainWindow>
@@ -36,11 +34,11 @@ void MapsTest::TearDown() {
 }
 
 void MapsTest::setOwnLocator(const QString& locator) {
-    MainWindow::State()->MyLocator = locator;
+    MainWindowKit::SetOwnLocator(*main, locator);
 }
 
 void MapsTest::setUTCOffset(int minutes) {
-    MainWindow::State()->UTCOffset = minutes;
+    MainWindowKit::SetUTCOffset(*main, minutes);
 }
 
 } // namespace maps

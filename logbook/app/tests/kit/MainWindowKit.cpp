@@ -37,4 +37,12 @@ void SetLinkPaths(QMainWindow& window, const QString& router, const QString& mav
     whole(window).SetLinkPaths(router, mavrette, cartelle);
 }
 
+void SetOwnLocator(QMainWindow& window, const QString& locator) {
+    whole(window).MyLocator = locator;
+}
+
+void SetUTCOffset(QMainWindow& window, int minutes) {
+    whole(window).UTCOffset = minutes;
+}
+
 } // namespace MainWindowKit

@@ -34,4 +34,9 @@ void SetQuit(QMainWindow& window, std::function<void(int)> quit);
 void SetNetworkAvailable(QMainWindow& window, std::function<bool()> available);
 void SetLinkPaths(QMainWindow& window, const QString& router, const QString& mavrette, const QString& cartelle);
 
+// The own station's locator and the clock's offset from UTC in minutes, as the window holds them
+// (the own call is AdifSettings::current().MyCall).
+void SetOwnLocator(QMainWindow& window, const QString& locator);
+void SetUTCOffset(QMainWindow& window, int minutes);
+
 } // namespace MainWindowKit
