@@ -4,11 +4,13 @@
 #include "common/records/DXCC.h"
 #include "common/records/RecordsSettings.h"
 #include "common/ui/InputMask.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/formats/ADIF.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/rig/TRCVR.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,6 +24,11 @@
 #include <QTimer>
 
 namespace {
+
+// The main window's rig part, which holds the CW memories' texts.
+WinMain_RigPorts& rig() {
+    return *MainWindow::Get<WinMain_RigPorts>();
+}
 
 QStringList rootKeys(const QString& file) {
     plist p(file);

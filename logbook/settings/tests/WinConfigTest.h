@@ -3,10 +3,8 @@
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
-#include "logbook/app/MainWindow.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
-#include "logbook/rig/WinMain_RigPorts.h"
 #include "logbook/settings/WinConfig.h"
 #include "logbook/settings/WinConfig_Controls.h"
 #include "logbook/settings/WinConfig_Hooks.h"
@@ -81,13 +79,12 @@ struct ConfigFixture : ::testing::Test {
     }
 
     WinConfig* open(Page page = Page::General) { return WinConfig::Open(page); }
-    // A control of the main window's form by its design name; its rig part.
+    // A control of the main window's form by its design name.
     template <class T> T* mainCtl(const char* name) const {
         T* c = MainWindowKit::Control<T>(*main, QLatin1String(name));
         EXPECT_NE(c, nullptr) << name;
         return c;
     }
-    static WinMain_RigPorts& rig() { return *MainWindow::Get<WinMain_RigPorts>(); }
     static QWidget* ctl(WinConfig* w, const char* name, int index = -1) {
         QWidget* c = w->findControl(QLatin1String(name), index);
         EXPECT_NE(c, nullptr) << name;
