@@ -86,4 +86,8 @@ void CloseAll(std::unique_ptr<QMainWindow>& window, std::unique_ptr<App>& app, s
     DBModul::Reset();
 }
 
+void SetMark(QMainWindow& window, const QString& item, bool on) {
+    whole(window).setMark(item, on);
+}
+
 } // namespace MainWindowKit

@@ -59,4 +59,7 @@ int TwilightHoehe(const QMainWindow& window);
 // the log store closed.
 void CloseAll(std::unique_ptr<QMainWindow>& window, std::unique_ptr<App>& app, std::unique_ptr<MenuBar1>& bar);
 
+// A menu item's mark as the window keeps it (MainWindow::Mark reads it).
+void SetMark(QMainWindow& window, const QString& item, bool on);
+
 } // namespace MainWindowKit
