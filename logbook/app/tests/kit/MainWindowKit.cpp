@@ -90,4 +90,12 @@ void SetMark(QMainWindow& window, const QString& item, bool on) {
     whole(window).setMark(item, on);
 }
 
+void ReopenWindows(QMainWindow& window, plistDict& settings) {
+    whole(window).ReopenWindows(settings);
+}
+
+void CreateFormControls(QMainWindow& window) {
+    whole(window).createFormControls();
+}
+
 } // namespace MainWindowKit

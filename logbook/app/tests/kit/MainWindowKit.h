@@ -15,6 +15,7 @@ class App;
 class MenuBar1;
 class QMainWindow;
 class WinMain;
+class plistDict;
 
 namespace MainWindowKit {
 
@@ -61,5 +62,10 @@ void CloseAll(std::unique_ptr<QMainWindow>& window, std::unique_ptr<App>& app, s
 
 // A menu item's mark as the window keeps it (MainWindow::Mark reads it).
 void SetMark(QMainWindow& window, const QString& item, bool on);
+
+// The windows that the settings say were open at the last quit, opened again as at the start.
+void ReopenWindows(QMainWindow& window, plistDict& settings);
+// The form's controls made anew (the window's own make them when it is built).
+void CreateFormControls(QMainWindow& window);
 
 } // namespace MainWindowKit
