@@ -45,4 +45,28 @@ void SetUTCOffset(QMainWindow& window, int minutes) {
     whole(window).UTCOffset = minutes;
 }
 
+QMainWindow* Widget(WinMain* window) {
+    return window;
+}
+
+void SetQSOEdit(QMainWindow& window, bool editing) {
+    whole(window).QSOedit = editing;
+}
+
+void SetSoundMode(QMainWindow& window, int mode) {
+    whole(window).SoundMode = mode;
+}
+
+void SetQrg(QMainWindow& window, const QString& qrg) {
+    whole(window).qrg = qrg;
+}
+
+void ReopenWindows(QMainWindow& window, plistDict& settings) {
+    whole(window).ReopenWindows(settings);
+}
+
+void AddDXText(QMainWindow& window, const QString& text, const QColor& colour) {
+    whole(window).AddText(text, colour);
+}
+
 } // namespace MainWindowKit

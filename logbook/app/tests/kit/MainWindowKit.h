@@ -11,8 +11,10 @@
 #include <functional>
 #include <memory>
 
+class QColor;
 class QMainWindow;
 class WinMain;
+class plistDict;
 
 namespace MainWindowKit {
 
@@ -38,5 +40,17 @@ void SetLinkPaths(QMainWindow& window, const QString& router, const QString& mav
 // (the own call is AdifSettings::current().MyCall).
 void SetOwnLocator(QMainWindow& window, const QString& locator);
 void SetUTCOffset(QMainWindow& window, int minutes);
+
+// The window that App::OpenMainWindow made, as the widget it is (to delete it).
+QMainWindow* Widget(WinMain* window);
+// Whether a logged QSO is being edited (the form then takes no spot), the spot alerts' sound mode,
+// and the frequency text the terminal's macros read, as the window holds them.
+void SetQSOEdit(QMainWindow& window, bool editing);
+void SetSoundMode(QMainWindow& window, int mode);
+void SetQrg(QMainWindow& window, const QString& qrg);
+// The windows open at the last quit opened again from the settings, as at a start.
+void ReopenWindows(QMainWindow& window, plistDict& settings);
+// A text added to the drawer's DX pane in a colour (black: the cluster text colour).
+void AddDXText(QMainWindow& window, const QString& text, const QColor& colour);
 
 } // namespace MainWindowKit
