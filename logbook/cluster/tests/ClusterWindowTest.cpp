@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QTcpSocket>
 
 ClusterWindowTest::ClusterWindowTest() = default;
@@ -43,6 +44,10 @@ void ClusterWindowTest::TearDown() {
 
 QLineEdit* ClusterWindowTest::field(const char* name) const {
     return MainWindowKit::Control<QLineEdit>(*w, QLatin1String(name));
+}
+
+QPlainTextEdit* ClusterWindowTest::dxPane() const {
+    return MainWindowKit::Control<QPlainTextEdit>(*w, QStringLiteral("TextDX"));
 }
 
 void ClusterWindowTest::settings(bool autoConnect, const QByteArray& login, const QByteArray& password,

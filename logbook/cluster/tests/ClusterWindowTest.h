@@ -23,6 +23,7 @@ class App;
 class MenuBar1;
 class QLineEdit;
 class QMainWindow;
+class QPlainTextEdit;
 class WinTerminal;
 
 class ClusterWindowTest : public ::testing::Test {
@@ -42,6 +43,8 @@ protected:
 
     // A text field of the main window's form by its control's name ("EditCall").
     QLineEdit* field(const char* name) const;
+    // The main window's DX pane, where the spots' lines are written.
+    QPlainTextEdit* dxPane() const;
 
     QString prefsPath() const { return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")); }
 

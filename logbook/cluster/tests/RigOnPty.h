@@ -77,7 +77,9 @@ protected:
     }
 
     // A text field of the window's form by its control's name ("EditCall").
-    QLineEdit* field(const char* name) const { return MainWindowKit::Control<QLineEdit>(*w, QLatin1String(name)); }
+    QLineEdit* field(const char* name) const {
+        return MainWindowKit::Control<QLineEdit>(*w, QLatin1String(name));
+    }
 };
 
 // Opens transceiver `trx`'s port on the radio's pty with rig type `type` and makes it the active
@@ -87,8 +89,8 @@ inline ::testing::AssertionResult attach(QMainWindow& w, int trx, FakeRadio& rad
     serial->close();
     serial->setPortName(radio.slavePath());
     if (!serial->open(QIODevice::ReadWrite))
-        return ::testing::AssertionFailure() << radio.slavePath().toStdString() << ": "
-                                             << serial->errorString().toStdString();
+        return ::testing::AssertionFailure()
+               << radio.slavePath().toStdString() << ": " << serial->errorString().toStdString();
     (trx == 1 ? TRCVR::TRXType : TRCVR::TRXType2) = type;
     trxButton(w, 1)->setChecked(trx == 1);
     trxButton(w, 2)->setChecked(trx == 2);

@@ -77,7 +77,9 @@ protected:
         return out;
     }
     // A text field or a label of the window's form by its control's name.
-    QLineEdit* field(const char* name) const { return MainWindowKit::Control<QLineEdit>(*w, QLatin1String(name)); }
+    QLineEdit* field(const char* name) const {
+        return MainWindowKit::Control<QLineEdit>(*w, QLatin1String(name));
+    }
     QLabel* label(const char* name) const { return MainWindowKit::Control<QLabel>(*w, QLatin1String(name)); }
     void activeTrx(int trx, int type) {
         MainWindowKit::Control<QToolButton>(*w, QStringLiteral("BevelTRX1"))->setChecked(trx == 1);

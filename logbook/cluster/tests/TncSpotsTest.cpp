@@ -188,7 +188,7 @@ TEST_F(TncSpots, PacketRulesThroughTheWindow) {
     // A repeat within the first 50 characters is dropped.
     EXPECT_EQ(dx.ListCollector.rows.size(), 3u);
     // The text view has the lines without the main window's pieces.
-    EXPECT_TRUE(MainWindowKit::Control<QPlainTextEdit>(*w, QStringLiteral("TextDX"))->toPlainText().isEmpty());
+    EXPECT_TRUE(dxPane()->toPlainText().isEmpty());
 }
 
 TEST_F(TncSpots, TheNewCountryAlertRisesBy20AndSettingsAndColoursReachTheNextSpot) {

@@ -58,7 +58,8 @@ protected:
         }
         case Caller::Drawer: {
             auto* pane = MainWindowKit::Control<QPlainTextEdit>(*w, QStringLiteral("TextDX"));
-            MainWindowKit::AddDXText(*w, QStringLiteral("\nK1ABC      14025.0  CW           1234z"), QColor(0, 0, 0));
+            MainWindowKit::AddDXText(*w, QStringLiteral("\nK1ABC      14025.0  CW           1234z"),
+                                     QColor(0, 0, 0));
             const QTextBlock line = pane->document()->lastBlock();
             QTextCursor at(line);
             at.setPosition(line.position() + int(line.text().indexOf(QLatin1String("14025"))) + 2);

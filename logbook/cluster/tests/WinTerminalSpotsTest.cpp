@@ -118,7 +118,7 @@ TEST_F(TerminalSpots, LiveSpotsReachListsMainWindowAndBandMap) {
         ASSERT_NE(onMap(bare), nullptr);
         EXPECT_EQ(onMap(bare)->spotcolor.name(), c.map.name());
         const QString inMain = c.call_ == QColor(0, 0, 0) ? app->ClusterTextColour.name() : c.call_.name();
-        EXPECT_EQ(colourOf(MainWindowKit::Control<QPlainTextEdit>(*w, QStringLiteral("TextDX")), QLatin1String(c.call)), inMain);
+        EXPECT_EQ(colourOf(dxPane(), QLatin1String(c.call)), inMain);
     }
     EXPECT_EQ(dx.ListCollector.rows[0].cells[7], "Now");
     // The band pages with new spots are marked; the map keeps its entries in frequency order.
