@@ -100,14 +100,14 @@ TEST_F(BandMapTuning, ClicksOnSpotsAndTheScaleFillTheFormAndTuneTheRadio) {
         FakeKenwood radio(c.type == 14 ? FakeKenwood::Elecraft : FakeKenwood::Kenwood);
         ASSERT_TRUE(RigOnPty::attach(*w, c.trx, radio, c.type));
         FLdigi::FldigiCommand.clear();
-        MainWindowKit::SetQSOEdit(*w, c.editing);
+        MainWindowKit::SetQSOedit(*w, c.editing);
         const QPoint at = c.spot ? on(named(m.dx.entries(), c.spot), m.PicturesTop()) : QPoint(200, 10 + 3 * 3 + m.PicturesTop());
         press(m.CanMap, at);
         // The fldigi link works its queue off meanwhile: seen at once.
         EXPECT_EQ(FLdigi::FldigiCommand.join(u' '), c.queued ? QStringLiteral("SendCallsign") : QString());
         RigOnPty::expectCommands(radio, c.frames);
         form(c.call, c.qrg, c.mode);
-        MainWindowKit::SetQSOEdit(*w, false);
+        MainWindowKit::SetQSOedit(*w, false);
         RigOnPty::port(c.trx)->close();
     }
 

@@ -232,13 +232,13 @@ TEST_F(BandMapWindow, ClicksFillTheFormAndOnlyTheMasterQueuesTheCall) {
     m.CanMap_MouseDown(inside(phone, m.PicturesTop()).x(), inside(phone, m.PicturesTop()).y(), Qt::NoModifier);
     EXPECT_EQ(field("EditMode")->text(), "SSB");
     // While a logged QSO is edited: the call changes, frequency and mode stay.
-    MainWindowKit::SetQSOEdit(*w, true);
+    MainWindowKit::SetQSOedit(*w, true);
     const DxSpot cw = m.dx[0];
     m.CanMap_MouseDown(inside(cw, m.PicturesTop()).x(), inside(cw, m.PicturesTop()).y(), Qt::NoModifier);
     EXPECT_EQ(field("EditCall")->text(), "IK2JET");
     EXPECT_EQ(field("EditQRG")->text(), "14200.0");
     EXPECT_EQ(field("EditMode")->text(), "SSB");
-    MainWindowKit::SetQSOEdit(*w, false);
+    MainWindowKit::SetQSOedit(*w, false);
 
     // An additional 20 m map: the same form, nothing queued for fldigi.
     FLdigi::FldigiCommand.clear();

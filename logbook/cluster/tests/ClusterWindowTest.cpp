@@ -1,7 +1,6 @@
 // The terminal window tests' surroundings, built here so that their header names the windows only.
 #include "logbook/cluster/tests/ClusterWindowTest.h"
 
-#include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
@@ -32,14 +31,7 @@ void ClusterWindowTest::SetUp() {
 }
 
 void ClusterWindowTest::TearDown() {
-    for (WinTerminal* t : WinTerminal::Open())
-        delete t;
-    Resets::all();
-    app->AdoptMainWindow(nullptr);
-    w.reset();
-    app.reset();
-    bar.reset();
-    DBModul::Reset();
+    MainWindowKit::CloseAll(w, app, bar);
 }
 
 QLineEdit* ClusterWindowTest::field(const char* name) const {

@@ -229,9 +229,9 @@ TEST_F(SpotTuningTest, TextViewPickTunesFirstThenFillsTheForm) {
         QStringLiteral("DX de K1TTT-#:    14025.0  CW   JA1XYZ. CQ 14030 up 50         0712Z");
     // An empty selection or an edited QSO does nothing.
     EXPECT_FALSE(SpotTuning::PickTextLine(line, QString()));
-    MainWindowKit::SetQSOEdit(*w, true);
+    MainWindowKit::SetQSOedit(*w, true);
     EXPECT_FALSE(SpotTuning::PickTextLine(line, QStringLiteral("14025.0")));
-    MainWindowKit::SetQSOEdit(*w, false);
+    MainWindowKit::SetQSOedit(*w, false);
     // A number in the comment above 100 tunes to it; the form gets the spot's frequency, after the
     // rig's commands.
     QStringList order;

@@ -418,11 +418,11 @@ TEST_F(WinAnnDxNode, SelectingInTheTextViewFillsTheFormUnlessAQsoIsEdited) {
         dx->EditOutView->setTextCursor(c);
     };
     // While a logged QSO is edited nothing is taken and the selection stays.
-    MainWindowKit::SetQSOEdit(*w, true);
+    MainWindowKit::SetQSOedit(*w, true);
     select(QStringLiteral("E79Q"), 1);
     EXPECT_TRUE(dx->EditOutView->textCursor().hasSelection());
     EXPECT_NE(field("EditCall")->text(), "E79Q");
-    MainWindowKit::SetQSOEdit(*w, false);
+    MainWindowKit::SetQSOedit(*w, false);
     dx->EditOutView->setTextCursor(QTextCursor(dx->EditOutView->document()));
     // The call of the second line: that line's spot goes into the form, the selection goes.
     select(QStringLiteral("E79Q"), 1);

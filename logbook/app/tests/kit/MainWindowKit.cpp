@@ -2,6 +2,12 @@
 
 #include "logbook/app/WinMain.h"
 
+#include "common/platform/Resets.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/db/DBModul.h"
+
 namespace MainWindowKit {
 
 namespace {
@@ -45,20 +51,47 @@ void SetUTCOffset(QMainWindow& window, int minutes) {
     whole(window).UTCOffset = minutes;
 }
 
+QString Qrg(const QMainWindow& window) {
+    return static_cast<const WinMain&>(window).qrg;
+}
+
+void SetQrg(QMainWindow& window, const QString& text) {
+    whole(window).qrg = text;
+}
+
+void SetQSOedit(QMainWindow& window, bool editing) {
+    whole(window).QSOedit = editing;
+}
+
+void SetQrgAtLastCallChange(QMainWindow& window, double kHz) {
+    whole(window).qrgAtLastCallChange = kHz;
+}
+
+int UTCOffset(const QMainWindow& window) {
+    return static_cast<const WinMain&>(window).UTCOffset;
+}
+
+int TwilightHoehe(const QMainWindow& window) {
+    return static_cast<const WinMain&>(window).TwilightHoehe;
+}
+
+void CloseAll(std::unique_ptr<QMainWindow>& window, std::unique_ptr<App>& app, std::unique_ptr<MenuBar1>& bar) {
+    for (WinTerminal* t : WinTerminal::Open())
+        delete t;
+    Resets::all();
+    app->AdoptMainWindow(nullptr);
+    window.reset();
+    app.reset();
+    bar.reset();
+    DBModul::Reset();
+}
+
 QMainWindow* Widget(WinMain* window) {
     return window;
 }
 
-void SetQSOEdit(QMainWindow& window, bool editing) {
-    whole(window).QSOedit = editing;
-}
-
 void SetSoundMode(QMainWindow& window, int mode) {
     whole(window).SoundMode = mode;
-}
-
-void SetQrg(QMainWindow& window, const QString& qrg) {
-    whole(window).qrg = qrg;
 }
 
 void ReopenWindows(QMainWindow& window, plistDict& settings) {

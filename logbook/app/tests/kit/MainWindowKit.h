@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+class App;
+class MenuBar1;
 class QColor;
 class QMainWindow;
 class WinMain;
@@ -41,13 +43,28 @@ void SetLinkPaths(QMainWindow& window, const QString& router, const QString& mav
 void SetOwnLocator(QMainWindow& window, const QString& locator);
 void SetUTCOffset(QMainWindow& window, int minutes);
 
+// The QSO in the form as the window holds it: the frequency text of the QSO (`qrg`), whether
+// the form edits a logged QSO, and the frequency in kHz when the call last changed.
+QString Qrg(const QMainWindow& window);
+void SetQrg(QMainWindow& window, const QString& text);
+void SetQSOedit(QMainWindow& window, bool editing);
+void SetQrgAtLastCallChange(QMainWindow& window, double kHz);
+
+// The clock's offset from UTC in minutes and the sun's height below the horizon that ends the
+// twilight, as the settings gave them to the window.
+int UTCOffset(const QMainWindow& window);
+int TwilightHoehe(const QMainWindow& window);
+
+// The end of a test that built the menu bar, the application and a window of Open(): the
+// terminal windows closed, every piece of process state reset, the window let go by the
+// application, then the window, the application and the menu bar destroyed in that order, and
+// the log store closed.
+void CloseAll(std::unique_ptr<QMainWindow>& window, std::unique_ptr<App>& app, std::unique_ptr<MenuBar1>& bar);
+
 // The window that App::OpenMainWindow made, as the widget it is (to delete it).
 QMainWindow* Widget(WinMain* window);
-// Whether a logged QSO is being edited (the form then takes no spot), the spot alerts' sound mode,
-// and the frequency text the terminal's macros read, as the window holds them.
-void SetQSOEdit(QMainWindow& window, bool editing);
+// The spot alerts' sound mode as the window holds it.
 void SetSoundMode(QMainWindow& window, int mode);
-void SetQrg(QMainWindow& window, const QString& qrg);
 // The windows open at the last quit opened again from the settings, as at a start.
 void ReopenWindows(QMainWindow& window, plistDict& settings);
 // A text added to the drawer's DX pane in a colour (black: the cluster text colour).
