@@ -90,12 +90,24 @@ void SetMark(QMainWindow& window, const QString& item, bool on) {
     whole(window).setMark(item, on);
 }
 
+QMainWindow* Widget(WinMain* window) {
+    return window;
+}
+
+void SetSoundMode(QMainWindow& window, int mode) {
+    whole(window).SoundMode = mode;
+}
+
 void ReopenWindows(QMainWindow& window, plistDict& settings) {
     whole(window).ReopenWindows(settings);
 }
 
 void CreateFormControls(QMainWindow& window) {
     whole(window).createFormControls();
+}
+
+void AddDXText(QMainWindow& window, const QString& text, const QColor& colour) {
+    whole(window).AddText(text, colour);
 }
 
 } // namespace MainWindowKit

@@ -13,6 +13,7 @@
 
 class App;
 class MenuBar1;
+class QColor;
 class QMainWindow;
 class WinMain;
 class plistDict;
@@ -67,5 +68,11 @@ void SetMark(QMainWindow& window, const QString& item, bool on);
 void ReopenWindows(QMainWindow& window, plistDict& settings);
 // The form's controls made anew (the window's own make them when it is built).
 void CreateFormControls(QMainWindow& window);
+// The window that App::OpenMainWindow made, as the widget it is (to delete it).
+QMainWindow* Widget(WinMain* window);
+// The spot alerts' sound mode as the window holds it.
+void SetSoundMode(QMainWindow& window, int mode);
+// A text added to the drawer's DX pane in a colour (black: the cluster text colour).
+void AddDXText(QMainWindow& window, const QString& text, const QColor& colour);
 
 } // namespace MainWindowKit
