@@ -22,9 +22,14 @@
 // read as ADIF::GetADIFQSO reads it (by its UTF-8 bytes where its characters would run into the
 // next record); where neither count ends at a tag its record fails with the reason and the
 // reading goes on at that tag, so the records after a damaged one still read.
+//
+// The file is scanned on a thread of the reader's own, a few hundred records ahead of the caller,
+// who converts them into QSOs: the records, their order and everything next() gives are the same
+// as when the reader scans each record in the call (OneThread).
 class AdifFileReader {
 public:
-    explicit AdifFileReader(const QString& path);
+    enum class Threading { ScanAhead, OneThread };
+    explicit AdifFileReader(const QString& path, Threading threading = Threading::ScanAhead);
     ~AdifFileReader();
     AdifFileReader(const AdifFileReader&) = delete;
     AdifFileReader& operator=(const AdifFileReader&) = delete;
@@ -55,11 +60,11 @@ public:
 
 private:
     struct State;
-    bool fill(qint64 want, qint64 keep);
-    void readChunk();
 
     QFile file_;
     std::unique_ptr<State> state_;
+    Threading threading_;
+    bool opened_ = false;
     QString error_;
     bool endedWithEor_ = false;
     ADIF::RecordZones recordZones_;
