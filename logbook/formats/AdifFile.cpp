@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -68,18 +69,26 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
     State& s = *state_;
     if (!opened_ || s.finished) return false; // nothing to read: do not wait for more
     const bool wantText = recordText != nullptr;
+    if (threading_ == Threading::ScanAhead) {
+        if (s.ahead && s.ahead->wantText() != wantText) {
+            // Asked otherwise than the records scanned ahead: scanned again from the next one.
+            s.stopAhead();
+            s.scan->restartAt(s.position);
+        }
+        if (!s.ahead) {
+            try {
+                s.ahead = std::make_unique<ADIF::detail::ScanAhead>(*s.scan, wantText);
+            } catch (const std::system_error&) {
+                threading_ = Threading::OneThread; // no thread to be had: scanned in the calls
+            }
+        }
+    }
     ADIF::detail::RecordBatch* batch = &s.single;
     if (threading_ == Threading::OneThread) {
         s.single.clear();
         s.scan->scanRecord(s.single, wantText);
         s.index = 0;
     } else {
-        if (s.ahead && s.ahead->wantText() != wantText) {
-            // Asked otherwise than the records scanned ahead: scanned again from the next one.
-            s.stopAhead();
-            s.scan->restartAt(s.position);
-        }
-        if (!s.ahead) s.ahead = std::make_unique<ADIF::detail::ScanAhead>(*s.scan, wantText);
         if (s.batch && s.index == s.batch->records.size()) {
             s.ahead->giveBack(s.batch); // before the next is taken: the scan may wait for all of them
             s.batch = nullptr;
