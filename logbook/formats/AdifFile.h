@@ -23,9 +23,13 @@
 // next record); where neither count ends at a tag its record fails with the reason and the
 // reading goes on at that tag, so the records after a damaged one still read.
 //
-// The file is scanned on a thread of the reader's own, a few hundred records ahead of the caller,
-// who converts them into QSOs: the records, their order and everything next() gives are the same
-// as when the reader scans each record in the call (OneThread).
+// The file is scanned on a thread of the reader's own, at most four batches ahead of the caller
+// (each of up to 1,024 records or 128 Ki units of values; a longer record is a batch alone, and
+// nothing is scanned after it until the caller has taken it), while the caller converts what was
+// scanned into QSOs on its own thread: the records, their order and everything next() gives are
+// the same as when the reader scans each record in the call (OneThread). A call asking for the
+// record's text where the calls before did not (or the other way) has the records from there on
+// scanned again.
 class AdifFileReader {
 public:
     enum class Threading { ScanAhead, OneThread };
