@@ -7,7 +7,7 @@
 
 void CWWindowTest::SetUp() {
     RigPortsTest::SetUp();
-    app->AdoptMainWindow(w.get());
+    app->AdoptMainWindow(MainWindow::Window());
     app->WinMainIsOpen = true;
 }
 

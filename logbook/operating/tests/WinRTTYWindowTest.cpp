@@ -111,7 +111,7 @@ TEST_F(WinRTTYTest, TheSetUpFollowsModeAndInterface) {
     std::unique_ptr<RouterPeer> r = router();
     ASSERT_TRUE(r);
     TRCVR::TRXType = 14;
-    w->BevelTRX1->setChecked(true);
+    mainControl<QToolButton>("BevelTRX1")->setChecked(true);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         r->clear();
@@ -183,10 +183,10 @@ TEST_F(WinRTTYTest, MacroCaptionsTextsAndTones) {
     EXPECT_EQ(rt.StaticUpperEnd->text(), "2500");
     EXPECT_EQ(rt.StaticRXFreq->text(), "2125");
     // Outside RTTY and PSK the captions stay, the texts are read again.
-    w->EditMode->setText("CW");
+    mainControl<QLineEdit>("EditMode")->setText("CW");
     EXPECT_EQ(rt.BevelMacro(3)->text(), "CQ");
     EXPECT_EQ(rt.RTTYInterface, 0);
-    w->EditMode->setText("PSK31");
+    mainControl<QLineEdit>("EditMode")->setText("PSK31");
     EXPECT_EQ(rt.BevelMacro(3)->text(), "PSK CQ");
 }
 
@@ -219,12 +219,12 @@ TEST_F(WinRTTYTest, MacroTokensQueueAndSwitchPerInterface) {
             d.SetString("RTTYText2", r.mode == QString("RTTY") ? r.macro : "RTTYONLY");
             d.SetString("PSKText2", r.mode == QString("RTTY") ? "PSKONLY" : r.macro);
         });
-        w->EditCall->setText("DL1abc");
-        w->EditName->setText("Hans");
-        w->EditRSTTX->setText("599");
+        mainControl<QLineEdit>("EditCall")->setText("DL1abc");
+        mainControl<QLineEdit>("EditName")->setText("Hans");
+        mainControl<QLineEdit>("EditRSTTX")->setText("599");
         rt.TextJoker(1)->setText("jo");
         int saves = 0;
-        auto c = QObject::connect(w->PushSaveQSO, &QPushButton::clicked, [&] { ++saves; });
+        auto c = QObject::connect(mainControl<QPushButton>("PushSaveQSO"), &QPushButton::clicked, [&] { ++saves; });
         rt.SendMemory(2);
         QObject::disconnect(c);
         // No timer has ticked yet: the queue is as the macro left it.
@@ -242,9 +242,9 @@ TEST_F(WinRTTYTest, TokensExpandInTheirOrder) {
         d.SetInteger("RTTYInterface", 2);
         d.SetString("RTTYText1", "%HISCALL %1");
     });
-    w->EditCall->setText("%1");
+    mainControl<QLineEdit>("EditCall")->setText("%1");
     rt.TextJoker(1)->setText("%RST");
-    w->EditRSTTX->setText("599");
+    mainControl<QLineEdit>("EditRSTTX")->setText("599");
     rt.SendMemory(1);
     // The call brought "%1", which is expanded after it; the joker's "%RST" comes after "%RST".
     EXPECT_EQ(rt.RTTYTextToSend, "%RST %RST");
@@ -315,7 +315,7 @@ TEST_F(WinRTTYTest, OpeningRestoresAndClosingStoresTheTenKeys) {
     rt.BevelRXRev->setChecked(true);
     rt.close();
     EXPECT_FALSE(app->WinRTTYisOpen);
-    EXPECT_EQ(app->ActiveField, w->EditCall);
+    EXPECT_EQ(app->ActiveField, mainControl<QLineEdit>("EditCall"));
     plist p(Paths::preferencesFile("TalvorOwn.plist"));
     for (const char* key : {"WinRTTY", "WinRTTYAuto", "SpectrumWidth", "TXLock", "RXRev", "TXRev",
                             "SpectrumType", "SpectrumDB", "PSKMode", "cMWindow"})
@@ -345,7 +345,7 @@ TEST_F(WinRTTYTest, ClickTuningSetsTonesOrTheTransceiver) {
     EXPECT_TRUE(calls.contains("modem.set_carrier 585"));
     // Ctrl (the original's Command) tunes the transceiver from the mark tone.
     TRCVR::DataSideBand1 = "USB";
-    w->TrxQRG = 14080.0;
+    mainRig().TrxQRG = 14080.0;
     rt.tones.markRX = 1275;
     trcvr.clear();
     rt.CanSpectrum_MouseDown(93, 10, Qt::ControlModifier);
@@ -359,31 +359,31 @@ TEST_F(WinRTTYTest, ClickTuningSetsTonesOrTheTransceiver) {
 TEST_F(WinRTTYTest, TheMainWindowsDigitalTextAndItsSwitchFollowTheWindow) {
     for (const int width : {1139, 1140}) {
         SCOPED_TRACE(width);
-        w->resize(width, 800);
-        w->BevelRTTY->hide();
-        w->TextRTTY->show();
-        w->TextDX->hide();
+        MainWindow::Widget()->resize(width, 800);
+        mainControl<QToolButton>("BevelRTTY")->hide();
+        mainControl<QTextEdit>("TextRTTY")->show();
+        mainControl<QWidget>("TextDX")->hide();
         WinRTTY& rt = open("RTTY", [](plistDict& d) { d.SetInteger("RTTYInterface", 1); });
-        EXPECT_EQ(!w->BevelRTTY->isHidden(), width >= 1140);
+        EXPECT_EQ(!mainControl<QToolButton>("BevelRTTY")->isHidden(), width >= 1140);
         // Received text reaches the main window's digital text while it is shown, in its colour.
         rt.AddText("CQ", QColor(230, 230, 40));
-        EXPECT_EQ(w->TextRTTY->toPlainText(), "CQ");
-        w->TextRTTY->hide();
+        EXPECT_EQ(mainControl<QTextEdit>("TextRTTY")->toPlainText(), "CQ");
+        mainControl<QTextEdit>("TextRTTY")->hide();
         rt.AddText("DE", QColor(255, 255, 255));
-        EXPECT_EQ(w->TextRTTY->toPlainText(), "CQ");
+        EXPECT_EQ(mainControl<QTextEdit>("TextRTTY")->toPlainText(), "CQ");
         EXPECT_EQ(rt.EditRTTY->toPlainText(), "CQDE");
         // "Clear" empties all three, the hidden one too.
         rt.EditRTTYTX->setPlainText("x");
         EXPECT_TRUE(rt.menuAction("LogClear", -1));
         EXPECT_TRUE(rt.EditRTTY->toPlainText().isEmpty());
         EXPECT_TRUE(rt.EditRTTYTX->toPlainText().isEmpty());
-        EXPECT_TRUE(w->TextRTTY->toPlainText().isEmpty());
-        w->BevelRTTY->setText("DX");
+        EXPECT_TRUE(mainControl<QTextEdit>("TextRTTY")->toPlainText().isEmpty());
+        mainControl<QToolButton>("BevelRTTY")->setText("DX");
         rt.close();
-        EXPECT_TRUE(w->BevelRTTY->isHidden());
-        EXPECT_EQ(w->BevelRTTY->text(), "Digi");
-        EXPECT_TRUE(w->TextRTTY->isHidden());
-        EXPECT_EQ(!w->TextDX->isHidden(), width >= 1140);
+        EXPECT_TRUE(mainControl<QToolButton>("BevelRTTY")->isHidden());
+        EXPECT_EQ(mainControl<QToolButton>("BevelRTTY")->text(), "Digi");
+        EXPECT_TRUE(mainControl<QTextEdit>("TextRTTY")->isHidden());
+        EXPECT_EQ(!mainControl<QWidget>("TextDX")->isHidden(), width >= 1140);
     }
 }
 
@@ -396,14 +396,14 @@ TEST_F(WinRTTYTest, ASelectionOfThreeToFourteenCharactersBecomesTheCall) {
         c.setPosition(c.position() + int(text.size()) + extra, QTextCursor::KeepAnchor);
         rt.EditRTTY->setTextCursor(c);
     };
-    w->EditCall->clear();
+    mainControl<QLineEdit>("EditCall")->clear();
     select("59");
-    EXPECT_TRUE(w->EditCall->text().isEmpty());
+    EXPECT_TRUE(mainControl<QLineEdit>("EditCall")->text().isEmpty());
     select("abcdefghijklmno");
-    EXPECT_TRUE(w->EditCall->text().isEmpty());
+    EXPECT_TRUE(mainControl<QLineEdit>("EditCall")->text().isEmpty());
     // The apostrophe and the line break go.
     select("f5x'yz", 1);
-    EXPECT_EQ(w->EditCall->text(), "F5XYZ");
+    EXPECT_EQ(mainControl<QLineEdit>("EditCall")->text(), "F5XYZ");
 }
 
 TEST_F(WinRTTYTest, WindowMenuItemsAndHiding) {
