@@ -53,9 +53,11 @@ void EntryFormTest::TearDown() {
 }
 
 void EntryFormTest::fillFormButCall() {
-    for (const auto& [field, text] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"EditDate", "01-06-2024"}, {"EditTime", "1200"}, {"EditQRG", "14025"}, {"EditMode", "CW"},
-             {"EditRSTTX", "599"}, {"EditRSTRX", "599"}, {"EditQSL", "W"}, {"EditLW", "W"}, {"EditeQSL", "W"}})
+    static const std::pair<const char*, const char*> fields[] = {
+        {"EditDate", "01-06-2024"}, {"EditTime", "1200"}, {"EditQRG", "14025"},
+        {"EditMode", "CW"},         {"EditRSTTX", "599"}, {"EditRSTRX", "599"},
+        {"EditQSL", "W"},           {"EditLW", "W"},      {"EditeQSL", "W"}};
+    for (const auto& [field, text] : fields)
         control<QLineEdit>(QLatin1String(field))->setText(QLatin1String(text));
     control<QComboBox>("ComboPower")->setEditText(QStringLiteral("100"));
 }
