@@ -7,7 +7,7 @@
 
 void CWWindowTest::SetUp() {
     RigPortsTest::SetUp();
-    app->AdoptMainWindow(MainWindow::Window());
+    app->AdoptMainWindow(MainWindowKit::Whole(main.get()));
     app->WinMainIsOpen = true;
 }
 

@@ -3,7 +3,6 @@
 // The rig ports' main window, taken as the program's, with the CW keyer window opened on it. The
 // window is built in CWWindowTest.cpp: a test includes the window's header itself.
 
-#include "logbook/operating/tests/ProgramWindow.h"
 #include "logbook/rig/tests/RigPortsTest.h"
 #include "testing/WindowDriver.h"
 

@@ -264,12 +264,13 @@ TEST_F(FLdigiLinkTest, ReadBackAlternatesAndASentFrequencyPushesItBack) {
     const QStringList m = rpc.methods().mid(0, 4);
     EXPECT_EQ(m, (QStringList{"main.get_frequency", "modem.get_name", "main.get_frequency", "modem.get_name"}));
     // Sent just after a tick of the read-back timer, a frequency restarts its full period.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return control<QTimer>("TimerFldigiReadQRG")->remainingTime() > 700; }, 2000));
+    QTimer* readBack = control<QTimer>("TimerFldigiReadQRG");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readBack->remainingTime() > 700; }, 2000));
     control<QTimer>("TimerFldigi")->stop();
     FLdigi::FldigiCommand = {"SetQRG,7035000"};
     QTest::qWait(300);
     FLdigi::SendTimedCommand(face());
-    EXPECT_GT(control<QTimer>("TimerFldigiReadQRG")->remainingTime(), 700);
+    EXPECT_GT(readBack->remainingTime(), 700);
 }
 
 TEST_F(FLdigiLinkTest, RepliesCarryCallModeAndFrequencyIntoTheForm) {

@@ -49,11 +49,13 @@ TEST_F(FLdigiPeerTest, TheTransceiverAndTheCallReachFldigi) {
 }
 
 TEST_F(FLdigiPeerTest, FldigisModemFrequencyAndCallComeIntoTheForm) {
+    QLineEdit* mode = control<QLineEdit>("EditMode");
+    QLineEdit* qrg = control<QLineEdit>("EditQRG");
     link(false, true);
     ASSERT_TRUE(fldigi->call("modem.set_by_name", {QStringLiteral("BPSK63")}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return control<QLineEdit>("EditMode")->text() == "PSK63"; }, 2000)) << control<QLineEdit>("EditMode")->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mode->text() == "PSK63"; }, 2000)) << mode->text().toStdString();
     ASSERT_TRUE(fldigi->call("main.set_frequency", {7035000.0}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return control<QLineEdit>("EditQRG")->text() == "7035.0"; }, 2000)) << control<QLineEdit>("EditQRG")->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qrg->text() == "7035.0"; }, 2000)) << qrg->text().toStdString();
 
     ASSERT_TRUE(fldigi->call("log.set_call", {QStringLiteral("dl1abc")}));
     control<QTimer>("TimerFldigiReadQRG")->stop();

@@ -31,8 +31,8 @@ TEST_F(ModemBridgeFldigiTest, AMacroTransmitsThroughFldigiAndTheCatPttFollows) {
         d.SetString("TRCVRPortName", rig.slavePath());
         d.SetInteger("TRCVRType", 1);
     });
-    mainRig().TXPortInit();
-    ASSERT_TRUE(mainRig().tx->isOpen());
+    w->TXPortInit();
+    ASSERT_TRUE(w->tx->isOpen());
     settle({&rig});
     open("RTTY", [](plistDict& d) {
         d.SetInteger("RTTYInterface", 1);
@@ -55,7 +55,7 @@ TEST_F(ModemBridgeFldigiTest, AMacroTransmitsThroughFldigiAndTheCatPttFollows) {
     EXPECT_EQ(fldigi->call("main.get_trx_state").value_or(""), "RX");
     EXPECT_FALSE(rt->PTTshouldBeOn);
     EXPECT_FALSE(rt->BevelTX->isChecked());
-    mainRig().tx->close();
+    w->tx->close();
 }
 
 // Every way out of a transmission returns fldigi to receive within a second, with PTT left to
@@ -102,7 +102,7 @@ TEST_F(FldigiReturnTest, SwitchingTheLog) {
     ASSERT_FALSE(HasFatalFailure());
     const std::optional<QString> other = DBModul::CreateDBFile(xdg.path("other"));
     ASSERT_TRUE(other);
-    MainWindowKit::OpenLog(*MainWindow::Widget(), *other);
+    MainWindowKit::OpenLog(*main, *other);
     EXPECT_TRUE(receivesWithin(1000));
     EXPECT_TRUE(rt->isVisible()); // the window stays, receiving
 }

@@ -35,8 +35,8 @@ TEST_F(CWWindowTest, TheSpeedRangeFollowsTheInterface) {
             if (r.storedMin) d.SetInteger("CWMin", r.storedMin);
             if (r.storedMax) d.SetInteger("CWMax", r.storedMax);
         });
-        mainRig().CW_Interface = r.cwInterface;
-        mainRig().CWSpeed = r.speed;
+        w->CW_Interface = r.cwInterface;
+        w->CWSpeed = r.speed;
         open();
         EXPECT_EQ(cw->SliderSpeed->minimum(), r.min);
         EXPECT_EQ(cw->SliderSpeed->maximum(), r.max);
@@ -60,14 +60,14 @@ TEST_F(CWWindowTest, AK3GetsItsSpeedAsThreeDigits) {
     drag({25});
     // The radio's own session polls it meanwhile: the speed command is one frame among them.
     ASSERT_TRUE(QTest::qWaitFor([&] { return k3.frames().contains("KS025;"); }, 5000));
-    mainRig().tx->close();
+    w->tx->close();
 }
 
 TEST_F(CWWindowTest, TheRouterGetsSpeedAndCancelAndItsSpeedReportIsNotSentBack) {
     std::unique_ptr<LocalPeer> router = connectRouter();
     ASSERT_TRUE(router);
     QTest::qWait(300);
-    mainRig().CW_Interface = 3;
+    w->CW_Interface = 3;
     WindowDriver d = open();
     router->clearReceived();
     drag({30});
@@ -127,7 +127,7 @@ TEST_F(CWWindowTest, OpeningTakesCaptionsTagsAndOptionsAndClosingStoresThem) {
         rec.height = 500; // a stored height is never used
         d.SetWindow("WinCW", rec);
     });
-    mainRig().CW_Text[2] = "CQ TEST %MYCALL";
+    w->CW_Text[2] = "CQ TEST %MYCALL";
     WindowDriver d = open();
     EXPECT_TRUE(app->WinCWisOpen);
     EXPECT_EQ(d.text("BevelCW", 1), "F1");
@@ -143,7 +143,7 @@ TEST_F(CWWindowTest, OpeningTakesCaptionsTagsAndOptionsAndClosingStoresThem) {
     cw->move(200, 210);
     cw->close();
     EXPECT_FALSE(app->WinCWisOpen);
-    EXPECT_EQ(app->ActiveField, mainControl<QLineEdit>("EditCall"));
+    EXPECT_EQ(app->ActiveField, EditCall);
     plist p(Paths::preferencesFile("TalvorOwn.plist"));
     EXPECT_FALSE(p.root->GetBoolean("CheckWord", true));
     EXPECT_FALSE(p.root->GetBoolean("WinCWAuto", true));
@@ -158,10 +158,10 @@ TEST_F(CWWindowTest, FunctionKeysSendTheFirstHeldMemoryOnlyWithAnInterface) {
     ASSERT_TRUE(router);
     QTest::qWait(300);
     for (int n = 1; n <= 8; ++n)
-        mainRig().CW_Text[std::size_t(n)] = QStringLiteral("m%1").arg(n);
+        w->CW_Text[std::size_t(n)] = QStringLiteral("m%1").arg(n);
     for (int cwInterface : {0, 3}) {
         SCOPED_TRACE(cwInterface);
-        mainRig().CW_Interface = cwInterface;
+        w->CW_Interface = cwInterface;
         open();
         router->clearReceived();
         // F3 held, then F1 pressed as well: the first held key in the order F1 to F8 counts.
@@ -180,10 +180,10 @@ TEST_F(CWWindowTest, FunctionKeysSendTheFirstHeldMemoryOnlyWithAnInterface) {
 TEST_F(CWWindowTest, TheMenuItemsActOnTheWindowAndTheMainForm) {
     WindowDriver d = open();
     cw->TextCall->setText("DL1ABC");
-    EXPECT_EQ(mainControl<QLineEdit>("EditCall")->text(), "DL1ABC");
+    EXPECT_EQ(EditCall->text(), "DL1ABC");
     EXPECT_TRUE(cw->menuAction("LogClear", -1));
     EXPECT_TRUE(cw->TextCall->text().isEmpty());
-    EXPECT_TRUE(mainControl<QLineEdit>("EditCall")->text().isEmpty());
+    EXPECT_TRUE(EditCall->text().isEmpty());
     // Without a call, Save QSO does nothing.
     const int beeps = notes->beeps;
     EXPECT_TRUE(cw->menuAction("QSOSaveQSO", -1));
@@ -195,10 +195,10 @@ TEST_F(CWWindowTest, TheMenuItemsActOnTheWindowAndTheMainForm) {
     EXPECT_TRUE(app->WinCWisOpen);
     // The mode field shows a hidden window again, with its joker texts.
     cw->TextJoker(4)->setText("73");
-    mainControl<QLineEdit>("EditMode")->setText("CW");
+    EditMode->setText("CW");
     EXPECT_TRUE(cw->isVisible());
     EXPECT_EQ(cw->TextJoker[4], "73");
-    mainControl<QLineEdit>("EditMode")->setText("SSB");
+    EditMode->setText("SSB");
     EXPECT_TRUE(cw->isHidden());
     EXPECT_FALSE(cw->hasMenuHandler("QSODelete"));
     EXPECT_TRUE(cw->menuAction("WindowsClose", -1));

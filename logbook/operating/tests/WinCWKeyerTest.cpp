@@ -22,11 +22,11 @@ protected:
             d.SetBoolean("CWModeBit3", true); // serial echo
         });
         keyer.charMs = 1;
-        mainRig().CW_Interface_Org = 1;
-        mainRig().InitCW();
-        ASSERT_EQ(mainRig().CW_Interface, 1);
+        w->CW_Interface_Org = 1;
+        w->InitCW();
+        ASSERT_EQ(w->CW_Interface, 1);
         // The start-up ends with the pot's answer, the lowest speed.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return mainRig().CWSpeed == 10 && keyer.speed == 10; }, 6000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->CWSpeed == 10 && keyer.speed == 10; }, 6000));
         QTest::qWait(50);
         keyer.received.clear();
         frames0 = keyer.frames().size();
@@ -43,9 +43,9 @@ protected:
 
 TEST_F(WinCWKeyerTest, AMemoryGoesOutWithTheCallAndTheJokerTextFilledIn) {
     WindowDriver d = open();
-    mainRig().CW_Text[3] = "%HISCALL %1";
+    w->CW_Text[3] = "%HISCALL %1";
     ASSERT_TRUE(d.type("TextCall", "dl1abc"));
-    EXPECT_EQ(mainControl<QLineEdit>("EditCall")->text(), "DL1ABC");
+    EXPECT_EQ(EditCall->text(), "DL1ABC");
     ASSERT_TRUE(d.type("TextJoker", "5nn", 1));
     ASSERT_TRUE(d.click("BevelCW", 3));
     EXPECT_TRUE(receivedIs("DL1ABC 5NN")) << keyer.received.constData();
@@ -126,7 +126,7 @@ TEST_F(WinCWKeyerTest, ADragSendsEverySpeedPassed) {
     ASSERT_TRUE(keyer.waitForFrames(int(frames0) + 3));
     EXPECT_EQ(since(), (QList<QByteArray>{hex("020b"), hex("020c"), hex("020d")}));
     EXPECT_EQ(cw->StaticCWSpeed->text(), "Speed: 13");
-    EXPECT_EQ(mainRig().CWSpeed, 10); // only the keyer's reports change it
+    EXPECT_EQ(w->CWSpeed, 10); // only the keyer's reports change it
 }
 
 TEST_F(WinCWKeyerTest, ThePotMovesSliderAndLabelAndTheNextMoveIsSentAlsoAfterAnEqualReport) {
@@ -151,7 +151,7 @@ TEST_F(WinCWKeyerTest, TheEchoKeepsTheLast100CharactersAndGoesOnWhileTheWindowIs
     open();
     cw->StaticCWin = QString(120, 'x');
     cw->Show(false);
-    mainRig().SendCW("test");
+    w->SendCW("test");
     ASSERT_TRUE(QTest::qWaitFor([&] { return cw->StaticCWin.contains("TEST"); }, 2000));
     QTest::qWait(50);
     const QString shown = cw->findChild<FormLabel*>("StaticCWin")->text();

@@ -4,10 +4,11 @@
 
 #include "common/platform/LocalLink.h"
 #include "common/ui/FormControls.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/formats/AdifSettings.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/tests/EntryFormTest.h"
-#include "logbook/operating/tests/ProgramWindow.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 #include "testing/LocalPeer.h"
 #include "testing/WindowDriver.h"
 
@@ -44,7 +45,7 @@ protected:
         ASSERT_TRUE(router->isConnected() || router->waitForConnection());
         ASSERT_TRUE(QTest::qWaitFor([&] { return link->isConnected(); }, 5000));
         QTest::qWait(300);
-        mainRig().CW_Interface = 3;
+        MainWindow::Get<WinMain_RigPorts>()->CW_Interface = 3;
         openRunner();
     }
     void TearDown() override {

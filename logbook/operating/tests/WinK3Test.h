@@ -7,7 +7,6 @@
 
 #include "common/ui/FormList.h"
 #include "common/ui/RadioBevel.h"
-#include "logbook/operating/tests/ProgramWindow.h"
 #include "logbook/rig/K3PanelModel.h"
 #include "logbook/rig/TrxCommandQueue.h"
 #include "logbook/rig/tests/RigPortsTest.h"
@@ -26,10 +25,10 @@ protected:
         RigPortsTest::SetUp();
         RadioBevel::tickSource() = [this] { return now; };
         attach(1, pty, 14);
-        QToolButton* trx1 = mainControl<QToolButton>("BevelTRX1");
+        QToolButton* trx1 = BevelTRX1;
         trx1->show();
         trx1->setChecked(true);
-        mainControl<QToolButton>("BevelTRX2")->hide();
+        BevelTRX2->hide();
     }
     void TearDown() override;
 

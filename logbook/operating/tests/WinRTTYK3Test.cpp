@@ -25,7 +25,7 @@ protected:
     void TearDown() override {
         WinRTTY::K3PanelTimer = nullptr;
         app->WinK3IsOpen = false;
-        mainRig().tx->close();
+        w->tx->close();
         WinRTTYTest::TearDown();
     }
     QStringList framesText() const {

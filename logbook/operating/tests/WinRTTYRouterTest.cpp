@@ -114,7 +114,7 @@ TEST_F(WinRTTYRouterTest, ALinkDownWritesNothingAndKeepsTheQueue) {
     ASSERT_TRUE(waitMessages(1));
     EXPECT_EQ(link->texts().first(), "PTT,1");
     link->link().disconnectPeer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !mainControl<LocalLink>("IPCRouter")->isConnected(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !IPCRouter->isConnected(); }, 5000));
     const QString left = rt->RTTYTextToSend;
     const qsizetype sent = link->messages().size();
     QTest::qWait(500);
@@ -164,7 +164,7 @@ TEST_F(WinRTTYTest, PttGoesByTheRouteOfTheMode) {
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.mode) + " " + std::to_string(r.rttyRoute) + "/" +
                      std::to_string(r.pskRoute));
-        mainControl<QLineEdit>("EditMode")->setText(r.mode);
+        EditMode->setText(r.mode);
         rt.RTTYPTTMode = r.rttyRoute;
         rt.PSKPTTMode = r.pskRoute;
         radio.clearFrames();
@@ -188,5 +188,5 @@ TEST_F(WinRTTYTest, PttGoesByTheRouteOfTheMode) {
         EXPECT_EQ(ptt, r.router);
         EXPECT_EQ(rt.keyedRoute, 0);
     }
-    mainRig().tx->close();
+    w->tx->close();
 }

@@ -6,7 +6,6 @@
 
 #include "logbook/operating/FLdigi.h"
 #include "logbook/operating/ModemBridge.h"
-#include "logbook/operating/tests/ProgramWindow.h"
 #include "logbook/rig/tests/RigPortsTest.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/RouterPeer.h"
@@ -72,9 +71,9 @@ protected:
     std::unique_ptr<RouterPeer> router() {
         auto r = std::make_unique<RouterPeer>(xdg.path("router"));
         if (!r->link().isListening()) return nullptr;
-        mainControl<LocalLink>("IPCRouter")->connectToPeer();
+        IPCRouter->connectToPeer();
         if (!r->link().waitForConnection() ||
-            !QTest::qWaitFor([&] { return mainControl<LocalLink>("IPCRouter")->isConnected(); }, 5000))
+            !QTest::qWaitFor([&] { return IPCRouter->isConnected(); }, 5000))
             return nullptr;
         return r;
     }
