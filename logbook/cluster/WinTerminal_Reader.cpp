@@ -44,6 +44,8 @@ void WinTerminal::ReadTCP() {
         return;
     }
     DoNotRead = true;
+    // The lines of the turn reach the terminal, the DX window and the main window in one edit each.
+    const OutputArea::Batch batch;
     QElapsedTimer turn;
     turn.start();
     do {
