@@ -145,7 +145,7 @@ void BM_DxTextViewLineAgainstBarePlainTextEdit(benchmark::State& state) {
     bare.setFont(view->font());
     bare.setLineWrapMode(view->lineWrapMode());
     bare.setWordWrapMode(view->wordWrapMode());
-    bare.document()->setMaximumBlockCount(view->document()->maximumBlockCount());
+    bare.document()->setMaximumBlockCount(view->lineCap());
     bare.resize(view->size());
     bare.show();
     std::vector<std::vector<Piece>> lines;
@@ -172,7 +172,7 @@ void BM_DxTextViewLineAgainstBarePlainTextEdit(benchmark::State& state) {
         if (atEnd) bar->setValue(bar->maximum());
     };
     // Both full before the clocks run.
-    for (int i = 0; i < view->document()->maximumBlockCount(); ++i) {
+    for (int i = 0; i < view->lineCap(); ++i) {
         dx.AddPieces(lines[size_t(i % kRound)]);
         toBare(size_t(i % kRound));
     }

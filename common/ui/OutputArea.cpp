@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -20,7 +21,12 @@ OutputArea::OutputArea(QWidget* parent)
 
 void OutputArea::setLineCap(int lines) {
     cap_ = qMax(0, lines);
-    document()->setMaximumBlockCount(cap_);
+    // The area keeps its cap itself (dropFrontLines), not by the document's own: that one walks
+    // the dropped lines with a cursor that lays out each on its way out.
+    document()->setMaximumBlockCount(0);
+    appending_ = true;
+    if (cap_ > 0) dropFrontLines(document()->blockCount() - cap_);
+    appending_ = false;
 }
 
 void OutputArea::userScrolled(int value) {
@@ -41,30 +47,51 @@ void OutputArea::append(const QString& text, const QTextCharFormat& format) {
 
 void OutputArea::append(const Piece* pieces, qsizetype count) {
     if (std::all_of(pieces, pieces + count, [](const Piece& p) { return p.text.isEmpty(); })) return;
+    if (depth_ > 0) {
+        if (held_.empty()) holding_.emplace_back(this);
+        held_.insert(held_.end(), pieces, pieces + count);
+        return;
+    }
+    put(pieces, count);
+}
+
+OutputArea::Batch::~Batch() {
+    if (--depth_ > 0) return;
+    // Read by index: a slot run while an area puts its pieces in may open and end a batch of its
+    // own, which works the list off and empties it.
+    for (std::size_t i = 0; i < holding_.size(); ++i)
+        if (OutputArea* area = holding_[i]) area->putHeld();
+    holding_.clear();
+}
+
+void OutputArea::putHeld() {
+    const std::vector<Piece> pieces = std::move(held_);
+    held_.clear();
+    if (!pieces.empty()) put(pieces.data(), qsizetype(pieces.size()));
+}
+
+void OutputArea::put(const Piece* pieces, qsizetype count) {
     QScrollBar* bar = verticalScrollBar();
     const int place = bar->value();
     const int blocksBefore = document()->blockCount();
+    // The cluster's carriage returns end lines like line feeds.
+    QVarLengthArray<QString, 8> texts;
     int newLines = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        QString t = pieces[i].text;
+        if (t.contains(u'\r')) t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        newLines += int(t.count(u'\n'));
+        texts.push_back(std::move(t));
+    }
     appending_ = true;
     QTextCursor c(document());
     // Inside one edit the cursor lays nothing out (a move to the end would first lay out the block
-    // it starts in, the first, new after every dropped line), and the document is laid out and its
-    // size told once, when the edit ends.
+    // it starts in, the first), and the document is laid out and its size told once, when the edit
+    // ends.
     c.beginEditBlock();
     c.setPosition(document()->characterCount() - 1);
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString& text = pieces[i].text;
-        if (text.isEmpty()) continue;
-        if (text.contains(u'\r')) {
-            QString t = text;
-            t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-            newLines += int(t.count(u'\n'));
-            c.insertText(t, pieces[i].format);
-        } else {
-            newLines += int(text.count(u'\n'));
-            c.insertText(text, pieces[i].format);
-        }
-    }
+    for (qsizetype i = 0; i < count; ++i)
+        if (!texts[i].isEmpty()) c.insertText(texts[i], pieces[i].format);
     if (characterCap_ > 0) {
         const int excess = document()->characterCount() - 1 - characterCap_;
         if (excess > 0) {
@@ -74,6 +101,7 @@ void OutputArea::append(const Piece* pieces, qsizetype count) {
         }
     }
     c.endEditBlock();
+    if (cap_ > 0) dropFrontLines(document()->blockCount() - cap_);
     // Lines the cap dropped above the operator's place: the place moves up by as many, so the
     // lines they read stay where they are.
     const int dropped = blocksBefore + newLines - document()->blockCount();
@@ -84,7 +112,25 @@ void OutputArea::append(const Piece* pieces, qsizetype count) {
     appending_ = false;
 }
 
+void OutputArea::dropFrontLines(int lines) {
+    // In an edit of its own, after the new lines are in: a listener is told what came, then what
+    // went, each as a change of its own (a drop inside the append's edit would tell the whole text
+    // as changed). The last line always stays.
+    lines = qMin(lines, document()->blockCount() - 1);
+    if (lines <= 0) return;
+    const QTextBlock keep = document()->findBlockByNumber(lines);
+    QTextCursor front(document());
+    front.beginEditBlock();
+    front.setPosition(keep.position(), QTextCursor::KeepAnchor);
+    // As the document's cap does it: the line that becomes the first keeps its own line format.
+    const QTextCharFormat first = keep.charFormat();
+    front.removeSelectedText();
+    front.setBlockCharFormat(first);
+    front.endEditBlock();
+}
+
 void OutputArea::clearLines() {
+    held_.clear();
     appending_ = true;
     clear();
     appending_ = false;

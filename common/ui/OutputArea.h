@@ -3,7 +3,10 @@
 #include <QPlainTextEdit>
 #include <QTextCharFormat>
 
+#include <QPointer>
+
 #include <initializer_list>
+#include <vector>
 
 // A read-only output area that keeps only its last lines: the terminals, the spot text views and
 // the announcement windows. A plain-text view lays out only the lines it shows, so a line costs the
@@ -37,8 +40,21 @@ public:
     };
     void append(const Piece* pieces, qsizetype count);
     void append(std::initializer_list<Piece> pieces) { append(pieces.begin(), qsizetype(pieces.size())); }
-    // Removes every line; the area follows the end again.
+    // Removes every line (those held for a batch too); the area follows the end again.
     void clearLines();
+
+    // While one lives, what every area is given is held and put in when the last one ends: one
+    // edit per area for all the lines of a reader's turn, so a line that a later one of the same
+    // turn pushes out of sight is never laid out, and the cap, the size and the scroll bar are
+    // worked out once. The text, its formats and its order are the same as line by line; only
+    // the moment they appear moves to the turn's end.
+    class Batch {
+    public:
+        Batch() { ++depth_; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 
     // True while the area shows its newest line as lines arrive.
     bool following() const { return follow_; }
@@ -52,6 +68,14 @@ protected:
 private:
     void userScrolled(int value);
     void rangeChanged();
+    void put(const Piece* pieces, qsizetype count);
+    void putHeld();
+    void dropFrontLines(int lines);
+
+    static inline int depth_ = 0;
+    // The areas holding pieces, in the order they were first given some.
+    static inline std::vector<QPointer<OutputArea>> holding_;
+    std::vector<Piece> held_;
 
     int cap_ = 0;
     int characterCap_ = 0;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -116,7 +117,14 @@ public:
         const std::size_t last = items_.size() - 1;
         // As the last one leaving and coming back at `to`.
         if (indexValid_) descents_ -= fall(last) + fall(to);
-        std::rotate(items_.begin() + std::ptrdiff_t(to), items_.end() - 1, items_.end());
+        // The entries after the place move up by one as bytes, in one move: thousands of entries
+        // swapped member by member cost more than the rest of a spot's way.
+        static_assert(QTypeInfo<DxSpot>::isRelocatable);
+        alignas(DxSpot) unsigned char moving[sizeof(DxSpot)];
+        DxSpot* const at = items_.data() + to;
+        std::memcpy(moving, static_cast<const void*>(items_.data() + last), sizeof(DxSpot));
+        std::memmove(static_cast<void*>(at + 1), static_cast<const void*>(at), (last - to) * sizeof(DxSpot));
+        std::memcpy(static_cast<void*>(at), moving, sizeof(DxSpot));
         if (indexValid_) descents_ += fall(to) + fall(to + 1);
     }
     // Removes the entries for which `drop` holds; the others keep their order. Returns how many went.

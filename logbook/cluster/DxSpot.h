@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QTypeInfo>
 
 // One spot as the band maps keep and draw it. The band maps own the spots they hold; a per-band map
 // holds copies of the master's. `datetime` is always "YYYY-MM-DD HH:MM:SS" in UTC, so the maps can
@@ -17,3 +18,6 @@ struct DxSpot {
     int y = 0;        // and text baseline
     QString fullspot; // the received cluster line; empty for spots added by hand
 };
+
+// Texts, numbers and a colour, each of which Qt's containers move as bytes: so may the spot.
+Q_DECLARE_TYPEINFO(DxSpot, Q_RELOCATABLE_TYPE);

@@ -65,6 +65,15 @@ public:
     void DrawSpots();
     // After a writer changed the list: the spots redrawn, the table refreshed when it shows.
     void SpotsChanged();
+    // While one lives, the changes are drawn once, when the last one ends: the spots of a reader's
+    // turn are placed together (placing walks every spot of the band), not once a spot.
+    class Batch {
+    public:
+        Batch() { ++held_; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
     // The table rebuilt in place (scroll position kept), when shown on the table page.
     bool TableShowing() const;
     void PushUpdate();
@@ -108,6 +117,8 @@ private:
     int sortColumn_ = -1;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     std::vector<int> scratch_;
+    static inline int held_ = 0;
+    bool changedWhileHeld_ = false;
 
     friend void closeBandMapForQuit();
 };

@@ -325,8 +325,20 @@ void WinBandMap::DrawSpots() {
 }
 
 void WinBandMap::SpotsChanged() {
+    if (held_ > 0) {
+        changedWhileHeld_ = true;
+        return;
+    }
     DrawSpots();
     if (TableShowing()) PushUpdate();
+}
+
+WinBandMap::Batch::~Batch() {
+    if (--held_ > 0) return;
+    if (WinBandMap* map = IfOpen(); map && map->changedWhileHeld_) {
+        map->changedWhileHeld_ = false;
+        map->SpotsChanged();
+    }
 }
 
 void WinBandMap::TimerRemove_Action() {

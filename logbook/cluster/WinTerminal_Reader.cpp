@@ -9,6 +9,7 @@
 #include "logbook/cluster/SpotAnalysis.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/Talk.h"
+#include "logbook/cluster/WinBandMap.h"
 #include "logbook/cluster/WinTalk.h"
 
 #include <QLineEdit>
@@ -42,6 +43,10 @@ void WinTerminal::ReadTCP() {
         return;
     }
     DoNotRead = true;
+    // The lines of the turn reach the terminal, the DX window and the main window in one edit each,
+    // and the band map is drawn once.
+    const OutputArea::Batch text;
+    const WinBandMap::Batch map;
     QElapsedTimer turn;
     turn.start();
     do {

@@ -77,8 +77,9 @@ void WinTerminal::CheckForDX(const QByteArray& line) {
     if (!a.shown()) return;
     SpotOutput::WriteLine(a);
     if (MainWindow::State())
-        for (const Piece& p : a.mainWindow)
-            MainWindow::Get<WinMain_Entry>()->AddText(p.text, p.colour);
+        if (WinMain_Entry* entry = MainWindow::Get<WinMain_Entry>())
+            for (const Piece& p : a.mainWindow)
+                entry->AddText(p.text, p.colour);
     const SpotRow row = SpotOutput::EnterRows(a);
     if (SpotInExtraWindow && a.watchedCall) enterCallWindow(a, row);
     SpotOutput::EnterBandMap(a, a.utcNow, a.lineText);

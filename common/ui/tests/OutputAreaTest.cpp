@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QWidget>
 
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -83,11 +85,13 @@ TEST(OutputArea, FollowsTheEndKeepsAScrolledPlaceAndCtrlEndReturns) {
 // A line given in pieces at once reads as the same pieces given one by one: the text, each piece's
 // format, the lines the cap keeps, and the view's place, following the end and scrolled up while the
 // cap drops lines above it.
-TEST(OutputArea, ALineInPiecesAtOnceIsItsPiecesOneByOne) {
+TEST(OutputArea, ALineInPiecesAtOnceOrATurnInABatchIsItsPiecesOneByOne) {
+    // 0: a line at once; 1: piece by piece; 2: the lines of a reader's turn held in a batch.
+    constexpr int kAreas = 3;
     QWidget host;
-    host.resize(800, 200);
-    OutputArea* areas[2];
-    for (int k = 0; k < 2; ++k) {
+    host.resize(1200, 200);
+    OutputArea* areas[kAreas];
+    for (int k = 0; k < kAreas; ++k) {
         areas[k] = new OutputArea(&host);
         areas[k]->setGeometry(k * 400, 0, 400, 200);
         areas[k]->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -99,6 +103,7 @@ TEST(OutputArea, ALineInPiecesAtOnceIsItsPiecesOneByOne) {
     red.setForeground(QColor(200, 0, 0));
     bold.setFontWeight(QFont::Bold);
     auto feed = [&](int from, int to) {
+        std::optional<OutputArea::Batch> turn;
         for (int i = from; i < to; ++i) {
             // Line ends inside and between pieces, of every kind, and an empty piece.
             const OutputArea::Piece line[] = {{QStringLiteral("DX de A:  "), {}},
@@ -112,20 +117,30 @@ TEST(OutputArea, ALineInPiecesAtOnceIsItsPiecesOneByOne) {
             areas[0]->append(line, qsizetype(std::size(line)));
             for (const OutputArea::Piece& p : line)
                 areas[1]->append(p.text, p.format);
+            // Turns of different lengths, some longer than the cap.
+            if (i % 37 == 0) turn.reset();
+            if (!turn) turn.emplace();
+            areas[2]->append(line, qsizetype(std::size(line)));
+            if (i % 37 == 36) turn.reset();
         }
     };
     auto same = [&](const char* when) {
-        EXPECT_EQ(areas[0]->toPlainText(), areas[1]->toPlainText()) << when;
-        EXPECT_EQ(areas[0]->document()->blockCount(), areas[1]->document()->blockCount()) << when;
-        EXPECT_EQ(areas[0]->verticalScrollBar()->value(), areas[1]->verticalScrollBar()->value()) << when;
-        EXPECT_EQ(areas[0]->following(), areas[1]->following()) << when;
-        QStringList formats[2];
-        for (int k = 0; k < 2; ++k)
-            for (QTextBlock b = areas[k]->document()->firstBlock(); b.isValid(); b = b.next())
+        QStringList formats[kAreas];
+        for (int k = 0; k < kAreas; ++k)
+            for (QTextBlock b = areas[k]->document()->firstBlock(); b.isValid(); b = b.next()) {
+                formats[k] << u'[' + b.charFormat().foreground().color().name();
                 for (auto it = b.begin(); !it.atEnd(); ++it)
                     formats[k] << it.fragment().text() + u'|' + it.fragment().charFormat().foreground().color().name() +
                                       u'|' + QString::number(it.fragment().charFormat().fontWeight());
-        EXPECT_EQ(formats[0], formats[1]) << when;
+            }
+        for (int k = 1; k < kAreas; ++k) {
+            EXPECT_EQ(areas[0]->toPlainText(), areas[k]->toPlainText()) << when << " area " << k;
+            EXPECT_EQ(areas[0]->document()->blockCount(), areas[k]->document()->blockCount()) << when << " area " << k;
+            EXPECT_EQ(areas[0]->verticalScrollBar()->value(), areas[k]->verticalScrollBar()->value())
+                << when << " area " << k;
+            EXPECT_EQ(areas[0]->following(), areas[k]->following()) << when << " area " << k;
+            EXPECT_EQ(formats[0], formats[k]) << when << " area " << k;
+        }
     };
     feed(0, 250);
     same("following");
@@ -136,6 +151,104 @@ TEST(OutputArea, ALineInPiecesAtOnceIsItsPiecesOneByOne) {
     same("scrolled up while the cap drops lines");
     EXPECT_EQ(areas[0]->document()->blockCount(), 300);
     EXPECT_FALSE(areas[0]->following());
+    feed(400, 1000);
+    same("a flood far beyond the cap");
+}
+
+TEST(OutputArea, ABatchPutsEachAreasLinesInAsOneEditWhenItEnds) {
+    QWidget host;
+    host.resize(800, 200);
+    OutputArea* areas[2];
+    QList<QString> added[2];
+    for (int k = 0; k < 2; ++k) {
+        areas[k] = new OutputArea(&host);
+        areas[k]->setGeometry(k * 400, 0, 400, 200);
+        areas[k]->setLineCap(50);
+        for (int i = 0; i < 60; ++i)
+            areas[k]->append(lineText(i));
+        // What each change adds, as a listener sees it when the change is told.
+        QObject::connect(areas[k]->document(), &QTextDocument::contentsChange, areas[k],
+                         [&list = added[k], doc = areas[k]->document()](int pos, int, int count) {
+                             if (count <= 0) return;
+                             QTextCursor c(doc);
+                             c.setPosition(pos);
+                             c.setPosition(qMin(pos + count, doc->characterCount() - 1), QTextCursor::KeepAnchor);
+                             list << c.selectedText();
+                         });
+    }
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const QString before = areas[0]->toPlainText();
+    QString expected[2];
+    {
+        const OutputArea::Batch turn;
+        for (int i = 60; i < 90; ++i) {
+            {
+                // A batch inside the turn's ends without putting anything in.
+                const OutputArea::Batch inner;
+                areas[0]->append(lineText(i));
+            }
+            expected[0] += lineText(i);
+            if (i % 3 == 0) {
+                areas[1]->append(lineText(i));
+                expected[1] += lineText(i);
+            }
+        }
+        EXPECT_EQ(areas[0]->toPlainText(), before) << "shown before the turn ended";
+        EXPECT_TRUE(added[0].isEmpty() && added[1].isEmpty());
+    }
+    for (int k = 0; k < 2; ++k) {
+        expected[k].replace(u'\n', QChar::ParagraphSeparator);
+        EXPECT_EQ(added[k], QList<QString>{expected[k]}) << "area " << k;
+        EXPECT_EQ(areas[k]->document()->blockCount(), 50) << "area " << k;
+    }
+    EXPECT_TRUE(areas[0]->toPlainText().startsWith(QStringLiteral("line 00041\n")));
+    EXPECT_TRUE(areas[0]->toPlainText().endsWith(QStringLiteral("line 00089\n")));
+    EXPECT_TRUE(areas[0]->following());
+    // Emptied in the turn: what it held before goes too. Closed in the turn: nothing is put in.
+    {
+        const OutputArea::Batch turn;
+        areas[0]->append(lineText(90));
+        areas[0]->clearLines();
+        areas[0]->append(lineText(91));
+        areas[1]->append(lineText(92));
+        delete areas[1];
+    }
+    EXPECT_EQ(areas[0]->toPlainText(), lineText(91));
+}
+
+// The plain-text layout with a count of the lines it lays out.
+class CountingLayout : public QPlainTextDocumentLayout {
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+    QRectF blockBoundingRect(const QTextBlock& block) const override {
+        if (block.isValid() && block.layout()->lineCount() == 0) ++laidOut;
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    }
+    mutable int laidOut = 0;
+};
+
+TEST(OutputArea, LinesTheCapDropsAreNotLaidOutOnTheirWayOut) {
+    // A view not on screen lays out nothing; a thousand lines through a cap of twenty leave it so,
+    // one by one or in a batch.
+    OutputArea area;
+    auto* doc = new QTextDocument(&area);
+    auto* layout = new CountingLayout(doc);
+    doc->setDocumentLayout(layout);
+    doc->setUndoRedoEnabled(false);
+    area.setDocument(doc);
+    area.setLineCap(20);
+    layout->laidOut = 0;
+    for (int i = 0; i < 500; ++i)
+        area.append(lineText(i));
+    {
+        const OutputArea::Batch turn;
+        for (int i = 500; i < 1000; ++i)
+            area.append(lineText(i));
+    }
+    EXPECT_EQ(area.document()->blockCount(), 20);
+    EXPECT_TRUE(area.toPlainText().endsWith(lineText(999)));
+    EXPECT_EQ(layout->laidOut, 0);
 }
 
 TEST(OutputArea, PiecesKeepTheirColoursAndLineEndsOfEveryKind) {
