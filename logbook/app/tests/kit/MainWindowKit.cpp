@@ -86,4 +86,28 @@ void CloseAll(std::unique_ptr<QMainWindow>& window, std::unique_ptr<App>& app, s
     DBModul::Reset();
 }
 
+void SetMark(QMainWindow& window, const QString& item, bool on) {
+    whole(window).setMark(item, on);
+}
+
+QMainWindow* Widget(WinMain* window) {
+    return window;
+}
+
+void SetSoundMode(QMainWindow& window, int mode) {
+    whole(window).SoundMode = mode;
+}
+
+void ReopenWindows(QMainWindow& window, plistDict& settings) {
+    whole(window).ReopenWindows(settings);
+}
+
+void CreateFormControls(QMainWindow& window) {
+    whole(window).createFormControls();
+}
+
+void AddDXText(QMainWindow& window, const QString& text, const QColor& colour) {
+    whole(window).AddText(text, colour);
+}
+
 } // namespace MainWindowKit

@@ -13,8 +13,10 @@
 
 class App;
 class MenuBar1;
+class QColor;
 class QMainWindow;
 class WinMain;
+class plistDict;
 
 namespace MainWindowKit {
 
@@ -58,5 +60,19 @@ int TwilightHoehe(const QMainWindow& window);
 // application, then the window, the application and the menu bar destroyed in that order, and
 // the log store closed.
 void CloseAll(std::unique_ptr<QMainWindow>& window, std::unique_ptr<App>& app, std::unique_ptr<MenuBar1>& bar);
+
+// A menu item's mark as the window keeps it (MainWindow::Mark reads it).
+void SetMark(QMainWindow& window, const QString& item, bool on);
+
+// The windows that the settings say were open at the last quit, opened again as at the start.
+void ReopenWindows(QMainWindow& window, plistDict& settings);
+// The form's controls made anew (the window's own make them when it is built).
+void CreateFormControls(QMainWindow& window);
+// The window that App::OpenMainWindow made, as the widget it is (to delete it).
+QMainWindow* Widget(WinMain* window);
+// The spot alerts' sound mode as the window holds it.
+void SetSoundMode(QMainWindow& window, int mode);
+// A text added to the drawer's DX pane in a colour (black: the cluster text colour).
+void AddDXText(QMainWindow& window, const QString& text, const QColor& colour);
 
 } // namespace MainWindowKit
