@@ -110,4 +110,20 @@ void AddDXText(QMainWindow& window, const QString& text, const QColor& colour) {
     whole(window).AddText(text, colour);
 }
 
+void RunOpening(QMainWindow& window) {
+    whole(window).Event_Open();
+}
+
+void OpenLog(QMainWindow& window, const QString& file) {
+    whole(window).LogInit(file);
+}
+
+MainWindowFace& Face(QMainWindow& window) {
+    return whole(window);
+}
+
+const Country& CallCountry(const QMainWindow& window) {
+    return static_cast<const WinMain&>(window).CntrySet;
+}
+
 } // namespace MainWindowKit

@@ -12,11 +12,13 @@
 #include <memory>
 
 class App;
+class MainWindowFace;
 class MenuBar1;
 class QColor;
 class QMainWindow;
 class WinMain;
 class plistDict;
+struct Country;
 
 namespace MainWindowKit {
 
@@ -74,5 +76,15 @@ QMainWindow* Widget(WinMain* window);
 void SetSoundMode(QMainWindow& window, int mode);
 // A text added to the drawer's DX pane in a colour (black: the cluster text colour).
 void AddDXText(QMainWindow& window, const QString& text, const QColor& colour);
+
+// What the program does with its window once it is made (Event_Open): the settings read, the log
+// opened, the links and timers started.
+void RunOpening(QMainWindow& window);
+// The log file `file` opened in the window, as the Open command opens it.
+void OpenLog(QMainWindow& window, const QString& file);
+// The window as the subsystems are handed it (the fldigi link), without its header.
+MainWindowFace& Face(QMainWindow& window);
+// The country the window found for the call in its call field (include Country.h to read it).
+const Country& CallCountry(const QMainWindow& window);
 
 } // namespace MainWindowKit
