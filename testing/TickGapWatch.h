@@ -10,17 +10,13 @@
 #include <functional>
 
 // A timer ticking on the event loop while code under test runs, to show that the loop keeps
-// turning. Each gap between two ticks is counted less the time this thread spent waiting in the
-// scheduler's run queue: on a loaded machine (the test programs run side by side) a thread that
-// could run but was not scheduled is no fault of the code, while a thread that blocks (a nested
-// wait, a synchronous call) or computes too long still counts in full.
+// turning. Tests judge ticks(): how often the loop turned while the work was pending, which a loop
+// held for the whole work (a nested wait, a synchronous call, a flood worked off in one turn) keeps
+// near zero on any machine. The gaps are for the log and the benches: each is counted less the
+// time this thread spent waiting in the scheduler's run queue, yet a busy machine still stretches
+// them, so no test bounds them.
 class TickGapWatch {
 public:
-    // A gap this long is the loop held up (a nested wait, a synchronous call, a whole flood worked
-    // off in one turn), not a slow or busy machine, whose CPU work alone can take several times a
-    // quiet machine's. How quickly a window answers is measured in the benches, not here.
-    static constexpr qint64 kBlockedMs = 500;
-
     explicit TickGapWatch(int intervalMs = 100) {
         timer_.setInterval(intervalMs);
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });

@@ -9,7 +9,6 @@
 #include "common/prefs/plist.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimeZone>
 
 using namespace cartelle;
@@ -278,7 +277,10 @@ TEST(CartelleExchange, AnswersTooLargeOrTooSlowAreGivenUpAndTheServiceNamed) {
     for (const bool upload : {false, true}) {
         for (const LocalHttpServer::Hostile& h : LocalHttpServer::hostileAnswers()) {
             SCOPED_TRACE(std::string(upload ? "upload, " : "download, ") + h.name);
-            s.server.route(upload ? "POST" : "GET", upload ? DxCalls::kUploadPath : DxCalls::kDownloadPath, h.reply);
+            // A server of its own, so what it streamed is this answer's alone.
+            LocalHttpServer server;
+            s.e.win->DXCallListHost = QStringLiteral("127.0.0.1:%1").arg(server.port());
+            server.route(upload ? "POST" : "GET", upload ? DxCalls::kUploadPath : DxCalls::kDownloadPath, h.reply);
             s.e.session.notifier.messages.clear();
             s.e.win->StaticCallsULStatus->clear();
             const auto told = [&] {
@@ -287,11 +289,13 @@ TEST(CartelleExchange, AnswersTooLargeOrTooSlowAreGivenUpAndTheServiceNamed) {
                                      : QString())
                               : s.e.session.notifier.messages.value(0);
             };
-            QElapsedTimer clock;
-            clock.start();
             (upload ? s.e.win->PushUpload : s.e.win->PushDownload)->click();
-            ASSERT_TRUE(WindowDriver::waitUntil([&] { return !told().isEmpty(); }, 10000));
-            EXPECT_LT(clock.elapsed(), 5000);
+            // The wait only ends the test; the words say which limit stopped the answer.
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return !told().isEmpty(); }, 60000))
+                << "no failure told within 60 s";
+            const qint64 sent = server.streamedBytes();
+            EXPECT_TRUE(h.reply.streamBytes < 0 || sent < h.reply.streamBytes)
+                << "the service had sent its whole answer (" << sent << " bytes) before the exchange gave up";
             const QString words = h.tooSlow ? QStringLiteral("the answer took longer than 1.5 s")
                                             : QStringLiteral("the answer was larger than 1.0 MB");
             EXPECT_EQ(told(), (upload ? QStringLiteral("HTTP error: 0 - ") : QStringLiteral("Download failure - HTTP error: 0\n")) +

@@ -10,13 +10,26 @@
 
 #include <gtest/gtest.h>
 
-TEST(Clock, FixedClockKeepsItsOffsetAndAdvancesOnlyWhenTold) {
-    Clock::release();
+namespace {
+
+// A released clock reads the system's: its time lies between two readings of the system clock
+// taken around it, however long the thread waited in between.
+void expectSystemTime() {
     const QDateTime before = QDateTime::currentDateTimeUtc();
     const QDateTime running = Clock::nowUtc();
-    EXPECT_FALSE(Clock::isFixed());
-    EXPECT_LE(qAbs(before.msecsTo(running)), 5000);
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+    const std::string read = running.toString(Qt::ISODateWithMs).toStdString();
+    EXPECT_LE(before, running) << read;
+    EXPECT_LE(running, after) << read;
     EXPECT_EQ(running.timeSpec(), Qt::UTC);
+}
+
+} // namespace
+
+TEST(Clock, FixedClockKeepsItsOffsetAndAdvancesOnlyWhenTold) {
+    Clock::release();
+    EXPECT_FALSE(Clock::isFixed());
+    expectSystemTime();
 
     // A local time in +05:30 stays in that offset; its UTC moment is five and a half hours earlier.
     const QDateTime local(QDate(2024, 6, 1), QTime(12, 0), QTimeZone(5 * 3600 + 1800));
@@ -36,7 +49,7 @@ TEST(Clock, FixedClockKeepsItsOffsetAndAdvancesOnlyWhenTold) {
     Clock::release();
     EXPECT_FALSE(Clock::isFixed());
     Clock::advance(3600 * 1000); // nothing to move
-    EXPECT_LE(qAbs(QDateTime::currentDateTimeUtc().msecsTo(Clock::nowUtc())), 5000);
+    expectSystemTime();
 }
 
 TEST(Resets, AllRunsEveryRegisteredResetInOrderAndTheGlobalsOfThisLibraryAreAmongThem) {

@@ -128,7 +128,7 @@ TEST(CredentialStoreSlow, ChildWithASlowKeyring) {
     const qint64 waited = t.elapsed();
     ticks.stop();
     std::printf("WRITTEN %d WAITED %lld ERROR %s\n", written ? 1 : 0, waited, error.toUtf8().constData());
-    std::printf("NOTES %d OPEN %d GAP %lld\n", notes, open, ticks.longestGapMs());
+    std::printf("NOTES %d OPEN %d TICKS %d GAP %lld\n", notes, open, ticks.ticks(), ticks.longestGapMs());
     std::fflush(stdout);
     // The prompt completes later; the job is still there to take its answer.
     const bool late = QTest::qWaitFor([] { return CredentialStore::lateAnswers() > 0; }, 30000);
@@ -153,9 +153,11 @@ TEST(CredentialStoreSlow, ALateKeyringAnswerIsTakenSafelyAndTheLoopKeepsTurning)
     EXPECT_TRUE(out.contains(QLatin1String("WRITTEN 0 "))) << out.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String("did not answer in time"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String("NOTES 1 OPEN 0 "))) << out.toStdString();
-    const QRegularExpressionMatch gap = QRegularExpression(QStringLiteral("GAP (\\d+)")).match(out);
-    ASSERT_TRUE(gap.hasMatch()) << out.toStdString();
-    EXPECT_LT(gap.captured(1).toInt(), 2000) << "the loop stood still while the call waited";
+    // Every tick came while the call waited (the watch ran only around it): a loop held for the
+    // whole wait shows none. The longest gap is printed above, for the log, not judged.
+    const QRegularExpressionMatch ticked = QRegularExpression(QStringLiteral("TICKS (\\d+)")).match(out);
+    ASSERT_TRUE(ticked.hasMatch()) << out.toStdString();
+    EXPECT_GE(ticked.captured(1).toInt(), 10) << "the loop stood still while the call waited";
     // The prompt was really shown over the bus and completed after the wait.
     EXPECT_TRUE(out.contains(QLatin1String("org.freedesktop.Secret.Prompt.Prompt"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QLatin1String("LATE 1 STORED late-secret"))) << out.toStdString();

@@ -7,7 +7,6 @@
 #include "testing/TestCa.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkReply>
 #include <QTest>
@@ -127,18 +126,15 @@ TEST(HttpSocket, FailuresAndTimeOutsAreErrorsWithTheirCode) {
         HttpSocket socket(QStringLiteral("HTTPtest"));
         socket.TimeoutMs = 300;
         Events e(socket);
-        QElapsedTimer t;
-        t.start();
         socket.get(QUrl(c.url), QStringLiteral("ctx"));
-        ASSERT_TRUE(e.waitFor(1, 5000)) << c.url.toStdString();
+        // The silent server answers after 3 s: a time-out error (and no page) shows the socket gave
+        // up while the server still held its answer back; the wait only ends the test.
+        ASSERT_TRUE(e.waitFor(1, 60000)) << "no answer nor error within 60 s from " << c.url.toStdString();
         ASSERT_EQ(e.errors.size(), 1) << c.url.toStdString();
         if (c.code >= 0) {
             EXPECT_EQ(e.errors[0], c.code) << c.url.toStdString();
         }
         EXPECT_EQ(e.errorContexts[0].toString(), "ctx");
-        if (c.code == HttpSocket::kTimeout) {
-            EXPECT_LT(t.elapsed(), 2000);
-        }
         QTest::qWait(50);
         EXPECT_EQ(e.count(), 1) << "one event per request";
     }
@@ -215,49 +211,54 @@ TEST(HttpSocket, APostReportsItsConnectionAndProgress) {
 // words say what happened.
 TEST(HttpSocket, AnswersTooLargeOrTooSlowAreGivenUpWithNothingKept) {
     TempXdg xdg;
-    LocalHttpServer server;
-    server.route("GET", "/endless", LocalHttpServer::Reply::streamed(-1));
-    server.route("GET", "/gib", LocalHttpServer::Reply::streamed(qint64(1) << 30));
-    server.route("GET", "/gib-unannounced", LocalHttpServer::Reply::streamed(qint64(1) << 30, 64 * 1024, 0, false));
-    server.route("GET", "/trickle", LocalHttpServer::Reply::streamed(1000, 1, 500));
+    const Reply endless = Reply::streamed(-1), gib = Reply::streamed(qint64(1) << 30),
+                gibUnannounced = Reply::streamed(qint64(1) << 30, 64 * 1024, 0, false),
+                trickle = Reply::streamed(1000, 1, 500);
     struct Case {
-        const char* path;
+        const char* name;
+        const Reply& reply;
         bool download;
         int code;
         const char* words;
     };
     const Case cases[] = {
-        {"/endless", false, HttpSocket::kTooLarge, "the answer was larger than 2.0 MB"},
-        {"/gib", false, HttpSocket::kTooLarge, "the answer was larger than 2.0 MB"},
-        {"/gib-unannounced", true, HttpSocket::kTooLarge, "the answer was larger than 2.0 MB"},
-        {"/endless", true, HttpSocket::kTooLarge, "the answer was larger than 2.0 MB"},
-        {"/trickle", false, HttpSocket::kTooSlow, "the answer took longer than 1.5 s"},
-        {"/trickle", true, HttpSocket::kTooSlow, "the answer took longer than 1.5 s"},
+        {"endless", endless, false, HttpSocket::kTooLarge, "the answer was larger than 2.0 MB"},
+        {"gibibyte", gib, false, HttpSocket::kTooLarge, "the answer was larger than 2.0 MB"},
+        {"gibibyte unannounced", gibUnannounced, true, HttpSocket::kTooLarge, "the answer was larger than 2.0 MB"},
+        {"endless", endless, true, HttpSocket::kTooLarge, "the answer was larger than 2.0 MB"},
+        {"trickle", trickle, false, HttpSocket::kTooSlow, "the answer took longer than 1.5 s"},
+        {"trickle", trickle, true, HttpSocket::kTooSlow, "the answer took longer than 1.5 s"},
     };
+    qint64 sentInAll = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.path) + (c.download ? " download" : " page"));
+        SCOPED_TRACE(std::string(c.name) + (c.download ? " download" : " page"));
+        // A server of its own, so what it streamed is this answer's alone.
+        LocalHttpServer server;
+        server.route("GET", "/answer", c.reply);
         HttpSocket socket(QStringLiteral("HTTPtest"));
         socket.MaxBytes = 2 * 1024 * 1024;
         socket.DeadlineMs = 1500;
         Events e(socket);
         const QString file = xdg.path(QStringLiteral("list.txt"));
-        QElapsedTimer clock;
-        clock.start();
         if (c.download)
-            socket.download(QUrl(server.url(QLatin1String(c.path))), file);
+            socket.download(QUrl(server.url("/answer")), file);
         else
-            socket.get(QUrl(server.url(QLatin1String(c.path))));
-        ASSERT_TRUE(e.waitFor(1, 10000));
-        EXPECT_LT(clock.elapsed(), 5000);
+            socket.get(QUrl(server.url("/answer")));
+        // The wait only ends the test; the code and words say which limit stopped the answer.
+        ASSERT_TRUE(e.waitFor(1, 60000)) << "no answer nor error within 60 s";
         ASSERT_EQ(e.errors.size(), 1);
         EXPECT_EQ(e.errors[0], c.code);
         EXPECT_EQ(socket.errorText(), QLatin1String(c.words));
+        const qint64 sent = server.streamedBytes();
+        EXPECT_TRUE(c.reply.streamBytes < 0 || sent < c.reply.streamBytes)
+            << "the server had sent its whole answer (" << sent << " bytes) before the socket gave up";
+        sentInAll += sent;
         EXPECT_FALSE(socket.busy());
         EXPECT_FALSE(QFile::exists(file)) << "no partial file";
         EXPECT_TRUE(QDir(xdg.path(QString())).entryList(QDir::Files).isEmpty());
     }
     // The announced gibibyte was refused at its headers: little of it was ever sent.
-    EXPECT_LT(server.streamedBytes(), qint64(200) * 1024 * 1024);
+    EXPECT_LT(sentInAll, qint64(200) * 1024 * 1024);
 }
 
 // A redirect to itself is one answer handed to the caller, never a loop.

@@ -9,13 +9,18 @@
 #include "testing/RecordingNotifier.h"
 #include "testing/TempXdg.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -45,8 +50,25 @@ QByteArray oneValue(const QByteArray& object) {
     });
 }
 
-// Files the reader must refuse: the load fails as "Not a plist file", fast, and no save touches
-// the file.
+// Runs `load` on a thread of its own and waits for it: a reader that believed the counts in a
+// file would walk 2^60 objects and never return. Such a load cannot be stopped from outside, so
+// the program then names the file it waited for and ends, instead of hanging until the runner's
+// time-out. Sixty seconds only ends the test; how fast a load is is measured in the benches.
+void loadsWithin60s(const char* name, std::function<void()> load) {
+    std::packaged_task<void()> task(std::move(load));
+    std::future<void> done = task.get_future();
+    std::thread worker(std::move(task));
+    if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        std::fprintf(stderr, "the load of \"%s\" had not returned after 60 s\n", name);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    worker.join();
+    done.get();
+}
+
+// Files the reader must refuse: the load fails as "Not a plist file", returns, and no save
+// touches the file.
 TEST(PlistBinaryReader, hostileFilesAreRefusedAndLeftAsTheyWere) {
     struct Case {
         const char* name;
@@ -147,11 +169,10 @@ TEST(PlistBinaryReader, hostileFilesAreRefusedAndLeftAsTheyWere) {
         SCOPED_TRACE(c.name);
         const QString path = xdg.path("hostile.plist");
         writeAll(path, c.file);
-        QElapsedTimer t;
-        t.start();
         {
-            plist p(path);
-            EXPECT_LT(t.elapsed(), 1000);
+            std::unique_ptr<plist> loaded;
+            loadsWithin60s(c.name, [&] { loaded = std::make_unique<plist>(path); });
+            plist& p = *loaded;
             EXPECT_TRUE(p.error);
             EXPECT_EQ(p.errorMessage, QStringLiteral("Not a plist file"));
             EXPECT_EQ(p.root->count(), 0);

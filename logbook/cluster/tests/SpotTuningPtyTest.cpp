@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 using RigOnPty::Expect;
@@ -102,12 +103,21 @@ TEST_F(SpotTuningPty, EveryRigTypeGetsItsCommandsInOrderWithThePausesAndTheModeT
         radio->pty().drain();
         EXPECT_EQ(RigOnPty::printable(RigOnPty::received(*radio)).toStdString(),
                   RigOnPty::printable(c.frames.first().bytes).toStdString());
-        // The loop keeps turning through the pauses (replies and clicks are served meanwhile).
+        // The loop keeps turning through the pauses (replies and clicks are served meanwhile): the
+        // timer ticks while commands are still to come, where a pause slept on the window's thread
+        // would let through one tick at most. The 750 ms pause leaves room for several.
+        qsizetype total = 0;
+        int pausesMs = 0;
+        for (const Expect& e : c.frames) {
+            total += e.bytes.size();
+            pausesMs += e.afterMs;
+        }
         TickGapWatch loop(20);
-        loop.start();
+        loop.start([&] { return RigOnPty::received(*radio).size() < total; });
         RigOnPty::expectCommands(*radio, c.frames);
         loop.stop();
-        EXPECT_LT(loop.worstLatenessMs(), 200);
+        EXPECT_GE(loop.ticks(), pausesMs >= 750 ? 3 : 1) << "the loop stood still through the pauses";
+        std::printf("ticks while commands were due %d, longest gap %lld ms\n", loop.ticks(), loop.longestGapMs());
         EXPECT_EQ(field("EditMode")->text(), QString::fromLatin1(c.formMode));
         EXPECT_EQ(field("EditCall")->text(), QStringLiteral("K1ABC"));
         RigOnPty::port(c.trx)->close();

@@ -315,14 +315,15 @@ TEST_F(AdifImportRunTest, AHundredThousandRecordsOfAnotherProgram) {
     AdifImportRun run(file, options());
     run.setRecordCount(*counted);
 
-    // A 100 ms timer keeps its pace while the records are read.
-    TickGapWatch watch;
+    // The loop keeps turning while the records are read: a timer ticks in between the slices,
+    // where a read in one go would let it tick only once reading is over.
+    TickGapWatch watch(10);
     watch.start([&] { return run.phase() == Imports::ImportRun::Phase::Reading; });
     runToEnd(run);
     watch.stop();
-    const qint64 worst = watch.worstLatenessMs();
-    EXPECT_LT(worst, TickGapWatch::kBlockedMs) << "the timer was " << worst << " ms late";
-    RecordProperty("TimerLateMs", int(worst));
+    EXPECT_GE(watch.ticks(), 10) << "the loop stood still while the records were read";
+    RecordProperty("TicksWhileReading", watch.ticks());
+    RecordProperty("TimerLateMs", int(watch.worstLatenessMs()));
 
     const Imports::Counts& c = run.counts();
     EXPECT_EQ(c.read, total);

@@ -6,7 +6,6 @@
 #include "logbook/online/confirmations/LotwRequest.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 namespace {
@@ -67,19 +66,21 @@ TEST_F(Limits, AnswersTooLargeOrTooSlowAreGivenUpToldAndNotKept) {
     for (const Client& c : clients) {
         for (const LocalHttpServer::Hostile& h : LocalHttpServer::hostileAnswers()) {
             SCOPED_TRACE(std::string(c.name) + ", " + h.name);
-            server.route("GET", QStringLiteral("/hostile"), h.reply);
+            // A server of its own, so what it streamed is this answer's alone.
+            LocalHttpServer hostile;
+            hostile.route("GET", QStringLiteral("/hostile"), h.reply);
             HttpSocket& socket = c.socket();
             socket.MaxBytes = 1024 * 1024;
             socket.DeadlineMs = 1500;
             WinHTML().loadedHtml.clear();
             s.notifier.messages.clear();
             lotwFailure = 0;
-            const qint64 streamedBefore = server.streamedBytes();
-            QElapsedTimer clock;
-            clock.start();
-            c.start(server.url(QStringLiteral("/hostile")));
-            ASSERT_TRUE(waitUntil([&] { return !c.told().isEmpty(); }, 10000));
-            EXPECT_LT(clock.elapsed(), 5000);
+            c.start(hostile.url(QStringLiteral("/hostile")));
+            // The wait only ends the test; the words say which limit stopped the answer.
+            ASSERT_TRUE(waitUntil([&] { return !c.told().isEmpty(); }, 60000)) << "nothing told within 60 s";
+            const qint64 sent = hostile.streamedBytes();
+            EXPECT_TRUE(h.reply.streamBytes < 0 || sent < h.reply.streamBytes)
+                << "the service had sent its whole answer (" << sent << " bytes) before the client gave up";
             const QString told = c.told();
             EXPECT_TRUE(told.contains(QLatin1String(c.service))) << told.toStdString();
             EXPECT_TRUE(told.contains(h.tooSlow ? QLatin1String("the answer took longer than 1.5 s")
@@ -87,7 +88,7 @@ TEST_F(Limits, AnswersTooLargeOrTooSlowAreGivenUpToldAndNotKept) {
                 << told.toStdString();
             EXPECT_FALSE(socket.busy());
             // Nothing of the answer is kept: not in memory past the limit, not as a file.
-            EXPECT_LT(server.streamedBytes() - streamedBefore, qint64(64) * 1024 * 1024);
+            EXPECT_LT(sent, qint64(64) * 1024 * 1024);
             EXPECT_EQ(QDir(Paths::dataFolder()).entryList({QStringLiteral("*.download*")}, QDir::Files | QDir::Hidden),
                       QStringList());
             app->AdoptMainWindow(MainWindowKit::Whole(main.get()));

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace {
 
 // The time at which `marker` first arrived at the radio's pty, as the pty stamps a piece: when the
@@ -35,8 +37,10 @@ TEST_F(WinK3Test, OpeningAK3AsksItsMenusWithPausesWhileTheLoopTurns) {
     QObject::connect(&pty, &PtyPair::received, main.get(), [&](const QByteArray&) {
         if (menuAtLineOut < 0 && pty.buffered().contains("MN032;")) menuAtLineOut = TRCVR::K3LastMenuNumber;
     });
-    TickGapWatch watch(20);
-    watch.start();
+    // Ticks count until the last query is out; the pauses (about 250 ms in all) leave room for
+    // dozens, where pauses slept on the window's thread would let one through after each.
+    TickGapWatch watch(5);
+    watch.start([&] { return !pty.buffered().contains("KS;"); });
     WinK3& k3 = WinK3::Open();
     ASSERT_TRUE(pty.waitForContains("KS;"));
     watch.stop();
@@ -47,8 +51,9 @@ TEST_F(WinK3Test, OpeningAK3AsksItsMenusWithPausesWhileTheLoopTurns) {
     EXPECT_GE(arrival(pty, "KS;") - arrival(pty, "MN058;"), 90);
     EXPECT_EQ(menuAtLineOut, 32);
     EXPECT_EQ(TRCVR::K3LastMenuNumber, 58);
-    // The pauses are the queue's: the loop never stood still for them.
-    EXPECT_LT(watch.worstLatenessMs(), 80);
+    // The pauses are the queue's: the loop kept turning through them.
+    EXPECT_GE(watch.ticks(), 8) << "the loop stood still through the pauses";
+    std::printf("ticks through the pauses %d, longest gap %lld ms\n", watch.ticks(), watch.longestGapMs());
     EXPECT_TRUE(app->WinK3IsOpen);
     EXPECT_EQ(k3.windowTitle(), QStringLiteral("Elecraft K3"));
     EXPECT_TRUE(k3.GroupK3->isVisibleTo(&k3));

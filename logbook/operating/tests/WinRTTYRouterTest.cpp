@@ -72,8 +72,8 @@ TEST_F(WinRTTYRouterTest, TextGoesOutAsOneCodePerMessageWithItsShiftsAndPacing) 
     within(6, 8, 340);
     within(3, 4, 170);
     within(8, 9, 170 + 180);
-    // Codes that leave together in one tick.
-    EXPECT_LT(m[2].atMs - m[1].atMs, 20);
+    // Codes that leave together in one tick come in one read of the link.
+    EXPECT_EQ(m[2].read, m[1].read) << "FIGS and the 7 left in different turns";
 
     // The next transmission: "A1" and a Return; LTRS fill while the queue is empty.
     link->clear();
@@ -124,14 +124,15 @@ TEST_F(WinRTTYRouterTest, ALinkDownWritesNothingAndKeepsTheQueue) {
 }
 
 TEST_F(WinRTTYRouterTest, ClosingMidTransmissionReleasesThePtt) {
-    rt->RTTYTextToSend = "CQ CQ CQ DE DL1ABC DL1ABC";
+    const QString text = QStringLiteral("CQ CQ CQ DE DL1ABC DL1ABC");
+    rt->RTTYTextToSend = text;
     rt->Transmit();
     ASSERT_TRUE(waitMessages(4));
-    QElapsedTimer clock;
-    clock.start();
     rt->close();
-    ASSERT_TRUE(runUntil([&] { return link->texts().contains("PTT,0"); }, 1000));
-    EXPECT_LT(clock.elapsed(), 1000);
+    ASSERT_TRUE(runUntil([&] { return link->texts().contains("PTT,0"); }, 60000)) << "no PTT,0 within 60 s";
+    // Each character is a code of its own: a PTT released only once the text had gone out
+    // would follow at least as many codes as the text has characters.
+    EXPECT_LT(link->texts().indexOf("PTT,0"), 1 + text.size()) << "the PTT was released only at the end";
     const qsizetype sent = link->messages().size();
     QTest::qWait(400);
     EXPECT_EQ(link->messages().size(), sent);
