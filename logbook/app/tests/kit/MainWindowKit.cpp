@@ -45,4 +45,8 @@ void SetUTCOffset(QMainWindow& window, int minutes) {
     whole(window).UTCOffset = minutes;
 }
 
+QMainWindow* Widget(WinMain* window) {
+    return window;
+}
+
 } // namespace MainWindowKit

@@ -39,4 +39,7 @@ void SetLinkPaths(QMainWindow& window, const QString& router, const QString& mav
 void SetOwnLocator(QMainWindow& window, const QString& locator);
 void SetUTCOffset(QMainWindow& window, int minutes);
 
+// The window that App::OpenMainWindow (or another caller of the whole class) hands out, as a widget.
+QMainWindow* Widget(WinMain* window);
+
 } // namespace MainWindowKit
