@@ -2,6 +2,9 @@
 // is harmless while no window exists.
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/tests/WinMainTestSupport.h"
+
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/rig/WinMain_RigPorts.h"
 

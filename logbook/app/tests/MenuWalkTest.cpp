@@ -3,6 +3,9 @@
 // names an item of the bar.
 #include "logbook/app/tests/WinMainTestSupport.h"
 
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
+
 #include "common/ui/MenuTable.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/rig/TRCVR.h"

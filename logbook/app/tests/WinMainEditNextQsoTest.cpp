@@ -3,6 +3,9 @@
 // the form as it was before the edit without one.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
+
 #include "logbook/rig/TRCVR.h"
 #include "testing/FakeRadioFamilies.h"
 #include "testing/WindowDriver.h"

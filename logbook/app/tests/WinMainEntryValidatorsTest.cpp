@@ -1,6 +1,9 @@
 // The QSO form's field checks, case by case.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
+
 namespace {
 
 struct Case {

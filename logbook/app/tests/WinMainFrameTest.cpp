@@ -2,6 +2,9 @@
 // close writes.
 #include "logbook/app/Windows.h"
 #include "logbook/app/tests/WinMainTestSupport.h"
+
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinAddBandMap.h"

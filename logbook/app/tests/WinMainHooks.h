@@ -18,6 +18,8 @@ inline LogListView* LogList(const QMainWindow& window) {
     return dynamic_cast<LogListView*>(MainWindowKit::Control(window, QStringLiteral("ListLog")));
 }
 
+// The frame: a menu item's mark set, as the settings set it at the opening.
+void SetMark(QMainWindow& window, const QString& item, bool on);
 // The frame: whether the tasks that wait for the first paint are still waiting.
 bool WaitsForFirstPaint(const QMainWindow& window);
 // The log-file part: a log file opened as the menu's command opens it.

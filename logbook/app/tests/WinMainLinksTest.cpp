@@ -1,6 +1,9 @@
 // The main window's local links with plain peers, and the command dispatcher.
 #include "logbook/app/EntrySpeech.h"
 #include "logbook/app/tests/WinMainTestSupport.h"
+
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/rig/TRCVR.h"

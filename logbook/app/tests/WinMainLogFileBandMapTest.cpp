@@ -1,6 +1,9 @@
 // "Add Call to Band Map": the form route and the log-list route into the master band map.
 #include "logbook/app/tests/WinMainLogFileTestSupport.h"
 
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
+
 #include "logbook/app/LogListModel.h"
 #include "logbook/cluster/WinBandMap.h"
 

@@ -2,6 +2,9 @@
 // and check-mark commands.
 #include "logbook/app/tests/WinMainLogFileTestSupport.h"
 
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
+
 #include "logbook/app/LogListModel.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinTerminal.h"

@@ -3,6 +3,9 @@
 // written.
 #include "logbook/app/tests/WinMainLogFileTestSupport.h"
 
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
+
 #include "logbook/app/LogListModel.h"
 #include "logbook/formats/ADIF.h"
 #include "logbook/formats/AdifSettings.h"

@@ -3,6 +3,9 @@
 // another log is opened and then the first one again.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
+
 #include "logbook/app/LogListModel.h"
 #include "logbook/app/MenuBar1.h"
 

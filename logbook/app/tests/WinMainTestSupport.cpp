@@ -1,8 +1,41 @@
 // The one test file of the window's tests that includes the whole window: the fixture builds it
 // here, and what the tests set of it beyond its controls goes through here.
-#include "logbook/app/tests/WinMainHooks.h"
+#include "logbook/app/tests/WinMainTestSupport.h"
 
 #include "logbook/app/WinMain.h"
+
+WinMainTest::WinMainTest() = default;
+WinMainTest::~WinMainTest() = default;
+
+void WinMainTest::SetUp() {
+    ExternalActions::installRecorder(&launches);
+    askedCalls().clear();
+    resetStandIns();
+    DBModul::Reset();
+    app = std::make_unique<App>();
+    bar = std::make_unique<MenuBar1>();
+    w = std::make_unique<WinMain>();
+    w->quitProgram = [this](int code) { quitCode = code; };
+    w->networkAvailable = [] { return true; };
+    w->SetLinkPaths(xdg.path("router"), xdg.path("mavrette"), xdg.path("cartelle"));
+    QObject::connect(w->EditCall, &QLineEdit::textChanged, [this](const QString& t) {
+        if (!t.isEmpty()) callsEntered << t;
+    });
+}
+
+void WinMainTest::TearDown() {
+    Clock::release();
+    w.reset();
+    bar.reset();
+    app.reset();
+    resetStandIns();
+    DBModul::Reset();
+    ExternalActions::installRecorder(nullptr);
+}
+
+QMainWindow& WinMainTest::window() const {
+    return *w;
+}
 
 namespace winmain {
 
@@ -17,6 +50,10 @@ const WinMain& whole(const QMainWindow& window) {
 }
 
 } // namespace
+
+void SetMark(QMainWindow& window, const QString& item, bool on) {
+    whole(window).setMark(item, on);
+}
 
 bool WaitsForFirstPaint(const QMainWindow& window) {
     return whole(window).WaitsForFirstPaint();

@@ -1,6 +1,9 @@
 // The fldigi pacing against an XML-RPC server on 127.0.0.1, the clock, the own sun times, colours.
 #include "logbook/app/tests/WinMainTestSupport.h"
 
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
+
 #include "logbook/operating/FLdigi.h"
 #include "testing/LocalHttpServer.h"
 
