@@ -8,8 +8,15 @@
 #include "logbook/app/tests/kit/MainWindowKit.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QMainWindow;
+class MainWindowFace;
+class WinMain_RigPorts;
+class WinMain_State;
+class plistDict;
 
 namespace winmain {
 
@@ -20,15 +27,32 @@ inline LogListView* LogList(const QMainWindow& window) {
 
 // The frame: a menu item's mark set, as the settings set it at the opening.
 void SetMark(QMainWindow& window, const QString& item, bool on);
+// The frame: the band limits read from settings; the check whether the signing program is there.
+void ReadBandLimits(QMainWindow& window, plistDict& settings);
+void SetTqslPresent(QMainWindow& window, std::function<bool()> present);
 // The frame: whether the tasks that wait for the first paint are still waiting.
 bool WaitsForFirstPaint(const QMainWindow& window);
 // The log-file part: a log file opened as the menu's command opens it.
 bool OpenLogFile(QMainWindow& window, const QString& file);
+// The save part: where a saved QSO takes the digital-mode window's receive frequency from.
+const std::function<QString()>& ReceiveQRGSource(QMainWindow& window);
 // The save part: what the last press of the save button reports.
 void SetLastSaveStored(QMainWindow& window, bool stored);
 // The state: the headings to the call's area, to the station and to the country; whether a logged
 // QSO is being edited.
 void SetHeadings(QMainWindow& window, int hdg, int toStation, int toCountry);
 void SetQSOedit(QMainWindow& window, bool editing);
+// The state: the context menus' lists of IOTA references and managers.
+QStringList& ContextIOTA(QMainWindow& window);
+QStringList& ContextManager(QMainWindow& window);
+// The state: the call the form carried over from the last QSO.
+void SetLastCall(QMainWindow& window, const QString& call);
+
+// The rig part of the window (its header holds no controls), whether or not the window is the
+// program's main window.
+WinMain_RigPorts& RigPorts(QMainWindow& window);
+// The window's face and its state part, as pointers to compare with what MainWindow.h hands out.
+MainWindowFace* Face(QMainWindow& window);
+WinMain_State* State(QMainWindow& window);
 
 } // namespace winmain

@@ -55,12 +55,24 @@ void SetMark(QMainWindow& window, const QString& item, bool on) {
     whole(window).setMark(item, on);
 }
 
+void ReadBandLimits(QMainWindow& window, plistDict& settings) {
+    whole(window).ReadBandLimits(settings);
+}
+
+void SetTqslPresent(QMainWindow& window, std::function<bool()> present) {
+    whole(window).tqslPresent = std::move(present);
+}
+
 bool WaitsForFirstPaint(const QMainWindow& window) {
     return whole(window).WaitsForFirstPaint();
 }
 
 bool OpenLogFile(QMainWindow& window, const QString& file) {
     return whole(window).OpenLogFile(file);
+}
+
+const std::function<QString()>& ReceiveQRGSource(QMainWindow& window) {
+    return whole(window).RTTYReceiveQRG;
 }
 
 void SetLastSaveStored(QMainWindow& window, bool stored) {
@@ -76,6 +88,30 @@ void SetHeadings(QMainWindow& window, int hdg, int toStation, int toCountry) {
 
 void SetQSOedit(QMainWindow& window, bool editing) {
     whole(window).QSOedit = editing;
+}
+
+QStringList& ContextIOTA(QMainWindow& window) {
+    return whole(window).ContextIOTA;
+}
+
+QStringList& ContextManager(QMainWindow& window) {
+    return whole(window).ContextManager;
+}
+
+void SetLastCall(QMainWindow& window, const QString& call) {
+    whole(window).LastCall = call;
+}
+
+WinMain_RigPorts& RigPorts(QMainWindow& window) {
+    return whole(window);
+}
+
+MainWindowFace* Face(QMainWindow& window) {
+    return &whole(window);
+}
+
+WinMain_State* State(QMainWindow& window) {
+    return &whole(window);
 }
 
 } // namespace winmain
