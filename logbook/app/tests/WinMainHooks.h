@@ -25,6 +25,8 @@ inline LogListView* LogList(const QMainWindow& window) {
     return dynamic_cast<LogListView*>(MainWindowKit::Control(window, QStringLiteral("ListLog")));
 }
 
+// The frame: the settings read and the log opened, as at the program's start.
+void EventOpen(QMainWindow& window);
 // The frame: a menu item's mark set, as the settings set it at the opening.
 void SetMark(QMainWindow& window, const QString& item, bool on);
 // The frame: the band limits read from settings; the check whether the signing program is there.
@@ -32,11 +34,38 @@ void ReadBandLimits(QMainWindow& window, plistDict& settings);
 void SetTqslPresent(QMainWindow& window, std::function<bool()> present);
 // The frame: whether the tasks that wait for the first paint are still waiting.
 bool WaitsForFirstPaint(const QMainWindow& window);
+// The entry part's field checks, as the save runs them.
+bool CheckTime(const QMainWindow& window, const QString& text);
+bool CheckDate(const QMainWindow& window, const QString& text);
+bool CheckQRG(const QMainWindow& window, int kHz);
+bool CheckRST(const QMainWindow& window, const QString& report);
+bool CheckQSL(const QString& state);
+bool CheckLotWQSL(const QString& state);
+bool CheckPower(QMainWindow& window);
+// A number as the entry part reads a field: the leading number, 0 for none.
+double ValueOf(const QString& text);
 // The log-file part: a log file opened as the menu's command opens it.
 bool OpenLogFile(QMainWindow& window, const QString& file);
+// The entry part's field checks, as the save runs them.
+bool CheckTime(const QMainWindow& window, const QString& text);
+bool CheckDate(const QMainWindow& window, const QString& text);
+bool CheckQRG(const QMainWindow& window, int kHz);
+bool CheckRST(const QMainWindow& window, const QString& report);
+bool CheckQSL(const QString& state);
+bool CheckLotWQSL(const QString& state);
+bool CheckPower(QMainWindow& window);
+// A number as the entry part reads a field: the leading number, 0 for none.
+double ValueOf(const QString& text);
+// The log-file part: a log opened (its settings, list and title), as an opening does it.
+void LogInit(QMainWindow& window, const QString& file);
+// The log-file part: the log list exported as its menu item does; the file name an export
+// proposes for a call.
+void ExportADIF(QMainWindow& window);
+QString ExportFileName(const QString& call);
 // The save part: where a saved QSO takes the digital-mode window's receive frequency from.
 const std::function<QString()>& ReceiveQRGSource(QMainWindow& window);
 // The save part: what the last press of the save button reports.
+bool LastSaveStored(const QMainWindow& window);
 void SetLastSaveStored(QMainWindow& window, bool stored);
 // The state: the headings to the call's area, to the station and to the country; whether a logged
 // QSO is being edited.

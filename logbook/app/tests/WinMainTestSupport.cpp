@@ -51,6 +51,10 @@ const WinMain& whole(const QMainWindow& window) {
 
 } // namespace
 
+void EventOpen(QMainWindow& window) {
+    whole(window).Event_Open();
+}
+
 void SetMark(QMainWindow& window, const QString& item, bool on) {
     whole(window).setMark(item, on);
 }
@@ -71,8 +75,56 @@ bool OpenLogFile(QMainWindow& window, const QString& file) {
     return whole(window).OpenLogFile(file);
 }
 
+bool CheckTime(const QMainWindow& window, const QString& text) {
+    return whole(window).CheckTime(text);
+}
+
+bool CheckDate(const QMainWindow& window, const QString& text) {
+    return whole(window).CheckDate(text);
+}
+
+bool CheckQRG(const QMainWindow& window, int kHz) {
+    return whole(window).CheckQRG(kHz);
+}
+
+bool CheckRST(const QMainWindow& window, const QString& report) {
+    return whole(window).CheckRST(report);
+}
+
+bool CheckQSL(const QString& state) {
+    return WinMain::CheckQSL(state);
+}
+
+bool CheckLotWQSL(const QString& state) {
+    return WinMain::CheckLotWQSL(state);
+}
+
+bool CheckPower(QMainWindow& window) {
+    return whole(window).CheckPower();
+}
+
+double ValueOf(const QString& text) {
+    return WinMain::ValueOf(text);
+}
+
+void LogInit(QMainWindow& window, const QString& file) {
+    whole(window).LogInit(file);
+}
+
+void ExportADIF(QMainWindow& window) {
+    whole(window).menu_LogExportADIF_Action();
+}
+
+QString ExportFileName(const QString& call) {
+    return WinMain::ExportFileName(call);
+}
+
 const std::function<QString()>& ReceiveQRGSource(QMainWindow& window) {
     return whole(window).RTTYReceiveQRG;
+}
+
+bool LastSaveStored(const QMainWindow& window) {
+    return whole(window).LastSaveStored;
 }
 
 void SetLastSaveStored(QMainWindow& window, bool stored) {
