@@ -58,6 +58,10 @@ bool CheckPower(QMainWindow& window);
 double ValueOf(const QString& text);
 // The log-file part: a log opened (its settings, list and title), as an opening does it.
 void LogInit(QMainWindow& window, const QString& file);
+// The log-file part: whether an opening asked for the program's restart.
+bool& LogRestartRequested(QMainWindow& window);
+// The log-file part: the call field's call added to the band map, as its menu item does.
+bool AddCallToBandMap(QMainWindow& window);
 // The log-file part: the log list exported as its menu item does; the file name an export
 // proposes for a call.
 void ExportADIF(QMainWindow& window);
@@ -70,7 +74,10 @@ void SetLastSaveStored(QMainWindow& window, bool stored);
 // The state: the headings to the call's area, to the station and to the country; whether a logged
 // QSO is being edited.
 void SetHeadings(QMainWindow& window, int hdg, int toStation, int toCountry);
+bool QSOedit(const QMainWindow& window);
 void SetQSOedit(QMainWindow& window, bool editing);
+// The state: the own station's locator.
+QString OwnLocator(const QMainWindow& window);
 // The state: the context menus' lists of IOTA references and managers.
 QStringList& ContextIOTA(QMainWindow& window);
 QStringList& ContextManager(QMainWindow& window);

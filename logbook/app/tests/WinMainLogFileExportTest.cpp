@@ -3,7 +3,6 @@
 // written.
 #include "logbook/app/tests/WinMainLogFileTestSupport.h"
 
-
 #include "logbook/app/LogListModel.h"
 #include "logbook/formats/ADIF.h"
 #include "logbook/formats/AdifSettings.h"

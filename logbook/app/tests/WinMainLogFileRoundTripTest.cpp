@@ -3,7 +3,6 @@
 // another log is opened and then the first one again.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 
-
 #include "logbook/app/LogListModel.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/formats/AdifSettings.h"

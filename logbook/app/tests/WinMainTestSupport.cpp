@@ -111,6 +111,14 @@ void LogInit(QMainWindow& window, const QString& file) {
     whole(window).LogInit(file);
 }
 
+bool& LogRestartRequested(QMainWindow& window) {
+    return whole(window).LogRestartRequested;
+}
+
+bool AddCallToBandMap(QMainWindow& window) {
+    return whole(window).menu_QSOAddCalltoBandMap_Action();
+}
+
 void ExportADIF(QMainWindow& window) {
     whole(window).menu_LogExportADIF_Action();
 }
@@ -136,6 +144,14 @@ void SetHeadings(QMainWindow& window, int hdg, int toStation, int toCountry) {
     w.hdg = hdg;
     w.hdg2station = toStation;
     w.hdg2country = toCountry;
+}
+
+bool QSOedit(const QMainWindow& window) {
+    return whole(window).QSOedit;
+}
+
+QString OwnLocator(const QMainWindow& window) {
+    return whole(window).MyLocator;
 }
 
 void SetQSOedit(QMainWindow& window, bool editing) {

@@ -5,6 +5,7 @@
 // (control<T>), the face and the hooks (WinMainHooks.h) is not recompiled with the form or the
 // window's state; the window's own form tests include WinMain.h and use `w` whole.
 
+#include "common/platform/Clock.h"
 #include "common/platform/ExternalActions.h"
 #include "common/platform/LocalLink.h"
 #include "common/platform/Paths.h"
@@ -18,16 +19,23 @@
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/formats/ADIF.h"
+#include "logbook/formats/AdifSettings.h"
+#include "logbook/texts/Localisations.h"
 #include "testing/PlainPeer.h"
 #include "testing/RecordingNotifier.h"
 #include "testing/TempXdg.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <memory>
 #include <sys/socket.h>
@@ -79,7 +87,6 @@ protected:
         return -1;
     }
 };
-
 
 inline void writeAll(int fd, const QByteArray& b) {
     qsizetype done = 0;
