@@ -198,7 +198,7 @@ TEST(AppScripting, EveryEventAnswersOverTheSessionBus) {
 
 TEST(AppScripting, TheHandlerIgnoresLetterCaseAndRefusesUnknownIds) {
     ScriptingFixture f;
-    winmain::SetHeadings(*f.w, 7, 0, 0);
+    winmain::SetHeading(*f.w, 7);
     QVariant reply;
     EXPECT_TRUE(f.app.Event_HandleAppleEvent("ghdg", {}, &reply));
     EXPECT_EQ(reply.toInt(), 7);

@@ -16,6 +16,7 @@ class QMainWindow;
 class MainWindowFace;
 class WinMain_RigPorts;
 class WinMain_State;
+class QPainter;
 class plistDict;
 
 namespace winmain {
@@ -29,6 +30,19 @@ inline LogListView* LogList(const QMainWindow& window) {
 void EventOpen(QMainWindow& window);
 // The frame: a menu item's mark set, as the settings set it at the opening.
 void SetMark(QMainWindow& window, const QString& item, bool on);
+// The frame's handlers: fldigi sent the form's data, the menu item that switches the sending;
+// a tick of the clock; the own sun times computed and checked; the start-up timer's task; the
+// colour scheme applied; the heading arrow painted.
+void FldigiSendData(QMainWindow& window);
+bool cMSendData(QMainWindow& window);
+void ClockTick(QMainWindow& window);
+void CalcMySun(QMainWindow& window);
+void CheckMySun(QMainWindow& window);
+void TimerInit(QMainWindow& window);
+void SetColours(QMainWindow& window);
+void PaintHeading(QMainWindow& window, QPainter& g);
+// The frame: a menu item's mark.
+bool Mark(const QMainWindow& window, const QString& item);
 // The frame: the band limits read from settings; the check whether the signing program is there.
 void ReadBandLimits(QMainWindow& window, plistDict& settings);
 void SetTqslPresent(QMainWindow& window, std::function<bool()> present);
@@ -74,6 +88,12 @@ void SetLastSaveStored(QMainWindow& window, bool stored);
 // The state: the headings to the call's area, to the station and to the country; whether a logged
 // QSO is being edited.
 void SetHeadings(QMainWindow& window, int hdg, int toStation, int toCountry);
+void SetHeading(QMainWindow& window, int hdg);
+// The state: the clock taken as UTC or not, its offset from UTC in minutes; the sun's height
+// that counts as twilight.
+void SetAutoUTC(QMainWindow& window, bool on);
+int UTCOffset(const QMainWindow& window);
+void SetTwilightHoehe(QMainWindow& window, int degrees);
 bool QSOedit(const QMainWindow& window);
 void SetQSOedit(QMainWindow& window, bool editing);
 // The state: the own station's locator.

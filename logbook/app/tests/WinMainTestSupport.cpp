@@ -51,6 +51,42 @@ const WinMain& whole(const QMainWindow& window) {
 
 } // namespace
 
+void FldigiSendData(QMainWindow& window) {
+    whole(window).menu_FldigiSendData_Action();
+}
+
+bool cMSendData(QMainWindow& window) {
+    return whole(window).menu_cMSendData_Action();
+}
+
+void ClockTick(QMainWindow& window) {
+    whole(window).TimerClock_Action();
+}
+
+void CalcMySun(QMainWindow& window) {
+    whole(window).CalcMySun();
+}
+
+void CheckMySun(QMainWindow& window) {
+    whole(window).CheckMySun();
+}
+
+void TimerInit(QMainWindow& window) {
+    whole(window).TimerInit_Action();
+}
+
+void SetColours(QMainWindow& window) {
+    whole(window).SetColours();
+}
+
+void PaintHeading(QMainWindow& window, QPainter& g) {
+    whole(window).CanDir_Paint(g);
+}
+
+bool Mark(const QMainWindow& window, const QString& item) {
+    return whole(window).mark(item);
+}
+
 void EventOpen(QMainWindow& window) {
     whole(window).Event_Open();
 }
@@ -152,6 +188,22 @@ bool QSOedit(const QMainWindow& window) {
 
 QString OwnLocator(const QMainWindow& window) {
     return whole(window).MyLocator;
+}
+
+void SetHeading(QMainWindow& window, int hdg) {
+    whole(window).hdg = hdg;
+}
+
+void SetAutoUTC(QMainWindow& window, bool on) {
+    whole(window).AutoUTC = on;
+}
+
+int UTCOffset(const QMainWindow& window) {
+    return whole(window).UTCOffset;
+}
+
+void SetTwilightHoehe(QMainWindow& window, int degrees) {
+    whole(window).TwilightHoehe = degrees;
 }
 
 void SetQSOedit(QMainWindow& window, bool editing) {
