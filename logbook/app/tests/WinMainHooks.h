@@ -7,6 +7,7 @@
 #include "logbook/app/LogListModel.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,11 @@ void CheckMySun(QMainWindow& window);
 void TimerInit(QMainWindow& window);
 void SetColours(QMainWindow& window);
 void PaintHeading(QMainWindow& window, QPainter& g);
+// The frame: the three links connected as at the start; whether a close is refused (a quit of the
+// program or the window's own close); a command line from a link handled.
+void ConnectLinks(QMainWindow& window);
+bool CancelClose(QMainWindow& window, bool appQuitting);
+void AnalyseCmd(QMainWindow& window, const QByteArray& text);
 // The frame: a menu item's mark.
 bool Mark(const QMainWindow& window, const QString& item);
 // The frame: the band limits read from settings; the check whether the signing program is there.
@@ -70,6 +76,9 @@ bool CheckLotWQSL(const QString& state);
 bool CheckPower(QMainWindow& window);
 // A number as the entry part reads a field: the leading number, 0 for none.
 double ValueOf(const QString& text);
+// The log list's sort, as the settings give it.
+void SetListLogSortedColumn(QMainWindow& window, int column);
+void SetListLogSortDirection(QMainWindow& window, int direction);
 // The log-file part: a log opened (its settings, list and title), as an opening does it.
 void LogInit(QMainWindow& window, const QString& file);
 // The log-file part: whether an opening asked for the program's restart.
@@ -84,6 +93,8 @@ QString ExportFileName(const QString& call);
 const std::function<QString()>& ReceiveQRGSource(QMainWindow& window);
 // The save part: what the last press of the save button reports.
 bool LastSaveStored(const QMainWindow& window);
+bool LastSaveFailed(const QMainWindow& window);
+void SetLastSaveFailed(QMainWindow& window, bool failed);
 void SetLastSaveStored(QMainWindow& window, bool stored);
 // The state: the headings to the call's area, to the station and to the country; whether a logged
 // QSO is being edited.

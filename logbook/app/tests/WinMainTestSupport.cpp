@@ -33,6 +33,10 @@ void WinMainTest::TearDown() {
     ExternalActions::installRecorder(nullptr);
 }
 
+void WinMainTest::dropWindow() {
+    w.reset();
+}
+
 QMainWindow& WinMainTest::window() const {
     return *w;
 }
@@ -81,6 +85,18 @@ void SetColours(QMainWindow& window) {
 
 void PaintHeading(QMainWindow& window, QPainter& g) {
     whole(window).CanDir_Paint(g);
+}
+
+void ConnectLinks(QMainWindow& window) {
+    whole(window).ConnectLinks();
+}
+
+bool CancelClose(QMainWindow& window, bool appQuitting) {
+    return whole(window).CancelClose(appQuitting);
+}
+
+void AnalyseCmd(QMainWindow& window, const QByteArray& text) {
+    whole(window).AnalyseCmd(text);
 }
 
 bool Mark(const QMainWindow& window, const QString& item) {
@@ -143,6 +159,14 @@ double ValueOf(const QString& text) {
     return WinMain::ValueOf(text);
 }
 
+void SetListLogSortedColumn(QMainWindow& window, int column) {
+    whole(window).SetListLogSortedColumn(column);
+}
+
+void SetListLogSortDirection(QMainWindow& window, int direction) {
+    whole(window).SetListLogSortDirection(direction);
+}
+
 void LogInit(QMainWindow& window, const QString& file) {
     whole(window).LogInit(file);
 }
@@ -169,6 +193,14 @@ const std::function<QString()>& ReceiveQRGSource(QMainWindow& window) {
 
 bool LastSaveStored(const QMainWindow& window) {
     return whole(window).LastSaveStored;
+}
+
+bool LastSaveFailed(const QMainWindow& window) {
+    return whole(window).LastSaveFailed;
+}
+
+void SetLastSaveFailed(QMainWindow& window, bool failed) {
+    whole(window).LastSaveFailed = failed;
 }
 
 void SetLastSaveStored(QMainWindow& window, bool stored) {

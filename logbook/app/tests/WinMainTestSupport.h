@@ -65,6 +65,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The window destroyed, as at the program's end.
+    void dropWindow();
     // The window as a widget, and one of its form's controls by its name (and index).
     QMainWindow& window() const;
     template <class T> T* control(const QString& name, int index = -1) const {
