@@ -15,6 +15,7 @@
 
 class QMainWindow;
 class MainWindowFace;
+class WinMain_Online;
 class WinMain_RigPorts;
 class WinMain_State;
 class QPainter;
@@ -31,11 +32,37 @@ inline LogListView* LogList(const QMainWindow& window) {
 void EventOpen(QMainWindow& window);
 // The frame: a menu item's mark set, as the settings set it at the opening.
 void SetMark(QMainWindow& window, const QString& item, bool on);
-// The frame's handlers: fldigi sent the form's data, the menu item that switches the sending;
-// a tick of the clock; the own sun times computed and checked; the start-up timer's task; the
+// The window's menu handlers that the tests call directly, each by its item's name.
+enum class Handler {
+    LogNewLog,
+    LogOpenLog,
+    LogImportADIF,
+    LogImportCabrillo,
+    LogImportPindral,
+    FileRecountDXCCs,
+    LogImportPindralQSL,
+    LogExportADIF,
+    ClusterCommandAnnlastloggedQSO,
+    MapsDXCCinGoogleMaps,
+    MapsDXCCinGoogleEarth,
+    MapsCallinGoogleMaps,
+    MapsCallinGoogleEarth,
+    QSOAddCalltoDXspotDB,
+    QSOAddCalltoBandMap,
+    FldigiSendData,
+    cMSendData,
+};
+// The handler run as its menu item runs it, with what it answers (the menu's dispatch drops that).
+bool Run(QMainWindow& window, Handler handler);
+// The file name an export proposes for a call; the cluster line that announces the last QSO.
+QString ExportFileName(const QString& call);
+QByteArray AnnounceLine(const QString& lastQrg, const QString& lastLoggedQrg, const QString& call,
+                        const QString& manager);
+// The window's menu dispatch (the parts' tables) for an item and its index.
+bool MenuAction(QMainWindow& window, const QString& item, int index = -1);
+
+// The frame's handlers: a tick of the clock; the own sun times computed and checked; the start-up timer's task; the
 // colour scheme applied; the heading arrow painted.
-void FldigiSendData(QMainWindow& window);
-bool cMSendData(QMainWindow& window);
 void ClockTick(QMainWindow& window);
 void CalcMySun(QMainWindow& window);
 void CheckMySun(QMainWindow& window);
@@ -83,12 +110,6 @@ void SetListLogSortDirection(QMainWindow& window, int direction);
 void LogInit(QMainWindow& window, const QString& file);
 // The log-file part: whether an opening asked for the program's restart.
 bool& LogRestartRequested(QMainWindow& window);
-// The log-file part: the call field's call added to the band map, as its menu item does.
-bool AddCallToBandMap(QMainWindow& window);
-// The log-file part: the log list exported as its menu item does; the file name an export
-// proposes for a call.
-void ExportADIF(QMainWindow& window);
-QString ExportFileName(const QString& call);
 // The save part: where a saved QSO takes the digital-mode window's receive frequency from.
 const std::function<QString()>& ReceiveQRGSource(QMainWindow& window);
 // The save part: what the last press of the save button reports.
@@ -112,12 +133,17 @@ QString OwnLocator(const QMainWindow& window);
 // The state: the context menus' lists of IOTA references and managers.
 QStringList& ContextIOTA(QMainWindow& window);
 QStringList& ContextManager(QMainWindow& window);
-// The state: the call the form carried over from the last QSO.
+// The state: what the form carried over from the last QSO (its frequency, call, manager) and the
+// locator last used.
+void SetLastQrg(QMainWindow& window, const QString& qrg);
 void SetLastCall(QMainWindow& window, const QString& call);
+void SetLastManager(QMainWindow& window, const QString& manager);
+void SetLastUsedLocator(QMainWindow& window, const QString& locator);
 
-// The rig part of the window (its header holds no controls), whether or not the window is the
+// The rig and online parts of the window (their headers hold no controls), whether or not the window is the
 // program's main window.
 WinMain_RigPorts& RigPorts(QMainWindow& window);
+WinMain_Online& Online(QMainWindow& window);
 // The window's face and its state part, as pointers to compare with what MainWindow.h hands out.
 MainWindowFace* Face(QMainWindow& window);
 WinMain_State* State(QMainWindow& window);

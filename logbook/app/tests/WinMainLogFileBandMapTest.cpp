@@ -43,7 +43,7 @@ TEST_F(WinMainLogFileBandMapTest, TheFormRouteUsesTheTransceiverFrequencyFirstAn
     control<QLineEdit>("EditCall")->setText("  DL1ABC ");
     control<QLineEdit>("EditQRG")->setText("7010");
     winmain::RigPorts(window()).TrxQRG = 14025;
-    EXPECT_TRUE(winmain::AddCallToBandMap(window()));
+    EXPECT_TRUE(winmain::Run(window(), winmain::Handler::QSOAddCalltoBandMap));
     ASSERT_EQ(dx().size(), 1u);
     EXPECT_EQ(dx()[0].callsign, "DL1ABC");
     EXPECT_EQ(dx()[0].qrg, 14025);
@@ -56,7 +56,7 @@ TEST_F(WinMainLogFileBandMapTest, TheFormRouteUsesTheTransceiverFrequencyFirstAn
     // The field's value when the transceiver has not reported; another band is a second entry.
     winmain::RigPorts(window()).TrxQRG = 0;
     control<QLineEdit>("EditCall")->setText("DL1ABC");
-    winmain::AddCallToBandMap(window());
+    winmain::Run(window(), winmain::Handler::QSOAddCalltoBandMap);
     ASSERT_EQ(dx().size(), 2u);
     EXPECT_EQ(dx()[0].qrg, 7010); // sorted: 40 m first
     EXPECT_EQ(dx()[0].callsign, "DL1ABC");
@@ -68,7 +68,7 @@ TEST_F(WinMainLogFileBandMapTest, AClusterSpotAddedAgainTakesTheGreyOfTheRoute) 
     WinBandMap::Get().SortArray = {21020, 28020};
     control<QLineEdit>("EditCall")->setText("ea8xyz");
     control<QLineEdit>("EditQRG")->setText("21025");
-    winmain::AddCallToBandMap(window());
+    winmain::Run(window(), winmain::Handler::QSOAddCalltoBandMap);
     EXPECT_EQ(dx()[0].callsign, "EA8XYZ"); // the stored text stays
     EXPECT_EQ(dx()[0].qrg, 21025);
     EXPECT_EQ(dx()[0].spotcolor, QColor(128, 128, 128));
@@ -76,7 +76,7 @@ TEST_F(WinMainLogFileBandMapTest, AClusterSpotAddedAgainTakesTheGreyOfTheRoute) 
 
     control<QLineEdit>("EditCall")->clear();
     addRow("T2AB", "28030");
-    winmain::AddCallToBandMap(window());
+    winmain::Run(window(), winmain::Handler::QSOAddCalltoBandMap);
     EXPECT_EQ(dx()[1].qrg, 28030);
     EXPECT_EQ(dx()[1].spotcolor, QColor(129, 129, 129));
     EXPECT_EQ(dx()[1].fullspot, "DX de X: line");
@@ -125,7 +125,7 @@ TEST_F(WinMainLogFileBandMapTest, TheListRouteTakesEverySelectedRowItCanPlace) {
         control<QLineEdit>("EditCall")->setText(c.field);
         control<QLineEdit>("EditQRG")->setText(c.fieldQrg);
         winmain::RigPorts(window()).TrxQRG = 0;
-        EXPECT_TRUE(winmain::AddCallToBandMap(window()));
+        EXPECT_TRUE(winmain::Run(window(), winmain::Handler::QSOAddCalltoBandMap));
         QString got;
         for (const DxSpot& s : dx())
             got += s.callsign + "@" + QString::number(s.qrg) + " ";
@@ -146,13 +146,13 @@ TEST_F(WinMainLogFileBandMapTest, AVisibleTablePageIsRebuiltAndAMapPageOnlyRedra
     control<QLineEdit>("EditQRG")->setText("14025");
     WinBandMap& map = WinBandMap::Get();
     map.show();
-    winmain::AddCallToBandMap(window());
+    winmain::Run(window(), winmain::Handler::QSOAddCalltoBandMap);
     EXPECT_EQ(map.ListTable->topLevelItemCount(), 0); // the map page shows: the table waits
     ASSERT_EQ(map.CanMap->spots.marks.size(), 1u);    // and the spot is drawn
     map.PushTable_Action();
     EXPECT_EQ(map.ListTable->topLevelItemCount(), 1);
     control<QLineEdit>("EditCall")->setText("DL2ABC");
-    winmain::AddCallToBandMap(window());
+    winmain::Run(window(), winmain::Handler::QSOAddCalltoBandMap);
     ASSERT_EQ(map.ListTable->topLevelItemCount(), 2);
     EXPECT_EQ(map.ListTable->topLevelItem(1)->text(0), "DL2ABC");
     EXPECT_EQ(map.ListTable->topLevelItem(1)->text(2), "10:00:00");
@@ -169,7 +169,7 @@ TEST_F(WinMainLogFileBandMapTest, TheBandMapOpenedByOneRouteIsTheOneEveryOtherRo
     WinBandMap::reset();
     control<QLineEdit>("EditCall")->setText("DL1ABC");
     control<QLineEdit>("EditQRG")->setText("14025");
-    winmain::AddCallToBandMap(window());
+    winmain::Run(window(), winmain::Handler::QSOAddCalltoBandMap);
     EXPECT_TRUE(WinBandMap::Exists());
     EXPECT_FALSE(WinBandMap::Get().isVisible());
 }

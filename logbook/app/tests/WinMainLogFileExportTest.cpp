@@ -83,7 +83,7 @@ protected:
 
     QByteArray exportTo(const QString& path) {
         notes->files.push_back(path);
-        winmain::ExportADIF(window());
+        winmain::Run(window(), winmain::Handler::LogExportADIF);
         return migtest::readAll(path);
     }
     void select(std::initializer_list<int> list) {
@@ -160,7 +160,7 @@ TEST_F(WinMainLogFileExportTest, AFileThatCannotBeWrittenIsReportedAndCancelWrit
     EXPECT_TRUE(launches.launches.isEmpty());
 
     notes->clear();
-    winmain::ExportADIF(window()); // cancelled
+    winmain::Run(window(), winmain::Handler::LogExportADIF); // cancelled
     EXPECT_TRUE(notes->messages.isEmpty());
     EXPECT_TRUE(launches.launches.isEmpty());
 }

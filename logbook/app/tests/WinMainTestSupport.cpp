@@ -55,14 +55,6 @@ const WinMain& whole(const QMainWindow& window) {
 
 } // namespace
 
-void FldigiSendData(QMainWindow& window) {
-    whole(window).menu_FldigiSendData_Action();
-}
-
-bool cMSendData(QMainWindow& window) {
-    return whole(window).menu_cMSendData_Action();
-}
-
 void ClockTick(QMainWindow& window) {
     whole(window).TimerClock_Action();
 }
@@ -175,12 +167,38 @@ bool& LogRestartRequested(QMainWindow& window) {
     return whole(window).LogRestartRequested;
 }
 
-bool AddCallToBandMap(QMainWindow& window) {
-    return whole(window).menu_QSOAddCalltoBandMap_Action();
+bool Run(QMainWindow& window, Handler handler) {
+    using H = Handler;
+    WinMain& w = whole(window);
+    switch (handler) {
+    case H::LogNewLog: return w.menu_LogNewLog_Action();
+    case H::LogOpenLog: return w.menu_LogOpenLog_Action();
+    case H::LogImportADIF: return w.menu_LogImportADIF_Action();
+    case H::LogImportCabrillo: return w.menu_LogImportCabrillo_Action();
+    case H::LogImportPindral: return w.menu_LogImportPindral_Action();
+    case H::FileRecountDXCCs: return w.menu_FileRecountDXCCs_Action();
+    case H::LogImportPindralQSL: return w.menu_LogImportPindralQSL_Action();
+    case H::LogExportADIF: return w.menu_LogExportADIF_Action();
+    case H::ClusterCommandAnnlastloggedQSO: return w.menu_ClusterCommandAnnlastloggedQSO_Action();
+    case H::MapsDXCCinGoogleMaps: return w.menu_MapsDXCCinGoogleMaps_Action();
+    case H::MapsDXCCinGoogleEarth: return w.menu_MapsDXCCinGoogleEarth_Action();
+    case H::MapsCallinGoogleMaps: return w.menu_MapsCallinGoogleMaps_Action();
+    case H::MapsCallinGoogleEarth: return w.menu_MapsCallinGoogleEarth_Action();
+    case H::QSOAddCalltoDXspotDB: return w.menu_QSOAddCalltoDXspotDB_Action();
+    case H::QSOAddCalltoBandMap: return w.menu_QSOAddCalltoBandMap_Action();
+    case H::FldigiSendData: return w.menu_FldigiSendData_Action();
+    case H::cMSendData: return w.menu_cMSendData_Action();
+    }
+    return false;
 }
 
-void ExportADIF(QMainWindow& window) {
-    whole(window).menu_LogExportADIF_Action();
+QByteArray AnnounceLine(const QString& lastQrg, const QString& lastLoggedQrg, const QString& call,
+                        const QString& manager) {
+    return WinMain::AnnounceLine(lastQrg, lastLoggedQrg, call, manager);
+}
+
+bool MenuAction(QMainWindow& window, const QString& item, int index) {
+    return whole(window).menuAction(item, index);
 }
 
 QString ExportFileName(const QString& call) {
@@ -250,11 +268,27 @@ QStringList& ContextManager(QMainWindow& window) {
     return whole(window).ContextManager;
 }
 
+void SetLastQrg(QMainWindow& window, const QString& qrg) {
+    whole(window).LastQrg = qrg;
+}
+
 void SetLastCall(QMainWindow& window, const QString& call) {
     whole(window).LastCall = call;
 }
 
+void SetLastManager(QMainWindow& window, const QString& manager) {
+    whole(window).LastManager = manager;
+}
+
+void SetLastUsedLocator(QMainWindow& window, const QString& locator) {
+    whole(window).LastUsedLocator = locator;
+}
+
 WinMain_RigPorts& RigPorts(QMainWindow& window) {
+    return whole(window);
+}
+
+WinMain_Online& Online(QMainWindow& window) {
     return whole(window);
 }
 

@@ -62,7 +62,7 @@ TEST_F(WinMainTest, FldigiPollingAlternatesAndNeverQueuesMoreThanTwo) {
     rpc.status = 500;
     askedCalls().clear();
     control<QLineEdit>("EditCall")->setText("");
-    winmain::FldigiSendData(window());
+    winmain::Run(window(), winmain::Handler::FldigiSendData);
     control<QLineEdit>("EditCall")->setText("EA8XYZ"); // the call as it stands when the request leaves
     const int before = int(rpc.methods.size());
     ASSERT_TRUE(QTest::qWaitFor([&] { return rpc.methods.size() > before; }, 5000));
@@ -75,10 +75,10 @@ TEST_F(WinMainTest, CocoaModemItemRunsTheScriptOnlyWhenItGetsItsMark) {
     control<QLineEdit>("EditCall")->setText("DL1ABC");
     control<QLineEdit>("EditName")->setText("Hans");
     winmain::SetMark(window(), "cMSendData", false);
-    EXPECT_TRUE(winmain::cMSendData(window()));
+    EXPECT_TRUE(winmain::Run(window(), winmain::Handler::cMSendData));
     EXPECT_TRUE(winmain::Mark(window(), "cMSendData"));
     ASSERT_EQ(launches.launches.size(), 1);
-    EXPECT_TRUE(winmain::cMSendData(window()));
+    EXPECT_TRUE(winmain::Run(window(), winmain::Handler::cMSendData));
     EXPECT_FALSE(winmain::Mark(window(), "cMSendData"));
     EXPECT_EQ(launches.launches.size(), 1);
 }
