@@ -1,7 +1,7 @@
 #include "logbook/app/tests/AppTest.h"
 
-#include "logbook/app/ScriptingInterface.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/ScriptingInterface.h"
 #include "logbook/app/tests/WinMainHooks.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/rig/TRCVR.h"
@@ -85,6 +85,7 @@ struct ScriptingFixture : AppFixture {
     static QSerialPort* port() { return MainWindow::Get<WinMain_RigPorts>()->ports().tx; }
     // A text field of the form by its name.
     QLineEdit* field(const char* name) const { return MainWindowKit::Control<QLineEdit>(*w, name); }
+    QComboBox* power() const { return MainWindowKit::Control<QComboBox>(*w, "ComboPower"); }
     bool radioKeyed(bool on) {
         return QTest::qWaitFor([&] { return radio.transmitting == on && !radio.frames().isEmpty(); }, 5000);
     }
@@ -106,6 +107,7 @@ TEST(AppScripting, EveryEventAnswersOverTheSessionBus) {
     f.field("EditCall")->setText("DL1ABC");
     f.field("EditMode")->setText("CW");
     winmain::SetHeadings(*f.w, 123, 45, 270);
+    const auto text = [&f](const char* field) { return f.field(field)->text(); };
 
     struct Case {
         const char* method;
@@ -126,29 +128,29 @@ TEST(AppScripting, EveryEventAnswersOverTheSessionBus) {
         {"GBnd", {}, nullptr, QString("??"), nullptr},
         {"txon", {}, nullptr, {}, [&] { return f.radioKeyed(true); }},
         {"txof", {}, nullptr, {}, [&] { return f.radioKeyed(false); }},
-        {"call", {QString("  k1abc/p ")}, nullptr, {}, [&] { return f.field("EditCall")->text() == "K1ABC/P"; }},
-        {"mode", {QString("qp31")}, nullptr, {}, [&] { return f.field("EditMode")->text() == "QPSK31"; }},
-        {"mode", {QString("BP63")}, nullptr, {}, [&] { return f.field("EditMode")->text() == "PSK63"; }},
-        {"mode", {QString("rtty-r")}, nullptr, {}, [&] { return f.field("EditMode")->text() == "RTTY"; }},
-        {"mode", {QString("BPSK31")}, nullptr, {}, [&] { return f.field("EditMode")->text() == "BPSK31"; }},
-        {"mode", {QString("olivia ")}, nullptr, {}, [&] { return f.field("EditMode")->text() == "OLIVIA "; }},
-        {"snte", {QString("  tnx qso ")}, nullptr, {}, [&] { return f.field("EditNote")->text() == "tnx qso"; }},
-        {"note", {QString("  tnx qso ")}, nullptr, {}, [&] { return f.field("EditNote")->text() == "tnx qso"; }},
-        {"txrs", {QString(" 579 ")}, nullptr, {}, [&] { return f.field("EditRSTTX")->text() == "579"; }},
-        {"rxrs", {QString(" 559")}, nullptr, {}, [&] { return f.field("EditRSTRX")->text() == "559"; }},
-        {"pwer", {QString(" QRP ")}, nullptr, {}, [&] { return MainWindowKit::Control<QComboBox>(*f.w, "ComboPower")->currentText() == "QRP"; }},
+        {"call", {QString("  k1abc/p ")}, nullptr, {}, [&] { return text("EditCall") == "K1ABC/P"; }},
+        {"mode", {QString("qp31")}, nullptr, {}, [&] { return text("EditMode") == "QPSK31"; }},
+        {"mode", {QString("BP63")}, nullptr, {}, [&] { return text("EditMode") == "PSK63"; }},
+        {"mode", {QString("rtty-r")}, nullptr, {}, [&] { return text("EditMode") == "RTTY"; }},
+        {"mode", {QString("BPSK31")}, nullptr, {}, [&] { return text("EditMode") == "BPSK31"; }},
+        {"mode", {QString("olivia ")}, nullptr, {}, [&] { return text("EditMode") == "OLIVIA "; }},
+        {"snte", {QString("  tnx qso ")}, nullptr, {}, [&] { return text("EditNote") == "tnx qso"; }},
+        {"note", {QString("  tnx qso ")}, nullptr, {}, [&] { return text("EditNote") == "tnx qso"; }},
+        {"txrs", {QString(" 579 ")}, nullptr, {}, [&] { return text("EditRSTTX") == "579"; }},
+        {"rxrs", {QString(" 559")}, nullptr, {}, [&] { return text("EditRSTRX") == "559"; }},
+        {"pwer", {QString(" QRP ")}, nullptr, {}, [&] { return f.power()->currentText() == "QRP"; }},
         {"freq",
          {14025000.0},
          [] { QLocale::setDefault(QLocale(QLocale::German)); },
          {},
-         [&] { return f.field("EditQRG")->text() == "14025.0"; }},
+         [&] { return text("EditQRG") == "14025.0"; }},
         {"Gqrg", {}, [] { QLocale::setDefault(QLocale::c()); }, 14025.0, nullptr},
-        {"smgr", {QString(" w3hnk ")}, nullptr, {}, [&] { return f.field("EditManager")->text() == "W3HNK"; }},
-        {"snme", {QString(" Hans ")}, nullptr, {}, [&] { return f.field("EditName")->text() == "Hans"; }},
-        {"sqth", {QString(" Bonn ")}, nullptr, {}, [&] { return f.field("EditQTH")->text() == "Bonn"; }},
-        {"sita", {QString(" eu-005 ")}, nullptr, {}, [&] { return f.field("EditIota")->text() == "EU-005"; }},
-        {"sloc", {QString(" jo30ab ")}, nullptr, {}, [&] { return f.field("EditLocator")->text() == "JO30AB"; }},
-        {"sqsl", {QString(" w ")}, nullptr, {}, [&] { return f.field("EditQSL")->text() == "W"; }},
+        {"smgr", {QString(" w3hnk ")}, nullptr, {}, [&] { return text("EditManager") == "W3HNK"; }},
+        {"snme", {QString(" Hans ")}, nullptr, {}, [&] { return text("EditName") == "Hans"; }},
+        {"sqth", {QString(" Bonn ")}, nullptr, {}, [&] { return text("EditQTH") == "Bonn"; }},
+        {"sita", {QString(" eu-005 ")}, nullptr, {}, [&] { return text("EditIota") == "EU-005"; }},
+        {"sloc", {QString(" jo30ab ")}, nullptr, {}, [&] { return text("EditLocator") == "JO30AB"; }},
+        {"sqsl", {QString(" w ")}, nullptr, {}, [&] { return text("EditQSL") == "W"; }},
         {"save", {}, [&] { f.saveResult = true; }, true, nullptr},
         {"save", {}, [&] { f.saveResult = false; }, false, nullptr},
     };
@@ -173,7 +175,7 @@ TEST(AppScripting, EveryEventAnswersOverTheSessionBus) {
         const QDBusMessage r = caller.call("sqsl", {letter});
         EXPECT_EQ(r.type(), QDBusMessage::ErrorMessage);
         EXPECT_EQ(r.errorName(), ScriptingInterface::refusedError);
-        EXPECT_EQ(f.field("EditQSL")->text(), "W");
+        EXPECT_EQ(text("EditQSL"), "W");
     }
     winmain::SetQSOedit(*f.w, true);
     for (const char* method : {"call", "mode", "snte", "note", "sqsl", "sloc"}) {
@@ -183,8 +185,8 @@ TEST(AppScripting, EveryEventAnswersOverTheSessionBus) {
     EXPECT_EQ(caller.call("freq", {7000000.0}).errorName(), ScriptingInterface::refusedError);
     f.saveResult = true;
     EXPECT_EQ(caller.call("save").errorName(), ScriptingInterface::refusedError);
-    EXPECT_EQ(f.field("EditCall")->text(), "K1ABC/P");
-    EXPECT_EQ(f.field("EditQRG")->text(), "14025.0");
+    EXPECT_EQ(text("EditCall"), "K1ABC/P");
+    EXPECT_EQ(text("EditQRG"), "14025.0");
     EXPECT_EQ(first(caller.call("GCal")), QVariant(QString("K1ABC/P")));
     EXPECT_EQ(caller.call("txon").type(), QDBusMessage::ReplyMessage);
     EXPECT_TRUE(f.radioKeyed(true));
@@ -341,7 +343,8 @@ TEST(AppScripting, SaveIsHandledAndTellsThatTheChecksRefusedIt) {
     const auto w = MainWindowKit::Open();
     f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
     MainWindowKit::Control<QLineEdit>(*w, "EditCall")->setText("DL1ABC");
-    MainWindowKit::Control<QLineEdit>(*w, "EditDate")->setText("99-99-9999"); // fails the date check of the save
+    QLineEdit* date = MainWindowKit::Control<QLineEdit>(*w, "EditDate");
+    date->setText("99-99-9999"); // fails the date check of the save
     bool saved = true;
     EXPECT_TRUE(f.app.Event_HandleAppleEvent("save", {}, nullptr, &saved));
     EXPECT_FALSE(saved);

@@ -2,11 +2,11 @@
 
 #include "common/records/Calculations.h"
 #include "common/records/RecordsSettings.h"
-#include "testing/LocalHttpServer.h"
 #include "logbook/app/WinAbout.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/online/QRZ.h"
+#include "testing/LocalHttpServer.h"
 
 #include <QApplication>
 #include <QLabel>

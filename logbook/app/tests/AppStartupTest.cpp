@@ -219,7 +219,10 @@ TEST(AppStartup, ALongLogsFirstPaintShowsItsNewestRowsAndCountAndTheViewTakesEve
             return false;
         }
     } watch;
-    watch.seen = [&] { painted = {view->rowCount(), bottomCall(), MainWindowKit::Control<QLabel>(*w, "StaticStatistic")->text()}; };
+    watch.seen = [&] {
+        painted = {view->rowCount(), bottomCall(),
+                   MainWindowKit::Control<QLabel>(*w, "StaticStatistic")->text()};
+    };
     ASSERT_TRUE(RunLoop::until([&] { return w->windowHandle(); }, 5000));
     w->windowHandle()->installEventFilter(&watch);
     ASSERT_TRUE(RunLoop::until([&] { return painted.viewRows >= 0; }, 5000)) << "the first exposure";
@@ -230,7 +233,8 @@ TEST(AppStartup, ALongLogsFirstPaintShowsItsNewestRowsAndCountAndTheViewTakesEve
     EXPECT_EQ(painted.count, count);
     EXPECT_EQ(list->rowCountShown(), kQsos);
 
-    ASSERT_TRUE(RunLoop::until([&] { return !winmain::WaitsForFirstPaint(*w); }, 10000)) << "the tasks after the paint";
+    ASSERT_TRUE(RunLoop::until([&] { return !winmain::WaitsForFirstPaint(*w); }, 10000))
+        << "the tasks after the paint";
     EXPECT_EQ(view->rowCount(), kQsos);
     EXPECT_EQ(bottomCall(), newest);
     EXPECT_EQ(list->scrollPosition(), list->verticalScrollBar()->maximum());
@@ -328,7 +332,11 @@ TEST(AppStartup, AWindowNeverExposedStillGetsWhatWaitsForItsFirstPaint) {
     noExposure.window = w->windowHandle();
     qApp->installEventFilter(&noExposure);
     EXPECT_TRUE(winmain::WaitsForFirstPaint(*w));
-    EXPECT_TRUE(RunLoop::until([&] { return MainWindowKit::Control<LocalLink>(*w, "IPCRouter")->state() == LocalLink::State::Listening; }, 10000));
+    EXPECT_TRUE(RunLoop::until(
+        [&] {
+            return MainWindowKit::Control<LocalLink>(*w, "IPCRouter")->state() == LocalLink::State::Listening;
+        },
+        10000));
     EXPECT_FALSE(winmain::WaitsForFirstPaint(*w));
     qApp->removeEventFilter(&noExposure);
     closeMainWindow(f, w);

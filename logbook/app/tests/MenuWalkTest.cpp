@@ -61,7 +61,8 @@ TEST_F(WinMainTest, EveryItemThatCanBeChosenHasAHandlerInSomePartsTable) {
     winmain::SetLastCall(window(), "EA8XYZ");
     LogListView* list = winmain::LogList(window());
     const int row = list->listModel()->AddRow();
-    list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->selectionModel()->select(list->model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(availableWithoutHandler(*bar), QStringList{});
 
     // With the application object in front (no window of its own).

@@ -141,7 +141,8 @@ void drive(const FrameCase& c) {
             QTest::keyClick(window, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
         else
             ASSERT_TRUE(pickInWindowMenu(f.bar, window, "WindowsClose")) << "Close in the Window menu";
-        EXPECT_TRUE(WindowDriver::waitUntil([&] { return shownWindow(w.get()) == nullptr; })) << "the window gone";
+        EXPECT_TRUE(WindowDriver::waitUntil([&] { return shownWindow(w.get()) == nullptr; }))
+            << "the window gone";
         EXPECT_EQ(openState(c, f.app), c.closeHides) << "after Close";
     }
     Windows::CloseAll();

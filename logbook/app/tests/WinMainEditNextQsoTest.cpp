@@ -59,7 +59,8 @@ protected:
     void beginEdit(WindowDriver& drive) {
         winmain::LogList(window())->clearListSelection();
         for (int r = 0; r < winmain::LogList(window())->rowCountShown(); ++r)
-            if (winmain::LogList(window())->cell(r, 3) == "DL2OLD") winmain::LogList(window())->selectListRow(r);
+            if (winmain::LogList(window())->cell(r, 3) == "DL2OLD")
+                winmain::LogList(window())->selectListRow(r);
         ASSERT_TRUE(drive.key("EditCall", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier));
         ASSERT_TRUE(winmain::QSOedit(window()));
         ASSERT_EQ(control<QLineEdit>("EditQRG")->text(), "7012.0");

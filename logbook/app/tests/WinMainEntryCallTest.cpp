@@ -4,6 +4,7 @@
 
 // The window's own form tests reach the window whole.
 #include "logbook/app/WinMain.h"
+
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/Talk.h"
 #include "common/ui/FormList.h"

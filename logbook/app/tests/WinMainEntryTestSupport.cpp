@@ -29,9 +29,9 @@ void WinMainEntryTest::TearDown() {
 
 void WinMainEntryTest::fillFormButCall() {
     const std::pair<const char*, const char*> fields[] = {
-        {"EditDate", "01-06-2024"}, {"EditTime", "1200"}, {"EditQRG", "14025"}, {"EditMode", "CW"},
-        {"EditRSTTX", "599"},       {"EditRSTRX", "599"}, {"EditQSL", "W"},     {"EditLW", "W"},
-        {"EditeQSL", "W"}};
+        {"EditDate", "01-06-2024"}, {"EditTime", "1200"}, {"EditQRG", "14025"},
+        {"EditMode", "CW"},         {"EditRSTTX", "599"}, {"EditRSTRX", "599"},
+        {"EditQSL", "W"},           {"EditLW", "W"},      {"EditeQSL", "W"}};
     for (const auto& [name, text] : fields)
         control<QLineEdit>(QString::fromLatin1(name))->setText(QString::fromLatin1(text));
     control<QComboBox>(QStringLiteral("ComboPower"))->setEditText(QStringLiteral("100"));

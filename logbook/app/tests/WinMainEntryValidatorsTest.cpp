@@ -34,7 +34,8 @@ TEST_F(WinMainEntryTest, CheckDateReadsFixedPositionsOfEachOrder) {
     };
     for (const auto& c : cases) {
         RecordsSettings::current().DateFormat = QString::fromLatin1(c.format);
-        EXPECT_EQ(winmain::CheckDate(window(), QString::fromLatin1(c.input)), c.ok) << c.format << " " << c.input;
+        EXPECT_EQ(winmain::CheckDate(window(), QString::fromLatin1(c.input)), c.ok)
+            << c.format << " " << c.input;
     }
 }
 
@@ -53,7 +54,8 @@ TEST_F(WinMainEntryTest, CheckRSTFollowsTheModeFieldAtTheMomentOfTheCheck) {
     };
     for (const auto& c : cases) {
         control<QLineEdit>("EditMode")->setText(QString::fromLatin1(c.mode));
-        EXPECT_EQ(winmain::CheckRST(window(), QString::fromLatin1(c.report)), c.ok) << c.mode << " " << c.report;
+        EXPECT_EQ(winmain::CheckRST(window(), QString::fromLatin1(c.report)), c.ok)
+            << c.mode << " " << c.report;
     }
 }
 

@@ -5,6 +5,7 @@
 
 // The window's own form tests reach the window whole.
 #include "logbook/app/WinMain.h"
+
 #include "logbook/online/HamQTH.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinAddBandMap.h"

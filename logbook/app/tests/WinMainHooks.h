@@ -61,8 +61,8 @@ QByteArray AnnounceLine(const QString& lastQrg, const QString& lastLoggedQrg, co
 // The window's menu dispatch (the parts' tables) for an item and its index.
 bool MenuAction(QMainWindow& window, const QString& item, int index = -1);
 
-// The frame's handlers: a tick of the clock; the own sun times computed and checked; the start-up timer's task; the
-// colour scheme applied; the heading arrow painted.
+// The frame's handlers: a tick of the clock; the own sun times computed and checked; the start-up timer's
+// task; the colour scheme applied; the heading arrow painted.
 void ClockTick(QMainWindow& window);
 void CalcMySun(QMainWindow& window);
 void CheckMySun(QMainWindow& window);

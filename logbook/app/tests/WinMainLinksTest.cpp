@@ -29,9 +29,10 @@ TEST_F(WinMainTest, EachLinkListensTakesAPlainPeerAndListensAgainWhenItDrops) {
         QLabel* label;
         QString path;
     };
-    const std::vector<Link> links{{control<LocalLink>("IPCMavrette"), control<QLabel>("StaticMavrette"), xdg.path("mavrette")},
-                                  {control<LocalLink>("IPCRouter"), control<QLabel>("StaticPontaleur"), xdg.path("router")},
-                                  {control<LocalLink>("IPCCartelle"), control<QLabel>("StaticCartelle"), xdg.path("cartelle")}};
+    const std::vector<Link> links{
+        {control<LocalLink>("IPCMavrette"), control<QLabel>("StaticMavrette"), xdg.path("mavrette")},
+        {control<LocalLink>("IPCRouter"), control<QLabel>("StaticPontaleur"), xdg.path("router")},
+        {control<LocalLink>("IPCCartelle"), control<QLabel>("StaticCartelle"), xdg.path("cartelle")}};
     for (const Link& l : links) {
         SCOPED_TRACE(l.path.toStdString());
         // Nobody there at start: red, and the path listens.
@@ -106,8 +107,8 @@ TEST_F(WinMainTest, RouterLinkPassesTransceiverBytesAndSendsThePortCommandOnlyTh
                   throughRouter ? QStringList{"TRCVR.SetLogFromIF 49 46 3b"} : QStringList{});
         EXPECT_TRUE(WinCW::instance().StaticCWin.endsWith("KZ"));
         ::close(fd);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return control<LocalLink>("IPCRouter")->state() == LocalLink::State::Listening; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return control<LocalLink>("IPCRouter")->state() == LocalLink::State::Listening; }, 5000));
     }
 }
 
@@ -129,7 +130,8 @@ TEST_F(WinMainTest, QuittingLinksOnlyTurnRed) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return control<LocalLink>("IPCMavrette")->isConnected(); }, 5000));
     theApp().appquitt = true;
     ::close(fd);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return textColour(control<QLabel>("StaticMavrette")) == QColor(255, 0, 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return textColour(control<QLabel>("StaticMavrette")) == QColor(255, 0, 0); }, 5000));
     QTest::qWait(20);
     EXPECT_EQ(control<LocalLink>("IPCMavrette")->state(), LocalLink::State::Closed);
     EXPECT_FALSE(QFile::exists(xdg.path("mavrette")));
@@ -137,11 +139,12 @@ TEST_F(WinMainTest, QuittingLinksOnlyTurnRed) {
 
 TEST_F(WinMainTest, CloseRequestClosesTheLinksWithoutListeningAgain) {
     winmain::ConnectLinks(window());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return control<LocalLink>("IPCCartelle")->state() == LocalLink::State::Listening; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return control<LocalLink>("IPCCartelle")->state() == LocalLink::State::Listening; }, 5000));
     EXPECT_FALSE(winmain::CancelClose(window(), false));
     QTest::qWait(20);
-    for (LocalLink* l : {control<LocalLink>("IPCCartelle"), control<LocalLink>("IPCRouter"), control<LocalLink>("IPCMavrette")})
+    for (LocalLink* l : {control<LocalLink>("IPCCartelle"), control<LocalLink>("IPCRouter"),
+                         control<LocalLink>("IPCMavrette")})
         EXPECT_EQ(l->state(), LocalLink::State::Closed);
 }
 
@@ -190,18 +193,22 @@ TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
              winmain::RigPorts(window()).CW_Interface = 3;
              theApp().WinCWisOpen = false;
          },
-         QByteArray("CWSpeed,\x1c", 9), [&] { return winmain::RigPorts(window()).CWSpeed == 28 && win().Slider == 28 && !win().SpeedSetFromTx; }},
+         QByteArray("CWSpeed,\x1c", 9),
+         [&] {
+             return winmain::RigPorts(window()).CWSpeed == 28 && win().Slider == 28 && !win().SpeedSetFromTx;
+         }},
         {"speed, CW window open",
          [&] {
              winmain::RigPorts(window()).CW_Interface = 3;
              theApp().WinCWisOpen = true;
          },
          QByteArray("CWSpeed,\x1c", 9), [&] { return win().Slider == 28 && win().SpeedSetFromTx; }},
-        {"speed refused: WinKeyer", [&] { winmain::RigPorts(window()).CW_Interface = 1; }, QByteArray("CWSpeed,\x1c", 9),
+        {"speed refused: WinKeyer", [&] { winmain::RigPorts(window()).CW_Interface = 1; },
+         QByteArray("CWSpeed,\x1c", 9), [&] { return winmain::RigPorts(window()).CWSpeed == 0; }},
+        {"speed without its byte", [&] { winmain::RigPorts(window()).CW_Interface = 3; }, "CWSpeed,",
          [&] { return winmain::RigPorts(window()).CWSpeed == 0; }},
-        {"speed without its byte", [&] { winmain::RigPorts(window()).CW_Interface = 3; }, "CWSpeed,", [&] { return winmain::RigPorts(window()).CWSpeed == 0; }},
-        {"check call, name in any case", [&] { winmain::SetMark(window(), "LogSpeakcallcheckresults", true); },
-         "checkcall,dl1abc",
+        {"check call, name in any case",
+         [&] { winmain::SetMark(window(), "LogSpeakcallcheckresults", true); }, "checkcall,dl1abc",
          [&] { return control<QLineEdit>("EditCall")->text() == "DL1ABC" && checked("DL1ABC") && spoken(); }},
         {"check call without speech", [&] { winmain::SetMark(window(), "LogSpeakcallcheckresults", false); },
          "CheckCall,dl1abc", [&] { return checked("DL1ABC") && !spoken(); }},
@@ -210,7 +217,11 @@ TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
              winmain::SetQSOedit(window(), true);
              control<QLineEdit>("EditCall")->setText("OLD");
          },
-         "CheckCall,dl1abc", [&] { return control<QLineEdit>("EditCall")->text() == "OLD" && control<QLabel>("StaticCall")->text().isEmpty(); }},
+         "CheckCall,dl1abc",
+         [&] {
+             return control<QLineEdit>("EditCall")->text() == "OLD" &&
+                    control<QLabel>("StaticCall")->text().isEmpty();
+         }},
         {"log call", [] {}, "LogCall,f5xyz", [&] { return checked("F5XYZ") && saveRan(); }},
         {"log call refused while editing", [&] { winmain::SetQSOedit(window(), true); }, "LogCall,f5xyz",
          [&] { return !saveRan(); }},

@@ -2,18 +2,17 @@
 // and check-mark commands.
 #include "logbook/app/tests/WinMainLogFileTestSupport.h"
 
-
 #include "logbook/app/LogListModel.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "testing/TelnetNode.h"
 
-#include <QDir>
-#include <QPushButton>
-#include <QTest>
 #include "logbook/online/QRZ.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/search/WinProgress.h"
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
 
 #include <QItemSelectionModel>
 
@@ -45,18 +44,17 @@ protected:
         m->Flush();
     }
     void select(int row) {
-        winmain::LogList(window())->selectionModel()->select(winmain::LogList(window())->listModel()->index(row, 0),
-                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        winmain::LogList(window())->selectionModel()->select(
+            winmain::LogList(window())->listModel()->index(row, 0),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 };
 
 TEST_F(WinMainLogFileCommandsTest, CommandsOnManyQSOsRefuseWithATerminalOpenOrWithoutALog) {
     using H = winmain::Handler;
     const std::vector<std::pair<H, QString>> commands{
-        {H::LogImportADIF, "modal:WinADIFImport"},
-        {H::LogImportCabrillo, "modal:WinCabrillo"},
-        {H::LogImportPindral, "modal:WinPindralImport"},
-        {H::FileRecountDXCCs, "show:WinRecount"},
+        {H::LogImportADIF, "modal:WinADIFImport"},       {H::LogImportCabrillo, "modal:WinCabrillo"},
+        {H::LogImportPindral, "modal:WinPindralImport"}, {H::FileRecountDXCCs, "show:WinRecount"},
         {H::LogImportPindralQSL, "WinProgress"},
     };
     const QString disconnect = Localisations::Msg_Psedisconnectfromthedxclusterfirst_();
@@ -239,7 +237,8 @@ TEST_F(WinMainLogFileCommandsTest, TheAnnouncementGoesOnlyToAConnectedDefaultTer
     winmain::SetLastQrg(window(), "21010");
     winmain::SetLastCall(window(), "T2AB");
     winmain::SetLastManager(window(), "");
-    winmain::Run(window(), winmain::Handler::ClusterCommandAnnlastloggedQSO); // terminal closed: nothing at all
+    winmain::Run(window(),
+                 winmain::Handler::ClusterCommandAnnlastloggedQSO); // terminal closed: nothing at all
     EXPECT_TRUE(notes->messages.isEmpty());
 
     WinTerminal* t = WinTerminal::OpenDefault();

@@ -89,7 +89,8 @@ protected:
     void select(std::initializer_list<int> list) {
         LogListView* l = winmain::LogList(window());
         for (int r : list)
-            l->selectionModel()->select(l->listModel()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            l->selectionModel()->select(l->listModel()->index(r, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     static QStringList readBack(const QString& path) {
         QProcess p;

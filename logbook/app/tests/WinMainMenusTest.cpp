@@ -3,6 +3,7 @@
 
 // The window's own form tests reach the window whole.
 #include "logbook/app/WinMain.h"
+
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/operating/WinRTTY.h"

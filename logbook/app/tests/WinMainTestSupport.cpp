@@ -171,23 +171,40 @@ bool Run(QMainWindow& window, Handler handler) {
     using H = Handler;
     WinMain& w = whole(window);
     switch (handler) {
-    case H::LogNewLog: return w.menu_LogNewLog_Action();
-    case H::LogOpenLog: return w.menu_LogOpenLog_Action();
-    case H::LogImportADIF: return w.menu_LogImportADIF_Action();
-    case H::LogImportCabrillo: return w.menu_LogImportCabrillo_Action();
-    case H::LogImportPindral: return w.menu_LogImportPindral_Action();
-    case H::FileRecountDXCCs: return w.menu_FileRecountDXCCs_Action();
-    case H::LogImportPindralQSL: return w.menu_LogImportPindralQSL_Action();
-    case H::LogExportADIF: return w.menu_LogExportADIF_Action();
-    case H::ClusterCommandAnnlastloggedQSO: return w.menu_ClusterCommandAnnlastloggedQSO_Action();
-    case H::MapsDXCCinGoogleMaps: return w.menu_MapsDXCCinGoogleMaps_Action();
-    case H::MapsDXCCinGoogleEarth: return w.menu_MapsDXCCinGoogleEarth_Action();
-    case H::MapsCallinGoogleMaps: return w.menu_MapsCallinGoogleMaps_Action();
-    case H::MapsCallinGoogleEarth: return w.menu_MapsCallinGoogleEarth_Action();
-    case H::QSOAddCalltoDXspotDB: return w.menu_QSOAddCalltoDXspotDB_Action();
-    case H::QSOAddCalltoBandMap: return w.menu_QSOAddCalltoBandMap_Action();
-    case H::FldigiSendData: return w.menu_FldigiSendData_Action();
-    case H::cMSendData: return w.menu_cMSendData_Action();
+    case H::LogNewLog:
+        return w.menu_LogNewLog_Action();
+    case H::LogOpenLog:
+        return w.menu_LogOpenLog_Action();
+    case H::LogImportADIF:
+        return w.menu_LogImportADIF_Action();
+    case H::LogImportCabrillo:
+        return w.menu_LogImportCabrillo_Action();
+    case H::LogImportPindral:
+        return w.menu_LogImportPindral_Action();
+    case H::FileRecountDXCCs:
+        return w.menu_FileRecountDXCCs_Action();
+    case H::LogImportPindralQSL:
+        return w.menu_LogImportPindralQSL_Action();
+    case H::LogExportADIF:
+        return w.menu_LogExportADIF_Action();
+    case H::ClusterCommandAnnlastloggedQSO:
+        return w.menu_ClusterCommandAnnlastloggedQSO_Action();
+    case H::MapsDXCCinGoogleMaps:
+        return w.menu_MapsDXCCinGoogleMaps_Action();
+    case H::MapsDXCCinGoogleEarth:
+        return w.menu_MapsDXCCinGoogleEarth_Action();
+    case H::MapsCallinGoogleMaps:
+        return w.menu_MapsCallinGoogleMaps_Action();
+    case H::MapsCallinGoogleEarth:
+        return w.menu_MapsCallinGoogleEarth_Action();
+    case H::QSOAddCalltoDXspotDB:
+        return w.menu_QSOAddCalltoDXspotDB_Action();
+    case H::QSOAddCalltoBandMap:
+        return w.menu_QSOAddCalltoBandMap_Action();
+    case H::FldigiSendData:
+        return w.menu_FldigiSendData_Action();
+    case H::cMSendData:
+        return w.menu_cMSendData_Action();
     }
     return false;
 }

@@ -1,7 +1,6 @@
 // The fldigi pacing against an XML-RPC server on 127.0.0.1, the clock, the own sun times, colours.
 #include "logbook/app/tests/WinMainTestSupport.h"
 
-
 #include "common/ui/FormControls.h"
 #include "logbook/operating/FLdigi.h"
 #include "testing/LocalHttpServer.h"
@@ -157,7 +156,8 @@ TEST_F(WinMainTest, OwnSunLineAndItsTwilightColour) {
         Clock::fix(t);
         control<QLabel>("StaticMySun")->setText(c.text);
         winmain::CheckMySun(window());
-        EXPECT_EQ(textColour(control<QLabel>("StaticMySun")), c.twilight ? theApp().EditColour : theApp().WindowTextColour);
+        EXPECT_EQ(textColour(control<QLabel>("StaticMySun")),
+                  c.twilight ? theApp().EditColour : theApp().WindowTextColour);
     }
 }
 

@@ -10,9 +10,9 @@
 #include "logbook/db/DBModul.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
 #include <QTest>
 #include <QWidget>
 
@@ -90,7 +90,8 @@ void openAndClose(const WindowCase& c) {
         Windows::Close(name);
     else
         window->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow(w.get()) == nullptr; }, 5000)) << "the window to close";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow(w.get()) == nullptr; }, 5000))
+        << "the window to close";
 
     plist p(f.prefsPath());
     plistDict& d = *p.root;
