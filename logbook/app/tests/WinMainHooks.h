@@ -13,12 +13,12 @@
 
 #include <functional>
 
-class QMainWindow;
 class MainWindowFace;
+class QMainWindow;
+class QPainter;
 class WinMain_Online;
 class WinMain_RigPorts;
 class WinMain_State;
-class QPainter;
 class plistDict;
 
 namespace winmain {
@@ -28,10 +28,7 @@ inline LogListView* LogList(const QMainWindow& window) {
     return dynamic_cast<LogListView*>(MainWindowKit::Control(window, QStringLiteral("ListLog")));
 }
 
-// The frame: the settings read and the log opened, as at the program's start.
-void EventOpen(QMainWindow& window);
-// The frame: a menu item's mark set, as the settings set it at the opening.
-void SetMark(QMainWindow& window, const QString& item, bool on);
+// ---- Menu handlers ---------------------------------------------------------------------------------
 // The window's menu handlers that the tests call directly, each by its item's name.
 enum class Handler {
     LogNewLog,
@@ -54,34 +51,36 @@ enum class Handler {
 };
 // The handler run as its menu item runs it, with what it answers (the menu's dispatch drops that).
 bool Run(QMainWindow& window, Handler handler);
-// The file name an export proposes for a call; the cluster line that announces the last QSO.
-QString ExportFileName(const QString& call);
-QByteArray AnnounceLine(const QString& lastQrg, const QString& lastLoggedQrg, const QString& call,
-                        const QString& manager);
 // The window's menu dispatch (the parts' tables) for an item and its index.
 bool MenuAction(QMainWindow& window, const QString& item, int index = -1);
 
-// The frame's handlers: a tick of the clock; the own sun times computed and checked; the start-up timer's
-// task; the colour scheme applied; the heading arrow painted.
+// ---- The frame -------------------------------------------------------------------------------------
+// The settings read and the log opened, as at the program's start.
+void EventOpen(QMainWindow& window);
+// A menu item's mark, and the mark set as the settings set it at the opening.
+bool Mark(const QMainWindow& window, const QString& item);
+void SetMark(QMainWindow& window, const QString& item, bool on);
+// The band limits read from settings; the check whether the signing program is there.
+void ReadBandLimits(QMainWindow& window, plistDict& settings);
+void SetTqslPresent(QMainWindow& window, std::function<bool()> present);
+// Whether the tasks that wait for the first paint are still waiting.
+bool WaitsForFirstPaint(const QMainWindow& window);
+// A tick of the clock; the own sun times computed and checked; the start-up timer's task; the
+// colour scheme applied; the heading arrow painted.
 void ClockTick(QMainWindow& window);
 void CalcMySun(QMainWindow& window);
 void CheckMySun(QMainWindow& window);
 void TimerInit(QMainWindow& window);
 void SetColours(QMainWindow& window);
 void PaintHeading(QMainWindow& window, QPainter& g);
-// The frame: the three links connected as at the start; whether a close is refused (a quit of the
-// program or the window's own close); a command line from a link handled.
+// The three links connected as at the start; whether a close is refused (a quit of the program or
+// the window's own close); a command line from a link handled.
 void ConnectLinks(QMainWindow& window);
 bool CancelClose(QMainWindow& window, bool appQuitting);
 void AnalyseCmd(QMainWindow& window, const QByteArray& text);
-// The frame: a menu item's mark.
-bool Mark(const QMainWindow& window, const QString& item);
-// The frame: the band limits read from settings; the check whether the signing program is there.
-void ReadBandLimits(QMainWindow& window, plistDict& settings);
-void SetTqslPresent(QMainWindow& window, std::function<bool()> present);
-// The frame: whether the tasks that wait for the first paint are still waiting.
-bool WaitsForFirstPaint(const QMainWindow& window);
-// The entry part's field checks, as the save runs them.
+
+// ---- The entry part --------------------------------------------------------------------------------
+// The field checks, as the save runs them.
 bool CheckTime(const QMainWindow& window, const QString& text);
 bool CheckDate(const QMainWindow& window, const QString& text);
 bool CheckQRG(const QMainWindow& window, int kHz);
@@ -91,60 +90,59 @@ bool CheckLotWQSL(const QString& state);
 bool CheckPower(QMainWindow& window);
 // A number as the entry part reads a field: the leading number, 0 for none.
 double ValueOf(const QString& text);
-// The log-file part: a log file opened as the menu's command opens it.
+
+// ---- The log-file part and the log list ------------------------------------------------------------
+// A log opened (its settings, list and title), as an opening does it; a log file opened as the
+// menu's command opens it; whether an opening asked for the program's restart.
+void LogInit(QMainWindow& window, const QString& file);
 bool OpenLogFile(QMainWindow& window, const QString& file);
-// The entry part's field checks, as the save runs them.
-bool CheckTime(const QMainWindow& window, const QString& text);
-bool CheckDate(const QMainWindow& window, const QString& text);
-bool CheckQRG(const QMainWindow& window, int kHz);
-bool CheckRST(const QMainWindow& window, const QString& report);
-bool CheckQSL(const QString& state);
-bool CheckLotWQSL(const QString& state);
-bool CheckPower(QMainWindow& window);
-// A number as the entry part reads a field: the leading number, 0 for none.
-double ValueOf(const QString& text);
+bool& LogRestartRequested(QMainWindow& window);
+// The file name an export proposes for a call; the cluster line that announces the last QSO.
+QString ExportFileName(const QString& call);
+QByteArray AnnounceLine(const QString& lastQrg, const QString& lastLoggedQrg, const QString& call,
+                        const QString& manager);
 // The log list's sort, as the settings give it.
 void SetListLogSortedColumn(QMainWindow& window, int column);
 void SetListLogSortDirection(QMainWindow& window, int direction);
-// The log-file part: a log opened (its settings, list and title), as an opening does it.
-void LogInit(QMainWindow& window, const QString& file);
-// The log-file part: whether an opening asked for the program's restart.
-bool& LogRestartRequested(QMainWindow& window);
-// The save part: where a saved QSO takes the digital-mode window's receive frequency from.
+
+// ---- The save part ---------------------------------------------------------------------------------
+// Where a saved QSO takes the digital-mode window's receive frequency from.
 const std::function<QString()>& ReceiveQRGSource(QMainWindow& window);
-// The save part: what the last press of the save button reports.
+// What the last press of the save button reports.
 bool LastSaveStored(const QMainWindow& window);
+void SetLastSaveStored(QMainWindow& window, bool stored);
 bool LastSaveFailed(const QMainWindow& window);
 void SetLastSaveFailed(QMainWindow& window, bool failed);
-void SetLastSaveStored(QMainWindow& window, bool stored);
-// The state: the headings to the call's area, to the station and to the country; whether a logged
-// QSO is being edited.
+
+// ---- The state -------------------------------------------------------------------------------------
+// The headings to the call's area, to the station and to the country.
 void SetHeadings(QMainWindow& window, int hdg, int toStation, int toCountry);
 void SetHeading(QMainWindow& window, int hdg);
-// The state: the clock taken as UTC or not, its offset from UTC in minutes; the sun's height
-// that counts as twilight.
+// Whether a logged QSO is being edited.
+bool QSOedit(const QMainWindow& window);
+void SetQSOedit(QMainWindow& window, bool editing);
+// The clock taken as UTC or not, its offset from UTC in minutes; the sun's height that counts as
+// twilight; the own station's locator.
 void SetAutoUTC(QMainWindow& window, bool on);
 int UTCOffset(const QMainWindow& window);
 void SetTwilightHoehe(QMainWindow& window, int degrees);
-bool QSOedit(const QMainWindow& window);
-void SetQSOedit(QMainWindow& window, bool editing);
-// The state: the own station's locator.
 QString OwnLocator(const QMainWindow& window);
-// The state: the context menus' lists of IOTA references and managers.
+// The context menus' lists of IOTA references and managers.
 QStringList& ContextIOTA(QMainWindow& window);
 QStringList& ContextManager(QMainWindow& window);
-// The state: what the form carried over from the last QSO (its frequency, call, manager) and the
-// locator last used.
+// What the form carried over from the last QSO (its frequency, call, manager) and the locator
+// last used.
 void SetLastQrg(QMainWindow& window, const QString& qrg);
 void SetLastCall(QMainWindow& window, const QString& call);
 void SetLastManager(QMainWindow& window, const QString& manager);
 void SetLastUsedLocator(QMainWindow& window, const QString& locator);
 
-// The rig and online parts of the window (their headers hold no controls), whether or not the window is the
+// ---- The window's parts ----------------------------------------------------------------------------
+// The rig and online parts (their headers hold no controls), whether or not the window is the
 // program's main window.
 WinMain_RigPorts& RigPorts(QMainWindow& window);
 WinMain_Online& Online(QMainWindow& window);
-// The window's face and its state part, as pointers to compare with what MainWindow.h hands out.
+// The face and the state part, as pointers to compare with what MainWindow.h hands out.
 MainWindowFace* Face(QMainWindow& window);
 WinMain_State* State(QMainWindow& window);
 

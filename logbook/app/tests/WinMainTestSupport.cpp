@@ -47,125 +47,13 @@ namespace {
 
 // Every window the tests hold was made by MainWindowKit::Open() or the application object.
 WinMain& whole(QMainWindow& window) {
-    return *MainWindowKit::Whole(&window);
+    return static_cast<WinMain&>(window);
 }
 const WinMain& whole(const QMainWindow& window) {
-    return *MainWindowKit::Whole(const_cast<QMainWindow*>(&window));
+    return static_cast<const WinMain&>(window);
 }
 
 } // namespace
-
-void ClockTick(QMainWindow& window) {
-    whole(window).TimerClock_Action();
-}
-
-void CalcMySun(QMainWindow& window) {
-    whole(window).CalcMySun();
-}
-
-void CheckMySun(QMainWindow& window) {
-    whole(window).CheckMySun();
-}
-
-void TimerInit(QMainWindow& window) {
-    whole(window).TimerInit_Action();
-}
-
-void SetColours(QMainWindow& window) {
-    whole(window).SetColours();
-}
-
-void PaintHeading(QMainWindow& window, QPainter& g) {
-    whole(window).CanDir_Paint(g);
-}
-
-void ConnectLinks(QMainWindow& window) {
-    whole(window).ConnectLinks();
-}
-
-bool CancelClose(QMainWindow& window, bool appQuitting) {
-    return whole(window).CancelClose(appQuitting);
-}
-
-void AnalyseCmd(QMainWindow& window, const QByteArray& text) {
-    whole(window).AnalyseCmd(text);
-}
-
-bool Mark(const QMainWindow& window, const QString& item) {
-    return whole(window).mark(item);
-}
-
-void EventOpen(QMainWindow& window) {
-    whole(window).Event_Open();
-}
-
-void SetMark(QMainWindow& window, const QString& item, bool on) {
-    whole(window).setMark(item, on);
-}
-
-void ReadBandLimits(QMainWindow& window, plistDict& settings) {
-    whole(window).ReadBandLimits(settings);
-}
-
-void SetTqslPresent(QMainWindow& window, std::function<bool()> present) {
-    whole(window).tqslPresent = std::move(present);
-}
-
-bool WaitsForFirstPaint(const QMainWindow& window) {
-    return whole(window).WaitsForFirstPaint();
-}
-
-bool OpenLogFile(QMainWindow& window, const QString& file) {
-    return whole(window).OpenLogFile(file);
-}
-
-bool CheckTime(const QMainWindow& window, const QString& text) {
-    return whole(window).CheckTime(text);
-}
-
-bool CheckDate(const QMainWindow& window, const QString& text) {
-    return whole(window).CheckDate(text);
-}
-
-bool CheckQRG(const QMainWindow& window, int kHz) {
-    return whole(window).CheckQRG(kHz);
-}
-
-bool CheckRST(const QMainWindow& window, const QString& report) {
-    return whole(window).CheckRST(report);
-}
-
-bool CheckQSL(const QString& state) {
-    return WinMain::CheckQSL(state);
-}
-
-bool CheckLotWQSL(const QString& state) {
-    return WinMain::CheckLotWQSL(state);
-}
-
-bool CheckPower(QMainWindow& window) {
-    return whole(window).CheckPower();
-}
-
-double ValueOf(const QString& text) {
-    return WinMain::ValueOf(text);
-}
-
-void SetListLogSortedColumn(QMainWindow& window, int column) {
-    whole(window).SetListLogSortedColumn(column);
-}
-
-void SetListLogSortDirection(QMainWindow& window, int direction) {
-    whole(window).SetListLogSortDirection(direction);
-}
-
-void LogInit(QMainWindow& window, const QString& file) {
-    whole(window).LogInit(file);
-}
-
-bool& LogRestartRequested(QMainWindow& window) {
-    return whole(window).LogRestartRequested;
-}
 
 bool Run(QMainWindow& window, Handler handler) {
     using H = Handler;
@@ -209,17 +97,129 @@ bool Run(QMainWindow& window, Handler handler) {
     return false;
 }
 
+bool MenuAction(QMainWindow& window, const QString& item, int index) {
+    return whole(window).menuAction(item, index);
+}
+
+void EventOpen(QMainWindow& window) {
+    whole(window).Event_Open();
+}
+
+bool Mark(const QMainWindow& window, const QString& item) {
+    return whole(window).mark(item);
+}
+
+void SetMark(QMainWindow& window, const QString& item, bool on) {
+    whole(window).setMark(item, on);
+}
+
+void ReadBandLimits(QMainWindow& window, plistDict& settings) {
+    whole(window).ReadBandLimits(settings);
+}
+
+void SetTqslPresent(QMainWindow& window, std::function<bool()> present) {
+    whole(window).tqslPresent = std::move(present);
+}
+
+bool WaitsForFirstPaint(const QMainWindow& window) {
+    return whole(window).WaitsForFirstPaint();
+}
+
+void ClockTick(QMainWindow& window) {
+    whole(window).TimerClock_Action();
+}
+
+void CalcMySun(QMainWindow& window) {
+    whole(window).CalcMySun();
+}
+
+void CheckMySun(QMainWindow& window) {
+    whole(window).CheckMySun();
+}
+
+void TimerInit(QMainWindow& window) {
+    whole(window).TimerInit_Action();
+}
+
+void SetColours(QMainWindow& window) {
+    whole(window).SetColours();
+}
+
+void PaintHeading(QMainWindow& window, QPainter& g) {
+    whole(window).CanDir_Paint(g);
+}
+
+void ConnectLinks(QMainWindow& window) {
+    whole(window).ConnectLinks();
+}
+
+bool CancelClose(QMainWindow& window, bool appQuitting) {
+    return whole(window).CancelClose(appQuitting);
+}
+
+void AnalyseCmd(QMainWindow& window, const QByteArray& text) {
+    whole(window).AnalyseCmd(text);
+}
+
+bool CheckTime(const QMainWindow& window, const QString& text) {
+    return whole(window).CheckTime(text);
+}
+
+bool CheckDate(const QMainWindow& window, const QString& text) {
+    return whole(window).CheckDate(text);
+}
+
+bool CheckQRG(const QMainWindow& window, int kHz) {
+    return whole(window).CheckQRG(kHz);
+}
+
+bool CheckRST(const QMainWindow& window, const QString& report) {
+    return whole(window).CheckRST(report);
+}
+
+bool CheckQSL(const QString& state) {
+    return WinMain::CheckQSL(state);
+}
+
+bool CheckLotWQSL(const QString& state) {
+    return WinMain::CheckLotWQSL(state);
+}
+
+bool CheckPower(QMainWindow& window) {
+    return whole(window).CheckPower();
+}
+
+double ValueOf(const QString& text) {
+    return WinMain::ValueOf(text);
+}
+
+void LogInit(QMainWindow& window, const QString& file) {
+    whole(window).LogInit(file);
+}
+
+bool OpenLogFile(QMainWindow& window, const QString& file) {
+    return whole(window).OpenLogFile(file);
+}
+
+bool& LogRestartRequested(QMainWindow& window) {
+    return whole(window).LogRestartRequested;
+}
+
+QString ExportFileName(const QString& call) {
+    return WinMain::ExportFileName(call);
+}
+
 QByteArray AnnounceLine(const QString& lastQrg, const QString& lastLoggedQrg, const QString& call,
                         const QString& manager) {
     return WinMain::AnnounceLine(lastQrg, lastLoggedQrg, call, manager);
 }
 
-bool MenuAction(QMainWindow& window, const QString& item, int index) {
-    return whole(window).menuAction(item, index);
+void SetListLogSortedColumn(QMainWindow& window, int column) {
+    whole(window).SetListLogSortedColumn(column);
 }
 
-QString ExportFileName(const QString& call) {
-    return WinMain::ExportFileName(call);
+void SetListLogSortDirection(QMainWindow& window, int direction) {
+    whole(window).SetListLogSortDirection(direction);
 }
 
 const std::function<QString()>& ReceiveQRGSource(QMainWindow& window) {
@@ -230,16 +230,16 @@ bool LastSaveStored(const QMainWindow& window) {
     return whole(window).LastSaveStored;
 }
 
+void SetLastSaveStored(QMainWindow& window, bool stored) {
+    whole(window).LastSaveStored = stored;
+}
+
 bool LastSaveFailed(const QMainWindow& window) {
     return whole(window).LastSaveFailed;
 }
 
 void SetLastSaveFailed(QMainWindow& window, bool failed) {
     whole(window).LastSaveFailed = failed;
-}
-
-void SetLastSaveStored(QMainWindow& window, bool stored) {
-    whole(window).LastSaveStored = stored;
 }
 
 void SetHeadings(QMainWindow& window, int hdg, int toStation, int toCountry) {
@@ -249,16 +249,16 @@ void SetHeadings(QMainWindow& window, int hdg, int toStation, int toCountry) {
     w.hdg2country = toCountry;
 }
 
+void SetHeading(QMainWindow& window, int hdg) {
+    whole(window).hdg = hdg;
+}
+
 bool QSOedit(const QMainWindow& window) {
     return whole(window).QSOedit;
 }
 
-QString OwnLocator(const QMainWindow& window) {
-    return whole(window).MyLocator;
-}
-
-void SetHeading(QMainWindow& window, int hdg) {
-    whole(window).hdg = hdg;
+void SetQSOedit(QMainWindow& window, bool editing) {
+    whole(window).QSOedit = editing;
 }
 
 void SetAutoUTC(QMainWindow& window, bool on) {
@@ -273,8 +273,8 @@ void SetTwilightHoehe(QMainWindow& window, int degrees) {
     whole(window).TwilightHoehe = degrees;
 }
 
-void SetQSOedit(QMainWindow& window, bool editing) {
-    whole(window).QSOedit = editing;
+QString OwnLocator(const QMainWindow& window) {
+    return whole(window).MyLocator;
 }
 
 QStringList& ContextIOTA(QMainWindow& window) {
