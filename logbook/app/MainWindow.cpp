@@ -55,6 +55,26 @@ void ClearForm(MainWindowFace& window) {
     whole(window).ClearForm();
 }
 
+QString MyCall() {
+    const WinMain_State* w = State();
+    return w ? w->MyCall : QString();
+}
+
+QString MyLocator() {
+    const WinMain_State* w = State();
+    return w ? w->MyLocator : QString();
+}
+
+int UTCOffset() {
+    const WinMain_State* w = State();
+    return w ? w->UTCOffset : 0;
+}
+
+int SoundMode() {
+    const WinMain_State* w = State();
+    return w ? w->SoundMode : 0;
+}
+
 WinMain_Entry& EntryOf(MainWindowFace& window) {
     return whole(window);
 }

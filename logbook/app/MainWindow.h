@@ -65,6 +65,12 @@ void SetReceiveQRGSource(std::function<QString()> source);
 // The frame's own network check (tests and benches set one); nothing while no window, or no check,
 // exists.
 std::optional<bool> NetworkAvailable();
+// The own station and the clock as the window holds them: the own call and locator (empty), the
+// minutes the clock's time zone is off UTC (0) and the sound setting (0) while no window exists.
+QString MyCall();
+QString MyLocator();
+int UTCOffset();
+int SoundMode();
 // A number as the form's fields read it: leading blanks, then digits with one point; 0 for none.
 double ValueOf(const QString& text);
 

@@ -6,7 +6,6 @@
 #include "common/platform/Notifier.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-#include "logbook/app/WinMain_State.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -21,8 +20,7 @@ namespace DXSpots {
 namespace {
 
 int utcOffset() {
-    WinMain_State* w = MainWindow::State();
-    return w ? w->UTCOffset : 0;
+    return MainWindow::UTCOffset();
 }
 
 // The values of `column` the spots of `call` named, in the engine's order.

@@ -6,7 +6,6 @@
 #include "common/platform/Notifier.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-#include "logbook/app/WinMain_State.h"
 #include "logbook/cluster/SpotColumns.h"
 #include "logbook/texts/Localisations.h"
 
@@ -196,10 +195,9 @@ void SavedSpotsList::paintEvent(QPaintEvent* e) {
 // --- The views ------------------------------------------------------------------------------------
 
 QDateTime WinSpots::UtcClock() {
-    WinMain_State* w = MainWindow::State();
     const QDateTime now = Clock::now();
     const QDateTime wall(now.date(), now.time(), Qt::UTC);
-    return wall.addSecs(-qint64(w ? w->UTCOffset : 0) * 60);
+    return wall.addSecs(-qint64(MainWindow::UTCOffset()) * 60);
 }
 
 QString WinSpots::SimpleCutOff(int choice, const QDateTime& utc) {

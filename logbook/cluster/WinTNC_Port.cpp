@@ -11,7 +11,6 @@
 #include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-#include "logbook/app/WinMain_State.h"
 #include "logbook/rig/WinMain_RigPorts.h"
 #include "logbook/cluster/SpotOutput.h"
 #include "logbook/db/DBModul.h"
@@ -82,9 +81,8 @@ bool WinTNC::Event_Open() {
 bool WinTNC::TNCIni() {
     // The clock's wall time moved back by the offset, taken once for both commands.
     const QDateTime local = Clock::now();
-    WinMain_State* w = MainWindow::State();
     const QDateTime utc =
-        QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(w ? w->UTCOffset : 0) * 60);
+        QDateTime(local.date(), local.time(), Qt::UTC).addSecs(-qint64(MainWindow::UTCOffset()) * 60);
     plist prefs(prefsFile());
     const QString port = prefs.root->GetString(QStringLiteral("TNCPort"), QString());
     auto fail = [this](const QString& message) {
@@ -95,12 +93,13 @@ bool WinTNC::TNCIni() {
     };
     if (port.isEmpty() || port.compare(QLatin1String("No TNC"), Qt::CaseInsensitive) == 0)
         return fail(Localisations::Msg_NoTNCPortSelected());
-    const int at = w ? MainWindow::Get<WinMain_RigPorts>()->CheckForPort(port) : -1;
+    WinMain_RigPorts* rig = MainWindow::Get<WinMain_RigPorts>();
+    const int at = rig ? rig->CheckForPort(port) : -1;
     if (at < 0) return fail(Localisations::Msg_CannotfindportforTNC() + u' ' + port);
     int speed = prefs.root->GetInteger(QStringLiteral("TNCBaud"), 5);
     if (speed < 0 || speed >= int(kBaud.size())) speed = 5;
-    TNC->setPortName(MainWindow::Get<WinMain_RigPorts>()->PortAt(at));
-    TNC->setProperty("location", MainWindow::Get<WinMain_RigPorts>()->PortAt(at));
+    TNC->setPortName(rig->PortAt(at));
+    TNC->setProperty("location", rig->PortAt(at));
     TNC->setBaudRate(kBaud[size_t(speed)]);
     TNC->setDataBits(QSerialPort::Data8);
     TNC->setParity(QSerialPort::NoParity);
@@ -113,7 +112,7 @@ bool WinTNC::TNCIni() {
     // A pseudo-terminal or an adapter without modem lines refuses this; that is no failure.
     TNC->setDataTerminalReady(false);
     TNC->clearError();
-    SendCommand("I " + w->MyCall.toLatin1());
+    SendCommand("I " + MainWindow::MyCall().toLatin1());
     const QDate d = utc.date();
     const QTime t = utc.time();
     SendCommand(("K " + two(d.day()) + u'.' + two(d.month()) + u'.' + two(d.year() % 100)).toLatin1());

@@ -8,7 +8,6 @@
 #include "common/platform/Clock.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-#include "logbook/app/WinMain_State.h"
 #include "logbook/cluster/ClusterText.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/SpotOutput.h"
@@ -23,10 +22,10 @@ SpotEnvironment WinTNC::spotEnvironment() const {
     SpotEnvironment env;
     env.localNow = Clock::now();
     App* app = App::instance();
-    if (WinMain_State* w = MainWindow::State()) {
-        env.UTCOffset = w->UTCOffset;
-        env.SoundMode = w->SoundMode;
-        env.MyLocator = w->MyLocator;
+    if (MainWindow::State()) {
+        env.UTCOffset = MainWindow::UTCOffset();
+        env.SoundMode = MainWindow::SoundMode();
+        env.MyLocator = MainWindow::MyLocator();
     }
     // The packet terminal takes no grid field from its lines: the long-line flag stays as it is.
     if (app) env.lotw = &LoTWUsers::of(app->LoTW_Users);

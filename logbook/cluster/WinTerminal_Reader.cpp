@@ -5,7 +5,6 @@
 #include "common/platform/Clock.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-#include "logbook/app/WinMain_State.h"
 #include "logbook/cluster/ClusterText.h"
 #include "logbook/cluster/SpotAnalysis.h"
 #include "logbook/cluster/SpotLists.h"
@@ -23,8 +22,7 @@
 namespace {
 
 QByteArray myCall() {
-    WinMain_State* w = MainWindow::State();
-    return w ? w->MyCall.toUtf8() : QByteArray();
+    return MainWindow::MyCall().toUtf8();
 }
 
 // A received line as the windows show it: its carriage returns as line ends.

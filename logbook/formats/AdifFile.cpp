@@ -3,17 +3,14 @@
 #include "common/platform/SaveFile.h"
 #include "logbook/formats/ADIF.h"
 #include "logbook/formats/ADIF_Scan.h"
+#include "logbook/formats/AdifFile_Scan.h"
 #include "logbook/formats/ADIF_Text.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
-#include <array>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -22,302 +19,125 @@
 
 namespace {
 
-using ADIF::detail::Encoding;
-using ADIF::detail::Field;
-using ByteScanner = ADIF::detail::RecordScanner<unsigned char>;
-
-constexpr qint64 kChunkBytes = 1 << 20;
 constexpr qsizetype kPendingBytes = 1 << 20;
 
 } // namespace
 
 struct AdifFileReader::State {
-    ByteScanner scanner;
-    QByteArray buffer; // the file's bytes base .. base + buffer.size()
-    qint64 base = 0;
-    bool atEnd = false; // the buffer reaches the end of the file
-    bool started = false;
+    explicit State(QFile& file)
+        : scan(std::make_unique<ADIF::detail::FileScan>(file)) {}
+    // Apart from the rest: the thread scanning ahead writes it all the time, and what the caller
+    // reads must not share its cache lines.
+    std::unique_ptr<ADIF::detail::FileScan> scan;
+    std::unique_ptr<ADIF::detail::ScanAhead> ahead; // the thread scanning ahead, once started
+    ADIF::detail::RecordBatch* batch = nullptr;      // the batch being converted (taken from `ahead`)
+    std::size_t index = 0;                           // its next record
+    ADIF::detail::RecordBatch single;                // the record scanned in the call (OneThread)
+    qint64 position = 0;
     bool finished = false;
-    qint64 recordStart = 0;
-    // The values taken from the current record, decoded one after the other into values[0, used)
-    // (a plain array that only grows: a QString would check its sharing on every append).
-    std::vector<char16_t> values;
-    qsizetype used = 0;
-    std::array<std::pair<qsizetype, qsizetype>, std::size_t(Field::Count)> spans{}; // offset, size
-    // The fields taken, in the order read (the scanner gives each field once per record).
-    std::array<Field, std::size_t(Field::Count)> taken{};
-    std::size_t takenCount = 0;
     // The record handed to the conversion; only the fields it was given are cleared after it.
     ADIF::detail::ScannedRecord record;
     ADIF::detail::RepeatedTexts repeated;
-    // The record's text, when the caller wants it: decoded up to textFrom.
-    QString text;
-    qint64 textFrom = 0;
 
-    QByteArrayView bytes(qint64 from, qint64 to) const {
-        return QByteArrayView(buffer.constData() + (from - base), to - from);
-    }
-    // Text between values (tags, blanks): UTF-8 when it is valid UTF-8, else Latin-1.
-    void appendText(qint64 to) {
-        const QByteArrayView stretch = bytes(textFrom, to);
-        ADIF::detail::appendDecoded(text, stretch,
-                                    ADIF::detail::isUtf8(stretch) ? Encoding::Utf8 : Encoding::Latin1);
-        textFrom = to;
-    }
-    void forgetFields() {
-        used = 0;
-        takenCount = 0;
-    }
-    // Decodes a value into `out`, which has room for its bytes and sixteen units more (what one
-    // widening step writes); `end` is the end of the bytes that may be read. Returns the units.
-    static qsizetype widen(char16_t* out, QByteArrayView value, Encoding encoding, bool ascii, const char* end) {
-#if defined(__SSE2__)
-        // The usual short ASCII (or Latin-1) value widened in one step, where sixteen bytes may be
-        // read from its start.
-        if ((ascii || encoding == Encoding::Latin1) && value.size() <= 16 && end - value.data() >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data()));
-            const __m128i zero = _mm_setzero_si128();
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
-            return value.size();
-        }
-#else
-        Q_UNUSED(end);
-#endif
-        return ADIF::detail::decodeValueInto(out, value, encoding, ascii);
-    }
-    // Decodes a value the reader takes.
-    void take(Field field, QByteArrayView value, Encoding encoding, bool ascii) {
-        if (qsizetype(values.size()) < used + value.size() + 16)
-            values.resize(std::max(2 * values.size(), std::size_t(used + value.size() + 16)));
-        const qsizetype size =
-            widen(values.data() + used, value, encoding, ascii, buffer.constData() + buffer.size());
-        spans[std::size_t(field)] = {used, size};
-        used += size;
-        if (takenCount < taken.size()) taken[takenCount++] = field;
-    }
-    // Decodes the values the scanner noted, while their bytes are in the buffer: room for all of
-    // them made once, then each widened in a loop on locals (stores of UTF-16 units could alias
-    // the members, which would be loaded again for every value).
-    void takeCollected() {
-        const ByteScanner::Taken* const noted = scanner.collected();
-        const std::size_t n = scanner.collectedCount();
-        if (n == 0) return;
-        qsizetype room = used;
-        for (std::size_t k = 0; k < n; ++k)
-            room += qsizetype(noted[k].end - noted[k].start) + 16;
-        if (qsizetype(values.size()) < room) values.resize(std::max(2 * values.size(), std::size_t(room)));
-        char16_t* const out = values.data();
-        const char* const data = buffer.constData();
-        const char* const dataEnd = data + buffer.size();
-        qsizetype at = used;
-        std::size_t count = takenCount;
-        for (std::size_t k = 0; k < n; ++k) {
-            const ByteScanner::Taken& t = noted[k];
-            const qsizetype size = widen(out + at, QByteArrayView(data + (t.start - base), t.end - t.start),
-                                         t.encoding, t.ascii, dataEnd);
-            spans[std::size_t(t.field)] = {at, size};
-            at += size;
-            if (count < taken.size()) taken[count++] = t.field;
-        }
-        used = at;
-        takenCount = count;
-        scanner.clearCollected();
+    // Ends the scan ahead, handing back the batch in hand.
+    void stopAhead() {
+        if (batch) ahead->giveBack(batch);
+        batch = nullptr;
+        ahead.reset();
     }
 };
 
-AdifFileReader::AdifFileReader(const QString& path)
+AdifFileReader::AdifFileReader(const QString& path, Threading threading)
     : file_(path)
-    , state_(std::make_unique<State>()) {}
+    , state_(std::make_unique<State>(file_))
+    , threading_(threading) {}
 
-AdifFileReader::~AdifFileReader() = default;
+AdifFileReader::~AdifFileReader() {
+    state_->stopAhead(); // the thread is done with the file before the file goes
+}
 
 bool AdifFileReader::open() {
     if (!file_.open(QIODevice::ReadOnly)) {
         error_ = file_.errorString();
         return false;
     }
-    return true;
-}
-
-void AdifFileReader::readChunk() {
-    State& s = *state_;
-    const qsizetype old = s.buffer.size();
-    if (s.buffer.capacity() < old + kChunkBytes) s.buffer.reserve(qMax<qsizetype>(2 * kChunkBytes, 2 * old));
-    s.buffer.resize(old + kChunkBytes);
-    const qint64 got = file_.read(s.buffer.data() + old, kChunkBytes);
-    s.buffer.resize(old + qMax<qint64>(got, 0));
-    if (got <= 0) {
-        // A failed read must not pass for the end of the file: an import would stop short silently.
-        if (got < 0 || file_.error() != QFileDevice::NoError) error_ = file_.errorString();
-        s.atEnd = true;
-    } else if (file_.atEnd()) {
-        s.atEnd = true;
-    }
-}
-
-// Makes the buffer hold `want` (or reach the end of the file), keeping the bytes from `keep` on.
-bool AdifFileReader::fill(qint64 want, qint64 keep) {
-    State& s = *state_;
-    if (keep < s.base) {
-        // Bytes already let go are needed again (the scan went back over a damaged value).
-        if (!file_.seek(keep)) {
-            error_ = file_.errorString();
-            return false;
-        }
-        s.buffer.resize(0);
-        s.base = keep;
-        s.atEnd = false;
-    } else if (keep > s.base) {
-        // Moved down by hand so the buffer keeps its allocation: a fresh megabyte per chunk costs
-        // more in page faults than the whole scan.
-        const qint64 drop = qMin<qint64>(keep - s.base, s.buffer.size());
-        char* data = s.buffer.data();
-        const qsizetype left = s.buffer.size() - qsizetype(drop);
-        std::memmove(data, data + drop, std::size_t(left));
-        s.buffer.resize(left);
-        s.base += drop;
-    }
-    while (want >= s.base + s.buffer.size() && !s.atEnd)
-        readChunk();
+    opened_ = true;
     return true;
 }
 
 bool AdifFileReader::next(QSO& qso, QString* recordText) {
     State& s = *state_;
-    if (!file_.isOpen() || s.finished) return false; // nothing to read: do not wait for more
-    if (!s.started) {
-        s.started = true;
-        readChunk();
-        if (s.buffer.startsWith("\xEF\xBB\xBF")) {
-            s.buffer.remove(0, 3);
-            s.base = 3;
-        }
-        s.recordStart = s.base;
-    }
-    ByteScanner& scanner = s.scanner;
+    if (!opened_ || s.finished) return false; // nothing to read: do not wait for more
     const bool wantText = recordText != nullptr;
-    scanner.reportEveryValue(wantText);
-    // Without the record's text, values are noted by the scanner and decoded in a batch: the scan
-    // runs from tag to tag without an event per value.
-    scanner.collectValues(!wantText);
-    scanner.start(s.recordStart);
-    s.forgetFields();
-    s.text.resize(0);
-    s.textFrom = s.recordStart;
-    // The window changes only when the buffer is filled.
-    const auto setWindow = [&s, &scanner] {
-        scanner.setWindow(reinterpret_cast<const unsigned char*>(s.buffer.constData()), s.base,
-                          s.buffer.size(), s.atEnd);
-    };
-    setWindow();
-    for (;;) {
-        const ByteScanner::Event event = scanner.next();
-        switch (event) {
-        case ByteScanner::Event::NeedMore: {
-            s.takeCollected(); // before the buffer moves
-            qint64 keep = qMin(scanner.keepFrom(), scanner.position());
-            if (wantText) keep = qMin(keep, s.textFrom);
-            if (!fill(scanner.position() + ADIF::detail::kLookahead, keep)) {
-                s.finished = true;
-                return false;
-            }
-            setWindow();
-            break;
+    if (threading_ == Threading::ScanAhead) {
+        if (s.ahead && s.ahead->wantText() != wantText) {
+            // Asked otherwise than the records scanned ahead: scanned again from the next one.
+            s.stopAhead();
+            s.scan->restartAt(s.position);
         }
-        case ByteScanner::Event::Value:
-            if (scanner.takeValue())
-                s.take(scanner.field(), s.bytes(scanner.valueStart(), scanner.valueEnd()), scanner.encoding(),
-                       scanner.ascii());
-            if (wantText) {
-                s.appendText(scanner.valueStart());
-                ADIF::detail::appendDecoded(s.text, s.bytes(scanner.valueStart(), scanner.valueEnd()),
-                                            scanner.encoding());
-                s.textFrom = scanner.valueEnd();
+        if (!s.ahead) {
+            try {
+                s.ahead = std::make_unique<ADIF::detail::ScanAhead>(*s.scan, wantText);
+            } catch (const std::system_error&) {
+                threading_ = Threading::OneThread; // no thread to be had: scanned in the calls
             }
-            break;
-        case ByteScanner::Event::Eoh:
-            s.forgetFields();
-            s.text.resize(0);
-            s.textFrom = scanner.position();
-            break;
-        case ByteScanner::Event::Skipped:
-            break;
-        case ByteScanner::Event::Eor:
-        case ByteScanner::Event::End: {
-            const qint64 end = scanner.position();
-            if (event == ByteScanner::Event::End) {
-                s.finished = true;
-                if (!scanner.anyField()) return false; // only blanks or a header after the last record
-            }
-            endedWithEor_ = event == ByteScanner::Event::Eor;
-            s.takeCollected();
-            ADIF::detail::ScannedRecord& record = s.record;
-            for (std::size_t k = 0; k < s.takenCount; ++k) {
-                const auto& [offset, size] = s.spans[std::size_t(s.taken[k])];
-                record[s.taken[k]] = {QStringView(s.values.data() + offset, size), true};
-            }
-            record.anyField = scanner.anyField();
-            record.damage = scanner.damage();
-            ADIF::detail::convertRecord(record, qso, &s.repeated, &recordZones_);
-            for (std::size_t k = 0; k < s.takenCount; ++k)
-                record[s.taken[k]] = {};
-            if (wantText) {
-                s.appendText(end);
-                qsizetype start = 0;
-                while (start < s.text.size() && s.text.at(start).isSpace())
-                    ++start;
-                *recordText = s.text.sliced(start);
-            }
-            s.recordStart = end;
-            return true;
-        }
         }
     }
+    ADIF::detail::RecordBatch* batch = &s.single;
+    if (threading_ == Threading::OneThread) {
+        s.single.clear();
+        s.scan->scanRecord(s.single, wantText);
+        s.index = 0;
+    } else {
+        if (s.batch && s.index == s.batch->records.size()) {
+            s.ahead->giveBack(s.batch); // before the next is taken: the scan may wait for all of them
+            s.batch = nullptr;
+        }
+        if (!s.batch) {
+            s.batch = s.ahead->take();
+            s.index = 0;
+        }
+        batch = s.batch;
+    }
+    ADIF::detail::BatchRecord& r = batch->records[s.index++];
+    if (!r.error.isEmpty()) error_ = r.error;
+    if (r.finished) {
+        s.finished = true;
+        s.stopAhead();
+        return false;
+    }
+    endedWithEor_ = r.eor;
+    ADIF::detail::ScannedRecord& record = s.record;
+    const ADIF::detail::ScannedValue* const values = batch->taken.data() + r.firstValue;
+    for (std::uint32_t k = 0; k < r.valueCount; ++k)
+        record[values[k].field] = {QStringView(batch->values.data() + values[k].offset, values[k].size), true};
+    record.anyField = r.anyField;
+    record.damage = r.damage;
+    ADIF::detail::convertRecord(record, qso, &s.repeated, &recordZones_);
+    for (std::uint32_t k = 0; k < r.valueCount; ++k)
+        record[values[k].field] = {};
+    if (wantText) *recordText = std::move(r.text);
+    s.position = r.end;
+    return true;
 }
 
 qint64 AdifFileReader::position() const {
-    return state_->recordStart;
+    return state_->position;
 }
 
 std::optional<AdifFileReader::Count> AdifFileReader::CountRecords(const QString& path, QString* error) {
-    AdifFileReader reader(path);
+    AdifFileReader reader(path, Threading::OneThread);
     auto fail = [&]() -> std::optional<Count> {
         if (error) *error = reader.errorString();
         return std::nullopt;
     };
     if (!reader.open()) return fail();
-    State& s = *reader.state_;
-    reader.readChunk();
-    if (s.buffer.startsWith("\xEF\xBB\xBF")) {
-        s.buffer.remove(0, 3);
-        s.base = 3;
-    }
     Count count;
-    ByteScanner& scanner = s.scanner;
-    scanner.reportEveryValue(false);
-    scanner.start(s.base);
-    for (;;) {
-        scanner.setWindow(reinterpret_cast<const unsigned char*>(s.buffer.constData()), s.base,
-                          s.buffer.size(), s.atEnd);
-        switch (scanner.next()) {
-        case ByteScanner::Event::NeedMore:
-            if (!reader.fill(scanner.position() + ADIF::detail::kLookahead, qMin(scanner.keepFrom(), scanner.position()))) return fail();
-            break;
-        case ByteScanner::Event::Value:
-        case ByteScanner::Event::Eoh:
-        case ByteScanner::Event::Skipped:
-            break;
-        case ByteScanner::Event::Eor:
-            ++count.records;
-            scanner.start(scanner.position());
-            break;
-        case ByteScanner::Event::End:
-            if (!reader.error_.isEmpty()) return fail();
-            count.trailingFields = scanner.anyField();
-            return count;
-        }
+    if (!reader.state_->scan->countRecords(&count.records, &count.trailingFields)) {
+        reader.error_ = reader.state_->scan->error();
+        return fail();
     }
+    return count;
 }
 
 // Writes the full buffers of a writer on a thread of its own, one at a time, while the writer fills

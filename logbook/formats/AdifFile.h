@@ -22,9 +22,18 @@
 // read as ADIF::GetADIFQSO reads it (by its UTF-8 bytes where its characters would run into the
 // next record); where neither count ends at a tag its record fails with the reason and the
 // reading goes on at that tag, so the records after a damaged one still read.
+//
+// The file is scanned on a thread of the reader's own, at most four batches ahead of the caller
+// (each of up to 1,024 records or 128 Ki units of values; a longer record is a batch alone, and
+// nothing is scanned after it until the caller has taken it), while the caller converts what was
+// scanned into QSOs on its own thread: the records, their order and everything next() gives are
+// the same as when the reader scans each record in the call (OneThread). A call asking for the
+// record's text where the calls before did not (or the other way) has the records from there on
+// scanned again.
 class AdifFileReader {
 public:
-    explicit AdifFileReader(const QString& path);
+    enum class Threading { ScanAhead, OneThread };
+    explicit AdifFileReader(const QString& path, Threading threading = Threading::ScanAhead);
     ~AdifFileReader();
     AdifFileReader(const AdifFileReader&) = delete;
     AdifFileReader& operator=(const AdifFileReader&) = delete;
@@ -55,11 +64,11 @@ public:
 
 private:
     struct State;
-    bool fill(qint64 want, qint64 keep);
-    void readChunk();
 
     QFile file_;
     std::unique_ptr<State> state_;
+    Threading threading_;
+    bool opened_ = false;
     QString error_;
     bool endedWithEor_ = false;
     ADIF::RecordZones recordZones_;

@@ -3,7 +3,6 @@
 #include "common/platform/Clock.h"
 #include "common/records/RecordsSettings.h"
 #include "logbook/app/MainWindow.h"
-#include "logbook/app/WinMain_State.h"
 #include "logbook/db/DBModul_Links.h"
 #include "logbook/formats/AdifSettings.h"
 
@@ -11,12 +10,11 @@
 
 OwnStation OwnStation::current() {
     OwnStation s;
-    const WinMain_State* w = MainWindow::State();
     s.MyCall = AdifSettings::current().MyCall;
     s.DistancesIn = RecordsSettings::current().DistancesIn;
-    if (w) {
-        s.MyLocator = w->MyLocator;
-        s.UTCOffset = w->UTCOffset;
+    if (MainWindow::State()) {
+        s.MyLocator = MainWindow::MyLocator();
+        s.UTCOffset = MainWindow::UTCOffset();
     } else {
         s.UTCOffset = int(LocalNow().offsetFromUtc() / 60);
     }

@@ -307,9 +307,9 @@ bool WinCW::TextCall_KeyDown(const QString&) {
 }
 
 void WinCW::TextCall_TextChange() {
-    MainWindowFace* w = MainWindow::Face();
-    if (w && w->EditCall && w->EditCall->text().compare(TextCall->text(), Qt::CaseInsensitive) != 0)
-        MainWindow::Get<WinMain_Entry>()->TakeCall(TextCall->text());
+    WinMain_Entry* entry = MainWindow::Get<WinMain_Entry>();
+    const QString call = MainWindow::FieldText(MainWindow::Field::Call);
+    if (entry && call.compare(TextCall->text(), Qt::CaseInsensitive) != 0) entry->TakeCall(TextCall->text());
 }
 
 // ---- The runner drawer ------------------------------------------------------------------------------

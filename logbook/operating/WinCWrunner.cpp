@@ -232,9 +232,9 @@ bool WinCWrunner::TextCall_KeyDown(const QString&) {
 }
 
 void WinCWrunner::TextCall_TextChange() {
-    MainWindowFace* w = MainWindow::Face();
-    if (w && w->EditCall && w->EditCall->text().compare(TextCall->text(), Qt::CaseInsensitive) != 0)
-        MainWindow::Get<WinMain_Entry>()->TakeCall(TextCall->text());
+    WinMain_Entry* entry = MainWindow::Get<WinMain_Entry>();
+    const QString call = MainWindow::FieldText(MainWindow::Field::Call);
+    if (entry && call.compare(TextCall->text(), Qt::CaseInsensitive) != 0) entry->TakeCall(TextCall->text());
     SetESM();
 }
 

@@ -91,7 +91,7 @@ void WinRTTY::EditRTTY_SelChange() {
     if (sel.size() < 3 || sel.size() > 14) return;
     sel.remove(QLatin1Char('\'')).remove(QChar(13)).remove(QChar(10));
     MainWindowFace* w = mainWin();
-    if (!w || !w->EditCall) return;
+    if (!w) return;
     MainWindow::Get<WinMain_Entry>()->TakeCall(sel);
     if (w->EditNote) w->EditNote->setFocus();
     MainWindow::CallFieldLeft(*w);

@@ -4,7 +4,6 @@
 #include "common/platform/Clock.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-#include "logbook/app/WinMain_State.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/search/SearchLists.h"
 
@@ -43,7 +42,7 @@ void WinSearch::PushSearch2_Action() {
 void WinSearch::PopExCalls_Open(QComboBox* pop) {
     ExCalls = DBModul::GetExCalls();
     pop->setCurrentIndex(0);
-    pop->addItem(MainWindow::State() ? MainWindow::State()->MyCall : QString());
+    pop->addItem(MainWindow::MyCall());
     for (const ExCall& c : ExCalls)
         pop->addItem(c.callsign);
 }

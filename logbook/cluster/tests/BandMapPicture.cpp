@@ -2,16 +2,20 @@
 // page, and an additional 40 m map, into the folder named on the command line. Run on a virtual
 // display (`make screenshot`), in private settings folders.
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/app/tests/PictureSession.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/BandMapEntry.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinBandMap.h"
+#include "logbook/formats/AdifSettings.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 
 #include "common/records/DXCC.h"
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QTimer>
 
 namespace {
@@ -36,9 +40,9 @@ int main(int argc, char** argv) {
     QApplication& qapp = *session.qapp;
     App& app = *session.app;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    WinMain w;
-    w.MyCall = QStringLiteral("DL1ABC");
-    app.AdoptMainWindow(&w);
+    std::unique_ptr<QMainWindow> w = MainWindowKit::Open();
+    AdifSettings::current().MyCall = QStringLiteral("DL1ABC");
+    app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
 
     const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 160, 0), grey(128, 128, 128), dark(20, 115, 40);
     enter("JA1XYZ", 14003.5, red, "07:12:03", "DX de K1TTT-#: 14003.5 JA1XYZ CW 22 dB 25 WPM CQ 0712Z");
@@ -58,8 +62,8 @@ int main(int argc, char** argv) {
     enter("OK1RR", 7022.0, red, "07:07:00");
     enter("T2AB", 28020.0, red, "07:06:00");
 
-    w.TrxQRG = 14025.37;
-    w.EditQRG->setText(QStringLiteral("14025.4"));
+    MainWindow::Get<WinMain_RigPorts>()->TrxQRG = 14025.37;
+    MainWindowKit::Control<QLineEdit>(*w, QStringLiteral("EditQRG"))->setText(QStringLiteral("14025.4"));
     WinBandMap& m = WinBandMap::Get();
     m.move(40, 40);
     m.show();

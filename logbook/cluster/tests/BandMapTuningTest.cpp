@@ -2,7 +2,7 @@
 // the radio receives with at least their pauses, a logged QSO being edited, Ctrl-clicks, and a click
 // during a tuning's wait.
 #include "logbook/cluster/tests/BandMapTest.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/tests/RigOnPty.h"
 #include "logbook/cluster/tests/SpotTestSupport.h"
 
@@ -29,8 +29,8 @@ protected:
         TRCVR::K3_RTTY_DataSubMode_1 = TRCVR::K3_PSK_DataSubMode_1 = 1;
     }
     void TearDown() override {
-        w->tx->close();
-        w->tx2->close();
+        RigOnPty::port(1)->close();
+        RigOnPty::port(2)->close();
         TRCVR::TRXType = TRCVR::TRXType2 = 0;
         TRCVR::K3_RTTY_DataMode_1 = TRCVR::K3_PSK_DataMode_1 = 0;
         TRCVR::K3_RTTY_DataSubMode_1 = TRCVR::K3_PSK_DataSubMode_1 = 0;
@@ -61,9 +61,9 @@ protected:
     static QPoint on(const DxSpot& s, int top) { return {s.x + 5, s.y - 3 + top}; }
 
     void form(const char* call, const char* qrg, const char* mode) const {
-        EXPECT_EQ(w->EditCall->text(), QLatin1String(call));
-        EXPECT_EQ(w->EditQRG->text(), QLatin1String(qrg));
-        EXPECT_EQ(w->EditMode->text(), QLatin1String(mode));
+        EXPECT_EQ(field("EditCall")->text(), QLatin1String(call));
+        EXPECT_EQ(field("EditQRG")->text(), QLatin1String(qrg));
+        EXPECT_EQ(field("EditMode")->text(), QLatin1String(mode));
     }
 };
 
@@ -100,15 +100,15 @@ TEST_F(BandMapTuning, ClicksOnSpotsAndTheScaleFillTheFormAndTuneTheRadio) {
         FakeKenwood radio(c.type == 14 ? FakeKenwood::Elecraft : FakeKenwood::Kenwood);
         ASSERT_TRUE(RigOnPty::attach(*w, c.trx, radio, c.type));
         FLdigi::FldigiCommand.clear();
-        w->QSOedit = c.editing;
+        MainWindowKit::SetQSOedit(*w, c.editing);
         const QPoint at = c.spot ? on(named(m.dx.entries(), c.spot), m.PicturesTop()) : QPoint(200, 10 + 3 * 3 + m.PicturesTop());
         press(m.CanMap, at);
         // The fldigi link works its queue off meanwhile: seen at once.
         EXPECT_EQ(FLdigi::FldigiCommand.join(u' '), c.queued ? QStringLiteral("SendCallsign") : QString());
         RigOnPty::expectCommands(radio, c.frames);
         form(c.call, c.qrg, c.mode);
-        w->QSOedit = false;
-        (c.trx == 1 ? w->tx : w->tx2)->close();
+        MainWindowKit::SetQSOedit(*w, false);
+        RigOnPty::port(c.trx)->close();
     }
 
     // An additional 20 m map tunes the same way and queues nothing for fldigi.
@@ -127,15 +127,15 @@ TEST_F(BandMapTuning, CtrlClicksRemoveAndSendNothing) {
     WinAddBandMap& add = WinAddBandMap::OpenFromMenu(4);
     FakeKenwood k3(FakeKenwood::Elecraft);
     ASSERT_TRUE(RigOnPty::attach(*w, 1, k3, 14));
-    w->EditCall->setText(QStringLiteral("DL1XYZ"));
+    field("EditCall")->setText(QStringLiteral("DL1XYZ"));
     press(m.CanMap, on(named(m.dx.entries(), "K1ABC"), m.PicturesTop()), Qt::ControlModifier);
     press(add.CanMap, on(named(add.dx, "IK2JET"), add.PicturesTop()), Qt::ControlModifier);
     press(m.CanMap, QPoint(200, 10 + 3 * 3 + m.PicturesTop()), Qt::ControlModifier);
     RigOnPty::expectCommands(k3, {}, 900);
     ASSERT_EQ(m.dx.size(), 1u);
     EXPECT_EQ(m.dx[0].callsign, "RY21NY");
-    EXPECT_EQ(w->EditCall->text(), QStringLiteral("DL1XYZ"));
-    EXPECT_EQ(w->EditQRG->text(), QStringLiteral("14000"));
+    EXPECT_EQ(field("EditCall")->text(), QStringLiteral("DL1XYZ"));
+    EXPECT_EQ(field("EditQRG")->text(), QStringLiteral("14000"));
     EXPECT_TRUE(FLdigi::FldigiCommand.isEmpty());
 }
 
@@ -164,7 +164,7 @@ TEST_F(BandMapTuning, AClickDuringATuningsWaitSupersedesIt) {
         form("K1ABC", "14200.0", "SSB");
         EXPECT_EQ(radio.frequency, 14200000);
         EXPECT_EQ(radio.mode, QStringLiteral("USB"));
-        w->tx->close();
+        RigOnPty::port(1)->close();
     }
 }
 

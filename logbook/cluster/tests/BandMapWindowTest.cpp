@@ -5,18 +5,21 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "testing/WindowDriver.h"
 #include "logbook/cluster/tests/SpotTestSupport.h"
 
 #include "common/records/DXCC.h"
 #include "common/records/QSO.h"
+#include "common/ui/MenuTarget.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/BandMapEntry.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/operating/FLdigi.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -48,8 +51,8 @@ QByteArray clusterLine(const QString& spotter, double kHz, const QString& call, 
 } // namespace
 
 TEST_F(BandMapWindow, PaintsScaleBarsAndTheMarkWithItsLabel) {
-    w->TrxQRG = 14025.37;
-    w->EditQRG->setText(QStringLiteral("14025.4"));
+    MainWindow::Get<WinMain_RigPorts>()->TrxQRG = 14025.37;
+    field("EditQRG")->setText(QStringLiteral("14025.4"));
     WinBandMap& m = WinBandMap::Get();
     m.show();
     EXPECT_EQ(m.windowTitle(), QStringLiteral("Band Map 20m"));
@@ -92,7 +95,7 @@ TEST_F(BandMapWindow, NodeSpotsOnTheMasterTwoFortyMetreMapsAndTheTable) {
     WinTerminal* t = open();
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
-    w->EditQRG->setText(QStringLiteral("14000"));
+    field("EditQRG")->setText(QStringLiteral("14000"));
     WinBandMap& m = WinBandMap::Get();
     m.show();
     app->menuAction("AdditionalBandMapsm", 2);
@@ -166,12 +169,12 @@ TEST_F(BandMapWindow, NodeSpotsOnTheMasterTwoFortyMetreMapsAndTheTable) {
 TEST_F(BandMapWindow, LifetimeTwoMinutesAtAnOffsetOf120) {
     const QTimeZone plus2 = QTimeZone(7200);
     s.fixClock(QDateTime(QDate(2024, 6, 1), QTime(12, 0, 30), plus2));
-    w->UTCOffset = 120;
+    MainWindowKit::SetUTCOffset(*w, 120);
     WinBandMap& m = master({});
     m.PopTime->setCurrentIndex(1); // "2 min"
-    w->EditCall->setText(QStringLiteral("DL1ABC"));
-    w->EditQRG->setText(QStringLiteral("14025"));
-    w->menu_QSOAddCalltoBandMap_Action();
+    field("EditCall")->setText(QStringLiteral("DL1ABC"));
+    field("EditQRG")->setText(QStringLiteral("14025"));
+    dynamic_cast<MenuTarget&>(*w).menuAction(QStringLiteral("QSOAddCalltoBandMap"), -1);
     ASSERT_EQ(m.dx.size(), 1u);
     EXPECT_EQ(m.dx[0].datetime, QStringLiteral("2024-06-01 10:00:30"));
     s.fixClock(QDateTime(QDate(2024, 6, 1), QTime(12, 2, 30), plus2));
@@ -184,7 +187,7 @@ TEST_F(BandMapWindow, LifetimeTwoMinutesAtAnOffsetOf120) {
     EXPECT_TRUE(m.SortArray.empty());
     EXPECT_TRUE(m.CanMap->spots.marks.empty());
     // "Never" does nothing at all.
-    w->menu_QSOAddCalltoBandMap_Action();
+    dynamic_cast<MenuTarget&>(*w).menuAction(QStringLiteral("QSOAddCalltoBandMap"), -1);
     m.PopTime->setCurrentIndex(0);
     s.fixClock(QDateTime(QDate(2025, 6, 1), QTime(12, 0, 0), plus2));
     m.TimerRemove_Action();
@@ -215,27 +218,27 @@ TEST_F(BandMapWindow, ClicksFillTheFormAndOnlyTheMasterQueuesTheCall) {
 
     // A click on the PSK spot: call, frequency, the refined mode; the call queued for fldigi.
     m.CanMap_MouseDown(on.x(), on.y(), Qt::NoModifier);
-    EXPECT_EQ(w->EditCall->text(), "RY21NY");
-    EXPECT_EQ(w->EditQRG->text(), "14070.0");
-    EXPECT_EQ(w->EditMode->text(), "PSK31");
+    EXPECT_EQ(field("EditCall")->text(), "RY21NY");
+    EXPECT_EQ(field("EditQRG")->text(), "14070.0");
+    EXPECT_EQ(field("EditMode")->text(), "PSK31");
     EXPECT_EQ(FLdigi::FldigiCommand, QStringList{"SendCallsign"});
     // Empty scale 3 kHz below the top: the frequency only, the call stays.
     m.CanMap_MouseDown(200, 10 + 3 * 3 + m.PicturesTop(), Qt::NoModifier);
-    EXPECT_EQ(w->EditCall->text(), "RY21NY");
-    EXPECT_EQ(w->EditQRG->text(), "14003.0");
-    EXPECT_EQ(w->EditMode->text(), "CW");
+    EXPECT_EQ(field("EditCall")->text(), "RY21NY");
+    EXPECT_EQ(field("EditQRG")->text(), "14003.0");
+    EXPECT_EQ(field("EditMode")->text(), "CW");
     // Phone segment: SSB in the form.
     const DxSpot phone = m.dx[2];
     m.CanMap_MouseDown(inside(phone, m.PicturesTop()).x(), inside(phone, m.PicturesTop()).y(), Qt::NoModifier);
-    EXPECT_EQ(w->EditMode->text(), "SSB");
+    EXPECT_EQ(field("EditMode")->text(), "SSB");
     // While a logged QSO is edited: the call changes, frequency and mode stay.
-    w->QSOedit = true;
+    MainWindowKit::SetQSOedit(*w, true);
     const DxSpot cw = m.dx[0];
     m.CanMap_MouseDown(inside(cw, m.PicturesTop()).x(), inside(cw, m.PicturesTop()).y(), Qt::NoModifier);
-    EXPECT_EQ(w->EditCall->text(), "IK2JET");
-    EXPECT_EQ(w->EditQRG->text(), "14200.0");
-    EXPECT_EQ(w->EditMode->text(), "SSB");
-    w->QSOedit = false;
+    EXPECT_EQ(field("EditCall")->text(), "IK2JET");
+    EXPECT_EQ(field("EditQRG")->text(), "14200.0");
+    EXPECT_EQ(field("EditMode")->text(), "SSB");
+    MainWindowKit::SetQSOedit(*w, false);
 
     // An additional 20 m map: the same form, nothing queued for fldigi.
     FLdigi::FldigiCommand.clear();
@@ -243,8 +246,8 @@ TEST_F(BandMapWindow, ClicksFillTheFormAndOnlyTheMasterQueuesTheCall) {
     ASSERT_EQ(add.dx.size(), 3u);
     const DxSpot copy = add.dx[1];
     add.CanMap->mouseDown(inside(copy, add.PicturesTop()).x(), inside(copy, add.PicturesTop()).y(), Qt::NoModifier);
-    EXPECT_EQ(w->EditCall->text(), "RY21NY");
-    EXPECT_EQ(w->EditMode->text(), "PSK31");
+    EXPECT_EQ(field("EditCall")->text(), "RY21NY");
+    EXPECT_EQ(field("EditMode")->text(), "PSK31");
     EXPECT_TRUE(FLdigi::FldigiCommand.isEmpty());
 }
 
@@ -267,7 +270,7 @@ TEST_F(BandMapWindow, CtrlClickRemovesTheMastersSpotOfThatCallAndBand) {
     EXPECT_EQ(add.dx[1].callsign, "C1CC");
     EXPECT_EQ(add.CanMap->spots.marks.size(), 2u);
     EXPECT_EQ(m.CanMap->spots.marks.size(), 2u);
-    EXPECT_TRUE(w->EditCall->text().isEmpty());
+    EXPECT_TRUE(field("EditCall")->text().isEmpty());
     // In the master by its own index; on empty scale nothing happens.
     const DxSpot a = m.dx[1];
     m.CanMap_MouseDown(300, 300, Qt::ControlModifier);
@@ -294,9 +297,9 @@ TEST_F(BandMapWindow, WheelAndKeepInViewOnAScrolledMap) {
     // A scrolled click is tested in layer coordinates.
     const DxSpot s = m.dx[0];
     m.CanMap_MouseDown(s.x + 5, s.y - 3 + m.PicturesTop(), Qt::NoModifier);
-    EXPECT_EQ(w->EditCall->text(), "K1ABC");
+    EXPECT_EQ(field("EditCall")->text(), "K1ABC");
     // The mark brought back into view 15 pixels above the bottom.
-    w->EditQRG->setText(QStringLiteral("14330"));
+    field("EditQRG")->setText(QStringLiteral("14330"));
     const int y = (14330 - 14000) * 3 + 10;
     EXPECT_EQ(m.PicturesTop(), std::min(m.PicturesTop(), m.CanMap->height() - y - 15));
     EXPECT_LE(m.PicturesTop() + y, m.CanMap->height() - 15);
@@ -331,7 +334,7 @@ TEST_F(BandMapWindow, QuitAndRestartWithThreeAdditionalMapsOneHidden) {
     }
     app->appquitt = false;
     plist p(prefsPath());
-    w->ReopenWindows(*p.root);
+    MainWindowKit::ReopenWindows(*w, *p.root);
     ASSERT_TRUE(WinBandMap::Exists());
     EXPECT_TRUE(WinBandMap::Get().isVisible());
     EXPECT_EQ(WinBandMap::Get().PopTime->currentIndex(), 4);
@@ -395,7 +398,7 @@ TEST_F(BandMapWindow, RecolouredSpotsShowAtOnceAndStoredIndexesOutsideThePopUpsT
 
 TEST_F(BandMapWindow, AdditionalMapsOpenedBeforeTheMasterCreateItOnce) {
     // The form on 20 m: a new master draws at once, and so redraws the shown additional maps.
-    w->EditQRG->setText(QStringLiteral("14000"));
+    field("EditQRG")->setText(QStringLiteral("14000"));
     WinBandMap::reset();
     WinAddBandMap& a = WinAddBandMap::Create();
     a.show();

@@ -5,8 +5,8 @@
 #include "common/platform/Clock.h"
 #include "common/platform/Paths.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/app/tests/PictureSession.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinAnnCall.h"
 #include "logbook/cluster/WinAnnDx.h"
@@ -15,12 +15,14 @@
 #include "logbook/cluster/WinTalk.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/formats/AdifSettings.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -33,9 +35,9 @@ int main(int argc, char** argv) {
     App& app = *session.app;
     QTemporaryDir& home = session.home;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    WinMain w;
-    w.MyCall = QStringLiteral("DL1ABC");
-    app.AdoptMainWindow(&w);
+    std::unique_ptr<QMainWindow> w = MainWindowKit::Open();
+    AdifSettings::current().MyCall = QStringLiteral("DL1ABC");
+    app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
     DBModul::CreateDBFile(home.filePath(QStringLiteral("Log")));
 
     WinTerminal* t = WinTerminal::OpenDefault();

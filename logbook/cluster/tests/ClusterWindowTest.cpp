@@ -1,15 +1,18 @@
 // The terminal window tests' surroundings, built here so that their header names the windows only.
 #include "logbook/cluster/tests/ClusterWindowTest.h"
 
-#include "common/platform/Resets.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/formats/AdifSettings.h"
 
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QTcpSocket>
 
 ClusterWindowTest::ClusterWindowTest() = default;
@@ -20,22 +23,23 @@ void ClusterWindowTest::SetUp() {
     bar = std::make_unique<MenuBar1>();
     app = std::make_unique<App>();
     app->networkAvailable = [] { return true; };
-    w = std::make_unique<WinMain>();
-    w->MyCall = QStringLiteral("DL1ABC");
-    app->AdoptMainWindow(w.get());
+    w = MainWindowKit::Open();
+    AdifSettings::current().MyCall = QStringLiteral("DL1ABC");
+    app->AdoptMainWindow(MainWindowKit::Whole(w.get()));
     ASSERT_TRUE(DBModul::CreateDBFile(s.xdg.path(QStringLiteral("Log"))).has_value());
     WinTerminal::setTimeScale(kScale);
 }
 
 void ClusterWindowTest::TearDown() {
-    for (WinTerminal* t : WinTerminal::Open())
-        delete t;
-    Resets::all();
-    app->AdoptMainWindow(nullptr);
-    w.reset();
-    app.reset();
-    bar.reset();
-    DBModul::Reset();
+    MainWindowKit::CloseAll(w, app, bar);
+}
+
+QLineEdit* ClusterWindowTest::field(const char* name) const {
+    return MainWindowKit::Control<QLineEdit>(*w, QLatin1String(name));
+}
+
+QPlainTextEdit* ClusterWindowTest::dxPane() const {
+    return MainWindowKit::Control<QPlainTextEdit>(*w, QStringLiteral("TextDX"));
 }
 
 void ClusterWindowTest::settings(bool autoConnect, const QByteArray& login, const QByteArray& password,
@@ -73,5 +77,5 @@ void ClusterWindowTest::analyseSpots(const QStringList& lotwUsers) {
     app->DXunknownDXCC = defaults.magenta;
     app->DXannouncedStation = defaults.lightred;
     app->DXwkdStation = defaults.darkgreen;
-    w->MyLocator = QStringLiteral("JO62QM");
+    MainWindowKit::SetOwnLocator(*w, QStringLiteral("JO62QM"));
 }

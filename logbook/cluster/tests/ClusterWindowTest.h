@@ -9,6 +9,7 @@
 #include "testing/TelnetNode.h"
 #include "testing/TestSession.h"
 
+#include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -16,10 +17,13 @@
 #include <memory>
 
 // The windows are built in ClusterWindowTest.cpp: a test includes the headers of the windows it
-// drives itself, so touching one rebuilds only its users.
+// drives itself, so touching one rebuilds only its users; the main window is reached by its
+// controls' names and the window kit (logbook/app/tests/kit/MainWindowKit.h), not by its form.
 class App;
 class MenuBar1;
-class WinMain;
+class QLineEdit;
+class QMainWindow;
+class QPlainTextEdit;
 class WinTerminal;
 
 class ClusterWindowTest : public ::testing::Test {
@@ -28,7 +32,7 @@ protected:
     TestSession s;
     std::unique_ptr<MenuBar1> bar;
     std::unique_ptr<App> app;
-    std::unique_ptr<WinMain> w;
+    std::unique_ptr<QMainWindow> w;
     TelnetNode node;
     QStringList titles;
 
@@ -36,6 +40,11 @@ protected:
     ~ClusterWindowTest() override;
     void SetUp() override;
     void TearDown() override;
+
+    // A text field of the main window's form by its control's name ("EditCall").
+    QLineEdit* field(const char* name) const;
+    // The main window's DX pane, where the spots' lines are written.
+    QPlainTextEdit* dxPane() const;
 
     QString prefsPath() const { return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")); }
 

@@ -7,10 +7,12 @@
 #include "common/platform/Resets.h"
 #include "common/records/DXCC.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/rig/TRCVR.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 #include "testing/FakeRadio.h"
 #include "testing/FakeRadioFamilies.h"
 #include "testing/RunLoop.h"
@@ -20,6 +22,8 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QSerialPort>
 #include <QTimer>
 #include <QToolButton>
@@ -32,6 +36,17 @@
 
 namespace RigOnPty {
 
+// Transceiver `trx`'s serial port (1 or 2) of the program's main window.
+inline QSerialPort* port(int trx) {
+    WinMain_RigPorts* rig = MainWindow::Get<WinMain_RigPorts>();
+    return trx == 1 ? rig->tx : rig->tx2;
+}
+
+// Transceiver `trx`'s button (1 or 2) of the window's form.
+inline QToolButton* trxButton(const QMainWindow& w, int trx) {
+    return MainWindowKit::Control<QToolButton>(w, QStringLiteral("BevelTRX%1").arg(trx));
+}
+
 // The program's main window, shown, with the band plan and an empty fldigi queue; the radios'
 // ports are attached by each test.
 class MainWindowTest : public ::testing::Test {
@@ -39,20 +54,20 @@ protected:
     TestSession s;
     std::unique_ptr<MenuBar1> bar;
     std::unique_ptr<App> app;
-    std::unique_ptr<WinMain> w;
+    std::unique_ptr<QMainWindow> w;
 
     void SetUp() override {
         DXCC::ResetBandPlan();
         bar = std::make_unique<MenuBar1>();
         app = std::make_unique<App>();
-        w = std::make_unique<WinMain>();
-        app->AdoptMainWindow(w.get());
+        w = MainWindowKit::Open();
+        app->AdoptMainWindow(MainWindowKit::Whole(w.get()));
         w->show();
         FLdigi::FldigiCommand.clear();
     }
     void TearDown() override {
-        w->tx->close();
-        w->tx2->close();
+        port(1)->close();
+        port(2)->close();
         TRCVR::TRXType = TRCVR::TRXType2 = 0;
         Resets::all();
         app->AdoptMainWindow(nullptr);
@@ -60,20 +75,25 @@ protected:
         app.reset();
         bar.reset();
     }
+
+    // A text field of the window's form by its control's name ("EditCall").
+    QLineEdit* field(const char* name) const {
+        return MainWindowKit::Control<QLineEdit>(*w, QLatin1String(name));
+    }
 };
 
 // Opens transceiver `trx`'s port on the radio's pty with rig type `type` and makes it the active
 // one, as a port set-up would, without a session start.
-inline ::testing::AssertionResult attach(WinMain& w, int trx, FakeRadio& radio, int type) {
-    QSerialPort* port = trx == 1 ? w.tx : w.tx2;
-    port->close();
-    port->setPortName(radio.slavePath());
-    if (!port->open(QIODevice::ReadWrite))
-        return ::testing::AssertionFailure() << radio.slavePath().toStdString() << ": "
-                                             << port->errorString().toStdString();
+inline ::testing::AssertionResult attach(QMainWindow& w, int trx, FakeRadio& radio, int type) {
+    QSerialPort* serial = port(trx);
+    serial->close();
+    serial->setPortName(radio.slavePath());
+    if (!serial->open(QIODevice::ReadWrite))
+        return ::testing::AssertionFailure()
+               << radio.slavePath().toStdString() << ": " << serial->errorString().toStdString();
     (trx == 1 ? TRCVR::TRXType : TRCVR::TRXType2) = type;
-    w.BevelTRX1->setChecked(trx == 1);
-    w.BevelTRX2->setChecked(trx == 2);
+    trxButton(w, 1)->setChecked(trx == 1);
+    trxButton(w, 2)->setChecked(trx == 2);
     return ::testing::AssertionSuccess();
 }
 

@@ -7,7 +7,6 @@
 #include "common/records/DXCC.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/cluster/tests/RigOnPty.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/rig/TRCVR.h"
@@ -109,9 +108,9 @@ TEST_F(SpotTuningPty, EveryRigTypeGetsItsCommandsInOrderWithThePausesAndTheModeT
         RigOnPty::expectCommands(*radio, c.frames);
         loop.stop();
         EXPECT_LT(loop.worstLatenessMs(), 200);
-        EXPECT_EQ(w->EditMode->text(), QString::fromLatin1(c.formMode));
-        EXPECT_EQ(w->EditCall->text(), QStringLiteral("K1ABC"));
-        (c.trx == 1 ? w->tx : w->tx2)->close();
+        EXPECT_EQ(field("EditMode")->text(), QString::fromLatin1(c.formMode));
+        EXPECT_EQ(field("EditCall")->text(), QStringLiteral("K1ABC"));
+        RigOnPty::port(c.trx)->close();
     }
 }
 
@@ -120,28 +119,28 @@ TEST_F(SpotTuningPty, NothingReachesTheRadioAtOrBelow100kHzOrWithNoTransceiverAc
     ASSERT_TRUE(RigOnPty::attach(*w, 1, k3, 14));
     for (const char* qrg : {"", "100", "  50.0", "x"})
         SpotTuning::PickSpot(row(QString::fromLatin1(qrg), QStringLiteral("CW"), QStringLiteral("K1ABC")));
-    w->BevelTRX1->setChecked(false);
+    RigOnPty::trxButton(*w, 1)->setChecked(false);
     SpotTuning::PickSpot(row(QStringLiteral("14025"), QStringLiteral("CW"), QStringLiteral("K2ABC")));
     RigOnPty::expectCommands(k3, {}, 900);
     // The form is filled all the same.
-    EXPECT_EQ(w->EditCall->text(), QStringLiteral("K2ABC"));
-    EXPECT_EQ(w->EditQRG->text(), QStringLiteral("14025"));
+    EXPECT_EQ(field("EditCall")->text(), QStringLiteral("K2ABC"));
+    EXPECT_EQ(field("EditQRG")->text(), QStringLiteral("14025"));
 }
 
 TEST_F(SpotTuningPty, AHiddenMainWindowIsLeftAloneAndTheRigStillTuned) {
     FakeKenwood k3(FakeKenwood::Elecraft);
     ASSERT_TRUE(RigOnPty::attach(*w, 1, k3, 14));
-    w->EditCall->setText(QStringLiteral("DL1XYZ"));
-    w->EditNote->setText(QStringLiteral("my note"));
-    w->EditMode->setText(QStringLiteral("CW"));
+    field("EditCall")->setText(QStringLiteral("DL1XYZ"));
+    field("EditNote")->setText(QStringLiteral("my note"));
+    field("EditMode")->setText(QStringLiteral("CW"));
     w->hide();
     app->WinMainIsHidden = true;
     SpotTuning::PickSpot(row(QStringLiteral("14200.0"), QStringLiteral("Phone"), QStringLiteral("JA1XYZ.")));
     RigOnPty::expectCommands(k3, {{"FA00014200000;", 0}, {"MD2;", 750}});
-    EXPECT_EQ(w->EditCall->text(), QStringLiteral("DL1XYZ"));
-    EXPECT_EQ(w->EditNote->text(), QStringLiteral("my note"));
-    EXPECT_EQ(w->EditMode->text(), QStringLiteral("CW"));
-    EXPECT_NE(w->EditQRG->text(), QStringLiteral("14200.0"));
+    EXPECT_EQ(field("EditCall")->text(), QStringLiteral("DL1XYZ"));
+    EXPECT_EQ(field("EditNote")->text(), QStringLiteral("my note"));
+    EXPECT_EQ(field("EditMode")->text(), QStringLiteral("CW"));
+    EXPECT_NE(field("EditQRG")->text(), QStringLiteral("14200.0"));
     EXPECT_TRUE(FLdigi::FldigiCommand.isEmpty());
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(k3.frequency, 14200000);
@@ -170,8 +169,8 @@ TEST_F(SpotTuningPty, TwoQuickPicksEndOnTheSecondAlone) {
         RigOnPty::expectCommands(*radio, c.frames, 900);
         EXPECT_EQ(radio->frequency, 7150000);
         EXPECT_EQ(radio->mode, QStringLiteral("LSB"));
-        EXPECT_EQ(w->EditCall->text(), QStringLiteral("K2ABC"));
-        w->tx->close();
+        EXPECT_EQ(field("EditCall")->text(), QStringLiteral("K2ABC"));
+        RigOnPty::port(1)->close();
     }
 }
 
@@ -182,8 +181,8 @@ TEST_F(SpotTuningPty, TheSecondCommandGoesToTheTransceiverWhoseTypeWasTestedThou
     SpotTuning::PickSpot(row(QStringLiteral("14200"), QStringLiteral("Phone"), QStringLiteral("K1ABC")));
     ASSERT_TRUE(RigOnPty::runUntil([&] { return !RigOnPty::received(k3).isEmpty(); }, 3000));
     // The operator switches to transceiver 2 while the K3 waits for its mode.
-    w->BevelTRX1->setChecked(false);
-    w->BevelTRX2->setChecked(true);
+    RigOnPty::trxButton(*w, 1)->setChecked(false);
+    RigOnPty::trxButton(*w, 2)->setChecked(true);
     RigOnPty::expectCommands(k3, {{"FA00014200000;", 0}, {"MD2;", 750}}, 900);
     RigOnPty::expectCommands(kenwood, {}, 0);
 }

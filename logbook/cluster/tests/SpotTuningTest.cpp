@@ -8,7 +8,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/EntrySpeech.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/Talk.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/rig/TRCVR.h"
@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QTest>
 #include <QToolButton>
 
@@ -31,7 +32,7 @@ protected:
     TestSession s;
     std::unique_ptr<MenuBar1> bar;
     std::unique_ptr<App> app;
-    std::unique_ptr<WinMain> w;
+    std::unique_ptr<QMainWindow> w;
     struct Command {
         QString what;
         qint64 ms;
@@ -42,8 +43,8 @@ protected:
     void SetUp() override {
         bar = std::make_unique<MenuBar1>();
         app = std::make_unique<App>();
-        w = std::make_unique<WinMain>();
-        app->AdoptMainWindow(w.get());
+        w = MainWindowKit::Open();
+        app->AdoptMainWindow(MainWindowKit::Whole(w.get()));
         w->show();
         clock.start();
         TRCVR::asked.install([this](const QString& what) {
@@ -75,9 +76,14 @@ protected:
             out << c.what;
         return out;
     }
+    // A text field or a label of the window's form by its control's name.
+    QLineEdit* field(const char* name) const {
+        return MainWindowKit::Control<QLineEdit>(*w, QLatin1String(name));
+    }
+    QLabel* label(const char* name) const { return MainWindowKit::Control<QLabel>(*w, QLatin1String(name)); }
     void activeTrx(int trx, int type) {
-        w->BevelTRX1->setChecked(trx == 1);
-        w->BevelTRX2->setChecked(trx == 2);
+        MainWindowKit::Control<QToolButton>(*w, QStringLiteral("BevelTRX1"))->setChecked(trx == 1);
+        MainWindowKit::Control<QToolButton>(*w, QStringLiteral("BevelTRX2"))->setChecked(trx == 2);
         (trx == 2 ? TRCVR::TRXType2 : TRCVR::TRXType) = type;
     }
 };
@@ -107,47 +113,47 @@ TEST_F(SpotTuningTest, ModeWordsAndRigModes) {
 }
 
 TEST_F(SpotTuningTest, FormFillClearsTheOldStationAndQueuesTheCall) {
-    w->EditNote->setText(QStringLiteral("old note"));
-    w->EditName->setText(QStringLiteral("Hans"));
-    w->EditQTH->setText(QStringLiteral("Bonn"));
-    w->EditManager->setText(QStringLiteral("DL1XX"));
-    w->EditState->setText(QStringLiteral("NW"));
-    w->StaticCounty1->setVisible(true);
-    w->StaticCounty2->setText(QStringLiteral("county"));
+    field("EditNote")->setText(QStringLiteral("old note"));
+    field("EditName")->setText(QStringLiteral("Hans"));
+    field("EditQTH")->setText(QStringLiteral("Bonn"));
+    field("EditManager")->setText(QStringLiteral("DL1XX"));
+    field("EditState")->setText(QStringLiteral("NW"));
+    label("StaticCounty1")->setVisible(true);
+    label("StaticCounty2")->setText(QStringLiteral("county"));
     // The call analysis that follows may fill the IOTA field again: what the fill wrote is seen here.
     QStringList iotas;
-    QObject::connect(w->EditIota, &QLineEdit::textChanged, [&](const QString& t) { iotas << t; });
+    QObject::connect(field("EditIota"), &QLineEdit::textChanged, [&](const QString& t) { iotas << t; });
     SpotTuning::PickSpot(row(QStringLiteral("  14070.0 "), QStringLiteral("PSK"), QStringLiteral("VP8ABC."),
                              QStringLiteral(" AN-016 ")));
-    EXPECT_EQ(w->EditCall->text(), QStringLiteral("VP8ABC"));
-    EXPECT_EQ(w->EditQRG->text(), QStringLiteral("14070.0"));
-    EXPECT_EQ(w->EditMode->text(), QStringLiteral("PSK31"));
+    EXPECT_EQ(field("EditCall")->text(), QStringLiteral("VP8ABC"));
+    EXPECT_EQ(field("EditQRG")->text(), QStringLiteral("14070.0"));
+    EXPECT_EQ(field("EditMode")->text(), QStringLiteral("PSK31"));
     EXPECT_TRUE(iotas.contains(QStringLiteral("AN-016"))) << iotas.join('|').toStdString();
     // The comment never reaches the form; the old station's fields are empty, the note has the focus.
-    EXPECT_EQ(w->EditNote->text(), QString());
-    EXPECT_EQ(w->EditManager->text(), QString());
-    EXPECT_EQ(w->EditState->text(), QString());
-    EXPECT_FALSE(w->StaticCounty1->isVisible());
-    EXPECT_EQ(w->StaticCounty2->text(), QString());
+    EXPECT_EQ(field("EditNote")->text(), QString());
+    EXPECT_EQ(field("EditManager")->text(), QString());
+    EXPECT_EQ(field("EditState")->text(), QString());
+    EXPECT_FALSE(label("StaticCounty1")->isVisible());
+    EXPECT_EQ(label("StaticCounty2")->text(), QString());
     EXPECT_EQ(FLdigi::FldigiCommand, QStringList{"SendCallsign"});
     // A form that holds the mode in another letter case keeps it.
-    w->EditMode->setText(QStringLiteral("ssb"));
+    field("EditMode")->setText(QStringLiteral("ssb"));
     SpotTuning::PickSpot(row(QStringLiteral("7050"), QStringLiteral("Phone"), QStringLiteral("EA8XX")));
-    EXPECT_EQ(w->EditMode->text(), QStringLiteral("SSB"));
-    w->EditMode->setText(QStringLiteral("SSB"));
+    EXPECT_EQ(field("EditMode")->text(), QStringLiteral("SSB"));
+    field("EditMode")->setText(QStringLiteral("SSB"));
     SpotTuning::PickSpot(row(QStringLiteral("7050"), QStringLiteral("Phone"), QStringLiteral("EA8XY")));
-    EXPECT_EQ(w->EditMode->text(), QStringLiteral("SSB"));
-    EXPECT_EQ(w->EditCall->text(), QStringLiteral("EA8XY"));
+    EXPECT_EQ(field("EditMode")->text(), QStringLiteral("SSB"));
+    EXPECT_EQ(field("EditCall")->text(), QStringLiteral("EA8XY"));
 }
 
 TEST_F(SpotTuningTest, SpeechOnlyWhenTheItemIsChecked) {
     RecordingSpeech speaker;
     EntrySpeech::install(&speaker);
     DXCC::DXCCInit();
-    w->setMark(QStringLiteral("LogSpeakcallcheckresults"), false);
+    MenuBar1::instance()->setChecked(QStringLiteral("LogSpeakcallcheckresults"), false);
     SpotTuning::PickSpot(row(QStringLiteral("14025.0"), QStringLiteral("CW"), QStringLiteral("JA1XYZ")));
     EXPECT_EQ(speaker.said, QStringList{});
-    w->setMark(QStringLiteral("LogSpeakcallcheckresults"), true);
+    MenuBar1::instance()->setChecked(QStringLiteral("LogSpeakcallcheckresults"), true);
     SpotTuning::PickSpot(row(QStringLiteral("14025.0"), QStringLiteral("CW"), QStringLiteral("JA1XYZ")));
     EXPECT_EQ(speaker.said.size(), 1) << speaker.said.join('|').toStdString();
     EntrySpeech::install(nullptr);
@@ -155,10 +161,10 @@ TEST_F(SpotTuningTest, SpeechOnlyWhenTheItemIsChecked) {
 
 TEST_F(SpotTuningTest, HiddenMainWindowIsLeftAloneButTheRigIsTuned) {
     activeTrx(1, 3);
-    w->EditCall->setText(QStringLiteral("DL1XYZ"));
+    field("EditCall")->setText(QStringLiteral("DL1XYZ"));
     app->WinMainIsHidden = true;
     SpotTuning::PickSpot(row(QStringLiteral("14025.0"), QStringLiteral("CW"), QStringLiteral("JA1XYZ")));
-    EXPECT_EQ(w->EditCall->text(), QStringLiteral("DL1XYZ"));
+    EXPECT_EQ(field("EditCall")->text(), QStringLiteral("DL1XYZ"));
     EXPECT_TRUE(FLdigi::FldigiCommand.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return commands.size() == 2; }));
     EXPECT_EQ(sent(), (QStringList{"TRCVR.SetModeOn 1 CW", "TRCVR.SetVFOAOn 1 14025"}));
@@ -201,7 +207,7 @@ TEST_F(SpotTuningTest, NothingIsSentAtOrBelow100kHzOrWithoutAnActiveRig) {
     QTest::qWait(300);
     EXPECT_EQ(sent(), QStringList{});
     // The form is still filled.
-    EXPECT_EQ(w->EditCall->text(), QStringLiteral("K1ABC"));
+    EXPECT_EQ(field("EditCall")->text(), QStringLiteral("K1ABC"));
 }
 
 TEST_F(SpotTuningTest, ASecondQuickPickSupersedesTheFirst) {
@@ -223,13 +229,13 @@ TEST_F(SpotTuningTest, TextViewPickTunesFirstThenFillsTheForm) {
         QStringLiteral("DX de K1TTT-#:    14025.0  CW   JA1XYZ. CQ 14030 up 50         0712Z");
     // An empty selection or an edited QSO does nothing.
     EXPECT_FALSE(SpotTuning::PickTextLine(line, QString()));
-    w->QSOedit = true;
+    MainWindowKit::SetQSOedit(*w, true);
     EXPECT_FALSE(SpotTuning::PickTextLine(line, QStringLiteral("14025.0")));
-    w->QSOedit = false;
+    MainWindowKit::SetQSOedit(*w, false);
     // A number in the comment above 100 tunes to it; the form gets the spot's frequency, after the
     // rig's commands.
     QStringList order;
-    QObject::connect(w->EditCall, &QLineEdit::textChanged, [&] { order << QStringLiteral("form"); });
+    QObject::connect(field("EditCall"), &QLineEdit::textChanged, [&] { order << QStringLiteral("form"); });
     TRCVR::asked.install([&](const QString& what) {
         if (what.startsWith(QLatin1String("TRCVR.Set"))) {
             commands.push_back({what, clock.elapsed()});
@@ -237,22 +243,22 @@ TEST_F(SpotTuningTest, TextViewPickTunesFirstThenFillsTheForm) {
         }
     });
     ASSERT_TRUE(SpotTuning::PickTextLine(line, QStringLiteral("14030")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->EditCall->text() == QLatin1String("JA1XYZ"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field("EditCall")->text() == QLatin1String("JA1XYZ"); }));
     EXPECT_EQ(order, (QStringList{"TRCVR.SetModeOn 1 CW", "TRCVR.SetVFOAOn 1 14030", "form"}));
-    EXPECT_EQ(w->EditQRG->text(), QStringLiteral("14025.0"));
+    EXPECT_EQ(field("EditQRG")->text(), QStringLiteral("14025.0"));
     EXPECT_GE(clock.elapsed() - commands.back().ms, 60);
     // A number of 100 or less tunes nothing and still fills the form.
     commands.clear();
-    w->EditCall->clear();
+    field("EditCall")->clear();
     ASSERT_TRUE(SpotTuning::PickTextLine(line, QStringLiteral("50")));
-    EXPECT_EQ(w->EditCall->text(), QStringLiteral("JA1XYZ"));
+    EXPECT_EQ(field("EditCall")->text(), QStringLiteral("JA1XYZ"));
     // Hidden main window: tuned, the form left alone.
-    w->EditCall->setText(QStringLiteral("DL1XYZ"));
+    field("EditCall")->setText(QStringLiteral("DL1XYZ"));
     app->WinMainIsHidden = true;
     ASSERT_TRUE(SpotTuning::PickTextLine(line, QStringLiteral("14025.0")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return commands.size() == 2; }));
     QTest::qWait(150);
-    EXPECT_EQ(w->EditCall->text(), QStringLiteral("DL1XYZ"));
+    EXPECT_EQ(field("EditCall")->text(), QStringLiteral("DL1XYZ"));
 }
 
 TEST(Talk, SpellsTheCallThenTheText) {

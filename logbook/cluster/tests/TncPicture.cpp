@@ -5,14 +5,16 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/app/tests/PictureSession.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinTNC.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/formats/AdifSettings.h"
 #include "testing/FakeTnc.h"
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QTimer>
 
 int main(int argc, char** argv) {
@@ -20,9 +22,9 @@ int main(int argc, char** argv) {
     QApplication& qapp = *session.qapp;
     App& app = *session.app;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    WinMain w;
-    w.MyCall = QStringLiteral("DL1ABC");
-    app.AdoptMainWindow(&w);
+    std::unique_ptr<QMainWindow> w = MainWindowKit::Open();
+    AdifSettings::current().MyCall = QStringLiteral("DL1ABC");
+    app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
     app.WinMainIsOpen = true;
     DBModul::CreateDBFile(session.home.filePath(QStringLiteral("Log")));
     FakeTnc tnc;

@@ -12,13 +12,15 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "testing/WindowDriver.h"
 #include <QTest>
 #include "logbook/cluster/tests/SpotTestSupport.h"
 #include "testing/FakeTnc.h"
 
+#include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QRandomGenerator>
 
 namespace {
@@ -43,7 +45,7 @@ protected:
         app->WinMainIsOpen = true;
         analyseSpots(QStringList{QStringLiteral("IK2JET")});
         if (HasFatalFailure()) return;
-        w->SoundMode = 1;
+        MainWindowKit::SetSoundMode(*w, 1);
         AlertSounds::installRecorder(&sounds);
         EntrySpeech::install(&speech);
     }
@@ -186,7 +188,7 @@ TEST_F(TncSpots, PacketRulesThroughTheWindow) {
     // A repeat within the first 50 characters is dropped.
     EXPECT_EQ(dx.ListCollector.rows.size(), 3u);
     // The text view has the lines without the main window's pieces.
-    EXPECT_TRUE(w->TextDX->toPlainText().isEmpty());
+    EXPECT_TRUE(dxPane()->toPlainText().isEmpty());
 }
 
 TEST_F(TncSpots, TheNewCountryAlertRisesBy20AndSettingsAndColoursReachTheNextSpot) {

@@ -4,7 +4,7 @@
 // commands in its family's order, with at least the caller's pause between them.
 #include "logbook/cluster/SpotTuning.h"
 
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/tests/RigOnPty.h"
 #include "logbook/rig/TRCVR.h"
 #include "testing/WindowDriver.h"
@@ -57,12 +57,14 @@ protected:
             break;
         }
         case Caller::Drawer: {
-            w->AddText(QStringLiteral("\nK1ABC      14025.0  CW           1234z"), QColor(0, 0, 0));
-            const QTextBlock line = w->TextDX->document()->lastBlock();
+            auto* pane = MainWindowKit::Control<QPlainTextEdit>(*w, QStringLiteral("TextDX"));
+            MainWindowKit::AddDXText(*w, QStringLiteral("\nK1ABC      14025.0  CW           1234z"),
+                                     QColor(0, 0, 0));
+            const QTextBlock line = pane->document()->lastBlock();
             QTextCursor at(line);
             at.setPosition(line.position() + int(line.text().indexOf(QLatin1String("14025"))) + 2);
-            w->TextDX->ensureCursorVisible();
-            WindowDriver::doubleClick(w->TextDX->viewport(), w->TextDX->cursorRect(at).center());
+            pane->ensureCursorVisible();
+            WindowDriver::doubleClick(pane->viewport(), pane->cursorRect(at).center());
             break;
         }
         case Caller::CallField:
@@ -130,11 +132,11 @@ TEST_F(TuningCallersPty, EachFamilyGetsItsOrderAndEachCallerItsPause) {
             tuneFrom(caller);
             RigOnPty::expectCommands(*radio, first + second);
             if (caller != Caller::CallField)
-                EXPECT_TRUE(RigOnPty::runUntil([&] { return w->EditCall->text() == "K1ABC"; }, 3000))
+                EXPECT_TRUE(RigOnPty::runUntil([&] { return field("EditCall")->text() == "K1ABC"; }, 3000))
                     << "the form is filled after the tuning";
-            EXPECT_EQ(w->EditMode->text(), QStringLiteral("CW"));
-            w->tx->close();
-            w->EditCall->clear();
+            EXPECT_EQ(field("EditMode")->text(), QStringLiteral("CW"));
+            RigOnPty::port(1)->close();
+            field("EditCall")->clear();
         }
     }
 }

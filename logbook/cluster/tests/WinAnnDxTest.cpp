@@ -5,8 +5,9 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "testing/WindowDriver.h"
 #include "logbook/cluster/tests/NoonAppTest.h"
@@ -17,7 +18,10 @@
 #include "common/ui/FormControls.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinHelp.h"
+#include "logbook/online/WinMain_Online.h"
 
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
@@ -318,7 +322,7 @@ protected:
         ASSERT_TRUE(loadCountryData());
         logCheckQSOs();
         app->LoTW_Users = QStringList{QStringLiteral("IK2JET")};
-        w->MyLocator = QStringLiteral("JO62QM");
+        MainWindowKit::SetOwnLocator(*w, QStringLiteral("JO62QM"));
         WinTerminal::setTimeScale(0.05);
     }
     void TearDown() override {
@@ -414,22 +418,22 @@ TEST_F(WinAnnDxNode, SelectingInTheTextViewFillsTheFormUnlessAQsoIsEdited) {
         dx->EditOutView->setTextCursor(c);
     };
     // While a logged QSO is edited nothing is taken and the selection stays.
-    w->QSOedit = true;
+    MainWindowKit::SetQSOedit(*w, true);
     select(QStringLiteral("E79Q"), 1);
     EXPECT_TRUE(dx->EditOutView->textCursor().hasSelection());
-    EXPECT_NE(w->EditCall->text(), "E79Q");
-    w->QSOedit = false;
+    EXPECT_NE(field("EditCall")->text(), "E79Q");
+    MainWindowKit::SetQSOedit(*w, false);
     dx->EditOutView->setTextCursor(QTextCursor(dx->EditOutView->document()));
     // The call of the second line: that line's spot goes into the form, the selection goes.
     select(QStringLiteral("E79Q"), 1);
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->EditCall->text() == "E79Q"; }));
-    EXPECT_EQ(w->EditQRG->text(), "7012.0");
-    EXPECT_EQ(w->EditMode->text(), "CW");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return field("EditCall")->text() == "E79Q"; }));
+    EXPECT_EQ(field("EditQRG")->text(), "7012.0");
+    EXPECT_EQ(field("EditMode")->text(), "CW");
     EXPECT_FALSE(dx->EditOutView->textCursor().hasSelection());
     // A call marked as a LoTW user reaches the form without its mark.
     select(QStringLiteral("IK2JET."), 0);
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->EditCall->text() == "IK2JET"; }));
-    EXPECT_EQ(w->EditQRG->text(), "14060.0");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return field("EditCall")->text() == "IK2JET"; }));
+    EXPECT_EQ(field("EditQRG")->text(), "14060.0");
 }
 
 } // namespace
@@ -460,8 +464,8 @@ TEST_F(WinAnnDxNode, ListSelectionShowsTheBandsHistoryAndReturnTakesTheSpot) {
     EXPECT_TRUE(dx->LookupItemsEnabled());
     // Return takes the selected row's spot into the form.
     QTest::keyClick(v, Qt::Key_Return);
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->EditCall->text() == "IK2JET"; }));
-    EXPECT_EQ(w->EditQRG->text(), "14060.0");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return field("EditCall")->text() == "IK2JET"; }));
+    EXPECT_EQ(field("EditQRG")->text(), "14060.0");
     // Leaving the list drops the selection and closes the pop-up.
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(v->viewport(), &leave);
@@ -498,8 +502,8 @@ TEST_F(WinAnnDxNode, MenuItemsHideResetAndTheQrzPagesOfTheSelectedCall) {
     dx.ListCollector.Append(r);
     dx.Refresh();
     dx.TabPanel1View->setCurrentPage(1);
-    w->QRZWebHost = QStringLiteral("https://qrz.test");
-    w->QRZmode = 0;
+    MainWindow::Get<WinMain_Online>()->QRZWebHost = QStringLiteral("https://qrz.test");
+    MainWindow::Get<WinMain_Online>()->QRZmode = 0;
     // Nothing selected: the commands end silently.
     EXPECT_TRUE(dx.menuAction(QStringLiteral("MapsShowqrzcom"), -1));
     EXPECT_TRUE(launches.launches.isEmpty());
@@ -517,7 +521,7 @@ TEST_F(WinAnnDxNode, MenuItemsHideResetAndTheQrzPagesOfTheSelectedCall) {
     // Without a network: the message and nothing opened.
     launches.clear();
     app->networkAvailable = [] { return false; };
-    w->networkAvailable = [] { return false; };
+    MainWindowKit::SetNetworkAvailable(*w, [] { return false; });
     EXPECT_TRUE(dx.menuAction(QStringLiteral("QSLShowqrzcom"), -1));
     EXPECT_TRUE(launches.launches.isEmpty());
     ExternalActions::installRecorder(nullptr);

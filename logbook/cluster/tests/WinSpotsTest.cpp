@@ -10,8 +10,8 @@
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/SpotColumns.h"
 #include "testing/TestSession.h"
@@ -58,14 +58,14 @@ protected:
     TestSession s;
     std::unique_ptr<MenuBar1> bar;
     std::unique_ptr<App> app;
-    std::unique_ptr<WinMain> w;
+    std::unique_ptr<QMainWindow> w;
     QString path;
 
     void SetUp() override {
         bar = std::make_unique<MenuBar1>();
         app = std::make_unique<App>();
-        w = std::make_unique<WinMain>();
-        app->AdoptMainWindow(w.get());
+        w = MainWindowKit::Open();
+        app->AdoptMainWindow(MainWindowKit::Whole(w.get()));
         app->SetDefaultColours();
         s.fixClock(QDateTime(QDate(2010, 3, 5), QTime(14, 37, 20), Qt::UTC));
         path = DXSpots::StorePath();
@@ -160,7 +160,7 @@ TEST_F(WinSpotsTest, CutOffsOfBothViewsAtEachTimeChoice) {
     }
     // A UTC offset that takes the clock into the previous day: the days count from the UTC date.
     s.fixClock(QDateTime(QDate(2010, 3, 5), QTime(0, 30, 0), Qt::UTC));
-    w->UTCOffset = 60;
+    MainWindowKit::SetUTCOffset(*w, 60);
     EXPECT_EQ(WinSpots::UtcClock(), QDateTime(QDate(2010, 3, 4), QTime(23, 30, 0), Qt::UTC));
     EXPECT_EQ(WinSpots::SimpleCutOff(2, WinSpots::UtcClock()), QStringLiteral("2010-02-25 00:30:00"));
     EXPECT_EQ(WinSpots::AllCutOff(1, WinSpots::UtcClock()), QStringLiteral("2010-03-03 23:00:00"));

@@ -12,7 +12,7 @@
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
 #include "testing/WindowDriver.h"
@@ -125,7 +125,7 @@ TEST_F(WinTNCTest, WithoutALogNoWindowAndTheSettingsFileIsUnchanged) {
 TEST_F(WinTNCTest, StartUpSendsFiveCommandsInUtcAtTheStoredSpeed) {
     // Local 00:30:15 on 1 January 2010, one hour ahead of UTC.
     s.fixClock(QDateTime(QDate(2010, 1, 1), QTime(0, 30, 15), QTimeZone(3600)));
-    w->UTCOffset = 60;
+    MainWindowKit::SetUTCOffset(*w, 60);
     tncSettings(tnc->slavePath());
     WinTNC* t = WinTNC::Show();
     ASSERT_NE(t, nullptr);
@@ -414,7 +414,7 @@ TEST_F(WinTNCTest, ALostPortClosesWithOneMessage) {
 TEST_F(WinTNCTest, TheSettingsWindowsSaveWritesIntoTheOpenWindow) {
     WinTNC* t = openOnPty();
     ASSERT_NE(t, nullptr);
-    w->MyLocator = QStringLiteral("JO62QM");
+    MainWindowKit::SetOwnLocator(*w, QStringLiteral("JO62QM"));
     WinConfig* c = WinConfig::Open();
     ASSERT_NE(c, nullptr);
     WinConfigControls::setChecked(c->findControl(QStringLiteral("CheckBand"), 5), false);

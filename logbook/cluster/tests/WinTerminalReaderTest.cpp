@@ -1,6 +1,6 @@
 #include "logbook/cluster/tests/ClusterWindowTest.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "testing/WindowDriver.h"
 #include <QTest>
@@ -159,9 +159,9 @@ TEST_F(Reader, BytesShownAsUtf8WhenValidElseLatin1) {
 TEST_F(Reader, MacroButtonsSendOrFillTheCommandLine) {
     WinTerminal* t = loggedIn();
     ASSERT_NE(t, nullptr);
-    w->qrg = QStringLiteral("14025.0");
-    w->EditCall->setText(QStringLiteral("JA1XYZ"));
-    w->EditNote->setText(QStringLiteral("tnx\r\nbye %TX"));
+    MainWindowKit::SetQrg(*w, QStringLiteral("14025.0"));
+    field("EditCall")->setText(QStringLiteral("JA1XYZ"));
+    field("EditNote")->setText(QStringLiteral("tnx\r\nbye %TX"));
     t->Macro[3] = QStringLiteral("dx %QRG %Call %Note %tx");
     t->Macro[4] = QStringLiteral("%Call");
     t->PushDX(3)->setEnabled(true);

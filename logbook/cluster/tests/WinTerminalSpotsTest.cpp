@@ -5,7 +5,7 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "testing/WindowDriver.h"
 #include "logbook/cluster/tests/SpotTestSupport.h"
@@ -40,7 +40,7 @@ protected:
         ClusterWindowTest::SetUp();
         analyseSpots(QStringList{QStringLiteral("IK2JET")});
         if (HasFatalFailure()) return;
-        w->SoundMode = 1;
+        MainWindowKit::SetSoundMode(*w, 1);
         AlertSounds::installRecorder(&sounds);
         EntrySpeech::install(&speech);
         // Long enough a collecting period for two replies.
@@ -118,7 +118,7 @@ TEST_F(TerminalSpots, LiveSpotsReachListsMainWindowAndBandMap) {
         ASSERT_NE(onMap(bare), nullptr);
         EXPECT_EQ(onMap(bare)->spotcolor.name(), c.map.name());
         const QString inMain = c.call_ == QColor(0, 0, 0) ? app->ClusterTextColour.name() : c.call_.name();
-        EXPECT_EQ(colourOf(w->TextDX, QLatin1String(c.call)), inMain);
+        EXPECT_EQ(colourOf(dxPane(), QLatin1String(c.call)), inMain);
     }
     EXPECT_EQ(dx.ListCollector.rows[0].cells[7], "Now");
     // The band pages with new spots are marked; the map keeps its entries in frequency order.
@@ -173,7 +173,7 @@ TEST_F(TerminalSpots, ShowDxReplyWhileCollectingFillsTheListsOnce) {
 TEST_F(TerminalSpots, SpotDatabaseAndSpeechOfWatchedCalls) {
     // The main window's start-up fills the phonetic table.
     Talk::SpellInit();
-    w->SoundMode = 2;
+    MainWindowKit::SetSoundMode(*w, 2);
     DXSpots::SaveSpots = true;
     WinTerminal* t = connectWith([](plistDict& r) {
         r.SetBoolean("CheckCallsFromList", true);

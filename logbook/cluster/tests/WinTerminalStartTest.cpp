@@ -6,7 +6,7 @@
 #include "common/ui/KeyringWait.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/LogDatabase.h"
@@ -15,6 +15,7 @@
 #include "testing/TestSession.h"
 #include "testing/WindowDriver.h"
 
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QTimer>
@@ -62,7 +63,7 @@ TEST(TerminalAtStart, ChildALateKeyring) {
         });
         look.start(20);
         app.Event_Open();
-        WinMain* w = app.OpenMainWindow();
+        QMainWindow* w = MainWindowKit::Widget(app.OpenMainWindow());
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(node.waitForLogin(20000)) << "the node saw no log-in";
         EXPECT_TRUE(shownWhileWaiting);

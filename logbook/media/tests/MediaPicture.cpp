@@ -6,7 +6,7 @@
 #include "common/ui/FormList.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/NetFile.h"
 #include "logbook/media/DBModul_Media.h"
@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPainter>
 #include <QTest>
 
@@ -31,8 +32,8 @@ int main(int argc, char** argv) {
     App app;
     app.SetDefaultColours();
     MenuBar1 bar;
-    WinMain main;
-    app.AdoptMainWindow(&main);
+    std::unique_ptr<QMainWindow> main = MainWindowKit::Open();
+    app.AdoptMainWindow(MainWindowKit::Whole(main.get()));
     app.WinMainIsOpen = true;
     if (!DBModul::CreateDBFile(xdg.path(QStringLiteral("Pictures")))) return 1;
 

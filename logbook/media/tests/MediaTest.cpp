@@ -4,9 +4,12 @@
 
 #include "common/platform/MultimediaModule.h"
 #include "common/ui/FormList.h"
-#include "logbook/app/tests/WinMainEntryTestSupport.h"
+#include "logbook/app/App.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
+#include "logbook/db/DBModul.h"
 #include "logbook/media/DBModul_Media.h"
 #include "logbook/media/MediaPlayerView.h"
+#include "logbook/media/tests/MediaTestSupport.h"
 #include "logbook/widgets/SmartSplitter.h"
 #include "testing/WindowDriver.h"
 
@@ -15,6 +18,7 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -56,17 +60,17 @@ QByteArray oneSecondWav() {
     return wav;
 }
 
-class MediaTest : public WinMainEntryTest {
+class MediaTest : public MediaWindowTest {
 protected:
     void SetUp() override {
-        WinMainEntryTest::SetUp();
-        app->AdoptMainWindow(w.get());
+        MediaWindowTest::SetUp();
+        app->AdoptMainWindow(MainWindowKit::Whole(w.get()));
         app->WinMainIsOpen = true;
     }
     void TearDown() override {
         WinMedia::CloseInstance();
         app->AdoptMainWindow(nullptr);
-        WinMainEntryTest::TearDown();
+        MediaWindowTest::TearDown();
     }
     QString file(const QString& name, const QByteArray& bytes) {
         const QString path = xdg.path(name);

@@ -86,7 +86,7 @@ TEST_F(ClubLog, ARealTimeSaveIsOneFormOfFiveFieldsAndIsSentOn200) {
     EXPECT_TRUE(adif.contains("<eoh>\r\n<call:6>DL1ABC")) << adif.toStdString();
     EXPECT_EQ(adif.count("<eor>"), 1);
     EXPECT_TRUE(adif.endsWith("\r\n"));
-    EXPECT_EQ(w->LabelUCSDB->text(), "Clublog: OK");
+    EXPECT_EQ(control<FormLabel>("LabelUCSDB")->text(), "Clublog: OK");
 }
 
 TEST_F(ClubLog, TwoRowsGoAsTheMultipartBodyByteForByte) {
@@ -185,7 +185,8 @@ TEST_F(ClubLog, AfterARefusalAutomaticSavesSendNothingUntilTheOperatorUploads) {
     open({{"DL1ABC"}});
     clublog.answer("/realtime.php", Reply::text(403, "Access denied"));
     Clublog::NewFileUploadInit();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->LabelUCSDB->text() == "Clublog: Access denied"; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return idle() && control<FormLabel>("LabelUCSDB")->text() == "Clublog: Access denied"; }));
     EXPECT_EQ(auxStates(), "1:R");
     tls.clearRequests();
     for (int i = 1; i <= 20; ++i) {
@@ -197,7 +198,7 @@ TEST_F(ClubLog, AfterARefusalAutomaticSavesSendNothingUntilTheOperatorUploads) {
     EXPECT_TRUE(tls.requests().isEmpty());
     // The operator's own upload goes again.
     clublog.answer("/putlogs.php", Reply::text(200, "OK"));
-    w->menu_LogClublogNewUpload_Action();
+    online->menu_LogClublogNewUpload_Action();
     ASSERT_TRUE(tls.waitForRequests(1));
     ASSERT_TRUE(waitUntil([&] { return idle(); }));
     EXPECT_EQ(at("/putlogs.php").size(), 1);
@@ -225,7 +226,7 @@ TEST_F(ClubLog, SavesWhileTheWorkerReadsAllSucceed) {
         r.delayMs = 200;
         return r;
     }());
-    w->menu_LogClublogFullupload_Action();
+    online->menu_LogClublogFullupload_Action();
     int saved = 0;
     // Each save in a turn of its own while the preparation, the worker's read and the request run.
     for (int i = 0; i < 100; ++i) {
@@ -258,7 +259,8 @@ TEST_F(ClubLog, SecretsStayOutOfLogLinesAddressesAndFiles) {
     writePrefs([](plistDict& d) { d.SetString("ClublogURL", "https://127.0.0.1:1"); });
     addQso({"F5ABC"}, 4);
     Clublog::NewFileUploadInit();
-    ASSERT_TRUE(waitUntil([&] { return idle() && w->LabelUCSDB->text().startsWith("Clublog Error"); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return idle() && control<FormLabel>("LabelUCSDB")->text().startsWith("Clublog Error"); }));
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
     EXPECT_FALSE(captured().isEmpty());

@@ -3,6 +3,7 @@
 #include "logbook/online/tests/OnlineTestSupport.h"
 
 #include "common/platform/CredentialStore.h"
+#include "logbook/app/LogListModel.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/online/QRZInfo.h"
 #include "logbook/online/WinHamQTH.h"
@@ -15,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QNetworkProxy>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace {
@@ -368,7 +370,7 @@ TEST_F(Lookups2, FillRunOnARealLogWritesOnlySelectedMatchingRows) {
     xml.setSessionKey(Lookup::HamQTH, "k");
     HamQTH::SessionKey = "k";
     select({1, 2, 3});
-    w->menu_QSOFillLog_Action();
+    online->menu_QSOFillLog_Action();
     EXPECT_EQ(HamQTH::CallsToQuery, (QStringList{"T2AB", "K1ABC"}));
     ASSERT_TRUE(waitUntil([&] { return HamQTH::CallsToQuery.isEmpty(); }));
     QTest::qWait(200);
@@ -392,8 +394,8 @@ TEST_F(Lookups2, FillRunOnARealLogWritesOnlySelectedMatchingRows) {
     EXPECT_EQ(letters("locator"), "RH87AR,,RH87AR,");
     EXPECT_EQ(letters("county"), "FL,DADE,,FL,DADE,");
     EXPECT_EQ(letters("cq"), "31,0,31,0");
-    EXPECT_EQ(w->ListLog->selectedRows().size(), 1);
-    EXPECT_EQ(w->ListLog->cell(w->ListLog->selectedRows().value(0), 3), "DL1ABC");
+    EXPECT_EQ(logList()->selectedRows().size(), 1);
+    EXPECT_EQ(logList()->cell(logList()->selectedRows().value(0), 3), "DL1ABC");
     const auto queued = DBModul::QueryOnce("select count(*) from aux where clublog = 'X'");
     ASSERT_TRUE(queued);
     EXPECT_EQ(queued->integer(0, 0), 4);

@@ -13,9 +13,9 @@ class Eqsl : public OnlineTest {
 protected:
     void SetUp() override {
         OnlineTest::SetUp();
-        w->eQSLUser = QStringLiteral("DL1ABC");
-        w->eQSLPassWord = QStringLiteral("p&ss+w=rd");
-        w->eQSLComment = QStringLiteral("TNX QSO");
+        online->eQSLUser = QStringLiteral("DL1ABC");
+        online->eQSLPassWord = QStringLiteral("p&ss+w=rd");
+        online->eQSLComment = QStringLiteral("TNX QSO");
     }
     void TearDown() override {
         WineQSLOut::Close();
@@ -26,8 +26,8 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     void upload() {
-        w->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
-        ASSERT_TRUE(waitUntil([&] { return !w->EqslUploadRunning; }));
+        online->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
+        ASSERT_TRUE(waitUntil([&] { return !online->EqslUploadRunning; }));
     }
 };
 
@@ -45,7 +45,7 @@ TEST_F(Eqsl, TheUploadPostsTheWaitingQsosByteForByteAndOkayMarksOnlyThose) {
     EXPECT_EQ(r.header("accept-language"), "de-de");
     EXPECT_EQ(r.header("accept"),
               "application/xml,application/xhtml+xml,text/html;q=0.9,text/plain;q=0.8,image/png,*/*;q=0.5");
-    EXPECT_EQ(w->eQSLid, (QList<qint64>{1, 2}));
+    EXPECT_EQ(online->eQSLid, (QList<qint64>{1, 2}));
 
     WineQSLOut* out = WineQSLOut::IfOpen();
     ASSERT_NE(out, nullptr);
@@ -72,17 +72,17 @@ TEST_F(Eqsl, SelectedOnlySendsTheSelectedWaitingOnesAndNothingWithoutThem) {
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_TRUE(server.requests()[0].body.contains("<call:5>K1ABC"));
     EXPECT_FALSE(server.requests()[0].body.contains("DL1ABC <qso"));
-    EXPECT_EQ(w->eQSLid, QList<qint64>{2});
+    EXPECT_EQ(online->eQSLid, QList<qint64>{2});
     WineQSLOut::Get().PushCancel_Action();
     EXPECT_EQ(letters("eqsl"), "W,R,S");
 
     // Only a row that does not wait is chosen: nothing goes out, nothing can be marked.
     select({3});
     s.notifier.answers = {0};
-    w->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
+    online->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
     EXPECT_EQ(s.notifier.messages, QStringList{"No QSOs found to upload"});
     EXPECT_EQ(server.requests().size(), 1);
-    EXPECT_TRUE(w->eQSLid.isEmpty());
+    EXPECT_TRUE(online->eQSLid.isEmpty());
 }
 
 TEST_F(Eqsl, OneUploadAtATimeAndAFailureMarksNothing) {
@@ -90,9 +90,9 @@ TEST_F(Eqsl, OneUploadAtATimeAndAFailureMarksNothing) {
     Reply slow = Reply::text(200, "<html><body>ok</body></html>");
     slow.delayMs = 300;
     services.answer(QStringLiteral("/qslcard/"), slow);
-    w->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
-    w->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
-    ASSERT_TRUE(waitUntil([&] { return !w->EqslUploadRunning; }));
+    online->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
+    online->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
+    ASSERT_TRUE(waitUntil([&] { return !online->EqslUploadRunning; }));
     EXPECT_EQ(server.requests().size(), 1);
     EXPECT_EQ(s.notifier.beeps, 1);
     WineQSLOut::Close();
@@ -110,22 +110,22 @@ TEST_F(Eqsl, ThePasswordNeverLeavesThisMachineWithoutTls) {
     writePrefs([](plistDict& d) {
         d.SetString(QStringLiteral("eQSLURL"), QStringLiteral("http://eqsl.example.org"));
     });
-    w->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
+    online->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
     EXPECT_EQ(s.notifier.messages,
               QStringList{"The eQSL address must begin with https:// http://eqsl.example.org"});
-    EXPECT_FALSE(w->EqslUploadRunning);
-    EXPECT_TRUE(w->eQSLid.isEmpty());
+    EXPECT_FALSE(online->EqslUploadRunning);
+    EXPECT_TRUE(online->eQSLid.isEmpty());
 }
 
 TEST_F(Eqsl, TheUploadStopsWithoutALogANetworkOrAWaitingQso) {
-    w->eQSLid = {5};
-    w->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
-    EXPECT_TRUE(w->eQSLid.isEmpty());
+    online->eQSLid = {5};
+    online->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
+    EXPECT_TRUE(online->eQSLid.isEmpty());
     openLog({{"DL1ABC", "W", "S"}});
-    w->networkAvailable = [] { return false; };
-    w->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
-    w->networkAvailable = [] { return true; };
-    w->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
+    MainWindowKit::SetNetworkAvailable(*main, [] { return false; });
+    online->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
+    MainWindowKit::SetNetworkAvailable(*main, [] { return true; });
+    online->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
     EXPECT_EQ(s.notifier.messages, (QStringList{"There is no open Log file!", "Internet connection required!",
                                                 "No QSOs found to upload"}));
     EXPECT_TRUE(server.requests().isEmpty());
@@ -134,11 +134,11 @@ TEST_F(Eqsl, TheUploadStopsWithoutALogANetworkOrAWaitingQso) {
 TEST_F(Eqsl, TheExportWritesTheWholeFileThenMarks) {
     openLog({{"DL1ABC", "W", "W", "W", "", "my note"}, {"K1ABC", "W", "R", "W", "NUL"}, {"T2AB", "W", "X"}});
     select({1});
-    w->eQSLuseNote = true;
+    online->eQSLuseNote = true;
     const QString path = s.xdg.path(QStringLiteral("out/eQSL_out.adif"));
     QDir().mkpath(s.xdg.path(QStringLiteral("out")));
     s.notifier.files = {path};
-    w->menu_QSLeQSLout_Action();
+    online->menu_QSLeQSLout_Action();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(
@@ -157,18 +157,18 @@ TEST_F(Eqsl, TheExportWritesTheWholeFileThenMarks) {
     DBModul::UpdateField(QStringLiteral("eqsl"), 1, QStringLiteral("W"));
     s.notifier.clear();
     s.notifier.files = {s.xdg.path(QStringLiteral("no/such/folder/eQSL_out.adif"))};
-    w->menu_QSLeQSLout_Action();
+    online->menu_QSLeQSLout_Action();
     EXPECT_EQ(letters("eqsl"), "W,X,X");
     ASSERT_EQ(s.notifier.messages.size(), 1);
     EXPECT_TRUE(s.notifier.messages[0].startsWith("The ADIF file could not be written:"));
 
     // Cancelled: nothing; no waiting QSO: no dialog.
     s.notifier.clear();
-    w->menu_QSLeQSLout_Action();
+    online->menu_QSLeQSLout_Action();
     EXPECT_EQ(letters("eqsl"), "W,X,X");
     DBModul::UpdateField(QStringLiteral("eqsl"), 1, QStringLiteral("S"));
     s.notifier.clear();
-    w->menu_QSLeQSLout_Action();
+    online->menu_QSLeQSLout_Action();
     EXPECT_EQ(s.notifier.messages, QStringList{"No QSOs found to upload"});
     EXPECT_TRUE(s.notifier.dialogs.isEmpty());
 }
@@ -182,16 +182,16 @@ TEST_F(Eqsl, SendAgainMapsTheLettersTheListShows) {
              {"F1F", "W", "x"}});
     select({1, 2, 3, 4, 5, 6});
     s.notifier.answers = {1};
-    w->menu_QSLSendeQSLagn_Action();
+    online->menu_QSLSendeQSLagn_Action();
     EXPECT_EQ(letters("eqsl"), "X,-,S,W,R,x");
     select({1, 2, 3, 4, 5, 6});
-    w->menu_QSLSendeQSLagn_Action();
+    online->menu_QSLSendeQSLagn_Action();
     EXPECT_EQ(letters("eqsl"), "R,W,W,W,R,R");
     ASSERT_EQ(s.notifier.questions.size(), 2);
     EXPECT_EQ(s.notifier.questions[0].text,
               "Do you really want to change the eQSL Status to 'W' or to 'R' of   6 QSOs?");
     select({1});
-    w->menu_QSLSendeQSLagn_Action();
+    online->menu_QSLSendeQSLagn_Action();
     EXPECT_EQ(s.notifier.questions.back().text,
               "Do you really want to change the eQSL Status to 'W' or to 'R'?");
 }

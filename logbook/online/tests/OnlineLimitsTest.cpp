@@ -37,8 +37,8 @@ TEST_F(Limits, AnswersTooLargeOrTooSlowAreGivenUpToldAndNotKept) {
         const char* service; // the words that name the service in what is shown
     };
     const Client clients[] = {
-        {"look-up", [&]() -> HttpSocket& { return w->http(WinMain_Online::Http::QRZ); },
-         [&](const QString& url) { w->http(WinMain_Online::Http::QRZ).get(QUrl(url)); },
+        {"look-up", [&]() -> HttpSocket& { return online->http(WinMain_Online::Http::QRZ); },
+         [&](const QString& url) { online->http(WinMain_Online::Http::QRZ).get(QUrl(url)); },
          [&] { return WinHTML().loadedHtml; }, "ERROR during reading data from QRZ.com"},
         {"LoTW report", [&]() -> HttpSocket& { return lotw.socket(); },
          [&](const QString& url) {
@@ -50,7 +50,7 @@ TEST_F(Limits, AnswersTooLargeOrTooSlowAreGivenUpToldAndNotKept) {
          },
          // The LoTW window shows these words under its own title.
          [&] { return lotwFailure ? lotw.socket().errorText() : QString(); }, ""},
-        {"LoTW user list", [&]() -> HttpSocket& { return w->http(WinMain_Online::Http::LoTWUser); },
+        {"LoTW user list", [&]() -> HttpSocket& { return online->http(WinMain_Online::Http::LoTWUser); },
          [&](const QString& url) {
              app->LoTWUserListURL = url;
              app->menu_FileUpdateLoTWUserDB_Action();
@@ -90,7 +90,7 @@ TEST_F(Limits, AnswersTooLargeOrTooSlowAreGivenUpToldAndNotKept) {
             EXPECT_LT(server.streamedBytes() - streamedBefore, qint64(64) * 1024 * 1024);
             EXPECT_EQ(QDir(Paths::dataFolder()).entryList({QStringLiteral("*.download*")}, QDir::Files | QDir::Hidden),
                       QStringList());
-            app->AdoptMainWindow(w.get());
+            app->AdoptMainWindow(MainWindowKit::Whole(main.get()));
         }
     }
     // The lists in place are the ones before.
@@ -110,7 +110,7 @@ TEST_F(Limits, AUserListRedirectLoopIsOneRequestAndTold) {
     server.route("GET", QStringLiteral("/loop"), loop);
     for (const bool window : {true, false}) {
         SCOPED_TRACE(window ? "main window's socket" : "no main window");
-        app->AdoptMainWindow(window ? w.get() : nullptr);
+        app->AdoptMainWindow(window ? MainWindowKit::Whole(main.get()) : nullptr);
         s.notifier.messages.clear();
         server.clearRequests();
         app->LoTWUserListURL = server.url(QStringLiteral("/loop"));
@@ -121,7 +121,7 @@ TEST_F(Limits, AUserListRedirectLoopIsOneRequestAndTold) {
         EXPECT_EQ(server.requests().size(), 1);
         EXPECT_TRUE(app->LoTW_Users.isEmpty());
     }
-    app->AdoptMainWindow(w.get());
+    app->AdoptMainWindow(MainWindowKit::Whole(main.get()));
 }
 
 } // namespace

@@ -33,8 +33,8 @@ protected:
     }
     static QString temp(const char* name) { return QDir(Paths::dataFolder()).filePath(QLatin1String(name)); }
     void sign() {
-        ASSERT_TRUE(w->menu_QSLLOTwTQ8out_Action());
-        ASSERT_TRUE(waitUntil([&] { return !w->TqslRunning(); }, 15000));
+        ASSERT_TRUE(online->menu_QSLLOTwTQ8out_Action());
+        ASSERT_TRUE(waitUntil([&] { return !online->TqslRunning(); }, 15000));
     }
     QStringList tqslArgs() const {
         QFile f(argsFile);
@@ -71,7 +71,7 @@ const char* const kExitTexts[] = {"",
 
 TEST_F(LoTW, EveryExitCodeInEveryModeGivesItsMessagesLettersAndFiles) {
     openLog({{"DL1ABC", "W"}, {"K1ABC", "W"}, {"T2AB", "S"}});
-    w->LotWLocation = QStringLiteral("Home QTH");
+    online->LotWLocation = QStringLiteral("Home QTH");
     for (const int mailApp : {2, 1, 0}) {
         setMail(mailApp, false);
         for (int code = 0; code <= 12; ++code) {
@@ -106,7 +106,7 @@ TEST_F(LoTW, EveryExitCodeInEveryModeGivesItsMessagesLettersAndFiles) {
             }
             EXPECT_EQ(s.notifier.messages, expected) << what.toStdString();
             EXPECT_EQ(letters("lotwqsl"), marks) << what.toStdString();
-            EXPECT_TRUE(w->isVisible()) << "the window comes back " << what.toStdString();
+            EXPECT_TRUE(main->isVisible()) << "the window comes back " << what.toStdString();
         }
         QStringList args{"-d", "-l", "Home QTH"};
         if (mailApp == 2) args << "-u";
@@ -118,7 +118,7 @@ TEST_F(LoTW, EveryExitCodeInEveryModeGivesItsMessagesLettersAndFiles) {
 TEST_F(LoTW, TheSigningPasswordNeverReachesTheCommandLine) {
     openLog({{"DL1ABC", "W"}});
     setMail(2, false);
-    w->LoTWSigningPW = QStringLiteral("key pw; rm -rf ~");
+    online->LoTWSigningPW = QStringLiteral("key pw; rm -rf ~");
     sign();
     // The signing program's own prompt asks for it; no argument carries it, in no form.
     const QStringList args = tqslArgs();
@@ -152,12 +152,12 @@ TEST_F(LoTW, AQsoLoggedWhileSigningStaysWaitingAndASecondRunIsRefused) {
     openLog({{"DL1ABC", "W"}, {"K1ABC", "W"}});
     setMail(2, false);
     qputenv("FAKE_TQSL_SLEEP", "1");
-    ASSERT_TRUE(w->menu_QSLLOTwTQ8out_Action());
-    EXPECT_TRUE(w->TqslRunning());
+    ASSERT_TRUE(online->menu_QSLLOTwTQ8out_Action());
+    EXPECT_TRUE(online->TqslRunning());
     addQso({"W1AW", "W"}, 2);
-    w->menu_QSLLOTwTQ8out_Action();
+    online->menu_QSLLOTwTQ8out_Action();
     EXPECT_EQ(s.notifier.beeps, 1);
-    ASSERT_TRUE(waitUntil([&] { return !w->TqslRunning(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return !online->TqslRunning(); }, 15000));
     EXPECT_EQ(letters("lotwqsl"), "S,S,W");
     EXPECT_EQ(s.notifier.messages, QStringList{"Success: 2 QSO(s) submitted were signed and uploaded"});
 }
@@ -168,29 +168,29 @@ TEST_F(LoTW, SelectedOnlySignsTheSelectedWaitingQsos) {
     select({2, 3});
     s.notifier.answers = {0};
     sign();
-    EXPECT_EQ(w->QSLid, QList<qint64>{3});
+    EXPECT_EQ(online->QSLid, QList<qint64>{3});
     EXPECT_EQ(letters("lotwqsl"), "W,S,S");
     select({2});
     s.notifier.clear();
     s.notifier.answers = {0};
-    w->menu_QSLLOTwTQ8out_Action();
-    EXPECT_FALSE(w->TqslRunning());
+    online->menu_QSLLOTwTQ8out_Action();
+    EXPECT_FALSE(online->TqslRunning());
     EXPECT_EQ(s.notifier.messages, QStringList{"No unsent QSLs found"});
 }
 
 TEST_F(LoTW, WithoutALogNothingIsAskedOrWritten) {
-    w->menu_QSLLotWout_Action();
-    w->menu_QSLLOTwTQ8out_Action();
+    online->menu_QSLLotWout_Action();
+    online->menu_QSLLOTwTQ8out_Action();
     EXPECT_EQ(s.notifier.messages, QStringList(2, "There is no open Log file!"));
     EXPECT_TRUE(s.notifier.dialogs.isEmpty());
-    EXPECT_FALSE(w->TqslRunning());
+    EXPECT_FALSE(online->TqslRunning());
 }
 
 TEST_F(LoTW, TheExportWritesTheWholeFileThenMarksWithoutQueueingForClubLog) {
     openLog({{"DL1ABC", "W", "W", "W", "NUL"}, {"K1ABC", "S"}, {"T2AB", "W", "W", "W", "AO-7"}});
     const QString path = s.xdg.path(QStringLiteral("LotW_out.adif"));
     s.notifier.files = {path};
-    w->menu_QSLLotWout_Action();
+    online->menu_QSLLotWout_Action();
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');
@@ -204,7 +204,7 @@ TEST_F(LoTW, TheExportWritesTheWholeFileThenMarksWithoutQueueingForClubLog) {
     // Nothing to write: an empty file, the count 0.
     s.notifier.clear();
     s.notifier.files = {path};
-    w->menu_QSLLotWout_Action();
+    online->menu_QSLLotWout_Action();
     EXPECT_EQ(QFileInfo(path).size(), 0);
     EXPECT_EQ(s.notifier.messages, QStringList{"0 QSO(s) written"});
 }
@@ -218,11 +218,11 @@ TEST_F(LoTW, TheExportsMarksAreNotQueuedForClubLogButASendAgainIs) {
         return rs && !rs->empty() ? rs->text(0, 0) : QStringLiteral("<none>");
     };
     s.notifier.files = {s.xdg.path(QStringLiteral("LotW_out.adif"))};
-    w->menu_QSLLotWout_Action();
+    online->menu_QSLLotWout_Action();
     EXPECT_EQ(letters("lotwqsl"), "S");
     EXPECT_EQ(queued(), "X");
     select({1});
-    w->menu_QSLSendLotWQSlagn_Action();
+    online->menu_QSLSendLotWQSlagn_Action();
     EXPECT_EQ(letters("lotwqsl"), "W");
     EXPECT_EQ(queued(), "M");
 }
@@ -235,16 +235,16 @@ TEST_F(LoTW, SendAgainChangesOnlyTheLettersItMaps) {
              {"E1E", "S", "W", "W"},
              {"F1F", "S", "W", "x"}});
     select({1, 2, 3, 4, 5, 6});
-    w->menu_QSLSendLotWQSlagn_Action();
+    online->menu_QSLSendLotWQSlagn_Action();
     EXPECT_EQ(letters("lotwqsl"), "W,W,W,R,W,W");
     EXPECT_EQ(s.notifier.questions.back().text,
               "Do you really want to change the LotW QSL Status from 'S' to 'W' of   6 QSOs?");
     select({1, 2, 3, 4, 5, 6});
-    w->menu_QSLSendPaperQSLagn_Action();
+    online->menu_QSLSendPaperQSLagn_Action();
     EXPECT_EQ(letters("qsl"), "R,W,W,R,W,R");
     select({4});
     s.notifier.answers = {1};
-    w->menu_QSLSendPaperQSLagn_Action();
+    online->menu_QSLSendPaperQSLagn_Action();
     EXPECT_EQ(s.notifier.questions.back().text,
               "Do you really want to change the Paper QSL Status to 'W' or to 'R'?");
 }
@@ -265,7 +265,7 @@ TEST_F(LoTW, TheSignedFileIsMailedOverStartTlsAndMarkedWhenTheServerTakesIt) {
     });
     openLog({{"DL1ABC", "W"}, {"K1ABC", "W"}});
     setMail(0, true, peer.port());
-    w->smtp().CACertificates = ca.caCertificatePath();
+    online->smtp().CACertificates = ca.caCertificatePath();
     sign();
     ASSERT_TRUE(peer.waitForMails(1));
     ASSERT_TRUE(waitUntil([&] { return !s.notifier.messages.isEmpty(); }, 15000));
@@ -292,7 +292,7 @@ TEST_F(LoTW, WithoutAPasswordTheMailStillTakesTlsWhenTheServerOffersIt) {
     ASSERT_TRUE(peer.start());
     openLog({{"DL1ABC", "W"}});
     setMail(0, true, peer.port());
-    w->smtp().CACertificates = ca.caCertificatePath();
+    online->smtp().CACertificates = ca.caCertificatePath();
     sign();
     ASSERT_TRUE(peer.waitForMails(1));
     ASSERT_TRUE(waitUntil([&] { return !s.notifier.messages.isEmpty(); }, 15000));
@@ -305,12 +305,12 @@ TEST_F(LoTW, WhileTheMailIsUnderWayAnotherRunIsRefused) {
     // A server that takes the connection and never greets: the mail waits.
     setMail(0, true, server.port());
     sign();
-    ASSERT_TRUE(w->smtp().IsSending());
-    w->menu_QSLLOTwTQ8out_Action();
+    ASSERT_TRUE(online->smtp().IsSending());
+    online->menu_QSLLOTwTQ8out_Action();
     EXPECT_EQ(s.notifier.beeps, 1);
-    EXPECT_FALSE(w->TqslRunning());
-    EXPECT_EQ(w->QSLid, QList<qint64>{1});
-    w->smtp().Close();
+    EXPECT_FALSE(online->TqslRunning());
+    EXPECT_EQ(online->QSLid, QList<qint64>{1});
+    online->smtp().Close();
     EXPECT_EQ(letters("lotwqsl"), "W");
 }
 
@@ -333,7 +333,7 @@ TEST_F(LoTW, ARefusedOrDroppedMailMarksNothing) {
         {SmtpPeer::Options::dropAt(QStringLiteral("data")), "", "Connection to SMTP Server lost"},
     };
     openLog({{"DL1ABC", "W"}});
-    w->smtp().CACertificates = ca.caCertificatePath();
+    online->smtp().CACertificates = ca.caCertificatePath();
     for (const auto& c : cases) {
         SmtpPeer peer(c.options);
         ASSERT_TRUE(peer.start());
@@ -346,7 +346,7 @@ TEST_F(LoTW, ARefusedOrDroppedMailMarksNothing) {
         s.actions.clear();
         sign();
         ASSERT_TRUE(
-            waitUntil([&] { return !w->smtp().IsSending() && !s.notifier.messages.isEmpty(); }, 20000));
+            waitUntil([&] { return !online->smtp().IsSending() && !s.notifier.messages.isEmpty(); }, 20000));
         QTest::qWait(100);
         ASSERT_FALSE(s.notifier.messages.isEmpty());
         EXPECT_TRUE(s.notifier.messages[0].contains(QLatin1String(c.firstMessage)))

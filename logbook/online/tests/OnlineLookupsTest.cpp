@@ -12,7 +12,7 @@ protected:
     void SetUp() override {
         OnlineTest::SetUp();
         ResetLookupViews();
-        w->QRZmode = 1;
+        online->QRZmode = 1;
     }
     void TearDown() override {
         ResetLookupViews();
@@ -21,9 +21,9 @@ protected:
     // Asks for the station page of the form's call and waits for its answer.
     void lookUp() {
         const int before = int(server.requests().size());
-        ASSERT_TRUE(w->menu_MapsShowqrzcom_Action());
+        ASSERT_TRUE(online->menu_MapsShowqrzcom_Action());
         ASSERT_TRUE(server.waitForRequests(before + 1));
-        ASSERT_TRUE(waitUntil([&] { return !w->ShowQRZWin; }));
+        ASSERT_TRUE(waitUntil([&] { return !online->ShowQRZWin; }));
     }
 };
 
@@ -51,12 +51,12 @@ TEST_F(Lookups, TheStationPageGivesItsTableAndAValidGridOfTheCallStillInTheForm)
     };
     for (const auto& c : cases) {
         services.answer(QStringLiteral("/db/"), Reply::text(200, c.page));
-        w->EditCall->setText(QStringLiteral("DL1ABC"));
-        w->EditLocator->setText(QLatin1String(c.typed));
-        ASSERT_TRUE(w->menu_MapsShowqrzcom_Action());
-        w->EditCall->setText(QLatin1String(c.formCall));
-        ASSERT_TRUE(waitUntil([&] { return !w->ShowQRZWin; })) << c.name;
-        EXPECT_EQ(w->EditLocator->text().toStdString(), c.locator) << c.name;
+        control<QLineEdit>("EditCall")->setText(QStringLiteral("DL1ABC"));
+        control<QLineEdit>("EditLocator")->setText(QLatin1String(c.typed));
+        ASSERT_TRUE(online->menu_MapsShowqrzcom_Action());
+        control<QLineEdit>("EditCall")->setText(QLatin1String(c.formCall));
+        ASSERT_TRUE(waitUntil([&] { return !online->ShowQRZWin; })) << c.name;
+        EXPECT_EQ(control<QLineEdit>("EditLocator")->text().toStdString(), c.locator) << c.name;
         if (!c.shown.isEmpty()) {
             EXPECT_EQ(WinHTML().loadedHtml.toStdString(), c.shown.toStdString()) << c.name;
         }
@@ -69,7 +69,7 @@ TEST_F(Lookups, TheStationPageGivesItsTableAndAValidGridOfTheCallStillInTheForm)
 TEST_F(Lookups, CapitalParagraphTagsGoLikeSmallOnes) {
     services.answer(QStringLiteral("/db/"),
                     Reply::text(200, FakeServices::stationPage("DL1ABC", "", true, true)));
-    w->EditCall->setText(QStringLiteral("DL1ABC"));
+    control<QLineEdit>("EditCall")->setText(QStringLiteral("DL1ABC"));
     lookUp();
     EXPECT_FALSE(WinHTML().loadedHtml.contains("<P>"));
     EXPECT_FALSE(WinHTML().loadedHtml.contains("</P>"));
@@ -78,7 +78,7 @@ TEST_F(Lookups, CapitalParagraphTagsGoLikeSmallOnes) {
 
 TEST_F(Lookups, WithTheDrawerOpenThePageGoesThereAndAnErrorToTheLookUpWindow) {
     app->WinDrawerIsOpen = true;
-    w->EditCall->setText(QStringLiteral("DL1ABC"));
+    control<QLineEdit>("EditCall")->setText(QStringLiteral("DL1ABC"));
     lookUp();
     EXPECT_EQ(WinDrawer().loadedHtml.toStdString(), kPage.toStdString());
     EXPECT_FALSE(app->WinHtmlIsOpen);
@@ -87,12 +87,12 @@ TEST_F(Lookups, WithTheDrawerOpenThePageGoesThereAndAnErrorToTheLookUpWindow) {
     Reply closed;
     closed.closeWithoutReply = true;
     services.answer(QStringLiteral("/db/"), closed);
-    w->menu_MapsShowqrzcom_Action();
+    online->menu_MapsShowqrzcom_Action();
     ASSERT_TRUE(waitUntil([&] { return !WinHTML().loadedHtml.isEmpty(); }));
     EXPECT_EQ(WinHTML().loadedHtml,
               "<html><h2>ERROR during reading data from QRZ.com</h2><p>the connection was closed</p></html>");
     EXPECT_TRUE(app->WinHtmlIsOpen);
-    EXPECT_TRUE(w->ShowQRZWin) << "a failed request leaves the flag for the next answer";
+    EXPECT_TRUE(online->ShowQRZWin) << "a failed request leaves the flag for the next answer";
 }
 
 TEST_F(Lookups, TheQRZCommandReducesTheCallAndEncodesIt) {
@@ -105,85 +105,85 @@ TEST_F(Lookups, TheQRZCommandReducesTheCallAndEncodesIt) {
                  {"DL1ABC/QRP", "/db/QRP"},
                  {"AB#C?D", "/db/AB#C?D"}};
     for (const auto& c : cases) {
-        w->EditCall->setText(QLatin1String(c.form));
+        control<QLineEdit>("EditCall")->setText(QLatin1String(c.form));
         lookUp();
         EXPECT_EQ(server.requests().last().path, QLatin1String(c.path)) << c.form;
         EXPECT_TRUE(server.requests().last().query.isEmpty()) << c.form;
     }
-    EXPECT_TRUE(w->QRZInfoKeepFocus);
+    EXPECT_TRUE(online->QRZInfoKeepFocus);
 }
 
 TEST_F(Lookups, TheCommandsPickTheirServiceAndMode) {
-    w->EditCall->setText(QStringLiteral("DL1ABC/P"));
-    w->QRZmode = 0;
-    w->menu_MapsShowqrzcom_Action();
+    control<QLineEdit>("EditCall")->setText(QStringLiteral("DL1ABC/P"));
+    online->QRZmode = 0;
+    online->menu_MapsShowqrzcom_Action();
     ASSERT_EQ(s.actions.launches.size(), 1);
     EXPECT_EQ(s.actions.launches[0].program, server.url("/db/DL1ABC"));
-    w->QRZmode = 2;
-    w->menu_MapsShowqrzcom_Action();
+    online->QRZmode = 2;
+    online->menu_MapsShowqrzcom_Action();
     EXPECT_EQ(s.actions.launches.size(), 1);
     QRZ::UserName = QRZ::Password = QStringLiteral("x");
-    w->menu_MapsShowqrzcom_Action();
+    online->menu_MapsShowqrzcom_Action();
     EXPECT_EQ(asked, (QStringList{"show:WinHTML", "QRZ.GetStationData DL1ABC"}));
     asked.clear();
     // HamQTH takes the call as it is, and only with its log-in.
-    w->menu_QSOHamQTHcomLookup_Action();
+    online->menu_QSOHamQTHcomLookup_Action();
     EXPECT_TRUE(asked.isEmpty());
     HamQTH::UserName = HamQTH::Password = QStringLiteral("y");
-    w->menu_QSOHamQTHcomLookup_Action();
+    online->menu_QSOHamQTHcomLookup_Action();
     EXPECT_EQ(asked, (QStringList{"HamQTH.GetStationData DL1ABC/P"}));
     // Without the network nothing goes out.
-    w->networkAvailable = [] { return false; };
+    MainWindowKit::SetNetworkAvailable(*main, [] { return false; });
     asked.clear();
-    w->menu_MapsShowqrzcom_Action();
-    w->menu_QSOHamQTHcomLookup_Action();
-    w->menu_QSLShowqrzcom_Action();
+    online->menu_MapsShowqrzcom_Action();
+    online->menu_QSOHamQTHcomLookup_Action();
+    online->menu_QSLShowqrzcom_Action();
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(s.notifier.messages, QStringList(3, "Internet connection required!"));
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST_F(Lookups, TheCallAnalysisFetchesBothPagesOnTheLookUpSockets) {
-    w->setMark(QStringLiteral("QSOAutoqrzcomlookup"), true);
-    w->setMark(QStringLiteral("QSLAutoqrzcomQSLLookup"), true);
-    w->EditCall->setText(QStringLiteral("DL1ABC/P"));
-    w->EditCallLostFocus();
+    MainWindowKit::SetMark(*main, QStringLiteral("QSOAutoqrzcomlookup"), true);
+    MainWindowKit::SetMark(*main, QStringLiteral("QSLAutoqrzcomQSLLookup"), true);
+    control<QLineEdit>("EditCall")->setText(QStringLiteral("DL1ABC/P"));
+    MainWindow::CallFieldLeft();
     ASSERT_TRUE(server.waitForRequests(2));
-    ASSERT_TRUE(waitUntil([&] { return !w->ShowQRZWin && !WinQRZQSL().loadedHtml.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !online->ShowQRZWin && !WinQRZQSL().loadedHtml.isEmpty(); }));
     QStringList paths;
     for (const auto& r : server.requests())
         paths << r.path + QLatin1Char('?') + r.query.toString();
     paths.sort();
     EXPECT_EQ(paths, (QStringList{"/db/DL1ABC?", "/qsl/?callsign=DL1ABC"}));
     EXPECT_EQ(WinHTML().loadedHtml, kPage);
-    EXPECT_EQ(w->EditLocator->text(), "JO62QM");
-    EXPECT_FALSE(w->QRZInfoKeepFocus);
-    EXPECT_FALSE(w->QRZQSLKeepFocus);
-    w->setMark(QStringLiteral("QSOAutoqrzcomlookup"), false);
-    w->setMark(QStringLiteral("QSLAutoqrzcomQSLLookup"), false);
+    EXPECT_EQ(control<QLineEdit>("EditLocator")->text(), "JO62QM");
+    EXPECT_FALSE(online->QRZInfoKeepFocus);
+    EXPECT_FALSE(online->QRZQSLKeepFocus);
+    MainWindowKit::SetMark(*main, QStringLiteral("QSOAutoqrzcomlookup"), false);
+    MainWindowKit::SetMark(*main, QStringLiteral("QSLAutoqrzcomQSLLookup"), false);
 }
 
 TEST_F(Lookups, TheSwitchesKeepAtMostOneAutomaticLookUp) {
-    w->menu_QSOAutoqrzcomlookup_Action();
-    EXPECT_TRUE(w->mark("QSOAutoqrzcomlookup"));
-    w->menu_QSOMenu_AutoQTHcomLookup_Action();
+    online->menu_QSOAutoqrzcomlookup_Action();
+    EXPECT_TRUE(MainWindow::Mark("QSOAutoqrzcomlookup"));
+    online->menu_QSOMenu_AutoQTHcomLookup_Action();
     EXPECT_EQ(s.notifier.messages, QStringList{"HamQTH: Password or user name not set"});
-    EXPECT_FALSE(w->mark("QSOMenu_AutoQTHcomLookup"));
+    EXPECT_FALSE(MainWindow::Mark("QSOMenu_AutoQTHcomLookup"));
     HamQTH::UserName = HamQTH::Password = QStringLiteral("y");
-    w->menu_QSOMenu_AutoQTHcomLookup_Action();
-    EXPECT_TRUE(w->mark("QSOMenu_AutoQTHcomLookup"));
-    EXPECT_FALSE(w->mark("QSOAutoqrzcomlookup"));
-    w->menu_QSOAutoqrzcomlookup_Action();
-    EXPECT_TRUE(w->mark("QSOAutoqrzcomlookup"));
-    EXPECT_FALSE(w->mark("QSOMenu_AutoQTHcomLookup"));
-    w->menu_QSLAutoqrzcomQSLLookup_Action();
-    EXPECT_TRUE(w->mark("QSLAutoqrzcomQSLLookup"));
+    online->menu_QSOMenu_AutoQTHcomLookup_Action();
+    EXPECT_TRUE(MainWindow::Mark("QSOMenu_AutoQTHcomLookup"));
+    EXPECT_FALSE(MainWindow::Mark("QSOAutoqrzcomlookup"));
+    online->menu_QSOAutoqrzcomlookup_Action();
+    EXPECT_TRUE(MainWindow::Mark("QSOAutoqrzcomlookup"));
+    EXPECT_FALSE(MainWindow::Mark("QSOMenu_AutoQTHcomLookup"));
+    online->menu_QSLAutoqrzcomQSLLookup_Action();
+    EXPECT_TRUE(MainWindow::Mark("QSLAutoqrzcomQSLLookup"));
 }
 
 TEST_F(Lookups, FillingTheLogQueuesEachSelectedCallOnce) {
     openLog({{"DL1ABC"}, {"DL1ABC"}, {"K1ABC"}, {"DL1ABC"}, {"T2AB"}});
     select({1, 2, 3, 4});
-    w->menu_QSOFillLog_Action();
+    online->menu_QSOFillLog_Action();
     EXPECT_EQ(HamQTH::CallsToQuery.size(), 2);
     EXPECT_EQ(asked.last(), "HamQTH.GetStationData " + HamQTH::CallsToQuery.first());
 }
@@ -193,8 +193,8 @@ TEST_F(Lookups, XmlRepliesReachTheirModulesOnlyWithStatus200) {
         HttpSocket::Reply r;
         r.status = status;
         r.body = "<xml/>";
-        w->HTTPQRZSub_PageReceived(r);
-        w->HTTPHamQTH_PageReceived(r);
+        online->HTTPQRZSub_PageReceived(r);
+        online->HTTPHamQTH_PageReceived(r);
     }
     EXPECT_EQ(asked, (QStringList{"QRZ.ParseData 6", "HamQTH.ParseData 6"}));
 }
@@ -206,11 +206,11 @@ const QString kQslPage = QStringLiteral(
     "</tr></table></span></h5> </body>");
 
 TEST_F(Lookups, TheQslPageIsCutToItsResultAndGoesToTheQslView) {
-    w->EditCall->setText(QStringLiteral("T2AB/P"));
-    ASSERT_TRUE(w->menu_QSLShowqrzcom_Action());
+    control<QLineEdit>("EditCall")->setText(QStringLiteral("T2AB/P"));
+    ASSERT_TRUE(online->menu_QSLShowqrzcom_Action());
     ASSERT_TRUE(waitUntil([&] { return !WinQRZQSL().loadedHtml.isEmpty(); }));
     EXPECT_EQ(WinQRZQSL().loadedHtml, kQslPage);
-    EXPECT_TRUE(w->QRZQSLKeepFocus);
+    EXPECT_TRUE(online->QRZQSLKeepFocus);
     EXPECT_EQ(server.requests().last().path, "/qsl/");
     EXPECT_EQ(server.requests().last().query.queryItemValue("callsign"), "T2AB");
     EXPECT_TRUE(asked.contains("show:WinQRZQSL"));
@@ -218,7 +218,7 @@ TEST_F(Lookups, TheQslPageIsCutToItsResultAndGoesToTheQslView) {
     // In the drawer: its QSL pane shows, its picture hides, its box says what it shows.
     app->WinDrawerIsOpen = true;
     services.answer(QStringLiteral("/qsl/"), Reply::text(404, "<html>nothing</html>"));
-    w->menu_QSLShowqrzcom_Action();
+    online->menu_QSLShowqrzcom_Action();
     ASSERT_TRUE(waitUntil([&] { return !WinDrawer().qslHtml.isEmpty(); }));
     EXPECT_EQ(WinDrawer().qslHtml, kNoData);
     EXPECT_TRUE(WinDrawer().qslPaneVisible);
@@ -227,8 +227,8 @@ TEST_F(Lookups, TheQslPageIsCutToItsResultAndGoesToTheQslView) {
 }
 
 TEST_F(Lookups, TheQslCallIsPercentEncodedAndAFailureChangesNothing) {
-    w->EditCall->setText(QStringLiteral("AB#C&D=E"));
-    w->menu_QSLShowqrzcom_Action();
+    control<QLineEdit>("EditCall")->setText(QStringLiteral("AB#C&D=E"));
+    online->menu_QSLShowqrzcom_Action();
     ASSERT_TRUE(server.waitForRequests(1));
     EXPECT_EQ(server.requests()[0].query.toString(QUrl::FullyEncoded), "callsign=AB%23C%26D%3DE");
     ASSERT_TRUE(waitUntil([&] { return !WinQRZQSL().loadedHtml.isEmpty(); }));
@@ -236,7 +236,7 @@ TEST_F(Lookups, TheQslCallIsPercentEncodedAndAFailureChangesNothing) {
     Reply closed;
     closed.closeWithoutReply = true;
     services.answer(QStringLiteral("/qsl/"), closed);
-    w->menu_QSLShowqrzcom_Action();
+    online->menu_QSLShowqrzcom_Action();
     ASSERT_TRUE(server.waitForRequests(2));
     QTest::qWait(200);
     EXPECT_EQ(WinQRZQSL().loadedHtml, before);

@@ -81,17 +81,19 @@ TEST_F(Safety, ASilentServerARefusedLinkOrABadCertificateFailWhileTheWindowKeeps
         });
         for (const WinMain_Online::Http socket :
              {WinMain_Online::Http::eQSL, WinMain_Online::Http::clubLog, WinMain_Online::Http::LoTWUser})
-            w->http(socket).TimeoutMs = 600;
+            online->http(socket).TimeoutMs = 600;
         s.notifier.clear();
-        w->LabelUCSDB->clear();
+        control<FormLabel>("LabelUCSDB")->clear();
         const qint64 gap = longestTickGap(
             [&] {
-                w->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
-                w->http(WinMain_Online::Http::clubLog).postForm(QUrl(c.host + "/putlogs.php"), {});
-                w->http(WinMain_Online::Http::LoTWUser)
+                online->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
+                online->http(WinMain_Online::Http::clubLog).postForm(QUrl(c.host + "/putlogs.php"), {});
+                online->http(WinMain_Online::Http::LoTWUser)
                     .download(QUrl(c.host + "/lotw/lotw1.txt"), s.xdg.path("l.txt"));
             },
-            [&] { return s.notifier.messages.size() == 2 && !w->LabelUCSDB->text().isEmpty(); });
+            [&] {
+                return s.notifier.messages.size() == 2 && !control<FormLabel>("LabelUCSDB")->text().isEmpty();
+            });
         EXPECT_LE(gap, TickGapWatch::kBlockedMs) << c.code;
         EXPECT_TRUE(
             s.notifier.messages.contains(QStringLiteral("eQSL HTTP error: %1 (%2)").arg(c.code).arg(c.words)))
@@ -99,7 +101,8 @@ TEST_F(Safety, ASilentServerARefusedLinkOrABadCertificateFailWhileTheWindowKeeps
         EXPECT_TRUE(s.notifier.messages.contains(
             QStringLiteral("Can't load LoTW User Database! Error code: %1 (%2)").arg(c.code).arg(c.words)))
             << s.notifier.messages.join(" | ").toStdString();
-        EXPECT_EQ(w->LabelUCSDB->text(), QStringLiteral("Clublog Error: %1 (%2)").arg(c.code).arg(c.words));
+        EXPECT_EQ(control<FormLabel>("LabelUCSDB")->text(),
+                  QStringLiteral("Clublog Error: %1 (%2)").arg(c.code).arg(c.words));
         EXPECT_EQ(letters("eqsl"), "W");
         EXPECT_EQ(WineQSLOut::IfOpen() != nullptr, c.connected) << c.code;
         if (WineQSLOut* out = WineQSLOut::IfOpen()) {
@@ -127,28 +130,28 @@ TEST_F(Safety, NoSecretReachesTheLogTheSettingsTheLogFileOrAnExport) {
     gLog.clear();
 
     openLog({{"DL1ABC", "W", "W"}, {"K1ABC", "W", "R"}});
-    w->eQSLUser = QStringLiteral("DL1ABC");
-    w->eQSLPassWord = eqslPassword;
-    w->LoTWSigningPW = keyPassword;
+    online->eQSLUser = QStringLiteral("DL1ABC");
+    online->eQSLPassWord = eqslPassword;
+    online->LoTWSigningPW = keyPassword;
     writePrefs([](plistDict& d) {
         d.SetString(QStringLiteral("TQSLPath"), FakeTqsl::program());
         d.SetInteger(QStringLiteral("MailApp"), 2);
     });
-    w->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
-    ASSERT_TRUE(waitUntil([&] { return !w->EqslUploadRunning; }));
-    ASSERT_TRUE(w->menu_QSLLOTwTQ8out_Action());
-    ASSERT_TRUE(waitUntil([&] { return !w->TqslRunning(); }, 15000));
-    w->http(WinMain_Online::Http::clubLog)
+    online->menu_Menu_QSLMenu_QSL_eQSL_Direct_Out_Action();
+    ASSERT_TRUE(waitUntil([&] { return !online->EqslUploadRunning; }));
+    ASSERT_TRUE(online->menu_QSLLOTwTQ8out_Action());
+    ASSERT_TRUE(waitUntil([&] { return !online->TqslRunning(); }, 15000));
+    online->http(WinMain_Online::Http::clubLog)
         .postForm(QUrl(server.url("/realtime.php")), {{"password", clubPassword}, {"api", session}});
-    w->http(WinMain_Online::Http::QRZSub)
+    online->http(WinMain_Online::Http::QRZSub)
         .get(QUrl(server.url("/xml/?s=" + session + "&password=" + clubPassword)));
     ASSERT_TRUE(server.waitForRequests(3));
-    ASSERT_TRUE(waitUntil([&] { return !w->http(WinMain_Online::Http::QRZSub).busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !online->http(WinMain_Online::Http::QRZSub).busy(); }));
     const QString exported = s.xdg.path(QStringLiteral("eQSL_out.adif"));
     DBModul::UpdateField(QStringLiteral("eqsl"), 1, QStringLiteral("W"));
     s.notifier.files = {exported};
-    w->menu_QSLeQSLout_Action();
-    w.reset(); // the window's close writes its settings
+    online->menu_QSLeQSLout_Action();
+    main.reset(); // the window's close writes its settings
 
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
@@ -192,9 +195,9 @@ TEST_F(Safety, TheRealTqslRefusesWithoutACertificateAndNothingIsMarked) {
     });
     openLog({{"DL1ABC", "W"}});
     // A station location this machine does not have: tqsl refuses at once, without a dialog.
-    w->LotWLocation = QStringLiteral("Nowhere");
-    ASSERT_TRUE(w->menu_QSLLOTwTQ8out_Action());
-    ASSERT_TRUE(waitUntil([&] { return !w->TqslRunning(); }, 60000));
+    online->LotWLocation = QStringLiteral("Nowhere");
+    ASSERT_TRUE(online->menu_QSLLOTwTQ8out_Action());
+    ASSERT_TRUE(waitUntil([&] { return !online->TqslRunning(); }, 60000));
     EXPECT_EQ(letters("lotwqsl"), "W");
     EXPECT_EQ(s.notifier.messages, QStringList{"Command syntax error"});
     EXPECT_FALSE(QFile::exists(QDir(Paths::dataFolder()).filePath(QStringLiteral("LotW_Temp.adif"))));

@@ -37,14 +37,18 @@ TEST_F(Services, ClubLogAnswersMoveTheQueueByEndpointAndStatus) {
         Clublog::Carried carried;
         carried.rows = {3, 4};
         carried.deletion = 7;
-        w->http(WinMain_Online::Http::clubLog)
+        online->http(WinMain_Online::Http::clubLog)
             .postForm(QUrl(server.url(path)), {{"email", "op@example.org"}}, QVariant::fromValue(carried));
-        ASSERT_TRUE(waitUntil([&] { return w->LabelUCSDB->text().startsWith("Clublog: Answer"); })) << c.path;
-        EXPECT_EQ(w->LabelUCSDB->text(), "Clublog: Answer " + QString::number(c.status)) << c.path;
-        EXPECT_EQ(w->LabelUCSDB->palette().color(QPalette::WindowText), c.status == 200 ? green : red)
+        ASSERT_TRUE(waitUntil([&] {
+            return control<FormLabel>("LabelUCSDB")->text().startsWith("Clublog: Answer");
+        })) << c.path;
+        EXPECT_EQ(control<FormLabel>("LabelUCSDB")->text(), "Clublog: Answer " + QString::number(c.status))
+            << c.path;
+        EXPECT_EQ(control<FormLabel>("LabelUCSDB")->palette().color(QPalette::WindowText),
+                  c.status == 200 ? green : red)
             << c.path;
         EXPECT_EQ(asked, c.asked) << c.path << " " << c.status;
-        w->LabelUCSDB->clear();
+        control<FormLabel>("LabelUCSDB")->clear();
     }
     EXPECT_TRUE(Clublog::AutomaticRequestsPaused);
 }
@@ -53,21 +57,22 @@ TEST_F(Services, AClubLogRequestWithoutAnAnswerOnlyShowsItsCode) {
     Reply closed;
     closed.closeWithoutReply = true;
     services.answer(QStringLiteral("/putlogs.php"), closed);
-    w->http(WinMain_Online::Http::clubLog).postForm(QUrl(server.url("/putlogs.php")), {});
-    ASSERT_TRUE(waitUntil([&] { return w->LabelUCSDB->text().startsWith("Clublog Error"); }));
-    EXPECT_EQ(w->LabelUCSDB->text(), "Clublog Error: 2 (the connection was closed)");
-    EXPECT_EQ(w->LabelUCSDB->palette().color(QPalette::WindowText), QColor(224, 0, 0));
+    online->http(WinMain_Online::Http::clubLog).postForm(QUrl(server.url("/putlogs.php")), {});
+    ASSERT_TRUE(
+        waitUntil([&] { return control<FormLabel>("LabelUCSDB")->text().startsWith("Clublog Error"); }));
+    EXPECT_EQ(control<FormLabel>("LabelUCSDB")->text(), "Clublog Error: 2 (the connection was closed)");
+    EXPECT_EQ(control<FormLabel>("LabelUCSDB")->palette().color(QPalette::WindowText), QColor(224, 0, 0));
     EXPECT_TRUE(asked.isEmpty());
 }
 
 TEST_F(Services, TheClubLogUploadsAskOnlyWithASelection) {
     openLog({{"DL1ABC"}, {"K1ABC"}});
-    w->menu_LogClublogFullupload_Action();
+    online->menu_LogClublogFullupload_Action();
     select({2});
     s.notifier.answers = {1, 0};
-    w->menu_LogClublogFullupload_Action();
-    w->menu_LogClublogFullupload_Action();
-    w->menu_LogClublogNewUpload_Action();
+    online->menu_LogClublogFullupload_Action();
+    online->menu_LogClublogFullupload_Action();
+    online->menu_LogClublogNewUpload_Action();
     // The operator's three commands; the new-QSO upload then goes on to the changes and deletions.
     EXPECT_EQ(asked.filter(QRegularExpression("^Clublog\\.(Full|Partly|New)FileUploadInit$")),
               (QStringList{"Clublog.FullFileUploadInit", "Clublog.FullFileUploadInit",
@@ -77,31 +82,32 @@ TEST_F(Services, TheClubLogUploadsAskOnlyWithASelection) {
 }
 
 TEST_F(Services, TheFeedRetriesThreeRedirectsThenWaitsForTheTimer) {
-    w->FeedRetryMs = 50;
+    online->FeedRetryMs = 50;
     UCSDB::TolvikDLallowed = true;
     services.answerNext(QStringLiteral("/scl.xml"), QList<Reply>(4, Reply::text(302, "moved")));
     UCSDB::Init();
     ASSERT_TRUE(server.waitForRequests(4));
     QTest::qWait(300);
     EXPECT_EQ(server.requests().size(), 4);
-    EXPECT_EQ(w->StaticDXCCInfo2->text(), "Tolvik http error: 302");
+    EXPECT_EQ(control<FormLabel>("StaticDXCCInfo2")->text(), "Tolvik http error: 302");
     EXPECT_EQ(UCSDB::error302, 3);
-    EXPECT_TRUE(w->TimerUCSDB->isActive());
-    EXPECT_EQ(w->TimerUCSDB->interval(), 14400000);
+    EXPECT_TRUE(control<QTimer>("TimerUCSDB")->isActive());
+    EXPECT_EQ(control<QTimer>("TimerUCSDB")->interval(), 14400000);
 
     // The tick starts afresh; a good feed is taken, a later 404 is only shown.
-    w->TimerUCSDB_Action();
+    online->TimerUCSDB_Action();
     ASSERT_TRUE(waitUntil([&] { return !asked.filter("UCSDB.DataArrived").isEmpty(); }));
     EXPECT_EQ(UCSDB::error302, 0);
     services.answerNext(QStringLiteral("/scl.xml"), {Reply::text(404, "gone")});
     UCSDB::Init();
-    ASSERT_TRUE(waitUntil([&] { return w->StaticDXCCInfo2->text() == "Tolvik http error: 404"; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return control<FormLabel>("StaticDXCCInfo2")->text() == "Tolvik http error: 404"; }));
     QTest::qWait(200);
     EXPECT_EQ(server.requests().size(), 6);
     // Off line, the tick stops the timer.
-    w->networkAvailable = [] { return false; };
-    w->TimerUCSDB_Action();
-    EXPECT_FALSE(w->TimerUCSDB->isActive());
+    MainWindowKit::SetNetworkAvailable(*main, [] { return false; });
+    online->TimerUCSDB_Action();
+    EXPECT_FALSE(control<QTimer>("TimerUCSDB")->isActive());
     EXPECT_EQ(server.requests().size(), 6);
 }
 
@@ -117,7 +123,7 @@ TEST_F(Services, TheUserListsAreDownloadedIntoTheirFileAndInstalled) {
     EXPECT_FALSE(QFile::exists(Paths::dataFile(QStringLiteral("LoTW_Users.txt.download"))));
 
     services.answer(QStringLiteral("/qslcard/"), Reply::text(500, "down"));
-    w->http(WinMain_Online::Http::eQSLUser)
+    online->http(WinMain_Online::Http::eQSLUser)
         .download(QUrl(server.url("/qslcard/DownloadedFiles/AGMemberList.txt")),
                   s.xdg.path("eQSL_Users.txt"));
     ASSERT_TRUE(waitUntil([&] { return s.notifier.messages.size() == 2; }));
@@ -125,7 +131,7 @@ TEST_F(Services, TheUserListsAreDownloadedIntoTheirFileAndInstalled) {
     Reply closed;
     closed.closeWithoutReply = true;
     services.answer(QStringLiteral("/qslcard/"), closed);
-    w->http(WinMain_Online::Http::eQSLUser)
+    online->http(WinMain_Online::Http::eQSLUser)
         .download(QUrl(server.url("/qslcard/DownloadedFiles/AGMemberList.txt")),
                   s.xdg.path("eQSL_Users.txt"));
     ASSERT_TRUE(waitUntil([&] { return s.notifier.messages.size() == 3; }));

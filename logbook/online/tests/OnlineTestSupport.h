@@ -1,30 +1,39 @@
 #pragma once
 
 // A main window in private folders with a real log, the web services on 127.0.0.1 and the
-// neighbours that stand in recording what they were asked.
+// neighbours that stand in recording what they were asked. OnlineTestSupport.cpp builds the window,
+// so the tests are not recompiled with its form or state; they reach its controls by name through
+// MainWindowKit and its online part through `online`.
 
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
+#include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/QRZ.h"
 #include "logbook/online/UCSDB.h"
+#include "logbook/online/WinMain_Online.h"
 #include "testing/FakeServices.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/TestSession.h"
 
 #include <QFileInfo>
-#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+class LogListView;
 
 class OnlineTest : public ::testing::Test {
 protected:
@@ -33,38 +42,21 @@ protected:
     FakeServices services{server};
     std::unique_ptr<App> app;
     std::unique_ptr<MenuBar1> bar;
-    std::unique_ptr<WinMain> w;
+    std::unique_ptr<QMainWindow> main;
+    // The window's online part (the accounts, the sockets, the menu commands of the services).
+    WinMain_Online* online = nullptr;
     QStringList asked;
     QString log;
 
-    void SetUp() override {
-        ASSERT_TRUE(server.isListening());
-        DBModul::Reset();
-        app = std::make_unique<App>();
-        bar = std::make_unique<MenuBar1>();
-        w = std::make_unique<WinMain>();
-        w->quitProgram = [](int) {};
-        w->networkAvailable = [] { return true; };
-        app->AdoptMainWindow(w.get());
-        app->HTMLBGColour = QColor(0xC0, 0xFF, 0xEE);
-        const auto record = [this](const QString& what) { asked << what; };
-        for (AskedHook* h : {&Clublog::asked, &QRZ::asked, &HamQTH::asked, &UCSDB::asked})
-            h->install(record);
-        Windows::InstallRecorder(record);
-        w->QRZWebHost = server.url(QString());
-        writePrefs([this](plistDict& d) {
-            for (const char* key : {"eQSLURL", "ClublogURL", "TolvikURL"})
-                d.SetString(QLatin1String(key), server.url(QString()));
-        });
+    void SetUp() override;
+    void TearDown() override;
+
+    // A control of the main window's form by its name.
+    template <class T> T* control(const char* name) const {
+        return MainWindowKit::Control<T>(*main, QLatin1String(name));
     }
-    void TearDown() override {
-        Windows::InstallRecorder(nullptr);
-        app->AdoptMainWindow(nullptr);
-        w.reset();
-        bar.reset();
-        app.reset();
-        DBModul::Reset();
-    }
+    // The main window's log list.
+    LogListView* logList() const;
 
     template <typename F> void writePrefs(F&& fill) {
         plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
@@ -124,15 +116,7 @@ protected:
         return out.join(QLatin1Char(','));
     }
     // Selects the list rows of these log ids.
-    void select(std::initializer_list<qint64> ids) {
-        w->ListLog->clearSelection();
-        for (int row = 0; row < w->ListLog->rowCountShown(); ++row)
-            for (const qint64 id : ids)
-                if (w->ListLog->cell(row, 0).toLongLong() == id)
-                    w->ListLog->selectionModel()->select(w->ListLog->model()->index(row, 0),
-                                                         QItemSelectionModel::Select |
-                                                             QItemSelectionModel::Rows);
-    }
+    void select(std::initializer_list<qint64> ids);
     // Whether an outside action shows the file in the file manager (or, without one, its folder).
     static bool showsFile(const ExternalActions::Launch& l, const QString& path) {
         const QFileInfo f(path);

@@ -93,14 +93,14 @@ TEST_F(QslManagers, AnImportFillsTheDatabaseAndAddsFullCallsOnce) {
                       "W1NEW|||2024-01-01|2024-02-01|110; W1NEW|||2024-04-01|2024-04-30|999; K2SHORT|M0X||||0");
     EXPECT_EQ(fullcalls(), "W1OLD KH6 2023-01-01..2023-06-30; W1AW KH6 2024-03-01..2024-03-31; "
                            "W1NEW KH6 2024-01-01..2024-02-01; W1NEW  2024-04-01..2024-04-30");
-    EXPECT_EQ(w->StaticDXCCInfo2->text(), "3 records added to the DXCC.rsd database");
+    EXPECT_EQ(control<FormLabel>("StaticDXCCInfo2")->text(), "3 records added to the DXCC.rsd database");
     EXPECT_EQ(stored(), "2024-05-01 ");
     // The country tables were reloaded: the list's call now resolves to its own country.
     EXPECT_EQ(DXCC::GetDXCC("W1AW", QDate(2024, 3, 10)).ADIF, 110);
 
     // The same list again: nothing changes.
     UCSDB::DataArrived(QString::fromUtf8(FakeServices::feedOf("2024-05-01", {{"X1X", "Y"}})));
-    EXPECT_EQ(w->StaticDXCCInfo2->text(), "Tolvik: No new data");
+    EXPECT_EQ(control<FormLabel>("StaticDXCCInfo2")->text(), "Tolvik: No new data");
     EXPECT_TRUE(rows().startsWith("T2AB|"));
     EXPECT_TRUE(s.notifier.messages.isEmpty()) << s.notifier.messages.join('\n').toStdString();
 }
@@ -116,7 +116,7 @@ TEST_F(QslManagers, ANewListReplacesTheOldOnlyWhenItIsWhole) {
     UCSDB::DataArrived(
         QString::fromUtf8(FakeServices::feedOf("2024-06-01", {{"T2XY", "G0ABC", "282", "", "2024-12-31", "2024-01-01"}})));
     EXPECT_EQ(rows(), "T2XY|G0ABC||2024-01-01|2024-12-31|282");
-    EXPECT_EQ(w->StaticDXCCInfo2->text(), "1 entries read for the Tolvik database");
+    EXPECT_EQ(control<FormLabel>("StaticDXCCInfo2")->text(), "1 entries read for the Tolvik database");
     EXPECT_EQ(stored(), "2024-06-01 ");
 }
 
@@ -161,7 +161,8 @@ TEST_F(QslManagers, QueryTakesTheFirstRowAndTodayInclusive) {
 TEST_F(QslManagers, TheFeedArrivesFromItsServer) {
     UCSDB::TolvikDLallowed = true;
     UCSDB::Init();
-    ASSERT_TRUE(waitUntil([&] { return w->StaticDXCCInfo2->text().contains("Tolvik database"); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return control<FormLabel>("StaticDXCCInfo2")->text().contains("Tolvik database"); }));
     EXPECT_EQ(query("T2AB").Manager, "W3HNK");
 }
 

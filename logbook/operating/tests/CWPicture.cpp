@@ -2,15 +2,18 @@
 #include "common/platform/Paths.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/WinCWrunner.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 #include "testing/TempXdg.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QScreen>
 #include <QSlider>
@@ -25,11 +28,12 @@ int main(int argc, char** argv) {
     App app;
     app.SetDefaultColours();
     MenuBar1 bar;
-    WinMain main;
-    app.AdoptMainWindow(&main);
-    main.CW_Interface = 1;
-    main.CWSpeed = 24;
-    main.CW_Text[1] = "CQ CQ DE %MYCALL";
+    const std::unique_ptr<QMainWindow> main = MainWindowKit::Open();
+    app.AdoptMainWindow(MainWindowKit::Whole(main.get()));
+    WinMain_RigPorts& rig = *MainWindow::Get<WinMain_RigPorts>();
+    rig.CW_Interface = 1;
+    rig.CWSpeed = 24;
+    rig.CW_Text[1] = "CQ CQ DE %MYCALL";
     WinCW& cw = WinCW::Open();
     cw.TextJoker(1)->setText("DL1ABC");
     cw.TextJoker(2)->setText("5NN 14");

@@ -7,7 +7,7 @@
 
 void CWWindowTest::SetUp() {
     RigPortsTest::SetUp();
-    app->AdoptMainWindow(w.get());
+    app->AdoptMainWindow(MainWindowKit::Whole(main.get()));
     app->WinMainIsOpen = true;
 }
 

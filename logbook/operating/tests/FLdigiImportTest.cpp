@@ -1,6 +1,8 @@
 // The import of fldigi's ADIF log into the open log.
 #include "logbook/operating/tests/FLdigiTestSupport.h"
 
+#include "logbook/app/LogListModel.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QFile>
@@ -27,7 +29,7 @@ protected:
         log = makeLog();
         fldigiLog = session->xdg.path("logbook.adif");
         writePrefs([&](plistDict& d) { d.SetString("FldLogPath", fldigiLog); });
-        FLdigi::FldInit(*w);
+        FLdigi::FldInit(face());
     }
     // Writes fldigi's log; `secondsLater` moves its modification time on.
     void writeFldigiLog(const QString& records, int secondsLater = 0) {
@@ -74,7 +76,7 @@ TEST_F(FLdigiImportTest, NewQsosAreSavedNewestFirstAndTheMarkMoves) {
     EXPECT_TRUE(r[2].startsWith("DL1AAA 2024-06-01 10:00:00"));
     EXPECT_EQ(FLdigi::LastQSO, QDateTime(QDate(2024, 6, 1), QTime(10, 10), QTimeZone::utc()));
     EXPECT_EQ(prefString("FldLastQSO"), "2024-06-01 10:10:00");
-    EXPECT_EQ(w->ListLog->rowCountShown(), 3);
+    EXPECT_EQ(dynamic_cast<LogListView&>(*MainWindowKit::Control(*w, "ListLog")).rowCountShown(), 3);
     EXPECT_TRUE(session->notifier.messages.isEmpty());
 
     // Unchanged file: no import (the deleted QSO does not come back).
@@ -92,7 +94,7 @@ TEST_F(FLdigiImportTest, NewQsosAreSavedNewestFirstAndTheMarkMoves) {
     // A second look and a fresh start add nothing.
     touch(20);
     FLdigi::CheckForNewQso();
-    FLdigi::FldInit(*w);
+    FLdigi::FldInit(face());
     FLdigi::CheckForNewQso();
     EXPECT_EQ(rows().size(), 2);
 }

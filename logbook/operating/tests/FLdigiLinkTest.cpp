@@ -1,8 +1,13 @@
 // The queue, the requests on the wire and the replies, against an XML-RPC server on 127.0.0.1.
 #include "logbook/operating/tests/FLdigiTestSupport.h"
 
+#include "common/records/Country.h"
+#include "common/ui/FormControls.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/LogCatcher.h"
+
+#include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -62,8 +67,8 @@ protected:
 TEST_F(FLdigiLinkTest, SettingsLoadWithTheirDefaultsAndLeaveTheQueue) {
     FLdigi::FldigiCommand = {"AskForQRG"};
     FLdigi::LastCmd = "AskForMode";
-    w->TimerFldigi->stop();
-    FLdigi::FldInit(*w);
+    control<QTimer>("TimerFldigi")->stop();
+    FLdigi::FldInit(face());
     EXPECT_EQ(FLdigi::Host, "localhost");
     EXPECT_EQ(FLdigi::Port, 7362);
     EXPECT_FALSE(FLdigi::SendTrxData);
@@ -73,7 +78,7 @@ TEST_F(FLdigiLinkTest, SettingsLoadWithTheirDefaultsAndLeaveTheQueue) {
     EXPECT_EQ(FLdigi::LastChange, FLdigi::LastQSO);
     EXPECT_TRUE(FLdigi::LastCmd.isEmpty());
     EXPECT_EQ(FLdigi::FldigiCommand, QStringList{"AskForQRG"});
-    EXPECT_FALSE(w->TimerFldigiReadQRG->isActive());
+    EXPECT_FALSE(control<QTimer>("TimerFldigiReadQRG")->isActive());
 
     const std::pair<QVariant, int> ports[] = {{7401, 7401}, {QString("7400"), 7400}, {QString("abc"), 0}};
     for (const auto& [stored, port] : ports) {
@@ -86,17 +91,17 @@ TEST_F(FLdigiLinkTest, SettingsLoadWithTheirDefaultsAndLeaveTheQueue) {
             d.SetBoolean("FldReadTRX", true);
             d.SetString("FldLastQSO", "2024-05-01 10:11:12");
         });
-        FLdigi::FldInit(*w);
+        FLdigi::FldInit(face());
         EXPECT_EQ(FLdigi::Port, port) << stored.toString().toStdString();
     }
     EXPECT_EQ(FLdigi::LastQSO, QDateTime(QDate(2024, 5, 1), QTime(10, 11, 12), QTimeZone::utc()));
-    EXPECT_TRUE(w->TimerFldigiReadQRG->isActive());
-    EXPECT_EQ(w->TimerFldigiReadQRG->interval(), 750);
+    EXPECT_TRUE(control<QTimer>("TimerFldigiReadQRG")->isActive());
+    EXPECT_EQ(control<QTimer>("TimerFldigiReadQRG")->interval(), 750);
 }
 
 TEST_F(FLdigiLinkTest, RequestsLeaveAsTheyAreOnTheWire) {
     useServer(rpc.server.port());
-    w->EditCall->setText("A&B<C");
+    control<QLineEdit>("EditCall")->setText("A&B<C");
     FLdigi::FldigiCommand << "SendCallsign";
     ASSERT_TRUE(rpc.server.waitForRequests(1));
     const LocalHttpServer::Request r = rpc.server.requests().first();
@@ -115,7 +120,7 @@ TEST_F(FLdigiLinkTest, RequestsLeaveAsTheyAreOnTheWire) {
         d.SetString("FldHost", QStringLiteral("127.0.0.1:%1").arg(rpc.server.port()));
         d.SetString("FldPort", "1");
     });
-    FLdigi::FldInit(*w);
+    FLdigi::FldInit(face());
     rpc.server.clearRequests();
     FLdigi::FldigiCommand << "AskForQRG";
     ASSERT_TRUE(rpc.server.waitForRequests(1));
@@ -125,7 +130,7 @@ TEST_F(FLdigiLinkTest, RequestsLeaveAsTheyAreOnTheWire) {
 
 TEST_F(FLdigiLinkTest, EachEntryIsUsedOnceAndOnlyGuardedOnesSend) {
     useServer(rpc.server.port(), true);
-    w->EditCall->setText("DL1ABC");
+    control<QLineEdit>("EditCall")->setText("DL1ABC");
     struct Case {
         const char* entry;
         QStringList methods;
@@ -154,48 +159,48 @@ TEST_F(FLdigiLinkTest, EachEntryIsUsedOnceAndOnlyGuardedOnesSend) {
     useServer(rpc.server.port(), false);
     EXPECT_EQ(sendThrough({"SetQRG,7035000", "SetMode,CW", "SendCallsign"}), QStringList{"log.set_call"});
     // The call as it stands when the entry is sent; an empty call sends nothing.
-    w->TimerFldigi->stop();
+    control<QTimer>("TimerFldigi")->stop();
     FLdigi::FldigiCommand << "SendCallsign";
-    w->EditCall->setText("EA8XYZ");
-    w->TimerFldigi->start();
+    control<QLineEdit>("EditCall")->setText("EA8XYZ");
+    control<QTimer>("TimerFldigi")->start();
     EXPECT_EQ(sendThrough({}), QStringList{"log.set_call"});
     EXPECT_TRUE(rpc.server.requests().first().body.contains("<string>EA8XYZ</string>"));
-    w->EditCall->clear();
+    control<QLineEdit>("EditCall")->clear();
     EXPECT_EQ(sendThrough({"SendCallsign"}), QStringList{});
 }
 
 TEST_F(FLdigiLinkTest, AGuardedRequestLeavesTheAwaitedOne) {
     useServer(rpc.server.port(), false);
-    w->TimerFldigi->stop();
+    control<QTimer>("TimerFldigi")->stop();
     rpc.answer("modem.get_name", "BPSK31", 1500);
     FLdigi::FldigiCommand = {"AskForMode", "SetQRG,7035000"};
-    FLdigi::SendTimedCommand(*w);
+    FLdigi::SendTimedCommand(face());
     EXPECT_EQ(FLdigi::LastCmd, "AskForMode");
-    FLdigi::SendTimedCommand(*w);
+    FLdigi::SendTimedCommand(face());
     EXPECT_EQ(FLdigi::LastCmd, "AskForMode");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->EditMode->text() == "PSK31"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control<QLineEdit>("EditMode")->text() == "PSK31"; }, 5000));
     EXPECT_TRUE(FLdigi::LastCmd.isEmpty());
 }
 
 TEST_F(FLdigiLinkTest, ASlowReplyOvertakenByTheNextRequestIsDropped) {
     useServer(rpc.server.port());
-    w->EditMode->setText("CW");
-    w->EditCall->clear();
+    control<QLineEdit>("EditMode")->setText("CW");
+    control<QLineEdit>("EditCall")->clear();
     // Read as the answer of the next request, the slow call reply would put "RTTY" into the mode.
     rpc.answer("log.get_call", "RTTY", 800);
     rpc.answer("modem.get_name", "BPSK31");
     FLdigi::FldigiCommand << "AskForCall" << "AskForMode";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->EditMode->text() == "PSK31"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control<QLineEdit>("EditMode")->text() == "PSK31"; }, 5000));
     QTest::qWait(1200);
-    EXPECT_EQ(w->EditMode->text(), "PSK31");
-    EXPECT_TRUE(w->EditCall->text().isEmpty());
+    EXPECT_EQ(control<QLineEdit>("EditMode")->text(), "PSK31");
+    EXPECT_TRUE(control<QLineEdit>("EditCall")->text().isEmpty());
     EXPECT_EQ(rpc.methods(), (QStringList{"log.get_call", "modem.get_name"}));
     EXPECT_TRUE(FLdigi::LastCmd.isEmpty());
 }
 
 TEST_F(FLdigiLinkTest, FaultsAndOtherStatusesChangeNothing) {
     useServer(rpc.server.port());
-    w->EditMode->setText("CW");
+    control<QLineEdit>("EditMode")->setText("CW");
     LocalHttpServer::Reply fault = LocalHttpServer::Reply::text(
         200, "<?xml version=\"1.0\"?><methodResponse><fault><value><struct><member><name>faultCode</name>"
              "<value><int>-1</int></value></member></struct></value></fault></methodResponse>");
@@ -204,14 +209,14 @@ TEST_F(FLdigiLinkTest, FaultsAndOtherStatusesChangeNothing) {
     FLdigi::FldigiCommand << "AskForMode";
     ASSERT_TRUE(rpc.server.waitForRequests(1));
     ASSERT_TRUE(QTest::qWaitFor([] { return FLdigi::LastCmd.isEmpty(); }, 2000));
-    EXPECT_EQ(w->EditMode->text(), "CW");
+    EXPECT_EQ(control<QLineEdit>("EditMode")->text(), "CW");
 
     // A reply with another status is not read at all: the request stays awaited.
     rpc.answer("modem.get_name", "BPSK31", 0, 500);
     FLdigi::FldigiCommand << "AskForMode";
     ASSERT_TRUE(rpc.server.waitForRequests(2));
     QTest::qWait(300);
-    EXPECT_EQ(w->EditMode->text(), "CW");
+    EXPECT_EQ(control<QLineEdit>("EditMode")->text(), "CW");
     EXPECT_EQ(FLdigi::LastCmd, "AskForMode");
 }
 
@@ -232,17 +237,17 @@ TEST_F(FLdigiLinkTest, AnAnswerPastItsSizeOrTimeIsGivenUpAndSaysWhy) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LogCatcher log;
-        w->EditMode->setText("CW");
+        control<QLineEdit>("EditMode")->setText("CW");
         rpc.replies["modem.get_name"] = c.reply;
         FLdigi::FldigiCommand << "AskForMode";
         ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(c.warning); }, FLdigi::kReplyDeadlineMs + 20000))
             << "no warning that the answer was given up; warnings: " << log.warnings().join('|').toStdString();
-        EXPECT_EQ(w->EditMode->text(), "CW");
+        EXPECT_EQ(control<QLineEdit>("EditMode")->text(), "CW");
         EXPECT_EQ(FLdigi::LastCmd, "AskForMode");
 
         rpc.answer("modem.get_name", "BPSK31");
         FLdigi::FldigiCommand << "AskForMode";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->EditMode->text() == "PSK31"; }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return control<QLineEdit>("EditMode")->text() == "PSK31"; }, 5000))
             << "the next answer was not taken";
     }
 }
@@ -254,39 +259,40 @@ TEST_F(FLdigiLinkTest, ReadBackAlternatesAndASentFrequencyPushesItBack) {
         d.SetBoolean("FldReadTRX", true);
         d.SetBoolean("FldSendTRX", true);
     });
-    FLdigi::FldInit(*w);
+    FLdigi::FldInit(face());
     ASSERT_TRUE(QTest::qWaitFor([&] { return rpc.methods().size() >= 4; }, 5000));
     const QStringList m = rpc.methods().mid(0, 4);
     EXPECT_EQ(m, (QStringList{"main.get_frequency", "modem.get_name", "main.get_frequency", "modem.get_name"}));
     // Sent just after a tick of the read-back timer, a frequency restarts its full period.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->TimerFldigiReadQRG->remainingTime() > 700; }, 2000));
-    w->TimerFldigi->stop();
+    QTimer* readBack = control<QTimer>("TimerFldigiReadQRG");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readBack->remainingTime() > 700; }, 2000));
+    control<QTimer>("TimerFldigi")->stop();
     FLdigi::FldigiCommand = {"SetQRG,7035000"};
     QTest::qWait(300);
-    FLdigi::SendTimedCommand(*w);
-    EXPECT_GT(w->TimerFldigiReadQRG->remainingTime(), 700);
+    FLdigi::SendTimedCommand(face());
+    EXPECT_GT(readBack->remainingTime(), 700);
 }
 
 TEST_F(FLdigiLinkTest, RepliesCarryCallModeAndFrequencyIntoTheForm) {
     // The call: trimmed, upper case, on a cleared form, analysed.
-    w->EditName->setText("Hans");
-    FLdigi::ParseData(*w, "AskForCall", rpcReply("<string> dl1abc </string>"));
-    EXPECT_EQ(w->EditCall->text(), "DL1ABC");
-    EXPECT_TRUE(w->EditName->text().isEmpty());
-    EXPECT_EQ(w->StaticCall->text(), "DL1ABC");
-    EXPECT_EQ(w->CntrySet.DXCC, "DL");
-    FLdigi::ParseData(*w, "AskForCall", rpcReply(""));
-    EXPECT_EQ(w->EditCall->text(), "DL1ABC");
+    control<QLineEdit>("EditName")->setText("Hans");
+    FLdigi::ParseData(face(), "AskForCall", rpcReply("<string> dl1abc </string>"));
+    EXPECT_EQ(control<QLineEdit>("EditCall")->text(), "DL1ABC");
+    EXPECT_TRUE(control<QLineEdit>("EditName")->text().isEmpty());
+    EXPECT_EQ(control<FormLabel>("StaticCall")->text(), "DL1ABC");
+    EXPECT_EQ(MainWindowKit::CallCountry(*w).DXCC, "DL");
+    FLdigi::ParseData(face(), "AskForCall", rpcReply(""));
+    EXPECT_EQ(control<QLineEdit>("EditCall")->text(), "DL1ABC");
 
     // The mode, empty for a name outside the table; never in edit mode.
-    FLdigi::ParseData(*w, "askformode", rpcReply("bpsk63"));
-    EXPECT_EQ(w->EditMode->text(), "PSK63");
-    FLdigi::ParseData(*w, "AskForMode", rpcReply("MFSK8"));
-    EXPECT_TRUE(w->EditMode->text().isEmpty());
-    w->StaticEdit->setText("Edit mode");
-    FLdigi::ParseData(*w, "AskForMode", rpcReply("RTTY"));
-    EXPECT_TRUE(w->EditMode->text().isEmpty());
-    w->StaticEdit->setText("Logging Mode");
+    FLdigi::ParseData(face(), "askformode", rpcReply("bpsk63"));
+    EXPECT_EQ(control<QLineEdit>("EditMode")->text(), "PSK63");
+    FLdigi::ParseData(face(), "AskForMode", rpcReply("MFSK8"));
+    EXPECT_TRUE(control<QLineEdit>("EditMode")->text().isEmpty());
+    control<FormLabel>("StaticEdit")->setText("Edit mode");
+    FLdigi::ParseData(face(), "AskForMode", rpcReply("RTTY"));
+    EXPECT_TRUE(control<QLineEdit>("EditMode")->text().isEmpty());
+    control<FormLabel>("StaticEdit")->setText("Logging Mode");
 
     // The frequency, once per reply text, with a point; not in edit mode, never a non-frequency.
     struct Step {
@@ -305,24 +311,24 @@ TEST_F(FLdigiLinkTest, RepliesCarryCallModeAndFrequencyIntoTheForm) {
         {"14070000", false, "x", "14070000"},
     };
     for (const Step& s : steps) {
-        w->EditQRG->setText("x");
-        w->StaticEdit->setText(s.editMode ? "Edit mode" : "Logging Mode");
-        FLdigi::ParseData(*w, "AskForQRG", rpcReply(s.value));
-        EXPECT_EQ(w->EditQRG->text(), s.field) << s.value.constData();
+        control<QLineEdit>("EditQRG")->setText("x");
+        control<FormLabel>("StaticEdit")->setText(s.editMode ? "Edit mode" : "Logging Mode");
+        FLdigi::ParseData(face(), "AskForQRG", rpcReply(s.value));
+        EXPECT_EQ(control<QLineEdit>("EditQRG")->text(), s.field) << s.value.constData();
         EXPECT_EQ(FLdigi::LastQRG, s.lastQrg) << s.value.constData();
     }
 
     // With a transceiver the frequency goes to the transceiver, not into the field.
     TRCVR::TRXType = 1;
-    w->EditQRG->setText("x");
-    FLdigi::ParseData(*w, "AskForQRG", rpcReply("3573000"));
-    EXPECT_EQ(w->EditQRG->text(), "x");
+    control<QLineEdit>("EditQRG")->setText("x");
+    FLdigi::ParseData(face(), "AskForQRG", rpcReply("3573000"));
+    EXPECT_EQ(control<QLineEdit>("EditQRG")->text(), "x");
     EXPECT_EQ(FLdigi::LastQRG, "3573000");
 
     // Replies to set-requests carry nothing; each empties the request awaited.
     FLdigi::LastCmd = "SetQRG";
-    w->EditMode->setText("CW");
-    FLdigi::ParseData(*w, "SetQRG", rpcReply("BPSK31"));
-    EXPECT_EQ(w->EditMode->text(), "CW");
+    control<QLineEdit>("EditMode")->setText("CW");
+    FLdigi::ParseData(face(), "SetQRG", rpcReply("BPSK31"));
+    EXPECT_EQ(control<QLineEdit>("EditMode")->text(), "CW");
     EXPECT_TRUE(FLdigi::LastCmd.isEmpty());
 }

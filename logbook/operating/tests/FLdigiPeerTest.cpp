@@ -2,11 +2,17 @@
 // logs itself. fldigi's side is checked by XML-RPC.
 #include "logbook/operating/tests/FLdigiTestSupport.h"
 
+#include "common/records/Country.h"
+#include "common/ui/FormControls.h"
+#include "common/ui/MenuTarget.h"
 #include "testing/FldigiSuite.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTimer>
 #include <QRegularExpression>
 
 class FLdigiPeerTest : public WithFldigi<FLdigiTest> {
@@ -19,7 +25,7 @@ protected:
             d.SetBoolean("FldReadTRX", readTrx);
             d.SetString("FldLogPath", logPath);
         });
-        FLdigi::FldInit(*w);
+        FLdigi::FldInit(face());
     }
     // fldigi's answer to `method` reaches `expected` within two seconds (the link's own events
     // run in between).
@@ -37,24 +43,26 @@ TEST_F(FLdigiPeerTest, TheTransceiverAndTheCallReachFldigi) {
     EXPECT_TRUE(fldigiSays("main.get_frequency", "14070000.000000"));
     FLdigi::QueueSetMode("USB", true);
     EXPECT_TRUE(fldigiSays("rig.get_mode", "USB"));
-    w->EditCall->setText("DL1ABC");
-    EXPECT_TRUE(w->menu_FldigiSendData_Action());
+    control<QLineEdit>("EditCall")->setText("DL1ABC");
+    EXPECT_TRUE(dynamic_cast<MenuTarget&>(*w).menuAction("FldigiSendData", -1));
     EXPECT_TRUE(fldigiSays("log.get_call", "DL1ABC"));
 }
 
 TEST_F(FLdigiPeerTest, FldigisModemFrequencyAndCallComeIntoTheForm) {
+    QLineEdit* mode = control<QLineEdit>("EditMode");
+    QLineEdit* qrg = control<QLineEdit>("EditQRG");
     link(false, true);
     ASSERT_TRUE(fldigi->call("modem.set_by_name", {QStringLiteral("BPSK63")}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->EditMode->text() == "PSK63"; }, 2000)) << w->EditMode->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mode->text() == "PSK63"; }, 2000)) << mode->text().toStdString();
     ASSERT_TRUE(fldigi->call("main.set_frequency", {7035000.0}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->EditQRG->text() == "7035.0"; }, 2000)) << w->EditQRG->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qrg->text() == "7035.0"; }, 2000)) << qrg->text().toStdString();
 
     ASSERT_TRUE(fldigi->call("log.set_call", {QStringLiteral("dl1abc")}));
-    w->TimerFldigiReadQRG->stop();
+    control<QTimer>("TimerFldigiReadQRG")->stop();
     EXPECT_TRUE(app->menu_Menu_DigiFldigi_Action());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w->EditCall->text() == "DL1ABC"; }, 2000));
-    EXPECT_EQ(w->StaticCall->text(), "DL1ABC");
-    EXPECT_EQ(w->CntrySet.DXCC, "DL");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return control<QLineEdit>("EditCall")->text() == "DL1ABC"; }, 2000));
+    EXPECT_EQ(control<FormLabel>("StaticCall")->text(), "DL1ABC");
+    EXPECT_EQ(MainWindowKit::CallCountry(*w).DXCC, "DL");
 }
 
 TEST_F(FLdigiPeerTest, AQsoFldigiLogsIsImportedOnce) {
@@ -97,7 +105,7 @@ TEST_F(FLdigiPeerTest, AQsoFldigiLogsIsImportedOnce) {
     EXPECT_EQ(qsos(), QStringList{expected});
     // A second check, and a check after the settings were read again as at a start, add nothing.
     EXPECT_TRUE(app->menu_Menu_DigiMenu_Fldigi_Man_CheckLog_Action());
-    FLdigi::FldInit(*w);
+    FLdigi::FldInit(face());
     EXPECT_TRUE(app->menu_Menu_DigiMenu_Fldigi_Man_CheckLog_Action());
     EXPECT_EQ(qsos(), QStringList{expected});
     EXPECT_TRUE(session->notifier.messages.isEmpty()) << session->notifier.messages.join('\n').toStdString();

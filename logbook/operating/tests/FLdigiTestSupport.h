@@ -1,14 +1,15 @@
 #pragma once
 
 // A main window in private folders for the fldigi link's tests, with the small country list and,
-// when asked, a log file; helpers for the settings and the link's XML-RPC replies.
+// when asked, a log file; helpers for the settings and the link's XML-RPC replies. The window is
+// built in FLdigiTest.cpp, so the tests are not recompiled with its form.
 
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "common/records/DXCC.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/tests/MigrationTestSupport.h"
 #include "logbook/operating/FLdigi.h"
@@ -22,27 +23,24 @@
 
 #include <memory>
 
+class MainWindowFace;
+class QMainWindow;
+
 class FLdigiTest : public ::testing::Test {
 protected:
     std::unique_ptr<TestSession> session = std::make_unique<TestSession>();
     std::unique_ptr<App> app;
     std::unique_ptr<MenuBar1> bar;
-    std::unique_ptr<WinMain> w;
+    std::unique_ptr<QMainWindow> w;
 
-    void SetUp() override {
-        migtest::loadCountries(session->xdg);
-        app = std::make_unique<App>();
-        bar = std::make_unique<MenuBar1>();
-        w = std::make_unique<WinMain>();
-        w->quitProgram = [](int) {};
-        w->SetLinkPaths(session->xdg.path("router"), session->xdg.path("mavrette"), session->xdg.path("cartelle"));
-    }
-    void TearDown() override {
-        w.reset();
-        bar.reset();
-        app.reset();
-        session.reset();
-    }
+    FLdigiTest();
+    ~FLdigiTest() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    // The window as the link is handed it; a control of its form by name.
+    MainWindowFace& face();
+    template <class T> T* control(const QString& name) const { return MainWindowKit::Control<T>(*w, name); }
 
     static QString prefsPath() { return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")); }
     template <typename F> static void writePrefs(F&& fill) {
@@ -61,7 +59,7 @@ protected:
             d.SetString("FldPort", QString::number(port));
             d.SetBoolean("FldSendTRX", sendTrx);
         });
-        FLdigi::FldInit(*w);
+        FLdigi::FldInit(face());
     }
     // A new log file, the program's log.
     QString makeLog() {

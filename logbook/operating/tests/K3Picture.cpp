@@ -6,7 +6,7 @@
 #include "common/ui/FormList.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/operating/WinK3.h"
 #include "logbook/operating/WinK3Config.h"
 #include "logbook/rig/K3PanelModel.h"
@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QTest>
 
 int main(int argc, char** argv) {
@@ -35,8 +36,8 @@ int main(int argc, char** argv) {
     App app;
     app.SetDefaultColours();
     MenuBar1 bar;
-    WinMain main;
-    app.AdoptMainWindow(&main);
+    const std::unique_ptr<QMainWindow> main = MainWindowKit::Open();
+    app.AdoptMainWindow(MainWindowKit::Whole(main.get()));
     K3PanelModel& m = TRCVR::K3Panel();
     WinK3& k3 = WinK3::Open();
     for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{

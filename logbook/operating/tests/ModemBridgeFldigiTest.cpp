@@ -102,7 +102,7 @@ TEST_F(FldigiReturnTest, SwitchingTheLog) {
     ASSERT_FALSE(HasFatalFailure());
     const std::optional<QString> other = DBModul::CreateDBFile(xdg.path("other"));
     ASSERT_TRUE(other);
-    w->LogInit(*other);
+    MainWindowKit::OpenLog(*main, *other);
     EXPECT_TRUE(receivesWithin(1000));
     EXPECT_TRUE(rt->isVisible()); // the window stays, receiving
 }

@@ -5,10 +5,11 @@
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
+#include "common/ui/FormControls.h"
 #include "common/ui/FormList.h"
-#include "logbook/app/tests/WinMainEntryTestSupport.h"
 #include "logbook/db/NetFile.h"
 #include "logbook/operating/WinNetEdit.h"
+#include "logbook/operating/tests/EntryFormTest.h"
 #include "testing/WindowDriver.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -32,19 +33,19 @@ QString sqliteShell(const QString& file, const QString& command) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-class NetControlTest : public WinMainEntryTest {
+class NetControlTest : public EntryFormTest {
 protected:
     QPointer<WinNetControl> net;
 
     void SetUp() override {
-        WinMainEntryTest::SetUp();
-        app->AdoptMainWindow(w.get());
+        EntryFormTest::SetUp();
+        app->AdoptMainWindow(MainWindowKit::Whole(w.get()));
         app->WinMainIsOpen = true;
     }
     void TearDown() override {
         if (net) delete net.data();
         app->AdoptMainWindow(nullptr);
-        WinMainEntryTest::TearDown();
+        EntryFormTest::TearDown();
     }
     void open() {
         net = WinNetControl::Show();
@@ -262,15 +263,16 @@ TEST_F(NetControlTest, ADoubleClickHandsAnInactiveStationToTheForm) {
     list->setListIndex(0);
     WindowDriver::doubleClick(list->viewport(), joined);
     EXPECT_EQ(list->rowCount(), 1);
-    EXPECT_TRUE(w->EditCall->text().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>("EditCall")->text().isEmpty());
 
     list->setCellChecked(0, WinNetControl::ColActive, false);
     list->setListIndex(0);
     WindowDriver::doubleClick(list->viewport(), joined);
     EXPECT_EQ(list->rowCount(), 0);
-    EXPECT_EQ(w->EditCall->text(), "DL1ABC");
-    EXPECT_EQ(w->EditNote->text(), "Hans");
-    EXPECT_TRUE(w->StaticDXCCInfo1->text().startsWith("DL ")) << w->StaticDXCCInfo1->text().toStdString();
+    EXPECT_EQ(control<QLineEdit>("EditCall")->text(), "DL1ABC");
+    EXPECT_EQ(control<QLineEdit>("EditNote")->text(), "Hans");
+    const QString country = control<FormLabel>("StaticDXCCInfo1")->text();
+    EXPECT_TRUE(country.startsWith("DL ")) << country.toStdString();
 }
 
 // Bounds and the operator's column widths come back after closing; hiding keeps the list; the

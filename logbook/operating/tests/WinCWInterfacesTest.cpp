@@ -143,7 +143,7 @@ TEST_F(CWWindowTest, OpeningTakesCaptionsTagsAndOptionsAndClosingStoresThem) {
     cw->move(200, 210);
     cw->close();
     EXPECT_FALSE(app->WinCWisOpen);
-    EXPECT_EQ(app->ActiveField, w->EditCall);
+    EXPECT_EQ(app->ActiveField, EditCall);
     plist p(Paths::preferencesFile("TalvorOwn.plist"));
     EXPECT_FALSE(p.root->GetBoolean("CheckWord", true));
     EXPECT_FALSE(p.root->GetBoolean("WinCWAuto", true));
@@ -180,10 +180,10 @@ TEST_F(CWWindowTest, FunctionKeysSendTheFirstHeldMemoryOnlyWithAnInterface) {
 TEST_F(CWWindowTest, TheMenuItemsActOnTheWindowAndTheMainForm) {
     WindowDriver d = open();
     cw->TextCall->setText("DL1ABC");
-    EXPECT_EQ(w->EditCall->text(), "DL1ABC");
+    EXPECT_EQ(EditCall->text(), "DL1ABC");
     EXPECT_TRUE(cw->menuAction("LogClear", -1));
     EXPECT_TRUE(cw->TextCall->text().isEmpty());
-    EXPECT_TRUE(w->EditCall->text().isEmpty());
+    EXPECT_TRUE(EditCall->text().isEmpty());
     // Without a call, Save QSO does nothing.
     const int beeps = notes->beeps;
     EXPECT_TRUE(cw->menuAction("QSOSaveQSO", -1));
@@ -195,10 +195,10 @@ TEST_F(CWWindowTest, TheMenuItemsActOnTheWindowAndTheMainForm) {
     EXPECT_TRUE(app->WinCWisOpen);
     // The mode field shows a hidden window again, with its joker texts.
     cw->TextJoker(4)->setText("73");
-    w->EditMode->setText("CW");
+    EditMode->setText("CW");
     EXPECT_TRUE(cw->isVisible());
     EXPECT_EQ(cw->TextJoker[4], "73");
-    w->EditMode->setText("SSB");
+    EditMode->setText("SSB");
     EXPECT_TRUE(cw->isHidden());
     EXPECT_FALSE(cw->hasMenuHandler("QSODelete"));
     EXPECT_TRUE(cw->menuAction("WindowsClose", -1));

@@ -45,7 +45,7 @@ TEST_F(WinCWKeyerTest, AMemoryGoesOutWithTheCallAndTheJokerTextFilledIn) {
     WindowDriver d = open();
     w->CW_Text[3] = "%HISCALL %1";
     ASSERT_TRUE(d.type("TextCall", "dl1abc"));
-    EXPECT_EQ(w->EditCall->text(), "DL1ABC");
+    EXPECT_EQ(EditCall->text(), "DL1ABC");
     ASSERT_TRUE(d.type("TextJoker", "5nn", 1));
     ASSERT_TRUE(d.click("BevelCW", 3));
     EXPECT_TRUE(receivedIs("DL1ABC 5NN")) << keyer.received.constData();

@@ -1,24 +1,32 @@
 // The contest runner drawer on a real log file, keying through a keyer router on a local socket:
 // the Return-key cycle, saving through the main window, the function keys and its settings.
 #include "logbook/operating/WinCWrunner.h"
-#include "logbook/app/tests/WinMainEntryTestSupport.h"
+
+#include "common/platform/LocalLink.h"
+#include "common/ui/FormControls.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/formats/AdifSettings.h"
 #include "logbook/operating/WinCW.h"
+#include "logbook/operating/tests/EntryFormTest.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 #include "testing/LocalPeer.h"
 #include "testing/WindowDriver.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QToolButton>
 
 namespace {
 
-class WinCWrunnerTest : public WinMainEntryTest {
+class WinCWrunnerTest : public EntryFormTest {
 protected:
     std::unique_ptr<LocalPeer> router;
     WinCWrunner* runner = nullptr;
 
     void SetUp() override {
-        WinMainEntryTest::SetUp();
+        EntryFormTest::SetUp();
         makeLog();
         writePrefs([&](plistDict& d) {
             d.SetString("LogName", DBModul::DBase()->file());
@@ -26,24 +34,25 @@ protected:
         });
         router = std::make_unique<LocalPeer>(xdg.path("router"));
         ASSERT_TRUE(router->isListening());
-        w->Event_Open();
+        MainWindowKit::RunOpening(*w);
         w->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        app->AdoptMainWindow(w.get());
-        w->PopupDate->setCurrentIndex(0);
-        w->MyCall = "DL0XX";
-        if (!w->IPCRouter->isConnected()) w->IPCRouter->connectToPeer();
+        app->AdoptMainWindow(MainWindowKit::Whole(w.get()));
+        control<QComboBox>("PopupDate")->setCurrentIndex(0);
+        AdifSettings::current().MyCall = "DL0XX";
+        LocalLink* link = control<LocalLink>("IPCRouter");
+        if (!link->isConnected()) link->connectToPeer();
         ASSERT_TRUE(router->isConnected() || router->waitForConnection());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w->IPCRouter->isConnected(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return link->isConnected(); }, 5000));
         QTest::qWait(300);
-        w->CW_Interface = 3;
+        MainWindow::Get<WinMain_RigPorts>()->CW_Interface = 3;
         openRunner();
     }
     void TearDown() override {
         WinCW::reset();
         router.reset();
         app->AdoptMainWindow(nullptr);
-        WinMainEntryTest::TearDown();
+        EntryFormTest::TearDown();
     }
     void openRunner() {
         WinCW& cw = WinCW::Open();
@@ -102,7 +111,7 @@ TEST_F(WinCWrunnerTest, ReturnSendsCqExchangeThenThanksAndSavesTheQso) {
 
     WindowDriver d(runner);
     ASSERT_TRUE(d.type("TextCall", "dl1abc"));
-    EXPECT_EQ(w->EditCall->text(), "DL1ABC");
+    EXPECT_EQ(control<QLineEdit>("EditCall")->text(), "DL1ABC");
     EXPECT_EQ(runner->ESMmode, 2);
     EXPECT_EQ(pressed(), 2);
     EXPECT_TRUE(runner->PushLogQSO->isEnabled());
@@ -113,7 +122,7 @@ TEST_F(WinCWrunnerTest, ReturnSendsCqExchangeThenThanksAndSavesTheQso) {
     ASSERT_TRUE(returnKey());
     EXPECT_EQ(sentAfter(1), QStringList{"SendCW,TU DL0XX"});
     EXPECT_EQ(logged("DL1ABC"), 1);
-    EXPECT_TRUE(w->EditCall->text().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>("EditCall")->text().isEmpty());
     EXPECT_TRUE(runner->TextCall->text().isEmpty());
     EXPECT_TRUE(WinCW::IfOpen()->TextCall->text().isEmpty());
     EXPECT_EQ(runner->ESMmode, 1);
@@ -122,14 +131,14 @@ TEST_F(WinCWrunnerTest, ReturnSendsCqExchangeThenThanksAndSavesTheQso) {
 
 TEST_F(WinCWrunnerTest, ARefusedSaveKeepsTheCallAndGoesBackToTheExchange) {
     fillFormButCall();
-    w->EditTime->setText("2400"); // one of the form's checks fails
+    control<QLineEdit>("EditTime")->setText("2400"); // one of the form's checks fails
     runner->TextCall->setText("F5XYZ");
     ASSERT_TRUE(returnKey());
     ASSERT_TRUE(returnKey());
     EXPECT_EQ(sentAfter(2), (QStringList{"SendCW,F5XYZ 5NN", "SendCW,TU DL0XX"}));
     EXPECT_EQ(logged("F5XYZ"), 0);
     EXPECT_EQ(runner->TextCall->text(), "F5XYZ");
-    EXPECT_EQ(w->EditCall->text(), "F5XYZ");
+    EXPECT_EQ(control<QLineEdit>("EditCall")->text(), "F5XYZ");
     EXPECT_EQ(runner->ESMmode, 2);
     EXPECT_FALSE(runner->exchangeSent);
 }
@@ -142,7 +151,7 @@ TEST_F(WinCWrunnerTest, TheStateFollowsTheCallField) {
         bool exchangeSent;
     };
     const std::vector<Row> rows{
-        {"a call from the main window", [&] { w->EditCall->setText("G4ABC"); }, 2, false},
+        {"a call from the main window", [&] { control<QLineEdit>("EditCall")->setText("G4ABC"); }, 2, false},
         {"the exchange sent", [&] { runner->SendESM(); }, 3, true},
         {"the call changed", [&] { runner->TextCall->setText("G4ABD"); }, 3, true},
         {"a quick button changes nothing", [&] { runner->BevelQuick(1)->click(); }, 3, true},
@@ -185,7 +194,7 @@ TEST_F(WinCWrunnerTest, TextsAndAutoActivateSurviveReopeningAndClosingTheKeyerWi
     WinCW::IfOpen()->close();
     EXPECT_FALSE(app->WinCWrunnerIsOpen);
     EXPECT_EQ(WinCWrunner::IfOpen(), nullptr);
-    EXPECT_EQ(app->ActiveField, w->EditCall);
+    EXPECT_EQ(app->ActiveField, control<QLineEdit>("EditCall"));
     openRunner();
     EXPECT_EQ(runner->TextJoker(2)->text(), "%HISCALL 5NN 14");
     EXPECT_EQ(runner->TextJoker(3)->text(), "TU %MYCALL");

@@ -1,6 +1,7 @@
 // The K3 panel's form: its 130 controls with their places, parents, arrays and first states, and
 // the window's size limits.
 #include "common/ui/FormBuilder.h"
+#include "common/ui/FormControls.h"
 #include "logbook/operating/WinK3_Form.h"
 #include "logbook/operating/tests/WinK3Test.h"
 #include "logbook/operating/WinK3.h"

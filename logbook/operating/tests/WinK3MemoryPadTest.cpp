@@ -3,6 +3,8 @@
 #include "logbook/operating/tests/WinK3Test.h"
 #include "logbook/operating/WinK3.h"
 
+#include "common/ui/FormControls.h"
+
 #include <QFileInfo>
 #include <QPushButton>
 

@@ -32,7 +32,7 @@ qint64 arrival(const PtyPair& pty, const QByteArray& marker) {
 
 TEST_F(WinK3Test, OpeningAK3AsksItsMenusWithPausesWhileTheLoopTurns) {
     int menuAtLineOut = -1;
-    QObject::connect(&pty, &PtyPair::received, w.get(), [&](const QByteArray&) {
+    QObject::connect(&pty, &PtyPair::received, main.get(), [&](const QByteArray&) {
         if (menuAtLineOut < 0 && pty.buffered().contains("MN032;")) menuAtLineOut = TRCVR::K3LastMenuNumber;
     });
     TickGapWatch watch(20);
@@ -126,7 +126,7 @@ TEST_F(WinK3Test, ThePanelAndTheFormShowTheRadiosModeAfterEachChange) {
         poll(5);
         EXPECT_EQ(radio.mode, QLatin1String(s.radioMode));
         EXPECT_EQ(model().text("StaticModeA"), QLatin1String(s.panel));
-        EXPECT_EQ(w->EditMode->text(), QLatin1String(s.form));
+        EXPECT_EQ(EditMode->text(), QLatin1String(s.form));
     }
     // The panel's opening questions went out once, at the opening: neither a mode change nor the
     // polls send them again.

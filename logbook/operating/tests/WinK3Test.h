@@ -25,9 +25,10 @@ protected:
         RigPortsTest::SetUp();
         RadioBevel::tickSource() = [this] { return now; };
         attach(1, pty, 14);
-        w->BevelTRX1->show();
-        w->BevelTRX1->setChecked(true);
-        w->BevelTRX2->hide();
+        QToolButton* trx1 = BevelTRX1;
+        trx1->show();
+        trx1->setChecked(true);
+        BevelTRX2->hide();
     }
     void TearDown() override;
 

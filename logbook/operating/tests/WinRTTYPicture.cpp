@@ -5,14 +5,17 @@
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/operating/FLdigi.h"
 #include "logbook/operating/WinRTTY.h"
 #include "logbook/rig/TRCVR.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 #include "testing/TempXdg.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QTest>
 #include <QTextEdit>
 
@@ -37,10 +40,10 @@ int main(int argc, char** argv) {
     App app;
     app.SetDefaultColours();
     MenuBar1 bar;
-    WinMain main;
-    app.AdoptMainWindow(&main);
-    main.EditMode->setText(QStringLiteral("RTTY"));
-    main.TrxQRG = 14083.0;
+    const std::unique_ptr<QMainWindow> main = MainWindowKit::Open();
+    app.AdoptMainWindow(MainWindowKit::Whole(main.get()));
+    MainWindow::SetFieldText(MainWindow::Field::Mode, QStringLiteral("RTTY"));
+    MainWindow::Get<WinMain_RigPorts>()->TrxQRG = 14083.0;
     TRCVR::DataSideBand1 = QStringLiteral("LSB");
     WinRTTY& w = WinRTTY::Open();
     w.move(40, 40);

@@ -5,6 +5,8 @@
 
 #include "testing/ModemLineCatcher.h"
 
+#include <QLineEdit>
+
 namespace {
 
 QList<QByteArray> codes(std::initializer_list<int> list) {
@@ -112,7 +114,7 @@ TEST_F(WinRTTYRouterTest, ALinkDownWritesNothingAndKeepsTheQueue) {
     ASSERT_TRUE(waitMessages(1));
     EXPECT_EQ(link->texts().first(), "PTT,1");
     link->link().disconnectPeer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IPCRouter->isConnected(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !IPCRouter->isConnected(); }, 5000));
     const QString left = rt->RTTYTextToSend;
     const qsizetype sent = link->messages().size();
     QTest::qWait(500);
@@ -162,7 +164,7 @@ TEST_F(WinRTTYTest, PttGoesByTheRouteOfTheMode) {
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.mode) + " " + std::to_string(r.rttyRoute) + "/" +
                      std::to_string(r.pskRoute));
-        w->EditMode->setText(r.mode);
+        EditMode->setText(r.mode);
         rt.RTTYPTTMode = r.rttyRoute;
         rt.PSKPTTMode = r.pskRoute;
         radio.clearFrames();

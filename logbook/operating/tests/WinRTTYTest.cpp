@@ -14,7 +14,7 @@ void WinRTTYTest::TearDown() {
 
 WinRTTY& WinRTTYTest::open(const QString& mode, std::function<void(plistDict&)> settings) {
     if (settings) writePrefs(settings);
-    w->EditMode->setText(mode);
+    EditMode->setText(mode);
     rt = &WinRTTY::Open();
     modemIdle();
     return *rt;

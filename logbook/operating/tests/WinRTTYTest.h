@@ -71,9 +71,9 @@ protected:
     std::unique_ptr<RouterPeer> router() {
         auto r = std::make_unique<RouterPeer>(xdg.path("router"));
         if (!r->link().isListening()) return nullptr;
-        w->IPCRouter->connectToPeer();
+        IPCRouter->connectToPeer();
         if (!r->link().waitForConnection() ||
-            !QTest::qWaitFor([&] { return w->IPCRouter->isConnected(); }, 5000))
+            !QTest::qWaitFor([&] { return IPCRouter->isConnected(); }, 5000))
             return nullptr;
         return r;
     }

@@ -111,7 +111,7 @@ TEST_F(WinRTTYTest, TheSetUpFollowsModeAndInterface) {
     std::unique_ptr<RouterPeer> r = router();
     ASSERT_TRUE(r);
     TRCVR::TRXType = 14;
-    w->BevelTRX1->setChecked(true);
+    BevelTRX1->setChecked(true);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         r->clear();
@@ -183,10 +183,10 @@ TEST_F(WinRTTYTest, MacroCaptionsTextsAndTones) {
     EXPECT_EQ(rt.StaticUpperEnd->text(), "2500");
     EXPECT_EQ(rt.StaticRXFreq->text(), "2125");
     // Outside RTTY and PSK the captions stay, the texts are read again.
-    w->EditMode->setText("CW");
+    EditMode->setText("CW");
     EXPECT_EQ(rt.BevelMacro(3)->text(), "CQ");
     EXPECT_EQ(rt.RTTYInterface, 0);
-    w->EditMode->setText("PSK31");
+    EditMode->setText("PSK31");
     EXPECT_EQ(rt.BevelMacro(3)->text(), "PSK CQ");
 }
 
@@ -211,6 +211,9 @@ TEST_F(WinRTTYTest, MacroTokensQueueAndSwitchPerInterface) {
         {"PSK uses its own memory", "PSK31", 0, 1, "PSKONLY", "PSKONLY", false, false},
         {"no interface, nothing", "RTTY", 0, 1, "X %TX", "", false, false},
     };
+    QLineEdit* name = MainWindowKit::Control<QLineEdit>(*main, "EditName");
+    QLineEdit* report = MainWindowKit::Control<QLineEdit>(*main, "EditRSTTX");
+    QPushButton* save = MainWindowKit::Control<QPushButton>(*main, "PushSaveQSO");
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         WinRTTY& rt = open(r.mode, [&](plistDict& d) {
@@ -219,12 +222,12 @@ TEST_F(WinRTTYTest, MacroTokensQueueAndSwitchPerInterface) {
             d.SetString("RTTYText2", r.mode == QString("RTTY") ? r.macro : "RTTYONLY");
             d.SetString("PSKText2", r.mode == QString("RTTY") ? "PSKONLY" : r.macro);
         });
-        w->EditCall->setText("DL1abc");
-        w->EditName->setText("Hans");
-        w->EditRSTTX->setText("599");
+        EditCall->setText("DL1abc");
+        name->setText("Hans");
+        report->setText("599");
         rt.TextJoker(1)->setText("jo");
         int saves = 0;
-        auto c = QObject::connect(w->PushSaveQSO, &QPushButton::clicked, [&] { ++saves; });
+        auto c = QObject::connect(save, &QPushButton::clicked, [&] { ++saves; });
         rt.SendMemory(2);
         QObject::disconnect(c);
         // No timer has ticked yet: the queue is as the macro left it.
@@ -242,9 +245,9 @@ TEST_F(WinRTTYTest, TokensExpandInTheirOrder) {
         d.SetInteger("RTTYInterface", 2);
         d.SetString("RTTYText1", "%HISCALL %1");
     });
-    w->EditCall->setText("%1");
+    EditCall->setText("%1");
     rt.TextJoker(1)->setText("%RST");
-    w->EditRSTTX->setText("599");
+    MainWindowKit::Control<QLineEdit>(*main, "EditRSTTX")->setText("599");
     rt.SendMemory(1);
     // The call brought "%1", which is expanded after it; the joker's "%RST" comes after "%RST".
     EXPECT_EQ(rt.RTTYTextToSend, "%RST %RST");
@@ -315,7 +318,7 @@ TEST_F(WinRTTYTest, OpeningRestoresAndClosingStoresTheTenKeys) {
     rt.BevelRXRev->setChecked(true);
     rt.close();
     EXPECT_FALSE(app->WinRTTYisOpen);
-    EXPECT_EQ(app->ActiveField, w->EditCall);
+    EXPECT_EQ(app->ActiveField, EditCall);
     plist p(Paths::preferencesFile("TalvorOwn.plist"));
     for (const char* key : {"WinRTTY", "WinRTTYAuto", "SpectrumWidth", "TXLock", "RXRev", "TXRev",
                             "SpectrumType", "SpectrumDB", "PSKMode", "cMWindow"})
@@ -357,33 +360,36 @@ TEST_F(WinRTTYTest, ClickTuningSetsTonesOrTheTransceiver) {
 }
 
 TEST_F(WinRTTYTest, TheMainWindowsDigitalTextAndItsSwitchFollowTheWindow) {
+    QToolButton* digital = MainWindowKit::Control<QToolButton>(*main, "BevelRTTY");
+    QTextEdit* text = MainWindowKit::Control<QTextEdit>(*main, "TextRTTY");
+    QWidget* dx = MainWindowKit::Control<QWidget>(*main, "TextDX");
     for (const int width : {1139, 1140}) {
         SCOPED_TRACE(width);
-        w->resize(width, 800);
-        w->BevelRTTY->hide();
-        w->TextRTTY->show();
-        w->TextDX->hide();
+        main->resize(width, 800);
+        digital->hide();
+        text->show();
+        dx->hide();
         WinRTTY& rt = open("RTTY", [](plistDict& d) { d.SetInteger("RTTYInterface", 1); });
-        EXPECT_EQ(!w->BevelRTTY->isHidden(), width >= 1140);
+        EXPECT_EQ(!digital->isHidden(), width >= 1140);
         // Received text reaches the main window's digital text while it is shown, in its colour.
         rt.AddText("CQ", QColor(230, 230, 40));
-        EXPECT_EQ(w->TextRTTY->toPlainText(), "CQ");
-        w->TextRTTY->hide();
+        EXPECT_EQ(text->toPlainText(), "CQ");
+        text->hide();
         rt.AddText("DE", QColor(255, 255, 255));
-        EXPECT_EQ(w->TextRTTY->toPlainText(), "CQ");
+        EXPECT_EQ(text->toPlainText(), "CQ");
         EXPECT_EQ(rt.EditRTTY->toPlainText(), "CQDE");
         // "Clear" empties all three, the hidden one too.
         rt.EditRTTYTX->setPlainText("x");
         EXPECT_TRUE(rt.menuAction("LogClear", -1));
         EXPECT_TRUE(rt.EditRTTY->toPlainText().isEmpty());
         EXPECT_TRUE(rt.EditRTTYTX->toPlainText().isEmpty());
-        EXPECT_TRUE(w->TextRTTY->toPlainText().isEmpty());
-        w->BevelRTTY->setText("DX");
+        EXPECT_TRUE(text->toPlainText().isEmpty());
+        digital->setText("DX");
         rt.close();
-        EXPECT_TRUE(w->BevelRTTY->isHidden());
-        EXPECT_EQ(w->BevelRTTY->text(), "Digi");
-        EXPECT_TRUE(w->TextRTTY->isHidden());
-        EXPECT_EQ(!w->TextDX->isHidden(), width >= 1140);
+        EXPECT_TRUE(digital->isHidden());
+        EXPECT_EQ(digital->text(), "Digi");
+        EXPECT_TRUE(text->isHidden());
+        EXPECT_EQ(!dx->isHidden(), width >= 1140);
     }
 }
 
@@ -396,14 +402,14 @@ TEST_F(WinRTTYTest, ASelectionOfThreeToFourteenCharactersBecomesTheCall) {
         c.setPosition(c.position() + int(text.size()) + extra, QTextCursor::KeepAnchor);
         rt.EditRTTY->setTextCursor(c);
     };
-    w->EditCall->clear();
+    EditCall->clear();
     select("59");
-    EXPECT_TRUE(w->EditCall->text().isEmpty());
+    EXPECT_TRUE(EditCall->text().isEmpty());
     select("abcdefghijklmno");
-    EXPECT_TRUE(w->EditCall->text().isEmpty());
+    EXPECT_TRUE(EditCall->text().isEmpty());
     // The apostrophe and the line break go.
     select("f5x'yz", 1);
-    EXPECT_EQ(w->EditCall->text(), "F5XYZ");
+    EXPECT_EQ(EditCall->text(), "F5XYZ");
 }
 
 TEST_F(WinRTTYTest, WindowMenuItemsAndHiding) {

@@ -1,7 +1,9 @@
 #pragma once
 
 // One main window in private folders with its router link on a private path, the transceiver
-// module's requests recorded, and radios on pseudo-terminals.
+// module's requests recorded, and radios on pseudo-terminals. The window is built in
+// RigPortsTestSupport.cpp through the main window's test kit; the tests reach its rig part and the
+// form's controls by their names, so they are not rebuilt with the form or the window's state.
 
 #include "common/platform/ExternalActions.h"
 #include "common/platform/LocalLink.h"
@@ -10,8 +12,9 @@
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/rig/TRCVR.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 #include "testing/FakeRadio.h"
 #include "testing/FakeRadioFamilies.h"
 #include "testing/LocalPeer.h"
@@ -25,10 +28,14 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -40,39 +47,22 @@ protected:
     ExternalActions::Recorder launches;
     std::unique_ptr<App> app;
     std::unique_ptr<MenuBar1> bar;
-    std::unique_ptr<WinMain> w;
+    std::unique_ptr<QMainWindow> main;
+    // The window's rig part: its ports, handlers and what it holds of the transceivers.
+    WinMain_RigPorts* w = nullptr;
+    // The form's controls that show the transceivers and their timers, by their design names.
+    QToolButton *BevelTRX1 = nullptr, *BevelTRX2 = nullptr;
+    QLineEdit *EditCall = nullptr, *EditQRG = nullptr, *EditMode = nullptr;
+    QLabel *StaticTRX2QRG = nullptr, *StaticTRX2Mode = nullptr;
+    QTimer *TimerYaesu = nullptr, *TimerYaesu2 = nullptr, *TimerK3askKY = nullptr;
+    LocalLink* IPCRouter = nullptr;
     // What the transceiver module was asked, in order ("TRCVR.SetLogFromIF 49 46 3b").
     QStringList trcvr;
 
-    void SetUp() override {
-        // A keyer router program beside ours, for the start script to find.
-        QFile router(xdg.path("Pontaleur"));
-        if (router.open(QIODevice::WriteOnly)) router.close();
-        router.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        qputenv("TALVOR_PROGRAM_DIR", QFile::encodeName(xdg.root()));
-        ExternalActions::installRecorder(&launches);
-        TRCVR::asked.install([this](const QString& s) { trcvr << s; });
-        app = std::make_unique<App>();
-        bar = std::make_unique<MenuBar1>();
-        w = std::make_unique<WinMain>();
-        app->AdoptMainWindow(w.get());
-        w->quitProgram = [](int) {};
-        w->SetLinkPaths(xdg.path("router"), xdg.path("mavrette"), xdg.path("cartelle"));
-    }
-    void TearDown() override {
-        app->AdoptMainWindow(nullptr);
-        w.reset();
-        bar.reset();
-        app.reset();
-        TRCVR::asked.install(nullptr);
-        TRCVR::UseMKforTRX = false;
-        TRCVR::TRXType = TRCVR::TRXType2 = 0;
-        TRCVR::K3isConnected = TRCVR::K3CWBufferFull = false;
-        TRCVR::RTTYPTTMode = 0;
-        Resets::all();
-        ExternalActions::installRecorder(nullptr);
-        qunsetenv("TALVOR_PROGRAM_DIR");
-    }
+    RigPortsTest();
+    ~RigPortsTest() override;
+    void SetUp() override;
+    void TearDown() override;
 
     template <typename F> void writePrefs(F&& fill) {
         plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
@@ -133,9 +123,8 @@ protected:
     std::unique_ptr<LocalPeer> connectRouter() {
         auto router = std::make_unique<LocalPeer>(xdg.path("router"));
         if (!router->isListening()) return nullptr;
-        w->IPCRouter->connectToPeer();
-        if (!router->waitForConnection() ||
-            !QTest::qWaitFor([&] { return w->IPCRouter->isConnected(); }, 5000))
+        IPCRouter->connectToPeer();
+        if (!router->waitForConnection() || !QTest::qWaitFor([&] { return IPCRouter->isConnected(); }, 5000))
             return nullptr;
         return router;
     }

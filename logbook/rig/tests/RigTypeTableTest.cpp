@@ -43,18 +43,18 @@ TEST_F(RigTypeTableTest, ANewTypeOfAKnownFamilyIsOneRowAndTunesAndSetsItsRadio) 
         std::unique_ptr<FakeRadio> radio = c.radio();
         radio->frequency = 7010000;
         radio->mode = QStringLiteral("USB");
-        w->EditQRG->clear();
-        w->EditMode->clear();
+        EditQRG->clear();
+        EditMode->clear();
         writePrefs([&](plistDict& d) {
             d.SetString("TRCVRPortName", radio->slavePath());
             d.SetInteger("TRCVRType", type);
         });
         w->TXPortInit();
         ASSERT_TRUE(w->tx->isOpen());
-        ASSERT_TRUE(w->BevelTRX1->isChecked());
+        ASSERT_TRUE(BevelTRX1->isChecked());
         // The session start reads what the radio is set to.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w->EditQRG->text() == "7010.0"; }, 5000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w->EditMode->text() == "SSB"; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return EditQRG->text() == "7010.0"; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return EditMode->text() == "SSB"; }, 5000));
         settle({radio.get()});
 
         TRCVR::SetVFOA(14025);
@@ -64,8 +64,8 @@ TEST_F(RigTypeTableTest, ANewTypeOfAKnownFamilyIsOneRowAndTunesAndSetsItsRadio) 
         EXPECT_TRUE(QTest::qWaitFor([] { return !TRCVR::CommandQueue(1).busy(); }, 5000));
         // Read back: a new session start asks the radio again.
         TRCVR::TXInit();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w->EditQRG->text() == "14025.0"; }, 5000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w->EditMode->text() == "CW"; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return EditQRG->text() == "14025.0"; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return EditMode->text() == "CW"; }, 5000));
         settle();
 
         w->tx->close();

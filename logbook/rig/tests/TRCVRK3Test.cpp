@@ -47,14 +47,14 @@ TEST_F(TRCVRK3Test, ATranscriptThroughTheFramerGivesTheGoldenPanel) {
 
     PtyPair pty;
     attach(1, pty, 14);
-    w->BevelTRX1->show();
-    w->BevelTRX1->setChecked(true);
-    w->BevelTRX2->hide();
+    BevelTRX1->show();
+    BevelTRX1->setChecked(true);
+    BevelTRX2->hide();
     w->CW_Interface = 2;
     app->WinK3IsOpen = true;
     FLdigi::SendTrxData = true;
     // The queue stays as the replies left it: nothing takes entries off to send them.
-    w->TimerFldigi->stop();
+    MainWindowKit::Control<QTimer>(*main, "TimerFldigi")->stop();
     TRCVR::K3Panel().TxModeMacro = {"", "MC1;", "MC2;", "MC3;"};
     TRCVR::K3LastMenuNumber = 58;
 
@@ -69,7 +69,7 @@ TEST_F(TRCVRK3Test, ATranscriptThroughTheFramerGivesTheGoldenPanel) {
         ++taken;
     });
     K3PanelModel& panel = TRCVR::K3Panel();
-    QObject::connect(&panel, &K3PanelModel::changed, w.get(), [&](const QString& name) {
+    QObject::connect(&panel, &K3PanelModel::changed, main.get(), [&](const QString& name) {
         const QString line = itemLine(panel, name);
         // One line per item and reply: the last state it took.
         for (qsizetype i = log.size() - 1; i >= 0 && !log[i].startsWith(QLatin1Char('<')); --i)
@@ -103,7 +103,7 @@ TEST_F(TRCVRK3Test, ATranscriptThroughTheFramerGivesTheGoldenPanel) {
                 .arg(TRCVR::DataSideBand1)
                 .arg(w->CWSpeed)
                 .arg(panel.selectedBand());
-    dump << QStringLiteral("form \"%1\" \"%2\"").arg(w->EditQRG->text(), w->EditMode->text());
+    dump << QStringLiteral("form \"%1\" \"%2\"").arg(EditQRG->text(), EditMode->text());
     dump << QStringLiteral("fldigi ") + FLdigi::FldigiCommand.join(QLatin1Char('|'));
     dump << QStringLiteral("radio got ") + QString::fromLatin1(pty.buffered());
     const QString table = dump.join(QLatin1Char('\n')) + QLatin1Char('\n');
@@ -113,9 +113,9 @@ TEST_F(TRCVRK3Test, ATranscriptThroughTheFramerGivesTheGoldenPanel) {
 
 TEST_F(TRCVRK3Test, TransceiverTwosRepliesReachOnlyTheFormFldigiAndTheSpeed) {
     TRCVR::TRXType2 = 14;
-    w->BevelTRX1->hide();
-    w->BevelTRX2->show();
-    w->BevelTRX2->setChecked(true);
+    BevelTRX1->hide();
+    BevelTRX2->show();
+    BevelTRX2->setChecked(true);
     app->WinK3IsOpen = true;
     const QString before = TRCVR::K3Panel().dump();
     TRCVR::DataFromK3("K31;", 2);
@@ -126,8 +126,8 @@ TEST_F(TRCVRK3Test, TransceiverTwosRepliesReachOnlyTheFormFldigiAndTheSpeed) {
     EXPECT_FALSE(TRCVR::K3isConnected);
     EXPECT_FALSE(TRCVR::K3DataMode);
     EXPECT_EQ(TRCVR::K3Panel().dump(), before);
-    EXPECT_EQ(w->EditQRG->text(), "7025.0");
-    EXPECT_EQ(w->EditMode->text(), "RTTY");
+    EXPECT_EQ(EditQRG->text(), "7025.0");
+    EXPECT_EQ(EditMode->text(), "RTTY");
     EXPECT_EQ(w->CWSpeed, 30);
     EXPECT_EQ(FLdigi::FldigiCommand, QStringList{"SetQRG,00007025000"});
 }
@@ -141,10 +141,10 @@ TEST_F(TRCVRK3Test, AnSdrDxProgramFollowingTheK3HearsItsSplitAndFilter) {
     TRCVR::SdrDxUsesTCP2 = false;
     TRCVR::SdrDxAddress2 = "127.0.0.1";
     TRCVR::TxPort2 = program.localPort();
-    w->BevelTRX1->show();
-    w->BevelTRX2->show();
-    w->BevelTRX1->setChecked(true);
-    w->BevelTRX2->setChecked(false);
+    BevelTRX1->show();
+    BevelTRX2->show();
+    BevelTRX1->setChecked(true);
+    BevelTRX2->setChecked(false);
     app->WinK3IsOpen = true;
     for (const char* r : {"FT1;", "FW0270;", "IS 0950;", "FI5000;", "FB00014025000;", "FI;", "MG010;"})
         TRCVR::DataFromK3(r, 1);

@@ -10,8 +10,8 @@ using TRCVRModeTest = RigPortsTest;
 TEST_F(TRCVRModeTest, AnIcomWithCwReverseGetsTheModeFrameAndThePauseLaterTheReadFrame) {
     PtyPair pty;
     attach(1, pty, 17);
-    w->BevelTRX1->show();
-    w->BevelTRX1->setChecked(true);
+    BevelTRX1->show();
+    BevelTRX1->setChecked(true);
     TRCVR::CWReverse1 = true;
     TRCVR::CWReverse2 = false;
     // The read frame can only be seen after it was written, so the time from the call to seeing
@@ -39,19 +39,19 @@ TEST_F(TRCVRModeTest, EachTransceiverGetsItsOwnCommandsWithItsOwnOptions) {
     PtyPair pty1, pty2;
     attach(1, pty1, 14);
     attach(2, pty2, 14);
-    w->BevelTRX1->show();
-    w->BevelTRX2->show();
+    BevelTRX1->show();
+    BevelTRX2->show();
     TRCVR::K3_RTTY_DataMode_1 = 3;
     TRCVR::K3_RTTY_DataSubMode_1 = 2;
     TRCVR::K3_RTTY_DataMode_2 = 2;
     TRCVR::K3_RTTY_DataSubMode_2 = 1;
-    w->BevelTRX1->setChecked(false);
-    w->BevelTRX2->setChecked(true);
+    BevelTRX1->setChecked(false);
+    BevelTRX2->setChecked(true);
     TRCVR::SetMode("RTTY");
     ASSERT_TRUE(pty2.waitForContains("MD6;DT1;", 3000));
     // An unknown name for transceiver 2's K3 sends nothing; both buttons down: transceiver 1.
     TRCVR::SetMode("Data-R");
-    w->BevelTRX1->setChecked(true);
+    BevelTRX1->setChecked(true);
     TRCVR::SetMode("RTTY");
     ASSERT_TRUE(pty1.waitForContains("MD9;DT2;", 3000));
     QTest::qWait(50);

@@ -14,20 +14,15 @@
 #include <QToolButton>
 #include <QUdpSocket>
 
-namespace {
-
-// Transceiver 1 alone, or both configured with one of them active.
-void configure(WinMain& w, bool second, int active = 1) {
-    w.BevelTRX1->show();
-    second ? w.BevelTRX2->show() : w.BevelTRX2->hide();
-    w.BevelTRX1->setChecked(active == 1);
-    w.BevelTRX2->setChecked(active == 2);
-}
-
-} // namespace
-
 class TRCVRRepliesTest : public RigPortsTest {
 protected:
+    // Transceiver 1 alone, or both configured with one of them active.
+    void configure(bool second, int active = 1) {
+        BevelTRX1->show();
+        second ? BevelTRX2->show() : BevelTRX2->hide();
+        BevelTRX1->setChecked(active == 1);
+        BevelTRX2->setChecked(active == 2);
+    }
     void TearDown() override {
         FLdigi::SendTrxData = false;
         FLdigi::FldigiCommand.clear();
@@ -41,13 +36,13 @@ TEST_F(TRCVRRepliesTest, ARadioAnsweringInPiecesUpdatesTheFormOncePerReply) {
     FakeKenwood radio(FakeKenwood::Kenwood);
     radio.pieceBytes = 3;
     attach(1, radio.pty(), 21);
-    configure(*w, false);
-    QSignalSpy qrgChanges(w->EditQRG, &QLineEdit::textChanged);
-    QSignalSpy modeChanges(w->EditMode, &QLineEdit::textChanged);
+    configure(false);
+    QSignalSpy qrgChanges(EditQRG, &QLineEdit::textChanged);
+    QSignalSpy modeChanges(EditMode, &QLineEdit::textChanged);
     radio.sendInPieces("FA00007010000;MD3;FA00007010000;");
     ASSERT_TRUE(runUntil([&] { return asked("TRCVR.SetLogFromIF ").size() == 3; }, 5000));
-    EXPECT_EQ(w->EditQRG->text(), "7010.0");
-    EXPECT_EQ(w->EditMode->text(), "CW");
+    EXPECT_EQ(EditQRG->text(), "7010.0");
+    EXPECT_EQ(EditMode->text(), "CW");
     EXPECT_EQ(qrgChanges.size(), 1);
     EXPECT_EQ(modeChanges.size(), 1);
 
@@ -58,7 +53,7 @@ TEST_F(TRCVRRepliesTest, ARadioAnsweringInPiecesUpdatesTheFormOncePerReply) {
     attach(1, icom.pty(), 2);
     trcvr.clear();
     TRCVR::SetVFOA(14025.5);
-    ASSERT_TRUE(runUntil([&] { return w->EditQRG->text() == "14025.5"; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return EditQRG->text() == "14025.5"; }, 5000));
     EXPECT_EQ(icom.frames().first(), hex("FEFE58E0050055021400FD"));
     EXPECT_EQ(icom.frames().value(1), hex("FEFE58E003FD"));
     EXPECT_EQ(qrgChanges.size(), 2);
@@ -66,7 +61,7 @@ TEST_F(TRCVRRepliesTest, ARadioAnsweringInPiecesUpdatesTheFormOncePerReply) {
 
 TEST_F(TRCVRRepliesTest, TheNewestFrequencyAndModeWaitForFldigiBehindTheOtherCommands) {
     TRCVR::TRXType = 21;
-    configure(*w, false);
+    configure(false);
     FLdigi::SendTrxData = true;
     FLdigi::FldigiCommand = {"SetQRG,1", "SetCallsign,DL1ABC", "SetQRG,2", "SetMode,CW"};
     TRCVR::SetLogFromIF("FA00007002000;");
@@ -75,99 +70,100 @@ TEST_F(TRCVRRepliesTest, TheNewestFrequencyAndModeWaitForFldigiBehindTheOtherCom
     EXPECT_EQ(FLdigi::FldigiCommand, (QStringList{"SetCallsign,DL1ABC", "SetQRG,7002000", "SetMode,USB"}));
     EXPECT_EQ(TRCVR::DataSideBand1, "USBC");
     // While a logged QSO is edited, fldigi still hears; the form does not change.
-    w->QSOedit = true;
+    MainWindowKit::SetQSOedit(*main, true);
     TRCVR::SetLogFromIF("FA00014074000;");
     EXPECT_EQ(FLdigi::FldigiCommand.last(), "SetQRG,14074000");
-    EXPECT_EQ(w->EditQRG->text(), "7002.0");
-    w->QSOedit = false;
+    EXPECT_EQ(EditQRG->text(), "7002.0");
+    MainWindowKit::SetQSOedit(*main, false);
     // With transceiver data off, nothing is queued.
     FLdigi::SendTrxData = false;
     FLdigi::FldigiCommand.clear();
     TRCVR::SetLogFromIF("FA00003573000;");
     EXPECT_TRUE(FLdigi::FldigiCommand.isEmpty());
-    EXPECT_EQ(w->EditQRG->text(), "3573.0");
+    EXPECT_EQ(EditQRG->text(), "3573.0");
 }
 
 TEST_F(TRCVRRepliesTest, TheFormsModeRulesAndTheClearingAfterAMove) {
     TRCVR::TRXType = 21;
-    configure(*w, false);
-    w->EditMode->setText("PSK63");
+    configure(false);
+    EditMode->setText("PSK63");
     TRCVR::SetLogFromIF(ElecraftIfReply("00014070000", '0', '9')); // the same IF layout, mode digit 9
-    EXPECT_EQ(w->EditMode->text(), "RTTY");
+    EXPECT_EQ(EditMode->text(), "RTTY");
     TRCVR::TRXType = 2;
-    w->EditMode->setText("PSK63");
+    EditMode->setText("PSK63");
     TRCVR::SetLogFromIF(hex("0412"));
-    EXPECT_EQ(w->EditMode->text(), "PSK63");
+    EXPECT_EQ(EditMode->text(), "PSK63");
     TRCVR::IgnoreSSB1 = true;
-    w->EditMode->setText("JT65");
+    EditMode->setText("JT65");
     TRCVR::SetLogFromIF(hex("0401"));
-    EXPECT_EQ(w->EditMode->text(), "JT65");
+    EXPECT_EQ(EditMode->text(), "JT65");
     TRCVR::IgnoreSSB1 = false;
     TRCVR::SetLogFromIF(hex("0401"));
-    EXPECT_EQ(w->EditMode->text(), "SSB");
+    EXPECT_EQ(EditMode->text(), "SSB");
 
     // Clear after QSY: more than 5 kHz from where the call was typed.
     bar->setChecked("Menu_Log_ClearAfterQSY", true);
     TRCVR::TRXType = 21;
     TRCVR::SetLogFromIF("FA00014074000;");
-    w->EditCall->setText("DL1ABC");
-    w->TimerGetFrequency->stop();
-    w->qrgAtLastCallChange = 14074;
+    EditCall->setText("DL1ABC");
+    auto* sinceCallChange = MainWindowKit::Control<QTimer>(*main, "TimerGetFrequency");
+    sinceCallChange->stop();
+    MainWindowKit::SetQrgAtLastCallChange(*main, 14074);
     TRCVR::SetLogFromIF("FA00014079000;");
-    EXPECT_EQ(w->EditCall->text(), "DL1ABC");
+    EXPECT_EQ(EditCall->text(), "DL1ABC");
     TRCVR::SetLogFromIF("FA00014079100;");
-    EXPECT_EQ(w->EditCall->text(), "");
+    EXPECT_EQ(EditCall->text(), "");
     // Within the second after a call was typed, nothing is cleared.
-    w->EditCall->setText("DL1ABC");
-    w->TimerGetFrequency->start();
+    EditCall->setText("DL1ABC");
+    sinceCallChange->start();
     TRCVR::SetLogFromIF("FA00014200000;");
-    EXPECT_EQ(w->EditCall->text(), "DL1ABC");
+    EXPECT_EQ(EditCall->text(), "DL1ABC");
     bar->setChecked("Menu_Log_ClearAfterQSY", false);
 }
 
 TEST_F(TRCVRRepliesTest, TheInactiveTransceiverFillsItsLabelsAndCanTakeOver) {
     TRCVR::TRXType = 21;
     TRCVR::TRXType2 = 21;
-    configure(*w, true, 2);
-    w->EditQRG->setText("7074.0");
-    w->EditMode->setText("RTTY");
+    configure(true, 2);
+    EditQRG->setText("7074.0");
+    EditMode->setText("RTTY");
     TRCVR::SetLogFromIF("FA00014025000;");
-    EXPECT_EQ(w->StaticTRX2QRG->text(), "14025.0 kHz");
-    EXPECT_EQ(w->EditQRG->text(), "7074.0");
+    EXPECT_EQ(StaticTRX2QRG->text(), "14025.0 kHz");
+    EXPECT_EQ(EditQRG->text(), "7074.0");
     // Transceiver 2's own reply goes to the form; to the labels and qrg2 once it is not active.
     TRCVR::SetLogFromIF2("FA00007075000;");
-    EXPECT_EQ(w->EditQRG->text(), "7075.0");
-    configure(*w, true, 1);
+    EXPECT_EQ(EditQRG->text(), "7075.0");
+    configure(true, 1);
     TRCVR::SetLogFromIF2("FA00007076000;");
-    EXPECT_EQ(w->StaticTRX2QRG->text(), "7076.0 kHz");
+    EXPECT_EQ(StaticTRX2QRG->text(), "7076.0 kHz");
     EXPECT_EQ(w->qrg2, "7076.0");
     EXPECT_DOUBLE_EQ(w->TrxQRG2, 7076.0);
 
     bar->setChecked("TransceiverAutoToggleTRX", true);
     // The same value again changes no label: nothing switches.
     TRCVR::SetLogFromIF2("FA00007076000;");
-    EXPECT_TRUE(w->BevelTRX1->isChecked());
+    EXPECT_TRUE(BevelTRX1->isChecked());
     TRCVR::SetLogFromIF2("MD1;");
-    EXPECT_TRUE(w->BevelTRX2->isChecked());
-    EXPECT_FALSE(w->BevelTRX1->isChecked());
-    EXPECT_EQ(w->EditQRG->text(), "7076.0");
-    EXPECT_EQ(w->EditMode->text(), "SSB");
+    EXPECT_TRUE(BevelTRX2->isChecked());
+    EXPECT_FALSE(BevelTRX1->isChecked());
+    EXPECT_EQ(EditQRG->text(), "7076.0");
+    EXPECT_EQ(EditMode->text(), "SSB");
     bar->setChecked("TransceiverAutoToggleTRX", false);
 
     // Transceiver 1 not configured: transceiver 2 is active whatever its button shows.
-    w->BevelTRX1->hide();
-    w->BevelTRX2->setChecked(false);
+    BevelTRX1->hide();
+    BevelTRX2->setChecked(false);
     TRCVR::SetLogFromIF2("FA00007080000;");
-    EXPECT_EQ(w->EditQRG->text(), "7080.0");
+    EXPECT_EQ(EditQRG->text(), "7080.0");
 }
 
 TEST_F(TRCVRRepliesTest, TransceiverTwoFollowsTransceiverOneByName) {
     PtyPair pty2;
     attach(2, pty2, 21);
     TRCVR::TRXType = 21;
-    configure(*w, true, 1);
-    w->StaticTRX2QRG->setText("7074.0 kHz");
-    w->StaticTRX2Mode->setText("CW");
+    configure(true, 1);
+    StaticTRX2QRG->setText("7074.0 kHz");
+    StaticTRX2Mode->setText("CW");
     TRCVR::SetLogFromIF("FA00014074000;");
     EXPECT_TRUE(asked("TRCVR.SetVFOAOn").isEmpty()); // not synchronised
     TRCVR::Synch1To2 = true;
@@ -177,11 +173,11 @@ TEST_F(TRCVRRepliesTest, TransceiverTwoFollowsTransceiverOneByName) {
     EXPECT_EQ(asked("TRCVR.SetModeOn"), QStringList{"TRCVR.SetModeOn 2 USB"});
     ASSERT_TRUE(runUntil([&] { return pty2.buffered().contains("FA00014074000;"); }, 3000));
     // The buttons were never touched.
-    EXPECT_TRUE(w->BevelTRX1->isChecked());
-    EXPECT_FALSE(w->BevelTRX2->isChecked());
+    EXPECT_TRUE(BevelTRX1->isChecked());
+    EXPECT_FALSE(BevelTRX2->isChecked());
     // RTTY is not mirrored; the label already shows the frequency: nothing is sent again.
     trcvr.clear();
-    w->StaticTRX2QRG->setText("14074.0 kHz");
+    StaticTRX2QRG->setText("14074.0 kHz");
     TRCVR::SetLogFromIF("MD6;");
     TRCVR::SetLogFromIF("FA00014074000;");
     EXPECT_TRUE(asked("TRCVR.SetVFOAOn").isEmpty());
@@ -205,18 +201,18 @@ TEST_F(TRCVRRepliesTest, TuningReachesTheChosenTransceiverOnly) {
     PtyPair pty1, pty2;
     attach(1, pty1, 21);
     attach(2, pty2, 12);
-    configure(*w, true, 2);
+    configure(true, 2);
     TRCVR::SetVFOA(14025.5);
     ASSERT_TRUE(runUntil([&] { return pty2.buffered().contains("FA14025500;"); }, 3000));
-    configure(*w, true, 1);
-    w->BevelTRX2->setChecked(true); // both down: transceiver 1
+    configure(true, 1);
+    BevelTRX2->setChecked(true); // both down: transceiver 1
     TRCVR::SetVFOA(7010);
     ASSERT_TRUE(runUntil([&] { return pty1.buffered().contains("FA00007010000;"); }, 3000));
-    w->BevelTRX1->setChecked(false);
-    w->BevelTRX2->setChecked(false);
+    BevelTRX1->setChecked(false);
+    BevelTRX2->setChecked(false);
     TRCVR::SetVFOA(7020);
     // Outside every band too: a receiver tunes WWV on 5 MHz.
-    configure(*w, true, 1);
+    configure(true, 1);
     TRCVR::SetVFOA(5000);
     TRCVR::SetVFOA(7030);
     ASSERT_TRUE(runUntil([&] { return pty1.buffered().contains("FA00007030000;"); }, 3000));
@@ -230,13 +226,13 @@ TEST_F(TRCVRRepliesTest, TuningReachesTheChosenTransceiverOnly) {
 TEST_F(TRCVRRepliesTest, AFrequencyOutsideTheBandPlanTypedIntoTheCallFieldTunesAndKeepsTheMode) {
     PtyPair pty;
     attach(1, pty, 21);
-    configure(*w, false);
-    w->EditMode->setText("CW");
-    w->EditCall->setFocus();
-    QTest::keyClicks(w->EditCall, "10000");
-    QTest::keyClick(w->EditCall, Qt::Key_Return);
+    configure(false);
+    EditMode->setText("CW");
+    EditCall->setFocus();
+    QTest::keyClicks(EditCall, "10000");
+    QTest::keyClick(EditCall, Qt::Key_Return);
     ASSERT_TRUE(runUntil([&] { return pty.buffered().contains("FA00010000000;"); }, 3000));
-    EXPECT_EQ(w->EditMode->text(), "CW");
+    EXPECT_EQ(EditMode->text(), "CW");
     EXPECT_FALSE(pty.buffered().contains("MD"));
 }
 
@@ -245,7 +241,7 @@ TEST_F(TRCVRRepliesTest, CommandsToOneTransceiverNeverInterleave) {
     radio.address = 0x04;
     radio.silent = true;
     attach(1, radio.pty(), 16);
-    configure(*w, false);
+    configure(false);
     TRCVR::SetVFOA(14025.5);
     TRCVR::SetVFOA(7010);
     ASSERT_TRUE(radio.waitForFrames(4, 5000));
@@ -268,12 +264,12 @@ TEST_F(TRCVRRepliesTest, IcomTypesAreTunedWithTheFrameLengthTheirRadiosTake) {
         radio.frequencyBytes = c.bytes;
         radio.transceive = false;
         attach(1, radio.pty(), c.type);
-        configure(*w, false);
-        w->EditQRG->clear();
+        configure(false);
+        EditQRG->clear();
         TRCVR::SetVFOA(14025);
         EXPECT_TRUE(QTest::qWaitFor([&] { return radio.frequency == 14025000; }, 3000)) << c.type;
         // The read-back's answer carries the same number of bytes, and the form shows it.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w->EditQRG->text() == "14025.0"; }, 3000)) << c.type;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return EditQRG->text() == "14025.0"; }, 3000)) << c.type;
         EXPECT_TRUE(QTest::qWaitFor([] { return !TRCVR::CommandQueue(1).busy(); }, 3000));
         w->tx->close();
     }
@@ -282,13 +278,13 @@ TEST_F(TRCVRRepliesTest, IcomTypesAreTunedWithTheFrameLengthTheirRadiosTake) {
 TEST_F(TRCVRRepliesTest, AnElecraftIfReplyKeepsTheOpenPanelAndSendsTheMacroOnce) {
     PtyPair pty;
     attach(1, pty, 14);
-    configure(*w, false);
+    configure(false);
     TRCVR::K3isConnected = true;
     TRCVR::K3CurrentXmode = 1;
     TRCVR::K3Panel().TxModeMacro = {"", "MC1;", "MC2;", "MC3;"};
     // Closed panel: the form only.
     TRCVR::SetLogFromIF(ElecraftIfReply("00014200000", '0', '2'));
-    EXPECT_EQ(w->EditQRG->text(), "14200.0");
+    EXPECT_EQ(EditQRG->text(), "14200.0");
     EXPECT_EQ(TRCVR::K3Panel().text("StaticVFOA"), "14.195.000");
     app->WinK3IsOpen = true;
     QElapsedTimer since;
@@ -324,18 +320,20 @@ TEST_F(TRCVRRepliesTest, AnElecraftIfReplyKeepsTheOpenPanelAndSendsTheMacroOnce)
     EXPECT_TRUE(p.pressed("BevelBand3"));
     EXPECT_FALSE(p.pressed("BevelBand5"));
     EXPECT_TRUE(TRCVR::K3DataMode);
-    EXPECT_EQ(w->EditMode->text(), "RTTY");
+    EXPECT_EQ(EditMode->text(), "RTTY");
 }
 
 TEST_F(TRCVRRepliesTest, AnSdrDxLogCommandSavesWithTheMessagesFrequency) {
     TRCVR::TRXType = 23;
-    configure(*w, false);
+    configure(false);
     QStringList savedAt;
-    QObject::connect(w->PushSaveQSO, &QPushButton::clicked, w.get(), [&] { savedAt << w->EditQRG->text(); });
-    w->StaticEdit->setText("Logging Mode");
+    auto* save = MainWindowKit::Control<QPushButton>(*main, "PushSaveQSO");
+    auto* editLabel = MainWindowKit::Control<QLabel>(*main, "StaticEdit");
+    QObject::connect(save, &QPushButton::clicked, main.get(), [&] { savedAt << EditQRG->text(); });
+    editLabel->setText("Logging Mode");
     TRCVR::SetLogFromIF("freq:7074000 log:");
     TRCVR::SetLogFromIF("catalog:1");
-    w->StaticEdit->setText("Edit mode");
+    editLabel->setText("Edit mode");
     TRCVR::SetLogFromIF("log:");
     EXPECT_EQ(savedAt, QStringList{"7074.0"});
 }
@@ -344,10 +342,10 @@ TEST_F(TRCVRRepliesTest, ATuningCallKeepsItsTransceiverWhenTheButtonsChangeInIts
     PtyPair pty1, pty2;
     attach(1, pty1, 16);
     attach(2, pty2, 16);
-    configure(*w, true, 2);
+    configure(true, 2);
     TRCVR::SetVFOA(14025.5);
     // The operator takes transceiver 1 during the 200 ms pause.
-    configure(*w, true, 1);
+    configure(true, 1);
     ASSERT_TRUE(pty2.waitForContains(hex("FEFE04E003FD"), 3000));
     EXPECT_EQ(pty2.buffered(), hex("FEFE04E00500550214FD") + hex("FEFE04E003FD"));
     QTest::qWait(50);

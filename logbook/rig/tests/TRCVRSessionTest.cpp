@@ -129,7 +129,7 @@ TEST_F(TRCVRSessionTest, EveryRigTypeStartsWithItsBytesInOrderAndNoPauseIsShorte
             clock.start();
             PtyPair pty;
             attach(trx, pty, g.type);
-            QTimer* poll = trx == 1 ? w->TimerYaesu : w->TimerYaesu2;
+            QTimer* poll = trx == 1 ? TimerYaesu : TimerYaesu2;
             poll->stop();
             poll->setInterval(60000); // no tick while the start is watched
             const qint64 startMs = clock.elapsed();
@@ -184,18 +184,18 @@ TEST_F(TRCVRSessionTest, EveryRigTypeEndsWithItsCommandThenClosesThePort) {
         PtyPair one, two;
         attach(1, one, type);
         attach(2, two, type);
-        w->BevelTRX1->show();
-        w->BevelTRX2->show();
-        w->TimerYaesu->start(60000);
-        w->TimerYaesu2->start(60000);
+        BevelTRX1->show();
+        BevelTRX2->show();
+        TimerYaesu->start(60000);
+        TimerYaesu2->start(60000);
         TRCVR::DataSideBand1 = "USBC";
         TRCVR::K3isConnected = true;
         QElapsedTimer clock;
         clock.start();
         TRCVR::TXDeInit();
         TRCVR::TXDeInit2();
-        EXPECT_FALSE(w->TimerYaesu->isActive());
-        EXPECT_FALSE(w->TimerYaesu2->isActive());
+        EXPECT_FALSE(TimerYaesu->isActive());
+        EXPECT_FALSE(TimerYaesu2->isActive());
         // Transceiver 1 keeps its state through the pause, transceiver 2 clears it at once.
         EXPECT_EQ(TRCVR::TRXType, type);
         EXPECT_EQ(TRCVR::TRXType2, 0);
@@ -209,8 +209,8 @@ TEST_F(TRCVRSessionTest, EveryRigTypeEndsWithItsCommandThenClosesThePort) {
         EXPECT_EQ(TRCVR::TRXType, 0);
         EXPECT_TRUE(TRCVR::DataSideBand1.isEmpty());
         EXPECT_FALSE(TRCVR::K3isConnected);
-        EXPECT_TRUE(w->BevelTRX1->isHidden() && w->BevelTRX2->isHidden());
-        EXPECT_FALSE(w->BevelTRX1->isChecked() || w->BevelTRX2->isChecked());
+        EXPECT_TRUE(BevelTRX1->isHidden() && BevelTRX2->isHidden());
+        EXPECT_FALSE(BevelTRX1->isChecked() || BevelTRX2->isChecked());
     }
 }
 
@@ -220,15 +220,15 @@ TEST_F(TRCVRSessionTest, TheK3sEndClosesItsPanelAndGivesUpCwKeyingOnTransceiverO
     attach(2, two, 14);
     app->WinK3IsOpen = true;
     w->CW_Interface = 2;
-    w->TimerK3askKY->start(1000);
+    TimerK3askKY->start(1000);
     TRCVR::TXDeInit2();
     EXPECT_TRUE(app->WinK3IsOpen);
     EXPECT_EQ(w->CW_Interface, 2);
-    EXPECT_TRUE(w->TimerK3askKY->isActive());
+    EXPECT_TRUE(TimerK3askKY->isActive());
     TRCVR::TXDeInit();
     EXPECT_FALSE(app->WinK3IsOpen);
     EXPECT_EQ(w->CW_Interface, 0);
-    EXPECT_FALSE(w->TimerK3askKY->isActive());
+    EXPECT_FALSE(TimerK3askKY->isActive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->tx->isOpen() && !w->tx2->isOpen(); }, 2000));
     EXPECT_EQ(one.takeAll(), "AI0;K30;");
     EXPECT_EQ(two.takeAll(), "AI0;K30;");
@@ -353,7 +353,7 @@ TEST_F(TRCVRSessionTest, SdrDxSessionsSayPollAtTheStartAndCloseAtTheEnd) {
     // Transceiver 2 over TCP: "Close:0" and 00, then the link closes, with no pause.
     TRCVR::TXDeInit2();
     EXPECT_EQ(TRCVR::TRXType2, 0);
-    EXPECT_TRUE(w->BevelTRX2->isHidden());
+    EXPECT_TRUE(BevelTRX2->isHidden());
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer->state() != QAbstractSocket::ConnectedState; }, 5000));
     EXPECT_EQ(peer->readAll(), QByteArray("Close:0", 8));
     // Transceiver 1 over UDP: no message; both sockets closed after the pause.

@@ -21,8 +21,8 @@ protected:
             d.SetInteger("TRCVRType2", 1);
             d.SetInteger("TRCVRBaud2", 10);
         });
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
         w->TXPortInit();
         w->TXPortInit2();
         ASSERT_TRUE(one.waitForFrames(2)) << "transceiver 1's session start";
@@ -51,10 +51,10 @@ protected:
 };
 
 TEST_F(TransceiverChoiceTest, TheClickedButtonsChooseTheRadioThatIsTunedAndSetToAMode) {
-    WindowDriver drive(w.get());
+    WindowDriver drive(main.get());
     // The last transceiver set up is the active one.
-    ASSERT_TRUE(w->BevelTRX2->isChecked());
-    ASSERT_FALSE(w->BevelTRX1->isChecked());
+    ASSERT_TRUE(BevelTRX2->isChecked());
+    ASSERT_FALSE(BevelTRX1->isChecked());
     TRCVR::SetVFOA(14025.0);
     auto [toOne, toTwo] = received();
     EXPECT_TRUE(toOne.isEmpty());
@@ -77,8 +77,8 @@ TEST_F(TransceiverChoiceTest, TheClickedButtonsChooseTheRadioThatIsTunedAndSetTo
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.button) + " clicked, transceiver " + std::to_string(s.active) + " active");
         ASSERT_TRUE(drive.click(s.button));
-        EXPECT_EQ(w->BevelTRX1->isChecked(), s.active == 1);
-        EXPECT_EQ(w->BevelTRX2->isChecked(), s.active == 2);
+        EXPECT_EQ(BevelTRX1->isChecked(), s.active == 1);
+        EXPECT_EQ(BevelTRX2->isChecked(), s.active == 2);
         TRCVR::SetVFOA(s.kHz);
         auto [atOne, atTwo] = received();
         EXPECT_EQ(s.active == 1 ? atOne : atTwo, QList<QByteArray>{hz(s.command)});
@@ -94,12 +94,12 @@ TEST_F(TransceiverChoiceTest, TheClickedButtonsChooseTheRadioThatIsTunedAndSetTo
 }
 
 TEST_F(TransceiverChoiceTest, AloneATransceiverStaysChosenWhenItsButtonIsClicked) {
-    WindowDriver drive(w.get());
+    WindowDriver drive(main.get());
     TRCVR::TXDeInit2();
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->BevelTRX2->isHidden(); })) << "transceiver 2's end";
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return BevelTRX2->isHidden(); })) << "transceiver 2's end";
     ASSERT_TRUE(drive.click("BevelTRX1"));
-    EXPECT_TRUE(w->BevelTRX1->isChecked());
-    EXPECT_FALSE(w->BevelTRX2->isChecked());
+    EXPECT_TRUE(BevelTRX1->isChecked());
+    EXPECT_FALSE(BevelTRX2->isChecked());
     one.clearFrames();
     TRCVR::SetVFOA(14070.0);
     TRCVR::SendSteps(1, {{TRCVR::CatStep::Writer, "ID;", 0}});
@@ -108,7 +108,7 @@ TEST_F(TransceiverChoiceTest, AloneATransceiverStaysChosenWhenItsButtonIsClicked
     // A second click leaves it chosen.
     one.clearFrames();
     ASSERT_TRUE(drive.click("BevelTRX1"));
-    EXPECT_TRUE(w->BevelTRX1->isChecked());
+    EXPECT_TRUE(BevelTRX1->isChecked());
     TRCVR::SetVFOA(7074.0);
     TRCVR::SendSteps(1, {{TRCVR::CatStep::Writer, "ID;", 0}});
     ASSERT_TRUE(one.waitForFrames(2)) << "the tuning and the marker behind it";

@@ -163,12 +163,12 @@ TEST_F(RigPortsTest, AK3KeysSixCharactersPerCommandAndPollsItsBufferUntilTheQueu
     EXPECT_EQ(asked("TRCVR.DataFromK3 1 ").front(),
               "TRCVR.DataFromK3 1 " + QString::fromLatin1(QByteArray("KS025;").toHex(' ')));
 
-    w->TimerK3askKY->setInterval(200);
+    TimerK3askKY->setInterval(200);
     w->SendCW("cq de dl1abc k");
     ASSERT_TRUE(k3.waitForFrames(4));
     EXPECT_EQ(k3.frames().mid(1), (QList<QByteArray>{"K22;", "KY CQ DE ;", "K20;"}));
     EXPECT_EQ(w->CWtoSend, "DL1ABC K");
-    EXPECT_TRUE(w->TimerK3askKY->isActive());
+    EXPECT_TRUE(TimerK3askKY->isActive());
     // The buffer report says "room" twice (the K3 decoder's call): 6, then the last 2.
     w->SendCWnext6();
     w->SendCWnext6();
@@ -176,7 +176,7 @@ TEST_F(RigPortsTest, AK3KeysSixCharactersPerCommandAndPollsItsBufferUntilTheQueu
     ASSERT_TRUE(k3.waitForFrames(10));
     EXPECT_EQ(k3.keyed, "CQ DE DL1ABC K");
     // The next tick stops the poll, and still asks once more.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->TimerK3askKY->isActive(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !TimerK3askKY->isActive(); }, 2000));
     ASSERT_TRUE(k3.waitForFrames(13));
     EXPECT_EQ(k3.frames().mid(10), (QList<QByteArray>{"K22;", "KY;", "K20;"}));
 
@@ -184,7 +184,7 @@ TEST_F(RigPortsTest, AK3KeysSixCharactersPerCommandAndPollsItsBufferUntilTheQueu
     TRCVR::K3CWBufferFull = true;
     w->SendCW("tu");
     EXPECT_EQ(w->CWtoSend, "TU");
-    EXPECT_TRUE(w->TimerK3askKY->isActive());
+    EXPECT_TRUE(TimerK3askKY->isActive());
     // Cancel: "RX;" stops a K3 that answers, "RX;KY @;" one that has not answered yet. A poll
     // tick can only come after these. The K3 has answered its identification since the session
     // started: forget that for the first cancel.
@@ -212,7 +212,7 @@ TEST_F(RigPortsTest, AK3InterfaceWithAnotherRigSendsNoText) {
     w->InitCW();
     w->SendCW("test");
     EXPECT_TRUE(w->CWtoSend.isEmpty());
-    EXPECT_FALSE(w->TimerK3askKY->isActive());
+    EXPECT_FALSE(TimerK3askKY->isActive());
 }
 
 // ---- Keyer router -------------------------------------------------------------------------------------
@@ -251,7 +251,7 @@ TEST_F(RigPortsTest, TheRouterKeysTextInPiecesOf248AndTakesSpeedAndCancel) {
 
     // The link down: nothing goes and nothing is said.
     router.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IPCRouter->isConnected(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !IPCRouter->isConnected(); }, 5000));
     w->CW_Interface = 3;
     w->SendCW("test");
     w->CancelCW();
@@ -265,9 +265,9 @@ TEST_F(RigPortsTest, MemoriesFillTheirPlaceholders) {
     QTest::qWait(300);
     w->CW_Interface = 3;
     w->CW_Text[2] = "%hiscall de %1 ur %RST %HISNAME%2%3%4 k";
-    w->EditCall->setText("DL1ABC");
-    w->EditName->setText("Hans;KY x");
-    w->EditRSTTX->setText("599");
+    EditCall->setText("DL1ABC");
+    MainWindowKit::Control<QLineEdit>(*main, "EditName")->setText("Hans;KY x");
+    MainWindowKit::Control<QLineEdit>(*main, "EditRSTTX")->setText("599");
     WinCW& cw = WinCW::instance();
     cw.TextJoker = {"", "F5XYZ", "/p", "", "!"};
     struct Row {

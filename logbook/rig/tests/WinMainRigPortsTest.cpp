@@ -21,10 +21,10 @@ TEST_F(RigPortsTest, WithoutSettingsBothTransceiversAreOffAndNothingIsShown) {
     w->TXPortInit2();
     EXPECT_EQ(TRCVR::TRXType, 0);
     EXPECT_EQ(TRCVR::TRXType2, 0);
-    EXPECT_TRUE(w->BevelTRX1->isHidden());
-    EXPECT_TRUE(w->BevelTRX2->isHidden());
-    EXPECT_TRUE(w->StaticTRX2QRG->isHidden());
-    EXPECT_TRUE(w->StaticTRX2Mode->isHidden());
+    EXPECT_TRUE(BevelTRX1->isHidden());
+    EXPECT_TRUE(BevelTRX2->isHidden());
+    EXPECT_TRUE(StaticTRX2QRG->isHidden());
+    EXPECT_TRUE(StaticTRX2Mode->isHidden());
     EXPECT_EQ(notes->messages, noMessages());
     EXPECT_EQ(notes->beeps, 0);
 }
@@ -48,8 +48,8 @@ TEST_F(RigPortsTest, ARadioOnItsPortIsOpenedWithTheSettingsAndItsRepliesAreFrame
     EXPECT_EQ(w->tx->parity(), QSerialPort::NoParity);
     EXPECT_EQ(w->tx->stopBits(), QSerialPort::OneStop);
     EXPECT_EQ(TRCVR::TRXType, 21);
-    EXPECT_FALSE(w->BevelTRX1->isHidden());
-    EXPECT_TRUE(w->BevelTRX1->isChecked());
+    EXPECT_FALSE(BevelTRX1->isHidden());
+    EXPECT_TRUE(BevelTRX1->isChecked());
     // The session starts after the port had a moment.
     EXPECT_TRUE(radio.frames().isEmpty());
     ASSERT_TRUE(radio.waitForFrames(2));
@@ -62,10 +62,10 @@ TEST_F(RigPortsTest, ARadioOnItsPortIsOpenedWithTheSettingsAndItsRepliesAreFrame
     EXPECT_EQ(second.frames(), QList<QByteArray>{"AI1;"});
     QTest::qWait(50);
     trcvr.clear(); // the start's own answers
-    EXPECT_TRUE(w->BevelTRX2->isChecked());
-    EXPECT_FALSE(w->BevelTRX1->isChecked());
-    EXPECT_FALSE(w->StaticTRX2QRG->isHidden());
-    EXPECT_FALSE(w->StaticTRX2Mode->isHidden());
+    EXPECT_TRUE(BevelTRX2->isChecked());
+    EXPECT_FALSE(BevelTRX1->isChecked());
+    EXPECT_FALSE(StaticTRX2QRG->isHidden());
+    EXPECT_FALSE(StaticTRX2Mode->isHidden());
     EXPECT_EQ(notes->messages, noMessages());
 
     // Commands reach each radio; their answers come back whole, in order.
@@ -113,13 +113,13 @@ TEST_F(RigPortsTest, AMissingOrUnopenablePortSwitchesTheTransceiverOffWithOneMes
         d.SetString("TRCVRPortName2", "/dev/null"); // a character device, but no serial port
         d.SetInteger("TRCVRType2", 21);
     });
-    w->BevelTRX1->show();
-    w->qrg = "14025";
+    BevelTRX1->show();
+    MainWindowKit::SetQrg(*main, "14025");
     w->TrxQRG = 14025;
     w->TXPortInit();
     EXPECT_EQ(TRCVR::TRXType, 0);
-    EXPECT_TRUE(w->BevelTRX1->isHidden());
-    EXPECT_TRUE(w->qrg.isEmpty());
+    EXPECT_TRUE(BevelTRX1->isHidden());
+    EXPECT_TRUE(MainWindowKit::Qrg(*main).isEmpty());
     EXPECT_EQ(w->TrxQRG, 0);
     EXPECT_EQ(notes->beeps, 1);
     EXPECT_EQ(notes->messages, QStringList{"Can't find port for TRCVR: /dev/no-such-port"});
@@ -143,7 +143,7 @@ TEST_F(RigPortsTest, Bin2xReadsBinaryDigits) {
     const std::pair<const char*, int> rows[] = {
         {"", 0}, {"1", 1}, {"10000000", 128}, {"1x1", 5}, {"00000101", 5}};
     for (const auto& [bits, value] : rows)
-        EXPECT_EQ(WinMain::bin2x(bits), value) << bits;
+        EXPECT_EQ(WinMain_RigPorts::bin2x(bits), value) << bits;
 }
 
 TEST_F(RigPortsTest, TheRouterGetsThePortCommandAndCarriesCatCommandsUpTo255Characters) {
@@ -157,14 +157,14 @@ TEST_F(RigPortsTest, TheRouterGetsThePortCommandAndCarriesCatCommandsUpTo255Char
 
     // The router not running yet: it is started, the message waits for its link, and the button
     // keeps its state.
-    w->BevelTRX1->hide();
+    BevelTRX1->hide();
     w->TXPortInit();
     ASSERT_EQ(launches.launches.size(), 1);
     EXPECT_TRUE(launches.launches[0].action.contains("Pontaleur"))
         << launches.launches[0].action.toStdString();
     EXPECT_EQ(TRCVR::TRXType, 14);
     EXPECT_EQ(w->MK_TRX_Init_String, "InitTRXPort,10,3,0,0,1");
-    EXPECT_TRUE(w->BevelTRX1->isHidden());
+    EXPECT_TRUE(BevelTRX1->isHidden());
     QTest::qWait(300);
     EXPECT_EQ(notes->messages, noMessages());
 
@@ -181,7 +181,7 @@ TEST_F(RigPortsTest, TheRouterGetsThePortCommandAndCarriesCatCommandsUpTo255Char
     QTest::qWait(50);
     EXPECT_EQ(router->received(), LocalLink::frame("InitTRXPort,10,3,0,0,1"));
     EXPECT_EQ(launches.launches.size(), 1);
-    EXPECT_FALSE(w->BevelTRX1->isHidden());
+    EXPECT_FALSE(BevelTRX1->isHidden());
     // Then the K3's start, through the router.
     const QByteArray first = LocalLink::frame("SendToTrx,;;;");
     ASSERT_TRUE(router->waitForBytes(23 + first.size()));
@@ -208,7 +208,7 @@ TEST_F(RigPortsTest, TheRouterGetsThePortCommandAndCarriesCatCommandsUpTo255Char
 
     // The router gone: commands are dropped without a word.
     router.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->IPCRouter->isConnected(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !IPCRouter->isConnected(); }, 5000));
     w->TRXWrite("FA;");
     EXPECT_EQ(notes->messages.size(), 1);
 }
@@ -246,44 +246,44 @@ TEST_F(RigPortsTest, TheRouterPathNeverWritesToTheDirectPort) {
 }
 
 TEST_F(RigPortsTest, TheButtonsMoveTheActiveTransceiverAndSwapTheDisplays) {
-    w->BevelTRX1->show();
-    w->BevelTRX2->hide();
-    w->BevelTRX1->setChecked(true);
-    w->EditQRG->setText("14025.0");
+    BevelTRX1->show();
+    BevelTRX2->hide();
+    BevelTRX1->setChecked(true);
+    EditQRG->setText("14025.0");
     // Only transceiver 1: a click leaves it pressed and the form as it was.
-    w->BevelTRX1->click();
-    EXPECT_TRUE(w->BevelTRX1->isChecked());
-    EXPECT_EQ(w->EditQRG->text(), "14025.0");
+    BevelTRX1->click();
+    EXPECT_TRUE(BevelTRX1->isChecked());
+    EXPECT_EQ(EditQRG->text(), "14025.0");
 
-    w->BevelTRX2->show();
-    w->EditMode->setText("CW");
-    w->StaticTRX2QRG->setText("7010.5 kHz");
-    w->StaticTRX2Mode->setText("SSB");
-    w->qrg = "14025";
+    BevelTRX2->show();
+    EditMode->setText("CW");
+    StaticTRX2QRG->setText("7010.5 kHz");
+    StaticTRX2Mode->setText("SSB");
+    MainWindowKit::SetQrg(*main, "14025");
     w->qrg2 = "7010.5";
     w->TrxQRG = 14025;
     w->TrxQRG2 = 7010.5;
-    w->BevelTRX1->click();
-    EXPECT_FALSE(w->BevelTRX1->isChecked());
-    EXPECT_TRUE(w->BevelTRX2->isChecked());
-    EXPECT_EQ(w->EditQRG->text(), "7010.5");
-    EXPECT_EQ(w->EditMode->text(), "SSB");
-    EXPECT_EQ(w->StaticTRX2QRG->text(), "14025.0 kHz");
-    EXPECT_EQ(w->StaticTRX2Mode->text(), "CW");
-    EXPECT_EQ(w->qrg, "7010.5");
+    BevelTRX1->click();
+    EXPECT_FALSE(BevelTRX1->isChecked());
+    EXPECT_TRUE(BevelTRX2->isChecked());
+    EXPECT_EQ(EditQRG->text(), "7010.5");
+    EXPECT_EQ(EditMode->text(), "SSB");
+    EXPECT_EQ(StaticTRX2QRG->text(), "14025.0 kHz");
+    EXPECT_EQ(StaticTRX2Mode->text(), "CW");
+    EXPECT_EQ(MainWindowKit::Qrg(*main), "7010.5");
     EXPECT_EQ(w->TrxQRG2, 14025);
-    w->BevelTRX2->click();
-    EXPECT_TRUE(w->BevelTRX1->isChecked());
-    EXPECT_FALSE(w->BevelTRX2->isChecked());
-    EXPECT_EQ(w->EditQRG->text(), "14025.0");
-    EXPECT_EQ(w->StaticTRX2QRG->text(), "7010.5 kHz");
+    BevelTRX2->click();
+    EXPECT_TRUE(BevelTRX1->isChecked());
+    EXPECT_FALSE(BevelTRX2->isChecked());
+    EXPECT_EQ(EditQRG->text(), "14025.0");
+    EXPECT_EQ(StaticTRX2QRG->text(), "7010.5 kHz");
     EXPECT_EQ(w->TrxQRG, 14025);
 
     // An empty label: the form's frequency empty, the old one in the label.
-    w->StaticTRX2QRG->clear();
+    StaticTRX2QRG->clear();
     w->SwapTRX();
-    EXPECT_TRUE(w->EditQRG->text().isEmpty());
-    EXPECT_EQ(w->StaticTRX2QRG->text(), "14025.0 kHz");
+    EXPECT_TRUE(EditQRG->text().isEmpty());
+    EXPECT_EQ(StaticTRX2QRG->text(), "14025.0 kHz");
 }
 
 TEST_F(RigPortsTest, PollsGoOutAtThePeriodAndTheirEchoIsNoReply) {
@@ -328,11 +328,11 @@ TEST_F(RigPortsTest, PollsGoOutAtThePeriodAndTheirEchoIsNoReply) {
         w->TXPortInit();
         ASSERT_TRUE(w->tx->isOpen());
         settle({radio.get()});
-        w->TimerYaesu->stop();
-        w->TimerYaesu->setInterval(300);
-        w->TimerYaesu->start(); // what the session start does for a polled rig
+        TimerYaesu->stop();
+        TimerYaesu->setInterval(300);
+        TimerYaesu->start(); // what the session start does for a polled rig
         QTest::qWait(450);
-        w->TimerYaesu->stop();
+        TimerYaesu->stop();
         QTest::qWait(150);
         EXPECT_EQ(radio->frames(), c.frames);
         if (c.type == 7) {
@@ -380,7 +380,7 @@ TEST_F(RigPortsTest, AnUnpluggedAdapterSwitchesItsTransceiverOffWithAMessage) {
     radio.reset(); // the adapter is gone
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->tx->isOpen(); }, 5000));
     EXPECT_EQ(TRCVR::TRXType, 0);
-    EXPECT_TRUE(w->BevelTRX1->isHidden());
+    EXPECT_TRUE(BevelTRX1->isHidden());
     EXPECT_EQ(notes->messages, QStringList{"TRX#1 Control Port lost: " + path});
     // Writes afterwards go nowhere and show nothing.
     w->TRXWrite("FA;");

@@ -29,7 +29,7 @@ TEST_F(RigPortsTest, SdrOverUdpHearsOnlyItsProgramAndSendsOnlyToIt) {
     TRCVR::TxPort1 = program.localPort();
     w->TXPortInit();
     EXPECT_EQ(TRCVR::TRXType, 23);
-    EXPECT_FALSE(w->BevelTRX1->isHidden());
+    EXPECT_FALSE(BevelTRX1->isHidden());
     // The session's start: one datagram to the program.
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.hasPendingDatagrams(); }, 5000));
     EXPECT_EQ(program.receiveDatagram().data(), QByteArray("poll:0", 7));
@@ -72,14 +72,14 @@ TEST_F(RigPortsTest, SdrOverTcpShowsItsButtonWhenConnectedAndReportsAFailure) {
     TRCVR::SdrDxUsesTCP2 = true;
     TRCVR::SdrDxAddress2 = "127.0.0.1";
     TRCVR::SdrDxTcpPort2 = program.serverPort();
-    w->BevelTRX2->hide();
+    BevelTRX2->hide();
     w->TXPortInit2();
     // The session starts at once, its message held until the link is up; the button waits for
     // the connection.
-    EXPECT_TRUE(w->BevelTRX2->isHidden());
+    EXPECT_TRUE(BevelTRX2->isHidden());
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.hasPendingConnections(); }, 5000));
     std::unique_ptr<QTcpSocket> peer(program.nextPendingConnection());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->BevelTRX2->isHidden(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !BevelTRX2->isHidden(); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer->bytesAvailable() >= 7; }, 5000));
     EXPECT_EQ(peer->readAll(), QByteArray("poll:0", 7));
 
@@ -103,7 +103,7 @@ TEST_F(RigPortsTest, SdrOverTcpShowsItsButtonWhenConnectedAndReportsAFailure) {
 
     // The program goes away: the button hides, with the code.
     peer.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->BevelTRX2->isHidden(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BevelTRX2->isHidden(); }, 5000));
     ASSERT_EQ(notes->messages.size(), 1);
     EXPECT_TRUE(notes->messages[0].startsWith("SdrDx #2 TCP Control Error: 102"))
         << notes->messages[0].toStdString();
@@ -124,7 +124,7 @@ TEST_F(RigPortsTest, AReceivePortInUseIsReportedAndHidesTheButton) {
     w->TXPortInit2();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notes->messages.isEmpty(); }, 5000));
     EXPECT_EQ(notes->messages, QStringList{"SdrDx #2 RX Socket Failure:\nAddress in use Error"});
-    EXPECT_TRUE(w->BevelTRX2->isHidden());
+    EXPECT_TRUE(BevelTRX2->isHidden());
     // The transceiver stays an SdrDx one; the operator re-initialises it.
     EXPECT_EQ(TRCVR::TRXType2, 23);
 }

@@ -7,10 +7,12 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/platform/Paths.h"
+#include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
+#include "logbook/app/LogListModel.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/search/WinDOK.h"
 #include "logbook/search/WinGrid.h"
@@ -26,9 +28,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QMainWindow>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace DBModul::Awards;
 
@@ -442,18 +447,21 @@ TEST_F(AwardWindowsTest, EveryRowsSearchListsWhatItsMarksCount) {
 }
 
 TEST_F(AwardWindowsTest, ADoubleClickPutsTheMainWindowIntoSearchModeWithTheRowsQsos) {
-    WinMain main;
-    app.AdoptMainWindow(&main);
+    const std::unique_ptr<QMainWindow> main = MainWindowKit::Open();
+    app.AdoptMainWindow(MainWindowKit::Whole(main.get()));
+    auto* edit = MainWindowKit::Control<FormLabel>(*main, "StaticEdit");
+    // The list's view is no Q_OBJECT of its own, so it is told from the control by its class.
+    auto* list = dynamic_cast<LogListView*>(MainWindowKit::Control(*main, "ListLog"));
     app.EditColour = QColor(0x12, 0x34, 0x56);
     WinITU* w = open<WinITU>();
     ASSERT_TRUE(w);
     const QList<qint64> want = ref->ids("select id from logbook where itu=59");
     ASSERT_FALSE(want.isEmpty());
     EXPECT_EQ(doubleClick(w, 58), want);
-    EXPECT_EQ(main.StaticEdit->text(), "Search mode");
-    EXPECT_EQ(main.StaticEdit->textColour(), app.EditColour);
-    EXPECT_FALSE(main.StaticEdit->isHidden());
-    EXPECT_EQ(main.ListLog->rowCountShown(), want.size());
+    EXPECT_EQ(edit->text(), "Search mode");
+    EXPECT_EQ(edit->textColour(), app.EditColour);
+    EXPECT_FALSE(edit->isHidden());
+    EXPECT_EQ(list->rowCountShown(), want.size());
     // No row selected: nothing is handed over.
     w->ListCQ->clearSelection();
     DBModul::SetLogListQuery({});

@@ -2,12 +2,12 @@
 // names the windows only.
 #include "logbook/settings/tests/SchemeWindowTest.h"
 
-#include "common/platform/Resets.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
-#include "logbook/cluster/WinTerminal.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/db/DBModul.h"
+
+#include <QMainWindow>
 
 SchemeWindowTest::SchemeWindowTest() = default;
 SchemeWindowTest::~SchemeWindowTest() = default;
@@ -17,17 +17,10 @@ void SchemeWindowTest::SetUp() {
     bar = std::make_unique<MenuBar1>();
     app = std::make_unique<App>();
     app->SetDefaultColours();
-    w = std::make_unique<WinMain>();
-    app->AdoptMainWindow(w.get());
+    w = MainWindowKit::Open();
+    app->AdoptMainWindow(MainWindowKit::Whole(w.get()));
 }
 
 void SchemeWindowTest::TearDown() {
-    for (WinTerminal* t : WinTerminal::Open())
-        delete t;
-    Resets::all();
-    app->AdoptMainWindow(nullptr);
-    w.reset();
-    app.reset();
-    bar.reset();
-    DBModul::Reset();
+    MainWindowKit::CloseAll(w, app, bar);
 }

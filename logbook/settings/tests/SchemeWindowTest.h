@@ -13,14 +13,14 @@
 // Built in SchemeWindowTest.cpp: a test includes the headers of the windows it drives itself.
 class App;
 class MenuBar1;
-class WinMain;
+class QMainWindow;
 
 class SchemeWindowTest : public ::testing::Test {
 protected:
     TestSession s;
     std::unique_ptr<MenuBar1> bar;
     std::unique_ptr<App> app;
-    std::unique_ptr<WinMain> w;
+    std::unique_ptr<QMainWindow> w;
 
     SchemeWindowTest();
     ~SchemeWindowTest() override;

@@ -12,8 +12,8 @@
 #include "common/ui/FormList.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinTNC.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -190,9 +191,10 @@ TEST_F(WinColorsTest, DefaultThenSaveWritesTheThirtyTwoKeysAndTheWindowsThatAreO
     EXPECT_EQ(app->WinBGColour, QColor(0x0A0B0C));
     EXPECT_EQ(app->RectBorderWidth, 6);
     EXPECT_EQ(app->InfoBoxBorderWidth, 0);
-    ASSERT_NE(w->Rect[2], nullptr);
-    EXPECT_EQ(w->Rect[2]->borderWidth(), 6);
-    EXPECT_EQ(w->Rect[0]->borderWidth(), 0);
+    auto* rect2 = MainWindowKit::Control<FramedPanel>(*w, QStringLiteral("Rect"), 2);
+    ASSERT_NE(rect2, nullptr);
+    EXPECT_EQ(rect2->borderWidth(), 6);
+    EXPECT_EQ(MainWindowKit::Control<FramedPanel>(*w, QStringLiteral("Rect"), 0)->borderWidth(), 0);
 
     // Every key from the table, the widths as integers; read back by plistutil too.
     QProcess tool;

@@ -582,8 +582,9 @@ TEST_F(Handlers, ModeListFromTheModeTable) {
         ASSERT_TRUE(table.open(QIODevice::WriteOnly));
         table.write("CW\r\n\r\nSSB,LSB,USB\r\nRTTY,ASCI\n   \npsk,PSK31\n");
     }
-    main->PopupMode->clear();
-    main->PopupMode->addItems({"ssb", "USB", "PSK", "FM"});
+    auto* modeMenu = mainCtl<QComboBox>("PopupMode");
+    modeMenu->clear();
+    modeMenu->addItems({"ssb", "USB", "PSK", "FM"});
     WinConfig* w = open();
     auto* list = qobject_cast<FormList*>(ctl(w, "ListModes"));
     ASSERT_NE(list, nullptr);

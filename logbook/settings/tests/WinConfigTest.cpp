@@ -2,23 +2,33 @@
 #include "logbook/settings/tests/WinConfigTest.h"
 
 #include "common/records/DXCC.h"
+#include "common/records/RecordsSettings.h"
 #include "common/ui/InputMask.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/formats/ADIF.h"
 #include "logbook/online/Clublog.h"
 #include "logbook/rig/TRCVR.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
+
+// The main window's rig part, which holds the CW memories' texts.
+WinMain_RigPorts& rig() {
+    return *MainWindow::Get<WinMain_RigPorts>();
+}
 
 QStringList rootKeys(const QString& file) {
     plist p(file);
@@ -45,7 +55,7 @@ TEST_F(ConfigFixture, OpensWithTheDefaultsAndTheProgramsValuesAndNoGroupMarked) 
         d.child("Cluster")->AppendString("Home#dx.example.net#7301#N0OPEN");
         d.SetString("TNCPort", "/dev/gone");
     });
-    main->CW_Text[3] = QStringLiteral("CQ TEST");
+    rig().CW_Text[3] = QStringLiteral("CQ TEST");
     const QByteArray before = checksum();
     WinConfig* w = open();
 
@@ -123,7 +133,7 @@ TEST_F(ConfigFixture, ATransceiverPageChangeReopensBothTransceivers) {
 }
 
 TEST_F(ConfigFixture, AnEmptyNameStoresItsDefaultWithTheWholeTransceiverGroup) {
-    main->BevelTRX1->setText(QString());
+    mainCtl<QToolButton>("BevelTRX1")->setText(QString());
     WinConfig* w = open();
     w->PushSave_Action();
     plist p(prefsFile());
@@ -360,33 +370,35 @@ TEST_F(ConfigFixture, SavingHandsTheValuesToTheRunningProgram) {
     w->PushSave_Action();
     ASSERT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
 
-    EXPECT_EQ(main->UTCOffset, -180);
-    EXPECT_EQ(main->DateFormat, "YDM");
-    EXPECT_EQ(main->StaticDateFormat->text(), "YYYY-DD-MM");
-    EXPECT_EQ(fieldMask(main->EditDate), "9999-99-99");
+    EXPECT_EQ(MainWindowKit::UTCOffset(*main), -180);
+    EXPECT_EQ(RecordsSettings::current().DateFormat, "YDM");
+    EXPECT_EQ(mainCtl<QLabel>("StaticDateFormat")->text(), "YYYY-DD-MM");
+    EXPECT_EQ(fieldMask(mainCtl<QLineEdit>("EditDate")), "9999-99-99");
     EXPECT_EQ(DXSpots::ManagerLimit, 28);
     EXPECT_EQ(DXSpots::IotaLimit, 0);
-    EXPECT_EQ(main->TwilightHoehe, -12);
+    EXPECT_EQ(MainWindowKit::TwilightHoehe(*main), -12);
     EXPECT_EQ(ADIF::power[0], 100);
     EXPECT_EQ(ADIF::power[2], 0);
     EXPECT_DOUBLE_EQ(app.GEspeed, 2.5);
     EXPECT_EQ(app.GEtilt, 30);
-    EXPECT_EQ(main->CW_Text[3], "5NN TU");
+    EXPECT_EQ(rig().CW_Text[3], "5NN TU");
     EXPECT_EQ(Clublog::UserName, "op@example.org");
     EXPECT_FALSE(Clublog::RealTime);
     EXPECT_EQ(TRCVR::RTTYPTTMode, 4);
-    EXPECT_EQ(main->BevelTRX1->text(), "IC-7300");
+    EXPECT_EQ(mainCtl<QToolButton>("BevelTRX1")->text(), "IC-7300");
     EXPECT_TRUE(TRCVR::SdrDxUsesTCP1);
     EXPECT_EQ(TRCVR::RxPort1, 58090);
-    EXPECT_EQ(main->TimerYaesu->interval(), 2500);
+    EXPECT_EQ(mainCtl<QTimer>("TimerYaesu")->interval(), 2500);
+    auto* modeMenu = mainCtl<QComboBox>("PopupMode");
+    auto* logModeMenu = mainCtl<QComboBox>("PopLogMode");
     QStringList menu, logMenu;
-    for (int i = 0; i < main->PopupMode->count(); ++i)
-        menu << main->PopupMode->itemText(i);
-    for (int i = 0; i < main->PopLogMode->count(); ++i)
-        logMenu << main->PopLogMode->itemText(i);
+    for (int i = 0; i < modeMenu->count(); ++i)
+        menu << modeMenu->itemText(i);
+    for (int i = 0; i < logModeMenu->count(); ++i)
+        logMenu << logModeMenu->itemText(i);
     EXPECT_EQ(menu, (QStringList{"CW", "RTTY"}));
     EXPECT_EQ(logMenu, (QStringList{"All", "CW", "RTTY"}));
-    EXPECT_EQ(main->PopLogMode->currentIndex(), 0);
+    EXPECT_EQ(logModeMenu->currentIndex(), 0);
     EXPECT_EQ(reinit, (QStringList{"StopTransceiver 1", "CalcMySun", "TXPortInit", "TXPortInit2", "RestartCW 0",
                                    "RestartDigital", "ReNewDate"}));
 }

@@ -4,7 +4,7 @@
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/settings/WinConfig.h"
 #include "logbook/settings/WinConfig_Controls.h"
 #include "logbook/settings/WinConfig_Hooks.h"
@@ -13,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QMainWindow>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -32,16 +33,17 @@ struct ConfigFixture : ::testing::Test {
     TestSession session;
     MenuBar1 bar;
     App app;
-    std::unique_ptr<WinMain> main;
+    std::unique_ptr<QMainWindow> main;
     QStringList reinit; // the hooks' calls, in order
 
     void SetUp() override {
-        main = std::make_unique<WinMain>();
-        app.AdoptMainWindow(main.get());
-        main->MyLocator = QStringLiteral("JN48QM");
-        main->networkAvailable = [] { return false; }; // the feed download stays off the network
-        main->BevelTRX1->setText(QStringLiteral("TRX #1"));
-        main->BevelTRX2->setText(QStringLiteral("TRX #2"));
+        main = MainWindowKit::Open();
+        app.AdoptMainWindow(MainWindowKit::Whole(main.get()));
+        MainWindowKit::SetOwnLocator(*main, QStringLiteral("JN48QM"));
+        // The feed download stays off the network.
+        MainWindowKit::SetNetworkAvailable(*main, [] { return false; });
+        mainCtl<QToolButton>("BevelTRX1")->setText(QStringLiteral("TRX #1"));
+        mainCtl<QToolButton>("BevelTRX2")->setText(QStringLiteral("TRX #2"));
         WinConfig::formBuilder() = &WinConfigStandIn::buildForm;
         WinConfig::serialPorts() = [] { return QStringList{"/dev/ttyS0", "/dev/ttyUSB0"}; };
         WinConfigHooks& h = WinConfigHooks::current();
@@ -77,6 +79,12 @@ struct ConfigFixture : ::testing::Test {
     }
 
     WinConfig* open(Page page = Page::General) { return WinConfig::Open(page); }
+    // A control of the main window's form by its design name.
+    template <class T> T* mainCtl(const char* name) const {
+        T* c = MainWindowKit::Control<T>(*main, QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
     static QWidget* ctl(WinConfig* w, const char* name, int index = -1) {
         QWidget* c = w->findControl(QLatin1String(name), index);
         EXPECT_NE(c, nullptr) << name;

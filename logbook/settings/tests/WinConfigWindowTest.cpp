@@ -3,6 +3,7 @@
 // writes the same bytes.
 #include "logbook/settings/tests/WinConfigTest.h"
 
+#include "common/ui/FormControls.h"
 #include "common/ui/FormList.h"
 #include "logbook/app/Windows.h"
 #include "logbook/settings/WinConfig_Bindings.h"
@@ -14,6 +15,7 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>

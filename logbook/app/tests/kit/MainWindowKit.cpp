@@ -2,6 +2,12 @@
 
 #include "logbook/app/WinMain.h"
 
+#include "common/platform/Resets.h"
+#include "logbook/app/App.h"
+#include "logbook/app/MenuBar1.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/db/DBModul.h"
+
 namespace MainWindowKit {
 
 namespace {
@@ -45,8 +51,79 @@ void SetUTCOffset(QMainWindow& window, int minutes) {
     whole(window).UTCOffset = minutes;
 }
 
+QString Qrg(const QMainWindow& window) {
+    return static_cast<const WinMain&>(window).qrg;
+}
+
+void SetQrg(QMainWindow& window, const QString& text) {
+    whole(window).qrg = text;
+}
+
+void SetQSOedit(QMainWindow& window, bool editing) {
+    whole(window).QSOedit = editing;
+}
+
+void SetQrgAtLastCallChange(QMainWindow& window, double kHz) {
+    whole(window).qrgAtLastCallChange = kHz;
+}
+
+int UTCOffset(const QMainWindow& window) {
+    return static_cast<const WinMain&>(window).UTCOffset;
+}
+
+int TwilightHoehe(const QMainWindow& window) {
+    return static_cast<const WinMain&>(window).TwilightHoehe;
+}
+
+void CloseAll(std::unique_ptr<QMainWindow>& window, std::unique_ptr<App>& app, std::unique_ptr<MenuBar1>& bar) {
+    for (WinTerminal* t : WinTerminal::Open())
+        delete t;
+    Resets::all();
+    app->AdoptMainWindow(nullptr);
+    window.reset();
+    app.reset();
+    bar.reset();
+    DBModul::Reset();
+}
+
+void SetMark(QMainWindow& window, const QString& item, bool on) {
+    whole(window).setMark(item, on);
+}
+
 QMainWindow* Widget(WinMain* window) {
     return window;
+}
+
+void SetSoundMode(QMainWindow& window, int mode) {
+    whole(window).SoundMode = mode;
+}
+
+void ReopenWindows(QMainWindow& window, plistDict& settings) {
+    whole(window).ReopenWindows(settings);
+}
+
+void CreateFormControls(QMainWindow& window) {
+    whole(window).createFormControls();
+}
+
+void AddDXText(QMainWindow& window, const QString& text, const QColor& colour) {
+    whole(window).AddText(text, colour);
+}
+
+void RunOpening(QMainWindow& window) {
+    whole(window).Event_Open();
+}
+
+void OpenLog(QMainWindow& window, const QString& file) {
+    whole(window).LogInit(file);
+}
+
+MainWindowFace& Face(QMainWindow& window) {
+    return whole(window);
+}
+
+const Country& CallCountry(const QMainWindow& window) {
+    return static_cast<const WinMain&>(window).CntrySet;
 }
 
 } // namespace MainWindowKit

@@ -4,6 +4,7 @@
 #include "logbook/online/tests/OnlineTestSupport.h"
 
 #include "common/platform/NetworkStatus.h"
+#include "common/ui/OutputArea.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/online/confirmations/WinLotWin.h"
 #include "logbook/online/confirmations/WinQSLIn.h"
@@ -101,10 +102,10 @@ TEST_F(Frame, DownloadAtOpeningOnlyWithNetworkAccountAndCheckBox) {
             d.SetString(QStringLiteral("LoTWReportURL"),
                         lotw.url("/lotwuser/lotwreport.adi").replace("http://", "https://"));
         });
-        w->LotWUser = "op";
-        w->LotWPassWord = QLatin1String(c.password);
+        online->LotWUser = "op";
+        online->LotWPassWord = QLatin1String(c.password);
         const bool up = c.network;
-        w->networkAvailable = [up] { return up; };
+        MainWindowKit::SetNetworkAvailable(*main, [up] { return up; });
         WinLotWin* lw = WinLotWin::Show();
         EXPECT_EQ(lw->PushReadARRL->isEnabled() || lw->client().busy(), c.buttonEnabled);
         if (c.requests)
@@ -124,8 +125,8 @@ TEST_F(Frame, CloseClearsTheFormAfterASelectionAndHandsChangesToClubLog) {
     for (const bool select : {false, true}) {
         SCOPED_TRACE(select);
         asked.clear();
-        w->EditCall->setText("K1ABC");
-        w->EditName->setText("Joe");
+        control<QLineEdit>("EditCall")->setText("K1ABC");
+        control<QLineEdit>("EditName")->setText("Joe");
         WinLotWin* lw = WinLotWin::Show();
         lw->TakePage("<PROGRAMID:4>LoTW<eoh>\n<CALL:5>DL1AB<BAND:3>20M<MODE:2>CW<QSO_DATE:8>20240501"
                      "<TIME_ON:4>1200<QSL_RCVD:1>Y<eor>\n<APP_LoTW_EOF>\n",
@@ -133,12 +134,12 @@ TEST_F(Frame, CloseClearsTheFormAfterASelectionAndHandsChangesToClubLog) {
         ASSERT_TRUE(WindowDriver::waitUntil([&] { return !lw->importing(); }));
         if (select) {
             lw->ListQSO->setCurrentItem(lw->ListQSO->topLevelItem(0));
-            EXPECT_EQ(w->EditCall->text(), "DL1AB");
+            EXPECT_EQ(control<QLineEdit>("EditCall")->text(), "DL1AB");
         }
         lw->close();
         ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinLotWin::instance(); }));
-        EXPECT_EQ(w->EditCall->text(), select ? "" : "K1ABC");
-        EXPECT_EQ(w->EditName->text(), select ? "" : "Joe");
+        EXPECT_EQ(control<QLineEdit>("EditCall")->text(), select ? "" : "K1ABC");
+        EXPECT_EQ(control<QLineEdit>("EditName")->text(), select ? "" : "Joe");
         // The modification upload runs at every close, also without an import.
         EXPECT_EQ(asked.filter("Clublog.ModifyInit").size(), 1);
     }
@@ -153,24 +154,24 @@ TEST_F(Frame, PaperQslSearchShowsTheCountryInTheMainWindowAndCloseHandsBack) {
     openLog({{"DL1AB", "W", "W", "X"}});
     const QString key = DBModul::QueryOnce(QStringLiteral("select dxcc from logbook"))->text(0, 0);
     WinQSLIn* qw = WinQSLIn::Show();
-    w->StaticDXCCInfo2->setText("old");
+    control<FormLabel>("StaticDXCCInfo2")->setText("old");
     qw->EditCall->setText("DL1AB");
     qw->EditCall_LostFocus();
-    EXPECT_EQ(w->StaticDXCCInfo1->text(), key);
-    EXPECT_EQ(w->StaticStatDXCC->text(), DBModul::GetDXCCInfoString(key));
-    EXPECT_EQ(w->StaticDXCCInfo2->text(), "");
-    EXPECT_EQ(w->StaticModeInfo->text().size(), 3);
+    EXPECT_EQ(control<FormLabel>("StaticDXCCInfo1")->text(), key);
+    EXPECT_EQ(control<FormLabel>("StaticStatDXCC")->text(), DBModul::GetDXCCInfoString(key));
+    EXPECT_EQ(control<FormLabel>("StaticDXCCInfo2")->text(), "");
+    EXPECT_EQ(control<FormLabel>("StaticModeInfo")->text().size(), 3);
     // A call not in the log leaves the labels as they were.
-    w->StaticDXCCInfo1->setText("kept");
+    control<FormLabel>("StaticDXCCInfo1")->setText("kept");
     qw->EditCall->setText("K9ZZZ");
     qw->EditCall_LostFocus();
-    EXPECT_EQ(w->StaticDXCCInfo1->text(), "kept");
+    EXPECT_EQ(control<FormLabel>("StaticDXCCInfo1")->text(), "kept");
     EXPECT_EQ(s.notifier.beeps, 1);
 
     Clublog::RealTime = true;
     qw->close();
     ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinQSLIn::instance(); }));
-    EXPECT_EQ(app->ActiveField, w->EditCall);
+    EXPECT_EQ(app->ActiveField, control<QLineEdit>("EditCall"));
     EXPECT_EQ(asked.filter("Clublog.ModifyInit").size(), 1);
     Clublog::RealTime = false;
 }

@@ -105,8 +105,8 @@ protected:
         OnlineTest::SetUp();
         app->WinMainIsOpen = true;
         writePrefs([this](plistDict& d) { d.SetString("eQSLURL", tls.url(QString()).replace("http://", "https://")); });
-        w->eQSLUser = "op one";
-        w->eQSLPassWord = "p&s=s+%";
+        online->eQSLUser = "op one";
+        online->eQSLPassWord = "p&s=s+%";
     }
     void TearDown() override {
         WineQSLin::CloseInstance();
@@ -156,13 +156,13 @@ TEST_F(EqslWindow, AFileIsListedMatchedAndSummed) {
     EXPECT_EQ(win->ListQSO->topLevelItem(1)->text(Eqsl::ColQsl), "X");
     EXPECT_EQ(letters("eqsl"), "X");
     // A file says nothing of what the service holds now: the stamp stays.
-    EXPECT_EQ(w->eQSLLastQSL, "");
+    EXPECT_EQ(online->eQSLLastQSL, "");
 }
 
 TEST_F(EqslWindow, ThreeNicknamesAreWalkedWithOneStampThatMovesAtTheEnd) {
     openLog({{"K1ABC", "W", "S"}});
-    w->eQSLQTH = "Home, Cabin ,Boat";
-    w->eQSLLastQSL = "2024-04-01 10:20:30";
+    online->eQSLQTH = "Home, Cabin ,Boat";
+    online->eQSLLastQSL = "2024-04-01 10:20:30";
     writePrefs([](plistDict& d) { d.SetCheckbox("CheckAutoeQSL", true); });
     tls.route("GET", "/qslcard/DownloadInBox.cfm", [](const LocalHttpServer::Request& r) {
         const QString nick = r.query.queryItemValue("QTHNickname", QUrl::FullyDecoded);
@@ -176,7 +176,8 @@ TEST_F(EqslWindow, ThreeNicknamesAreWalkedWithOneStampThatMovesAtTheEnd) {
     WineQSLin* win = WineQSLin::Show();
     ASSERT_NE(win, nullptr);
     ASSERT_TRUE(tls.waitForRequests(5, 15000));
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !win->importing() && w->eQSLLastQSL != "2024-04-01 10:20:30"; }));
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return !win->importing() && online->eQSLLastQSL != "2024-04-01 10:20:30"; }));
     QStringList asked;
     for (const auto& r : tls.requests())
         if (r.path == "/qslcard/DownloadInBox.cfm") {
@@ -184,21 +185,21 @@ TEST_F(EqslWindow, ThreeNicknamesAreWalkedWithOneStampThatMovesAtTheEnd) {
             EXPECT_EQ(r.query.queryItemValue("RcvdSince"), "202404011020");
         }
     EXPECT_EQ(asked, (QStringList{"Home", "Cabin", "Boat"}));
-    EXPECT_EQ(w->eQSLLastQSL, TestSession::defaultMoment().toUTC().toString("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_EQ(online->eQSLLastQSL, TestSession::defaultMoment().toUTC().toString("yyyy-MM-dd HH:mm:ss"));
     EXPECT_EQ(win->ListQSO->topLevelItemCount(), 2);
     EXPECT_EQ(letters("eqsl"), "X");
 }
 
 TEST_F(EqslWindow, AnErrorPageEndsTheWalkAndKeepsTheStamp) {
     openLog({{"K1ABC"}});
-    w->eQSLLastQSL = "2024-04-01 10:20:30";
+    online->eQSLLastQSL = "2024-04-01 10:20:30";
     eqsl.answer("/qslcard/DownloadInBox.cfm",
                 Reply::text(200, "<html>Now start the main center section<b>Error: No such Username/Password found</b>"));
     WineQSLin* win = WineQSLin::Show();
     win->PushReadeQSL->click();
     ASSERT_TRUE(WindowDriver::waitUntil(
         [&] { return win->StaticText1->text() == "Error: No such Username/Password found"; }));
-    EXPECT_EQ(w->eQSLLastQSL, "2024-04-01 10:20:30");
+    EXPECT_EQ(online->eQSLLastQSL, "2024-04-01 10:20:30");
     EXPECT_EQ(tls.requests().size(), 1);
 }
 
@@ -209,7 +210,7 @@ QStringList& captured() {
 
 TEST_F(EqslWindow, ThePasswordIsInNoLogLineNorFile) {
     openLog({{"K1ABC", "W", "S"}});
-    w->eQSLPassWord = "Zq7eqslSecret";
+    online->eQSLPassWord = "Zq7eqslSecret";
     eqsl.answer("/qslcard/DownloadInBox.cfm", Reply::text(200, inbox({card("K1ABC", "20240501", "1200")})));
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
     captured().clear();

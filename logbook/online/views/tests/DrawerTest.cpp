@@ -153,10 +153,10 @@ TEST_F(DrawerTest, MapGroupPressSwitchesTheOutlineOfASixCharacterLocator) {
 }
 
 TEST_F(DrawerTest, RefocusTimerWaitsTwoSecondsFirstAndNeverShowsTheMainWindow) {
-    w->createFormControls();
+    MainWindowKit::CreateFormControls(*w);
     placeMain(600, 700);
     WinDrawer& d = open();
-    app->ActiveField = w->EditCall;
+    app->ActiveField = control<QLineEdit>("EditCall");
     // The three "No Data" pages of the opening started it: it waits 2000 ms, then 100 from then on.
     EXPECT_EQ(d.Timer1->interval(), 2000);
     EXPECT_TRUE(d.Timer1->isActive());

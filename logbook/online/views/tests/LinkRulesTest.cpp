@@ -113,9 +113,9 @@ TEST_F(ViewsTest, ClickedLinksOfATextPageEndToEnd) {
 }
 
 TEST_F(ViewsTest, FocusAfterALookUpPage) {
-    w->createFormControls();
+    MainWindowKit::CreateFormControls(*w);
     w->show();
-    QLineEdit* field = w->EditName;
+    QLineEdit* field = control<QLineEdit>("EditName");
     ASSERT_TRUE(field);
     app->ActiveField = field;
     struct Case {
@@ -123,7 +123,7 @@ TEST_F(ViewsTest, FocusAfterALookUpPage) {
         bool mainHidden;
     } cases[] = {{false, false}, {false, true}, {true, false}};
     for (const Case& c : cases) {
-        w->QRZInfoKeepFocus = c.keepFocus;
+        online->QRZInfoKeepFocus = c.keepFocus;
         WinHTML& html = WinHTML::Shared();
         html.show();
         html.activateWindow();

@@ -3,9 +3,11 @@
 // and WinWeb.png, with pages and maps from a server on 127.0.0.1.
 #include "common/platform/ExternalActions.h"
 #include "logbook/app/App.h"
+#include "logbook/app/MainWindow.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/online/views/ListQrz.h"
 #include "logbook/online/views/WinDrawer.h"
 #include "logbook/online/views/WinGMLocatorView.h"
@@ -25,7 +27,10 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPainter>
+
+#include <memory>
 
 namespace {
 
@@ -79,16 +84,16 @@ int main(int argc, char** argv) {
     App app;
     app.SetDefaultColours();
     MenuBar1 bar;
-    WinMain main;
-    main.quitProgram = [](int) {};
-    main.networkAvailable = [] { return true; };
+    const std::unique_ptr<QMainWindow> main = MainWindowKit::Open();
+    MainWindowKit::SetQuit(*main, [](int) {});
+    MainWindowKit::SetNetworkAvailable(*main, [] { return true; });
     app.networkAvailable = [] { return true; };
-    app.AdoptMainWindow(&main);
+    app.AdoptMainWindow(MainWindowKit::Whole(main.get()));
     app.MapServiceURL = server.url(QString());
     app.GMViewWhere = 1;
-    main.QRZWebHost = server.url(QString());
-    main.setGeometry(20, 40, 700, 560);
-    main.show();
+    MainWindow::Get<WinMain_Online>()->QRZWebHost = server.url(QString());
+    main->setGeometry(20, 40, 700, 560);
+    main->show();
 
     const QList<QStringList> rows = {{"Callsign:", "K1ABC"}, {"Name:", "Ann"}, {"QTH:", "Springfield"},
                                      {"State:", "MA"},       {"County:", "Hampden"}, {"Locator:", "FN32vc"},

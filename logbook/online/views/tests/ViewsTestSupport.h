@@ -1,20 +1,26 @@
 #pragma once
 
 // A main window with the application object, pages and maps on 127.0.0.1, hand-offs to the
-// desktop recorded; every window of the views closed at the end.
+// desktop recorded; every window of the views closed at the end. ViewsTestSupport.cpp builds the
+// window, so the tests are not recompiled with its form or state; they reach its controls by name
+// through MainWindowKit and its online part through `online`.
 
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
+#include "common/ui/FormControls.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/widgets/HTMLViewer.h"
 #include "testing/LocalHttpServer.h"
 #include "testing/TestSession.h"
 #include "testing/WindowDriver.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
 
 #include <gtest/gtest.h>
 
@@ -26,32 +32,16 @@ protected:
     LocalHttpServer server;
     std::unique_ptr<App> app;
     std::unique_ptr<MenuBar1> bar;
-    std::unique_ptr<WinMain> w;
+    std::unique_ptr<QMainWindow> w;
+    // The window's online part (the look-ups' focus choices, the look-up service's address).
+    WinMain_Online* online = nullptr;
 
-    void SetUp() override {
-        ASSERT_TRUE(server.isListening());
-        app = std::make_unique<App>();
-        bar = std::make_unique<MenuBar1>();
-        w = std::make_unique<WinMain>();
-        w->quitProgram = [](int) {};
-        w->networkAvailable = [] { return true; };
-        app->networkAvailable = [] { return true; };
-        app->AdoptMainWindow(w.get());
-        app->HTMLBGColour = QColor(0xC0, 0xFF, 0xEE);
-        app->MapServiceURL = server.url(QString());
-        app->GMViewWhere = 1;
-        w->QRZWebHost = server.url(QString());
-        writePrefs([this](plistDict& d) { d.SetString("HamQTHWebHost", server.url("/hq")); });
-        LocalHttpServer::Reply page = LocalHttpServer::Reply::text(200, "<html><title>Page</title><p>page</p></html>");
-        page.contentType = "text/html";
-        server.setFallback([page](const LocalHttpServer::Request&) { return page; });
-    }
-    void TearDown() override {
-        Windows::CloseAll();
-        app->AdoptMainWindow(nullptr);
-        w.reset();
-        bar.reset();
-        app.reset();
+    void SetUp() override;
+    void TearDown() override;
+
+    // A control of the main window's form by its name.
+    template <class T> T* control(const char* name) const {
+        return MainWindowKit::Control<T>(*w, QLatin1String(name));
     }
 
     template <typename F> void writePrefs(F&& fill) {

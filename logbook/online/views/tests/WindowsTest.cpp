@@ -20,7 +20,7 @@
 #include <QTimer>
 
 TEST_F(ViewsTest, ResultListClickTable) {
-    w->createFormControls();
+    MainWindowKit::CreateFormControls(*w);
     const QList<QStringList> rows = {
         {"Callsign:", "K1A/P-1"}, {"Name:", "Ann"},        {"Nick:", "Annie"},          {"QTH:", "Springfield"},
         {"State:", "ma"},         {"State:", "ct"},        {"CQ zone:", "5"},           {"ITU zone:", "8"},
@@ -34,16 +34,16 @@ TEST_F(ViewsTest, ResultListClickTable) {
         QString fieldText;   // what the field holds after the click
         QString handedOff;   // what the desktop got from the look-up window's list ("" nothing)
     } cases[] = {
-        {1, 0, w->EditName, "", ""},
-        {1, 1, w->EditName, "Ann", ""},
-        {2, 1, w->EditName, "Annie", ""},
-        {3, 1, w->EditQTH, "Springfield", ""},
-        {4, 1, w->EditState, "ma", ""},
-        {6, 1, w->EditCQ, "5", ""},
-        {7, 1, w->EditITU, "8", ""},
-        {9, 1, w->EditLocator, "FN42AA", ""},
-        {10, 1, w->EditIota, "NA-046", ""},
-        {11, 1, w->EditManager, "W1AW", ""},
+        {1, 0, control<QLineEdit>("EditName"), "", ""},
+        {1, 1, control<QLineEdit>("EditName"), "Ann", ""},
+        {2, 1, control<QLineEdit>("EditName"), "Annie", ""},
+        {3, 1, control<QLineEdit>("EditQTH"), "Springfield", ""},
+        {4, 1, control<QLineEdit>("EditState"), "ma", ""},
+        {6, 1, control<QLineEdit>("EditCQ"), "5", ""},
+        {7, 1, control<QLineEdit>("EditITU"), "8", ""},
+        {9, 1, control<QLineEdit>("EditLocator"), "FN42AA", ""},
+        {10, 1, control<QLineEdit>("EditIota"), "NA-046", ""},
+        {11, 1, control<QLineEdit>("EditManager"), "W1AW", ""},
         {12, 1, nullptr, "", "mailto:ann@example.org"},
         {13, 1, nullptr, "", "http://www.example.org"},
         {14, 1, nullptr, "", "http://pics.example.org/a.jpg"},
@@ -68,15 +68,15 @@ TEST_F(ViewsTest, ResultListClickTable) {
     EXPECT_EQ(opened(), QStringList{server.url("/db/K1A/P%2D1")});
 
     // County: the first "State:" row, upper case in the field, as it stands on the label.
-    w->EditState->setText("xx");
+    control<QLineEdit>("EditState")->setText("xx");
     list->ListQrz_CellClick(8, 1);
-    EXPECT_EQ(w->EditState->text(), "MA");
-    EXPECT_EQ(w->StaticCounty2->text(), "ma,Essex");
-    EXPECT_EQ(w->StaticCounty2->textColour(), QColor(16, 16, 255));
+    EXPECT_EQ(control<QLineEdit>("EditState")->text(), "MA");
+    EXPECT_EQ(control<FormLabel>("StaticCounty2")->text(), "ma,Essex");
+    EXPECT_EQ(control<FormLabel>("StaticCounty2")->textColour(), QColor(16, 16, 255));
     list->setRows({{"County:", "Essex"}});
     list->ListQrz_CellClick(0, 1);
-    EXPECT_EQ(w->EditState->text(), "MA");
-    EXPECT_EQ(w->StaticCounty2->text(), "Essex");
+    EXPECT_EQ(control<QLineEdit>("EditState")->text(), "MA");
+    EXPECT_EQ(control<FormLabel>("StaticCounty2")->text(), "Essex");
 
     // The drawer's list shows the station page and the picture in the look-up window instead.
     html.close();
@@ -155,7 +155,7 @@ TEST_F(ViewsTest, MapViewWindowOutlineSwitchAndResize) {
     ASSERT_TRUE(waitUntil([&] { return m.StaticText1->isVisible(); }));
     const QString first = m.url;
     EXPECT_TRUE(m.MouseDown());
-    EXPECT_TRUE(w->StnGMKeepFocus);
+    EXPECT_TRUE(online->StnGMKeepFocus);
     EXPECT_TRUE(app->ShowBothField);
     EXPECT_NE(m.url, first);
     EXPECT_TRUE(m.MouseDown());
@@ -215,7 +215,7 @@ TEST_F(ViewsTest, BrowserHistoryAndAddressAcrossQuitAndRestart) {
     }
     server.clearRequests();
     auto p = prefs();
-    w->ReopenWindows(*p.root);
+    MainWindowKit::ReopenWindows(*w, *p.root);
     web = WinWeb::IfOpen();
     ASSERT_TRUE(web);
     EXPECT_EQ(web->TextURL->text(), server.url("/one"));

@@ -1,0 +1,360 @@
+#include "logbook/formats/AdifFile_Scan.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cstring>
+
+namespace ADIF::detail {
+
+namespace {
+
+constexpr qint64 kChunkBytes = 1 << 20;
+// A batch closes after this many records or units of values, whichever comes first: enough that
+// the hand-over costs nothing beside the records, few enough that the reader waits little for the
+// first ones and that the batches ahead hold little memory.
+constexpr std::size_t kBatchRecords = 1024;
+constexpr qsizetype kBatchUnits = 1 << 17;
+
+// Decodes a value into `out`, which has room for its bytes and sixteen units more (what one
+// widening step writes); `end` is the end of the bytes that may be read. Returns the units.
+qsizetype widen(char16_t* out, QByteArrayView value, Encoding encoding, bool ascii, const char* end) {
+#if defined(__SSE2__)
+    // The usual short ASCII (or Latin-1) value widened in one step, where sixteen bytes may be
+    // read from its start.
+    if ((ascii || encoding == Encoding::Latin1) && value.size() <= 16 && end - value.data() >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data()));
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+        return value.size();
+    }
+#else
+    Q_UNUSED(end);
+#endif
+    return decodeValueInto(out, value, encoding, ascii);
+}
+
+} // namespace
+
+void RecordBatch::clear() {
+    used = 0;
+    taken.clear();
+    records.clear();
+    // The values of one very long record are not kept for the batches after it.
+    if (values.size() > std::size_t(4 * kBatchUnits)) std::vector<char16_t>().swap(values);
+}
+
+void FileScan::readChunk() {
+    const qsizetype old = buffer_.size();
+    if (buffer_.capacity() < old + kChunkBytes) buffer_.reserve(qMax<qsizetype>(2 * kChunkBytes, 2 * old));
+    buffer_.resize(old + kChunkBytes);
+    const qint64 got = file_.read(buffer_.data() + old, kChunkBytes);
+    buffer_.resize(old + qMax<qint64>(got, 0));
+    if (got <= 0) {
+        // A failed read must not pass for the end of the file: an import would stop short silently.
+        if (got < 0 || file_.error() != QFileDevice::NoError) error_ = file_.errorString();
+        atEnd_ = true;
+    } else if (file_.atEnd()) {
+        atEnd_ = true;
+    }
+}
+
+// Makes the buffer hold `want` (or reach the end of the file), keeping the bytes from `keep` on.
+bool FileScan::fill(qint64 want, qint64 keep) {
+    if (keep < base_) {
+        // Bytes already let go are needed again (the scan went back over a damaged value).
+        if (!file_.seek(keep)) {
+            error_ = file_.errorString();
+            return false;
+        }
+        buffer_.resize(0);
+        base_ = keep;
+        atEnd_ = false;
+    } else if (keep > base_) {
+        // Moved down by hand so the buffer keeps its allocation: a fresh megabyte per chunk costs
+        // more in page faults than the whole scan.
+        const qint64 drop = qMin<qint64>(keep - base_, buffer_.size());
+        char* data = buffer_.data();
+        const qsizetype left = buffer_.size() - qsizetype(drop);
+        std::memmove(data, data + drop, std::size_t(left));
+        buffer_.resize(left);
+        base_ += drop;
+    }
+    while (want >= base_ + buffer_.size() && !atEnd_)
+        readChunk();
+    return true;
+}
+
+void FileScan::begin() {
+    started_ = true;
+    readChunk();
+    if (buffer_.startsWith("\xEF\xBB\xBF")) {
+        buffer_.remove(0, 3);
+        base_ = 3;
+    }
+    recordStart_ = base_;
+}
+
+// The window changes only when the buffer is filled.
+void FileScan::setWindow() {
+    scanner_.setWindow(reinterpret_cast<const unsigned char*>(buffer_.constData()), base_, buffer_.size(), atEnd_);
+}
+
+void FileScan::restartAt(qint64 position) {
+    started_ = true;
+    finished_ = false;
+    error_.clear();
+    errorHanded_ = false;
+    buffer_.resize(0);
+    base_ = position;
+    atEnd_ = false;
+    recordStart_ = position;
+    if (!file_.seek(position)) {
+        error_ = file_.errorString();
+        finished_ = true;
+    }
+}
+
+// Text between values (tags, blanks): UTF-8 when it is valid UTF-8, else Latin-1.
+void FileScan::appendText(qint64 to) {
+    const QByteArrayView stretch = bytes(textFrom_, to);
+    appendDecoded(text_, stretch, isUtf8(stretch) ? Encoding::Utf8 : Encoding::Latin1);
+    textFrom_ = to;
+}
+
+// Decodes a value the reader takes.
+void FileScan::take(RecordBatch& b, Field field, QByteArrayView value, Encoding encoding, bool ascii) {
+    if (qsizetype(b.values.size()) < b.used + value.size() + 16)
+        b.values.resize(std::max(2 * b.values.size(), std::size_t(b.used + value.size() + 16)));
+    const qsizetype size = widen(b.values.data() + b.used, value, encoding, ascii, buffer_.constData() + buffer_.size());
+    b.taken.push_back({field, b.used, size});
+    b.used += size;
+}
+
+// Decodes the values the scanner noted, while their bytes are in the buffer: room for all of them
+// made once, then each widened in a loop on locals (stores of UTF-16 units could alias the
+// members, which would be loaded again for every value).
+void FileScan::takeCollected(RecordBatch& b) {
+    const ByteScanner::Taken* const noted = scanner_.collected();
+    const std::size_t n = scanner_.collectedCount();
+    if (n == 0) return;
+    qsizetype room = b.used;
+    for (std::size_t k = 0; k < n; ++k)
+        room += qsizetype(noted[k].end - noted[k].start) + 16;
+    if (qsizetype(b.values.size()) < room) b.values.resize(std::max(2 * b.values.size(), std::size_t(room)));
+    char16_t* const out = b.values.data();
+    const char* const data = buffer_.constData();
+    const char* const dataEnd = data + buffer_.size();
+    qsizetype at = b.used;
+    for (std::size_t k = 0; k < n; ++k) {
+        const ByteScanner::Taken& t = noted[k];
+        const qsizetype size =
+            widen(out + at, QByteArrayView(data + (t.start - base_), t.end - t.start), t.encoding, t.ascii, dataEnd);
+        b.taken.push_back({t.field, at, size});
+        at += size;
+    }
+    b.used = at;
+    scanner_.clearCollected();
+}
+
+FileScan::Outcome FileScan::finish(RecordBatch& b) {
+    finished_ = true;
+    BatchRecord end;
+    end.finished = true;
+    if (!errorHanded_) end.error = error_;
+    errorHanded_ = true;
+    b.records.push_back(std::move(end));
+    return Outcome::Finished;
+}
+
+FileScan::Outcome FileScan::scanRecord(RecordBatch& b, bool wantText, const std::atomic<bool>* stop) {
+    if (finished_) return finish(b);
+    if (!started_) begin();
+    ByteScanner& scanner = scanner_;
+    scanner.reportEveryValue(wantText);
+    // Without the record's text, values are noted by the scanner and decoded in a batch: the scan
+    // runs from tag to tag without an event per value.
+    scanner.collectValues(!wantText);
+    scanner.start(recordStart_);
+    const qsizetype firstUnit = b.used;
+    const std::size_t firstValue = b.taken.size();
+    const auto forgetFields = [&] {
+        b.used = firstUnit;
+        b.taken.resize(firstValue);
+    };
+    text_.resize(0);
+    textFrom_ = recordStart_;
+    setWindow();
+    for (;;) {
+        const ByteScanner::Event event = scanner.next();
+        switch (event) {
+        case ByteScanner::Event::NeedMore: {
+            takeCollected(b); // before the buffer moves
+            if (stop && stop->load(std::memory_order_relaxed)) {
+                forgetFields();
+                return Outcome::Stopped;
+            }
+            qint64 keep = qMin(scanner.keepFrom(), scanner.position());
+            if (wantText) keep = qMin(keep, textFrom_);
+            if (!fill(scanner.position() + kLookahead, keep)) {
+                forgetFields();
+                return finish(b);
+            }
+            setWindow();
+            break;
+        }
+        case ByteScanner::Event::Value:
+            if (scanner.takeValue())
+                take(b, scanner.field(), bytes(scanner.valueStart(), scanner.valueEnd()), scanner.encoding(),
+                     scanner.ascii());
+            if (wantText) {
+                appendText(scanner.valueStart());
+                appendDecoded(text_, bytes(scanner.valueStart(), scanner.valueEnd()), scanner.encoding());
+                textFrom_ = scanner.valueEnd();
+            }
+            break;
+        case ByteScanner::Event::Eoh:
+            forgetFields();
+            text_.resize(0);
+            textFrom_ = scanner.position();
+            break;
+        case ByteScanner::Event::Skipped:
+            break;
+        case ByteScanner::Event::Eor:
+        case ByteScanner::Event::End: {
+            const qint64 end = scanner.position();
+            if (event == ByteScanner::Event::End) {
+                finished_ = true;
+                if (!scanner.anyField()) {
+                    // Only blanks or a header after the last record.
+                    forgetFields();
+                    scanner.clearCollected();
+                    return finish(b);
+                }
+            }
+            takeCollected(b);
+            BatchRecord r;
+            r.eor = event == ByteScanner::Event::Eor;
+            r.anyField = scanner.anyField();
+            r.damage = scanner.damage();
+            r.firstValue = std::uint32_t(firstValue);
+            r.valueCount = std::uint32_t(b.taken.size() - firstValue);
+            r.end = end;
+            if (!error_.isEmpty() && !errorHanded_) {
+                r.error = error_;
+                errorHanded_ = true;
+            }
+            if (wantText) {
+                appendText(end);
+                qsizetype start = 0;
+                while (start < text_.size() && text_.at(start).isSpace())
+                    ++start;
+                r.text = text_.sliced(start);
+            }
+            b.records.push_back(std::move(r));
+            recordStart_ = end;
+            return Outcome::Record;
+        }
+        }
+    }
+}
+
+bool FileScan::countRecords(qint64* records, bool* trailingFields) {
+    begin();
+    ByteScanner& scanner = scanner_;
+    scanner.reportEveryValue(false);
+    scanner.collectValues(false);
+    scanner.start(base_);
+    for (;;) {
+        setWindow();
+        switch (scanner.next()) {
+        case ByteScanner::Event::NeedMore:
+            if (!fill(scanner.position() + kLookahead, qMin(scanner.keepFrom(), scanner.position()))) return false;
+            break;
+        case ByteScanner::Event::Value:
+        case ByteScanner::Event::Eoh:
+        case ByteScanner::Event::Skipped:
+            break;
+        case ByteScanner::Event::Eor:
+            ++*records;
+            scanner.start(scanner.position());
+            break;
+        case ByteScanner::Event::End:
+            if (!error_.isEmpty()) return false;
+            *trailingFields = scanner.anyField();
+            return true;
+        }
+    }
+}
+
+ScanAhead::ScanAhead(FileScan& scan, bool wantText)
+    : scan_(scan)
+    , wantText_(wantText)
+    , thread_([this] { run(); }) {}
+
+ScanAhead::~ScanAhead() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    emptied_.notify_one();
+    thread_.join();
+}
+
+void ScanAhead::run() {
+    {
+        const std::lock_guard lock(mutex_);
+        for (RecordBatch& b : batches_)
+            free_.push_back(&b);
+    }
+    bool long_ = false; // the batch handed last holds more than a batch's values
+    for (;;) {
+        RecordBatch* b = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            // After a very long record nothing more is scanned until the reader has taken it, so
+            // the memory ahead stays one such record.
+            emptied_.wait(lock, [&] {
+                return stop_ || (long_ ? free_.size() == batches_.size() : !free_.empty());
+            });
+            if (stop_) return;
+            b = free_.front();
+            free_.pop_front();
+        }
+        b->clear();
+        FileScan::Outcome outcome = FileScan::Outcome::Record;
+        while (b->records.size() < kBatchRecords && b->used < kBatchUnits &&
+               (outcome = scan_.scanRecord(*b, wantText_, &stop_)) == FileScan::Outcome::Record) {
+        }
+        if (outcome == FileScan::Outcome::Stopped) return;
+        long_ = b->used > kBatchUnits;
+        {
+            const std::lock_guard lock(mutex_);
+            full_.push_back(b);
+        }
+        filled_.notify_one();
+        if (outcome == FileScan::Outcome::Finished) return;
+    }
+}
+
+RecordBatch* ScanAhead::take() {
+    std::unique_lock lock(mutex_);
+    // The thread always hands on a batch ending with the file's end before it stops on its own.
+    filled_.wait(lock, [this] { return !full_.empty(); });
+    RecordBatch* b = full_.front();
+    full_.pop_front();
+    return b;
+}
+
+void ScanAhead::giveBack(RecordBatch* batch) {
+    {
+        const std::lock_guard lock(mutex_);
+        free_.push_back(batch);
+    }
+    emptied_.notify_one();
+}
+
+} // namespace ADIF::detail

@@ -1,0 +1,131 @@
+#pragma once
+
+// The file reader's scan: records found in the file's bytes and their values decoded, handed on
+// in batches for the conversion into QSOs, either in the reader's own call or from a thread of
+// its own that scans ahead. Internal to the ADIF module.
+
+#include "logbook/formats/ADIF_Scan.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ADIF::detail {
+
+// A value the scan took: its field and its units in the batch's values.
+struct ScannedValue {
+    Field field;
+    qsizetype offset, size;
+};
+
+// One record of a batch, or the end of the file.
+struct BatchRecord {
+    bool finished = false; // no record: the file is read (or reading failed)
+    bool eor = false;      // closed by "<eor>"
+    bool anyField = false;
+    Damage damage = Damage::None;
+    std::uint32_t firstValue = 0, valueCount = 0; // in the batch's values list
+    qint64 end = 0;                               // the file offset just after the record
+    QString text;                                 // the record's text, when it was asked for
+    QString error;                                // a failed read the scan met in this record
+};
+
+// Records in file order, their values decoded one after the other into values[0, used) (a plain
+// array that only grows: a QString would check its sharing on every append).
+struct RecordBatch {
+    std::vector<char16_t> values;
+    qsizetype used = 0;
+    std::vector<ScannedValue> taken;
+    std::vector<BatchRecord> records;
+
+    void clear();
+};
+
+// Finds the records of a file and decodes the values the reader takes, record after record, into
+// batches. It holds only a window of the file (1 MiB chunks; a value the reader takes is held
+// until it ends).
+class alignas(64) FileScan {
+public:
+    explicit FileScan(QFile& file)
+        : file_(file) {}
+
+    enum class Outcome : std::uint8_t {
+        Record,   // a record was added to the batch
+        Finished, // the end was added to the batch
+        Stopped,  // `stop` was seen: nothing was added
+    };
+    // Scans the next record into `batch` (with its text when `wantText`).
+    Outcome scanRecord(RecordBatch& batch, bool wantText, const std::atomic<bool>* stop = nullptr);
+    // The next record starts at `position` (a record boundary the scan gave before).
+    void restartAt(qint64 position);
+    // Counts the records as scanRecord would give them (see AdifFileReader::CountRecords).
+    bool countRecords(qint64* records, bool* trailingFields);
+    QString error() const { return error_; }
+
+private:
+    using ByteScanner = RecordScanner<unsigned char>;
+    void begin();
+    void readChunk();
+    bool fill(qint64 want, qint64 keep);
+    void setWindow();
+    QByteArrayView bytes(qint64 from, qint64 to) const {
+        return QByteArrayView(buffer_.constData() + (from - base_), to - from);
+    }
+    void appendText(qint64 to);
+    void take(RecordBatch& batch, Field field, QByteArrayView value, Encoding encoding, bool ascii);
+    void takeCollected(RecordBatch& batch);
+    Outcome finish(RecordBatch& batch);
+
+    QFile& file_;
+    ByteScanner scanner_;
+    QByteArray buffer_; // the file's bytes base_ .. base_ + buffer_.size()
+    qint64 base_ = 0;
+    bool atEnd_ = false; // the buffer reaches the end of the file
+    bool started_ = false;
+    bool finished_ = false;
+    qint64 recordStart_ = 0;
+    QString error_;           // why reading failed
+    bool errorHanded_ = false; // the error went with a record of a batch
+    // The record's text, when the caller wants it: decoded up to textFrom_.
+    QString text_;
+    qint64 textFrom_ = 0;
+};
+
+// Scans a file on a thread of its own while the reader converts what was scanned before: batches
+// handed on in file order through a queue of a few, so no more than those are ahead.
+class ScanAhead {
+public:
+    ScanAhead(FileScan& scan, bool wantText);
+    ~ScanAhead(); // stops the thread at the next record (or the next chunk of a long one)
+    ScanAhead(const ScanAhead&) = delete;
+    ScanAhead& operator=(const ScanAhead&) = delete;
+
+    bool wantText() const { return wantText_; }
+    // The next batch in file order, once it is scanned; it belongs to the caller until given back.
+    RecordBatch* take();
+    void giveBack(RecordBatch* batch);
+
+private:
+    void run();
+
+    FileScan& scan_;
+    const bool wantText_;
+    std::array<RecordBatch, 4> batches_;
+    std::mutex mutex_;
+    std::condition_variable filled_, emptied_;
+    std::deque<RecordBatch*> full_, free_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_; // last: it runs on the members above
+};
+
+} // namespace ADIF::detail

@@ -1,0 +1,197 @@
+// The file reader scanning ahead on its own thread gives what the reader scanning in each call
+// gives: every record, its order, its text, its end and zones, every rejected record and a failed
+// read, over a file whose letters, tags and damaged records are cut by the reader's chunks and
+// whose records fill many of the batches handed from one thread to the other.
+
+#include "logbook/formats/tests/AdifTestSupport.h"
+
+#include "logbook/formats/AdifFile.h"
+
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using AdifScanAheadTest = AdifTest;
+
+constexpr qsizetype kChunk = 1 << 20; // the reader's chunk size
+
+// The i-th record of the file: names in ASCII, in UTF-8 of two, three and four bytes, in Latin-1
+// and counted in bytes; every seventh has no date (rejected when converted), every eleventh a value
+// whose length swallows its "<eor>" (rejected by the scan), others zones and a frequency.
+QByteArray record(int i) {
+    static const char* const names[] = {"Fritz", "J\xC3\xB6rg", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
+                                        "x\xF0\x9F\x98\x80y", "Ren\xE9", "\xC5\x81ukasz"};
+    const QByteArray name = names[i % 6];
+    const int chars = QString::fromUtf8(name).size() - (i % 6 == 3 ? 1 : 0); // the pair is one character
+    QByteArray r;
+    if (i % 7 != 3) r += "<qso_date:8>20240305 ";
+    r += "<time_on:4>" + QByteArray::number(1000 + i % 60) + " <call:6>DL" + QByteArray::number(1000 + i % 9000) +
+         " <mode:2>CW <band:3>20m ";
+    if (i % 4 == 1) r += "<freq:6>14.025 <cqz:2>14 ";
+    if (i % 5 == 2) r += "<ituz:2>28 <comment:15>tnx fer QSO 73 ";
+    if (i % 11 == 5)
+        r += "<name:40>" + name + " ";
+    else if (i % 13 == 6 && i % 6 == 1)
+        r += "<name:6>" + name + " "; // "Jörg" in bytes with the blank after it
+    else
+        r += "<name:" + QByteArray::number(i % 6 == 4 ? 4 : chars) + ">" + name + " ";
+    return r + "<qth:4>Bonn <eor>\r\n";
+}
+
+// A file of `records` records after a header; at each chunk boundary one of them is placed so that
+// the boundary cuts it: inside a letter of three or four bytes, inside its "<eor>", inside a tag,
+// inside the value of a damaged record.
+QByteArray file(int records) {
+    QByteArray bytes = "exported for the test <adif_ver:5>3.1.4 <eoh>\r\n";
+    qsizetype boundary = kChunk;
+    int cut = 0;
+    for (int i = 0; i < records; ++i) {
+        QByteArray r = record(i);
+        if (bytes.size() + 600 >= boundary) {
+            // The straddling record, padded with blanks so its chosen byte lands on the boundary.
+            qsizetype at = 0;
+            switch (cut++ % 4) {
+            case 0:
+                r = record(2 * 6 + 2); // three-byte letters, cut after the first byte of the second
+                at = r.indexOf("\xE6\x9C\xAC") + 1;
+                break;
+            case 1:
+                r = record(11 * 6 + 5); // a damaged record, cut inside its "<eor>"
+                at = r.indexOf("<eor>") + 2;
+                break;
+            case 2:
+                r = record(3); // a four-byte letter, cut after its third byte
+                at = r.indexOf("\xF0") + 3;
+                break;
+            default:
+                r = record(8); // a tag, cut inside its name
+                at = r.indexOf("<qth") + 2;
+                break;
+            }
+            bytes += QByteArray(boundary - bytes.size() - at, ' ');
+            boundary += kChunk;
+        }
+        bytes += r;
+    }
+    return bytes;
+}
+
+struct Read {
+    std::vector<QSO> qsos;
+    std::vector<bool> eors;
+    std::vector<ADIF::RecordZones> zones;
+    std::vector<qint64> positions;
+    QStringList texts;
+    QString error;
+};
+
+// Reads the file with the records' texts for those where `withText` says so (by record number).
+template <typename WithText> Read readAll(const QString& path, AdifFileReader::Threading threading, WithText withText) {
+    AdifFileReader reader(path, threading);
+    EXPECT_TRUE(reader.open());
+    Read r;
+    QSO q;
+    QString text;
+    for (std::size_t n = 0;; ++n) {
+        const bool want = withText(n);
+        text.clear();
+        if (!reader.next(q, want ? &text : nullptr)) break;
+        r.qsos.push_back(q);
+        r.eors.push_back(reader.endedWithEor());
+        r.zones.push_back(reader.recordZones());
+        r.positions.push_back(reader.position());
+        r.texts << text;
+    }
+    r.error = reader.errorString();
+    return r;
+}
+
+void expectSameRead(const Read& want, const Read& got) {
+    ASSERT_EQ(want.qsos.size(), got.qsos.size());
+    for (std::size_t k = 0; k < want.qsos.size(); ++k) {
+        const QString where = QStringLiteral("record %1").arg(k);
+        expectSameQSO(want.qsos[k], got.qsos[k], where);
+        EXPECT_EQ(want.eors[k], got.eors[k]) << where;
+        EXPECT_EQ(want.zones[k].cq, got.zones[k].cq) << where;
+        EXPECT_EQ(want.zones[k].itu, got.zones[k].itu) << where;
+        EXPECT_EQ(want.positions[k], got.positions[k]) << where;
+        EXPECT_EQ(want.texts[k], got.texts[k]) << where;
+        if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_EQ(want.error, got.error);
+}
+
+QString writeAdi(const QTemporaryDir& dir, const QByteArray& bytes) {
+    const QString path = dir.filePath("in.adi");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) ADD_FAILURE() << "cannot write";
+    return path;
+}
+
+TEST_F(AdifScanAheadTest, RecordsCutByChunksAndBatchesReadAsInOneThread) {
+    QTemporaryDir dir;
+    // About five chunks; a last record without "<eor>"; and a run of records with a name far longer
+    // than a batch's values, each handed on alone.
+    QByteArray bytes = file(24000);
+    const QByteArray longName(700000, 'a');
+    for (int i = 0; i < 3; ++i)
+        bytes += "<qso_date:8>20240305 <time_on:4>1407 <call:5>DL1AB <mode:2>CW <band:3>20m <name:700000>" +
+                 longName + " <eor>\r\n";
+    bytes += record(1).replace("<eor>", "");
+    ASSERT_GT(bytes.size(), 4 * kChunk);
+    const QString path = writeAdi(dir, bytes);
+
+    struct Case {
+        const char* what;
+        bool (*withText)(std::size_t);
+    } cases[] = {
+        {"without the texts", [](std::size_t) { return false; }},
+        {"with the texts", [](std::size_t) { return true; }},
+        // Asked otherwise now and then: the records scanned ahead the other way are scanned again.
+        {"texts for some", [](std::size_t n) { return n % 3000 >= 2000 || n == 20000 || n == 24001; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Read one = readAll(path, AdifFileReader::Threading::OneThread, c.withText);
+        const Read ahead = readAll(path, AdifFileReader::Threading::ScanAhead, c.withText);
+        ASSERT_GT(one.qsos.size(), 23000u); // a damaged record may take the next one with it
+        expectSameRead(one, ahead);
+        EXPECT_TRUE(one.error.isEmpty()) << one.error;
+        // The file holds what the records are meant to test: rejects of both kinds, letters
+        // outside ASCII, the records without and with their "<eor>".
+        int failed = 0, letters = 0;
+        for (const QSO& q : one.qsos) {
+            failed += q.id < 0;
+            letters += q.Name.contains(QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC")) || q.Name.contains(QChar(0xD83D));
+        }
+        EXPECT_GT(failed, 24000 / 7);
+        EXPECT_GT(letters, 24000 / 4);
+        EXPECT_FALSE(one.eors.back());
+        for (std::size_t k = one.qsos.size() - 4; k < one.qsos.size() - 1; ++k)
+            EXPECT_EQ(one.qsos[k].Name, QString::fromLatin1(longName));
+    }
+}
+
+TEST_F(AdifScanAheadTest, AReaderLeftMidFileAndAFailedReadEndAsInOneThread) {
+    QTemporaryDir dir;
+    const QString path = writeAdi(dir, file(6000));
+    // Left after a few records, with batches scanned ahead: the thread stops with the reader.
+    for (const std::size_t stopAt : {std::size_t(1), std::size_t(1500)}) {
+        AdifFileReader reader(path);
+        ASSERT_TRUE(reader.open());
+        QSO q;
+        for (std::size_t n = 0; n < stopAt; ++n)
+            ASSERT_TRUE(reader.next(q));
+    }
+    // A file that cannot be read: the same error, at the same point.
+    const auto none = [](std::size_t) { return false; };
+    const Read one = readAll("/proc/self/mem", AdifFileReader::Threading::OneThread, none);
+    const Read ahead = readAll("/proc/self/mem", AdifFileReader::Threading::ScanAhead, none);
+    EXPECT_FALSE(one.error.isEmpty());
+    expectSameRead(one, ahead);
+}
+
+} // namespace
