@@ -177,7 +177,7 @@ TEST(AppScripting, EveryEventAnswersOverTheSessionBus) {
         EXPECT_EQ(r.errorName(), ScriptingInterface::refusedError);
         EXPECT_EQ(text("EditQSL"), "W");
     }
-    winmain::SetQSOedit(*f.w, true);
+    MainWindowKit::SetQSOedit(*f.w, true);
     for (const char* method : {"call", "mode", "snte", "note", "sqsl", "sloc"}) {
         const QDBusMessage r = caller.call(method, {QString("x")});
         EXPECT_EQ(r.errorName(), ScriptingInterface::refusedError) << method;
@@ -207,7 +207,7 @@ TEST(AppScripting, TheHandlerIgnoresLetterCaseAndRefusesUnknownIds) {
     EXPECT_TRUE(f.app.Event_HandleAppleEvent("SNTE", QString(" a "), nullptr));
     EXPECT_EQ(f.field("EditNote")->text(), "a");
     for (bool editing : {false, true}) {
-        winmain::SetQSOedit(*f.w, editing);
+        MainWindowKit::SetQSOedit(*f.w, editing);
         EXPECT_FALSE(f.app.Event_HandleAppleEvent("zzzz", {}, &reply));
     }
     EXPECT_EQ(App::FrequencyFieldText(500), ".5");

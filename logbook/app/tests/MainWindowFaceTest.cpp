@@ -28,7 +28,7 @@ TEST(MainWindowFace, EveryCallIsHarmlessWithoutAWindow) {
 
 TEST_F(WinMainTest, TheFaceIsTheWindowAndItsCallsReachIt) {
     app->AdoptMainWindow(w.get());
-    EXPECT_EQ(MainWindow::Face(), winmain::Face(window()));
+    EXPECT_EQ(MainWindow::Face(), &MainWindowKit::Face(window()));
     EXPECT_EQ(MainWindow::Widget(), &window());
     EXPECT_EQ(MainWindow::Get<WinMain_RigPorts>(), &winmain::RigPorts(window()));
 

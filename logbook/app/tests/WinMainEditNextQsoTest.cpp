@@ -51,7 +51,7 @@ protected:
                 d.SetInteger("TRCVRType", 21);
             }
         });
-        winmain::EventOpen(window());
+        MainWindowKit::RunOpening(window());
         showActive();
         ASSERT_EQ(winmain::LogList(window())->rowCountShown(), 1);
     }

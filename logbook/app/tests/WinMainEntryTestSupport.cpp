@@ -14,9 +14,9 @@ void WinMainEntryTest::SetUp() {
     MainWindowKit::SetUTCOffset(window(), 0);
     Clock::fix(QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone::utc()));
     MainWindowKit::SetNetworkAvailable(window(), [] { return false; });
-    winmain::SetMark(window(), QStringLiteral("LogShowprevQSOs"), true);
-    winmain::SetMark(window(), QStringLiteral("LogSpeakcallcheckresults"), false);
-    winmain::SetMark(window(), QStringLiteral("cMSendData"), false);
+    MainWindowKit::SetMark(window(), QStringLiteral("LogShowprevQSOs"), true);
+    MainWindowKit::SetMark(window(), QStringLiteral("LogSpeakcallcheckresults"), false);
+    MainWindowKit::SetMark(window(), QStringLiteral("cMSendData"), false);
 }
 
 void WinMainEntryTest::TearDown() {

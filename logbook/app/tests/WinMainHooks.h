@@ -13,7 +13,6 @@
 
 #include <functional>
 
-class MainWindowFace;
 class QMainWindow;
 class QPainter;
 class WinMain_Online;
@@ -55,11 +54,8 @@ bool Run(QMainWindow& window, Handler handler);
 bool MenuAction(QMainWindow& window, const QString& item, int index = -1);
 
 // ---- The frame -------------------------------------------------------------------------------------
-// The settings read and the log opened, as at the program's start.
-void EventOpen(QMainWindow& window);
-// A menu item's mark, and the mark set as the settings set it at the opening.
+// A menu item's mark (the kit sets it).
 bool Mark(const QMainWindow& window, const QString& item);
-void SetMark(QMainWindow& window, const QString& item, bool on);
 // The band limits read from settings; the check whether the signing program is there.
 void ReadBandLimits(QMainWindow& window, plistDict& settings);
 void SetTqslPresent(QMainWindow& window, std::function<bool()> present);
@@ -92,9 +88,8 @@ bool CheckPower(QMainWindow& window);
 double ValueOf(const QString& text);
 
 // ---- The log-file part and the log list ------------------------------------------------------------
-// A log opened (its settings, list and title), as an opening does it; a log file opened as the
-// menu's command opens it; whether an opening asked for the program's restart.
-void LogInit(QMainWindow& window, const QString& file);
+// A log file opened as the menu's command opens it (MainWindowKit::OpenLog opens one as the
+// start does); whether an opening asked for the program's restart.
 bool OpenLogFile(QMainWindow& window, const QString& file);
 bool& LogRestartRequested(QMainWindow& window);
 // The file name an export proposes for a call; the cluster line that announces the last QSO.
@@ -118,13 +113,11 @@ void SetLastSaveFailed(QMainWindow& window, bool failed);
 // The headings to the call's area, to the station and to the country.
 void SetHeadings(QMainWindow& window, int hdg, int toStation, int toCountry);
 void SetHeading(QMainWindow& window, int hdg);
-// Whether a logged QSO is being edited.
+// Whether a logged QSO is being edited (the kit sets it).
 bool QSOedit(const QMainWindow& window);
-void SetQSOedit(QMainWindow& window, bool editing);
-// The clock taken as UTC or not, its offset from UTC in minutes; the sun's height that counts as
-// twilight; the own station's locator.
+// The clock taken as UTC or not; the sun's height that counts as twilight; the own station's
+// locator.
 void SetAutoUTC(QMainWindow& window, bool on);
-int UTCOffset(const QMainWindow& window);
 void SetTwilightHoehe(QMainWindow& window, int degrees);
 QString OwnLocator(const QMainWindow& window);
 // The context menus' lists of IOTA references and managers.
@@ -142,8 +135,7 @@ void SetLastUsedLocator(QMainWindow& window, const QString& locator);
 // program's main window.
 WinMain_RigPorts& RigPorts(QMainWindow& window);
 WinMain_Online& Online(QMainWindow& window);
-// The face and the state part, as pointers to compare with what MainWindow.h hands out.
-MainWindowFace* Face(QMainWindow& window);
+// The state part, as a pointer to compare with what MainWindow.h hands out.
 WinMain_State* State(QMainWindow& window);
 
 } // namespace winmain

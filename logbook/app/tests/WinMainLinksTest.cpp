@@ -208,13 +208,13 @@ TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
         {"speed without its byte", [&] { winmain::RigPorts(window()).CW_Interface = 3; }, "CWSpeed,",
          [&] { return winmain::RigPorts(window()).CWSpeed == 0; }},
         {"check call, name in any case",
-         [&] { winmain::SetMark(window(), "LogSpeakcallcheckresults", true); }, "checkcall,dl1abc",
+         [&] { MainWindowKit::SetMark(window(), "LogSpeakcallcheckresults", true); }, "checkcall,dl1abc",
          [&] { return control<QLineEdit>("EditCall")->text() == "DL1ABC" && checked("DL1ABC") && spoken(); }},
-        {"check call without speech", [&] { winmain::SetMark(window(), "LogSpeakcallcheckresults", false); },
+        {"check call without speech", [&] { MainWindowKit::SetMark(window(), "LogSpeakcallcheckresults", false); },
          "CheckCall,dl1abc", [&] { return checked("DL1ABC") && !spoken(); }},
         {"check call refused while a logged QSO is edited",
          [&] {
-             winmain::SetQSOedit(window(), true);
+             MainWindowKit::SetQSOedit(window(), true);
              control<QLineEdit>("EditCall")->setText("OLD");
          },
          "CheckCall,dl1abc",
@@ -223,7 +223,7 @@ TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
                     control<QLabel>("StaticCall")->text().isEmpty();
          }},
         {"log call", [] {}, "LogCall,f5xyz", [&] { return checked("F5XYZ") && saveRan(); }},
-        {"log call refused while editing", [&] { winmain::SetQSOedit(window(), true); }, "LogCall,f5xyz",
+        {"log call refused while editing", [&] { MainWindowKit::SetQSOedit(window(), true); }, "LogCall,f5xyz",
          [&] { return !saveRan(); }},
         {"text without comma", [] {}, "CheckCall",
          [&] { return callsEntered.isEmpty() && askedCalls().isEmpty(); }},
@@ -234,7 +234,7 @@ TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         WinCW::reset();
-        winmain::SetQSOedit(window(), false);
+        MainWindowKit::SetQSOedit(window(), false);
         winmain::RigPorts(window()).CWSpeed = 0;
         control<QLineEdit>("EditCall")->clear();
         control<QLabel>("StaticCall")->clear();

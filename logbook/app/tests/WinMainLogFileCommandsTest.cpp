@@ -138,7 +138,7 @@ TEST_F(WinMainLogFileCommandsTest, NewLogAddsTheExtensionOnceAndOpensTheLog) {
 
 TEST_F(WinMainLogFileCommandsTest, OpenLogOpensTheChosenFileOrGoesBackToThePreviousOne) {
     const QString first = makeLog("first", 2), second = makeLog("second", 3);
-    winmain::LogInit(window(), first);
+    MainWindowKit::OpenLog(window(), first);
     ASSERT_EQ(logName(), first);
 
     // Cancelled: nothing changes.
@@ -168,7 +168,7 @@ TEST_F(WinMainLogFileCommandsTest, OpenLogOpensTheChosenFileOrGoesBackToThePrevi
 
 TEST_F(WinMainLogFileCommandsTest, TheQSOListImportSavesEveryEntryWithUploadsToSend) {
     const QString log = makeLog("pindral", 0);
-    winmain::LogInit(window(), log);
+    MainWindowKit::OpenLog(window(), log);
     const QString list = xdg.path("list.txt");
     {
         QFile f(list);

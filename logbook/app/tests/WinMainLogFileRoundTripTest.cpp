@@ -76,7 +76,7 @@ TEST_F(WinMainLogFileRoundTripTest, FirstRunNewLogSaveExportOpenAnotherAndBack) 
     // First run: no settings file, so the start-up creates a log and opens it like any other.
     ASSERT_FALSE(QFile::exists(prefsPath()));
     notes->files.push_back(xdg.path("First"));
-    winmain::EventOpen(window());
+    MainWindowKit::RunOpening(window());
     const QString first = QFileInfo(xdg.path("First.rsd")).absoluteFilePath();
     EXPECT_EQ(notes->messages, QStringList{Localisations::Msg_Preferencesnotfound_()});
     expectOpen(first);
@@ -139,14 +139,14 @@ TEST_F(WinMainLogFileRoundTripTest, DisplayOptionsApplyAtTheOpening) {
     ASSERT_TRUE(DBModul::CreateDBFile(xdg.path("Options")).has_value());
     const QString log = QFileInfo(xdg.path("Options.rsd")).absoluteFilePath();
     DBModul::ClearDBase();
-    winmain::LogInit(window(), log);
+    MainWindowKit::OpenLog(window(), log);
     EXPECT_TRUE(control<QLabel>("StaticPontaleur")->isHidden());
     EXPECT_NE(control<QLineEdit>("EditCall")->font().family(), "Monaco");
     writePrefs([](plistDict& d) {
         d.SetBoolean("ShowLinkStatus", true);
         d.SetBoolean("FixedWidthFonts", true);
     });
-    winmain::LogInit(window(), log);
+    MainWindowKit::OpenLog(window(), log);
     EXPECT_FALSE(control<QLabel>("StaticCartelle")->isHidden());
     EXPECT_FALSE(control<QLabel>("StaticMavrette")->isHidden());
     EXPECT_FALSE(control<QLabel>("StaticPontaleur")->isHidden());

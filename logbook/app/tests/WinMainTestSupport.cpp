@@ -101,17 +101,11 @@ bool MenuAction(QMainWindow& window, const QString& item, int index) {
     return whole(window).menuAction(item, index);
 }
 
-void EventOpen(QMainWindow& window) {
-    whole(window).Event_Open();
-}
 
 bool Mark(const QMainWindow& window, const QString& item) {
     return whole(window).mark(item);
 }
 
-void SetMark(QMainWindow& window, const QString& item, bool on) {
-    whole(window).setMark(item, on);
-}
 
 void ReadBandLimits(QMainWindow& window, plistDict& settings) {
     whole(window).ReadBandLimits(settings);
@@ -193,9 +187,6 @@ double ValueOf(const QString& text) {
     return WinMain::ValueOf(text);
 }
 
-void LogInit(QMainWindow& window, const QString& file) {
-    whole(window).LogInit(file);
-}
 
 bool OpenLogFile(QMainWindow& window, const QString& file) {
     return whole(window).OpenLogFile(file);
@@ -257,17 +248,11 @@ bool QSOedit(const QMainWindow& window) {
     return whole(window).QSOedit;
 }
 
-void SetQSOedit(QMainWindow& window, bool editing) {
-    whole(window).QSOedit = editing;
-}
 
 void SetAutoUTC(QMainWindow& window, bool on) {
     whole(window).AutoUTC = on;
 }
 
-int UTCOffset(const QMainWindow& window) {
-    return whole(window).UTCOffset;
-}
 
 void SetTwilightHoehe(QMainWindow& window, int degrees) {
     whole(window).TwilightHoehe = degrees;
@@ -309,9 +294,6 @@ WinMain_Online& Online(QMainWindow& window) {
     return whole(window);
 }
 
-MainWindowFace* Face(QMainWindow& window) {
-    return &whole(window);
-}
 
 WinMain_State* State(QMainWindow& window) {
     return &whole(window);

@@ -41,7 +41,7 @@ TEST_F(WinMainTest, FldigiPollingAlternatesAndNeverQueuesMoreThanTwo) {
         d.SetInteger("FldPort", rpc.server.port());
         d.SetBoolean("FldReadTRX", true);
     });
-    FLdigi::FldInit(*winmain::Face(window()));
+    FLdigi::FldInit(MainWindowKit::Face(window()));
     ASSERT_TRUE(control<QTimer>("TimerFldigiReadQRG")->isActive());
     ASSERT_TRUE(control<QTimer>("TimerFldigi")->isActive());
     int most = 0;
@@ -73,7 +73,7 @@ TEST_F(WinMainTest, FldigiPollingAlternatesAndNeverQueuesMoreThanTwo) {
 TEST_F(WinMainTest, CocoaModemItemRunsTheScriptOnlyWhenItGetsItsMark) {
     control<QLineEdit>("EditCall")->setText("DL1ABC");
     control<QLineEdit>("EditName")->setText("Hans");
-    winmain::SetMark(window(), "cMSendData", false);
+    MainWindowKit::SetMark(window(), "cMSendData", false);
     EXPECT_TRUE(winmain::Run(window(), winmain::Handler::cMSendData));
     EXPECT_TRUE(winmain::Mark(window(), "cMSendData"));
     ASSERT_EQ(launches.launches.size(), 1);
@@ -109,7 +109,7 @@ TEST_F(WinMainTest, ClockKeepsTheFieldsAtUtcInTheChosenMode) {
         Clock::fix(local);
         winmain::SetAutoUTC(window(), true);
         RecordsSettings::current().DateFormat = c.format;
-        winmain::SetQSOedit(window(), c.edit);
+        MainWindowKit::SetQSOedit(window(), c.edit);
         control<QLineEdit>("EditCall")->setText(c.call);
         control<QComboBox>("PopupDate")->blockSignals(true);
         control<QComboBox>("PopupDate")->setCurrentIndex(c.mode);
@@ -118,7 +118,7 @@ TEST_F(WinMainTest, ClockKeepsTheFieldsAtUtcInTheChosenMode) {
         control<QLineEdit>("EditTime")->setText("old");
         control<QTimer>("TimerClock")->setInterval(1000);
         winmain::ClockTick(window());
-        EXPECT_EQ(winmain::UTCOffset(window()), c.utcOffset);
+        EXPECT_EQ(MainWindowKit::UTCOffset(window()), c.utcOffset);
         EXPECT_EQ(control<QLineEdit>("EditDate")->text(), c.date);
         EXPECT_EQ(control<QLineEdit>("EditTime")->text(), c.time);
         EXPECT_EQ(control<QTimer>("TimerClock")->interval(), c.edit ? 1000 : 10000);
