@@ -53,14 +53,14 @@ protected:
         });
         MainWindowKit::RunOpening(window());
         showActive();
-        ASSERT_EQ(winmain::LogList(window())->rowCountShown(), 1);
+        ASSERT_EQ(logList()->rowCountShown(), 1);
     }
     // Ctrl+Alt+E on the list's QSO, as the operator starts an edit.
     void beginEdit(WindowDriver& drive) {
-        winmain::LogList(window())->clearListSelection();
-        for (int r = 0; r < winmain::LogList(window())->rowCountShown(); ++r)
-            if (winmain::LogList(window())->cell(r, 3) == "DL2OLD")
-                winmain::LogList(window())->selectListRow(r);
+        logList()->clearListSelection();
+        for (int r = 0; r < logList()->rowCountShown(); ++r)
+            if (logList()->cell(r, 3) == "DL2OLD")
+                logList()->selectListRow(r);
         ASSERT_TRUE(drive.key("EditCall", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier));
         ASSERT_TRUE(winmain::QSOedit(window()));
         ASSERT_EQ(control<QLineEdit>("EditQRG")->text(), "7012.0");

@@ -331,7 +331,7 @@ TEST_F(WinMainTest, LogDatabaseFillsTheListAndTheFormThroughTheWindow) {
     list->SetCell(list->InsertRow(0), 3, "EA8XYZ");
     EXPECT_EQ(list->RowCount(), 2);
     EXPECT_EQ(list->Cell(0, 3), "EA8XYZ");
-    EXPECT_EQ(winmain::LogList(window())->cell(1, 3), "DL1ABC");
+    EXPECT_EQ(logList()->cell(1, 3), "DL1ABC");
     winmain::SetListLogSortedColumn(window(), 3);
     winmain::SetListLogSortDirection(window(), 1);
     EXPECT_EQ(list->SortedColumn(), 3);

@@ -19,13 +19,13 @@ protected:
         MainWindowKit::SetUTCOffset(window(), 120);
     }
     void addRow(const QString& call, const QString& qrg, bool selected = true) {
-        LogListModel* m = winmain::LogList(window())->listModel();
+        LogListModel* m = logList()->listModel();
         const int row = m->AddRow();
         m->SetCell(row, 3, call);
         m->SetCell(row, 5, qrg);
         m->Flush();
         if (selected)
-            winmain::LogList(window())->selectionModel()->select(
+            logList()->selectionModel()->select(
                 m->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     DxSpot cluster(const char* call, double qrg, int band) {
@@ -118,8 +118,8 @@ TEST_F(WinMainLogFileBandMapTest, TheListRouteTakesEverySelectedRowItCanPlace) {
         SCOPED_TRACE(c.name);
         dx().clear();
         WinBandMap::Get().SortArray.clear();
-        winmain::LogList(window())->listModel()->DeleteAllRows();
-        winmain::LogList(window())->listModel()->Flush();
+        logList()->listModel()->DeleteAllRows();
+        logList()->listModel()->Flush();
         for (const auto& [call, qrg, selected] : c.rows)
             addRow(call, qrg, selected);
         control<QLineEdit>("EditCall")->setText(c.field);

@@ -37,15 +37,15 @@ void closeTerminals() {
 class WinMainLogFileCommandsTest : public WinMainLogFileTest {
 protected:
     void addRow(const QMap<int, QString>& cells) {
-        LogListModel* m = winmain::LogList(window())->listModel();
+        LogListModel* m = logList()->listModel();
         const int row = m->AddRow();
         for (auto it = cells.begin(); it != cells.end(); ++it)
             m->SetCell(row, it.key(), it.value());
         m->Flush();
     }
     void select(int row) {
-        winmain::LogList(window())->selectionModel()->select(
-            winmain::LogList(window())->listModel()->index(row, 0),
+        logList()->selectionModel()->select(
+            logList()->listModel()->index(row, 0),
             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 };
@@ -201,7 +201,7 @@ TEST_F(WinMainLogFileCommandsTest, TheQSOListImportSavesEveryEntryWithUploadsToS
     SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("select count(*) from logbook where lotwqsl='W' and eqsl='W'").getInt(), 6);
     EXPECT_EQ(db.execAndGet("select count(*) from logbook where callsign='W1AW' and qsl='S'").getInt(), 2);
-    EXPECT_EQ(winmain::LogList(window())->rowCountShown() > 0, true);
+    EXPECT_EQ(logList()->rowCountShown() > 0, true);
 }
 
 TEST(WinMainAnnounce, TheDxLineHasTheSpecifiedBlanksAndNoSecondCommand) {
@@ -287,11 +287,11 @@ TEST_F(WinMainLogFileCommandsTest, SpotDatabaseAdditionFromTheFormOrTheOneSelect
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(saved[1].record.dxcall, "T2AB");
     EXPECT_EQ(saved[1].record.iota, "OC-015");
-    EXPECT_TRUE(winmain::LogList(window())->selectedRows().isEmpty());
+    EXPECT_TRUE(logList()->selectedRows().isEmpty());
     select(1);
     winmain::Run(window(), winmain::Handler::QSOAddCalltoDXspotDB);
     EXPECT_EQ(DXSpots::Spots().size(), 2u);
-    EXPECT_TRUE(winmain::LogList(window())->selectedRows().isEmpty());
+    EXPECT_TRUE(logList()->selectedRows().isEmpty());
 }
 
 TEST_F(WinMainLogFileCommandsTest, StationCommandsTakeFieldsThenTheRowAndLookUpWithoutALocator) {

@@ -66,7 +66,7 @@ protected:
             rows << line.split('\t');
             ASSERT_EQ(rows.back().size(), 33);
         }
-        LogListModel* m = winmain::LogList(window())->listModel();
+        LogListModel* m = logList()->listModel();
         m->DeleteAllRows();
         for (const QStringList& r : rows) {
             const int row = m->AddRow();
@@ -87,7 +87,7 @@ protected:
         return migtest::readAll(path);
     }
     void select(std::initializer_list<int> list) {
-        LogListView* l = winmain::LogList(window());
+        LogListView* l = logList();
         for (int r : list)
             l->selectionModel()->select(l->listModel()->index(r, 0),
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -144,8 +144,8 @@ TEST_F(WinMainLogFileExportTest, SelectedRowsOnlyInListOrderAndAnEmptyListGivesT
     exportTo(path);
     EXPECT_EQ(readBack(path), (QStringList{expected(1), expected(3)}));
 
-    winmain::LogList(window())->listModel()->DeleteAllRows();
-    winmain::LogList(window())->listModel()->Flush();
+    logList()->listModel()->DeleteAllRows();
+    logList()->listModel()->Flush();
     const QByteArray empty = exportTo(xdg.path("empty.adif"));
     EXPECT_TRUE(empty.endsWith("<eoh>\r\n\r\n"));
     EXPECT_FALSE(empty.contains("<eor>"));

@@ -66,8 +66,8 @@ protected:
     }
     QStringList listedCalls() const {
         QStringList calls;
-        for (int r = 0; r < winmain::LogList(window())->rowCountShown(); ++r)
-            calls << winmain::LogList(window())->cell(r, 3);
+        for (int r = 0; r < logList()->rowCountShown(); ++r)
+            calls << logList()->cell(r, 3);
         return calls;
     }
 };
@@ -89,7 +89,7 @@ TEST_F(WinMainLogFileRoundTripTest, FirstRunNewLogSaveExportOpenAnotherAndBack) 
     ASSERT_TRUE(bar->choose("LogNewLog"));
     const QString station = QFileInfo(xdg.path("Station.rsd")).absoluteFilePath();
     expectOpen(station);
-    EXPECT_EQ(winmain::LogList(window())->rowCountShown(), 0);
+    EXPECT_EQ(logList()->rowCountShown(), 0);
 
     // A QSO saved with the window's own button lands in the new log only.
     saveQSO("DL1ABC");

@@ -67,11 +67,12 @@ protected:
 
     // The window destroyed, as at the program's end.
     void dropWindow();
-    // The window as a widget, and one of its form's controls by its name (and index).
+    // The window as a widget, one of its form's controls by its name (and index), and its log list.
     QMainWindow& window() const;
     template <class T> T* control(const QString& name, int index = -1) const {
         return MainWindowKit::Control<T>(window(), name, index);
     }
+    LogListView* logList() const { return winmain::LogList(window()); }
 
     QString prefsPath() const { return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")); }
 
