@@ -59,8 +59,7 @@ protected:
     void beginEdit(WindowDriver& drive) {
         logList()->clearListSelection();
         for (int r = 0; r < logList()->rowCountShown(); ++r)
-            if (logList()->cell(r, 3) == "DL2OLD")
-                logList()->selectListRow(r);
+            if (logList()->cell(r, 3) == "DL2OLD") logList()->selectListRow(r);
         ASSERT_TRUE(drive.key("EditCall", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier));
         ASSERT_TRUE(winmain::QSOedit(window()));
         ASSERT_EQ(control<QLineEdit>("EditQRG")->text(), "7012.0");

@@ -14,6 +14,7 @@
 #include <functional>
 
 class QMainWindow;
+class QDateTime;
 class QPainter;
 class WinMain_Online;
 class WinMain_RigPorts;
@@ -56,6 +57,13 @@ bool MenuAction(QMainWindow& window, const QString& item, int index = -1);
 // ---- The frame -------------------------------------------------------------------------------------
 // A menu item's mark (the kit sets it).
 bool Mark(const QMainWindow& window, const QString& item);
+// The settings read as the opening reads them, part by part (the general ones at a start time;
+// the transceivers'; the maps', look-ups' and CW; the form's); the close's settings written.
+void ReadGeneralSettings(QMainWindow& window, plistDict& settings, const QDateTime& startTime);
+void ReadTransceiverSettings(QMainWindow& window, plistDict& settings);
+void ReadMapLookupCWSettings(QMainWindow& window, plistDict& settings);
+void ReadFormSettings(QMainWindow& window, plistDict& settings);
+void EventClose(QMainWindow& window);
 // The band limits read from settings; the check whether the signing program is there.
 void ReadBandLimits(QMainWindow& window, plistDict& settings);
 void SetTqslPresent(QMainWindow& window, std::function<bool()> present);
@@ -96,7 +104,9 @@ bool& LogRestartRequested(QMainWindow& window);
 QString ExportFileName(const QString& call);
 QByteArray AnnounceLine(const QString& lastQrg, const QString& lastLoggedQrg, const QString& call,
                         const QString& manager);
-// The log list's sort, as the settings give it.
+// The log list's column widths as the settings store them, and its sort.
+QString ListLogColumnWidths(const QMainWindow& window);
+int ListLogSortedColumn(const QMainWindow& window);
 void SetListLogSortedColumn(QMainWindow& window, int column);
 void SetListLogSortDirection(QMainWindow& window, int direction);
 
@@ -115,6 +125,9 @@ void SetHeadings(QMainWindow& window, int hdg, int toStation, int toCountry);
 void SetHeading(QMainWindow& window, int hdg);
 // Whether a logged QSO is being edited (the kit sets it).
 bool QSOedit(const QMainWindow& window);
+// The spot alerts' sound mode (the kit sets it); whether the save button answers Return.
+int SoundMode(const QMainWindow& window);
+bool PushSaveQSODefault(const QMainWindow& window);
 // The clock taken as UTC or not; the sun's height that counts as twilight; the own station's
 // locator.
 void SetAutoUTC(QMainWindow& window, bool on);

@@ -210,8 +210,9 @@ TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
         {"check call, name in any case",
          [&] { MainWindowKit::SetMark(window(), "LogSpeakcallcheckresults", true); }, "checkcall,dl1abc",
          [&] { return control<QLineEdit>("EditCall")->text() == "DL1ABC" && checked("DL1ABC") && spoken(); }},
-        {"check call without speech", [&] { MainWindowKit::SetMark(window(), "LogSpeakcallcheckresults", false); },
-         "CheckCall,dl1abc", [&] { return checked("DL1ABC") && !spoken(); }},
+        {"check call without speech",
+         [&] { MainWindowKit::SetMark(window(), "LogSpeakcallcheckresults", false); }, "CheckCall,dl1abc",
+         [&] { return checked("DL1ABC") && !spoken(); }},
         {"check call refused while a logged QSO is edited",
          [&] {
              MainWindowKit::SetQSOedit(window(), true);
@@ -223,8 +224,8 @@ TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
                     control<QLabel>("StaticCall")->text().isEmpty();
          }},
         {"log call", [] {}, "LogCall,f5xyz", [&] { return checked("F5XYZ") && saveRan(); }},
-        {"log call refused while editing", [&] { MainWindowKit::SetQSOedit(window(), true); }, "LogCall,f5xyz",
-         [&] { return !saveRan(); }},
+        {"log call refused while editing", [&] { MainWindowKit::SetQSOedit(window(), true); },
+         "LogCall,f5xyz", [&] { return !saveRan(); }},
         {"text without comma", [] {}, "CheckCall",
          [&] { return callsEntered.isEmpty() && askedCalls().isEmpty(); }},
         {"unknown name", [] {}, "Hello,world",

@@ -25,8 +25,8 @@ protected:
         m->SetCell(row, 5, qrg);
         m->Flush();
         if (selected)
-            logList()->selectionModel()->select(
-                m->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            logList()->selectionModel()->select(m->index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     DxSpot cluster(const char* call, double qrg, int band) {
         DxSpot s;

@@ -44,9 +44,8 @@ protected:
         m->Flush();
     }
     void select(int row) {
-        logList()->selectionModel()->select(
-            logList()->listModel()->index(row, 0),
-            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        logList()->selectionModel()->select(logList()->listModel()->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 };
 

@@ -101,11 +101,29 @@ bool MenuAction(QMainWindow& window, const QString& item, int index) {
     return whole(window).menuAction(item, index);
 }
 
-
 bool Mark(const QMainWindow& window, const QString& item) {
     return whole(window).mark(item);
 }
 
+void ReadGeneralSettings(QMainWindow& window, plistDict& settings, const QDateTime& startTime) {
+    whole(window).ReadGeneralSettings(settings, startTime);
+}
+
+void ReadTransceiverSettings(QMainWindow& window, plistDict& settings) {
+    whole(window).ReadTransceiverSettings(settings);
+}
+
+void ReadMapLookupCWSettings(QMainWindow& window, plistDict& settings) {
+    whole(window).ReadMapLookupCWSettings(settings);
+}
+
+void ReadFormSettings(QMainWindow& window, plistDict& settings) {
+    whole(window).ReadFormSettings(settings);
+}
+
+void EventClose(QMainWindow& window) {
+    whole(window).Event_Close();
+}
 
 void ReadBandLimits(QMainWindow& window, plistDict& settings) {
     whole(window).ReadBandLimits(settings);
@@ -187,7 +205,6 @@ double ValueOf(const QString& text) {
     return WinMain::ValueOf(text);
 }
 
-
 bool OpenLogFile(QMainWindow& window, const QString& file) {
     return whole(window).OpenLogFile(file);
 }
@@ -203,6 +220,14 @@ QString ExportFileName(const QString& call) {
 QByteArray AnnounceLine(const QString& lastQrg, const QString& lastLoggedQrg, const QString& call,
                         const QString& manager) {
     return WinMain::AnnounceLine(lastQrg, lastLoggedQrg, call, manager);
+}
+
+QString ListLogColumnWidths(const QMainWindow& window) {
+    return whole(window).ListLogColumnWidths();
+}
+
+int ListLogSortedColumn(const QMainWindow& window) {
+    return whole(window).ListLogSortedColumn();
 }
 
 void SetListLogSortedColumn(QMainWindow& window, int column) {
@@ -248,11 +273,17 @@ bool QSOedit(const QMainWindow& window) {
     return whole(window).QSOedit;
 }
 
+int SoundMode(const QMainWindow& window) {
+    return whole(window).SoundMode;
+}
+
+bool PushSaveQSODefault(const QMainWindow& window) {
+    return whole(window).PushSaveQSODefault;
+}
 
 void SetAutoUTC(QMainWindow& window, bool on) {
     whole(window).AutoUTC = on;
 }
-
 
 void SetTwilightHoehe(QMainWindow& window, int degrees) {
     whole(window).TwilightHoehe = degrees;
@@ -293,7 +324,6 @@ WinMain_RigPorts& RigPorts(QMainWindow& window) {
 WinMain_Online& Online(QMainWindow& window) {
     return whole(window);
 }
-
 
 WinMain_State* State(QMainWindow& window) {
     return &whole(window);
