@@ -3,13 +3,19 @@
 #include "logbook/app/tests/AppTest.h"
 
 #include "common/prefs/plist.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/app/tests/WinMainHooks.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/LogDatabase.h"
+#include "logbook/formats/AdifSettings.h"
 #include "logbook/online/Clublog.h"
+#include "logbook/online/WinMain_Online.h"
 #include "testing/RunLoop.h"
 
+#include <QMainWindow>
+#include <QPointer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -63,18 +69,20 @@ protected:
     }
     // The window as the program opens it at start-up, with no network for the uploads.
     void open() {
-        w = f.app.OpenMainWindow();
+        w = MainWindowKit::Widget(f.app.OpenMainWindow());
         ASSERT_TRUE(w);
-        w->networkAvailable = [] { return false; };
+        MainWindowKit::SetNetworkAvailable(*w, [] { return false; });
     }
+    // The window's online part: the window is the program's main window.
+    static WinMain_Online& online() { return *MainWindow::Get<WinMain_Online>(); }
     QStringList passwords() const {
-        return {w->LotWPassWord, w->eQSLPassWord, Clublog::Password, w->LoTWSigningPW};
+        return {online().LotWPassWord, online().eQSLPassWord, Clublog::Password, online().LoTWSigningPW};
     }
     bool painted() const { return w->windowHandle() && w->windowHandle()->isExposed(); }
 
     AppFixture f;
     QString log;
-    QPointer<WinMain> w;
+    QPointer<QMainWindow> w;
     QStringList passwordAtUpload;
 };
 
@@ -84,39 +92,39 @@ TEST_F(LogPasswords, AreReadAfterTheFirstPaintAndTheOpeningsUploadWaitsForThem) 
     open();
     // Shown, not yet painted: the log is open with its other settings, its passwords still out.
     ASSERT_FALSE(painted());
-    EXPECT_EQ(w->MyCall, "DL1ABC");
+    EXPECT_EQ(AdifSettings::current().MyCall, "DL1ABC");
     EXPECT_EQ(Clublog::UserName, "op@example.org");
-    EXPECT_TRUE(w->LogPasswordsPending());
+    EXPECT_TRUE(online().LogPasswordsPending());
     EXPECT_EQ(passwords(), QStringList(4));
     EXPECT_TRUE(passwordAtUpload.isEmpty());
 
-    ASSERT_TRUE(RunLoop::until([&] { return !w->LogPasswordsPending(); }, 10000));
+    ASSERT_TRUE(RunLoop::until([&] { return !online().LogPasswordsPending(); }, 10000));
     EXPECT_TRUE(painted());
     EXPECT_EQ(passwords(), kStored);
     EXPECT_EQ(passwordAtUpload, QStringList{kStored[2]});
 
     // A log opened from the menu later has them at once, as before.
     Clublog::Password.clear();
-    ASSERT_TRUE(w->OpenLogFile(log));
-    EXPECT_FALSE(w->LogPasswordsPending());
+    ASSERT_TRUE(winmain::OpenLogFile(*w, log));
+    EXPECT_FALSE(online().LogPasswordsPending());
     EXPECT_EQ(passwords(), kStored);
 }
 
 TEST_F(LogPasswords, WhatNeedsOneBeforeTheFirstPaintReadsThemAndTheLaterReadChangesNothing) {
     open();
-    ASSERT_TRUE(w->LogPasswordsPending());
+    ASSERT_TRUE(online().LogPasswordsPending());
     // A deletion that a link asks Club Log for while the window is still coming up: its request is
     // built once the passwords are in.
     Clublog::DeletedUploadInit();
-    EXPECT_FALSE(w->LogPasswordsPending());
+    EXPECT_FALSE(online().LogPasswordsPending());
     EXPECT_EQ(passwords(), kStored);
 
     // A password changed meanwhile is not undone by the read that waited for the first paint.
-    w->LotWPassWord = "changed";
+    online().LotWPassWord = "changed";
     ASSERT_TRUE(RunLoop::until([&] { return painted(); }, 10000));
     bool turned = false;
     QMetaObject::invokeMethod(w, [&] { turned = true; }, Qt::QueuedConnection);
     ASSERT_TRUE(RunLoop::until([&] { return turned; }, 10000));
-    EXPECT_FALSE(w->WaitsForFirstPaint());
-    EXPECT_EQ(w->LotWPassWord, "changed");
+    EXPECT_FALSE(winmain::WaitsForFirstPaint(*w));
+    EXPECT_EQ(online().LotWPassWord, "changed");
 }

@@ -1,8 +1,9 @@
 #include "logbook/app/tests/AppTest.h"
 
 #include "common/prefs/plist.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinAddBandMap.h"
+#include "logbook/db/DBModul.h"
 
 #include <QComboBox>
 #include "logbook/cluster/WinTerminal.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QTimer>
 #include <QToolButton>
 
@@ -178,13 +180,14 @@ TEST(AppMenuCommands, CheckMarkItemsFlip) {
 
 TEST(AppMenuCommands, FldigiLogCheckFollowsItsCheckMark) {
     AppFixture f;
-    WinMain w;
-    f.app.AdoptMainWindow(&w);
+    const auto w = MainWindowKit::Open();
+    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
+    const QTimer* check = MainWindowKit::Control<QTimer>(*w, "TimerCheckFlDigiLog");
     f.app.menuAction("Menu_DigiMenu_Fldigi_AutoCheckLog", -1);
-    EXPECT_TRUE(w.TimerCheckFlDigiLog->isActive());
-    EXPECT_FALSE(w.TimerCheckFlDigiLog->isSingleShot());
+    EXPECT_TRUE(check->isActive());
+    EXPECT_FALSE(check->isSingleShot());
     f.app.menuAction("Menu_DigiMenu_Fldigi_AutoCheckLog", -1);
-    EXPECT_FALSE(w.TimerCheckFlDigiLog->isActive());
+    EXPECT_FALSE(check->isActive());
     FLdigi::FldigiCommand = QStringList{"SetQRG,14000"};
     f.app.menuAction("Menu_DigiFldigi", -1);
     EXPECT_EQ(FLdigi::FldigiCommand, (QStringList{"SetQRG,14000", "AskForMode", "AskForCall"}));
@@ -194,25 +197,30 @@ TEST(AppMenuCommands, FldigiLogCheckFollowsItsCheckMark) {
 
 TEST(AppMenuCommands, UsingATransceiverSwapsTheFormOnlyWhenItChanges) {
     AppFixture f;
-    WinMain w;
-    f.app.AdoptMainWindow(&w);
-    w.BevelTRX1->setCheckable(true);
-    w.BevelTRX2->setCheckable(true);
-    w.BevelTRX1->setChecked(true);
-    w.BevelTRX2->setChecked(false);
-    w.EditQRG->setText("14025.0");
-    w.EditMode->setText("CW");
-    w.StaticTRX2QRG->setText("7030.0 kHz");
-    w.StaticTRX2Mode->setText("RTTY");
+    const auto w = MainWindowKit::Open();
+    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
+    auto* trx1 = MainWindowKit::Control<QToolButton>(*w, "BevelTRX1");
+    auto* trx2 = MainWindowKit::Control<QToolButton>(*w, "BevelTRX2");
+    auto* qrg = MainWindowKit::Control<QLineEdit>(*w, "EditQRG");
+    auto* mode = MainWindowKit::Control<QLineEdit>(*w, "EditMode");
+    auto* trx2Qrg = MainWindowKit::Control<QLabel>(*w, "StaticTRX2QRG");
+    trx1->setCheckable(true);
+    trx2->setCheckable(true);
+    trx1->setChecked(true);
+    trx2->setChecked(false);
+    qrg->setText("14025.0");
+    mode->setText("CW");
+    trx2Qrg->setText("7030.0 kHz");
+    MainWindowKit::Control<QLabel>(*w, "StaticTRX2Mode")->setText("RTTY");
     f.app.menuAction("TransceiverUseTRX1", -1);
-    EXPECT_EQ(w.EditQRG->text(), "14025.0");
+    EXPECT_EQ(qrg->text(), "14025.0");
     f.app.menuAction("TransceiverUseTRX2", -1);
     f.app.menuAction("TransceiverUseTRX2", -1);
-    EXPECT_EQ(w.EditQRG->text(), "7030.0");
-    EXPECT_EQ(w.EditMode->text(), "RTTY");
-    EXPECT_EQ(w.StaticTRX2QRG->text(), "14025.0 kHz");
-    EXPECT_TRUE(w.BevelTRX2->isChecked());
-    EXPECT_FALSE(w.BevelTRX1->isChecked());
+    EXPECT_EQ(qrg->text(), "7030.0");
+    EXPECT_EQ(mode->text(), "RTTY");
+    EXPECT_EQ(trx2Qrg->text(), "14025.0 kHz");
+    EXPECT_TRUE(trx2->isChecked());
+    EXPECT_FALSE(trx1->isChecked());
     f.app.AdoptMainWindow(nullptr);
 }
 
@@ -371,11 +379,11 @@ TEST(AppMenuCommands, SpotImportAndCountryEditorStopQuietly) {
 
 TEST(AppMenuCommands, MainLoggingCommandBringsTheHiddenMainWindowBack) {
     AppFixture f;
-    WinMain w;
-    f.app.AdoptMainWindow(&w);
+    const auto w = MainWindowKit::Open();
+    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
     f.app.WinMainIsHidden = true;
     EXPECT_TRUE(f.app.menuAction("WindowsMainLogging", -1));
-    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w->isVisible());
     EXPECT_FALSE(f.app.WinMainIsHidden);
     f.app.AdoptMainWindow(nullptr);
 }

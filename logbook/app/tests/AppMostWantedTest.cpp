@@ -1,13 +1,15 @@
 #include "logbook/app/tests/AppTest.h"
 
 #include "common/records/DXCC.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/formats/AdifSettings.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QFileInfo>
 #include <QHash>
+#include <QMainWindow>
 
 #include <cstdlib>
 
@@ -78,9 +80,9 @@ TEST(AppMostWanted, FileNameOfTheOwnCallStaysInTheDataFolder) {
 
 TEST(AppMostWanted, CommandsShowOrMailTheFileAndReportAMissingTemplate) {
     AppFixture f;
-    WinMain w;
-    w.MyCall = "DL1ABC/P";
-    f.app.AdoptMainWindow(&w);
+    const auto w = MainWindowKit::Open();
+    AdifSettings::current().MyCall = "DL1ABC/P";
+    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
     f.app.MakeCFD(false);
     EXPECT_EQ(f.notifier->messages, QStringList{"Template not found!"});
     EXPECT_TRUE(f.actions.launches.isEmpty());
@@ -174,9 +176,9 @@ TEST(AppMostWanted, ExportOfAFixtureLogEqualsTheGoldenFile) {
     DBModul::RenewDX();
     EXPECT_EQ(DBModul::GetDXCCInfo("DL"), fixtureStatus().value("DL"));
 
-    WinMain w;
-    w.MyCall = "DL1ABC";
-    f.app.AdoptMainWindow(&w);
+    const auto w = MainWindowKit::Open();
+    AdifSettings::current().MyCall = "DL1ABC";
+    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
     f.writeData("template.cfd", readFile(fixture("AppMostWanted.template.cfd")));
     f.notifier->messages.clear();
     f.app.MakeCFD(false);

@@ -2,14 +2,16 @@
 
 #include "common/platform/LocalLink.h"
 #include "common/prefs/plist.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinAddBandMap.h"
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/cluster/WinTerminal.h"
+#include "logbook/db/DBModul.h"
 #include "testing/LocalPeer.h"
 
 #include <QDialog>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QTest>
 #include <QTimer>
 
@@ -26,11 +28,12 @@ TEST(AppQuit, RouterHearsQuitBeforeTheSettingsAreSavedAndTheFlagsAreStored) {
     LocalPeer router(kRouterPath);
     if (!router.isListening()) GTEST_SKIP() << "another program listens on " << kRouterPath.toStdString();
 
-    WinMain w;
-    f.app.AdoptMainWindow(&w);
-    w.IPCRouter->connectToPeer();
+    const auto w = MainWindowKit::Open();
+    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
+    LocalLink* link = MainWindowKit::Control<LocalLink>(*w, "IPCRouter");
+    link->connectToPeer();
     ASSERT_TRUE(router.waitForConnection());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.IPCRouter->isConnected(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->isConnected(); }, 5000));
 
     f.app.WinTerminalIsOpen = true;
     f.app.WinCWisOpen = true;
@@ -102,9 +105,9 @@ TEST(AppQuit, RouterHearsQuitBeforeTheSettingsAreSavedAndTheFlagsAreStored) {
 
 TEST(AppQuit, WithoutTheRouterNothingIsSentAndNothingWaits) {
     AppFixture f;
-    WinMain w;
-    f.app.AdoptMainWindow(&w);
-    ASSERT_FALSE(w.IPCRouter->isConnected());
+    const auto w = MainWindowKit::Open();
+    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
+    ASSERT_FALSE(MainWindowKit::Control<LocalLink>(*w, "IPCRouter")->isConnected());
     f.app.RunQuitSequence([&f] { ++f.quits; });
     EXPECT_EQ(f.quits, 1); // at once: no wait without a router
     plist p(f.prefsPath());
@@ -120,8 +123,8 @@ TEST(AppQuit, WindowsOpenedFromTheMenusAreStoredAsOpen) {
     for (const char* name : {"Weltkarte_Mit.jpg", "Weltkarte_Ohne.jpg", "sun.bmp", "Pin_Blue.bmp",
                              "Pin_Blue_Mirror.bmp", "Pin_Red.bmp", "Pin_Red_Mirror.bmp"})
         QFile::copy(QString::fromLocal8Bit(f.oldShare) + "/" + name, f.xdg.dataFolder() + "/" + name);
-    WinMain w;
-    f.app.AdoptMainWindow(&w);
+    const auto w = MainWindowKit::Open();
+    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
     for (const char* item : {"CWShow_Controls", "WindowGraylineMap", "WindowsGrayline", "WindowGraylineSlots",
                              "WindowWWW", "WindowsPacketRadioDXCluster", "Transceiver_K3", "WindowBandmap",
                              "WindowSunData", "RTTYMenu_Show_Controls", "WindowsSearch"})
@@ -143,12 +146,12 @@ TEST(AppQuit, WindowsOpenedFromTheMenusAreStoredAsOpen) {
 
 TEST(AppQuit, ClosingTheMainWindowRunsTheQuitSequence) {
     AppFixture f;
-    WinMain w;
-    f.app.AdoptMainWindow(&w);
+    const auto w = MainWindowKit::Open();
+    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
     f.app.InterceptMainWindowClose();
     f.app.WinGraylineIsOpen = true;
-    w.show();
-    w.close();
+    w->show();
+    w->close();
     EXPECT_TRUE(f.app.appquitt);
     EXPECT_EQ(f.quits, 1);
     plist p(f.prefsPath());
@@ -171,13 +174,13 @@ TEST(AppQuit, AQuitDuringStartUpCancelsWhatStartUpAsksLaterAndClosesTheMainWindo
     EXPECT_EQ(later.exec(), QDialog::Rejected);
 
     // The main window that start-up opened meanwhile closes the ordinary way.
-    WinMain w;
-    program.AdoptMainWindow(&w);
+    const auto w = MainWindowKit::Open();
+    program.AdoptMainWindow(MainWindowKit::Whole(w.get()));
     program.InterceptMainWindowClose();
-    w.show();
+    w->show();
     program.WinMainIsOpen = true;
     EXPECT_EQ(program.RunMainLoop(), 0);
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(program.WinMainIsOpen);
     program.AdoptMainWindow(nullptr);
 }

@@ -1,8 +1,12 @@
 #include "logbook/app/tests/AppTest.h"
 
+#include "logbook/app/MainWindow.h"
 #include "logbook/app/ScriptingInterface.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/WinMainHooks.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/rig/TRCVR.h"
+#include "logbook/rig/TransceiverPorts.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 #include "testing/FakeRadioFamilies.h"
 #include "testing/OtherUserBus.h"
 
@@ -15,6 +19,7 @@
 #include <QDBusPendingReply>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMainWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QSerialPort>
@@ -55,26 +60,32 @@ private:
 };
 
 struct ScriptingFixture : AppFixture {
-    WinMain w;
+    std::unique_ptr<QMainWindow> w = MainWindowKit::Open();
     bool saveResult = true;
     // Transceiver 1, keyed by its CAT command.
     FakeKenwood radio{FakeKenwood::Kenwood};
     ScriptingFixture() {
-        app.AdoptMainWindow(&w);
+        app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
         // The save checks are another part's; here the button reports what the test wants.
-        QObject::connect(w.PushSaveQSO, &QPushButton::clicked, [this] { w.LastSaveStored = saveResult; });
-        w.tx->setPortName(radio.slavePath());
-        w.tx->open(QIODevice::ReadWrite);
+        QObject::connect(MainWindowKit::Control<QPushButton>(*w, "PushSaveQSO"), &QPushButton::clicked,
+                         [this] { winmain::SetLastSaveStored(*w, saveResult); });
+        port()->setPortName(radio.slavePath());
+        port()->open(QIODevice::ReadWrite);
         TRCVR::TRXType = 1;
         TRCVR::RTTYPTTMode = 1;
     }
     ~ScriptingFixture() {
-        w.tx->close();
+        port()->close();
         TRCVR::TRXType = 0;
         TRCVR::RTTYPTTMode = 0;
         app.UnregisterScripting();
         app.AdoptMainWindow(nullptr);
     }
+    // Transceiver 1's serial port; the window is the program's main window.
+    static QSerialPort* port() { return MainWindow::Get<WinMain_RigPorts>()->ports().tx; }
+    // A text field of the form by its name.
+    QLineEdit* field(const char* name) const { return MainWindowKit::Control<QLineEdit>(*w, name); }
+    QComboBox* power() const { return MainWindowKit::Control<QComboBox>(*w, "ComboPower"); }
     bool radioKeyed(bool on) {
         return QTest::qWaitFor([&] { return radio.transmitting == on && !radio.frames().isEmpty(); }, 5000);
     }
@@ -92,13 +103,11 @@ TEST(AppScripting, EveryEventAnswersOverTheSessionBus) {
     ASSERT_TRUE(f.app.RegisterScripting(kService));
     Caller caller("scripting-caller");
     ASSERT_TRUE(caller.connected());
-    WinMain& w = f.w;
     // The call first: its analysis sets the country heading (-1 for a call it cannot place).
-    w.EditCall->setText("DL1ABC");
-    w.EditMode->setText("CW");
-    w.hdg = 123;
-    w.hdg2station = 45;
-    w.hdg2country = 270;
+    f.field("EditCall")->setText("DL1ABC");
+    f.field("EditMode")->setText("CW");
+    winmain::SetHeadings(*f.w, 123, 45, 270);
+    const auto text = [&f](const char* field) { return f.field(field)->text(); };
 
     struct Case {
         const char* method;
@@ -113,35 +122,35 @@ TEST(AppScripting, EveryEventAnswersOverTheSessionBus) {
         {"GH2C", {}, nullptr, 270, nullptr},
         {"GCal", {}, nullptr, QString("DL1ABC"), nullptr},
         {"GMde", {}, nullptr, QString("CW"), nullptr},
-        {"Gqrg", {}, [&] { w.EditQRG->setText("14025,5"); }, 14025.5, nullptr},
+        {"Gqrg", {}, [&] { f.field("EditQRG")->setText("14025,5"); }, 14025.5, nullptr},
         {"GBnd", {}, nullptr, QString("20m"), nullptr},
-        {"Gqrg", {}, [&] { w.EditQRG->clear(); }, 0.0, nullptr},
+        {"Gqrg", {}, [&] { f.field("EditQRG")->clear(); }, 0.0, nullptr},
         {"GBnd", {}, nullptr, QString("??"), nullptr},
         {"txon", {}, nullptr, {}, [&] { return f.radioKeyed(true); }},
         {"txof", {}, nullptr, {}, [&] { return f.radioKeyed(false); }},
-        {"call", {QString("  k1abc/p ")}, nullptr, {}, [&] { return w.EditCall->text() == "K1ABC/P"; }},
-        {"mode", {QString("qp31")}, nullptr, {}, [&] { return w.EditMode->text() == "QPSK31"; }},
-        {"mode", {QString("BP63")}, nullptr, {}, [&] { return w.EditMode->text() == "PSK63"; }},
-        {"mode", {QString("rtty-r")}, nullptr, {}, [&] { return w.EditMode->text() == "RTTY"; }},
-        {"mode", {QString("BPSK31")}, nullptr, {}, [&] { return w.EditMode->text() == "BPSK31"; }},
-        {"mode", {QString("olivia ")}, nullptr, {}, [&] { return w.EditMode->text() == "OLIVIA "; }},
-        {"snte", {QString("  tnx qso ")}, nullptr, {}, [&] { return w.EditNote->text() == "tnx qso"; }},
-        {"note", {QString("  tnx qso ")}, nullptr, {}, [&] { return w.EditNote->text() == "tnx qso"; }},
-        {"txrs", {QString(" 579 ")}, nullptr, {}, [&] { return w.EditRSTTX->text() == "579"; }},
-        {"rxrs", {QString(" 559")}, nullptr, {}, [&] { return w.EditRSTRX->text() == "559"; }},
-        {"pwer", {QString(" QRP ")}, nullptr, {}, [&] { return w.ComboPower->currentText() == "QRP"; }},
+        {"call", {QString("  k1abc/p ")}, nullptr, {}, [&] { return text("EditCall") == "K1ABC/P"; }},
+        {"mode", {QString("qp31")}, nullptr, {}, [&] { return text("EditMode") == "QPSK31"; }},
+        {"mode", {QString("BP63")}, nullptr, {}, [&] { return text("EditMode") == "PSK63"; }},
+        {"mode", {QString("rtty-r")}, nullptr, {}, [&] { return text("EditMode") == "RTTY"; }},
+        {"mode", {QString("BPSK31")}, nullptr, {}, [&] { return text("EditMode") == "BPSK31"; }},
+        {"mode", {QString("olivia ")}, nullptr, {}, [&] { return text("EditMode") == "OLIVIA "; }},
+        {"snte", {QString("  tnx qso ")}, nullptr, {}, [&] { return text("EditNote") == "tnx qso"; }},
+        {"note", {QString("  tnx qso ")}, nullptr, {}, [&] { return text("EditNote") == "tnx qso"; }},
+        {"txrs", {QString(" 579 ")}, nullptr, {}, [&] { return text("EditRSTTX") == "579"; }},
+        {"rxrs", {QString(" 559")}, nullptr, {}, [&] { return text("EditRSTRX") == "559"; }},
+        {"pwer", {QString(" QRP ")}, nullptr, {}, [&] { return f.power()->currentText() == "QRP"; }},
         {"freq",
          {14025000.0},
          [] { QLocale::setDefault(QLocale(QLocale::German)); },
          {},
-         [&] { return w.EditQRG->text() == "14025.0"; }},
+         [&] { return text("EditQRG") == "14025.0"; }},
         {"Gqrg", {}, [] { QLocale::setDefault(QLocale::c()); }, 14025.0, nullptr},
-        {"smgr", {QString(" w3hnk ")}, nullptr, {}, [&] { return w.EditManager->text() == "W3HNK"; }},
-        {"snme", {QString(" Hans ")}, nullptr, {}, [&] { return w.EditName->text() == "Hans"; }},
-        {"sqth", {QString(" Bonn ")}, nullptr, {}, [&] { return w.EditQTH->text() == "Bonn"; }},
-        {"sita", {QString(" eu-005 ")}, nullptr, {}, [&] { return w.EditIota->text() == "EU-005"; }},
-        {"sloc", {QString(" jo30ab ")}, nullptr, {}, [&] { return w.EditLocator->text() == "JO30AB"; }},
-        {"sqsl", {QString(" w ")}, nullptr, {}, [&] { return w.EditQSL->text() == "W"; }},
+        {"smgr", {QString(" w3hnk ")}, nullptr, {}, [&] { return text("EditManager") == "W3HNK"; }},
+        {"snme", {QString(" Hans ")}, nullptr, {}, [&] { return text("EditName") == "Hans"; }},
+        {"sqth", {QString(" Bonn ")}, nullptr, {}, [&] { return text("EditQTH") == "Bonn"; }},
+        {"sita", {QString(" eu-005 ")}, nullptr, {}, [&] { return text("EditIota") == "EU-005"; }},
+        {"sloc", {QString(" jo30ab ")}, nullptr, {}, [&] { return text("EditLocator") == "JO30AB"; }},
+        {"sqsl", {QString(" w ")}, nullptr, {}, [&] { return text("EditQSL") == "W"; }},
         {"save", {}, [&] { f.saveResult = true; }, true, nullptr},
         {"save", {}, [&] { f.saveResult = false; }, false, nullptr},
     };
@@ -166,9 +175,9 @@ TEST(AppScripting, EveryEventAnswersOverTheSessionBus) {
         const QDBusMessage r = caller.call("sqsl", {letter});
         EXPECT_EQ(r.type(), QDBusMessage::ErrorMessage);
         EXPECT_EQ(r.errorName(), ScriptingInterface::refusedError);
-        EXPECT_EQ(w.EditQSL->text(), "W");
+        EXPECT_EQ(text("EditQSL"), "W");
     }
-    w.QSOedit = true;
+    MainWindowKit::SetQSOedit(*f.w, true);
     for (const char* method : {"call", "mode", "snte", "note", "sqsl", "sloc"}) {
         const QDBusMessage r = caller.call(method, {QString("x")});
         EXPECT_EQ(r.errorName(), ScriptingInterface::refusedError) << method;
@@ -176,8 +185,8 @@ TEST(AppScripting, EveryEventAnswersOverTheSessionBus) {
     EXPECT_EQ(caller.call("freq", {7000000.0}).errorName(), ScriptingInterface::refusedError);
     f.saveResult = true;
     EXPECT_EQ(caller.call("save").errorName(), ScriptingInterface::refusedError);
-    EXPECT_EQ(w.EditCall->text(), "K1ABC/P");
-    EXPECT_EQ(w.EditQRG->text(), "14025.0");
+    EXPECT_EQ(text("EditCall"), "K1ABC/P");
+    EXPECT_EQ(text("EditQRG"), "14025.0");
     EXPECT_EQ(first(caller.call("GCal")), QVariant(QString("K1ABC/P")));
     EXPECT_EQ(caller.call("txon").type(), QDBusMessage::ReplyMessage);
     EXPECT_TRUE(f.radioKeyed(true));
@@ -191,14 +200,14 @@ TEST(AppScripting, EveryEventAnswersOverTheSessionBus) {
 
 TEST(AppScripting, TheHandlerIgnoresLetterCaseAndRefusesUnknownIds) {
     ScriptingFixture f;
-    f.w.hdg = 7;
+    winmain::SetHeading(*f.w, 7);
     QVariant reply;
     EXPECT_TRUE(f.app.Event_HandleAppleEvent("ghdg", {}, &reply));
     EXPECT_EQ(reply.toInt(), 7);
     EXPECT_TRUE(f.app.Event_HandleAppleEvent("SNTE", QString(" a "), nullptr));
-    EXPECT_EQ(f.w.EditNote->text(), "a");
+    EXPECT_EQ(f.field("EditNote")->text(), "a");
     for (bool editing : {false, true}) {
-        f.w.QSOedit = editing;
+        MainWindowKit::SetQSOedit(*f.w, editing);
         EXPECT_FALSE(f.app.Event_HandleAppleEvent("zzzz", {}, &reply));
     }
     EXPECT_EQ(App::FrequencyFieldText(500), ".5");
@@ -273,8 +282,8 @@ TEST(AppScripting, TheRealDbusSendProgramDrivesTheLogbookWhetherOrNotItWaits) {
             QProcess send;
             dbusSend(send, how, scriptingCall(kService, "call", {"string: g4abc "}));
             EXPECT_EQ(send.exitCode(), 0) << send.readAllStandardError().toStdString();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return f.w.EditCall->text() == "G4ABC"; }, 5000))
-                << "the call field shows " << f.w.EditCall->text().toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return f.field("EditCall")->text() == "G4ABC"; }, 5000))
+                << "the call field shows " << f.field("EditCall")->text().toStdString();
         }
         {
             QProcess send;
@@ -307,7 +316,7 @@ TEST(AppScripting, AnotherUsersCallIsRefusedWhetherOrNotItWaits) {
                                    QDBusConnection::ExportScriptableSlots));
     ASSERT_TRUE(bus.registerService(kService));
     const QString onBus = "--bus=" + other.address();
-    f.w.EditCall->setText("DL1ABC");
+    f.field("EditCall")->setText("DL1ABC");
     for (const auto& [how, trace] : kSendings) {
         SCOPED_TRACE(trace);
         QProcess send;
@@ -320,9 +329,9 @@ TEST(AppScripting, AnotherUsersCallIsRefusedWhetherOrNotItWaits) {
         QProcess own;
         dbusSend(own, Send::Waits, scriptingCall(kService, "sqth", {"string:Bonn"}), onBus);
         EXPECT_EQ(own.exitCode(), 0) << own.readAllStandardError().toStdString();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return f.w.EditQTH->text() == "Bonn"; }, 5000));
-        EXPECT_EQ(f.w.EditCall->text(), "DL1ABC");
-        f.w.EditQTH->clear();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f.field("EditQTH")->text() == "Bonn"; }, 5000));
+        EXPECT_EQ(f.field("EditCall")->text(), "DL1ABC");
+        f.field("EditQTH")->clear();
     }
     bus.unregisterService(kService);
     bus.unregisterObject(QString::fromLatin1(ScriptingInterface::objectPath));
@@ -331,10 +340,11 @@ TEST(AppScripting, AnotherUsersCallIsRefusedWhetherOrNotItWaits) {
 
 TEST(AppScripting, SaveIsHandledAndTellsThatTheChecksRefusedIt) {
     AppFixture f;
-    WinMain w;
-    f.app.AdoptMainWindow(&w);
-    w.EditCall->setText("DL1ABC");
-    w.EditDate->setText("99-99-9999"); // fails the date check of the save
+    const auto w = MainWindowKit::Open();
+    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
+    MainWindowKit::Control<QLineEdit>(*w, "EditCall")->setText("DL1ABC");
+    QLineEdit* date = MainWindowKit::Control<QLineEdit>(*w, "EditDate");
+    date->setText("99-99-9999"); // fails the date check of the save
     bool saved = true;
     EXPECT_TRUE(f.app.Event_HandleAppleEvent("save", {}, nullptr, &saved));
     EXPECT_FALSE(saved);
@@ -362,15 +372,16 @@ TEST(AppScripting, EventsDuringTheMainWindowsStartUpFindNoFormToFill) {
     } asking;
     asking.app = &f.app;
     Notifier::install(&asking);
-    WinMain* w = f.app.OpenMainWindow();
+    QMainWindow* w = MainWindowKit::Widget(f.app.OpenMainWindow());
     Notifier::install(&f.notifier.notifier);
     ASSERT_TRUE(w);
     ASSERT_FALSE(asking.seen.isEmpty());
     EXPECT_EQ(asking.handled, QList<bool>(asking.seen.size(), false));
-    EXPECT_TRUE(w->EditCall->text().isEmpty());
+    const QLineEdit* call = MainWindowKit::Control<QLineEdit>(*w, "EditCall");
+    EXPECT_TRUE(call->text().isEmpty());
     // Once the window is open the same event fills it.
     EXPECT_TRUE(f.app.Event_HandleAppleEvent("call", QStringLiteral("dl1abc"), nullptr));
-    EXPECT_EQ(w->EditCall->text(), "DL1ABC");
+    EXPECT_EQ(call->text(), "DL1ABC");
     f.app.AdoptMainWindow(nullptr);
     w->removeEventFilter(&f.app);
     delete w;

@@ -1,14 +1,17 @@
 #include "logbook/app/tests/AppTest.h"
 
-#include "testing/LocalHttpServer.h"
+#include "common/records/Calculations.h"
+#include "common/records/RecordsSettings.h"
 #include "logbook/app/WinAbout.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/online/QRZ.h"
+#include "testing/LocalHttpServer.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,8 +29,8 @@ std::unique_ptr<LocalHttpServer> pageServer(const QString& path, int status, con
 
 TEST(AppMaps, GlobeViewRangeIsInMetresWhateverTheUnit) {
     AppFixture f;
-    WinMain w;
-    f.app.AdoptMainWindow(&w);
+    const auto w = MainWindowKit::Open();
+    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
     f.app.GECallDistance = 5;
     f.app.GEdistance = 100;
     f.app.GEtilt = 30;
@@ -38,7 +41,7 @@ TEST(AppMaps, GlobeViewRangeIsInMetresWhateverTheUnit) {
                                                         {2, true, "<range>185200</range>"},
                                                         {1, true, "<range>160934</range>"}};
     for (const auto& [unit, country, range] : cases) {
-        w.DistancesIn = unit;
+        RecordsSettings::current().DistancesIn = unit;
         f.actions.clear();
         f.app.ShowInGoogleEarth(-33.5, 151.25, country);
         ASSERT_EQ(f.actions.launches.size(), 2);
@@ -158,33 +161,35 @@ TEST(AppLookup, AddressBookGetsEachStationOnce) {
 
 TEST(AppLookup, LookedUpDataFillsTheFormWhenTheCallsMatch) {
     AppFixture f;
-    WinMain w;
-    f.app.AdoptMainWindow(&w);
+    const auto w = MainWindowKit::Open();
+    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
+    const auto edit = [&](const char* name) { return MainWindowKit::Control<QLineEdit>(*w, name); };
+    const auto label = [&](const char* name) { return MainWindowKit::Control<QLabel>(*w, name); };
     auto& drawer = WinDrawer();
     drawer.HamQTHinfo = false;
     drawer.ListQrz = {{"Callsign:", "k1abc"}, {"Name:", "John"},      {"Address2:", "02134 Boston 12b x3y"},
                       {"State:", "MA"},       {"County:", "Suffolk"}, {"CQ zone:", "5"},
                       {"ITU zone:", "8"},     {"IOTA:", "NA-046"},    {"QSL via:", "W1XYZ"}};
     f.app.WinDrawerIsOpen = true;
-    w.EditCall->setText("K1ABC/P");
-    w.EditLocator->setText("FN42");
+    edit("EditCall")->setText("K1ABC/P");
+    edit("EditLocator")->setText("FN42");
     f.app.AddQRZDataToLog();
     EXPECT_EQ(f.notifier->messages, QStringList{"Callsigns don't match!"});
-    EXPECT_EQ(w.EditLocator->text(), "FN42");
+    EXPECT_EQ(edit("EditLocator")->text(), "FN42");
     QRZ::HideWarning = true;
     f.app.AddQRZDataToLog();
     QRZ::HideWarning = false;
-    EXPECT_EQ(w.EditName->text(), "John");
-    EXPECT_EQ(w.EditQTH->text(), "Boston x3y ");
-    EXPECT_EQ(w.EditState->text(), "MA");
-    EXPECT_EQ(w.EditCQ->text(), "5");
-    EXPECT_EQ(w.EditITU->text(), "8");
-    EXPECT_EQ(w.EditLocator->text(), ""); // no locator in the result: emptied
-    EXPECT_EQ(w.EditIota->text(), "NA-046");
-    EXPECT_EQ(w.EditManager->text(), "W1XYZ");
-    EXPECT_EQ(w.StaticCounty2->text(), "MA,Suffolk");
-    EXPECT_FALSE(w.StaticCounty1->isHidden());
-    EXPECT_EQ(w.EditCall->text(), "K1ABC/P");
+    EXPECT_EQ(edit("EditName")->text(), "John");
+    EXPECT_EQ(edit("EditQTH")->text(), "Boston x3y ");
+    EXPECT_EQ(edit("EditState")->text(), "MA");
+    EXPECT_EQ(edit("EditCQ")->text(), "5");
+    EXPECT_EQ(edit("EditITU")->text(), "8");
+    EXPECT_EQ(edit("EditLocator")->text(), ""); // no locator in the result: emptied
+    EXPECT_EQ(edit("EditIota")->text(), "NA-046");
+    EXPECT_EQ(edit("EditManager")->text(), "W1XYZ");
+    EXPECT_EQ(label("StaticCounty2")->text(), "MA,Suffolk");
+    EXPECT_FALSE(label("StaticCounty1")->isHidden());
+    EXPECT_EQ(edit("EditCall")->text(), "K1ABC/P");
 
     // HamQTH data: nick as the name, QTH row, the later of DOK and state wins.
     drawer.HamQTHinfo = true;
@@ -193,11 +198,11 @@ TEST(AppLookup, LookedUpDataFillsTheFormWhenTheCallsMatch) {
                       {"QTH:", "53111 Bonn"},
                       {"DOK:", "G03"},
                       {"State:", "NW"}};
-    w.EditCall->setText("dl1abc");
+    edit("EditCall")->setText("dl1abc");
     f.app.AddQRZDataToLog();
-    EXPECT_EQ(w.EditName->text(), "Hans");
-    EXPECT_EQ(w.EditQTH->text(), "Bonn ");
-    EXPECT_EQ(w.EditState->text(), "NW");
+    EXPECT_EQ(edit("EditName")->text(), "Hans");
+    EXPECT_EQ(edit("EditQTH")->text(), "Bonn ");
+    EXPECT_EQ(edit("EditState")->text(), "NW");
     EXPECT_EQ(App::QTHWithoutNumbers("1 2 3"), "");
     EXPECT_EQ(App::QTHWithoutNumbers("a  b"), "a  b ");
     EXPECT_EQ(App::QTHWithoutNumbers("0 Town"), "0 Town ");

@@ -4,7 +4,8 @@
 #include "common/prefs/plist.h"
 #include "common/records/DXCC.h"
 #include "logbook/app/LogListModel.h"
-#include "logbook/app/WinMain.h"
+#include "logbook/app/tests/WinMainHooks.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/db/LogDatabase.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QWidget>
@@ -31,7 +33,7 @@ QRgb rgb(const QColor& c) {
 }
 
 // The main window the application opened, closed again without the quit sequence.
-void closeMainWindow(AppFixture& f, WinMain* w) {
+void closeMainWindow(AppFixture& f, QMainWindow* w) {
     f.app.AdoptMainWindow(nullptr);
     w->removeEventFilter(&f.app);
     delete w;
@@ -106,7 +108,7 @@ TEST(AppStartup, FirstStartTakesEveryDefaultSaysOnlyTheCountryFileIsMissingAndWr
 TEST(AppStartup, TheLookUpServicesReadTheKeyringOnlyAfterTheFirstPaint) {
     AppFixture f;
     f.app.Event_Open();
-    WinMain* w = nullptr;
+    QMainWindow* w = nullptr;
     QList<bool> exposedAt;
     auto record = [&](const QString& s) {
         if (s.startsWith("QRZ.QRZInit") || s.startsWith("HamQTH.QTHInit"))
@@ -114,7 +116,7 @@ TEST(AppStartup, TheLookUpServicesReadTheKeyringOnlyAfterTheFirstPaint) {
     };
     QRZ::asked.install(record);
     HamQTH::asked.install(record);
-    w = f.app.OpenMainWindow();
+    w = MainWindowKit::Widget(f.app.OpenMainWindow());
     ASSERT_TRUE(w);
     EXPECT_TRUE(exposedAt.isEmpty());
     EXPECT_TRUE(RunLoop::until([&] { return exposedAt.size() >= 2; }, 5000));
@@ -145,7 +147,7 @@ TEST(AppStartup, TheLogsNameIsWrittenBackOnlyAfterTheFirstPaint) {
         p.Save();
     }
     f.app.Event_Open();
-    WinMain* w = f.app.OpenMainWindow();
+    QMainWindow* w = MainWindowKit::Widget(f.app.OpenMainWindow());
     ASSERT_TRUE(w);
     ASSERT_FALSE(w->windowHandle() && w->windowHandle()->isExposed());
     ASSERT_TRUE(DBModul::DBase());
@@ -178,11 +180,11 @@ TEST(AppStartup, TheListOpensInTheSavedViewModeWithTheLogsCount) {
         p.Save();
     }
     f.app.Event_Open();
-    WinMain* w = f.app.OpenMainWindow();
+    QMainWindow* w = MainWindowKit::Widget(f.app.OpenMainWindow());
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->ListLog->rowCountShown(), 7);
-    EXPECT_EQ(w->StaticStatistic->text(), "7 QSOs in log, 7 are shown");
-    EXPECT_EQ(w->EditQRG->text(), "14025");
+    EXPECT_EQ(winmain::LogList(*w)->rowCountShown(), 7);
+    EXPECT_EQ(MainWindowKit::Control<QLabel>(*w, "StaticStatistic")->text(), "7 QSOs in log, 7 are shown");
+    EXPECT_EQ(MainWindowKit::Control<QLineEdit>(*w, "EditQRG")->text(), "14025");
     EXPECT_FALSE(WinBandMap::Exists());
     closeMainWindow(f, w);
     DBModul::ClearDBase();
@@ -196,9 +198,9 @@ TEST(AppStartup, ALongLogsFirstPaintShowsItsNewestRowsAndCountAndTheViewTakesEve
     constexpr int kQsos = LogListModel::kFirstRowsAbove + 500;
     ASSERT_TRUE(makeStartupLog(f, kQsos));
     f.app.Event_Open();
-    WinMain* w = f.app.OpenMainWindow();
+    QMainWindow* w = MainWindowKit::Widget(f.app.OpenMainWindow());
     ASSERT_TRUE(w);
-    LogListView* list = w->ListLog;
+    LogListView* list = winmain::LogList(*w);
     QAbstractItemModel* view = list->model();
     const QString newest = QStringLiteral("DL%1").arg(kQsos - 1);
     // The callsign in the view's bottom row.
@@ -217,7 +219,10 @@ TEST(AppStartup, ALongLogsFirstPaintShowsItsNewestRowsAndCountAndTheViewTakesEve
             return false;
         }
     } watch;
-    watch.seen = [&] { painted = {view->rowCount(), bottomCall(), w->StaticStatistic->text()}; };
+    watch.seen = [&] {
+        painted = {view->rowCount(), bottomCall(),
+                   MainWindowKit::Control<QLabel>(*w, "StaticStatistic")->text()};
+    };
     ASSERT_TRUE(RunLoop::until([&] { return w->windowHandle(); }, 5000));
     w->windowHandle()->installEventFilter(&watch);
     ASSERT_TRUE(RunLoop::until([&] { return painted.viewRows >= 0; }, 5000)) << "the first exposure";
@@ -228,11 +233,12 @@ TEST(AppStartup, ALongLogsFirstPaintShowsItsNewestRowsAndCountAndTheViewTakesEve
     EXPECT_EQ(painted.count, count);
     EXPECT_EQ(list->rowCountShown(), kQsos);
 
-    ASSERT_TRUE(RunLoop::until([&] { return !w->WaitsForFirstPaint(); }, 10000)) << "the tasks after the paint";
+    ASSERT_TRUE(RunLoop::until([&] { return !winmain::WaitsForFirstPaint(*w); }, 10000))
+        << "the tasks after the paint";
     EXPECT_EQ(view->rowCount(), kQsos);
     EXPECT_EQ(bottomCall(), newest);
     EXPECT_EQ(list->scrollPosition(), list->verticalScrollBar()->maximum());
-    EXPECT_EQ(w->StaticStatistic->text(), count);
+    EXPECT_EQ(MainWindowKit::Control<QLabel>(*w, "StaticStatistic")->text(), count);
     list->selectListRow(7);
     EXPECT_EQ(list->currentListRow(), 7);
     EXPECT_EQ(view->index(7, 3).data().toString(), QStringLiteral("DL%1").arg(7));
@@ -254,24 +260,24 @@ TEST(AppStartup, ASelectionOrScrollBeforeTheFirstPaintTakesTheWholeList) {
     for (std::size_t k = 0; k < steps.size(); ++k) {
         SCOPED_TRACE(k);
         f.app.Event_Open();
-        WinMain* w = f.app.OpenMainWindow();
+        QMainWindow* w = MainWindowKit::Widget(f.app.OpenMainWindow());
         ASSERT_TRUE(w);
-        ASSERT_LT(w->ListLog->model()->rowCount(), kQsos);
-        steps[k](w->ListLog);
-        EXPECT_EQ(w->ListLog->model()->rowCount(), kQsos);
-        EXPECT_EQ(w->ListLog->rowCountShown(), kQsos);
+        ASSERT_LT(winmain::LogList(*w)->model()->rowCount(), kQsos);
+        steps[k](winmain::LogList(*w));
+        EXPECT_EQ(winmain::LogList(*w)->model()->rowCount(), kQsos);
+        EXPECT_EQ(winmain::LogList(*w)->rowCountShown(), kQsos);
         closeMainWindow(f, w);
         DBModul::ClearDBase();
     }
     // A selection lands on its row; a scroll to the top shows the oldest QSO.
     f.app.Event_Open();
-    WinMain* w = f.app.OpenMainWindow();
+    QMainWindow* w = MainWindowKit::Widget(f.app.OpenMainWindow());
     ASSERT_TRUE(w);
-    w->ListLog->selectListRow(3);
-    EXPECT_EQ(w->ListLog->currentListRow(), 3);
-    w->ListLog->setScrollPosition(0);
-    EXPECT_EQ(w->ListLog->scrollPosition(), 0);
-    EXPECT_EQ(w->ListLog->model()->index(0, 3).data().toString(), "DL0");
+    winmain::LogList(*w)->selectListRow(3);
+    EXPECT_EQ(winmain::LogList(*w)->currentListRow(), 3);
+    winmain::LogList(*w)->setScrollPosition(0);
+    EXPECT_EQ(winmain::LogList(*w)->scrollPosition(), 0);
+    EXPECT_EQ(winmain::LogList(*w)->model()->index(0, 3).data().toString(), "DL0");
     closeMainWindow(f, w);
     DBModul::ClearDBase();
 }
@@ -281,9 +287,11 @@ TEST(AppStartup, ASelectionOrScrollBeforeTheFirstPaintTakesTheWholeList) {
 TEST(AppStartup, TheLinksListenForTheirProgramsOnlyAfterTheFirstPaint) {
     AppFixture f;
     f.app.Event_Open();
-    WinMain* w = f.app.OpenMainWindow();
+    QMainWindow* w = MainWindowKit::Widget(f.app.OpenMainWindow());
     ASSERT_TRUE(w);
-    const QList<LocalLink*> links{w->IPCRouter, w->IPCMavrette, w->IPCCartelle};
+    const QList<LocalLink*> links{MainWindowKit::Control<LocalLink>(*w, "IPCRouter"),
+                                  MainWindowKit::Control<LocalLink>(*w, "IPCMavrette"),
+                                  MainWindowKit::Control<LocalLink>(*w, "IPCCartelle")};
     QList<LocalLink::State> atExposure;
     struct Watch : QObject {
         std::function<void()> seen;
@@ -314,7 +322,7 @@ TEST(AppStartup, TheLinksListenForTheirProgramsOnlyAfterTheFirstPaint) {
 TEST(AppStartup, AWindowNeverExposedStillGetsWhatWaitsForItsFirstPaint) {
     AppFixture f;
     f.app.Event_Open();
-    WinMain* w = f.app.OpenMainWindow();
+    QMainWindow* w = MainWindowKit::Widget(f.app.OpenMainWindow());
     ASSERT_TRUE(w);
     // Installed after the window's own filter, so it sees the exposure first and swallows it.
     struct NoExposure : QObject {
@@ -323,9 +331,13 @@ TEST(AppStartup, AWindowNeverExposedStillGetsWhatWaitsForItsFirstPaint) {
     } noExposure;
     noExposure.window = w->windowHandle();
     qApp->installEventFilter(&noExposure);
-    EXPECT_TRUE(w->WaitsForFirstPaint());
-    EXPECT_TRUE(RunLoop::until([&] { return w->IPCRouter->state() == LocalLink::State::Listening; }, 10000));
-    EXPECT_FALSE(w->WaitsForFirstPaint());
+    EXPECT_TRUE(winmain::WaitsForFirstPaint(*w));
+    EXPECT_TRUE(RunLoop::until(
+        [&] {
+            return MainWindowKit::Control<LocalLink>(*w, "IPCRouter")->state() == LocalLink::State::Listening;
+        },
+        10000));
+    EXPECT_FALSE(winmain::WaitsForFirstPaint(*w));
     qApp->removeEventFilter(&noExposure);
     closeMainWindow(f, w);
 }
@@ -379,7 +391,7 @@ TEST(AppStartup, TheUserListsAreInWhenTheMainWindowIsShown) {
     f.writeData("LoTW_Users.txt", "DL1ABC\nK1ABC\n");
     f.writeData("eQSL_Users.txt", "G4ABC\r\n");
     f.app.Event_Open();
-    WinMain* w = f.app.OpenMainWindow();
+    QMainWindow* w = MainWindowKit::Widget(f.app.OpenMainWindow());
     ASSERT_TRUE(w);
     EXPECT_EQ(f.app.LoTW_Users, (QStringList{"DL1ABC", "K1ABC"}));
     EXPECT_EQ(f.app.eQSL_Users, QStringList{"G4ABC"});

@@ -2,8 +2,12 @@
 // is harmless while no window exists.
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/tests/WinMainTestSupport.h"
+
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/rig/WinMain_RigPorts.h"
+
+#include <QComboBox>
+#include <QLabel>
 
 TEST(MainWindowFace, EveryCallIsHarmlessWithoutAWindow) {
     ASSERT_EQ(App::instance(), nullptr);
@@ -24,27 +28,29 @@ TEST(MainWindowFace, EveryCallIsHarmlessWithoutAWindow) {
 
 TEST_F(WinMainTest, TheFaceIsTheWindowAndItsCallsReachIt) {
     app->AdoptMainWindow(w.get());
-    EXPECT_EQ(MainWindow::Face(), static_cast<MainWindowFace*>(w.get()));
-    EXPECT_EQ(MainWindow::Widget(), static_cast<QMainWindow*>(w.get()));
-    EXPECT_EQ(MainWindow::Get<WinMain_RigPorts>(), static_cast<WinMain_RigPorts*>(w.get()));
+    EXPECT_EQ(MainWindow::Face(), &MainWindowKit::Face(window()));
+    EXPECT_EQ(MainWindow::Widget(), &window());
+    EXPECT_EQ(MainWindow::Get<WinMain_RigPorts>(), &winmain::RigPorts(window()));
 
-    w->TrxQRG = 14074;
+    winmain::RigPorts(window()).TrxQRG = 14074;
     EXPECT_EQ(MainWindow::TrxQRG(), 14074);
     EXPECT_EQ(MainWindow::NetworkAvailable(), std::optional<bool>(true));
-    w->networkAvailable = nullptr;
+    MainWindowKit::SetNetworkAvailable(window(), nullptr);
     EXPECT_FALSE(MainWindow::NetworkAvailable().has_value());
     MainWindow::SetReceiveQRGSource([] { return QStringLiteral("14070.0"); });
-    ASSERT_TRUE(w->RTTYReceiveQRG);
-    EXPECT_EQ(w->RTTYReceiveQRG(), "14070.0");
+    const std::function<QString()>& source = winmain::ReceiveQRGSource(window());
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source(), "14070.0");
     MainWindow::SetReceiveQRGSource(nullptr);
-    EXPECT_FALSE(w->RTTYReceiveQRG);
+    EXPECT_FALSE(source);
 
     // The call analysis runs on the window behind the face as on the operator's Tab.
-    w->EditCall->setText("dl1abc");
+    QLineEdit* call = control<QLineEdit>("EditCall");
+    call->setText("dl1abc");
     MainWindow::CallFieldLeft(*MainWindow::Face());
-    EXPECT_EQ(w->EditCall->text(), "DL1ABC");
+    EXPECT_EQ(call->text(), "DL1ABC");
     MainWindow::ClearForm(*MainWindow::Face());
-    EXPECT_TRUE(w->EditCall->text().isEmpty());
+    EXPECT_TRUE(call->text().isEmpty());
     app->AdoptMainWindow(nullptr);
 }
 
@@ -90,40 +96,47 @@ TEST(MainWindowFace, TheVerbsAreHarmlessWithoutAWindow) {
 TEST_F(WinMainTest, TheFormsVerbsWriteAndReadTheFieldsTheyName) {
     app->AdoptMainWindow(w.get());
     using F = MainWindow::Field;
-    const std::pair<F, QLineEdit*> fields[] = {
-        {F::Call, w->EditCall},       {F::Name, w->EditName},   {F::QTH, w->EditQTH},
-        {F::State, w->EditState},     {F::CQ, w->EditCQ},       {F::ITU, w->EditITU},
-        {F::Locator, w->EditLocator}, {F::Iota, w->EditIota},   {F::Manager, w->EditManager},
-        {F::Note, w->EditNote},       {F::RSTTX, w->EditRSTTX}, {F::RSTRX, w->EditRSTRX},
-        {F::Mode, w->EditMode},       {F::QRG, w->EditQRG}};
-    for (const auto& [field, edit] : fields) {
+    const std::pair<F, const char*> fields[] = {
+        {F::Call, "EditCall"},       {F::Name, "EditName"},   {F::QTH, "EditQTH"},
+        {F::State, "EditState"},     {F::CQ, "EditCQ"},       {F::ITU, "EditITU"},
+        {F::Locator, "EditLocator"}, {F::Iota, "EditIota"},   {F::Manager, "EditManager"},
+        {F::Note, "EditNote"},       {F::RSTTX, "EditRSTTX"}, {F::RSTRX, "EditRSTRX"},
+        {F::Mode, "EditMode"},       {F::QRG, "EditQRG"}};
+    for (const auto& [field, name] : fields) {
+        const QLineEdit* edit = control<QLineEdit>(name);
+        ASSERT_TRUE(edit) << name;
         const QString text = QStringLiteral("V%1").arg(int(field));
         MainWindow::SetFieldText(field, text);
         EXPECT_EQ(edit->text(), text) << int(field);
         EXPECT_EQ(MainWindow::FieldText(field), text) << int(field);
     }
-    EXPECT_EQ(MainWindow::State(), static_cast<WinMain_State*>(w.get()));
+    EXPECT_EQ(MainWindow::State(), winmain::State(window()));
 
     // The confirmation windows' clear: the station's fields, hints and context lists, nothing else.
-    w->ContextIOTA = {QStringLiteral("EU-005")};
-    w->ContextManager = {QStringLiteral("DL1ABC")};
-    w->StaticManager->setText(QStringLiteral("via DL1ABC"));
-    w->StaticCounty2->setText(QStringLiteral("NY,Kings"));
+    QStringList& contextIOTA = winmain::ContextIOTA(window());
+    QStringList& contextManager = winmain::ContextManager(window());
+    QLabel* manager = control<QLabel>("StaticManager");
+    QLabel* county = control<QLabel>("StaticCounty2");
+    contextIOTA = {QStringLiteral("EU-005")};
+    contextManager = {QStringLiteral("DL1ABC")};
+    manager->setText(QStringLiteral("via DL1ABC"));
+    county->setText(QStringLiteral("NY,Kings"));
     MainWindow::EmptyQSOForm();
     for (const F field : {F::Call, F::Name, F::QTH, F::State, F::CQ, F::ITU, F::Locator, F::Iota, F::Manager, F::Note})
         EXPECT_TRUE(MainWindow::FieldText(field).isEmpty()) << int(field);
     for (const F field : {F::RSTTX, F::RSTRX, F::Mode, F::QRG})
         EXPECT_FALSE(MainWindow::FieldText(field).isEmpty()) << int(field);
-    EXPECT_TRUE(w->ContextIOTA.isEmpty());
-    EXPECT_TRUE(w->ContextManager.isEmpty());
-    EXPECT_TRUE(w->StaticManager->text().isEmpty());
-    EXPECT_TRUE(w->StaticCounty2->text().isEmpty());
+    EXPECT_TRUE(contextIOTA.isEmpty());
+    EXPECT_TRUE(contextManager.isEmpty());
+    EXPECT_TRUE(manager->text().isEmpty());
+    EXPECT_TRUE(county->text().isEmpty());
 
     // The mode menus: the form's menu as given, the log filter with "All" first and chosen.
     MainWindow::SetModeMenus({QStringLiteral("CW"), QStringLiteral("FT8")});
     EXPECT_EQ(MainWindow::ModeMenu(), QStringList({QStringLiteral("CW"), QStringLiteral("FT8")}));
-    ASSERT_EQ(w->PopLogMode->count(), 3);
-    EXPECT_EQ(w->PopLogMode->itemText(0), "All");
-    EXPECT_EQ(w->PopLogMode->currentIndex(), 0);
+    const QComboBox* filter = control<QComboBox>("PopLogMode");
+    ASSERT_EQ(filter->count(), 3);
+    EXPECT_EQ(filter->itemText(0), "All");
+    EXPECT_EQ(filter->currentIndex(), 0);
     app->AdoptMainWindow(nullptr);
 }

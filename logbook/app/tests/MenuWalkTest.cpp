@@ -6,6 +6,7 @@
 #include "common/ui/MenuTable.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/rig/TRCVR.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 
 #include <QItemSelectionModel>
 
@@ -35,9 +36,9 @@ QStringList availableWithoutHandler(MenuBar1& bar) {
 TEST_F(WinMainTest, EveryItemThatCanBeChosenHasAHandlerInSomePartsTable) {
     bar->setApplicationTarget(app.get());
     plist p(xdg.path("b.plist"));
-    w->ReadBandLimits(*p.root);
-    w->tqslPresent = [] { return true; };
-    QWidget* front = w.get();
+    winmain::ReadBandLimits(window(), *p.root);
+    winmain::SetTqslPresent(window(), [] { return true; });
+    QWidget* front = &window();
     bar->setFrontWindowProvider([&front] { return front; });
 
     // The plain window, then one whose every enabling condition holds: a call with its locator,
@@ -50,17 +51,18 @@ TEST_F(WinMainTest, EveryItemThatCanBeChosenHasAHandlerInSomePartsTable) {
     TRCVR::TRXType = TRCVR::TRXType2 = 1;
     TRCVR::K3isConnected = true;
     HamQTH::UserName = HamQTH::Password = "x";
-    w->CW_Interface = 1;
-    w->EditMode->setText("CW");
-    w->EditCall->setText("DL1ABC");
-    w->EditQRG->setText("14025");
-    w->EditLocator->setText("JO62QM");
-    w->EditIota->setText("EU-001");
-    w->EditManager->setText("W3HNK");
-    w->LastCall = "EA8XYZ";
-    const int row = w->ListLog->listModel()->AddRow();
-    w->ListLog->selectionModel()->select(w->ListLog->model()->index(row, 0),
-                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    winmain::RigPorts(window()).CW_Interface = 1;
+    control<QLineEdit>("EditMode")->setText("CW");
+    control<QLineEdit>("EditCall")->setText("DL1ABC");
+    control<QLineEdit>("EditQRG")->setText("14025");
+    control<QLineEdit>("EditLocator")->setText("JO62QM");
+    control<QLineEdit>("EditIota")->setText("EU-001");
+    control<QLineEdit>("EditManager")->setText("W3HNK");
+    winmain::SetLastCall(window(), "EA8XYZ");
+    LogListView* list = winmain::LogList(window());
+    const int row = list->listModel()->AddRow();
+    list->selectionModel()->select(list->model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(availableWithoutHandler(*bar), QStringList{});
 
     // With the application object in front (no window of its own).

@@ -8,8 +8,8 @@
 #include "logbook/app/tests/OpenedWindows.h"
 
 #include "common/ui/ToolWindow.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "testing/WindowDriver.h"
 
 #include <QApplication>
@@ -103,12 +103,12 @@ bool openState(const FrameCase& c, const App& app) {
 void drive(const FrameCase& c) {
     AppFixture f;
     seedWindowSurroundings(f);
-    WinMain w;
-    f.app.AdoptMainWindow(&w);
+    const auto w = MainWindowKit::Open();
+    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
     const QString name = QString::fromLatin1(c.name);
 
     EXPECT_FALSE(openState(c, f.app)) << "before it opens";
-    QWidget* window = showActive(name, &w);
+    QWidget* window = showActive(name, w.get());
     ASSERT_TRUE(window) << "the window to be shown and active";
     EXPECT_TRUE(openState(c, f.app)) << "shown";
 
@@ -141,7 +141,8 @@ void drive(const FrameCase& c) {
             QTest::keyClick(window, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
         else
             ASSERT_TRUE(pickInWindowMenu(f.bar, window, "WindowsClose")) << "Close in the Window menu";
-        EXPECT_TRUE(WindowDriver::waitUntil([&] { return shownWindow(&w) == nullptr; })) << "the window gone";
+        EXPECT_TRUE(WindowDriver::waitUntil([&] { return shownWindow(w.get()) == nullptr; }))
+            << "the window gone";
         EXPECT_EQ(openState(c, f.app), c.closeHides) << "after Close";
     }
     Windows::CloseAll();

@@ -3,6 +3,9 @@
 // the form as it was before the edit without one.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 
+#include "logbook/rig/TransceiverPorts.h"
+#include "logbook/rig/WinMain_RigPorts.h"
+
 #include "logbook/rig/TRCVR.h"
 #include "testing/FakeRadioFamilies.h"
 #include "testing/WindowDriver.h"
@@ -19,7 +22,7 @@ protected:
     }
     void TearDown() override {
         TRCVR::asked.install(nullptr);
-        w->tx->close();
+        winmain::RigPorts(window()).ports().tx->close();
         TRCVR::TRXType = 0;
         app->AdoptMainWindow(nullptr);
         WinMainEntryTest::TearDown();
@@ -48,19 +51,19 @@ protected:
                 d.SetInteger("TRCVRType", 21);
             }
         });
-        w->Event_Open();
+        MainWindowKit::RunOpening(window());
         showActive();
-        ASSERT_EQ(w->ListLog->rowCountShown(), 1);
+        ASSERT_EQ(logList()->rowCountShown(), 1);
     }
     // Ctrl+Alt+E on the list's QSO, as the operator starts an edit.
     void beginEdit(WindowDriver& drive) {
-        w->ListLog->clearListSelection();
-        for (int r = 0; r < w->ListLog->rowCountShown(); ++r)
-            if (w->ListLog->cell(r, 3) == "DL2OLD") w->ListLog->selectListRow(r);
+        logList()->clearListSelection();
+        for (int r = 0; r < logList()->rowCountShown(); ++r)
+            if (logList()->cell(r, 3) == "DL2OLD") logList()->selectListRow(r);
         ASSERT_TRUE(drive.key("EditCall", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier));
-        ASSERT_TRUE(w->QSOedit);
-        ASSERT_EQ(w->EditQRG->text(), "7012.0");
-        ASSERT_EQ(w->EditCall->text(), "DL2OLD");
+        ASSERT_TRUE(winmain::QSOedit(window()));
+        ASSERT_EQ(control<QLineEdit>("EditQRG")->text(), "7012.0");
+        ASSERT_EQ(control<QLineEdit>("EditCall")->text(), "DL2OLD");
     }
     // The edit ended by the keys: the name changed and Return (saved), or Escape (cancelled).
     void endEdit(WindowDriver& drive, bool save) {
@@ -70,7 +73,7 @@ protected:
         } else {
             ASSERT_TRUE(drive.key("EditCall", Qt::Key_Escape));
         }
-        ASSERT_FALSE(w->QSOedit);
+        ASSERT_FALSE(winmain::QSOedit(window()));
     }
     // Ctrl+W, the call typed, Tab, Return: a new QSO logged by the keys; its row id.
     QString logNewQSO(WindowDriver& drive, const QString& call) {
@@ -109,12 +112,12 @@ TEST_F(WinMainEditNextQsoTest, AfterAnEditTheNextQSOIsLoggedWhereTheRadioIs) {
     radio.frequency = 7023400;
     radio.mode = "CW";
     startOn(logWithEditedQSO(), 1, &radio);
-    ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->EditQRG->text() == "7023.4"; }))
-        << w->EditQRG->text().toStdString();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return control<QLineEdit>("EditQRG")->text() == "7023.4"; }))
+        << control<QLineEdit>("EditQRG")->text().toStdString();
     // The session's start has the radio report its changes by itself from now on.
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return radio.autoInformation == 2; }));
-    ASSERT_FALSE(w->BevelTRX1->isHidden());
-    WindowDriver drive(w.get());
+    ASSERT_FALSE(control<QToolButton>("BevelTRX1")->isHidden());
+    WindowDriver drive(&window());
 
     struct Case {
         const char* name;
@@ -136,12 +139,12 @@ TEST_F(WinMainEditNextQsoTest, AfterAnEditTheNextQSOIsLoggedWhereTheRadioIs) {
             const int before = int(trcvr.filter(QStringLiteral("TRCVR.SetLogFromIF ")).size());
             radio.tune(c.tunedDuringEdit);
             ASSERT_TRUE(reportsTaken(before + 1));
-            EXPECT_EQ(w->EditQRG->text(), "7012.0"); // the edit keeps its QSO's frequency
+            EXPECT_EQ(control<QLineEdit>("EditQRG")->text(), "7012.0"); // the edit keeps its QSO's frequency
         }
         endEdit(drive, c.save);
-        EXPECT_EQ(w->EditQRG->text(), c.expected);
-        EXPECT_EQ(w->EditMode->text(), "CW");
-        EXPECT_TRUE(w->BevelTRX1->isChecked());
+        EXPECT_EQ(control<QLineEdit>("EditQRG")->text(), c.expected);
+        EXPECT_EQ(control<QLineEdit>("EditMode")->text(), "CW");
+        EXPECT_TRUE(control<QToolButton>("BevelTRX1")->isChecked());
 
         const QString id = logNewQSO(drive, c.call);
         EXPECT_EQ(column("qrg", id), c.expected);
@@ -156,8 +159,8 @@ TEST_F(WinMainEditNextQsoTest, AfterAnEditTheNextQSOIsLoggedWhereTheRadioIs) {
 // what it held before it, so the next QSO takes nothing of the edited one.
 TEST_F(WinMainEditNextQsoTest, WithoutARadioTheFormBeforeTheEditComesBack) {
     startOn(logWithEditedQSO(), 0, nullptr);
-    ASSERT_TRUE(w->BevelTRX1->isHidden());
-    WindowDriver drive(w.get());
+    ASSERT_TRUE(control<QToolButton>("BevelTRX1")->isHidden());
+    WindowDriver drive(&window());
     for (const bool save : {true, false}) {
         SCOPED_TRACE(save ? "saved" : "cancelled");
         // The next QSO as the operator has begun it: typed date and time, 20 m SSB, reports,
@@ -168,15 +171,15 @@ TEST_F(WinMainEditNextQsoTest, WithoutARadioTheFormBeforeTheEditComesBack) {
         retype(drive, "EditMode", "SSB");
         retype(drive, "EditRSTTX", "57");
         retype(drive, "EditRSTRX", "58");
-        w->EditQSL->setText("N");
+        control<QLineEdit>("EditQSL")->setText("N");
         beginEdit(drive);
-        ASSERT_EQ(w->EditMode->text(), "CW");
-        ASSERT_EQ(w->EditDate->text(), "01-05-2023");
+        ASSERT_EQ(control<QLineEdit>("EditMode")->text(), "CW");
+        ASSERT_EQ(control<QLineEdit>("EditDate")->text(), "01-05-2023");
         endEdit(drive, save);
-        EXPECT_EQ(w->EditQRG->text(), "14250");
-        EXPECT_EQ(w->EditMode->text(), "SSB");
-        EXPECT_EQ(w->EditDate->text(), "15-05-2024");
-        EXPECT_EQ(w->EditTime->text(), "0930");
+        EXPECT_EQ(control<QLineEdit>("EditQRG")->text(), "14250");
+        EXPECT_EQ(control<QLineEdit>("EditMode")->text(), "SSB");
+        EXPECT_EQ(control<QLineEdit>("EditDate")->text(), "15-05-2024");
+        EXPECT_EQ(control<QLineEdit>("EditTime")->text(), "0930");
 
         const QString id = logNewQSO(drive, save ? "DK1NEW" : "DK2NEW");
         EXPECT_EQ(column("qrg", id), "14250.0");

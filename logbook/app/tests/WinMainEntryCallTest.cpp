@@ -1,6 +1,10 @@
 // The call field on the real window: the analysis while a call is typed, tuning from a typed
 // frequency, the call check on Tab against a fixture log, and the spoken new-one check.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
+
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
+
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/Talk.h"
 #include "common/ui/FormList.h"

@@ -2,6 +2,9 @@
 // manager and power; locator and IOTA letters; state and county; satellite; the drawer panes.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
+
 #include "common/ui/FormControls.h"
 #include "common/ui/InputMask.h"
 #include "logbook/online/HamQTH.h"

@@ -5,40 +5,21 @@
 
 #include "logbook/app/tests/WinMainTestSupport.h"
 
+#include "common/platform/Clock.h"
 #include "common/records/RecordsSettings.h"
 #include "logbook/app/EntrySpeech.h"
 #include "logbook/db/tests/DbTestSupport.h"
 
+#include <QLabel>
 #include <QTimeZone>
 
 class WinMainEntryTest : public WinMainTest {
 protected:
     RecordingSpeech speech;
 
-    void SetUp() override {
-        WinMainTest::SetUp();
-        resetStandIns();
-        EntrySpeech::install(&speech);
-        DXCC::DXCCInitFrom(qEnvironmentVariable("TALVOR_SHARE_DIR") + QStringLiteral("/DXCC.rsd"), QString());
-        ASSERT_TRUE(DXCC::DXCCBaseValid());
-        RecordsSettings::current().DateFormat = QStringLiteral("DMY");
-        RecordsSettings::current().DistancesIn = 0;
-        w->DateFormat = QStringLiteral("DMY");
-        w->MyLocator = QStringLiteral("JO62QM");
-        w->UTCOffset = 0;
-        Clock::fix(QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone::utc()));
-        w->networkAvailable = [] { return false; };
-        w->setMark(QStringLiteral("LogShowprevQSOs"), true);
-        w->setMark(QStringLiteral("LogSpeakcallcheckresults"), false);
-        w->setMark(QStringLiteral("cMSendData"), false);
-    }
-    void TearDown() override {
-        EntrySpeech::install(nullptr);
-        resetStandIns();
-        RecordsSettings::reset();
-        DXCC::Reset();
-        WinMainTest::TearDown();
-    }
+    // WinMainEntryTestSupport.cpp sets the window up, through its controls and the hooks.
+    void SetUp() override;
+    void TearDown() override;
 
     // A new log file in the temporary folder, made the program's log.
     void makeLog() { ASSERT_TRUE(DBModul::CreateDBFile(xdg.path(QStringLiteral("Fixture"))).has_value()); }
@@ -56,31 +37,13 @@ protected:
 
     // The form valid for a new QSO but for the call: a date and time typed, 20 m CW, reports,
     // QSLs wanted, power.
-    void fillFormButCall() {
-        w->EditDate->setText("01-06-2024");
-        w->EditTime->setText("1200");
-        w->EditQRG->setText("14025");
-        w->EditMode->setText("CW");
-        w->EditRSTTX->setText("599");
-        w->EditRSTRX->setText("599");
-        w->EditQSL->setText("W");
-        w->EditLW->setText("W");
-        w->EditeQSL->setText("W");
-        w->ComboPower->setEditText("100");
-    }
+    void fillFormButCall();
 
     // The window shown and active, so focus changes reach its fields.
-    void showActive() {
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    }
+    void showActive();
 
     // Typed into the shown window, one key at a time.
-    void typeCall(const QString& call) {
-        w->EditCall->setFocus();
-        QTest::keyClicks(w->EditCall, call);
-    }
+    void typeCall(const QString& call);
 
     static QString bg(QWidget* field) { return field->palette().color(QPalette::Base).name(); }
     static QString fg(QLabel* label) { return label->palette().color(QPalette::WindowText).name(); }
@@ -98,6 +61,6 @@ protected:
         app->quitProgram = [] {};
         app->quitWaitMs = 0;
         app->AdoptMainWindow(w.get());
-        bar->setFrontWindowProvider([this] { return static_cast<QWidget*>(w.get()); });
+        bar->setFrontWindowProvider([this] { return static_cast<QWidget*>(&window()); });
     }
 };

@@ -1,6 +1,8 @@
 // The QSO form's field checks, case by case.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 
+#include <QComboBox>
+
 namespace {
 
 struct Case {
@@ -14,7 +16,7 @@ TEST_F(WinMainEntryTest, CheckTimeTakesFourCharactersOfHoursAndMinutes) {
     const Case cases[] = {{"2359", true}, {"0000", true}, {"2400", false}, {"1260", false},
                           {"930", false}, {"ab12", true}, {"", false},     {"12345", false}};
     for (const Case& c : cases)
-        EXPECT_EQ(w->CheckTime(QString::fromLatin1(c.input)), c.ok) << c.input;
+        EXPECT_EQ(winmain::CheckTime(window(), QString::fromLatin1(c.input)), c.ok) << c.input;
 }
 
 TEST_F(WinMainEntryTest, CheckDateReadsFixedPositionsOfEachOrder) {
@@ -31,8 +33,9 @@ TEST_F(WinMainEntryTest, CheckDateReadsFixedPositionsOfEachOrder) {
         {"XYZ", "01-05-2024", false},
     };
     for (const auto& c : cases) {
-        w->DateFormat = QString::fromLatin1(c.format);
-        EXPECT_EQ(w->CheckDate(QString::fromLatin1(c.input)), c.ok) << c.format << " " << c.input;
+        RecordsSettings::current().DateFormat = QString::fromLatin1(c.format);
+        EXPECT_EQ(winmain::CheckDate(window(), QString::fromLatin1(c.input)), c.ok)
+            << c.format << " " << c.input;
     }
 }
 
@@ -50,8 +53,9 @@ TEST_F(WinMainEntryTest, CheckRSTFollowsTheModeFieldAtTheMomentOfTheCheck) {
         {"WSPR", "", true},    {"FSK441", "x", true}, {"SSB", "59.7", true},
     };
     for (const auto& c : cases) {
-        w->EditMode->setText(QString::fromLatin1(c.mode));
-        EXPECT_EQ(w->CheckRST(QString::fromLatin1(c.report)), c.ok) << c.mode << " " << c.report;
+        control<QLineEdit>("EditMode")->setText(QString::fromLatin1(c.mode));
+        EXPECT_EQ(winmain::CheckRST(window(), QString::fromLatin1(c.report)), c.ok)
+            << c.mode << " " << c.report;
     }
 }
 
@@ -59,27 +63,27 @@ TEST_F(WinMainEntryTest, QslAndLotwLettersAreSingleLettersOfTheirSets) {
     const Case qsl[] = {{"W", true}, {"x", true}, {"N", true},   {"B", true},
                         {"-", true}, {"", false}, {"WS", false}, {"Q", false}};
     for (const Case& c : qsl)
-        EXPECT_EQ(WinMain::CheckQSL(QString::fromLatin1(c.input)), c.ok) << c.input;
+        EXPECT_EQ(winmain::CheckQSL(QString::fromLatin1(c.input)), c.ok) << c.input;
     const Case lotw[] = {{"W", true}, {"S", true}, {"x", true}, {"-", true}, {"R", false}, {"", false}};
     for (const Case& c : lotw)
-        EXPECT_EQ(WinMain::CheckLotWQSL(QString::fromLatin1(c.input)), c.ok) << c.input;
+        EXPECT_EQ(winmain::CheckLotWQSL(QString::fromLatin1(c.input)), c.ok) << c.input;
 }
 
 TEST_F(WinMainEntryTest, CheckPowerTakesAClassOrANumberAndLeavesNoRowSelected) {
     const Case cases[] = {{"qrp", true}, {"High Power", true}, {"-", true},  {"100", true}, {"0.5", true},
                           {"-5", true},  {"100 W", true},      {"0", false}, {"", false},   {"abc", false}};
     for (const Case& c : cases) {
-        w->ComboPower->setCurrentIndex(0);
-        w->ComboPower->setEditText(QString::fromLatin1(c.input));
-        EXPECT_EQ(w->CheckPower(), c.ok) << c.input;
-        EXPECT_EQ(w->ComboPower->currentIndex(), -1) << c.input;
-        EXPECT_EQ(w->ComboPower->currentText(), QString::fromLatin1(c.input));
+        control<QComboBox>("ComboPower")->setCurrentIndex(0);
+        control<QComboBox>("ComboPower")->setEditText(QString::fromLatin1(c.input));
+        EXPECT_EQ(winmain::CheckPower(window()), c.ok) << c.input;
+        EXPECT_EQ(control<QComboBox>("ComboPower")->currentIndex(), -1) << c.input;
+        EXPECT_EQ(control<QComboBox>("ComboPower")->currentText(), QString::fromLatin1(c.input));
     }
     // A text equal to a list row keeps no row either.
-    w->ComboPower->setCurrentIndex(2);
-    EXPECT_TRUE(w->CheckPower());
-    EXPECT_EQ(w->ComboPower->currentIndex(), -1);
-    EXPECT_EQ(w->ComboPower->currentText(), "QRP");
+    control<QComboBox>("ComboPower")->setCurrentIndex(2);
+    EXPECT_TRUE(winmain::CheckPower(window()));
+    EXPECT_EQ(control<QComboBox>("ComboPower")->currentIndex(), -1);
+    EXPECT_EQ(control<QComboBox>("ComboPower")->currentText(), "QRP");
 }
 
 TEST_F(WinMainEntryTest, CheckQRGTakesTheBandPlanEdgesIncluded) {
@@ -88,7 +92,7 @@ TEST_F(WinMainEntryTest, CheckQRGTakesTheBandPlanEdgesIncluded) {
         bool ok;
     } cases[] = {{14000, true}, {14350, true}, {14351, false}, {13999, false}, {7025, true}, {0, false}};
     for (const auto& c : cases)
-        EXPECT_EQ(w->CheckQRG(c.kHz), c.ok) << c.kHz;
+        EXPECT_EQ(winmain::CheckQRG(window(), c.kHz), c.ok) << c.kHz;
 }
 
 TEST_F(WinMainEntryTest, ValueOfReadsTheLeadingNumber) {
@@ -98,5 +102,5 @@ TEST_F(WinMainEntryTest, ValueOfReadsTheLeadingNumber) {
     } cases[] = {{"14025.5", 14025.5}, {"  7025", 7025}, {"599+", 599}, {"-5", -5}, {"DL1ABC", 0}, {"", 0},
                  {"4X1AB", 4},         {".5", 0.5},      {"1.2.3", 1.2}};
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(WinMain::ValueOf(QString::fromLatin1(c.text)), c.value) << c.text;
+        EXPECT_DOUBLE_EQ(winmain::ValueOf(QString::fromLatin1(c.text)), c.value) << c.text;
 }

@@ -3,6 +3,9 @@
 // displays after another log is opened, and a later start's request to come to the front.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
+
 #include "logbook/app/MenuBar1.h"
 #include "testing/WindowDriver.h"
 

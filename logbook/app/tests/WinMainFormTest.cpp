@@ -2,6 +2,9 @@
 #include "common/ui/InputMask.h"
 #include "logbook/app/tests/WinMainTestSupport.h"
 
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
+
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>

@@ -1,18 +1,22 @@
 // The main window's opening and closing: the order of the start-up, the first run, and the keys the
 // close writes.
+#include "common/ui/FormControls.h"
 #include "logbook/app/Windows.h"
 #include "logbook/app/tests/WinMainTestSupport.h"
+
 #include "logbook/online/HamQTH.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinAddBandMap.h"
 
-#include <QComboBox>
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/online/UCSDB.h"
+#include "logbook/online/WinMain_Online.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/rig/TRCVR.h"
+#include "logbook/rig/WinMain_RigPorts.h"
 #include "testing/FakeRadioFamilies.h"
 #include "testing/FakeTnc.h"
+#include <QComboBox>
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -20,6 +24,11 @@
 #include <poll.h>
 
 namespace {
+
+// The date field's hint as the settings left it.
+QString dateHint(const QMainWindow& m) {
+    return MainWindowKit::Control<QLabel>(m, "StaticDateFormat")->text();
+}
 
 QStringList filesBelow(const QString& root) {
     QStringList out;
@@ -50,8 +59,9 @@ TEST_F(WinMainTest, FirstRunShowsTheTextCreatesALogAndWritesNothingElse) {
         return ::poll(&p, 1, 0) == 1;
     };
     auto shown = [&] {
-        return Shown{w->TimerClock->isActive(), w->StaticEdit->text() == "Logging Mode", routerAsked(),
-                     w->TimerInit->isActive()};
+        return Shown{control<QTimer>("TimerClock")->isActive(),
+                     control<QLabel>("StaticEdit")->text() == "Logging Mode", routerAsked(),
+                     control<QTimer>("TimerInit")->isActive()};
     };
     // The look-up services start right before the CW interface opens.
     bool lookupsStarted = false;
@@ -64,7 +74,7 @@ TEST_F(WinMainTest, FirstRunShowsTheTextCreatesALogAndWritesNothingElse) {
         askedCalls() << s;
         atUCSDB = shown();
     });
-    w->Event_Open();
+    MainWindowKit::RunOpening(window());
 
     // The steps of the modules not built yet in their order, and the window's own between them.
     // (The rig ports' own steps with a settings file: the rig tests.)
@@ -86,9 +96,9 @@ TEST_F(WinMainTest, FirstRunShowsTheTextCreatesALogAndWritesNothingElse) {
     ASSERT_FALSE(notes->messages.isEmpty());
     EXPECT_EQ(notes->messages.front(), Localisations::Msg_Preferencesnotfound_());
     EXPECT_TRUE(QFile::exists(xdg.path("MyLog.rsd")));
-    EXPECT_EQ(w->windowTitle(), xdg.path("MyLog.rsd"));
-    EXPECT_TRUE(w->TimerInit->isActive());
-    EXPECT_TRUE(w->TimerInit->isSingleShot());
+    EXPECT_EQ(window().windowTitle(), xdg.path("MyLog.rsd"));
+    EXPECT_TRUE(control<QTimer>("TimerInit")->isActive());
+    EXPECT_TRUE(control<QTimer>("TimerInit")->isSingleShot());
 
     // Written: the new log and the settings file that names it; nothing else.
     QStringList written = filesBelow(xdg.root());
@@ -102,46 +112,46 @@ TEST_F(WinMainTest, FirstRunShowsTheTextCreatesALogAndWritesNothingElse) {
 
 TEST_F(WinMainTest, FirstRunLogNameChosenWithTheExtensionKeepsOnlyOne) {
     notes->files.push_back(xdg.path("Station.rsd"));
-    w->Event_Open();
+    MainWindowKit::RunOpening(window());
     EXPECT_TRUE(QFile::exists(xdg.path("Station.rsd")));
     EXPECT_FALSE(QFile::exists(xdg.path("Station.rsd.rsd")));
-    EXPECT_EQ(w->windowTitle(), xdg.path("Station.rsd"));
+    EXPECT_EQ(window().windowTitle(), xdg.path("Station.rsd"));
 }
 
 TEST_F(WinMainTest, FirstRunCancelledLeavesNoLogAndTheDesignTitle) {
-    w->Event_Open();
+    MainWindowKit::RunOpening(window());
     EXPECT_EQ(DBModul::DBase(), nullptr);
-    EXPECT_EQ(w->windowTitle(), "Talvor");
+    EXPECT_EQ(window().windowTitle(), "Talvor");
     EXPECT_FALSE(QFile::exists(prefsPath()));
 }
 
 TEST_F(WinMainTest, SettingsFileWithoutLogNameReportsInsteadOfOfferingANewLog) {
     writePrefs([](plistDict& d) { d.SetInteger("UTCOffset", 12); });
-    w->Event_Open();
+    MainWindowKit::RunOpening(window());
     EXPECT_TRUE(notes->dialogs.isEmpty()); // no new log offered
     EXPECT_FALSE(notes->messages.contains(Localisations::Msg_Preferencesnotfound_()));
     EXPECT_TRUE(notes->messages.contains(Localisations::Msg_Cannotopenlogfile()));
-    EXPECT_EQ(w->windowTitle(), Localisations::Title_Nologfile());
+    EXPECT_EQ(window().windowTitle(), Localisations::Title_Nologfile());
 }
 
 TEST_F(WinMainTest, EmptySettingsGiveTheDefaults) {
     writePrefs([](plistDict&) {});
     Clock::fix(QDateTime(QDate(2024, 6, 1), QTime(12, 0), QTimeZone(5 * 3600 + 1800)));
-    w->Event_Open();
-    EXPECT_EQ(w->UTCOffset, 330); // automatic UTC is on by default
-    EXPECT_EQ(w->DateFormat, "DMY");
-    EXPECT_EQ(w->StaticDateFormat->text(), "DD-MM-YYYY");
-    EXPECT_EQ(w->TwilightHoehe, -6);
-    EXPECT_TRUE(w->PushSaveQSODefault);
-    EXPECT_TRUE(w->PowerAsText);
-    EXPECT_EQ(w->SoundMode, 2);
+    MainWindowKit::RunOpening(window());
+    EXPECT_EQ(MainWindowKit::UTCOffset(window()), 330); // automatic UTC is on by default
+    EXPECT_EQ(RecordsSettings::current().DateFormat, "DMY");
+    EXPECT_EQ(control<QLabel>("StaticDateFormat")->text(), "DD-MM-YYYY");
+    EXPECT_EQ(MainWindowKit::TwilightHoehe(window()), -6);
+    EXPECT_TRUE(winmain::PushSaveQSODefault(window()));
+    EXPECT_TRUE(AdifSettings::current().PowerAsText);
+    EXPECT_EQ(winmain::SoundMode(window()), 2);
     EXPECT_EQ(theApp().GECallDistance, 8);
     EXPECT_DOUBLE_EQ(theApp().GEspeed, 0.2);
-    EXPECT_EQ(w->QRZmode, 2);
-    EXPECT_EQ(w->BevelTRX1->text(), "TRX #1");
-    EXPECT_EQ(w->BevelTRX2->text(), "TRX #2");
-    EXPECT_EQ(w->TimerYaesu->interval(), 1000);
-    EXPECT_EQ(w->TimerYaesu2->interval(), 1000);
+    EXPECT_EQ(winmain::Online(window()).QRZmode, 2);
+    EXPECT_EQ(control<QToolButton>("BevelTRX1")->text(), "TRX #1");
+    EXPECT_EQ(control<QToolButton>("BevelTRX2")->text(), "TRX #2");
+    EXPECT_EQ(control<QTimer>("TimerYaesu")->interval(), 1000);
+    EXPECT_EQ(control<QTimer>("TimerYaesu2")->interval(), 1000);
     EXPECT_EQ(TRCVR::K3_RTTY_DataMode_1, 2);
     EXPECT_EQ(TRCVR::K3_RTTY_DataSubMode_2, 2);
     EXPECT_EQ(TRCVR::K3_PSK_DataSubMode_1, 0);
@@ -151,29 +161,29 @@ TEST_F(WinMainTest, EmptySettingsGiveTheDefaults) {
     EXPECT_EQ(TRCVR::TxPort2, 58084);
     EXPECT_EQ(theApp().GMzoom, 6);
     EXPECT_EQ(theApp().GEdistance, 10);
-    EXPECT_EQ(w->CW_Interface, 0);
-    EXPECT_FALSE(w->mark("TransceiverAutoToggleTRX"));
-    EXPECT_EQ(w->PopupDate->currentIndex(), 1);
-    EXPECT_TRUE(w->TimerClock->isActive());
-    EXPECT_TRUE(w->mark("Menu_Log_ClearAfterQSY"));
-    EXPECT_TRUE(w->mark("LogShowprevQSOs"));
-    EXPECT_TRUE(w->mark("LogSpeakcallcheckresults"));
-    EXPECT_FALSE(w->mark("MapsAutoGoogleEarth"));
-    EXPECT_FALSE(w->TimerCheckFlDigiLog->isActive());
-    EXPECT_EQ(w->ComboPower->currentText(), "High Power");
-    EXPECT_EQ(w->EditQSL->text(), "W");
-    EXPECT_EQ(w->ListLogSortedColumn(), -1);
+    EXPECT_EQ(winmain::RigPorts(window()).CW_Interface, 0);
+    EXPECT_FALSE(winmain::Mark(window(), "TransceiverAutoToggleTRX"));
+    EXPECT_EQ(control<QComboBox>("PopupDate")->currentIndex(), 1);
+    EXPECT_TRUE(control<QTimer>("TimerClock")->isActive());
+    EXPECT_TRUE(winmain::Mark(window(), "Menu_Log_ClearAfterQSY"));
+    EXPECT_TRUE(winmain::Mark(window(), "LogShowprevQSOs"));
+    EXPECT_TRUE(winmain::Mark(window(), "LogSpeakcallcheckresults"));
+    EXPECT_FALSE(winmain::Mark(window(), "MapsAutoGoogleEarth"));
+    EXPECT_FALSE(control<QTimer>("TimerCheckFlDigiLog")->isActive());
+    EXPECT_EQ(control<QComboBox>("ComboPower")->currentText(), "High Power");
+    EXPECT_EQ(control<QLineEdit>("EditQSL")->text(), "W");
+    EXPECT_EQ(winmain::ListLogSortedColumn(window()), -1);
     QStringList modes;
-    for (int i = 0; i < w->PopupMode->count(); ++i)
-        modes << w->PopupMode->itemText(i);
+    for (int i = 0; i < control<QComboBox>("PopupMode")->count(); ++i)
+        modes << control<QComboBox>("PopupMode")->itemText(i);
     EXPECT_EQ(modes, (QStringList{"CW", "RTTY", "SSB"}));
-    EXPECT_EQ(w->PopLogMode->count(), 4);
-    EXPECT_EQ(w->PopLogMode->itemText(0), "All");
+    EXPECT_EQ(control<QComboBox>("PopLogMode")->count(), 4);
+    EXPECT_EQ(control<QComboBox>("PopLogMode")->itemText(0), "All");
     // The band plan from the settings window's lists.
     EXPECT_EQ(DXCC::qrg[5][1], 14000);
     EXPECT_EQ(DXCC::qrgtwo[7][1], 5325);
     EXPECT_EQ(DXCC::qrgfour[1][2], 928);
-    EXPECT_TRUE(w->RectLogSearch->isHidden());
+    EXPECT_TRUE(control<FramedPanel>("RectLogSearch")->isHidden());
     // The start-up reads but never saves its copy.
     plist p(prefsPath());
     EXPECT_FALSE(p.root->Exists("SoundMode"));
@@ -183,20 +193,24 @@ TEST_F(WinMainTest, SettingConversionsAtStartUp) {
     struct Case {
         const char* key;
         int value;
-        std::function<bool(WinMain&)> check;
+        std::function<bool(QMainWindow&)> check;
     };
     const std::vector<Case> cases{
         {"DateFormat", 3,
-         [](WinMain& m) { return m.DateFormat == "YMD" && m.StaticDateFormat->text() == "YYYY-MM-DD"; }},
+         [](QMainWindow& m) {
+             return RecordsSettings::current().DateFormat == "YMD" && dateHint(m) == "YYYY-MM-DD";
+         }},
         {"DateFormat", 7,
-         [](WinMain& m) { return m.DateFormat.isEmpty() && m.StaticDateFormat->text() == "XX-XX-XXXX"; }},
-        {"SunBelow", 2, [](WinMain& m) { return m.TwilightHoehe == -18; }},
-        {"SunBelow", 5, [](WinMain& m) { return m.TwilightHoehe == 0; }},
-        {"GE_Distance", 21, [](WinMain&) { return theApp().GEdistance == 100; }},
-        {"GE_Distance", 40, [](WinMain&) { return theApp().GEdistance == 10000; }},
-        {"GE_Distance", 11, [](WinMain&) { return theApp().GEdistance == 10; }},
-        {"ManagerLimit", 2, [](WinMain&) { return DXSpots::ManagerLimit == 28; }},
-        {"QRG17", 0, [](WinMain&) { return DXCC::qrg[5][1] == 14000; }},
+         [](QMainWindow& m) {
+             return RecordsSettings::current().DateFormat.isEmpty() && dateHint(m) == "XX-XX-XXXX";
+         }},
+        {"SunBelow", 2, [](QMainWindow& m) { return MainWindowKit::TwilightHoehe(m) == -18; }},
+        {"SunBelow", 5, [](QMainWindow& m) { return MainWindowKit::TwilightHoehe(m) == 0; }},
+        {"GE_Distance", 21, [](QMainWindow&) { return theApp().GEdistance == 100; }},
+        {"GE_Distance", 40, [](QMainWindow&) { return theApp().GEdistance == 10000; }},
+        {"GE_Distance", 11, [](QMainWindow&) { return theApp().GEdistance == 10; }},
+        {"ManagerLimit", 2, [](QMainWindow&) { return DXSpots::ManagerLimit == 28; }},
+        {"QRG17", 0, [](QMainWindow&) { return DXCC::qrg[5][1] == 14000; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.value));
@@ -206,20 +220,20 @@ TEST_F(WinMainTest, SettingConversionsAtStartUp) {
         // Each case is a fresh start: the date order and the distance unit live in the records'
         // settings, not in the window.
         RecordsSettings::reset();
-        WinMain m;
-        m.ReadGeneralSettings(*p.root, QDateTime::currentDateTime());
-        m.ReadBandLimits(*p.root);
-        m.ReadMapLookupCWSettings(*p.root);
-        EXPECT_TRUE(c.check(m));
+        const auto m = MainWindowKit::Open();
+        winmain::ReadGeneralSettings(*m, *p.root, QDateTime::currentDateTime());
+        winmain::ReadBandLimits(*m, *p.root);
+        winmain::ReadMapLookupCWSettings(*m, *p.root);
+        EXPECT_TRUE(c.check(*m));
     }
     plist p(xdg.path("utc.plist"));
     p.root->SetBoolean("AutoUTC", false);
     p.root->SetInteger("UTCOffset", 0);
     p.root->SetString("TX-Power_2", "100W");
     p.root->SetString("TX-Power_3", "abc");
-    WinMain m;
-    m.ReadGeneralSettings(*p.root, QDateTime::currentDateTime());
-    EXPECT_EQ(m.UTCOffset, -720);
+    const auto m = MainWindowKit::Open();
+    winmain::ReadGeneralSettings(*m, *p.root, QDateTime::currentDateTime());
+    EXPECT_EQ(MainWindowKit::UTCOffset(*m), -720);
     EXPECT_EQ(ADIF::power[2], 100);
     EXPECT_EQ(ADIF::power[3], 0);
 }
@@ -228,8 +242,8 @@ TEST_F(WinMainTest, SettingConversionsAtStartUp) {
 // Power column that shows "High Power" whole (the defaults' 60 pixels cut it); one of this
 // program's own sets of 33 is shown as stored.
 TEST_F(WinMainTest, WidthListsOfOlderLogsAndDamagedOnes) {
-    WinMain probe;
-    const int power = probe.ListLog->columnWidthFor("High Power");
+    const auto probe = MainWindowKit::Open();
+    const int power = winmain::LogList(*probe)->columnWidthFor("High Power");
     ASSERT_GT(power, 60);
     const QString def = "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, "
                         "0, 52, 0, 0, 0, " + QString::number(power) + ", 0, 50, "
@@ -254,9 +268,9 @@ TEST_F(WinMainTest, WidthListsOfOlderLogsAndDamagedOnes) {
     for (const Case& c : cases) {
         plist p(xdg.path("w.plist"));
         p.root->SetString("ListLogWiths", c.stored);
-        WinMain m;
-        m.ReadFormSettings(*p.root);
-        EXPECT_EQ(m.ListLogColumnWidths(), c.shown) << c.stored.toStdString();
+        const auto m = MainWindowKit::Open();
+        winmain::ReadFormSettings(*m, *p.root);
+        EXPECT_EQ(winmain::ListLogColumnWidths(*m), c.shown) << c.stored.toStdString();
     }
 }
 
@@ -310,13 +324,13 @@ TEST_F(WinMainTest, NonDefaultSettingsGoThroughOpenAndCloseUnchanged) {
         modes.setCurrentIndex(-1);
         d.SetPopup(&modes);
     });
-    w->Event_Open();
-    EXPECT_TRUE(w->TimerCheckFlDigiLog->isActive());
-    EXPECT_FALSE(w->RectLogSearch->isHidden());
-    EXPECT_TRUE(w->BevelTRX2->isChecked());
-    EXPECT_EQ(w->ComboPower->currentIndex(), 2);
-    EXPECT_EQ(w->ComboPower->currentText(), "100");
-    w->close();
+    MainWindowKit::RunOpening(window());
+    EXPECT_TRUE(control<QTimer>("TimerCheckFlDigiLog")->isActive());
+    EXPECT_FALSE(control<FramedPanel>("RectLogSearch")->isHidden());
+    EXPECT_TRUE(control<QToolButton>("BevelTRX2")->isChecked());
+    EXPECT_EQ(control<QComboBox>("ComboPower")->currentIndex(), 2);
+    EXPECT_EQ(control<QComboBox>("ComboPower")->currentText(), "100");
+    window().close();
     EXPECT_EQ(quitCode, 0);
     EXPECT_TRUE(theApp().appquitt);
     EXPECT_FALSE(theApp().WinMainIsOpen);
@@ -375,14 +389,16 @@ TEST_F(WinMainTest, CloseKeepsADefaultOnlyAndTheActiveTransceiverOnlyWithTwo) {
             d.SetString("PaperQSLdefault", "W");
             d.SetInteger("ActiveTRX", 7);
         });
-        WinMain m;
-        m.quitProgram = [](int) {};
-        m.EditQSL->setText(c.qsl);
-        m.BevelTRX1->setVisible(true);
-        m.BevelTRX2->setVisible(c.two);
-        m.BevelTRX1->setChecked(c.trx1Down);
-        m.BevelTRX2->setChecked(false);
-        m.Event_Close();
+        const auto m = MainWindowKit::Open();
+        MainWindowKit::SetQuit(*m, [](int) {});
+        MainWindowKit::Control<QLineEdit>(*m, "EditQSL")->setText(c.qsl);
+        QToolButton* trx1 = MainWindowKit::Control<QToolButton>(*m, "BevelTRX1");
+        QToolButton* trx2 = MainWindowKit::Control<QToolButton>(*m, "BevelTRX2");
+        trx1->setVisible(true);
+        trx2->setVisible(c.two);
+        trx1->setChecked(c.trx1Down);
+        trx2->setChecked(false);
+        winmain::EventClose(*m);
         plist p(prefsPath());
         EXPECT_EQ(p.root->GetString("PaperQSLdefault"), c.storedQsl) << c.qsl.toStdString();
         EXPECT_EQ(p.root->GetInteger("ActiveTRX"), c.activeTrx) << c.qsl.toStdString();
@@ -413,8 +429,8 @@ TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
     d.SetInteger("WinAddBandMapBandIndex_2", 9);
     d.SetBoolean("WinSunIsOpen", true);
     d.SetBoolean("WinTNCIsOpen", true);
-    w->EditMode->setText("ssb");
-    w->ReopenWindows(d);
+    control<QLineEdit>("EditMode")->setText("ssb");
+    MainWindowKit::ReopenWindows(window(), d);
     EXPECT_TRUE(theApp().WinDrawerIsOpen);
     // The drawer opens through the window registry, as every window does.
     EXPECT_EQ(askedCalls(), (QStringList{"show:WinDrawer", "show:WinSunData", "show:WinBandMap", "show:WinCW"}));
@@ -436,9 +452,9 @@ TEST_F(WinMainTest, ReopensFlaggedWindowsInOrderAndTerminalsOnlyWithALog) {
     ASSERT_TRUE(log.open(QIODevice::WriteOnly));
     log.close();
     DBModul::SetDBase(xdg.path("l.rsd"));
-    w->EditMode->setText("cw");
+    control<QLineEdit>("EditMode")->setText("cw");
     app->AdoptMainWindow(w.get()); // the TNC start-up finds its port through the main window
-    w->ReopenWindows(d);
+    MainWindowKit::ReopenWindows(window(), d);
     const QList<WinTerminal*> terminals = WinTerminal::Open();
     ASSERT_EQ(terminals.size(), 2); // 12 is beyond the numbers that come back
     EXPECT_EQ(terminals[0]->myindex, 1);
@@ -488,11 +504,12 @@ TEST_F(WinMainTest, ActiveTransceiverComesBackOnlyWhenBothAreInUse) {
                 d.Remove("ActiveTRX");
         });
         plist p(prefsPath());
-        WinMain m;
-        m.ReadTransceiverSettings(*p.root);
-        EXPECT_EQ(m.BevelTRX1->isChecked(), c.trx1Down);
-        EXPECT_EQ(m.BevelTRX2->isChecked(), c.trx2Down);
-        EXPECT_EQ(m.BevelTRX1->isHidden(), c.type1 == 0);
+        const auto m = MainWindowKit::Open();
+        winmain::ReadTransceiverSettings(*m, *p.root);
+        const QToolButton* trx1 = MainWindowKit::Control<QToolButton>(*m, "BevelTRX1");
+        EXPECT_EQ(trx1->isChecked(), c.trx1Down);
+        EXPECT_EQ(MainWindowKit::Control<QToolButton>(*m, "BevelTRX2")->isChecked(), c.trx2Down);
+        EXPECT_EQ(trx1->isHidden(), c.type1 == 0);
     }
 }
 
@@ -505,9 +522,9 @@ TEST_F(WinMainTest, RouterAsCwInterfaceStartsTheRouterInsteadOfTheKeyer) {
     router.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     qputenv("TALVOR_PROGRAM_DIR", QFile::encodeName(xdg.root()));
     plist p(prefsPath());
-    w->ReadMapLookupCWSettings(*p.root);
+    winmain::ReadMapLookupCWSettings(window(), *p.root);
     qunsetenv("TALVOR_PROGRAM_DIR");
-    EXPECT_EQ(w->CW_Interface, 0);
+    EXPECT_EQ(winmain::RigPorts(window()).CW_Interface, 0);
     ASSERT_EQ(launches.launches.size(), 1);
     EXPECT_TRUE(launches.launches[0].action.contains("Pontaleur"))
         << launches.launches[0].action.toStdString();

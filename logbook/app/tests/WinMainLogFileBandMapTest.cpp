@@ -1,6 +1,8 @@
 // "Add Call to Band Map": the form route and the log-list route into the master band map.
 #include "logbook/app/tests/WinMainLogFileTestSupport.h"
 
+#include "logbook/rig/WinMain_RigPorts.h"
+
 #include "logbook/app/LogListModel.h"
 #include "logbook/cluster/WinBandMap.h"
 
@@ -14,17 +16,17 @@ protected:
     void SetUp() override {
         WinMainLogFileTest::SetUp();
         Clock::fix(QDateTime(QDate(2024, 5, 1), QTime(12, 0, 0)));
-        w->UTCOffset = 120;
+        MainWindowKit::SetUTCOffset(window(), 120);
     }
     void addRow(const QString& call, const QString& qrg, bool selected = true) {
-        LogListModel* m = w->ListLog->listModel();
+        LogListModel* m = logList()->listModel();
         const int row = m->AddRow();
         m->SetCell(row, 3, call);
         m->SetCell(row, 5, qrg);
         m->Flush();
         if (selected)
-            w->ListLog->selectionModel()->select(m->index(row, 0),
-                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            logList()->selectionModel()->select(m->index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     DxSpot cluster(const char* call, double qrg, int band) {
         DxSpot s;
@@ -38,10 +40,10 @@ protected:
 };
 
 TEST_F(WinMainLogFileBandMapTest, TheFormRouteUsesTheTransceiverFrequencyFirstAndTrimsTheCall) {
-    w->EditCall->setText("  DL1ABC ");
-    w->EditQRG->setText("7010");
-    w->TrxQRG = 14025;
-    EXPECT_TRUE(w->menu_QSOAddCalltoBandMap_Action());
+    control<QLineEdit>("EditCall")->setText("  DL1ABC ");
+    control<QLineEdit>("EditQRG")->setText("7010");
+    winmain::RigPorts(window()).TrxQRG = 14025;
+    EXPECT_TRUE(winmain::Run(window(), winmain::Handler::QSOAddCalltoBandMap));
     ASSERT_EQ(dx().size(), 1u);
     EXPECT_EQ(dx()[0].callsign, "DL1ABC");
     EXPECT_EQ(dx()[0].qrg, 14025);
@@ -52,9 +54,9 @@ TEST_F(WinMainLogFileBandMapTest, TheFormRouteUsesTheTransceiverFrequencyFirstAn
     EXPECT_FALSE(WinBandMap::Get().isVisible()); // created hidden, never shown
 
     // The field's value when the transceiver has not reported; another band is a second entry.
-    w->TrxQRG = 0;
-    w->EditCall->setText("DL1ABC");
-    w->menu_QSOAddCalltoBandMap_Action();
+    winmain::RigPorts(window()).TrxQRG = 0;
+    control<QLineEdit>("EditCall")->setText("DL1ABC");
+    winmain::Run(window(), winmain::Handler::QSOAddCalltoBandMap);
     ASSERT_EQ(dx().size(), 2u);
     EXPECT_EQ(dx()[0].qrg, 7010); // sorted: 40 m first
     EXPECT_EQ(dx()[0].callsign, "DL1ABC");
@@ -64,17 +66,17 @@ TEST_F(WinMainLogFileBandMapTest, TheFormRouteUsesTheTransceiverFrequencyFirstAn
 TEST_F(WinMainLogFileBandMapTest, AClusterSpotAddedAgainTakesTheGreyOfTheRoute) {
     dx() = {cluster("EA8XYZ", 21020, 7), cluster("T2AB", 28020, 9)};
     WinBandMap::Get().SortArray = {21020, 28020};
-    w->EditCall->setText("ea8xyz");
-    w->EditQRG->setText("21025");
-    w->menu_QSOAddCalltoBandMap_Action();
+    control<QLineEdit>("EditCall")->setText("ea8xyz");
+    control<QLineEdit>("EditQRG")->setText("21025");
+    winmain::Run(window(), winmain::Handler::QSOAddCalltoBandMap);
     EXPECT_EQ(dx()[0].callsign, "EA8XYZ"); // the stored text stays
     EXPECT_EQ(dx()[0].qrg, 21025);
     EXPECT_EQ(dx()[0].spotcolor, QColor(128, 128, 128));
     EXPECT_EQ(dx()[0].fullspot, "");
 
-    w->EditCall->clear();
+    control<QLineEdit>("EditCall")->clear();
     addRow("T2AB", "28030");
-    w->menu_QSOAddCalltoBandMap_Action();
+    winmain::Run(window(), winmain::Handler::QSOAddCalltoBandMap);
     EXPECT_EQ(dx()[1].qrg, 28030);
     EXPECT_EQ(dx()[1].spotcolor, QColor(129, 129, 129));
     EXPECT_EQ(dx()[1].fullspot, "DX de X: line");
@@ -116,14 +118,14 @@ TEST_F(WinMainLogFileBandMapTest, TheListRouteTakesEverySelectedRowItCanPlace) {
         SCOPED_TRACE(c.name);
         dx().clear();
         WinBandMap::Get().SortArray.clear();
-        w->ListLog->listModel()->DeleteAllRows();
-        w->ListLog->listModel()->Flush();
+        logList()->listModel()->DeleteAllRows();
+        logList()->listModel()->Flush();
         for (const auto& [call, qrg, selected] : c.rows)
             addRow(call, qrg, selected);
-        w->EditCall->setText(c.field);
-        w->EditQRG->setText(c.fieldQrg);
-        w->TrxQRG = 0;
-        EXPECT_TRUE(w->menu_QSOAddCalltoBandMap_Action());
+        control<QLineEdit>("EditCall")->setText(c.field);
+        control<QLineEdit>("EditQRG")->setText(c.fieldQrg);
+        winmain::RigPorts(window()).TrxQRG = 0;
+        EXPECT_TRUE(winmain::Run(window(), winmain::Handler::QSOAddCalltoBandMap));
         QString got;
         for (const DxSpot& s : dx())
             got += s.callsign + "@" + QString::number(s.qrg) + " ";
@@ -140,17 +142,17 @@ TEST_F(WinMainLogFileBandMapTest, AVisibleTablePageIsRebuiltAndAMapPageOnlyRedra
         ~Adopted() { a.AdoptMainWindow(nullptr); }
     } adopted{*app};
     app->AdoptMainWindow(w.get());
-    w->EditCall->setText("DL1ABC");
-    w->EditQRG->setText("14025");
+    control<QLineEdit>("EditCall")->setText("DL1ABC");
+    control<QLineEdit>("EditQRG")->setText("14025");
     WinBandMap& map = WinBandMap::Get();
     map.show();
-    w->menu_QSOAddCalltoBandMap_Action();
+    winmain::Run(window(), winmain::Handler::QSOAddCalltoBandMap);
     EXPECT_EQ(map.ListTable->topLevelItemCount(), 0); // the map page shows: the table waits
     ASSERT_EQ(map.CanMap->spots.marks.size(), 1u);    // and the spot is drawn
     map.PushTable_Action();
     EXPECT_EQ(map.ListTable->topLevelItemCount(), 1);
-    w->EditCall->setText("DL2ABC");
-    w->menu_QSOAddCalltoBandMap_Action();
+    control<QLineEdit>("EditCall")->setText("DL2ABC");
+    winmain::Run(window(), winmain::Handler::QSOAddCalltoBandMap);
     ASSERT_EQ(map.ListTable->topLevelItemCount(), 2);
     EXPECT_EQ(map.ListTable->topLevelItem(1)->text(0), "DL2ABC");
     EXPECT_EQ(map.ListTable->topLevelItem(1)->text(2), "10:00:00");
@@ -165,9 +167,9 @@ TEST_F(WinMainLogFileBandMapTest, TheBandMapOpenedByOneRouteIsTheOneEveryOtherRo
 
     // Made hidden by the form's route: the log-file route neither shows nor makes it again.
     WinBandMap::reset();
-    w->EditCall->setText("DL1ABC");
-    w->EditQRG->setText("14025");
-    w->menu_QSOAddCalltoBandMap_Action();
+    control<QLineEdit>("EditCall")->setText("DL1ABC");
+    control<QLineEdit>("EditQRG")->setText("14025");
+    winmain::Run(window(), winmain::Handler::QSOAddCalltoBandMap);
     EXPECT_TRUE(WinBandMap::Exists());
     EXPECT_FALSE(WinBandMap::Get().isVisible());
 }

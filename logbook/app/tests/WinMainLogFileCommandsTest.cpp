@@ -7,11 +7,12 @@
 #include "logbook/cluster/WinTerminal.h"
 #include "testing/TelnetNode.h"
 
+#include "logbook/online/QRZ.h"
+#include "logbook/online/WinMain_Online.h"
+#include "logbook/search/WinProgress.h"
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
-#include "logbook/online/QRZ.h"
-#include "logbook/search/WinProgress.h"
 
 #include <QItemSelectionModel>
 
@@ -36,26 +37,24 @@ void closeTerminals() {
 class WinMainLogFileCommandsTest : public WinMainLogFileTest {
 protected:
     void addRow(const QMap<int, QString>& cells) {
-        LogListModel* m = w->ListLog->listModel();
+        LogListModel* m = logList()->listModel();
         const int row = m->AddRow();
         for (auto it = cells.begin(); it != cells.end(); ++it)
             m->SetCell(row, it.key(), it.value());
         m->Flush();
     }
     void select(int row) {
-        w->ListLog->selectionModel()->select(w->ListLog->listModel()->index(row, 0),
-                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        logList()->selectionModel()->select(logList()->listModel()->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 };
 
 TEST_F(WinMainLogFileCommandsTest, CommandsOnManyQSOsRefuseWithATerminalOpenOrWithoutALog) {
-    using Handler = bool (WinMain::*)();
-    const std::vector<std::pair<Handler, QString>> commands{
-        {&WinMain::menu_LogImportADIF_Action, "modal:WinADIFImport"},
-        {&WinMain::menu_LogImportCabrillo_Action, "modal:WinCabrillo"},
-        {&WinMain::menu_LogImportPindral_Action, "modal:WinPindralImport"},
-        {&WinMain::menu_FileRecountDXCCs_Action, "show:WinRecount"},
-        {&WinMain::menu_LogImportPindralQSL_Action, "WinProgress"},
+    using H = winmain::Handler;
+    const std::vector<std::pair<H, QString>> commands{
+        {H::LogImportADIF, "modal:WinADIFImport"},       {H::LogImportCabrillo, "modal:WinCabrillo"},
+        {H::LogImportPindral, "modal:WinPindralImport"}, {H::FileRecountDXCCs, "show:WinRecount"},
+        {H::LogImportPindralQSL, "WinProgress"},
     };
     const QString disconnect = Localisations::Msg_Psedisconnectfromthedxclusterfirst_();
     const QString noLog = Localisations::Msg_ThereisnoopenLogfile();
@@ -94,7 +93,7 @@ TEST_F(WinMainLogFileCommandsTest, CommandsOnManyQSOsRefuseWithATerminalOpenOrWi
             QStringList progress;
             WinProgress::InstallRecorder([&](const QString& what) { progress << what; });
             notes->files.push_back(xdg.path("nothing-to-read.txt")); // the QSO-list import's dialog
-            EXPECT_TRUE((w.get()->*handler)());
+            EXPECT_TRUE(winmain::Run(window(), handler));
             if (s.message.isEmpty()) {
                 EXPECT_TRUE(notes->messages.isEmpty());
                 // The QSO-list import shows its progress; the others open their windows.
@@ -115,7 +114,7 @@ TEST_F(WinMainLogFileCommandsTest, NewLogAddsTheExtensionOnceAndOpensTheLog) {
         SCOPED_TRACE(chosen);
         notes->clear();
         notes->files.push_back(xdg.path(chosen));
-        w->menu_LogNewLog_Action();
+        winmain::Run(window(), winmain::Handler::LogNewLog);
         QString expect = xdg.path(chosen);
         if (expect.endsWith(".rsd", Qt::CaseInsensitive)) expect.chop(4);
         expect += ".rsd";
@@ -126,28 +125,28 @@ TEST_F(WinMainLogFileCommandsTest, NewLogAddsTheExtensionOnceAndOpensTheLog) {
         }
         ASSERT_NE(DBModul::DBase(), nullptr);
         EXPECT_EQ(DBModul::DBase()->file(), QFileInfo(expect).absoluteFilePath());
-        EXPECT_EQ(w->windowTitle(), QFileInfo(expect).absoluteFilePath());
+        EXPECT_EQ(window().windowTitle(), QFileInfo(expect).absoluteFilePath());
         EXPECT_EQ(logName(), QFileInfo(expect).absoluteFilePath());
         EXPECT_EQ(prefsValue(expect, "dbversion"), "8");
     }
     // Cancelled: the open log stays.
     const QString open = DBModul::DBase()->file();
-    w->menu_LogNewLog_Action();
+    winmain::Run(window(), winmain::Handler::LogNewLog);
     EXPECT_EQ(DBModul::DBase()->file(), open);
 }
 
 TEST_F(WinMainLogFileCommandsTest, OpenLogOpensTheChosenFileOrGoesBackToThePreviousOne) {
     const QString first = makeLog("first", 2), second = makeLog("second", 3);
-    w->LogInit(first);
+    MainWindowKit::OpenLog(window(), first);
     ASSERT_EQ(logName(), first);
 
     // Cancelled: nothing changes.
-    w->menu_LogOpenLog_Action();
+    winmain::Run(window(), winmain::Handler::LogOpenLog);
     EXPECT_EQ(DBModul::DBase()->file(), first);
     EXPECT_EQ(logName(), first);
 
     notes->files.push_back(second);
-    w->menu_LogOpenLog_Action();
+    winmain::Run(window(), winmain::Handler::LogOpenLog);
     EXPECT_EQ(DBModul::DBase()->file(), second);
     EXPECT_EQ(logName(), second);
 
@@ -158,17 +157,17 @@ TEST_F(WinMainLogFileCommandsTest, OpenLogOpensTheChosenFileOrGoesBackToThePrevi
     junk.close();
     notes->clear();
     notes->files.push_back(junk.fileName());
-    w->menu_LogOpenLog_Action();
+    winmain::Run(window(), winmain::Handler::LogOpenLog);
     EXPECT_EQ(notes->messages, QStringList{Localisations::Msg_Notalogfile()});
     ASSERT_NE(DBModul::DBase(), nullptr);
     EXPECT_EQ(DBModul::DBase()->file(), second);
     EXPECT_EQ(logName(), second);
-    EXPECT_EQ(w->windowTitle(), second);
+    EXPECT_EQ(window().windowTitle(), second);
 }
 
 TEST_F(WinMainLogFileCommandsTest, TheQSOListImportSavesEveryEntryWithUploadsToSend) {
     const QString log = makeLog("pindral", 0);
-    w->LogInit(log);
+    MainWindowKit::OpenLog(window(), log);
     const QString list = xdg.path("list.txt");
     {
         QFile f(list);
@@ -187,7 +186,7 @@ TEST_F(WinMainLogFileCommandsTest, TheQSOListImportSavesEveryEntryWithUploadsToS
         WinProgress::InstallRecorder([&](const QString& what) { progress << what; });
         notes->clear();
         notes->files.push_back(list);
-        w->menu_LogImportPindralQSL_Action();
+        winmain::Run(window(), winmain::Handler::LogImportPindralQSL);
         EXPECT_EQ(qsoCount(log), 3 * round); // no duplicate check: a second import stores them again
         // The line with a day its month does not have is reported, not stored.
         EXPECT_EQ(notes->messages,
@@ -201,7 +200,7 @@ TEST_F(WinMainLogFileCommandsTest, TheQSOListImportSavesEveryEntryWithUploadsToS
     SQLite::Database db(QFile::encodeName(log).toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(db.execAndGet("select count(*) from logbook where lotwqsl='W' and eqsl='W'").getInt(), 6);
     EXPECT_EQ(db.execAndGet("select count(*) from logbook where callsign='W1AW' and qsl='S'").getInt(), 2);
-    EXPECT_EQ(w->ListLog->rowCountShown() > 0, true);
+    EXPECT_EQ(logList()->rowCountShown() > 0, true);
 }
 
 TEST(WinMainAnnounce, TheDxLineHasTheSpecifiedBlanksAndNoSecondCommand) {
@@ -218,7 +217,7 @@ TEST(WinMainAnnounce, TheDxLineHasTheSpecifiedBlanksAndNoSecondCommand) {
         {"14025\n", "", "DL1\rABC", "\x1b", "dx 14025 DL1ABC \r\n"},
     };
     for (const Case& c : cases) {
-        const QByteArray line = WinMain::AnnounceLine(c.lastQrg, c.loggedQrg, c.call, c.manager);
+        const QByteArray line = winmain::AnnounceLine(c.lastQrg, c.loggedQrg, c.call, c.manager);
         EXPECT_EQ(line, c.line);
         EXPECT_EQ(line.count('\n'), 1);
         EXPECT_EQ(line.count('\r'), 1);
@@ -234,23 +233,24 @@ TEST_F(WinMainLogFileCommandsTest, TheAnnouncementGoesOnlyToAConnectedDefaultTer
         p.root->SetInteger("ClusterIndex", 1);
         p.Save();
     }
-    w->LastQrg = "21010";
-    w->LastCall = "T2AB";
-    w->LastManager = "";
-    w->menu_ClusterCommandAnnlastloggedQSO_Action(); // terminal closed: nothing at all
+    winmain::SetLastQrg(window(), "21010");
+    winmain::SetLastCall(window(), "T2AB");
+    winmain::SetLastManager(window(), "");
+    winmain::Run(window(),
+                 winmain::Handler::ClusterCommandAnnlastloggedQSO); // terminal closed: nothing at all
     EXPECT_TRUE(notes->messages.isEmpty());
 
     WinTerminal* t = WinTerminal::OpenDefault();
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(theApp().WinTerminalIsOpen);
-    w->menu_ClusterCommandAnnlastloggedQSO_Action();
+    winmain::Run(window(), winmain::Handler::ClusterCommandAnnlastloggedQSO);
     EXPECT_EQ(notes->messages, QStringList{Localisations::Msg_Notconnected()});
     EXPECT_EQ(notes->beeps, 1);
 
     notes->clear();
     t->PushConnect->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return WinTerminal::TCPConnected(); }, 5000));
-    w->menu_ClusterCommandAnnlastloggedQSO_Action();
+    winmain::Run(window(), winmain::Handler::ClusterCommandAnnlastloggedQSO);
     EXPECT_TRUE(notes->messages.isEmpty());
     ASSERT_TRUE(node.waitForReceived("dx 21010 T2AB \r\n"));
     EXPECT_EQ(node.received(), "dx 21010 T2AB \r\n");
@@ -258,13 +258,13 @@ TEST_F(WinMainLogFileCommandsTest, TheAnnouncementGoesOnlyToAConnectedDefaultTer
 }
 
 TEST_F(WinMainLogFileCommandsTest, SpotDatabaseAdditionFromTheFormOrTheOneSelectedRow) {
-    w->UTCOffset = 90;
+    MainWindowKit::SetUTCOffset(window(), 90);
     Clock::fix(QDateTime(QDate(2024, 5, 1), QTime(0, 30, 0)));
     DXSpots::SaveSpots = true;
-    w->EditCall->setText("  EA8XYZ ");
-    w->EditManager->setText(" DL1ABC ");
-    w->EditIota->setText("");
-    w->menu_QSOAddCalltoDXspotDB_Action();
+    control<QLineEdit>("EditCall")->setText("  EA8XYZ ");
+    control<QLineEdit>("EditManager")->setText(" DL1ABC ");
+    control<QLineEdit>("EditIota")->setText("");
+    winmain::Run(window(), winmain::Handler::QSOAddCalltoDXspotDB);
     std::vector<DXSpots::StoredSpot> saved = DXSpots::Spots();
     ASSERT_EQ(saved.size(), 1u);
     const DXSpots::DxSpotRecord r = saved[0].record;
@@ -276,21 +276,21 @@ TEST_F(WinMainLogFileCommandsTest, SpotDatabaseAdditionFromTheFormOrTheOneSelect
 
     // From a row: cells as they stand; a row without manager and IOTA stores nothing but loses the
     // selection.
-    w->EditCall->clear();
-    w->EditManager->clear();
+    control<QLineEdit>("EditCall")->clear();
+    control<QLineEdit>("EditManager")->clear();
     addRow({{3, "T2AB"}, {19, ""}, {23, "OC-015"}});
     addRow({{3, "W1AW"}, {19, ""}, {23, ""}});
     select(0);
-    w->menu_QSOAddCalltoDXspotDB_Action();
+    winmain::Run(window(), winmain::Handler::QSOAddCalltoDXspotDB);
     saved = DXSpots::Spots();
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(saved[1].record.dxcall, "T2AB");
     EXPECT_EQ(saved[1].record.iota, "OC-015");
-    EXPECT_TRUE(w->ListLog->selectedRows().isEmpty());
+    EXPECT_TRUE(logList()->selectedRows().isEmpty());
     select(1);
-    w->menu_QSOAddCalltoDXspotDB_Action();
+    winmain::Run(window(), winmain::Handler::QSOAddCalltoDXspotDB);
     EXPECT_EQ(DXSpots::Spots().size(), 2u);
-    EXPECT_TRUE(w->ListLog->selectedRows().isEmpty());
+    EXPECT_TRUE(logList()->selectedRows().isEmpty());
 }
 
 TEST_F(WinMainLogFileCommandsTest, StationCommandsTakeFieldsThenTheRowAndLookUpWithoutALocator) {
@@ -298,35 +298,35 @@ TEST_F(WinMainLogFileCommandsTest, StationCommandsTakeFieldsThenTheRowAndLookUpW
     QRZ::Password.clear();
     askedCalls().clear();
     // A 4-character locator is completed to the middle of its square for Google Earth.
-    w->EditLocator->setText("JN58");
-    w->menu_MapsCallinGoogleEarth_Action();
+    control<QLineEdit>("EditLocator")->setText("JN58");
+    winmain::Run(window(), winmain::Handler::MapsCallinGoogleEarth);
     bool earth = false;
     for (const ExternalActions::Launch& l : launches.launches)
         earth = earth || l.action == "GoogleEarth";
     EXPECT_TRUE(earth);
-    EXPECT_FALSE(w->ShowQRZLocator);
+    EXPECT_FALSE(winmain::Online(window()).ShowQRZLocator);
 
     // No locator anywhere and no credentials: nothing happens.
     launches.clear();
-    w->EditLocator->clear();
-    w->EditCall->setText("DL1ABC");
-    w->menu_MapsCallinGoogleEarth_Action();
-    w->menu_MapsCallinGoogleMaps_Action();
+    control<QLineEdit>("EditLocator")->clear();
+    control<QLineEdit>("EditCall")->setText("DL1ABC");
+    winmain::Run(window(), winmain::Handler::MapsCallinGoogleEarth);
+    winmain::Run(window(), winmain::Handler::MapsCallinGoogleMaps);
     EXPECT_TRUE(launches.launches.isEmpty());
     EXPECT_TRUE(askedCalls().filter("QRZ.GetStationData").isEmpty());
 
     // With credentials the call is looked up; the row supplies what the fields lack.
     QRZ::UserName = "u";
     QRZ::Password = "p";
-    w->EditCall->clear();
+    control<QLineEdit>("EditCall")->clear();
     addRow({{3, "T2AB"}, {18, ""}});
     select(0);
-    w->menu_MapsCallinGoogleEarth_Action();
-    EXPECT_TRUE(w->ShowQRZLocator);
+    winmain::Run(window(), winmain::Handler::MapsCallinGoogleEarth);
+    EXPECT_TRUE(winmain::Online(window()).ShowQRZLocator);
     EXPECT_TRUE(askedCalls().contains("QRZ.GetStationData T2AB"));
-    w->StnGMKeepFocus = false;
-    w->menu_MapsCallinGoogleMaps_Action();
-    EXPECT_TRUE(w->StnGMKeepFocus);
+    winmain::Online(window()).StnGMKeepFocus = false;
+    winmain::Run(window(), winmain::Handler::MapsCallinGoogleMaps);
+    EXPECT_TRUE(winmain::Online(window()).StnGMKeepFocus);
     EXPECT_TRUE(askedCalls().contains("show:WinGMLocatorView"));
     QRZ::UserName.clear();
     QRZ::Password.clear();
@@ -335,13 +335,13 @@ TEST_F(WinMainLogFileCommandsTest, StationCommandsTakeFieldsThenTheRowAndLookUpW
 TEST_F(WinMainLogFileCommandsTest, TheTwoCheckMarksInvert) {
     for (const char* item : {"LogSpeakcallcheckresults", "MapsAutoStationGoogleMaps"}) {
         SCOPED_TRACE(item);
-        const bool before = w->mark(item);
-        w->menuAction(item, -1);
-        EXPECT_EQ(w->mark(item), !before);
-        w->menuAction(item, -1);
-        EXPECT_EQ(w->mark(item), before);
+        const bool before = winmain::Mark(window(), item);
+        winmain::MenuAction(window(), item, -1);
+        EXPECT_EQ(winmain::Mark(window(), item), !before);
+        winmain::MenuAction(window(), item, -1);
+        EXPECT_EQ(winmain::Mark(window(), item), before);
     }
-    EXPECT_FALSE(w->menuAction("NoSuchItem", -1));
+    EXPECT_FALSE(winmain::MenuAction(window(), "NoSuchItem", -1));
 }
 
 // Where the map commands point: the country's reference locator, or the station's locator with a
@@ -349,7 +349,7 @@ TEST_F(WinMainLogFileCommandsTest, TheTwoCheckMarksInvert) {
 TEST_F(WinMainLogFileCommandsTest, MapCommandsShowTheCentreOfTheLocatorWithTheirViewRange) {
     theApp().GEdistance = 700;
     theApp().GECallDistance = 20;
-    w->DistancesIn = 0;
+    RecordsSettings::current().DistancesIn = 0;
     auto kml = [this]() -> QString {
         for (const ExternalActions::Launch& l : launches.launches)
             if (l.action == "GoogleEarth") {
@@ -366,29 +366,29 @@ TEST_F(WinMainLogFileCommandsTest, MapCommandsShowTheCentreOfTheLocatorWithTheir
     };
 
     // JO62QM: latitude 52.5208..., longitude 13.375.
-    w->LastUsedLocator = "JO62QM";
-    w->menu_MapsDXCCinGoogleEarth_Action();
+    winmain::SetLastUsedLocator(window(), "JO62QM");
+    winmain::Run(window(), winmain::Handler::MapsDXCCinGoogleEarth);
     EXPECT_TRUE(kml().contains("<longitude>13.375</longitude>")) << kml().toStdString();
     EXPECT_TRUE(kml().contains("<latitude>52.52083")) << kml().toStdString();
     EXPECT_TRUE(kml().contains("<range>700000</range>")) << kml().toStdString();
     launches.clear();
-    w->menu_MapsDXCCinGoogleMaps_Action();
+    winmain::Run(window(), winmain::Handler::MapsDXCCinGoogleMaps);
     ASSERT_FALSE(urls().isEmpty());
     EXPECT_TRUE(urls().front().contains("ll=52.52083333,13.375&")) << urls().front().toStdString();
 
     // JN58 is shown at JN58LL: longitude 10.958..., latitude 48.479...; the station range.
     launches.clear();
-    w->EditLocator->setText("JN58");
-    w->menu_MapsCallinGoogleEarth_Action();
+    control<QLineEdit>("EditLocator")->setText("JN58");
+    winmain::Run(window(), winmain::Handler::MapsCallinGoogleEarth);
     EXPECT_TRUE(kml().contains("<longitude>10.95833")) << kml().toStdString();
     EXPECT_TRUE(kml().contains("<latitude>48.47916")) << kml().toStdString();
     EXPECT_TRUE(kml().contains("<range>20000</range>")) << kml().toStdString();
     // Google Maps gets the square as typed; with the browser map its middle is shown.
     launches.clear();
     theApp().GMViewWhere = 0;
-    w->StnGMKeepFocus = false;
-    w->menu_MapsCallinGoogleMaps_Action();
-    EXPECT_TRUE(w->StnGMKeepFocus);
+    winmain::Online(window()).StnGMKeepFocus = false;
+    winmain::Run(window(), winmain::Handler::MapsCallinGoogleMaps);
+    EXPECT_TRUE(winmain::Online(window()).StnGMKeepFocus);
     ASSERT_FALSE(urls().isEmpty());
     EXPECT_TRUE(urls().front().contains("ll=48.47916")) << urls().front().toStdString();
 }

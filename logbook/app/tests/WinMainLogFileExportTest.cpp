@@ -57,8 +57,8 @@ protected:
         AdifSettings::current().VersionMajor = 2;
         AdifSettings::current().VersionMinor = 5;
         AdifSettings::current().VersionPatch = 1;
-        w->MyCall = "DL0TST";
-        w->MyName = "Test Station";
+        AdifSettings::current().MyCall = "DL0TST";
+        AdifSettings::current().MyName = "Test Station";
         QFile f(fixture("list.tsv"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
@@ -66,7 +66,7 @@ protected:
             rows << line.split('\t');
             ASSERT_EQ(rows.back().size(), 33);
         }
-        LogListModel* m = w->ListLog->listModel();
+        LogListModel* m = logList()->listModel();
         m->DeleteAllRows();
         for (const QStringList& r : rows) {
             const int row = m->AddRow();
@@ -83,13 +83,14 @@ protected:
 
     QByteArray exportTo(const QString& path) {
         notes->files.push_back(path);
-        w->menu_LogExportADIF_Action();
+        winmain::Run(window(), winmain::Handler::LogExportADIF);
         return migtest::readAll(path);
     }
     void select(std::initializer_list<int> list) {
+        LogListView* l = logList();
         for (int r : list)
-            w->ListLog->selectionModel()->select(w->ListLog->listModel()->index(r, 0),
-                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            l->selectionModel()->select(l->listModel()->index(r, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     static QStringList readBack(const QString& path) {
         QProcess p;
@@ -143,8 +144,8 @@ TEST_F(WinMainLogFileExportTest, SelectedRowsOnlyInListOrderAndAnEmptyListGivesT
     exportTo(path);
     EXPECT_EQ(readBack(path), (QStringList{expected(1), expected(3)}));
 
-    w->ListLog->listModel()->DeleteAllRows();
-    w->ListLog->listModel()->Flush();
+    logList()->listModel()->DeleteAllRows();
+    logList()->listModel()->Flush();
     const QByteArray empty = exportTo(xdg.path("empty.adif"));
     EXPECT_TRUE(empty.endsWith("<eoh>\r\n\r\n"));
     EXPECT_FALSE(empty.contains("<eor>"));
@@ -160,7 +161,7 @@ TEST_F(WinMainLogFileExportTest, AFileThatCannotBeWrittenIsReportedAndCancelWrit
     EXPECT_TRUE(launches.launches.isEmpty());
 
     notes->clear();
-    w->menu_LogExportADIF_Action(); // cancelled
+    winmain::Run(window(), winmain::Handler::LogExportADIF); // cancelled
     EXPECT_TRUE(notes->messages.isEmpty());
     EXPECT_TRUE(launches.launches.isEmpty());
 }
@@ -171,7 +172,7 @@ TEST(WinMainExportName, ACallIsAlwaysOnePlainFileName) {
         {"A\\B", "A_B.adif"},      {QString("A\nB"), "A_B.adif"},
     };
     for (const auto& [call, name] : cases) {
-        EXPECT_EQ(WinMain::ExportFileName(call), name) << call.toStdString();
-        EXPECT_FALSE(WinMain::ExportFileName(call).contains('/'));
+        EXPECT_EQ(winmain::ExportFileName(call), name) << call.toStdString();
+        EXPECT_FALSE(winmain::ExportFileName(call).contains('/'));
     }
 }

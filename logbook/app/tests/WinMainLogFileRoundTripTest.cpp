@@ -5,8 +5,14 @@
 
 #include "logbook/app/LogListModel.h"
 #include "logbook/app/MenuBar1.h"
+#include "logbook/formats/AdifSettings.h"
+#include "logbook/texts/Localisations.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -31,7 +37,7 @@ protected:
         resetStandIns();
         app->quitProgram = [] {};
         app->quitWaitMs = 0;
-        bar->setFrontWindowProvider([this] { return static_cast<QWidget*>(w.get()); });
+        bar->setFrontWindowProvider([this] { return static_cast<QWidget*>(&window()); });
     }
     void TearDown() override {
         resetStandIns();
@@ -46,22 +52,22 @@ protected:
     void expectOpen(const QString& log) {
         ASSERT_NE(DBModul::DBase(), nullptr);
         EXPECT_EQ(DBModul::DBase()->file(), log);
-        EXPECT_EQ(w->windowTitle(), log);
+        EXPECT_EQ(window().windowTitle(), log);
         EXPECT_EQ(logName(), log);
     }
     void saveQSO(const QString& call) {
-        w->EditQRG->setText("14025");
-        w->EditMode->setText("CW");
-        w->EditRSTTX->setText("599");
-        w->EditRSTRX->setText("599");
+        control<QLineEdit>("EditQRG")->setText("14025");
+        control<QLineEdit>("EditMode")->setText("CW");
+        control<QLineEdit>("EditRSTTX")->setText("599");
+        control<QLineEdit>("EditRSTRX")->setText("599");
         typeCall(call);
-        QTest::keyClick(w->EditCall, Qt::Key_Tab);
-        QTest::mouseClick(w->PushSaveQSO, Qt::LeftButton);
+        QTest::keyClick(control<QLineEdit>("EditCall"), Qt::Key_Tab);
+        QTest::mouseClick(control<QPushButton>("PushSaveQSO"), Qt::LeftButton);
     }
     QStringList listedCalls() const {
         QStringList calls;
-        for (int r = 0; r < w->ListLog->rowCountShown(); ++r)
-            calls << w->ListLog->cell(r, 3);
+        for (int r = 0; r < logList()->rowCountShown(); ++r)
+            calls << logList()->cell(r, 3);
         return calls;
     }
 };
@@ -70,11 +76,11 @@ TEST_F(WinMainLogFileRoundTripTest, FirstRunNewLogSaveExportOpenAnotherAndBack) 
     // First run: no settings file, so the start-up creates a log and opens it like any other.
     ASSERT_FALSE(QFile::exists(prefsPath()));
     notes->files.push_back(xdg.path("First"));
-    w->Event_Open();
+    MainWindowKit::RunOpening(window());
     const QString first = QFileInfo(xdg.path("First.rsd")).absoluteFilePath();
     EXPECT_EQ(notes->messages, QStringList{Localisations::Msg_Preferencesnotfound_()});
     expectOpen(first);
-    EXPECT_EQ(w->MyCall, "NoCall"); // the station values of the new log
+    EXPECT_EQ(AdifSettings::current().MyCall, "NoCall"); // the station values of the new log
     showActive();
 
     // New log through the menu.
@@ -83,11 +89,11 @@ TEST_F(WinMainLogFileRoundTripTest, FirstRunNewLogSaveExportOpenAnotherAndBack) 
     ASSERT_TRUE(bar->choose("LogNewLog"));
     const QString station = QFileInfo(xdg.path("Station.rsd")).absoluteFilePath();
     expectOpen(station);
-    EXPECT_EQ(w->ListLog->rowCountShown(), 0);
+    EXPECT_EQ(logList()->rowCountShown(), 0);
 
     // A QSO saved with the window's own button lands in the new log only.
     saveQSO("DL1ABC");
-    EXPECT_TRUE(w->LastSaveStored);
+    EXPECT_TRUE(winmain::LastSaveStored(window()));
     EXPECT_EQ(qsos(station, "DL1ABC"), 1);
     EXPECT_EQ(qsos(first, "DL1ABC"), 0);
     EXPECT_EQ(listedCalls(), QStringList{"DL1ABC"});
@@ -133,17 +139,17 @@ TEST_F(WinMainLogFileRoundTripTest, DisplayOptionsApplyAtTheOpening) {
     ASSERT_TRUE(DBModul::CreateDBFile(xdg.path("Options")).has_value());
     const QString log = QFileInfo(xdg.path("Options.rsd")).absoluteFilePath();
     DBModul::ClearDBase();
-    w->LogInit(log);
-    EXPECT_TRUE(w->StaticPontaleur->isHidden());
-    EXPECT_NE(w->EditCall->font().family(), "Monaco");
+    MainWindowKit::OpenLog(window(), log);
+    EXPECT_TRUE(control<QLabel>("StaticPontaleur")->isHidden());
+    EXPECT_NE(control<QLineEdit>("EditCall")->font().family(), "Monaco");
     writePrefs([](plistDict& d) {
         d.SetBoolean("ShowLinkStatus", true);
         d.SetBoolean("FixedWidthFonts", true);
     });
-    w->LogInit(log);
-    EXPECT_FALSE(w->StaticCartelle->isHidden());
-    EXPECT_FALSE(w->StaticMavrette->isHidden());
-    EXPECT_FALSE(w->StaticPontaleur->isHidden());
-    EXPECT_EQ(w->EditCall->font().family(), "Monaco");
-    EXPECT_EQ(w->StaticStatistic->font().family(), "Monaco");
+    MainWindowKit::OpenLog(window(), log);
+    EXPECT_FALSE(control<QLabel>("StaticCartelle")->isHidden());
+    EXPECT_FALSE(control<QLabel>("StaticMavrette")->isHidden());
+    EXPECT_FALSE(control<QLabel>("StaticPontaleur")->isHidden());
+    EXPECT_EQ(control<QLineEdit>("EditCall")->font().family(), "Monaco");
+    EXPECT_EQ(control<QLabel>("StaticStatistic")->font().family(), "Monaco");
 }

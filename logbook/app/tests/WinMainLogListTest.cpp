@@ -2,6 +2,9 @@
 // sorting, view modes and the year list, the column menu, the width sets and the double click.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
+
 #include "common/records/Stringfunktionen.h"
 #include "testing/WindowDriver.h"
 

@@ -1,5 +1,9 @@
 // The main window's menu enabling, keys and geometry.
 #include "logbook/app/tests/WinMainTestSupport.h"
+
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
+
 #include "logbook/online/HamQTH.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/operating/WinRTTY.h"

@@ -2,6 +2,9 @@
 // form, one Save at a time, single and multiple edits and deletion against a real log file.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
 
+// The window's own form tests reach the window whole.
+#include "logbook/app/WinMain.h"
+
 #include "testing/WindowDriver.h"
 
 #include <QTimeZone>

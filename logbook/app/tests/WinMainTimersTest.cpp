@@ -1,10 +1,12 @@
 // The fldigi pacing against an XML-RPC server on 127.0.0.1, the clock, the own sun times, colours.
 #include "logbook/app/tests/WinMainTestSupport.h"
 
+#include "common/ui/FormControls.h"
 #include "logbook/operating/FLdigi.h"
 #include "testing/LocalHttpServer.h"
 
 #include <QPainter>
+#include <QTextEdit>
 #include <QTimeZone>
 
 namespace {
@@ -39,9 +41,9 @@ TEST_F(WinMainTest, FldigiPollingAlternatesAndNeverQueuesMoreThanTwo) {
         d.SetInteger("FldPort", rpc.server.port());
         d.SetBoolean("FldReadTRX", true);
     });
-    FLdigi::FldInit(*w);
-    ASSERT_TRUE(w->TimerFldigiReadQRG->isActive());
-    ASSERT_TRUE(w->TimerFldigi->isActive());
+    FLdigi::FldInit(MainWindowKit::Face(window()));
+    ASSERT_TRUE(control<QTimer>("TimerFldigiReadQRG")->isActive());
+    ASSERT_TRUE(control<QTimer>("TimerFldigi")->isActive());
     int most = 0;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout,
@@ -54,13 +56,13 @@ TEST_F(WinMainTest, FldigiPollingAlternatesAndNeverQueuesMoreThanTwo) {
     EXPECT_GE(at("FLdigi.ParseData"), 0);
 
     // A reply with another status is dropped.
-    w->TimerFldigiReadQRG->stop();
+    control<QTimer>("TimerFldigiReadQRG")->stop();
     QTest::qWait(600);
     rpc.status = 500;
     askedCalls().clear();
-    w->EditCall->setText("");
-    w->menu_FldigiSendData_Action();
-    w->EditCall->setText("EA8XYZ"); // the call as it stands when the request leaves
+    control<QLineEdit>("EditCall")->setText("");
+    winmain::Run(window(), winmain::Handler::FldigiSendData);
+    control<QLineEdit>("EditCall")->setText("EA8XYZ"); // the call as it stands when the request leaves
     const int before = int(rpc.methods.size());
     ASSERT_TRUE(QTest::qWaitFor([&] { return rpc.methods.size() > before; }, 5000));
     EXPECT_EQ(rpc.methods.last(), "log.set_call");
@@ -69,14 +71,14 @@ TEST_F(WinMainTest, FldigiPollingAlternatesAndNeverQueuesMoreThanTwo) {
 }
 
 TEST_F(WinMainTest, CocoaModemItemRunsTheScriptOnlyWhenItGetsItsMark) {
-    w->EditCall->setText("DL1ABC");
-    w->EditName->setText("Hans");
-    w->setMark("cMSendData", false);
-    EXPECT_TRUE(w->menu_cMSendData_Action());
-    EXPECT_TRUE(w->mark("cMSendData"));
+    control<QLineEdit>("EditCall")->setText("DL1ABC");
+    control<QLineEdit>("EditName")->setText("Hans");
+    MainWindowKit::SetMark(window(), "cMSendData", false);
+    EXPECT_TRUE(winmain::Run(window(), winmain::Handler::cMSendData));
+    EXPECT_TRUE(winmain::Mark(window(), "cMSendData"));
     ASSERT_EQ(launches.launches.size(), 1);
-    EXPECT_TRUE(w->menu_cMSendData_Action());
-    EXPECT_FALSE(w->mark("cMSendData"));
+    EXPECT_TRUE(winmain::Run(window(), winmain::Handler::cMSendData));
+    EXPECT_FALSE(winmain::Mark(window(), "cMSendData"));
     EXPECT_EQ(launches.launches.size(), 1);
 }
 
@@ -105,31 +107,31 @@ TEST_F(WinMainTest, ClockKeepsTheFieldsAtUtcInTheChosenMode) {
         SCOPED_TRACE(c.format.toStdString() + " mode " + std::to_string(c.mode));
         const QDateTime local(c.local.date(), c.local.time(), QTimeZone(c.offsetSeconds));
         Clock::fix(local);
-        w->AutoUTC = true;
-        w->DateFormat = c.format;
-        w->QSOedit = c.edit;
-        w->EditCall->setText(c.call);
-        w->PopupDate->blockSignals(true);
-        w->PopupDate->setCurrentIndex(c.mode);
-        w->PopupDate->blockSignals(false);
-        w->EditDate->setText("old");
-        w->EditTime->setText("old");
-        w->TimerClock->setInterval(1000);
-        w->TimerClock_Action();
-        EXPECT_EQ(w->UTCOffset, c.utcOffset);
-        EXPECT_EQ(w->EditDate->text(), c.date);
-        EXPECT_EQ(w->EditTime->text(), c.time);
-        EXPECT_EQ(w->TimerClock->interval(), c.edit ? 1000 : 10000);
+        winmain::SetAutoUTC(window(), true);
+        RecordsSettings::current().DateFormat = c.format;
+        MainWindowKit::SetQSOedit(window(), c.edit);
+        control<QLineEdit>("EditCall")->setText(c.call);
+        control<QComboBox>("PopupDate")->blockSignals(true);
+        control<QComboBox>("PopupDate")->setCurrentIndex(c.mode);
+        control<QComboBox>("PopupDate")->blockSignals(false);
+        control<QLineEdit>("EditDate")->setText("old");
+        control<QLineEdit>("EditTime")->setText("old");
+        control<QTimer>("TimerClock")->setInterval(1000);
+        winmain::ClockTick(window());
+        EXPECT_EQ(MainWindowKit::UTCOffset(window()), c.utcOffset);
+        EXPECT_EQ(control<QLineEdit>("EditDate")->text(), c.date);
+        EXPECT_EQ(control<QLineEdit>("EditTime")->text(), c.time);
+        EXPECT_EQ(control<QTimer>("TimerClock")->interval(), c.edit ? 1000 : 10000);
     }
 }
 
 TEST_F(WinMainTest, OwnSunLineAndItsTwilightColour) {
-    w->MyLocator = "JO62QM";
-    w->UTCOffset = 0;
-    w->TwilightHoehe = -12;
+    MainWindowKit::SetOwnLocator(window(), "JO62QM");
+    MainWindowKit::SetUTCOffset(window(), 0);
+    winmain::SetTwilightHoehe(window(), -12);
     Clock::fix(QDateTime(QDate(2024, 6, 21), QTime(12, 0), QTimeZone(0)));
-    w->CalcMySun();
-    const QString line = w->StaticMySun->text();
+    winmain::CalcMySun(window());
+    const QString line = control<QLabel>("StaticMySun")->text();
     EXPECT_TRUE(line.startsWith("My SR: ")) << line.toStdString();
     EXPECT_TRUE(line.contains("   My SS: "));
     EXPECT_TRUE(line.endsWith(" (nautical)"));
@@ -152,9 +154,10 @@ TEST_F(WinMainTest, OwnSunLineAndItsTwilightColour) {
         SCOPED_TRACE(c.text.toStdString());
         const QDateTime t(QDate(2024, 6, 21), c.at, QTimeZone(0));
         Clock::fix(t);
-        w->StaticMySun->setText(c.text);
-        w->CheckMySun();
-        EXPECT_EQ(textColour(w->StaticMySun), c.twilight ? theApp().EditColour : theApp().WindowTextColour);
+        control<QLabel>("StaticMySun")->setText(c.text);
+        winmain::CheckMySun(window());
+        EXPECT_EQ(textColour(control<QLabel>("StaticMySun")),
+                  c.twilight ? theApp().EditColour : theApp().WindowTextColour);
     }
 }
 
@@ -163,11 +166,11 @@ TEST_F(WinMainTest, StartUpDownloadsOpenOnlyWhenOnline) {
         d.SetBoolean("AutoLoTWDL", true);
         d.SetBoolean("AutoeQSLDL", true);
     });
-    w->networkAvailable = [] { return false; };
-    w->TimerInit_Action();
+    MainWindowKit::SetNetworkAvailable(window(), [] { return false; });
+    winmain::TimerInit(window());
     EXPECT_TRUE(askedCalls().isEmpty());
-    w->networkAvailable = [] { return true; };
-    w->TimerInit_Action();
+    MainWindowKit::SetNetworkAvailable(window(), [] { return true; });
+    winmain::TimerInit(window());
     EXPECT_EQ(askedCalls(), (QStringList{"show:WinLotWin", "show:WineQSLin"}));
 }
 
@@ -177,34 +180,34 @@ TEST_F(WinMainTest, ColoursOfTheScheme) {
     theApp().LoggingColour = QColor(7, 8, 9);
     theApp().EditColour = QColor(10, 11, 12);
     theApp().InfoBoxBorderWidth = 3;
-    w->StaticEdit->setText("Logging mode");
-    w->SetColours();
-    EXPECT_EQ(textColour(w->StaticDateFormat), QColor(1, 2, 3));
-    EXPECT_EQ(textColour(w->StaticStatCall), QColor(4, 5, 6));
-    EXPECT_EQ(textColour(w->StaticEdit), QColor(7, 8, 9));
-    EXPECT_EQ(w->Rect[0]->borderWidth(), 3);
-    EXPECT_EQ(w->TextRTTY->palette().color(QPalette::Base), QColor(0x1A, 0x23, 0x4C));
-    w->StaticEdit->setText("Edit mode");
-    w->SetColours();
-    EXPECT_EQ(textColour(w->StaticEdit), QColor(10, 11, 12));
+    control<QLabel>("StaticEdit")->setText("Logging mode");
+    winmain::SetColours(window());
+    EXPECT_EQ(textColour(control<QLabel>("StaticDateFormat")), QColor(1, 2, 3));
+    EXPECT_EQ(textColour(control<QLabel>("StaticStatCall")), QColor(4, 5, 6));
+    EXPECT_EQ(textColour(control<QLabel>("StaticEdit")), QColor(7, 8, 9));
+    EXPECT_EQ(control<FramedPanel>("Rect", 0)->borderWidth(), 3);
+    EXPECT_EQ(control<QTextEdit>("TextRTTY")->palette().color(QPalette::Base), QColor(0x1A, 0x23, 0x4C));
+    control<QLabel>("StaticEdit")->setText("Edit mode");
+    winmain::SetColours(window());
+    EXPECT_EQ(textColour(control<QLabel>("StaticEdit")), QColor(10, 11, 12));
 
     // A scheme saved while a link waits for its peer leaves its label red; an untouched link's
     // label takes the scheme's colour.
-    w->IPCCartelle->recoverByListening();
-    w->SetColours();
-    EXPECT_EQ(textColour(w->StaticCartelle), QColor(255, 0, 0));
-    EXPECT_EQ(textColour(w->StaticMavrette), QColor(1, 2, 3));
+    control<LocalLink>("IPCCartelle")->recoverByListening();
+    winmain::SetColours(window());
+    EXPECT_EQ(textColour(control<QLabel>("StaticCartelle")), QColor(255, 0, 0));
+    EXPECT_EQ(textColour(control<QLabel>("StaticMavrette")), QColor(1, 2, 3));
 }
 
 TEST_F(WinMainTest, HeadingArrowPointsWhereTheHeadingSays) {
     theApp().PointerColour = QColor(100, 100, 100);
     theApp().WinBGColour = QColor(0xF3, 0xFF, 0xE7);
     auto arrowAt = [this](int hdg) {
-        w->hdg = hdg;
+        winmain::SetHeading(window(), hdg);
         QImage img(40, 39, QImage::Format_ARGB32);
         img.fill(Qt::white);
         QPainter g(&img);
-        w->CanDir_Paint(g);
+        winmain::PaintHeading(window(), g);
         g.end();
         return img;
     };

@@ -5,13 +5,14 @@
 #include "logbook/app/tests/OpenedWindows.h"
 
 #include "common/prefs/plist.h"
-#include "logbook/app/WinMain.h"
 #include "logbook/app/Windows.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/db/DBModul.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
 #include <QTest>
 #include <QWidget>
 
@@ -76,20 +77,21 @@ void seedOtherTypes(const QString& file, const WindowCase& c) {
 void openAndClose(const WindowCase& c) {
     AppFixture f;
     seedWindowSurroundings(f);
-    WinMain w;
-    f.app.AdoptMainWindow(&w);
+    const auto w = MainWindowKit::Open();
+    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
     seedOtherTypes(f.prefsPath(), c);
     const QString name = QString::fromLatin1(c.name);
     Windows::Show(name);
     QWidget* window = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (window = shownWindow(&w)) != nullptr; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (window = shownWindow(w.get())) != nullptr; }, 5000))
         << "the window to be shown";
     // Closed as its close button closes it, or as the quit closes it.
     if (c.quitCloses)
         Windows::Close(name);
     else
         window->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow(&w) == nullptr; }, 5000)) << "the window to close";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow(w.get()) == nullptr; }, 5000))
+        << "the window to close";
 
     plist p(f.prefsPath());
     plistDict& d = *p.root;
@@ -121,8 +123,8 @@ TEST(WindowRecords, aClosingWindowWritesItsRecordOverKeysOfAnotherType) {
 // type that the file held under its key.
 TEST(WindowRecords, theQuitWritesTheOpenFlagsAndRecordsOverKeysOfAnotherType) {
     AppFixture f;
-    WinMain w;
-    f.app.AdoptMainWindow(&w);
+    const auto w = MainWindowKit::Open();
+    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
     f.app.InterceptMainWindowClose();
     f.app.WinCWisOpen = true;
     f.app.menuAction("AdditionalBandMapsm", 4);
@@ -142,12 +144,12 @@ TEST(WindowRecords, theQuitWritesTheOpenFlagsAndRecordsOverKeysOfAnotherType) {
         d.SetDate("WinTerminalIsOpen_2", QDateTime(QDate(2009, 1, 1), QTime(0, 0), Qt::UTC));
         p.Save();
     }
-    w.show();
-    w.close();
+    w->show();
+    w->close();
     ASSERT_EQ(f.quits, 1);
     // The platform's quit at the end of the sequence closes the main window for good.
     ASSERT_TRUE(f.app.appquitt);
-    w.close();
+    w->close();
 
     plist p(f.prefsPath());
     plistDict& d = *p.root;
