@@ -5,11 +5,11 @@
 #include "common/platform/MultimediaModule.h"
 #include "common/ui/FormList.h"
 #include "logbook/app/App.h"
+#include "logbook/app/tests/kit/EntryFormFixture.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/media/DBModul_Media.h"
 #include "logbook/media/MediaPlayerView.h"
-#include "logbook/media/tests/MediaTestSupport.h"
 #include "logbook/widgets/SmartSplitter.h"
 #include "testing/WindowDriver.h"
 
@@ -60,17 +60,17 @@ QByteArray oneSecondWav() {
     return wav;
 }
 
-class MediaTest : public MediaWindowTest {
+class MediaTest : public EntryFormFixture {
 protected:
     void SetUp() override {
-        MediaWindowTest::SetUp();
+        EntryFormFixture::SetUp();
         app->AdoptMainWindow(MainWindowKit::Whole(w.get()));
         app->WinMainIsOpen = true;
     }
     void TearDown() override {
         WinMedia::CloseInstance();
         app->AdoptMainWindow(nullptr);
-        MediaWindowTest::TearDown();
+        EntryFormFixture::TearDown();
     }
     QString file(const QString& name, const QByteArray& bytes) {
         const QString path = xdg.path(name);

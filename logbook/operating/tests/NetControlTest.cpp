@@ -9,7 +9,7 @@
 #include "common/ui/FormList.h"
 #include "logbook/db/NetFile.h"
 #include "logbook/operating/WinNetEdit.h"
-#include "logbook/operating/tests/EntryFormTest.h"
+#include "logbook/app/tests/kit/EntryFormFixture.h"
 #include "testing/WindowDriver.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -33,19 +33,19 @@ QString sqliteShell(const QString& file, const QString& command) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-class NetControlTest : public EntryFormTest {
+class NetControlTest : public EntryFormFixture {
 protected:
     QPointer<WinNetControl> net;
 
     void SetUp() override {
-        EntryFormTest::SetUp();
+        EntryFormFixture::SetUp();
         app->AdoptMainWindow(MainWindowKit::Whole(w.get()));
         app->WinMainIsOpen = true;
     }
     void TearDown() override {
         if (net) delete net.data();
         app->AdoptMainWindow(nullptr);
-        EntryFormTest::TearDown();
+        EntryFormFixture::TearDown();
     }
     void open() {
         net = WinNetControl::Show();

@@ -7,7 +7,7 @@
 #include "logbook/app/MainWindow.h"
 #include "logbook/formats/AdifSettings.h"
 #include "logbook/operating/WinCW.h"
-#include "logbook/operating/tests/EntryFormTest.h"
+#include "logbook/app/tests/kit/EntryFormFixture.h"
 #include "logbook/rig/WinMain_RigPorts.h"
 #include "testing/LocalPeer.h"
 #include "testing/WindowDriver.h"
@@ -20,13 +20,13 @@
 
 namespace {
 
-class WinCWrunnerTest : public EntryFormTest {
+class WinCWrunnerTest : public EntryFormFixture {
 protected:
     std::unique_ptr<LocalPeer> router;
     WinCWrunner* runner = nullptr;
 
     void SetUp() override {
-        EntryFormTest::SetUp();
+        EntryFormFixture::SetUp();
         makeLog();
         writePrefs([&](plistDict& d) {
             d.SetString("LogName", DBModul::DBase()->file());
@@ -52,7 +52,7 @@ protected:
         WinCW::reset();
         router.reset();
         app->AdoptMainWindow(nullptr);
-        EntryFormTest::TearDown();
+        EntryFormFixture::TearDown();
     }
     void openRunner() {
         WinCW& cw = WinCW::Open();

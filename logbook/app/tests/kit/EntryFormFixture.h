@@ -1,10 +1,11 @@
 #pragma once
 
-// A main window in private folders whose QSO form takes what the net control and the contest
-// runner hand over: the country data file built for the program, the own station's locator, the
-// clock fixed in UTC, the network counted as unreachable, the form's stand-ins and its speech
-// recording, and a log file of its own when asked. The window is built in EntryFormTest.cpp, so
-// the tests are not recompiled with its form.
+// A main window in private folders whose QSO form takes what the other windows hand over (the net
+// control, the contest runner, the media window): the country data file built for the program, the
+// own station's locator, the clock fixed in UTC, the network counted as unreachable, a quit that
+// only records its code, the form's stand-ins and its speech recording, and a log file of its own
+// when asked. The window is built in EntryFormFixture.cpp, so the tests are not recompiled with
+// its form.
 
 #include "common/platform/ExternalActions.h"
 #include "common/platform/Paths.h"
@@ -26,7 +27,7 @@
 
 class QMainWindow;
 
-class EntryFormTest : public ::testing::Test {
+class EntryFormFixture : public ::testing::Test {
 protected:
     TempXdg xdg;
     ScopedRecordingNotifier notes;
@@ -36,9 +37,10 @@ protected:
     std::unique_ptr<App> app;
     std::unique_ptr<MenuBar1> bar;
     std::unique_ptr<QMainWindow> w;
+    int quitCode = -1;
 
-    EntryFormTest();
-    ~EntryFormTest() override;
+    EntryFormFixture();
+    ~EntryFormFixture() override;
     void SetUp() override;
     void TearDown() override;
 
