@@ -47,7 +47,9 @@ void OutputArea::append(const QString& text, const QTextCharFormat& format) {
 
 void OutputArea::append(const Piece* pieces, qsizetype count) {
     if (std::all_of(pieces, pieces + count, [](const Piece& p) { return p.text.isEmpty(); })) return;
-    if (depth_ > 0) {
+    // An area still holding lines at a batch's end (its turn to put them in not come yet) holds
+    // these behind them, so they keep their order.
+    if (depth_ > 0 || !held_.empty()) {
         if (held_.empty()) holding_.emplace_back(this);
         held_.insert(held_.end(), pieces, pieces + count);
         return;

@@ -120,9 +120,9 @@ bool LogListModel::ShowLazyRows(std::unique_ptr<DBModul::LazyRows>& rows) {
     DeleteAllRows();
     lazy_ = std::move(rows);
     const int n = lazy_->RowCount();
-    if (std::exchange(firstRowsNext_, 0) > 0 && n > kFirstRowsAbove) {
+    if (const int armed = std::exchange(firstRowsNext_, 0); armed > 0 && n > kFirstRowsAbove) {
         firstRowsOnly_ = true;
-        viewRows_ = std::min(std::max(firstRowsNext_, kFirstRowsMin), n);
+        viewRows_ = std::min(armed, n);
         // Where the list opens (its end) until the refill's scroll request says otherwise.
         viewFirst_ = n - viewRows_;
     }
@@ -469,7 +469,7 @@ void LogListView::selectListRow(int row) {
 }
 
 void LogListView::clearListSelection() {
-    model_->ShowAllRows();
+    // An empty selection needs no rows: a list still showing its first screenful stays so.
     if (selectionModel()) selectionModel()->clearSelection();
 }
 

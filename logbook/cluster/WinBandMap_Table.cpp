@@ -85,7 +85,9 @@ void WinBandMap::fillTable() {
     ListTable->clear();
     QList<QTreeWidgetItem*> rows;
     rows.reserve(qsizetype(dx.size()));
-    for (const DxSpot& s : dx) {
+    // Read through the entries: a walk over the list itself would set its call index aside, and the
+    // table is filled again on every spot while it shows.
+    for (const DxSpot& s : dx.entries()) {
         auto* row = new SpotRow();
         row->setText(0, s.callsign);
         row->setText(1, BandMapLayout::Khz(s.qrg));

@@ -146,11 +146,6 @@ public:
     // Reads the settings; false (after the message) when no log is open, and the window closes.
     bool Event_Open();
     void Event_Close();
-    void _WindowsHide_Action() { hide(); }
-    void _WindowsClose_Action() { close(); }
-    void _WindowResetPosition_Action() { move(20, 50); }
-    void _WindowProperties_Action();
-    // The Window menu's items this window handles itself.
 
     // ---- Reader ----------------------------------------------------------------------------------
     void ReadTCP();

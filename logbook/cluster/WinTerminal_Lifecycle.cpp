@@ -13,7 +13,6 @@
 #include "logbook/cluster/ClusterWindows.h"
 #include "logbook/cluster/SpotOutput.h"
 #include "logbook/db/DBModul.h"
-#include "logbook/settings/WinAppearance.h"
 #include "logbook/texts/Localisations.h"
 
 #include <QComboBox>
@@ -239,9 +238,4 @@ void WinTerminal::Event_Close() {
     r.SetInteger(QStringLiteral("WinTerminalStyle"), Style);
     prefs.Save();
     if (app && app->WinMainIsOpen) MainWindow::MakeCallFieldActive();
-}
-
-void WinTerminal::_WindowProperties_Action() {
-    WinAppearance::edit = EditIn;
-    WinAppearance::Read();
 }

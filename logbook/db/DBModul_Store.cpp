@@ -158,8 +158,9 @@ bool buildIndexInRuns(LogDatabase& db, const QString& sql, std::size_t rows) {
         pragma("PRAGMA temp_store=" + std::to_string(tempStore));
     }
     // The runs need a temporary folder SQLite can write; without one the index is built in memory,
-    // as it was before, rather than the save failing (the failed statement left the rows as they were).
-    if (!ok && runs) ok = db.SQLExecute(sql);
+    // as it was before, rather than the save failing. Only while the transaction still stands: an
+    // error that rolled it back (a full disk) took the rows with it, and its own message stays.
+    if (!ok && runs && !sqlite3_get_autocommit(h->getHandle())) ok = db.SQLExecute(sql);
     return ok;
 }
 

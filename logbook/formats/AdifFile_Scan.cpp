@@ -330,7 +330,9 @@ void ScanAhead::run() {
                (outcome = scan_.scanRecord(*b, wantText_, &stop_)) == FileScan::Outcome::Record) {
         }
         if (outcome == FileScan::Outcome::Stopped) return;
-        long_ = b->used > kBatchUnits;
+        // Only a record on its own can be long: a batch of many closes on its limit partway into
+        // its last record, which holds the scan back no more than any batch.
+        long_ = b->records.size() == 1 && b->used > kBatchUnits;
         {
             const std::lock_guard lock(mutex_);
             full_.push_back(b);
