@@ -17,18 +17,15 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-const QString kRouterPath = QStringLiteral("/tmp/Talvor");
-
-} // namespace
-
 TEST(AppQuit, RouterHearsQuitBeforeTheSettingsAreSavedAndTheFlagsAreStored) {
     AppFixture f;
-    LocalPeer router(kRouterPath);
-    if (!router.isListening()) GTEST_SKIP() << "another program listens on " << kRouterPath.toStdString();
+    // A private path: the real programs that other tests of the suite start use the usual one.
+    const QString routerPath = f.xdg.path("router");
+    LocalPeer router(routerPath);
+    ASSERT_TRUE(router.isListening()) << routerPath.toStdString();
 
     const auto w = MainWindowKit::Open();
+    MainWindowKit::SetLinkPaths(*w, routerPath, f.xdg.path("mavrette"), f.xdg.path("cartelle"));
     f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
     LocalLink* link = MainWindowKit::Control<LocalLink>(*w, "IPCRouter");
     link->connectToPeer();

@@ -182,7 +182,7 @@ TEST(AppStartup, TheListOpensInTheSavedViewModeWithTheLogsCount) {
     f.app.Event_Open();
     QMainWindow* w = MainWindowKit::Widget(f.app.OpenMainWindow());
     ASSERT_TRUE(w);
-    EXPECT_EQ(winmain::LogList(*w)->rowCountShown(), 7);
+    EXPECT_EQ(MainWindowKit::LogList(*w)->rowCountShown(), 7);
     EXPECT_EQ(MainWindowKit::Control<QLabel>(*w, "StaticStatistic")->text(), "7 QSOs in log, 7 are shown");
     EXPECT_EQ(MainWindowKit::Control<QLineEdit>(*w, "EditQRG")->text(), "14025");
     EXPECT_FALSE(WinBandMap::Exists());
@@ -200,7 +200,7 @@ TEST(AppStartup, ALongLogsFirstPaintShowsItsNewestRowsAndCountAndTheViewTakesEve
     f.app.Event_Open();
     QMainWindow* w = MainWindowKit::Widget(f.app.OpenMainWindow());
     ASSERT_TRUE(w);
-    LogListView* list = winmain::LogList(*w);
+    LogListView* list = MainWindowKit::LogList(*w);
     QAbstractItemModel* view = list->model();
     const QString newest = QStringLiteral("DL%1").arg(kQsos - 1);
     // The callsign in the view's bottom row.
@@ -262,10 +262,10 @@ TEST(AppStartup, ASelectionOrScrollBeforeTheFirstPaintTakesTheWholeList) {
         f.app.Event_Open();
         QMainWindow* w = MainWindowKit::Widget(f.app.OpenMainWindow());
         ASSERT_TRUE(w);
-        ASSERT_LT(winmain::LogList(*w)->model()->rowCount(), kQsos);
-        steps[k](winmain::LogList(*w));
-        EXPECT_EQ(winmain::LogList(*w)->model()->rowCount(), kQsos);
-        EXPECT_EQ(winmain::LogList(*w)->rowCountShown(), kQsos);
+        ASSERT_LT(MainWindowKit::LogList(*w)->model()->rowCount(), kQsos);
+        steps[k](MainWindowKit::LogList(*w));
+        EXPECT_EQ(MainWindowKit::LogList(*w)->model()->rowCount(), kQsos);
+        EXPECT_EQ(MainWindowKit::LogList(*w)->rowCountShown(), kQsos);
         closeMainWindow(f, w);
         DBModul::ClearDBase();
     }
@@ -273,11 +273,11 @@ TEST(AppStartup, ASelectionOrScrollBeforeTheFirstPaintTakesTheWholeList) {
     f.app.Event_Open();
     QMainWindow* w = MainWindowKit::Widget(f.app.OpenMainWindow());
     ASSERT_TRUE(w);
-    winmain::LogList(*w)->selectListRow(3);
-    EXPECT_EQ(winmain::LogList(*w)->currentListRow(), 3);
-    winmain::LogList(*w)->setScrollPosition(0);
-    EXPECT_EQ(winmain::LogList(*w)->scrollPosition(), 0);
-    EXPECT_EQ(winmain::LogList(*w)->model()->index(0, 3).data().toString(), "DL0");
+    MainWindowKit::LogList(*w)->selectListRow(3);
+    EXPECT_EQ(MainWindowKit::LogList(*w)->currentListRow(), 3);
+    MainWindowKit::LogList(*w)->setScrollPosition(0);
+    EXPECT_EQ(MainWindowKit::LogList(*w)->scrollPosition(), 0);
+    EXPECT_EQ(MainWindowKit::LogList(*w)->model()->index(0, 3).data().toString(), "DL0");
     closeMainWindow(f, w);
     DBModul::ClearDBase();
 }

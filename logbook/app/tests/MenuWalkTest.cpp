@@ -59,7 +59,7 @@ TEST_F(WinMainTest, EveryItemThatCanBeChosenHasAHandlerInSomePartsTable) {
     control<QLineEdit>("EditIota")->setText("EU-001");
     control<QLineEdit>("EditManager")->setText("W3HNK");
     winmain::SetLastCall(window(), "EA8XYZ");
-    LogListView* list = winmain::LogList(window());
+    LogListView* list = MainWindowKit::LogList(window());
     const int row = list->listModel()->AddRow();
     list->selectionModel()->select(list->model()->index(row, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);

@@ -1,5 +1,6 @@
 // The QSO form's field checks, case by case.
 #include "logbook/app/tests/WinMainEntryTestSupport.h"
+#include "logbook/app/MainWindow.h"
 
 #include <QComboBox>
 
@@ -102,5 +103,5 @@ TEST_F(WinMainEntryTest, ValueOfReadsTheLeadingNumber) {
     } cases[] = {{"14025.5", 14025.5}, {"  7025", 7025}, {"599+", 599}, {"-5", -5}, {"DL1ABC", 0}, {"", 0},
                  {"4X1AB", 4},         {".5", 0.5},      {"1.2.3", 1.2}};
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(winmain::ValueOf(QString::fromLatin1(c.text)), c.value) << c.text;
+        EXPECT_DOUBLE_EQ(MainWindow::ValueOf(QString::fromLatin1(c.text)), c.value) << c.text;
 }

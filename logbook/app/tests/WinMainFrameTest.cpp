@@ -243,7 +243,7 @@ TEST_F(WinMainTest, SettingConversionsAtStartUp) {
 // program's own sets of 33 is shown as stored.
 TEST_F(WinMainTest, WidthListsOfOlderLogsAndDamagedOnes) {
     const auto probe = MainWindowKit::Open();
-    const int power = winmain::LogList(*probe)->columnWidthFor("High Power");
+    const int power = MainWindowKit::LogList(*probe)->columnWidthFor("High Power");
     ASSERT_GT(power, 60);
     const QString def = "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, "
                         "0, 52, 0, 0, 0, " + QString::number(power) + ", 0, 50, "

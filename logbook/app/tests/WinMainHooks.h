@@ -23,10 +23,6 @@ class plistDict;
 
 namespace winmain {
 
-// The log list (its view has no meta-object of its own, so it is found by its class).
-inline LogListView* LogList(const QMainWindow& window) {
-    return dynamic_cast<LogListView*>(MainWindowKit::Control(window, QStringLiteral("ListLog")));
-}
 
 // ---- Menu handlers ---------------------------------------------------------------------------------
 // The window's menu handlers that the tests call directly, each by its item's name.
@@ -92,8 +88,6 @@ bool CheckRST(const QMainWindow& window, const QString& report);
 bool CheckQSL(const QString& state);
 bool CheckLotWQSL(const QString& state);
 bool CheckPower(QMainWindow& window);
-// A number as the entry part reads a field: the leading number, 0 for none.
-double ValueOf(const QString& text);
 
 // ---- The log-file part and the log list ------------------------------------------------------------
 // A log file opened as the menu's command opens it (MainWindowKit::OpenLog opens one as the

@@ -201,10 +201,6 @@ bool CheckPower(QMainWindow& window) {
     return whole(window).CheckPower();
 }
 
-double ValueOf(const QString& text) {
-    return WinMain::ValueOf(text);
-}
-
 bool OpenLogFile(QMainWindow& window, const QString& file) {
     return whole(window).OpenLogFile(file);
 }

@@ -72,7 +72,7 @@ protected:
     template <class T> T* control(const QString& name, int index = -1) const {
         return MainWindowKit::Control<T>(window(), name, index);
     }
-    LogListView* logList() const { return winmain::LogList(window()); }
+    LogListView* logList() const { return MainWindowKit::LogList(window()); }
 
     QString prefsPath() const { return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")); }
 

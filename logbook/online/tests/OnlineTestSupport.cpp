@@ -40,8 +40,7 @@ void OnlineTest::TearDown() {
 }
 
 LogListView* OnlineTest::logList() const {
-    // The list's view is no Q_OBJECT of its own, so it is told from the control by its class.
-    return dynamic_cast<LogListView*>(MainWindowKit::Control(*main, QStringLiteral("ListLog")));
+    return MainWindowKit::LogList(*main);
 }
 
 void OnlineTest::select(std::initializer_list<qint64> ids) {

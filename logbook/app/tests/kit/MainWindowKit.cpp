@@ -31,6 +31,10 @@ QObject* Control(const QMainWindow& window, const QString& name, int index) {
     return static_cast<const WinMain&>(window).formControl(name, index);
 }
 
+LogListView* LogList(const QMainWindow& window) {
+    return static_cast<const WinMain&>(window).ListLog;
+}
+
 void SetQuit(QMainWindow& window, std::function<void(int)> quit) {
     whole(window).quitProgram = std::move(quit);
 }

@@ -15,6 +15,7 @@ class App;
 class MainWindowFace;
 class MenuBar1;
 class QColor;
+class LogListView;
 class QMainWindow;
 class WinMain;
 class plistDict;
@@ -33,6 +34,8 @@ QObject* Control(const QMainWindow& window, const QString& name, int index = -1)
 template <class T> T* Control(const QMainWindow& window, const QString& name, int index = -1) {
     return qobject_cast<T*>(Control(window, name, index));
 }
+// The log list (its view has no meta-object of its own, so it is found by its class).
+LogListView* LogList(const QMainWindow& window);
 
 // What the tests change of the frame: what a quit does (the test program must not end), whether
 // the network counts as reachable, and the three links' private paths.
