@@ -13,7 +13,6 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/MainWindow.h"
-#include "logbook/app/MainWindowFace.h"
 #include "logbook/app/WinMain_Entry.h"
 #include "logbook/db/NetFile.h"
 #include "logbook/operating/WinNetEdit.h"
@@ -62,9 +61,9 @@ QString prefsFile() {
 }
 
 // The main window only while it is open (not during its start or after its close).
-MainWindowFace* openMainWindow() {
+bool mainWindowOpen() {
     App* app = App::instance();
-    return app && app->WinMainIsOpen ? MainWindow::Face() : nullptr;
+    return app && app->WinMainIsOpen && MainWindow::Face();
 }
 
 // Every word with an upper-case first letter and the rest in lower case, one blank between words.
@@ -100,8 +99,7 @@ WinNetControl::WinNetControl(QWidget* parent)
     setWindowTitle(Localisations::Title_Net_Control());
     LocalNow = [] { return Clock::now(); };
     UTCOffset = [] {
-        MainWindowFace* w = openMainWindow();
-        return w ? w->UTCOffset : int(Clock::now().offsetFromUtc() / 60);
+        return mainWindowOpen() ? MainWindow::UTCOffset() : int(Clock::now().offsetFromUtc() / 60);
     };
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("WinNetControlContent"));
@@ -290,10 +288,10 @@ void WinNetControl::PushDelete_Action() {
 void WinNetControl::ListCalls_DoubleClick() {
     const int row = ListCalls->listIndex();
     if (row < 0 || ListCalls->cellChecked(row, ColActive)) return;
-    if (MainWindowFace* w = openMainWindow()) {
+    if (mainWindowOpen()) {
         // Setting the call runs the form's analysis as typing does; the main window stays behind.
         MainWindow::Get<WinMain_Entry>()->TakeCall(ListCalls->cell(row, ColCall));
-        w->EditNote->setText(ListCalls->cell(row, ColName));
+        MainWindow::SetFieldText(MainWindow::Field::Note, ListCalls->cell(row, ColName));
     }
     PushRemove_Action();
 }

@@ -4,8 +4,8 @@
 
 #include "common/ui/FormControls.h"
 #include "logbook/app/MainWindow.h"
-#include "logbook/app/MainWindowFace.h"
 #include "logbook/app/WinMain_Entry.h"
+#include "logbook/app/WinMain_State.h"
 #include "logbook/rig/TRCVR.h"
 
 #include <QComboBox>
@@ -93,7 +93,7 @@ void WinRTTY::EditRTTY_SelChange() {
     MainWindowFace* w = mainWin();
     if (!w) return;
     MainWindow::Get<WinMain_Entry>()->TakeCall(sel);
-    if (w->EditNote) w->EditNote->setFocus();
+    MainWindow::FocusField(MainWindow::Field::Note);
     MainWindow::CallFieldLeft(*w);
     EditRTTYTX->setFocus();
 }
@@ -127,9 +127,9 @@ void WinRTTY::PopPSKMode_Change() {
     Script(QStringLiteral("SetPSKMode"), {item});
     QString logged = item;
     if (logged.startsWith(QLatin1String("BPSK"))) logged = logged.mid(1);
-    MainWindowFace* w = mainWin();
-    if (w && !w->QSOedit && w->EditMode) {
-        w->ModeChangeFromExtern = true;
+    WinMain_State* state = MainWindow::State();
+    if (state && !state->QSOedit) {
+        state->ModeChangeFromExtern = true;
         MainWindow::Get<WinMain_Entry>()->TakeMode(logged);
     }
 }
