@@ -209,18 +209,25 @@ TEST(CartelleUpload, RepliesOtherThanSuccessKeepTheListAndAFailurePageFetchesNot
     s.server.route("POST", DxCalls::kUploadPath, failure);
     s.e.win->PushUpload->click();
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return s.e.win->html; }));
-    QTest::qWait(200);
+    // The page is put into the viewer after the window is made.
+    ASSERT_TRUE(WindowDriver::waitUntil([&] {
+        return s.e.win->StaticCallsULStatus->text() == "Unknown error" &&
+               s.e.win->html->HTMLViewer1->toPlainText().contains("Warning");
+    })) << s.e.win->StaticCallsULStatus->text().toStdString();
     EXPECT_EQ(s.e.win->StaticCallsULStatus->text(), "Unknown error");
     EXPECT_EQ(s.e.win->html->windowTitle(), "A failure occoured");
     EXPECT_TRUE(s.e.win->html->HTMLViewer1->toPlainText().contains("Warning"));
     EXPECT_TRUE(s.e.win->html->HTMLViewer1->isEnabled());
+    // Time for the viewer to ask for the page's picture and style sheet, which it must not.
+    QTest::qWait(200);
     ASSERT_EQ(s.server.requests().size(), 1);
     EXPECT_EQ(s.server.requests()[0].method, "POST");
     // A second failure page goes into the same window.
     WinHTML* first = s.e.win->html;
     s.e.win->PushUpload->click();
     ASSERT_TRUE(s.server.waitForRequests(2));
-    QTest::qWait(100);
+    // The second reply is read once the status is set again (it was cleared by the click).
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return s.e.win->StaticCallsULStatus->text() == "Unknown error"; }));
     EXPECT_EQ(s.e.win->html.data(), first);
 }
 
