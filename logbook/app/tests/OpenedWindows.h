@@ -1,11 +1,17 @@
 #pragma once
 
 // What the tests that open the registered windows by name share: what the windows need to open
-// (the maps their pictures, some windows a log) and the one window shown beside the main window.
+// (the maps their pictures, some windows a log, the packet-radio terminal its TNC) and the one
+// window shown beside the main window.
 
 #include "logbook/app/tests/AppTest.h"
 
+#include "common/platform/Paths.h"
+#include "common/prefs/plist.h"
+#include "logbook/app/Windows.h"
+#include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
+#include "testing/FakeTnc.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,3 +36,38 @@ inline QWidget* shownWindow(const QWidget* main) {
         }
     return shown;
 }
+
+// The telnet terminal number 1 opened as the Window menu's telnet item opens it. It opens only
+// with a log: without one, `log` is the log for its opening and is closed again after it.
+inline WinTerminal* openFirstTerminal(const QString& log) {
+    const bool borrowed = DBModul::DBase() == nullptr;
+    if (borrowed) DBModul::SetDBase(log);
+    WinTerminal* t = WinTerminal::OpenDefault();
+    if (borrowed) DBModul::ClearDBase();
+    return t;
+}
+
+// The settings name `tnc` as the packet-radio terminal's port.
+inline void nameTncPort(const FakeTnc& tnc) {
+    plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+    p.root->SetString(QStringLiteral("TNCPort"), tnc.slavePath());
+    p.Save();
+}
+
+// The packet-radio terminal open on a TNC of its own while this lives: the TNC named in the
+// settings as its port, the terminal opened by its name as its Window-menu item opens it (with a
+// log open, finding its port through the application object's main window), and closed at the end.
+class OpenTnc {
+public:
+    FakeTnc tnc;
+
+    OpenTnc() {
+        nameTncPort(tnc);
+        Windows::Show(QStringLiteral("WinTNC"));
+    }
+    ~OpenTnc() { Windows::Close(QStringLiteral("WinTNC")); }
+    OpenTnc(const OpenTnc&) = delete;
+    OpenTnc& operator=(const OpenTnc&) = delete;
+
+    bool isOpen() const { return Windows::Opened(QStringLiteral("WinTNC")); }
+};
