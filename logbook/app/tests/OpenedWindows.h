@@ -6,17 +6,18 @@
 
 #include "logbook/app/tests/AppTest.h"
 
-#include "common/platform/Paths.h"
-#include "common/prefs/plist.h"
-#include "logbook/app/Windows.h"
-#include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
-#include "testing/FakeTnc.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QString>
 #include <QWidget>
+
+#include <memory>
+
+class FakeTnc;
+class WinTerminal;
 
 inline void seedWindowSurroundings(AppFixture& f) {
     QDir().mkpath(f.xdg.dataFolder());
@@ -39,35 +40,23 @@ inline QWidget* shownWindow(const QWidget* main) {
 
 // The telnet terminal number 1 opened as the Window menu's telnet item opens it. It opens only
 // with a log: without one, `log` is the log for its opening and is closed again after it.
-inline WinTerminal* openFirstTerminal(const QString& log) {
-    const bool borrowed = DBModul::DBase() == nullptr;
-    if (borrowed) DBModul::SetDBase(log);
-    WinTerminal* t = WinTerminal::OpenDefault();
-    if (borrowed) DBModul::ClearDBase();
-    return t;
-}
+WinTerminal* openFirstTerminal(const QString& log);
 
 // The settings name `tnc` as the packet-radio terminal's port.
-inline void nameTncPort(const FakeTnc& tnc) {
-    plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
-    p.root->SetString(QStringLiteral("TNCPort"), tnc.slavePath());
-    p.Save();
-}
+void nameTncPort(const FakeTnc& tnc);
 
 // The packet-radio terminal open on a TNC of its own while this lives: the TNC named in the
 // settings as its port, the terminal opened by its name as its Window-menu item opens it (with a
 // log open, finding its port through the application object's main window), and closed at the end.
 class OpenTnc {
 public:
-    FakeTnc tnc;
-
-    OpenTnc() {
-        nameTncPort(tnc);
-        Windows::Show(QStringLiteral("WinTNC"));
-    }
-    ~OpenTnc() { Windows::Close(QStringLiteral("WinTNC")); }
+    OpenTnc();
+    ~OpenTnc();
     OpenTnc(const OpenTnc&) = delete;
     OpenTnc& operator=(const OpenTnc&) = delete;
 
-    bool isOpen() const { return Windows::Opened(QStringLiteral("WinTNC")); }
+    bool isOpen() const;
+
+private:
+    std::unique_ptr<FakeTnc> tnc_;
 };

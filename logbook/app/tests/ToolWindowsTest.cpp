@@ -11,6 +11,7 @@
 #include "common/ui/ToolWindow.h"
 #include "logbook/app/Windows.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
+#include "testing/FakeTnc.h"
 #include "testing/WindowDriver.h"
 
 #include <QApplication>
