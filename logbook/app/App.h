@@ -95,10 +95,10 @@ public:
     void SetColours(QWidget* window);
 
     // ---- Window-open flags ------------------------------------------------------------------------
-    bool WinMainIsOpen = false, WinMainIsHidden = false, WinDrawerIsOpen = false, WinHtmlIsOpen = false,
-         WinWebIsOpen = false;
-    // Asked of the window's instance.
-    OpenState WinMediaIsOpen{"WinMedia"};
+    bool WinMainIsOpen = false, WinMainIsHidden = false;
+    // Asked of the windows' instances (the look-up window's: of its shared one).
+    OpenState WinDrawerIsOpen{"WinDrawer"}, WinHtmlIsOpen{"WinHTML"}, WinWebIsOpen{"WinWeb"},
+        WinMediaIsOpen{"WinMedia"};
 
     // ---- Map-view settings ------------------------------------------------------------------------
     int GEdistance = 0, GECallDistance = 0, GEtilt = 0, GEazimuth = 0;
@@ -122,10 +122,12 @@ public:
     QPointer<QWidget> ActiveField;
 
     // ---- Menu enabling ----------------------------------------------------------------------------
-    // What the enabling rules read, gathered at each menu update.
+    // What the enabling rules read, gathered at each menu update: the windows open then (the main
+    // window, the look-up drawer and window, the telnet and packet-radio terminals, the digital-mode
+    // window) and the rest.
     struct MenuState {
-        bool WinMainIsOpen = false, WinDrawerIsOpen = false, WinHtmlIsOpen = false, WinTerminalIsOpen = false,
-             WinTNCIsOpen = false, WinRTTYisOpen = false;
+        bool mainOpen = false, drawerOpen = false, htmlOpen = false, terminalOpen = false, tncOpen = false,
+             rttyOpen = false;
         int drawerRows = 0, htmlRows = 0, addresses = 0;
         bool cartellePresent = false, bothTrxVisible = false;
         QString editMode;

@@ -68,11 +68,11 @@ std::vector<App::ItemState> App::MenuEnabling(const MenuState& s) {
         for (int i = 1; i <= 8; ++i)
             add(name, enabled, i);
     };
-    add("QSOAdddatatolog", s.WinDrawerIsOpen || s.WinHtmlIsOpen);
+    add("QSOAdddatatolog", s.drawerOpen || s.htmlOpen);
     // While the main window is closed the other items keep their base state.
-    const bool m = s.WinMainIsOpen;
-    const bool lookupShown = (s.WinDrawerIsOpen && s.drawerRows > 0) || (s.WinHtmlIsOpen && s.htmlRows > 0);
-    const bool cluster = s.WinTerminalIsOpen || s.WinTNCIsOpen;
+    const bool m = s.mainOpen;
+    const bool lookupShown = (s.drawerOpen && s.drawerRows > 0) || (s.htmlOpen && s.htmlRows > 0);
+    const bool cluster = s.terminalOpen || s.tncOpen;
     const bool cw = s.editMode.compare(QLatin1String("CW"), Qt::CaseInsensitive) == 0;
     const bool cwKeyer =
         cw && (s.cwInterface == 1 || s.cwInterface == 3 || (s.cwInterface == 2 && TRCVR::IsElecraft(s.trxType)));
@@ -83,14 +83,14 @@ std::vector<App::ItemState> App::MenuEnabling(const MenuState& s) {
     for (const char* item :
          {"WindowsDXAnnouncements", "WindowsWWVAnnouncements", "WindowsAnnouncements", "Window_Talks"})
         add(item, m && cluster);
-    family("ClusterCommandMacro", m && s.WinTerminalIsOpen);
-    add("Window_Telnet_DXCluster_New", !m || s.WinTerminalIsOpen);
+    family("ClusterCommandMacro", m && s.terminalOpen);
+    add("Window_Telnet_DXCluster_New", !m || s.terminalOpen);
     add("TransceiverUseTRX1", m && s.bothTrxVisible);
     add("TransceiverUseTRX2", m && s.bothTrxVisible);
     family("CWSendMemory", m && cwKeyer);
     add("CWAbort", m && cw);
-    family("Digi_Send_Memory", m && s.WinRTTYisOpen);
-    add("DigiMenu_Abort", m && s.WinRTTYisOpen);
+    family("Digi_Send_Memory", m && s.rttyOpen);
+    add("DigiMenu_Abort", m && s.rttyOpen);
     add("Transceiver_K3", m && s.k3Connected);
     add("TRCVR_DisconnectTX1", m && s.trxType > 0 && !s.useMKforTRX);
     add("TRCVR_DisconnectTX2", m && s.trxType2 > 0);
@@ -99,12 +99,12 @@ std::vector<App::ItemState> App::MenuEnabling(const MenuState& s) {
 
 App::MenuState App::currentMenuState() const {
     MenuState s;
-    s.WinMainIsOpen = WinMainIsOpen;
-    s.WinDrawerIsOpen = WinDrawerIsOpen;
-    s.WinHtmlIsOpen = WinHtmlIsOpen;
-    s.WinTerminalIsOpen = WinTerminalIsOpen;
-    s.WinTNCIsOpen = WinTNCIsOpen;
-    s.WinRTTYisOpen = WinRTTYisOpen;
+    s.mainOpen = WinMainIsOpen;
+    s.drawerOpen = WinDrawerIsOpen;
+    s.htmlOpen = WinHtmlIsOpen;
+    s.terminalOpen = WinTerminalIsOpen;
+    s.tncOpen = WinTNCIsOpen;
+    s.rttyOpen = WinRTTYisOpen;
     s.drawerRows = WinDrawer().rowCount();
     s.htmlRows = WinHTML().rowCount();
     s.addresses = int(AddressToPrint.size());

@@ -26,8 +26,8 @@
 
 namespace {
 
-// What the windows look like at the moment the quit starts, before any window closes (each close
-// handler clears its own flag).
+// What the windows look like at the moment the quit starts, before any window closes (a closed
+// window no longer counts as open).
 struct QuitSnapshot {
     QList<QPair<QString, bool>> flags;
     struct BandMap {

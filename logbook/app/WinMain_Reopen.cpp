@@ -17,7 +17,6 @@ bool logOpen() {
 } // namespace
 
 void WinMain_Frame::ReopenWindows(plistDict& d) {
-    App& app = theApp();
     if (d.GetBoolean("WinDrawerIsOpen", false))
         DisclosureDrawer->setChecked(false); // its action opens the drawer
 
@@ -30,17 +29,14 @@ void WinMain_Frame::ReopenWindows(plistDict& d) {
             if (d.GetBoolean(QStringLiteral("WinTerminalIsOpen_%1").arg(n), false))
                 WinTerminal::OpenNumbered(n, &d);
 
-    // The other windows: one whose open state the application object keeps as a flag has it set
-    // first; the others answer from their instance once shown.
-    auto open = [&](const char* key, const char* window, bool* flag = nullptr) {
-        if (!d.GetBoolean(QLatin1String(key), false)) return;
-        if (flag) *flag = true;
-        Windows::Show(QLatin1String(window));
+    // The other windows; each answers whether it is open from its instance once shown.
+    auto open = [&](const char* key, const char* window) {
+        if (d.GetBoolean(QLatin1String(key), false)) Windows::Show(QLatin1String(window));
     };
-    if (logOpen()) open("WinTNCIsOpen", "WinTNC", &app.WinTNCIsOpen);
-    open("WinSunIsOpen", "WinSunData", &app.WinSunIsOpen);
+    if (logOpen()) open("WinTNCIsOpen", "WinTNC");
+    open("WinSunIsOpen", "WinSunData");
     open("WinMapIsOpen", "WinMap");
-    open("WinGraylineIsOpen", "WinGrayline", &app.WinGraylineIsOpen);
+    open("WinGraylineIsOpen", "WinGrayline");
     open("WinGraylineSlotIsOpen", "WinGrayLineSlot");
     if (d.GetBoolean("WinBandMapIsOpen", false)) {
         Windows::Show(QStringLiteral("WinBandMap"));
@@ -51,7 +47,7 @@ void WinMain_Frame::ReopenWindows(plistDict& d) {
         if (WinCW* cw = WinCW::IfOpen(); cw && EditMode->text().compare("CW", Qt::CaseInsensitive) != 0)
             cw->Show(false);
     }
-    open("WinWebIsOpen", "WinWeb", &app.WinWebIsOpen);
+    open("WinWebIsOpen", "WinWeb");
     for (int n = 1; n <= 15; ++n) {
         if (!d.GetBoolean(QStringLiteral("WinAddBandmapIsOpen_%1").arg(n), false)) continue;
         WinAddBandMap& map = WinAddBandMap::Create();

@@ -45,18 +45,10 @@ bool* OpenFlag(const QString& name) {
     App* app = App::instance();
     if (!app) return nullptr;
     static const std::pair<const char*, bool App::*> flags[] = {
-        {"WinTerminal", &App::WinTerminalIsOpen},
-        {"WinTNC", &App::WinTNCIsOpen},
-        {"WinDrawer", &App::WinDrawerIsOpen},
-        {"WinHTML", &App::WinHtmlIsOpen},
-        {"WinSunData", &App::WinSunIsOpen},
-        {"WinGrayline", &App::WinGraylineIsOpen},
         {"WinCW", &App::WinCWisOpen},
         {"WinRTTY", &App::WinRTTYisOpen},
         {"WinK3", &App::WinK3IsOpen},
-        {"WinGMLocatorView", &App::WinGMLocatorViewIsOpen},
         {"WinCWrunner", &App::WinCWrunnerIsOpen},
-        {"WinWeb", &App::WinWebIsOpen},
     };
     for (const auto& [window, flag] : flags)
         if (name == QLatin1String(window)) return &(app->*flag);

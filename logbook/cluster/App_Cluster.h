@@ -8,9 +8,9 @@
 
 class App_Cluster {
 public:
-    bool WinTerminalIsOpen = false, WinTNCIsOpen = false;
-    // Asked of the windows' instances.
-    OpenState WinSavedSpotsIsOpen{"WinSpots"}, WinDxAnnIsOpen{"WinAnnDx"}, WinTalkIsOpen{"WinTalk"};
+    // Asked of the windows' instances; the telnet terminal's is that of terminal number 1.
+    OpenState WinTerminalIsOpen{"WinTerminal"}, WinTNCIsOpen{"WinTNC"}, WinSavedSpotsIsOpen{"WinSpots"},
+        WinDxAnnIsOpen{"WinAnnDx"}, WinTalkIsOpen{"WinTalk"};
 
     bool menu_WindowsTelnetCluster_Action();
     bool menu_Window_Telnet_DXCluster_New_Action();

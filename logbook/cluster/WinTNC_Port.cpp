@@ -42,7 +42,6 @@ bool WinTNC::Event_Open() {
     opened_ = true;
     App* app = App::instance();
     if (app) {
-        app->WinTNCIsOpen = true;
         QWidget* content = centralWidget();
         QPalette p = content->palette();
         if (app->WinBGColour.isValid()) p.setColor(QPalette::Window, app->WinBGColour);
@@ -143,7 +142,6 @@ void WinTNC::Event_Close() {
         TNC->close();
     }
     TNCOkay = false;
-    if (App* app = App::instance()) app->WinTNCIsOpen = false;
 }
 
 void WinTNC::storeBounds() {

@@ -35,8 +35,15 @@ const Resets::Registration kReset(QStringLiteral("WinTerminal"), [] {
     closeAll();
     gScale = 1;
 });
-// Closed with the other windows; its open flag stays the application object's.
-const bool kRegistered = Windows::RegisterClose(QStringLiteral("WinTerminal"), &closeAll);
+// Shown as the telnet window commands open terminals (number 1 for instance 0); open while terminal
+// number 1 is, from its opening to its close, shown or hidden; closed with the other windows.
+const bool kRegistered = [] {
+    Windows::Register(QStringLiteral("WinTerminal"),
+                      {[](int n) { WinTerminal::OpenNumbered(qMax(1, n)); },
+                       [] { return WinTerminal::Default() && WinTerminal::Default()->isVisible(); },
+                       &closeAll, [] { return WinTerminal::Default() != nullptr; }});
+    return true;
+}();
 
 using K = FormKind;
 namespace F = FormFlag;

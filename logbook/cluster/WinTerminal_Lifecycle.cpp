@@ -79,7 +79,6 @@ WinTerminal* WinTerminal::OpenDefault(plistDict* settings) {
     WinTerminal* t = createTerminal();
     if (!t) return nullptr;
     restore(t, 1, settings);
-    if (App* app = App::instance()) app->WinTerminalIsOpen = true;
     return t;
 }
 
@@ -225,7 +224,6 @@ void WinTerminal::ConnectAtOpen() {
 
 void WinTerminal::Event_Close() {
     App* app = App::instance();
-    if (myindex == 1 && app) app->WinTerminalIsOpen = false;
     if (TCP) TCP->abort();
     plist prefs(prefsFile());
     prefs.replaceOtherTypes = true;

@@ -12,9 +12,10 @@ class App;
 
 class App_SunData {
 public:
-    bool WinSunIsOpen = false, WinGraylineIsOpen = false, WinGMLocatorViewIsOpen = false;
     // Asked of the windows' instances.
-    OpenState WinMapIsOpen{"WinMap"}, WinGraylineSlotIsOpen{"WinGrayLineSlot"};
+    OpenState WinSunIsOpen{"WinSunData"}, WinGraylineIsOpen{"WinGrayline"},
+        WinGMLocatorViewIsOpen{"WinGMLocatorView"}, WinMapIsOpen{"WinMap"},
+        WinGraylineSlotIsOpen{"WinGrayLineSlot"};
     // The solar banner provider's host, setting "SolarBannerHost".
     QString SolarBannerHost = QStringLiteral("www.hamqsl.com");
 

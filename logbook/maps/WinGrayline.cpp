@@ -176,12 +176,10 @@ void WinGrayline::Event_Open() {
     else
         PopTwilight->setCurrentIndex(index);
     setWindowTitle(Localisations::Title_DXCCsingrayline());
-    if (App* app = App::instance()) app->WinGraylineIsOpen = true;
 }
 
 void WinGrayline::closeEvent(QCloseEvent* event) {
     MapsFrame::StoreBounds(QStringLiteral("WinGrayline"), *this);
-    if (App* app = App::instance()) app->WinGraylineIsOpen = false;
     QMainWindow::closeEvent(event);
 }
 

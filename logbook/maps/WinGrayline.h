@@ -14,8 +14,8 @@ class QTreeWidgetItem;
 
 // The places of the country data that lie in the gray line now: a hidden table of every place's
 // sunrise, sunset, dawn and dusk of the UTC day, and the visible list of those in the gray line
-// with how long they stay there, rebuilt every 20 seconds. One instance; it stores its bounds and
-// its open flag (it reopens at start).
+// with how long they stay there, rebuilt every 20 seconds. One instance; it stores its bounds, and
+// the quit whether it is open (it reopens at start).
 class WinGrayline final : public ToolWindow<WinGrayline>, public SingleWindow<WinGrayline> {
     Q_OBJECT
 public:

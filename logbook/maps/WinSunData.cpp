@@ -50,10 +50,6 @@ const bool registered = WinSunData::Register(QStringLiteral("WinSunData")) &&
                         WinSunDataPic::Register(QStringLiteral("WinSunDataPic"));
 const Resets::Registration kReset(QStringLiteral("WinSunDataVHF.link"), [] { WinSunDataVHF::link.clear(); });
 
-void setOpen(bool App::*flag, bool on) {
-    if (App* app = App::instance()) app->*flag = on;
-}
-
 } // namespace
 
 // ---- HF -------------------------------------------------------------------------------------------
@@ -74,12 +70,10 @@ QString WinSunData::Centre() const {
 
 void WinSunData::Event_Open() {
     restoreBounds();
-    setOpen(&App::WinSunIsOpen, true);
 }
 
 void WinSunData::closeEvent(QCloseEvent* event) {
     storeBounds();
-    setOpen(&App::WinSunIsOpen, false);
     SolarWindow::closeEvent(event);
 }
 

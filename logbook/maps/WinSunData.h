@@ -4,7 +4,7 @@
 #include "logbook/maps/SolarWindow.h"
 
 // The HF solar-data banner on the web views' background colour. One instance; it stores its
-// bounds and its open flag (it reopens at start).
+// bounds, and the quit whether it is open (it reopens at start).
 class WinSunData final : public SolarWindow, public SingleWindow<WinSunData> {
     Q_OBJECT
 public:

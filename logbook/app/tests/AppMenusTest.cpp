@@ -1,4 +1,5 @@
 #include "logbook/app/tests/AppTest.h"
+#include "logbook/app/tests/OpenedWindows.h"
 
 #include "common/prefs/plist.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
@@ -47,7 +48,7 @@ int countEnabled(const std::map<QString, bool>& m, const QString& prefix) {
 TEST(AppMenuEnabling, MainWindowClosedLeavesEveryItemButAddDataAtItsBase) {
     App::MenuState s; // everything that could enable an item, but the main window is closed
     s.addresses = 3;
-    s.cartellePresent = s.WinTerminalIsOpen = s.WinRTTYisOpen = s.k3Connected = s.bothTrxVisible = true;
+    s.cartellePresent = s.terminalOpen = s.rttyOpen = s.k3Connected = s.bothTrxVisible = true;
     s.editMode = "CW";
     s.cwInterface = 1;
     s.trxType = s.trxType2 = 1;
@@ -63,26 +64,26 @@ TEST(AppMenuEnabling, MainWindowClosedLeavesEveryItemButAddDataAtItsBase) {
 
 TEST(AppMenuEnabling, RulesFollowTheStateTheyRead) {
     App::MenuState base;
-    base.WinMainIsOpen = true;
+    base.mainOpen = true;
     struct Case {
         const char* what;
         std::function<void(App::MenuState&)> set;
         std::map<QString, bool> expect;
     } cases[] = {
         {"drawer open, empty list",
-         [](App::MenuState& s) { s.WinDrawerIsOpen = true; },
+         [](App::MenuState& s) { s.drawerOpen = true; },
          {{"QSOAdddatatolog", true}, {"QSO_Add_Data2AB", false}, {"QSL_AddAddressToPrinter", false}}},
         {"look-up window with a row",
-         [](App::MenuState& s) { s.WinHtmlIsOpen = true, s.htmlRows = 1; },
+         [](App::MenuState& s) { s.htmlOpen = true, s.htmlRows = 1; },
          {{"QSOAdddatatolog", true}, {"QSO_Add_Data2AB", true}, {"QSL_AddAddressToPrinter", true}}},
         {"packet-radio terminal only",
-         [](App::MenuState& s) { s.WinTNCIsOpen = true; },
+         [](App::MenuState& s) { s.tncOpen = true; },
          {{"WindowsDXAnnouncements", true},
           {"Window_Talks", true},
           {"ClusterCommandMacro#1", false},
           {"Window_Telnet_DXCluster_New", false}}},
         {"telnet terminal",
-         [](App::MenuState& s) { s.WinTerminalIsOpen = true; },
+         [](App::MenuState& s) { s.terminalOpen = true; },
          {{"ClusterCommandMacro#8", true}, {"Window_Telnet_DXCluster_New", true}}},
         {"cw with the K3 keyer on a K3",
          [](App::MenuState& s) { s.editMode = "cw", s.cwInterface = 2, s.trxType = 14; },
@@ -115,7 +116,7 @@ TEST(AppMenuEnabling, RulesFollowTheStateTheyRead) {
     App::MenuState both = base;
     both.editMode = "CW";
     both.cwInterface = 3;
-    both.WinRTTYisOpen = true;
+    both.rttyOpen = true;
     const auto m = enabling(both);
     EXPECT_EQ(countEnabled(m, "CWSendMemory#"), 8);
     EXPECT_EQ(countEnabled(m, "Digi_Send_Memory#"), 8);
@@ -124,12 +125,14 @@ TEST(AppMenuEnabling, RulesFollowTheStateTheyRead) {
 
 TEST(AppMenuEnabling, ThePassSetsTheItemsOfTheMenuBar) {
     AppFixture f;
-    f.app.WinDrawerIsOpen = false;
     f.app.Event_EnableMenuItems();
     EXPECT_FALSE(f.bar.isEnabled("QSOAdddatatolog"));
-    f.app.WinHtmlIsOpen = true;
+    Windows::Show("WinHTML");
     f.app.Event_EnableMenuItems();
     EXPECT_TRUE(f.bar.isEnabled("QSOAdddatatolog"));
+    Windows::Close("WinHTML");
+    f.app.Event_EnableMenuItems();
+    EXPECT_FALSE(f.bar.isEnabled("QSOAdddatatolog"));
 }
 
 TEST(AppMenuCommands, EveryHandlerIsReachedByItsItemName) {
@@ -275,17 +278,24 @@ TEST(AppMenuCommands, TelnetWindowsTakeTheLowestFreeNumberAndItsStoredNode) {
     f.app.menuAction("ClusterCommandMacro", 5);
     EXPECT_EQ(t[0]->EditCmd->text(), "sh/dx ");
     EXPECT_EQ(t[2]->EditCmd->text(), "");
-    askedCalls().clear();
-    f.app.WinTNCIsOpen = true;
+    // The packet-radio terminal finds its port through the main window.
+    const auto w = MainWindowKit::Open();
+    f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
+    {
+        OpenTnc packet;
+        ASSERT_TRUE(packet.isOpen());
+        askedCalls().clear();
+        f.app.menuAction("ClusterCommandEditMacros", -1);
+        t[0]->close(); // window 1 closes; the others stay
+        f.app.menuAction("ClusterCommandMacro", 6);
+        f.app.menuAction("ClusterCommandEditMacros", -1);
+    }
     f.app.menuAction("ClusterCommandEditMacros", -1);
-    f.app.WinTerminalIsOpen = false;
-    f.app.menuAction("ClusterCommandMacro", 6);
-    f.app.menuAction("ClusterCommandEditMacros", -1);
-    f.app.WinTNCIsOpen = false;
-    f.app.menuAction("ClusterCommandEditMacros", -1);
-    EXPECT_EQ(t[0]->EditCmd->text(), "sh/dx ") << "no terminal flagged open: no macro";
-    EXPECT_EQ(askedCalls(),
-              (QStringList{"sheet:WinDxMacro:WinTerminal", "sheet:WinDxMacro:WinTNC", "modal:WinDxMacro"}));
+    for (const WinTerminal* other : WinTerminal::Open())
+        EXPECT_EQ(other->EditCmd->text(), "") << "no terminal 1 open: no macro, for none of the others";
+    EXPECT_EQ(askedCalls(), (QStringList{"sheet:WinDxMacro:WinTerminal", "sheet:WinDxMacro:WinTNC",
+                                         "close:WinTNC", "modal:WinDxMacro"}));
+    f.app.AdoptMainWindow(nullptr);
     DBModul::ClearDBase();
 }
 
@@ -334,9 +344,10 @@ TEST(AppMenuCommands, AddressesAreQueuedFromTheLookupOnScreen) {
     html.HamQTHinfo = true;
     html.ListQrz = {{"Callsign:", "DL1ABC"}, {"Name:", "Hans Meier"}, {"Last Name:", "ignored"},
                     {"City:", "Bonn"},       {"Address3:", "Hof 2"},  {"country:", "germany"}};
-    f.app.WinDrawerIsOpen = f.app.WinHtmlIsOpen = true; // the drawer wins
+    Windows::Show("WinHTML");
+    Windows::Show("WinDrawer"); // the drawer wins
     f.app.menuAction("QSL_AddAddressToPrinter", -1);
-    f.app.WinDrawerIsOpen = false;
+    Windows::Close("WinDrawer");
     f.app.menuAction("QSL_AddAddressToPrinter", -1);
     f.app.menuAction("QSL_AddAddressToPrinter", -1);
     ASSERT_EQ(f.app.AddressToPrint.size(), 3);

@@ -32,9 +32,8 @@ TEST(AppQuit, RouterHearsQuitBeforeTheSettingsAreSavedAndTheFlagsAreStored) {
     ASSERT_TRUE(router.waitForConnection());
     ASSERT_TRUE(QTest::qWaitFor([&] { return link->isConnected(); }, 5000));
 
-    f.app.WinTerminalIsOpen = true;
     f.app.WinCWisOpen = true;
-    f.app.WinWebIsOpen = true;
+    f.app.menuAction("WindowWWW", -1);
     WinBandMap::Get();
     WinBandMap::Get().hide(); // hidden by the operator
     for (int band : {4, 0, 10})
@@ -43,7 +42,6 @@ TEST(AppQuit, RouterHearsQuitBeforeTheSettingsAreSavedAndTheFlagsAreStored) {
     DBModul::SetDBase(f.xdg.path("Log.rsd")); // terminals open only with a log
     for (int n : {1, 3, 12})
         ASSERT_NE(WinTerminal::OpenNumbered(n), nullptr);
-    f.app.WinTerminalIsOpen = true;
     {
         plist p(f.prefsPath());
         p.root->SetBoolean("WinAddBandmapIsOpen_5", true); // stale keys of an earlier run
@@ -146,7 +144,7 @@ TEST(AppQuit, ClosingTheMainWindowRunsTheQuitSequence) {
     const auto w = MainWindowKit::Open();
     f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
     f.app.InterceptMainWindowClose();
-    f.app.WinGraylineIsOpen = true;
+    f.app.menuAction("WindowsGrayline", -1);
     w->show();
     w->close();
     EXPECT_TRUE(f.app.appquitt);

@@ -6,9 +6,12 @@
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/online/QRZ.h"
+#include "logbook/online/views/WinDrawer.h"
+#include "logbook/widgets/HTMLViewer.h"
 #include "testing/LocalHttpServer.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -103,20 +106,25 @@ TEST(AppMaps, StaticLocatorMapDrawsTheSquareAndTheSubSquare) {
     EXPECT_EQ(view.lat, 50.5);
 
     // In the drawer the image is at most 640 wide and the red line 2 wide.
-    f.app.WinDrawerIsOpen = true;
+    Windows::Show("WinDrawer");
+    ASSERT_TRUE(WinDrawer::IfOpen());
+    WinDrawer::IfOpen()->resize(WinDrawer::IfOpen()->maximumWidth(), WinDrawer::IfOpen()->height());
+    const QSize map = WinDrawer::IfOpen()->HTMLMap->size();
+    ASSERT_GT(map.width(), 640) << "a drawer wide enough for the cap";
     auto& drawer = WinDrawer();
-    drawer.viewSize = QSize(800, 300);
     f.app.ShowLocatorInGoogleMaps("JO30AB", 0, 0);
     EXPECT_EQ(drawer.loadedUrl, blue + sq + "&path=color:0xff0000ff%7Cweight:2%7C" + sub +
-                                    "&maptype=map&sensor=false&size=640x300");
+                                    "&maptype=map&sensor=false&size=640x" + QString::number(map.height()));
     EXPECT_EQ(drawer.caption, "JO30AB");
 
     // No locator: the no-data page in the map's colour, url and caption kept apart from "Grid Square".
     f.app.HTMLBGColour = QColor(0xCC, 0xCC, 0x99);
     const QString lastUrl = drawer.url;
     f.app.ShowLocatorInGoogleMaps("JO30A", 0, 0);
-    EXPECT_EQ(drawer.loadedHtml, "<body bgcolor=\"#CCCC99\"> <html><h2>No Data</h2></html> </body>");
+    EXPECT_EQ(WinDrawer::IfOpen()->HTMLMap->shownText(),
+              "<body bgcolor=\"#CCCC99\"> <html><h2>No Data</h2></html> </body>");
     EXPECT_EQ(drawer.caption, "Grid Square");
+    EXPECT_EQ(WinDrawer::IfOpen()->GroupBox1->title(), "Grid Square");
     EXPECT_EQ(drawer.url, lastUrl);
 
     // Browser mode: the page at zoom 9 or 13 on the centre; nothing for a bad locator.
@@ -141,7 +149,7 @@ TEST(AppLookup, AddressBookGetsEachStationOnce) {
                     {"e-mail:", "h@example.org"}};
     f.app.AddToAddressBook(false); // no look-up window open: nothing
     EXPECT_TRUE(ExternalActions::addressBookGroups().isEmpty());
-    f.app.WinHtmlIsOpen = true;
+    Windows::Show("WinHTML");
     f.app.AddToAddressBook(false);
     EXPECT_EQ(ExternalActions::addressBookGroups(), QStringList{"Talvor"});
     EXPECT_EQ(ExternalActions::addressBookGroupCompanies("Talvor"), QStringList{"DL1ABC"});
@@ -170,7 +178,7 @@ TEST(AppLookup, LookedUpDataFillsTheFormWhenTheCallsMatch) {
     drawer.ListQrz = {{"Callsign:", "k1abc"}, {"Name:", "John"},      {"Address2:", "02134 Boston 12b x3y"},
                       {"State:", "MA"},       {"County:", "Suffolk"}, {"CQ zone:", "5"},
                       {"ITU zone:", "8"},     {"IOTA:", "NA-046"},    {"QSL via:", "W1XYZ"}};
-    f.app.WinDrawerIsOpen = true;
+    Windows::Show("WinDrawer");
     edit("EditCall")->setText("K1ABC/P");
     edit("EditLocator")->setText("FN42");
     f.app.AddQRZDataToLog();

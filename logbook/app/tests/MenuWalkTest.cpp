@@ -3,6 +3,8 @@
 // names an item of the bar.
 #include "logbook/app/tests/WinMainTestSupport.h"
 
+#include "logbook/app/tests/OpenedWindows.h"
+
 #include "common/ui/MenuTable.h"
 #include "logbook/online/HamQTH.h"
 #include "logbook/rig/TRCVR.h"
@@ -46,7 +48,17 @@ TEST_F(WinMainTest, EveryItemThatCanBeChosenHasAHandlerInSomePartsTable) {
     // window and both transceivers.
     EXPECT_EQ(availableWithoutHandler(*bar), QStringList{});
     App& a = theApp();
-    a.WinMainIsOpen = a.WinDrawerIsOpen = a.WinHtmlIsOpen = a.WinTerminalIsOpen = a.WinTNCIsOpen = true;
+    a.WinMainIsOpen = true;
+    Windows::Show("WinDrawer");
+    Windows::Show("WinHTML");
+    ASSERT_TRUE(openFirstTerminal(xdg.path("terminal.rsd")));
+    // The packet-radio terminal finds its port through the main window, with a log open.
+    DBModul::SetDBase(xdg.path("terminal.rsd"));
+    a.AdoptMainWindow(w.get());
+    OpenTnc packet;
+    a.AdoptMainWindow(nullptr);
+    DBModul::ClearDBase();
+    ASSERT_TRUE(a.WinDrawerIsOpen && a.WinHtmlIsOpen && a.WinTerminalIsOpen && a.WinTNCIsOpen);
     a.WinRTTYisOpen = true;
     TRCVR::TRXType = TRCVR::TRXType2 = 1;
     TRCVR::K3isConnected = true;

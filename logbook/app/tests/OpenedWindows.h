@@ -1,7 +1,8 @@
 #pragma once
 
 // What the tests that open the registered windows by name share: what the windows need to open
-// (the maps their pictures, some windows a log) and the one window shown beside the main window.
+// (the maps their pictures, some windows a log, the packet-radio terminal its TNC) and the one
+// window shown beside the main window.
 
 #include "logbook/app/tests/AppTest.h"
 
@@ -10,7 +11,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QString>
 #include <QWidget>
+
+#include <memory>
+
+class FakeTnc;
+class WinTerminal;
 
 inline void seedWindowSurroundings(AppFixture& f) {
     QDir().mkpath(f.xdg.dataFolder());
@@ -30,3 +37,26 @@ inline QWidget* shownWindow(const QWidget* main) {
         }
     return shown;
 }
+
+// The telnet terminal number 1 opened as the Window menu's telnet item opens it. It opens only
+// with a log: without one, `log` is the log for its opening and is closed again after it.
+WinTerminal* openFirstTerminal(const QString& log);
+
+// The settings name `tnc` as the packet-radio terminal's port.
+void nameTncPort(const FakeTnc& tnc);
+
+// The packet-radio terminal open on a TNC of its own while this lives: the TNC named in the
+// settings as its port, the terminal opened by its name as its Window-menu item opens it (with a
+// log open, finding its port through the application object's main window), and closed at the end.
+class OpenTnc {
+public:
+    OpenTnc();
+    ~OpenTnc();
+    OpenTnc(const OpenTnc&) = delete;
+    OpenTnc& operator=(const OpenTnc&) = delete;
+
+    bool isOpen() const;
+
+private:
+    std::unique_ptr<FakeTnc> tnc_;
+};

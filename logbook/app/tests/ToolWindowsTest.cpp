@@ -3,13 +3,15 @@
 // its opening to its close. Each registered window is driven as the operator drives it: Reset
 // Position picked in the open Window menu with the arrow keys and Return, Hide and Close by their
 // keys (Ctrl+H, Ctrl+Alt+H) on the active window (a plain window without a menu bar of its own is
-// closed from the Window menu).
+// closed from the Window menu). A window that serves neither is hidden and closed as its frame
+// (or the drawer's triangle) does it.
 
 #include "logbook/app/tests/OpenedWindows.h"
 
 #include "common/ui/ToolWindow.h"
 #include "logbook/app/Windows.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
+#include "testing/FakeTnc.h"
 #include "testing/WindowDriver.h"
 
 #include <QApplication>
@@ -43,10 +45,10 @@ const FrameCase kWindows[] = {
     {"WinCW", kAll},
     {"WinMedia", Reset, &App::WinMediaIsOpen},
     {"WinGrayLineSlot", kAll, &App::WinGraylineSlotIsOpen},
-    {"WinSunData", kAll},
+    {"WinSunData", kAll, &App::WinSunIsOpen},
     {"WinLocator", kAll},
     {"WinDirection", kAll},
-    {"WinGrayline", kAll},
+    {"WinGrayline", kAll, &App::WinGraylineIsOpen},
     {"WinMap", kAll, &App::WinMapIsOpen},
     {"WinDXCCMap", kAll},
     {"WinPrintAddressLabel", Reset},
@@ -59,6 +61,12 @@ const FrameCase kWindows[] = {
     {"WinDXCCList", kAll},
     {"WinColors", kAll},
     {"WinNetControl", kAll},
+    {"WinHTML", kAll, &App::WinHtmlIsOpen},
+    {"WinGMLocatorView", kAll, &App::WinGMLocatorViewIsOpen},
+    {"WinTerminal", kAll, &App::WinTerminalIsOpen},
+    {"WinTNC", kAll, &App::WinTNCIsOpen},
+    {"WinDrawer", 0, &App::WinDrawerIsOpen},
+    {"WinWeb", 0, &App::WinWebIsOpen},
 };
 
 // Makes the window the active one, as a click on it does.
@@ -103,6 +111,8 @@ bool openState(const FrameCase& c, const App& app) {
 void drive(const FrameCase& c) {
     AppFixture f;
     seedWindowSurroundings(f);
+    FakeTnc tnc;
+    nameTncPort(tnc);
     const auto w = MainWindowKit::Open();
     f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
     const QString name = QString::fromLatin1(c.name);
@@ -120,7 +130,11 @@ void drive(const FrameCase& c) {
     }
     if (c.serves & Hide) {
         ASSERT_TRUE(activate(window)) << "the window active";
-        QTest::keyClick(window, Qt::Key_H, Qt::ControlModifier);
+        // The key as Close takes it, below.
+        if (qobject_cast<QMainWindow*>(window))
+            QTest::keyClick(window, Qt::Key_H, Qt::ControlModifier);
+        else
+            ASSERT_TRUE(pickInWindowMenu(f.bar, window, "WindowsHide")) << "Hide in the Window menu";
         if (c.hideCloses) {
             EXPECT_TRUE(WindowDriver::waitUntil([&] { return !openState(c, f.app); })) << "Hide closed it";
             Windows::CloseAll();
@@ -131,6 +145,12 @@ void drive(const FrameCase& c) {
         EXPECT_TRUE(openState(c, f.app)) << "hidden, still open";
         // Shown again (as a click on it in the Window list does): the same window, open.
         ASSERT_TRUE(activate(window)) << "shown again";
+        EXPECT_TRUE(openState(c, f.app));
+    } else {
+        // Hidden (minimised, say) and shown again: open all along.
+        window->hide();
+        EXPECT_TRUE(openState(c, f.app)) << "hidden, still open";
+        window->show();
         EXPECT_TRUE(openState(c, f.app));
     }
     if (c.serves & Close) {
@@ -144,6 +164,12 @@ void drive(const FrameCase& c) {
         EXPECT_TRUE(WindowDriver::waitUntil([&] { return shownWindow(w.get()) == nullptr; }))
             << "the window gone";
         EXPECT_EQ(openState(c, f.app), c.closeHides) << "after Close";
+    } else {
+        // Closed as its frame's close box (the drawer: its triangle) closes it.
+        window->close();
+        EXPECT_TRUE(WindowDriver::waitUntil([&] { return shownWindow(w.get()) == nullptr; }))
+            << "the window gone";
+        EXPECT_FALSE(openState(c, f.app)) << "after its close";
     }
     Windows::CloseAll();
     EXPECT_TRUE(WindowDriver::waitUntil([&] { return !openState(c, f.app); })) << "closed with the others";

@@ -2,6 +2,8 @@
 // and check-mark commands.
 #include "logbook/app/tests/WinMainLogFileTestSupport.h"
 
+#include "logbook/app/tests/OpenedWindows.h"
+
 #include "logbook/app/LogListModel.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinTerminal.h"
@@ -13,19 +15,11 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 
 #include <QItemSelectionModel>
 
 namespace {
-
-// A terminal window open (it needs a log to open; the log is set back as the case has it).
-void addTerminal() {
-    DBModul::LogDatabase* before = DBModul::DBase();
-    const QString file = before ? before->file() : QString();
-    if (!before) DBModul::SetDBase(QDir::temp().filePath(QStringLiteral("talvor-terminal-test.rsd")));
-    WinTerminal::OpenDefault();
-    if (!before) DBModul::ClearDBase();
-}
 
 void closeTerminals() {
     for (WinTerminal* t : WinTerminal::Open())
@@ -79,12 +73,17 @@ TEST_F(WinMainLogFileCommandsTest, CommandsOnManyQSOsRefuseWithATerminalOpenOrWi
     }
     for (const Situation& s : situations) {
         closeTerminals();
-        if (s.terminal) addTerminal();
-        theApp().WinTNCIsOpen = s.tnc;
+        if (s.terminal) openFirstTerminal(xdg.path("terminal.rsd"));
         if (s.log)
             DBModul::SetDBase(log);
         else
             DBModul::ClearDBase();
+        // The packet-radio terminal finds its port through the main window.
+        app->AdoptMainWindow(w.get());
+        std::optional<OpenTnc> packet;
+        if (s.tnc) packet.emplace();
+        app->AdoptMainWindow(nullptr);
+        ASSERT_EQ(bool(theApp().WinTNCIsOpen), s.tnc);
         for (const auto& [handler, opened] : commands) {
             SCOPED_TRACE(std::string(s.name) + " / " + opened.toStdString());
             notes->clear();

@@ -1,4 +1,5 @@
 // The main window's menu enabling, keys and geometry.
+#include "logbook/app/tests/OpenedWindows.h"
 #include "logbook/app/tests/WinMainTestSupport.h"
 
 // The window's own form tests reach the window whole.
@@ -106,7 +107,7 @@ TEST_F(WinMainTest, MenuEnablingFollowsTheFormAndTheSelection) {
     EXPECT_TRUE(pass().isEmpty());
     w->tqslPresent = [] { return true; };
     w->LastCall = "EA8XYZ";
-    theApp().WinTerminalIsOpen = true;
+    ASSERT_TRUE(openFirstTerminal(xdg.path("terminal.rsd")));
     EXPECT_EQ(pass(), (QStringList{"QSLLOTwTQ8out", "ClusterCommandAnnlastloggedQSO"}));
     w->PushCancel->show();
     pass();

@@ -4,6 +4,7 @@
 
 #include "common/platform/CredentialStore.h"
 #include "logbook/app/LogListModel.h"
+#include "logbook/app/Windows.h"
 #include "logbook/online/LookupViews.h"
 #include "logbook/online/QRZInfo.h"
 #include "logbook/online/WinHamQTH.h"
@@ -115,10 +116,11 @@ TEST_F(Lookups2, AFillGoesToTheOpenViewOnly) {
     };
     for (const Case c : {Case{false, false, -1, -1}, Case{true, false, 1, -1}, Case{true, true, 2, -1},
                          Case{false, true, -1, 2}}) {
+        // A view that closes forgets its record: the records are filled once the views are as wanted.
+        for (const auto& [name, open] : {std::pair{"WinDrawer", c.drawer}, std::pair{"WinHTML", c.html}})
+            open ? Windows::Show(QLatin1String(name)) : Windows::Close(QLatin1String(name));
         ResetLookupViews();
         WinDrawer().ListQrz = WinHTML().ListQrz = {{"old", "row"}, {"x", "y"}, {"z", "w"}};
-        app->WinDrawerIsOpen = c.drawer;
-        app->WinHtmlIsOpen = c.html;
         QRZInfo i;
         i.GMTOffset = -100;
         i.callsign = "T2AB";
@@ -165,13 +167,15 @@ TEST_F(Lookups2, TheStationPictureArrivesScaledWhileTheDrawerShowsThatCall) {
     xml.addStation(Lookup::HamQTH, {"T2FTP", {{"callsign", "T2FTP"}, {"picture", "ftp://127.0.0.1/x.png"}}});
     xml.setSessionKey(Lookup::HamQTH, "k");
     HamQTH::SessionKey = "k";
-    app->WinDrawerIsOpen = true;
-    WinDrawer().imageWell = QSize(200, 100);
+    Windows::Show("WinDrawer");
     HamQTH::GetStationData("T2FTP");
     ASSERT_TRUE(waitUntil([&] { return WinDrawer().ListQrz.value(0) == QStringList{"Callsign:", "T2FTP"}; }));
     HamQTH::GetStationData("T2PIC");
     ASSERT_TRUE(waitUntil([&] { return !WinDrawer().picture.isNull(); }));
-    EXPECT_EQ(WinDrawer().picture.size(), QSize(123, 90));
+    // Scaled into the drawer's picture well.
+    const QSize well = WinDrawer::IfOpen()->ImageQrz->size() - QSize(10, 10);
+    EXPECT_EQ(WinDrawer().picture.size(), LookupResult::ScaledSize({400, 300}, well));
+    EXPECT_LT(WinDrawer().picture.width(), 400);
     EXPECT_EQ(WinDrawer().pictureCaption, "T2PIC");
     EXPECT_FALSE(WinDrawer().qslPaneVisible);
     int fetched = 0;
@@ -302,7 +306,7 @@ TEST_F(Lookups2, AnExpiredSessionLogsInOnceAndRepeatsTheLookUpOnce) {
     for (const Lookup service : {Lookup::HamQTH, Lookup::QRZ}) {
         tls.clearRequests();
         ResetLookupViews();
-        app->WinDrawerIsOpen = true;
+        Windows::Show("WinDrawer");
         xml.setSessionKey(service, "current");
         if (service == Lookup::HamQTH) {
             HamQTH::SessionKey = "stale";
@@ -402,7 +406,7 @@ TEST_F(Lookups2, FillRunOnARealLogWritesOnlySelectedMatchingRows) {
 }
 
 TEST_F(Lookups2, ASingleLookUpDuringABatchGoesToTheViewsAndTheBatchAsksAgain) {
-    app->WinHtmlIsOpen = true;
+    Windows::Show("WinHTML");
     xml.setSessionKey(Lookup::HamQTH, "k");
     HamQTH::SessionKey = "k";
     xml.answerNext("/xml.php", {[] {

@@ -1,6 +1,7 @@
 // The look-up commands and the station and QSL pages of the look-up service.
 #include "logbook/online/tests/OnlineTestSupport.h"
 
+#include "logbook/app/Windows.h"
 #include "logbook/online/LookupViews.h"
 
 namespace {
@@ -77,7 +78,7 @@ TEST_F(Lookups, CapitalParagraphTagsGoLikeSmallOnes) {
 }
 
 TEST_F(Lookups, WithTheDrawerOpenThePageGoesThereAndAnErrorToTheLookUpWindow) {
-    app->WinDrawerIsOpen = true;
+    Windows::Show("WinDrawer");
     control<QLineEdit>("EditCall")->setText(QStringLiteral("DL1ABC"));
     lookUp();
     EXPECT_EQ(WinDrawer().loadedHtml.toStdString(), kPage.toStdString());
@@ -216,7 +217,7 @@ TEST_F(Lookups, TheQslPageIsCutToItsResultAndGoesToTheQslView) {
     EXPECT_TRUE(asked.contains("show:WinQRZQSL"));
 
     // In the drawer: its QSL pane shows, its picture hides, its box says what it shows.
-    app->WinDrawerIsOpen = true;
+    Windows::Show("WinDrawer");
     services.answer(QStringLiteral("/qsl/"), Reply::text(404, "<html>nothing</html>"));
     online->menu_QSLShowqrzcom_Action();
     ASSERT_TRUE(waitUntil([&] { return !WinDrawer().qslHtml.isEmpty(); }));

@@ -60,7 +60,6 @@ void WebWindow::Event_Open() {
     if (!storedBounds) WindowPlacement::PlaceNew(this);
     App* app = App::instance();
     if (app) app->SetColours(this);
-    setOpenFlag(true);
     if (QMainWindow* w = MainWindow::Widget()) {
         w->repaint();
         w->update();
@@ -68,7 +67,7 @@ void WebWindow::Event_Open() {
 }
 
 void WebWindow::closeEvent(QCloseEvent* e) {
-    setOpenFlag(false);
+    Closing();
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     p.replaceOtherTypes = true;
     p.root->SetWindow(boundsKey_, this);

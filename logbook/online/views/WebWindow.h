@@ -34,11 +34,10 @@ public:
 
 protected:
     WebWindow(const QString& name, const QString& boundsKey, const QSize& design);
-    // The Open steps (bounds, colours, then `opened`); run by the window's constructor once its
-    // controls exist.
+    // The Open steps (bounds, colours); run by the window's constructor once its controls exist.
     void Event_Open();
-    // The window's open flag, set at the end of Open and cleared first on Close.
-    virtual void setOpenFlag(bool open) = 0;
+    // The window's own first step on Close, before its bounds are stored.
+    virtual void Closing() = 0;
     void closeEvent(QCloseEvent* e) override;
 
     // Builds the window's form; a design that does not build is a fault of the program.

@@ -63,9 +63,10 @@ const FormDesign kDesign[] = {
 // clang-format on
 
 const bool registered = [] {
-    Windows::Register(QStringLiteral("WinDrawer"), {[](int) { WinDrawer::Shared(); },
-                                                    [] { return WinDrawer::IfOpen() != nullptr; },
-                                                    &WinDrawer::CloseShared});
+    Windows::Register(QStringLiteral("WinDrawer"),
+                      {[](int) { WinDrawer::Shared(); }, [] { return WinDrawer::IfOpen() != nullptr; },
+                       &WinDrawer::CloseShared,
+                       [] { return WinDrawer::IfOpen() && WinDrawer::IfOpen()->isOpenWindow(); }});
     return true;
 }();
 
@@ -145,8 +146,7 @@ void WinDrawer::FollowMainWindow() {
 }
 
 void WinDrawer::Event_Open() {
-    App* app = App::instance();
-    if (app) app->WinDrawerIsOpen = true;
+    open_ = true;
     const QString page = WebViews::NoDataPage();
     HTMLMap->LoadPage(page);
     HTMLQRZ->LoadPage(page);
@@ -285,7 +285,7 @@ void WinDrawer::closeEvent(QCloseEvent* e) {
 }
 
 void WinDrawer::Event_Close() {
-    if (App* app = App::instance()) app->WinDrawerIsOpen = false;
+    open_ = false;
     LookupViews::Forget(QStringLiteral("WinDrawer"));
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     p.replaceOtherTypes = true;

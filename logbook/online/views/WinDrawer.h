@@ -64,6 +64,8 @@ public:
     HTMLViewer* HTMLQSL_NewWindow();
 
     FormBuilder* form() const { return form_; }
+    // From its opening to its close, shown or hidden.
+    bool isOpenWindow() const { return open_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -80,4 +82,5 @@ private:
     void handOff(const QString& address);
     FormBuilder* form_ = nullptr;
     bool opened_ = false;
+    bool open_ = false;
 };

@@ -51,9 +51,8 @@ WinGMLocatorView::WinGMLocatorView()
     Event_Open();
 }
 
-void WinGMLocatorView::setOpenFlag(bool open) {
-    if (App::instance()) theApp().WinGMLocatorViewIsOpen = open;
-    if (!open) LookupViews::Forget(QStringLiteral("WinGMLocatorView"));
+void WinGMLocatorView::Closing() {
+    LookupViews::Forget(QStringLiteral("WinGMLocatorView"));
 }
 
 void WinGMLocatorView::HTMLViewer1_DocumentBegin(const QString&) {

@@ -35,5 +35,5 @@ protected:
 private:
     friend class SharedWebWindow<WinGMLocatorView>; // makes the shared window
     WinGMLocatorView();
-    void setOpenFlag(bool open) override;
+    void Closing() override;
 };

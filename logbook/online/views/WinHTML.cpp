@@ -3,7 +3,6 @@
 
 #include "common/ui/FormBuilder.h"
 #include "common/ui/FormControls.h"
-#include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/WinMain_State.h"
 #include "logbook/online/WinMain_Online.h"
@@ -94,10 +93,9 @@ void WinHTML::CloseAll() {
     }
 }
 
-void WinHTML::setOpenFlag(bool open) {
-    // Only the shared window is the one the look-ups and the application object look at.
-    if (shared_ && App::instance()) theApp().WinHtmlIsOpen = open;
-    if (shared_ && !open) LookupViews::Forget(QStringLiteral("WinHTML"));
+void WinHTML::Closing() {
+    // Only the shared window is the one the look-ups look at.
+    if (shared_) LookupViews::Forget(QStringLiteral("WinHTML"));
 }
 
 void WinHTML::HTMLViewer1_DocumentBegin(const QString& address) {

@@ -37,6 +37,6 @@ public:
 
 private:
     explicit WinHTML(bool shared);
-    void setOpenFlag(bool open) override;
+    void Closing() override;
     bool shared_;
 };

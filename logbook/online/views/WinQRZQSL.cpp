@@ -42,9 +42,9 @@ WinQRZQSL::WinQRZQSL()
     Event_Open();
 }
 
-void WinQRZQSL::setOpenFlag(bool open) {
-    // The window has no open flag; its record is emptied when it closes.
-    if (!open) LookupViews::Forget(QStringLiteral("WinQRZQSL"));
+void WinQRZQSL::Closing() {
+    // Its record is emptied when it closes.
+    LookupViews::Forget(QStringLiteral("WinQRZQSL"));
 }
 
 void WinQRZQSL::HTMLViewer1_DocumentBegin(const QString& address) {

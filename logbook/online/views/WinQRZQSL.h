@@ -26,5 +26,5 @@ protected:
 private:
     friend class SharedWebWindow<WinQRZQSL>; // makes the shared window
     WinQRZQSL();
-    void setOpenFlag(bool open) override;
+    void Closing() override;
 };

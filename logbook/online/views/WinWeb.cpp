@@ -32,13 +32,15 @@ const FormDesign kDesign[] = {
 // clang-format on
 
 const bool registered = [] {
-    Windows::Register(QStringLiteral("WinWeb"), {[](int) {
-                                                     WinWeb& w = WinWeb::Shared();
-                                                     w.show();
-                                                     w.raise();
-                                                     w.activateWindow();
-                                                 },
-                                                 [] { return WinWeb::IfOpen() != nullptr; }, &WinWeb::CloseShared});
+    Windows::Register(QStringLiteral("WinWeb"),
+                      {[](int) {
+                           WinWeb& w = WinWeb::Shared();
+                           w.show();
+                           w.raise();
+                           w.activateWindow();
+                       },
+                       [] { return WinWeb::IfOpen() != nullptr; }, &WinWeb::CloseShared,
+                       [] { return WinWeb::IfOpen() && WinWeb::IfOpen()->isOpenWindow(); }});
     return true;
 }();
 
@@ -77,14 +79,14 @@ void WinWeb::Event_Open() {
     App* app = App::instance();
     if (app) {
         app->SetColours(this);
-        app->WinWebIsOpen = true;
         setBackgroundColour(this, app->HTMLBGColour);
     }
+    open_ = true;
     TextURL->setText(p.root->GetString(QStringLiteral("WinWebURL"), QString()));
 }
 
 void WinWeb::closeEvent(QCloseEvent* e) {
-    if (App* app = App::instance()) app->WinWebIsOpen = false;
+    open_ = false;
     plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
     p.replaceOtherTypes = true;
     p.root->SetWindow(QStringLiteral("WinWeb"), this);

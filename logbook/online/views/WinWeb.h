@@ -33,6 +33,8 @@ public:
     void HTMLView_TitleChanged(const QString& title);
     void Timer1_Action();
     FormBuilder* form() const { return form_; }
+    // From its opening to its close, shown or hidden.
+    bool isOpenWindow() const { return open_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -42,4 +44,5 @@ private:
     WinWeb();
     void Event_Open();
     FormBuilder* form_ = nullptr;
+    bool open_ = false;
 };

@@ -229,7 +229,7 @@ TEST_F(ViewsTest, WindowMenuBoundsKeysAndColours) {
     struct Case {
         QString key;
         std::function<WebWindow*()> open;
-        bool* flag;
+        const OpenState* flag;
     } cases[] = {
         {"WinHTML", [] { return static_cast<WebWindow*>(&WinHTML::Shared()); }, &app->WinHtmlIsOpen},
         {"WinQRZQSL", [] { return static_cast<WebWindow*>(&WinQRZQSL::Shared()); }, nullptr},
