@@ -154,6 +154,9 @@ private:
     bool known_ = false, changed_ = false;
 };
 
+// The values of PRAGMA temp_store.
+constexpr int kTempStoreFile = 1, kTempStoreMemory = 2;
+
 // About what a row of the status index takes in SQLite's sort.
 constexpr std::size_t kIndexBytesPerRow = 64;
 
@@ -174,10 +177,12 @@ bool buildIndexInRuns(LogDatabase& db, const QString& sql, std::size_t rows) {
         const int workers = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 5)) - 1;
         // Each step only where the ones before it took.
         runs = tempStore.known() && spill.known() && threads.known() && cacheSize.known() &&
-               cacheSize.before() != 0 && workers > 0 && tempStore.set(1) &&
+               cacheSize.before() != 0 && workers > 0 && tempStore.set(kTempStoreFile) &&
                (spill.before() == 0 || spill.set(0)) && threads.set(workers);
-        if (runs)
-            cacheSize.set(-(long long)std::clamp<std::size_t>(rows * kIndexBytesPerRow / 8 / 1024, 1024, 4096));
+        if (runs) {
+            const std::size_t kib = std::clamp<std::size_t>(rows * kIndexBytesPerRow / 8 / 1024, 1024, 4096);
+            cacheSize.set(-static_cast<long long>(kib));
+        }
         ok = db.SQLExecute(sql);
     }
     // The runs need a temporary folder SQLite can write; without one the index is built in memory,
@@ -246,7 +251,7 @@ bool SaveAllQSOsToLog(const std::vector<QSO>& qsos) {
         // The statement journals and sorts of a long insert stay in memory (set outside any
         // transaction, as SQLite asks).
         TemporarySetting tempStore(db, "temp_store");
-        tempStore.set(2);
+        tempStore.set(kTempStoreMemory);
         // New rows land all over the call and date indexes: with fewer cache pages than the
         // indexes have, each insert would evict a changed page, which SQLite must then write out
         // (behind a synced journal) in the middle of the transaction. For the save the cache may
