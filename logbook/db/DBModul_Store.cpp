@@ -115,6 +115,48 @@ QString statusIndexToBuildAfter(LogDatabase& db, std::size_t count) {
     return index.ok() && index.step() == SQLITE_ROW ? index.text(0) : QString();
 }
 
+// A setting of the connection changed for a part of a save and put back as it was when that part
+// ends, on the connection the log then has (none, after a save that lost it). Where the setting
+// cannot be read it is left alone.
+class TemporarySetting {
+public:
+    TemporarySetting(LogDatabase& db, const char* name) : db_(db), name_(name) {
+        SQLite::Database* h = db_.handle();
+        if (!h) return;
+        try {
+            before_ = h->execAndGet("PRAGMA " + name_).getInt();
+            known_ = true;
+        } catch (const SQLite::Exception&) {
+        }
+    }
+    TemporarySetting(const TemporarySetting&) = delete;
+    TemporarySetting& operator=(const TemporarySetting&) = delete;
+    ~TemporarySetting() {
+        SQLite::Database* h = db_.handle();
+        if (changed_ && h) h->tryExec(("PRAGMA " + name_ + "=" + std::to_string(before_)).c_str());
+    }
+
+    bool known() const { return known_; }
+    int before() const { return before_; }
+
+    bool set(long long value) {
+        SQLite::Database* h = db_.handle();
+        if (!known_ || !h || h->tryExec(("PRAGMA " + name_ + "=" + std::to_string(value)).c_str()) != SQLITE_OK)
+            return false;
+        changed_ = true;
+        return true;
+    }
+
+private:
+    LogDatabase& db_;
+    std::string name_;
+    int before_ = 0;
+    bool known_ = false, changed_ = false;
+};
+
+// The values of PRAGMA temp_store.
+constexpr int kTempStoreFile = 1, kTempStoreMemory = 2;
+
 // About what a row of the status index takes in SQLite's sort.
 constexpr std::size_t kIndexBytesPerRow = 64;
 
@@ -128,39 +170,26 @@ constexpr std::size_t kIndexBytesPerRow = 64;
 // stay in memory (spilling is off), never written into the file before the commit, however far
 // they exceed the lower limit. Where a setting cannot be changed the index builds as before.
 bool buildIndexInRuns(LogDatabase& db, const QString& sql, std::size_t rows) {
-    SQLite::Database* h = db.handle();
-    const auto pragma = [h](const std::string& text) { return h && h->tryExec(text.c_str()) == SQLITE_OK; };
-    const auto value = [h](const char* text, int* out) {
-        try {
-            *out = h->execAndGet(text).getInt();
-            return true;
-        } catch (const SQLite::Exception&) {
-            return false;
+    bool runs = false, ok = false;
+    {
+        TemporarySetting tempStore(db, "temp_store"), spill(db, "cache_spill"), threads(db, "threads"),
+            cacheSize(db, "cache_size");
+        const int workers = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 5)) - 1;
+        // Each step only where the ones before it took.
+        runs = tempStore.known() && spill.known() && threads.known() && cacheSize.known() &&
+               cacheSize.before() != 0 && workers > 0 && tempStore.set(kTempStoreFile) &&
+               (spill.before() == 0 || spill.set(0)) && threads.set(workers);
+        if (runs) {
+            const std::size_t kib = std::clamp<std::size_t>(rows * kIndexBytesPerRow / 8 / 1024, 1024, 4096);
+            cacheSize.set(-static_cast<long long>(kib));
         }
-    };
-    int cacheSize = 0, spill = 0, threads = 0, tempStore = 0;
-    const bool known = h && value("PRAGMA cache_size", &cacheSize) &&
-                       value("PRAGMA cache_spill", &spill) && value("PRAGMA threads", &threads) &&
-                       value("PRAGMA temp_store", &tempStore) && cacheSize != 0;
-    const int workers = int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 5)) - 1;
-    // Each step only where the ones before it took.
-    const bool runs = known && workers > 0 && pragma("PRAGMA temp_store=FILE") &&
-                      (spill == 0 || pragma("PRAGMA cache_spill=OFF")) &&
-                      pragma("PRAGMA threads=" + std::to_string(workers));
-    if (runs)
-        pragma("PRAGMA cache_size=-" +
-               std::to_string(std::clamp<std::size_t>(rows * kIndexBytesPerRow / 8 / 1024, 1024, 4096)));
-    bool ok = db.SQLExecute(sql);
-    if (known) {
-        pragma("PRAGMA cache_size=" + std::to_string(cacheSize));
-        if (spill != 0) pragma("PRAGMA cache_spill=ON");
-        pragma("PRAGMA threads=" + std::to_string(threads));
-        pragma("PRAGMA temp_store=" + std::to_string(tempStore));
+        ok = db.SQLExecute(sql);
     }
     // The runs need a temporary folder SQLite can write; without one the index is built in memory,
     // as it was before, rather than the save failing. Only while the transaction still stands: an
     // error that rolled it back (a full disk) took the rows with it, and its own message stays.
-    if (!ok && runs && !sqlite3_get_autocommit(h->getHandle())) ok = db.SQLExecute(sql);
+    if (!ok && runs && db.handle() && !sqlite3_get_autocommit(db.handle()->getHandle()))
+        ok = db.SQLExecute(sql);
     return ok;
 }
 
@@ -217,30 +246,22 @@ bool SaveAllQSOsToLog(const std::vector<QSO>& qsos) {
     CheckAuxTable();
     if (!OpenDB()) return false;
     LogDatabase& db = *DBase();
-    // The statement journals and sorts of a long insert stay in memory (set outside any
-    // transaction, as SQLite asks).
-    SQLite::Database* h = db.handle();
-    if (h) h->tryExec("PRAGMA temp_store=MEMORY");
-    // New rows land all over the call and date indexes: with fewer cache pages than the indexes
-    // have, each insert would evict a changed page, which SQLite must then write out (behind a
-    // synced journal) in the middle of the transaction. For the save the cache may hold the whole
-    // file and what the rows add; the connection's own size comes back afterwards.
-    int cacheBefore = 0;
-    if (h) {
-        try {
-            cacheBefore = h->execAndGet("PRAGMA cache_size").getInt();
-        } catch (const SQLite::Exception&) {
-            cacheBefore = 0;
-        }
+    bool ok = false;
+    {
+        // The statement journals and sorts of a long insert stay in memory (set outside any
+        // transaction, as SQLite asks).
+        TemporarySetting tempStore(db, "temp_store");
+        tempStore.set(kTempStoreMemory);
+        // New rows land all over the call and date indexes: with fewer cache pages than the
+        // indexes have, each insert would evict a changed page, which SQLite must then write out
+        // (behind a synced journal) in the middle of the transaction. For the save the cache may
+        // hold the whole file and what the rows add; the connection's own size comes back
+        // afterwards.
+        TemporarySetting cacheSize(db, "cache_size");
         const qint64 kib = (QFileInfo(db.file()).size() + qint64(qsos.size()) * 1024) / 1024;
         const qint64 wanted = std::clamp<qint64>(kib, 0, qint64(1) << 20); // at most 1 GiB
-        if (cacheBefore < 0 && -qint64(cacheBefore) < wanted)
-            h->tryExec(("PRAGMA cache_size=-" + std::to_string(wanted)).c_str());
-    }
-    const bool ok = insertAll(db, qsos.data(), qsos.size());
-    if ((h = db.handle())) {
-        h->tryExec("PRAGMA temp_store=DEFAULT");
-        if (cacheBefore != 0) h->tryExec(("PRAGMA cache_size=" + std::to_string(cacheBefore)).c_str());
+        if (cacheSize.before() < 0 && -qint64(cacheSize.before()) < wanted) cacheSize.set(-wanted);
+        ok = insertAll(db, qsos.data(), qsos.size());
     }
     db.Close();
     if (ok && RealTimeUpload()) Clublog()->NewFileUploadInit();
