@@ -51,11 +51,7 @@ bool* OpenFlag(const QString& name) {
         {"WinHTML", &App::WinHtmlIsOpen},
         {"WinSunData", &App::WinSunIsOpen},
         {"WinGrayline", &App::WinGraylineIsOpen},
-        {"WinCW", &App::WinCWisOpen},
-        {"WinRTTY", &App::WinRTTYisOpen},
-        {"WinK3", &App::WinK3IsOpen},
         {"WinGMLocatorView", &App::WinGMLocatorViewIsOpen},
-        {"WinCWrunner", &App::WinCWrunnerIsOpen},
         {"WinWeb", &App::WinWebIsOpen},
     };
     for (const auto& [window, flag] : flags)

@@ -33,7 +33,7 @@ TEST(AppQuit, RouterHearsQuitBeforeTheSettingsAreSavedAndTheFlagsAreStored) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return link->isConnected(); }, 5000));
 
     f.app.WinTerminalIsOpen = true;
-    f.app.WinCWisOpen = true;
+    Windows::Show(QStringLiteral("WinCW"));
     f.app.WinWebIsOpen = true;
     WinBandMap::Get();
     WinBandMap::Get().hide(); // hidden by the operator

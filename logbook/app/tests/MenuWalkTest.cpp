@@ -47,7 +47,7 @@ TEST_F(WinMainTest, EveryItemThatCanBeChosenHasAHandlerInSomePartsTable) {
     EXPECT_EQ(availableWithoutHandler(*bar), QStringList{});
     App& a = theApp();
     a.WinMainIsOpen = a.WinDrawerIsOpen = a.WinHtmlIsOpen = a.WinTerminalIsOpen = a.WinTNCIsOpen = true;
-    a.WinRTTYisOpen = true;
+    Windows::Show(QStringLiteral("WinRTTY"));
     TRCVR::TRXType = TRCVR::TRXType2 = 1;
     TRCVR::K3isConnected = true;
     HamQTH::UserName = HamQTH::Password = "x";
