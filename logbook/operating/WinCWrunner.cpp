@@ -59,13 +59,14 @@ const char* const kDefaults[] = {"", "CQ CQ %MYCALL %MYCALL", "%HISCALL 5nn", "T
 
 // The drawer opens as its triangle on the CW window opens it; whether it is open is asked of it.
 const bool kRegistered = [] {
-    Windows::Register(QStringLiteral("WinCWrunner"), {[](int) {
-                                                          WinCW& cw = WinCW::Open();
-                                                          cw.DisclosureTriangle1->setOpen(true);
-                                                          if (!WinCWrunner::IfOpen()) cw.DisclosureTriangle1_Action();
-                                                      },
-                                                      [] { return WinCWrunner::IfOpen() != nullptr; }, &WinCWrunner::reset,
-                                                      [] { return WinCWrunner::IfOpen() != nullptr; }});
+    Windows::Register(QStringLiteral("WinCWrunner"),
+                      {[](int) {
+                           WinCW& cw = WinCW::Open();
+                           cw.DisclosureTriangle1->setOpen(true);
+                           if (!WinCWrunner::IfOpen()) cw.DisclosureTriangle1_Action();
+                       },
+                       [] { return WinCWrunner::IfOpen() != nullptr; }, &WinCWrunner::reset,
+                       [] { return WinCWrunner::IfOpen() != nullptr; }});
     return true;
 }();
 

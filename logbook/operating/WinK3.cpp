@@ -45,9 +45,9 @@ QString prefsFile() {
 }
 
 const bool kRegistered = [] {
-    Windows::Register(QStringLiteral("WinK3"), {[](int) { WinK3::Open(); }, [] { return WinK3::IfOpen() != nullptr; },
-                                                &WinK3::CloseIfOpen,
-                                                [] { return WinK3::IfOpen() != nullptr; }});
+    Windows::Register(QStringLiteral("WinK3"),
+                      {[](int) { WinK3::Open(); }, [] { return WinK3::IfOpen() != nullptr; },
+                       &WinK3::CloseIfOpen, [] { return WinK3::IfOpen() != nullptr; }});
     return true;
 }();
 const Resets::Registration kReset(QStringLiteral("WinK3"), &WinK3::reset);

@@ -41,10 +41,9 @@ QString prefsFile() {
 }
 
 const bool kRegistered = [] {
-    Windows::Register(
-        QStringLiteral("WinRTTY"),
-        {[](int) { WinRTTY::Open(); }, [] { return WinRTTY::IfOpen() != nullptr; }, &WinRTTY::reset,
-         &WinRTTY::Opened});
+    Windows::Register(QStringLiteral("WinRTTY"),
+                      {[](int) { WinRTTY::Open(); }, [] { return WinRTTY::IfOpen() != nullptr; },
+                       &WinRTTY::reset, &WinRTTY::Opened});
     return true;
 }();
 const Resets::Registration kReset(QStringLiteral("WinRTTY"), [] {

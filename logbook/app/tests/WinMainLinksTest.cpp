@@ -183,8 +183,8 @@ TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
              Windows::Show(QStringLiteral("WinCW"));
          },
          "CWEcho,E", [&] { return win().StaticCWin.isEmpty(); }},
-        {"echo dropped: CW window closed", [&] { winmain::RigPorts(window()).CW_Interface = 3; },
-         "CWEcho,E", [&] { return win().StaticCWin.isEmpty(); }},
+        {"echo dropped: CW window closed", [&] { winmain::RigPorts(window()).CW_Interface = 3; }, "CWEcho,E",
+         [&] { return win().StaticCWin.isEmpty(); }},
         {"speed, CW window closed", [&] { winmain::RigPorts(window()).CW_Interface = 3; },
          QByteArray("CWSpeed,\x1c", 9),
          [&] {
