@@ -1,9 +1,7 @@
 #include "logbook/app/Windows.h"
-#include "common/platform/Resets.h"
-
-#include "logbook/app/App.h"
 
 #include "common/platform/Logging.h"
+#include "common/platform/Resets.h"
 
 #include <QHash>
 
@@ -41,20 +39,6 @@ void CloseAll() {
         if (o.close) o.close();
 }
 
-bool* OpenFlag(const QString& name) {
-    App* app = App::instance();
-    if (!app) return nullptr;
-    static const std::pair<const char*, bool App::*> flags[] = {
-        {"WinCW", &App::WinCWisOpen},
-        {"WinRTTY", &App::WinRTTYisOpen},
-        {"WinK3", &App::WinK3IsOpen},
-        {"WinCWrunner", &App::WinCWrunnerIsOpen},
-    };
-    for (const auto& [window, flag] : flags)
-        if (name == QLatin1String(window)) return &(app->*flag);
-    return nullptr;
-}
-
 bool Opened(const QString& name) {
     const auto it = registry().constFind(name);
     return it != registry().constEnd() && it->opened && it->opened();
@@ -63,11 +47,7 @@ bool Opened(const QString& name) {
 void Show(const QString& name, int instance) {
     record(instance > 0 ? QStringLiteral("show:%1:%2").arg(name).arg(instance) : QStringLiteral("show:") + name);
     const auto it = registry().constFind(name);
-    if (it != registry().constEnd() && it->show) {
-        it->show(instance);
-        return;
-    }
-    if (bool* flag = OpenFlag(name)) *flag = true;
+    if (it != registry().constEnd() && it->show) it->show(instance);
 }
 
 void ShowModal(const QString& name, int instance) {
@@ -87,19 +67,13 @@ void BringToFront(const QString& name, int instance) {
 
 bool IsOpen(const QString& name) {
     const auto it = registry().constFind(name);
-    if (it != registry().constEnd() && it->isOpen) return it->isOpen();
-    const bool* flag = OpenFlag(name);
-    return flag && *flag;
+    return it != registry().constEnd() && it->isOpen && it->isOpen();
 }
 
 void Close(const QString& name) {
     record(QStringLiteral("close:") + name);
     const auto it = registry().constFind(name);
-    if (it != registry().constEnd() && it->close) {
-        it->close();
-        return;
-    }
-    if (bool* flag = OpenFlag(name)) *flag = false;
+    if (it != registry().constEnd() && it->close) it->close();
 }
 
 void InstallRecorder(std::function<void(const QString&)> r) {

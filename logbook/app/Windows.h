@@ -1,9 +1,9 @@
 #pragma once
 
-// The one way to open the windows of the logbook's later subsystems: by name, with the
-// application object's open flag of each ("WinCW": App::WinCWisOpen). A window that exists
-// registers how it opens; one that does not yet only has its open flag set, as the window itself
-// will set it, so every way of opening it is remembered alike (the quit writes these flags).
+// The one way to open the windows of the logbook's later subsystems: by name. Each window registers
+// how it opens, closes and answers whether it is open, so every way of opening it is remembered
+// alike: the application object's open states ask the windows through here, and the quit writes
+// what they answer.
 
 #include <QString>
 
@@ -12,7 +12,7 @@
 namespace Windows {
 
 // How a registered window opens, how it is asked whether it is open, and how it closes; what is
-// left empty falls back to the window's open flag. `show` gets the instance number (0 for a window
+// left empty does nothing (or answers false). `show` gets the instance number (0 for a window
 // with one instance). `isOpen` answers whether it is shown; `opened` whether an instance is open at
 // all, shown or hidden, from its opening to its close (what the quit writes and the menus read).
 struct Opener {
@@ -38,12 +38,8 @@ void ShowSheet(const QString& name, const QString& over);
 // Brings an open window to the front without opening another.
 void BringToFront(const QString& name, int instance = 0);
 bool IsOpen(const QString& name);
-// Closes an open window by its close operation; a window not built yet has its open flag cleared,
-// as its close handling will.
+// Closes an open window by its close operation.
 void Close(const QString& name);
-// The application object's open flag of a window; null for a window without one or while there
-// is no application object.
-bool* OpenFlag(const QString& name);
 // Whether an instance of the window is open, hidden or not, asked of the window itself; false for
 // a window that is not registered or answers only whether it is shown.
 bool Opened(const QString& name);

@@ -1,14 +1,17 @@
 #pragma once
 
-// The application object's keying part: the open flags of the CW and digital-mode windows and the
+// The application object's keying part: the open states of the CW and digital-mode windows and the
 // CW, digital-mode and fldigi items. App inherits this part; its menu table is in App_Keying.cpp.
+
+#include "logbook/app/Windows.h"
 
 class App;
 class WinMain_RigPorts;
 
 class App_Keying {
 public:
-    bool WinCWisOpen = false, WinRTTYisOpen = false, WinCWrunnerIsOpen = false;
+    // Asked of the windows' instances: open from their opening until their close, shown or hidden.
+    OpenState WinCWisOpen{"WinCW"}, WinRTTYisOpen{"WinRTTY"}, WinCWrunnerIsOpen{"WinCWrunner"};
 
     bool menu_CW_CW_Keyer_Reset_Action();
     bool menu_CWSendMemory_Action(int index);

@@ -38,15 +38,10 @@ QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
 }
 
-bool& openFlag() {
-    static bool none = false;
-    App* app = App::instance();
-    return app ? app->WinCWisOpen : none;
-}
-
 const bool kRegistered = [] {
     Windows::Register(QStringLiteral("WinCW"),
-                      {[](int) { WinCW::Open(); }, [] { return WinCW::IfOpen() != nullptr; }, &WinCW::reset, [] { return WinCW::IfOpen() && WinCW::IfOpen()->isOpenWindow(); }});
+                      {[](int) { WinCW::Open(); }, [] { return WinCW::IfOpen() != nullptr; }, &WinCW::reset,
+                       [] { return WinCW::IfOpen() != nullptr; }});
     return true;
 }();
 const Resets::Registration kReset(QStringLiteral("WinCW"), &WinCW::reset);
@@ -71,7 +66,7 @@ WinCW::WinCW() {
 }
 
 WinCW::~WinCW() {
-    if (opened_) openFlag() = false;
+    opened_ = false;
     if (WinCWrunner* r = WinCWrunner::IfOpen()) r->Close();
 }
 
@@ -94,7 +89,6 @@ WinCW& WinCW::Open() {
 void WinCW::reset() {
     WinCWrunner::reset();
     if (gWindow) {
-        if (gWindow->opened_) openFlag() = false;
         gWindow->opened_ = false;
         delete gWindow.data();
     }
@@ -160,7 +154,6 @@ WinCW::JokerFields& WinCW::JokerFields::operator=(std::initializer_list<QString>
 void WinCW::Event_Open() {
     Build();
     opened_ = true;
-    openFlag() = true;
     KeyState::instance();
     if (App* app = App::instance()) app->SetColours(this);
     plist prefs(prefsFile());
@@ -218,7 +211,6 @@ void WinCW::Event_Close() {
     d.SetBoolean(QStringLiteral("WinCWAuto"), AutoActivate);
     d.SetCheckbox(CheckWord);
     prefs.Save();
-    openFlag() = false;
     opened_ = false;
     // The drawer goes with its window.
     if (WinCWrunner* r = WinCWrunner::IfOpen()) r->Close();

@@ -12,6 +12,7 @@
 #include "logbook/app/MainWindow.h"
 #include "logbook/app/MainWindowFace.h"
 #include "logbook/app/WinMain_Entry.h"
+#include "logbook/app/Windows.h"
 #include "logbook/operating/WinCW.h"
 #include "logbook/operating/WinCW_Menu.h"
 #include "logbook/rig/WinMain_RigPorts.h"
@@ -53,12 +54,21 @@ QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
 }
 
-void setOpenFlag(bool open) {
-    if (App* app = App::instance()) app->WinCWrunnerIsOpen = open;
-}
-
 // The messages as first shown.
 const char* const kDefaults[] = {"", "CQ CQ %MYCALL %MYCALL", "%HISCALL 5nn", "TU %MYCALL"};
+
+// The drawer opens as its triangle on the CW window opens it; whether it is open is asked of it.
+const bool kRegistered = [] {
+    Windows::Register(QStringLiteral("WinCWrunner"),
+                      {[](int) {
+                           WinCW& cw = WinCW::Open();
+                           cw.DisclosureTriangle1->setOpen(true);
+                           if (!WinCWrunner::IfOpen()) cw.DisclosureTriangle1_Action();
+                       },
+                       [] { return WinCWrunner::IfOpen() != nullptr; }, &WinCWrunner::reset,
+                       [] { return WinCWrunner::IfOpen() != nullptr; }});
+    return true;
+}();
 
 const bool kMenuItems = WinCWrunner::AddMenuItems(
     ToolFrame{},
@@ -73,7 +83,7 @@ WinCWrunner::WinCWrunner(WinCW& owner)
 }
 
 WinCWrunner::~WinCWrunner() {
-    if (opened_) setOpenFlag(false);
+    opened_ = false;
 }
 
 WinCWrunner* WinCWrunner::IfOpen() {
@@ -93,7 +103,6 @@ WinCWrunner& WinCWrunner::Open(WinCW& owner) {
 void WinCWrunner::reset() {
     if (gRunner) {
         gRunner->opened_ = false;
-        setOpenFlag(false);
         delete gRunner.data();
     }
 }
@@ -133,7 +142,6 @@ void WinCWrunner::Build() {
 
 void WinCWrunner::Event_Open() {
     opened_ = true;
-    setOpenFlag(true);
     KeyState::instance();
     if (App* app = App::instance()) app->SetColours(this);
     plist prefs(prefsFile());
@@ -155,7 +163,6 @@ void WinCWrunner::Event_Close() {
         d.SetString(QStringLiteral("ESM_%1").arg(n), TextJoker(n)->text());
     prefs.Save();
     opened_ = false;
-    setOpenFlag(false);
 }
 
 void WinCWrunner::closeEvent(QCloseEvent* e) {

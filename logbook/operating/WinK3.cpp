@@ -44,14 +44,10 @@ QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
 }
 
-void setOpenFlag(bool on) {
-    if (App* app = App::instance()) app->WinK3IsOpen = on;
-}
-
 const bool kRegistered = [] {
-    Windows::Register(QStringLiteral("WinK3"), {[](int) { WinK3::Open(); }, [] { return WinK3::IfOpen() != nullptr; },
-                                                &WinK3::CloseIfOpen,
-                                                [] { return WinK3::IfOpen() && WinK3::IfOpen()->isOpenWindow(); }});
+    Windows::Register(QStringLiteral("WinK3"),
+                      {[](int) { WinK3::Open(); }, [] { return WinK3::IfOpen() != nullptr; },
+                       &WinK3::CloseIfOpen, [] { return WinK3::IfOpen() != nullptr; }});
     return true;
 }();
 const Resets::Registration kReset(QStringLiteral("WinK3"), &WinK3::reset);
@@ -101,7 +97,7 @@ WinK3::WinK3()
 WinK3::~WinK3() {
     // A closed window may go after a new one was made; the newer one keeps the hook.
     if (!gWindow || gWindow == this) TRCVR::ShowK3Layout = nullptr;
-    if (opened_) setOpenFlag(false);
+    opened_ = false;
 }
 
 WinK3* WinK3::IfOpen() {
@@ -119,15 +115,11 @@ WinK3& WinK3::Open() {
 }
 
 void WinK3::CloseIfOpen() {
-    if (WinK3* w = IfOpen())
-        w->close();
-    else
-        setOpenFlag(false);
+    if (WinK3* w = IfOpen()) w->close();
 }
 
 void WinK3::reset() {
     if (!gWindow) return;
-    if (gWindow->opened_) setOpenFlag(false);
     gWindow->opened_ = false;
     delete gWindow.data();
 }
@@ -167,7 +159,6 @@ void WinK3::Event_Open() {
 
     LoadMemoryPad();
     opened_ = true;
-    setOpenFlag(true);
     KX3LayoutChange();
     ShowModel();
     WinInit();
@@ -188,7 +179,6 @@ void WinK3::Event_Close() {
     prefs.Save();
     SaveMemoryPad();
     opened_ = false;
-    setOpenFlag(false);
 }
 
 // ---- Commands ------------------------------------------------------------------------------------

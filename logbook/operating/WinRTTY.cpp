@@ -40,16 +40,10 @@ QString prefsFile() {
     return Paths::preferencesFile(QStringLiteral("TalvorOwn.plist"));
 }
 
-bool& openFlag() {
-    static bool none = false;
-    App* app = App::instance();
-    return app ? app->WinRTTYisOpen : none;
-}
-
 const bool kRegistered = [] {
-    Windows::Register(
-        QStringLiteral("WinRTTY"),
-        {[](int) { WinRTTY::Open(); }, [] { return WinRTTY::IfOpen() != nullptr; }, &WinRTTY::reset, [] { return WinRTTY::IfOpen() && WinRTTY::IfOpen()->isOpenWindow(); }});
+    Windows::Register(QStringLiteral("WinRTTY"),
+                      {[](int) { WinRTTY::Open(); }, [] { return WinRTTY::IfOpen() != nullptr; },
+                       &WinRTTY::reset, &WinRTTY::Opened});
     return true;
 }();
 const Resets::Registration kReset(QStringLiteral("WinRTTY"), [] {
@@ -77,7 +71,7 @@ WinRTTY::WinRTTY() {
 WinRTTY::~WinRTTY() {
     if (opened_) {
         ReleaseForClose();
-        openFlag() = false;
+        opened_ = false;
         if (mainWin()) MainWindow::SetReceiveQRGSource(nullptr);
     }
 }
@@ -98,6 +92,10 @@ WinRTTY& WinRTTY::Open() {
     w.raise();
     w.activateWindow();
     return w;
+}
+
+bool WinRTTY::Opened() {
+    return gWindow && gWindow->opened_ && !gWindow->closing_;
 }
 
 void WinRTTY::reset() {
@@ -174,7 +172,7 @@ void WinRTTY::Event_Open() {
     PopSpectrum_Change();
 
     opened_ = true;
-    openFlag() = true;
+    closing_ = false;
     MakeColorsTable(PopDB->currentText().section(QLatin1Char(' '), 0, 0).toInt());
     RTTYInitNow();
     App* app = App::instance();
@@ -191,7 +189,9 @@ void WinRTTY::Event_Open() {
 }
 
 void WinRTTY::Event_CancelClose() {
-    openFlag() = false;
+    // From here on the window counts as closed: what its close steps set off (the call field made
+    // active) no longer reaches it.
+    closing_ = true;
     StopPoll();
     TimerSendRTTY->stop();
     // The original let pending events run for 300 ms here; nothing waits for them, so the close
@@ -201,7 +201,6 @@ void WinRTTY::Event_CancelClose() {
 void WinRTTY::Event_Close() {
     App* app = App::instance();
     MainWindowFace* w = mainWin();
-    openFlag() = false;
     if (app && app->WinMainIsOpen) MainWindow::MakeCallFieldActive();
     StopPoll();
     TimerSendRTTY->stop();

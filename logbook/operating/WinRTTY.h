@@ -46,6 +46,9 @@ public:
     static void reset();
     ~WinRTTY() override;
     bool isOpen() const { return opened_; }
+    // Whether the window is open as the application object tells it (App::WinRTTYisOpen): from its
+    // opening until its close begins, shown or hidden.
+    static bool Opened();
 
     // ---- Public members -----------------------------------------------------------------------
     int RTTYInterface = 0, PSKInterface = 0;

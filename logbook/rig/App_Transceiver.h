@@ -1,14 +1,17 @@
 #pragma once
 
-// The application object's transceiver part: the open flag of the K3 window and the items that
+// The application object's transceiver part: the open state of the K3 window and the items that
 // re-initialise and disconnect the two transceivers and choose the one the form follows. App
 // inherits this part; its menu table is in App_Transceiver.cpp.
+
+#include "logbook/app/Windows.h"
 
 class WinMain_RigPorts;
 
 class App_Transceiver {
 public:
-    bool WinK3IsOpen = false;
+    // Asked of the K3 panel's instance: open from its opening until its close, shown or hidden.
+    OpenState WinK3IsOpen{"WinK3"};
 
     bool menu_TransceiverReInit_Action();
     bool menu_TransceiverReInitTX2_Action();

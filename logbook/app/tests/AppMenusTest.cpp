@@ -232,7 +232,8 @@ TEST(AppMenuCommands, DigiCommandsNeedTheDigitalModeWindow) {
     f.app.menuAction("Digi_Send_Memory", 3);
     f.app.menuAction("DigiMenu_Abort", -1);
     EXPECT_TRUE(askedCalls().isEmpty());
-    f.app.WinRTTYisOpen = true;
+    Windows::Show(QStringLiteral("WinRTTY"));
+    askedCalls().clear();
     f.app.menuAction("Digi_Send_Memory", 3);
     f.app.menuAction("DigiMenu_Abort", -1);
     EXPECT_EQ(askedCalls(), (QStringList{"WinRTTY.SendMemory 3", "WinRTTY.CancelTX"}));

@@ -32,7 +32,7 @@ TEST(AppQuit, RouterHearsQuitBeforeTheSettingsAreSavedAndTheFlagsAreStored) {
     ASSERT_TRUE(router.waitForConnection());
     ASSERT_TRUE(QTest::qWaitFor([&] { return link->isConnected(); }, 5000));
 
-    f.app.WinCWisOpen = true;
+    Windows::Show(QStringLiteral("WinCW"));
     f.app.menuAction("WindowWWW", -1);
     WinBandMap::Get();
     WinBandMap::Get().hide(); // hidden by the operator

@@ -59,7 +59,7 @@ TEST_F(WinMainTest, EveryItemThatCanBeChosenHasAHandlerInSomePartsTable) {
     a.AdoptMainWindow(nullptr);
     DBModul::ClearDBase();
     ASSERT_TRUE(a.WinDrawerIsOpen && a.WinHtmlIsOpen && a.WinTerminalIsOpen && a.WinTNCIsOpen);
-    a.WinRTTYisOpen = true;
+    Windows::Show(QStringLiteral("WinRTTY"));
     TRCVR::TRXType = TRCVR::TRXType2 = 1;
     TRCVR::K3isConnected = true;
     HamQTH::UserName = HamQTH::Password = "x";

@@ -42,7 +42,10 @@ const FrameCase kWindows[] = {
     {"WinAnnAnn", kAll},
     {"WinBandMap", kAll, nullptr, true},
     {"WinShowLoc", Close | Reset},
-    {"WinCW", kAll},
+    {"WinCW", kAll, &App::WinCWisOpen},
+    {"WinRTTY", kAll, &App::WinRTTYisOpen},
+    // The K3 panel's own Reset Position places its content (its folder's tests hold it).
+    {"WinK3", Close | Hide, &App::WinK3IsOpen},
     {"WinMedia", Reset, &App::WinMediaIsOpen},
     {"WinGrayLineSlot", kAll, &App::WinGraylineSlotIsOpen},
     {"WinSunData", kAll, &App::WinSunIsOpen},
@@ -143,7 +146,9 @@ void drive(const FrameCase& c) {
         }
         EXPECT_TRUE(WindowDriver::waitUntil([window] { return !window->isVisible(); })) << "hidden";
         EXPECT_TRUE(openState(c, f.app)) << "hidden, still open";
-        // Shown again (as a click on it in the Window list does): the same window, open.
+        // The operator goes on in the main window, then shows it again (as a click on it in the
+        // Window list does): the same window, open.
+        ASSERT_TRUE(activate(w.get())) << "the main window active";
         ASSERT_TRUE(activate(window)) << "shown again";
         EXPECT_TRUE(openState(c, f.app));
     } else {

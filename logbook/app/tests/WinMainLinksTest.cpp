@@ -10,6 +10,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QFileInfo>
+#include <QSlider>
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(WinMainTest, RouterLinkPassesTransceiverBytesAndSendsThePortCommandOnlyTh
         askedCalls().clear();
         TRCVR::TRXType = 21;
         winmain::RigPorts(window()).CW_Interface = 3;
-        theApp().WinCWisOpen = true;
+        Windows::Show(QStringLiteral("WinCW"));
         WinCW::instance().StaticCWin.clear();
         writeAll(fd, framed({"TRX:I", "CWEcho,K", "trx:F", "TRX:", "TRX:;", "CWEcho,Z"}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return WinCW::instance().StaticCWin.endsWith("Z"); }, 5000));
@@ -172,27 +173,19 @@ TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
         {"echo through the router",
          [&] {
              winmain::RigPorts(window()).CW_Interface = 3;
-             theApp().WinCWisOpen = true;
+             Windows::Show(QStringLiteral("WinCW"));
              win().StaticCWin = QString(120, 'x');
          },
          "CWEcho,E", [&] { return win().StaticCWin == QString(100, 'x') + "E"; }},
         {"echo refused: keyer on a serial port",
          [&] {
              winmain::RigPorts(window()).CW_Interface = 1;
-             theApp().WinCWisOpen = true;
+             Windows::Show(QStringLiteral("WinCW"));
          },
          "CWEcho,E", [&] { return win().StaticCWin.isEmpty(); }},
-        {"echo dropped: CW window closed",
-         [&] {
-             winmain::RigPorts(window()).CW_Interface = 3;
-             theApp().WinCWisOpen = false;
-         },
-         "CWEcho,E", [&] { return win().StaticCWin.isEmpty(); }},
-        {"speed, CW window closed",
-         [&] {
-             winmain::RigPorts(window()).CW_Interface = 3;
-             theApp().WinCWisOpen = false;
-         },
+        {"echo dropped: CW window closed", [&] { winmain::RigPorts(window()).CW_Interface = 3; }, "CWEcho,E",
+         [&] { return win().StaticCWin.isEmpty(); }},
+        {"speed, CW window closed", [&] { winmain::RigPorts(window()).CW_Interface = 3; },
          QByteArray("CWSpeed,\x1c", 9),
          [&] {
              return winmain::RigPorts(window()).CWSpeed == 28 && win().Slider == 28 && !win().SpeedSetFromTx;
@@ -200,9 +193,12 @@ TEST_F(WinMainTest, DispatcherCarriesOutEachCommandAndRefusesTheRest) {
         {"speed, CW window open",
          [&] {
              winmain::RigPorts(window()).CW_Interface = 3;
-             theApp().WinCWisOpen = true;
+             Windows::Show(QStringLiteral("WinCW"));
+             win().SliderSpeed->setValue(20); // where the operator left it
          },
-         QByteArray("CWSpeed,\x1c", 9), [&] { return win().Slider == 28 && win().SpeedSetFromTx; }},
+         // The open window's slider moves as a report: the flag the report raised is used up by the
+         // move, so the operator's next move is not swallowed.
+         QByteArray("CWSpeed,\x1c", 9), [&] { return win().Slider == 28 && !win().SpeedSetFromTx; }},
         {"speed refused: WinKeyer", [&] { winmain::RigPorts(window()).CW_Interface = 1; },
          QByteArray("CWSpeed,\x1c", 9), [&] { return winmain::RigPorts(window()).CWSpeed == 0; }},
         {"speed without its byte", [&] { winmain::RigPorts(window()).CW_Interface = 3; }, "CWSpeed,",

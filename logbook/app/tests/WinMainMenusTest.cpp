@@ -171,9 +171,9 @@ TEST_F(WinMainTest, FunctionKeysAndEscapeByMode) {
         w->EditMode->setText(c.mode);
         armKeyer(w.get());
         w->CW_Interface = c.cw;
+        c.rttyOpen ? Windows::Show(QStringLiteral("WinRTTY")) : Windows::Close(QStringLiteral("WinRTTY"));
         WinRTTY::instance().RTTYInterface = c.rttyIf;
         WinRTTY::instance().PSKInterface = c.pskIf;
-        theApp().WinRTTYisOpen = c.rttyOpen;
         w->PushCancel->setVisible(c.editing);
         held = c.key;
         w->EditCall->setText("K1ABC");
@@ -205,7 +205,7 @@ TEST_F(WinMainTest, EscapeWhileEditingALoggedQsoOnlyCancelsTheEdit) {
 }
 
 TEST_F(WinMainTest, WidthShowsTheTextAreasAndTheWindowItems) {
-    theApp().WinRTTYisOpen = false;
+    Windows::Close(QStringLiteral("WinRTTY"));
     w->resize(1024, 568);
     w->Resized();
     EXPECT_TRUE(w->TextDX->isHidden());
@@ -213,7 +213,7 @@ TEST_F(WinMainTest, WidthShowsTheTextAreasAndTheWindowItems) {
     w->Resized();
     EXPECT_FALSE(w->TextDX->isHidden());
     EXPECT_TRUE(w->BevelRTTY->isHidden());
-    theApp().WinRTTYisOpen = true;
+    Windows::Show(QStringLiteral("WinRTTY"));
     w->BevelRTTY->setText("DX");
     w->Resized();
     EXPECT_FALSE(w->BevelRTTY->isHidden());

@@ -126,7 +126,7 @@ TEST(WindowRecords, theQuitWritesTheOpenFlagsAndRecordsOverKeysOfAnotherType) {
     const auto w = MainWindowKit::Open();
     f.app.AdoptMainWindow(MainWindowKit::Whole(w.get()));
     f.app.InterceptMainWindowClose();
-    f.app.WinCWisOpen = true;
+    Windows::Show(QStringLiteral("WinCW"));
     f.app.menuAction("AdditionalBandMapsm", 4);
     {
         plist p(f.prefsPath());

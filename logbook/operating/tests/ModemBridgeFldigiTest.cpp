@@ -90,7 +90,6 @@ TEST_F(FldigiReturnTest, ClosingTheWindow) {
 TEST_F(FldigiReturnTest, Quitting) {
     transmit();
     ASSERT_FALSE(HasFatalFailure());
-    app->WinRTTYisOpen = true;
     bool done = false;
     app->RunQuitSequence([&] { done = true; });
     EXPECT_TRUE(receivesWithin(1000));

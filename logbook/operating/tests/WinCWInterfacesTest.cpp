@@ -218,6 +218,7 @@ TEST_F(CWWindowTest, TheTriangleOpensTheDrawerAtTheBottomEdgeAndClosingTheWindow
     EXPECT_EQ(cw->centralWidget()->size(), QSize(780, 153));
     cw->Show(false);
     EXPECT_TRUE(runner->isHidden());
+    EXPECT_TRUE(app->WinCWrunnerIsOpen) << "hidden with its window, still open";
     cw->Show(true);
     EXPECT_TRUE(runner->isVisible());
     // Folding closes it.
@@ -231,4 +232,29 @@ TEST_F(CWWindowTest, TheTriangleOpensTheDrawerAtTheBottomEdgeAndClosingTheWindow
     EXPECT_FALSE(app->WinCWrunnerIsOpen);
     open();
     EXPECT_FALSE(cw->DisclosureTriangle1->isOpen());
+}
+
+TEST_F(CWWindowTest, TheDrawerOpensByItsNameWithItsWindowAndIsOpenUntilItsClose) {
+    // By its name, as the window registry opens every window: the CW window, unfolded, with it.
+    Windows::Show(QStringLiteral("WinCWrunner"));
+    WinCWrunner* runner = WinCWrunner::IfOpen();
+    ASSERT_TRUE(runner);
+    ASSERT_TRUE(WinCW::IfOpen());
+    EXPECT_TRUE(WinCW::IfOpen()->DisclosureTriangle1->isOpen());
+    EXPECT_TRUE(runner->isVisible());
+    EXPECT_TRUE(app->WinCWrunnerIsOpen);
+    Windows::Show(QStringLiteral("WinCWrunner"));
+    EXPECT_EQ(WinCWrunner::IfOpen(), runner) << "the open drawer, not a second one";
+    // Hidden from the Window menu it stays open; closed from it, it is not, and its window stays.
+    EXPECT_TRUE(runner->menuAction("WindowsHide", -1));
+    EXPECT_TRUE(runner->isHidden());
+    EXPECT_TRUE(app->WinCWrunnerIsOpen);
+    EXPECT_TRUE(runner->menuAction("WindowsClose", -1));
+    EXPECT_FALSE(app->WinCWrunnerIsOpen);
+    ASSERT_TRUE(WinCW::IfOpen());
+    // Asked for again while the triangle is still unfolded: a new drawer.
+    Windows::Show(QStringLiteral("WinCWrunner"));
+    ASSERT_TRUE(WinCWrunner::IfOpen());
+    EXPECT_TRUE(WinCWrunner::IfOpen()->isVisible());
+    EXPECT_TRUE(app->WinCWrunnerIsOpen);
 }

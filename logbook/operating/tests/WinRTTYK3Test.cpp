@@ -11,6 +11,8 @@ protected:
         WinRTTYTest::SetUp();
         k3.textBuffer = true;
         k3.textCharMs = 100;
+        // The K3 panel open before the K3 is attached, so the radio hears only the window's questions.
+        ASSERT_TRUE(openK3Panel());
         ASSERT_NO_FATAL_FAILURE(openK3(k3));
         settle({&k3});
         // The transceiver module's K3 reply handling hands "TB" replies to the open window.
@@ -19,12 +21,10 @@ protected:
             d.SetInteger("RTTYInterface", 4);
             d.SetString("RTTYText1", "%TXCQ DE DL1ABC%RX");
         });
-        app->WinK3IsOpen = true;
         WinRTTY::K3PanelTimer = [this](bool on) { panelTimer << on; };
     }
     void TearDown() override {
         WinRTTY::K3PanelTimer = nullptr;
-        app->WinK3IsOpen = false;
         w->tx->close();
         WinRTTYTest::TearDown();
     }

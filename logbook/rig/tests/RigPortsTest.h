@@ -116,6 +116,14 @@ protected:
         (trx == 1 ? TRCVR::TRXType : TRCVR::TRXType2) = type;
     }
 
+    // Opens the K3 panel as the program does, by its name in the window registry, and lets its
+    // opening questions run out of transceiver 1's queue: opened before a K3 is attached, they
+    // reach no radio. Its poll is stopped, so a radio hears only what the test makes it send.
+    // False when the panel did not open or its questions did not run out.
+    bool openK3Panel();
+    // Closes the panel as the K3's end does, and waits until it is gone.
+    bool closeK3Panel();
+
     // Runs the event loop until `done` holds (the loop never stands still: see RunLoop).
     static bool runUntil(const std::function<bool()>& done, int timeoutMs) { return RunLoop::until(done, timeoutMs); }
 

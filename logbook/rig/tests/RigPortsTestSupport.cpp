@@ -3,6 +3,11 @@
 #include "logbook/rig/tests/RigPortsTest.h"
 
 #include "logbook/app/MainWindow.h"
+#include "logbook/app/Windows.h"
+#include "logbook/operating/WinK3.h"
+#include "logbook/rig/TrxCommandQueue.h"
+
+#include <QPointer>
 
 RigPortsTest::RigPortsTest() = default;
 RigPortsTest::~RigPortsTest() = default;
@@ -39,6 +44,8 @@ void RigPortsTest::SetUp() {
 }
 
 void RigPortsTest::TearDown() {
+    // A panel a test opened goes before the window it works with.
+    WinK3::reset();
     app->AdoptMainWindow(nullptr);
     main.reset();
     bar.reset();
@@ -51,4 +58,18 @@ void RigPortsTest::TearDown() {
     Resets::all();
     ExternalActions::installRecorder(nullptr);
     qunsetenv("TALVOR_PROGRAM_DIR");
+}
+
+bool RigPortsTest::openK3Panel() {
+    Windows::Show(QStringLiteral("WinK3"));
+    WinK3* panel = WinK3::IfOpen();
+    if (!panel) return false;
+    panel->TimerK3->stop();
+    return QTest::qWaitFor([] { return !TRCVR::CommandQueue(1).busy(); }, 5000);
+}
+
+bool RigPortsTest::closeK3Panel() {
+    const QPointer<WinK3> panel = WinK3::IfOpen();
+    Windows::Close(QStringLiteral("WinK3"));
+    return QTest::qWaitFor([&] { return panel.isNull(); }, 5000);
 }

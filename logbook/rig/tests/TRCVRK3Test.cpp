@@ -32,7 +32,6 @@ protected:
     void TearDown() override {
         FLdigi::SendTrxData = false;
         FLdigi::FldigiCommand.clear();
-        app->WinK3IsOpen = false;
         TRCVR::K3CurrentXmode = TRCVR::K3LastMenuNumber = 0;
         RigPortsTest::TearDown();
     }
@@ -45,13 +44,16 @@ TEST_F(TRCVRK3Test, ATranscriptThroughTheFramerGivesTheGoldenPanel) {
     for (const QByteArray& line : in.readAll().split('\n'))
         if (!line.isEmpty() && !line.startsWith('#')) replies << line;
 
+    // The panel open, its items as designed: the record holds what the replies changed alone,
+    // not the look the panel's opening gave them (its colours, its K3 layout).
+    ASSERT_TRUE(openK3Panel());
+    TRCVR::K3Panel().reset();
     PtyPair pty;
     attach(1, pty, 14);
     BevelTRX1->show();
     BevelTRX1->setChecked(true);
     BevelTRX2->hide();
     w->CW_Interface = 2;
-    app->WinK3IsOpen = true;
     FLdigi::SendTrxData = true;
     // The queue stays as the replies left it: nothing takes entries off to send them.
     MainWindowKit::Control<QTimer>(*main, "TimerFldigi")->stop();
@@ -116,7 +118,7 @@ TEST_F(TRCVRK3Test, TransceiverTwosRepliesReachOnlyTheFormFldigiAndTheSpeed) {
     BevelTRX1->hide();
     BevelTRX2->show();
     BevelTRX2->setChecked(true);
-    app->WinK3IsOpen = true;
+    ASSERT_TRUE(openK3Panel());
     const QString before = TRCVR::K3Panel().dump();
     TRCVR::DataFromK3("K31;", 2);
     TRCVR::DataFromK3("MD6;", 2);
@@ -145,7 +147,7 @@ TEST_F(TRCVRK3Test, AnSdrDxProgramFollowingTheK3HearsItsSplitAndFilter) {
     BevelTRX2->show();
     BevelTRX1->setChecked(true);
     BevelTRX2->setChecked(false);
-    app->WinK3IsOpen = true;
+    ASSERT_TRUE(openK3Panel());
     for (const char* r : {"FT1;", "FW0270;", "IS 0950;", "FI5000;", "FB00014025000;", "FI;", "MG010;"})
         TRCVR::DataFromK3(r, 1);
     QStringList got;

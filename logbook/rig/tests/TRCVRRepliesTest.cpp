@@ -27,7 +27,6 @@ protected:
         FLdigi::SendTrxData = false;
         FLdigi::FldigiCommand.clear();
         TRCVR::Synch1To2 = TRCVR::Synch2To1 = TRCVR::IgnoreSSB1 = false;
-        app->WinK3IsOpen = false;
         RigPortsTest::TearDown();
     }
 };
@@ -184,6 +183,7 @@ TEST_F(TRCVRRepliesTest, TransceiverTwoFollowsTransceiverOneByName) {
     EXPECT_TRUE(asked("TRCVR.SetModeOn").isEmpty());
 
     // A K3 on transceiver 1 tells an SdrDx program on transceiver 2 whether it transmits.
+    ASSERT_TRUE(openK3Panel());
     QUdpSocket program;
     ASSERT_TRUE(program.bind(QHostAddress::LocalHost, 0));
     TRCVR::TRXType = 14;
@@ -191,7 +191,6 @@ TEST_F(TRCVRRepliesTest, TransceiverTwoFollowsTransceiverOneByName) {
     TRCVR::SdrDxUsesTCP2 = false;
     TRCVR::SdrDxAddress2 = "127.0.0.1";
     TRCVR::TxPort2 = program.localPort();
-    app->WinK3IsOpen = true;
     TRCVR::SetLogFromIF(ElecraftIfReply("00014074000", '1', '2'));
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.hasPendingDatagrams(); }, 3000));
     EXPECT_EQ(program.receiveDatagram().data(), QByteArray("xmit:1", 7));
@@ -286,7 +285,13 @@ TEST_F(TRCVRRepliesTest, AnElecraftIfReplyKeepsTheOpenPanelAndSendsTheMacroOnce)
     TRCVR::SetLogFromIF(ElecraftIfReply("00014200000", '0', '2'));
     EXPECT_EQ(EditQRG->text(), "14200.0");
     EXPECT_EQ(TRCVR::K3Panel().text("StaticVFOA"), "14.195.000");
-    app->WinK3IsOpen = true;
+    // The panel opened with its cross-mode macros stored; its opening questions reach the port,
+    // which does not answer.
+    writePrefs([](plistDict& d) {
+        for (int n = 1; n <= 3; ++n)
+            d.SetString(QStringLiteral("K3xModeMcr_%1").arg(n), QStringLiteral("MC%1;").arg(n));
+    });
+    ASSERT_TRUE(openK3Panel());
     QElapsedTimer since;
     since.start();
     TRCVR::SetLogFromIF(ElecraftIfReply("00014200000", '0', '2'));

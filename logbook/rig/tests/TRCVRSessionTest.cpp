@@ -215,10 +215,10 @@ TEST_F(TRCVRSessionTest, EveryRigTypeEndsWithItsCommandThenClosesThePort) {
 }
 
 TEST_F(TRCVRSessionTest, TheK3sEndClosesItsPanelAndGivesUpCwKeyingOnTransceiverOneOnly) {
+    ASSERT_TRUE(openK3Panel());
     PtyPair one, two;
     attach(1, one, 14);
     attach(2, two, 14);
-    app->WinK3IsOpen = true;
     w->CW_Interface = 2;
     TimerK3askKY->start(1000);
     TRCVR::TXDeInit2();
@@ -239,10 +239,10 @@ TEST_F(TRCVRSessionTest, TheK3StartReadsThePanelPreferenceAndLaysThePanelOutForA
         SCOPED_TRACE(wasOpen);
         writePrefs([&](plistDict& d) { d.SetBoolean("WinK3IsOpen", wasOpen); });
         FakeKenwood k3(FakeKenwood::Elecraft);
+        ASSERT_TRUE(openK3Panel());
         attach(1, k3.pty(), 14);
         int layouts = 0;
         TRCVR::ShowK3Layout = [&] { ++layouts; };
-        app->WinK3IsOpen = true;
         TRCVR::K3DataMode = true;
         TRCVR::KX3isConnected = true;
         TRCVR::TXInit();
@@ -254,7 +254,8 @@ TEST_F(TRCVRSessionTest, TheK3StartReadsThePanelPreferenceAndLaysThePanelOutForA
         ASSERT_TRUE(waitAsked("TRCVR.DataFromK3 1 " + QString::fromLatin1(QByteArray("K30;").toHex(' '))));
         ASSERT_TRUE(QTest::qWaitFor([] { return !TRCVR::SessionBusy(1); }, 2000));
         // The panel closed: the start leaves it alone.
-        app->WinK3IsOpen = false;
+        ASSERT_TRUE(closeK3Panel());
+        TRCVR::ShowK3Layout = [&] { ++layouts; };
         TRCVR::TXInit();
         EXPECT_EQ(layouts, 1);
         ASSERT_TRUE(QTest::qWaitFor([] { return !TRCVR::SessionBusy(1); }, 2000));

@@ -24,15 +24,15 @@ protected:
             d.SetString("CWPortName", keyer.slavePath());
             if (more) more(d);
         });
-        theApp().WinCWisOpen = true;
+        Windows::Show(QStringLiteral("WinCW"));
         w->CW_Interface_Org = 1;
         w->InitCW();
         return w->CW_Interface == 1 && QTest::qWaitFor([&] { return keyer.frames().size() >= 12; }, 6000) &&
                QTest::qWaitFor([&] { return w->CWSpeed != 0; }, 2000);
     }
     void TearDown() override {
-        theApp().WinCWisOpen = false;
         WinCW::instance().StaticCWin.clear();
+        Windows::Close(QStringLiteral("WinCW"));
         RigPortsTest::TearDown();
     }
 };
@@ -49,7 +49,9 @@ TEST_F(WinKeyerTest, DefaultSettingsGiveTheStartUpBytesAndTheVersionIsShown) {
     EXPECT_EQ(w->MinPoti, 10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyer.speed == 10; }, 2000));
     EXPECT_EQ(WinCW::instance().Slider, 10);
-    EXPECT_TRUE(WinCW::instance().SpeedSetFromTx);
+    // The open window's slider took the report as one: the flag it raised is used up by the
+    // slider's change, so the operator's next move is not swallowed.
+    EXPECT_FALSE(WinCW::instance().SpeedSetFromTx);
     EXPECT_EQ(notes->messages, QStringList{});
 }
 
@@ -279,11 +281,15 @@ TEST_F(RigPortsTest, MemoriesFillTheirPlaceholders) {
                         {true, "SendCW,DL1ABC DE F5XYZ UR 599 HANSKY X/P! K"}};
     for (const Row& r : rows) {
         router->clearReceived();
-        theApp().WinCWisOpen = r.cwWindowOpen;
+        // Opened as its menu item opens it, the window's joker fields hold the texts.
+        if (r.cwWindowOpen) {
+            Windows::Show(QStringLiteral("WinCW"));
+            cw.TextJoker = {"", "F5XYZ", "/p", "", "!"};
+        }
         w->SendCWMem(2);
         ASSERT_TRUE(QTest::qWaitFor([&] { return messages(*router).size() >= 1; }, 5000));
         EXPECT_EQ(messages(*router), QList<QByteArray>{r.sent});
     }
-    theApp().WinCWisOpen = false;
     cw.TextJoker = {};
+    Windows::Close(QStringLiteral("WinCW"));
 }
