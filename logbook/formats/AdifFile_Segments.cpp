@@ -209,6 +209,16 @@ ReadRecord& SegmentRead::next() {
         Segment& s = slots_[std::size_t(current_) % kSlots];
         done_.wait(lock, [&] { return s.state == Segment::State::Done; });
         if (!checked_) {
+            if (!s.known && !s.failed && s.start != chainEnd_) {
+                // Started inside a record: a scan from a wrong start mostly meets the records'
+                // own ends after a record or two, and from there on it is the scan from there.
+                for (std::size_t k = 0; k < s.count && s.records[k].end <= chainEnd_ && !s.records[k].finished; ++k)
+                    if (s.records[k].end == chainEnd_) {
+                        next_ = k + 1;
+                        s.start = chainEnd_;
+                        break;
+                    }
+            }
             if (!s.known && (s.failed || s.start != chainEnd_)) {
                 // Not where the records before it end: scanned again from there.
                 s.known = true;

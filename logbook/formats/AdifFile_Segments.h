@@ -33,10 +33,12 @@ struct ReadRecord {
 // Reads the records of a file from `start` on, each scanned by FileScan and converted with one
 // Conversion, on a few threads at once: the file is cut into segments of 256 KiB, and each thread
 // scans and converts a segment from the first "<eor>" in it up to the first record that ends in
-// the next one. Where a segment starts is a guess (that "<eor>" may lie inside a value), taken
-// only when the records before it end exactly there; otherwise the segment is scanned again from
-// where they do end. A segment that met a failed read is scanned again as well, so the records,
-// their order, every value and every error are those of one scan from `start` to the end.
+// the next one. Where a segment starts is a guess (that "<eor>" may lie inside a value): its
+// records are taken from where the records before it end, when that is its start or the end of
+// one of its records (a scan from a wrong start mostly meets the records' own ends soon); else
+// the segment is scanned again from there. A segment that met a failed read is scanned again as
+// well, so the records, their order, every value and every error are those of one scan from
+// `start` to the end.
 // At most eight segments are held: the one being handed on and those scanned ahead of it.
 class SegmentRead {
 public:

@@ -198,9 +198,10 @@ TEST_F(AdifScanAheadTest, AReaderLeftMidFileAndAFailedReadEndAsInOneThread) {
 }
 
 // The threads guess where their piece's first record starts (after the first "<eor>" in it); a
-// guess is wrong where that "<eor>" is the text of a value, where a record runs over whole
-// pieces, and where a piece holds no "<eor>" at all. Every piece boundary of this file is such a
-// case: the records still come out as one scan from the start gives them.
+// guess is wrong where that "<eor>" is the text of a value (the records from the guess are taken
+// from where they meet the records before), where a record runs over whole pieces, and where a
+// piece holds no "<eor>" at all (the piece is read again). Every piece boundary of this file is
+// such a case: the records still come out as one scan from the start gives them.
 TEST_F(AdifScanAheadTest, PiecesWhoseFirstEorIsNoRecordEndReadAsInOneThread) {
     // A comment holding "<eor>" as its text (its characters end at the next tag).
     const QByteArray tagInValue = "<qso_date:8>20240305 <time_on:4>1407 <call:5>DL1AB <mode:2>CW <band:3>20m "
