@@ -344,7 +344,7 @@ void build(const ScannedRecord& r, QSO& qso, Texts& t, RecordZones* zones, const
         const double mhz = detail::leadingNumber(value(Field::freq));
         kHz = mhz == 10 ? 10100 : mhz == 24 ? 24900 : kiloHertz(mhz);
         if (kHz > 0) {
-            frequencyBand = DXCC::QRGtoxBand(kHz, c.tables);
+            frequencyBand = c.held ? DXCC::QRGtoxBand(kHz, *c.held) : DXCC::QRGtoxBand(kHz);
             if (frequencyBand < 1) return fail(qso, "Frequency is out of range");
             char buf[64];
             qso.QRG = t.latin1(&QSO::QRG, buf, oneDecimal(kHz, buf));
@@ -361,7 +361,10 @@ void build(const ScannedRecord& r, QSO& qso, Texts& t, RecordZones* zones, const
     if (!frequencyFromRecord) qso.QRG = DXCC::mBandToQRG(qso.Band);
 
     // Country and the other fields.
-    if (present(Field::dxcc)) *qso.dxcc = DXCC::ADIFtoCountry(wholeNumber(value(Field::dxcc), 0, 9999), c.tables);
+    if (present(Field::dxcc)) {
+        const qint32 entity = wholeNumber(value(Field::dxcc), 0, 9999);
+        *qso.dxcc = c.held ? DXCC::ADIFtoCountry(entity, *c.held) : DXCC::ADIFtoCountry(entity);
+    }
     // A zone outside its range is no zone: the entity's stays (an export leaves a zone of 0 out,
     // so a QSO comes back with the zones it was logged with).
     const qint32 zone = present(Field::cqz) ? wholeNumber(value(Field::cqz), 1, 40) : 0;
@@ -558,9 +561,14 @@ QString RepeatedTexts::get(Kind kind, QStringView text) {
 
 Conversion Conversion::current() {
     Conversion c;
-    c.tables = DXCC::HoldTables();
     c.power = ADIF::power;
     c.powerAsText = AdifSettings::current().PowerAsText;
+    return c;
+}
+
+Conversion Conversion::holding() {
+    Conversion c = current();
+    c.held = DXCC::HoldTables();
     return c;
 }
 

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace ADIF::detail {
 
@@ -304,14 +305,18 @@ private:
 };
 
 // What converting a record reads of the program's state: the country tables, the band plan and
-// the power settings, taken at once on the main thread, so that records converted on other
-// threads all read one state whatever the main thread replaces meanwhile.
+// the power settings.
 struct Conversion {
-    DXCC::TablesHold tables;
+    // The tables and the band plan held (any thread may convert by them); none: the module's own
+    // as they stand at each use (the main thread only).
+    std::optional<DXCC::TablesHold> held;
     std::array<qint32, 4> power{};
     bool powerAsText = true;
-    // As the program's state stands now.
+    // The power settings as they stand, the tables as they stand at each use.
     static Conversion current();
+    // Everything held as it stands now, so that records converted on other threads all read one
+    // state whatever the main thread replaces meanwhile. On the main thread.
+    static Conversion holding();
 };
 
 // Turns the fields of a scanned record into a QSO (the reader's conversions and checks).
