@@ -78,8 +78,9 @@ std::unique_ptr<SegmentRead> SegmentRead::start(const QFile& file, qint64 start,
     struct stat st {};
     if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
     std::unique_ptr<SegmentRead> read(new SegmentRead(start, file.size(), fromBeginning, wantText, conversion));
-    const std::size_t threads =
-        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, kMostThreads + 1) - 1;
+    // No more threads than segments: a small file is read by one.
+    const std::size_t threads = std::min<std::size_t>(
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, kMostThreads + 1) - 1, std::size_t(read->count_));
     // Each thread reads through a handle of its own, at its own offset, of the file the reader opened.
     const QString path = QStringLiteral("/proc/self/fd/%1").arg(file.handle());
     for (std::size_t k = 0; k < threads; ++k) {
