@@ -11,7 +11,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -27,8 +26,6 @@ constexpr qsizetype kPendingBytes = 1 << 20;
 struct AdifFileReader::State {
     explicit State(QFile& file)
         : scan(std::make_unique<ADIF::detail::FileScan>(file)) {}
-    // Apart from the rest: a scan writes it all the time, and what the caller reads must not share
-    // its cache lines.
     std::unique_ptr<ADIF::detail::FileScan> scan;        // the scan in the call (OneThread)
     std::unique_ptr<ADIF::detail::SegmentRead> segments; // the threads reading ahead, once started
     std::optional<ADIF::detail::Conversion> conversion;  // taken at the first record

@@ -23,15 +23,15 @@ constexpr std::size_t kMostThreads = kSlots - 1;
 // Just after the first "<eor>" (any letter case) whose "<" lies in [from, limit); -1 when there is
 // none, the file cannot be read there or `stop` is seen.
 qint64 firstEor(QFile& file, qint64 from, qint64 limit, const std::atomic<bool>& stop) {
-    constexpr qint64 kPiece = 1 << 16;
+    constexpr qint64 kRead = 1 << 16;
     if (!file.seek(from)) return -1;
     QByteArray bytes;
     qint64 base = from; // the file offset of bytes[0]
     qsizetype at = 0;   // where the search goes on
     while (!stop.load(std::memory_order_relaxed)) {
         const qsizetype old = bytes.size();
-        bytes.resize(old + kPiece);
-        const qint64 got = file.read(bytes.data() + old, kPiece);
+        bytes.resize(old + kRead);
+        const qint64 got = file.read(bytes.data() + old, kRead);
         bytes.resize(old + qMax<qint64>(got, 0));
         const bool last = got <= 0;
         for (;;) {
