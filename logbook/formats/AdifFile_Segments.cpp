@@ -63,6 +63,7 @@ qint64 firstEor(QFile& file, qint64 from, qint64 limit, const std::atomic<bool>&
 } // namespace
 
 struct SegmentRead::Worker {
+    std::size_t index = 0; // in workers_
     QFile file;
     std::unique_ptr<FileScan> scan;
     RecordBatch batch;
@@ -88,6 +89,7 @@ std::unique_ptr<SegmentRead> SegmentRead::start(const QFile& file, qint64 start,
         worker->file.setFileName(path);
         if (!worker->file.open(QIODevice::ReadOnly)) break;
         worker->scan = std::make_unique<FileScan>(worker->file, kChunkBytes);
+        worker->index = read->workers_.size();
         Worker& w = *read->workers_.emplace_back(std::move(worker));
         try {
             w.thread = std::thread([&read = *read, &w] { read.run(w); });
@@ -154,16 +156,30 @@ void SegmentRead::run(Worker& worker) {
                     if (s.state == Segment::State::Queued && (!segment || s.index < segment->index)) segment = &s;
                 return segment != nullptr;
             });
-            if (stop_) return;
+            if (stop_) return leave(worker, lock);
             segment->state = Segment::State::Running;
         }
         scan(worker, *segment);
         {
-            const std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
             segment->state = Segment::State::Done;
+            if (stop_) return leave(worker, lock);
         }
         done_.notify_all();
     }
+}
+
+// Once every thread has stopped scanning, each lets go of the records of a share of the
+// segments: thousands of QSOs, whose texts are let go faster by several threads than by the
+// caller's alone.
+void SegmentRead::leave(Worker& worker, std::unique_lock<std::mutex>& lock) {
+    if (++left_ == workers_.size())
+        queued_.notify_all();
+    else
+        queued_.wait(lock, [this] { return left_ == workers_.size(); });
+    lock.unlock();
+    for (std::size_t k = worker.index; k < slots_.size(); k += workers_.size())
+        std::vector<ReadRecord>().swap(slots_[k].records);
 }
 
 // Scans and converts the segment's records; the segment is the thread's until it is done.

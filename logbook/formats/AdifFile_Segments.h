@@ -71,6 +71,7 @@ private:
 
     SegmentRead(qint64 first, qint64 size, bool fromBeginning, bool wantText, const Conversion& conversion);
     void run(Worker& worker);
+    void leave(Worker& worker, std::unique_lock<std::mutex>& lock);
     void scan(Worker& worker, Segment& segment);
     // Queues segment `index` in its slot (when the file has it).
     void queue(qint64 index);
@@ -86,6 +87,7 @@ private:
     std::mutex mutex_;
     std::condition_variable queued_, done_;
     std::atomic<bool> stop_{false};
+    std::size_t left_ = 0; // threads stopped
     // The caller's side: the segment being handed on, its next record, where the records given end.
     qint64 current_ = 0;
     std::size_t next_ = 0;
