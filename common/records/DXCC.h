@@ -165,6 +165,27 @@ const Country* EntryOfAdif(qint32 adif);
 // The editor's form of ADIFtoDxcc: "##" for an unknown number and for 0 or less.
 QString AdifToDXCC(qint32 adif);
 
+// --- Tables held for other threads ----------------------------------------------------------------
+// The country tables, the variant and the band plan as they stand, held for work on other threads
+// (a file read converting records there): a later load or a change of the band plan replaces the
+// module's state, never what a hold reads, and the tables live as long as a hold on them. Taken
+// on the thread that owns the tables (a load still running in the background is waited for, as at
+// any use of the tables there); read through on any thread.
+namespace detail {
+struct Tables;
+}
+struct TablesHold {
+    std::shared_ptr<const detail::Tables> tables;
+    Variant variant = Variant::Logbook;
+    double qrg[13][5] = {};
+    double qrgtwo[12][3] = {};
+    double qrgfour[2][3] = {};
+};
+TablesHold HoldTables();
+// ADIFtoCountry and QRGtoxBand on held tables.
+Country ADIFtoCountry(qint32 adif, const TablesHold& held);
+qint32 QRGtoxBand(double kHz, const TablesHold& held);
+
 // --- Prefix derivation ----------------------------------------------------------------------------
 // The WPX prefix of a call (K1ABC -> K1, K1ABC/4 -> K4, DL/K1ABC -> DL0). Pure; the call is used as
 // passed in, letter case included.

@@ -72,7 +72,9 @@ QString mBandToQRG(QStringView band) {
     return b ? bandTexts().qrgs[std::size_t(b - 1)] : QString();
 }
 
-qint32 QRGtoxBand(double f) {
+namespace {
+
+qint32 bandOf(double f, const double (&qrg)[13][5], const double (&qrgtwo)[12][3], const double (&qrgfour)[2][3]) {
     for (int r = 1; r <= 12; ++r)
         if (f >= qrg[r][1] && f <= qrg[r][4]) return r;
     for (int r = 7; r <= 11; ++r)
@@ -82,6 +84,16 @@ qint32 QRGtoxBand(double f) {
     for (int r = 1; r <= 6; ++r)
         if (mhz >= qrgtwo[r][1] && mhz <= qrgtwo[r][2]) return r + 12;
     return -1;
+}
+
+} // namespace
+
+qint32 QRGtoxBand(double f) {
+    return bandOf(f, qrg, qrgtwo, qrgfour);
+}
+
+qint32 QRGtoxBand(double f, const TablesHold& held) {
+    return bandOf(f, held.qrg, held.qrgtwo, held.qrgfour);
 }
 
 QString QRGtomBand(double f) {
@@ -154,17 +166,18 @@ QString AdifToDXCC(qint32 adif) {
     return key.isEmpty() ? QStringLiteral("##") : key;
 }
 
-const Country* EntryOfAdif(qint32 adif) {
+namespace {
+
+const Country* entryOfAdif(qint32 adif, const detail::Tables& t) {
     if (adif <= 0) return nullptr;
-    const detail::Tables& t = detail::tables();
     const auto it = t.adifIndex.constFind(adif);
     return it == t.adifIndex.constEnd() ? nullptr : &t.DXEntry[std::size_t(*it)];
 }
 
-Country ADIFtoCountry(qint32 adif) {
+// The Country of an entry found for the number (or of none).
+Country countryOfAdif(qint32 adif, const Country* found, Variant v) {
     Country c;
-    c.DXCC = variant() == Variant::Editor ? QStringLiteral("##") : QStringLiteral("??");
-    const Country* found = EntryOfAdif(adif);
+    c.DXCC = v == Variant::Editor ? QStringLiteral("##") : QStringLiteral("??");
     if (!found) return c;
     const Country& e = *found;
     c.DXCC = e.DXCC;
@@ -173,6 +186,21 @@ Country ADIFtoCountry(qint32 adif) {
     c.ITU = e.ITU;
     c.ADIF = adif;
     return c;
+}
+
+} // namespace
+
+const Country* EntryOfAdif(qint32 adif) {
+    if (adif <= 0) return nullptr;
+    return entryOfAdif(adif, detail::tables());
+}
+
+Country ADIFtoCountry(qint32 adif) {
+    return countryOfAdif(adif, EntryOfAdif(adif), variant());
+}
+
+Country ADIFtoCountry(qint32 adif, const TablesHold& held) {
+    return countryOfAdif(adif, entryOfAdif(adif, *held.tables), held.variant);
 }
 
 } // namespace DXCC

@@ -33,8 +33,9 @@ struct LoadedTables {
 
 namespace {
 
-std::unique_ptr<detail::Tables>& tablesSlot() {
-    static std::unique_ptr<detail::Tables> t = std::make_unique<detail::Tables>();
+// Shared, so that a hold taken for another thread keeps the tables it read after a load.
+std::shared_ptr<detail::Tables>& tablesSlot() {
+    static std::shared_ptr<detail::Tables> t = std::make_shared<detail::Tables>();
     return t;
 }
 
@@ -251,6 +252,21 @@ Tables& tables() {
 void replaceTables(std::unique_ptr<Tables> t) {
     tablesSlot() = std::move(t);
 }
+
+} // namespace detail
+
+TablesHold HoldTables() {
+    TablesHold held;
+    detail::tables(); // a load waiting in the background is installed first
+    held.tables = tablesSlot();
+    held.variant = variant();
+    std::copy(&qrg[0][0], &qrg[0][0] + 13 * 5, &held.qrg[0][0]);
+    std::copy(&qrgtwo[0][0], &qrgtwo[0][0] + 12 * 3, &held.qrgtwo[0][0]);
+    std::copy(&qrgfour[0][0], &qrgfour[0][0] + 2 * 3, &held.qrgfour[0][0]);
+    return held;
+}
+
+namespace detail {
 
 namespace {
 

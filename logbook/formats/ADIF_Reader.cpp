@@ -281,7 +281,7 @@ qint32 logBandIndex(QStringView adifBand) {
 }
 
 // The record's QSO, built into `qso` (fresh), its texts in the old QSO's buffers where they fit.
-void build(const ScannedRecord& r, QSO& qso, Texts& t, RecordZones* zones) {
+void build(const ScannedRecord& r, QSO& qso, Texts& t, RecordZones* zones, const detail::Conversion& c) {
     qso.dxcc = t.country();
     qso.dxcc->ADIF = -1; // the record named no entity
     if (r.damage != detail::Damage::None) return fail(qso, detail::damageReason(r.damage));
@@ -344,7 +344,7 @@ void build(const ScannedRecord& r, QSO& qso, Texts& t, RecordZones* zones) {
         const double mhz = detail::leadingNumber(value(Field::freq));
         kHz = mhz == 10 ? 10100 : mhz == 24 ? 24900 : kiloHertz(mhz);
         if (kHz > 0) {
-            frequencyBand = DXCC::QRGtoxBand(kHz);
+            frequencyBand = c.held ? DXCC::QRGtoxBand(kHz, *c.held) : DXCC::QRGtoxBand(kHz);
             if (frequencyBand < 1) return fail(qso, "Frequency is out of range");
             char buf[64];
             qso.QRG = t.latin1(&QSO::QRG, buf, oneDecimal(kHz, buf));
@@ -361,7 +361,10 @@ void build(const ScannedRecord& r, QSO& qso, Texts& t, RecordZones* zones) {
     if (!frequencyFromRecord) qso.QRG = DXCC::mBandToQRG(qso.Band);
 
     // Country and the other fields.
-    if (present(Field::dxcc)) *qso.dxcc = DXCC::ADIFtoCountry(wholeNumber(value(Field::dxcc), 0, 9999));
+    if (present(Field::dxcc)) {
+        const qint32 entity = wholeNumber(value(Field::dxcc), 0, 9999);
+        *qso.dxcc = c.held ? DXCC::ADIFtoCountry(entity, *c.held) : DXCC::ADIFtoCountry(entity);
+    }
     // A zone outside its range is no zone: the entity's stays (an export leaves a zone of 0 out,
     // so a QSO comes back with the zones it was logged with).
     const qint32 zone = present(Field::cqz) ? wholeNumber(value(Field::cqz), 1, 40) : 0;
@@ -499,18 +502,18 @@ void build(const ScannedRecord& r, QSO& qso, Texts& t, RecordZones* zones) {
         };
         if (present(Field::tx_pwr)) watts = wholeWatts(value(Field::tx_pwr));
         if (!watts && hasApp && detail::isNumber(app)) watts = wholeWatts(app);
-        if (AdifSettings::current().PowerAsText) {
-            if (appClass >= 0 && (!watts || qint64(power[std::size_t(appClass)]) == *watts))
+        if (c.powerAsText) {
+            if (appClass >= 0 && (!watts || qint64(c.power[std::size_t(appClass)]) == *watts))
                 qso.Power = t.shared(RepeatedTexts::Power, &QSO::Power, app);
             else if (watts)
-                qso.Power = PowerClass(*watts);
+                qso.Power = detail::powerClass(*watts, c.power);
             else if (hasApp)
                 qso.Power = t.shared(RepeatedTexts::Power, &QSO::Power, app);
         } else {
             if (watts)
                 qso.Power = number(*watts);
             else if (hasApp)
-                qso.Power = appClass >= 0 ? number(power[std::size_t(appClass)])
+                qso.Power = appClass >= 0 ? number(c.power[std::size_t(appClass)])
                                           : t.shared(RepeatedTexts::Power, &QSO::Power, app);
         }
     }
@@ -556,19 +559,37 @@ QString RepeatedTexts::get(Kind kind, QStringView text) {
     return slot;
 }
 
-void convertRecord(const ScannedRecord& r, QSO& qso, RepeatedTexts* repeated, RecordZones* zones) {
+Conversion Conversion::current() {
+    Conversion c;
+    c.power = ADIF::power;
+    c.powerAsText = AdifSettings::current().PowerAsText;
+    return c;
+}
+
+Conversion Conversion::holding() {
+    Conversion c = current();
+    c.held = DXCC::HoldTables();
+    return c;
+}
+
+void convertRecord(const ScannedRecord& r, QSO& qso, RepeatedTexts* repeated, RecordZones* zones,
+                   const Conversion& conversion) {
     QSO fresh;
     Texts texts(qso, repeated);
     if (zones) *zones = {};
-    build(r, fresh, texts, zones);
+    build(r, fresh, texts, zones, conversion);
     qso = std::move(fresh);
+}
+
+void convertRecord(const ScannedRecord& r, QSO& qso, RepeatedTexts* repeated, RecordZones* zones) {
+    convertRecord(r, qso, repeated, zones, Conversion::current());
 }
 
 QSO convertRecord(const ScannedRecord& r) {
     QSO fresh;
     QSO none;
     Texts texts(none, nullptr);
-    build(r, fresh, texts, nullptr);
+    build(r, fresh, texts, nullptr, Conversion::current());
     return fresh;
 }
 

@@ -3,6 +3,7 @@
 // The record scanner that the reader, the record splitter and the file reader share. Internal to
 // the ADIF module.
 
+#include "common/records/DXCC.h"
 #include "common/records/QSO.h"
 #include "logbook/formats/ADIF.h"
 
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace ADIF::detail {
 
@@ -302,6 +304,21 @@ private:
     std::array<std::array<QString, kSlots>, Kinds> slots_;
 };
 
+// What converting a record reads of the program's state: the country tables, the band plan and
+// the power settings.
+struct Conversion {
+    // The tables and the band plan held (any thread may convert by them); none: the module's own
+    // as they stand at each use (the main thread only).
+    std::optional<DXCC::TablesHold> held;
+    std::array<qint32, 4> power{};
+    bool powerAsText = true;
+    // The power settings as they stand, the tables as they stand at each use.
+    static Conversion current();
+    // Everything held as it stands now, so that records converted on other threads all read one
+    // state whatever the main thread replaces meanwhile. On the main thread.
+    static Conversion holding();
+};
+
 // Turns the fields of a scanned record into a QSO (the reader's conversions and checks).
 QSO convertRecord(const ScannedRecord& record);
 // The same into `qso`, which it replaces whole; its texts are built in the buffers of the QSO
@@ -309,5 +326,8 @@ QSO convertRecord(const ScannedRecord& record);
 // QSO allocates nothing per field. Texts that repeat come from `repeated` when given; `zones`,
 // when given, receives which zones the record gave itself (none for a record that failed before).
 void convertRecord(const ScannedRecord& record, QSO& qso, RepeatedTexts* repeated, RecordZones* zones = nullptr);
+// The same by the state in `conversion` (any thread).
+void convertRecord(const ScannedRecord& record, QSO& qso, RepeatedTexts* repeated, RecordZones* zones,
+                   const Conversion& conversion);
 
 } // namespace ADIF::detail

@@ -146,13 +146,17 @@ ModeSplit LookupMode(const QString& mode) {
 }
 
 QString PowerClass(qint64 watts) {
-    if (watts <= power[3]) return QStringLiteral("QRPP");
-    if (watts <= power[2]) return QStringLiteral("QRP");
-    if (watts <= power[1]) return QStringLiteral("Mid Power");
-    return QStringLiteral("High Power");
+    return detail::powerClass(watts, power);
 }
 
 namespace detail {
+
+QString powerClass(qint64 watts, const std::array<qint32, 4>& thresholds) {
+    if (watts <= thresholds[3]) return QStringLiteral("QRPP");
+    if (watts <= thresholds[2]) return QStringLiteral("QRP");
+    if (watts <= thresholds[1]) return QStringLiteral("Mid Power");
+    return QStringLiteral("High Power");
+}
 
 int powerClassIndex(QStringView text) {
     // Every class name has three characters or more and ends in a letter: a number (the usual

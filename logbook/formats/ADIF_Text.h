@@ -6,6 +6,7 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -32,6 +33,8 @@ qsizetype appendADIFQSO(QByteArray& buffer, qsizetype used, QSO& qso);
 // The power class a text names ("High Power", "Mid Power", "QRP" or "2xQRP", "QRPP", any letter
 // case), as the index of its wattage in ADIF::power; -1 for every other text.
 int powerClassIndex(QStringView text);
+// PowerClass by the given thresholds (as ADIF::power holds them).
+QString powerClass(qint64 watts, const std::array<qint32, 4>& thresholds);
 
 // Characters (code points) of a text: a surrogate pair is one character.
 inline qsizetype charCount(QStringView s) {

@@ -4,13 +4,13 @@
 #include "logbook/formats/ADIF.h"
 #include "logbook/formats/ADIF_Scan.h"
 #include "logbook/formats/AdifFile_Scan.h"
+#include "logbook/formats/AdifFile_Segments.h"
 #include "logbook/formats/ADIF_Text.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -26,25 +26,16 @@ constexpr qsizetype kPendingBytes = 1 << 20;
 struct AdifFileReader::State {
     explicit State(QFile& file)
         : scan(std::make_unique<ADIF::detail::FileScan>(file)) {}
-    // Apart from the rest: the thread scanning ahead writes it all the time, and what the caller
-    // reads must not share its cache lines.
-    std::unique_ptr<ADIF::detail::FileScan> scan;
-    std::unique_ptr<ADIF::detail::ScanAhead> ahead; // the thread scanning ahead, once started
-    ADIF::detail::RecordBatch* batch = nullptr;      // the batch being converted (taken from `ahead`)
-    std::size_t index = 0;                           // its next record
-    ADIF::detail::RecordBatch single;                // the record scanned in the call (OneThread)
+    std::unique_ptr<ADIF::detail::FileScan> scan;        // the scan in the call (OneThread)
+    std::unique_ptr<ADIF::detail::SegmentRead> segments; // the threads reading ahead, once started
+    std::optional<ADIF::detail::Conversion> conversion;  // taken at the first record
+    ADIF::detail::RecordBatch single;                    // the record scanned in the call
     qint64 position = 0;
+    bool anyRecord = false; // a record was given
     bool finished = false;
     // The record handed to the conversion; only the fields it was given are cleared after it.
     ADIF::detail::ScannedRecord record;
     ADIF::detail::RepeatedTexts repeated;
-
-    // Ends the scan ahead, handing back the batch in hand.
-    void stopAhead() {
-        if (batch) ahead->giveBack(batch);
-        batch = nullptr;
-        ahead.reset();
-    }
 };
 
 AdifFileReader::AdifFileReader(const QString& path, Threading threading)
@@ -53,7 +44,7 @@ AdifFileReader::AdifFileReader(const QString& path, Threading threading)
     , threading_(threading) {}
 
 AdifFileReader::~AdifFileReader() {
-    state_->stopAhead(); // the thread is done with the file before the file goes
+    state_->segments.reset(); // the threads are done with the file before the file goes
 }
 
 bool AdifFileReader::open() {
@@ -69,55 +60,49 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
     State& s = *state_;
     if (!opened_ || s.finished) return false; // nothing to read: do not wait for more
     const bool wantText = recordText != nullptr;
+    // Every record of the read is converted by the tables and settings as they stood at its start.
+    if (!s.conversion) s.conversion = ADIF::detail::Conversion::holding();
     if (threading_ == Threading::ScanAhead) {
-        if (s.ahead && s.ahead->wantText() != wantText) {
-            // Asked otherwise than the records scanned ahead: scanned again from the next one.
-            s.stopAhead();
-            s.scan->restartAt(s.position);
-        }
-        if (!s.ahead) {
-            try {
-                s.ahead = std::make_unique<ADIF::detail::ScanAhead>(*s.scan, wantText);
-            } catch (const std::system_error&) {
-                threading_ = Threading::OneThread; // no thread to be had: scanned in the calls
+        // Asked otherwise than the records read ahead: read again from the next one.
+        if (s.segments && s.segments->wantText() != wantText) s.segments.reset();
+        if (!s.segments) {
+            s.segments = ADIF::detail::SegmentRead::start(file_, s.position, !s.anyRecord, wantText, *s.conversion);
+            if (!s.segments) {
+                threading_ = Threading::OneThread; // no threads to be had: scanned in the calls
+                if (s.anyRecord) s.scan->restartAt(s.position);
             }
         }
     }
-    ADIF::detail::RecordBatch* batch = &s.single;
-    if (threading_ == Threading::OneThread) {
-        s.single.clear();
-        s.scan->scanRecord(s.single, wantText);
-        s.index = 0;
-    } else {
-        if (s.batch && s.index == s.batch->records.size()) {
-            s.ahead->giveBack(s.batch); // before the next is taken: the scan may wait for all of them
-            s.batch = nullptr;
+    if (s.segments) {
+        ADIF::detail::ReadRecord& r = s.segments->next();
+        if (!r.error.isEmpty()) error_ = r.error;
+        if (r.finished) {
+            s.finished = true;
+            s.segments.reset();
+            return false;
         }
-        if (!s.batch) {
-            s.batch = s.ahead->take();
-            s.index = 0;
-        }
-        batch = s.batch;
+        endedWithEor_ = r.eor;
+        recordZones_ = r.zones;
+        // The caller's QSO goes back for a later record to be built in its buffers.
+        std::swap(qso, r.qso);
+        if (wantText) *recordText = std::move(r.text);
+        s.position = r.end;
+        s.anyRecord = true;
+        return true;
     }
-    ADIF::detail::BatchRecord& r = batch->records[s.index++];
+    s.single.clear();
+    s.scan->scanRecord(s.single, wantText);
+    ADIF::detail::BatchRecord& r = s.single.records.back();
     if (!r.error.isEmpty()) error_ = r.error;
     if (r.finished) {
         s.finished = true;
-        s.stopAhead();
         return false;
     }
     endedWithEor_ = r.eor;
-    ADIF::detail::ScannedRecord& record = s.record;
-    const ADIF::detail::ScannedValue* const values = batch->taken.data() + r.firstValue;
-    for (std::uint32_t k = 0; k < r.valueCount; ++k)
-        record[values[k].field] = {QStringView(batch->values.data() + values[k].offset, values[k].size), true};
-    record.anyField = r.anyField;
-    record.damage = r.damage;
-    ADIF::detail::convertRecord(record, qso, &s.repeated, &recordZones_);
-    for (std::uint32_t k = 0; k < r.valueCount; ++k)
-        record[values[k].field] = {};
+    ADIF::detail::convertBatchRecord(s.single, r, s.record, qso, &s.repeated, &recordZones_, *s.conversion);
     if (wantText) *recordText = std::move(r.text);
     s.position = r.end;
+    s.anyRecord = true;
     return true;
 }
 

@@ -23,13 +23,14 @@
 // next record); where neither count ends at a tag its record fails with the reason and the
 // reading goes on at that tag, so the records after a damaged one still read.
 //
-// The file is scanned on a thread of the reader's own, at most four batches ahead of the caller
-// (each of up to 1,024 records or 128 Ki units of values; a longer record is a batch alone, and
-// nothing is scanned after it until the caller has taken it), while the caller converts what was
-// scanned into QSOs on its own thread: the records, their order and everything next() gives are
-// the same as when the reader scans each record in the call (OneThread). A call asking for the
-// record's text where the calls before did not (or the other way) has the records from there on
-// scanned again.
+// The records are scanned and converted into QSOs on threads of the reader's own, a piece of the
+// file each (at most eight pieces of 256 KiB ahead of the caller, a record running past its piece
+// held whole), and handed on in file order: the records, their order and everything next() gives
+// are the same as when the reader scans and converts each record in the call (OneThread). Every
+// record of a read is converted by the country tables, the band plan and the power settings as
+// they stood at its first record; a load of the tables finishing later is seen by the next read.
+// A call asking for the record's text where the calls before did not (or the other way) has the
+// records from there on read again.
 class AdifFileReader {
 public:
     enum class Threading { ScanAhead, OneThread };

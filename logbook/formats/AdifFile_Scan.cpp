@@ -11,12 +11,8 @@ namespace ADIF::detail {
 
 namespace {
 
-constexpr qint64 kChunkBytes = 1 << 20;
-// A batch closes after this many records or units of values, whichever comes first: enough that
-// the hand-over costs nothing beside the records, few enough that the reader waits little for the
-// first ones and that the batches ahead hold little memory.
-constexpr std::size_t kBatchRecords = 1024;
-constexpr qsizetype kBatchUnits = 1 << 17;
+// A batch's values beyond this many units are not kept for the batches after it.
+constexpr qsizetype kKeptUnits = 1 << 19;
 
 // Decodes a value into `out`, which has room for its bytes and sixteen units more (what one
 // widening step writes); `end` is the end of the bytes that may be read. Returns the units.
@@ -44,14 +40,26 @@ void RecordBatch::clear() {
     taken.clear();
     records.clear();
     // The values of one very long record are not kept for the batches after it.
-    if (values.size() > std::size_t(4 * kBatchUnits)) std::vector<char16_t>().swap(values);
+    if (values.size() > std::size_t(kKeptUnits)) std::vector<char16_t>().swap(values);
+}
+
+void convertBatchRecord(const RecordBatch& b, const BatchRecord& r, ScannedRecord& record, QSO& qso,
+                        RepeatedTexts* repeated, RecordZones* zones, const Conversion& conversion) {
+    const ScannedValue* const values = b.taken.data() + r.firstValue;
+    for (std::uint32_t k = 0; k < r.valueCount; ++k)
+        record[values[k].field] = {QStringView(b.values.data() + values[k].offset, values[k].size), true};
+    record.anyField = r.anyField;
+    record.damage = r.damage;
+    convertRecord(record, qso, repeated, zones, conversion);
+    for (std::uint32_t k = 0; k < r.valueCount; ++k)
+        record[values[k].field] = {};
 }
 
 void FileScan::readChunk() {
     const qsizetype old = buffer_.size();
-    if (buffer_.capacity() < old + kChunkBytes) buffer_.reserve(qMax<qsizetype>(2 * kChunkBytes, 2 * old));
-    buffer_.resize(old + kChunkBytes);
-    const qint64 got = file_.read(buffer_.data() + old, kChunkBytes);
+    if (buffer_.capacity() < old + chunk_) buffer_.reserve(qMax<qsizetype>(2 * chunk_, 2 * old));
+    buffer_.resize(old + chunk_);
+    const qint64 got = file_.read(buffer_.data() + old, chunk_);
     buffer_.resize(old + qMax<qint64>(got, 0));
     if (got <= 0) {
         // A failed read must not pass for the end of the file: an import would stop short silently.
@@ -288,75 +296,6 @@ bool FileScan::countRecords(qint64* records, bool* trailingFields) {
             return true;
         }
     }
-}
-
-ScanAhead::ScanAhead(FileScan& scan, bool wantText)
-    : scan_(scan)
-    , wantText_(wantText)
-    , thread_([this] { run(); }) {}
-
-ScanAhead::~ScanAhead() {
-    {
-        const std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    emptied_.notify_one();
-    thread_.join();
-}
-
-void ScanAhead::run() {
-    {
-        const std::lock_guard lock(mutex_);
-        for (RecordBatch& b : batches_)
-            free_.push_back(&b);
-    }
-    bool long_ = false; // the batch handed last holds more than a batch's values
-    for (;;) {
-        RecordBatch* b = nullptr;
-        {
-            std::unique_lock lock(mutex_);
-            // After a very long record nothing more is scanned until the reader has taken it, so
-            // the memory ahead stays one such record.
-            emptied_.wait(lock, [&] {
-                return stop_ || (long_ ? free_.size() == batches_.size() : !free_.empty());
-            });
-            if (stop_) return;
-            b = free_.front();
-            free_.pop_front();
-        }
-        b->clear();
-        FileScan::Outcome outcome = FileScan::Outcome::Record;
-        while (b->records.size() < kBatchRecords && b->used < kBatchUnits &&
-               (outcome = scan_.scanRecord(*b, wantText_, &stop_)) == FileScan::Outcome::Record) {
-        }
-        if (outcome == FileScan::Outcome::Stopped) return;
-        // Only a record on its own can be long: a batch of many closes on its limit partway into
-        // its last record, which holds the scan back no more than any batch.
-        long_ = b->records.size() == 1 && b->used > kBatchUnits;
-        {
-            const std::lock_guard lock(mutex_);
-            full_.push_back(b);
-        }
-        filled_.notify_one();
-        if (outcome == FileScan::Outcome::Finished) return;
-    }
-}
-
-RecordBatch* ScanAhead::take() {
-    std::unique_lock lock(mutex_);
-    // The thread always hands on a batch ending with the file's end before it stops on its own.
-    filled_.wait(lock, [this] { return !full_.empty(); });
-    RecordBatch* b = full_.front();
-    full_.pop_front();
-    return b;
-}
-
-void ScanAhead::giveBack(RecordBatch* batch) {
-    {
-        const std::lock_guard lock(mutex_);
-        free_.push_back(batch);
-    }
-    emptied_.notify_one();
 }
 
 } // namespace ADIF::detail

@@ -1,8 +1,8 @@
 #pragma once
 
-// The file reader's scan: records found in the file's bytes and their values decoded, handed on
-// in batches for the conversion into QSOs, either in the reader's own call or from a thread of
-// its own that scans ahead. Internal to the ADIF module.
+// The file reader's scan: records found in the file's bytes and their values decoded into batches
+// for the conversion into QSOs, in the reader's own call or on the threads reading ahead.
+// Internal to the ADIF module.
 
 #include "logbook/formats/ADIF_Scan.h"
 
@@ -11,13 +11,8 @@
 #include <QFile>
 #include <QString>
 
-#include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace ADIF::detail {
@@ -51,13 +46,20 @@ struct RecordBatch {
     void clear();
 };
 
+// Converts record `r` of batch `b` into `qso` as convertRecord does, through `scratch`, whose fields
+// it leaves as it found them (none present).
+void convertBatchRecord(const RecordBatch& b, const BatchRecord& r, ScannedRecord& scratch, QSO& qso,
+                        RepeatedTexts* repeated, RecordZones* zones, const Conversion& conversion);
+
 // Finds the records of a file and decodes the values the reader takes, record after record, into
-// batches. It holds only a window of the file (1 MiB chunks; a value the reader takes is held
-// until it ends).
+// batches. It holds only a window of the file (chunks of 1 MiB unless told otherwise; a value the
+// reader takes is held until it ends).
 class alignas(64) FileScan {
 public:
-    explicit FileScan(QFile& file)
-        : file_(file) {}
+    static constexpr qint64 kChunkBytes = 1 << 20;
+    explicit FileScan(QFile& file, qint64 chunkBytes = kChunkBytes)
+        : file_(file)
+        , chunk_(chunkBytes) {}
 
     enum class Outcome : std::uint8_t {
         Record,   // a record was added to the batch
@@ -87,6 +89,7 @@ private:
     Outcome finish(RecordBatch& batch);
 
     QFile& file_;
+    const qint64 chunk_;
     ByteScanner scanner_;
     QByteArray buffer_; // the file's bytes base_ .. base_ + buffer_.size()
     qint64 base_ = 0;
@@ -99,33 +102,6 @@ private:
     // The record's text, when the caller wants it: decoded up to textFrom_.
     QString text_;
     qint64 textFrom_ = 0;
-};
-
-// Scans a file on a thread of its own while the reader converts what was scanned before: batches
-// handed on in file order through a queue of a few, so no more than those are ahead.
-class ScanAhead {
-public:
-    ScanAhead(FileScan& scan, bool wantText);
-    ~ScanAhead(); // stops the thread at the next record (or the next chunk of a long one)
-    ScanAhead(const ScanAhead&) = delete;
-    ScanAhead& operator=(const ScanAhead&) = delete;
-
-    bool wantText() const { return wantText_; }
-    // The next batch in file order, once it is scanned; it belongs to the caller until given back.
-    RecordBatch* take();
-    void giveBack(RecordBatch* batch);
-
-private:
-    void run();
-
-    FileScan& scan_;
-    const bool wantText_;
-    std::array<RecordBatch, 4> batches_;
-    std::mutex mutex_;
-    std::condition_variable filled_, emptied_;
-    std::deque<RecordBatch*> full_, free_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_; // last: it runs on the members above
 };
 
 } // namespace ADIF::detail

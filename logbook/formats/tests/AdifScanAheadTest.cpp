@@ -7,6 +7,8 @@
 
 #include "logbook/formats/AdifFile.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <string>
@@ -17,6 +19,7 @@ namespace {
 using AdifScanAheadTest = AdifTest;
 
 constexpr qsizetype kChunk = 1 << 20; // the reader's chunk size
+constexpr qsizetype kPiece = 1 << 18; // the size of the pieces the reader's threads take
 
 // The i-th record of the file: names in ASCII, in UTF-8 of two, three and four bytes, in Latin-1
 // and counted in bytes; every seventh has no date (rejected when converted), every eleventh a value
@@ -192,6 +195,113 @@ TEST_F(AdifScanAheadTest, AReaderLeftMidFileAndAFailedReadEndAsInOneThread) {
     const Read ahead = readAll("/proc/self/mem", AdifFileReader::Threading::ScanAhead, none);
     EXPECT_FALSE(one.error.isEmpty());
     expectSameRead(one, ahead);
+}
+
+// The threads guess where their piece's first record starts (after the first "<eor>" in it); a
+// guess is wrong where that "<eor>" is the text of a value (the records from the guess are taken
+// from where they meet the records before), where a record runs over whole pieces, and where a
+// piece holds no "<eor>" at all (the piece is read again). Every piece boundary of this file is
+// such a case: the records still come out as one scan from the start gives them.
+TEST_F(AdifScanAheadTest, PiecesWhoseFirstEorIsNoRecordEndReadAsInOneThread) {
+    // A comment holding "<eor>" as its text (its characters end at the next tag).
+    const QByteArray tagInValue = "<qso_date:8>20240305 <time_on:4>1407 <call:5>DL1AB <mode:2>CW <band:3>20m "
+                                  "<comment:17>see the <eor> tag <name:5>Fritz <eor>\r\n";
+    ASSERT_EQ(ADIF::GetADIFQSO(QString::fromLatin1(tagInValue)).note, QStringLiteral("see the <eor> tag"));
+    // Names of 700,000 characters: one with "<eor>" written all through it, one without any.
+    QByteArray eors;
+    while (eors.size() < 700000)
+        eors += "x <eor> ";
+    const QByteArray plain(700000, 'a');
+    QByteArray bytes = "<adif_ver:5>3.1.4 <eoh>\r\n";
+    int cut = 0, i = 0;
+    for (qsizetype boundary = kPiece; cut < 16; boundary += kPiece, ++cut) {
+        if (cut % 4 == 3) {
+            // A long record across the next pieces, then on to the boundary after it.
+            const QByteArray& name = cut % 8 == 3 ? eors : plain;
+            bytes += "<qso_date:8>20240305 <time_on:4>1407 <call:5>DL1AB <mode:2>CW <band:3>20m <name:" +
+                     QByteArray::number(name.size()) + ">" + name + " <qth:4>Bonn <eor>\r\n";
+            while (boundary + kPiece < bytes.size())
+                boundary += kPiece;
+            continue;
+        }
+        while (bytes.size() + 600 < boundary)
+            bytes += record(i++);
+        // The comment's "<eor>" is the first one at or after the boundary.
+        bytes += QByteArray(boundary - bytes.size() - tagInValue.indexOf("<eor>"), ' ') + tagInValue;
+    }
+    for (int k = 0; k < 200; ++k)
+        bytes += record(i++);
+    QTemporaryDir dir;
+    const QString path = writeAdi(dir, bytes);
+    const auto none = [](std::size_t) { return false; };
+    const Read one = readAll(path, AdifFileReader::Threading::OneThread, none);
+    const Read ahead = readAll(path, AdifFileReader::Threading::ScanAhead, none);
+    expectSameRead(one, ahead);
+    EXPECT_TRUE(one.error.isEmpty()) << one.error;
+    // The file holds what it is meant to test: the comments, and the long names read whole.
+    int comments = 0, longNames = 0;
+    for (const QSO& q : one.qsos) {
+        comments += q.note == QLatin1String("see the <eor> tag");
+        longNames += q.Name.size() == 700000;
+    }
+    EXPECT_EQ(comments, 12);
+    EXPECT_EQ(longNames, 4);
+}
+
+// A read converts every record by the tables and the band plan it started with, however the
+// main thread replaces them meanwhile (a background load finishing, the settings changing the
+// band edges); the next read has the new ones.
+TEST_F(AdifScanAheadTest, ARecordIsConvertedByTheTablesTheReadStartedWith) {
+    TestCountryList countries;
+    QTemporaryDir dir;
+    const QString otherTables = dir.filePath("other.rsd");
+    const TestCountry moved[] = {{"DA", "AF", 33, 66, 230}};
+    writeCountryFile(otherTables, moved);
+    QByteArray bytes = "<adif_ver:5>3.1.4 <eoh>\r\n";
+    for (int i = 0; bytes.size() < 12 * kPiece; ++i)
+        bytes += "<qso_date:8>20240305 <time_on:4>" + QByteArray::number(1000 + i % 60) + " <call:6>DL" +
+                 QByteArray::number(1000 + i % 9000) + " <mode:2>CW <freq:6>14.025 <dxcc:3>230 <eor>\r\n";
+    const QString path = writeAdi(dir, bytes);
+
+    AdifFileReader reader(path);
+    ASSERT_TRUE(reader.open());
+    QSO q;
+    ASSERT_TRUE(reader.next(q));
+    bool loaded = false;
+    DXCC::DXCCInitInBackground([otherTables] { return DXCC::LoadTables(otherTables, QString()); },
+                               [&loaded] { loaded = true; });
+    for (const QDeadlineTimer deadline(10000); !loaded && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(loaded) << "the background load of the other tables did not finish in 10 s";
+    ASSERT_EQ(DXCC::ADIFtoCountry(230).DXCC, QStringLiteral("DA"));
+    DXCC::qrg[5][1] = 14030; // 14.025 MHz leaves the 20 m band
+    int records = 1;
+    do {
+        SCOPED_TRACE(records);
+        ASSERT_EQ(q.id, 0) << q.note;
+        EXPECT_EQ(q.Band, QStringLiteral("20m"));
+        ASSERT_TRUE(q.dxcc);
+        EXPECT_EQ(q.dxcc->DXCC, QStringLiteral("DL"));
+        EXPECT_EQ(q.dxcc->Cnt, QStringLiteral("EU"));
+        EXPECT_EQ(q.dxcc->Zone, 14);
+        EXPECT_EQ(q.dxcc->ITU, 28);
+        if (::testing::Test::HasFailure()) return;
+        ++records;
+    } while (reader.next(q));
+    EXPECT_GT(records, 20000);
+
+    AdifFileReader again(path);
+    ASSERT_TRUE(again.open());
+    ASSERT_TRUE(again.next(q));
+    EXPECT_EQ(q.id, -1);
+    EXPECT_EQ(q.note, QStringLiteral("Frequency is out of range"));
+    DXCC::ResetBandPlan();
+    AdifFileReader third(path);
+    ASSERT_TRUE(third.open());
+    ASSERT_TRUE(third.next(q));
+    ASSERT_TRUE(q.dxcc);
+    EXPECT_EQ(q.dxcc->DXCC, QStringLiteral("DA"));
+    EXPECT_EQ(q.dxcc->Zone, 33);
 }
 
 } // namespace

@@ -1,0 +1,99 @@
+#pragma once
+
+// The file reader's records scanned and converted on threads of its own, a piece of the file per
+// thread, handed on in file order. Internal to the ADIF module.
+
+#include "logbook/formats/ADIF.h"
+#include "logbook/formats/ADIF_Scan.h"
+
+#include <QFile>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ADIF::detail {
+
+// One record as next() gives it, or the end of the file.
+struct ReadRecord {
+    bool finished = false; // no record: the file is read (or reading failed)
+    bool eor = false;
+    qint64 end = 0; // the file offset just after the record
+    QString error;  // a failed read met in this record
+    QString text;   // the record's text, when it was asked for
+    QSO qso;
+    RecordZones zones;
+};
+
+// Reads the records of a file from `start` on, each scanned by FileScan and converted with one
+// Conversion, on a few threads at once: the file is cut into segments of 256 KiB, and each thread
+// scans and converts a segment from the first "<eor>" in it up to the first record that ends in
+// the next one. Where a segment starts is a guess (that "<eor>" may lie inside a value): its
+// records are taken from where the records before it end, when that is its start or the end of
+// one of its records (a scan from a wrong start mostly meets the records' own ends soon); else
+// the segment is scanned again from there. A segment that met a failed read is scanned again as
+// well, so the records, their order, every value and every error are those of one scan from
+// `start` to the end.
+// At most eight segments are held: the one being handed on and those scanned ahead of it.
+class SegmentRead {
+public:
+    // Nothing when the file cannot be opened again by its handle or no thread can be had.
+    // `fromBeginning`: `start` is the file's start (a byte-order mark is skipped there).
+    static std::unique_ptr<SegmentRead> start(const QFile& file, qint64 start, bool fromBeginning, bool wantText,
+                                              const Conversion& conversion);
+    ~SegmentRead(); // stops the threads at their next record (or the next chunk of a long one)
+    SegmentRead(const SegmentRead&) = delete;
+    SegmentRead& operator=(const SegmentRead&) = delete;
+
+    bool wantText() const { return wantText_; }
+    // The next record in file order; it stays the caller's until the next call.
+    ReadRecord& next();
+
+private:
+    struct Segment {
+        enum class State : std::uint8_t { Unused, Queued, Running, Done };
+        State state = State::Unused;
+        qint64 index = 0;
+        qint64 from = 0;      // where its start is searched (or, when `known`, its start)
+        bool known = false;   // `from` is where the records before it end
+        qint64 start = -1;    // where it was scanned from; -1 when no start was found
+        qint64 bound = 0;     // it ends with the first record ending at or after this
+        bool failed = false;  // a guessed start that met a failed read
+        std::vector<ReadRecord> records;
+        std::size_t count = 0;
+    };
+    struct Worker;
+
+    SegmentRead(qint64 first, qint64 size, bool fromBeginning, bool wantText, const Conversion& conversion);
+    void run(Worker& worker);
+    void leave(Worker& worker, std::unique_lock<std::mutex>& lock);
+    void scan(Worker& worker, Segment& segment);
+    // Queues segment `index` in its slot (when the file has it).
+    void queue(qint64 index);
+    qint64 boundOf(qint64 index) const;
+
+    const qint64 first_;  // the first record's position
+    const qint64 size_;   // the file's size when the read began
+    const qint64 count_;  // segments
+    const bool fromBeginning_;
+    const bool wantText_;
+    const Conversion conversion_;
+    std::vector<Segment> slots_;
+    std::mutex mutex_;
+    std::condition_variable queued_, done_;
+    std::atomic<bool> stop_{false};
+    std::size_t left_ = 0; // threads stopped
+    // The caller's side: the segment being handed on, its next record, where the records given end.
+    qint64 current_ = 0;
+    std::size_t next_ = 0;
+    bool checked_ = false;
+    qint64 chainEnd_ = 0;
+    std::vector<std::unique_ptr<Worker>> workers_; // last: their threads run on the members above
+};
+
+} // namespace ADIF::detail
