@@ -102,10 +102,11 @@ TEST_F(BandMapTuning, ClicksOnSpotsAndTheScaleFillTheFormAndTuneTheRadio) {
         FLdigi::FldigiCommand.clear();
         MainWindowKit::SetQSOedit(*w, c.editing);
         const QPoint at = c.spot ? on(named(m.dx.entries(), c.spot), m.PicturesTop()) : QPoint(200, 10 + 3 * 3 + m.PicturesTop());
+        const qint64 since = RigOnPty::now(radio);
         press(m.CanMap, at);
         // The fldigi link works its queue off meanwhile: seen at once.
         EXPECT_EQ(FLdigi::FldigiCommand.join(u' '), c.queued ? QStringLiteral("SendCallsign") : QString());
-        RigOnPty::expectCommands(radio, c.frames);
+        RigOnPty::expectCommands(radio, since, c.frames);
         form(c.call, c.qrg, c.mode);
         MainWindowKit::SetQSOedit(*w, false);
         RigOnPty::port(c.trx)->close();
@@ -116,9 +117,10 @@ TEST_F(BandMapTuning, ClicksOnSpotsAndTheScaleFillTheFormAndTuneTheRadio) {
     FakeKenwood k3(FakeKenwood::Elecraft);
     ASSERT_TRUE(RigOnPty::attach(*w, 1, k3, 14));
     FLdigi::FldigiCommand.clear();
+    const qint64 since = RigOnPty::now(k3);
     press(add.CanMap, on(named(add.dx, "RY21NY"), add.PicturesTop()));
     EXPECT_TRUE(FLdigi::FldigiCommand.isEmpty());
-    RigOnPty::expectCommands(k3, {{"FA00014070000;", 0}, {"MD6;DT3;", 750}});
+    RigOnPty::expectCommands(k3, since, {{"FA00014070000;", 0}, {"MD6;DT3;", 750}});
     form("RY21NY", "14070.0", "PSK31");
 }
 
@@ -131,7 +133,7 @@ TEST_F(BandMapTuning, CtrlClicksRemoveAndSendNothing) {
     press(m.CanMap, on(named(m.dx.entries(), "K1ABC"), m.PicturesTop()), Qt::ControlModifier);
     press(add.CanMap, on(named(add.dx, "IK2JET"), add.PicturesTop()), Qt::ControlModifier);
     press(m.CanMap, QPoint(200, 10 + 3 * 3 + m.PicturesTop()), Qt::ControlModifier);
-    RigOnPty::expectCommands(k3, {}, 900);
+    RigOnPty::expectCommands(k3, 0, {}, 900);
     ASSERT_EQ(m.dx.size(), 1u);
     EXPECT_EQ(m.dx[0].callsign, "RY21NY");
     EXPECT_EQ(field("EditCall")->text(), QStringLiteral("DL1XYZ"));
@@ -155,12 +157,13 @@ TEST_F(BandMapTuning, AClickDuringATuningsWaitSupersedesIt) {
         SCOPED_TRACE(c.type);
         FakeKenwood radio(c.type == 14 ? FakeKenwood::Elecraft : FakeKenwood::Kenwood);
         ASSERT_TRUE(RigOnPty::attach(*w, 1, radio, c.type));
+        const qint64 since = RigOnPty::now(radio);
         press(m.CanMap, on(named(m.dx.entries(), "IK2JET"), m.PicturesTop()));
         ASSERT_TRUE(RigOnPty::runUntil([&] { return !RigOnPty::received(radio).isEmpty(); }, 3000));
         form("IK2JET", "14025.0", "CW");
         RigOnPty::settle(c.secondAfterMs);
         press(m.CanMap, on(named(m.dx.entries(), "K1ABC"), m.PicturesTop()));
-        RigOnPty::expectCommands(radio, c.frames, 900);
+        RigOnPty::expectCommands(radio, since, c.frames, 900);
         form("K1ABC", "14200.0", "SSB");
         EXPECT_EQ(radio.frequency, 14200000);
         EXPECT_EQ(radio.mode, QStringLiteral("USB"));
@@ -176,11 +179,12 @@ TEST_F(BandMapTuning, AClickDuringASpotListPicksWaitSupersedesItToo) {
     row.cells[1] = QStringLiteral("14025.0");
     row.cells[2] = QStringLiteral("CW");
     row.cells[3] = QStringLiteral("DL1XYZ");
+    const qint64 since = RigOnPty::now(k3);
     SpotTuning::PickSpot(row);
     ASSERT_TRUE(RigOnPty::runUntil([&] { return !RigOnPty::received(k3).isEmpty(); }, 3000));
     RigOnPty::settle(200);
     press(m.CanMap, on(named(m.dx.entries(), "K1ABC"), m.PicturesTop()));
-    RigOnPty::expectCommands(k3, {{"FA00014025000;", 0}, {"FA00014200000;", 200}, {"MD2;", 750}}, 900);
+    RigOnPty::expectCommands(k3, since, {{"FA00014025000;", 0}, {"FA00014200000;", 200}, {"MD2;", 750}}, 900);
     EXPECT_EQ(k3.mode, QStringLiteral("USB"));
     form("K1ABC", "14200.0", "SSB");
 }

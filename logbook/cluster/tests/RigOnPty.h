@@ -115,11 +115,13 @@ struct Expect {
     int afterMs = 0;
 };
 
-// How much shorter a gap may read at the pty than the pause that made it: the pty stamps a piece
-// when the kernel wakes its reader, which the kernel's own hand-over to the reader can delay a
-// little on a machine shared with other work.
-inline int readerSlackMs(int pauseMs) {
-    return std::max(10, pauseMs / 8);
+// How much earlier than the moment it was woken for them the pty may stamp a piece: its reader
+// takes off the time it then waited for a CPU, which can include a moment just before it slept.
+constexpr int kStampSlackMs = 2;
+
+// A moment of the radio's pty clock: read before the action whose commands are expected.
+inline qint64 now(FakeRadio& radio) {
+    return radio.pty().elapsedMs();
 }
 
 inline QByteArray printable(const QByteArray& frame) {
@@ -136,8 +138,12 @@ inline QByteArray received(FakeRadio& radio) {
 }
 
 // Waits for the expected commands, lets a late extra one arrive, then checks the bytes in order and
-// the pause before every command (from the arrival of the piece holding its first byte).
-inline void expectCommands(FakeRadio& radio, const QList<Expect>& expected, int quietMs = 200) {
+// the pauses: each command leaves at least its pause after the one before it, so the piece holding
+// its first byte cannot arrive before the sum of the pauses up to it has passed since `sinceMs`
+// (now(), read before the action). Measured from that moment and not between two arrivals: a piece
+// the kernel hands over late, on a machine shared with other work, makes the gap after it look
+// short, never the time since the start.
+inline void expectCommands(FakeRadio& radio, qint64 sinceMs, const QList<Expect>& expected, int quietMs = 200) {
     QByteArray joined;
     for (const Expect& e : expected)
         joined += e.bytes;
@@ -165,9 +171,12 @@ inline void expectCommands(FakeRadio& radio, const QList<Expect>& expected, int 
         arrival << (chunk < chunks.size() ? chunks[chunk].msecs : -1);
         offset += e.bytes.size();
     }
-    for (qsizetype i = 1; i < expected.size(); ++i)
-        EXPECT_GE(arrival[i] - arrival[i - 1], expected[i].afterMs - readerSlackMs(expected[i].afterMs))
-            << "before command " << i << " (" << want[size_t(i)] << ")";
+    qint64 least = 0;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        least += expected[i].afterMs;
+        EXPECT_GE(arrival[i] - sinceMs, least - kStampSlackMs)
+            << "command " << i << " (" << want[size_t(i)] << ") came before the pauses up to it";
+    }
 }
 
 inline QByteArray hex(const char* h) {

@@ -17,10 +17,8 @@
 namespace {
 
 // The time at which `marker` first arrived at the radio's pty, as the pty stamps a piece: when the
-// kernel woke the pty's own reader for it, so a test thread that is late to the bytes never reads a
-// pause short. The tests below ask for well over half of each pause (100 and 150 ms), which a queue
-// that skipped its pause would not reach (its commands would leave in one write); the command
-// queue's own tests hold the exact minimum.
+// kernel woke the pty's own reader for it. Each is read against a moment before the opening, not
+// against another arrival, which the kernel may have handed over late.
 qint64 arrival(const PtyPair& pty, const QByteArray& marker) {
     QByteArray all;
     for (const PtyPair::Chunk& c : pty.chunks()) {
@@ -41,14 +39,17 @@ TEST_F(WinK3Test, OpeningAK3AsksItsMenusWithPausesWhileTheLoopTurns) {
     // dozens, where pauses slept on the window's thread would let one through after each.
     TickGapWatch watch(5);
     watch.start([&] { return !pty.buffered().contains("KS;"); });
+    const qint64 since = pty.elapsedMs();
     WinK3& k3 = WinK3::Open();
     ASSERT_TRUE(pty.waitForContains("KS;"));
     watch.stop();
     EXPECT_EQ(pty.buffered(), QByteArray("MN032;MP;MN255;OM;FB;PC;MG;CP;RA;PA;RA$;PA$;RVM;RVD;RVA;RVF;RVR;"
                                          "MN058;MP;MN255;KS;"));
-    EXPECT_GE(arrival(pty, "OM;") - arrival(pty, "MN032;"), 60);
-    EXPECT_GE(arrival(pty, "MN058;") - arrival(pty, "RVR;"), 90);
-    EXPECT_GE(arrival(pty, "KS;") - arrival(pty, "MN058;"), 90);
+    // A pause of 100 ms before "OM;", 150 before "MN058;" and 150 before "KS;": none arrives before
+    // the pauses up to it have passed since the opening (2 ms for the pty's stamp).
+    EXPECT_GE(arrival(pty, "OM;") - since, 100 - 2);
+    EXPECT_GE(arrival(pty, "MN058;") - since, 250 - 2);
+    EXPECT_GE(arrival(pty, "KS;") - since, 400 - 2);
     EXPECT_EQ(menuAtLineOut, 32);
     EXPECT_EQ(TRCVR::K3LastMenuNumber, 58);
     // The pauses are the queue's: the loop kept turning through them.
@@ -62,10 +63,11 @@ TEST_F(WinK3Test, OpeningAK3AsksItsMenusWithPausesWhileTheLoopTurns) {
 
 TEST_F(WinK3Test, AKX3GetsItsLayoutAndNoK3MenuQueries) {
     TRCVR::KX3isConnected = true;
+    const qint64 since = pty.elapsedMs();
     WinK3& k3 = WinK3::Open();
     ASSERT_TRUE(pty.waitForContains("KS;"));
     EXPECT_EQ(pty.buffered(), QByteArray("FB;PC;MG;CP;RA;PA;RA$;PA$;RVM;RVD;RVA;RVF;RVR;MN058;MP;MN255;KS;"));
-    EXPECT_GE(arrival(pty, "MN058;") - arrival(pty, "RVR;"), 90);
+    EXPECT_GE(arrival(pty, "MN058;") - since, 150 - 2);
     EXPECT_EQ(k3.windowTitle(), QStringLiteral("Elecraft KX3"));
     EXPECT_FALSE(k3.GroupK3->isVisibleTo(&k3));
     EXPECT_TRUE(k3.GroupKX3->isVisibleTo(&k3));

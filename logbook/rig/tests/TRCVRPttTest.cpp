@@ -82,17 +82,25 @@ TEST_F(TRCVRPttTest, AK3HoldsTheNextPttCommandForFiftyMilliseconds) {
     PtyPair pty;
     attach(1, pty, 14);
     TRCVR::RTTYPTTMode = 1;
+    const qint64 since = pty.elapsedMs();
     EXPECT_TRUE(TRCVR::PTTSwitch(true));
     EXPECT_TRUE(TRCVR::PTTSwitch(false));
     EXPECT_TRUE(TRCVR::PTTSwitch(true));
     ASSERT_TRUE(runUntil([&] { return pty.buffered().size() >= 9; }, 2000));
     EXPECT_EQ(pty.buffered(), "TX;RX;TX;");
-    // Stamped when each piece reached the pty (its own reader, woken by the kernel): a few
-    // milliseconds of slack for the kernel's hand-over on a loaded machine.
-    const QList<PtyPair::Chunk>& c = pty.chunks();
-    ASSERT_EQ(c.size(), 3);
-    EXPECT_GE(c[1].msecs - c[0].msecs, 40);
-    EXPECT_GE(c[2].msecs - c[1].msecs, 40);
+    // Each command 50 ms after the one before it, so the second cannot reach the pty before 50 ms
+    // have passed since the first was asked for, the third before 100 (read from then, not between
+    // two arrivals: a piece the kernel hands over late makes the gap after it look short; 2 ms for
+    // the pty's stamp, which may fall just before the moment its reader was woken).
+    // A piece holding two commands (a reader that fell behind) is stamped after both arrived.
+    const auto arrivalOfByte = [&](qsizetype at) {
+        qsizetype end = 0;
+        for (const PtyPair::Chunk& c : pty.chunks())
+            if ((end += c.bytes.size()) > at) return c.msecs;
+        return qint64(-1);
+    };
+    EXPECT_GE(arrivalOfByte(3) - since, 50 - 2);
+    EXPECT_GE(arrivalOfByte(6) - since, 100 - 2);
 }
 
 TEST_F(TRCVRPttTest, TheRtsAndDtrRoutesSetTheLineOfTransceiverOnesPort) {

@@ -20,9 +20,9 @@ namespace {
 // How much shorter a gap may read at the pty than the pause that made it: the pty stamps a piece
 // when the kernel wakes its reader, which the kernel's own hand-over to the reader can delay a
 // little on a machine shared with other work.
-int readerSlackMs(int pauseMs) {
-    return std::max(10, pauseMs / 8);
-}
+// How much earlier than the moment it was woken for them the pty may stamp a piece (its reader
+// takes off the time it then waited for a CPU, which can include a moment just before it slept).
+constexpr int kStampSlackMs = 2;
 
 // One write the radio receives, and the least time since the write before it (for the first:
 // since the start began).
@@ -133,6 +133,7 @@ TEST_F(TRCVRSessionTest, EveryRigTypeStartsWithItsBytesInOrderAndNoPauseIsShorte
             poll->stop();
             poll->setInterval(60000); // no tick while the start is watched
             const qint64 startMs = clock.elapsed();
+            const qint64 startPtyMs = pty.elapsedMs();
             trx == 1 ? TRCVR::TXInit() : TRCVR::TXInit2();
             // The start waits on timers, not in the call: when it returns, only what needs no
             // pause before it has been handed to the port.
@@ -147,22 +148,18 @@ TEST_F(TRCVRSessionTest, EveryRigTypeStartsWithItsBytesInOrderAndNoPauseIsShorte
             runUntil([&] { return after.elapsed() >= 40; }, 100);
             pty.drain();
             EXPECT_EQ(pty.buffered().toHex(' '), joined(expected).toHex(' '));
-            // Gaps between consecutive writes, as the radio received them (within the reader's
-            // slack); the start's whole length below and the sequencer's own test hold the pauses
-            // to their exact minimum.
+            // The sequencer's own test holds each pause to its exact minimum.
             const QList<Arrival> got = arrivals(pty, expected);
             ASSERT_EQ(got.size(), expected.size());
-            if (!got.isEmpty()) {
-                EXPECT_GE(got[0].msecs - startMs, expected[0].afterMs - readerSlackMs(expected[0].afterMs)) << "before the first write";
-            }
-            int sum = expected.isEmpty() ? 0 : expected.first().afterMs;
-            for (int i = 1; i < got.size(); ++i) {
-                // Two writes in one read mean the reader fell behind (a loaded machine), not that
-                // the pause was cut: their gap is unknown here, and the whole length below holds.
-                if (got[i].chunk != got[i - 1].chunk) {
-                    EXPECT_GE(got[i].msecs - got[i - 1].msecs, expected[i].afterMs - readerSlackMs(expected[i].afterMs)) << "before write " << i;
-                }
+            // Each write leaves at least its pause after the one before it, so none reaches the
+            // radio before the sum of the pauses up to it has passed since the start began. Read
+            // from the start and not between two arrivals: a piece the kernel hands over late, on a
+            // machine shared with other work, makes the gap after it look short, never the time
+            // since the start.
+            int sum = 0;
+            for (int i = 0; i < got.size(); ++i) {
                 sum += expected[i].afterMs;
+                EXPECT_GE(got[i].msecs - startPtyMs, sum - kStampSlackMs) << "write " << i << " before its pauses";
             }
             // The start is over only after every pause, the last one included.
             EXPECT_GE(totalMs, sum + g.lastPauseMs);
