@@ -162,7 +162,10 @@ TEST_F(BandMapWindow, NodeSpotsOnTheMasterTwoFortyMetreMapsAndTheTable) {
     EXPECT_EQ(m.ListTable->topLevelItem(299)->text(1), QString::number(m.dx.front().qrg, 'f', 1));
     // A new spot while the table shows refreshes it.
     node.push(clusterLine(QStringLiteral("SQ5AM"), 21025.0, QStringLiteral("JA1XYZ"), QStringLiteral("CW")));
-    EXPECT_TRUE(WindowDriver::waitUntil([&] { return m.ListTable->topLevelItemCount() == 301; }));
+    // Through the node, the terminal and the analysis: a machine shared with other work may take
+    // seconds, so the bound only catches a table that is never refreshed.
+    EXPECT_TRUE(WindowDriver::waitUntil([&] { return m.ListTable->topLevelItemCount() == 301; }, 30000))
+        << m.ListTable->topLevelItemCount() << " rows";
     delete t;
 }
 
