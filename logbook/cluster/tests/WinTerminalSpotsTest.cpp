@@ -249,7 +249,9 @@ TEST_F(TerminalMail, AlertsGoOneAtATimeOverStartTls) {
     node.push("DX de KM3T-2-#:  14022.5  LZ1FH        CW 13 dB 25 WPM CQ             1333Z");
     // Two TLS hand-shakes and log-ins under the sanitizers: a loaded machine takes many times a quiet
     // one's second or two, so the bound only catches a queue that never sends the second mail.
-    ASSERT_TRUE(peer.waitForMails(2, 90000)) << peer.mails().size() << " mail(s) arrived";
+    ASSERT_TRUE(peer.waitForMails(2, 90000))
+        << peer.mails().size() << " mail(s) arrived; sent: " << lines(kGreen).join(" / ").toStdString()
+        << "; failed: " << lines(kRed).join(" / ").toStdString();
     const QList<SmtpPeer::Mail> mails = peer.mails();
     EXPECT_EQ(mails[0].to, QStringList{"alerts@example.org"});
     EXPECT_EQ(mails[0].from, "dl1abc@example.org");
