@@ -80,6 +80,8 @@ double ValueOf(const QString& text);
 // The form's text fields by what they hold.
 enum class Field { Call, Name, QTH, State, CQ, ITU, Locator, Iota, Manager, Note, RSTTX, RSTRX, Mode, QRG };
 QString FieldText(Field field);
+// The field of the window behind `window` (a window a link was handed), not the program's.
+QString FieldText(MainWindowFace& window, Field field);
 void SetFieldText(Field field, const QString& text);
 void FocusField(Field field);
 // The call field becomes the field the program's keys go to (App.ActiveField).

@@ -54,6 +54,11 @@ QString FieldText(Field field) {
     return f ? f->text() : QString();
 }
 
+QString FieldText(MainWindowFace& window, Field field) {
+    const QLineEdit* f = fieldOf(static_cast<WinMain&>(window), field);
+    return f ? f->text() : QString();
+}
+
 void SetFieldText(Field field, const QString& text) {
     if (QLineEdit* f = fieldOf(field)) f->setText(text);
 }

@@ -7,7 +7,6 @@
 #include "common/prefs/plist.h"
 #include "logbook/app/App.h"
 #include "logbook/app/MainWindow.h"
-#include "logbook/app/MainWindowFace.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -129,7 +128,7 @@ void SendTimedCommand(MainWindowFace& w) {
     else if (is("AskForQRG"))
         AskForQRG(w);
     else if (is("SendCallsign"))
-        SetCallsign(w, w.EditCall->text());
+        SetCallsign(w, MainWindow::FieldText(w, MainWindow::Field::Call));
 }
 
 void QueueSetQRG(const QString& hertz) {
