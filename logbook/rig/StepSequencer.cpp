@@ -3,6 +3,23 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+namespace {
+
+std::function<void(int)>& pauseObserver() {
+    static std::function<void(int)> observer;
+    return observer;
+}
+
+} // namespace
+
+void StepSequencer::observePauses(std::function<void(int ms)> observer) {
+    pauseObserver() = std::move(observer);
+}
+
+void StepSequencer::notePause(int ms) {
+    if (pauseObserver()) pauseObserver()(ms);
+}
+
 void StepSequencer::start(std::vector<Step> steps) {
     cancel();
     if (steps.empty()) return;
@@ -37,6 +54,7 @@ void StepSequencer::advance(const std::shared_ptr<Run>& run) {
         // The action may have cancelled this run or started another.
         if (run_ != run) return;
         if (step.pauseMs > 0) {
+            notePause(step.pauseMs);
             run->since.start();
             run->dueNs = qint64(step.pauseMs) * 1000000;
             schedule(run, run->dueNs);

@@ -31,6 +31,12 @@ public:
     // Steps (or a last pause) still to come.
     bool busy() const { return run_ != nullptr; }
 
+    // Every pause the rig code begins after what it has sent, with its length, told as it begins
+    // (this class's pauses and the tuning's): tests check a pause where it is made instead of
+    // timing the line. None by default; null removes it.
+    static void observePauses(std::function<void(int ms)> observer);
+    static void notePause(int ms);
+
 private:
     struct Run {
         std::vector<Step> steps;

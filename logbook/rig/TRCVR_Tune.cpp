@@ -3,6 +3,7 @@
 
 #include "common/platform/Resets.h"
 #include "logbook/app/MainWindow.h"
+#include "logbook/rig/StepSequencer.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/TransceiverPorts.h"
 
@@ -32,6 +33,7 @@ QElapsedTimer& monotonic() {
 // command went out last.
 int gSequence = 0;
 qint64 gFreeAt = 0;
+int gCloseMs = 0; // that tuning's closing pause
 
 // Runs `step` after `ms` while tuning `seq` is the newest and `w` still the main window.
 void later(QMainWindow* w, int ms, int seq, std::function<void()> step) {
@@ -46,7 +48,10 @@ int activeTransceiver() {
     return ports ? ports->Active() : 0;
 }
 
-const Resets::Registration kReset(QStringLiteral("TRCVR tuning"), [] { gFreeAt = 0; });
+const Resets::Registration kReset(QStringLiteral("TRCVR tuning"), [] {
+    gFreeAt = 0;
+    gCloseMs = 0;
+});
 
 } // namespace
 
@@ -76,16 +81,21 @@ void Tune(double kHz, const QString& mode, TuneFrom from, std::function<void()> 
             SetModeOn(trx, mode);
         FlushPort(trx);
         gFreeAt = monotonic().elapsed() + close;
+        gCloseMs = close;
     };
     const bool frequencyFirst = steps.frequencyFirst;
     const int pause = steps.pauseMs(from);
     auto run = [w, seq, send, frequencyFirst, pause, close, kHz, mode, then = std::move(then)] {
         send(frequencyFirst, kHz, mode);
+        StepSequencer::notePause(pause);
         later(w, pause, seq, [w, seq, send, frequencyFirst, close, kHz, mode, then] {
             send(!frequencyFirst, kHz, mode);
             if (then) later(w, close, seq, then);
         });
     };
+    // The closing pause of the tuning whose command went out last stands between that command and
+    // this tuning's first, whether or not it has passed yet.
+    if (gCloseMs > 0) StepSequencer::notePause(gCloseMs);
     const qint64 wait = gFreeAt - monotonic().elapsed();
     if (wait <= 0)
         run();

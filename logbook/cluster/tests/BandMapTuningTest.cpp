@@ -102,11 +102,11 @@ TEST_F(BandMapTuning, ClicksOnSpotsAndTheScaleFillTheFormAndTuneTheRadio) {
         FLdigi::FldigiCommand.clear();
         MainWindowKit::SetQSOedit(*w, c.editing);
         const QPoint at = c.spot ? on(named(m.dx.entries(), c.spot), m.PicturesTop()) : QPoint(200, 10 + 3 * 3 + m.PicturesTop());
-        const qint64 since = RigOnPty::now(radio);
+        PauseLog pauses({&radio.pty()});
         press(m.CanMap, at);
         // The fldigi link works its queue off meanwhile: seen at once.
         EXPECT_EQ(FLdigi::FldigiCommand.join(u' '), c.queued ? QStringLiteral("SendCallsign") : QString());
-        RigOnPty::expectCommands(radio, since, c.frames);
+        RigOnPty::expectCommands(radio, &pauses, c.frames);
         form(c.call, c.qrg, c.mode);
         MainWindowKit::SetQSOedit(*w, false);
         RigOnPty::port(c.trx)->close();
@@ -117,10 +117,10 @@ TEST_F(BandMapTuning, ClicksOnSpotsAndTheScaleFillTheFormAndTuneTheRadio) {
     FakeKenwood k3(FakeKenwood::Elecraft);
     ASSERT_TRUE(RigOnPty::attach(*w, 1, k3, 14));
     FLdigi::FldigiCommand.clear();
-    const qint64 since = RigOnPty::now(k3);
+    PauseLog pauses({&k3.pty()});
     press(add.CanMap, on(named(add.dx, "RY21NY"), add.PicturesTop()));
     EXPECT_TRUE(FLdigi::FldigiCommand.isEmpty());
-    RigOnPty::expectCommands(k3, since, {{"FA00014070000;", 0}, {"MD6;DT3;", 750}});
+    RigOnPty::expectCommands(k3, &pauses, {{"FA00014070000;", 0}, {"MD6;DT3;", 750}});
     form("RY21NY", "14070.0", "PSK31");
 }
 
@@ -133,7 +133,7 @@ TEST_F(BandMapTuning, CtrlClicksRemoveAndSendNothing) {
     press(m.CanMap, on(named(m.dx.entries(), "K1ABC"), m.PicturesTop()), Qt::ControlModifier);
     press(add.CanMap, on(named(add.dx, "IK2JET"), add.PicturesTop()), Qt::ControlModifier);
     press(m.CanMap, QPoint(200, 10 + 3 * 3 + m.PicturesTop()), Qt::ControlModifier);
-    RigOnPty::expectCommands(k3, 0, {}, 900);
+    RigOnPty::expectCommands(k3, nullptr, {}, 900);
     ASSERT_EQ(m.dx.size(), 1u);
     EXPECT_EQ(m.dx[0].callsign, "RY21NY");
     EXPECT_EQ(field("EditCall")->text(), QStringLiteral("DL1XYZ"));
@@ -149,21 +149,23 @@ TEST_F(BandMapTuning, AClickDuringATuningsWaitSupersedesIt) {
         QList<Expect> frames;
     };
     const QList<Case> cases{
-        // The first spot's mode never follows; the second click's commands keep their own pauses.
-        {14, 300, {{"FA00014025000;", 0}, {"FA00014200000;", 300}, {"MD2;", 750}}},
-        {1, 30, {{"MD3;FS1;", 0}, {"MD2;FS0;", 30}, {"FA00014200000;", 100}}},
+        // The first spot's mode never follows; the second click's first command keeps the first
+        // tuning's closing 60 ms (passed already after 300, the rest of it after 30), its others
+        // their own pauses.
+        {14, 300, {{"FA00014025000;", 0}, {"FA00014200000;", 60}, {"MD2;", 750}}},
+        {1, 30, {{"MD3;FS1;", 0}, {"MD2;FS0;", 60}, {"FA00014200000;", 100}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         FakeKenwood radio(c.type == 14 ? FakeKenwood::Elecraft : FakeKenwood::Kenwood);
         ASSERT_TRUE(RigOnPty::attach(*w, 1, radio, c.type));
-        const qint64 since = RigOnPty::now(radio);
+        PauseLog pauses({&radio.pty()});
         press(m.CanMap, on(named(m.dx.entries(), "IK2JET"), m.PicturesTop()));
         ASSERT_TRUE(RigOnPty::runUntil([&] { return !RigOnPty::received(radio).isEmpty(); }, 3000));
         form("IK2JET", "14025.0", "CW");
         RigOnPty::settle(c.secondAfterMs);
         press(m.CanMap, on(named(m.dx.entries(), "K1ABC"), m.PicturesTop()));
-        RigOnPty::expectCommands(radio, since, c.frames, 900);
+        RigOnPty::expectCommands(radio, &pauses, c.frames, 900);
         form("K1ABC", "14200.0", "SSB");
         EXPECT_EQ(radio.frequency, 14200000);
         EXPECT_EQ(radio.mode, QStringLiteral("USB"));
@@ -179,12 +181,13 @@ TEST_F(BandMapTuning, AClickDuringASpotListPicksWaitSupersedesItToo) {
     row.cells[1] = QStringLiteral("14025.0");
     row.cells[2] = QStringLiteral("CW");
     row.cells[3] = QStringLiteral("DL1XYZ");
-    const qint64 since = RigOnPty::now(k3);
+    PauseLog pauses({&k3.pty()});
     SpotTuning::PickSpot(row);
     ASSERT_TRUE(RigOnPty::runUntil([&] { return !RigOnPty::received(k3).isEmpty(); }, 3000));
     RigOnPty::settle(200);
     press(m.CanMap, on(named(m.dx.entries(), "K1ABC"), m.PicturesTop()));
-    RigOnPty::expectCommands(k3, since, {{"FA00014025000;", 0}, {"FA00014200000;", 200}, {"MD2;", 750}}, 900);
+    // The click's first command after the pick's closing 60 ms (passed by then).
+    RigOnPty::expectCommands(k3, &pauses, {{"FA00014025000;", 0}, {"FA00014200000;", 60}, {"MD2;", 750}}, 900);
     EXPECT_EQ(k3.mode, QStringLiteral("USB"));
     form("K1ABC", "14200.0", "SSB");
 }

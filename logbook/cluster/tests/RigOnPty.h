@@ -13,6 +13,7 @@
 #include "logbook/operating/FLdigi.h"
 #include "logbook/rig/TRCVR.h"
 #include "logbook/rig/WinMain_RigPorts.h"
+#include "logbook/rig/tests/PauseLog.h"
 #include "testing/FakeRadio.h"
 #include "testing/FakeRadioFamilies.h"
 #include "testing/RunLoop.h"
@@ -115,15 +116,6 @@ struct Expect {
     int afterMs = 0;
 };
 
-// How much earlier than the moment it was woken for them the pty may stamp a piece: its reader
-// takes off the time it then waited for a CPU, which can include a moment just before it slept.
-constexpr int kStampSlackMs = 2;
-
-// A moment of the radio's pty clock: read before the action whose commands are expected.
-inline qint64 now(FakeRadio& radio) {
-    return radio.pty().elapsedMs();
-}
-
 inline QByteArray printable(const QByteArray& frame) {
     const bool text = std::all_of(frame.begin(), frame.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
     return text ? frame : frame.toHex(' ');
@@ -138,12 +130,11 @@ inline QByteArray received(FakeRadio& radio) {
 }
 
 // Waits for the expected commands, lets a late extra one arrive, then checks the bytes in order and
-// the pauses: each command leaves at least its pause after the one before it, so the piece holding
-// its first byte cannot arrive before the sum of the pauses up to it has passed since `sinceMs`
-// (now(), read before the action). Measured from that moment and not between two arrivals: a piece
-// the kernel hands over late, on a machine shared with other work, makes the gap after it look
-// short, never the time since the start.
-inline void expectCommands(FakeRadio& radio, qint64 sinceMs, const QList<Expect>& expected, int quietMs = 200) {
+// the pause before every command where the program made it (`pauses` watched the radio from before
+// the action, null where at most one command is expected; the pauses' own tests hold that each is
+// kept).
+inline void expectCommands(FakeRadio& radio, const PauseLog* pauses, const QList<Expect>& expected,
+                           int quietMs = 200, std::size_t index = 0) {
     QByteArray joined;
     for (const Expect& e : expected)
         joined += e.bytes;
@@ -160,22 +151,13 @@ inline void expectCommands(FakeRadio& radio, qint64 sinceMs, const QList<Expect>
     }
     if (at < all.size()) got.push_back(printable(all.mid(at)).toStdString());
     ASSERT_EQ(got, want);
-    // When the piece holding each command's first byte arrived.
-    QList<qint64> arrival;
-    qsizetype chunkStart = 0, offset = 0;
-    const QList<PtyPair::Chunk>& chunks = radio.pty().chunks();
-    int chunk = 0;
-    for (const Expect& e : expected) {
-        while (chunk < chunks.size() && chunkStart + chunks[chunk].bytes.size() <= offset)
-            chunkStart += chunks[chunk++].bytes.size();
-        arrival << (chunk < chunks.size() ? chunks[chunk].msecs : -1);
-        offset += e.bytes.size();
-    }
-    qint64 least = 0;
+    ASSERT_TRUE(pauses || expected.size() < 2) << "the pauses were not watched";
+    qsizetype end = 0;
     for (qsizetype i = 0; i < expected.size(); ++i) {
-        least += expected[i].afterMs;
-        EXPECT_GE(arrival[i] - sinceMs, least - kStampSlackMs)
-            << "command " << i << " (" << want[size_t(i)] << ") came before the pauses up to it";
+        if (i > 0)
+            EXPECT_EQ(pauses->last(end, index), expected[i].afterMs)
+                << "before command " << i << " (" << want[size_t(i)] << ")";
+        end += expected[i].bytes.size();
     }
 }
 

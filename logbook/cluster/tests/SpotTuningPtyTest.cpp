@@ -98,7 +98,7 @@ TEST_F(SpotTuningPty, EveryRigTypeGetsItsCommandsInOrderWithThePausesAndTheModeT
         ASSERT_TRUE(RigOnPty::attach(*w, c.trx, *radio, c.type));
         // The other transceiver's type must not count.
         (c.trx == 1 ? TRCVR::TRXType2 : TRCVR::TRXType) = c.type == 14 ? 3 : 14;
-        const qint64 since = RigOnPty::now(*radio);
+        PauseLog pauses({&radio->pty()});
         SpotTuning::PickSpot(row(QString::fromLatin1(c.qrg), QString::fromLatin1(c.mode), QStringLiteral("K1ABC")));
         // The pauses run on timers: the call returns with the first command out and the second not.
         radio->pty().drain();
@@ -115,7 +115,7 @@ TEST_F(SpotTuningPty, EveryRigTypeGetsItsCommandsInOrderWithThePausesAndTheModeT
         }
         TickGapWatch loop(20);
         loop.start([&] { return RigOnPty::received(*radio).size() < total; });
-        RigOnPty::expectCommands(*radio, since, c.frames);
+        RigOnPty::expectCommands(*radio, &pauses, c.frames);
         loop.stop();
         EXPECT_GE(loop.ticks(), pausesMs >= 750 ? 3 : 1) << "the loop stood still through the pauses";
         std::printf("ticks while commands were due %d, longest gap %lld ms\n", loop.ticks(), loop.longestGapMs());
@@ -132,7 +132,7 @@ TEST_F(SpotTuningPty, NothingReachesTheRadioAtOrBelow100kHzOrWithNoTransceiverAc
         SpotTuning::PickSpot(row(QString::fromLatin1(qrg), QStringLiteral("CW"), QStringLiteral("K1ABC")));
     RigOnPty::trxButton(*w, 1)->setChecked(false);
     SpotTuning::PickSpot(row(QStringLiteral("14025"), QStringLiteral("CW"), QStringLiteral("K2ABC")));
-    RigOnPty::expectCommands(k3, 0, {}, 900);
+    RigOnPty::expectCommands(k3, nullptr, {}, 900);
     // The form is filled all the same.
     EXPECT_EQ(field("EditCall")->text(), QStringLiteral("K2ABC"));
     EXPECT_EQ(field("EditQRG")->text(), QStringLiteral("14025"));
@@ -146,9 +146,9 @@ TEST_F(SpotTuningPty, AHiddenMainWindowIsLeftAloneAndTheRigStillTuned) {
     field("EditMode")->setText(QStringLiteral("CW"));
     w->hide();
     app->WinMainIsHidden = true;
-    const qint64 since = RigOnPty::now(k3);
+    PauseLog pauses({&k3.pty()});
     SpotTuning::PickSpot(row(QStringLiteral("14200.0"), QStringLiteral("Phone"), QStringLiteral("JA1XYZ.")));
-    RigOnPty::expectCommands(k3, since, {{"FA00014200000;", 0}, {"MD2;", 750}});
+    RigOnPty::expectCommands(k3, &pauses, {{"FA00014200000;", 0}, {"MD2;", 750}});
     EXPECT_EQ(field("EditCall")->text(), QStringLiteral("DL1XYZ"));
     EXPECT_EQ(field("EditNote")->text(), QStringLiteral("my note"));
     EXPECT_EQ(field("EditMode")->text(), QStringLiteral("CW"));
@@ -175,11 +175,11 @@ TEST_F(SpotTuningPty, TwoQuickPicksEndOnTheSecondAlone) {
         SCOPED_TRACE(c.type);
         std::unique_ptr<FakeRadio> radio = radioFor(c.type);
         ASSERT_TRUE(RigOnPty::attach(*w, 1, *radio, c.type));
-        const qint64 since = RigOnPty::now(*radio);
+        PauseLog pauses({&radio->pty()});
         SpotTuning::PickSpot(row(QStringLiteral("14025"), QStringLiteral("CW"), QStringLiteral("K1ABC")));
         ASSERT_TRUE(RigOnPty::runUntil([&] { return !RigOnPty::received(*radio).isEmpty(); }, 3000));
         SpotTuning::PickSpot(row(QStringLiteral("7150"), QStringLiteral("Phone"), QStringLiteral("K2ABC")));
-        RigOnPty::expectCommands(*radio, since, c.frames, 900);
+        RigOnPty::expectCommands(*radio, &pauses, c.frames, 900);
         EXPECT_EQ(radio->frequency, 7150000);
         EXPECT_EQ(radio->mode, QStringLiteral("LSB"));
         EXPECT_EQ(field("EditCall")->text(), QStringLiteral("K2ABC"));
@@ -191,12 +191,12 @@ TEST_F(SpotTuningPty, TheSecondCommandGoesToTheTransceiverWhoseTypeWasTestedThou
     FakeKenwood k3(FakeKenwood::Elecraft), kenwood(FakeKenwood::Kenwood);
     ASSERT_TRUE(RigOnPty::attach(*w, 2, kenwood, 1));
     ASSERT_TRUE(RigOnPty::attach(*w, 1, k3, 14));
-    const qint64 since = RigOnPty::now(k3);
+    PauseLog pauses({&k3.pty()});
     SpotTuning::PickSpot(row(QStringLiteral("14200"), QStringLiteral("Phone"), QStringLiteral("K1ABC")));
     ASSERT_TRUE(RigOnPty::runUntil([&] { return !RigOnPty::received(k3).isEmpty(); }, 3000));
     // The operator switches to transceiver 2 while the K3 waits for its mode.
     RigOnPty::trxButton(*w, 1)->setChecked(false);
     RigOnPty::trxButton(*w, 2)->setChecked(true);
-    RigOnPty::expectCommands(k3, since, {{"FA00014200000;", 0}, {"MD2;", 750}}, 900);
-    RigOnPty::expectCommands(kenwood, 0, {}, 0);
+    RigOnPty::expectCommands(k3, &pauses, {{"FA00014200000;", 0}, {"MD2;", 750}}, 900);
+    RigOnPty::expectCommands(kenwood, nullptr, {}, 0);
 }

@@ -129,9 +129,9 @@ TEST_F(TuningCallersPty, EachFamilyGetsItsOrderAndEachCallerItsPause) {
             ASSERT_TRUE(RigOnPty::attach(*w, 1, *radio, f.type));
             // Transceiver 2's type must not count.
             TRCVR::TRXType2 = k3 ? 1 : 14;
-            const qint64 since = RigOnPty::now(*radio);
+            PauseLog pauses({&radio->pty()});
             tuneFrom(caller);
-            RigOnPty::expectCommands(*radio, since, first + second);
+            RigOnPty::expectCommands(*radio, &pauses, first + second);
             if (caller != Caller::CallField)
                 EXPECT_TRUE(RigOnPty::runUntil([&] { return field("EditCall")->text() == "K1ABC"; }, 3000))
                     << "the form is filled after the tuning";

@@ -2,6 +2,7 @@
 // label, band, mode, memory, stereo item, macro and shortcut at the radio's pseudo-terminal.
 #include "logbook/operating/tests/WinK3Test.h"
 #include "logbook/operating/WinK3.h"
+#include "logbook/rig/tests/PauseLog.h"
 #include "testing/FakeRadioFamilies.h"
 #include "testing/TickGapWatch.h"
 
@@ -16,16 +17,13 @@
 
 namespace {
 
-// The time at which `marker` first arrived at the radio's pty, as the pty stamps a piece: when the
-// kernel woke the pty's own reader for it. Each is read against a moment before the opening, not
-// against another arrival, which the kernel may have handed over late.
-qint64 arrival(const PtyPair& pty, const QByteArray& marker) {
+// Where `marker` begins in all the radio received (the pieces since they were last cleared, as a
+// PauseLog counts them).
+qsizetype offsetOf(const PtyPair& pty, const QByteArray& marker) {
     QByteArray all;
-    for (const PtyPair::Chunk& c : pty.chunks()) {
+    for (const PtyPair::Chunk& c : pty.chunks())
         all += c.bytes;
-        if (all.contains(marker)) return c.msecs;
-    }
-    return -1;
+    return all.indexOf(marker);
 }
 
 } // namespace
@@ -39,17 +37,18 @@ TEST_F(WinK3Test, OpeningAK3AsksItsMenusWithPausesWhileTheLoopTurns) {
     // dozens, where pauses slept on the window's thread would let one through after each.
     TickGapWatch watch(5);
     watch.start([&] { return !pty.buffered().contains("KS;"); });
-    const qint64 since = pty.elapsedMs();
+    PauseLog pauses({&pty});
     WinK3& k3 = WinK3::Open();
     ASSERT_TRUE(pty.waitForContains("KS;"));
     watch.stop();
     EXPECT_EQ(pty.buffered(), QByteArray("MN032;MP;MN255;OM;FB;PC;MG;CP;RA;PA;RA$;PA$;RVM;RVD;RVA;RVF;RVR;"
                                          "MN058;MP;MN255;KS;"));
-    // A pause of 100 ms before "OM;", 150 before "MN058;" and 150 before "KS;": none arrives before
-    // the pauses up to it have passed since the opening (2 ms for the pty's stamp).
-    EXPECT_GE(arrival(pty, "OM;") - since, 100 - 2);
-    EXPECT_GE(arrival(pty, "MN058;") - since, 250 - 2);
-    EXPECT_GE(arrival(pty, "KS;") - since, 400 - 2);
+    // The queue pauses 100 ms before "OM;", 150 before "MN058;" and 150 before "KS;", and nowhere
+    // else (its own tests hold that a pause is kept).
+    EXPECT_EQ(pauses.after(offsetOf(pty, "OM;")), 100);
+    EXPECT_EQ(pauses.after(offsetOf(pty, "MN058;")), 150);
+    EXPECT_EQ(pauses.after(offsetOf(pty, "KS;")), 150);
+    EXPECT_EQ(pauses.after(offsetOf(pty, "FB;")), 0);
     EXPECT_EQ(menuAtLineOut, 32);
     EXPECT_EQ(TRCVR::K3LastMenuNumber, 58);
     // The pauses are the queue's: the loop kept turning through them.
@@ -63,11 +62,12 @@ TEST_F(WinK3Test, OpeningAK3AsksItsMenusWithPausesWhileTheLoopTurns) {
 
 TEST_F(WinK3Test, AKX3GetsItsLayoutAndNoK3MenuQueries) {
     TRCVR::KX3isConnected = true;
-    const qint64 since = pty.elapsedMs();
+    PauseLog pauses({&pty});
     WinK3& k3 = WinK3::Open();
     ASSERT_TRUE(pty.waitForContains("KS;"));
     EXPECT_EQ(pty.buffered(), QByteArray("FB;PC;MG;CP;RA;PA;RA$;PA$;RVM;RVD;RVA;RVF;RVR;MN058;MP;MN255;KS;"));
-    EXPECT_GE(arrival(pty, "MN058;") - since, 150 - 2);
+    EXPECT_EQ(pauses.after(offsetOf(pty, "MN058;")), 150);
+    EXPECT_EQ(pauses.after(offsetOf(pty, "KS;")), 150);
     EXPECT_EQ(k3.windowTitle(), QStringLiteral("Elecraft KX3"));
     EXPECT_FALSE(k3.GroupK3->isVisibleTo(&k3));
     EXPECT_TRUE(k3.GroupKX3->isVisibleTo(&k3));
@@ -257,8 +257,10 @@ TEST_F(WinK3Test, AKX3sButtonsSendItsOwnCommands) {
     EXPECT_EQ(sent([&] { k3.BevelDiversity->click(); }), QByteArray("SWT44;"));
     EXPECT_EQ(sent([&] { hold(k3.BevelBand(3), 40); }), QByteArray("BN03;"));
     pty.clearChunks();
+    PauseLog pauses({&pty});
     EXPECT_EQ(sent([&] { k3.BevelAisB->click(); }), QByteArray("SWT25;SWT25;FB;"));
-    EXPECT_GE(arrival(pty, "SWT25;SWT25;") - arrival(pty, "SWT25;"), 60);
+    // The two taps 100 ms apart, made by the queue.
+    EXPECT_EQ(pauses.after(6), 100);
 }
 
 TEST_F(WinK3Test, TheBandButtonOfTheCurrentBandStepsThroughItsPresetRing) {

@@ -1,6 +1,7 @@
 // Keying transceiver 1: the CAT command of every rig type, the RTS and DTR lines of its port (on a
 // pseudo-terminal whose modem-line requests a catcher answers), the keyer router's message, and a
 // release that always goes the way the keying went.
+#include "logbook/rig/tests/PauseLog.h"
 #include "logbook/rig/tests/RigPortsTest.h"
 
 #include "testing/ModemLineCatcher.h"
@@ -82,25 +83,16 @@ TEST_F(TRCVRPttTest, AK3HoldsTheNextPttCommandForFiftyMilliseconds) {
     PtyPair pty;
     attach(1, pty, 14);
     TRCVR::RTTYPTTMode = 1;
-    const qint64 since = pty.elapsedMs();
+    PauseLog pauses({&pty});
     EXPECT_TRUE(TRCVR::PTTSwitch(true));
     EXPECT_TRUE(TRCVR::PTTSwitch(false));
     EXPECT_TRUE(TRCVR::PTTSwitch(true));
     ASSERT_TRUE(runUntil([&] { return pty.buffered().size() >= 9; }, 2000));
     EXPECT_EQ(pty.buffered(), "TX;RX;TX;");
-    // Each command 50 ms after the one before it, so the second cannot reach the pty before 50 ms
-    // have passed since the first was asked for, the third before 100 (read from then, not between
-    // two arrivals: a piece the kernel hands over late makes the gap after it look short; 2 ms for
-    // the pty's stamp, which may fall just before the moment its reader was woken).
-    // A piece holding two commands (a reader that fell behind) is stamped after both arrived.
-    const auto arrivalOfByte = [&](qsizetype at) {
-        qsizetype end = 0;
-        for (const PtyPair::Chunk& c : pty.chunks())
-            if ((end += c.bytes.size()) > at) return c.msecs;
-        return qint64(-1);
-    };
-    EXPECT_GE(arrivalOfByte(3) - since, 50 - 2);
-    EXPECT_GE(arrivalOfByte(6) - since, 100 - 2);
+    // Each command holds the next for 50 ms, made by the pacing queue (its own tests hold that a
+    // pause is kept).
+    EXPECT_EQ(pauses.after(3), 50);
+    EXPECT_EQ(pauses.after(6), 50);
 }
 
 TEST_F(TRCVRPttTest, TheRtsAndDtrRoutesSetTheLineOfTransceiverOnesPort) {

@@ -3,6 +3,7 @@
 #include "logbook/rig/tests/RigPortsTest.h"
 
 #include "logbook/rig/StepSequencer.h"
+#include "logbook/rig/tests/PauseLog.h"
 #include "testing/PtyPair.h"
 
 #include <algorithm>
@@ -20,9 +21,6 @@ namespace {
 // How much shorter a gap may read at the pty than the pause that made it: the pty stamps a piece
 // when the kernel wakes its reader, which the kernel's own hand-over to the reader can delay a
 // little on a machine shared with other work.
-// How much earlier than the moment it was woken for them the pty may stamp a piece (its reader
-// takes off the time it then waited for a CPU, which can include a moment just before it slept).
-constexpr int kStampSlackMs = 2;
 
 // One write the radio receives, and the least time since the write before it (for the first:
 // since the start began).
@@ -83,31 +81,6 @@ QList<Golden> goldens() {
     return g;
 }
 
-// The writes a pty received, told apart by the expected ones, each with the time its first
-// byte arrived.
-struct Arrival {
-    QByteArray bytes;
-    qint64 msecs;
-    int chunk; // the reader's read that held it
-};
-QList<Arrival> arrivals(const PtyPair& pty, const QList<Expect>& expected) {
-    QList<Arrival> out;
-    qsizetype offset = 0;
-    qsizetype chunkStart = 0;
-    int chunk = 0;
-    const QList<PtyPair::Chunk>& chunks = pty.chunks();
-    for (const Expect& e : expected) {
-        while (chunk < chunks.size() && chunkStart + chunks[chunk].bytes.size() <= offset) {
-            chunkStart += chunks[chunk].bytes.size();
-            ++chunk;
-        }
-        if (chunk >= chunks.size()) break;
-        out.append({e.bytes, chunks[chunk].msecs, chunk});
-        offset += e.bytes.size();
-    }
-    return out;
-}
-
 QByteArray joined(const QList<Expect>& e) {
     QByteArray all;
     for (const Expect& x : e)
@@ -133,7 +106,7 @@ TEST_F(TRCVRSessionTest, EveryRigTypeStartsWithItsBytesInOrderAndNoPauseIsShorte
             poll->stop();
             poll->setInterval(60000); // no tick while the start is watched
             const qint64 startMs = clock.elapsed();
-            const qint64 startPtyMs = pty.elapsedMs();
+            PauseLog pauses({&pty});
             trx == 1 ? TRCVR::TXInit() : TRCVR::TXInit2();
             // The start waits on timers, not in the call: when it returns, only what needs no
             // pause before it has been handed to the port.
@@ -148,19 +121,16 @@ TEST_F(TRCVRSessionTest, EveryRigTypeStartsWithItsBytesInOrderAndNoPauseIsShorte
             runUntil([&] { return after.elapsed() >= 40; }, 100);
             pty.drain();
             EXPECT_EQ(pty.buffered().toHex(' '), joined(expected).toHex(' '));
-            // The sequencer's own test holds each pause to its exact minimum.
-            const QList<Arrival> got = arrivals(pty, expected);
-            ASSERT_EQ(got.size(), expected.size());
-            // Each write leaves at least its pause after the one before it, so none reaches the
-            // radio before the sum of the pauses up to it has passed since the start began. Read
-            // from the start and not between two arrivals: a piece the kernel hands over late, on a
-            // machine shared with other work, makes the gap after it look short, never the time
-            // since the start.
+            // The pause before each write, where the start makes it (the sequencer's own test holds
+            // that a pause is kept).
+            qsizetype at = 0;
             int sum = 0;
-            for (int i = 0; i < got.size(); ++i) {
+            for (int i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(pauses.after(at), expected[i].afterMs) << "before write " << i;
+                at += expected[i].bytes.size();
                 sum += expected[i].afterMs;
-                EXPECT_GE(got[i].msecs - startPtyMs, sum - kStampSlackMs) << "write " << i << " before its pauses";
             }
+            EXPECT_EQ(pauses.after(at), g.lastPauseMs) << "after the last write";
             // The start is over only after every pause, the last one included.
             EXPECT_GE(totalMs, sum + g.lastPauseMs);
             EXPECT_EQ(poll->isActive(), polled);
