@@ -57,9 +57,6 @@ public:
 
     // Every chunk received since the pair opened (or since clearChunks()), in order.
     const QList<Chunk>& chunks() const { return chunks_; }
-    // The pair's clock now, in the milliseconds its chunks are stamped in. Read before the program
-    // is made to write, it is a moment none of what it then writes can have arrived before.
-    qint64 elapsedMs() const { return clock_.elapsed(); }
     void clearChunks() { chunks_.clear(); }
 
     // Takes what the master has now without waiting for the event loop (waiting, bounded, for
