@@ -169,7 +169,6 @@ void WinDrawer::Event_Open() {
         SmartSplitter1->setPosition(splitter1);
         SmartSplitter2->setPosition(splitter2);
         if (App* a = App::instance()) a->SetColours(this);
-        opened_ = true;
     });
 }
 

@@ -81,6 +81,5 @@ private:
     // The look-up panes' link rules: a rebuilt placeholder link, or a web link handed off.
     void handOff(const QString& address);
     FormBuilder* form_ = nullptr;
-    bool opened_ = false;
     bool open_ = false;
 };
