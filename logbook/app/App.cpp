@@ -191,6 +191,8 @@ WinMain* App::OpenMainWindow() {
         mainWindowReady_ = false;
     });
     InterceptMainWindowClose();
+    if (!linkPaths.router.isEmpty())
+        winMain_->SetLinkPaths(linkPaths.router, linkPaths.mavrette, linkPaths.cartelle);
     winMain_->DeferToFirstPaint = true;
     // Of a long log's list the first paint needs a screenful; the view takes the other rows after.
     winMain_->ListLog->showFirstScreenfulOfNextList();

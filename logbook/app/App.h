@@ -56,6 +56,13 @@ public:
     void Event_Open();
     // Creates and opens the main window (after Event_Open).
     WinMain* OpenMainWindow();
+    // Where the window's links meet the router, the digital-mode program and the country-list
+    // editor; an empty path keeps the window's own. Tests name private ones: the usual paths are
+    // shared by every program of the user.
+    struct LinkPaths {
+        QString router, mavrette, cartelle;
+    };
+    LinkPaths linkPaths;
     WinMain* mainWindow() const { return winMain_; }
     // Works with a main window created elsewhere (tests), taken as opened; null forgets it.
     void AdoptMainWindow(WinMain* window) {

@@ -34,6 +34,7 @@ struct AppFixture {
         ExternalActions::installRecorder(&actions);
         app.networkAvailable = [] { return true; };
         app.quitProgram = [this] { ++quits; };
+        app.linkPaths = {xdg.path("router"), xdg.path("mavrette"), xdg.path("cartelle")};
         bar.setApplicationTarget(&app);
     }
     ~AppFixture() {

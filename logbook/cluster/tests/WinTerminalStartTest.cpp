@@ -53,6 +53,7 @@ TEST(TerminalAtStart, ChildALateKeyring) {
         MenuBar1 bar;
         App app;
         app.quitProgram = [] {};
+        app.linkPaths = {s.xdg.path("router"), s.xdg.path("mavrette"), s.xdg.path("cartelle")};
         bar.setApplicationTarget(&app);
         // The terminal is up and answering while its node's password is still on its way.
         bool shownWhileWaiting = false;

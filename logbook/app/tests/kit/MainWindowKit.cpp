@@ -8,6 +8,8 @@
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
 
+#include <QTemporaryDir>
+
 namespace MainWindowKit {
 
 namespace {
@@ -20,7 +22,12 @@ WinMain& whole(QMainWindow& window) {
 } // namespace
 
 std::unique_ptr<QMainWindow> Open() {
-    return std::make_unique<WinMain>();
+    // The usual link paths are shared by every program of the user, other test programs running
+    // meanwhile included: a window that connected to one of theirs would talk to a stranger.
+    static const QTemporaryDir links;
+    auto w = std::make_unique<WinMain>();
+    w->SetLinkPaths(links.filePath("router"), links.filePath("mavrette"), links.filePath("cartelle"));
+    return w;
 }
 
 WinMain* Whole(QMainWindow* window) {

@@ -23,7 +23,8 @@ struct Country;
 
 namespace MainWindowKit {
 
-// A new main window, the program's own (not shown: the test shows it when it needs to).
+// A new main window, the program's own (not shown: the test shows it when it needs to), its links
+// on private paths.
 std::unique_ptr<QMainWindow> Open();
 // The window as its whole class, for what takes one (App::AdoptMainWindow) without its header.
 WinMain* Whole(QMainWindow* window);
