@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <map>
 
 namespace {
@@ -223,7 +224,9 @@ BENCHMARK(BM_BulkSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The bulk save into a new log as the program has opened it, with its status index, beside the
 // same save into a new log without that index, in the same run: the fixture's 100,000 QSOs and
 // (BIG=1) a million generated ones, each in one save as an import makes it. Limit: 1.1 times the
-// save without the index.
+// save without the index. The two saves take turns, and the ratio is of the fastest of each: on a
+// shared machine a single save's time moves by a quarter with the disk's and the other work's
+// moods, far more than the index adds.
 void BM_BulkSaveIntoNewLogWithStatusIndex(benchmark::State& state) {
     Fixture& f = fixture();
     const int n = int(state.range(0));
@@ -234,6 +237,7 @@ void BM_BulkSaveIntoNewLogWithStatusIndex(benchmark::State& state) {
     const std::vector<QSO> million = n > kQsos ? bench::generatedQsos(0, n) : std::vector<QSO>();
     const std::vector<QSO>& qsos = n > kQsos ? million : f.qsos;
     double withMs = 0, withoutMs = 0;
+    double fastestWith = std::numeric_limits<double>::max(), fastestWithout = fastestWith;
     QElapsedTimer t;
     for (auto _ : state) {
         for (const bool indexed : {false, true}) {
@@ -243,7 +247,10 @@ void BM_BulkSaveIntoNewLogWithStatusIndex(benchmark::State& state) {
             state.ResumeTiming();
             t.start();
             if (!DBModul::SaveAllQSOsToLog(qsos)) state.SkipWithError("bulk save failed");
-            (indexed ? withMs : withoutMs) += double(t.nsecsElapsed()) / 1e6;
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            (indexed ? withMs : withoutMs) += ms;
+            double& fastest = indexed ? fastestWith : fastestWithout;
+            fastest = std::min(fastest, ms);
         }
     }
     const double runs = double(state.iterations());
@@ -251,15 +258,13 @@ void BM_BulkSaveIntoNewLogWithStatusIndex(benchmark::State& state) {
     state.counters["qsos"] = double(qsos.size());
     state.counters["with_index_ms"] = withMs / runs;
     state.counters["without_index_ms"] = withoutMs / runs;
-    if (withoutMs > 0) state.counters["x_without_index"] = withMs / withoutMs;
+    if (withoutMs > 0) state.counters["mean_x_without_index"] = withMs / withoutMs;
+    if (runs > 0) state.counters["x_without_index"] = fastestWith / fastestWithout;
     state.counters["limit_x"] = 1.1;
     DBModul::SetDBase(f.fullLog);
 }
-BENCHMARK(BM_BulkSaveIntoNewLogWithStatusIndex)
-    ->Arg(kQsos)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_BulkSaveIntoNewLogWithStatusIndex)->Arg(kQsos)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_BulkSaveIntoNewLogWithStatusIndex)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same bulk save into a log that already holds the fixture's 100,000 QSOs, as an import saves.
 void BM_BulkSaveIntoFullLog(benchmark::State& state) {
