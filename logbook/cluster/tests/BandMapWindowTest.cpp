@@ -13,6 +13,7 @@
 
 #include "common/records/DXCC.h"
 #include "common/records/QSO.h"
+#include "common/ui/OutputArea.h"
 #include "common/ui/MenuTarget.h"
 #include "logbook/app/Windows.h"
 #include "logbook/cluster/BandMapEntry.h"
@@ -165,7 +166,9 @@ TEST_F(BandMapWindow, NodeSpotsOnTheMasterTwoFortyMetreMapsAndTheTable) {
     // Through the node, the terminal and the analysis: a machine shared with other work may take
     // seconds, so the bound only catches a table that is never refreshed.
     EXPECT_TRUE(WindowDriver::waitUntil([&] { return m.ListTable->topLevelItemCount() == 301; }, 30000))
-        << m.ListTable->topLevelItemCount() << " rows";
+        << m.ListTable->topLevelItemCount() << " rows, " << m.dx.size() << " spots listed; the terminal "
+        << (t->EditIn->toPlainText().contains(QStringLiteral("JA1XYZ")) ? "shows" : "does not show")
+        << " the line; connections the node took: " << node.connectionsAccepted();
     delete t;
 }
 

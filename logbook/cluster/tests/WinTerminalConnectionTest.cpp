@@ -22,8 +22,10 @@ using Terminal = ClusterWindowTest;
 // start-up command a start-up period after the name prompt.
 TEST_F(Terminal, LogInWithPromptsSplitAtEveryByte) {
     // Slow enough that the node's split pieces (a few milliseconds apart) come before the
-    // start-up command.
-    WinTerminal::setTimeScale(0.05);
+    // start-up command, even after the test program stood still for a while on a busy machine (the
+    // command's timer and the piece's are then due together).
+    constexpr double kScale = 0.1;
+    WinTerminal::setTimeScale(kScale);
     struct Case {
         const char* name;
         QByteArray prompt;
@@ -61,7 +63,7 @@ TEST_F(Terminal, LogInWithPromptsSplitAtEveryByte) {
             EXPECT_EQ(n.receivedLines(), c.lines) << t->EditIn->toPlainText().toStdString();
             const QList<qint64> times = n.receivedTimes();
             // The start-up command follows the name line by the start-up period (4 s scaled).
-            EXPECT_GE(times.last() - times.first(), 4000 * 0.05 * 0.8);
+            EXPECT_GE(times.last() - times.first(), 4000 * kScale * 0.8);
             delete t;
             node.Password.clear();
             node.SavePassword();
