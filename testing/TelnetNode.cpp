@@ -247,6 +247,13 @@ void TelnetNode::setReply(const QByteArray& command, const QList<QByteArray>& li
 
 void TelnetNode::reply(Client& c, const QByteArray& line) {
     const QByteArray asked = line.trimmed().toLower();
+    // A bare line end (the terminal's keep-alive probe) gets the prompt, as from a real node: a
+    // node that left it unanswered would be taken for dead at the next probe and the link dropped,
+    // with whatever the test pushes meanwhile. A silent node answers nothing.
+    if (asked.isEmpty()) {
+        if (!silent_) write(c, c.call + " de TEST-1 >\r\n");
+        return;
+    }
     for (const auto& [command, lines] : replies_) {
         if (!asked.startsWith(command)) continue;
         QByteArray out;

@@ -16,7 +16,8 @@ class QTcpServer;
 class QTcpSocket;
 
 // A DX-cluster node on 127.0.0.1 at a free port, as a cluster terminal meets one: a login prompt,
-// an optional password prompt, a greeting, then the lines the test pushes (at once or at a rate).
+// an optional password prompt, a greeting, then the lines the test pushes (at once or at a rate);
+// an empty line from a logged-in client is answered with the node's prompt ("<call> de TEST-1 >").
 // It records what it receives, and can split its writes at any byte, go silent, drop the
 // connection or refuse new ones.
 class TelnetNode : public QObject {

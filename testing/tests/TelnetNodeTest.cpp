@@ -56,6 +56,11 @@ TEST(TelnetNode, LoginThenPushedLinesAndWhatTheTerminalSent) {
     t.send("sh/dx 5\r\n");
     ASSERT_TRUE(node.waitForReceived("sh/dx 5"));
     EXPECT_EQ(node.receivedLines(), (QList<QByteArray>{"dl1abc", "sh/dx 5"}));
+    // A bare line end, the terminal's keep-alive probe, gets the prompt as from a real node.
+    const qsizetype before = t.text.size();
+    t.send("\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.text.size() > before; }, 5000));
+    EXPECT_EQ(t.text.mid(before), "DL1ABC de TEST-1 >\r\n");
 }
 
 TEST(TelnetNode, CallPromptPasswordAndAWrongPassword) {
@@ -110,8 +115,12 @@ TEST(TelnetNode, SplitWritesRateSilenceClosingAndRefusing) {
     // Silent: nothing arrives until it speaks again.
     node.setSilent(true);
     node.push("held back");
+    const qsizetype lineEnds = node.received().count("\r\n");
+    t.send("\r\n"); // no prompt either
+    ASSERT_TRUE(QTest::qWaitFor([&] { return node.received().count("\r\n") > lineEnds; }, 5000));
     QTest::qWait(100);
     EXPECT_FALSE(t.text.contains("held back"));
+    EXPECT_FALSE(t.text.endsWith("de TEST-1 >\r\n"));
     node.setSilent(false);
     ASSERT_TRUE(t.waitFor("held back\r\n"));
 

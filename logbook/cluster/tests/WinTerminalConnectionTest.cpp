@@ -83,6 +83,10 @@ TEST_F(Terminal, SilentNodeGetsAProbeAndALivelyOneKeepsItsDisplay) {
     EXPECT_EQ(t->windowTitle(), "Connected to  Test");
     EXPECT_EQ(t->PushConnect->text(), "Disconnect");
     EXPECT_TRUE(connected(t));
+    // A node that answers each probe keeps its first connection through periods of silence.
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return node.received().count("\r\n") > before + 3; }, 20000));
+    EXPECT_EQ(node.connectionsAccepted(), 1);
+    EXPECT_TRUE(connected(t));
 }
 
 TEST_F(Terminal, LostLinkIsReportedAndReconnected) {
