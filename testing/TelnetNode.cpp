@@ -251,7 +251,7 @@ void TelnetNode::reply(Client& c, const QByteArray& line) {
     // node that left it unanswered would be taken for dead at the next probe and the link dropped,
     // with whatever the test pushes meanwhile. A silent node answers nothing.
     if (asked.isEmpty()) {
-        if (!silent_) write(c, c.call + " de TEST-1 >\r\n");
+        if (!silent_) write(c, QByteArray(kPromptLine).replace("%1", c.call));
         return;
     }
     for (const auto& [command, lines] : replies_) {

@@ -116,7 +116,10 @@ private:
     QTcpServer* server_ = nullptr;
     QByteArray prompt_ = kLoginPrompt;
     QByteArray password_;
-    QByteArray greeting_ = "Hello %1, this is TEST-1\r\n%1 de TEST-1 >\r\n";
+    // The node's prompt line ("%1" the call): the greeting's last line, and the answer to a bare
+    // line end.
+    static inline const QByteArray kPromptLine = "%1 de TEST-1 >\r\n";
+    QByteArray greeting_ = "Hello %1, this is TEST-1\r\n" + kPromptLine;
     std::deque<QByteArray> queue_;
     QTimer rateTimer_;
     QElapsedTimer rateClock_;

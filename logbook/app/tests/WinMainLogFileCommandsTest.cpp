@@ -12,12 +12,12 @@
 #include "logbook/online/QRZ.h"
 #include "logbook/online/WinMain_Online.h"
 #include "logbook/search/WinProgress.h"
-#include <QDir>
 #include <QPushButton>
 #include <QTest>
-#include <optional>
 
 #include <QItemSelectionModel>
+
+#include <optional>
 
 namespace {
 

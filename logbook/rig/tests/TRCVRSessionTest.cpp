@@ -6,8 +6,6 @@
 #include "logbook/rig/tests/PauseLog.h"
 #include "testing/PtyPair.h"
 
-#include <algorithm>
-
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QSerialPort>
@@ -17,10 +15,6 @@
 #include <QUdpSocket>
 
 namespace {
-
-// How much shorter a gap may read at the pty than the pause that made it: the pty stamps a piece
-// when the kernel wakes its reader, which the kernel's own hand-over to the reader can delay a
-// little on a machine shared with other work.
 
 // One write the radio receives, and the least time since the write before it (for the first:
 // since the start began).
