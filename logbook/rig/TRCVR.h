@@ -95,10 +95,10 @@ void ClampModeOptions();
 // Elecraft reply other than "IF" with the transceiver it came from.
 void SetLogFromIF(const QByteArray& reply);
 void SetLogFromIF2(const QByteArray& reply);
-// The form's frequency and mode from the active transceiver's last report, and the other
-// transceiver's labels from its own: the form begins each new QSO where the station is, also after
-// an edit of a logged QSO, while which the form did not follow the radios. What no transceiver has
-// reported stays as the form holds it.
+// The form's frequency and mode from the active transceiver's last report (or what it was set to
+// since), and the other transceiver's labels from its own: the form begins each new QSO where the
+// station is, also after an edit of a logged QSO, while which the form did not follow the radios.
+// What no transceiver has reported or been set to stays as the form holds it.
 void ShowLastReports(WinMain& w);
 void DataFromK3(const QByteArray& reply, int trx);
 

@@ -55,7 +55,10 @@ void tune(int trx, double kHz) {
         qCDebug(lcRig) << "not tuned: below every radio's range:" << kHz;
         return;
     }
-    SendSteps(trx, FrequencyCommand(trx == 1 ? TRXType : TRXType2, trx, kHz));
+    const QList<CatStep> command = FrequencyCommand(trx == 1 ? TRXType : TRXType2, trx, kHz);
+    if (command.isEmpty()) return;
+    SendSteps(trx, command);
+    KeepSent(trx, kHz, {});
 }
 
 } // namespace

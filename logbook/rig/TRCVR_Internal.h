@@ -26,6 +26,11 @@ inline bool same(const QString& a, const QString& b) {
 // What follows a frequency on the other transceiver's label.
 inline const QString kKHz = QStringLiteral(" kHz");
 
+// What the program has just sent transceiver `trx` counts as its last report, a frequency when
+// `kHz` > 0 and a mode when `formMode` is not empty: a radio that does not report what it was set
+// to is known to be there all the same, until it reports otherwise.
+void KeepSent(int trx, double kHz, const QString& formMode);
+
 // What a reply says, on the form of the active transceiver or the labels of the other one.
 // The form's frequency (when `kHz` > 0); a move away from the last call's frequency clears the
 // form where the operator asked for it.

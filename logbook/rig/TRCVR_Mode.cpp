@@ -26,7 +26,10 @@ ModeOptions optionsOf(int slot) {
 
 void setModeOn(int trx, const QString& mode) {
     if (!MainWindow::Face()) return;
-    SendSteps(trx, buildModeSteps(trx == 1 ? TRXType : TRXType2, trx, mode, optionsOf(trx)));
+    const QList<CatStep> steps = buildModeSteps(trx == 1 ? TRXType : TRXType2, trx, mode, optionsOf(trx));
+    if (steps.isEmpty()) return;
+    SendSteps(trx, steps);
+    KeepSent(trx, 0, FormModeOf(mode));
 }
 
 } // namespace

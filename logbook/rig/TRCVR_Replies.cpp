@@ -112,6 +112,18 @@ void keep(WinMain_RigPorts::TrxReport& last, const TrxReading& r) {
 
 } // namespace
 
+void KeepSent(int trx, double kHz, const QString& formMode) {
+    WinMain* w = MainWindow::Window();
+    if (!w) return;
+    TrxReading sent;
+    if (kHz > 0) {
+        sent.QrgKHz = kHz;
+        sent.QrgText = KHzText(kHz);
+    }
+    sent.ModeText = formMode;
+    keep(trx == 1 ? w->LastReport1 : w->LastReport2, sent);
+}
+
 void ShowFrequency(WinMain& w, double kHz, const QString& qrgText) {
     if (!(kHz > 0)) return;
     w.TrxQRG = kHz;

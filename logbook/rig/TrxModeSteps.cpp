@@ -160,4 +160,22 @@ QList<CatStep> buildModeSteps(int type, int slot, const QString& mode, const Mod
     }
 }
 
+QString FormModeOf(const QString& mode) {
+    switch (kindOf(mode)) {
+    case Kind::CW:
+        return QStringLiteral("CW");
+    case Kind::RTTY:
+        return QStringLiteral("RTTY");
+    case Kind::LSB:
+    case Kind::USB:
+        return QStringLiteral("SSB");
+    case Kind::Other:
+        break;
+    }
+    if (is(mode, "CW-R")) return QStringLiteral("CW");
+    if (is(mode, "PSK")) return QStringLiteral("PSK31");
+    if (is(mode, "Data") || is(mode, "Data-R")) return {};
+    return mode;
+}
+
 } // namespace TRCVR

@@ -28,4 +28,9 @@ struct ModeOptions {
 // it.
 QList<CatStep> buildModeSteps(int type, int slot, const QString& mode, const ModeOptions& options);
 
+// The QSO form's name for a mode name buildModeSteps takes, as the radio's reports name it: either
+// side band is "SSB", reversed CW "CW", PSK "PSK31"; empty for the Elecraft's "Data" and
+// "Data-R", which say nothing of the QSO's mode. Any other name stays as it is.
+QString FormModeOf(const QString& mode);
+
 } // namespace TRCVR

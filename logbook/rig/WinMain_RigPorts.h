@@ -111,8 +111,9 @@ public:
     QByteArray MK_TRX_Init_String;
     double TrxQRG = 0, TrxQRG2 = 0;
     // What transceivers 1 and 2 last reported since their ports opened, also while a logged QSO is
-    // edited and the form does not follow them: the frequency (0 until known) and the mode (empty
-    // until known).
+    // edited and the form does not follow them, or what the program last set them to when that
+    // came later (many radios report no frequency or mode they were set to): the frequency (0 until
+    // known) and the mode (empty until known).
     struct TrxReport {
         double kHz = 0;
         QString qrgText, mode;

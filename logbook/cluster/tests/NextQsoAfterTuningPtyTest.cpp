@@ -1,0 +1,277 @@
+// The QSO logged after the program tuned the radio, on a radio on a pseudo-terminal that does not
+// report what it was set to: every caller that tunes (a spot picked in DX Spots, a spot line in the
+// main window's drawer, a band-map click, a frequency typed into the call field, the K3 panel's
+// VFO A), then the tuned QSO saved by the keys and the next one typed, Tab, Return, both read back
+// from the log file. A report of the radio after the tuning still counts over what was set.
+#include "logbook/cluster/tests/BandMapTest.h"
+#include "logbook/cluster/tests/RigOnPty.h"
+
+#include "common/prefs/plist.h"
+#include "common/prefs/plistDict.h"
+#include "common/ui/FormControls.h"
+#include "logbook/app/tests/kit/MainWindowKit.h"
+#include "logbook/cluster/WinAnnDx.h"
+#include "logbook/cluster/WinBandMap.h"
+#include "logbook/db/DBModul.h"
+#include "logbook/operating/WinK3.h"
+#include "logbook/rig/TRCVR.h"
+#include "logbook/rig/TrxCommandQueue.h"
+#include "testing/FakeRadioFamilies.h"
+#include "testing/WindowDriver.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace {
+
+enum class Caller { SpotList, Drawer, BandMap, CallField, K3Panel };
+
+class NextQsoAfterTuning : public BandMapTest {
+protected:
+    void SetUp() override {
+        BandMapTest::SetUp();
+        // The window opened as the program opens it, on the log, the clock filling date and time.
+        {
+            plist p(prefsPath());
+            p.root->SetString("LogName", DBModul::DBase()->file());
+            p.root->SetInteger("Autodate", 1);
+            p.root->SetBoolean("AutoUTC", false);
+            p.Save();
+        }
+        MainWindowKit::RunOpening(*w);
+        TRCVR::asked.install([this](const QString& line) { trcvr << line; });
+        // Wide enough for the drawer's spot pane.
+        w->resize(1200, w->height());
+        w->show();
+        toMainWindow();
+    }
+    void TearDown() override {
+        TRCVR::asked.install(nullptr);
+        WinK3::reset();
+        RigOnPty::port(1)->close();
+        TRCVR::TRXType = TRCVR::TRXType2 = 0;
+        BandMapTest::TearDown();
+    }
+
+    // The operator back in the main window, where the keys go.
+    void toMainWindow() {
+        w->raise();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+
+    // The radio's first report: 3650.0 kHz in lower side band, in the form.
+    void reportStart(FakeKenwood& radio) {
+        radio.frequency = 3650000;
+        radio.mode = QStringLiteral("LSB");
+        const qsizetype before = reports();
+        radio.send(radio.informationReply());
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return reports() > before; })) << "the report taken";
+        ASSERT_EQ(field("EditQRG")->text().toStdString(), "3650.0");
+        ASSERT_EQ(field("EditMode")->text().toStdString(), "SSB");
+    }
+    // How many replies of transceiver 1 the transceiver module has taken.
+    qsizetype reports() const { return trcvr.filter(QStringLiteral("TRCVR.SetLogFromIF ")).size(); }
+
+    // The caller tunes as the operator asks it: to the node's spot of 7005.0 kHz CW, the drawer's
+    // line of 7005.0 kHz CW, the band map's spot of 14025.0 kHz CW (the map shows 20 m), or to
+    // `typed` kHz; the call it puts into the form (none for a frequency alone).
+    QString tuneFrom(Caller caller, const QString& typed) {
+        switch (caller) {
+        case Caller::SpotList: {
+            node.push(TelnetNode::spotLine("DL9GTB", 7005.0, "UA9NEW", "", "1200Z"));
+            WinAnnDx* dx = nullptr;
+            std::optional<int> row;
+            EXPECT_TRUE(WindowDriver::waitUntil([&] {
+                dx = WinAnnDx::IfOpen();
+                if (!dx) return false;
+                for (int r = 0; r < dx->ListCollector.ListCount(); ++r)
+                    if (dx->ListCollector.rows[size_t(r)].cells[SpotRow::DxCall] == "UA9NEW") row = r;
+                return row.has_value();
+            })) << "the node's spot in DX Spots";
+            if (!row) return {};
+            QTabBar* tabs = dx->TabPanel1View->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center()); // "All"
+            SpotListView* list = dx->ListCollectorView;
+            EXPECT_TRUE(WindowDriver::waitUntil([&] { return list->isVisible(); })) << "the All page shown";
+            const QModelIndex cell = list->model()->index(*row, SpotRow::DxCall);
+            list->scrollTo(cell);
+            // A double click's first press and release, then its second press.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualRect(cell).center());
+            WindowDriver::doubleClick(list->viewport(), list->visualRect(cell).center());
+            return QStringLiteral("UA9NEW");
+        }
+        case Caller::Drawer: {
+            auto* pane = MainWindowKit::Control<QPlainTextEdit>(*w, QStringLiteral("TextDX"));
+            MainWindowKit::AddDXText(*w, QStringLiteral("\nUA9DRW      7005.0  CW           1234z"),
+                                     QColor(0, 0, 0));
+            const QTextBlock line = pane->document()->lastBlock();
+            QTextCursor at(line);
+            at.setPosition(line.position() + int(line.text().indexOf(QLatin1String("7005"))) + 2);
+            pane->ensureCursorVisible();
+            WindowDriver::doubleClick(pane->viewport(), pane->cursorRect(at).center());
+            return QStringLiteral("UA9DRW");
+        }
+        case Caller::BandMap: {
+            WinBandMap& map = master({spot("UA9BMP", 14025.0, "DX de X: 14025.0 UA9BMP cw")});
+            // The node's spots are on the map as well.
+            const auto& spots = map.dx.entries();
+            const auto s = std::find_if(spots.begin(), spots.end(),
+                                        [](const DxSpot& d) { return d.callsign == "UA9BMP"; });
+            EXPECT_NE(s, spots.end()) << "the spot on the map";
+            if (s == spots.end()) return {};
+            const QPoint at(s->x + 5, s->y - 3 + map.PicturesTop());
+            QTest::mousePress(map.CanMap, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(map.CanMap, Qt::LeftButton, Qt::NoModifier, at);
+            return QStringLiteral("UA9BMP");
+        }
+        case Caller::CallField: {
+            WindowDriver drive(w.get());
+            drive.replace(QStringLiteral("EditCall"), typed);
+            drive.key(QStringLiteral("EditCall"), Qt::Key_Return);
+            return {};
+        }
+        case Caller::K3Panel: {
+            WinK3& k3 = WinK3::Open();
+            // The panel's opening questions out of the way, and its poll, which a K3 answers with
+            // the frequency set, not yet due.
+            EXPECT_TRUE(RigOnPty::runUntil([] { return !TRCVR::CommandQueue(1).busy(); }, 5000));
+            k3.TimerK3->stop();
+            WindowDriver panel(&k3);
+            panel.click(QStringLiteral("StaticVFOA"));
+            panel.type(QStringLiteral("TextVFOA"), typed);
+            panel.key(QStringLiteral("TextVFOA"), Qt::Key_Return);
+            return {};
+        }
+        }
+        return {};
+    }
+
+    // Whether the radio received `frames` in this order (with anything else between them).
+    static bool arrived(FakeRadio& radio, const QList<QByteArray>& frames) {
+        const QByteArray all = RigOnPty::received(radio);
+        qsizetype at = 0;
+        for (const QByteArray& f : frames) {
+            at = all.indexOf(f, at);
+            if (at < 0) return false;
+            at += f.size();
+        }
+        return true;
+    }
+
+    // The QSO in the form saved as the operator saves it: Tab out of the call field, Return.
+    void saveByKeys() {
+        WindowDriver drive(w.get());
+        ASSERT_TRUE(drive.key(QStringLiteral("EditCall"), Qt::Key_Tab));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus) << "a field has the focus after Tab";
+        QTest::keyClick(focus, Qt::Key_Return);
+    }
+    // Ctrl+W, the call typed, Tab, Return: the next QSO.
+    void logNext(const QString& call) {
+        WindowDriver drive(w.get());
+        ASSERT_TRUE(drive.key(QStringLiteral("EditCall"), Qt::Key_W, Qt::ControlModifier));
+        ASSERT_TRUE(drive.type(QStringLiteral("EditCall"), call));
+        saveByKeys();
+    }
+    // What the log file holds of `call`'s QSO: "frequency band mode".
+    static std::string logged(const QString& call) {
+        const auto rs = DBModul::Query(QStringLiteral("select qrg || ' ' || band || ' ' || mode from logbook "
+                                                      "where callsign=?"),
+                                       {call});
+        return rs && !rs->empty() ? rs->text(0, 0).toStdString() : "<not logged>";
+    }
+
+    QStringList trcvr; // what the transceiver module was asked, in order
+};
+
+const char* name(Caller c) {
+    switch (c) {
+    case Caller::SpotList:
+        return "DX Spots";
+    case Caller::Drawer:
+        return "drawer";
+    case Caller::BandMap:
+        return "band map";
+    case Caller::CallField:
+        return "call field";
+    case Caller::K3Panel:
+        return "K3 panel";
+    }
+    return "";
+}
+
+} // namespace
+
+TEST_F(NextQsoAfterTuning, TheNextQsoIsLoggedWhereTheProgramTunedTheRadioUntilTheRadioReports) {
+    settings(true);
+    ASSERT_NE(open(), nullptr);
+    ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
+    struct Case {
+        Caller caller;
+        int type; // 21 TS-590/TS-2000, 14 Elecraft K2/K3
+        QList<QByteArray> frames;
+        qint64 reportedAfter; // Hz the radio reports by itself after the tuning; 0: none
+        const char* next;     // the next QSO's call
+        const char* logged;   // the tuned QSO's and the next one's frequency, band and mode
+    };
+    const QList<Case> cases{
+        {Caller::SpotList, 21, {"MD3;FS1;", "FA00007005000;"}, 0, "DK3XYZ", "7005.0 40m CW"},
+        {Caller::Drawer, 21, {"MD3;FS1;", "FA00007005000;"}, 0, "DK4XYZ", "7005.0 40m CW"},
+        {Caller::BandMap, 21, {"MD3;FS1;", "FA00014025000;"}, 0, "DK5XYZ", "14025.0 20m CW"},
+        {Caller::CallField, 21, {"MD3;FS1;", "FA00007005000;"}, 0, "DK6XYZ", "7005.0 40m CW"},
+        // A side band as the form names it.
+        {Caller::CallField, 21, {"MD2;FS0;DA0;", "FA00014250000;"}, 0, "DK9XYZ", "14250.0 20m SSB"},
+        // The K3 panel's VFO A sets the frequency only: the mode stays as the radio reported it.
+        {Caller::K3Panel, 14, {"FA00007005000;"}, 0, "DK7XYZ", "7005.0 40m SSB"},
+        // The operator turns the dial to 30 m afterwards: the radio's report wins.
+        {Caller::CallField, 21, {"MD3;FS1;", "FA00007005000;"}, 10112000, "DK8XYZ", "10112.0 30m CW"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(name(c.caller)) + (c.reportedAfter ? ", the radio reports after it" : ""));
+        FakeKenwood radio(c.type == 14 ? FakeKenwood::Elecraft : FakeKenwood::Kenwood);
+        // Reports its dial unasked, and nothing of what it is set to.
+        radio.autoInformation = 2;
+        ASSERT_TRUE(RigOnPty::attach(*w, 1, radio, c.type));
+        reportStart(radio);
+
+        // The frequency the last command carries, in Hz.
+        const qint64 hz = QString::fromLatin1(c.frames.last()).mid(2, 11).toLongLong();
+        const QString tuned = tuneFrom(c.caller, QString::number(hz / 1000));
+        ASSERT_TRUE(RigOnPty::runUntil([&] { return arrived(radio, c.frames); }, 5000))
+            << "the tuning's commands at the radio; it got " << RigOnPty::received(radio).toStdString();
+        if (!tuned.isEmpty()) {
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return field("EditCall")->text() == tuned; }))
+                << "the form filled with " << tuned.toStdString();
+        }
+        EXPECT_TRUE(WindowDriver::waitUntil([&] { return radio.frequency == hz; }))
+            << "the radio where it was sent, not at " << radio.frequency;
+
+        toMainWindow();
+        const std::string expected = c.logged;
+        if (!tuned.isEmpty()) {
+            saveByKeys();
+            EXPECT_EQ(logged(tuned), expected);
+        }
+        if (c.reportedAfter) {
+            const qsizetype before = reports();
+            radio.tune(c.reportedAfter);
+            ASSERT_TRUE(WindowDriver::waitUntil([&] { return reports() > before; })) << "the report taken";
+        }
+        logNext(QString::fromLatin1(c.next));
+        EXPECT_EQ(logged(QString::fromLatin1(c.next)), expected);
+
+        WinK3::reset();
+        RigOnPty::port(1)->close();
+    }
+}
