@@ -510,6 +510,19 @@ void LogListView::fitColumnToTexts(int column, const QStringList& texts) {
     if (columnWidth(column) < needed) setColumnWidth(column, needed);
 }
 
+void LogListView::fitColumnBesideScrollBar(int column, int giver) {
+    if (giver < 0 || giver >= column || column >= columnCount() || isColumnHidden(column) || isColumnHidden(giver))
+        return;
+    int end = 0;
+    for (int c = 0; c <= column; ++c)
+        if (!isColumnHidden(c)) end += columnWidth(c);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    const int over = end - (width() - 2 * frameWidth() - bar);
+    if (over <= 0) return;
+    const int least = std::min(columnWidth(giver), header()->sectionSizeHint(giver));
+    setColumnWidth(giver, std::max(least, columnWidth(giver) - over));
+}
+
 void LogListView::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
     if (dy) alignTopRow();

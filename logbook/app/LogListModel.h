@@ -175,6 +175,10 @@ public:
     // Widens a column that is too narrow for the widest of `texts` (a narrower width is never
     // kept for a column whose fixed texts it would cut).
     void fitColumnToTexts(int column, const QStringList& texts);
+    // Narrows `giver` (a column left of `column`) by what `column` reaches past the viewport the
+    // list has beside its vertical scroll bar, so that `column` is seen whole in a list of more
+    // rows than it shows; `giver` keeps at least the width its heading needs.
+    void fitColumnBesideScrollBar(int column, int giver);
 
 protected:
     // Scrolled to its end, the list shows its last rows below a whole top row, so the newest QSO

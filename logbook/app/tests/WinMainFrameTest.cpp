@@ -273,15 +273,16 @@ TEST_F(WinMainTest, SettingConversionsAtStartUp) {
 }
 
 // A set of 28 (the first start's defaults, older versions' sets) gets the five later columns and a
-// Power column that shows "High Power" whole (the defaults' 60 pixels cut it); one of this
-// program's own sets of 33 is shown as stored.
+// Power column that shows "High Power" whole (the defaults' 60 pixels cut it), its room beside the
+// scroll bar taken from the note column; one of this program's own sets of 33 is shown as stored.
 TEST_F(WinMainTest, WidthListsOfOlderLogsAndDamagedOnes) {
     const auto probe = MainWindowKit::Open();
     const int power = MainWindowKit::LogList(*probe)->columnWidthFor("High Power");
     ASSERT_GT(power, 60);
-    const QString def = "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, "
-                        "0, 52, 0, 0, 0, " + QString::number(power) + ", 0, 50, "
-                        "60, 0, 0";
+    const int note = MainWindowKit::LogList(*probe)->columnWidth(DBModul::LogColumn::note);
+    ASSERT_LT(note, 69);
+    const QString def = "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, " + QString::number(note) +
+                        ", 65, 73, 0, 0, 0, 52, 0, 0, 0, " + QString::number(power) + ", 0, 50, 60, 0, 0";
     QStringList old28;
     for (int i = 0; i < 28; ++i)
         old28 << QString::number(10 + i);

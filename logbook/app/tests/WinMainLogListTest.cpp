@@ -464,3 +464,45 @@ TEST_F(WinMainLogListTest, ScrolledToTheNewestQSOTheTopRowIsWholeAndPowerTextsFi
     w->SetStoredListLogColumnWidths(w->ListLogColumnWidths().split(',').mid(0, 27).join(',') + ",40,0,50,60,0,0");
     EXPECT_EQ(list->columnWidth(power), 40);
 }
+
+// A first start's list at the window's own size, with more QSOs than it shows: beside the vertical
+// scroll bar every power class is seen whole in the Power column, nothing cut at the list's edge.
+TEST_F(WinMainLogListTest, BesideTheScrollBarThePowerColumnShowsEveryPowerClassWhole) {
+    makeLog();
+    QStringList classes;
+    for (int i = 0; i < w->ComboPower->count(); ++i)
+        if (w->ComboPower->itemText(i).size() > 1) classes << w->ComboPower->itemText(i);
+    ASSERT_TRUE(classes.contains("High Power"));
+    for (int n = 0; n < 40; ++n) {
+        QSO q;
+        q.Callsign = QStringLiteral("DL%1ABC").arg(n % 10);
+        q.DateTime = QStringLiteral("2023-05-01 10:%1:00").arg(n, 2, 10, QLatin1Char('0'));
+        q.Band = QStringLiteral("20m");
+        q.Mode = QStringLiteral("CW");
+        q.QRG = QStringLiteral("14025");
+        q.QSL = q.LotWQSL = q.eQSL = QStringLiteral("W");
+        q.Power = classes[n % classes.size()];
+        q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(q.Callsign, QDate(2023, 5, 1)));
+        ASSERT_TRUE(DBModul::SaveQSOtoLog(q));
+    }
+    const QString log = DBModul::DBase()->file();
+    writePrefs([&](plistDict& d) { d.SetString("LogName", log); }); // no widths stored: the first start's
+    w->Event_Open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    LogListView* list = w->ListLog;
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return list->verticalScrollBar()->isVisible(); }))
+        << "no vertical scroll bar beside 40 QSOs";
+    list->horizontalScrollBar()->setValue(0);
+    const int power = DBModul::LogColumn::power;
+    const int left = list->columnViewportPosition(power);
+    const int seen = std::min(left + list->columnWidth(power), list->viewport()->width()) - left;
+    const QFontMetrics fm(list->font());
+    for (int row = 0; row < classes.size(); ++row) {
+        const QString text = list->cell(row, power);
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_TRUE(classes.contains(text));
+        EXPECT_GT(seen, fm.horizontalAdvance(text));
+        EXPECT_GE(seen, list->columnWidthFor(text)) << "the column is cut at the list's edge";
+    }
+}
