@@ -186,6 +186,11 @@ protected:
     // the bottom and cut the top row).
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    // The keyboard's first visit puts the cursor on the top row in sight, where the arrows go on
+    // from (the toolkit's choice, the log's first row, would scroll the list away from what it shows).
+    void focusInEvent(QFocusEvent* event) override;
+    // Return (and Enter) on the row at the cursor does what a double click on it does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void alignTopRow();
