@@ -4,6 +4,8 @@
 #include "logbook/cluster/BandMapEntry.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -408,6 +410,28 @@ LogListView::LogListView(QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     // Stored widths are the user's, however narrow; the style's minimum would widen them.
     horizontalHeader()->setMinimumSectionSize(1);
+    // Tab leaves the list for the window's next control, as it does from every other control.
+    setTabKeyNavigation(false);
+}
+
+void LogListView::focusInEvent(QFocusEvent* event) {
+    if (event->reason() != Qt::MouseFocusReason && !currentIndex().isValid() && model_->rowCount() > 0) {
+        int column = 0;
+        while (column < columnCount() - 1 && isColumnHidden(column))
+            ++column;
+        const int top = std::max(0, rowAt(0));
+        selectionModel()->setCurrentIndex(model_->index(top, column), QItemSelectionModel::NoUpdate);
+    }
+    QTableView::focusInEvent(event);
+}
+
+void LogListView::keyPressEvent(QKeyEvent* event) {
+    const bool choose = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!choose || !currentIndex().isValid()) return QTableView::keyPressEvent(event);
+    // As a double click selects the row it is made on first.
+    selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    emit doubleClicked(currentIndex());
+    event->accept();
 }
 
 void LogListView::setSortingEnabled(bool on) {
@@ -508,6 +532,19 @@ void LogListView::fitColumnToTexts(int column, const QStringList& texts) {
     for (const QString& t : texts)
         needed = std::max(needed, columnWidthFor(t));
     if (columnWidth(column) < needed) setColumnWidth(column, needed);
+}
+
+void LogListView::fitColumnBesideScrollBar(int column, int giver) {
+    if (giver < 0 || giver >= column || column >= columnCount() || isColumnHidden(column) || isColumnHidden(giver))
+        return;
+    int end = 0;
+    for (int c = 0; c <= column; ++c)
+        if (!isColumnHidden(c)) end += columnWidth(c);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    const int over = end - (width() - 2 * frameWidth() - bar);
+    if (over <= 0) return;
+    const int least = std::min(columnWidth(giver), header()->sectionSizeHint(giver));
+    setColumnWidth(giver, std::max(least, columnWidth(giver) - over));
 }
 
 void LogListView::scrollContentsBy(int dx, int dy) {

@@ -175,6 +175,10 @@ public:
     // Widens a column that is too narrow for the widest of `texts` (a narrower width is never
     // kept for a column whose fixed texts it would cut).
     void fitColumnToTexts(int column, const QStringList& texts);
+    // Narrows `giver` (a column left of `column`) by what `column` reaches past the viewport the
+    // list has beside its vertical scroll bar, so that `column` is seen whole in a list of more
+    // rows than it shows; `giver` keeps at least the width its heading needs.
+    void fitColumnBesideScrollBar(int column, int giver);
 
 protected:
     // Scrolled to its end, the list shows its last rows below a whole top row, so the newest QSO
@@ -182,6 +186,11 @@ protected:
     // the bottom and cut the top row).
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    // The keyboard's first visit puts the cursor on the top row in sight, where the arrows go on
+    // from (the toolkit's choice, the log's first row, would scroll the list away from what it shows).
+    void focusInEvent(QFocusEvent* event) override;
+    // Return (and Enter) on the row at the cursor does what a double click on it does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void alignTopRow();

@@ -40,6 +40,9 @@ void WinMain::FitListLogPowerColumn() {
     for (int i = 0; i < ComboPower->count(); ++i)
         texts << ComboPower->itemText(i);
     ListLog->fitColumnToTexts(DBModul::LogColumn::power, texts);
+    // The widened column still ends inside the list once a log fills it and the scroll bar
+    // shows: the free-text note column, which cuts its texts anyway, gives up the room.
+    ListLog->fitColumnBesideScrollBar(DBModul::LogColumn::power, DBModul::LogColumn::note);
 }
 
 // The list never sorts itself: the log's queries bring the rows in order. The header's sort

@@ -363,7 +363,8 @@ void WinMain_Frame::ReadMapLookupCWSettings(plistDict& d) {
     app.GEspeed = double(d.GetInteger("GE_Speed", 2)) / 10.0;
     app.GEtilt = d.GetInteger("GE_Tilt", 0) * 10;
     app.GMzoom = d.GetInteger("GM_Zoom", 6);
-    w().LastUsedLocator = QStringLiteral("JO62QM");
+    // The maps start at the program's default locator, the one a new log's station data starts with.
+    w().LastUsedLocator = DBModul::Settings().DefaultLocator;
     app.GMViewMode = d.GetInteger("GM_ViewMode", 0);
     app.GMViewWhere = d.GetInteger("GM_Where", 0);
     w().QRZmode = d.GetInteger("QRZmode", 2);

@@ -106,7 +106,8 @@ public:
 
 // Settings of the program that the log database reads.
 struct DBSettings {
-    // The locator a new log file starts with, until the operator enters the station data.
+    // The program's default locator: a new log file's own locator until the operator enters the
+    // station data, and the place the map displays show before any call has given them one.
     QString DefaultLocator = QStringLiteral("JO40HD");
     // Failed selects through Query() are shown with their statement.
     bool QueryDiagnostics = false;

@@ -39,6 +39,8 @@ QWidget* makeSplitter(QWidget* parent) {
 QWidget* makePicture(QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A text shown in the picture's place (an attachment that cannot be drawn) wraps within it.
+    l->setWordWrap(true);
     return l;
 }
 QWidget* makePlayer(QWidget* parent) {

@@ -3,6 +3,7 @@
 #include "logbook/search/StatisticsList.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -179,6 +180,15 @@ void AwardList::resizeEvent(QResizeEvent* event) {
 void AwardList::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton) emit rowDoubleClicked();
+}
+
+void AwardList::keyPressEvent(QKeyEvent* event) {
+    QTreeWidgetItem* at = currentItem();
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) || !at)
+        return QTreeWidget::keyPressEvent(event);
+    setCurrentItem(at, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    emit rowDoubleClicked();
+    event->accept();
 }
 
 void AwardList::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -54,6 +54,8 @@ protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Return (and Enter) on the row at the cursor does what a double click on it does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QTreeWidgetItem* makeRow(const QStringList& cells) const;

@@ -361,6 +361,8 @@ ResultListView::ResultListView(QWidget* parent)
     header()->setSortIndicatorShown(true);
     header()->setSortIndicator(-1, Qt::AscendingOrder);
     connect(header(), &QHeaderView::sectionClicked, this, &ResultListView::SortByHeading);
+    // Tab leaves the list for the window's next control, as it does from every other control.
+    setTabKeyNavigation(false);
 }
 
 void ResultListView::updateRowHeight() {
@@ -487,6 +489,14 @@ void CountryList::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void CountryList::keyPressEvent(QKeyEvent* e) {
+    // Return (and Enter) does what a double click does, on the selected rows or else on the row at
+    // the cursor; it neither searches nor reaches the window's Return, which runs the query.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentItem()) {
+        if (selectedItems().isEmpty()) currentItem()->setSelected(true);
+        emit doubleClicked();
+        e->accept();
+        return;
+    }
     emit keyDown(e->text());
     QTreeWidget::keyPressEvent(e);
 }

@@ -163,7 +163,8 @@ private:
 };
 
 // A country list (`ListAllDXCC`, `ListSelDXCC`): "Prefix" and "Country", striped rows, several rows
-// selectable. Reports double-clicks, typed keys and the pointer entering.
+// selectable. Reports double-clicks (and Return, which does the same), typed keys and the pointer
+// entering.
 class CountryList final : public QTreeWidget {
     Q_OBJECT
 public:

@@ -29,6 +29,10 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <functional>
+#include <optional>
+#include <utility>
+
 namespace {
 
 QPointer<WinColors> gWindow;
@@ -85,6 +89,42 @@ void setFill(FramedPanel* panel, const QColor& fill) {
     panel->setColours(fill, panel->topLeftColour(), panel->bottomRightColour(), panel->borderWidth());
 }
 
+// The keyboard reaches a swatch too: Tab stops on it, its frame is drawn in the highlight colour
+// while it has the focus, and Return or Space opens the picker as a press does.
+class SwatchKeys final : public QObject {
+public:
+    SwatchKeys(FramedPanel* swatch, std::function<void()> pick)
+        : QObject(swatch)
+        , swatch_(swatch)
+        , pick_(std::move(pick)) {
+        swatch->setFocusPolicy(Qt::TabFocus);
+        swatch->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            const bool press = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Space;
+            if (press && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                pick_();
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusIn) {
+            frame_ = {swatch_->topLeftColour(), swatch_->bottomRightColour()};
+            const QColor mark = swatch_->palette().color(QPalette::Active, QPalette::Highlight);
+            swatch_->setColours(swatch_->fillColour(), mark, mark, swatch_->borderWidth());
+        } else if (e->type() == QEvent::FocusOut && frame_) {
+            swatch_->setColours(swatch_->fillColour(), frame_->first, frame_->second, swatch_->borderWidth());
+            frame_.reset();
+        }
+        return false;
+    }
+
+private:
+    FramedPanel* swatch_;
+    std::function<void()> pick_;
+    std::optional<std::pair<QColor, QColor>> frame_;
+};
+
 // A width from a hand-edited file outside the pop-ups' rows shows (and saves) as the nearest row.
 int widthRow(int width) {
     return qBound(0, width, 6);
@@ -125,6 +165,7 @@ WinColors::WinColors() {
         FramedPanel* r = Rect[size_t(i)];
         r->setCursor(Qt::PointingHandCursor);
         connect(r, &FramedPanel::mouseDown, this, [this, i](int, int) { Rect_MouseDown(i); });
+        new SwatchKeys(r, [this, i] { Rect_MouseDown(i); });
         Rect_Open(i);
     }
     connect(PopBorderRect, &QComboBox::currentIndexChanged, this, [this] { PopBorderRect_Change(); });

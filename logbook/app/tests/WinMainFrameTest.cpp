@@ -1,5 +1,6 @@
 // The main window's opening and closing: the order of the start-up, the first run, and the keys the
 // close writes.
+#include "common/records/Calculations.h"
 #include "common/ui/FormControls.h"
 #include "logbook/app/Windows.h"
 #include "logbook/app/tests/WinMainTestSupport.h"
@@ -20,7 +21,11 @@
 
 #include <QComboBox>
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QTimeZone>
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <cmath>
 #include <poll.h>
 
 namespace {
@@ -116,6 +121,35 @@ TEST_F(WinMainTest, FirstRunLogNameChosenWithTheExtensionKeepsOnlyOne) {
     EXPECT_TRUE(QFile::exists(xdg.path("Station.rsd")));
     EXPECT_FALSE(QFile::exists(xdg.path("Station.rsd.rsd")));
     EXPECT_EQ(window().windowTitle(), xdg.path("Station.rsd"));
+}
+
+// Before any call has placed them, the map displays show the place the new log's own station data
+// names: the first run's log and "DXCC in Google Maps" chosen from the menu agree.
+TEST_F(WinMainTest, TheMapsBeforeAnyCallShowTheNewLogsOwnLocator) {
+    notes->files.push_back(xdg.path("MyLog"));
+    MainWindowKit::RunOpening(window());
+    ASSERT_TRUE(QFile::exists(xdg.path("MyLog.rsd")));
+    QString own;
+    {
+        SQLite::Database db(QFile::encodeName(xdg.path("MyLog.rsd")).toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement q(db, "select value from prefs where entry='mylocator'");
+        ASSERT_TRUE(q.executeStep());
+        own = QString::fromUtf8(q.getColumn(0).getText());
+    }
+    ASSERT_TRUE(Calculations::CheckLocatorIsValid(own)) << own.toStdString();
+    window().show();
+    QApplication::setActiveWindow(&window());
+    launches.clear();
+    ASSERT_TRUE(bar->choose("MapsDXCCinGoogleMaps"));
+    QStringList urls;
+    for (const ExternalActions::Launch& l : launches.launches)
+        if (l.kind == ExternalActions::Launch::Url) urls << l.program;
+    ASSERT_EQ(urls.size(), 1);
+    const QRegularExpression ll(QStringLiteral("[?&]ll=([-0-9.]+),([-0-9.]+)&"));
+    const QRegularExpressionMatch m = ll.match(urls.front());
+    ASSERT_TRUE(m.hasMatch()) << urls.front().toStdString();
+    EXPECT_NEAR(m.captured(1).toDouble(), Calculations::GetLat(own) * 180 / M_PI, 1e-6) << own.toStdString();
+    EXPECT_NEAR(m.captured(2).toDouble(), Calculations::GetLong(own) * 180 / M_PI, 1e-6) << own.toStdString();
 }
 
 TEST_F(WinMainTest, FirstRunCancelledLeavesNoLogAndTheDesignTitle) {
@@ -239,15 +273,16 @@ TEST_F(WinMainTest, SettingConversionsAtStartUp) {
 }
 
 // A set of 28 (the first start's defaults, older versions' sets) gets the five later columns and a
-// Power column that shows "High Power" whole (the defaults' 60 pixels cut it); one of this
-// program's own sets of 33 is shown as stored.
+// Power column that shows "High Power" whole (the defaults' 60 pixels cut it), its room beside the
+// scroll bar taken from the note column; one of this program's own sets of 33 is shown as stored.
 TEST_F(WinMainTest, WidthListsOfOlderLogsAndDamagedOnes) {
     const auto probe = MainWindowKit::Open();
     const int power = MainWindowKit::LogList(*probe)->columnWidthFor("High Power");
     ASSERT_GT(power, 60);
-    const QString def = "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, 69, 65, 73, 0, 0, "
-                        "0, 52, 0, 0, 0, " + QString::number(power) + ", 0, 50, "
-                        "60, 0, 0";
+    const int note = MainWindowKit::LogList(*probe)->columnWidth(DBModul::LogColumn::note);
+    ASSERT_LT(note, 69);
+    const QString def = "0, 86, 42, 88, 50, 54, 48, 32, 32, 29, 31, 29, 44, 30, 30, 0, 42, " + QString::number(note) +
+                        ", 65, 73, 0, 0, 0, 52, 0, 0, 0, " + QString::number(power) + ", 0, 50, 60, 0, 0";
     QStringList old28;
     for (int i = 0; i < 28; ++i)
         old28 << QString::number(10 + i);

@@ -6,6 +6,7 @@
 #include "logbook/app/WinMain.h"
 
 #include "common/records/Stringfunktionen.h"
+#include "logbook/app/tests/kit/KeyboardWalk.h"
 #include "testing/WindowDriver.h"
 
 #include <QScrollBar>
@@ -463,4 +464,108 @@ TEST_F(WinMainLogListTest, ScrolledToTheNewestQSOTheTopRowIsWholeAndPowerTextsFi
     // A set of widths stored by this program is the operator's, however narrow.
     w->SetStoredListLogColumnWidths(w->ListLogColumnWidths().split(',').mid(0, 27).join(',') + ",40,0,50,60,0,0");
     EXPECT_EQ(list->columnWidth(power), 40);
+}
+
+// From the call field Tab reaches the log list through the form's fields in their order. The
+// keyboard's first visit puts the cursor on the top row in sight (the list does not jump to the
+// log's first QSO), Down goes on from there, Return takes the row's call into the form as a double
+// click does, and Tab leaves the list for the search bar, whose country pop-up takes a country typed.
+TEST_F(WinMainLogListTest, TheKeyboardReachesTheListItsRowsAndTheSearchBarsCountries) {
+    makeLog();
+    for (int n = 0; n < 40; ++n)
+        logAt(QStringLiteral("DL%1ABC").arg(n % 10) + QChar('A' + n / 10),
+              QStringLiteral("2023-05-01 10:%1:00").arg(n, 2, 10, QLatin1Char('0')));
+    logAt(QStringLiteral("F5XYZ"), QStringLiteral("2023-05-01 11:00:00"));
+    const QString log = DBModul::DBase()->file();
+    writePrefs([&](plistDict& d) {
+        d.SetString("LogName", log);
+        d.SetInteger("LogSortedColumn", 1); // oldest first: the newest is the last row
+        d.SetInteger("LogColumnSortDirection", 0);
+        d.SetBoolean("ShowSearchOptions", true);
+        d.SetBoolean("ShowPrevQSOs", false);
+    });
+    w->Event_Open();
+    // The country data came in after the window was built: its pop-up is filled as the load does.
+    w->ReleaseEntryForCountryData();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    LogListView* list = w->ListLog;
+    ASSERT_EQ(list->rowCountShown(), 41);
+    list->setScrollPosition(list->rowCountShown()); // the newest in sight, as after a save
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return list->rowAt(0) > 0; })) << "the list did not scroll";
+    const int top = list->rowAt(0);
+    const int scrolled = list->verticalScrollBar()->value();
+
+    w->EditCall->setFocus();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->EditCall->hasFocus(); }));
+    QStringList passed;
+    ASSERT_TRUE(KeyboardWalk::tabTo(list, &passed)) << passed.join(' ').toStdString();
+    // (The date and time fields are disabled in the automatic date mode.)
+    EXPECT_EQ(passed.join(' ').toStdString(),
+              "EditQRG EditMode EditRSTTX EditRSTRX EditNote EditName EditQTH EditManager EditIota EditLocator "
+              "EditState EditQSL EditLW EditeQSL ComboPower EditCQ EditITU PopupMode PopSatName PushSaveQSO PopLog");
+    EXPECT_EQ(list->currentIndex().row(), top);
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentListRow(), top + 1);
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled) << "the list moved away from the rows in sight";
+    const QString call = list->cell(top + 1, DBModul::LogColumn::callsign);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(w->EditCall->text(), call);
+    EXPECT_TRUE(w->EditCall->hasFocus());
+
+    // On from the list: the search bar's controls in their order, then the country pop-up.
+    w->EditCall->clear();
+    ASSERT_TRUE(KeyboardWalk::tabTo(list));
+    passed.clear();
+    ASSERT_TRUE(KeyboardWalk::tabTo(w->PopLogDXCC, &passed)) << passed.join(' ').toStdString();
+    EXPECT_EQ(passed.join(' ').toStdString(), "EditLogCall PopLogYear PopLogMonth PushShowFullLog PopLogSort EditLogNote");
+    QTest::keyClicks(w->PopLogDXCC, QStringLiteral("F"));
+    EXPECT_EQ(w->PopLogDXCC->currentText(), "F");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return list->rowCountShown() == 1; }))
+        << list->rowCountShown() << " rows listed for the country F";
+    EXPECT_EQ(list->cell(0, DBModul::LogColumn::callsign), "F5XYZ");
+}
+
+// A first start's list at the window's own size, with more QSOs than it shows: beside the vertical
+// scroll bar every power class is seen whole in the Power column, nothing cut at the list's edge.
+TEST_F(WinMainLogListTest, BesideTheScrollBarThePowerColumnShowsEveryPowerClassWhole) {
+    makeLog();
+    QStringList classes;
+    for (int i = 0; i < w->ComboPower->count(); ++i)
+        if (w->ComboPower->itemText(i).size() > 1) classes << w->ComboPower->itemText(i);
+    ASSERT_TRUE(classes.contains("High Power"));
+    for (int n = 0; n < 40; ++n) {
+        QSO q;
+        q.Callsign = QStringLiteral("DL%1ABC").arg(n % 10);
+        q.DateTime = QStringLiteral("2023-05-01 10:%1:00").arg(n, 2, 10, QLatin1Char('0'));
+        q.Band = QStringLiteral("20m");
+        q.Mode = QStringLiteral("CW");
+        q.QRG = QStringLiteral("14025");
+        q.QSL = q.LotWQSL = q.eQSL = QStringLiteral("W");
+        q.Power = classes[n % classes.size()];
+        q.dxcc = std::make_shared<Country>(DXCC::GetDXCC(q.Callsign, QDate(2023, 5, 1)));
+        ASSERT_TRUE(DBModul::SaveQSOtoLog(q));
+    }
+    const QString log = DBModul::DBase()->file();
+    writePrefs([&](plistDict& d) { d.SetString("LogName", log); }); // no widths stored: the first start's
+    w->Event_Open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    LogListView* list = w->ListLog;
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return list->verticalScrollBar()->isVisible(); }))
+        << "no vertical scroll bar beside 40 QSOs";
+    list->horizontalScrollBar()->setValue(0);
+    const int power = DBModul::LogColumn::power;
+    const int left = list->columnViewportPosition(power);
+    const int seen = std::min(left + list->columnWidth(power), list->viewport()->width()) - left;
+    const QFontMetrics fm(list->font());
+    for (int row = 0; row < classes.size(); ++row) {
+        const QString text = list->cell(row, power);
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_TRUE(classes.contains(text));
+        EXPECT_GT(seen, fm.horizontalAdvance(text));
+        EXPECT_GE(seen, list->columnWidthFor(text)) << "the column is cut at the list's edge";
+    }
 }

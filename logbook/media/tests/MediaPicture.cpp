@@ -1,5 +1,5 @@
-// Draws the media window (a picture, a text clip, a sound in the player and the player without
-// the multimedia module), the net control window with five check-ins and
+// Draws the media window (a picture, a text clip, a sound in the player, a picture that cannot be
+// read and the player without the multimedia module), the net control window with five check-ins and
 // the net editor as the operator sees them, on a display.
 #include "common/platform/MultimediaModule.h"
 #include "common/platform/Paths.h"
@@ -62,6 +62,13 @@ int main(int argc, char** argv) {
     const QString sound = xdg.path(QStringLiteral("greeting.wav"));
     QFile::copy(QStringLiteral(":/sounds/Glass.wav"), sound);
     DBModul::SaveMedia(QStringLiteral("DL1ABC"), QStringLiteral("Sound"), sound, QString());
+    // A picture whose bytes no reader takes: the viewer says so in the picture's place.
+    const QString damaged = xdg.path(QStringLiteral("damaged-card.png"));
+    {
+        QFile f(damaged);
+        if (f.open(QIODevice::WriteOnly)) f.write("not a picture at all");
+    }
+    DBModul::SaveMedia(QStringLiteral("DL1ABC"), QStringLiteral("Picture"), damaged, QString());
 
     WinMedia* m = WinMedia::Show();
     m->move(40, 40);
@@ -74,6 +81,9 @@ int main(int argc, char** argv) {
     m->ListTable->setListIndex(2);
     QTest::qWait(300);
     m->grab().save(dir.filePath(QStringLiteral("WinMedia_Player.png")));
+    m->ListTable->setListIndex(3);
+    QTest::qWait(200);
+    m->grab().save(dir.filePath(QStringLiteral("WinMedia_Unreadable.png")));
     WinMedia::CloseInstance();
     Multimedia::setFolderForTests(xdg.path(QStringLiteral("no-module")));
     m = WinMedia::Show();

@@ -229,6 +229,34 @@ TEST_F(MediaTest, APictureThatCannotBeReadClearsTheViewerAndSaysSo) {
     EXPECT_TRUE(m->ImagePicture->text().isEmpty());
 }
 
+// At the window's own size the text that stands in for a picture is wider than the picture's
+// place: it is drawn on several lines, each within the place, and none runs past its edge.
+TEST_F(MediaTest, TheTextOfAPictureThatCannotBeShownWrapsWithinItsPlace) {
+    makeLog();
+    DBModul::SaveMedia("DL1ABC", "Picture", file("text.png", "not a picture at all"), QString());
+    WinMedia* m = open();
+    clickRow(m, 0);
+    QLabel* place = m->ImagePicture;
+    ASSERT_TRUE(place->pixmap().isNull());
+    const QString text = place->text();
+    ASSERT_FALSE(text.isEmpty());
+    const QRect inside = place->contentsRect();
+    const QFontMetrics fm(place->font());
+    ASSERT_GT(fm.horizontalAdvance(text), inside.width()) << "the text fits one line: nothing to wrap";
+
+    // The ink of the drawn text: every pixel that differs from the place's background.
+    const QImage drawn = place->grab().toImage();
+    const QRgb background = drawn.pixel(drawn.width() - 1, drawn.height() - 1);
+    QRect ink;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) != background) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.height(), fm.height() * 3 / 2) << "drawn on one line";
+    EXPECT_LT(ink.right(), drawn.width() - 1) << "the text runs past the place's right edge";
+    EXPECT_LT(ink.bottom(), drawn.height() - 1) << "the text runs past the place's bottom";
+}
+
 // A file the log cannot hold, or one that cannot be read, is not stored and is told; with no log
 // nothing happens.
 TEST_F(MediaTest, AFileThatCannotBeStoredIsToldAndNothingWithoutALog) {

@@ -12,6 +12,7 @@
 #include "logbook/app/LogListModel.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/Windows.h"
+#include "logbook/app/tests/kit/KeyboardWalk.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/db/DBModul.h"
 #include "logbook/search/WinDOK.h"
@@ -469,6 +470,32 @@ TEST_F(AwardWindowsTest, ADoubleClickPutsTheMainWindowIntoSearchModeWithTheRowsQ
     EXPECT_TRUE(DBModul::LogListQuery().isEmpty());
     w->close();
     app.AdoptMainWindow(nullptr);
+}
+
+// The list is reached by Tab in the window's order; a zone typed on it puts the cursor on its row,
+// and Return there hands over that row's search as a double click does.
+TEST_F(AwardWindowsTest, ReturnOnARowReachedByTheKeyboardSearchesAsADoubleClick) {
+    WinITU* w = open<WinITU>();
+    ASSERT_TRUE(w);
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->PopQSL->setFocus();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->PopQSL->hasFocus(); }));
+    QStringList passed;
+    ASSERT_TRUE(KeyboardWalk::tabTo(w->ListCQ, &passed)) << passed.join(' ').toStdString();
+    EXPECT_TRUE(passed.isEmpty()) << passed.join(' ').toStdString();
+    EXPECT_EQ(KeyboardWalk::round(), (QStringList{"PopMode", "PopQSL"}));
+    ASSERT_TRUE(w->ListCQ->hasFocus());
+    DBModul::SetLogListQuery({});
+    QTest::keyClicks(w->ListCQ, QStringLiteral("59"));
+    ASSERT_EQ(w->ListCQ->cell(w->ListCQ->currentIndex().row(), 0), "59");
+    EXPECT_TRUE(DBModul::LogListQuery().isEmpty()) << "a search before Return";
+    QTest::keyClick(w->ListCQ, Qt::Key_Return);
+    const QList<qint64> want = ref->ids("select id from logbook where itu=59");
+    ASSERT_FALSE(want.isEmpty());
+    EXPECT_EQ(handedOver(), want);
+    w->close();
 }
 
 TEST_F(AwardWindowsTest, AFailingStatementEndsTheFillWithOneMessage) {

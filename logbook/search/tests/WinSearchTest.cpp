@@ -4,6 +4,7 @@
 #include "logbook/search/tests/SearchTestSupport.h"
 #include "logbook/search/WinProgress.h"
 #include "logbook/app/Windows.h"
+#include "logbook/app/tests/kit/KeyboardWalk.h"
 #include "logbook/db/DBModul_MyInfo.h"
 #include "logbook/db/DBModul_Migrations.h"
 #include "testing/TickGapWatch.h"
@@ -11,6 +12,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QHeaderView>
+#include <QTabBar>
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -218,6 +220,50 @@ TEST_F(SearchWindowTest, TheCountryListsAddOnceRemoveSelectedAndSearchByTypedKey
     EXPECT_EQ(top(), first);
     EXPECT_EQ(w->CountryList_KeyDown(w->ListAllDXCC, QString(QChar(30))), false);
     EXPECT_EQ(top(), first);
+}
+
+// The country lists are reached by Tab after the page's fields, in their order. A prefix typed in
+// the full list puts the cursor on its country, and Return adds it to the selection as a double
+// click does (it does not run the query, which Return runs elsewhere); Return in the selection, on
+// the row at the cursor, takes it out again.
+TEST_F(SearchWindowTest, TheKeyboardAddsACountryAndTakesItOutAgain) {
+    standardLog();
+    ASSERT_TRUE(open());
+    WindowDriver d(w);
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->TabPanel1->tabBar()->setFocus();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return w->TabPanel1->tabBar()->hasFocus(); }));
+    QStringList passed;
+    ASSERT_TRUE(KeyboardWalk::tabTo(w->ListAllDXCC, &passed)) << passed.join(' ').toStdString();
+    EXPECT_EQ(passed, (QStringList{"PopMode2", "PopBand2", "EditFromDate2", "EditToDate2", "PopContinent2",
+                                   "PopSearchQSO", "PopCall", "EditCall", "PushSearch2", "PopPower2",
+                                   "PopExCalls2"}));
+    QTest::keyClicks(w->ListAllDXCC, QStringLiteral("JA"));
+    const QTreeWidgetItem* at = w->ListAllDXCC->currentItem();
+    ASSERT_TRUE(at);
+    ASSERT_EQ(at->text(0), "JA");
+    QTest::keyClick(w->ListAllDXCC, Qt::Key_Return);
+    EXPECT_EQ(d.items("ListSelDXCC"), (QStringList{"JA\tJapan"}));
+    EXPECT_EQ(d.text("Static2"), "1 DXCCs in the list");
+    EXPECT_EQ(w->ListLog->RowCount(), 0) << "Return in the list ran the query";
+
+    passed.clear();
+    ASSERT_TRUE(KeyboardWalk::tabTo(w->ListSelDXCC, &passed));
+    EXPECT_TRUE(passed.isEmpty()) << passed.join(' ').toStdString();
+    QTest::keyClick(w->ListSelDXCC, Qt::Key_Return);
+    EXPECT_EQ(w->ListSelDXCC->RowCount(), 0);
+    EXPECT_EQ(d.text("Static2"), "");
+    EXPECT_EQ(w->ListLog->RowCount(), 0) << "Return in the list ran the query";
+    // Return elsewhere still runs the query; Tab goes on from its result list of rows.
+    ASSERT_TRUE(KeyboardWalk::tabTo(w->PushDeselectall));
+    ASSERT_TRUE(d.key("EditCall", Qt::Key_Return));
+    EXPECT_EQ(w->ListLog->RowCount(), 6);
+    ASSERT_TRUE(KeyboardWalk::tabTo(w->ListLog));
+    passed.clear();
+    ASSERT_TRUE(KeyboardWalk::tabTo(w->PushSQL, &passed, 20)) << "Tab stays in the result list";
+    EXPECT_TRUE(passed.isEmpty()) << passed.join(' ').toStdString();
 }
 
 TEST_F(SearchWindowTest, SendAgainAsksOnceAndChangesTheLettersItWrote) {

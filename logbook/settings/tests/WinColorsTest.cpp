@@ -13,6 +13,7 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/Windows.h"
+#include "logbook/app/tests/kit/KeyboardWalk.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinTNC.h"
 #include "logbook/cluster/WinTerminal.h"
@@ -147,6 +148,46 @@ TEST_F(WinColorsTest, EachSwatchRecoloursOnlyItsOwnPartOfThePreview) {
         EXPECT_EQ(c.TextCluster->toHtml() != sampleBefore, rebuilt);
         if (rebuilt) EXPECT_EQ(lines(c.TextCluster).size(), 8);
     }
+}
+
+// Tab reaches every swatch, in their order, with the designed controls in theirs; the swatch that
+// has the focus shows it on its frame, and Space or Return opens the picker as a press does.
+TEST_F(WinColorsTest, TheKeyboardReachesEverySwatchAndPicksItsColour) {
+    WinColors& c = open();
+    c.show();
+    QApplication::setActiveWindow(&c);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
+    c.Listbox1->setFocus();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return c.Listbox1->hasFocus(); }));
+    QStringList swatches;
+    for (int i = 0; i < WinColors::kSwatches; ++i)
+        swatches << QStringLiteral("Rect(%1)").arg(i);
+    const QStringList round = KeyboardWalk::round();
+    EXPECT_EQ(round.join(' ').toStdString(),
+              "EditRect(3) EditRect(2) EditRect(1) EditRect(0) PushSave TextCluster PushDefault PushSaveAs " +
+                  swatches.join(' ').toStdString() + " PopLoad PushReset PopBorderRect PopBorderBox PushButton1");
+
+    FramedPanel* five = c.Rect[5];
+    const QColor frame = five->topLeftColour(), frameBelow = five->bottomRightColour();
+    ASSERT_TRUE(KeyboardWalk::tabTo(five));
+    const QColor mark = five->palette().color(QPalette::Active, QPalette::Highlight);
+    ASSERT_NE(mark, frame);
+    EXPECT_EQ(five->topLeftColour(), mark);
+    EXPECT_EQ(five->bottomRightColour(), mark);
+    s.notifier.colours.push_back(0x123456u);
+    QTest::keyClick(five, Qt::Key_Space);
+    EXPECT_EQ(s.notifier.dialogs, QStringList{"Select Colour"});
+    EXPECT_EQ(c.swatch(5), QColor(0x123456));
+
+    QTest::keyClick(five, Qt::Key_Tab);
+    ASSERT_TRUE(c.Rect[6]->hasFocus());
+    EXPECT_EQ(five->topLeftColour(), frame) << "the focus mark stays after the focus left";
+    EXPECT_EQ(five->bottomRightColour(), frameBelow);
+    const QColor six = c.swatch(6);
+    s.notifier.colours.push_back(std::nullopt);
+    QTest::keyClick(c.Rect[6], Qt::Key_Return);
+    EXPECT_EQ(s.notifier.dialogs.size(), 2);
+    EXPECT_EQ(c.swatch(6), six);
 }
 
 TEST_F(WinColorsTest, ACancelledPickerChangesNothingAndBlackMeansNoSpotColour) {
