@@ -74,15 +74,6 @@ function(talvor_window_sources)
   endforeach()
 endfunction()
 
-# talvor_stand_ins(MODULES ...): the stand-in of each module of the folder that is not built yet
-# (<Module>_StandIn.cpp beside its final header). Landing the module replaces its name here by its
-# own sources; `git grep -l _StandIn` lists the stand-ins left.
-function(talvor_stand_ins)
-  foreach(m IN LISTS ARGN)
-    target_sources(talvor_windows PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${m}_StandIn.cpp)
-  endforeach()
-endfunction()
-
 # talvor_screenshot(NAME SOURCE file PICTURE png DEPS ...): a program that draws a program's windows
 # and the target that runs it on a virtual display, writing PICTURE in the build folder (and the
 # pictures it puts beside it). `make screenshot` runs every such target.
