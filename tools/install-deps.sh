@@ -13,8 +13,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libhamlib-dev libhamlib-utils
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools socat sqlite3 poppler-utils python3 python3-aiosmtpd openssl
   hamradio-files trustedqsl fldigi xplanet-images
-  # The faces a desktop Debian draws Arial, Helvetica, Times and Courier with (the label fonts).
-  fonts-urw-base35
+  # The faces a desktop Debian draws Arial, Helvetica, Times and Courier with (the label fonts), and
+  # fontconfig's fc-match, which the font tests ask what those names resolve to.
+  fonts-urw-base35 fontconfig
 )
 # Node with npm runs a second ADIF reader in the export tests. Some machines carry a Node build that
 # bundles npm, which Debian's separate npm package would conflict with: ask for them only if absent.

@@ -1,6 +1,7 @@
 // The settings file: loading it (XML, or binary through its XML work copy) and saving it whole.
 #include "common/prefs/plist.h"
 
+#include "common/prefs/plistHead.h"
 #include "common/prefs/plistReader.h"
 
 #include "common/platform/Notifier.h"
@@ -80,6 +81,7 @@ void plist::Load(const QString& file, const QString& fallbackFile) {
     isBinary = false;
     org.clear();
     loadFailed_ = false;
+    headSound_ = true;
     damage_.clear();
     damagedFile_.clear();
     damagedBytes_.clear();
@@ -157,6 +159,11 @@ void plist::loadXml(const QString& text) {
     }
     root->Load(&in, QStringLiteral("root"), false, nullptr, this, true);
     damage_ = in.damage;
+    // A damaged head is written anew (the lines read stay in `headers`): the file as it was is
+    // kept beside it before the first save, as for any damage.
+    headSound_ = plistHeadIsSound(headers.mid(1));
+    if (!headSound_ && damage_.isEmpty())
+        damage_ = QStringLiteral("the lines before \"<dict>\" are no property-list head");
     // Only the closing "</plist>" (and comments) may follow the root. Anything else is settings
     // this reader did not take in (a root that did not stand on a line of its own, say), which a
     // save would lose: keep what was read, but never write over such a file.
@@ -182,8 +189,8 @@ void plist::loadXml(const QString& text) {
 QString plist::xmlText() const {
     QString out;
     out.reserve(sizeHint_ + sizeHint_ / 8 + 4096); // the file as read, and room to grow
-    for (qsizetype i = 1; i < headers.size(); ++i) {
-        out += headers.at(i);
+    for (const QString& line : headSound_ ? headers.mid(1) : defaultHeaders()) {
+        out += line;
         out += QLatin1Char('\n');
     }
     root->Write(out, 1);

@@ -31,7 +31,10 @@
 // A file the reader cannot take whole (text outside the elements, a key without a value, a key
 // given twice with values that replace each other, a file cut off) loads as far as it can be read;
 // before the first save over it, the file as it was is kept beside it as "<file> damaged copy" and
-// the user is told once. A file that cannot be read as settings at all is never written over.
+// the user is told once. A head that is not a property list's (the lines before the root's
+// "<dict>") counts as such damage, and the save writes the standard head in its place; a sound
+// head is written back as it was read. A file that cannot be read as settings at all is never
+// written over.
 class plist {
 public:
     // Loads `file`; a save writes it.
@@ -107,6 +110,7 @@ private:
     QString lastSearch;
     qsizetype sizeHint_ = 0;  // size of the file read, to size the text a save builds
     bool loadFailed_ = false; // the file exists but could not be read as settings: never overwrite
+    bool headSound_ = true;   // the header lines read are a property list's: a save writes them back
     // The reader passed over or merged something (`damage_` says what): before the first save over
     // the file, the file as it was read is kept beside it and the user is told.
     QString damage_;

@@ -18,6 +18,24 @@ QColor rgb(const char* hex) {
     return QColor(QStringLiteral("#") + QLatin1String(hex));
 }
 
+namespace {
+
+// The monospaced face fontconfig draws for a name that is no installed family ("Courier" is an
+// alias there), or nothing when the name is installed or fontconfig draws no monospaced face for it.
+QString monospacedStandIn(const QString& family) {
+    if (QFontDatabase::hasFamily(family)) return {};
+    const QFontInfo drawn{QFont(family)};
+    if (!drawn.fixedPitch()) return {};
+    // Without the foundry the toolkit adds where several make the face ("Nimbus Mono PS [urw]"):
+    // a list names the family only, and a family with its foundry after an alias is passed over.
+    QString face = drawn.family();
+    const qsizetype foundry = face.lastIndexOf(QLatin1String(" ["));
+    if (foundry > 0 && face.endsWith(QLatin1Char(']'))) face.truncate(foundry);
+    return face;
+}
+
+} // namespace
+
 QFont formFont(const QString& family, int points, bool bold) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     if (!family.isEmpty()) {
@@ -26,8 +44,14 @@ QFont formFont(const QString& family, int points, bool bold) {
         font.setFamily(family);
         if (mono) {
             font.setStyleHint(QFont::Monospace);
-            font.setFamilies({family, QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans Mono"),
-                              QStringLiteral("Liberation Mono"), QStringLiteral("monospace")});
+            // The toolkit draws the first family of the list it knows by name, aliases not among
+            // them: the face fontconfig resolves the name to goes before the stand-ins, so that
+            // the face the name is offered for is the face drawn.
+            QStringList families{family};
+            if (const QString standIn = monospacedStandIn(family); !standIn.isEmpty()) families << standIn;
+            families << QStringLiteral("Courier New") << QStringLiteral("DejaVu Sans Mono")
+                     << QStringLiteral("Liberation Mono") << QStringLiteral("monospace");
+            font.setFamilies(families);
             font.setFixedPitch(true);
         }
     }

@@ -16,8 +16,10 @@ class QTabBar;
 QColor rgb(const char* hex);
 
 // The font of a form control: `family` empty is the system font; text sizes are the design's points
-// taken as pixels. Families Linux may lack ("Courier", "Andale Mono", "Monaco") fall back to a
-// monospaced face.
+// taken as pixels. A family that is no installed one is drawn in the face fontconfig resolves it
+// to ("Courier" in Nimbus Mono PS where the URW fonts are installed); the monospaced names Linux
+// may lack ("Courier", "Andale Mono", "Monaco") fall back to a monospaced face where that face is
+// none.
 QFont formFont(const QString& family, int points, bool bold = false);
 
 // Fills a pop-up menu or combo box from items; an item that is a single "-" becomes a separator

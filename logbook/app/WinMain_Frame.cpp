@@ -257,21 +257,13 @@ void WinMain_Frame::ReadGeneralSettings(plistDict& d, const QDateTime& startTime
 }
 
 void WinMain_Frame::ReadBandLimits(plistDict& d) {
-    // The settings window's band-edge lists in their initial state.
-    static const double plan[12][4] = {
-        {1800, 1835, 1835, 1950},     {3500, 3580, 3600, 3800},         {7000, 7040, 7050, 7200},
-        {10100, 10130, 10150, 10150}, {14000, 14068, 14100, 14350},     {18068, 18110, 18130, 18168},
-        {21000, 21068, 21150, 21450}, {24890, 24920, 24930, 24990},     {28000, 28068, 28300, 29700},
-        {50080, 50150, 51000, 51000}, {144000, 144200, 144250, 146000}, {430000, 430200, 430300, 440000}};
-    static const double microwave[6][2] = {{1240, 1300}, {2320, 2450},   {3400, 3475},
-                                           {5650, 5850}, {10000, 10500}, {24000, 24250}};
-    static const double low[5][2] = {{5325, 5425}, {70000, 70500}, {220000, 225000}, {135, 138}, {472, 479}};
-
+    // A missing, zero or negative key takes the settings window's band-edge lists in their
+    // initial state, which show the program's default band plan.
     int n = 1;
     for (int b = 1; b <= 12; ++b)
         for (int c = 1; c <= 4; ++c, ++n) {
             const double v = d.GetDouble(QStringLiteral("QRG%1").arg(n), 0);
-            DXCC::qrg[b][c] = v > 0 ? v : plan[b - 1][c - 1];
+            DXCC::qrg[b][c] = v > 0 ? v : DXCC::Defaultqrg[b][c];
         }
     DXCC::qrgfour[1][1] = d.GetDouble("QRGFour1", 902);
     DXCC::qrgfour[1][2] = d.GetDouble("QRGFour2", 928);
@@ -279,13 +271,13 @@ void WinMain_Frame::ReadBandLimits(plistDict& d) {
     for (int r = 1; r <= 6; ++r)
         for (int c = 1; c <= 2; ++c, ++n) {
             const double v = d.GetDouble(QStringLiteral("QRGTwo%1").arg(n), 0);
-            DXCC::qrgtwo[r][c] = v > 0 ? v : microwave[r - 1][c - 1];
+            DXCC::qrgtwo[r][c] = v > 0 ? v : DXCC::Defaultqrgtwo[r][c];
         }
     n = 1;
     for (int k = 1; k <= 5; ++k)
         for (int c = 1; c <= 2; ++c, ++n) {
             const double v = d.GetDouble(QStringLiteral("QRGThree%1").arg(n), 0);
-            DXCC::qrgtwo[k + 6][c] = v > 0 ? v : low[k - 1][c - 1];
+            DXCC::qrgtwo[k + 6][c] = v > 0 ? v : DXCC::Defaultqrgtwo[k + 6][c];
         }
 }
 

@@ -20,11 +20,9 @@ using plisttest::readAll;
 
 // Runs python3 with `script`; argv[1] is `path`. Returns its standard output.
 QByteArray python(const QString& script, const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
-    EXPECT_TRUE(p.waitForFinished(20000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput();
+    const plisttest::PythonRun r = plisttest::runPython(script, path);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return r.out;
 }
 
 const char* kWriteBinary = R"(

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,28 @@ inline QString describe(plistDict& d, int depth = 0) {
             s += QLatin1Char('=') + d.values.value(k) + QLatin1Char('\n');
     }
     return s;
+}
+
+// What python3 answered to `script`, run with argv[1] = `path`; an exit code of -1 when it did not
+// end within 20 s.
+struct PythonRun {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+inline PythonRun runPython(const QString& script, const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
+    PythonRun r;
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = "python3 did not end within 20 s";
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
 }
 
 // Writes `bytes` as the whole file at `path`.

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 
 namespace {
 
@@ -51,6 +53,32 @@ TEST(FormControls, MonospacedTextsKeepTheColumnsOfTheDesign) {
         EXPECT_LE(QFontMetricsF(f).horizontalAdvance(QString(47, 'W')), 333.0) << family;
         EXPECT_LE(QFontMetricsF(f).horizontalAdvance("160 80m 40m 30m 20m 17m 15m 12m 10m  6m  2m 70"), 330.0)
             << family;
+    }
+}
+
+// A name that is a fontconfig alias, not an installed family, is drawn in the face fontconfig
+// resolves it to (as fc-match reports it), the monospaced names too; where fontconfig resolves a
+// monospaced name to a proportional face, a monospaced one stands in.
+TEST(FormControls, NamedFacesAreDrawnAsFontconfigResolvesThem) {
+    for (const char* family : {"Courier", "Helvetica", "Times", "Andale Mono", "Monaco"}) {
+        SCOPED_TRACE(family);
+        QProcess match;
+        match.start(
+            QStringLiteral("fc-match"),
+            {QStringLiteral("-f"), QStringLiteral("%{family[0]}|%{spacing}"), QString::fromLatin1(family)});
+        ASSERT_TRUE(match.waitForFinished(20000)) << "fc-match did not end within 20 s";
+        const QStringList resolved = QString::fromUtf8(match.readAllStandardOutput()).split(QLatin1Char('|'));
+        ASSERT_EQ(resolved.size(), 2);
+        const QFontInfo drawn(formFont(QString::fromLatin1(family), 12));
+        QString face = drawn.family();
+        if (const qsizetype foundry = face.lastIndexOf(QLatin1String(" [")); foundry > 0)
+            face.truncate(foundry);
+        const bool monospacedName = QByteArray(family) != "Helvetica" && QByteArray(family) != "Times";
+        // fontconfig's spacing 100 is a monospaced face.
+        if (!monospacedName || resolved[1] == QLatin1String("100"))
+            EXPECT_EQ(face, resolved[0]);
+        else
+            EXPECT_TRUE(drawn.fixedPitch()) << face.toStdString();
     }
 }
 

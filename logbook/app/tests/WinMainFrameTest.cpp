@@ -245,6 +245,9 @@ TEST_F(WinMainTest, SettingConversionsAtStartUp) {
         {"GE_Distance", 11, [](QMainWindow&) { return theApp().GEdistance == 10; }},
         {"ManagerLimit", 2, [](QMainWindow&) { return DXSpots::ManagerLimit == 28; }},
         {"QRG17", 0, [](QMainWindow&) { return DXCC::qrg[5][1] == 14000; }},
+        // The default plan's 160 m ends at 2000 kHz; a plan stored in the settings is used as stored.
+        {"QRG4", 0, [](QMainWindow&) { return DXCC::qrg[1][4] == 2000; }},
+        {"QRG4", 1950, [](QMainWindow&) { return DXCC::qrg[1][4] == 1950; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.value));

@@ -256,7 +256,7 @@ TEST_F(AdifReaderTest, FieldConversions) {
 
 TEST_F(AdifReaderTest, FrequencyIsCheckedAgainstTheLogsBandPlan) {
     // The log's band plan, not the ADIF band edges: 2.2km is 135-138 kHz and 1.25m 220-225 MHz
-    // there, 6m ends at 51 MHz and 60m is 5325-5425 kHz.
+    // there, and 60m is 5325-5425 kHz.
     struct Case {
         const char* freq;
         const char* band; // nullptr: "Frequency is out of range"
@@ -266,10 +266,10 @@ TEST_F(AdifReaderTest, FrequencyIsCheckedAgainstTheLogsBandPlan) {
         {"0.1381", nullptr, nullptr},     {"0.472", "630m", "472.0"},      {"220", "1.25m", "220000.0"},
         {"221.525", "1.25m", "221525.0"}, {"225", "1.25m", "225000.0"},    {"225.001", nullptr, nullptr},
         {"14.35", "20m", "14350.0"},      {"14.350001", nullptr, nullptr}, {"1.8", "160m", "1800.0"},
-        {"1.799999", nullptr, nullptr},   {"54", nullptr, nullptr},        {"5.45", nullptr, nullptr},
+        {"1.799999", nullptr, nullptr},   {"54.001", nullptr, nullptr},    {"5.45", nullptr, nullptr},
         {"5.357", "60m", "5357.0"},       {"70.2", "4m", "70200.0"},       {"432.1", "70cm", "432100.0"},
         {"902", "33cm", "902000.0"},      {"1296.2", "23cm", "1296200.0"}, {"10368.1", "3cm", "10368100.0"},
-        {"24048", "1.2cm", "24048000.0"}, {"147", nullptr, nullptr},
+        {"24048", "1.2cm", "24048000.0"}, {"148.001", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.freq);

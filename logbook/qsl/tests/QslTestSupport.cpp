@@ -56,3 +56,21 @@ int pages(const QString& pdf) {
     const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(p.readAllStandardOutput()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
+
+QStringList fonts(const QString& pdf) {
+    QProcess p;
+    p.start("pdffonts", {pdf});
+    p.waitForFinished(20000);
+    // Two heading lines, then a font a line, its name first ("ABCDEF+" marks a subset).
+    const QStringList lines =
+        QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList out;
+    static const QRegularExpression subset("^[A-Z]{6}\\+");
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        QString name = lines[i].section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+        name.remove(subset);
+        if (!out.contains(name)) out << name;
+    }
+    out.sort();
+    return out;
+}

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 // Writes a layout file (XML), creating its folder.
 void writeLayout(const QString& file, const LabelLayout::Layout& layout,
@@ -38,3 +39,6 @@ struct Word {
 QList<Word> words(const QString& pdf);
 // The PDF's page count from pdfinfo; -1 when it cannot be read.
 int pages(const QString& pdf);
+// The faces of the fonts in the PDF as pdffonts lists them (PostScript names, without a subset's
+// tag), each once, sorted.
+QStringList fonts(const QString& pdf);

@@ -6,6 +6,7 @@
 
 #include "common/platform/Clock.h"
 #include "logbook/formats/AdifSettings.h"
+#include "logbook/qsl/LabelFonts.h"
 #include "logbook/qsl/LabelLayout.h"
 #include "logbook/qsl/WinPrintQSLNew.h"
 #include "logbook/qsl/tests/QslTestSupport.h"
@@ -14,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTimeZone>
 
 namespace {
@@ -57,6 +59,17 @@ protected:
         return t;
     }
     static QPageLayout a4() { return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()); }
+    // Presses Print in `p` with an A4 page and a PDF file chosen, and answers that the print did
+    // not come out (nothing is marked); the PDF's path.
+    QString printUnmarked(WinPrintQSLNew* p) {
+        WindowDriver d(p);
+        const QString pdf = s.xdg.path("labels.pdf");
+        s.notifier.pageLayouts.push_back(a4());
+        s.notifier.printFiles.push_back(pdf);
+        s.notifier.answers = {1};
+        EXPECT_TRUE(d.click("PrintButton"));
+        return pdf;
+    }
     std::vector<Row> rows(std::initializer_list<const char*> letters) {
         static const char* calls[] = {"OK1AB", "DL1ABC", "G3XYZ", "F5AAA", "SP2BB", "ON4CC", "PA0DD", "I2EE",
                                       "EA3FF", "OZ1GG", "SM5HH", "LA6II", "OH2JJ", "HB9KK", "OE3LL", "YU1MM"};
@@ -259,13 +272,8 @@ TEST_F(WinPrintQSLNewTest, withNoLayoutFileEveryLineIsPrintedInsideItsLabel) {
     openLog(rows({"W", "W", "W", "W"}));
     WinPrintQSLNew* p = open();
     ASSERT_TRUE(p);
-    WindowDriver d(p);
     ASSERT_EQ(p->qsl.size(), 4u);
-    const QString pdf = s.xdg.path("labels.pdf");
-    s.notifier.pageLayouts.push_back(a4());
-    s.notifier.printFiles.push_back(pdf);
-    s.notifier.answers = {1};
-    ASSERT_TRUE(d.click("PrintButton"));
+    const QString pdf = printUnmarked(p);
     ASSERT_EQ(pages(pdf), 1);
     const QList<Word> w = words(pdf);
     int calls = 0;
@@ -281,6 +289,39 @@ TEST_F(WinPrintQSLNewTest, withNoLayoutFileEveryLineIsPrintedInsideItsLabel) {
         }
     }
     EXPECT_EQ(calls, 4);
+}
+
+// The designer offers Courier, Helvetica and Times for the faces fontconfig resolves them to (the
+// URW fonts of tools/install-deps.sh); a sheet printed on a layout naming them holds those faces,
+// as fc-match names them, and no other.
+TEST_F(WinPrintQSLNewTest, theFacesTheDesignerOffersAreTheFacesPrinted) {
+    QStringList expected;
+    for (const char* name : {"Courier", "Helvetica", "Times"}) {
+        ASSERT_TRUE(LabelFonts::Offered().contains(QLatin1String(name))) << name << " is not offered";
+        QProcess match;
+        match.start(QStringLiteral("fc-match"),
+                    {QStringLiteral("-f"), QStringLiteral("%{postscriptname}"), QString::fromLatin1(name)});
+        ASSERT_TRUE(match.waitForFinished(20000)) << "fc-match did not end within 20 s";
+        expected << QString::fromUtf8(match.readAllStandardOutput());
+    }
+    expected.sort();
+    // Every line upright and light, so that each name stands for its regular face.
+    LabelLayout::Layout l;
+    l.toRadio.font = QStringLiteral("Courier");
+    l.toRadio.bold = false;
+    l.isGlad.font = QStringLiteral("Helvetica");
+    l.isGlad.italic = false;
+    l.header.font = QStringLiteral("Courier"); // the QSO lines too
+    l.header.underline = false;
+    l.tnxQSO.font = QStringLiteral("Times");
+    l.rig.print = false;
+    writeLayout(LabelLayout::CurrentFile(), l);
+    openLog(rows({"W", "W"}));
+    WinPrintQSLNew* p = open();
+    ASSERT_TRUE(p);
+    const QString pdf = printUnmarked(p);
+    ASSERT_EQ(pages(pdf), 1);
+    EXPECT_EQ(fonts(pdf), expected);
 }
 
 TEST_F(WinPrintQSLNewTest, cancelledDialogsAndNoLeaveTheLogAsItWas) {

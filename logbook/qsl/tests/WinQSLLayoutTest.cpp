@@ -516,12 +516,15 @@ TEST(WinQSLLayout, anUntouchedSaveKeepsEveryStoredFontOnTheSystemsOwnFonts) {
     EXPECT_EQ(saved.header.font, "Andale Mono");
 
     // Fonts the system offers, one it lacks and an element without a font, as another operator
-    // stored them; opening and saving untouched writes the same bytes.
+    // stored them (the header and the QSO lines where the designer leaves them room for the
+    // header's face); opening and saving untouched writes the same bytes.
     {
         plist file(LabelLayout::CurrentFile());
         file.root->SetString("ToRadioFont", "Helvetica");
         file.root->SetString("IsGladFont", "Times");
         file.root->SetString("HeaderFont", "Courier");
+        file.root->SetString("HeaderTop", "36 px");
+        file.root->SetString("QSO1Top", "48 px");
         file.root->SetString("TnxQSOFont", "Comic Sans MS");
         file.root->SetString("RigFont", "");
         file.Save();

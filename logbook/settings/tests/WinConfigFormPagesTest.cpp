@@ -170,8 +170,8 @@ TEST_F(WinConfigFormPages, OddPlacesItemsAndStates) {
 TEST_F(WinConfigFormPages, ListsHoldTheDefaultBandPlanAndRigRows) {
     auto* qrg = w.control<FormList>(QStringLiteral("ListQRG"));
     ASSERT_EQ(qrg->rowCount(), 12);
-    EXPECT_EQ(qrg->rowCells(0), (QStringList{"160m:", "1800", "1835", "1835", "1950"}));
-    EXPECT_EQ(qrg->rowCells(9), (QStringList{"6m:", "50080", "50150", "51000", "51000"}));
+    EXPECT_EQ(qrg->rowCells(0), (QStringList{"160m:", "1800", "1835", "1835", "2000"}));
+    EXPECT_EQ(qrg->rowCells(9), (QStringList{"6m:", "50000", "50150", "51000", "54000"}));
     EXPECT_EQ(qrg->headerItem()->text(2), QStringLiteral("CW/RTTY"));
     for (int r = 0; r < 12; ++r)
         for (int c = 1; c <= 4; ++c)

@@ -259,7 +259,7 @@ TEST_F(ConfigFixture, BandEdgesGoIntoTheBandPlanAndTheFile) {
     EXPECT_DOUBLE_EQ(DXCC::qrgtwo[1][1], 0);
     plist p(prefsFile());
     EXPECT_DOUBLE_EQ(p.root->GetDouble("QRG5", -1), 3510.5);
-    EXPECT_DOUBLE_EQ(p.root->GetDouble("QRG48", -1), 440000);
+    EXPECT_DOUBLE_EQ(p.root->GetDouble("QRG48", -1), 450000);
     EXPECT_DOUBLE_EQ(p.root->GetDouble("QRGFour2", -1), 928);
     EXPECT_DOUBLE_EQ(p.root->GetDouble("QRGThree10", -1), 479);
     // The next opening shows the built-in value where 0 was stored.
