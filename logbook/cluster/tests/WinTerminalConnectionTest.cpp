@@ -244,8 +244,11 @@ TEST_F(Terminal, DataHeldBackWhileTheLogIsBusyCountsAsLife) {
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->KeepAlive; }));
     EXPECT_FALSE(t->EditIn->toPlainText().contains("JA1XYZ"));
     app->DoNotUseDB = false;
+    // The busy window's call reads it; the spot, the first, waits a turn or two for the spot window
+    // to be built.
     t->ReadTCP();
-    EXPECT_TRUE(t->EditIn->toPlainText().contains("JA1XYZ"));
+    EXPECT_TRUE(WindowDriver::waitUntil([&] { return t->EditIn->toPlainText().contains("JA1XYZ"); }))
+        << "the spot held back, shown after the busy window's read";
 }
 
 TEST_F(Terminal, NodeRowsAndChoice) {
