@@ -2,7 +2,8 @@
 
 // What the cluster's end-to-end benches start from: private settings, the application with a main
 // window (own call and locator), the program's country data, a new log, a telnet node on 127.0.0.1
-// as the chosen node with auto-connect, and the default terminal logged in, with the band map.
+// as the chosen node with auto-connect, and the default terminal logged in, with the band map
+// unless the bench wants the first spot to meet no spot window yet.
 
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
@@ -45,10 +46,10 @@ public:
     ClusterBenchSession& operator=(const ClusterBenchSession&) = delete;
 
     // The default terminal, logged in; null when it did not log in.
-    WinTerminal* open() {
+    WinTerminal* open(bool withBandMap = true) {
         WinTerminal::setTimeScale(1);
         terminal = WinTerminal::OpenDefault();
-        WinBandMap::Get();
+        if (withBandMap) WinBandMap::Get();
         if (!terminal || !node.waitForReceived("sh/dx/50", 10000)) return nullptr;
         return terminal;
     }

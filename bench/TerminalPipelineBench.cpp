@@ -2,6 +2,10 @@
 // terminal: the reader, the spot analysis with the country data and a log, the DX window's lists
 // and text view, the main window's spot pane and the band map. The budget: the event loop never
 // blocked more than 50 ms, every line shown (none skipped).
+// Beside it, the first spots of a session, live (0) or the reply to the start-up command (1): the
+// DX spot window and the band map do not exist yet when the first spot line comes, so its arrival
+// opens them. Printed: the event loop's longest wait from the first spot on until both windows are
+// open, painted and hold every spot, and wait_ratio beside the goal of 100 ms.
 #include "bench/BenchMain.h"
 #include "bench/ClusterBenchSession.h"
 #include "common/platform/Paths.h"
@@ -12,9 +16,11 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/WinMain.h"
+#include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinBandMap.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
+#include "testing/RunLoop.h"
 #include "testing/TelnetNode.h"
 #include "testing/TickGapWatch.h"
 
@@ -66,6 +72,52 @@ void BM_TenThousandSpotsAtAThousandASecond(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TenThousandSpotsAtAThousandASecond)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FirstSpotsOpenTheWindows(benchmark::State& state) {
+    constexpr int kSpots = 50;
+    const bool reply = state.range(0) == 1;
+    for (auto _ : state) {
+        WinAnnDx::reset();
+        WinBandMap::reset();
+        ClusterBenchSession session(QStringLiteral(PIPELINE_BENCH_SHARE_DIR "/DXCC.rsd"));
+        TelnetNode& node = session.node;
+        WinTerminal* t = session.open(false);
+        if (!t || WinAnnDx::Exists() || WinBandMap::Exists()) {
+            state.SkipWithError(t ? "a spot window was open before the first spot"
+                                  : "the terminal did not log in");
+            return;
+        }
+        // A node's pace after the log-in: the first spots a few milliseconds apart, live ones or the
+        // reply to the start-up command, which the terminal is collecting now.
+        node.setRate(200);
+        TickGapWatch watch(1);
+        watch.start();
+        for (int i = 0; i < kSpots; ++i)
+            node.push(reply ? TelnetNode::showDxLine(7000.0 + 3 * i, "DL" + QByteArray::number(i) + "ABC",
+                                                     "01-Jun-2024", "1130Z", "CW", "K1TTT-#")
+                            : spot(i));
+        const auto arrived = [] {
+            return WinAnnDx::Exists() && WinBandMap::Exists() &&
+                   WinAnnDx::Get().ListCollector.ListCount() == kSpots &&
+                   WinBandMap::Get().dx.size() == size_t(kSpots) && WinAnnDx::Get().isVisible();
+        };
+        const bool done = RunLoop::until(arrived, 30000);
+        // What the windows do after their spots (their first paint, a deferred layout) still counts.
+        RunLoop::until([] { return false; }, 300);
+        watch.stop();
+        const double longest = double(watch.longestGapMs());
+        state.counters["longest_wait_ms"] = longest;
+        state.counters["wait_ratio"] = longest / 100.0;
+        state.counters["done"] = done ? 1 : 0;
+    }
+    WinAnnDx::reset();
+}
+BENCHMARK(BM_FirstSpotsOpenTheWindows)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -29,10 +29,13 @@ void ClusterReader::feed(const QByteArray& chunk) {
     const char* p = chunk.constData();
     const qsizetype n = chunk.size();
     qsizetype runStart = -1; // start of a run of printable bytes not yet appended
+    // A run holds no line end, so the prompts it completes are answered before anything that
+    // follows it, wherever the read that brought it ended.
     auto flushRun = [&](qsizetype end) {
         if (runStart < 0) return;
         line_.append(p + runStart, end - runStart);
         runStart = -1;
+        checkPrompts();
     };
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned char c = static_cast<unsigned char>(p[i]);
@@ -41,14 +44,12 @@ void ClusterReader::feed(const QByteArray& chunk) {
             if (runStart < 0) runStart = i;
             if (line_.size() + (i - runStart + 1) >= kMaxLine) {
                 flushRun(i + 1);
-                if (pending_) checkPrompts();
                 endLine();
             }
             continue;
         }
         flushRun(i);
         if (c == '\r' || (c == '\n' && !lastCR_)) {
-            if (pending_) checkPrompts();
             endLine();
             lastCR_ = c == '\r';
             continue;
@@ -56,7 +57,6 @@ void ClusterReader::feed(const QByteArray& chunk) {
         lastCR_ = false;
     }
     flushRun(n);
-    if (pending_) checkPrompts();
 }
 
 void ClusterReader::endLine() {
@@ -71,18 +71,35 @@ void ClusterReader::endLine() {
 }
 
 void ClusterReader::checkPrompts() {
-    if (line_.size() == checkedUpTo_) return;
+    // Each prompt is judged once, when its last byte has come, on the line as far as it has come
+    // then: what follows in the line cannot take the answer back, and a read that ends in the
+    // middle of the line cannot give one.
+    qsizetype from = checkedUpTo_;
     checkedUpTo_ = line_.size();
-    if (!ClusterText::MayHoldPrompt(line_, myCall_)) return;
-    if (!nameAnswered_ && (ClusterText::Contains(line_, kLogin) || ClusterText::Contains(line_, kCall))) {
-        nameAnswered_ = true;
-        if (connected_ && send) send((logInName_.isEmpty() ? myCall_ : logInName_) + kCRLF);
-        if (password_.isEmpty()) pending_ = false;
-        if (onNamePrompt) onNamePrompt();
-    }
-    if (pending_ && !passwordAnswered_ && !passwordSent_ && ClusterText::Contains(line_, kPassword)) {
-        passwordAnswered_ = passwordSent_ = true;
-        if (send) send(password_ + kCRLF);
-        pending_ = false;
+    while (pending_) {
+        // The prompt that ends first after `from`.
+        const QByteArray* prompt = nullptr;
+        qsizetype end = -1;
+        for (const QByteArray* candidate : {&kLogin, &kCall, &kPassword}) {
+            const qsizetype at = ClusterText::IndexOf(line_, *candidate, from - candidate->size() + 1);
+            if (at >= 0 && (end < 0 || at + candidate->size() < end)) {
+                prompt = candidate;
+                end = at + candidate->size();
+            }
+        }
+        if (!prompt) return;
+        from = end;
+        if (!ClusterText::MayHoldPrompt(line_.left(end), myCall_)) continue;
+        if (prompt != &kPassword) {
+            if (nameAnswered_) continue;
+            nameAnswered_ = true;
+            if (connected_ && send) send((logInName_.isEmpty() ? myCall_ : logInName_) + kCRLF);
+            if (password_.isEmpty()) pending_ = false;
+            if (onNamePrompt) onNamePrompt();
+        } else if (!passwordAnswered_ && !passwordSent_) {
+            passwordAnswered_ = passwordSent_ = true;
+            if (send) send(password_ + kCRLF);
+            pending_ = false;
+        }
     }
 }

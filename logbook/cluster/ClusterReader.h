@@ -15,8 +15,12 @@
 // Log-in: while armed (startConnection with auto-login on), a name prompt ("login: " or "enter your
 // call") makes the reader send the log-in name, and a password prompt ("password: ") the password,
 // each once per prompt line and followed by CR LF; the password goes at most once per connection
-// and only after its prompt. Prompts are searched in the line being assembled, so a prompt split
-// across reads is found, but never inside a spot, WWV/WCY, announcement or talk line.
+// and only after its prompt. A prompt is judged when its last byte comes, on the line being
+// assembled as far as it has come then: it is answered unless that much of the line is a spot,
+// WWV/WCY, announcement or talk line. Whether and when the name and the password go thus follow
+// from the node's bytes alone, however they are cut into reads: a prompt split across reads is
+// found, and text after a prompt in the same read or line neither hides it nor takes its answer
+// back.
 class ClusterReader {
 public:
     static constexpr qsizetype kMaxLine = 8192;
@@ -65,5 +69,5 @@ private:
     bool passwordSent_ = false;
     // What the line being assembled has already answered.
     bool nameAnswered_ = false, passwordAnswered_ = false;
-    qsizetype checkedUpTo_ = 0; // prompt search resumes here (minus the longest prompt)
+    qsizetype checkedUpTo_ = 0; // prompts ending up to here have been judged
 };

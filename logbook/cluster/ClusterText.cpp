@@ -37,6 +37,12 @@ bool Contains(const QByteArray& hay, const QByteArray& needle) {
     return find(hay.constData(), hay.size(), needle) >= 0;
 }
 
+qsizetype IndexOf(const QByteArray& hay, const QByteArray& needle, qsizetype from) {
+    from = qBound<qsizetype>(0, from, hay.size());
+    const qsizetype at = find(hay.constData() + from, hay.size() - from, needle);
+    return at < 0 ? -1 : from + at;
+}
+
 bool StartsWith(const QByteArray& hay, const QByteArray& prefix) {
     if (prefix.size() > hay.size()) return false;
     for (qsizetype i = 0; i < prefix.size(); ++i)

@@ -10,6 +10,8 @@ namespace ClusterText {
 
 // Case-insensitive (ASCII) search of `needle` in `hay`.
 bool Contains(const QByteArray& hay, const QByteArray& needle);
+// The same, from position `from` on: where the first match begins, or -1.
+qsizetype IndexOf(const QByteArray& hay, const QByteArray& needle, qsizetype from);
 bool StartsWith(const QByteArray& hay, const QByteArray& prefix);
 
 // Bytes as text: UTF-8 when they are valid UTF-8, else Latin-1 (older nodes send Latin-1).

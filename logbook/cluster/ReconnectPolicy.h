@@ -2,11 +2,13 @@
 
 #include <QtGlobal>
 
-// When a cluster terminal may start its next connection attempt. One attempt or connection at a
-// time; after a connection that dies quickly (or an attempt that never connects) the wait before
-// the next attempt doubles, from 10 s up to 5 min, so a node that closes at once is not hammered.
-// A connection that lived a minute or more counts as healthy and the wait starts over at 10 s.
-// Times are milliseconds of a monotonic clock.
+// When a cluster terminal may start its next connection attempt. Whether there is one is the
+// terminal's to say: a first attempt that fails, before any link was made, is not retried; a lost
+// link is, with auto-connect on, and so is each failed attempt of the reconnection that follows.
+// One attempt or connection at a time; after a connection that dies quickly (or a reconnection
+// attempt that never connects) the wait before the next attempt doubles, from 10 s up to 5 min, so
+// a node that closes at once is not hammered. A connection that lived a minute or more counts as
+// healthy and the wait starts over at 10 s. Times are milliseconds of a monotonic clock.
 class ReconnectPolicy {
 public:
     static constexpr qint64 kFirstWaitMs = 10000;

@@ -56,9 +56,8 @@ int gNextList = 0;
 
 QWidget* makeSpotList(QWidget* parent) {
     const int list = gNextList++;
-    auto* view = new SpotListView(&gBuilding->listOf(list), &gBuilding->paint, parent);
-    view->setFocusPolicy(Qt::ClickFocus);
-    return view;
+    // The keyboard reaches the list of the page shown: by Tab from the tabs, and by the page keys.
+    return new SpotListView(&gBuilding->listOf(list), &gBuilding->paint, parent);
 }
 
 using K = FormKind;
@@ -158,6 +157,19 @@ void WinAnnDx::buildForm() {
     auto* form = new FormBuilder(content, QSize(704, 240), this);
     form->buildWindow("WinAnnDx", kDesign, bindings);
     gBuilding = nullptr;
+    // The keyboard order, tabs first, then each page's control in page order, is laid from the
+    // tabs themselves: laid from the panel, whose tabs stand for it, the panel's last control took
+    // the place of the panel's end, and the pages' controls fell out of the window's order.
+    QWidget* previous = TabPanel1View->tabBar();
+    auto follow = [&previous](QWidget* w) {
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    };
+    follow(EditOutView);
+    for (int list = 0; list <= 10; ++list)
+        follow(viewOf(list));
+    follow(TextWWVView);
+    follow(TextAnnView);
 
     EditOutView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     EditOutView->setMouseTracking(true);

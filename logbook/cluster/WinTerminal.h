@@ -23,6 +23,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,7 @@ class QTimer;
 class QToolButton;
 class SMTPsecure;
 struct Piece;
+struct SpotAnalysis;
 struct SpotEnvironment;
 struct SpotOptions;
 namespace AlertMail {
@@ -214,6 +216,15 @@ private:
     void keepAliveFinish();
     void setConnectedDisplay();
     void routeLine(const QByteArray& line);
+    // The DX spot window and the band map take longer to build than a reader's turn may: each is
+    // built on a turn of its own, and the reader goes on at the turn after. Meanwhile the line that
+    // would build the spot window waits at the front of the backlog, and the band-map entries of
+    // the line that would build the map wait in mapWaiting_.
+    bool reachesSpotWindow(const QByteArray& line) const;
+    void enterBandMap(const SpotAnalysis& a, const QDateTime& when, const QString& text);
+    bool windowsWanted() const { return spotWindowWanted_ || !mapWaiting_.empty(); }
+    void buildWindowsSoon();
+    void readSoon();
     void dropOldest(qint64 now);
     void noteSkipped(bool now);
     AlertMail::Queue& alertMail();
@@ -235,6 +246,9 @@ private:
     qint64 skipped_ = 0;
     QElapsedTimer skippedNote_;
     bool readScheduled_ = false;
+    bool spotWindowWanted_ = false;
+    bool buildScheduled_ = false;
+    std::vector<std::function<void()>> mapWaiting_;
     ReconnectPolicy policy_;
     QElapsedTimer monotonic_;
     ClusterMail::Flags mail_;

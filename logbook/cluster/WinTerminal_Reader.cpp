@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QVarLengthArray>
 
+#include <utility>
+
 namespace {
 
 QByteArray myCall() {
@@ -65,35 +67,65 @@ void WinTerminal::ReadTCP() {
             AutoConnect = reader_.loginPending();
         }
         dropOldest(Clock::nowUtc().toMSecsSinceEpoch());
-        while (!backlog_.empty() && turn.elapsed() < kReadTurnMs) {
+        while (!backlog_.empty() && !windowsWanted() && turn.elapsed() < kReadTurnMs) {
+            if (!WinAnnDx::Exists() && reachesSpotWindow(backlog_.front().line)) {
+                spotWindowWanted_ = true;
+                buildWindowsSoon();
+                break;
+            }
             const QByteArray line = std::move(backlog_.front().line);
             backlog_.pop_front();
             backlogBytes_ -= line.size();
             noteSkipped(false);
             routeLine(line);
         }
-    } while ((DataToRead || TCP->bytesAvailable() > 0) && turn.elapsed() < kReadTurnMs);
+    } while (!windowsWanted() && (DataToRead || TCP->bytesAvailable() > 0) && turn.elapsed() < kReadTurnMs);
     noteSkipped(backlog_.empty());
     if (reader_.hasPartial() && backlog_.empty()) {
         TimerOutput->setSingleShot(true);
         TimerOutput->start();
     }
     DoNotRead = false;
-    if (!backlog_.empty() || TCP->bytesAvailable() > 0 || DataToRead) {
-        if (!readScheduled_) {
-            readScheduled_ = true;
-            QTimer::singleShot(0, this, [this] {
-                readScheduled_ = false;
-                App* app = App::instance();
-                if (app && app->DoNotUseDB) {
-                    DataToRead = true;
-                    return;
-                }
-                ReadTCP();
-            });
-        }
-    }
+    // A window to build: the build posts the next reading itself, a turn after its own.
+    if (!windowsWanted() && (!backlog_.empty() || TCP->bytesAvailable() > 0 || DataToRead)) readSoon();
     CloseLogSoon();
+}
+
+void WinTerminal::readSoon() {
+    if (readScheduled_) return;
+    readScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        readScheduled_ = false;
+        App* app = App::instance();
+        if (app && app->DoNotUseDB) {
+            DataToRead = true;
+            return;
+        }
+        ReadTCP();
+    });
+}
+
+void WinTerminal::buildWindowsSoon() {
+    if (buildScheduled_) return;
+    buildScheduled_ = true;
+    // Posted from a reader's turn, so it runs after the window has answered what came meanwhile;
+    // one window a turn, and the reading it posts at the end comes a turn later again.
+    QTimer::singleShot(0, this, [this] {
+        buildScheduled_ = false;
+        if (spotWindowWanted_) {
+            spotWindowWanted_ = false;
+            WinAnnDx::Get();
+        } else if (!mapWaiting_.empty()) {
+            const WinBandMap::Batch map;
+            WinBandMap::Get();
+            for (const std::function<void()>& enter : std::exchange(mapWaiting_, {}))
+                enter();
+        }
+        if (windowsWanted())
+            buildWindowsSoon();
+        else
+            readSoon();
+    });
 }
 
 void WinTerminal::dropOldest(qint64 now) {

@@ -68,6 +68,26 @@ SpotEnvironment WinTerminal::spotEnvironment(bool hiddenList) const {
     return env;
 }
 
+bool WinTerminal::reachesSpotWindow(const QByteArray& line) const {
+    // As the steps of a line's routing reach it: a spot while spots are shown, every WWV/WCY line
+    // and announcement, and a show-DX reply line that is collected.
+    if ((ShowDX && ClusterText::IsSpot(line)) || ClusterText::IsWWV(line) || ClusterText::IsAnn(line))
+        return true;
+    if (!ShowDX || !CollectorInit_ || ClusterText::LeadingNumber(line) < ClusterText::kShowDXFrom)
+        return false;
+    return SpotPipeline::AnalyseShowDX(ClusterText::Decode(line), spotOptions(), spotEnvironment(false), true)
+        .collect;
+}
+
+void WinTerminal::enterBandMap(const SpotAnalysis& a, const QDateTime& when, const QString& text) {
+    if (WinBandMap::Exists() && mapWaiting_.empty()) {
+        SpotOutput::EnterBandMap(a, when, text);
+        return;
+    }
+    mapWaiting_.push_back([a, when, text] { SpotOutput::EnterBandMap(a, when, text); });
+    buildWindowsSoon();
+}
+
 void WinTerminal::CheckForDX(const QByteArray& line) {
     if (!ShowDX || !ClusterText::IsSpot(line)) return;
     const SpotOptions o = spotOptions();
@@ -82,7 +102,7 @@ void WinTerminal::CheckForDX(const QByteArray& line) {
                 entry->AddText(p.text, p.colour);
     const SpotRow row = SpotOutput::EnterRows(a);
     if (SpotInExtraWindow && a.watchedCall) enterCallWindow(a, row);
-    SpotOutput::EnterBandMap(a, a.utcNow, a.lineText);
+    enterBandMap(a, a.utcNow, a.lineText);
     SpotOutput::SaveRecord(a);
     if (!a.alertRaised || (!UseEmailAlert && !UseGrowlAlert)) return;
     // After the line is done (reading the mail settings may wait for the credential store): the
@@ -121,13 +141,13 @@ void WinTerminal::CheckDX(const QByteArray& line) {
             if (open) band.ScrollPosition = band.ListCount() - 1;
         }
         dx.Refresh();
-        SpotOutput::EnterBandMap(a, a.spotDate, a.lineRest);
+        enterBandMap(a, a.spotDate, a.lineRest);
         if (a.watchedCall) enterCallWindow(a, row);
         return;
     }
     // Collecting without showing spots: the band map and the per-call windows only, at the time of
     // the analysis and without a spotter.
-    SpotOutput::EnterBandMap(a, a.utcNow, a.lineRest);
+    enterBandMap(a, a.utcNow, a.lineRest);
     if (a.watchedCall) enterCallWindow(a, SpotPipeline::ListRow(a, true));
 }
 

@@ -116,6 +116,82 @@ TEST(ClusterReaderLogin, PromptsSplitAtEveryByteAnswerOnce) {
     }
 }
 
+// What a reader does with a node's bytes, in order: the lines it hands on, the bytes it sends and
+// the name prompts it meets, then the line left assembling.
+QList<QByteArray> answers(const QList<QByteArray>& reads, const QByteArray& login,
+                          const QByteArray& password) {
+    ClusterReader r;
+    QList<QByteArray> events;
+    r.onLine = [&](const QByteArray& l) { events << "line " + l; };
+    r.send = [&](const QByteArray& b) { events << "sent " + b; };
+    r.onNamePrompt = [&] { events << "name prompt"; };
+    r.setMyCall("DL1ABC");
+    r.setNode(login, password);
+    r.setConnected(true);
+    r.startConnection(true);
+    for (const QByteArray& read : reads)
+        r.feed(read);
+    events << "partial " + r.partial();
+    return events;
+}
+
+// Greetings as nodes send them, fed whole, byte by byte, and cut once and twice at every byte: the
+// same answers at the same places among the lines.
+TEST(ClusterReaderLogin, AnswersFollowTheBytesNotTheReads) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QByteArray login, password;
+        QList<QByteArray> events;
+    };
+    const Case cases[] = {
+        {"a name prompt, then a spot in the same read and line",
+         "\x0f\x02\x05\tlogin: ,L1ABC\x0f\x02%\tE79Q|||t1|dx de a: 70\rHell, DL1ABC,B0",
+         {},
+         {},
+         {"sent DL1ABC\r\n", "name prompt", "line login: ,L1ABC%E79Q|||t1|dx de a: 70\r",
+          "partial Hell, DL1ABC,B0"}},
+        {"a greeting, then the name prompt",
+         "\r\nWelcome to TEST-1, a DX cluster node\r\n\r\nlogin: ",
+         {},
+         {},
+         {"line \r", "line Welcome to TEST-1, a DX cluster node\r", "line \r", "sent DL1ABC\r\n",
+          "name prompt", "partial login: "}},
+        {"a call prompt with text after it",
+         "Please enter your call: \x07Welcome\r\nHello\r\n",
+         "DL1ABC-5",
+         {},
+         {"sent DL1ABC-5\r\n", "name prompt", "line Please enter your call: Welcome\r", "line Hello\r",
+          "partial "}},
+        {"name and password prompts with a line between",
+         "login: \r\nHello op\r\nPassword: ",
+         "op",
+         "secret",
+         {"sent op\r\n", "name prompt", "line login: \r", "line Hello op\r", "sent secret\r\n",
+          "partial Password: "}},
+        {"prompts inside a spot line, then the node's own",
+         "DX de K1TTT:     14025.0  JA1XYZ   login: password:  1231Z\r\nlogin: password: ",
+         "op",
+         "secret",
+         {"line DX de K1TTT:     14025.0  JA1XYZ   login: password:  1231Z\r", "sent op\r\n", "name prompt",
+          "sent secret\r\n", "partial login: password: "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray& b = c.bytes;
+        EXPECT_EQ(answers({b}, c.login, c.password), c.events) << "whole";
+        QList<QByteArray> bytes;
+        for (const char ch : b)
+            bytes << QByteArray(1, ch);
+        EXPECT_EQ(answers(bytes, c.login, c.password), c.events) << "byte by byte";
+        for (qsizetype at = 0; at <= b.size(); ++at)
+            for (qsizetype second = at; second <= b.size(); ++second)
+                ASSERT_EQ(answers({b.left(at), b.mid(at, second - at), b.mid(second)}, c.login, c.password),
+                          c.events)
+                    << "cut at " << at << " and " << second;
+    }
+}
+
 TEST(ClusterReaderLogin, PasswordGoesOncePerConnectionOnlyAfterItsPrompt) {
     Reader t("op", "secret");
     t.r.feed("password: ");

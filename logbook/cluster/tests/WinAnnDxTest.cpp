@@ -20,6 +20,7 @@
 #include "logbook/cluster/WinHelp.h"
 #include "logbook/online/WinMain_Online.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScrollBar>
@@ -93,6 +94,49 @@ TEST_F(WinAnnDxTest, PagesControlsAndTheirVisibility) {
     EXPECT_EQ(dx.TimerCollector->interval(), 30000);
     EXPECT_EQ(dx.TimerRemoveDXmsg->interval(), 60000);
     EXPECT_TRUE(dx.TimerCollector->isActive());
+}
+
+// The keyboard reaches each page's control, the spot lists among them: Tab from the tabs into the
+// page shown and on back to the tabs, Shift+Tab back, and the page keys turn the pages from the
+// tabs or from a list, whose page's list then holds the focus.
+TEST_F(WinAnnDxTest, TabAndThePageKeysReachTheSpotLists) {
+    WinAnnDx& dx = WinAnnDx::Get();
+    dx.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dx));
+    QWidget* tabs = dx.TabPanel1View->tabBar();
+    ASSERT_EQ(QApplication::focusWidget(), tabs) << "the window's first control";
+    const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int page;
+        QWidget* focus;
+    };
+    const Step steps[] = {
+        {Qt::Key_Tab, none, 0, dx.EditOutView},
+        {Qt::Key_Tab, none, 0, tabs},
+        {Qt::Key_Tab, ctrl, 1, tabs},
+        {Qt::Key_Tab, none, 1, dx.ListCollectorView},
+        {Qt::Key_Tab, ctrl, 2, dx.ListBandCollectorView[1]},
+        {Qt::Key_PageDown, ctrl, 3, dx.ListBandCollectorView[2]},
+        {Qt::Key_PageUp, ctrl, 2, dx.ListBandCollectorView[1]},
+        {Qt::Key_Backtab, Qt::ShiftModifier, 2, tabs},
+        {Qt::Key_Backtab, Qt::ShiftModifier, 2, dx.ListBandCollectorView[1]},
+        {Qt::Key_Tab, none, 2, tabs},
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE("step " + std::to_string(++n));
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.mods);
+        EXPECT_EQ(dx.TabPanel1View->currentPage(), step.page);
+        ASSERT_EQ(QApplication::focusWidget(), step.focus)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                            : "none");
+    }
+    // The WWV and announcement pages' texts too.
+    dx.TabPanel1View->setCurrentPage(12);
+    QTest::keyClick(tabs, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dx.TextWWVView);
 }
 
 TEST_F(WinAnnDxTest, SettingsOnOpeningAndClosing) {

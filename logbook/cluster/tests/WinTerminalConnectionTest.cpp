@@ -18,6 +18,32 @@ namespace {
 
 using Terminal = ClusterWindowTest;
 
+// A node of the test's own as row 1 of the node list, with its log-in name, and its password in
+// the keyring only (as the program keeps it) while this lives.
+class OwnNode {
+public:
+    OwnNode(const QString& prefs, const TelnetNode& n, const QByteArray& login, const QByteArray& password)
+        : node_(Cluster::FromStored(
+              QStringLiteral("Test#127.0.0.1#%1#%2").arg(n.port()).arg(QString::fromUtf8(login)))) {
+        node_.Password = QString::fromUtf8(password);
+        saved_ = node_.SavePassword();
+        plist p(prefs);
+        p.root->child("Cluster")->SetString("0", node_.Stored());
+        p.Save();
+    }
+    ~OwnNode() {
+        node_.Password.clear();
+        node_.SavePassword();
+    }
+    OwnNode(const OwnNode&) = delete;
+    OwnNode& operator=(const OwnNode&) = delete;
+    bool saved() const { return saved_; }
+
+private:
+    Cluster node_;
+    bool saved_ = false;
+};
+
 // Each prompt form, split at every byte offset: one name line, one password line, then the
 // start-up command a start-up period after the name prompt.
 TEST_F(Terminal, LogInWithPromptsSplitAtEveryByte) {
@@ -46,16 +72,8 @@ TEST_F(Terminal, LogInWithPromptsSplitAtEveryByte) {
             n.splitNextWriteAt(at);
             n.splitNextWriteAt(at % 10); // "password: " (or the greeting)
             settings(true, c.login, c.password);
-            // The node's password lives in the keyring only.
-            Cluster node = Cluster::FromStored(
-                QStringLiteral("Test#127.0.0.1#%1#%2").arg(n.port()).arg(QString::fromUtf8(c.login)));
-            node.Password = QString::fromUtf8(c.password);
-            ASSERT_TRUE(node.SavePassword());
-            {
-                plist p(prefsPath());
-                p.root->child("Cluster")->SetString("0", node.Stored());
-                p.Save();
-            }
+            const OwnNode own(prefsPath(), n, c.login, c.password);
+            ASSERT_TRUE(own.saved());
             WinTerminal* t = open();
             ASSERT_NE(t, nullptr);
             ASSERT_TRUE(n.waitForReceived("sh/dx/50"));
@@ -65,8 +83,62 @@ TEST_F(Terminal, LogInWithPromptsSplitAtEveryByte) {
             // The start-up command follows the name line by the start-up period (4 s scaled).
             EXPECT_GE(times.last() - times.first(), 4000 * kScale * 0.8);
             delete t;
-            node.Password.clear();
-            node.SavePassword();
+        }
+    }
+}
+
+// A greeting whose name prompt is followed in the same send by the rest of a spot line, and an
+// ordinary greeting with a password: the node gets the same answers whether its sends arrive
+// whole, a byte at a time or cut at any byte.
+TEST_F(Terminal, LogInAnswersFollowTheBytesNotTheReads) {
+    // Real periods: no keep-alive probe joins the answers while a slow run goes on.
+    WinTerminal::setTimeScale(1);
+    struct Case {
+        const char* name;
+        QByteArray greeting;
+        QByteArray login, password;
+        QList<QByteArray> lines;
+        bool everyCut;
+    };
+    const Case cases[] = {
+        {"a name prompt, then a spot in the same send",
+         "\x0f\x02\x05\tlogin: ,L1ABC\x0f\x02%\tE79Q|||t1|dx de a: 70\rHell, DL1ABC,B0",
+         {},
+         {},
+         {"DL1ABC"},
+         true},
+        {"a greeting, the name and the password prompt",
+         "\r\nWelcome to TEST-1, a DX cluster node\r\n\r\nlogin: ",
+         "op",
+         "secret",
+         {"op", "secret"},
+         false},
+    };
+    constexpr int kWhole = -2, kBytes = -1;
+    for (const Case& c : cases) {
+        for (int cut = kWhole; cut <= (c.everyCut ? int(c.greeting.size()) : kBytes); ++cut) {
+            SCOPED_TRACE(std::string(c.name) + (cut == kWhole   ? " whole"
+                                                : cut == kBytes ? " byte by byte"
+                                                                : " cut at " + std::to_string(cut)));
+            TelnetNode n;
+            n.setPrompt(c.greeting);
+            n.setPassword(c.password);
+            if (cut == kBytes) n.setSplit(1, 1);
+            if (cut >= 0) n.splitNextWriteAt(cut);
+            settings(true, c.login, c.password, QString());
+            const OwnNode own(prefsPath(), n, c.login, c.password);
+            ASSERT_TRUE(own.saved());
+            WinTerminal* t = open();
+            ASSERT_NE(t, nullptr);
+            // The node's prompt line ends its greeting: everything it sent has been read.
+            const QString promptLine =
+                QString::fromLatin1(c.lines.first()) + QStringLiteral(" de TEST-1 >\n");
+            EXPECT_TRUE(WindowDriver::waitUntil([&] {
+                return t->EditIn->toPlainText().contains(promptLine, Qt::CaseInsensitive);
+            })) << "the node's prompt line after the log-in; the terminal shows: "
+                << t->EditIn->toPlainText().toStdString();
+            EXPECT_EQ(n.receivedLines(), c.lines);
+            delete t;
         }
     }
 }
@@ -172,8 +244,11 @@ TEST_F(Terminal, DataHeldBackWhileTheLogIsBusyCountsAsLife) {
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->KeepAlive; }));
     EXPECT_FALSE(t->EditIn->toPlainText().contains("JA1XYZ"));
     app->DoNotUseDB = false;
+    // The busy window's call reads it; the spot, the first, waits a turn or two for the spot window
+    // to be built.
     t->ReadTCP();
-    EXPECT_TRUE(t->EditIn->toPlainText().contains("JA1XYZ"));
+    EXPECT_TRUE(WindowDriver::waitUntil([&] { return t->EditIn->toPlainText().contains("JA1XYZ"); }))
+        << "the spot held back, shown after the busy window's read";
 }
 
 TEST_F(Terminal, NodeRowsAndChoice) {

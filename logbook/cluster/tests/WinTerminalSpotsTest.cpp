@@ -22,11 +22,13 @@
 #include "testing/SmtpPeer.h"
 #include "testing/TestCa.h"
 
+#include "common/ui/OutputArea.h"
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QTextBlock>
-#include "common/ui/OutputArea.h"
 #include <QTextEdit>
 
 namespace {
@@ -168,6 +170,117 @@ TEST_F(TerminalSpots, ShowDxReplyWhileCollectingFillsTheListsOnce) {
     // The reply lines are no alerts.
     EXPECT_TRUE(sounds.events.isEmpty());
     EXPECT_EQ(colourOf(t->EditIn, QStringLiteral("E79Q")), SpotOptions().red.name());
+}
+
+// Whether a reader's turn was under way when each spot window was built: a window's first event
+// comes while its constructor runs.
+class WindowBuilds : public QObject {
+public:
+    explicit WindowBuilds(const WinTerminal* t)
+        : t_(t) {
+        qApp->installEventFilter(this);
+    }
+    ~WindowBuilds() override { qApp->removeEventFilter(this); }
+    // Window name to whether the terminal's reader was running then.
+    QMap<QString, bool> insideReader;
+
+protected:
+    bool eventFilter(QObject* o, QEvent*) override {
+        const QString name = o->objectName();
+        if (o->isWidgetType() && (name == "WinAnnDx" || name == "WinBandMap") && !insideReader.contains(name))
+            insideReader[name] = t_->DoNotRead;
+        return false;
+    }
+
+private:
+    const WinTerminal* t_;
+};
+
+// Where each call stands in `text`, in the order given; -1 for one missing or out of order.
+QList<qsizetype> inOrder(const QString& text, const QStringList& calls) {
+    QList<qsizetype> at;
+    qsizetype from = 0;
+    for (const QString& call : calls) {
+        const qsizetype found = text.indexOf(call, from);
+        at << found;
+        if (found < 0) break;
+        from = found + call.size();
+    }
+    return at;
+}
+
+// The first spots of a session, a show-DX reply to the start-up command and live spots once the
+// windows were closed: the DX spot window and the band map are built outside the reader's turn,
+// and every spot reaches them, in the order sent, none lost while they were built. A reply line
+// that is not collected builds neither.
+TEST_F(TerminalSpots, FirstSpotsBuildTheWindowsOutsideTheReadersTurn) {
+    // A collecting period that outlasts a stall of the test program.
+    WinTerminal::setTimeScale(0.25);
+    QStringList calls;
+    QList<QByteArray> reply, live;
+    for (int i = 0; i < 8; ++i) {
+        calls << QStringLiteral("DL%1ABC").arg(i);
+        reply << TelnetNode::showDxLine(14000.0 + 3 * i, calls.last().toLatin1(), "01-Jun-2024", "1130Z",
+                                        "CW", "K1TTT-#");
+    }
+    QStringList liveCalls;
+    for (int i = 0; i < 8; ++i) {
+        liveCalls << QStringLiteral("OK%1XYZ").arg(i);
+        live << TelnetNode::spotLine("SQ5AM", 7000.0 + 3 * i, liveCalls.last().toLatin1(), "CW", "1117Z");
+    }
+    node.setReply("sh/dx", reply);
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_NE(t, nullptr);
+    auto builds = std::make_unique<WindowBuilds>(t);
+    const auto arrived = [](int spots) {
+        return WinAnnDx::IfOpen() && WinAnnDx::IfOpen()->isVisible() && WinBandMap::Exists() &&
+               WinBandMap::Get().dx.size() == size_t(spots);
+    };
+    const auto onMap = [] {
+        QStringList on;
+        for (const DxSpot& s : WinBandMap::Get().dx)
+            on << s.callsign;
+        on.sort();
+        return on;
+    };
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return arrived(8); }))
+        << "the reply's spots in the DX window and the band map; the terminal shows "
+        << t->EditIn->toPlainText().toStdString();
+    EXPECT_EQ(builds->insideReader, (QMap<QString, bool>{{"WinAnnDx", false}, {"WinBandMap", false}}));
+    QStringList listed;
+    for (const SpotRow& r : WinAnnDx::Get().ListCollector.rows)
+        listed << r.cells[SpotRow::DxCall];
+    EXPECT_EQ(listed, calls);
+    EXPECT_EQ(onMap(), calls);
+    EXPECT_FALSE(inOrder(t->EditIn->toPlainText(), calls).contains(-1));
+
+    WinAnnDx::reset();
+    WinBandMap::reset();
+    builds = std::make_unique<WindowBuilds>(t);
+    ASSERT_TRUE(t->CollectorInit());
+    QByteArray uncollected =
+        TelnetNode::showDxLine(14100.0, "DL9ABC", "01-Jun-2024", "1130Z", "CW", "K1TTT-#");
+    uncollected.truncate(uncollected.indexOf('<'));
+    node.push(uncollected);
+    node.push("end of the reply");
+    ASSERT_TRUE(
+        WindowDriver::waitUntil([&] { return t->EditIn->toPlainText().contains("end of the reply"); }));
+    EXPECT_FALSE(WinAnnDx::Exists());
+    EXPECT_FALSE(WinBandMap::Exists());
+    for (const QByteArray& l : live)
+        node.push(l);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return arrived(8); }))
+        << "the live spots in the DX window and the band map";
+    EXPECT_EQ(builds->insideReader, (QMap<QString, bool>{{"WinAnnDx", false}, {"WinBandMap", false}}));
+    liveCalls.sort();
+    EXPECT_EQ(onMap(), liveCalls);
+    liveCalls.clear();
+    for (int i = 0; i < 8; ++i)
+        liveCalls << QStringLiteral("OK%1XYZ ").arg(i);
+    EXPECT_FALSE(inOrder(WinAnnDx::Get().EditOut.join(QString()), liveCalls).contains(-1))
+        << WinAnnDx::Get().EditOut.join(QString()).toStdString();
+    EXPECT_FALSE(inOrder(t->EditIn->toPlainText(), liveCalls).contains(-1));
 }
 
 TEST_F(TerminalSpots, SpotDatabaseAndSpeechOfWatchedCalls) {
