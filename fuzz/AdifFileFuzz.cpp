@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -84,10 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Record& r : streamed) {
         const QString alone = fuzz::QsoText(ADIF::GetADIFQSO(r.text));
         // In a file that is not UTF-8 a Latin-1 value's characters are its bytes, while its text,
-        // decoded, counts two UTF-8 bytes for each: for a value that would swallow a tag, only
-        // the verdict on its length may differ there.
-        static const QString damaged = QStringLiteral("note=A field's length runs over the next tag|");
-        if (!utf8 && (alone.contains(damaged) || r.qso.contains(damaged))) continue;
+        // decoded, counts two UTF-8 bytes for each of its letters beyond ASCII: the record reader
+        // may take such a length as bytes the file never had, or find it runs over a tag. Those
+        // records read alike only where their text holds no such letter.
+        const auto latin1Letters = [](const QString& t) {
+            return std::any_of(t.cbegin(), t.cend(),
+                               [](QChar c) { return c.unicode() >= 0x80 && c.unicode() <= 0xFF; });
+        };
+        if (!utf8 && latin1Letters(r.text)) continue;
         FUZZ_CHECK(alone == r.qso,
                    "record: " + r.text + "\nfile reader:   " + r.qso + "\nrecord reader: " + alone);
     }

@@ -14,8 +14,11 @@
 // AdifFileWriter's. Every line end the writers produce is CR LF, so their output goes into a file
 // unchanged; a line break inside a value stays as it is and counts in the field's length.
 //
-// Field lengths count characters (Unicode code points), never bytes. Files are written in UTF-8;
-// in a file read, each value that is not valid UTF-8 is read as Latin-1 (AdifFileReader).
+// The header and the full record count a field's length in the bytes of its value in UTF-8, as
+// the file holds it; the upload records, which go out in Latin-1, count characters. Files are
+// written in UTF-8; in a file read, each value that is not valid UTF-8 is read as Latin-1
+// (AdifFileReader). Readers take a length as bytes or as characters by one rule
+// (detail::RecordScanner), which every record the writers produce reads back by exactly.
 namespace ADIF {
 
 // The mode table: one entry per line of "Modes&Submodes.txt" in the data folder, each the whole
@@ -61,16 +64,13 @@ QString MakeADIFQSO(QSO& qso);
 QString MakeLotWADIFQSO(const QSO& qso);
 QString MakeeQSLADIFQSO(const QSO& qso);
 
-// Reads one record into a new QSO. Fields are taken in one pass, each value by its declared length,
-// so text inside a value is never read as a field; a file header before the record and the record's
-// "<eor>" may be present. A value whose declared length (counted in characters) would swallow a
-// tag ("<eor>", another field) is its declared number of UTF-8 bytes when those end at a tag and
-// the characters would take nothing but whole tags and then run into what is no longer this
-// record; else it is its characters when they end at a tag (a value holding a tag's text, as
-// written), or its bytes when only they do; else the record fails ("A field's length runs over the
-// next tag"). One that runs past the end of the text and swallows no tag ends there. A frequency must lie in a band of the log's band plan
-// (DXCC::qrg and the other band-edge tables). On failure `id` is -1 and `note` holds the reason
-// ("Date not found", ...), with the fields read so far kept.
+// Reads one record into a new QSO. Fields are taken in one pass, each value by its declared length
+// (in bytes or in characters, by the scanner's rule), so text inside a value is never read as a
+// field; a file header before the record and the record's "<eor>" may be present. Where neither
+// count ends cleanly the record fails ("A field's length runs over the next tag"). A frequency
+// must lie in a band of the log's band plan (DXCC::qrg and the other band-edge tables). On
+// failure `id` is -1 and `note` holds the reason ("Date not found", ...), with the fields read so
+// far kept.
 QSO GetADIFQSO(QStringView record);
 
 // Which zones a record gave itself (a cqz or ituz field with a zone in range). Where it named an

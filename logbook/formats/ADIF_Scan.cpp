@@ -292,55 +292,65 @@ template <typename Unit> qsizetype skipBlanks(const Unit* data, qsizetype at, qs
     return at;
 }
 
-// Whether a tag follows `at` after at most kBlanks blanks (or the stream ends there), looking no
-// further than kLookahead units: the verdict never depends on how far a window reaches.
+// Whether a tag follows `at` after at most kBlanks blanks (or the stream ends there, when `final`),
+// looking no further than kLookahead units: the verdict never depends on how far a window reaches.
 constexpr qsizetype kBlanks = 32;
 static_assert(kBlanks + kMaxName + 8 <= kLookahead);
-template <typename Unit> bool tagFollows(const Unit* data, qsizetype at, qsizetype size, bool final) {
-    at = skipBlanks(data, at, std::min(size, at + kBlanks));
-    if (at == size) return final;
-    return tagStartsAt(data, at, std::min(size, at + kMaxName + 8));
-}
 
-// Whether an "<eor>" (any letter case) starts in [from, to).
-template <typename Unit> bool eorWithin(const Unit* data, qsizetype from, qsizetype to, qsizetype size) {
+// Where the first "<eor>" (any letter case) starts in [from, to); -1 when none does.
+template <typename Unit> qsizetype eorAt(const Unit* data, qsizetype from, qsizetype to, qsizetype size) {
     for (qsizetype k = from; k < to && k + 4 < size; ++k)
         if (data[k] == '<' && lowerAscii(data[k + 1]) == 'e' && lowerAscii(data[k + 2]) == 'o' &&
             lowerAscii(data[k + 3]) == 'r' && data[k + 4] == '>')
-            return true;
-    return false;
+            return k;
+    return -1;
 }
 
-// Whether [from, to) holds only blanks and whole tags ("<eor>", "<eoh>", or a field tag with the
-// value of its declared length): what a value read by its characters took beyond its reading by
-// bytes when that is nothing but the record's own end or fields, and no text of the value.
-template <typename Unit> bool onlyWholeTags(const Unit* data, qsizetype from, qsizetype to) {
-    qsizetype k = from;
-    for (;;) {
-        k = skipBlanks(data, k, to);
-        if (k == to) return true;
-        if (!tagStartsAt(data, k, to)) return false;
-        ++k;
-        while (k < to && tagNameChar(unsigned(data[k])))
-            ++k;
-        if (k < to && data[k] == '>') { // "<eor>" or "<eoh>"
-            ++k;
-            continue;
-        }
-        ++k; // the ":" of a field tag
-        qint64 length = 0;
-        while (k < to && data[k] >= '0' && data[k] <= '9' && length <= to - k)
-            length = length * 10 + (data[k++] - '0');
-        while (k < to && data[k] != '>' && data[k] != '<') // a type indicator
-            ++k;
-        if (k == to || data[k] != '>' || length > to - k - 1) return false;
-        k += 1 + qsizetype(length);
+// Where the first tag starts in [from, to); -1 when none does (a "<" of the text is no tag).
+template <typename Unit> qsizetype firstTag(const Unit* data, qsizetype from, qsizetype to, qsizetype size) {
+    qsizetype open = -1;
+    // Nearly every value holds no "<" at all.
+    if constexpr (std::is_same_v<Unit, unsigned char>) {
+        if (const void* p = std::memchr(data + from, '<', std::size_t(to - from)))
+            open = static_cast<const unsigned char*>(p) - data;
+    } else {
+        for (qsizetype k = from; k < to && open < 0; ++k)
+            if (data[k] == '<') open = k;
     }
+    if (open < 0) return -1;
+    while (open < to && !(data[open] == '<' && tagStartsAt(data, open, size)))
+        ++open;
+    return open < to ? open : -1;
 }
 
-// The UTF-8 bytes of one UTF-16 unit (a surrogate half counts two: its pair makes four).
-constexpr qint64 utf8Bytes(char16_t c) {
-    return c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isSurrogate(c) ? 2 : 3;
+// Where the declared length of a value that starts at `from` ends when it counts the bytes of
+// UTF-8, looking no further than `limit`; -1 where that end cuts a character or lies beyond.
+// In a text, a pair of surrogates takes four bytes and a lone half one, the "?" it is written as.
+qsizetype byteEnd(const unsigned char* data, qsizetype from, qsizetype limit, qint64 length) {
+    if (length > limit - from) return -1;
+    const qsizetype end = from + qsizetype(length);
+    return isUtf8(QByteArrayView(reinterpret_cast<const char*>(data + from), end - from)) ? end : -1;
+}
+qsizetype byteEnd(const char16_t* data, qsizetype from, qsizetype limit, qint64 length) {
+    qint64 bytes = 0;
+    qsizetype k = from;
+    while (k < limit && bytes < length) {
+        const char16_t c = data[k];
+        if (c < 0x80) {
+            ++bytes;
+            ++k;
+        } else if (!QChar::isSurrogate(c)) {
+            bytes += c < 0x800 ? 2 : 3;
+            ++k;
+        } else if (QChar::isHighSurrogate(c) && k + 1 < limit && QChar::isLowSurrogate(data[k + 1])) {
+            bytes += 4;
+            k += 2;
+        } else {
+            ++bytes;
+            ++k;
+        }
+    }
+    return bytes == length ? k : -1;
 }
 
 } // namespace
@@ -355,72 +365,69 @@ const char* damageReason(Damage damage) {
     return "";
 }
 
-template <typename Unit> qint64 RecordScanner<Unit>::byteCounted(qint64 end, Encoding* encoding) {
+template <typename Unit> qint64 RecordScanner<Unit>::settle(qint64 charEnd, Encoding* encoding) {
+    constexpr bool bytes = std::is_same_v<Unit, unsigned char>;
+    const bool past = charEnd < 0;
     // Only a value that lies in the window can be looked at (keepFrom() keeps it there).
-    const qsizetype from = qsizetype(valueStart_ - base_), to = qsizetype(end - base_);
-    if (valueStart_ < base_ || to > size_ || to - from <= 0) return end;
+    if (valueStart_ < base_) return past ? -1 : charEnd;
     const Unit* const data = data_;
-    // Nearly every value holds no "<" at all.
-    qsizetype open = -1;
-    if constexpr (std::is_same_v<Unit, unsigned char>) {
-        if (const void* p = std::memchr(data + from, '<', std::size_t(to - from)))
-            open = static_cast<const unsigned char*>(p) - data;
-    } else {
-        for (qsizetype k = from; k < to && open < 0; ++k)
-            if (data[k] == '<') open = k;
-    }
-    if (open < 0) return end;
-    while (open < to && !(data[open] == '<' && tagStartsAt(data, open, size_)))
-        ++open;
-    if (open == to) return end; // no tag inside: a "<" of the text
-    // The value would swallow a tag: its end by the declared length counted in UTF-8 bytes (the
-    // same end for a value of ASCII).
-    qsizetype byteEnd = -1;
-    if constexpr (std::is_same_v<Unit, unsigned char>) {
-        byteEnd = to - from > length_ ? from + qsizetype(length_) : to;
-    } else {
-        qint64 bytes = 0;
-        qsizetype k = from;
-        while (k < to && bytes < length_)
-            bytes += utf8Bytes(data[k++]);
-        if (bytes == length_ && !(k > from && QChar::isHighSurrogate(data[k - 1]))) byteEnd = k;
-    }
+    const qsizetype size = size_;
+    const qsizetype from = qsizetype(valueStart_ - base_);
+    const qsizetype to = past ? size : qsizetype(charEnd - base_);
+    if (to - from <= 0) return past ? -1 : charEnd;
+    const qsizetype open = firstTag(data, from, to, size);
     // An end is clean where a tag follows it after blanks, or the end of the stream, unless the
     // value up to there swallowed an "<eor>": a record cut out of a file ends just after its own.
-    const auto endsAtTag = [&](qsizetype at) {
-        return tagFollows(data, at, size_, final_ && !eorWithin(data, open, at, size_));
+    const auto clean = [&](qsizetype at) {
+        const qsizetype k = skipBlanks(data, at, std::min(size, at + kBlanks));
+        if (k == size) return final_ && (open < 0 || open >= at || eorAt(data, open, at, size) < 0);
+        return tagStartsAt(data, k, std::min(size, k + kMaxName + 8));
     };
-    bool clean = byteEnd >= 0;
-    if (clean) {
-        if constexpr (std::is_same_v<Unit, unsigned char>) {
-            // A cut inside a character is no clean end.
-            clean = isUtf8(QByteArrayView(reinterpret_cast<const char*>(data + from), byteEnd - from));
-        }
-    }
-    clean = clean && endsAtTag(byteEnd);
-    // The bytes end cleanly before the first tag that the characters swallow, and the characters
-    // take nothing more than whole tags: the bytes are the value, and the tags the record's own
-    // (its next field; its "<eor>" when a record like this one begins after the characters, which
-    // would run on into it). An "<eor>" that the characters take, with the record going on after
-    // them, is text of the value; so is whatever else they take besides tags: as written.
-    if (clean && byteEnd <= open && onlyWholeTags(data, byteEnd, to) &&
-        (!eorWithin(data, byteEnd, to, size_) || beginsRecord(end))) {
-        if constexpr (std::is_same_v<Unit, unsigned char>) *encoding = Encoding::Utf8;
-        return base_ + byteEnd;
-    }
-    // A value of the characters it declares that ends at a tag holds that tag's text: as written.
-    if (endsAtTag(to)) return end;
-    if (!clean) {
-        // The record is rejected; the scan goes on at the first tag the value would swallow, so
-        // an "<eor>" in it still ends this record and the next records read.
+    const auto damaged = [&]() -> qint64 {
+        // The record is rejected; the scan goes on at the first tag the value would swallow, so an
+        // "<eor>" in it still ends this record and the next records read.
         damage_ = Damage::LengthOverTag;
-        byteEnd = open;
+        if constexpr (bytes)
+            *encoding = isUtf8(QByteArrayView(reinterpret_cast<const char*>(data + from), open - from))
+                            ? Encoding::Utf8
+                            : Encoding::Latin1;
+        return base_ + open;
+    };
+    // A Latin-1 value, or one of ASCII, reads the same both ways.
+    qsizetype bytesEnd = -1;
+    if (past || !bytes) {
+        bytesEnd = byteEnd(data, from, to, length_);
+    } else if (*encoding == Encoding::Latin1) {
+        bytesEnd = to;
+    } else if constexpr (bytes) {
+        // The characters are valid UTF-8, and their bytes reach at least as far as the declared
+        // count of bytes: the bytes end inside a character or at the start of one.
+        const qsizetype at = from + qsizetype(length_);
+        bytesEnd = at == to || (data[at] & 0xC0) != 0x80 ? at : -1;
     }
-    if constexpr (std::is_same_v<Unit, unsigned char>)
-        *encoding = isUtf8(QByteArrayView(reinterpret_cast<const char*>(data + from), byteEnd - from))
-                        ? Encoding::Utf8
-                        : Encoding::Latin1;
-    return base_ + byteEnd;
+    if (bytesEnd == to && !past) {
+        if (open < 0 || clean(to)) return charEnd;
+        return damaged();
+    }
+    if (bytesEnd < 0 || !clean(bytesEnd)) {
+        // The bytes end at no tag: the characters, as declared, unless they swallow a tag and do
+        // not end at one either.
+        if (open < 0) return past ? -1 : charEnd;
+        if (!past && clean(to)) return charEnd;
+        return damaged();
+    }
+    // The bytes end at a tag. Their reading wins (it is this logbook's own, and with one surplus
+    // byte the characters would take the blank after the value), unless the characters end at a
+    // tag too and the tag after the bytes is an "<eor>" that the characters hold, after which the
+    // record goes on instead of a record like this one beginning: a writer that counts characters
+    // wrote that "<eor>" as the end of the value's text.
+    if (!past && clean(to)) {
+        const qsizetype eor = skipBlanks(data, bytesEnd, std::min(size, bytesEnd + kBlanks));
+        if (eor + 5 <= to && eorAt(data, eor, eor + 1, size) == eor && !beginsRecord(base_ + eor + 5))
+            return charEnd;
+    }
+    if constexpr (bytes) *encoding = Encoding::Utf8;
+    return base_ + bytesEnd;
 }
 
 template <typename Unit>
@@ -449,7 +456,12 @@ template <typename Unit> bool RecordScanner<Unit>::beginsRecord(qint64 end) cons
 
 template <typename Unit>
 typename RecordScanner<Unit>::Event RecordScanner<Unit>::valueDone(qint64 end, Encoding encoding, bool noOpen) {
-    if (phase_ != Phase::ValueToEor && !noOpen) end = byteCounted(end, &encoding);
+    if (phase_ != Phase::ValueToEor && !noOpen) end = settle(end, &encoding);
+    return valueEnds(end, encoding);
+}
+
+template <typename Unit>
+typename RecordScanner<Unit>::Event RecordScanner<Unit>::valueEnds(qint64 end, Encoding encoding) {
     valueEnd_ = end;
     encoding_ = encoding;
     pos_ = end;
@@ -892,42 +904,12 @@ template <typename Unit> bool RecordScanner<Unit>::walkValue(qsizetype& i, Event
             return true;
         }
     }
-    // The declared length runs past the end of the text. A value that would swallow a tag on its
-    // way there (the record's "<eor>", another field's tag) is its declared number of UTF-8 bytes
-    // when those end at a tag; else the record is damaged and the scan goes on at that tag, so
-    // the records after it still read. A value that swallows no tag runs to the end.
-    if (valueStart_ >= base_) {
-        const qsizetype from = qsizetype(valueStart_ - base_);
-        qsizetype open = from;
-        while (open < size_ && !(data_[open] == '<' && tagStartsAt(data_, open, size_)))
-            ++open;
-        if (open < size_) {
-            qsizetype byteEnd = -1;
-            if constexpr (std::is_same_v<Unit, unsigned char>) {
-                if (size_ - from > length_) byteEnd = from + qsizetype(length_);
-            } else {
-                qint64 count = 0;
-                qsizetype k = from;
-                while (k < size_ && count < length_)
-                    count += utf8Bytes(data_[k++]);
-                if (count == length_ && !(k > from && QChar::isHighSurrogate(data_[k - 1]))) byteEnd = k;
-            }
-            const auto bytesOf = [&](qsizetype end) {
-                return QByteArrayView(reinterpret_cast<const char*>(data_ + from), end - from);
-            };
-            bool clean = byteEnd >= 0;
-            if constexpr (std::is_same_v<Unit, unsigned char>) clean = clean && isUtf8(bytesOf(byteEnd));
-            clean = clean && tagFollows(data_, byteEnd, size_, !eorWithin(data_, open, byteEnd, size_));
-            if (!clean) {
-                damage_ = Damage::LengthOverTag;
-                byteEnd = open;
-            }
-            Encoding encoding = Encoding::Utf16;
-            if constexpr (std::is_same_v<Unit, unsigned char>)
-                encoding = isUtf8(bytesOf(byteEnd)) ? Encoding::Utf8 : Encoding::Latin1;
-            *event = valueDone(base_ + byteEnd, encoding);
-            return true;
-        }
+    // The declared length runs past the end of the text: the value ends by the same rule as one
+    // that ends inside it; one that swallows no tag on its way runs to the end.
+    Encoding encoding = std::is_same_v<Unit, unsigned char> ? Encoding::Utf8 : Encoding::Utf16;
+    if (const qint64 end = settle(-1, &encoding); end >= 0) {
+        *event = valueEnds(end, encoding);
+        return true;
     }
     pos_ = valueStart_;
     phase_ = Phase::ValueToEor;

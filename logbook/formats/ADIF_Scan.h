@@ -138,20 +138,27 @@ struct Utf8Check {
 // cut into windows: an incomplete record is never scanned again from its start. `Unit` is
 // char16_t for a text, unsigned char for the bytes of a file.
 //
-// Tags are read in order, each value skipped by its declared length in characters. A text's
-// characters are code points (a surrogate pair is one). In bytes, a value whose declared number of
-// characters is valid UTF-8 is UTF-8; any other value is Latin-1, one byte per character, so one
-// damaged byte changes only its own value. Some programs count the bytes of UTF-8 instead: a value
-// whose declared number of characters would swallow "<eor>" or the start of another field tag is
-// its declared number of UTF-8 bytes when those end at a tag (after blanks) before the first tag
-// swallowed, the characters take nothing more than whole tags, and the tag after the characters
-// does not continue the record (a field it has not held, or its "<eor>" after a swallowed one):
-// the swallowed tags are then the record's own. Otherwise characters that end at a tag hold that
-// tag's text as written, and bytes that end at one are taken; else the record is damaged() and
-// the scan goes on at the first tag it would swallow, so no record after it is swallowed; so is
-// one whose declared length runs past the end of the stream. A value that runs
-// past the end and swallows no tag ends at the end. Positions are
-// absolute: a window holds the units [base, base + size) of the stream.
+// Tags are read in order, each value skipped by its declared length. A text's characters are code
+// points (a surrogate pair is one). In bytes, a value whose declared number of characters is valid
+// UTF-8 is UTF-8; any other value is Latin-1, one byte per character, so one damaged byte changes
+// only its own value.
+//
+// The length is taken as one rule says, the same for the file reader, the record reader and the
+// splitter (settle()). This logbook and many programs count the bytes of UTF-8, others count
+// characters; the two differ only for a value beyond ASCII. An end is clean where a tag ("<eor>",
+// "<eoh>", "<name:digits") follows it after blanks, or the end of the stream, unless the value up
+// to there swallowed an "<eor>". The declared number of bytes is the value where those bytes are
+// whole characters and end cleanly, unless the characters end cleanly too and the tag after the
+// bytes is an "<eor>" that the characters hold, after which the record goes on rather than a record
+// like this one begins (one whose first field has the name of this record's first field): a writer
+// that counts characters wrote that "<eor>" as the end of the value's text. Otherwise the
+// characters are the value where they end cleanly or swallow no tag; else the record is damaged()
+// and the scan goes on at the first tag the characters would swallow, so no record after it is
+// swallowed. A length that runs past the end of the stream and swallows no tag ends at the end. So
+// every record the writer produces reads back exactly whatever its text (its value, counted in
+// bytes, is followed by a blank or a line end and a tag), and a value counted in bytes never takes
+// the blank after it. Positions are absolute: a window holds the units [base, base + size) of the
+// stream.
 template <typename Unit> class RecordScanner {
 public:
     enum class Event : std::uint8_t {
@@ -209,9 +216,14 @@ private:
     Fast fastTag(qsizetype i);
     Fast utf8Value(qsizetype j, qint64 length);
     Event endOfStream();
-    // `noOpen`: the value is known to hold no "<" (so it swallows no tag).
+    // `end`: where the value's declared number of characters ends. `noOpen`: the value is known
+    // to hold no "<" and no character beyond ASCII (so both counts end there, before no tag).
     Event valueDone(qint64 end, Encoding encoding, bool noOpen = false);
-    qint64 byteCounted(qint64 end, Encoding* encoding);
+    // The value ends at `end`, as settled.
+    Event valueEnds(qint64 end, Encoding encoding);
+    // Where the value ends by the rule above, given where its characters end (-1: past the end of
+    // the stream); -1 when it runs on to the end. Sets damage() where neither count ends cleanly.
+    qint64 settle(qint64 charEnd, Encoding* encoding);
     // Whether a field tag of the name that began this record follows `end` (after blanks): the
     // start of a record like this one.
     bool beginsRecord(qint64 end) const;

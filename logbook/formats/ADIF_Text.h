@@ -47,6 +47,29 @@ inline qsizetype charCount(QStringView s) {
     return n;
 }
 
+// Bytes of a text in UTF-8, as QString::toUtf8 writes it: a surrogate pair takes four, a lone
+// half one (the "?" it becomes).
+inline qsizetype utf8Length(QStringView s) {
+    qsizetype n = 0;
+    const qsizetype size = s.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < 0x80) {
+            ++n;
+        } else if (c < 0x800) {
+            n += 2;
+        } else if (!QChar::isSurrogate(c)) {
+            n += 3;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(s[i + 1].unicode())) {
+            n += 4;
+            ++i;
+        } else {
+            ++n;
+        }
+    }
+    return n;
+}
+
 inline void appendNumber(QString& out, qint64 n) {
     char buf[24];
     int i = sizeof buf;
@@ -60,10 +83,11 @@ inline void appendNumber(QString& out, qint64 n) {
     out += QLatin1StringView(buf + i, qsizetype(sizeof buf) - i);
 }
 
-// "<tag:" + length + ">" + value, where `open` is the "<tag:" part.
+// "<tag:" + length + ">" + value, where `open` is the "<tag:" part; the length counts the bytes of
+// the value in UTF-8, as the file holds it.
 inline void appendField(QString& out, QLatin1StringView open, QStringView value) {
     out += open;
-    appendNumber(out, charCount(value));
+    appendNumber(out, utf8Length(value));
     out += QLatin1Char('>');
     out += value;
 }

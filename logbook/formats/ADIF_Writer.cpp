@@ -106,6 +106,12 @@ bool isAscii(QStringView s) {
     return any < 0x80;
 }
 
+// What a field's length counts. The full record and the header count the bytes of the value in
+// UTF-8, as the file holds it: a count of characters would read two ways wherever the bytes of
+// the value's first characters end before a blank and a tag (a value ending in a blank, a value
+// holding a tag's text). The upload records, which go out in Latin-1, count characters.
+enum class Lengths { Utf8Bytes, Characters };
+
 // Where a record goes: UTF-16 units at the end of a QString (the text the record functions
 // answer) or UTF-8 bytes at the end of a byte buffer (the file writer's). Units are written in
 // place, with room made ahead, so no field becomes a text of its own on the way.
@@ -114,8 +120,11 @@ public:
     using Unit = std::conditional_t<std::is_same_v<Buffer, QString>, char16_t, char>;
     static constexpr bool kBytes = std::is_same_v<Unit, char>;
 
-    Out(Buffer& buffer, qsizetype used, qsizetype expected)
-        : buffer_(buffer) {
+    Out(Buffer& buffer, qsizetype used, qsizetype expected, Lengths lengths = Lengths::Utf8Bytes)
+        : buffer_(buffer)
+        , characters_(lengths == Lengths::Characters) {
+        // The bytes of a buffer are counted as bytes.
+        Q_ASSERT(!kBytes || !characters_);
         if (buffer_.size() < used + expected) buffer_.resize(used + expected);
         point(used);
     }
@@ -149,7 +158,7 @@ public:
         need(24);
         p_ = digits(p_, n);
     }
-    // "<name:length>value", the length in characters, and then `after` unless it is 0.
+    // "<name:length>value", the length as the writer counts, and then `after` unless it is 0.
     // Inlined where it is called, so the tag's copy has its length fixed there.
     Q_ALWAYS_INLINE void field(QLatin1StringView open, QStringView value, char after = 0) {
         if constexpr (kBytes) {
@@ -159,7 +168,7 @@ public:
             lengthAndValue(value, after);
         } else {
             ascii(open);
-            number(detail::charCount(value));
+            number(characters_ ? detail::charCount(value) : detail::utf8Length(value));
             put('>');
             text(value);
             if (after) put(after);
@@ -177,27 +186,22 @@ public:
 
 private:
     // The rest of a field, room made: "length>value" and `after` unless it is 0. One pass: the
-    // value goes where a length of as many characters as units puts it, and the characters are
-    // counted on the way (a pair of surrogates is one); a smaller count with fewer digits moves
-    // the value back.
+    // value goes where a length of as many bytes as units puts it (a unit takes one byte or more);
+    // a count with more digits moves the value on.
     void lengthAndValue(QStringView value, char after) {
         Unit* const length = p_;
         const int width = digitCount(value.size());
         Unit* const at = length + width + 1;
         const qsizetype plain = narrowAscii(at, value);
         Unit* end = at + plain;
-        qsizetype characters = value.size();
-        if (plain < value.size()) {
-            qsizetype pairs = 0;
-            end = encode(end, value.sliced(plain), pairs);
-            characters -= pairs;
-        }
-        const int used = digitCount(characters);
+        if (plain < value.size()) end = encode(end, value.sliced(plain));
+        const qsizetype bytes = end - at;
+        const int used = digitCount(bytes);
         if (used != width) {
-            std::memmove(length + used + 1, at, std::size_t(end - at));
-            end -= width - used;
+            std::memmove(length + used + 1, at, std::size_t(bytes));
+            end += used - width;
         }
-        digits(length, characters);
+        digits(length, bytes);
         length[used] = '>';
         if (after) *end++ = after;
         p_ = end;
@@ -280,12 +284,8 @@ private:
             p[i] = Unit(in[i]);
         return i;
     }
+    // UTF-8 of a text, at most three bytes a unit.
     static Unit* encode(Unit* p, QStringView s) {
-        qsizetype pairs = 0;
-        return encode(p, s, pairs);
-    }
-    // UTF-8 of a text, at most three bytes a unit; `pairs` counts the surrogate pairs.
-    static Unit* encode(Unit* p, QStringView s, qsizetype& pairs) {
         const char16_t* in = s.utf16();
         const char16_t* const end = in + s.size();
         while (in < end) {
@@ -299,7 +299,6 @@ private:
                 // A pair as its code point; a lone half as '?', as QString::toUtf8 writes it.
                 if (QChar::isHighSurrogate(u) && in < end && QChar::isLowSurrogate(*in)) {
                     const char32_t c = QChar::surrogateToUcs4(u, *in++);
-                    ++pairs;
                     *p++ = char(0xf0 | (c >> 18));
                     *p++ = char(0x80 | ((c >> 12) & 0x3f));
                     *p++ = char(0x80 | ((c >> 6) & 0x3f));
@@ -331,6 +330,7 @@ private:
         point(used);
     }
     Buffer& buffer_;
+    const bool characters_;
     Unit* p_ = nullptr;
     Unit* end_ = nullptr;
 };
@@ -414,7 +414,7 @@ template <class O> void appendQslDate(O& out, QLatin1StringView open, const QStr
         out.put(' ');
         return;
     }
-    // Characters outside ASCII: the length counts the date's characters as they end up joined.
+    // Characters outside ASCII: the length counts the date as it ends up joined.
     QString d;
     Out<QString> text(d, 0, 16);
     appendDate(text, date);
@@ -713,7 +713,7 @@ qsizetype appendADIFQSO(QByteArray& buffer, qsizetype used, QSO& qso) {
 
 QString MakeLotWADIFQSO(const QSO& qso) {
     QString text;
-    Out<QString> out(text, 0, 200);
+    Out<QString> out(text, 0, 200, Lengths::Characters);
     appendIdentity(out, qso, QLatin1StringView("<qso_date:8:d>"));
     appendBandOrEmpty(out, QLatin1StringView("<band:"), qso.Band);
     appendSpaced(out, QLatin1StringView("<mode:"), qso.Mode);
@@ -732,7 +732,7 @@ QString MakeLotWADIFQSO(const QSO& qso) {
 
 QString MakeeQSLADIFQSO(const QSO& qso) {
     QString text;
-    Out<QString> out(text, 0, 200 + qso.note.size());
+    Out<QString> out(text, 0, 200 + qso.note.size(), Lengths::Characters);
     appendIdentity(out, qso, QLatin1StringView("<qso_date:8:d>"));
     if (!qso.SatName.isEmpty()) {
         out.ascii(QLatin1StringView("<prop_mode:3>SAT "));

@@ -75,7 +75,11 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
     }
     if (s.segments) {
         ADIF::detail::ReadRecord& r = s.segments->next();
-        if (!r.error.isEmpty()) error_ = r.error;
+        if (!r.error.isEmpty()) {
+            const QString reason = std::move(r.error);
+            s.segments.reset(); // the record with it
+            return stop(reason);
+        }
         if (r.finished) {
             s.finished = true;
             s.segments.reset();
@@ -88,12 +92,13 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
         if (wantText) *recordText = std::move(r.text);
         s.position = r.end;
         s.anyRecord = true;
+        ++given_;
         return true;
     }
     s.single.clear();
     s.scan->scanRecord(s.single, wantText);
     ADIF::detail::BatchRecord& r = s.single.records.back();
-    if (!r.error.isEmpty()) error_ = r.error;
+    if (!r.error.isEmpty()) return stop(r.error);
     if (r.finished) {
         s.finished = true;
         return false;
@@ -103,7 +108,18 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
     if (wantText) *recordText = std::move(r.text);
     s.position = r.end;
     s.anyRecord = true;
+    ++given_;
     return true;
+}
+
+bool AdifFileReader::stop(const QString& reason) {
+    error_ = QStringLiteral("%1 (after record %2)").arg(reason).arg(given_);
+    state_->finished = true;
+    return false;
+}
+
+void AdifFileReader::SetReadFunction(ReadFunction read) {
+    ADIF::detail::setReadFunction(read);
 }
 
 qint64 AdifFileReader::position() const {
@@ -119,7 +135,8 @@ std::optional<AdifFileReader::Count> AdifFileReader::CountRecords(const QString&
     if (!reader.open()) return fail();
     Count count;
     if (!reader.state_->scan->countRecords(&count.records, &count.trailingFields)) {
-        reader.error_ = reader.state_->scan->error();
+        reader.error_ =
+            QStringLiteral("%1 (after record %2)").arg(reader.state_->scan->error()).arg(count.records);
         return fail();
     }
     return count;

@@ -18,10 +18,10 @@
 // pass and holding only a window of the file (1 MiB chunks; a value the reader takes is held until
 // it ends). A byte-order mark is skipped. Each value is decoded on its own: a value that is valid
 // UTF-8 is UTF-8, any other one Latin-1, so a Latin-1 file reads as Latin-1 and one damaged byte in
-// a UTF-8 file changes only its own value. A value whose declared length would swallow a tag is
-// read as ADIF::GetADIFQSO reads it (by its UTF-8 bytes where its characters would run into the
-// next record); where neither count ends at a tag its record fails with the reason and the
-// reading goes on at that tag, so the records after a damaged one still read.
+// a UTF-8 file changes only its own value. A length is taken as bytes or as characters by the
+// rule ADIF::GetADIFQSO and the record splitter follow too; where neither count ends cleanly the
+// record fails with the reason and the reading goes on at the first tag the value would swallow,
+// so the records after a damaged one still read.
 //
 // The records are scanned and converted into QSOs on threads of the reader's own, a piece of the
 // file each (at most eight pieces of 256 KiB ahead of the caller, a record running past its piece
@@ -31,6 +31,11 @@
 // they stood at its first record; a load of the tables finishing later is seen by the next read.
 // A call asking for the record's text where the calls before did not (or the other way) has the
 // records from there on read again.
+//
+// The file ends where a read gives nothing (on a named pipe or a device as well). A read that does
+// so before the size the file had when the read began is tried again; a file that stays short, or
+// a read that fails, ends the reading with the reason and the record it came after (the record it
+// cut is not given).
 class AdifFileReader {
 public:
     enum class Threading { ScanAhead, OneThread };
@@ -42,7 +47,8 @@ public:
     // False when the file cannot be opened (errorString() tells why).
     bool open();
     // The next record: true with `qso` set (a failed record has id -1 and the reason in note),
-    // false at the end of the file or when reading failed (then errorString() tells why).
+    // false at the end of the file or when reading failed (then errorString() tells why and after
+    // which record).
     // `recordText`, when given, receives the record's text.
     bool next(QSO& qso, QString* recordText = nullptr);
     QString errorString() const { return error_; }
@@ -63,7 +69,16 @@ public:
     };
     static std::optional<Count> CountRecords(const QString& path, QString* error = nullptr);
 
+    // What reads a file's bytes in every reader, on every thread: QFile::read unless a test puts
+    // a function in its place (to play a file system whose reads end early); nullptr gives
+    // QFile::read back. Set only while no reader reads.
+    using ReadFunction = qint64 (*)(QFile& file, char* data, qint64 size);
+    static void SetReadFunction(ReadFunction read);
+
 private:
+    // Ends the reading for a failed read (`reason`), after the records given so far.
+    bool stop(const QString& reason);
+
     struct State;
 
     QFile file_;
@@ -73,6 +88,7 @@ private:
     QString error_;
     bool endedWithEor_ = false;
     ADIF::RecordZones recordZones_;
+    qint64 given_ = 0; // records next() gave
 };
 
 // Writes an ADIF file: the header once, then one record per QSO, through a temporary file that

@@ -55,17 +55,41 @@ void convertBatchRecord(const RecordBatch& b, const BatchRecord& r, ScannedRecor
         record[values[k].field] = {};
 }
 
+namespace {
+
+std::atomic<AdifFileReader::ReadFunction> readFunction{nullptr};
+
+} // namespace
+
+void setReadFunction(AdifFileReader::ReadFunction read) {
+    readFunction.store(read);
+}
+
+qint64 FileScan::read(char* data, qint64 size) {
+    const AdifFileReader::ReadFunction read = readFunction.load(std::memory_order_relaxed);
+    return read ? read(file_, data, size) : file_.read(data, size);
+}
+
 void FileScan::readChunk() {
     const qsizetype old = buffer_.size();
     if (buffer_.capacity() < old + chunk_) buffer_.reserve(qMax<qsizetype>(2 * chunk_, 2 * old));
     buffer_.resize(old + chunk_);
-    const qint64 got = file_.read(buffer_.data() + old, chunk_);
+    // Only a read that gives nothing ends the file (QFile::atEnd() holds on a pipe after every
+    // read). One that does so before the size the read began with is tried again: a network or
+    // FUSE file system may end a read early.
+    const qint64 at = base_ + old;
+    const bool early = expected_ >= 0 && at < expected_;
+    qint64 got = read(buffer_.data() + old, chunk_);
+    for (int tries = 1; got == 0 && early && tries < kReadTries; ++tries)
+        got = read(buffer_.data() + old, chunk_);
     buffer_.resize(old + qMax<qint64>(got, 0));
     if (got <= 0) {
-        // A failed read must not pass for the end of the file: an import would stop short silently.
-        if (got < 0 || file_.error() != QFileDevice::NoError) error_ = file_.errorString();
-        atEnd_ = true;
-    } else if (file_.atEnd()) {
+        // A failed read, or a file that stays shorter than it was, must not pass for the end of
+        // the file: an import would stop short silently.
+        if (got < 0 || file_.error() != QFileDevice::NoError)
+            error_ = file_.errorString();
+        else if (early)
+            error_ = QStringLiteral("The file ended early, at byte %1 of %2").arg(at).arg(expected_);
         atEnd_ = true;
     }
 }
@@ -98,6 +122,7 @@ bool FileScan::fill(qint64 want, qint64 keep) {
 
 void FileScan::begin() {
     started_ = true;
+    expected_ = file_.isSequential() ? -1 : file_.size();
     readChunk();
     if (buffer_.startsWith("\xEF\xBB\xBF")) {
         buffer_.remove(0, 3);
@@ -120,6 +145,7 @@ void FileScan::restartAt(qint64 position) {
     base_ = position;
     atEnd_ = false;
     recordStart_ = position;
+    expected_ = file_.isSequential() ? -1 : file_.size();
     if (!file_.seek(position)) {
         error_ = file_.errorString();
         finished_ = true;
@@ -251,7 +277,8 @@ FileScan::Outcome FileScan::scanRecord(RecordBatch& b, bool wantText, const std:
             r.firstValue = std::uint32_t(firstValue);
             r.valueCount = std::uint32_t(b.taken.size() - firstValue);
             r.end = end;
-            if (!error_.isEmpty() && !errorHanded_) {
+            // A failed read goes with the record it cut (not with one that ended before it).
+            if (event == ByteScanner::Event::End && !error_.isEmpty() && !errorHanded_) {
                 r.error = error_;
                 errorHanded_ = true;
             }

@@ -5,6 +5,7 @@
 // Internal to the ADIF module.
 
 #include "logbook/formats/ADIF_Scan.h"
+#include "logbook/formats/AdifFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -32,7 +33,7 @@ struct BatchRecord {
     std::uint32_t firstValue = 0, valueCount = 0; // in the batch's values list
     qint64 end = 0;                               // the file offset just after the record
     QString text;                                 // the record's text, when it was asked for
-    QString error;                                // a failed read the scan met in this record
+    QString error; // a failed read that cut this record (or ended the file before any)
 };
 
 // Records in file order, their values decoded one after the other into values[0, used) (a plain
@@ -46,6 +47,9 @@ struct RecordBatch {
     void clear();
 };
 
+// Puts `read` in the place of QFile::read for every scan (AdifFileReader::SetReadFunction).
+void setReadFunction(AdifFileReader::ReadFunction read);
+
 // Converts record `r` of batch `b` into `qso` as convertRecord does, through `scratch`, whose fields
 // it leaves as it found them (none present).
 void convertBatchRecord(const RecordBatch& b, const BatchRecord& r, ScannedRecord& scratch, QSO& qso,
@@ -57,6 +61,8 @@ void convertBatchRecord(const RecordBatch& b, const BatchRecord& r, ScannedRecor
 class alignas(64) FileScan {
 public:
     static constexpr qint64 kChunkBytes = 1 << 20;
+    // Reads that give nothing before the file's size, in a row, before the file counts as ended.
+    static constexpr int kReadTries = 3;
     explicit FileScan(QFile& file, qint64 chunkBytes = kChunkBytes)
         : file_(file)
         , chunk_(chunkBytes) {}
@@ -77,6 +83,7 @@ public:
 private:
     using ByteScanner = RecordScanner<unsigned char>;
     void begin();
+    qint64 read(char* data, qint64 size);
     void readChunk();
     bool fill(qint64 want, qint64 keep);
     void setWindow();
@@ -93,11 +100,12 @@ private:
     ByteScanner scanner_;
     QByteArray buffer_; // the file's bytes base_ .. base_ + buffer_.size()
     qint64 base_ = 0;
-    bool atEnd_ = false; // the buffer reaches the end of the file
+    bool atEnd_ = false;   // the buffer reaches the end of the file
+    qint64 expected_ = -1; // the file's size when the read began; -1 for a pipe or a device
     bool started_ = false;
     bool finished_ = false;
     qint64 recordStart_ = 0;
-    QString error_;           // why reading failed
+    QString error_;            // why reading failed
     bool errorHanded_ = false; // the error went with a record of a batch
     // The record's text, when the caller wants it: decoded up to textFrom_.
     QString text_;

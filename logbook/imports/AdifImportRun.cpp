@@ -2,6 +2,9 @@
 
 #include "logbook/db/DBModul.h"
 #include "logbook/formats/AdifFile.h"
+#include "logbook/imports/SpooledFile.h"
+
+#include <QTemporaryFile>
 
 #include <algorithm>
 
@@ -14,6 +17,10 @@ AdifImportRun::AdifImportRun(const QString& file, Options options, QObject* pare
 
 AdifImportRun::~AdifImportRun() = default;
 
+void AdifImportRun::keepCopy(std::unique_ptr<QTemporaryFile> copy) {
+    copy_ = std::move(copy);
+}
+
 std::optional<qint64> AdifImportRun::CountRecords(const QString& file, QString* error) {
     const auto count = AdifFileReader::CountRecords(file, error);
     if (!count) return std::nullopt;
@@ -21,7 +28,8 @@ std::optional<qint64> AdifImportRun::CountRecords(const QString& file, QString* 
 }
 
 bool AdifImportRun::begin() {
-    if (maximum_ < 0) maximum_ = CountRecords(file_).value_or(0);
+    // A pipe is not read twice: counting it would leave nothing to import (the bar is busy).
+    if (maximum_ < 0) maximum_ = SpooledFile::Needed(file_) ? 0 : CountRecords(file_).value_or(0);
     reader_ = std::make_unique<AdifFileReader>(file_);
     if (!reader_->open()) {
         note(QStringLiteral("The file cannot be read: ") + reader_->errorString(), RejectedColour());

@@ -8,6 +8,7 @@
 #include <vector>
 
 class AdifFileReader;
+class QTemporaryFile;
 
 namespace Imports {
 
@@ -27,8 +28,12 @@ public:
     // The records of the file, as the window counts them when it opens: those closed by "<eor>",
     // and one more when fields follow the last one. Nothing when the file cannot be read.
     static std::optional<qint64> CountRecords(const QString& file, QString* error = nullptr);
-    // The bar's maximum, when the window counted the records already (otherwise the run counts).
+    // The bar's maximum, when the window counted the records already (otherwise the run counts,
+    // unless the file is a pipe or a device, which can be read only once).
     void setRecordCount(qint64 count) { maximum_ = count; }
+    // The temporary copy that `file` names (of a file that could be read only once), removed
+    // when the run ends.
+    void keepCopy(std::unique_ptr<QTemporaryFile> copy);
 
 protected:
     bool begin() override;
@@ -41,6 +46,7 @@ private:
     void take(QSO& qso, const QString& text);
 
     QString file_;
+    std::unique_ptr<QTemporaryFile> copy_;
     Options options_;
     std::unique_ptr<AdifFileReader> reader_;
     qint64 maximum_ = -1;

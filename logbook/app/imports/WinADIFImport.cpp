@@ -5,6 +5,7 @@
 #include "common/ui/FormBuilder.h"
 #include "logbook/app/imports/ImportWindows.h"
 #include "logbook/formats/AdifFile.h"
+#include "logbook/imports/SpooledFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,18 +83,35 @@ void WinADIFImport::Event_Open() {
 void WinADIFImport::chooseFile() {
     if (!FileTypes::byName(QStringLiteral("adif"))) FileTypes::Initialize();
     file = Notifier::current().openFileName(QString(), QString(), FileTypes::padif.dialogFilter());
-    if (!file.isEmpty()) {
+    read_ = file;
+    if (!file.isEmpty() && Imports::SpooledFile::Needed(file)) {
+        // Counted and then read, a pipe would give the run only what the count left: it is read
+        // whole once, into a copy, while the window stays as it is (nothing to import yet).
+        spool_ = new Imports::SpooledFile(file, this);
+        connect(spool_, &Imports::SpooledFile::finished, this, &WinADIFImport::spooled);
+        spool_->start();
+        PushOkay->setText(QStringLiteral("Close"));
+        return;
+    }
+    count();
+}
+
+void WinADIFImport::spooled() {
+    copy_ = spool_->takeCopy();
+    if (!copy_) return cannotRead(spool_->errorString());
+    read_ = copy_->fileName();
+    count();
+}
+
+void WinADIFImport::count() {
+    if (!read_.isEmpty()) {
         QString error;
-        const auto records = AdifFileReader::CountRecords(file, &error);
+        const auto records = AdifFileReader::CountRecords(read_, &error);
         if (!records) {
-            ImportWindows::Append(EditError, {Imports::Entry::Kind::Notice,
-                                              {},
-                                              QStringLiteral("The file cannot be read: ") + error,
-                                              Imports::RejectedColour()});
-            StaticCount->setText(QStringLiteral("No QSO found"));
+            cannotRead(error);
         } else {
             maxQSO = records->records + (records->trailingFields ? 1 : 0);
-            if (maxQSO < 1 && QFileInfo(file).size() == 0)
+            if (maxQSO < 1 && QFileInfo(read_).size() == 0)
                 StaticCount->setText(QStringLiteral("No QSO found"));
             else
                 StaticCount->setText(QString::number(records->records) + QStringLiteral(" QSOs to import"));
@@ -101,6 +119,15 @@ void WinADIFImport::chooseFile() {
     }
     PushOkay->setText(ImportWindows::NumericValue(StaticCount->text()) == 0 ? QStringLiteral("Close")
                                                                             : QStringLiteral("Import"));
+}
+
+void WinADIFImport::cannotRead(const QString& reason) {
+    ImportWindows::Append(EditError, {Imports::Entry::Kind::Notice,
+                                      {},
+                                      QStringLiteral("The file cannot be read: ") + reason,
+                                      Imports::RejectedColour()});
+    StaticCount->setText(QStringLiteral("No QSO found"));
+    PushOkay->setText(QStringLiteral("Close"));
 }
 
 void WinADIFImport::PushOkay_Action() {
@@ -112,7 +139,8 @@ void WinADIFImport::PushOkay_Action() {
     Imports::AdifImportRun::Options o;
     o.noDupes = CheckNoDupes->isChecked();
     o.defaults = defaults();
-    auto* r = new Imports::AdifImportRun(file, o);
+    auto* r = new Imports::AdifImportRun(read_, o);
     r->setRecordCount(maxQSO);
+    if (copy_) r->keepCopy(std::move(copy_));
     startRun(r, maxQSO);
 }

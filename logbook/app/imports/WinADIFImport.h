@@ -3,8 +3,19 @@
 #include "logbook/app/imports/ImportOptionsDialog.h"
 #include "logbook/imports/AdifImportRun.h"
 
+#include <QPointer>
+#include <QTemporaryFile>
+
+#include <memory>
+
+namespace Imports {
+class SpooledFile;
+}
+
 // The ADIF import dialog: picks its file as it opens and counts the records, takes the options,
-// runs the import (Imports::AdifImportRun) and shows what it did. One run per dialog.
+// runs the import (Imports::AdifImportRun) and shows what it did. One run per dialog. A file that
+// can be read only once (a named pipe, /dev/stdin) is copied whole first (Imports::SpooledFile),
+// and the count and the run read the copy.
 class WinADIFImport : public ImportOptionsDialog {
     Q_OBJECT
 public:
@@ -23,4 +34,13 @@ public:
 
 private:
     void chooseFile();
+    void spooled();
+    // Counts the records of what is read (the file, or its copy) and offers the import.
+    void count();
+    // The notice of a file that cannot be read; nothing to import.
+    void cannotRead(const QString& reason);
+
+    QString read_; // what the count and the run read: `file`, or its copy
+    QPointer<Imports::SpooledFile> spool_;
+    std::unique_ptr<QTemporaryFile> copy_;
 };

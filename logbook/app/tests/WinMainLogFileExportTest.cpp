@@ -20,25 +20,26 @@ QString fixture(const QString& name) {
 }
 
 // A reader that shares nothing with the program's: each field's value is cut by its declared length
-// (in characters), records end at <eor>. Prints call, date and name of every record, one per line.
+// (in bytes, as the file holds UTF-8), records end at <eor>. Prints call, date and name of every
+// record, one per line.
 const char* const kReader = R"PY(
 import re, sys
-text = open(sys.argv[1], encoding='utf-8', newline='').read()
-pos = text.lower().index('<eoh>') + 5
-tag = re.compile(r'<([A-Za-z0-9_]+)(?::(\d+)(?::[A-Za-z])?)?>')
+text = open(sys.argv[1], 'rb').read()
+pos = text.lower().index(b'<eoh>') + 5
+tag = re.compile(rb'<([A-Za-z0-9_]+)(?::(\d+)(?::[A-Za-z])?)?>')
 record = {}
 while True:
     m = tag.search(text, pos)
     if not m:
         break
-    name = m.group(1).lower()
+    name = m.group(1).decode().lower()
     if name == 'eor':
         print('\t'.join([record.get('call', ''), record.get('qso_date', ''), record.get('name', '')]))
         record = {}
         pos = m.end()
         continue
     n = int(m.group(2) or 0)
-    record[name] = text[m.end():m.end() + n]
+    record[name] = text[m.end():m.end() + n].decode('utf-8')
     pos = m.end() + n
 if record:
     print('unterminated record', file=sys.stderr)

@@ -29,14 +29,14 @@ QSO dlQso() {
 TEST_F(AdifWriterTest, GoldenRecords) {
     // The entities' continents are those of the country list, so no record carries a continent.
     auto list = std::make_unique<TestCountryList>();
-    // A name and other text outside ASCII: lengths count characters, the file holds UTF-8.
+    // A name and other text outside ASCII: lengths count the bytes of UTF-8, as the file holds them.
     QSO dl = dlQso();
     EXPECT_EQ(ADIF::MakeADIFQSO(dl).toUtf8(),
               QByteArray("<call:6>DL1ABC <qso_date:8>20240305 <time_on:6>140709 <band:3>20m <freq:7>14.0255 "
                          "<mode:2>CW\r\n"
                          "<rst_sent:3>599 <rst_rcvd:3>579 <qsl_rcvd:1>Y <qsl_sent:1>N <dxcc:3>230 <cqz:2>14 "
-                         "<ituz:2>28 <name:10>J\xc3\xb6rg M\xc3\xbc\xc3\x9fig \r\n"
-                         "<qth:4>K\xc3\xb6ln <comment:5>Gr\xc3\xbc\xc3\x9f"
+                         "<ituz:2>28 <name:13>J\xc3\xb6rg M\xc3\xbc\xc3\x9fig \r\n"
+                         "<qth:5>K\xc3\xb6ln <comment:7>Gr\xc3\xbc\xc3\x9f"
                          "e <gridsquare:4>JO30 <tx_pwr:3>100 \r\n"
                          "<app_talvor_qsl:1>R <lotw_qsl_sent:1>Y <lotw_qsl_rcvd:1>N <eqsl_qsl_sent:1>Y "
                          "<eqsl_qsl_rcvd:1>Y <pfx:3>DL1 <eor>\r\n"));
@@ -142,7 +142,7 @@ TEST_F(AdifWriterTest, FieldRules) {
         // a "-" that is the value's own stays, beyond ASCII too (it was read as "2x-40305")
         {[](QSO& q) { q.QSLOutDate = "2x-4-03-05"; }, "<qslsdate:8>2x-40305 ", nullptr},
         {[](QSO& q) { q.QSLOutDate = QString::fromUtf8("2\xC3\xA4-4-03-05"); },
-         "<qslsdate:8>2\u00e4-40305 ", nullptr},
+         "<qslsdate:9>2\u00e4-40305 ", nullptr},
         {[](QSO& q) { q.Manager = QString(QChar(0)); }, nullptr, "<qsl_via:"},
         {[](QSO& q) { q.QSLmsg = "TNX"; }, "<qslmsg:3>TNX ", nullptr},
         // power
@@ -170,8 +170,9 @@ TEST_F(AdifWriterTest, FieldRules) {
         // bands at the ADIF boundary
         {[](QSO& q) { q.Band = "1.2cm"; }, "<band:6>1.25cm ", nullptr},
         {[](QSO& q) { q.Band = "20M"; }, "<band:3>20m ", nullptr},
-        // a value with a surrogate pair counts it as one character
-        {[](QSO& q) { q.Name = QString::fromUtf8("A\xF0\x9F\x98\x80"); }, "<name:2>A", nullptr},
+        // a value with a surrogate pair counts its four bytes, a lone half the "?" it becomes
+        {[](QSO& q) { q.Name = QString::fromUtf8("A\xF0\x9F\x98\x80"); }, "<name:5>A", nullptr},
+        {[](QSO& q) { q.Name = QString("A") + QChar(0xD83D) + "B"; }, "<name:3>A", nullptr},
     };
     for (const Case& c : cases) {
         const QString r = record(c.change);
@@ -210,7 +211,7 @@ TEST_F(AdifWriterTest, Header) {
     AdifSettings::current().MyCall = "DL1ABC";
     AdifSettings::current().MyName = QString::fromUtf8("Jörg");
     EXPECT_EQ(ADIF::MakeADIFHead(), top + "<station_callsign:6>DL1ABC\r\n<operator:6>DL1ABC\r\n"
-                                          "<my_name:4>J\u00f6rg\r\n\r\n<eoh>\r\n\r\n");
+                                          "<my_name:5>J\u00f6rg\r\n\r\n<eoh>\r\n\r\n");
 }
 
 TEST_F(AdifWriterTest, LoTWRecords) {

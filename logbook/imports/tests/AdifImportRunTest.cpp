@@ -3,6 +3,7 @@
 #include "logbook/imports/AdifImportRun.h"
 #include "logbook/imports/tests/ImportTestSupport.h"
 
+#include "logbook/formats/tests/ShortReads.h"
 #include "testing/TickGapWatch.h"
 
 using Imports::AdifImportRun;
@@ -158,6 +159,37 @@ TEST_F(AdifImportRunTest, ACancelWhileReadingSavesNothingAndARunStartsOnce) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
     EXPECT_EQ(refreshed, 0); // the log did not change: nothing to refresh
     EXPECT_FALSE(run.start());
+}
+
+// A file that stays shorter than it was when the reading began (a network or FUSE file system
+// whose reads give nothing from some point on): the run says where it ended and after which
+// record, and saves nothing, rather than import what came before as if it were the whole file.
+// One read that gives nothing is tried again, and the file imports whole.
+TEST_F(AdifImportRunTest, AFileThatEndsEarlyIsReportedAndSavesNothing) {
+    const QByteArray text = importtest::secondsApart(20000);
+    const QString file = writeFile(QStringLiteral("in.adi"), text);
+    const qint64 cut = text.indexOf("<TIME_ON:6>031500"); // inside record 11,701
+    {
+        const ShortReads always(cut, -1);
+        AdifImportRun run(file, options(false));
+        runToEnd(run);
+        EXPECT_EQ(
+            texts(run, Entry::Kind::Notice),
+            QStringList{
+                QStringLiteral("Reading stopped: The file ended early, at byte %1 of %2 (after record 11700)")
+                    .arg(cut)
+                    .arg(text.size())});
+        EXPECT_EQ(run.entries().back().text,
+                  QStringLiteral("Read 11700, imported 0, duplicates 0, rejected 0, not saved 11700"));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
+    }
+    const ShortReads once(cut, 1);
+    AdifImportRun run(file, options(false));
+    runToEnd(run);
+    EXPECT_EQ(once.given(), 1);
+    EXPECT_EQ(run.entries().back().text,
+              QStringLiteral("Read 20000, imported 20000, duplicates 0, rejected 0"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 20000);
 }
 
 TEST_F(AdifImportRunTest, AFailedDuplicateQueryStopsTheRun) {

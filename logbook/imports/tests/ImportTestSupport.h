@@ -20,6 +20,20 @@
 
 namespace importtest {
 
+// `count` records of one call, one second apart from midnight on (none a duplicate of another),
+// each on a line of its own.
+inline QByteArray secondsApart(int count) {
+    QByteArray out;
+    for (int i = 0; i < count; ++i)
+        out += QStringLiteral(
+                   "<CALL:6>DL1ABC <QSO_DATE:8>20200101 <TIME_ON:6>%1%2%3 <BAND:3>20m <MODE:2>CW <eor>\n")
+                   .arg(i / 3600, 2, 10, QLatin1Char('0'))
+                   .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                   .arg(i % 60, 2, 10, QLatin1Char('0'))
+                   .toLatin1();
+    return out;
+}
+
 class ImportTest : public ::testing::Test {
 protected:
     void SetUp() override {

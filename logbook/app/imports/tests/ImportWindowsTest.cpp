@@ -9,12 +9,14 @@
 #include "logbook/app/imports/WinRecount.h"
 #include "logbook/formats/tests/SiblingLogFixture.h"
 #include "logbook/imports/tests/ImportTestSupport.h"
+#include "testing/FifoFeeder.h"
 #include "testing/WindowDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -109,6 +111,42 @@ TEST_F(ImportWindowsTest, ClosingTheAdifDialogWhileItReadsSavesNothing) {
     d.click("PushCancel");
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w && !run; }, 30000));
     EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
+}
+
+// A named pipe (as /dev/stdin is one) fed 20,000 records by another program: the dialog counts
+// them all and imports them all, the pipe read once; the copy it read goes with the run.
+TEST_F(ImportWindowsTest, AdifDialogReadsANamedPipeWhole) {
+    const QByteArray text = "<ADIF_VER:5>3.1.0 <eoh>\n" + importtest::secondsApart(20000);
+    ASSERT_GT(text.size(), 1 << 20);
+    const QStringList copies{QStringLiteral("talvor-import-*")};
+    const QStringList before = QDir::temp().entryList(copies, QDir::Files);
+    FifoFeeder feed(session.xdg.path(QStringLiteral("in.fifo")), text);
+    session.notifier.files.push_back(feed.path());
+    {
+        plist prefs(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        prefs.root->SetBoolean(QStringLiteral("AdifImportNoDupes"), false);
+        prefs.Save();
+    }
+    QPointer<WinADIFImport> w = WinADIFImport::showModal();
+    WindowDriver d(w);
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return d.text("StaticCount") == QLatin1String("20000 QSOs to import"); }, 60000))
+        << d.text("StaticCount").toStdString() << "\n"
+        << w->EditError->toPlainText().toStdString();
+    QString why;
+    EXPECT_TRUE(feed.finish(&why)) << why.toStdString();
+    EXPECT_EQ(d.text("PushOkay"), QStringLiteral("Import"));
+    d.click("PushOkay");
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return d.text("PushOkay") == QLatin1String("Close") && w->PushOkay->isVisible(); }, 240000));
+    EXPECT_EQ(d.text("StaticCount"), QStringLiteral("20000 QSOs imported"));
+    EXPECT_TRUE(w->EditError->toPlainText().trimmed().endsWith(
+        QStringLiteral("Read 20000, imported 20000, duplicates 0, rejected 0")))
+        << w->EditError->toPlainText().toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 20000);
+    d.click("PushOkay"); // Close
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w; }));
+    EXPECT_EQ(QDir::temp().entryList(copies, QDir::Files), before);
 }
 
 TEST_F(ImportWindowsTest, CabrilloWindowStoresTheLines) {
