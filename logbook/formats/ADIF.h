@@ -55,6 +55,10 @@ QString ClassWattage(const QString& power);
 // The header of an exported file, ending with "<eoh>", a line end and an empty line.
 QString MakeADIFHead();
 
+// One field of a full record, "<tag:length>value " with the length in the value's UTF-8 bytes,
+// as every record of an exported file counts it.
+QString MakeADIFField(QLatin1StringView tag, QStringView value);
+
 // The full record of one QSO, ending with "<eor>" and a line end. Cleans the QSO first (NUL-only
 // fields emptied, a decimal comma in QRG made a point); the cleaning stays in the caller's QSO.
 // A QSO without a Country gives the empty text.

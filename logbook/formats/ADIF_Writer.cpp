@@ -654,6 +654,19 @@ qsizetype variableUnits(const QSO& qso) {
 
 } // namespace
 
+QString MakeADIFField(QLatin1StringView tag, QStringView value) {
+    QString out;
+    out.reserve(tag.size() + value.size() + 10);
+    out += QLatin1Char('<');
+    out += tag;
+    out += QLatin1Char(':');
+    appendNumber(out, detail::utf8Length(value));
+    out += QLatin1Char('>');
+    out += value;
+    out += QLatin1Char(' ');
+    return out;
+}
+
 QString MakeADIFHead() {
     const AdifSettings& s = AdifSettings::current();
     QString out;

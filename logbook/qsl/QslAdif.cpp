@@ -12,7 +12,7 @@ namespace {
 const QString kEol = QStringLiteral("\r\n");
 
 QString field(const char* tag, const QString& value) {
-    return QStringLiteral("<%1:%2>%3 ").arg(QLatin1String(tag)).arg(value.size()).arg(value);
+    return ADIF::MakeADIFField(QLatin1StringView(tag), value);
 }
 
 } // namespace

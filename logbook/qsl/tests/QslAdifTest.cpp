@@ -94,3 +94,28 @@ TEST(QslAdif, recordsHoldTheQueuedFieldsAndReadBack) {
     EXPECT_FALSE(Write(s.xdg.path("missing/folder/x.adi"), rows, rig, &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+// The rig text travels in the same file as the full records, so its length counts the same
+// bytes: counted in characters, a text beyond ASCII read back cut or with a tag's text taken in.
+TEST(QslAdif, rigTextsOfAnyLetterReadBackAsTheyStand) {
+    TestSession s;
+    DXCC::DXCCInitFrom(qEnvironmentVariable("TALVOR_SHARE_DIR") + "/DXCC.rsd", QString());
+    const QStringList texts = {QString::fromUtf8("Zo\u00e9 "), QString::fromUtf8("Yagi f\u00fcr 20 m <eor> 5 W"),
+                               QString::fromUtf8("\u30e4\u30ae 100 W "), QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd <eoh>")};
+    for (const QString& text : texts) {
+        std::array<QString, 14> rig;
+        rig[0] = text;
+        const QString file = s.xdg.path(ProposedName("DL1ABC"));
+        ASSERT_TRUE(Write(file, {row("DL1ABC", "20m", "R"), row("EA1AA", "20m", "")}, rig));
+        AdifFileReader reader(file);
+        ASSERT_TRUE(reader.open());
+        QStringList calls, notes;
+        QSO q;
+        while (reader.next(q)) {
+            calls << q.Callsign;
+            notes << q.note;
+        }
+        EXPECT_EQ(calls, (QStringList{"DL1ABC", "EA1AA"})) << text.toStdString();
+        EXPECT_EQ(notes, (QStringList{text, text})) << text.toStdString();
+    }
+}
