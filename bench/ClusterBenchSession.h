@@ -3,7 +3,8 @@
 // What the cluster's end-to-end benches start from: private settings, the application with a main
 // window (own call and locator), the program's country data, a new log, a telnet node on 127.0.0.1
 // as the chosen node with auto-connect, and the default terminal logged in, with the band map
-// unless the bench wants the first spot to meet no spot window yet.
+// unless the bench wants the first spot to meet no spot window yet; or the packet-radio terminal
+// on a TNC's port.
 
 #include "common/platform/Paths.h"
 #include "common/prefs/plist.h"
@@ -12,12 +13,20 @@
 #include "logbook/app/App.h"
 #include "logbook/app/MenuBar1.h"
 #include "logbook/app/WinMain.h"
+#include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinBandMap.h"
+#include "logbook/cluster/WinTNC.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
+#include "testing/RunLoop.h"
 #include "testing/TelnetNode.h"
+#include "testing/TickGapWatch.h"
 
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
 
 class ClusterBenchSession {
 public:
@@ -38,6 +47,7 @@ public:
     }
     ~ClusterBenchSession() {
         delete terminal;
+        delete WinTNC::IfOpen();
         if (WinBandMap* m = WinBandMap::IfOpen()) delete m;
         app.AdoptMainWindow(nullptr);
         DBModul::Reset();
@@ -54,6 +64,15 @@ public:
         return terminal;
     }
 
+    // The packet-radio terminal on the TNC at `port` (a pty's path); null when it did not open.
+    WinTNC* openTnc(const QString& port) {
+        plist p(Paths::preferencesFile(QStringLiteral("TalvorOwn.plist")));
+        p.root->SetString("TNCPort", port);
+        p.Save();
+        app.WinMainIsOpen = true;
+        return WinTNC::Show();
+    }
+
     QTemporaryDir home;
     MenuBar1 bar;
     App app;
@@ -61,3 +80,28 @@ public:
     TelnetNode node;
     WinTerminal* terminal = nullptr;
 };
+
+// The event loop's longest wait from the first spots on, which `send` hands a terminal whose DX
+// spot window and band map are not built yet, until both windows are open and hold `spots` spots,
+// their first paint included: the counters longest_wait_ms, wait_ratio (beside the goal of 100 ms)
+// and done.
+inline void MeasureFirstSpots(benchmark::State& state, int spots, const std::function<bool()>& send) {
+    TickGapWatch watch(1);
+    watch.start();
+    // The watch's first tick comes before the first spot: a gap is measured between two ticks.
+    RunLoop::until([] { return false; }, 20);
+    const bool sent = send();
+    const auto arrived = [spots] {
+        return WinAnnDx::Exists() && WinBandMap::Exists() &&
+               WinAnnDx::Get().ListCollector.ListCount() == spots &&
+               WinBandMap::Get().dx.size() == size_t(spots) && WinAnnDx::Get().isVisible();
+    };
+    const bool done = sent && RunLoop::until(arrived, 30000);
+    // What the windows do after their spots (their first paint, a deferred layout) still counts.
+    RunLoop::until([] { return false; }, 300);
+    watch.stop();
+    const double longest = double(watch.longestGapMs());
+    state.counters["longest_wait_ms"] = longest;
+    state.counters["wait_ratio"] = longest / 100.0;
+    state.counters["done"] = done ? 1 : 0;
+}

@@ -90,25 +90,13 @@ void BM_FirstSpotsOpenTheWindows(benchmark::State& state) {
         // A node's pace after the log-in: the first spots a few milliseconds apart, live ones or the
         // reply to the start-up command, which the terminal is collecting now.
         node.setRate(200);
-        TickGapWatch watch(1);
-        watch.start();
-        for (int i = 0; i < kSpots; ++i)
-            node.push(reply ? TelnetNode::showDxLine(7000.0 + 3 * i, "DL" + QByteArray::number(i) + "ABC",
-                                                     "01-Jun-2024", "1130Z", "CW", "K1TTT-#")
-                            : spot(i));
-        const auto arrived = [] {
-            return WinAnnDx::Exists() && WinBandMap::Exists() &&
-                   WinAnnDx::Get().ListCollector.ListCount() == kSpots &&
-                   WinBandMap::Get().dx.size() == size_t(kSpots) && WinAnnDx::Get().isVisible();
-        };
-        const bool done = RunLoop::until(arrived, 30000);
-        // What the windows do after their spots (their first paint, a deferred layout) still counts.
-        RunLoop::until([] { return false; }, 300);
-        watch.stop();
-        const double longest = double(watch.longestGapMs());
-        state.counters["longest_wait_ms"] = longest;
-        state.counters["wait_ratio"] = longest / 100.0;
-        state.counters["done"] = done ? 1 : 0;
+        MeasureFirstSpots(state, kSpots, [&] {
+            for (int i = 0; i < kSpots; ++i)
+                node.push(reply ? TelnetNode::showDxLine(7000.0 + 3 * i, "DL" + QByteArray::number(i) + "ABC",
+                                                         "01-Jun-2024", "1130Z", "CW", "K1TTT-#")
+                                : spot(i));
+            return true;
+        });
     }
     WinAnnDx::reset();
 }

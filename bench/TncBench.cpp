@@ -3,10 +3,19 @@
 // chunks of 1 to 65,536 bytes, with the Latin-1 text that would be shown; the budget is 0.5 s for
 // the 10 MB at any chunk size. Then one 536-byte read shown in a Monitor area already holding its
 // newest 10,000 characters; the budget is 5 ms.
+// Then the first spots the TNC passes on, in one read (0) or one line a read (1), the DX spot
+// window and the band map not built yet: printed are the event loop's longest wait from the first
+// spot on until both windows are open and hold every spot (their first paint included), and
+// wait_ratio beside the goal of 100 ms.
 #include "bench/BenchMain.h"
+#include "bench/ClusterBenchSession.h"
 #include "bench/SampleText.h"
+#include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/TncReader.h"
+#include "logbook/cluster/WinBandMap.h"
 #include "logbook/cluster/WinTNC.h"
+#include "testing/FakeTnc.h"
+#include "testing/TelnetNode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,6 +76,40 @@ void BM_MonitorRead536(benchmark::State& state) {
     state.counters["characters"] = double(area.document()->characterCount());
 }
 BENCHMARK(BM_MonitorRead536)->Unit(benchmark::kMicrosecond);
+
+void BM_FirstTncSpotsOpenTheWindows(benchmark::State& state) {
+    constexpr int kSpots = 50;
+    const bool lineByLine = state.range(0) == 1;
+    for (auto _ : state) {
+        WinAnnDx::reset();
+        WinBandMap::reset();
+        ClusterBenchSession session(QStringLiteral(TNC_BENCH_SHARE_DIR "/DXCC.rsd"));
+        FakeTnc tnc;
+        WinTNC* t = session.openTnc(tnc.slavePath());
+        if (!t || !tnc.waitForItems(5) || WinAnnDx::Exists() || WinBandMap::Exists()) {
+            state.SkipWithError(t ? "a spot window was open before the first spot"
+                                  : "the TNC terminal did not open");
+            return;
+        }
+        QByteArray all;
+        QList<int> ends;
+        for (int i = 0; i < kSpots; ++i) {
+            all += TelnetNode::spotLine("OH2BH", 7000.0 + 3 * i, "DL" + QByteArray::number(i) + "ABC", "CW",
+                                        "1130Z") +
+                   '\r';
+            ends << int(all.size());
+        }
+        MeasureFirstSpots(state, kSpots,
+                          [&] { return lineByLine ? tnc.sendSplit(all, ends) : tnc.send(all); });
+    }
+    WinAnnDx::reset();
+}
+BENCHMARK(BM_FirstTncSpotsOpenTheWindows)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -13,6 +13,8 @@ public:
 
     // True when the line is a repeat (nothing changes); otherwise it is remembered and false.
     bool Seen(const QString& line);
+    // Whether Seen would call the line a repeat now; nothing changes.
+    bool Holds(const QString& line) const;
     const QStringList& lines() const { return lines_; }
     void clear() { lines_.clear(); }
 

@@ -10,6 +10,7 @@
 #include "common/ui/ToolWindow.h"
 #include "common/ui/OutputArea.h"
 #include "logbook/cluster/RepeatHistory.h"
+#include "logbook/cluster/SpotWindowBuilder.h"
 #include "logbook/cluster/TncReader.h"
 
 #include <QColor>
@@ -18,9 +19,11 @@
 #include <QStringList>
 
 #include <array>
+#include <deque>
 
 class FormBuilder;
 class FormTabPanel;
+class QElapsedTimer;
 class QSerialPort;
 class SmartSplitter;
 class WinTNCCmd;
@@ -89,6 +92,8 @@ public:
     // ---- Reading ---------------------------------------------------------------------------------
     void TNC_DataAvailable();
     void ReadTNC();
+    // A reading turn is running: the windows a line needs are built outside it.
+    bool inReadTurn() const { return reading_; }
     void CheckForDX(const QByteArray& line);
     void CheckForAnn(const QByteArray& line);
     void CheckForWWV(const QByteArray& line);
@@ -106,8 +111,17 @@ private:
     void buildForm();
     void portError();
     void storeBounds();
+    // The lines read, each handed to the three analyses in turn while the turn's time lasts; the
+    // rest, and a line waiting for the spot window to be built, wait for the next turn.
+    void routeLines(const QElapsedTimer& turn);
+    bool reachesSpotWindow(const QByteArray& line) const;
+    void readSoon();
     FormBuilder* form_ = nullptr;
     TncReader reader_;
+    std::deque<QByteArray> lines_;
+    bool reading_ = false;
+    bool readScheduled_ = false;
+    SpotWindowBuilder windows_{this, [this] { readSoon(); }};
     bool opened_ = false;
     bool closing_ = false;
 };

@@ -157,11 +157,7 @@ void WinTNC::buildForm() {
     connect(TNC, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         if (e == QSerialPort::ResourceError || e == QSerialPort::ReadError) portError();
     });
-    reader_.onLine = [this](const QByteArray& line) {
-        CheckForDX(line);
-        CheckForAnn(line);
-        CheckForWWV(line);
-    };
+    reader_.onLine = [this](const QByteArray& line) { lines_.push_back(line); };
     reader_.onLink = [this](TncReader::Link link, const QString& text) {
         setWindowTitle(link == TncReader::Link::Connected ? TncReader::ConnectedTitle(text)
                                                           : Localisations::Title_Disconnected());

@@ -1,6 +1,6 @@
 // What the TNC sends: read in slices so the window keeps answering during a burst, assembled into
-// lines (TncReader), each line offered to the spot, announcement and WWV analyses, and the text
-// shown in the selected channel's input area.
+// lines (TncReader), each line offered to the spot, announcement and WWV analyses while the turn's
+// time lasts, and the text shown in the selected channel's input area.
 #include "logbook/cluster/WinTNC.h"
 
 #include "logbook/app/App.h"
@@ -10,12 +10,15 @@
 #include "logbook/cluster/WinAnnText.h"
 
 #include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <QSerialPort>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
-// One turn of the event loop reads at most this long, in slices of this size.
+// One turn of the event loop reads and analyses at most this long, reading in slices of this size.
 constexpr qint64 kSlice = 8192;
 constexpr qint64 kBudgetMs = 30;
 
@@ -56,18 +59,51 @@ void WinTNC::TNC_DataAvailable() {
 void WinTNC::ReadTNC() {
     App* app = App::instance();
     if (!app || !app->WinMainIsOpen || !TNC || !TNC->isOpen()) return;
+    // While a window is built the bytes wait in the port; the build takes the reading up again.
+    if (reading_ || windows_.busy()) return;
+    const QScopedValueRollback reading(reading_, true);
     QElapsedTimer turn;
     turn.start();
     QByteArray shown;
-    while (TNC->bytesAvailable() > 0) {
+    routeLines(turn);
+    while (lines_.empty() && !windows_.busy() && TNC->bytesAvailable() > 0 && turn.elapsed() < kBudgetMs) {
         reader_.feed(TNC->read(kSlice), shown);
-        if (turn.elapsed() >= kBudgetMs) break;
+        routeLines(turn);
     }
-    // The analyses keep the log connected through the slice; it is closed after it.
+    // The analyses keep the log connected through the turn; it is closed after it.
     SpotPipeline::EndOfLines();
     if (!shown.isEmpty()) EditIn(index)->append(TncReader::Shown(shown));
     // The rest in the next turn, after the events that waited.
-    if (TNC->bytesAvailable() > 0) QTimer::singleShot(0, this, &WinTNC::TNC_DataAvailable);
+    if (!windows_.busy() && (!lines_.empty() || TNC->bytesAvailable() > 0)) readSoon();
+}
+
+void WinTNC::routeLines(const QElapsedTimer& turn) {
+    while (!lines_.empty() && !windows_.busy() && turn.elapsed() < kBudgetMs) {
+        if (windows_.holdForSpotWindow([this] { return reachesSpotWindow(lines_.front()); })) return;
+        const QByteArray line = std::move(lines_.front());
+        lines_.pop_front();
+        CheckForDX(line);
+        CheckForAnn(line);
+        CheckForWWV(line);
+    }
+}
+
+bool WinTNC::reachesSpotWindow(const QByteArray& line) const {
+    // As the analyses reach it: a spot while spots are shown, a bulletin and an announcement, each
+    // unless its history holds it.
+    const QString text = ClusterText::Decode(line);
+    return (ShowDX && ClusterText::IsSpot(line) && !DxMsgHistory.Holds(text)) ||
+           (ClusterText::IsAnn(line) && !AnnMsgHistory.Holds(text)) ||
+           (ClusterText::IsWWV(line) && !WWVmsgHistory.Holds(text));
+}
+
+void WinTNC::readSoon() {
+    if (readScheduled_) return;
+    readScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        readScheduled_ = false;
+        TNC_DataAvailable();
+    });
 }
 
 void WinTNC::CheckForAnn(const QByteArray& line) {

@@ -45,6 +45,6 @@ void WinTNC::CheckForDX(const QByteArray& line) {
     if (!a.shown()) return;
     SpotOutput::WriteLine(a);
     SpotOutput::EnterRows(a);
-    SpotOutput::EnterBandMap(a, a.utcNow, a.lineText);
+    windows_.enterBandMap(a, a.utcNow, a.lineText);
     SpotOutput::SaveRecord(a);
 }

@@ -12,6 +12,7 @@
 #include "logbook/cluster/ClusterReader.h"
 #include "logbook/cluster/ReconnectPolicy.h"
 #include "logbook/cluster/SkimmerFilter.h"
+#include "logbook/cluster/SpotWindowBuilder.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -23,7 +24,6 @@
 
 #include <array>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,7 +38,6 @@ class QTimer;
 class QToolButton;
 class SMTPsecure;
 struct Piece;
-struct SpotAnalysis;
 struct SpotEnvironment;
 struct SpotOptions;
 namespace AlertMail {
@@ -216,14 +215,9 @@ private:
     void keepAliveFinish();
     void setConnectedDisplay();
     void routeLine(const QByteArray& line);
-    // The DX spot window and the band map take longer to build than a reader's turn may: each is
-    // built on a turn of its own, and the reader goes on at the turn after. Meanwhile the line that
-    // would build the spot window waits at the front of the backlog, and the band-map entries of
-    // the line that would build the map wait in mapWaiting_.
+    // Whether the line's routing would build the DX spot window: it then waits at the front of the
+    // backlog while windows_ builds it.
     bool reachesSpotWindow(const QByteArray& line) const;
-    void enterBandMap(const SpotAnalysis& a, const QDateTime& when, const QString& text);
-    bool windowsWanted() const { return spotWindowWanted_ || !mapWaiting_.empty(); }
-    void buildWindowsSoon();
     void readSoon();
     void dropOldest(qint64 now);
     void noteSkipped(bool now);
@@ -246,9 +240,7 @@ private:
     qint64 skipped_ = 0;
     QElapsedTimer skippedNote_;
     bool readScheduled_ = false;
-    bool spotWindowWanted_ = false;
-    bool buildScheduled_ = false;
-    std::vector<std::function<void()>> mapWaiting_;
+    SpotWindowBuilder windows_{this, [this] { readSoon(); }};
     ReconnectPolicy policy_;
     QElapsedTimer monotonic_;
     ClusterMail::Flags mail_;

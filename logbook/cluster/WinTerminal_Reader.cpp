@@ -67,19 +67,15 @@ void WinTerminal::ReadTCP() {
             AutoConnect = reader_.loginPending();
         }
         dropOldest(Clock::nowUtc().toMSecsSinceEpoch());
-        while (!backlog_.empty() && !windowsWanted() && turn.elapsed() < kReadTurnMs) {
-            if (!WinAnnDx::Exists() && reachesSpotWindow(backlog_.front().line)) {
-                spotWindowWanted_ = true;
-                buildWindowsSoon();
-                break;
-            }
+        while (!backlog_.empty() && !windows_.busy() && turn.elapsed() < kReadTurnMs) {
+            if (windows_.holdForSpotWindow([&] { return reachesSpotWindow(backlog_.front().line); })) break;
             const QByteArray line = std::move(backlog_.front().line);
             backlog_.pop_front();
             backlogBytes_ -= line.size();
             noteSkipped(false);
             routeLine(line);
         }
-    } while (!windowsWanted() && (DataToRead || TCP->bytesAvailable() > 0) && turn.elapsed() < kReadTurnMs);
+    } while (!windows_.busy() && (DataToRead || TCP->bytesAvailable() > 0) && turn.elapsed() < kReadTurnMs);
     noteSkipped(backlog_.empty());
     if (reader_.hasPartial() && backlog_.empty()) {
         TimerOutput->setSingleShot(true);
@@ -87,7 +83,7 @@ void WinTerminal::ReadTCP() {
     }
     DoNotRead = false;
     // A window to build: the build posts the next reading itself, a turn after its own.
-    if (!windowsWanted() && (!backlog_.empty() || TCP->bytesAvailable() > 0 || DataToRead)) readSoon();
+    if (!windows_.busy() && (!backlog_.empty() || TCP->bytesAvailable() > 0 || DataToRead)) readSoon();
     CloseLogSoon();
 }
 
@@ -102,29 +98,6 @@ void WinTerminal::readSoon() {
             return;
         }
         ReadTCP();
-    });
-}
-
-void WinTerminal::buildWindowsSoon() {
-    if (buildScheduled_) return;
-    buildScheduled_ = true;
-    // Posted from a reader's turn, so it runs after the window has answered what came meanwhile;
-    // one window a turn, and the reading it posts at the end comes a turn later again.
-    QTimer::singleShot(0, this, [this] {
-        buildScheduled_ = false;
-        if (spotWindowWanted_) {
-            spotWindowWanted_ = false;
-            WinAnnDx::Get();
-        } else if (!mapWaiting_.empty()) {
-            const WinBandMap::Batch map;
-            WinBandMap::Get();
-            for (const std::function<void()>& enter : std::exchange(mapWaiting_, {}))
-                enter();
-        }
-        if (windowsWanted())
-            buildWindowsSoon();
-        else
-            readSoon();
     });
 }
 

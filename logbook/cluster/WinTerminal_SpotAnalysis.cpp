@@ -15,7 +15,6 @@
 #include "logbook/cluster/SpotAnalysis.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/SpotOutput.h"
-#include "logbook/cluster/WinBandMap.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -79,15 +78,6 @@ bool WinTerminal::reachesSpotWindow(const QByteArray& line) const {
         .collect;
 }
 
-void WinTerminal::enterBandMap(const SpotAnalysis& a, const QDateTime& when, const QString& text) {
-    if (WinBandMap::Exists() && mapWaiting_.empty()) {
-        SpotOutput::EnterBandMap(a, when, text);
-        return;
-    }
-    mapWaiting_.push_back([a, when, text] { SpotOutput::EnterBandMap(a, when, text); });
-    buildWindowsSoon();
-}
-
 void WinTerminal::CheckForDX(const QByteArray& line) {
     if (!ShowDX || !ClusterText::IsSpot(line)) return;
     const SpotOptions o = spotOptions();
@@ -102,7 +92,7 @@ void WinTerminal::CheckForDX(const QByteArray& line) {
                 entry->AddText(p.text, p.colour);
     const SpotRow row = SpotOutput::EnterRows(a);
     if (SpotInExtraWindow && a.watchedCall) enterCallWindow(a, row);
-    enterBandMap(a, a.utcNow, a.lineText);
+    windows_.enterBandMap(a, a.utcNow, a.lineText);
     SpotOutput::SaveRecord(a);
     if (!a.alertRaised || (!UseEmailAlert && !UseGrowlAlert)) return;
     // After the line is done (reading the mail settings may wait for the credential store): the
@@ -141,13 +131,13 @@ void WinTerminal::CheckDX(const QByteArray& line) {
             if (open) band.ScrollPosition = band.ListCount() - 1;
         }
         dx.Refresh();
-        enterBandMap(a, a.spotDate, a.lineRest);
+        windows_.enterBandMap(a, a.spotDate, a.lineRest);
         if (a.watchedCall) enterCallWindow(a, row);
         return;
     }
     // Collecting without showing spots: the band map and the per-call windows only, at the time of
     // the analysis and without a spotter.
-    enterBandMap(a, a.utcNow, a.lineRest);
+    windows_.enterBandMap(a, a.utcNow, a.lineRest);
     if (a.watchedCall) enterCallWindow(a, SpotPipeline::ListRow(a, true));
 }
 

@@ -110,14 +110,23 @@ TEST(TncReader, ShowsWindowsLatin1) {
 
 TEST(RepeatHistory, FirstFiftyCharactersIgnoringCaseAndTheNewest21) {
     RepeatHistory h;
+    // Asking beforehand tells what Seen will answer, and changes nothing.
+    const auto seen = [&h](const QString& l) {
+        const QStringList before = h.lines();
+        const bool held = h.Holds(l);
+        EXPECT_EQ(h.lines(), before);
+        const bool repeat = h.Seen(l);
+        EXPECT_EQ(held, repeat) << l.toStdString();
+        return repeat;
+    };
     const QString line = QStringLiteral("wwv de W0MU <18Z> : SFI=150, A=5, K=1, No Storms -> No Storms");
-    EXPECT_FALSE(h.Seen(line));
-    EXPECT_TRUE(h.Seen(line));
-    EXPECT_TRUE(h.Seen(line.left(50).toUpper() + QStringLiteral(" differs later")));
+    EXPECT_FALSE(seen(line));
+    EXPECT_TRUE(seen(line));
+    EXPECT_TRUE(seen(line.left(50).toUpper() + QStringLiteral(" differs later")));
     EXPECT_EQ(h.lines().size(), 1);
     for (int i = 0; i < 21; ++i)
-        EXPECT_FALSE(h.Seen(QStringLiteral("line %1").arg(i)));
+        EXPECT_FALSE(seen(QStringLiteral("line %1").arg(i)));
     EXPECT_EQ(h.lines().size(), RepeatHistory::kKeep);
     // Pushed out by 21 newer lines: new again.
-    EXPECT_FALSE(h.Seen(line));
+    EXPECT_FALSE(seen(line));
 }

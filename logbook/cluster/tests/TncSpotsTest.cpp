@@ -17,11 +17,14 @@
 #include "testing/WindowDriver.h"
 #include <QTest>
 #include "logbook/cluster/tests/SpotTestSupport.h"
+#include "logbook/cluster/tests/WindowBuilds.h"
 #include "testing/FakeTnc.h"
 
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+
+#include <memory>
 
 namespace {
 
@@ -213,6 +216,65 @@ TEST_F(TncSpots, TheNewCountryAlertRisesBy20AndSettingsAndColoursReachTheNextSpo
     QTest::qWait(20);
     EXPECT_EQ(row("K1ABC"), nullptr);
     EXPECT_EQ(row("E79Q")->tags[3], QColor(1, 2, 3));
+}
+
+// The first spots the TNC passes on, with a bulletin or an announcement before them or none, in one
+// read or cut at random: the DX spot window and the band map are built outside the reader's turn,
+// open, and hold every spot in the order sent, none lost while they were built.
+TEST_F(TncSpots, FirstSpotsBuildTheWindowsOutsideTheReadersTurn) {
+    WinTNC* t = openTnc();
+    ASSERT_NE(t, nullptr);
+    struct Case {
+        const char* name;
+        QByteArray before; // the first line, before the spots
+        bool cut;
+    };
+    const Case cases[] = {
+        {"spots in one read", {}, false},
+        {"spots cut at random", {}, true},
+        {"a bulletin first", "WWV de W0MU <18Z> : SFI=150, A=5, K=1, No Storms -> No Storms", false},
+        {"an announcement first, cut", "To ALL de G4ABC: contest this weekend, pse QRX", true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WinAnnDx::reset();
+        WinBandMap::reset();
+        ASSERT_FALSE(WinAnnDx::Exists() || WinBandMap::Exists());
+        QStringList calls;
+        QByteArray all = c.before.isEmpty() ? QByteArray() : c.before + '\r';
+        for (int i = 0; i < 8; ++i) {
+            calls << QStringLiteral("DL%1A%2").arg(i).arg(QChar(u'A' + n));
+            all += spotLine("OH2BH", 7000.0 + 3 * i + 50 * n, calls.last(), "CW") + '\r';
+        }
+        ++n;
+        QList<int> cuts;
+        QRandomGenerator random(n);
+        for (int at = 1 + int(random.bounded(90)); c.cut && at < all.size();
+             at += 1 + int(random.bounded(90)))
+            cuts << at;
+        WindowBuilds builds([t] { return t->inReadTurn(); });
+        ASSERT_TRUE(tnc->sendSplit(all, cuts));
+        ASSERT_TRUE(WindowDriver::waitUntil([] {
+            return WinAnnDx::IfOpen() && WinAnnDx::IfOpen()->isVisible() && WinBandMap::Exists() &&
+                   WinBandMap::Get().dx.size() == 8;
+        })) << "the spots in the DX window and the band map; the TNC shows "
+            << t->EditIn(0)->toPlainText().toStdString();
+        EXPECT_EQ(builds.insideReader, (QMap<QString, bool>{{"WinAnnDx", false}, {"WinBandMap", false}}));
+        WinAnnDx& dx = WinAnnDx::Get();
+        EXPECT_EQ(dx.ListCollector.rows.size(), 8u);
+        const QString text = dx.EditOut.join(QString());
+        EXPECT_FALSE(inOrder(text, calls).contains(-1)) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("OH2BH")), 8);
+        QStringList onMap;
+        for (const DxSpot& s : WinBandMap::Get().dx)
+            onMap << s.callsign;
+        EXPECT_EQ(onMap, calls) << "the map lists them by frequency, as sent";
+        if (!c.before.isEmpty()) {
+            EXPECT_EQ((dx.TextWWV + dx.TextAnn).count(QString::fromLatin1(c.before)), 1);
+        }
+        EXPECT_FALSE(inOrder(t->EditIn(0)->toPlainText(), calls).contains(-1));
+    }
 }
 
 // The packet profile stage by stage, beside the telnet terminal's rules it differs from.

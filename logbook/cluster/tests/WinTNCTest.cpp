@@ -322,10 +322,13 @@ TEST_F(WinTNCTest, ReadingTitlesShowsCp1252AndHoldsLinesWhileBusy) {
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->windowTitle() == QStringLiteral("Disconnected"); }))
         << t->windowTitle().toStdString();
 
-    // Shown as Windows Latin-1, analysed as the bytes came.
+    // Shown as Windows Latin-1, analysed as the bytes came: the first bulletin, once the DX spot
+    // window it goes to is built.
     ASSERT_TRUE(tnc->send("WWV de W0MU <18Z> : SFI=150 \x80 A=5\r"));
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->EditIn(0)->toPlainText().contains(u'\u20AC'); }));
-    EXPECT_TRUE(WinAnnDx::Get().TextWWV.contains(QChar(0x80)));
+    EXPECT_TRUE(WindowDriver::waitUntil([] {
+        return WinAnnDx::Exists() && WinAnnDx::Get().TextWWV.contains(QChar(0x80));
+    })) << "the bulletin in the DX spot window's WWV page";
 
     // Busy: nothing read; the confirmation import's end reads it.
     app->DoNotUseDB = true;

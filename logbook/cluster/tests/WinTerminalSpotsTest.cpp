@@ -9,6 +9,7 @@
 #include "logbook/cluster/WinTerminal.h"
 #include "testing/WindowDriver.h"
 #include "logbook/cluster/tests/SpotTestSupport.h"
+#include "logbook/cluster/tests/WindowBuilds.h"
 
 #include "logbook/app/EntrySpeech.h"
 #include "logbook/cluster/AlertSounds.h"
@@ -23,11 +24,9 @@
 #include "testing/TestCa.h"
 
 #include "common/ui/OutputArea.h"
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QMap>
 #include <QTextBlock>
 #include <QTextEdit>
 
@@ -172,43 +171,6 @@ TEST_F(TerminalSpots, ShowDxReplyWhileCollectingFillsTheListsOnce) {
     EXPECT_EQ(colourOf(t->EditIn, QStringLiteral("E79Q")), SpotOptions().red.name());
 }
 
-// Whether a reader's turn was under way when each spot window was built: a window's first event
-// comes while its constructor runs.
-class WindowBuilds : public QObject {
-public:
-    explicit WindowBuilds(const WinTerminal* t)
-        : t_(t) {
-        qApp->installEventFilter(this);
-    }
-    ~WindowBuilds() override { qApp->removeEventFilter(this); }
-    // Window name to whether the terminal's reader was running then.
-    QMap<QString, bool> insideReader;
-
-protected:
-    bool eventFilter(QObject* o, QEvent*) override {
-        const QString name = o->objectName();
-        if (o->isWidgetType() && (name == "WinAnnDx" || name == "WinBandMap") && !insideReader.contains(name))
-            insideReader[name] = t_->DoNotRead;
-        return false;
-    }
-
-private:
-    const WinTerminal* t_;
-};
-
-// Where each call stands in `text`, in the order given; -1 for one missing or out of order.
-QList<qsizetype> inOrder(const QString& text, const QStringList& calls) {
-    QList<qsizetype> at;
-    qsizetype from = 0;
-    for (const QString& call : calls) {
-        const qsizetype found = text.indexOf(call, from);
-        at << found;
-        if (found < 0) break;
-        from = found + call.size();
-    }
-    return at;
-}
-
 // The first spots of a session, a show-DX reply to the start-up command and live spots once the
 // windows were closed: the DX spot window and the band map are built outside the reader's turn,
 // and every spot reaches them, in the order sent, none lost while they were built. A reply line
@@ -232,7 +194,7 @@ TEST_F(TerminalSpots, FirstSpotsBuildTheWindowsOutsideTheReadersTurn) {
     settings(true);
     WinTerminal* t = open();
     ASSERT_NE(t, nullptr);
-    auto builds = std::make_unique<WindowBuilds>(t);
+    auto builds = std::make_unique<WindowBuilds>([t] { return t->DoNotRead; });
     const auto arrived = [](int spots) {
         return WinAnnDx::IfOpen() && WinAnnDx::IfOpen()->isVisible() && WinBandMap::Exists() &&
                WinBandMap::Get().dx.size() == size_t(spots);
@@ -257,7 +219,7 @@ TEST_F(TerminalSpots, FirstSpotsBuildTheWindowsOutsideTheReadersTurn) {
 
     WinAnnDx::reset();
     WinBandMap::reset();
-    builds = std::make_unique<WindowBuilds>(t);
+    builds = std::make_unique<WindowBuilds>([t] { return t->DoNotRead; });
     ASSERT_TRUE(t->CollectorInit());
     QByteArray uncollected =
         TelnetNode::showDxLine(14100.0, "DL9ABC", "01-Jun-2024", "1130Z", "CW", "K1TTT-#");
