@@ -184,6 +184,9 @@ public:
     // Lines read but not routed yet, and their bytes.
     size_t backlogSize() const { return backlog_.size(); }
     qint64 backlogBytes() const { return backlogBytes_; }
+    // Something waits for a reading turn that the busy log put off: bytes not yet read, or lines
+    // read but not routed (the socket may hold nothing more, so its bytes alone do not tell).
+    bool HeldBack() const;
 
     // ---- Skimmer filter and year queries --------------------------------------------------------
     bool ShowSkimmer(const QString& message, const QString& spotter, const QString& call, double frequency,

@@ -87,6 +87,10 @@ void WinTerminal::ReadTCP() {
     CloseLogSoon();
 }
 
+bool WinTerminal::HeldBack() const {
+    return DataToRead || !backlog_.empty() || (TCP && TCP->bytesAvailable() > 0);
+}
+
 void WinTerminal::readSoon() {
     if (readScheduled_) return;
     readScheduled_ = true;

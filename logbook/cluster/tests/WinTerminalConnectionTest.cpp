@@ -3,7 +3,10 @@
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "logbook/app/App.h"
+#include "logbook/cluster/WinAnnDx.h"
 #include "logbook/cluster/WinTerminal.h"
+#include "logbook/cluster/tests/WindowBuilds.h"
+#include "logbook/online/confirmations/ConfirmationFrame.h"
 #include "testing/WindowDriver.h"
 #include <QTest>
 
@@ -249,6 +252,34 @@ TEST_F(Terminal, DataHeldBackWhileTheLogIsBusyCountsAsLife) {
     t->ReadTCP();
     EXPECT_TRUE(WindowDriver::waitUntil([&] { return t->EditIn->toPlainText().contains("JA1XYZ"); }))
         << "the spot held back, shown after the busy window's read";
+}
+
+// The log turns busy after the terminal has read a spot but before it was routed (here: while
+// the spot window it waits for is built), so the socket holds nothing more. When the log is free
+// again the spot is routed at once, not when the node next sends something.
+TEST_F(Terminal, ASpotReadBeforeTheLogTurnedBusyIsRoutedWhenItIsFree) {
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
+    // Nothing else comes from the node: no probe is sent to be answered.
+    t->TimerKeepAlive->stop();
+    const WindowBuilds busyAtBuild([&] {
+        app->DoNotUseDB = true;
+        return false;
+    });
+    node.push("DX de W1AW:      14025.0  JA1XYZ       cq                             1200Z");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return WinAnnDx::IfOpen() != nullptr && t->HeldBack(); }))
+        << "the spot window built while the spot waits";
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(app->DoNotUseDB);
+    EXPECT_FALSE(t->EditIn->toPlainText().contains("JA1XYZ"));
+    EXPECT_EQ(t->TCP->bytesAvailable(), 0);
+    app->DoNotUseDB = false;
+    ConfirmationFrame::ReadHeldBack();
+    EXPECT_TRUE(WindowDriver::waitUntil([&] { return t->EditIn->toPlainText().contains("JA1XYZ"); }))
+        << "the held spot shown once the log is free; the terminal shows "
+        << t->EditIn->toPlainText().toStdString();
 }
 
 TEST_F(Terminal, NodeRowsAndChoice) {

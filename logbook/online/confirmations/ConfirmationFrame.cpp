@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -61,7 +62,10 @@ ConfirmationFrame::ConfirmationFrame(const QString& boundsKey, bool hideCloses, 
 ConfirmationFrame::~ConfirmationFrame() {
     // A window destroyed in the middle of an import leaves the log free for others.
     if (running_)
-        if (App* app = App::instance()) app->DoNotUseDB = false;
+        if (App* app = App::instance()) {
+            app->DoNotUseDB = false;
+            QTimer::singleShot(0, app, &ConfirmationFrame::ReadHeldBack);
+        }
 }
 
 void ConfirmationFrame::SetUpResultList(QTreeWidget* list, const QStringList& headings,
@@ -202,6 +206,6 @@ void ConfirmationFrame::SortList(QTreeWidget* list, int column) {
 
 void ConfirmationFrame::ReadHeldBack() {
     for (WinTerminal* t : WinTerminal::Open())
-        if (t->TCP && t->TCP->bytesAvailable() > 0) t->ReadTCP();
+        if (t->TCP && t->HeldBack()) t->ReadTCP();
     if (WinTNC* tnc = WinTNC::IfOpen()) tnc->ReadTNC();
 }
