@@ -29,6 +29,19 @@ QslLabels::QueueRow row(const char* call, const char* band, const char* qsl, con
     return r;
 }
 
+// The calls and notes of a file as the program's own reader takes them back.
+std::pair<QStringList, QStringList> readBack(const QString& file) {
+    AdifFileReader reader(file);
+    QStringList calls, notes;
+    if (!reader.open()) return {calls, notes};
+    QSO q;
+    while (reader.next(q)) {
+        calls << q.Callsign;
+        notes << q.note;
+    }
+    return {calls, notes};
+}
+
 } // namespace
 
 TEST(QslAdif, recordsHoldTheQueuedFieldsAndReadBack) {
@@ -79,15 +92,7 @@ TEST(QslAdif, recordsHoldTheQueuedFieldsAndReadBack) {
     }
 
     // The program's own reader takes the file back.
-    AdifFileReader reader(file);
-    ASSERT_TRUE(reader.open());
-    QStringList calls, notes;
-    QSO q;
-    while (reader.next(q)) {
-        calls << q.Callsign;
-        notes << q.note;
-    }
-    EXPECT_EQ(calls, (QStringList{"DL1ABC", "K4ABC", "EA1AA"}));
+    EXPECT_EQ(readBack(file).first, (QStringList{"DL1ABC", "K4ABC", "EA1AA"}));
 
     // A file in a missing folder is reported and nothing is written.
     QString error;
@@ -107,14 +112,7 @@ TEST(QslAdif, rigTextsOfAnyLetterReadBackAsTheyStand) {
         rig[0] = text;
         const QString file = s.xdg.path(ProposedName("DL1ABC"));
         ASSERT_TRUE(Write(file, {row("DL1ABC", "20m", "R"), row("EA1AA", "20m", "")}, rig));
-        AdifFileReader reader(file);
-        ASSERT_TRUE(reader.open());
-        QStringList calls, notes;
-        QSO q;
-        while (reader.next(q)) {
-            calls << q.Callsign;
-            notes << q.note;
-        }
+        const auto [calls, notes] = readBack(file);
         EXPECT_EQ(calls, (QStringList{"DL1ABC", "EA1AA"})) << text.toStdString();
         EXPECT_EQ(notes, (QStringList{text, text})) << text.toStdString();
     }
