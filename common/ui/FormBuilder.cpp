@@ -455,7 +455,10 @@ void FormBuilder::setUpWidget(QWidget* w, const FormDesign& d, const Host& host)
     if (auto* panel = qobject_cast<FormTabPanel*>(w)) panel->layoutPages(); // its pages' size at once
     w->setVisible(!has(d, FormFlag::Hidden));
     w->setEnabled(!has(d, FormFlag::Disabled));
-    if (w->focusPolicy() != Qt::NoFocus) focusable_.append({w, &d});
+    // A tab panel is reached by its tabs, at the panel's place in the order.
+    QWidget* keyed = w;
+    if (auto* panel = qobject_cast<FormTabPanel*>(w)) keyed = panel->tabBar();
+    if (keyed->focusPolicy() != Qt::NoFocus) focusable_.append({keyed, &d});
 }
 
 bool FormBuilder::buildWindow(const char* window, std::span<const FormDesign> design,
