@@ -302,8 +302,9 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
     case FormKind::PushButton: {
         auto* button = made(new QPushButton(resolve(str(d.text)), host), d);
         // The default button answers Return: a dialog's by itself, any other window's through the
-        // content's route (FormKeys).
-        button->setAutoDefault(has(d, FormFlag::Default));
+        // content's route (FormKeys). No button is auto-default: outside a dialog an auto-default
+        // button stops being the default when the focus leaves it, so a Tab over it lost Return.
+        button->setAutoDefault(false);
         button->setDefault(has(d, FormFlag::Default));
         // Escape is routed to the cancel button by the window (Qt has no cancel-button mark).
         if (has(d, FormFlag::Cancel)) button->setProperty("cancelButton", true);
