@@ -302,8 +302,9 @@ QObject* FormBuilder::create(const FormDesign& d, QWidget* host) {
     case FormKind::PushButton: {
         auto* button = made(new QPushButton(resolve(str(d.text)), host), d);
         // The default button answers Return: a dialog's by itself, any other window's through the
-        // content's route (FormKeys).
-        button->setAutoDefault(has(d, FormFlag::Default));
+        // content's route (FormKeys). No button is auto-default: outside a dialog an auto-default
+        // button stops being the default when the focus leaves it, so a Tab over it lost Return.
+        button->setAutoDefault(false);
         button->setDefault(has(d, FormFlag::Default));
         // Escape is routed to the cancel button by the window (Qt has no cancel-button mark).
         if (has(d, FormFlag::Cancel)) button->setProperty("cancelButton", true);
@@ -455,7 +456,10 @@ void FormBuilder::setUpWidget(QWidget* w, const FormDesign& d, const Host& host)
     if (auto* panel = qobject_cast<FormTabPanel*>(w)) panel->layoutPages(); // its pages' size at once
     w->setVisible(!has(d, FormFlag::Hidden));
     w->setEnabled(!has(d, FormFlag::Disabled));
-    if (w->focusPolicy() != Qt::NoFocus) focusable_.append({w, &d});
+    // A tab panel is reached by its tabs, at the panel's place in the order.
+    QWidget* keyed = w;
+    if (auto* panel = qobject_cast<FormTabPanel*>(w)) keyed = panel->tabBar();
+    if (keyed->focusPolicy() != Qt::NoFocus) focusable_.append({keyed, &d});
 }
 
 bool FormBuilder::buildWindow(const char* window, std::span<const FormDesign> design,

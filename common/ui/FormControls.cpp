@@ -287,9 +287,11 @@ FormTabPanel::FormTabPanel(QWidget* parent)
     , stack_(new QStackedWidget(this)) {
     bar_->setExpanding(false);
     bar_->setDrawBase(true);
-    // The keyboard reaches the panel through its tabs.
-    setFocusPolicy(Qt::TabFocus);
-    setFocusProxy(bar_);
+    // The keyboard reaches the panel through its tabs: the bar has the focus, the panel none. A
+    // panel that handed its focus on to the bar would be a compound widget to the toolkit, which
+    // then moves it in the keyboard order together with whatever follows the bar there and cuts
+    // the controls of its pages out of the window's order.
+    setFocusPolicy(Qt::NoFocus);
     connect(bar_, &QTabBar::currentChanged, this, [this](int index) {
         stack_->setCurrentIndex(index);
         emit pageChanged(index);

@@ -130,7 +130,8 @@ protected:
 
 // A tab panel: a tab bar over a stack of pages, one page per caption. The pages begin a fixed
 // distance below the panel's top (the bar's height), so controls placed in window coordinates land
-// on the page where the design put them whatever the style's tab height.
+// on the page where the design put them whatever the style's tab height. The keyboard reaches it
+// through its tab bar; the panel itself takes no focus.
 class FormTabPanel final : public QWidget {
     Q_OBJECT
 public:

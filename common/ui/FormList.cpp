@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QResizeEvent>
@@ -97,22 +98,19 @@ private:
 
 FormList::FormList(QWidget* parent)
     : QTreeWidget(parent) {
-    auto* delegate = new FormListDelegate(this);
-    setItemDelegate(delegate);
-    // The end of an edit, committed or not (Return, Escape, the focus leaving the editor).
-    connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this](QWidget* editor) {
-        emit cellLostFocus(editor->property("formRow").toInt(), editor->property("formColumn").toInt());
-    });
+    setItemDelegate(new FormListDelegate(this));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // F2 edits the cell at the cursor; a typed key looks for a row, as in any list, and changes no
+    // cell (a stray key would otherwise overwrite one).
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::EditKeyPressed);
+    updateCellCursor();
     setSortingEnabled(false);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
@@ -152,11 +150,94 @@ void FormList::setDesign(const FormListDesign& d) {
     const int n = columnCount();
     editable_ = formColumns(QLatin1String(d.editable), n);
     checks_ = formColumns(QLatin1String(d.checks), n);
+    updateCellCursor();
     masked_ = formColumns(QLatin1String(d.masked), n);
     setRightAligned(formColumns(QLatin1String(d.right), n), d.rightOffset);
     setDecimalAligned(formColumns(QLatin1String(d.decimal), n), d.decimalOffset);
     setCentred(formColumns(QLatin1String(d.centred), n));
     setWidthSpec(QLatin1String(d.widths));
+}
+
+void FormList::setEditableColumns(const QSet<int>& columns) {
+    editable_ = columns;
+    updateCellCursor();
+}
+
+void FormList::setCheckColumns(const QSet<int>& columns) {
+    checks_ = columns;
+    updateCellCursor();
+}
+
+bool FormList::isTextCellColumn(int column) const {
+    return editable_.contains(column) && !checks_.contains(column);
+}
+
+bool FormList::isCursorColumn(int column) const {
+    return (editable_.contains(column) || checks_.contains(column)) && column < columnCount() &&
+           !isColumnHidden(column) && columnWidth(column) > 0;
+}
+
+void FormList::updateCellCursor() {
+    const bool cells = !editable_.isEmpty() || !checks_.isEmpty();
+    // The focus frame marks the cell cursor where there is one, else the row.
+    setAllColumnsShowFocus(!cells);
+}
+
+int FormList::columnBeside(int column, int step, bool (FormList::*stop)(int) const) const {
+    for (int c = column + step; c >= 0 && c < columnCount(); c += step)
+        if ((this->*stop)(c) && isCursorColumn(c)) return c;
+    return -1;
+}
+
+void FormList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTreeWidget::currentChanged(current, previous);
+    // The cursor of a row with cells to act on stands on one of them (the row's first for a row
+    // reached by the keyboard or the program), never on a column that only shows text.
+    if (!current.isValid() || isCursorColumn(current.column())) return;
+    const int first = columnBeside(-1, 1, &FormList::isCursorColumn);
+    if (first >= 0)
+        selectionModel()->setCurrentIndex(current.siblingAtColumn(first), QItemSelectionModel::NoUpdate);
+}
+
+void FormList::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex current = currentIndex();
+    const bool sideways = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+    if (sideways && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && current.isValid() &&
+        isCursorColumn(current.column())) {
+        const int step = (event->key() == Qt::Key_Right) != isRightToLeft() ? 1 : -1;
+        const int to = columnBeside(current.column(), step, &FormList::isCursorColumn);
+        if (to >= 0) {
+            selectionModel()->setCurrentIndex(current.siblingAtColumn(to), QItemSelectionModel::NoUpdate);
+            scrollTo(currentIndex());
+        }
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void FormList::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Only the editors of the list's own cells report (a window may give a column a delegate of
+    // its own).
+    if (!editor || !editor->property("formRow").isValid()) return QTreeWidget::closeEditor(editor, hint);
+    const int row = editor->property("formRow").toInt();
+    const int column = editor->property("formColumn").toInt();
+    // Tab and Shift+Tab go on along the row, to its next or previous cell edited as text; past the
+    // row's last (or first) such cell the edit ends there.
+    QPersistentModelIndex onward;
+    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
+        const int step = hint == QAbstractItemDelegate::EditNextItem ? 1 : -1;
+        const int to = columnBeside(column, step, &FormList::isTextCellColumn);
+        if (to >= 0) onward = model()->index(row, to);
+        hint = QAbstractItemDelegate::NoHint;
+    }
+    QTreeWidget::closeEditor(editor, hint);
+    // The end of an edit, committed or not (Return, Tab, Escape, the focus leaving the editor),
+    // before the next one begins.
+    emit cellLostFocus(row, column);
+    if (!onward.isValid()) return;
+    selectionModel()->setCurrentIndex(onward, QItemSelectionModel::NoUpdate);
+    edit(onward);
 }
 
 void FormList::setHeadings(const QStringList& headings) {

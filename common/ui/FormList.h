@@ -42,6 +42,12 @@ struct FormListDesign {
 // A form's list box: rows of text cells under an optional heading row, with column widths from a
 // width spec, cells edited in place, check-box, masked, right- and decimal-aligned columns, rows
 // painted alternately in two colours under the selection highlight, and the events the forms bind.
+//
+// A list with cells to edit or tick has a cell cursor on its current row, on the cells the keyboard
+// can act on: Left and Right move it, F2 edits its cell and Space ticks its check box, and in a
+// cell's editor Tab and Shift+Tab commit and go on to the row's next or previous cell to edit,
+// Return commits and Escape drops the edit. Each edit commits and reports as one ended by the
+// pointer does.
 class FormList final : public QTreeWidget {
     Q_OBJECT
 public:
@@ -56,9 +62,9 @@ public:
     // The widths a spec gives for `total` points over `columns` columns.
     static QList<int> resolveWidths(const QString& spec, int columns, int total);
 
-    void setEditableColumns(const QSet<int>& columns) { editable_ = columns; }
+    void setEditableColumns(const QSet<int>& columns);
     bool isEditableColumn(int column) const { return editable_.contains(column); }
-    void setCheckColumns(const QSet<int>& columns) { checks_ = columns; }
+    void setCheckColumns(const QSet<int>& columns);
     bool isCheckColumn(int column) const { return checks_.contains(column); }
     void setMaskedColumns(const QSet<int>& columns) { masked_ = columns; }
     bool isMaskedColumn(int column) const { return masked_.contains(column); }
@@ -126,11 +132,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     friend class FormListDelegate;
     QTreeWidgetItem* makeItem(const QStringList& cells) const;
     void applyWidths();
+    // The cell cursor's stops: the shown columns whose cells are edited or ticked.
+    bool isCursorColumn(int column) const;
+    // The next column from `column` in `step`'s direction that passes `stop`, or -1.
+    int columnBeside(int column, int step, bool (FormList::*stop)(int) const) const;
+    bool isTextCellColumn(int column) const;
+    void updateCellCursor();
 
     QString widthSpec_;
     QSet<int> editable_, checks_, masked_, right_, decimal_, centred_;

@@ -5,6 +5,7 @@
 #include "common/prefs/plist.h"
 #include "common/ui/FormBuilder.h"
 #include "common/ui/FormControls.h"
+#include "common/ui/FormList.h"
 #include "common/ui/WindowPlacement.h"
 #include "logbook/app/App.h"
 #include "logbook/app/Windows.h"
@@ -148,8 +149,16 @@ bool WinConfig::SecretChanged(const QString& name) const {
 void WinConfig::MaskSecrets() {
     for (const QString& name : SecretFields())
         if (auto* field = control<QLineEdit>(name)) field->setEchoMode(QLineEdit::Password);
-    if (auto* nodes = control<QAbstractItemView>(QStringLiteral("ListCluster")))
+    // The designed list masks its password column itself: a delegate of another kind there would
+    // take the password's edits out of the list's reports, so that an edit of it marked nothing.
+    if (auto* list = control<FormList>(QStringLiteral("ListCluster"))) {
+        QSet<int> masked{4};
+        for (int c = 0; c < list->columnCount(); ++c)
+            if (list->isMaskedColumn(c)) masked << c;
+        list->setMaskedColumns(masked);
+    } else if (auto* nodes = control<QAbstractItemView>(QStringLiteral("ListCluster"))) {
         nodes->setItemDelegateForColumn(4, new MaskedCellDelegate(nodes));
+    }
 }
 
 WinConfig* WinConfig::Open(Page page) {

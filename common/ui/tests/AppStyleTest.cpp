@@ -84,6 +84,12 @@ TEST(AppStyle, DrawsTheBaseStylesIconsTheExtensionArrowsOnFirstUse) {
 // Installed as the application's style, over the style the application had, a menu bar too narrow
 // for its menus shows the arrow.
 TEST(AppStyle, AMenuBarsExtensionShowsItsArrow) {
+    // The style is the whole program's: the tests after this one get back the style they had (the
+    // Windows style lets a menu's disabled items take the keyboard's highlight, for one).
+    struct Restore {
+        QString name = QApplication::style()->name();
+        ~Restore() { QApplication::setStyle(name); }
+    } restore;
     QApplication::setStyle(QStringLiteral("windows"));
     AppStyle::install();
     AppStyle::install(); // once is enough: the second keeps it

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUdpSocket>
@@ -325,6 +327,83 @@ TEST(FormBuilder, KeyboardOrderFollowsTabWithinEachParent) {
     EXPECT_EQ(chain, expected);
     EXPECT_EQ(win.widget("Call")->property("tabIndex").toInt(), 1);
     EXPECT_EQ(win.widget("Call")->property("designParent").toString(), "Frame");
+}
+
+// Every control on every page is reached by Tab, in its order, when the form is built at once and
+// when a later step adds to it, with pages that hold text areas and a panel of their own (a text
+// area's viewport and a panel's pages are children the toolkit moves along with them): the panel's
+// tabs, then the shown page's controls, then on to the window's next control.
+TEST(FormBuilder, TabReachesEveryPagesControlsInTheirOrder) {
+    // clang-format off
+    const FormDesign head[] = {
+        {.name = "Pages", .kind = K::TabPanel, .rect = {10, 10, 380, 250}, .tab = 0, .items = "Monitor\rOne\rTwo", .selected = 0},
+        {.name = "Out", .index = 0, .kind = K::OutputArea, .rect = {20, 40, 360, 60}, .tab = 0, .parent = "Pages", .page = 0},
+        {.name = "In", .index = 0, .kind = K::TextArea, .rect = {20, 110, 360, 60}, .tab = 1, .parent = "Pages", .page = 0},
+        {.name = "Out", .index = 1, .kind = K::OutputArea, .rect = {20, 40, 360, 60}, .tab = 0, .parent = "Pages", .page = 1},
+        {.name = "In", .index = 1, .kind = K::TextArea, .rect = {20, 110, 360, 60}, .tab = 1, .parent = "Pages", .page = 1},
+        {.name = "Name", .kind = K::TextField, .rect = {10, 270, 100, 20}, .tab = 1},
+        {.name = "Save", .kind = K::PushButton, .rect = {310, 270, 80, 20}, .tab = 2, .text = "Save"},
+    };
+    // The later step: the third page, with a panel of its own.
+    const FormDesign tail[] = {
+        {.name = "Call", .kind = K::TextField, .rect = {20, 40, 80, 20}, .tab = 0, .parent = "Pages", .page = 2},
+        {.name = "Macros", .kind = K::TabPanel, .rect = {20, 70, 360, 150}, .tab = 1, .parent = "Pages", .page = 2, .items = "M1\rM2", .selected = 0},
+        {.name = "Macro", .index = 1, .kind = K::TextArea, .rect = {30, 100, 200, 60}, .tab = 1, .parent = "Macros", .page = 0},
+        {.name = "Key", .index = 1, .kind = K::TextField, .rect = {240, 100, 40, 20}, .tab = 0, .parent = "Macros", .page = 0},
+        {.name = "Macro", .index = 2, .kind = K::TextArea, .rect = {30, 100, 200, 60}, .tab = 1, .parent = "Macros", .page = 1},
+        {.name = "Key", .index = 2, .kind = K::TextField, .rect = {240, 100, 40, 20}, .tab = 0, .parent = "Macros", .page = 1},
+        {.name = "Band", .kind = K::TextField, .rect = {20, 230, 80, 20}, .tab = 2, .parent = "Pages", .page = 2},
+    };
+    // clang-format on
+    QWidget window;
+    window.resize(400, 300);
+    FormBuilder form(&window, QSize(400, 300), &window);
+    ASSERT_TRUE(form.build(head)) << form.problems().join('\n').toStdString();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* pages = form.control<FormTabPanel>("Pages");
+    // The focused control's name; a panel's tabs by the panel's name.
+    const auto focused = [] {
+        const QWidget* f = QApplication::focusWidget();
+        if (!f) return QString();
+        if (auto* panel = qobject_cast<const FormTabPanel*>(f->parentWidget()))
+            return "tabs:" + panel->objectName();
+        return f->objectName();
+    };
+    // From Name round to it again, both ways: the form's first control (the panel) after its last.
+    const auto walk = [&](int page, int macro, const char* expected) {
+        SCOPED_TRACE(expected);
+        pages->setCurrentPage(page);
+        if (auto* macros = form.control<FormTabPanel>("Macros")) macros->setCurrentPage(macro);
+        QWidget* name = form.control<QWidget>("Name");
+        name->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(name->hasFocus());
+        QStringList forth, back;
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == name) break;
+            forth << focused();
+        }
+        for (int i = 0; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            if (QApplication::focusWidget() == name) break;
+            back.prepend(focused());
+        }
+        EXPECT_EQ(forth.join(' ').toStdString(), expected);
+        EXPECT_EQ(back.join(' ').toStdString(), expected);
+    };
+    walk(0, 0, "Save tabs:Pages Out(0) In(0)");
+    walk(1, 0, "Save tabs:Pages Out(1) In(1)");
+    // A window whose focus is nowhere yet gives it to its first control at the first Tab.
+    QApplication::focusWidget()->clearFocus();
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_EQ(focused(), "tabs:Pages");
+
+    ASSERT_TRUE(form.build(tail)) << form.problems().join('\n').toStdString();
+    walk(0, 0, "Save tabs:Pages Out(0) In(0)");
+    walk(2, 0, "Save tabs:Pages Call tabs:Macros Key(1) Macro(1) Band");
+    walk(2, 1, "Save tabs:Pages Call tabs:Macros Key(2) Macro(2) Band");
 }
 
 // A pop-up's list window is made on first use, after the build: it shows the items in the row's

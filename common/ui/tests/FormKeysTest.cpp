@@ -139,6 +139,14 @@ TEST(FormKeys, ReturnThatNoControlTakesPressesTheDefaultButtonOnce) {
     w.save()->show();
     ASSERT_TRUE(drive.key("Name", Qt::Key_Return, Qt::ControlModifier));
     EXPECT_EQ(w.saves, 0);
+    // The focus passing over the default button on its way leaves it the default.
+    w.save()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(w.save()->hasFocus());
+    QTest::keyClick(w.save(), Qt::Key_Tab);
+    ASSERT_FALSE(w.save()->hasFocus());
+    ASSERT_TRUE(drive.key("Name", Qt::Key_Return));
+    EXPECT_EQ(w.saves, 1);
+    EXPECT_TRUE(w.save()->isDefault());
     // A dialog presses its default button itself: once, not twice.
     Shown<QDialog> d;
     ASSERT_TRUE(WindowDriver(&d.window).key("Name", Qt::Key_Return));

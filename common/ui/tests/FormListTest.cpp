@@ -71,6 +71,125 @@ TEST(FormList, CellEditsReportTheirEvents) {
     EXPECT_TRUE(events.isEmpty());
 }
 
+// The cells by the keyboard alone, with real keys: Left and Right move the cell cursor over the
+// cells to edit or tick (past a hidden column, plain text and the row's ends), Space chooses the
+// row or ticks, F2 edits the cell at the cursor, Tab and Shift+Tab in an editor commit and go on
+// to the row's next or previous text cell (ending the edit past the last), Return commits and
+// Escape drops it, a typed letter edits nothing; each edit reports as one ended by the pointer, and
+// the selected row stays as it was.
+TEST(FormList, TheKeyboardMovesOverTheCellsAndEditsThem) {
+    QWidget window;
+    window.resize(500, 300);
+    auto* list = new FormList(&window);
+    list->setGeometry(10, 10, 480, 200);
+    // id (never seen), Call, Type (plain text), Mark (a check box), Name, Password (masked)
+    list->setDesign(FormListDesign{.columns = 6,
+                                   .widths = "0,*,*,*,*,*",
+                                   .headings = "id\rCall\rType\rMark\rName\rPassword",
+                                   .editable = "1,4,5",
+                                   .checks = "3",
+                                   .masked = "5"});
+    list->addRow({"7", "DL1ABC", "Picture", "", "card.png", "pw"});
+    list->addRow({"8", "F5XYZ", "Text", "", "note", ""});
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QStringList events;
+    QObject::connect(list, &FormList::cellTextChange,
+                     [&](int r, int c) { events << QStringLiteral("text %1,%2").arg(r).arg(c); });
+    QObject::connect(list, &FormList::cellAction,
+                     [&](int r, int c) { events << QStringLiteral("action %1,%2").arg(r).arg(c); });
+    QObject::connect(list, &FormList::cellLostFocus,
+                     [&](int r, int c) { events << QStringLiteral("ended %1,%2").arg(r).arg(c); });
+    int selections = 0;
+    QObject::connect(list, &FormList::selectionChange, [&] { ++selections; });
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list->hasFocus());
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, mods);
+    };
+    const auto editor = [] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); };
+
+    // The cursor begins on the first row's first cell to act on, not on the id nobody sees; Space
+    // chooses the row and edits nothing.
+    EXPECT_EQ(list->currentIndex(), list->model()->index(0, 1));
+    EXPECT_EQ(list->listIndex(), -1);
+    key(Qt::Key_Space);
+    EXPECT_EQ(list->listIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(list->cell(0, 1), "DL1ABC");
+    selections = 0;
+    struct Move {
+        Qt::Key key;
+        int column;
+    };
+    for (const Move& m :
+         {Move{Qt::Key_Left, 1}, Move{Qt::Key_Right, 3}, Move{Qt::Key_Right, 4}, Move{Qt::Key_Right, 5},
+          Move{Qt::Key_Right, 5}, Move{Qt::Key_Left, 4}, Move{Qt::Key_Left, 3}}) {
+        key(m.key);
+        EXPECT_EQ(list->currentIndex().column(), m.column) << m.key;
+        EXPECT_EQ(list->currentIndex().row(), 0);
+    }
+    key(Qt::Key_Space);
+    EXPECT_TRUE(list->cellChecked(0, 3));
+    EXPECT_EQ(events, QStringList{"action 0,3"});
+    events.clear();
+
+    // F2 on Call; Tab goes on to Name past Type and Mark, then to Password, then ends the edit.
+    key(Qt::Key_Left);
+    key(Qt::Key_F2);
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClicks(editor(), QStringLiteral("DL2X"));
+    key(Qt::Key_Tab);
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClicks(editor(), QStringLiteral("qsl.png"));
+    key(Qt::Key_Tab);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(editor(), QStringLiteral("s3"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(list->rowCells(0), (QStringList{"7", "DL2X", "Picture", "", "qsl.png", "s3"}));
+    EXPECT_EQ(events,
+              (QStringList{"text 0,1", "text 0,1", "text 0,1", "text 0,1", "action 0,1", "ended 0,1",
+                           "text 0,4", "text 0,4", "text 0,4", "text 0,4", "text 0,4", "text 0,4", "text 0,4",
+                           "action 0,4", "ended 0,4", "text 0,5", "text 0,5", "action 0,5", "ended 0,5"}));
+    events.clear();
+
+    // Back the other way from Password; Escape drops the edit of Call.
+    EXPECT_EQ(list->currentIndex().column(), 5);
+    key(Qt::Key_F2);
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClicks(editor(), QStringLiteral("XX"));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(list->cell(0, 1), "DL2X");
+    EXPECT_EQ(events, (QStringList{"action 0,5", "ended 0,5", "action 0,4", "ended 0,4", "text 0,1",
+                                   "text 0,1", "ended 0,1"}));
+    events.clear();
+
+    // A letter typed looks for a row and edits nothing; F2, the text and Return commit.
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    ASSERT_EQ(list->currentIndex().column(), 4);
+    QTest::keyClicks(list, QStringLiteral("c"));
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(list->rowCells(0), (QStringList{"7", "DL2X", "Picture", "", "qsl.png", "s3"}));
+    EXPECT_TRUE(events.isEmpty());
+    key(Qt::Key_F2);
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClicks(editor(), QStringLiteral("Log"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.contains(QStringLiteral("ended 0,4")); }));
+    EXPECT_EQ(list->cell(0, 4), "Log");
+    EXPECT_EQ(events, (QStringList{"text 0,4", "text 0,4", "text 0,4", "action 0,4", "ended 0,4"}));
+    // The row chosen stayed chosen throughout.
+    EXPECT_EQ(selections, 0);
+    EXPECT_EQ(list->listIndex(), 0);
+    EXPECT_FALSE(list->isRowSelected(1));
+}
+
 // Check-box columns report a click as the cell's action; selection and rows by index.
 TEST(FormList, CheckColumnsAndSelection) {
     FormList list;

@@ -14,16 +14,17 @@
 #include "testing/WindowDriver.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QtEndian>
-#include <QBuffer>
 
 #include <sqlite3.h>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -365,6 +366,47 @@ TEST_F(MediaTest, EditSaveCopyAndDelete) {
     EXPECT_EQ(QString::number((*rows)[1].id), kept3);
     EXPECT_EQ(DBModul::QueryOnce("PRAGMA integrity_check")->text(0, 0), "ok");
     EXPECT_FALSE(m->PushDelete->isEnabled());
+}
+
+// An attachment's cells by the keyboard alone: Tab into the list, Space on its first row, F2 edits
+// its call sign (the id nobody sees passed over), Tab goes on to the name past the type, Return
+// commits; after the window closes the store holds both as the window cleaned them.
+TEST_F(MediaTest, TheCallAndNameCellsAreEditedByKeys) {
+    makeLog();
+    DBModul::SaveMedia("DL1ABC", "Picture", file("card.png", png(200, 100)), QString());
+    notes->clear();
+    WinMedia* m = open();
+    m->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+    FormList* list = m->ListTable;
+    ASSERT_EQ(list->rowCount(), 1);
+    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+    QTest::keyClick(m, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Space);
+    ASSERT_EQ(list->listIndex(), 0);
+    ASSERT_EQ(list->currentIndex().column(), int(WinMedia::ColCall));
+    QTest::keyClick(list, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral(" dl9new "));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(list->currentIndex().column(), int(WinMedia::ColName));
+    QTest::keyClicks(editor, QStringLiteral(" front.png "));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return list->hasFocus(); })) << "the edit did not end";
+    EXPECT_EQ(list->cell(0, WinMedia::ColCall), "DL9NEW");
+    EXPECT_EQ(list->cell(0, WinMedia::ColName), "front.png");
+    EXPECT_EQ(list->cell(0, WinMedia::ColType), "Picture");
+    m->close();
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !app->WinMediaIsOpen; })) << "the window did not close";
+    EXPECT_FALSE(DBModul::MediaDataAvailable("DL1ABC"));
+    const auto rows = DBModul::MediaRows("DL9NEW");
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(rows->front().name, "front.png");
+    EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join('|').toStdString();
 }
 
 // The window's bounds and bar position come back; without a stored bar it stands at 269.

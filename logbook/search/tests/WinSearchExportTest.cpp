@@ -131,6 +131,8 @@ constexpr int kRows = int(std::size(kLog));
 class SearchExportTest : public SearchWindowTest {
 protected:
     std::unique_ptr<WindowDriver> d;
+    // A test that writes in another locale leaves the next test the locale it found.
+    const QLocale locale_;
 
     void SetUp() override {
         SearchWindowTest::SetUp();
@@ -176,7 +178,7 @@ protected:
     void TearDown() override {
         if (WinSave* dlg = WinSave::instance()) delete dlg;
         d.reset();
-        QLocale::setDefault(QLocale::c());
+        QLocale::setDefault(locale_);
         SearchWindowTest::TearDown();
     }
 

@@ -1,17 +1,28 @@
 // The settings window by the keyboard alone, with real key presses: its pages turned by the page
-// keys, and Return in a field pressing its default button "Save".
+// keys, every control of every page reached by Tab in the design's order, a cluster node added and
+// filled in the node list, and Return in a field pressing its default button "Save".
 #include "logbook/settings/tests/WinConfigTest.h"
 
+#include "common/platform/CredentialStore.h"
 #include "common/ui/FormControls.h"
+#include "common/ui/FormList.h"
 #include "logbook/app/Windows.h"
+#include "logbook/app/tests/kit/KeyboardWalk.h"
+#include "logbook/cluster/Cluster.h"
 #include "logbook/settings/WinConfig_Form.h"
 #include "testing/PtyPair.h"
 #include "testing/WindowDriver.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTabBar>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -34,6 +45,46 @@ struct KeysOnRealForm : ConfigFixture {
     }
     static FormTabPanel* pages(WinConfig* w) { return qobject_cast<FormTabPanel*>(ctl(w, "TabPanel1")); }
 };
+
+// The controls Tab can reach now (shown, enabled, taking the focus by Tab; a tab panel by its
+// tabs), named as KeyboardWalk names them, in the design's order: by tab within each parent, the
+// controls of a group or page at the place of the group or panel itself.
+QStringList designOrder(const WinConfig& w) {
+    const WinConfigForm* form = WinConfigForm::of(w);
+    struct Keyed {
+        QList<int> path;
+        QString name;
+    };
+    std::vector<Keyed> keyed;
+    for (const FormDesign* d : WinConfigFrame::designRows()) {
+        auto* widget = form->control<QWidget>(QString::fromUtf8(d->name), d->index);
+        if (!widget) continue;
+        QString name = widget->objectName();
+        if (auto* panel = qobject_cast<FormTabPanel*>(widget)) {
+            widget = panel->tabBar();
+            name = QStringLiteral("tabs:") + name;
+        }
+        if (!widget->isVisible() || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus)) continue;
+        QList<int> path;
+        for (const FormDesign* p = d; p;
+             p = *p->parent ? form->designRow(QString::fromUtf8(p->parent)) : nullptr)
+            path.prepend(p->tab);
+        keyed.push_back({path, name});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.path < b.path; });
+    QStringList names;
+    for (const Keyed& k : keyed)
+        names << k.name;
+    return names;
+}
+
+// What Tab passes from `from` until it comes back there: the order after it, round past the end.
+QStringList roundFrom(const QStringList& order, const QString& from) {
+    const qsizetype at = order.indexOf(from);
+    if (at < 0) return {};
+    return order.mid(at + 1) + order.mid(0, at);
+}
 
 } // namespace
 
@@ -83,5 +134,179 @@ TEST_F(KeysOnRealForm, ReturnInTheTransceiverPortFieldSaves) {
     plist stored(prefsFile());
     EXPECT_EQ(stored.root->GetString("TRCVRPortName", ""), pty.slavePath());
     EXPECT_FALSE(alive && alive->isVisible());
+    if (alive) delete alive.data();
+}
+
+// From the first field, Tab walks every page the page keys turn to, and every page of the panels on
+// them, through each control the page shows in the design's order, the transceiver type lists and
+// their name fields, the serial-port groups or the SdrDx links, the Digi macros and the Club Log
+// fields among them.
+TEST_F(KeysOnRealForm, TabReachesEveryControlOfEveryPageInTheDesignsOrder) {
+    struct Case {
+        int rigType;                      // of both transceivers
+        std::vector<const char*> reached; // some of the controls that must be among those reached
+    };
+    const std::vector<const char*> always{"PopTRCVR",        "TextTxName1",    "PopTRCVR2",
+                                          "TextTxName2",     "PopCWInterface", "PopupRTTYInterface",
+                                          "TextMcrRTTY(8)",  "TextMcrPSK(8)",  "EditFldHost",
+                                          "EditCLCalllsign", "EditCLPassword"};
+    const Case cases[] = {
+        {21, {"PopupPort", "CheckUseDTR", "PopupPort2", "CheckUseDTR2"}},     // on a serial port
+        {23, {"TextTxPort1", "TextSdrPort1", "TextTxPort2", "TextSdrPort2"}}, // the SdrDx program's links
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rigType);
+        writePrefs([&](plistDict& d) {
+            d.SetInteger("TRCVRType", c.rigType);
+            d.SetInteger("TRCVRType2", c.rigType);
+        });
+        WinConfig* w = openActive();
+        ASSERT_NE(w, nullptr);
+        FormTabPanel* panel = pages(w);
+        ASSERT_NE(panel, nullptr);
+        QWidget* first = ctl(w, "EditMyCall");
+        first->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return first->hasFocus(); }));
+        QStringList passed;
+        ASSERT_TRUE(KeyboardWalk::tabTo(panel->tabBar(), &passed)) << passed.join(' ').toStdString();
+        QStringList expected = roundFrom(designOrder(*w), QStringLiteral("EditMyCall"));
+        expected = expected.mid(0, expected.indexOf(QStringLiteral("tabs:TabPanel1")));
+        EXPECT_EQ(passed, expected);
+
+        QSet<QString> reached(passed.begin(), passed.end());
+        // Each page of a panel, from the page it shows round to the one before, turned from its
+        // tabs; on each, the panels it holds the same way. The page a panel shows first was walked
+        // already.
+        std::function<void(FormTabPanel*)> visit = [&](FormTabPanel* at) {
+            const std::string name = at->objectName().toStdString();
+            for (int turned = 0; turned < at->pageCount(); ++turned) {
+                if (turned > 0) {
+                    const int page = (at->currentPage() + 1) % at->pageCount();
+                    ASSERT_TRUE(KeyboardWalk::tabTo(at->tabBar())) << name;
+                    QTest::keyClick(at->tabBar(), Qt::Key_Tab, Qt::ControlModifier);
+                    ASSERT_EQ(at->currentPage(), page) << name;
+                    const QStringList round = KeyboardWalk::round();
+                    EXPECT_EQ(round, roundFrom(designOrder(*w), QStringLiteral("tabs:") + at->objectName()))
+                        << name << " page " << page;
+                    reached.unite(QSet<QString>(round.begin(), round.end()));
+                }
+                for (FormTabPanel* inner : at->page(at->currentPage())->findChildren<FormTabPanel*>()) {
+                    QWidget* host = inner->parentWidget();
+                    while (host && !qobject_cast<FormTabPanel*>(host))
+                        host = host->parentWidget();
+                    if (host == at && inner->isVisible() && inner->isEnabled()) visit(inner);
+                }
+            }
+        };
+        visit(panel);
+        for (const auto* names : {&always, &c.reached})
+            for (const char* name : *names)
+                EXPECT_TRUE(reached.contains(QLatin1String(name))) << name;
+        delete w;
+    }
+}
+
+// A cluster node by the keyboard alone: Tab reaches "Add" and Space adds the placeholder row,
+// Shift+Tab goes back to the list on the new row's first cell, F2 and typing fill its five cells
+// with Tab from each to the next, Return commits the last and Return again saves: the settings file
+// holds the node and the credential store its password.
+TEST_F(KeysOnRealForm, ANodeAddedAndFilledByKeysIsStoredBySave) {
+    const QString secret =
+        Cluster::CredentialKey(QStringLiteral("keys.example.org"), 7373, QStringLiteral("DL1KEY"));
+    CredentialStore::remove(secret);
+    WinConfig* w = openActive();
+    ASSERT_NE(w, nullptr);
+    QPointer<WinConfig> alive(w);
+    FormTabPanel* panel = pages(w);
+    auto* nodes = qobject_cast<FormList*>(ctl(w, "ListCluster"));
+    QWidget* add = ctl(w, "PushAdd");
+    ASSERT_TRUE(panel && nodes && add);
+    ASSERT_EQ(nodes->rowCount(), 0);
+    QWidget* first = ctl(w, "EditMyCall");
+    first->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return first->hasFocus(); }));
+    for (int i = 0; i < panel->pageCount() && panel->currentPage() != int(Page::DxCluster); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(panel->currentPage(), int(Page::DxCluster));
+    ASSERT_TRUE(KeyboardWalk::tabTo(add));
+    QTest::keyClick(add, Qt::Key_Space);
+    ASSERT_EQ(nodes->rowCount(), 1);
+    EXPECT_EQ(nodes->rowCells(0), (QStringList{"Name", "Address", "Port", "Log in", ""}));
+    EXPECT_FALSE(w->changed(Group::DxCluster)); // the addition alone marks nothing
+    ASSERT_TRUE(KeyboardWalk::tabTo(nodes, nullptr, 5, true));
+    EXPECT_EQ(nodes->currentIndex().row(), 0);
+    EXPECT_EQ(nodes->currentIndex().column(), 0);
+
+    QTest::keyClick(nodes, Qt::Key_F2);
+    const QStringList typed{"Keys", "keys.example.org", "7373", "DL1KEY", "s3cret"};
+    for (qsizetype c = 0; c < typed.size(); ++c) {
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << c;
+        EXPECT_EQ(editor->property("formColumn").toInt(), c);
+        QTest::keyClicks(editor, typed[c]);
+        QTest::keyClick(editor, c + 1 < typed.size() ? Qt::Key_Tab : Qt::Key_Return);
+    }
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return nodes->hasFocus(); }))
+        << "the last cell's edit did not end";
+    EXPECT_EQ(nodes->rowCells(0), typed);
+    EXPECT_TRUE(w->changed(Group::DxCluster));
+    ASSERT_TRUE(alive && alive->isVisible()) << "the Return that ended the edit closed the window";
+
+    QTest::keyClick(nodes, Qt::Key_Return);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !alive || !alive->isVisible(); }))
+        << "Return did not save";
+    EXPECT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
+    plist stored(prefsFile());
+    const plistNode array = stored.root->child(QStringLiteral("Cluster"));
+    ASSERT_EQ(array->count(), 1);
+    EXPECT_EQ(array->GetString(QStringLiteral("0"), QString()), "Keys#keys.example.org#7373#DL1KEY#");
+    // The terminal's list: its default node, then the one stored.
+    const std::vector<Cluster> read = Cluster::NodeList(*stored.root);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1].address, "keys.example.org");
+    EXPECT_EQ(read[1].Password, "s3cret");
+    CredentialStore::remove(secret);
+    if (alive) delete alive.data();
+}
+
+// A node's password changed alone, by the keyboard: the cursor moved to the password cell, F2, the
+// new password and Return; Save stores it, as every other finished cell edit of the list.
+TEST_F(KeysOnRealForm, ANodesPasswordChangedAloneIsStoredBySave) {
+    const QString secret =
+        Cluster::CredentialKey(QStringLiteral("pw.example.org"), 7301, QStringLiteral("DL1PW"));
+    ASSERT_TRUE(CredentialStore::write(secret, QStringLiteral("before")));
+    writePrefs([](plistDict& d) {
+        d.AddArray("Cluster");
+        d.child("Cluster")->AppendString("Old#pw.example.org#7301#DL1PW#");
+    });
+    WinConfig* w = openActive();
+    ASSERT_NE(w, nullptr);
+    QPointer<WinConfig> alive(w);
+    w->ShowPage(Page::DxCluster);
+    auto* nodes = qobject_cast<FormList*>(ctl(w, "ListCluster"));
+    ASSERT_NE(nodes, nullptr);
+    ASSERT_EQ(nodes->cell(0, 4), "before");
+    QWidget* add = ctl(w, "PushAdd");
+    add->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(KeyboardWalk::tabTo(nodes, nullptr, 5, true));
+    QTest::keyClick(nodes, Qt::Key_Down);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(nodes, Qt::Key_Right);
+    ASSERT_EQ(nodes->currentIndex().column(), 4);
+    QTest::keyClick(nodes, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(editor, QStringLiteral("after"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return nodes->hasFocus(); })) << "the edit did not end";
+    EXPECT_TRUE(w->changed(Group::DxCluster));
+    QTest::keyClick(nodes, Qt::Key_Return);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !alive || !alive->isVisible(); }))
+        << "Return did not save";
+    EXPECT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
+    const CredentialStore::ReadResult stored = CredentialStore::read(secret);
+    EXPECT_EQ(stored.text, "after");
+    CredentialStore::remove(secret);
     if (alive) delete alive.data();
 }
