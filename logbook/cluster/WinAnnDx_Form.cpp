@@ -157,19 +157,6 @@ void WinAnnDx::buildForm() {
     auto* form = new FormBuilder(content, QSize(704, 240), this);
     form->buildWindow("WinAnnDx", kDesign, bindings);
     gBuilding = nullptr;
-    // The keyboard order, tabs first, then each page's control in page order, is laid from the
-    // tabs themselves: laid from the panel, whose tabs stand for it, the panel's last control took
-    // the place of the panel's end, and the pages' controls fell out of the window's order.
-    QWidget* previous = TabPanel1View->tabBar();
-    auto follow = [&previous](QWidget* w) {
-        QWidget::setTabOrder(previous, w);
-        previous = w;
-    };
-    follow(EditOutView);
-    for (int list = 0; list <= 10; ++list)
-        follow(viewOf(list));
-    follow(TextWWVView);
-    follow(TextAnnView);
 
     EditOutView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     EditOutView->setMouseTracking(true);
