@@ -183,11 +183,13 @@ void WinMain_RigPorts::TXPortInit() {
     // The session starts once the port or the router had a moment; a later set-up, or a session
     // end meanwhile, supersedes it.
     auto startSessionAfter = [this, &win, generation](int ms) {
+        ++startsPending_;
         QTimer::singleShot(ms, &win,
                            [this, generation, ends = TRCVR::SessionEnds(1),
                             alive = std::weak_ptr<const bool>(win.EntryAlive)] {
-                               if (!alive.expired() && generation == trx1Generation_ &&
-                                   ends == TRCVR::SessionEnds(1))
+                               if (alive.expired()) return;
+                               --startsPending_;
+                               if (generation == trx1Generation_ && ends == TRCVR::SessionEnds(1))
                                    TRCVR::TXInit();
                            });
     };

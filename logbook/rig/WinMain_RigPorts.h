@@ -119,6 +119,9 @@ public:
         QString qrgText, mode;
     };
     TrxReport LastReport1, LastReport2;
+    // Transceiver 1's session start is scheduled (it follows the port's opening by a moment) and
+    // has not run yet.
+    bool SessionStartPending() const { return startsPending_ > 0; }
     QString qrg2;
     // The CW queue: keyable text accepted and not yet handed to the keyer.
     QByteArray CWtoSend;
@@ -162,5 +165,6 @@ private:
     std::unique_ptr<QObject> buttonWatch_;
     // Counts re-initialisations, so a delayed step of an earlier one is dropped.
     int trx1Generation_ = 0;
+    int startsPending_ = 0;
     int keyerGeneration_ = 0;
 };

@@ -78,12 +78,18 @@ protected:
         return QTest::qWaitFor([&] { return asked(prefix).size() >= count; }, timeoutMs);
     }
 
-    // Lets the session starts of both transceivers (transceiver 1's begins 50 ms after its port
-    // opened) run to their end, then forgets what they sent and what came back.
+    // Lets the session starts of both transceivers (transceiver 1's begins a moment after its port
+    // opened) run to their end, then forgets what they sent and what came back. A busy machine may
+    // run the start late, and the radio may read its bytes late: both are waited for, not timed.
     void settle(std::initializer_list<FakeRadio*> radios = {}) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] { return !w->SessionStartPending() && !TRCVR::SessionBusy(1) && !TRCVR::SessionBusy(2); }, 5000))
+            << "the transceivers' session starts ended";
+        for (QSerialPort* port : {w->tx, w->tx2})
+            if (port->isOpen()) port->flush();
         QTest::qWait(60);
-        EXPECT_TRUE(QTest::qWaitFor([] { return !TRCVR::SessionBusy(1) && !TRCVR::SessionBusy(2); }, 5000));
-        QTest::qWait(60);
+        for (FakeRadio* r : radios)
+            r->waitForFrames(0); // takes in what the program wrote before this
         for (FakeRadio* r : radios)
             r->clearFrames();
         trcvr.clear();
