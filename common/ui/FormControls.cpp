@@ -63,6 +63,9 @@ QFont formFont(const QString& family, int points, bool bold) {
         // The forms' monospaced texts (band header and status lines of 46 and 48 characters in
         // 330 pixels) are laid out for faces that advance by whole pixels, 7 at 12 points. Faces
         // that advance by a fraction more get that much less spacing, so the columns still fit.
+        // The spacing is in the screen's pixels: a painter on a printer scales or drops it, so a
+        // text that has to stand alike on a picture and on paper is laid out once, for no device,
+        // and drawn from that layout (the QSL labels).
         const qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('0'));
         const qreal whole = qRound(0.6 * points);
         if (advance > whole) font.setLetterSpacing(QFont::AbsoluteSpacing, whole - advance);

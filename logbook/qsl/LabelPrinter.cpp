@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QStringList>
+#include <QTextLayout>
+#include <QTextOption>
 
 namespace LabelPrinter {
 
@@ -142,10 +144,49 @@ void WalkSheets(const Geometry& g, int startLabel, int count, const std::functio
     }
 }
 
-void PlaceText(QPainter& p, const QPaintDevice* device, QPoint corner, const Geometry& g, const QString& text,
-               int align, int top) {
-    const QFontMetricsF fm(p.font(), const_cast<QPaintDevice*>(device));
-    const int w = int(fm.horizontalAdvance(text));
+namespace {
+
+// A label line is one line: the separators that would start another stand as blanks.
+QString oneLine(QString text) {
+    text.replace(QChar::LineSeparator, QLatin1Char(' '));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+double LineWidth(const QFont& font, const QString& text) {
+    // The metrics of the font itself, as a picture of the screen's resolution takes them; the
+    // letter spacing is counted after every letter, trailing blanks too, as the layout places them.
+    return QFontMetricsF(font).horizontalAdvance(oneLine(text));
+}
+
+QString FittedLine(const QFont& font, const QString& text, double limit) {
+    return QFontMetricsF(font).elidedText(oneLine(text), Qt::ElideRight, limit);
+}
+
+void DrawLine(QPainter& p, const QFont& font, QPointF origin, const QString& text) {
+    QTextLayout layout(oneLine(text), font);
+    // As a painter draws a text at a point: from the left, in the painter's direction, unbroken.
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setTextDirection(p.layoutDirection());
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(LineWidth(font, text) + 1);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+    if (!line.isValid()) return;
+    // The glyphs go to the device with the positions of this layout, not laid out again there.
+    line.draw(&p, QPointF(origin.x(), origin.y() - line.ascent()));
+}
+
+void PlaceText(QPainter& p, const QFont& font, QPoint corner, const Geometry& g, const QString& text, int align,
+               int top) {
+    const int w = int(LineWidth(font, text));
     int dx = align == 1 ? (g.labelWidth - w) / 2 : align == 2 ? g.labelWidth - w - g.rand : g.rand;
     if (dx < g.rand) dx = g.rand;
     const double limit = g.labelWidth - 2 * g.rand;
@@ -153,8 +194,8 @@ void PlaceText(QPainter& p, const QPaintDevice* device, QPoint corner, const Geo
     // Never above the label's top edge: a baseline nearer to it than the face's ascent comes down
     // to the ascent + 1, where the designer's sample label draws such a line (the built-in
     // layout's 14-point to-radio line at 5 points would print into the label above).
-    const int below = QFontMetrics(p.font(), const_cast<QPaintDevice*>(device)).ascent() + 1;
-    p.drawText(QPointF(corner.x() + dx, corner.y() + qMax(top, below)), fm.elidedText(text, Qt::ElideRight, limit));
+    const int below = QFontMetrics(font).ascent() + 1;
+    DrawLine(p, font, QPointF(corner.x() + dx, corner.y() + qMax(top, below)), FittedLine(font, text, limit));
 }
 
 QString RigText(const QslLabels::Label& label, const std::array<QString, 14>& rig) {
@@ -175,31 +216,30 @@ void DrawQslLabel(QPainter& p, QPoint corner, const Geometry& g, const QslStyle&
                   const std::array<QString, 14>& rig) {
     // A label under twice its margin has no room for text.
     if (g.labelWidth - 2 * g.rand <= 0) return;
-    const QPaintDevice* device = p.device();
     const double limit = g.labelWidth - 2 * g.rand;
-    auto width = [&](const QString& t) { return QFontMetricsF(p.font(), const_cast<QPaintDevice*>(device)).horizontalAdvance(t); };
-
-    p.setFont(ElementFont(s.toRadio, s.toRadio.bold));
+    // Measured as the line is laid out, so that the form of a line chosen here is the same in
+    // the preview and on paper.
+    QFont font = ElementFont(s.toRadio, s.toRadio.bold);
     QString to;
     if (label.manager.isEmpty()) {
         to = QStringLiteral("To Radio: ") + label.call;
-        if (width(to) > limit) to = QStringLiteral("To: ") + label.call;
+        if (LineWidth(font, to) > limit) to = QStringLiteral("To: ") + label.call;
     } else {
         to = QStringLiteral("To ") + label.call + QStringLiteral(" via ") + label.manager;
-        if (width(to) > limit) {
-            p.setFont(ElementFont(s.toRadio, false));
-            if (width(to) > limit) to = label.call + QStringLiteral(" via ") + label.manager;
+        if (LineWidth(font, to) > limit) {
+            font = ElementFont(s.toRadio, false);
+            if (LineWidth(font, to) > limit) to = label.call + QStringLiteral(" via ") + label.manager;
         }
     }
-    PlaceText(p, device, corner, g, to, s.toRadio.align, s.toRadio.top);
+    PlaceText(p, font, corner, g, to, s.toRadio.align, s.toRadio.top);
 
-    if (s.isGlad.print) {
-        p.setFont(ElementFont(s.isGlad, s.isGlad.bold));
-        PlaceText(p, device, corner, g, s.isGlad.text, s.isGlad.align, s.isGlad.top);
-    }
-    p.setFont(ElementFont(s.header, s.header.bold, s.header.underline));
-    if (s.header.print) PlaceText(p, device, corner, g, s.header.text, s.header.align, s.header.top);
-    p.setFont(ElementFont(s.header, s.header.bold, false));
+    if (s.isGlad.print)
+        PlaceText(p, ElementFont(s.isGlad, s.isGlad.bold), corner, g, s.isGlad.text, s.isGlad.align, s.isGlad.top);
+    if (s.header.print)
+        PlaceText(p, ElementFont(s.header, s.header.bold, s.header.underline), corner, g, s.header.text,
+                  s.header.align, s.header.top);
+    // The QSO rows take the header's style without its underline, whether the header prints or not.
+    font = ElementFont(s.header, s.header.bold, false);
 
     const int lines = qMax(1, s.qsoLines);
     const int step = lines > 1 ? int(double(s.qso2Top - s.qso1Top) / (lines - 1)) : 0;
@@ -210,26 +250,21 @@ void DrawQslLabel(QPainter& p, QPoint corner, const Geometry& g, const QslStyle&
         const QString text = QLatin1Char(' ') + r.date + QLatin1Char(' ') + r.time + QStringLiteral("  ") +
                              Stringfunktionen::FillMid(r.band, 5) + QLatin1Char(' ') +
                              Stringfunktionen::FillMid(r.mode, 6) + Stringfunktionen::FillLeft(r.rst, 4);
-        PlaceText(p, device, corner, g, text, s.header.align, y);
+        PlaceText(p, font, corner, g, text, s.header.align, y);
         y += step;
     }
     if (!label.satelliteLine.isEmpty()) {
         ++n;
-        PlaceText(p, device, corner, g, label.satelliteLine, s.header.align, y);
+        PlaceText(p, font, corner, g, label.satelliteLine, s.header.align, y);
         y += step;
     }
     for (; n < lines; ++n) {
-        PlaceText(p, device, corner, g, kFiller, s.header.align, y);
+        PlaceText(p, font, corner, g, kFiller, s.header.align, y);
         y += step;
     }
-    if (s.tnx.print) {
-        p.setFont(ElementFont(s.tnx, s.tnx.bold));
-        PlaceText(p, device, corner, g, s.tnx.text, s.tnx.align, s.tnx.top);
-    }
-    if (s.rig.print) {
-        p.setFont(ElementFont(s.rig, s.rig.bold));
-        PlaceText(p, device, corner, g, RigText(label, rig), s.rig.align, s.rig.top);
-    }
+    if (s.tnx.print) PlaceText(p, ElementFont(s.tnx, s.tnx.bold), corner, g, s.tnx.text, s.tnx.align, s.tnx.top);
+    if (s.rig.print)
+        PlaceText(p, ElementFont(s.rig, s.rig.bold), corner, g, RigText(label, rig), s.rig.align, s.rig.top);
 }
 
 } // namespace LabelPrinter

@@ -4,6 +4,7 @@
 #include "logbook/qsl/QslLabels.h"
 
 #include <QPoint>
+#include <QPointF>
 #include <QString>
 
 #include <array>
@@ -11,7 +12,6 @@
 
 class QFont;
 class QPainter;
-class QPaintDevice;
 class QPrinter;
 
 // Printing labels onto sheets: the sheet geometry and label styles as the printing reads the
@@ -74,11 +74,22 @@ void PreparePrinter(QPrinter& printer);
 void WalkSheets(const Geometry& g, int startLabel, int count, const std::function<void(int, QPoint)>& draw,
                 const std::function<void()>& newPage);
 
-// Places one text in a label at `corner`: aligned, never left of the margin, shortened with an
-// ellipsis to the label's text width, its baseline `top` below the label's top edge, and at least
-// the font's ascent + 1 below it.
-void PlaceText(QPainter& p, const QPaintDevice* device, QPoint corner, const Geometry& g, const QString& text,
-               int align, int top);
+// One line of a label is laid out for the font alone, on no paint device, and drawn from that
+// layout on every device: the toolkit lays a font out with other letter widths on a printer than
+// on a picture (a monospaced face's letter spacing, from formFont, is scaled or dropped there),
+// so the designer's sample label and the printed one would shorten and place a line differently.
+// Widths are in label units, a point of the print and a pixel of the preview.
+double LineWidth(const QFont& font, const QString& text);
+// The text whole when it is no wider than `limit`, else shortened to fit, ending in "…".
+QString FittedLine(const QFont& font, const QString& text, double limit);
+// Draws the line with its left end and baseline at `origin`, each letter where LineWidth counts it.
+void DrawLine(QPainter& p, const QFont& font, QPointF origin, const QString& text);
+
+// Places one text in a label at `corner`, in `font`: aligned, never left of the margin, shortened
+// with an ellipsis to the label's text width, its baseline `top` below the label's top edge, and at
+// least the font's ascent + 1 below it.
+void PlaceText(QPainter& p, const QFont& font, QPoint corner, const Geometry& g, const QString& text, int align,
+               int top);
 
 // Draws one QSL label with its rows, fillers, thanks and rig line (`rig`: index 0 the general
 // text, 1 to 12 per band, 13 the satellite one).

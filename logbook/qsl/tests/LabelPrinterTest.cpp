@@ -5,6 +5,8 @@
 #include "logbook/qsl/tests/QslTestSupport.h"
 #include "testing/TestSession.h"
 
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 
@@ -229,4 +231,83 @@ TEST(LabelPrinter, satelliteLinesAndRigTexts) {
     EXPECT_TRUE(texts.contains("via:AO-7")) << texts.join(' ').toStdString();
     EXPECT_TRUE(texts.contains("satellite"));
     EXPECT_EQ(texts.count("-"), 6) << "two filler rows after the QSO and its satellite line";
+}
+
+// A whole label, every line in one face and size, printed to PDF and drawn on a picture as the
+// designer draws its sample: each line's ink, as pdftoppm draws the page at one pixel per point,
+// begins and ends where it does on the picture, so the print chooses the to-radio line's form,
+// shortens, and places every line as the picture does. The call makes "To Radio: " and the call
+// fit the picture by less than a letter; the thanks line is too long for either.
+TEST(LabelPrinter, everyLinePrintsWhereThePictureOfTheLabelHasIt) {
+    TestSession s;
+    struct Case {
+        const char* font;
+        int size;
+        int align;
+    };
+    const Case cases[] = {{"Courier", 14, 0}, {"Courier", 12, 2},   {"Andale Mono", 14, 1},
+                          {"Andale Mono", 11, 0}, {"Helvetica", 14, 2}, {"Helvetica", 12, 1}};
+    Geometry g;
+    g.labelWidth = 250;
+    g.labelHeight = 300;
+    g.rand = 12;
+    g.rows = g.columns = 1;
+    g.top = g.left = 0;
+    const double limit = g.labelWidth - 2 * g.rand;
+    const int tops[] = {18, 40, 62, 84, 106, 128, 150, 172, 194};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 %2 pt, alignment %3").arg(c.font).arg(c.size).arg(c.align).toStdString());
+        QslStyle style;
+        for (Element* e : {&style.toRadio, &style.isGlad, &style.header, &style.tnx, &style.rig}) {
+            e->font = QLatin1String(c.font);
+            e->size = c.size;
+            e->align = c.align;
+        }
+        style.toRadio.bold = true;
+        style.header.underline = true;
+        style.isGlad.text = "Glad to confirm the QSO";
+        style.header.text = "Day Mon Year Time   Band  2way  RST";
+        style.tnx.text = "Thanks for the QSOs on all the bands, 73 and good DX from Mara";
+        style.toRadio.top = tops[0];
+        style.isGlad.top = tops[1];
+        style.header.top = tops[2];
+        style.qso1Top = tops[3];
+        style.qso2Top = tops[6];
+        style.qsoLines = 4;
+        style.tnx.top = tops[7];
+        style.rig.top = tops[8];
+        const QFont bold = ElementFont(style.toRadio, true);
+        QString call = "DL";
+        for (const QChar letter : QString("1ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+            if (QFontMetricsF(bold).horizontalAdvance("To Radio: " + call + letter) <= limit) call += letter;
+        const QslLabels::Label l = label(call, 2);
+        std::array<QString, 14> rig;
+        rig[0] = "IC-7300 and a dipole";
+
+        QImage picture(g.labelWidth, g.labelHeight, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        {
+            QPainter p(&picture);
+            p.setPen(Qt::black);
+            DrawQslLabel(p, QPoint(0, 0), g, style, l, rig);
+        }
+        const QString pdf = s.xdg.path("label.pdf");
+        print(pdf, g, style, {l}, 1, rig);
+        const QImage page = pageImage(pdf);
+        ASSERT_FALSE(page.isNull()) << "pdftoppm drew no page";
+        QStringList printed;
+        for (const Word& w : words(pdf))
+            if (w.y1 < tops[0] + 6) printed << w.text;
+        EXPECT_EQ(printed.join(' ').toStdString(), ("To Radio: " + call).toStdString());
+        const QFontMetrics m(ElementFont(style.toRadio, true));
+        for (const int top : tops) {
+            SCOPED_TRACE(top);
+            const int y0 = top - m.ascent(), y1 = top + m.descent();
+            const QPair<int, int> drawn = inkColumns(picture, y0, y1, 0, g.labelWidth - 1);
+            const QPair<int, int> onPaper = inkColumns(page, y0, y1, 0, g.labelWidth - 1);
+            ASSERT_GE(drawn.first, g.rand);
+            EXPECT_NEAR(onPaper.first, drawn.first, 1);
+            EXPECT_NEAR(onPaper.second, drawn.second, 1);
+        }
+    }
 }

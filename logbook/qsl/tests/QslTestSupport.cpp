@@ -57,6 +57,27 @@ int pages(const QString& pdf) {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+QImage pageImage(const QString& pdf, int page) {
+    const QString prefix = pdf + QStringLiteral(".page");
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {"-r", "72", "-png", "-singlefile", "-f", QString::number(page), "-l",
+                                         QString::number(page), pdf, prefix});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0) return {};
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+QPair<int, int> inkColumns(const QImage& picture, int y0, int y1, int x0, int x1) {
+    QPair<int, int> ink{-1, -1};
+    for (int x = qMax(0, x0); x <= qMin(x1, picture.width() - 1); ++x)
+        for (int y = qMax(0, y0); y <= qMin(y1, picture.height() - 1); ++y)
+            if (qGray(picture.pixel(x, y)) < 192) {
+                if (ink.first < 0) ink.first = x;
+                ink.second = x;
+                break;
+            }
+    return ink;
+}
+
 QStringList fonts(const QString& pdf) {
     QProcess p;
     p.start("pdffonts", {pdf});

@@ -2,7 +2,9 @@
 
 #include "logbook/qsl/LabelLayout.h"
 
+#include <QImage>
 #include <QList>
+#include <QPair>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -39,6 +41,13 @@ struct Word {
 QList<Word> words(const QString& pdf);
 // The PDF's page count from pdfinfo; -1 when it cannot be read.
 int pages(const QString& pdf);
+// Page `page` (from 1) of the PDF as poppler's pdftoppm draws it at 72 dpi, one pixel per point;
+// a null picture when it cannot be drawn.
+QImage pageImage(const QString& pdf, int page = 1);
+// The first and the last column from `x0` to `x1` that holds ink in rows `y0` to `y1`: a pixel
+// darker than grey 192, so that the thin stroke of a small hyphen counts whichever rasteriser drew
+// it; (-1, -1) when none does.
+QPair<int, int> inkColumns(const QImage& picture, int y0, int y1, int x0, int x1);
 // The faces of the fonts in the PDF as pdffonts lists them (PostScript names, without a subset's
 // tag), each once, sorted.
 QStringList fonts(const QString& pdf);

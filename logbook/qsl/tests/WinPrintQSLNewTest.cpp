@@ -8,13 +8,18 @@
 #include "logbook/formats/AdifSettings.h"
 #include "logbook/qsl/LabelFonts.h"
 #include "logbook/qsl/LabelLayout.h"
+#include "logbook/qsl/LabelPrinter.h"
 #include "logbook/qsl/WinPrintQSLNew.h"
+#include "logbook/qsl/WinQSL_Layout.h"
 #include "logbook/qsl/tests/QslTestSupport.h"
 #include "testing/TestCa.h"
 #include "testing/WindowDriver.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QProcess>
 #include <QTimeZone>
 
@@ -322,6 +327,134 @@ TEST_F(WinPrintQSLNewTest, theFacesTheDesignerOffersAreTheFacesPrinted) {
     const QString pdf = printUnmarked(p);
     ASSERT_EQ(pages(pdf), 1);
     EXPECT_EQ(fonts(pdf), expected);
+}
+
+// The confirmation line, on a label 250 points wide with a margin of 12 (226 for text), in the
+// faces a monospaced name and a proportional one resolve to: a line the designer's sample label
+// shows whole, fitting by less than a letter, prints whole, and one it shows shortened prints
+// shortened at the same letter; each at the place the preview shows it, whatever its alignment.
+// The preview is compared with the whole (or the toolkit's shortened) text drawn on a picture; the
+// print is read with pdftotext and drawn with pdftoppm at one pixel per point.
+TEST_F(WinPrintQSLNewTest, aLabelLinePrintsWithTheLettersAndThePlaceThePreviewShows) {
+    struct Case {
+        const char* font;
+        int size; // points
+        int align;
+        bool tooLong;
+    };
+    const Case cases[] = {
+        {"Courier", 14, 0, false},     {"Courier", 12, 1, false},     {"Courier", 11, 2, false},
+        {"Courier", 14, 2, false},     {"Courier", 14, 0, true},      {"Courier", 12, 2, true},
+        {"Andale Mono", 14, 1, false}, {"Andale Mono", 12, 0, false}, {"Andale Mono", 11, 1, true},
+        {"Monaco", 14, 2, false},      {"Monaco", 12, 1, true},       {"Helvetica", 14, 2, false},
+        {"Helvetica", 12, 0, false},   {"Helvetica", 11, 1, true},
+    };
+    const QString sentence = QStringLiteral("Glad to confirm QSO with you and many thanks for the fine contact");
+    constexpr int kWidth = 250, kMargin = 12, kTop = 45;
+    constexpr double kLimit = kWidth - 2 * kMargin;
+    openLog(rows({"W"}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 %2 pt, alignment %3%4")
+                         .arg(c.font)
+                         .arg(c.size)
+                         .arg(c.align)
+                         .arg(c.tooLong ? ", too long" : "")
+                         .toStdString());
+        ASSERT_TRUE(LabelFonts::Offered().contains(QLatin1String(c.font))) << c.font << " is not offered";
+        LabelPrinter::Element element;
+        element.font = QLatin1String(c.font);
+        element.size = c.size;
+        const QFont font = LabelPrinter::ElementFont(element, false);
+        const QFontMetricsF picture(font);
+        // The longest start of the sentence that a picture lays out within the text width, or the
+        // whole sentence, which it shortens.
+        QString text = sentence;
+        if (!c.tooLong) {
+            text.clear();
+            for (qsizetype n = 1; n <= sentence.size(); ++n)
+                if (sentence[n - 1] != QLatin1Char(' ') && picture.horizontalAdvance(sentence.left(n)) <= kLimit - 1)
+                    text = sentence.left(n);
+            ASSERT_LT(text.size(), sentence.size());
+        }
+        const QString shown = picture.elidedText(text, Qt::ElideRight, kLimit);
+        ASSERT_EQ(shown == text, !c.tooLong);
+
+        // 88.2 mm of paper in one column of one label: 250 × 141 points.
+        LabelLayout::Layout l;
+        l.paperWidth = QStringLiteral("88.2");
+        l.paperHeigth = QStringLiteral("50");
+        l.columns = 0;
+        l.rows = 0;
+        l.upperGap = l.lowerGap = QStringLiteral("0");
+        l.labelMargin = QString::number(kMargin);
+        l.toRadio.top = QStringLiteral("16 px");
+        l.isGlad.text = text;
+        l.isGlad.font = element.font;
+        l.isGlad.fontSize = c.size - 5; // 5 to 14 points are indexes 0 to 9
+        l.isGlad.italic = false;
+        l.isGlad.align = c.align;
+        l.isGlad.top = QString("%1 px").arg(kTop);
+        l.header.print = false;
+        l.qsoLines = 0;
+        l.qso1Top = QStringLiteral("100 px");
+        l.tnxQSO.print = false;
+        l.rig.print = false;
+        writeLayout(LabelLayout::CurrentFile(), l);
+
+        // The designer's sample label, then the layout saved as the operator saves it.
+        Windows::Show("WinQSL_Layout");
+        QPointer<WinQSL_Layout> designer = WinQSL_Layout::instance();
+        ASSERT_TRUE(designer);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(designer));
+        designer->RepaintLabel();
+        const QImage preview = designer->PicLabel;
+        ASSERT_EQ(preview.size(), QSize(kWidth, 141));
+        ASSERT_TRUE(WindowDriver(designer).click("PushSaveLabel"));
+        ASSERT_TRUE(WindowDriver::waitUntil([&] { return designer.isNull(); })) << "the designer closes once saved";
+
+        // The band of the confirmation line, and where the alignment puts the text the picture
+        // lays out (its left end at the margin at least).
+        const QFontMetrics whole(font);
+        const int y0 = kTop - whole.ascent() - 1, y1 = kTop + whole.descent() + 1;
+        const int width = int(picture.horizontalAdvance(text));
+        int x = c.align == 1 ? (kWidth - width) / 2 : c.align == 2 ? kWidth - width - kMargin : kMargin;
+        x = qMax(x, kMargin);
+        QImage drawn(preview.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::white);
+        {
+            QPainter p(&drawn);
+            p.setPen(Qt::black);
+            p.setFont(font);
+            p.drawText(QPointF(x, kTop), shown);
+        }
+        int differ = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int px = 3; px < kWidth - 3; ++px)
+                differ += preview.pixel(px, y) != drawn.pixel(px, y);
+        EXPECT_EQ(differ, 0) << "the preview draws \"" << shown.toStdString() << "\" at " << x;
+        const QPair<int, int> previewInk = inkColumns(preview, y0, y1, 3, kWidth - 4);
+        ASSERT_GE(previewInk.first, kMargin);
+
+        WinPrintQSLNew* p = open();
+        ASSERT_TRUE(p);
+        ASSERT_EQ(p->qsl.size(), 1u);
+        const QString pdf = printUnmarked(p);
+        WinPrintQSLNew::CloseInstance();
+        ASSERT_TRUE(WindowDriver::waitUntil([] { return WinPrintQSLNew::instance() == nullptr; }));
+        ASSERT_EQ(pages(pdf), 1);
+        // The label's corner is the page's.
+        QStringList printed;
+        for (const Word& word : words(pdf))
+            if (word.y0 >= y0 && word.y1 <= y1 + 1) printed << word.text;
+        EXPECT_EQ(printed.join(QLatin1Char(' ')).toStdString(), shown.simplified().toStdString());
+        const QImage page = pageImage(pdf);
+        ASSERT_FALSE(page.isNull()) << "pdftoppm drew no page";
+        const QPair<int, int> printInk = inkColumns(page, y0, y1, 3, kWidth - 4);
+        EXPECT_NEAR(printInk.first, previewInk.first, 1) << "the line's left end";
+        EXPECT_NEAR(printInk.second, previewInk.second, 1) << "the line's right end";
+        QFile::remove(pdf);
+        QFile::remove(pdf + QStringLiteral(".page.png"));
+    }
 }
 
 TEST_F(WinPrintQSLNewTest, cancelledDialogsAndNoLeaveTheLogAsItWas) {
