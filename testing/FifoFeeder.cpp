@@ -12,14 +12,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FifoFeeder::FifoFeeder(const QString& path, QByteArray bytes, int timeoutMs)
+FifoFeeder::FifoFeeder(const QString& path, QByteArray bytes, int timeoutMs, End end)
     : path_(path)
     , bytes_(std::move(bytes)) {
     if (::mkfifo(QFile::encodeName(path_).constData(), 0600) != 0) {
         why_ = QStringLiteral("the pipe could not be made: ") + qt_error_string(errno);
         return;
     }
-    thread_ = std::thread([this, timeoutMs] { feed(timeoutMs); });
+    thread_ = std::thread([this, timeoutMs, end] { feed(timeoutMs, end); });
 }
 
 FifoFeeder::~FifoFeeder() {
@@ -34,7 +34,7 @@ bool FifoFeeder::finish(QString* why) {
     return fed_;
 }
 
-void FifoFeeder::feed(int timeoutMs) {
+void FifoFeeder::feed(int timeoutMs, End end) {
     using Clock = std::chrono::steady_clock;
     // A reader that closes early makes a write fail here rather than end the test program.
     sigset_t pipe;
@@ -75,5 +75,8 @@ void FifoFeeder::feed(int timeoutMs) {
         at += n;
     }
     fed_ = at == bytes_.size();
+    if (fed_ && end == End::Hold)
+        while (!release_ && !stop_ && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     ::close(fd);
 }

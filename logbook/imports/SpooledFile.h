@@ -2,24 +2,34 @@
 
 #include <QObject>
 #include <QString>
-#include <QTemporaryFile>
 
 #include <atomic>
-#include <memory>
 #include <thread>
 
 namespace Imports {
 
 // A file to import that is not a regular file (a named pipe, /dev/stdin, a terminal) can be read
-// only once: it is read to its real end into a temporary file, which the count and the run then
+// only once: it is read to its real end into a temporary copy, which the count and the run then
 // read as often as they need. The copy runs on a thread of its own, so the window stays served
 // however slowly the other end writes; it gives up (with the reason) past kMostBytes, after
-// kIdleMs without a byte, and when the object goes.
+// kIdleMs without a byte, before the temporary folder runs short of space, and when the object
+// goes.
+//
+// The copy never has a name in the temporary folder: it is a file without a directory entry that
+// lives as long as this object holds it open, and it is read through this process's descriptor
+// path. However the program ends (a kill included), the system takes it back with the process,
+// so no stale copy is ever left for a later start to find.
 class SpooledFile : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kMostBytes = qint64(1) << 31;
     static constexpr int kIdleMs = 60000;
+    // The free space the copy leaves in the temporary folder's file system: this much, or a tenth
+    // of a smaller file system. Other programs (and this one) still need a little room there.
+    static constexpr qint64 kFreeMargin = qint64(64) << 20;
+
+    // What made the copy fail: the file that was read, or the temporary folder that was written.
+    enum class Failure { None, File, Folder };
 
     // Whether `path` names something other than a regular file (a link to one is one).
     static bool Needed(const QString& path);
@@ -30,22 +40,31 @@ public:
     // Starts the copy; finished() follows on this object's thread.
     void start();
     bool isFinished() const { return finished_; }
-    // Why the copy failed; empty when it succeeded.
+    // The bytes copied so far (while the copy runs, too).
+    qint64 copied() const { return copied_.load(); }
+    Failure failure() const { return failure_; }
+    // Why the copy failed; empty when it succeeded. For Failure::File the reason alone (the caller
+    // says which file); for Failure::Folder a whole sentence that names the temporary folder.
     QString errorString() const { return error_; }
-    // The copy, once finished without error (removed with the object that holds it).
-    std::unique_ptr<QTemporaryFile> takeCopy();
+    // The path the copy is read through once finished without error, good while this object
+    // lives (whoever reads the copy keeps it); empty otherwise.
+    QString copyPath() const;
 
 signals:
     void finished();
 
 private:
     void copy(int from, int to);
-    void done(const QString& error);
+    void done(Failure failure, const QString& error);
+    QString folderFault(const QString& what) const;
 
     const QString path_;
-    std::unique_ptr<QTemporaryFile> copy_;
+    QString folder_; // the temporary folder, as the messages name it
+    int copy_ = -1;  // the copy's descriptor, owned
+    std::atomic<qint64> copied_{0};
     std::atomic<bool> stop_{false};
     bool finished_ = false;
+    Failure failure_ = Failure::None;
     QString error_;
     std::thread thread_; // last: it runs on the members above
 };

@@ -61,6 +61,8 @@ WinADIFImport::WinADIFImport(QWidget* parent)
     auto* form = new FormBuilder(this, size(), this);
     form->buildWindow("WinADIFImport", kDesign, bindings);
     connect(PushOkay, &QPushButton::clicked, this, &WinADIFImport::PushOkay_Action);
+    reading_.setInterval(200);
+    connect(&reading_, &QTimer::timeout, this, &WinADIFImport::showReading);
     connectControls();
     Event_Open();
 }
@@ -86,20 +88,35 @@ void WinADIFImport::chooseFile() {
     read_ = file;
     if (!file.isEmpty() && Imports::SpooledFile::Needed(file)) {
         // Counted and then read, a pipe would give the run only what the count left: it is read
-        // whole once, into a copy, while the window stays as it is (nothing to import yet).
+        // whole once, into a copy, while the window says how much it has read (nothing to import
+        // yet: the text leaves the button "Close").
         spool_ = new Imports::SpooledFile(file, this);
         connect(spool_, &Imports::SpooledFile::finished, this, &WinADIFImport::spooled);
         spool_->start();
+        showReading();
+        reading_.start();
         PushOkay->setText(QStringLiteral("Close"));
         return;
     }
     count();
 }
 
+void WinADIFImport::showReading() {
+    if (!spool_ || spool_->isFinished()) return;
+    StaticCount->setText(QStringLiteral("Reading … %1 MB").arg(double(spool_->copied()) / 1e6, 0, 'f', 1));
+}
+
 void WinADIFImport::spooled() {
-    copy_ = spool_->takeCopy();
-    if (!copy_) return cannotRead(spool_->errorString());
-    read_ = copy_->fileName();
+    reading_.stop();
+    switch (spool_->failure()) {
+    case Imports::SpooledFile::Failure::File:
+        return cannotRead(spool_->errorString());
+    case Imports::SpooledFile::Failure::Folder:
+        return nothingToImport(spool_->errorString());
+    case Imports::SpooledFile::Failure::None:
+        break;
+    }
+    read_ = spool_->copyPath();
     count();
 }
 
@@ -122,10 +139,11 @@ void WinADIFImport::count() {
 }
 
 void WinADIFImport::cannotRead(const QString& reason) {
-    ImportWindows::Append(EditError, {Imports::Entry::Kind::Notice,
-                                      {},
-                                      QStringLiteral("The file cannot be read: ") + reason,
-                                      Imports::RejectedColour()});
+    nothingToImport(QStringLiteral("The file cannot be read: ") + reason);
+}
+
+void WinADIFImport::nothingToImport(const QString& notice) {
+    ImportWindows::Append(EditError, {Imports::Entry::Kind::Notice, {}, notice, Imports::RejectedColour()});
     StaticCount->setText(QStringLiteral("No QSO found"));
     PushOkay->setText(QStringLiteral("Close"));
 }
@@ -141,6 +159,7 @@ void WinADIFImport::PushOkay_Action() {
     o.defaults = defaults();
     auto* r = new Imports::AdifImportRun(read_, o);
     r->setRecordCount(maxQSO);
-    if (copy_) r->keepCopy(std::move(copy_));
+    // The run reads the copy to its end, which may come after the window is gone.
+    if (spool_) spool_->setParent(r);
     startRun(r, maxQSO);
 }

@@ -4,9 +4,7 @@
 #include "logbook/imports/AdifImportRun.h"
 
 #include <QPointer>
-#include <QTemporaryFile>
-
-#include <memory>
+#include <QTimer>
 
 namespace Imports {
 class SpooledFile;
@@ -15,7 +13,8 @@ class SpooledFile;
 // The ADIF import dialog: picks its file as it opens and counts the records, takes the options,
 // runs the import (Imports::AdifImportRun) and shows what it did. One run per dialog. A file that
 // can be read only once (a named pipe, /dev/stdin) is copied whole first (Imports::SpooledFile),
-// and the count and the run read the copy.
+// the window saying how much it has read; the count and the run read the copy, which the run
+// keeps until it ends.
 class WinADIFImport : public ImportOptionsDialog {
     Q_OBJECT
 public:
@@ -35,12 +34,15 @@ public:
 private:
     void chooseFile();
     void spooled();
+    void showReading();
     // Counts the records of what is read (the file, or its copy) and offers the import.
     void count();
     // The notice of a file that cannot be read; nothing to import.
     void cannotRead(const QString& reason);
+    // A notice of why there is nothing to import.
+    void nothingToImport(const QString& notice);
 
     QString read_; // what the count and the run read: `file`, or its copy
     QPointer<Imports::SpooledFile> spool_;
-    std::unique_ptr<QTemporaryFile> copy_;
+    QTimer reading_; // while the copy runs
 };

@@ -149,6 +149,59 @@ TEST_F(ImportWindowsTest, AdifDialogReadsANamedPipeWhole) {
     EXPECT_EQ(QDir::temp().entryList(copies, QDir::Files), before);
 }
 
+// While a pipe is copied the window says that it reads and how much it has (not "0 QSOs to
+// import"), and offers no import; once the pipe ends, the count.
+TEST_F(ImportWindowsTest, AdifDialogSaysHowMuchOfAPipeItHasRead) {
+    const QByteArray text = "<ADIF_VER:5>3.1.0 <eoh>\n" + importtest::secondsApart(40000);
+    const QString reading = QStringLiteral("Reading … %1 MB").arg(double(text.size()) / 1e6, 0, 'f', 1);
+    ASSERT_EQ(reading, QStringLiteral("Reading … 3.3 MB"));
+    FifoFeeder feed(session.xdg.path(QStringLiteral("in.fifo")), text, 60000, FifoFeeder::End::Hold);
+    session.notifier.files.push_back(feed.path());
+    QPointer<WinADIFImport> w = WinADIFImport::showModal();
+    WindowDriver d(w);
+    // The writer holds the pipe open after its bytes: the window has read them all, and waits.
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return d.text("StaticCount") == reading; }, 60000))
+        << d.text("StaticCount").toStdString() << "\n"
+        << w->EditError->toPlainText().toStdString();
+    EXPECT_EQ(d.text("PushOkay"), QStringLiteral("Close"));
+    feed.release();
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [&] { return d.text("StaticCount") == QLatin1String("40000 QSOs to import"); }, 60000))
+        << d.text("StaticCount").toStdString();
+    EXPECT_EQ(d.text("PushOkay"), QStringLiteral("Import"));
+    EXPECT_TRUE(feed.finish());
+    d.click("PushCancel");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w; }));
+}
+
+// A temporary folder that cannot take the copy is named as the fault, not the file.
+TEST_F(ImportWindowsTest, AdifDialogNamesATemporaryFolderThatCannotHoldTheCopy) {
+    const QString missing = session.xdg.path(QStringLiteral("no-such-folder"));
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(missing));
+    FifoFeeder feed(session.xdg.path(QStringLiteral("in.fifo")), kAdif, 5000);
+    session.notifier.files.push_back(feed.path());
+    QPointer<WinADIFImport> w = WinADIFImport::showModal();
+    WindowDriver d(w);
+    const bool told =
+        WindowDriver::waitUntil([&] { return d.text("StaticCount") == QLatin1String("No QSO found"); });
+    if (hadTmpdir)
+        qputenv("TMPDIR", tmpdir);
+    else
+        qunsetenv("TMPDIR");
+    ASSERT_TRUE(told) << d.text("StaticCount").toStdString();
+    EXPECT_EQ(
+        w->EditError->toPlainText().toStdString(),
+        QStringLiteral(
+            "Errors:\n\nThe temporary folder %1 cannot hold a copy of the file: No such file or directory\n")
+            .arg(missing)
+            .toStdString());
+    EXPECT_EQ(d.text("PushOkay"), QStringLiteral("Close"));
+    d.click("PushOkay");
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !w; }));
+}
+
 TEST_F(ImportWindowsTest, CabrilloWindowStoresTheLines) {
     session.notifier.files.push_back(
         writeFile(QStringLiteral("log.cbr"),
