@@ -99,7 +99,8 @@ void WinMain_Entry::TextDX_SelChange() {
     };
     // A selection in the line's frequency, or of another number above 100 kHz of the line (its
     // time), picks the spot on its frequency; one on the call fills the form only.
-    const qsizetype from = sel.selectionStart() - block.position(), to = sel.selectionEnd() - block.position();
+    const qsizetype from = sel.selectionStart() - block.position(),
+                    to = sel.selectionEnd() - block.position();
     const bool onFrequency = from < frequency.start + frequency.length && to > frequency.start;
     if (kHz <= 100 || !(onFrequency || ValueOf(sel.selectedText()) > 100)) {
         fill();

@@ -3,13 +3,17 @@
 // main window's drawer, a band-map click, a frequency typed into the call field, the K3 panel's
 // VFO A), then the tuned QSO saved by the keys and the next one typed, Tab, Return, with or without
 // Ctrl+W first, and typed also before the tuning's commands have gone out, both read back from the
-// log file. A report of the radio after the tuning still counts over what was set.
+// log file. A report of the radio after the tuning still counts over what was set, and a logged QSO
+// edited while the radio is tuned keeps its own values.
 #include "logbook/cluster/tests/BandMapTest.h"
 #include "logbook/cluster/tests/RigOnPty.h"
 
 #include "common/prefs/plist.h"
 #include "common/prefs/plistDict.h"
 #include "common/ui/FormControls.h"
+#include "logbook/app/LogListModel.h"
+#include "logbook/app/MainWindow.h"
+#include "logbook/app/MainWindowFace.h"
 #include "logbook/app/tests/kit/MainWindowKit.h"
 #include "logbook/cluster/WinAnnDx.h"
 #include "logbook/cluster/WinBandMap.h"
@@ -53,6 +57,7 @@ struct Case {
     Next how = Next::AfterReset;
     const char* line = kDrawerLine; // the drawer's line, whose first word is the call
     const char* clickOn = "7005";   // the text of the line whose middle is double-clicked
+    const char* edited = nullptr;   // a logged QSO's call, its QSO edited while the radio is tuned
 };
 
 class NextQsoAfterTuning : public BandMapTest {
@@ -208,6 +213,18 @@ protected:
         ASSERT_TRUE(drive.type(QStringLiteral("EditCall"), call));
         saveByKeys();
     }
+    // Ctrl+Alt+E on the log list's QSO of `call`, as the operator starts an edit.
+    void beginEdit(const QString& call) {
+        LogListView* list = MainWindowKit::LogList(*w);
+        list->clearListSelection();
+        for (int r = 0; r < list->rowCountShown(); ++r)
+            if (list->cell(r, DBModul::LogColumn::callsign) == call) list->selectListRow(r);
+        ASSERT_EQ(list->selectedRows().size(), 1) << "the log list shows " << call.toStdString();
+        WindowDriver drive(w.get());
+        ASSERT_TRUE(drive.key(QStringLiteral("EditCall"), Qt::Key_E, Qt::ControlModifier | Qt::AltModifier));
+        ASSERT_TRUE(MainWindow::Face()->QSOedit);
+        ASSERT_EQ(field("EditCall")->text(), call);
+    }
     // What the log file holds of `call`'s QSO: "frequency band mode".
     static std::string logged(const QString& call) {
         const auto rs = DBModul::Query(QStringLiteral("select qrg || ' ' || band || ' ' || mode from logbook "
@@ -259,6 +276,10 @@ TEST_F(NextQsoAfterTuning, TheNextQsoIsLoggedWhereTheProgramTunedTheRadioUntilTh
         {Caller::CallField, 14, {"FA00014030000;", "MD3;"}, 0, "DL3TYP", "14030.0 20m CW", Next::AtOnce},
         {Caller::K3Panel, 14, {"FA00007005000;"}, 0, "DL5TYP", "7005.0 40m SSB", Next::Typed},
         {Caller::BandMap, 21, {"MD3;FS1;", "FA00014025000;"}, 0, "DL6TYP", "14025.0 20m CW", Next::Typed},
+        // Tuned while a logged QSO is edited: the edit keeps its values, the QSO after it is
+        // logged where the radio was sent.
+        {Caller::K3Panel, 14, {"FA00014030000;"}, 0, "DL9TYP", "14030.0 20m SSB", Next::Typed, kDrawerLine,
+         "7005", "DK3XYZ"},
         // A spot line with a fraction of a kHz: the line's frequency, whichever of its words the
         // double click selects.
         {Caller::Drawer, 21, {"MD3;FS1;", "FA00010104700;"}, 0, "DL4TYP", "10104.7 30m CW", Next::Typed,
@@ -275,6 +296,11 @@ TEST_F(NextQsoAfterTuning, TheNextQsoIsLoggedWhereTheProgramTunedTheRadioUntilTh
         ASSERT_TRUE(RigOnPty::attach(*w, 1, radio, c.type));
         reportStart(radio);
 
+        std::string before; // the edited QSO as it is logged
+        if (c.edited) {
+            before = logged(QString::fromLatin1(c.edited));
+            beginEdit(QString::fromLatin1(c.edited));
+        }
         // The frequency the frequency command carries, in Hz.
         const auto fa = std::find_if(c.frames.begin(), c.frames.end(),
                                      [](const QByteArray& f) { return f.startsWith("FA"); });
@@ -295,6 +321,15 @@ TEST_F(NextQsoAfterTuning, TheNextQsoIsLoggedWhereTheProgramTunedTheRadioUntilTh
             << "the radio where it was sent, not at " << radio.frequency;
 
         toMainWindow();
+        if (c.edited) {
+            // The edit keeps its QSO's own frequency, and saved (Return) its QSO stays as it was.
+            EXPECT_EQ(field("EditQRG")->text().toStdString() + " " + field("EditMode")->text().toStdString(),
+                      before.substr(0, before.find(' ')) + " " + before.substr(before.rfind(' ') + 1));
+            WindowDriver drive(w.get());
+            ASSERT_TRUE(drive.key(QStringLiteral("EditNote"), Qt::Key_Return));
+            ASSERT_FALSE(MainWindow::Face()->QSOedit);
+            EXPECT_EQ(logged(QString::fromLatin1(c.edited)), before);
+        }
         const std::string expected = c.logged;
         if (!tuned.isEmpty()) {
             saveByKeys();

@@ -54,7 +54,8 @@ TEST_F(TRCVRRepliesTest, ARadioAnsweringInPiecesUpdatesTheFormOncePerReply) {
     trcvr.clear();
     TRCVR::SetVFOA(14025.5);
     EXPECT_EQ(EditQRG->text(), "14025.5");
-    ASSERT_TRUE(runUntil([&] { return icom.frames().size() >= 2 && !asked("TRCVR.SetLogFromIF ").isEmpty(); }, 5000))
+    ASSERT_TRUE(
+        runUntil([&] { return icom.frames().size() >= 2 && !asked("TRCVR.SetLogFromIF ").isEmpty(); }, 5000))
         << "the read request sent and a reply taken";
     EXPECT_EQ(EditQRG->text(), "14025.5");
     EXPECT_EQ(icom.frames().first(), hex("FEFE58E0050055021400FD"));
