@@ -8,8 +8,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include <cmath>
-
 using namespace entry;
 
 void WinMain_Entry::AddText(const QString& text, const QColor& colour) {
@@ -27,33 +25,63 @@ void WinMain_Entry::BevelRTTY_Action() {
     w().repaint();
 }
 
+namespace {
+
+// Where a word of a line lies: from `start`, `length` characters.
+struct Word {
+    qsizetype start = 0, length = 0;
+    QString in(const QString& line) const { return line.mid(start, length); }
+};
+
+// The blank-separated word from `at` on (blanks before it skipped); `at` moves behind it.
+Word nextWord(const QString& line, qsizetype& at) {
+    while (at < line.size() && line[at] == u' ')
+        ++at;
+    Word w{at, 0};
+    while (at < line.size() && line[at] != u' ')
+        ++at;
+    w.length = at - w.start;
+    return w;
+}
+
+// The number a word begins with, as it is written (digits with at most one point).
+QString numberText(const QString& word) {
+    qsizetype end = 0;
+    bool point = false;
+    while (end < word.size() && (word[end].isDigit() || (word[end] == u'.' && !point))) {
+        if (word[end] == u'.') point = true;
+        ++end;
+    }
+    return word.left(end);
+}
+
+} // namespace
+
 void WinMain_Entry::TextDX_SelChange() {
     const QTextCursor sel = TextDX->textCursor();
     const int length = sel.selectionEnd() - sel.selectionStart();
     if (length < 3 || w().QSOedit) return;
     const QTextBlock block = TextDX->document()->findBlock(sel.selectionStart());
-    QString rest = block.text().trimmed();
-    auto take = [&rest]() {
-        const qsizetype blank = rest.indexOf(QLatin1Char(' '));
-        QString word = blank < 0 ? rest : rest.left(blank);
-        rest = blank < 0 ? QString() : rest.mid(blank + 1).trimmed();
-        return word;
-    };
-    QString call = take();
+    const QString line = block.text();
+    qsizetype at = 0;
+    QString call = nextWord(line, at).in(line);
     if (call.endsWith(QLatin1Char('.'))) call.chop(1);
-    const QString qrgText = QString::number(qint64(std::llround(ValueOf(take()))));
-    QString mode = take();
-    const QStringList tail = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // The line's own frequency, as it is written: a double click selects only a part of
+    // "10104.7", and the other words of the line are no frequency at all.
+    const Word frequency = nextWord(line, at);
+    const QString qrgText = numberText(frequency.in(line));
+    const double kHz = ValueOf(qrgText);
+    QString mode = nextWord(line, at).in(line);
+    const QStringList tail = line.mid(at).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString iota = tail.size() == 2 ? tail.front() : QString();
     if (mode == QLatin1String("Phone"))
         mode = QStringLiteral("SSB");
     else if (mode == QLatin1String("Digi"))
         mode = QStringLiteral("RTTY");
 
-    const double f = ValueOf(sel.selectedText());
     auto fill = [this, call, qrgText, mode, iota] {
         EditIota->setText(iota);
-        EditQRG->setText(qrgText);
+        EditQRG->setText(qrgText.isEmpty() ? QStringLiteral("0") : qrgText);
         EditMode->setText(mode);
         EditCall->setText(call);
         EditCallLostFocus();
@@ -69,14 +97,19 @@ void WinMain_Entry::TextDX_SelChange() {
         EditNote->setFocus();
         EditNote->setCursorPosition(qMin(99, int(EditNote->text().size())));
     };
-    if (f <= 100) {
+    // A selection in the line's frequency, or of another number above 100 kHz of the line (its
+    // time), picks the spot on its frequency; one on the call fills the form only.
+    const qsizetype from = sel.selectionStart() - block.position(),
+                    to = sel.selectionEnd() - block.position();
+    const bool onFrequency = from < frequency.start + frequency.length && to > frequency.start;
+    if (kHz <= 100 || !(onFrequency || ValueOf(sel.selectedText()) > 100)) {
         fill();
         return;
     }
     const QString rigMode =
-        mode == QLatin1String("SSB") ? (f < 10000 ? QStringLiteral("LSB") : QStringLiteral("USB")) : mode;
+        mode == QLatin1String("SSB") ? (kHz < 10000 ? QStringLiteral("LSB") : QStringLiteral("USB")) : mode;
     // The line was taken apart before the tuning's pauses: spots appended meanwhile change nothing.
-    TRCVR::Tune(f, rigMode, TRCVR::TuneFrom::Spot, fill);
+    TRCVR::Tune(kHz, rigMode, TRCVR::TuneFrom::Spot, fill);
 }
 
 void WinMain_Entry::TextRTTY_SelChange() {

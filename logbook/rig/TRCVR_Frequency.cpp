@@ -10,6 +10,7 @@
 #include "logbook/rig/TRCVR_Internal.h"
 #include "logbook/rig/TransceiverPorts.h"
 #include "logbook/rig/TrxCommandQueue.h"
+#include "logbook/rig/TrxModeSteps.h"
 
 namespace TRCVR {
 
@@ -46,22 +47,38 @@ void SendSteps(int trx, const QList<CatStep>& steps) {
 
 namespace {
 
+// Any frequency the radio's command carries is sent: receivers tune time signals and broadcast
+// stations outside the bands (the band plan only names a band). Below the lowest a transceiver of
+// the type table receives (30 kHz) it is a misread entry ("14.195.000" read as kHz).
+bool inRange(double kHz) {
+    return kHz >= 30;
+}
+
+QList<CatStep> frequencyCommand(int trx, double kHz) {
+    if (!inRange(kHz)) return {};
+    return FrequencyCommand(trx == 1 ? TRXType : TRXType2, trx, kHz);
+}
+
 void tune(int trx, double kHz) {
     if (!MainWindow::Face()) return;
-    // Any frequency the radio's command carries is sent: receivers tune time signals and broadcast
-    // stations outside the bands (the band plan only names a band). Below the lowest a transceiver
-    // of the type table receives (30 kHz) it is a misread entry ("14.195.000" read as kHz).
-    if (kHz < 30) {
+    if (!inRange(kHz)) {
         qCDebug(lcRig) << "not tuned: below every radio's range:" << kHz;
         return;
     }
-    const QList<CatStep> command = FrequencyCommand(trx == 1 ? TRXType : TRXType2, trx, kHz);
+    const QList<CatStep> command = frequencyCommand(trx, kHz);
     if (command.isEmpty()) return;
     SendSteps(trx, command);
     KeepSent(trx, kHz, {});
 }
 
 } // namespace
+
+void KeepTuning(int trx, double kHz, const QString& mode) {
+    if (!MainWindow::Face()) return;
+    const bool frequency = !frequencyCommand(trx, kHz).isEmpty();
+    const QString formMode = mode.isEmpty() || !SetsMode(trx, mode) ? QString() : FormModeOf(mode);
+    if (frequency || !formMode.isEmpty()) KeepSent(trx, frequency ? kHz : 0, formMode);
+}
 
 void SetVFOA(double kHz) {
     asked(QStringLiteral("TRCVR.SetVFOA ") + QString::number(kHz, 'g', 12));

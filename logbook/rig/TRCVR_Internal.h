@@ -28,8 +28,17 @@ inline const QString kKHz = QStringLiteral(" kHz");
 
 // What the program has just sent transceiver `trx` counts as its last report, a frequency when
 // `kHz` > 0 and a mode when `formMode` is not empty: a radio that does not report what it was set
-// to is known to be there all the same, until it reports otherwise.
+// to is known to be there all the same, until it reports otherwise. While that transceiver is the
+// form's and no logged QSO is edited, the form shows it as it shows a report, so that the QSO
+// typed next is logged there also without a reset of the form in between.
 void KeepSent(int trx, double kHz, const QString& formMode);
+// What a tuning of transceiver `trx` to `kHz` and `mode` (as Tune takes them) will have set, kept
+// as KeepSent keeps it from the moment the tuning is decided: the frequency when a set-frequency
+// command goes out for it, the mode when a mode command does. The tuning's second command waits
+// for a pause, during which a form reset or a QSO typed must not take the radio's earlier report.
+void KeepTuning(int trx, double kHz, const QString& mode);
+// Whether SetModeOn(trx, mode) sends transceiver `trx` a command.
+bool SetsMode(int trx, const QString& mode);
 
 // What a reply says, on the form of the active transceiver or the labels of the other one.
 // The form's frequency (when `kHz` > 0); a move away from the last call's frequency clears the

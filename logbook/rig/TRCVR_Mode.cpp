@@ -24,15 +24,23 @@ ModeOptions optionsOf(int slot) {
     return o;
 }
 
+QList<CatStep> modeSteps(int trx, const QString& mode) {
+    return buildModeSteps(trx == 1 ? TRXType : TRXType2, trx, mode, optionsOf(trx));
+}
+
 void setModeOn(int trx, const QString& mode) {
     if (!MainWindow::Face()) return;
-    const QList<CatStep> steps = buildModeSteps(trx == 1 ? TRXType : TRXType2, trx, mode, optionsOf(trx));
+    const QList<CatStep> steps = modeSteps(trx, mode);
     if (steps.isEmpty()) return;
     SendSteps(trx, steps);
     KeepSent(trx, 0, FormModeOf(mode));
 }
 
 } // namespace
+
+bool SetsMode(int trx, const QString& mode) {
+    return !mode.isEmpty() && !modeSteps(trx, mode).isEmpty();
+}
 
 void ClampModeOptions() {
     for (int slot : {1, 2}) {

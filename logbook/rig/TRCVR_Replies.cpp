@@ -122,6 +122,14 @@ void KeepSent(int trx, double kHz, const QString& formMode) {
     }
     sent.ModeText = formMode;
     keep(trx == 1 ? w->LastReport1 : w->LastReport2, sent);
+    // On the form as a report would put it there (a move away from the call's frequency clears the
+    // form where the operator asked for it, as after a report): the form's reset is not the only
+    // way to the next QSO. The other transceiver's labels wait for its reports, as before.
+    if (w->QSOedit || !w->ports().OnForm(trx)) return;
+    ShowFrequency(*w, sent.QrgKHz, sent.QrgText);
+    ShowMode(*w, sent.ModeText, trx == 1 ? IgnoreSSB1 : IgnoreSSB2, trx == 1);
+    if (sent.QrgKHz > 0)
+        if (WinRTTY* rtty = WinRTTY::IfOpen()) rtty->CalculateRX_QRG();
 }
 
 void ShowFrequency(WinMain& w, double kHz, const QString& qrgText) {

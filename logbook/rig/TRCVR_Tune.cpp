@@ -5,6 +5,7 @@
 #include "logbook/app/MainWindow.h"
 #include "logbook/rig/StepSequencer.h"
 #include "logbook/rig/TRCVR.h"
+#include "logbook/rig/TRCVR_Internal.h"
 #include "logbook/rig/TransceiverPorts.h"
 
 #include <QElapsedTimer>
@@ -69,6 +70,9 @@ void Tune(double kHz, const QString& mode, TuneFrom from, std::function<void()> 
         later(w, close, seq, std::move(then));
         return;
     }
+    // The radio counts as there from now on, not only once the second command has gone out after
+    // its pause: the form reset that follows a typed frequency, and a QSO logged meanwhile, take it.
+    KeepTuning(trx, kHz, mode);
     const RigType* row = RigTypeOf(trx == 1 ? TRXType : TRXType2);
     const TuneSteps steps = row ? row->tune : TuneSteps{};
     // Out to the line now, so the radio sees the whole pause that follows: left to the event loop,

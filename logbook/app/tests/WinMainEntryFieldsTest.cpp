@@ -391,7 +391,7 @@ TEST_F(WinMainEntryTest, SpotPaneLinesFillTheFormAndTuneFromTheSelectedFrequency
     EXPECT_EQ(entryCalls("TRCVR."), QStringList{"TRCVR.SetModeOn 1 CW"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->EditCall->text() == "DL1ABC"; }, 2000));
     EXPECT_EQ(entryCalls("TRCVR."), (QStringList{"TRCVR.SetModeOn 1 CW", "TRCVR.SetVFOAOn 1 14025.3"}));
-    EXPECT_EQ(w->EditQRG->text(), "14025");
+    EXPECT_EQ(w->EditQRG->text(), "14025.3"); // the line's own frequency, as it is written
     EXPECT_EQ(w->EditMode->text(), "CW");
     EXPECT_EQ(w->EditIota->text(), "EU-005");
     EXPECT_EQ(w->StaticCall->text(), "DL1ABC"); // the call check ran

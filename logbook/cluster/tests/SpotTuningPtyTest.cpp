@@ -151,8 +151,9 @@ TEST_F(SpotTuningPty, AHiddenMainWindowIsLeftAloneAndTheRigStillTuned) {
     RigOnPty::expectCommands(k3, &pauses, {{"FA00014200000;", 0}, {"MD2;", 750}});
     EXPECT_EQ(field("EditCall")->text(), QStringLiteral("DL1XYZ"));
     EXPECT_EQ(field("EditNote")->text(), QStringLiteral("my note"));
-    EXPECT_EQ(field("EditMode")->text(), QStringLiteral("CW"));
-    EXPECT_NE(field("EditQRG")->text(), QStringLiteral("14200.0"));
+    // The form's frequency and mode follow the radio, as they follow its reports.
+    EXPECT_EQ(field("EditMode")->text(), QStringLiteral("SSB"));
+    EXPECT_EQ(field("EditQRG")->text(), QStringLiteral("14200.0"));
     EXPECT_TRUE(FLdigi::FldigiCommand.isEmpty());
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(k3.frequency, 14200000);

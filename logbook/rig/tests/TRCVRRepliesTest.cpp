@@ -45,14 +45,19 @@ TEST_F(TRCVRRepliesTest, ARadioAnsweringInPiecesUpdatesTheFormOncePerReply) {
     EXPECT_EQ(qrgChanges.size(), 1);
     EXPECT_EQ(modeChanges.size(), 1);
 
-    // An Icom is tuned, asked its frequency back after the pause, and the form follows its answer.
+    // An Icom is tuned and asked its frequency back after the pause: the form shows where it was
+    // sent at once, and the answer, the same frequency, changes it no more.
     FakeIcom icom;
     icom.address = 0x58;
     icom.pieceBytes = 2;
     attach(1, icom.pty(), 2);
     trcvr.clear();
     TRCVR::SetVFOA(14025.5);
-    ASSERT_TRUE(runUntil([&] { return EditQRG->text() == "14025.5"; }, 5000));
+    EXPECT_EQ(EditQRG->text(), "14025.5");
+    ASSERT_TRUE(
+        runUntil([&] { return icom.frames().size() >= 2 && !asked("TRCVR.SetLogFromIF ").isEmpty(); }, 5000))
+        << "the read request sent and a reply taken";
+    EXPECT_EQ(EditQRG->text(), "14025.5");
     EXPECT_EQ(icom.frames().first(), hex("FEFE58E0050055021400FD"));
     EXPECT_EQ(icom.frames().value(1), hex("FEFE58E003FD"));
     EXPECT_EQ(qrgChanges.size(), 2);
