@@ -35,6 +35,12 @@
 // "<dict>") counts as such damage, and the save writes the standard head in its place; a sound
 // head is written back as it was read. A file that cannot be read as settings at all is never
 // written over.
+//
+// Saves write UTF-8. A file whose XML declaration names Latin-1 (ISO-8859-1) or ASCII is read in
+// that encoding, and a save writes its head back with UTF-8 named in the declaration instead, so
+// that every reader takes the same letters from it. Bytes that are not UTF-8 in a file read as
+// UTF-8, and a head that names any other encoding, count as damage; such a head is replaced by the
+// standard one.
 class plist {
 public:
     // Loads `file`; a save writes it.
@@ -100,7 +106,8 @@ private:
 
     bool ReadStructure(const plistNode& node, const QString& text, const QString& searchKind);
     void setUpEmptyRoot();
-    void loadXml(const QString& text);
+    // Reads an XML file's bytes in the encoding its head declares (UTF-8, Latin-1 or ASCII).
+    void loadXml(const QByteArray& bytes);
     // Fills `root` from a binary file. `note`: why the file was refused, or what was passed over.
     bool loadBinary(const QByteArray& bytes, QString& note);
     bool saveBinary();
