@@ -36,11 +36,12 @@
 // head is written back as it was read. A file that cannot be read as settings at all is never
 // written over.
 //
-// Saves write UTF-8. A file whose XML declaration names Latin-1 (ISO-8859-1) or ASCII is read in
-// that encoding, and a save writes its head back with UTF-8 named in the declaration instead, so
-// that every reader takes the same letters from it. Bytes that are not UTF-8 in a file read as
-// UTF-8, and a head that names any other encoding, count as damage; such a head is replaced by the
-// standard one.
+// Saves write UTF-8. A file whose XML declaration names Latin-1 (ISO-8859-1), or ASCII while it
+// holds only ASCII, is read in that encoding, and a save writes its head back with UTF-8 named in
+// the declaration instead, so that every reader takes the same letters from it. Every other file
+// is read as UTF-8: a head that names another encoding is damaged, and so is a head holding bytes
+// that are no UTF-8 (both are replaced by the standard head); such bytes in the body are damage
+// too, each read as U+FFFD.
 class plist {
 public:
     // Loads `file`; a save writes it.
