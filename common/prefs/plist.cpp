@@ -13,6 +13,9 @@
 #include <QLoggingCategory>
 #include <QSet>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcPrefs, "talvor.prefs")
@@ -26,6 +29,69 @@ const QStringList& defaultHeaders() {
         QStringLiteral("<dict>"),
     };
     return h;
+}
+
+// The position of the first byte of `b` that does not begin a well-formed UTF-8 sequence (an
+// overlong form, a surrogate and a code past U+10FFFF are none); -1 when there is none.
+qsizetype firstNonUtf8(QByteArrayView b) {
+    const auto* d = reinterpret_cast<const uchar*>(b.data());
+    const qsizetype n = b.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar c = d[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        uchar low = 0x80, high = 0xBF; // the bounds of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return i;
+        }
+        if (n - i < length || d[i + 1] < low || d[i + 1] > high) return i;
+        for (int k = 2; k < length; ++k)
+            if (d[i + k] < 0x80 || d[i + k] > 0xBF) return i;
+        i += length;
+    }
+    return -1;
+}
+
+bool namedAmong(const QString& name, std::initializer_list<QLatin1StringView> names) {
+    for (QLatin1StringView n : names)
+        if (name.compare(n, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// The names that XML's encoding declaration may give Latin-1 and ASCII (IANA's names and aliases
+// of ISO-8859-1 and US-ASCII that an encoding name can spell).
+bool isLatin1Name(const QString& name) {
+    return namedAmong(name, {QLatin1StringView("ISO-8859-1"), QLatin1StringView("ISO_8859-1"),
+                             QLatin1StringView("latin1"), QLatin1StringView("l1"),
+                             QLatin1StringView("IBM819"), QLatin1StringView("CP819"),
+                             QLatin1StringView("csISOLatin1"), QLatin1StringView("iso-ir-100")});
+}
+bool isAsciiName(const QString& name) {
+    return namedAmong(name, {QLatin1StringView("US-ASCII"), QLatin1StringView("ASCII"),
+                             QLatin1StringView("ANSI_X3.4-1968"), QLatin1StringView("ANSI_X3.4-1986"),
+                             QLatin1StringView("ISO646-US"), QLatin1StringView("iso-ir-6"),
+                             QLatin1StringView("us"), QLatin1StringView("IBM367"), QLatin1StringView("cp367"),
+                             QLatin1StringView("csASCII")});
+}
+
+// The encoding that the XML declaration at the start of `bytes` names; empty when it names none.
+QString declaredEncoding(const QByteArray& bytes) {
+    if (!bytes.startsWith("<?xml")) return QString();
+    const qsizetype end = bytes.indexOf("?>");
+    return end < 0 ? QString() : plistHeadEncoding(QString::fromLatin1(bytes.first(end + 2)));
 }
 
 } // namespace
@@ -130,7 +196,7 @@ void plist::Load(const QString& file, const QString& fallbackFile) {
         headers += defaultHeaders();
         plistWriteFile(savePath, xmlText().toUtf8());
     } else {
-        loadXml(QString::fromUtf8(bytes));
+        loadXml(bytes);
     }
     if (!damage_.isEmpty() && !loadFailed_) {
         qCWarning(lcPrefs) << read << "did not load whole:" << damage_;
@@ -139,8 +205,15 @@ void plist::Load(const QString& file, const QString& fallbackFile) {
     }
 }
 
-void plist::loadXml(const QString& text) {
-    plistReader in(text);
+void plist::loadXml(const QByteArray& bytes) {
+    // A file that names Latin-1, or ASCII and holds only ASCII, is read as it says, each byte one
+    // letter; any other is read as UTF-8, where a byte that is none is damage (it becomes U+FFFD).
+    const QString declared = declaredEncoding(bytes);
+    const bool latin1 = isLatin1Name(declared) ||
+                        (isAsciiName(declared) &&
+                         std::none_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) > 0x7F; }));
+    const qsizetype notUtf8 = latin1 || bytes.isValidUtf8() ? -1 : firstNonUtf8(bytes);
+    plistReader in(latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes));
     QStringView line;
     bool found = false;
     while (in.nextLine(line)) {
@@ -150,6 +223,8 @@ void plist::loadXml(const QString& text) {
             break;
         }
     }
+    // Where the head ends in the text: bytes that were no UTF-8 before it damage the head.
+    const qsizetype headEnd = in.position();
     if (!found) {
         error = true;
         errorMessage = QStringLiteral("Not a plist file");
@@ -159,11 +234,27 @@ void plist::loadXml(const QString& text) {
     }
     root->Load(&in, QStringLiteral("root"), false, nullptr, this, true);
     damage_ = in.damage;
+    bool headReadWhole = true;
+    if (notUtf8 >= 0) {
+        if (damage_.isEmpty()) damage_ = QStringLiteral("byte %1 is not UTF-8").arg(notUtf8 + 1);
+        headReadWhole = QString::fromUtf8(bytes.first(notUtf8)).size() >= headEnd;
+    }
+    // The save writes UTF-8: the head of a file read in Latin-1 names that instead.
+    if (latin1) {
+        QStringList head = headers.mid(1);
+        if (plistHeadDeclareUtf8(head)) headers = QStringList(QString()) + head;
+    }
     // A damaged head is written anew (the lines read stay in `headers`): the file as it was is
     // kept beside it before the first save, as for any damage.
-    headSound_ = plistHeadIsSound(headers.mid(1));
-    if (!headSound_ && damage_.isEmpty())
-        damage_ = QStringLiteral("the lines before \"<dict>\" are no property-list head");
+    headSound_ = headReadWhole && plistHeadIsSound(headers.mid(1));
+    if (!headSound_ && damage_.isEmpty()) {
+        const bool otherEncoding = !latin1 && !declared.isEmpty() &&
+                                   declared.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0;
+        damage_ = otherEncoding
+                      ? QStringLiteral("the head names the encoding \"%1\"; the file is read as UTF-8")
+                            .arg(declared)
+                      : QStringLiteral("the lines before \"<dict>\" are no property-list head");
+    }
     // Only the closing "</plist>" (and comments) may follow the root. Anything else is settings
     // this reader did not take in (a root that did not stand on a line of its own, say), which a
     // save would lose: keep what was read, but never write over such a file.

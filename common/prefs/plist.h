@@ -35,6 +35,13 @@
 // "<dict>") counts as such damage, and the save writes the standard head in its place; a sound
 // head is written back as it was read. A file that cannot be read as settings at all is never
 // written over.
+//
+// Saves write UTF-8. A file whose XML declaration names Latin-1 (ISO-8859-1), or ASCII while it
+// holds only ASCII, is read in that encoding, and a save writes its head back with UTF-8 named in
+// the declaration instead, so that every reader takes the same letters from it. Every other file
+// is read as UTF-8: a head that names another encoding is damaged, and so is a head holding bytes
+// that are no UTF-8 (both are replaced by the standard head); such bytes in the body are damage
+// too, each read as U+FFFD.
 class plist {
 public:
     // Loads `file`; a save writes it.
@@ -100,7 +107,8 @@ private:
 
     bool ReadStructure(const plistNode& node, const QString& text, const QString& searchKind);
     void setUpEmptyRoot();
-    void loadXml(const QString& text);
+    // Reads an XML file's bytes in the encoding its head declares (UTF-8, Latin-1 or ASCII).
+    void loadXml(const QByteArray& bytes);
     // Fills `root` from a binary file. `note`: why the file was refused, or what was passed over.
     bool loadBinary(const QByteArray& bytes, QString& note);
     bool saveBinary();

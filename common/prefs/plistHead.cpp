@@ -73,14 +73,16 @@ public:
     bool atDeclaration() const {
         return at(QLatin1StringView("<?xml")) && i_ + 5 < t_.size() && isSpace(t_[i_ + 5]);
     }
-    // "<?xml" version, encoding and standalone "?>", where it stands.
-    bool declaration() {
+    // "<?xml" version, encoding and standalone "?>", where it stands; the encoding's name, if it
+    // names one, in `encoding` (a view into the text).
+    bool declaration(QStringView* encoding = nullptr) {
         if (!take(QLatin1StringView("<?xml")) || !spaces()) return false;
         QStringView v;
         if (!take(QLatin1StringView("version")) || !equals() || !quoted(&v) || !isVersion(v)) return false;
         bool space = spaces();
         if (space && take(QLatin1StringView("encoding"))) {
             if (!equals() || !quoted(&v) || !isEncodingName(v)) return false;
+            if (encoding) *encoding = v;
             space = spaces();
         }
         if (space && take(QLatin1StringView("standalone"))) {
@@ -208,6 +210,24 @@ private:
 
 } // namespace
 
+QString plistHeadEncoding(QStringView text) {
+    Scan s(text);
+    QStringView encoding;
+    if (!s.atDeclaration() || !s.declaration(&encoding)) return QString();
+    return encoding.toString();
+}
+
+bool plistHeadDeclareUtf8(QStringList& lines) {
+    const QString text = lines.join(QLatin1Char('\n'));
+    Scan s(text);
+    QStringView encoding;
+    if (!s.atDeclaration() || !s.declaration(&encoding) || encoding.isEmpty()) return false;
+    const qsizetype at = encoding.data() - text.constData();
+    lines =
+        (text.left(at) + QLatin1String("UTF-8") + text.mid(at + encoding.size())).split(QLatin1Char('\n'));
+    return true;
+}
+
 bool plistHeadIsSound(const QStringList& lines) {
     if (lines.isEmpty()) return false;
     QStringView last(lines.last());
@@ -222,7 +242,11 @@ bool plistHeadIsSound(const QStringList& lines) {
         if (!isXmlChar(text[i], i + 1 < text.size() ? text[i + 1] : QChar(), i > 0 ? text[i - 1] : QChar()))
             return false;
     Scan s(text);
-    if (s.atDeclaration() && !s.declaration()) return false;
+    QStringView encoding;
+    if (s.atDeclaration() && !s.declaration(&encoding)) return false;
+    // The file is written in UTF-8: a head that names another encoding would tell every other
+    // reader to read it so.
+    if (!encoding.isEmpty() && encoding.compare(u"UTF-8", Qt::CaseInsensitive) != 0) return false;
     if (!s.misc()) return false;
     if (s.at(QLatin1StringView("<!DOCTYPE")) && (!s.doctype() || !s.misc())) return false;
     return s.plistTag() && s.misc() && s.atEnd();

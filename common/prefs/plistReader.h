@@ -28,6 +28,9 @@ public:
         return true;
     }
 
+    // Where the next whole line starts in the text.
+    qsizetype position() const { return pos_; }
+
     // The next fragment; false at the end of the text or once the reading was given up.
     bool next(QStringView& fragment) {
         if (abandoned) return false;

@@ -52,6 +52,8 @@ void WinConfigHandlers::PushAdd_Action() {
     }
     list->scrollToItem(list->topLevelItem(at), QAbstractItemView::PositionAtTop);
     list->setListIndex(at);
+    // The keyboard goes on at the new row's first cell, so F2 edits the placeholder at once.
+    list->setFocus(Qt::OtherFocusReason);
     ListsRule(w_);
 }
 

@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -423,9 +424,10 @@ TEST_F(WinColorsTest, SaveAsNeverOverwritesAFileThatIsNoPropertyList) {
 
 namespace {
 
-// A file whose keys under the scheme's names hold other types (a dictionary, a Boolean, a date
-// under the mark; a dictionary and a date under two colours, a string under a width): "Save as"
-// over it writes the scheme, the file's other keys stay, and the editor then offers and loads it.
+// A file whose keys under the scheme's names hold other types (a dictionary, a Boolean, a date or
+// elements of names no property list knows, on one line, empty or over lines, under the mark; a
+// dictionary and a date under two colours, a string under a width): "Save as" over it writes the
+// scheme, the file's other keys stay, and the editor then offers and loads it.
 TEST_F(WinColorsTest, SaveAsOverKeysOfAnotherTypeWritesTheSchemeAndOffersIt) {
     const QDir folder(WinColors::coloursFolder());
     ASSERT_TRUE(QDir().mkpath(folder.path()));
@@ -434,7 +436,10 @@ TEST_F(WinColorsTest, SaveAsOverKeysOfAnotherTypeWritesTheSchemeAndOffersIt) {
         const char* mark;
     } cases[] = {{"dict", "<dict>\n\t\t<key>a</key>\n\t\t<string>b</string>\n\t</dict>"},
                  {"boolean", "<true/>"},
-                 {"date", "<date>2009-01-01T00:00:00Z</date>"}};
+                 {"date", "<date>2009-01-01T00:00:00Z</date>"},
+                 {"unknown", "<scheme>2010</scheme>"},
+                 {"unknown empty", "<mark/>"},
+                 {"unknown over lines", "<scheme>\n\t\tone\n\t\ttwo\n\t</scheme>"}};
     for (const auto& k : cases) {
         QFile f(folder.filePath(k.file));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -460,7 +465,7 @@ TEST_F(WinColorsTest, SaveAsOverKeysOfAnotherTypeWritesTheSchemeAndOffersIt) {
     c.close();
 
     WinColors& again = open();
-    EXPECT_EQ(again.PopLoad->count(), 1 + 3);
+    EXPECT_EQ(again.PopLoad->count(), 1 + int(std::size(cases)));
     for (const auto& k : cases) {
         plist p(folder.filePath(k.file));
         EXPECT_EQ(p.root->GetType("Talvor"), "string") << k.file;

@@ -206,9 +206,9 @@ TEST_F(KeysOnRealForm, TabReachesEveryControlOfEveryPageInTheDesignsOrder) {
     }
 }
 
-// A cluster node by the keyboard alone: Tab reaches "Add" and Space adds the placeholder row,
-// Shift+Tab goes back to the list on the new row's first cell, F2 and typing fill its five cells
-// with Tab from each to the next, Return commits the last and Return again saves: the settings file
+// A cluster node by the keyboard alone: Tab reaches "Add" and Space adds the placeholder row and
+// moves the focus to the list on the new row's first cell, F2 and typing fill its five cells with
+// Tab from each to the next, Return commits the last and Return again saves: the settings file
 // holds the node and the credential store its password.
 TEST_F(KeysOnRealForm, ANodeAddedAndFilledByKeysIsStoredBySave) {
     const QString secret =
@@ -233,11 +233,11 @@ TEST_F(KeysOnRealForm, ANodeAddedAndFilledByKeysIsStoredBySave) {
     ASSERT_EQ(nodes->rowCount(), 1);
     EXPECT_EQ(nodes->rowCells(0), (QStringList{"Name", "Address", "Port", "Log in", ""}));
     EXPECT_FALSE(w->changed(Group::DxCluster)); // the addition alone marks nothing
-    ASSERT_TRUE(KeyboardWalk::tabTo(nodes, nullptr, 5, true));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return nodes->hasFocus(); })) << "the focus stayed on Add";
     EXPECT_EQ(nodes->currentIndex().row(), 0);
     EXPECT_EQ(nodes->currentIndex().column(), 0);
 
-    QTest::keyClick(nodes, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     const QStringList typed{"Keys", "keys.example.org", "7373", "DL1KEY", "s3cret"};
     for (qsizetype c = 0; c < typed.size(); ++c) {
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -266,6 +266,64 @@ TEST_F(KeysOnRealForm, ANodeAddedAndFilledByKeysIsStoredBySave) {
     EXPECT_EQ(read[1].address, "keys.example.org");
     EXPECT_EQ(read[1].Password, "s3cret");
     CredentialStore::remove(secret);
+    if (alive) delete alive.data();
+}
+
+// Add with a node selected puts the placeholder at that node's place, and the focus on the
+// placeholder's first cell: F2 and typing fill the new row, not the one it pushed down; Save
+// stores the three nodes in the list's order.
+TEST_F(KeysOnRealForm, AddAtASelectedNodeLeavesTheKeyboardOnTheNewRow) {
+    writePrefs([](plistDict& d) {
+        d.AddArray("Cluster");
+        d.child("Cluster")->AppendString("One#one.example.org#7301#DL1ONE#");
+        d.child("Cluster")->AppendString("Two#two.example.org#7302#DL1TWO#");
+    });
+    WinConfig* w = openActive();
+    ASSERT_NE(w, nullptr);
+    QPointer<WinConfig> alive(w);
+    w->ShowPage(Page::DxCluster);
+    auto* nodes = qobject_cast<FormList*>(ctl(w, "ListCluster"));
+    QWidget* add = ctl(w, "PushAdd");
+    ASSERT_TRUE(nodes && add);
+    ASSERT_EQ(nodes->rowCount(), 2);
+    add->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(KeyboardWalk::tabTo(nodes, nullptr, 5, true));
+    QTest::keyClick(nodes, Qt::Key_Down);
+    QTest::keyClick(nodes, Qt::Key_Down);
+    ASSERT_EQ(nodes->listIndex(), 1);
+    ASSERT_TRUE(KeyboardWalk::tabTo(add));
+    QTest::keyClick(add, Qt::Key_Space);
+    ASSERT_EQ(nodes->rowCount(), 3);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return nodes->hasFocus(); })) << "the focus stayed on Add";
+    EXPECT_EQ(nodes->currentIndex().row(), 1);
+    EXPECT_EQ(nodes->currentIndex().column(), 0);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "F2 edited nothing";
+    EXPECT_EQ(editor->text(), "Name");
+    EXPECT_EQ(editor->property("formRow").toInt(), 1);
+    const QStringList typed{"Mid", "mid.example.org", "7303", "DL1MID"};
+    for (qsizetype c = 0; c < typed.size(); ++c) {
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << c;
+        QTest::keyClicks(editor, typed[c]);
+        QTest::keyClick(editor, c + 1 < typed.size() ? Qt::Key_Tab : Qt::Key_Return);
+    }
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return nodes->hasFocus(); })) << "the edit did not end";
+    EXPECT_EQ(nodes->rowCells(0), (QStringList{"One", "one.example.org", "7301", "DL1ONE", ""}));
+    EXPECT_EQ(nodes->rowCells(1), typed + QStringList{""});
+    EXPECT_EQ(nodes->rowCells(2), (QStringList{"Two", "two.example.org", "7302", "DL1TWO", ""}));
+    QTest::keyClick(nodes, Qt::Key_Return);
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return !alive || !alive->isVisible(); }))
+        << "Return did not save";
+    EXPECT_TRUE(session.notifier.messages.isEmpty()) << session.notifier.messages.join('|').toStdString();
+    plist stored(prefsFile());
+    const plistNode array = stored.root->child(QStringLiteral("Cluster"));
+    ASSERT_EQ(array->count(), 3);
+    EXPECT_EQ(array->GetString(QStringLiteral("0"), QString()), "One#one.example.org#7301#DL1ONE#");
+    EXPECT_EQ(array->GetString(QStringLiteral("1"), QString()), "Mid#mid.example.org#7303#DL1MID#");
+    EXPECT_EQ(array->GetString(QStringLiteral("2"), QString()), "Two#two.example.org#7302#DL1TWO#");
     if (alive) delete alive.data();
 }
 
