@@ -162,11 +162,13 @@ void SpotListView::keyPressEvent(QKeyEvent* e) {
 }
 
 void SpotListView::focusInEvent(QFocusEvent* e) {
+    // Reached by the keyboard (Tab, a page key) without a cursor, the list selects the row the
+    // focus puts its cursor on (Qt gives that row the cursor only), so that what the operator sees
+    // marked is the row the keys act on. A click selects what it clicks; a cursor the list had
+    // stays as it was.
+    const bool hadCursor = currentIndex().isValid();
     QTreeView::focusInEvent(e);
-    // Reached by the keyboard (Tab, a page key), the list selects the row its cursor lands on (Qt
-    // gives the first row the cursor only), so that what the operator sees marked is the row the
-    // keys act on. A click selects what it clicks.
-    if (e->reason() == Qt::MouseFocusReason) return;
+    if (hadCursor || e->reason() == Qt::MouseFocusReason) return;
     const QModelIndex at = currentIndex();
     if (at.isValid() && !selectionModel()->isRowSelected(at.row(), at.parent()))
         selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
