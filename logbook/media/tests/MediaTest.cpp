@@ -476,6 +476,34 @@ TEST_F(MediaTest, TheCallAndNameCellsAreEditedByKeys) {
     EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join('|').toStdString();
 }
 
+// The list of one attachment by the keyboard alone: Tab into it marks its row, which shows (a PDF
+// goes to the desktop's viewer) and enables the buttons; Return shows the row at the cursor again,
+// also once Ctrl+Space took the mark off it. Each showing of the PDF is one launch.
+TEST_F(MediaTest, TabMarksTheRowItLandsOnAndReturnShowsTheRowAtTheCursor) {
+    makeLog();
+    DBModul::SaveMedia("DL1ABC", "PDF", file("card.pdf", "%PDF-1.4\n%%EOF\n"), QString());
+    WinMedia* m = open();
+    m->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+    FormList* list = m->ListTable;
+    ASSERT_EQ(list->rowCount(), 1);
+    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+    QTest::keyClick(m, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->listIndex(), 0) << "the row the cursor landed on is marked";
+    EXPECT_TRUE(m->PushSave->isEnabled());
+    EXPECT_TRUE(m->PushDelete->isEnabled());
+    EXPECT_EQ(launches.launches.size(), 1) << "the marked PDF shown";
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(launches.launches.size(), 2) << "Return on the marked row";
+    QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_EQ(list->listIndex(), -1);
+    ASSERT_EQ(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(launches.launches.size(), 3) << "Return on the row at the cursor";
+    DBModul::EmptyMediaCache();
+}
+
 // The window's bounds and bar position come back; without a stored bar it stands at 269.
 TEST_F(MediaTest, BoundsAndTheBarComeBack) {
     makeLog();
