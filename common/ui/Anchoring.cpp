@@ -56,19 +56,33 @@ QRect Anchoring::place(const QRect& d, Anchors anchors, QSize designSize, QSize 
         h += dh;
     else if (b)
         y += dh;
-    return QRect(x, y, qMax(0, w), qMax(0, h));
+    return QRect(x, y, w, h);
+}
+
+namespace {
+
+QRect shownPart(const QRect& r) {
+    return QRect(r.topLeft(), QSize(qMax(0, r.width()), qMax(0, r.height())));
+}
+
+} // namespace
+
+void Anchoring::apply(Entry& e, const QRect& current) {
+    e.current = current;
+    if (e.control) e.control->setGeometry(shownPart(current));
 }
 
 void Anchoring::add(QWidget* control, const QRect& designRect, Anchors anchors) {
-    entries_.insert(control, Entry{control, designRect, anchors});
+    Entry& e = entries_[control];
+    e = Entry{control, designRect, {}, anchors};
     control->setProperty("anchors", anchorsToText(anchors));
-    control->setGeometry(place(designRect, anchors, design_, container_->size()));
+    apply(e, place(designRect, anchors, design_, container_->size()));
 }
 
 void Anchoring::setGeometry(QWidget* control, const QRect& currentRect) {
     auto it = entries_.find(control);
     if (it == entries_.end()) {
-        control->setGeometry(currentRect);
+        control->setGeometry(shownPart(currentRect));
         return;
     }
     // Undo the container's growth on the anchored edges to get back to design coordinates.
@@ -86,7 +100,22 @@ void Anchoring::setGeometry(QWidget* control, const QRect& currentRect) {
     else if (hasAnchor(a, Anchor::Bottom))
         d.moveTop(d.y() - dh);
     it->design = d;
-    control->setGeometry(currentRect);
+    apply(*it, currentRect);
+}
+
+void Anchoring::setCurrentGeometry(QWidget* control, const QRect& currentRect) {
+    auto it = entries_.find(control);
+    if (it == entries_.end()) {
+        control->setGeometry(shownPart(currentRect));
+        return;
+    }
+    apply(*it, currentRect);
+}
+
+std::optional<QRect> Anchoring::currentRect(const QWidget* control) const {
+    auto it = entries_.constFind(const_cast<QWidget*>(control));
+    if (it == entries_.constEnd() || !it->control || control->geometry() != shownPart(it->current)) return std::nullopt;
+    return it->current;
 }
 
 QRect Anchoring::designRect(QWidget* control) const {
@@ -106,7 +135,7 @@ void Anchoring::relayout() {
             it = entries_.erase(it);
             continue;
         }
-        it->control->setGeometry(place(it->design, it->anchors, design_, size));
+        apply(*it, place(it->design, it->anchors, design_, size));
         ++it;
     }
 }

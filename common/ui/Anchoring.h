@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+
 class QWidget;
 
 // Edges of the container a control keeps its distance to when the container is resized.
@@ -40,12 +42,20 @@ public:
     // Code that moves or resizes an anchored control at run time gives its new rectangle for the
     // container's current size; the design rectangle is derived from it.
     void setGeometry(QWidget* control, const QRect& currentRect);
+    // A place for the container's current size only: the design rectangle stays, so the next
+    // resize places the control from it again (a layout's correction that holds for one size).
+    void setCurrentGeometry(QWidget* control, const QRect& currentRect);
+    // The rectangle the anchoring gave the control for the current size, its width or height below
+    // 0 too where Qt shows it 0; empty when the control is not kept here or was moved since by
+    // other means.
+    std::optional<QRect> currentRect(const QWidget* control) const;
 
     QRect designRect(QWidget* control) const;
     Anchors anchors(QWidget* control) const;
     QSize designSize() const { return design_; }
 
-    // The rectangle a control with `designRect` and `anchors` takes in a container of `size`.
+    // The rectangle a control with `designRect` and `anchors` takes in a container of `size`; in a
+    // container shrunk past the design its width or height may be 0 or less.
     static QRect place(const QRect& designRect, Anchors anchors, QSize designSize, QSize size);
 
     // Re-places every control for the container's current size.
@@ -58,8 +68,10 @@ private:
     struct Entry {
         QPointer<QWidget> control;
         QRect design;
+        QRect current; // as computed, before Qt's sizes of at least 0
         Anchors anchors = 0;
     };
+    static void apply(Entry& e, const QRect& current);
     QWidget* container_;
     QSize design_;
     QHash<QWidget*, Entry> entries_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -118,6 +119,9 @@ FormList::FormList(QWidget* parent)
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(false);
     connect(this, &QTreeWidget::itemSelectionChanged, this, &FormList::selectionChange);
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!selectedItems().isEmpty()) hadSelection_ = true;
+    });
     connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (isCheckColumn(column)) emit cellAction(indexOfTopLevelItem(item), column);
     });
@@ -214,6 +218,19 @@ void FormList::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTreeWidget::keyPressEvent(event);
+}
+
+void FormList::focusInEvent(QFocusEvent* event) {
+    QTreeWidget::focusInEvent(event);
+    // Only until a row of these rows was selected: a list whose selection the operator (or the
+    // window) ended keeps it so, also when the focus comes back to it by itself (a button that had
+    // it was disabled, which Qt tells as Tab).
+    if (!selectsOnFocus_ || hadSelection_ ||
+        (event->reason() != Qt::TabFocusReason && event->reason() != Qt::BacktabFocusReason))
+        return;
+    const QModelIndex at = currentIndex();
+    if (at.isValid() && selectedItems().isEmpty())
+        selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void FormList::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
@@ -405,6 +422,7 @@ void FormList::removeRow(int row) {
 
 void FormList::removeAllRows() {
     clear();
+    hadSelection_ = false;
 }
 
 QStringList FormList::rowCells(int row) const {

@@ -104,6 +104,10 @@ public:
     bool isRowSelected(int row) const;
     // Opens a cell's editor, as a double click does.
     void editCell(int row, int column);
+    // Whether the list, reached by Tab or Shift+Tab while none of its rows has been selected since
+    // they were filled (removeAllRows), selects the row at its cursor (Qt puts the cursor on the
+    // first row), so that the row the keys act on is the one marked (off unless a window asks).
+    void setSelectsRowOnKeyboardFocus(bool on) { selectsOnFocus_ = on; }
 
     // Asked when a heading is clicked; returning true keeps the rows in their order.
     std::function<bool(int column)> headerPressedHandler;
@@ -133,6 +137,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
@@ -154,6 +159,7 @@ private:
     Qt::SortOrder order_ = Qt::AscendingOrder;
     int sortedBy_ = -1;
     bool sortable_ = false;
+    bool selectsOnFocus_ = false, hadSelection_ = false;
 };
 
 // Column numbers of a column set ("1,2,3,4", "*" all of `columns`).

@@ -4,6 +4,7 @@
 #include "logbook/cluster/SpotColumns.h"
 
 #include <QHeaderView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -147,12 +148,30 @@ void SpotListView::resizeEvent(QResizeEvent* e) {
 }
 
 void SpotListView::keyPressEvent(QKeyEvent* e) {
+    // The row at the cursor, which the keyboard may have moved without selecting it (Ctrl+Home).
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && picked) {
+        const QModelIndex at = currentIndex();
         const QModelIndexList s = selectionModel()->selectedRows();
-        if (!s.isEmpty()) picked(s.first().row());
+        if (at.isValid())
+            picked(at.row());
+        else if (!s.isEmpty())
+            picked(s.first().row());
     }
     // The key still takes its normal way.
     QTreeView::keyPressEvent(e);
+}
+
+void SpotListView::focusInEvent(QFocusEvent* e) {
+    // Reached by the keyboard (Tab, a page key) without a cursor, the list selects the row the
+    // focus puts its cursor on (Qt gives that row the cursor only), so that what the operator sees
+    // marked is the row the keys act on. A click selects what it clicks; a cursor the list had
+    // stays as it was.
+    const bool hadCursor = currentIndex().isValid();
+    QTreeView::focusInEvent(e);
+    if (hadCursor || e->reason() == Qt::MouseFocusReason) return;
+    const QModelIndex at = currentIndex();
+    if (at.isValid() && !selectionModel()->isRowSelected(at.row(), at.parent()))
+        selectionModel()->select(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 QColor SpotListView::Fill(const SpotPaint& paint, const SpotRow* row, int rowNumber, int column) {

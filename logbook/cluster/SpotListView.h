@@ -2,8 +2,9 @@
 
 // A spot list on the screen: the rows of a SpotList in 14 columns, painted in the spot colours as
 // text colours or as cell backgrounds, sorted by a clicked heading with the lists' own comparisons,
-// sized by the column-width text; a double-click or Return picks the selected row. The DX spot
-// window's lists and the per-call windows' lists are such views.
+// sized by the column-width text; a double-click picks the clicked row, Return the row at the
+// cursor, which the first keyboard focus also selects. The DX spot window's lists and the per-call
+// windows' lists are such views.
 
 #include "logbook/cluster/SpotRows.h"
 
@@ -43,7 +44,8 @@ public:
     SpotListModel* spotModel() const { return model_; }
     void setColumnWidths(const QString& text);
     QString columnWidths() const { return widths_; }
-    // Runs with the selected row on a double-click, Return or Enter.
+    // Runs with the double-clicked row, or on Return or Enter with the row at the cursor (the
+    // selected one while the rows changed under a cursor).
     std::function<void(int row)> picked;
     // The cell's fill and text format by the paint settings (fill invalid: none).
     static QColor Fill(const SpotPaint& paint, const SpotRow* row, int rowNumber, int column);
@@ -58,6 +60,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
 
 private:
     SpotListModel* model_;

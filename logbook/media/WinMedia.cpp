@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
@@ -127,6 +128,21 @@ void WinMedia::ListTable_Change() {
 void WinMedia::ListTable_DoubleClick() {
     const int row = ListTable->listIndex();
     if (row >= 0) ShowData(row);
+}
+
+bool WinMedia::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == ListTable && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        // A cell's editor has the focus while it is open and takes its own Return.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier &&
+            QApplication::focusWidget() == ListTable) {
+            const int row = ListTable->currentIndex().row();
+            if (row >= 0) ShowData(row);
+            return true;
+        }
+    }
+    return ToolWindow::eventFilter(watched, e);
 }
 
 void WinMedia::ListTable_CellAction(int row, int column) {

@@ -97,6 +97,10 @@ void WinMedia::buildForm() {
     connect(SmartSplitter1, &SmartSplitter::Open, this, &WinMedia::SmartSplitter1_Open);
     // The operator may widen a column (the date is cut at the design's widths).
     ListTable->header()->setSectionResizeMode(QHeaderView::Interactive);
+    // Reached by Tab the list marks the row its cursor stands on, which then shows; Return shows
+    // the row at the cursor again, as a double click does.
+    ListTable->setSelectsRowOnKeyboardFocus(true);
+    ListTable->installEventFilter(this);
 }
 
 void WinMedia::SmartSplitter1_Open() {

@@ -27,9 +27,6 @@ namespace {
 
 const char* const kGeneration = "talvorGeneration";
 const char* const kTooBig = "talvorTooBig";
-// The most of a reply that the network thread reads ahead of what is taken here, so that a reply
-// past its limit is given up having read about this past it (the thread's own buffer has no bound).
-constexpr qint64 kReadAheadBytes = 256 * 1024;
 
 bool isWeb(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
@@ -214,7 +211,7 @@ QNetworkReply* HTMLViewer::get(const QUrl& url, qint64 limit) {
         if (length.isValid()) tooBig(length.toLongLong());
     });
     // Taken as it comes, so the limit holds within the read-ahead.
-    ReplyBody::Collect(reply, kReadAheadBytes, tooBig);
+    ReplyBody::Collect(reply, HTMLViewer::kReadAheadBytes, tooBig);
     return reply;
 }
 

@@ -62,6 +62,8 @@ public:
     // The HTML text or picture address last shown, for the windows' tests and pictures.
     QString shownText() const { return shown_; }
     bool isLoading() const { return bool(page_); }
+    // A large page is being read beside the window (its parse has not come back yet).
+    bool isReadingPage() const { return !worker_.isNull(); }
 
     // Asked before a link of the page is followed (never for LoadURL or LoadPage): true keeps the
     // view where it is.
@@ -70,6 +72,12 @@ public:
     // The window's answer to a link that asks for a window of its own: the view of a new window,
     // or null (the link is then not followed).
     std::function<HTMLViewer*()> NewWindow;
+
+    // The most of a reply that the network thread reads ahead of what the view has taken in: a
+    // reply past its limit is given up having read no more than a few times this past it, however
+    // late the window's thread comes to take what came (the reply's own read buffer holds the
+    // network thread back).
+    static constexpr qint64 kReadAheadBytes = 256 * 1024;
 
     void setLimits(const Limits& limits) { limits_ = limits; }
     const Limits& limits() const { return limits_; }

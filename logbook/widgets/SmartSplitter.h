@@ -166,6 +166,12 @@ private:
     void removeAttachedAt(int index);
 
     // Moving.
+    // A layout for the window's size (behave) holds for that size only: the places it gives, the
+    // limit it snaps onto and the proportion it keeps are not the operator's, so a later size
+    // lays out from the operator's last move again. Every other move lasts.
+    bool lasting_ = true;
+    void layout(bool lasting);
+    void place(QWidget* control, const QRect& rect) const;
     void adjustAttachedControls(int distance, bool relayout);
     void assignLimits();
     // The bar's place at `position` between `proportionMin` and `proportionMax`; with an empty

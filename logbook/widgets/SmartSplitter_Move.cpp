@@ -56,32 +56,35 @@ void SmartSplitter::moveDistance(int distance, bool relayout) {
     if (relayout && StayProportional)
         distance = int(proportionMin + (proportionMax - proportionMin) * proportionValue - c);
 
-    // Min end: the outer half of the stop zone snaps onto the limit, the inner half stops.
+    // Min end: the outer half of the stop zone snaps onto the limit, the inner half stops. A bar
+    // that a layout for the window's size pushed onto a limit is not left there by the operator:
+    // it stays on it no longer than that size.
+    const bool lasting = lasting_ || !relayout;
     if ((c + distance < MinLimit + MinLimitOffset / 2.0 || (atMinLimit && relayout)) && !StopAtMinOffset) {
-        atMinLimit = true;
+        if (lasting) atMinLimit = true;
         distance = MinLimit - c;
     } else {
-        atMinLimit = false;
+        if (lasting) atMinLimit = false;
         if (c + distance < MinLimit + MinLimitOffset) distance = MinLimit + MinLimitOffset - c;
     }
     // Max end, the same mirrored.
     if ((MaxLimit - MaxLimitOffset / 2.0 < c + distance || (atMaxLimit && relayout)) && !StopAtMaxOffset) {
-        atMaxLimit = true;
+        if (lasting) atMaxLimit = true;
         distance = MaxLimit - c;
     } else {
-        atMaxLimit = false;
+        if (lasting) atMaxLimit = false;
         if (MaxLimit - MaxLimitOffset < c + distance) distance = MaxLimit - MaxLimitOffset - c;
     }
     // Hard limits; when they cross, the maximum wins.
     if (c + distance < MinLimit) distance = MinLimit - c;
     if (MaxLimit < c + distance) distance = MaxLimit - c;
 
-    proportionValue = qBound(0.0, placeInRange(c + distance), 1.0);
+    if (lasting) proportionValue = qBound(0.0, placeInRange(c + distance), 1.0);
 
     if (distance == 0 && !relayout) return;
     QRect r = WindowControls::windowRect(this);
     r.translate(isVertical ? distance : 0, isVertical ? 0 : distance);
-    WindowControls::setWindowRect(this, r);
+    place(this, r);
     if (mouseDownTriggered && Debug && debugCanvas) debugCanvas->clearP();
     if (!DisableLiveDrag) {
         adjustAttachedControls(distance, relayout);
@@ -125,7 +128,7 @@ void SmartSplitter::adjustAttachedControls(int distance, bool relayout) {
                 n = QRect(newCoordinate, r.top(), newSize, r.height());
             else
                 n = QRect(r.left(), newCoordinate, r.width(), newSize);
-            WindowControls::setWindowRect(C, n);
+            place(C, n);
         }
         bool show = newSize >= 1 && newSize >= attachedControlMinSizeVisible[i];
         const QRect now = WindowControls::windowRect(C);
@@ -172,10 +175,24 @@ void SmartSplitter::assignLimits() {
     windowSizeLast = windowSize();
 }
 
+void SmartSplitter::place(QWidget* control, const QRect& rect) const {
+    if (lasting_)
+        WindowControls::setWindowRect(control, rect);
+    else
+        WindowControls::setWindowRectForThisSize(control, rect);
+}
+
 void SmartSplitter::behave() {
+    layout(false);
+}
+
+void SmartSplitter::layout(bool lasting) {
     initializeSmartSplitter();
     assignLimits();
+    const bool before = lasting_;
+    lasting_ = lasting;
     moveDistance(0, true);
+    lasting_ = before;
     refreshDebugCanvas(false);
 }
 
@@ -220,7 +237,8 @@ void SmartSplitter::setProportion(const QVariant& value) {
     atMaxLimit = false;
     const bool proportional = StayProportional;
     StayProportional = true;
-    behave();
+    // The proportion is the caller's choice: it lasts beyond this size.
+    layout(true);
     StayProportional = proportional;
     refreshDebugCanvas(true);
 }

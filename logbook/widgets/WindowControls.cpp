@@ -192,22 +192,25 @@ Anchors anchorsOf(const QWidget* control) {
     return 0;
 }
 
-QRect windowRect(const QWidget* control) {
-    QSize size = control->size();
-    const QVariant written = control->property(kSizeWritten);
-    if (written.isValid() && written.toSize() == size) size = control->property(kSizeKept).toSize();
-    return QRect(windowOrigin(control), size);
+namespace {
+
+Anchoring* anchoringOf(const QWidget* container) {
+    return container ? container->findChild<Anchoring*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-void setWindowRect(QWidget* control, const QRect& rect) {
+void placeInWindow(QWidget* control, const QRect& rect, bool lasting) {
     QWidget* p = control->parentWidget();
     const QPoint origin = p ? windowOrigin(p) : QPoint();
     const QRect local(rect.topLeft() - origin, rect.size());
     const QRect shown(local.topLeft(), QSize(qMax(0, rect.width()), qMax(0, rect.height())));
     // The anchoring keeps the size as computed, below 0 too, so that a window resize grows a
     // collapsed control from where it really is; Qt gets no size below 0.
-    if (auto* anchoring = p ? p->findChild<Anchoring*>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
-        anchoring->setGeometry(control, local);
+    if (Anchoring* anchoring = anchoringOf(p)) {
+        if (lasting)
+            anchoring->setGeometry(control, local);
+        else
+            anchoring->setCurrentGeometry(control, local);
+    }
     if (control->geometry() != shown) control->setGeometry(shown);
     if (shown == local) {
         control->setProperty(kSizeWritten, QVariant());
@@ -216,6 +219,26 @@ void setWindowRect(QWidget* control, const QRect& rect) {
         control->setProperty(kSizeWritten, control->size());
         control->setProperty(kSizeKept, rect.size());
     }
+}
+
+} // namespace
+
+QRect windowRect(const QWidget* control) {
+    if (const Anchoring* anchoring = anchoringOf(control->parentWidget()))
+        if (const std::optional<QRect> r = anchoring->currentRect(control))
+            return QRect(windowOrigin(control), r->size());
+    QSize size = control->size();
+    const QVariant written = control->property(kSizeWritten);
+    if (written.isValid() && written.toSize() == size) size = control->property(kSizeKept).toSize();
+    return QRect(windowOrigin(control), size);
+}
+
+void setWindowRect(QWidget* control, const QRect& rect) {
+    placeInWindow(control, rect, true);
+}
+
+void setWindowRectForThisSize(QWidget* control, const QRect& rect) {
+    placeInWindow(control, rect, false);
 }
 
 } // namespace WindowControls

@@ -69,11 +69,15 @@ bool isShown(const QWidget* control);
 // The edges the control is anchored to, as the anchoring of its container keeps them.
 Anchors anchorsOf(const QWidget* control);
 
-// The control's rectangle in window coordinates. A size of 0 or less written by `setWindowRect`
-// reads back as written while nobody else has resized the control: Qt keeps no size below 0.
+// The control's rectangle in window coordinates. A size of 0 or less, as written by
+// `setWindowRect` or computed by the anchoring of a container shrunk past its design, reads back as
+// it was while nobody else has resized the control: Qt keeps no size below 0.
 QRect windowRect(const QWidget* control);
 // Moves and resizes the control to `rect` (window coordinates) through the anchoring of its
 // container, so the next resize of the window keeps the new place.
 void setWindowRect(QWidget* control, const QRect& rect);
+// The same for the window's current size only: the anchoring keeps the control's design place, and
+// the next resize places it from there again.
+void setWindowRectForThisSize(QWidget* control, const QRect& rect);
 
 } // namespace WindowControls

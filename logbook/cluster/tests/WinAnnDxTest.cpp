@@ -17,6 +17,7 @@
 #include "common/platform/ExternalActions.h"
 #include "common/ui/FormControls.h"
 #include "logbook/cluster/SpotLists.h"
+#include "logbook/cluster/SpotTuning.h"
 #include "logbook/cluster/WinHelp.h"
 #include "logbook/online/WinMain_Online.h"
 
@@ -529,6 +530,76 @@ TEST_F(WinAnnDxNode, ListSelectionShowsTheBandsHistoryAndReturnTakesTheSpot) {
     const QModelIndexList s = dx->ListCollectorView->selectionModel()->selectedRows();
     ASSERT_EQ(s.size(), 1);
     EXPECT_EQ(dx->ListCollector.rows[size_t(s.first().row())].cells[3], chosen);
+}
+
+} // namespace
+
+namespace {
+
+// The keyboard alone in the spot lists: Tab from the page's tab into the list selects the row its
+// cursor lands on and Return takes that spot into the form; Ctrl+End and Ctrl+Home move the cursor
+// and Return takes the row there, also one whose mark Ctrl+Space took off; on a band page the same.
+// The form is emptied before each Return, so each call seen there came from that key.
+TEST_F(WinAnnDxNode, ReturnTakesTheRowAtTheCursorReachedByTabOrCtrlHome) {
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
+    node.push(TelnetNode::spotLine("SJ2W-#", 14060.0, "IK2JET", "CW 21 WPM CQ", "1048Z"));
+    node.push(TelnetNode::spotLine("SQ5AM", 14012.0, "E79Q", "", "1117Z"));
+    node.push(TelnetNode::spotLine("OH2BH", 7005.0, "LZ1FH", "", "1118Z"));
+    WinAnnDx* dx = nullptr;
+    ASSERT_TRUE(WindowDriver::waitUntil([&] {
+        dx = WinAnnDx::IfOpen();
+        return dx && dx->ListCollector.ListCount() == 3 && dx->ListBandCollector[5].ListCount() == 2;
+    })) << "the three spots in the lists";
+    dx->show();
+    dx->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dx));
+    QWidget* tabs = dx->TabPanel1View->tabBar();
+    const auto formCall = [&] { return field("EditCall")->text(); };
+    const auto pressReturn = [&](SpotListView* v, const QString& expected) {
+        field("EditCall")->clear();
+        QTest::keyClick(v, Qt::Key_Return);
+        return WindowDriver::waitUntil([&] { return formCall() == expected; });
+    };
+    struct Page {
+        int page;
+        SpotListView* view;
+        const SpotList* rows;
+    };
+    for (const Page& p : {Page{1, dx->ListCollectorView, &dx->ListCollector},
+                          Page{6, dx->ListBandCollectorView[5], &dx->ListBandCollector[5]}}) {
+        SCOPED_TRACE(p.page);
+        dx->TabPanel1View->setCurrentPage(p.page);
+        p.view->clearSelection();
+        tabs->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(tabs, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), p.view);
+        const QString first = SpotTuning::FormCall(std::as_const(p.rows->rows)[0].cells[SpotRow::DxCall]);
+        const QString last = SpotTuning::FormCall(
+            std::as_const(p.rows->rows)[size_t(p.rows->ListCount() - 1)].cells[SpotRow::DxCall]);
+        ASSERT_NE(first, last);
+        const QModelIndexList selected = p.view->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1) << "the row the first keyboard focus landed on is selected";
+        EXPECT_EQ(selected[0].row(), p.view->currentIndex().row());
+        EXPECT_TRUE(pressReturn(p.view, first)) << "Return after Tab: the form holds " << formCall().toStdString();
+        QTest::keyClick(p.view, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(p.view, Qt::Key_Down);
+        EXPECT_TRUE(pressReturn(p.view, last)) << "Return at the end: the form holds " << formCall().toStdString();
+        QTest::keyClick(p.view, Qt::Key_Home, Qt::ControlModifier);
+        ASSERT_EQ(p.view->currentIndex().row(), 0);
+        EXPECT_TRUE(pressReturn(p.view, first))
+            << "Return after Ctrl+Home: the form holds " << formCall().toStdString();
+        // Ctrl+Space takes the mark off the row; the cursor stays on it, and Return takes it.
+        QTest::keyClick(p.view, Qt::Key_Down);
+        QTest::keyClick(p.view, Qt::Key_Space, Qt::ControlModifier);
+        ASSERT_TRUE(p.view->selectionModel()->selectedRows().isEmpty());
+        ASSERT_EQ(p.view->currentIndex().row(), 1);
+        const QString second = SpotTuning::FormCall(std::as_const(p.rows->rows)[1].cells[SpotRow::DxCall]);
+        EXPECT_TRUE(pressReturn(p.view, second))
+            << "Return on an unmarked row at the cursor: the form holds " << formCall().toStdString();
+    }
 }
 
 } // namespace

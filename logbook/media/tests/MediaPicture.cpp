@@ -1,5 +1,6 @@
 // Draws the media window (a picture, a text clip, a sound in the player, a picture that cannot be
-// read and the player without the multimedia module), the net control window with five check-ins and
+// read, also after the window was made small and large again, and the player without the multimedia
+// module), the net control window with five check-ins and
 // the net editor as the operator sees them, on a display.
 #include "common/platform/MultimediaModule.h"
 #include "common/platform/Paths.h"
@@ -84,6 +85,14 @@ int main(int argc, char** argv) {
     m->ListTable->setListIndex(3);
     QTest::qWait(200);
     m->grab().save(dir.filePath(QStringLiteral("WinMedia_Unreadable.png")));
+    // Made small and then large again, as an operator does: the picture's place above the list
+    // takes the height back.
+    m->resize(353, 120);
+    QTest::qWait(100);
+    m->grab().save(dir.filePath(QStringLiteral("WinMedia_Small.png")));
+    m->resize(400, 470);
+    QTest::qWait(200);
+    m->grab().save(dir.filePath(QStringLiteral("WinMedia_LargeAgain.png")));
     WinMedia::CloseInstance();
     Multimedia::setFolderForTests(xdg.path(QStringLiteral("no-module")));
     m = WinMedia::Show();

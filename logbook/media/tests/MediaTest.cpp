@@ -258,6 +258,73 @@ TEST_F(MediaTest, TheTextOfAPictureThatCannotBeShownWrapsWithinItsPlace) {
     EXPECT_LT(ink.bottom(), drawn.height() - 1) << "the text runs past the place's bottom";
 }
 
+// The window made smaller than its design (down to its minimum) and then larger again: at the
+// larger size the viewers, the bar and the list lie where they lie after a plain resize to that
+// size, the picture's place above the list with the height the window gave back, and what the
+// picture's place shows (here the text of a picture that cannot be shown) stays off the list: the
+// list's heading looks in the window as it looks alone.
+TEST_F(MediaTest, AfterTheWindowWasSmallThePictureTakesItsHeightBackAboveTheList) {
+    makeLog();
+    DBModul::SaveMedia("DL1ABC", "Picture", file("text.png", "not a picture at all"), QString());
+    WinMedia* m = open();
+    clickRow(m, 0);
+    ASSERT_FALSE(m->ImagePicture->text().isEmpty());
+    ASSERT_EQ(m->minimumWidth(), 353);
+    const int minimumHeight = m->minimumHeight();
+    struct Layout {
+        QRect picture, bar, list;
+    };
+    const auto layout = [&] {
+        return Layout{m->ImagePicture->geometry(), m->SmartSplitter1->geometry(), m->ListTable->geometry()};
+    };
+    const auto show = [](const Layout& l) {
+        const auto r = [](const QRect& q) {
+            return QString::asprintf("%d,%d %dx%d", q.x(), q.y(), q.width(), q.height()).toStdString();
+        };
+        return "picture " + r(l.picture) + ", bar " + r(l.bar) + ", list " + r(l.list);
+    };
+    const QSize large[] = {{400, 470}, {900, 700}};
+    // Each large size reached from the window's own size: what the layout there is.
+    std::vector<Layout> plain;
+    const QSize own = m->size();
+    for (const QSize& s : large) {
+        m->resize(s);
+        plain.push_back(layout());
+        m->resize(own);
+    }
+    const QSize small[] = {{353, 120}, {400, 160}, {400, 200}, {353, minimumHeight}};
+    for (const QSize& down : small) {
+        for (size_t k = 0; k < std::size(large); ++k) {
+            SCOPED_TRACE(QString("%1x%2, then %3x%4")
+                             .arg(down.width()).arg(down.height()).arg(large[k].width()).arg(large[k].height())
+                             .toStdString());
+            m->resize(down);
+            ASSERT_EQ(m->size(), down);
+            // Small, the picture's place never reaches into the list.
+            if (m->ImagePicture->height() > 0 && m->ListTable->height() > 0)
+                EXPECT_LE(m->ImagePicture->geometry().bottom(), m->ListTable->y()) << show(layout());
+            m->resize(large[k]);
+            const Layout now = layout();
+            EXPECT_EQ(show(now), show(plain[k])) << "the first: after the small size; the second: after a plain resize";
+            EXPECT_LT(now.picture.bottom(), now.bar.top()) << show(now);
+            EXPECT_LT(now.bar.bottom(), now.list.top()) << show(now);
+            EXPECT_GT(now.picture.height(), 200) << show(now);
+            // The list's heading, drawn in the window, is the list's own: nothing lies over it.
+            QHeaderView* heading = m->ListTable->header();
+            const QImage alone = heading->grab().toImage();
+            const QRect inWindow(heading->mapTo(m, QPoint(0, 0)), heading->size());
+            const QImage drawn = m->grab(inWindow).toImage();
+            ASSERT_EQ(drawn.size(), alone.size());
+            int differing = 0;
+            for (int y = 0; y < alone.height(); ++y)
+                for (int x = 0; x < alone.width(); ++x)
+                    if (drawn.pixel(x, y) != alone.pixel(x, y)) ++differing;
+            EXPECT_EQ(differing, 0) << "pixels of the list's heading drawn over";
+            m->resize(own);
+        }
+    }
+}
+
 // A file the log cannot hold, or one that cannot be read, is not stored and is told; with no log
 // nothing happens.
 TEST_F(MediaTest, AFileThatCannotBeStoredIsToldAndNothingWithoutALog) {
@@ -407,6 +474,34 @@ TEST_F(MediaTest, TheCallAndNameCellsAreEditedByKeys) {
     ASSERT_EQ(rows->size(), 1u);
     EXPECT_EQ(rows->front().name, "front.png");
     EXPECT_TRUE(notes->messages.isEmpty()) << notes->messages.join('|').toStdString();
+}
+
+// The list of one attachment by the keyboard alone: Tab into it marks its row, which shows (a PDF
+// goes to the desktop's viewer) and enables the buttons; Return shows the row at the cursor again,
+// also once Ctrl+Space took the mark off it. Each showing of the PDF is one launch.
+TEST_F(MediaTest, TabMarksTheRowItLandsOnAndReturnShowsTheRowAtTheCursor) {
+    makeLog();
+    DBModul::SaveMedia("DL1ABC", "PDF", file("card.pdf", "%PDF-1.4\n%%EOF\n"), QString());
+    WinMedia* m = open();
+    m->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m));
+    FormList* list = m->ListTable;
+    ASSERT_EQ(list->rowCount(), 1);
+    if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
+    QTest::keyClick(m, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->listIndex(), 0) << "the row the cursor landed on is marked";
+    EXPECT_TRUE(m->PushSave->isEnabled());
+    EXPECT_TRUE(m->PushDelete->isEnabled());
+    EXPECT_EQ(launches.launches.size(), 1) << "the marked PDF shown";
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(launches.launches.size(), 2) << "Return on the marked row";
+    QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_EQ(list->listIndex(), -1);
+    ASSERT_EQ(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(launches.launches.size(), 3) << "Return on the row at the cursor";
+    DBModul::EmptyMediaCache();
 }
 
 // The window's bounds and bar position come back; without a stored bar it stands at 269.

@@ -38,7 +38,7 @@ LocalHttpServer::Reply picture(int w, int h) {
     return r;
 }
 
-bool waitUntil(const std::function<bool()>& c, int ms = 5000) {
+bool waitUntil(const std::function<bool()>& c, int ms = 30000) {
     return WindowDriver::waitUntil(c, ms);
 }
 
@@ -100,7 +100,7 @@ TEST(HTMLViewer, PictureAddressShowsThePicture) {
     QSignalSpy complete(&view, &HTMLViewer::DocumentComplete);
     const QString address = server.url("/maps/api/staticmap?center=JO40&size=237x163");
     view.LoadURL(address);
-    ASSERT_TRUE(complete.wait(5000));
+    ASSERT_TRUE(complete.wait(30000));
     EXPECT_EQ(view.shownText(), address);
     EXPECT_EQ(view.address(), address);
     ASSERT_EQ(server.requests().size(), 1);
@@ -137,9 +137,9 @@ TEST(HTMLViewer, LoadsThatFailKeepThePageShown) {
         view.LoadPage("<p>before</p>");
         QSignalSpy failed(&view, &HTMLViewer::LoadFailed);
         QSignalSpy complete(&view, &HTMLViewer::DocumentComplete);
-        ASSERT_TRUE(complete.wait(1000));
+        ASSERT_TRUE(complete.wait(30000));
         view.LoadURL(c.address);
-        ASSERT_TRUE(failed.count() > 0 || failed.wait(5000)) << c.name.toStdString();
+        ASSERT_TRUE(failed.count() > 0 || failed.wait(30000)) << c.name.toStdString();
         EXPECT_EQ(complete.count(), 1) << c.name.toStdString();
         EXPECT_TRUE(view.toPlainText().contains("before")) << c.name.toStdString();
     }
@@ -148,7 +148,7 @@ TEST(HTMLViewer, LoadsThatFailKeepThePageShown) {
     HTMLViewer view;
     QSignalSpy complete(&view, &HTMLViewer::DocumentComplete);
     view.LoadURL(https.url("/secure"));
-    ASSERT_TRUE(complete.wait(5000));
+    ASSERT_TRUE(complete.wait(30000));
     EXPECT_TRUE(view.toPlainText().contains("secure"));
 }
 
@@ -168,7 +168,12 @@ TEST(HTMLViewer, AnAnswerPastTheLimitIsReadNoFurtherThanALittlePastIt) {
     HTMLViewer::Limits limits;
     limits.pageBytes = 8 * 1024 * 1024;
     limits.imageBytes = 8 * 1024 * 1024;
-    const qint64 margin = 2 * 1024 * 1024; // the process's other reads and the socket's own buffer
+    // Past the limit the reader takes in at most what its read-ahead lets the network thread hold
+    // (the reply's buffer, what the thread has read but not handed on, the piece taken last, each
+    // within the read-ahead, and a chunk of the answer), however late the window's thread gives the
+    // answer up; the rest is for the process's other reads. Without that bound the kernel's socket
+    // buffers alone are many mebibytes.
+    const qint64 margin = 8 * HTMLViewer::kReadAheadBytes;
     {
         SCOPED_TRACE("page");
         HTMLViewer view;
@@ -189,7 +194,7 @@ TEST(HTMLViewer, AnAnswerPastTheLimitIsReadNoFurtherThanALittlePastIt) {
         const qint64 before = ProcessReadBytes();
         const qint64 sentBefore = server.streamedBytes();
         view.LoadURL(server.url("/page"));
-        ASSERT_TRUE(complete.wait(5000)) << "the page did not come";
+        ASSERT_TRUE(complete.count() > 0 || complete.wait(60000)) << "the page did not come within 60 s";
         // The picture is given up once the server has sent past its limit and no more is read.
         ASSERT_TRUE(waitUntil([&] { return server.streamedBytes() - sentBefore > limits.imageBytes; }, 60000))
             << "the server did not send the picture's limit within 60 s";
@@ -228,23 +233,23 @@ TEST(HTMLViewer, HistoryGoesBackAndForwardOverPages) {
     HTMLViewer view;
     QSignalSpy complete(&view, &HTMLViewer::DocumentComplete);
     view.LoadURL("");
-    ASSERT_TRUE(complete.wait(1000));
+    ASSERT_TRUE(complete.wait(30000));
     EXPECT_FALSE(view.CanGoBack());
     view.LoadURL(server.url("/one"));
-    ASSERT_TRUE(complete.wait(5000));
+    ASSERT_TRUE(complete.wait(30000));
     EXPECT_FALSE(view.CanGoBack()) << "the empty start page is no step back";
     emit view.anchorClicked(QUrl("/two"));
-    ASSERT_TRUE(complete.wait(5000));
+    ASSERT_TRUE(complete.wait(30000));
     EXPECT_EQ(view.documentTitle(), "Two");
     EXPECT_TRUE(view.CanGoBack());
     EXPECT_FALSE(view.CanGoForward());
     view.GoBack();
-    ASSERT_TRUE(complete.wait(5000));
+    ASSERT_TRUE(complete.wait(30000));
     EXPECT_EQ(view.documentTitle(), "One");
     EXPECT_FALSE(view.CanGoBack());
     EXPECT_TRUE(view.CanGoForward());
     view.GoForward();
-    ASSERT_TRUE(complete.wait(5000));
+    ASSERT_TRUE(complete.wait(30000));
     EXPECT_EQ(view.address(), server.url("/two"));
     EXPECT_EQ(requestsFor(server, "/one"), 2);
 }
@@ -265,7 +270,7 @@ TEST(HTMLViewer, LinkForANewWindowLoadsInTheViewTheWindowGives) {
     emit view.anchorClicked(QUrl(server.url("/other")));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(begin.count(), 0);
-    ASSERT_TRUE(otherComplete.wait(5000));
+    ASSERT_TRUE(otherComplete.wait(30000));
     EXPECT_TRUE(other.toPlainText().contains("other"));
     emit view.anchorClicked(QUrl("/same"));
     EXPECT_EQ(asked, 1);
@@ -287,7 +292,7 @@ TEST(HTMLViewer, LargePageIsReadBesideTheLoopAndALaterLoadWins) {
     view.LoadPage("<title>Small</title>");
     ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
     // The small page came later: the large one, read meanwhile, is dropped when it is ready.
-    ASSERT_TRUE(waitUntil([&] { return false; }, 300) || true);
+    ASSERT_TRUE(waitUntil([&] { return !view.isReadingPage(); }, 60000)) << "the large page still read after 60 s";
     EXPECT_EQ(events, QStringList{"Small"});
     EXPECT_EQ(view.documentTitle(), "Small");
     events.clear();

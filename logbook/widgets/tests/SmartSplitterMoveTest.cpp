@@ -193,6 +193,47 @@ TEST(SmartSplitterMove, ASnappedBarStaysOnItsLimitWhenTheWindowGrows) {
     (void)left;
 }
 
+// A window made so small that its layout pushes the bar onto a limit, down to panes of no height,
+// then large again: every size lays out from the operator's last move, so the large window shows
+// the layout a plain resize gives it. The push lasted only while the window was small, and the
+// collapsed pane grew back from the height it really had, not from the 0 that Qt showed.
+TEST(SmartSplitterMove, ALayoutForASmallWindowLastsOnlyWhileTheWindowIsThatSmall) {
+    TestForm form(QSize(400, 300));
+    auto* top = form.add<QListWidget>("Top", QRect(10, 10, 380, 150), 15);
+    auto* bar = form.add<SmartSplitter>("Bar", QRect(10, 164, 380, 6), Anchor::Left | Anchor::Right | Anchor::Bottom);
+    auto* bottom =
+        form.add<QListWidget>("Bottom", QRect(10, 174, 380, 100), Anchor::Left | Anchor::Right | Anchor::Bottom);
+    form.showActive();
+    SmartSplitterInspector in{*bar};
+    bar->setPosition(150);
+    const auto layout = [&] { return QList<QRect>{at(top), at(bar), at(bottom)}; };
+    std::vector<QList<QRect>> plain;
+    for (const int high : {300, 400, 700}) {
+        form.window->resize(400, high);
+        bar->behave();
+        plain.push_back(layout());
+    }
+    // At 150 and 100 the layout pushes the bar onto its minimum; below, the limits cross and the
+    // bar stands on its maximum, the top of the bottom pane.
+    for (const int small : {150, 100, 60, 20}) {
+        SCOPED_TRACE(small);
+        form.window->resize(400, small);
+        bar->behave();
+        EXPECT_EQ(bar->position(), small >= 100 ? bar->MinLimit : bar->MaxLimit);
+        if (small >= 100) EXPECT_TRUE(top->isHidden());
+        EXPECT_FALSE(in.atMinLimit() || in.atMaxLimit()) << "the push is no snap of the operator's";
+        size_t k = 0;
+        for (const int high : {300, 400, 700}) {
+            form.window->resize(400, high);
+            bar->behave();
+            EXPECT_EQ(layout(), plain[k++]) << high;
+            EXPECT_TRUE(top->isVisible()) << high;
+        }
+        form.window->resize(400, small);
+        bar->behave();
+    }
+}
+
 TEST(SmartSplitterMove, WithoutAMaxSideControlTheMaximumFollowsTheWindow) {
     for (const int layoutMax : {0, 300}) {
         LoneBar form;
