@@ -62,7 +62,9 @@ std::optional<QString> KindMarker(SQLite::Database& db) {
 void InsertSpots(SQLite::Database& db, const std::vector<SpotRow>& rows) {
     // One wait for the disk less per save; a crash of the program still loses nothing.
     db.exec("PRAGMA synchronous=NORMAL");
-    SQLite::Transaction t(db);
+    // The write lock at once: a connection that reads first and writes then can be refused the
+    // write at once, where this one waits its turn.
+    SQLite::Transaction t(db, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement insert(
         db, "INSERT INTO dxspot(dxcall, manager, iota, datetime, spot) VALUES(?, ?, ?, ?, ?)");
     for (const SpotRow& r : rows) {
