@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -57,6 +58,16 @@ public:
             open();
         });
     }
+    // Looks every millisecond, until the gate opens, whether the window's thread waits for the store.
+    void watchWindow() {
+        watcher_ = std::jthread([this](std::stop_token stop) {
+            while (!stop.stop_requested() && !isOpen()) {
+                if (DXSpots::WindowWaitsForStore()) windowWaited_ = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    bool windowWaited() const { return windowWaited_; }
     int held() const {
         std::lock_guard lock(m_);
         return held_;
@@ -64,6 +75,10 @@ public:
     bool gaveUp() const {
         std::lock_guard lock(m_);
         return gaveUp_;
+    }
+    bool isOpen() const {
+        std::lock_guard lock(m_);
+        return open_;
     }
 
 private:
@@ -81,7 +96,8 @@ private:
     std::condition_variable cv_;
     int held_ = 0, inside_ = 0;
     bool open_ = false, gaveUp_ = false;
-    std::jthread opener_;
+    std::atomic<bool> windowWaited_ = false;
+    std::jthread opener_, watcher_;
 };
 
 class SpotStore : public ::testing::Test {
@@ -516,6 +532,7 @@ TEST_F(SpotStore, ASyncThatDoesNotEndHoldsNoWindowAndLosesNoSpot) {
     QStringList saved{"K0AA"};
     save(saved[0], "DL1ZZZ");
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.held() > 0; }, 10000)) << "the first write's sync";
+    gate.watchWindow();
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         saved << QStringLiteral("K%1AA").arg(saved.size());
@@ -526,6 +543,7 @@ TEST_F(SpotStore, ASyncThatDoesNotEndHoldsNoWindowAndLosesNoSpot) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return saved.size() >= 30; }, 15000)) << "30 turns of the event loop";
     timer.stop();
     EXPECT_FALSE(gate.gaveUp()) << "the window waited for the sync";
+    EXPECT_FALSE(gate.windowWaited());
     EXPECT_EQ(gate.held(), 1);
     EXPECT_EQ(DXSpots::Unwritten(), size_t(saved.size())) << "every save taken, none written yet";
     gate.open();
@@ -619,12 +637,14 @@ TEST_F(SpotStoreBehindATerminal, SpotsAreShownWhileTheDiskHoldsTheStore) {
     };
     node.push(line(0));
     ASSERT_TRUE(WindowDriver::waitUntil([&] { return gate.held() > 0; }, 10000)) << "the first write's sync";
+    gate.watchWindow();
     for (int i = 1; i < 10; ++i)
         node.push(line(i));
     ASSERT_TRUE(WindowDriver::waitUntil(
         [] { return WinAnnDx::Exists() && WinAnnDx::Get().ListCollector.ListCount() == 10; }, 15000))
         << "the ten spots in the DX spot window";
     EXPECT_FALSE(gate.gaveUp()) << "the window waited for the sync";
+    EXPECT_FALSE(gate.windowWaited());
     gate.open();
     QStringList calls;
     for (const DXSpots::StoredSpot& spot : DXSpots::Spots())
