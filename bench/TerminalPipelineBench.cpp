@@ -29,6 +29,7 @@
 #include "testing/TelnetNode.h"
 #include "testing/TickGapWatch.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -123,8 +124,9 @@ void BM_FirstSpotsWithASlowDisk(benchmark::State& state) {
         WinBandMap::reset();
         ClusterBenchSession session(QStringLiteral(PIPELINE_BENCH_SHARE_DIR "/DXCC.rsd"));
         DXSpots::SaveSpots = true;
-        // The data folder as the program's start leaves it: its first use copies the seed files in.
-        (void)DXSpots::StorePath();
+        // The data folder as the program's start leaves it (its first use copies the seed files
+        // in), without a store: the first spot creates it.
+        QFile::remove(DXSpots::StorePath());
         if (syncMs > 0)
             SpotStoreSync::SetHook([syncMs] { std::this_thread::sleep_for(std::chrono::milliseconds(syncMs)); });
         TelnetNode& node = session.node;

@@ -27,6 +27,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -134,7 +135,8 @@ void createStore(const QString& path, const Failed& failed) {
 
 // One write of the store at `path`, on the writing thread: the records in one transaction, after
 // creating the store when it is missing and checking its marker.
-std::vector<Outcome> writeRecords(const QString& path, const std::vector<DxSpotRecord>& records) {
+std::vector<Outcome> writeRecords(const QString& path, const std::vector<DxSpotRecord>& records,
+                                  const std::function<void(qint64)>& beforeCommit) {
     std::vector<Outcome> out;
     const Failed failed = [&out](Failure kind, const QString& detail) { out.push_back({false, kind, detail}); };
     if (!QFileInfo::exists(path)) createStore(path, failed);
@@ -155,7 +157,7 @@ std::vector<Outcome> writeRecords(const QString& path, const std::vector<DxSpotR
             return out;
         }
         try {
-            SpotStoreQueries::InsertSpots(db, records);
+            SpotStoreQueries::InsertSpots(db, records, beforeCommit);
         } catch (const std::exception& e) {
             failed(Insert, QFileInfo(path).fileName() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
             return out;
@@ -202,6 +204,16 @@ public:
         for (const Batch& b : queue_)
             n += b.records.size();
         return n;
+    }
+    // See UnwrittenSaves().
+    std::vector<DxSpotRecord> unwrittenBeyond(const QString& path, qint64 newestRowid) const {
+        std::vector<DxSpotRecord> out;
+        std::lock_guard lock(m_);
+        if (current_ && current_->path == path && (currentLastRowid_ == 0 || currentLastRowid_ > newestRowid))
+            out = current_->records;
+        for (const Batch& b : queue_)
+            if (b.path == path) out.insert(out.end(), b.records.begin(), b.records.end());
+        return out;
     }
     bool windowWaits() const {
         std::lock_guard lock(m_);
@@ -250,20 +262,29 @@ private:
         for (;;) {
             wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
             if (queue_.empty()) return;
-            Batch batch = std::move(queue_.front());
+            auto batch = std::make_shared<Batch>(std::move(queue_.front()));
             queue_.pop_front();
-            while (!queue_.empty() && queue_.front().path == batch.path &&
-                   queue_.front().generation == batch.generation) {
+            while (!queue_.empty() && queue_.front().path == batch->path &&
+                   queue_.front().generation == batch->generation) {
                 for (DxSpotRecord& r : queue_.front().records)
-                    batch.records.push_back(std::move(r));
+                    batch->records.push_back(std::move(r));
                 queue_.pop_front();
             }
-            inFlight_ = batch.records.size();
+            inFlight_ = batch->records.size();
+            current_ = batch;
+            currentLastRowid_ = 0;
             lock.unlock();
-            std::vector<Outcome> outcomes = writeRecords(batch.path, batch.records);
+            // Only read from here on, also by the window's thread (unwrittenBeyond).
+            const Batch& written = *batch;
+            std::vector<Outcome> outcomes =
+                writeRecords(written.path, written.records, [this](qint64 lastRowid) {
+                    std::lock_guard inner(m_);
+                    currentLastRowid_ = lastRowid;
+                });
             lock.lock();
             inFlight_ = 0;
-            if (batch.generation == generation_) {
+            current_.reset();
+            if (written.generation == generation_) {
                 for (Outcome& o : outcomes)
                     outcomes_.push_back(std::move(o));
                 if (!deliveryPosted_)
@@ -279,6 +300,9 @@ private:
     mutable std::mutex m_;
     std::condition_variable wake_, written_;
     std::deque<Batch> queue_;
+    // The batch being written, and the rowid of its last row once inserted (0 before).
+    std::shared_ptr<const Batch> current_;
+    qint64 currentLastRowid_ = 0;
     size_t inFlight_ = 0;
     int waiters_ = 0;
     bool stop_ = false, deliveryPosted_ = false;
@@ -406,6 +430,12 @@ void Close() {
 
 size_t Unwritten() {
     return gWaiting.size() + (gWriter ? gWriter->unwritten() : 0);
+}
+
+std::vector<DxSpotRecord> UnwrittenSaves(const QString& path, qint64 newestRowid) {
+    std::vector<DxSpotRecord> out = gWriter ? gWriter->unwrittenBeyond(path, newestRowid) : std::vector<DxSpotRecord>{};
+    if (path == StorePath()) out.insert(out.end(), gWaiting.begin(), gWaiting.end());
+    return out;
 }
 
 bool WindowWaitsForStore() {

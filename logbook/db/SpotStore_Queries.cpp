@@ -59,7 +59,8 @@ std::optional<QString> KindMarker(SQLite::Database& db) {
     return q.getColumnCount() > 1 ? QString::fromStdString(q.getColumn(1).getString()) : QString();
 }
 
-void InsertSpots(SQLite::Database& db, const std::vector<SpotRow>& rows) {
+void InsertSpots(SQLite::Database& db, const std::vector<SpotRow>& rows,
+                 const std::function<void(qint64 lastRowid)>& beforeCommit) {
     // One wait for the disk less per save; a crash of the program still loses nothing.
     db.exec("PRAGMA synchronous=NORMAL");
     // The write lock at once: a connection that reads first and writes then can be refused the
@@ -81,6 +82,7 @@ void InsertSpots(SQLite::Database& db, const std::vector<SpotRow>& rows) {
         insert.exec();
         insert.reset();
     }
+    if (beforeCommit) beforeCommit(db.getLastInsertRowid());
     t.commit();
 }
 

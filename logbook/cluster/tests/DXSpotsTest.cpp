@@ -551,38 +551,38 @@ TEST_F(SpotStore, ASyncThatDoesNotEndHoldsNoWindowAndLosesNoSpot) {
     EXPECT_TRUE(s.notifier.messages.isEmpty());
 }
 
-// A read of the spot history right after a save sees it, also while an earlier save is still being
-// written: the read waits for what was saved before it.
+// A read of the spot history right after a save sees it. The stored spots wait for the saves
+// before them, also for one whose write the disk holds; the hints of the entry form count the
+// stored spots and, once each, the saves not written yet.
 TEST_F(SpotStore, AReadRightAfterASaveSeesIt) {
-    const struct {
-        const char* name;
-        std::function<QStringList()> read;
-        QStringList expected;
-    } cases[] = {
-        {"the stored spots",
-         [] {
-             QStringList calls;
-             for (const DXSpots::StoredSpot& spot : DXSpots::Spots())
-                 calls << spot.record.dxcall;
-             return calls;
-         },
-         {"E79Q", "T2AB"}},
-        {"the manager hints", [] { return DXSpots::SearchForQSLInfoInSpots("T2AB"); }, {"ZL2BB (1)"}},
-        {"the IOTA hints", [] { return DXSpots::SearchForIotaInfoInSpots("T2AB"); }, {"OC-015 (1)"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(path);
-        makeStore();
+    makeStore();
+    save("E79Q", "DL1ZZZ");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DXSpots::Unwritten() == 0; }, 10000)) << "the first write";
+    {
         SyncGate gate;
-        save("E79Q", "DL1ZZZ");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.held() > 0; }, 10000)) << "the first write's sync";
-        gate.openWhen([] { return DXSpots::WindowWaitsForStore(); });
-        // In the same turn as the save: it has not even reached the writer yet.
         save("T2AB", "ZL2BB", "OC-015");
-        EXPECT_EQ(c.read(), c.expected);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.held() > 0; }, 10000)) << "the second write's sync";
+        gate.openWhen([] { return DXSpots::WindowWaitsForStore(); });
+        // In the same turn as the read: it has not even reached the writer yet.
+        save("T2AB", "ZL2BB", "OC-015");
+        QStringList calls;
+        for (const DXSpots::StoredSpot& spot : DXSpots::Spots())
+            calls << spot.record.dxcall;
+        EXPECT_EQ(calls, (QStringList{"E79Q", "T2AB", "T2AB"}));
         EXPECT_FALSE(gate.gaveUp());
     }
+    // One stored spot of the call and two saves in this turn; then the same once all are written.
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written ? "written" : "not written yet");
+        save("T2AB", "ZL2BB", "OC-015");
+        save("T2AB", "ZL1AA");
+        if (written) DXSpots::Flush();
+        EXPECT_EQ(DXSpots::SearchForQSLInfoInSpots("T2AB"),
+                  written ? (QStringList{"ZL1AA (2)", "ZL2BB (4)"}) : (QStringList{"ZL1AA (1)", "ZL2BB (3)"}));
+        EXPECT_EQ(DXSpots::SearchForIotaInfoInSpots("T2AB"), QStringList{written ? "OC-015 (4)" : "OC-015 (3)"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return DXSpots::Unwritten() == 0; }, 10000)) << "the writes";
+    }
+    EXPECT_TRUE(s.notifier.messages.isEmpty());
 }
 
 // The program's quit (the end of its event loop) writes every spot saved before it, in order,
