@@ -46,7 +46,8 @@ void CreateDxDB();
 // loop the save is written before SaveDX returns. Failures are shown on the window's thread.
 void SaveDX(DxSpotRecord& record);
 // Waits until every save made so far is written (at most 3 s), then shows the failures and runs the
-// saved handler; the reads of the spot history (Spots, the hints, the import) do this first.
+// saved handler; Spots() and the import do this first (the hints count the saves not written yet
+// instead of waiting for them).
 void Flush();
 // The same at the quit (at most 10 s; failures go to the log): the application's quit calls it, so
 // every spot saved before the quit is in the store when the program ends.
@@ -76,8 +77,8 @@ Marker ReadMarker(SQLite::Database& db, QString* error = nullptr);
 void ImportDxSpots(const QString& file);
 bool ImportRunning();
 
-// The managers / IOTA references the stored spots named for the call, each as "value (n)" or
-// "value (>99)", the most frequent last.
+// The managers / IOTA references the stored spots and the saves not written yet named for the
+// call, each as "value (n)" or "value (>99)", the most frequent last.
 QStringList SearchForQSLInfoInSpots(const QString& call);
 QStringList SearchForIotaInfoInSpots(const QString& call);
 // The counting of the hints: distinct values (letter case ignored, the first one's kept), by
