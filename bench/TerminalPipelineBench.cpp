@@ -7,7 +7,8 @@
 // opens them. Printed: the event loop's longest wait from the first spot on until both windows are
 // open, painted and hold every spot, and wait_ratio beside the goal of 100 ms. Then the same first
 // spots with the spot store on, each naming a QSL manager so that each is saved, on a disk whose
-// every sync takes 0 or 100 ms (a slow SD card, a busy disk): the wait until the store, too, has
+// every sync takes 0 or 100 ms (a slow SD card, a busy disk), also with the saved-spots window open
+// (second argument 1), which reads the store after every write: the wait until the store, too, has
 // written every spot (goal: below 150 ms at 100 ms a sync), and the spots stored.
 #include "bench/BenchMain.h"
 #include "bench/ClusterBenchSession.h"
@@ -21,6 +22,7 @@
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinBandMap.h"
+#include "logbook/cluster/WinSpots.h"
 #include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
@@ -119,6 +121,7 @@ BENCHMARK(BM_FirstSpotsOpenTheWindows)
 void BM_FirstSpotsWithASlowDisk(benchmark::State& state) {
     constexpr int kSpots = 50;
     const int syncMs = int(state.range(0));
+    const bool savedSpotsShown = state.range(1) == 1;
     for (auto _ : state) {
         WinAnnDx::reset();
         WinBandMap::reset();
@@ -137,6 +140,11 @@ void BM_FirstSpotsWithASlowDisk(benchmark::State& state) {
                                   : "the terminal did not log in");
             return;
         }
+        // The saved-spots window open: it reads the store again after every write.
+        if (savedSpotsShown) {
+            WinSpots::Get().show();
+            RunLoop::until([] { return false; }, 100);
+        }
         node.setRate(200);
         MeasureFirstSpots(
             state, kSpots,
@@ -149,12 +157,14 @@ void BM_FirstSpotsWithASlowDisk(benchmark::State& state) {
         SpotStoreSync::SetHook({});
         state.counters["stored"] = double(DXSpots::Spots().size());
         DXSpots::SaveSpots = false;
+        if (savedSpotsShown) WinSpots::Get().close();
     }
     WinAnnDx::reset();
 }
 BENCHMARK(BM_FirstSpotsWithASlowDisk)
-    ->Arg(0)
-    ->Arg(100)
+    ->Args({0, 0})
+    ->Args({100, 0})
+    ->Args({100, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
