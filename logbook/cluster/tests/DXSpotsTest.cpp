@@ -643,6 +643,11 @@ TEST_F(SpotStoreBehindATerminal, SpotsAreShownWhileTheDiskHoldsTheStore) {
     ASSERT_TRUE(WindowDriver::waitUntil(
         [] { return WinAnnDx::Exists() && WinAnnDx::Get().ListCollector.ListCount() == 10; }, 15000))
         << "the ten spots in the DX spot window";
+    // A turn more, in which the saves of the spots' turns have gone to the writer.
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return turned; }, 15000)) << "a turn of the event loop";
+    EXPECT_EQ(DXSpots::Unwritten(), 10u);
     EXPECT_FALSE(gate.gaveUp()) << "the window waited for the sync";
     EXPECT_FALSE(gate.windowWaited());
     gate.open();
