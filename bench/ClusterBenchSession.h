@@ -83,16 +83,17 @@ public:
 
 // The event loop's longest wait from the first spots on, which `send` hands a terminal whose DX
 // spot window and band map are not built yet, until both windows are open and hold `spots` spots,
-// their first paint included: the counters longest_wait_ms, wait_ratio (beside the goal of 100 ms)
-// and done.
-inline void MeasureFirstSpots(benchmark::State& state, int spots, const std::function<bool()>& send) {
+// their first paint included, and `alsoDone` holds when given: the counters longest_wait_ms,
+// wait_ratio (beside the goal of 100 ms) and done.
+inline void MeasureFirstSpots(benchmark::State& state, int spots, const std::function<bool()>& send,
+                              const std::function<bool()>& alsoDone = {}) {
     TickGapWatch watch(1);
     watch.start();
     // The watch's first tick comes before the first spot: a gap is measured between two ticks.
     RunLoop::until([] { return false; }, 20);
     const bool sent = send();
-    const auto arrived = [spots] {
-        return WinAnnDx::Exists() && WinBandMap::Exists() &&
+    const auto arrived = [spots, &alsoDone] {
+        return (!alsoDone || alsoDone()) && WinAnnDx::Exists() && WinBandMap::Exists() &&
                WinAnnDx::Get().ListCollector.ListCount() == spots &&
                WinBandMap::Get().dx.size() == size_t(spots) && WinAnnDx::Get().isVisible();
     };

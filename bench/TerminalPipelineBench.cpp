@@ -5,7 +5,11 @@
 // Beside it, the first spots of a session, live (0) or the reply to the start-up command (1): the
 // DX spot window and the band map do not exist yet when the first spot line comes, so its arrival
 // opens them. Printed: the event loop's longest wait from the first spot on until both windows are
-// open, painted and hold every spot, and wait_ratio beside the goal of 100 ms.
+// open, painted and hold every spot, and wait_ratio beside the goal of 100 ms. Then the same first
+// spots with the spot store on, each naming a QSL manager so that each is saved, on a disk whose
+// every sync takes 0 or 100 ms (a slow SD card, a busy disk), also with the saved-spots window open
+// (second argument 1), which reads the store after every write: the wait until the store, too, has
+// written every spot (goal: below 150 ms at 100 ms a sync), and the spots stored.
 #include "bench/BenchMain.h"
 #include "bench/ClusterBenchSession.h"
 #include "common/platform/Paths.h"
@@ -18,26 +22,33 @@
 #include "logbook/app/WinMain.h"
 #include "logbook/cluster/SpotLists.h"
 #include "logbook/cluster/WinBandMap.h"
+#include "logbook/cluster/WinSpots.h"
+#include "logbook/cluster/DXSpots.h"
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/db/DBModul.h"
+#include "logbook/db/SpotStore_Sync.h"
 #include "testing/RunLoop.h"
 #include "testing/TelnetNode.h"
 #include "testing/TickGapWatch.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
-QByteArray spot(int i) {
+QByteArray spot(int i, const QByteArray& comment = "CW 22 dB 25 WPM") {
     // A skimmer network's traffic: a thousand stations, each spotted again and again.
     static const char* prefixes[] = {"JA1", "DL", "K1", "VK2", "ZS6", "PY2", "EA5", "UA3", "VE3", "LU1"};
     const int station = i % 997;
     const QByteArray call = prefixes[station % 10] + QByteArray(1, char('A' + (station / 10) % 26)) +
                             QByteArray(1, char('A' + (station / 260) % 26)) + QByteArray(1, char('A' + station % 7));
     return TelnetNode::spotLine("K1TTT-#", 7000.0 + double((station * 37) % 7000), call,
-                                "CW 22 dB 25 WPM #" + QByteArray::number(i), "1231Z");
+                                comment + " #" + QByteArray::number(i), "1231Z");
 }
 
 void BM_TenThousandSpotsAtAThousandASecond(benchmark::State& state) {
@@ -103,6 +114,57 @@ void BM_FirstSpotsOpenTheWindows(benchmark::State& state) {
 BENCHMARK(BM_FirstSpotsOpenTheWindows)
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_FirstSpotsWithASlowDisk(benchmark::State& state) {
+    constexpr int kSpots = 50;
+    const int syncMs = int(state.range(0));
+    const bool savedSpotsShown = state.range(1) == 1;
+    for (auto _ : state) {
+        WinAnnDx::reset();
+        WinBandMap::reset();
+        ClusterBenchSession session(QStringLiteral(PIPELINE_BENCH_SHARE_DIR "/DXCC.rsd"));
+        DXSpots::SaveSpots = true;
+        // The data folder as the program's start leaves it (its first use copies the seed files
+        // in), without a store: the first spot creates it.
+        QFile::remove(DXSpots::StorePath());
+        if (syncMs > 0)
+            SpotStoreSync::SetHook([syncMs] { std::this_thread::sleep_for(std::chrono::milliseconds(syncMs)); });
+        TelnetNode& node = session.node;
+        WinTerminal* t = session.open(false);
+        if (!t || WinAnnDx::Exists() || WinBandMap::Exists()) {
+            SpotStoreSync::SetHook({});
+            state.SkipWithError(t ? "a spot window was open before the first spot"
+                                  : "the terminal did not log in");
+            return;
+        }
+        // The saved-spots window open: it reads the store again after every write.
+        if (savedSpotsShown) {
+            WinSpots::Get().show();
+            RunLoop::until([] { return false; }, 100);
+        }
+        node.setRate(200);
+        MeasureFirstSpots(
+            state, kSpots,
+            [&] {
+                for (int i = 0; i < kSpots; ++i)
+                    node.push(spot(i, "CW qsl via DL1ZZZ"));
+                return true;
+            },
+            [] { return DXSpots::Unwritten() == 0; });
+        SpotStoreSync::SetHook({});
+        state.counters["stored"] = double(DXSpots::Spots().size());
+        DXSpots::SaveSpots = false;
+        if (savedSpotsShown) WinSpots::Get().close();
+    }
+    WinAnnDx::reset();
+}
+BENCHMARK(BM_FirstSpotsWithASlowDisk)
+    ->Args({0, 0})
+    ->Args({100, 0})
+    ->Args({100, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

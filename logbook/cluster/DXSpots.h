@@ -2,7 +2,8 @@
 
 // The spot database: QSL managers and IOTA references taken from cluster spots, kept in the SQLite
 // file "Cluster.rsd" of the data folder and searched by call. No connection stays open between
-// operations; each checks the file's kind marker after opening it.
+// operations; each checks the file's kind marker after opening it. Saves are written on a thread of
+// the store's own; everything else runs on the window's thread.
 
 #include "logbook/db/SpotStore_Queries.h"
 
@@ -39,17 +40,29 @@ QString StorePath();
 void CreateDxDB();
 
 // Takes "'" out of the record's call and manager (also with saving off), then, with saving on,
-// stores it. The saves of one turn of the event loop go in together, in one transaction, right
-// after that turn (at once without an event loop); Flush() writes waiting saves now.
+// stores it. The saves of one turn of the event loop are handed to the store's own writing thread
+// right after that turn, in the order they were made; the thread writes what it was handed in that
+// order, what waited meanwhile in one transaction, so a slow disk holds no window. Without an event
+// loop the save is written before SaveDX returns. Failures are shown on the window's thread.
 void SaveDX(DxSpotRecord& record);
+// Waits until every save made so far is written (at most 3 s), then shows the failures and runs the
+// saved handler; Spots() and the import do this first (the hints count the saves not written yet
+// instead of waiting for them).
 void Flush();
+// The same at the quit (at most 10 s; failures go to the log): the application's quit calls it, so
+// every spot saved before the quit is in the store when the program ends.
+void Close();
+// The saves made and not written yet; whether the window's thread is waiting for the store now.
+size_t Unwritten();
+bool WindowWaitsForStore();
 // A stored row.
 using StoredSpot = SpotStoreQueries::StoredSpotRow;
 // The stored spots in the order they were saved, of one call when `call` is not empty (waiting
 // saves are written first). Empty when there is no store or it is no store.
 std::vector<StoredSpot> Spots(const QString& call = {});
 
-// Runs once after every batch of saves that reached the store (the saved-spots window's refresh).
+// Runs on the window's thread after the writes of saves that reached the store (the saved-spots
+// window's refresh): once for what was written since it last ran.
 void setSavedHandler(std::function<void()> handler);
 
 // The kind marker of an open store, read by the fixed query. `error` gets the engine's message
@@ -64,8 +77,8 @@ Marker ReadMarker(SQLite::Database& db, QString* error = nullptr);
 void ImportDxSpots(const QString& file);
 bool ImportRunning();
 
-// The managers / IOTA references the stored spots named for the call, each as "value (n)" or
-// "value (>99)", the most frequent last.
+// The managers / IOTA references the stored spots and the saves not written yet named for the
+// call, each as "value (n)" or "value (>99)", the most frequent last.
 QStringList SearchForQSLInfoInSpots(const QString& call);
 QStringList SearchForIotaInfoInSpots(const QString& call);
 // The counting of the hints: distinct values (letter case ignored, the first one's kept), by
@@ -116,7 +129,8 @@ private:
     std::unique_ptr<Data> d_;
 };
 
-// Forgets the failures already shown and the waiting saves (the state of a new run).
+// Forgets the failures already shown and the saves not yet written (the state of a new run); a
+// write under way ends first.
 void reset();
 
 } // namespace DXSpots

@@ -23,16 +23,32 @@ int utcOffset() {
     return MainWindow::UTCOffset();
 }
 
-// The values of `column` the spots of `call` named, in the engine's order.
+// The values of the column (managers or IOTA references) that the saves not in `view` named for
+// `call`, as the store's query would select them.
+void appendUnwritten(QStringList& values, const std::vector<DxSpotRecord>& saves, bool managers,
+                     const QString& call, const QString& cutOff) {
+    for (const DxSpotRecord& r : saves) {
+        const QString& value = managers ? r.manager : r.iota;
+        if (r.dxcall != call || value.isEmpty()) continue;
+        if (!cutOff.isEmpty() && (r.datetime.isNull() || r.datetime < cutOff)) continue;
+        values << value;
+    }
+}
+
+// The values of `column` the spots of `call` named: the stored ones in the engine's order, then
+// those of the saves not written yet, so that a spot saved just now counts without the window
+// waiting for the disk.
 QStringList search(const QString& call, bool managers, int limit) {
-    // Without an event loop turn in between, a spot saved just now must count.
-    Flush();
     QStringList values;
     if (call.size() <= 2) return values;
     const QString path = StorePath();
-    if (!QFileInfo::exists(path)) return values;
     const QDateTime wall(Clock::now().date(), Clock::now().time(), Qt::UTC);
     const QString cutOff = CutOff(limit, wall.addSecs(-qint64(utcOffset()) * 60));
+    if (!QFileInfo::exists(path)) {
+        // The first saves create the store.
+        appendUnwritten(values, UnwrittenSaves(path, 0), managers, call, cutOff);
+        return CountHints(values);
+    }
     const QString shown = QFileInfo(path).fileName() + QStringLiteral(": ");
     std::unique_ptr<SQLite::Database> db;
     try {
@@ -49,7 +65,11 @@ QStringList search(const QString& call, bool managers, int limit) {
             return {};
         }
         if (marker != Marker::Ok) return {};
+        // One view of the store for the values, its newest row and the saves beyond it.
+        SQLite::Transaction view(*db);
         values = SpotStoreQueries::HintValues(*db, managers, call, cutOff);
+        const qint64 newest = SpotStoreQueries::LastRowid(*db);
+        appendUnwritten(values, UnwrittenSaves(path, newest), managers, call, cutOff);
     } catch (const std::exception& e) {
         MsgBox(shown + QString::fromUtf8(e.what()));
         return {};

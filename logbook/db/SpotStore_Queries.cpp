@@ -59,10 +59,13 @@ std::optional<QString> KindMarker(SQLite::Database& db) {
     return q.getColumnCount() > 1 ? QString::fromStdString(q.getColumn(1).getString()) : QString();
 }
 
-void InsertSpots(SQLite::Database& db, const std::vector<SpotRow>& rows) {
+void InsertSpots(SQLite::Database& db, const std::vector<SpotRow>& rows,
+                 const std::function<void(qint64 lastRowid)>& beforeCommit) {
     // One wait for the disk less per save; a crash of the program still loses nothing.
     db.exec("PRAGMA synchronous=NORMAL");
-    SQLite::Transaction t(db);
+    // The write lock at once: a connection that reads first and writes then can be refused the
+    // write at once, where this one waits its turn.
+    SQLite::Transaction t(db, SQLite::TransactionBehavior::IMMEDIATE);
     SQLite::Statement insert(
         db, "INSERT INTO dxspot(dxcall, manager, iota, datetime, spot) VALUES(?, ?, ?, ?, ?)");
     for (const SpotRow& r : rows) {
@@ -79,6 +82,7 @@ void InsertSpots(SQLite::Database& db, const std::vector<SpotRow>& rows) {
         insert.exec();
         insert.reset();
     }
+    if (beforeCommit) beforeCommit(db.getLastInsertRowid());
     t.commit();
 }
 

@@ -37,8 +37,10 @@ struct StoredSpotRow {
 void CreateSchema(SQLite::Database& db, const QString& marker);
 // The kind marker's value: nothing without the row, a null text when the row has no value column.
 std::optional<QString> KindMarker(SQLite::Database& db);
-// Stores the rows in one transaction, with the lighter disk synchronisation.
-void InsertSpots(SQLite::Database& db, const std::vector<SpotRow>& rows);
+// Stores the rows in one transaction, with the lighter disk synchronisation; `beforeCommit`, when
+// given, gets the rowid of the last row inserted before the transaction commits.
+void InsertSpots(SQLite::Database& db, const std::vector<SpotRow>& rows,
+                 const std::function<void(qint64 lastRowid)>& beforeCommit = {});
 // Appends the stored rows in the order they were saved, of exactly `call` when it is not empty.
 void AppendSpots(SQLite::Database& db, const QString& call, std::vector<StoredSpotRow>& out);
 

@@ -1,10 +1,15 @@
 // The spot store on real files in the test's data folder: creation, saving, the kind marker, and
-// the manager and IOTA hints.
+// the manager and IOTA hints; the saves written beside the window while the disk holds them.
 #include "logbook/cluster/DXSpots.h"
 
 #include "common/platform/Clock.h"
+#include "logbook/cluster/SpotLists.h"
+#include "logbook/cluster/WinTerminal.h"
+#include "logbook/cluster/tests/ClusterWindowTest.h"
+#include "logbook/db/SpotStore_Sync.h"
 #include "logbook/search/WinProgress.h"
 #include "testing/TestSession.h"
+#include "testing/WindowDriver.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -18,7 +23,82 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace {
+
+// A disk that holds the store's syncs until the gate opens. A sync held for 20 s goes on and the
+// gate records that it gave up, so a window that waits for the sync fails a test instead of hanging.
+class SyncGate {
+public:
+    SyncGate() {
+        SpotStoreSync::SetHook([this] { pass(); });
+    }
+    ~SyncGate() {
+        open();
+        SpotStoreSync::SetHook({});
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [this] { return inside_ == 0; });
+    }
+    void open() {
+        std::lock_guard lock(m_);
+        open_ = true;
+        cv_.notify_all();
+    }
+    // Opens the gate from another thread as soon as `when` holds (looked at every millisecond, for
+    // 20 s at most).
+    void openWhen(std::function<bool()> when) {
+        opener_ = std::jthread([this, when = std::move(when)] {
+            for (int i = 0; i < 20000 && !when(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            open();
+        });
+    }
+    // Looks every millisecond, until the gate opens, whether the window's thread waits for the store.
+    void watchWindow() {
+        watcher_ = std::jthread([this](std::stop_token stop) {
+            while (!stop.stop_requested() && !isOpen()) {
+                if (DXSpots::WindowWaitsForStore()) windowWaited_ = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    bool windowWaited() const { return windowWaited_; }
+    int held() const {
+        std::lock_guard lock(m_);
+        return held_;
+    }
+    bool gaveUp() const {
+        std::lock_guard lock(m_);
+        return gaveUp_;
+    }
+    bool isOpen() const {
+        std::lock_guard lock(m_);
+        return open_;
+    }
+
+private:
+    void pass() {
+        std::unique_lock lock(m_);
+        ++held_;
+        ++inside_;
+        cv_.notify_all();
+        if (!cv_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; })) gaveUp_ = true;
+        --inside_;
+        cv_.notify_all();
+    }
+
+    mutable std::mutex m_;
+    std::condition_variable cv_;
+    int held_ = 0, inside_ = 0;
+    bool open_ = false, gaveUp_ = false;
+    std::atomic<bool> windowWaited_ = false;
+    std::jthread opener_, watcher_;
+};
 
 class SpotStore : public ::testing::Test {
 public:
@@ -79,9 +159,10 @@ public:
         EXPECT_TRUE(QTest::qWaitFor([] { return !DXSpots::ImportRunning(); }, 60000));
         return s.notifier.messages;
     }
-    // The rows of the store as "rowid|dxcall|manager|iota|datetime|spot" (NULL as "<null>").
-    QStringList rows() {
-        DXSpots::Flush();
+    // The rows of the store as "rowid|dxcall|manager|iota|datetime|spot" (NULL as "<null>"), after
+    // every save is written; `flushed` false: as the file holds them now.
+    QStringList rows(bool flushed = true) {
+        if (flushed) DXSpots::Flush();
         QStringList out;
         SQLite::Database db(QFile::encodeName(path).toStdString(), SQLite::OPEN_READONLY);
         SQLite::Statement q(db,
@@ -212,10 +293,9 @@ TEST_F(SpotStore, MarkerCaseIsIgnoredAndSavesOfOneTurnGoTogether) {
     save("T2AB", "", "OC-015");
     save("E79Q", "DL1ZZZ");
     EXPECT_EQ(batches, 0);
-    QTest::qWait(0);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(batches, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return batches > 0; }, 10000)) << "the saves' refresh";
     EXPECT_EQ(rows().size(), 3);
+    EXPECT_EQ(batches, 1);
     EXPECT_TRUE(s.notifier.messages.isEmpty());
     DXSpots::setSavedHandler({});
 }
@@ -434,6 +514,150 @@ TEST_F(SpotStore, ImportProgressAndSavesMeanwhile) {
     EXPECT_GT(saves, 0);
     EXPECT_EQ(s.notifier.messages.value(1), "20000 spots imported");
     EXPECT_EQ(rows().size(), 95 + 20000 + saves);
+}
+
+// The calls of the store's rows, in their order.
+QStringList callsOf(const QStringList& rows) {
+    QStringList calls;
+    for (const QString& r : rows)
+        calls << r.section(u'|', 1, 1);
+    return calls;
+}
+
+// A disk that does not finish a sync holds neither the window nor the saves that come meanwhile:
+// the event loop turns, every spot is taken, and once the disk answers all are stored in order.
+TEST_F(SpotStore, ASyncThatDoesNotEndHoldsNoWindowAndLosesNoSpot) {
+    makeStore();
+    SyncGate gate;
+    QStringList saved{"K0AA"};
+    save(saved[0], "DL1ZZZ");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.held() > 0; }, 10000)) << "the first write's sync";
+    gate.watchWindow();
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        saved << QStringLiteral("K%1AA").arg(saved.size());
+        save(saved.last(), "DL1ZZZ");
+    });
+    timer.start(1);
+    // Each tick is a turn of the window's event loop with a save in it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved.size() >= 30; }, 15000)) << "30 turns of the event loop";
+    timer.stop();
+    EXPECT_FALSE(gate.gaveUp()) << "the window waited for the sync";
+    EXPECT_FALSE(gate.windowWaited());
+    EXPECT_EQ(gate.held(), 1);
+    EXPECT_EQ(DXSpots::Unwritten(), size_t(saved.size())) << "every save taken, none written yet";
+    gate.open();
+    EXPECT_EQ(callsOf(rows()), saved);
+    EXPECT_TRUE(s.notifier.messages.isEmpty());
+}
+
+// A read of the spot history right after a save sees it. The stored spots wait for the saves
+// before them, also for one whose write the disk holds; the hints of the entry form count the
+// stored spots and, once each, the saves not written yet.
+TEST_F(SpotStore, AReadRightAfterASaveSeesIt) {
+    makeStore();
+    save("E79Q", "DL1ZZZ");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DXSpots::Unwritten() == 0; }, 10000)) << "the first write";
+    {
+        SyncGate gate;
+        save("T2AB", "ZL2BB", "OC-015");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.held() > 0; }, 10000)) << "the second write's sync";
+        gate.openWhen([] { return DXSpots::WindowWaitsForStore(); });
+        // In the same turn as the read: it has not even reached the writer yet.
+        save("T2AB", "ZL2BB", "OC-015");
+        QStringList calls;
+        for (const DXSpots::StoredSpot& spot : DXSpots::Spots())
+            calls << spot.record.dxcall;
+        EXPECT_EQ(calls, (QStringList{"E79Q", "T2AB", "T2AB"}));
+        EXPECT_FALSE(gate.gaveUp());
+    }
+    // One stored spot of the call and two saves in this turn; then the same once all are written.
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written ? "written" : "not written yet");
+        save("T2AB", "ZL2BB", "OC-015");
+        save("T2AB", "ZL1AA");
+        if (written) DXSpots::Flush();
+        EXPECT_EQ(DXSpots::SearchForQSLInfoInSpots("T2AB"),
+                  written ? (QStringList{"ZL1AA (2)", "ZL2BB (4)"}) : (QStringList{"ZL1AA (1)", "ZL2BB (3)"}));
+        EXPECT_EQ(DXSpots::SearchForIotaInfoInSpots("T2AB"), QStringList{written ? "OC-015 (4)" : "OC-015 (3)"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return DXSpots::Unwritten() == 0; }, 10000)) << "the writes";
+    }
+    EXPECT_TRUE(s.notifier.messages.isEmpty());
+}
+
+// The program's quit (the end of its event loop) writes every spot saved before it, in order,
+// while the disk is slow: the file, opened again after the quit, holds them all.
+TEST_F(SpotStore, EverySpotSavedBeforeTheQuitIsInTheStoreAfterIt) {
+    makeStore();
+    SyncGate gate;
+    QStringList saved{"K0AA"};
+    save(saved[0], "DL1ZZZ");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.held() > 0; }, 10000)) << "the first write's sync";
+    for (int i = 1; i <= 30; ++i) {
+        saved << QStringLiteral("K%1AA").arg(i);
+        save(saved.last(), "DL1ZZZ");
+        if (i == 20) QCoreApplication::processEvents();
+    }
+    // The disk answers once the quit waits for it.
+    gate.openWhen([] { return DXSpots::WindowWaitsForStore(); });
+    QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    EXPECT_EQ(callsOf(rows(false)), saved);
+    EXPECT_FALSE(gate.gaveUp());
+}
+
+// Spots from a node on 127.0.0.1 while the disk holds the store: the terminal keeps reading and
+// the DX spot window lists every one; once the disk answers, the store holds them in order.
+class SpotStoreBehindATerminal : public ClusterWindowTest {
+protected:
+    void SetUp() override {
+        ClusterWindowTest::SetUp();
+        analyseSpots({});
+    }
+    void TearDown() override {
+        DXSpots::Flush();
+        DXSpots::SaveSpots = false;
+        ClusterWindowTest::TearDown();
+        DXCC::Reset();
+    }
+};
+
+TEST_F(SpotStoreBehindATerminal, SpotsAreShownWhileTheDiskHoldsTheStore) {
+    DXSpots::SaveSpots = true;
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
+    SyncGate gate;
+    const auto line = [](int i) {
+        return QStringLiteral("DX de SQ5AM:      %1  E7%2Q         up 2 qsl via DL1ZZZ           1117Z")
+            .arg(7010.5 + i, 0, 'f', 1)
+            .arg(i)
+            .toLatin1();
+    };
+    node.push(line(0));
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return gate.held() > 0; }, 10000)) << "the first write's sync";
+    gate.watchWindow();
+    for (int i = 1; i < 10; ++i)
+        node.push(line(i));
+    ASSERT_TRUE(WindowDriver::waitUntil(
+        [] { return WinAnnDx::Exists() && WinAnnDx::Get().ListCollector.ListCount() == 10; }, 15000))
+        << "the ten spots in the DX spot window";
+    // A turn more, in which the saves of the spots' turns have gone to the writer.
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return turned; }, 15000)) << "a turn of the event loop";
+    EXPECT_EQ(DXSpots::Unwritten(), 10u);
+    EXPECT_FALSE(gate.gaveUp()) << "the window waited for the sync";
+    EXPECT_FALSE(gate.windowWaited());
+    gate.open();
+    QStringList calls;
+    for (const DXSpots::StoredSpot& spot : DXSpots::Spots())
+        calls << spot.record.dxcall;
+    QStringList expected;
+    for (int i = 0; i < 10; ++i)
+        expected << QStringLiteral("E7%1Q").arg(i);
+    EXPECT_EQ(calls, expected);
 }
 
 } // namespace
