@@ -122,7 +122,6 @@ bool FileScan::fill(qint64 want, qint64 keep) {
 
 void FileScan::begin() {
     started_ = true;
-    expected_ = file_.isSequential() ? -1 : file_.size();
     readChunk();
     if (buffer_.startsWith("\xEF\xBB\xBF")) {
         buffer_.remove(0, 3);
@@ -145,7 +144,6 @@ void FileScan::restartAt(qint64 position) {
     base_ = position;
     atEnd_ = false;
     recordStart_ = position;
-    expected_ = file_.isSequential() ? -1 : file_.size();
     if (!file_.seek(position)) {
         error_ = file_.errorString();
         finished_ = true;

@@ -58,14 +58,20 @@ void convertBatchRecord(const RecordBatch& b, const BatchRecord& r, ScannedRecor
 // Finds the records of a file and decodes the values the reader takes, record after record, into
 // batches. It holds only a window of the file (chunks of 1 MiB unless told otherwise; a value the
 // reader takes is held until it ends).
+//
+// `size` is the file's size when the reader opened it (-1 for a pipe or a device), the same for
+// every scan of one read on every thread: a read that gives nothing before it is the file ending
+// early, however short the file is by then. A size taken again later would be the shrunk file's,
+// and a file cut while it is read would pass for one read whole.
 class alignas(64) FileScan {
 public:
     static constexpr qint64 kChunkBytes = 1 << 20;
     // Reads that give nothing before the file's size, in a row, before the file counts as ended.
     static constexpr int kReadTries = 3;
-    explicit FileScan(QFile& file, qint64 chunkBytes = kChunkBytes)
+    FileScan(QFile& file, qint64 size, qint64 chunkBytes = kChunkBytes)
         : file_(file)
-        , chunk_(chunkBytes) {}
+        , chunk_(chunkBytes)
+        , expected_(size) {}
 
     enum class Outcome : std::uint8_t {
         Record,   // a record was added to the batch
@@ -101,7 +107,7 @@ private:
     QByteArray buffer_; // the file's bytes base_ .. base_ + buffer_.size()
     qint64 base_ = 0;
     bool atEnd_ = false;   // the buffer reaches the end of the file
-    qint64 expected_ = -1; // the file's size when the read began; -1 for a pipe or a device
+    const qint64 expected_; // the file's size when the reader opened it; -1 for a pipe or a device
     bool started_ = false;
     bool finished_ = false;
     qint64 recordStart_ = 0;

@@ -72,13 +72,13 @@ struct SegmentRead::Worker {
     std::thread thread;
 };
 
-std::unique_ptr<SegmentRead> SegmentRead::start(const QFile& file, qint64 start, bool fromBeginning, bool wantText,
-                                                const Conversion& conversion) {
+std::unique_ptr<SegmentRead> SegmentRead::start(const QFile& file, qint64 size, qint64 start, bool fromBeginning,
+                                                bool wantText, const Conversion& conversion) {
     // Only a file of its own can be opened again by its handle without taking another reader's
     // bytes (a pipe would be).
     struct stat st {};
     if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    std::unique_ptr<SegmentRead> read(new SegmentRead(start, file.size(), fromBeginning, wantText, conversion));
+    std::unique_ptr<SegmentRead> read(new SegmentRead(start, size, fromBeginning, wantText, conversion));
     // No more threads than segments: a small file is read by one.
     const std::size_t threads = std::min<std::size_t>(
         std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, kMostThreads + 1) - 1, std::size_t(read->count_));
@@ -88,7 +88,7 @@ std::unique_ptr<SegmentRead> SegmentRead::start(const QFile& file, qint64 start,
         auto worker = std::make_unique<Worker>();
         worker->file.setFileName(path);
         if (!worker->file.open(QIODevice::ReadOnly)) break;
-        worker->scan = std::make_unique<FileScan>(worker->file, kChunkBytes);
+        worker->scan = std::make_unique<FileScan>(worker->file, size, kChunkBytes);
         worker->index = read->workers_.size();
         Worker& w = *read->workers_.emplace_back(std::move(worker));
         try {
@@ -189,7 +189,7 @@ void SegmentRead::scan(Worker& w, Segment& s) {
         if (s.index == 0 && s.start == first_ && fromBeginning_) {
             // The file's own start, with its byte-order mark and header, as a fresh scan reads it.
             // (The handle is fresh: the first segment is the first any thread takes.)
-            w.scan = std::make_unique<FileScan>(w.file, kChunkBytes);
+            w.scan = std::make_unique<FileScan>(w.file, size_, kChunkBytes);
         } else {
             w.scan->restartAt(s.start);
         }

@@ -43,9 +43,10 @@ struct ReadRecord {
 class SegmentRead {
 public:
     // Nothing when the file cannot be opened again by its handle or no thread can be had.
-    // `fromBeginning`: `start` is the file's start (a byte-order mark is skipped there).
-    static std::unique_ptr<SegmentRead> start(const QFile& file, qint64 start, bool fromBeginning, bool wantText,
-                                              const Conversion& conversion);
+    // `size`: the file's size when the reader opened it, which bounds every segment's reads (see
+    // FileScan). `fromBeginning`: `start` is the file's start (a byte-order mark is skipped there).
+    static std::unique_ptr<SegmentRead> start(const QFile& file, qint64 size, qint64 start, bool fromBeginning,
+                                              bool wantText, const Conversion& conversion);
     ~SegmentRead(); // stops the threads at their next record (or the next chunk of a long one)
     SegmentRead(const SegmentRead&) = delete;
     SegmentRead& operator=(const SegmentRead&) = delete;
@@ -78,7 +79,7 @@ private:
     qint64 boundOf(qint64 index) const;
 
     const qint64 first_;  // the first record's position
-    const qint64 size_;   // the file's size when the read began
+    const qint64 size_;   // the file's size when the reader opened it
     const qint64 count_;  // segments
     const bool fromBeginning_;
     const bool wantText_;
