@@ -49,6 +49,8 @@ struct RecordBatch {
 
 // Puts `read` in the place of QFile::read for every scan (AdifFileReader::SetReadFunction).
 void setReadFunction(AdifFileReader::ReadFunction read);
+// Reads from `file` as every scan does: QFile::read, or the function put in its place.
+qint64 readFile(QFile& file, char* data, qint64 size);
 
 // Converts record `r` of batch `b` into `qso` as convertRecord does, through `scratch`, whose fields
 // it leaves as it found them (none present).
@@ -77,9 +79,13 @@ public:
         Record,   // a record was added to the batch
         Finished, // the end was added to the batch
         Stopped,  // `stop` was seen: nothing was added
+        TooLong,  // the record ran on for more than `longest` bytes: nothing was added
     };
-    // Scans the next record into `batch` (with its text when `wantText`).
-    Outcome scanRecord(RecordBatch& batch, bool wantText, const std::atomic<bool>* stop = nullptr);
+    // Scans the next record into `batch` (with its text when `wantText`). With `longest` (bytes),
+    // a record that has not ended that far past its start is given up, after reading at most one
+    // chunk more.
+    Outcome scanRecord(RecordBatch& batch, bool wantText, const std::atomic<bool>* stop = nullptr,
+                       qint64 longest = -1);
     // The next record starts at `position` (a record boundary the scan gave before).
     void restartAt(qint64 position);
     // Counts the records as scanRecord would give them (see AdifFileReader::CountRecords).
@@ -97,6 +103,7 @@ private:
         return QByteArrayView(buffer_.constData() + (from - base_), to - from);
     }
     void appendText(qint64 to);
+    void appendHeldText();
     void take(RecordBatch& batch, Field field, QByteArrayView value, Encoding encoding, bool ascii);
     void takeCollected(RecordBatch& batch);
     Outcome finish(RecordBatch& batch);
@@ -113,9 +120,11 @@ private:
     qint64 recordStart_ = 0;
     QString error_;            // why reading failed
     bool errorHanded_ = false; // the error went with a record of a batch
-    // The record's text, when the caller wants it: decoded up to textFrom_.
+    // The record's text, when the caller wants it: decoded up to textFrom_, then ASCII held back
+    // up to asciiTo_ (tags and values taken in one append rather than one or two each).
     QString text_;
     qint64 textFrom_ = 0;
+    qint64 asciiTo_ = 0;
 };
 
 } // namespace ADIF::detail

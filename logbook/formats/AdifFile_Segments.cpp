@@ -31,7 +31,7 @@ qint64 firstEor(QFile& file, qint64 from, qint64 limit, const std::atomic<bool>&
     while (!stop.load(std::memory_order_relaxed)) {
         const qsizetype old = bytes.size();
         bytes.resize(old + kRead);
-        const qint64 got = file.read(bytes.data() + old, kRead);
+        const qint64 got = readFile(file, bytes.data() + old, kRead);
         bytes.resize(old + qMax<qint64>(got, 0));
         const bool last = got <= 0;
         for (;;) {
@@ -198,10 +198,21 @@ void SegmentRead::scan(Worker& w, Segment& s) {
         if (s.start < 0) return;
         w.scan->restartAt(s.start);
     }
+    // From a guessed start, a record longer than a segment is given up: the guess mostly lies
+    // inside a record that long (one whose values hold "<eor>" as text, or one that never ends),
+    // and scanned on from every such guess, the rest of that record would be read once for each
+    // segment it spans. The segment is then scanned from where the records before it end, if
+    // they do not reach past it already.
+    const qint64 longest = s.known ? -1 : kSegmentBytes;
     for (;;) {
         if (stop_.load(std::memory_order_relaxed)) return;
         w.batch.clear();
-        if (w.scan->scanRecord(w.batch, wantText_, &stop_) == FileScan::Outcome::Stopped) return;
+        const FileScan::Outcome outcome = w.scan->scanRecord(w.batch, wantText_, &stop_, longest);
+        if (outcome == FileScan::Outcome::Stopped) return;
+        if (outcome == FileScan::Outcome::TooLong) {
+            s.failed = true; // scanned again from where the records before it end
+            return;
+        }
         BatchRecord& r = w.batch.records.back();
         if (!s.known && !r.error.isEmpty()) {
             s.failed = true; // scanned again from where the records before it end
@@ -216,7 +227,9 @@ void SegmentRead::scan(Worker& w, Segment& s) {
         out.text = std::move(r.text);
         if (r.finished) return;
         convertBatchRecord(w.batch, r, w.record, out.qso, &w.repeated, &out.zones, conversion_);
-        if (r.end >= s.bound) return;
+        // A record that the file's end closed is followed by the end, here rather than by a scan
+        // of the segments after it.
+        if (r.end >= s.bound && r.eor) return;
     }
 }
 
@@ -236,7 +249,11 @@ ReadRecord& SegmentRead::next() {
                         break;
                     }
             }
-            if (!s.known && (s.failed || s.start != chainEnd_)) {
+            if (!s.known && (s.failed || s.start != chainEnd_) && chainEnd_ >= s.bound) {
+                // The records before it run past it (a record longer than a segment): none are
+                // its own.
+                s.count = 0;
+            } else if (!s.known && (s.failed || s.start != chainEnd_)) {
                 // Not where the records before it end: scanned again from there.
                 s.known = true;
                 s.from = chainEnd_;
