@@ -141,7 +141,9 @@ void SegmentRead::queue(qint64 index) {
     s.bound = boundOf(index);
     s.failed = false;
     s.count = 0;
-    s.state = Segment::State::Queued;
+    // The records handed on already run past it (a record longer than many segments): it has
+    // none of its own and is not scanned.
+    s.state = !s.known && chainEnd_ >= s.bound ? Segment::State::Done : Segment::State::Queued;
 }
 
 void SegmentRead::run(Worker& worker) {

@@ -271,8 +271,8 @@ private:
 };
 
 // A record longer than many pieces whose values hold "<eor>" as text: every piece's first
-// "<eor>" is a guess inside it. However long the record, the threads read each byte of the file
-// four times at most (a scan on from every guess would read the rest of the record once for each
+// "<eor>" is a guess inside it. However long the record, the threads read the file's bytes about
+// once, twice at most (a scan on from every guess would read the rest of the record once for each
 // piece it spans, twelve times over in this file), and the records come out as one scan gives them: the record whose only end is
 // the text of its last value (rejected, as the length of that value runs over it), the record that
 // never ends, and the same record closed by its "<eor>" between others.
@@ -332,7 +332,7 @@ TEST_F(AdifScanAheadTest, ARecordWhoseValuesHoldEorTextsIsReadAFewTimesAtMost) {
             EXPECT_TRUE(one.error.isEmpty()) << one.error;
             const qint64 size = c.bytes.size();
             EXPECT_EQ(oneBytes, size);
-            EXPECT_LE(aheadBytes, 4 * size) << "read " << aheadBytes << " bytes of a file of " << size;
+            EXPECT_LE(aheadBytes, 2 * size) << "read " << aheadBytes << " bytes of a file of " << size;
         }
     }
 }
