@@ -1,6 +1,7 @@
-// Reading a damaged ADIF file whose one record never ends (no "<eor>") while its values hold
+// Reading a damaged ADIF file whose one record has no "<eor>" of its own while its values hold
 // "<eor>" as text, 600,000 and 1,200,000 values of `<comment:15>Jorg <eor> line` (16.8 and 33.6
-// MB), each beside a well-formed log of the same size (generated QSOs). The reader's threads guess
+// MB; the reader rejects it as one record), each beside a well-formed log of the same size
+// (generated QSOs). The reader's threads guess
 // where a piece of the file starts at its first "<eor>": here every such guess lies inside a value.
 // Each row reads the file whole, with the records' texts as the import asks for them and without;
 // x_wellformed is the damaged read's time over the well-formed read's at the same size (limit 3:
@@ -44,7 +45,8 @@ void writeBytes(QFile& file, QByteArray& pending, bool last) {
     pending.clear();
 }
 
-// A header and then `values` comments that hold "<eor>" as text, one blank after each, no mark.
+// A header, a call, date and time, and then `values` comments that hold "<eor>" as text, one
+// blank after each, and no mark of the record's end.
 qint64 writeDamaged(const QString& path, qint64 values) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
