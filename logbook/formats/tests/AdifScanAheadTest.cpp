@@ -276,7 +276,7 @@ private:
 // piece it spans, twelve times over in this file), and the records come out as one scan gives them: the record whose only end is
 // the text of its last value (rejected, as the length of that value runs over it), the record that
 // never ends, and the same record closed by its "<eor>" between others.
-TEST_F(AdifScanAheadTest, ARecordWhoseValuesHoldEorTextsIsReadAFewTimesAtMost) {
+TEST_F(AdifScanAheadTest, ARecordWhoseValuesHoldEorTextsIsReadAboutOnce) {
     QByteArray values = "<call:5>DL1AB <qso_date:8>20240305 <time_on:4>1407 <band:3>20m <mode:2>CW ";
     while (values.size() < 24 * kPiece)
         values += "<comment:15>Jorg <eor> line ";
