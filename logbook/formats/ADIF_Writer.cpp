@@ -109,8 +109,11 @@ bool isAscii(QStringView s) {
 // What a field's length counts. The full record and the header count the bytes of the value in
 // UTF-8, as the file holds it: a count of characters would read two ways wherever the bytes of
 // the value's first characters end before a blank and a tag (a value ending in a blank, a value
-// holding a tag's text). The upload records, which go out in Latin-1, count characters.
-enum class Lengths { Utf8Bytes, Characters };
+// holding a tag's text). The upload records, which go out in Latin-1, count characters, and each
+// character that Latin-1 has no place for is written as the one "?" that goes out for it, so the
+// length counts the bytes sent (a conversion of the text to Latin-1 would send a "?" for each half
+// of a pair of surrogates, one byte more than the length says, and the value's end would be cut).
+enum class Lengths { Utf8Bytes, Latin1Characters };
 
 // Where a record goes: UTF-16 units at the end of a QString (the text the record functions
 // answer) or UTF-8 bytes at the end of a byte buffer (the file writer's). Units are written in
@@ -122,7 +125,7 @@ public:
 
     Out(Buffer& buffer, qsizetype used, qsizetype expected, Lengths lengths = Lengths::Utf8Bytes)
         : buffer_(buffer)
-        , characters_(lengths == Lengths::Characters) {
+        , characters_(lengths == Lengths::Latin1Characters) {
         // The bytes of a buffer are counted as bytes.
         Q_ASSERT(!kBytes || !characters_);
         if (buffer_.size() < used + expected) buffer_.resize(used + expected);
@@ -147,6 +150,10 @@ public:
         if (s.isEmpty()) return;
         if constexpr (!kBytes) {
             need(s.size());
+            if (characters_) {
+                p_ = latin1(p_, s);
+                return;
+            }
             std::memcpy(p_, s.utf16(), std::size_t(s.size()) * sizeof(char16_t));
             p_ += s.size();
         } else {
@@ -283,6 +290,22 @@ private:
         for (; i < n && in[i] < 0x80; ++i)
             p[i] = Unit(in[i]);
         return i;
+    }
+    // A text as a Latin-1 upload sends it: a character beyond Latin-1 (a pair of surrogates is one,
+    // as is a lone half) as one "?", so each character is one unit, as charCount counts them.
+    static Unit* latin1(Unit* p, QStringView s) {
+        const char16_t* in = s.utf16();
+        const char16_t* const end = in + s.size();
+        while (in < end) {
+            const char16_t u = *in++;
+            if (u < 0x100) {
+                *p++ = u;
+                continue;
+            }
+            if (QChar::isHighSurrogate(u) && in < end && QChar::isLowSurrogate(*in)) ++in;
+            *p++ = u'?';
+        }
+        return p;
     }
     // UTF-8 of a text, at most three bytes a unit.
     static Unit* encode(Unit* p, QStringView s) {
@@ -726,7 +749,7 @@ qsizetype appendADIFQSO(QByteArray& buffer, qsizetype used, QSO& qso) {
 
 QString MakeLotWADIFQSO(const QSO& qso) {
     QString text;
-    Out<QString> out(text, 0, 200, Lengths::Characters);
+    Out<QString> out(text, 0, 200, Lengths::Latin1Characters);
     appendIdentity(out, qso, QLatin1StringView("<qso_date:8:d>"));
     appendBandOrEmpty(out, QLatin1StringView("<band:"), qso.Band);
     appendSpaced(out, QLatin1StringView("<mode:"), qso.Mode);
@@ -745,7 +768,7 @@ QString MakeLotWADIFQSO(const QSO& qso) {
 
 QString MakeeQSLADIFQSO(const QSO& qso) {
     QString text;
-    Out<QString> out(text, 0, 200 + qso.note.size(), Lengths::Characters);
+    Out<QString> out(text, 0, 200 + qso.note.size(), Lengths::Latin1Characters);
     appendIdentity(out, qso, QLatin1StringView("<qso_date:8:d>"));
     if (!qso.SatName.isEmpty()) {
         out.ascii(QLatin1StringView("<prop_mode:3>SAT "));

@@ -24,9 +24,10 @@ constexpr qsizetype kPendingBytes = 1 << 20;
 } // namespace
 
 struct AdifFileReader::State {
-    explicit State(QFile& file)
-        : scan(std::make_unique<ADIF::detail::FileScan>(file)) {}
-    std::unique_ptr<ADIF::detail::FileScan> scan;        // the scan in the call (OneThread)
+    // The file's size when it was opened (-1 for a pipe or a device): every scan of the read, on
+    // every thread, takes a read that ends before it for a file that ended early.
+    qint64 size = -1;
+    std::unique_ptr<ADIF::detail::FileScan> scan;        // the scan in the call (OneThread), from open()
     std::unique_ptr<ADIF::detail::SegmentRead> segments; // the threads reading ahead, once started
     std::optional<ADIF::detail::Conversion> conversion;  // taken at the first record
     ADIF::detail::RecordBatch single;                    // the record scanned in the call
@@ -40,7 +41,7 @@ struct AdifFileReader::State {
 
 AdifFileReader::AdifFileReader(const QString& path, Threading threading)
     : file_(path)
-    , state_(std::make_unique<State>(file_))
+    , state_(std::make_unique<State>())
     , threading_(threading) {}
 
 AdifFileReader::~AdifFileReader() {
@@ -52,6 +53,8 @@ bool AdifFileReader::open() {
         error_ = file_.errorString();
         return false;
     }
+    state_->size = file_.isSequential() ? -1 : file_.size();
+    state_->scan = std::make_unique<ADIF::detail::FileScan>(file_, state_->size);
     opened_ = true;
     return true;
 }
@@ -66,7 +69,8 @@ bool AdifFileReader::next(QSO& qso, QString* recordText) {
         // Asked otherwise than the records read ahead: read again from the next one.
         if (s.segments && s.segments->wantText() != wantText) s.segments.reset();
         if (!s.segments) {
-            s.segments = ADIF::detail::SegmentRead::start(file_, s.position, !s.anyRecord, wantText, *s.conversion);
+            s.segments = ADIF::detail::SegmentRead::start(file_, s.size, s.position, !s.anyRecord, wantText,
+                                                           *s.conversion);
             if (!s.segments) {
                 threading_ = Threading::OneThread; // no threads to be had: scanned in the calls
                 if (s.anyRecord) s.scan->restartAt(s.position);

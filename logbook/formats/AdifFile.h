@@ -33,9 +33,9 @@
 // records from there on read again.
 //
 // The file ends where a read gives nothing (on a named pipe or a device as well). A read that does
-// so before the size the file had when the read began is tried again; a file that stays short, or
-// a read that fails, ends the reading with the reason and the record it came after (the record it
-// cut is not given).
+// so before the size the file had when open() opened it is tried again; a file that stays short
+// (one cut while it is read as well), or a read that fails, ends the reading with the reason and
+// the record it came after (the record it cut is not given), on every thread alike.
 class AdifFileReader {
 public:
     enum class Threading { ScanAhead, OneThread };

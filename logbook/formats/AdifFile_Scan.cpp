@@ -65,9 +65,13 @@ void setReadFunction(AdifFileReader::ReadFunction read) {
     readFunction.store(read);
 }
 
-qint64 FileScan::read(char* data, qint64 size) {
+qint64 readFile(QFile& file, char* data, qint64 size) {
     const AdifFileReader::ReadFunction read = readFunction.load(std::memory_order_relaxed);
-    return read ? read(file_, data, size) : file_.read(data, size);
+    return read ? read(file, data, size) : file.read(data, size);
+}
+
+qint64 FileScan::read(char* data, qint64 size) {
+    return readFile(file_, data, size);
 }
 
 void FileScan::readChunk() {
@@ -122,7 +126,6 @@ bool FileScan::fill(qint64 want, qint64 keep) {
 
 void FileScan::begin() {
     started_ = true;
-    expected_ = file_.isSequential() ? -1 : file_.size();
     readChunk();
     if (buffer_.startsWith("\xEF\xBB\xBF")) {
         buffer_.remove(0, 3);
@@ -145,11 +148,34 @@ void FileScan::restartAt(qint64 position) {
     base_ = position;
     atEnd_ = false;
     recordStart_ = position;
-    expected_ = file_.isSequential() ? -1 : file_.size();
     if (!file_.seek(position)) {
         error_ = file_.errorString();
         finished_ = true;
     }
+}
+
+namespace {
+
+bool asciiBytes(QByteArrayView bytes) {
+    const char* const p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; n - i >= 8; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ULL) return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] & 0x80) return false;
+    return true;
+}
+
+} // namespace
+
+// The ASCII held back, which reads the same as UTF-8 and as Latin-1.
+void FileScan::appendHeldText() {
+    if (asciiTo_ > textFrom_) text_.append(QLatin1StringView(bytes(textFrom_, asciiTo_)));
+    textFrom_ = asciiTo_;
 }
 
 // Text between values (tags, blanks): UTF-8 when it is valid UTF-8, else Latin-1.
@@ -204,7 +230,8 @@ FileScan::Outcome FileScan::finish(RecordBatch& b) {
     return Outcome::Finished;
 }
 
-FileScan::Outcome FileScan::scanRecord(RecordBatch& b, bool wantText, const std::atomic<bool>* stop) {
+FileScan::Outcome FileScan::scanRecord(RecordBatch& b, bool wantText, const std::atomic<bool>* stop,
+                                       qint64 longest) {
     if (finished_) return finish(b);
     if (!started_) begin();
     ByteScanner& scanner = scanner_;
@@ -220,7 +247,7 @@ FileScan::Outcome FileScan::scanRecord(RecordBatch& b, bool wantText, const std:
         b.taken.resize(firstValue);
     };
     text_.resize(0);
-    textFrom_ = recordStart_;
+    textFrom_ = asciiTo_ = recordStart_;
     setWindow();
     for (;;) {
         const ByteScanner::Event event = scanner.next();
@@ -231,8 +258,15 @@ FileScan::Outcome FileScan::scanRecord(RecordBatch& b, bool wantText, const std:
                 forgetFields();
                 return Outcome::Stopped;
             }
+            if (longest >= 0 && scanner.position() - recordStart_ > longest) {
+                forgetFields();
+                return Outcome::TooLong;
+            }
             qint64 keep = qMin(scanner.keepFrom(), scanner.position());
-            if (wantText) keep = qMin(keep, textFrom_);
+            if (wantText) {
+                appendHeldText(); // before the buffer moves
+                keep = qMin(keep, textFrom_);
+            }
             if (!fill(scanner.position() + kLookahead, keep)) {
                 forgetFields();
                 return finish(b);
@@ -245,15 +279,21 @@ FileScan::Outcome FileScan::scanRecord(RecordBatch& b, bool wantText, const std:
                 take(b, scanner.field(), bytes(scanner.valueStart(), scanner.valueEnd()), scanner.encoding(),
                      scanner.ascii());
             if (wantText) {
-                appendText(scanner.valueStart());
-                appendDecoded(text_, bytes(scanner.valueStart(), scanner.valueEnd()), scanner.encoding());
-                textFrom_ = scanner.valueEnd();
+                const QByteArrayView value = bytes(scanner.valueStart(), scanner.valueEnd());
+                if (asciiBytes(bytes(asciiTo_, scanner.valueStart())) && (scanner.ascii() || asciiBytes(value))) {
+                    asciiTo_ = scanner.valueEnd();
+                } else {
+                    appendHeldText();
+                    appendText(scanner.valueStart());
+                    appendDecoded(text_, value, scanner.encoding());
+                    textFrom_ = asciiTo_ = scanner.valueEnd();
+                }
             }
             break;
         case ByteScanner::Event::Eoh:
             forgetFields();
             text_.resize(0);
-            textFrom_ = scanner.position();
+            textFrom_ = asciiTo_ = scanner.position();
             break;
         case ByteScanner::Event::Skipped:
             break;
@@ -283,11 +323,20 @@ FileScan::Outcome FileScan::scanRecord(RecordBatch& b, bool wantText, const std:
                 errorHanded_ = true;
             }
             if (wantText) {
+                appendHeldText();
                 appendText(end);
                 qsizetype start = 0;
                 while (start < text_.size() && text_.at(start).isSpace())
                     ++start;
-                r.text = text_.sliced(start);
+                if (text_.size() > kKeptUnits) {
+                    // A long record's text is handed on rather than copied (its front dropped
+                    // in place); the next record's grows anew.
+                    text_.remove(0, start);
+                    r.text = std::move(text_);
+                    text_ = QString();
+                } else {
+                    r.text = text_.sliced(start);
+                }
             }
             b.records.push_back(std::move(r));
             recordStart_ = end;

@@ -49,6 +49,8 @@ struct RecordBatch {
 
 // Puts `read` in the place of QFile::read for every scan (AdifFileReader::SetReadFunction).
 void setReadFunction(AdifFileReader::ReadFunction read);
+// Reads from `file` as every scan does: QFile::read, or the function put in its place.
+qint64 readFile(QFile& file, char* data, qint64 size);
 
 // Converts record `r` of batch `b` into `qso` as convertRecord does, through `scratch`, whose fields
 // it leaves as it found them (none present).
@@ -58,22 +60,32 @@ void convertBatchRecord(const RecordBatch& b, const BatchRecord& r, ScannedRecor
 // Finds the records of a file and decodes the values the reader takes, record after record, into
 // batches. It holds only a window of the file (chunks of 1 MiB unless told otherwise; a value the
 // reader takes is held until it ends).
+//
+// `size` is the file's size when the reader opened it (-1 for a pipe or a device), the same for
+// every scan of one read on every thread: a read that gives nothing before it is the file ending
+// early, however short the file is by then. A size taken again later would be the shrunk file's,
+// and a file cut while it is read would pass for one read whole.
 class alignas(64) FileScan {
 public:
     static constexpr qint64 kChunkBytes = 1 << 20;
     // Reads that give nothing before the file's size, in a row, before the file counts as ended.
     static constexpr int kReadTries = 3;
-    explicit FileScan(QFile& file, qint64 chunkBytes = kChunkBytes)
+    FileScan(QFile& file, qint64 size, qint64 chunkBytes = kChunkBytes)
         : file_(file)
-        , chunk_(chunkBytes) {}
+        , chunk_(chunkBytes)
+        , expected_(size) {}
 
     enum class Outcome : std::uint8_t {
         Record,   // a record was added to the batch
         Finished, // the end was added to the batch
         Stopped,  // `stop` was seen: nothing was added
+        TooLong,  // the record ran on for more than `longest` bytes: nothing was added
     };
-    // Scans the next record into `batch` (with its text when `wantText`).
-    Outcome scanRecord(RecordBatch& batch, bool wantText, const std::atomic<bool>* stop = nullptr);
+    // Scans the next record into `batch` (with its text when `wantText`). With `longest` (bytes),
+    // a record that has not ended that far past its start is given up, after reading at most one
+    // chunk more.
+    Outcome scanRecord(RecordBatch& batch, bool wantText, const std::atomic<bool>* stop = nullptr,
+                       qint64 longest = -1);
     // The next record starts at `position` (a record boundary the scan gave before).
     void restartAt(qint64 position);
     // Counts the records as scanRecord would give them (see AdifFileReader::CountRecords).
@@ -91,6 +103,7 @@ private:
         return QByteArrayView(buffer_.constData() + (from - base_), to - from);
     }
     void appendText(qint64 to);
+    void appendHeldText();
     void take(RecordBatch& batch, Field field, QByteArrayView value, Encoding encoding, bool ascii);
     void takeCollected(RecordBatch& batch);
     Outcome finish(RecordBatch& batch);
@@ -101,15 +114,17 @@ private:
     QByteArray buffer_; // the file's bytes base_ .. base_ + buffer_.size()
     qint64 base_ = 0;
     bool atEnd_ = false;   // the buffer reaches the end of the file
-    qint64 expected_ = -1; // the file's size when the read began; -1 for a pipe or a device
+    const qint64 expected_; // the file's size when the reader opened it; -1 for a pipe or a device
     bool started_ = false;
     bool finished_ = false;
     qint64 recordStart_ = 0;
     QString error_;            // why reading failed
     bool errorHanded_ = false; // the error went with a record of a batch
-    // The record's text, when the caller wants it: decoded up to textFrom_.
+    // The record's text, when the caller wants it: decoded up to textFrom_, then ASCII held back
+    // up to asciiTo_ (tags and values taken in one append rather than one or two each).
     QString text_;
     qint64 textFrom_ = 0;
+    qint64 asciiTo_ = 0;
 };
 
 } // namespace ADIF::detail

@@ -31,7 +31,7 @@ qint64 firstEor(QFile& file, qint64 from, qint64 limit, const std::atomic<bool>&
     while (!stop.load(std::memory_order_relaxed)) {
         const qsizetype old = bytes.size();
         bytes.resize(old + kRead);
-        const qint64 got = file.read(bytes.data() + old, kRead);
+        const qint64 got = readFile(file, bytes.data() + old, kRead);
         bytes.resize(old + qMax<qint64>(got, 0));
         const bool last = got <= 0;
         for (;;) {
@@ -72,13 +72,13 @@ struct SegmentRead::Worker {
     std::thread thread;
 };
 
-std::unique_ptr<SegmentRead> SegmentRead::start(const QFile& file, qint64 start, bool fromBeginning, bool wantText,
-                                                const Conversion& conversion) {
+std::unique_ptr<SegmentRead> SegmentRead::start(const QFile& file, qint64 size, qint64 start, bool fromBeginning,
+                                                bool wantText, const Conversion& conversion) {
     // Only a file of its own can be opened again by its handle without taking another reader's
     // bytes (a pipe would be).
     struct stat st {};
     if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    std::unique_ptr<SegmentRead> read(new SegmentRead(start, file.size(), fromBeginning, wantText, conversion));
+    std::unique_ptr<SegmentRead> read(new SegmentRead(start, size, fromBeginning, wantText, conversion));
     // No more threads than segments: a small file is read by one.
     const std::size_t threads = std::min<std::size_t>(
         std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, kMostThreads + 1) - 1, std::size_t(read->count_));
@@ -88,7 +88,7 @@ std::unique_ptr<SegmentRead> SegmentRead::start(const QFile& file, qint64 start,
         auto worker = std::make_unique<Worker>();
         worker->file.setFileName(path);
         if (!worker->file.open(QIODevice::ReadOnly)) break;
-        worker->scan = std::make_unique<FileScan>(worker->file, kChunkBytes);
+        worker->scan = std::make_unique<FileScan>(worker->file, size, kChunkBytes);
         worker->index = read->workers_.size();
         Worker& w = *read->workers_.emplace_back(std::move(worker));
         try {
@@ -141,7 +141,9 @@ void SegmentRead::queue(qint64 index) {
     s.bound = boundOf(index);
     s.failed = false;
     s.count = 0;
-    s.state = Segment::State::Queued;
+    // The records handed on already run past it (a record longer than many segments): it has
+    // none of its own and is not scanned.
+    s.state = !s.known && chainEnd_ >= s.bound ? Segment::State::Done : Segment::State::Queued;
 }
 
 void SegmentRead::run(Worker& worker) {
@@ -189,7 +191,7 @@ void SegmentRead::scan(Worker& w, Segment& s) {
         if (s.index == 0 && s.start == first_ && fromBeginning_) {
             // The file's own start, with its byte-order mark and header, as a fresh scan reads it.
             // (The handle is fresh: the first segment is the first any thread takes.)
-            w.scan = std::make_unique<FileScan>(w.file, kChunkBytes);
+            w.scan = std::make_unique<FileScan>(w.file, size_, kChunkBytes);
         } else {
             w.scan->restartAt(s.start);
         }
@@ -198,10 +200,21 @@ void SegmentRead::scan(Worker& w, Segment& s) {
         if (s.start < 0) return;
         w.scan->restartAt(s.start);
     }
+    // From a guessed start, a record longer than a segment is given up: the guess mostly lies
+    // inside a record that long (one whose values hold "<eor>" as text, or one that never ends),
+    // and scanned on from every such guess, the rest of that record would be read once for each
+    // segment it spans. The segment is then scanned from where the records before it end, if
+    // they do not reach past it already.
+    const qint64 longest = s.known ? -1 : kSegmentBytes;
     for (;;) {
         if (stop_.load(std::memory_order_relaxed)) return;
         w.batch.clear();
-        if (w.scan->scanRecord(w.batch, wantText_, &stop_) == FileScan::Outcome::Stopped) return;
+        const FileScan::Outcome outcome = w.scan->scanRecord(w.batch, wantText_, &stop_, longest);
+        if (outcome == FileScan::Outcome::Stopped) return;
+        if (outcome == FileScan::Outcome::TooLong) {
+            s.failed = true; // scanned again from where the records before it end
+            return;
+        }
         BatchRecord& r = w.batch.records.back();
         if (!s.known && !r.error.isEmpty()) {
             s.failed = true; // scanned again from where the records before it end
@@ -216,7 +229,9 @@ void SegmentRead::scan(Worker& w, Segment& s) {
         out.text = std::move(r.text);
         if (r.finished) return;
         convertBatchRecord(w.batch, r, w.record, out.qso, &w.repeated, &out.zones, conversion_);
-        if (r.end >= s.bound) return;
+        // A record that the file's end closed is followed by the end, here rather than by a scan
+        // of the segments after it.
+        if (r.end >= s.bound && r.eor) return;
     }
 }
 
@@ -236,7 +251,11 @@ ReadRecord& SegmentRead::next() {
                         break;
                     }
             }
-            if (!s.known && (s.failed || s.start != chainEnd_)) {
+            if (!s.known && (s.failed || s.start != chainEnd_) && chainEnd_ >= s.bound) {
+                // The records before it run past it (a record longer than a segment): none are
+                // its own.
+                s.count = 0;
+            } else if (!s.known && (s.failed || s.start != chainEnd_)) {
                 // Not where the records before it end: scanned again from there.
                 s.known = true;
                 s.from = chainEnd_;

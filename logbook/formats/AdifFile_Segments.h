@@ -36,16 +36,20 @@ struct ReadRecord {
 // the next one. Where a segment starts is a guess (that "<eor>" may lie inside a value): its
 // records are taken from where the records before it end, when that is its start or the end of
 // one of its records (a scan from a wrong start mostly meets the records' own ends soon); else
-// the segment is scanned again from there. A segment that met a failed read is scanned again as
-// well, so the records, their order, every value and every error are those of one scan from
-// `start` to the end.
+// the segment is scanned again from there, unless those records run past the segment already
+// (then it has none of its own). A segment that met a failed read is scanned again as well, and
+// so is one whose guessed start is followed by a record longer than a segment: a guess inside a
+// long record, however many "<eor>" texts its values hold, costs about a segment's reading, so
+// the whole read stays linear in the file's size. So the records, their order, every value and
+// every error are those of one scan from `start` to the end.
 // At most eight segments are held: the one being handed on and those scanned ahead of it.
 class SegmentRead {
 public:
     // Nothing when the file cannot be opened again by its handle or no thread can be had.
-    // `fromBeginning`: `start` is the file's start (a byte-order mark is skipped there).
-    static std::unique_ptr<SegmentRead> start(const QFile& file, qint64 start, bool fromBeginning, bool wantText,
-                                              const Conversion& conversion);
+    // `size`: the file's size when the reader opened it, which bounds every segment's reads (see
+    // FileScan). `fromBeginning`: `start` is the file's start (a byte-order mark is skipped there).
+    static std::unique_ptr<SegmentRead> start(const QFile& file, qint64 size, qint64 start, bool fromBeginning,
+                                              bool wantText, const Conversion& conversion);
     ~SegmentRead(); // stops the threads at their next record (or the next chunk of a long one)
     SegmentRead(const SegmentRead&) = delete;
     SegmentRead& operator=(const SegmentRead&) = delete;
@@ -63,7 +67,7 @@ private:
         bool known = false;   // `from` is where the records before it end
         qint64 start = -1;    // where it was scanned from; -1 when no start was found
         qint64 bound = 0;     // it ends with the first record ending at or after this
-        bool failed = false;  // a guessed start that met a failed read
+        bool failed = false;  // a guessed start that met a failed read or a record longer than a segment
         std::vector<ReadRecord> records;
         std::size_t count = 0;
     };
@@ -78,7 +82,7 @@ private:
     qint64 boundOf(qint64 index) const;
 
     const qint64 first_;  // the first record's position
-    const qint64 size_;   // the file's size when the read began
+    const qint64 size_;   // the file's size when the reader opened it
     const qint64 count_;  // segments
     const bool fromBeginning_;
     const bool wantText_;

@@ -1,13 +1,16 @@
 // Where a file ends for the file reader: a named pipe is read to its real end, a read that gives
-// nothing before the file's size is tried again, and a file that stays short ends the reading
-// with the reason and the record it came after, never as a file read whole.
+// nothing before the file's size is tried again, and a file that stays short (or is cut while it
+// is read) ends the reading with the reason and the record it came after, never as a file read
+// whole.
 
 #include "logbook/formats/tests/AdifTestSupport.h"
 
 #include "logbook/formats/AdifFile.h"
 #include "logbook/formats/tests/ShortReads.h"
+#include "logbook/formats/tests/ShrinkingFile.h"
 #include "testing/FifoFeeder.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -136,6 +139,41 @@ TEST_F(AdifFileEndTest, ReadsThatEndEarly) {
                          .arg(cut)
                          .arg(bytes.size())
                          .arg(before));
+}
+
+// Another program cuts the file to half while it is read: the size it had when the reader opened
+// it is where it should end, on every thread, so the reading ends there with the reason, however
+// far the threads had read ahead and whatever size the file has by the time each of them gets on.
+TEST_F(AdifFileEndTest, AFileCutWhileItIsReadEndsEarly) {
+    const QByteArray bytes = records(40000);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.adi"));
+    // Inside record 20,000, past the first chunks and many of the threads' pieces.
+    const qint64 to = bytes.indexOf("N20000 ") + 3;
+    const int before = 20000;
+    for (const auto threading :
+         {AdifFileReader::Threading::ScanAhead, AdifFileReader::Threading::OneThread}) {
+        for (const bool withText : {false, true}) {
+            SCOPED_TRACE(
+                std::string(threading == AdifFileReader::Threading::ScanAhead ? "threads" : "in the call") +
+                (withText ? ", with the text" : ""));
+            {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                ASSERT_EQ(f.write(bytes), bytes.size());
+            }
+            const ShrinkingFile shrinking(path, to);
+            const Read r = readAll(path, threading, withText);
+            EXPECT_TRUE(shrinking.cut());
+            EXPECT_EQ(QFileInfo(path).size(), to);
+            EXPECT_EQ(r.error, QStringLiteral("The file ended early, at byte %1 of %2 (after record %3)")
+                                   .arg(to)
+                                   .arg(bytes.size())
+                                   .arg(before));
+            EXPECT_EQ(r.failed, 0);
+            EXPECT_EQ(r.names, names(0, before));
+        }
+    }
 }
 
 } // namespace

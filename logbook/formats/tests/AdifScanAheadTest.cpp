@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,94 @@ TEST_F(AdifScanAheadTest, PiecesWhoseFirstEorIsNoRecordEndReadAsInOneThread) {
     }
     EXPECT_EQ(comments, 12);
     EXPECT_EQ(longNames, 4);
+}
+
+// Counts the bytes that every read of the file readers gives, on every thread, while it lives.
+class CountedReads {
+public:
+    CountedReads() {
+        bytes_ = 0;
+        AdifFileReader::SetReadFunction(&read);
+    }
+    ~CountedReads() { AdifFileReader::SetReadFunction(nullptr); }
+    CountedReads(const CountedReads&) = delete;
+    CountedReads& operator=(const CountedReads&) = delete;
+    qint64 bytes() const { return bytes_.load(); }
+
+private:
+    static qint64 read(QFile& file, char* data, qint64 size) {
+        const qint64 got = file.read(data, size);
+        if (got > 0) bytes_ += got;
+        return got;
+    }
+    static inline std::atomic<qint64> bytes_{0};
+};
+
+// A record longer than many pieces whose values hold "<eor>" as text: every piece's first
+// "<eor>" is a guess inside it. However long the record, the threads read the file's bytes about
+// once, twice at most (a scan on from every guess would read the rest of the record once for each
+// piece it spans, twelve times over in this file), and the records come out as one scan gives them: the record whose only end is
+// the text of its last value (rejected, as the length of that value runs over it), the record that
+// never ends, and the same record closed by its "<eor>" between others.
+TEST_F(AdifScanAheadTest, ARecordWhoseValuesHoldEorTextsIsReadAboutOnce) {
+    QByteArray values = "<call:5>DL1AB <qso_date:8>20240305 <time_on:4>1407 <band:3>20m <mode:2>CW ";
+    while (values.size() < 24 * kPiece)
+        values += "<comment:15>Jorg <eor> line ";
+    QByteArray before, after;
+    const auto plain = [](int i) {
+        return "<call:6>DL" + QByteArray::number(1000 + i) +
+               " <qso_date:8>20240305 <time_on:4>1407 <band:3>20m <mode:2>CW <eor>\r\n";
+    };
+    for (int i = 0; i < 2000; ++i)
+        before += plain(i);
+    for (int i = 2000; i < 4000; ++i)
+        after += plain(i);
+    const QByteArray head = "<adif_ver:5>3.1.4 <eoh>\r\n";
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::size_t records;
+        std::size_t index; // the long record's
+        bool eor;
+        QString note;
+    } cases[] = {
+        {"a record ended by its last value's text", head + values, 1, 0, true,
+         QStringLiteral("A field's length runs over the next tag")},
+        {"a record that never ends", head + values + "<name:5>Fritz ", 1, 0, false, QStringLiteral("Jorg <eor> line")},
+        {"a record closed between others", before + values + "<eor>\r\n" + after, 4001, 2000, true,
+         QStringLiteral("Jorg <eor> line")},
+    };
+    for (const Case& c : cases) {
+        for (const bool withText : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (withText ? ", with the texts" : ""));
+            QTemporaryDir dir;
+            const QString path = writeAdi(dir, c.bytes);
+            const auto texts = [withText](std::size_t) { return withText; };
+            Read one, ahead;
+            qint64 oneBytes = 0, aheadBytes = 0;
+            {
+                const CountedReads counted;
+                one = readAll(path, AdifFileReader::Threading::OneThread, texts);
+                oneBytes = counted.bytes();
+            }
+            {
+                const CountedReads counted;
+                ahead = readAll(path, AdifFileReader::Threading::ScanAhead, texts);
+                aheadBytes = counted.bytes();
+            }
+            expectSameRead(one, ahead);
+            ASSERT_EQ(one.qsos.size(), c.records);
+            EXPECT_EQ(one.qsos[c.index].note, c.note);
+            EXPECT_EQ(one.eors[c.index], c.eor);
+            if (withText) {
+                EXPECT_GE(one.texts[c.index].size(), values.size() - 30);
+            }
+            EXPECT_TRUE(one.error.isEmpty()) << one.error;
+            const qint64 size = c.bytes.size();
+            EXPECT_EQ(oneBytes, size);
+            EXPECT_LE(aheadBytes, 2 * size) << "read " << aheadBytes << " bytes of a file of " << size;
+        }
+    }
 }
 
 // A read converts every record by the tables and the band plan it started with, however the

@@ -260,4 +260,60 @@ TEST_F(AdifWriterTest, EQSLRecords) {
                                         "<prop_mode:3>SAT <band:5>SAT B <mode:3>FT8 <rst_sent:3>-10   <eor>");
 }
 
+// The upload records go out as their callers send them, in Latin-1: every field's length counts
+// the bytes that are sent for its value, so the service reads each value whole and the fields
+// after it as fields. A character that Latin-1 has no place for goes out as one "?" (a letter
+// outside the Basic Multilingual Plane too, which a plain conversion would send as two).
+TEST_F(AdifWriterTest, UploadRecordsCountTheLatin1BytesSent) {
+    // The fields of a record as a reader takes them by their lengths, and the text after the last.
+    const auto fields = [](const QByteArray& record, QByteArray* rest) {
+        QList<QByteArray> values;
+        qsizetype at = 0;
+        for (qsizetype open; (open = record.indexOf('<', at)) >= 0 && record.mid(open, 5) != "<eor>";) {
+            const qsizetype close = record.indexOf('>', open);
+            const QByteArray tag = record.mid(open + 1, close - open - 1);
+            const qsizetype length = tag.split(':').value(1).toLongLong();
+            values << tag.split(':').value(0) + '=' + record.mid(close + 1, length);
+            at = close + 1 + length;
+        }
+        *rest = record.mid(at);
+        return values;
+    };
+    const struct {
+        const char* text;
+        const char* sent; // in Latin-1
+    } rows[] = {
+        {"\xF0\x9F\x98\x80" "a", "?a"},
+        {"a\xF0\x9F\x98\x80\xF0\x9F\x98\x80" "b", "a??b"},
+        {"\xE2\x82\xAC" "uro", "?uro"},
+        {"Tsch\xC3\xBC\xC3\x9F", "Tsch\xFC\xDF"},
+        {"73", "73"},
+    };
+    for (const auto& row : rows) {
+        const QString text = QString::fromUtf8(row.text);
+        SCOPED_TRACE(row.text);
+        QSO q = makeQSO("DL1ABC", "2024-03-05 14:07:09");
+        q.Band = "20m";
+        q.Mode = text;
+        q.QRG = "14074";
+        q.rstTX = text;
+        q.note = text;
+        q.SatName = text;
+        q.SatMode = text;
+        q.SatRxBand = "70cm";
+        QByteArray rest;
+        EXPECT_EQ(fields(ADIF::MakeeQSLADIFQSO(q).toLatin1(), &rest),
+                  (QList<QByteArray>{"call=DL1ABC", "qso_date=20240305", "time_on=140709", "prop_mode=SAT",
+                                     QByteArray("band=SAT ") + row.sent, QByteArray("mode=") + row.sent,
+                                     QByteArray("rst_sent=") + row.sent, QByteArray("qslmsg=") + row.sent}));
+        EXPECT_EQ(rest, "   <eor>");
+        q.Callsign = QStringLiteral("DL1") + text;
+        EXPECT_EQ(fields(ADIF::MakeLotWADIFQSO(q).toLatin1(), &rest),
+                  (QList<QByteArray>{QByteArray("call=DL1") + row.sent, "qso_date=20240305", "time_on=140709",
+                                     "band=20m", QByteArray("mode=") + row.sent, "freq=14.074", "prop_mode=SAT",
+                                     QByteArray("sat_name=") + row.sent, "band_rx=70cm"}));
+        EXPECT_EQ(rest, "   <eor>");
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "logbook/imports/tests/ImportTestSupport.h"
 
 #include "logbook/formats/tests/ShortReads.h"
+#include "logbook/formats/tests/ShrinkingFile.h"
 #include "testing/TickGapWatch.h"
 
 using Imports::AdifImportRun;
@@ -190,6 +191,31 @@ TEST_F(AdifImportRunTest, AFileThatEndsEarlyIsReportedAndSavesNothing) {
     EXPECT_EQ(run.entries().back().text,
               QStringLiteral("Read 20000, imported 20000, duplicates 0, rejected 0"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 20000);
+}
+
+// The file is cut to half by another program while it is imported (counted when it was chosen,
+// as the window does): the run reads it only to the size it had when the run opened it, says
+// where it ended and saves nothing; the cut record is no rejected record of a whole file.
+TEST_F(AdifImportRunTest, AFileCutWhileItIsImportedIsReportedAndSavesNothing) {
+    const QByteArray text = importtest::secondsApart(20000);
+    const QString file = writeFile(QStringLiteral("in.adi"), text);
+    const qint64 to = text.size() / 2;
+    const qint64 before = text.left(to).count("<eor>");
+    ASSERT_GT(before, 5000);
+    const ShrinkingFile shrinking(file, to);
+    AdifImportRun run(file, options(false));
+    run.setRecordCount(20000);
+    runToEnd(run);
+    EXPECT_TRUE(shrinking.cut());
+    EXPECT_EQ(texts(run, Entry::Kind::Notice),
+              QStringList{QStringLiteral("Reading stopped: The file ended early, at byte %1 of %2 (after record %3)")
+                              .arg(to)
+                              .arg(text.size())
+                              .arg(before)});
+    EXPECT_TRUE(texts(run, Entry::Kind::Rejected).isEmpty());
+    EXPECT_EQ(run.entries().back().text,
+              QStringLiteral("Read %1, imported 0, duplicates 0, rejected 0, not saved %1").arg(before));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from logbook")), 0);
 }
 
 TEST_F(AdifImportRunTest, AFailedDuplicateQueryStopsTheRun) {
