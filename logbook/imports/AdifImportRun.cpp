@@ -4,8 +4,6 @@
 #include "logbook/formats/AdifFile.h"
 #include "logbook/imports/SpooledFile.h"
 
-#include <QTemporaryFile>
-
 #include <algorithm>
 
 namespace Imports {
@@ -16,10 +14,6 @@ AdifImportRun::AdifImportRun(const QString& file, Options options, QObject* pare
     , options_(std::move(options)) {}
 
 AdifImportRun::~AdifImportRun() = default;
-
-void AdifImportRun::keepCopy(std::unique_ptr<QTemporaryFile> copy) {
-    copy_ = std::move(copy);
-}
 
 std::optional<qint64> AdifImportRun::CountRecords(const QString& file, QString* error) {
     const auto count = AdifFileReader::CountRecords(file, error);

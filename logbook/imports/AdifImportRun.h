@@ -8,7 +8,6 @@
 #include <vector>
 
 class AdifFileReader;
-class QTemporaryFile;
 
 namespace Imports {
 
@@ -31,9 +30,6 @@ public:
     // The bar's maximum, when the window counted the records already (otherwise the run counts,
     // unless the file is a pipe or a device, which can be read only once).
     void setRecordCount(qint64 count) { maximum_ = count; }
-    // The temporary copy that `file` names (of a file that could be read only once), removed
-    // when the run ends.
-    void keepCopy(std::unique_ptr<QTemporaryFile> copy);
 
 protected:
     bool begin() override;
@@ -46,7 +42,6 @@ private:
     void take(QSO& qso, const QString& text);
 
     QString file_;
-    std::unique_ptr<QTemporaryFile> copy_;
     Options options_;
     std::unique_ptr<AdifFileReader> reader_;
     qint64 maximum_ = -1;
