@@ -25,10 +25,7 @@ const FormDesign kDesign[] = {
 } // namespace
 
 WinHelp& WinHelp::Get() {
-    if (!gHelp) {
-        gHelp = new WinHelp();
-        gHelp->show();
-    }
+    if (!gHelp) gHelp = new WinHelp();
     return *gHelp;
 }
 
@@ -58,7 +55,12 @@ void WinHelp::ShowOrClose(const QString& call, const QStringList& lines, Over ov
         CloseIfOpen();
         return;
     }
-    Get().Fill(call, lines, over, pointer);
+    // Filled and placed before it is shown: a window mapped at its first size and place and only
+    // then moved stands unpainted (black on a plain X server) over the spot list's columns until
+    // its first paint.
+    WinHelp& h = Get();
+    h.Fill(call, lines, over, pointer);
+    if (!h.isVisible()) h.show();
 }
 
 void WinHelp::CloseIfOpen() {

@@ -10,7 +10,7 @@
 
 class WinHelp : public QWidget {
 public:
-    // The one window, opened when it is not open.
+    // The one window, made when it does not exist (ShowOrClose shows it).
     static WinHelp& Get();
     static WinHelp* IfOpen();
 

@@ -32,6 +32,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <string_view>
+
 namespace {
 
 QString prefs() {
@@ -605,6 +607,72 @@ TEST_F(WinAnnDxNode, ReturnTakesTheRowAtTheCursorReachedByTabOrCtrlHome) {
 } // namespace
 
 namespace {
+
+// The call's history window shows already filled and in its place beside the pointer: one mapped
+// at its first size and place and moved only then stood unpainted over the spot list's columns.
+TEST_F(WinAnnDxNode, TheHistoryWindowShowsFilledAndInItsPlace) {
+    settings(true);
+    WinTerminal* t = open();
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
+    node.push(TelnetNode::spotLine("SJ2W-#", 14060.0, "IK2JET", "CW 21 WPM CQ", "1048Z"));
+    node.push(TelnetNode::spotLine("OH2BH", 7005.0, "IK2JET", "", "1050Z"));
+    node.push(TelnetNode::spotLine("SQ5AM", 14012.0, "E79Q", "", "1117Z"));
+    WinAnnDx* dx = nullptr;
+    ASSERT_TRUE(WindowDriver::waitUntil([&] {
+        dx = WinAnnDx::IfOpen();
+        return dx && dx->ListCollector.ListCount() == 3;
+    })) << "the three spots in the All list";
+    dx->show();
+    dx->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dx));
+    dx->TabPanel1View->setCurrentPage(1);
+    SpotListView* v = dx->ListCollectorView;
+
+    struct Shown {
+        QString title, text;
+        QPoint place; // the frame's, as the platform shows it
+        QSize size;
+    };
+    struct ShowWatch : QObject {
+        std::vector<Shown> shown;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && o->objectName() == QLatin1String("WinHelp")) {
+                auto* h = static_cast<WinHelp*>(o);
+                shown.push_back({h->windowTitle(), h->StaticText1->text(), h->pos(), h->size()});
+            }
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    const auto checkShown = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(WindowDriver::waitUntil([] { return WinHelp::IfOpen() && WinHelp::IfOpen()->isVisible(); }))
+            << "the history window open";
+        ASSERT_EQ(watch.shown.size(), 1u);
+        const WinHelp* h = WinHelp::IfOpen();
+        EXPECT_EQ(watch.shown[0].title.toStdString(), h->windowTitle().toStdString());
+        EXPECT_EQ(watch.shown[0].text.toStdString(), h->StaticText1->text().toStdString());
+        EXPECT_EQ(watch.shown[0].place, h->pos());
+        EXPECT_EQ(watch.shown[0].size, h->size());
+        EXPECT_EQ(watch.shown[0].size.height(), WinHelp::HeightFor(int(h->StaticText1->text().count(u'\n'))));
+    };
+    // A click on the first row, then the keys that move the selection to the last row and back up
+    // one; the window is closed before each, so each opening is watched.
+    for (const char* step : {"click", "Ctrl+End", "Up"}) {
+        WinHelp::CloseIfOpen();
+        ASSERT_TRUE(WindowDriver::waitUntil([] { return !WinHelp::IfOpen(); }));
+        watch.shown.clear();
+        if (step == std::string_view("click"))
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(0, 1)).center());
+        else if (step == std::string_view("Ctrl+End"))
+            QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
+        else
+            QTest::keyClick(v, Qt::Key_Up);
+        checkShown(step);
+    }
+    qApp->removeEventFilter(&watch);
+}
 
 TEST_F(WinAnnDxNode, MenuItemsHideResetAndTheQrzPagesOfTheSelectedCall) {
     ExternalActions::Recorder launches;
