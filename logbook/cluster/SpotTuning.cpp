@@ -60,13 +60,33 @@ void PickSpot(const SpotRow& row) {
     TuneToSpot(LeadingNumber(qrg), mode);
 }
 
-bool PickTextLine(const QString& line, const QString& selected) {
+namespace {
+
+// Whether character `at` of a spot line lies in its frequency, the first word after the colon.
+bool inFrequency(const QString& line, qsizetype at) {
+    qsizetype start = line.indexOf(u':') + 1;
+    while (start < line.size() && line[start] == u' ')
+        ++start;
+    qsizetype end = start;
+    while (end < line.size() && line[end] != u' ')
+        ++end;
+    return at >= start && at < end;
+}
+
+} // namespace
+
+bool PickTextLine(const QString& line, const QString& selected, qsizetype from) {
     const MainWindowFace* w = MainWindow::Face();
     if (selected.isEmpty() || (w && w->QSOedit)) return false;
     // The line is a copy: lines appended during the pauses do not change it. The grid flag and the
     // main window's state count as they are after the pauses.
-    const QString mode = SpotTextView::ReadLine(line, false).modeWord;
-    TuneToSpot(SpotTextView::LeadingNumber(QStringView(selected).trimmed()), mode, [line] {
+    const SpotTextView::Picked spot = SpotTextView::ReadLine(line, false);
+    // A double click or a drag may take only "14025" of "14025.7": the spot's own frequency is
+    // tuned, the one the form gets; another number of the line (a QSX) is tuned as selected.
+    const double kHz = from >= 0 && inFrequency(line, from) ? spot.kHz
+                                                             : SpotTextView::LeadingNumber(QStringView(selected).trimmed());
+    const QString mode = spot.modeWord;
+    TuneToSpot(kHz, mode, [line] {
         App* app = App::instance();
         if (!app || app->WinMainIsHidden) return;
         const SpotTextView::Picked p = SpotTextView::ReadLine(line, app->DXGrid);

@@ -40,9 +40,11 @@ void TuneToSpot(double kHz, const QString& modeWord, std::function<void()> then)
 void PickSpot(const SpotRow& row);
 
 // A selection in the DX spot window's text view: `line` is the line of its first character,
-// `selected` the selected text. Unless a logged QSO is being edited, the selected text read as a
-// number tunes the transceiver (above 100 kHz), then the form is filled from the line while the main
-// window is shown. False when it did nothing (the selection then stays).
-bool PickTextLine(const QString& line, const QString& selected);
+// `selected` the selected text, starting at character `from` of the line (-1: not known). Unless a
+// logged QSO is being edited, the selected text read as a number tunes the transceiver (above
+// 100 kHz), then the form is filled from the line while the main window is shown; a selection that
+// starts in the line's own frequency tunes to that frequency whole, whatever part of it is selected.
+// False when it did nothing (the selection then stays).
+bool PickTextLine(const QString& line, const QString& selected, qsizetype from = -1);
 
 } // namespace SpotTuning

@@ -58,7 +58,7 @@ void WinAnnDx::EditOut_SelChange() {
     const QString line = block.text();
     QString selected = c.selectedText();
     selected.replace(QChar::ParagraphSeparator, u'\n');
-    if (!SpotTuning::PickTextLine(line, selected)) return;
+    if (!SpotTuning::PickTextLine(line, selected, c.selectionStart() - block.position())) return;
     c.clearSelection();
     EditOutView->setTextCursor(c);
 }

@@ -261,6 +261,35 @@ TEST_F(SpotTuningTest, TextViewPickTunesFirstThenFillsTheForm) {
     EXPECT_EQ(field("EditCall")->text(), QStringLiteral("DL1XYZ"));
 }
 
+// A selection that starts in the line's own frequency tunes to that frequency whole, the one the
+// form gets: a double click or a drag may take only "10104" of "10104.7". A number elsewhere in the
+// line (a QSX) is tuned as selected.
+TEST_F(SpotTuningTest, TextViewSelectionInTheFrequencyTunesToTheWholeFrequency) {
+    activeTrx(1, 3);
+    const QString line =
+        QStringLiteral("DX de K1TTT-#:    10104.7  CW   UA9FRC       QSX 10106.5               2130Z");
+    const qsizetype at = line.indexOf(QLatin1String("10104.7"));
+    struct Case {
+        QString selected;
+        qsizetype from;
+        QString tuned;
+    };
+    const Case cases[] = {{QStringLiteral("10104"), at, QStringLiteral("10104.7")},
+                          {QStringLiteral("104.7"), at + 2, QStringLiteral("10104.7")},
+                          {QStringLiteral("10104.7"), at, QStringLiteral("10104.7")},
+                          {QStringLiteral("10106.5"), line.indexOf(QLatin1String("10106.5")), QStringLiteral("10106.5")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected.toStdString());
+        commands.clear();
+        field("EditCall")->clear();
+        ASSERT_TRUE(SpotTuning::PickTextLine(line, c.selected, c.from));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field("EditCall")->text() == QLatin1String("UA9FRC"); }));
+        ASSERT_FALSE(commands.empty());
+        EXPECT_EQ(commands.back().what.toStdString(), ("TRCVR.SetVFOAOn 1 " + c.tuned).toStdString());
+        EXPECT_EQ(field("EditQRG")->text(), QStringLiteral("10104.7"));
+    }
+}
+
 TEST(Talk, SpellsTheCallThenTheText) {
     TestSession s;
     // Before the table is filled, letters are spoken as nothing.
