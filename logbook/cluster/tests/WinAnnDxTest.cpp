@@ -32,6 +32,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <functional>
+#include <initializer_list>
 #include <string_view>
 
 namespace {
@@ -376,6 +378,23 @@ protected:
         ClusterWindowTest::TearDown();
         DXCC::Reset();
     }
+    // The terminal connected to the node with its start-up show-DX asked, then `spots` sent live:
+    // the DX spot window once `ready` holds for it, shown and active (nullptr on a failure).
+    WinAnnDx* spotWindowWith(std::initializer_list<QByteArray> spots, const std::function<bool(WinAnnDx&)>& ready) {
+        settings(true);
+        if (!open() || !node.waitForReceived("sh/dx/50")) return nullptr;
+        for (const QByteArray& spot : spots)
+            node.push(spot);
+        WinAnnDx* dx = nullptr;
+        if (!WindowDriver::waitUntil([&] {
+                dx = WinAnnDx::IfOpen();
+                return dx && ready(*dx);
+            }))
+            return nullptr;
+        dx->show();
+        dx->activateWindow();
+        return QTest::qWaitForWindowActive(dx) ? dx : nullptr;
+    }
     static QStringList calls(const SpotList& l) {
         QStringList out;
         for (const SpotRow& r : l.rows)
@@ -543,21 +562,13 @@ namespace {
 // and Return takes the row there, also one whose mark Ctrl+Space took off; on a band page the same.
 // The form is emptied before each Return, so each call seen there came from that key.
 TEST_F(WinAnnDxNode, ReturnTakesTheRowAtTheCursorReachedByTabOrCtrlHome) {
-    settings(true);
-    WinTerminal* t = open();
-    ASSERT_NE(t, nullptr);
-    ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
-    node.push(TelnetNode::spotLine("SJ2W-#", 14060.0, "IK2JET", "CW 21 WPM CQ", "1048Z"));
-    node.push(TelnetNode::spotLine("SQ5AM", 14012.0, "E79Q", "", "1117Z"));
-    node.push(TelnetNode::spotLine("OH2BH", 7005.0, "LZ1FH", "", "1118Z"));
-    WinAnnDx* dx = nullptr;
-    ASSERT_TRUE(WindowDriver::waitUntil([&] {
-        dx = WinAnnDx::IfOpen();
-        return dx && dx->ListCollector.ListCount() == 3 && dx->ListBandCollector[5].ListCount() == 2;
-    })) << "the three spots in the lists";
-    dx->show();
-    dx->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dx));
+    WinAnnDx* dx = spotWindowWith({TelnetNode::spotLine("SJ2W-#", 14060.0, "IK2JET", "CW 21 WPM CQ", "1048Z"),
+                                   TelnetNode::spotLine("SQ5AM", 14012.0, "E79Q", "", "1117Z"),
+                                   TelnetNode::spotLine("OH2BH", 7005.0, "LZ1FH", "", "1118Z")},
+                                  [](WinAnnDx& dx) {
+                                      return dx.ListCollector.ListCount() == 3 && dx.ListBandCollector[5].ListCount() == 2;
+                                  });
+    ASSERT_NE(dx, nullptr) << "the three spots in the lists of a shown window";
     QWidget* tabs = dx->TabPanel1View->tabBar();
     const auto formCall = [&] { return field("EditCall")->text(); };
     const auto pressReturn = [&](SpotListView* v, const QString& expected) {
@@ -611,21 +622,11 @@ namespace {
 // The call's history window shows already filled and in its place beside the pointer: one mapped
 // at its first size and place and moved only then stood unpainted over the spot list's columns.
 TEST_F(WinAnnDxNode, TheHistoryWindowShowsFilledAndInItsPlace) {
-    settings(true);
-    WinTerminal* t = open();
-    ASSERT_NE(t, nullptr);
-    ASSERT_TRUE(node.waitForReceived("sh/dx/50"));
-    node.push(TelnetNode::spotLine("SJ2W-#", 14060.0, "IK2JET", "CW 21 WPM CQ", "1048Z"));
-    node.push(TelnetNode::spotLine("OH2BH", 7005.0, "IK2JET", "", "1050Z"));
-    node.push(TelnetNode::spotLine("SQ5AM", 14012.0, "E79Q", "", "1117Z"));
-    WinAnnDx* dx = nullptr;
-    ASSERT_TRUE(WindowDriver::waitUntil([&] {
-        dx = WinAnnDx::IfOpen();
-        return dx && dx->ListCollector.ListCount() == 3;
-    })) << "the three spots in the All list";
-    dx->show();
-    dx->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dx));
+    WinAnnDx* dx = spotWindowWith({TelnetNode::spotLine("SJ2W-#", 14060.0, "IK2JET", "CW 21 WPM CQ", "1048Z"),
+                                   TelnetNode::spotLine("OH2BH", 7005.0, "IK2JET", "", "1050Z"),
+                                   TelnetNode::spotLine("SQ5AM", 14012.0, "E79Q", "", "1117Z")},
+                                  [](WinAnnDx& dx) { return dx.ListCollector.ListCount() == 3; });
+    ASSERT_NE(dx, nullptr) << "the three spots in the All list of a shown window";
     dx->TabPanel1View->setCurrentPage(1);
     SpotListView* v = dx->ListCollectorView;
 
