@@ -163,6 +163,19 @@ void TelnetNode::sendQueued() {
 
 void TelnetNode::write(Client& c, const QByteArray& bytes) {
     if (!c.socket) return;
+    const qsizetype start = c.written;
+    c.written += bytes.size();
+    if (!cuts_.isEmpty()) {
+        qsizetype from = 0;
+        for (const qsizetype cut : cuts_)
+            if (cut > start + from && cut < start + bytes.size()) {
+                c.out.push_back(bytes.mid(from, cut - start - from));
+                from = cut - start;
+            }
+        c.out.push_back(bytes.mid(from));
+        flushPieces(c);
+        return;
+    }
     if (!splitOnce_.empty()) {
         const int at = splitOnce_.front();
         splitOnce_.pop_front();
@@ -185,7 +198,7 @@ void TelnetNode::write(Client& c, const QByteArray& bytes) {
 
 void TelnetNode::flushPieces(Client& c) {
     if (silent_ || !c.socket || c.out.empty()) return;
-    if (split_ <= 0) {
+    if (split_ <= 0 && cuts_.isEmpty()) {
         while (!c.out.empty()) {
             c.socket->write(c.out.front());
             c.out.pop_front();

@@ -70,9 +70,19 @@ void WinTerminal::BevelEdit_Action() {
 
 void WinTerminal::TimerCollectorInit_Action() {
     if (TimerCollectorInit->interval() == period(4000)) {
+        // The start-up command ends the log-in: while a password prompt waits for its answer, or
+        // what a stalled window has not read yet may hold one, it waits another period.
+        if (reader_.awaitsPause() || (AutoConnect && (HeldBack() || unreadBytes()))) {
+            TimerCollectorInit->start();
+            return;
+        }
         // Every line end goes as CR LF, also in a command the settings window set as typed.
         QByteArray cmd = CrLfLineEnds(ClusterInitCmd).toUtf8();
         if (!cmd.isEmpty() && !cmd.endsWith('\n')) cmd += "\r\n";
+        // The log-in is over from here: nothing the node sends now is answered with the password.
+        reader_.endLogin();
+        AutoConnect = false;
+        promptPause_->stop();
         if (!cmd.isEmpty()) Send(cmd);
         CollectorInit_ = true;
         TimerCollectorInit->setInterval(period(20000));
