@@ -37,6 +37,8 @@ void TelnetNode::accept(QTcpSocket* socket) {
         socket->abort();
         return;
     }
+    // Each write goes out as it is made, so the pieces a test cuts arrive as cut.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     clients_.push_back(Client{});
     Client& c = clients_.back();
     c.socket = socket;

@@ -7,6 +7,7 @@
 #include "logbook/cluster/WinTerminal.h"
 #include "logbook/cluster/tests/WindowBuilds.h"
 #include "logbook/online/confirmations/ConfirmationFrame.h"
+#include "testing/RunLoop.h"
 #include "testing/WindowDriver.h"
 #include <QTest>
 
@@ -179,14 +180,15 @@ TEST_F(Terminal, LogInSendsThePasswordOnlyWhenTheNodeAsksForIt) {
          "To SYSOP de G4ABC: password: x\r\nOP-5 de G4ABC: password: \r\n%1 de TEST-1 >\r\n",
          {}, {}, "OP de TEST-1 >\n", {"op"}},
         {"a show-DX reply quoting the prompts", "login: ", {}, "%1 de TEST-1 >\r\n", "sh/dx/50",
-         {TelnetNode::showDxLine(14025.0, "JA1XYZ", "28-Dec-2026", "2130Z", "password: login: here", "K1ABC"),
-          TelnetNode::showDxLine(7010.0, "JA2XYZ", "28-Dec-2026", "2129Z", "cq", "K1ABC")},
-         "JA2XYZ", {"op", "sh/dx/50"}, false, 0.02},
+         {TelnetNode::showDxLine(14025.0, "JA1XYZ", "28-Dec-2026", "2130Z", "password: login: here", "K1ABC")},
+         "K1ABC", {"op", "sh/dx/50"}},
         {"a reconnection after a link that ended mid-line", "login: ", "secret",
          "Hello %1\r\n%1 de NODE 28-Dec-2026 2130Z >", {}, {}, "OP de NODE 28-Dec-2026 2130Z >",
-         {"op", "secret", "op", "secret"}, true, 0.02},
+         {"op", "secret", "op", "secret"}, true},
     };
     constexpr int kWhole = -2, kBytes = -1;
+    // The waits keep the event loop running, so the node's pieces go out when they are due.
+    constexpr int kWaitMs = 10000;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QByteArray greeting = row.greeting;
@@ -209,7 +211,7 @@ TEST_F(Terminal, LogInSendsThePasswordOnlyWhenTheNodeAsksForIt) {
         ASSERT_NE(t, nullptr);
         WindowDriver d(t);
         const auto shown = [&](const QString& text, int times = 1) {
-            return WindowDriver::waitUntil([&] { return t->EditIn->toPlainText().count(text) >= times; }, 10000);
+            return RunLoop::until([&] { return t->EditIn->toPlainText().count(text) >= times; }, kWaitMs);
         };
         // One connection of the same terminal for each way of cutting, the first made at the opening.
         for (int cut = kWhole; cut < size; ++cut) {
@@ -224,11 +226,11 @@ TEST_F(Terminal, LogInSendsThePasswordOnlyWhenTheNodeAsksForIt) {
             if (cut != kWhole) {
                 t->EditIn->clear();
                 if (t->PushConnect->text() == "Disconnect") ASSERT_TRUE(d.click("PushConnect"));
-                ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->PushConnect->text() == "Connect"; }));
+                ASSERT_TRUE(RunLoop::until([&] { return t->PushConnect->text() == "Connect"; }, kWaitMs));
                 ASSERT_TRUE(d.click("PushConnect"));
             }
             // No keep-alive probe joins the log-in however slow the run.
-            ASSERT_TRUE(WindowDriver::waitUntil([&] { return connected(t); }));
+            ASSERT_TRUE(RunLoop::until([&] { return connected(t); }, kWaitMs));
             t->TimerKeepAlive->stop();
             ASSERT_TRUE(shown(row.lastShown)) << "the node's last line; the terminal shows: "
                                               << t->EditIn->toPlainText().toStdString();
@@ -236,9 +238,9 @@ TEST_F(Terminal, LogInSendsThePasswordOnlyWhenTheNodeAsksForIt) {
                 // The partial-line timer has shown the unfinished line; the link ends, the
                 // terminal connects again and the node greets as before.
                 n.closeClients();
-                ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->PushConnect->text() == "Connect"; }));
+                ASSERT_TRUE(RunLoop::until([&] { return t->PushConnect->text() == "Connect"; }, kWaitMs));
                 ASSERT_TRUE(d.click("PushConnect"));
-                ASSERT_TRUE(WindowDriver::waitUntil([&] { return connected(t); }));
+                ASSERT_TRUE(RunLoop::until([&] { return connected(t); }, kWaitMs));
                 t->TimerKeepAlive->stop();
                 ASSERT_TRUE(shown(row.lastShown, 2)) << "the next connection's last line; the terminal shows: "
                                                      << t->EditIn->toPlainText().toStdString();
@@ -246,7 +248,7 @@ TEST_F(Terminal, LogInSendsThePasswordOnlyWhenTheNodeAsksForIt) {
             }
             ASSERT_TRUE(d.type("EditCmd", QStringLiteral("bye")));
             ASSERT_TRUE(d.key("EditCmd", Qt::Key_Return));
-            ASSERT_TRUE(WindowDriver::waitUntil([&] { return n.received().mid(from).contains("bye\r\n"); }))
+            ASSERT_TRUE(RunLoop::until([&] { return n.received().mid(from).contains("bye\r\n"); }, kWaitMs))
                 << "the typed line";
             QByteArray got = n.received().mid(from);
             got.replace("\r\n", "\n");
@@ -277,9 +279,13 @@ TEST_F(Terminal, SilentNodeGetsAProbeAndALivelyOneKeepsItsDisplay) {
 }
 
 TEST_F(Terminal, LostLinkIsReportedAndReconnected) {
+    // The node leaves its prompt line unfinished, as nodes do, when the link drops.
+    node.setGreeting("Hello %1\r\n%1 de TEST-1 28-Dec-2026 2130Z >");
     settings(true);
     WinTerminal* t = open();
     ASSERT_TRUE(node.waitForLogin());
+    ASSERT_TRUE(WindowDriver::waitUntil([&] { return t->EditIn->toPlainText().contains("2130Z >"); }))
+        << "the unfinished line shown";
     EXPECT_EQ(t->windowTitle(), "Connected to  Test");
     EXPECT_TRUE(t->PopCluster->isHidden());
     titles.clear();
