@@ -199,6 +199,7 @@ void WinTerminal::buildForm() {
         // The start-up command follows every log-in, also one within the last one's collecting
         // period, which the new one's starts over.
         TimerCollectorInit->setInterval(period(4000));
+        startUpWaited_ = false;
         TimerCollectorInit->setSingleShot(true);
         TimerCollectorInit->start();
     };

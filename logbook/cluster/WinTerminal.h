@@ -245,6 +245,7 @@ private:
         bool leftover = false; // an unfinished line of an ended connection: shown, not routed
     };
     QTimer* promptPause_ = nullptr; // times the node's pause at a password prompt
+    bool startUpWaited_ = false;    // the start-up command waited once for unread bytes
     std::deque<Waiting> backlog_;
     qint64 backlogBytes_ = 0;
     qint64 readAt_ = 0; // the time of the read being taken apart

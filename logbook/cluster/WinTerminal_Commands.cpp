@@ -17,6 +17,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 bool WinTerminal::EditCmd_KeyDown(const QString& key) {
     if (key == QStringLiteral("\r") || key == QString(QChar(3))) {
         Send(EditCmd->text().toUtf8() + "\r\n");
@@ -70,9 +72,10 @@ void WinTerminal::BevelEdit_Action() {
 
 void WinTerminal::TimerCollectorInit_Action() {
     if (TimerCollectorInit->interval() == period(4000)) {
-        // The start-up command ends the log-in: while a password prompt waits for its answer, or
-        // what a stalled window has not read yet may hold one, it waits another period.
-        if (reader_.awaitsPause() || (AutoConnect && (HeldBack() || unreadBytes()))) {
+        // The start-up command ends the log-in: while a password prompt waits for its answer it
+        // waits another period, and once while what a stalled window has not read yet may hold one.
+        const bool unread = AutoConnect && (HeldBack() || unreadBytes());
+        if (reader_.awaitsPause() || (unread && !std::exchange(startUpWaited_, true))) {
             TimerCollectorInit->start();
             return;
         }
